@@ -1,0 +1,38 @@
+# cmake -DROOT=<tree> -P CheckLayers.cmake
+# Fails when a source folder includes a header of a folder at the same level or above it in DV_LAYERS
+# (app stands above them all).
+if(NOT ROOT)
+    message(FATAL_ERROR "CheckLayers: pass -DROOT=<source tree>")
+endif()
+include(${CMAKE_CURRENT_LIST_DIR}/Layers.cmake)
+set(folders ${DV_LAYERS} app)
+
+set(violations "")
+set(checked 0)
+foreach(folder IN LISTS folders)
+    list(FIND folders ${folder} own)
+    file(GLOB_RECURSE files LIST_DIRECTORIES false
+        "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.hpp" "${ROOT}/${folder}/*.cpp" "${ROOT}/${folder}/*.inl")
+    foreach(file IN LISTS files)
+        math(EXPR checked "${checked} + 1")
+        file(STRINGS ${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][A-Za-z_]+/")
+        foreach(line IN LISTS includes)
+            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[\"<]([A-Za-z_]+)/.*$" "\\1" target "${line}")
+            list(FIND folders ${target} rank)
+            if(rank EQUAL -1 OR target STREQUAL folder)
+                continue()
+            endif()
+            if(NOT rank LESS own)
+                file(RELATIVE_PATH rel ${ROOT} ${file})
+                string(STRIP "${line}" line)
+                list(APPEND violations "${rel}: ${line} (${target} is not below ${folder})")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+
+if(violations)
+    list(JOIN violations "\n  " text)
+    message(FATAL_ERROR "Upward includes:\n  ${text}")
+endif()
+message(STATUS "Layers: ${checked} files checked, no upward include")

@@ -1,0 +1,92 @@
+# Finds every outside library the project uses. A missing one stops configuration with the name of the
+# Debian package that provides it; scripts/setup installs them all.
+
+include(Layers)
+find_package(PkgConfig QUIET)
+
+function(dv_missing what package)
+    message(FATAL_ERROR "${what} was not found: install the Debian package '${package}' (scripts/setup installs every dependency).")
+endfunction()
+
+macro(dv_find_config name package)
+    find_package(${name} ${ARGN} QUIET)
+    if(NOT ${name}_FOUND)
+        dv_missing(${name} ${package})
+    endif()
+endmacro()
+
+find_package(OpenMP QUIET COMPONENTS CXX)
+if(NOT OpenMP_CXX_FOUND)
+    dv_missing("OpenMP" "g++")
+endif()
+
+dv_find_config(Qt5 qtbase5-dev COMPONENTS Core)
+foreach(component Gui Widgets Network Test)
+    dv_find_config(Qt5${component} qtbase5-dev)
+endforeach()
+dv_find_config(Qt5OpenGL libqt5opengl5-dev)
+dv_find_config(Qt5Svg libqt5svg5-dev)
+dv_find_config(Qt5LinguistTools qttools5-dev)
+
+set(OpenGL_GL_PREFERENCE GLVND)
+find_package(OpenGL QUIET COMPONENTS OpenGL EGL)
+if(NOT OpenGL_FOUND OR NOT TARGET OpenGL::GL)
+    dv_missing("OpenGL" "libgl1-mesa-dev")
+endif()
+if(NOT TARGET OpenGL::GLU)
+    dv_missing("GLU" "libglu1-mesa-dev")
+endif()
+if(NOT TARGET OpenGL::EGL)
+    dv_missing("EGL" "libegl1-mesa-dev")
+endif()
+find_package(GLEW QUIET)
+if(NOT TARGET GLEW::GLEW)
+    dv_missing("GLEW" "libglew-dev")
+endif()
+
+dv_find_config(pugixml libpugixml-dev)
+find_package(ZLIB QUIET)
+if(NOT ZLIB_FOUND)
+    dv_missing("zlib" "zlib1g-dev")
+endif()
+dv_find_config(glm libglm-dev)
+dv_find_config(embree libembree-dev 3)
+dv_find_config(TBB libtbb-dev)
+dv_find_config(Imath libimath-dev)
+dv_find_config(OpenEXR libopenexr-dev)
+dv_find_config(assimp libassimp-dev)
+
+if(NOT PkgConfig_FOUND)
+    dv_missing("pkg-config" "pkg-config")
+endif()
+pkg_check_modules(LUA QUIET IMPORTED_TARGET lua5.4)
+if(NOT LUA_FOUND)
+    dv_missing("Lua 5.4" "liblua5.4-dev")
+endif()
+add_library(dv::lua ALIAS PkgConfig::LUA)
+
+# Libraries without a usable CMake config or pkg-config module.
+function(dv_imported_library target header library package)
+    string(MAKE_C_IDENTIFIER ${target} id)
+    find_path(DV_${id}_INCLUDE_DIR ${header})
+    find_library(DV_${id}_LIBRARY ${library})
+    if(NOT DV_${id}_INCLUDE_DIR OR NOT DV_${id}_LIBRARY)
+        dv_missing(${target} ${package})
+    endif()
+    add_library(${target} UNKNOWN IMPORTED GLOBAL)
+    set_target_properties(${target} PROPERTIES
+        IMPORTED_LOCATION ${DV_${id}_LIBRARY}
+        INTERFACE_INCLUDE_DIRECTORIES ${DV_${id}_INCLUDE_DIR})
+endfunction()
+
+# Debian's OpenSubdiv config expects static libraries it does not ship; Hbr is header-only.
+dv_imported_library(dv::opensubdiv opensubdiv/far/topologyRefiner.h osdCPU libosd-dev)
+dv_imported_library(dv::freeimage FreeImage.h freeimage libfreeimage-dev)
+dv_imported_library(dv::nvtt nvtt/nvtt.h nvtt libnvtt-dev)
+
+if(DV_BUILD_TESTS)
+    dv_find_config(GTest libgtest-dev)
+endif()
+if(DV_BUILD_BENCHMARKS)
+    dv_find_config(benchmark libbenchmark-dev)
+endif()

@@ -1,0 +1,123 @@
+# dv_add_library(<folder>
+#     [SOURCES files...]          sources of the folder's library, relative to the folder
+#     [DEPENDS folders...]        lower folders used in sources only (PRIVATE)
+#     [PUBLIC_DEPENDS folders...] lower folders that public headers need
+#     [LIBS targets...]           outside libraries used in sources only (PRIVATE)
+#     [PUBLIC_LIBS targets...]    outside libraries that public headers need
+#     [TESTS files...]            test sources, relative to tests/<folder>/
+#     [GL_TESTS files...]         test sources that need an OpenGL context (label "gl", run under Xvfb)
+#     [TEST_LIBS targets...])     extra libraries for the test programs
+#
+# Makes the static library dv_<folder> (alias dv::<folder>) and its test programs <folder>_tests and
+# <folder>_gl_tests. A folder may depend only on folders below it in DV_LAYERS.
+
+function(dv_layer_rank folder out)
+    list(FIND DV_LAYERS ${folder} rank)
+    if(folder STREQUAL "app")
+        list(LENGTH DV_LAYERS rank)
+    endif()
+    set(${out} ${rank} PARENT_SCOPE)
+endfunction()
+
+function(dv_check_lower folder)
+    dv_layer_rank(${folder} own)
+    foreach(dep IN LISTS ARGN)
+        dv_layer_rank(${dep} rank)
+        if(rank EQUAL -1)
+            message(FATAL_ERROR "dv_add_library(${folder}): '${dep}' is not a source folder")
+        endif()
+        if(NOT rank LESS own)
+            message(FATAL_ERROR "dv_add_library(${folder}): '${dep}' is not below '${folder}' in the layers")
+        endif()
+    endforeach()
+endfunction()
+
+function(dv_prefixed out prefix)
+    set(list "")
+    foreach(item IN LISTS ARGN)
+        list(APPEND list ${prefix}${item})
+    endforeach()
+    set(${out} ${list} PARENT_SCOPE)
+endfunction()
+
+# Warnings and shared settings for every target built from our own code.
+function(dv_target_defaults target)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(DV_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
+endfunction()
+
+function(dv_add_test_program name folder)
+    cmake_parse_arguments(T "GL" "" "SOURCES;LIBS" ${ARGN})
+    if(T_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "dv_add_test_program: unknown arguments ${T_UNPARSED_ARGUMENTS}")
+    endif()
+    dv_prefixed(sources ${DV_ROOT}/tests/${folder}/ ${T_SOURCES})
+    add_executable(${name} ${sources})
+    dv_target_defaults(${name})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    if(T_GL)
+        target_link_libraries(${name} PRIVATE dv_testsupport_gl)
+        set(label gl)
+    else()
+        target_link_libraries(${name} PRIVATE dv_testsupport_main)
+        set(label ${folder})
+    endif()
+    target_link_libraries(${name} PRIVATE dv::${folder} ${T_LIBS} GTest::gmock)
+    gtest_discover_tests(${name}
+        DISCOVERY_MODE PRE_TEST
+        TEST_PREFIX ${folder}.
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/tests
+        PROPERTIES LABELS ${label} TIMEOUT 600)
+endfunction()
+
+function(dv_add_library folder)
+    cmake_parse_arguments(L "" ""
+        "SOURCES;DEPENDS;PUBLIC_DEPENDS;LIBS;PUBLIC_LIBS;TESTS;GL_TESTS;TEST_LIBS" ${ARGN})
+    if(L_UNPARSED_ARGUMENTS)
+        message(FATAL_ERROR "dv_add_library(${folder}): unknown arguments ${L_UNPARSED_ARGUMENTS}")
+    endif()
+    dv_layer_rank(${folder} own)
+    if(own EQUAL -1)
+        message(FATAL_ERROR "dv_add_library(${folder}): not a folder of DV_LAYERS")
+    endif()
+    dv_check_lower(${folder} ${L_DEPENDS} ${L_PUBLIC_DEPENDS})
+    dv_prefixed(deps dv:: ${L_DEPENDS})
+    dv_prefixed(public_deps dv:: ${L_PUBLIC_DEPENDS})
+
+    set(target dv_${folder})
+    if(L_SOURCES)
+        add_library(${target} STATIC ${L_SOURCES})
+        dv_target_defaults(${target})
+        target_include_directories(${target} PUBLIC ${DV_ROOT} ${CMAKE_BINARY_DIR}/generated)
+        target_link_libraries(${target}
+            PUBLIC ${public_deps} ${L_PUBLIC_LIBS} OpenMP::OpenMP_CXX
+            PRIVATE ${deps} ${L_LIBS})
+    else()
+        # Nothing built here yet: the folder still takes its place in the layers.
+        add_library(${target} INTERFACE)
+        target_include_directories(${target} INTERFACE ${DV_ROOT} ${CMAKE_BINARY_DIR}/generated)
+        target_link_libraries(${target} INTERFACE ${public_deps} ${deps} ${L_PUBLIC_LIBS} ${L_LIBS})
+    endif()
+    add_library(dv::${folder} ALIAS ${target})
+
+    if(DV_BUILD_TESTS AND L_TESTS)
+        dv_add_test_program(${folder}_tests ${folder} SOURCES ${L_TESTS} LIBS ${L_TEST_LIBS})
+    endif()
+    if(DV_BUILD_TESTS AND L_GL_TESTS)
+        dv_add_test_program(${folder}_gl_tests ${folder} GL SOURCES ${L_GL_TESTS} LIBS ${L_TEST_LIBS})
+    endif()
+endfunction()
+
+# dv_add_benchmark(<name> SOURCES files... [LIBS targets...]): a Google Benchmark program in bin/bench.
+function(dv_add_benchmark name)
+    cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+    if(B_UNPARSED_ARGUMENTS OR NOT B_SOURCES)
+        message(FATAL_ERROR "dv_add_benchmark(${name}): needs SOURCES; unknown arguments ${B_UNPARSED_ARGUMENTS}")
+    endif()
+    add_executable(${name} ${B_SOURCES})
+    dv_target_defaults(${name})
+    target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark_main)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/bench)
+endfunction()

@@ -1,0 +1,24 @@
+// main of the test programs that draw: a GUI application on the display that the test command's Xvfb
+// provides, with Mesa's software renderer.
+#include "tests/support/TestEnvironment.h"
+
+#include <QGuiApplication>
+
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleMock(&argc, argv);
+    dvtest::IsolateUserFolders();
+    // Mesa's software renderer, held to OpenGL 2.1 / GLSL 1.20 so that nothing newer slips in.
+    setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    setenv("MESA_GL_VERSION_OVERRIDE", "2.1", 0);
+    setenv("MESA_GLSL_VERSION_OVERRIDE", "120", 0);
+    if (!getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+    QGuiApplication app(argc, argv);
+    dvtest::IsolateSettings();
+    return RUN_ALL_TESTS();
+}

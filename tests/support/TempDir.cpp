@@ -1,0 +1,42 @@
+#include "tests/support/TempDir.h"
+
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace dvtest
+{
+TempDir::TempDir() : m_pDir(std::make_unique<QTemporaryDir>())
+{
+    if (!m_pDir->isValid())
+        throw std::runtime_error("cannot create a temporary folder");
+    m_strPath = m_pDir->path().toStdString();
+}
+
+TempDir::~TempDir() = default;
+
+std::string TempDir::File(const std::string& name) const
+{
+    return m_strPath + "/" + name;
+}
+
+std::string TempDir::WriteFile(const std::string& name, const std::string& bytes) const
+{
+    const std::string path = File(name);
+    std::ofstream out(path, std::ios::binary);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + path);
+    return path;
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+} // namespace dvtest

@@ -1,0 +1,51 @@
+#include "tests/support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+namespace dvtest
+{
+namespace
+{
+QTemporaryDir& Root()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+std::string g_strConfigPath;
+} // namespace
+
+void IsolateUserFolders()
+{
+    const QString root = Root().path();
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+    {
+        const QString folder = root + "/" + QString::fromLatin1(name).toLower();
+        QDir().mkpath(folder);
+        setenv(name, folder.toLocal8Bit().constData(), 1);
+    }
+    g_strConfigPath = (root + "/xdg_config_home").toStdString();
+}
+
+void IsolateSettings()
+{
+    const QString path = QString::fromStdString(g_strConfigPath);
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+    {
+        QSettings::setPath(format, QSettings::UserScope, path);
+        QSettings::setPath(format, QSettings::SystemScope, path + "/system");
+    }
+    QCoreApplication::setOrganizationName("Ekt, Inc.");
+    QCoreApplication::setApplicationName("DravolithRedavev9");
+}
+
+const std::string& IsolatedConfigPath()
+{
+    return g_strConfigPath;
+}
+} // namespace dvtest

@@ -1,0 +1,15 @@
+// main of the test programs that need no OpenGL.
+#include "tests/support/TestEnvironment.h"
+
+#include <QCoreApplication>
+
+#include <gmock/gmock.h>
+
+int main(int argc, char** argv)
+{
+    testing::InitGoogleMock(&argc, argv);
+    dvtest::IsolateUserFolders();
+    QCoreApplication app(argc, argv);
+    dvtest::IsolateSettings();
+    return RUN_ALL_TESTS();
+}
