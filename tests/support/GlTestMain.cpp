@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <dlfcn.h>
 
 int main(int argc, char** argv)
 {
@@ -18,6 +19,9 @@ int main(int argc, char** argv)
     setenv("MESA_GLSL_VERSION_OVERRIDE", "120", 0);
     if (!getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // Keep Mesa's driver loaded to the end, so that leak reports from inside it can be attributed
+    // (and suppressed) instead of pointing into an unloaded module.
+    dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
     QGuiApplication app(argc, argv);
     dvtest::IsolateSettings();
     return RUN_ALL_TESTS();
