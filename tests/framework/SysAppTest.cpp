@@ -172,8 +172,12 @@ TEST_F(SysAppTest, GetExePathIsTheFolderOfTheRunningProgram)
 {
     ASSERT_NE(nullptr, QCoreApplication::instance());
     const std::string path = OrlSysApp::m_pOrlSysApp->GetExePath();
-    const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe");
-    EXPECT_EQ(exe.parent_path(), std::filesystem::canonical(path));
     ASSERT_FALSE(path.empty());
     EXPECT_NE('/', path.back());
+#ifdef __linux__
+    const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe");
+#else
+    const std::filesystem::path exe = QCoreApplication::applicationFilePath().toStdString();
+#endif
+    EXPECT_EQ(std::filesystem::canonical(exe.parent_path()), std::filesystem::canonical(path));
 }
