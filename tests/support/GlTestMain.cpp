@@ -1,6 +1,7 @@
 // main of the test programs that draw: a GUI application on the display that the test command's Xvfb
 // provides, with Mesa's software renderer.
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestSysApp.h"
 
 #include <QGuiApplication>
 
@@ -13,6 +14,7 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleMock(&argc, argv);
     dvtest::IsolateUserFolders();
+    dvtest::InstallSysApp();
     // Mesa's software renderer, held to OpenGL 2.1 / GLSL 1.20 so that nothing newer slips in.
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     setenv("MESA_GL_VERSION_OVERRIDE", "2.1", 0);

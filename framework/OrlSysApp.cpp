@@ -1,0 +1,125 @@
+#include "framework/OrlSysApp.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <QUuid>
+
+#include <cstdarg>
+
+#ifdef _WIN32
+#include <QFileInfo>
+
+#include <vector>
+#include <windows.h>
+#else
+#include <filesystem>
+#include <system_error>
+#endif
+
+OrlSysApp* OrlSysApp::m_pOrlSysApp = nullptr;
+
+OrlSysApp::OrlSysApp(OrlSysApp* self)
+{
+    if (self)
+        m_pOrlSysApp = self;
+}
+
+OrlSysApp::~OrlSysApp()
+{
+    if (m_pOrlSysApp == this)
+        m_pOrlSysApp = nullptr;
+}
+
+void OrlSysApp::PrintToConsole(const char* format, ...) const
+{
+    if (!format)
+        return;
+    std::string text;
+    va_list arguments;
+    va_start(arguments, format);
+    const bool formatted = OrlFormatStringV(text, format, arguments);
+    va_end(arguments);
+    if (formatted)
+        PrintToConsole(text);
+}
+
+void OrlSysApp::PrintToConsole(const std::string&) const {}
+
+ORL_GUID OrlSysApp::CreateUuid()
+{
+    const QUuid uuid = QUuid::createUuid();
+    ORL_GUID guid;
+    guid.m_uData1 = uuid.data1;
+    guid.m_uData2 = uuid.data2;
+    guid.m_uData3 = uuid.data3;
+    for (int i = 0; i < 8; ++i)
+        guid.m_aData4[i] = uuid.data4[i];
+    return guid;
+}
+
+OrlProperty* OrlSysApp::CreateCustomProperty(OrlDataType, OrlPropertyContainer*, const std::string&, bool)
+{
+    return nullptr;
+}
+
+void OrlSysApp::AddToUndoBuffer(OrlSandboxIcon*, const std::string&, bool) {}
+
+bool OrlSysApp::IsLoading() const
+{
+    return false;
+}
+
+bool OrlSysApp::IsUndoing() const
+{
+    return false;
+}
+
+bool OrlSysApp::IsGuiSuppressed() const
+{
+    return false;
+}
+
+EEditMode OrlSysApp::GetEditMode()
+{
+    return static_cast<EEditMode>(0);
+}
+
+void OrlSysApp::UpdateHintFlags(const std::string&) {}
+
+void OrlSysApp::RedrawActiveDisplaySystem() {}
+
+void OrlSysApp::RedrawPropertyBars(bool, bool) {}
+
+OrlDisplaySystem* OrlSysApp::GetActiveDisplaySystem()
+{
+    return nullptr;
+}
+
+std::string OrlSysApp::GetExePath() const
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationDirPath().toStdString();
+
+        // No application object yet: ask the system.
+#ifdef _WIN32
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;)
+    {
+        const DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0)
+            return std::string();
+        if (length < buffer.size())
+        {
+            const QString file = QString::fromWCharArray(buffer.data(), static_cast<int>(length));
+            return QFileInfo(file).absolutePath().toStdString();
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+#else
+    std::error_code error;
+    const std::filesystem::path file = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return std::string();
+    return file.parent_path().string();
+#endif
+}

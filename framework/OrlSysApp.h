@@ -1,0 +1,75 @@
+#pragma once
+// The application-services interface: the one object through which framework and model objects reach
+// the running application (console output, undo records, redraw requests, edit state, identifiers,
+// the executable's folder) without knowing its window classes. The application's main window
+// implements it and publishes itself in OrlSysApp::m_pOrlSysApp for the life of the program.
+//
+// Every virtual operation has a neutral default: it does nothing and answers false, null or empty.
+// The defaults of CreateUuid and GetExePath do real work, so that any implementation (the test
+// programs' included) has identifiers and finds its data folders.
+//
+// Threading: PrintToConsole may be called from worker threads; every other operation belongs to the
+// GUI thread.
+
+#include "framework/OrlGuid.h"
+#include "framework/OrlString.h"
+
+#include <string>
+
+enum OrlDataType : int;
+// 0 generator editing, 1 node editing, 2 free-hand editing.
+enum EEditMode : int;
+class OrlDisplaySystem;
+class OrlProperty;
+class OrlPropertyContainer;
+class OrlSandboxIcon;
+
+class OrlSysApp
+{
+public:
+    // Publishes self in m_pOrlSysApp unless it is null.
+    explicit OrlSysApp(OrlSysApp* self = nullptr);
+    // Clears m_pOrlSysApp when it still points at this object, so that it never dangles.
+    virtual ~OrlSysApp();
+    OrlSysApp(const OrlSysApp&) = delete;
+    OrlSysApp& operator=(const OrlSysApp&) = delete;
+
+    // The application-services object of the program; null until one has been published.
+    static OrlSysApp* m_pOrlSysApp;
+
+    // Formats a printf-style message of any length and hands it to the virtual PrintToConsole. A null
+    // format prints nothing. A leading tag such as "<warning>" or "<error>" gives the kind of message;
+    // messages bring their own line break.
+    void PrintToConsole(const char* format, ...) const ORL_PRINTF_FORMAT(2, 3);
+    // Shows the text on the console; may be called from worker threads.
+    virtual void PrintToConsole(const std::string& text) const;
+
+    // A new random (version 4) identifier.
+    virtual ORL_GUID CreateUuid();
+
+    // Makes a property of a type the framework does not create itself (types 22 and above) for a
+    // container; null when the application cannot make it.
+    virtual OrlProperty* CreateCustomProperty(OrlDataType type, OrlPropertyContainer* owner,
+                                              const std::string& name, bool saved);
+    // Records the object's state (or, with created, its creation) in the open undo step under the
+    // label. Callers call it before they change the object.
+    virtual void AddToUndoBuffer(OrlSandboxIcon* object, const std::string& label, bool created);
+
+    virtual bool IsLoading() const;
+    virtual bool IsUndoing() const;
+    // True when the application runs without a user interface.
+    virtual bool IsGuiSuppressed() const;
+    virtual EEditMode GetEditMode();
+
+    // Told the name of a curve property that changed.
+    virtual void UpdateHintFlags(const std::string& text);
+    // Requests a redraw of the active view on the next idle pass; nothing is drawn inside the call.
+    virtual void RedrawActiveDisplaySystem();
+    virtual void RedrawPropertyBars(bool refill, bool immediate);
+    // The display system of the active document window; null when there is none.
+    virtual OrlDisplaySystem* GetActiveDisplaySystem();
+
+    // The folder of the running executable, without a trailing separator; empty when it cannot be
+    // found.
+    virtual std::string GetExePath() const;
+};

@@ -1,0 +1,126 @@
+#include "tests/support/TestSysApp.h"
+
+#include <algorithm>
+
+namespace dvtest
+{
+void TestSysApp::PrintToConsole(const std::string& text) const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_vMessages.push_back(text);
+}
+
+void TestSysApp::AddToUndoBuffer(OrlSandboxIcon* object, const std::string& label, bool created)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_vUndoCalls.push_back({object, label, created});
+}
+
+bool TestSysApp::IsLoading() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_bLoading;
+}
+
+bool TestSysApp::IsUndoing() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_bUndoing;
+}
+
+void TestSysApp::UpdateHintFlags(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_vHintFlagUpdates.push_back(text);
+}
+
+void TestSysApp::RedrawActiveDisplaySystem()
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    ++m_nActiveDisplayRedraws;
+}
+
+void TestSysApp::RedrawPropertyBars(bool refill, bool immediate)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_vPropertyBarRedraws.push_back({refill, immediate});
+}
+
+std::vector<std::string> TestSysApp::Messages() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_vMessages;
+}
+
+bool TestSysApp::Contains(const std::string& text) const
+{
+    return Count(text) > 0;
+}
+
+int TestSysApp::Count(const std::string& text) const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return static_cast<int>(std::count_if(m_vMessages.begin(), m_vMessages.end(),
+                                          [&](const std::string& message)
+                                          { return message.find(text) != std::string::npos; }));
+}
+
+std::vector<TestSysApp::SUndoCall> TestSysApp::UndoCalls() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_vUndoCalls;
+}
+
+std::vector<std::string> TestSysApp::HintFlagUpdates() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_vHintFlagUpdates;
+}
+
+int TestSysApp::ActiveDisplayRedraws() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_nActiveDisplayRedraws;
+}
+
+std::vector<TestSysApp::SPropertyBarRedraw> TestSysApp::PropertyBarRedraws() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_vPropertyBarRedraws;
+}
+
+void TestSysApp::SetLoading(bool loading)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_bLoading = loading;
+}
+
+void TestSysApp::SetUndoing(bool undoing)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_bUndoing = undoing;
+}
+
+void TestSysApp::Clear()
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_vMessages.clear();
+    m_vUndoCalls.clear();
+    m_vHintFlagUpdates.clear();
+    m_nActiveDisplayRedraws = 0;
+    m_vPropertyBarRedraws.clear();
+    m_bLoading = false;
+    m_bUndoing = false;
+}
+
+TestSysApp& SysApp()
+{
+    static TestSysApp app;
+    return app;
+}
+
+void InstallSysApp()
+{
+    OrlSysApp::m_pOrlSysApp = &SysApp();
+}
+} // namespace dvtest

@@ -1,0 +1,81 @@
+#pragma once
+// A headless application-services object for the test programs. It runs as if from the command line
+// (IsGuiSuppressed), keeps every console message in a thread-safe list instead of printing it, and
+// records undo steps, redraw requests and hint-flag updates so that tests can check what an object
+// asked of the application. Loading and undoing states can be set by tests.
+//
+// main publishes one instance as OrlSysApp::m_pOrlSysApp for the whole run (InstallSysApp); tests
+// reach it through SysApp() and should Clear() it before they look at what it recorded.
+
+#include "framework/OrlSysApp.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace dvtest
+{
+class TestSysApp : public OrlSysApp
+{
+public:
+    struct SUndoCall
+    {
+        OrlSandboxIcon* m_pObject;
+        std::string m_strLabel;
+        bool m_bCreated;
+    };
+
+    struct SPropertyBarRedraw
+    {
+        bool m_bRefill;
+        bool m_bImmediate;
+    };
+
+    // Not published; InstallSysApp publishes the shared instance.
+    TestSysApp() = default;
+
+    using OrlSysApp::PrintToConsole;
+    void PrintToConsole(const std::string& text) const override;
+
+    void AddToUndoBuffer(OrlSandboxIcon* object, const std::string& label, bool created) override;
+    bool IsLoading() const override;
+    bool IsUndoing() const override;
+    bool IsGuiSuppressed() const override { return true; }
+    void UpdateHintFlags(const std::string& text) override;
+    void RedrawActiveDisplaySystem() override;
+    void RedrawPropertyBars(bool refill, bool immediate) override;
+
+    // Console messages in the order they arrived.
+    std::vector<std::string> Messages() const;
+    // True when some message contains the text.
+    bool Contains(const std::string& text) const;
+    // The number of messages that contain the text.
+    int Count(const std::string& text) const;
+
+    std::vector<SUndoCall> UndoCalls() const;
+    std::vector<std::string> HintFlagUpdates() const;
+    int ActiveDisplayRedraws() const;
+    std::vector<SPropertyBarRedraw> PropertyBarRedraws() const;
+
+    void SetLoading(bool loading);
+    void SetUndoing(bool undoing);
+
+    // Forgets every message and request and clears the loading and undoing states.
+    void Clear();
+
+private:
+    mutable std::mutex m_cMutex;
+    mutable std::vector<std::string> m_vMessages;
+    std::vector<SUndoCall> m_vUndoCalls;
+    std::vector<std::string> m_vHintFlagUpdates;
+    int m_nActiveDisplayRedraws = 0;
+    std::vector<SPropertyBarRedraw> m_vPropertyBarRedraws;
+    bool m_bLoading = false;
+    bool m_bUndoing = false;
+};
+
+// The shared instance of the test programs.
+TestSysApp& SysApp();
+// Publishes the shared instance as OrlSysApp::m_pOrlSysApp; called once by main.
+void InstallSysApp();
+} // namespace dvtest
