@@ -123,7 +123,7 @@ void CValueNoise::SetOctaves(int nOctaves)
 
 float CValueNoise::GetFractalBounding() const
 {
-    if (m_nOctaves < 2)
+    if (m_eFractal == EFractal::None || m_nOctaves < 2)
         return 1.0f;
     const float fGain = std::fabs(m_fGain);
     float fAmplitude = 1.0f;

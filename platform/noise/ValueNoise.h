@@ -40,8 +40,8 @@ public:
     void SetGain(float fGain) { m_fGain = fGain; }
     float GetGain() const { return m_fGain; }
 
-    // The factor that keeps the FBm sum within [-1, 1]: one over the sum of the octaves' amplitudes,
-    // 1 below two octaves.
+    // The factor that keeps the FBm sum within [-1, 1]: one over the sum of the octaves' amplitudes;
+    // 1 below two octaves or without a fractal.
     float GetFractalBounding() const;
 
     // Noise in [-1, 1] at a point; 0 where a coordinate is not finite.
