@@ -14,7 +14,8 @@ public:
     static constexpr const float* m_pTable = g_afRandomTable;
 
     // The first draw returns entry (uiSeed mod 9999) + 1, so seeds s and s + 9999 give one stream.
-    explicit CRandom(unsigned int uiSeed = 0);
+    CRandom() : m_uiIndex(0) {}
+    explicit CRandom(unsigned int uiSeed);
 
     // The next table entry, in [0, 1); the stream cycles through all entries every 10000 draws.
     float GetNext()

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <string>
 #include <vector>
 
 struct SNoiseSetup
@@ -47,7 +49,12 @@ INSTANTIATE_TEST_SUITE_P(
                     SNoiseSetup{2, 0.8f, CValueNoise::EFractal::FBm, 1.304f, 1.4f, 1.0f / 1.5f},
                     SNoiseSetup{3, 2.0f, CValueNoise::EFractal::FBm, 3.26f, 1.4f, 1.0f / 1.75f},
                     SNoiseSetup{0, 1.0f, CValueNoise::EFractal::FBm, 1.63f, 1.4f, 1.0f},
-                    SNoiseSetup{-2, 1.0f, CValueNoise::EFractal::FBm, 1.63f, 1.4f, 1.0f}));
+                    SNoiseSetup{-2, 1.0f, CValueNoise::EFractal::FBm, 1.63f, 1.4f, 1.0f}),
+    [](const testing::TestParamInfo<SNoiseSetup>& info)
+    {
+        const int n = info.param.iOctaves;
+        return (n < 0 ? std::string("Minus") : std::string()) + std::to_string(std::abs(n));
+    });
 
 TEST(Noise, WithoutOctavesIsZeroEverywhere)
 {
