@@ -1,0 +1,58 @@
+#pragma once
+// Seeded value noise: pseudo-random values on the integer lattice, joined by cubic (Catmull-Rom)
+// interpolation into a smooth field in two or three dimensions, optionally summed over octaves as
+// fractal Brownian motion (FBm). A configured generator is only read when sampled, so it may be shared
+// by threads; equal settings give equal values on every machine.
+
+class CValueNoise
+{
+public:
+    enum class EFractal
+    {
+        None,
+        FBm
+    };
+
+    // The most octaves summed; more are clamped to this.
+    static constexpr int c_nMaxOctaves = 30;
+
+    CValueNoise() = default;
+
+    void SetSeed(int iSeed) { m_iSeed = iSeed; }
+    int GetSeed() const { return m_iSeed; }
+
+    // Coordinates are multiplied by the frequency before the lattice is sampled.
+    void SetFrequency(float fFrequency) { m_fFrequency = fFrequency; }
+    float GetFrequency() const { return m_fFrequency; }
+
+    void SetFractal(EFractal eFractal) { m_eFractal = eFractal; }
+    EFractal GetFractal() const { return m_eFractal; }
+
+    // Octaves of the FBm sum, clamped to [0, c_nMaxOctaves]; zero octaves give 0 everywhere.
+    void SetOctaves(int nOctaves);
+    int GetOctaves() const { return m_nOctaves; }
+
+    // Frequency factor from one octave to the next.
+    void SetLacunarity(float fLacunarity) { m_fLacunarity = fLacunarity; }
+    float GetLacunarity() const { return m_fLacunarity; }
+
+    // Amplitude factor from one octave to the next.
+    void SetGain(float fGain) { m_fGain = fGain; }
+    float GetGain() const { return m_fGain; }
+
+    // The factor that keeps the FBm sum within [-1, 1]: one over the sum of the octaves' amplitudes;
+    // 1 below two octaves or without a fractal.
+    float GetFractalBounding() const;
+
+    // Noise in [-1, 1] at a point; 0 where a coordinate is not finite.
+    float GetNoise(float x, float y) const;
+    float GetNoise(float x, float y, float z) const;
+
+private:
+    int m_iSeed = 1337;
+    float m_fFrequency = 1.0f;
+    EFractal m_eFractal = EFractal::None;
+    int m_nOctaves = 3;
+    float m_fLacunarity = 2.0f;
+    float m_fGain = 0.5f;
+};

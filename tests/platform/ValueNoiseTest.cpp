@@ -1,0 +1,229 @@
+#include "platform/noise/ValueNoise.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace
+{
+CValueNoise MakeNoise(int iSeed, float fFrequency, int nOctaves)
+{
+    CValueNoise cNoise;
+    cNoise.SetSeed(iSeed);
+    cNoise.SetFrequency(fFrequency);
+    if (nOctaves > 0)
+    {
+        cNoise.SetFractal(CValueNoise::EFractal::FBm);
+        cNoise.SetOctaves(nOctaves);
+    }
+    return cNoise;
+}
+
+// Samples along a diagonal line that crosses many lattice cells at irregular offsets.
+std::vector<float> SampleLine(const CValueNoise& cNoise, bool b3D, int nCount = 4000, float fStep = 0.0137f)
+{
+    std::vector<float> vValues;
+    for (int i = 0; i < nCount; ++i)
+    {
+        const float t = static_cast<float>(i) * fStep;
+        vValues.push_back(b3D ? cNoise.GetNoise(t, 0.61f * t + 3.3f, -0.37f * t + 1.1f)
+                              : cNoise.GetNoise(t, 0.61f * t + 3.3f));
+    }
+    return vValues;
+}
+
+float MeanAbsStep(const std::vector<float>& vValues)
+{
+    double dSum = 0.0;
+    for (size_t i = 1; i < vValues.size(); ++i)
+        dSum += std::fabs(vValues[i] - vValues[i - 1]);
+    return static_cast<float>(dSum / static_cast<double>(vValues.size() - 1));
+}
+} // namespace
+
+struct SNoiseCase
+{
+    bool b3D;
+    int nOctaves; // 0: no fractal
+};
+
+class ValueNoiseCases : public testing::TestWithParam<SNoiseCase>
+{
+};
+
+TEST_P(ValueNoiseCases, StaysInRangeAndSpreadsOverIt)
+{
+    const CValueNoise cNoise = MakeNoise(1337, 1.0f, GetParam().nOctaves);
+    const std::vector<float> vValues = SampleLine(cNoise, GetParam().b3D);
+    float fMin = 1.0f, fMax = -1.0f;
+    for (float f : vValues)
+    {
+        ASSERT_GE(f, -1.0f);
+        ASSERT_LE(f, 1.0f);
+        fMin = std::min(fMin, f);
+        fMax = std::max(fMax, f);
+    }
+    EXPECT_LT(fMin, -0.3f);
+    EXPECT_GT(fMax, 0.3f);
+}
+
+TEST_P(ValueNoiseCases, EqualSeedsGiveEqualFieldsAndOtherSeedsOtherFields)
+{
+    const bool b3D = GetParam().b3D;
+    const int nOctaves = GetParam().nOctaves;
+    const std::vector<float> vFirst = SampleLine(MakeNoise(42, 0.8f, nOctaves), b3D);
+    EXPECT_EQ(vFirst, SampleLine(MakeNoise(42, 0.8f, nOctaves), b3D));
+
+    const std::vector<float> vOther = SampleLine(MakeNoise(43, 0.8f, nOctaves), b3D);
+    int nDifferent = 0;
+    for (size_t i = 0; i < vFirst.size(); ++i)
+        nDifferent += std::fabs(vFirst[i] - vOther[i]) > 1e-3f ? 1 : 0;
+    EXPECT_GT(nDifferent, static_cast<int>(vFirst.size()) * 9 / 10);
+}
+
+TEST_P(ValueNoiseCases, IsContinuousAcrossLatticeLines)
+{
+    const CValueNoise cNoise = MakeNoise(7, 1.0f, GetParam().nOctaves);
+    const float h = 1e-4f;
+    // Points on the lattice lines x = k and y = k, approached from both sides.
+    for (int k = -3; k <= 3; ++k)
+    {
+        const float fK = static_cast<float>(k);
+        for (float fOther : {0.25f, 0.5f, 2.75f})
+        {
+            const auto fnAt = [&](float x, float y)
+            { return GetParam().b3D ? cNoise.GetNoise(x, y, fOther) : cNoise.GetNoise(x, y); };
+            EXPECT_NEAR(fnAt(fK - h, fOther), fnAt(fK + h, fOther), 0.002f) << "x = " << k;
+            EXPECT_NEAR(fnAt(fOther, fK - h), fnAt(fOther, fK + h), 0.002f) << "y = " << k;
+            if (GetParam().b3D)
+            {
+                EXPECT_NEAR(cNoise.GetNoise(fOther, 0.5f, fK - h), cNoise.GetNoise(fOther, 0.5f, fK + h),
+                            0.002f)
+                    << "z = " << k;
+            }
+        }
+    }
+}
+
+TEST_P(ValueNoiseCases, NonFiniteCoordinatesGiveZeroAndHugeOnesStayInRange)
+{
+    const CValueNoise cNoise = MakeNoise(5, 1.0f, GetParam().nOctaves);
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    const float fInf = std::numeric_limits<float>::infinity();
+    for (float fBad : {fNaN, fInf, -fInf})
+    {
+        EXPECT_EQ(0.0f, GetParam().b3D ? cNoise.GetNoise(fBad, 1.0f, 2.0f) : cNoise.GetNoise(fBad, 1.0f));
+        EXPECT_EQ(0.0f, GetParam().b3D ? cNoise.GetNoise(1.0f, 2.0f, fBad) : cNoise.GetNoise(1.0f, fBad));
+    }
+    for (float fHuge : {3.0e9f, -3.0e9f, 1.0e38f, -std::numeric_limits<float>::max()})
+    {
+        const float f = GetParam().b3D ? cNoise.GetNoise(fHuge, fHuge, 0.5f) : cNoise.GetNoise(fHuge, 0.5f);
+        EXPECT_GE(f, -1.0f);
+        EXPECT_LE(f, 1.0f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ValueNoiseCases,
+                         testing::Values(SNoiseCase{false, 0}, SNoiseCase{true, 0}, SNoiseCase{false, 2},
+                                         SNoiseCase{true, 2}, SNoiseCase{false, 5}, SNoiseCase{true, 5}),
+                         [](const testing::TestParamInfo<SNoiseCase>& info) {
+                             return std::string(info.param.b3D ? "3D" : "2D") + "Octaves" +
+                                    std::to_string(info.param.nOctaves);
+                         });
+
+TEST(ValueNoise, FrequencyScalesTheCoordinates)
+{
+    const CValueNoise cDouble = MakeNoise(11, 2.0f, 0);
+    const CValueNoise cUnit = MakeNoise(11, 1.0f, 0);
+    for (float t : {0.1f, 0.37f, 1.5f, 4.25f, -2.6f})
+    {
+        EXPECT_EQ(cUnit.GetNoise(2.0f * t, 1.0f), cDouble.GetNoise(t, 0.5f));
+        EXPECT_EQ(cUnit.GetNoise(2.0f * t, 1.0f, -3.0f), cDouble.GetNoise(t, 0.5f, -1.5f));
+    }
+}
+
+TEST(ValueNoise, FractalBoundingIsOneOverTheSumOfAmplitudes)
+{
+    CValueNoise cNoise;
+    cNoise.SetFractal(CValueNoise::EFractal::FBm);
+    const struct
+    {
+        int nOctaves;
+        float fBounding;
+    } aCases[] = {{0, 1.0f}, {1, 1.0f}, {2, 1.0f / 1.5f}, {3, 1.0f / 1.75f}, {4, 1.0f / 1.875f}};
+    for (const auto& c : aCases)
+    {
+        cNoise.SetOctaves(c.nOctaves);
+        EXPECT_FLOAT_EQ(c.fBounding, cNoise.GetFractalBounding()) << c.nOctaves << " octaves";
+    }
+}
+
+TEST(ValueNoise, OctaveCountIsClamped)
+{
+    CValueNoise cNoise;
+    cNoise.SetOctaves(-4);
+    EXPECT_EQ(0, cNoise.GetOctaves());
+    cNoise.SetOctaves(1000000);
+    EXPECT_EQ(CValueNoise::c_nMaxOctaves, cNoise.GetOctaves());
+}
+
+TEST(ValueNoise, FractalWithoutOctavesIsZeroEverywhere)
+{
+    for (int nOctaves : {0, -3})
+    {
+        CValueNoise cNoise = MakeNoise(3, 1.0f, 1);
+        cNoise.SetOctaves(nOctaves);
+        for (float t : {0.0f, 0.3f, 1.7f, -5.2f})
+        {
+            EXPECT_EQ(0.0f, cNoise.GetNoise(t, 2.0f * t));
+            EXPECT_EQ(0.0f, cNoise.GetNoise(t, 2.0f * t, -t));
+        }
+    }
+}
+
+TEST(ValueNoise, FractalOfOneOctaveOrNoGainIsThePlainNoise)
+{
+    const CValueNoise cPlain = MakeNoise(9, 0.8f, 0);
+    const CValueNoise cOneOctave = MakeNoise(9, 0.8f, 1);
+    CValueNoise cNoGain = MakeNoise(9, 0.8f, 4);
+    cNoGain.SetGain(0.0f);
+    for (bool b3D : {false, true})
+    {
+        EXPECT_EQ(SampleLine(cPlain, b3D), SampleLine(cOneOctave, b3D));
+        EXPECT_EQ(SampleLine(cPlain, b3D), SampleLine(cNoGain, b3D));
+    }
+}
+
+TEST(ValueNoise, MoreOctavesAddFinerDetail)
+{
+    // Relative to its spread, a field with more octaves changes faster over a short step.
+    for (bool b3D : {false, true})
+    {
+        float fPrevious = 0.0f;
+        for (int nOctaves : {1, 2, 4})
+        {
+            const std::vector<float> vValues = SampleLine(MakeNoise(21, 1.0f, nOctaves), b3D, 4000, 0.01f);
+            double dMeanAbs = 0.0;
+            for (float f : vValues)
+                dMeanAbs += std::fabs(f);
+            const float fRoughness =
+                MeanAbsStep(vValues) / static_cast<float>(dMeanAbs / static_cast<double>(vValues.size()));
+            EXPECT_GT(fRoughness, fPrevious * 1.2f) << nOctaves << " octaves, 3D " << b3D;
+            fPrevious = fRoughness;
+        }
+    }
+}
+
+TEST(ValueNoise, BadSettingsGiveNumbersInRange)
+{
+    CValueNoise cNoise = MakeNoise(1, 1.0f, 3);
+    cNoise.SetGain(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(0.0f, cNoise.GetNoise(0.3f, 0.4f));
+    cNoise.SetGain(1.0e30f);
+    cNoise.SetLacunarity(1.0e30f);
+    const float f = cNoise.GetNoise(0.3f, 0.4f, 0.5f);
+    EXPECT_GE(f, -1.0f);
+    EXPECT_LE(f, 1.0f);
+}
