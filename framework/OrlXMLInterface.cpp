@@ -541,8 +541,6 @@ public:
     void Close()
     {
         m_xmlDocument.reset();
-        m_vText.clear();
-        m_vText.shrink_to_fit();
         m_hCursor = m_hRoot = m_hLockedRoot = pugi::xml_node();
         m_vPositions.clear();
     }
@@ -613,8 +611,6 @@ public:
     pugi::xml_node m_hRoot;
     pugi::xml_node m_hLockedRoot;
     std::vector<pugi::xml_node> m_vPositions;
-    // The text a file was parsed from in place; the document's strings point into it.
-    std::vector<char> m_vText;
     std::string m_strLastError;
 };
 
@@ -900,10 +896,9 @@ bool OrlMasterXMLInterface::LoadDataFromFile(const std::string& strPath)
     const size_t nLength = DocumentExtent(vData.data(), vData.size()).Length();
     if (nLength == 0)
         return def.Fail("Cannot read " + Quoted(strPath) + ": the file holds no document");
-    def.m_vText = std::move(vData);
-    return def.Accept(def.m_xmlDocument.load_buffer_inplace(def.m_vText.data(), nLength, pugi::parse_default,
-                                                            pugi::encoding_utf8),
-                      Quoted(strPath));
+    return def.Accept(
+        def.m_xmlDocument.load_buffer(vData.data(), nLength, pugi::parse_default, pugi::encoding_utf8),
+        Quoted(strPath));
 }
 
 bool OrlMasterXMLInterface::LoadDataFromString(const std::string& strText)

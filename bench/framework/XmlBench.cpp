@@ -59,7 +59,7 @@ public:
         OrlMasterXMLInterface xml;
         xml.NewData("Model", "benchmark document");
         const std::vector<char> vBlock = RandomBytes(96);
-        for (int nNode = 0; nNode < 130000; ++nNode)
+        for (int nNode = 0; nNode < 145000; ++nNode)
         {
             xml.AddAndMoveToChildNode("Node");
             xml.WriteIntAttribute("ID", nNode);
