@@ -2,6 +2,7 @@
 
 #include "framework/OrlXMLInterface.h"
 #include "tests/framework/XmlTestSupport.h"
+#include "tests/support/CommaLocale.h"
 #include "tests/support/TempDir.h"
 
 #include <pugixml.hpp>

@@ -1,6 +1,7 @@
 #include "framework/OrlXMLInterface.h"
 
 #include "tests/framework/XmlTestSupport.h"
+#include "tests/support/CommaLocale.h"
 #include "tests/support/TempDir.h"
 
 #include <pugixml.hpp>

@@ -17,59 +17,6 @@
 
 namespace dvtest
 {
-namespace
-{
-// A locale built once per test program; its folder lives as long as the program.
-std::unique_ptr<TempDir>& BuiltLocaleFolder()
-{
-    static std::unique_ptr<TempDir> pFolder;
-    return pFolder;
-}
-} // namespace
-
-ScopedCommaLocale::ScopedCommaLocale()
-{
-    const char* pPrevious = std::setlocale(LC_NUMERIC, nullptr);
-    m_strPrevious = pPrevious ? pPrevious : "C";
-    const char* pLocPath = std::getenv("LOCPATH");
-    m_bHadLocPath = pLocPath != nullptr;
-    m_strPreviousLocPath = pLocPath ? pLocPath : "";
-    for (const char* pName : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8"})
-        if (TrySet(pName))
-            return;
-    // Only the numeric category is needed: a small definition is enough for localedef.
-    auto& pFolder = BuiltLocaleFolder();
-    if (!pFolder)
-    {
-        pFolder = std::make_unique<TempDir>();
-        const std::string strSource = pFolder->WriteFile(
-            "comma.src",
-            "LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\nEND LC_NUMERIC\n");
-        const std::string strCommand = "localedef -c -i '" + strSource + "' -f UTF-8 '" +
-                                       pFolder->File("comma_TEST.UTF-8") + "' >/dev/null 2>&1";
-        [[maybe_unused]] const int nResult = std::system(strCommand.c_str());
-    }
-    setenv("LOCPATH", pFolder->Path().c_str(), 1);
-    TrySet("comma_TEST.UTF-8");
-}
-
-ScopedCommaLocale::~ScopedCommaLocale()
-{
-    std::setlocale(LC_NUMERIC, m_strPrevious.c_str());
-    if (m_bHadLocPath)
-        setenv("LOCPATH", m_strPreviousLocPath.c_str(), 1);
-    else
-        unsetenv("LOCPATH");
-}
-
-bool ScopedCommaLocale::TrySet(const char* pName)
-{
-    m_bActive = std::setlocale(LC_NUMERIC, pName) != nullptr && std::localeconv()->decimal_point[0] == ',';
-    if (!m_bActive)
-        std::setlocale(LC_NUMERIC, m_strPrevious.c_str());
-    return m_bActive;
-}
-
 ScopedFileSizeLimit::ScopedFileSizeLimit(unsigned long nBytes)
 {
     rlimit limit{};
