@@ -1,5 +1,7 @@
 #include "framework/OrlString.h"
 
+#include "tests/support/CommaLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -17,33 +19,6 @@ const char* NoFormat()
     return format;
 }
 
-// Switches LC_NUMERIC to a locale whose decimal separator is a comma, for the life of the object.
-class CommaDecimalLocale
-{
-public:
-    CommaDecimalLocale()
-    {
-        const char* current = std::setlocale(LC_NUMERIC, nullptr);
-        m_strPrevious = current ? current : "C";
-        for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "de_DE", "fr_FR.UTF-8", "fr_FR.utf8",
-                                 "ru_RU.UTF-8", "nl_NL.UTF-8", "es_ES.UTF-8", "it_IT.UTF-8"})
-        {
-            if (std::setlocale(LC_NUMERIC, name) && *std::localeconv()->decimal_point == ',')
-            {
-                m_bActive = true;
-                return;
-            }
-        }
-        std::setlocale(LC_NUMERIC, m_strPrevious.c_str());
-    }
-    ~CommaDecimalLocale() { std::setlocale(LC_NUMERIC, m_strPrevious.c_str()); }
-
-    bool IsActive() const { return m_bActive; }
-
-private:
-    std::string m_strPrevious;
-    bool m_bActive = false;
-};
 } // namespace
 
 TEST(StringTest, FormatStringFormatsLikePrintf)
@@ -201,7 +176,7 @@ TEST(StringTest, AtofOfDoubleKeepsDoublePrecision)
 
 TEST(StringTest, AtofIgnoresTheNumericLocale)
 {
-    const CommaDecimalLocale locale;
+    const dvtest::ScopedCommaLocale locale;
     if (!locale.IsActive())
         GTEST_SKIP() << "no locale with a decimal comma is installed";
     EXPECT_EQ(1.5f, OrlAtof<float>("1.5"));

@@ -1,0 +1,228 @@
+#include "framework/OrlFastXMLWriter.h"
+
+#include "framework/OrlSaveFile.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace
+{
+constexpr char UNICODE_BOM[] = "\xEF\xBB\xBF";
+constexpr size_t kFlushSize = 0x10000;
+
+void AppendEscaped(std::string& strOut, const std::string& strText)
+{
+    for (const char c : strText)
+    {
+        switch (c)
+        {
+            case '"':
+                strOut += "&quot;";
+                break;
+            case '&':
+                strOut += "&amp;";
+                break;
+            case '\'':
+                strOut += "&apos;";
+                break;
+            case '<':
+                strOut += "&lt;";
+                break;
+            case '>':
+                strOut += "&gt;";
+                break;
+            default:
+                strOut += c;
+        }
+    }
+}
+} // namespace
+
+OrlFastXMLWriter::OrlFastXMLWriter() = default;
+
+OrlFastXMLWriter::~OrlFastXMLWriter()
+{
+    Close();
+}
+
+bool OrlFastXMLWriter::Open(const std::string& strPath, const std::string& strComment, bool bNoDeclaration)
+{
+    Close();
+    m_strLastError.clear();
+    auto pFile = std::make_unique<OrlSaveFile>(strPath);
+    if (!pFile->Open(true))
+    {
+        m_strLastError = pFile->GetError();
+        return false;
+    }
+    m_pFile = std::move(pFile);
+    m_bTagOpen = m_bAfterEnd = false;
+    Write(UNICODE_BOM, 3);
+    if (!bNoDeclaration)
+        Write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    if (!strComment.empty())
+    {
+        Write("<!-- ");
+        AppendEscaped(m_strBuffer, strComment);
+        Write(" -->\n");
+    }
+    return true;
+}
+
+void OrlFastXMLWriter::StartTag(const std::string& strName)
+{
+    if (!IsOpen())
+        return;
+    if (m_bTagOpen)
+        Write(">\n");
+    WriteIndent(m_dqTags.size());
+    Write("<");
+    Write(strName);
+    m_dqTags.push_back(strName);
+    m_bTagOpen = true;
+    m_bAfterEnd = false;
+}
+
+void OrlFastXMLWriter::WriteAttribute(const std::string& strName, const std::string& strValue)
+{
+    if (!IsOpen())
+        return;
+    std::string strEscaped;
+    AppendEscaped(strEscaped, strValue);
+    WriteAttributeText(strName, strEscaped.data(), strEscaped.size());
+}
+
+void OrlFastXMLWriter::WriteAttribute(const std::string& strName, float fValue)
+{
+    char acText[32];
+    const auto result = std::to_chars(acText, acText + sizeof(acText), fValue, std::chars_format::general, 6);
+    WriteAttributeText(strName, acText, static_cast<size_t>(result.ptr - acText));
+}
+
+void OrlFastXMLWriter::WriteAttribute(const std::string& strName, int nValue)
+{
+    char acText[16];
+    const auto result = std::to_chars(acText, acText + sizeof(acText), nValue);
+    WriteAttributeText(strName, acText, static_cast<size_t>(result.ptr - acText));
+}
+
+void OrlFastXMLWriter::WriteAttribute(const std::string& strName, unsigned int nValue)
+{
+    char acText[16];
+    const auto result = std::to_chars(acText, acText + sizeof(acText), nValue);
+    WriteAttributeText(strName, acText, static_cast<size_t>(result.ptr - acText));
+}
+
+void OrlFastXMLWriter::WriteValue(const std::string& strText)
+{
+    if (!IsOpen())
+        return;
+    if (m_bTagOpen)
+    {
+        Write(">");
+        m_bTagOpen = false;
+    }
+    AppendEscaped(m_strBuffer, strText);
+    if (m_strBuffer.size() >= kFlushSize)
+        Flush();
+}
+
+void OrlFastXMLWriter::WriteValueInTag(const std::string& strName, const std::string& strText)
+{
+    StartTag(strName);
+    WriteValue(strText);
+    EndTag();
+}
+
+void OrlFastXMLWriter::EndTag()
+{
+    if (!IsOpen() || m_dqTags.empty())
+        return;
+    if (m_bTagOpen)
+        Write(" />\n");
+    else
+    {
+        if (m_bAfterEnd)
+            WriteIndent(m_dqTags.size() - 1);
+        Write("</");
+        Write(m_dqTags.back());
+        Write(">\n");
+    }
+    m_dqTags.pop_back();
+    m_bTagOpen = false;
+    m_bAfterEnd = true;
+}
+
+bool OrlFastXMLWriter::Close()
+{
+    if (!IsOpen())
+        return true;
+    while (!m_dqTags.empty())
+        EndTag();
+    Flush();
+    const bool bCommitted = m_pFile->Commit();
+    if (!bCommitted)
+        m_strLastError = m_pFile->GetError();
+    // Without a commit the temporary file goes away with the save file.
+    m_pFile.reset();
+    m_strBuffer.clear();
+    m_bTagOpen = m_bAfterEnd = false;
+    return bCommitted;
+}
+
+bool OrlFastXMLWriter::IsOpen() const
+{
+    return m_pFile != nullptr;
+}
+
+const std::string& OrlFastXMLWriter::GetLastError() const
+{
+    return m_strLastError;
+}
+
+std::string OrlFastXMLWriter::EscapeXMLChars(const std::string& strText)
+{
+    std::string strOut;
+    strOut.reserve(strText.size());
+    AppendEscaped(strOut, strText);
+    return strOut;
+}
+
+void OrlFastXMLWriter::Write(const char* pText, size_t nLength)
+{
+    m_strBuffer.append(pText, nLength);
+    if (m_strBuffer.size() >= kFlushSize)
+        Flush();
+}
+
+void OrlFastXMLWriter::Write(const char* pText)
+{
+    Write(pText, std::strlen(pText));
+}
+
+void OrlFastXMLWriter::Write(const std::string& strText)
+{
+    Write(strText.data(), strText.size());
+}
+
+void OrlFastXMLWriter::WriteIndent(size_t nDepth)
+{
+    m_strBuffer.append(nDepth, '\t');
+}
+
+void OrlFastXMLWriter::WriteAttributeText(const std::string& strName, const char* pText, size_t nLength)
+{
+    if (!IsOpen())
+        return;
+    Write(" ");
+    Write(strName);
+    Write("=\"");
+    Write(pText, nLength);
+    Write("\"");
+}
+
+void OrlFastXMLWriter::Flush()
+{
+    m_pFile->Write(m_strBuffer.data(), m_strBuffer.size());
+    m_strBuffer.clear();
+}

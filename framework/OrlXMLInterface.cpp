@@ -1,0 +1,996 @@
+#include "framework/OrlXMLInterface.h"
+
+#include "framework/OrlSaveFile.h"
+
+#include <pugixml.hpp>
+#include <zlib.h>
+
+#ifdef _WIN32
+#include <QString>
+#endif
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace
+{
+// Text from this marker on is not part of the document (see DocumentExtent).
+constexpr std::string_view kEndMarker("DVR 06.0.0");
+constexpr unsigned kReadChunk = 0x20000;
+constexpr unsigned kWriteChunk = 0x10000;
+
+constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+constexpr unsigned char kNotBase64 = 0xFF;
+
+// The value of every byte as a Base64 digit: '=' counts as 0, bytes outside the alphabet are kNotBase64.
+constexpr std::array<unsigned char, 256> MakeBase64Values()
+{
+    std::array<unsigned char, 256> aValues{};
+    for (auto& nValue : aValues)
+        nValue = kNotBase64;
+    for (unsigned i = 0; i < 64; ++i)
+        aValues[static_cast<unsigned char>(kBase64Alphabet[i])] = static_cast<unsigned char>(i);
+    aValues['='] = 0;
+    return aValues;
+}
+constexpr std::array<unsigned char, 256> kBase64Values = MakeBase64Values();
+
+bool DecodeBase64(const char* pText, size_t nLength, char* pBuffer, size_t nSize)
+{
+    if (nLength * 6 / 8 < nSize)
+        return false;
+    auto* pOut = reinterpret_cast<unsigned char*>(pBuffer);
+    auto* pIn = reinterpret_cast<const unsigned char*>(pText);
+    std::fill(pOut, pOut + nSize, 0);
+    size_t nOut = 0;
+    // Four digits give three bytes; a group with a character outside the alphabet is left to the loop
+    // below, which keeps the bits before that character.
+    for (; nOut + 3 <= nSize; nOut += 3, pIn += 4)
+    {
+        const uint32_t a = kBase64Values[pIn[0]], b = kBase64Values[pIn[1]];
+        const uint32_t c = kBase64Values[pIn[2]], d = kBase64Values[pIn[3]];
+        if ((a | b | c | d) & 0x80)
+            break;
+        const uint32_t nGroup = a << 18 | b << 12 | c << 6 | d;
+        pOut[nOut] = static_cast<unsigned char>(nGroup >> 16);
+        pOut[nOut + 1] = static_cast<unsigned char>(nGroup >> 8);
+        pOut[nOut + 2] = static_cast<unsigned char>(nGroup);
+    }
+    uint32_t nBits = 0;
+    int nBitCount = 0;
+    while (nOut < nSize)
+    {
+        const uint32_t nDigit = kBase64Values[*pIn++];
+        if (nDigit == kNotBase64)
+        {
+            if (nBitCount > 0)
+                pOut[nOut] = static_cast<unsigned char>(nBits << (8 - nBitCount));
+            return false;
+        }
+        nBits = nBits << 6 | nDigit;
+        nBitCount += 6;
+        if (nBitCount >= 8)
+        {
+            nBitCount -= 8;
+            pOut[nOut++] = static_cast<unsigned char>(nBits >> nBitCount);
+            nBits &= (1u << nBitCount) - 1;
+        }
+    }
+    return true;
+}
+
+// Numbers as text with '.' whatever the locale: printf's "%.*g" forms, and strtod's reading rules (the
+// rules of pugixml's conversions) without the locale.
+struct NumberText
+{
+    char m_acText[40];
+};
+
+NumberText FormatNumber(double dValue, int nPrecision)
+{
+    NumberText text;
+    const auto result = std::to_chars(text.m_acText, text.m_acText + sizeof(text.m_acText) - 1, dValue,
+                                      std::chars_format::general, nPrecision);
+    *result.ptr = '\0';
+    return text;
+}
+
+NumberText FormatNumber(int nValue)
+{
+    NumberText text;
+    *std::to_chars(text.m_acText, text.m_acText + sizeof(text.m_acText) - 1, nValue).ptr = '\0';
+    return text;
+}
+
+bool IsDigit(char c, bool bHex)
+{
+    return (c >= '0' && c <= '9') || (bHex && ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')));
+}
+
+// Whether a number that does not fit a double is too large rather than too small: its digits and
+// exponent put it above 1 or below.
+bool IsTooLarge(const char* pBegin, const char* pEnd, bool bHex)
+{
+    const char* p = pBegin;
+    while (p < pEnd && *p == '0')
+        ++p;
+    long nLeadingDigits = 0;
+    for (; p < pEnd && IsDigit(*p, bHex); ++p)
+        ++nLeadingDigits;
+    long nZerosAfterPoint = 0;
+    if (nLeadingDigits == 0 && p < pEnd && *p == '.')
+        for (++p; p < pEnd && *p == '0'; ++p)
+            ++nZerosAfterPoint;
+    long nExponent = 0;
+    const char* pExponent = std::find_if(
+        pBegin, pEnd, [bHex](char c) { return bHex ? (c == 'p' || c == 'P') : (c == 'e' || c == 'E'); });
+    if (pExponent < pEnd)
+    {
+        const char* q = pExponent + 1;
+        const bool bNegative = q < pEnd && *q == '-';
+        if (q < pEnd && (*q == '-' || *q == '+'))
+            ++q;
+        for (; q < pEnd && IsDigit(*q, false); ++q)
+            nExponent = std::min(nExponent * 10 + (*q - '0'), 100000000L);
+        if (bNegative)
+            nExponent = -nExponent;
+    }
+    const long nDigitScale = bHex ? 4 : 1;
+    return nExponent + nDigitScale * (nLeadingDigits > 0 ? nLeadingDigits : -nZerosAfterPoint) > 0;
+}
+
+double ParseDouble(const char* pText)
+{
+    const char* p = pText;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    const bool bNegative = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    if (*p == '-' || *p == '+')
+        return 0.0;
+    const char* pEnd = p + std::strlen(p);
+    const bool bHex = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
+    if (bHex)
+        p += 2;
+    double dValue = 0.0;
+    const auto result =
+        std::from_chars(p, pEnd, dValue, bHex ? std::chars_format::hex : std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range)
+        dValue = IsTooLarge(p, result.ptr, bHex) ? HUGE_VAL : 0.0;
+    else if (result.ec != std::errc())
+        dValue = 0.0;
+    return bNegative ? -dValue : dValue;
+}
+
+// A double rounded to the nearest float, with IEEE overflow to infinity.
+float ToFloat(double dValue)
+{
+    constexpr double dFloatMax = std::numeric_limits<float>::max();
+    constexpr double dRoundsToInfinity = 0x1.ffffffp+127; // the largest float plus half its last place
+    const double dMagnitude = std::fabs(dValue);
+    if (dMagnitude > dFloatMax)
+        return static_cast<float>(std::copysign(
+            dMagnitude >= dRoundsToInfinity ? std::numeric_limits<float>::infinity() : dFloatMax, dValue));
+    return static_cast<float>(dValue);
+}
+
+bool IsTrueText(const char* pText)
+{
+    constexpr char acTrue[] = "true";
+    for (size_t i = 0; i < 4; ++i)
+    {
+        const char c = pText[i];
+        if ((c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c) != acTrue[i])
+            return false;
+    }
+    return pText[4] == '\0';
+}
+
+const char* BoolText(bool bValue)
+{
+    return bValue ? "true" : "false";
+}
+
+// Where the text of a loaded file ends. The end marker counts outside the root element only, so that a
+// user's text holding it is kept; the text also ends at its first zero byte.
+class DocumentExtent
+{
+public:
+    DocumentExtent(const char* pData, size_t nSize) : m_pData(pData), m_nSize(nSize) {}
+
+    size_t Length() const
+    {
+        const std::string_view text(m_pData, m_nSize);
+        size_t nLength = text.find(kEndMarker);
+        if (nLength != std::string_view::npos)
+        {
+            size_t nRootBegin = std::string_view::npos;
+            const size_t nRootEnd = FindRootElement(nRootBegin);
+            // A marker before the root counts; one inside it does not.
+            if (nRootBegin != std::string_view::npos && nLength > nRootBegin)
+                nLength = nRootEnd == std::string_view::npos
+                              ? std::string_view::npos
+                              : text.find(kEndMarker, std::max(nLength, nRootEnd));
+        }
+        return std::min(text.substr(0, nLength).find('\0'), std::min(nLength, m_nSize));
+    }
+
+private:
+    // Finds where the first element of the document begins (npos when none does) and returns where it
+    // ends (past its end tag), npos when it does not end. Skips what pugixml skips: text, comments, CDATA,
+    // processing instructions, declarations, quoted attribute values.
+    size_t FindRootElement(size_t& nRootBegin) const
+    {
+        const std::string_view text(m_pData, m_nSize);
+        constexpr auto npos = std::string_view::npos;
+        int nDepth = 0;
+        size_t i = 0;
+        while ((i = text.find('<', i)) != npos)
+        {
+            const std::string_view rest = text.substr(i);
+            size_t nNext = npos;
+            if (rest.substr(0, 4) == "<!--")
+                nNext = Skip(text, i + 4, "-->");
+            else if (rest.substr(0, 9) == "<![CDATA[")
+                nNext = Skip(text, i + 9, "]]>");
+            else if (rest.substr(0, 2) == "<?")
+                nNext = Skip(text, i + 2, "?>");
+            else if (rest.substr(0, 2) == "<!")
+                nNext = SkipDeclaration(text, i + 2);
+            else if (rest.substr(0, 2) == "</")
+            {
+                nNext = Skip(text, i + 2, ">");
+                if (nNext != npos && --nDepth == 0)
+                    return nNext;
+            }
+            else
+            {
+                if (nRootBegin == npos)
+                    nRootBegin = i;
+                nNext = SkipTag(text, i + 1);
+                if (nNext != npos && text[nNext - 2] != '/')
+                    ++nDepth;
+                else if (nNext != npos && nDepth == 0)
+                    return nNext;
+            }
+            if (nNext == npos)
+                return npos;
+            i = nNext;
+        }
+        return npos;
+    }
+
+    static size_t Skip(std::string_view text, size_t nFrom, std::string_view end)
+    {
+        const size_t nAt = text.find(end, nFrom);
+        return nAt == std::string_view::npos ? nAt : nAt + end.size();
+    }
+
+    // A start tag: to past its '>', over quoted attribute values.
+    static size_t SkipTag(std::string_view text, size_t nFrom)
+    {
+        for (size_t i = nFrom; i < text.size(); ++i)
+        {
+            if (text[i] == '>')
+                return i + 1;
+            if (text[i] == '"' || text[i] == '\'')
+            {
+                i = text.find(text[i], i + 1);
+                if (i == std::string_view::npos)
+                    break;
+            }
+        }
+        return std::string_view::npos;
+    }
+
+    // <!DOCTYPE ...> with an internal subset in brackets.
+    static size_t SkipDeclaration(std::string_view text, size_t nFrom)
+    {
+        int nBrackets = 0;
+        for (size_t i = nFrom; i < text.size(); ++i)
+        {
+            const char c = text[i];
+            if (c == '"' || c == '\'')
+            {
+                i = text.find(c, i + 1);
+                if (i == std::string_view::npos)
+                    break;
+            }
+            else if (c == '[')
+                ++nBrackets;
+            else if (c == ']')
+                --nBrackets;
+            else if (c == '>' && nBrackets <= 0)
+                return i + 1;
+        }
+        return std::string_view::npos;
+    }
+
+    const char* m_pData;
+    size_t m_nSize;
+};
+
+class StringXmlWriter : public pugi::xml_writer
+{
+public:
+    void write(const void* pData, size_t nSize) override
+    {
+        m_strText.append(static_cast<const char*>(pData), nSize);
+    }
+
+    std::string m_strText;
+};
+
+// Sinks of the serialiser into a file being saved; a failed write stays with the file.
+class FileXmlWriter : public pugi::xml_writer
+{
+public:
+    explicit FileXmlWriter(OrlSaveFile& file) : m_file(file) {}
+
+    void write(const void* pData, size_t nSize) override
+    {
+        m_file.Write(static_cast<const char*>(pData), nSize);
+    }
+
+private:
+    OrlSaveFile& m_file;
+};
+
+class GzipXmlWriter : public pugi::xml_writer
+{
+public:
+    explicit GzipXmlWriter(OrlSaveFile& file) : m_file(file), m_vOut(kWriteChunk)
+    {
+        // The gzip wrapper (window bits 15 + 16) at zlib's default level, as gzopen's "wb" writes it.
+        m_bGood = deflateInit2(&m_stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8,
+                               Z_DEFAULT_STRATEGY) == Z_OK;
+        m_bStarted = m_bGood;
+    }
+
+    ~GzipXmlWriter() override
+    {
+        if (m_bStarted)
+            deflateEnd(&m_stream);
+    }
+
+    void write(const void* pData, size_t nSize) override
+    {
+        const auto* pBytes = static_cast<const Bytef*>(pData);
+        while (m_bGood && nSize > 0)
+        {
+            const uInt nPart = static_cast<uInt>(std::min<size_t>(nSize, std::numeric_limits<uInt>::max()));
+            m_stream.next_in = const_cast<Bytef*>(pBytes);
+            m_stream.avail_in = nPart;
+            Deflate(Z_NO_FLUSH);
+            pBytes += nPart;
+            nSize -= nPart;
+        }
+    }
+
+    // Ends the stream; true when every byte got written.
+    bool Finish()
+    {
+        if (m_bGood)
+            Deflate(Z_FINISH);
+        return m_bGood;
+    }
+
+private:
+    void Deflate(int nFlush)
+    {
+        int nResult = Z_OK;
+        do
+        {
+            m_stream.next_out = m_vOut.data();
+            m_stream.avail_out = static_cast<uInt>(m_vOut.size());
+            nResult = deflate(&m_stream, nFlush);
+            if (nResult == Z_STREAM_ERROR || !m_file.Write(reinterpret_cast<const char*>(m_vOut.data()),
+                                                           m_vOut.size() - m_stream.avail_out))
+            {
+                m_bGood = false;
+                return;
+            }
+        } while (m_stream.avail_out == 0 || (nFlush == Z_FINISH && nResult == Z_OK));
+        if (nFlush == Z_FINISH && nResult != Z_STREAM_END)
+            m_bGood = false;
+    }
+
+    OrlSaveFile& m_file;
+    std::vector<Bytef> m_vOut;
+    z_stream m_stream{};
+    bool m_bGood = false;
+    bool m_bStarted = false;
+};
+
+// The snapshot block: the text's size as 4 big-endian bytes, then the text as a zlib stream at the
+// default level (the layout of Qt's qCompress).
+std::vector<char> CompressSnapshot(const std::string& strText)
+{
+    if (strText.size() > std::numeric_limits<uint32_t>::max())
+        return {};
+    const uLong nTextSize = static_cast<uLong>(strText.size());
+    if (nTextSize == 0)
+        return std::vector<char>(4, '\0');
+    std::vector<char> vBlock(4 + compressBound(nTextSize));
+    for (int i = 0; i < 4; ++i)
+        vBlock[i] = static_cast<char>(nTextSize >> (24 - 8 * i));
+    uLongf nPacked = static_cast<uLongf>(vBlock.size() - 4);
+    if (compress2(reinterpret_cast<Bytef*>(vBlock.data() + 4), &nPacked,
+                  reinterpret_cast<const Bytef*>(strText.data()), nTextSize, Z_DEFAULT_COMPRESSION) != Z_OK)
+        return {};
+    vBlock.resize(4 + nPacked);
+    return vBlock;
+}
+
+// The stated size is only a hint: the output grows as the stream demands, and a damaged or truncated
+// stream gives false.
+bool ExpandSnapshot(const char* pData, size_t nSize, std::string& strText)
+{
+    strText.clear();
+    if (nSize < 4 || nSize - 4 > std::numeric_limits<uInt>::max())
+        return false;
+    const auto* pBytes = reinterpret_cast<const unsigned char*>(pData);
+    const size_t nStated =
+        size_t(pBytes[0]) << 24 | size_t(pBytes[1]) << 16 | size_t(pBytes[2]) << 8 | pBytes[3];
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return false;
+    stream.next_in = const_cast<Bytef*>(pBytes + 4);
+    stream.avail_in = static_cast<uInt>(nSize - 4);
+    // Deflate expands by at most about 1032 to 1: a damaged size field cannot make us allocate more.
+    strText.resize(std::max<size_t>(1, std::min(nStated, (nSize - 4) * 1032)));
+    size_t nDone = 0;
+    int nResult = Z_OK;
+    while (nResult == Z_OK)
+    {
+        if (nDone == strText.size())
+            strText.resize(strText.size() * 2);
+        stream.next_out = reinterpret_cast<Bytef*>(&strText[nDone]);
+        stream.avail_out =
+            static_cast<uInt>(std::min<size_t>(strText.size() - nDone, std::numeric_limits<uInt>::max()));
+        nResult = inflate(&stream, Z_NO_FLUSH);
+        nDone = reinterpret_cast<char*>(stream.next_out) - strText.data();
+    }
+    inflateEnd(&stream);
+    strText.resize(nDone);
+    return nResult == Z_STREAM_END;
+}
+
+bool MoveTo(pugi::xml_node& hCursor, const pugi::xml_node& hTarget)
+{
+    if (!hTarget)
+        return false;
+    hCursor = hTarget;
+    return true;
+}
+
+std::string Quoted(const std::string& strPath)
+{
+    return "\"" + strPath + "\"";
+}
+
+// Why reading a gzip-opened file failed, in words.
+std::string GzipFailure(gzFile pFile, const std::string& strPath)
+{
+    int nError = Z_OK;
+    std::string strMessage = gzerror(pFile, &nError);
+    if (nError == Z_BUF_ERROR)
+        return "the compressed data ends early (the file is truncated)";
+    // zlib's messages begin with the path.
+    const std::string strPrefix = strPath + ": ";
+    if (strMessage.compare(0, strPrefix.size(), strPrefix) == 0)
+        strMessage.erase(0, strPrefix.size());
+    return nError == Z_ERRNO ? strMessage : "the compressed data is damaged (" + strMessage + ")";
+}
+
+// Reads a plain or gzip-compressed file whole; false with a reason when it cannot be read completely.
+bool ReadWholeFile(const std::string& strPath, std::vector<char>& vData, std::string& strReason)
+{
+    errno = 0;
+#ifdef _WIN32
+    gzFile pFile = gzopen_w(QString::fromStdString(strPath).toStdWString().c_str(), "rb");
+#else
+    gzFile pFile = gzopen(strPath.c_str(), "rb");
+#endif
+    if (!pFile)
+    {
+        strReason = errno ? std::generic_category().message(errno) : "it cannot be opened";
+        return false;
+    }
+    gzbuffer(pFile, kReadChunk);
+    int nRead = 0;
+    do
+    {
+        const size_t nOld = vData.size();
+        vData.resize(nOld + kReadChunk);
+        nRead = gzread(pFile, vData.data() + nOld, kReadChunk);
+        vData.resize(nOld + static_cast<size_t>(std::max(nRead, 0)));
+    } while (nRead == static_cast<int>(kReadChunk));
+    int nError = Z_OK;
+    gzerror(pFile, &nError);
+    if (nError != Z_OK)
+        strReason = GzipFailure(pFile, strPath);
+    const int nClosed = gzclose(pFile);
+    if (nError == Z_OK && nClosed != Z_OK)
+    {
+        nError = nClosed;
+        strReason = "it cannot be read to its end";
+    }
+    return nError == Z_OK;
+}
+} // namespace
+
+class OrlXMLInterfaceDef
+{
+public:
+    virtual ~OrlXMLInterfaceDef() = default;
+
+    bool IsValid() const { return static_cast<bool>(m_hRoot); }
+    pugi::xml_node EffectiveRoot() const { return m_hLockedRoot ? m_hLockedRoot : m_hRoot; }
+
+    void Close()
+    {
+        m_xmlDocument.reset();
+        m_hCursor = m_hRoot = m_hLockedRoot = pugi::xml_node();
+        m_vPositions.clear();
+    }
+
+    // The element that a write of a value appends, null when there is no document or the cursor is not
+    // an element.
+    pugi::xml_node AppendElement(const std::string& strName)
+    {
+        return IsValid() ? m_hCursor.append_child(strName.c_str()) : pugi::xml_node();
+    }
+
+    bool AppendValue(const std::string& strName, const char* pText)
+    {
+        pugi::xml_node hElement = AppendElement(strName);
+        return hElement && hElement.text().set(pText);
+    }
+
+    bool AppendAttribute(const std::string& strName, const char* pText)
+    {
+        if (!IsValid())
+            return false;
+        pugi::xml_attribute attribute = m_hCursor.append_attribute(strName.c_str());
+        return attribute && attribute.set_value(pText);
+    }
+
+    // The first child element of the cursor with that name; null when there is none.
+    pugi::xml_node Find(const std::string& strName) const
+    {
+        return IsValid() ? m_hCursor.child(strName.c_str()) : pugi::xml_node();
+    }
+
+    pugi::xml_attribute FindAttribute(const std::string& strName) const
+    {
+        return IsValid() ? m_hCursor.attribute(strName.c_str()) : pugi::xml_attribute();
+    }
+
+    std::string Serialise() const
+    {
+        StringXmlWriter writer;
+        m_xmlDocument.save(writer, "\t", pugi::format_default, pugi::encoding_auto);
+        return std::move(writer.m_strText);
+    }
+
+    // Takes the parse result: on success the document's root element becomes root and cursor, on failure
+    // the document is discarded and the reason kept.
+    bool Accept(const pugi::xml_parse_result& result, const std::string& strSource)
+    {
+        if (result)
+            m_hRoot = m_xmlDocument.document_element();
+        if (!result || !m_hRoot)
+        {
+            Close();
+            return Fail("Cannot read " + strSource + ": " + result.description() + " at byte " +
+                        std::to_string(result.offset));
+        }
+        m_hCursor = m_hRoot;
+        return true;
+    }
+
+    bool Fail(std::string strMessage)
+    {
+        m_strLastError = std::move(strMessage);
+        return false;
+    }
+
+    pugi::xml_node m_hCursor;
+    pugi::xml_document m_xmlDocument;
+    pugi::xml_node m_hRoot;
+    pugi::xml_node m_hLockedRoot;
+    std::vector<pugi::xml_node> m_vPositions;
+    std::string m_strLastError;
+};
+
+OrlXMLInterface::OrlXMLInterface() : m_pDef(std::make_unique<OrlXMLInterfaceDef>()) {}
+
+OrlXMLInterface::~OrlXMLInterface() = default;
+
+bool OrlXMLInterface::IsValid() const
+{
+    return m_pDef->IsValid();
+}
+
+bool OrlXMLInterface::MoveToRootNode()
+{
+    if (!IsValid())
+        return false;
+    m_pDef->m_hCursor = m_pDef->EffectiveRoot();
+    return true;
+}
+
+bool OrlXMLInterface::MoveToChildNode(const std::string& strName)
+{
+    const pugi::xml_node hChild = m_pDef->Find(strName);
+    if (!hChild)
+        return false;
+    m_pDef->m_hCursor = hChild;
+    return true;
+}
+
+bool OrlXMLInterface::MoveToFirstChildNode()
+{
+    return IsValid() && MoveTo(m_pDef->m_hCursor, m_pDef->m_hCursor.first_child());
+}
+
+bool OrlXMLInterface::MoveToNextSibling()
+{
+    return IsValid() && MoveTo(m_pDef->m_hCursor, m_pDef->m_hCursor.next_sibling());
+}
+
+bool OrlXMLInterface::MoveToPreviousSibling()
+{
+    return IsValid() && MoveTo(m_pDef->m_hCursor, m_pDef->m_hCursor.previous_sibling());
+}
+
+bool OrlXMLInterface::MoveToParent()
+{
+    if (!IsValid() || m_pDef->m_hCursor == m_pDef->EffectiveRoot())
+        return false;
+    const pugi::xml_node hParent = m_pDef->m_hCursor.parent();
+    // The document node above the root element is no place for the cursor.
+    return hParent.type() != pugi::node_document && MoveTo(m_pDef->m_hCursor, hParent);
+}
+
+bool OrlXMLInterface::AddChildNode(const std::string& strName)
+{
+    return static_cast<bool>(m_pDef->AppendElement(strName));
+}
+
+bool OrlXMLInterface::AddAndMoveToChildNode(const std::string& strName)
+{
+    return MoveTo(m_pDef->m_hCursor, m_pDef->AppendElement(strName));
+}
+
+std::string OrlXMLInterface::GetRootNodeName() const
+{
+    return IsValid() ? m_pDef->EffectiveRoot().name() : std::string();
+}
+
+std::string OrlXMLInterface::GetNodeName() const
+{
+    return IsValid() ? m_pDef->m_hCursor.name() : std::string();
+}
+
+std::string OrlXMLInterface::GetNodeContent() const
+{
+    return IsValid() ? m_pDef->m_hCursor.text().get() : std::string();
+}
+
+bool OrlXMLInterface::HasData(const std::string& strName) const
+{
+    return static_cast<bool>(m_pDef->Find(strName));
+}
+
+bool OrlXMLInterface::PushPosition()
+{
+    if (!IsValid())
+        return false;
+    m_pDef->m_vPositions.push_back(m_pDef->m_hCursor);
+    return true;
+}
+
+bool OrlXMLInterface::PopPosition()
+{
+    if (!IsValid() || m_pDef->m_vPositions.empty())
+        return false;
+    m_pDef->m_hCursor = m_pDef->m_vPositions.back();
+    m_pDef->m_vPositions.pop_back();
+    return true;
+}
+
+bool OrlXMLInterface::WriteBool(const std::string& strName, bool bValue)
+{
+    return m_pDef->AppendValue(strName, BoolText(bValue));
+}
+
+bool OrlXMLInterface::WriteInt(const std::string& strName, int nValue)
+{
+    return m_pDef->AppendValue(strName, FormatNumber(nValue).m_acText);
+}
+
+bool OrlXMLInterface::WriteChar(const std::string& strName, char cValue)
+{
+    const char acText[2] = {cValue, '\0'};
+    return m_pDef->AppendValue(strName, acText);
+}
+
+bool OrlXMLInterface::WriteFloat(const std::string& strName, float fValue)
+{
+    return m_pDef->AppendValue(strName, FormatNumber(fValue, 9).m_acText);
+}
+
+bool OrlXMLInterface::WriteDouble(const std::string& strName, double dValue)
+{
+    return m_pDef->AppendValue(strName, FormatNumber(dValue, 17).m_acText);
+}
+
+bool OrlXMLInterface::WriteString(const std::string& strName, const std::string& strValue)
+{
+    return m_pDef->AppendValue(strName, strValue.c_str());
+}
+
+bool OrlXMLInterface::ReadBool(const std::string& strName, bool bDefault) const
+{
+    const pugi::xml_node hElement = m_pDef->Find(strName);
+    return hElement ? IsTrueText(hElement.text().get()) : bDefault;
+}
+
+int OrlXMLInterface::ReadInt(const std::string& strName, int nDefault) const
+{
+    const pugi::xml_node hElement = m_pDef->Find(strName);
+    return hElement ? hElement.text().as_int(0) : nDefault;
+}
+
+char OrlXMLInterface::ReadChar(const std::string& strName, char cDefault) const
+{
+    const pugi::xml_node hElement = m_pDef->Find(strName);
+    const char* pText = hElement ? hElement.text().get() : "";
+    return *pText ? *pText : cDefault;
+}
+
+float OrlXMLInterface::ReadFloat(const std::string& strName, float fDefault) const
+{
+    const pugi::xml_node hElement = m_pDef->Find(strName);
+    return hElement ? ToFloat(ParseDouble(hElement.text().get())) : fDefault;
+}
+
+double OrlXMLInterface::ReadDouble(const std::string& strName, double dDefault) const
+{
+    const pugi::xml_node hElement = m_pDef->Find(strName);
+    return hElement ? ParseDouble(hElement.text().get()) : dDefault;
+}
+
+std::string OrlXMLInterface::ReadString(const std::string& strName, const std::string& strDefault) const
+{
+    const pugi::xml_node hElement = m_pDef->Find(strName);
+    return hElement ? hElement.text().get() : strDefault;
+}
+
+bool OrlXMLInterface::WriteStringAttribute(const std::string& strName, const std::string& strValue)
+{
+    return m_pDef->AppendAttribute(strName, strValue.c_str());
+}
+
+bool OrlXMLInterface::WriteFloatAttribute(const std::string& strName, float fValue)
+{
+    return m_pDef->AppendAttribute(strName, FormatNumber(fValue, 9).m_acText);
+}
+
+bool OrlXMLInterface::WriteIntAttribute(const std::string& strName, int nValue)
+{
+    return m_pDef->AppendAttribute(strName, FormatNumber(nValue).m_acText);
+}
+
+bool OrlXMLInterface::WriteBoolAttribute(const std::string& strName, bool bValue)
+{
+    return m_pDef->AppendAttribute(strName, BoolText(bValue));
+}
+
+std::string OrlXMLInterface::ReadStringAttribute(const std::string& strName,
+                                                 const std::string& strDefault) const
+{
+    const pugi::xml_attribute attribute = m_pDef->FindAttribute(strName);
+    return attribute ? attribute.value() : strDefault;
+}
+
+float OrlXMLInterface::ReadFloatAttribute(const std::string& strName, float fDefault) const
+{
+    const pugi::xml_attribute attribute = m_pDef->FindAttribute(strName);
+    return attribute ? ToFloat(ParseDouble(attribute.value())) : fDefault;
+}
+
+int OrlXMLInterface::ReadIntAttribute(const std::string& strName, int nDefault) const
+{
+    const pugi::xml_attribute attribute = m_pDef->FindAttribute(strName);
+    return attribute ? attribute.as_int(0) : nDefault;
+}
+
+bool OrlXMLInterface::ReadBoolAttribute(const std::string& strName, bool bDefault) const
+{
+    const pugi::xml_attribute attribute = m_pDef->FindAttribute(strName);
+    return attribute ? IsTrueText(attribute.value()) : bDefault;
+}
+
+bool OrlXMLInterface::WriteData(const std::string& strName, const char* pData, unsigned nSize)
+{
+    std::string strText;
+    Base64Encode(pData, nSize, strText);
+    return m_pDef->AppendValue(strName, strText.c_str());
+}
+
+bool OrlXMLInterface::ReadData(const std::string& strName, char* pBuffer, unsigned nSize) const
+{
+    const pugi::xml_node hElement = m_pDef->Find(strName);
+    const char* pText = hElement ? hElement.text().get() : "";
+    return *pText && DecodeBase64(pText, std::strlen(pText), pBuffer, nSize);
+}
+
+bool OrlXMLInterface::Base64Encode(const char* pData, unsigned nSize, std::string& strOut)
+{
+    const auto* pIn = reinterpret_cast<const unsigned char*>(pData);
+    strOut.resize((size_t(nSize) + 2) / 3 * 4);
+    char* pOut = strOut.data();
+    size_t i = 0;
+    for (; i + 3 <= nSize; i += 3, pOut += 4)
+    {
+        const uint32_t nGroup = uint32_t(pIn[i]) << 16 | uint32_t(pIn[i + 1]) << 8 | pIn[i + 2];
+        pOut[0] = kBase64Alphabet[nGroup >> 18];
+        pOut[1] = kBase64Alphabet[(nGroup >> 12) & 63];
+        pOut[2] = kBase64Alphabet[(nGroup >> 6) & 63];
+        pOut[3] = kBase64Alphabet[nGroup & 63];
+    }
+    if (i < nSize)
+    {
+        const bool bTwo = i + 2 == nSize;
+        const uint32_t nGroup = uint32_t(pIn[i]) << 16 | (bTwo ? uint32_t(pIn[i + 1]) << 8 : 0);
+        pOut[0] = kBase64Alphabet[nGroup >> 18];
+        pOut[1] = kBase64Alphabet[(nGroup >> 12) & 63];
+        pOut[2] = bTwo ? kBase64Alphabet[(nGroup >> 6) & 63] : '=';
+        pOut[3] = '=';
+    }
+    return true;
+}
+
+bool OrlXMLInterface::Base64Decode(const std::string& strText, char* pBuffer, unsigned nSize)
+{
+    return DecodeBase64(strText.data(), strText.size(), pBuffer, nSize);
+}
+
+void OrlMasterXMLInterface::NewData(const std::string& strRootName, const std::string& strComment)
+{
+    OrlXMLInterfaceDef& def = *m_pDef;
+    def.Close();
+    pugi::xml_node hDeclaration = def.m_xmlDocument.append_child(pugi::node_declaration);
+    hDeclaration.append_attribute("version").set_value("1.0");
+    hDeclaration.append_attribute("encoding").set_value("UTF-8");
+    hDeclaration.append_attribute("standalone").set_value("no");
+    if (!strComment.empty())
+        def.m_xmlDocument.append_child(pugi::node_comment).set_value(strComment.c_str());
+    def.m_hRoot = def.m_hCursor = def.m_xmlDocument.append_child(strRootName.c_str());
+}
+
+bool OrlMasterXMLInterface::LoadDataFromFile(const std::string& strPath)
+{
+    OrlXMLInterfaceDef& def = *m_pDef;
+    def.Close();
+    def.m_strLastError.clear();
+    std::vector<char> vData;
+    std::string strReason;
+    if (!ReadWholeFile(strPath, vData, strReason))
+        return def.Fail("Cannot read " + Quoted(strPath) + ": " + strReason);
+    if (vData.empty())
+        return def.Fail("Cannot read " + Quoted(strPath) + ": the file is empty");
+    const size_t nLength = DocumentExtent(vData.data(), vData.size()).Length();
+    if (nLength == 0)
+        return def.Fail("Cannot read " + Quoted(strPath) + ": the file holds no document");
+    return def.Accept(
+        def.m_xmlDocument.load_buffer(vData.data(), nLength, pugi::parse_default, pugi::encoding_utf8),
+        Quoted(strPath));
+}
+
+bool OrlMasterXMLInterface::LoadDataFromString(const std::string& strText)
+{
+    OrlXMLInterfaceDef& def = *m_pDef;
+    def.Close();
+    def.m_strLastError.clear();
+    return def.Accept(def.m_xmlDocument.load_string(strText.c_str(), pugi::parse_default), "the XML text");
+}
+
+bool OrlMasterXMLInterface::LoadDataFromMemory(const char* pData, unsigned nSize)
+{
+    OrlXMLInterfaceDef& def = *m_pDef;
+    def.Close();
+    def.m_strLastError.clear();
+    std::string strText;
+    if (!pData || !ExpandSnapshot(pData, nSize, strText) || strText.empty())
+        return def.Fail("Cannot read the document snapshot: the compressed block is damaged or empty");
+    return def.Accept(def.m_xmlDocument.load_string(strText.c_str(), pugi::parse_default),
+                      "the document snapshot");
+}
+
+bool OrlMasterXMLInterface::SaveDataToFile(const std::string& strPath, bool bGzip)
+{
+    OrlXMLInterfaceDef& def = *m_pDef;
+    def.m_strLastError.clear();
+    if (!IsValid())
+        return def.Fail("Cannot write " + Quoted(strPath) + ": there is no document");
+    OrlSaveFile file(strPath);
+    if (!file.Open(false))
+        return def.Fail(file.GetError());
+    bool bWritten = true;
+    if (bGzip)
+    {
+        GzipXmlWriter writer(file);
+        def.m_xmlDocument.save(writer, "\t", pugi::format_default, pugi::encoding_auto);
+        bWritten = writer.Finish();
+    }
+    else
+    {
+        FileXmlWriter writer(file);
+        def.m_xmlDocument.save(writer, "\t", pugi::format_default, pugi::encoding_auto);
+    }
+    // Without a commit the temporary file goes away and the target stays as it was.
+    return (bWritten && file.Commit()) || def.Fail(file.GetError());
+}
+
+std::string OrlMasterXMLInterface::SaveDataToString() const
+{
+    return IsValid() ? m_pDef->Serialise() : std::string();
+}
+
+char* OrlMasterXMLInterface::SaveDataToMemory(unsigned& nSize, bool) const
+{
+    nSize = 0;
+    const std::vector<char> vBlock = CompressSnapshot(m_pDef->Serialise());
+    if (vBlock.empty() || vBlock.size() > std::numeric_limits<unsigned>::max())
+        return nullptr;
+    char* pBlock = new char[vBlock.size()];
+    std::copy(vBlock.begin(), vBlock.end(), pBlock);
+    nSize = static_cast<unsigned>(vBlock.size());
+    return pBlock;
+}
+
+void OrlMasterXMLInterface::CloseData()
+{
+    m_pDef->Close();
+}
+
+bool OrlMasterXMLInterface::LockRoot()
+{
+    OrlXMLInterfaceDef& def = *m_pDef;
+    if (!IsValid() || def.m_hLockedRoot || def.m_hCursor.type() != pugi::node_element)
+        return false;
+    def.m_hLockedRoot = def.m_hCursor;
+    return true;
+}
+
+bool OrlMasterXMLInterface::UnlockRoot()
+{
+    OrlXMLInterfaceDef& def = *m_pDef;
+    if (!IsValid())
+        return false;
+    if (def.m_hLockedRoot)
+    {
+        def.m_hCursor = def.m_hLockedRoot;
+        def.m_hLockedRoot = pugi::xml_node();
+    }
+    return true;
+}
+
+const std::string& OrlMasterXMLInterface::GetLastError() const
+{
+    return m_pDef->m_strLastError;
+}

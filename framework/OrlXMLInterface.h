@@ -1,0 +1,143 @@
+#pragma once
+// Cursor-style access to one XML document: every document of the system (models, templates, undo
+// snapshots, presets, the XML pieces objects write) is written and read through this interface.
+//
+// An OrlXMLInterface holds one document and a cursor on one of its elements. Writers append child
+// elements under the cursor and step into and out of them; readers look up children of the cursor by
+// name and convert their text. Every value is one child element whose text is the value's text form:
+// booleans "true"/"false", floats with 9 significant digits, doubles with 17, binary blocks in Base64.
+// Numbers are converted with '.' as the decimal mark whatever the process's locale. A read of a missing
+// element gives the caller's default; a present but empty one reads as 0, false or the empty string.
+//
+// OrlMasterXMLInterface adds the document operations (create, load, save, close, lock the root); code
+// that owns a document holds one, objects' Save and Load receive it as a plain OrlXMLInterface*.
+//
+// Files are read plain or gzip-compressed, recognised without a flag; text from the end marker
+// "DVR 06.0.0" on is ignored once the root element has ended. Saving writes a temporary file in the
+// target's folder and replaces the target only when everything was written.
+//
+// Nothing is printed and nothing is thrown: failures are false results or defaults. One interface
+// belongs to one thread at a time; different interfaces share nothing.
+
+#include <memory>
+#include <string>
+
+class OrlXMLInterfaceDef;
+
+class OrlXMLInterface
+{
+public:
+    OrlXMLInterface();
+    virtual ~OrlXMLInterface();
+    OrlXMLInterface(const OrlXMLInterface&) = delete;
+    OrlXMLInterface& operator=(const OrlXMLInterface&) = delete;
+
+    // True while the interface holds a document.
+    bool IsValid() const;
+
+    // Cursor moves; each returns true when the cursor moved. The effective root is the locked root
+    // while one is locked, else the document's root element.
+    bool MoveToRootNode();
+    bool MoveToChildNode(const std::string& strName);
+    // The first child of any kind: for an element holding text that is its text node (empty name).
+    bool MoveToFirstChildNode();
+    bool MoveToNextSibling();
+    bool MoveToPreviousSibling();
+    // False, without moving, at the effective root and at the top of the document.
+    bool MoveToParent();
+    bool AddChildNode(const std::string& strName);
+    bool AddAndMoveToChildNode(const std::string& strName);
+
+    std::string GetRootNodeName() const;
+    std::string GetNodeName() const;
+    // An element's first text or CDATA child; a text node's own text.
+    std::string GetNodeContent() const;
+    bool HasData(const std::string& strName) const;
+
+    bool PushPosition();
+    bool PopPosition();
+
+    // Values as child elements of the cursor: a write appends a new element (also when one of that name
+    // exists); a read takes the first element of that name, or the default when there is none.
+    bool WriteBool(const std::string& strName, bool bValue);
+    bool WriteInt(const std::string& strName, int nValue);
+    bool WriteChar(const std::string& strName, char cValue);
+    bool WriteFloat(const std::string& strName, float fValue);
+    bool WriteDouble(const std::string& strName, double dValue);
+    bool WriteString(const std::string& strName, const std::string& strValue);
+
+    // True only for the text "true" in any case.
+    bool ReadBool(const std::string& strName, bool bDefault) const;
+    int ReadInt(const std::string& strName, int nDefault) const;
+    // The first character of the text; the default also when the text is empty.
+    char ReadChar(const std::string& strName, char cDefault) const;
+    float ReadFloat(const std::string& strName, float fDefault) const;
+    double ReadDouble(const std::string& strName, double dDefault) const;
+    std::string ReadString(const std::string& strName, const std::string& strDefault) const;
+
+    // Attributes of the cursor's element, in the same text forms. Writing a name twice gives two
+    // attributes; reads take the first.
+    bool WriteStringAttribute(const std::string& strName, const std::string& strValue);
+    bool WriteFloatAttribute(const std::string& strName, float fValue);
+    bool WriteIntAttribute(const std::string& strName, int nValue);
+    bool WriteBoolAttribute(const std::string& strName, bool bValue);
+    std::string ReadStringAttribute(const std::string& strName, const std::string& strDefault) const;
+    float ReadFloatAttribute(const std::string& strName, float fDefault) const;
+    int ReadIntAttribute(const std::string& strName, int nDefault) const;
+    bool ReadBoolAttribute(const std::string& strName, bool bDefault) const;
+
+    // Binary blocks as Base64 text of a child element. The reader must know the size; false when the
+    // element is missing or empty, or the text does not hold that many valid bytes.
+    bool WriteData(const std::string& strName, const char* pData, unsigned nSize);
+    bool ReadData(const std::string& strName, char* pBuffer, unsigned nSize) const;
+
+    // Standard alphabet with '=' padding, no line breaks. Always true; strOut is replaced.
+    static bool Base64Encode(const char* pData, unsigned nSize, std::string& strOut);
+    // Decodes exactly nSize bytes from the first ceil(nSize * 8 / 6) characters ('=' counts as 0);
+    // characters after those are not examined. False, with the buffer untouched, when the text is too
+    // short; false at the first character outside the alphabet, with the bytes decoded so far kept.
+    static bool Base64Decode(const std::string& strText, char* pBuffer, unsigned nSize);
+
+    // Set by the document code while it saves in smart-save form; never read by the interface.
+    bool m_bSmartSave = false;
+
+protected:
+    std::unique_ptr<OrlXMLInterfaceDef> m_pDef;
+};
+
+class OrlMasterXMLInterface : public OrlXMLInterface
+{
+public:
+    // Replaces any document by one holding an XML declaration (version "1.0", encoding "UTF-8",
+    // standalone "no"), the comment when it is not empty, and the root element; the cursor is on it.
+    void NewData(const std::string& strRootName, const std::string& strComment);
+
+    // Loads a plain or gzip-compressed file. On failure the interface holds no document and
+    // GetLastError says why.
+    bool LoadDataFromFile(const std::string& strPath);
+    // Parses the text up to its first zero byte.
+    bool LoadDataFromString(const std::string& strText);
+    // Loads a block made by SaveDataToMemory (the uncompressed size as 4 big-endian bytes, then a zlib
+    // stream). The caller keeps the block.
+    bool LoadDataFromMemory(const char* pData, unsigned nSize);
+
+    // Writes the document, tab-indented, plain or gzip-compressed. The target is replaced only when
+    // every byte was written; on failure it is left as it was and GetLastError says why.
+    bool SaveDataToFile(const std::string& strPath, bool bGzip);
+    // The serialised document; empty when there is none.
+    std::string SaveDataToString() const;
+    // The serialised document compressed as LoadDataFromMemory reads it: a new[] array for the caller
+    // to delete[], with its size in nSize. The last argument is ignored: the block is always compressed.
+    char* SaveDataToMemory(unsigned& nSize, bool bCompress) const;
+
+    void CloseData();
+
+    // While a root is locked, MoveToRootNode goes to it, MoveToParent stops at it and GetRootNodeName
+    // names it. False when one is already locked.
+    bool LockRoot();
+    // Puts the cursor back on the locked element and releases the lock.
+    bool UnlockRoot();
+
+    // Why the last load or save failed; empty after a success.
+    const std::string& GetLastError() const;
+};

@@ -1,0 +1,933 @@
+#include "framework/OrlXMLInterface.h"
+
+#include "tests/framework/XmlTestSupport.h"
+#include "tests/support/CommaLocale.h"
+#include "tests/support/TempDir.h"
+
+#include <pugixml.hpp>
+#include <zlib.h>
+
+#include <QByteArray>
+
+#include <gmock/gmock.h>
+
+#include <array>
+#include <clocale>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <random>
+#include <vector>
+
+using testing::HasSubstr;
+
+namespace
+{
+const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"no\"?>\n";
+
+// A document with every kind of value, large enough to need several reads when loaded from a file.
+void WriteSampleDocument(OrlMasterXMLInterface& xml, int nItems)
+{
+    xml.NewData("Model", "sample document");
+    xml.WriteString("Name", "tree & <bush> \"quoted\" 'single' \xC3\xA4\xE2\x82\xAC");
+    xml.AddAndMoveToChildNode("Items");
+    xml.WriteIntAttribute("Count", nItems);
+    for (int i = 0; i < nItems; ++i)
+    {
+        xml.AddAndMoveToChildNode("Item");
+        xml.WriteFloatAttribute("Weight", 0.1f * static_cast<float>(i));
+        xml.WriteInt("Index", i);
+        xml.WriteDouble("Value", 1.0 / (i + 3));
+        xml.WriteBool("Even", i % 2 == 0);
+        const uint32_t anData[4] = {uint32_t(i), uint32_t(i) * 7919u, 0xFFFFFFFFu, 0x80u};
+        xml.WriteData("Data", reinterpret_cast<const char*>(anData), sizeof(anData));
+        xml.MoveToParent();
+    }
+    xml.MoveToRootNode();
+}
+
+// The text of /Root/<name> read with pugixml directly from serialised text.
+std::string ElementText(const std::string& strXml, const char* pName)
+{
+    pugi::xml_document document;
+    EXPECT_TRUE(document.load_string(strXml.c_str())) << strXml;
+    return document.document_element().child(pName).text().get();
+}
+
+std::string Serialised(const std::function<void(OrlMasterXMLInterface&)>& write)
+{
+    OrlMasterXMLInterface xml;
+    xml.NewData("Root", "");
+    write(xml);
+    return xml.SaveDataToString();
+}
+
+bool SameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof(a)) == 0;
+}
+
+bool SameBits(float a, float b)
+{
+    return std::memcmp(&a, &b, sizeof(a)) == 0;
+}
+} // namespace
+
+class XMLInterfaceTest : public testing::Test
+{
+protected:
+    // Loads text as a document with one root and gives the interface on the root.
+    OrlMasterXMLInterface& Load(const std::string& strXml)
+    {
+        EXPECT_TRUE(m_xml.LoadDataFromString(strXml)) << m_xml.GetLastError();
+        return m_xml;
+    }
+
+    OrlMasterXMLInterface m_xml;
+    dvtest::TempDir m_dir;
+};
+
+TEST_F(XMLInterfaceTest, NewDocumentSerialisesDeclarationCommentAndRoot)
+{
+    m_xml.NewData("Root", "");
+    EXPECT_TRUE(m_xml.IsValid());
+    EXPECT_EQ(m_xml.SaveDataToString(), kDeclaration + "<Root />\n");
+
+    m_xml.NewData("Doc", "made by a test");
+    m_xml.WriteInt("A", 1);
+    m_xml.AddAndMoveToChildNode("Group");
+    m_xml.AddChildNode("Empty");
+    EXPECT_EQ(m_xml.SaveDataToString(),
+              kDeclaration +
+                  "<!--made by a test-->\n<Doc>\n\t<A>1</A>\n\t<Group>\n\t\t<Empty />\n\t</Group>\n</Doc>\n");
+}
+
+TEST_F(XMLInterfaceTest, WritesValuesInTheirTextForms)
+{
+    struct Case
+    {
+        const char* pWhat;
+        std::function<void(OrlMasterXMLInterface&)> write;
+        std::string strText;
+    };
+    const Case aCases[] = {
+        {"float 0.1", [](auto& x) { x.WriteFloat("V", 0.1f); }, "0.100000001"},
+        {"float 1", [](auto& x) { x.WriteFloat("V", 1.0f); }, "1"},
+        {"float -0", [](auto& x) { x.WriteFloat("V", -0.0f); }, "-0"},
+        {"float smallest", [](auto& x) { x.WriteFloat("V", std::numeric_limits<float>::denorm_min()); },
+         "1.40129846e-45"},
+        {"float largest", [](auto& x) { x.WriteFloat("V", std::numeric_limits<float>::max()); },
+         "3.40282347e+38"},
+        {"double 0.1", [](auto& x) { x.WriteDouble("V", 0.1); }, "0.10000000000000001"},
+        {"double 1e300", [](auto& x) { x.WriteDouble("V", 1e300); }, "1.0000000000000001e+300"},
+        {"double 2.5", [](auto& x) { x.WriteDouble("V", 2.5); }, "2.5"},
+        {"bool true", [](auto& x) { x.WriteBool("V", true); }, "true"},
+        {"bool false", [](auto& x) { x.WriteBool("V", false); }, "false"},
+        {"int -7", [](auto& x) { x.WriteInt("V", -7); }, "-7"},
+        {"int min", [](auto& x) { x.WriteInt("V", std::numeric_limits<int>::min()); }, "-2147483648"},
+        {"char", [](auto& x) { x.WriteChar("V", '&'); }, "&"},
+        {"string", [](auto& x) { x.WriteString("V", " a<b & \"c\" 'd'\n"); }, " a<b & \"c\" 'd'\n"},
+    };
+    for (const Case& c : aCases)
+        EXPECT_EQ(ElementText(Serialised(c.write), "V"), c.strText) << c.pWhat;
+}
+
+TEST_F(XMLInterfaceTest, NumberTextsMatchPrintf)
+{
+    std::mt19937 random(7);
+    std::uniform_int_distribution<uint64_t> bits;
+    for (int i = 0; i < 2000; ++i)
+    {
+        const uint64_t nBits = bits(random);
+        double dValue;
+        std::memcpy(&dValue, &nBits, sizeof(dValue));
+        float fValue;
+        const uint32_t nFloatBits = static_cast<uint32_t>(nBits >> 32);
+        std::memcpy(&fValue, &nFloatBits, sizeof(fValue));
+        if (std::isnan(dValue) || std::isnan(fValue))
+            continue;
+        char acDouble[64], acFloat[64];
+        std::snprintf(acDouble, sizeof(acDouble), "%.17g", dValue);
+        std::snprintf(acFloat, sizeof(acFloat), "%.9g", static_cast<double>(fValue));
+        const std::string strXml = Serialised(
+            [&](auto& x)
+            {
+                x.WriteDouble("D", dValue);
+                x.WriteFloat("F", fValue);
+            });
+        ASSERT_EQ(ElementText(strXml, "D"), acDouble);
+        ASSERT_EQ(ElementText(strXml, "F"), acFloat);
+    }
+}
+
+TEST_F(XMLInterfaceTest, NumbersRoundTripExactly)
+{
+    std::vector<double> vDoubles = {0.0,
+                                    -0.0,
+                                    0.1,
+                                    1.0 / 3.0,
+                                    std::numeric_limits<double>::max(),
+                                    std::numeric_limits<double>::lowest(),
+                                    std::numeric_limits<double>::min(),
+                                    std::numeric_limits<double>::denorm_min(),
+                                    std::numeric_limits<double>::epsilon(),
+                                    std::numeric_limits<double>::infinity(),
+                                    -std::numeric_limits<double>::infinity()};
+    std::vector<float> vFloats = {0.0f,
+                                  -0.0f,
+                                  0.1f,
+                                  16777217.0f,
+                                  std::numeric_limits<float>::max(),
+                                  std::numeric_limits<float>::lowest(),
+                                  std::numeric_limits<float>::min(),
+                                  std::numeric_limits<float>::denorm_min(),
+                                  std::numeric_limits<float>::infinity()};
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 500; ++i)
+    {
+        const uint64_t nBits = random();
+        double dValue;
+        std::memcpy(&dValue, &nBits, sizeof(dValue));
+        float fValue;
+        const uint32_t nFloatBits = static_cast<uint32_t>(nBits);
+        std::memcpy(&fValue, &nFloatBits, sizeof(fValue));
+        if (!std::isnan(dValue))
+            vDoubles.push_back(dValue);
+        if (!std::isnan(fValue))
+            vFloats.push_back(fValue);
+    }
+    m_xml.NewData("Root", "");
+    for (double dValue : vDoubles)
+        m_xml.WriteDouble("D", dValue);
+    for (float fValue : vFloats)
+    {
+        m_xml.WriteFloat("F", fValue);
+        m_xml.AddAndMoveToChildNode("A");
+        m_xml.WriteFloatAttribute("F", fValue);
+        m_xml.MoveToParent();
+    }
+
+    OrlMasterXMLInterface copy;
+    ASSERT_TRUE(copy.LoadDataFromString(m_xml.SaveDataToString()));
+    ASSERT_TRUE(copy.MoveToFirstChildNode());
+    for (double dValue : vDoubles)
+    {
+        EXPECT_EQ(copy.GetNodeName(), "D");
+        EXPECT_TRUE(SameBits(std::strtod(copy.GetNodeContent().c_str(), nullptr), dValue));
+        // ReadDouble reads the first element of a name: check it on a document of one element.
+        OrlMasterXMLInterface single;
+        single.NewData("Root", "");
+        single.WriteDouble("D", dValue);
+        ASSERT_TRUE(single.LoadDataFromString(single.SaveDataToString()));
+        EXPECT_TRUE(SameBits(single.ReadDouble("D", 5.0), dValue)) << dValue;
+        copy.MoveToNextSibling();
+    }
+    for (float fValue : vFloats)
+    {
+        EXPECT_EQ(copy.GetNodeName(), "F");
+        EXPECT_TRUE(SameBits(std::strtof(copy.GetNodeContent().c_str(), nullptr), fValue));
+        copy.MoveToNextSibling();
+        EXPECT_TRUE(SameBits(copy.ReadFloatAttribute("F", 5.0f), fValue)) << fValue;
+        copy.MoveToNextSibling();
+    }
+}
+
+TEST_F(XMLInterfaceTest, ReadsNumbersByStrtodRules)
+{
+    ASSERT_STREQ(std::localeconv()->decimal_point, ".") << "strtod is the reference";
+    const char* apTexts[] = {"1.5",
+                             " \t\n1.25",
+                             "+3",
+                             "-4e2",
+                             "1.5abc",
+                             "abc",
+                             "",
+                             ".5",
+                             "5.",
+                             "e5",
+                             "1e",
+                             "1e+",
+                             "0x10",
+                             "0X1.8p1",
+                             "-0x",
+                             "0xg",
+                             "inf",
+                             "-Infinity",
+                             "nan",
+                             "+-1",
+                             "--1",
+                             "1e400",
+                             "-1e400",
+                             "1e-400",
+                             "1e-310",
+                             "0.000000000000000000001e330",
+                             "1e39",
+                             "-1e39",
+                             "3.4028235e38",
+                             "3.40282357e38",
+                             "1e-46",
+                             "0x1p-1080",
+                             "0x1p1030",
+                             "000000000000000000000000000000000000001"};
+    for (const char* pText : apTexts)
+    {
+        Load("<Root><V>" + std::string(pText) + "</V></Root>");
+        const double dExpected = std::strtod(pText, nullptr);
+        const double dRead = m_xml.ReadDouble("V", 99.0);
+        EXPECT_TRUE(SameBits(dRead, dExpected) || (std::isnan(dRead) && std::isnan(dExpected)))
+            << "'" << pText << "' read " << dRead << ", strtod " << dExpected;
+        const float fExpected = std::strtof(pText, nullptr);
+        const float fRead = m_xml.ReadFloat("V", 99.0f);
+        EXPECT_TRUE(SameBits(fRead, fExpected) || (std::isnan(fRead) && std::isnan(fExpected)))
+            << "'" << pText << "' read " << fRead << ", strtod " << fExpected;
+    }
+
+    const std::pair<const char*, int> aIntegers[] = {
+        {"12", 12}, {" -3", -3}, {"+4", 4}, {"0x1F", 31},
+        {"7.9", 7}, {"abc", 0},  {"", 0},   {"99999999999", 2147483647}};
+    for (const auto& [pText, nExpected] : aIntegers)
+    {
+        Load("<Root><V>" + std::string(pText) + "</V></Root>");
+        EXPECT_EQ(m_xml.ReadInt("V", 99), nExpected) << pText;
+    }
+}
+
+TEST_F(XMLInterfaceTest, NumbersIgnoreTheLocale)
+{
+    dvtest::ScopedCommaLocale locale;
+    if (!locale.IsActive())
+        GTEST_SKIP() << "no locale with a decimal comma can be set here";
+    char acProbe[16];
+    std::snprintf(acProbe, sizeof(acProbe), "%g", 0.5);
+    ASSERT_STREQ(acProbe, "0,5");
+
+    m_xml.NewData("Root", "");
+    m_xml.WriteFloat("F", 0.1f);
+    m_xml.WriteDouble("D", 1.25);
+    m_xml.WriteFloatAttribute("A", 2.5f);
+    const std::string strXml = m_xml.SaveDataToString();
+    EXPECT_EQ(ElementText(strXml, "F"), "0.100000001");
+    EXPECT_EQ(ElementText(strXml, "D"), "1.25");
+    EXPECT_THAT(strXml, HasSubstr("A=\"2.5\""));
+
+    Load(strXml);
+    EXPECT_EQ(m_xml.ReadFloat("F", 0.0f), 0.1f);
+    EXPECT_EQ(m_xml.ReadDouble("D", 0.0), 1.25);
+    EXPECT_EQ(m_xml.ReadFloatAttribute("A", 0.0f), 2.5f);
+    // A comma is not a decimal mark in documents.
+    Load("<Root><V>1,5</V></Root>");
+    EXPECT_EQ(m_xml.ReadDouble("V", 0.0), 1.0);
+}
+
+TEST_F(XMLInterfaceTest, ReadsBooleansAsTrueInAnyCaseOnly)
+{
+    const std::pair<const char*, bool> aCases[] = {{"true", true}, {"TRUE", true},    {"True", true},
+                                                   {"tRuE", true}, {"1", false},      {"yes", false},
+                                                   {"", false},    {"truely", false}, {" true", false}};
+    for (const auto& [pText, bExpected] : aCases)
+    {
+        Load("<Root b=\"" + std::string(pText) + "\"><V>" + pText + "</V></Root>");
+        EXPECT_EQ(m_xml.ReadBool("V", !bExpected), bExpected) << pText;
+        EXPECT_EQ(m_xml.ReadBoolAttribute("b", !bExpected), bExpected) << pText;
+    }
+    EXPECT_TRUE(m_xml.ReadBool("Missing", true));
+    EXPECT_FALSE(m_xml.ReadBool("Missing", false));
+}
+
+TEST_F(XMLInterfaceTest, DefaultsOnlyForMissingElementsAndAttributes)
+{
+    Load("<Root e=\"\"><E/><T>x</T></Root>");
+    EXPECT_EQ(m_xml.ReadFloat("Missing", 5.0f), 5.0f);
+    EXPECT_EQ(m_xml.ReadFloat("E", 5.0f), 0.0f);
+    EXPECT_EQ(m_xml.ReadDouble("Missing", 5.0), 5.0);
+    EXPECT_EQ(m_xml.ReadDouble("E", 5.0), 0.0);
+    EXPECT_EQ(m_xml.ReadInt("Missing", 5), 5);
+    EXPECT_EQ(m_xml.ReadInt("E", 5), 0);
+    EXPECT_EQ(m_xml.ReadString("Missing", "d"), "d");
+    EXPECT_EQ(m_xml.ReadString("E", "d"), "");
+    EXPECT_EQ(m_xml.ReadChar("Missing", 'd'), 'd');
+    EXPECT_EQ(m_xml.ReadChar("E", 'd'), 'd');
+    EXPECT_EQ(m_xml.ReadChar("T", 'd'), 'x');
+
+    EXPECT_EQ(m_xml.ReadFloatAttribute("missing", 5.0f), 5.0f);
+    EXPECT_EQ(m_xml.ReadFloatAttribute("e", 5.0f), 0.0f);
+    EXPECT_EQ(m_xml.ReadIntAttribute("missing", 5), 5);
+    EXPECT_EQ(m_xml.ReadIntAttribute("e", 5), 0);
+    EXPECT_EQ(m_xml.ReadStringAttribute("missing", "d"), "d");
+    EXPECT_EQ(m_xml.ReadStringAttribute("e", "d"), "");
+    EXPECT_FALSE(m_xml.ReadBoolAttribute("e", true));
+}
+
+TEST_F(XMLInterfaceTest, RepeatedWritesAppendAndReadsTakeTheFirst)
+{
+    m_xml.NewData("Root", "");
+    EXPECT_TRUE(m_xml.WriteInt("V", 1));
+    EXPECT_TRUE(m_xml.WriteInt("V", 2));
+    EXPECT_TRUE(m_xml.WriteStringAttribute("a", "first"));
+    EXPECT_TRUE(m_xml.WriteStringAttribute("a", "second"));
+    EXPECT_TRUE(m_xml.WriteIntAttribute("i", -3));
+    EXPECT_TRUE(m_xml.WriteBoolAttribute("b", true));
+    EXPECT_EQ(m_xml.SaveDataToString(),
+              kDeclaration +
+                  "<Root a=\"first\" a=\"second\" i=\"-3\" b=\"true\">\n\t<V>1</V>\n\t<V>2</V>\n</Root>\n");
+    EXPECT_EQ(m_xml.ReadInt("V", 0), 1);
+    EXPECT_EQ(m_xml.ReadStringAttribute("a", ""), "first");
+    EXPECT_EQ(m_xml.ReadIntAttribute("i", 0), -3);
+    EXPECT_TRUE(m_xml.ReadBoolAttribute("b", false));
+}
+
+TEST_F(XMLInterfaceTest, CursorWalksTheDocument)
+{
+    Load("<Root><A>text</A><B><C/></B><D/></Root>");
+    EXPECT_EQ(m_xml.GetRootNodeName(), "Root");
+    EXPECT_TRUE(m_xml.HasData("B"));
+    EXPECT_FALSE(m_xml.HasData("C"));
+    EXPECT_FALSE(m_xml.MoveToChildNode("C"));
+    EXPECT_EQ(m_xml.GetNodeName(), "Root");
+
+    ASSERT_TRUE(m_xml.MoveToChildNode("A"));
+    EXPECT_EQ(m_xml.GetNodeContent(), "text");
+    ASSERT_TRUE(m_xml.MoveToFirstChildNode());
+    EXPECT_EQ(m_xml.GetNodeName(), "");
+    EXPECT_EQ(m_xml.GetNodeContent(), "text");
+    EXPECT_FALSE(m_xml.MoveToFirstChildNode());
+    EXPECT_FALSE(m_xml.AddChildNode("X")) << "a text node has no children";
+    ASSERT_TRUE(m_xml.MoveToParent());
+    EXPECT_FALSE(m_xml.MoveToPreviousSibling());
+    ASSERT_TRUE(m_xml.MoveToNextSibling());
+    EXPECT_EQ(m_xml.GetNodeName(), "B");
+    EXPECT_EQ(m_xml.GetNodeContent(), "");
+    ASSERT_TRUE(m_xml.MoveToNextSibling());
+    EXPECT_EQ(m_xml.GetNodeName(), "D");
+    EXPECT_FALSE(m_xml.MoveToNextSibling());
+    ASSERT_TRUE(m_xml.MoveToPreviousSibling());
+    ASSERT_TRUE(m_xml.MoveToChildNode("C"));
+    ASSERT_TRUE(m_xml.MoveToParent());
+    ASSERT_TRUE(m_xml.MoveToParent());
+    EXPECT_EQ(m_xml.GetNodeName(), "Root");
+    EXPECT_FALSE(m_xml.MoveToParent());
+    EXPECT_EQ(m_xml.GetNodeName(), "Root");
+    // Beside the root there is nothing to walk to, and nothing above it.
+    EXPECT_FALSE(m_xml.MoveToNextSibling());
+    EXPECT_FALSE(m_xml.MoveToPreviousSibling());
+
+    ASSERT_TRUE(m_xml.AddAndMoveToChildNode("E"));
+    EXPECT_TRUE(m_xml.AddChildNode("F"));
+    EXPECT_EQ(m_xml.GetNodeName(), "E");
+    EXPECT_TRUE(m_xml.MoveToChildNode("F"));
+}
+
+TEST_F(XMLInterfaceTest, LockedRootConfinesTheCursor)
+{
+    Load("<Root><Object><Inner/></Object><Other/></Root>");
+    ASSERT_TRUE(m_xml.MoveToChildNode("Object"));
+    ASSERT_TRUE(m_xml.LockRoot());
+    EXPECT_FALSE(m_xml.LockRoot()) << "a second lock";
+    EXPECT_EQ(m_xml.GetRootNodeName(), "Object");
+    EXPECT_FALSE(m_xml.MoveToParent());
+    EXPECT_EQ(m_xml.GetNodeName(), "Object");
+
+    ASSERT_TRUE(m_xml.MoveToChildNode("Inner"));
+    ASSERT_TRUE(m_xml.MoveToRootNode());
+    EXPECT_EQ(m_xml.GetNodeName(), "Object");
+    ASSERT_TRUE(m_xml.MoveToChildNode("Inner"));
+    EXPECT_TRUE(m_xml.MoveToParent());
+    EXPECT_FALSE(m_xml.MoveToParent());
+    ASSERT_TRUE(m_xml.MoveToChildNode("Inner"));
+
+    EXPECT_TRUE(m_xml.UnlockRoot());
+    EXPECT_EQ(m_xml.GetNodeName(), "Object");
+    EXPECT_EQ(m_xml.GetRootNodeName(), "Root");
+    EXPECT_TRUE(m_xml.MoveToParent());
+    EXPECT_EQ(m_xml.GetNodeName(), "Root");
+    EXPECT_TRUE(m_xml.UnlockRoot()) << "nothing locked";
+    EXPECT_EQ(m_xml.GetNodeName(), "Root");
+}
+
+TEST_F(XMLInterfaceTest, PositionStackRestoresCursorsLastInFirstOut)
+{
+    Load("<Root><A><B/></A></Root>");
+    EXPECT_FALSE(m_xml.PopPosition());
+    EXPECT_TRUE(m_xml.PushPosition());
+    m_xml.MoveToChildNode("A");
+    EXPECT_TRUE(m_xml.PushPosition());
+    m_xml.MoveToChildNode("B");
+    EXPECT_TRUE(m_xml.PopPosition());
+    EXPECT_EQ(m_xml.GetNodeName(), "A");
+    EXPECT_TRUE(m_xml.PopPosition());
+    EXPECT_EQ(m_xml.GetNodeName(), "Root");
+    EXPECT_FALSE(m_xml.PopPosition());
+
+    m_xml.PushPosition();
+    m_xml.CloseData();
+    m_xml.NewData("Root", "");
+    EXPECT_FALSE(m_xml.PopPosition()) << "positions belong to the closed document";
+}
+
+TEST_F(XMLInterfaceTest, WithoutDocumentNothingActs)
+{
+    for (int nRound = 0; nRound < 2; ++nRound)
+    {
+        if (nRound == 1)
+        {
+            m_xml.NewData("Root", "");
+            m_xml.CloseData();
+        }
+        char acBuffer[4] = {1, 2, 3, 4};
+        EXPECT_FALSE(m_xml.IsValid());
+        EXPECT_FALSE(m_xml.MoveToRootNode());
+        EXPECT_FALSE(m_xml.MoveToChildNode("A"));
+        EXPECT_FALSE(m_xml.MoveToFirstChildNode());
+        EXPECT_FALSE(m_xml.MoveToNextSibling());
+        EXPECT_FALSE(m_xml.MoveToPreviousSibling());
+        EXPECT_FALSE(m_xml.MoveToParent());
+        EXPECT_FALSE(m_xml.AddChildNode("A"));
+        EXPECT_FALSE(m_xml.AddAndMoveToChildNode("A"));
+        EXPECT_FALSE(m_xml.HasData("A"));
+        EXPECT_FALSE(m_xml.PushPosition());
+        EXPECT_FALSE(m_xml.PopPosition());
+        EXPECT_FALSE(m_xml.LockRoot());
+        EXPECT_FALSE(m_xml.UnlockRoot());
+        EXPECT_FALSE(m_xml.WriteInt("A", 1));
+        EXPECT_FALSE(m_xml.WriteFloatAttribute("a", 1.0f));
+        EXPECT_FALSE(m_xml.WriteData("A", acBuffer, 4));
+        EXPECT_FALSE(m_xml.ReadData("A", acBuffer, 4));
+        EXPECT_EQ(acBuffer[0], 1);
+        EXPECT_EQ(m_xml.ReadInt("A", 9), 9);
+        EXPECT_EQ(m_xml.ReadStringAttribute("a", "d"), "d");
+        EXPECT_EQ(m_xml.GetRootNodeName(), "");
+        EXPECT_EQ(m_xml.GetNodeName(), "");
+        EXPECT_EQ(m_xml.GetNodeContent(), "");
+        EXPECT_EQ(m_xml.SaveDataToString(), "");
+        EXPECT_FALSE(m_xml.SaveDataToFile(m_dir.File("none.xml"), false));
+        EXPECT_FALSE(std::filesystem::exists(m_dir.File("none.xml")));
+    }
+}
+
+TEST(XMLInterfaceBase64, EncodesKnownVectors)
+{
+    const std::pair<std::string, std::string> aCases[] = {{"", ""},
+                                                          {"\x40", "QA=="},
+                                                          {"f", "Zg=="},
+                                                          {"fo", "Zm8="},
+                                                          {"foo", "Zm9v"},
+                                                          {"foob", "Zm9vYg=="},
+                                                          {"fooba", "Zm9vYmE="},
+                                                          {"foobar", "Zm9vYmFy"},
+                                                          {std::string("\0\0\0", 3), "AAAA"},
+                                                          {"\xFF\xFF\xFF", "////"},
+                                                          {"\xFB\xEF\xBE", "++++"}};
+    for (const auto& [strBytes, strText] : aCases)
+    {
+        std::string strOut = "stale";
+        EXPECT_TRUE(
+            OrlXMLInterface::Base64Encode(strBytes.data(), static_cast<unsigned>(strBytes.size()), strOut));
+        EXPECT_EQ(strOut, strText);
+        std::string strBack(strBytes.size(), '?');
+        EXPECT_TRUE(
+            OrlXMLInterface::Base64Decode(strText, strBack.data(), static_cast<unsigned>(strBack.size())));
+        EXPECT_EQ(strBack, strBytes);
+    }
+}
+
+TEST(XMLInterfaceBase64, UsesTheStandardAlphabetInOrder)
+{
+    const std::string strAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (unsigned nValue = 0; nValue < 64; ++nValue)
+    {
+        const char acByte[1] = {static_cast<char>(nValue << 2)};
+        std::string strText;
+        OrlXMLInterface::Base64Encode(acByte, 1, strText);
+        EXPECT_EQ(strText, std::string(1, strAlphabet[nValue]) + "A==");
+    }
+    // Every byte outside the alphabet and '=' stops a decode at once, with nothing decoded.
+    for (int nByte = 0; nByte < 256; ++nByte)
+    {
+        const char c = static_cast<char>(nByte);
+        const bool bDigit = strAlphabet.find(c) != std::string::npos || c == '=';
+        char acOut[3] = {1, 1, 1};
+        EXPECT_EQ(OrlXMLInterface::Base64Decode(std::string(1, c) + "AAA", acOut, 3), bDigit) << nByte;
+        if (!bDigit)
+        {
+            EXPECT_EQ(acOut[0], 0) << nByte;
+        }
+    }
+}
+
+TEST(XMLInterfaceBase64, AgreesWithQtOnRandomBlocks)
+{
+    std::mt19937 random(3);
+    for (unsigned nSize = 0; nSize < 300; ++nSize)
+    {
+        QByteArray bytes(static_cast<int>(nSize), '\0');
+        for (char& c : bytes)
+            c = static_cast<char>(random());
+        std::string strText;
+        OrlXMLInterface::Base64Encode(bytes.constData(), nSize, strText);
+        ASSERT_EQ(QByteArray::fromStdString(strText), bytes.toBase64());
+        QByteArray back(static_cast<int>(nSize), '\0');
+        ASSERT_TRUE(OrlXMLInterface::Base64Decode(strText, back.data(), nSize));
+        ASSERT_EQ(back, bytes);
+    }
+}
+
+TEST(XMLInterfaceBase64, DecodeExaminesOnlyTheCharactersItNeeds)
+{
+    char acTwo[2] = {7, 7};
+    EXPECT_FALSE(OrlXMLInterface::Base64Decode("QQ", acTwo, 2)) << "too short";
+    EXPECT_EQ(acTwo[0], 7) << "a too short text leaves the buffer untouched";
+
+    char acOne[1] = {7};
+    EXPECT_TRUE(OrlXMLInterface::Base64Decode("QQ==\n!! not base64", acOne, 1));
+    EXPECT_EQ(acOne[0], 'A');
+    EXPECT_TRUE(OrlXMLInterface::Base64Decode("QR", acOne, 1)) << "bits past the last byte are ignored";
+    EXPECT_EQ(acOne[0], 'A');
+
+    // '=' counts as a zero digit wherever it stands.
+    char acPadded[2] = {7, 7};
+    EXPECT_TRUE(OrlXMLInterface::Base64Decode("Q===", acPadded, 2));
+    EXPECT_EQ(acPadded[0], 0x40);
+    EXPECT_EQ(acPadded[1], 0);
+
+    // A line break among the needed characters fails, keeping what was decoded before it.
+    char acSix[6] = {7, 7, 7, 7, 7, 7};
+    EXPECT_FALSE(OrlXMLInterface::Base64Decode("Zm9v\nYmFy", acSix, 6));
+    EXPECT_EQ(std::string(acSix, 6), std::string("foo\0\0\0", 6));
+    char acThree[3] = {7, 7, 7};
+    EXPECT_FALSE(OrlXMLInterface::Base64Decode("Zm\xC3\xA4", acThree, 3));
+    EXPECT_EQ(std::string(acThree, 3), std::string("f`\0", 3)) << "the bits of 'm' are placed";
+    EXPECT_TRUE(OrlXMLInterface::Base64Decode("Zm9v\nYmFy", acThree, 3)) << "the line break is not needed";
+}
+
+TEST_F(XMLInterfaceTest, DataElementsHoldBase64)
+{
+    const char acOne[1] = {0x40};
+    const char acTwo[2] = {'\x12', '\xFE'};
+    char acSixteen[16];
+    for (int i = 0; i < 16; ++i)
+        acSixteen[i] = static_cast<char>(i * 37);
+    m_xml.NewData("Root", "");
+    m_xml.WriteData("One", acOne, 1);
+    m_xml.WriteData("Two", acTwo, 2);
+    m_xml.WriteData("Sixteen", acSixteen, 16);
+    m_xml.WriteData("Zero", acOne, 0);
+    const std::string strXml = m_xml.SaveDataToString();
+    EXPECT_EQ(ElementText(strXml, "One"), "QA==");
+    const std::string strTwo = ElementText(strXml, "Two");
+    EXPECT_EQ(strTwo.size(), 4u);
+    EXPECT_EQ(strTwo.find('='), 3u);
+    const std::string strSixteen = ElementText(strXml, "Sixteen");
+    EXPECT_EQ(strSixteen.size(), 24u);
+    EXPECT_EQ(strSixteen.substr(22), "==");
+    EXPECT_EQ(ElementText(strXml, "Zero"), "");
+
+    Load(strXml);
+    char acBack[16] = {};
+    EXPECT_TRUE(m_xml.ReadData("One", acBack, 1));
+    EXPECT_EQ(acBack[0], 0x40);
+    EXPECT_TRUE(m_xml.ReadData("Two", acBack, 2));
+    EXPECT_EQ(std::string(acBack, 2), std::string(acTwo, 2));
+    EXPECT_TRUE(m_xml.ReadData("Sixteen", acBack, 16));
+    EXPECT_EQ(std::string(acBack, 16), std::string(acSixteen, 16));
+    EXPECT_FALSE(m_xml.ReadData("Zero", acBack, 0)) << "empty text";
+    EXPECT_FALSE(m_xml.ReadData("Missing", acBack, 1));
+    EXPECT_FALSE(m_xml.ReadData("One", acBack, 4)) << "too short for the size";
+}
+
+TEST_F(XMLInterfaceTest, PlainAndGzipFilesReadAlike)
+{
+    // More than one 131072-byte read.
+    WriteSampleDocument(m_xml, 3000);
+    const std::string strText = m_xml.SaveDataToString();
+    ASSERT_GT(strText.size(), 3u * 131072u);
+    const std::string strPlain = m_dir.File("plain.xml");
+    const std::string strGzip = m_dir.File("packed.xml");
+    ASSERT_TRUE(m_xml.SaveDataToFile(strPlain, false)) << m_xml.GetLastError();
+    ASSERT_TRUE(m_xml.SaveDataToFile(strGzip, true)) << m_xml.GetLastError();
+    EXPECT_EQ(m_xml.GetLastError(), "");
+
+    // Read back by independent readers.
+    EXPECT_EQ(dvtest::ReadFile(strPlain), strText);
+    const std::string strPacked = dvtest::ReadFile(strGzip);
+    ASSERT_GE(strPacked.size(), 2u);
+    EXPECT_EQ(strPacked.substr(0, 2), "\x1F\x8B");
+    EXPECT_LT(strPacked.size(), strText.size() / 2);
+    bool bOk = false;
+    EXPECT_EQ(dvtest::GunzipFile(strGzip, bOk), strText);
+    EXPECT_TRUE(bOk);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(strPlain.c_str()));
+    EXPECT_EQ(document.document_element().child("Items").attribute("Count").as_int(), 3000);
+
+    for (const std::string& strPath : {strPlain, strGzip})
+    {
+        OrlMasterXMLInterface loaded;
+        ASSERT_TRUE(loaded.LoadDataFromFile(strPath)) << loaded.GetLastError();
+        EXPECT_EQ(loaded.GetRootNodeName(), "Model");
+        ASSERT_TRUE(loaded.MoveToChildNode("Items"));
+        EXPECT_EQ(loaded.ReadIntAttribute("Count", 0), 3000);
+        ASSERT_TRUE(loaded.MoveToFirstChildNode());
+        int nItems = 1;
+        while (loaded.MoveToNextSibling())
+            ++nItems;
+        EXPECT_EQ(nItems, 3000);
+        EXPECT_EQ(loaded.ReadDouble("Value", 0.0), 1.0 / 3002);
+        uint32_t anData[4] = {};
+        EXPECT_TRUE(loaded.ReadData("Data", reinterpret_cast<char*>(anData), sizeof(anData)));
+        EXPECT_EQ(anData[1], 2999u * 7919u);
+        loaded.MoveToRootNode();
+        EXPECT_EQ(loaded.ReadString("Name", ""), "tree & <bush> \"quoted\" 'single' \xC3\xA4\xE2\x82\xAC");
+        // The loader keeps no declaration or comment: pugixml writes its own declaration.
+        OrlMasterXMLInterface reference;
+        ASSERT_TRUE(reference.LoadDataFromString(strText));
+        EXPECT_EQ(loaded.SaveDataToString(), reference.SaveDataToString());
+    }
+}
+
+TEST_F(XMLInterfaceTest, SavingReplacesTheTargetAndLeavesNoTemporaryFile)
+{
+    const std::string strPath = m_dir.WriteFile("doc.xml", "old content");
+    m_xml.NewData("Root", "");
+    m_xml.WriteInt("A", 1);
+    for (bool bGzip : {false, true})
+    {
+        ASSERT_TRUE(m_xml.SaveDataToFile(strPath, bGzip)) << m_xml.GetLastError();
+        EXPECT_EQ(dvtest::ListFolder(m_dir.Path()), "doc.xml");
+        OrlMasterXMLInterface loaded;
+        ASSERT_TRUE(loaded.LoadDataFromFile(strPath));
+        EXPECT_EQ(loaded.ReadInt("A", 0), 1);
+    }
+}
+
+TEST_F(XMLInterfaceTest, FailedSaveKeepsTheOldFileAndSaysWhy)
+{
+    const std::string strOld = "<Old>precious</Old>";
+    const std::string strPath = m_dir.WriteFile("doc.xml", strOld);
+    // Past the limit within the last buffer, and past it long before the end.
+    for (int nItems : {30, 2000})
+    {
+        WriteSampleDocument(m_xml, nItems);
+        for (bool bGzip : {false, true})
+        {
+            dvtest::TempDir scratch;
+            ASSERT_TRUE(m_xml.SaveDataToFile(scratch.File("whole.xml"), bGzip));
+            const size_t nWhole = dvtest::ReadFile(scratch.File("whole.xml")).size();
+            {
+                dvtest::ScopedFileSizeLimit limit(nWhole / 2);
+                EXPECT_FALSE(m_xml.SaveDataToFile(strPath, bGzip))
+                    << "gzip " << bGzip << ", bytes " << nWhole;
+            }
+            EXPECT_EQ(m_xml.GetLastError(), "Cannot write \"" + strPath + "\": File too large");
+            EXPECT_EQ(dvtest::ReadFile(strPath), strOld);
+            EXPECT_EQ(dvtest::ListFolder(m_dir.Path()), "doc.xml");
+        }
+    }
+
+    const std::string strNowhere = m_dir.File("missing/doc.xml");
+    EXPECT_FALSE(m_xml.SaveDataToFile(strNowhere, false));
+    EXPECT_THAT(m_xml.GetLastError(), HasSubstr(strNowhere));
+    EXPECT_FALSE(m_xml.SaveDataToFile(m_dir.Path(), true)) << "a folder is no file";
+    EXPECT_TRUE(std::filesystem::is_directory(m_dir.Path()));
+}
+
+TEST_F(XMLInterfaceTest, EndMarkerCountsOnlyOutsideTheRootElement)
+{
+    const char acTail[] = "DVR 06.0.0\0\x01<binary>\xFF</x>";
+    const std::string strTail(acTail, sizeof(acTail) - 1);
+    struct Case
+    {
+        const char* pWhat;
+        std::string strFile;
+        bool bLoads;
+        std::string strText; // of the element T when it loads
+    };
+    const Case aCases[] = {
+        {"marker after the root", "<Root><T>kept</T></Root>\n" + strTail, true, "kept"},
+        {"marker right after the root", "<Root><T>kept</T></Root>" + strTail, true, "kept"},
+        {"no marker", "<Root><T>kept</T></Root>\n", true, "kept"},
+        {"marker at the start", strTail + "<Root><T>x</T></Root>", false, ""},
+        {"only the marker", "DVR 06.0.0", false, ""},
+        {"white space, then the marker", " \n" + strTail + "<Root><T>x</T></Root>", false, ""},
+        {"marker before the root", "<?xml version=\"1.0\"?>\nDVR 06.0.0<Root><T>x</T></Root>", false, ""},
+        {"marker in text", "<Root><T>a DVR 06.0.0 b</T></Root>", true, "a DVR 06.0.0 b"},
+        {"marker in text and after the root", "<Root><T>DVR 06.0.0</T></Root>" + strTail, true, "DVR 06.0.0"},
+        {"marker in an attribute, comment and CDATA",
+         "<Root a=\"DVR 06.0.0>\"><!-- DVR 06.0.0 --><T><![CDATA[DVR 06.0.0</T>]]></T></Root>" + strTail,
+         true, "DVR 06.0.0</T>"},
+        {"marker in an unfinished document", "<Root><T>DVR 06.0.0</T>", false, ""},
+        {"zero byte inside the root", std::string("<Root><T>x\0</T></Root>", 22), false, ""},
+    };
+    for (const Case& c : aCases)
+    {
+        for (bool bGzip : {false, true})
+        {
+            const std::string strPath = m_dir.WriteFile("marker.xml", c.strFile);
+            if (bGzip)
+            {
+                gzFile pFile = gzopen(strPath.c_str(), "wb");
+                gzwrite(pFile, c.strFile.data(), static_cast<unsigned>(c.strFile.size()));
+                gzclose(pFile);
+            }
+            EXPECT_EQ(m_xml.LoadDataFromFile(strPath), c.bLoads) << c.pWhat << " " << m_xml.GetLastError();
+            EXPECT_EQ(m_xml.IsValid(), c.bLoads) << c.pWhat;
+            if (c.bLoads)
+                EXPECT_EQ(m_xml.ReadString("T", ""), c.strText) << c.pWhat;
+            else
+                EXPECT_THAT(m_xml.GetLastError(), HasSubstr(strPath)) << c.pWhat;
+        }
+    }
+}
+
+TEST_F(XMLInterfaceTest, ManyMarkersInsideTextAreKept)
+{
+    std::string strText;
+    for (int i = 0; i < 200000; ++i)
+        strText += "DVR 06.0.0 ";
+    m_xml.NewData("Root", "");
+    m_xml.WriteString("T", strText);
+    m_xml.AddAndMoveToChildNode("Group");
+    m_xml.WriteStringAttribute("a", strText);
+    const std::string strPath = m_dir.WriteFile("many.xml", m_xml.SaveDataToString() + "DVR 06.0.0<<<\0");
+    ASSERT_TRUE(m_xml.LoadDataFromFile(strPath)) << m_xml.GetLastError();
+    EXPECT_EQ(m_xml.ReadString("T", ""), strText);
+    ASSERT_TRUE(m_xml.MoveToChildNode("Group"));
+    EXPECT_EQ(m_xml.ReadStringAttribute("a", ""), strText);
+}
+
+TEST_F(XMLInterfaceTest, BadFilesFailWithAClearMessage)
+{
+    std::string strGzip;
+    {
+        WriteSampleDocument(m_xml, 200);
+        ASSERT_TRUE(m_xml.SaveDataToFile(m_dir.File("whole.xml"), true));
+        strGzip = dvtest::ReadFile(m_dir.File("whole.xml"));
+    }
+    std::string strFlipped = strGzip;
+    for (size_t i = strFlipped.size() / 3; i < strFlipped.size() / 3 + 64; ++i)
+        strFlipped[i] = static_cast<char>(~strFlipped[i]);
+    std::string strGarbage(4096, '\0');
+    std::mt19937 random(5);
+    for (char& c : strGarbage)
+        c = static_cast<char>(random());
+
+    struct Case
+    {
+        const char* pWhat;
+        std::string strBytes;
+        const char* pReason;
+    };
+    const Case aCases[] = {
+        {"empty file", "", "empty"},
+        {"white space", " \n\t ", "No document element"},
+        {"unfinished element", "<Root><A>1</A>", "at byte"},
+        {"unfinished tag", "<Root><A", "at byte"},
+        {"not XML", "just some words", "No document element"},
+        {"zero byte first", std::string("\0<Root/>", 8), "no document"},
+        {"binary garbage", strGarbage, "Cannot read"},
+        {"gzip cut in half", strGzip.substr(0, strGzip.size() / 2), "truncated"},
+        {"gzip without its trailer", strGzip.substr(0, strGzip.size() - 8), "truncated"},
+        {"gzip damaged", strFlipped, "damaged"},
+        {"gzip header only", strGzip.substr(0, 10), "truncated"},
+    };
+    for (const Case& c : aCases)
+    {
+        m_xml.NewData("Previous", "");
+        const std::string strPath = m_dir.WriteFile("bad.xml", c.strBytes);
+        EXPECT_FALSE(m_xml.LoadDataFromFile(strPath)) << c.pWhat;
+        EXPECT_FALSE(m_xml.IsValid()) << c.pWhat;
+        EXPECT_THAT(m_xml.GetLastError(), HasSubstr("\"" + strPath + "\"")) << c.pWhat;
+        EXPECT_THAT(m_xml.GetLastError(), HasSubstr(c.pReason)) << c.pWhat;
+    }
+
+    EXPECT_FALSE(m_xml.LoadDataFromFile(m_dir.File("missing.xml")));
+    EXPECT_THAT(m_xml.GetLastError(), HasSubstr("No such file or directory"));
+    EXPECT_FALSE(m_xml.LoadDataFromFile(m_dir.Path()));
+    EXPECT_THAT(m_xml.GetLastError(), HasSubstr("directory"));
+
+    // A good load clears the message.
+    ASSERT_TRUE(m_xml.LoadDataFromFile(m_dir.File("whole.xml")));
+    EXPECT_EQ(m_xml.GetLastError(), "");
+}
+
+TEST_F(XMLInterfaceTest, ParseErrorsGiveDescriptionAndOffset)
+{
+    EXPECT_FALSE(m_xml.LoadDataFromString("<Root><A></B></Root>"));
+    EXPECT_EQ(m_xml.GetLastError(), "Cannot read the XML text: Start-end tags mismatch at byte 11");
+    const std::string strPath = m_dir.WriteFile("mismatch.xml", "<Root>\n<A x=1/></Root>");
+    EXPECT_FALSE(m_xml.LoadDataFromFile(strPath));
+    EXPECT_EQ(m_xml.GetLastError(),
+              "Cannot read \"" + strPath + "\": Error parsing element attribute at byte 12");
+}
+
+TEST_F(XMLInterfaceTest, SnapshotRoundTripsInQtsCompressedLayout)
+{
+    WriteSampleDocument(m_xml, 100);
+    const std::string strText = m_xml.SaveDataToString();
+    unsigned nSize = 1234;
+    std::unique_ptr<char[]> pBlock(m_xml.SaveDataToMemory(nSize, false));
+    ASSERT_NE(pBlock, nullptr);
+    ASSERT_GT(nSize, 4u);
+    const QByteArray block(pBlock.get(), static_cast<int>(nSize));
+    const auto* pBytes = reinterpret_cast<const unsigned char*>(pBlock.get());
+    EXPECT_EQ(uint32_t(pBytes[0]) << 24 | uint32_t(pBytes[1]) << 16 | uint32_t(pBytes[2]) << 8 | pBytes[3],
+              strText.size());
+    EXPECT_EQ(qUncompress(block).toStdString(), strText);
+    EXPECT_EQ(block, qCompress(QByteArray::fromStdString(strText)));
+
+    OrlMasterXMLInterface copy;
+    ASSERT_TRUE(copy.LoadDataFromMemory(pBlock.get(), nSize)) << copy.GetLastError();
+    OrlMasterXMLInterface reference;
+    ASSERT_TRUE(reference.LoadDataFromString(strText));
+    EXPECT_EQ(copy.SaveDataToString(), reference.SaveDataToString());
+
+    // A block made by Qt loads too.
+    const QByteArray fromQt = qCompress(QByteArray("<Root><A>5</A></Root>"), 9);
+    ASSERT_TRUE(copy.LoadDataFromMemory(fromQt.constData(), static_cast<unsigned>(fromQt.size())));
+    EXPECT_EQ(copy.ReadInt("A", 0), 5);
+}
+
+TEST_F(XMLInterfaceTest, DamagedSnapshotsFail)
+{
+    const QByteArray good = qCompress(QByteArray("<Root><A>5</A></Root>"));
+    QByteArray flipped = good;
+    for (int i = 6; i < flipped.size(); ++i)
+        flipped[i] = static_cast<char>(~flipped[i]);
+    QByteArray wrongSize = good;
+    wrongSize[0] = '\x7F';
+    const std::pair<const char*, QByteArray> aCases[] = {
+        {"nothing", QByteArray()},
+        {"three bytes", QByteArray("\0\0\1", 3)},
+        {"empty text", QByteArray(4, '\0')},
+        {"cut", good.left(good.size() - 3)},
+        {"damaged", flipped},
+        {"no stream", QByteArray("\0\0\0\x10", 4)},
+        {"not XML", qCompress(QByteArray("plain words"))},
+    };
+    for (const auto& [pWhat, block] : aCases)
+    {
+        m_xml.NewData("Previous", "");
+        EXPECT_FALSE(m_xml.LoadDataFromMemory(block.constData(), static_cast<unsigned>(block.size())))
+            << pWhat;
+        EXPECT_FALSE(m_xml.IsValid()) << pWhat;
+        EXPECT_THAT(m_xml.GetLastError(), HasSubstr("snapshot")) << pWhat;
+    }
+    EXPECT_FALSE(m_xml.LoadDataFromMemory(nullptr, 0));
+
+    // The stated size is a hint only, as for qUncompress.
+    ASSERT_TRUE(m_xml.LoadDataFromMemory(wrongSize.constData(), static_cast<unsigned>(wrongSize.size())));
+    EXPECT_EQ(m_xml.ReadInt("A", 0), 5);
+
+    // Without a document the snapshot holds only pugixml's declaration and does not load.
+    m_xml.CloseData();
+    unsigned nSize = 0;
+    std::unique_ptr<char[]> pBlock(m_xml.SaveDataToMemory(nSize, true));
+    ASSERT_NE(pBlock, nullptr);
+    EXPECT_EQ(qUncompress(QByteArray(pBlock.get(), static_cast<int>(nSize))), "<?xml version=\"1.0\"?>\n");
+    EXPECT_FALSE(m_xml.LoadDataFromMemory(pBlock.get(), nSize));
+}
