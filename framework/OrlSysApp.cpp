@@ -1,5 +1,7 @@
 #include "framework/OrlSysApp.h"
 
+#include "framework/OrlVector.h"
+
 #include <QCoreApplication>
 #include <QString>
 #include <QUuid>
@@ -93,6 +95,11 @@ void OrlSysApp::RedrawPropertyBars(bool, bool) {}
 OrlDisplaySystem* OrlSysApp::GetActiveDisplaySystem()
 {
     return nullptr;
+}
+
+OrlVec3 OrlSysApp::GetLookVector()
+{
+    return OrlVec3::kUnitY;
 }
 
 std::string OrlSysApp::GetExePath() const

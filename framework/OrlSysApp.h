@@ -23,6 +23,7 @@ class OrlDisplaySystem;
 class OrlProperty;
 class OrlPropertyContainer;
 class OrlSandboxIcon;
+class OrlVec3;
 
 class OrlSysApp
 {
@@ -68,6 +69,8 @@ public:
     virtual void RedrawPropertyBars(bool refill, bool immediate);
     // The display system of the active document window; null when there is none.
     virtual OrlDisplaySystem* GetActiveDisplaySystem();
+    // The viewing direction of the active document window's camera; (0, 1, 0) without one.
+    virtual OrlVec3 GetLookVector();
 
     // The folder of the running executable, without a trailing separator; empty when it cannot be
     // found.

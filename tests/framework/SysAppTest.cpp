@@ -1,5 +1,7 @@
 #include "framework/OrlSysApp.h"
 
+#include "framework/OrlVector.h"
+
 #include "framework/OrlVariant.h"
 
 #include "tests/support/TestSysApp.h"
@@ -130,6 +132,7 @@ TEST_F(SysAppTest, BaseServicesAreNeutral)
     EXPECT_FALSE(services.IsLoading());
     EXPECT_FALSE(services.IsUndoing());
     EXPECT_FALSE(services.IsGuiSuppressed());
+    EXPECT_EQ(services.GetLookVector(), OrlVec3(0, 1, 0));
     EXPECT_TRUE(dvtest::SysApp().Messages().empty());
 }
 
