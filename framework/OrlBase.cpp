@@ -1,7 +1,9 @@
 #include "framework/OrlBase.h"
 
+#include "framework/OrlPrimitives.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlVariant.h"
+#include "framework/OrlVector.h"
 
 #include <cstdarg>
 
@@ -94,7 +96,22 @@ std::string OrlSandboxIcon::GetIconDescription() const
     return std::string();
 }
 
+const OrlVec4& OrlSandboxIcon::GetIconColor() const
+{
+    return OrlVec4::kOne;
+}
+
+OrlBox2 OrlSandboxIcon::GetIconExtents() const
+{
+    return OrlBox2(OrlVec2::kZero, OrlVec2::kZero);
+}
+
 void OrlSandboxIcon::SetIconExtents(const OrlBox2&) {}
+
+OrlBox2 OrlSandboxIcon::GetTransformedIconExtents() const
+{
+    return OrlBox2();
+}
 
 void OrlSandboxIcon::Select(bool selected)
 {
@@ -125,6 +142,11 @@ const std::vector<std::string>& OrlSandboxIcon::GetCustomCommands() const
 }
 
 void OrlSandboxIcon::LabelIcon(OrlTextureText*) const {}
+
+OrlVec2 OrlSandboxIcon::GetIconPosition() const
+{
+    return OrlVec2::kZero;
+}
 
 void OrlSandboxIcon::FillExtraPlayerFiles(std::vector<std::string>&) {}
 

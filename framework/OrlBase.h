@@ -22,13 +22,13 @@
 #include <vector>
 
 enum OrlDataType : int;
-class OrlBox2;
+struct OrlBox2;
 class OrlProperty;
 class OrlTexture;
 class OrlTextureText;
 class OrlVariant;
-class OrlVec2;
-class OrlVec4;
+struct OrlVec2;
+struct OrlVec4;
 class OrlXMLInterface;
 
 class OrlBase
