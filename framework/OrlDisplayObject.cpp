@@ -70,6 +70,10 @@ OrlDisplayObject& OrlDisplayObject::operator=(const OrlDisplayObject& cSource)
 OrlDisplayObject::~OrlDisplayObject()
 {
     m_pCompositeTransform.reset();
+    if (m_pPickedObject == this)
+    {
+        ResetPickObject();
+    }
     if (m_pParent && !m_bSkipDetach)
     {
         m_pParent->RemoveChild(this, false);

@@ -26,21 +26,17 @@ const char* const c_apTransformPropertyNames[OrlTransform::TRANSFORM_PROPERTY_CO
     "Transform:Scale:Reset scaling",
 };
 
-// The groups as slot ranges [first, end) of their value properties, and their reset buttons.
+// The groups: their value properties take the slots from m_nFirst up to the reset button.
 struct SGroup
 {
     int m_nFirst;
-    int m_nEnd;
     int m_nButton;
 };
 constexpr SGroup c_sTranslation = {OrlTransform::TRANSFORM_TRANSLATION_X,
-                                   OrlTransform::TRANSFORM_RESET_TRANSLATION,
                                    OrlTransform::TRANSFORM_RESET_TRANSLATION};
 constexpr SGroup c_sRotation = {OrlTransform::TRANSFORM_ROTATION_AXIS_X,
-                                OrlTransform::TRANSFORM_RESET_ROTATION,
                                 OrlTransform::TRANSFORM_RESET_ROTATION};
-constexpr SGroup c_sScale = {OrlTransform::TRANSFORM_SCALE_X, OrlTransform::TRANSFORM_RESET_SCALING,
-                             OrlTransform::TRANSFORM_RESET_SCALING};
+constexpr SGroup c_sScale = {OrlTransform::TRANSFORM_SCALE_X, OrlTransform::TRANSFORM_RESET_SCALING};
 
 // The unit rotation axis of an axis-angle, or false when the axis turns nothing (zero or not finite).
 bool UnitAxis(const OrlVec3& vecAxis, OrlVec3& vecUnit)
@@ -114,7 +110,7 @@ OrlTransform& OrlTransform::operator=(const OrlTransform& cSource)
     }
     for (const SGroup& sGroup : {c_sTranslation, c_sRotation, c_sScale})
     {
-        for (int nSlot = sGroup.m_nFirst; nSlot < sGroup.m_nEnd; ++nSlot)
+        for (int nSlot = sGroup.m_nFirst; nSlot < sGroup.m_nButton; ++nSlot)
         {
             OrlProperty* pSource = (*cSource.m_pProperties)[nSlot];
             OrlProperty* pTarget = (*m_pProperties)[nSlot];
@@ -138,7 +134,7 @@ void OrlTransform::Calculate()
     }
     for (const SGroup& sGroup : {c_sTranslation, c_sScale, c_sRotation})
     {
-        if (HasGroup(sGroup.m_nFirst) && AnyChanged(sGroup.m_nFirst, sGroup.m_nEnd))
+        if (HasGroup(sGroup.m_nFirst) && AnyChanged(sGroup.m_nFirst, sGroup.m_nButton))
         {
             MarkTransformOutOfDate();
         }
@@ -152,42 +148,18 @@ void OrlTransform::ButtonPressed(OrlProperty* pProperty)
         return;
     }
     const PropertyTable& aTable = *m_pProperties;
-    const char* pLabel = nullptr;
-    OrlVec4 vecValues;
-    const SGroup* pGroup = nullptr;
-    if (pProperty == aTable[c_sTranslation.m_nButton])
+    if (pProperty == aTable[TRANSFORM_RESET_TRANSLATION])
     {
-        pLabel = "reset translation";
-        pGroup = &c_sTranslation;
-        vecValues = OrlVec4(0.0f, 0.0f, 0.0f, 0.0f);
+        ResetGroup("reset translation", TRANSFORM_TRANSLATION_X, {0.0, 0.0, 0.0});
     }
-    else if (pProperty == aTable[c_sRotation.m_nButton])
+    else if (pProperty == aTable[TRANSFORM_RESET_ROTATION])
     {
-        pLabel = "reset rotation";
-        pGroup = &c_sRotation;
-        vecValues = OrlVec4(0.0f, 0.0f, 1.0f, 0.0f);
+        ResetGroup("reset rotation", TRANSFORM_ROTATION_AXIS_X, {0.0, 0.0, 1.0, 0.0});
     }
-    else if (pProperty == aTable[c_sScale.m_nButton])
+    else if (pProperty == aTable[TRANSFORM_RESET_SCALING])
     {
-        pLabel = "reset scaling";
-        pGroup = &c_sScale;
-        vecValues = OrlVec4(1.0f, 1.0f, 1.0f, 1.0f);
+        ResetGroup("reset scaling", TRANSFORM_SCALE_X, {1.0, 1.0, 1.0, 1.0});
     }
-    else
-    {
-        return;
-    }
-
-    if (OrlSysApp::m_pOrlSysApp)
-    {
-        OrlSysApp::m_pOrlSysApp->AddToUndoBuffer(this, pLabel, false);
-    }
-    const float afValues[4] = {vecValues.x, vecValues.y, vecValues.z, vecValues.w};
-    for (int nSlot = pGroup->m_nFirst; nSlot < pGroup->m_nEnd; ++nSlot)
-    {
-        SetSlotValue(nSlot, afValues[nSlot - pGroup->m_nFirst]);
-    }
-    MarkTransformOutOfDate();
 }
 
 std::string OrlTransform::GetPropertyDescription(const OrlProperty*) const
@@ -279,23 +251,14 @@ OrlProperty* OrlTransform::GetTransformProperty(ETransformProperty eSlot) const
 
 void OrlTransform::SetTranslation(const OrlVec3& vecTranslation)
 {
-    if (!HasGroup(c_sTranslation.m_nFirst))
+    if (WriteSlots(TRANSFORM_TRANSLATION_X, {vecTranslation.x, vecTranslation.y, vecTranslation.z}))
     {
-        return;
+        AnnounceChange();
     }
-    SetSlotValue(TRANSFORM_TRANSLATION_X, vecTranslation.x);
-    SetSlotValue(TRANSFORM_TRANSLATION_Y, vecTranslation.y);
-    SetSlotValue(TRANSFORM_TRANSLATION_Z, vecTranslation.z);
-    MarkTransformOutOfDate();
-    ObjectTransformed(false);
 }
 
 void OrlTransform::SetRotation(const OrlVec4& vecAxisAngle)
 {
-    if (!HasGroup(c_sRotation.m_nFirst))
-    {
-        return;
-    }
     OrlVec3 vecAxis(vecAxisAngle.x, vecAxisAngle.y, vecAxisAngle.z);
     if (vecAxis == OrlVec3(0.0f, 0.0f, 0.0f))
     {
@@ -305,26 +268,18 @@ void OrlTransform::SetRotation(const OrlVec4& vecAxisAngle)
     {
         vecAxis.Normalize();
     }
-    SetSlotValue(TRANSFORM_ROTATION_AXIS_X, vecAxis.x);
-    SetSlotValue(TRANSFORM_ROTATION_AXIS_Y, vecAxis.y);
-    SetSlotValue(TRANSFORM_ROTATION_AXIS_Z, vecAxis.z);
-    SetSlotValue(TRANSFORM_ROTATION_ANGLE, vecAxisAngle.w);
-    MarkTransformOutOfDate();
-    ObjectTransformed(false);
+    if (WriteSlots(TRANSFORM_ROTATION_AXIS_X, {vecAxis.x, vecAxis.y, vecAxis.z, vecAxisAngle.w}))
+    {
+        AnnounceChange();
+    }
 }
 
 void OrlTransform::SetScale(const OrlVec3& vecScale)
 {
-    if (!HasGroup(c_sScale.m_nFirst))
+    if (WriteSlots(TRANSFORM_SCALE_X, {vecScale.x, vecScale.y, vecScale.z, 1.0}))
     {
-        return;
+        AnnounceChange();
     }
-    SetSlotValue(TRANSFORM_SCALE_X, vecScale.x);
-    SetSlotValue(TRANSFORM_SCALE_Y, vecScale.y);
-    SetSlotValue(TRANSFORM_SCALE_Z, vecScale.z);
-    SetSlotValue(TRANSFORM_SCALE_UNIFORM, 1.0);
-    MarkTransformOutOfDate();
-    ObjectTransformed(false);
 }
 
 void OrlTransform::SetTransform(const OrlVec3& vecTranslation, const OrlVec4& vecAxisAngle,
@@ -449,9 +404,8 @@ void OrlTransform::GetTransform(OrlMatrix4& matTransform)
     {
         return;
     }
-    if (IsDirty())
+    if (CalculateIfDirty())
     {
-        InvokeCalculate();
         MarkTransformOutOfDate();
     }
     UpdateTransform();
@@ -472,6 +426,9 @@ float OrlTransform::GetMaxScale()
 
 void OrlTransform::UpdateTransform()
 {
+    // Bring the properties up to date before taking the lock: the container's calculation may read the
+    // transform itself, and a reader inside the lock must never wait for a calculation on another thread.
+    CalculateIfDirty();
     {
         std::lock_guard<std::recursive_mutex> cLock(m_cTransformMutex);
         if (!EnsureCachedTransform() || !m_bTransformOutOfDate.exchange(false))
@@ -496,6 +453,36 @@ void OrlTransform::SetSlotValue(int nSlot, double dValue)
     {
         pProperty->SetAsDouble(dValue);
     }
+}
+
+bool OrlTransform::WriteSlots(int nFirstSlot, std::initializer_list<double> ilValues)
+{
+    if (!HasGroup(nFirstSlot))
+    {
+        return false;
+    }
+    int nSlot = nFirstSlot;
+    for (double dValue : ilValues)
+    {
+        SetSlotValue(nSlot++, dValue);
+    }
+    return true;
+}
+
+void OrlTransform::ResetGroup(const char* szUndoLabel, int nFirstSlot, std::initializer_list<double> ilValues)
+{
+    if (OrlSysApp::m_pOrlSysApp)
+    {
+        OrlSysApp::m_pOrlSysApp->AddToUndoBuffer(this, szUndoLabel, false);
+    }
+    WriteSlots(nFirstSlot, ilValues);
+    MarkTransformOutOfDate();
+}
+
+void OrlTransform::AnnounceChange()
+{
+    MarkTransformOutOfDate();
+    ObjectTransformed(false);
 }
 
 bool OrlTransform::HasGroup(int nFirstSlot) const

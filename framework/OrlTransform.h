@@ -21,6 +21,7 @@
 
 #include <array>
 #include <atomic>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -133,6 +134,13 @@ private:
     double GetSlotValue(int nSlot, double dDefault) const;
     void SetSlotValue(int nSlot, double dValue);
     bool HasGroup(int nFirstSlot) const;
+    // Writes the values to the slots from nFirstSlot on; false, writing nothing, when that group does
+    // not exist.
+    bool WriteSlots(int nFirstSlot, std::initializer_list<double> ilValues);
+    // A reset button: an undo record under the label, then the values from nFirstSlot on.
+    void ResetGroup(const char* szUndoLabel, int nFirstSlot, std::initializer_list<double> ilValues);
+    // Marks the transform out of date and calls ObjectTransformed(false).
+    void AnnounceChange();
     bool AnyChanged(int nFirstSlot, int nEndSlot) const;
     // Creates the cached transform when missing and UsesTransforms() answers true; false when there is
     // none.
