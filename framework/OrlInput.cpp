@@ -4,74 +4,91 @@ namespace
 {
 const OrlVec4 c_vecInputObjectIconColor(1.0f, 0.5f, 0.5f, 1.0f);
 const OrlVec4 c_vecManipulatorObjectIconColor(0.5f, 1.0f, 0.5f, 1.0f);
+} // namespace
 
-// The record shared by both kinds: its owner and the kind's icon colour. It holds no state that an
-// assignment would have to copy.
-class OrlIconColorDef
+// The record of an icon display object: its owner and the kind's icon colour.
+class OrlIconObjectDef
 {
 public:
-    OrlIconColorDef(OrlDisplayObject* pOwner, const OrlVec4& vecColor)
+    OrlIconObjectDef(OrlIconDisplayObject* pOwner, const OrlVec4& vecColor)
         : m_pOwner(pOwner), m_vecColor(vecColor)
     {
     }
-    OrlIconColorDef(const OrlIconColorDef&) = delete;
-    OrlIconColorDef& operator=(const OrlIconColorDef&) = delete;
-    virtual ~OrlIconColorDef() = default;
+    OrlIconObjectDef(const OrlIconObjectDef&) = delete;
+    OrlIconObjectDef& operator=(const OrlIconObjectDef&) = delete;
+    virtual ~OrlIconObjectDef() = default;
 
     virtual const OrlVec4& GetIconColor() const { return m_vecColor; }
-    OrlDisplayObject* GetOwner() const { return m_pOwner; }
+    OrlIconDisplayObject* GetOwner() const { return m_pOwner; }
 
 private:
-    OrlDisplayObject* m_pOwner;
+    OrlIconDisplayObject* m_pOwner;
     const OrlVec4& m_vecColor;
 };
-} // namespace
 
-class OrlInputDef : public OrlIconColorDef
+class OrlInputDef : public OrlIconObjectDef
 {
 public:
-    explicit OrlInputDef(OrlInput* pOwner) : OrlIconColorDef(pOwner, c_vecInputObjectIconColor) {}
+    explicit OrlInputDef(OrlInput* pOwner) : OrlIconObjectDef(pOwner, c_vecInputObjectIconColor) {}
 };
 
-class OrlManipulatorDef : public OrlIconColorDef
+class OrlManipulatorDef : public OrlIconObjectDef
 {
 public:
     explicit OrlManipulatorDef(OrlManipulator* pOwner)
-        : OrlIconColorDef(pOwner, c_vecManipulatorObjectIconColor)
+        : OrlIconObjectDef(pOwner, c_vecManipulatorObjectIconColor)
     {
     }
 };
 
-OrlInput::OrlInput() : m_pDef(std::make_unique<OrlInputDef>(this)) {}
-
-OrlInput::OrlInput(const OrlInput& cSource)
-    : OrlDisplayObject(cSource), m_pDef(std::make_unique<OrlInputDef>(this))
+OrlIconDisplayObject::OrlIconDisplayObject(std::unique_ptr<OrlIconObjectDef> pDef) : m_pDef(std::move(pDef))
 {
 }
 
-OrlInput& OrlInput::operator=(const OrlInput& cSource)
+OrlIconDisplayObject::OrlIconDisplayObject(const OrlIconDisplayObject& cSource,
+                                           std::unique_ptr<OrlIconObjectDef> pDef)
+    : OrlDisplayObject(cSource), m_pDef(std::move(pDef))
+{
+}
+
+OrlIconDisplayObject& OrlIconDisplayObject::operator=(const OrlIconDisplayObject& cSource)
 {
     OrlPropertyContainer::operator=(cSource);
     return *this;
 }
 
-OrlInput::~OrlInput() = default;
+OrlIconDisplayObject::~OrlIconDisplayObject() = default;
 
-const OrlVec4& OrlInput::GetIconColor() const
+const OrlVec4& OrlIconDisplayObject::GetIconColor() const
 {
     return m_pDef->GetIconColor();
 }
 
-bool OrlInput::ContributesToSceneExtents() const
+bool OrlIconDisplayObject::ContributesToSceneExtents() const
 {
     return false;
 }
 
-void OrlInput::Draw3D(unsigned int, bool, const OrlCameraDescription*, bool) {}
+void OrlIconDisplayObject::Draw3D(unsigned int, bool, const OrlCameraDescription*, bool) {}
 
-void OrlInput::Draw3DSelected(unsigned int, bool, const OrlCameraDescription*) {}
+void OrlIconDisplayObject::Draw3DSelected(unsigned int, bool, const OrlCameraDescription*) {}
 
-void OrlInput::Draw2D() {}
+void OrlIconDisplayObject::Draw2D() {}
+
+OrlInput::OrlInput() : OrlIconDisplayObject(std::make_unique<OrlInputDef>(this)) {}
+
+OrlInput::OrlInput(const OrlInput& cSource)
+    : OrlIconDisplayObject(cSource, std::make_unique<OrlInputDef>(this))
+{
+}
+
+OrlInput& OrlInput::operator=(const OrlInput& cSource)
+{
+    OrlIconDisplayObject::operator=(cSource);
+    return *this;
+}
+
+OrlInput::~OrlInput() = default;
 
 int OrlInput::GetCategory() const
 {
@@ -80,36 +97,20 @@ int OrlInput::GetCategory() const
 
 void OrlInput::Draw3DLowDetail(unsigned int, bool, const OrlCameraDescription*, bool) {}
 
-OrlManipulator::OrlManipulator() : m_pDef(std::make_unique<OrlManipulatorDef>(this)) {}
+OrlManipulator::OrlManipulator() : OrlIconDisplayObject(std::make_unique<OrlManipulatorDef>(this)) {}
 
 OrlManipulator::OrlManipulator(const OrlManipulator& cSource)
-    : OrlDisplayObject(cSource), m_pDef(std::make_unique<OrlManipulatorDef>(this))
+    : OrlIconDisplayObject(cSource, std::make_unique<OrlManipulatorDef>(this))
 {
 }
 
 OrlManipulator& OrlManipulator::operator=(const OrlManipulator& cSource)
 {
-    OrlPropertyContainer::operator=(cSource);
+    OrlIconDisplayObject::operator=(cSource);
     return *this;
 }
 
 OrlManipulator::~OrlManipulator() = default;
-
-const OrlVec4& OrlManipulator::GetIconColor() const
-{
-    return m_pDef->GetIconColor();
-}
-
-bool OrlManipulator::ContributesToSceneExtents() const
-{
-    return false;
-}
-
-void OrlManipulator::Draw3D(unsigned int, bool, const OrlCameraDescription*, bool) {}
-
-void OrlManipulator::Draw3DSelected(unsigned int, bool, const OrlCameraDescription*) {}
-
-void OrlManipulator::Draw2D() {}
 
 int OrlManipulator::GetCategory() const
 {
