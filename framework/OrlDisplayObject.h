@@ -79,8 +79,8 @@ public:
     virtual bool MouseMoved2D(const OrlMouseState& cMouse, const OrlVec2& vecDelta);
     // Makes pParent the parent. Nothing happens when it already is or when it is this object; a link
     // that would make a cycle is refused with a warning. With bUpdateLists the object also leaves its
-    // old parent's list and is appended to the new parent's; without, only the parent pointer changes.
-    // HierarchyChanged runs on the object afterwards.
+    // old parent's list and is appended to the new parent's; without, only the parent pointer changes
+    // and the caller keeps the lists consistent. HierarchyChanged runs on the object afterwards.
     virtual void SetParent(OrlDisplayObject* pParent, bool bUpdateLists);
     // True asks to be put first among the siblings (ignored while a document loads).
     virtual bool AddToFront();

@@ -202,6 +202,8 @@ TEST_F(DisplayObjectTest, SetParentWithoutListsChangesOnlyThePointer)
     EXPECT_EQ((Objects{&m_cA1}), m_cA.GetChildren());
     EXPECT_TRUE(m_cB.GetChildren().empty());
     EXPECT_EQ(1, m_cA1.m_nHierarchyChanged);
+    // Keeping the lists consistent is then the caller's part.
+    m_cA1.SetParent(&m_cA, false);
 }
 
 TEST_F(DisplayObjectTest, RemoveChildByObjectOrPosition)
