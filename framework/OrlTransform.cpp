@@ -38,16 +38,18 @@ constexpr SGroup c_sRotation = {OrlTransform::TRANSFORM_ROTATION_AXIS_X,
                                 OrlTransform::TRANSFORM_RESET_ROTATION};
 constexpr SGroup c_sScale = {OrlTransform::TRANSFORM_SCALE_X, OrlTransform::TRANSFORM_RESET_SCALING};
 
-// The unit rotation axis of an axis-angle, or false when the axis turns nothing (zero or not finite).
-bool UnitAxis(const OrlVec3& vecAxis, OrlVec3& vecUnit)
+// The rotation that an axis and an angle describe: the unit axis and the angle, or false when they turn
+// nothing usable (a zero axis, or a value that is not finite).
+bool UnitRotation(const OrlVec3& vecAxis, float fAngle, OrlVec4& vecRotation)
 {
     const float fLengthSquared = vecAxis.LengthSquared();
-    if (!(fLengthSquared > 0.0f) || !std::isfinite(fLengthSquared))
+    if (!(fLengthSquared > 0.0f) || !std::isfinite(fLengthSquared) || !std::isfinite(fAngle))
     {
         return false;
     }
-    vecUnit = vecAxis;
+    OrlVec3 vecUnit = vecAxis;
     vecUnit.Normalize();
+    vecRotation = OrlVec4(vecUnit.x, vecUnit.y, vecUnit.z, fAngle);
     return true;
 }
 
@@ -374,13 +376,12 @@ OrlVec4 OrlTransform::GetRotation() const
     const OrlVec3 vecAxis(static_cast<float>(GetSlotValue(TRANSFORM_ROTATION_AXIS_X, 0.0)),
                           static_cast<float>(GetSlotValue(TRANSFORM_ROTATION_AXIS_Y, 0.0)),
                           static_cast<float>(GetSlotValue(TRANSFORM_ROTATION_AXIS_Z, 0.0)));
-    OrlVec3 vecUnit;
-    if (!UnitAxis(vecAxis, vecUnit))
+    OrlVec4 vecRotation;
+    if (!UnitRotation(vecAxis, static_cast<float>(GetSlotValue(TRANSFORM_ROTATION_ANGLE, 0.0)), vecRotation))
     {
         return OrlVec4(1.0f, 0.0f, 0.0f, 0.0f);
     }
-    return OrlVec4(vecUnit.x, vecUnit.y, vecUnit.z,
-                   static_cast<float>(GetSlotValue(TRANSFORM_ROTATION_ANGLE, 0.0)));
+    return vecRotation;
 }
 
 OrlVec3 OrlTransform::GetScale() const

@@ -108,8 +108,8 @@ public:
 
     // (0, 0, 0) without the translation group.
     OrlVec3 GetTranslation() const;
-    // The axis normalised and the angle in degrees; (1, 0, 0, 0) without the rotation group or when the
-    // stored axis is zero (which turns nothing).
+    // The axis normalised and the angle in degrees; (1, 0, 0, 0), no rotation, without the rotation group
+    // or when the stored axis is zero or a stored value is not finite.
     OrlVec4 GetRotation() const;
     // The effective scale, per axis value times the uniform value; (1, 1, 1) without the scale group.
     OrlVec3 GetScale() const;

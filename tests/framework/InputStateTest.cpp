@@ -2,6 +2,7 @@
 
 #include "framework/OrlInput.h"
 
+#include "tests/framework/SceneTestObjects.h"
 #include "tests/support/DomainAsserts.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +13,8 @@
 
 namespace
 {
-template <class TBase>
-class TConcrete : public TBase
-{
-public:
-    ORL_GUID GetClassID() const override { return ORL_GUID{}; }
-    std::string GetType() const override { return "Test input"; }
-};
-
-using CTestInput = TConcrete<OrlInput>;
-using CTestManipulator = TConcrete<OrlManipulator>;
+using CTestInput = dvtest::TSceneObject<OrlInput>;
+using CTestManipulator = dvtest::TSceneObject<OrlManipulator>;
 
 OrlMouseState At(float fX, float fY)
 {

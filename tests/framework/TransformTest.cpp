@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -107,16 +108,25 @@ TEST_F(TransformTest, SetRotationStoresAUnitAxis)
     }
 }
 
-TEST_F(TransformTest, ZeroAxisPropertiesTurnNothing)
+TEST_F(TransformTest, UnusableRotationPropertiesTurnNothing)
 {
-    Slot(OrlTransform::TRANSFORM_ROTATION_AXIS_X)->SetAsDouble(0.0);
-    Slot(OrlTransform::TRANSFORM_ROTATION_AXIS_Y)->SetAsDouble(0.0);
-    Slot(OrlTransform::TRANSFORM_ROTATION_AXIS_Z)->SetAsDouble(0.0);
-    Slot(OrlTransform::TRANSFORM_ROTATION_ANGLE)->SetAsDouble(60.0);
+    struct SCase
+    {
+        float fAxisX;
+        float fAngle;
+    };
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    // A zero axis (which would shrink the object), a NaN axis and a NaN angle.
+    for (const SCase& sCase : {SCase{0.0f, 60.0f}, SCase{fNaN, 60.0f}, SCase{1.0f, fNaN}})
+    {
+        Slot(OrlTransform::TRANSFORM_ROTATION_AXIS_X)->SetAsDouble(sCase.fAxisX);
+        Slot(OrlTransform::TRANSFORM_ROTATION_AXIS_Y)->SetAsDouble(0.0);
+        Slot(OrlTransform::TRANSFORM_ROTATION_AXIS_Z)->SetAsDouble(0.0);
+        Slot(OrlTransform::TRANSFORM_ROTATION_ANGLE)->SetAsDouble(sCase.fAngle);
 
-    // Not a shrunk identity: the object keeps its size.
-    EXPECT_MAT4_NEAR(Local(), OrlMatrix4(true), 0.0f);
-    EXPECT_VEC4_NEAR(m_cObject.GetRotation(), OrlVec4(1, 0, 0, 0), 0.0f);
+        EXPECT_MAT4_NEAR(Local(), OrlMatrix4(true), 0.0f) << sCase.fAxisX << " " << sCase.fAngle;
+        EXPECT_VEC4_NEAR(m_cObject.GetRotation(), OrlVec4(1, 0, 0, 0), 0.0f);
+    }
 }
 
 TEST_F(TransformTest, LocalTransformScalesThenRotatesThenTranslates)
