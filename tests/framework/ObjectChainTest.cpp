@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -159,7 +160,12 @@ const SMessageCase c_aMessageCases[] = {
     {"UnnamedObject", "", false, "%s", "x", "<warning>undefined - x\n<flush>"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ObjectMessageTest, testing::ValuesIn(c_aMessageCases),
+void PrintTo(const SMessageCase& c, std::ostream* os)
+{
+    *os << c.m_szName;
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, ObjectMessageTest, testing::ValuesIn(c_aMessageCases),
                          [](const testing::TestParamInfo<SMessageCase>& info)
                          { return info.param.m_szName; });
 } // namespace
