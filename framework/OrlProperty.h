@@ -185,6 +185,9 @@ public:
     void GetExpression(std::string& expression);
 
 private:
+    // Saves and restores stored values without calculating.
+    friend class OrlPropertyHistoryDef;
+
     struct SEnumeration
     {
         std::vector<std::string> m_vNames;

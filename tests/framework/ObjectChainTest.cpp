@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,13 +22,6 @@ public:
     ORL_GUID GetClassID() const override { return ORL_GUID(); }
     std::string GetType() const override { return "Test Plugin"; }
 };
-
-// A null format that the compiler cannot see at the call.
-const char* NoFormat()
-{
-    static const char* volatile format = nullptr;
-    return format;
-}
 
 class ObjectChainTest : public testing::Test
 {
@@ -152,6 +146,7 @@ class ObjectMessageTest : public ObjectChainTest, public testing::WithParamInter
 };
 
 const SMessageCase c_aMessageCases[] = {
+    {"ErrorWithNullFormat", "Trunk", true, nullptr, nullptr, "<error>Trunk\n<flush>"},
     {"ErrorWithEmptyFormat", "Trunk", true, "", nullptr, "<error>Trunk\n<flush>"},
     {"WarningWithMessage", "Trunk", false, "%s is thin", "bark", "<warning>Trunk - bark is thin\n<flush>"},
     {"MessageWithItsOwnLineBreak", "Trunk", true, "broken\n", nullptr, "<error>Trunk - broken\n<flush>"},
@@ -159,7 +154,12 @@ const SMessageCase c_aMessageCases[] = {
     {"UnnamedObject", "", false, "%s", "x", "<warning>undefined - x\n<flush>"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ObjectMessageTest, testing::ValuesIn(c_aMessageCases),
+void PrintTo(const SMessageCase& c, std::ostream* os)
+{
+    *os << c.m_szName;
+}
+
+INSTANTIATE_TEST_SUITE_P(Messages, ObjectMessageTest, testing::ValuesIn(c_aMessageCases),
                          [](const testing::TestParamInfo<SMessageCase>& info)
                          { return info.param.m_szName; });
 } // namespace
@@ -174,14 +174,6 @@ TEST_P(ObjectMessageTest, PrintsTheTaggedMessage)
     else
         object.PrintWarning(c.m_szFormat, c.m_szArgument);
     EXPECT_EQ(std::vector<std::string>{c.m_szExpected}, dvtest::SysApp().Messages());
-}
-
-TEST_F(ObjectChainTest, NullFormatPrintsTagAndName)
-{
-    OrlSandboxIcon object;
-    object.SetName("Trunk");
-    object.PrintError(NoFormat());
-    EXPECT_EQ(std::vector<std::string>{"<error>Trunk\n<flush>"}, dvtest::SysApp().Messages());
 }
 
 TEST_F(ObjectChainTest, LongMessagesArePrintedWhole)

@@ -10,6 +10,7 @@
 #include <cfloat>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -113,7 +114,12 @@ const SSetterCase c_aSetterCases[] = {
     {"RealIsNarrowedToFloat", ORL_REAL, 0, 0, 0, 0.1, static_cast<double>(0.1f), true},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, PropertySetterTest, testing::ValuesIn(c_aSetterCases),
+void PrintTo(const SSetterCase& c, std::ostream* os)
+{
+    *os << c.m_szName;
+}
+
+INSTANTIATE_TEST_SUITE_P(Setters, PropertySetterTest, testing::ValuesIn(c_aSetterCases),
                          [](const testing::TestParamInfo<SSetterCase>& info) { return info.param.m_szName; });
 } // namespace
 
