@@ -1,5 +1,7 @@
 #include "framework/OrlInputState.h"
 
+#include "framework/OrlSysApp.h"
+
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -151,9 +153,14 @@ void OrlMouseState::SetButtonDown(EMouseButtonType eButton, bool bDown)
     }
 }
 
-bool OrlMouseState::IsButtonDown(EMouseButtonType eButton) const
+bool OrlMouseState::IsRecordedButtonDown(EMouseButtonType eButton) const
 {
     return IsRecordedButton(eButton) && m_pDef->m_abButtonDown[eButton];
+}
+
+bool OrlMouseState::IsButtonDown(EMouseButtonType eButton) const
+{
+    return OrlSysApp::m_pOrlSysApp && OrlSysApp::m_pOrlSysApp->IsMouseButtonDown(eButton);
 }
 
 void OrlMouseState::SetEventButton(EMouseButtonType eButton)

@@ -59,8 +59,11 @@ public:
     // Records the state of a button in this event; other values than left, middle and right are
     // ignored.
     void SetButtonDown(EMouseButtonType eButton, bool bDown);
-    // Whether the button is held down in this event; false for other values than left, middle and
-    // right.
+    // Whether the button was recorded as down in this event; false for other values than left, middle
+    // and right.
+    bool IsRecordedButtonDown(EMouseButtonType eButton) const;
+    // Whether the button is held down now, as the application services tell (false without them); the
+    // recorded flags are not read.
     bool IsButtonDown(EMouseButtonType eButton) const;
     // The button that caused the event.
     void SetEventButton(EMouseButtonType eButton);

@@ -102,6 +102,11 @@ OrlVec3 OrlSysApp::GetLookVector()
     return OrlVec3::kUnitY;
 }
 
+bool OrlSysApp::IsMouseButtonDown(OrlMouseState::EMouseButtonType)
+{
+    return false;
+}
+
 std::string OrlSysApp::GetExePath() const
 {
     if (QCoreApplication::instance())

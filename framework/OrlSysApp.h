@@ -12,6 +12,7 @@
 // GUI thread.
 
 #include "framework/OrlGuid.h"
+#include "framework/OrlInputState.h"
 #include "framework/OrlString.h"
 
 #include <string>
@@ -71,6 +72,8 @@ public:
     virtual OrlDisplaySystem* GetActiveDisplaySystem();
     // The viewing direction of the active document window's camera; (0, 1, 0) without one.
     virtual OrlVec3 GetLookVector();
+    // Whether the mouse button is held down now; false for other values than left, middle and right.
+    virtual bool IsMouseButtonDown(OrlMouseState::EMouseButtonType button);
 
     // The folder of the running executable, without a trailing separator; empty when it cannot be
     // found.

@@ -4,6 +4,7 @@
 
 #include "tests/framework/SceneTestObjects.h"
 #include "tests/support/DomainAsserts.h"
+#include "tests/support/TestSysApp.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ TEST(OrlMouseState, NewRecordHasNoEventButton)
     EXPECT_VEC2_NEAR(cState.GetCoords(), OrlVec2(0, 0), 0.0f);
     EXPECT_EQ(0.0f, cState.GetPercentWidth());
     EXPECT_EQ(0.0f, cState.GetPercentHeight());
-    EXPECT_FALSE(cState.IsButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT));
+    EXPECT_FALSE(cState.IsRecordedButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT));
 }
 
 TEST(OrlMouseState, WholePixelsTruncateTowardZeroWithinTheIntRange)
@@ -127,9 +128,9 @@ TEST(OrlMouseState, ButtonsAndViewSize)
     cState.SetButtonDown(OrlMouseState::MOUSE_BUTTON_MIDDLE, true);
     cState.SetButtonDown(OrlMouseState::MOUSE_BUTTON_NONE, true);
     cState.SetEventButton(OrlMouseState::MOUSE_BUTTON_MIDDLE);
-    EXPECT_TRUE(cState.IsButtonDown(OrlMouseState::MOUSE_BUTTON_MIDDLE));
-    EXPECT_FALSE(cState.IsButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT));
-    EXPECT_FALSE(cState.IsButtonDown(OrlMouseState::MOUSE_BUTTON_NONE));
+    EXPECT_TRUE(cState.IsRecordedButtonDown(OrlMouseState::MOUSE_BUTTON_MIDDLE));
+    EXPECT_FALSE(cState.IsRecordedButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT));
+    EXPECT_FALSE(cState.IsRecordedButtonDown(OrlMouseState::MOUSE_BUTTON_NONE));
 
     struct SCase
     {
@@ -150,7 +151,7 @@ TEST(OrlMouseState, ButtonsAndViewSize)
     OrlMouseState cCopy(cState);
     cState.SetButtonDown(OrlMouseState::MOUSE_BUTTON_MIDDLE, false);
     cState.SetCoords(OrlVec2(0, 0));
-    EXPECT_TRUE(cCopy.IsButtonDown(OrlMouseState::MOUSE_BUTTON_MIDDLE));
+    EXPECT_TRUE(cCopy.IsRecordedButtonDown(OrlMouseState::MOUSE_BUTTON_MIDDLE));
     EXPECT_EQ(OrlMouseState::MOUSE_BUTTON_MIDDLE, cCopy.GetEventButton());
     EXPECT_FLOAT_EQ(0.25f, cCopy.GetPercentWidth());
     cState = cCopy;
@@ -176,4 +177,18 @@ TEST(OrlInput, InputsAndManipulatorsHaveTheirCategoryAndColour)
     pCopy.reset();
     EXPECT_VEC4_NEAR(cInput.GetIconColor(), OrlVec4(1, 0.5f, 0.5f, 1), 0.0f);
     EXPECT_EQ(3, cManipulatorCopy.GetCategory());
+}
+
+TEST(OrlMouseState, ButtonDownIsTheLiveStateNotTheRecordedOne)
+{
+    dvtest::SysApp().Clear();
+    OrlMouseState cState;
+    cState.SetButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, true);
+    EXPECT_FALSE(cState.IsButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT));
+
+    dvtest::SysApp().SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_RIGHT, true);
+    EXPECT_TRUE(cState.IsButtonDown(OrlMouseState::MOUSE_BUTTON_RIGHT));
+    EXPECT_FALSE(cState.IsButtonDown(OrlMouseState::MOUSE_BUTTON_NONE));
+    dvtest::SysApp().Clear();
+    EXPECT_FALSE(cState.IsButtonDown(OrlMouseState::MOUSE_BUTTON_RIGHT));
 }

@@ -101,6 +101,19 @@ void TestSysApp::SetUndoing(bool undoing)
     m_bUndoing = undoing;
 }
 
+bool TestSysApp::IsMouseButtonDown(OrlMouseState::EMouseButtonType button)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return button >= 0 && button < 3 && m_abMouseButtonDown[button];
+}
+
+void TestSysApp::SetMouseButtonDown(OrlMouseState::EMouseButtonType button, bool down)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    if (button >= 0 && button < 3)
+        m_abMouseButtonDown[button] = down;
+}
+
 void TestSysApp::Clear()
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
@@ -111,6 +124,8 @@ void TestSysApp::Clear()
     m_vPropertyBarRedraws.clear();
     m_bLoading = false;
     m_bUndoing = false;
+    for (bool& down : m_abMouseButtonDown)
+        down = false;
 }
 
 TestSysApp& SysApp()

@@ -57,10 +57,13 @@ public:
     int ActiveDisplayRedraws() const;
     std::vector<SPropertyBarRedraw> PropertyBarRedraws() const;
 
+    bool IsMouseButtonDown(OrlMouseState::EMouseButtonType button) override;
+
     void SetLoading(bool loading);
     void SetUndoing(bool undoing);
+    void SetMouseButtonDown(OrlMouseState::EMouseButtonType button, bool down);
 
-    // Forgets every message and request and clears the loading and undoing states.
+    // Forgets every message and request and clears the loading, undoing and mouse-button states.
     void Clear();
 
 private:
@@ -72,6 +75,7 @@ private:
     std::vector<SPropertyBarRedraw> m_vPropertyBarRedraws;
     bool m_bLoading = false;
     bool m_bUndoing = false;
+    bool m_abMouseButtonDown[3] = {false, false, false};
 };
 
 // The shared instance of the test programs.
