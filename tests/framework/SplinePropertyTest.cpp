@@ -982,44 +982,33 @@ TEST_P(SplinePropertyDamagedTest, LoadsAClearResult)
 
 const std::string c_strTwoPoints = ControlPoint("0", "0") + ControlPoint("1", "1", "0.2");
 
+// A profile in drawing mode whose drawing is broken: it keeps its two control points and stays out of
+// drawing mode.
+SDamagedCase BrokenDrawing(const char* szName, const std::string& strDrawing, const char* szWarning)
+{
+    return SDamagedCase{{szName},
+                        "<P><ProfileSpline DrawMode=\"true\">" + c_strTwoPoints + strDrawing +
+                            "</ProfileSpline></P>",
+                        szWarning,
+                        [](CSplineProperty& cProperty)
+                        {
+                            EXPECT_FALSE(cProperty.GetProfileSpline()->IsDrawingMode());
+                            EXPECT_EQ(2u, cProperty.GetProfileSpline()->GetControlPoints().size());
+                        }};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     SplineProperty, SplinePropertyDamagedTest,
     testing::Values(
-        SDamagedCase{{"DrawingWithTooFewNumbers"},
-                     "<P><ProfileSpline DrawMode=\"true\">" + c_strTwoPoints + "<DrawnCurve>" + Numbers(999) +
-                         "</DrawnCurve></ProfileSpline></P>",
-                     "does not hold 1000 finite numbers (999 read)",
-                     [](CSplineProperty& cProperty)
-                     {
-                         EXPECT_FALSE(cProperty.GetProfileSpline()->IsDrawingMode());
-                         EXPECT_EQ(2u, cProperty.GetProfileSpline()->GetControlPoints().size());
-                     }},
-        SDamagedCase{{"DrawingWithTooManyNumbers"},
-                     "<P><ProfileSpline DrawMode=\"true\">" + c_strTwoPoints + "<DrawnCurve>" +
-                         Numbers(5000, "\n") + "</DrawnCurve></ProfileSpline></P>",
-                     "(5000 read)",
-                     [](CSplineProperty& cProperty)
-                     { EXPECT_FALSE(cProperty.GetProfileSpline()->IsDrawingMode()); }},
-        SDamagedCase{{"DrawingMissing"},
-                     "<P><ProfileSpline DrawMode=\"true\">" + c_strTwoPoints + "</ProfileSpline></P>",
-                     "(0 read)",
-                     [](CSplineProperty& cProperty)
-                     {
-                         EXPECT_FALSE(cProperty.GetProfileSpline()->IsDrawingMode());
-                         EXPECT_EQ(2u, cProperty.GetProfileSpline()->GetControlPoints().size());
-                     }},
-        SDamagedCase{{"DrawingWithANumberOutOfRange"},
-                     "<P><ProfileSpline DrawMode=\"true\">" + c_strTwoPoints + "<DrawnCurve>1e99 " +
-                         Numbers(999) + "</DrawnCurve></ProfileSpline></P>",
-                     "(1000 read)",
-                     [](CSplineProperty& cProperty)
-                     { EXPECT_FALSE(cProperty.GetProfileSpline()->IsDrawingMode()); }},
-        SDamagedCase{{"DrawingEndsAtText"},
-                     "<P><ProfileSpline DrawMode=\"true\">" + c_strTwoPoints + "<DrawnCurve>" + Numbers(500) +
-                         "nan " + Numbers(499) + "</DrawnCurve></ProfileSpline></P>",
-                     "(500 read)",
-                     [](CSplineProperty& cProperty)
-                     { EXPECT_FALSE(cProperty.GetProfileSpline()->IsDrawingMode()); }},
+        BrokenDrawing("DrawingWithTooFewNumbers", "<DrawnCurve>" + Numbers(999) + "</DrawnCurve>",
+                      "does not hold 1000 finite numbers (999 read)"),
+        BrokenDrawing("DrawingWithTooManyNumbers", "<DrawnCurve>" + Numbers(5000, "\n") + "</DrawnCurve>",
+                      "(5000 read)"),
+        BrokenDrawing("DrawingMissing", "", "(0 read)"),
+        BrokenDrawing("DrawingWithANumberOutOfRange", "<DrawnCurve>1e99 " + Numbers(999) + "</DrawnCurve>",
+                      "(1000 read)"),
+        BrokenDrawing("DrawingEndsAtText",
+                      "<DrawnCurve>" + Numbers(500) + "nan " + Numbers(499) + "</DrawnCurve>", "(500 read)"),
         SDamagedCase{{"PointNumbersNotFinite"},
                      "<P><ProfileSpline>" + ControlPoint("nan", "inf", "-inf") +
                          ControlPoint("1", "1e300", "1e39") + "</ProfileSpline></P>",
