@@ -77,40 +77,34 @@ void ExpectSameCurve(const OrlBezierSpline& a, const OrlBezierSpline& b, const s
 
 void ExpectSameProperty(CSplineProperty& a, CSplineProperty& b)
 {
-    EXPECT_EQ(a.m_fValue, b.m_fValue);
-    EXPECT_EQ(a.m_fVariance, b.m_fVariance);
-    EXPECT_EQ(a.m_fValueMin, b.m_fValueMin);
-    EXPECT_EQ(a.m_fValueMax, b.m_fValueMax);
-    EXPECT_EQ(a.m_fVarianceMin, b.m_fVarianceMin);
-    EXPECT_EQ(a.m_fVarianceMax, b.m_fVarianceMax);
-    EXPECT_EQ(a.m_nEnabledCombo, b.m_nEnabledCombo);
-    EXPECT_EQ(a.m_fCohesion, b.m_fCohesion);
-    EXPECT_EQ(a.m_fCohesionScale, b.m_fCohesionScale);
-    EXPECT_EQ(a.m_fCohesionOffset, b.m_fCohesionOffset);
-    EXPECT_EQ(a.m_fOutliers, b.m_fOutliers);
-    EXPECT_EQ(a.m_nForceBehaviorID, b.m_nForceBehaviorID);
-    EXPECT_EQ(a.m_nDistribution, b.m_nDistribution);
-    const bool CSplineProperty::*apFlags[] = {&CSplineProperty::m_bHasValue,
-                                              &CSplineProperty::m_bHasVariance,
-                                              &CSplineProperty::m_bParentCurve,
-                                              &CSplineProperty::m_bProfileCurve,
-                                              &CSplineProperty::m_bDistributionCurve,
-                                              &CSplineProperty::m_bClampParentCurve,
-                                              &CSplineProperty::m_bClampProfileCurve,
-                                              &CSplineProperty::m_bHasEnabled,
-                                              &CSplineProperty::m_bEnabled,
-                                              &CSplineProperty::m_bInteger,
-                                              &CSplineProperty::m_bCompoundParentSplines,
-                                              &CSplineProperty::m_bPruneCurve,
-                                              &CSplineProperty::m_bLodCurve,
-                                              &CSplineProperty::m_bAltGeneratorValue,
-                                              &CSplineProperty::m_bEnabledRebuildsBar,
-                                              &CSplineProperty::m_bHasEnabledCombo,
-                                              &CSplineProperty::m_bResolutionCurve,
-                                              &CSplineProperty::m_bWindCurve,
-                                              &CSplineProperty::m_bSkipFirstParentLevel,
-                                              &CSplineProperty::m_bLockFirstProfilePoint,
-                                              &CSplineProperty::m_bFromCascade};
+    using P = CSplineProperty;
+    for (float P::*pMember :
+         {&P::m_fValue, &P::m_fVariance, &P::m_fValueMin, &P::m_fValueMax, &P::m_fVarianceMin,
+          &P::m_fVarianceMax, &P::m_fCohesion, &P::m_fCohesionScale, &P::m_fCohesionOffset, &P::m_fOutliers})
+        EXPECT_EQ(a.*pMember, b.*pMember);
+    for (int P::*pMember : {&P::m_nEnabledCombo, &P::m_nForceBehaviorID, &P::m_nDistribution})
+        EXPECT_EQ(a.*pMember, b.*pMember);
+    const bool P::*apFlags[] = {&P::m_bHasValue,
+                                &P::m_bHasVariance,
+                                &P::m_bParentCurve,
+                                &P::m_bProfileCurve,
+                                &P::m_bDistributionCurve,
+                                &P::m_bClampParentCurve,
+                                &P::m_bClampProfileCurve,
+                                &P::m_bHasEnabled,
+                                &P::m_bEnabled,
+                                &P::m_bInteger,
+                                &P::m_bCompoundParentSplines,
+                                &P::m_bPruneCurve,
+                                &P::m_bLodCurve,
+                                &P::m_bAltGeneratorValue,
+                                &P::m_bEnabledRebuildsBar,
+                                &P::m_bHasEnabledCombo,
+                                &P::m_bResolutionCurve,
+                                &P::m_bWindCurve,
+                                &P::m_bSkipFirstParentLevel,
+                                &P::m_bLockFirstProfilePoint,
+                                &P::m_bFromCascade};
     for (size_t i = 0; i < sizeof(apFlags) / sizeof(apFlags[0]); ++i)
         EXPECT_EQ(a.*apFlags[i], b.*apFlags[i]) << "flag " << i;
     ASSERT_EQ(a.GetNumParentSplines(), b.GetNumParentSplines());
