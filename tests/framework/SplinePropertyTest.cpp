@@ -547,6 +547,29 @@ TEST_F(SplinePropertyTest, DistributionCountsComeFromTheValueAndTheFirstParentLe
     EXPECT_EQ(vExpected, vOut);
 }
 
+TEST_F(SplinePropertyTest, ProfileOperationsForwardToTheProfileCurve)
+{
+    CSplineProperty* pProperty = Make();
+    OrlBezierSpline* pProfile = pProperty->AllocateProfileSpline();
+    pProfile->SelectPreset(OrlBezierSpline::PRESET_LINEAR_GROWTH);
+    OrlBezierSpline cOther;
+    cOther.SelectPreset(OrlBezierSpline::PRESET_HALF);
+    std::vector<float> vOut;
+    std::vector<float> vExpected;
+
+    pProperty->ComputeAdjustedDistribution(12, vOut, &cOther, false);
+    pProfile->ComputeDistribution(12, vExpected, &cOther, false);
+    EXPECT_EQ(vExpected, vOut);
+    EXPECT_NEAR(0.707f, pProperty->ComputeDistributionImmediate(0.5f, nullptr), 2e-3f);
+
+    pProfile->SelectPreset(OrlBezierSpline::PRESET_MAX);
+    const CRandom cStart(21);
+    CRandom cStream = cStart;
+    OrlVec2 vecPoint;
+    EXPECT_TRUE(pProperty->ComputeRandomPointBelowCurve(cStream, vecPoint, nullptr));
+    EXPECT_EQ(1, DrawsTaken(cStream, cStart));
+}
+
 TEST_F(SplinePropertyTest, NegativeOrUndefinedCountsDistributeNothing)
 {
     CSplineProperty* pProperty = Make();
@@ -884,6 +907,16 @@ TEST_F(SplinePropertyTest, CascadeOfOlderDocumentsBecomesPerLevelCurves)
     }
     EXPECT_EQ(-1.0f, pProperty->GetParentSpline(2)->GetControlPoints()[1].m_vecPos.y)
         << "the last level stays";
+
+    // A single level has nothing to rebuild; the property still remembers the cascade.
+    CSplineProperty* pSingle = Make("Generation:Single");
+    pSingle->m_bParentCurve = true;
+    LoadFromText(*pSingle, "<P><ParentCascade>0.5</ParentCascade><CompoundParentSpline Count=\"1\"><Spline>" +
+                               ControlPoint("0", "0") + ControlPoint("1", "0") +
+                               "</Spline></CompoundParentSpline></P>");
+    ASSERT_EQ(1, pSingle->GetNumParentSplines());
+    EXPECT_TRUE(pSingle->GetParentSpline(0)->IsMinCurve());
+    EXPECT_TRUE(pSingle->m_bFromCascade);
 
     // A negative cascade outside generation properties also mirrors the curve left to right.
     CSplineProperty* pMirrored = Make("Split");
