@@ -3,9 +3,9 @@
 set(DV_LAYERS
     platform
     framework
+    assets
     model
     geometry
-    assets
     scene
     generation
     generators
