@@ -1,6 +1,7 @@
 #include "tests/support/TestSysApp.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace dvtest
 {
@@ -44,6 +45,17 @@ void TestSysApp::RedrawPropertyBars(bool refill, bool immediate)
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
     m_vPropertyBarRedraws.push_back({refill, immediate});
+}
+
+OrlProperty* TestSysApp::CreateCustomProperty(OrlDataType type, OrlPropertyContainer* owner,
+                                              const std::string& name, bool saved)
+{
+    CustomPropertyFactory factory;
+    {
+        std::lock_guard<std::mutex> lock(m_cMutex);
+        factory = m_fnCustomProperty;
+    }
+    return factory ? factory(type, owner, name, saved) : nullptr;
 }
 
 std::vector<std::string> TestSysApp::Messages() const
@@ -101,6 +113,12 @@ void TestSysApp::SetUndoing(bool undoing)
     m_bUndoing = undoing;
 }
 
+void TestSysApp::SetCustomPropertyFactory(CustomPropertyFactory factory)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_fnCustomProperty = std::move(factory);
+}
+
 void TestSysApp::Clear()
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
@@ -111,6 +129,7 @@ void TestSysApp::Clear()
     m_vPropertyBarRedraws.clear();
     m_bLoading = false;
     m_bUndoing = false;
+    m_fnCustomProperty = nullptr;
 }
 
 TestSysApp& SysApp()
