@@ -13,6 +13,9 @@
 int main(int argc, char** argv)
 {
     testing::InitGoogleMock(&argc, argv);
+    // Listing the tests (as test discovery does) needs no display.
+    if (testing::GTEST_FLAG(list_tests))
+        return RUN_ALL_TESTS();
     dvtest::IsolateUserFolders();
     dvtest::InstallSysApp();
     // Mesa's software renderer, held to OpenGL 2.1 / GLSL 1.20 so that nothing newer slips in.
