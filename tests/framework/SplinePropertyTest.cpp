@@ -2,6 +2,7 @@
 
 #include "framework/CNoise.h"
 #include "framework/CRandom.h"
+#include "framework/OrlMultiProperty.h"
 #include "framework/OrlPropertyContainer.h"
 #include "framework/OrlXMLInterface.h"
 
@@ -24,15 +25,24 @@
 
 namespace
 {
-// What the application's custom-property factory makes for a curve column of a multi-property: a curve
-// property of data type 22 with its first parent curve allocated and set to the Max preset.
-CSplineProperty* MakeCurveColumn(OrlPropertyContainer* pContainer, const std::string& strName, bool bSaved)
+// The application's custom-property factory for curve columns: a curve property of data type 22 with its
+// first parent curve allocated and set to the Max preset, custom, added to the container. Null for any
+// other type.
+OrlProperty* MakeCurveColumn(OrlDataType eType, OrlPropertyContainer* pContainer, const std::string& strName,
+                             bool bSaved)
 {
+    if (eType != ORL_CURVE || !pContainer)
+        return nullptr;
     auto* pProperty = new CSplineProperty(strName, pContainer, ORL_CURVE);
     pProperty->AllocateParentSpline();
     pProperty->GetParentSpline(0)->SelectPreset(OrlBezierSpline::PRESET_MAX);
     pProperty->SetCustom(true);
     pProperty->SetSaved(bSaved);
+    if (!pContainer->AddProperty(pProperty))
+    {
+        delete pProperty;
+        return nullptr;
+    }
     return pProperty;
 }
 
@@ -259,19 +269,28 @@ TEST_F(SplinePropertyTest, NewPropertyHasTheDefaultsAndSavesOnlyTheFixedElements
     EXPECT_TRUE(ChildNames(hElement.child("CompoundParentSpline")).empty());
 }
 
-TEST_F(SplinePropertyTest, CurveColumnsKeepTheirDataTypeWhenCopied)
+TEST_F(SplinePropertyTest, CurveColumnsOfMultiPropertiesAreCurvePropertiesThatKeepTheirType)
 {
-    CSplineProperty* pColumn = MakeCurveColumn(&m_cContainer, ":0:Curve", false);
-    ASSERT_TRUE(m_cContainer.AddProperty(pColumn));
+    dvtest::SysApp().SetCustomPropertyFactory(MakeCurveColumn);
+    OrlMultiProperty* pTable = m_cContainer.CreateMultiPropertyGroup("Mat", {":%d:Weight", ":%d:Curve"},
+                                                                     {ORL_REAL, ORL_CURVE}, false);
+    ASSERT_NE(nullptr, pTable);
+    ASSERT_NE(nullptr, pTable->AddPropertyGroup());
+    OrlProperty* pColumn = pTable->GetProperty(0, 1);
+    dvtest::SysApp().SetCustomPropertyFactory(nullptr);
+    ASSERT_NE(nullptr, pColumn);
+    ASSERT_TRUE(pColumn->IsSplineProperty());
+    auto* pCurve = static_cast<CSplineProperty*>(pColumn);
 
-    EXPECT_EQ(ORL_CURVE, pColumn->GetDataType());
-    EXPECT_TRUE(pColumn->IsCustom());
-    ASSERT_EQ(1, pColumn->GetNumParentSplines());
-    EXPECT_TRUE(pColumn->GetParentSpline(0)->IsMaxCurve());
+    EXPECT_EQ(ORL_CURVE, pCurve->GetDataType());
+    EXPECT_TRUE(pCurve->IsCustom());
+    EXPECT_FALSE(pCurve->IsSaved());
+    ASSERT_EQ(1, pCurve->GetNumParentSplines());
+    EXPECT_TRUE(pCurve->GetParentSpline(0)->IsMaxCurve());
 
-    const CSplineProperty cCopy(*pColumn);
+    const CSplineProperty cCopy(*pCurve);
     EXPECT_EQ(ORL_CURVE, cCopy.GetDataType());
-    EXPECT_EQ(":0:Curve", cCopy.GetName());
+    EXPECT_EQ(pCurve->GetName(), cCopy.GetName());
     EXPECT_EQ(&m_cContainer, cCopy.GetContainer());
     EXPECT_EQ(1, cCopy.GetNumParentSplines());
 }
