@@ -148,6 +148,16 @@ protected:
         return pProperty;
     }
 
+    // A property whose value varies from node to node.
+    CSplineProperty* MakeVaried(float fValue, float fVariance)
+    {
+        CSplineProperty* pProperty = Make();
+        pProperty->m_bHasVariance = true;
+        pProperty->m_fValue = fValue;
+        pProperty->m_fVariance = fVariance;
+        return pProperty;
+    }
+
     // Every member set away from its default, as an owner would from a property record, with all the
     // curves a document holds: three parent levels and a drawn profile.
     static void Configure(CSplineProperty& cProperty)
@@ -340,10 +350,7 @@ INSTANTIATE_TEST_SUITE_P(SplineProperty, SplinePropertyDrawTest,
 
 TEST_F(SplinePropertyTest, DeviationsFollowTheDrawnValues)
 {
-    CSplineProperty* pProperty = Make();
-    pProperty->m_bHasVariance = true;
-    pProperty->m_fValue = 4.0f;
-    pProperty->m_fVariance = 0.75f;
+    CSplineProperty* pProperty = MakeVaried(4.0f, 0.75f);
     CRandom cReference(77);
     CRandom cStream = cReference;
 
@@ -360,11 +367,8 @@ TEST_F(SplinePropertyTest, DeviationsFollowTheDrawnValues)
 
 TEST_F(SplinePropertyTest, CohesionBlendsScaledNoiseIntoTheDeviation)
 {
-    CSplineProperty* pProperty = Make();
-    pProperty->m_bHasVariance = true;
+    CSplineProperty* pProperty = MakeVaried(2.0f, 0.5f);
     pProperty->m_nDistribution = 2; // no draw: the deviation is the noise alone
-    pProperty->m_fValue = 2.0f;
-    pProperty->m_fVariance = 0.5f;
     pProperty->m_fCohesionScale = 3.0f;
     pProperty->m_fCohesionOffset = 0.25f;
     CNoise cNoise(1, 1.0f);
@@ -386,10 +390,7 @@ TEST_F(SplinePropertyTest, CohesionBlendsScaledNoiseIntoTheDeviation)
 
 TEST_F(SplinePropertyTest, OutliersPushDeviationsToTheExtremes)
 {
-    CSplineProperty* pProperty = Make();
-    pProperty->m_bHasVariance = true;
-    pProperty->m_fValue = 0.0f;
-    pProperty->m_fVariance = 0.4f;
+    CSplineProperty* pProperty = MakeVaried(0.0f, 0.4f);
     pProperty->m_fOutliers = 1.0f;
     CRandom cStream(9);
     for (int i = 0; i < 50; ++i)
@@ -418,10 +419,7 @@ TEST_F(SplinePropertyTest, ParentClampAndIntegerRounding)
 
 TEST_F(SplinePropertyTest, EqualSeedsGiveEqualValuesOnEveryThreadCount)
 {
-    CSplineProperty* pProperty = Make();
-    pProperty->m_bHasVariance = true;
-    pProperty->m_fValue = 3.0f;
-    pProperty->m_fVariance = 0.8f;
+    CSplineProperty* pProperty = MakeVaried(3.0f, 0.8f);
     pProperty->m_fCohesion = 0.6f;
     pProperty->m_fOutliers = 0.25f;
     pProperty->m_nDistribution = 1;
