@@ -180,6 +180,7 @@ void LoadSplineFrom(OrlXMLInterface* pXml, const char* szElement, OrlBezierSplin
         CSplineProperty::LoadSpline(pXml, pSpline, strOwner);
     pXml->PopPosition();
 }
+
 // Rebuilds a parent level from the last one: flattened toward 1 by the cascade, and mirrored left to right
 // when asked. Results stay within the curve limits.
 void CascadeLevel(OrlBezierSpline& cLevel, const OrlBezierSpline& cSource, float fCascade, bool bMirror)
