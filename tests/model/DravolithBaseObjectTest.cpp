@@ -1,6 +1,7 @@
 #include "model/CDravolithBaseObject.h"
 
 #include "assets/CAssets.h"
+#include "framework/OrlInterpColorProperty.h"
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlPropertyContainer.h"
@@ -219,6 +220,21 @@ TEST_F(PasteTest, ValuesMoveByExactNameAndTypeFromOneKindToAnother)
     EXPECT_DOUBLE_EQ(pCase->GetAsDouble(), 0.0);
     EXPECT_DOUBLE_EQ(pLonger->GetAsDouble(), 0.0);
     EXPECT_EQ(m_cTarget.GetProperty("Only:Source"), nullptr);
+}
+
+TEST_F(PasteTest, AnInterpolatedColourMovesWithItsChildren)
+{
+    auto* pFrom = static_cast<OrlInterpColorProperty*>(Make(m_cSource, "Tint", ORL_INTERPOLATED_COLOR));
+    pFrom->SetHighColor(0xFF0000FFu);
+    pFrom->SetLowColor(0xFF00FF00u);
+    pFrom->SetValue(0.25f);
+    auto* pTo = static_cast<OrlInterpColorProperty*>(Make(m_cTarget, "Tint", ORL_INTERPOLATED_COLOR));
+
+    PasteAll(CopyAll(m_cSource), m_cTarget);
+
+    EXPECT_EQ(pTo->GetHighColor(), 0xFF0000FFu);
+    EXPECT_EQ(pTo->GetLowColor(), 0xFF00FF00u);
+    EXPECT_DOUBLE_EQ(pTo->GetValue(), 0.25);
 }
 
 TEST_F(PasteTest, EveryPropertyOfTheEntrysNameIsChanged)
