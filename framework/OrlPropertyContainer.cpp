@@ -1,6 +1,7 @@
 #include "framework/OrlPropertyContainer.h"
 
 #include "framework/OrlInterpColorProperty.h"
+#include "framework/OrlMultiProperty.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 
@@ -92,6 +93,10 @@ void OrlPropertyContainer::DeleteProperty(OrlProperty* property)
     const auto position = std::find(m_vProperties.begin(), m_vProperties.end(), property);
     if (position != m_vProperties.end())
         m_vProperties.erase(position);
+    // Properties that point at others (a multi-property's table) drop the pointer. Indexed rather than
+    // iterated: handlers must not change the list, but one that does cannot make this loop dangle.
+    for (std::size_t i = 0; i < m_vProperties.size(); ++i)
+        m_vProperties[i]->OnObjectDeletion(property);
     property->OnDelete();
     delete property;
 }
@@ -187,6 +192,28 @@ OrlProperty* OrlPropertyContainer::CreateProperty(const std::string& name, OrlDa
             std::rotate(first, self, self + 1);
     }
     return property;
+}
+
+OrlMultiProperty* OrlPropertyContainer::CreateMultiPropertyGroup(const std::string& name,
+                                                                 const std::vector<std::string>& childNames,
+                                                                 const std::vector<OrlDataType>& childTypes,
+                                                                 bool saved)
+{
+    auto* property = new OrlMultiProperty(name, this, childNames, childTypes, saved);
+    if (!AddProperty(property))
+    {
+        DeleteProperty(property);
+        return nullptr;
+    }
+    return property;
+}
+
+OrlMultiProperty* OrlPropertyContainer::CreateMultiProperty(const std::string& name, OrlDataType type,
+                                                            bool saved)
+{
+    const std::size_t colon = name.rfind(':');
+    const std::string leaf = colon == std::string::npos ? name : name.substr(colon + 1);
+    return CreateMultiPropertyGroup(name, {":" + leaf + " %d"}, {type}, saved);
 }
 
 OrlProperty* OrlPropertyContainer::GetProperty(const std::string& name) const

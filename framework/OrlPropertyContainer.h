@@ -32,6 +32,7 @@
 #include <thread>
 #include <vector>
 
+class OrlMultiProperty;
 class OrlProperty;
 
 // The name of the property that refers to its own container.
@@ -79,7 +80,9 @@ public:
     // Removes a property from the list and destroys it, after OnDelete (an interpolated-colour property
     // takes its child properties with it). A property that is not in the list is destroyed as well when
     // it belongs to this container or to none; one that belongs to another container is left alone with
-    // a warning. Nothing is deleted while the container is being destroyed.
+    // a warning. Nothing is deleted while the container is being destroyed. Before the property is
+    // destroyed, the properties left in the list are told of it (OnObjectDeletion), so that none keeps a
+    // pointer to it; they must not create or delete properties then.
     virtual void DeleteProperty(OrlProperty* property);
     // Tooltip text; "Object pointer to this object" for the property named c_pSelfPointerName.
     virtual std::string GetPropertyDescription(const OrlProperty* property) const;
@@ -106,6 +109,16 @@ public:
     // Makes a property of the type (an OrlInterpColorProperty for ORL_INTERPOLATED_COLOR) and adds it;
     // null, with the new property deleted, when AddProperty refuses. A name may repeat.
     OrlProperty* CreateProperty(const std::string& name, OrlDataType type, bool saved);
+    // Makes a multi-property with these columns (name patterns holding "%d", and data types) and adds it,
+    // without groups; null, with it deleted, when AddProperty refuses. Invalid columns give an inert
+    // multi-property (see OrlMultiProperty).
+    OrlMultiProperty* CreateMultiPropertyGroup(const std::string& name,
+                                               const std::vector<std::string>& childNames,
+                                               const std::vector<OrlDataType>& childTypes, bool saved);
+    // A multi-property with one column of the type, named ":" + the text after the name's last ":" (the
+    // whole name without one) + " %d": "Generation:Masks" gives the children "Generation:Masks:Masks 0",
+    // "Generation:Masks:Masks 1"...
+    OrlMultiProperty* CreateMultiProperty(const std::string& name, OrlDataType type, bool saved);
 
     // The first property in list order with exactly this name (or display name); null when none.
     OrlProperty* GetProperty(const std::string& name) const;

@@ -1,6 +1,7 @@
 #include "tests/support/TestSysApp.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace dvtest
 {
@@ -44,6 +45,17 @@ void TestSysApp::RedrawPropertyBars(bool refill, bool immediate)
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
     m_vPropertyBarRedraws.push_back({refill, immediate});
+}
+
+OrlProperty* TestSysApp::CreateCustomProperty(OrlDataType type, OrlPropertyContainer* owner,
+                                              const std::string& name, bool saved)
+{
+    CustomPropertyFactory factory;
+    {
+        std::lock_guard<std::mutex> lock(m_cMutex);
+        factory = m_fnCustomProperty;
+    }
+    return factory ? factory(type, owner, name, saved) : nullptr;
 }
 
 std::vector<std::string> TestSysApp::Messages() const
@@ -114,6 +126,12 @@ void TestSysApp::SetMouseButtonDown(OrlMouseState::EMouseButtonType button, bool
         m_abMouseButtonDown[button] = down;
 }
 
+void TestSysApp::SetCustomPropertyFactory(CustomPropertyFactory factory)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_fnCustomProperty = std::move(factory);
+}
+
 void TestSysApp::Clear()
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
@@ -126,6 +144,7 @@ void TestSysApp::Clear()
     m_bUndoing = false;
     for (bool& down : m_abMouseButtonDown)
         down = false;
+    m_fnCustomProperty = nullptr;
 }
 
 TestSysApp& SysApp()

@@ -2,13 +2,15 @@
 // A headless application-services object for the test programs. It runs as if from the command line
 // (IsGuiSuppressed), keeps every console message in a thread-safe list instead of printing it, and
 // records undo steps, redraw requests and hint-flag updates so that tests can check what an object
-// asked of the application. Loading and undoing states can be set by tests.
+// asked of the application. Loading and undoing states can be set by tests, and so can a factory for
+// the custom property types (none by default: CreateCustomProperty answers null).
 //
 // main publishes one instance as OrlSysApp::m_pOrlSysApp for the whole run (InstallSysApp); tests
 // reach it through SysApp() and should Clear() it before they look at what it recorded.
 
 #include "framework/OrlSysApp.h"
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -31,6 +33,9 @@ public:
         bool m_bImmediate;
     };
 
+    using CustomPropertyFactory =
+        std::function<OrlProperty*(OrlDataType, OrlPropertyContainer*, const std::string&, bool)>;
+
     // Not published; InstallSysApp publishes the shared instance.
     TestSysApp() = default;
 
@@ -44,6 +49,9 @@ public:
     void UpdateHintFlags(const std::string& text) override;
     void RedrawActiveDisplaySystem() override;
     void RedrawPropertyBars(bool refill, bool immediate) override;
+    // The factory's answer; null without a factory.
+    OrlProperty* CreateCustomProperty(OrlDataType type, OrlPropertyContainer* owner, const std::string& name,
+                                      bool saved) override;
 
     // Console messages in the order they arrived.
     std::vector<std::string> Messages() const;
@@ -62,8 +70,11 @@ public:
     void SetLoading(bool loading);
     void SetUndoing(bool undoing);
     void SetMouseButtonDown(OrlMouseState::EMouseButtonType button, bool down);
+    // Makes CreateCustomProperty answer through the factory (called outside the lock, so it may print).
+    void SetCustomPropertyFactory(CustomPropertyFactory factory);
 
-    // Forgets every message and request and clears the loading, undoing and mouse-button states.
+    // Forgets every message and request, clears the loading, undoing and mouse-button states and drops
+    // the factory.
     void Clear();
 
 private:
@@ -76,6 +87,7 @@ private:
     bool m_bLoading = false;
     bool m_bUndoing = false;
     bool m_abMouseButtonDown[3] = {false, false, false};
+    CustomPropertyFactory m_fnCustomProperty;
 };
 
 // The shared instance of the test programs.
