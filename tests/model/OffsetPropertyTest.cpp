@@ -3,6 +3,7 @@
 #include "framework/CRandom.h"
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlVector.h"
+#include "tests/model/VariantValues.h"
 #include "tests/support/DomainAsserts.h"
 
 #include <gtest/gtest.h>
@@ -17,19 +18,9 @@
 
 namespace
 {
-OrlVariant IntValue(int n)
-{
-    OrlVariant v;
-    v = n;
-    return v;
-}
-
-OrlVariant FloatValue(float f)
-{
-    OrlVariant v;
-    v = f;
-    return v;
-}
+using dvtest::FloatValue;
+using dvtest::IntValue;
+using dvtest::TrueValue;
 
 OrlBezierSpline Preset(OrlBezierSpline::EPreset preset)
 {
@@ -126,13 +117,6 @@ TEST_P(EffectiveValueTest, CombinesBaseAndEdit)
 {
     const SValueCase& c = GetParam();
     EXPECT_FLOAT_EQ(Read(c), c.m_fExpected);
-}
-
-OrlVariant TrueValue()
-{
-    OrlVariant v;
-    v = true;
-    return v;
 }
 
 const SValueCase c_aValueCases[] = {
