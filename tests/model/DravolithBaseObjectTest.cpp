@@ -9,6 +9,7 @@
 #include "framework/OrlPropertyContainer.h"
 
 #include "tests/framework/TestContainer.h"
+#include "tests/model/VariantValues.h"
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/TestSysApp.h"
 
@@ -313,13 +314,7 @@ TEST_P(PasteTypeMismatchTest, LeavesTheTargetAsItWas)
     CGeneratorLike cSource;
     CForceLike cTarget;
     OrlProperty* pFrom = Make(cSource, "Value", c.m_eSource);
-    pFrom->SetAsVariant(
-        []
-        {
-            OrlVariant v;
-            v = 1.75f;
-            return v;
-        }());
+    pFrom->SetAsVariant(dvtest::FloatValue(1.75f));
     pFrom->SetAsString("text");
     OrlProperty* pTo = Make(cTarget, "Value", c.m_eTarget);
     const OrlVariant cBefore = *pTo;
