@@ -1,0 +1,91 @@
+#pragma once
+// CGenerator: one generator of a model. It places its nodes on the nodes of its parent generator,
+// cloning them from its template node (the model's prototype of the generator's kind, not owned), and
+// keeps non-owning lists of the nodes it placed; the scene graph and the object factory own them. Its
+// message reporter collects the model messages of its nodes.
+//
+// This is the share of the generator that nodes use: identity, level, the flags that nodes read or
+// raise, the node list, node creation from the template and the dirty marking of the parent
+// generator's nodes.
+//
+// Threading: nodes raise the changed and rebuild-buffers flags and report messages from worker threads
+// while they compute; those flags are atomics. Everything else belongs to the GUI thread.
+
+#include "framework/OrlDisplayObject.h"
+#include "model/CMessageReporter.h"
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CNode;
+class CTreeModel;
+
+class CGenerator : public OrlDisplayObject
+{
+public:
+    // pModel owns the generator; pTemplateNode is the model's prototype of the kind (not owned). The
+    // tree generator is the one whose template is the start node kind.
+    CGenerator(CTreeModel* pModel, CNode* pTemplateNode);
+    ~CGenerator() override;
+    CGenerator(const CGenerator&) = delete;
+    CGenerator& operator=(const CGenerator&) = delete;
+
+    // The template node's generator identifier; every generator of one kind has the same class id.
+    ORL_GUID GetClassID() const override;
+    // The template node's type ("Tree", "Branch", ...); empty without a template.
+    std::string GetType() const override;
+
+    // Depth in the generator tree: 0 for the tree generator, the parent's level plus one otherwise.
+    virtual int GetLevel() const { return m_nLevel; }
+    virtual void SetLevel(int nLevel) { m_nLevel = nLevel; }
+
+    CTreeModel* GetModel() const { return m_pModel; }
+    CNode* GetTemplateNode() const { return m_pTemplateNode; }
+    bool IsTreeGenerator() const { return m_bIsTreeGenerator; }
+
+    // Sets the changed flag, and the edited-in-edit-mode flag when the views are in an edit mode.
+    void MarkAsDirty();
+    // True when pGenerator is among the generator's descendants (this generator itself is not).
+    bool IsAncestorOf(const CGenerator* pGenerator) const;
+    // A new node cloned from the template, owned by the caller; without a template prints
+    // "<error>Attempting to create nodes from an invalid generator %s\n" and returns null.
+    std::unique_ptr<CNode> CreateNodeFromTemplate() const;
+    // Clears the message reporter and marks the children of every node of the parent generator dirty.
+    void MarkParentGeneratorNodeChildrenAsDirty();
+    // MarkChildrenAsDirty on every node of this generator.
+    void MarkNodeChildrenAsDirty();
+
+    // The generator tree. The parent link is set by whoever links the generators; null for the tree
+    // generator and for a generator without a link.
+    CGenerator* GetParentGenerator() const { return m_pParentGenerator; }
+    void SetParentGenerator(CGenerator* pParent);
+
+    // The nodes the generator placed, in the order added (not owned).
+    void AddNode(CNode* pNode);
+    void RemoveNode(CNode* pNode);
+    const std::vector<CNode*>& GetNodes() const { return m_vNodes; }
+
+    CMessageReporter* GetReporter() { return &m_cReporter; }
+
+    // Saved flag: the generator has descendants in the generator tree.
+    bool m_bHasDescendants = false;
+    // Held out of computation: its nodes are neither computed nor drawn.
+    std::atomic<bool> m_bExcludedFromCompute{false};
+    // The render buffers must be refilled.
+    std::atomic<bool> m_bRebuildVertexBuffers{true};
+    // Raised by MarkAsDirty.
+    std::atomic<bool> m_bGeneratorChanged{true};
+    std::atomic<bool> m_bEditedInEditMode{true};
+
+private:
+    CTreeModel* m_pModel;
+    CNode* m_pTemplateNode;
+    bool m_bIsTreeGenerator;
+    int m_nLevel = 0;
+    CGenerator* m_pParentGenerator = nullptr;
+    std::vector<CGenerator*> m_vChildGenerators;
+    std::vector<CNode*> m_vNodes;
+    CMessageReporter m_cReporter;
+};
