@@ -22,6 +22,8 @@
 // The recursive visitors and the dirty marks take no locks; run them while no computation of the same
 // subtree is in progress.
 
+#include "model/CDravolithBaseObject.h"
+
 #include "framework/CRandom.h"
 #include "framework/OrlDisplayObject.h"
 #include "framework/OrlMatrix.h"
@@ -33,6 +35,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,7 +73,7 @@ enum EHintFlags : int;
 // Which pass a batched kind draws.
 enum EDrawType : int;
 
-class CNode : public OrlDisplayObject
+class CNode : public OrlDisplayObject, public CDravolithBaseObject
 {
 public:
     // The fifteen per-node offsets that every kind has; the value indexes m_anCommonEditIndex.
@@ -194,6 +197,8 @@ public:
                 bool bTranslucent) override;
     void Draw3DSelected(unsigned int nLimit, bool bSkip, const OrlCameraDescription* pCamera) override;
     bool IsTreeNode() const override;
+    // Both bases ask this question with the same default (true); one answer serves both.
+    bool IsPropertyVisible(OrlProperty* pProperty) const override;
 
     // --- 1. Icon colours ----------------------------------------------------------------------------
     virtual OrlVec4 GetDefaultForegroundIconColor(const PropertyList& vProperties);
@@ -874,8 +879,13 @@ public:
     std::atomic<bool> m_bGeometryReported{false};
 
 private:
-    // GetName's text, rebuilt on every call (the reference stays valid until the next call).
+    // What hiding or showing the node sets off.
+    void HiddenStateChanged();
+
+    // GetName's text; rewritten only when the name changes, so a reference handed out stays valid
+    // until the generator's name or the start position changes.
     mutable std::string m_strNameCache;
+    mutable std::mutex m_cNameMutex;
 };
 
 // The text that starts the names of force properties.
