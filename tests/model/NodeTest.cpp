@@ -6,6 +6,7 @@
 #include "model/CTreeModel.h"
 #include "model/SManipulatorHandle.h"
 #include "model/SPropertyRec.h"
+#include "tests/model/TestNode.h"
 
 #include "framework/CRandom.h"
 #include "framework/OrlBezierSpline.h"
@@ -25,59 +26,7 @@
 
 namespace
 {
-// The smallest node kind: it answers the operations every kind must implement and nothing else.
-class CTestNode : public CNode
-{
-public:
-    CTestNode() = default;
-    explicit CTestNode(int* pDestroyed) : m_pDestroyed(pDestroyed) {}
-    ~CTestNode() override
-    {
-        if (m_pDestroyed != nullptr)
-        {
-            ++*m_pDestroyed;
-        }
-    }
-
-    ORL_GUID GetClassID() const override { return ORL_GUID{}; }
-    std::string GetType() const override { return "Test"; }
-    std::string GetGeneratorName() const override { return "Test"; }
-    ORL_GUID GetGeneratorGuid() const override
-    {
-        ORL_GUID cGuid{};
-        cGuid.m_uData1 = 7;
-        return cGuid;
-    }
-    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CTestNode>(); }
-    std::vector<std::unique_ptr<CNode>> CloneMultiple(unsigned int nCount) const override
-    {
-        std::vector<std::unique_ptr<CNode>> vNodes;
-        for (unsigned int i = 0; i < nCount; ++i)
-        {
-            vNodes.push_back(Clone());
-        }
-        return vNodes;
-    }
-    unsigned int SizeOf() const override { return sizeof(CTestNode); }
-    std::vector<std::string>& GetSeedNames() override { return m_vSeedNames; }
-    std::vector<SPropertyRec>& GetPropertyRecs() override { return m_vPropertyRecs; }
-    std::vector<int>& GetPropertyOrder() override { return m_vPropertyOrder; }
-    std::map<std::string, int>& GetPropertyRecIndexMap() override { return m_mapPropertyRecIndices; }
-    bool ComputeAnchorPoint(float, float, int, OrlVec3&, OrlMatrix3&, OrlMatrix3&, float&, float&,
-                            SWeldHints*, unsigned int, CGenerator*, bool) override
-    {
-        return false;
-    }
-
-    // Class-wide tables of a real kind; per object here so that tests can size them.
-    std::vector<std::string> m_vSeedNames;
-    std::vector<SPropertyRec> m_vPropertyRecs;
-    std::vector<int> m_vPropertyOrder;
-    std::map<std::string, int> m_mapPropertyRecIndices;
-
-private:
-    int* m_pDestroyed = nullptr;
-};
+using dvtest::CTestNode;
 
 // A kind that answers some operations itself and records what reaches it.
 class CRecordingNode : public CTestNode
