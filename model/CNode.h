@@ -12,8 +12,8 @@
 // common-properties record, the edit list, the hand-drawn and free-hand records and a ray-cast object.
 // The offset-property array belongs to the kind that supplies it; the generator is not owned.
 //
-// The virtual interface below is declared once, in a fixed order that the kinds' override tables
-// follow; new operations go at the end of their group's neighbours, never in between.
+// The virtual interface below is declared once, grouped by topic; its order is part of the interface,
+// and the kinds list their overrides in the same order.
 //
 // Threading: nodes are computed on the GUI thread and, inside a generator's parallel loop, on worker
 // threads, each node on one thread, while a parent may mark its children dirty from another. The

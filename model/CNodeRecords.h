@@ -5,6 +5,7 @@
 
 #include "model/CNode.h"
 
+#include "framework/CPointSpline.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlVector.h"
 
@@ -65,8 +66,10 @@ struct CNode::SHandDrawnData
     OrlMatrix3 m_matStartInverse{true};
     float m_fStartSizeScalar = 1.0f;
     float m_fControlPointScalar = 1.0f;
+    // The fitted curve; its control points lie in start space.
+    CPointSpline m_cSpline;
     std::vector<OrlVec3> m_vControlPointOffsets;
-    std::vector<int> m_vControlPointStyles;
+    std::vector<CPointSpline::EPointStyle> m_vControlPointStyles;
     std::vector<bool> m_vbMarkedForDeletion;
     bool m_bForceNewPoints = false;
     OrlVec3 m_vecWrapAroundPoint{0.0f, 0.0f, 0.0f};

@@ -716,68 +716,48 @@ TEST_F(NodeTest, ErrorHintsAndVertexBaseFollowTheStartFrame)
 // --- Flags and start values
 // -----------------------------------------------------------------------------------------------
 
-struct SHideCase : dvtest::NamedCase
+// The node's marks and what the questions built on them answer.
+struct SMarkCase : dvtest::NamedCase
 {
+    bool bValidPosition;
+    bool bHierarchyValid;
     bool bCulled;
     bool bPruned;
     bool bDeleted;
     bool bHidesChildren;
-};
-
-class NodeHideChildrenTest : public ::testing::TestWithParam<SHideCase>
-{
-};
-
-TEST_P(NodeHideChildrenTest, ChildrenHideWithACulledPrunedOrDeletedNode)
-{
-    CTestNode cNode;
-    cNode.m_bCulled.store(GetParam().bCulled);
-    cNode.m_bPruned.store(GetParam().bPruned);
-    cNode.m_bDeleted.store(GetParam().bDeleted);
-    EXPECT_EQ(cNode.AreChildrenHiddenWithParent(), GetParam().bHidesChildren);
-}
-
-INSTANTIATE_TEST_SUITE_P(States, NodeHideChildrenTest,
-                         ::testing::Values(SHideCase{{"Plain"}, false, false, false, false},
-                                           SHideCase{{"Culled"}, true, false, false, true},
-                                           SHideCase{{"Pruned"}, false, true, false, true},
-                                           SHideCase{{"Deleted"}, false, false, true, true}),
-                         dvtest::CaseName());
-
-struct SValidityCase : dvtest::NamedCase
-{
-    bool bValidPosition;
-    bool bHierarchyValid;
-    bool bPruned;
-    bool bDeleted;
     bool bValidForManipulation;
     bool bValidAncestor;
 };
 
-class NodeValidityTest : public ::testing::TestWithParam<SValidityCase>
+class NodeMarkTest : public ::testing::TestWithParam<SMarkCase>
 {
 };
 
-TEST_P(NodeValidityTest, ValidityCombinesPositionHierarchyAndMarks)
+TEST_P(NodeMarkTest, QuestionsCombineTheMarks)
 {
+    const SMarkCase& sCase = GetParam();
     CTestNode cNode;
-    cNode.m_bValidPosition.store(GetParam().bValidPosition);
-    cNode.m_bHierarchyValid.store(GetParam().bHierarchyValid);
-    cNode.m_bPruned.store(GetParam().bPruned);
-    cNode.m_bDeleted.store(GetParam().bDeleted);
-    EXPECT_EQ(cNode.IsValidForNodeManipulation(), GetParam().bValidForManipulation);
-    EXPECT_EQ(cNode.IsValidAncestor(), GetParam().bValidAncestor);
-    EXPECT_EQ(cNode.HasValidPosition(), GetParam().bValidPosition);
-    EXPECT_EQ(cNode.ValidToRender(), GetParam().bValidPosition);
+    cNode.m_bValidPosition.store(sCase.bValidPosition);
+    cNode.m_bHierarchyValid.store(sCase.bHierarchyValid);
+    cNode.m_bCulled.store(sCase.bCulled);
+    cNode.m_bPruned.store(sCase.bPruned);
+    cNode.m_bDeleted.store(sCase.bDeleted);
+    EXPECT_EQ(cNode.AreChildrenHiddenWithParent(), sCase.bHidesChildren);
+    EXPECT_EQ(cNode.IsValidForNodeManipulation(), sCase.bValidForManipulation);
+    EXPECT_EQ(cNode.IsValidAncestor(), sCase.bValidAncestor);
+    EXPECT_EQ(cNode.HasValidPosition(), sCase.bValidPosition);
+    EXPECT_EQ(cNode.ValidToRender(), sCase.bValidPosition);
+    EXPECT_EQ(cNode.IsCulled(), sCase.bCulled);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    States, NodeValidityTest,
-    ::testing::Values(SValidityCase{{"Valid"}, true, true, false, false, true, true},
-                      SValidityCase{{"NoPosition"}, false, true, false, false, false, false},
-                      SValidityCase{{"HierarchyInvalid"}, true, false, false, false, true, false},
-                      SValidityCase{{"Pruned"}, true, true, true, false, false, false},
-                      SValidityCase{{"Deleted"}, true, true, false, true, false, false}),
+    States, NodeMarkTest,
+    ::testing::Values(SMarkCase{{"New"}, false, true, false, false, false, false, false, false},
+                      SMarkCase{{"Valid"}, true, true, false, false, false, false, true, true},
+                      SMarkCase{{"HierarchyInvalid"}, true, false, false, false, false, false, true, false},
+                      SMarkCase{{"Culled"}, true, true, true, false, false, true, true, true},
+                      SMarkCase{{"Pruned"}, true, true, false, true, false, true, false, false},
+                      SMarkCase{{"Deleted"}, true, true, false, false, true, true, false, false}),
     dvtest::CaseName());
 
 TEST_F(NodeTest, MarksSetByTheirOperations)
