@@ -199,8 +199,14 @@ private:
     void RebuildTableLocked(bool bRecognise);
     bool RecogniseLocked();
     void BuildTableLocked();
+    class CCells;
+
     // Area refresh of distributions: brings the table, the area and the cache up to date.
     void RefreshArea();
+    void RefreshAreas(OrlBezierSpline* pOther);
+    // True with vOut filled when the cache holds the answer; otherwise refreshes both curves and
+    // empties vOut for the computation.
+    bool BeginDistribution(const SDistributionCache& key, OrlBezierSpline* pOther, std::vector<float>& vOut);
 
     float EvaluateClamped(float x);
     float TableValue(float x) const;

@@ -17,38 +17,70 @@ constexpr float c_fMinimumWeight = 0.01f;
 // since changed are never asked for again.
 constexpr size_t c_nMaxCachedDistributions = 1024;
 
-// Room for a distribution of uiCount positions without trusting a huge count.
-size_t ReserveFor(unsigned int uiCount)
-{
-    return std::min<size_t>(uiCount, 4096) + 2;
-}
-
-// The walk of ComputeDistribution: a position at each cell where the running weight passes another
-// step, each cell weighing at least c_fMinimumWeight; positions strictly increase.
-template <typename FnWeight>
-void WalkCells(size_t nCells, float fTotal, unsigned int uiCount, const std::vector<OrlVec2>& vTable,
-               FnWeight fnWeight, std::vector<float>& vOut)
-{
-    const float fStep = fTotal / static_cast<float>(uiCount);
-    float fRemainder = fStep;
-    for (size_t i = 0; i < nCells; ++i)
-    {
-        fRemainder -= std::max(fnWeight(i), c_fMinimumWeight);
-        if (fRemainder < 0.0f)
-        {
-            if (vTable[i].x > vOut.back())
-                vOut.push_back(vTable[i].x);
-            fRemainder += fStep;
-        }
-    }
-}
-
 void AppendOne(std::vector<float>& vOut)
 {
     if (vOut.back() < 1.0f)
         vOut.push_back(1.0f);
 }
 } // namespace
+
+// The cells of one request: this curve's table entries, with a second curve's values added when there
+// is one, each curve read as y or, inverted, as 1 - y. Tables are read up to the shorter one's end.
+class OrlBezierSpline::CCells
+{
+public:
+    CCells(const OrlBezierSpline& cCurve, const OrlBezierSpline* pOther, bool bInvertThis, bool bInvertOther)
+        : m_vTable(cCurve.m_vEvenlySpacedPoints),
+          m_pOtherTable(pOther != nullptr ? &pOther->m_vEvenlySpacedPoints : nullptr),
+          m_nSize(pOther != nullptr ? std::min(m_vTable.size(), m_pOtherTable->size()) : m_vTable.size()),
+          m_fTotal(Area(cCurve, bInvertThis) + (pOther != nullptr ? Area(*pOther, bInvertOther) : 0.0f)),
+          m_bInvertThis(bInvertThis), m_bInvertOther(bInvertOther)
+    {
+    }
+
+    size_t Size() const { return m_nSize; }
+    float Total() const { return m_fTotal; }
+    float X(size_t i) const { return m_vTable[i].x; }
+    float Weight(size_t i) const
+    {
+        const float fWeight = Value(m_vTable[i].y, m_bInvertThis);
+        return m_pOtherTable != nullptr ? fWeight + Value((*m_pOtherTable)[i].y, m_bInvertOther) : fWeight;
+    }
+
+    // The walk of ComputeDistribution: a position at each cell where the running weight passes another
+    // step, each cell weighing at least c_fMinimumWeight; positions strictly increase after vOut's last.
+    void Walk(unsigned int uiCount, std::vector<float>& vOut) const
+    {
+        if (uiCount < 2 || !(m_fTotal > 0.0f))
+            return;
+        const float fStep = m_fTotal / static_cast<float>(uiCount);
+        float fRemainder = fStep;
+        for (size_t i = 0; i < m_nSize; ++i)
+        {
+            fRemainder -= std::max(Weight(i), c_fMinimumWeight);
+            if (fRemainder < 0.0f)
+            {
+                if (X(i) > vOut.back())
+                    vOut.push_back(X(i));
+                fRemainder += fStep;
+            }
+        }
+    }
+
+private:
+    static float Value(float y, bool bInvert) { return bInvert ? 1.0f - y : y; }
+    static float Area(const OrlBezierSpline& cCurve, bool bInvert)
+    {
+        return bInvert ? static_cast<float>(c_nTableSize) - cCurve.m_fArea : cCurve.m_fArea;
+    }
+
+    const std::vector<OrlVec2>& m_vTable;
+    const std::vector<OrlVec2>* m_pOtherTable;
+    size_t m_nSize;
+    float m_fTotal;
+    bool m_bInvertThis;
+    bool m_bInvertOther;
+};
 
 void OrlBezierSpline::RefreshArea()
 {
@@ -98,42 +130,34 @@ void OrlBezierSpline::StoreDistribution(const SDistributionCache& key, const std
     }
 }
 
+void OrlBezierSpline::RefreshAreas(OrlBezierSpline* pOther)
+{
+    RefreshArea();
+    if (pOther != nullptr)
+        pOther->RefreshArea();
+}
+
+bool OrlBezierSpline::BeginDistribution(const SDistributionCache& key, OrlBezierSpline* pOther,
+                                        std::vector<float>& vOut)
+{
+    if (LookUpDistribution(key, pOther, vOut))
+        return true;
+    RefreshAreas(pOther);
+    vOut.clear();
+    // Room for the positions without trusting a huge count.
+    vOut.reserve(std::min<size_t>(key.m_uiCount, 4096) + 2);
+    return false;
+}
+
 void OrlBezierSpline::ComputeDistribution(unsigned int uiCount, std::vector<float>& vOut,
                                           OrlBezierSpline* pOther, bool bInvert)
 {
     const SDistributionCache key{uiCount, pOther != nullptr ? pOther->m_uiRevision : 0, bInvert, false};
-    if (LookUpDistribution(key, pOther, vOut))
+    if (BeginDistribution(key, pOther, vOut))
         return;
-    RefreshArea();
-    if (pOther != nullptr)
-        pOther->RefreshArea();
-    vOut.clear();
-    vOut.reserve(ReserveFor(uiCount));
     vOut.push_back(0.0f);
-
-    const std::vector<OrlVec2>& vTable = m_vEvenlySpacedPoints;
-    if (pOther != nullptr)
-    {
-        // The second curve's values are added; inversion does not apply.
-        const std::vector<OrlVec2>& vOther = pOther->m_vEvenlySpacedPoints;
-        const float fTotal = m_fArea + pOther->m_fArea;
-        if (fTotal > 0.0f && uiCount > 1)
-            WalkCells(
-                std::min(vTable.size(), vOther.size()), fTotal, uiCount, vTable,
-                [&](size_t i) { return vTable[i].y + vOther[i].y; }, vOut);
-    }
-    else if (bInvert)
-    {
-        const float fTotal = static_cast<float>(c_nTableSize) - m_fArea;
-        if (fTotal > 0.0f && uiCount > 1)
-            WalkCells(
-                vTable.size(), fTotal, uiCount, vTable, [&](size_t i) { return 1.0f - vTable[i].y; }, vOut);
-    }
-    else if (m_fArea > 0.0f && uiCount > 1)
-    {
-        WalkCells(
-            vTable.size(), m_fArea, uiCount, vTable, [&](size_t i) { return vTable[i].y; }, vOut);
-    }
+    // With a second curve the values are added and inversion does not apply.
+    CCells(*this, pOther, bInvert && pOther == nullptr, false).Walk(uiCount, vOut);
     AppendOne(vOut);
     StoreDistribution(key, vOut);
 }
@@ -142,35 +166,19 @@ void OrlBezierSpline::ComputeDistributionHighQuality(unsigned int uiCount, std::
                                                      OrlBezierSpline* pOther, bool bInvert)
 {
     const SDistributionCache key{uiCount, pOther != nullptr ? pOther->m_uiRevision : 0, bInvert, true};
-    if (LookUpDistribution(key, pOther, vOut))
+    if (BeginDistribution(key, pOther, vOut))
         return;
-    RefreshArea();
-    if (pOther != nullptr)
-        pOther->RefreshArea();
-    vOut.clear();
-    vOut.reserve(ReserveFor(uiCount));
-
-    const std::vector<OrlVec2>& vTable = m_vEvenlySpacedPoints;
-    const std::vector<OrlVec2>* pOtherTable = pOther != nullptr ? &pOther->m_vEvenlySpacedPoints : nullptr;
-    const float fFull = static_cast<float>(c_nTableSize);
-    float fTotal = bInvert ? fFull - m_fArea : m_fArea;
-    if (pOther != nullptr)
-        fTotal += bInvert ? fFull - pOther->m_fArea : pOther->m_fArea;
-    const size_t nCells =
-        pOtherTable != nullptr ? std::min(vTable.size(), pOtherTable->size()) : vTable.size();
-
+    const CCells cells(*this, pOther, bInvert, bInvert);
+    const float fTotal = cells.Total();
     if (uiCount > 1 && fTotal > 0.0f)
     {
         const float fStep = fTotal / static_cast<float>(uiCount);
         float fThreshold = 0.0f;
         float fCumulative = 0.0f;
         bool bStepTooSmall = false;
-        for (size_t i = 0; i < nCells && !bStepTooSmall; ++i)
+        for (size_t i = 0; i < cells.Size() && !bStepTooSmall; ++i)
         {
-            float fWeight = bInvert ? 1.0f - vTable[i].y : vTable[i].y;
-            if (pOtherTable != nullptr)
-                fWeight += bInvert ? 1.0f - (*pOtherTable)[i].y : (*pOtherTable)[i].y;
-            const float fEnd = fCumulative + std::max(fWeight, 0.0f);
+            const float fEnd = fCumulative + std::max(cells.Weight(i), 0.0f);
             while (fEnd > fThreshold)
             {
                 vOut.push_back(((fThreshold - fCumulative) / (fEnd - fCumulative) + static_cast<float>(i)) *
@@ -203,23 +211,16 @@ float OrlBezierSpline::ComputeDistributionImmediate(float x, OrlBezierSpline* pO
         return 0.0f;
     if (x >= 1.0f)
         return 1.0f;
-    RefreshArea();
-    if (pOther != nullptr)
-        pOther->RefreshArea();
-    const std::vector<OrlVec2>& vTable = m_vEvenlySpacedPoints;
-    const std::vector<OrlVec2>* pOtherTable = pOther != nullptr ? &pOther->m_vEvenlySpacedPoints : nullptr;
-    const float fTotal = m_fArea + (pOther != nullptr ? pOther->m_fArea : 0.0f);
-    if (!(fTotal > 0.0f))
+    RefreshAreas(pOther);
+    const CCells cells(*this, pOther, false, false);
+    if (!(cells.Total() > 0.0f))
         return 0.0f;
-    const size_t nCells =
-        pOtherTable != nullptr ? std::min(vTable.size(), pOtherTable->size()) : vTable.size();
-    float fTarget = x * fTotal;
-    for (size_t i = 0; i < nCells; ++i)
+    float fTarget = x * cells.Total();
+    for (size_t i = 0; i < cells.Size(); ++i)
     {
-        const float fWeight = vTable[i].y + (pOtherTable != nullptr ? (*pOtherTable)[i].y : 0.0f);
-        fTarget -= std::max(fWeight, c_fMinimumWeight);
+        fTarget -= std::max(cells.Weight(i), c_fMinimumWeight);
         if (fTarget < 0.0f)
-            return vTable[i].x;
+            return cells.X(i);
     }
     return 0.0f;
 }
@@ -239,35 +240,24 @@ void OrlBezierSpline::ComputeCustomDistributionWithPow(unsigned int uiCount, std
     // revision, no longer hold. The next refresh empties the cache and finds the same area.
     MarkChanged(false);
 
-    vOut.clear();
-    vOut.reserve(ReserveFor(uiCount));
-    vOut.push_back(0.0f);
-    const std::vector<OrlVec2>& vTable = m_vEvenlySpacedPoints;
-    if (uiCount > 1 && m_fArea > 0.0f)
-        WalkCells(
-            vTable.size(), m_fArea, uiCount, vTable, [&](size_t i) { return vTable[i].y; }, vOut);
+    vOut.assign(1, 0.0f);
+    CCells(*this, nullptr, false, false).Walk(uiCount, vOut);
     AppendOne(vOut);
 }
 
 bool OrlBezierSpline::ComputeRandomPointBelowCurve(CRandom& cRandom, OrlVec2& vecOut, OrlBezierSpline* pOther)
 {
-    RefreshArea();
-    if (pOther != nullptr)
-        pOther->RefreshArea();
-    const float fTotal = m_fArea + (pOther != nullptr ? pOther->m_fArea : 0.0f);
-    if (!(fTotal > 0.0f))
+    RefreshAreas(pOther);
+    const CCells cells(*this, pOther, false, false);
+    if (!(cells.Total() > 0.0f))
         return false;
-    float a = fTotal * cRandom.GetNext();
-    const std::vector<OrlVec2>& vTable = m_vEvenlySpacedPoints;
-    const std::vector<OrlVec2>* pOtherTable = pOther != nullptr ? &pOther->m_vEvenlySpacedPoints : nullptr;
-    const size_t nCells =
-        pOtherTable != nullptr ? std::min(vTable.size(), pOtherTable->size()) : vTable.size();
-    for (size_t i = 0; i < nCells; ++i)
+    float a = cells.Total() * cRandom.GetNext();
+    for (size_t i = 0; i < cells.Size(); ++i)
     {
-        const float fWeight = vTable[i].y + (pOtherTable != nullptr ? (*pOtherTable)[i].y : 0.0f);
+        const float fWeight = cells.Weight(i);
         if (a - fWeight <= 0.0f)
         {
-            vecOut = OrlVec2(vTable[i].x, a);
+            vecOut = OrlVec2(cells.X(i), a);
             return true;
         }
         a -= fWeight;

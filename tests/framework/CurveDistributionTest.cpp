@@ -57,6 +57,13 @@ std::vector<float> FreshDistribution(const OrlBezierSpline& cCurve, unsigned int
     return Distribution(cCopy, uiCount);
 }
 
+void ExpectAllNear(const std::vector<float>& vExpected, const std::vector<float>& vActual, float fTolerance)
+{
+    ASSERT_EQ(vExpected.size(), vActual.size());
+    for (size_t i = 0; i < vExpected.size(); ++i)
+        EXPECT_NEAR(vExpected[i], vActual[i], fTolerance) << "position " << i;
+}
+
 void ExpectIncreasingFromZeroToOne(const std::vector<float>& vPositions)
 {
     ASSERT_GE(vPositions.size(), 2u);
@@ -116,9 +123,7 @@ TEST(CurveDistributionTest, InvertedDistributionFollowsOneMinusTheCurve)
     OrlBezierSpline cDecay = Preset(OrlBezierSpline::PRESET_LINEAR_DECAY);
     const std::vector<float> vInverted = Distribution(cGrowth, 40, nullptr, true);
     const std::vector<float> vDecay = Distribution(cDecay, 40);
-    ASSERT_EQ(vDecay.size(), vInverted.size());
-    for (size_t i = 0; i < vDecay.size(); ++i)
-        EXPECT_NEAR(vDecay[i], vInverted[i], 0.003f) << i;
+    ExpectAllNear(vDecay, vInverted, 0.003f);
 }
 
 TEST(CurveDistributionTest, SecondCurveValuesAreAdded)
@@ -133,9 +138,7 @@ TEST(CurveDistributionTest, SecondCurveValuesAreAdded)
     OrlBezierSpline cMax = Preset(OrlBezierSpline::PRESET_MAX);
     const std::vector<float> vMax = Distribution(cMax, 30);
     const std::vector<float> vHalves = Distribution(cHalf, 30, &cHalf);
-    ASSERT_EQ(vMax.size(), vHalves.size());
-    for (size_t i = 0; i < vMax.size(); ++i)
-        EXPECT_NEAR(vMax[i], vHalves[i], 0.0011f) << i;
+    ExpectAllNear(vMax, vHalves, 0.0011f);
 }
 
 TEST(CurveDistributionTest, HighQualityInterpolatesInsideCells)
@@ -164,9 +167,7 @@ TEST(CurveDistributionTest, HighQualityInvertsBothCurves)
     // (1 - x) + (1 - 0) against (1 - x) + 1.
     const std::vector<float> vInverted = HighQuality(cGrowth, 20, &cMin, true);
     const std::vector<float> vExpected = HighQuality(cDecay, 20, &cMax);
-    ASSERT_EQ(vExpected.size(), vInverted.size());
-    for (size_t i = 0; i < vExpected.size(); ++i)
-        EXPECT_NEAR(vExpected[i], vInverted[i], 0.003f) << i;
+    ExpectAllNear(vExpected, vInverted, 0.003f);
 }
 
 TEST(CurveDistributionTest, PlainAndHighQualityAnswersDoNotDependOnTheOrderOfRequests)

@@ -1,0 +1,736 @@
+#include "framework/CSplineProperty.h"
+
+#include "framework/CNoise.h"
+#include "framework/CRandom.h"
+#include "framework/OrlPropertyContainer.h"
+#include "framework/OrlString.h"
+#include "framework/OrlSysApp.h"
+#include "framework/OrlXMLInterface.h"
+
+#include <algorithm>
+#include <array>
+#include <cfloat>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+
+bool CSplineProperty::m_bCopiesAreForConversion = false;
+
+namespace
+{
+constexpr int c_nTableSize = OrlBezierSpline::c_nTableSize;
+
+float Clamp01(float fValue)
+{
+    if (fValue < 0.0f)
+        fValue = 0.0f;
+    if (fValue > 1.0f)
+        fValue = 1.0f;
+    return fValue;
+}
+
+// A number for a curve: the default when it is not finite, else limited to +-c_fCurveLimit. Counts
+// every value it had to replace or limit.
+float LimitCurveNumber(double dValue, float fDefault, int& nRepaired)
+{
+    constexpr double dLimit = CSplineProperty::c_fCurveLimit;
+    if (!std::isfinite(dValue))
+    {
+        ++nRepaired;
+        return fDefault;
+    }
+    if (std::fabs(dValue) > dLimit)
+    {
+        ++nRepaired;
+        return static_cast<float>(std::copysign(dLimit, dValue));
+    }
+    return static_cast<float>(dValue);
+}
+
+// Positions of a distribution from a value already rounded up by 0.5: truncated, 0 for anything below 1
+// or not a number, at most c_uiMaxDistributionCount.
+unsigned int DistributionCount(float fValue)
+{
+    if (!(fValue >= 1.0f))
+        return 0;
+    if (fValue >= static_cast<float>(CSplineProperty::c_uiMaxDistributionCount))
+        return CSplineProperty::c_uiMaxDistributionCount;
+    return static_cast<unsigned int>(fValue);
+}
+
+void Warn(const char* szFormat, ...) ORL_PRINTF_FORMAT(1, 2);
+void Warn(const char* szFormat, ...)
+{
+    const OrlSysApp* pServices = OrlSysApp::m_pOrlSysApp;
+    if (!pServices)
+        return;
+    std::string strText;
+    va_list arguments;
+    va_start(arguments, szFormat);
+    const bool bFormatted = OrlFormatStringV(strText, szFormat, arguments);
+    va_end(arguments);
+    if (bFormatted)
+        pServices->PrintToConsole(strText);
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// One number of a drawn curve at p: an optional sign, digits, an optional fraction and an optional
+// exponent, accumulated in single precision. False, with p unchanged, when no number begins there.
+bool ParseDrawnNumber(const char*& p, float& fOut)
+{
+    const char* q = p;
+    const bool bNegative = *q == '-';
+    if (*q == '-' || *q == '+')
+        ++q;
+    bool bDigits = false;
+    float fValue = 0.0f;
+    for (; IsDigit(*q); ++q, bDigits = true)
+        fValue = 10.0f * fValue + static_cast<float>(*q - '0');
+    if (*q == '.')
+    {
+        float fScale = 0.1f;
+        for (++q; IsDigit(*q); ++q, bDigits = true)
+        {
+            fValue += static_cast<float>(*q - '0') * fScale;
+            fScale *= 0.1f;
+        }
+    }
+    if (!bDigits)
+        return false;
+    if (*q == 'e' || *q == 'E')
+    {
+        ++q;
+        const bool bNegativeExponent = *q == '-';
+        if (*q == '-' || *q == '+')
+            ++q;
+        int nExponent = 0;
+        for (; IsDigit(*q); ++q)
+            nExponent = std::min(10 * nExponent + (*q - '0'), 100000);
+        if (fValue != 0.0f)
+            fValue *= std::pow(10.0f, static_cast<float>(bNegativeExponent ? -nExponent : nExponent));
+    }
+    fOut = bNegative ? -fValue : fValue;
+    p = q;
+    return true;
+}
+
+// The numbers of a drawn curve, separated by spaces, tabs and line breaks: the first c_nTableSize go to
+// afValues, later ones are only counted. Reading ends at a character that begins no number. Clears
+// bFinite at a number that is not finite; limits the others like every curve number.
+int ParseDrawnCurve(const std::string& strText, std::array<float, c_nTableSize>& afValues, bool& bFinite,
+                    int& nRepaired)
+{
+    const char* p = strText.c_str();
+    int nCount = 0;
+    for (;;)
+    {
+        while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
+            ++p;
+        float fValue = 0.0f;
+        if (!*p || !ParseDrawnNumber(p, fValue))
+            break;
+        if (!std::isfinite(fValue))
+            bFinite = false;
+        else if (nCount < c_nTableSize)
+            afValues[static_cast<size_t>(nCount)] = LimitCurveNumber(fValue, 0.0f, nRepaired);
+        if (nCount < INT_MAX)
+            ++nCount;
+    }
+    return nCount;
+}
+
+// The y values of a drawing as the system library's "%.7g" writes them, each followed by a space.
+std::string DrawnCurveText(const std::vector<OrlVec2>& vTable)
+{
+    std::string strText;
+    strText.reserve(vTable.size() * 14);
+    char acNumber[32];
+    for (const OrlVec2& vecEntry : vTable)
+    {
+        const auto result =
+            std::to_chars(acNumber, acNumber + sizeof(acNumber), vecEntry.y, std::chars_format::general, 7);
+        strText.append(acNumber, result.ptr);
+        strText += ' ';
+    }
+    return strText;
+}
+
+// A float member read from a document: the default, with a warning, when the text is not a finite
+// number in the float range.
+float ReadFiniteFloat(OrlXMLInterface* pXml, const char* szName, float fDefault, const std::string& strOwner)
+{
+    const double dValue = pXml->ReadDouble(szName, fDefault);
+    if (std::isfinite(dValue) && std::fabs(dValue) <= FLT_MAX)
+        return static_cast<float>(dValue);
+    Warn("<warning> Curve property [%s]: \"%s\" is not a finite number; %g is used\n", strOwner.c_str(),
+         szName, static_cast<double>(fDefault));
+    return fDefault;
+}
+
+// Writes a curve into a new child element; the cursor stays where it was.
+void SaveSplineAs(OrlXMLInterface* pXml, const char* szElement, const OrlBezierSpline* pSpline)
+{
+    pXml->PushPosition();
+    if (pXml->AddAndMoveToChildNode(szElement))
+        CSplineProperty::SaveSpline(pXml, pSpline);
+    pXml->PopPosition();
+}
+
+// Reads a curve from the first child element of that name; the cursor stays where it was.
+void LoadSplineFrom(OrlXMLInterface* pXml, const char* szElement, OrlBezierSpline* pSpline,
+                    const std::string& strOwner)
+{
+    pXml->PushPosition();
+    if (pXml->MoveToChildNode(szElement))
+        CSplineProperty::LoadSpline(pXml, pSpline, strOwner);
+    pXml->PopPosition();
+}
+} // namespace
+
+CSplineProperty::CSplineProperty(const std::string& strName, OrlPropertyContainer* pContainer,
+                                 OrlDataType eType)
+    : OrlProperty(strName, pContainer, eType, true), m_fValueMin(-FLT_MAX), m_fValueMax(FLT_MAX),
+      m_fVarianceMin(-FLT_MAX), m_fVarianceMax(FLT_MAX)
+{
+}
+
+CSplineProperty::CSplineProperty(const CSplineProperty& other)
+    : CSplineProperty(other.GetName(), other.GetContainer(), other.GetDataType())
+{
+    *this = other;
+}
+
+CSplineProperty& CSplineProperty::operator=(const CSplineProperty& other)
+{
+    if (this == &other)
+        return *this;
+    m_vParentSplines = other.m_vParentSplines;
+    if (const OrlBezierSpline* pSource = other.GetProfileSpline())
+        *AllocateProfileSpline() = *pSource;
+    m_fValue = other.m_fValue;
+    m_fVariance = other.m_fVariance;
+    if (!m_bCopiesAreForConversion)
+    {
+        m_fValueMin = other.m_fValueMin;
+        m_fValueMax = other.m_fValueMax;
+        m_fVarianceMin = other.m_fVarianceMin;
+        m_fVarianceMax = other.m_fVarianceMax;
+        m_bHasValue = other.m_bHasValue;
+        m_bHasVariance = other.m_bHasVariance;
+        m_bParentCurve = other.m_bParentCurve;
+        m_bProfileCurve = other.m_bProfileCurve;
+        m_bDistributionCurve = other.m_bDistributionCurve;
+        m_bClampParentCurve = other.m_bClampParentCurve;
+        m_bClampProfileCurve = other.m_bClampProfileCurve;
+        m_bHasEnabled = other.m_bHasEnabled;
+        m_bInteger = other.m_bInteger;
+        m_bCompoundParentSplines = other.m_bCompoundParentSplines;
+        m_bPruneCurve = other.m_bPruneCurve;
+        m_bLodCurve = other.m_bLodCurve;
+        m_bAltGeneratorValue = other.m_bAltGeneratorValue;
+        m_bEnabledRebuildsBar = other.m_bEnabledRebuildsBar;
+        m_bHasEnabledCombo = other.m_bHasEnabledCombo;
+        m_bResolutionCurve = other.m_bResolutionCurve;
+        m_bLockFirstProfilePoint = other.m_bLockFirstProfilePoint;
+        m_bFromCascade = other.m_bFromCascade;
+        m_fCohesion = other.m_fCohesion;
+        m_fCohesionScale = other.m_fCohesionScale;
+        m_fCohesionOffset = other.m_fCohesionOffset;
+        m_fOutliers = other.m_fOutliers;
+    }
+    m_nEnabledCombo = other.m_nEnabledCombo;
+    m_bEnabled = other.m_bEnabled;
+    return *this;
+}
+
+CSplineProperty::~CSplineProperty()
+{
+    delete m_pProfileSpline.load(std::memory_order_acquire);
+}
+
+bool CSplineProperty::IsSplineProperty() const
+{
+    return true;
+}
+
+// Evaluation
+
+float CSplineProperty::EvaluateParentValue(float fParent, float fX, float fY, float fOffset, CRandom* pRandom,
+                                           CNoise* pNoise) const
+{
+    if (m_bClampParentCurve)
+        fParent = Clamp01(fParent);
+    float fResult = m_fValue * fParent;
+    if (m_bHasVariance && pRandom && !m_bAltGeneratorValue)
+    {
+        // Exactly one draw (or none for another distribution), whatever follows: the order of draws
+        // decides the trees.
+        float fDeviation = 0.0f;
+        if (m_nDistribution == 0)
+            fDeviation = pRandom->GetRange(-m_fVariance, m_fVariance);
+        else if (m_nDistribution == 1)
+            fDeviation = pRandom->GetGaussian() * m_fVariance;
+        if (m_fCohesion != 0.0f && pNoise)
+        {
+            const float x = fX * m_fCohesionScale + fOffset;
+            const float y = (fOffset + m_fCohesionOffset) + fY * m_fCohesionScale;
+            const float fNoise = pNoise->m_fAmplitude * pNoise->m_cFastNoise.GetNoise(x, y);
+            fDeviation = fDeviation * (1.0f - m_fCohesion) + ((fNoise / 0.6f) * m_fVariance) * m_fCohesion;
+        }
+        if (m_fOutliers != 0.0f)
+        {
+            const float fTarget = fDeviation >= 0.0f ? m_fVariance : -m_fVariance;
+            fDeviation = fDeviation + (fTarget - fDeviation) * m_fOutliers;
+        }
+        fResult = fResult + fDeviation;
+    }
+    if (m_bInteger)
+        fResult = fResult + 0.5f;
+    return fResult;
+}
+
+float CSplineProperty::EvaluateProfile(float x, CRandom*, OrlBezierSpline* pOffset) const
+{
+    OrlBezierSpline* pProfile = GetProfileSpline();
+    if (!pProfile)
+        return 0.0f;
+    const float fResult = pProfile->Evaluate(x, pOffset);
+    return m_bClampProfileCurve ? Clamp01(fResult) : fResult;
+}
+
+float CSplineProperty::EvaluateProfileTiled(float x, CRandom*, OrlBezierSpline* pOffset) const
+{
+    OrlBezierSpline* pProfile = GetProfileSpline();
+    if (!pProfile)
+        return 0.0f;
+    if (!std::isfinite(x))
+        x = 0.0f;
+    if (pProfile->IsTableStale())
+        pProfile->CreateEvenlySpacedPoints(true);
+    float fResult = 0.0f;
+    switch (pProfile->GetShortCut())
+    {
+        case OrlBezierSpline::PRESET_MAX:
+            return 1.0f;
+        case OrlBezierSpline::PRESET_MIN:
+            return 0.0f;
+        case OrlBezierSpline::PRESET_LINEAR_GROWTH:
+            fResult = x;
+            break;
+        case OrlBezierSpline::PRESET_LINEAR_DECAY:
+            fResult = 1.0f - x;
+            break;
+        default:
+        {
+            const std::vector<OrlVec2>& vTable = pProfile->GetEvenlySpacedPoints();
+            if (vTable.empty())
+                return 0.0f;
+            float fFirst = vTable.front().y;
+            float fLast = vTable.back().y;
+            const float fRepeat = std::floor(x);
+            const float f = x - fRepeat;
+            // The curve's own evaluation reads the table at f exactly as the tiling needs.
+            float fValue = pProfile->Evaluate(f);
+            if (pOffset)
+            {
+                fFirst += pOffset->Evaluate(0.0f);
+                fLast += pOffset->Evaluate(1.0f);
+                fValue += pOffset->Evaluate(f);
+            }
+            fResult = (fLast - fFirst) * fRepeat + fValue;
+            break;
+        }
+    }
+    return m_bClampProfileCurve ? Clamp01(fResult) : fResult;
+}
+
+void CSplineProperty::ComputeDistribution(float x, std::vector<float>& vOut)
+{
+    OrlBezierSpline* pProfile = GetProfileSpline();
+    if (m_vParentSplines.empty() || !pProfile)
+        return;
+    const unsigned int uiCount = DistributionCount(m_vParentSplines.front().Evaluate(x) * m_fValue + 0.5f);
+    pProfile->ComputeDistribution(uiCount, vOut, nullptr, false);
+}
+
+void CSplineProperty::ComputeRawDistribution(std::vector<float>& vOut) const
+{
+    if (OrlBezierSpline* pProfile = GetProfileSpline())
+        pProfile->ComputeDistribution(DistributionCount(m_fValue + 0.5f), vOut, nullptr, false);
+}
+
+void CSplineProperty::ComputeAdjustedDistribution(unsigned int uiCount, std::vector<float>& vOut,
+                                                  OrlBezierSpline* pOther, bool bInvert) const
+{
+    if (OrlBezierSpline* pProfile = GetProfileSpline())
+        pProfile->ComputeDistribution(uiCount, vOut, pOther, bInvert);
+}
+
+float CSplineProperty::ComputeDistributionImmediate(float x, OrlBezierSpline* pOther) const
+{
+    OrlBezierSpline* pProfile = GetProfileSpline();
+    return pProfile ? pProfile->ComputeDistributionImmediate(x, pOther) : 0.0f;
+}
+
+bool CSplineProperty::ComputeRandomPointBelowCurve(CRandom& cRandom, OrlVec2& vecOut,
+                                                   OrlBezierSpline* pOther) const
+{
+    OrlBezierSpline* pProfile = GetProfileSpline();
+    return pProfile && pProfile->ComputeRandomPointBelowCurve(cRandom, vecOut, pOther);
+}
+
+int CSplineProperty::GetValueClamp(float& fMin, float& fMax) const
+{
+    fMin = std::min(std::max(m_fValueMin, -FLT_MAX), FLT_MAX);
+    fMax = std::min(std::max(m_fValueMax, -FLT_MAX), FLT_MAX);
+    int nBounded = 0;
+    if (m_fValueMin > -FLT_MAX)
+        nBounded |= 1;
+    if (m_fValueMax < FLT_MAX)
+        nBounded |= 2;
+    return nBounded;
+}
+
+// Curves
+
+OrlBezierSpline* CSplineProperty::AllocateProfileSpline()
+{
+    OrlBezierSpline* pProfile = m_pProfileSpline.load(std::memory_order_acquire);
+    if (pProfile)
+        return pProfile;
+#pragma omp critical(AllocateSpline)
+    {
+        pProfile = m_pProfileSpline.load(std::memory_order_acquire);
+        if (!pProfile)
+        {
+            // Complete before it is published: readers that see the pointer see the Max shape.
+            pProfile = new OrlBezierSpline();
+            pProfile->SelectPreset(OrlBezierSpline::PRESET_MAX);
+            m_pProfileSpline.store(pProfile, std::memory_order_release);
+        }
+    }
+    return pProfile;
+}
+
+OrlBezierSpline* CSplineProperty::GetParentSpline(int nLevel)
+{
+    if (nLevel < 0 || nLevel >= GetNumParentSplines())
+        return nullptr;
+    return &m_vParentSplines[static_cast<size_t>(nLevel)];
+}
+
+void CSplineProperty::AllocateParentSpline()
+{
+    if (!m_vParentSplines.empty())
+        return;
+    m_vParentSplines.emplace_back();
+    m_vParentSplines.back().SelectPreset(OrlBezierSpline::PRESET_LINEAR_GROWTH);
+}
+
+void CSplineProperty::AllocateParentLevels(int nLevels)
+{
+    nLevels = std::min(nLevels, c_nMaxParentLevels);
+    while (GetNumParentSplines() < nLevels)
+    {
+        m_vParentSplines.emplace_back();
+        m_vParentSplines.back().SelectPreset(OrlBezierSpline::PRESET_MAX);
+    }
+}
+
+void CSplineProperty::ResetParentCurves()
+{
+    m_vParentSplines.clear();
+    AllocateParentLevels(1);
+}
+
+OrlBezierSpline* CSplineProperty::GetFirstInterestingParentCurve(int& nLevel, int nMaxLevels)
+{
+    if (m_vParentSplines.empty())
+        AllocateParentLevels(1);
+    const int nExamined = std::min(nMaxLevels, GetNumParentSplines());
+    for (int i = 0; i < nExamined; ++i)
+    {
+        if (!m_vParentSplines[static_cast<size_t>(i)].IsMaxCurve())
+        {
+            nLevel = i;
+            return &m_vParentSplines[static_cast<size_t>(i)];
+        }
+    }
+    nLevel = 0;
+    return &m_vParentSplines.front();
+}
+
+// Changing
+
+void CSplineProperty::MarkAsDirty()
+{
+    OrlSysApp* pServices = OrlSysApp::m_pOrlSysApp;
+    if (!pServices || !pServices->IsLoading())
+    {
+        if (pServices)
+            pServices->UpdateHintFlags(GetName());
+        m_fValue = std::min(std::max(m_fValue, m_fValueMin), m_fValueMax);
+        m_fVariance = std::min(std::max(m_fVariance, m_fVarianceMin), m_fVarianceMax);
+    }
+    SetChanged(true);
+    if (OrlPropertyContainer* pContainer = GetContainer())
+        pContainer->PropagateDirtyBit(OrlPropertyContainer::DIRTY_VALUE, this);
+    if (pServices)
+        pServices->RedrawActiveDisplaySystem();
+}
+
+void CSplineProperty::SetEnabledComboValue(int nValue)
+{
+    if (nValue == m_nEnabledCombo)
+        return;
+    m_nEnabledCombo = nValue;
+    MarkAsDirty();
+}
+
+void CSplineProperty::SetProfileSpline(const OrlBezierSpline& cSpline)
+{
+    *AllocateProfileSpline() = cSpline;
+    MarkAsDirty();
+}
+
+void CSplineProperty::SetParentSpline(const OrlBezierSpline& cSpline)
+{
+    AllocateParentSpline();
+    m_vParentSplines.front() = cSpline;
+    MarkAsDirty();
+}
+
+void CSplineProperty::FakeCascade(float fCascade, bool bGeneration)
+{
+    if (fCascade == 0.0f || !std::isfinite(fCascade))
+        return;
+    m_bFromCascade = true;
+    if (m_vParentSplines.size() < 2)
+        return;
+    const OrlBezierSpline& cSource = m_vParentSplines.back();
+    const bool bMirror = !bGeneration && fCascade < 0.0f;
+    for (size_t i = 0; i + 1 < m_vParentSplines.size(); ++i)
+        CascadeLevel(m_vParentSplines[i], cSource, fCascade, bMirror);
+}
+
+void CSplineProperty::CascadeLevel(OrlBezierSpline& cLevel, const OrlBezierSpline& cSource, float fCascade,
+                                   bool bMirror) const
+{
+    cLevel.Clear();
+    const std::vector<OrlBezierSpline::SControlPoint>& vPoints = cSource.GetControlPoints();
+    const float fFlatten = bMirror ? -fCascade : fCascade;
+    int nRepaired = 0;
+    for (size_t i = 0; i < vPoints.size(); ++i)
+    {
+        const OrlBezierSpline::SControlPoint& sPoint = vPoints[bMirror ? vPoints.size() - 1 - i : i];
+        const float x = bMirror ? 1.0f - sPoint.m_vecPos.x : sPoint.m_vecPos.x;
+        const float y = std::max(0.0f, (sPoint.m_vecPos.y - 1.0f) * fFlatten + 1.0f);
+        const OrlVec2 vecTangent(sPoint.m_vecTangent.x,
+                                 LimitCurveNumber(sPoint.m_vecTangent.y * fCascade, 0.0f, nRepaired));
+        cLevel.AddControlPoint(OrlVec2(x, LimitCurveNumber(y, 1.0f, nRepaired)), vecTangent,
+                               sPoint.m_fLength);
+    }
+}
+
+// Persistence
+
+void CSplineProperty::Save(OrlXMLInterface* pXml) const
+{
+    if (!pXml)
+        return;
+    if (m_bHasValue)
+        pXml->WriteDouble("Value", m_fValue);
+    if (m_bHasVariance)
+        pXml->WriteDouble("Variance", m_fVariance);
+    if (m_bHasEnabled)
+        pXml->WriteBool("Enabled", m_bEnabled);
+    if (m_fCohesion > 0.0f)
+        pXml->WriteFloat("Cohesion", m_fCohesion);
+    if (m_fOutliers > 0.0f)
+        pXml->WriteFloat("Outliers", m_fOutliers);
+    pXml->WriteFloat("CohesionScale", m_fCohesionScale);
+    pXml->WriteFloat("CohesionOffset", m_fCohesionOffset);
+    pXml->WriteInt("Distribution", m_nDistribution);
+    pXml->WriteInt("ForceBehaviorID", m_nForceBehaviorID);
+    if (m_bHasEnabledCombo)
+        pXml->WriteInt("EnabledCombo", m_nEnabledCombo);
+    if (m_bCompoundParentSplines)
+    {
+        pXml->PushPosition();
+        if (pXml->AddAndMoveToChildNode("CompoundParentSpline"))
+        {
+            pXml->WriteIntAttribute("Count", GetNumParentSplines());
+            for (const OrlBezierSpline& cLevel : m_vParentSplines)
+                SaveSplineAs(pXml, "Spline", &cLevel);
+        }
+        pXml->PopPosition();
+    }
+    const OrlBezierSpline* pProfile = GetProfileSpline();
+    if (m_bProfileCurve && pProfile)
+        SaveSplineAs(pXml, "ProfileSpline", pProfile);
+}
+
+void CSplineProperty::Load(OrlXMLInterface* pXml)
+{
+    if (!pXml)
+        return;
+    const std::string strOwner = GetFullName();
+    if (m_bHasValue)
+        m_fValue = ReadFiniteFloat(pXml, "Value", 1.0f, strOwner);
+    if (m_bHasVariance)
+        m_fVariance = ReadFiniteFloat(pXml, "Variance", 0.0f, strOwner);
+    if (m_bHasEnabled)
+        m_bEnabled = pXml->ReadBool("Enabled", false);
+    m_fCohesion = ReadFiniteFloat(pXml, "Cohesion", 0.0f, strOwner);
+    m_fCohesionScale = ReadFiniteFloat(pXml, "CohesionScale", 1.0f, strOwner);
+    m_fCohesionOffset = ReadFiniteFloat(pXml, "CohesionOffset", 0.0f, strOwner);
+    m_nDistribution = pXml->ReadInt("Distribution", 0);
+    m_nForceBehaviorID = pXml->ReadInt("ForceBehaviorID", -1);
+    m_fOutliers = ReadFiniteFloat(pXml, "Outliers", 0.0f, strOwner);
+
+    int nLevel = 0;
+    float fCascade = 0.0f;
+    if (m_bCompoundParentSplines)
+    {
+        nLevel = pXml->ReadInt("ParentLevel", 0);
+        fCascade = ReadFiniteFloat(pXml, "ParentCascade", 0.0f, strOwner);
+    }
+    if (nLevel < 0 || nLevel >= c_nMaxParentLevels)
+    {
+        Warn(
+            "<warning> Curve property [%s]: \"ParentLevel\" %d is outside 0..%d; the nearest level is used\n",
+            strOwner.c_str(), nLevel, c_nMaxParentLevels - 1);
+        nLevel = std::min(std::max(nLevel, 0), c_nMaxParentLevels - 1);
+    }
+    if (m_bHasEnabledCombo)
+        m_nEnabledCombo = pXml->ReadInt("EnabledCombo", 0);
+
+    if (m_bParentCurve)
+    {
+        if (pXml->HasData("ParentSpline"))
+        {
+            AllocateParentLevels(nLevel + 1);
+            LoadSplineFrom(pXml, "ParentSpline", &m_vParentSplines[static_cast<size_t>(nLevel)], strOwner);
+        }
+        else if (pXml->HasData("CompoundParentSpline"))
+        {
+            pXml->PushPosition();
+            pXml->MoveToChildNode("CompoundParentSpline");
+            int nCount = pXml->ReadIntAttribute("Count", 0);
+            if (nCount < 0 || nCount > c_nMaxParentLevels)
+            {
+                Warn("<warning> Curve property [%s]: \"Count\" %d is outside 0..%d; at most %d levels are "
+                     "loaded\n",
+                     strOwner.c_str(), nCount, c_nMaxParentLevels, c_nMaxParentLevels);
+                nCount = std::min(std::max(nCount, 0), c_nMaxParentLevels);
+            }
+            AllocateParentLevels(std::max(nCount, 1));
+            int nLoaded = 0;
+            if (nCount > 0 && pXml->MoveToFirstChildNode())
+            {
+                do
+                {
+                    if (pXml->GetNodeName() == "Spline")
+                        LoadSpline(pXml, &m_vParentSplines[static_cast<size_t>(nLoaded++)], strOwner);
+                } while (nLoaded < nCount && pXml->MoveToNextSibling());
+            }
+            pXml->PopPosition();
+        }
+    }
+    if (m_bProfileCurve && pXml->HasData("ProfileSpline"))
+        LoadSplineFrom(pXml, "ProfileSpline", AllocateProfileSpline(), strOwner);
+    if (fCascade != 0.0f)
+        FakeCascade(fCascade, GetName().find("Generation:") != std::string::npos);
+    MarkAsDirty();
+}
+
+void CSplineProperty::SaveSpline(OrlXMLInterface* pXml, const OrlBezierSpline* pSpline)
+{
+    if (!pXml || !pSpline)
+        return;
+    for (const OrlBezierSpline::SControlPoint& sPoint : pSpline->GetControlPoints())
+    {
+        pXml->PushPosition();
+        if (pXml->AddAndMoveToChildNode("ControlPoint"))
+        {
+            pXml->WriteDouble("X", sPoint.m_vecPos.x);
+            pXml->WriteDouble("Y", sPoint.m_vecPos.y);
+            pXml->WriteDouble("TangentX", sPoint.m_vecTangent.x);
+            pXml->WriteDouble("TangentY", sPoint.m_vecTangent.y);
+            pXml->WriteDouble("Length", sPoint.m_fLength);
+        }
+        pXml->PopPosition();
+    }
+    pXml->WriteBoolAttribute("DrawMode", pSpline->IsDrawingMode());
+    if (pSpline->IsDrawingMode())
+        pXml->WriteString("DrawnCurve", DrawnCurveText(pSpline->GetEvenlySpacedPoints()));
+}
+
+void CSplineProperty::LoadSpline(OrlXMLInterface* pXml, OrlBezierSpline* pSpline, const std::string& strOwner)
+{
+    if (!pXml || !pSpline)
+        return;
+    pSpline->Clear();
+    int nPoints = 0;
+    int nIgnored = 0;
+    int nRepaired = 0;
+    pXml->PushPosition();
+    if (pXml->MoveToFirstChildNode())
+    {
+        do
+        {
+            if (pXml->GetNodeName() != "ControlPoint")
+                continue;
+            if (nPoints >= c_nMaxControlPoints)
+            {
+                ++nIgnored;
+                continue;
+            }
+            const float x = LimitCurveNumber(pXml->ReadDouble("X", 0.0), 0.0f, nRepaired);
+            const float y = LimitCurveNumber(pXml->ReadDouble("Y", 0.0), 0.0f, nRepaired);
+            const float fTangentX = LimitCurveNumber(pXml->ReadDouble("TangentX", 1.0), 1.0f, nRepaired);
+            const float fTangentY = LimitCurveNumber(pXml->ReadDouble("TangentY", 0.0), 0.0f, nRepaired);
+            const float fLength = LimitCurveNumber(pXml->ReadDouble("Length", 0.001), 0.001f, nRepaired);
+            pSpline->AddControlPoint(OrlVec2(x, y), OrlVec2(fTangentX, fTangentY), fLength);
+            ++nPoints;
+        } while (pXml->MoveToNextSibling());
+    }
+    pXml->PopPosition();
+    if (nIgnored > 0)
+        Warn("<warning> Curve [%s]: more than %d control points; %d were ignored\n", strOwner.c_str(),
+             c_nMaxControlPoints, nIgnored);
+    if (nPoints < 2)
+    {
+        Warn("<warning> Curve [%s]: %d control points; the Max shape is used\n", strOwner.c_str(), nPoints);
+        pSpline->SelectPreset(OrlBezierSpline::PRESET_MAX);
+    }
+
+    if (pXml->ReadBoolAttribute("DrawMode", false))
+    {
+        std::array<float, c_nTableSize> afValues{};
+        bool bFinite = true;
+        const int nCount = ParseDrawnCurve(pXml->ReadString("DrawnCurve", ""), afValues, bFinite, nRepaired);
+        if (nCount == c_nTableSize && bFinite)
+        {
+            pSpline->SetDrawingMode(true);
+            for (int i = 0; i < c_nTableSize; ++i)
+                pSpline->SetDrawnPoint(
+                    i, OrlVec2(static_cast<float>(i) / 1000.0f, afValues[static_cast<size_t>(i)]));
+        }
+        else
+        {
+            Warn("<warning> Curve [%s]: \"DrawnCurve\" does not hold %d finite numbers (%d read); the "
+                 "drawing is "
+                 "ignored and the control points kept\n",
+                 strOwner.c_str(), c_nTableSize, nCount);
+        }
+    }
+    if (nRepaired > 0)
+        Warn("<warning> Curve [%s]: %d numbers were not finite or too large and were replaced or limited\n",
+             strOwner.c_str(), nRepaired);
+}
