@@ -3,7 +3,6 @@
 #include "framework/CNoise.h"
 #include "framework/CRandom.h"
 #include "framework/OrlPropertyContainer.h"
-#include "framework/OrlString.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
 
@@ -13,7 +12,6 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdarg>
 
 bool CSplineProperty::m_bCopiesAreForConversion = false;
 
@@ -59,19 +57,10 @@ unsigned int DistributionCount(float fValue)
     return static_cast<unsigned int>(fValue);
 }
 
-void Warn(const char* szFormat, ...) ORL_PRINTF_FORMAT(1, 2);
-void Warn(const char* szFormat, ...)
+// The application services for warnings; null when none is published.
+const OrlSysApp* Console()
 {
-    const OrlSysApp* pServices = OrlSysApp::m_pOrlSysApp;
-    if (!pServices)
-        return;
-    std::string strText;
-    va_list arguments;
-    va_start(arguments, szFormat);
-    const bool bFormatted = OrlFormatStringV(strText, szFormat, arguments);
-    va_end(arguments);
-    if (bFormatted)
-        pServices->PrintToConsole(strText);
+    return OrlSysApp::m_pOrlSysApp;
 }
 
 bool IsDigit(char c)
@@ -167,8 +156,9 @@ float ReadFiniteFloat(OrlXMLInterface* pXml, const char* szName, float fDefault,
     const double dValue = pXml->ReadDouble(szName, fDefault);
     if (std::isfinite(dValue) && std::fabs(dValue) <= FLT_MAX)
         return static_cast<float>(dValue);
-    Warn("<warning> Curve property [%s]: \"%s\" is not a finite number; %g is used\n", strOwner.c_str(),
-         szName, static_cast<double>(fDefault));
+    if (const OrlSysApp* pConsole = Console())
+        pConsole->PrintToConsole("<warning> Curve property [%s]: \"%s\" is not a finite number; %g is used\n",
+                                 strOwner.c_str(), szName, static_cast<double>(fDefault));
     return fDefault;
 }
 
@@ -602,9 +592,10 @@ void CSplineProperty::Load(OrlXMLInterface* pXml)
     }
     if (nLevel < 0 || nLevel >= c_nMaxParentLevels)
     {
-        Warn(
-            "<warning> Curve property [%s]: \"ParentLevel\" %d is outside 0..%d; the nearest level is used\n",
-            strOwner.c_str(), nLevel, c_nMaxParentLevels - 1);
+        if (const OrlSysApp* pConsole = Console())
+            pConsole->PrintToConsole("<warning> Curve property [%s]: \"ParentLevel\" %d is outside 0..%d; "
+                                     "the nearest level is used\n",
+                                     strOwner.c_str(), nLevel, c_nMaxParentLevels - 1);
         nLevel = std::min(std::max(nLevel, 0), c_nMaxParentLevels - 1);
     }
     if (m_bHasEnabledCombo)
@@ -624,9 +615,11 @@ void CSplineProperty::Load(OrlXMLInterface* pXml)
             int nCount = pXml->ReadIntAttribute("Count", 0);
             if (nCount < 0 || nCount > c_nMaxParentLevels)
             {
-                Warn("<warning> Curve property [%s]: \"Count\" %d is outside 0..%d; at most %d levels are "
-                     "loaded\n",
-                     strOwner.c_str(), nCount, c_nMaxParentLevels, c_nMaxParentLevels);
+                if (const OrlSysApp* pConsole = Console())
+                    pConsole->PrintToConsole(
+                        "<warning> Curve property [%s]: \"Count\" %d is outside 0..%d; at most %d levels "
+                        "are loaded\n",
+                        strOwner.c_str(), nCount, c_nMaxParentLevels, c_nMaxParentLevels);
                 nCount = std::min(std::max(nCount, 0), c_nMaxParentLevels);
             }
             AllocateParentLevels(std::max(nCount, 1));
@@ -701,12 +694,15 @@ void CSplineProperty::LoadSpline(OrlXMLInterface* pXml, OrlBezierSpline* pSpline
         } while (pXml->MoveToNextSibling());
     }
     pXml->PopPosition();
-    if (nIgnored > 0)
-        Warn("<warning> Curve [%s]: more than %d control points; %d were ignored\n", strOwner.c_str(),
-             c_nMaxControlPoints, nIgnored);
+    const OrlSysApp* pConsole = Console();
+    if (pConsole && nIgnored > 0)
+        pConsole->PrintToConsole("<warning> Curve [%s]: more than %d control points; %d were ignored\n",
+                                 strOwner.c_str(), c_nMaxControlPoints, nIgnored);
     if (nPoints < 2)
     {
-        Warn("<warning> Curve [%s]: %d control points; the Max shape is used\n", strOwner.c_str(), nPoints);
+        if (pConsole)
+            pConsole->PrintToConsole("<warning> Curve [%s]: %d control points; the Max shape is used\n",
+                                     strOwner.c_str(), nPoints);
         pSpline->SelectPreset(OrlBezierSpline::PRESET_MAX);
     }
 
@@ -722,15 +718,16 @@ void CSplineProperty::LoadSpline(OrlXMLInterface* pXml, OrlBezierSpline* pSpline
                 pSpline->SetDrawnPoint(
                     i, OrlVec2(static_cast<float>(i) / 1000.0f, afValues[static_cast<size_t>(i)]));
         }
-        else
+        else if (pConsole)
         {
-            Warn("<warning> Curve [%s]: \"DrawnCurve\" does not hold %d finite numbers (%d read); the "
-                 "drawing is "
-                 "ignored and the control points kept\n",
-                 strOwner.c_str(), c_nTableSize, nCount);
+            pConsole->PrintToConsole(
+                "<warning> Curve [%s]: \"DrawnCurve\" does not hold %d finite numbers (%d read); the "
+                "drawing is ignored and the control points kept\n",
+                strOwner.c_str(), c_nTableSize, nCount);
         }
     }
-    if (nRepaired > 0)
-        Warn("<warning> Curve [%s]: %d numbers were not finite or too large and were replaced or limited\n",
-             strOwner.c_str(), nRepaired);
+    if (pConsole && nRepaired > 0)
+        pConsole->PrintToConsole("<warning> Curve [%s]: %d numbers were not finite or too large and were "
+                                 "replaced or limited\n",
+                                 strOwner.c_str(), nRepaired);
 }

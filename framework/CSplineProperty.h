@@ -34,7 +34,7 @@ class OrlXMLInterface;
 class CSplineProperty : public OrlProperty
 {
 public:
-    // Parent levels are limited to this many; deeper levels in a document are not loaded.
+    // Parent levels are limited to this many; a document asking for more is cut down with a warning.
     static constexpr int c_nMaxParentLevels = 256;
     // Curve elements are limited to this many control points; further ones are ignored.
     static constexpr int c_nMaxControlPoints = 4096;

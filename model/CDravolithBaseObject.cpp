@@ -1,6 +1,7 @@
 #include "model/CDravolithBaseObject.h"
 
 #include "assets/CAssets.h"
+#include "framework/CSplineProperty.h"
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlPropertyContainer.h"
@@ -14,6 +15,42 @@ namespace
 bool IsTextType(OrlDataType eType)
 {
     return eType == ORL_STRING || eType == ORL_FILENAME || eType == ORL_FOLDER;
+}
+
+// The target's parent levels become copies of the entry's. The curve property cannot drop every level:
+// an entry without levels leaves one Max level (a factor of 1) on a target that had some.
+void PasteParentLevels(const std::vector<OrlBezierSpline>& vLevels, CSplineProperty& cTarget)
+{
+    const int nLevels = static_cast<int>(vLevels.size());
+    if (nLevels == 0 && cTarget.GetNumParentSplines() == 0)
+        return;
+    if (cTarget.GetNumParentSplines() > nLevels)
+        cTarget.ResetParentCurves();
+    cTarget.AllocateParentLevels(nLevels);
+    for (int i = 0; i < nLevels; ++i)
+    {
+        if (OrlBezierSpline* pLevel = cTarget.GetParentSpline(i))
+            *pLevel = vLevels[static_cast<size_t>(i)];
+    }
+}
+
+void PasteCurve(const CDravolithBaseObject::SBufferEntry& cEntry, CSplineProperty& cTarget)
+{
+    // Written as inequalities so that a NaN on either side counts as a change.
+    if (cEntry.m_fValue != cTarget.m_fValue)
+    {
+        cTarget.m_fValue = cEntry.m_fValue;
+        cTarget.MarkAsDirty();
+    }
+    if (cEntry.m_fVariance != cTarget.m_fVariance)
+    {
+        cTarget.m_fVariance = cEntry.m_fVariance;
+        cTarget.MarkAsDirty();
+    }
+    PasteParentLevels(cEntry.m_vParentSplines, cTarget);
+    *cTarget.AllocateProfileSpline() = cEntry.m_cProfileSpline;
+    cTarget.m_bEnabled = cEntry.m_bEnabled;
+    cTarget.MarkAsDirty();
 }
 
 // Adds groups up to the entry's count, as far as the target lets the user add groups, and lists the
@@ -83,6 +120,17 @@ void CDravolithBaseObject::CopyPropertyToBuffer(OrlProperty* pProperty, std::vec
         return;
     SBufferEntry cEntry;
     cEntry.m_strName = pProperty->GetName();
+    if (auto* pCurve = dynamic_cast<CSplineProperty*>(pProperty))
+    {
+        cEntry.m_fValue = pCurve->m_fValue;
+        cEntry.m_fVariance = pCurve->m_fVariance;
+        for (int i = 0; i < pCurve->GetNumParentSplines(); ++i)
+            cEntry.m_vParentSplines.push_back(*pCurve->GetParentSpline(i));
+        cEntry.m_cProfileSpline = *pCurve->AllocateProfileSpline();
+        cEntry.m_bSpline = true;
+        cEntry.m_bEnabled = pCurve->m_bEnabled;
+    }
+    else
     {
         if (auto* pMulti = dynamic_cast<OrlMultiProperty*>(pProperty))
         {
@@ -115,7 +163,12 @@ void CDravolithBaseObject::PasteBufferIntoProperty(const SBufferEntry& cEntry,
         OrlProperty* pProperty = vProperties[i];
         if (!pProperty || pProperty->GetName() != cEntry.m_strName)
             continue;
-        if (auto* pMulti = dynamic_cast<OrlMultiProperty*>(pProperty))
+        if (auto* pCurve = dynamic_cast<CSplineProperty*>(pProperty))
+        {
+            if (cEntry.m_bSpline)
+                PasteCurve(cEntry, *pCurve);
+        }
+        else if (auto* pMulti = dynamic_cast<OrlMultiProperty*>(pProperty))
         {
             if (cEntry.m_bMulti)
                 PasteGroups(cEntry, *pMulti, vProperties);

@@ -117,7 +117,8 @@ public:
     // Applies an entry to every property of the list whose name equals the entry's exactly, among the
     // properties listed when the call starts. An entry changes only a property of its own kind:
     //   - a curve entry sets a curve property's value, variance, parent curves, profile curve and toggle
-    //     (its flags, ranges, cohesion, outliers and distribution stay);
+    //     (its flags, ranges, cohesion, outliers and distribution stay); an entry without parent curves
+    //     leaves one Max level on a target that had some;
     //   - a multi-property entry adds groups to a multi-property that has fewer, as far as the target
     //     lets the user add groups (user-resizable, below its maximum), and appends the children of each
     //     new group to vProperties so that the following entries of the buffer reach them;

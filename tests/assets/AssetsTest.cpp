@@ -1,8 +1,9 @@
 #include "assets/CAssets.h"
 
+#include "tests/support/DomainAsserts.h"
+
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,24 +12,17 @@ namespace
 using AddFn = bool (CAssets::*)(const std::string&, int);
 using GetFn = void (CAssets::*)(std::vector<SAssetInfo>&) const;
 
-struct SListCase
+struct SListCase : dvtest::NamedCase
 {
-    const char* m_szName;
     AddFn m_pAdd;
     GetFn m_pGet;
 };
 
 const SListCase c_aLists[] = {
-    {"Materials", &CAssets::AddMaterialAsset, &CAssets::GetMaterialAssets},
-    {"Meshes", &CAssets::AddMeshAsset, &CAssets::GetMeshAssets},
-    {"Roughness", &CAssets::AddRoughnessAsset, &CAssets::GetRoughnessAssets},
+    {{"Materials"}, &CAssets::AddMaterialAsset, &CAssets::GetMaterialAssets},
+    {{"Meshes"}, &CAssets::AddMeshAsset, &CAssets::GetMeshAssets},
+    {{"Roughness"}, &CAssets::AddRoughnessAsset, &CAssets::GetRoughnessAssets},
 };
-
-// Names the case in test listings instead of printing its bytes.
-void PrintTo(const SListCase& c, std::ostream* os)
-{
-    *os << c.m_szName;
-}
 
 std::vector<std::pair<std::string, int>> Listing(const std::vector<SAssetInfo>& vAssets)
 {
@@ -75,16 +69,15 @@ TEST_P(AssetListTest, KeepsItsListApartFromTheOthers)
     CAssets cAssets;
     // The same identifier in every list: identifiers are unique per list only.
     for (const SListCase& cOther : c_aLists)
-        EXPECT_TRUE((cAssets.*cOther.m_pAdd)(cOther.m_szName, 1));
+        EXPECT_TRUE((cAssets.*cOther.m_pAdd)(cOther.szName, 1));
 
     std::vector<SAssetInfo> vOut;
     (cAssets.*c.m_pGet)(vOut);
-    const std::vector<std::pair<std::string, int>> vExpected{{c.m_szName, 1}};
+    const std::vector<std::pair<std::string, int>> vExpected{{c.szName, 1}};
     EXPECT_EQ(Listing(vOut), vExpected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, AssetListTest, testing::ValuesIn(c_aLists),
-                         [](const testing::TestParamInfo<SListCase>& info) { return info.param.m_szName; });
+INSTANTIATE_TEST_SUITE_P(Lists, AssetListTest, testing::ValuesIn(c_aLists), dvtest::CaseName());
 
 TEST(AssetsTest, AnEmptyLibraryListsNothing)
 {

@@ -77,40 +77,34 @@ void ExpectSameCurve(const OrlBezierSpline& a, const OrlBezierSpline& b, const s
 
 void ExpectSameProperty(CSplineProperty& a, CSplineProperty& b)
 {
-    EXPECT_EQ(a.m_fValue, b.m_fValue);
-    EXPECT_EQ(a.m_fVariance, b.m_fVariance);
-    EXPECT_EQ(a.m_fValueMin, b.m_fValueMin);
-    EXPECT_EQ(a.m_fValueMax, b.m_fValueMax);
-    EXPECT_EQ(a.m_fVarianceMin, b.m_fVarianceMin);
-    EXPECT_EQ(a.m_fVarianceMax, b.m_fVarianceMax);
-    EXPECT_EQ(a.m_nEnabledCombo, b.m_nEnabledCombo);
-    EXPECT_EQ(a.m_fCohesion, b.m_fCohesion);
-    EXPECT_EQ(a.m_fCohesionScale, b.m_fCohesionScale);
-    EXPECT_EQ(a.m_fCohesionOffset, b.m_fCohesionOffset);
-    EXPECT_EQ(a.m_fOutliers, b.m_fOutliers);
-    EXPECT_EQ(a.m_nForceBehaviorID, b.m_nForceBehaviorID);
-    EXPECT_EQ(a.m_nDistribution, b.m_nDistribution);
-    const bool CSplineProperty::*apFlags[] = {&CSplineProperty::m_bHasValue,
-                                              &CSplineProperty::m_bHasVariance,
-                                              &CSplineProperty::m_bParentCurve,
-                                              &CSplineProperty::m_bProfileCurve,
-                                              &CSplineProperty::m_bDistributionCurve,
-                                              &CSplineProperty::m_bClampParentCurve,
-                                              &CSplineProperty::m_bClampProfileCurve,
-                                              &CSplineProperty::m_bHasEnabled,
-                                              &CSplineProperty::m_bEnabled,
-                                              &CSplineProperty::m_bInteger,
-                                              &CSplineProperty::m_bCompoundParentSplines,
-                                              &CSplineProperty::m_bPruneCurve,
-                                              &CSplineProperty::m_bLodCurve,
-                                              &CSplineProperty::m_bAltGeneratorValue,
-                                              &CSplineProperty::m_bEnabledRebuildsBar,
-                                              &CSplineProperty::m_bHasEnabledCombo,
-                                              &CSplineProperty::m_bResolutionCurve,
-                                              &CSplineProperty::m_bWindCurve,
-                                              &CSplineProperty::m_bSkipFirstParentLevel,
-                                              &CSplineProperty::m_bLockFirstProfilePoint,
-                                              &CSplineProperty::m_bFromCascade};
+    using P = CSplineProperty;
+    for (float P::*pMember :
+         {&P::m_fValue, &P::m_fVariance, &P::m_fValueMin, &P::m_fValueMax, &P::m_fVarianceMin,
+          &P::m_fVarianceMax, &P::m_fCohesion, &P::m_fCohesionScale, &P::m_fCohesionOffset, &P::m_fOutliers})
+        EXPECT_EQ(a.*pMember, b.*pMember);
+    for (int P::*pMember : {&P::m_nEnabledCombo, &P::m_nForceBehaviorID, &P::m_nDistribution})
+        EXPECT_EQ(a.*pMember, b.*pMember);
+    const bool P::*apFlags[] = {&P::m_bHasValue,
+                                &P::m_bHasVariance,
+                                &P::m_bParentCurve,
+                                &P::m_bProfileCurve,
+                                &P::m_bDistributionCurve,
+                                &P::m_bClampParentCurve,
+                                &P::m_bClampProfileCurve,
+                                &P::m_bHasEnabled,
+                                &P::m_bEnabled,
+                                &P::m_bInteger,
+                                &P::m_bCompoundParentSplines,
+                                &P::m_bPruneCurve,
+                                &P::m_bLodCurve,
+                                &P::m_bAltGeneratorValue,
+                                &P::m_bEnabledRebuildsBar,
+                                &P::m_bHasEnabledCombo,
+                                &P::m_bResolutionCurve,
+                                &P::m_bWindCurve,
+                                &P::m_bSkipFirstParentLevel,
+                                &P::m_bLockFirstProfilePoint,
+                                &P::m_bFromCascade};
     for (size_t i = 0; i < sizeof(apFlags) / sizeof(apFlags[0]); ++i)
         EXPECT_EQ(a.*apFlags[i], b.*apFlags[i]) << "flag " << i;
     ASSERT_EQ(a.GetNumParentSplines(), b.GetNumParentSplines());
@@ -553,6 +547,29 @@ TEST_F(SplinePropertyTest, DistributionCountsComeFromTheValueAndTheFirstParentLe
     EXPECT_EQ(vExpected, vOut);
 }
 
+TEST_F(SplinePropertyTest, ProfileOperationsForwardToTheProfileCurve)
+{
+    CSplineProperty* pProperty = Make();
+    OrlBezierSpline* pProfile = pProperty->AllocateProfileSpline();
+    pProfile->SelectPreset(OrlBezierSpline::PRESET_LINEAR_GROWTH);
+    OrlBezierSpline cOther;
+    cOther.SelectPreset(OrlBezierSpline::PRESET_HALF);
+    std::vector<float> vOut;
+    std::vector<float> vExpected;
+
+    pProperty->ComputeAdjustedDistribution(12, vOut, &cOther, false);
+    pProfile->ComputeDistribution(12, vExpected, &cOther, false);
+    EXPECT_EQ(vExpected, vOut);
+    EXPECT_NEAR(0.707f, pProperty->ComputeDistributionImmediate(0.5f, nullptr), 2e-3f);
+
+    pProfile->SelectPreset(OrlBezierSpline::PRESET_MAX);
+    const CRandom cStart(21);
+    CRandom cStream = cStart;
+    OrlVec2 vecPoint;
+    EXPECT_TRUE(pProperty->ComputeRandomPointBelowCurve(cStream, vecPoint, nullptr));
+    EXPECT_EQ(1, DrawsTaken(cStream, cStart));
+}
+
 TEST_F(SplinePropertyTest, NegativeOrUndefinedCountsDistributeNothing)
 {
     CSplineProperty* pProperty = Make();
@@ -891,6 +908,16 @@ TEST_F(SplinePropertyTest, CascadeOfOlderDocumentsBecomesPerLevelCurves)
     EXPECT_EQ(-1.0f, pProperty->GetParentSpline(2)->GetControlPoints()[1].m_vecPos.y)
         << "the last level stays";
 
+    // A single level has nothing to rebuild; the property still remembers the cascade.
+    CSplineProperty* pSingle = Make("Generation:Single");
+    pSingle->m_bParentCurve = true;
+    LoadFromText(*pSingle, "<P><ParentCascade>0.5</ParentCascade><CompoundParentSpline Count=\"1\"><Spline>" +
+                               ControlPoint("0", "0") + ControlPoint("1", "0") +
+                               "</Spline></CompoundParentSpline></P>");
+    ASSERT_EQ(1, pSingle->GetNumParentSplines());
+    EXPECT_TRUE(pSingle->GetParentSpline(0)->IsMinCurve());
+    EXPECT_TRUE(pSingle->m_bFromCascade);
+
     // A negative cascade outside generation properties also mirrors the curve left to right.
     CSplineProperty* pMirrored = Make("Split");
     pMirrored->m_bParentCurve = true;
@@ -982,44 +1009,33 @@ TEST_P(SplinePropertyDamagedTest, LoadsAClearResult)
 
 const std::string c_strTwoPoints = ControlPoint("0", "0") + ControlPoint("1", "1", "0.2");
 
+// A profile in drawing mode whose drawing is broken: it keeps its two control points and stays out of
+// drawing mode.
+SDamagedCase BrokenDrawing(const char* szName, const std::string& strDrawing, const char* szWarning)
+{
+    return SDamagedCase{{szName},
+                        "<P><ProfileSpline DrawMode=\"true\">" + c_strTwoPoints + strDrawing +
+                            "</ProfileSpline></P>",
+                        szWarning,
+                        [](CSplineProperty& cProperty)
+                        {
+                            EXPECT_FALSE(cProperty.GetProfileSpline()->IsDrawingMode());
+                            EXPECT_EQ(2u, cProperty.GetProfileSpline()->GetControlPoints().size());
+                        }};
+}
+
 INSTANTIATE_TEST_SUITE_P(
     SplineProperty, SplinePropertyDamagedTest,
     testing::Values(
-        SDamagedCase{{"DrawingWithTooFewNumbers"},
-                     "<P><ProfileSpline DrawMode=\"true\">" + c_strTwoPoints + "<DrawnCurve>" + Numbers(999) +
-                         "</DrawnCurve></ProfileSpline></P>",
-                     "does not hold 1000 finite numbers (999 read)",
-                     [](CSplineProperty& cProperty)
-                     {
-                         EXPECT_FALSE(cProperty.GetProfileSpline()->IsDrawingMode());
-                         EXPECT_EQ(2u, cProperty.GetProfileSpline()->GetControlPoints().size());
-                     }},
-        SDamagedCase{{"DrawingWithTooManyNumbers"},
-                     "<P><ProfileSpline DrawMode=\"true\">" + c_strTwoPoints + "<DrawnCurve>" +
-                         Numbers(5000, "\n") + "</DrawnCurve></ProfileSpline></P>",
-                     "(5000 read)",
-                     [](CSplineProperty& cProperty)
-                     { EXPECT_FALSE(cProperty.GetProfileSpline()->IsDrawingMode()); }},
-        SDamagedCase{{"DrawingMissing"},
-                     "<P><ProfileSpline DrawMode=\"true\">" + c_strTwoPoints + "</ProfileSpline></P>",
-                     "(0 read)",
-                     [](CSplineProperty& cProperty)
-                     {
-                         EXPECT_FALSE(cProperty.GetProfileSpline()->IsDrawingMode());
-                         EXPECT_EQ(2u, cProperty.GetProfileSpline()->GetControlPoints().size());
-                     }},
-        SDamagedCase{{"DrawingWithANumberOutOfRange"},
-                     "<P><ProfileSpline DrawMode=\"true\">" + c_strTwoPoints + "<DrawnCurve>1e99 " +
-                         Numbers(999) + "</DrawnCurve></ProfileSpline></P>",
-                     "(1000 read)",
-                     [](CSplineProperty& cProperty)
-                     { EXPECT_FALSE(cProperty.GetProfileSpline()->IsDrawingMode()); }},
-        SDamagedCase{{"DrawingEndsAtText"},
-                     "<P><ProfileSpline DrawMode=\"true\">" + c_strTwoPoints + "<DrawnCurve>" + Numbers(500) +
-                         "nan " + Numbers(499) + "</DrawnCurve></ProfileSpline></P>",
-                     "(500 read)",
-                     [](CSplineProperty& cProperty)
-                     { EXPECT_FALSE(cProperty.GetProfileSpline()->IsDrawingMode()); }},
+        BrokenDrawing("DrawingWithTooFewNumbers", "<DrawnCurve>" + Numbers(999) + "</DrawnCurve>",
+                      "does not hold 1000 finite numbers (999 read)"),
+        BrokenDrawing("DrawingWithTooManyNumbers", "<DrawnCurve>" + Numbers(5000, "\n") + "</DrawnCurve>",
+                      "(5000 read)"),
+        BrokenDrawing("DrawingMissing", "", "(0 read)"),
+        BrokenDrawing("DrawingWithANumberOutOfRange", "<DrawnCurve>1e99 " + Numbers(999) + "</DrawnCurve>",
+                      "(1000 read)"),
+        BrokenDrawing("DrawingEndsAtText",
+                      "<DrawnCurve>" + Numbers(500) + "nan " + Numbers(499) + "</DrawnCurve>", "(500 read)"),
         SDamagedCase{{"PointNumbersNotFinite"},
                      "<P><ProfileSpline>" + ControlPoint("nan", "inf", "-inf") +
                          ControlPoint("1", "1e300", "1e39") + "</ProfileSpline></P>",

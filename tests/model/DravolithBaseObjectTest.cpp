@@ -1,11 +1,16 @@
 #include "model/CDravolithBaseObject.h"
 
 #include "assets/CAssets.h"
+#include "framework/CSplineProperty.h"
+#include "framework/OrlBezierSpline.h"
+#include "framework/OrlInterpColorProperty.h"
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlPropertyContainer.h"
 
 #include "tests/framework/TestContainer.h"
+#include "tests/model/VariantValues.h"
+#include "tests/support/DomainAsserts.h"
 #include "tests/support/TestSysApp.h"
 
 #include <gtest/gtest.h>
@@ -221,6 +226,21 @@ TEST_F(PasteTest, ValuesMoveByExactNameAndTypeFromOneKindToAnother)
     EXPECT_EQ(m_cTarget.GetProperty("Only:Source"), nullptr);
 }
 
+TEST_F(PasteTest, AnInterpolatedColourMovesWithItsChildren)
+{
+    auto* pFrom = static_cast<OrlInterpColorProperty*>(Make(m_cSource, "Tint", ORL_INTERPOLATED_COLOR));
+    pFrom->SetHighColor(0xFF0000FFu);
+    pFrom->SetLowColor(0xFF00FF00u);
+    pFrom->SetValue(0.25f);
+    auto* pTo = static_cast<OrlInterpColorProperty*>(Make(m_cTarget, "Tint", ORL_INTERPOLATED_COLOR));
+
+    PasteAll(CopyAll(m_cSource), m_cTarget);
+
+    EXPECT_EQ(pTo->GetHighColor(), 0xFF0000FFu);
+    EXPECT_EQ(pTo->GetLowColor(), 0xFF00FF00u);
+    EXPECT_DOUBLE_EQ(pTo->GetValue(), 0.25);
+}
+
 TEST_F(PasteTest, EveryPropertyOfTheEntrysNameIsChanged)
 {
     Make(m_cSource, "Size", ORL_REAL)->SetAsDouble(4.0);
@@ -278,17 +298,11 @@ TEST_F(PasteTest, PastingAnEqualValueMarksNothing)
 
 // An entry changes only a property of its own data type; the bytes of one type read as another would
 // be a wrong value.
-struct STypeMismatchCase
+struct STypeMismatchCase : dvtest::NamedCase
 {
-    const char* m_szName;
     OrlDataType m_eSource;
     OrlDataType m_eTarget;
 };
-
-void PrintTo(const STypeMismatchCase& c, std::ostream* os)
-{
-    *os << c.m_szName;
-}
 
 class PasteTypeMismatchTest : public testing::TestWithParam<STypeMismatchCase>
 {
@@ -300,13 +314,7 @@ TEST_P(PasteTypeMismatchTest, LeavesTheTargetAsItWas)
     CGeneratorLike cSource;
     CForceLike cTarget;
     OrlProperty* pFrom = Make(cSource, "Value", c.m_eSource);
-    pFrom->SetAsVariant(
-        []
-        {
-            OrlVariant v;
-            v = 1.75f;
-            return v;
-        }());
+    pFrom->SetAsVariant(dvtest::FloatValue(1.75f));
     pFrom->SetAsString("text");
     OrlProperty* pTo = Make(cTarget, "Value", c.m_eTarget);
     const OrlVariant cBefore = *pTo;
@@ -321,14 +329,13 @@ TEST_P(PasteTypeMismatchTest, LeavesTheTargetAsItWas)
 }
 
 const STypeMismatchCase c_aTypeMismatches[] = {
-    {"RealOntoInteger", ORL_REAL, ORL_INTEGER},       {"IntegerOntoReal", ORL_INTEGER, ORL_REAL},
-    {"RealOntoBoolean", ORL_REAL, ORL_BOOLEAN},       {"RealOntoColor", ORL_REAL, ORL_COLOR},
-    {"StringOntoFilename", ORL_STRING, ORL_FILENAME}, {"RealOntoString", ORL_REAL, ORL_STRING},
+    {{"RealOntoInteger"}, ORL_REAL, ORL_INTEGER},       {{"IntegerOntoReal"}, ORL_INTEGER, ORL_REAL},
+    {{"RealOntoBoolean"}, ORL_REAL, ORL_BOOLEAN},       {{"RealOntoColor"}, ORL_REAL, ORL_COLOR},
+    {{"StringOntoFilename"}, ORL_STRING, ORL_FILENAME}, {{"RealOntoString"}, ORL_REAL, ORL_STRING},
 };
 
 INSTANTIATE_TEST_SUITE_P(Types, PasteTypeMismatchTest, testing::ValuesIn(c_aTypeMismatches),
-                         [](const testing::TestParamInfo<STypeMismatchCase>& info)
-                         { return info.param.m_szName; });
+                         dvtest::CaseName());
 
 // Multi-properties.
 
@@ -430,6 +437,160 @@ TEST_F(PasteMultiTest, AGroupThatCannotBeMadeEndsThePaste)
 
     EXPECT_EQ(pTo->GetNumGroups(), 1u);
     EXPECT_EQ(vProperties.size(), 3u);
+}
+
+// Curve properties.
+
+// The control points of a curve as numbers, for comparing shapes.
+std::vector<float> Shape(const OrlBezierSpline& cCurve)
+{
+    std::vector<float> vOut;
+    for (const OrlBezierSpline::SControlPoint& cPoint : cCurve.GetControlPoints())
+        vOut.insert(vOut.end(), {cPoint.m_vecPos.x, cPoint.m_vecPos.y, cPoint.m_vecTangent.x,
+                                 cPoint.m_vecTangent.y, cPoint.m_fLength});
+    return vOut;
+}
+
+OrlBezierSpline Preset(OrlBezierSpline::EPreset ePreset)
+{
+    OrlBezierSpline cCurve;
+    cCurve.SelectPreset(ePreset);
+    return cCurve;
+}
+
+class PasteCurveTest : public PasteTest
+{
+protected:
+    static CSplineProperty* MakeCurve(OrlPropertyContainer& cContainer, const std::string& strName)
+    {
+        auto* pCurve = new CSplineProperty(strName, &cContainer);
+        EXPECT_TRUE(cContainer.AddProperty(pCurve));
+        return pCurve;
+    }
+
+    // A curve property with two parent levels (Linear growth, Bell), a Round profile and its toggle on.
+    static CSplineProperty* MakeShapedCurve(OrlPropertyContainer& cContainer, const std::string& strName)
+    {
+        CSplineProperty* pCurve = MakeCurve(cContainer, strName);
+        pCurve->m_fValue = 3.0f;
+        pCurve->m_fVariance = 0.5f;
+        pCurve->AllocateParentSpline();
+        pCurve->AllocateParentLevels(2);
+        *pCurve->GetParentSpline(1) = Preset(OrlBezierSpline::PRESET_BELL);
+        pCurve->SetProfileSpline(Preset(OrlBezierSpline::PRESET_ROUND));
+        pCurve->m_bEnabled = true;
+        return pCurve;
+    }
+
+    static void ExpectShaped(CSplineProperty& cCurve)
+    {
+        EXPECT_FLOAT_EQ(cCurve.m_fValue, 3.0f);
+        EXPECT_FLOAT_EQ(cCurve.m_fVariance, 0.5f);
+        ASSERT_EQ(cCurve.GetNumParentSplines(), 2);
+        EXPECT_EQ(Shape(*cCurve.GetParentSpline(0)), Shape(Preset(OrlBezierSpline::PRESET_LINEAR_GROWTH)));
+        EXPECT_EQ(Shape(*cCurve.GetParentSpline(1)), Shape(Preset(OrlBezierSpline::PRESET_BELL)));
+        ASSERT_NE(cCurve.GetProfileSpline(), nullptr);
+        EXPECT_EQ(Shape(*cCurve.GetProfileSpline()), Shape(Preset(OrlBezierSpline::PRESET_ROUND)));
+        EXPECT_TRUE(cCurve.m_bEnabled);
+    }
+};
+
+TEST_F(PasteCurveTest, CopyingACurveWithoutAProfileGivesTheSourceAMaxProfile)
+{
+    CSplineProperty* pCurve = MakeCurve(m_cSource, "Generation:Length");
+    ASSERT_EQ(pCurve->GetProfileSpline(), nullptr);
+
+    std::vector<SBufferEntry> vBuffer;
+    CDravolithBaseObject::CopyPropertyToBuffer(pCurve, vBuffer);
+
+    ASSERT_NE(pCurve->GetProfileSpline(), nullptr);
+    EXPECT_TRUE(pCurve->GetProfileSpline()->IsMaxCurve());
+    ASSERT_EQ(vBuffer.size(), 1u);
+    EXPECT_TRUE(vBuffer[0].m_bSpline);
+    EXPECT_TRUE(vBuffer[0].m_cProfileSpline.IsMaxCurve());
+    EXPECT_TRUE(vBuffer[0].m_vParentSplines.empty());
+}
+
+TEST_F(PasteCurveTest, ValueVarianceCurvesAndToggleMoveWhileTheTargetsSettingsStay)
+{
+    CSplineProperty* pFrom = MakeShapedCurve(m_cSource, "Generation:Length");
+    pFrom->m_bHasVariance = true;
+    pFrom->m_fCohesion = 0.7f;
+    pFrom->m_fOutliers = 0.3f;
+    pFrom->m_nDistribution = 1;
+
+    CSplineProperty* pTo = MakeCurve(m_cTarget, "Generation:Length");
+    pTo->m_fValueMin = 0.0f;
+    pTo->m_fValueMax = 10.0f;
+    pTo->m_fCohesion = 0.2f;
+    pTo->m_fOutliers = 0.1f;
+    pTo->AllocateParentLevels(3);
+    m_cTarget.InvokeCalculate();
+
+    PasteAll(CopyAll(m_cSource), m_cTarget);
+
+    ExpectShaped(*pTo);
+    EXPECT_FALSE(pTo->m_bHasVariance);
+    EXPECT_FLOAT_EQ(pTo->m_fCohesion, 0.2f);
+    EXPECT_FLOAT_EQ(pTo->m_fOutliers, 0.1f);
+    EXPECT_EQ(pTo->m_nDistribution, 0);
+    EXPECT_FLOAT_EQ(pTo->m_fValueMin, 0.0f);
+    EXPECT_FLOAT_EQ(pTo->m_fValueMax, 10.0f);
+    EXPECT_TRUE(m_cTarget.IsDirty());
+}
+
+TEST_F(PasteCurveTest, TheEntryHoldsDeepCopiesOfTheCurves)
+{
+    auto pSource = std::make_unique<CGeneratorLike>();
+    CSplineProperty* pFrom = MakeShapedCurve(*pSource, "Length");
+    const std::vector<SBufferEntry> vBuffer = CopyAll(*pSource);
+    // Later edits of the source, and its end, do not reach the buffer.
+    pFrom->GetParentSpline(1)->SelectPreset(OrlBezierSpline::PRESET_MIN);
+    pFrom->GetProfileSpline()->SelectPreset(OrlBezierSpline::PRESET_MIN);
+    pSource.reset();
+
+    CSplineProperty* pFirst = MakeCurve(m_cTarget, "Length");
+    PasteAll(vBuffer, m_cTarget);
+    // Nor do edits of a target that was pasted into.
+    ExpectShaped(*pFirst);
+    pFirst->GetParentSpline(0)->SelectPreset(OrlBezierSpline::PRESET_HALF);
+    pFirst->GetProfileSpline()->SelectPreset(OrlBezierSpline::PRESET_HALF);
+
+    CForceLike cSecond;
+    CSplineProperty* pSecond = MakeCurve(cSecond, "Length");
+    PasteAll(vBuffer, cSecond);
+    ExpectShaped(*pSecond);
+}
+
+TEST_F(PasteCurveTest, AnEntryWithoutParentLevelsLeavesOneNeutralLevel)
+{
+    MakeCurve(m_cSource, "Length");
+    CSplineProperty* pTo = MakeShapedCurve(m_cTarget, "Length");
+
+    PasteAll(CopyAll(m_cSource), m_cTarget);
+
+    ASSERT_EQ(pTo->GetNumParentSplines(), 1);
+    EXPECT_TRUE(pTo->GetParentSpline(0)->IsMaxCurve());
+    EXPECT_TRUE(pTo->GetProfileSpline()->IsMaxCurve());
+}
+
+TEST_F(PasteCurveTest, CurveAndPlainEntriesChangeOnlyTheirOwnKind)
+{
+    MakeShapedCurve(m_cSource, "Length");
+    Make(m_cSource, "Width", ORL_REAL)->SetAsDouble(2.0);
+
+    OrlProperty* pPlain = Make(m_cTarget, "Length", ORL_REAL);
+    pPlain->SetAsDouble(1.0);
+    CSplineProperty* pCurve = MakeCurve(m_cTarget, "Width");
+    pCurve->SetProfileSpline(Preset(OrlBezierSpline::PRESET_BELL));
+    m_cTarget.InvokeCalculate();
+
+    PasteAll(CopyAll(m_cSource), m_cTarget);
+
+    EXPECT_DOUBLE_EQ(pPlain->GetAsDouble(), 1.0);
+    EXPECT_FLOAT_EQ(pCurve->m_fValue, 1.0f);
+    EXPECT_EQ(Shape(*pCurve->GetProfileSpline()), Shape(Preset(OrlBezierSpline::PRESET_BELL)));
+    EXPECT_FALSE(m_cTarget.IsDirty());
 }
 
 // Collection memberships.
