@@ -104,7 +104,8 @@ public:
     float EvaluateProfile(float x, OrlBezierSpline* generatorCurve, const std::vector<SEdit>& edits) const;
     // The profile repeated beyond [0, 1], each repetition starting where the previous one ended. A
     // recognised trivial shape (Max, Min, Linear growth, Linear decay) gives its closed form at x with
-    // nothing added, so a node curve of such a shape hides the generator's curve.
+    // nothing added, so a node curve of such a shape hides the generator's curve. An x that is not finite
+    // reads as 0.
     float EvaluateProfileTiled(float x, OrlBezierSpline* generatorCurve,
                                const std::vector<SEdit>& edits) const;
     // The position where the area under the profile reaches the fraction x of the total.

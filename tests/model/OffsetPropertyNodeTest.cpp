@@ -80,6 +80,35 @@ SPropertyRec ProfileRecord(OrlDataType type)
     return rec;
 }
 
+SPropertyRec EnumerationWithValues()
+{
+    SPropertyRec rec = Record("Shape:Type", ORL_INTEGER);
+    rec.m_vEnumerationNames = {"Flat", "Round"};
+    rec.m_vEnumerationValues = {5, 7};
+    return rec;
+}
+
+SPropertyRec RoughnessRecord()
+{
+    SPropertyRec rec = Record("Roughness", ORL_INTEGER);
+    rec.m_bRoughnessAsset = true;
+    return rec;
+}
+
+SPropertyRec PlainMaterialRecord()
+{
+    SPropertyRec rec = Record("Physics:Cap override", ORL_INTEGER);
+    rec.m_bMaterialAsset = true;
+    return rec;
+}
+
+SPropertyRec ZeroBasedEnumeration()
+{
+    SPropertyRec rec = EnumerationWithValues();
+    rec.m_vEnumerationValues = {0, 1};
+    return rec;
+}
+
 class OffsetPropertyNodeTest : public testing::Test
 {
 protected:
@@ -224,53 +253,7 @@ TEST_F(OffsetPropertyNodeTest, NoNodeCreatesNothing)
     EXPECT_EQ(m_cOffset.CreateProperty(nullptr, Record("Shape:Length", ORL_REAL)), nullptr);
 }
 
-// SetDefaults
-
-struct SDefaultsCase : dvtest::NamedCase
-{
-    SPropertyRec m_cRec;
-    bool m_bEdited;
-    OrlVariant m_cOffset;
-    // The property's value afterwards, as its 4 bytes.
-    OrlVariant m_cExpected;
-};
-
-SPropertyRec EnumerationWithValues()
-{
-    SPropertyRec rec = Record("Shape:Type", ORL_INTEGER);
-    rec.m_vEnumerationNames = {"Flat", "Round"};
-    rec.m_vEnumerationValues = {5, 7};
-    return rec;
-}
-
-class SetDefaultsTest : public OffsetPropertyNodeTest, public testing::WithParamInterface<SDefaultsCase>
-{
-};
-
-TEST_P(SetDefaultsTest, PropertyShowsTheEditOrTheGeneratedState)
-{
-    const SDefaultsCase& c = GetParam();
-    OrlProperty* p = m_cOffset.CreateProperty(&m_cNode, c.m_cRec);
-    ASSERT_NE(p, nullptr);
-    p->SetAsVariant(IntValue(99));
-    if (c.m_bEdited)
-        Edit(c.m_cOffset);
-    m_cOffset.SetDefaults(c.m_cRec, p, m_vEdits, false, OrlVariant());
-    EXPECT_EQ(p->GetAsInt(), c.m_cExpected.GetInt());
-}
-
-const SDefaultsCase c_aDefaultsCases[] = {
-    {{"RealEdit"}, Record("A", ORL_REAL), true, FloatValue(0.5f), FloatValue(0.5f)},
-    {{"RealGenerated"}, Record("A", ORL_REAL), false, {}, FloatValue(0.0f)},
-    {{"IntegerEdit"}, Record("A", ORL_INTEGER), true, IntValue(-3), IntValue(-3)},
-    {{"IntegerGenerated"}, Record("A", ORL_INTEGER), false, {}, IntValue(0)},
-    {{"EnumerationWithValuesEdit"}, EnumerationWithValues(), true, IntValue(7), IntValue(7)},
-    {{"EnumerationWithValuesGenerated"}, EnumerationWithValues(), false, {}, IntValue(-1)},
-    {{"BooleanEdit"}, Record("A", ORL_BOOLEAN), true, IntValue(2), IntValue(2)},
-    {{"BooleanGenerated"}, Record("A", ORL_BOOLEAN), false, {}, IntValue(0)},
-};
-
-INSTANTIATE_TEST_SUITE_P(Cases, SetDefaultsTest, testing::ValuesIn(c_aDefaultsCases), dvtest::CaseName());
+// SetDefaults and Reset
 
 TEST_F(OffsetPropertyNodeTest, MaterialGroupShowsTheEditAndTheAlternateValue)
 {
@@ -350,8 +333,6 @@ TEST_F(OffsetPropertyNodeTest, SetDefaultsIgnoresMissingOrMismatchedProperties)
     EXPECT_EQ(plain->GetAsInt(), 5);
 }
 
-// Reset
-
 TEST_F(OffsetPropertyNodeTest, ResetDropsTheEditAndKeepsTheEntry)
 {
     const SPropertyRec rec = Record("Shape:Length", ORL_REAL);
@@ -365,62 +346,98 @@ TEST_F(OffsetPropertyNodeTest, ResetDropsTheEditAndKeepsTheEntry)
     EXPECT_EQ(m_vEdits.size(), 1u);
 }
 
-SPropertyRec RoughnessRecord()
+// What a plain per-node property shows after SetDefaults with or without an edit, or after Reset.
+struct SShowCase : dvtest::NamedCase
 {
-    SPropertyRec rec = Record("Roughness", ORL_INTEGER);
-    rec.m_bRoughnessAsset = true;
-    return rec;
-}
-
-SPropertyRec PlainMaterialRecord()
-{
-    SPropertyRec rec = Record("Physics:Cap override", ORL_INTEGER);
-    rec.m_bMaterialAsset = true;
-    return rec;
-}
-
-SPropertyRec ZeroBasedEnumeration()
-{
-    SPropertyRec rec = EnumerationWithValues();
-    rec.m_vEnumerationValues = {0, 1};
-    return rec;
-}
-
-struct SResetCase : dvtest::NamedCase
-{
+    enum EOperation
+    {
+        EditShown,
+        GeneratedShown,
+        Reset,
+    } m_eOperation;
     SPropertyRec m_cRec;
+    // The property's value before, and the node's edit (none for GeneratedShown).
     OrlVariant m_cBefore;
+    OrlVariant m_cEdit;
+    // The property's value afterwards, as its 4 bytes.
     OrlVariant m_cExpected;
 };
 
-class ResetTest : public OffsetPropertyNodeTest, public testing::WithParamInterface<SResetCase>
+class ShowValueTest : public OffsetPropertyNodeTest, public testing::WithParamInterface<SShowCase>
 {
 };
 
-TEST_P(ResetTest, PropertyShowsTheGeneratedState)
+TEST_P(ShowValueTest, PropertyShowsTheEditOrTheGeneratedState)
 {
-    const SResetCase& c = GetParam();
+    const SShowCase& c = GetParam();
     OrlProperty* p = m_cOffset.CreateProperty(&m_cNode, c.m_cRec);
     ASSERT_NE(p, nullptr);
     p->SetAsVariant(c.m_cBefore);
-    Edit(c.m_cBefore);
-    m_cOffset.Reset(c.m_cRec, p);
-    EXPECT_TRUE(m_cOffset.IsGenerated());
+    if (c.m_eOperation != SShowCase::GeneratedShown)
+        Edit(c.m_cEdit);
+    if (c.m_eOperation == SShowCase::Reset)
+        m_cOffset.Reset(c.m_cRec, p);
+    else
+        m_cOffset.SetDefaults(c.m_cRec, p, m_vEdits, false, OrlVariant());
+    EXPECT_EQ(m_cOffset.IsGenerated(), c.m_eOperation != SShowCase::EditShown);
     EXPECT_EQ(p->GetAsInt(), c.m_cExpected.GetInt());
 }
 
-const SResetCase c_aResetCases[] = {
-    {{"Real"}, Record("A", ORL_REAL), FloatValue(4.0f), FloatValue(0.0f)},
-    {{"Integer"}, Record("A", ORL_INTEGER), IntValue(5), IntValue(0)},
-    {{"Boolean"}, Record("A", ORL_BOOLEAN), IntValue(2), IntValue(0)},
-    {{"Roughness"}, RoughnessRecord(), IntValue(12), IntValue(-1)},
-    // An enumeration with explicit values shows "Generated" (-1), even when 0 is one of its values.
-    {{"EnumerationWithValues"}, ZeroBasedEnumeration(), IntValue(1), IntValue(-1)},
+const SShowCase c_aShowCases[] = {
+    {{"RealEdit"},
+     SShowCase::EditShown,
+     Record("A", ORL_REAL),
+     IntValue(99),
+     FloatValue(0.5f),
+     FloatValue(0.5f)},
+    {{"RealGenerated"}, SShowCase::GeneratedShown, Record("A", ORL_REAL), IntValue(99), {}, FloatValue(0.0f)},
+    {{"RealReset"},
+     SShowCase::Reset,
+     Record("A", ORL_REAL),
+     FloatValue(4.0f),
+     FloatValue(4.0f),
+     FloatValue(0.0f)},
+    {{"IntegerEdit"},
+     SShowCase::EditShown,
+     Record("A", ORL_INTEGER),
+     IntValue(99),
+     IntValue(-3),
+     IntValue(-3)},
+    {{"IntegerGenerated"},
+     SShowCase::GeneratedShown,
+     Record("A", ORL_INTEGER),
+     IntValue(99),
+     {},
+     IntValue(0)},
+    {{"IntegerReset"}, SShowCase::Reset, Record("A", ORL_INTEGER), IntValue(5), IntValue(5), IntValue(0)},
+    {{"BooleanEdit"}, SShowCase::EditShown, Record("A", ORL_BOOLEAN), IntValue(0), IntValue(2), IntValue(2)},
+    {{"BooleanGenerated"}, SShowCase::GeneratedShown, Record("A", ORL_BOOLEAN), IntValue(2), {}, IntValue(0)},
+    {{"BooleanReset"}, SShowCase::Reset, Record("A", ORL_BOOLEAN), IntValue(2), IntValue(2), IntValue(0)},
+    {{"EnumerationWithValuesEdit"},
+     SShowCase::EditShown,
+     EnumerationWithValues(),
+     IntValue(99),
+     IntValue(7),
+     IntValue(7)},
+    {{"EnumerationWithValuesGenerated"},
+     SShowCase::GeneratedShown,
+     EnumerationWithValues(),
+     IntValue(5),
+     {},
+     IntValue(-1)},
+    // "Generated" (-1) even when 0 is one of the values.
+    {{"EnumerationWithValuesReset"},
+     SShowCase::Reset,
+     ZeroBasedEnumeration(),
+     IntValue(1),
+     IntValue(1),
+     IntValue(-1)},
+    {{"RoughnessReset"}, SShowCase::Reset, RoughnessRecord(), IntValue(12), IntValue(12), IntValue(-1)},
     // A material asset that is not a group keeps its value.
-    {{"PlainMaterialKeepsValue"}, PlainMaterialRecord(), IntValue(8), IntValue(8)},
+    {{"PlainMaterialReset"}, SShowCase::Reset, PlainMaterialRecord(), IntValue(8), IntValue(8), IntValue(8)},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ResetTest, testing::ValuesIn(c_aResetCases), dvtest::CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, ShowValueTest, testing::ValuesIn(c_aShowCases), dvtest::CaseName());
 
 TEST_F(OffsetPropertyNodeTest, ResetClearsMaterialAndGeometryCellsButKeepsTheMeshCell)
 {
@@ -492,8 +509,7 @@ TEST_F(OffsetPropertyNodeTest, MaterialChoicesOfferInheritOnlyWhereChildrenCanBe
 // A generator's material property offers "Inherit" when its template node's kind can have children.
 TEST_F(OffsetPropertyNodeTest, GeneratorMaterialChoicesFollowTheTemplateKind)
 {
-    SPropertyRec rec = Record("Physics:Cap override", ORL_INTEGER);
-    rec.m_bMaterialAsset = true;
+    const SPropertyRec rec = PlainMaterialRecord();
     const std::vector<SAssetInfo> assets = Assets({{"Bark", 10}});
     CRecordTestNode templateNode;
     CGenerator generator(nullptr, &templateNode);
