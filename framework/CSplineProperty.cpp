@@ -180,6 +180,26 @@ void LoadSplineFrom(OrlXMLInterface* pXml, const char* szElement, OrlBezierSplin
         CSplineProperty::LoadSpline(pXml, pSpline, strOwner);
     pXml->PopPosition();
 }
+
+// Rebuilds a parent level from the last one: flattened toward 1 by the cascade, and mirrored left to right
+// when asked. Results stay within the curve limits.
+void CascadeLevel(OrlBezierSpline& cLevel, const OrlBezierSpline& cSource, float fCascade, bool bMirror)
+{
+    cLevel.Clear();
+    const std::vector<OrlBezierSpline::SControlPoint>& vPoints = cSource.GetControlPoints();
+    const float fFlatten = bMirror ? -fCascade : fCascade;
+    int nRepaired = 0;
+    for (size_t i = 0; i < vPoints.size(); ++i)
+    {
+        const OrlBezierSpline::SControlPoint& sPoint = vPoints[bMirror ? vPoints.size() - 1 - i : i];
+        const float x = bMirror ? 1.0f - sPoint.m_vecPos.x : sPoint.m_vecPos.x;
+        const float y = std::max(0.0f, (sPoint.m_vecPos.y - 1.0f) * fFlatten + 1.0f);
+        const OrlVec2 vecTangent(sPoint.m_vecTangent.x,
+                                 LimitCurveNumber(sPoint.m_vecTangent.y * fCascade, 0.0f, nRepaired));
+        cLevel.AddControlPoint(OrlVec2(x, LimitCurveNumber(y, 1.0f, nRepaired)), vecTangent,
+                               sPoint.m_fLength);
+    }
+}
 } // namespace
 
 CSplineProperty::CSplineProperty(const std::string& strName, OrlPropertyContainer* pContainer,
@@ -506,25 +526,6 @@ void CSplineProperty::FakeCascade(float fCascade, bool bGeneration)
     const bool bMirror = !bGeneration && fCascade < 0.0f;
     for (size_t i = 0; i + 1 < m_vParentSplines.size(); ++i)
         CascadeLevel(m_vParentSplines[i], cSource, fCascade, bMirror);
-}
-
-void CSplineProperty::CascadeLevel(OrlBezierSpline& cLevel, const OrlBezierSpline& cSource, float fCascade,
-                                   bool bMirror) const
-{
-    cLevel.Clear();
-    const std::vector<OrlBezierSpline::SControlPoint>& vPoints = cSource.GetControlPoints();
-    const float fFlatten = bMirror ? -fCascade : fCascade;
-    int nRepaired = 0;
-    for (size_t i = 0; i < vPoints.size(); ++i)
-    {
-        const OrlBezierSpline::SControlPoint& sPoint = vPoints[bMirror ? vPoints.size() - 1 - i : i];
-        const float x = bMirror ? 1.0f - sPoint.m_vecPos.x : sPoint.m_vecPos.x;
-        const float y = std::max(0.0f, (sPoint.m_vecPos.y - 1.0f) * fFlatten + 1.0f);
-        const OrlVec2 vecTangent(sPoint.m_vecTangent.x,
-                                 LimitCurveNumber(sPoint.m_vecTangent.y * fCascade, 0.0f, nRepaired));
-        cLevel.AddControlPoint(OrlVec2(x, LimitCurveNumber(y, 1.0f, nRepaired)), vecTangent,
-                               sPoint.m_fLength);
-    }
 }
 
 // Persistence

@@ -183,10 +183,6 @@ public:
     static bool m_bCopiesAreForConversion;
 
 private:
-    // Rebuilds a level from the last one for FakeCascade.
-    void CascadeLevel(OrlBezierSpline& cLevel, const OrlBezierSpline& cSource, float fCascade,
-                      bool bMirror) const;
-
     std::vector<OrlBezierSpline> m_vParentSplines;
     // Published with a release store once complete; read with acquire loads.
     std::atomic<OrlBezierSpline*> m_pProfileSpline{nullptr};

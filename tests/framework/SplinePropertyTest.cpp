@@ -2,6 +2,7 @@
 
 #include "framework/CNoise.h"
 #include "framework/CRandom.h"
+#include "framework/OrlMultiProperty.h"
 #include "framework/OrlPropertyContainer.h"
 #include "framework/OrlXMLInterface.h"
 
@@ -24,15 +25,24 @@
 
 namespace
 {
-// What the application's custom-property factory makes for a curve column of a multi-property: a curve
-// property of data type 22 with its first parent curve allocated and set to the Max preset.
-CSplineProperty* MakeCurveColumn(OrlPropertyContainer* pContainer, const std::string& strName, bool bSaved)
+// The application's custom-property factory for curve columns: a curve property of data type 22 with its
+// first parent curve allocated and set to the Max preset, custom, added to the container. Null for any
+// other type.
+OrlProperty* MakeCurveColumn(OrlDataType eType, OrlPropertyContainer* pContainer, const std::string& strName,
+                             bool bSaved)
 {
+    if (eType != ORL_CURVE || !pContainer)
+        return nullptr;
     auto* pProperty = new CSplineProperty(strName, pContainer, ORL_CURVE);
     pProperty->AllocateParentSpline();
     pProperty->GetParentSpline(0)->SelectPreset(OrlBezierSpline::PRESET_MAX);
     pProperty->SetCustom(true);
     pProperty->SetSaved(bSaved);
+    if (!pContainer->AddProperty(pProperty))
+    {
+        delete pProperty;
+        return nullptr;
+    }
     return pProperty;
 }
 
@@ -135,6 +145,16 @@ protected:
     {
         auto* pProperty = new CSplineProperty(strName, &m_cContainer);
         EXPECT_TRUE(m_cContainer.AddProperty(pProperty));
+        return pProperty;
+    }
+
+    // A property whose value varies from node to node.
+    CSplineProperty* MakeVaried(float fValue, float fVariance)
+    {
+        CSplineProperty* pProperty = Make();
+        pProperty->m_bHasVariance = true;
+        pProperty->m_fValue = fValue;
+        pProperty->m_fVariance = fVariance;
         return pProperty;
     }
 
@@ -259,19 +279,28 @@ TEST_F(SplinePropertyTest, NewPropertyHasTheDefaultsAndSavesOnlyTheFixedElements
     EXPECT_TRUE(ChildNames(hElement.child("CompoundParentSpline")).empty());
 }
 
-TEST_F(SplinePropertyTest, CurveColumnsKeepTheirDataTypeWhenCopied)
+TEST_F(SplinePropertyTest, CurveColumnsOfMultiPropertiesAreCurvePropertiesThatKeepTheirType)
 {
-    CSplineProperty* pColumn = MakeCurveColumn(&m_cContainer, ":0:Curve", false);
-    ASSERT_TRUE(m_cContainer.AddProperty(pColumn));
+    dvtest::SysApp().SetCustomPropertyFactory(MakeCurveColumn);
+    OrlMultiProperty* pTable = m_cContainer.CreateMultiPropertyGroup("Mat", {":%d:Weight", ":%d:Curve"},
+                                                                     {ORL_REAL, ORL_CURVE}, false);
+    ASSERT_NE(nullptr, pTable);
+    ASSERT_NE(nullptr, pTable->AddPropertyGroup());
+    OrlProperty* pColumn = pTable->GetProperty(0, 1);
+    dvtest::SysApp().SetCustomPropertyFactory(nullptr);
+    ASSERT_NE(nullptr, pColumn);
+    ASSERT_TRUE(pColumn->IsSplineProperty());
+    auto* pCurve = static_cast<CSplineProperty*>(pColumn);
 
-    EXPECT_EQ(ORL_CURVE, pColumn->GetDataType());
-    EXPECT_TRUE(pColumn->IsCustom());
-    ASSERT_EQ(1, pColumn->GetNumParentSplines());
-    EXPECT_TRUE(pColumn->GetParentSpline(0)->IsMaxCurve());
+    EXPECT_EQ(ORL_CURVE, pCurve->GetDataType());
+    EXPECT_TRUE(pCurve->IsCustom());
+    EXPECT_FALSE(pCurve->IsSaved());
+    ASSERT_EQ(1, pCurve->GetNumParentSplines());
+    EXPECT_TRUE(pCurve->GetParentSpline(0)->IsMaxCurve());
 
-    const CSplineProperty cCopy(*pColumn);
+    const CSplineProperty cCopy(*pCurve);
     EXPECT_EQ(ORL_CURVE, cCopy.GetDataType());
-    EXPECT_EQ(":0:Curve", cCopy.GetName());
+    EXPECT_EQ(pCurve->GetName(), cCopy.GetName());
     EXPECT_EQ(&m_cContainer, cCopy.GetContainer());
     EXPECT_EQ(1, cCopy.GetNumParentSplines());
 }
@@ -321,10 +350,7 @@ INSTANTIATE_TEST_SUITE_P(SplineProperty, SplinePropertyDrawTest,
 
 TEST_F(SplinePropertyTest, DeviationsFollowTheDrawnValues)
 {
-    CSplineProperty* pProperty = Make();
-    pProperty->m_bHasVariance = true;
-    pProperty->m_fValue = 4.0f;
-    pProperty->m_fVariance = 0.75f;
+    CSplineProperty* pProperty = MakeVaried(4.0f, 0.75f);
     CRandom cReference(77);
     CRandom cStream = cReference;
 
@@ -341,11 +367,8 @@ TEST_F(SplinePropertyTest, DeviationsFollowTheDrawnValues)
 
 TEST_F(SplinePropertyTest, CohesionBlendsScaledNoiseIntoTheDeviation)
 {
-    CSplineProperty* pProperty = Make();
-    pProperty->m_bHasVariance = true;
+    CSplineProperty* pProperty = MakeVaried(2.0f, 0.5f);
     pProperty->m_nDistribution = 2; // no draw: the deviation is the noise alone
-    pProperty->m_fValue = 2.0f;
-    pProperty->m_fVariance = 0.5f;
     pProperty->m_fCohesionScale = 3.0f;
     pProperty->m_fCohesionOffset = 0.25f;
     CNoise cNoise(1, 1.0f);
@@ -367,10 +390,7 @@ TEST_F(SplinePropertyTest, CohesionBlendsScaledNoiseIntoTheDeviation)
 
 TEST_F(SplinePropertyTest, OutliersPushDeviationsToTheExtremes)
 {
-    CSplineProperty* pProperty = Make();
-    pProperty->m_bHasVariance = true;
-    pProperty->m_fValue = 0.0f;
-    pProperty->m_fVariance = 0.4f;
+    CSplineProperty* pProperty = MakeVaried(0.0f, 0.4f);
     pProperty->m_fOutliers = 1.0f;
     CRandom cStream(9);
     for (int i = 0; i < 50; ++i)
@@ -399,10 +419,7 @@ TEST_F(SplinePropertyTest, ParentClampAndIntegerRounding)
 
 TEST_F(SplinePropertyTest, EqualSeedsGiveEqualValuesOnEveryThreadCount)
 {
-    CSplineProperty* pProperty = Make();
-    pProperty->m_bHasVariance = true;
-    pProperty->m_fValue = 3.0f;
-    pProperty->m_fVariance = 0.8f;
+    CSplineProperty* pProperty = MakeVaried(3.0f, 0.8f);
     pProperty->m_fCohesion = 0.6f;
     pProperty->m_fOutliers = 0.25f;
     pProperty->m_nDistribution = 1;
