@@ -18,7 +18,8 @@
 // Threading: nodes are computed on the GUI thread and, inside a generator's parallel loop, on worker
 // threads, each node on one thread, while a parent may mark its children dirty from another. The
 // flags are therefore separate atomics (never bit-fields sharing a word). Node construction draws from
-// one file-level random stream and must run inside the critical section in which children are placed.
+// one file-level random stream under a lock, so nodes may be made on any thread; the order of the
+// draws, and so the buffer buckets, follow the order of construction.
 // The recursive visitors and the dirty marks take no locks; run them while no computation of the same
 // subtree is in progress.
 
