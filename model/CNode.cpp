@@ -68,7 +68,7 @@ CNode::~CNode()
     m_pOffsetProperties = nullptr;
 }
 
-// --- Framework operations that the node replaces ----------------------------------------------------
+// --- Framework operations that the node replaces ---------------------------------------------------------
 
 const std::string& CNode::GetName() const
 {
@@ -141,7 +141,7 @@ bool CNode::IsPropertyVisible(OrlProperty* pProperty) const
     return CDravolithBaseObject::IsPropertyVisible(pProperty);
 }
 
-// --- 1. Icon colours -----------------------------------------------------------------------------------
+// --- 1. Icon colours -------------------------------------------------------------------------------------
 
 OrlVec4 CNode::GetDefaultForegroundIconColor(const PropertyList& /*vProperties*/)
 {
@@ -251,7 +251,7 @@ void CNode::DrawHelperHints(int /*nValue*/, bool /*bDraw*/, float /*fFrom*/, flo
 {
 }
 
-// --- 4. Generator link and kind identity -------------------------------------------------------------------
+// --- 4. Generator link and kind identity -----------------------------------------------------------------
 
 void CNode::SetGenerator(CGenerator* pGenerator)
 {
@@ -1854,8 +1854,7 @@ int CNode::RecoverCorruptedNodeEditIndex(int nIndex)
 
 void CNode::CorrectLeafOrientationBug(OrlMatrix3& /*matOrientation*/, int /*nIndex*/) {}
 
-// --- 39.
-// ---------------------------------------------------------------------------------------------------------------------------------------------------------------------
+// --- 39. Diagnostics -------------------------------------------------------------------------------------
 
 void CNode::Report() {}
 

@@ -174,7 +174,7 @@ public:
     CNode(const CNode&) = delete;
     CNode& operator=(const CNode&) = delete;
 
-    // --- Framework operations that the node replaces ------------------------------------------------
+    // --- Framework operations that the node replaces -----------------------------------------------------
     // With a generator: "<generator name>_node_(X:x, Y:y, Z:z)" from the start position, six significant
     // digits in the shortest form; without one, GetType().
     const std::string& GetName() const override;
@@ -201,11 +201,11 @@ public:
     // Both bases ask this question with the same default (true); one answer serves both.
     bool IsPropertyVisible(OrlProperty* pProperty) const override;
 
-    // --- 1. Icon colours ----------------------------------------------------------------------------
+    // --- 1. Icon colours ---------------------------------------------------------------------------------
     virtual OrlVec4 GetDefaultForegroundIconColor(const PropertyList& vProperties);
     virtual OrlVec4 GetDefaultBackgroundIconColor(const PropertyList& vProperties);
 
-    // --- 2. Kind questions --------------------------------------------------------------------------
+    // --- 2. Kind questions -------------------------------------------------------------------------------
     virtual bool IsBeta() const;
     virtual bool IsUnsupported() const;
     virtual bool IsBaseGenerator() const;
@@ -221,7 +221,7 @@ public:
     virtual bool IsElligibleForHints() const;
     virtual bool IsAnchorSelected() const;
 
-    // --- 3. Drawing ---------------------------------------------------------------------------------
+    // --- 3. Drawing --------------------------------------------------------------------------------------
     // Adds the node's geometry to its generator's vertex buffers.
     virtual void FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool bForce);
     virtual void GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bFlag);
@@ -237,7 +237,7 @@ public:
     virtual void DrawHelperHints(int nValue, bool bDraw, float fFrom, float fTo, float fCentre, float fReach,
                                  float fSoftness, CNode* pOther, unsigned int uiList, bool bSkip);
 
-    // --- 4. Generator link and kind identity ----------------------------------------------------------
+    // --- 4. Generator link and kind identity -------------------------------------------------------------
     virtual void SetGenerator(CGenerator* pGenerator);
     virtual CGenerator* GetGenerator() const;
     virtual std::string GetGeneratorName() const = 0;
@@ -268,7 +268,7 @@ public:
     virtual CRandom* GetRandom(int nIndex);
     virtual void BuildPropertyRecs();
 
-    // --- 5. Offsets and alternate values --------------------------------------------------------------
+    // --- 5. Offsets and alternate values -----------------------------------------------------------------
     // The base value of offset property uiIndex becomes the value. An index at or past the kind's
     // number of records, or a node without an offset-property array, changes nothing.
     virtual void SetOffsetPropertyValue(unsigned int uiIndex, const OrlVariant& cValue);
@@ -283,7 +283,7 @@ public:
     virtual void ReactToMeshDrop(const PropertyList& vProperties) const;
     virtual void ReactToMaterialDrop(const PropertyList& vProperties) const;
 
-    // --- 6. Start values ------------------------------------------------------------------------------
+    // --- 6. Start values ---------------------------------------------------------------------------------
     // Sets both relative start percents.
     virtual void SetRelativeStartPercent(float fPercent);
     virtual float GetRelativeStartPercent() const;
@@ -319,7 +319,7 @@ public:
     virtual void PrepareToBeStitched();
     virtual void RecoverFromBadStitch();
 
-    // --- 7. Sizes -------------------------------------------------------------------------------------
+    // --- 7. Sizes ----------------------------------------------------------------------------------------
     virtual float GetSize();
     virtual float GetRadialSize();
     virtual float GetAccurateSize();
@@ -338,7 +338,7 @@ public:
     virtual void GlobalScale(float fFactor, const std::string& strUndoLabel);
     virtual void ComputeExtents();
 
-    // --- 8. Dirty marks -------------------------------------------------------------------------------
+    // --- 8. Dirty marks ----------------------------------------------------------------------------------
     // Frame, skin and children dirty, geometry not reported; marks the generator changed and asks the
     // model to compute.
     virtual void MarkFrameAsDirty();
@@ -348,7 +348,7 @@ public:
     // Children dirty; a sub-division node also marks its cage's frame dirty. Asks the model to compute.
     virtual void MarkChildrenAsDirty();
 
-    // --- 9. Snapping and blend skins --------------------------------------------------------------------
+    // --- 9. Snapping and blend skins ---------------------------------------------------------------------
     virtual bool IsSnapped();
     virtual void SnapGetLoop(int nIndex, std::vector<CSkinVertex>& vLoop);
     virtual float SnapGetAngle(int nFirst, int nSecond, float fValue, int nThird);
@@ -362,7 +362,7 @@ public:
     virtual bool HasBlendSkin() const;
     virtual void SetUseBlendSkin(bool bUse);
 
-    // --- 10. Growth and compute phases -----------------------------------------------------------------
+    // --- 10. Growth and compute phases -------------------------------------------------------------------
     virtual void ComputeForGrowth();
     virtual SGrowthWind GetGrowthWind();
     virtual void ComputeFrame();
@@ -419,7 +419,7 @@ public:
     virtual int GetFrondMaterialIndex();
     virtual int GetCapMaterialIndex();
 
-    // --- 12. Wind weights and collections --------------------------------------------------------------
+    // --- 12. Wind weights and collections ----------------------------------------------------------------
     virtual void ResetWindWeightsForGenerator(const PropertyList& vProperties);
     virtual void ResetWindWeightOffsetsForNode();
     virtual bool CanContributeToCollections();
@@ -442,14 +442,14 @@ public:
     virtual bool DropMaterialOnUvTile(int nMaterialId);
     virtual void MarkUvTileForDrop(OrlRay& cRay, int nMaterialId);
 
-    // --- 14. Support, collision for alignment, season and lighting -------------------------------------
+    // --- 14. Support, collision for alignment, season and lighting ---------------------------------------
     virtual CNode* GetSupportNode();
     virtual bool MaSelfCollides();
     virtual void CollideForAlign(const OrlVec3& vecPosition, const OrlVec3& vecDirection, OrlVec3& vecOut);
     virtual bool AffectsSeason() const;
     virtual bool SupportsGlobalLighting() const;
 
-    // --- 15. Levels of detail -----------------------------------------------------------------------------
+    // --- 15. Levels of detail ----------------------------------------------------------------------------
     virtual int GetNumRelativeSegments(int nLod, float fValue);
     virtual void GetLodSkins(std::vector<CSkin*>& vSkins);
     virtual void PrepareForLods(int nCount);
@@ -463,7 +463,7 @@ public:
     virtual void AddExactExtents(OrlBox3& cBox);
     virtual void CollectRenderBuffersForAOBatch(std::vector<CSkin*>& vSkins, int nLod);
 
-    // --- 16. Edits and generator user interface -----------------------------------------------------------
+    // --- 16. Edits and generator user interface ----------------------------------------------------------
     virtual void ResetOffsets();
     virtual void ClearNodeEditsExtra();
     virtual void ClearFreehand();
@@ -491,7 +491,7 @@ public:
     virtual void GetAlignVectors(OrlVec3& vecAxis, OrlVec3& vecUp, int& nMode) const;
     virtual bool ShouldMatchAlignToBranchParent();
 
-    // --- 17. Assets ---------------------------------------------------------------------------------------
+    // --- 17. Assets --------------------------------------------------------------------------------------
     virtual void MaterialAssetsChanged(const std::vector<SAssetInfo>& vAssets, bool bRecurse);
     virtual void RoughnessAssetsChanged(const std::vector<SAssetInfo>& vAssets, bool bRecurse);
     virtual void MeshAssetsChanged(const std::vector<SAssetInfo>& vAssets, bool bRecurse);
@@ -502,12 +502,12 @@ public:
     virtual void ReportExtraAssets(std::set<int>& setMaterials, std::set<int>& setMeshes,
                                    std::set<int>& setMasks, std::set<int>& setRoughness);
 
-    // --- 18. Export and old documents ---------------------------------------------------------------------
+    // --- 18. Export and old documents --------------------------------------------------------------------
     virtual void GetInstanceInfo(std::map<std::string, std::vector<SWorldBuildingData>>& mapInstances);
     virtual void GatherExportData(CTreeGeometry& cGeometry);
     virtual void RecoverWindDataFromV8(CGenerator* pGenerator);
 
-    // --- 19. Collision ------------------------------------------------------------------------------------
+    // --- 19. Collision -----------------------------------------------------------------------------------
     virtual float GetVolume() const;
     virtual bool GetCollisionInfo(OrlVec3& vecCentre, float& fRadius, bool& bFlag, OrlVec3& vecValue,
                                   float fValue);
@@ -548,7 +548,7 @@ public:
     virtual bool CanHaveChildren() const;
     virtual bool CanHaveInheritedMaterial() const;
 
-    // --- 23. Culling and pruning ---------------------------------------------------------------------------
+    // --- 23. Culling and pruning -------------------------------------------------------------------------
     virtual OrlVec4 GetPositionAndSize(bool bFirst, bool bSecond);
     virtual void Cull(bool bCull);
     virtual bool IsCulled();
@@ -565,7 +565,7 @@ public:
     virtual void HandleWindWizardFrondRippleWeight(const PropertyList& vProperties, bool bFirst,
                                                    bool bSecond) const;
 
-    // --- 25. Automatic nodes ------------------------------------------------------------------------------
+    // --- 25. Automatic nodes -----------------------------------------------------------------------------
     virtual bool IsAutoGenerated() const;
     virtual bool IsAutoGeneratedAsExtension() const;
 
@@ -583,7 +583,7 @@ public:
     virtual bool ReactsToSelection() const;
     virtual void ReactToSelection(bool bSelected);
 
-    // --- 27. Hand-drawn nodes -----------------------------------------------------------------------------
+    // --- 27. Hand-drawn nodes ----------------------------------------------------------------------------
     virtual bool CanConvertToHandDrawn() const;
     virtual bool CanOriginateHandDrawnObjects() const;
     virtual bool CanHandleClickPlace() const;
@@ -767,8 +767,7 @@ public:
     virtual int RecoverCorruptedNodeEditIndex(int nIndex);
     virtual void CorrectLeafOrientationBug(OrlMatrix3& matOrientation, int nIndex);
 
-    // --- 39.
-    // -------------------------------------------------------------------------------------------------
+    // --- 39. Diagnostics ---------------------------------------------------------------------------------
     virtual void Report();
 
     // --- Tree navigation
