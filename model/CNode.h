@@ -522,7 +522,6 @@ public:
     virtual bool CanBeKnockedOutByCollision();
 
     // --- 20. Level-of-detail values
-    // -------------------------------------------------------------------------
     virtual void ComputeLodValues(const CGenerator* pGenerator, const PropertyList& vProperties);
     virtual const OrlVec2* GetLodValues(const CGenerator* pGenerator) const;
     virtual void AccountForHandDrawnSize();
@@ -542,7 +541,6 @@ public:
     virtual int GetWindWeightStyleIndex() const;
 
     // --- 22. Kind questions for wind and materials
-    // -------------------------------------------------------------
     virtual bool IsLeaf() const;
     virtual bool IsFrond() const;
     virtual bool CanHaveChildren() const;
@@ -559,7 +557,6 @@ public:
     virtual bool IsPruned();
 
     // --- 24. Wind wizard
-    // ------------------------------------------------------------------------------------
     virtual bool DoesGeneratorRepresentLeaves(const PropertyList& vProperties) const;
     virtual void HandleWindWizardLeafWindGroup(const PropertyList& vProperties, int nGroup, bool bFlag);
     virtual void HandleWindWizardFrondRippleWeight(const PropertyList& vProperties, bool bFirst,
@@ -631,7 +628,6 @@ public:
     virtual float GetAdjustedAngle();
 
     // --- 28. World building and scene queries
-    // -----------------------------------------------------------------
     virtual void ReportJunctions(std::vector<OrlVec3>& vPoints);
     virtual void RespondToJunctions(const std::vector<OrlVec3>& vPoints);
     virtual void
@@ -646,7 +642,6 @@ public:
     virtual void GetTransformForSceneHelpers(OrlMatrix4& matTransform);
 
     // --- 29. Branch wind on generators
-    // ---------------------------------------------------------------------------
     virtual bool CapableOfBranchWind(const PropertyList& vProperties) const;
     virtual bool BranchWindEnabledOnGenerator(const PropertyList& vProperties);
     virtual void SetBranchWindEnabledOnGenerator(const PropertyList& vProperties, bool bEnabled);
@@ -654,7 +649,6 @@ public:
     virtual int GetWindWeightPropertyIndex() const;
 
     // --- 30. Camera and growth
-    // ----------------------------------------------------------------------------------
     virtual void GetCameraFocusInfo(OrlVec3& vecPosition, OrlMatrix3& matOrientation);
     virtual void GrowthWizard(const PropertyList& vProperties, bool bFlag, int nValue);
     virtual SGrowthProgress GetGrowthProgress();
@@ -663,7 +657,6 @@ public:
                                       OrlMatrix3& matOrientation, OrlVec3& vecGrowth);
 
     // --- 31. Sub-division
-    // ---------------------------------------------------------------------------------------
     virtual bool IsSubDivNode() const;
     virtual bool CanBeSubDivNode() const;
     virtual bool IsAffectingSubDiv(const PropertyList& vProperties) const;
@@ -684,13 +677,11 @@ public:
     virtual CSkin* GetSubDivSkin(int nSlot);
 
     // --- 32. Lightmaps
-    // --------------------------------------------------------------------------------------------
     virtual void ResetLightmapScalars();
     virtual void ResetGeneratorLightmapScalars(const PropertyList& vProperties);
     virtual void Embarquerate();
 
     // --- 33. Batching
-    // --------------------------------------------------------------------------------------------
     virtual bool IsBatched();
     virtual void ComputeBatch();
     virtual void BuildBatchVertexBuffers();
@@ -708,7 +699,6 @@ public:
     virtual void FillDetailTexCoordValues(STexCoordValues& sValues);
 
     // --- 34. Art-direction and shaping
-    // ------------------------------------------------------------------------------
     virtual int ArtDirectorSupport();
     virtual bool CanBeShaped();
     virtual bool IsUnderShapeInfluence();
@@ -724,7 +714,6 @@ public:
     virtual OrlVec3 GetGizmoOffset();
 
     // --- 35. Free-hand bends
-    // ---------------------------------------------------------------------------------------
     virtual bool CanBeBent() const;
     virtual bool ComputeAccurateAnchorPoint(float fPercent, OrlVec3& vecPosition, int nIndex);
     virtual float ConvertLineToPosition(OrlLine& cLine);
@@ -739,7 +728,6 @@ public:
     virtual bool SupportsBends();
 
     // --- 36. Paint
-    // -----------------------------------------------------------------------------------------------
     virtual bool CanBePainted() const;
     virtual CSkin* GetPaintSkin(int nLod);
     virtual bool ConvertRayHitToNormalizedUV(unsigned int& uiTriangle, float& fU, float& fV, OrlVec2& vecUV,
@@ -749,7 +737,6 @@ public:
     virtual void AllowPaintWrapping(bool& bU, bool& bV);
 
     // --- 37. Vertex editing
-    // --------------------------------------------------------------------------------------
     virtual bool CanBeVertexEdited() const;
     virtual int GetNumEditSkins();
     virtual std::string GetEditSkinName(int nIndex);
@@ -763,7 +750,6 @@ public:
     virtual int GetIndexForDebug(const OrlVec3& vecPosition);
 
     // --- 38. Repairs of old data
-    // ----------------------------------------------------------------------------------
     virtual int RecoverCorruptedNodeEditIndex(int nIndex);
     virtual void CorrectLeafOrientationBug(OrlMatrix3& matOrientation, int nIndex);
 
@@ -811,7 +797,6 @@ public:
     bool IsHandDrawn() const { return m_pHandDrawn != nullptr; }
 
     // --- Data
-    // -----------------------------------------------------------------------------------------------------
     OrlMatrix3 m_matStartOrientation{true};
     OrlMatrix3 m_matAttachmentFrame{true};
     std::vector<SForceOffsetProperty> m_vForceOffsetProperties;
