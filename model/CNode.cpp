@@ -68,7 +68,7 @@ CNode::~CNode()
     m_pOffsetProperties = nullptr;
 }
 
-// --- Framework operations that the node replaces ----------------------------------------------------
+// --- Framework operations that the node replaces ---------------------------------------------------------
 
 const std::string& CNode::GetName() const
 {
@@ -141,7 +141,7 @@ bool CNode::IsPropertyVisible(OrlProperty* pProperty) const
     return CDravolithBaseObject::IsPropertyVisible(pProperty);
 }
 
-// --- 1. Icon colours -----------------------------------------------------------------------------------
+// --- 1. Icon colours -------------------------------------------------------------------------------------
 
 OrlVec4 CNode::GetDefaultForegroundIconColor(const PropertyList& /*vProperties*/)
 {
@@ -251,7 +251,7 @@ void CNode::DrawHelperHints(int /*nValue*/, bool /*bDraw*/, float /*fFrom*/, flo
 {
 }
 
-// --- 4. Generator link and kind identity -------------------------------------------------------------------
+// --- 4. Generator link and kind identity -----------------------------------------------------------------
 
 void CNode::SetGenerator(CGenerator* pGenerator)
 {
@@ -316,8 +316,7 @@ CRandom* CNode::GetRandom(int /*nIndex*/)
 
 void CNode::BuildPropertyRecs() {}
 
-// --- 5. Offsets and alternate values
-// -------------------------------------------------------------------------
+// --- 5. Offsets and alternate values ---------------------------------------------------------------------
 
 void CNode::SetOffsetPropertyValue(unsigned int uiIndex, const OrlVariant& cValue)
 {
@@ -364,8 +363,7 @@ bool CNode::AllowDropsOnHiddenProperties() const
 void CNode::ReactToMeshDrop(const PropertyList& /*vProperties*/) const {}
 void CNode::ReactToMaterialDrop(const PropertyList& /*vProperties*/) const {}
 
-// --- 6. Start values
-// -------------------------------------------------------------------------------------------
+// --- 6. Start values -------------------------------------------------------------------------------------
 
 void CNode::SetRelativeStartPercent(float fPercent)
 {
@@ -496,8 +494,7 @@ bool CNode::ForceChildToOverrideExtensionUVs()
 void CNode::PrepareToBeStitched() {}
 void CNode::RecoverFromBadStitch() {}
 
-// --- 7. Sizes
-// ----------------------------------------------------------------------------------------------------
+// --- 7. Sizes --------------------------------------------------------------------------------------------
 
 float CNode::GetSize()
 {
@@ -573,8 +570,7 @@ void CNode::PropagateInheritedSizeScalar(float fScalar)
     ForEachChildNode(*this, [&](CNode& cChild) { cChild.SetInheritedSizeScalar(fScalar); });
 }
 
-// --- 8. Dirty marks
-// -----------------------------------------------------------------------------------------------
+// --- 8. Dirty marks --------------------------------------------------------------------------------------
 
 void CNode::MarkFrameAsDirty()
 {
@@ -631,8 +627,7 @@ void CNode::PropagateDirtySkin()
     ForEachChildNode(*this, [](CNode& cChild) { cChild.PropagateDirtySkin(); });
 }
 
-// --- 9. Snapping and blend skins
-// ----------------------------------------------------------------------------------
+// --- 9. Snapping and blend skins -------------------------------------------------------------------------
 
 bool CNode::IsSnapped()
 {
@@ -677,8 +672,7 @@ bool CNode::HasBlendSkin() const
 
 void CNode::SetUseBlendSkin(bool /*bUse*/) {}
 
-// --- 10. Growth and compute phases
-// ----------------------------------------------------------------------------------
+// --- 10. Growth and compute phases -----------------------------------------------------------------------
 
 void CNode::ComputeForGrowth() {}
 
@@ -740,8 +734,7 @@ void CNode::GetBifurcationSpots(float /*fFirst*/, float /*fSecond*/, float /*fTh
 }
 void CNode::GetFractionalUData(float& /*fFirst*/, float& /*fSecond*/) {}
 
-// --- 11. Anchors for children
-// ------------------------------------------------------------------------------------------
+// --- 11. Anchors for children ----------------------------------------------------------------------------
 
 float CNode::ComputeParentCurvePercent(float fPercent, float /*fValue*/, int /*nIndex*/,
                                        CGenerator* /*pGenerator*/)
@@ -840,8 +833,7 @@ int CNode::GetCapMaterialIndex()
     return 0;
 }
 
-// --- 12. Wind weights and collections
-// ----------------------------------------------------------------------------------
+// --- 12. Wind weights and collections --------------------------------------------------------------------
 
 void CNode::ResetWindWeightsForGenerator(const PropertyList& /*vProperties*/) {}
 
@@ -881,8 +873,7 @@ OrlVec3 CNode::GetVertexColorFromPosition(float /*fPercent*/, int /*nIndex*/, bo
     return OrlVec3::kZero;
 }
 
-// --- 13. Texture coordinates and tiles
-// -------------------------------------------------------------------------------------
+// --- 13. Texture coordinates and tiles -------------------------------------------------------------------
 
 float CNode::GetAutoGeneratedPositionPercent()
 {
@@ -930,8 +921,7 @@ bool CNode::DropMaterialOnUvTile(int /*nMaterialId*/)
 
 void CNode::MarkUvTileForDrop(OrlRay& /*cRay*/, int /*nMaterialId*/) {}
 
-// --- 14. Support, collision for alignment, season and lighting
-// -----------------------------------------------------------
+// --- 14. Support, collision for alignment, season and lighting -------------------------------------------
 
 CNode* CNode::GetSupportNode()
 {
@@ -958,8 +948,7 @@ bool CNode::SupportsGlobalLighting() const
     return false;
 }
 
-// --- 15. Levels of detail
-// -------------------------------------------------------------------------------------------------
+// --- 15. Levels of detail --------------------------------------------------------------------------------
 
 int CNode::GetNumRelativeSegments(int /*nLod*/, float /*fValue*/)
 {
@@ -1006,8 +995,7 @@ void CNode::AddExactExtents(OrlBox3& cBox)
 
 void CNode::CollectRenderBuffersForAOBatch(std::vector<CSkin*>& /*vSkins*/, int /*nLod*/) {}
 
-// --- 16. Edits and generator user interface
-// ----------------------------------------------------------------------------------
+// --- 16. Edits and generator user interface --------------------------------------------------------------
 
 void CNode::ClearNodeEditsExtra() {}
 
@@ -1093,8 +1081,7 @@ bool CNode::ShouldMatchAlignToBranchParent()
     return true;
 }
 
-// --- 17. Assets
-// ----------------------------------------------------------------------------------------------------------------
+// --- 17. Assets ------------------------------------------------------------------------------------------
 
 void CNode::MaskAssetsChanged()
 {
@@ -1111,15 +1098,13 @@ void CNode::ReportExtraAssets(std::set<int>& /*setMaterials*/, std::set<int>& /*
 {
 }
 
-// --- 18. Export and old documents
-// ------------------------------------------------------------------------------------------------
+// --- 18. Export and old documents ------------------------------------------------------------------------
 
 void CNode::GetInstanceInfo(std::map<std::string, std::vector<SWorldBuildingData>>& /*mapInstances*/) {}
 void CNode::GatherExportData(CTreeGeometry& /*cGeometry*/) {}
 void CNode::RecoverWindDataFromV8(CGenerator* /*pGenerator*/) {}
 
-// --- 19. Collision
-// -------------------------------------------------------------------------------------------------------------------
+// --- 19. Collision ---------------------------------------------------------------------------------------
 
 float CNode::GetVolume() const
 {
@@ -1170,8 +1155,7 @@ bool CNode::CanBeKnockedOutByCollision()
     return false;
 }
 
-// --- 20. Level-of-detail values
-// ------------------------------------------------------------------------------------------------------
+// --- 20. Level-of-detail values --------------------------------------------------------------------------
 
 void CNode::ComputeLodValues(const CGenerator* /*pGenerator*/, const PropertyList& /*vProperties*/) {}
 
@@ -1182,8 +1166,7 @@ const OrlVec2* CNode::GetLodValues(const CGenerator* /*pGenerator*/) const
 
 void CNode::AccountForHandDrawnSize() {}
 
-// --- 21. Wind
-// ----------------------------------------------------------------------------------------------------------------------------
+// --- 21. Wind --------------------------------------------------------------------------------------------
 
 SBranchWindData CNode::GetBranchWindData(float /*fPercent*/, int /*nAnchorIndex*/, unsigned int uiLevel,
                                          int& nCount, bool bFlag)
@@ -1237,8 +1220,7 @@ int CNode::GetWindWeightStyleIndex() const
     return -1;
 }
 
-// --- 22. Kind questions for wind and materials
-// ---------------------------------------------------------------------------------------------
+// --- 22. Kind questions for wind and materials -----------------------------------------------------------
 
 bool CNode::IsLeaf() const
 {
@@ -1260,8 +1242,7 @@ bool CNode::CanHaveInheritedMaterial() const
     return false;
 }
 
-// --- 23. Culling and pruning
-// ---------------------------------------------------------------------------------------------------------------
+// --- 23. Culling and pruning -----------------------------------------------------------------------------
 
 OrlVec4 CNode::GetPositionAndSize(bool /*bFirst*/, bool /*bSecond*/)
 {
@@ -1289,8 +1270,7 @@ bool CNode::IsPruned()
     return m_bPruned.load();
 }
 
-// --- 24. Wind wizard
-// -------------------------------------------------------------------------------------------------------------------------
+// --- 24. Wind wizard -------------------------------------------------------------------------------------
 
 bool CNode::DoesGeneratorRepresentLeaves(const PropertyList& /*vProperties*/) const
 {
@@ -1305,8 +1285,7 @@ void CNode::HandleWindWizardFrondRippleWeight(const PropertyList& /*vProperties*
 {
 }
 
-// --- 25. Automatic nodes
-// ---------------------------------------------------------------------------------------------------------------------
+// --- 25. Automatic nodes ---------------------------------------------------------------------------------
 
 bool CNode::IsAutoGenerated() const
 {
@@ -1318,8 +1297,7 @@ bool CNode::IsAutoGeneratedAsExtension() const
     return false;
 }
 
-// --- 26. Manipulator handles and selection
-// -----------------------------------------------------------------------------------------------------
+// --- 26. Manipulator handles and selection ---------------------------------------------------------------
 
 void CNode::AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
                                      const OrlCameraDescription* /*pCamera*/)
@@ -1352,8 +1330,7 @@ bool CNode::ReactsToSelection() const
 
 void CNode::ReactToSelection(bool /*bSelected*/) {}
 
-// --- 27. Hand-drawn nodes
-// -------------------------------------------------------------------------------------------------------------------------
+// --- 27. Hand-drawn nodes --------------------------------------------------------------------------------
 
 bool CNode::CanConvertToHandDrawn() const
 {
@@ -1442,8 +1419,7 @@ float CNode::GetAdjustedAngle()
     return m_fAngleStartPercent + GetCommonOffsetValue(COMMON_ROTATION);
 }
 
-// --- 28. World building and scene queries
-// -------------------------------------------------------------------------------------------------------
+// --- 28. World building and scene queries ----------------------------------------------------------------
 
 void CNode::ReportJunctions(std::vector<OrlVec3>& vPoints)
 {
@@ -1494,8 +1470,7 @@ float CNode::GetWorldBuildingCollisionWeight()
 
 void CNode::GetTransformForSceneHelpers(OrlMatrix4& /*matTransform*/) {}
 
-// --- 29. Branch wind on generators
-// ------------------------------------------------------------------------------------------------------------------
+// --- 29. Branch wind on generators -----------------------------------------------------------------------
 
 bool CNode::CapableOfBranchWind(const PropertyList& /*vProperties*/) const
 {
@@ -1515,8 +1490,7 @@ int CNode::GetWindWeightPropertyIndex() const
     return -1;
 }
 
-// --- 30. Camera and growth
-// -------------------------------------------------------------------------------------------------------------------------------
+// --- 30. Camera and growth -------------------------------------------------------------------------------
 
 void CNode::GetCameraFocusInfo(OrlVec3& /*vecPosition*/, OrlMatrix3& /*matOrientation*/) {}
 void CNode::GrowthWizard(const PropertyList& /*vProperties*/, bool /*bFlag*/, int /*nValue*/) {}
@@ -1538,8 +1512,7 @@ bool CNode::FetchGrowthStartData(float /*fPercent*/, float /*fAngle*/, int /*nAn
     return false;
 }
 
-// --- 31. Sub-division
-// ------------------------------------------------------------------------------------------------------------------------------------
+// --- 31. Sub-division ------------------------------------------------------------------------------------
 
 bool CNode::IsSubDivNode() const
 {
@@ -1623,8 +1596,7 @@ CSkin* CNode::GetSubDivSkin(int /*nSlot*/)
     return nullptr;
 }
 
-// --- 32. Lightmaps
-// -----------------------------------------------------------------------------------------------------------------------------------------
+// --- 32. Lightmaps ---------------------------------------------------------------------------------------
 
 void CNode::ResetLightmapScalars()
 {
@@ -1638,8 +1610,7 @@ void CNode::Embarquerate()
     ForEachChildNode(*this, [](CNode& cChild) { cChild.Embarquerate(); });
 }
 
-// --- 33. Batching
-// --------------------------------------------------------------------------------------------------------------------------------------------
+// --- 33. Batching ----------------------------------------------------------------------------------------
 
 bool CNode::IsBatched()
 {
@@ -1679,8 +1650,7 @@ void CNode::BatchUpdateRipple(float& /*fRipple*/) {}
 void CNode::FillBaseTexCoordValues(STexCoordValues& /*sValues*/) {}
 void CNode::FillDetailTexCoordValues(STexCoordValues& /*sValues*/) {}
 
-// --- 34. Art-direction and shaping
-// -------------------------------------------------------------------------------------------------------------------------------
+// --- 34. Art-direction and shaping -----------------------------------------------------------------------
 
 int CNode::ArtDirectorSupport()
 {
@@ -1735,8 +1705,7 @@ OrlVec3 CNode::GetGizmoOffset()
     return OrlVec3::kZero;
 }
 
-// --- 35. Free-hand bends
-// ----------------------------------------------------------------------------------------------------------------------------------------------
+// --- 35. Free-hand bends ---------------------------------------------------------------------------------
 
 bool CNode::CanBeBent() const
 {
@@ -1771,8 +1740,7 @@ bool CNode::SupportsBends()
     return false;
 }
 
-// --- 36. Paint
-// -----------------------------------------------------------------------------------------------------------------------------------------------------------
+// --- 36. Paint -------------------------------------------------------------------------------------------
 
 bool CNode::CanBePainted() const
 {
@@ -1802,8 +1770,7 @@ void CNode::AllowPaintWrapping(bool& bU, bool& bV)
     bV = false;
 }
 
-// --- 37. Vertex editing
-// ---------------------------------------------------------------------------------------------------------------------------------------------------
+// --- 37. Vertex editing ----------------------------------------------------------------------------------
 
 bool CNode::CanBeVertexEdited() const
 {
@@ -1844,8 +1811,7 @@ int CNode::GetIndexForDebug(const OrlVec3& /*vecPosition*/)
     return 0;
 }
 
-// --- 38. Repairs of old data
-// -----------------------------------------------------------------------------------------------------------------------------------------------
+// --- 38. Repairs of old data -----------------------------------------------------------------------------
 
 int CNode::RecoverCorruptedNodeEditIndex(int nIndex)
 {
@@ -1854,13 +1820,11 @@ int CNode::RecoverCorruptedNodeEditIndex(int nIndex)
 
 void CNode::CorrectLeafOrientationBug(OrlMatrix3& /*matOrientation*/, int /*nIndex*/) {}
 
-// --- 39.
-// ---------------------------------------------------------------------------------------------------------------------------------------------------------------------
+// --- 39. Diagnostics -------------------------------------------------------------------------------------
 
 void CNode::Report() {}
 
-// --- Tree navigation
-// ---------------------------------------------------------------------------------------------------------------------------------------------------------
+// --- Tree navigation -------------------------------------------------------------------------------------
 
 CNode* CNode::GetNodeParent() const
 {
@@ -1912,8 +1876,7 @@ const SDegradation* CNode::GetDegradation() const
     return &m_pGenerator->GetModel()->m_sDegradation;
 }
 
-// --- Messages
-// -------------------------------------------------------------------------------------------------------------------------------------------------------------------
+// --- Messages --------------------------------------------------------------------------------------------
 
 void CNode::ReportNewMessage(EMessage eId)
 {
@@ -1925,8 +1888,7 @@ void CNode::ReportNewMessage(EMessage eId)
     m_pGenerator->GetReporter()->ReportNew(eId, pObject);
 }
 
-// --- Deletion and children
-// --------------------------------------------------------------------------------------------------------------------------------------------------------
+// --- Deletion and children -------------------------------------------------------------------------------
 
 void CNode::Delete()
 {
@@ -1947,8 +1909,7 @@ void CNode::Undelete()
     m_bDeleted.store(false);
 }
 
-// --- Common offsets
-// ---------------------------------------------------------------------------------------------------------------------------------------------------------------
+// --- Common offsets --------------------------------------------------------------------------------------
 
 float CNode::GetCommonOffsetValue(ECommonOffsets eOffset) const
 {
@@ -1978,9 +1939,10 @@ void CNode::DestroyChildren()
     }
 }
 
-// --- Operations whose base behaviour comes with the node's properties, edits, hand-drawn and free-hand
-// data and its selection and persistence. Until then they keep the framework's behaviour or answer
-// neutrally and change nothing. -------------------------------------------------------------------------
+// --- Still to come ---------------------------------------------------------------------------------------
+// The base behaviour of these operations comes with the node's properties, edits, hand-drawn and
+// free-hand data, selection and persistence. Until then they keep the framework's behaviour or answer
+// neutrally and change nothing.
 
 void CNode::Select(bool bSelect)
 {

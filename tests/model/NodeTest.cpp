@@ -7,6 +7,7 @@
 #include "model/SManipulatorHandle.h"
 #include "model/SPropertyRec.h"
 #include "tests/model/TestNode.h"
+#include "tests/model/VariantValues.h"
 
 #include "framework/CRandom.h"
 #include "framework/OrlBezierSpline.h"
@@ -799,7 +800,7 @@ TEST_F(NodeTest, StartValueSettersStoreWhatGettersRead)
 void AddCommonEdit(CNode& cNode, CNode::ECommonOffsets eOffset, float fValue)
 {
     SEdit sEdit;
-    sEdit.m_cOffset = fValue;
+    sEdit.m_cOffset = dvtest::FloatValue(fValue);
     cNode.m_vEdits.push_back(std::move(sEdit));
     cNode.m_anCommonEditIndex[eOffset] = static_cast<std::int16_t>(cNode.m_vEdits.size() - 1);
 }
@@ -860,8 +861,7 @@ TEST_F(NodeTest, OffsetPropertyValuesReachTheKindsArrayWithinItsRecords)
     cNode.m_pOffsetProperties = acProperties;
     cNode.m_vPropertyRecs.resize(2);
 
-    OrlVariant cValue;
-    cValue = 17;
+    const OrlVariant cValue = dvtest::IntValue(17);
     cNode.SetOffsetPropertyValue(1, cValue);
     EXPECT_EQ(acProperties[1].GetBaseValueAsInt(), 17);
 
@@ -879,9 +879,7 @@ TEST_F(NodeTest, OffsetPropertyValuesWithoutAnArrayChangeNothing)
 {
     CTestNode cNode;
     cNode.m_vPropertyRecs.resize(2);
-    OrlVariant cValue;
-    cValue = 3;
-    cNode.SetOffsetPropertyValue(0, cValue);
+    cNode.SetOffsetPropertyValue(0, dvtest::IntValue(3));
     cNode.SetOffsetPropertyValueAsFloat(1, 1.0f);
     EXPECT_EQ(cNode.m_pOffsetProperties, nullptr);
 }
