@@ -31,6 +31,11 @@ std::string CGenerator::GetType() const
     return m_pTemplateNode != nullptr ? m_pTemplateNode->GetType() : std::string();
 }
 
+bool CGenerator::IsPropertyVisible(OrlProperty* pProperty) const
+{
+    return CDravolithBaseObject::IsPropertyVisible(pProperty);
+}
+
 void CGenerator::MarkAsDirty()
 {
     m_bGeneratorChanged.store(true);

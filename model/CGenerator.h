@@ -12,6 +12,7 @@
 // while they compute; those flags are atomics. Everything else belongs to the GUI thread.
 
 #include "framework/OrlDisplayObject.h"
+#include "model/CDravolithBaseObject.h"
 #include "model/CMessageReporter.h"
 
 #include <atomic>
@@ -22,7 +23,7 @@
 class CNode;
 class CTreeModel;
 
-class CGenerator : public OrlDisplayObject
+class CGenerator : public OrlDisplayObject, public CDravolithBaseObject
 {
 public:
     // pModel owns the generator; pTemplateNode is the model's prototype of the kind (not owned). The
@@ -67,7 +68,10 @@ public:
     void RemoveNode(CNode* pNode);
     const std::vector<CNode*>& GetNodes() const { return m_vNodes; }
 
-    CMessageReporter* GetReporter() { return &m_cReporter; }
+    // Both bases ask this question with the same default (true); one answer serves both.
+    bool IsPropertyVisible(OrlProperty* pProperty) const override;
+    // The generator's own reporter, into which its nodes report.
+    CMessageReporter* GetReporter() override { return &m_cReporter; }
 
     // Saved flag: the generator has descendants in the generator tree.
     bool m_bHasDescendants = false;

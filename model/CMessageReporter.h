@@ -11,8 +11,9 @@
 
 // Model-message numbers of the message catalogue; -1 withdraws an object's messages.
 enum EMessage : int;
-// The identity of a reporting object (every model object is one through its model-object part).
-struct SMessageReporterObject;
+class CDravolithBaseObject;
+// The identity of a reporting object: every model object is one through its model-object part.
+using SMessageReporterObject = CDravolithBaseObject;
 
 class CMessageReporter
 {

@@ -12,15 +12,18 @@
 // common-properties record, the edit list, the hand-drawn and free-hand records and a ray-cast object.
 // The offset-property array belongs to the kind that supplies it; the generator is not owned.
 //
-// The virtual interface below is declared once, in a fixed order that the kinds' override tables
-// follow; new operations go at the end of their group's neighbours, never in between.
+// The virtual interface below is declared once, grouped by topic; its order is part of the interface,
+// and the kinds list their overrides in the same order.
 //
 // Threading: nodes are computed on the GUI thread and, inside a generator's parallel loop, on worker
 // threads, each node on one thread, while a parent may mark its children dirty from another. The
 // flags are therefore separate atomics (never bit-fields sharing a word). Node construction draws from
-// one file-level random stream and must run inside the critical section in which children are placed.
+// one file-level random stream under a lock, so nodes may be made on any thread; the order of the
+// draws, and so the buffer buckets, follow the order of construction.
 // The recursive visitors and the dirty marks take no locks; run them while no computation of the same
 // subtree is in progress.
+
+#include "model/CDravolithBaseObject.h"
 
 #include "framework/CRandom.h"
 #include "framework/OrlDisplayObject.h"
@@ -33,6 +36,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,7 +74,7 @@ enum EHintFlags : int;
 // Which pass a batched kind draws.
 enum EDrawType : int;
 
-class CNode : public OrlDisplayObject
+class CNode : public OrlDisplayObject, public CDravolithBaseObject
 {
 public:
     // The fifteen per-node offsets that every kind has; the value indexes m_anCommonEditIndex.
@@ -170,7 +174,7 @@ public:
     CNode(const CNode&) = delete;
     CNode& operator=(const CNode&) = delete;
 
-    // --- Framework operations that the node replaces ------------------------------------------------
+    // --- Framework operations that the node replaces -----------------------------------------------------
     // With a generator: "<generator name>_node_(X:x, Y:y, Z:z)" from the start position, six significant
     // digits in the shortest form; without one, GetType().
     const std::string& GetName() const override;
@@ -194,12 +198,14 @@ public:
                 bool bTranslucent) override;
     void Draw3DSelected(unsigned int nLimit, bool bSkip, const OrlCameraDescription* pCamera) override;
     bool IsTreeNode() const override;
+    // Both bases ask this question with the same default (true); one answer serves both.
+    bool IsPropertyVisible(OrlProperty* pProperty) const override;
 
-    // --- 1. Icon colours ----------------------------------------------------------------------------
+    // --- 1. Icon colours ---------------------------------------------------------------------------------
     virtual OrlVec4 GetDefaultForegroundIconColor(const PropertyList& vProperties);
     virtual OrlVec4 GetDefaultBackgroundIconColor(const PropertyList& vProperties);
 
-    // --- 2. Kind questions --------------------------------------------------------------------------
+    // --- 2. Kind questions -------------------------------------------------------------------------------
     virtual bool IsBeta() const;
     virtual bool IsUnsupported() const;
     virtual bool IsBaseGenerator() const;
@@ -215,7 +221,7 @@ public:
     virtual bool IsElligibleForHints() const;
     virtual bool IsAnchorSelected() const;
 
-    // --- 3. Drawing ---------------------------------------------------------------------------------
+    // --- 3. Drawing --------------------------------------------------------------------------------------
     // Adds the node's geometry to its generator's vertex buffers.
     virtual void FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool bForce);
     virtual void GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bFlag);
@@ -231,7 +237,7 @@ public:
     virtual void DrawHelperHints(int nValue, bool bDraw, float fFrom, float fTo, float fCentre, float fReach,
                                  float fSoftness, CNode* pOther, unsigned int uiList, bool bSkip);
 
-    // --- 4. Generator link and kind identity ----------------------------------------------------------
+    // --- 4. Generator link and kind identity -------------------------------------------------------------
     virtual void SetGenerator(CGenerator* pGenerator);
     virtual CGenerator* GetGenerator() const;
     virtual std::string GetGeneratorName() const = 0;
@@ -262,7 +268,7 @@ public:
     virtual CRandom* GetRandom(int nIndex);
     virtual void BuildPropertyRecs();
 
-    // --- 5. Offsets and alternate values --------------------------------------------------------------
+    // --- 5. Offsets and alternate values -----------------------------------------------------------------
     // The base value of offset property uiIndex becomes the value. An index at or past the kind's
     // number of records, or a node without an offset-property array, changes nothing.
     virtual void SetOffsetPropertyValue(unsigned int uiIndex, const OrlVariant& cValue);
@@ -277,7 +283,7 @@ public:
     virtual void ReactToMeshDrop(const PropertyList& vProperties) const;
     virtual void ReactToMaterialDrop(const PropertyList& vProperties) const;
 
-    // --- 6. Start values ------------------------------------------------------------------------------
+    // --- 6. Start values ---------------------------------------------------------------------------------
     // Sets both relative start percents.
     virtual void SetRelativeStartPercent(float fPercent);
     virtual float GetRelativeStartPercent() const;
@@ -313,7 +319,7 @@ public:
     virtual void PrepareToBeStitched();
     virtual void RecoverFromBadStitch();
 
-    // --- 7. Sizes -------------------------------------------------------------------------------------
+    // --- 7. Sizes ----------------------------------------------------------------------------------------
     virtual float GetSize();
     virtual float GetRadialSize();
     virtual float GetAccurateSize();
@@ -332,7 +338,7 @@ public:
     virtual void GlobalScale(float fFactor, const std::string& strUndoLabel);
     virtual void ComputeExtents();
 
-    // --- 8. Dirty marks -------------------------------------------------------------------------------
+    // --- 8. Dirty marks ----------------------------------------------------------------------------------
     // Frame, skin and children dirty, geometry not reported; marks the generator changed and asks the
     // model to compute.
     virtual void MarkFrameAsDirty();
@@ -342,7 +348,7 @@ public:
     // Children dirty; a sub-division node also marks its cage's frame dirty. Asks the model to compute.
     virtual void MarkChildrenAsDirty();
 
-    // --- 9. Snapping and blend skins --------------------------------------------------------------------
+    // --- 9. Snapping and blend skins ---------------------------------------------------------------------
     virtual bool IsSnapped();
     virtual void SnapGetLoop(int nIndex, std::vector<CSkinVertex>& vLoop);
     virtual float SnapGetAngle(int nFirst, int nSecond, float fValue, int nThird);
@@ -356,7 +362,7 @@ public:
     virtual bool HasBlendSkin() const;
     virtual void SetUseBlendSkin(bool bUse);
 
-    // --- 10. Growth and compute phases -----------------------------------------------------------------
+    // --- 10. Growth and compute phases -------------------------------------------------------------------
     virtual void ComputeForGrowth();
     virtual SGrowthWind GetGrowthWind();
     virtual void ComputeFrame();
@@ -413,7 +419,7 @@ public:
     virtual int GetFrondMaterialIndex();
     virtual int GetCapMaterialIndex();
 
-    // --- 12. Wind weights and collections --------------------------------------------------------------
+    // --- 12. Wind weights and collections ----------------------------------------------------------------
     virtual void ResetWindWeightsForGenerator(const PropertyList& vProperties);
     virtual void ResetWindWeightOffsetsForNode();
     virtual bool CanContributeToCollections();
@@ -436,14 +442,14 @@ public:
     virtual bool DropMaterialOnUvTile(int nMaterialId);
     virtual void MarkUvTileForDrop(OrlRay& cRay, int nMaterialId);
 
-    // --- 14. Support, collision for alignment, season and lighting -------------------------------------
+    // --- 14. Support, collision for alignment, season and lighting ---------------------------------------
     virtual CNode* GetSupportNode();
     virtual bool MaSelfCollides();
     virtual void CollideForAlign(const OrlVec3& vecPosition, const OrlVec3& vecDirection, OrlVec3& vecOut);
     virtual bool AffectsSeason() const;
     virtual bool SupportsGlobalLighting() const;
 
-    // --- 15. Levels of detail -----------------------------------------------------------------------------
+    // --- 15. Levels of detail ----------------------------------------------------------------------------
     virtual int GetNumRelativeSegments(int nLod, float fValue);
     virtual void GetLodSkins(std::vector<CSkin*>& vSkins);
     virtual void PrepareForLods(int nCount);
@@ -457,7 +463,7 @@ public:
     virtual void AddExactExtents(OrlBox3& cBox);
     virtual void CollectRenderBuffersForAOBatch(std::vector<CSkin*>& vSkins, int nLod);
 
-    // --- 16. Edits and generator user interface -----------------------------------------------------------
+    // --- 16. Edits and generator user interface ----------------------------------------------------------
     virtual void ResetOffsets();
     virtual void ClearNodeEditsExtra();
     virtual void ClearFreehand();
@@ -485,7 +491,7 @@ public:
     virtual void GetAlignVectors(OrlVec3& vecAxis, OrlVec3& vecUp, int& nMode) const;
     virtual bool ShouldMatchAlignToBranchParent();
 
-    // --- 17. Assets ---------------------------------------------------------------------------------------
+    // --- 17. Assets --------------------------------------------------------------------------------------
     virtual void MaterialAssetsChanged(const std::vector<SAssetInfo>& vAssets, bool bRecurse);
     virtual void RoughnessAssetsChanged(const std::vector<SAssetInfo>& vAssets, bool bRecurse);
     virtual void MeshAssetsChanged(const std::vector<SAssetInfo>& vAssets, bool bRecurse);
@@ -496,12 +502,12 @@ public:
     virtual void ReportExtraAssets(std::set<int>& setMaterials, std::set<int>& setMeshes,
                                    std::set<int>& setMasks, std::set<int>& setRoughness);
 
-    // --- 18. Export and old documents ---------------------------------------------------------------------
+    // --- 18. Export and old documents --------------------------------------------------------------------
     virtual void GetInstanceInfo(std::map<std::string, std::vector<SWorldBuildingData>>& mapInstances);
     virtual void GatherExportData(CTreeGeometry& cGeometry);
     virtual void RecoverWindDataFromV8(CGenerator* pGenerator);
 
-    // --- 19. Collision ------------------------------------------------------------------------------------
+    // --- 19. Collision -----------------------------------------------------------------------------------
     virtual float GetVolume() const;
     virtual bool GetCollisionInfo(OrlVec3& vecCentre, float& fRadius, bool& bFlag, OrlVec3& vecValue,
                                   float fValue);
@@ -515,13 +521,12 @@ public:
     virtual void EliminatedDuringCollision();
     virtual bool CanBeKnockedOutByCollision();
 
-    // --- 20. Level-of-detail values
-    // -------------------------------------------------------------------------
+    // --- 20. Level-of-detail values ----------------------------------------------------------------------
     virtual void ComputeLodValues(const CGenerator* pGenerator, const PropertyList& vProperties);
     virtual const OrlVec2* GetLodValues(const CGenerator* pGenerator) const;
     virtual void AccountForHandDrawnSize();
 
-    // --- 21. Wind
+    // --- 21. Wind ----------------------------------------------------------------------------------------
     // ----------------------------------------------------------------------------------------------- The
     // parent's record at the point where the node sits; count 0 and a default record without a tree-node
     // parent.
@@ -535,14 +540,13 @@ public:
     virtual int GetAutoWindWeightPropertyIndex() const;
     virtual int GetWindWeightStyleIndex() const;
 
-    // --- 22. Kind questions for wind and materials
-    // -------------------------------------------------------------
+    // --- 22. Kind questions for wind and materials -------------------------------------------------------
     virtual bool IsLeaf() const;
     virtual bool IsFrond() const;
     virtual bool CanHaveChildren() const;
     virtual bool CanHaveInheritedMaterial() const;
 
-    // --- 23. Culling and pruning ---------------------------------------------------------------------------
+    // --- 23. Culling and pruning -------------------------------------------------------------------------
     virtual OrlVec4 GetPositionAndSize(bool bFirst, bool bSecond);
     virtual void Cull(bool bCull);
     virtual bool IsCulled();
@@ -552,18 +556,17 @@ public:
     virtual bool Prune(bool bPrune);
     virtual bool IsPruned();
 
-    // --- 24. Wind wizard
-    // ------------------------------------------------------------------------------------
+    // --- 24. Wind wizard ---------------------------------------------------------------------------------
     virtual bool DoesGeneratorRepresentLeaves(const PropertyList& vProperties) const;
     virtual void HandleWindWizardLeafWindGroup(const PropertyList& vProperties, int nGroup, bool bFlag);
     virtual void HandleWindWizardFrondRippleWeight(const PropertyList& vProperties, bool bFirst,
                                                    bool bSecond) const;
 
-    // --- 25. Automatic nodes ------------------------------------------------------------------------------
+    // --- 25. Automatic nodes -----------------------------------------------------------------------------
     virtual bool IsAutoGenerated() const;
     virtual bool IsAutoGeneratedAsExtension() const;
 
-    // --- 26. Manipulator handles and selection
+    // --- 26. Manipulator handles and selection -----------------------------------------------------------
     // -------------------------------------------------------------- Adds no handle; remembers how many
     // handles the list held (m_nManipulatorHandleStart). Kinds append theirs after calling it.
     virtual void AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
@@ -577,7 +580,7 @@ public:
     virtual bool ReactsToSelection() const;
     virtual void ReactToSelection(bool bSelected);
 
-    // --- 27. Hand-drawn nodes -----------------------------------------------------------------------------
+    // --- 27. Hand-drawn nodes ----------------------------------------------------------------------------
     virtual bool CanConvertToHandDrawn() const;
     virtual bool CanOriginateHandDrawnObjects() const;
     virtual bool CanHandleClickPlace() const;
@@ -624,8 +627,7 @@ public:
     // m_fAngleStartPercent + the rotation offset, not clamped.
     virtual float GetAdjustedAngle();
 
-    // --- 28. World building and scene queries
-    // -----------------------------------------------------------------
+    // --- 28. World building and scene queries ------------------------------------------------------------
     virtual void ReportJunctions(std::vector<OrlVec3>& vPoints);
     virtual void RespondToJunctions(const std::vector<OrlVec3>& vPoints);
     virtual void
@@ -639,16 +641,14 @@ public:
     virtual float GetWorldBuildingCollisionWeight();
     virtual void GetTransformForSceneHelpers(OrlMatrix4& matTransform);
 
-    // --- 29. Branch wind on generators
-    // ---------------------------------------------------------------------------
+    // --- 29. Branch wind on generators -------------------------------------------------------------------
     virtual bool CapableOfBranchWind(const PropertyList& vProperties) const;
     virtual bool BranchWindEnabledOnGenerator(const PropertyList& vProperties);
     virtual void SetBranchWindEnabledOnGenerator(const PropertyList& vProperties, bool bEnabled);
     virtual void SetBranchWindEnabledOnFrondRibs(const PropertyList& vProperties, bool bEnabled);
     virtual int GetWindWeightPropertyIndex() const;
 
-    // --- 30. Camera and growth
-    // ----------------------------------------------------------------------------------
+    // --- 30. Camera and growth ---------------------------------------------------------------------------
     virtual void GetCameraFocusInfo(OrlVec3& vecPosition, OrlMatrix3& matOrientation);
     virtual void GrowthWizard(const PropertyList& vProperties, bool bFlag, int nValue);
     virtual SGrowthProgress GetGrowthProgress();
@@ -656,8 +656,7 @@ public:
     virtual bool FetchGrowthStartData(float fPercent, float fAngle, int nAnchorIndex, OrlVec3& vecPosition,
                                       OrlMatrix3& matOrientation, OrlVec3& vecGrowth);
 
-    // --- 31. Sub-division
-    // ---------------------------------------------------------------------------------------
+    // --- 31. Sub-division --------------------------------------------------------------------------------
     virtual bool IsSubDivNode() const;
     virtual bool CanBeSubDivNode() const;
     virtual bool IsAffectingSubDiv(const PropertyList& vProperties) const;
@@ -677,14 +676,12 @@ public:
     virtual void GiveBackQuads(std::vector<int>& vQuads);
     virtual CSkin* GetSubDivSkin(int nSlot);
 
-    // --- 32. Lightmaps
-    // --------------------------------------------------------------------------------------------
+    // --- 32. Lightmaps -----------------------------------------------------------------------------------
     virtual void ResetLightmapScalars();
     virtual void ResetGeneratorLightmapScalars(const PropertyList& vProperties);
     virtual void Embarquerate();
 
-    // --- 33. Batching
-    // --------------------------------------------------------------------------------------------
+    // --- 33. Batching ------------------------------------------------------------------------------------
     virtual bool IsBatched();
     virtual void ComputeBatch();
     virtual void BuildBatchVertexBuffers();
@@ -701,8 +698,7 @@ public:
     virtual void FillBaseTexCoordValues(STexCoordValues& sValues);
     virtual void FillDetailTexCoordValues(STexCoordValues& sValues);
 
-    // --- 34. Art-direction and shaping
-    // ------------------------------------------------------------------------------
+    // --- 34. Art-direction and shaping -------------------------------------------------------------------
     virtual int ArtDirectorSupport();
     virtual bool CanBeShaped();
     virtual bool IsUnderShapeInfluence();
@@ -717,8 +713,7 @@ public:
     virtual bool SupportsSceneAnchorsNoMatterWhat();
     virtual OrlVec3 GetGizmoOffset();
 
-    // --- 35. Free-hand bends
-    // ---------------------------------------------------------------------------------------
+    // --- 35. Free-hand bends -----------------------------------------------------------------------------
     virtual bool CanBeBent() const;
     virtual bool ComputeAccurateAnchorPoint(float fPercent, OrlVec3& vecPosition, int nIndex);
     virtual float ConvertLineToPosition(OrlLine& cLine);
@@ -732,8 +727,7 @@ public:
     virtual int GetNumBends();
     virtual bool SupportsBends();
 
-    // --- 36. Paint
-    // -----------------------------------------------------------------------------------------------
+    // --- 36. Paint ---------------------------------------------------------------------------------------
     virtual bool CanBePainted() const;
     virtual CSkin* GetPaintSkin(int nLod);
     virtual bool ConvertRayHitToNormalizedUV(unsigned int& uiTriangle, float& fU, float& fV, OrlVec2& vecUV,
@@ -742,8 +736,7 @@ public:
     // Both false.
     virtual void AllowPaintWrapping(bool& bU, bool& bV);
 
-    // --- 37. Vertex editing
-    // --------------------------------------------------------------------------------------
+    // --- 37. Vertex editing ------------------------------------------------------------------------------
     virtual bool CanBeVertexEdited() const;
     virtual int GetNumEditSkins();
     virtual std::string GetEditSkinName(int nIndex);
@@ -756,16 +749,14 @@ public:
     virtual void CancelHelper(int nIndex);
     virtual int GetIndexForDebug(const OrlVec3& vecPosition);
 
-    // --- 38. Repairs of old data
-    // ----------------------------------------------------------------------------------
+    // --- 38. Repairs of old data -------------------------------------------------------------------------
     virtual int RecoverCorruptedNodeEditIndex(int nIndex);
     virtual void CorrectLeafOrientationBug(OrlMatrix3& matOrientation, int nIndex);
 
-    // --- 39.
-    // -------------------------------------------------------------------------------------------------
+    // --- 39. Diagnostics ---------------------------------------------------------------------------------
     virtual void Report();
 
-    // --- Tree navigation
+    // --- Tree navigation ---------------------------------------------------------------------------------
     // -------------------------------------------------------------------------------------- The
     // display-object parent when it is a tree node, then that parent's ConfirmParent; null otherwise.
     CNode* GetNodeParent() const;
@@ -777,13 +768,13 @@ public:
     // The model's interactive-degradation record; null without a generator or model.
     const SDegradation* GetDegradation() const;
 
-    // --- Messages
+    // --- Messages ----------------------------------------------------------------------------------------
     // ------------------------------------------------------------------------------------------------ Hands
     // the message to the generator's reporter with this node as the reporting object; nothing without a
     // generator. The id -1 withdraws the node's messages. May run on worker threads.
     void ReportNewMessage(EMessage eId);
 
-    // --- Deletion and children
+    // --- Deletion and children ---------------------------------------------------------------------------
     // ------------------------------------------------------------------------------------- Marks the node
     // deleted, lets the model remove its control points, marks the children of the parent generators' nodes
     // dirty and deselects the node. The node stays (and is saved so).
@@ -792,7 +783,7 @@ public:
     // Destroys every child through the object factory and empties the child list.
     void DestroyChildren();
 
-    // --- Dirty-mark helpers
+    // --- Dirty-mark helpers ------------------------------------------------------------------------------
     // ---------------------------------------------------------------------------------------- When the kind
     // recomputes its skin after its parent's skin changed: marks the skin dirty and passes the mark on to the
     // children; otherwise nothing.
@@ -805,8 +796,7 @@ public:
     float GetCommonOffsetValue(ECommonOffsets eOffset) const;
     bool IsHandDrawn() const { return m_pHandDrawn != nullptr; }
 
-    // --- Data
-    // -----------------------------------------------------------------------------------------------------
+    // --- Data --------------------------------------------------------------------------------------------
     OrlMatrix3 m_matStartOrientation{true};
     OrlMatrix3 m_matAttachmentFrame{true};
     std::vector<SForceOffsetProperty> m_vForceOffsetProperties;
@@ -874,8 +864,13 @@ public:
     std::atomic<bool> m_bGeometryReported{false};
 
 private:
-    // GetName's text, rebuilt on every call (the reference stays valid until the next call).
+    // What hiding or showing the node sets off.
+    void HiddenStateChanged();
+
+    // GetName's text; rewritten only when the name changes, so a reference handed out stays valid
+    // until the generator's name or the start position changes.
     mutable std::string m_strNameCache;
+    mutable std::mutex m_cNameMutex;
 };
 
 // The text that starts the names of force properties.

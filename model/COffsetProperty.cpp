@@ -146,6 +146,8 @@ float COffsetProperty::EvaluateProfileTiled(float x, OrlBezierSpline* generatorC
     OrlBezierSpline* curve = nodeCurve ? nodeCurve : generatorCurve;
     if (!curve)
         return 0.0f;
+    if (!std::isfinite(x))
+        x = 0.0f;
     if (curve->IsTableStale())
         curve->CreateEvenlySpacedPoints(true);
     switch (curve->GetShortCut())

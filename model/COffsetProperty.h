@@ -95,14 +95,6 @@ public:
     // The edit's offset; 0 without an edit.
     int GetRawPropertyValueAsInt(const std::vector<SEdit>& edits) const;
     float GetRawPropertyValueAsFloat(const std::vector<SEdit>& edits) const;
-    // The material and mesh that the node shows in the current season: the node's generator chooses
-    // from its material group of the record (material and mesh keep what was passed in when the node
-    // has no generator); then a non-zero material edit of this property overrides the material and a
-    // non-zero meshEdit overrides the mesh (GetAsMesh). flag and extra are passed to the generator.
-    void GetAsSeasonMaterial(CNode* node, int record, const std::vector<SEdit>& edits,
-                             const OrlVariant& meshBase, const OrlVariant& meshEdit, int& material, int& mesh,
-                             bool flag, int* extra) const;
-
     // Curves. generatorCurve is the generator's curve of the property; the node's curve is the edit's
     // curve, when the node has an edit with one. With a node curve the generator's curve (which may
     // then be null) is added to it; without one the generator's curve alone is used. Without either
@@ -112,7 +104,8 @@ public:
     float EvaluateProfile(float x, OrlBezierSpline* generatorCurve, const std::vector<SEdit>& edits) const;
     // The profile repeated beyond [0, 1], each repetition starting where the previous one ended. A
     // recognised trivial shape (Max, Min, Linear growth, Linear decay) gives its closed form at x with
-    // nothing added, so a node curve of such a shape hides the generator's curve.
+    // nothing added, so a node curve of such a shape hides the generator's curve. An x that is not finite
+    // reads as 0.
     float EvaluateProfileTiled(float x, OrlBezierSpline* generatorCurve,
                                const std::vector<SEdit>& edits) const;
     // The position where the area under the profile reaches the fraction x of the total.

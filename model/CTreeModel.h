@@ -8,7 +8,6 @@
 // belongs to the GUI thread.
 
 #include <atomic>
-#include <climits>
 
 class CNode;
 

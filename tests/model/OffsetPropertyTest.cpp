@@ -70,9 +70,8 @@ enum class EGetter
     RawFloat,
 };
 
-struct SValueCase
+struct SValueCase : dvtest::NamedCase
 {
-    std::string m_strName;
     EGetter m_eGetter;
     OrlVariant m_cBase;
     bool m_bEdited;
@@ -121,46 +120,45 @@ TEST_P(EffectiveValueTest, CombinesBaseAndEdit)
 
 const SValueCase c_aValueCases[] = {
     // Numbers add the offset.
-    {"RealAddsOffset", EGetter::Float, FloatValue(2.5f), true, FloatValue(-1.0f), 1.5f},
-    {"RealWithoutEditIsBase", EGetter::Float, FloatValue(2.5f), false, {}, 2.5f},
-    {"IntegerAddsOffset", EGetter::Int, IntValue(3), true, IntValue(4), 7.0f},
-    {"IntegerNegativeOffset", EGetter::Int, IntValue(3), true, IntValue(-5), -2.0f},
-    {"IntegerWithoutEditIsBase", EGetter::Int, IntValue(3), false, {}, 3.0f},
+    {{"RealAddsOffset"}, EGetter::Float, FloatValue(2.5f), true, FloatValue(-1.0f), 1.5f},
+    {{"RealWithoutEditIsBase"}, EGetter::Float, FloatValue(2.5f), false, {}, 2.5f},
+    {{"IntegerAddsOffset"}, EGetter::Int, IntValue(3), true, IntValue(4), 7.0f},
+    {{"IntegerNegativeOffset"}, EGetter::Int, IntValue(3), true, IntValue(-5), -2.0f},
+    {{"IntegerWithoutEditIsBase"}, EGetter::Int, IntValue(3), false, {}, 3.0f},
     // Booleans: 1 true, other non-zero false, 0 the base.
-    {"BoolTrueBaseEditGenerated", EGetter::Bool, TrueValue(), true, IntValue(0), 1.0f},
-    {"BoolTrueBaseEditTrue", EGetter::Bool, TrueValue(), true, IntValue(1), 1.0f},
-    {"BoolTrueBaseEditFalse", EGetter::Bool, TrueValue(), true, IntValue(2), 0.0f},
-    {"BoolFalseBaseEditTrue", EGetter::Bool, IntValue(0), true, IntValue(1), 1.0f},
-    {"BoolFalseBaseEditGenerated", EGetter::Bool, IntValue(0), true, IntValue(0), 0.0f},
-    {"BoolWithoutEditIsBase", EGetter::Bool, TrueValue(), false, {}, 1.0f},
+    {{"BoolTrueBaseEditGenerated"}, EGetter::Bool, TrueValue(), true, IntValue(0), 1.0f},
+    {{"BoolTrueBaseEditTrue"}, EGetter::Bool, TrueValue(), true, IntValue(1), 1.0f},
+    {{"BoolTrueBaseEditFalse"}, EGetter::Bool, TrueValue(), true, IntValue(2), 0.0f},
+    {{"BoolFalseBaseEditTrue"}, EGetter::Bool, IntValue(0), true, IntValue(1), 1.0f},
+    {{"BoolFalseBaseEditGenerated"}, EGetter::Bool, IntValue(0), true, IntValue(0), 0.0f},
+    {{"BoolWithoutEditIsBase"}, EGetter::Bool, TrueValue(), false, {}, 1.0f},
     // Enumerations by position override the base; 0 is "Generated".
-    {"EnumerationGenerated", EGetter::Enumeration, IntValue(3), true, IntValue(0), 3.0f},
-    {"EnumerationFirstName", EGetter::Enumeration, IntValue(3), true, IntValue(1), 0.0f},
-    {"EnumerationFourthName", EGetter::Enumeration, IntValue(3), true, IntValue(4), 3.0f},
-    {"EnumerationWithoutEdit", EGetter::Enumeration, IntValue(3), false, {}, 3.0f},
+    {{"EnumerationGenerated"}, EGetter::Enumeration, IntValue(3), true, IntValue(0), 3.0f},
+    {{"EnumerationFirstName"}, EGetter::Enumeration, IntValue(3), true, IntValue(1), 0.0f},
+    {{"EnumerationFourthName"}, EGetter::Enumeration, IntValue(3), true, IntValue(4), 3.0f},
+    {{"EnumerationWithoutEdit"}, EGetter::Enumeration, IntValue(3), false, {}, 3.0f},
     // Enumerations by value override the base; -1 is "Generated".
-    {"RawEnumerationGenerated", EGetter::RawEnumeration, IntValue(5), true, IntValue(-1), 5.0f},
-    {"RawEnumerationValue", EGetter::RawEnumeration, IntValue(5), true, IntValue(7), 7.0f},
-    {"RawEnumerationZeroIsAValue", EGetter::RawEnumeration, IntValue(5), true, IntValue(0), 0.0f},
+    {{"RawEnumerationGenerated"}, EGetter::RawEnumeration, IntValue(5), true, IntValue(-1), 5.0f},
+    {{"RawEnumerationValue"}, EGetter::RawEnumeration, IntValue(5), true, IntValue(7), 7.0f},
+    {{"RawEnumerationZeroIsAValue"}, EGetter::RawEnumeration, IntValue(5), true, IntValue(0), 0.0f},
     // Materials: -1 "Inherit" gives 0, 0 "Generated" the base, any other value overrides.
-    {"MaterialInheritIsZero", EGetter::Material, IntValue(9), true, IntValue(-1), 0.0f},
-    {"MaterialAssetOverrides", EGetter::Material, IntValue(9), true, IntValue(12), 12.0f},
-    {"MaterialGeneratedIsBase", EGetter::Material, IntValue(9), true, IntValue(0), 9.0f},
-    {"MaterialWithoutEditIsBase", EGetter::Material, IntValue(9), false, {}, 9.0f},
+    {{"MaterialInheritIsZero"}, EGetter::Material, IntValue(9), true, IntValue(-1), 0.0f},
+    {{"MaterialAssetOverrides"}, EGetter::Material, IntValue(9), true, IntValue(12), 12.0f},
+    {{"MaterialGeneratedIsBase"}, EGetter::Material, IntValue(9), true, IntValue(0), 9.0f},
+    {{"MaterialWithoutEditIsBase"}, EGetter::Material, IntValue(9), false, {}, 9.0f},
     // Roughness: -1 "Generated" gives the base, any other value overrides.
-    {"RoughnessGeneratedIsBase", EGetter::Roughness, IntValue(4), true, IntValue(-1), 4.0f},
-    {"RoughnessNoiseOverrides", EGetter::Roughness, IntValue(4), true, IntValue(-2), -2.0f},
-    {"RoughnessZeroOverrides", EGetter::Roughness, IntValue(4), true, IntValue(0), 0.0f},
-    {"RoughnessWithoutEditIsBase", EGetter::Roughness, IntValue(4), false, {}, 4.0f},
+    {{"RoughnessGeneratedIsBase"}, EGetter::Roughness, IntValue(4), true, IntValue(-1), 4.0f},
+    {{"RoughnessNoiseOverrides"}, EGetter::Roughness, IntValue(4), true, IntValue(-2), -2.0f},
+    {{"RoughnessZeroOverrides"}, EGetter::Roughness, IntValue(4), true, IntValue(0), 0.0f},
+    {{"RoughnessWithoutEditIsBase"}, EGetter::Roughness, IntValue(4), false, {}, 4.0f},
     // The raw edit value.
-    {"RawIntIsOffset", EGetter::RawInt, IntValue(4), true, IntValue(-6), -6.0f},
-    {"RawIntWithoutEditIsZero", EGetter::RawInt, IntValue(4), false, {}, 0.0f},
-    {"RawFloatIsOffset", EGetter::RawFloat, FloatValue(4.0f), true, FloatValue(0.25f), 0.25f},
-    {"RawFloatWithoutEditIsZero", EGetter::RawFloat, FloatValue(4.0f), false, {}, 0.0f},
+    {{"RawIntIsOffset"}, EGetter::RawInt, IntValue(4), true, IntValue(-6), -6.0f},
+    {{"RawIntWithoutEditIsZero"}, EGetter::RawInt, IntValue(4), false, {}, 0.0f},
+    {{"RawFloatIsOffset"}, EGetter::RawFloat, FloatValue(4.0f), true, FloatValue(0.25f), 0.25f},
+    {{"RawFloatWithoutEditIsZero"}, EGetter::RawFloat, FloatValue(4.0f), false, {}, 0.0f},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, EffectiveValueTest, testing::ValuesIn(c_aValueCases),
-                         [](const testing::TestParamInfo<SValueCase>& info) { return info.param.m_strName; });
+INSTANTIATE_TEST_SUITE_P(Cases, EffectiveValueTest, testing::ValuesIn(c_aValueCases), dvtest::CaseName());
 
 TEST(OffsetPropertyTest, IntegerSumWrapsAround)
 {
@@ -357,9 +355,8 @@ TEST(OffsetPropertyTest, EditWithoutCurveUsesTheGeneratorCurve)
     EXPECT_FLOAT_EQ(node.m_cProperty.EvaluateProfileTiled(2.5f, &generator, node.m_vEdits), 2.5f);
 }
 
-struct STiledCase
+struct STiledCase : dvtest::NamedCase
 {
-    std::string m_strName;
     // Generator curve: a preset, or a straight curve when m_bStraightGenerator.
     bool m_bStraightGenerator;
     OrlBezierSpline::EPreset m_eGenerator;
@@ -397,28 +394,68 @@ TEST_P(ProfileTiledTest, RepeatsTheCurveFromWhereItEnded)
 
 const STiledCase c_aTiledCases[] = {
     // A node curve of a recognised shape hides the generator's curve.
-    {"MaxNodeCurveHidesGenerator", false, OrlBezierSpline::PRESET_LINEAR_GROWTH, STiledCase::MaxPreset, 2.25f,
+    {{"MaxNodeCurveHidesGenerator"},
+     false,
+     OrlBezierSpline::PRESET_LINEAR_GROWTH,
+     STiledCase::MaxPreset,
+     2.25f,
      1.0f},
-    {"LinearGrowthGeneratorAlone", false, OrlBezierSpline::PRESET_LINEAR_GROWTH, STiledCase::None, 2.25f,
+    {{"LinearGrowthGeneratorAlone"},
+     false,
+     OrlBezierSpline::PRESET_LINEAR_GROWTH,
+     STiledCase::None,
+     2.25f,
      2.25f},
-    {"LinearDecayGeneratorAlone", false, OrlBezierSpline::PRESET_LINEAR_DECAY, STiledCase::None, 1.5f, -0.5f},
-    {"MinGeneratorAlone", false, OrlBezierSpline::PRESET_MIN, STiledCase::None, 7.5f, 0.0f},
+    {{"LinearDecayGeneratorAlone"},
+     false,
+     OrlBezierSpline::PRESET_LINEAR_DECAY,
+     STiledCase::None,
+     1.5f,
+     -0.5f},
+    {{"MinGeneratorAlone"}, false, OrlBezierSpline::PRESET_MIN, STiledCase::None, 7.5f, 0.0f},
     // A table node curve adds the generator's curve at both ends and at the fraction.
-    {"TableNodeCurveAtOne", false, OrlBezierSpline::PRESET_LINEAR_GROWTH, STiledCase::StraightCurve, 1.0f,
+    {{"TableNodeCurveAtOne"},
+     false,
+     OrlBezierSpline::PRESET_LINEAR_GROWTH,
+     STiledCase::StraightCurve,
+     1.0f,
      1.7f},
-    {"TableNodeCurveAtTwo", false, OrlBezierSpline::PRESET_LINEAR_GROWTH, STiledCase::StraightCurve, 2.0f,
+    {{"TableNodeCurveAtTwo"},
+     false,
+     OrlBezierSpline::PRESET_LINEAR_GROWTH,
+     STiledCase::StraightCurve,
+     2.0f,
      3.2f},
-    {"TableNodeCurveInside", false, OrlBezierSpline::PRESET_LINEAR_GROWTH, STiledCase::StraightCurve, 0.5f,
+    {{"TableNodeCurveInside"},
+     false,
+     OrlBezierSpline::PRESET_LINEAR_GROWTH,
+     STiledCase::StraightCurve,
+     0.5f,
      0.95f},
     // A table generator curve alone.
-    {"TableGeneratorAtOne", true, OrlBezierSpline::PRESET_CUSTOM, STiledCase::None, 1.0f, 0.7f},
-    {"TableGeneratorBelowZero", true, OrlBezierSpline::PRESET_CUSTOM, STiledCase::None, -0.5f, 0.45f - 0.5f},
-    {"TableGeneratorAtTwoAndAHalf", true, OrlBezierSpline::PRESET_CUSTOM, STiledCase::None, 2.5f,
+    {{"TableGeneratorAtOne"}, true, OrlBezierSpline::PRESET_CUSTOM, STiledCase::None, 1.0f, 0.7f},
+    {{"TableGeneratorBelowZero"},
+     true,
+     OrlBezierSpline::PRESET_CUSTOM,
+     STiledCase::None,
+     -0.5f,
+     0.45f - 0.5f},
+    {{"NotFiniteReadsAsZero"},
+     false,
+     OrlBezierSpline::PRESET_LINEAR_GROWTH,
+     STiledCase::None,
+     INFINITY,
+     0.0f},
+    {{"NaNOnATableCurveReadsAsZero"}, true, OrlBezierSpline::PRESET_CUSTOM, STiledCase::None, NAN, 0.2f},
+    {{"TableGeneratorAtTwoAndAHalf"},
+     true,
+     OrlBezierSpline::PRESET_CUSTOM,
+     STiledCase::None,
+     2.5f,
      1.0f + 0.45f},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ProfileTiledTest, testing::ValuesIn(c_aTiledCases),
-                         [](const testing::TestParamInfo<STiledCase>& info) { return info.param.m_strName; });
+INSTANTIATE_TEST_SUITE_P(Cases, ProfileTiledTest, testing::ValuesIn(c_aTiledCases), dvtest::CaseName());
 
 TEST(OffsetPropertyTest, DistributionCountRoundsTheNodeOffset)
 {

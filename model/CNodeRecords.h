@@ -1,0 +1,123 @@
+#pragma once
+// The records that a node owns or links, defined apart from CNode so that the node's header stays lean:
+// the common per-node properties, the links to the model's force objects, the hand-drawn record and
+// the free-hand data. Include this header where the records' fields are used.
+
+#include "model/CNode.h"
+
+#include "framework/CPointSpline.h"
+#include "framework/OrlMatrix.h"
+#include "framework/OrlVector.h"
+
+#include <memory>
+#include <vector>
+
+class CForceObject;
+class CSplineProperty;
+class OrlBezierSpline;
+class OrlProperty;
+
+// The node's common per-node properties; the properties belong to the node as a property container,
+// the record only points at them. It exists only while the node has its properties.
+struct CNode::SCommonProperties
+{
+    OrlProperty* m_pPosition = nullptr;
+    OrlProperty* m_pRotation = nullptr;
+    OrlProperty* m_pSizeScalar = nullptr;
+    OrlProperty* m_pNumberOfChildren = nullptr;
+    OrlProperty* m_pClearNodeEdits = nullptr;
+    OrlProperty* m_pX = nullptr;
+    OrlProperty* m_pY = nullptr;
+    OrlProperty* m_pZ = nullptr;
+    OrlProperty* m_pSink = nullptr;
+    OrlProperty* m_pAllowForces = nullptr;
+    OrlProperty* m_pAnchorX = nullptr;
+    OrlProperty* m_pAnchorY = nullptr;
+    OrlProperty* m_pAnchorZ = nullptr;
+    OrlProperty* m_pAnchorAxisX = nullptr;
+    OrlProperty* m_pAnchorAxisY = nullptr;
+    OrlProperty* m_pAnchorAxisZ = nullptr;
+    OrlProperty* m_pAnchorAngle = nullptr;
+};
+
+// One link of the node to a force object of the model, in the model's force order.
+struct CNode::SForceOffsetProperty
+{
+    // The node's per-node property for the force (owned by the node as container); only while the node
+    // has its properties.
+    CSplineProperty* m_pProperty = nullptr;
+    // The generator's strength for this force.
+    float m_fStrength = 0.0f;
+    CForceObject* m_pForce = nullptr;
+    // The generator's curve of the strength along the node (not owned).
+    OrlBezierSpline* m_pCurve = nullptr;
+    // The node's edit of this force in its edit list; -1 when none.
+    int m_nEditIndex = -1;
+    bool m_bEnabledOnGenerator = false;
+};
+
+// A hand-drawn node's stroke, start frame and control-point edits.
+struct CNode::SHandDrawnData
+{
+    // The stroke, in world space at the time it was given.
+    std::vector<OrlVec3> m_vHandDrawnPoints;
+    OrlVec3 m_vecStartPos{0.0f, 0.0f, 0.0f};
+    OrlMatrix3 m_matStart{true};
+    OrlMatrix3 m_matStartInverse{true};
+    float m_fStartSizeScalar = 1.0f;
+    float m_fControlPointScalar = 1.0f;
+    // The fitted curve; its control points lie in start space.
+    CPointSpline m_cSpline;
+    std::vector<OrlVec3> m_vControlPointOffsets;
+    std::vector<CPointSpline::EPointStyle> m_vControlPointStyles;
+    std::vector<bool> m_vbMarkedForDeletion;
+    bool m_bForceNewPoints = false;
+    OrlVec3 m_vecWrapAroundPoint{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vecWrapAroundVector{1.0f, 0.0f, 0.0f};
+    float m_fWrapAroundValue = 0.0f;
+    bool m_bWrapAround = false;
+    bool m_bSpineComputed = false;
+};
+
+// A node's free-hand edits: bends and paint layers.
+struct CNode::SFreeHandData
+{
+    struct SBend
+    {
+        float m_fPivot = 0.0f;
+        float m_fGrab = 0.0f;
+        OrlMatrix3 m_matStartWhenApplied{true};
+        OrlMatrix3 m_matInverseWhenApplied{true};
+        OrlVec3 m_vecStartPos{0.0f, 0.0f, 0.0f};
+        OrlVec3 m_vecGrabAtBend{0.0f, 0.0f, 0.0f};
+        OrlVec3 m_vecBendPos{0.0f, 0.0f, 0.0f};
+        float m_fCurvature = 0.0f;
+        OrlMatrix3 m_matPivotWhenApplied{true};
+        OrlMatrix3 m_matPivotInverseWhenApplied{true};
+        OrlVec3 m_vecPivotPosWhenApplied{0.0f, 0.0f, 0.0f};
+        float m_fTwist = 0.0f;
+        bool m_bTwist = false;
+        bool m_bShift = false;
+    };
+
+    // One paint layer: a square grid of floats, null data while the layer is empty.
+    struct SPaint
+    {
+        int m_nWidth = 0;
+        int m_nHeight = 0;
+        std::unique_ptr<float[]> m_pData;
+
+        // Nothing when the layer already is n x n with data; otherwise n x n floats, all 0. n <= 0
+        // empties the layer.
+        void Allocate(int n);
+    };
+
+    std::vector<SBend> m_vBends;
+    // The current bend, counted from 1; 0: none.
+    int m_nCurrentBendIndex = 0;
+    SPaint m_sPaintDisplacement;
+    SPaint m_sPaintVertices;
+    SPaint m_sPaintRed;
+    SPaint m_sPaintGreen;
+    SPaint m_sPaintBlue;
+};
