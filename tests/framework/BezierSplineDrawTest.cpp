@@ -27,9 +27,11 @@ protected:
         m_pF->glBindFramebuffer(GL_FRAMEBUFFER, m_uiFbo);
         m_pF->glGenTextures(1, &m_uiColour);
         m_pF->glBindTexture(GL_TEXTURE_2D, m_uiColour);
-        m_pF->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, c_nSize, c_nSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        m_pF->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, c_nSize, c_nSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                           nullptr);
         m_pF->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_uiColour, 0);
-        ASSERT_EQ(m_pF->glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        ASSERT_EQ(m_pF->glCheckFramebufferStatus(GL_FRAMEBUFFER),
+                  static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
     }
 
     void TearDown() override
@@ -81,8 +83,9 @@ TEST_F(BezierSplineDraw, MapsTheCurveIntoTheRectangle)
         int nRowAtMiddle; // at x = 50
         int nRowAtRight;  // at x = 88
     };
-    for (const SCase& sCase : {SCase{OrlBezierSpline::PRESET_MAX, 90, 90, 90}, SCase{OrlBezierSpline::PRESET_MIN, 10, 10, 10},
-                               SCase{OrlBezierSpline::PRESET_LINEAR_GROWTH, 12, 50, 88}})
+    for (const SCase& sCase :
+         {SCase{OrlBezierSpline::PRESET_MAX, 90, 90, 90}, SCase{OrlBezierSpline::PRESET_MIN, 10, 10, 10},
+          SCase{OrlBezierSpline::PRESET_LINEAR_GROWTH, 12, 50, 88}})
     {
         OrlBezierSpline cCurve;
         cCurve.SelectPreset(sCase.ePreset);
