@@ -124,6 +124,16 @@ void WarnNotLoaded(const CNode& cNode, const std::string& strReason)
     Warn("Click places of node '" + cNode.GetName() + "' not loaded: " + strReason + ".");
 }
 
+// The generators place children at the new spots on the next compute; the view shows them.
+void ClickPlacesChanged(CNode& cNode)
+{
+    cNode.MarkFrameAsDirty();
+    if (OrlSysApp::m_pOrlSysApp != nullptr)
+    {
+        OrlSysApp::m_pOrlSysApp->RedrawActiveDisplaySystem();
+    }
+}
+
 void StoreClickPlace(CNode& cNode, const SClick& sClick)
 {
     if (!IsUsableClick(sClick))
@@ -147,11 +157,7 @@ void StoreClickPlace(CNode& cNode, const SClick& sClick)
     {
         pGenerator->RememberLastClickPlaceID(sClick.m_nClickPlaceID);
     }
-    cNode.MarkFrameAsDirty();
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-    {
-        OrlSysApp::m_pOrlSysApp->RedrawActiveDisplaySystem();
-    }
+    ClickPlacesChanged(cNode);
 }
 } // namespace
 
@@ -184,11 +190,7 @@ void CNode::ClearClickPlaces()
         return;
     }
     m_pFreeHandData->m_vClicks.clear();
-    MarkFrameAsDirty();
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-    {
-        OrlSysApp::m_pOrlSysApp->RedrawActiveDisplaySystem();
-    }
+    ClickPlacesChanged(*this);
 }
 
 void CNode::AppendClickPlaces(std::vector<SLocation>& vLocations, CGenerator* pGenerator, float fFirst,
