@@ -819,7 +819,8 @@ public:
 
     // Append a click place in the percent form or the surface-spot form, creating the free-hand data
     // when needed; then tell the generator the identifier, mark the frame dirty and ask for a redraw.
-    // At c_nMaxClickPlaces nothing is added and a warning is printed. GUI thread.
+    // Nothing is added, with a warning, at c_nMaxClickPlaces or for values that cannot place a child
+    // (not finite, or a triangle beyond the range of an anchor index). GUI thread.
     void AddClickPlace(float fPercent, float fAnglePercent, int nId);
     void AddClickPlace(unsigned int uiTriangle, float fBarycentric1, float fBarycentric2, int nId);
     // Empties the click places, marks the frame dirty and asks for a redraw; nothing (no redraw) when
@@ -833,8 +834,8 @@ public:
     // The "Clicks" element under the cursor: "NumClicks" and "Spots" (28-byte records). Save writes
     // nothing without click places; Load reads 28-byte and older 12-byte blocks, replaces the list and
     // refuses (with a warning naming the node, leaving no click places) a count out of range or a block
-    // whose decoded length does not match it. Nothing is read when the element is missing. The cursor
-    // is left where it was.
+    // whose decoded length does not match it; single records that cannot place a child are dropped
+    // with a warning. Nothing is read when the element is missing. The cursor is left where it was.
     void SaveClickPlaces(OrlXMLInterface* pXml) const;
     void LoadClickPlaces(OrlXMLInterface* pXml);
 
