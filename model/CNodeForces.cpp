@@ -40,18 +40,6 @@ OrlMatrix3 InverseOrIdentity(const OrlMatrix3& matFrame)
     }
     return matInverse;
 }
-
-// A curve property with the node as container, added to it; null when the node refuses it.
-CSplineProperty* MakeSplineProperty(CNode& cNode, const std::string& strName)
-{
-    CSplineProperty* pProperty = new CSplineProperty(strName, &cNode);
-    if (!cNode.AddProperty(pProperty))
-    {
-        cNode.DeleteProperty(pProperty);
-        return nullptr;
-    }
-    return pProperty;
-}
 } // namespace
 
 // --- Links ------------------------------------------------------------------------------------------------
@@ -163,7 +151,7 @@ void CNode::CreateForceProperty(SForceOffsetProperty* pLink)
         return;
     }
     const std::string& strForceName = pLink->m_pForce->GetName();
-    CSplineProperty* pProperty = MakeSplineProperty(*this, c_strForceNamePrefix + strForceName);
+    CSplineProperty* pProperty = CreateSplineProperty(c_strForceNamePrefix + strForceName);
     if (pProperty == nullptr)
     {
         return;

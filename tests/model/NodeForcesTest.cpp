@@ -96,13 +96,13 @@ protected:
         return m_cNode.m_vEdits.back();
     }
 
-    // Gives the node its common properties as far as forces need them.
+    // Gives the node its common properties, showing its state.
     void GiveCommonProperties()
     {
-        m_cNode.m_pCommonProperties = std::make_unique<CNode::SCommonProperties>();
-        m_cNode.m_pCommonProperties->m_pAllowForces =
-            m_cNode.CreateProperty("Forces:Allow forces", ORL_BOOLEAN, false);
-        m_cNode.m_pCommonProperties->m_pAllowForces->SetAsBool(true);
+        m_cNode.AddPropertiesFromRecs(m_cNode.m_vPropertyRecs);
+        m_cNode.SetPropertyDefaults(m_cNode.m_vPropertyRecs);
+        ASSERT_NE(m_cNode.m_pCommonProperties, nullptr);
+        ASSERT_NE(m_cNode.m_pCommonProperties->m_pAllowForces, nullptr);
     }
 
     static OrlBezierSpline Preset(OrlBezierSpline::EPreset ePreset)
@@ -508,6 +508,7 @@ TEST_F(NodeForces, NodeWithCommonPropertiesGetsForcePropertiesAtOnce)
     ASSERT_NE(m_cNode.GetForceNodeEditProperty(0), nullptr);
     EXPECT_EQ(m_cNode.GetForceNodeEditProperty(0)->GetName(), "Forces:A");
 
+    EXPECT_TRUE(static_cast<bool>(*m_cNode.m_pCommonProperties->m_pAllowForces));
     m_cNode.DisableForces();
     EXPECT_FALSE(static_cast<bool>(*m_cNode.m_pCommonProperties->m_pAllowForces));
 }
