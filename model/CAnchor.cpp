@@ -213,7 +213,7 @@ bool CAnchor::IsFakingParent() const
 OrlMatrix4 CAnchor::GetParentTransform() const
 {
     OrlMatrix4 matParent;
-    GetParentSceneTransform(matParent);
+    GetParentSceneTransform(matParent, false);
     return matParent;
 }
 
@@ -318,30 +318,28 @@ void CAnchor::AlignToLookVector()
 
 void CAnchor::SetGlobalPos(const OrlVec3& vecPosition)
 {
-    OrlMatrix4 matParent;
-    if (!GetParentSceneTransform(matParent))
+    OrlMatrix4 matToParent;
+    if (!GetParentSceneTransform(matToParent, true))
     {
         return;
     }
-    matParent.Invert();
     OrlMatrix4 matPosition;
     matPosition.Translate(vecPosition.x, vecPosition.y, vecPosition.z);
-    const OrlMatrix4 matLocal = matParent * matPosition;
+    const OrlMatrix4 matLocal = matToParent * matPosition;
     SetTranslation(OrlVec3(matLocal[12], matLocal[13], matLocal[14]));
     MarkNodeFrameDirty();
 }
 
 void CAnchor::SetGlobalOrientation(const OrlVec3& vecZ)
 {
-    OrlMatrix4 matParent;
-    if (!GetParentSceneTransform(matParent))
+    OrlMatrix4 matToParent;
+    if (!GetParentSceneTransform(matToParent, true))
     {
         return;
     }
-    matParent.Invert();
     OrlMatrix4 matRotation;
     matRotation.Rotate(FrameFacing(vecZ).ConvertToAxisAngle());
-    SetRotation((matParent * matRotation).ConvertToAxisAngle());
+    SetRotation((matToParent * matRotation).ConvertToAxisAngle());
     MarkNodeFrameDirty();
 }
 
@@ -430,7 +428,7 @@ void CAnchor::MarkNodeFrameDirty()
     }
 }
 
-bool CAnchor::GetParentSceneTransform(OrlMatrix4& matParent) const
+bool CAnchor::GetParentSceneTransform(OrlMatrix4& matParent, bool bInverse) const
 {
     matParent = OrlMatrix4();
     CNode* pParent = m_pNode != nullptr ? m_pNode->GetNodeParent() : nullptr;
@@ -439,6 +437,10 @@ bool CAnchor::GetParentSceneTransform(OrlMatrix4& matParent) const
         return false;
     }
     pParent->GetTransformForSceneHelpers(matParent);
+    if (bInverse)
+    {
+        matParent.Invert();
+    }
     return true;
 }
 

@@ -130,9 +130,9 @@ private:
     void FlushNodeProperties();
     // MarkFrameAsDirty on the node and, for a stitch node, on its parent.
     void MarkNodeFrameDirty();
-    // The scene-helper transform of the node's parent; false, with the identity, without a node or
-    // parent.
-    bool GetParentSceneTransform(OrlMatrix4& matParent) const;
+    // The scene-helper transform of the node's parent, or its inverse; false, with the identity,
+    // without a node or parent.
+    bool GetParentSceneTransform(OrlMatrix4& matParent, bool bInverse) const;
     // Lets go of the node: leaves its list of anchors.
     void DetachFromNode();
 

@@ -180,37 +180,81 @@ TEST_F(AnchorTest, SetNodeTakesTheNodesStartWithoutChangingItsProperties)
     }
 }
 
-struct SMoveCase : dvtest::NamedCase
+struct SDragCase : dvtest::NamedCase
 {
+    bool bZone;
     float fFrameDegrees;
     OrlVec3 vecMove;
+    OrlVec4 vecTurn;
     OrlVec3 vecExpectedOffset;
+    OrlVec4 vecExpectedRotation;
 };
 
-class AnchorMoveTest : public AnchorTest, public ::testing::WithParamInterface<SMoveCase>
+class AnchorDragTest : public AnchorTest, public ::testing::WithParamInterface<SDragCase>
 {
 };
 
-// The node starts with the anchor offset (0.5, 0, 0); the move is in model space, the offset in the
-// attachment frame.
-TEST_P(AnchorMoveTest, MovingTheAnchorAddsTheMoveInTheAttachmentFrame)
+// The node starts at its attachment frame with the anchor offset (0.5, 0, 0); the anchor is moved and
+// turned in model space, the properties hold the offset and rotation in the attachment frame.
+TEST_P(AnchorDragTest, MovingAndTurningTheAnchorWritesItInTheAttachmentFrame)
 {
-    const SMoveCase& sCase = GetParam();
+    const SDragCase& sCase = GetParam();
+    m_cNode.m_bZone = sCase.bZone;
     m_cNode.SetValue(0, 0.5);
     Attach(OrlVec3(1.0f, 2.0f, 3.0f), RotationZ(sCase.fFrameDegrees), RotationZ(sCase.fFrameDegrees));
 
     m_cAnchor.SetTranslation(m_cAnchor.GetTranslation() + sCase.vecMove);
+    m_cAnchor.SetRotation(sCase.vecTurn);
 
     EXPECT_VEC3_NEAR(sCase.vecExpectedOffset, m_cNode.Offset(), c_fTolerance);
+    EXPECT_VEC4_NEAR(sCase.vecExpectedRotation, m_cNode.Rotation(), 1e-4f);
     EXPECT_GE(m_cNode.m_nFrameDirtyCount, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, AnchorMoveTest,
-    ::testing::Values(SMoveCase{{"IdentityFrame"}, 0.0f, {1.0f, 0.0f, 0.0f}, {1.5f, 0.0f, 0.0f}},
-                      SMoveCase{{"FrameTurnedAboutZ"}, 90.0f, {1.0f, 0.0f, 0.0f}, {0.5f, -1.0f, 0.0f}},
-                      SMoveCase{{"FrameTurnedBack"}, -90.0f, {0.0f, 2.0f, 3.0f}, {-1.5f, 0.0f, 3.0f}}),
-    dvtest::CaseName());
+INSTANTIATE_TEST_SUITE_P(Frames, AnchorDragTest,
+                         ::testing::Values(SDragCase{{"IdentityFrame"},
+                                                     false,
+                                                     0.0f,
+                                                     {1.0f, 0.0f, 0.0f},
+                                                     {0.0f, 0.0f, 1.0f, 30.0f},
+                                                     {1.5f, 0.0f, 0.0f},
+                                                     {0.0f, 0.0f, 1.0f, 30.0f}},
+                                           SDragCase{{"FrameTurnedAboutZ"},
+                                                     false,
+                                                     90.0f,
+                                                     {1.0f, 0.0f, 0.0f},
+                                                     {0.0f, 0.0f, 1.0f, 90.0f},
+                                                     {0.5f, -1.0f, 0.0f},
+                                                     {0.0f, 0.0f, 0.0f, 0.0f}},
+                                           SDragCase{{"FrameTurnedBack"},
+                                                     false,
+                                                     -90.0f,
+                                                     {0.0f, 2.0f, 3.0f},
+                                                     {0.0f, 0.0f, 1.0f, 0.0f},
+                                                     {-1.5f, 0.0f, 3.0f},
+                                                     {0.0f, 0.0f, 1.0f, 90.0f}},
+                                           SDragCase{{"TurnAboutX"},
+                                                     false,
+                                                     0.0f,
+                                                     {0.0f, 0.0f, 0.0f},
+                                                     {1.0f, 0.0f, 0.0f, 45.0f},
+                                                     {0.5f, 0.0f, 0.0f},
+                                                     {1.0f, 0.0f, 0.0f, 45.0f}},
+                                           SDragCase{{"ZoneNodeTurnsAQuarterMore"},
+                                                     true,
+                                                     0.0f,
+                                                     {0.0f, 0.0f, 0.0f},
+                                                     {0.0f, 0.0f, 1.0f, 30.0f},
+                                                     {0.5f, 0.0f, 0.0f},
+                                                     {0.0f, 0.0f, 1.0f, 120.0f}},
+                                           SDragCase{{"TurnRelativeToTurnedFrame"},
+                                                     false,
+                                                     90.0f,
+                                                     {0.0f, 0.0f, 0.0f},
+                                                     {0.0f, 0.0f, 1.0f, 120.0f},
+                                                     {0.5f, 0.0f, 0.0f},
+                                                     {0.0f, 0.0f, 1.0f, 30.0f}}),
+                         dvtest::CaseName());
 
 TEST_F(AnchorTest, SuccessiveMovesWriteTheWholeMoveOnceWithoutResynchronising)
 {
@@ -222,43 +266,6 @@ TEST_F(AnchorTest, SuccessiveMovesWriteTheWholeMoveOnceWithoutResynchronising)
 
     EXPECT_VEC3_NEAR(OrlVec3(2.0f, 1.25f, 0.0f), m_cNode.Offset(), c_fTolerance);
 }
-
-struct STurnCase : dvtest::NamedCase
-{
-    bool bZone;
-    float fFrameDegrees;
-    OrlVec4 vecTurn;
-    OrlVec4 vecExpected;
-};
-
-class AnchorTurnTest : public AnchorTest, public ::testing::WithParamInterface<STurnCase>
-{
-};
-
-TEST_P(AnchorTurnTest, TurningTheAnchorWritesItsRotationInTheAttachmentFrame)
-{
-    const STurnCase& sCase = GetParam();
-    m_cNode.m_bZone = sCase.bZone;
-    Attach(OrlVec3(0.0f, 0.0f, 0.0f), RotationZ(sCase.fFrameDegrees), RotationZ(sCase.fFrameDegrees));
-
-    m_cAnchor.SetRotation(sCase.vecTurn);
-
-    EXPECT_VEC4_NEAR(sCase.vecExpected, m_cNode.Rotation(), 1e-4f);
-    EXPECT_VEC3_NEAR(OrlVec3(0.0f, 0.0f, 0.0f), m_cNode.Offset(), c_fTolerance);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Frames, AnchorTurnTest,
-    ::testing::Values(
-        STurnCase{{"IdentityFrame"}, false, 0.0f, {0.0f, 0.0f, 1.0f, 30.0f}, {0.0f, 0.0f, 1.0f, 30.0f}},
-        STurnCase{{"AboutX"}, false, 0.0f, {1.0f, 0.0f, 0.0f, 45.0f}, {1.0f, 0.0f, 0.0f, 45.0f}},
-        STurnCase{
-            {"ZoneNodeTurnsAQuarterMore"}, true, 0.0f, {0.0f, 0.0f, 1.0f, 30.0f}, {0.0f, 0.0f, 1.0f, 120.0f}},
-        STurnCase{
-            {"RelativeToTurnedFrame"}, false, 90.0f, {0.0f, 0.0f, 1.0f, 120.0f}, {0.0f, 0.0f, 1.0f, 30.0f}},
-        STurnCase{
-            {"OntoTheFrameIsNoRotation"}, false, 90.0f, {0.0f, 0.0f, 1.0f, 90.0f}, {0.0f, 0.0f, 0.0f, 0.0f}}),
-    dvtest::CaseName());
 
 TEST_F(AnchorTest, WriteBackIsTakenInByTheNodeBeforeItsFrameIsMarkedDirty)
 {
