@@ -1,6 +1,7 @@
 #include "model/CAnchor.h"
 #include "model/CAnchorHost.h"
 #include "model/CNode.h"
+#include "model/CNodeRecords.h"
 #include "model/CObjectManager.h"
 #include "tests/model/TestNode.h"
 
@@ -281,6 +282,26 @@ TEST_F(AnchorTest, WriteBackIsTakenInByTheNodeBeforeItsFrameIsMarkedDirty)
     EXPECT_FALSE(m_cNode.m_bDirtyWhenMarked);
     EXPECT_GE(m_cNode.m_nFrameDirtyCount, 1);
     EXPECT_GE(m_cParent.m_nFrameDirtyCount, 1);
+}
+
+TEST_F(AnchorTest, WritesReachTheCommonPropertiesThatTheNodeMakes)
+{
+    dvtest::CTestNode cNode;
+    cNode.AddPropertiesFromRecs(cNode.m_vPropertyRecs);
+    ASSERT_NE(nullptr, cNode.m_pCommonProperties);
+    m_cAnchor.SetNode(&cNode);
+
+    m_cAnchor.SetTranslation(OrlVec3(1.0f, 2.0f, 3.0f));
+    m_cAnchor.SetRotation(OrlVec4(0.0f, 1.0f, 0.0f, 30.0f));
+
+    const CNode::SCommonProperties& sCommon = *cNode.m_pCommonProperties;
+    EXPECT_VEC3_NEAR(OrlVec3(1.0f, 2.0f, 3.0f),
+                     OrlVec3(float(sCommon.m_pAnchorX->GetAsDouble()),
+                             float(sCommon.m_pAnchorY->GetAsDouble()),
+                             float(sCommon.m_pAnchorZ->GetAsDouble())),
+                     c_fTolerance);
+    EXPECT_NEAR(1.0, sCommon.m_pAnchorAxisY->GetAsDouble(), 1e-6);
+    EXPECT_NEAR(30.0, sCommon.m_pAnchorAngle->GetAsDouble(), 1e-4);
 }
 
 TEST_F(AnchorTest, MissingNodePropertiesAreSkippedOneByOne)
