@@ -854,6 +854,46 @@ public:
     float GetCommonOffsetValue(ECommonOffsets eOffset) const;
     bool IsHandDrawn() const { return m_pHandDrawn != nullptr; }
 
+    // --- Forces ----------------------------------------------------------------------------------------
+    // The links to the model's forces (m_vForceOffsetProperties) follow the model's force order. The
+    // operations that change links or properties belong to the GUI thread; CheckKnockoutForces and
+    // AlignToForces run while the node computes (also on worker threads) and write only the node's own
+    // orientation and m_matForceAlignment.
+
+    // Appends a link to the force with the generator's switch; creates its property at once while the
+    // node has its common properties. The force is not owned.
+    void AddForceProperty(CForceObject* pForce, bool bEnabledOnGenerator);
+    // Creates and configures the link's property "Forces:<force name>" from the link's edit (or the
+    // neutral values without one). Nothing when the link has a property or no force.
+    void CreateForceProperty(SForceOffsetProperty* pLink);
+    // The generator's settings for link uiIndex (the curve is not owned); nothing for an index past the
+    // links. A property whose enable combo is -1 gets it derived from its toggle.
+    void SetForcePropertyValue(unsigned int uiIndex, bool bEnabled, float fStrength, OrlBezierSpline* pCurve);
+    // Renames the property of link nIndex after its force; nothing without a property or for an index
+    // outside the links.
+    void ChangeForceName(int nIndex, const std::string& strName);
+    // Marks the frame dirty when link nIndex acts on the node (knockout forces included).
+    void CheckForce(int nIndex);
+    // Drops the links (and their properties) whose force is no longer at the same place of vForces.
+    // Links for new forces come from AddForceProperty.
+    void UpdateForces(const std::vector<CForceObject*>& vForces);
+    // Sets the highlight mark of every force that acts on the node (knockout forces excluded).
+    void TagForces();
+    // Switches "Forces:Allow forces" off while the node has its common properties.
+    void DisableForces();
+    // Copies the generator's toggle of each force property into the node's property of the same name.
+    void MatchForcesToGenerator();
+    // The property of link nIndex; null for an index outside the links or while it has none.
+    CSplineProperty* GetForceNodeEditProperty(int nIndex) const;
+    // False when an enabled knockout force removes the node at its start; true otherwise.
+    bool CheckKnockoutForces();
+    // Turns the aligned axis of the frames toward the sum of the aligning forces by fAmount (clamped to
+    // 0..1); with bUseAlternateFrame the alternate frame is turned and orientation follows the same
+    // change. Stores the added rotation in m_matForceAlignment. With fAmount exactly 0, or no aligning
+    // force, nothing changes. Always answers true. orientation and alternateFrame may be one matrix.
+    bool AlignToForces(bool bUseAlternateFrame, float fAmount, CNode* pParent, OrlMatrix3& matOrientation,
+                       OrlMatrix3& matAlternateFrame);
+
     // --- Anchor object -------------------------------------------------------------------------------------
     // Places a stitch node from a point picked in a view and the view's look direction; nothing in the
     // base (the stitch kind overrides it).

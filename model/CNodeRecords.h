@@ -14,6 +14,7 @@
 
 class CForceObject;
 class CSplineProperty;
+struct SEdit;
 class OrlBezierSpline;
 class OrlProperty;
 
@@ -54,6 +55,24 @@ struct CNode::SForceOffsetProperty
     // The node's edit of this force in its edit list; -1 when none.
     int m_nEditIndex = -1;
     bool m_bEnabledOnGenerator = false;
+
+    // --- Forces: questions asked while nodes compute (any thread; they only read) ---
+    // Whether the force acts on pNode: never a knockout force unless bIncludeKnockout; then the node's
+    // switch (1 on, 2 off) or, without one, the generator's; never when the node does not allow forces.
+    // False without a force or a node.
+    bool IsEnabled(const CNode* pNode, bool bIncludeKnockout) const;
+    // IsEnabled and the force's "Force:Enabled".
+    bool IsEnabledForCompute(const CNode* pNode, bool bIncludeKnockout) const;
+    // IsEnabledForCompute with the force's "Force:Align strength" (clamped to its range) in fStrength;
+    // true when that is above 0. fStrength is 0 when the force does not act.
+    bool IsEnabledForAlign(const CNode* pNode, bool bIncludeKnockout, float& fStrength) const;
+    bool IsEnabledOnGenerator() const { return m_bEnabledOnGenerator; }
+    // The strength at fPercent along pNode: the generator's strength plus the node's offset, weighed by
+    // the node's curve plus the generator's (percent clamped to 0..1) or by the generator's curve alone;
+    // a missing curve weighs 1. A growth of 0 or more also weighs by the force's growth profile.
+    float ComputeStrength(float fPercent, const CNode* pNode, float fGrowth) const;
+    // The node's edit of this force; null without one (or with an index outside the node's edits).
+    const SEdit* GetEdit(const CNode* pNode) const;
 };
 
 // A hand-drawn node's stroke, start frame and control-point edits.

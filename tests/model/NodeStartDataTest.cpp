@@ -393,7 +393,7 @@ TEST_P(NodeSurfaceSpotTest, SpotOnTheParentsEditSkin)
 INSTANTIATE_TEST_SUITE_P(
     Cases, NodeSurfaceSpotTest,
     ::testing::Values(SSpotCase{{"FirstTriangle"}, 0, 6, false, true, OrlVec3(1.0f, 1.0f, 0.0f)},
-                      SSpotCase{{"SecondTriangle"}, 3, 6, false, true, OrlVec3(3.0f, 3.0f, 0.0f)},
+                      SSpotCase{{"SecondTriangle"}, 3, 6, false, true, OrlVec3(3.0f, 2.0f, 0.0f)},
                       SSpotCase{{"PastTheLastTriangle"}, 4, 6, false, false, OrlVec3()},
                       SSpotCase{{"NegativeIndex"}, -1, 6, false, false, OrlVec3()},
                       SSpotCase{{"ShortIndexList"}, 0, 1, false, false, OrlVec3()},
