@@ -257,6 +257,20 @@ INSTANTIATE_TEST_SUITE_P(Frames, AnchorDragTest,
                                                      {0.0f, 0.0f, 1.0f, 30.0f}}),
                          dvtest::CaseName());
 
+// A manipulator hands the anchor a whole local matrix.
+TEST_F(AnchorTest, AManipulatorsMatrixIsWrittenBackWhole)
+{
+    Attach(OrlVec3(1.0f, 0.0f, 0.0f), OrlMatrix3(), OrlMatrix3());
+    OrlMatrix4 matDragged;
+    matDragged.Translate(1.0f, 2.0f, 0.0f);
+    matDragged.Rotate(OrlVec3::kUnitX, 60.0f);
+
+    m_cAnchor.SetTransform(matDragged);
+
+    EXPECT_VEC3_NEAR(OrlVec3(0.0f, 2.0f, 0.0f), m_cNode.Offset(), c_fTolerance);
+    EXPECT_VEC4_NEAR(OrlVec4(1.0f, 0.0f, 0.0f, 60.0f), m_cNode.Rotation(), 1e-4f);
+}
+
 TEST_F(AnchorTest, SuccessiveMovesWriteTheWholeMoveOnceWithoutResynchronising)
 {
     m_cNode.SetValue(1, 0.25);
