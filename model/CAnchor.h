@@ -46,7 +46,8 @@ public:
     CAnchor& operator=(const CAnchor&) = delete;
 
     // Framework hooks.
-    // The node the anchor is attached to is being destroyed: the anchor lets go of it.
+    // When the deleted object is the attached node (its destruction sends this), the anchor lets go of
+    // it; other objects change nothing.
     void OnObjectDeletion(OrlBase* pDeleted) override;
     void InitOpenGL() override;
     void DestroyOpenGL() override;
@@ -70,7 +71,7 @@ public:
     void ObjectTransformed(bool bFromParent) override;
     bool ContributesToSceneExtents() const override;
     bool CanDraw3D() const override;
-    // Draws nothing: the view's manipulator draws the anchor's handles.
+    // Draws nothing of its own.
     void Draw3D(unsigned int nLimit, bool bSkip, const OrlCameraDescription* pCamera,
                 bool bTranslucent) override;
     bool AllowHighPerformancePicking() override;
