@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+class CAnchor;
 class CBone;
 class CForceObject;
 class CGenerator;
@@ -949,6 +950,32 @@ public:
     // force, nothing changes. Always answers true. orientation and alternateFrame may be one matrix.
     bool AlignToForces(bool bUseAlternateFrame, float fAmount, CNode* pParent, OrlMatrix3& matOrientation,
                        OrlMatrix3& matAlternateFrame);
+
+    // --- Anchor object -------------------------------------------------------------------------------------
+    // Places a stitch node from a point picked in a view and the view's look direction; nothing in the
+    // base (the stitch kind overrides it).
+    virtual void AutoPosition(const OrlVec3& vecPoint, const OrlVec3& vecLookVector);
+
+    // The anchor objects attached to a node (CAnchor::SetNode), not owned; an anchor leaves the list when
+    // it is detached or destroyed. Destroying the list with its node tells every anchor still on it
+    // (OnObjectDeletion), so that none keeps a pointer to the node. GUI thread only.
+    class CAnchorList
+    {
+    public:
+        explicit CAnchorList(CNode* pNode) : m_pNode(pNode) {}
+        CAnchorList(const CAnchorList&) = delete;
+        CAnchorList& operator=(const CAnchorList&) = delete;
+        ~CAnchorList();
+        // An anchor already listed is not listed twice; null is ignored.
+        void Add(CAnchor* pAnchor);
+        void Remove(CAnchor* pAnchor);
+        const std::vector<CAnchor*>& GetAnchors() const { return m_vAnchors; }
+
+    private:
+        CNode* m_pNode;
+        std::vector<CAnchor*> m_vAnchors;
+    };
+    CAnchorList m_cAnchors{this};
 
     // --- Node properties and start data: owned storage ----------------------------------------------------
     // The offset-property array that the node made itself when its kind supplied none (then
