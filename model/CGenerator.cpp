@@ -120,3 +120,21 @@ void CGenerator::RemoveNode(CNode* pNode)
 {
     m_vNodes.erase(std::remove(m_vNodes.begin(), m_vNodes.end(), pNode), m_vNodes.end());
 }
+
+// --- Base generator: ray-hit records ----------------------------------------------------------------------
+
+bool CGenerator::GetRayPlacedHit(int nIndex, SRayHitLocation& sHit) const
+{
+    if (nIndex < 0 || nIndex >= static_cast<int>(m_vRayPlacedHits.size()))
+    {
+        return false;
+    }
+    sHit = m_vRayPlacedHits[static_cast<std::size_t>(nIndex)];
+    return true;
+}
+
+int CGenerator::AddRayPlacedHit(const SRayHitLocation& sHit)
+{
+    m_vRayPlacedHits.push_back(sHit);
+    return static_cast<int>(m_vRayPlacedHits.size()) - 1;
+}

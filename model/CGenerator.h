@@ -15,6 +15,8 @@
 #include "model/CDravolithBaseObject.h"
 #include "model/CMessageReporter.h"
 
+#include "scene/SRayHitLocation.h"
+
 #include <atomic>
 #include <memory>
 #include <string>
@@ -83,6 +85,18 @@ public:
     std::atomic<bool> m_bGeneratorChanged{true};
     std::atomic<bool> m_bEditedInEditMode{true};
 
+    // --- Base generator: ray-hit records ------------------------------------------------------------------
+    // One record per projector hit, in the order the hits were kept; a Base node reads the record at
+    // its ray-placement index while it computes its frame. Written on the GUI thread while the
+    // generator places its nodes, read by nodes on worker threads while they compute.
+    // Copies record nIndex into sHit; false (sHit untouched) for a negative index or one at or past the
+    // number of records.
+    bool GetRayPlacedHit(int nIndex, SRayHitLocation& sHit) const;
+    // Appends a record and answers its index.
+    int AddRayPlacedHit(const SRayHitLocation& sHit);
+    void ClearRayPlacedHits() { m_vRayPlacedHits.clear(); }
+    int GetNumRayPlacedHits() const { return static_cast<int>(m_vRayPlacedHits.size()); }
+
 private:
     CTreeModel* m_pModel;
     CNode* m_pTemplateNode;
@@ -92,4 +106,6 @@ private:
     std::vector<CGenerator*> m_vChildGenerators;
     std::vector<CNode*> m_vNodes;
     CMessageReporter m_cReporter;
+    // Base generator: the kept projector hits.
+    std::vector<SRayHitLocation> m_vRayPlacedHits;
 };
