@@ -445,34 +445,6 @@ bool CBaseNode::CausesAutoComputes() const
 
 // --- Compute ---------------------------------------------------------------------------------------------
 
-bool CBaseNode::FetchRayStart(SRayHitLocation& sHit)
-{
-    if (m_pGenerator == nullptr || !m_pGenerator->GetRayPlacedHit(m_nRayPlacementIndex, sHit) || !sHit.m_bHit)
-    {
-        m_bValidPosition.store(false);
-        return false;
-    }
-    m_matStartOrientation = OrlMatrix3(true);
-    m_vecStartPosition = sHit.m_vecPosition;
-    int nRequirements = 0;
-    if (sHit.m_pHitNode != nullptr && sHit.m_pHitNode->GetNearestHandDrawnOriginationPercents(
-                                          sHit.m_vecPosition, m_fAbsoluteStartPercent, m_fAngleStartPercent,
-                                          nRequirements, OrlVec3::kUnitZ, OrlVec3::kUnitX, OrlVec3::kUnitY))
-    {
-        m_fRelativeStartPercent = m_fAbsoluteStartPercent;
-        float fSecond = 0.0f;
-        m_fRadiusLimit = sHit.m_pHitNode->GetRadiusLimitFromPosition(m_fAbsoluteStartPercent, 0, fSecond);
-    }
-    else
-    {
-        m_fAbsoluteStartPercent = 1.0f;
-        SetRelativeStartPercent(1.0f);
-        m_fRadiusLimit = 0.0f;
-    }
-    m_bValidPosition.store(true);
-    return true;
-}
-
 int CBaseNode::RecordValue(int nRecord) const
 {
     // The per-node property offers "Generated" in front of the names: an edit holds the chosen position.
@@ -482,20 +454,21 @@ int CBaseNode::RecordValue(int nRecord) const
 void CBaseNode::ComputeFrame()
 {
     m_bValidPosition.store(false);
-    m_sRayHit.m_vecPosition = OrlVec3(0.0f, 0.0f, 0.0f);
+    m_sRayHit.m_vecHitPoint = OrlVec3(0.0f, 0.0f, 0.0f);
     m_sRayHit.m_vecNormal = OrlVec3::kUnitZ;
     m_sRayHit.m_vecBinormal = OrlVec3::kUnitY;
     m_sRayHit.m_vecTangent = OrlVec3::kUnitX;
     m_sRayHit.m_vecFaceNormal = OrlVec3::kUnitZ;
     m_sRayHit.m_pHitNode = nullptr;
 
-    // Without a record, or with one that holds no hit, the position stays invalid.
-    SRayHitLocation sHit;
-    if (!FetchRayStart(sHit))
+    // Without a record, or with one that holds no hit, the position stays invalid (also when a node
+    // without a ray index found a start on its parent).
+    if (!FetchStartData(nullptr, nullptr) || m_pGenerator == nullptr ||
+        !m_pGenerator->GetRayPlacedHit(m_nRayPlacementIndex, m_sRayHit) || !m_sRayHit.m_bHit)
     {
+        m_bValidPosition.store(false);
         return;
     }
-    m_sRayHit = sHit;
     const OrlVec3 vecPointed = Point(m_matStartOrientation, RecordValue(POINT_AXIS),
                                      TargetVector(RecordValue(POINT_TOWARDS), m_sRayHit));
     Align(m_matStartOrientation, RecordValue(ALIGN_AXIS), vecPointed,

@@ -198,10 +198,6 @@ public:
 private:
     // The hit node while the node has a valid position; null otherwise.
     CNode* ValidHitNode() const;
-    // Places the node at its generator's ray-hit record, copied into sHit: position at the hit,
-    // identity orientation, start percents and radius limit from the hit node. Sets the valid-position
-    // flag; false without a record or a hit.
-    bool FetchRayStart(SRayHitLocation& sHit);
     // The effective value of record nRecord.
     int RecordValue(int nRecord) const;
 

@@ -15,9 +15,13 @@
 #include "model/CDravolithBaseObject.h"
 #include "model/CMessageReporter.h"
 
+#include "framework/OrlBezierSpline.h"
+#include "framework/OrlMatrix.h"
+#include "framework/OrlVector.h"
 #include "scene/SRayHitLocation.h"
 
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -85,19 +89,28 @@ public:
     std::atomic<bool> m_bGeneratorChanged{true};
     std::atomic<bool> m_bEditedInEditMode{true};
 
-    // --- Base generator: ray-hit records ------------------------------------------------------------------
-    // One record per projector hit, in the order the hits were kept; a Base node reads the record at
-    // its ray-placement index while it computes its frame. Written on the GUI thread while the
-    // generator places its nodes, read by nodes on worker threads while they compute.
-    // Copies record nIndex into sHit; false (sHit untouched) for a negative index or one at or past the
-    // number of records.
-    bool GetRayPlacedHit(int nIndex, SRayHitLocation& sHit) const;
-    // Appends a record and answers its index.
-    int AddRayPlacedHit(const SRayHitLocation& sHit);
-    void ClearRayPlacedHits() { m_vRayPlacedHits.clear(); }
-    int GetNumRayPlacedHits() const { return static_cast<int>(m_vRayPlacedHits.size()); }
+    // --- Node start data and profiles ---------------------------------------------------------------------
+    // Copies ray-hit record i into sOut; false for i < 0 or i at or past the number of records.
+    bool GetRayPlacedHit(int i, SRayHitLocation& sOut) const;
+    // The axis along which the generator aligns meshes on a surface, by m_nMeshAlignment: 1 the normal,
+    // 2 the tangent, 3 the binormal, 4 to 6 the orientation's X, Y or Z axis, 7 to 9 the model's X, Y or
+    // Z axis. Any other setting: false and no axis.
+    bool ComputeMeshAlignAxis(OrlVec3& vecAxis, const OrlVec3& vecNormal, const OrlVec3& vecBinormal,
+                              const OrlVec3& vecTangent, const OrlMatrix3& matOrientation) const;
+    // The profile curve of derived property i (one per record of the kind), made on first use and kept
+    // for the generator's life. User-interface thread, or while nobody else asks for a new index.
+    OrlBezierSpline* GetProfileCurveForDerivedProperty(unsigned int i);
+    // Whether the generator's nodes feed any geometry collection.
+    bool ContributesToAnyCollections() const { return m_bContributesToCollections; }
+
+    // The records of the projectors' ray hits that place the generator's nodes.
+    std::vector<SRayHitLocation> m_vRayPlacedHits;
+    // How meshes align on a surface spot (see ComputeMeshAlignAxis); 0 none.
+    int m_nMeshAlignment = 0;
+    bool m_bContributesToCollections = false;
 
 private:
+    std::map<unsigned int, std::unique_ptr<OrlBezierSpline>> m_mapDerivedProfiles;
     CTreeModel* m_pModel;
     CNode* m_pTemplateNode;
     bool m_bIsTreeGenerator;
@@ -106,6 +119,4 @@ private:
     std::vector<CGenerator*> m_vChildGenerators;
     std::vector<CNode*> m_vNodes;
     CMessageReporter m_cReporter;
-    // Base generator: the kept projector hits.
-    std::vector<SRayHitLocation> m_vRayPlacedHits;
 };

@@ -791,10 +791,72 @@ public:
     // MarkFrameAsDirty, then gives every child fScalar as its inherited size scalar.
     void PropagateInheritedSizeScalar(float fScalar);
 
+    // --- Node properties and start data; node assets and edits ------------------------------------------
+    // Per-node properties (user-interface thread). The properties belong to the node as a container and
+    // exist only while the node is edited; the edits outlive them.
+    // Creates the common, force and per-record properties, in that order. Nothing when the common record
+    // exists already; a property order whose length differs from vRecs is reported and leaves the node
+    // without per-record properties.
+    void AddPropertiesFromRecs(std::vector<SPropertyRec>& vRecs);
+    // Creates and sets the properties when missing, refreshes the asset choices and clears the changed
+    // marks, with the node's reactions suppressed.
+    void AddPropertiesIfNecessary();
+    // Makes every per-node property show the node's current edit (or the generated state).
+    void SetPropertyDefaults(const std::vector<SPropertyRec>& vRecs);
+    // A curve property of the node, added to its list; null (and nothing kept) when adding fails.
+    CSplineProperty* CreateSplineProperty(const std::string& strName);
+    // Creates the properties when missing; null for a value outside the fifteen common offsets.
+    OrlProperty* GetCommonProperty(ECommonOffsets eWhich);
+
+    // Start data (the thread that computes the node; reads the parent, writes only this node).
+    // Computes the start position, orientation, attachment frame, radius limits and start distance from
+    // the parent by the node's start rule and stores the result in m_bValidPosition. Either pointer may
+    // be null.
+    bool FetchStartData(SWeldHints* pHints, OrlMatrix3* pExtraRotation);
+    // Applies the X/Y/Z offsets, the anchor offset and the anchor rotation to a frame; true when any
+    // anchor offset or the anchor angle is not 0.
+    bool ApplyPositionAndRotationOffsets(OrlVec3& vecPosition, OrlMatrix3& matOrientation);
+    // The generator's profile of derived property nIndex at fX clamped to 0..1, plus the node's own curve
+    // when its edit has one.
+    float EvaluatePropertyProfile(float fX, int nIndex);
+    // Recomputes m_bHierarchyValid down the tree; more than 20 children run in one parallel region,
+    // never nested.
+    void PropagateHierachyValid(bool bParentValid, bool bInParallel);
+    void ComputeFrameOnly();
+    void ComputeSkinOnly();
+    // Sets bFound when a computation will have to knock nodes out by collision.
+    void Preprocess(bool bDirtyAbove, bool& bFound);
+    void FinishPreprocess(bool bKnockout);
+
+    // Assets and edits (user-interface thread).
+    // Refreshes the material, roughness and mesh choices from the model's asset library.
+    void UpdateAssetProperties(bool bRecurse);
+    // The edit list is not empty, or the node has free-hand data.
+    bool HasNodeEdits() const;
+    // The node's property of record nIndex while the properties exist; null otherwise.
+    OrlProperty* GetNodeEditProperty(int nIndex) const;
+    // Drops the node's edit of record nIndex and its alternate value.
+    void ResetProperty(int nIndex);
+    // Deletes every property of the node; the edits, the offset properties and the force links stay.
+    void StoreNodeEditsAndDeleteProperties();
+    // Removes the edits that change nothing and closes the gaps in the edit list.
+    void ConsolidateNodeEdits();
+    // Makes this node's properties show pSource's property values.
+    void CopyNodeEdits(CNode* pSource);
+    // Computes m_bSkipChildrenSave for the node and its subtree and returns the node's flag.
+    bool ComputeChildrenSkipFlag();
+    // Copies the generator property strName from pFrom to pTo; nothing when either is missing.
+    static void CopyGeneratorProperty(CGenerator* pFrom, CGenerator* pTo, const std::string& strName);
+
     // The edit value of a common offset, read as a float; 0 without an edit (or with an edit index that
     // does not lie in the edit list).
     float GetCommonOffsetValue(ECommonOffsets eOffset) const;
     bool IsHandDrawn() const { return m_pHandDrawn != nullptr; }
+
+    // --- Node properties and start data: owned storage ----------------------------------------------------
+    // The offset-property array that the node made itself when its kind supplied none (then
+    // m_pOffsetProperties points into it); null otherwise.
+    std::unique_ptr<COffsetProperty[]> m_pOwnedOffsetProperties;
 
     // --- Data --------------------------------------------------------------------------------------------
     OrlMatrix3 m_matStartOrientation{true};
@@ -866,6 +928,14 @@ public:
 private:
     // What hiding or showing the node sets off.
     void HiddenStateChanged();
+
+    // --- Node start data: the steps of FetchStartData after the parent's size is known
+    // ---------------------- The start frame on cParent by the node's start rule, with the offsets applied;
+    // whether it is valid.
+    bool ComputeStartFrame(CNode& cParent, float fAngle, SWeldHints* pHints, OrlMatrix3* pExtraRotation);
+    // Aligns the start orientation to the forces by the kind's align style; false when the reference
+    // anchor of the alignment cannot be found.
+    bool AlignStartToForces(CNode& cParent, SWeldHints* pHints);
 
     // GetName's text; rewritten only when the name changes, so a reference handed out stays valid
     // until the generator's name or the start position changes.

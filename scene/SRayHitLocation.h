@@ -13,7 +13,7 @@ class CNode;
 struct SRayHitLocation
 {
     // The hit point.
-    OrlVec3 m_vecPosition;
+    OrlVec3 m_vecHitPoint;
     // Surface axes interpolated at the hit.
     OrlVec3 m_vecNormal;
     OrlVec3 m_vecBinormal;

@@ -67,7 +67,7 @@ protected:
     static SRayHitLocation SurfaceHit()
     {
         SRayHitLocation sHit;
-        sHit.m_vecPosition = OrlVec3(1.0f, 2.0f, 3.0f);
+        sHit.m_vecHitPoint = OrlVec3(1.0f, 2.0f, 3.0f);
         sHit.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
         sHit.m_vecBinormal = OrlVec3(0.0f, 1.0f, 0.0f);
         sHit.m_vecTangent = OrlVec3(1.0f, 0.0f, 0.0f);
@@ -77,10 +77,14 @@ protected:
         return sHit;
     }
 
-    void PlaceAt(const SRayHitLocation& sHit)
+    // Keeps the hit as the generator's next record and answers its index.
+    int AddHit(const SRayHitLocation& sHit)
     {
-        m_cNode.m_nRayPlacementIndex = m_cGenerator.AddRayPlacedHit(sHit);
+        m_cGenerator.m_vRayPlacedHits.push_back(sHit);
+        return static_cast<int>(m_cGenerator.m_vRayPlacedHits.size()) - 1;
     }
+
+    void PlaceAt(const SRayHitLocation& sHit) { m_cNode.m_nRayPlacementIndex = AddHit(sHit); }
 
     // The node's own choice for a record, as the property bar stores it: position k of the names
     // behind "Generated".
@@ -267,56 +271,52 @@ TEST(BaseNodeIdentity, AlternateValuesStayInsideThePair)
 TEST(BaseNodeIdentity, PropertyVisibilityAndFilterGroups)
 {
     CBaseNode cNode;
-    OrlProperty* pChildren = cNode.CreateProperty("Common:Number of children", ORL_INTEGER, false);
     OrlProperty* pForce = cNode.CreateProperty("Forces:Gravity strength", ORL_REAL, false);
-    OrlProperty* pPoint = cNode.CreateProperty("Orientation:Point:Axis", ORL_INTEGER, false);
-    ASSERT_NE(pChildren, nullptr);
-
+    OrlProperty* pOther = cNode.CreateProperty("Orientation:Point:Axis", ORL_INTEGER, false);
     // Without common properties every property shows.
-    EXPECT_TRUE(cNode.IsPropertyVisible(pChildren));
-    cNode.m_pCommonProperties = std::make_unique<CNode::SCommonProperties>();
-    cNode.m_pCommonProperties->m_pNumberOfChildren = pChildren;
+    EXPECT_TRUE(cNode.IsPropertyVisible(pOther));
+
+    OrlProperty* pChildren = cNode.GetCommonProperty(CNode::COMMON_NUMBER_OF_CHILDREN);
+    ASSERT_NE(pChildren, nullptr);
     EXPECT_FALSE(cNode.IsPropertyVisible(pChildren));
-    EXPECT_TRUE(cNode.IsPropertyVisible(pPoint));
+    EXPECT_TRUE(cNode.IsPropertyVisible(cNode.GetCommonProperty(CNode::COMMON_POSITION)));
+    EXPECT_TRUE(cNode.IsPropertyVisible(pOther));
 
     EXPECT_FALSE(cNode.IsGeneratorPropertyVisible(pForce, {}));
-    EXPECT_TRUE(cNode.IsGeneratorPropertyVisible(pPoint, {}));
+    EXPECT_TRUE(cNode.IsGeneratorPropertyVisible(pOther, {}));
 
     std::vector<CDravolithBaseObject::SFilterGroup> vGroups(2);
     cNode.GetFilterGroups(vGroups, nullptr);
     EXPECT_TRUE(vGroups.empty());
 }
 
-TEST(BaseNodeIdentity, AChangedRecordPropertyDirtiesTheFrameAndRefreshesTheBarWhenSelected)
+TEST_F(BaseNodeFrame, ChoosingARecordOnTheNodeDirtiesTheFrameAndRefreshesTheBarWhenSelected)
 {
-    CBaseNode cNode;
-    OrlProperty* pAxis = cNode.CreateProperty("Orientation:Point:Axis", ORL_INTEGER, false);
+    m_cNode.AddPropertiesIfNecessary();
+    ASSERT_TRUE(m_cNode.m_bPropertiesAdded.load());
+    const SPropertyRec& sRec = m_cNode.GetPropertyRecs()[CBaseNode::POINT_AXIS];
+    OrlProperty* pAxis = m_cNode.GetProperty(static_cast<unsigned int>(sRec.m_nPropertyIndex));
     ASSERT_NE(pAxis, nullptr);
-    SPropertyRec& sRec = cNode.GetPropertyRecs()[CBaseNode::POINT_AXIS];
-    const int nSavedIndex = sRec.m_nPropertyIndex;
-    sRec.m_nPropertyIndex = static_cast<int>(cNode.GetNumProperties()) - 1;
-    cNode.m_bPropertiesAdded.store(true);
+    EXPECT_EQ(pAxis->GetName(), "Orientation:Point:Axis");
 
     for (bool bSelected : {false, true})
     {
         SCOPED_TRACE(bSelected);
-        cNode.OrlDisplayObject::Select(bSelected);
-        cNode.InvokeCalculate();
-        cNode.m_bFrameDirty.store(false);
+        m_cNode.OrlDisplayObject::Select(bSelected);
+        m_cNode.m_bFrameDirty.store(false);
         dvtest::SysApp().Clear();
-        pAxis->SetAsInt(bSelected ? 2 : 3);
-        cNode.InvokeCalculate();
-        EXPECT_TRUE(cNode.m_bFrameDirty.load());
+        pAxis->SetAsInt(bSelected ? 1 : 3);
+        m_cNode.InvokeCalculate();
+        EXPECT_TRUE(m_cNode.m_bFrameDirty.load());
         EXPECT_EQ(dvtest::SysApp().PropertyBarRedraws().size(), bSelected ? 1u : 0u);
     }
-
     // While calculation is suppressed nothing reacts.
-    cNode.m_bFrameDirty.store(false);
-    cNode.m_bSuppressCalculate.store(true);
+    m_cNode.m_bFrameDirty.store(false);
+    m_cNode.m_bSuppressCalculate.store(true);
     pAxis->SetAsInt(4);
-    cNode.InvokeCalculate();
-    EXPECT_FALSE(cNode.m_bFrameDirty.load());
-    sRec.m_nPropertyIndex = nSavedIndex;
+    m_cNode.InvokeCalculate();
+    EXPECT_FALSE(m_cNode.m_bFrameDirty.load());
+    m_cNode.m_bSuppressCalculate.store(false);
 }
 
 // --- Orientation rules --------------------------------------------------------------------------------
@@ -517,7 +517,7 @@ TEST_F(BaseNodeFrame, GeneratedValuesAndNodeChoicesPickTheRules)
         SCOPED_TRACE(sCase.pName);
         CBaseNode cNode;
         cNode.SetGenerator(&m_cGenerator);
-        cNode.m_nRayPlacementIndex = m_cGenerator.AddRayPlacedHit(SurfaceHit());
+        cNode.m_nRayPlacementIndex = AddHit(SurfaceHit());
         ApplyRecordDefaults(cNode);
         OrlVariant cValue;
         cValue = sCase.nGeneratedTowards;
@@ -557,7 +557,7 @@ TEST_F(BaseNodeFrame, NoRecordOrNoHitLeavesThePositionInvalid)
         const char* pName;
         int nIndex;
     };
-    const int nMiss = m_cGenerator.AddRayPlacedHit(sMiss);
+    const int nMiss = AddHit(sMiss);
     for (const SCase& sCase :
          {SCase{"no index", -1}, SCase{"past the records", nMiss + 1}, SCase{"a miss", nMiss}})
     {
