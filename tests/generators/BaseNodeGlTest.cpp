@@ -5,15 +5,13 @@
 
 #include "tests/model/TestNode.h"
 #include "tests/support/GlContext.h"
-#include "tests/support/TestSysApp.h"
-
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
+#include "tests/support/GlFramebuffer.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <array>
+#include <memory>
 #include <vector>
 
 namespace
@@ -40,16 +38,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_cGl.IsValid()) << m_cGl.Error();
-        m_pF = m_cGl.Context()->functions();
-        m_pF->glGenFramebuffers(1, &m_uiFbo);
-        m_pF->glBindFramebuffer(GL_FRAMEBUFFER, m_uiFbo);
-        m_pF->glGenTextures(1, &m_uiColour);
-        m_pF->glBindTexture(GL_TEXTURE_2D, m_uiColour);
-        m_pF->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, c_nSize, c_nSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                           nullptr);
-        m_pF->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_uiColour, 0);
-        ASSERT_EQ(m_pF->glCheckFramebufferStatus(GL_FRAMEBUFFER),
-                  static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+        m_pFramebuffer = std::make_unique<dvtest::GlFramebuffer>(c_nSize);
+        ASSERT_TRUE(m_pFramebuffer->IsComplete());
     }
 
     void TearDown() override
@@ -58,31 +48,16 @@ protected:
         {
             m_cNode.RemoveChild(&m_cChild, true);
         }
-        if (!m_pF)
-            return;
-        m_pF->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        m_pF->glDeleteFramebuffers(1, &m_uiFbo);
-        m_pF->glDeleteTextures(1, &m_uiColour);
     }
 
-    // Clears to black, lets the node draw its extras and reads the pixels back (RGBA rows, bottom up).
+    // Lets the node draw its extras on black and reads the pixels back (RGBA rows, bottom up).
     std::vector<unsigned char> Draw(bool bRecurse) { return Draw(m_cNode, bRecurse); }
 
-    static std::vector<unsigned char> Draw(CBaseNode& cNode, bool bRecurse)
+    std::vector<unsigned char> Draw(CBaseNode& cNode, bool bRecurse)
     {
-        glViewport(0, 0, c_nSize, c_nSize);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, c_nSize, 0, c_nSize, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        m_pFramebuffer->Begin();
         cNode.DrawImmediateModeExtras(bRecurse, 0, static_cast<EHintFlags>(0), nullptr);
-        glFinish();
-        std::vector<unsigned char> vPixels(c_nSize * c_nSize * 4);
-        glReadPixels(0, 0, c_nSize, c_nSize, GL_RGBA, GL_UNSIGNED_BYTE, vPixels.data());
-        return vPixels;
+        return m_pFramebuffer->ReadPixels();
     }
 
     static std::array<int, 3> Pixel(const std::vector<unsigned char>& vPixels, int x, int y)
@@ -100,9 +75,7 @@ protected:
     }
 
     dvtest::GlContext m_cGl;
-    QOpenGLFunctions* m_pF = nullptr;
-    GLuint m_uiFbo = 0;
-    GLuint m_uiColour = 0;
+    std::unique_ptr<dvtest::GlFramebuffer> m_pFramebuffer;
     CTreeModel m_cModel;
     CBaseNode m_cTemplate;
     CGenerator m_cGenerator;
