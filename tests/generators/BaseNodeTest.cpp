@@ -9,6 +9,7 @@
 #include "model/SPropertyRec.h"
 
 #include "framework/OrlProperty.h"
+#include "framework/OrlXMLInterface.h"
 
 #include "tests/model/TestNode.h"
 #include "tests/support/DomainAsserts.h"
@@ -627,4 +628,14 @@ TEST_F(BaseNodeFrame, SkinIsMarkedWithoutAMesh)
 {
     m_cNode.ComputeSkin();
     EXPECT_TRUE(m_cNode.m_bHasSkin.load());
+}
+
+TEST_F(BaseNodeFrame, LoadingMarksTheFrameDirtySoThatTheCurrentHitsPlaceTheNode)
+{
+    OrlXMLInterface cXml;
+    m_cNode.m_bFrameDirty.store(false);
+    m_cGenerator.m_bGeneratorChanged.store(false);
+    m_cNode.Load(&cXml);
+    EXPECT_TRUE(m_cNode.m_bFrameDirty.load());
+    EXPECT_TRUE(m_cGenerator.m_bGeneratorChanged.load());
 }
