@@ -803,7 +803,7 @@ public:
     void AddPropertiesIfNecessary();
     // Makes every per-node property show the node's current edit (or the generated state).
     void SetPropertyDefaults(const std::vector<SPropertyRec>& vRecs);
-    // A curve property of the node, added to its list; null (and nothing kept) when adding fails.
+    // An unsaved curve property of the node, added to its list; null (and nothing kept) when adding fails.
     CSplineProperty* CreateSplineProperty(const std::string& strName);
     // Creates the properties when missing; null for a value outside the fifteen common offsets.
     OrlProperty* GetCommonProperty(ECommonOffsets eWhich);
