@@ -409,7 +409,7 @@ void CNode::PropagateHierachyValid(bool bParentValid, bool bInParallel)
     bool bValid = false;
     if (!m_bPruned.load() && !m_bDeleted.load())
     {
-        bValid = m_bValidPosition.load() && bParentValid && !IsHidden() && !m_bNotGrown.load();
+        bValid = m_bValidPosition.load() && bParentValid && IsVisible(true) && !m_bNotGrown.load();
     }
     if (m_bHierarchyValid.exchange(bValid) != bValid && m_pGenerator != nullptr)
     {
