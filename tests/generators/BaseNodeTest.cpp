@@ -639,3 +639,27 @@ TEST_F(BaseNodeFrame, LoadingMarksTheFrameDirtySoThatTheCurrentHitsPlaceTheNode)
     EXPECT_TRUE(m_cNode.m_bFrameDirty.load());
     EXPECT_TRUE(m_cGenerator.m_bGeneratorChanged.load());
 }
+
+TEST_F(BaseNodeFrame, AChildOnAHitNodeTakesItsStartFromTheBaseNode)
+{
+    CHitNode cHitNode;
+    SRayHitLocation sHit = SurfaceHit();
+    sHit.m_pHitNode = &cHitNode;
+    PlaceAt(sHit);
+    m_cNode.ComputeFrame();
+    ASSERT_TRUE(m_cNode.HasValidPosition());
+
+    dvtest::CTestNode cChildTemplate;
+    CGenerator cChildGenerator(&m_cModel, &cChildTemplate);
+    dvtest::CTestNode cChild;
+    cChild.SetGenerator(&cChildGenerator);
+    m_cNode.AddChild(&cChild, true);
+    cChild.m_fAbsoluteStartPercent = 0.9f;
+
+    EXPECT_TRUE(cChild.FetchStartData(nullptr, nullptr));
+    EXPECT_VEC3_NEAR(cChild.m_vecStartPosition, OrlVec3(1, 2, 3), c_fTolerance);
+    EXPECT_MAT3_NEAR(cChild.m_matStartOrientation, m_cNode.m_matStartOrientation, c_fTolerance);
+    EXPECT_EQ(cChild.m_fAbsoluteStartPercent, m_cNode.m_fAbsoluteStartPercent);
+    EXPECT_EQ(cChild.m_fRelativeStartPercent, m_cNode.m_fAbsoluteStartPercent);
+    m_cNode.RemoveChild(&cChild, true);
+}
