@@ -87,6 +87,16 @@ protected:
 
     void PlaceAt(const SRayHitLocation& sHit) { m_cNode.m_nRayPlacementIndex = AddHit(sHit); }
 
+    // Places the node at the surface hit on m_cHitNode and computes its frame; whether it is valid.
+    bool PlaceOnHitNode()
+    {
+        SRayHitLocation sHit = SurfaceHit();
+        sHit.m_pHitNode = &m_cHitNode;
+        PlaceAt(sHit);
+        m_cNode.ComputeFrame();
+        return m_cNode.HasValidPosition();
+    }
+
     // The node's own choice for a record, as the property bar stores it: position k of the names
     // behind "Generated".
     void EditRecord(CBaseNode::ERecords eRecord, int nChoice)
@@ -101,6 +111,7 @@ protected:
     CBaseNode m_cTemplate;
     CGenerator m_cGenerator;
     CBaseNode m_cNode;
+    CHitNode m_cHitNode;
 };
 } // namespace
 
@@ -584,14 +595,9 @@ TEST_F(BaseNodeFrame, NoRecordOrNoHitLeavesThePositionInvalid)
 
 TEST_F(BaseNodeFrame, AValidNodeAnswersForItsHitNode)
 {
-    CHitNode cHitNode;
-    SRayHitLocation sHit = SurfaceHit();
-    sHit.m_pHitNode = &cHitNode;
-    PlaceAt(sHit);
-    m_cNode.ComputeFrame();
-    ASSERT_TRUE(m_cNode.HasValidPosition());
-    EXPECT_EQ(m_cNode.GetRayParent(), &cHitNode);
-    EXPECT_EQ(m_cNode.GetWeldParent(), &cHitNode.m_cWeldParent);
+    ASSERT_TRUE(PlaceOnHitNode());
+    EXPECT_EQ(m_cNode.GetRayParent(), &m_cHitNode);
+    EXPECT_EQ(m_cNode.GetWeldParent(), &m_cHitNode.m_cWeldParent);
     EXPECT_EQ(m_cNode.GetSize(), 2.5f);
 }
 
@@ -642,12 +648,7 @@ TEST_F(BaseNodeFrame, LoadingMarksTheFrameDirtySoThatTheCurrentHitsPlaceTheNode)
 
 TEST_F(BaseNodeFrame, AChildOnAHitNodeTakesItsStartFromTheBaseNode)
 {
-    CHitNode cHitNode;
-    SRayHitLocation sHit = SurfaceHit();
-    sHit.m_pHitNode = &cHitNode;
-    PlaceAt(sHit);
-    m_cNode.ComputeFrame();
-    ASSERT_TRUE(m_cNode.HasValidPosition());
+    ASSERT_TRUE(PlaceOnHitNode());
 
     dvtest::CTestNode cChildTemplate;
     CGenerator cChildGenerator(&m_cModel, &cChildTemplate);
