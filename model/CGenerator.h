@@ -18,6 +18,7 @@
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlVector.h"
+#include "scene/SRayHitLocation.h"
 
 #include <atomic>
 #include <map>
@@ -27,15 +28,6 @@
 
 class CNode;
 class CTreeModel;
-
-// Node start data: one hit of a projector's ray that places a node of the generator.
-struct SRayHitLocation
-{
-    OrlVec3 m_vecHitPoint{0.0f, 0.0f, 0.0f};
-    // The node that the ray hit (not owned); null when none.
-    CNode* m_pHitNode = nullptr;
-    bool m_bHit = false;
-};
 
 class CGenerator : public OrlDisplayObject, public CDravolithBaseObject
 {

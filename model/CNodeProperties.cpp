@@ -101,6 +101,10 @@ void CNode::AddPropertiesFromRecs(std::vector<SPropertyRec>& vRecs)
     {
         sCommon.m_pAllowForces->SetDisplayName("Forces:Forces:Allow");
     }
+    for (SForceOffsetProperty& sLink : m_vForceOffsetProperties)
+    {
+        CreateForceProperty(&sLink);
+    }
 
     const std::vector<int>& vOrder = GetPropertyOrder();
     if (!IsOrderUsable(vOrder, vRecs))
@@ -202,6 +206,8 @@ void CNode::SetPropertyDefaults(const std::vector<SPropertyRec>& vRecs)
 CSplineProperty* CNode::CreateSplineProperty(const std::string& strName)
 {
     CSplineProperty* pProperty = new CSplineProperty(strName, this);
+    // Documents keep the node's edits, never its properties.
+    pProperty->SetSaved(false);
     if (!AddProperty(pProperty))
     {
         DeleteProperty(pProperty);

@@ -13,6 +13,7 @@
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlSysApp.h"
 #include "geometry/CSkin.h"
+#include "scene/CForceObject.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -26,6 +27,32 @@ OrlSysApp* SysApp()
 
 // m_nComputeMarker until the node's frame is first computed.
 constexpr int c_nNeverComputed = 5000000;
+// Model messages of a Geometry force whose mesh is not computed before the node.
+constexpr int c_nForceNotReady = 101;
+constexpr int c_nForceUsesDescendant = 102;
+
+// The first force acting on the node that must be computed in a later pass: reports it and answers
+// true, so that the node waits.
+bool ReportForceThatIsNotReady(CNode& cNode)
+{
+    for (const CNode::SForceOffsetProperty& sLink : cNode.m_vForceOffsetProperties)
+    {
+        if (!sLink.IsEnabled(&cNode, false) || !sLink.m_pForce->MaShouldWarnAboutPasses(cNode.m_pGenerator))
+        {
+            continue;
+        }
+        std::vector<CGenerator*> vSources;
+        sLink.m_pForce->MaGetGenerators(vSources);
+        const bool bDescendant =
+            cNode.m_pGenerator != nullptr &&
+            std::any_of(vSources.begin(), vSources.end(),
+                        [&](const CGenerator* pSource) { return cNode.m_pGenerator->IsAncestorOf(pSource); });
+        cNode.ReportNewMessage(
+            static_cast<EMessage>(bDescendant ? c_nForceUsesDescendant : c_nForceNotReady));
+        return true;
+    }
+    return false;
+}
 
 OrlVec3 SpatialOffset(const CNode& cNode)
 {
@@ -200,6 +227,10 @@ bool CNode::FetchStartData(SWeldHints* pHints, OrlMatrix3* pExtraRotation)
         m_nAnchorIndex = -1;
     }
     pParent->AdjustStartValues(m_fAbsoluteStartPercent, m_fRelativeStartPercent, m_fAngleStartPercent);
+    if (ReportForceThatIsNotReady(*this))
+    {
+        return false;
+    }
 
     if (m_bParentGeneration.load())
     {
@@ -298,23 +329,32 @@ bool CNode::ComputeStartFrame(CNode& cParent, float fAngle, SWeldHints* pHints, 
 bool CNode::AlignStartToForces(CNode& cParent, SWeldHints* pHints)
 {
     const int nStyle = GetAlignStyle();
-    if (nStyle != 2)
+    if (nStyle != 1 && nStyle != 2)
     {
         return true;
     }
-    if (!(GetForceAlignValue() > 0.0f))
+    const float fAmount = GetForceAlignValue();
+    if (!(fAmount > 0.0f))
     {
         return true;
     }
-    // The second anchor, at angle 0, gives the reference frame of the alignment.
+    if (nStyle == 1)
+    {
+        return AlignToForces(false, fAmount, &cParent, m_matStartOrientation, m_matStartOrientation);
+    }
+    // The second anchor, at angle 0, gives the frame that is aligned; the start orientation follows it.
     OrlVec3 vecPosition(0.0f, 0.0f, 0.0f);
     OrlMatrix3 matReference;
     OrlMatrix3 matAttachment;
     float fStartDistance = 0.0f;
     float fRadiusLimit = 0.0f;
-    return cParent.ComputeAnchorPoint(m_fAdjustedStartPercent, 0.0f, m_nAnchorIndex, vecPosition,
-                                      matReference, matAttachment, fStartDistance, fRadiusLimit, pHints,
-                                      m_uiSeedId, m_pGenerator, true);
+    if (!cParent.ComputeAnchorPoint(m_fAdjustedStartPercent, 0.0f, m_nAnchorIndex, vecPosition, matReference,
+                                    matAttachment, fStartDistance, fRadiusLimit, pHints, m_uiSeedId,
+                                    m_pGenerator, true))
+    {
+        return false;
+    }
+    return AlignToForces(true, fAmount, &cParent, m_matStartOrientation, matReference);
 }
 
 bool CNode::ApplyPositionAndRotationOffsets(OrlVec3& vecPosition, OrlMatrix3& matOrientation)
@@ -369,7 +409,7 @@ void CNode::PropagateHierachyValid(bool bParentValid, bool bInParallel)
     bool bValid = false;
     if (!m_bPruned.load() && !m_bDeleted.load())
     {
-        bValid = m_bValidPosition.load() && bParentValid && !IsHidden() && !m_bNotGrown.load();
+        bValid = m_bValidPosition.load() && bParentValid && IsVisible(true) && !m_bNotGrown.load();
     }
     if (m_bHierarchyValid.exchange(bValid) != bValid && m_pGenerator != nullptr)
     {

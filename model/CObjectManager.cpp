@@ -5,10 +5,41 @@
 
 #include "framework/OrlSysApp.h"
 
+#include <map>
+#include <mutex>
 #include <vector>
 
 namespace
 {
+// The registered node kinds, by class identifier and by type name.
+struct SNodeKinds
+{
+    std::mutex m_cMutex;
+    std::map<ORL_GUID, CObjectManager::NodeCreator> m_mapById;
+    std::map<std::string, CObjectManager::NodeCreator> m_mapByType;
+};
+
+SNodeKinds& NodeKinds()
+{
+    static SNodeKinds s_sKinds;
+    return s_sKinds;
+}
+
+template <class Key>
+std::unique_ptr<CNode> CreateFrom(const std::map<Key, CObjectManager::NodeCreator>& mapKinds, const Key& cKey)
+{
+    CObjectManager::NodeCreator pCreate = nullptr;
+    {
+        std::lock_guard<std::mutex> cLock(NodeKinds().m_cMutex);
+        const auto it = mapKinds.find(cKey);
+        if (it != mapKinds.end())
+        {
+            pCreate = it->second;
+        }
+    }
+    return pCreate != nullptr ? pCreate() : nullptr;
+}
+
 // The descendant nodes of pNode, each after its own descendants.
 void CollectDescendantsDeepestFirst(const CNode& cNode, std::vector<CNode*>& vNodes)
 {
@@ -52,4 +83,29 @@ void CObjectManager::DeleteNode(CNode* pNode, bool bRemoveFromGenerator, bool /*
         OrlSysApp::m_pOrlSysApp->RedrawPropertyBars(true, false);
     }
     delete pNode;
+}
+
+// --- Node kinds: registration table ----------------------------------------------------------------------
+
+void CObjectManager::RegisterNodeKind(const ORL_GUID& cClassId, const std::string& strType,
+                                      NodeCreator pCreate)
+{
+    if (pCreate == nullptr)
+    {
+        return;
+    }
+    SNodeKinds& sKinds = NodeKinds();
+    std::lock_guard<std::mutex> cLock(sKinds.m_cMutex);
+    sKinds.m_mapById[cClassId] = pCreate;
+    sKinds.m_mapByType[strType] = pCreate;
+}
+
+std::unique_ptr<CNode> CObjectManager::CreateNode(const ORL_GUID& cClassId)
+{
+    return CreateFrom(NodeKinds().m_mapById, cClassId);
+}
+
+std::unique_ptr<CNode> CObjectManager::CreateNode(const std::string& strType)
+{
+    return CreateFrom(NodeKinds().m_mapByType, strType);
 }

@@ -1,13 +1,12 @@
 #include "framework/OrlBezierSpline.h"
 
 #include "tests/support/GlContext.h"
-
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
+#include "tests/support/GlFramebuffer.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace
@@ -22,43 +21,16 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_cGl.IsValid()) << m_cGl.Error();
-        m_pF = m_cGl.Context()->functions();
-        m_pF->glGenFramebuffers(1, &m_uiFbo);
-        m_pF->glBindFramebuffer(GL_FRAMEBUFFER, m_uiFbo);
-        m_pF->glGenTextures(1, &m_uiColour);
-        m_pF->glBindTexture(GL_TEXTURE_2D, m_uiColour);
-        m_pF->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, c_nSize, c_nSize, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                           nullptr);
-        m_pF->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_uiColour, 0);
-        ASSERT_EQ(m_pF->glCheckFramebufferStatus(GL_FRAMEBUFFER),
-                  static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-    }
-
-    void TearDown() override
-    {
-        if (!m_pF)
-            return;
-        m_pF->glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        m_pF->glDeleteFramebuffers(1, &m_uiFbo);
-        m_pF->glDeleteTextures(1, &m_uiColour);
+        m_pFramebuffer = std::make_unique<dvtest::GlFramebuffer>(c_nSize);
+        ASSERT_TRUE(m_pFramebuffer->IsComplete());
     }
 
     std::vector<int> DrawAndFindRows(OrlBezierSpline& cCurve)
     {
-        glViewport(0, 0, c_nSize, c_nSize);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0, c_nSize, 0, c_nSize, -1, 1);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
+        m_pFramebuffer->Begin();
         glColor4f(1, 1, 1, 1);
         cCurve.Draw(10, 90, 10, 90);
-        glFinish();
-
-        std::vector<unsigned char> vPixels(c_nSize * c_nSize * 4);
-        glReadPixels(0, 0, c_nSize, c_nSize, GL_RGBA, GL_UNSIGNED_BYTE, vPixels.data());
+        const std::vector<unsigned char> vPixels = m_pFramebuffer->ReadPixels();
         std::vector<int> vRows(c_nSize, -1);
         for (int x = 0; x < c_nSize; ++x)
             for (int y = 0; y < c_nSize && vRows[x] < 0; ++y)
@@ -68,9 +40,7 @@ protected:
     }
 
     dvtest::GlContext m_cGl;
-    QOpenGLFunctions* m_pF = nullptr;
-    GLuint m_uiFbo = 0;
-    GLuint m_uiColour = 0;
+    std::unique_ptr<dvtest::GlFramebuffer> m_pFramebuffer;
 };
 } // namespace
 

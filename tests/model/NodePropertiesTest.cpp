@@ -11,6 +11,7 @@
 #include "assets/CAssets.h"
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlProperty.h"
+#include "scene/CForceObject.h"
 #include "tests/model/NodeFixtures.h"
 #include "tests/support/TestSysApp.h"
 
@@ -74,18 +75,22 @@ const std::vector<std::string> c_vCommonNames = {"Common:Clear node edits",
                                                  "Common:Anchor:Angle",
                                                  "Forces:Allow forces"};
 
-TEST_F(NodePropertiesTest, PropertiesAppearCommonFirstThenRecordsInPropertyOrder)
+TEST_F(NodePropertiesTest, PropertiesAppearCommonFirstThenForcesThenRecordsInPropertyOrder)
 {
+    CForceObject cForce;
+    cForce.SetName("Wind");
+    m_cNode.AddForceProperty(&cForce, true);
     m_cNode.AddPropertiesFromRecs(m_cNode.m_vPropertyRecs);
 
     std::vector<std::string> vExpected = c_vCommonNames;
-    vExpected.insert(vExpected.end(), {"Bool", "Real", "Int"});
+    vExpected.insert(vExpected.end(), {"Forces:Wind", "Bool", "Real", "Int"});
     EXPECT_EQ(PropertyNames(m_cNode), vExpected);
     EXPECT_TRUE(m_cNode.m_bPropertiesAdded.load());
+    EXPECT_NE(m_cNode.m_vForceOffsetProperties[0].m_pProperty, nullptr);
     // Each record knows where its property sits.
-    EXPECT_EQ(m_cNode.m_vPropertyRecs[2].m_nPropertyIndex, 17);
-    EXPECT_EQ(m_cNode.m_vPropertyRecs[0].m_nPropertyIndex, 18);
-    EXPECT_EQ(m_cNode.m_vPropertyRecs[1].m_nPropertyIndex, 19);
+    EXPECT_EQ(m_cNode.m_vPropertyRecs[2].m_nPropertyIndex, 18);
+    EXPECT_EQ(m_cNode.m_vPropertyRecs[0].m_nPropertyIndex, 19);
+    EXPECT_EQ(m_cNode.m_vPropertyRecs[1].m_nPropertyIndex, 20);
     EXPECT_EQ(m_cNode.GetNodeEditProperty(1)->GetName(), "Int");
     EXPECT_EQ(m_cNode.GetProperty("Forces:Allow forces")->GetDisplayName(), "Forces:Forces:Allow");
     for (unsigned int i = 0; i < m_cNode.GetNumProperties(); ++i)

@@ -535,7 +535,11 @@ TEST_F(NodeStartDataTest, PrepassFindsAKnockOutCandidateBelowADirtyNodeAndFinish
     m_cParent.Preprocess(false, bFound);
     EXPECT_FALSE(bFound);
 
-    m_pChild->m_bValidPosition = true;
+    for (CNode* pNode : {static_cast<CNode*>(&m_cParent), static_cast<CNode*>(m_pChild)})
+    {
+        pNode->m_bValidPosition = true;
+        pNode->m_bHasSkin = true;
+    }
     m_pChild->m_bSkinDirty = true;
     m_cParent.Preprocess(false, bFound);
     EXPECT_TRUE(bFound);
