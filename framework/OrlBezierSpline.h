@@ -177,6 +177,13 @@ public:
     // 0 when it exceeds fY at 0, fY itself when it never does.
     float FindCrossing(float fY, OrlBezierSpline* pOther = nullptr);
 
+    // Drawing (user-interface thread, inside a current OpenGL context).
+
+    // Draws the lookup table as a line strip in the rectangle, x from fLeft to fRight and y mapped from
+    // [min(minimum value, 0), max(maximum value, 1)] to [fBottom, fTop], with the current colour and
+    // matrices. Builds a full table first when the curve has none.
+    void Draw(float fLeft, float fRight, float fBottom, float fTop);
+
     // State, for editors, documents and tests.
 
     const std::vector<SControlPoint>& GetControlPoints() const { return m_vControlPoints; }

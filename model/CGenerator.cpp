@@ -45,6 +45,8 @@ void CGenerator::MarkAsDirty()
     }
 }
 
+void CGenerator::ComputeNodeValues(CNode* /*pNode*/, bool /*bFirst*/, bool /*bSecond*/) {}
+
 bool CGenerator::IsAncestorOf(const CGenerator* pGenerator) const
 {
     for (const CGenerator* pAncestor = pGenerator != nullptr ? pGenerator->m_pParentGenerator : nullptr;

@@ -68,6 +68,15 @@ public:
     void RemoveNode(CNode* pNode);
     const std::vector<CNode*>& GetNodes() const { return m_vNodes; }
 
+    // --- Click places and node values ---
+    // The identifier of the click placement that the user made last; 1 until one is made.
+    void RememberLastClickPlaceID(int nId) { m_nLastClickPlaceID = nId; }
+    int GetLastClickPlaceID() const { return m_nLastClickPlaceID; }
+    // Recomputes the generated values of one of the generator's nodes (a node shown again asks for
+    // it). This share of the generator computes nothing.
+    virtual void ComputeNodeValues(CNode* pNode, bool bFirst, bool bSecond);
+    // --- end of click places and node values ---
+
     // Both bases ask this question with the same default (true); one answer serves both.
     bool IsPropertyVisible(OrlProperty* pProperty) const override;
     // The generator's own reporter, into which its nodes report.
@@ -92,4 +101,5 @@ private:
     std::vector<CGenerator*> m_vChildGenerators;
     std::vector<CNode*> m_vNodes;
     CMessageReporter m_cReporter;
+    int m_nLastClickPlaceID = 1;
 };

@@ -1944,11 +1944,6 @@ void CNode::DestroyChildren()
 // free-hand data, selection and persistence. Until then they keep the framework's behaviour or answer
 // neutrally and change nothing.
 
-void CNode::Select(bool bSelect)
-{
-    OrlDisplayObject::Select(bSelect);
-}
-
 void CNode::Save(OrlXMLInterface* pXml)
 {
     OrlDisplayObject::Save(pXml);
@@ -1959,37 +1954,6 @@ void CNode::Load(OrlXMLInterface* pXml)
     OrlDisplayObject::Load(pXml);
 }
 
-void CNode::ButtonPressed(OrlProperty* pProperty)
-{
-    OrlDisplayObject::ButtonPressed(pProperty);
-}
-
-bool CNode::IsPropertyButton(OrlProperty* pProperty) const
-{
-    return OrlDisplayObject::IsPropertyButton(pProperty);
-}
-
-void CNode::Hide(bool bHide)
-{
-    OrlDisplayObject::Hide(bHide);
-    HiddenStateChanged();
-}
-
-void CNode::ToggleHidden()
-{
-    OrlDisplayObject::ToggleHidden();
-    HiddenStateChanged();
-}
-
-void CNode::HiddenStateChanged()
-{
-    MarkFrameAsDirty();
-    if (m_pGenerator != nullptr)
-    {
-        m_pGenerator->m_bRebuildVertexBuffers.store(true);
-    }
-}
-
 bool CNode::IsElligibleForHints() const
 {
     return false;
@@ -1998,6 +1962,7 @@ bool CNode::IsElligibleForHints() const
 void CNode::FillTreeBuffers(int /*nBuffer*/, int /*nLod*/, int /*nSlot*/, int /*nSlotCount*/, bool /*bForce*/)
 {
 }
+
 void CNode::CopyGeneratorMaterials(CGenerator* /*pSource*/, CGenerator* /*pTarget*/) {}
 
 CNode* CNode::GetDeformParent()
@@ -2005,88 +1970,10 @@ CNode* CNode::GetDeformParent()
     return nullptr;
 }
 
-void CNode::GlobalScale(float /*fFactor*/, const std::string& /*strUndoLabel*/) {}
-
 bool CNode::GetClosestPoint(const OrlVec3& /*vecPoint*/, OrlVec3& /*vecClosest*/, float& /*fDistance*/,
                             unsigned int& /*uiTriangle*/)
 {
     return false;
-}
-
-bool CNode::AnyActiveForceUsesMesh(int /*nMeshId*/)
-{
-    return false;
-}
-
-void CNode::ResetOffsets() {}
-void CNode::ClearFreehand() {}
-
-bool CNode::IsValid(bool /*bCheckAncestors*/)
-{
-    return m_bValidPosition.load();
-}
-
-bool CNode::HasValidAncestors()
-{
-    return true;
-}
-
-void CNode::MaterialAssetsChanged(const std::vector<SAssetInfo>& /*vAssets*/, bool /*bRecurse*/) {}
-void CNode::RoughnessAssetsChanged(const std::vector<SAssetInfo>& /*vAssets*/, bool /*bRecurse*/) {}
-void CNode::MeshAssetsChanged(const std::vector<SAssetInfo>& /*vAssets*/, bool /*bRecurse*/) {}
-
-bool CNode::GetNearestHandDrawnOriginationPercents(const OrlVec3& /*vecPoint*/, float& /*fPercent*/,
-                                                   float& /*fAnglePercent*/, int& /*nRequirements*/,
-                                                   const OrlVec3& /*vecFirstAxis*/,
-                                                   const OrlVec3& /*vecSecondAxis*/,
-                                                   const OrlVec3& /*vecThirdAxis*/)
-{
-    return false;
-}
-
-void CNode::SetHandDrawn(bool /*bOn*/, const OrlVec3& /*vecStart*/, const OrlMatrix3& /*matFrame*/,
-                         float /*fCurveFit*/, bool /*bFlag*/)
-{
-}
-
-void CNode::SetHandDrawnWrapAroundPoint(const OrlVec3& /*vecPoint*/, float /*fValue*/,
-                                        const OrlVec3& /*vecVector*/)
-{
-}
-
-void CNode::StubHandDrawn() {}
-void CNode::ResetHandDrawn() {}
-void CNode::SetHandDrawnData(const std::vector<OrlVec3>& /*vPoints*/, float /*fCurveFit*/,
-                             int /*nPointStyle*/)
-{
-}
-void CNode::GetHandDrawnPoints(std::vector<OrlVec3>& /*vPoints*/) {}
-void CNode::GetHandDrawnPointsInCurrentSpace(std::vector<OrlVec3>& /*vPoints*/) {}
-void CNode::ResampleHandDrawn() {}
-void CNode::RecordControlPointOffset(int /*nIndex*/, const OrlVec3& /*vecOffset*/) {}
-void CNode::RecordControlPointStyle(int /*nIndex*/, int /*nStyle*/) {}
-
-bool CNode::ForceNewPointsWhenResampled()
-{
-    return false;
-}
-
-bool CNode::CeaseBeingHandDrawn()
-{
-    return false;
-}
-
-void CNode::ClearBends() {}
-void CNode::SetBendIndex(int /*nIndex*/) {}
-
-int CNode::GetBendIndex()
-{
-    return m_pFreeHandData != nullptr ? m_pFreeHandData->m_nCurrentBendIndex : 0;
-}
-
-int CNode::GetNumBends()
-{
-    return m_pFreeHandData != nullptr ? static_cast<int>(m_pFreeHandData->m_vBends.size()) : 0;
 }
 
 // --- Records ---------------------------------------------------------------------------------------------

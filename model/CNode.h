@@ -796,6 +796,63 @@ public:
     float GetCommonOffsetValue(ECommonOffsets eOffset) const;
     bool IsHandDrawn() const { return m_pHandDrawn != nullptr; }
 
+    // --- Click places, anchor points and visibility -------------------------------------------------------
+    // Where ComputeAnchor puts a kind's anchor: on an ancestor a fraction of the way up towards the
+    // trunk level (global, deep, intermediate, local), above the trunk's base (height), or far out
+    // along minus one of the node's attachment axes (surface X, Y, Z).
+    enum EAnchorType
+    {
+        ANCHOR_GLOBAL = 0,
+        ANCHOR_DEEP = 1,
+        ANCHOR_INTERMEDIATE = 2,
+        ANCHOR_LOCAL = 3,
+        ANCHOR_NONE = 4,
+        ANCHOR_HEIGHT = 5,
+        ANCHOR_SURFACE_X = 6,
+        ANCHOR_SURFACE_Y = 7,
+        ANCHOR_SURFACE_Z = 8
+    };
+
+    // The most click places a node keeps; AddClickPlace refuses more and documents claiming more are
+    // refused, so that every saved list loads again.
+    static constexpr int c_nMaxClickPlaces = 100000;
+
+    // Append a click place in the percent form or the surface-spot form, creating the free-hand data
+    // when needed; then tell the generator the identifier, mark the frame dirty and ask for a redraw.
+    // Nothing is added, with a warning, at c_nMaxClickPlaces or for values that cannot place a child
+    // (not finite, or a triangle beyond the range of an anchor index). GUI thread.
+    void AddClickPlace(float fPercent, float fAnglePercent, int nId);
+    void AddClickPlace(unsigned int uiTriangle, float fBarycentric1, float fBarycentric2, int nId);
+    // Empties the click places, marks the frame dirty and asks for a redraw; nothing (no redraw) when
+    // there are none.
+    void ClearClickPlaces();
+    // Appends one location of pGenerator per click place whose identifier is nId (every one for -1),
+    // in list order; the relative percent is taken within fFirst..fLast (left 0 when they are equal).
+    // Reads only this node's click places, so generators may call it from worker threads.
+    void AppendClickPlaces(std::vector<SLocation>& vLocations, CGenerator* pGenerator, float fFirst,
+                           float fLast, int nId) const;
+    // The "Clicks" element under the cursor: "NumClicks" and "Spots" (28-byte records). Save writes
+    // nothing without click places; Load reads 28-byte and older 12-byte blocks, replaces the list and
+    // refuses (with a warning naming the node, leaving no click places) a count out of range or a block
+    // whose decoded length does not match it; single records that cannot place a child are dropped
+    // with a warning. Nothing is read when the element is missing. The cursor is left where it was.
+    void SaveClickPlaces(OrlXMLInterface* pXml) const;
+    void LoadClickPlaces(OrlXMLInterface* pXml);
+
+    // The anchor point of the given type for the node's lighting, puffiness, guides and drawing (fPercent
+    // a percent of the caller's, fScale how far the anchor moves towards it, bDeep the deeper climb for
+    // "Deep", bFromSelf to climb from this node rather than its parent). False, leaving vecOut
+    // untouched, for ANCHOR_NONE and for a climb past the root; true otherwise.
+    bool ComputeAnchor(EAnchorType eType, OrlVec3& vecOut, float fPercent, float fScale, bool bDeep,
+                       bool bFromSelf);
+    // Whether the tree window shows a scene anchor for the node: always for kinds that say so,
+    // otherwise when the node's parent is the start node or a stitch node.
+    bool SupportsSceneAnchors();
+    // Whether the node is shown: valid to render, neither culled, pruned, deleted, not grown nor
+    // hidden, its generator not hidden (unless ignored), and no ancestor ruling it out (an ungrown
+    // extension is passed over). The ancestors' generators are not consulted.
+    bool IsVisible(bool bIgnoreGeneratorHidden) const;
+
     // --- Data --------------------------------------------------------------------------------------------
     OrlMatrix3 m_matStartOrientation{true};
     OrlMatrix3 m_matAttachmentFrame{true};

@@ -79,9 +79,27 @@ struct CNode::SHandDrawnData
     bool m_bSpineComputed = false;
 };
 
-// A node's free-hand edits: bends and paint layers.
+// A node's free-hand edits: bends, paint layers and click places.
 struct CNode::SFreeHandData
 {
+    // --- Click places ---
+    // One spot at which generators place children: either a position along and around the node (the
+    // percent form, whose surface fields hold 0, 0.3 and 0.3) or a triangle of the node's mesh with two
+    // barycentric coordinates (the surface-spot form, whose percents are 0). Stored in documents as
+    // 28-byte little-endian records in this field order, the last three bytes padding.
+    struct SClick
+    {
+        float m_fPercent = 0.0f;
+        float m_fAnglePercent = 0.0f;
+        // The click placement that the spot belongs to; identifiers start at 1.
+        int m_nClickPlaceID = 0;
+        unsigned int m_uiTriangle = 0;
+        float m_fBarycentric1 = 0.0f;
+        float m_fBarycentric2 = 0.0f;
+        bool m_bSurfaceSpot = false;
+    };
+    // --- end of click places ---
+
     struct SBend
     {
         float m_fPivot = 0.0f;
@@ -120,4 +138,6 @@ struct CNode::SFreeHandData
     SPaint m_sPaintRed;
     SPaint m_sPaintGreen;
     SPaint m_sPaintBlue;
+    // Click places in the order they were added.
+    std::vector<SClick> m_vClicks;
 };
