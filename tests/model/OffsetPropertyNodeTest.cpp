@@ -441,22 +441,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, ShowValueTest, testing::ValuesIn(c_aShowCases), 
 
 TEST_F(OffsetPropertyNodeTest, ResetClearsMaterialAndGeometryCellsButKeepsTheMeshCell)
 {
-    const SPropertyRec geometryRec = MaterialGroup(true, false);
-    auto* geometryGroup = static_cast<OrlMultiProperty*>(m_cOffset.CreateProperty(&m_cNode, geometryRec));
-    geometryGroup->GetProperty(0, 0)->SetAsInt(3);
-    geometryGroup->GetProperty(0, 1)->SetAsInt(4);
-    m_cOffset.Reset(geometryRec, geometryGroup);
-    EXPECT_EQ(geometryGroup->GetProperty(0, 0)->GetAsInt(), 0);
-    EXPECT_EQ(geometryGroup->GetProperty(0, 1)->GetAsInt(), 0);
-
-    const SPropertyRec meshRec = MaterialGroup(false, true);
-    COffsetProperty meshOffset;
-    auto* meshGroup = static_cast<OrlMultiProperty*>(meshOffset.CreateProperty(&m_cNode, meshRec));
-    meshGroup->GetProperty(0, 0)->SetAsInt(3);
-    meshGroup->GetProperty(0, 1)->SetAsInt(4);
-    meshOffset.Reset(meshRec, meshGroup);
-    EXPECT_EQ(meshGroup->GetProperty(0, 0)->GetAsInt(), 0);
-    EXPECT_EQ(meshGroup->GetProperty(0, 1)->GetAsInt(), 4);
+    struct
+    {
+        SPropertyRec m_cRec;
+        int m_anExpected[2];
+    } cases[] = {
+        {MaterialGroup(true, false), {0, 0}}, // Geometry, Material
+        {MaterialGroup(false, true), {0, 4}}, // Material, Mesh
+    };
+    for (const auto& c : cases)
+    {
+        COffsetProperty offset;
+        auto* group = static_cast<OrlMultiProperty*>(offset.CreateProperty(&m_cNode, c.m_cRec));
+        ASSERT_NE(group, nullptr);
+        group->GetProperty(0, 0)->SetAsInt(3);
+        group->GetProperty(0, 1)->SetAsInt(4);
+        offset.Reset(c.m_cRec, group);
+        EXPECT_EQ(group->GetProperty(0, 0)->GetAsInt(), c.m_anExpected[0]);
+        EXPECT_EQ(group->GetProperty(0, 1)->GetAsInt(), c.m_anExpected[1]);
+    }
 }
 
 TEST_F(OffsetPropertyNodeTest, ResetGivesACurvePropertyValueZeroAndTheMinCurve)
