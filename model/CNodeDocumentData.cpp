@@ -41,3 +41,35 @@ EDataRead ReadNodeData(const OrlXMLInterface* pXml, const std::string& strName, 
     std::copy(vScratch.begin(), vScratch.end(), static_cast<char*>(pBuffer));
     return EDataRead::OK;
 }
+
+void WriteNodeVector(OrlXMLInterface* pXml, const std::string& strName, const OrlVec3& vec)
+{
+    const float af[3] = {vec.x, vec.y, vec.z};
+    WriteNodeData(pXml, strName, af, sizeof(af));
+}
+
+void WriteNodeMatrix(OrlXMLInterface* pXml, const std::string& strName, const OrlMatrix3& mat)
+{
+    WriteNodeData(pXml, strName, mat.Data(), 9 * sizeof(float));
+}
+
+EDataRead ReadNodeVector(const OrlXMLInterface* pXml, const std::string& strName, OrlVec3& vec)
+{
+    float af[3];
+    const EDataRead eRead = ReadNodeData(pXml, strName, af, sizeof(af));
+    if (eRead == EDataRead::OK)
+        vec = OrlVec3(af[0], af[1], af[2]);
+    return eRead;
+}
+
+EDataRead ReadNodeMatrix(const OrlXMLInterface* pXml, const std::string& strName, OrlMatrix3& mat)
+{
+    float af[9];
+    const EDataRead eRead = ReadNodeData(pXml, strName, af, sizeof(af));
+    if (eRead == EDataRead::OK)
+    {
+        for (int i = 0; i < 9; ++i)
+            mat[i] = af[i];
+    }
+    return eRead;
+}

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <type_traits>
 
 namespace
 {
@@ -304,19 +305,15 @@ void CNode::SaveFreeHandBendsAndPaint(OrlXMLInterface* pXml) const
             pXml->AddAndMoveToChildNode("Bend");
             pXml->WriteFloat("m_fPivot", sBend.m_fPivot);
             pXml->WriteFloat("m_fGrab", sBend.m_fGrab);
-            WriteNodeData(pXml, "m_matStartWhenApplied", sBend.m_matStartWhenApplied.Data(),
-                          9 * sizeof(float));
-            WriteNodeData(pXml, "m_matInverseWhenApplied", sBend.m_matInverseWhenApplied.Data(),
-                          9 * sizeof(float));
-            WriteNodeData(pXml, "m_vecStartPos", &sBend.m_vecStartPos, sizeof(OrlVec3));
-            WriteNodeData(pXml, "m_vecGrabAtBend", &sBend.m_vecGrabAtBend, sizeof(OrlVec3));
-            WriteNodeData(pXml, "m_vecBendPos", &sBend.m_vecBendPos, sizeof(OrlVec3));
+            WriteNodeMatrix(pXml, "m_matStartWhenApplied", sBend.m_matStartWhenApplied);
+            WriteNodeMatrix(pXml, "m_matInverseWhenApplied", sBend.m_matInverseWhenApplied);
+            WriteNodeVector(pXml, "m_vecStartPos", sBend.m_vecStartPos);
+            WriteNodeVector(pXml, "m_vecGrabAtBend", sBend.m_vecGrabAtBend);
+            WriteNodeVector(pXml, "m_vecBendPos", sBend.m_vecBendPos);
             pXml->WriteFloat("m_fCurvature", sBend.m_fCurvature);
-            WriteNodeData(pXml, "m_matPivotWhenApplied", sBend.m_matPivotWhenApplied.Data(),
-                          9 * sizeof(float));
-            WriteNodeData(pXml, "m_matPivotInverseWhenApplied", sBend.m_matPivotInverseWhenApplied.Data(),
-                          9 * sizeof(float));
-            WriteNodeData(pXml, "m_vecPivotPosWhenApplied", &sBend.m_vecPivotPosWhenApplied, sizeof(OrlVec3));
+            WriteNodeMatrix(pXml, "m_matPivotWhenApplied", sBend.m_matPivotWhenApplied);
+            WriteNodeMatrix(pXml, "m_matPivotInverseWhenApplied", sBend.m_matPivotInverseWhenApplied);
+            WriteNodeVector(pXml, "m_vecPivotPosWhenApplied", sBend.m_vecPivotPosWhenApplied);
             pXml->WriteFloat("m_fTwist", sBend.m_fTwist);
             pXml->WriteBool("m_bTwist", sBend.m_bTwist);
             pXml->WriteBool("m_bShift", sBend.m_bShift);
@@ -337,22 +334,15 @@ void CNode::SaveFreeHandBendsAndPaint(OrlXMLInterface* pXml) const
 
 namespace
 {
-// Reads a matrix of a bend; a missing or damaged one keeps the record's value.
-void ReadBendMatrix(const OrlXMLInterface* pXml, const char* szName, OrlMatrix3& mat, bool& bDamaged)
+// Reads a matrix or vector of a bend; a missing or damaged one keeps the record's value.
+template <typename T>
+void ReadBendValue(const OrlXMLInterface* pXml, const char* szName, T& value, bool& bDamaged)
 {
-    float af[9];
-    const EDataRead eRead = ReadNodeData(pXml, szName, af, sizeof(af));
-    if (eRead == EDataRead::OK)
-        std::copy(af, af + 9, &mat[0]);
-    bDamaged = bDamaged || eRead != EDataRead::OK;
-}
-
-void ReadBendVector(const OrlXMLInterface* pXml, const char* szName, OrlVec3& vec, bool& bDamaged)
-{
-    float af[3];
-    const EDataRead eRead = ReadNodeData(pXml, szName, af, sizeof(af));
-    if (eRead == EDataRead::OK)
-        vec = OrlVec3(af[0], af[1], af[2]);
+    EDataRead eRead;
+    if constexpr (std::is_same_v<T, OrlMatrix3>)
+        eRead = ReadNodeMatrix(pXml, szName, value);
+    else
+        eRead = ReadNodeVector(pXml, szName, value);
     bDamaged = bDamaged || eRead != EDataRead::OK;
 }
 } // namespace
@@ -380,16 +370,16 @@ void CNode::LoadFreeHandBendsAndPaint(OrlXMLInterface* pXml)
                 SFreeHandBend sBend;
                 sBend.m_fPivot = pXml->ReadFloat("m_fPivot", sBend.m_fPivot);
                 sBend.m_fGrab = pXml->ReadFloat("m_fGrab", sBend.m_fGrab);
-                ReadBendMatrix(pXml, "m_matStartWhenApplied", sBend.m_matStartWhenApplied, bDamaged);
-                ReadBendMatrix(pXml, "m_matInverseWhenApplied", sBend.m_matInverseWhenApplied, bDamaged);
-                ReadBendVector(pXml, "m_vecStartPos", sBend.m_vecStartPos, bDamaged);
-                ReadBendVector(pXml, "m_vecGrabAtBend", sBend.m_vecGrabAtBend, bDamaged);
-                ReadBendVector(pXml, "m_vecBendPos", sBend.m_vecBendPos, bDamaged);
+                ReadBendValue(pXml, "m_matStartWhenApplied", sBend.m_matStartWhenApplied, bDamaged);
+                ReadBendValue(pXml, "m_matInverseWhenApplied", sBend.m_matInverseWhenApplied, bDamaged);
+                ReadBendValue(pXml, "m_vecStartPos", sBend.m_vecStartPos, bDamaged);
+                ReadBendValue(pXml, "m_vecGrabAtBend", sBend.m_vecGrabAtBend, bDamaged);
+                ReadBendValue(pXml, "m_vecBendPos", sBend.m_vecBendPos, bDamaged);
                 sBend.m_fCurvature = pXml->ReadFloat("m_fCurvature", sBend.m_fCurvature);
-                ReadBendMatrix(pXml, "m_matPivotWhenApplied", sBend.m_matPivotWhenApplied, bDamaged);
-                ReadBendMatrix(pXml, "m_matPivotInverseWhenApplied", sBend.m_matPivotInverseWhenApplied,
-                               bDamaged);
-                ReadBendVector(pXml, "m_vecPivotPosWhenApplied", sBend.m_vecPivotPosWhenApplied, bDamaged);
+                ReadBendValue(pXml, "m_matPivotWhenApplied", sBend.m_matPivotWhenApplied, bDamaged);
+                ReadBendValue(pXml, "m_matPivotInverseWhenApplied", sBend.m_matPivotInverseWhenApplied,
+                              bDamaged);
+                ReadBendValue(pXml, "m_vecPivotPosWhenApplied", sBend.m_vecPivotPosWhenApplied, bDamaged);
                 sBend.m_fTwist = pXml->ReadFloat("m_fTwist", sBend.m_fTwist);
                 sBend.m_bTwist = pXml->ReadBool("m_bTwist", sBend.m_bTwist);
                 sBend.m_bShift = pXml->ReadBool("m_bShift", sBend.m_bShift);

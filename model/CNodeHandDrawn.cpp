@@ -40,6 +40,19 @@ float WrapAnglePercent(float a)
     return a;
 }
 
+// Whether nIndex names an entry of a control point's list; a warning naming the node when it does not.
+template <typename T>
+bool HasEntry(const std::vector<T>& vList, int nIndex, const char* szWhat, const std::string& strNode)
+{
+    if (nIndex >= 0 && static_cast<size_t>(nIndex) < vList.size())
+        return true;
+    Warn(("<warning>Node %s: control point " + std::to_string(nIndex) + " has no " + std::string(szWhat) +
+          " entry to edit.\n")
+             .c_str(),
+         strNode);
+    return false;
+}
+
 template <typename T>
 void WriteList(OrlXMLInterface* pXml, const char* szCount, const char* szData, const std::vector<T>& vList)
 {
@@ -317,14 +330,9 @@ bool CNode::ForceNewPointsWhenResampled()
 
 void CNode::RecordControlPointOffset(int nIndex, const OrlVec3& vecOffset)
 {
-    if (m_pHandDrawn == nullptr)
+    if (m_pHandDrawn == nullptr ||
+        !HasEntry(m_pHandDrawn->m_vControlPointOffsets, nIndex, "offset", GetName()))
         return;
-    if (nIndex < 0 || static_cast<size_t>(nIndex) >= m_pHandDrawn->m_vControlPointOffsets.size())
-    {
-        Warn("<warning>Node %s: a control-point offset was given for a point without an offset entry.\n",
-             GetName());
-        return;
-    }
     float fScale = GetEffectiveSizeScalar();
     if (m_pHandDrawn->m_fStartSizeScalar != 0.0f)
         fScale /= m_pHandDrawn->m_fStartSizeScalar;
@@ -335,14 +343,8 @@ void CNode::RecordControlPointOffset(int nIndex, const OrlVec3& vecOffset)
 
 void CNode::RecordControlPointStyle(int nIndex, int nStyle)
 {
-    if (m_pHandDrawn == nullptr)
+    if (m_pHandDrawn == nullptr || !HasEntry(m_pHandDrawn->m_vControlPointStyles, nIndex, "style", GetName()))
         return;
-    if (nIndex < 0 || static_cast<size_t>(nIndex) >= m_pHandDrawn->m_vControlPointStyles.size())
-    {
-        Warn("<warning>Node %s: a control-point style was given for a point without a style entry.\n",
-             GetName());
-        return;
-    }
     m_pHandDrawn->m_vControlPointStyles[static_cast<size_t>(nIndex)] =
         static_cast<CPointSpline::EPointStyle>(nStyle);
 }
@@ -456,9 +458,9 @@ void CNode::SaveHandDrawn(OrlXMLInterface* pXml) const
     WriteList(pXml, "NumTransformedControlPoints", "TransformedControlPoints", sRecord.m_cSpline.GetPoints());
     WriteList(pXml, "NumControlPointOffsets", "ControlPointOffsets", sRecord.m_vControlPointOffsets);
     WriteList(pXml, "NumControlPointStyles", "ControlPointStyles", sRecord.m_vControlPointStyles);
-    WriteNodeData(pXml, "m_vecStartPos", &sRecord.m_vecStartPos, sizeof(OrlVec3));
-    WriteNodeData(pXml, "m_matStart", sRecord.m_matStart.Data(), 9 * sizeof(float));
-    WriteNodeData(pXml, "m_matStartInverse", sRecord.m_matStartInverse.Data(), 9 * sizeof(float));
+    WriteNodeVector(pXml, "m_vecStartPos", sRecord.m_vecStartPos);
+    WriteNodeMatrix(pXml, "m_matStart", sRecord.m_matStart);
+    WriteNodeMatrix(pXml, "m_matStartInverse", sRecord.m_matStartInverse);
     pXml->WriteFloat("m_fStartSizeScalar", sRecord.m_fStartSizeScalar);
     pXml->WriteFloat("m_fControlPointScalar", sRecord.m_fControlPointScalar);
     pXml->MoveToParent();
@@ -476,13 +478,14 @@ void CNode::LoadHandDrawn(OrlXMLInterface* pXml)
     pRecord->m_cSpline.SetPoints(vControl);
     ReadList(pXml, "NumControlPointOffsets", "ControlPointOffsets", pRecord->m_vControlPointOffsets, strNode);
     ReadList(pXml, "NumControlPointStyles", "ControlPointStyles", pRecord->m_vControlPointStyles, strNode);
-    float afFrame[9 + 9 + 3];
-    const bool bFrame = ReadNodeData(pXml, "m_vecStartPos", afFrame, 3 * sizeof(float)) == EDataRead::OK &&
-                        ReadNodeData(pXml, "m_matStart", afFrame + 3, 9 * sizeof(float)) == EDataRead::OK;
+    OrlVec3 vecStart(0.0f, 0.0f, 0.0f);
+    OrlMatrix3 matStart(true);
+    OrlMatrix3 matInverse(true);
+    const bool bFrame = ReadNodeVector(pXml, "m_vecStartPos", vecStart) == EDataRead::OK &&
+                        ReadNodeMatrix(pXml, "m_matStart", matStart) == EDataRead::OK;
+    const bool bInverse = ReadNodeMatrix(pXml, "m_matStartInverse", matInverse) == EDataRead::OK;
     pRecord->m_fStartSizeScalar = pXml->ReadFloat("m_fStartSizeScalar", pRecord->m_fStartSizeScalar);
     pRecord->m_fControlPointScalar = pXml->ReadFloat("m_fControlPointScalar", pRecord->m_fControlPointScalar);
-    const bool bInverse =
-        ReadNodeData(pXml, "m_matStartInverse", afFrame + 12, 9 * sizeof(float)) == EDataRead::OK;
     pXml->MoveToParent();
 
     m_pHandDrawn = std::move(pRecord);
@@ -492,14 +495,8 @@ void CNode::LoadHandDrawn(OrlXMLInterface* pXml)
              strNode);
         return;
     }
-    OrlMatrix3 matStart(false);
-    for (int i = 0; i < 9; ++i)
-        matStart[i] = afFrame[3 + i];
-    SetHandDrawnStartFrame(OrlVec3(afFrame[0], afFrame[1], afFrame[2]), matStart);
+    SetHandDrawnStartFrame(vecStart, matStart);
+    // The stored inverse is the one the curve was made with; keep it exactly.
     if (bInverse)
-    {
-        // The stored inverse is the one the curve was made with; keep it exactly.
-        for (int i = 0; i < 9; ++i)
-            m_pHandDrawn->m_matStartInverse[i] = afFrame[12 + i];
-    }
+        m_pHandDrawn->m_matStartInverse = matInverse;
 }

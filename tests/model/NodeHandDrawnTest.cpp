@@ -305,8 +305,8 @@ TEST_F(HandDrawnTest, OffsetsAreNormalisedByTheSizeRatioAndIndicesChecked)
         dvtest::SysApp().Clear();
         m_cNode.RecordControlPointOffset(nIndex, OrlVec3(1, 1, 1));
         m_cNode.RecordControlPointStyle(nIndex, 0);
-        EXPECT_EQ(1, dvtest::SysApp().Count("without an offset entry"));
-        EXPECT_EQ(1, dvtest::SysApp().Count("without a style entry"));
+        EXPECT_EQ(1, dvtest::SysApp().Count("has no offset entry"));
+        EXPECT_EQ(1, dvtest::SysApp().Count("has no style entry"));
     }
     EXPECT_EQ(4u, m_cNode.m_pHandDrawn->m_vControlPointOffsets.size());
     EXPECT_EQ(4u, m_cNode.m_pHandDrawn->m_vControlPointStyles.size());
