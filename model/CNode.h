@@ -824,9 +824,13 @@ public:
     // The bend at m_nCurrentBendIndex (counted from 1) when that lies among the bends; null otherwise.
     // The pointer stays valid until the bend list changes.
     SFreeHandBend* GetCurrentBend();
-    // One brush dab at the ray hit (triangle, barycentric fB1, fB2) on the kind's paint skin; see
-    // CNodeFreeHand.cpp for the brush. Nothing on a kind without a paint skin or hit-to-uv mapping, and
-    // nothing (with a warning) for arguments that are not finite. GUI thread.
+    // One brush dab at the ray hit (triangle, barycentric fB1, fB2) on the kind's paint skin. fRadius is
+    // a fraction of the layer's side, fFalloff (0..1) the outer part of the brush whose weight falls
+    // off; strength may be negative. Displacement and vertices dabs use fValue, colour dabs the
+    // components of vecColor chosen by nChannels (bit 0 red, 1 green, 2 blue). The layers painted are
+    // made 1024 x 1024 first (other sizes are replaced by zeros), and the frame is marked dirty.
+    // Nothing on a kind without a paint skin or hit-to-uv mapping, and nothing (with a warning) for
+    // arguments that are not finite. GUI thread.
     void Paint(unsigned int uiTriangle, float fB1, float fB2, float fRadius, float fFalloff, float fStrength,
                float fValue, const OrlVec3& vecColor, int nChannels, EPaintTarget eTarget, EPaintOps eOp);
     // Writes a paint layer's "m_nWidth", "m_nHeight" and "m_pData" at the interface's current element.
@@ -844,7 +848,8 @@ public:
     // lists load empty with a warning naming the node. The cursor stays on the node's element.
     void LoadHandDrawn(OrlXMLInterface* pXml);
     // The bends ("Bends") and the paint layers ("PaintDisplacement", ... "PaintBlue") of the free-hand
-    // data, written and read with the cursor on the node's "FreeHand" element, which they keep.
+    // data, written and read with the cursor on the node's "FreeHand" element, which they keep. Loading
+    // makes the free-hand data when the node has none and replaces its bends.
     void SaveFreeHandBendsAndPaint(OrlXMLInterface* pXml) const;
     void LoadFreeHandBendsAndPaint(OrlXMLInterface* pXml);
 
