@@ -45,6 +45,8 @@ void CGenerator::MarkAsDirty()
     }
 }
 
+void CGenerator::ComputeNodeValues(CNode* /*pNode*/, bool /*bFirst*/, bool /*bSecond*/) {}
+
 bool CGenerator::IsAncestorOf(const CGenerator* pGenerator) const
 {
     for (const CGenerator* pAncestor = pGenerator != nullptr ? pGenerator->m_pParentGenerator : nullptr;
@@ -119,4 +121,59 @@ void CGenerator::AddNode(CNode* pNode)
 void CGenerator::RemoveNode(CNode* pNode)
 {
     m_vNodes.erase(std::remove(m_vNodes.begin(), m_vNodes.end(), pNode), m_vNodes.end());
+}
+
+// --- Node start data and profiles ------------------------------------------------------------------------
+
+bool CGenerator::GetRayPlacedHit(int i, SRayHitLocation& sOut) const
+{
+    if (i < 0 || static_cast<size_t>(i) >= m_vRayPlacedHits.size())
+    {
+        return false;
+    }
+    sOut = m_vRayPlacedHits[static_cast<size_t>(i)];
+    return true;
+}
+
+bool CGenerator::ComputeMeshAlignAxis(OrlVec3& vecAxis, const OrlVec3& vecNormal, const OrlVec3& vecBinormal,
+                                      const OrlVec3& vecTangent, const OrlMatrix3& matOrientation) const
+{
+    switch (m_nMeshAlignment)
+    {
+        case 1:
+            vecAxis = vecNormal;
+            return true;
+        case 2:
+            vecAxis = vecTangent;
+            return true;
+        case 3:
+            vecAxis = vecBinormal;
+            return true;
+        case 4:
+        case 5:
+        case 6:
+            vecAxis = matOrientation.Column(m_nMeshAlignment - 4);
+            return true;
+        case 7:
+            vecAxis = OrlVec3::kUnitX;
+            return true;
+        case 8:
+            vecAxis = OrlVec3::kUnitY;
+            return true;
+        case 9:
+            vecAxis = OrlVec3::kUnitZ;
+            return true;
+        default:
+            return false;
+    }
+}
+
+OrlBezierSpline* CGenerator::GetProfileCurveForDerivedProperty(unsigned int i)
+{
+    std::unique_ptr<OrlBezierSpline>& pCurve = m_mapDerivedProfiles[i];
+    if (pCurve == nullptr)
+    {
+        pCurve = std::make_unique<OrlBezierSpline>();
+    }
+    return pCurve.get();
 }

@@ -15,13 +15,27 @@
 #include "model/CDravolithBaseObject.h"
 #include "model/CMessageReporter.h"
 
+#include "framework/OrlBezierSpline.h"
+#include "framework/OrlMatrix.h"
+#include "framework/OrlVector.h"
+
 #include <atomic>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CNode;
 class CTreeModel;
+
+// Node start data: one hit of a projector's ray that places a node of the generator.
+struct SRayHitLocation
+{
+    OrlVec3 m_vecHitPoint{0.0f, 0.0f, 0.0f};
+    // The node that the ray hit (not owned); null when none.
+    CNode* m_pHitNode = nullptr;
+    bool m_bHit = false;
+};
 
 class CGenerator : public OrlDisplayObject, public CDravolithBaseObject
 {
@@ -68,6 +82,15 @@ public:
     void RemoveNode(CNode* pNode);
     const std::vector<CNode*>& GetNodes() const { return m_vNodes; }
 
+    // --- Click places and node values ---
+    // The identifier of the click placement that the user made last; 1 until one is made.
+    void RememberLastClickPlaceID(int nId) { m_nLastClickPlaceID = nId; }
+    int GetLastClickPlaceID() const { return m_nLastClickPlaceID; }
+    // Recomputes the generated values of one of the generator's nodes (a node shown again asks for
+    // it). This share of the generator computes nothing.
+    virtual void ComputeNodeValues(CNode* pNode, bool bFirst, bool bSecond);
+    // --- end of click places and node values ---
+
     // Both bases ask this question with the same default (true); one answer serves both.
     bool IsPropertyVisible(OrlProperty* pProperty) const override;
     // The generator's own reporter, into which its nodes report.
@@ -83,7 +106,28 @@ public:
     std::atomic<bool> m_bGeneratorChanged{true};
     std::atomic<bool> m_bEditedInEditMode{true};
 
+    // --- Node start data and profiles ---------------------------------------------------------------------
+    // Copies ray-hit record i into sOut; false for i < 0 or i at or past the number of records.
+    bool GetRayPlacedHit(int i, SRayHitLocation& sOut) const;
+    // The axis along which the generator aligns meshes on a surface, by m_nMeshAlignment: 1 the normal,
+    // 2 the tangent, 3 the binormal, 4 to 6 the orientation's X, Y or Z axis, 7 to 9 the model's X, Y or
+    // Z axis. Any other setting: false and no axis.
+    bool ComputeMeshAlignAxis(OrlVec3& vecAxis, const OrlVec3& vecNormal, const OrlVec3& vecBinormal,
+                              const OrlVec3& vecTangent, const OrlMatrix3& matOrientation) const;
+    // The profile curve of derived property i (one per record of the kind), made on first use and kept
+    // for the generator's life. User-interface thread, or while nobody else asks for a new index.
+    OrlBezierSpline* GetProfileCurveForDerivedProperty(unsigned int i);
+    // Whether the generator's nodes feed any geometry collection.
+    bool ContributesToAnyCollections() const { return m_bContributesToCollections; }
+
+    // The records of the projectors' ray hits that place the generator's nodes.
+    std::vector<SRayHitLocation> m_vRayPlacedHits;
+    // How meshes align on a surface spot (see ComputeMeshAlignAxis); 0 none.
+    int m_nMeshAlignment = 0;
+    bool m_bContributesToCollections = false;
+
 private:
+    std::map<unsigned int, std::unique_ptr<OrlBezierSpline>> m_mapDerivedProfiles;
     CTreeModel* m_pModel;
     CNode* m_pTemplateNode;
     bool m_bIsTreeGenerator;
@@ -92,4 +136,5 @@ private:
     std::vector<CGenerator*> m_vChildGenerators;
     std::vector<CNode*> m_vNodes;
     CMessageReporter m_cReporter;
+    int m_nLastClickPlaceID = 1;
 };

@@ -793,6 +793,63 @@ public:
     // MarkFrameAsDirty, then gives every child fScalar as its inherited size scalar.
     void PropagateInheritedSizeScalar(float fScalar);
 
+    // --- Node properties and start data; node assets and edits ------------------------------------------
+    // Per-node properties (user-interface thread). The properties belong to the node as a container and
+    // exist only while the node is edited; the edits outlive them.
+    // Creates the common, force and per-record properties, in that order. Nothing when the common record
+    // exists already; a property order whose length differs from vRecs is reported and leaves the node
+    // without per-record properties.
+    void AddPropertiesFromRecs(std::vector<SPropertyRec>& vRecs);
+    // Creates and sets the properties when missing, refreshes the asset choices and clears the changed
+    // marks, with the node's reactions suppressed.
+    void AddPropertiesIfNecessary();
+    // Makes every per-node property show the node's current edit (or the generated state).
+    void SetPropertyDefaults(const std::vector<SPropertyRec>& vRecs);
+    // An unsaved curve property of the node, added to its list; null (and nothing kept) when adding fails.
+    CSplineProperty* CreateSplineProperty(const std::string& strName);
+    // Creates the properties when missing; null for a value outside the fifteen common offsets.
+    OrlProperty* GetCommonProperty(ECommonOffsets eWhich);
+
+    // Start data (the thread that computes the node; reads the parent, writes only this node).
+    // Computes the start position, orientation, attachment frame, radius limits and start distance from
+    // the parent by the node's start rule and stores the result in m_bValidPosition. Either pointer may
+    // be null.
+    bool FetchStartData(SWeldHints* pHints, OrlMatrix3* pExtraRotation);
+    // Applies the X/Y/Z offsets, the anchor offset and the anchor rotation to a frame; true when any
+    // anchor offset or the anchor angle is not 0.
+    bool ApplyPositionAndRotationOffsets(OrlVec3& vecPosition, OrlMatrix3& matOrientation);
+    // The generator's profile of derived property nIndex at fX clamped to 0..1, plus the node's own curve
+    // when its edit has one.
+    float EvaluatePropertyProfile(float fX, int nIndex);
+    // Recomputes m_bHierarchyValid down the tree; more than 20 children run in one parallel region,
+    // never nested.
+    void PropagateHierachyValid(bool bParentValid, bool bInParallel);
+    void ComputeFrameOnly();
+    void ComputeSkinOnly();
+    // Sets bFound when a computation will have to knock nodes out by collision.
+    void Preprocess(bool bDirtyAbove, bool& bFound);
+    void FinishPreprocess(bool bKnockout);
+
+    // Assets and edits (user-interface thread).
+    // Refreshes the material, roughness and mesh choices from the model's asset library.
+    void UpdateAssetProperties(bool bRecurse);
+    // The edit list is not empty, or the node has free-hand data.
+    bool HasNodeEdits() const;
+    // The node's property of record nIndex while the properties exist; null otherwise.
+    OrlProperty* GetNodeEditProperty(int nIndex) const;
+    // Drops the node's edit of record nIndex and its alternate value.
+    void ResetProperty(int nIndex);
+    // Deletes every property of the node; the edits, the offset properties and the force links stay.
+    void StoreNodeEditsAndDeleteProperties();
+    // Removes the edits that change nothing and closes the gaps in the edit list.
+    void ConsolidateNodeEdits();
+    // Makes this node's properties show pSource's property values.
+    void CopyNodeEdits(CNode* pSource);
+    // Computes m_bSkipChildrenSave for the node and its subtree and returns the node's flag.
+    bool ComputeChildrenSkipFlag();
+    // Copies the generator property strName from pFrom to pTo; nothing when either is missing.
+    static void CopyGeneratorProperty(CGenerator* pFrom, CGenerator* pTo, const std::string& strName);
+
     // The edit value of a common offset, read as a float; 0 without an edit (or with an edit index that
     // does not lie in the edit list).
     float GetCommonOffsetValue(ECommonOffsets eOffset) const;
@@ -852,6 +909,108 @@ public:
     // makes the free-hand data when the node has none and replaces its bends.
     void SaveFreeHandBendsAndPaint(OrlXMLInterface* pXml) const;
     void LoadFreeHandBendsAndPaint(OrlXMLInterface* pXml);
+
+    // --- Forces ----------------------------------------------------------------------------------------
+    // The links to the model's forces (m_vForceOffsetProperties) follow the model's force order. The
+    // operations that change links or properties belong to the GUI thread; CheckKnockoutForces and
+    // AlignToForces run while the node computes (also on worker threads) and write only the node's own
+    // orientation and m_matForceAlignment.
+
+    // Appends a link to the force with the generator's switch; creates its property at once while the
+    // node has its common properties. The force is not owned.
+    void AddForceProperty(CForceObject* pForce, bool bEnabledOnGenerator);
+    // Creates and configures the link's property "Forces:<force name>" from the link's edit (or the
+    // neutral values without one). Nothing when the link has a property or no force.
+    void CreateForceProperty(SForceOffsetProperty* pLink);
+    // The generator's settings for link uiIndex (the curve is not owned); nothing for an index past the
+    // links. A property whose enable combo is -1 gets it derived from its toggle.
+    void SetForcePropertyValue(unsigned int uiIndex, bool bEnabled, float fStrength, OrlBezierSpline* pCurve);
+    // Renames the property of link nIndex after its force; nothing without a property or for an index
+    // outside the links.
+    void ChangeForceName(int nIndex, const std::string& strName);
+    // Marks the frame dirty when link nIndex acts on the node (knockout forces included).
+    void CheckForce(int nIndex);
+    // Drops the links (and their properties) whose force is no longer at the same place of vForces.
+    // Links for new forces come from AddForceProperty.
+    void UpdateForces(const std::vector<CForceObject*>& vForces);
+    // Sets the highlight mark of every force that acts on the node (knockout forces excluded).
+    void TagForces();
+    // Switches "Forces:Allow forces" off while the node has its common properties.
+    void DisableForces();
+    // Copies the generator's toggle of each force property into the node's property of the same name.
+    void MatchForcesToGenerator();
+    // The property of link nIndex; null for an index outside the links or while it has none.
+    CSplineProperty* GetForceNodeEditProperty(int nIndex) const;
+    // False when an enabled knockout force removes the node at its start; true otherwise.
+    bool CheckKnockoutForces();
+    // Turns the aligned axis of the frames toward the sum of the aligning forces by fAmount (clamped to
+    // 0..1); with bUseAlternateFrame the alternate frame is turned and orientation follows the same
+    // change. Stores the added rotation in m_matForceAlignment. With fAmount exactly 0, or no aligning
+    // force, nothing changes. Always answers true. orientation and alternateFrame may be one matrix.
+    bool AlignToForces(bool bUseAlternateFrame, float fAmount, CNode* pParent, OrlMatrix3& matOrientation,
+                       OrlMatrix3& matAlternateFrame);
+
+    // --- Node properties and start data: owned storage ----------------------------------------------------
+    // The offset-property array that the node made itself when its kind supplied none (then
+    // m_pOffsetProperties points into it); null otherwise.
+    std::unique_ptr<COffsetProperty[]> m_pOwnedOffsetProperties;
+
+    // --- Click places, anchor points and visibility -------------------------------------------------------
+    // Where ComputeAnchor puts a kind's anchor: on an ancestor a fraction of the way up towards the
+    // trunk level (global, deep, intermediate, local), above the trunk's base (height), or far out
+    // along minus one of the node's attachment axes (surface X, Y, Z).
+    enum EAnchorType
+    {
+        ANCHOR_GLOBAL = 0,
+        ANCHOR_DEEP = 1,
+        ANCHOR_INTERMEDIATE = 2,
+        ANCHOR_LOCAL = 3,
+        ANCHOR_NONE = 4,
+        ANCHOR_HEIGHT = 5,
+        ANCHOR_SURFACE_X = 6,
+        ANCHOR_SURFACE_Y = 7,
+        ANCHOR_SURFACE_Z = 8
+    };
+
+    // The most click places a node keeps; AddClickPlace refuses more and documents claiming more are
+    // refused, so that every saved list loads again.
+    static constexpr int c_nMaxClickPlaces = 100000;
+
+    // Append a click place in the percent form or the surface-spot form, creating the free-hand data
+    // when needed; then tell the generator the identifier, mark the frame dirty and ask for a redraw.
+    // Nothing is added, with a warning, at c_nMaxClickPlaces or for values that cannot place a child
+    // (not finite, or a triangle beyond the range of an anchor index). GUI thread.
+    void AddClickPlace(float fPercent, float fAnglePercent, int nId);
+    void AddClickPlace(unsigned int uiTriangle, float fBarycentric1, float fBarycentric2, int nId);
+    // Empties the click places, marks the frame dirty and asks for a redraw; nothing (no redraw) when
+    // there are none.
+    void ClearClickPlaces();
+    // Appends one location of pGenerator per click place whose identifier is nId (every one for -1),
+    // in list order; the relative percent is taken within fFirst..fLast (left 0 when they are equal).
+    // Reads only this node's click places, so generators may call it from worker threads.
+    void AppendClickPlaces(std::vector<SLocation>& vLocations, CGenerator* pGenerator, float fFirst,
+                           float fLast, int nId) const;
+    // The "Clicks" element under the cursor: "NumClicks" and "Spots" (28-byte records). Save writes
+    // nothing without click places; Load reads 28-byte and older 12-byte blocks, replaces the list and
+    // refuses (with a warning naming the node, leaving no click places) a count out of range or a block
+    // whose decoded length does not match it; single records that cannot place a child are dropped
+    // with a warning. Nothing is read when the element is missing. The cursor is left where it was.
+    void SaveClickPlaces(OrlXMLInterface* pXml) const;
+    void LoadClickPlaces(OrlXMLInterface* pXml);
+
+    // The anchor point of the given type for the node's lighting, puffiness, guides and drawing (fPercent
+    // a percent of the caller's, fScale how far the anchor moves towards it, bDeep the deeper climb for
+    // "Deep", bFromSelf to climb from this node rather than its parent). False, leaving vecOut
+    // untouched, for ANCHOR_NONE and for a climb past the root; true otherwise.
+    bool ComputeAnchor(EAnchorType eType, OrlVec3& vecOut, float fPercent, float fScale, bool bDeep,
+                       bool bFromSelf);
+    // Whether the tree window shows a scene anchor for the node: always for kinds that say so,
+    // otherwise when the node's parent is the start node or a stitch node.
+    bool SupportsSceneAnchors();
+    // Whether the node is shown: valid to render, neither culled, pruned, deleted, not grown nor
+    // hidden, its generator not hidden (unless ignored), and no ancestor ruling it out (an ungrown
+    // extension is passed over). The ancestors' generators are not consulted.
+    bool IsVisible(bool bIgnoreGeneratorHidden) const;
 
     // --- Data --------------------------------------------------------------------------------------------
     OrlMatrix3 m_matStartOrientation{true};
@@ -936,6 +1095,14 @@ private:
     // Makes the record's start frame (position, orientation and its inverse).
     void SetHandDrawnStartFrame(const OrlVec3& vecPosition, const OrlMatrix3& matOrientation);
     SFreeHandData& FreeHandData();
+
+    // --- Node start data: the steps of FetchStartData after the parent's size is known
+    // ---------------------- The start frame on cParent by the node's start rule, with the offsets applied;
+    // whether it is valid.
+    bool ComputeStartFrame(CNode& cParent, float fAngle, SWeldHints* pHints, OrlMatrix3* pExtraRotation);
+    // Aligns the start orientation to the forces by the kind's align style; false when the reference
+    // anchor of the alignment cannot be found.
+    bool AlignStartToForces(CNode& cParent, SWeldHints* pHints);
 
     // GetName's text; rewritten only when the name changes, so a reference handed out stays valid
     // until the generator's name or the start position changes.

@@ -14,6 +14,7 @@
 
 class CForceObject;
 class CSplineProperty;
+struct SEdit;
 class OrlBezierSpline;
 class OrlProperty;
 
@@ -54,6 +55,24 @@ struct CNode::SForceOffsetProperty
     // The node's edit of this force in its edit list; -1 when none.
     int m_nEditIndex = -1;
     bool m_bEnabledOnGenerator = false;
+
+    // --- Forces: questions asked while nodes compute (any thread; they only read) ---
+    // Whether the force acts on pNode: never a knockout force unless bIncludeKnockout; then the node's
+    // switch (1 on, 2 off) or, without one, the generator's; never when the node does not allow forces.
+    // False without a force or a node.
+    bool IsEnabled(const CNode* pNode, bool bIncludeKnockout) const;
+    // IsEnabled and the force's "Force:Enabled".
+    bool IsEnabledForCompute(const CNode* pNode, bool bIncludeKnockout) const;
+    // IsEnabledForCompute with the force's "Force:Align strength" (clamped to its range) in fStrength;
+    // true when that is above 0. fStrength is 0 when the force does not act.
+    bool IsEnabledForAlign(const CNode* pNode, bool bIncludeKnockout, float& fStrength) const;
+    bool IsEnabledOnGenerator() const { return m_bEnabledOnGenerator; }
+    // The strength at fPercent along pNode: the generator's strength plus the node's offset, weighed by
+    // the node's curve plus the generator's (percent clamped to 0..1) or by the generator's curve alone;
+    // a missing curve weighs 1. A growth of 0 or more also weighs by the force's growth profile.
+    float ComputeStrength(float fPercent, const CNode* pNode, float fGrowth) const;
+    // The node's edit of this force; null without one (or with an index outside the node's edits).
+    const SEdit* GetEdit(const CNode* pNode) const;
 };
 
 // A hand-drawn node's stroke, start frame and control-point edits.
@@ -123,9 +142,27 @@ struct SFreeHandPaint
     static constexpr int kMaxSide = 4096;
 };
 
-// A node's free-hand edits: bends and paint layers.
+// A node's free-hand edits: bends, paint layers and click places.
 struct CNode::SFreeHandData
 {
+    // --- Click places ---
+    // One spot at which generators place children: either a position along and around the node (the
+    // percent form, whose surface fields hold 0, 0.3 and 0.3) or a triangle of the node's mesh with two
+    // barycentric coordinates (the surface-spot form, whose percents are 0). Stored in documents as
+    // 28-byte little-endian records in this field order, the last three bytes padding.
+    struct SClick
+    {
+        float m_fPercent = 0.0f;
+        float m_fAnglePercent = 0.0f;
+        // The click placement that the spot belongs to; identifiers start at 1.
+        int m_nClickPlaceID = 0;
+        unsigned int m_uiTriangle = 0;
+        float m_fBarycentric1 = 0.0f;
+        float m_fBarycentric2 = 0.0f;
+        bool m_bSurfaceSpot = false;
+    };
+    // --- end of click places ---
+
     // Hand-drawn control points, bends and paint: the bend and layer records live at namespace scope
     // so that the node's interface can name them; these are their names here.
     using SBend = SFreeHandBend;
@@ -139,4 +176,6 @@ struct CNode::SFreeHandData
     SPaint m_sPaintRed;
     SPaint m_sPaintGreen;
     SPaint m_sPaintBlue;
+    // Click places in the order they were added.
+    std::vector<SClick> m_vClicks;
 };

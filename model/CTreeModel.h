@@ -7,6 +7,8 @@
 // Threading: NeedsCompute may be called from worker threads while nodes are computed; everything else
 // belongs to the GUI thread.
 
+#include "assets/CAssets.h"
+
 #include <atomic>
 
 class CNode;
@@ -57,10 +59,14 @@ public:
     int GetNumLods() const { return m_nNumLods; }
     void SetNumLods(int nLods) { m_nNumLods = nLods; }
 
+    // The model's asset library (node assets and edits).
+    CAssets* GetAssets() { return &m_cAssets; }
+
     SDegradation m_sDegradation;
     STimelineData m_sTimelineData;
 
 private:
+    CAssets m_cAssets;
     std::atomic<bool> m_bNeedsCompute{false};
     int m_nNumLods = 1;
 };

@@ -113,6 +113,18 @@ void TestSysApp::SetUndoing(bool undoing)
     m_bUndoing = undoing;
 }
 
+void TestSysApp::SetEditMode(int mode)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_nEditMode = mode;
+}
+
+EEditMode TestSysApp::GetEditMode()
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return static_cast<EEditMode>(m_nEditMode);
+}
+
 bool TestSysApp::IsMouseButtonDown(OrlMouseState::EMouseButtonType button)
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
@@ -142,6 +154,7 @@ void TestSysApp::Clear()
     m_vPropertyBarRedraws.clear();
     m_bLoading = false;
     m_bUndoing = false;
+    m_nEditMode = 0;
     for (bool& down : m_abMouseButtonDown)
         down = false;
     m_fnCustomProperty = nullptr;

@@ -66,15 +66,18 @@ public:
     std::vector<SPropertyBarRedraw> PropertyBarRedraws() const;
 
     bool IsMouseButtonDown(OrlMouseState::EMouseButtonType button) override;
+    // The mode set by SetEditMode: 0 generator editing (the default), 1 node editing, 2 free-hand editing.
+    EEditMode GetEditMode() override;
 
     void SetLoading(bool loading);
     void SetUndoing(bool undoing);
+    void SetEditMode(int mode);
     void SetMouseButtonDown(OrlMouseState::EMouseButtonType button, bool down);
     // Makes CreateCustomProperty answer through the factory (called outside the lock, so it may print).
     void SetCustomPropertyFactory(CustomPropertyFactory factory);
 
-    // Forgets every message and request, clears the loading, undoing and mouse-button states and drops
-    // the factory.
+    // Forgets every message and request, clears the loading, undoing, edit-mode and mouse-button states and
+    // drops the factory.
     void Clear();
 
 private:
@@ -86,6 +89,7 @@ private:
     std::vector<SPropertyBarRedraw> m_vPropertyBarRedraws;
     bool m_bLoading = false;
     bool m_bUndoing = false;
+    int m_nEditMode = 0;
     bool m_abMouseButtonDown[3] = {false, false, false};
     CustomPropertyFactory m_fnCustomProperty;
 };

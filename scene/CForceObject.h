@@ -1,0 +1,146 @@
+#pragma once
+// CForceObject: a force of the scene. Generators bind to the model's forces and ask them, while nodes
+// compute, for a vector at a point of a node: spines bend toward it, nodes turn their start orientation
+// toward the sum of their aligning forces, knockout forces remove nodes. The force's kind is its
+// "Force:Type" property; the force is placed and turned with the standard transform properties, and its
+// axis is its local -Z axis in world space.
+//
+// This is the share of the force that nodes use: the properties "Force:Enabled", "Force:Type",
+// "Force:Strength", "Force:Align strength", "Mesh:Mesh" and "Animation:Growth:Lifetime %", the
+// per-compute preparation, the evaluation (Direction, Season wind and Knockout kinds; the other kinds
+// answer a zero vector), the geometry source queries (no source generators yet: no warnings) and the
+// highlight mark. Attenuation, containers, animation, behaviour sets and meshes are not evaluated.
+//
+// Nodes and generators are named only through forward declarations: the force sits below the model.
+//
+// Threading: properties, InitForCompute and the highlight mark belong to the GUI thread (the highlight
+// mark is atomic, so drawing may read it anywhere). Once InitForCompute has run, Compute, GetMeshId,
+// EvaluateLocalGrowthProfile and the source queries only read the force and may run on several worker
+// threads at once for different nodes.
+
+#include "framework/OrlDisplayObject.h"
+#include "framework/OrlVector.h"
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+class CGenerator;
+class CSplineProperty;
+class OrlMatrix3;
+class OrlProperty;
+
+class CForceObject : public OrlDisplayObject
+{
+public:
+    // The values of "Force:Type".
+    enum EType
+    {
+        FORCE_DIRECTION = 0,
+        FORCE_MAGNET = 1,
+        FORCE_GNARL = 2,
+        FORCE_TWIST = 3,
+        FORCE_CURL = 4,
+        FORCE_PLANAR = 5,
+        FORCE_GEOMETRY = 6,
+        FORCE_RETURN = 7,
+        FORCE_SEASON_LIGHT = 8,
+        FORCE_SEASON_WIND = 9,
+        FORCE_KNOCKOUT = 10,
+        FORCE_TYPE_COUNT = 11
+    };
+
+    // One behaviour set of a Geometry force: what growth does near the force's mesh.
+    struct SBehavior
+    {
+        int m_nHiddenId = -1;
+        std::string m_strName;
+        // 0 avoid, 1 attract, 2 none.
+        int m_nForceAction = 1;
+        // 0 none, 1 obstruct, 2 prune, 3 stop.
+        int m_nCollideAction = 1;
+    };
+
+    // A Direction force: enabled, strength 0.5, align strength 0, no mesh, a flat growth profile of 1;
+    // transform properties at their neutral values; axis (0, 0, -1) at the origin.
+    CForceObject();
+    ~CForceObject() override;
+    CForceObject(const CForceObject&) = delete;
+    CForceObject& operator=(const CForceObject&) = delete;
+
+    ORL_GUID GetClassID() const override;
+    // "Force".
+    std::string GetType() const override;
+
+    // "Force:Type" read as a kind; a value outside the kinds stays as it is (Compute reports it).
+    int GetForceType() const;
+    // The display name of a kind ("Direction", ..., "Knockout"); empty outside 0..10.
+    static std::string GetNameOfType(int nType);
+
+    // Refreshes the world position of the force's origin and its axis from the transform, and the
+    // behaviour table. Run once per model compute, before any node asks the force.
+    void InitForCompute();
+
+    // The force's vector at a point of a node, into vecOut:
+    //   bAlign      true for alignment (fStrength is then the align strength, used as is), false for
+    //               growth, knockout and season evaluations (fStrength is scaled by "Force:Strength");
+    //   nAxis       which column (0..2) of the frames is the growth direction;
+    //   vecOrigin, matFrame        the node's start and its frame;
+    //   vecPosition, matGrowth     the point evaluated and the frame whose column nAxis is the growth;
+    //   vecReference               the direction the Knockout and Return kinds use;
+    //   vecPrevious                the previous point (geometry behaviours only);
+    //   nBehavior                  index into the behaviour table (Geometry only).
+    // A disabled force, or a zero strength when not aligning, gives (0, 0, 0). Direction and Season
+    // wind give the axis times the strength; Knockout gives (1, 0, 0) when the reference direction lies
+    // close enough to the axis for the strength, else (0, 0, 0). The other kinds give (0, 0, 0); a kind
+    // outside 0..10 prints an internal error and gives (0, 0, 0).
+    void Compute(bool bAlign, int nAxis, float fStrength, const OrlVec3& vecOrigin,
+                 const OrlMatrix3& matFrame, const OrlVec3& vecPosition, const OrlMatrix3& matGrowth,
+                 const OrlVec3& vecReference, const OrlVec3& vecPrevious, OrlVec3& vecOut,
+                 int nBehavior) const;
+
+    // True only for a Geometry force that takes its mesh from generators not yet computed before
+    // pGenerator. No source generators exist yet: false.
+    bool MaShouldWarnAboutPasses(const CGenerator* pGenerator) const;
+    // Appends the force's source generators (none yet).
+    void MaGetGenerators(std::vector<CGenerator*>& vGenerators) const;
+    // "Mesh:Mesh" for a Geometry force; -1 for the other kinds.
+    int GetMeshId() const;
+    // "Animation:Growth:Lifetime %" at fGrowth clamped to 0..1 (NaN reads as 0).
+    float EvaluateLocalGrowthProfile(float fGrowth) const;
+    // The behaviour sets, as InitForCompute last read them; empty for the kinds other than Geometry.
+    const std::vector<SBehavior>& GetBehaviorTable() const { return m_vBehaviors; }
+
+    // The highlight mark: set while a selected generator or node uses the force.
+    void SetHighlight(bool bHighlight) { m_bHighlight.store(bHighlight); }
+    bool IsHighlighted() const { return m_bHighlight.load(); }
+
+    // The force's own properties; each lives as long as the force.
+    // "Force:Enabled".
+    bool IsForceEnabled() const;
+
+    OrlProperty* GetEnabledProperty() const { return m_pEnabled; }
+    OrlProperty* GetTypeProperty() const { return m_pType; }
+    OrlProperty* GetStrengthProperty() const { return m_pStrength; }
+    OrlProperty* GetAlignStrengthProperty() const { return m_pAlignStrength; }
+    OrlProperty* GetMeshProperty() const { return m_pMesh; }
+    CSplineProperty* GetGrowthProfileProperty() const { return m_pGrowthProfile; }
+
+private:
+    // Reads a property's value without asking for a property of a missing slot.
+    static float ReadFloat(OrlProperty* pProperty, float fDefault);
+    static int ReadInt(OrlProperty* pProperty, int nDefault);
+
+    OrlProperty* m_pEnabled = nullptr;
+    OrlProperty* m_pType = nullptr;
+    OrlProperty* m_pStrength = nullptr;
+    OrlProperty* m_pAlignStrength = nullptr;
+    OrlProperty* m_pMesh = nullptr;
+    CSplineProperty* m_pGrowthProfile = nullptr;
+
+    // World position of the origin and the unit force axis (local -Z), from InitForCompute.
+    OrlVec3 m_vecPosition{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vecAxis{0.0f, 0.0f, -1.0f};
+    std::vector<SBehavior> m_vBehaviors;
+    std::atomic<bool> m_bHighlight{false};
+};
