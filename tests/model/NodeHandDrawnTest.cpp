@@ -6,6 +6,7 @@
 #include "tests/model/TestNode.h"
 #include "tests/model/VariantValues.h"
 
+#include "framework/OrlProperty.h"
 #include "framework/OrlXMLInterface.h"
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/TestSysApp.h"
@@ -128,6 +129,19 @@ TEST_F(HandDrawnTest, SetHandDrawnMakesTheRecordInTheGivenFrame)
     m_cNode.SetHandDrawn(false, OrlVec3(), OrlMatrix3(true), 1.0f, false);
     EXPECT_FALSE(m_cNode.IsHandDrawn());
     EXPECT_FALSE(m_cNode.CeaseBeingHandDrawn());
+}
+
+TEST_F(HandDrawnTest, CeasingToBeHandDrawnAllowsForcesAgain)
+{
+    m_cNode.AddPropertiesFromRecs(m_cNode.m_vPropertyRecs);
+    ASSERT_NE(nullptr, m_cNode.m_pCommonProperties);
+    OrlProperty* pAllowForces = m_cNode.m_pCommonProperties->m_pAllowForces;
+    ASSERT_NE(nullptr, pAllowForces);
+    pAllowForces->SetAsBool(false);
+    m_cNode.SetHandDrawn(true, OrlVec3(), OrlMatrix3(true), 1.0f, false);
+    EXPECT_EQ(0, pAllowForces->GetAsInt());
+    EXPECT_TRUE(m_cNode.CeaseBeingHandDrawn());
+    EXPECT_EQ(1, pAllowForces->GetAsInt());
 }
 
 TEST_F(HandDrawnTest, ANodeWithoutParentIsNotMadeHandDrawn)
