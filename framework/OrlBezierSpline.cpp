@@ -1,5 +1,7 @@
 #include "framework/OrlBezierSpline.h"
 
+#include "framework/CPointSpline.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
@@ -324,12 +326,15 @@ void OrlBezierSpline::SetDrawingMode(bool bDraw)
     }
 
     m_bDrawingMode = false;
-    // TODO(fit): fit the drawn table with CPointSpline::Fit (tolerance 0.02, POINT_STYLE_SMOOTH, no
-    // upright start) on the points (x, y, 0) and pass its polygon to SetFromFittedPolygon. Until that
-    // fitting exists no polygon comes back, and the curve returns to the control points it had.
-    const std::vector<OrlVec3> vFitted;
-    if (!SetFromFittedPolygon(vFitted))
+    std::vector<OrlVec3> vDrawn;
+    vDrawn.reserve(m_vEvenlySpacedPoints.size());
+    for (const OrlVec2& vecEntry : m_vEvenlySpacedPoints)
+        vDrawn.emplace_back(vecEntry.x, vecEntry.y, 0.0f);
+    CPointSpline cFit;
+    cFit.Fit(vDrawn, 0.02f, CPointSpline::POINT_STYLE_SMOOTH, false);
+    if (!SetFromFittedPolygon(cFit.GetPoints()))
     {
+        // Nothing to fit (an empty or degenerate table): back to the control points the curve had.
         m_vEvenlySpacedPoints.clear();
         m_fArea = 0.0f;
         m_eShortCut.store(0, std::memory_order_release);

@@ -115,8 +115,9 @@ public:
     // when a curve is missing or the three curves differ in point count. pA or pB may be this curve.
     bool Lerp(OrlBezierSpline* pA, OrlBezierSpline* pB, float t);
     // Drawing mode: the lookup table itself is the curve (editors write it with SetDrawnPoint) and is
-    // not rebuilt. Leaving it is to refit control points to the drawn table (SetFromFittedPolygon);
-    // until the point-spline fitting exists, the curve returns to the control points it had.
+    // not rebuilt. Leaving it fits a smooth point spline to the drawn table and makes its curve points
+    // the control points (SetFromFittedPolygon); a table that gives no fit returns the curve to the
+    // control points it had.
     void SetDrawingMode(bool bDraw);
     bool IsDrawingMode() const { return m_bDrawingMode; }
     // Writes table entry nIndex while in drawing mode; false (nothing written) outside drawing mode or

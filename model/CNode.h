@@ -62,6 +62,8 @@ struct SAssetInfo;
 struct SBranchWindData;
 struct SDegradation;
 struct SEdit;
+struct SFreeHandBend;
+struct SFreeHandPaint;
 struct SLocation;
 struct SManipulatorHandle;
 struct SPropertyRec;
@@ -854,6 +856,61 @@ public:
     float GetCommonOffsetValue(ECommonOffsets eOffset) const;
     bool IsHandDrawn() const { return m_pHandDrawn != nullptr; }
 
+    // --- Hand-drawn control points, bends and paint ------------------------------------------------------
+    // What a paint dab changes: the displacement layer, the vertices layer or the colour layers.
+    enum EPaintTarget
+    {
+        PAINT_TARGET_DISPLACEMENT = 0,
+        PAINT_TARGET_VERTICES = 1,
+        PAINT_TARGET_COLOR = 2
+    };
+    // How a paint dab changes the texels it covers: "+/-", "Smooth" or "Set".
+    enum EPaintOps
+    {
+        PAINT_OP_ADD = 0,
+        PAINT_OP_SMOOTH = 1,
+        PAINT_OP_SET = 2
+    };
+    // Marks three neighbouring control points for deletion (the first three for index 0, the last three
+    // for the last index, else nIndex - 1 .. nIndex + 1); nothing for an index outside the curve, and a
+    // warning, marking nothing, while the curve has fewer than five control points.
+    void AccumulateControlPointsForDeletion(int nIndex);
+    // Removes the marked control points with their offsets, styles and marks; clears the marks.
+    void DeleteAccumulatedControlPoints();
+    // The number of control points - 1; -1 when the node is not hand-drawn.
+    int GetHighestControlPointRank() const;
+    // The bend at m_nCurrentBendIndex (counted from 1) when that lies among the bends; null otherwise.
+    // The pointer stays valid until the bend list changes.
+    SFreeHandBend* GetCurrentBend();
+    // One brush dab at the ray hit (triangle, barycentric fB1, fB2) on the kind's paint skin. fRadius is
+    // a fraction of the layer's side, fFalloff (0..1) the outer part of the brush whose weight falls
+    // off; strength may be negative. Displacement and vertices dabs use fValue, colour dabs the
+    // components of vecColor chosen by nChannels (bit 0 red, 1 green, 2 blue). The layers painted are
+    // made 1024 x 1024 first (other sizes are replaced by zeros), and the frame is marked dirty.
+    // Nothing on a kind without a paint skin or hit-to-uv mapping, and nothing (with a warning) for
+    // arguments that are not finite. GUI thread.
+    void Paint(unsigned int uiTriangle, float fB1, float fB2, float fRadius, float fFalloff, float fStrength,
+               float fValue, const OrlVec3& vecColor, int nChannels, EPaintTarget eTarget, EPaintOps eOp);
+    // Writes a paint layer's "m_nWidth", "m_nHeight" and "m_pData" at the interface's current element.
+    static void SavePaint(OrlXMLInterface* pXml, const SFreeHandPaint& sLayer);
+    // Reads a layer written by SavePaint from the current element. Sizes missing from the document keep
+    // the layer's; a layer that is not square, larger than the cap, or whose data does not decode to
+    // exactly its size is refused with a warning naming the node and leaves the layer unchanged. False
+    // when the layer was refused.
+    bool LoadPaint(OrlXMLInterface* pXml, SFreeHandPaint& sLayer, const char* szElement);
+    // The node's "HandDrawn" child (written only for a hand-drawn node) with the stroke, the control
+    // points, their offsets and styles and the start frame; called by Save with the cursor on the node's
+    // element, which it keeps.
+    void SaveHandDrawn(OrlXMLInterface* pXml) const;
+    // Reads the "HandDrawn" child when there is one and makes the node hand-drawn with it; damaged
+    // lists load empty with a warning naming the node. The cursor stays on the node's element.
+    void LoadHandDrawn(OrlXMLInterface* pXml);
+    // The bends ("Bends") and the paint layers ("PaintDisplacement", ... "PaintBlue") of the free-hand
+    // data, written and read with the cursor on the node's "FreeHand" element, which they keep. Loading
+    // makes the free-hand data when the node has none and replaces its bends.
+    void SaveFreeHandBendsAndPaint(OrlXMLInterface* pXml) const;
+    void LoadFreeHandBendsAndPaint(OrlXMLInterface* pXml);
+
     // --- Click places, anchor points and visibility -------------------------------------------------------
     // Where ComputeAnchor puts a kind's anchor: on an ancestor a fraction of the way up towards the
     // trunk level (global, deep, intermediate, local), above the trunk's base (height), or far out
@@ -1052,6 +1109,19 @@ public:
 private:
     // What hiding or showing the node sets off.
     void HiddenStateChanged();
+
+    // Hand-drawn control points, bends and paint.
+    // Lets the model remove the node's control-point objects (forced).
+    void KillModelControlPoints();
+    // Refits the hand-drawn curve to the stroke taken into start space; every style becomes eStyle.
+    void FitHandDrawnStroke(float fCurveFit, int nStyle);
+    // The parent's anchor frame for the node's start percents; false (frame untouched) without a
+    // parent or when the parent gives no anchor.
+    bool ComputeParentAnchor(int nAnchorIndex, unsigned int uiSeedId, OrlVec3& vecPosition,
+                             OrlMatrix3& matOrientation);
+    // Makes the record's start frame (position, orientation and its inverse).
+    void SetHandDrawnStartFrame(const OrlVec3& vecPosition, const OrlMatrix3& matOrientation);
+    SFreeHandData& FreeHandData();
 
     // --- Node start data: the steps of FetchStartData after the parent's size is known
     // ---------------------- The start frame on cParent by the node's start rule, with the offsets applied;

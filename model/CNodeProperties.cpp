@@ -63,6 +63,32 @@ const SEdit* FindCommonEdit(const CNode& cNode, CNode::ECommonOffsets eOffset)
     return &cNode.m_vEdits[static_cast<size_t>(nIndex)];
 }
 
+// Calls visit(record, the node's property of the record or null) for each record of the node's kind, in
+// record order; nothing without offset properties.
+template <class Visit>
+void ForEachRecordProperty(CNode& cNode, Visit visit)
+{
+    if (cNode.m_pOffsetProperties == nullptr)
+    {
+        return;
+    }
+    const std::vector<SPropertyRec>& vRecs = cNode.GetPropertyRecs();
+    for (size_t i = 0; i < vRecs.size(); ++i)
+    {
+        visit(vRecs[i], cNode.GetNodeEditProperty(static_cast<int>(i)));
+    }
+}
+
+// The same change of an asset list, with recursion, on every child.
+void PassToChildren(CNode& cNode, void (CNode::*pChanged)(const std::vector<SAssetInfo>&, bool),
+                    const std::vector<SAssetInfo>& vAssets)
+{
+    for (CNode* pChild : dvnode::ChildNodes(cNode))
+    {
+        (pChild->*pChanged)(vAssets, true);
+    }
+}
+
 // The property order is usable when it has one entry per record and every entry names a record.
 bool IsOrderUsable(const std::vector<int>& vOrder, const std::vector<SPropertyRec>& vRecs)
 {
@@ -319,71 +345,56 @@ void CNode::UpdateAssetProperties(bool bRecurse)
 
 void CNode::MaterialAssetsChanged(const std::vector<SAssetInfo>& vAssets, bool bRecurse)
 {
-    const std::vector<SPropertyRec>& vRecs = GetPropertyRecs();
     CAssets* pLibrary = m_pGenerator != nullptr && m_pGenerator->GetModel() != nullptr
                             ? m_pGenerator->GetModel()->GetAssets()
                             : nullptr;
-    for (size_t i = 0; m_pOffsetProperties != nullptr && i < vRecs.size(); ++i)
-    {
-        if (vRecs[i].m_bMaterialGroup)
-        {
-            COffsetProperty::UpdateMaterialAssetProperty(vAssets, GetNodeEditProperty(static_cast<int>(i)),
-                                                         vRecs[i], pLibrary);
-        }
-    }
+    ForEachRecordProperty(*this,
+                          [&](const SPropertyRec& sRec, OrlProperty* pProperty)
+                          {
+                              if (sRec.m_bMaterialGroup)
+                              {
+                                  COffsetProperty::UpdateMaterialAssetProperty(vAssets, pProperty, sRec,
+                                                                               pLibrary);
+                              }
+                          });
     if (bRecurse)
     {
-        for (CNode* pChild : dvnode::ChildNodes(*this))
-        {
-            pChild->MaterialAssetsChanged(vAssets, true);
-        }
+        PassToChildren(*this, &CNode::MaterialAssetsChanged, vAssets);
     }
 }
 
 void CNode::RoughnessAssetsChanged(const std::vector<SAssetInfo>& vAssets, bool bRecurse)
 {
-    const std::vector<SPropertyRec>& vRecs = GetPropertyRecs();
-    for (size_t i = 0; m_pOffsetProperties != nullptr && i < vRecs.size(); ++i)
-    {
-        if (vRecs[i].m_bRoughnessAsset)
-        {
-            COffsetProperty::UpdateRoughnessAssetProperty(vAssets, GetNodeEditProperty(static_cast<int>(i)));
-        }
-    }
+    ForEachRecordProperty(*this,
+                          [&](const SPropertyRec& sRec, OrlProperty* pProperty)
+                          {
+                              if (sRec.m_bRoughnessAsset)
+                              {
+                                  COffsetProperty::UpdateRoughnessAssetProperty(vAssets, pProperty);
+                              }
+                          });
     if (bRecurse)
     {
-        for (CNode* pChild : dvnode::ChildNodes(*this))
-        {
-            pChild->RoughnessAssetsChanged(vAssets, true);
-        }
+        PassToChildren(*this, &CNode::RoughnessAssetsChanged, vAssets);
     }
 }
 
 void CNode::MeshAssetsChanged(const std::vector<SAssetInfo>& vAssets, bool bRecurse)
 {
-    const std::vector<SPropertyRec>& vRecs = GetPropertyRecs();
-    for (size_t i = 0; m_pOffsetProperties != nullptr && i < vRecs.size(); ++i)
-    {
-        const SPropertyRec& sRec = vRecs[i];
-        if (!sRec.m_bMaterialGroup)
-        {
-            continue;
-        }
-        OrlProperty* pProperty = GetNodeEditProperty(static_cast<int>(i));
-        if (sRec.m_bGeometryColumn)
-        {
-            COffsetProperty::UpdateMeshAssetProperty(vAssets, pProperty, sRec);
-        }
-        else if (sRec.m_bMeshColumn)
-        {
-            COffsetProperty::UpdateManyMeshAssetProperty(vAssets, pProperty, sRec);
-        }
-    }
+    ForEachRecordProperty(*this,
+                          [&](const SPropertyRec& sRec, OrlProperty* pProperty)
+                          {
+                              if (sRec.m_bMaterialGroup && sRec.m_bGeometryColumn)
+                              {
+                                  COffsetProperty::UpdateMeshAssetProperty(vAssets, pProperty, sRec);
+                              }
+                              else if (sRec.m_bMaterialGroup && sRec.m_bMeshColumn)
+                              {
+                                  COffsetProperty::UpdateManyMeshAssetProperty(vAssets, pProperty, sRec);
+                              }
+                          });
     if (bRecurse)
     {
-        for (CNode* pChild : dvnode::ChildNodes(*this))
-        {
-            pChild->MeshAssetsChanged(vAssets, true);
-        }
+        PassToChildren(*this, &CNode::MeshAssetsChanged, vAssets);
     }
 }

@@ -98,6 +98,50 @@ struct CNode::SHandDrawnData
     bool m_bSpineComputed = false;
 };
 
+// --- Hand-drawn control points, bends and paint ------------------------------------------------------------
+// One free-hand bend of a node; the bending kinds fill and apply it.
+struct SFreeHandBend
+{
+    float m_fPivot = 0.0f;
+    float m_fGrab = 0.0f;
+    OrlMatrix3 m_matStartWhenApplied{true};
+    OrlMatrix3 m_matInverseWhenApplied{true};
+    OrlVec3 m_vecStartPos{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vecGrabAtBend{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vecBendPos{0.0f, 0.0f, 0.0f};
+    float m_fCurvature = 0.0f;
+    OrlMatrix3 m_matPivotWhenApplied{true};
+    OrlMatrix3 m_matPivotInverseWhenApplied{true};
+    OrlVec3 m_vecPivotPosWhenApplied{0.0f, 0.0f, 0.0f};
+    float m_fTwist = 0.0f;
+    bool m_bTwist = false;
+    bool m_bShift = false;
+};
+
+// One paint layer: a square grid of floats, null data while the layer is empty. Texel (i, j), i along u
+// and j along v, is entry i x m_nWidth + j.
+struct SFreeHandPaint
+{
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    std::unique_ptr<float[]> m_pData;
+
+    // Nothing when the layer already is n x n with data; otherwise n x n floats, all 0. n <= 0
+    // empties the layer.
+    void Allocate(int n);
+    // Bilinear sample at u, v in 0..1 (clamped); 0 for a layer without data. Any thread while nobody
+    // paints the layer.
+    float Lookup(float u, float v) const;
+    // The entry of texel (i, j); both must lie in the layer.
+    size_t Index(int i, int j) const
+    {
+        return static_cast<size_t>(i) * static_cast<size_t>(m_nWidth) + static_cast<size_t>(j);
+    }
+
+    // The largest side that a layer read from a document may have.
+    static constexpr int kMaxSide = 4096;
+};
+
 // A node's free-hand edits: bends, paint layers and click places.
 struct CNode::SFreeHandData
 {
@@ -119,35 +163,10 @@ struct CNode::SFreeHandData
     };
     // --- end of click places ---
 
-    struct SBend
-    {
-        float m_fPivot = 0.0f;
-        float m_fGrab = 0.0f;
-        OrlMatrix3 m_matStartWhenApplied{true};
-        OrlMatrix3 m_matInverseWhenApplied{true};
-        OrlVec3 m_vecStartPos{0.0f, 0.0f, 0.0f};
-        OrlVec3 m_vecGrabAtBend{0.0f, 0.0f, 0.0f};
-        OrlVec3 m_vecBendPos{0.0f, 0.0f, 0.0f};
-        float m_fCurvature = 0.0f;
-        OrlMatrix3 m_matPivotWhenApplied{true};
-        OrlMatrix3 m_matPivotInverseWhenApplied{true};
-        OrlVec3 m_vecPivotPosWhenApplied{0.0f, 0.0f, 0.0f};
-        float m_fTwist = 0.0f;
-        bool m_bTwist = false;
-        bool m_bShift = false;
-    };
-
-    // One paint layer: a square grid of floats, null data while the layer is empty.
-    struct SPaint
-    {
-        int m_nWidth = 0;
-        int m_nHeight = 0;
-        std::unique_ptr<float[]> m_pData;
-
-        // Nothing when the layer already is n x n with data; otherwise n x n floats, all 0. n <= 0
-        // empties the layer.
-        void Allocate(int n);
-    };
+    // Hand-drawn control points, bends and paint: the bend and layer records live at namespace scope
+    // so that the node's interface can name them; these are their names here.
+    using SBend = SFreeHandBend;
+    using SPaint = SFreeHandPaint;
 
     std::vector<SBend> m_vBends;
     // The current bend, counted from 1; 0: none.

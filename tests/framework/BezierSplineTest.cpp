@@ -664,16 +664,29 @@ TEST(BezierSplineTest, NormalizeInDrawingModeRescalesTheDrawnTable)
     EXPECT_NEAR(0.6f, fMax, 1e-4f);
 }
 
-TEST(BezierSplineTest, LeavingDrawingModeRebuildsFromControlPoints)
+TEST(BezierSplineTest, LeavingDrawingModeFitsTheDrawnTable)
 {
     OrlBezierSpline cCurve = Preset(OrlBezierSpline::PRESET_BELL);
-    const std::vector<float> vBefore = Samples(cCurve, 11);
     cCurve.SetDrawingMode(true);
-    cCurve.SetDrawnPoint(500, OrlVec2(0.5f, 7.0f));
+    const auto Drawn = [](float x) { return 0.5f + 0.3f * std::sin(6.2831853f * x); };
+    for (int i = 0; i < 1000; ++i)
+    {
+        const float x = static_cast<float>(i) / 999.0f;
+        ASSERT_TRUE(cCurve.SetDrawnPoint(i, OrlVec2(x, Drawn(x))));
+    }
     cCurve.SetDrawingMode(false);
     EXPECT_FALSE(cCurve.IsDrawingMode());
     EXPECT_TRUE(cCurve.IsTableStale());
-    EXPECT_EQ(vBefore, Samples(cCurve, 11));
+    // The fitted curve points become the control points: the drawn ends and points in between.
+    const std::vector<OrlBezierSpline::SControlPoint>& vPoints = cCurve.GetControlPoints();
+    ASSERT_GE(vPoints.size(), 3u);
+    EXPECT_VEC2_NEAR(OrlVec2(0.0f, Drawn(0.0f)), vPoints.front().m_vecPos, 1e-4f);
+    EXPECT_VEC2_NEAR(OrlVec2(1.0f, Drawn(1.0f)), vPoints.back().m_vecPos, 1e-4f);
+    for (int i = 0; i <= 20; ++i)
+    {
+        const float x = static_cast<float>(i) / 20.0f;
+        EXPECT_NEAR(Drawn(x), cCurve.Evaluate(x), 0.03f) << "at x = " << x;
+    }
 }
 
 TEST(BezierSplineTest, FittedPolygonBecomesControlPoints)

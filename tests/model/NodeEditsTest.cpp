@@ -89,10 +89,9 @@ class NodeConsolidationTest : public NodeEditsTest, public ::testing::WithParamI
 TEST_P(NodeConsolidationTest, EditsThatChangeSomethingStay)
 {
     const SEditCase& sCase = GetParam();
-    m_cNode.m_vPropertyRecs = {dvtest::MakeRecord("Value", sCase.eType)};
-    m_cNode.m_vPropertyRecs[0].m_bProfileCurve = sCase.bProfileCurve;
-    m_cNode.m_vPropertyOrder = {0};
-    m_cNode.UseRecords();
+    SPropertyRec sRec = dvtest::MakeRecord("Value", sCase.eType);
+    sRec.m_bProfileCurve = sCase.bProfileCurve;
+    m_cNode.UseSingleRecord(sRec);
     m_cNode.m_vForceOffsetProperties.resize(1);
 
     SEdit sEdit;
@@ -198,11 +197,10 @@ class NodeResetPropertyTest : public NodeEditsTest, public ::testing::WithParamI
 TEST_P(NodeResetPropertyTest, ResetDropsTheEditAndClearsTheAlternateValue)
 {
     const SAltCase& sCase = GetParam();
-    m_cNode.m_vPropertyRecs = {dvtest::MakeRecord("Value", sCase.eType)};
-    m_cNode.m_vPropertyRecs[0].m_nAltValueIndex = 3;
-    m_cNode.m_vPropertyRecs[0].m_bMaterialGroup = sCase.bMaterialGroup;
-    m_cNode.m_vPropertyOrder = {0};
-    m_cNode.UseRecords();
+    SPropertyRec sRec = dvtest::MakeRecord("Value", sCase.eType);
+    sRec.m_nAltValueIndex = 3;
+    sRec.m_bMaterialGroup = sCase.bMaterialGroup;
+    m_cNode.UseSingleRecord(sRec);
     m_cNode.EditRecord(0, 1);
 
     m_cNode.ResetProperty(0);

@@ -45,6 +45,14 @@ public:
         m_pOffsetProperties = m_vOffsets.data();
     }
 
+    // Makes the kind one record, shown alone.
+    void UseSingleRecord(const SPropertyRec& sRec)
+    {
+        m_vPropertyRecs = {sRec};
+        m_vPropertyOrder = {0};
+        UseRecords();
+    }
+
     // Appends an edit with the value and names it from the record's offset property.
     template <class T>
     void EditRecord(int nRecord, T value)
