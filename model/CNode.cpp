@@ -2,6 +2,7 @@
 
 #include "model/CGenerator.h"
 #include "model/CMessageReporter.h"
+#include "model/CNodeChildren.h"
 #include "model/CNodeRecords.h"
 #include "model/CObjectManager.h"
 #include "model/COffsetProperty.h"
@@ -26,19 +27,6 @@ namespace
 // Only node construction draws from it.
 CRandom g_cRandom(0);
 std::mutex g_cRandomMutex;
-
-// The node's own display-object children that are nodes, in child order.
-template <class Visit>
-void ForEachChildNode(const OrlDisplayObject& cParent, Visit visit)
-{
-    for (OrlDisplayObject* pChild : cParent.GetChildren())
-    {
-        if (CNode* pNode = dynamic_cast<CNode*>(pChild))
-        {
-            visit(*pNode);
-        }
-    }
-}
 
 std::string ShortestFloat(float fValue)
 {
@@ -239,8 +227,8 @@ void CNode::DrawImmediateModeExtras(bool bFlag, int nValue, EHintFlags eHints,
     {
         return;
     }
-    ForEachChildNode(*this,
-                     [&](CNode& cChild) { cChild.DrawImmediateModeExtras(bFlag, nValue, eHints, pCamera); });
+    dvnode::ForEachChildNode(*this, [&](CNode& cChild)
+                             { cChild.DrawImmediateModeExtras(bFlag, nValue, eHints, pCamera); });
 }
 
 void CNode::DrawImmediateModeIndicator(int /*nValue*/) {}
@@ -429,7 +417,7 @@ float CNode::GetSeasonOffset() const
 void CNode::Count(unsigned int& uiCount)
 {
     ++uiCount;
-    ForEachChildNode(*this, [&](CNode& cChild) { cChild.Count(uiCount); });
+    dvnode::ForEachChildNode(*this, [&](CNode& cChild) { cChild.Count(uiCount); });
 }
 
 CNode* CNode::GetRayParent()
@@ -567,7 +555,7 @@ void CNode::ComputeExtents() {}
 void CNode::PropagateInheritedSizeScalar(float fScalar)
 {
     MarkFrameAsDirty();
-    ForEachChildNode(*this, [&](CNode& cChild) { cChild.SetInheritedSizeScalar(fScalar); });
+    dvnode::ForEachChildNode(*this, [&](CNode& cChild) { cChild.SetInheritedSizeScalar(fScalar); });
 }
 
 // --- 8. Dirty marks --------------------------------------------------------------------------------------
@@ -594,7 +582,7 @@ void CNode::MarkSkinAsDirty()
     {
         return;
     }
-    ForEachChildNode(*this, [](CNode& cChild) { cChild.PropagateDirtySkin(); });
+    dvnode::ForEachChildNode(*this, [](CNode& cChild) { cChild.PropagateDirtySkin(); });
     if (m_pGenerator != nullptr && m_pGenerator->GetModel() != nullptr)
     {
         m_pGenerator->GetModel()->NeedsCompute();
@@ -624,7 +612,7 @@ void CNode::PropagateDirtySkin()
         return;
     }
     m_bSkinDirty.store(true);
-    ForEachChildNode(*this, [](CNode& cChild) { cChild.PropagateDirtySkin(); });
+    dvnode::ForEachChildNode(*this, [](CNode& cChild) { cChild.PropagateDirtySkin(); });
 }
 
 // --- 9. Snapping and blend skins -------------------------------------------------------------------------
@@ -690,15 +678,15 @@ void CNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
     {
         return;
     }
-    ForEachChildNode(*this,
-                     [&](CNode& cChild)
-                     {
-                         if (cChild.m_pGenerator == nullptr ||
-                             !cChild.m_pGenerator->m_bExcludedFromCompute.load())
-                         {
-                             cChild.ComputeExtra(pParent, fTopZ, bGrassWind);
-                         }
-                     });
+    dvnode::ForEachChildNode(*this,
+                             [&](CNode& cChild)
+                             {
+                                 if (cChild.m_pGenerator == nullptr ||
+                                     !cChild.m_pGenerator->m_bExcludedFromCompute.load())
+                                 {
+                                     cChild.ComputeExtra(pParent, fTopZ, bGrassWind);
+                                 }
+                             });
 }
 
 int CNode::GetBoneIDForPercent(float /*fPercent*/, int /*nIndex*/)
@@ -716,13 +704,13 @@ int CNode::GetBoneIDForPercent(float /*fPercent*/, int /*nIndex*/)
 
 void CNode::CleanChildren()
 {
-    ForEachChildNode(*this,
-                     [](CNode& cChild)
-                     {
-                         cChild.ComputeFrame();
-                         cChild.ComputeSkin();
-                         cChild.CleanChildren();
-                     });
+    dvnode::ForEachChildNode(*this,
+                             [](CNode& cChild)
+                             {
+                                 cChild.ComputeFrame();
+                                 cChild.ComputeSkin();
+                                 cChild.CleanChildren();
+                             });
     m_bChildrenDirty.store(false);
 }
 
@@ -839,7 +827,7 @@ void CNode::ResetWindWeightsForGenerator(const PropertyList& /*vProperties*/) {}
 
 void CNode::ResetWindWeightOffsetsForNode()
 {
-    ForEachChildNode(*this, [](CNode& cChild) { cChild.ResetWindWeightOffsetsForNode(); });
+    dvnode::ForEachChildNode(*this, [](CNode& cChild) { cChild.ResetWindWeightOffsetsForNode(); });
 }
 
 bool CNode::CanContributeToCollections()
@@ -849,7 +837,8 @@ bool CNode::CanContributeToCollections()
 
 void CNode::ReportCollectionsContributedTo(std::set<int>& setCollections)
 {
-    ForEachChildNode(*this, [&](CNode& cChild) { cChild.ReportCollectionsContributedTo(setCollections); });
+    dvnode::ForEachChildNode(*this,
+                             [&](CNode& cChild) { cChild.ReportCollectionsContributedTo(setCollections); });
 }
 
 bool CNode::ShouldForceSingleThreadedCompute()
@@ -990,7 +979,7 @@ void CNode::AddExactExtents(OrlBox3& cBox)
         cBox.ExpandAround(cOwn.m_vecMin);
         cBox.ExpandAround(cOwn.m_vecMax);
     }
-    ForEachChildNode(*this, [&](CNode& cChild) { cChild.AddExactExtents(cBox); });
+    dvnode::ForEachChildNode(*this, [&](CNode& cChild) { cChild.AddExactExtents(cBox); });
 }
 
 void CNode::CollectRenderBuffersForAOBatch(std::vector<CSkin*>& /*vSkins*/, int /*nLod*/) {}
@@ -1085,7 +1074,7 @@ bool CNode::ShouldMatchAlignToBranchParent()
 
 void CNode::MaskAssetsChanged()
 {
-    ForEachChildNode(*this, [](CNode& cChild) { cChild.MaskAssetsChanged(); });
+    dvnode::ForEachChildNode(*this, [](CNode& cChild) { cChild.MaskAssetsChanged(); });
 }
 
 float CNode::GetSeasonPercent(bool& /*bFlag*/, bool& /*bBlownAway*/)
@@ -1137,12 +1126,12 @@ void CNode::InsertBranchSkins(std::set<CSkin*>& /*setSkins*/) {}
 
 void CNode::BuildCollisionChunks()
 {
-    ForEachChildNode(*this, [](CNode& cChild) { cChild.BuildCollisionChunks(); });
+    dvnode::ForEachChildNode(*this, [](CNode& cChild) { cChild.BuildCollisionChunks(); });
 }
 
 void CNode::CollisionKill()
 {
-    ForEachChildNode(*this, [](CNode& cChild) { cChild.CollisionKill(); });
+    dvnode::ForEachChildNode(*this, [](CNode& cChild) { cChild.CollisionKill(); });
 }
 
 void CNode::EliminatedDuringCollision()
@@ -1191,8 +1180,8 @@ int CNode::GetBranchWindLevel()
 
 void CNode::ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVec4& vecAnchor, float& fRipple)
 {
-    ForEachChildNode(*this, [&](CNode& cChild)
-                     { cChild.ComputeSecondaryWindAnchor(vecSum, nCount, vecAnchor, fRipple); });
+    dvnode::ForEachChildNode(*this, [&](CNode& cChild)
+                             { cChild.ComputeSecondaryWindAnchor(vecSum, nCount, vecAnchor, fRipple); });
 }
 
 CNode::SWindPropagationData CNode::GetWindPropagationData(int /*nLevel*/)
@@ -1423,19 +1412,20 @@ float CNode::GetAdjustedAngle()
 
 void CNode::ReportJunctions(std::vector<OrlVec3>& vPoints)
 {
-    ForEachChildNode(*this, [&](CNode& cChild) { cChild.ReportJunctions(vPoints); });
+    dvnode::ForEachChildNode(*this, [&](CNode& cChild) { cChild.ReportJunctions(vPoints); });
 }
 
 void CNode::RespondToJunctions(const std::vector<OrlVec3>& vPoints)
 {
-    ForEachChildNode(*this, [&](CNode& cChild) { cChild.RespondToJunctions(vPoints); });
+    dvnode::ForEachChildNode(*this, [&](CNode& cChild) { cChild.RespondToJunctions(vPoints); });
 }
 
 void CNode::CollectWorldBuildingData(std::map<std::string, std::vector<SWorldBuildingData>>& mapInstances,
                                      EDVFNameSource eSource, OrlBox3& cExtents, const std::string& strFolder)
 {
-    ForEachChildNode(*this, [&](CNode& cChild)
-                     { cChild.CollectWorldBuildingData(mapInstances, eSource, cExtents, strFolder); });
+    dvnode::ForEachChildNode(
+        *this,
+        [&](CNode& cChild) { cChild.CollectWorldBuildingData(mapInstances, eSource, cExtents, strFolder); });
 }
 
 bool CNode::IsProxy() const
@@ -1600,14 +1590,14 @@ CSkin* CNode::GetSubDivSkin(int /*nSlot*/)
 
 void CNode::ResetLightmapScalars()
 {
-    ForEachChildNode(*this, [](CNode& cChild) { cChild.ResetLightmapScalars(); });
+    dvnode::ForEachChildNode(*this, [](CNode& cChild) { cChild.ResetLightmapScalars(); });
 }
 
 void CNode::ResetGeneratorLightmapScalars(const PropertyList& /*vProperties*/) {}
 
 void CNode::Embarquerate()
 {
-    ForEachChildNode(*this, [](CNode& cChild) { cChild.Embarquerate(); });
+    dvnode::ForEachChildNode(*this, [](CNode& cChild) { cChild.Embarquerate(); });
 }
 
 // --- 33. Batching ----------------------------------------------------------------------------------------

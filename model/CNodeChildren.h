@@ -1,5 +1,5 @@
 #pragma once
-// A visitor over the child nodes of a node, shared by the node's sources.
+// Walks over the child nodes of a node, shared by the node's sources.
 
 #include "model/CNode.h"
 
@@ -7,17 +7,24 @@
 
 namespace dvnode
 {
-// The node's display-object children that are nodes, in child order.
-inline std::vector<CNode*> ChildNodes(const CNode& cParent)
+// Calls visit(CNode&) for each display-object child of cParent that is a node, in child order.
+template <class Visit>
+void ForEachChildNode(const OrlDisplayObject& cParent, Visit visit)
 {
-    std::vector<CNode*> vNodes;
     for (OrlDisplayObject* pChild : cParent.GetChildren())
     {
         if (CNode* pNode = dynamic_cast<CNode*>(pChild))
         {
-            vNodes.push_back(pNode);
+            visit(*pNode);
         }
     }
+}
+
+// The node's display-object children that are nodes, in child order.
+inline std::vector<CNode*> ChildNodes(const CNode& cParent)
+{
+    std::vector<CNode*> vNodes;
+    ForEachChildNode(cParent, [&](CNode& cChild) { vNodes.push_back(&cChild); });
     return vNodes;
 }
 } // namespace dvnode
