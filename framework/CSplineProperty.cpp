@@ -318,44 +318,7 @@ float CSplineProperty::EvaluateProfileTiled(float x, CRandom*, OrlBezierSpline* 
     OrlBezierSpline* pProfile = GetProfileSpline();
     if (!pProfile)
         return 0.0f;
-    if (!std::isfinite(x))
-        x = 0.0f;
-    if (pProfile->IsTableStale())
-        pProfile->CreateEvenlySpacedPoints(true);
-    float fResult = 0.0f;
-    switch (pProfile->GetShortCut())
-    {
-        case OrlBezierSpline::PRESET_MAX:
-            return 1.0f;
-        case OrlBezierSpline::PRESET_MIN:
-            return 0.0f;
-        case OrlBezierSpline::PRESET_LINEAR_GROWTH:
-            fResult = x;
-            break;
-        case OrlBezierSpline::PRESET_LINEAR_DECAY:
-            fResult = 1.0f - x;
-            break;
-        default:
-        {
-            const std::vector<OrlVec2>& vTable = pProfile->GetEvenlySpacedPoints();
-            if (vTable.empty())
-                return 0.0f;
-            float fFirst = vTable.front().y;
-            float fLast = vTable.back().y;
-            const float fRepeat = std::floor(x);
-            const float f = x - fRepeat;
-            // The curve's own evaluation reads the table at f exactly as the tiling needs.
-            float fValue = pProfile->Evaluate(f);
-            if (pOffset)
-            {
-                fFirst += pOffset->Evaluate(0.0f);
-                fLast += pOffset->Evaluate(1.0f);
-                fValue += pOffset->Evaluate(f);
-            }
-            fResult = (fLast - fFirst) * fRepeat + fValue;
-            break;
-        }
-    }
+    const float fResult = pProfile->EvaluateTiled(x, pOffset);
     return m_bClampProfileCurve ? Clamp01(fResult) : fResult;
 }
 

@@ -507,6 +507,33 @@ float OrlBezierSpline::TableValue(float x) const
     return y0 + (y1 - y0) * (x - static_cast<float>(c) * d) / d;
 }
 
+float OrlBezierSpline::EvaluateTiled(float x, OrlBezierSpline* pOther)
+{
+    if (!std::isfinite(x))
+        x = 0.0f;
+    if (IsTableStale())
+        CreateEvenlySpacedPoints(true);
+    switch (GetShortCut())
+    {
+        case PRESET_MAX:
+            return 1.0f;
+        case PRESET_MIN:
+            return 0.0f;
+        case PRESET_LINEAR_GROWTH:
+            return x;
+        case PRESET_LINEAR_DECAY:
+            return 1.0f - x;
+        default:
+            break;
+    }
+    if (m_vEvenlySpacedPoints.empty())
+        return 0.0f;
+    const float fRepeat = std::floor(x);
+    const float fFirst = Evaluate(0.0f, pOther);
+    const float fLast = Evaluate(1.0f, pOther);
+    return (fLast - fFirst) * fRepeat + Evaluate(x - fRepeat, pOther);
+}
+
 OrlVec2 OrlBezierSpline::EvaluateRawPoint(float t) const
 {
     const size_t nPoints = m_vControlPoints.size();

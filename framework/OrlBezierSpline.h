@@ -147,6 +147,10 @@ public:
     // The curve's value at x clamped to [0, 1] (NaN counts as 0), plus pOther's value at the same x when
     // given. Builds a stale table first; otherwise lock-free and allocation-free.
     float Evaluate(float x, OrlBezierSpline* pOther = nullptr);
+    // The curve (plus pOther) repeated along x: each whole unit of x adds the rise from x = 0 to x = 1, so
+    // tiles join end to start. A recognised shape answers by itself (pOther is then not added); a
+    // non-finite x counts as 0.
+    float EvaluateTiled(float x, OrlBezierSpline* pOther = nullptr);
     // The point of the Bezier segments at curve parameter t clamped to [0, 1], without the table;
     // segments share the parameter range equally. (0, 0) for fewer than two control points.
     OrlVec2 EvaluateRawPoint(float t) const;

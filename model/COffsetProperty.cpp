@@ -144,33 +144,8 @@ float COffsetProperty::EvaluateProfileTiled(float x, OrlBezierSpline* generatorC
 {
     OrlBezierSpline* nodeCurve = FindNodeCurve(edits);
     OrlBezierSpline* curve = nodeCurve ? nodeCurve : generatorCurve;
-    if (!curve)
-        return 0.0f;
-    if (!std::isfinite(x))
-        x = 0.0f;
-    if (curve->IsTableStale())
-        curve->CreateEvenlySpacedPoints(true);
-    switch (curve->GetShortCut())
-    {
-        case OrlBezierSpline::PRESET_MAX:
-            return 1.0f;
-        case OrlBezierSpline::PRESET_MIN:
-            return 0.0f;
-        case OrlBezierSpline::PRESET_LINEAR_GROWTH:
-            return x;
-        case OrlBezierSpline::PRESET_LINEAR_DECAY:
-            return 1.0f - x;
-        default:
-            break;
-    }
     // The generator's curve is added only beneath a node curve.
-    OrlBezierSpline* added = nodeCurve ? generatorCurve : nullptr;
-    const float repetition = std::floor(x);
-    const float fraction = x - repetition;
-    const float first = curve->Evaluate(0.0f, added);
-    const float last = curve->Evaluate(1.0f, added);
-    const float value = curve->Evaluate(fraction, added);
-    return (last - first) * repetition + value;
+    return curve ? curve->EvaluateTiled(x, nodeCurve ? generatorCurve : nullptr) : 0.0f;
 }
 
 float COffsetProperty::ComputeDistributionImmediate(float x, OrlBezierSpline* generatorCurve,
