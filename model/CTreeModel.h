@@ -10,7 +10,11 @@
 #include "assets/CAssets.h"
 
 #include <atomic>
+#include <string>
+#include <vector>
 
+class CGenerator;
+class CLink;
 class CNode;
 
 // The model's interactive-degradation record: while the user drags an editing control, computing and
@@ -64,6 +68,44 @@ public:
 
     SDegradation m_sDegradation;
     STimelineData m_sTimelineData;
+
+    // --- Generator graph queries --------------------------------------------------------------------------
+    // The generators form a graph whose edges are the links (source = parent, target = child); every
+    // query scans m_vLinks in list order. Output vectors are appended to, never cleared. The queries end
+    // on any graph, a cyclic one included; on a forest the recursive ones give each generator once.
+    // Pointers that are not the model's simply match no link.
+
+    // Every generator of the model in creation order, and every link (both owned by the model).
+    std::vector<CGenerator*> m_vGenerators;
+    std::vector<CLink*> m_vLinks;
+
+    // Sources of the links into pGenerator (its parents).
+    void GetAllGeneratorsLinkedTo(const CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const;
+    // Targets of the links out of pGenerator (its children).
+    void GetAllGeneratorsLinkedFrom(const CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const;
+    bool IsLinkedToByAnyGenerator(const CGenerator* pGenerator) const;
+    // The source of the first link into pGenerator; null when none.
+    CGenerator* GetParentOf(const CGenerator* pGenerator) const;
+    void GetAllLinksFrom(const CGenerator* pGenerator, std::vector<CLink*>& vOut) const;
+    void GetAllLinksTo(const CGenerator* pGenerator, std::vector<CLink*>& vOut) const;
+    // The children of pGenerator in link order, then the subtree of the first child, then of the second,
+    // and so on. Sets pGenerator's m_bHasDescendants (never clears it) when it has children.
+    void GetAllDescendantsOf(CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const;
+    // The parents of pGenerator, then the ancestors of each: nearest first.
+    void GetAllAncestorsOf(const CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const;
+    // The first generator whose template node is a start node; null when none.
+    CGenerator* GetStartGenerator() const;
+    // True when a child of pGenerator, or else a parent, has a stitch template node.
+    bool IsGeneratorAttachedToStitch(const CGenerator* pGenerator) const;
+    // True when a link from pSource to pTarget would close a cycle: pSource is pTarget or lies below it.
+    bool WouldMakeCycle(const CGenerator* pSource, const CGenerator* pTarget) const;
+    // True when the links hold a cycle (a generator is its own ancestor); for checks after loading.
+    bool HasCycle() const;
+    // strName, or a variant of it that no generator other than pSelf bears: while a generator bears the
+    // candidate, its last blank-separated word counts up when it is an integer, else " 2" is appended
+    // (Branches, Branches 2, Branches 3; Leaves 7 becomes Leaves 8). Case-sensitive.
+    std::string UniqueGeneratorName(const std::string& strName, const CGenerator* pSelf) const;
+    // --- end of generator graph queries ---
 
 private:
     CAssets m_cAssets;
