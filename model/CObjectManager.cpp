@@ -147,6 +147,23 @@ CLink* CObjectManager::NewLink(CTreeModel* pModel, CGenerator* pSource, CGenerat
                   " could not be removed; no second link into it was made\n");
             return nullptr;
         }
+        if (pTarget->m_bHandDrawn)
+        {
+            // New strokes under the source go to this target only.
+            pTarget->m_bHandDrawnTarget = true;
+            std::vector<CGenerator*> vSiblings;
+            if (pSource != nullptr)
+            {
+                pModel->GetAllGeneratorsLinkedFrom(pSource, vSiblings);
+            }
+            for (CGenerator* pSibling : vSiblings)
+            {
+                if (pSibling != pTarget)
+                {
+                    pSibling->m_bHandDrawnTarget = false;
+                }
+            }
+        }
         // The generator's own parent pointer mirrors the link.
         pTarget->SetParentGenerator(pSource);
     }

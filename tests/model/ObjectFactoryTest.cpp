@@ -75,6 +75,40 @@ TEST_F(ObjectFactoryTest, RelinkingReplacesTheOldLinkAndRecordsItForUndo)
     EXPECT_EQ(pOther, pBranches->GetParentGenerator());
 }
 
+TEST_F(ObjectFactoryTest, AHandDrawnTargetTakesTheStrokesFromItsSiblings)
+{
+    CGenerator* pTrunk = Make("Trunk");
+    CGenerator* pFirst = Make("Drawn");
+    CGenerator* pSecond = Make("Drawn 2");
+    CGenerator* pPlain = Make("Plain");
+    for (CGenerator* pGenerator : {pFirst, pSecond})
+    {
+        pGenerator->m_bHandDrawn = true;
+    }
+    Link(pTrunk, pFirst);
+    EXPECT_TRUE(pFirst->m_bHandDrawnTarget);
+
+    Link(pTrunk, pSecond);
+    EXPECT_TRUE(pSecond->m_bHandDrawnTarget);
+    EXPECT_FALSE(pFirst->m_bHandDrawnTarget);
+
+    Link(pTrunk, pPlain);
+    EXPECT_FALSE(pPlain->m_bHandDrawnTarget);
+    EXPECT_TRUE(pSecond->m_bHandDrawnTarget);
+}
+
+TEST_F(ObjectFactoryTest, AFailedRemovalLeavesTheHandDrawnFlags)
+{
+    CGenerator* pDrawn = Make("Drawn");
+    pDrawn->m_bHandDrawn = true;
+    Link(Make("Trunk"), pDrawn);
+    pDrawn->m_bHandDrawnTarget = false;
+    CObjectManager::SetLinkRemover([](CTreeModel*, const std::vector<CLink*>&) { return false; });
+
+    EXPECT_EQ(nullptr, Link(Make("Other"), pDrawn));
+    EXPECT_FALSE(pDrawn->m_bHandDrawnTarget);
+}
+
 TEST_F(ObjectFactoryTest, ANullTargetRemovesNothing)
 {
     CGenerator* pTrunk = Make("Trunk");
