@@ -98,6 +98,13 @@ public:
     std::atomic<bool> m_bGeneratorChanged{true};
     std::atomic<bool> m_bEditedInEditMode{true};
 
+    // --- Generator links ---------------------------------------------------------------------------------
+    // The generator places hand-drawn nodes.
+    bool m_bHandDrawn = false;
+    // Among the hand-drawn children of one parent generator, the one that receives new strokes.
+    bool m_bHandDrawnTarget = false;
+    // --- end of generator links ---
+
     // --- Node start data and profiles ---------------------------------------------------------------------
     // Copies ray-hit record i into sOut; false for i < 0 or i at or past the number of records.
     bool GetRayPlacedHit(int i, SRayHitLocation& sOut) const;

@@ -1,6 +1,7 @@
 #include "model/CTreeModel.h"
 
 #include "model/CGenerator.h"
+#include "model/CLink.h"
 #include "model/CModelRuleScript.h"
 #include "model/CNode.h"
 #include "model/CObjectManager.h"
@@ -144,7 +145,7 @@ void CTreeModel::BuildNodeTemplateVector()
 
 void CTreeModel::AddStartNodeAndGenerator()
 {
-    CGenerator* pTree = AddGenerator(std::make_unique<CGenerator>(this, m_vNodeTemplates[0]));
+    CGenerator* pTree = CObjectManager::NewGenerator(this, m_vNodeTemplates[0]);
     pTree->SetName(UniqueGeneratorName(m_vNodeTemplates[0]->GetGeneratorName(), pTree));
     pTree->SetLevel(0);
 
@@ -167,9 +168,10 @@ void CTreeModel::Clear(bool bObjects, bool bTemplates)
         {
             while (!pGenerator->GetNodes().empty())
             {
-                CObjectManager::DeleteNode(pGenerator->GetNodes().back(), true, true, true);
+                CObjectManager::DeleteNode(pGenerator->GetNodes().back(), true, true, false);
             }
         }
+        DeleteAll(m_vLinks);
         DeleteAll(m_vGenerators);
         m_vActiveGenerators.clear();
         DeleteAll(m_vForceObjects);
@@ -245,11 +247,6 @@ CNode* CTreeModel::AddNodeTemplate(std::unique_ptr<CNode> pTemplate)
     return Adopt(m_vNodeTemplates, std::move(pTemplate));
 }
 
-CGenerator* CTreeModel::AddGenerator(std::unique_ptr<CGenerator> pGenerator)
-{
-    return Adopt(m_vGenerators, std::move(pGenerator));
-}
-
 CGenerator* CTreeModel::GetTreeGenerator() const
 {
     return m_pStartNode != nullptr ? m_pStartNode->GetGenerator() : nullptr;
@@ -299,19 +296,6 @@ void CTreeModel::GeneratorsChanged()
     {
         pProjector->RefreshGeneratorProperties();
     }
-}
-
-std::string CTreeModel::UniqueGeneratorName(const std::string& strName, const CGenerator* pSelf) const
-{
-    std::vector<std::string> vNames;
-    for (const CGenerator* pGenerator : m_vGenerators)
-    {
-        if (pGenerator != pSelf)
-        {
-            vNames.push_back(pGenerator->GetName());
-        }
-    }
-    return UniqueName(strName, vNames);
 }
 
 std::string CTreeModel::UniqueCameraName(const std::string& strName) const

@@ -3,7 +3,7 @@
 // compute loop. A new model has its tree generator (level 0) whose single generated node is the start
 // node, the root of the node tree and a display child of the model.
 //
-// Ownership: the model owns its node templates, generators, force objects, projectors, collision
+// Ownership: the model owns its node templates, generators, links, force objects, projectors, collision
 // objects, scene cameras, the wind object, the rule script and the timeline's curves; it holds its asset
 // library and timeline record by value. Generated nodes belong to the scene graph below the start node
 // and are destroyed through the object factory when the model is cleared.
@@ -32,6 +32,7 @@ class CCollisionObject;
 class CFan;
 class CForceObject;
 class CGenerator;
+class CLink;
 class CModelRuleScript;
 class CNode;
 class CProjector;
@@ -125,15 +126,15 @@ public:
     // Appends a prototype of a further kind; the model owns it. Returns it (null for null).
     CNode* AddNodeTemplate(std::unique_ptr<CNode> pTemplate);
 
-    // The model takes the generator and appends it to its generator list; returns it (null for null).
-    CGenerator* AddGenerator(std::unique_ptr<CGenerator> pGenerator);
-    // Every generator in creation order (owned).
+    // Every generator in creation order (owned); the object factory appends them.
     const std::vector<CGenerator*>& GetGenerators() const { return m_vGenerators; }
+    const std::vector<CLink*>& GetLinks() const { return m_vLinks; }
     // The start node's generator; null while the model has no start node.
     CGenerator* GetTreeGenerator() const;
     // The root of the node tree; null only after Clear.
     CNode* GetStartNode() const { return m_pStartNode; }
-    // The tree generator followed by its descendants, breadth first (rebuilt by every compute).
+    // The tree generator followed by its descendants in GetAllDescendantsOf order (rebuilt by every
+    // compute).
     const std::vector<CGenerator*>& GetActiveGenerators() const { return m_vActiveGenerators; }
 
     // Scene objects; each Add takes ownership and returns the object (null for null).
@@ -162,13 +163,12 @@ public:
     void GeneratorsChanged();
 
     // With bObjects: destroys every generator's generated nodes (through the object factory), then the
-    // generators, force objects and collision objects, and empties their lists. With bTemplates:
+    // links, generators, force objects and collision objects, and empties their lists. With bTemplates:
     // destroys the node templates. Always leaves the model without a start node.
     void Clear(bool bObjects, bool bTemplates);
 
-    // A name that no generator other than pSelf bears: a clash raises a trailing number or appends " 2".
-    std::string UniqueGeneratorName(const std::string& strName, const CGenerator* pSelf) const;
-    // The same rule over the scene cameras' names.
+    // A name that no scene camera bears: while a camera bears the candidate, its last blank-separated
+    // word counts up when it is an integer, else " 2" is appended. Case-sensitive.
     std::string UniqueCameraName(const std::string& strName) const;
 
     // --- Compute pipeline
@@ -183,7 +183,7 @@ public:
     bool FinishCompute(bool bAnyChanged);
     // Collision pre-pass over the node tree; only with collisions on.
     void Preprocess();
-    // Rebuilds the active-generator list: the tree generator, then its descendants breadth first.
+    // Rebuilds the active-generator list: the tree generator, then GetAllDescendantsOf it.
     void UpdateActiveGenerators();
     // Marks the whole model dirty and asks for a compute.
     void Invalidate();
@@ -243,13 +243,49 @@ public:
     bool m_bWindAnchorDirty = false;
     bool m_bCollisionPending = false;
 
+    // --- Generator graph queries --------------------------------------------------------------------------
+    // The generators form a graph whose edges are the links (source = parent, target = child); every
+    // query scans m_vLinks in list order. Output vectors are appended to, never cleared. The queries end
+    // on any graph, a cyclic one included; on a forest the recursive ones give each generator once.
+    // Pointers that are not the model's simply match no link.
+
+    // Every generator of the model in creation order, and every link (both owned by the model).
+    std::vector<CGenerator*> m_vGenerators;
+    std::vector<CLink*> m_vLinks;
+
+    // Sources of the links into pGenerator (its parents).
+    void GetAllGeneratorsLinkedTo(const CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const;
+    // Targets of the links out of pGenerator (its children).
+    void GetAllGeneratorsLinkedFrom(const CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const;
+    bool IsLinkedToByAnyGenerator(const CGenerator* pGenerator) const;
+    // The source of the first link into pGenerator; null when none.
+    CGenerator* GetParentOf(const CGenerator* pGenerator) const;
+    void GetAllLinksFrom(const CGenerator* pGenerator, std::vector<CLink*>& vOut) const;
+    void GetAllLinksTo(const CGenerator* pGenerator, std::vector<CLink*>& vOut) const;
+    // The children of pGenerator in link order, then the subtree of the first child, then of the second,
+    // and so on. Sets pGenerator's m_bHasDescendants (never clears it) when it has children.
+    void GetAllDescendantsOf(CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const;
+    // The parents of pGenerator, then the ancestors of each: nearest first.
+    void GetAllAncestorsOf(const CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const;
+    // The first generator whose template node is a start node; null when none.
+    CGenerator* GetStartGenerator() const;
+    // True when a child of pGenerator, or else a parent, has a stitch template node.
+    bool IsGeneratorAttachedToStitch(const CGenerator* pGenerator) const;
+    // True when a link from pSource to pTarget would close a cycle: pSource is pTarget or lies below it.
+    bool WouldMakeCycle(const CGenerator* pSource, const CGenerator* pTarget) const;
+    // True when the links hold a cycle (a generator is its own ancestor); for checks after loading.
+    bool HasCycle() const;
+    // strName, or a variant of it that no generator other than pSelf bears: while a generator bears the
+    // candidate, its last blank-separated word counts up when it is an integer, else " 2" is appended
+    // (Branches, Branches 2, Branches 3; Leaves 7 becomes Leaves 8). Case-sensitive.
+    std::string UniqueGeneratorName(const std::string& strName, const CGenerator* pSelf) const;
+    // --- end of generator graph queries ---
+
 private:
     // Fills the node templates (element 0 the start node's prototype).
     void BuildNodeTemplateVector();
     // Creates the tree generator and its start node; called once by the constructor.
     void AddStartNodeAndGenerator();
-    // The generators whose parent generator is pGenerator, in generator-list order.
-    void AppendChildGenerators(const CGenerator* pGenerator, std::vector<CGenerator*>& vChildren) const;
     // Computes the dirty nodes of every generator, wave by wave from the tree generator.
     void ComputeGeneratorWaves(bool& bChanged);
     // Computes the generator's nodes whose frame or skin is dirty, in node-list order; true when one was.
@@ -260,7 +296,6 @@ private:
     int m_nNumLods = 1;
 
     std::vector<CNode*> m_vNodeTemplates;
-    std::vector<CGenerator*> m_vGenerators;
     // Not owned.
     std::vector<CGenerator*> m_vActiveGenerators;
     std::vector<CProjector*> m_vProjectors;

@@ -122,22 +122,7 @@ void CTreeModel::UpdateActiveGenerators()
         return;
     }
     m_vActiveGenerators.push_back(pTree);
-    for (std::size_t i = 0; i < m_vActiveGenerators.size(); ++i)
-    {
-        AppendChildGenerators(m_vActiveGenerators[i], m_vActiveGenerators);
-    }
-}
-
-void CTreeModel::AppendChildGenerators(const CGenerator* pGenerator,
-                                       std::vector<CGenerator*>& vChildren) const
-{
-    for (CGenerator* pCandidate : m_vGenerators)
-    {
-        if (pCandidate->GetParentGenerator() == pGenerator)
-        {
-            vChildren.push_back(pCandidate);
-        }
-    }
+    GetAllDescendantsOf(pTree, m_vActiveGenerators);
 }
 
 void CTreeModel::ComputeGeneratorWaves(bool& bChanged)
@@ -160,7 +145,7 @@ void CTreeModel::ComputeGeneratorWaves(bool& bChanged)
             // A generator held out of computation has only hidden descendants.
             if (!pGenerator->m_bExcludedFromCompute.load())
             {
-                AppendChildGenerators(pGenerator, vNext);
+                GetAllGeneratorsLinkedFrom(pGenerator, vNext);
             }
         }
         vWave.swap(vNext);

@@ -1,4 +1,5 @@
 #include "model/CGenerator.h"
+#include "model/CObjectManager.h"
 #include "model/CStartNode.h"
 #include "model/CTreeModel.h"
 
@@ -47,8 +48,8 @@ protected:
 
     CGenerator* AddGenerator(CNode* pTemplate, CGenerator* pParent)
     {
-        CGenerator* pGenerator = m_cModel.AddGenerator(std::make_unique<CGenerator>(&m_cModel, pTemplate));
-        pGenerator->SetParentGenerator(pParent);
+        CGenerator* pGenerator = CObjectManager::NewGenerator(&m_cModel, pTemplate);
+        EXPECT_NE(CObjectManager::NewLink(&m_cModel, pParent, pGenerator), nullptr);
         pGenerator->SetLevel(pParent->GetLevel() + 1);
         return pGenerator;
     }

@@ -1,4 +1,5 @@
 #include "model/CGenerator.h"
+#include "model/CObjectManager.h"
 #include "model/CStartNode.h"
 #include "model/CTreeModel.h"
 
@@ -173,7 +174,7 @@ TEST(TreeModel, UniqueGeneratorNames)
         CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<CTestNode>());
         for (const std::string& strName : sCase.vExisting)
         {
-            cModel.AddGenerator(std::make_unique<CGenerator>(&cModel, pTemplate))->SetName(strName);
+            CObjectManager::NewGenerator(&cModel, pTemplate)->SetName(strName);
         }
         EXPECT_EQ(cModel.UniqueGeneratorName(sCase.strWanted, nullptr), sCase.strExpected) << sCase.strWanted;
     }
@@ -222,10 +223,10 @@ TEST(TreeModel, DestructionFreesTemplatesAndGeneratedNodes)
     {
         CTreeModel cModel;
         CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<CTestNode>(&nDestroyed));
-        CGenerator* pChild = cModel.AddGenerator(std::make_unique<CGenerator>(&cModel, pTemplate));
-        pChild->SetParentGenerator(cModel.GetTreeGenerator());
-        CGenerator* pGrandChild = cModel.AddGenerator(std::make_unique<CGenerator>(&cModel, pTemplate));
-        pGrandChild->SetParentGenerator(pChild);
+        CGenerator* pChild = CObjectManager::NewGenerator(&cModel, pTemplate);
+        ASSERT_NE(CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pChild), nullptr);
+        CGenerator* pGrandChild = CObjectManager::NewGenerator(&cModel, pTemplate);
+        ASSERT_NE(CObjectManager::NewLink(&cModel, pChild, pGrandChild), nullptr);
 
         // Two nodes under the start node, one below the first of them, one left outside the scene graph.
         auto* pFirst = new CTestNode(&nDestroyed);
@@ -255,13 +256,17 @@ TEST(TreeModel, DestructionFreesTemplatesAndGeneratedNodes)
 TEST(TreeModel, ClearLeavesNoStartNode)
 {
     CTreeModel cModel;
+    CGenerator* pChild =
+        CObjectManager::NewGenerator(&cModel, cModel.AddNodeTemplate(std::make_unique<CTestNode>()));
+    ASSERT_NE(CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pChild), nullptr);
     cModel.Clear(true, false);
 
     EXPECT_EQ(cModel.GetStartNode(), nullptr);
     EXPECT_TRUE(cModel.GetGenerators().empty());
+    EXPECT_TRUE(cModel.GetLinks().empty());
     EXPECT_TRUE(cModel.GetChildren().empty());
     EXPECT_EQ(cModel.GetTreeGenerator(), nullptr);
-    EXPECT_EQ(cModel.GetNodeTemplates().size(), 1u);
+    EXPECT_EQ(cModel.GetNodeTemplates().size(), 2u);
 
     // Without a start node a compute has nothing to walk.
     EXPECT_TRUE(cModel.Compute());
