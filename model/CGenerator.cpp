@@ -3,6 +3,7 @@
 #include "model/CGenerationAlgorithm.h"
 #include "model/CNode.h"
 #include "model/CObjectManager.h"
+#include "model/CTreeModel.h"
 
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
@@ -574,7 +575,8 @@ void CGenerator::LoadBatchNode(OrlXMLInterface* pXml)
     if (pXml->MoveToChildNode("Batched"))
     {
         const std::string strType = pXml->ReadStringAttribute("Type", "&$UNKNOWN&$");
-        std::unique_ptr<CNode> pBatchNode = CObjectManager::CreateNode(strType);
+        const CNode* pTemplate = m_pModel != nullptr ? m_pModel->GetNodeTemplate(strType) : nullptr;
+        std::unique_ptr<CNode> pBatchNode = pTemplate != nullptr ? pTemplate->Clone() : nullptr;
         if (pBatchNode == nullptr)
         {
             WarnDocument("\"Batched\" names the node type '" + strType +

@@ -175,9 +175,7 @@ public:
     void GetSeasonMaterialForNode(CNode* pNode, int nRecord, int& nMaterial, int& nMesh, bool bQuiet,
                                   int* pUvArea);
 
-    // Saved flags (see Save).
-    bool m_bHandDrawn = false;
-    bool m_bHandDrawnTarget = false;
+    // Saved flags (see Save; m_bHandDrawn and m_bHandDrawnTarget are declared with the links' flags).
     bool m_bHandDrawnSource = true;
     bool m_bEverBeenLinked = false;
     bool m_bCollapsed = false;
@@ -203,6 +201,13 @@ public:
     // Raised by MarkAsDirty.
     std::atomic<bool> m_bGeneratorChanged{true};
     std::atomic<bool> m_bEditedInEditMode{true};
+
+    // --- Generator links ---------------------------------------------------------------------------------
+    // The generator places hand-drawn nodes.
+    bool m_bHandDrawn = false;
+    // Among the hand-drawn children of one parent generator, the one that receives new strokes.
+    bool m_bHandDrawnTarget = false;
+    // --- end of generator links ---
 
     // --- Node start data and profiles ---------------------------------------------------------------------
     // Copies ray-hit record i into sOut; false for i < 0 or i at or past the number of records.

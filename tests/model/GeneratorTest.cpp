@@ -1,6 +1,5 @@
 #include "model/CGenerationAlgorithm.h"
 #include "model/CGenerator.h"
-#include "model/CObjectManager.h"
 #include "model/COffsetProperty.h"
 #include "model/CTreeModel.h"
 
@@ -27,11 +26,12 @@ public:
     std::string GetGeneratorName() const override { return "Start"; }
 };
 
-// A kind that the factory knows by name, for batch nodes read from a document.
+// A batched kind, for batch nodes read from a document.
 class CBatchTestNode : public CTestNode
 {
 public:
     std::string GetType() const override { return "Batch Test"; }
+    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CBatchTestNode>(); }
 };
 
 // Records the calls that the generator makes on its algorithm objects.
@@ -528,10 +528,7 @@ TEST_F(GeneratorTest, DamagedValuesAreRefusedWithAWarning)
 
 TEST_F(GeneratorTest, ABatchedElementOfAKnownTypeBecomesTheBatchNodeAndIsSavedAgain)
 {
-    ORL_GUID cId{};
-    cId.m_uData1 = 0x8a7c4;
-    CObjectManager::RegisterNodeKind(
-        cId, "Batch Test", []() -> std::unique_ptr<CNode> { return std::make_unique<CBatchTestNode>(); });
+    m_cModel.AddNodeTemplate(std::make_unique<CBatchTestNode>());
     LoadDocument(m_cGenerator, Document("<Batched Type=\"Batch Test\"/><m_nMaPass>6</m_nMaPass>"));
     ASSERT_NE(m_cGenerator.GetBatchNode(), nullptr);
     EXPECT_EQ(m_cGenerator.GetBatchNode()->GetType(), "Batch Test");
