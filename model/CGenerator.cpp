@@ -384,7 +384,13 @@ unsigned int CGenerator::NumGeneratedNodesWithEdits() const
 
 CNode* CGenerator::GetParentTemplateNode() const
 {
-    return m_pParentGenerator != nullptr ? m_pParentGenerator->m_pTemplateNode : nullptr;
+    // The model's links decide; a generator outside a model's links has its own parent pointer.
+    const CGenerator* pParent = m_pModel != nullptr ? m_pModel->GetParentOf(this) : nullptr;
+    if (pParent == nullptr)
+    {
+        pParent = m_pParentGenerator;
+    }
+    return pParent != nullptr ? pParent->m_pTemplateNode : nullptr;
 }
 
 void CGenerator::MatchBasics(CGenerator* pOther) const

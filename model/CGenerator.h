@@ -135,7 +135,8 @@ public:
     void CollectNodes(unsigned int& uiIndex, std::vector<CNode*>& vOut) const;
     // The number of generated nodes that have node edits and are not marked deleted.
     unsigned int NumGeneratedNodesWithEdits() const;
-    // The template node of the parent generator; null without a parent generator.
+    // The template node of the parent generator (the source of the model's first link into this one, or
+    // else the parent set with SetParentGenerator); null without a parent generator.
     CNode* GetParentTemplateNode() const;
     // Copies onto pOther the hidden state (with its effects on pOther's nodes), the name, the collapse
     // flags and m_bHasDescendants, and takes pOther back into computation. Nothing for null.

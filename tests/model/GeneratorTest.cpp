@@ -1,5 +1,6 @@
 #include "model/CGenerationAlgorithm.h"
 #include "model/CGenerator.h"
+#include "model/CLink.h"
 #include "model/COffsetProperty.h"
 #include "model/CTreeModel.h"
 
@@ -325,6 +326,20 @@ TEST_F(GeneratorTest, ParentTemplateAndAncestry)
     EXPECT_FALSE(m_cGenerator.IsAncestorOf(&m_cGenerator));
     EXPECT_TRUE(cTree.IsAncestorOf(&m_cGenerator));
     m_cGenerator.SetParentGenerator(nullptr);
+}
+
+TEST_F(GeneratorTest, TheParentTemplateFollowsTheModelsLinks)
+{
+    CStartTestNode cStart;
+    CGenerator cSource(&m_cModel, &cStart);
+    auto* pLink = new CLink(&m_cModel);
+    pLink->SetSourceGenerator(&cSource);
+    pLink->SetTargetGenerator(&m_cGenerator);
+    m_cModel.m_vLinks.push_back(pLink);
+    EXPECT_EQ(m_cGenerator.GetParentGenerator(), nullptr);
+    EXPECT_EQ(m_cGenerator.GetParentTemplateNode(), &cStart);
+    m_cModel.m_vLinks.pop_back();
+    delete pLink;
 }
 
 struct SLibraryCase
