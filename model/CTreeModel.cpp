@@ -163,13 +163,10 @@ void CTreeModel::Clear(bool bObjects, bool bTemplates)
 {
     if (bObjects)
     {
-        // Deleting a node takes its subtree, whichever generators placed it, out of their lists.
+        // Directly, generator by generator: destroying a node orphans its children, never deletes them.
         for (CGenerator* pGenerator : m_vGenerators)
         {
-            while (!pGenerator->GetNodes().empty())
-            {
-                CObjectManager::DeleteNode(pGenerator->GetNodes().back(), true, true, false);
-            }
+            pGenerator->DeleteGeneratedNodesFast();
         }
         DeleteAll(m_vLinks);
         DeleteAll(m_vGenerators);

@@ -6,7 +6,7 @@
 // Ownership: the model owns its node templates, generators, links, force objects, projectors, collision
 // objects, scene cameras, the wind object, the rule script and the timeline's curves; it holds its asset
 // library and timeline record by value. Generated nodes belong to the scene graph below the start node
-// and are destroyed through the object factory when the model is cleared.
+// and are destroyed by their generators when the model is cleared.
 //
 // Compute: the draw path calls Compute when IsComputeNeeded; the model walks its generators wave by wave
 // from the tree generator (breadth first down the generator tree) and computes each generator's dirty
@@ -162,7 +162,7 @@ public:
     // Tells every projector that the generator list changed.
     void GeneratorsChanged();
 
-    // With bObjects: destroys every generator's generated nodes (through the object factory), then the
+    // With bObjects: destroys every generator's generated nodes (directly, without the factory), then the
     // links, generators, force objects and collision objects, and empties their lists. With bTemplates:
     // destroys the node templates. Always leaves the model without a start node.
     void Clear(bool bObjects, bool bTemplates);
