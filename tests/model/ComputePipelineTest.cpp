@@ -130,6 +130,33 @@ TEST_F(ComputePipeline, OnlyDirtyNodesRecompute)
     EXPECT_FALSE(m_cModel.IsComputeNeeded());
 }
 
+TEST_F(ComputePipeline, HiddenNodeStaysDirtyAndUncounted)
+{
+    m_cModel.Compute();
+    m_vLog.clear();
+    m_pB0->Hide(true);
+    m_pB0->m_bFrameDirty.store(true);
+
+    bool bChanged = false;
+    m_cModel.ComputeNormal(bChanged);
+
+    EXPECT_FALSE(bChanged);
+    EXPECT_TRUE(m_vLog.empty());
+    EXPECT_TRUE(m_pB0->m_bFrameDirty.load());
+}
+
+TEST_F(ComputePipeline, RestoringComputeRecomputesCleanNodes)
+{
+    m_cModel.Compute();
+    m_vLog.clear();
+    m_cModel.m_sDegradation.m_bRestore = true;
+
+    bool bChanged = false;
+    m_cModel.ComputeNormal(bChanged);
+
+    EXPECT_EQ(m_vLog, (std::vector<std::string>{"A0", "A1", "B0", "C0"}));
+}
+
 TEST_F(ComputePipeline, ExcludedGeneratorStopsTheWalkBelowIt)
 {
     m_pA->m_bExcludedFromCompute.store(true);
