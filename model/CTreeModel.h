@@ -201,6 +201,9 @@ public:
     void Preprocess();
     // Rebuilds the active-generator list: the tree generator, then GetAllDescendantsOf it.
     void UpdateActiveGenerators();
+    // Refreshes each active generator's excluded-from-compute flag: set when the generator and every one
+    // of its descendants are hidden.
+    void ComputeActiveGeneratorsStatus();
     // Marks the whole model dirty and asks for a compute.
     void Invalidate();
     // Invalidate, then a redraw.

@@ -55,6 +55,7 @@ bool CTreeModel::ComputeNormal(bool& bChanged)
         return true;
     }
     UpdateActiveGenerators();
+    ComputeActiveGeneratorsStatus();
     m_bWindAnchorDirty = true;
     m_bForcesRecompute = false;
     for (CForceObject* pForce : m_vForceObjects)
@@ -123,6 +124,20 @@ void CTreeModel::UpdateActiveGenerators()
     }
     m_vActiveGenerators.push_back(pTree);
     GetAllDescendantsOf(pTree, m_vActiveGenerators);
+}
+
+void CTreeModel::ComputeActiveGeneratorsStatus()
+{
+    std::vector<CGenerator*> vDescendants;
+    for (CGenerator* pGenerator : m_vActiveGenerators)
+    {
+        vDescendants.clear();
+        GetAllDescendantsOf(pGenerator, vDescendants);
+        const bool bExcluded = pGenerator->IsHidden() && std::all_of(vDescendants.begin(), vDescendants.end(),
+                                                                     [](const CGenerator* pDescendant)
+                                                                     { return pDescendant->IsHidden(); });
+        pGenerator->m_bExcludedFromCompute.store(bExcluded);
+    }
 }
 
 void CTreeModel::ComputeGeneratorWaves(bool& bChanged)

@@ -157,14 +157,39 @@ TEST_F(ComputePipeline, RestoringComputeRecomputesCleanNodes)
     EXPECT_EQ(m_vLog, (std::vector<std::string>{"A0", "A1", "B0", "C0"}));
 }
 
-TEST_F(ComputePipeline, ExcludedGeneratorStopsTheWalkBelowIt)
+TEST_F(ComputePipeline, HidingAGeneratorWithItsDescendantsStopsTheWalkBelowIt)
 {
-    m_pA->m_bExcludedFromCompute.store(true);
-    m_cModel.Compute();
+    struct SCase
+    {
+        bool m_bHideA;
+        bool m_bHideC;
+        std::vector<std::string> vExpected;
+        bool m_bExcludedA;
+    };
+    const SCase asCases[] = {
+        {true, true, {"B0"}, true},
+        // A hidden generator with a shown descendant is still computed.
+        {true, false, {"A0", "A1", "B0", "C0"}, false},
+        {false, true, {"A0", "A1", "B0"}, false},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        m_cModel.Invalidate();
+        for (CNode* pNode : {static_cast<CNode*>(m_pA0), static_cast<CNode*>(m_pA1),
+                             static_cast<CNode*>(m_pB0), static_cast<CNode*>(m_pC0)})
+        {
+            pNode->m_bFrameDirty.store(true);
+        }
+        m_pA->Hide(sCase.m_bHideA);
+        m_pC->Hide(sCase.m_bHideC);
+        m_vLog.clear();
 
-    EXPECT_EQ(m_vLog, (std::vector<std::string>{"B0"}));
-    EXPECT_TRUE(m_pA0->m_bFrameDirty.load());
-    EXPECT_TRUE(m_pC0->m_bFrameDirty.load());
+        m_cModel.Compute();
+
+        EXPECT_EQ(m_vLog, sCase.vExpected) << sCase.m_bHideA << sCase.m_bHideC;
+        EXPECT_EQ(m_pA->m_bExcludedFromCompute.load(), sCase.m_bExcludedA);
+        EXPECT_EQ(m_pC->m_bExcludedFromCompute.load(), sCase.m_bHideC);
+    }
 }
 
 TEST_F(ComputePipeline, ComputeOffLeavesTheModelNeedingACompute)
