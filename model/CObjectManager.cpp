@@ -6,6 +6,8 @@
 #include "model/CTreeModel.h"
 
 #include "framework/OrlSysApp.h"
+#include "scene/CCollisionObject.h"
+#include "scene/CSceneCamera.h"
 
 #include <algorithm>
 #include <map>
@@ -173,6 +175,26 @@ CLink* CObjectManager::NewLink(CTreeModel* pModel, CGenerator* pSource, CGenerat
         pApp->RedrawPropertyBars(true, false);
     }
     return pLink.release();
+}
+
+CCollisionObject* CObjectManager::NewCollisionObject(CTreeModel* pModel)
+{
+    if (pModel == nullptr)
+    {
+        Print("<error>Object Manager : A collision object needs a model\n");
+        return nullptr;
+    }
+    return pModel->AddCollisionObject(std::make_unique<CCollisionObject>());
+}
+
+CSceneCamera* CObjectManager::NewCamera(CTreeModel* pModel)
+{
+    if (pModel == nullptr)
+    {
+        Print("<error>Object Manager : A camera needs a model\n");
+        return nullptr;
+    }
+    return pModel->AddSceneCamera(std::make_unique<CSceneCamera>(pModel));
 }
 
 void CObjectManager::SetLinkRemover(LinkRemover pRemover)

@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
+class CCollisionObject;
 class CGenerator;
 class CLink;
 class CNode;
+class CSceneCamera;
 class CTreeModel;
 
 class CObjectManager
@@ -34,6 +36,11 @@ public:
     // null: a null model, a link that would close a cycle (pSource is pTarget or lies below it), and a
     // deletion of the old links that failed (the old links then stay and no second parent is added).
     static CLink* NewLink(CTreeModel* pModel, CGenerator* pSource, CGenerator* pTarget);
+
+    // A new collision object or scene camera, appended to the model's list; nothing else. Null model: an
+    // error and null.
+    static CCollisionObject* NewCollisionObject(CTreeModel* pModel);
+    static CSceneCamera* NewCamera(CTreeModel* pModel);
 
     // Deletes links of the model undoably; false when the deletion was refused and nothing was deleted.
     using LinkRemover = bool (*)(CTreeModel* pModel, const std::vector<CLink*>& vLinks);

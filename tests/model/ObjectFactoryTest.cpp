@@ -4,6 +4,8 @@
 #include "model/CLink.h"
 #include "model/CNode.h"
 #include "model/CTreeModel.h"
+#include "scene/CCollisionObject.h"
+#include "scene/CSceneCamera.h"
 #include "tests/model/GraphFixture.h"
 #include "tests/model/TestNode.h"
 #include "tests/support/TestSysApp.h"
@@ -164,7 +166,18 @@ TEST_F(ObjectFactoryTest, NoModelIsAnError)
 {
     EXPECT_EQ(nullptr, CObjectManager::NewLink(nullptr, nullptr, nullptr));
     EXPECT_EQ(nullptr, CObjectManager::NewGenerator(nullptr, nullptr));
-    EXPECT_EQ(2, SysApp().Count("<error>Object Manager : A "));
+    EXPECT_EQ(nullptr, CObjectManager::NewCollisionObject(nullptr));
+    EXPECT_EQ(nullptr, CObjectManager::NewCamera(nullptr));
+    EXPECT_EQ(4, SysApp().Count("<error>Object Manager : A "));
+}
+
+TEST_F(ObjectFactoryTest, CollisionObjectsAndCamerasAreAppendedToTheirLists)
+{
+    CCollisionObject* pObject = CObjectManager::NewCollisionObject(&m_cModel);
+    CSceneCamera* pCamera = CObjectManager::NewCamera(&m_cModel);
+    EXPECT_EQ((std::vector<CCollisionObject*>{pObject}), m_cModel.GetCollisionObjects());
+    EXPECT_EQ((std::vector<CSceneCamera*>{pCamera}), m_cModel.GetSceneCameras());
+    EXPECT_EQ(&m_cModel, pCamera->GetModel());
 }
 
 TEST_F(ObjectFactoryTest, ReplacingALinkDeletesTheTargetsNodes)
@@ -226,6 +239,12 @@ private:
 class DeleteNodeTest : public GraphFixture
 {
 protected:
+    void SetUp() override
+    {
+        GraphFixture::SetUp();
+        m_pGenerator = Make("Nodes");
+    }
+
     CLoggedNode* Add(const std::string& strName, CNode* pParent)
     {
         auto* pNode = new CLoggedNode(strName, &m_vLog);
@@ -252,7 +271,7 @@ protected:
     }
 
     std::vector<std::string> m_vLog;
-    CGenerator* m_pGenerator = Make("Nodes");
+    CGenerator* m_pGenerator = nullptr;
 };
 
 TEST_F(DeleteNodeTest, DescendantsGoDeepestFirstAndLeaveTheirGenerator)
