@@ -308,6 +308,44 @@ std::string CTreeModel::UniqueCameraName(const std::string& strName) const
     return UniqueName(strName, vNames);
 }
 
+// --- Tree-wide switches ------------------------------------------------------------------------------------
+
+void CTreeModel::SetUseQuadsOnBranchesAndCaps(bool bUse)
+{
+    m_bUseQuadsOnBranchesAndCaps = bUse;
+    Invalidate();
+    RedrawActiveView();
+}
+
+void CTreeModel::SetUseQuadsOnFrondsAndMeshes(bool bUse)
+{
+    m_bUseQuadsOnFrondsAndMeshes = bUse;
+    Invalidate();
+    RedrawActiveView();
+}
+
+void CTreeModel::SetUseQuadsOnSubdivision(bool bUse)
+{
+    m_bUseQuadsOnSubdivision = bUse;
+    if (m_pStartNode != nullptr)
+    {
+        m_pStartNode->MarkFrameAsDirty();
+    }
+    NeedsCompute();
+    RedrawActiveView();
+}
+
+void CTreeModel::Embarquerate()
+{
+    if (m_pStartNode != nullptr)
+    {
+        m_pStartNode->Embarquerate();
+    }
+    m_bDisplayListsDirty = true;
+    m_bClearDisplayLists = true;
+    RedrawActiveView();
+}
+
 void CTreeModel::KillControlPoints(CNode* /*pNode*/, bool /*bForce*/)
 {
     // The model holds no control-point objects yet, so there is nothing to remove.

@@ -171,6 +171,22 @@ public:
     // word counts up when it is an integer, else " 2" is appended. Case-sensitive.
     std::string UniqueCameraName(const std::string& strName) const;
 
+    // --- Tree-wide switches
+    // ----------------------------------------------------------------------------------
+    bool UseQuadsOnBranchesAndCaps() const { return m_bUseQuadsOnBranchesAndCaps; }
+    bool UseQuadsOnFrondsAndMeshes() const { return m_bUseQuadsOnFrondsAndMeshes; }
+    bool UseQuadsOnSubdivision() const { return m_bUseQuadsOnSubdivision; }
+    // Store the switch, invalidate the model and redraw.
+    void SetUseQuadsOnBranchesAndCaps(bool bUse);
+    void SetUseQuadsOnFrondsAndMeshes(bool bUse);
+    // Stores the switch, marks the start node's frame dirty, asks for a compute and redraws.
+    void SetUseQuadsOnSubdivision(bool bUse);
+    bool FixWinding() const { return false; }
+    void RunScript() {}
+    void TreeLibraryCheck() {}
+    // The start node's Embarquerate; the display lists are cleared on the next draw.
+    void Embarquerate();
+
     // --- Compute pipeline
     // ----------------------------------------------------------------------------------- One compute from
     // the paint path: collision pre-pass, rule script, then ComputeNormal. Returns ComputeNormal's result.
@@ -194,6 +210,9 @@ public:
     // Switches between computing in one go (0) and in time slices (1); invalidates the model.
     void ToggleComputeStyle();
     void SetComputeVertexColors(bool bCompute);
+    // Follow-up after a compute: while a compute is still owed only a redraw; otherwise the proxy culling
+    // request is settled.
+    void AutoCompute(bool bForce);
     // Abandons a running sliced compute; the next draw starts a fresh one.
     void BreakQuantizedCompute();
     // MarkAsDirty on every generator.
@@ -315,6 +334,9 @@ private:
     bool m_bForcesRecompute = false;
     bool m_bQuantizing = false;
     bool m_bComputeVertexColors = true;
+    bool m_bUseQuadsOnBranchesAndCaps = false;
+    bool m_bUseQuadsOnFrondsAndMeshes = false;
+    bool m_bUseQuadsOnSubdivision = false;
     int m_eComputeStyle = 0;
     int m_eCollisionQuality = 0;
     float m_fLastComputeTime = 0.0f;

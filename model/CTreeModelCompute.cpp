@@ -239,6 +239,19 @@ void CTreeModel::SetComputeVertexColors(bool bCompute)
     RedrawActiveView();
 }
 
+void CTreeModel::AutoCompute(bool bForce)
+{
+    if (IsComputeNeeded())
+    {
+        RedrawActiveView();
+        return;
+    }
+    if (m_bCullProxies || bForce)
+    {
+        m_bCullProxies = false;
+    }
+}
+
 void CTreeModel::BreakQuantizedCompute()
 {
     if (!m_bQuantizing)

@@ -34,14 +34,13 @@ private:
 class GraphFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        // --- Tree model ---
-        // The graph tests build their own generators: the model starts without its tree generator.
-        m_cModel.Clear(true, false);
-        // --- end of tree model ---
-        SysApp().Clear();
-    }
+    // --- Tree model ---
+    // The graph tests build their own generators: the model starts without its tree generator (cleared
+    // before the derived fixtures make theirs).
+    GraphFixture() { m_cModel.Clear(true, false); }
+    // --- end of tree model ---
+
+    void SetUp() override { SysApp().Clear(); }
 
     void TearDown() override
     {

@@ -273,4 +273,37 @@ TEST(TreeModel, ClearLeavesNoStartNode)
     EXPECT_TRUE(cModel.GetActiveGenerators().empty());
 }
 
+TEST(TreeModel, QuadSwitchesStoreAndAskForACompute)
+{
+    using Setter = void (CTreeModel::*)(bool);
+    using Getter = bool (CTreeModel::*)() const;
+    struct SCase
+    {
+        const char* m_pName;
+        Setter m_pSet;
+        Getter m_pGet;
+    };
+    const SCase asCases[] = {
+        {"branches and caps", &CTreeModel::SetUseQuadsOnBranchesAndCaps,
+         &CTreeModel::UseQuadsOnBranchesAndCaps},
+        {"fronds and meshes", &CTreeModel::SetUseQuadsOnFrondsAndMeshes,
+         &CTreeModel::UseQuadsOnFrondsAndMeshes},
+        {"subdivision", &CTreeModel::SetUseQuadsOnSubdivision, &CTreeModel::UseQuadsOnSubdivision},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        CTreeModel cModel;
+        cModel.Compute();
+        ASSERT_FALSE(cModel.IsComputeNeeded()) << sCase.m_pName;
+        EXPECT_FALSE((cModel.*sCase.m_pGet)()) << sCase.m_pName;
+
+        (cModel.*sCase.m_pSet)(true);
+
+        EXPECT_TRUE((cModel.*sCase.m_pGet)()) << sCase.m_pName;
+        EXPECT_TRUE(cModel.IsComputeNeeded()) << sCase.m_pName;
+        EXPECT_TRUE(cModel.GetStartNode()->m_bFrameDirty.load()) << sCase.m_pName;
+        (cModel.*sCase.m_pSet)(false);
+        EXPECT_FALSE((cModel.*sCase.m_pGet)()) << sCase.m_pName;
+    }
+}
 } // namespace
