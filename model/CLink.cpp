@@ -2,7 +2,6 @@
 
 #include "model/CGenerator.h"
 #include "model/CNode.h"
-#include "model/CObjectManager.h"
 
 #include <cstring>
 
@@ -14,11 +13,7 @@ void CLink::OnDelete()
 {
     if (m_pTargetGenerator != nullptr)
     {
-        // Each deletion takes the node out of the list, so the loop ends.
-        while (!m_pTargetGenerator->GetNodes().empty())
-        {
-            CObjectManager::DeleteNode(m_pTargetGenerator->GetNodes().back(), true, true, false);
-        }
+        m_pTargetGenerator->DeleteGeneratedNodes();
     }
     if (m_pSourceGenerator != nullptr)
     {

@@ -226,6 +226,12 @@ private:
 class DeleteNodeTest : public GraphFixture
 {
 protected:
+    void SetUp() override
+    {
+        GraphFixture::SetUp();
+        m_pGenerator = Make("Nodes");
+    }
+
     CLoggedNode* Add(const std::string& strName, CNode* pParent)
     {
         auto* pNode = new CLoggedNode(strName, &m_vLog);
@@ -252,7 +258,7 @@ protected:
     }
 
     std::vector<std::string> m_vLog;
-    CGenerator* m_pGenerator = Make("Nodes");
+    CGenerator* m_pGenerator = nullptr;
 };
 
 TEST_F(DeleteNodeTest, DescendantsGoDeepestFirstAndLeaveTheirGenerator)
