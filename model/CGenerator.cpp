@@ -86,15 +86,30 @@ void CGenerator::MarkAsDirty()
 
 void CGenerator::ComputeNodeValues(CNode* /*pNode*/, bool /*bFirst*/, bool /*bSecond*/) {}
 
+const CGenerator* CGenerator::ParentOf(const CGenerator& cGenerator)
+{
+    // The model's links decide; a generator outside a model's links has its own parent pointer.
+    const CGenerator* pParent =
+        cGenerator.m_pModel != nullptr ? cGenerator.m_pModel->GetParentOf(&cGenerator) : nullptr;
+    return pParent != nullptr ? pParent : cGenerator.m_pParentGenerator;
+}
+
 bool CGenerator::IsAncestorOf(const CGenerator* pGenerator) const
 {
-    for (const CGenerator* pAncestor = pGenerator != nullptr ? pGenerator->m_pParentGenerator : nullptr;
-         pAncestor != nullptr; pAncestor = pAncestor->m_pParentGenerator)
+    // A damaged document may link generators in a cycle: each ancestor is visited once.
+    std::vector<const CGenerator*> vVisited;
+    for (const CGenerator* pAncestor = pGenerator != nullptr ? ParentOf(*pGenerator) : nullptr;
+         pAncestor != nullptr; pAncestor = ParentOf(*pAncestor))
     {
         if (pAncestor == this)
         {
             return true;
         }
+        if (std::find(vVisited.begin(), vVisited.end(), pAncestor) != vVisited.end())
+        {
+            return false;
+        }
+        vVisited.push_back(pAncestor);
     }
     return false;
 }
@@ -384,12 +399,7 @@ unsigned int CGenerator::NumGeneratedNodesWithEdits() const
 
 CNode* CGenerator::GetParentTemplateNode() const
 {
-    // The model's links decide; a generator outside a model's links has its own parent pointer.
-    const CGenerator* pParent = m_pModel != nullptr ? m_pModel->GetParentOf(this) : nullptr;
-    if (pParent == nullptr)
-    {
-        pParent = m_pParentGenerator;
-    }
+    const CGenerator* pParent = ParentOf(*this);
     return pParent != nullptr ? pParent->m_pTemplateNode : nullptr;
 }
 

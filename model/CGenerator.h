@@ -57,7 +57,8 @@ public:
 
     // Sets the changed flag, and the edited-in-edit-mode flag when the views are in an edit mode.
     void MarkAsDirty();
-    // True when pGenerator is among the generator's descendants (this generator itself is not).
+    // True when pGenerator is among the generator's descendants (this generator itself is not), going up
+    // from pGenerator by the model's links or, without a link, by the parent pointers. Ends on cycles.
     bool IsAncestorOf(const CGenerator* pGenerator) const;
     // A new node cloned from the template, owned by the caller; without a template prints
     // "<error>Attempting to create nodes from an invalid generator %s\n" and returns null.
@@ -243,6 +244,8 @@ private:
     int m_nLastClickPlaceID = 1;
 
     // Generator object, node lists and persistence.
+    // The parent of cGenerator: the source of the model's first link into it, else its parent pointer.
+    static const CGenerator* ParentOf(const CGenerator& cGenerator);
     // Deletes the generated nodes in list order, detaching each from a tree-node parent first with
     // bDetach; empties both lists.
     void DeleteNodeList(bool bDetach);

@@ -338,8 +338,29 @@ TEST_F(GeneratorTest, TheParentTemplateFollowsTheModelsLinks)
     m_cModel.m_vLinks.push_back(pLink);
     EXPECT_EQ(m_cGenerator.GetParentGenerator(), nullptr);
     EXPECT_EQ(m_cGenerator.GetParentTemplateNode(), &cStart);
+    EXPECT_TRUE(cSource.IsAncestorOf(&m_cGenerator));
+    EXPECT_FALSE(m_cGenerator.IsAncestorOf(&cSource));
     m_cModel.m_vLinks.pop_back();
     delete pLink;
+}
+
+// Links that a damaged document closes into a cycle: the ancestry query still ends.
+TEST_F(GeneratorTest, AncestryEndsOnCyclicLinks)
+{
+    CGenerator cOther(&m_cModel, &m_cTemplate);
+    CGenerator cThird(&m_cModel, &m_cTemplate);
+    std::vector<std::unique_ptr<CLink>> vLinks;
+    for (std::pair<CGenerator*, CGenerator*> sEnds :
+         {std::make_pair(&m_cGenerator, &cOther), std::make_pair(&cOther, &m_cGenerator)})
+    {
+        vLinks.push_back(std::make_unique<CLink>(&m_cModel));
+        vLinks.back()->SetSourceGenerator(sEnds.first);
+        vLinks.back()->SetTargetGenerator(sEnds.second);
+        m_cModel.m_vLinks.push_back(vLinks.back().get());
+    }
+    EXPECT_TRUE(m_cGenerator.IsAncestorOf(&cOther));
+    EXPECT_FALSE(cThird.IsAncestorOf(&cOther));
+    m_cModel.m_vLinks.resize(m_cModel.m_vLinks.size() - vLinks.size());
 }
 
 struct SLibraryCase
