@@ -76,6 +76,11 @@ bool OrlSysApp::IsUndoing() const
     return false;
 }
 
+bool OrlSysApp::IsActualFileLoad() const
+{
+    return false;
+}
+
 bool OrlSysApp::IsGuiSuppressed() const
 {
     return false;

@@ -59,6 +59,8 @@ public:
 
     virtual bool IsLoading() const;
     virtual bool IsUndoing() const;
+    // Generator persistence: true while a file (not a paste or an import) is being loaded.
+    virtual bool IsActualFileLoad() const;
     // True when the application runs without a user interface.
     virtual bool IsGuiSuppressed() const;
     virtual EEditMode GetEditMode();

@@ -4,14 +4,14 @@
 // keeps non-owning lists of the nodes it placed; the scene graph and the object factory own them. Its
 // message reporter collects the model messages of its nodes.
 //
-// This is the share of the generator that nodes use: identity, level, the flags that nodes read or
-// raise, the node list, node creation from the template and the dirty marking of the parent
-// generator's nodes.
+// It owns one generation-algorithm object per generation mode and, for batched kinds, one batch node;
+// it keeps a list of the nodes it placed and of those of them that are shown, deletes them in the ways
+// the model needs, and writes and reads its own part ("Extra") of its element in the model document.
 //
 // Threading: nodes raise the changed and rebuild-buffers flags and report messages from worker threads
 // while they compute; those flags are atomics. Everything else belongs to the GUI thread.
 
-#include "framework/OrlDisplayObject.h"
+#include "framework/OrlInput.h"
 #include "model/CDravolithBaseObject.h"
 #include "model/CMessageReporter.h"
 
@@ -20,20 +20,23 @@
 #include "framework/OrlVector.h"
 #include "scene/SRayHitLocation.h"
 
+#include <array>
 #include <atomic>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CGenerationAlgorithm;
 class CNode;
 class CTreeModel;
 
-class CGenerator : public OrlDisplayObject, public CDravolithBaseObject
+class CGenerator : public OrlInput, public CDravolithBaseObject
 {
 public:
     // pModel owns the generator; pTemplateNode is the model's prototype of the kind (not owned). The
-    // tree generator is the one whose template is the start node kind.
+    // tree generator is the one whose template is the start node kind. The generator is named after its
+    // kind ("Tree" for the tree generator) and makes and sets up its ten generation-algorithm objects.
     CGenerator(CTreeModel* pModel, CNode* pTemplateNode);
     ~CGenerator() override;
     CGenerator(const CGenerator&) = delete;
@@ -54,7 +57,8 @@ public:
 
     // Sets the changed flag, and the edited-in-edit-mode flag when the views are in an edit mode.
     void MarkAsDirty();
-    // True when pGenerator is among the generator's descendants (this generator itself is not).
+    // True when pGenerator is among the generator's descendants (this generator itself is not), going up
+    // from pGenerator by the model's links or, without a link, by the parent pointers. Ends on cycles.
     bool IsAncestorOf(const CGenerator* pGenerator) const;
     // A new node cloned from the template, owned by the caller; without a template prints
     // "<error>Attempting to create nodes from an invalid generator %s\n" and returns null.
@@ -88,6 +92,108 @@ public:
     // The generator's own reporter, into which its nodes report.
     CMessageReporter* GetReporter() override { return &m_cReporter; }
 
+    // --- Generator object, node lists and persistence -------------------------------------------------
+    using PropertyList = std::vector<OrlProperty*>;
+
+    // Called by the model before it deletes the generator: deletes the generated nodes, then the
+    // properties' deletion notice.
+    void OnDelete() override;
+    // A generator has no transform of its own and draws nothing itself (the model draws its buffers).
+    bool UsesTransforms() const override { return false; }
+    void Draw3D(unsigned int nLimit, bool bSkip, const OrlCameraDescription* pCamera,
+                bool bTranslucent) override;
+    // The template node's filter tabs for the generator's derived properties (pProperties is ignored).
+    void GetFilterGroups(std::vector<SFilterGroup>& vGroups,
+                         const std::vector<OrlProperty*>* pProperties) override;
+    // (0, 0, 0, 0); no generator operation changes it.
+    virtual OrlVec4 GetColor() const { return m_vecColor; }
+
+    // The generated nodes that are not hidden, in the order of the generated-node list.
+    const std::vector<CNode*>& GetVisibleNodes() const { return m_vVisibleNodes; }
+    unsigned int GetNumGeneratedNodes() const { return static_cast<unsigned int>(m_vNodes.size()); }
+    // Rebuilds the visible-node list from the generated nodes, keeping those that are not hidden.
+    void UpdateVisibleNodes();
+    // Deletes every generated node with its scene-graph subtree through the object factory, in list
+    // order, and empties both lists; sets the rebuild-buffers flag. A node that went already with an
+    // earlier node's subtree is not deleted twice.
+    void DeleteGeneratedNodes();
+    // Deletes every generated node directly (no factory bookkeeping), in list order, and empties both
+    // lists. Only for clearing a whole model, where every generator is emptied this way first.
+    void DeleteGeneratedNodesFast();
+    // As DeleteGeneratedNodes, after marking the children of the parent generator's nodes dirty, and
+    // detaching each node from a parent that is a tree node first. Used to regenerate from scratch.
+    void DestroyGeneratedNodes();
+    // Resets the offsets of the generated nodes (see ResetOffsetsOfGeneratedNodes) unless this is the
+    // tree generator (level 0), which is never reset.
+    void Reset();
+    // Marks the children of the parent generator's nodes dirty, then every generated node resets its
+    // offsets and stops being hand drawn.
+    void ResetOffsetsOfGeneratedNodes();
+    // Appends the generated nodes to vOut.
+    void AppendGeneratedNodes(std::vector<CNode*>& vOut) const;
+    // Writes the generated nodes into vOut from uiIndex on, advancing uiIndex by one per node; vOut must
+    // already hold enough elements (those past its end are not written).
+    void CollectNodes(unsigned int& uiIndex, std::vector<CNode*>& vOut) const;
+    // The number of generated nodes that have node edits and are not marked deleted.
+    unsigned int NumGeneratedNodesWithEdits() const;
+    // The template node of the parent generator (the source of the model's first link into this one, or
+    // else the parent set with SetParentGenerator); null without a parent generator.
+    CNode* GetParentTemplateNode() const;
+    // Copies onto pOther the hidden state (with its effects on pOther's nodes), the name, the collapse
+    // flags and m_bHasDescendants, and takes pOther back into computation. Nothing for null.
+    void MatchBasics(CGenerator* pOther) const;
+    // Only for a generator of the same template: the template node copies its style properties from
+    // pOther's derived properties onto this generator's.
+    void MatchStyles(CGenerator* pOther);
+    // The findings of a template-library check ("<warning>..." and "<error>..." lines); empty when
+    // nothing is found.
+    std::string TreeLibraryCheck();
+    void PreserveNodeEditsForUndo(const std::string& /*strLabel*/) {}
+    void DebugPrint() {}
+    float GetKnockoutSpacing(CNode* /*pNode*/) const { return 0.0f; }
+
+    // The algorithm object of one generation mode (0 Classic ... 9 Parent); null outside the modes.
+    CGenerationAlgorithm* GetGenerationAlgorithm(int nMode) const;
+    // The mode in use; 0 until the generation properties choose another.
+    int GetCurrentGenerationAlgorithmIndex() const { return m_nCurrentAlgorithm; }
+    // One generator property per property record of the kind, indexed by record index; handed to the
+    // template node whenever it reads the generator's values.
+    const PropertyList& GetDerivedProperties() const { return m_vDerivedProperties; }
+    // The batch node of a batched kind (owned); null for other kinds.
+    CNode* GetBatchNode() const { return m_pBatchNode.get(); }
+
+    // The generator's own part of its document element, written and read with the cursor on "Extra":
+    // the saved flags, the icon colours and, for a batched kind, a "Batched" element with the batch
+    // node. Missing elements keep the current values; the hand-drawing flags m_bHandDrawnTarget,
+    // m_bEverBeenLinked and m_bHandDrawnSource are read only while an undo is applied or a file is
+    // loaded (not on a paste or import). Damaged values are refused with a warning. The cursor is left
+    // where it was.
+    void Save(OrlXMLInterface* pXml) override;
+    void Load(OrlXMLInterface* pXml) override;
+
+    // The material and mesh that the material group of derived property nRecord gives pNode (pUvArea:
+    // its UV area, when asked for). While the generator has no material group at that index the
+    // outputs keep what was passed in.
+    void GetSeasonMaterialForNode(CNode* pNode, int nRecord, int& nMaterial, int& nMesh, bool bQuiet,
+                                  int* pUvArea);
+
+    // Saved flags (see Save; m_bHandDrawn and m_bHandDrawnTarget are declared with the links' flags).
+    bool m_bHandDrawnSource = true;
+    bool m_bEverBeenLinked = false;
+    bool m_bCollapsed = false;
+    bool m_bHiddenByCollapse = false;
+    // Icon fade state: 0 shown, 1 fading in, 2 hidden, 3 fading out.
+    int m_eFadePolicy = 0;
+    int m_nOrderValue = 0;
+    int m_nMaPass = 0;
+    bool m_bSetForegroundIconColor = false;
+    OrlVec4 m_vecForegroundIconColor{0.0f, 0.0f, 0.0f, 0.0f};
+    bool m_bSetBackgroundIconColor = false;
+    OrlVec4 m_vecBackgroundIconColor{0.0f, 0.0f, 0.0f, 0.0f};
+    // An inactive generator neither places nor draws.
+    bool m_bActive = true;
+    // --- end of generator object, node lists and persistence --------------------------------------------
+
     // Saved flag: the generator has descendants in the generator tree.
     bool m_bHasDescendants = false;
     // Held out of computation: its nodes are neither computed nor drawn.
@@ -97,6 +203,13 @@ public:
     // Raised by MarkAsDirty.
     std::atomic<bool> m_bGeneratorChanged{true};
     std::atomic<bool> m_bEditedInEditMode{true};
+
+    // --- Generator links ---------------------------------------------------------------------------------
+    // The generator places hand-drawn nodes.
+    bool m_bHandDrawn = false;
+    // Among the hand-drawn children of one parent generator, the one that receives new strokes.
+    bool m_bHandDrawnTarget = false;
+    // --- end of generator links ---
 
     // --- Node start data and profiles ---------------------------------------------------------------------
     // Copies ray-hit record i into sOut; false for i < 0 or i at or past the number of records.
@@ -129,4 +242,25 @@ private:
     std::vector<CNode*> m_vNodes;
     CMessageReporter m_cReporter;
     int m_nLastClickPlaceID = 1;
+
+    // Generator object, node lists and persistence.
+    // The parent of cGenerator: the source of the model's first link into it, else its parent pointer.
+    static const CGenerator* ParentOf(const CGenerator& cGenerator);
+    // Deletes the generated nodes in list order, detaching each from a tree-node parent first with
+    // bDetach; empties both lists.
+    void DeleteNodeList(bool bDetach);
+    // Reads the "Batched" child of "Extra" into a new batch node of its type.
+    void LoadBatchNode(OrlXMLInterface* pXml);
+    // A warning naming the generator, for refused document values.
+    void WarnDocument(const std::string& strWhat) const;
+
+    OrlVec4 m_vecColor{0.0f, 0.0f, 0.0f, 0.0f};
+    std::vector<CNode*> m_vVisibleNodes;
+    // While the lists are being deleted: the nodes not yet deleted (RemoveNode takes them out).
+    struct SPendingDeletion;
+    SPendingDeletion* m_pPendingDeletion = nullptr;
+    PropertyList m_vDerivedProperties;
+    std::array<std::unique_ptr<CGenerationAlgorithm>, 10> m_apAlgorithms;
+    int m_nCurrentAlgorithm = 0;
+    std::unique_ptr<CNode> m_pBatchNode;
 };

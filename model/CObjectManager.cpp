@@ -1,10 +1,15 @@
 #include "model/CObjectManager.h"
 
 #include "model/CGenerator.h"
+#include "model/CLink.h"
 #include "model/CNode.h"
+#include "model/CTreeModel.h"
 
 #include "framework/OrlSysApp.h"
+#include "scene/CCollisionObject.h"
+#include "scene/CSceneCamera.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -40,44 +45,203 @@ std::unique_ptr<CNode> CreateFrom(const std::map<Key, CObjectManager::NodeCreato
     return pCreate != nullptr ? pCreate() : nullptr;
 }
 
-// The descendant nodes of pNode, each after its own descendants.
-void CollectDescendantsDeepestFirst(const CNode& cNode, std::vector<CNode*>& vNodes)
+// The old links' default deletion: notice, removal from the model's links, destruction.
+bool RemoveLinksDirectly(CTreeModel* pModel, const std::vector<CLink*>& vLinks)
 {
-    for (OrlDisplayObject* pChild : cNode.GetChildren())
+    for (CLink* pLink : vLinks)
     {
-        if (CNode* pChildNode = dynamic_cast<CNode*>(pChild))
+        auto it = std::find(pModel->m_vLinks.begin(), pModel->m_vLinks.end(), pLink);
+        if (it == pModel->m_vLinks.end())
         {
-            CollectDescendantsDeepestFirst(*pChildNode, vNodes);
-            vNodes.push_back(pChildNode);
+            continue;
         }
+        pLink->OnDelete();
+        pModel->m_vLinks.erase(it);
+        CGenerator* pTarget = pLink->GetTargetGenerator();
+        if (pTarget != nullptr && pTarget->GetParentGenerator() == pLink->GetSourceGenerator())
+        {
+            pTarget->SetParentGenerator(nullptr);
+        }
+        delete pLink;
+    }
+    pModel->NeedsCompute();
+    return true;
+}
+
+CObjectManager::LinkRemover& CurrentLinkRemover()
+{
+    static CObjectManager::LinkRemover s_pRemover = &RemoveLinksDirectly;
+    return s_pRemover;
+}
+
+std::string NameOf(const CGenerator* pGenerator)
+{
+    return pGenerator != nullptr ? pGenerator->GetName() : "(none)";
+}
+
+void Print(const std::string& strText)
+{
+    if (OrlSysApp::m_pOrlSysApp != nullptr)
+    {
+        OrlSysApp::m_pOrlSysApp->PrintToConsole(strText);
+    }
+}
+
+// Takes the node out of its generator's lists.
+void RemoveFromGenerator(CNode& cNode)
+{
+    if (CGenerator* pGenerator = cNode.GetGenerator())
+    {
+        pGenerator->RemoveNode(&cNode);
     }
 }
 } // namespace
 
-void CObjectManager::DeleteNode(CNode* pNode, bool bRemoveFromGenerator, bool /*bDetachChildren*/,
-                                bool /*bFlag*/)
+// --- Generators and links ----------------------------------------------------------------------------------
+
+CGenerator* CObjectManager::NewGenerator(CTreeModel* pModel, CNode* pTemplateNode)
+{
+    if (pModel == nullptr)
+    {
+        Print("<error>Object Manager : A generator needs a model\n");
+        return nullptr;
+    }
+    auto pGenerator = std::make_unique<CGenerator>(pModel, pTemplateNode);
+    pModel->m_vGenerators.push_back(pGenerator.get());
+    return pGenerator.release();
+}
+
+CLink* CObjectManager::NewLink(CTreeModel* pModel, CGenerator* pSource, CGenerator* pTarget)
+{
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pModel == nullptr)
+    {
+        Print("<error>Object Manager : A link needs a model\n");
+        return nullptr;
+    }
+    if (pModel->WouldMakeCycle(pSource, pTarget))
+    {
+        Print("<error>Object Manager : Cannot link " + NameOf(pSource) + " to " + NameOf(pTarget) + ": " +
+              NameOf(pTarget) + " would become its own ancestor\n");
+        return nullptr;
+    }
+    auto pLink = std::make_unique<CLink>(pModel);
+    pLink->SetSourceGenerator(pSource);
+    pLink->SetTargetGenerator(pTarget);
+    if (pSource != nullptr)
+    {
+        pSource->MarkNodeChildrenAsDirty();
+    }
+    if (pTarget != nullptr)
+    {
+        std::vector<CLink*> vOld;
+        pModel->GetAllLinksTo(pTarget, vOld);
+        for (CLink* pOld : vOld)
+        {
+            if (pApp != nullptr)
+            {
+                pApp->AddToUndoBuffer(pOld, "link creation", false);
+            }
+        }
+        if (!vOld.empty() && !CurrentLinkRemover()(pModel, vOld))
+        {
+            Print("<warning>Object Manager : The link into " + NameOf(pTarget) +
+                  " could not be removed; no second link into it was made\n");
+            return nullptr;
+        }
+        if (pTarget->m_bHandDrawn)
+        {
+            // New strokes under the source go to this target only.
+            pTarget->m_bHandDrawnTarget = true;
+            std::vector<CGenerator*> vSiblings;
+            if (pSource != nullptr)
+            {
+                pModel->GetAllGeneratorsLinkedFrom(pSource, vSiblings);
+            }
+            for (CGenerator* pSibling : vSiblings)
+            {
+                if (pSibling != pTarget)
+                {
+                    pSibling->m_bHandDrawnTarget = false;
+                }
+            }
+        }
+        // The generator's own parent pointer mirrors the link.
+        pTarget->SetParentGenerator(pSource);
+    }
+    pModel->m_vLinks.push_back(pLink.get());
+    if (pApp != nullptr)
+    {
+        pApp->RedrawPropertyBars(true, false);
+    }
+    return pLink.release();
+}
+
+CCollisionObject* CObjectManager::NewCollisionObject(CTreeModel* pModel)
+{
+    if (pModel == nullptr)
+    {
+        Print("<error>Object Manager : A collision object needs a model\n");
+        return nullptr;
+    }
+    return pModel->AddCollisionObject(std::make_unique<CCollisionObject>());
+}
+
+CSceneCamera* CObjectManager::NewCamera(CTreeModel* pModel)
+{
+    if (pModel == nullptr)
+    {
+        Print("<error>Object Manager : A camera needs a model\n");
+        return nullptr;
+    }
+    return pModel->AddSceneCamera(std::make_unique<CSceneCamera>(pModel));
+}
+
+void CObjectManager::SetLinkRemover(LinkRemover pRemover)
+{
+    CurrentLinkRemover() = pRemover != nullptr ? pRemover : &RemoveLinksDirectly;
+}
+
+// --- Nodes -------------------------------------------------------------------------------------------------
+
+void CObjectManager::DeleteNode(CNode* pNode, bool bRemoveFromGenerator, bool bDetachChildren,
+                                bool bParentKeepsList)
 {
     if (pNode == nullptr)
     {
         return;
     }
-    std::vector<CNode*> vDescendants;
-    CollectDescendantsDeepestFirst(*pNode, vDescendants);
-    for (CNode* pDescendant : vDescendants)
+    // A copy: children leave the list while the walk goes on.
+    const std::vector<OrlDisplayObject*> vChildren = pNode->GetChildren();
+    for (OrlDisplayObject* pChild : vChildren)
     {
-        if (CGenerator* pGenerator = pDescendant->GetGenerator())
+        if (bDetachChildren)
         {
-            pGenerator->RemoveNode(pDescendant);
+            pChild->SetParent(nullptr, false);
+            pNode->RemoveChild(pChild, false);
         }
-        pDescendant->OnDelete();
-        // Its children are gone already; destruction takes it out of its parent's list.
-        delete pDescendant;
+        std::vector<OrlDisplayObject*> vSubtree;
+        pChild->GetDescendants(vSubtree, false);
+        for (auto it = vSubtree.rbegin(); it != vSubtree.rend(); ++it)
+        {
+            if (CNode* pSubNode = dynamic_cast<CNode*>(*it))
+            {
+                RemoveFromGenerator(*pSubNode);
+            }
+            (*it)->OnDelete();
+            // Its descendants are gone already; destruction takes it out of its parent's list.
+            delete *it;
+        }
     }
-    if (bRemoveFromGenerator && pNode->GetGenerator() != nullptr)
+    if (bRemoveFromGenerator)
     {
-        pNode->GetGenerator()->RemoveNode(pNode);
+        RemoveFromGenerator(*pNode);
     }
     pNode->OnDelete();
+    if (bParentKeepsList)
+    {
+        pNode->SetSkipDetach(true);
+    }
     if (pNode->IsSelected() && OrlSysApp::m_pOrlSysApp != nullptr)
     {
         OrlSysApp::m_pOrlSysApp->RedrawPropertyBars(true, false);

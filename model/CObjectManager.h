@@ -1,6 +1,8 @@
 #pragma once
 // CObjectManager: the object factory of the model. Objects of the model are created and destroyed
-// through it, so that generators, the selection and the views hear of every deletion.
+// through it, so that generators, the selection and the views hear of every deletion. Each creating
+// operation wires the new object into its model (appended to the model's lists, one incoming link per
+// generator, no cycles in the generator graph); every created object is owned by the model.
 //
 // Node kinds live above the model: each kind registers a creator here under its class identifier
 // and its type name (generators/GeneratorKinds.h does it for every kind, in one place), and the
@@ -12,18 +14,51 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+class CCollisionObject;
+class CGenerator;
+class CLink;
 class CNode;
+class CSceneCamera;
+class CTreeModel;
 
 class CObjectManager
 {
 public:
-    // Destroys the node with its subtree. Every descendant node is removed from its generator's node
-    // list, told OnDelete and destroyed, the deepest first; with bRemoveFromGenerator the node itself is
-    // removed from its generator's list; then it is told OnDelete, the property bars are redrawn when it
-    // was selected, and it is destroyed. bDetachChildren and bFlag are kept for callers; the subtree is
-    // always destroyed. Null does nothing. The node must have been allocated on its own with new.
-    static void DeleteNode(CNode* pNode, bool bRemoveFromGenerator, bool bDetachChildren, bool bFlag);
+    // --- Generators and links -----------------------------------------------------------------------------
+    // A new generator of pModel for the template node (not owned), appended to the model's generators.
+    // Its name is not made unique here (CTreeModel::UniqueGeneratorName). Null model: an error and null.
+    static CGenerator* NewGenerator(CTreeModel* pModel, CNode* pTemplateNode);
+    // A new link of pModel from pSource to pTarget (either may be null), appended to the model's links.
+    // The source's node children are marked dirty. The links already into pTarget are recorded for undo
+    // ("link creation") and deleted first, so a generator keeps one parent. Refused with an error and
+    // null: a null model, a link that would close a cycle (pSource is pTarget or lies below it), and a
+    // deletion of the old links that failed (the old links then stay and no second parent is added).
+    static CLink* NewLink(CTreeModel* pModel, CGenerator* pSource, CGenerator* pTarget);
+
+    // A new collision object or scene camera, appended to the model's list; nothing else. Null model: an
+    // error and null.
+    static CCollisionObject* NewCollisionObject(CTreeModel* pModel);
+    static CSceneCamera* NewCamera(CTreeModel* pModel);
+
+    // Deletes links of the model undoably; false when the deletion was refused and nothing was deleted.
+    using LinkRemover = bool (*)(CTreeModel* pModel, const std::vector<CLink*>& vLinks);
+    // The deletion that NewLink uses for the old links. The default tells each link OnDelete, takes it
+    // out of the model's links and destroys it. Null restores the default.
+    static void SetLinkRemover(LinkRemover pRemover);
+
+    // --- Nodes --------------------------------------------------------------------------------------------
+    // Destroys the node with its subtree. For each direct child in list order: with bDetachChildren the
+    // child leaves the node (parent pointer and list entry); then the child's subtree, hidden objects
+    // included, is destroyed from the last object of its pre-order to the first (descendants before
+    // their ancestors, the child last), each node taken out of its generator's lists and told OnDelete
+    // first. Then, with bRemoveFromGenerator, the node leaves its generator's lists; it is told
+    // OnDelete; with bParentKeepsList its destruction leaves its parent's child list alone (the caller
+    // removes the entry); the property bars are redrawn when it was selected; and it is destroyed.
+    // Null does nothing. The node and every object below it must have been allocated on its own with new.
+    static void DeleteNode(CNode* pNode, bool bRemoveFromGenerator, bool bDetachChildren,
+                           bool bParentKeepsList);
 
     // --- Node kinds: registration table -------------------------------------------------------------------
     // Makes a new, default-constructed node of one kind; the caller owns it.

@@ -92,6 +92,12 @@ public:
     // A mesh choice from a base and an edit value: edit -1 gives 0, another non-zero edit itself, 0 the
     // base.
     static int GetAsMesh(const OrlVariant& base, const OrlVariant& edit);
+    // The node's season material for property record `record`: first the generator's pick (material,
+    // mesh and, when extra is given, the UV area; without a generator both keep what was passed in),
+    // then the node's own material edit (see GetAsMaterial) and mesh edit (see GetAsMesh) on top.
+    void GetAsSeasonMaterial(CNode* node, int record, const std::vector<SEdit>& edits,
+                             const OrlVariant& meshBase, const OrlVariant& meshEdit, int& material, int& mesh,
+                             bool flag, int* extra) const;
     // The edit's offset; 0 without an edit.
     int GetRawPropertyValueAsInt(const std::vector<SEdit>& edits) const;
     float GetRawPropertyValueAsFloat(const std::vector<SEdit>& edits) const;

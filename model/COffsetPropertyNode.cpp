@@ -350,3 +350,22 @@ void COffsetProperty::UpdateRoughnessAssetProperty(const std::vector<SAssetInfo>
 {
     RebuildChoices(p, {"Generated", "Noise", "Use material"}, {-1, -2, -3}, assets, -1);
 }
+
+void COffsetProperty::GetAsSeasonMaterial(CNode* node, int record, const std::vector<SEdit>& edits,
+                                          const OrlVariant& meshBase, const OrlVariant& meshEdit,
+                                          int& material, int& mesh, bool flag, int* extra) const
+{
+    if (CGenerator* generator = node != nullptr ? node->GetGenerator() : nullptr)
+    {
+        generator->GetSeasonMaterialForNode(node, record, material, mesh, flag, extra);
+    }
+    const SEdit* edit = FindEdit(edits);
+    if (edit != nullptr && edit->m_cOffset.GetInt() != 0)
+    {
+        material = GetAsMaterial(edits);
+    }
+    if (meshEdit.GetInt() != 0)
+    {
+        mesh = GetAsMesh(meshBase, meshEdit);
+    }
+}

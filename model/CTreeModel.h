@@ -1,6 +1,18 @@
 #pragma once
 // CTreeModel: the model of one document: its generators, links, scene objects, assets, selection and
-// compute loop. Nodes reach it through their generator to ask for a compute, to read the interactive
+// compute loop. A new model has its tree generator (level 0) whose single generated node is the start
+// node, the root of the node tree and a display child of the model.
+//
+// Ownership: the model owns its node templates, generators, links, force objects, projectors, collision
+// objects, scene cameras, the wind object, the rule script and the timeline's curves; it holds its asset
+// library and timeline record by value. Generated nodes belong to the scene graph below the start node
+// and are destroyed by their generators when the model is cleared.
+//
+// Compute: the draw path calls Compute when IsComputeNeeded; the model walks its generators wave by wave
+// from the tree generator (breadth first down the generator tree) and computes each generator's dirty
+// nodes, then finishes the compute.
+//
+// Nodes reach the model through their generator to ask for a compute, to read the interactive
 // degradation and timeline settings and the number of levels of detail, and to have their control
 // points removed.
 //
@@ -8,10 +20,24 @@
 // belongs to the GUI thread.
 
 #include "assets/CAssets.h"
+#include "framework/OrlDisplayObject.h"
+#include "framework/OrlTimer.h"
 
 #include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
 
+class CCollisionObject;
+class CFan;
+class CForceObject;
+class CGenerator;
+class CLink;
+class CModelRuleScript;
 class CNode;
+class CProjector;
+class CSceneCamera;
+class CSplineProperty;
 
 // The model's interactive-degradation record: while the user drags an editing control, computing and
 // drawing are limited to generators up to a level; afterwards one restoring compute brings back full
@@ -34,21 +60,182 @@ struct SDegradation
 // The model's growth, animation and season settings.
 struct STimelineData
 {
+    // One named position on the season axis (0 to 1).
+    struct SSeasonLabel
+    {
+        std::string m_strName;
+        float m_fPosition = 0.0f;
+    };
+
     // Growth mode is on.
     bool m_bGrowth = false;
+    float m_fBranchRateGUI = 1.0f;
+    float m_fLeafRateGUI = 1.0f;
+    float m_fBranchRate = 0.1f;
+    float m_fLeafRate = 0.01f;
+    unsigned int m_uiCurrentFrame = 0;
+    unsigned int m_uiEndFrame = 300;
+    std::string m_strPlaybackFPS;
+    float m_fSeason = 0.0f;
+    bool m_bSeasonShowDroppedLeaves = false;
+    std::vector<SSeasonLabel> m_vSeasonLabels{
+        {"Spring", 0.0f}, {"Summer", 0.333f}, {"Autumn", 0.666f}, {"Winter", 1.0f}};
+    bool m_bForces = false;
+    int m_nForceIterations = 1;
+    bool m_bWind = false;
+    // The model's curves (owned by the model, not by this record).
+    CSplineProperty* m_pGrowthCurve = nullptr;
+    CSplineProperty* m_pWindCurve = nullptr;
+    // Where growth stands in the current compute.
+    float m_fGrowthPosition = 0.0f;
 };
 
-class CTreeModel
+class CTreeModel : public OrlDisplayObject
 {
 public:
-    CTreeModel() = default;
+    // Builds the node templates and the tree generator with its start node; the model then needs a
+    // compute.
+    CTreeModel();
+    // Clears every object the model owns (see Clear), then the scene objects.
+    ~CTreeModel() override;
     CTreeModel(const CTreeModel&) = delete;
     CTreeModel& operator=(const CTreeModel&) = delete;
+
+    // "TreeModel" and its class identifier.
+    ORL_GUID GetClassID() const override;
+    std::string GetType() const override;
+    // Whether an animation step is pending (set by every finished compute).
+    bool Advance() override;
+    // A model property changed: with growth on and a changed growth curve, the whole model is
+    // invalidated and redrawn.
+    void Calculate() override;
+    bool IsOverridingScenegraphTraversal() const override { return true; }
+    // Leaves the list alone.
+    bool TraversalOverride(unsigned int nPass, std::vector<OrlDisplayObject*>& vObjects) override;
+    bool CompressSaveFile() const { return true; }
+
+    // --- Objects
+    // -------------------------------------------------------------------------------------------- One
+    // prototype per node kind, owned by the model; element 0 is the start node's prototype (the tree
+    // generator's template).
+    const std::vector<CNode*>& GetNodeTemplates() const { return m_vNodeTemplates; }
+    // The first template whose GetType is strType; null when none.
+    CNode* GetNodeTemplate(const std::string& strType) const;
+    // The template at that position; null past the end.
+    CNode* GetNodeTemplate(unsigned int uiIndex) const;
+    // Appends a prototype of a further kind; the model owns it. Returns it (null for null).
+    CNode* AddNodeTemplate(std::unique_ptr<CNode> pTemplate);
+
+    // Every generator in creation order (owned); the object factory appends them.
+    const std::vector<CGenerator*>& GetGenerators() const { return m_vGenerators; }
+    const std::vector<CLink*>& GetLinks() const { return m_vLinks; }
+    // The start node's generator; null while the model has no start node.
+    CGenerator* GetTreeGenerator() const;
+    // The root of the node tree; null only after Clear.
+    CNode* GetStartNode() const { return m_pStartNode; }
+    // The tree generator followed by its descendants in GetAllDescendantsOf order (rebuilt by every
+    // compute).
+    const std::vector<CGenerator*>& GetActiveGenerators() const { return m_vActiveGenerators; }
+
+    // Scene objects; each Add takes ownership and returns the object (null for null).
+    CForceObject* AddForceObject(std::unique_ptr<CForceObject> pForce);
+    CProjector* AddProjector(std::unique_ptr<CProjector> pProjector);
+    CCollisionObject* AddCollisionObject(std::unique_ptr<CCollisionObject> pObject);
+    CSceneCamera* AddSceneCamera(std::unique_ptr<CSceneCamera> pCamera);
+    const std::vector<CForceObject*>& GetForceObjects() const { return m_vForceObjects; }
+    const std::vector<CProjector*>& GetProjectors() const { return m_vProjectors; }
+    const std::vector<CCollisionObject*>& GetCollisionObjects() const { return m_vCollisionObjects; }
+    const std::vector<CSceneCamera*>& GetSceneCameras() const { return m_vSceneCameras; }
+    // The camera's position in the scene-camera list; -1 when absent.
+    int GetSceneCameraIndex(const CSceneCamera* pCamera) const;
+    // The camera at that position; null for a negative or too large index.
+    CSceneCamera* GetSceneCamera(int nIndex) const;
+    // The model's single wind object.
+    CFan* GetFan() const { return m_pFan; }
+    // The rule script; null when the script layer registered none.
+    CModelRuleScript* GetRuleScript() const { return m_pRuleScript.get(); }
+    // True when the rule script's source is not empty.
+    bool HasRules() const;
+    // The timeline's curves: "Growth" and "Wind Strength", owned by the model.
+    CSplineProperty* GetGrowthCurve() const { return m_pGrowthCurve; }
+    CSplineProperty* GetWindCurve() const { return m_pWindCurve; }
+    // Tells every projector that the generator list changed.
+    void GeneratorsChanged();
+
+    // With bObjects: destroys every generator's generated nodes (directly, without the factory), then the
+    // links, generators, force objects and collision objects, and empties their lists. With bTemplates:
+    // destroys the node templates. Always leaves the model without a start node.
+    void Clear(bool bObjects, bool bTemplates);
+
+    // A name that no scene camera bears: while a camera bears the candidate, its last blank-separated
+    // word counts up when it is an integer, else " 2" is appended. Case-sensitive.
+    std::string UniqueCameraName(const std::string& strName) const;
+
+    // --- Tree-wide switches
+    // ----------------------------------------------------------------------------------
+    bool UseQuadsOnBranchesAndCaps() const { return m_bUseQuadsOnBranchesAndCaps; }
+    bool UseQuadsOnFrondsAndMeshes() const { return m_bUseQuadsOnFrondsAndMeshes; }
+    bool UseQuadsOnSubdivision() const { return m_bUseQuadsOnSubdivision; }
+    // Store the switch, invalidate the model and redraw.
+    void SetUseQuadsOnBranchesAndCaps(bool bUse);
+    void SetUseQuadsOnFrondsAndMeshes(bool bUse);
+    // Stores the switch, marks the start node's frame dirty, asks for a compute and redraws.
+    void SetUseQuadsOnSubdivision(bool bUse);
+    bool FixWinding() const { return false; }
+    void RunScript() {}
+    void TreeLibraryCheck() {}
+    // The start node's Embarquerate; the display lists are cleared on the next draw.
+    void Embarquerate();
+
+    // --- Compute pipeline
+    // ----------------------------------------------------------------------------------- One compute from
+    // the paint path: collision pre-pass, rule script, then ComputeNormal. Returns ComputeNormal's result.
+    bool Compute();
+    // Prepares and runs a compute over the active generators, breadth first from the tree generator, and
+    // finishes it. bChanged must be false on entry; it comes back true when any node was computed.
+    // Returns true (also when computing is switched off, which leaves the model needing a compute).
+    bool ComputeNormal(bool& bChanged);
+    // The finishing steps: timing, flags for the draw path, the model no longer needs a compute. True.
+    bool FinishCompute(bool bAnyChanged);
+    // Collision pre-pass over the node tree; only with collisions on.
+    void Preprocess();
+    // Rebuilds the active-generator list: the tree generator, then GetAllDescendantsOf it.
+    void UpdateActiveGenerators();
+    // Refreshes each active generator's excluded-from-compute flag: set when the generator and every one
+    // of its descendants are hidden.
+    void ComputeActiveGeneratorsStatus();
+    // Marks the whole model dirty and asks for a compute.
+    void Invalidate();
+    // Invalidate, then a redraw.
+    void GenerationOrderValuesChanged();
+    // Switches computing off or back on (which invalidates the model); then a redraw.
+    void ToggleCompute();
+    // Switches between computing in one go (0) and in time slices (1); invalidates the model.
+    void ToggleComputeStyle();
+    void SetComputeVertexColors(bool bCompute);
+    // Follow-up after a compute: while a compute is still owed only a redraw; otherwise the proxy culling
+    // request is settled.
+    void AutoCompute(bool bForce);
+    // Abandons a running sliced compute; the next draw starts a fresh one.
+    void BreakQuantizedCompute();
+    // MarkAsDirty on every generator.
+    void ResetGeneratorsForQuantumCompute();
+    void BumpNodeCycle() { ++m_uiNodeCycle; }
 
     // Sets the flag that a compute is needed. Any thread.
     void NeedsCompute() { m_bNeedsCompute.store(true); }
     bool IsComputeNeeded() const { return m_bNeedsCompute.load(); }
     void ClearNeedsCompute() { m_bNeedsCompute.store(false); }
+
+    bool IsComputing() const { return m_bComputing; }
+    bool IsComputeOff() const { return m_bComputeOff; }
+    bool HasComputedOnce() const { return m_bComputedOnce; }
+    int GetComputeStyle() const { return m_eComputeStyle; }
+    bool ComputeVertexColors() const { return m_bComputeVertexColors; }
+    unsigned int GetNodeCycle() const { return m_uiNodeCycle; }
+    float GetLastComputeTime() const { return m_fLastComputeTime; }
+    int GetCollisionQuality() const { return m_eCollisionQuality; }
+    void SetCollisionQuality(int eQuality) { m_eCollisionQuality = eQuality; }
 
     // Removes the model's control-point objects that belong to the node and lets the node kind drop its
     // own (the node's KillControlPoints). Without bForce nothing happens while one of the node's
@@ -65,8 +252,97 @@ public:
     SDegradation m_sDegradation;
     STimelineData m_sTimelineData;
 
+    // Flags that the draw path reads and clears.
+    bool m_bRebuildVertexBuffers = false;
+    bool m_bDisplayListsDirty = false;
+    bool m_bClearDisplayLists = false;
+    bool m_bCullProxies = false;
+    bool m_bUnwrapStale = false;
+    bool m_bLodsDirty = true;
+    bool m_bLodVisibilityCurrent = false;
+    bool m_bLodVisibilityRendered = false;
+    bool m_bHighlightBuffersDirty = true;
+    bool m_bWindAnchorDirty = false;
+    bool m_bCollisionPending = false;
+
+    // --- Generator graph queries --------------------------------------------------------------------------
+    // The generators form a graph whose edges are the links (source = parent, target = child); every
+    // query scans m_vLinks in list order. Output vectors are appended to, never cleared. The queries end
+    // on any graph, a cyclic one included; on a forest the recursive ones give each generator once.
+    // Pointers that are not the model's simply match no link.
+
+    // Every generator of the model in creation order, and every link (both owned by the model).
+    std::vector<CGenerator*> m_vGenerators;
+    std::vector<CLink*> m_vLinks;
+
+    // Sources of the links into pGenerator (its parents).
+    void GetAllGeneratorsLinkedTo(const CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const;
+    // Targets of the links out of pGenerator (its children).
+    void GetAllGeneratorsLinkedFrom(const CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const;
+    bool IsLinkedToByAnyGenerator(const CGenerator* pGenerator) const;
+    // The source of the first link into pGenerator; null when none.
+    CGenerator* GetParentOf(const CGenerator* pGenerator) const;
+    void GetAllLinksFrom(const CGenerator* pGenerator, std::vector<CLink*>& vOut) const;
+    void GetAllLinksTo(const CGenerator* pGenerator, std::vector<CLink*>& vOut) const;
+    // The children of pGenerator in link order, then the subtree of the first child, then of the second,
+    // and so on. Sets pGenerator's m_bHasDescendants (never clears it) when it has children.
+    void GetAllDescendantsOf(CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const;
+    // The parents of pGenerator, then the ancestors of each: nearest first.
+    void GetAllAncestorsOf(const CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const;
+    // The first generator whose template node is a start node; null when none.
+    CGenerator* GetStartGenerator() const;
+    // True when a child of pGenerator, or else a parent, has a stitch template node.
+    bool IsGeneratorAttachedToStitch(const CGenerator* pGenerator) const;
+    // True when a link from pSource to pTarget would close a cycle: pSource is pTarget or lies below it.
+    bool WouldMakeCycle(const CGenerator* pSource, const CGenerator* pTarget) const;
+    // True when the links hold a cycle (a generator is its own ancestor); for checks after loading.
+    bool HasCycle() const;
+    // strName, or a variant of it that no generator other than pSelf bears: while a generator bears the
+    // candidate, its last blank-separated word counts up when it is an integer, else " 2" is appended
+    // (Branches, Branches 2, Branches 3; Leaves 7 becomes Leaves 8). Case-sensitive.
+    std::string UniqueGeneratorName(const std::string& strName, const CGenerator* pSelf) const;
+    // --- end of generator graph queries ---
+
 private:
+    // Fills the node templates (element 0 the start node's prototype).
+    void BuildNodeTemplateVector();
+    // Creates the tree generator and its start node; called once by the constructor.
+    void AddStartNodeAndGenerator();
+    // Computes the dirty nodes of every generator, wave by wave from the tree generator.
+    void ComputeGeneratorWaves(bool& bChanged);
+    // Computes the generator's nodes whose frame or skin is dirty, in node-list order; true when one was.
+    bool ComputeGeneratorNodes(CGenerator* pGenerator);
+
     CAssets m_cAssets;
     std::atomic<bool> m_bNeedsCompute{false};
     int m_nNumLods = 1;
+
+    std::vector<CNode*> m_vNodeTemplates;
+    // Not owned.
+    std::vector<CGenerator*> m_vActiveGenerators;
+    std::vector<CProjector*> m_vProjectors;
+    std::vector<CForceObject*> m_vForceObjects;
+    std::vector<CCollisionObject*> m_vCollisionObjects;
+    std::vector<CSceneCamera*> m_vSceneCameras;
+    CNode* m_pStartNode = nullptr;
+    CFan* m_pFan = nullptr;
+    std::unique_ptr<CModelRuleScript> m_pRuleScript;
+    CSplineProperty* m_pGrowthCurve = nullptr;
+    CSplineProperty* m_pWindCurve = nullptr;
+
+    bool m_bAdvance = false;
+    bool m_bComputeOff = false;
+    bool m_bComputedOnce = false;
+    bool m_bComputing = false;
+    bool m_bForcesRecompute = false;
+    bool m_bQuantizing = false;
+    bool m_bComputeVertexColors = true;
+    bool m_bUseQuadsOnBranchesAndCaps = false;
+    bool m_bUseQuadsOnFrondsAndMeshes = false;
+    bool m_bUseQuadsOnSubdivision = false;
+    int m_eComputeStyle = 0;
+    int m_eCollisionQuality = 0;
+    float m_fLastComputeTime = 0.0f;
+    unsigned int m_uiNodeCycle = 1;
+    OrlTimer m_cComputeTimer;
 };

@@ -29,6 +29,12 @@ bool TestSysApp::IsUndoing() const
     return m_bUndoing;
 }
 
+bool TestSysApp::IsActualFileLoad() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_bActualFileLoad;
+}
+
 void TestSysApp::UpdateHintFlags(const std::string& text)
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
@@ -113,6 +119,12 @@ void TestSysApp::SetUndoing(bool undoing)
     m_bUndoing = undoing;
 }
 
+void TestSysApp::SetActualFileLoad(bool actualFileLoad)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_bActualFileLoad = actualFileLoad;
+}
+
 void TestSysApp::SetEditMode(int mode)
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
@@ -154,6 +166,7 @@ void TestSysApp::Clear()
     m_vPropertyBarRedraws.clear();
     m_bLoading = false;
     m_bUndoing = false;
+    m_bActualFileLoad = false;
     m_nEditMode = 0;
     for (bool& down : m_abMouseButtonDown)
         down = false;

@@ -45,6 +45,7 @@ public:
     void AddToUndoBuffer(OrlSandboxIcon* object, const std::string& label, bool created) override;
     bool IsLoading() const override;
     bool IsUndoing() const override;
+    bool IsActualFileLoad() const override;
     bool IsGuiSuppressed() const override { return true; }
     void UpdateHintFlags(const std::string& text) override;
     void RedrawActiveDisplaySystem() override;
@@ -71,13 +72,14 @@ public:
 
     void SetLoading(bool loading);
     void SetUndoing(bool undoing);
+    void SetActualFileLoad(bool actualFileLoad);
     void SetEditMode(int mode);
     void SetMouseButtonDown(OrlMouseState::EMouseButtonType button, bool down);
     // Makes CreateCustomProperty answer through the factory (called outside the lock, so it may print).
     void SetCustomPropertyFactory(CustomPropertyFactory factory);
 
-    // Forgets every message and request, clears the loading, undoing, edit-mode and mouse-button states and
-    // drops the factory.
+    // Forgets every message and request, clears the loading, actual-file-load, undoing, edit-mode and
+    // mouse-button states and drops the factory.
     void Clear();
 
 private:
@@ -89,6 +91,7 @@ private:
     std::vector<SPropertyBarRedraw> m_vPropertyBarRedraws;
     bool m_bLoading = false;
     bool m_bUndoing = false;
+    bool m_bActualFileLoad = false;
     int m_nEditMode = 0;
     bool m_abMouseButtonDown[3] = {false, false, false};
     CustomPropertyFactory m_fnCustomProperty;

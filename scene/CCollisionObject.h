@@ -1,0 +1,17 @@
+#pragma once
+// CCollisionObject: a collision object of a model's scene, owned by the model's collision-object list.
+// This share is the object's identity only.
+//
+// Threading: GUI thread only.
+
+#include "framework/OrlDisplayObject.h"
+#include "framework/OrlGuid.h"
+
+#include <string>
+
+class CCollisionObject : public OrlDisplayObject
+{
+public:
+    ORL_GUID GetClassID() const override { return ORL_GUID{}; }
+    std::string GetType() const override { return "Collision Object"; }
+};

@@ -1,0 +1,348 @@
+#include "model/CObjectManager.h"
+
+#include "model/CGenerator.h"
+#include "model/CLink.h"
+#include "model/CNode.h"
+#include "model/CTreeModel.h"
+#include "scene/CCollisionObject.h"
+#include "scene/CSceneCamera.h"
+#include "tests/model/GraphFixture.h"
+#include "tests/model/TestNode.h"
+#include "tests/support/TestSysApp.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using dvtest::GraphFixture;
+using dvtest::SysApp;
+
+namespace
+{
+class ObjectFactoryTest : public GraphFixture
+{
+protected:
+    std::vector<std::string> LinkNames() const
+    {
+        std::vector<std::string> vNames;
+        for (const CLink* pLink : m_cModel.m_vLinks)
+        {
+            vNames.push_back(pLink->GetName());
+        }
+        return vNames;
+    }
+};
+
+TEST_F(ObjectFactoryTest, NewGeneratorIsAppendedToTheModel)
+{
+    CGenerator* pFirst = Make("Trunk");
+    CGenerator* pSecond = Make("Branches");
+    EXPECT_EQ((std::vector<CGenerator*>{pFirst, pSecond}), m_cModel.m_vGenerators);
+    EXPECT_EQ(&m_cModel, pFirst->GetModel());
+    EXPECT_EQ(m_vTemplates.back().get(), pSecond->GetTemplateNode());
+}
+
+TEST_F(ObjectFactoryTest, NewLinkIsAppendedNamedAndRedrawsTheBars)
+{
+    CLink* pLink = Link(Make("Trunk"), Make("Branches"));
+    ASSERT_NE(nullptr, pLink);
+    EXPECT_EQ((std::vector<CLink*>{pLink}), m_cModel.m_vLinks);
+    EXPECT_EQ("Trunk->Branches", pLink->GetName());
+    EXPECT_TRUE(SysApp().UndoCalls().empty());
+    ASSERT_FALSE(SysApp().PropertyBarRedraws().empty());
+    EXPECT_TRUE(SysApp().PropertyBarRedraws().back().m_bRefill);
+    EXPECT_FALSE(SysApp().PropertyBarRedraws().back().m_bImmediate);
+}
+
+TEST_F(ObjectFactoryTest, RelinkingReplacesTheOldLinkAndRecordsItForUndo)
+{
+    CGenerator* pTrunk = Make("Trunk");
+    CGenerator* pOther = Make("Other");
+    CGenerator* pBranches = Make("Branches");
+    CLink* pOld = Link(pTrunk, pBranches);
+    Link(pTrunk, pOther);
+    SysApp().Clear();
+
+    CLink* pNew = Link(pOther, pBranches);
+
+    ASSERT_NE(nullptr, pNew);
+    EXPECT_EQ((std::vector<std::string>{"Trunk->Other", "Other->Branches"}), LinkNames());
+    const auto vUndo = SysApp().UndoCalls();
+    ASSERT_EQ(1u, vUndo.size());
+    EXPECT_EQ(pOld, vUndo[0].m_pObject);
+    EXPECT_EQ("link creation", vUndo[0].m_strLabel);
+    EXPECT_FALSE(vUndo[0].m_bCreated);
+    EXPECT_EQ(pOther, m_cModel.GetParentOf(pBranches));
+    EXPECT_EQ(pOther, pBranches->GetParentGenerator());
+}
+
+TEST_F(ObjectFactoryTest, AHandDrawnTargetTakesTheStrokesFromItsSiblings)
+{
+    CGenerator* pTrunk = Make("Trunk");
+    CGenerator* pFirst = Make("Drawn");
+    CGenerator* pSecond = Make("Drawn 2");
+    CGenerator* pPlain = Make("Plain");
+    for (CGenerator* pGenerator : {pFirst, pSecond})
+    {
+        pGenerator->m_bHandDrawn = true;
+    }
+    Link(pTrunk, pFirst);
+    EXPECT_TRUE(pFirst->m_bHandDrawnTarget);
+
+    Link(pTrunk, pSecond);
+    EXPECT_TRUE(pSecond->m_bHandDrawnTarget);
+    EXPECT_FALSE(pFirst->m_bHandDrawnTarget);
+
+    Link(pTrunk, pPlain);
+    EXPECT_FALSE(pPlain->m_bHandDrawnTarget);
+    EXPECT_TRUE(pSecond->m_bHandDrawnTarget);
+}
+
+TEST_F(ObjectFactoryTest, AFailedRemovalLeavesTheHandDrawnFlags)
+{
+    CGenerator* pDrawn = Make("Drawn");
+    pDrawn->m_bHandDrawn = true;
+    Link(Make("Trunk"), pDrawn);
+    pDrawn->m_bHandDrawnTarget = false;
+    CObjectManager::SetLinkRemover([](CTreeModel*, const std::vector<CLink*>&) { return false; });
+
+    EXPECT_EQ(nullptr, Link(Make("Other"), pDrawn));
+    EXPECT_FALSE(pDrawn->m_bHandDrawnTarget);
+}
+
+TEST_F(ObjectFactoryTest, ANullTargetRemovesNothing)
+{
+    CGenerator* pTrunk = Make("Trunk");
+    Link(pTrunk, Make("Branches"));
+    SysApp().Clear();
+    ASSERT_NE(nullptr, Link(pTrunk, nullptr));
+    EXPECT_EQ((std::vector<std::string>{"Trunk->Branches", "Trunk->"}), LinkNames());
+    EXPECT_TRUE(SysApp().UndoCalls().empty());
+}
+
+TEST_F(ObjectFactoryTest, AFailedRemovalOfTheOldLinkRefusesTheNewOne)
+{
+    CGenerator* pTrunk = Make("Trunk");
+    CGenerator* pOther = Make("Other");
+    CGenerator* pBranches = Make("Branches");
+    Link(pTrunk, pBranches);
+    CObjectManager::SetLinkRemover([](CTreeModel*, const std::vector<CLink*>&) { return false; });
+
+    EXPECT_EQ(nullptr, Link(pOther, pBranches));
+
+    EXPECT_EQ((std::vector<std::string>{"Trunk->Branches"}), LinkNames());
+    EXPECT_EQ(pTrunk, pBranches->GetParentGenerator());
+    EXPECT_TRUE(SysApp().Contains("<warning>Object Manager : The link into Branches could not be removed"));
+}
+
+TEST_F(ObjectFactoryTest, ALinkThatWouldCloseACycleIsRefused)
+{
+    CGenerator* pTrunk = Make("Trunk");
+    CGenerator* pBranches = Make("Branches");
+    CGenerator* pTwigs = Make("Twigs");
+    Link(pTrunk, pBranches);
+    Link(pBranches, pTwigs);
+    SysApp().Clear();
+
+    struct SCase
+    {
+        CGenerator* m_pSource;
+        CGenerator* m_pTarget;
+    };
+    const SCase aCases[] = {{pTwigs, pTrunk}, {pTwigs, pBranches}, {pTwigs, pTwigs}};
+    for (const SCase& sCase : aCases)
+    {
+        EXPECT_EQ(nullptr, Link(sCase.m_pSource, sCase.m_pTarget));
+    }
+    EXPECT_EQ((std::vector<std::string>{"Trunk->Branches", "Branches->Twigs"}), LinkNames());
+    EXPECT_EQ(3, SysApp().Count("<error>Object Manager : Cannot link Twigs to "));
+    EXPECT_TRUE(SysApp().Contains("Trunk would become its own ancestor"));
+    EXPECT_TRUE(SysApp().UndoCalls().empty());
+    EXPECT_FALSE(m_cModel.HasCycle());
+}
+
+TEST_F(ObjectFactoryTest, NoModelIsAnError)
+{
+    EXPECT_EQ(nullptr, CObjectManager::NewLink(nullptr, nullptr, nullptr));
+    EXPECT_EQ(nullptr, CObjectManager::NewGenerator(nullptr, nullptr));
+    EXPECT_EQ(nullptr, CObjectManager::NewCollisionObject(nullptr));
+    EXPECT_EQ(nullptr, CObjectManager::NewCamera(nullptr));
+    EXPECT_EQ(4, SysApp().Count("<error>Object Manager : A "));
+}
+
+TEST_F(ObjectFactoryTest, CollisionObjectsAndCamerasAreAppendedToTheirLists)
+{
+    CCollisionObject* pObject = CObjectManager::NewCollisionObject(&m_cModel);
+    CSceneCamera* pCamera = CObjectManager::NewCamera(&m_cModel);
+    EXPECT_EQ((std::vector<CCollisionObject*>{pObject}), m_cModel.GetCollisionObjects());
+    EXPECT_EQ((std::vector<CSceneCamera*>{pCamera}), m_cModel.GetSceneCameras());
+    EXPECT_EQ(&m_cModel, pCamera->GetModel());
+}
+
+TEST_F(ObjectFactoryTest, ReplacingALinkDeletesTheTargetsNodes)
+{
+    CGenerator* pTrunk = Make("Trunk");
+    CGenerator* pBranches = Make("Branches");
+    Link(pTrunk, pBranches);
+    int nDestroyed = 0;
+    dvtest::CTestNode cParent;
+    auto* pNode = new dvtest::CTestNode(&nDestroyed);
+    pNode->SetGenerator(pBranches);
+    pBranches->AddNode(pNode);
+    cParent.AddChild(pNode, true);
+
+    Link(Make("Other"), pBranches);
+
+    EXPECT_EQ(1, nDestroyed);
+    EXPECT_TRUE(pBranches->GetNodes().empty());
+    EXPECT_EQ(0u, cParent.NumChildren());
+    EXPECT_TRUE(m_cModel.IsComputeNeeded());
+}
+
+// --- DeleteNode ---
+
+// Records its name in a shared log when destroyed, and its deletion notice.
+class CLoggedNode : public dvtest::CTestNode
+{
+public:
+    CLoggedNode(std::string strName, std::vector<std::string>* pLog)
+        : m_strLabel(std::move(strName)), m_pLog(pLog)
+    {
+    }
+    ~CLoggedNode() override
+    {
+        m_pLog->push_back("~" + m_strLabel);
+        // Listed no more in its generator when it goes.
+        if (CGenerator* pGenerator = GetGenerator())
+        {
+            for (const CNode* pNode : pGenerator->GetNodes())
+            {
+                if (pNode == this)
+                {
+                    m_pLog->push_back("still listed: " + m_strLabel);
+                }
+            }
+        }
+    }
+    void OnDelete() override
+    {
+        m_pLog->push_back("notice " + m_strLabel);
+        CTestNode::OnDelete();
+    }
+
+private:
+    std::string m_strLabel;
+    std::vector<std::string>* m_pLog;
+};
+
+class DeleteNodeTest : public GraphFixture
+{
+protected:
+    void SetUp() override
+    {
+        GraphFixture::SetUp();
+        m_pGenerator = Make("Nodes");
+    }
+
+    CLoggedNode* Add(const std::string& strName, CNode* pParent)
+    {
+        auto* pNode = new CLoggedNode(strName, &m_vLog);
+        pNode->SetGenerator(m_pGenerator);
+        m_pGenerator->AddNode(pNode);
+        if (pParent != nullptr)
+        {
+            pParent->AddChild(pNode, true);
+        }
+        return pNode;
+    }
+
+    std::vector<std::string> Destructions() const
+    {
+        std::vector<std::string> vOut;
+        for (const std::string& strEntry : m_vLog)
+        {
+            if (strEntry[0] == '~' || strEntry.rfind("still", 0) == 0)
+            {
+                vOut.push_back(strEntry);
+            }
+        }
+        return vOut;
+    }
+
+    std::vector<std::string> m_vLog;
+    CGenerator* m_pGenerator = nullptr;
+};
+
+TEST_F(DeleteNodeTest, DescendantsGoDeepestFirstAndLeaveTheirGenerator)
+{
+    // N with children A (A1 (A1a), A2) and B.
+    CLoggedNode* pNode = Add("N", nullptr);
+    CLoggedNode* pA = Add("A", pNode);
+    CLoggedNode* pA1 = Add("A1", pA);
+    Add("A1a", pA1);
+    Add("A2", pA);
+    Add("B", pNode);
+
+    CObjectManager::DeleteNode(pNode, true, true, false);
+
+    EXPECT_EQ((std::vector<std::string>{"~A2", "~A1a", "~A1", "~A", "~B", "~N"}), Destructions());
+    EXPECT_TRUE(m_pGenerator->GetNodes().empty());
+    EXPECT_EQ("notice A2", m_vLog.front());
+}
+
+TEST_F(DeleteNodeTest, FlagsDecideTheNodesOwnListings)
+{
+    struct SCase
+    {
+        bool m_bRemoveFromGenerator;
+        bool m_bDetachChildren;
+        bool m_bParentKeepsList;
+        size_t m_nGeneratorNodesAfter;
+        unsigned int m_nParentChildrenAfter;
+    };
+    const SCase aCases[] = {
+        {true, true, false, 0u, 0u},
+        {false, true, false, 1u, 0u},
+        {true, false, true, 0u, 1u},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        dvtest::CTestNode cParent;
+        CLoggedNode* pNode = Add("N", &cParent);
+        Add("C", pNode);
+
+        CObjectManager::DeleteNode(pNode, sCase.m_bRemoveFromGenerator, sCase.m_bDetachChildren,
+                                   sCase.m_bParentKeepsList);
+
+        EXPECT_EQ(sCase.m_nGeneratorNodesAfter, m_pGenerator->GetNodes().size());
+        EXPECT_EQ(sCase.m_nParentChildrenAfter, cParent.NumChildren());
+        // Drop the stale entries the case left on purpose.
+        while (!m_pGenerator->GetNodes().empty())
+        {
+            m_pGenerator->RemoveNode(m_pGenerator->GetNodes().back());
+        }
+        while (cParent.NumChildren() > 0)
+        {
+            cParent.RemoveChild(0u, false);
+        }
+    }
+}
+
+TEST_F(DeleteNodeTest, ASelectedNodeRedrawsThePropertyBars)
+{
+    CLoggedNode* pNode = Add("N", nullptr);
+    // Node editing: the node itself takes the selection.
+    SysApp().SetEditMode(1);
+    pNode->Select(true);
+    ASSERT_TRUE(pNode->IsSelected());
+    CObjectManager::DeleteNode(pNode, true, true, false);
+    EXPECT_FALSE(SysApp().PropertyBarRedraws().empty());
+}
+
+TEST_F(DeleteNodeTest, NullDoesNothing)
+{
+    CObjectManager::DeleteNode(nullptr, true, true, false);
+    EXPECT_TRUE(m_vLog.empty());
+}
+} // namespace
