@@ -22,6 +22,8 @@ int main(int argc, char** argv)
     setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     setenv("MESA_GL_VERSION_OVERRIDE", "2.1", 0);
     setenv("MESA_GLSL_VERSION_OVERRIDE", "120", 0);
+    // No rasteriser threads: drawing tests stay deterministic and the leak checker stops one thread.
+    setenv("LP_NUM_THREADS", "0", 0);
     if (!getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "xcb", 1);
     // Keep Mesa's driver loaded to the end, so that leak reports from inside it can be attributed
