@@ -478,18 +478,28 @@ float OrlBezierSpline::EvaluateClamped(float x)
 {
     if (m_bTableStale.load(std::memory_order_acquire))
         CreateEvenlySpacedPoints(true);
+    float fValue = 0.0f;
+    return ShortCutValue(x, fValue) ? fValue : TableValue(x);
+}
+
+bool OrlBezierSpline::ShortCutValue(float x, float& fValue) const
+{
     switch (m_eShortCut.load(std::memory_order_acquire))
     {
         case PRESET_MAX:
-            return 1.0f;
+            fValue = 1.0f;
+            return true;
         case PRESET_MIN:
-            return 0.0f;
+            fValue = 0.0f;
+            return true;
         case PRESET_LINEAR_GROWTH:
-            return x;
+            fValue = x;
+            return true;
         case PRESET_LINEAR_DECAY:
-            return 1.0f - x;
+            fValue = 1.0f - x;
+            return true;
         default:
-            return TableValue(x);
+            return false;
     }
 }
 
@@ -513,19 +523,9 @@ float OrlBezierSpline::EvaluateTiled(float x, OrlBezierSpline* pOther)
         x = 0.0f;
     if (IsTableStale())
         CreateEvenlySpacedPoints(true);
-    switch (GetShortCut())
-    {
-        case PRESET_MAX:
-            return 1.0f;
-        case PRESET_MIN:
-            return 0.0f;
-        case PRESET_LINEAR_GROWTH:
-            return x;
-        case PRESET_LINEAR_DECAY:
-            return 1.0f - x;
-        default:
-            break;
-    }
+    float fValue = 0.0f;
+    if (ShortCutValue(x, fValue))
+        return fValue;
     if (m_vEvenlySpacedPoints.empty())
         return 0.0f;
     const float fRepeat = std::floor(x);

@@ -222,6 +222,8 @@ private:
     bool BeginDistribution(const SDistributionCache& key, OrlBezierSpline* pOther, std::vector<float>& vOut);
 
     float EvaluateClamped(float x);
+    // The value of a recognised shape at x (not clamped); false when the curve has none.
+    bool ShortCutValue(float x, float& fValue) const;
     float TableValue(float x) const;
     // Empties points, polygon and table, zeroes area and short-cut and marks everything stale.
     void ResetShape();
