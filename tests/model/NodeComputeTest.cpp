@@ -698,6 +698,74 @@ TEST_F(NodeComputeTest, ComputeChildrenOnlyRunsWhenTheChildrenAreDirty)
     }
 }
 
+TEST_F(NodeComputeTest, AHandDrawnChildKeepsItsStartPercentsUnlessOverridden)
+{
+    m_pB->m_vDefault = {Loc(0.1f, 0.2f, 0.3f), Loc(0.5f, 0.5f, 0.5f)};
+    m_pRoot->ComputeChildren(0);
+    const std::vector<CComputeNode*> vB = Children(*m_pRoot);
+    m_pB->m_bHandDrawn = true;
+    m_pB->m_vValued.clear();
+    SLocation sMoved = Loc(0.15f, 0.25f, 0.35f);
+    sMoved.m_fSink = 0.5f;
+    sMoved.m_fLocalSizeScalar = 0.75f;
+    SLocation sOverride = Loc(0.5f, 0.5f, 0.5f);
+    sOverride.SetFlag(SLocation::LOCATION_ALT_ANCHOR, true);
+    sOverride.m_fAltAbsoluteStartPercent = 0.9f;
+    sOverride.m_fAltRelativeStartPercent = 0.8f;
+    m_pB->m_vDefault = {sMoved, sOverride};
+    m_pRoot->ComputeChildren(0);
+
+    EXPECT_FLOAT_EQ(vB[0]->m_fAbsoluteStartPercent, 0.1f);
+    EXPECT_FLOAT_EQ(vB[0]->m_fAngleStartPercent, 0.2f);
+    EXPECT_FLOAT_EQ(vB[0]->m_fRelativeStartPercent, 0.3f);
+    EXPECT_FLOAT_EQ(vB[0]->m_fSink, 0.5f);
+    EXPECT_FLOAT_EQ(vB[0]->m_fLocalSizeScalar, 0.75f);
+    EXPECT_FLOAT_EQ(vB[1]->m_fAbsoluteStartPercent, 0.9f);
+    EXPECT_FLOAT_EQ(vB[1]->m_fRelativeStartPercent, 0.8f);
+    // The moved location still counts as a change: its values are recomputed.
+    EXPECT_EQ(m_pB->m_vValued, (std::vector<CNode*>{vB[0]}));
+}
+
+TEST_F(NodeComputeTest, SurplusChildrenGoWithTheirOwnChildren)
+{
+    m_pB->m_vDefault = {Loc(0.1f), Loc(0.2f)};
+    m_pC->m_vDefault = {Loc(0.5f), Loc(0.6f), Loc(0.7f)};
+    ComputeTree(0);
+    ASSERT_EQ(m_pC->GetNodes().size(), 6u);
+    m_pB->m_vDefault = {Loc(0.1f)};
+    const int nDestroyed = m_nDestroyed;
+    m_pRoot->MarkFrameAsDirty();
+    m_pRoot->Compute(0);
+    EXPECT_EQ(m_nDestroyed - nDestroyed, 4);
+    EXPECT_EQ(m_pC->GetNodes().size(), 3u);
+    EXPECT_EQ(m_pB->GetNodes().size(), 1u);
+}
+
+TEST_F(NodeComputeTest, NodesOfOneGeneratorComputeTheirChildrenOnManyThreads)
+{
+    for (int i = 0; i < 64; ++i)
+    {
+        m_pB->m_vDefault.push_back(Loc(static_cast<float>(i) / 64.0f));
+    }
+    m_pC->m_vDefault = {Loc(0.5f), Loc(0.25f), Loc(0.75f)};
+    m_pRoot->Compute(0);
+    const std::vector<CNode*> vB = m_pB->GetNodes();
+    const int nCount = static_cast<int>(vB.size());
+    int nComputed = 0;
+#pragma omp parallel for num_threads(8) reduction(+ : nComputed)
+    for (int i = 0; i < nCount; ++i)
+    {
+        nComputed += vB[static_cast<size_t>(i)]->Compute(0) ? 1 : 0;
+    }
+    EXPECT_EQ(nComputed, nCount);
+    EXPECT_EQ(m_pC->GetNodes().size(), 3u * vB.size());
+    for (CNode* pB : vB)
+    {
+        EXPECT_EQ(Absolutes(*pB), (std::vector<float>{0.25f, 0.5f, 0.75f}));
+        EXPECT_EQ(SeedIds(*pB), (std::vector<unsigned int>{0, 1, 2}));
+    }
+}
+
 TEST(NodeComputeSort, LocationsOrderByAbsoluteThenAnglePercent)
 {
     struct SCase
