@@ -210,7 +210,8 @@ void MatchChildren(CNode& cParent, SChildGroup& sGroup, int nPass)
         }
         else
         {
-            CGenerator* pMaker = sLocation.m_pGenerator != nullptr ? sLocation.m_pGenerator : pGenerator;
+            // Made by the group's generator, so that the next pass finds the child in its run again.
+            CGenerator* pMaker = pGenerator;
             std::unique_ptr<CNode> pNew = pMaker->CreateNodeFromTemplate();
             if (!pNew)
             {

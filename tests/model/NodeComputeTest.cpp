@@ -43,6 +43,7 @@ public:
     bool IsSubDivCage() const override { return m_bSubDivCage; }
     float GetSize() override { return m_fSize; }
     int GetVersion() const override { return m_nVersion; }
+    bool IsBaseGenerator() const override { return m_bBase; }
 
     int m_nFrames = 0;
     int m_nSkins = 0;
@@ -50,6 +51,7 @@ public:
     bool m_bSubDivCage = false;
     float m_fSize = 10.0f;
     int m_nVersion = 7;
+    bool m_bBase = false;
 
 private:
     int* m_pDestroyed;
@@ -69,7 +71,10 @@ public:
         const std::vector<SLocation>& vMine = it != m_mapLocations.end() ? it->second : m_vDefault;
         for (SLocation sLocation : vMine)
         {
-            sLocation.m_pGenerator = this;
+            if (m_bStamp)
+            {
+                sLocation.m_pGenerator = this;
+            }
             vLocations.push_back(sLocation);
         }
         return true;
@@ -81,6 +86,8 @@ public:
 
     std::map<const CNode*, std::vector<SLocation>> m_mapLocations;
     std::vector<SLocation> m_vDefault;
+    // Names this generator on every record handed out.
+    bool m_bStamp = true;
     std::vector<unsigned int> m_vSeeds;
     std::vector<float> m_vSizes;
     std::vector<CNode*> m_vValued;
@@ -588,13 +595,31 @@ TEST_F(NodeComputeTest, ResultAndMarksFollowTheDirtyMarks)
 
 TEST_F(NodeComputeTest, RestoreAfterDegradationRecomputesCleanNodes)
 {
-    m_cModel.m_sDegradation.m_bRestore = true;
-    CComputeNode cNode;
-    cNode.SetGenerator(m_pC);
-    SetMarks(cNode, false, false, false);
-    EXPECT_TRUE(cNode.Compute(0));
-    EXPECT_EQ(cNode.m_nFrames, 1);
-    EXPECT_EQ(cNode.m_nSkins, 1);
+    struct SCase
+    {
+        bool m_bRestore;
+        bool m_bSubDivNode;
+        int m_nPass;
+        bool m_bResult;
+        int m_nFrames;
+        int m_nSkins;
+    };
+    const SCase aCases[] = {
+        {true, false, 0, true, 1, 1},
+        {true, true, -1, true, 0, 1},
+        {false, false, 0, false, 0, 0},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        m_cModel.m_sDegradation.m_bRestore = sCase.m_bRestore;
+        CComputeNode cNode;
+        cNode.SetGenerator(m_pC);
+        cNode.m_bSubDivNode = sCase.m_bSubDivNode;
+        SetMarks(cNode, false, false, false);
+        EXPECT_EQ(cNode.Compute(sCase.m_nPass), sCase.m_bResult);
+        EXPECT_EQ(cNode.m_nFrames, sCase.m_nFrames);
+        EXPECT_EQ(cNode.m_nSkins, sCase.m_nSkins);
+    }
     m_cModel.m_sDegradation.m_bRestore = false;
 }
 
@@ -763,6 +788,44 @@ TEST_F(NodeComputeTest, NodesOfOneGeneratorComputeTheirChildrenOnManyThreads)
     {
         EXPECT_EQ(Absolutes(*pB), (std::vector<float>{0.25f, 0.5f, 0.75f}));
         EXPECT_EQ(SeedIds(*pB), (std::vector<unsigned int>{0, 1, 2}));
+    }
+}
+
+TEST_F(NodeComputeTest, ALocationNamingAnotherGeneratorStillMakesAChildOfTheGroup)
+{
+    m_pB->m_bStamp = false;
+    m_pB->m_vDefault = {Loc(0.1f)};
+    m_pB->m_vDefault[0].m_pGenerator = m_pC;
+    m_pRoot->ComputeChildren(0);
+    m_pRoot->ComputeChildren(0);
+    EXPECT_EQ(m_pB->GetNodes().size(), 1u);
+    EXPECT_TRUE(m_pC->GetNodes().empty());
+}
+
+TEST_F(NodeComputeTest, ABaseGeneratorPlacesOnlyFromItsFirstAllowedPass)
+{
+    CPlacingGenerator* pBase = MakePlacing("Base");
+    dynamic_cast<CComputeNode*>(pBase->GetTemplateNode())->m_bBase = true;
+    RawLink(m_pA, pBase);
+    pBase->m_vDefault = {Loc(0.5f)};
+    struct SCase
+    {
+        int m_nFirstAllowedPass;
+        int m_nParentPass;
+        size_t m_nChildren;
+    };
+    const SCase aCases[] = {
+        {0, 0, 1},
+        {2, 0, 0},
+        {2, 2, 1},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        m_pRoot->DestroyChildren();
+        pBase->m_nFirstAllowedPass = sCase.m_nFirstAllowedPass;
+        m_pA->m_nCurrentPass = sCase.m_nParentPass;
+        m_pRoot->ComputeChildren(sCase.m_nParentPass);
+        EXPECT_EQ(pBase->GetNodes().size(), sCase.m_nChildren);
     }
 }
 
