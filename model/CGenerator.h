@@ -29,6 +29,7 @@
 
 class CGenerationAlgorithm;
 class CNode;
+struct SLocation;
 class CTreeModel;
 
 class CGenerator : public OrlInput, public CDravolithBaseObject
@@ -224,6 +225,39 @@ public:
     OrlBezierSpline* GetProfileCurveForDerivedProperty(unsigned int i);
     // Whether the generator's nodes feed any geometry collection.
     bool ContributesToAnyCollections() const { return m_bContributesToCollections; }
+
+    // --- Node compute
+    // --------------------------------------------------------------------------------------- Appends the
+    // generator's locations on pParent (uiSeed: the parent's seed; fParentSize: the parent's size for the
+    // placement; bFromBatch: the batch computation asks). None in this share of the generator; the placement
+    // algorithms override it. The answer is not used.
+    virtual bool FillLocationVector(unsigned int /*uiSeed*/, std::vector<SLocation>& /*vLocations*/,
+                                    float /*fParentSize*/, CNode* /*pParent*/, bool /*bFromBatch*/)
+    {
+        return false;
+    }
+    // False for a pass before the first allowed pass; otherwise true, and the pass becomes the current
+    // pass unless the generator has computed for its pass already.
+    bool MaOkayForPass(int nPass)
+    {
+        if (nPass < m_nFirstAllowedPass)
+        {
+            return false;
+        }
+        if (!m_bComputedForPass)
+        {
+            m_nCurrentPass = nPass;
+        }
+        return true;
+    }
+    // The nodes feed another object: they are computed even when hidden.
+    std::atomic<bool> m_bComputeWhileHidden{false};
+    // A node's frame or skin was recomputed.
+    std::atomic<bool> m_bNodesChanged{false};
+    int m_nFirstAllowedPass = 0;
+    int m_nCurrentPass = 0;
+    bool m_bComputedForPass = false;
+    // --- end of node compute ---
 
     // The records of the projectors' ray hits that place the generator's nodes.
     std::vector<SRayHitLocation> m_vRayPlacedHits;

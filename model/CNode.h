@@ -794,6 +794,26 @@ public:
     // MarkFrameAsDirty, then gives every child fScalar as its inherited size scalar.
     void PropagateInheritedSizeScalar(float fScalar);
 
+    // --- Node compute
+    // --------------------------------------------------------------------------------------- Brings the node
+    // up to date for a pass (-1: the sub-division pass): frame and skin as their dirty marks ask, then the
+    // children under the process-wide children lock. True when the frame or the skin was recomputed. Runs on
+    // the worker threads of a generator's node loop.
+    bool Compute(int nPass);
+    // Turns the locations of every generator linked below the node's generator into child nodes,
+    // reusing, creating and deleting children. Callers hold the children lock or run on one thread.
+    void ComputeChildren(int nPass);
+    // The same for one child generator only.
+    void ComputeChildrenForGenerator(CGenerator* pGenerator, int nPass);
+    // The children pass with pass 0 when the children are dirty; no frame, no skin, no lock.
+    void ComputeChildrenOnly();
+    // Orders locations by ascending absolute start percent, then ascending angle start percent.
+    struct CLocationSortFunctor
+    {
+        bool operator()(const SLocation& sA, const SLocation& sB) const;
+    };
+    // --- end of node compute ---
+
     // --- Node properties and start data; node assets and edits ------------------------------------------
     // Per-node properties (user-interface thread). The properties belong to the node as a container and
     // exist only while the node is edited; the edits outlive them.
