@@ -385,6 +385,65 @@ const SCollectorCase c_asCollectorCases[] = {
 INSTANTIATE_TEST_SUITE_P(Collectors, NodeDefaultsCollectorTest, ::testing::ValuesIn(c_asCollectorCases),
                          dvtest::CaseName());
 
+// --- Setters that the base ignores -------------------------------------------------------------------------
+
+// An operation that a kind uses to change its state, and the question that must still answer as before:
+// the base keeps no state for it.
+struct SIgnoredCase : dvtest::NamedCase
+{
+    std::function<void(CNode&)> action;
+    std::function<bool(CNode&)> unchanged;
+};
+
+class NodeDefaultsIgnoredTest : public ::testing::TestWithParam<SIgnoredCase>
+{
+};
+
+TEST_P(NodeDefaultsIgnoredTest, QuestionAnswersAsBefore)
+{
+    CTestNode cNode;
+    GetParam().action(cNode);
+    EXPECT_TRUE(GetParam().unchanged(cNode));
+}
+
+const SIgnoredCase c_asIgnoredCases[] = {
+    {{"CullLeavesTheCulledMark"}, [](CNode& n) { n.Cull(true); }, [](CNode& n) { return !n.IsCulled(); }},
+    {{"FlagAsTroubleMaker"},
+     [](CNode& n) { n.FlagAsTroubleMaker(); },
+     [](CNode& n) { return !n.IsTroubleMaker(); }},
+    {{"SetUseBlendSkin"},
+     [](CNode& n) { n.SetUseBlendSkin(true); },
+     [](CNode& n) { return !n.HasBlendSkin(); }},
+    {{"SetNameKeepsTheTypeName"},
+     [](CNode& n) { n.SetName("Renamed"); },
+     [](CNode& n) { return n.GetName() == "Test"; }},
+    {{"SetAltGeneratorValue"},
+     [](CNode& n) { n.SetAltGeneratorValue(0, dvtest::IntValue(5)); },
+     [](CNode& n) { return n.GetAltGeneratorValue(0) == 0 && n.IsAltValueGenerated(0); }},
+    {{"SetAltOffsetValue"},
+     [](CNode& n) { n.SetAltOffsetValue(1, dvtest::IntValue(5)); },
+     [](CNode& n) { return n.GetAltOffsetValue(1) == 0; }},
+    {{"HandleNewPosition"},
+     [](CNode& n) { n.HandleNewPosition(OrlVec4(1.0f, 2.0f, 3.0f, 4.0f)); },
+     [](CNode& n) { return n.GetPositionAndSize(false, false) == OrlVec4::kZero; }},
+    {{"ComputeLodValues"},
+     [](CNode& n) { n.ComputeLodValues(nullptr, c_vNoProperties); },
+     [](CNode& n) { return n.GetLodValues(nullptr) == nullptr; }},
+    {{"DropMaterialOnUvTile"},
+     [](CNode& n) { n.DropMaterialOnUvTile(3); },
+     [](CNode& n) { return !n.HasUvTiles() && n.GetUvTileMaterial(OrlIVec2::kZero).m_nMaterialId == 0; }},
+    {{"ComputeFrameAndSkinKeepTheStartFrame"},
+     [](CNode& n)
+     {
+         n.ComputeFrame();
+         n.ComputeSkin();
+     },
+     [](CNode& n) { return n.GetStartPosition() == OrlVec3::kZero && !n.HasValidPosition(); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Setters, NodeDefaultsIgnoredTest, ::testing::ValuesIn(c_asIgnoredCases),
+                         dvtest::CaseName());
+
 // --- Bone climb -------------------------------------------------------------------------------------------
 
 // A kind that may have bones: then it answers a bone number of its own and records what it was asked.
