@@ -39,6 +39,28 @@ OrlSysApp* SysApp()
 {
     return OrlSysApp::m_pOrlSysApp;
 }
+
+// True when the node keeps offset properties and the index names one of its kind's records. An index
+// past the records is reported; a kind without offset properties ignores the value.
+bool OffsetPropertyIndexInRange(CNode& cNode, unsigned int uiIndex)
+{
+    if (cNode.m_pOffsetProperties == nullptr)
+    {
+        return false;
+    }
+    const size_t nRecords = cNode.GetPropertyRecs().size();
+    if (uiIndex < nRecords)
+    {
+        return true;
+    }
+    if (SysApp() != nullptr)
+    {
+        SysApp()->PrintToConsole(
+            "<error>[INTERNAL ERROR - %s]Offset property %u is past the %zu property records.\n",
+            cNode.GetName().c_str(), uiIndex, nRecords);
+    }
+    return false;
+}
 } // namespace
 
 CNode::CNode()
@@ -308,7 +330,7 @@ void CNode::BuildPropertyRecs() {}
 
 void CNode::SetOffsetPropertyValue(unsigned int uiIndex, const OrlVariant& cValue)
 {
-    if (m_pOffsetProperties != nullptr && uiIndex < GetPropertyRecs().size())
+    if (OffsetPropertyIndexInRange(*this, uiIndex))
     {
         m_pOffsetProperties[uiIndex].SetValue(cValue);
     }
@@ -316,7 +338,7 @@ void CNode::SetOffsetPropertyValue(unsigned int uiIndex, const OrlVariant& cValu
 
 void CNode::SetOffsetPropertyValueAsFloat(unsigned int uiIndex, float fValue)
 {
-    if (m_pOffsetProperties != nullptr && uiIndex < GetPropertyRecs().size())
+    if (OffsetPropertyIndexInRange(*this, uiIndex))
     {
         // Only the four value bytes change; the base keeps its data type.
         OrlVariant cValue = m_pOffsetProperties[uiIndex].GetBaseValue();
