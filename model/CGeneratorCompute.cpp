@@ -210,6 +210,10 @@ void CGenerator::RunParallelLoop(OrlBox3& cExtents, bool& bChanged, double& dSli
     const int nThreads = m_nThreadCount;
     dSliceStartMs = ComputeNowMs();
     const double dSliceStart = dSliceStartMs;
+    // The budget is read here, on the GUI thread; workers only read the clock.
+    const double dBudgetMs =
+        bQuantize ? static_cast<double>(m_pModel != nullptr ? m_pModel->GetQuantumTime() : 300.0f) : 300.0;
+    const double dBudgetStartMs = bQuantize ? dSliceStart : dModelStartMs;
     std::atomic<bool> bStop{false};
     int nStart = std::max(0, m_nResumeIndex);
     while (nStart < n)
@@ -234,7 +238,7 @@ void CGenerator::RunParallelLoop(OrlBox3& cExtents, bool& bChanged, double& dSli
                 m_vThreadChanged[static_cast<std::size_t>(nSlot)] = 1;
             }
             MergeExtents(m_vThreadExtents[static_cast<std::size_t>(nSlot)], pNode->GetExtents());
-            if (bNodeChanged && IsTimeUp(dSliceStart, dModelStartMs, bQuantize))
+            if (bNodeChanged && ComputeNowMs() - dBudgetStartMs > dBudgetMs)
             {
                 bStop.store(true);
             }

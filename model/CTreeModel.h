@@ -220,6 +220,7 @@ public:
     void AutoCompute(bool bForce);
     // --- Time slices --------------------------------------------------------------------------------------
     // The compute clock in milliseconds; a steady clock unless a test injects one (empty: steady clock).
+    // Node-loop workers read it, so an injected clock must be safe to call from any thread.
     using ComputeClock = std::function<double()>;
     void SetComputeClock(ComputeClock fnClock) { m_fnComputeClock = std::move(fnClock); }
     double ComputeNowMs() const;

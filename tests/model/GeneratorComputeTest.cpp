@@ -127,6 +127,59 @@ TEST_F(GeneratorCompute, EveryThreadCountComputesEveryNodeOnceThroughSlices)
     }
 }
 
+TEST_F(GeneratorCompute, ParallelLoopStopsAtTheEndOfAChunkOfOneNodePerThread)
+{
+    m_cTimed.m_cModel.SetComputeThreadCount(16);
+    m_cTimed.m_sShared.m_nCostMs = 400;
+    std::vector<unsigned int> vSeeds(40, 0);
+    CGenerator* pGenerator = MakeGenerator(vSeeds);
+    const std::vector<CNode*>& vNodes = pGenerator->GetNodes();
+
+    // Chunks are 0-15, 16-31 and 32-39: a call that runs out of time leaves the later chunks alone.
+    for (std::size_t uiChunkEnd : {std::size_t{16}, std::size_t{32}})
+    {
+        bool bChanged = false;
+        EXPECT_FALSE(RunOnce(pGenerator, bChanged));
+        EXPECT_TRUE(bChanged);
+        for (std::size_t i = 0; i < vNodes.size(); ++i)
+        {
+            if (i >= uiChunkEnd)
+            {
+                EXPECT_TRUE(vNodes[i]->m_bFrameDirty.load()) << i << " after chunk end " << uiChunkEnd;
+            }
+        }
+        EXPECT_LT(pGenerator->GetResumeIndex(), static_cast<int>(uiChunkEnd));
+    }
+    // A stop in the last chunk finishes the generator once every node has run.
+    bool bDone = false;
+    for (int nCall = 0; nCall < 20 && !bDone; ++nCall)
+    {
+        bool bChanged = false;
+        bDone = RunOnce(pGenerator, bChanged);
+    }
+    EXPECT_TRUE(bDone);
+    EXPECT_EQ(m_cTimed.FrameCounts(), std::vector<int>(40, 1));
+}
+
+TEST_F(GeneratorCompute, ListOrderLoopRerunsTheInterruptedNode)
+{
+    m_cTimed.m_cModel.SetComputeThreadCount(16);
+    m_cTimed.m_sShared.m_nCostMs = 400;
+    CGenerator* pGenerator = MakeGenerator({0, 1, 2, 3});
+    bool bChanged = false;
+
+    EXPECT_FALSE(RunOnce(pGenerator, bChanged));
+    EXPECT_EQ(pGenerator->GetResumeIndex(), 0);
+    EXPECT_EQ(m_cTimed.FrameCounts(), (std::vector<int>{1, 0, 0, 0}));
+    EXPECT_FALSE(RunOnce(pGenerator, bChanged));
+    EXPECT_EQ(pGenerator->GetResumeIndex(), 1);
+    EXPECT_EQ(m_cTimed.FrameCounts(), (std::vector<int>{1, 1, 0, 0}));
+    EXPECT_FALSE(RunOnce(pGenerator, bChanged));
+    // Interrupted at the last node, the same call finishes the generator.
+    EXPECT_TRUE(RunOnce(pGenerator, bChanged));
+    EXPECT_EQ(m_cTimed.FrameCounts(), (std::vector<int>{1, 1, 1, 1}));
+}
+
 TEST_F(GeneratorCompute, EmptyOrExcludedGeneratorIsDoneAtOnce)
 {
     CGenerator* pEmpty = MakeGenerator({});
