@@ -240,12 +240,18 @@ public:
     float GetLastComputeTime() const { return m_fLastComputeTime; }
     bool IsHiddenDuringCompute() const { return m_bHiddenDuringCompute; }
     bool IsComputeFinished() const { return m_bComputeFinished; }
+    // The angle offset, which then grows by 29 (fans out the force indicators).
+    float MaGetAngleOffset();
+    // Milliseconds per generated node of the last compute; 0 without nodes.
+    float GetAverageComputeTime() const;
     // Grows cTarget by cBox when cBox is valid.
     static void MergeExtents(OrlBox3& cTarget, const OrlBox3& cBox);
 
     // Raised by worker threads when a node recomputed; cleared by FinishCompute.
     std::atomic<bool> m_bNodesChanged{false};
     bool m_bRefillAll = true;
+    // The nodes feed a geometry force, so they compute even while hidden.
+    bool m_bComputeWhileHidden = false;
     // --- end of compute driver ---
 
     // --- Generator links ---------------------------------------------------------------------------------
@@ -341,6 +347,7 @@ private:
     float m_fComputeProgress = 0.0f;
     float m_fLastComputeTime = 0.0f;
     double m_dComputeStartMs = 0.0;
+    float m_fAngleOffset = 0.0f;
     // One mark per worker slot, each written only by its own thread.
     std::vector<char> m_vThreadChanged;
     std::vector<OrlBox3> m_vThreadExtents;

@@ -358,3 +358,15 @@ bool CGenerator::MaOkayToReport()
     }
     return false;
 }
+
+float CGenerator::MaGetAngleOffset()
+{
+    const float fOffset = m_fAngleOffset;
+    m_fAngleOffset += 29.0f;
+    return fOffset;
+}
+
+float CGenerator::GetAverageComputeTime() const
+{
+    return m_vNodes.empty() ? 0.0f : m_fLastComputeTime / static_cast<float>(m_vNodes.size());
+}

@@ -407,7 +407,7 @@ void CTreeModel::ComputeQuantumStep(bool& bChanged, double& dSliceStartMs, bool&
         std::vector<CGenerator*> vChildren;
         for (CGenerator* pGenerator : m_vQuantumPrevious)
         {
-            if (pGenerator->m_bExcludedFromCompute.load())
+            if (pGenerator->m_bExcludedFromCompute.load() && !pGenerator->m_bComputeWhileHidden)
             {
                 continue;
             }

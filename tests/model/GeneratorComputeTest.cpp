@@ -230,6 +230,22 @@ TEST_F(GeneratorCompute, UnchangedGeneratorWithCleanNodesIsNotRecomputed)
     EXPECT_TRUE(pGenerator->IsHiddenDuringCompute());
 }
 
+TEST_F(GeneratorCompute, AngleOffsetsFanOutAndAverageTimeIsPerNode)
+{
+    CGenerator* pEmpty = MakeGenerator({});
+    EXPECT_FLOAT_EQ(pEmpty->MaGetAngleOffset(), 0.0f);
+    EXPECT_FLOAT_EQ(pEmpty->MaGetAngleOffset(), 29.0f);
+    EXPECT_FLOAT_EQ(pEmpty->MaGetAngleOffset(), 58.0f);
+    EXPECT_FLOAT_EQ(pEmpty->GetAverageComputeTime(), 0.0f);
+
+    m_cTimed.m_sShared.m_nCostMs = 10;
+    CGenerator* pGenerator = MakeGenerator({0, 1, 2, 3});
+    bool bChanged = false;
+    EXPECT_TRUE(RunOnce(pGenerator, bChanged));
+    EXPECT_FLOAT_EQ(pGenerator->GetLastComputeTime(), 40.0f);
+    EXPECT_FLOAT_EQ(pGenerator->GetAverageComputeTime(), 10.0f);
+}
+
 TEST_F(GeneratorCompute, ExtentsMergeOnlyValidBoxes)
 {
     OrlBox3 cTarget(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(1.0f, 1.0f, 1.0f));
