@@ -17,6 +17,7 @@
 
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlMatrix.h"
+#include "framework/OrlPrimitives.h"
 #include "framework/OrlVector.h"
 #include "scene/SRayHitLocation.h"
 
@@ -205,6 +206,55 @@ public:
     std::atomic<bool> m_bGeneratorChanged{true};
     std::atomic<bool> m_bEditedInEditMode{true};
 
+    // --- Compute driver -------------------------------------------------------------------------------
+    // Runs or continues the node loop: the generated nodes recompute in ascending seed id on one thread,
+    // or in list order in chunks of one node per thread. cExtents grows by the computed nodes' boxes;
+    // bChanged is OR-ed with whether a node changed; dSliceStartMs is restarted (model clock) before the
+    // loop; bDone comes back true when nothing is left for this compute; dModelStartMs is when the
+    // model's compute began. With bQuantize the loop stops once the slice exceeds the model's quantum
+    // time, otherwise once the model's compute exceeds 300 ms; a later call resumes at the next node.
+    void ComputeNodesQuantized(OrlBox3& cExtents, bool& bChanged, double& dSliceStartMs, bool& bDone,
+                               double dModelStartMs, bool bQuantize);
+    // Prepares a sliced compute; true when the generator will recompute its nodes. With bForce false a
+    // generator that is unchanged, with clean visible nodes and current buffers, is marked finished.
+    bool HideForQuantizedCompute(bool bForce);
+    // Before every model compute: pass bookkeeping and the message reporter are reset.
+    void InitForCompute();
+    // After every model compute: clears the nodes-changed flag.
+    void FinishCompute();
+    bool HasAtLeastStartedComputing() const;
+    // False before the generator's first allowed pass; otherwise true, remembering the pass while the
+    // generator has not computed yet.
+    bool MaOkayForPass(int nPass);
+    bool MaComputedForPass(int /*nPass*/) const { return m_bComputedForPass; }
+    // True once per compute, after the generator computed.
+    bool MaOkayToReport();
+    // The first pass the generator may compute in (its pass setting minus one).
+    int GetFirstAllowedPass() const { return m_nFirstAllowedPass; }
+    void SetFirstAllowedPass(int nPass) { m_nFirstAllowedPass = nPass; }
+    int GetCurrentPass() const { return m_nCurrentPass; }
+    void SetCurrentPass(int nPass) { m_nCurrentPass = nPass; }
+    int GetResumeIndex() const { return m_nResumeIndex; }
+    // 0 to 1: how far the node loop has come.
+    float GetComputeProgress() const { return m_fComputeProgress; }
+    // Milliseconds of the last compute (so far, while interrupted; 0 when excluded).
+    float GetLastComputeTime() const { return m_fLastComputeTime; }
+    bool IsHiddenDuringCompute() const { return m_bHiddenDuringCompute; }
+    bool IsComputeFinished() const { return m_bComputeFinished; }
+    // The angle offset, which then grows by 29 (fans out the force indicators).
+    float MaGetAngleOffset();
+    // Milliseconds per generated node of the last compute; 0 without nodes.
+    float GetAverageComputeTime() const;
+    // Grows cTarget by cBox when cBox is valid.
+    static void MergeExtents(OrlBox3& cTarget, const OrlBox3& cBox);
+
+    // Raised by worker threads when a node recomputed; cleared by FinishCompute.
+    std::atomic<bool> m_bNodesChanged{false};
+    bool m_bRefillAll = true;
+    // The nodes feed a geometry force, so they compute even while hidden.
+    std::atomic<bool> m_bComputeWhileHidden{false};
+    // --- end of compute driver ---
+
     // --- Generator links ---------------------------------------------------------------------------------
     // The generator places hand-drawn nodes.
     bool m_bHandDrawn = false;
@@ -236,27 +286,6 @@ public:
     {
         return false;
     }
-    // False for a pass before the first allowed pass; otherwise true, and the pass becomes the current
-    // pass unless the generator has computed for its pass already.
-    bool MaOkayForPass(int nPass)
-    {
-        if (nPass < m_nFirstAllowedPass)
-        {
-            return false;
-        }
-        if (!m_bComputedForPass)
-        {
-            m_nCurrentPass = nPass;
-        }
-        return true;
-    }
-    // The nodes feed another object: they are computed even when hidden.
-    std::atomic<bool> m_bComputeWhileHidden{false};
-    // A node's frame or skin was recomputed.
-    std::atomic<bool> m_bNodesChanged{false};
-    int m_nFirstAllowedPass = 0;
-    int m_nCurrentPass = 0;
-    bool m_bComputedForPass = false;
     // --- end of node compute ---
 
     // The records of the projectors' ray hits that place the generator's nodes.
@@ -297,4 +326,42 @@ private:
     std::array<std::unique_ptr<CGenerationAlgorithm>, 10> m_apAlgorithms;
     int m_nCurrentAlgorithm = 0;
     std::unique_ptr<CNode> m_pBatchNode;
+
+    // Compute driver.
+    enum class ELoop
+    {
+        eSeedOrder,
+        eListOrder,
+        eParallel
+    };
+    // Milliseconds on the model's compute clock.
+    double ComputeNowMs() const;
+    bool IsTimeUp(double dSliceStartMs, double dModelStartMs, bool bQuantize) const;
+    void RunSeedOrderLoop(OrlBox3& cExtents, bool& bChanged, double& dSliceStartMs, bool& bDone,
+                          double dModelStartMs, bool bQuantize);
+    void RunListOrderLoop(OrlBox3& cExtents, bool& bChanged, double& dSliceStartMs, bool& bDone,
+                          double dModelStartMs, bool bQuantize);
+    void RunParallelLoop(OrlBox3& cExtents, bool& bChanged, double& dSliceStartMs, bool& bDone,
+                         double dModelStartMs, bool bQuantize);
+    void FinishNodeLoop(bool& bChanged, bool& bDone);
+    void InterruptNodeLoop();
+
+    ELoop m_eLoop = ELoop::eSeedOrder;
+    bool m_bComputeStarted = false;
+    bool m_bComputeFinished = false;
+    bool m_bHiddenDuringCompute = false;
+    bool m_bAnyNodeChanged = false;
+    bool m_bComputedForPass = false;
+    bool m_bReportedForPass = false;
+    int m_nResumeIndex = 0;
+    int m_nThreadCount = 1;
+    int m_nFirstAllowedPass = 0;
+    int m_nCurrentPass = 0;
+    float m_fComputeProgress = 0.0f;
+    float m_fLastComputeTime = 0.0f;
+    double m_dComputeStartMs = 0.0;
+    float m_fAngleOffset = 0.0f;
+    // One mark per worker slot, each written only by its own thread.
+    std::vector<char> m_vThreadChanged;
+    std::vector<OrlBox3> m_vThreadExtents;
 };

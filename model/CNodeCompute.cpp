@@ -386,7 +386,7 @@ void CNode::ComputeChildren(int nPass)
         }
         const CNode* pTemplate = pChildGenerator->GetTemplateNode();
         const bool bBase = pTemplate != nullptr && pTemplate->IsBaseGenerator();
-        if (!bBase || pChildGenerator->m_nFirstAllowedPass <= m_pGenerator->m_nCurrentPass)
+        if (!bBase || pChildGenerator->GetFirstAllowedPass() <= m_pGenerator->GetCurrentPass())
         {
             FillGroup(*this, vGroups[i], uiSeed, fParentSize);
         }

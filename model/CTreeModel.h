@@ -24,7 +24,9 @@
 #include "framework/OrlTimer.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -216,6 +218,37 @@ public:
     // Follow-up after a compute: while a compute is still owed only a redraw; otherwise the proxy culling
     // request is settled.
     void AutoCompute(bool bForce);
+    // --- Time slices --------------------------------------------------------------------------------------
+    // The compute clock in milliseconds; a steady clock unless a test injects one (empty: steady clock).
+    // Node-loop workers read it, so an injected clock must be safe to call from any thread.
+    using ComputeClock = std::function<double()>;
+    void SetComputeClock(ComputeClock fnClock) { m_fnComputeClock = std::move(fnClock); }
+    double ComputeNowMs() const;
+    // Worker threads of a generator's node loop; 0 (the default) takes the OpenMP maximum.
+    void SetComputeThreadCount(int nThreads) { m_nComputeThreadCount = nThreads; }
+    int GetComputeThreadCount() const;
+    // Whether sliced computes are allowed after the first one (the application's preference).
+    void SetUseQuantumComputing(bool bUse) { m_bUseQuantumComputing = bUse; }
+    // Sets up a new sliced compute: pass 0, the tree generator waiting, changed subtrees hidden.
+    void SetupQuantizedCompute();
+    // Runs one slice of the walk (the whole walk when unsliced); true.
+    bool ComputeGeneralNewQuantized(bool& bChanged);
+    // Offers the waiting generators the lowest pass that admits one of them.
+    void ProcessQuantumDelayedGenerators();
+    // Ends a slice that did not finish the compute; the next draw resumes it.
+    void FinishQuantum();
+    // Ends the sliced compute and finishes the model's compute.
+    void FinishQuantizedCompute();
+    // The slice budget in milliseconds: unlimited when unsliced, 30 while button 0 or 1 is held, else 300.
+    float GetQuantumTime() const;
+    bool IsQuantizing() const { return m_bQuantizing; }
+    // What a draw does: resumes a running sliced compute, or else computes when a compute is needed.
+    // True while a sliced compute is still running (the caller draws again).
+    bool ComputeForDraw();
+    // "Computing " + name + " [" + ten progress places + "]" of the generator computed last.
+    const std::string& GetComputeProgress() const { return m_strComputeProgress; }
+    static std::string ComputeProgressText(const std::string& strName, float fProgress);
+    // --- end of time slices ---
     // Abandons a running sliced compute; the next draw starts a fresh one.
     void BreakQuantizedCompute();
     // MarkAsDirty on every generator.
@@ -308,10 +341,26 @@ private:
     void BuildNodeTemplateVector();
     // Creates the tree generator and its start node; called once by the constructor.
     void AddStartNodeAndGenerator();
-    // Computes the dirty nodes of every generator, wave by wave from the tree generator.
-    void ComputeGeneratorWaves(bool& bChanged);
-    // Computes the generator's nodes whose frame or skin is dirty, in node-list order; true when one was.
-    bool ComputeGeneratorNodes(CGenerator* pGenerator);
+    // Time slices: one step of the walk over the current wave; bAllDone when the walk is complete.
+    void ComputeQuantumStep(bool& bChanged, double& dSliceStartMs, bool& bKeepGoing, bool& bAllDone);
+    bool SliceTimeUp(double dSliceStartMs) const;
+    bool ModelTimeOver300() const;
+    ComputeClock m_fnComputeClock;
+    int m_nComputeThreadCount = 0;
+    bool m_bUseQuantumComputing = true;
+    bool m_bUnslicedCompute = true;
+    bool m_bQuantumPassAdvanced = false;
+    bool m_bQuantumChanged = false;
+    int m_nQuantumPass = 0;
+    int m_nQuantumActiveCount = 0;
+    int m_nQuantumIndex = 0;
+    int m_nQuantumCount = 0;
+    double m_dComputeStartMs = 0.0;
+    std::set<CGenerator*> m_setQuantumWaiting;
+    std::vector<CGenerator*> m_vQuantumGenerators;
+    std::vector<CGenerator*> m_vQuantumPrevious;
+    std::string m_strComputeProgress;
+    OrlBox3 m_cQuantumExtents;
 
     CAssets m_cAssets;
     std::atomic<bool> m_bNeedsCompute{false};

@@ -7,10 +7,16 @@
 #include "model/CModelRuleScript.h"
 #include "model/CNode.h"
 
+#include "framework/OrlInputState.h"
 #include "framework/OrlSysApp.h"
 #include "scene/CForceObject.h"
 
+#include <omp.h>
+
 #include <algorithm>
+#include <cfloat>
+#include <chrono>
+#include <climits>
 
 namespace
 {
@@ -48,6 +54,7 @@ bool CTreeModel::Compute()
 bool CTreeModel::ComputeNormal(bool& bChanged)
 {
     m_cComputeTimer.Start();
+    m_dComputeStartMs = ComputeNowMs();
     m_bLodsDirty = true;
     m_bUnwrapStale = true;
     if (m_bComputeOff)
@@ -67,23 +74,27 @@ bool CTreeModel::ComputeNormal(bool& bChanged)
     m_bRebuildVertexBuffers = true;
     m_bHighlightBuffersDirty = true;
 
-    // The walk runs in one go, so the compute always finishes here.
-    m_bQuantizing = true;
-    ComputeGeneratorWaves(bChanged);
-    m_bWindAnchorDirty = true;
-    if (m_pStartNode != nullptr)
+    for (CGenerator* pGenerator : m_vGenerators)
     {
-        m_pStartNode->PropagateHierachyValid(true, false);
+        pGenerator->InitForCompute();
     }
-    FinishCompute(bChanged);
-    m_bQuantizing = false;
-    m_bComputing = false;
-    RedrawActiveView();
-    return true;
+    m_bUnslicedCompute = !m_bComputedOnce || m_sTimelineData.m_bGrowth || !m_bUseQuantumComputing;
+    SetupQuantizedCompute();
+    ComputeGeneralNewQuantized(bChanged);
+    if (bChanged)
+    {
+        return true;
+    }
+    return FinishCompute(false);
 }
 
 bool CTreeModel::FinishCompute(bool bAnyChanged)
 {
+    SetExtents(m_cQuantumExtents);
+    for (CGenerator* pGenerator : m_vGenerators)
+    {
+        pGenerator->FinishCompute();
+    }
     m_cComputeTimer.Stop();
     m_fLastComputeTime = m_cComputeTimer.GetMilliSec();
     ClearNeedsCompute();
@@ -138,66 +149,6 @@ void CTreeModel::ComputeActiveGeneratorsStatus()
                                                                      { return pDescendant->IsHidden(); });
         pGenerator->m_bExcludedFromCompute.store(bExcluded);
     }
-}
-
-void CTreeModel::ComputeGeneratorWaves(bool& bChanged)
-{
-    std::vector<CGenerator*> vWave;
-    if (CGenerator* pTree = GetTreeGenerator())
-    {
-        vWave.push_back(pTree);
-    }
-    std::vector<CGenerator*> vNext;
-    while (!vWave.empty())
-    {
-        vNext.clear();
-        for (CGenerator* pGenerator : vWave)
-        {
-            if (ComputeGeneratorNodes(pGenerator))
-            {
-                bChanged = true;
-            }
-            // A generator held out of computation has only hidden descendants.
-            if (!pGenerator->m_bExcludedFromCompute.load())
-            {
-                GetAllGeneratorsLinkedFrom(pGenerator, vNext);
-            }
-        }
-        vWave.swap(vNext);
-    }
-}
-
-bool CTreeModel::ComputeGeneratorNodes(CGenerator* pGenerator)
-{
-    if (pGenerator->m_bExcludedFromCompute.load())
-    {
-        return false;
-    }
-    const bool bRestore = m_sDegradation.m_bRestore;
-    bool bAny = false;
-    // Serial in node-list order, so that equal models compute in equal order.
-    for (CNode* pNode : pGenerator->GetNodes())
-    {
-        const bool bFrameDirty = pNode->m_bFrameDirty.load();
-        if (bFrameDirty || bRestore)
-        {
-            pNode->ComputeFrameOnly();
-            bAny = bAny || (bFrameDirty && !pNode->m_bFrameDirty.load());
-        }
-        // A skin follows only a computed frame.
-        if (!pNode->m_bFrameDirty.load() && (pNode->m_bSkinDirty.load() || bRestore))
-        {
-            const bool bSkinDirty = pNode->m_bSkinDirty.load();
-            pNode->ComputeSkinOnly();
-            bAny = bAny || (bSkinDirty && !pNode->m_bSkinDirty.load());
-        }
-    }
-    if (bAny)
-    {
-        pGenerator->m_bRebuildVertexBuffers.store(true);
-    }
-    pGenerator->m_bGeneratorChanged.store(false);
-    return bAny;
 }
 
 void CTreeModel::Invalidate()
@@ -284,4 +235,317 @@ void CTreeModel::ResetGeneratorsForQuantumCompute()
     {
         pGenerator->MarkAsDirty();
     }
+}
+
+double CTreeModel::ComputeNowMs() const
+{
+    if (m_fnComputeClock)
+    {
+        return m_fnComputeClock();
+    }
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+int CTreeModel::GetComputeThreadCount() const
+{
+    return m_nComputeThreadCount > 0 ? m_nComputeThreadCount : std::max(1, omp_get_max_threads());
+}
+
+float CTreeModel::GetQuantumTime() const
+{
+    if (m_bUnslicedCompute)
+    {
+        return FLT_MAX;
+    }
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pApp != nullptr && (pApp->IsMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT) ||
+                            pApp->IsMouseButtonDown(OrlMouseState::MOUSE_BUTTON_MIDDLE)))
+    {
+        return 30.0f;
+    }
+    return 300.0f;
+}
+
+bool CTreeModel::SliceTimeUp(double dSliceStartMs) const
+{
+    return ComputeNowMs() - dSliceStartMs > static_cast<double>(GetQuantumTime());
+}
+
+bool CTreeModel::ModelTimeOver300() const
+{
+    return ComputeNowMs() - m_dComputeStartMs > 300.0;
+}
+
+std::string CTreeModel::ComputeProgressText(const std::string& strName, float fProgress)
+{
+    std::string strText = "Computing " + strName + " [";
+    for (int k = 0; k < 10; ++k)
+    {
+        strText += fProgress > static_cast<float>(k) / 10.0f ? '.' : ' ';
+    }
+    return strText + "]";
+}
+
+void CTreeModel::SetupQuantizedCompute()
+{
+    m_nQuantumPass = 0;
+    m_nQuantumActiveCount = static_cast<int>(m_vActiveGenerators.size());
+    std::vector<CGenerator*> vDescendants;
+    for (CGenerator* pGenerator : m_vActiveGenerators)
+    {
+        if (pGenerator->HideForQuantizedCompute(false))
+        {
+            // A recomputed generator recomputes its whole subtree.
+            vDescendants.clear();
+            GetAllDescendantsOf(pGenerator, vDescendants);
+            for (CGenerator* pDescendant : vDescendants)
+            {
+                pDescendant->HideForQuantizedCompute(true);
+            }
+        }
+    }
+    m_setQuantumWaiting.clear();
+    if (CGenerator* pTree = GetTreeGenerator())
+    {
+        m_setQuantumWaiting.insert(pTree);
+    }
+    m_cQuantumExtents.MakeEmpty();
+    m_vQuantumGenerators.clear();
+    m_vQuantumPrevious.clear();
+    m_bQuantizing = true;
+    m_bQuantumPassAdvanced = true;
+    m_nQuantumIndex = 0;
+    m_nQuantumCount = 0;
+    m_bQuantumChanged = false;
+}
+
+void CTreeModel::ProcessQuantumDelayedGenerators()
+{
+    if (!m_bQuantumPassAdvanced)
+    {
+        return;
+    }
+    m_vQuantumGenerators.clear();
+    if (m_setQuantumWaiting.empty())
+    {
+        return;
+    }
+    // Jump straight to the lowest pass that a waiting generator accepts, however large.
+    int nLowest = INT_MAX;
+    for (CGenerator* pGenerator : m_setQuantumWaiting)
+    {
+        nLowest = std::min(nLowest, pGenerator->GetFirstAllowedPass());
+    }
+    m_nQuantumPass = std::max(m_nQuantumPass, nLowest);
+    for (auto it = m_setQuantumWaiting.begin(); it != m_setQuantumWaiting.end();)
+    {
+        if ((*it)->MaOkayForPass(m_nQuantumPass))
+        {
+            m_vQuantumGenerators.push_back(*it);
+            it = m_setQuantumWaiting.erase(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+    // The new wave starts from its first generator.
+    m_nQuantumIndex = 0;
+    m_bQuantumPassAdvanced = false;
+}
+
+void CTreeModel::ComputeQuantumStep(bool& bChanged, double& dSliceStartMs, bool& bKeepGoing, bool& bAllDone)
+{
+    if (m_nQuantumIndex == 0)
+    {
+        m_nQuantumCount = static_cast<int>(m_vQuantumGenerators.size());
+    }
+    bKeepGoing = true;
+    for (int i = m_nQuantumIndex; i < m_nQuantumCount; ++i)
+    {
+        CGenerator* pGenerator = m_vQuantumGenerators[static_cast<std::size_t>(i)];
+        bool bFinished = false;
+        pGenerator->ComputeNodesQuantized(m_cQuantumExtents, bChanged, dSliceStartMs, bFinished,
+                                          m_dComputeStartMs, m_eComputeStyle == 1);
+        m_strComputeProgress = ComputeProgressText(pGenerator->GetName(), pGenerator->GetComputeProgress());
+        m_bQuantumChanged = m_bQuantumChanged || bChanged;
+        if (bFinished)
+        {
+            m_nQuantumIndex = i + 1;
+            pGenerator->SetCurrentPass(m_nQuantumPass);
+        }
+        if (bChanged)
+        {
+            if (m_eComputeStyle == 0 && ModelTimeOver300())
+            {
+                m_eComputeStyle = 1;
+                bKeepGoing = false;
+                break;
+            }
+            if (m_eComputeStyle == 1 && SliceTimeUp(dSliceStartMs))
+            {
+                bKeepGoing = false;
+                break;
+            }
+        }
+        if (!bFinished)
+        {
+            // An interrupted generator resumes on the next slice before the wave goes on.
+            bKeepGoing = false;
+            break;
+        }
+    }
+    if (m_nQuantumIndex >= m_nQuantumCount)
+    {
+        m_vQuantumPrevious.assign(
+            m_vQuantumGenerators.begin(),
+            m_vQuantumGenerators.begin() +
+                std::min<std::ptrdiff_t>(m_nQuantumCount,
+                                         static_cast<std::ptrdiff_t>(m_vQuantumGenerators.size())));
+        m_vQuantumGenerators.clear();
+        std::vector<CGenerator*> vChildren;
+        for (CGenerator* pGenerator : m_vQuantumPrevious)
+        {
+            if (pGenerator->m_bExcludedFromCompute.load() && !pGenerator->m_bComputeWhileHidden)
+            {
+                continue;
+            }
+            vChildren.clear();
+            GetAllGeneratorsLinkedFrom(pGenerator, vChildren);
+            for (CGenerator* pChild : vChildren)
+            {
+                if (pChild->MaOkayForPass(m_nQuantumPass))
+                {
+                    m_vQuantumGenerators.push_back(pChild);
+                }
+                else
+                {
+                    m_setQuantumWaiting.insert(pChild);
+                }
+            }
+        }
+        if (!m_vQuantumGenerators.empty())
+        {
+            m_nQuantumIndex = 0;
+        }
+        else if (m_setQuantumWaiting.empty())
+        {
+            bKeepGoing = false;
+            bAllDone = true;
+        }
+        else
+        {
+            ++m_nQuantumPass;
+            m_bQuantumPassAdvanced = true;
+        }
+    }
+}
+
+bool CTreeModel::ComputeGeneralNewQuantized(bool& bChanged)
+{
+    bool bAllDone = false;
+    for (;;)
+    {
+        double dSliceStartMs = ComputeNowMs();
+        ProcessQuantumDelayedGenerators();
+        bool bKeepGoing = true;
+        for (;;)
+        {
+            if (m_vQuantumGenerators.empty() || !bKeepGoing)
+            {
+                // Nothing waiting and no wave (no tree generator either) is a complete walk too.
+                if (m_setQuantumWaiting.empty() && (bAllDone || m_vQuantumGenerators.empty()))
+                {
+                    FinishQuantizedCompute();
+                    return true;
+                }
+                if (m_eComputeStyle == 1 && SliceTimeUp(dSliceStartMs))
+                {
+                    FinishQuantum();
+                    return true;
+                }
+                break;
+            }
+            ComputeQuantumStep(bChanged, dSliceStartMs, bKeepGoing, bAllDone);
+            if (!bChanged)
+            {
+                ProcessQuantumDelayedGenerators();
+                continue;
+            }
+            if (m_eComputeStyle == 0)
+            {
+                if (!ModelTimeOver300())
+                {
+                    ProcessQuantumDelayedGenerators();
+                    continue;
+                }
+            }
+            else if (!SliceTimeUp(dSliceStartMs))
+            {
+                ProcessQuantumDelayedGenerators();
+                continue;
+            }
+            m_eComputeStyle = 1;
+            if (m_setQuantumWaiting.empty() && bAllDone)
+            {
+                FinishQuantizedCompute();
+                return true;
+            }
+            if (SliceTimeUp(dSliceStartMs))
+            {
+                FinishQuantum();
+                return true;
+            }
+            break;
+        }
+    }
+}
+
+void CTreeModel::FinishQuantum()
+{
+    if (m_pStartNode != nullptr)
+    {
+        m_pStartNode->PropagateHierachyValid(true, false);
+    }
+    m_bRebuildVertexBuffers = true;
+    RedrawActiveView();
+}
+
+void CTreeModel::FinishQuantizedCompute()
+{
+    m_bWindAnchorDirty = true;
+    if (m_pStartNode != nullptr)
+    {
+        m_pStartNode->PropagateHierachyValid(true, false);
+    }
+    ClearNeedsCompute();
+    m_bRebuildVertexBuffers = true;
+    FinishCompute(m_bQuantumChanged);
+    m_bQuantizing = false;
+    m_bComputing = false;
+    float fSum = 0.0f;
+    for (const CGenerator* pGenerator : m_vActiveGenerators)
+    {
+        fSum += pGenerator->GetLastComputeTime();
+    }
+    if (m_eComputeStyle == 1 && fSum < 300.0f)
+    {
+        m_eComputeStyle = 0;
+    }
+    RedrawActiveView();
+}
+
+bool CTreeModel::ComputeForDraw()
+{
+    if (m_bQuantizing)
+    {
+        bool bChanged = false;
+        ComputeGeneralNewQuantized(bChanged);
+    }
+    else if (IsComputeNeeded())
+    {
+        Compute();
+    }
+    return m_bQuantizing;
 }

@@ -22,6 +22,8 @@ public:
         : m_pLog(pLog), m_strLabel(std::move(strLabel))
     {
     }
+    // The nodes log into one vector, so they compute on one thread.
+    bool ShouldForceSingleThreadedCompute() override { return true; }
     void ComputeFrame() override { m_pLog->push_back(m_strLabel); }
 
 private:
@@ -105,7 +107,12 @@ TEST_F(ComputePipeline, SecondComputeWithNothingDirtyComputesNothing)
 {
     m_cModel.Compute();
     m_vLog.clear();
-    m_pA->m_bRebuildVertexBuffers.store(false);
+    // The draw path refills every generator's buffers; a generator with stale buffers recomputes its
+    // subtree.
+    for (CGenerator* pGenerator : m_cModel.m_vGenerators)
+    {
+        pGenerator->m_bRebuildVertexBuffers.store(false);
+    }
 
     bool bChanged = false;
     EXPECT_TRUE(m_cModel.ComputeNormal(bChanged));

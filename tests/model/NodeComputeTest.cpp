@@ -415,13 +415,13 @@ TEST_F(NodeComputeTest, SurplusChildrenOfHandDrawnOrNotYetAllowedGeneratorsStay)
     {
         m_pRoot->DestroyChildren();
         m_pB->m_bHandDrawn = false;
-        m_pB->m_nFirstAllowedPass = 0;
+        m_pB->SetFirstAllowedPass(0);
         m_pB->m_vDefault = {Loc(0.1f), Loc(0.2f)};
         m_pRoot->ComputeChildren(0);
         CComputeNode* pSecond = Children(*m_pRoot)[1];
         SetMarks(*pSecond, false, false, false);
         m_pB->m_bHandDrawn = sCase.m_bHandDrawn;
-        m_pB->m_nFirstAllowedPass = sCase.m_nFirstAllowedPass;
+        m_pB->SetFirstAllowedPass(sCase.m_nFirstAllowedPass);
         m_pB->m_vDefault = {Loc(0.1f)};
         const int nDestroyed = m_nDestroyed;
         m_pRoot->ComputeChildren(0);
@@ -822,8 +822,8 @@ TEST_F(NodeComputeTest, ABaseGeneratorPlacesOnlyFromItsFirstAllowedPass)
     for (const SCase& sCase : aCases)
     {
         m_pRoot->DestroyChildren();
-        pBase->m_nFirstAllowedPass = sCase.m_nFirstAllowedPass;
-        m_pA->m_nCurrentPass = sCase.m_nParentPass;
+        pBase->SetFirstAllowedPass(sCase.m_nFirstAllowedPass);
+        m_pA->SetCurrentPass(sCase.m_nParentPass);
         m_pRoot->ComputeChildren(sCase.m_nParentPass);
         EXPECT_EQ(pBase->GetNodes().size(), sCase.m_nChildren);
     }

@@ -1,0 +1,166 @@
+#include "model/CGenerator.h"
+#include "model/CTreeModel.h"
+
+#include "tests/model/ComputeFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using dvtest::CTimedModel;
+
+// The tree generator, A and B under it, C under A; each generator has nNodes nodes.
+void BuildTree(CTimedModel& cTimed, int nNodes, int nPassOfC)
+{
+    CTreeModel& cModel = cTimed.m_cModel;
+    CGenerator* pA = cTimed.AddGenerator(cModel.GetTreeGenerator());
+    CGenerator* pB = cTimed.AddGenerator(cModel.GetTreeGenerator());
+    CGenerator* pC = cTimed.AddGenerator(pA);
+    pC->SetFirstAllowedPass(nPassOfC);
+    for (int i = 0; i < nNodes; ++i)
+    {
+        const auto uiSeed = static_cast<unsigned int>(i);
+        CNode* pA0 = cTimed.AddNode(pA, cModel.GetStartNode(), uiSeed);
+        cTimed.AddNode(pB, cModel.GetStartNode(), uiSeed);
+        cTimed.AddNode(pC, pA0, uiSeed);
+    }
+}
+
+// Draws until the compute has finished; the number of draws that computed, bounded.
+int DrawUntilComputed(CTreeModel& cModel)
+{
+    int nDraws = 0;
+    while ((cModel.IsQuantizing() || cModel.IsComputeNeeded()) && nDraws < 1000)
+    {
+        cModel.ComputeForDraw();
+        ++nDraws;
+    }
+    return nDraws;
+}
+
+TEST(ComputeSlices, ProgressTextShowsTenPlaces)
+{
+    struct SCase
+    {
+        float m_fProgress;
+        std::string m_strExpected;
+    };
+    const SCase asCases[] = {
+        {0.45f, "Computing Leaves [.....     ]"},
+        {0.0f, "Computing Leaves [          ]"},
+        {1.0f, "Computing Leaves [..........]"},
+        {0.1f, "Computing Leaves [.         ]"},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        EXPECT_EQ(CTreeModel::ComputeProgressText("Leaves", sCase.m_fProgress), sCase.m_strExpected);
+    }
+}
+
+TEST(ComputeSlices, SlicedComputeGivesTheSameModelAsAnUnslicedOne)
+{
+    struct SCase
+    {
+        int m_nThreads;
+        int m_nCostMs;
+        bool m_bSliced;
+    };
+    const SCase asCases[] = {{1, 0, false}, {16, 0, false}, {1, 50, true}, {16, 50, true}, {3, 120, true}};
+    std::vector<int> vReference;
+    for (const SCase& sCase : asCases)
+    {
+        CTimedModel cTimed;
+        cTimed.m_cModel.SetComputeThreadCount(sCase.m_nThreads);
+        BuildTree(cTimed, 12, 0);
+        // The first compute of a model is unsliced; recompute everything in slices of 300 ms.
+        DrawUntilComputed(cTimed.m_cModel);
+        if (sCase.m_bSliced)
+        {
+            cTimed.m_sShared.m_nCostMs = sCase.m_nCostMs;
+            cTimed.m_cModel.ToggleComputeStyle();
+            for (CNode* pNode : cTimed.m_vNodes)
+            {
+                pNode->MarkFrameAsDirty();
+            }
+            const int nDraws = DrawUntilComputed(cTimed.m_cModel);
+            EXPECT_GT(nDraws, 1) << sCase.m_nThreads;
+            EXPECT_LT(nDraws, 1000) << sCase.m_nThreads;
+        }
+        else
+        {
+            for (CNode* pNode : cTimed.m_vNodes)
+            {
+                pNode->MarkFrameAsDirty();
+            }
+            EXPECT_EQ(DrawUntilComputed(cTimed.m_cModel), 1);
+        }
+        for (CNode* pNode : cTimed.m_vNodes)
+        {
+            EXPECT_FALSE(pNode->m_bFrameDirty.load());
+            EXPECT_FALSE(pNode->m_bSkinDirty.load());
+        }
+        const std::vector<int> vCounts = cTimed.FrameCounts();
+        if (vReference.empty())
+        {
+            vReference = vCounts;
+        }
+        EXPECT_EQ(vCounts, vReference) << sCase.m_nThreads << " threads, sliced " << sCase.m_bSliced;
+        EXPECT_FALSE(cTimed.m_cModel.IsQuantizing());
+        EXPECT_FALSE(cTimed.m_cModel.IsComputeNeeded());
+    }
+}
+
+TEST(ComputeSlices, LateFirstPassDoesNotHangTheWalk)
+{
+    for (int nPass : {0, 2, 1073741822})
+    {
+        CTimedModel cTimed;
+        BuildTree(cTimed, 2, nPass);
+        EXPECT_EQ(DrawUntilComputed(cTimed.m_cModel), 1);
+        EXPECT_EQ(cTimed.FrameCounts(), std::vector<int>(6, 1)) << nPass;
+    }
+}
+
+TEST(ComputeSlices, QuantumTimeIsUnlimitedUntilTheFirstComputeAndThreeHundredAfter)
+{
+    CTimedModel cTimed;
+    BuildTree(cTimed, 1, 0);
+    EXPECT_GT(cTimed.m_cModel.GetQuantumTime(), 1.0e30f);
+    DrawUntilComputed(cTimed.m_cModel);
+    cTimed.m_cModel.Invalidate();
+    cTimed.m_cModel.ComputeForDraw();
+    EXPECT_FLOAT_EQ(cTimed.m_cModel.GetQuantumTime(), 300.0f);
+    cTimed.m_cModel.SetUseQuantumComputing(false);
+    cTimed.m_cModel.Invalidate();
+    cTimed.m_cModel.ComputeForDraw();
+    EXPECT_GT(cTimed.m_cModel.GetQuantumTime(), 1.0e30f);
+}
+
+TEST(ComputeSlices, BreakingARunningComputeStartsAgainFromTheTreeGenerator)
+{
+    CTimedModel cTimed;
+    BuildTree(cTimed, 10, 0);
+    DrawUntilComputed(cTimed.m_cModel);
+    cTimed.m_sShared.m_nCostMs = 200;
+    cTimed.m_cModel.ToggleComputeStyle();
+    for (CNode* pNode : cTimed.m_vNodes)
+    {
+        pNode->MarkFrameAsDirty();
+    }
+    cTimed.m_cModel.ComputeForDraw();
+    ASSERT_TRUE(cTimed.m_cModel.IsQuantizing());
+
+    cTimed.m_cModel.Invalidate();
+    EXPECT_FALSE(cTimed.m_cModel.IsQuantizing());
+    EXPECT_TRUE(cTimed.m_cModel.IsComputeNeeded());
+    DrawUntilComputed(cTimed.m_cModel);
+    for (CNode* pNode : cTimed.m_vNodes)
+    {
+        EXPECT_FALSE(pNode->m_bFrameDirty.load());
+    }
+}
+
+} // namespace
