@@ -150,9 +150,10 @@ TEST_F(GeneratorCompute, ParallelLoopStopsAtTheEndOfAChunkOfOneNodePerThread)
         }
         EXPECT_LT(pGenerator->GetResumeIndex(), static_cast<int>(uiChunkEnd));
     }
-    // A stop in the last chunk finishes the generator once every node has run.
+    // A stop in the last chunk finishes the generator once every node has run. How many nodes a call
+    // runs before the stop depends on how many threads really run at once; every call runs at least one.
     bool bDone = false;
-    for (int nCall = 0; nCall < 20 && !bDone; ++nCall)
+    for (int nCall = 0; nCall < 100 && !bDone; ++nCall)
     {
         bool bChanged = false;
         bDone = RunOnce(pGenerator, bChanged);
