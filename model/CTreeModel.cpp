@@ -6,6 +6,7 @@
 #include "model/CNode.h"
 #include "model/CObjectManager.h"
 #include "model/CStartNode.h"
+#include "model/UniqueName.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlSysApp.h"
@@ -16,7 +17,6 @@
 #include "scene/CSceneCamera.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
 namespace
@@ -30,57 +30,6 @@ void RedrawActiveView()
 }
 
 // The unique-name rule shared by generators and cameras: names holds the names to avoid.
-std::string UniqueName(const std::string& strName, const std::vector<std::string>& vNames)
-{
-    std::vector<std::string> vParts;
-    std::string::size_type uiStart = 0;
-    for (;;)
-    {
-        const std::string::size_type uiBlank = strName.find(' ', uiStart);
-        vParts.push_back(
-            strName.substr(uiStart, uiBlank == std::string::npos ? std::string::npos : uiBlank - uiStart));
-        if (uiBlank == std::string::npos)
-        {
-            break;
-        }
-        uiStart = uiBlank + 1;
-    }
-    const auto Join = [&vParts]()
-    {
-        std::string strJoined;
-        for (std::size_t i = 0; i < vParts.size(); ++i)
-        {
-            strJoined += (i == 0 ? "" : " ") + vParts[i];
-        }
-        return strJoined;
-    };
-
-    std::string strCandidate = strName;
-    bool bClash = true;
-    while (bClash)
-    {
-        bClash = std::find(vNames.begin(), vNames.end(), strCandidate) != vNames.end();
-        if (!bClash)
-        {
-            break;
-        }
-        const std::string& strLast = vParts.back();
-        const bool bDigits =
-            !strLast.empty() && strLast.size() < 10 &&
-            std::all_of(strLast.begin(), strLast.end(),
-                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
-        if (bDigits)
-        {
-            vParts.back() = std::to_string(std::atol(strLast.c_str()) + 1);
-        }
-        else
-        {
-            vParts.push_back("2");
-        }
-        strCandidate = Join();
-    }
-    return strCandidate;
-}
 
 template <typename T>
 T* Adopt(std::vector<T*>& vList, std::unique_ptr<T> pObject)
@@ -297,12 +246,16 @@ void CTreeModel::GeneratorsChanged()
 
 std::string CTreeModel::UniqueCameraName(const std::string& strName) const
 {
-    std::vector<std::string> vNames;
-    for (const CSceneCamera* pCamera : m_vSceneCameras)
-    {
-        vNames.push_back(pCamera->GetName());
-    }
-    return UniqueName(strName, vNames);
+    return UniqueName(strName,
+                      [&](const std::string& strCandidate)
+                      {
+                          for (const CSceneCamera* pCamera : m_vSceneCameras)
+                          {
+                              if (pCamera->GetName() == strCandidate)
+                                  return true;
+                          }
+                          return false;
+                      });
 }
 
 // --- Tree-wide switches ------------------------------------------------------------------------------------

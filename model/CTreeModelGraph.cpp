@@ -6,10 +6,8 @@
 #include "model/CGenerator.h"
 #include "model/CLink.h"
 #include "model/CNode.h"
+#include "model/UniqueName.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <unordered_set>
 
 namespace
@@ -51,28 +49,6 @@ bool AppendRelatives(const CTreeModel& cModel, const CGenerator* pGenerator, boo
 }
 
 // The integer that the whole word reads as; false when it does not read or cannot count up.
-bool ReadCount(const std::string& strWord, long long& nValue)
-{
-    if (strWord.empty())
-    {
-        return false;
-    }
-    size_t i = (strWord[0] == '-' || strWord[0] == '+') ? 1 : 0;
-    if (i == strWord.size())
-    {
-        return false;
-    }
-    for (; i < strWord.size(); ++i)
-    {
-        if (strWord[i] < '0' || strWord[i] > '9')
-        {
-            return false;
-        }
-    }
-    errno = 0;
-    nValue = std::strtoll(strWord.c_str(), nullptr, 10);
-    return errno == 0 && nValue < LLONG_MAX;
-}
 } // namespace
 
 void CTreeModel::GetAllGeneratorsLinkedTo(const CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const
@@ -227,43 +203,15 @@ bool CTreeModel::HasCycle() const
 
 std::string CTreeModel::UniqueGeneratorName(const std::string& strName, const CGenerator* pSelf) const
 {
-    std::vector<std::string> vParts;
-    size_t nFrom = 0;
-    for (size_t nBlank = strName.find(' '); nBlank != std::string::npos; nBlank = strName.find(' ', nFrom))
-    {
-        vParts.push_back(strName.substr(nFrom, nBlank - nFrom));
-        nFrom = nBlank + 1;
-    }
-    vParts.push_back(strName.substr(nFrom));
-
-    std::string strCandidate = strName;
-    bool bTaken = true;
-    while (bTaken)
-    {
-        bTaken = false;
-        for (const CGenerator* pGenerator : m_vGenerators)
-        {
-            if (pGenerator == nullptr || pGenerator == pSelf || pGenerator->GetName() != strCandidate)
-            {
-                continue;
-            }
-            long long nValue = 0;
-            if (ReadCount(vParts.back(), nValue))
-            {
-                vParts.back() = std::to_string(nValue + 1);
-            }
-            else
-            {
-                vParts.push_back("2");
-            }
-            strCandidate = vParts.front();
-            for (size_t i = 1; i < vParts.size(); ++i)
-            {
-                strCandidate += ' ' + vParts[i];
-            }
-            bTaken = true;
-            break;
-        }
-    }
-    return strCandidate;
+    return UniqueName(strName,
+                      [&](const std::string& strCandidate)
+                      {
+                          for (const CGenerator* pGenerator : m_vGenerators)
+                          {
+                              if (pGenerator != nullptr && pGenerator != pSelf &&
+                                  pGenerator->GetName() == strCandidate)
+                                  return true;
+                          }
+                          return false;
+                      });
 }
