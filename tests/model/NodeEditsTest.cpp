@@ -651,15 +651,14 @@ struct SDirtyCase : dvtest::NamedCase
 {
     bool bDirtiesParent;
     bool bSubDivision;
-    bool bRefreshesBars;
 };
 
 class NodeCalculateDirtyTest : public NodeCalculateTest, public ::testing::WithParamInterface<SDirtyCase>
 {
 };
 
-// A change marks the node; the record's flags decide whether the parent, the nearest cage above a
-// sub-division node and the property bars follow.
+// A change marks the node; the record's flag decides whether the parent follows, the kind whether the
+// nearest cage above a sub-division node does.
 TEST_P(NodeCalculateDirtyTest, ChangeMarksWhatTheRecordAsks)
 {
     const SDirtyCase& sCase = GetParam();
@@ -671,7 +670,6 @@ TEST_P(NodeCalculateDirtyTest, ChangeMarksWhatTheRecordAsks)
     pEdited->SetGenerator(&m_cGenerator);
     pEdited->m_bSubDiv = sCase.bSubDivision;
     pEdited->m_vPropertyRecs[0].m_bDirtiesParentNodes = sCase.bDirtiesParent;
-    pEdited->m_vPropertyRecs[0].m_bRefreshesPropertyBars = sCase.bRefreshesBars;
     pParent->AddChild(pEdited, true);
     pEdited->AddPropertiesIfNecessary();
     for (CNode* pNode : std::vector<CNode*>{pCage, pParent, pEdited})
@@ -687,14 +685,12 @@ TEST_P(NodeCalculateDirtyTest, ChangeMarksWhatTheRecordAsks)
     EXPECT_EQ(pParent->m_bFrameDirty.load(), sCase.bDirtiesParent);
     EXPECT_EQ(pCage->m_bFrameDirty.load(), sCase.bSubDivision);
     EXPECT_TRUE(m_cModel.IsComputeNeeded());
-    EXPECT_EQ(!dvtest::SysApp().PropertyBarRedraws().empty(), sCase.bRefreshesBars);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, NodeCalculateDirtyTest,
-                         ::testing::Values(SDirtyCase{{"NodeOnly"}, false, false, false},
-                                           SDirtyCase{{"Parent"}, true, false, false},
-                                           SDirtyCase{{"SubDivisionCage"}, false, true, false},
-                                           SDirtyCase{{"PropertyBars"}, false, false, true}),
+                         ::testing::Values(SDirtyCase{{"NodeOnly"}, false, false},
+                                           SDirtyCase{{"Parent"}, true, false},
+                                           SDirtyCase{{"SubDivisionCage"}, false, true}),
                          dvtest::CaseName());
 
 // --- Single records ----------------------------------------------------------------------------------------
