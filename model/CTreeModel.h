@@ -20,6 +20,7 @@
 // belongs to the GUI thread.
 
 #include "assets/CAssets.h"
+#include "assets/SMeshInfo.h"
 #include "framework/OrlDisplayObject.h"
 #include "framework/OrlTimer.h"
 
@@ -30,6 +31,7 @@
 #include <string>
 #include <vector>
 
+class CAxis;
 class CCollisionObject;
 class CFan;
 class CForceObject;
@@ -40,6 +42,8 @@ class CNode;
 class CProjector;
 class CSceneCamera;
 class CSplineProperty;
+class OrlLight;
+class OrlPropertyContainer;
 
 // The model's interactive-degradation record: while the user drags an editing control, computing and
 // drawing are limited to generators up to a level; afterwards one restoring compute brings back full
@@ -336,6 +340,55 @@ public:
     std::string UniqueGeneratorName(const std::string& strName, const CGenerator* pSelf) const;
     // --- end of generator graph queries ---
 
+    // --- Object factory, deletion and lifecycle -----------------------------------------------------------
+    // Unless the force is in the model already: names it uniquely from strBaseName among the forces and
+    // appends it (the model owns it from then on). Then the material and mesh lists are handed on again
+    // and every generator rebinds to the force list. Returns the force (null for null).
+    CForceObject* AddForce(CForceObject* pForce, const std::string& strBaseName);
+    // As AddForce, for the projectors, without the asset lists and the generators' forces.
+    CProjector* AddProjector(CProjector* pProjector, const std::string& strBaseName);
+    // Every generator rebinds its force groups to the current force list.
+    void UpdateForcesOnGenerators();
+    // Hand the library's current list of that kind to every generator (with bGenerators), then redraw
+    // the property bars and the active view. The other two flags are for the list's further users.
+    void MaterialAssetsChanged(bool bGenerators, bool bOthers, bool bRedraw);
+    void RoughnessAssetsChanged(bool bGenerators, bool bOthers, bool bRedraw);
+    void MeshAssetsChanged(bool bGenerators, bool bOthers, bool bRedraw);
+
+    // Deletes the listed objects of the model: nodes (with their subtrees, through the object factory),
+    // links, generators, force objects and collision objects, each told OnDelete and then destroyed and
+    // taken out of its list. With bUndo each is first recorded for undo ("object deletion") and the links
+    // into and out of a deleted generator go with it. Objects that are not in their model list are
+    // skipped, and so is a node whose ancestor is listed too (it goes with the ancestor). The tree
+    // generator and the start node are never deleted here (a warning). Afterwards the model computes again and the views and
+    // property bars are redrawn. Returns true (false is reserved for a deletion the user declines).
+    bool DeleteObjects(const std::vector<OrlPropertyContainer*>& vObjects, bool bUndo);
+
+    // The scene light, the axis object and the wind object; each lives as long as the model.
+    OrlLight* GetLight() const { return m_pLight; }
+    CAxis* GetAxis() const { return m_pAxis; }
+
+    // The default leaf meshes ("Simple leaf"): hanging below its pivot, and standing above it.
+    const SMeshInfo& GetDefaultLeafMesh() const { return m_sDefaultLeafMesh; }
+    const SMeshInfo& GetDefaultMesh() const { return m_sDefaultMesh; }
+    // Fills both default meshes; called by the constructor.
+    void BuildDefaultGeometry();
+    // The hanging mesh's quad list becomes (0, 1, 2, 3) with bQuads and empty without.
+    void AdjustDefaultGeometry(bool bQuads);
+
+    // One drawing stage of the model: its stage value and the trailing value.
+    struct SRenderStage
+    {
+        int m_nStage = 0;
+        int m_nTrailing = 0;
+    };
+    static constexpr int c_nNumRenderStages = 22;
+    // nIndex from 0 to c_nNumRenderStages - 1.
+    const SRenderStage& GetRenderStage(int nIndex) const { return m_asRenderStages[nIndex]; }
+    unsigned int GetDrawFlags() const { return m_uiDrawFlags; }
+    void SetDrawFlags(unsigned int uiFlags) { m_uiDrawFlags = uiFlags; }
+    // --- end of object factory, deletion and lifecycle ---
+
 private:
     // Fills the node templates (element 0 the start node's prototype).
     void BuildNodeTemplateVector();
@@ -394,4 +447,12 @@ private:
     float m_fLastComputeTime = 0.0f;
     unsigned int m_uiNodeCycle = 1;
     OrlTimer m_cComputeTimer;
+
+    // Object factory, deletion and lifecycle.
+    OrlLight* m_pLight = nullptr;
+    CAxis* m_pAxis = nullptr;
+    SMeshInfo m_sDefaultLeafMesh;
+    SMeshInfo m_sDefaultMesh;
+    SRenderStage m_asRenderStages[c_nNumRenderStages];
+    unsigned int m_uiDrawFlags = 7711;
 };
