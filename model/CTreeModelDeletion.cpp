@@ -164,6 +164,11 @@ bool CTreeModel::DeleteObjects(const std::vector<OrlPropertyContainer*>& vObject
         {
             pTarget->SetParentGenerator(nullptr);
         }
+        if (pTarget != nullptr && pTarget->IsTreeGenerator())
+        {
+            // A link into the tree generator was never valid; its deletion must not take the start node.
+            pLink->SetTargetGenerator(nullptr);
+        }
         pLink->OnDelete();
         Erase(m_vLinks, pLink);
         delete pLink;
