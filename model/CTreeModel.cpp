@@ -134,6 +134,9 @@ void BuildDefaultMesh(SMeshInfo& sMesh, float fDirection)
 }
 } // namespace
 
+std::vector<std::string> CTreeModel::m_vBlendMaskNames;
+std::vector<std::string> CTreeModel::m_vBlendMaskFilenames;
+
 // --- Construction and destruction -----------------------------------------------------------------------
 
 CTreeModel::CTreeModel()
