@@ -29,6 +29,23 @@ void WriteGuid(OrlXMLInterface* pXml, const std::string& strName, const ORL_GUID
     pXml->WriteData(strName, reinterpret_cast<const char*>(&cGuid), sizeof(ORL_GUID));
 }
 
+// The object of vObjects whose identifier, as Base64 text, is strGuid; null when none.
+template <typename T>
+T* FindByGuidText(const std::vector<T*>& vObjects, const std::string& strGuid)
+{
+    for (T* pObject : vObjects)
+    {
+        std::string strText;
+        OrlXMLInterface::Base64Encode(reinterpret_cast<const char*>(&pObject->GetGuid()), sizeof(ORL_GUID),
+                                      strText);
+        if (strText == strGuid)
+        {
+            return pObject;
+        }
+    }
+    return nullptr;
+}
+
 // Goes to the root's child strList, made when missing, and appends strElement in it.
 void AppendListElement(OrlXMLInterface* pXml, const std::string& strList, const std::string& strElement)
 {
@@ -156,32 +173,12 @@ void CTreeDocument::SaveGeneratorGraph(OrlMasterXMLInterface* pXml)
 
 CGenerator* CTreeDocument::FindGenerator(const std::string& strGuid)
 {
-    for (CGenerator* pGenerator : m_cModel.GetGenerators())
-    {
-        std::string strText;
-        OrlXMLInterface::Base64Encode(reinterpret_cast<const char*>(&pGenerator->GetGuid()), sizeof(ORL_GUID),
-                                      strText);
-        if (strText == strGuid)
-        {
-            return pGenerator;
-        }
-    }
-    return nullptr;
+    return FindByGuidText(m_cModel.GetGenerators(), strGuid);
 }
 
 CLink* CTreeDocument::FindLink(const std::string& strGuid)
 {
-    for (CLink* pLink : m_cModel.GetLinks())
-    {
-        std::string strText;
-        OrlXMLInterface::Base64Encode(reinterpret_cast<const char*>(&pLink->GetGuid()), sizeof(ORL_GUID),
-                                      strText);
-        if (strText == strGuid)
-        {
-            return pLink;
-        }
-    }
-    return nullptr;
+    return FindByGuidText(m_cModel.GetLinks(), strGuid);
 }
 
 OrlPropertyContainer* CTreeDocument::LoadObject(OrlMasterXMLInterface* pXml, bool bUseExisting,
