@@ -359,10 +359,19 @@ bool CTreeDocument::LoadGeneratorGraph(OrlMasterXMLInterface* pXml)
     }
     pXml->PushPosition();
     pXml->MoveToRootNode();
+    CGenerator* pTree = m_cModel.GetStartGenerator();
+    std::string strRefusal;
     if (pXml->GetRootNodeName() != "Dravolith")
     {
-        Print("<error>Tree Document : The document is not a model document (root element [" +
-              pXml->GetRootNodeName() + "]); nothing was loaded.\n");
+        strRefusal = "The document is not a model document (root element [" + pXml->GetRootNodeName() + "])";
+    }
+    else if (pTree == nullptr)
+    {
+        strRefusal = "The model has no tree generator to load the document's onto";
+    }
+    if (!strRefusal.empty())
+    {
+        Print("<error>Tree Document : " + strRefusal + "; nothing was loaded.\n");
         pXml->PopPosition();
         ReleaseWorkingLock();
         return false;
@@ -371,7 +380,6 @@ bool CTreeDocument::LoadGeneratorGraph(OrlMasterXMLInterface* pXml)
     // What the model had, kept until the document is known to be sound.
     const std::vector<CLink*> vOldLinks = m_cModel.GetLinks();
     std::vector<OrlPropertyContainer*> vOld(vOldLinks.begin(), vOldLinks.end());
-    CGenerator* pTree = m_cModel.GetStartGenerator();
     for (CGenerator* pGenerator : m_cModel.GetGenerators())
     {
         if (pGenerator != pTree)
@@ -387,12 +395,15 @@ bool CTreeDocument::LoadGeneratorGraph(OrlMasterXMLInterface* pXml)
     ForEachListElement(pXml, "Generators", "Generator",
                        [&]()
                        {
-                           const std::string strGuid = pXml->ReadString("GUID", UNKNOWN_STRING);
-                           if (pTree != nullptr && !bTreeElement &&
-                               pXml->ReadStringAttribute("Type", UNKNOWN_STRING) == pTree->GetType())
+                           if (pXml->ReadStringAttribute("Type", UNKNOWN_STRING) == pTree->GetType())
                            {
+                               if (bTreeElement)
+                               {
+                                   Print("<warning>Tree Document : A second tree generator was skipped.\n");
+                                   return;
+                               }
                                bTreeElement = true;
-                               m_mapLoadedGenerators[strGuid] = pTree;
+                               m_mapLoadedGenerators[pXml->ReadString("GUID", UNKNOWN_STRING)] = pTree;
                                return;
                            }
                            if (OrlPropertyContainer* pCreated = LoadObject(pXml, false, true, nullptr))

@@ -293,6 +293,17 @@ TEST_F(GeneratorGraphDocumentTest, AGraphThatIsNoForestIsRefusedAndTheModelKeeps
     }
 }
 
+TEST_F(GeneratorGraphDocumentTest, AModelWithoutTreeGeneratorTakesNoGraph)
+{
+    CKindDocument cTarget;
+    cTarget.GetModel().Clear(true, false);
+
+    EXPECT_FALSE(cTarget.LoadGraph(m_cSource.SaveGraph()));
+
+    EXPECT_TRUE(SysApp().Contains("<error>Tree Document : The model has no tree generator"));
+    EXPECT_TRUE(cTarget.GetModel().GetGenerators().empty());
+}
+
 TEST_F(GeneratorGraphDocumentTest, DamagedElementsAreSkipped)
 {
     const std::string strDocument = m_cSource.SaveGraph();
@@ -323,6 +334,11 @@ TEST_F(GeneratorGraphDocumentTest, DamagedElementsAreSkipped)
                 "</Other>"),
          {"Tree:Tree:0", "Trunk:Branch:1", "Leaves:Leaf:1", "Tree->Trunk", "Trunk->Leaves"},
          nullptr},
+        {"a second tree generator",
+         Edited(strDocument, "</Generators>",
+                "<Generator Type=\"Tree\"><Name>Other</Name></Generator></Generators>"),
+         {"Tree:Tree:0", "Trunk:Branch:1", "Leaves:Leaf:2", "Tree->Trunk", "Trunk->Leaves"},
+         "<warning>Tree Document : A second tree generator was skipped."},
         {"unknown elements in the lists",
          Edited(Edited(strDocument, "<Generators>", "<Generators><Force/>"), "<Links>",
                 "<Links><Generator/>"),
