@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -361,6 +362,52 @@ TEST_F(ObjectFactoryTest, NewWindowChecksTheTypeAndNeedsTheWindowLayer)
         }
     }
     CObjectManager::RegisterWindowCreator(nullptr);
+}
+
+// A generator that keeps the names of the asset lists it is handed.
+class CListeningGenerator : public CGenerator
+{
+public:
+    using CGenerator::CGenerator;
+    void MaterialAssetsChanged(const std::vector<SAssetInfo>& vAssets) override { Keep("material", vAssets); }
+    void RoughnessAssetsChanged(const std::vector<SAssetInfo>& vAssets) override
+    {
+        Keep("roughness", vAssets);
+    }
+    void MeshAssetsChanged(const std::vector<SAssetInfo>& vAssets) override { Keep("mesh", vAssets); }
+
+    std::vector<std::string> m_vHeard;
+
+private:
+    void Keep(const std::string& strKind, const std::vector<SAssetInfo>& vAssets)
+    {
+        for (const SAssetInfo& sAsset : vAssets)
+        {
+            m_vHeard.push_back(strKind + " " + sAsset.m_strName);
+        }
+    }
+};
+
+TEST_F(ObjectFactoryTest, AssetListsReachEveryGeneratorAndRedraw)
+{
+    m_vTemplates.push_back(std::make_unique<dvtest::CTestNode>());
+    auto* pGenerator = new CListeningGenerator(&m_cModel, m_vTemplates.back().get());
+    m_cModel.m_vGenerators.push_back(pGenerator);
+    CAssets& cAssets = *m_cModel.GetAssets();
+    cAssets.AddMaterialAsset("Bark", 1);
+    cAssets.AddRoughnessAsset("Rough", 2);
+    cAssets.AddMeshAsset("Twig", 3);
+
+    m_cModel.MaterialAssetsChanged(true, false, true);
+    m_cModel.RoughnessAssetsChanged(true, false, true);
+    m_cModel.MeshAssetsChanged(true, false, true);
+    // Without the first flag the generators are left out.
+    m_cModel.MeshAssetsChanged(false, false, true);
+
+    EXPECT_EQ((std::vector<std::string>{"material Bark", "roughness Rough", "mesh Twig"}),
+              pGenerator->m_vHeard);
+    EXPECT_EQ(4u, SysApp().PropertyBarRedraws().size());
+    EXPECT_EQ(4, SysApp().ActiveDisplayRedraws());
 }
 
 // --- DeleteNode ---
