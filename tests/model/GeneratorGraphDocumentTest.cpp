@@ -1,14 +1,15 @@
 #include "model/CTreeDocument.h"
 
-#include "framework/CSplineProperty.h"
-#include "framework/OrlMultiProperty.h"
-#include "framework/OrlProperty.h"
-#include "framework/OrlXMLInterface.h"
 #include "model/CGenerator.h"
 #include "model/CLink.h"
 #include "model/CNode.h"
 #include "model/CObjectManager.h"
 #include "model/CTreeModel.h"
+
+#include "framework/CSplineProperty.h"
+#include "framework/OrlMultiProperty.h"
+#include "framework/OrlProperty.h"
+#include "framework/OrlXMLInterface.h"
 #include "tests/model/TestNode.h"
 #include "tests/support/TestSysApp.h"
 

@@ -1,11 +1,13 @@
 #include "model/CObjectManager.h"
 
-#include "framework/OrlProperty.h"
 #include "model/CForceGroup.h"
 #include "model/CGenerator.h"
 #include "model/CLink.h"
 #include "model/CNode.h"
 #include "model/CTreeModel.h"
+
+#include "assets/CAssets.h"
+#include "framework/OrlProperty.h"
 #include "scene/CCollisionObject.h"
 #include "scene/CForceObject.h"
 #include "scene/CProjector.h"
