@@ -38,7 +38,6 @@
 
 class CAxis;
 class CCollisionObject;
-class CControlPoint;
 class CFan;
 class CForceObject;
 class CGenerator;
@@ -437,16 +436,13 @@ public:
     float m_fClusterPlaneScale = 0.0f;
 
     // Direct editing (the nodes are not owned).
-    CNode* m_pHelperNode = nullptr;
     CRayCast m_cHelperRayCast;
     CNode* m_pHandDrawnStrokeNode = nullptr;
     CNode* m_pHandDrawnNode = nullptr;
-    std::vector<CControlPoint*> m_vControlPoints;
     std::vector<CNode*> m_vControlPointKillCandidates;
     std::map<CNode*, int> m_mapControlPointsToAdd;
     bool m_bGrowControlPointSelection = false;
     bool m_bShrinkControlPointSelection = false;
-    bool m_bHighlighting = false;
     OrlDisplayObject* m_pHoverObject = nullptr;
     CNode* m_pDropNode = nullptr;
     int m_nPickedBufferIndex = -1;
@@ -465,16 +461,9 @@ public:
     // Saved as "AtlasAdjustments".
     std::map<std::string, SAtlasAdjustment> m_mapAtlasAdjustments;
 
-    // Collision and proxies.
+    // Collision (the leaf-collision and proxy settings come with the start node's tree-wide settings).
     bool m_bSphericalTests = false;
     SCollisionParams m_sCollisionParams;
-    bool m_bLeafCollisionEnabled = false;
-    int m_eLeafCollisionStyle = 2;
-    int m_eLeafCollisionAutomaticStyle = 0;
-    float m_fLeafCollisionTolerance = 0.0f;
-    float m_fLeafCollisionSpreadFactor = 1.0f;
-    float m_fProxyCollisionScale = 1.0f;
-    bool m_bAutoCullProxies = false;
     // Polygons removed by collision: batched leaves, fronds and the two further kinds.
     int m_anPolysRemovedByCollision[4] = {0, 0, 0, 0};
     std::atomic<bool> m_bCollisionAbort{false};

@@ -430,14 +430,10 @@ TEST(TreeModel, EditingCollisionAndDrawingStateStartsNeutral)
 {
     CTreeModel cModel;
 
-    EXPECT_EQ(cModel.m_pHelperNode, nullptr);
     EXPECT_FALSE(cModel.m_cHelperRayCast.IsStarted());
     EXPECT_EQ(cModel.m_nPickedBufferIndex, -1);
     EXPECT_EQ(cModel.m_nPickedBufferSubIndex, -1);
     EXPECT_EQ(cModel.m_uiAppliedMaterial, 0xFFFFFFFFu);
-    EXPECT_EQ(cModel.m_eLeafCollisionStyle, 2);
-    EXPECT_EQ(cModel.m_fLeafCollisionSpreadFactor, 1.0f);
-    EXPECT_EQ(cModel.m_fProxyCollisionScale, 1.0f);
     const CTreeModel::SCollisionParams& sParams = cModel.m_sCollisionParams;
     EXPECT_TRUE(sParams.m_bClearExisting && sParams.m_bCapsules && sParams.m_bSpheres &&
                 sParams.m_bSphereLeaves && sParams.m_bSphereForces && sParams.m_bSphereZones);
