@@ -19,6 +19,8 @@
 // Threading: NeedsCompute may be called from worker threads while nodes are computed; everything else
 // belongs to the GUI thread.
 
+#include "model/CMessageReporter.h"
+
 #include "assets/CAssets.h"
 #include "framework/OrlDisplayObject.h"
 #include "framework/OrlTimer.h"
@@ -336,6 +338,14 @@ public:
     std::string UniqueGeneratorName(const std::string& strName, const CGenerator* pSelf) const;
     // --- end of generator graph queries ---
 
+    // --- Model messages ------------------------------------------------------------------------------------
+    // The model's own reporter, for messages that belong to no generator.
+    CMessageReporter* GetReporter() { return &m_cReporter; }
+    // Consolidates every generator's reporter, in parallel over the generators (each iteration touches
+    // only its own generator). GUI thread, after a compute, while no node reports.
+    void ConsolidateGeneratorMessages();
+    // --- end of model messages ---
+
 private:
     // Fills the node templates (element 0 the start node's prototype).
     void BuildNodeTemplateVector();
@@ -394,4 +404,7 @@ private:
     float m_fLastComputeTime = 0.0f;
     unsigned int m_uiNodeCycle = 1;
     OrlTimer m_cComputeTimer;
+
+    // Model messages.
+    CMessageReporter m_cReporter;
 };

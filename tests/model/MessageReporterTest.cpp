@@ -1,5 +1,8 @@
+#include "model/CGenerator.h"
 #include "model/CMessageCatalogue.h"
 #include "model/CMessageReporter.h"
+#include "model/CObjectManager.h"
+#include "model/CTreeModel.h"
 #include "tests/model/TestNode.h"
 
 #include <gtest/gtest.h>
@@ -379,6 +382,48 @@ TEST(MessageCatalogue, EveryNumberHasAnEntryAndNoOtherNumberHasOne)
     {
         EXPECT_EQ(CMessageReporter::GetMessageData(Id(nId)), nullptr) << nId;
     }
+}
+
+// --- The model
+// ----------------------------------------------------------------------------------------------------
+
+// A node that reports one message per compute: message 4 for even seeds and 1 for odd ones.
+class CReportingNode : public CTestNode
+{
+public:
+    void ComputeFrame() override { ReportNewMessage(Id(m_uiSeedId % 2 == 0 ? 4 : 1)); }
+};
+
+TEST(ModelMessages, NodesReportDuringAComputeAndTheModelConsolidatesEachGenerator)
+{
+    constexpr int c_nNodes = 40;
+    CTreeModel cModel;
+    CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<CReportingNode>());
+    CGenerator* pGenerator = CObjectManager::NewGenerator(&cModel, pTemplate);
+    CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pGenerator);
+    pGenerator->SetLevel(1);
+    for (int i = 0; i < c_nNodes; ++i)
+    {
+        auto* pNode = new CReportingNode;
+        cModel.GetStartNode()->AddChild(pNode, true);
+        pNode->SetGenerator(pGenerator);
+        pNode->m_uiSeedId = static_cast<unsigned int>(i);
+        pGenerator->AddNode(pNode);
+    }
+
+    ScopedThreadCount cThreads(4);
+    for (int nDraws = 0; (cModel.IsQuantizing() || cModel.IsComputeNeeded()) && nDraws < 1000; ++nDraws)
+    {
+        cModel.ComputeForDraw();
+    }
+
+    const std::vector<CMessageReporter::SNewMessage>& vMessages = pGenerator->GetReporter()->GetNewMessages();
+    ASSERT_EQ(vMessages.size(), 2u);
+    EXPECT_EQ(vMessages[0].m_eMessage, Id(1));
+    EXPECT_EQ(vMessages[0].m_setObjects.size(), static_cast<size_t>(c_nNodes / 2));
+    EXPECT_EQ(vMessages[1].m_eMessage, Id(4));
+    EXPECT_EQ(vMessages[1].m_setObjects.size(), static_cast<size_t>(c_nNodes / 2));
+    EXPECT_TRUE(cModel.GetTreeGenerator()->GetReporter()->GetNewMessages().empty());
 }
 
 } // namespace
