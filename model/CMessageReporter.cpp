@@ -18,13 +18,19 @@ size_t WantedThreadListCount()
     return 2 * static_cast<size_t>(std::max(1, omp_get_max_threads()));
 }
 
+// A number without an entry ranks as the message-system error that stands in for it.
+int Priority(EMessage eId)
+{
+    const SMessageData* pData = GetMessageCatalogueEntry(eId);
+    return (pData != nullptr ? pData : GetMessageCatalogueEntry(MESSAGE_SYSTEM_ERROR))->m_nPriority;
+}
+
 } // namespace
 
 bool CMessageReporter::SNewMessage::operator<(const SNewMessage& sOther) const
 {
-    // Consolidated lists hold catalogue numbers only.
-    const int nPriority = GetMessageCatalogueEntry(m_eMessage)->m_nPriority;
-    const int nOtherPriority = GetMessageCatalogueEntry(sOther.m_eMessage)->m_nPriority;
+    const int nPriority = Priority(m_eMessage);
+    const int nOtherPriority = Priority(sOther.m_eMessage);
     if (nPriority != nOtherPriority)
     {
         return nPriority < nOtherPriority;

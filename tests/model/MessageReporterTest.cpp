@@ -234,6 +234,16 @@ TEST_F(MessageReporterTest, NumbersOutsideTheCatalogueAreKeptAsAMessageSystemErr
     ASSERT_NE(CMessageReporter::GetMessageData(m_cReporter.GetFirstNewMessage(nCount)), nullptr);
 }
 
+TEST(MessageOrder, ANumberWithoutAnEntryRanksAsTheMessageSystemError)
+{
+    using SNewMessage = CMessageReporter::SNewMessage;
+    const SNewMessage sUnknown{Id(c_nMessageCount), {}};
+    const SNewMessage sError{Id(1), {}};
+    const SNewMessage sSevere{Id(50), {}};
+    EXPECT_TRUE(sUnknown < sError) << "priority 500 before 1500";
+    EXPECT_TRUE(sSevere < sUnknown) << "priority 400 before 500";
+}
+
 TEST_F(MessageReporterTest, ClearForgetsPendingAndConsolidatedMessages)
 {
     ReportFromOneThread({{4, 0}});
