@@ -487,6 +487,14 @@ public:
     static std::vector<std::string> m_vBlendMaskFilenames;
     // --- end of model state ---
 
+    // --- Model messages ------------------------------------------------------------------------------------
+    // The model's own reporter, for messages that belong to no generator.
+    CMessageReporter* GetReporter() { return &m_cReporter; }
+    // Consolidates every generator's reporter, in parallel over the generators (each iteration touches
+    // only its own generator). GUI thread, after a compute, while no node reports.
+    void ConsolidateGeneratorMessages();
+    // --- end of model messages ---
+
 private:
     // Fills the node templates (element 0 the start node's prototype).
     void BuildNodeTemplateVector();
@@ -553,4 +561,7 @@ private:
     SMeshInfo m_sDefaultMesh;
     SRenderStage m_asRenderStages[c_nNumRenderStages];
     unsigned int m_uiDrawFlags = 7711;
+
+    // Model messages.
+    CMessageReporter m_cReporter;
 };

@@ -102,6 +102,7 @@ bool CTreeModel::FinishCompute(bool bAnyChanged)
     m_bHighlightBuffersDirty = true;
     m_bWindAnchorDirty = true;
     RedrawActiveView();
+    ConsolidateGeneratorMessages();
     m_bComputedOnce = true;
     m_bLodsDirty = true;
     if (bAnyChanged && m_eCollisionQuality != 0)
