@@ -562,6 +562,4 @@ private:
     SRenderStage m_asRenderStages[c_nNumRenderStages];
     unsigned int m_uiDrawFlags = 7711;
 
-    // Model messages.
-    CMessageReporter m_cReporter;
 };
