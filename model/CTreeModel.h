@@ -561,5 +561,4 @@ private:
     SMeshInfo m_sDefaultMesh;
     SRenderStage m_asRenderStages[c_nNumRenderStages];
     unsigned int m_uiDrawFlags = 7711;
-
 };
