@@ -307,35 +307,47 @@ void CGenerator::RunParallelLoop(OrlBox3& cExtents, bool& bChanged, double& dSli
             AtomicMin(nStopChunk, nChunk);
         }
     };
-#pragma omp parallel num_threads(nThreads)
+    if (nThreads == 1)
     {
-        const int nSlot = std::min(omp_get_thread_num(), nThreads - 1);
-        SComputeSlot& sSlot = vSlots[static_cast<std::size_t>(nSlot)];
-        if (!bChunked)
+        // One node per chunk on this thread: no parallel region.
+        for (int k = 0; k < nWork && nStopChunk.load() == INT_MAX; ++k)
         {
-#pragma omp for schedule(dynamic, 1)
-            for (int k = 0; k < nWork; ++k)
-            {
-                fnRunNode(sSlot, k);
-            }
+            fnRunNode(vSlots[0], k);
+            nLastChunk = k;
         }
-        else
+    }
+    else
+    {
+#pragma omp parallel num_threads(nThreads)
         {
-            for (int nChunk = 0; nChunk < nChunks; ++nChunk)
+            const int nSlot = std::min(omp_get_thread_num(), nThreads - 1);
+            SComputeSlot& sSlot = vSlots[static_cast<std::size_t>(nSlot)];
+            if (!bChunked)
             {
-                const int nBegin = nChunk * nThreads;
-                const int nEnd = std::min(nBegin + nThreads, nWork);
 #pragma omp for schedule(dynamic, 1)
-                for (int k = nBegin; k < nEnd; ++k)
+                for (int k = 0; k < nWork; ++k)
                 {
                     fnRunNode(sSlot, k);
                 }
-                // After the loop's barrier every stop request of this chunk is settled.
-                if (nStopChunk.load() <= nChunk)
+            }
+            else
+            {
+                for (int nChunk = 0; nChunk < nChunks; ++nChunk)
                 {
+                    const int nBegin = nChunk * nThreads;
+                    const int nEnd = std::min(nBegin + nThreads, nWork);
+#pragma omp for schedule(dynamic, 1)
+                    for (int k = nBegin; k < nEnd; ++k)
+                    {
+                        fnRunNode(sSlot, k);
+                    }
+                    // After the loop's barrier every stop request of this chunk is settled.
+                    if (nStopChunk.load() <= nChunk)
+                    {
 #pragma omp single nowait
-                    nLastChunk = nChunk;
-                    break;
+                        nLastChunk = nChunk;
+                        break;
+                    }
                 }
             }
         }
