@@ -260,7 +260,8 @@ public:
     // compute-while-hidden flag. The active flag is left as it is while the generator has no active
     // curve to read.
     void UpdateActiveStatus();
-    // True when every generator linked from this one is hidden, or there is none (false without a model).
+    // Sets the topological-leaf flag: every generator linked from this one is hidden, or there is none
+    // (clear without a model).
     void ComputeTopologicalLeaf();
     bool IsTopologicalLeaf() const { return m_bTopologicalLeaf; }
     // Appends to the node cache the index of every selected generated node, ascending; the cache is not

@@ -56,6 +56,17 @@ int DrawUntilComputed(CTreeModel& cModel)
     return nDraws;
 }
 
+// A computed tree of ten nodes per generator, every node dirty again and slow to compute, in time
+// slices.
+void PrepareSlicedRecompute(CTimedModel& cTimed)
+{
+    BuildTree(cTimed, 10, 0);
+    DrawUntilComputed(cTimed.m_cModel);
+    cTimed.m_sShared.m_nCostMs = 200;
+    cTimed.m_cModel.ToggleComputeStyle();
+    MarkAllFramesDirty(cTimed);
+}
+
 TEST(ComputeSlices, ProgressTextShowsTenPlaces)
 {
     struct SCase
@@ -152,11 +163,7 @@ TEST(ComputeSlices, QuantumTimeIsUnlimitedUntilTheFirstComputeAndThreeHundredAft
 TEST(ComputeSlices, BreakingARunningComputeStartsAgainFromTheTreeGenerator)
 {
     CTimedModel cTimed;
-    BuildTree(cTimed, 10, 0);
-    DrawUntilComputed(cTimed.m_cModel);
-    cTimed.m_sShared.m_nCostMs = 200;
-    cTimed.m_cModel.ToggleComputeStyle();
-    MarkAllFramesDirty(cTimed);
+    PrepareSlicedRecompute(cTimed);
     cTimed.m_cModel.ComputeForDraw();
     ASSERT_TRUE(cTimed.m_cModel.IsQuantizing());
 
@@ -205,11 +212,7 @@ TEST(ComputeSlices, UnfinishedSliceAsksForAnotherIdlePass)
         OrlSysApp* m_pPrevious;
     };
     CTimedModel cTimed;
-    BuildTree(cTimed, 10, 0);
-    DrawUntilComputed(cTimed.m_cModel);
-    cTimed.m_sShared.m_nCostMs = 200;
-    cTimed.m_cModel.ToggleComputeStyle();
-    MarkAllFramesDirty(cTimed);
+    PrepareSlicedRecompute(cTimed);
     CIdleSysApp cApp;
 
     cTimed.m_cModel.ComputeForDraw();
