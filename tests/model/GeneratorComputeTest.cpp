@@ -384,6 +384,8 @@ TEST_F(GeneratorCompute, NodeCacheKeepsSelectedIndicesAcrossAShrinkingList)
     for (std::size_t i = 4; i < vNodes.size(); ++i)
     {
         pGenerator->RemoveNode(vNodes[i]);
+        m_cTimed.m_cModel.GetStartNode()->RemoveChild(vNodes[i], true);
+        delete vNodes[i];
     }
     vCached.clear();
     pGenerator->GetNodeCache(vCached);
