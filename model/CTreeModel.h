@@ -198,15 +198,19 @@ public:
     // The start node's Embarquerate; the display lists are cleared on the next draw.
     void Embarquerate();
 
-    // --- Compute pipeline
-    // ----------------------------------------------------------------------------------- One compute from
-    // the paint path: collision pre-pass, rule script, then ComputeNormal. Returns ComputeNormal's result.
+    // --- Compute pipeline ---------------------------------------------------------------------------------
+    // One compute from the paint path: collision pre-pass, rule script, then ComputeNormal; the message
+    // pane is told, and a compute that changed something or ran out of time asks for another idle pass.
+    // Returns ComputeNormal's result.
     bool Compute();
     // Prepares and runs a compute over the active generators, breadth first from the tree generator, and
     // finishes it. bChanged must be false on entry; it comes back true when any node was computed.
-    // Returns true (also when computing is switched off, which leaves the model needing a compute).
+    // Returns true (also when computing is switched off, which leaves the model needing a compute), and
+    // false only when the progress dialog refused to start: then no generator was touched and the model
+    // still needs a compute.
     bool ComputeNormal(bool& bChanged);
-    // The finishing steps: timing, flags for the draw path, the model no longer needs a compute. True.
+    // The finishing steps: timing, flags for the draw path, the progress dialog closed, the model no
+    // longer needs a compute. True.
     bool FinishCompute(bool bAnyChanged);
     // Collision pre-pass over the node tree; only with collisions on.
     void Preprocess();
@@ -254,6 +258,8 @@ public:
     // What a draw does: resumes a running sliced compute, or else computes when a compute is needed.
     // True while a sliced compute is still running (the caller draws again).
     bool ComputeForDraw();
+    // While an animation recording runs no progress dialog is shown.
+    bool m_bRecording = false;
     // "Computing " + name + " [" + ten progress places + "]" of the generator computed last.
     const std::string& GetComputeProgress() const { return m_strComputeProgress; }
     static std::string ComputeProgressText(const std::string& strName, float fProgress);
@@ -503,6 +509,9 @@ private:
     // Time slices: one step of the walk over the current wave; bAllDone when the walk is complete.
     void ComputeQuantumStep(bool& bChanged, double& dSliceStartMs, bool& bKeepGoing, bool& bAllDone);
     bool SliceTimeUp(double dSliceStartMs) const;
+    // Before a generator starts in a later pass than its parent computed: the parent's nodes place the
+    // generator's children again at the current pass.
+    void PlaceChildrenForLatePass(CGenerator* pGenerator);
     bool ModelTimeOver300() const;
     ComputeClock m_fnComputeClock;
     int m_nComputeThreadCount = 0;
