@@ -460,7 +460,6 @@ public:
     OrlVec4 m_vWindAnchor{0.0f, 0.0f, 0.0f, 0.0f};
     float m_fWindRipple = 0.0f;
     bool m_bWindSuppressed = false;
-    bool m_bRecording = false;
     bool m_bRecordingWind = false;
     float m_fRecordTime = 0.0f;
 
