@@ -221,8 +221,8 @@ public:
     void SetGenerationAlgorithmsDefaults();
     // The defaults of every generation property: switches, values, variances, ranges, curves.
     void SetGenerationDefaults();
-    // Makes the mode in "Generation:Mode" the one in use (out-of-range modes fall back to 0 with a
-    // warning) and marks the node children of the parent generators dirty.
+    // Makes the mode in "Generation:Mode" the one in use and marks the node children of the parent
+    // generators dirty.
     void ChangeGenerationAlgorithm();
 
     // The property bar's questions and a push-button press.

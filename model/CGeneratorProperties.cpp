@@ -332,21 +332,9 @@ void CGenerator::SetGenerationDefaults()
 
 void CGenerator::ChangeGenerationAlgorithm()
 {
+    // The enumeration keeps the value read within the modes; the guard only protects the array.
     const int nMode = m_pGenerationMode != nullptr ? m_pGenerationMode->GetAsInt() : 0;
-    if (nMode >= 0 && nMode < CGenerationAlgorithm::c_nNumModes)
-    {
-        m_nCurrentAlgorithm = nMode;
-    }
-    else
-    {
-        if (OrlSysApp::m_pOrlSysApp != nullptr)
-        {
-            OrlSysApp::m_pOrlSysApp->PrintToConsole("<warning>Generator '%s': \"Generation:Mode\" %d is not "
-                                                    "a generation mode; 'Classic' is used.\n",
-                                                    GetName().c_str(), nMode);
-        }
-        m_nCurrentAlgorithm = 0;
-    }
+    m_nCurrentAlgorithm = nMode >= 0 && nMode < CGenerationAlgorithm::c_nNumModes ? nMode : 0;
     MarkParentGeneratorNodeChildrenAsDirty();
 }
 
