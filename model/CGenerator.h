@@ -231,6 +231,12 @@ public:
     bool IsPropertyVisible(int nIndex) const;
     bool IsPropertyButton(OrlProperty* pProperty) const override;
     void ButtonPressed(OrlProperty* pProperty) override;
+    // True for the generation and force seeds, every per-seed property and every derived property whose
+    // record is a random seed: the property bar gives them a randomise button.
+    bool IsPropertyRandom(OrlProperty* pProperty) const override;
+    // True when a template document leaves the property out: force-group properties, and whatever the
+    // kind leaves out; a simple-leaf material group keeps a row without geometry.
+    bool SkipPropertyForTemplate(OrlProperty* pProperty) const;
 
     // Property reaction: run by the framework when properties of the generator changed. Marks what the
     // next compute must redo (nodes, node children, parent generators, the model's levels of detail) and

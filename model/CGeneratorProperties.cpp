@@ -11,6 +11,7 @@
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlSysApp.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cfloat>
 #include <cstring>
@@ -546,4 +547,67 @@ void CGenerator::ButtonPressed(OrlProperty* pProperty)
         pReceiver->GeneratorButtonPressed(pProperty, m_vDerivedProperties);
     }
     OrlInput::ButtonPressed(pProperty);
+}
+
+bool CGenerator::IsPropertyRandom(OrlProperty* pProperty) const
+{
+    if (pProperty == nullptr)
+    {
+        return false;
+    }
+    const std::string strName = pProperty->GetName();
+    if (strName == c_szSeedGeneration || strName == c_szSeedForces)
+    {
+        return true;
+    }
+    for (const SRandomRec& sSeed : m_vRandomRecs)
+    {
+        if (sSeed.m_pProperty == pProperty)
+        {
+            return true;
+        }
+    }
+    const size_t uiRecords = std::min(m_vPropertyRecs.size(), m_vDerivedProperties.size());
+    for (size_t i = 0; i < uiRecords; ++i)
+    {
+        if (m_vDerivedProperties[i] == pProperty && m_vPropertyRecs[i].m_bRandomSeed)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CGenerator::SkipPropertyForTemplate(OrlProperty* pProperty) const
+{
+    if (m_pTemplateNode == nullptr)
+    {
+        PrintNoTemplate(GetName());
+        return true;
+    }
+    if (pProperty == nullptr || IsForceGroupProperty(pProperty->GetName()))
+    {
+        return true;
+    }
+    const size_t uiRecords = std::min(m_vPropertyRecs.size(), m_vDerivedProperties.size());
+    for (size_t i = 0; i < uiRecords; ++i)
+    {
+        const SPropertyRec& sRecord = m_vPropertyRecs[i];
+        if (m_vDerivedProperties[i] != pProperty || !sRecord.m_bMaterialGroup || !sRecord.m_bGeometryColumn ||
+            !sRecord.m_bSimpleLeafOption || !pProperty->IsMultiProperty())
+        {
+            continue;
+        }
+        // A row without geometry of its own must reach the template.
+        const auto* pTable = static_cast<const OrlMultiProperty*>(pProperty);
+        for (unsigned int uiGroup = 0; uiGroup < pTable->GetNumGroups(); ++uiGroup)
+        {
+            OrlProperty* pGeometry = pTable->GetProperty(uiGroup, 0);
+            if (pGeometry != nullptr && pGeometry->GetAsInt() <= 0)
+            {
+                return false;
+            }
+        }
+    }
+    return m_pTemplateNode->SkipPropertyForTemplate(pProperty, m_vDerivedProperties);
 }
