@@ -39,10 +39,13 @@ CGenerator::CGenerator(CTreeModel* pModel, CNode* pTemplateNode)
     {
         pAlgorithm->CreateProperties();
     }
+    BuildDerivedProperties();
     for (const std::unique_ptr<CGenerationAlgorithm>& pAlgorithm : m_apAlgorithms)
     {
         pAlgorithm->SetDefaults();
     }
+    SetDerivedDefaults();
+    m_cNoise.m_cFastNoise.SetSeed(777);
 }
 
 CGenerator::~CGenerator()
@@ -83,8 +86,6 @@ void CGenerator::MarkAsDirty()
         m_bEditedInEditMode.store(true);
     }
 }
-
-void CGenerator::ComputeNodeValues(CNode* /*pNode*/, bool /*bFirst*/, bool /*bSecond*/) {}
 
 const CGenerator* CGenerator::ParentOf(const CGenerator& cGenerator)
 {
@@ -232,16 +233,6 @@ bool CGenerator::ComputeMeshAlignAxis(OrlVec3& vecAxis, const OrlVec3& vecNormal
         default:
             return false;
     }
-}
-
-OrlBezierSpline* CGenerator::GetProfileCurveForDerivedProperty(unsigned int i)
-{
-    std::unique_ptr<OrlBezierSpline>& pCurve = m_mapDerivedProfiles[i];
-    if (pCurve == nullptr)
-    {
-        pCurve = std::make_unique<OrlBezierSpline>();
-    }
-    return pCurve.get();
 }
 
 // --- Generator object, node lists and persistence --------------------------------------------------------
