@@ -5,6 +5,7 @@
 #include "model/CObjectManager.h"
 #include "model/CTreeModel.h"
 
+#include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
 
@@ -32,11 +33,18 @@ CGenerator::CGenerator(CTreeModel* pModel, CNode* pTemplateNode)
     // generator's own.
     CreateGenerationAlgorithms();
     CreateGenerationProperties();
-    // Derived properties: built here, after the generation properties.
-
+    BuildDerivedProperties();
     SetGenerationAlgorithmsDefaults();
     SetGenerationDefaults();
-    // Derived defaults: applied here, last.
+    SetDerivedDefaults();
+    m_cNoise.m_cFastNoise.SetSeed(777);
+    // A new generator has nothing to react to yet: what construction set counts as unchanged, so that
+    // the first reaction does not take the new seeds for an edit and delete nodes added meanwhile.
+    for (unsigned int i = 0; i < GetNumProperties(); ++i)
+    {
+        GetProperty(i)->SetChanged(false);
+    }
+    ClearDirty();
 }
 
 CGenerator::~CGenerator()
@@ -72,8 +80,6 @@ void CGenerator::MarkAsDirty()
         m_bEditedInEditMode.store(true);
     }
 }
-
-void CGenerator::ComputeNodeValues(CNode* /*pNode*/, bool /*bFirst*/, bool /*bSecond*/) {}
 
 const CGenerator* CGenerator::ParentOf(const CGenerator& cGenerator)
 {
@@ -204,16 +210,6 @@ bool CGenerator::ComputeMeshAlignAxis(OrlVec3& vecAxis, const OrlVec3& vecNormal
         default:
             return false;
     }
-}
-
-OrlBezierSpline* CGenerator::GetProfileCurveForDerivedProperty(unsigned int i)
-{
-    std::unique_ptr<OrlBezierSpline>& pCurve = m_mapDerivedProfiles[i];
-    if (pCurve == nullptr)
-    {
-        pCurve = std::make_unique<OrlBezierSpline>();
-    }
-    return pCurve.get();
 }
 
 // --- Generator object, node lists and persistence --------------------------------------------------------

@@ -495,9 +495,9 @@ bool CGenerator::IsPropertyVisible(OrlProperty* pProperty) const
         return false;
     }
 
-    for (size_t k = 0; k < m_vRandomRecs.size(); ++k)
+    for (size_t k = 0; k < m_vSeedRecords.size(); ++k)
     {
-        if (m_vRandomRecs[k].m_pProperty == pProperty)
+        if (m_vSeedRecords[k].m_pProperty == pProperty)
         {
             return m_pTemplateNode->IsSeedPropertyVisible(static_cast<unsigned int>(k), m_vDerivedProperties);
         }
@@ -541,6 +541,10 @@ void CGenerator::ButtonPressed(OrlProperty* pProperty)
     {
         return;
     }
+    if (pProperty->GetName() == c_szSeedRandomizeAll)
+    {
+        Randomize(nullptr, false);
+    }
     CNode* pReceiver = !m_vNodes.empty() ? m_vNodes.front() : m_pBatchNode.get();
     if (pReceiver != nullptr)
     {
@@ -560,7 +564,7 @@ bool CGenerator::IsPropertyRandom(OrlProperty* pProperty) const
     {
         return true;
     }
-    for (const SRandomRec& sSeed : m_vRandomRecs)
+    for (const SRandomRec& sSeed : m_vSeedRecords)
     {
         if (sSeed.m_pProperty == pProperty)
         {

@@ -188,7 +188,7 @@ bool CGenerator::CheckSeedIndex(const SPropertyRec& sRecord, OrlProperty* pPrope
     {
         return true;
     }
-    if (nSeed < 0 || static_cast<size_t>(nSeed) >= m_vRandomRecs.size())
+    if (nSeed < 0 || static_cast<size_t>(nSeed) >= m_vSeedRecords.size())
     {
         if (OrlSysApp::m_pOrlSysApp != nullptr)
         {
@@ -198,7 +198,7 @@ bool CGenerator::CheckSeedIndex(const SPropertyRec& sRecord, OrlProperty* pPrope
         }
         return false;
     }
-    m_vRandomRecs[static_cast<size_t>(nSeed)].m_bChanged = true;
+    m_vSeedRecords[static_cast<size_t>(nSeed)].m_bChanged = true;
     sReaction.m_bSeedChanged = true;
     return true;
 }
@@ -233,7 +233,11 @@ bool CGenerator::ReactToRecord(size_t uiRecord, SReaction& sReaction)
         }
         sReaction.m_bValuesChanged |= sRecord.m_bUpdatesGui;
         sReaction.m_bRefreshBars |= sRecord.m_bRefreshesPropertyBars;
-        if (!CheckSeedIndex(sRecord, pProperty, sReaction))
+        if (sRecord.m_nSeedIndex == -1)
+        {
+            ComputeNewValuesForSeedlessProperty(static_cast<unsigned int>(uiRecord));
+        }
+        else if (!CheckSeedIndex(sRecord, pProperty, sReaction))
         {
             return false;
         }
@@ -287,11 +291,10 @@ void CGenerator::Calculate()
     {
         if (m_bIsTreeGenerator)
         {
-            // The tree's node has no parent: its size scalar is the curve's value itself.
             if (Changed(m_pSizeScalar) && !m_vNodes.empty())
             {
                 m_vNodes.front()->SetLocalSizeScalar(
-                    m_pSizeScalar->EvaluateParentValue(1.0f, 0.0f, 0.0f, 0.0f, nullptr, nullptr));
+                    EvaluateParentCurve(m_vNodes.front(), m_pSizeScalar, nullptr, 0.0f));
             }
         }
         else if (Changed(pGenerationSeed) && (pApp == nullptr || !pApp->IsUndoing()))
@@ -365,7 +368,7 @@ void CGenerator::Calculate()
     }
 
     m_bCheapChange = sReaction.m_bCheapOnly;
-    for (SRandomRec& sSeed : m_vRandomRecs)
+    for (SRandomRec& sSeed : m_vSeedRecords)
     {
         if (Changed(sSeed.m_pProperty))
         {
@@ -391,13 +394,10 @@ void CGenerator::Calculate()
     }
     if (sReaction.m_bValuesChanged || bForcesChanged || sReaction.m_bSeedChanged)
     {
-        // Serial on purpose: a worker thread that read one of this generator's properties while its
-        // calculation runs would wait for the calculation, which would wait for the worker.
-        for (CNode* pNode : ShownNodes())
-        {
-            ComputeNodeValues(pNode, bForcesChanged, sReaction.m_bValuesChanged);
-        }
-        for (SRandomRec& sSeed : m_vRandomRecs)
+        // On this thread alone: a worker that read one of the generator's properties now would wait for
+        // this calculation, which would wait for the worker.
+        ComputeValuesForNodes(ShownNodes(), bForcesChanged, sReaction.m_bValuesChanged, 1);
+        for (SRandomRec& sSeed : m_vSeedRecords)
         {
             sSeed.m_bChanged = false;
         }

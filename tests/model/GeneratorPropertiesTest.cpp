@@ -443,6 +443,14 @@ TEST_F(GeneratorPropertiesTest, SeedClockSeedsTheStandardGenerator)
     std::srand(12345);
     EXPECT_EQ(nFirst, std::rand());
     EXPECT_EQ(nSecond, std::rand());
+    // The seeds of new generators follow the clock alone.
+    const CGenerator cSame(&m_cModel, &m_cTemplate);
+    CGenerator::SetSeedClock([]() -> std::time_t { return 777777; });
+    const CGenerator cLater(&m_cModel, &m_cTemplate);
+    const auto Seed = [](const CGenerator& cGenerator)
+    { return cGenerator.GetProperty("Random Seeds:Generation")->GetAsInt(); };
+    EXPECT_EQ(Seed(cSame), Seed(*m_pOther));
+    EXPECT_NE(Seed(cLater), Seed(*m_pOther));
     // Null restores the wall clock.
     CGenerator::SetSeedClock(nullptr);
     const std::time_t tBefore = std::time(nullptr);
@@ -532,13 +540,8 @@ TEST_P(GeneratorVisibilityTest, StateHidesWhatDoesNotApply)
     m_cTemplate.m_bUseless = sCase.m_bUseless;
     m_cGenerator.m_bHandDrawn = sCase.m_bHandDrawn;
     AddNode(m_cGenerator, sCase.m_bRootLevel ? static_cast<OrlDisplayObject*>(&m_cModel) : &m_cParentNode);
-    // Force groups and the seed group, as the generator's other parts name them.
+    // A force group's property, as the generator names it.
     m_cGenerator.CreateSplineProperty("Forces:Wind");
-    for (const char* szName : {"Random Seeds:Generation", "Random Seeds:Forces", "Random Seeds:Randomize all",
-                               "Random Seeds:Style"})
-    {
-        m_cGenerator.CreateProperty(szName, ORL_INTEGER, true);
-    }
     for (const std::string& strName : sCase.m_vHidden)
     {
         EXPECT_FALSE(Visible(strName)) << strName;
@@ -636,7 +639,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GeneratorPropertiesTest, SeedsForcesShowOnlyWithForceGroups)
 {
     AddNode(m_cGenerator, &m_cParentNode);
-    OrlProperty* pSeed = m_cGenerator.CreateProperty("Random Seeds:Forces", ORL_INTEGER, true);
+    OrlProperty* pSeed = m_cGenerator.GetProperty("Random Seeds:Forces");
+    ASSERT_NE(pSeed, nullptr);
     EXPECT_FALSE(m_cGenerator.IsPropertyVisible(pSeed));
     m_cGenerator.CreateSplineProperty("Forces:Magnet");
     EXPECT_TRUE(m_cGenerator.IsPropertyVisible(pSeed));
@@ -724,18 +728,17 @@ TEST_F(GeneratorPropertiesTest, PressReachesTheFirstGeneratedNode)
 TEST_F(GeneratorPropertiesTest, SeedsAreRandomProperties)
 {
     OrlProperty* pPerSeed = m_cGenerator.CreateProperty("Random Seeds:Base", ORL_INTEGER, true);
-    m_cGenerator.m_vRandomRecs.push_back({pPerSeed, false});
+    m_cGenerator.GetSeedRecords().push_back({pPerSeed, false});
     struct SCase
     {
         OrlProperty* m_pProperty;
         bool m_bRandom;
     };
     for (const SCase& sCase :
-         {SCase{m_cGenerator.CreateProperty("Random Seeds:Generation", ORL_INTEGER, true), true},
-          SCase{m_cGenerator.CreateProperty("Random Seeds:Forces", ORL_INTEGER, true), true},
-          SCase{pPerSeed, true},
-          SCase{m_cGenerator.CreateProperty("Random Seeds:Style", ORL_INTEGER, true), false},
-          SCase{m_cGenerator.m_pFirst, false}, SCase{nullptr, false}})
+         {SCase{m_cGenerator.GetProperty("Random Seeds:Generation"), true},
+          SCase{m_cGenerator.GetProperty("Random Seeds:Forces"), true}, SCase{pPerSeed, true},
+          SCase{m_cGenerator.GetProperty("Random Seeds:Style"), false}, SCase{m_cGenerator.m_pFirst, false},
+          SCase{nullptr, false}})
     {
         EXPECT_EQ(m_cGenerator.IsPropertyRandom(sCase.m_pProperty), sCase.m_bRandom)
             << (sCase.m_pProperty != nullptr ? sCase.m_pProperty->GetName() : "null");

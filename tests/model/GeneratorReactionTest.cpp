@@ -45,24 +45,6 @@ public:
     int m_nMaskNotices = 0;
 };
 
-// A generator that records the node values it is asked to recompute.
-class CRecordingGenerator : public CGenerator
-{
-public:
-    using CGenerator::CGenerator;
-    struct SCall
-    {
-        CNode* m_pNode;
-        bool m_bForces;
-        bool m_bValues;
-    };
-    void ComputeNodeValues(CNode* pNode, bool bForces, bool bValues) override
-    {
-        m_vCalls.push_back({pNode, bForces, bValues});
-    }
-    std::vector<SCall> m_vCalls;
-};
-
 // The current mode's answers to a property change, as the tests set them.
 class CAnsweringAlgorithm : public CGenerationAlgorithm
 {
@@ -126,6 +108,8 @@ const SMarks c_sNothing{};
 // the nodes recompute with their children.
 const SMarks c_sPlacement{true, true, false, true, false};
 const SMarks c_sParentChildren{false, false, false, true, false};
+// The shown nodes take new values and recompute.
+const SMarks c_sNodeValues{true, true, false, false, false};
 
 class GeneratorReactionTest : public dvtest::GraphFixture
 {
@@ -134,16 +118,10 @@ protected:
     {
         GraphFixture::SetUp();
         m_pParent = Add(std::make_unique<CGenerator>(&m_cModel, Template()), "Parent");
-        auto pGenerator = std::make_unique<CRecordingGenerator>(&m_cModel, Template());
-        m_pGenerator = pGenerator.get();
-        Add(std::move(pGenerator), "Generator");
+        CReactionKind* pKind = Template();
+        FillRecords(*pKind);
+        m_pGenerator = Add(std::make_unique<CGenerator>(&m_cModel, pKind), "Generator");
         Link(m_pParent, m_pGenerator);
-        for (CGenerator* pGenerator : {m_pParent, static_cast<CGenerator*>(m_pGenerator)})
-        {
-            CompleteSeeds(*pGenerator);
-            // Everything a new generator holds counts as changed once.
-            pGenerator->InvokeCalculate();
-        }
 
         for (int i = 0; i < 2; ++i)
         {
@@ -169,6 +147,9 @@ protected:
         GraphFixture::TearDown();
     }
 
+    // The property records of the generator under test's kind; none here.
+    virtual void FillRecords(CReactionKind& /*cKind*/) {}
+
     CReactionKind* Template()
     {
         m_vTemplates.push_back(std::make_unique<CReactionKind>());
@@ -186,18 +167,6 @@ protected:
         pGenerator->SetName(strName);
         m_cModel.m_vGenerators.push_back(pGenerator.get());
         return pGenerator.release();
-    }
-
-    // The seed properties that every finished generator has, for kinds that build none themselves.
-    static void CompleteSeeds(CGenerator& cGenerator)
-    {
-        for (const char* szName : {"Random Seeds:Generation", "Random Seeds:Forces", "Random Seeds:Style"})
-        {
-            if (cGenerator.GetProperty(szName) == nullptr)
-            {
-                cGenerator.CreateProperty(szName, ORL_INTEGER, true);
-            }
-        }
     }
 
     template <class T>
@@ -227,7 +196,6 @@ protected:
         m_cModel.m_bClearDisplayLists = false;
         m_cModel.m_bLodsDirty = false;
         m_cModel.m_bLodVisibilityCurrent = true;
-        m_pGenerator->m_vCalls.clear();
         m_pGenerator->m_bNodesChanged.store(false);
         m_pGenerator->m_bRebuildVertexBuffers.store(false);
         dvtest::SysApp().Clear();
@@ -260,7 +228,7 @@ protected:
     }
 
     CGenerator* m_pParent = nullptr;
-    CRecordingGenerator* m_pGenerator = nullptr;
+    CGenerator* m_pGenerator = nullptr;
     CTestNode m_cRoot;
     std::vector<CMaskNode*> m_vParentNodes;
     std::vector<CNode*> m_vNodes;
@@ -341,8 +309,8 @@ INSTANTIATE_TEST_SUITE_P(
         SChangeCase{"Mode", SetInt(&CGenerator::m_pGenerationMode, 6), c_sParentChildren},
         SChangeCase{"Anchors", SetInt(&CGenerator::m_pGenerationAnchors, 2), c_sParentChildren},
         SChangeCase{"Masks", [](CGenerator& c) { c.m_pMasks->AddPropertyGroup(); }, c_sParentChildren},
-        SChangeCase{"AllowForces", [](CGenerator& c) { c.m_pAllowForces->SetAsBool(false); }, c_sNothing},
-        SChangeCase{"SeedForces", SetNamedInt("Random Seeds:Forces", 99), c_sNothing},
+        SChangeCase{"AllowForces", [](CGenerator& c) { c.m_pAllowForces->SetAsBool(false); }, c_sNodeValues},
+        SChangeCase{"SeedForces", SetNamedInt("Random Seeds:Forces", 99), c_sNodeValues},
         SChangeCase{"NothingChanged", [](CGenerator&) {}, c_sNothing}));
 
 // --- Seeds, modes and forces ------------------------------------------------------------------------------
@@ -371,8 +339,6 @@ TEST_F(GeneratorReactionTest, TheTreeGeneratorKeepsItsNodeAndTakesItsSizeScalar)
     CReactionKind* pStart = Template();
     pStart->m_bStart = true;
     CGenerator* pTree = Add(std::make_unique<CGenerator>(&m_cModel, pStart), "Tree");
-    CompleteSeeds(*pTree);
-    pTree->InvokeCalculate();
     CTestNode* pTreeNode = AddNode<CTestNode>(*pTree, &m_cRoot);
     pTree->m_pSizeScalar->m_fValue = 2.5f;
     pTree->m_pSizeScalar->MarkAsDirty();
@@ -380,17 +346,6 @@ TEST_F(GeneratorReactionTest, TheTreeGeneratorKeepsItsNodeAndTakesItsSizeScalar)
     pTree->InvokeCalculate();
     EXPECT_EQ(pTree->GetNumGeneratedNodes(), 1u);
     EXPECT_FLOAT_EQ(pTreeNode->GetLocalSizeScalar(), 2.5f);
-}
-
-TEST_F(GeneratorReactionTest, WithoutTheGenerationSeedPlacementChangesWaitForTheGeneratorToBeComplete)
-{
-    CGenerator* pBare = Add(std::make_unique<CGenerator>(&m_cModel, Template()), "Bare");
-    pBare->InvokeCalculate();
-    CTestNode* pNode = AddNode<CTestNode>(*pBare, &m_cRoot);
-    pNode->m_bFrameDirty.store(false);
-    Edit(pBare->m_pFirst);
-    pBare->InvokeCalculate();
-    EXPECT_FALSE(pNode->m_bFrameDirty.load());
 }
 
 TEST_F(GeneratorReactionTest, ModeChangeAppliesTheModeAndRefillsTheBars)
@@ -405,27 +360,14 @@ TEST_F(GeneratorReactionTest, ModeChangeAppliesTheModeAndRefillsTheBars)
     EXPECT_FALSE(vRedraws[0].m_bImmediate);
 }
 
-TEST_F(GeneratorReactionTest, ForceChangesRecomputeTheValuesOfShownNodes)
+TEST_F(GeneratorReactionTest, ForceSwitchRedrawsTheBarsWithoutRefillingThem)
 {
     m_pGenerator->m_pAllowForces->SetAsBool(false);
     m_pGenerator->InvokeCalculate();
-    ASSERT_EQ(m_pGenerator->m_vCalls.size(), 2u);
-    for (size_t i = 0; i < 2; ++i)
-    {
-        EXPECT_EQ(m_pGenerator->m_vCalls[i].m_pNode, m_vNodes[i]);
-        EXPECT_TRUE(m_pGenerator->m_vCalls[i].m_bForces);
-        EXPECT_FALSE(m_pGenerator->m_vCalls[i].m_bValues);
-    }
-    // The switch redraws the bars without refilling them.
     const auto vRedraws = dvtest::SysApp().PropertyBarRedraws();
     ASSERT_EQ(vRedraws.size(), 1u);
     EXPECT_FALSE(vRedraws[0].m_bRefill);
-
-    // A placement change alone recomputes no node values.
-    Settle();
-    Edit(m_pGenerator->m_pFirst);
-    m_pGenerator->InvokeCalculate();
-    EXPECT_TRUE(m_pGenerator->m_vCalls.empty());
+    EXPECT_FALSE(vRedraws[0].m_bImmediate);
 }
 
 TEST_F(GeneratorReactionTest, ForceChangeOfABatchedKindMarksTheBatch)
@@ -479,9 +421,7 @@ TEST_P(GeneratorAlgorithmReactionTest, ModeInUseAddsItsOwnMarks)
     CGenerationAlgorithm::RegisterMode(c_nAnsweringMode,
                                        [](CGenerator* pGenerator) -> std::unique_ptr<CGenerationAlgorithm>
                                        { return std::make_unique<CAnsweringAlgorithm>(pGenerator); });
-    auto pOwn = std::make_unique<CRecordingGenerator>(&m_cModel, Template());
-    CRecordingGenerator* pGenerator = Add(std::move(pOwn), "Own");
-    CompleteSeeds(*pGenerator);
+    CGenerator* pGenerator = Add(std::make_unique<CGenerator>(&m_cModel, Template()), "Own");
     Link(m_pParent, pGenerator);
     pGenerator->m_pGenerationMode->SetAsInt(c_nAnsweringMode);
     pGenerator->InvokeCalculate();
@@ -595,5 +535,119 @@ TEST_F(GeneratorReactionTest, MaskNoticeReachesShownNodesOnly)
         EXPECT_EQ(pNode->m_nMaskNotices, 1);
     }
     EXPECT_EQ(pHiddenMaskNode->m_nMaskNotices, 0);
+}
+
+// --- Records of the kind's properties ---------------------------------------------------------------------
+
+struct SRecordCase
+{
+    const char* m_szCase;
+    // Sets the record's flags and seed.
+    std::function<void(SPropertyRec&)> m_fnRecord;
+    SMarks m_sMarks;
+    // The model's level-of-detail visibility stays current (no seed changed, or only level of detail).
+    bool m_bLodVisibilityKept;
+    // Property-bar redraws that refill the bars.
+    int m_nBarRefills;
+    bool m_bDisplayListsCleared;
+    int m_nGuiUpdates;
+};
+
+std::ostream& operator<<(std::ostream& os, const SRecordCase& sCase)
+{
+    return os << sCase.m_szCase;
+}
+
+class GeneratorRecordReactionTest : public GeneratorReactionTest,
+                                    public ::testing::WithParamInterface<SRecordCase>
+{
+protected:
+    // One plain Real record, "Kind:Value", and one seed, "Random Seeds:Base".
+    void FillRecords(CReactionKind& cKind) override
+    {
+        SPropertyRec sRecord;
+        sRecord.m_strName = "Kind:Value";
+        sRecord.m_eDataType = ORL_REAL;
+        sRecord.m_fMin = 0.0f;
+        sRecord.m_fMax = 10.0f;
+        GetParam().m_fnRecord(sRecord);
+        cKind.m_vPropertyRecs = {sRecord};
+        cKind.m_vPropertyOrder = {0};
+        cKind.m_vSeedNames = {"Random Seeds:Base"};
+    }
+};
+
+TEST_P(GeneratorRecordReactionTest, RecordFlagsSayWhatAChangeRedoes)
+{
+    const SRecordCase& sCase = GetParam();
+    OrlProperty* pValue = m_pGenerator->GetDerivedProperty(0);
+    ASSERT_NE(pValue, nullptr);
+    pValue->SetAsDouble(2.0);
+    m_pGenerator->InvokeCalculate();
+    EXPECT_EQ(Marks(), sCase.m_sMarks);
+    EXPECT_TRUE(m_cModel.m_bLodsDirty);
+    EXPECT_EQ(m_cModel.m_bLodVisibilityCurrent, sCase.m_bLodVisibilityKept);
+    int nRefills = 0;
+    for (const auto& sRedraw : dvtest::SysApp().PropertyBarRedraws())
+    {
+        nRefills += sRedraw.m_bRefill ? 1 : 0;
+    }
+    EXPECT_EQ(nRefills, sCase.m_nBarRefills);
+    EXPECT_EQ(m_cModel.m_bClearDisplayLists, sCase.m_bDisplayListsCleared);
+    EXPECT_EQ(KindOf(*m_pGenerator).m_nGuiUpdates, sCase.m_nGuiUpdates);
+    EXPECT_FALSE(dvtest::SysApp().Contains("<error>"));
+    // The change is consumed: nothing is left to react to.
+    EXPECT_FALSE(m_pGenerator->IsDirty());
+    EXPECT_FALSE(m_pGenerator->GetSeedRecords()[0].m_bChanged);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, GeneratorRecordReactionTest,
+    ::testing::Values(
+        SRecordCase{"Plain", [](SPropertyRec&) {}, c_sNothing, true, 0, false, 0},
+        SRecordCase{"LodOnly", [](SPropertyRec& r) { r.m_bLodOnly = true; }, c_sNothing, true, 0, false, 0},
+        SRecordCase{"Seeded", [](SPropertyRec& r) { r.m_nSeedIndex = 0; }, c_sNothing, false, 0, false, 0},
+        SRecordCase{"ParentGeneratorChildren",
+                    [](SPropertyRec& r) { r.m_bDirtiesParentGeneratorChildren = true; }, c_sParentChildren,
+                    true, 0, false, 0},
+        SRecordCase{"ParentNodes", [](SPropertyRec& r) { r.m_bDirtiesParentNodes = true; },
+                    SMarks{false, false, true, true, false}, true, 0, false, 0},
+        SRecordCase{"InvalidatesModel", [](SPropertyRec& r) { r.m_bInvalidatesModel = true; },
+                    SMarks{false, false, false, false, true}, true, 0, true, 0},
+        SRecordCase{"StopsHighlighting", [](SPropertyRec& r) { r.m_bStopsHighlighting = true; }, c_sNothing,
+                    true, 0, true, 0},
+        SRecordCase{"RefreshesBars", [](SPropertyRec& r) { r.m_bRefreshesPropertyBars = true; }, c_sNothing,
+                    true, 1, false, 0},
+        SRecordCase{"PlainEnumeration", [](SPropertyRec& r) { r.m_bPlainEnumeration = true; }, c_sNothing,
+                    true, 1, false, 0},
+        SRecordCase{"UpdatesGui", [](SPropertyRec& r) { r.m_bUpdatesGui = true; }, c_sNodeValues, true, 0,
+                    false, 1}));
+
+class GeneratorBrokenSeedTest : public GeneratorReactionTest
+{
+protected:
+    // A record that names a seed the kind does not have.
+    void FillRecords(CReactionKind& cKind) override
+    {
+        SPropertyRec sRecord;
+        sRecord.m_strName = "Kind:Broken";
+        sRecord.m_nSeedIndex = 3;
+        sRecord.m_bRefreshesPropertyBars = true;
+        cKind.m_vPropertyRecs = {sRecord};
+        cKind.m_vPropertyOrder = {0};
+        cKind.m_vSeedNames = {"Random Seeds:Base"};
+    }
+};
+
+TEST_F(GeneratorBrokenSeedTest, RecordWithAnUnknownSeedEndsTheReactionWithAnError)
+{
+    m_pGenerator->GetDerivedProperty(0)->SetAsDouble(0.75);
+    m_pGenerator->InvokeCalculate();
+    EXPECT_TRUE(dvtest::SysApp().Contains(
+        "<error>[INTERNAL ERROR] 'Kind:Broken' seed reference greater than the number of reported seeds.\n"));
+    // The rest of the reaction is skipped: no bar refresh, no redraw.
+    EXPECT_TRUE(dvtest::SysApp().PropertyBarRedraws().empty());
+    EXPECT_EQ(dvtest::SysApp().ActiveDisplayRedraws(), 0);
+    EXPECT_EQ(Marks(), c_sNothing);
 }
 } // namespace
