@@ -290,8 +290,8 @@ public:
     OrlProperty* m_pMeshAlignment = nullptr;
 
     // Set by location filling while the parent nodes place on generation anchors; shows
-    // "Generation:Anchors".
-    bool m_bUsesGenerationAnchors = false;
+    // "Generation:Anchors". Atomic: batch computations fill from several threads.
+    std::atomic<bool> m_bUsesGenerationAnchors{false};
 
     // --- end of generation properties and property reaction ---
 
