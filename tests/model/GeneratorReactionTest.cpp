@@ -348,6 +348,17 @@ TEST_F(GeneratorReactionTest, TheTreeGeneratorKeepsItsNodeAndTakesItsSizeScalar)
     EXPECT_FLOAT_EQ(pTreeNode->GetLocalSizeScalar(), 2.5f);
 }
 
+TEST_F(GeneratorReactionTest, NewGeneratorHasNothingToReactTo)
+{
+    // Its fresh seeds are no edit: nodes added before its first reaction stay.
+    CGenerator* pNew = Add(std::make_unique<CGenerator>(&m_cModel, Template()), "New");
+    EXPECT_FALSE(pNew->IsDirty());
+    AddNode<CTestNode>(*pNew, &m_cRoot);
+    pNew->InvokeCalculate();
+    EXPECT_EQ(pNew->GetNumGeneratedNodes(), 1u);
+    EXPECT_TRUE(dvtest::SysApp().PropertyBarRedraws().empty());
+}
+
 TEST_F(GeneratorReactionTest, ModeChangeAppliesTheModeAndRefillsTheBars)
 {
     m_pGenerator->m_pGenerationMode->SetAsInt(8);
@@ -457,7 +468,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, GeneratorAlgorithmReactionTest,
 struct SMarkCase
 {
     const char* m_szCase;
-    void (CGenerator::*m_pfnMark)();
+    std::function<void(CGenerator&)> m_fnMark;
     SMarks m_sMarks;
 };
 
@@ -472,19 +483,20 @@ class GeneratorMarkTest : public GeneratorReactionTest, public ::testing::WithPa
 
 TEST_P(GeneratorMarkTest, OperationMarksItsNodesOnly)
 {
-    (m_pGenerator->*GetParam().m_pfnMark)();
+    GetParam().m_fnMark(*m_pGenerator);
     EXPECT_EQ(Marks(), GetParam().m_sMarks);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, GeneratorMarkTest,
-    ::testing::Values(SMarkCase{"Nodes", &CGenerator::MarkNodesAsDirty,
+    ::testing::Values(SMarkCase{"Nodes", [](CGenerator& c) { c.MarkNodesAsDirty(); },
                                 SMarks{true, true, false, false, false}},
-                      SMarkCase{"NodeChildren", &CGenerator::MarkNodeChildrenAsDirty,
+                      SMarkCase{"NodeChildren", [](CGenerator& c) { c.MarkNodeChildrenAsDirty(); },
                                 SMarks{false, true, false, false, false}},
-                      SMarkCase{"ParentNodes", &CGenerator::MarkParentGeneratorNodesAsDirty,
+                      SMarkCase{"ParentNodes", [](CGenerator& c) { c.MarkParentGeneratorNodesAsDirty(); },
                                 SMarks{false, false, true, true, false}},
-                      SMarkCase{"ParentNodeChildren", &CGenerator::MarkParentGeneratorNodeChildrenAsDirty,
+                      SMarkCase{"ParentNodeChildren",
+                                [](CGenerator& c) { c.MarkParentGeneratorNodeChildrenAsDirty(); },
                                 c_sParentChildren}));
 
 TEST_F(GeneratorReactionTest, MarkingNodesAsksForNewBuffers)
