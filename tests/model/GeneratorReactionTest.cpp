@@ -29,12 +29,14 @@ public:
     bool IsStitchNode() const override { return m_bStitch; }
     bool IsBatched() override { return m_bBatched; }
     void UpdateGeneratorGui(const PropertyList& /*vProperties*/) override { ++m_nGuiUpdates; }
+    int GetMaterialSyncIndex() override { return m_nSyncIndex; }
 
     bool m_bStart = false;
     bool m_bMesh = false;
     bool m_bStitch = false;
     bool m_bBatched = false;
     int m_nGuiUpdates = 0;
+    int m_nSyncIndex = -1;
 };
 
 // A node that counts the mask notices it receives.
@@ -662,4 +664,100 @@ TEST_F(GeneratorBrokenSeedTest, RecordWithAnUnknownSeedEndsTheReactionWithAnErro
     EXPECT_EQ(dvtest::SysApp().ActiveDisplayRedraws(), 0);
     EXPECT_EQ(Marks(), c_sNothing);
 }
+
+// --- Material groups --------------------------------------------------------------------------------------
+
+// The application's maker of curve columns (the weights of material groups).
+OrlProperty* MakeCurveColumn(OrlDataType eType, OrlPropertyContainer* pContainer, const std::string& strName,
+                             bool bSaved)
+{
+    if (eType != ORL_CURVE || pContainer == nullptr)
+    {
+        return nullptr;
+    }
+    auto* pCurve = new CSplineProperty(strName, pContainer, ORL_CURVE);
+    pCurve->SetSaved(bSaved);
+    if (!pContainer->AddProperty(pCurve))
+    {
+        delete pCurve;
+        return nullptr;
+    }
+    return pCurve;
+}
+
+struct SGroupCase
+{
+    const char* m_szCase;
+    // The record the material groups follow; -1 none.
+    int m_nSyncIndex;
+    // The group's seed.
+    int m_nSeedIndex;
+    // Changes a cell of the group (else the plain record 0).
+    bool m_bChangeCell;
+    int m_nBarRefills;
+    bool m_bError;
+};
+
+std::ostream& operator<<(std::ostream& os, const SGroupCase& sCase)
+{
+    return os << sCase.m_szCase;
+}
+
+class GeneratorGroupReactionTest : public GeneratorReactionTest,
+                                   public ::testing::WithParamInterface<SGroupCase>
+{
+protected:
+    // Record 0: a plain Integer; record 1: a material group that refreshes the bars when it changes.
+    void FillRecords(CReactionKind& cKind) override
+    {
+        dvtest::SysApp().SetCustomPropertyFactory(MakeCurveColumn);
+        SPropertyRec sPlain;
+        sPlain.m_strName = "Kind:Choice";
+        sPlain.m_eDataType = ORL_INTEGER;
+        sPlain.m_fMax = 100.0f;
+        SPropertyRec sGroup;
+        sGroup.m_strName = "Kind:Material";
+        sGroup.m_eDataType = ORL_INTEGER;
+        sGroup.m_bMaterialGroup = true;
+        sGroup.m_bMaterialAsset = true;
+        sGroup.m_bRefreshesPropertyBars = true;
+        sGroup.m_nSeedIndex = GetParam().m_nSeedIndex;
+        cKind.m_vPropertyRecs = {sPlain, sGroup};
+        cKind.m_vPropertyOrder = {0, 1};
+        cKind.m_vSeedNames = {"Random Seeds:Base"};
+        cKind.m_nSyncIndex = GetParam().m_nSyncIndex;
+    }
+};
+
+TEST_P(GeneratorGroupReactionTest, GroupsReactToTheirCellsAndToTheRecordTheyFollow)
+{
+    const SGroupCase& sCase = GetParam();
+    auto* pGroup = dynamic_cast<OrlMultiProperty*>(m_pGenerator->GetDerivedProperty(1));
+    ASSERT_NE(pGroup, nullptr);
+    ASSERT_EQ(pGroup->GetNumGroups(), 1u);
+    if (sCase.m_bChangeCell)
+    {
+        pGroup->GetProperty(0, 0)->SetAsInt(3);
+    }
+    else
+    {
+        m_pGenerator->GetDerivedProperty(0)->SetAsInt(7);
+    }
+    m_pGenerator->InvokeCalculate();
+    int nRefills = 0;
+    for (const auto& sRedraw : dvtest::SysApp().PropertyBarRedraws())
+    {
+        nRefills += sRedraw.m_bRefill ? 1 : 0;
+    }
+    EXPECT_EQ(nRefills, sCase.m_nBarRefills);
+    EXPECT_EQ(dvtest::SysApp().Contains("seed reference greater than the number of reported seeds"),
+              sCase.m_bError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, GeneratorGroupReactionTest,
+                         ::testing::Values(SGroupCase{"FollowedRecordChanges", 0, 0, false, 1, false},
+                                           SGroupCase{"UnfollowedRecordChanges", -1, 0, false, 0, false},
+                                           SGroupCase{"FollowingAnOutOfRangeRecord", 7, 0, false, 0, false},
+                                           SGroupCase{"CellChanges", -1, 0, true, 0, false},
+                                           SGroupCase{"CellWithAnUnknownSeed", -1, 4, true, 0, true}));
 } // namespace
