@@ -211,6 +211,17 @@ protected:
         return vNodes;
     }
 
+    // The property-bar redraws asked for that refill the bars.
+    static int BarRefills()
+    {
+        int nRefills = 0;
+        for (const auto& sRedraw : dvtest::SysApp().PropertyBarRedraws())
+        {
+            nRefills += sRedraw.m_bRefill ? 1 : 0;
+        }
+        return nRefills;
+    }
+
     // The marks found; every shown node of a generator must agree, and the hidden node is never marked.
     SMarks Marks() const
     {
@@ -601,12 +612,7 @@ TEST_P(GeneratorRecordReactionTest, RecordFlagsSayWhatAChangeRedoes)
     EXPECT_EQ(Marks(), sCase.m_sMarks);
     EXPECT_TRUE(m_cModel.m_bLodsDirty);
     EXPECT_EQ(m_cModel.m_bLodVisibilityCurrent, sCase.m_bLodVisibilityKept);
-    int nRefills = 0;
-    for (const auto& sRedraw : dvtest::SysApp().PropertyBarRedraws())
-    {
-        nRefills += sRedraw.m_bRefill ? 1 : 0;
-    }
-    EXPECT_EQ(nRefills, sCase.m_nBarRefills);
+    EXPECT_EQ(BarRefills(), sCase.m_nBarRefills);
     EXPECT_EQ(m_cModel.m_bClearDisplayLists, sCase.m_bDisplayListsCleared);
     EXPECT_EQ(KindOf(*m_pGenerator).m_nGuiUpdates, sCase.m_nGuiUpdates);
     EXPECT_FALSE(dvtest::SysApp().Contains("<error>"));
@@ -744,12 +750,7 @@ TEST_P(GeneratorGroupReactionTest, GroupsReactToTheirCellsAndToTheRecordTheyFoll
         m_pGenerator->GetDerivedProperty(0)->SetAsInt(7);
     }
     m_pGenerator->InvokeCalculate();
-    int nRefills = 0;
-    for (const auto& sRedraw : dvtest::SysApp().PropertyBarRedraws())
-    {
-        nRefills += sRedraw.m_bRefill ? 1 : 0;
-    }
-    EXPECT_EQ(nRefills, sCase.m_nBarRefills);
+    EXPECT_EQ(BarRefills(), sCase.m_nBarRefills);
     EXPECT_EQ(dvtest::SysApp().Contains("seed reference greater than the number of reported seeds"),
               sCase.m_bError);
 }
