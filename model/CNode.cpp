@@ -75,10 +75,7 @@ CNode::CNode()
 CNode::~CNode()
 {
     // The model must not keep a destroyed node as the node its manipulator edits.
-    if (m_pGenerator != nullptr && m_pGenerator->GetModel() != nullptr)
-    {
-        m_pGenerator->GetModel()->ClearHelperIfNecessary(this);
-    }
+    CTreeModel::NodeDestroyed(this);
     // The offset-property array belongs to the kind.
     m_pOffsetProperties = nullptr;
 }

@@ -408,8 +408,11 @@ public:
     // and the view is redrawn.
     void SetHelperNode(CNode* pNode);
     CNode* GetHelperNode() const { return m_pHelperNode; }
-    // Forgets pNode when it is the helper node; a node calls it from its destructor.
+    // Forgets pNode when it is the helper node.
     void ClearHelperIfNecessary(CNode* pNode);
+    // Called by every node's destructor: the model whose helper node it is forgets it. Asks nothing of the
+    // node, so it is safe however the node outlived its generator. Any thread.
+    static void NodeDestroyed(CNode* pNode);
 
     // Control points shown in the view (owned); added by the direct-editing tools.
     CControlPoint* AddControlPoint(std::unique_ptr<CControlPoint> pPoint);
@@ -504,7 +507,16 @@ private:
     // The relatives of the selected nodes into vTargets, after everything was deselected; the descendants
     // action selects each node and its visible descendants at once.
     void GatherNodeRelatives(ESelectAction eAction, std::vector<CNode*>& vTargets);
+    // Records (or with null drops) which model pNode is the helper of, for NodeDestroyed.
+    static void RegisterHelper(const CNode* pNode, CTreeModel* pModel);
+    // Drops the model's helper record when the model goes.
+    struct SHelperRegistration
+    {
+        CTreeModel* m_pModel;
+        ~SHelperRegistration();
+    };
     CNode* m_pHelperNode = nullptr;
     std::vector<std::unique_ptr<CControlPoint>> m_vControlPoints;
     static ESelectStyle m_eSelectStyle;
+    SHelperRegistration m_sHelperRegistration{this};
 };

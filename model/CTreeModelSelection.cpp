@@ -17,6 +17,9 @@
 #include "scene/CSceneCamera.h"
 
 #include <algorithm>
+#include <atomic>
+#include <map>
+#include <mutex>
 #include <set>
 
 CTreeModel::ESelectStyle CTreeModel::m_eSelectStyle = CTreeModel::SELECT_STYLE_OUTLINE;
@@ -455,6 +458,8 @@ void CTreeModel::SetHelperNode(CNode* pNode)
     {
         return;
     }
+    RegisterHelper(m_pHelperNode, nullptr);
+    RegisterHelper(pNode, this);
     m_pHelperNode = pNode;
     m_bHighlightBuffersDirty = true;
     HandleGhosting({});
@@ -467,9 +472,74 @@ void CTreeModel::ClearHelperIfNecessary(CNode* pNode)
     {
         return;
     }
+    RegisterHelper(pNode, nullptr);
     m_pHelperNode = nullptr;
     m_bHighlightBuffersDirty = true;
     HandleGhosting({});
+}
+
+namespace
+{
+// Which model each helper node belongs to. Nodes are destroyed on any thread, and most of them are no
+// helper: the count lets them pass without the lock.
+struct SHelperRegistry
+{
+    std::mutex m_cMutex;
+    std::map<const CNode*, CTreeModel*> m_mapModels;
+    std::atomic<int> m_nCount{0};
+};
+
+SHelperRegistry& HelperRegistry()
+{
+    static SHelperRegistry sRegistry;
+    return sRegistry;
+}
+} // namespace
+
+void CTreeModel::RegisterHelper(const CNode* pNode, CTreeModel* pModel)
+{
+    if (pNode == nullptr)
+    {
+        return;
+    }
+    SHelperRegistry& sRegistry = HelperRegistry();
+    std::lock_guard<std::mutex> cLock(sRegistry.m_cMutex);
+    if (pModel != nullptr)
+    {
+        sRegistry.m_mapModels[pNode] = pModel;
+    }
+    else
+    {
+        sRegistry.m_mapModels.erase(pNode);
+    }
+    sRegistry.m_nCount.store(static_cast<int>(sRegistry.m_mapModels.size()));
+}
+
+void CTreeModel::NodeDestroyed(CNode* pNode)
+{
+    SHelperRegistry& sRegistry = HelperRegistry();
+    if (sRegistry.m_nCount.load() == 0)
+    {
+        return;
+    }
+    CTreeModel* pModel = nullptr;
+    {
+        std::lock_guard<std::mutex> cLock(sRegistry.m_cMutex);
+        const auto it = sRegistry.m_mapModels.find(pNode);
+        if (it != sRegistry.m_mapModels.end())
+        {
+            pModel = it->second;
+        }
+    }
+    if (pModel != nullptr)
+    {
+        pModel->ClearHelperIfNecessary(pNode);
+    }
+}
+
+CTreeModel::SHelperRegistration::~SHelperRegistration()
+{
+    RegisterHelper(m_pModel->m_pHelperNode, nullptr);
 }
 
 // --- Selection queries -----------------------------------------------------------------------------------

@@ -722,6 +722,17 @@ TEST_F(SelectionTest, ADestroyedHelperNodeIsForgotten)
     EXPECT_EQ(m_pModel->GetHelperNode(), Node("b0"));
 }
 
+TEST_F(SelectionTest, AHelperNodeThatOutlivesItsModelIsDestroyedWithoutIt)
+{
+    auto pOther = std::make_unique<CTreeModel>();
+    auto pNode = std::make_unique<CSelectNode>();
+    pOther->SetHelperNode(pNode.get());
+    pOther.reset();
+    // The node no longer reaches the model that is gone (the sanitizer run checks it).
+    pNode.reset();
+    SUCCEED();
+}
+
 TEST_F(SelectionTest, SettingTheSameHelperAgainRedrawsNothing)
 {
     m_pModel->SetHelperNode(Node("a0"));
