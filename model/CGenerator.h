@@ -309,19 +309,11 @@ public:
     // Selects or deselects the generator; when the template's kind reacts to selection, every generated
     // node is told the new state.
     void Select(bool bSelect) override;
-    // Appends to the node cache the list index of every selected generated node, ascending; the cache is
-    // not cleared first.
-    void UpdateNodeCache();
-    // Appends generated node k modulo the node count for every cached index k, in cache order, so that
-    // indices stay usable after the node count shrank. Nothing without generated nodes.
-    void GetNodeCache(std::vector<CNode*>& vOut) const;
     // True when the template is a sub-division cage, or when the kind can be a sub-division node and the
     // generator has no nodes or one of its nodes is a sub-division node.
     bool AffectsSubD() const;
     // Grows cBox by the extents of every generated node whose extents are valid.
     void AddToExtents(OrlBox3& cBox) const;
-    // Indices of selected generated nodes, filled by UpdateNodeCache.
-    std::vector<unsigned int> m_vNodeCache;
     // At least one generated node was in the model's last collected selection.
     bool m_bHasSelectedNodes = false;
     // Draws with the ghost setting and cannot be picked; written by the model's ghosting.

@@ -1,5 +1,5 @@
-// CGenerator: selection state (the generator's own selected bit, the node cache that carries a node
-// selection across a recompute, the sub-division question and the extents of its nodes).
+// CGenerator: selection state (the generator's own selected bit, the sub-division question and the
+// extents of its nodes).
 
 #include "model/CGenerator.h"
 
@@ -16,29 +16,6 @@ void CGenerator::Select(bool bSelect)
     for (CNode* pNode : m_vNodes)
     {
         pNode->ReactToSelection(bSelected);
-    }
-}
-
-void CGenerator::UpdateNodeCache()
-{
-    for (size_t i = 0; i < m_vNodes.size(); ++i)
-    {
-        if (m_vNodes[i]->IsSelected())
-        {
-            m_vNodeCache.push_back(static_cast<unsigned int>(i));
-        }
-    }
-}
-
-void CGenerator::GetNodeCache(std::vector<CNode*>& vOut) const
-{
-    if (m_vNodes.empty())
-    {
-        return;
-    }
-    for (unsigned int uiIndex : m_vNodeCache)
-    {
-        vOut.push_back(m_vNodes[uiIndex % m_vNodes.size()]);
     }
 }
 

@@ -203,7 +203,7 @@ void CTreeModel::CollectSelectedComponents(std::vector<OrlPropertyContainer*>& v
         CGenerator* pGenerator = pNode != nullptr ? pNode->GetGenerator() : nullptr;
         if (pGenerator != nullptr && setGenerators.insert(pGenerator).second)
         {
-            pGenerator->m_vNodeCache.clear();
+            pGenerator->ClearNodeCache();
             pGenerator->m_bHasSelectedNodes = true;
         }
     }

@@ -162,6 +162,19 @@ public:
         return "?";
     }
 
+    // The generator's cached nodes in the fixture's naming.
+    NameList Cached(const std::string& strGenerator)
+    {
+        std::vector<CNode*> vNodes;
+        Gen(strGenerator)->GetNodeCache(vNodes);
+        NameList vNames;
+        for (const CNode* pNode : vNodes)
+        {
+            vNames.push_back(NameOf(pNode));
+        }
+        return vNames;
+    }
+
     std::vector<OrlPropertyContainer*> Collect(bool bGeneratorsAndNodesOnly = false)
     {
         std::vector<OrlPropertyContainer*> vSelected;
@@ -286,20 +299,21 @@ TEST_F(SelectionTest, TheWindObjectCountsWhenSelectedWithoutARecount)
 
 TEST_F(SelectionTest, CollectRenewsTheNodeCacheAndFlagsOfGeneratorsWithSelectedNodesOnly)
 {
-    Gen("A2")->m_bHasSelectedNodes = true;
-    Gen("A2")->m_vNodeCache = {5};
-    Gen("A1")->m_vNodeCache = {7};
+    SelectNodes({"p0", "q0"});
+    Collect();
+    Node("p0")->Select(false);
+    Node("q0")->Select(false);
     SelectNodes({"p1", "a1"});
 
     Collect();
 
     EXPECT_TRUE(Gen("A1")->m_bHasSelectedNodes);
-    EXPECT_EQ(Gen("A1")->m_vNodeCache, (std::vector<unsigned int>{1}));
+    EXPECT_EQ(Cached("A1"), NameList{"p1"});
     EXPECT_TRUE(Gen("A")->m_bHasSelectedNodes);
-    EXPECT_EQ(Gen("A")->m_vNodeCache, (std::vector<unsigned int>{1}));
+    EXPECT_EQ(Cached("A"), NameList{"a1"});
     // A generator without selected nodes loses its flag and keeps its cache.
     EXPECT_FALSE(Gen("A2")->m_bHasSelectedNodes);
-    EXPECT_EQ(Gen("A2")->m_vNodeCache, (std::vector<unsigned int>{5}));
+    EXPECT_EQ(Cached("A2"), NameList{"q0"});
 }
 
 TEST_F(SelectionTest, SubDivisionFlagsFollowWhatIsSelected)
@@ -372,27 +386,25 @@ TEST_F(SelectionTest, SelectedDescendantsOfANullRootAreNone)
 
 // --- Generator selection state ----------------------------------------------------------------------------
 
-TEST_F(SelectionTest, NodeCacheWrapsIndicesPastTheNodeCountAndIsEmptyWithoutNodes)
+TEST_F(SelectionTest, NodeCacheAppendsAndWrapsIndicesPastTheNodeCount)
 {
-    CGenerator* pGenerator = Gen("A1a");
-    pGenerator->m_vNodeCache = {1, 6};
-    std::vector<CNode*> vNodes;
-    pGenerator->GetNodeCache(vNodes);
-    // Three nodes: index 6 wraps to 0.
-    EXPECT_EQ(vNodes, (std::vector<CNode*>{Node("r1"), Node("r0")}));
-
-    Gen("C")->m_vNodeCache = {0};
-    vNodes.clear();
-    Gen("C")->GetNodeCache(vNodes);
-    EXPECT_TRUE(vNodes.empty());
-}
-
-TEST_F(SelectionTest, UpdateNodeCacheAppendsTheSelectedIndicesToWhatItHolds)
-{
-    Gen("A1a")->m_vNodeCache = {9};
-    SelectNodes({"s0", "r0"});
+    SelectNodes({"r0"});
     Gen("A1a")->UpdateNodeCache();
-    EXPECT_EQ(Gen("A1a")->m_vNodeCache, (std::vector<unsigned int>{9, 0, 2}));
+    SelectNodes({"s0"});
+    Gen("A1a")->UpdateNodeCache();
+    // Not emptied first: r0 is cached twice.
+    EXPECT_EQ(Cached("A1a"), (NameList{"r0", "r0", "s0"}));
+
+    // s0 was at index 2; with one node left every index wraps onto it.
+    CObjectManager::DeleteNode(Node("r0"), true, true, false);
+    CObjectManager::DeleteNode(Node("r1"), true, true, false);
+    m_mapNodes.erase("r0");
+    m_mapNodes.erase("r1");
+    EXPECT_EQ(Cached("A1a"), (NameList{"s0", "s0", "s0"}));
+
+    SelectNodes({"s0"});
+    Gen("C")->UpdateNodeCache();
+    EXPECT_TRUE(Cached("C").empty());
 }
 
 TEST_F(SelectionTest, AffectsSubDFollowsTheTemplateAndTheNodes)
@@ -515,8 +527,8 @@ TEST_F(SelectionTest, NodeActionsMoveTheSelectionAlongTheNodeTree)
     {
         NameList m_vStart;
         CTreeModel::ESelectAction m_eAction;
-        // Cached indices of A1's nodes (p0, p1) before the action.
-        std::vector<unsigned int> m_vA1Cache;
+        // A1's nodes that the last collection found selected.
+        NameList m_vA1Cache;
         NameList m_vExpected;
     };
     const SCase aCases[] = {
@@ -531,8 +543,8 @@ TEST_F(SelectionTest, NodeActionsMoveTheSelectionAlongTheNodeTree)
         {{"p1"}, CTreeModel::SELECT_ALL_SIBLINGS, {}, {"p0", "p1", "q0"}},
         {{"a0"}, CTreeModel::SELECT_FIRST_CHILD, {}, {"p0"}},
         // Children selected in the first child's generator before are preferred.
-        {{"a0"}, CTreeModel::SELECT_FIRST_CHILD, {1}, {"p1"}},
-        {{"a0"}, CTreeModel::SELECT_FIRST_CHILD, {0, 1}, {"p0", "p1"}},
+        {{"a0"}, CTreeModel::SELECT_FIRST_CHILD, {"p1"}, {"p1"}},
+        {{"a0"}, CTreeModel::SELECT_FIRST_CHILD, {"p1", "p0"}, {"p0", "p1"}},
         // A leaf has no child to go to: the selection is left cleared.
         {{"r0"}, CTreeModel::SELECT_FIRST_CHILD, {}, {}},
         {{"a0"}, CTreeModel::SELECT_ALL_CHILDREN, {}, {"p0", "p1", "q0"}},
@@ -544,7 +556,10 @@ TEST_F(SelectionTest, NodeActionsMoveTheSelectionAlongTheNodeTree)
         SCOPED_TRACE(::testing::PrintToString(sCase.m_vStart) + " action " + std::to_string(sCase.m_eAction));
         SysApp().SetEditMode(1);
         m_pModel->SelectAll(false, true);
-        Gen("A1")->m_vNodeCache = sCase.m_vA1Cache;
+        Gen("A1")->ClearNodeCache();
+        SelectNodes(sCase.m_vA1Cache);
+        Collect();
+        m_pModel->SelectAll(false, true);
         SelectNodes(sCase.m_vStart);
         m_pModel->SelectAction(sCase.m_eAction);
         EXPECT_EQ(SelectedNodes(), sCase.m_vExpected);
