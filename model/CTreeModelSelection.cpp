@@ -10,11 +10,13 @@
 #include "model/CNode.h"
 
 #include "framework/OrlSysApp.h"
+#include "scene/CAxis.h"
 #include "scene/CCollisionObject.h"
 #include "scene/CFan.h"
 #include "scene/CForceObject.h"
 #include "scene/CProjector.h"
 #include "scene/CSceneCamera.h"
+#include "scene/OrlLight.h"
 
 #include <algorithm>
 #include <atomic>
@@ -280,9 +282,14 @@ void CTreeModel::SelectAction(ESelectAction eAction)
 
 void CTreeModel::DeselectEverything()
 {
-    if (m_pFan != nullptr)
+    for (OrlDisplayObject* pObject :
+         {static_cast<OrlDisplayObject*>(m_pLight), static_cast<OrlDisplayObject*>(m_pFan),
+          static_cast<OrlDisplayObject*>(m_pAxis)})
     {
-        m_pFan->Select(false);
+        if (pObject != nullptr)
+        {
+            pObject->Select(false);
+        }
     }
     SelectAll(false, true);
     // The application deselects what the model does not hold (the view's own objects).
@@ -549,9 +556,11 @@ int CTreeModel::GetNumObjectsSelected() const
     int nCount = m_nNumGeneratorsSelected + m_nNumLinksSelected + m_nNumNodesSelected + m_nNumForcesSelected +
                  m_nNumCollisionObjectsSelected + m_nNumControlPointsSelected +
                  m_nNumCenterControlPointsSelected;
-    if (m_pFan != nullptr && m_pFan->IsSelected())
+    for (const OrlDisplayObject* pObject :
+         {static_cast<const OrlDisplayObject*>(m_pFan), static_cast<const OrlDisplayObject*>(m_pLight),
+          static_cast<const OrlDisplayObject*>(m_pAxis)})
     {
-        ++nCount;
+        nCount += pObject != nullptr && pObject->IsSelected() ? 1 : 0;
     }
     return nCount;
 }

@@ -5,11 +5,13 @@
 #include "model/CTreeModel.h"
 
 #include "framework/OrlProperty.h"
+#include "scene/CAxis.h"
 #include "scene/CCollisionObject.h"
 #include "scene/CFan.h"
 #include "scene/CForceObject.h"
 #include "scene/CProjector.h"
 #include "scene/CSceneCamera.h"
+#include "scene/OrlLight.h"
 #include "tests/model/TestNode.h"
 #include "tests/support/TestSysApp.h"
 
@@ -290,11 +292,29 @@ TEST_F(SelectionTest, OneSelectedCentrePointCountsAsTwoObjects)
     EXPECT_EQ(m_pModel->GetNumObjectsSelected(), 2);
 }
 
-TEST_F(SelectionTest, TheWindObjectCountsWhenSelectedWithoutARecount)
+TEST_F(SelectionTest, TheWindObjectLightAndAxisCountWhenSelectedWithoutARecount)
 {
     Collect();
     m_pModel->GetFan()->Select(true);
     EXPECT_EQ(m_pModel->GetNumObjectsSelected(), 1);
+    m_pModel->GetLight()->Select(true);
+    m_pModel->GetAxis()->Select(true);
+    EXPECT_EQ(m_pModel->GetNumObjectsSelected(), 3);
+}
+
+TEST_F(SelectionTest, AMoveDeselectsTheSceneObjectsTheModelHolds)
+{
+    m_pModel->GetFan()->Select(true);
+    m_pModel->GetLight()->Select(true);
+    m_pModel->GetAxis()->Select(true);
+    Gen("A1")->Select(true);
+    m_pModel->SelectAction(CTreeModel::SELECT_PARENT);
+    EXPECT_FALSE(m_pModel->GetFan()->IsSelected());
+    EXPECT_FALSE(m_pModel->GetLight()->IsSelected());
+    EXPECT_FALSE(m_pModel->GetAxis()->IsSelected());
+    EXPECT_EQ(SelectedGenerators(), NameList{"A"});
+    // The application deselects the objects of the view.
+    EXPECT_EQ(SysApp().SelectAllCalls(), 1);
 }
 
 TEST_F(SelectionTest, CollectRenewsTheNodeCacheAndFlagsOfGeneratorsWithSelectedNodesOnly)
