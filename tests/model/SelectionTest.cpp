@@ -268,6 +268,24 @@ TEST_F(SelectionTest, CollectListsEachKindInOrderAndCountsIt)
     EXPECT_FALSE(pIdleForce->IsHighlighted());
 }
 
+TEST_F(SelectionTest, ForcesAreTaggedAfreshForTheSelectedNodesThatTheyActOn)
+{
+    CForceObject* pUsed = m_pModel->AddForceObject(std::make_unique<CForceObject>());
+    CForceObject* pOff = m_pModel->AddForceObject(std::make_unique<CForceObject>());
+    Node("p0")->AddForceProperty(pUsed, true);
+    Node("p0")->AddForceProperty(pOff, false);
+    pOff->SetHighlight(true);
+    SelectNodes({"p0"});
+
+    Collect();
+    EXPECT_TRUE(pUsed->IsHighlighted());
+    EXPECT_FALSE(pOff->IsHighlighted());
+
+    Node("p0")->Select(false);
+    Collect();
+    EXPECT_FALSE(pUsed->IsHighlighted());
+}
+
 TEST_F(SelectionTest, GeneratorsAndNodesOnlyLeaveTheOtherObjectsOutAndTheirCountsAtZero)
 {
     m_pModel->AddForceObject(std::make_unique<CForceObject>())->Select(true);
