@@ -492,6 +492,20 @@ public:
     }
     // --- end of node compute ---
 
+    // --- Selection state ----------------------------------------------------------------------------------
+    // Selects or deselects the generator; when the template's kind reacts to selection, every generated
+    // node is told the new state.
+    void Select(bool bSelect) override;
+    // True when the template is a sub-division cage, or when the kind can be a sub-division node and the
+    // generator has no nodes or one of its nodes is a sub-division node.
+    bool AffectsSubD() const;
+    // Grows cBox by the extents of every generated node whose extents are valid.
+    void AddToExtents(OrlBox3& cBox) const;
+    // At least one generated node was in the model's last collected selection.
+    bool m_bHasSelectedNodes = false;
+    // Draws with the ghost setting and cannot be picked; written by the model's ghosting.
+    bool m_bGhosted = false;
+    // --- end of selection state ---
     // --- Object factory: forces and asset lists -------------------------------------------------------
     // Brings the force groups in line with the model's force list: a group whose force is no longer at
     // its index is dropped, a renamed force renames the nodes' force properties, every generated node
