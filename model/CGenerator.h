@@ -25,11 +25,15 @@
 #include <atomic>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+class CForceObject;
 class CGenerationAlgorithm;
 class CNode;
+class CRandom;
+class CSplineProperty;
 struct SLocation;
 class CTreeModel;
 
@@ -279,13 +283,10 @@ public:
     // --- Node compute
     // --------------------------------------------------------------------------------------- Appends the
     // generator's locations on pParent (uiSeed: the parent's seed; fParentSize: the parent's size for the
-    // placement; bFromBatch: the batch computation asks). None in this share of the generator; the placement
-    // algorithms override it. The answer is not used.
-    virtual bool FillLocationVector(unsigned int /*uiSeed*/, std::vector<SLocation>& /*vLocations*/,
-                                    float /*fParentSize*/, CNode* /*pParent*/, bool /*bFromBatch*/)
-    {
-        return false;
-    }
+    // placement; bFromBatch: the batch computation asks); see the location-filling block below. Virtual so
+    // that tests can place children of their own. The answer is not used.
+    virtual bool FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations,
+                                    float fParentSize, CNode* pParent, bool bFromBatch);
     // --- end of node compute ---
 
     // The records of the projectors' ray hits that place the generator's nodes.
@@ -293,6 +294,77 @@ public:
     // How meshes align on a surface spot (see ComputeMeshAlignAxis); 0 none.
     int m_nMeshAlignment = 0;
     bool m_bContributesToCollections = false;
+
+    // --- Location filling ------------------------------------------------------------------------------
+    // FillLocationVector appends one record per node of this generator on pParent, from the first source
+    // that applies: the parent's own generation anchors, the projectors' rays (Base generators on the
+    // start node), or the current generation mode plus the parent's stored click places; then knockout,
+    // the force containers, an auto-generated or extension record, and last the placement seeds with the
+    // rotation and position offsets and clipping to the boundaries. Records are only appended; rejected
+    // ones are marked pruned so that seed ids stay stable. Nothing is placed without "Random Seeds:
+    // Generation", by a hand-drawn or inactive generator, or by a batched kind outside its batch. A Base
+    // generator on a parent other than the start node reports message 108 and places no ray records.
+    // Equal seeds, parent and properties give equal records. Runs inside the children pass's lock, or
+    // from a batch computation's parallel loop (one parent per iteration): it writes the vector, and
+    // for Base generators the ray-placed hits, and the anchor-placement flag.
+
+    // The generation properties that placement and every mode read, resolved by name once and again when
+    // the generator's property list grows; null where the generator lacks one. Any thread.
+    struct SPlacementProperties
+    {
+        OrlProperty* m_pGenerationSeed = nullptr;
+        OrlProperty* m_pSeedStyle = nullptr;
+        OrlProperty* m_pAnchors = nullptr;
+        OrlProperty* m_pClickPlace = nullptr;
+        OrlProperty* m_pExtendParent = nullptr;
+        OrlProperty* m_pMeshAlignment = nullptr;
+        CSplineProperty* m_pFirst = nullptr;
+        CSplineProperty* m_pLast = nullptr;
+        CSplineProperty* m_pSizeScalar = nullptr;
+        CSplineProperty* m_pSink = nullptr;
+        CSplineProperty* m_pPruning = nullptr;
+        CSplineProperty* m_pKnockout = nullptr;
+        CSplineProperty* m_pResolution = nullptr;
+        CSplineProperty* m_pExtendCount = nullptr;
+        CSplineProperty* m_pRotation = nullptr;
+        CSplineProperty* m_pPosition = nullptr;
+        CSplineProperty* m_pClip = nullptr;
+    };
+    const SPlacementProperties& GetPlacementProperties() const;
+
+    // True when the last placement found the parent placing on its own generation anchors (it shows
+    // "Generation:Anchors").
+    bool UsesAnchorPlacement() const { return m_bUsesAnchorPlacement.load(); }
+    // Click places: only for a template kind that can take them. CanHandleClickPlace: "Generation:Shared:
+    // Click place" is -1 ("Any") or nId. IsClickPlaceReady: it is -3 ("Ready"). GetClickPlaceID: its
+    // value, -2 ("None") for a kind without click places. HandleClickPlace sets it to nId.
+    bool CanHandleClickPlace(int nId) const;
+    bool IsClickPlaceReady() const;
+    int GetClickPlaceID() const;
+    void HandleClickPlace(int nId);
+    // "Generation:Shared:Mesh alignment" (m_nMeshAlignment for a generator without the property).
+    int GetMeshAlignment() const;
+    bool UsesMeshAlignment() const { return GetMeshAlignment() != 0; }
+    // The boundaries of the generator's range on pNode's children: "Generation:First" and
+    // "Generation:Last" at pNode's relative start percent, without variance.
+    void DeriveFirstAndLast(CNode* pNode, float& fFirst, float& fLast);
+
+    // Container forces gathered for the compute: with the include flag a record survives only inside
+    // one of the include containers; with the exclude flag one inside an exclude container is pruned.
+    std::vector<CForceObject*> m_vIncludeContainers;
+    std::vector<CForceObject*> m_vExcludeContainers;
+    bool m_bIncludeContainers = false;
+    bool m_bExcludeContainers = false;
+
+    // Curve values for placement (no node exists yet). EvaluateGenerationGreenCurve: pCurve at (fX along,
+    // fY around) on pParent, its parent-level curves taken at fX and at the relative start percents up
+    // the parent chain, with variance from pRandom when given. EvaluateParentCurve: pCurve for an existing
+    // node. EvaluatePruneCurve: the survival chance (the parent-level product alone) at fX. Any thread.
+    float EvaluateGenerationGreenCurve(CNode* pParent, CSplineProperty* pCurve, CRandom* pRandom, float fX,
+                                       float fY, float fOffset);
+    float EvaluateParentCurve(CNode* pNode, CSplineProperty* pCurve, CRandom* pRandom, float fOffset);
+    float EvaluatePruneCurve(CNode* pParent, CSplineProperty* pCurve, float fX);
+    // --- end of location filling ---
 
 private:
     std::map<unsigned int, std::unique_ptr<OrlBezierSpline>> m_mapDerivedProfiles;
@@ -364,4 +436,20 @@ private:
     // One mark per worker slot, each written only by its own thread.
     std::vector<char> m_vThreadChanged;
     std::vector<OrlBox3> m_vThreadExtents;
+
+    // Location filling.
+    // The placement state of one fill call.
+    struct SFill;
+    void PlaceFromProjectors(SFill& sFill);
+    void ApplyKnockout(SFill& sFill);
+    void ApplyContainers(SFill& sFill);
+    void AppendExtensionRecords(SFill& sFill);
+    void FinishRecords(SFill& sFill);
+    float ModelResolution() const;
+    // Resolved under the mutex; the stamp (the property count they were resolved at, published last)
+    // tells readers that they are current.
+    mutable SPlacementProperties m_sPlacementProperties;
+    mutable std::atomic<unsigned int> m_uiPlacementStamp{~0u};
+    mutable std::mutex m_cPlacementMutex;
+    std::atomic<bool> m_bUsesAnchorPlacement{false};
 };

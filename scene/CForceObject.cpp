@@ -220,3 +220,10 @@ int CForceObject::ReadInt(OrlProperty* pProperty, int nDefault)
 {
     return pProperty != nullptr ? pProperty->GetAsInt() : nDefault;
 }
+
+// --- Containers (location filling) ---
+
+bool CForceObject::IsPointInContainer(const OrlVec3& /*vecPoint*/, float& /*fAmount*/) const
+{
+    return false;
+}

@@ -126,6 +126,13 @@ public:
     OrlProperty* GetMeshProperty() const { return m_pMesh; }
     CSplineProperty* GetGrowthProfileProperty() const { return m_pGrowthProfile; }
 
+    // --- Containers (location filling) ---
+    // Whether a point (world space) lies inside the force as a container, with how deep in fAmount.
+    // Container volumes are not evaluated in this share of the force: false, fAmount untouched. Only
+    // reads the force; any thread once InitForCompute has run.
+    virtual bool IsPointInContainer(const OrlVec3& vecPoint, float& fAmount) const;
+    // --- end of containers ---
+
 private:
     // Reads a property's value without asking for a property of a missing slot.
     static float ReadFloat(OrlProperty* pProperty, float fDefault);
