@@ -77,7 +77,7 @@ CSplineProperty* CGenerationAlgorithm::GetSpreadProperty()
 void CGenerationAlgorithm::Prune(std::vector<SLocation>& vLocations, unsigned int uiFirst,
                                  unsigned int uiLast, CRandom* pRandom, CNode* pParent) const
 {
-    CSplineProperty* pPruning = m_pGenerator->GetPlacementProperties().m_pPruning;
+    CSplineProperty* pPruning = m_pGenerator->m_pPruning;
     if (pRandom == nullptr || pPruning == nullptr)
     {
         return;

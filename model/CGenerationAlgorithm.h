@@ -57,9 +57,9 @@ public:
     virtual void SetFrequency(unsigned int uiCount);
 
     // The hints of the last HandleCalculate.
-    virtual bool ShouldMarkNodeChildrenAsDirty() { return m_bMarkNodeChildrenAsDirty; }
-    virtual bool ShouldMarkParentNodeChildrenAsDirty() { return m_bMarkParentNodeChildrenAsDirty; }
-    virtual bool ShouldRefreshPropertyBars() { return m_bRefreshPropertyBars; }
+    virtual bool ShouldMarkNodeChildrenAsDirty() const { return m_bMarkNodeChildrenAsDirty; }
+    virtual bool ShouldMarkParentNodeChildrenAsDirty() const { return m_bMarkParentNodeChildrenAsDirty; }
+    virtual bool ShouldRefreshPropertyBars() const { return m_bRefreshPropertyBars; }
     // True forbids the parent generator to change its spine resolution; false here.
     virtual bool ShouldStopParentFromChangingResolution();
     // Fewer or more records per parent; nothing here.

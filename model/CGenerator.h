@@ -14,6 +14,7 @@
 #include "framework/OrlInput.h"
 #include "model/CDravolithBaseObject.h"
 #include "model/CMessageReporter.h"
+#include "model/SPropertyRec.h"
 
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlMatrix.h"
@@ -23,6 +24,7 @@
 
 #include <array>
 #include <atomic>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,6 +36,7 @@ class CGenerationAlgorithm;
 class CNode;
 class CRandom;
 class CSplineProperty;
+class OrlMultiProperty;
 struct SLocation;
 class CTreeModel;
 
@@ -69,10 +72,6 @@ public:
     // A new node cloned from the template, owned by the caller; without a template prints
     // "<error>Attempting to create nodes from an invalid generator %s\n" and returns null.
     std::unique_ptr<CNode> CreateNodeFromTemplate() const;
-    // Clears the message reporter and marks the children of every node of the parent generator dirty.
-    void MarkParentGeneratorNodeChildrenAsDirty();
-    // MarkChildrenAsDirty on every node of this generator.
-    void MarkNodeChildrenAsDirty();
 
     // The generator tree. The parent link is set by whoever links the generators; null for the tree
     // generator and for a generator without a link.
@@ -93,8 +92,6 @@ public:
     virtual void ComputeNodeValues(CNode* pNode, bool bFirst, bool bSecond);
     // --- end of click places and node values ---
 
-    // Both bases ask this question with the same default (true); one answer serves both.
-    bool IsPropertyVisible(OrlProperty* pProperty) const override;
     // The generator's own reporter, into which its nodes report.
     CMessageReporter* GetReporter() override { return &m_cReporter; }
 
@@ -200,6 +197,110 @@ public:
     bool m_bActive = true;
     // --- end of generator object, node lists and persistence --------------------------------------------
 
+    // --- Generation properties and property reaction ---------------------------------------------------
+    // Every generator carries the same generation properties ("Generation:...", "Forces:Allow forces"),
+    // whatever its kind: where along the parent its nodes go, how they turn, sit, scale, sink, are pruned
+    // and knocked out, which placement mode runs and in which compute pass. They are created and given
+    // their defaults by the constructor; the handles below point at them (owned by the container, never
+    // null once constructed unless the container refused a property).
+    //
+    // When properties change, Calculate decides what the next compute must redo and marks it; the marking
+    // operations below only mark and re-evaluate values. All of this runs on the GUI thread.
+
+    // The time that seeds new generators (the standard generator is seeded from it in the constructor).
+    // The clock is the wall clock unless a test installs another one; null restores the wall clock.
+    using SeedClock = std::time_t (*)();
+    static void SetSeedClock(SeedClock pClock);
+    static std::time_t SeedTime();
+
+    // Creates "Generation:Mode", the ten algorithm objects with their own properties, then
+    // "Generation:Anchors".
+    void CreateGenerationAlgorithms();
+    // Creates the other generation properties, in their display order, with their display names.
+    void CreateGenerationProperties();
+    // A curve property of that name added to the generator; null (and nothing kept) when refused.
+    CSplineProperty* CreateSplineProperty(const std::string& strName);
+    // Mode 0, every algorithm's defaults in mode order, Anchors 0.
+    void SetGenerationAlgorithmsDefaults();
+    // The defaults of every generation property: switches, values, variances, ranges, curves.
+    void SetGenerationDefaults();
+    // Makes the mode in "Generation:Mode" the one in use (out-of-range modes fall back to 0 with a
+    // warning) and marks the node children of the parent generators dirty.
+    void ChangeGenerationAlgorithm();
+
+    // The property bar's questions and a push-button press.
+    bool IsPropertyVisible(OrlProperty* pProperty) const override;
+    // IsPropertyVisible of the derived property at that record index; false past the last record.
+    bool IsPropertyVisible(int nIndex) const;
+    bool IsPropertyButton(OrlProperty* pProperty) const override;
+    void ButtonPressed(OrlProperty* pProperty) override;
+
+    // Property reaction: run by the framework when properties of the generator changed. Marks what the
+    // next compute must redo (nodes, node children, parent generators, the model's levels of detail) and
+    // re-evaluates the values of the shown nodes.
+    void Calculate() override;
+
+    // Dirty marking. Only shown (not hidden) generated nodes are marked; a node shown again is marked by
+    // the visibility code. The parent generators are the sources of the model's links into this one (the
+    // parent pointer for a generator outside the model's links).
+    // Clears the reporter, asks for new render buffers and marks the frame of every shown node dirty.
+    void MarkNodesAsDirty();
+    // Clears the reporter and marks the children of every shown node dirty (for a batched kind: the
+    // nodes-changed flag). A mesh kind with a stitch generator below it marks its nodes dirty as well.
+    void MarkNodeChildrenAsDirty();
+    // MarkNodesAsDirty on every parent generator, after clearing the reporter.
+    void MarkParentGeneratorNodesAsDirty();
+    // MarkNodeChildrenAsDirty on every parent generator, after clearing the reporter.
+    void MarkParentGeneratorNodeChildrenAsDirty();
+    // MaskAssetsChanged on every shown node.
+    void NotifyNodesOfMaskChange();
+    // NotifyNodesOfMaskChange on every parent generator.
+    void NotifyParentGeneratorNodeChildrenThatMasksChanged();
+
+    // True only inside Calculate while every changed property so far affects only levels of detail.
+    bool IsCheapChange() const { return m_bCheapChange; }
+
+    // Handles of the generation properties.
+    OrlProperty* m_pGenerationMode = nullptr;
+    OrlProperty* m_pGenerationAnchors = nullptr;
+    CSplineProperty* m_pActive = nullptr;
+    OrlProperty* m_pPass = nullptr;
+    CSplineProperty* m_pFirst = nullptr;
+    CSplineProperty* m_pLast = nullptr;
+    CSplineProperty* m_pClip = nullptr;
+    CSplineProperty* m_pRotation = nullptr;
+    CSplineProperty* m_pPosition = nullptr;
+    CSplineProperty* m_pSizeScalar = nullptr;
+    CSplineProperty* m_pSink = nullptr;
+    CSplineProperty* m_pPruning = nullptr;
+    OrlProperty* m_pExtendParent = nullptr;
+    CSplineProperty* m_pExtendParentCount = nullptr;
+    OrlProperty* m_pClickPlace = nullptr;
+    CSplineProperty* m_pKnockout = nullptr;
+    CSplineProperty* m_pResolution = nullptr;
+    CSplineProperty* m_pProximityRange = nullptr;
+    CSplineProperty* m_pProximityWeight = nullptr;
+    OrlProperty* m_pForceInclude = nullptr;
+    OrlProperty* m_pForceExclude = nullptr;
+    OrlMultiProperty* m_pMasks = nullptr;
+    OrlProperty* m_pAllowForces = nullptr;
+    OrlProperty* m_pMeshAlignment = nullptr;
+
+    // Set by location filling while the parent nodes place on generation anchors; shows
+    // "Generation:Anchors". Atomic: batch computations fill from several threads.
+    std::atomic<bool> m_bUsesGenerationAnchors{false};
+
+    // Records of the derived properties, index for index with GetDerivedProperties(), and one seed
+    // record per seed name of the kind; filled when the derived properties are built.
+    struct SRandomRec
+    {
+        OrlProperty* m_pProperty = nullptr;
+        bool m_bChanged = false;
+    };
+    std::vector<SPropertyRec> m_vPropertyRecs;
+    std::vector<SRandomRec> m_vRandomRecs;
+    // --- end of generation properties and property reaction ---
+
     // Saved flag: the generator has descendants in the generator tree.
     bool m_bHasDescendants = false;
     // Held out of computation: its nodes are neither computed nor drawn.
@@ -269,7 +370,7 @@ public:
     // --- Node start data and profiles ---------------------------------------------------------------------
     // Copies ray-hit record i into sOut; false for i < 0 or i at or past the number of records.
     bool GetRayPlacedHit(int i, SRayHitLocation& sOut) const;
-    // The axis along which the generator aligns meshes on a surface, by m_nMeshAlignment: 1 the normal,
+    // The axis along which the generator aligns meshes on a surface, by GetMeshAlignment(): 1 the normal,
     // 2 the tangent, 3 the binormal, 4 to 6 the orientation's X, Y or Z axis, 7 to 9 the model's X, Y or
     // Z axis. Any other setting: false and no axis.
     bool ComputeMeshAlignAxis(OrlVec3& vecAxis, const OrlVec3& vecNormal, const OrlVec3& vecBinormal,
@@ -291,8 +392,6 @@ public:
 
     // The records of the projectors' ray hits that place the generator's nodes.
     std::vector<SRayHitLocation> m_vRayPlacedHits;
-    // How meshes align on a surface spot (see ComputeMeshAlignAxis); 0 none.
-    int m_nMeshAlignment = 0;
     bool m_bContributesToCollections = false;
 
     // --- Location filling ------------------------------------------------------------------------------
@@ -308,33 +407,6 @@ public:
     // from a batch computation's parallel loop (one parent per iteration): it writes the vector, and
     // for Base generators the ray-placed hits, and the anchor-placement flag.
 
-    // The generation properties that placement and every mode read, resolved by name once and again when
-    // the generator's property list grows; null where the generator lacks one. Any thread.
-    struct SPlacementProperties
-    {
-        OrlProperty* m_pGenerationSeed = nullptr;
-        OrlProperty* m_pSeedStyle = nullptr;
-        OrlProperty* m_pAnchors = nullptr;
-        OrlProperty* m_pClickPlace = nullptr;
-        OrlProperty* m_pExtendParent = nullptr;
-        OrlProperty* m_pMeshAlignment = nullptr;
-        CSplineProperty* m_pFirst = nullptr;
-        CSplineProperty* m_pLast = nullptr;
-        CSplineProperty* m_pSizeScalar = nullptr;
-        CSplineProperty* m_pSink = nullptr;
-        CSplineProperty* m_pPruning = nullptr;
-        CSplineProperty* m_pKnockout = nullptr;
-        CSplineProperty* m_pResolution = nullptr;
-        CSplineProperty* m_pExtendCount = nullptr;
-        CSplineProperty* m_pRotation = nullptr;
-        CSplineProperty* m_pPosition = nullptr;
-        CSplineProperty* m_pClip = nullptr;
-    };
-    const SPlacementProperties& GetPlacementProperties() const;
-
-    // True when the last placement found the parent placing on its own generation anchors (it shows
-    // "Generation:Anchors").
-    bool UsesAnchorPlacement() const { return m_bUsesAnchorPlacement.load(); }
     // Click places: only for a template kind that can take them. CanHandleClickPlace: "Generation:Shared:
     // Click place" is -1 ("Any") or nId. IsClickPlaceReady: it is -3 ("Ready"). GetClickPlaceID: its
     // value, -2 ("None") for a kind without click places. HandleClickPlace sets it to nId.
@@ -342,7 +414,7 @@ public:
     bool IsClickPlaceReady() const;
     int GetClickPlaceID() const;
     void HandleClickPlace(int nId);
-    // "Generation:Shared:Mesh alignment" (m_nMeshAlignment for a generator without the property).
+    // "Generation:Shared:Mesh alignment"; 0 ("None") for a generator without the property.
     int GetMeshAlignment() const;
     bool UsesMeshAlignment() const { return GetMeshAlignment() != 0; }
     // The boundaries of the generator's range on pNode's children: "Generation:First" and
@@ -399,6 +471,17 @@ private:
     int m_nCurrentAlgorithm = 0;
     std::unique_ptr<CNode> m_pBatchNode;
 
+    // Generation properties and property reaction.
+    // The parent generators (see the marking operations).
+    std::vector<CGenerator*> ParentGenerators() const;
+    // The generated nodes that are not hidden, in list order.
+    std::vector<CNode*> ShownNodes() const;
+    // One record's share of Calculate; false ends Calculate (a broken seed reference).
+    struct SReaction;
+    bool ReactToRecord(size_t uiRecord, SReaction& sReaction);
+    bool CheckSeedIndex(const SPropertyRec& sRecord, OrlProperty* pProperty, SReaction& sReaction);
+    bool m_bCheapChange = false;
+
     // Compute driver.
     enum class ELoop
     {
@@ -446,10 +529,17 @@ private:
     void AppendExtensionRecords(SFill& sFill);
     void FinishRecords(SFill& sFill);
     float ModelResolution() const;
+    // "Random Seeds:Generation" and "Random Seeds:Style", found by name; null where missing.
+    struct SSeedProperties
+    {
+        OrlProperty* m_pGeneration = nullptr;
+        OrlProperty* m_pStyle = nullptr;
+    };
+    // Resolved again whenever the property list has grown; any thread.
+    SSeedProperties GetSeedProperties() const;
     // Resolved under the mutex; the stamp (the property count they were resolved at, published last)
     // tells readers that they are current.
-    mutable SPlacementProperties m_sPlacementProperties;
-    mutable std::atomic<unsigned int> m_uiPlacementStamp{~0u};
-    mutable std::mutex m_cPlacementMutex;
-    std::atomic<bool> m_bUsesAnchorPlacement{false};
+    mutable SSeedProperties m_sSeedProperties;
+    mutable std::atomic<unsigned int> m_uiSeedPropertiesStamp{~0u};
+    mutable std::mutex m_cSeedPropertiesMutex;
 };

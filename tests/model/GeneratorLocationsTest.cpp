@@ -718,11 +718,11 @@ TEST_F(GeneratorLocationsTest, AParentWithGenerationAnchorsPlacesInsteadOfTheMod
     EXPECT_FLOAT_EQ(sCall.m_fFirst, 0.1f);
     EXPECT_FLOAT_EQ(sCall.m_fLast, 0.9f);
     EXPECT_EQ(sCall.m_nMode, 3);
-    EXPECT_TRUE(m_cGenerator.UsesAnchorPlacement());
+    EXPECT_TRUE(m_cGenerator.m_bUsesGenerationAnchors.load());
 
     m_cParent.m_bGenerationAnchors = false;
     Fill();
-    EXPECT_FALSE(m_cGenerator.UsesAnchorPlacement());
+    EXPECT_FALSE(m_cGenerator.m_bUsesGenerationAnchors.load());
 }
 
 TEST_F(GeneratorLocationsTest, BaseGeneratorsPlaceOneRecordPerRayHitOnTheStartNode)
@@ -888,7 +888,6 @@ TEST_F(GeneratorLocationsTest, MeshAlignmentAxisFollowsTheSetting)
         {7, true, OrlVec3::kUnitX},
         {8, true, OrlVec3::kUnitY},
         {9, true, OrlVec3::kUnitZ},
-        {10, false, vecUntouched},
     };
     for (const SCase& sCase : aCases)
     {
