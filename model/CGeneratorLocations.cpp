@@ -475,8 +475,7 @@ void CGenerator::FinishRecords(SFill& sFill)
 
 float CGenerator::ModelResolution() const
 {
-    // The model keeps no display resolution yet: every model computes at full resolution.
-    return 0.0f;
+    return m_pModel != nullptr ? Clamp01(m_pModel->m_fResolution) : 0.0f;
 }
 
 // --- Click places and mesh alignment

@@ -447,24 +447,24 @@ TEST_F(GeneratorLocationsTest, KnockoutPrunesByAmountPlusResolutionAndEveryRecor
     {
         const char* m_pName;
         float m_fKnockout;
-        bool m_bFullResolutionKnockout;
+        float m_fModelResolution;
         bool m_bExpectPruned;
     };
+    // The resolution curve rises from 0 at full resolution to 1 at draft.
     const SCase aCases[] = {
-        {"knockout 0, resolution 0", 0.0f, false, false},
-        {"knockout 1", 1.0f, false, true},
-        {"resolution curve at 1", 0.0f, true, true},
+        {"knockout 0, full resolution", 0.0f, 0.0f, false},
+        {"knockout 1", 1.0f, 0.0f, true},
+        {"knockout 0, draft resolution", 0.0f, 1.0f, true},
     };
+    CSplineProperty* pResolution = Curve("Generation:Resolution", 0.0f);
+    pResolution->AllocateProfileSpline()->SelectPreset(OrlBezierSpline::PRESET_LINEAR_GROWTH);
     Script().m_vRecords = {Record(0.2f, 0.2f), Record(0.5f, 0.5f), Record(0.8f, 0.8f)};
     std::vector<unsigned int> vSeeds;
     for (const SCase& sCase : aCases)
     {
         SCOPED_TRACE(sCase.m_pName);
         Curve("Generation:Knockout", sCase.m_fKnockout);
-        CSplineProperty* pResolution = Curve("Generation:Resolution", 0.0f);
-        OrlBezierSpline* pProfile = pResolution->AllocateProfileSpline();
-        pProfile->SelectPreset(sCase.m_bFullResolutionKnockout ? OrlBezierSpline::PRESET_MAX
-                                                               : OrlBezierSpline::PRESET_MIN);
+        m_cModel.m_fResolution = sCase.m_fModelResolution;
         const std::vector<SLocation> vLocations = Fill();
         ASSERT_EQ(vLocations.size(), 3u);
         std::vector<unsigned int> vThese;
