@@ -2,6 +2,7 @@
 #include "model/CGenerator.h"
 #include "model/CMessageReporter.h"
 #include "model/CNode.h"
+#include "model/CObjectManager.h"
 #include "model/CSpineVertex.h"
 #include "model/CTreeModel.h"
 #include "model/SLocation.h"
@@ -961,6 +962,43 @@ TEST_F(GeneratorLocationsTest, PlacementCurvesMultiplyTheParentLevelsUpTheChain)
     EXPECT_FLOAT_EQ(m_cGenerator.EvaluateGenerationGreenCurve(&m_cParent, pCurve, nullptr, 0.5f, 0.0f, 0.0f),
                     2.0f);
     EXPECT_FLOAT_EQ(m_cGenerator.EvaluatePruneCurve(&m_cParent, pCurve, 0.5f), 2.0f);
+}
+
+TEST_F(GeneratorLocationsTest, TheChildrenPassMakesOneChildPerRecordPrunedOnesIncluded)
+{
+    CPlacedNode cTemplate;
+    CTreeModel cModel;
+    CGenerator* pGenerator = CObjectManager::NewGenerator(&cModel, &cTemplate);
+    ASSERT_NE(CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pGenerator), nullptr);
+    if (pGenerator->GetProperty("Random Seeds:Generation") == nullptr)
+    {
+        pGenerator->CreateProperty("Random Seeds:Generation", ORL_INTEGER, true)->SetAsInt(40);
+    }
+    // The range 0.4 to 0.6, clipped without margin, keeps only the middle record.
+    ASSERT_NE(pGenerator->m_pClip, nullptr);
+    pGenerator->m_pClip->m_bEnabled = true;
+    pGenerator->m_pClip->m_bParentCurve = false;
+    pGenerator->m_pClip->m_fValue = 0.0f;
+    SScript& sScript = Scripts()[pGenerator];
+    sScript.m_vRecords = {Record(0.2f, 0.2f), Record(0.5f, 0.5f), Record(0.8f, 0.8f)};
+    sScript.m_fFirst = 0.4f;
+    sScript.m_fLast = 0.6f;
+
+    CNode* pStart = cModel.GetStartNode();
+    ASSERT_NE(pStart, nullptr);
+    pStart->ComputeChildren(0);
+
+    const std::vector<CNode*>& vChildren = pGenerator->GetNodes();
+    ASSERT_EQ(vChildren.size(), 3u);
+    for (unsigned int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(vChildren[i]->m_uiSeedId, i);
+        EXPECT_EQ(vChildren[i]->GetNodeParent(), pStart);
+        EXPECT_EQ(vChildren[i]->IsPruned(), i != 1) << i;
+    }
+    EXPECT_FLOAT_EQ(vChildren[1]->GetAbsoluteStartPercent(), 0.5f);
+    EXPECT_NE(vChildren[1]->m_nLocationValue, vChildren[2]->m_nLocationValue);
+    Scripts().erase(pGenerator);
 }
 
 } // namespace
