@@ -440,6 +440,10 @@ public:
 
     // Container forces gathered for the compute: with the include flag a record survives only inside
     // one of the include containers; with the exclude flag one inside an exclude container is pruned.
+    // GatherForceContainers fills them at the start of every compute from the model's Geometry forces
+    // named in "Generation:Shared:Force Mesh Containers:Include" and "...:Exclude" (a list is in use
+    // when its text is not empty). GUI thread, before the nodes compute.
+    void GatherForceContainers();
     std::vector<CForceObject*> m_vIncludeContainers;
     std::vector<CForceObject*> m_vExcludeContainers;
     bool m_bIncludeContainers = false;

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 namespace
 {
@@ -296,6 +297,22 @@ void CGenerator::ApplyKnockout(SFill& sFill)
             sLocation.SetFlag(SLocation::LOCATION_PRUNED, true);
         }
     }
+}
+
+void CGenerator::GatherForceContainers()
+{
+    const auto Gather = [this](OrlProperty* pNames, std::vector<CForceObject*>& vOut, bool& bInUse)
+    {
+        vOut.clear();
+        const std::string strNames = pNames != nullptr ? pNames->GetAsString() : std::string();
+        bInUse = !strNames.empty();
+        if (bInUse && m_pModel != nullptr)
+        {
+            CForceObject::GatherContainers(m_pModel->GetForceObjects(), strNames, vOut, nullptr);
+        }
+    };
+    Gather(m_pForceInclude, m_vIncludeContainers, m_bIncludeContainers);
+    Gather(m_pForceExclude, m_vExcludeContainers, m_bExcludeContainers);
 }
 
 void CGenerator::ApplyContainers(SFill& sFill)

@@ -131,6 +131,11 @@ public:
     // Container volumes are not evaluated in this share of the force: false, fAmount untouched. Only
     // reads the force; any thread once InitForCompute has run.
     virtual bool IsPointInContainer(const OrlVec3& vecPoint, float& fAmount) const;
+    // Appends to vOut, in the order of vForces, each Geometry force other than pLeaveOut whose name
+    // contains one of the space-separated pieces of strNames (case-sensitive), once. vOut is not
+    // emptied; an empty text adds nothing.
+    static void GatherContainers(const std::vector<CForceObject*>& vForces, const std::string& strNames,
+                                 std::vector<CForceObject*>& vOut, const CForceObject* pLeaveOut);
     // --- end of containers ---
 
 private:

@@ -833,6 +833,62 @@ TEST_F(GeneratorLocationsTest, ContainersKeepRecordsInsideIncludesAndPruneThoseI
     }
 }
 
+TEST_F(GeneratorLocationsTest, ContainersAreTheModelsGeometryForcesNamedInTheTexts)
+{
+    struct SForce
+    {
+        const char* m_pName;
+        int m_nType;
+    };
+    for (const SForce& sForce :
+         {SForce{"Box 1", CForceObject::FORCE_GEOMETRY}, SForce{"Ball", CForceObject::FORCE_GEOMETRY},
+          SForce{"Box 2", CForceObject::FORCE_DIRECTION}, SForce{"Big Box", CForceObject::FORCE_GEOMETRY}})
+    {
+        CForceObject* pForce = m_cModel.AddForce(new CForceObject, "Force");
+        ASSERT_NE(pForce, nullptr);
+        pForce->SetName(sForce.m_pName);
+        pForce->GetTypeProperty()->SetAsInt(sForce.m_nType);
+    }
+    struct SCase
+    {
+        const char* m_pInclude;
+        const char* m_pExclude;
+        std::vector<std::string> m_vInclude;
+        bool m_bInclude;
+        std::vector<std::string> m_vExclude;
+        bool m_bExclude;
+    };
+    const SCase aCases[] = {
+        {"", "", {}, false, {}, false},
+        {"Box", "", {"Box 1", "Big Box"}, true, {}, false},
+        {" Ball  Box ", "", {"Box 1", "Ball", "Big Box"}, true, {}, false},
+        {"box", "", {}, true, {}, false},
+        {"", "Ball", {}, false, {"Ball"}, true},
+    };
+    const auto Names = [](const std::vector<CForceObject*>& vForces)
+    {
+        std::vector<std::string> vNames;
+        for (const CForceObject* pForce : vForces)
+        {
+            vNames.push_back(pForce->GetName());
+        }
+        return vNames;
+    };
+    ASSERT_NE(m_cGenerator.m_pForceInclude, nullptr);
+    ASSERT_NE(m_cGenerator.m_pForceExclude, nullptr);
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(std::string("include '") + sCase.m_pInclude + "', exclude '" + sCase.m_pExclude + "'");
+        m_cGenerator.m_pForceInclude->SetAsString(sCase.m_pInclude);
+        m_cGenerator.m_pForceExclude->SetAsString(sCase.m_pExclude);
+        m_cGenerator.GatherForceContainers();
+        EXPECT_EQ(Names(m_cGenerator.m_vIncludeContainers), sCase.m_vInclude);
+        EXPECT_EQ(m_cGenerator.m_bIncludeContainers, sCase.m_bInclude);
+        EXPECT_EQ(Names(m_cGenerator.m_vExcludeContainers), sCase.m_vExclude);
+        EXPECT_EQ(m_cGenerator.m_bExcludeContainers, sCase.m_bExclude);
+    }
+}
+
 TEST_F(GeneratorLocationsTest, ClickPlaceSettingsDecideWhichClicksTheGeneratorTakes)
 {
     struct SCase
