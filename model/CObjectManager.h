@@ -62,7 +62,7 @@ public:
 
     // --- Document windows ---------------------------------------------------------------------------------
     // The kind of tree a new document window starts with; both make the same window.
-    enum EInitialTreeType
+    enum EInitialTreeType : int
     {
         INITIAL_TREE_DEFAULT = 0,
         INITIAL_TREE_EMPTY = 1
