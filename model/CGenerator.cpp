@@ -174,7 +174,8 @@ bool CGenerator::GetRayPlacedHit(int i, SRayHitLocation& sOut) const
 bool CGenerator::ComputeMeshAlignAxis(OrlVec3& vecAxis, const OrlVec3& vecNormal, const OrlVec3& vecBinormal,
                                       const OrlVec3& vecTangent, const OrlMatrix3& matOrientation) const
 {
-    switch (m_nMeshAlignment)
+    const int nAlignment = GetMeshAlignment();
+    switch (nAlignment)
     {
         case 1:
             vecAxis = vecNormal;
@@ -188,7 +189,7 @@ bool CGenerator::ComputeMeshAlignAxis(OrlVec3& vecAxis, const OrlVec3& vecNormal
         case 4:
         case 5:
         case 6:
-            vecAxis = matOrientation.Column(m_nMeshAlignment - 4);
+            vecAxis = matOrientation.Column(nAlignment - 4);
             return true;
         case 7:
             vecAxis = OrlVec3::kUnitX;

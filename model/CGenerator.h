@@ -472,7 +472,7 @@ public:
     // --- Node start data and profiles ---------------------------------------------------------------------
     // Copies ray-hit record i into sOut; false for i < 0 or i at or past the number of records.
     bool GetRayPlacedHit(int i, SRayHitLocation& sOut) const;
-    // The axis along which the generator aligns meshes on a surface, by m_nMeshAlignment: 1 the normal,
+    // The axis along which the generator aligns meshes on a surface, by GetMeshAlignment(): 1 the normal,
     // 2 the tangent, 3 the binormal, 4 to 6 the orientation's X, Y or Z axis, 7 to 9 the model's X, Y or
     // Z axis. Any other setting: false and no axis.
     bool ComputeMeshAlignAxis(OrlVec3& vecAxis, const OrlVec3& vecNormal, const OrlVec3& vecBinormal,
@@ -483,13 +483,10 @@ public:
     // --- Node compute
     // --------------------------------------------------------------------------------------- Appends the
     // generator's locations on pParent (uiSeed: the parent's seed; fParentSize: the parent's size for the
-    // placement; bFromBatch: the batch computation asks). None in this share of the generator; the placement
-    // algorithms override it. The answer is not used.
-    virtual bool FillLocationVector(unsigned int /*uiSeed*/, std::vector<SLocation>& /*vLocations*/,
-                                    float /*fParentSize*/, CNode* /*pParent*/, bool /*bFromBatch*/)
-    {
-        return false;
-    }
+    // placement; bFromBatch: the batch computation asks); see the location-filling block below. Virtual so
+    // that tests can place children of their own. The answer is not used.
+    virtual bool FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations,
+                                    float fParentSize, CNode* pParent, bool bFromBatch);
     // --- end of node compute ---
 
     // --- Selection state ----------------------------------------------------------------------------------
@@ -523,9 +520,47 @@ public:
 
     // The records of the projectors' ray hits that place the generator's nodes.
     std::vector<SRayHitLocation> m_vRayPlacedHits;
-    // How meshes align on a surface spot (see ComputeMeshAlignAxis); 0 none.
-    int m_nMeshAlignment = 0;
     bool m_bContributesToCollections = false;
+
+    // --- Location filling ------------------------------------------------------------------------------
+    // FillLocationVector appends one record per node of this generator on pParent, from the first source
+    // that applies: the parent's own generation anchors, the projectors' rays (Base generators on the
+    // start node), or the current generation mode plus the parent's stored click places; then knockout,
+    // the force containers, an auto-generated or extension record, and last the placement seeds with the
+    // rotation and position offsets and clipping to the boundaries. Records are only appended; rejected
+    // ones are marked pruned so that seed ids stay stable. Nothing is placed without "Random Seeds:
+    // Generation", by a hand-drawn or inactive generator, or by a batched kind outside its batch. A Base
+    // generator on a parent other than the start node reports message 108 and places no ray records.
+    // Equal seeds, parent and properties give equal records. Runs inside the children pass's lock, or
+    // from a batch computation's parallel loop (one parent per iteration): it writes the vector, and
+    // for Base generators the ray-placed hits, and the anchor-placement flag.
+
+    // Click places: only for a template kind that can take them. CanHandleClickPlace: "Generation:Shared:
+    // Click place" is -1 ("Any") or nId. IsClickPlaceReady: it is -3 ("Ready"). GetClickPlaceID: its
+    // value, -2 ("None") for a kind without click places. HandleClickPlace sets it to nId.
+    bool CanHandleClickPlace(int nId) const;
+    bool IsClickPlaceReady() const;
+    int GetClickPlaceID() const;
+    void HandleClickPlace(int nId);
+    // "Generation:Shared:Mesh alignment"; 0 ("None") for a generator without the property.
+    int GetMeshAlignment() const;
+    bool UsesMeshAlignment() const { return GetMeshAlignment() != 0; }
+    // The boundaries of the generator's range on pNode's children: "Generation:First" and
+    // "Generation:Last" at pNode's relative start percent, without variance.
+    void DeriveFirstAndLast(CNode* pNode, float& fFirst, float& fLast);
+
+    // Container forces gathered for the compute: with the include flag a record survives only inside
+    // one of the include containers; with the exclude flag one inside an exclude container is pruned.
+    // GatherForceContainers fills them at the start of every compute from the model's Geometry forces
+    // named in "Generation:Shared:Force Mesh Containers:Include" and "...:Exclude" (a list is in use
+    // when its text is not empty). GUI thread, before the nodes compute.
+    void GatherForceContainers();
+    std::vector<CForceObject*> m_vIncludeContainers;
+    std::vector<CForceObject*> m_vExcludeContainers;
+    bool m_bIncludeContainers = false;
+    bool m_bExcludeContainers = false;
+
+    // --- end of location filling ---
 
 private:
     // Object factory: the force groups.
@@ -655,4 +690,27 @@ private:
     // Membership of the generated-node list, so that AddNode refuses a node twice in constant time. It
     // holds every listed node and, after removals, perhaps some that left; equal sizes mean equal sets.
     std::unordered_set<const CNode*> m_setListedNodes;
+
+    // Location filling.
+    // The placement state of one fill call.
+    struct SFill;
+    void PlaceFromProjectors(SFill& sFill);
+    void ApplyKnockout(SFill& sFill);
+    void ApplyContainers(SFill& sFill);
+    void AppendExtensionRecords(SFill& sFill);
+    void FinishRecords(SFill& sFill);
+    float ModelResolution() const;
+    // "Random Seeds:Generation" and "Random Seeds:Style", found by name; null where missing.
+    struct SSeedProperties
+    {
+        OrlProperty* m_pGeneration = nullptr;
+        OrlProperty* m_pStyle = nullptr;
+    };
+    // Resolved again whenever the property list has grown; any thread.
+    SSeedProperties GetSeedProperties() const;
+    // Resolved under the mutex; the stamp (the property count they were resolved at, published last)
+    // tells readers that they are current.
+    mutable SSeedProperties m_sSeedProperties;
+    mutable std::atomic<unsigned int> m_uiSeedPropertiesStamp{~0u};
+    mutable std::mutex m_cSeedPropertiesMutex;
 };
