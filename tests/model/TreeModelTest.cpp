@@ -122,7 +122,7 @@ TEST(TreeModel, StartNodeIdentity)
     const std::vector<unsigned char> vGenerator = {0xC2, 0x68, 0x1B, 0xC6, 0x75, 0x97, 0x96, 0x46,
                                                    0xB7, 0x3B, 0x20, 0x2A, 0xED, 0x75, 0xAB, 0x80};
     EXPECT_EQ(Bytes(cNode.GetGeneratorGuid()), vGenerator);
-    EXPECT_TRUE(cNode.GetPropertyRecs().empty());
+    EXPECT_EQ(cNode.GetPropertyRecs().size(), static_cast<std::size_t>(CStartNode::NUM_RECORDS));
 
     std::unique_ptr<CNode> pClone = cNode.Clone();
     EXPECT_NE(dynamic_cast<CStartNode*>(pClone.get()), nullptr);

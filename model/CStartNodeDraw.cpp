@@ -1,0 +1,73 @@
+// The start node's drawing in the views: a graded hint band on the disc.
+
+#include "model/CStartNode.h"
+
+#include "model/CGenerator.h"
+
+#include <GL/gl.h>
+
+#include <cmath>
+
+namespace
+{
+constexpr float c_fTwoPi = 6.28318530717959f;
+constexpr int c_nHintRings = 20;
+
+// The alpha at a ring edge at fraction fEdge of the band: full at the centre, falling off to 0 at reach.
+float EdgeAlpha(float fEdge, float fCentre, float fReach, float fSoftness)
+{
+    const float fDistance = std::fabs(fCentre - fEdge);
+    if (fReach <= fDistance)
+    {
+        return 0.0f;
+    }
+    const float fBase = 1.0f - fDistance / fReach;
+    return std::pow(fBase, 50.0f - 50.0f * std::pow(fSoftness, 0.0291473f));
+}
+} // namespace
+
+void CStartNode::DrawHelperHints(int /*nValue*/, bool bDraw, float fFrom, float fTo, float fCentre,
+                                 float fReach, float fSoftness, CNode* /*pOther*/, unsigned int /*uiList*/,
+                                 bool bSkip)
+{
+    if (!bDraw || bSkip || IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden()))
+    {
+        return;
+    }
+    const float fRadius = m_fRadius;
+    const float fZ = -RecordFloat(SHAPE_SINK);
+    const float fRoll = RecordFloat(SHAPE_ROLL);
+    const int nSegments = RingSegments(fRadius);
+
+    glPushAttrib(GL_ENABLE_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glDepthRange(0.0, 1.0);
+    glPolygonOffset(-2.0f, -4.0f);
+    const float fSpan = fTo - fFrom;
+    for (int k = 0; k < c_nHintRings; ++k)
+    {
+        const float fInnerEdge = static_cast<float>(k) / 19.0f;
+        const float fOuterEdge = static_cast<float>(k + 1) / 19.0f;
+        const float fInner = (fSpan * fInnerEdge + fFrom) * fRadius;
+        const float fOuter = (fSpan * fOuterEdge + fFrom) * fRadius;
+        const float fInnerAlpha = EdgeAlpha(fInnerEdge, fCentre, fReach, fSoftness);
+        const float fOuterAlpha = EdgeAlpha(fOuterEdge, fCentre, fReach, fSoftness);
+        glBegin(GL_TRIANGLE_STRIP);
+        for (int j = 0; j <= nSegments; ++j)
+        {
+            const float fAngle =
+                c_fTwoPi * (static_cast<float>(j) / static_cast<float>(nSegments) + 0.5f * fRoll);
+            const float fCos = std::cos(fAngle);
+            const float fSin = std::sin(fAngle);
+            const OrlVec3 vecInner = m_matStartOrientation * OrlVec3(fInner * fCos, fInner * fSin, fZ);
+            const OrlVec3 vecOuter = m_matStartOrientation * OrlVec3(fOuter * fCos, fOuter * fSin, fZ);
+            glColor4f(0.616f, 0.753f, 0.447f, fInnerAlpha);
+            glVertex3f(vecInner.x, vecInner.y, vecInner.z);
+            glColor4f(0.616f, 0.753f, 0.447f, fOuterAlpha);
+            glVertex3f(vecOuter.x, vecOuter.y, vecOuter.z);
+        }
+        glEnd();
+    }
+    glPopAttrib();
+}
