@@ -109,15 +109,6 @@ bool CNode::SetName(const std::string& /*name*/)
     return true;
 }
 
-void CNode::Calculate()
-{
-    if (m_bSuppressCalculate.load())
-    {
-        return;
-    }
-    OrlDisplayObject::Calculate();
-}
-
 bool CNode::UsesTransforms() const
 {
     return false;
@@ -1955,16 +1946,6 @@ void CNode::DestroyChildren()
 // The base behaviour of these operations comes with the node's properties, edits, hand-drawn and
 // free-hand data, selection and persistence. Until then they keep the framework's behaviour or answer
 // neutrally and change nothing.
-
-void CNode::Save(OrlXMLInterface* pXml)
-{
-    OrlDisplayObject::Save(pXml);
-}
-
-void CNode::Load(OrlXMLInterface* pXml)
-{
-    OrlDisplayObject::Load(pXml);
-}
 
 bool CNode::IsElligibleForHints() const
 {

@@ -184,9 +184,13 @@ public:
     // Ignores the name: a node's name derives from its generator and position. Returns true.
     bool SetName(const std::string& name) override;
     void Select(bool bSelect) override;
+    // The node's part of its element: edits and their indices, flags, the hand-drawn and the free-hand
+    // records. Load replaces what the element holds (during undo the edits too) and refuses damaged
+    // blocks and indices with a console message naming the node or its generator.
     void Save(OrlXMLInterface* pXml) override;
     void Load(OrlXMLInterface* pXml) override;
-    // Does nothing while m_bSuppressCalculate is set.
+    // Records the changes of the node's own properties as edits and marks the node (and, for some
+    // records, its parent and sub-division cage) dirty. Does nothing while m_bSuppressCalculate is set.
     void Calculate() override;
     void ButtonPressed(OrlProperty* pProperty) override;
     bool IsPropertyButton(OrlProperty* pProperty) const override;
@@ -876,6 +880,31 @@ public:
     float GetCommonOffsetValue(ECommonOffsets eOffset) const;
     bool IsHandDrawn() const { return m_pHandDrawn != nullptr; }
 
+    // --- Node property edits, asset identifiers and persistence --------------------------------------------
+    // User-interface thread. Calculate (above) turns changes of the node's own properties into edits of
+    // m_vEdits; Save and Load write and read the edits with their indices, the flags, the hand-drawn
+    // record and the free-hand record at the node's element.
+
+    // Whether the node has its own value for record nRecord: an edit, or an alternate value that the
+    // kind holds as edited. False for a record outside the kind's records.
+    bool IsPropertyNodeEdited(int nRecord);
+    // Lets record nRecord follow the generator again; the edit stays in the list, unreferenced. The
+    // record's property, while it exists, shows the generated state without that counting as an edit.
+    // Nothing for a record outside the kind's records.
+    void ClearPropertyNodeEdit(int nRecord);
+    // Refills the kind's name-to-record map from its records (a repeated name keeps the later record).
+    void BuildPropertyRecMap();
+    // Put a dropped asset's identifier into the node's property of record nRecord (the old identifier is
+    // not used), creating the properties first, and record it as an edit. Materials and meshes go into
+    // the record's material group and change nothing for a record that has none; nothing for a record
+    // outside the kind's records.
+    void ReplaceMaterialId(unsigned int uiOldId, unsigned int uiNewId, int nRecord);
+    void ReplaceMeshId(unsigned int uiOldId, unsigned int uiNewId, int nRecord);
+    void ReplaceRoughnessId(unsigned int uiId, int nRecord);
+    // The displacement index of record nRecord; -1 for a record outside the kind's records.
+    int GetDisplacementIndex(int nRecord);
+    // --- end of node property edits, asset identifiers and persistence ---
+
     // --- Hand-drawn control points, bends and paint ------------------------------------------------------
     // What a paint dab changes: the displacement layer, the vertices layer or the colour layers.
     enum EPaintTarget
@@ -922,12 +951,14 @@ public:
     // points, their offsets and styles and the start frame; called by Save with the cursor on the node's
     // element, which it keeps.
     void SaveHandDrawn(OrlXMLInterface* pXml) const;
-    // Reads the "HandDrawn" child when there is one and makes the node hand-drawn with it; damaged
-    // lists load empty with a warning naming the node. The cursor stays on the node's element.
+    // Reads the "HandDrawn" child when there is one and makes the node hand-drawn with it (with the start
+    // data written beside the record); without one the node stops being hand-drawn. Damaged lists load
+    // empty with a warning naming the node. The cursor stays on the node's element.
     void LoadHandDrawn(OrlXMLInterface* pXml);
     // The bends ("Bends") and the paint layers ("PaintDisplacement", ... "PaintBlue") of the free-hand
     // data, written and read with the cursor on the node's "FreeHand" element, which they keep. Loading
-    // makes the free-hand data when the node has none and replaces its bends.
+    // makes the free-hand data when the node has none and replaces its bends and its displacement and
+    // vertices layers; the colour layers that the element does not hold keep their contents.
     void SaveFreeHandBendsAndPaint(OrlXMLInterface* pXml) const;
     void LoadFreeHandBendsAndPaint(OrlXMLInterface* pXml);
 

@@ -3,6 +3,7 @@
 #include "model/CNode.h"
 
 #include "model/CGenerator.h"
+#include "model/CNodeDocumentData.h"
 #include "model/CNodeRecords.h"
 #include "model/SLocation.h"
 
@@ -93,22 +94,6 @@ bool IsUsableClick(const SClick& sClick)
     return std::isfinite(sClick.m_fPercent) && std::isfinite(sClick.m_fAnglePercent) &&
            std::isfinite(sClick.m_fBarycentric1) && std::isfinite(sClick.m_fBarycentric2) &&
            sClick.m_uiTriangle <= static_cast<unsigned int>(INT_MAX);
-}
-
-// The number of bytes that Base64 text decodes to; -1 when its length is not that of whole Base64.
-long long DecodedLength(const std::string& strText)
-{
-    const size_t nLength = strText.size();
-    if (nLength % 4 != 0)
-    {
-        return -1;
-    }
-    size_t nPadding = 0;
-    while (nPadding < 2 && nPadding < nLength && strText[nLength - 1 - nPadding] == '=')
-    {
-        ++nPadding;
-    }
-    return static_cast<long long>(nLength / 4 * 3 - nPadding);
 }
 
 void Warn(const std::string& strText)
@@ -286,11 +271,13 @@ void CNode::LoadClickPlaces(OrlXMLInterface* pXml)
     else
     {
         // The record size follows from the length of the block; it never fits both sizes.
-        const long long nLength = DecodedLength(strSpots);
+        size_t uiLength = 0;
+        const bool bWhole = DecodedDataSize(strSpots, uiLength);
         const unsigned int uiRecordSize =
-            nLength == static_cast<long long>(nCount) * c_uiClickRecordSize      ? c_uiClickRecordSize
-            : nLength == static_cast<long long>(nCount) * c_uiOldClickRecordSize ? c_uiOldClickRecordSize
-                                                                                 : 0;
+            !bWhole                                               ? 0
+            : uiLength == size_t(nCount) * c_uiClickRecordSize    ? c_uiClickRecordSize
+            : uiLength == size_t(nCount) * c_uiOldClickRecordSize ? c_uiOldClickRecordSize
+                                                                  : 0;
         std::vector<unsigned char> vData(size_t(nCount) * uiRecordSize);
         if (uiRecordSize == 0)
         {

@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
+#include <map>
+#include <string>
 
 namespace
 {
@@ -92,7 +94,7 @@ void CNode::ResetProperty(int nIndex)
         return;
     }
     const SPropertyRec& sRec = vRecs[static_cast<size_t>(nIndex)];
-    m_pOffsetProperties[nIndex].Reset(sRec, GetNodeEditProperty(nIndex));
+    ClearPropertyNodeEdit(nIndex);
     if (sRec.m_nAltValueIndex == -1)
     {
         return;
@@ -348,4 +350,42 @@ void CNode::CopyGeneratorProperty(CGenerator* pFrom, CGenerator* pTo, const std:
     }
     pSource->PullData();
     pTarget->SetAsVariant(static_cast<OrlVariant>(*pSource));
+}
+
+// --- Edits of single records -------------------------------------------------------------------------------
+
+bool CNode::IsPropertyNodeEdited(int nRecord)
+{
+    const std::vector<SPropertyRec>& vRecs = GetPropertyRecs();
+    if (m_pOffsetProperties == nullptr || nRecord < 0 || static_cast<size_t>(nRecord) >= vRecs.size())
+    {
+        return false;
+    }
+    if (!m_pOffsetProperties[nRecord].IsGenerated())
+    {
+        return true;
+    }
+    const int nAlt = vRecs[static_cast<size_t>(nRecord)].m_nAltValueIndex;
+    return nAlt != -1 && !IsAltValueGenerated(nAlt);
+}
+
+void CNode::BuildPropertyRecMap()
+{
+    std::map<std::string, int>& mapRecords = GetPropertyRecIndexMap();
+    mapRecords.clear();
+    const std::vector<SPropertyRec>& vRecs = GetPropertyRecs();
+    for (size_t i = 0; i < vRecs.size(); ++i)
+    {
+        mapRecords[vRecs[i].m_strName] = static_cast<int>(i);
+    }
+}
+
+int CNode::GetDisplacementIndex(int nRecord)
+{
+    const std::vector<SPropertyRec>& vRecs = GetPropertyRecs();
+    if (nRecord < 0 || static_cast<size_t>(nRecord) >= vRecs.size())
+    {
+        return -1;
+    }
+    return vRecs[static_cast<size_t>(nRecord)].m_nDisplacementIndex;
 }

@@ -352,6 +352,9 @@ void CNode::LoadFreeHandBendsAndPaint(OrlXMLInterface* pXml)
     SFreeHandData& sData = FreeHandData();
     sData.m_vBends.clear();
     sData.m_nCurrentBendIndex = 0;
+    // The colour layers keep what the element does not replace; these two always come from it.
+    sData.m_sPaintDisplacement.Allocate(0);
+    sData.m_sPaintVertices.Allocate(0);
     if (pXml->MoveToChildNode("Bends"))
     {
         const int nCurrent = pXml->ReadInt("m_nCurrentBendIndex", 0);
@@ -368,6 +371,9 @@ void CNode::LoadFreeHandBendsAndPaint(OrlXMLInterface* pXml)
                     break;
                 }
                 SFreeHandBend sBend;
+                // A bend read from a document starts unplaced.
+                sBend.m_fPivot = -1.0f;
+                sBend.m_fGrab = -1.0f;
                 sBend.m_fPivot = pXml->ReadFloat("m_fPivot", sBend.m_fPivot);
                 sBend.m_fGrab = pXml->ReadFloat("m_fGrab", sBend.m_fGrab);
                 ReadBendValue(pXml, "m_matStartWhenApplied", sBend.m_matStartWhenApplied, bDamaged);

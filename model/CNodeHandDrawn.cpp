@@ -463,15 +463,32 @@ void CNode::SaveHandDrawn(OrlXMLInterface* pXml) const
     WriteNodeMatrix(pXml, "m_matStartInverse", sRecord.m_matStartInverse);
     pXml->WriteFloat("m_fStartSizeScalar", sRecord.m_fStartSizeScalar);
     pXml->WriteFloat("m_fControlPointScalar", sRecord.m_fControlPointScalar);
+    // The start data of a hand-drawn node: no location sets them again.
+    pXml->WriteFloat("m_fAbsoluteStartPercent", m_fAbsoluteStartPercent);
+    pXml->WriteFloat("m_fRelativeStartPercent", m_fRelativeStartPercent);
+    pXml->WriteFloat("m_fRelativeStartPercentForParentCurve", m_fRelativeStartPercentForParentCurve);
+    pXml->WriteFloat("m_fAngleStartPercent", m_fAngleStartPercent);
+    pXml->WriteInt("m_uiSeedId", static_cast<int>(m_uiSeedId));
+    pXml->WriteFloat("m_fLocalSizeScalar", m_fLocalSizeScalar);
+    pXml->WriteFloat("m_fSink", m_fSink);
+    pXml->WriteFloat("m_fInheritedSizeScalar", m_fInheritedSizeScalar);
     pXml->MoveToParent();
 }
 
 void CNode::LoadHandDrawn(OrlXMLInterface* pXml)
 {
     if (!pXml->MoveToChildNode("HandDrawn"))
+    {
+        CeaseBeingHandDrawn();
         return;
+    }
     const std::string strNode = GetName();
     auto pRecord = std::make_unique<SHandDrawnData>();
+    if (m_pHandDrawn != nullptr)
+    {
+        pRecord->m_fStartSizeScalar = m_pHandDrawn->m_fStartSizeScalar;
+        pRecord->m_fControlPointScalar = m_pHandDrawn->m_fControlPointScalar;
+    }
     ReadList(pXml, "NumHandDrawnPoints", "HandDrawnPoints", pRecord->m_vHandDrawnPoints, strNode);
     std::vector<OrlVec3> vControl;
     ReadList(pXml, "NumTransformedControlPoints", "TransformedControlPoints", vControl, strNode);
@@ -486,9 +503,20 @@ void CNode::LoadHandDrawn(OrlXMLInterface* pXml)
     const bool bInverse = ReadNodeMatrix(pXml, "m_matStartInverse", matInverse) == EDataRead::OK;
     pRecord->m_fStartSizeScalar = pXml->ReadFloat("m_fStartSizeScalar", pRecord->m_fStartSizeScalar);
     pRecord->m_fControlPointScalar = pXml->ReadFloat("m_fControlPointScalar", pRecord->m_fControlPointScalar);
+    m_fAbsoluteStartPercent = pXml->ReadFloat("m_fAbsoluteStartPercent", 0.0f);
+    m_fRelativeStartPercent = pXml->ReadFloat("m_fRelativeStartPercent", 0.0f);
+    m_fRelativeStartPercentForParentCurve =
+        pXml->ReadFloat("m_fRelativeStartPercentForParentCurve", m_fRelativeStartPercent);
+    m_fAngleStartPercent = pXml->ReadFloat("m_fAngleStartPercent", 0.0f);
+    m_uiSeedId = static_cast<std::uint32_t>(pXml->ReadInt("m_uiSeedId", 0));
+    m_fLocalSizeScalar = pXml->ReadFloat("m_fLocalSizeScalar", 1.0f);
+    m_fSink = pXml->ReadFloat("m_fSink", 0.0f);
+    m_fInheritedSizeScalar = pXml->ReadFloat("m_fInheritedSizeScalar", 1.0f);
     pXml->MoveToParent();
 
     m_pHandDrawn = std::move(pRecord);
+    // Control points shown for the old record belong to a curve that is gone.
+    KillModelControlPoints();
     if (!bFrame)
     {
         Warn("<warning>Node %s: the hand-drawn start frame is missing or damaged; the identity is used.\n",
