@@ -30,6 +30,7 @@
 
 class CGenerationAlgorithm;
 class CNode;
+class CSkin;
 struct SLocation;
 class CTreeModel;
 
@@ -287,6 +288,19 @@ public:
         return false;
     }
     // --- end of node compute ---
+
+    // --- Tree start node: render-buffer contributions -----------------------------------------------------
+    // Adds a node's skin (pickIndex: the node's pick index; partCode, proxy, bone and third counts as the
+    // kind gives them) to the generator's render buffer of the stage and material in pass nPass of level
+    // nLod. Node kinds call it from FillTreeBuffers. The render buffers are not built in this share of
+    // the generator, which keeps nothing.
+    virtual void ContributeSkinToBuffer(int /*nStage*/, int /*nPickIndex*/, int /*nPartCode*/, int /*nLod*/,
+                                        int /*nPass*/, unsigned int /*uiMaterialId*/, CSkin* /*pSkin*/,
+                                        unsigned int /*uiProxyCount*/, unsigned int /*uiBoneCount*/,
+                                        unsigned int /*uiCountC*/)
+    {
+    }
+    // --- end of tree start node ---
 
     // The records of the projectors' ray hits that place the generator's nodes.
     std::vector<SRayHitLocation> m_vRayPlacedHits;

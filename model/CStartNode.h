@@ -167,6 +167,12 @@ public:
     // First the return cage's extras, then the base's.
     void DrawImmediateModeExtras(bool bFlag, int nValue, EHintFlags eHints,
                                  const OrlCameraDescription* pCamera) override;
+    // Hands the outline (render stage 16) and the fill (stage 17) to the generator's render buffers of
+    // level nLod, in the pass that the node's seed id selects among nSlotCount. Nothing while the skins
+    // are contributed already (unless bForce), the node is pruned, deleted or hidden, its generator is
+    // hidden, the radius is 0 or the frame or skin is dirty. Runs inside the buffer refill's parallel
+    // region, each pass on one thread.
+    void FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool bForce) override;
     // A graded band on the disc between the fractions fFrom and fTo of the radius (alpha peaking at
     // fCentre, reaching fReach with fSoftness). Needs a current OpenGL context.
     void DrawHelperHints(int nValue, bool bDraw, float fFrom, float fTo, float fCentre, float fReach,

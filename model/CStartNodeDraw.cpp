@@ -71,3 +71,26 @@ void CStartNode::DrawHelperHints(int /*nValue*/, bool bDraw, float fFrom, float 
     }
     glPopAttrib();
 }
+
+void CStartNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool bForce)
+{
+    // Render stages of the disc's outline and fill.
+    constexpr int c_nOutlineStage = 16;
+    constexpr int c_nFillStage = 17;
+    if ((m_bGeometryReported.load() && !bForce) || m_bPruned.load() || m_bDeleted.load() || IsHidden() ||
+        m_pGenerator == nullptr || m_pGenerator->IsHidden() || m_fRadius == 0.0f || m_bFrameDirty.load() ||
+        m_bSkinDirty.load())
+    {
+        return;
+    }
+    // A pass count below 1 is read as one pass.
+    const unsigned int uiPasses = nSlotCount > 1 ? static_cast<unsigned int>(nSlotCount) : 1u;
+    if (nSlot < 0 || static_cast<unsigned int>(nSlot) != m_uiSeedId % uiPasses)
+    {
+        return;
+    }
+    m_pGenerator->ContributeSkinToBuffer(c_nOutlineStage, nBuffer, -1, nLod, nSlot, 0, &m_cOutlineSkin, 0, 0,
+                                         0);
+    m_pGenerator->ContributeSkinToBuffer(c_nFillStage, nBuffer, -1, nLod, nSlot, 0, &m_cFillSkin, 0, 0, 0);
+    m_bGeometryReported.store(true);
+}
