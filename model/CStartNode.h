@@ -264,6 +264,16 @@ public:
     // Sets the given "Leaf Collision:Enabled" property off; the other arguments are not used.
     void GrowthWizard(const PropertyList& vProperties, bool bFlag, int nValue) override;
 
+    // --- Manipulator handles (GUI thread)
+    // --------------------------------------------------------------------- Remembers the first handle index,
+    // appends the three disc handles (radius, roll, sink) and fills them.
+    void AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                  const OrlCameraDescription* pCamera) override;
+    // Fills the three disc handles from the node's first handle index on; nothing without a handle there.
+    // A list that ends early is reported on the console and filled as far as it goes.
+    void UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                  const OrlCameraDescription* pCamera) override;
+
     // --- Generator user interface --------------------------------------------------------------------------
     // Hides the level-of-detail, leaf-collision, file, compile, lightmap-scale, randomise and script
     // properties of the tree generator.

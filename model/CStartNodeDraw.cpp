@@ -3,6 +3,9 @@
 #include "model/CStartNode.h"
 
 #include "model/CGenerator.h"
+#include "model/SManipulatorHandle.h"
+
+#include "framework/OrlSysApp.h"
 
 #include <GL/gl.h>
 
@@ -93,4 +96,84 @@ void CStartNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCoun
                                          0);
     m_pGenerator->ContributeSkinToBuffer(c_nFillStage, nBuffer, -1, nLod, nSlot, 0, &m_cFillSkin, 0, 0, 0);
     m_bGeometryReported.store(true);
+}
+
+void CStartNode::AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                          const OrlCameraDescription* pCamera)
+{
+    CNode::AppendManipulatorHandles(vHandles, pCamera);
+    vHandles.resize(vHandles.size() + 3);
+    UpdateManipulatorHandles(vHandles, pCamera);
+}
+
+void CStartNode::UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                          const OrlCameraDescription* /*pCamera*/)
+{
+    struct SHandleShape
+    {
+        const char* m_pName;
+        unsigned int m_uiRecord;
+        float m_fFirstDivisor;
+        float m_fSecondDivisor;
+        bool m_bSecondMeasure;
+        float m_fRingInner;
+        float m_fRingOuter;
+        float m_fArcStart;
+        float m_fArcEnd;
+        bool m_bFirstSwitch;
+        // Radius and roll lie in the disc's vertical plane.
+        bool m_bUpright;
+    };
+    constexpr float c_fPi = 3.14159265358979f;
+    static const SHandleShape c_aShapes[] = {
+        {"Radius", SHAPE_RADIUS, 1.0f, 1.0f, false, 1.6f, 1.9f, -c_fPi / 10.0f, c_fPi / 10.0f, true, true},
+        {"Roll", SHAPE_ROLL, 1.0f, -500.0f, true, 1.0f, 1.5f, -0.35f * c_fPi, 0.35f * c_fPi, false, true},
+        {"Sink", SHAPE_SINK, -5.0f, 1.0f, false, 0.5f, 0.8f, 0.35f * c_fPi, 0.65f * c_fPi, true, false},
+    };
+    const int nFirst = m_nManipulatorHandleStart;
+    if (nFirst < 0 || static_cast<std::size_t>(nFirst) >= vHandles.size())
+    {
+        return;
+    }
+    const float fSink = RecordFloat(SHAPE_SINK);
+    OrlMatrix3 matFlat = m_matStartOrientation;
+    matFlat.RotateZ(180.0f * RecordFloat(SHAPE_ROLL));
+    OrlMatrix3 matUpright = matFlat;
+    matUpright.RotateY(90.0f);
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::size_t uiIndex = static_cast<std::size_t>(nFirst + i);
+        if (uiIndex >= vHandles.size())
+        {
+            if (OrlSysApp::m_pOrlSysApp != nullptr)
+            {
+                OrlSysApp::m_pOrlSysApp->PrintToConsole(
+                    "<warning>[INTERNAL WARNING]Node manipulator out of bounds [%s, %d].\n",
+                    GetName().c_str(), nFirst + i);
+            }
+            return;
+        }
+        const SHandleShape& sShape = c_aShapes[i];
+        SManipulatorHandle& sHandle = vHandles[uiIndex];
+        sHandle.m_nKind = 4;
+        sHandle.m_pNode = this;
+        sHandle.m_pGenerator = nullptr;
+        sHandle.m_matFrame = sShape.m_bUpright ? matUpright : matFlat;
+        sHandle.m_vecCentre = m_vecStartPosition - OrlVec3(0.0f, 0.0f, fSink);
+        sHandle.m_fSize = 1.0f;
+        sHandle.m_fFirstDivisor = sShape.m_fFirstDivisor;
+        sHandle.m_fSecondDivisor = sShape.m_fSecondDivisor;
+        sHandle.m_bSecondMeasure = sShape.m_bSecondMeasure;
+        sHandle.m_nRecordIndex = static_cast<int>(sShape.m_uiRecord);
+        sHandle.m_strName = sShape.m_pName;
+        sHandle.m_fRingInner = sShape.m_fRingInner;
+        sHandle.m_fRingOuter = sShape.m_fRingOuter;
+        sHandle.m_nPoints = 24;
+        sHandle.m_fArcStart = sShape.m_fArcStart;
+        sHandle.m_fArcEnd = sShape.m_fArcEnd;
+        sHandle.m_bFirstSwitch = sShape.m_bFirstSwitch;
+        sHandle.m_bDimmed = false;
+        sHandle.m_fLastNumber = 0.015f;
+    }
+    m_bHandlesStale.store(false);
 }

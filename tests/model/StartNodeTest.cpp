@@ -3,6 +3,7 @@
 #include "model/CGenerator.h"
 #include "model/COffsetProperty.h"
 #include "model/CTreeModel.h"
+#include "model/SManipulatorHandle.h"
 #include "model/SPropertyRec.h"
 
 #include "framework/CSplineProperty.h"
@@ -12,6 +13,7 @@
 #include "scene/SBranchWindData.h"
 #include "tests/model/TestNode.h"
 #include "tests/support/DomainAsserts.h"
+#include "tests/support/TestSysApp.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
