@@ -362,8 +362,7 @@ TEST(StartNodeRecords, NewNodeHoldsTheDefaultsUntilTheGeneratorHandsItValues)
     EXPECT_FLOAT_EQ(cNode.GetRadius(), 10.0f);
 }
 
-// --- Generator property bar
-// ------------------------------------------------------------------------------------
+// --- Generator property bar ---
 
 TEST_F(StartNodeFixture, GeneratorPropertyVisibility)
 {
@@ -519,8 +518,7 @@ TEST_F(StartNodeFixture, LeafCollisionButtonsRunTheFollowUpOnlyWhenTheAutomaticS
     }
 }
 
-// --- Reactions to new values
-// -------------------------------------------------------------------------------------
+// --- Reactions to new values ---
 
 TEST_F(StartNodeFixture, NewValuesReachTheModel)
 {
@@ -657,8 +655,7 @@ TEST_F(StartNodeFixture, CollisionDetailChangesRestartLeafCollisionOnlyWhileEnab
     }
 }
 
-// --- Disc
-// ---------------------------------------------------------------------------------------------------
+// --- Disc ---
 
 TEST(StartNodeDisc, RingSegmentsGrowWithTheRadiusAndStayBounded)
 {
@@ -929,8 +926,184 @@ TEST_F(StartNodeFixture, RayTestsHitTheDiscPlaneAnywhere)
     }
 }
 
-// --- Persistence
-// ---------------------------------------------------------------------------------------------
+// A generator that records what its nodes contribute to its render buffers.
+class CRecordingGenerator : public CGenerator
+{
+public:
+    using CGenerator::CGenerator;
+    struct SCall
+    {
+        int m_nStage;
+        int m_nPick;
+        int m_nPart;
+        int m_nLod;
+        int m_nPass;
+        unsigned int m_uiMaterial;
+        const CSkin* m_pSkin;
+    };
+    void ContributeSkinToBuffer(int nStage, int nPickIndex, int nPartCode, int nLod, int nPass,
+                                unsigned int uiMaterialId, CSkin* pSkin, unsigned int /*uiProxyCount*/,
+                                unsigned int /*uiBoneCount*/, unsigned int /*uiCountC*/) override
+    {
+        m_vCalls.push_back({nStage, nPickIndex, nPartCode, nLod, nPass, uiMaterialId, pSkin});
+    }
+    std::vector<SCall> m_vCalls;
+};
+
+TEST_F(StartNodeFixture, DiscSkinsGoToTheGeneratorsBuffersOnceInTheNodesPass)
+{
+    struct SCase
+    {
+        const char* m_pWhat;
+        std::function<void(CStartNode&, CGenerator&)> m_fnSetup;
+        int m_nPass;
+        int m_nPassCount;
+        bool m_bRefill;
+        bool m_bContributes;
+    };
+    const auto fnNothing = [](CStartNode&, CGenerator&) {};
+    const SCase aCases[] = {
+        {"ready", fnNothing, 1, 4, false, true},
+        {"other pass", fnNothing, 2, 4, false, false},
+        {"no pass count", fnNothing, 0, 0, false, true},
+        {"contributed already", [](CStartNode& cNode, CGenerator&) { cNode.m_bGeometryReported.store(true); },
+         1, 4, false, false},
+        {"contributed, refill", [](CStartNode& cNode, CGenerator&) { cNode.m_bGeometryReported.store(true); },
+         1, 4, true, true},
+        {"pruned", [](CStartNode& cNode, CGenerator&) { cNode.m_bPruned.store(true); }, 1, 4, false, false},
+        {"deleted", [](CStartNode& cNode, CGenerator&) { cNode.m_bDeleted.store(true); }, 1, 4, false, false},
+        {"hidden", [](CStartNode& cNode, CGenerator&) { cNode.OrlNode::Hide(true); }, 1, 4, false, false},
+        {"generator hidden", [](CStartNode&, CGenerator& cGenerator) { cGenerator.OrlNode::Hide(true); }, 1,
+         4, false, false},
+        {"frame dirty", [](CStartNode& cNode, CGenerator&) { cNode.m_bFrameDirty.store(true); }, 1, 4, false,
+         false},
+        {"skin dirty", [](CStartNode& cNode, CGenerator&) { cNode.m_bSkinDirty.store(true); }, 1, 4, false,
+         false},
+        {"zero radius",
+         [](CStartNode& cNode, CGenerator&)
+         {
+             cNode.SetOffsetPropertyValue(S::SHAPE_RADIUS, Variant(0.0f));
+             cNode.ComputeFrame();
+         },
+         1, 4, false, false},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pWhat);
+        CRecordingGenerator cGenerator(&m_cModel, m_cModel.GetNodeTemplates()[0]);
+        CStartNode cNode;
+        cNode.SetGenerator(&cGenerator);
+        cNode.m_uiSeedId = sCase.m_nPassCount == 0 ? 7 : 5;
+        cNode.ComputeFrame();
+        cNode.m_bFrameDirty.store(false);
+        cNode.m_bSkinDirty.store(false);
+        sCase.m_fnSetup(cNode, cGenerator);
+        cNode.FillTreeBuffers(9, 2, sCase.m_nPass, sCase.m_nPassCount, sCase.m_bRefill);
+        if (!sCase.m_bContributes)
+        {
+            EXPECT_TRUE(cGenerator.m_vCalls.empty());
+            continue;
+        }
+        ASSERT_EQ(cGenerator.m_vCalls.size(), 2u);
+        EXPECT_EQ(cGenerator.m_vCalls[0].m_nStage, 16);
+        EXPECT_EQ(cGenerator.m_vCalls[0].m_pSkin, &cNode.GetOutlineSkin());
+        EXPECT_EQ(cGenerator.m_vCalls[1].m_nStage, 17);
+        EXPECT_EQ(cGenerator.m_vCalls[1].m_pSkin, &cNode.GetFillSkin());
+        for (const CRecordingGenerator::SCall& sCall : cGenerator.m_vCalls)
+        {
+            EXPECT_EQ(sCall.m_nPick, 9);
+            EXPECT_EQ(sCall.m_nPart, -1);
+            EXPECT_EQ(sCall.m_nLod, 2);
+            EXPECT_EQ(sCall.m_nPass, sCase.m_nPass);
+            EXPECT_EQ(sCall.m_uiMaterial, 0u);
+        }
+        EXPECT_TRUE(cNode.m_bGeometryReported.load());
+        cNode.FillTreeBuffers(9, 2, sCase.m_nPass, sCase.m_nPassCount, false);
+        EXPECT_EQ(cGenerator.m_vCalls.size(), 2u);
+    }
+}
+
+TEST_F(StartNodeFixture, ManipulatorHandlesForRadiusRollAndSink)
+{
+    SetValue(S::SHAPE_SINK, 2.0f);
+    SetValue(S::SHAPE_ROLL, 0.5f);
+    m_pStart->m_vecStartPosition = OrlVec3(1.0f, 2.0f, 3.0f);
+    std::vector<SManipulatorHandle> vHandles(2);
+    m_pStart->AppendManipulatorHandles(vHandles, nullptr);
+    ASSERT_EQ(vHandles.size(), 5u);
+    EXPECT_EQ(m_pStart->m_nManipulatorHandleStart, 2);
+    EXPECT_EQ(vHandles[0].m_nKind, 0);
+
+    struct SCase
+    {
+        const char* m_pName;
+        int m_nRecord;
+        float m_fFirstDivisor;
+        float m_fSecondDivisor;
+        bool m_bSecondMeasure;
+        float m_fInner;
+        float m_fOuter;
+        float m_fArcStart;
+        float m_fArcEnd;
+        bool m_bFirstSwitch;
+        bool m_bUpright;
+    };
+    const SCase aCases[] = {
+        {"Radius", S::SHAPE_RADIUS, 1.0f, 1.0f, false, 1.6f, 1.9f, -0.31415927f, 0.31415927f, true, true},
+        {"Roll", S::SHAPE_ROLL, 1.0f, -500.0f, true, 1.0f, 1.5f, -1.0995574f, 1.0995574f, false, true},
+        {"Sink", S::SHAPE_SINK, -5.0f, 1.0f, false, 0.5f, 0.8f, 1.0995574f, 2.042035f, true, false},
+    };
+    // A roll of 0.5 turns the frame a quarter about Z, as it turns the disc; radius and roll then stand up
+    // (a quarter about Y).
+    const OrlMatrix3 matFlat = OrlMatrix3::Rotation(OrlVec3(0.0f, 0.0f, 1.0f), 90.0f);
+    const OrlMatrix3 matUpright = matFlat * OrlMatrix3::Rotation(OrlVec3(0.0f, 1.0f, 0.0f), 90.0f);
+    for (std::size_t i = 0; i < 3; ++i)
+    {
+        const SCase& sCase = aCases[i];
+        const SManipulatorHandle& sHandle = vHandles[2 + i];
+        SCOPED_TRACE(sCase.m_pName);
+        EXPECT_EQ(sHandle.m_strName, sCase.m_pName);
+        EXPECT_EQ(sHandle.m_nKind, 4);
+        EXPECT_EQ(sHandle.m_pNode, m_pStart);
+        EXPECT_EQ(sHandle.m_pGenerator, nullptr);
+        EXPECT_EQ(sHandle.m_nRecordIndex, sCase.m_nRecord);
+        EXPECT_EQ(sHandle.m_fFirstDivisor, sCase.m_fFirstDivisor);
+        EXPECT_EQ(sHandle.m_fSecondDivisor, sCase.m_fSecondDivisor);
+        EXPECT_EQ(sHandle.m_bSecondMeasure, sCase.m_bSecondMeasure);
+        EXPECT_FLOAT_EQ(sHandle.m_fRingInner, sCase.m_fInner);
+        EXPECT_FLOAT_EQ(sHandle.m_fRingOuter, sCase.m_fOuter);
+        EXPECT_EQ(sHandle.m_nPoints, 24);
+        EXPECT_NEAR(sHandle.m_fArcStart, sCase.m_fArcStart, 1e-6f);
+        EXPECT_NEAR(sHandle.m_fArcEnd, sCase.m_fArcEnd, 1e-6f);
+        EXPECT_EQ(sHandle.m_bFirstSwitch, sCase.m_bFirstSwitch);
+        EXPECT_FALSE(sHandle.m_bDimmed);
+        EXPECT_FLOAT_EQ(sHandle.m_fLastNumber, 0.015f);
+        EXPECT_FLOAT_EQ(sHandle.m_fSize, 1.0f);
+        EXPECT_VEC3_NEAR(sHandle.m_vecCentre, OrlVec3(1.0f, 2.0f, 1.0f), 0.0f);
+        EXPECT_MAT3_NEAR(sHandle.m_matFrame, sCase.m_bUpright ? matUpright : matFlat, 1e-6f);
+    }
+}
+
+TEST_F(StartNodeFixture, ManipulatorHandlesOutsideTheListAreReported)
+{
+    dvtest::SysApp().Clear();
+    m_pStart->m_nManipulatorHandleStart = 1;
+    std::vector<SManipulatorHandle> vShort(2);
+    m_pStart->UpdateManipulatorHandles(vShort, nullptr);
+    EXPECT_EQ(vShort[1].m_strName, "Radius");
+    EXPECT_TRUE(dvtest::SysApp().Contains("<warning>[INTERNAL WARNING]Node manipulator out of bounds ["));
+    EXPECT_TRUE(dvtest::SysApp().Contains(", 2]."));
+
+    dvtest::SysApp().Clear();
+    m_pStart->m_nManipulatorHandleStart = 4;
+    m_pStart->UpdateManipulatorHandles(vShort, nullptr);
+    m_pStart->m_nManipulatorHandleStart = -1;
+    m_pStart->UpdateManipulatorHandles(vShort, nullptr);
+    EXPECT_TRUE(dvtest::SysApp().Messages().empty());
+    EXPECT_EQ(vShort[0].m_nKind, 0);
+}
+
+// --- Persistence ---
 
 std::string SaveToText(CStartNode& cNode)
 {
@@ -1037,8 +1210,7 @@ TEST(StartNodePersistence, LoadToleratesMissingAndDamagedTreeInformation)
     }
 }
 
-// --- Switches
-// ------------------------------------------------------------------------------------------------
+// --- Switches ---
 
 TEST_F(StartNodeFixture, SwitchesNeedTheGeneratorsProperty)
 {
@@ -1183,8 +1355,7 @@ TEST_F(StartNodeFixture, GlobalScaleScalesSizeSinkAndDistancesButNotTheRadius)
     EXPECT_FLOAT_EQ(m_pStart->GetAverageSize(m_pTree, vDerived), 8.0f);
 }
 
-// --- Small answers
-// ---------------------------------------------------------------------------------------------
+// --- Small answers ---
 
 TEST_F(StartNodeFixture, VertexColourAndChildOrientationFollowTheRecords)
 {
