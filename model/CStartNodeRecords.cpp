@@ -51,16 +51,24 @@ void ApplyFlags(SPropertyRec& sRec, unsigned int uiFlags)
     }
 }
 
-void Real(std::vector<SPropertyRec>& vRecs, unsigned int uiIndex, const char* pName, float fDefault,
-          float fMin, float fMax, unsigned int uiFlags = FLAG_NONE, const SCurve& sCurve = SCurve())
+// The record at uiIndex with its name, type and flags; the caller sets the rest.
+SPropertyRec& Named(std::vector<SPropertyRec>& vRecs, unsigned int uiIndex, const char* pName,
+                    OrlDataType eType, unsigned int uiFlags)
 {
     SPropertyRec& sRec = vRecs[uiIndex];
     sRec.m_strName = pName;
-    sRec.m_eDataType = ORL_REAL;
+    sRec.m_eDataType = eType;
+    ApplyFlags(sRec, uiFlags);
+    return sRec;
+}
+
+void Real(std::vector<SPropertyRec>& vRecs, unsigned int uiIndex, const char* pName, float fDefault,
+          float fMin, float fMax, unsigned int uiFlags = FLAG_NONE, const SCurve& sCurve = SCurve())
+{
+    SPropertyRec& sRec = Named(vRecs, uiIndex, pName, ORL_REAL, uiFlags);
     sRec.m_cDefault = fDefault;
     sRec.m_fMin = fMin;
     sRec.m_fMax = fMax;
-    ApplyFlags(sRec, uiFlags);
     if (sCurve.m_bProfile)
     {
         sRec.m_bProfileCurve = true;
@@ -74,22 +82,17 @@ void Real(std::vector<SPropertyRec>& vRecs, unsigned int uiIndex, const char* pN
 void Integer(std::vector<SPropertyRec>& vRecs, unsigned int uiIndex, const char* pName, int nDefault,
              float fMin, float fMax, unsigned int uiFlags = FLAG_NONE)
 {
-    SPropertyRec& sRec = vRecs[uiIndex];
-    sRec.m_strName = pName;
-    sRec.m_eDataType = ORL_INTEGER;
+    SPropertyRec& sRec = Named(vRecs, uiIndex, pName, ORL_INTEGER, uiFlags);
     sRec.m_cDefault = nDefault;
     sRec.m_fMin = fMin;
     sRec.m_fMax = fMax;
-    ApplyFlags(sRec, uiFlags);
 }
 
 // An enumeration: the value is the position in the list. Its range spans the choices.
 void Choice(std::vector<SPropertyRec>& vRecs, unsigned int uiIndex, const char* pName, int nDefault,
             std::vector<std::string> vNames)
 {
-    SPropertyRec& sRec = vRecs[uiIndex];
-    sRec.m_strName = pName;
-    sRec.m_eDataType = ORL_INTEGER;
+    SPropertyRec& sRec = Named(vRecs, uiIndex, pName, ORL_INTEGER, FLAG_NONE);
     sRec.m_cDefault = nDefault;
     sRec.m_fMin = 0.0f;
     sRec.m_fMax = static_cast<float>(vNames.size()) - 1.0f;
@@ -99,11 +102,7 @@ void Choice(std::vector<SPropertyRec>& vRecs, unsigned int uiIndex, const char* 
 void Boolean(std::vector<SPropertyRec>& vRecs, unsigned int uiIndex, const char* pName, bool bDefault,
              unsigned int uiFlags = FLAG_NONE)
 {
-    SPropertyRec& sRec = vRecs[uiIndex];
-    sRec.m_strName = pName;
-    sRec.m_eDataType = ORL_BOOLEAN;
-    sRec.m_cDefault = bDefault;
-    ApplyFlags(sRec, uiFlags);
+    Named(vRecs, uiIndex, pName, ORL_BOOLEAN, uiFlags).m_cDefault = bDefault;
 }
 
 SCurve LodCurve()
@@ -212,10 +211,8 @@ void CStartNode::BuildLodPropertyRecs()
     Real(v, VERTEX_COLOR_GREEN, "Vertex Color:Green", 0.0f, 0.0f, 1.0f, FLAG_FRAME | FLAG_SKIN);
     Real(v, VERTEX_COLOR_BLUE, "Vertex Color:Blue", 0.0f, 0.0f, 1.0f, FLAG_FRAME | FLAG_SKIN);
 
-    SPropertyRec& sUserData = v[SDK_USER_DATA];
-    sUserData.m_strName = "Dravolith SDK:User data";
-    sUserData.m_eDataType = ORL_STRING;
-    sUserData.m_cDefault = OrlVariant(ORL_STRING);
+    Named(v, SDK_USER_DATA, "Dravolith SDK:User data", ORL_STRING, FLAG_NONE).m_cDefault =
+        OrlVariant(ORL_STRING);
 
     Boolean(v, RULES_EDIT_SCRIPT, "Rules:Edit script...", false, FLAG_VALUES);
 }
