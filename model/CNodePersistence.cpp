@@ -195,7 +195,8 @@ std::unique_ptr<OrlBezierSpline> LoadProfile(const CNode& cNode, OrlXMLInterface
     if (bDamaged && SysApp() != nullptr)
     {
         SysApp()->PrintToConsole(
-            "<warning>Node %s: an edit's curve is damaged; what could be read is kept.\n",
+            "<warning>Node %s: an edit's curve is damaged; its damaged points are dropped and a curve of "
+            "fewer than two points becomes the Max curve.\n",
             cNode.GetName().c_str());
     }
     return pProfile;

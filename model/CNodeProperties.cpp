@@ -163,7 +163,6 @@ struct SCalculateResult
 {
     bool m_bChanged = false;
     bool m_bParentNodes = false;
-    bool m_bRefreshBars = false;
 };
 
 // The edit of a common offset; null without one or when the index names no edit.
@@ -498,10 +497,6 @@ void RecordRecordChanges(CNode& cNode, SCalculateResult& sResult)
             continue;
         }
         const SPropertyRec& sRec = vRecs[i];
-        if (sRec.m_bRefreshesPropertyBars && pProperty->HasChanged())
-        {
-            sResult.m_bRefreshBars = true;
-        }
         if (sRec.m_bMaterialGroup)
         {
             RecordMaterialGroupChange(cNode, sRec, cNode.m_pOffsetProperties[i], pProperty, sResult);
@@ -582,11 +577,6 @@ void CNode::Calculate()
         {
             SysApp()->RedrawActiveDisplaySystem();
         }
-    }
-    if (sResult.m_bRefreshBars && SysApp() != nullptr)
-    {
-        // Other properties of the selection may show or hide now.
-        SysApp()->RedrawPropertyBars(true, false);
     }
 }
 

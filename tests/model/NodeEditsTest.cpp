@@ -7,15 +7,19 @@
 #include "model/COffsetProperty.h"
 #include "model/CTreeModel.h"
 
+#include "assets/CAssets.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
+#include "framework/OrlMultiProperty.h"
 #include "framework/OrlProperty.h"
+#include "scene/CForceObject.h"
 #include "tests/model/NodeFixtures.h"
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/TestSysApp.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -394,5 +398,371 @@ TEST_F(NodeEditsTest, CurvePropertyCopiesItsValuesAndCurves)
     ASSERT_NE(pTarget->GetProfileSpline(), nullptr);
     EXPECT_NEAR(pTarget->GetProfileSpline()->Evaluate(1.0f), 0.8f, 1e-4f);
     EXPECT_GT(pTarget->GetNumParentSplines(), 0);
+}
+// --- Recording property changes as edits -------------------------------------------------------------------
+
+// A node of the test kind being edited: its properties exist and its dirty marks are clear.
+class NodeCalculateTest : public NodeEditsTest
+{
+protected:
+    void SetUp() override
+    {
+        NodeEditsTest::SetUp();
+        Begin();
+    }
+
+    void Begin()
+    {
+        m_cNode.AddPropertiesIfNecessary();
+        Settle();
+    }
+
+    // Clears the dirty marks, the model's compute request and the captured messages.
+    void Settle()
+    {
+        m_cNode.m_bFrameDirty.store(false);
+        m_cModel.ClearNeedsCompute();
+        dvtest::SysApp().Clear();
+    }
+
+    // What a read of any property does after a change.
+    void Read() { m_cNode.CalculateIfDirty(); }
+
+    OrlProperty* Record(int nRecord) { return m_cNode.GetNodeEditProperty(nRecord); }
+};
+
+struct SCommonCase : dvtest::NamedCase
+{
+    CNode::ECommonOffsets eOffset;
+};
+
+class NodeCommonEditTest : public NodeCalculateTest, public ::testing::WithParamInterface<SCommonCase>
+{
+};
+
+// Each common property has its own slot; a second change overwrites the same edit.
+TEST_P(NodeCommonEditTest, ChangeRecordsAnEditInItsOwnSlotOnly)
+{
+    const CNode::ECommonOffsets eOffset = GetParam().eOffset;
+    OrlProperty* pProperty = m_cNode.GetCommonProperty(eOffset);
+    ASSERT_NE(pProperty, nullptr);
+    const bool bInteger = eOffset == CNode::COMMON_NUMBER_OF_CHILDREN;
+
+    for (int nValue : {3, 4})
+    {
+        if (bInteger)
+        {
+            pProperty->SetAsInt(nValue);
+        }
+        else
+        {
+            pProperty->SetAsDouble(nValue);
+        }
+        Read();
+    }
+
+    ASSERT_EQ(m_cNode.m_vEdits.size(), 1u);
+    for (int i = 0; i < CNode::COMMON_OFFSET_COUNT; ++i)
+    {
+        EXPECT_EQ(m_cNode.m_anCommonEditIndex[i], i == eOffset ? 0 : -1) << i;
+    }
+    if (bInteger)
+    {
+        EXPECT_EQ(m_cNode.m_vEdits[0].m_cOffset.GetInt(), 4);
+    }
+    else
+    {
+        EXPECT_FLOAT_EQ(m_cNode.GetCommonOffsetValue(eOffset), 4.0f);
+    }
+    EXPECT_TRUE(m_cNode.m_bFrameDirty.load());
+    EXPECT_TRUE(m_cModel.IsComputeNeeded());
+    EXPECT_EQ(dvtest::SysApp().ActiveDisplayRedraws(), 2);
+    // The toolbox item records the undo step; the recording adds none.
+    EXPECT_TRUE(dvtest::SysApp().UndoCalls().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Common, NodeCommonEditTest,
+    ::testing::Values(SCommonCase{{"Position"}, CNode::COMMON_POSITION},
+                      SCommonCase{{"Rotation"}, CNode::COMMON_ROTATION},
+                      SCommonCase{{"SizeScalar"}, CNode::COMMON_SIZE_SCALAR},
+                      SCommonCase{{"NumberOfChildren"}, CNode::COMMON_NUMBER_OF_CHILDREN},
+                      SCommonCase{{"X"}, CNode::COMMON_X}, SCommonCase{{"Y"}, CNode::COMMON_Y},
+                      SCommonCase{{"Z"}, CNode::COMMON_Z}, SCommonCase{{"Sink"}, CNode::COMMON_SINK},
+                      SCommonCase{{"AnchorX"}, CNode::COMMON_ANCHOR_X},
+                      SCommonCase{{"AnchorY"}, CNode::COMMON_ANCHOR_Y},
+                      SCommonCase{{"AnchorZ"}, CNode::COMMON_ANCHOR_Z},
+                      SCommonCase{{"AnchorAxisX"}, CNode::COMMON_ANCHOR_AXIS_X},
+                      SCommonCase{{"AnchorAxisY"}, CNode::COMMON_ANCHOR_AXIS_Y},
+                      SCommonCase{{"AnchorAxisZ"}, CNode::COMMON_ANCHOR_AXIS_Z},
+                      SCommonCase{{"AnchorAngle"}, CNode::COMMON_ANCHOR_ANGLE}),
+    dvtest::CaseName());
+
+TEST_F(NodeCalculateTest, SizeScalarChangeReachesTheChildren)
+{
+    CPropsNode* pChild = AddChild(m_cNode);
+    m_cNode.GetCommonProperty(CNode::COMMON_SIZE_SCALAR)->SetAsDouble(0.5);
+    Read();
+    EXPECT_FLOAT_EQ(pChild->m_fInheritedSizeScalar, 1.5f);
+}
+
+TEST_F(NodeCalculateTest, AllowForcesSetsTheFlagWithoutAnEdit)
+{
+    m_cNode.m_pCommonProperties->m_pAllowForces->SetAsBool(false);
+    Read();
+    EXPECT_FALSE(m_cNode.m_bAllowForces.load());
+    EXPECT_TRUE(m_cNode.m_vEdits.empty());
+    EXPECT_TRUE(m_cNode.m_bFrameDirty.load());
+}
+
+TEST_F(NodeCalculateTest, NothingIsRecordedWhileTheCalculationIsSuppressed)
+{
+    OrlProperty* pX = m_cNode.GetCommonProperty(CNode::COMMON_X);
+    m_cNode.m_bSuppressCalculate.store(true);
+    pX->SetAsDouble(2.0);
+    Read();
+    m_cNode.m_bSuppressCalculate.store(false);
+    EXPECT_TRUE(m_cNode.m_vEdits.empty());
+    EXPECT_FALSE(m_cNode.m_bFrameDirty.load());
+}
+
+// Records "Real", "Int" and "Bool" keep their values by data type; the Boolean keeps the choice.
+TEST_F(NodeCalculateTest, RecordChangesAreStoredByTheRecordsDataType)
+{
+    Record(0)->SetAsDouble(1.5);
+    Record(1)->SetAsInt(-3);
+    // "Generated" 0, "True" 1, "False" 2.
+    Record(2)->SetAsInt(2);
+    Read();
+
+    ASSERT_EQ(m_cNode.m_vEdits.size(), 3u);
+    EXPECT_FLOAT_EQ(m_cNode.m_vOffsets[0].GetAsFloat(m_cNode.m_vEdits), 1.5f);
+    EXPECT_EQ(m_cNode.m_vOffsets[1].GetAsInt(m_cNode.m_vEdits), -3);
+    OrlVariant cTrue;
+    cTrue = true;
+    m_cNode.m_vOffsets[2].SetValue(cTrue);
+    EXPECT_FALSE(m_cNode.m_vOffsets[2].GetAsBool(m_cNode.m_vEdits));
+    EXPECT_TRUE(m_cNode.IsPropertyNodeEdited(2));
+
+    // The edits show again when the node is edited next time.
+    m_cNode.StoreNodeEditsAndDeleteProperties();
+    m_cNode.AddPropertiesIfNecessary();
+    EXPECT_EQ(Record(2)->GetAsInt(), 2);
+    EXPECT_EQ(Record(1)->GetAsInt(), -3);
+}
+
+TEST_F(NodeCalculateTest, CurveRecordKeepsItsValueAndAProfileThatIsNotMin)
+{
+    SPropertyRec sRec = dvtest::MakeRecord("Count", ORL_INTEGER);
+    sRec.m_bProfileCurve = true;
+    m_cNode.StoreNodeEditsAndDeleteProperties();
+    m_cNode.UseSingleRecord(sRec);
+    Begin();
+    auto* pCurve = dynamic_cast<CSplineProperty*>(Record(0));
+    ASSERT_NE(pCurve, nullptr);
+
+    // A Min profile makes no curve.
+    pCurve->m_fValue = -2.7f;
+    pCurve->MarkAsDirty();
+    Read();
+    ASSERT_EQ(m_cNode.m_vEdits.size(), 1u);
+    EXPECT_EQ(m_cNode.m_vEdits[0].m_cOffset.GetInt(), -2);
+    EXPECT_EQ(m_cNode.m_vEdits[0].m_pProfile, nullptr);
+
+    pCurve->SetProfileSpline(OrlBezierSpline::Curve(0.0f, 0.3f, 1.0f, 0.3f));
+    Read();
+    ASSERT_NE(m_cNode.m_vEdits[0].m_pProfile, nullptr);
+    EXPECT_FALSE(m_cNode.m_vEdits[0].m_pProfile->IsMinCurve());
+
+    // Back to Min: the edit's curve follows.
+    pCurve->SetProfileSpline(OrlBezierSpline::Curve(0.0f, 0.3f, 0.0f, 0.3f));
+    Read();
+    ASSERT_NE(m_cNode.m_vEdits[0].m_pProfile, nullptr);
+    EXPECT_TRUE(m_cNode.m_vEdits[0].m_pProfile->IsMinCurve());
+    EXPECT_EQ(m_cNode.m_vEdits.size(), 1u);
+}
+
+// A material group with a Geometry column: the Material cell is the record's edit, the Geometry cell
+// goes to the kind as alternate value.
+TEST_F(NodeCalculateTest, MaterialGroupCellsGoToTheEditAndTheAlternateValue)
+{
+    SPropertyRec sRec = dvtest::MakeRecord("Material", ORL_INTEGER);
+    sRec.m_bMaterialAsset = true;
+    sRec.m_bMaterialGroup = true;
+    sRec.m_bGeometryColumn = true;
+    sRec.m_nAltValueIndex = 6;
+    // The cells offer the library's assets.
+    m_cModel.GetAssets()->AddMaterialAsset("Bark", 11);
+    m_cModel.GetAssets()->AddMaterialAsset("Moss", 12);
+    m_cModel.GetAssets()->AddMeshAsset("Leaf", 21);
+    m_cNode.StoreNodeEditsAndDeleteProperties();
+    m_cNode.UseSingleRecord(sRec);
+    Begin();
+    auto* pGroup = dynamic_cast<OrlMultiProperty*>(Record(0));
+    ASSERT_NE(pGroup, nullptr);
+    // Showing the node's state recorded nothing.
+    EXPECT_TRUE(m_cNode.m_vEdits.empty());
+    EXPECT_TRUE(m_cNode.m_vAltSets.empty());
+
+    pGroup->GetProperty(0, 1)->SetAsInt(11);
+    pGroup->GetProperty(0, 0)->SetAsInt(21);
+    Read();
+    ASSERT_EQ(m_cNode.m_vEdits.size(), 1u);
+    EXPECT_EQ(m_cNode.m_vOffsets[0].GetAsMaterial(m_cNode.m_vEdits), 11);
+    EXPECT_EQ(m_cNode.m_vAltSets, (std::vector<std::pair<int, int>>{{6, 21}}));
+
+    // With a second group the property no longer is the node's group: nothing is recorded.
+    pGroup->AddPropertyGroup();
+    pGroup->GetProperty(0, 1)->SetAsInt(12);
+    Read();
+    EXPECT_EQ(m_cNode.m_vOffsets[0].GetAsMaterial(m_cNode.m_vEdits), 11);
+}
+
+TEST_F(NodeCalculateTest, ForceChangeKeepsStrengthCurveAndSwitch)
+{
+    CForceObject cForce;
+    cForce.SetName("Wind");
+    m_cNode.AddForceProperty(&cForce, true);
+    CSplineProperty* pProperty = m_cNode.m_vForceOffsetProperties[0].m_pProperty;
+    ASSERT_NE(pProperty, nullptr);
+
+    pProperty->m_fValue = 0.25f;
+    pProperty->SetEnabledComboValue(2);
+    pProperty->SetProfileSpline(OrlBezierSpline::Curve(1.0f, 0.3f, 0.0f, 0.3f));
+    Read();
+
+    ASSERT_EQ(m_cNode.m_vForceOffsetProperties[0].m_nEditIndex, 0);
+    const SEdit& sEdit = m_cNode.m_vEdits[0];
+    EXPECT_FLOAT_EQ(sEdit.m_cOffset.GetFloat(), 0.25f);
+    EXPECT_EQ(sEdit.m_nOverride, 2);
+    ASSERT_NE(sEdit.m_pProfile, nullptr);
+    EXPECT_FALSE(sEdit.m_pProfile->IsMinCurve());
+    m_cNode.StoreNodeEditsAndDeleteProperties();
+}
+
+// A kind that answers as a sub-division cage.
+class CCageKind : public CPropsNode
+{
+public:
+    bool IsSubDivCage() const override { return true; }
+};
+
+struct SDirtyCase : dvtest::NamedCase
+{
+    bool bDirtiesParent;
+    bool bSubDivision;
+};
+
+class NodeCalculateDirtyTest : public NodeCalculateTest, public ::testing::WithParamInterface<SDirtyCase>
+{
+};
+
+// A change marks the node; the record's flag decides whether the parent follows, the kind whether the
+// nearest cage above a sub-division node does.
+TEST_P(NodeCalculateDirtyTest, ChangeMarksWhatTheRecordAsks)
+{
+    const SDirtyCase& sCase = GetParam();
+    CCageKind* pCage = new CCageKind();
+    pCage->SetGenerator(&m_cGenerator);
+    m_cNode.AddChild(pCage, true);
+    CPropsNode* pParent = AddChild(*pCage);
+    auto* pEdited = new dvtest::CFrameParent();
+    pEdited->SetGenerator(&m_cGenerator);
+    pEdited->m_bSubDiv = sCase.bSubDivision;
+    pEdited->m_vPropertyRecs[0].m_bDirtiesParentNodes = sCase.bDirtiesParent;
+    pParent->AddChild(pEdited, true);
+    pEdited->AddPropertiesIfNecessary();
+    for (CNode* pNode : std::vector<CNode*>{pCage, pParent, pEdited})
+    {
+        pNode->m_bFrameDirty.store(false);
+    }
+    Settle();
+
+    pEdited->GetNodeEditProperty(0)->SetAsDouble(2.0);
+    pEdited->CalculateIfDirty();
+
+    EXPECT_TRUE(pEdited->m_bFrameDirty.load());
+    EXPECT_EQ(pParent->m_bFrameDirty.load(), sCase.bDirtiesParent);
+    EXPECT_EQ(pCage->m_bFrameDirty.load(), sCase.bSubDivision);
+    EXPECT_TRUE(m_cModel.IsComputeNeeded());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NodeCalculateDirtyTest,
+                         ::testing::Values(SDirtyCase{{"NodeOnly"}, false, false},
+                                           SDirtyCase{{"Parent"}, true, false},
+                                           SDirtyCase{{"SubDivisionCage"}, false, true}),
+                         dvtest::CaseName());
+
+// --- Single records ----------------------------------------------------------------------------------------
+
+TEST_F(NodeCalculateTest, ClearedEditStaysInTheListAndIsNotRecordedAgain)
+{
+    Record(0)->SetAsDouble(1.5);
+    Read();
+    ASSERT_TRUE(m_cNode.IsPropertyNodeEdited(0));
+
+    m_cNode.ClearPropertyNodeEdit(0);
+    Read();
+
+    EXPECT_EQ(m_cNode.m_vEdits.size(), 1u);
+    EXPECT_FALSE(m_cNode.IsPropertyNodeEdited(0));
+    EXPECT_DOUBLE_EQ(Record(0)->GetAsDouble(), 0.0);
+    // Outside the records: nothing.
+    m_cNode.ClearPropertyNodeEdit(3);
+    m_cNode.ClearPropertyNodeEdit(-1);
+}
+
+struct SEditedCase : dvtest::NamedCase
+{
+    int nRecord;
+    bool bEdit;
+    // The record's alternate-value slot and the slot that the kind holds as edited.
+    int nAltSlot;
+    int nEditedAlt;
+    bool bEdited;
+};
+
+class NodeEditedQueryTest : public NodeEditsTest, public ::testing::WithParamInterface<SEditedCase>
+{
+};
+
+TEST_P(NodeEditedQueryTest, EditOrEditedAlternateValueCounts)
+{
+    const SEditedCase& sCase = GetParam();
+    m_cNode.m_vPropertyRecs[0].m_nAltValueIndex = sCase.nAltSlot;
+    m_cNode.m_nEditedAlt = sCase.nEditedAlt;
+    if (sCase.bEdit)
+    {
+        m_cNode.EditRecord(0, 1.0f);
+    }
+    EXPECT_EQ(m_cNode.IsPropertyNodeEdited(sCase.nRecord), sCase.bEdited);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NodeEditedQueryTest,
+                         ::testing::Values(SEditedCase{{"Generated"}, 0, false, -1, 5, false},
+                                           SEditedCase{{"Edit"}, 0, true, -1, 5, true},
+                                           SEditedCase{{"EditedAlternate"}, 0, false, 5, 5, true},
+                                           SEditedCase{{"GeneratedAlternate"}, 0, false, 4, 5, false},
+                                           SEditedCase{{"NoSlotIsNeverAnAlternate"}, 0, false, -1, -1, false},
+                                           SEditedCase{{"PastTheRecords"}, 3, true, -1, 5, false},
+                                           SEditedCase{{"Negative"}, -1, true, -1, 5, false}),
+                         dvtest::CaseName());
+
+TEST_F(NodeEditsTest, RecordMapNamesEachRecordAndARepeatedNameKeepsTheLater)
+{
+    m_cNode.m_mapPropertyRecIndices["Gone"] = 9;
+    m_cNode.m_vPropertyRecs.push_back(dvtest::MakeRecord("Real", ORL_REAL));
+    m_cNode.BuildPropertyRecMap();
+    EXPECT_EQ(m_cNode.m_mapPropertyRecIndices,
+              (std::map<std::string, int>{{"Real", 3}, {"Int", 1}, {"Bool", 2}}));
+}
+
+TEST_F(NodeEditsTest, DisplacementIndexOfTheRecordOrMinusOneOutside)
+{
+    m_cNode.m_vPropertyRecs[1].m_nDisplacementIndex = 4;
+    EXPECT_EQ(m_cNode.GetDisplacementIndex(1), 4);
+    EXPECT_EQ(m_cNode.GetDisplacementIndex(0), m_cNode.m_vPropertyRecs[0].m_nDisplacementIndex);
+    EXPECT_EQ(m_cNode.GetDisplacementIndex(3), -1);
+    EXPECT_EQ(m_cNode.GetDisplacementIndex(-1), -1);
 }
 } // namespace

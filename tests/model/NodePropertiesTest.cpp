@@ -13,6 +13,7 @@
 #include "framework/OrlProperty.h"
 #include "scene/CForceObject.h"
 #include "tests/model/NodeFixtures.h"
+#include "tests/support/DomainAsserts.h"
 #include "tests/support/TestSysApp.h"
 
 #include <gtest/gtest.h>
@@ -362,4 +363,75 @@ TEST_F(NodeAssetsTest, NodeWithoutAModelReportsThatItFailedToGetAssets)
     cOrphan.UpdateAssetProperties(true);
     EXPECT_TRUE(dvtest::SysApp().Contains("<error>[INTERNAL ERROR - Test]Failed to get assets.\n"));
 }
+// --- Dropped assets
+// ------------------------------------------------------------------------------------------
+
+class NodeAssetDropTest : public NodeAssetsTest
+{
+protected:
+    void SetUp() override
+    {
+        NodeAssetsTest::SetUp();
+        m_cNode.m_vPropertyRecs[0].m_nAltValueIndex = 4;
+        m_cNode.UseRecords();
+        m_cNode.m_bFrameDirty.store(false);
+    }
+};
+
+// A drop makes the node's properties, puts the identifier in and records it as the node's edit.
+TEST_F(NodeAssetDropTest, DroppedIdentifiersBecomeTheNodesEdits)
+{
+    m_cNode.ReplaceMaterialId(5, 11, 0);
+    EXPECT_TRUE(m_cNode.m_bPropertiesAdded.load());
+    EXPECT_EQ(m_cNode.m_vOffsets[0].GetAsMaterial(m_cNode.m_vEdits), 11);
+    EXPECT_TRUE(m_cNode.m_bFrameDirty.load());
+
+    // The mesh goes into the Geometry column, the kind's alternate value.
+    m_cNode.ReplaceMeshId(0, 21, 0);
+    EXPECT_EQ(m_cNode.m_vAltSets, (std::vector<std::pair<int, int>>{{4, 21}}));
+
+    m_cNode.ReplaceRoughnessId(31, 1);
+    EXPECT_EQ(m_cNode.m_vOffsets[1].GetAsRoughness(m_cNode.m_vEdits), 31);
+    EXPECT_EQ(m_cNode.m_vEdits.size(), 2u);
+}
+
+struct SDropCase : dvtest::NamedCase
+{
+    // 0 material, 1 mesh, 2 roughness.
+    int nKind;
+    int nRecord;
+};
+
+class NodeRefusedDropTest : public NodeAssetDropTest, public ::testing::WithParamInterface<SDropCase>
+{
+};
+
+TEST_P(NodeRefusedDropTest, DropOnARecordThatCannotTakeItChangesNothing)
+{
+    const SDropCase& sCase = GetParam();
+    if (sCase.nKind == 0)
+    {
+        m_cNode.ReplaceMaterialId(0, 11, sCase.nRecord);
+    }
+    else if (sCase.nKind == 1)
+    {
+        m_cNode.ReplaceMeshId(0, 21, sCase.nRecord);
+    }
+    else
+    {
+        m_cNode.ReplaceRoughnessId(31, sCase.nRecord);
+    }
+    EXPECT_TRUE(m_cNode.m_vEdits.empty());
+    EXPECT_TRUE(m_cNode.m_vAltSets.empty());
+    EXPECT_FALSE(m_cNode.m_bFrameDirty.load());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NodeRefusedDropTest,
+                         ::testing::Values(SDropCase{{"MaterialOnANegativeRecord"}, 0, -1},
+                                           SDropCase{{"MaterialPastTheRecords"}, 0, 2},
+                                           SDropCase{{"MaterialOnAPlainProperty"}, 0, 1},
+                                           SDropCase{{"MeshOnAPlainProperty"}, 1, 1},
+                                           SDropCase{{"RoughnessOnANegativeRecord"}, 2, -1},
+                                           SDropCase{{"RoughnessPastTheRecords"}, 2, 2}),
+                         dvtest::CaseName());
 } // namespace
