@@ -102,6 +102,8 @@ public:
     void FillExtraPlayerFiles(std::vector<std::string>& files);
 
     const ORL_GUID& GetGuid() const { return m_cGuid; }
+    // Gives the object a stored identifier (documents that keep identifiers when they are read).
+    void SetGuid(const ORL_GUID& cGuid) { m_cGuid = cGuid; }
     bool IsSelected() const { return m_bSelected; }
     void ToggleSelected() { m_bSelected = !m_bSelected; }
 

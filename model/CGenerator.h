@@ -13,6 +13,7 @@
 
 #include "framework/OrlInput.h"
 #include "model/CDravolithBaseObject.h"
+#include "model/CForceGroup.h"
 #include "model/CMessageReporter.h"
 
 #include "framework/OrlBezierSpline.h"
@@ -28,9 +29,11 @@
 #include <string>
 #include <vector>
 
+class CForceObject;
 class CGenerationAlgorithm;
 class CNode;
 class CSkin;
+struct SAssetInfo;
 struct SLocation;
 class CTreeModel;
 
@@ -302,6 +305,21 @@ public:
     }
     // --- end of tree start node ---
 
+    // --- Object factory: forces and asset lists -------------------------------------------------------
+    // Brings the force groups in line with the model's force list: a group whose force is no longer at
+    // its index is dropped, a renamed force renames the nodes' force properties, every generated node
+    // rebinds its own force links, and forces past the last group get new groups at the end (each node
+    // gets a link to it, on when the generator is selected outside loading and undo and forces are
+    // allowed). Forces are not owned.
+    virtual void UpdateForces(const std::vector<CForceObject*>& vForces);
+    // One group per force of the model, in the model's force order.
+    const std::vector<CForceGroup>& GetForceGroups() const { return m_vForceGroups; }
+    // The model's asset lists changed; the asset-bound properties that follow them come later.
+    virtual void MaterialAssetsChanged(const std::vector<SAssetInfo>& /*vMaterials*/) {}
+    virtual void RoughnessAssetsChanged(const std::vector<SAssetInfo>& /*vRoughness*/) {}
+    virtual void MeshAssetsChanged(const std::vector<SAssetInfo>& /*vMeshes*/) {}
+    // --- end of object factory ---
+
     // The records of the projectors' ray hits that place the generator's nodes.
     std::vector<SRayHitLocation> m_vRayPlacedHits;
     // How meshes align on a surface spot (see ComputeMeshAlignAxis); 0 none.
@@ -309,6 +327,9 @@ public:
     bool m_bContributesToCollections = false;
 
 private:
+    // Object factory: the force groups.
+    std::vector<CForceGroup> m_vForceGroups;
+
     std::map<unsigned int, std::unique_ptr<OrlBezierSpline>> m_mapDerivedProfiles;
     CTreeModel* m_pModel;
     CNode* m_pTemplateNode;

@@ -5,6 +5,8 @@
 #include "model/CNode.h"
 #include "model/CTreeModel.h"
 
+#include "framework/OrlDisplaySystem.h"
+#include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 #include "scene/CCollisionObject.h"
 #include "scene/CSceneCamera.h"
@@ -45,33 +47,22 @@ std::unique_ptr<CNode> CreateFrom(const std::map<Key, CObjectManager::NodeCreato
     return pCreate != nullptr ? pCreate() : nullptr;
 }
 
-// The old links' default deletion: notice, removal from the model's links, destruction.
-bool RemoveLinksDirectly(CTreeModel* pModel, const std::vector<CLink*>& vLinks)
+// The old links' default deletion: the model's undoable object deletion.
+bool RemoveLinksUndoably(CTreeModel* pModel, const std::vector<CLink*>& vLinks)
 {
-    for (CLink* pLink : vLinks)
-    {
-        auto it = std::find(pModel->m_vLinks.begin(), pModel->m_vLinks.end(), pLink);
-        if (it == pModel->m_vLinks.end())
-        {
-            continue;
-        }
-        pLink->OnDelete();
-        pModel->m_vLinks.erase(it);
-        CGenerator* pTarget = pLink->GetTargetGenerator();
-        if (pTarget != nullptr && pTarget->GetParentGenerator() == pLink->GetSourceGenerator())
-        {
-            pTarget->SetParentGenerator(nullptr);
-        }
-        delete pLink;
-    }
-    pModel->NeedsCompute();
-    return true;
+    return pModel->DeleteObjects(std::vector<OrlPropertyContainer*>(vLinks.begin(), vLinks.end()), true);
 }
 
 CObjectManager::LinkRemover& CurrentLinkRemover()
 {
-    static CObjectManager::LinkRemover s_pRemover = &RemoveLinksDirectly;
+    static CObjectManager::LinkRemover s_pRemover = &RemoveLinksUndoably;
     return s_pRemover;
+}
+
+CObjectManager::WindowCreator& CurrentWindowCreator()
+{
+    static CObjectManager::WindowCreator s_pCreate = nullptr;
+    return s_pCreate;
 }
 
 std::string NameOf(const CGenerator* pGenerator)
@@ -84,6 +75,17 @@ void Print(const std::string& strText)
     if (OrlSysApp::m_pOrlSysApp != nullptr)
     {
         OrlSysApp::m_pOrlSysApp->PrintToConsole(strText);
+    }
+}
+
+// The active display system, when there is one, drops the object before it is destroyed.
+void TellDisplaySystemOfDeletion(OrlBase* pObject)
+{
+    OrlDisplaySystem* pDisplay =
+        OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetActiveDisplaySystem() : nullptr;
+    if (pDisplay != nullptr)
+    {
+        pDisplay->OnObjectDeletion(pObject);
     }
 }
 
@@ -108,6 +110,10 @@ CGenerator* CObjectManager::NewGenerator(CTreeModel* pModel, CNode* pTemplateNod
     }
     auto pGenerator = std::make_unique<CGenerator>(pModel, pTemplateNode);
     pModel->m_vGenerators.push_back(pGenerator.get());
+    pGenerator->UpdateForces(pModel->GetForceObjects());
+    pModel->MaterialAssetsChanged(true, false, true);
+    pModel->RoughnessAssetsChanged(true, false, true);
+    pModel->MeshAssetsChanged(true, false, true);
     return pGenerator.release();
 }
 
@@ -197,9 +203,66 @@ CSceneCamera* CObjectManager::NewCamera(CTreeModel* pModel)
     return pModel->AddSceneCamera(std::make_unique<CSceneCamera>(pModel));
 }
 
+CForceObject* CObjectManager::NewForceObject(CTreeModel* pModel, CForceObject::EType eType)
+{
+    if (pModel == nullptr)
+    {
+        Print("<error>Object Manager : A force needs a model\n");
+        return nullptr;
+    }
+    auto* pForce = new CForceObject;
+    if (OrlProperty* pType = pForce->GetTypeProperty())
+    {
+        pType->SetAsInt(eType);
+    }
+    pModel->AddForce(pForce, "Force");
+    pModel->MaterialAssetsChanged(true, false, true);
+    pModel->MeshAssetsChanged(true, false, true);
+    return pForce;
+}
+
+CProjector* CObjectManager::NewProjector(CTreeModel* pModel, CProjector::EType eType)
+{
+    if (pModel == nullptr)
+    {
+        Print("<error>Object Manager : A projector needs a model\n");
+        return nullptr;
+    }
+    auto* pProjector = new CProjector(pModel);
+    if (OrlProperty* pType = pProjector->GetShapeTypeProperty())
+    {
+        pType->SetAsInt(eType);
+    }
+    pModel->AddProjector(pProjector, "Projector");
+    pProjector->RefreshGeneratorProperties();
+    return pProjector;
+}
+
 void CObjectManager::SetLinkRemover(LinkRemover pRemover)
 {
-    CurrentLinkRemover() = pRemover != nullptr ? pRemover : &RemoveLinksDirectly;
+    CurrentLinkRemover() = pRemover != nullptr ? pRemover : &RemoveLinksUndoably;
+}
+
+// --- Document windows ------------------------------------------------------------------------------------
+
+void CObjectManager::RegisterWindowCreator(WindowCreator pCreate)
+{
+    CurrentWindowCreator() = pCreate;
+}
+
+CTreeWindow* CObjectManager::NewWindow(EInitialTreeType eType)
+{
+    if (eType != INITIAL_TREE_DEFAULT && eType != INITIAL_TREE_EMPTY)
+    {
+        Print("<error>Object Manager : Unknown new window type\n");
+        return nullptr;
+    }
+    if (CurrentWindowCreator() == nullptr)
+    {
+        Print("<error>Object Manager : No document window can be made: the window layer registered none\n");
+        return nullptr;
+    }
+    return CurrentWindowCreator()();
 }
 
 // --- Nodes -------------------------------------------------------------------------------------------------
@@ -229,6 +292,7 @@ void CObjectManager::DeleteNode(CNode* pNode, bool bRemoveFromGenerator, bool bD
                 RemoveFromGenerator(*pSubNode);
             }
             (*it)->OnDelete();
+            TellDisplaySystemOfDeletion(*it);
             // Its descendants are gone already; destruction takes it out of its parent's list.
             delete *it;
         }
@@ -246,6 +310,7 @@ void CObjectManager::DeleteNode(CNode* pNode, bool bRemoveFromGenerator, bool bD
     {
         OrlSysApp::m_pOrlSysApp->RedrawPropertyBars(true, false);
     }
+    TellDisplaySystemOfDeletion(pNode);
     delete pNode;
 }
 

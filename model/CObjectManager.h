@@ -11,6 +11,8 @@
 // Threading: GUI thread only, except the kind table, which is locked and may be read from any thread.
 
 #include "framework/OrlGuid.h"
+#include "scene/CForceObject.h"
+#include "scene/CProjector.h"
 
 #include <memory>
 #include <string>
@@ -22,6 +24,7 @@ class CLink;
 class CNode;
 class CSceneCamera;
 class CTreeModel;
+class CTreeWindow;
 
 class CObjectManager
 {
@@ -42,11 +45,36 @@ public:
     static CCollisionObject* NewCollisionObject(CTreeModel* pModel);
     static CSceneCamera* NewCamera(CTreeModel* pModel);
 
+    // A new force of the kind ("Force:Type"), added to the model under a unique name from "Force"
+    // (CTreeModel::AddForce, which also rebinds every generator's forces); then the model's material and
+    // mesh lists are handed on again. The kind choice pulls an unknown kind back to Direction. Null
+    // model: an error and null.
+    static CForceObject* NewForceObject(CTreeModel* pModel, CForceObject::EType eType);
+    // A new projector of the shape ("Shape:Type"), added to the model under a unique name from
+    // "Projector"; it then refreshes its generator choices. Null model: an error and null.
+    static CProjector* NewProjector(CTreeModel* pModel, CProjector::EType eType);
+
     // Deletes links of the model undoably; false when the deletion was refused and nothing was deleted.
     using LinkRemover = bool (*)(CTreeModel* pModel, const std::vector<CLink*>& vLinks);
-    // The deletion that NewLink uses for the old links. The default tells each link OnDelete, takes it
-    // out of the model's links and destroys it. Null restores the default.
+    // The deletion that NewLink uses for the old links. The default is the model's undoable object
+    // deletion (CTreeModel::DeleteObjects with undo). Null restores the default.
     static void SetLinkRemover(LinkRemover pRemover);
+
+    // --- Document windows ---------------------------------------------------------------------------------
+    // The kind of tree a new document window starts with; both make the same window.
+    enum EInitialTreeType
+    {
+        INITIAL_TREE_DEFAULT = 0,
+        INITIAL_TREE_EMPTY = 1
+    };
+    // Makes a document window with its own document and model, the model shown in the window's views and
+    // the views zoomed to show everything. The window layer registers it; the caller owns the window.
+    using WindowCreator = CTreeWindow* (*)();
+    // Registers the window layer's creator; null removes it.
+    static void RegisterWindowCreator(WindowCreator pCreate);
+    // A new document window from the registered creator. A type other than 0 and 1 prints "<error>Object
+    // Manager : Unknown new window type" and gives null; so does a missing creator, with its own error.
+    static CTreeWindow* NewWindow(EInitialTreeType eType);
 
     // --- Nodes --------------------------------------------------------------------------------------------
     // Destroys the node with its subtree. For each direct child in list order: with bDetachChildren the

@@ -380,7 +380,7 @@ bool CStartNode::GetNearestHandDrawnOriginationPercents(const OrlVec3& vecPoint,
     const float fSink = RecordFloat(SHAPE_SINK);
     const float fDistance = (vecPoint + OrlVec3(0.0f, 0.0f, fSink)).Length();
     const CTreeModel* pModel = Model();
-    if (pModel != nullptr && (pModel->m_uiDrawFlags & c_uiDrawZones) != 0 && fDistance < m_fRadius)
+    if (pModel != nullptr && (pModel->GetDrawFlags() & c_uiDrawZones) != 0 && fDistance < m_fRadius)
     {
         fPercent = fDistance / m_fRadius;
         OrlMatrix3 matToDisc = m_matStartOrientation;

@@ -9,12 +9,15 @@
 #include "model/UniqueName.h"
 
 #include "framework/CSplineProperty.h"
+#include "framework/OrlBezierSpline.h"
 #include "framework/OrlSysApp.h"
+#include "scene/CAxis.h"
 #include "scene/CCollisionObject.h"
 #include "scene/CFan.h"
 #include "scene/CForceObject.h"
 #include "scene/CProjector.h"
 #include "scene/CSceneCamera.h"
+#include "scene/OrlLight.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,8 +31,6 @@ void RedrawActiveView()
         OrlSysApp::m_pOrlSysApp->RedrawActiveDisplaySystem();
     }
 }
-
-// The unique-name rule shared by generators and cameras: names holds the names to avoid.
 
 template <typename T>
 T* Adopt(std::vector<T*>& vList, std::unique_ptr<T> pObject)
@@ -52,7 +53,89 @@ void DeleteAll(std::vector<T*>& vList)
     }
     vList.clear();
 }
+
+// Appends pObject to vList unless it is there already, named uniquely from strBaseName among the list.
+template <typename T>
+T* AdoptNamed(std::vector<T*>& vList, T* pObject, const std::string& strBaseName)
+{
+    if (pObject == nullptr || std::find(vList.begin(), vList.end(), pObject) != vList.end())
+    {
+        return pObject;
+    }
+    pObject->SetName(UniqueName(strBaseName,
+                                [&](const std::string& strCandidate)
+                                {
+                                    for (const T* pOther : vList)
+                                    {
+                                        if (pOther->GetName() == strCandidate)
+                                            return true;
+                                    }
+                                    return false;
+                                }));
+    vList.push_back(pObject);
+    return pObject;
+}
+
+// A curve of the timeline: a profile curve only, with the preset shape.
+CSplineProperty* NewTimelineCurve(const std::string& strName, OrlPropertyContainer* pOwner,
+                                  OrlBezierSpline::EPreset ePreset)
+{
+    auto* pCurve = new CSplineProperty(strName, pOwner);
+    pCurve->m_bHasValue = false;
+    pCurve->m_bProfileCurve = true;
+    pCurve->SetChanged(true);
+    pCurve->AllocateProfileSpline()->SelectPreset(ePreset);
+    return pCurve;
+}
+
+// One default leaf mesh: a unit quad whose vertices come from the table, hanging below its pivot
+// (fDirection -1) or standing above it (1).
+void BuildDefaultMesh(SMeshInfo& sMesh, float fDirection)
+{
+    sMesh = SMeshInfo();
+    sMesh.m_strName = "Simple leaf";
+    sMesh.m_vecWind = OrlVec3(0.0f, fDirection, 0.0f);
+    sMesh.m_vecRippleDir = OrlVec3(0.0f, 0.0f, 1.0f);
+    sMesh.m_bRippleDirectionIsNormal = true;
+    sMesh.m_nOrient = 6;
+    sMesh.m_fWeight = 1.0f;
+    sMesh.m_fCollisionScale = 1.0f;
+    sMesh.m_bUnitized = false;
+
+    // The hanging mesh is the standing one turned upside down, with mirrored texture columns.
+    const bool bHanging = fDirection < 0.0f;
+    const float afX[4] = {0.5f, -0.5f, -0.5f, 0.5f};
+    const float afY[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    const float afU[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+    SMeshInfo::SLod sLod;
+    for (int i = 0; i < 4; ++i)
+    {
+        SMeshAssetVertex sVertex;
+        const float x = bHanging ? afX[i] : -afX[i];
+        sVertex.m_vecPosition = OrlVec3(x, afY[i] * fDirection, 0.0f);
+        sVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+        sVertex.m_vecBinormal = OrlVec3(0.0f, fDirection, 0.0f);
+        sVertex.m_vecTangent = OrlVec3(1.0f, 0.0f, 0.0f);
+        const float u = bHanging ? afU[i] : 1.0f - afU[i];
+        sVertex.m_vecTexCoords = OrlVec2(u, afY[i]);
+        sVertex.m_vecTexCoords2 = sVertex.m_vecTexCoords;
+        sVertex.m_vecUnwrappedTexCoords = sVertex.m_vecTexCoords;
+        sVertex.m_vecColor = OrlVec3(1.0f, 1.0f, 1.0f);
+        sLod.m_vVertices.push_back(sVertex);
+        sLod.m_vDistanceScales.push_back(sVertex.m_vecPosition.Length());
+    }
+    sLod.m_vTriangles = {0, 1, 2, 0, 2, 3};
+    sLod.m_vQuads = {0, 1, 2, 3};
+    sLod.m_cExtents = bHanging ? OrlBox3(OrlVec3(-0.5f, -1.0f, 0.0f), OrlVec3(0.5f, 0.0f, 0.0f))
+                               : OrlBox3(OrlVec3(-0.5f, 0.0f, 0.0f), OrlVec3(0.5f, 1.0f, 0.0f));
+    sLod.m_fOrigScale = 1.0f;
+    sLod.m_bValid = true;
+    sMesh.m_vLods.push_back(sLod);
+}
 } // namespace
+
+std::vector<std::string> CTreeModel::m_vBlendMaskNames;
+std::vector<std::string> CTreeModel::m_vBlendMaskFilenames;
 
 // --- Construction and destruction -----------------------------------------------------------------------
 
@@ -61,27 +144,42 @@ CTreeModel::CTreeModel()
     SetName("Tree Model");
     m_pRuleScript = CModelRuleScript::Create(this);
 
-    m_pGrowthCurve = new CSplineProperty("Growth", this);
-    m_pGrowthCurve->SetChanged(true);
+    m_pGrowthCurve = NewTimelineCurve("Growth", this, OrlBezierSpline::PRESET_LINEAR_GROWTH);
     m_sTimelineData.m_pGrowthCurve = m_pGrowthCurve;
-    m_pWindCurve = new CSplineProperty("Wind Strength", this);
-    m_pWindCurve->SetChanged(true);
+    m_pWindCurve = NewTimelineCurve("Wind Strength", this, OrlBezierSpline::PRESET_MAX);
     m_sTimelineData.m_pWindCurve = m_pWindCurve;
 
+    BuildDefaultGeometry();
     BuildNodeTemplateVector();
     AddStartNodeAndGenerator();
+    m_uiDrawFlags = 7711;
+    m_pLight = new OrlLight;
     m_pFan = new CFan(this);
+    m_pAxis = new CAxis(this);
+
+    const int anStages[c_nNumRenderStages] = {4,  4,   4,   4,  4,   4,   8,   1,    2, 1,    2,
+                                              16, 128, 256, 32, 512, 512, 512, 4096, 2, 1024, 4};
+    for (int i = 0; i < c_nNumRenderStages; ++i)
+    {
+        m_asRenderStages[i].m_nStage = anStages[i];
+        m_asRenderStages[i].m_nTrailing = (i == 1 || i == 20 || i == 21) ? 1 : 0;
+    }
 }
 
 CTreeModel::~CTreeModel()
 {
+    delete m_pLight;
+    m_pLight = nullptr;
     delete m_pFan;
     m_pFan = nullptr;
+    delete m_pAxis;
+    m_pAxis = nullptr;
     Clear(true, true);
     m_sTimelineData.m_pGrowthCurve = nullptr;
     m_sTimelineData.m_pWindCurve = nullptr;
     delete m_pGrowthCurve;
     delete m_pWindCurve;
+    // Cameras and projectors are not part of Clear; the model releases them last.
     DeleteAll(m_vProjectors);
     DeleteAll(m_vSceneCameras);
     m_pRuleScript.reset();
@@ -269,6 +367,7 @@ void CTreeModel::SetUseQuadsOnBranchesAndCaps(bool bUse)
 
 void CTreeModel::SetUseQuadsOnFrondsAndMeshes(bool bUse)
 {
+    AdjustDefaultGeometry(bUse);
     m_bUseQuadsOnFrondsAndMeshes = bUse;
     Invalidate();
     RedrawActiveView();
@@ -299,4 +398,97 @@ void CTreeModel::Embarquerate()
 void CTreeModel::KillControlPoints(CNode* /*pNode*/, bool /*bForce*/)
 {
     // The model holds no control-point objects yet, so there is nothing to remove.
+}
+
+// --- Forces, projectors and asset lists ------------------------------------------------------------------
+
+CForceObject* CTreeModel::AddForce(CForceObject* pForce, const std::string& strBaseName)
+{
+    if (pForce == nullptr)
+    {
+        return nullptr;
+    }
+    AdoptNamed(m_vForceObjects, pForce, strBaseName);
+    MeshAssetsChanged(true, false, true);
+    MaterialAssetsChanged(true, false, true);
+    UpdateForcesOnGenerators();
+    return pForce;
+}
+
+CProjector* CTreeModel::AddProjector(CProjector* pProjector, const std::string& strBaseName)
+{
+    return AdoptNamed(m_vProjectors, pProjector, strBaseName);
+}
+
+void CTreeModel::UpdateForcesOnGenerators()
+{
+    for (CGenerator* pGenerator : m_vGenerators)
+    {
+        pGenerator->UpdateForces(m_vForceObjects);
+    }
+}
+
+namespace
+{
+// Hands one asset list to every generator, then asks for the redraws.
+void HandOnAssetList(const std::vector<CGenerator*>& vGenerators, bool bGenerators,
+                     const std::vector<SAssetInfo>& vAssets,
+                     void (CGenerator::*pfnChanged)(const std::vector<SAssetInfo>&))
+{
+    if (bGenerators)
+    {
+        for (CGenerator* pGenerator : vGenerators)
+        {
+            (pGenerator->*pfnChanged)(vAssets);
+        }
+    }
+    if (OrlSysApp::m_pOrlSysApp != nullptr)
+    {
+        OrlSysApp::m_pOrlSysApp->RedrawPropertyBars(true, false);
+        OrlSysApp::m_pOrlSysApp->RedrawActiveDisplaySystem();
+    }
+}
+} // namespace
+
+void CTreeModel::MaterialAssetsChanged(bool bGenerators, bool /*bOthers*/, bool /*bRedraw*/)
+{
+    std::vector<SAssetInfo> vAssets;
+    m_cAssets.GetMaterialAssets(vAssets);
+    HandOnAssetList(m_vGenerators, bGenerators, vAssets, &CGenerator::MaterialAssetsChanged);
+}
+
+void CTreeModel::RoughnessAssetsChanged(bool bGenerators, bool /*bOthers*/, bool /*bRedraw*/)
+{
+    std::vector<SAssetInfo> vAssets;
+    m_cAssets.GetRoughnessAssets(vAssets);
+    HandOnAssetList(m_vGenerators, bGenerators, vAssets, &CGenerator::RoughnessAssetsChanged);
+}
+
+void CTreeModel::MeshAssetsChanged(bool bGenerators, bool /*bOthers*/, bool /*bRedraw*/)
+{
+    std::vector<SAssetInfo> vAssets;
+    m_cAssets.GetMeshAssets(vAssets);
+    HandOnAssetList(m_vGenerators, bGenerators, vAssets, &CGenerator::MeshAssetsChanged);
+}
+
+// --- Default geometry --------------------------------------------------------------------------------------
+
+void CTreeModel::BuildDefaultGeometry()
+{
+    BuildDefaultMesh(m_sDefaultLeafMesh, -1.0f);
+    BuildDefaultMesh(m_sDefaultMesh, 1.0f);
+}
+
+void CTreeModel::AdjustDefaultGeometry(bool bQuads)
+{
+    if (m_sDefaultLeafMesh.m_vLods.empty())
+    {
+        return;
+    }
+    std::vector<int>& vQuads = m_sDefaultLeafMesh.m_vLods[0].m_vQuads;
+    vQuads.clear();
+    if (bQuads)
+    {
+        vQuads = {0, 1, 2, 3};
+    }
 }

@@ -19,17 +19,24 @@
 // Threading: NeedsCompute may be called from worker threads while nodes are computed; everything else
 // belongs to the GUI thread.
 
+#include "model/CMessageReporter.h"
+
 #include "assets/CAssets.h"
+#include "assets/SMeshInfo.h"
 #include "framework/OrlDisplayObject.h"
 #include "framework/OrlTimer.h"
+#include "framework/OrlVector.h"
+#include "scene/CRayCast.h"
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+class CAxis;
 class CCollisionObject;
 class CFan;
 class CForceObject;
@@ -40,6 +47,8 @@ class CNode;
 class CProjector;
 class CSceneCamera;
 class CSplineProperty;
+class OrlLight;
+class OrlPropertyContainer;
 
 // The model's interactive-degradation record: while the user drags an editing control, computing and
 // drawing are limited to generators up to a level; afterwards one restoring compute brings back full
@@ -339,8 +348,6 @@ public:
     bool IsLeafCollisionEnabled() const { return m_bLeafCollisionEnabled; }
     bool GetAutoCullProxies() const { return m_bAutoCullProxies; }
     float GetProxyCollisionScale() const { return m_fProxyCollisionScale; }
-    // What the views draw (a bit set; 512: zones and meshes without wind).
-    unsigned int m_uiDrawFlags = 0;
     float m_fLeafCollisionTolerance = 0.45f;
     float m_fLeafCollisionSpreadFactor = 1.0f;
     int m_nLeafCollisionAutomaticStyle = 4;
@@ -387,6 +394,148 @@ public:
     // (Branches, Branches 2, Branches 3; Leaves 7 becomes Leaves 8). Case-sensitive.
     std::string UniqueGeneratorName(const std::string& strName, const CGenerator* pSelf) const;
     // --- end of generator graph queries ---
+
+    // --- Object factory, deletion and lifecycle -----------------------------------------------------------
+    // Unless the force is in the model already: names it uniquely from strBaseName among the forces and
+    // appends it (the model owns it from then on). Then the material and mesh lists are handed on again
+    // and every generator rebinds to the force list. Returns the force (null for null).
+    CForceObject* AddForce(CForceObject* pForce, const std::string& strBaseName);
+    // As AddForce, for the projectors, without the asset lists and the generators' forces.
+    CProjector* AddProjector(CProjector* pProjector, const std::string& strBaseName);
+    // Every generator rebinds its force groups to the current force list.
+    void UpdateForcesOnGenerators();
+    // Hand the library's current list of that kind to every generator (with bGenerators), then redraw
+    // the property bars and the active view. The other two flags are for the list's further users.
+    void MaterialAssetsChanged(bool bGenerators, bool bOthers, bool bRedraw);
+    void RoughnessAssetsChanged(bool bGenerators, bool bOthers, bool bRedraw);
+    void MeshAssetsChanged(bool bGenerators, bool bOthers, bool bRedraw);
+
+    // Deletes the listed objects of the model: nodes (with their subtrees, through the object factory),
+    // links, generators, force objects and collision objects, each told OnDelete and then destroyed and
+    // taken out of its list. With bUndo each is first recorded for undo ("object deletion") and the links
+    // into and out of a deleted generator go with it. Objects that are not in their model list are
+    // skipped, and so is a node whose ancestor is listed too (it goes with the ancestor). The tree
+    // generator and the start node are never deleted here (a warning). Afterwards the model computes again
+    // and the views and property bars are redrawn. Returns true (false is reserved for a deletion the user
+    // declines).
+    bool DeleteObjects(const std::vector<OrlPropertyContainer*>& vObjects, bool bUndo);
+
+    // The scene light, the axis object and the wind object; each lives as long as the model.
+    OrlLight* GetLight() const { return m_pLight; }
+    CAxis* GetAxis() const { return m_pAxis; }
+
+    // The default leaf meshes ("Simple leaf"): hanging below its pivot, and standing above it.
+    const SMeshInfo& GetDefaultLeafMesh() const { return m_sDefaultLeafMesh; }
+    const SMeshInfo& GetDefaultMesh() const { return m_sDefaultMesh; }
+    // Fills both default meshes; called by the constructor.
+    void BuildDefaultGeometry();
+    // The hanging mesh's quad list becomes (0, 1, 2, 3) with bQuads and empty without.
+    void AdjustDefaultGeometry(bool bQuads);
+
+    // One drawing stage of the model: its stage value and the trailing value.
+    struct SRenderStage
+    {
+        int m_nStage = 0;
+        int m_nTrailing = 0;
+    };
+    static constexpr int c_nNumRenderStages = 22;
+    // nIndex from 0 to c_nNumRenderStages - 1.
+    const SRenderStage& GetRenderStage(int nIndex) const { return m_asRenderStages[nIndex]; }
+    unsigned int GetDrawFlags() const { return m_uiDrawFlags; }
+    void SetDrawFlags(unsigned int uiFlags) { m_uiDrawFlags = uiFlags; }
+    // --- end of object factory, deletion and lifecycle ---
+
+    // --- Model state of the other model areas, with its values at construction ---------------------------
+    // The collision-generation parameters of the model.
+    struct SCollisionParams
+    {
+        bool m_bClearExisting = true;
+        bool m_bCapsules = true;
+        int m_nBranchCapsules = 3;
+        float m_fEncompassPercentage = 0.75f;
+        bool m_bSpheres = true;
+        int m_nLeafSpheres = 3;
+        float m_fLeafEncompassPercentage = 0.5f;
+        bool m_bSphereLeaves = true;
+        bool m_bSphereForces = true;
+        bool m_bSphereZones = true;
+    };
+    // One entry of the atlas adjustments, kept by name.
+    struct SAtlasAdjustment
+    {
+        float m_fX = 0.0f;
+        float m_fY = 0.0f;
+        float m_fScaleX = 1.0f;
+        float m_fScaleY = 1.0f;
+        float m_fRotation = 0.0f;
+    };
+
+    // Forces changed since the last compute, and those changed while a mouse button is held (not owned).
+    std::set<CForceObject*> m_setChangedForces;
+    std::set<CForceObject*> m_setDeferredChangedForces;
+    // Model-level messages.
+    CMessageReporter m_cReporter;
+    // The next draw hands the force list to every generator.
+    bool m_bNeedsForceUpdate = false;
+    // A roughness change waits for the mouse button to be released.
+    bool m_bRoughnessPending = false;
+    bool m_bRebuildNodePercentBuffers = false;
+    // Display resolution step: 0 (high), 0.333, 0.667 or 1 (draft); saved as "resolution".
+    float m_fResolution = 0.0f;
+    // Saved as "clusterplanescale".
+    float m_fClusterPlaneScale = 0.0f;
+
+    // Direct editing (the nodes are not owned).
+    CRayCast m_cHelperRayCast;
+    CNode* m_pHandDrawnStrokeNode = nullptr;
+    CNode* m_pHandDrawnNode = nullptr;
+    std::vector<CNode*> m_vControlPointKillCandidates;
+    std::map<CNode*, int> m_mapControlPointsToAdd;
+    bool m_bGrowControlPointSelection = false;
+    bool m_bShrinkControlPointSelection = false;
+    OrlDisplayObject* m_pHoverObject = nullptr;
+    CNode* m_pDropNode = nullptr;
+    int m_nPickedBufferIndex = -1;
+    int m_nPickedBufferSubIndex = -1;
+    unsigned int m_uiAppliedMaterial = static_cast<unsigned int>(-1);
+    std::map<OrlPropertyContainer*, unsigned int> m_mapHotPropertyIndex;
+
+    // Wind.
+    OrlVec4 m_vWindAnchor{0.0f, 0.0f, 0.0f, 0.0f};
+    float m_fWindRipple = 0.0f;
+    bool m_bWindSuppressed = false;
+    bool m_bRecording = false;
+    bool m_bRecordingWind = false;
+    float m_fRecordTime = 0.0f;
+
+    // Saved as "AtlasAdjustments".
+    std::map<std::string, SAtlasAdjustment> m_mapAtlasAdjustments;
+
+    // Collision (the leaf-collision and proxy settings come with the start node's tree-wide settings).
+    bool m_bSphericalTests = false;
+    SCollisionParams m_sCollisionParams;
+    // Polygons removed by collision: batched leaves, fronds and the two further kinds.
+    int m_anPolysRemovedByCollision[4] = {0, 0, 0, 0};
+    std::atomic<bool> m_bCollisionAbort{false};
+
+    // Levels of detail, degradation and lightmaps.
+    int m_nDrawLod = 0;
+    float m_fLodValue = 0.0f;
+    int m_eLodStyle = 0;
+    bool m_bDegradedCompute = false;
+    bool m_bStatsStale = false;
+    int m_nLightmapResolution = 0;
+    int m_nLightmapResolutionUsed = 0;
+    int m_nLightmapDisplaySize = 0;
+
+    // Drawing.
+    int m_nCurrentTechnique = 0;
+    int m_nTransparencyStyle = 0;
+    bool m_bOpenGLInitialized = false;
+    // The blend masks found at start-up, shared by every model.
+    static std::vector<std::string> m_vBlendMaskNames;
+    static std::vector<std::string> m_vBlendMaskFilenames;
+    // --- end of model state ---
 
 private:
     // Fills the node templates (element 0 the start node's prototype).
@@ -446,4 +595,12 @@ private:
     float m_fLastComputeTime = 0.0f;
     unsigned int m_uiNodeCycle = 1;
     OrlTimer m_cComputeTimer;
+
+    // Object factory, deletion and lifecycle.
+    OrlLight* m_pLight = nullptr;
+    CAxis* m_pAxis = nullptr;
+    SMeshInfo m_sDefaultLeafMesh;
+    SMeshInfo m_sDefaultMesh;
+    SRenderStage m_asRenderStages[c_nNumRenderStages];
+    unsigned int m_uiDrawFlags = 7711;
 };

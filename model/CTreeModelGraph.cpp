@@ -47,8 +47,6 @@ bool AppendRelatives(const CTreeModel& cModel, const CGenerator* pGenerator, boo
     }
     return !vRelatives.empty();
 }
-
-// The integer that the whole word reads as; false when it does not read or cannot count up.
 } // namespace
 
 void CTreeModel::GetAllGeneratorsLinkedTo(const CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const

@@ -1,7 +1,8 @@
 #pragma once
-// CProjector: a projector of a model's scene, owned by the model's projector list. This share holds only
-// what the model asks of it: to refresh the generator choices it offers when the model's generator list
-// changes (nothing to refresh yet).
+// CProjector: a projector of a model's scene, owned by the model's projector list. It casts rays onto the
+// model's geometry to place the nodes of Base generators. This share holds its shape choice ("Shape:Type",
+// read as an EType) and what the model asks of it: to refresh the generator choices it offers when the
+// model's generator list changes (nothing to refresh yet).
 //
 // Threading: GUI thread only.
 
@@ -10,12 +11,38 @@
 
 #include <string>
 
+class CTreeModel;
+class OrlProperty;
+
 class CProjector : public OrlDisplayObject
 {
 public:
+    // The shapes, in the order of the "Shape:Type" choices.
+    enum EType
+    {
+        PROJECTOR_DISK = 0,
+        PROJECTOR_RECTANGLE = 1,
+        PROJECTOR_SPHERE = 2,
+        PROJECTOR_CYLINDER = 3,
+        PROJECTOR_CAPSULE = 4,
+        PROJECTOR_SPOT = 5,
+        PROJECTOR_TYPE_COUNT = 6
+    };
+
+    // A Disk projector of pModel (not owned; null for a projector outside any model).
+    explicit CProjector(CTreeModel* pModel = nullptr);
+
     ORL_GUID GetClassID() const override { return ORL_GUID{}; }
     std::string GetType() const override { return "Projector"; }
 
+    CTreeModel* GetModel() const { return m_pModel; }
+    // "Shape:Type"; null only when the container refused the property.
+    OrlProperty* GetShapeTypeProperty() const { return m_pShapeType; }
+
     // The model's generator list changed.
     virtual void RefreshGeneratorProperties() {}
+
+private:
+    CTreeModel* m_pModel;
+    OrlProperty* m_pShapeType = nullptr;
 };

@@ -1,17 +1,25 @@
 #include "model/CObjectManager.h"
 
+#include "model/CForceGroup.h"
 #include "model/CGenerator.h"
 #include "model/CLink.h"
 #include "model/CNode.h"
 #include "model/CTreeModel.h"
+
+#include "assets/CAssets.h"
+#include "framework/OrlProperty.h"
 #include "scene/CCollisionObject.h"
+#include "scene/CForceObject.h"
+#include "scene/CProjector.h"
 #include "scene/CSceneCamera.h"
+#include "tests/model/DisplayRecorder.h"
 #include "tests/model/GraphFixture.h"
 #include "tests/model/TestNode.h"
 #include "tests/support/TestSysApp.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -68,11 +76,16 @@ TEST_F(ObjectFactoryTest, RelinkingReplacesTheOldLinkAndRecordsItForUndo)
 
     ASSERT_NE(nullptr, pNew);
     EXPECT_EQ((std::vector<std::string>{"Trunk->Other", "Other->Branches"}), LinkNames());
+    // Recorded by the link creation, then by the undoable deletion that removes it.
     const auto vUndo = SysApp().UndoCalls();
-    ASSERT_EQ(1u, vUndo.size());
-    EXPECT_EQ(pOld, vUndo[0].m_pObject);
+    ASSERT_EQ(2u, vUndo.size());
     EXPECT_EQ("link creation", vUndo[0].m_strLabel);
-    EXPECT_FALSE(vUndo[0].m_bCreated);
+    EXPECT_EQ("object deletion", vUndo[1].m_strLabel);
+    for (const auto& sCall : vUndo)
+    {
+        EXPECT_EQ(pOld, sCall.m_pObject);
+        EXPECT_FALSE(sCall.m_bCreated);
+    }
     EXPECT_EQ(pOther, m_cModel.GetParentOf(pBranches));
     EXPECT_EQ(pOther, pBranches->GetParentGenerator());
 }
@@ -198,6 +211,205 @@ TEST_F(ObjectFactoryTest, ReplacingALinkDeletesTheTargetsNodes)
     EXPECT_TRUE(pBranches->GetNodes().empty());
     EXPECT_EQ(0u, cParent.NumChildren());
     EXPECT_TRUE(m_cModel.IsComputeNeeded());
+}
+
+// --- Forces, projectors and windows ---
+
+TEST_F(ObjectFactoryTest, ForcesAreNamedUniquelyAndBoundToEveryGenerator)
+{
+    CGenerator* pTrunk = Make("Trunk");
+    struct SCase
+    {
+        CForceObject::EType m_eType;
+        int m_nStoredType;
+        const char* m_szName;
+    };
+    const SCase aCases[] = {
+        {CForceObject::FORCE_DIRECTION, 0, "Force"},
+        {CForceObject::FORCE_KNOCKOUT, 10, "Force 2"},
+        // The kind choice pulls an unknown kind back to the first kind.
+        {static_cast<CForceObject::EType>(42), 0, "Force 3"},
+    };
+    std::vector<CForceObject*> vForces;
+    for (const SCase& sCase : aCases)
+    {
+        CForceObject* pForce = CObjectManager::NewForceObject(&m_cModel, sCase.m_eType);
+        ASSERT_NE(nullptr, pForce);
+        EXPECT_EQ(sCase.m_nStoredType, pForce->GetTypeProperty()->GetAsInt());
+        EXPECT_EQ(sCase.m_szName, pForce->GetName());
+        vForces.push_back(pForce);
+    }
+    EXPECT_EQ(vForces, m_cModel.GetForceObjects());
+
+    // Generators made before and after the forces hold one group per force, in the model's order.
+    CGenerator* pLater = Make("Later");
+    for (const CGenerator* pGenerator : {pTrunk, pLater})
+    {
+        const auto& vGroups = pGenerator->GetForceGroups();
+        ASSERT_EQ(vForces.size(), vGroups.size());
+        for (size_t i = 0; i < vForces.size(); ++i)
+        {
+            EXPECT_EQ(vForces[i], vGroups[i].GetForceObject());
+            EXPECT_EQ(pGenerator, vGroups[i].GetOwner());
+            EXPECT_EQ(vForces[i]->GetName(), vGroups[i].GetForceName());
+        }
+    }
+}
+
+TEST_F(ObjectFactoryTest, AddingAForceTwiceKeepsItOnceUnderItsName)
+{
+    CForceObject* pForce = CObjectManager::NewForceObject(&m_cModel, CForceObject::FORCE_DIRECTION);
+    EXPECT_EQ(pForce, m_cModel.AddForce(pForce, "Other"));
+    EXPECT_EQ((std::vector<CForceObject*>{pForce}), m_cModel.GetForceObjects());
+    EXPECT_EQ("Force", pForce->GetName());
+    EXPECT_EQ(nullptr, m_cModel.AddForce(nullptr, "Force"));
+}
+
+TEST_F(ObjectFactoryTest, ForceGroupsFollowTheForceList)
+{
+    CGenerator* pGenerator = Make("Trunk");
+    dvtest::CTestNode cParent;
+    auto* pNode = new dvtest::CTestNode;
+    pNode->SetGenerator(pGenerator);
+    pGenerator->AddNode(pNode);
+    cParent.AddChild(pNode, true);
+    CForceObject* pF1 = CObjectManager::NewForceObject(&m_cModel, CForceObject::FORCE_DIRECTION);
+    CForceObject* pF2 = CObjectManager::NewForceObject(&m_cModel, CForceObject::FORCE_DIRECTION);
+    CForceObject* pF3 = CObjectManager::NewForceObject(&m_cModel, CForceObject::FORCE_DIRECTION);
+    const auto Bound = [&]()
+    {
+        std::vector<CForceObject*> vOut;
+        for (const CForceGroup& cGroup : pGenerator->GetForceGroups())
+        {
+            vOut.push_back(cGroup.GetForceObject());
+        }
+        return vOut;
+    };
+    ASSERT_EQ((std::vector<CForceObject*>{pF1, pF2, pF3}), Bound());
+
+    // A removed force drops its own group only.
+    pGenerator->UpdateForces({pF1, pF3});
+    EXPECT_EQ((std::vector<CForceObject*>{pF1, pF3}), Bound());
+    // A reordering keeps the group still at its place and binds the others again at the end.
+    pGenerator->UpdateForces({pF3, pF1});
+    EXPECT_EQ((std::vector<CForceObject*>{pF3, pF1}), Bound());
+    // A renamed force renames its group.
+    pF3->SetName("Wind");
+    pGenerator->UpdateForces({pF3, pF1});
+    EXPECT_EQ("Wind", pGenerator->GetForceGroups()[0].GetForceName());
+    pGenerator->UpdateForces({});
+    EXPECT_TRUE(pGenerator->GetForceGroups().empty());
+    pGenerator->DeleteGeneratedNodes();
+}
+
+TEST_F(ObjectFactoryTest, ProjectorsTakeTheirShapeAndAUniqueName)
+{
+    CProjector* pFirst = CObjectManager::NewProjector(&m_cModel, CProjector::PROJECTOR_DISK);
+    CProjector* pSecond = CObjectManager::NewProjector(&m_cModel, CProjector::PROJECTOR_SPOT);
+    ASSERT_NE(nullptr, pFirst);
+    ASSERT_NE(nullptr, pSecond);
+    EXPECT_EQ((std::vector<CProjector*>{pFirst, pSecond}), m_cModel.GetProjectors());
+    EXPECT_EQ("Projector", pFirst->GetName());
+    EXPECT_EQ("Projector 2", pSecond->GetName());
+    EXPECT_EQ(0, pFirst->GetShapeTypeProperty()->GetAsInt());
+    EXPECT_EQ(5, pSecond->GetShapeTypeProperty()->GetAsInt());
+    EXPECT_EQ(&m_cModel, pSecond->GetModel());
+    // Forces and projectors need a model.
+    EXPECT_EQ(nullptr, CObjectManager::NewForceObject(nullptr, CForceObject::FORCE_DIRECTION));
+    EXPECT_EQ(nullptr, CObjectManager::NewProjector(nullptr, CProjector::PROJECTOR_DISK));
+    EXPECT_EQ(2, SysApp().Count("<error>Object Manager : A "));
+}
+
+int g_nWindowsMade = 0;
+CTreeWindow* MakeNoWindow()
+{
+    ++g_nWindowsMade;
+    return nullptr;
+}
+
+TEST_F(ObjectFactoryTest, NewWindowChecksTheTypeAndNeedsTheWindowLayer)
+{
+    struct SCase
+    {
+        int m_nType;
+        bool m_bCreator;
+        const char* m_szError;
+        int m_nMade;
+    };
+    const SCase aCases[] = {
+        {2, true, "<error>Object Manager : Unknown new window type\n", 0},
+        {-1, true, "<error>Object Manager : Unknown new window type\n", 0},
+        {0, false, "<error>Object Manager : No document window can be made", 0},
+        {0, true, nullptr, 1},
+        {1, true, nullptr, 1},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_nType);
+        SysApp().Clear();
+        g_nWindowsMade = 0;
+        CObjectManager::RegisterWindowCreator(sCase.m_bCreator ? &MakeNoWindow : nullptr);
+
+        EXPECT_EQ(nullptr,
+                  CObjectManager::NewWindow(static_cast<CObjectManager::EInitialTreeType>(sCase.m_nType)));
+
+        EXPECT_EQ(sCase.m_nMade, g_nWindowsMade);
+        if (sCase.m_szError != nullptr)
+        {
+            EXPECT_TRUE(SysApp().Contains(sCase.m_szError));
+        }
+        else
+        {
+            EXPECT_TRUE(SysApp().Messages().empty());
+        }
+    }
+    CObjectManager::RegisterWindowCreator(nullptr);
+}
+
+// A generator that keeps the names of the asset lists it is handed.
+class CListeningGenerator : public CGenerator
+{
+public:
+    using CGenerator::CGenerator;
+    void MaterialAssetsChanged(const std::vector<SAssetInfo>& vAssets) override { Keep("material", vAssets); }
+    void RoughnessAssetsChanged(const std::vector<SAssetInfo>& vAssets) override
+    {
+        Keep("roughness", vAssets);
+    }
+    void MeshAssetsChanged(const std::vector<SAssetInfo>& vAssets) override { Keep("mesh", vAssets); }
+
+    std::vector<std::string> m_vHeard;
+
+private:
+    void Keep(const std::string& strKind, const std::vector<SAssetInfo>& vAssets)
+    {
+        for (const SAssetInfo& sAsset : vAssets)
+        {
+            m_vHeard.push_back(strKind + " " + sAsset.m_strName);
+        }
+    }
+};
+
+TEST_F(ObjectFactoryTest, AssetListsReachEveryGeneratorAndRedraw)
+{
+    m_vTemplates.push_back(std::make_unique<dvtest::CTestNode>());
+    auto* pGenerator = new CListeningGenerator(&m_cModel, m_vTemplates.back().get());
+    m_cModel.m_vGenerators.push_back(pGenerator);
+    CAssets& cAssets = *m_cModel.GetAssets();
+    cAssets.AddMaterialAsset("Bark", 1);
+    cAssets.AddRoughnessAsset("Rough", 2);
+    cAssets.AddMeshAsset("Twig", 3);
+
+    m_cModel.MaterialAssetsChanged(true, false, true);
+    m_cModel.RoughnessAssetsChanged(true, false, true);
+    m_cModel.MeshAssetsChanged(true, false, true);
+    // Without the first flag the generators are left out.
+    m_cModel.MeshAssetsChanged(false, false, true);
+
+    EXPECT_EQ((std::vector<std::string>{"material Bark", "roughness Rough", "mesh Twig"}),
+              pGenerator->m_vHeard);
+    EXPECT_EQ(4u, SysApp().PropertyBarRedraws().size());
+    EXPECT_EQ(4, SysApp().ActiveDisplayRedraws());
 }
 
 // --- DeleteNode ---
@@ -345,4 +557,15 @@ TEST_F(DeleteNodeTest, NullDoesNothing)
     CObjectManager::DeleteNode(nullptr, true, true, false);
     EXPECT_TRUE(m_vLog.empty());
 }
+TEST_F(DeleteNodeTest, TheActiveDisplaySystemDropsEveryDeletedNode)
+{
+    dvtest::CActiveDisplayScope cScope;
+    CLoggedNode* pNode = Add("N", nullptr);
+    CLoggedNode* pChild = Add("C", pNode);
+
+    CObjectManager::DeleteNode(pNode, true, true, false);
+
+    EXPECT_EQ((std::vector<const OrlBase*>{pChild, pNode}), cScope.m_cApp.m_cDisplay.m_vDeleted);
+}
+
 } // namespace

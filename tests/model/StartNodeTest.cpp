@@ -851,7 +851,7 @@ TEST_F(StartNodeFixture, StrokesStartOnTheDiscOnlyWhileZonesAreDrawn)
     {
         SCOPED_TRACE(testing::Message()
                      << sCase.m_uiFlags << " " << sCase.m_vecPoint.x << " " << sCase.m_vecPoint.y);
-        m_cModel.m_uiDrawFlags = sCase.m_uiFlags;
+        m_cModel.SetDrawFlags(sCase.m_uiFlags);
         float fRadial = 9.0f;
         float fAngle = 9.0f;
         int nRequirements = 5;
@@ -864,7 +864,7 @@ TEST_F(StartNodeFixture, StrokesStartOnTheDiscOnlyWhileZonesAreDrawn)
     }
     // With a roll the angle is measured from the turned start.
     SetValue(S::SHAPE_ROLL, 0.5f);
-    m_cModel.m_uiDrawFlags = 512;
+    m_cModel.SetDrawFlags(512);
     float fRadial = 0.0f;
     float fAngle = 0.0f;
     int nRequirements = 0;

@@ -4,12 +4,16 @@
 #include "model/CTreeModel.h"
 
 #include "framework/CSplineProperty.h"
+#include "framework/OrlBezierSpline.h"
+#include "scene/CAxis.h"
 #include "scene/CCollisionObject.h"
 #include "scene/CFan.h"
 #include "scene/CForceObject.h"
 #include "scene/CProjector.h"
 #include "scene/CSceneCamera.h"
+#include "scene/OrlLight.h"
 #include "tests/model/TestNode.h"
+#include "tests/support/DomainAsserts.h"
 
 #include <gtest/gtest.h>
 
@@ -306,4 +310,139 @@ TEST(TreeModel, QuadSwitchesStoreAndAskForACompute)
         EXPECT_FALSE((cModel.*sCase.m_pGet)()) << sCase.m_pName;
     }
 }
+TEST(TreeModel, SceneObjectsDrawingStateAndTimelineCurves)
+{
+    CTreeModel cModel;
+
+    ASSERT_NE(cModel.GetLight(), nullptr);
+    ASSERT_NE(cModel.GetAxis(), nullptr);
+    EXPECT_EQ(cModel.GetLight()->GetName(), "Light object");
+    EXPECT_EQ(cModel.GetAxis()->GetModel(), &cModel);
+    EXPECT_EQ(cModel.GetFan()->GetModel(), &cModel);
+    EXPECT_EQ(cModel.GetDrawFlags(), 7711u);
+
+    const int anStages[] = {4,  4,   4,   4,  4,   4,   8,   1,    2, 1,    2,
+                            16, 128, 256, 32, 512, 512, 512, 4096, 2, 1024, 4};
+    for (int i = 0; i < CTreeModel::c_nNumRenderStages; ++i)
+    {
+        EXPECT_EQ(cModel.GetRenderStage(i).m_nStage, anStages[i]) << i;
+        EXPECT_EQ(cModel.GetRenderStage(i).m_nTrailing, (i == 1 || i == 20 || i == 21) ? 1 : 0) << i;
+    }
+
+    // Both timeline curves are profile curves with their preset shapes.
+    const struct
+    {
+        CSplineProperty* m_pCurve;
+        float m_fAtHalf;
+    } asCurves[] = {{cModel.GetGrowthCurve(), 0.5f}, {cModel.GetWindCurve(), 1.0f}};
+    for (const auto& sCurve : asCurves)
+    {
+        EXPECT_FALSE(sCurve.m_pCurve->m_bHasValue);
+        EXPECT_TRUE(sCurve.m_pCurve->m_bProfileCurve);
+        ASSERT_NE(sCurve.m_pCurve->GetProfileSpline(), nullptr);
+        EXPECT_NEAR(sCurve.m_pCurve->GetProfileSpline()->Evaluate(0.5f), sCurve.m_fAtHalf, 1e-3f);
+    }
+}
+
+TEST(TreeModel, DefaultLeafMeshesHangAndStand)
+{
+    CTreeModel cModel;
+    struct SVertex
+    {
+        OrlVec3 m_vecPosition;
+        OrlVec2 m_vecTexCoords;
+    };
+    const struct
+    {
+        const SMeshInfo* m_pMesh;
+        float m_fDirection;
+        SVertex m_asVertices[4];
+        OrlBox3 m_cExtents;
+    } asCases[] = {
+        {&cModel.GetDefaultLeafMesh(),
+         -1.0f,
+         {{{0.5f, 0.0f, 0.0f}, {0.0f, 0.0f}},
+          {{-0.5f, 0.0f, 0.0f}, {1.0f, 0.0f}},
+          {{-0.5f, -1.0f, 0.0f}, {1.0f, 1.0f}},
+          {{0.5f, -1.0f, 0.0f}, {0.0f, 1.0f}}},
+         OrlBox3({-0.5f, -1.0f, 0.0f}, {0.5f, 0.0f, 0.0f})},
+        {&cModel.GetDefaultMesh(),
+         1.0f,
+         {{{-0.5f, 0.0f, 0.0f}, {1.0f, 0.0f}},
+          {{0.5f, 0.0f, 0.0f}, {0.0f, 0.0f}},
+          {{0.5f, 1.0f, 0.0f}, {0.0f, 1.0f}},
+          {{-0.5f, 1.0f, 0.0f}, {1.0f, 1.0f}}},
+         OrlBox3({-0.5f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f})},
+    };
+    for (const auto& sCase : asCases)
+    {
+        const SMeshInfo& sMesh = *sCase.m_pMesh;
+        SCOPED_TRACE(sCase.m_fDirection);
+        EXPECT_EQ(sMesh.m_strName, "Simple leaf");
+        EXPECT_VEC3_NEAR(sMesh.m_vecWind, OrlVec3(0.0f, sCase.m_fDirection, 0.0f), 0.0f);
+        EXPECT_VEC3_NEAR(sMesh.m_vecRippleDir, OrlVec3(0.0f, 0.0f, 1.0f), 0.0f);
+        EXPECT_TRUE(sMesh.m_bRippleDirectionIsNormal);
+        EXPECT_EQ(sMesh.m_nOrient, 6);
+        EXPECT_EQ(sMesh.m_fWeight, 1.0f);
+        EXPECT_EQ(sMesh.m_fCollisionScale, 1.0f);
+        EXPECT_FALSE(sMesh.m_bUnitized);
+        ASSERT_EQ(sMesh.m_vLods.size(), 1u);
+        const SMeshInfo::SLod& sLod = sMesh.m_vLods[0];
+        ASSERT_EQ(sLod.m_vVertices.size(), 4u);
+        ASSERT_EQ(sLod.m_vDistanceScales.size(), 4u);
+        for (int i = 0; i < 4; ++i)
+        {
+            const SMeshAssetVertex& sVertex = sLod.m_vVertices[i];
+            EXPECT_VEC3_NEAR(sVertex.m_vecPosition, sCase.m_asVertices[i].m_vecPosition, 0.0f) << i;
+            EXPECT_VEC2_NEAR(sVertex.m_vecTexCoords, sCase.m_asVertices[i].m_vecTexCoords, 0.0f) << i;
+            EXPECT_VEC2_NEAR(sVertex.m_vecTexCoords2, sCase.m_asVertices[i].m_vecTexCoords, 0.0f) << i;
+            EXPECT_VEC2_NEAR(sVertex.m_vecUnwrappedTexCoords, sCase.m_asVertices[i].m_vecTexCoords, 0.0f)
+                << i;
+            EXPECT_VEC3_NEAR(sVertex.m_vecNormal, OrlVec3(0.0f, 0.0f, 1.0f), 0.0f) << i;
+            EXPECT_VEC3_NEAR(sVertex.m_vecBinormal, OrlVec3(0.0f, sCase.m_fDirection, 0.0f), 0.0f) << i;
+            EXPECT_VEC3_NEAR(sVertex.m_vecTangent, OrlVec3(1.0f, 0.0f, 0.0f), 0.0f) << i;
+            EXPECT_VEC3_NEAR(sVertex.m_vecColor, OrlVec3(1.0f, 1.0f, 1.0f), 0.0f) << i;
+            EXPECT_FLOAT_EQ(sLod.m_vDistanceScales[i], sCase.m_asVertices[i].m_vecPosition.Length()) << i;
+        }
+        EXPECT_EQ(sLod.m_vTriangles, (std::vector<int>{0, 1, 2, 0, 2, 3}));
+        EXPECT_EQ(sLod.m_vQuads, (std::vector<int>{0, 1, 2, 3}));
+        EXPECT_VEC3_NEAR(sLod.m_cExtents.m_vecMin, sCase.m_cExtents.m_vecMin, 0.0f);
+        EXPECT_VEC3_NEAR(sLod.m_cExtents.m_vecMax, sCase.m_cExtents.m_vecMax, 0.0f);
+        EXPECT_EQ(sLod.m_fOrigScale, 1.0f);
+        EXPECT_TRUE(sLod.m_bValid);
+    }
+}
+
+TEST(TreeModel, FrondAndMeshQuadsAdjustOnlyTheHangingLeafMesh)
+{
+    CTreeModel cModel;
+    cModel.SetUseQuadsOnFrondsAndMeshes(false);
+    EXPECT_TRUE(cModel.GetDefaultLeafMesh().m_vLods[0].m_vQuads.empty());
+    EXPECT_EQ(cModel.GetDefaultMesh().m_vLods[0].m_vQuads, (std::vector<int>{0, 1, 2, 3}));
+
+    cModel.SetUseQuadsOnFrondsAndMeshes(true);
+    EXPECT_EQ(cModel.GetDefaultLeafMesh().m_vLods[0].m_vQuads, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(cModel.GetDefaultLeafMesh().m_vLods[0].m_vTriangles, (std::vector<int>{0, 1, 2, 0, 2, 3}));
+    EXPECT_EQ(cModel.GetDefaultMesh().m_vLods[0].m_vQuads, (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST(TreeModel, EditingCollisionAndDrawingStateStartsNeutral)
+{
+    CTreeModel cModel;
+
+    EXPECT_FALSE(cModel.m_cHelperRayCast.IsStarted());
+    EXPECT_EQ(cModel.m_nPickedBufferIndex, -1);
+    EXPECT_EQ(cModel.m_nPickedBufferSubIndex, -1);
+    EXPECT_EQ(cModel.m_uiAppliedMaterial, 0xFFFFFFFFu);
+    const CTreeModel::SCollisionParams& sParams = cModel.m_sCollisionParams;
+    EXPECT_TRUE(sParams.m_bClearExisting && sParams.m_bCapsules && sParams.m_bSpheres &&
+                sParams.m_bSphereLeaves && sParams.m_bSphereForces && sParams.m_bSphereZones);
+    EXPECT_EQ(sParams.m_nBranchCapsules, 3);
+    EXPECT_EQ(sParams.m_nLeafSpheres, 3);
+    EXPECT_EQ(sParams.m_fEncompassPercentage, 0.75f);
+    EXPECT_EQ(sParams.m_fLeafEncompassPercentage, 0.5f);
+    EXPECT_TRUE(cModel.m_mapAtlasAdjustments.empty());
+    EXPECT_TRUE(cModel.m_setChangedForces.empty());
+}
+
 } // namespace
