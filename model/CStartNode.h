@@ -341,7 +341,8 @@ private:
     CTreeModel* Model() const;
     // The tree generator's property of the record, by the record's name; null without one.
     OrlProperty* GeneratorProperty(unsigned int uiRecord) const;
-    // Sets the generator's property by fnChange and answers the generator's calculation; false without it.
+    // Flips (bToggle) or sets the generator's Boolean property of the record and runs the generator's
+    // calculation; false, changing nothing, without the property.
     bool ChangeGeneratorBool(unsigned int uiRecord, bool bToggle, bool bValue);
     // The model's reaction to a new value of record uiIndex.
     void ReactToValue(unsigned int uiIndex, const OrlVariant& cValue);

@@ -35,17 +35,28 @@ std::vector<unsigned char> DrawBand(CStartNode& cNode, bool bDraw, bool bSkip, f
     return cFramebuffer.ReadPixels();
 }
 
-TEST(StartNodeGl, HintBandCoversTheDiscInItsColourWithItsAlpha)
+// A drawing context and a model whose start node has computed its disc.
+class StartNodeGl : public testing::Test
 {
-    dvtest::GlContext gl;
-    ASSERT_TRUE(gl.IsValid()) << gl.Error();
-    CTreeModel cModel;
-    auto* pStart = dynamic_cast<CStartNode*>(cModel.GetStartNode());
-    ASSERT_NE(pStart, nullptr);
-    pStart->ComputeFrame();
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_cGl.IsValid()) << m_cGl.Error();
+        m_pStart = dynamic_cast<CStartNode*>(m_cModel.GetStartNode());
+        ASSERT_NE(m_pStart, nullptr);
+        m_pStart->ComputeFrame();
+    }
+
+    dvtest::GlContext m_cGl;
+    CTreeModel m_cModel;
+    CStartNode* m_pStart = nullptr;
+};
+
+TEST_F(StartNodeGl, HintBandCoversTheDiscInItsColourWithItsAlpha)
+{
 
     // Softness 1: full alpha within reach of the centre, none beyond.
-    const std::vector<unsigned char> vWide = DrawBand(*pStart, true, false, 0.5f, 1.0f);
+    const std::vector<unsigned char> vWide = DrawBand(*m_pStart, true, false, 0.5f, 1.0f);
     const unsigned char* pInside = Pixel(vWide, c_nCentre + 5, c_nCentre);
     EXPECT_NEAR(pInside[0], 157, 2);
     EXPECT_NEAR(pInside[1], 192, 2);
@@ -56,20 +67,14 @@ TEST(StartNodeGl, HintBandCoversTheDiscInItsColourWithItsAlpha)
     EXPECT_EQ(pOutside[0], 0);
     EXPECT_EQ(pOutside[1], 0);
 
-    const std::vector<unsigned char> vNarrow = DrawBand(*pStart, true, false, 0.0f, 0.2f);
+    const std::vector<unsigned char> vNarrow = DrawBand(*m_pStart, true, false, 0.0f, 0.2f);
     EXPECT_NEAR(Pixel(vNarrow, c_nCentre, c_nCentre + 1)[3], 255, 40);
     EXPECT_EQ(Pixel(vNarrow, c_nCentre, c_nCentre + 6)[3], 0);
     EXPECT_NEAR(Pixel(vNarrow, c_nCentre, c_nCentre + 6)[1], 192, 2);
 }
 
-TEST(StartNodeGl, NothingIsDrawnUnlessAskedOrWhileHidden)
+TEST_F(StartNodeGl, NothingIsDrawnUnlessAskedOrWhileHidden)
 {
-    dvtest::GlContext gl;
-    ASSERT_TRUE(gl.IsValid()) << gl.Error();
-    CTreeModel cModel;
-    auto* pStart = dynamic_cast<CStartNode*>(cModel.GetStartNode());
-    ASSERT_NE(pStart, nullptr);
-    pStart->ComputeFrame();
 
     struct SCase
     {
@@ -81,21 +86,21 @@ TEST(StartNodeGl, NothingIsDrawnUnlessAskedOrWhileHidden)
     const SCase aCases[] = {
         {"not asked", false, false, [](bool) {}},
         {"skipped", true, true, [](bool) {}},
-        {"node hidden", true, false, [&](bool bHide) { pStart->OrlNode::Hide(bHide); }},
+        {"node hidden", true, false, [&](bool bHide) { m_pStart->OrlNode::Hide(bHide); }},
         {"generator hidden", true, false,
-         [&](bool bHide) { cModel.GetTreeGenerator()->OrlNode::Hide(bHide); }},
+         [&](bool bHide) { m_cModel.GetTreeGenerator()->OrlNode::Hide(bHide); }},
     };
     for (const SCase& sCase : aCases)
     {
         sCase.m_fnHide(true);
         const std::vector<unsigned char> vPixels =
-            DrawBand(*pStart, sCase.m_bDraw, sCase.m_bSkip, 0.5f, 1.0f);
+            DrawBand(*m_pStart, sCase.m_bDraw, sCase.m_bSkip, 0.5f, 1.0f);
         sCase.m_fnHide(false);
         EXPECT_EQ(Pixel(vPixels, c_nCentre + 5, c_nCentre)[1], 0) << sCase.m_pWhat;
     }
     // The attributes the band changes are restored.
     glDisable(GL_DEPTH_TEST);
-    DrawBand(*pStart, true, false, 0.5f, 1.0f);
+    DrawBand(*m_pStart, true, false, 0.5f, 1.0f);
     EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
     EXPECT_FALSE(glIsEnabled(GL_POLYGON_OFFSET_FILL));
 }
