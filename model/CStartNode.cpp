@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 CStartNode::ReturnCageMaker CStartNode::m_pReturnCageMaker = nullptr;
 
@@ -31,6 +33,17 @@ void SetDiscFrame(CSkinVertex& cVertex)
     cVertex.m_vecTangent = OrlVec3(1.0f, 0.0f, 0.0f);
     cVertex.m_fU = 0.0f;
     cVertex.m_fV = 0.0f;
+}
+
+// A colour record's byte: int(x 255 + 0.5) cut to its low 8 bits; 0 for values no int can hold.
+std::uint8_t ColorByte(float fValue)
+{
+    const double dScaled = static_cast<double>(fValue) * 255.0 + 0.5;
+    if (!(dScaled > -2147483648.0 && dScaled < 2147483648.0))
+    {
+        return 0;
+    }
+    return static_cast<std::uint8_t>(static_cast<unsigned int>(static_cast<int>(dScaled)) & 0xFFu);
 }
 
 // The property's value clamped to its range.
@@ -292,6 +305,15 @@ void CStartNode::ComputeFrame()
     const float fSink = RecordFloat(SHAPE_SINK);
     const float fRoll = RecordFloat(SHAPE_ROLL);
     const unsigned int u = static_cast<unsigned int>(RingSegments(fRadius));
+    // The disc's colour: the vertex-colour records while the model computes vertex colours, else black.
+    std::uint8_t aucColor[4] = {0, 0, 0, 255};
+    const CTreeModel* pModel = Model();
+    if (pModel != nullptr && pModel->ComputeVertexColors())
+    {
+        aucColor[0] = ColorByte(RecordFloat(VERTEX_COLOR_RED));
+        aucColor[1] = ColorByte(RecordFloat(VERTEX_COLOR_GREEN));
+        aucColor[2] = ColorByte(RecordFloat(VERTEX_COLOR_BLUE));
+    }
 
     m_cOutlineSkin.SetNumVertices(u + 2);
     m_cOutlineSkin.SetNumIndices(2 * (u + 1));
@@ -307,11 +329,13 @@ void CStartNode::ComputeFrame()
         cVertex.m_vecPosition =
             m_matStartOrientation * OrlVec3(fRadius * std::cos(fTheta), fRadius * std::sin(fTheta), -fSink);
         SetDiscFrame(cVertex);
+        std::copy(std::begin(aucColor), std::end(aucColor), cVertex.m_aucColor);
         pFill[i] = cVertex;
     }
     CSkinVertex& cCentre = pOutline[u + 1];
     cCentre.m_vecPosition = OrlVec3(0.0f, 0.0f, -fSink);
     SetDiscFrame(cCentre);
+    std::copy(std::begin(aucColor), std::end(aucColor), cCentre.m_aucColor);
 
     unsigned int* pLines = m_cOutlineSkin.GetIndices();
     for (unsigned int i = 0; i < u; ++i)

@@ -754,6 +754,45 @@ TEST_F(StartNodeFixture, DiscGeometryRingCentreAndIndices)
     }
 }
 
+TEST_F(StartNodeFixture, DiscColourFollowsTheVertexColourRecordsWhileTheModelComputesThem)
+{
+    struct SCase
+    {
+        bool m_bCompute;
+        float m_afColor[3];
+        unsigned char m_aucExpected[4];
+    };
+    const float fNan = std::numeric_limits<float>::quiet_NaN();
+    const SCase aCases[] = {
+        {true, {0.5f, 0.0f, 1.0f}, {128, 0, 255, 255}},
+        {false, {0.5f, 0.0f, 1.0f}, {0, 0, 0, 255}},
+        {true, {0.2f, 0.4f, 0.6f}, {51, 102, 153, 255}},
+        // Values beyond the range keep their low 8 bits; values no integer holds give 0.
+        {true, {2.0f, -1.0f, fNan}, {254, 2, 0, 255}},
+        {true, {1.0e30f, -1.0e30f, 0.0f}, {0, 0, 0, 255}},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(testing::Message() << sCase.m_bCompute << " " << sCase.m_afColor[0] << " "
+                                        << sCase.m_afColor[1] << " " << sCase.m_afColor[2]);
+        SetValue(S::VERTEX_COLORS, sCase.m_bCompute);
+        SetValue(S::VERTEX_COLOR_RED, sCase.m_afColor[0]);
+        SetValue(S::VERTEX_COLOR_GREEN, sCase.m_afColor[1]);
+        SetValue(S::VERTEX_COLOR_BLUE, sCase.m_afColor[2]);
+        m_pStart->ComputeFrame();
+        for (const CSkin* pSkin : {&m_pStart->GetOutlineSkin(), &m_pStart->GetFillSkin()})
+        {
+            for (unsigned int i : {0u, 500u, pSkin->GetNumVertices() - 1})
+            {
+                const std::uint8_t* pColor = pSkin->GetVertices()[i].m_aucColor;
+                EXPECT_EQ(std::vector<int>(pColor, pColor + 4),
+                          std::vector<int>(sCase.m_aucExpected, sCase.m_aucExpected + 4))
+                    << i;
+            }
+        }
+    }
+}
+
 TEST_F(StartNodeFixture, DiscTurnsWithTheStartOrientationAndScalesWithTheSizeScalar)
 {
     m_pStart->m_matStartOrientation = OrlMatrix3::Rotation(OrlVec3(1.0f, 0.0f, 0.0f), 90.0f);
