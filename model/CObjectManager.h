@@ -30,8 +30,9 @@ class CObjectManager
 {
 public:
     // --- Generators and links -----------------------------------------------------------------------------
-    // A new generator of pModel for the template node (not owned), appended to the model's generators.
-    // Its name is not made unique here (CTreeModel::UniqueGeneratorName). Null model: an error and null.
+    // A new generator of pModel for the template node (not owned), appended to the model's generators;
+    // it binds to the model's forces, and the material, roughness and mesh lists are handed on again. Its
+    // name is not made unique here (CTreeModel::UniqueGeneratorName). Null model: an error and null.
     static CGenerator* NewGenerator(CTreeModel* pModel, CNode* pTemplateNode);
     // A new link of pModel from pSource to pTarget (either may be null), appended to the model's links.
     // The source's node children are marked dirty. The links already into pTarget are recorded for undo
@@ -62,7 +63,7 @@ public:
 
     // --- Document windows ---------------------------------------------------------------------------------
     // The kind of tree a new document window starts with; both make the same window.
-    enum EInitialTreeType
+    enum EInitialTreeType : int
     {
         INITIAL_TREE_DEFAULT = 0,
         INITIAL_TREE_EMPTY = 1

@@ -18,7 +18,7 @@ class CProjector : public OrlDisplayObject
 {
 public:
     // The shapes, in the order of the "Shape:Type" choices.
-    enum EType
+    enum EType : int
     {
         PROJECTOR_DISK = 0,
         PROJECTOR_RECTANGLE = 1,

@@ -538,6 +538,68 @@ TEST_F(PropertiesDocumentTest, SavedValuesOfEveryKindComeBack)
     EXPECT_EQ(2, pUnsaved->GetAsInt());
 }
 
+TEST_F(PropertiesDocumentTest, ValuesAreWrittenInTheirDocumentForms)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        OrlDataType m_eType;
+        double m_dValue;
+        bool m_bTemplate;
+        // Null: no "Value" element.
+        const char* m_szWritten;
+    };
+    const SCase aCases[] = {
+        {"Test:Black", ORL_COLOR, 0.0, false, "0"},
+        {"Test:White", ORL_COLOR, 4294967295.0, false, "ffffffff"},
+        {"Test:Clamped", ORL_REAL, 7.0, false, "2"},
+        {"Test:Empty file", ORL_FILENAME, 0.0, false, nullptr},
+        {"Test:Empty text", ORL_STRING, 0.0, false, ""},
+        {"Displacement:Cap:Source", ORL_INTEGER, 5.0, false, "5"},
+        {"Displacement:Cap:Source", ORL_INTEGER, 5.0, true, "-2"},
+        {"Displacement:Cap:Source", ORL_INTEGER, 0.0, true, "0"},
+        {"Displacement:Cap:Source", ORL_INTEGER, -1.0, true, "-1"},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(std::string(sCase.m_szName) + (sCase.m_bTemplate ? " in a template" : ""));
+        CGenerator* pGenerator = m_cSource.Make("Branch", "Written", 1);
+        OrlProperty* pProperty = pGenerator->CreateProperty(sCase.m_szName, sCase.m_eType, true);
+        ASSERT_NE(nullptr, pProperty);
+        if (sCase.m_eType == ORL_COLOR)
+            pProperty->SetAsColor(static_cast<unsigned int>(sCase.m_dValue));
+        else if (sCase.m_eType == ORL_REAL)
+        {
+            pProperty->SetClamp(0.0f, 2.0f);
+            pProperty->SetAsDouble(sCase.m_dValue);
+        }
+        else if (sCase.m_eType == ORL_INTEGER)
+            pProperty->SetAsInt(static_cast<int>(sCase.m_dValue));
+        OrlMasterXMLInterface cXml;
+        m_cSource.InitializeXML(&cXml);
+        m_cSource.SaveObject(pGenerator, &cXml, 0, sCase.m_bTemplate);
+        pugi::xml_document cDocument;
+        ASSERT_TRUE(cDocument.load_string(cXml.SaveDataToString().c_str()));
+
+        const pugi::xml_node hProperty = cDocument.document_element()
+                                             .child("Generators")
+                                             .child("Generator")
+                                             .child("Properties")
+                                             .child("Property");
+        EXPECT_STREQ(sCase.m_szName, hProperty.child_value("Name"));
+        if (sCase.m_szWritten == nullptr)
+        {
+            EXPECT_FALSE(hProperty.child("Value"));
+        }
+        else
+        {
+            ASSERT_TRUE(hProperty.child("Value"));
+            EXPECT_STREQ(sCase.m_szWritten, hProperty.child_value("Value"));
+        }
+        m_cSource.GetModel().DeleteObjects({pGenerator}, false);
+    }
+}
+
 TEST_F(PropertiesDocumentTest, GroupsComeBackWithTheirChildren)
 {
     OrlMultiProperty* pGroups =

@@ -228,7 +228,7 @@ TEST_F(ObjectFactoryTest, ForcesAreNamedUniquelyAndBoundToEveryGenerator)
         {CForceObject::FORCE_DIRECTION, 0, "Force"},
         {CForceObject::FORCE_KNOCKOUT, 10, "Force 2"},
         // The kind choice pulls an unknown kind back to the first kind.
-        {static_cast<CForceObject::EType>(42), 0, "Force 3"},
+        {static_cast<CForceObject::EType>(12), 0, "Force 3"},
     };
     std::vector<CForceObject*> vForces;
     for (const SCase& sCase : aCases)
