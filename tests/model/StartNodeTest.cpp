@@ -1215,6 +1215,22 @@ TEST_F(StartNodeFixture, SaveLoadRoundTrip)
     EXPECT_TRUE(cAgain.m_mapTreeInfo.empty());
 }
 
+TEST_F(StartNodeFixture, NodeEditsOfTheSettingsComeBackWithTheNodesElement)
+{
+    SEdit sEdit;
+    sEdit.m_cOffset = 2.0f;
+    m_pStart->m_vEdits.push_back(sEdit);
+    m_pStart->m_pOffsetProperties[S::SHAPE_RADIUS].SetNodeEditIndex(0);
+    m_pStart->ComputeFrame();
+    EXPECT_FLOAT_EQ(m_pStart->GetRadius(), 12.0f);
+
+    CStartNode cLoaded;
+    LoadFromText(cLoaded, SaveToText(*m_pStart));
+    EXPECT_FLOAT_EQ(cLoaded.GetRadius(), 12.0f);
+    cLoaded.ComputeFrame();
+    EXPECT_FLOAT_EQ(cLoaded.GetRadius(), 12.0f);
+}
+
 TEST(StartNodePersistence, LoadToleratesMissingAndDamagedTreeInformation)
 {
     struct SCase
