@@ -40,6 +40,8 @@ class CNode;
 class CRandom;
 class CSplineProperty;
 class OrlMultiProperty;
+
+class CSkin;
 struct SAssetInfo;
 struct SLocation;
 class CTreeModel;
@@ -503,6 +505,20 @@ public:
     // Draws with the ghost setting and cannot be picked; written by the model's ghosting.
     bool m_bGhosted = false;
     // --- end of selection state ---
+
+    // --- Tree start node: render-buffer contributions -----------------------------------------------------
+    // Adds a node's skin (pickIndex: the node's pick index; partCode, proxy, bone and third counts as the
+    // kind gives them) to the generator's render buffer of the stage and material in pass nPass of level
+    // nLod. Node kinds call it from FillTreeBuffers. The render buffers are not built in this share of
+    // the generator, which keeps nothing.
+    virtual void ContributeSkinToBuffer(int /*nStage*/, int /*nPickIndex*/, int /*nPartCode*/, int /*nLod*/,
+                                        int /*nPass*/, unsigned int /*uiMaterialId*/, CSkin* /*pSkin*/,
+                                        unsigned int /*uiProxyCount*/, unsigned int /*uiBoneCount*/,
+                                        unsigned int /*uiCountC*/)
+    {
+    }
+    // --- end of tree start node ---
+
     // --- Object factory: forces and asset lists -------------------------------------------------------
     // Brings the force groups in line with the model's force list: a group whose force is no longer at
     // its index is dropped, a renamed force renames the nodes' force properties, every generated node

@@ -245,6 +245,10 @@ public:
     void SetUseQuantumComputing(bool bUse) { m_bUseQuantumComputing = bUse; }
     // Sets up a new sliced compute: pass 0, the tree generator waiting, changed subtrees hidden.
     void SetupQuantizedCompute();
+    // The sub-division pass before the walk: the return cage's frame, then level by level the nodes of
+    // the generators that affect sub-division (their frames, then pass -1 in parallel), then the cages'
+    // sub-division. Always true.
+    bool ComputeSubD();
     // Runs one slice of the walk (the whole walk when unsliced); true.
     bool ComputeGeneralNewQuantized(bool& bChanged);
     // Offers the waiting generators the lowest pass that admits one of them.
@@ -313,6 +317,56 @@ public:
     bool m_bHighlightBuffersDirty = true;
     bool m_bWindAnchorDirty = false;
     bool m_bCollisionPending = false;
+
+    // --- Tree start node: tree-wide settings handed over by the start node ------------------------------
+    // The level-of-detail preview styles ("Level of Detail:Preview style").
+    enum ELodStyle : int
+    {
+        LOD_STYLE_MANUAL = 0,
+        LOD_STYLE_SCREEN_AREA = 1,
+        LOD_STYLE_DISTANCES = 2
+    };
+    // Takes over the enabled and low-detail-navigation flags of sSettings; bInvalidate invalidates the
+    // model. The display lists are cleared and the view redrawn.
+    void UpdateDegradation(const SDegradation& sSettings, bool bInvalidate);
+    // The dynamic level-of-detail settings changed: the levels of detail are rebuilt and the view redrawn.
+    void UpdateLodData();
+    // New reproducible seeds for the model (the same seed on the same model gives the same tree): the
+    // display lists are marked, a compute is requested and the view redrawn.
+    void RandomizeWithSeed(int nSeed);
+    // Leaf collision settings; the flags of the two value setters are not used.
+    void SetLeafCollisionTolerance(float fTolerance, bool bFlag);
+    void SetLeafCollisionSpreadFactor(float fFactor, bool bFlag);
+    // Restore culled and spread leaves, then store the style.
+    void SetLeafCollisionAutomaticStyle(int nStyle);
+    void SetLeafCollisionStyle(int nStyle);
+    // Nothing when unchanged; switching off restores culled and spread leaves.
+    void EnableLeafCollision(bool bEnable);
+    // Bring back the leaves that leaf collision culled / spread (outside loading and undo).
+    void UnCullLeaves();
+    void UnSpreadOutLeaves();
+    // Culls the proxy nodes that collide / restores the culled ones.
+    void CullProxies();
+    void RestoreProxies();
+    // Stores the switch; on culls the proxies at once, off restores them.
+    void SetAutoCullProxies(bool bAuto);
+    // Stores the scale; with bCull, culls the proxies.
+    void SetProxyCollisionScale(float fScale, bool bCull);
+    float GetLeafCollisionTolerance() const { return m_fLeafCollisionTolerance; }
+    float GetLeafCollisionSpreadFactor() const { return m_fLeafCollisionSpreadFactor; }
+    int GetLeafCollisionAutomaticStyle() const { return m_nLeafCollisionAutomaticStyle; }
+    int GetLeafCollisionStyle() const { return m_nLeafCollisionStyle; }
+    bool IsLeafCollisionEnabled() const { return m_bLeafCollisionEnabled; }
+    bool GetAutoCullProxies() const { return m_bAutoCullProxies; }
+    float GetProxyCollisionScale() const { return m_fProxyCollisionScale; }
+    float m_fLeafCollisionTolerance = 0.45f;
+    float m_fLeafCollisionSpreadFactor = 1.0f;
+    int m_nLeafCollisionAutomaticStyle = 4;
+    int m_nLeafCollisionStyle = 2;
+    bool m_bLeafCollisionEnabled = false;
+    bool m_bAutoCullProxies = false;
+    float m_fProxyCollisionScale = 1.0f;
+    // --- end of tree start node ---
 
     // --- Generator graph queries --------------------------------------------------------------------------
     // The generators form a graph whose edges are the links (source = parent, target = child); every

@@ -103,6 +103,7 @@ bool CTreeModel::ComputeNormal(bool& bChanged)
     }
     m_bUnslicedCompute = !m_bComputedOnce || m_sTimelineData.m_bGrowth || !m_bUseQuantumComputing;
     SetupQuantizedCompute();
+    ComputeSubD();
     ComputeGeneralNewQuantized(bChanged);
     if (bChanged)
     {
@@ -321,6 +322,56 @@ std::string CTreeModel::ComputeProgressText(const std::string& strName, float fP
         strText += fProgress > static_cast<float>(k) / 10.0f ? '.' : ' ';
     }
     return strText + "]";
+}
+
+bool CTreeModel::ComputeSubD()
+{
+    CNode* pReturnCage = m_pStartNode != nullptr ? m_pStartNode->GetReturnCageNode() : nullptr;
+    if (pReturnCage != nullptr)
+    {
+        pReturnCage->ComputeFrame();
+    }
+    std::vector<CGenerator*> vSorted = m_vActiveGenerators;
+    std::stable_sort(vSorted.begin(), vSorted.end(),
+                     [](const CGenerator* pA, const CGenerator* pB) { return pA->GetLevel() < pB->GetLevel(); });
+    // Level by level, so that a parent's sub-division nodes are done before its children's.
+    for (CGenerator* pGenerator : vSorted)
+    {
+        if (!pGenerator->AffectsSubD() || pGenerator->m_bExcludedFromCompute.load())
+        {
+            continue;
+        }
+        const std::vector<CNode*>& vNodes = pGenerator->GetNodes();
+        for (CNode* pNode : vNodes)
+        {
+            pNode->ComputeFrameOnly();
+        }
+        const int nNodes = static_cast<int>(vNodes.size());
+#pragma omp parallel for schedule(static) num_threads(GetComputeThreadCount())
+        for (int i = 0; i < nNodes; ++i)
+        {
+            vNodes[static_cast<size_t>(i)]->Compute(-1);
+        }
+    }
+    const int nGenerators = static_cast<int>(vSorted.size());
+#pragma omp parallel for schedule(static) num_threads(GetComputeThreadCount())
+    for (int g = 0; g < nGenerators; ++g)
+    {
+        CGenerator* pGenerator = vSorted[static_cast<size_t>(g)];
+        if (pGenerator->m_bExcludedFromCompute.load() || !pGenerator->GetTemplateNode()->IsSubDivCage())
+        {
+            continue;
+        }
+        for (CNode* pNode : pGenerator->GetNodes())
+        {
+            pNode->ComputeSubD();
+        }
+    }
+    if (pReturnCage != nullptr)
+    {
+        pReturnCage->ComputeSubD();
+    }
+    return true;
 }
 
 void CTreeModel::SetupQuantizedCompute()
