@@ -22,34 +22,13 @@ using dvtest::CValueNode;
 using dvtest::Record;
 using dvtest::SKindTables;
 
-// The application's maker of curve columns (material-group weights).
-OrlProperty* MakeCurveColumn(OrlDataType eType, OrlPropertyContainer* pContainer, const std::string& strName,
-                             bool bSaved)
-{
-    if (eType != ORL_CURVE || pContainer == nullptr)
-    {
-        return nullptr;
-    }
-    auto* pProperty = new CSplineProperty(strName, pContainer, ORL_CURVE);
-    pProperty->AllocateParentSpline();
-    pProperty->GetParentSpline(0)->SelectPreset(OrlBezierSpline::PRESET_MAX);
-    pProperty->SetCustom(true);
-    pProperty->SetSaved(bSaved);
-    if (!pContainer->AddProperty(pProperty))
-    {
-        delete pProperty;
-        return nullptr;
-    }
-    return pProperty;
-}
-
 class GeneratorDerivedTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         dvtest::SysApp().Clear();
-        dvtest::SysApp().SetCustomPropertyFactory(MakeCurveColumn);
+        dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeCurveColumn);
         m_sTables.m_vSeedNames = {"Random Seeds:Base", "Random Seeds:Shape"};
     }
     void TearDown() override { dvtest::SysApp().Clear(); }
