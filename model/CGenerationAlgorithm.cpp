@@ -29,6 +29,29 @@ void CGenerationAlgorithm::CreateProperties() {}
 
 void CGenerationAlgorithm::SetDefaults() {}
 
+bool CGenerationAlgorithm::ShouldHideProperty(OrlProperty* /*pProperty*/, bool /*bPlacement*/,
+                                              bool /*bCurrent*/) const
+{
+    return false;
+}
+
+void CGenerationAlgorithm::HandleCalculate() {}
+
+bool CGenerationAlgorithm::ShouldMarkNodeChildrenAsDirty() const
+{
+    return false;
+}
+
+bool CGenerationAlgorithm::ShouldMarkParentNodeChildrenAsDirty() const
+{
+    return false;
+}
+
+bool CGenerationAlgorithm::ShouldRefreshPropertyBars() const
+{
+    return false;
+}
+
 void CGenerationAlgorithm::RegisterMode(int nMode, Creator pCreate)
 {
     if (!IsMode(nMode) || pCreate == nullptr)

@@ -11,6 +11,7 @@
 #include <memory>
 
 class CGenerator;
+class OrlProperty;
 
 class CGenerationAlgorithm
 {
@@ -30,6 +31,19 @@ public:
     virtual void SetDefaults();
 
     CGenerator* GetGenerator() const { return m_pGenerator; }
+
+    // --- Property bar and property reaction ---
+    // True hides pProperty in the property bar. bPlacement: the generator's placement switch (root
+    // level, hand drawn, auto-generated or placing on anchors); bCurrent: this is the mode in use.
+    // False here.
+    virtual bool ShouldHideProperty(OrlProperty* pProperty, bool bPlacement, bool bCurrent) const;
+    // The current mode's reaction to a change of the generator's properties, asked by the generator's
+    // Calculate; then the three answers below say what else must be redone (false here).
+    virtual void HandleCalculate();
+    virtual bool ShouldMarkNodeChildrenAsDirty() const;
+    virtual bool ShouldMarkParentNodeChildrenAsDirty() const;
+    virtual bool ShouldRefreshPropertyBars() const;
+    // --- end of property bar and property reaction ---
 
     // --- Mode table -----------------------------------------------------------------------------------
     // Makes the object of one mode for a generator; the caller owns it.

@@ -5,6 +5,7 @@
 #include "model/CObjectManager.h"
 #include "model/CTreeModel.h"
 
+#include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
 
@@ -12,7 +13,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <unordered_set>
 
 struct CGenerator::SPendingDeletion
@@ -28,24 +28,23 @@ CGenerator::CGenerator(CTreeModel* pModel, CNode* pTemplateNode)
     {
         SetName(m_bIsTreeGenerator ? std::string("Tree") : m_pTemplateNode->GetGeneratorName());
     }
-    std::srand(static_cast<unsigned int>(std::time(nullptr)));
-    static_assert(std::tuple_size<decltype(m_apAlgorithms)>::value == CGenerationAlgorithm::c_nNumModes,
-                  "one algorithm object per generation mode");
-    for (int nMode = 0; nMode < CGenerationAlgorithm::c_nNumModes; ++nMode)
-    {
-        m_apAlgorithms[static_cast<size_t>(nMode)] = CGenerationAlgorithm::Create(nMode, this);
-    }
-    for (const std::unique_ptr<CGenerationAlgorithm>& pAlgorithm : m_apAlgorithms)
-    {
-        pAlgorithm->CreateProperties();
-    }
+    std::srand(static_cast<unsigned int>(SeedTime()));
+    // Every property exists before any default is applied; the algorithms' defaults come before the
+    // generator's own.
+    CreateGenerationAlgorithms();
+    CreateGenerationProperties();
     BuildDerivedProperties();
-    for (const std::unique_ptr<CGenerationAlgorithm>& pAlgorithm : m_apAlgorithms)
-    {
-        pAlgorithm->SetDefaults();
-    }
+    SetGenerationAlgorithmsDefaults();
+    SetGenerationDefaults();
     SetDerivedDefaults();
     m_cNoise.m_cFastNoise.SetSeed(777);
+    // A new generator has nothing to react to yet: what construction set counts as unchanged, so that
+    // the first reaction does not take the new seeds for an edit and delete nodes added meanwhile.
+    for (unsigned int i = 0; i < GetNumProperties(); ++i)
+    {
+        GetProperty(i)->SetChanged(false);
+    }
+    ClearDirty();
 }
 
 CGenerator::~CGenerator()
@@ -71,11 +70,6 @@ ORL_GUID CGenerator::GetClassID() const
 std::string CGenerator::GetType() const
 {
     return m_pTemplateNode != nullptr ? m_pTemplateNode->GetType() : std::string();
-}
-
-bool CGenerator::IsPropertyVisible(OrlProperty* pProperty) const
-{
-    return CDravolithBaseObject::IsPropertyVisible(pProperty);
 }
 
 void CGenerator::MarkAsDirty()
@@ -127,23 +121,6 @@ std::unique_ptr<CNode> CGenerator::CreateNodeFromTemplate() const
         return nullptr;
     }
     return m_pTemplateNode->Clone();
-}
-
-void CGenerator::MarkParentGeneratorNodeChildrenAsDirty()
-{
-    m_cReporter.Clear();
-    if (m_pParentGenerator != nullptr)
-    {
-        m_pParentGenerator->MarkNodeChildrenAsDirty();
-    }
-}
-
-void CGenerator::MarkNodeChildrenAsDirty()
-{
-    for (CNode* pNode : m_vNodes)
-    {
-        pNode->MarkChildrenAsDirty();
-    }
 }
 
 void CGenerator::SetParentGenerator(CGenerator* pParent)

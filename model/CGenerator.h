@@ -25,6 +25,7 @@
 
 #include <array>
 #include <atomic>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,6 +36,7 @@ class CGenerationAlgorithm;
 class CNode;
 class CRandom;
 class CSplineProperty;
+class OrlMultiProperty;
 struct SLocation;
 class CTreeModel;
 
@@ -70,10 +72,6 @@ public:
     // A new node cloned from the template, owned by the caller; without a template prints
     // "<error>Attempting to create nodes from an invalid generator %s\n" and returns null.
     std::unique_ptr<CNode> CreateNodeFromTemplate() const;
-    // Clears the message reporter and marks the children of every node of the parent generator dirty.
-    void MarkParentGeneratorNodeChildrenAsDirty();
-    // MarkChildrenAsDirty on every node of this generator.
-    void MarkNodeChildrenAsDirty();
 
     // The generator tree. The parent link is set by whoever links the generators; null for the tree
     // generator and for a generator without a link.
@@ -94,8 +92,6 @@ public:
     virtual void ComputeNodeValues(CNode* pNode, bool bForcesChanged, bool bAllValues);
     // --- end of click places and node values ---
 
-    // Both bases ask this question with the same default (true); one answer serves both.
-    bool IsPropertyVisible(OrlProperty* pProperty) const override;
     // The generator's own reporter, into which its nodes report.
     CMessageReporter* GetReporter() override { return &m_cReporter; }
 
@@ -200,6 +196,104 @@ public:
     // An inactive generator neither places nor draws.
     bool m_bActive = true;
     // --- end of generator object, node lists and persistence --------------------------------------------
+
+    // --- Generation properties and property reaction ---------------------------------------------------
+    // Every generator carries the same generation properties ("Generation:...", "Forces:Allow forces"),
+    // whatever its kind: where along the parent its nodes go, how they turn, sit, scale, sink, are pruned
+    // and knocked out, which placement mode runs and in which compute pass. They are created and given
+    // their defaults by the constructor; the handles below point at them (owned by the container, never
+    // null once constructed unless the container refused a property).
+    //
+    // When properties change, Calculate decides what the next compute must redo and marks it; the marking
+    // operations below only mark and re-evaluate values. All of this runs on the GUI thread.
+
+    // The time that seeds new generators (the standard generator is seeded from it in the constructor).
+    // The clock is the wall clock unless a test installs another one; null restores the wall clock.
+    using SeedClock = std::time_t (*)();
+    static void SetSeedClock(SeedClock pClock);
+    static std::time_t SeedTime();
+
+    // Creates "Generation:Mode", the ten algorithm objects with their own properties, then
+    // "Generation:Anchors".
+    void CreateGenerationAlgorithms();
+    // Creates the other generation properties, in their display order, with their display names.
+    void CreateGenerationProperties();
+    // A curve property of that name added to the generator; null (and nothing kept) when refused.
+    CSplineProperty* CreateSplineProperty(const std::string& strName);
+    // Mode 0, every algorithm's defaults in mode order, Anchors 0.
+    void SetGenerationAlgorithmsDefaults();
+    // The defaults of every generation property: switches, values, variances, ranges, curves.
+    void SetGenerationDefaults();
+    // Makes the mode in "Generation:Mode" the one in use and marks the node children of the parent
+    // generators dirty.
+    void ChangeGenerationAlgorithm();
+
+    // The property bar's questions and a push-button press.
+    bool IsPropertyVisible(OrlProperty* pProperty) const override;
+    // IsPropertyVisible of the derived property at that record index; false past the last record.
+    bool IsPropertyVisible(int nIndex) const;
+    bool IsPropertyButton(OrlProperty* pProperty) const override;
+    void ButtonPressed(OrlProperty* pProperty) override;
+    // True for the generation and force seeds, every per-seed property and every derived property whose
+    // record is a random seed: the property bar gives them a randomise button.
+    bool IsPropertyRandom(OrlProperty* pProperty) const override;
+    // True when a template document leaves the property out: force-group properties, and whatever the
+    // kind leaves out; a simple-leaf material group keeps a row without geometry.
+    bool SkipPropertyForTemplate(OrlProperty* pProperty) const;
+
+    // Property reaction: run by the framework when properties of the generator changed. Marks what the
+    // next compute must redo (nodes, node children, parent generators, the model's levels of detail) and
+    // re-evaluates the values of the shown nodes.
+    void Calculate() override;
+
+    // Dirty marking. Only shown (not hidden) generated nodes are marked; a node shown again is marked by
+    // the visibility code. The parent generators are the sources of the model's links into this one (the
+    // parent pointer for a generator outside the model's links).
+    // Clears the reporter, asks for new render buffers and marks the frame of every shown node dirty.
+    void MarkNodesAsDirty();
+    // Clears the reporter and marks the children of every shown node dirty (for a batched kind: the
+    // nodes-changed flag). A mesh kind with a stitch generator below it marks its nodes dirty as well.
+    void MarkNodeChildrenAsDirty();
+    // MarkNodesAsDirty on every parent generator, after clearing the reporter.
+    void MarkParentGeneratorNodesAsDirty();
+    // MarkNodeChildrenAsDirty on every parent generator, after clearing the reporter.
+    void MarkParentGeneratorNodeChildrenAsDirty();
+    // MaskAssetsChanged on every shown node.
+    void NotifyNodesOfMaskChange();
+    // NotifyNodesOfMaskChange on every parent generator.
+    void NotifyParentGeneratorNodeChildrenThatMasksChanged();
+
+    // Handles of the generation properties.
+    OrlProperty* m_pGenerationMode = nullptr;
+    OrlProperty* m_pGenerationAnchors = nullptr;
+    CSplineProperty* m_pActive = nullptr;
+    OrlProperty* m_pPass = nullptr;
+    CSplineProperty* m_pFirst = nullptr;
+    CSplineProperty* m_pLast = nullptr;
+    CSplineProperty* m_pClip = nullptr;
+    CSplineProperty* m_pRotation = nullptr;
+    CSplineProperty* m_pPosition = nullptr;
+    CSplineProperty* m_pSizeScalar = nullptr;
+    CSplineProperty* m_pSink = nullptr;
+    CSplineProperty* m_pPruning = nullptr;
+    OrlProperty* m_pExtendParent = nullptr;
+    CSplineProperty* m_pExtendParentCount = nullptr;
+    OrlProperty* m_pClickPlace = nullptr;
+    CSplineProperty* m_pKnockout = nullptr;
+    CSplineProperty* m_pResolution = nullptr;
+    CSplineProperty* m_pProximityRange = nullptr;
+    CSplineProperty* m_pProximityWeight = nullptr;
+    OrlProperty* m_pForceInclude = nullptr;
+    OrlProperty* m_pForceExclude = nullptr;
+    OrlMultiProperty* m_pMasks = nullptr;
+    OrlProperty* m_pAllowForces = nullptr;
+    OrlProperty* m_pMeshAlignment = nullptr;
+
+    // Set by location filling while the parent nodes place on generation anchors; shows
+    // "Generation:Anchors". Atomic: batch computations fill from several threads.
+    std::atomic<bool> m_bUsesGenerationAnchors{false};
+
+    // --- end of generation properties and property reaction ---
 
     // --- Derived properties and node values -------------------------------------------------------------
     // The generator copies its template kind's property records and makes one property per record (the
@@ -450,6 +544,16 @@ private:
     std::mutex m_cStrayProfileMutex;
     int m_nCurrentAlgorithm = 0;
     std::unique_ptr<CNode> m_pBatchNode;
+
+    // Generation properties and property reaction.
+    // The parent generators (see the marking operations).
+    std::vector<CGenerator*> ParentGenerators() const;
+    // The generated nodes that are not hidden, in list order.
+    std::vector<CNode*> ShownNodes() const;
+    // One record's share of Calculate; false ends Calculate (a broken seed reference).
+    struct SReaction;
+    bool ReactToRecord(size_t uiRecord, SReaction& sReaction);
+    bool CheckSeedIndex(const SPropertyRec& sRecord, OrlProperty* pProperty, SReaction& sReaction);
 
     // Compute driver.
     enum class ELoop

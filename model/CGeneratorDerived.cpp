@@ -211,7 +211,7 @@ void CGenerator::CreateSeedProperties()
 
 void CGenerator::SetDerivedDefaults()
 {
-    const unsigned int uiNow = static_cast<unsigned int>(std::time(nullptr));
+    const unsigned int uiNow = static_cast<unsigned int>(SeedTime());
     CRandom cRandom(uiNow);
     for (SRandomRec& sSeed : m_vSeedRecords)
     {

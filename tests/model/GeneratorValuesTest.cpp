@@ -37,6 +37,8 @@ protected:
         SetSeed(0, 1234);
         SetSeed(1, 98765);
         cGenerator.GetProperty("Random Seeds:Generation")->SetAsInt(5000);
+        // The generator reacts to its new seeds before it has nodes, as it does before a compute.
+        cGenerator.InvokeCalculate();
         return cGenerator;
     }
     void SetSeed(unsigned int uiSeed, int nValue)
