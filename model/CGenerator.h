@@ -202,7 +202,8 @@ public:
     // whatever its kind: where along the parent its nodes go, how they turn, sit, scale, sink, are pruned
     // and knocked out, which placement mode runs and in which compute pass. They are created and given
     // their defaults by the constructor; the handles below point at them (owned by the container, never
-    // null once constructed unless the container refused a property).
+    // null once constructed unless the container refused a property). What the constructor set counts as
+    // unchanged: a new generator has nothing to react to.
     //
     // When properties change, Calculate decides what the next compute must redo and marks it; the marking
     // operations below only mark and re-evaluate values. All of this runs on the GUI thread.
@@ -228,10 +229,14 @@ public:
     // generators dirty.
     void ChangeGenerationAlgorithm();
 
-    // The property bar's questions and a push-button press.
+    // The property bar's questions.
     bool IsPropertyVisible(OrlProperty* pProperty) const override;
     // IsPropertyVisible of the derived property at that record index; false past the last record.
     bool IsPropertyVisible(int nIndex) const;
+    // Push buttons: the transform's, any name holding "shabidoo", "Random Seeds:Randomize all" and what
+    // the kind calls a button. A press of "Randomize all" first draws new seeds (undo step
+    // "randomize"); every press then goes to the first generated node (else the batch node) and last
+    // to the transform.
     bool IsPropertyButton(OrlProperty* pProperty) const override;
     void ButtonPressed(OrlProperty* pProperty) override;
     // True for the generation and force seeds, every per-seed property and every derived property whose

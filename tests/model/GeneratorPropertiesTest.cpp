@@ -723,6 +723,24 @@ TEST_F(GeneratorPropertiesTest, PressReachesTheFirstGeneratedNode)
     EXPECT_FALSE(m_cGenerator.IsDirty());
 }
 
+TEST_F(GeneratorPropertiesTest, RandomizeAllDrawsNewSeedsAsOneUndoStepAndReachesTheNode)
+{
+    auto* pFirst = new CAskedNode();
+    pFirst->SetGenerator(&m_cGenerator);
+    m_cGenerator.AddNode(pFirst);
+    m_cParentNode.AddChild(pFirst, true);
+    OrlProperty* pRandomize = m_cGenerator.GetProperty("Random Seeds:Randomize all");
+    ASSERT_NE(pRandomize, nullptr);
+    ASSERT_TRUE(m_cGenerator.IsPropertyButton(pRandomize));
+    std::srand(99);
+    pRandomize->PressButton();
+    const auto vUndo = dvtest::SysApp().UndoCalls();
+    ASSERT_EQ(vUndo.size(), 1u);
+    EXPECT_EQ(vUndo[0].m_strLabel, "randomize");
+    EXPECT_TRUE(m_cGenerator.GetProperty("Random Seeds:Generation")->HasChanged());
+    EXPECT_EQ(pFirst->m_vPressed, std::vector<std::string>{"Random Seeds:Randomize all"});
+}
+
 // --- Seeds and templates ----------------------------------------------------------------------------------
 
 TEST_F(GeneratorPropertiesTest, SeedsAreRandomProperties)

@@ -29,12 +29,14 @@ public:
     bool IsStitchNode() const override { return m_bStitch; }
     bool IsBatched() override { return m_bBatched; }
     void UpdateGeneratorGui(const PropertyList& /*vProperties*/) override { ++m_nGuiUpdates; }
+    int GetMaterialSyncIndex() override { return m_nSyncIndex; }
 
     bool m_bStart = false;
     bool m_bMesh = false;
     bool m_bStitch = false;
     bool m_bBatched = false;
     int m_nGuiUpdates = 0;
+    int m_nSyncIndex = -1;
 };
 
 // A node that counts the mask notices it receives.
@@ -209,6 +211,17 @@ protected:
         return vNodes;
     }
 
+    // The property-bar redraws asked for that refill the bars.
+    static int BarRefills()
+    {
+        int nRefills = 0;
+        for (const auto& sRedraw : dvtest::SysApp().PropertyBarRedraws())
+        {
+            nRefills += sRedraw.m_bRefill ? 1 : 0;
+        }
+        return nRefills;
+    }
+
     // The marks found; every shown node of a generator must agree, and the hidden node is never marked.
     SMarks Marks() const
     {
@@ -348,6 +361,17 @@ TEST_F(GeneratorReactionTest, TheTreeGeneratorKeepsItsNodeAndTakesItsSizeScalar)
     EXPECT_FLOAT_EQ(pTreeNode->GetLocalSizeScalar(), 2.5f);
 }
 
+TEST_F(GeneratorReactionTest, NewGeneratorHasNothingToReactTo)
+{
+    // Its fresh seeds are no edit: nodes added before its first reaction stay.
+    CGenerator* pNew = Add(std::make_unique<CGenerator>(&m_cModel, Template()), "New");
+    EXPECT_FALSE(pNew->IsDirty());
+    AddNode<CTestNode>(*pNew, &m_cRoot);
+    pNew->InvokeCalculate();
+    EXPECT_EQ(pNew->GetNumGeneratedNodes(), 1u);
+    EXPECT_TRUE(dvtest::SysApp().PropertyBarRedraws().empty());
+}
+
 TEST_F(GeneratorReactionTest, ModeChangeAppliesTheModeAndRefillsTheBars)
 {
     m_pGenerator->m_pGenerationMode->SetAsInt(8);
@@ -457,7 +481,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, GeneratorAlgorithmReactionTest,
 struct SMarkCase
 {
     const char* m_szCase;
-    void (CGenerator::*m_pfnMark)();
+    std::function<void(CGenerator&)> m_fnMark;
     SMarks m_sMarks;
 };
 
@@ -472,19 +496,20 @@ class GeneratorMarkTest : public GeneratorReactionTest, public ::testing::WithPa
 
 TEST_P(GeneratorMarkTest, OperationMarksItsNodesOnly)
 {
-    (m_pGenerator->*GetParam().m_pfnMark)();
+    GetParam().m_fnMark(*m_pGenerator);
     EXPECT_EQ(Marks(), GetParam().m_sMarks);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Operations, GeneratorMarkTest,
-    ::testing::Values(SMarkCase{"Nodes", &CGenerator::MarkNodesAsDirty,
+    ::testing::Values(SMarkCase{"Nodes", [](CGenerator& c) { c.MarkNodesAsDirty(); },
                                 SMarks{true, true, false, false, false}},
-                      SMarkCase{"NodeChildren", &CGenerator::MarkNodeChildrenAsDirty,
+                      SMarkCase{"NodeChildren", [](CGenerator& c) { c.MarkNodeChildrenAsDirty(); },
                                 SMarks{false, true, false, false, false}},
-                      SMarkCase{"ParentNodes", &CGenerator::MarkParentGeneratorNodesAsDirty,
+                      SMarkCase{"ParentNodes", [](CGenerator& c) { c.MarkParentGeneratorNodesAsDirty(); },
                                 SMarks{false, false, true, true, false}},
-                      SMarkCase{"ParentNodeChildren", &CGenerator::MarkParentGeneratorNodeChildrenAsDirty,
+                      SMarkCase{"ParentNodeChildren",
+                                [](CGenerator& c) { c.MarkParentGeneratorNodeChildrenAsDirty(); },
                                 c_sParentChildren}));
 
 TEST_F(GeneratorReactionTest, MarkingNodesAsksForNewBuffers)
@@ -587,12 +612,7 @@ TEST_P(GeneratorRecordReactionTest, RecordFlagsSayWhatAChangeRedoes)
     EXPECT_EQ(Marks(), sCase.m_sMarks);
     EXPECT_TRUE(m_cModel.m_bLodsDirty);
     EXPECT_EQ(m_cModel.m_bLodVisibilityCurrent, sCase.m_bLodVisibilityKept);
-    int nRefills = 0;
-    for (const auto& sRedraw : dvtest::SysApp().PropertyBarRedraws())
-    {
-        nRefills += sRedraw.m_bRefill ? 1 : 0;
-    }
-    EXPECT_EQ(nRefills, sCase.m_nBarRefills);
+    EXPECT_EQ(BarRefills(), sCase.m_nBarRefills);
     EXPECT_EQ(m_cModel.m_bClearDisplayLists, sCase.m_bDisplayListsCleared);
     EXPECT_EQ(KindOf(*m_pGenerator).m_nGuiUpdates, sCase.m_nGuiUpdates);
     EXPECT_FALSE(dvtest::SysApp().Contains("<error>"));
@@ -650,4 +670,95 @@ TEST_F(GeneratorBrokenSeedTest, RecordWithAnUnknownSeedEndsTheReactionWithAnErro
     EXPECT_EQ(dvtest::SysApp().ActiveDisplayRedraws(), 0);
     EXPECT_EQ(Marks(), c_sNothing);
 }
+
+// --- Material groups --------------------------------------------------------------------------------------
+
+// The application's maker of curve columns (the weights of material groups).
+OrlProperty* MakeCurveColumn(OrlDataType eType, OrlPropertyContainer* pContainer, const std::string& strName,
+                             bool bSaved)
+{
+    if (eType != ORL_CURVE || pContainer == nullptr)
+    {
+        return nullptr;
+    }
+    auto* pCurve = new CSplineProperty(strName, pContainer, ORL_CURVE);
+    pCurve->SetSaved(bSaved);
+    if (!pContainer->AddProperty(pCurve))
+    {
+        delete pCurve;
+        return nullptr;
+    }
+    return pCurve;
+}
+
+struct SGroupCase
+{
+    const char* m_szCase;
+    // The record the material groups follow; -1 none.
+    int m_nSyncIndex;
+    // The group's seed.
+    int m_nSeedIndex;
+    // Changes a cell of the group (else the plain record 0).
+    bool m_bChangeCell;
+    int m_nBarRefills;
+    bool m_bError;
+};
+
+std::ostream& operator<<(std::ostream& os, const SGroupCase& sCase)
+{
+    return os << sCase.m_szCase;
+}
+
+class GeneratorGroupReactionTest : public GeneratorReactionTest,
+                                   public ::testing::WithParamInterface<SGroupCase>
+{
+protected:
+    // Record 0: a plain Integer; record 1: a material group that refreshes the bars when it changes.
+    void FillRecords(CReactionKind& cKind) override
+    {
+        dvtest::SysApp().SetCustomPropertyFactory(MakeCurveColumn);
+        SPropertyRec sPlain;
+        sPlain.m_strName = "Kind:Choice";
+        sPlain.m_eDataType = ORL_INTEGER;
+        sPlain.m_fMax = 100.0f;
+        SPropertyRec sGroup;
+        sGroup.m_strName = "Kind:Material";
+        sGroup.m_eDataType = ORL_INTEGER;
+        sGroup.m_bMaterialGroup = true;
+        sGroup.m_bMaterialAsset = true;
+        sGroup.m_bRefreshesPropertyBars = true;
+        sGroup.m_nSeedIndex = GetParam().m_nSeedIndex;
+        cKind.m_vPropertyRecs = {sPlain, sGroup};
+        cKind.m_vPropertyOrder = {0, 1};
+        cKind.m_vSeedNames = {"Random Seeds:Base"};
+        cKind.m_nSyncIndex = GetParam().m_nSyncIndex;
+    }
+};
+
+TEST_P(GeneratorGroupReactionTest, GroupsReactToTheirCellsAndToTheRecordTheyFollow)
+{
+    const SGroupCase& sCase = GetParam();
+    auto* pGroup = dynamic_cast<OrlMultiProperty*>(m_pGenerator->GetDerivedProperty(1));
+    ASSERT_NE(pGroup, nullptr);
+    ASSERT_EQ(pGroup->GetNumGroups(), 1u);
+    if (sCase.m_bChangeCell)
+    {
+        pGroup->GetProperty(0, 0)->SetAsInt(3);
+    }
+    else
+    {
+        m_pGenerator->GetDerivedProperty(0)->SetAsInt(7);
+    }
+    m_pGenerator->InvokeCalculate();
+    EXPECT_EQ(BarRefills(), sCase.m_nBarRefills);
+    EXPECT_EQ(dvtest::SysApp().Contains("seed reference greater than the number of reported seeds"),
+              sCase.m_bError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Groups, GeneratorGroupReactionTest,
+                         ::testing::Values(SGroupCase{"FollowedRecordChanges", 0, 0, false, 1, false},
+                                           SGroupCase{"UnfollowedRecordChanges", -1, 0, false, 0, false},
+                                           SGroupCase{"FollowingAnOutOfRangeRecord", 7, 0, false, 0, false},
+                                           SGroupCase{"CellChanges", -1, 0, true, 0, false},
+                                           SGroupCase{"CellWithAnUnknownSeed", -1, 4, true, 0, true}));
 } // namespace
