@@ -349,7 +349,8 @@ public:
 
     // Values of all of pNode's records (bAllValues), or of the records of changed seeds only; with
     // either flag the node's frame is marked dirty afterwards. Nothing for a hidden node or while the
-    // model's compute is off. Any thread, each node on one thread.
+    // model's compute is off. Any thread, each node on one thread. A pending property reaction runs
+    // first; when it deletes the node (a new generation seed regenerates every node), nothing is written.
     // (ComputeNodeValues is declared with the click places above.)
     // Evaluates record uiRecord onto pNode; out-of-range records and seeds print an error and write
     // nothing.
