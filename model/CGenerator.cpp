@@ -12,7 +12,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <unordered_set>
 
 struct CGenerator::SPendingDeletion
@@ -28,21 +27,16 @@ CGenerator::CGenerator(CTreeModel* pModel, CNode* pTemplateNode)
     {
         SetName(m_bIsTreeGenerator ? std::string("Tree") : m_pTemplateNode->GetGeneratorName());
     }
-    std::srand(static_cast<unsigned int>(std::time(nullptr)));
-    static_assert(std::tuple_size<decltype(m_apAlgorithms)>::value == CGenerationAlgorithm::c_nNumModes,
-                  "one algorithm object per generation mode");
-    for (int nMode = 0; nMode < CGenerationAlgorithm::c_nNumModes; ++nMode)
-    {
-        m_apAlgorithms[static_cast<size_t>(nMode)] = CGenerationAlgorithm::Create(nMode, this);
-    }
-    for (const std::unique_ptr<CGenerationAlgorithm>& pAlgorithm : m_apAlgorithms)
-    {
-        pAlgorithm->CreateProperties();
-    }
-    for (const std::unique_ptr<CGenerationAlgorithm>& pAlgorithm : m_apAlgorithms)
-    {
-        pAlgorithm->SetDefaults();
-    }
+    std::srand(static_cast<unsigned int>(SeedTime()));
+    // Every property exists before any default is applied; the algorithms' defaults come before the
+    // generator's own.
+    CreateGenerationAlgorithms();
+    CreateGenerationProperties();
+    // Derived properties: built here, after the generation properties.
+
+    SetGenerationAlgorithmsDefaults();
+    SetGenerationDefaults();
+    // Derived defaults: applied here, last.
 }
 
 CGenerator::~CGenerator()
@@ -68,11 +62,6 @@ ORL_GUID CGenerator::GetClassID() const
 std::string CGenerator::GetType() const
 {
     return m_pTemplateNode != nullptr ? m_pTemplateNode->GetType() : std::string();
-}
-
-bool CGenerator::IsPropertyVisible(OrlProperty* pProperty) const
-{
-    return CDravolithBaseObject::IsPropertyVisible(pProperty);
 }
 
 void CGenerator::MarkAsDirty()
@@ -126,23 +115,6 @@ std::unique_ptr<CNode> CGenerator::CreateNodeFromTemplate() const
         return nullptr;
     }
     return m_pTemplateNode->Clone();
-}
-
-void CGenerator::MarkParentGeneratorNodeChildrenAsDirty()
-{
-    m_cReporter.Clear();
-    if (m_pParentGenerator != nullptr)
-    {
-        m_pParentGenerator->MarkNodeChildrenAsDirty();
-    }
-}
-
-void CGenerator::MarkNodeChildrenAsDirty()
-{
-    for (CNode* pNode : m_vNodes)
-    {
-        pNode->MarkChildrenAsDirty();
-    }
 }
 
 void CGenerator::SetParentGenerator(CGenerator* pParent)
@@ -204,7 +176,8 @@ bool CGenerator::GetRayPlacedHit(int i, SRayHitLocation& sOut) const
 bool CGenerator::ComputeMeshAlignAxis(OrlVec3& vecAxis, const OrlVec3& vecNormal, const OrlVec3& vecBinormal,
                                       const OrlVec3& vecTangent, const OrlMatrix3& matOrientation) const
 {
-    switch (m_nMeshAlignment)
+    const int nAlignment = GetMeshAlignment();
+    switch (nAlignment)
     {
         case 1:
             vecAxis = vecNormal;
@@ -218,7 +191,7 @@ bool CGenerator::ComputeMeshAlignAxis(OrlVec3& vecAxis, const OrlVec3& vecNormal
         case 4:
         case 5:
         case 6:
-            vecAxis = matOrientation.Column(m_nMeshAlignment - 4);
+            vecAxis = matOrientation.Column(nAlignment - 4);
             return true;
         case 7:
             vecAxis = OrlVec3::kUnitX;

@@ -15,6 +15,7 @@
 #include "model/CDravolithBaseObject.h"
 #include "model/CForceGroup.h"
 #include "model/CMessageReporter.h"
+#include "model/SPropertyRec.h"
 
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlMatrix.h"
@@ -24,14 +25,19 @@
 
 #include <array>
 #include <atomic>
+#include <ctime>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 class CForceObject;
 class CGenerationAlgorithm;
 class CNode;
+class CRandom;
+class CSplineProperty;
+class OrlMultiProperty;
 struct SAssetInfo;
 struct SLocation;
 class CTreeModel;
@@ -68,10 +74,6 @@ public:
     // A new node cloned from the template, owned by the caller; without a template prints
     // "<error>Attempting to create nodes from an invalid generator %s\n" and returns null.
     std::unique_ptr<CNode> CreateNodeFromTemplate() const;
-    // Clears the message reporter and marks the children of every node of the parent generator dirty.
-    void MarkParentGeneratorNodeChildrenAsDirty();
-    // MarkChildrenAsDirty on every node of this generator.
-    void MarkNodeChildrenAsDirty();
 
     // The generator tree. The parent link is set by whoever links the generators; null for the tree
     // generator and for a generator without a link.
@@ -92,8 +94,6 @@ public:
     virtual void ComputeNodeValues(CNode* pNode, bool bFirst, bool bSecond);
     // --- end of click places and node values ---
 
-    // Both bases ask this question with the same default (true); one answer serves both.
-    bool IsPropertyVisible(OrlProperty* pProperty) const override;
     // The generator's own reporter, into which its nodes report.
     CMessageReporter* GetReporter() override { return &m_cReporter; }
 
@@ -199,6 +199,110 @@ public:
     bool m_bActive = true;
     // --- end of generator object, node lists and persistence --------------------------------------------
 
+    // --- Generation properties and property reaction ---------------------------------------------------
+    // Every generator carries the same generation properties ("Generation:...", "Forces:Allow forces"),
+    // whatever its kind: where along the parent its nodes go, how they turn, sit, scale, sink, are pruned
+    // and knocked out, which placement mode runs and in which compute pass. They are created and given
+    // their defaults by the constructor; the handles below point at them (owned by the container, never
+    // null once constructed unless the container refused a property).
+    //
+    // When properties change, Calculate decides what the next compute must redo and marks it; the marking
+    // operations below only mark and re-evaluate values. All of this runs on the GUI thread.
+
+    // The time that seeds new generators (the standard generator is seeded from it in the constructor).
+    // The clock is the wall clock unless a test installs another one; null restores the wall clock.
+    using SeedClock = std::time_t (*)();
+    static void SetSeedClock(SeedClock pClock);
+    static std::time_t SeedTime();
+
+    // Creates "Generation:Mode", the ten algorithm objects with their own properties, then
+    // "Generation:Anchors".
+    void CreateGenerationAlgorithms();
+    // Creates the other generation properties, in their display order, with their display names.
+    void CreateGenerationProperties();
+    // A curve property of that name added to the generator; null (and nothing kept) when refused.
+    CSplineProperty* CreateSplineProperty(const std::string& strName);
+    // Mode 0, every algorithm's defaults in mode order, Anchors 0.
+    void SetGenerationAlgorithmsDefaults();
+    // The defaults of every generation property: switches, values, variances, ranges, curves.
+    void SetGenerationDefaults();
+    // Makes the mode in "Generation:Mode" the one in use (out-of-range modes fall back to 0 with a
+    // warning) and marks the node children of the parent generators dirty.
+    void ChangeGenerationAlgorithm();
+
+    // The property bar's questions and a push-button press.
+    bool IsPropertyVisible(OrlProperty* pProperty) const override;
+    // IsPropertyVisible of the derived property at that record index; false past the last record.
+    bool IsPropertyVisible(int nIndex) const;
+    bool IsPropertyButton(OrlProperty* pProperty) const override;
+    void ButtonPressed(OrlProperty* pProperty) override;
+
+    // Property reaction: run by the framework when properties of the generator changed. Marks what the
+    // next compute must redo (nodes, node children, parent generators, the model's levels of detail) and
+    // re-evaluates the values of the shown nodes.
+    void Calculate() override;
+
+    // Dirty marking. Only shown (not hidden) generated nodes are marked; a node shown again is marked by
+    // the visibility code. The parent generators are the sources of the model's links into this one (the
+    // parent pointer for a generator outside the model's links).
+    // Clears the reporter, asks for new render buffers and marks the frame of every shown node dirty.
+    void MarkNodesAsDirty();
+    // Clears the reporter and marks the children of every shown node dirty (for a batched kind: the
+    // nodes-changed flag). A mesh kind with a stitch generator below it marks its nodes dirty as well.
+    void MarkNodeChildrenAsDirty();
+    // MarkNodesAsDirty on every parent generator, after clearing the reporter.
+    void MarkParentGeneratorNodesAsDirty();
+    // MarkNodeChildrenAsDirty on every parent generator, after clearing the reporter.
+    void MarkParentGeneratorNodeChildrenAsDirty();
+    // MaskAssetsChanged on every shown node.
+    void NotifyNodesOfMaskChange();
+    // NotifyNodesOfMaskChange on every parent generator.
+    void NotifyParentGeneratorNodeChildrenThatMasksChanged();
+
+    // True only inside Calculate while every changed property so far affects only levels of detail.
+    bool IsCheapChange() const { return m_bCheapChange; }
+
+    // Handles of the generation properties.
+    OrlProperty* m_pGenerationMode = nullptr;
+    OrlProperty* m_pGenerationAnchors = nullptr;
+    CSplineProperty* m_pActive = nullptr;
+    OrlProperty* m_pPass = nullptr;
+    CSplineProperty* m_pFirst = nullptr;
+    CSplineProperty* m_pLast = nullptr;
+    CSplineProperty* m_pClip = nullptr;
+    CSplineProperty* m_pRotation = nullptr;
+    CSplineProperty* m_pPosition = nullptr;
+    CSplineProperty* m_pSizeScalar = nullptr;
+    CSplineProperty* m_pSink = nullptr;
+    CSplineProperty* m_pPruning = nullptr;
+    OrlProperty* m_pExtendParent = nullptr;
+    CSplineProperty* m_pExtendParentCount = nullptr;
+    OrlProperty* m_pClickPlace = nullptr;
+    CSplineProperty* m_pKnockout = nullptr;
+    CSplineProperty* m_pResolution = nullptr;
+    CSplineProperty* m_pProximityRange = nullptr;
+    CSplineProperty* m_pProximityWeight = nullptr;
+    OrlProperty* m_pForceInclude = nullptr;
+    OrlProperty* m_pForceExclude = nullptr;
+    OrlMultiProperty* m_pMasks = nullptr;
+    OrlProperty* m_pAllowForces = nullptr;
+    OrlProperty* m_pMeshAlignment = nullptr;
+
+    // Set by location filling while the parent nodes place on generation anchors; shows
+    // "Generation:Anchors". Atomic: batch computations fill from several threads.
+    std::atomic<bool> m_bUsesGenerationAnchors{false};
+
+    // Records of the derived properties, index for index with GetDerivedProperties(), and one seed
+    // record per seed name of the kind; filled when the derived properties are built.
+    struct SRandomRec
+    {
+        OrlProperty* m_pProperty = nullptr;
+        bool m_bChanged = false;
+    };
+    std::vector<SPropertyRec> m_vPropertyRecs;
+    std::vector<SRandomRec> m_vRandomRecs;
+    // --- end of generation properties and property reaction ---
+
     // Saved flag: the generator has descendants in the generator tree.
     bool m_bHasDescendants = false;
     // Held out of computation: its nodes are neither computed nor drawn.
@@ -268,7 +372,7 @@ public:
     // --- Node start data and profiles ---------------------------------------------------------------------
     // Copies ray-hit record i into sOut; false for i < 0 or i at or past the number of records.
     bool GetRayPlacedHit(int i, SRayHitLocation& sOut) const;
-    // The axis along which the generator aligns meshes on a surface, by m_nMeshAlignment: 1 the normal,
+    // The axis along which the generator aligns meshes on a surface, by GetMeshAlignment(): 1 the normal,
     // 2 the tangent, 3 the binormal, 4 to 6 the orientation's X, Y or Z axis, 7 to 9 the model's X, Y or
     // Z axis. Any other setting: false and no axis.
     bool ComputeMeshAlignAxis(OrlVec3& vecAxis, const OrlVec3& vecNormal, const OrlVec3& vecBinormal,
@@ -282,13 +386,10 @@ public:
     // --- Node compute
     // --------------------------------------------------------------------------------------- Appends the
     // generator's locations on pParent (uiSeed: the parent's seed; fParentSize: the parent's size for the
-    // placement; bFromBatch: the batch computation asks). None in this share of the generator; the placement
-    // algorithms override it. The answer is not used.
-    virtual bool FillLocationVector(unsigned int /*uiSeed*/, std::vector<SLocation>& /*vLocations*/,
-                                    float /*fParentSize*/, CNode* /*pParent*/, bool /*bFromBatch*/)
-    {
-        return false;
-    }
+    // placement; bFromBatch: the batch computation asks); see the location-filling block below. Virtual so
+    // that tests can place children of their own. The answer is not used.
+    virtual bool FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations,
+                                    float fParentSize, CNode* pParent, bool bFromBatch);
     // --- end of node compute ---
 
     // --- Object factory: forces and asset lists -------------------------------------------------------
@@ -308,9 +409,55 @@ public:
 
     // The records of the projectors' ray hits that place the generator's nodes.
     std::vector<SRayHitLocation> m_vRayPlacedHits;
-    // How meshes align on a surface spot (see ComputeMeshAlignAxis); 0 none.
-    int m_nMeshAlignment = 0;
     bool m_bContributesToCollections = false;
+
+    // --- Location filling ------------------------------------------------------------------------------
+    // FillLocationVector appends one record per node of this generator on pParent, from the first source
+    // that applies: the parent's own generation anchors, the projectors' rays (Base generators on the
+    // start node), or the current generation mode plus the parent's stored click places; then knockout,
+    // the force containers, an auto-generated or extension record, and last the placement seeds with the
+    // rotation and position offsets and clipping to the boundaries. Records are only appended; rejected
+    // ones are marked pruned so that seed ids stay stable. Nothing is placed without "Random Seeds:
+    // Generation", by a hand-drawn or inactive generator, or by a batched kind outside its batch. A Base
+    // generator on a parent other than the start node reports message 108 and places no ray records.
+    // Equal seeds, parent and properties give equal records. Runs inside the children pass's lock, or
+    // from a batch computation's parallel loop (one parent per iteration): it writes the vector, and
+    // for Base generators the ray-placed hits, and the anchor-placement flag.
+
+    // Click places: only for a template kind that can take them. CanHandleClickPlace: "Generation:Shared:
+    // Click place" is -1 ("Any") or nId. IsClickPlaceReady: it is -3 ("Ready"). GetClickPlaceID: its
+    // value, -2 ("None") for a kind without click places. HandleClickPlace sets it to nId.
+    bool CanHandleClickPlace(int nId) const;
+    bool IsClickPlaceReady() const;
+    int GetClickPlaceID() const;
+    void HandleClickPlace(int nId);
+    // "Generation:Shared:Mesh alignment"; 0 ("None") for a generator without the property.
+    int GetMeshAlignment() const;
+    bool UsesMeshAlignment() const { return GetMeshAlignment() != 0; }
+    // The boundaries of the generator's range on pNode's children: "Generation:First" and
+    // "Generation:Last" at pNode's relative start percent, without variance.
+    void DeriveFirstAndLast(CNode* pNode, float& fFirst, float& fLast);
+
+    // Container forces gathered for the compute: with the include flag a record survives only inside
+    // one of the include containers; with the exclude flag one inside an exclude container is pruned.
+    // GatherForceContainers fills them at the start of every compute from the model's Geometry forces
+    // named in "Generation:Shared:Force Mesh Containers:Include" and "...:Exclude" (a list is in use
+    // when its text is not empty). GUI thread, before the nodes compute.
+    void GatherForceContainers();
+    std::vector<CForceObject*> m_vIncludeContainers;
+    std::vector<CForceObject*> m_vExcludeContainers;
+    bool m_bIncludeContainers = false;
+    bool m_bExcludeContainers = false;
+
+    // Curve values for placement (no node exists yet). EvaluateGenerationGreenCurve: pCurve at (fX along,
+    // fY around) on pParent, its parent-level curves taken at fX and at the relative start percents up
+    // the parent chain, with variance from pRandom when given. EvaluateParentCurve: pCurve for an existing
+    // node. EvaluatePruneCurve: the survival chance (the parent-level product alone) at fX. Any thread.
+    float EvaluateGenerationGreenCurve(CNode* pParent, CSplineProperty* pCurve, CRandom* pRandom, float fX,
+                                       float fY, float fOffset);
+    float EvaluateParentCurve(CNode* pNode, CSplineProperty* pCurve, CRandom* pRandom, float fOffset);
+    float EvaluatePruneCurve(CNode* pParent, CSplineProperty* pCurve, float fX);
+    // --- end of location filling ---
 
 private:
     // Object factory: the force groups.
@@ -347,6 +494,17 @@ private:
     std::array<std::unique_ptr<CGenerationAlgorithm>, 10> m_apAlgorithms;
     int m_nCurrentAlgorithm = 0;
     std::unique_ptr<CNode> m_pBatchNode;
+
+    // Generation properties and property reaction.
+    // The parent generators (see the marking operations).
+    std::vector<CGenerator*> ParentGenerators() const;
+    // The generated nodes that are not hidden, in list order.
+    std::vector<CNode*> ShownNodes() const;
+    // One record's share of Calculate; false ends Calculate (a broken seed reference).
+    struct SReaction;
+    bool ReactToRecord(size_t uiRecord, SReaction& sReaction);
+    bool CheckSeedIndex(const SPropertyRec& sRecord, OrlProperty* pProperty, SReaction& sReaction);
+    bool m_bCheapChange = false;
 
     // Compute driver.
     enum class ELoop
@@ -385,4 +543,27 @@ private:
     // One mark per worker slot, each written only by its own thread.
     std::vector<char> m_vThreadChanged;
     std::vector<OrlBox3> m_vThreadExtents;
+
+    // Location filling.
+    // The placement state of one fill call.
+    struct SFill;
+    void PlaceFromProjectors(SFill& sFill);
+    void ApplyKnockout(SFill& sFill);
+    void ApplyContainers(SFill& sFill);
+    void AppendExtensionRecords(SFill& sFill);
+    void FinishRecords(SFill& sFill);
+    float ModelResolution() const;
+    // "Random Seeds:Generation" and "Random Seeds:Style", found by name; null where missing.
+    struct SSeedProperties
+    {
+        OrlProperty* m_pGeneration = nullptr;
+        OrlProperty* m_pStyle = nullptr;
+    };
+    // Resolved again whenever the property list has grown; any thread.
+    SSeedProperties GetSeedProperties() const;
+    // Resolved under the mutex; the stamp (the property count they were resolved at, published last)
+    // tells readers that they are current.
+    mutable SSeedProperties m_sSeedProperties;
+    mutable std::atomic<unsigned int> m_uiSeedPropertiesStamp{~0u};
+    mutable std::mutex m_cSeedPropertiesMutex;
 };

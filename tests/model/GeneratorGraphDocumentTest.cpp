@@ -581,12 +581,21 @@ TEST_F(PropertiesDocumentTest, ValuesAreWrittenInTheirDocumentForms)
         pugi::xml_document cDocument;
         ASSERT_TRUE(cDocument.load_string(cXml.SaveDataToString().c_str()));
 
-        const pugi::xml_node hProperty = cDocument.document_element()
-                                             .child("Generators")
-                                             .child("Generator")
-                                             .child("Properties")
-                                             .child("Property");
-        EXPECT_STREQ(sCase.m_szName, hProperty.child_value("Name"));
+        // The generator writes its own properties too; the case's property is found by its name.
+        pugi::xml_node hProperty;
+        for (const pugi::xml_node hCandidate : cDocument.document_element()
+                                                   .child("Generators")
+                                                   .child("Generator")
+                                                   .child("Properties")
+                                                   .children("Property"))
+        {
+            if (std::string(hCandidate.child_value("Name")) == sCase.m_szName)
+            {
+                hProperty = hCandidate;
+                break;
+            }
+        }
+        ASSERT_TRUE(hProperty);
         if (sCase.m_szWritten == nullptr)
         {
             EXPECT_FALSE(hProperty.child("Value"));

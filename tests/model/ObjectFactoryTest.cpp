@@ -395,6 +395,7 @@ TEST_F(ObjectFactoryTest, AssetListsReachEveryGeneratorAndRedraw)
     m_vTemplates.push_back(std::make_unique<dvtest::CTestNode>());
     auto* pGenerator = new CListeningGenerator(&m_cModel, m_vTemplates.back().get());
     m_cModel.m_vGenerators.push_back(pGenerator);
+    SysApp().Clear();
     CAssets& cAssets = *m_cModel.GetAssets();
     cAssets.AddMaterialAsset("Bark", 1);
     cAssets.AddRoughnessAsset("Rough", 2);
