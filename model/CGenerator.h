@@ -450,8 +450,9 @@ public:
     void MatchForces(CGenerator* pOther) const;
     // Switches every group off.
     void DisableForces();
-    // Every group refreshes its behaviour index from its curve; part of the compute preparation.
-    void ComputeForceBehaviorIndices();
+    // The forces' share of the preparation at the start of each compute: the container forces are
+    // gathered from the include and exclude texts and every group refreshes its behaviour index.
+    void PrepareForcesForCompute();
     // The behaviour index of group i for the node compute; 0 outside the groups. Any thread.
     int GetForceBehaviorIndex(size_t i) const;
     // --- end of generator forces ---

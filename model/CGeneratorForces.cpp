@@ -312,8 +312,9 @@ void CGenerator::DisableForces()
     }
 }
 
-void CGenerator::ComputeForceBehaviorIndices()
+void CGenerator::PrepareForcesForCompute()
 {
+    GatherForceContainers();
     for (CForceGroup& cGroup : m_vForceGroups)
     {
         cGroup.ComputeBehaviorIndex();

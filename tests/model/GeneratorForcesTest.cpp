@@ -360,28 +360,35 @@ TEST_F(GeneratorForcesTest, ForceChangeMarksTheNodesWhoseLinkIsOn)
     }
 }
 
-TEST_F(GeneratorForcesTest, GeometryForceChangeDropsABehaviourChoiceItNoLongerHas)
+TEST_F(GeneratorForcesTest, GeometryForceBehaviourChoicesTheForceLacks)
 {
     struct SCase
     {
         const char* m_szName;
         int m_nChosen;
+        // Reading the index reports the unknown choice.
+        bool m_bError;
+        // After the force changed: the group stays on.
         bool m_bStillOn;
     };
     // The force has no behaviour sets: every choice but "none" is stale.
     const SCase aCases[] = {
-        {"no choice", -1, true},
-        {"stale choice", 4, false},
+        {"no choice", -1, false, true},
+        {"stale choice", 4, true, false},
     };
     CGenerator* pGenerator = Make("Trunk");
-    NewForce("Mesh", CForceObject::FORCE_GEOMETRY);
-    CForceObject* pForce = m_cModel.GetForceObjects().back();
+    CForceObject* pForce = NewForce("Mesh", CForceObject::FORCE_GEOMETRY);
     CSplineProperty* pCurve = pGenerator->GetForceProperty(0);
     for (const SCase& sCase : aCases)
     {
         SCOPED_TRACE(sCase.m_szName);
+        SysApp().Clear();
         pCurve->m_bEnabled = true;
         pCurve->m_nForceBehaviorID = sCase.m_nChosen;
+        pGenerator->PrepareForcesForCompute();
+        EXPECT_EQ(0, pGenerator->GetForceBehaviorIndex(0));
+        EXPECT_EQ(sCase.m_bError, SysApp().Contains("<error>[INTERNAL] behavior ID not found"));
+
         pGenerator->ForceChanged(pForce);
         EXPECT_EQ(-1, pCurve->m_nForceBehaviorID);
         EXPECT_EQ(sCase.m_bStillOn, pCurve->m_bEnabled);
@@ -454,7 +461,7 @@ TEST_F(GeneratorForcesTest, ContainerForceMarksTheParentNodesWhenInAListInUse)
             ->SetAsString(sCase.m_szInclude);
         pChild->GetProperty("Generation:Shared:Force Mesh Containers:Exclude")
             ->SetAsString(sCase.m_szExclude);
-        pChild->GatherForceContainers();
+        pChild->PrepareForcesForCompute();
         pParentNode->m_bChildrenDirty.store(false);
 
         pChild->MarkDirtyForContainerForce(pChild->GetForce(sCase.m_szForce));
@@ -584,30 +591,5 @@ TEST_F(GeneratorForcesTest, SwitchChangesAreReportedOnce)
     cGroup.Touch();
     EXPECT_TRUE(cGroup.EnabledChanged());
     EXPECT_TRUE(cGroup.Calculate());
-}
-
-TEST_F(GeneratorForcesTest, BehaviourIndexFallsBackToTheFirstSet)
-{
-    struct SCase
-    {
-        const char* m_szName;
-        int m_nChosen;
-        bool m_bError;
-    };
-    const SCase aCases[] = {
-        {"no choice", -1, false},
-        {"a set the force does not have", 3, true},
-    };
-    CGenerator* pGenerator = Make("Trunk");
-    NewForce("Mesh", CForceObject::FORCE_GEOMETRY);
-    for (const SCase& sCase : aCases)
-    {
-        SCOPED_TRACE(sCase.m_szName);
-        SysApp().Clear();
-        pGenerator->GetForceProperty(0)->m_nForceBehaviorID = sCase.m_nChosen;
-        pGenerator->ComputeForceBehaviorIndices();
-        EXPECT_EQ(0, pGenerator->GetForceBehaviorIndex(0));
-        EXPECT_EQ(sCase.m_bError, SysApp().Contains("<error>[INTERNAL] behavior ID not found"));
-    }
 }
 } // namespace
