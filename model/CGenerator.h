@@ -523,19 +523,69 @@ public:
     // --- end of tree start node ---
 
     // --- Object factory: forces and asset lists -------------------------------------------------------
-    // Brings the force groups in line with the model's force list: a group whose force is no longer at
-    // its index is dropped, a renamed force renames the nodes' force properties, every generated node
-    // rebinds its own force links, and forces past the last group get new groups at the end (each node
-    // gets a link to it, on when the generator is selected outside loading and undo and forces are
-    // allowed). Forces are not owned.
-    virtual void UpdateForces(const std::vector<CForceObject*>& vForces);
-    // One group per force of the model, in the model's force order.
-    const std::vector<CForceGroup>& GetForceGroups() const { return m_vForceGroups; }
     // The model's asset lists changed; the asset-bound properties that follow them come later.
     virtual void MaterialAssetsChanged(const std::vector<SAssetInfo>& /*vMaterials*/) {}
     virtual void RoughnessAssetsChanged(const std::vector<SAssetInfo>& /*vRoughness*/) {}
     virtual void MeshAssetsChanged(const std::vector<SAssetInfo>& /*vMeshes*/) {}
     // --- end of object factory ---
+
+    // --- Generator forces --------------------------------------------------------------------------------
+    // One force group per force of the model, in the model's force order (group i belongs to force i);
+    // each group's curve property "Forces:<force name>" says whether and how strongly the force acts on
+    // the generator's nodes, and every generated node keeps its own link per group. Forces are not
+    // owned. Everything here runs on the GUI thread; the compute only reads the groups.
+
+    // Brings the groups in line with vForces: a group whose force is no longer at its index is dropped
+    // with its curve (later groups move down); a renamed force renames its curve and every node's force
+    // property; every generated node rebinds its links; forces past the last group get new groups with
+    // fresh curves at the end, and every node a link to each, valued from the new curve.
+    virtual void UpdateForces(const std::vector<CForceObject*>& vForces);
+    // A force's properties changed: the nodes whose link to it is on recompute their frames (not for a
+    // geometry force that takes its mesh from this generator), a geometry force's curve drops a behaviour
+    // choice the force no longer has (switching the group off), and a batched kind recomputes when any
+    // group is on. Forces without a group are ignored, except for the batched kinds' recompute.
+    virtual void ForceChanged(const CForceObject* pForce);
+    const std::vector<CForceGroup>& GetForceGroups() const { return m_vForceGroups; }
+    // "Forces:Allow forces" is on (or missing) and the template node is not the tree's start node.
+    bool AreForcesAllowed() const;
+    // Gives a newly added node one force link per group, in group order, on when the group is switched on
+    // and forces are allowed.
+    void AddForceProperties(CNode* pNode);
+    // Nothing: groups are made by UpdateForces.
+    void CreateForceProperties() {}
+    // Writes each group's strength (the curve evaluated for pNode), profile curve and switch into pNode's
+    // force links. Nothing for a node without links.
+    void SetNodeForceValues(CNode* pNode);
+    // A fresh "Random Seeds:Forces" drawn from the seed time.
+    void SetForceDefaults();
+    // The group curves are editable in the property bar exactly when forces are allowed.
+    void UpdateForcesGui();
+    // Tags (highlights) the force of every group that is switched on.
+    void TagForces();
+    // Not for the tree generator: a switched-on group's force is selected.
+    bool AnyForcesSelected() const;
+    // A switched-on group is bound to pForce.
+    bool MaUsesForce(const CForceObject* pForce) const;
+    // Marks the node children of the parent generators dirty when pForce is among the include containers
+    // or the exclude containers of a list in use (both lists decide where nodes go).
+    void MarkDirtyForContainerForce(const CForceObject* pForce);
+    // Group nIndex's curve; null outside the groups.
+    CSplineProperty* GetForceProperty(int nIndex) const;
+    // The force of the first group whose force now carries strName; null when none.
+    CForceObject* GetForce(const std::string& strName) const;
+    // The "Force:Color" of GetForce(strName); 0xFFFFFFFF when there is no such force or colour.
+    unsigned int GetForceColor(const std::string& strName) const;
+    // With the same non-zero number of groups, copies every group curve onto pOther's curve of the same
+    // index. Nothing for null.
+    void MatchForces(CGenerator* pOther) const;
+    // Switches every group off.
+    void DisableForces();
+    // The forces' share of the preparation at the start of each compute: the container forces are
+    // gathered from the include and exclude texts and every group refreshes its behaviour index.
+    void PrepareForcesForCompute();
+    // The behaviour index of group i for the node compute; 0 outside the groups. Any thread.
+    int GetForceBehaviorIndex(size_t i) const;
+    // --- end of generator forces ---
 
     // The records of the projectors' ray hits that place the generator's nodes.
     std::vector<SRayHitLocation> m_vRayPlacedHits;

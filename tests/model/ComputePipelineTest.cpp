@@ -344,6 +344,8 @@ TEST(ComputeTree, ThreeLevelsOfGeneratorsBuildTheTreeOfNodes)
     {
         CTreeModel cModel;
         cModel.SetComputeThreadCount(nThreads);
+        // Each compute runs in one go, however slow the machine (slices are tested on their own).
+        cModel.SetUseQuantumComputing(false);
         CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<CTreeTestNode>());
         CGenerator* pTrunks = dvtest::AddRowGenerator(cModel, pTemplate, cModel.GetTreeGenerator(), 3);
         CGenerator* pBranches = dvtest::AddRowGenerator(cModel, pTemplate, pTrunks, 2);
