@@ -52,7 +52,12 @@ bool CTreeModel::Compute()
         m_pRuleScript->Run();
     }
     bool bChanged = false;
-    const bool bResult = ComputeNormal(bChanged);
+    bool bResult = ComputeNormal(bChanged);
+    // Growth: every node takes its state at the timeline's growth position.
+    if (m_sTimelineData.m_bGrowth && !m_bForcesRecompute && !m_bCollisionPending)
+    {
+        bResult = ComputeGrowth();
+    }
     m_bLodVisibilityCurrent = true;
     if (OrlSysApp::m_pOrlSysApp != nullptr)
     {
@@ -82,6 +87,7 @@ bool CTreeModel::ComputeNormal(bool& bChanged)
     UpdateActiveGenerators();
     ComputeActiveGeneratorsStatus();
     m_bWindAnchorDirty = true;
+    SetupGrowth();
     m_bForcesRecompute = false;
     for (CForceObject* pForce : m_vForceObjects)
     {
@@ -103,6 +109,7 @@ bool CTreeModel::ComputeNormal(bool& bChanged)
     }
     m_bUnslicedCompute = !m_bComputedOnce || m_sTimelineData.m_bGrowth || !m_bUseQuantumComputing;
     SetupQuantizedCompute();
+    ComputeSubD();
     ComputeGeneralNewQuantized(bChanged);
     if (bChanged)
     {
@@ -577,6 +584,7 @@ void CTreeModel::FinishQuantizedCompute()
     }
     ClearNeedsCompute();
     m_bRebuildVertexBuffers = true;
+    ComputeBatches();
     FinishCompute(m_bQuantumChanged);
     m_bQuantizing = false;
     m_bComputing = false;
