@@ -3,6 +3,7 @@
 #include "model/CTreeModel.h"
 
 #include "geometry/CSkin.h"
+#include "tests/model/BatchedTreeFixture.h"
 #include "tests/model/ComputeFixture.h"
 #include "tests/model/TestNode.h"
 
@@ -57,18 +58,13 @@ public:
     std::vector<STreeGeometryCollision> m_vCollisions;
 };
 
-// The tree generator with A (two mesh nodes), B below A (one on each node of A) and the batched
-// generator L below A.
 class ExportGathering : public ::testing::Test
 {
 protected:
     ExportGathering()
+        : m_sTree(m_cModel, std::make_unique<CMeshNode>(), std::make_unique<CMeshNode>(true)),
+          m_pA(m_sTree.m_pA), m_pB(m_sTree.m_pB), m_pL(m_sTree.m_pL)
     {
-        CNode* pTemplate = m_cModel.AddNodeTemplate(std::make_unique<CMeshNode>());
-        CNode* pBatched = m_cModel.AddNodeTemplate(std::make_unique<CMeshNode>(true));
-        m_pA = dvtest::AddRowGenerator(m_cModel, pTemplate, m_cModel.GetTreeGenerator(), 2);
-        m_pB = dvtest::AddRowGenerator(m_cModel, pTemplate, m_pA, 1);
-        m_pL = dvtest::AddRowGenerator(m_cModel, pBatched, m_pA, 0);
         m_cModel.Compute();
     }
 
@@ -89,9 +85,10 @@ protected:
     }
 
     CTreeModel m_cModel;
-    dvtest::CRowGenerator* m_pA = nullptr;
-    dvtest::CRowGenerator* m_pB = nullptr;
-    dvtest::CRowGenerator* m_pL = nullptr;
+    dvtest::SBatchedTree m_sTree;
+    CGenerator* m_pA;
+    CGenerator* m_pB;
+    CGenerator* m_pL;
 };
 
 TEST_F(ExportGathering, EveryGeneratorHandsItsSkinsForEachLevelGathered)

@@ -3,6 +3,7 @@
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
+#include "tests/model/BatchedTreeFixture.h"
 #include "tests/model/ComputeFixture.h"
 #include "tests/model/TestNode.h"
 #include "tests/support/TestSysApp.h"
@@ -66,18 +67,13 @@ private:
     OrlSysApp* m_pPrevious;
 };
 
-// The tree generator with A (two nodes on the start node), B (one node on each node of A) and the
-// batched generator L below A, which places no nodes of its own.
 class Growth : public ::testing::Test
 {
 protected:
     Growth()
+        : m_sTree(m_cModel, std::make_unique<CGrowingNode>(), std::make_unique<CGrowingNode>(true)),
+          m_pA(m_sTree.m_pA), m_pB(m_sTree.m_pB), m_pL(m_sTree.m_pL)
     {
-        CNode* pTemplate = m_cModel.AddNodeTemplate(std::make_unique<CGrowingNode>());
-        CNode* pBatched = m_cModel.AddNodeTemplate(std::make_unique<CGrowingNode>(true));
-        m_pA = dvtest::AddRowGenerator(m_cModel, pTemplate, m_cModel.GetTreeGenerator(), 2);
-        m_pB = dvtest::AddRowGenerator(m_cModel, pTemplate, m_pA, 1);
-        m_pL = dvtest::AddRowGenerator(m_cModel, pBatched, m_pA, 0);
         m_cModel.SetComputeThreadCount(1);
     }
 
@@ -108,18 +104,24 @@ protected:
     {
         return {m_cModel.GetStartNode(), Node(m_pA, 0), Node(m_pA, 1), Node(m_pB, 0), Node(m_pB, 1)};
     }
-    // Growth computes of A0, A1, B0, B1 and the batch node.
-    std::vector<int> Growths()
+    // Growth computes of A0, A1, B0, B1 and the batch node since vBefore (empty: all of them).
+    std::vector<int> Growths(const std::vector<int>& vBefore = {})
     {
-        return {Node(m_pA, 0)->m_nGrowths.load(), Node(m_pA, 1)->m_nGrowths.load(),
-                Node(m_pB, 0)->m_nGrowths.load(), Node(m_pB, 1)->m_nGrowths.load(),
-                BatchNode()->m_nGrowths.load()};
+        std::vector<int> vGrowths{Node(m_pA, 0)->m_nGrowths.load(), Node(m_pA, 1)->m_nGrowths.load(),
+                                  Node(m_pB, 0)->m_nGrowths.load(), Node(m_pB, 1)->m_nGrowths.load(),
+                                  BatchNode()->m_nGrowths.load()};
+        for (std::size_t i = 0; i < vBefore.size() && i < vGrowths.size(); ++i)
+        {
+            vGrowths[i] -= vBefore[i];
+        }
+        return vGrowths;
     }
 
     CTreeModel m_cModel;
-    dvtest::CRowGenerator* m_pA = nullptr;
-    dvtest::CRowGenerator* m_pB = nullptr;
-    dvtest::CRowGenerator* m_pL = nullptr;
+    dvtest::SBatchedTree m_sTree;
+    CGenerator* m_pA;
+    CGenerator* m_pB;
+    CGenerator* m_pL;
 };
 
 TEST(GrowthPosition, IsTheEndFrameTimesTheCurveAtTheTimelineFraction)
@@ -213,17 +215,12 @@ TEST_F(Growth, HiddenNodesGrowButTheirChildrenDoNot)
         {
             pNode->m_bGeometryReported.store(true);
         }
-        std::vector<int> vBefore = Growths();
+        const std::vector<int> vBefore = Growths();
         CNode* pHidden = sCase.m_nHidden == 0 ? m_cModel.GetStartNode() : Node(m_pA, 0);
         pHidden->Hide(true);
         EXPECT_TRUE(m_cModel.ComputeGrowth());
         pHidden->Hide(false);
-        std::vector<int> vGrown = Growths();
-        for (std::size_t i = 0; i < vGrown.size(); ++i)
-        {
-            vGrown[i] -= vBefore[i];
-        }
-        EXPECT_EQ(vGrown, sCase.m_vGrowths);
+        EXPECT_EQ(Growths(vBefore), sCase.m_vGrowths);
         EXPECT_FALSE(pHidden->m_bGeometryReported.load());
     }
 }
@@ -260,12 +257,7 @@ TEST_F(Growth, CancellingTheProgressDialogStopsThePass)
             EXPECT_EQ(cApp.m_strLastText, sCase.m_bRecording ? "" : "Computing...");
         }
         m_cModel.m_bRecording = false;
-        std::vector<int> vGrown = Growths();
-        for (std::size_t i = 0; i < vGrown.size(); ++i)
-        {
-            vGrown[i] -= vBefore[i];
-        }
-        EXPECT_EQ(vGrown, sCase.m_vGrowths);
+        EXPECT_EQ(Growths(vBefore), sCase.m_vGrowths);
         // The batch growth and the display-list clear follow only a finished pass.
         EXPECT_EQ(m_cModel.m_bClearDisplayLists, sCase.m_bResult);
     }
