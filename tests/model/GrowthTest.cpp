@@ -15,6 +15,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -36,10 +37,16 @@ public:
     }
     bool IsBatched() override { return m_bBatched; }
     void ComputeBatch() override { ++m_nBatchComputes; }
+    void GrowthWizard(const PropertyList& /*vProperties*/, bool bFlag, int nValue) override
+    {
+        m_vWizardCalls.emplace_back(bFlag, nValue);
+    }
 
     std::atomic<int> m_nGrowths{0};
     float m_fGrownTo = -1.0f;
     int m_nBatchComputes = 0;
+    // The flag and generator level of each growth-wizard call.
+    std::vector<std::pair<bool, int>> m_vWizardCalls;
 
 private:
     bool m_bBatched;
@@ -188,10 +195,28 @@ TEST_F(Growth, EveryComputeGrowsEveryNodeToTheCurrentFrame)
     EXPECT_EQ(Growths(), (std::vector<int>{2, 2, 2, 2, 2}));
     EXPECT_NEAR(Node(m_pB, 1)->m_fGrownTo, 200.0f, 0.01f);
 
+    // A collision pass that is still owed comes first: no growth.
+    m_cModel.m_bCollisionPending = true;
+    m_cModel.Compute();
+    EXPECT_EQ(Growths(), (std::vector<int>{2, 2, 2, 2, 2}));
+    m_cModel.m_bCollisionPending = false;
+
     // With growth off a compute grows nothing.
     m_cModel.m_sTimelineData.m_bGrowth = false;
     m_cModel.Compute();
     EXPECT_EQ(Growths(), (std::vector<int>{2, 2, 2, 2, 2}));
+}
+
+TEST_F(Growth, WizardReachesEveryActiveTemplateWithTheGeneratorLevel)
+{
+    m_cModel.DoGrowthWizard(true);
+    auto* pTemplate = dynamic_cast<CGrowingNode*>(m_pA->GetTemplateNode());
+    auto* pBatched = dynamic_cast<CGrowingNode*>(m_pL->GetTemplateNode());
+    // A and B share their template.
+    EXPECT_EQ(pTemplate->m_vWizardCalls, (std::vector<std::pair<bool, int>>{{true, 1}, {true, 2}}));
+    EXPECT_EQ(pBatched->m_vWizardCalls, (std::vector<std::pair<bool, int>>{{true, 2}}));
+    m_cModel.DoGrowthWizard(false);
+    EXPECT_EQ(pBatched->m_vWizardCalls.back(), std::make_pair(false, 2));
 }
 
 TEST_F(Growth, HiddenNodesGrowButTheirChildrenDoNot)
