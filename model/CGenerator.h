@@ -39,6 +39,7 @@ class CGenerationAlgorithm;
 class CNode;
 class CRandom;
 class CSplineProperty;
+class CTreeGeometry;
 class OrlMultiProperty;
 
 class CSkin;
@@ -522,6 +523,18 @@ public:
     }
     // --- end of tree start node ---
 
+    // --- Batch node
+    // ----------------------------------------------------------------------------------------- A batched
+    // kind (template IsBatched) has one batch node that holds the whole generator's output; for other kinds
+    // these do nothing. GUI thread. Unless hidden: creates the batch node (a clone of the template) when
+    // there is none, asks for the render buffers to be refilled, lets the batch node compute and keeps the
+    // time it took as the last compute time. True when the batch was computed.
+    bool ComputeBatch();
+    // Unless hidden, when a batch node exists: refills the buffers and lets the batch node grow.
+    void ComputeBatchGrowth();
+    // Unless hidden, when a batch node exists: the batch node hands its meshes to the geometry.
+    void GatherExportData(CTreeGeometry& cGeometry);
+    // --- end of batch node ---
     // --- Object factory: forces and asset lists -------------------------------------------------------
     // The model's asset lists changed; the asset-bound properties that follow them come later.
     virtual void MaterialAssetsChanged(const std::vector<SAssetInfo>& /*vMaterials*/) {}

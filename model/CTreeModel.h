@@ -48,6 +48,7 @@ class CNode;
 class CProjector;
 class CSceneCamera;
 class CSplineProperty;
+class CTreeGeometry;
 class OrlLight;
 class OrlPropertyContainer;
 
@@ -245,10 +246,6 @@ public:
     void SetUseQuantumComputing(bool bUse) { m_bUseQuantumComputing = bUse; }
     // Sets up a new sliced compute: pass 0, the tree generator waiting, changed subtrees hidden.
     void SetupQuantizedCompute();
-    // The sub-division pass before the walk: the return cage's frame, then level by level the nodes of
-    // the generators that affect sub-division (their frames, then pass -1 in parallel), then the cages'
-    // sub-division. Always true.
-    bool ComputeSubD();
     // Runs one slice of the walk (the whole walk when unsliced); true.
     bool ComputeGeneralNewQuantized(bool& bChanged);
     // Offers the waiting generators the lowest pass that admits one of them.
@@ -655,6 +652,37 @@ public:
     // only its own generator). GUI thread, after a compute, while no node reports.
     void ConsolidateGeneratorMessages();
     // --- end of model messages ---
+
+    // --- Growth, sub-division, batches and export gathering -----------------------------------------------
+    // With growth on, the growth position that the node kinds grow to: the end frame times the growth
+    // curve's profile at current frame / end frame (at 0 when the end frame is 0). Nothing with growth off.
+    void SetupGrowth();
+    // The growth pass, breadth first down the node tree from the start node: each wave of nodes grows in
+    // parallel (ComputeForGrowth) and is handed to the render buffers again; a hidden node grows but its
+    // children do not. Then every batched active generator grows its batch. False when the user cancelled
+    // through the progress dialog (nothing after the cancel runs), true otherwise. GUI thread.
+    bool ComputeGrowth();
+    // The sub-division pass before the generator walk: the return cage's frame, then the nodes of the
+    // generators that take part in sub-division (level by level, skipping generators held out of the
+    // compute), then the cages' sub-division and the return cage's. True.
+    bool ComputeSubD();
+    // The batch pass after the walk: every batched active generator whose nodes, or an ancestor
+    // generator's nodes, changed in this compute rebuilds its batch. True when a batch was rebuilt.
+    bool ComputeBatches();
+    // Lets every active generator's template node set up its growth properties.
+    void DoGrowthWizard(bool bFlag);
+
+    // Hands the computed model to a compiled geometry: for each level of detail to gather (every level of
+    // the model in a game export that groups levels, else the highest only) the nodes breadth first from
+    // the start node, hidden ones included (each kind decides what it adds), then the batched generators.
+    // The geometry is not owned. GUI thread.
+    void GatherExportData(CTreeGeometry& cGeometry);
+    // The complete compute before a command-line or test-data export: the transparency style of the
+    // exporting window, then one unsliced compute that finishes every generator in this call (a running
+    // sliced compute is dropped; the slicing preference is kept), then the collision state is reset.
+    // The drawing side (context, shaders, vertex buffers, ambient occlusion) is the caller's. GUI thread.
+    void ExportCompute(int nTransparencyStyle);
+    // --- end of growth, sub-division, batches and export gathering ---
 
 private:
     // Fills the node templates (element 0 the start node's prototype).

@@ -52,7 +52,12 @@ bool CTreeModel::Compute()
         m_pRuleScript->Run();
     }
     bool bChanged = false;
-    const bool bResult = ComputeNormal(bChanged);
+    bool bResult = ComputeNormal(bChanged);
+    // Growth: every node takes its state at the timeline's growth position.
+    if (m_sTimelineData.m_bGrowth && !m_bForcesRecompute && !m_bCollisionPending)
+    {
+        bResult = ComputeGrowth();
+    }
     m_bLodVisibilityCurrent = true;
     if (OrlSysApp::m_pOrlSysApp != nullptr)
     {
@@ -82,6 +87,7 @@ bool CTreeModel::ComputeNormal(bool& bChanged)
     UpdateActiveGenerators();
     ComputeActiveGeneratorsStatus();
     m_bWindAnchorDirty = true;
+    SetupGrowth();
     m_bForcesRecompute = false;
     for (CForceObject* pForce : m_vForceObjects)
     {
@@ -322,57 +328,6 @@ std::string CTreeModel::ComputeProgressText(const std::string& strName, float fP
         strText += fProgress > static_cast<float>(k) / 10.0f ? '.' : ' ';
     }
     return strText + "]";
-}
-
-bool CTreeModel::ComputeSubD()
-{
-    CNode* pReturnCage = m_pStartNode != nullptr ? m_pStartNode->GetReturnCageNode() : nullptr;
-    if (pReturnCage != nullptr)
-    {
-        pReturnCage->ComputeFrame();
-    }
-    std::vector<CGenerator*> vSorted = m_vActiveGenerators;
-    std::stable_sort(vSorted.begin(), vSorted.end(),
-                     [](const CGenerator* pA, const CGenerator* pB)
-                     { return pA->GetLevel() < pB->GetLevel(); });
-    // Level by level, so that a parent's sub-division nodes are done before its children's.
-    for (CGenerator* pGenerator : vSorted)
-    {
-        if (!pGenerator->AffectsSubD() || pGenerator->m_bExcludedFromCompute.load())
-        {
-            continue;
-        }
-        const std::vector<CNode*>& vNodes = pGenerator->GetNodes();
-        for (CNode* pNode : vNodes)
-        {
-            pNode->ComputeFrameOnly();
-        }
-        const int nNodes = static_cast<int>(vNodes.size());
-#pragma omp parallel for schedule(static) num_threads(GetComputeThreadCount())
-        for (int i = 0; i < nNodes; ++i)
-        {
-            vNodes[static_cast<size_t>(i)]->Compute(-1);
-        }
-    }
-    const int nGenerators = static_cast<int>(vSorted.size());
-#pragma omp parallel for schedule(static) num_threads(GetComputeThreadCount())
-    for (int g = 0; g < nGenerators; ++g)
-    {
-        CGenerator* pGenerator = vSorted[static_cast<size_t>(g)];
-        if (pGenerator->m_bExcludedFromCompute.load() || !pGenerator->GetTemplateNode()->IsSubDivCage())
-        {
-            continue;
-        }
-        for (CNode* pNode : pGenerator->GetNodes())
-        {
-            pNode->ComputeSubD();
-        }
-    }
-    if (pReturnCage != nullptr)
-    {
-        pReturnCage->ComputeSubD();
-    }
-    return true;
 }
 
 void CTreeModel::SetupQuantizedCompute()
@@ -629,6 +584,7 @@ void CTreeModel::FinishQuantizedCompute()
     }
     ClearNeedsCompute();
     m_bRebuildVertexBuffers = true;
+    ComputeBatches();
     FinishCompute(m_bQuantumChanged);
     m_bQuantizing = false;
     m_bComputing = false;
