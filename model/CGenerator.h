@@ -364,6 +364,8 @@ public:
     // ComputeNodeValues on every node of vNodes, split among nThreads threads (0: the OpenMP default).
     // The property values are read once, on the calling thread, so the property reaction may call it
     // while it calculates. Equal inputs give bit-identical values on any thread count. GUI thread.
+    // A pending property reaction runs first (as it does for ComputeNodeValues); nodes that it deletes
+    // are skipped.
     void ComputeValuesForNodes(const std::vector<CNode*>& vNodes, bool bForcesChanged, bool bAllValues,
                                int nThreads = 0);
     // Writes one value of a record that is not a material group: pProperty's own value without a curve,
@@ -605,6 +607,9 @@ private:
     void SetCurveDefaults(const SPropertyRec& sRec, CSplineProperty& cCurve);
     void SetMaterialGroupDefaults(const SPropertyRec& sRec, unsigned int uiRecord);
     void SetPlainDefaults(const SPropertyRec& sRec, OrlProperty& cProperty);
+    // Runs a pending property reaction before node values are written: it may delete the generator's
+    // nodes (a new generation seed regenerates them). The nodes of vNodes that went, by address only.
+    std::vector<const CNode*> SettleBeforeValues(const std::vector<CNode*>& vNodes);
     // The node values with the property values read through sInputs.
     void EvaluateNodeValues(CNode* pNode, const SValueInputs& sInputs, bool bForcesChanged, bool bAllValues);
     void EvaluateRecord(CNode* pNode, const SNodePlace& sPlace, const SValueInputs& sInputs,

@@ -14,7 +14,6 @@
 #include <cfloat>
 #include <climits>
 #include <cstdio>
-#include <ctime>
 
 namespace
 {
@@ -143,10 +142,9 @@ OrlProperty* CGenerator::CreateDerivedProperty(const SPropertyRec& sRec, unsigne
     const std::string& strName = GetName();
     if (IsCurveRecord(sRec))
     {
-        auto* pCurve = new CSplineProperty(sRec.m_strName, this);
-        if (!AddProperty(pCurve))
+        CSplineProperty* pCurve = CreateSplineProperty(sRec.m_strName);
+        if (pCurve == nullptr)
         {
-            DeleteProperty(pCurve);
             return nullptr;
         }
         pCurve->m_bAltGeneratorValue = sRec.m_bAltGeneratorValue;
@@ -252,16 +250,15 @@ void CGenerator::SetDerivedDefaults()
         }
     }
 
-    auto* pSizeScalar = dynamic_cast<CSplineProperty*>(GetProperty("Generation:Size scalar"));
-    if (pSizeScalar != nullptr)
+    if (m_pSizeScalar != nullptr)
     {
-        pSizeScalar->m_bHasVariance = !m_bIsTreeGenerator;
-        pSizeScalar->m_bParentCurve = !m_bIsTreeGenerator;
+        m_pSizeScalar->m_bHasVariance = !m_bIsTreeGenerator;
+        m_pSizeScalar->m_bParentCurve = !m_bIsTreeGenerator;
         if (!m_bIsTreeGenerator)
         {
-            pSizeScalar->AllocateParentLevels(1);
+            m_pSizeScalar->AllocateParentLevels(1);
         }
-        pSizeScalar->MarkAsDirty();
+        m_pSizeScalar->MarkAsDirty();
     }
 }
 

@@ -19,7 +19,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
+#include <unordered_set>
 
 // Where the property values come from during an evaluation.
 struct CGenerator::SValueInputs
@@ -236,8 +238,32 @@ float CGenerator::EvaluateFirstLevelParentCurve(int nRecord, float fX)
 
 // --- Writing node values ----------------------------------------------------------------------------------
 
+std::vector<const CNode*> CGenerator::SettleBeforeValues(const std::vector<CNode*>& vNodes)
+{
+    std::vector<const CNode*> vGone;
+    if (!IsDirty())
+    {
+        return vGone;
+    }
+    const std::unordered_set<const CNode*> setBefore(m_vNodes.begin(), m_vNodes.end());
+    CalculateIfDirty();
+    const std::unordered_set<const CNode*> setAfter(m_vNodes.begin(), m_vNodes.end());
+    for (const CNode* pNode : vNodes)
+    {
+        if (setBefore.count(pNode) != 0 && setAfter.count(pNode) == 0)
+        {
+            vGone.push_back(pNode);
+        }
+    }
+    return vGone;
+}
+
 void CGenerator::ComputeNodeValues(CNode* pNode, bool bForcesChanged, bool bAllValues)
 {
+    if (IsDirty() && !SettleBeforeValues({pNode}).empty())
+    {
+        return;
+    }
     SValueInputs sInputs;
     sInputs.m_fGenerationSeed = ScaledSeed(GetGenerationSeed(), 1000.0f);
     EvaluateNodeValues(pNode, sInputs, bForcesChanged, bAllValues);
@@ -246,6 +272,16 @@ void CGenerator::ComputeNodeValues(CNode* pNode, bool bForcesChanged, bool bAllV
 void CGenerator::ComputeValuesForNodes(const std::vector<CNode*>& vNodes, bool bForcesChanged,
                                        bool bAllValues, int nThreads)
 {
+    const std::vector<const CNode*> vGone = SettleBeforeValues(vNodes);
+    if (!vGone.empty())
+    {
+        std::vector<CNode*> vKept;
+        std::copy_if(vNodes.begin(), vNodes.end(), std::back_inserter(vKept),
+                     [&vGone](const CNode* pNode)
+                     { return std::find(vGone.begin(), vGone.end(), pNode) == vGone.end(); });
+        ComputeValuesForNodes(vKept, bForcesChanged, bAllValues, nThreads);
+        return;
+    }
     // Read once here: the workers then never touch the properties, which may be calculating.
     m_vPassSeedValues.resize(m_vSeedRecords.size());
     for (size_t i = 0; i < m_vSeedRecords.size(); ++i)
@@ -298,17 +334,12 @@ void CGenerator::EvaluateNodeValues(CNode* pNode, const SValueInputs& sInputs, b
             *pRandom = CRandom(uiSeedId * static_cast<unsigned int>(nSeed));
         }
     }
-    if (pNode->IsStartNode())
-    {
-        auto* pSizeScalar = dynamic_cast<CSplineProperty*>(GetProperty("Generation:Size scalar"));
-        if (pSizeScalar != nullptr)
-        {
-            pNode->SetLocalSizeScalar(EvaluateParentCurve(pNode, pSizeScalar, nullptr, 0.0f));
-        }
-    }
-
     SNodePlace sPlace;
     MakeNodePlace(pNode, sInputs.m_fGenerationSeed, sPlace);
+    if (m_pSizeScalar != nullptr && pNode->IsStartNode())
+    {
+        pNode->SetLocalSizeScalar(EvaluateCurveAt(sPlace, *m_pSizeScalar, nullptr, 0.0f));
+    }
     for (unsigned int k = 0; k < m_vPropertyRecs.size(); ++k)
     {
         if (!bAllValues)

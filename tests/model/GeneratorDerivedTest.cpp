@@ -22,34 +22,13 @@ using dvtest::CValueNode;
 using dvtest::Record;
 using dvtest::SKindTables;
 
-// The application's maker of curve columns (material-group weights).
-OrlProperty* MakeCurveColumn(OrlDataType eType, OrlPropertyContainer* pContainer, const std::string& strName,
-                             bool bSaved)
-{
-    if (eType != ORL_CURVE || pContainer == nullptr)
-    {
-        return nullptr;
-    }
-    auto* pProperty = new CSplineProperty(strName, pContainer, ORL_CURVE);
-    pProperty->AllocateParentSpline();
-    pProperty->GetParentSpline(0)->SelectPreset(OrlBezierSpline::PRESET_MAX);
-    pProperty->SetCustom(true);
-    pProperty->SetSaved(bSaved);
-    if (!pContainer->AddProperty(pProperty))
-    {
-        delete pProperty;
-        return nullptr;
-    }
-    return pProperty;
-}
-
 class GeneratorDerivedTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         dvtest::SysApp().Clear();
-        dvtest::SysApp().SetCustomPropertyFactory(MakeCurveColumn);
+        dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeCurveColumn);
         m_sTables.m_vSeedNames = {"Random Seeds:Base", "Random Seeds:Shape"};
     }
     void TearDown() override { dvtest::SysApp().Clear(); }
@@ -271,33 +250,28 @@ TEST_F(GeneratorDerivedTest, TheSeedGroupSitsAtTheKindsSeedPositionOrAfterTheLas
 
 TEST_F(GeneratorDerivedTest, SeedsComeFromTheClockSoGeneratorsOfOneSecondAgree)
 {
-    // The clock may tick between the two generators: try until both were made in one second.
-    for (int nTry = 0; nTry < 5; ++nTry)
+    constexpr std::time_t c_tNow = 1700000123;
+    CGenerator::SetSeedClock([]() { return c_tNow; });
+    const auto Seeds = [](CGenerator& cGenerator)
     {
-        const std::time_t tBefore = std::time(nullptr);
-        CGenerator& cFirst = Make();
-        std::vector<int> vFirst = {cFirst.GetGenerationSeed(), cFirst.GetSeedValue(0),
-                                   cFirst.GetSeedValue(1)};
-        CGenerator& cSecond = Make();
-        const std::time_t tAfter = std::time(nullptr);
-        if (tBefore != tAfter)
-        {
-            continue;
-        }
-        const unsigned int uiNow = static_cast<unsigned int>(tBefore);
-        CRandom cClock(uiNow);
-        const auto Seed = [](float fValue)
-        { return static_cast<int>(2147483648.0 * static_cast<double>(fValue)); };
-        const int nFirstSeed = Seed(cClock.GetNext());
-        const int nSecondSeed = Seed(cClock.GetNext());
-        EXPECT_EQ(vFirst, (std::vector<int>{cSecond.GetGenerationSeed(), cSecond.GetSeedValue(0),
-                                            cSecond.GetSeedValue(1)}));
-        EXPECT_EQ(vFirst[1], nFirstSeed);
-        EXPECT_EQ(vFirst[2], nSecondSeed);
-        EXPECT_EQ(vFirst[0], Seed(CRandom::m_pTable[(uiNow + 1000u) % 9999u + 1u]));
-        return;
-    }
-    FAIL() << "the clock never stood still for two generators";
+        return std::vector<int>{cGenerator.GetGenerationSeed(), cGenerator.GetSeedValue(0),
+                                cGenerator.GetSeedValue(1)};
+    };
+    const std::vector<int> vFirst = Seeds(Make());
+    const std::vector<int> vSecond = Seeds(Make());
+    CGenerator::SetSeedClock([]() { return c_tNow + 1; });
+    const std::vector<int> vLater = Seeds(Make());
+    CGenerator::SetSeedClock(nullptr);
+
+    EXPECT_EQ(vFirst, vSecond);
+    EXPECT_NE(vFirst, vLater);
+    const unsigned int uiNow = static_cast<unsigned int>(c_tNow);
+    CRandom cClock(uiNow);
+    const auto Seed = [](float fValue)
+    { return static_cast<int>(2147483648.0 * static_cast<double>(fValue)); };
+    const int nFirstSeed = Seed(cClock.GetNext());
+    EXPECT_EQ(vFirst, (std::vector<int>{Seed(CRandom::m_pTable[(uiNow + 1000u) % 9999u + 1u]), nFirstSeed,
+                                        Seed(cClock.GetNext())}));
 }
 
 // --- Material groups ------------------------------------------------------------------------------------

@@ -320,10 +320,10 @@ TEST_F(GeneratorValuePassTest, ChangingOneSeedRewritesOnlyItsRecordsWithTheValue
     const std::vector<std::vector<int>> vBefore = AllBits();
     ClearWrites();
 
+    // The property reaction marks the seed changed and re-evaluates the shown nodes in part.
     SetSeed(1, 55555);
-    cGenerator.GetSeedRecords()[1].m_bChanged = true;
-    cGenerator.ComputeValuesForNodes(m_cChain.Nodes(), false, false, 4);
-    cGenerator.GetSeedRecords()[1].m_bChanged = false;
+    cGenerator.InvokeCalculate();
+    EXPECT_FALSE(cGenerator.GetSeedRecords()[1].m_bChanged);
 
     const std::vector<std::vector<int>> vPartial = AllBits();
     size_t nChangedNodes = 0;
@@ -341,6 +341,14 @@ TEST_F(GeneratorValuePassTest, ChangingOneSeedRewritesOnlyItsRecordsWithTheValue
 
     cGenerator.ComputeValuesForNodes(m_cChain.Nodes(), false, true, 1);
     EXPECT_EQ(AllBits(), vPartial);
+
+    // The parallel pass evaluates in part the same way.
+    ClearWrites();
+    cGenerator.GetSeedRecords()[1].m_bChanged = true;
+    cGenerator.ComputeValuesForNodes(m_cChain.Nodes(), false, false, 4);
+    cGenerator.GetSeedRecords()[1].m_bChanged = false;
+    EXPECT_EQ(AllBits(), vPartial);
+    EXPECT_EQ(m_cChain.m_vNodes[7]->m_vWrites, (std::vector<unsigned int>{m_uiScaled, m_uiTwist}));
 }
 
 TEST_F(GeneratorValuePassTest, APassMarksFramesDirtyOnlyWhenAllValuesOrForcesAreAsked)
@@ -381,6 +389,31 @@ TEST_F(GeneratorValuePassTest, HiddenNodesAndASwitchedOffComputeKeepTheirValues)
     cGenerator.ComputeValuesForNodes(m_cChain.Nodes(), false, true, 2);
     m_cChain.m_cModel.ToggleCompute();
     EXPECT_TRUE(m_cChain.m_vNodes[1]->m_vWrites.empty());
+}
+
+TEST_F(GeneratorValuesTest, APendingNewGenerationSeedRegeneratesTheNodesBeforeAnyIsEvaluated)
+{
+    // A document read sets a new generation seed; the reaction it sets off deletes the nodes, which
+    // then must not be written.
+    m_cChain.m_sTables.Add(Record("Plain", ORL_REAL, 1.0f));
+    CGenerator& cGenerator = Build();
+    for (const bool bPass : {false, true})
+    {
+        CValueNode* pFirst = m_cChain.AddNode(1, 0.5f, 0.0f);
+        m_cChain.AddNode(2, 0.5f, 0.0f);
+        const std::vector<CNode*> vNodes = {pFirst, m_cChain.m_vNodes.back()};
+        m_cChain.m_vNodes.clear();
+        cGenerator.GetProperty("Random Seeds:Generation")->SetAsInt(bPass ? 778 : 777);
+        if (bPass)
+        {
+            cGenerator.ComputeValuesForNodes(vNodes, false, true, 2);
+        }
+        else
+        {
+            cGenerator.ComputeNodeValues(pFirst, false, true);
+        }
+        EXPECT_EQ(cGenerator.GetNumGeneratedNodes(), 0u) << bPass;
+    }
 }
 
 // --- Single records and their errors ----------------------------------------------------------------------

@@ -105,12 +105,12 @@ public:
     bool IsStartNode() const override { return m_bStart; }
     void SetOffsetPropertyValue(unsigned int uiIndex, const OrlVariant& cValue) override
     {
-        m_vWrites.push_back(uiIndex);
+        LogWrite(uiIndex);
         CNode::SetOffsetPropertyValue(uiIndex, cValue);
     }
     void SetOffsetPropertyValueAsFloat(unsigned int uiIndex, float fValue) override
     {
-        m_vWrites.push_back(uiIndex);
+        LogWrite(uiIndex);
         CNode::SetOffsetPropertyValueAsFloat(uiIndex, fValue);
     }
     void SetAltGeneratorValue(int nIndex, const OrlVariant& cValue) override
@@ -132,6 +132,14 @@ public:
         return vBits;
     }
 
+    void LogWrite(unsigned int uiIndex)
+    {
+        if (m_bLogWrites)
+        {
+            m_vWrites.push_back(uiIndex);
+        }
+    }
+
     SKindTables* m_pTables;
     std::vector<COffsetProperty> m_vOffsets;
     std::vector<CRandom> m_vRandom;
@@ -139,6 +147,8 @@ public:
     std::vector<std::pair<int, float>> m_vAltValues;
     int m_nResamples = 0;
     bool m_bStart = false;
+    // Off for benchmarks, which must not allocate per write.
+    bool m_bLogWrites = true;
 };
 
 // A tree node (level-0 generator), one level-1 node below it and nodes of the generator under test
