@@ -745,6 +745,10 @@ private:
     // The curve's value for the node with the generation seed / 1000 given (see EvaluateParentCurve).
     float EvaluateCurveForNode(CNode* pNode, CSplineProperty* pCurve, CRandom* pRandom, float fOffset,
                                float fGenerationSeed);
+    // The material group of derived property nRecord; null outside the records or for another property.
+    OrlMultiProperty* GetMaterialGroup(int nRecord) const;
+    // The same for a drop: null, and an error on the console, when the index names another property.
+    OrlMultiProperty* GetMaterialGroupForDrop(int nIndex) const;
     // Asset-bound properties: the record-count check of the AssetsChanged operations.
     bool CheckRecordsMatchProperties() const;
     // The property reaction's share when a cell of row uiRow of a material group changed: the row's UV

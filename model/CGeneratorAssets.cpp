@@ -394,19 +394,28 @@ void CGenerator::ReactToMaterialRowChange(const SPropertyRec& sRec, OrlProperty*
 
 // --- Drops ------------------------------------------------------------------------------------------------
 
-void CGenerator::ReplaceMaterialId(int nOldId, int nNewId, int nIndex, bool bAllRows, bool bAddRow)
+OrlMultiProperty* CGenerator::GetMaterialGroupForDrop(int nIndex) const
 {
     if (nIndex < 0 || static_cast<size_t>(nIndex) >= m_vDerivedProperties.size() ||
         static_cast<size_t>(nIndex) >= m_vPropertyRecs.size())
     {
-        return;
+        return nullptr;
     }
-    OrlMultiProperty* pGroup = AsGroup(m_vDerivedProperties[static_cast<size_t>(nIndex)]);
+    OrlMultiProperty* pGroup = GetMaterialGroup(nIndex);
     if (pGroup == nullptr)
     {
         PrintConsole(OrlFormatString(
             "<error>[INTERNAL ERROR - '%s'] property index %d should be a multiproperty but isn't.\n",
             GetName().c_str(), nIndex));
+    }
+    return pGroup;
+}
+
+void CGenerator::ReplaceMaterialId(int nOldId, int nNewId, int nIndex, bool bAllRows, bool bAddRow)
+{
+    OrlMultiProperty* pGroup = GetMaterialGroupForDrop(nIndex);
+    if (pGroup == nullptr)
+    {
         return;
     }
     const auto uiColumn = static_cast<unsigned int>(
@@ -450,16 +459,9 @@ void CGenerator::ReplaceMaterialId(int nOldId, int nNewId, int nIndex, bool bAll
 void CGenerator::ReplaceMeshId(int nMaterialId, int nOldMesh, int nNewMesh, int nIndex, bool bAllRows,
                                bool bAddRow)
 {
-    if (nIndex < 0 || static_cast<size_t>(nIndex) >= m_vDerivedProperties.size())
-    {
-        return;
-    }
-    OrlMultiProperty* pGroup = AsGroup(m_vDerivedProperties[static_cast<size_t>(nIndex)]);
+    OrlMultiProperty* pGroup = GetMaterialGroupForDrop(nIndex);
     if (pGroup == nullptr)
     {
-        PrintConsole(OrlFormatString(
-            "<error>[INTERNAL ERROR - '%s'] property index %d should be a multiproperty but isn't.\n",
-            GetName().c_str(), nIndex));
         return;
     }
     if (bAddRow || pGroup->GetNumGroups() == 0)

@@ -209,11 +209,8 @@ void CGenerator::ApplyMaterialRows(CNode* pNode, unsigned int uiRecord, const SP
 void CGenerator::GetMaterialFromBank(CNode* pNode, int nRecord, CRandom& cRandom, unsigned int& uiValue,
                                      unsigned int& uiAlternate)
 {
-    OrlProperty* pProperty = nRecord >= 0 && static_cast<size_t>(nRecord) < m_vDerivedProperties.size() &&
-                                     static_cast<size_t>(nRecord) < m_vPropertyRecs.size()
-                                 ? m_vDerivedProperties[static_cast<size_t>(nRecord)]
-                                 : nullptr;
-    if (pProperty == nullptr || !pProperty->IsMultiProperty())
+    OrlMultiProperty* pGroup = GetMaterialGroup(nRecord);
+    if (pGroup == nullptr)
     {
         PrintConsole(OrlFormatString(
             "<error>[INTERNAL ERROR - '%s']Property index %d should be a multiproperty but isn't.\n",
@@ -222,7 +219,7 @@ void CGenerator::GetMaterialFromBank(CNode* pNode, int nRecord, CRandom& cRandom
     }
     const SPropertyRec& sRec = m_vPropertyRecs[static_cast<size_t>(nRecord)];
     MaterialRows vRows;
-    ReadMaterialRows(*static_cast<OrlMultiProperty*>(pProperty), sRec, vRows);
+    ReadMaterialRows(*pGroup, sRec, vRows);
     float fTotal = 0.0f;
     std::vector<float> vCumulative;
     WeighMaterialRows(pNode, sRec, vRows, static_cast<float>(GetGenerationSeed()) / 1000.0f, fTotal,

@@ -40,20 +40,26 @@ struct SCandidate
 };
 } // namespace
 
+OrlMultiProperty* CGenerator::GetMaterialGroup(int nRecord) const
+{
+    if (nRecord < 0 || static_cast<size_t>(nRecord) >= m_vDerivedProperties.size() ||
+        static_cast<size_t>(nRecord) >= m_vPropertyRecs.size())
+    {
+        return nullptr;
+    }
+    OrlProperty* pProperty = m_vDerivedProperties[static_cast<size_t>(nRecord)];
+    return pProperty != nullptr && pProperty->IsMultiProperty() ? static_cast<OrlMultiProperty*>(pProperty)
+                                                                : nullptr;
+}
+
 void CGenerator::GetSeasonMaterialForNode(CNode* pNode, int nRecord, int& nMaterial, int& nMesh, bool bQuiet,
                                           int* pUvArea)
 {
-    if (pNode == nullptr || nRecord < 0 || static_cast<size_t>(nRecord) >= m_vDerivedProperties.size() ||
-        static_cast<size_t>(nRecord) >= m_vPropertyRecs.size())
+    OrlMultiProperty* pGroup = GetMaterialGroup(nRecord);
+    if (pNode == nullptr || pGroup == nullptr)
     {
         return;
     }
-    OrlProperty* pProperty = m_vDerivedProperties[static_cast<size_t>(nRecord)];
-    if (pProperty == nullptr || !pProperty->IsMultiProperty())
-    {
-        return;
-    }
-    auto* pGroup = static_cast<OrlMultiProperty*>(pProperty);
     const SPropertyRec& sRec = m_vPropertyRecs[static_cast<size_t>(nRecord)];
     const dvmaterial::SColumns sColumns = dvmaterial::ColumnsOf(sRec);
     const unsigned int uiRows = pGroup->GetNumGroups();
@@ -211,17 +217,11 @@ void CGenerator::GetAllMaterialsForProperty(int nRecord, CNode* pNode,
                                             std::vector<CNode::SUvAwareMaterial>& vOut, bool bUvSelector)
 {
     vOut.clear();
-    if (nRecord < 0 || static_cast<size_t>(nRecord) >= m_vDerivedProperties.size() ||
-        static_cast<size_t>(nRecord) >= m_vPropertyRecs.size())
+    OrlMultiProperty* pGroup = GetMaterialGroup(nRecord);
+    if (pGroup == nullptr)
     {
         return;
     }
-    OrlProperty* pProperty = m_vDerivedProperties[static_cast<size_t>(nRecord)];
-    if (pProperty == nullptr || !pProperty->IsMultiProperty())
-    {
-        return;
-    }
-    auto* pGroup = static_cast<OrlMultiProperty*>(pProperty);
     const dvmaterial::SColumns sColumns =
         dvmaterial::ColumnsOf(m_vPropertyRecs[static_cast<size_t>(nRecord)]);
     bool bSeasonFlag = false;

@@ -252,3 +252,32 @@ TEST_F(MaterialVariationTest, OneThreadAndSixteenThreadsGiveTheSamePicks)
     EXPECT_EQ(Picks(), vSingle);
 }
 } // namespace
+
+namespace
+{
+TEST_F(MaterialVariationTest, TheBankPickFillsBothOutputsOrLeavesThemWithoutRows)
+{
+    m_sKind.m_bSync = true;
+    m_sTables.Add(GroupRecord("Leaf", true));
+    m_sTables.Add(GroupRecord("Back", true));
+    Build();
+    SetRow(0, 0, {31, 5, 0.0f});
+    SetRow(0, 1, {32, 6, 1.0f});
+    Group(1).RemovePropertyGroup(-1);
+    CMaterialNode* pNode = AddNode(2);
+    CRandom cRandom(9);
+    unsigned int uiValue = 70;
+    unsigned int uiAlternate = 71;
+    m_pGenerator->GetMaterialFromBank(pNode, 0, cRandom, uiValue, uiAlternate);
+    EXPECT_EQ(uiValue, 6u);
+    EXPECT_EQ(uiAlternate, 32u);
+
+    uiValue = 70;
+    uiAlternate = 71;
+    m_pGenerator->GetMaterialFromBank(pNode, 1, cRandom, uiValue, uiAlternate);
+    EXPECT_EQ(uiValue, 70u);
+    EXPECT_EQ(uiAlternate, 71u);
+    m_pGenerator->GetMaterialFromBank(pNode, 5, cRandom, uiValue, uiAlternate);
+    EXPECT_TRUE(dvtest::SysApp().Contains("Property index 5 should be a multiproperty but isn't."));
+}
+} // namespace
