@@ -1,13 +1,19 @@
 #pragma once
-// CAssets: the model's asset library, held by value by the model. It lists the model's materials, meshes
-// and roughness assets, each under a name and an identifier; generators and nodes ask it for these lists
-// when they build their asset choices and their collection memberships.
+// CAssets: the model's asset library, held by value by the model. It lists the model's materials, meshes,
+// roughness assets and masks, each under a name and an identifier; generators and nodes ask it for these
+// lists when they build their asset choices and their collection memberships, and for what a material
+// stands for when they pick materials: the members of a material set with the season curves that govern
+// them, its cutout meshes and its UV areas.
 //
-// Only the listing is here so far: assets are added by name and identifier, and the lists are answered
-// in library order (the order in which the assets were added).
+// Assets are listed in library order (the order in which they were added). A material is either a plain
+// material or a set whose members name other materials of the library.
 //
 // Threading: the lists belong to the user-interface thread; reading them from several threads at once is
-// safe while nobody adds assets.
+// safe while nobody adds assets. ExpandGroup hands out the season curves, whose lookup tables build
+// under the curves' own critical section, so entries may be evaluated from worker threads.
+
+#include "framework/OrlBezierSpline.h"
+#include "framework/OrlVector.h"
 
 #include <string>
 #include <vector>
@@ -20,22 +26,91 @@ struct SAssetInfo
     int m_nId = -1;
 };
 
+// A named area of a material's texture: four corners in texture space.
+struct SUVArea
+{
+    std::string m_strName;
+    OrlVec2 m_avecCorners[4];
+};
+
 class CAssets
 {
 public:
+    // One weighted entry of an expanded material: the material, its weight and the season curve that
+    // governs it (not owned; it lives as long as the material that holds it), or none.
+    struct SGroupEntry
+    {
+        int m_nMaterialId = 0;
+        float m_fWeight = 1.0f;
+        OrlBezierSpline* m_pSeasonCurve = nullptr;
+    };
+
+    // A material asset: a plain material, or a set (m_bGroup) of members that name other materials.
+    struct SMaterial
+    {
+        struct SChild
+        {
+            int m_nMaterialId = 0;
+            float m_fWeight = 1.0f;
+        };
+
+        int m_nId = -1;
+        std::string m_strName;
+        // Weight of the material across the seasons; Max (always 1) unless changed.
+        OrlBezierSpline m_cSeasonCurve;
+        bool m_bGroup = false;
+        // A set whose own season curve governs every member instead of the members' curves.
+        bool m_bOverrideSeason = false;
+        std::vector<SChild> m_vChildren;
+        // The primary cutout mesh; -1 for none.
+        int m_nCutoutMeshId = -1;
+        std::vector<int> m_vSupplementalCutoutMeshIds;
+        std::vector<SUVArea> m_vUVAreas;
+    };
+
+    // Cutout codes that a material resolves to one of its cutout meshes.
+    static constexpr int c_nAnyCutout = -10;
+    static constexpr int c_nPrimaryCutout = -9;
+    static constexpr int c_nSupplementalCutout = -8;
+
     // Appends an asset to its list; false, and nothing added, when the list already holds an asset with
-    // this identifier.
+    // this identifier. AddMaterialAsset adds a plain material without cutouts or UV areas.
     bool AddMaterialAsset(const std::string& strName, int nId);
+    bool AddMaterial(const SMaterial& sMaterial);
     bool AddMeshAsset(const std::string& strName, int nId);
     bool AddRoughnessAsset(const std::string& strName, int nId);
+    bool AddMaskAsset(const std::string& strName, int nId);
 
     // Each replaces the vector's contents with the list in library order.
     void GetMaterialAssets(std::vector<SAssetInfo>& vAssets) const;
     void GetMeshAssets(std::vector<SAssetInfo>& vAssets) const;
     void GetRoughnessAssets(std::vector<SAssetInfo>& vAssets) const;
+    void GetMaskAssets(std::vector<SAssetInfo>& vAssets) const;
+
+    // The material of that identifier; null when the library has none.
+    SMaterial* FindMaterial(int nId);
+    const SMaterial* FindMaterial(int nId) const;
+
+    // Appends what a material stands for: a set its members (those the library holds, in member order),
+    // a plain material itself, an identifier that names no material (0 included) nothing. Every entry
+    // has weight 1 and the member's season curve, or the set's when the set overrides the seasons.
+    void ExpandGroup(int nMaterialId, std::vector<SGroupEntry>& vEntries);
+    // The mesh that a cutout code gives for the material: code -10 with index n the n-th of the
+    // primary and the supplemental cutouts (counting modulo their number + 1; the primary may be -1),
+    // -9 the primary, -8 a supplemental one (index modulo their number; 0 without any). Any other
+    // code, or a material the library does not hold, gives the code itself.
+    int GetMaterialAssignedCutout(int nMaterialId, int nCode, unsigned int uiIndex) const;
+    // Appends copies of every UV area of the material in list order (the area code is not used);
+    // nothing for a material the library does not hold.
+    void GetAllMaterialAssignedUVAreas(int nMaterialId, int nArea, std::vector<SUVArea>& vAreas) const;
+    // Appends the name and identifier of every cutout mesh of the material that the mesh list holds:
+    // the primary first, then the supplemental ones in order.
+    void GetAllMeshesForMaterial(int nMaterialId, std::vector<std::string>& vNames,
+                                 std::vector<int>& vIds) const;
 
 private:
-    std::vector<SAssetInfo> m_vMaterials;
+    std::vector<SMaterial> m_vMaterials;
     std::vector<SAssetInfo> m_vMeshes;
     std::vector<SAssetInfo> m_vRoughness;
+    std::vector<SAssetInfo> m_vMasks;
 };

@@ -432,13 +432,6 @@ CGenerationAlgorithm* CGenerator::GetGenerationAlgorithm(int nMode) const
                : nullptr;
 }
 
-void CGenerator::GetSeasonMaterialForNode(CNode* /*pNode*/, int /*nRecord*/, int& /*nMaterial*/,
-                                          int& /*nMesh*/, bool /*bQuiet*/, int* /*pUvArea*/)
-{
-    // The generator builds no material groups yet (it has no derived properties), so every record takes
-    // the early path: the outputs keep what the caller passed in.
-}
-
 void CGenerator::WarnDocument(const std::string& strWhat) const
 {
     if (OrlSysApp::m_pOrlSysApp != nullptr)

@@ -15,6 +15,7 @@
 #include "model/CDravolithBaseObject.h"
 #include "model/CForceGroup.h"
 #include "model/CMessageReporter.h"
+#include "model/CNode.h"
 #include "model/SPropertyRec.h"
 
 #include "framework/CNoise.h"
@@ -536,10 +537,11 @@ public:
     void GatherExportData(CTreeGeometry& cGeometry);
     // --- end of batch node ---
     // --- Object factory: forces and asset lists -------------------------------------------------------
-    // The model's asset lists changed; the asset-bound properties that follow them come later.
-    virtual void MaterialAssetsChanged(const std::vector<SAssetInfo>& /*vMaterials*/) {}
-    virtual void RoughnessAssetsChanged(const std::vector<SAssetInfo>& /*vRoughness*/) {}
-    virtual void MeshAssetsChanged(const std::vector<SAssetInfo>& /*vMeshes*/) {}
+    // The model's asset lists changed (see the asset-bound properties block).
+    virtual void MaterialAssetsChanged(const std::vector<SAssetInfo>& vMaterials);
+    virtual void RoughnessAssetsChanged(const std::vector<SAssetInfo>& vRoughness);
+    virtual void MeshAssetsChanged(const std::vector<SAssetInfo>& vMeshes);
+    virtual void MaskAssetsChanged(const std::vector<SAssetInfo>& vMasks);
     // --- end of object factory ---
 
     // --- Generator forces --------------------------------------------------------------------------------
@@ -603,6 +605,72 @@ public:
     // The records of the projectors' ray hits that place the generator's nodes.
     std::vector<SRayHitLocation> m_vRayPlacedHits;
     bool m_bContributesToCollections = false;
+
+    // --- Material variation, asset-bound properties and material lookup ------------------------------
+    // A material group is a derived multi-property whose rows are weighted choices: a material and, by
+    // the record's flags, a geometry, a mesh and a UV patch, with a Weight curve over the node's place
+    // along its parents. Each generated node takes one row per group; on kinds that keep materials in
+    // step, later groups follow the row that the node's first group chose. The chosen row of a node is
+    // kept on the node itself (CNode::m_nMaterialSyncRow), never on the generator, so equal seeds give
+    // equal picks on any number of threads.
+    //
+    // Properties that name assets (a group's Material, Geometry and Mesh columns, roughness properties,
+    // the rows of "Generation:Masks") are Integer enumerations of fixed choices followed by the library's
+    // assets; the AssetsChanged operations rebuild them from a new list, keep every value whose asset is
+    // still listed (by id) and reset the others. Asset lists, replacements and drops: GUI thread.
+
+    // Picks a row of the group for the node with one draw from pRandom and writes the node's value (and
+    // alternate value) for uiRecord, with the record's dirty marks. Any thread, each node on one thread;
+    // a negative Weight counts as 0 and is reset to 0 only outside parallel regions.
+    void ApplyMultiMaterial(CNode* pNode, unsigned int uiRecord, const SPropertyRec& sRec,
+                            OrlProperty* pProperty, CRandom* pRandom);
+    // Weighs the rows for the node: fTotal the sum and vCumulative the running sum after each row.
+    void UpdateMultiMaterialSumPerNode(CNode* pNode, const SPropertyRec& sRec, OrlMultiProperty* pGroup,
+                                       float& fTotal, std::vector<float>& vCumulative);
+    // The same pick into uiValue (the row's material) and uiAlternate (its geometry, with a Geometry
+    // column), without following the first group; both are left as they are when nothing is picked.
+    void GetMaterialFromBank(CNode* pNode, int nRecord, CRandom& cRandom, unsigned int& uiValue,
+                             unsigned int& uiAlternate);
+
+    // Rebuild one asset-bound property from a new list; null is ignored.
+    void UpdateMaterialAssetProperty(OrlProperty* pProperty, const std::vector<SAssetInfo>& vMaterials,
+                                     const SPropertyRec& sRec);
+    void UpdateMeshAssetProperty(OrlProperty* pProperty, const std::vector<SAssetInfo>& vMeshes,
+                                 const SPropertyRec& sRec);
+    void UpdateRoughnessAssetProperty(OrlProperty* pProperty, const std::vector<SAssetInfo>& vRoughness);
+    void UpdateMaskAssetProperty(OrlProperty* pProperty, const std::vector<SAssetInfo>& vMasks);
+    // Rebuilds a group's Mesh column from the meshes that use each row's material; a row whose Mesh no
+    // longer fits becomes "Any" and, unless bKeepMaterials, loses its material too (not while loading).
+    void UpdateManyMeshAssetProperty(OrlProperty* pProperty, bool bKeepMaterials);
+    // Drops: a material, a mesh or a roughness map dropped onto the generator lands in the derived
+    // property at nIndex; bAddRow (the caller passes it while the Alt key is held) always adds a row.
+    void ReplaceMaterialId(int nOldId, int nNewId, int nIndex, bool bAllRows, bool bAddRow);
+    void ReplaceMeshId(int nMaterialId, int nOldMesh, int nNewMesh, int nIndex, bool bAllRows, bool bAddRow);
+    void ReplaceRoughnessId(int nNewId, int nIndex);
+    // Adds a row to "Generation:Masks" (undo step "dropped mask") holding the mask.
+    void DropMask(int nMaskId);
+    // Appends every row's value of "Generation:Masks" in row order (-1 rows included).
+    void GetMasks(std::vector<unsigned int>& vMasks) const;
+    void ReactToMaterialDrop();
+    void ReactToMeshDrop();
+    // Tells the row's UV patch (when the record has one) which material the row names.
+    void UpdateUvPatchMaterial(const SPropertyRec& sRec, const std::vector<OrlProperty*>& vCells);
+    // Material copying between generators is the template nodes' business.
+    void CopyMaterialsTo(CGenerator* /*pGenerator*/, bool /*bFlag*/) {}
+    // In every group, after the first row holding nExistingId, appends a row holding nNewId with the
+    // same geometry and a copy of the row's Weight value and first parent curve.
+    void AddMaterialVariation(int nExistingId, int nNewId);
+
+    // The material and mesh that the material group of derived property nRecord gives pNode this season
+    // (pUvArea: its UV area, when asked for): 0 and 0 when the group gives no material, -9 and -9 (with
+    // message 68, or 97 for a blown-away leaf, unless bQuiet) when none can be picked. A record that is
+    // not a material group leaves the outputs as they were passed in. Any thread, each node on one.
+    // (GetSeasonMaterialForNode is declared with the persistence block above.)
+    // Every material that group nRecord can give pNode, with its weight and UV area; bUvSelector takes
+    // the rows whose UV patch serves V setting 1, else the others.
+    void GetAllMaterialsForProperty(int nRecord, CNode* pNode, std::vector<CNode::SUvAwareMaterial>& vOut,
+                                    bool bUvSelector);
+    // --- end of material variation, asset-bound properties and material lookup ---
 
     // --- Location filling ------------------------------------------------------------------------------
     // FillLocationVector appends one record per node of this generator on pParent, from the first source
@@ -722,6 +790,52 @@ private:
     std::mutex m_cStrayProfileMutex;
     int m_nCurrentAlgorithm = 0;
     std::unique_ptr<CNode> m_pBatchNode;
+
+    // Material variation.
+    // One row of a material group as a pick reads it: its cells, read on the thread that owns the
+    // properties, so that parallel value passes never read the group's properties themselves.
+    struct SMaterialRow
+    {
+        int m_nColumns = 0;
+        int m_nMaterial = 0;
+        int m_nGeometry = 0;
+        int m_nMesh = 0;
+        // The UV patch's area and V setting; m_bHasPatch false without a UV-patch cell.
+        bool m_bHasPatch = false;
+        int m_nAreaIndex = -10;
+        int m_nVSetting = 0;
+        CSplineProperty* m_pWeight = nullptr;
+    };
+    using MaterialRows = std::vector<SMaterialRow>;
+    // The rows of a group, row by row; a row with a hole or too few cells keeps only its cell count.
+    void ReadMaterialRows(OrlMultiProperty& cGroup, const SPropertyRec& sRec, MaterialRows& vRows) const;
+    // Weighs the rows at the node (negative weights count as 0; the cell is reset to 0 only outside
+    // parallel regions) into fTotal and the running sums.
+    void WeighMaterialRows(CNode* pNode, const SPropertyRec& sRec, const MaterialRows& vRows,
+                           float fGenerationSeed, float& fTotal, std::vector<float>& vCumulative);
+    // The first row whose running sum reaches fTotal x fDraw; -1 when there is none.
+    static int PickWeightedIndex(float fTotal, float fDraw, const std::vector<float>& vCumulative);
+    // The pick and write of ApplyMultiMaterial from read rows (null: the property is not a group).
+    void ApplyMaterialRows(CNode* pNode, unsigned int uiRecord, const SPropertyRec& sRec,
+                           const MaterialRows* pRows, float fGenerationSeed, CRandom* pRandom);
+    // Reads every material group for a value pass; a negative Weight is reset to 0 here.
+    void ReadMaterialGroupsForPass();
+    // Per record: the rows read by ReadMaterialGroupsForPass (empty for other records).
+    std::vector<MaterialRows> m_vPassMaterialRows;
+    // The curve's value for the node with the generation seed / 1000 given (see EvaluateParentCurve).
+    float EvaluateCurveForNode(CNode* pNode, CSplineProperty* pCurve, CRandom* pRandom, float fOffset,
+                               float fGenerationSeed);
+    // The material group of derived property nRecord; null outside the records or for another property.
+    OrlMultiProperty* GetMaterialGroup(int nRecord) const;
+    // The same for a drop: null, and an error on the console, when the index names another property.
+    OrlMultiProperty* GetMaterialGroupForDrop(int nIndex) const;
+    // Asset-bound properties: the record-count check of the AssetsChanged operations.
+    bool CheckRecordsMatchProperties() const;
+    // The property reaction's share when a cell of row uiRow of a material group changed: the row's UV
+    // patch follows its material, and a Mesh column its material's meshes.
+    void ReactToMaterialRowChange(const SPropertyRec& sRec, OrlProperty* pProperty, unsigned int uiRow);
+    // The generator's collection memberships ("Generation:Collections:"), rebuilt with the mesh list.
+    std::vector<SCollectionGroup> m_vCollectionGroups;
 
     // Generation properties and property reaction.
     // The parent generators (see the marking operations).

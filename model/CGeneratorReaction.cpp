@@ -262,7 +262,12 @@ bool CGenerator::ReactToRecord(size_t uiRecord, SReaction& sReaction)
         {
             if (pChild->HasChanged())
             {
-                return CheckSeedIndex(sRecord, pProperty, sReaction);
+                const bool bSeedValid = CheckSeedIndex(sRecord, pProperty, sReaction);
+                if (bSeedValid)
+                {
+                    ReactToMaterialRowChange(sRecord, pProperty, uiGroup);
+                }
+                return bSeedValid;
             }
         }
     }
@@ -409,6 +414,12 @@ void CGenerator::Calculate()
     }
     if (TableChanged(m_pMasks))
     {
+        if (m_pModel != nullptr)
+        {
+            std::vector<SAssetInfo> vMasks;
+            m_pModel->GetAssets()->GetMaskAssets(vMasks);
+            MaskAssetsChanged(vMasks);
+        }
         NotifyParentGeneratorNodeChildrenThatMasksChanged();
         MarkParentGeneratorNodeChildrenAsDirty();
     }

@@ -166,12 +166,16 @@ float CGenerator::EvaluateCurveAt(const SNodePlace& sPlace, CSplineProperty& cCu
 
 float CGenerator::EvaluateParentCurve(CNode* pNode, CSplineProperty* pCurve, CRandom* pRandom, float fOffset)
 {
-    if (pCurve == nullptr)
-    {
-        return 0.0f;
-    }
+    return pCurve != nullptr ? EvaluateCurveForNode(pNode, pCurve, pRandom, fOffset,
+                                                    ScaledSeed(GetGenerationSeed(), 1000.0f))
+                             : 0.0f;
+}
+
+float CGenerator::EvaluateCurveForNode(CNode* pNode, CSplineProperty* pCurve, CRandom* pRandom, float fOffset,
+                                       float fGenerationSeed)
+{
     SNodePlace sPlace;
-    MakeNodePlace(pNode, ScaledSeed(GetGenerationSeed(), 1000.0f), sPlace);
+    MakeNodePlace(pNode, fGenerationSeed, sPlace);
     return EvaluateCurveAt(sPlace, *pCurve, pRandom, fOffset);
 }
 
@@ -298,6 +302,7 @@ void CGenerator::ComputeValuesForNodes(const std::vector<CNode*>& vNodes, bool b
             m_vPassPlainValues[k] = static_cast<OrlVariant>(*pProperty);
         }
     }
+    ReadMaterialGroupsForPass();
     SValueInputs sInputs;
     sInputs.m_pSeedValues = m_vPassSeedValues.data();
     sInputs.m_pPlainValues = m_vPassPlainValues.data();
@@ -411,10 +416,16 @@ void CGenerator::EvaluateRecord(CNode* pNode, const SNodePlace& sPlace, const SV
     }
     if (sRec.m_bMaterialGroup && !IsCurveRecord(sRec))
     {
-        // The row pick of a material group takes one draw; the records after it rely on that.
-        if (pRandom != nullptr)
+        // A value pass reads the groups before its threads start; a single evaluation reads them here.
+        if (sInputs.m_pPlainValues != nullptr && uiRecord < m_vPassMaterialRows.size())
         {
-            pRandom->GetNext();
+            const MaterialRows* pRows =
+                pProperty->IsMultiProperty() ? &m_vPassMaterialRows[uiRecord] : nullptr;
+            ApplyMaterialRows(pNode, uiRecord, sRec, pRows, sInputs.m_fGenerationSeed, pRandom);
+        }
+        else
+        {
+            ApplyMultiMaterial(pNode, uiRecord, sRec, pProperty, pRandom);
         }
         return;
     }

@@ -1085,6 +1085,15 @@ public:
     };
     CAnchorList m_cAnchors{this};
 
+    // --- Material variation ---
+    // The row that this node's value pass picked in its generator's first material group, and the
+    // candidate that its season-aware lookup of that group chose; -1 until one is picked. Later groups
+    // of the same node follow them when the kind keeps materials in step. Only the evaluation of this
+    // node writes or reads them, so nodes evaluated on other threads never see each other's picks.
+    int m_nMaterialSyncRow = -1;
+    int m_nSeasonMaterialSyncIndex = -1;
+    // --- end of material variation ---
+
     // --- Node properties and start data: owned storage ----------------------------------------------------
     // The offset-property array that the node made itself when its kind supplied none (then
     // m_pOffsetProperties points into it); null otherwise.
