@@ -66,6 +66,15 @@ OrlProperty* OrlSysApp::CreateCustomProperty(OrlDataType, OrlPropertyContainer*,
 
 void OrlSysApp::AddToUndoBuffer(OrlSandboxIcon*, const std::string&, bool) {}
 
+void OrlSysApp::SelectAll(bool, bool) {}
+
+void OrlSysApp::SelectionChanged(bool) {}
+
+bool OrlSysApp::IsSaving() const
+{
+    return false;
+}
+
 bool OrlSysApp::IsLoading() const
 {
     return false;

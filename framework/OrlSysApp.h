@@ -77,6 +77,16 @@ public:
     // Whether the mouse button is held down now; false for other values than left, middle and right.
     virtual bool IsMouseButtonDown(OrlMouseState::EMouseButtonType button);
 
+    // --- Selection services ---
+    // Selects or deselects everything of the active document window (its scene objects, its model, then
+    // the view's own objects); deselectModel also deselects the model object.
+    virtual void SelectAll(bool select, bool deselectModel);
+    // The selection changed: now handles it at once, otherwise on the next idle pass.
+    virtual void SelectionChanged(bool now);
+    // True while the active document is being saved.
+    virtual bool IsSaving() const;
+    // --- end of selection services ---
+
     // The folder of the running executable, without a trailing separator; empty when it cannot be
     // found.
     virtual std::string GetExePath() const;

@@ -164,14 +164,6 @@ void CGenerator::SetParentGenerator(CGenerator* pParent)
     }
 }
 
-void CGenerator::AddNode(CNode* pNode)
-{
-    if (pNode != nullptr && std::find(m_vNodes.begin(), m_vNodes.end(), pNode) == m_vNodes.end())
-    {
-        m_vNodes.push_back(pNode);
-    }
-}
-
 void CGenerator::RemoveNode(CNode* pNode)
 {
     if (m_pPendingDeletion != nullptr)

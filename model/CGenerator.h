@@ -27,6 +27,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class CForceObject;
@@ -78,7 +79,8 @@ public:
     CGenerator* GetParentGenerator() const { return m_pParentGenerator; }
     void SetParentGenerator(CGenerator* pParent);
 
-    // The nodes the generator placed, in the order added (not owned).
+    // The nodes the generator placed, in the order added (not owned). AddNode appends a node to the
+    // generated and the visible lists; a node already listed, or null, is not added again.
     void AddNode(CNode* pNode);
     void RemoveNode(CNode* pNode);
     const std::vector<CNode*>& GetNodes() const { return m_vNodes; }
@@ -256,6 +258,21 @@ public:
     bool m_bRefillAll = true;
     // The nodes feed a geometry force, so they compute even while hidden.
     std::atomic<bool> m_bComputeWhileHidden{false};
+
+    // The active-status pass of the model: refreshes the topological-leaf flag and clears the
+    // compute-while-hidden flag. The active flag is left as it is while the generator has no active
+    // curve to read.
+    void UpdateActiveStatus();
+    // True when every generator linked from this one is hidden, or there is none (false without a model).
+    void ComputeTopologicalLeaf();
+    bool IsTopologicalLeaf() const { return m_bTopologicalLeaf; }
+    // Appends to the node cache the index of every selected generated node, ascending; the cache is not
+    // emptied first.
+    void UpdateNodeCache();
+    // Appends to vOut the generated node of every cached index, taken modulo the current node count so
+    // that the indices stay valid when the list shrank; nothing without generated nodes.
+    void GetNodeCache(std::vector<CNode*>& vOut) const;
+    void ClearNodeCache() { m_vNodeCache.clear(); }
     // --- end of compute driver ---
 
     // --- Generator links ---------------------------------------------------------------------------------
@@ -291,6 +308,20 @@ public:
     }
     // --- end of node compute ---
 
+    // --- Selection state ----------------------------------------------------------------------------------
+    // Selects or deselects the generator; when the template's kind reacts to selection, every generated
+    // node is told the new state.
+    void Select(bool bSelect) override;
+    // True when the template is a sub-division cage, or when the kind can be a sub-division node and the
+    // generator has no nodes or one of its nodes is a sub-division node.
+    bool AffectsSubD() const;
+    // Grows cBox by the extents of every generated node whose extents are valid.
+    void AddToExtents(OrlBox3& cBox) const;
+    // At least one generated node was in the model's last collected selection.
+    bool m_bHasSelectedNodes = false;
+    // Draws with the ghost setting and cannot be picked; written by the model's ghosting.
+    bool m_bGhosted = false;
+    // --- end of selection state ---
     // --- Object factory: forces and asset lists -------------------------------------------------------
     // Brings the force groups in line with the model's force list: a group whose force is no longer at
     // its index is dropped, a renamed force renames the nodes' force properties, every generated node
@@ -366,6 +397,8 @@ private:
                          double dModelStartMs, bool bQuantize);
     void FinishNodeLoop(bool& bChanged, bool& bDone);
     void InterruptNodeLoop();
+    // The model owes a full-detail compute, so clean nodes recompute too.
+    bool IsRestoringCompute() const;
 
     ELoop m_eLoop = ELoop::eSeedOrder;
     bool m_bComputeStarted = false;
@@ -382,7 +415,10 @@ private:
     float m_fLastComputeTime = 0.0f;
     double m_dComputeStartMs = 0.0;
     float m_fAngleOffset = 0.0f;
-    // One mark per worker slot, each written only by its own thread.
-    std::vector<char> m_vThreadChanged;
-    std::vector<OrlBox3> m_vThreadExtents;
+    bool m_bTopologicalLeaf = false;
+    // Indices into the generated-node list of the nodes selected when UpdateNodeCache ran.
+    std::vector<unsigned int> m_vNodeCache;
+    // Membership of the generated-node list, so that AddNode refuses a node twice in constant time. It
+    // holds every listed node and, after removals, perhaps some that left; equal sizes mean equal sets.
+    std::unordered_set<const CNode*> m_setListedNodes;
 };

@@ -1,5 +1,10 @@
 // The generator's node loop: one thread in seed order, one thread in list order for a handful of nodes,
 // or chunks of one node per thread; each stops when the time budget runs out and resumes later.
+//
+// Only nodes with work run through the loops: a node with no dirty mark, no restoring compute owed and
+// its handles already marked stale would leave CNode::Compute without changing anything, so the loops
+// merge its extents and pass it by. The parallel loop hands out only such working nodes, so a clean
+// generator costs one scan of its list.
 
 #include "model/CGenerator.h"
 
@@ -12,7 +17,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cfloat>
 #include <chrono>
+#include <climits>
 
 namespace
 {
@@ -22,21 +29,25 @@ struct CNodeSortFunctor
     bool operator()(const CNode* pA, const CNode* pB) const { return pA->m_uiSeedId < pB->m_uiSeedId; }
 };
 
-// Recomputes a node's dirty frame, then its skin once the frame is clean; true when either was dirty and
-// is now clean. A restoring compute recomputes clean nodes too without counting them.
-bool ComputeNode(CNode* pNode)
+// Whether CNode::Compute could change anything on the node: a dirty mark, a restoring compute, or
+// handles that a compute would mark stale.
+bool HasComputeWork(const CNode& cNode, bool bRestore)
 {
-    const bool bFrameDirty = pNode->m_bFrameDirty.load();
-    pNode->ComputeFrameOnly();
-    bool bChanged = bFrameDirty && !pNode->m_bFrameDirty.load();
-    if (!pNode->m_bFrameDirty.load())
-    {
-        const bool bSkinDirty = pNode->m_bSkinDirty.load();
-        pNode->ComputeSkinOnly();
-        bChanged = bChanged || (bSkinDirty && !pNode->m_bSkinDirty.load());
-    }
-    return bChanged;
+    return bRestore || cNode.m_bFrameDirty.load(std::memory_order_relaxed) ||
+           cNode.m_bSkinDirty.load(std::memory_order_relaxed) ||
+           cNode.m_bChildrenDirty.load(std::memory_order_relaxed) ||
+           !cNode.m_bHandlesStale.load(std::memory_order_relaxed);
 }
+
+// What one worker slot of the parallel loop gathers, on a cache line of its own.
+struct alignas(64) SComputeSlot
+{
+    OrlBox3 m_cExtents;
+    bool m_bChanged = false;
+    // The last chunk in which the slot's node changed, and the lowest such node's list index there.
+    int m_nChangedChunk = -1;
+    int m_nLowestInChunk = INT_MAX;
+};
 
 void AtomicMin(std::atomic<int>& nTarget, int nValue)
 {
@@ -121,8 +132,6 @@ void CGenerator::ComputeNodesQuantized(OrlBox3& cExtents, bool& bChanged, double
         else
         {
             m_eLoop = ELoop::eParallel;
-            m_vThreadChanged.assign(static_cast<std::size_t>(m_nThreadCount), 0);
-            m_vThreadExtents.assign(static_cast<std::size_t>(m_nThreadCount), OrlBox3());
         }
     }
     switch (m_eLoop)
@@ -139,6 +148,11 @@ void CGenerator::ComputeNodesQuantized(OrlBox3& cExtents, bool& bChanged, double
     }
 }
 
+bool CGenerator::IsRestoringCompute() const
+{
+    return m_pModel != nullptr && m_pModel->m_sDegradation.m_bRestore;
+}
+
 void CGenerator::InterruptNodeLoop()
 {
     m_fLastComputeTime = static_cast<float>(ComputeNowMs() - m_dComputeStartMs);
@@ -147,14 +161,29 @@ void CGenerator::InterruptNodeLoop()
 void CGenerator::RunSeedOrderLoop(OrlBox3& cExtents, bool& bChanged, double& dSliceStartMs, bool& bDone,
                                   double dModelStartMs, bool bQuantize)
 {
+    const bool bRestore = IsRestoringCompute();
+    const int n = static_cast<int>(m_vNodes.size());
+    const int nFrom = std::max(0, m_nResumeIndex);
+    dSliceStartMs = ComputeNowMs();
+    // Without any working node the order does not matter: no sort.
+    const bool bAnyWork =
+        std::any_of(m_vNodes.begin(), m_vNodes.end(),
+                    [bRestore](const CNode* pNode) { return HasComputeWork(*pNode, bRestore); });
+    if (!bAnyWork)
+    {
+        for (const CNode* pNode : m_vNodes)
+        {
+            MergeExtents(cExtents, pNode->GetExtents());
+        }
+        FinishNodeLoop(bChanged, bDone);
+        return;
+    }
     std::vector<CNode*> vSorted = m_vNodes;
     std::stable_sort(vSorted.begin(), vSorted.end(), CNodeSortFunctor());
-    const int n = static_cast<int>(vSorted.size());
-    dSliceStartMs = ComputeNowMs();
-    for (int i = std::max(0, m_nResumeIndex); i < n; ++i)
+    for (int i = nFrom; i < n; ++i)
     {
         CNode* pNode = vSorted[static_cast<std::size_t>(i)];
-        const bool bNodeChanged = ComputeNode(pNode);
+        const bool bNodeChanged = HasComputeWork(*pNode, bRestore) && pNode->Compute(0);
         m_bAnyNodeChanged = m_bAnyNodeChanged || bNodeChanged;
         MergeExtents(cExtents, pNode->GetExtents());
         if (bNodeChanged && IsTimeUp(dSliceStartMs, dModelStartMs, bQuantize))
@@ -173,12 +202,13 @@ void CGenerator::RunSeedOrderLoop(OrlBox3& cExtents, bool& bChanged, double& dSl
 void CGenerator::RunListOrderLoop(OrlBox3& cExtents, bool& bChanged, double& dSliceStartMs, bool& bDone,
                                   double dModelStartMs, bool bQuantize)
 {
+    const bool bRestore = IsRestoringCompute();
     const int n = static_cast<int>(m_vNodes.size());
     dSliceStartMs = ComputeNowMs();
     for (int i = std::max(0, m_nResumeIndex); i < n; ++i)
     {
         CNode* pNode = m_vNodes[static_cast<std::size_t>(i)];
-        const bool bNodeChanged = ComputeNode(pNode);
+        const bool bNodeChanged = HasComputeWork(*pNode, bRestore) && pNode->Compute(0);
         m_bAnyNodeChanged = m_bAnyNodeChanged || bNodeChanged;
         if (!bNodeChanged)
         {
@@ -206,6 +236,7 @@ void CGenerator::RunListOrderLoop(OrlBox3& cExtents, bool& bChanged, double& dSl
 void CGenerator::RunParallelLoop(OrlBox3& cExtents, bool& bChanged, double& dSliceStartMs, bool& bDone,
                                  double dModelStartMs, bool bQuantize)
 {
+    const bool bRestore = IsRestoringCompute();
     const int n = static_cast<int>(m_vNodes.size());
     const int nThreads = m_nThreadCount;
     dSliceStartMs = ComputeNowMs();
@@ -214,60 +245,139 @@ void CGenerator::RunParallelLoop(OrlBox3& cExtents, bool& bChanged, double& dSli
     const double dBudgetMs =
         bQuantize ? static_cast<double>(m_pModel != nullptr ? m_pModel->GetQuantumTime() : 300.0f) : 300.0;
     const double dBudgetStartMs = bQuantize ? dSliceStart : dModelStartMs;
-    std::atomic<bool> bStop{false};
-    int nStart = std::max(0, m_nResumeIndex);
-    while (nStart < n)
+
+    // The nodes with work, in list order; the others only add their extents (every node does in this
+    // loop, changed or not).
+    std::vector<int> vWork;
+    for (int i = std::max(0, m_nResumeIndex); i < n; ++i)
     {
-        const int nChunkEnd = std::min(nStart + nThreads, n);
-        std::atomic<int> nLowest{n};
-        std::atomic<int> nLowestSkipped{n};
-#pragma omp parallel for ordered schedule(dynamic, 1) num_threads(nThreads)
-        for (int i = nStart; i < nChunkEnd; ++i)
+        const CNode* pNode = m_vNodes[static_cast<std::size_t>(i)];
+        if (HasComputeWork(*pNode, bRestore))
         {
-            if (bStop.load())
-            {
-                AtomicMin(nLowestSkipped, i);
-                continue;
-            }
-            const int nSlot = std::min(omp_get_thread_num(), nThreads - 1);
-            CNode* pNode = m_vNodes[static_cast<std::size_t>(i)];
-            const bool bNodeChanged = ComputeNode(pNode);
-            if (bNodeChanged)
-            {
-                AtomicMin(nLowest, i);
-                m_vThreadChanged[static_cast<std::size_t>(nSlot)] = 1;
-            }
-            MergeExtents(m_vThreadExtents[static_cast<std::size_t>(nSlot)], pNode->GetExtents());
-            if (bNodeChanged && ComputeNowMs() - dBudgetStartMs > dBudgetMs)
-            {
-                bStop.store(true);
-            }
+            vWork.push_back(i);
         }
-        for (std::size_t k = 0; k < m_vThreadChanged.size(); ++k)
+        else
         {
-            const bool bMark = m_vThreadChanged[k] != 0;
-            m_bAnyNodeChanged = m_bAnyNodeChanged || bMark;
-            bChanged = bChanged || bMark;
-            m_vThreadChanged[k] = 0;
-            MergeExtents(cExtents, m_vThreadExtents[k]);
+            MergeExtents(cExtents, pNode->GetExtents());
         }
-        if (m_bAnyNodeChanged)
+    }
+    const int nWork = static_cast<int>(vWork.size());
+    const int nChunks = (nWork + nThreads - 1) / nThreads;
+    if (nChunks == 0)
+    {
+        m_nResumeIndex = n;
+        m_fComputeProgress = n > 0 ? 1.0f : 0.0f;
+        FinishNodeLoop(bChanged, bDone);
+        return;
+    }
+
+    // Chunks of one working node per thread, handed out one at a time in ascending order. One parallel
+    // region runs every chunk; the barrier that ends a chunk is where a stop takes effect. A stop is
+    // recorded as the lowest chunk that asked for it, so every thread decides alike after the barrier.
+    // Without a time budget nothing can stop, so the working nodes run as one loop with no barriers.
+    const bool bChunked = dBudgetMs < static_cast<double>(FLT_MAX);
+    std::vector<SComputeSlot> vSlots(static_cast<std::size_t>(nThreads));
+    std::atomic<int> nStopChunk{INT_MAX};
+    std::atomic<int> nLowestSkipped{n};
+    int nLastChunk = nChunks - 1;
+    auto fnRunNode = [&](SComputeSlot& sSlot, int k)
+    {
+        const int nChunk = k / nThreads;
+        const int i = vWork[static_cast<std::size_t>(k)];
+        if (nStopChunk.load() <= nChunk)
         {
-            m_bRebuildVertexBuffers.store(true);
-        }
-        // A node skipped after the stop has not run, so the resume point goes back to it.
-        m_nResumeIndex = std::min(nLowest.load(), nLowestSkipped.load());
-        m_fComputeProgress = static_cast<float>(m_nResumeIndex) / static_cast<float>(n);
-        if (bStop.load())
-        {
-            if (nChunkEnd >= n && nLowestSkipped.load() == n)
-            {
-                break;
-            }
-            InterruptNodeLoop();
+            AtomicMin(nLowestSkipped, i);
             return;
         }
-        nStart = nChunkEnd;
+        CNode* pNode = m_vNodes[static_cast<std::size_t>(i)];
+        const bool bNodeChanged = pNode->Compute(0);
+        if (bNodeChanged)
+        {
+            sSlot.m_bChanged = true;
+            // A slot is handed ascending indices, so its chunks only grow.
+            if (sSlot.m_nChangedChunk != nChunk)
+            {
+                sSlot.m_nChangedChunk = nChunk;
+                sSlot.m_nLowestInChunk = i;
+            }
+        }
+        MergeExtents(sSlot.m_cExtents, pNode->GetExtents());
+        if (bChunked && bNodeChanged && ComputeNowMs() - dBudgetStartMs > dBudgetMs)
+        {
+            AtomicMin(nStopChunk, nChunk);
+        }
+    };
+    if (nThreads == 1)
+    {
+        // One node per chunk on this thread: no parallel region.
+        for (int k = 0; k < nWork && nStopChunk.load() == INT_MAX; ++k)
+        {
+            fnRunNode(vSlots[0], k);
+            nLastChunk = k;
+        }
+    }
+    else
+    {
+#pragma omp parallel num_threads(nThreads)
+        {
+            const int nSlot = std::min(omp_get_thread_num(), nThreads - 1);
+            SComputeSlot& sSlot = vSlots[static_cast<std::size_t>(nSlot)];
+            if (!bChunked)
+            {
+#pragma omp for schedule(dynamic, 1)
+                for (int k = 0; k < nWork; ++k)
+                {
+                    fnRunNode(sSlot, k);
+                }
+            }
+            else
+            {
+                for (int nChunk = 0; nChunk < nChunks; ++nChunk)
+                {
+                    const int nBegin = nChunk * nThreads;
+                    const int nEnd = std::min(nBegin + nThreads, nWork);
+#pragma omp for schedule(dynamic, 1)
+                    for (int k = nBegin; k < nEnd; ++k)
+                    {
+                        fnRunNode(sSlot, k);
+                    }
+                    // After the loop's barrier every stop request of this chunk is settled.
+                    if (nStopChunk.load() <= nChunk)
+                    {
+#pragma omp single nowait
+                        nLastChunk = nChunk;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
+    // The resume point: the lowest changed node of the last chunk run, or a node skipped after the stop,
+    // which has not run.
+    int nLowest = n;
+    for (const SComputeSlot& sSlot : vSlots)
+    {
+        m_bAnyNodeChanged = m_bAnyNodeChanged || sSlot.m_bChanged;
+        MergeExtents(cExtents, sSlot.m_cExtents);
+        if (sSlot.m_nChangedChunk == nLastChunk)
+        {
+            nLowest = std::min(nLowest, sSlot.m_nLowestInChunk);
+        }
+    }
+    bChanged = bChanged || m_bAnyNodeChanged;
+    if (m_bAnyNodeChanged)
+    {
+        m_bRebuildVertexBuffers.store(true);
+    }
+    m_nResumeIndex = std::min(nLowest, nLowestSkipped.load());
+    m_fComputeProgress = static_cast<float>(m_nResumeIndex) / static_cast<float>(n);
+    const bool bStopped = nStopChunk.load() != INT_MAX;
+    // A stop in the last chunk finishes the generator once none of its nodes was skipped.
+    if (bStopped && !(nLastChunk == nChunks - 1 && nLowestSkipped.load() == n))
+    {
+        InterruptNodeLoop();
+        return;
     }
     FinishNodeLoop(bChanged, bDone);
 }
@@ -287,25 +397,45 @@ bool CGenerator::HideForQuantizedCompute(bool bForce)
 {
     m_nResumeIndex = 0;
     // A restoring compute recomputes clean nodes, so no generator counts as up to date.
-    const bool bRestoring = m_pModel != nullptr && m_pModel->m_sDegradation.m_bRestore;
-    // The shown nodes, read from the generated list so that a stale visible list does not matter.
-    bool bAnyShown = false;
-    bool bShownDirty = false;
-    for (const CNode* pNode : m_vNodes)
+    const bool bRestoring = IsRestoringCompute();
+    if (!bForce && !bRestoring && !m_bGeneratorChanged.load())
     {
-        if (!pNode->IsHidden())
+        // The shown nodes, read from the generated list so that a stale visible list does not matter.
+        bool bAnyShown = false;
+        bool bShownDirty = false;
+        // Whether a shown node's ComputeChildrenOnly would do anything.
+        bool bChildrenWork = false;
+        for (const CNode* pNode : m_vNodes)
         {
+            if (pNode->IsHidden())
+            {
+                continue;
+            }
             bAnyShown = true;
-            bShownDirty = bShownDirty || pNode->m_bFrameDirty.load() || pNode->m_bSkinDirty.load();
+            if (pNode->m_bFrameDirty.load() || pNode->m_bSkinDirty.load())
+            {
+                bShownDirty = true;
+                break;
+            }
+            bChildrenWork = bChildrenWork || pNode->m_bChildrenDirty.load() || !pNode->m_bHandlesStale.load();
         }
-    }
-    if (!bForce && !bRestoring && !m_bGeneratorChanged.load() && bAnyShown && !bShownDirty &&
-        !m_bRebuildVertexBuffers.load())
-    {
-        m_bComputedForPass = true;
-        m_bComputeFinished = true;
-        m_bComputeStarted = true;
-        return m_bHiddenDuringCompute;
+        if (bAnyShown && !bShownDirty)
+        {
+            for (std::size_t i = 0; bChildrenWork && i < m_vNodes.size(); ++i)
+            {
+                if (!m_vNodes[i]->IsHidden())
+                {
+                    m_vNodes[i]->ComputeChildrenOnly();
+                }
+            }
+            if (!m_bRebuildVertexBuffers.load())
+            {
+                m_bComputedForPass = true;
+                m_bComputeFinished = true;
+                m_bComputeStarted = true;
+                return m_bHiddenDuringCompute;
+            }
+        }
     }
     m_bRebuildVertexBuffers.store(true);
     m_bHiddenDuringCompute = true;
@@ -369,4 +499,70 @@ float CGenerator::MaGetAngleOffset()
 float CGenerator::GetAverageComputeTime() const
 {
     return m_vNodes.empty() ? 0.0f : m_fLastComputeTime / static_cast<float>(m_vNodes.size());
+}
+
+// --- Node lists --------------------------------------------------------------------------------------------
+
+void CGenerator::AddNode(CNode* pNode)
+{
+    if (pNode == nullptr)
+    {
+        return;
+    }
+    // Removals only shrink the list, so a membership set of another size holds nodes that left.
+    if (m_setListedNodes.size() != m_vNodes.size())
+    {
+        m_setListedNodes.clear();
+        m_setListedNodes.insert(m_vNodes.begin(), m_vNodes.end());
+    }
+    if (!m_setListedNodes.insert(pNode).second)
+    {
+        return;
+    }
+    m_vNodes.push_back(pNode);
+    m_vVisibleNodes.push_back(pNode);
+}
+
+void CGenerator::UpdateNodeCache()
+{
+    for (std::size_t i = 0; i < m_vNodes.size(); ++i)
+    {
+        if (m_vNodes[i]->IsSelected())
+        {
+            m_vNodeCache.push_back(static_cast<unsigned int>(i));
+        }
+    }
+}
+
+void CGenerator::GetNodeCache(std::vector<CNode*>& vOut) const
+{
+    if (m_vNodes.empty())
+    {
+        return;
+    }
+    for (unsigned int uiIndex : m_vNodeCache)
+    {
+        vOut.push_back(m_vNodes[uiIndex % m_vNodes.size()]);
+    }
+}
+
+// --- Active status -----------------------------------------------------------------------------------------
+
+void CGenerator::UpdateActiveStatus()
+{
+    ComputeTopologicalLeaf();
+    m_bComputeWhileHidden.store(false);
+}
+
+void CGenerator::ComputeTopologicalLeaf()
+{
+    m_bTopologicalLeaf = false;
+    if (m_pModel == nullptr)
+    {
+        return;
+    }
+    std::vector<CGenerator*> vChildren;
+    m_pModel->GetAllGeneratorsLinkedFrom(this, vChildren);
+    m_bTopologicalLeaf = std::none_of(vChildren.begin(), vChildren.end(),
+                                      [](const CGenerator* pChild) { return !pChild->IsHidden(); });
 }

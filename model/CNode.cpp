@@ -74,6 +74,8 @@ CNode::CNode()
 
 CNode::~CNode()
 {
+    // The model must not keep a destroyed node as the node its manipulator edits.
+    CTreeModel::NodeDestroyed(this);
     // The offset-property array belongs to the kind.
     m_pOffsetProperties = nullptr;
 }

@@ -249,6 +249,22 @@ void MatchChildren(CNode& cParent, SChildGroup& sGroup, int nPass)
     }
 }
 
+// A node without children whose generator has a model but no link leaving it: its children pass has
+// nothing to make or delete. Only the node's own children pass changes its child list, and links do not
+// change while nodes compute, so this may be asked outside the children lock.
+bool HasNoChildrenToPlace(const CNode& cNode)
+{
+    const CGenerator* pGenerator = cNode.GetGenerator();
+    if (pGenerator == nullptr || pGenerator->GetModel() == nullptr || !cNode.GetChildren().empty())
+    {
+        return false;
+    }
+    const std::vector<CLink*>& vLinks = pGenerator->GetModel()->m_vLinks;
+    return std::none_of(vLinks.begin(), vLinks.end(),
+                        [pGenerator](const CLink* pLink)
+                        { return pLink != nullptr && pLink->GetSourceGenerator() == pGenerator; });
+}
+
 bool HasModel(const CNode& cNode)
 {
     const CGenerator* pGenerator = cNode.GetGenerator();
@@ -347,9 +363,17 @@ bool CNode::Compute(int nPass)
 
     if (m_bChildrenDirty.load())
     {
-#pragma omp critical(computechildren)
+        if (HasNoChildrenToPlace(*this))
         {
-            ComputeChildren(nPass);
+            // The children pass would only clear the mark: no lock needed.
+            m_bChildrenDirty.store(false);
+        }
+        else
+        {
+#pragma omp critical(computechildren)
+            {
+                ComputeChildren(nPass);
+            }
         }
     }
     m_bHandlesStale.store(true);

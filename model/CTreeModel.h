@@ -19,6 +19,7 @@
 // Threading: NeedsCompute may be called from worker threads while nodes are computed; everything else
 // belongs to the GUI thread.
 
+#include "model/CControlPoint.h"
 #include "model/CMessageReporter.h"
 
 #include "assets/CAssets.h"
@@ -345,6 +346,107 @@ public:
     std::string UniqueGeneratorName(const std::string& strName, const CGenerator* pSelf) const;
     // --- end of generator graph queries ---
 
+    // --- Selection ----------------------------------------------------------------------------------------
+    // The model keeps no selection list: every object carries its own selected bit. These operations
+    // read, count, change and react to those bits across the model's objects. Generator editing (edit
+    // mode below 1) works on generators, node editing on the generated nodes below the start node.
+    // GUI thread only.
+
+    // The relational select actions (the values are fixed: the tree window passes them as action data).
+    enum ESelectAction
+    {
+        SELECT_PARENT = 0,
+        SELECT_NEXT_SIBLING = 1,
+        SELECT_PREVIOUS_SIBLING = 2,
+        SELECT_ALL_SIBLINGS = 3,
+        SELECT_FIRST_CHILD = 4,
+        SELECT_ALL_CHILDREN = 5,
+        SELECT_ALL_DESCENDANTS = 6
+    };
+    // How the selection is drawn; values of 2 or more draw no highlight.
+    enum ESelectStyle
+    {
+        SELECT_STYLE_OUTLINE = 0,
+        SELECT_STYLE_WIREFRAME = 1
+    };
+
+    // Selects or deselects every object of the model: the model itself and the node tree below it, the
+    // generators, links, forces, collision objects, scene cameras, projectors and control points. With
+    // bDeselectModel the model object is deselected first.
+    void SelectAll(bool bSelect, bool bDeselectModel);
+    // Appends the selected objects to vSelected (forces, links, collision objects, scene cameras,
+    // projectors, control points, then generators, then nodes in pre-order; with
+    // bGeneratorsAndNodesOnly only the last two) and recounts every counter and flag below. Generators
+    // with selected nodes get their has-selected-nodes flag and a fresh node cache. The last flag has no
+    // effect.
+    void CollectSelectedComponents(std::vector<OrlPropertyContainer*>& vSelected,
+                                   bool bGeneratorsAndNodesOnly, bool bUnused);
+    // Appends the selected objects of the display-object subtree at pRoot, pRoot included, in pre-order,
+    // tagging the forces of each selected node and setting the sub-division flags it touches. Null
+    // appends nothing.
+    void GetSelectedDescendants(OrlDisplayObject* pRoot, std::vector<OrlPropertyContainer*>& vSelected);
+    // Replaces the selection by the relatives of the selected generators (generator editing) or nodes
+    // (node editing); see ESelectAction. A value outside the actions is refused with a warning.
+    void SelectAction(ESelectAction eAction);
+    // The reaction to a new selection: highlighting, dropping a helper node that is no longer selected,
+    // ghosting and the stitch-nodes flag.
+    void HandleChangeOfSelection(const std::vector<OrlPropertyContainer*>& vSelected);
+    // Clears the ghosted flag of every active generator, then ghosts the branch-mesh ancestors of the
+    // generators of the selected control points.
+    void HandleGhosting(const std::vector<OrlPropertyContainer*>& vSelected);
+    // The counts of the last CollectSelectedComponents (a selected centre control point counts twice),
+    // plus one each for the wind object, the light and the axis when selected. Nothing is recounted.
+    int GetNumObjectsSelected() const;
+    bool AtLeastOneGeneratorSelected() const;
+    // Appends the selected generators in model order.
+    void GetSelectedGenerators(std::vector<CGenerator*>& vGenerators) const;
+    // The helper node; else the first generated node of the first selected active generator that has
+    // nodes; else null.
+    CNode* GetBestNodeForModeSwitch() const;
+    // The helper node's generator; else the first active generator with selected nodes; else null.
+    CGenerator* GetBestGeneratorForModeSwitch() const;
+    // The box around the nodes of the selected generators; the empty box when none is selected.
+    OrlBox3 GetExtentsOfSelectedGenerators() const;
+    // Stores the style for every model and redraws; the current style changes nothing.
+    void SetSelectionStyle(ESelectStyle eStyle);
+    static ESelectStyle GetSelectionStyle() { return m_eSelectStyle; }
+
+    // The node that the node manipulator edits (not owned); null for none. Setting the current helper
+    // again changes nothing; otherwise the highlight is rebuilt, the ghosting follows an empty selection
+    // and the view is redrawn.
+    void SetHelperNode(CNode* pNode);
+    CNode* GetHelperNode() const { return m_pHelperNode; }
+    // Forgets pNode when it is the helper node.
+    void ClearHelperIfNecessary(CNode* pNode);
+    // Called by every node's destructor: the model whose helper node it is forgets it. Asks nothing of the
+    // node, so it is safe however the node outlived its generator. Any thread.
+    static void NodeDestroyed(CNode* pNode);
+
+    // Control points shown in the view (owned); added by the direct-editing tools.
+    CControlPoint* AddControlPoint(std::unique_ptr<CControlPoint> pPoint);
+    const std::vector<std::unique_ptr<CControlPoint>>& GetControlPoints() const { return m_vControlPoints; }
+
+    // Counters and flags of the last CollectSelectedComponents.
+    int m_nNumGeneratorsSelected = 0;
+    int m_nNumLinksSelected = 0;
+    int m_nNumNodesSelected = 0;
+    int m_nNumForcesSelected = 0;
+    int m_nNumCollisionObjectsSelected = 0;
+    int m_nNumControlPointsSelected = 0;
+    int m_nNumCenterControlPointsSelected = 0;
+    int m_nNumMeshForcesSelected = 0;
+    int m_nNumOtherForcesSelected = 0;
+    int m_nNumForces = 0;
+    int m_nNumMeshForces = 0;
+    // The selection holds a sub-division node or a generator that affects sub-division.
+    bool m_bSelectionAffectsSubD = false;
+    // The selection holds a sub-division cage node or a generator that affects sub-division.
+    bool m_bSelectionAffectsCages = false;
+    // Some active stitch generator has selected nodes.
+    bool m_bStitchNodesSelected = false;
+    // Selection highlighting is drawn (off while a document is saved).
+    bool m_bHighlighting = false;
+    // --- end of selection ---
     // --- Object factory, deletion and lifecycle -----------------------------------------------------------
     // Unless the force is in the model already: names it uniquely from strBaseName among the forces and
     // appends it (the model owns it from then on). Then the material and mesh lists are handed on again
@@ -554,6 +656,27 @@ private:
     unsigned int m_uiNodeCycle = 1;
     OrlTimer m_cComputeTimer;
 
+    // Selection.
+    // Deselects the light, the wind object, the axis and the model's objects, then lets the application
+    // deselect the rest.
+    void DeselectEverything();
+    // The relatives of the selected generators into vTargets; the descendants action selects them at once.
+    void GatherGeneratorRelatives(ESelectAction eAction, std::vector<CGenerator*>& vTargets);
+    // The relatives of the selected nodes into vTargets, after everything was deselected; the descendants
+    // action selects each node and its visible descendants at once.
+    void GatherNodeRelatives(ESelectAction eAction, std::vector<CNode*>& vTargets);
+    // Records (or with null drops) which model pNode is the helper of, for NodeDestroyed.
+    static void RegisterHelper(const CNode* pNode, CTreeModel* pModel);
+    // Drops the model's helper record when the model goes.
+    struct SHelperRegistration
+    {
+        CTreeModel* m_pModel;
+        ~SHelperRegistration();
+    };
+    CNode* m_pHelperNode = nullptr;
+    std::vector<std::unique_ptr<CControlPoint>> m_vControlPoints;
+    static ESelectStyle m_eSelectStyle;
+    SHelperRegistration m_sHelperRegistration{this};
     // Object factory, deletion and lifecycle.
     OrlLight* m_pLight = nullptr;
     CAxis* m_pAxis = nullptr;

@@ -1,9 +1,9 @@
 // The model's compute walk over a large model: a recompute with nothing dirty, and the per-node cost of
 // the walk itself when every node's frame is dirty but cheap to compute.
 #include "model/CGenerator.h"
-#include "model/CObjectManager.h"
 #include "model/CTreeModel.h"
 
+#include "tests/model/ComputeFixture.h"
 #include "tests/model/TestNode.h"
 
 #include <benchmark/benchmark.h>
@@ -14,7 +14,7 @@
 namespace
 {
 // 100 nodes under the root, 1000 under each of those: 100,100 nodes in two generators below the tree
-// generator.
+// generator, placed by the model's first compute.
 class CBenchModel
 {
 public:
@@ -22,19 +22,10 @@ public:
     {
         m_cModel.SetUseQuantumComputing(false);
         CNode* pTemplate = m_cModel.AddNodeTemplate(std::make_unique<dvtest::CTestNode>());
-        CGenerator* pTree = m_cModel.GetTreeGenerator();
-        CGenerator* pFirst = AddGenerator(pTree, pTemplate);
-        CGenerator* pSecond = AddGenerator(pFirst, pTemplate);
-        CNode* pRoot = pTree->GetNodes().front();
-        for (unsigned int i = 0; i < 100; ++i)
-        {
-            CNode* pParent = AddNode(pFirst, pRoot, i);
-            for (unsigned int j = 0; j < 1000; ++j)
-            {
-                AddNode(pSecond, pParent, j);
-            }
-        }
+        CGenerator* pFirst = dvtest::AddRowGenerator(m_cModel, pTemplate, m_cModel.GetTreeGenerator(), 100);
+        dvtest::AddRowGenerator(m_cModel, pTemplate, pFirst, 1000);
         m_cModel.Compute();
+        m_vNodes = dvtest::TreeNodes<CNode>(m_cModel);
     }
 
     void MarkAllFramesDirty()
@@ -48,26 +39,6 @@ public:
 
     CTreeModel m_cModel;
     std::vector<CNode*> m_vNodes;
-
-private:
-    CGenerator* AddGenerator(CGenerator* pParent, CNode* pTemplate)
-    {
-        CGenerator* pGenerator = CObjectManager::NewGenerator(&m_cModel, pTemplate);
-        CObjectManager::NewLink(&m_cModel, pParent, pGenerator);
-        pGenerator->SetLevel(pParent->GetLevel() + 1);
-        return pGenerator;
-    }
-
-    CNode* AddNode(CGenerator* pGenerator, CNode* pParent, unsigned int uiSeedId)
-    {
-        auto* pNode = new dvtest::CTestNode();
-        pParent->AddChild(pNode, true);
-        pNode->SetGenerator(pGenerator);
-        pNode->m_uiSeedId = uiSeedId;
-        pGenerator->AddNode(pNode);
-        m_vNodes.push_back(pNode);
-        return pNode;
-    }
 };
 
 CBenchModel& Model()
@@ -79,6 +50,7 @@ CBenchModel& Model()
 void BM_CleanRecompute(benchmark::State& state)
 {
     CBenchModel& cModel = Model();
+    cModel.m_cModel.SetComputeThreadCount(static_cast<int>(state.range(0)));
     for (auto _ : state)
     {
         cModel.m_cModel.NeedsCompute();
@@ -86,11 +58,33 @@ void BM_CleanRecompute(benchmark::State& state)
     }
     state.counters["nodes"] = static_cast<double>(cModel.m_vNodes.size());
 }
-BENCHMARK(BM_CleanRecompute)->Unit(benchmark::kMillisecond);
+// The argument is the number of worker threads of the node loops.
+BENCHMARK(BM_CleanRecompute)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+// As above after the draw path has refilled every generator's buffers: the generators are up to date
+// at the set-up of the compute and run no node loop.
+void BM_CleanRecomputeAfterDraw(benchmark::State& state)
+{
+    CBenchModel& cModel = Model();
+    cModel.m_cModel.SetComputeThreadCount(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        for (CGenerator* pGenerator : cModel.m_cModel.m_vGenerators)
+        {
+            pGenerator->m_bRebuildVertexBuffers.store(false);
+        }
+        cModel.m_cModel.NeedsCompute();
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(cModel.m_cModel.Compute());
+    }
+}
+BENCHMARK(BM_CleanRecomputeAfterDraw)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 void BM_DirtyWalkPerNode(benchmark::State& state)
 {
     CBenchModel& cModel = Model();
+    cModel.m_cModel.SetComputeThreadCount(static_cast<int>(state.range(0)));
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -100,5 +94,5 @@ void BM_DirtyWalkPerNode(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(cModel.m_vNodes.size()));
 }
-BENCHMARK(BM_DirtyWalkPerNode)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DirtyWalkPerNode)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -4,6 +4,7 @@
 #include "model/CTreeModel.h"
 
 #include "framework/CSplineProperty.h"
+#include "tests/model/ComputeFixture.h"
 #include "tests/model/TestNode.h"
 
 #include <gtest/gtest.h>
@@ -14,75 +15,78 @@
 
 namespace
 {
-// A node kind that writes its name into a shared log whenever its frame is computed.
+// A node kind that writes its generator's name and its seed id into a shared log whenever its frame is
+// computed.
 class CLoggingNode : public dvtest::CTestNode
 {
 public:
-    CLoggingNode(std::vector<std::string>* pLog, std::string strLabel)
-        : m_pLog(pLog), m_strLabel(std::move(strLabel))
-    {
-    }
+    explicit CLoggingNode(std::vector<std::string>* pLog) : m_pLog(pLog) {}
+    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CLoggingNode>(m_pLog); }
     // The nodes log into one vector, so they compute on one thread.
     bool ShouldForceSingleThreadedCompute() override { return true; }
-    void ComputeFrame() override { m_pLog->push_back(m_strLabel); }
+    void ComputeFrame() override
+    {
+        m_pLog->push_back((GetGenerator() != nullptr ? GetGenerator()->GetName() : "") +
+                          std::to_string(m_uiSeedId));
+    }
 
 private:
     std::vector<std::string>* m_pLog;
-    std::string m_strLabel;
 };
 
 // A model with the tree generator and three generators of the logging kind, created in the order A, C,
-// B: A and B grow from the tree generator, C from A. A has two nodes, B and C one each.
+// B: A and B grow from the tree generator, C from A. A places two nodes, B one, C one on the first node
+// of A only.
 class ComputePipeline : public ::testing::Test
 {
 protected:
     ComputePipeline()
     {
-        CNode* pTemplate = m_cModel.AddNodeTemplate(std::make_unique<CLoggingNode>(&m_vLog, "template"));
-        m_pA = AddGenerator(pTemplate, m_cModel.GetTreeGenerator());
-        m_pC = AddGenerator(pTemplate, m_pA);
-        m_pB = AddGenerator(pTemplate, m_cModel.GetTreeGenerator());
-        m_pA0 = AddNode(m_pA, m_cModel.GetStartNode(), "A0");
-        m_pA1 = AddNode(m_pA, m_cModel.GetStartNode(), "A1");
-        m_pB0 = AddNode(m_pB, m_cModel.GetStartNode(), "B0");
-        m_pC0 = AddNode(m_pC, m_pA0, "C0");
+        CNode* pTemplate = m_cModel.AddNodeTemplate(std::make_unique<CLoggingNode>(&m_vLog));
+        m_pA = AddGenerator(pTemplate, m_cModel.GetTreeGenerator(), "A", 2);
+        m_pC = AddGenerator(pTemplate, m_pA, "C", 1);
+        m_pC->m_vPerParent = {1, 0};
+        m_pB = AddGenerator(pTemplate, m_cModel.GetTreeGenerator(), "B", 1);
     }
 
-    CGenerator* AddGenerator(CNode* pTemplate, CGenerator* pParent)
+    dvtest::CRowGenerator* AddGenerator(CNode* pTemplate, CGenerator* pParent, const std::string& strName,
+                                        int nPerParent)
     {
-        CGenerator* pGenerator = CObjectManager::NewGenerator(&m_cModel, pTemplate);
-        EXPECT_NE(CObjectManager::NewLink(&m_cModel, pParent, pGenerator), nullptr);
-        pGenerator->SetLevel(pParent->GetLevel() + 1);
+        dvtest::CRowGenerator* pGenerator = dvtest::AddRowGenerator(m_cModel, pTemplate, pParent, nPerParent);
+        pGenerator->SetName(strName);
         return pGenerator;
     }
 
-    // A generated node of the generator, a display child of pParent; the scene graph owns it.
-    CLoggingNode* AddNode(CGenerator* pGenerator, CNode* pParent, const std::string& strLabel)
+    // The first compute places the nodes; finds them.
+    void ComputeAndFindNodes()
     {
-        auto* pNode = new CLoggingNode(&m_vLog, strLabel);
-        pParent->AddChild(pNode, true);
-        pNode->SetGenerator(pGenerator);
-        pGenerator->AddNode(pNode);
-        return pNode;
+        m_cModel.Compute();
+        ASSERT_EQ(m_pA->GetNodes().size(), 2u);
+        ASSERT_EQ(m_pB->GetNodes().size(), 1u);
+        ASSERT_EQ(m_pC->GetNodes().size(), 1u);
+        m_pA0 = m_pA->GetNodes()[0];
+        m_pA1 = m_pA->GetNodes()[1];
+        m_pB0 = m_pB->GetNodes()[0];
+        m_pC0 = m_pC->GetNodes()[0];
     }
 
     CStartNode* StartNode() { return dynamic_cast<CStartNode*>(m_cModel.GetStartNode()); }
 
     std::vector<std::string> m_vLog;
     CTreeModel m_cModel;
-    CGenerator* m_pA = nullptr;
-    CGenerator* m_pB = nullptr;
-    CGenerator* m_pC = nullptr;
-    CLoggingNode* m_pA0 = nullptr;
-    CLoggingNode* m_pA1 = nullptr;
-    CLoggingNode* m_pB0 = nullptr;
-    CLoggingNode* m_pC0 = nullptr;
+    dvtest::CRowGenerator* m_pA = nullptr;
+    dvtest::CRowGenerator* m_pB = nullptr;
+    dvtest::CRowGenerator* m_pC = nullptr;
+    CNode* m_pA0 = nullptr;
+    CNode* m_pA1 = nullptr;
+    CNode* m_pB0 = nullptr;
+    CNode* m_pC0 = nullptr;
 };
 
 TEST_F(ComputePipeline, ComputesGeneratorsBreadthFirstFromTheTreeGenerator)
 {
     ASSERT_TRUE(m_cModel.IsComputeNeeded());
-    EXPECT_TRUE(m_cModel.Compute());
+    ComputeAndFindNodes();
 
     EXPECT_EQ(m_vLog, (std::vector<std::string>{"A0", "A1", "B0", "C0"}));
     ASSERT_NE(StartNode(), nullptr);
@@ -105,7 +109,7 @@ TEST_F(ComputePipeline, ComputesGeneratorsBreadthFirstFromTheTreeGenerator)
 
 TEST_F(ComputePipeline, SecondComputeWithNothingDirtyComputesNothing)
 {
-    m_cModel.Compute();
+    ComputeAndFindNodes();
     m_vLog.clear();
     // The draw path refills every generator's buffers; a generator with stale buffers recomputes its
     // subtree.
@@ -123,7 +127,7 @@ TEST_F(ComputePipeline, SecondComputeWithNothingDirtyComputesNothing)
 
 TEST_F(ComputePipeline, OnlyDirtyNodesRecompute)
 {
-    m_cModel.Compute();
+    ComputeAndFindNodes();
     m_vLog.clear();
 
     m_pC0->MarkFrameAsDirty();
@@ -139,7 +143,7 @@ TEST_F(ComputePipeline, OnlyDirtyNodesRecompute)
 
 TEST_F(ComputePipeline, HiddenNodeStaysDirtyAndUncounted)
 {
-    m_cModel.Compute();
+    ComputeAndFindNodes();
     m_vLog.clear();
     m_pB0->Hide(true);
     m_pB0->m_bFrameDirty.store(true);
@@ -154,7 +158,7 @@ TEST_F(ComputePipeline, HiddenNodeStaysDirtyAndUncounted)
 
 TEST_F(ComputePipeline, RestoringComputeRecomputesCleanNodes)
 {
-    m_cModel.Compute();
+    ComputeAndFindNodes();
     m_vLog.clear();
     m_cModel.m_sDegradation.m_bRestore = true;
 
@@ -179,6 +183,7 @@ TEST_F(ComputePipeline, HidingAGeneratorWithItsDescendantsStopsTheWalkBelowIt)
         {true, false, {"A0", "A1", "B0", "C0"}, false},
         {false, true, {"A0", "A1", "B0"}, false},
     };
+    ComputeAndFindNodes();
     for (const SCase& sCase : asCases)
     {
         m_cModel.Invalidate();
@@ -233,7 +238,7 @@ TEST_F(ComputePipeline, InvalidateMarksTheStartNodeAndTheGenerators)
 
 TEST_F(ComputePipeline, GrowthCurveChangeInvalidatesOnlyWithGrowthOn)
 {
-    m_cModel.Compute();
+    ComputeAndFindNodes();
     m_cModel.GetGrowthCurve()->SetChanged(true);
 
     m_cModel.Calculate();

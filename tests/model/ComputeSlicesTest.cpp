@@ -12,20 +12,22 @@ namespace
 {
 using dvtest::CTimedModel;
 
-// The tree generator, A and B under it, C under A; each generator has nNodes nodes.
+// The tree generator, A and B under it, C under A: A and B place nNodes nodes on the start node, C one
+// node on each node of A.
 void BuildTree(CTimedModel& cTimed, int nNodes, int nPassOfC)
 {
     CTreeModel& cModel = cTimed.m_cModel;
-    CGenerator* pA = cTimed.AddGenerator(cModel.GetTreeGenerator());
-    CGenerator* pB = cTimed.AddGenerator(cModel.GetTreeGenerator());
-    CGenerator* pC = cTimed.AddGenerator(pA);
+    CGenerator* pA = cTimed.AddGenerator(cModel.GetTreeGenerator(), nNodes);
+    cTimed.AddGenerator(cModel.GetTreeGenerator(), nNodes);
+    CGenerator* pC = cTimed.AddGenerator(pA, 1);
     pC->SetFirstAllowedPass(nPassOfC);
-    for (int i = 0; i < nNodes; ++i)
+}
+
+void MarkAllFramesDirty(const CTimedModel& cTimed)
+{
+    for (CNode* pNode : cTimed.Nodes())
     {
-        const auto uiSeed = static_cast<unsigned int>(i);
-        CNode* pA0 = cTimed.AddNode(pA, cModel.GetStartNode(), uiSeed);
-        cTimed.AddNode(pB, cModel.GetStartNode(), uiSeed);
-        cTimed.AddNode(pC, pA0, uiSeed);
+        pNode->MarkFrameAsDirty();
     }
 }
 
@@ -81,23 +83,17 @@ TEST(ComputeSlices, SlicedComputeGivesTheSameModelAsAnUnslicedOne)
         {
             cTimed.m_sShared.m_nCostMs = sCase.m_nCostMs;
             cTimed.m_cModel.ToggleComputeStyle();
-            for (CNode* pNode : cTimed.m_vNodes)
-            {
-                pNode->MarkFrameAsDirty();
-            }
+            MarkAllFramesDirty(cTimed);
             const int nDraws = DrawUntilComputed(cTimed.m_cModel);
             EXPECT_GT(nDraws, 1) << sCase.m_nThreads;
             EXPECT_LT(nDraws, 1000) << sCase.m_nThreads;
         }
         else
         {
-            for (CNode* pNode : cTimed.m_vNodes)
-            {
-                pNode->MarkFrameAsDirty();
-            }
+            MarkAllFramesDirty(cTimed);
             EXPECT_EQ(DrawUntilComputed(cTimed.m_cModel), 1);
         }
-        for (CNode* pNode : cTimed.m_vNodes)
+        for (CNode* pNode : cTimed.Nodes())
         {
             EXPECT_FALSE(pNode->m_bFrameDirty.load());
             EXPECT_FALSE(pNode->m_bSkinDirty.load());
@@ -146,10 +142,7 @@ TEST(ComputeSlices, BreakingARunningComputeStartsAgainFromTheTreeGenerator)
     DrawUntilComputed(cTimed.m_cModel);
     cTimed.m_sShared.m_nCostMs = 200;
     cTimed.m_cModel.ToggleComputeStyle();
-    for (CNode* pNode : cTimed.m_vNodes)
-    {
-        pNode->MarkFrameAsDirty();
-    }
+    MarkAllFramesDirty(cTimed);
     cTimed.m_cModel.ComputeForDraw();
     ASSERT_TRUE(cTimed.m_cModel.IsQuantizing());
 
@@ -157,7 +150,7 @@ TEST(ComputeSlices, BreakingARunningComputeStartsAgainFromTheTreeGenerator)
     EXPECT_FALSE(cTimed.m_cModel.IsQuantizing());
     EXPECT_TRUE(cTimed.m_cModel.IsComputeNeeded());
     DrawUntilComputed(cTimed.m_cModel);
-    for (CNode* pNode : cTimed.m_vNodes)
+    for (CNode* pNode : cTimed.Nodes())
     {
         EXPECT_FALSE(pNode->m_bFrameDirty.load());
     }

@@ -156,6 +156,42 @@ void TestSysApp::SetCustomPropertyFactory(CustomPropertyFactory factory)
     m_fnCustomProperty = std::move(factory);
 }
 
+void TestSysApp::SelectAll(bool, bool)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    ++m_nSelectAllCalls;
+}
+
+void TestSysApp::SelectionChanged(bool)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    ++m_nSelectionChanges;
+}
+
+bool TestSysApp::IsSaving() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_bSaving;
+}
+
+int TestSysApp::SelectAllCalls() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_nSelectAllCalls;
+}
+
+int TestSysApp::SelectionChanges() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_nSelectionChanges;
+}
+
+void TestSysApp::SetSaving(bool saving)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_bSaving = saving;
+}
+
 void TestSysApp::Clear()
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
@@ -171,6 +207,9 @@ void TestSysApp::Clear()
     for (bool& down : m_abMouseButtonDown)
         down = false;
     m_fnCustomProperty = nullptr;
+    m_nSelectAllCalls = 0;
+    m_nSelectionChanges = 0;
+    m_bSaving = false;
 }
 
 TestSysApp& SysApp()

@@ -78,8 +78,18 @@ public:
     // Makes CreateCustomProperty answer through the factory (called outside the lock, so it may print).
     void SetCustomPropertyFactory(CustomPropertyFactory factory);
 
-    // Forgets every message and request, clears the loading, actual-file-load, undoing, edit-mode and
-    // mouse-button states and drops the factory.
+    // --- Selection services ---
+    // Counts the calls; SelectAll does nothing else (the tests have no document window).
+    void SelectAll(bool select, bool deselectModel) override;
+    void SelectionChanged(bool now) override;
+    bool IsSaving() const override;
+    int SelectAllCalls() const;
+    int SelectionChanges() const;
+    void SetSaving(bool saving);
+    // --- end of selection services ---
+
+    // Forgets every message and request, clears the loading, actual-file-load, undoing, saving,
+    // edit-mode and mouse-button states and drops the factory.
     void Clear();
 
 private:
@@ -95,6 +105,9 @@ private:
     int m_nEditMode = 0;
     bool m_abMouseButtonDown[3] = {false, false, false};
     CustomPropertyFactory m_fnCustomProperty;
+    int m_nSelectAllCalls = 0;
+    int m_nSelectionChanges = 0;
+    bool m_bSaving = false;
 };
 
 // The shared instance of the test programs.
