@@ -507,6 +507,9 @@ private:
     std::unique_ptr<CNode> m_pBatchNode;
 
     // Render buffers.
+    // The stage's enable mask shares a bit with the model's active stages (stages the model does not
+    // know are drawn).
+    bool IsStageActive(int nStage) const;
     void DrawRecordByType(EDrawType eType, int nStage, SRenderData* pData, unsigned int& uiPickCounter,
                           int nEditMode);
     // Appends the index ranges of pNode's rendered skins to each record's list pList (and pSecondList

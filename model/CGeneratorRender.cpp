@@ -24,6 +24,11 @@ constexpr int c_nZoneStage = 16;
 constexpr int c_nOverlayStage = 17;
 constexpr int c_nStitchBlendStage = 21;
 
+bool IsModelStage(int nStage)
+{
+    return nStage >= 0 && nStage < CTreeModel::c_nNumRenderStages;
+}
+
 int EditMode()
 {
     return OrlSysApp::m_pOrlSysApp != nullptr ? static_cast<int>(OrlSysApp::m_pOrlSysApp->GetEditMode()) : 0;
@@ -150,10 +155,40 @@ void SetShadedStageState(int nStage, bool bSelected)
     }
 }
 
+// Calls fn(key, record) for every record of every pass of one level, in key order.
+template <class F>
+void ForEachRecord(std::vector<CGenerator::SRenderPass>& vPasses, F&& fn)
+{
+    for (CGenerator::SRenderPass& mapPass : vPasses)
+    {
+        for (auto& cEntry : mapPass)
+        {
+            fn(cEntry.first, *cEntry.second);
+        }
+    }
+}
+
+// Empties a record's buffer and forgets its skins' ranges.
+void EmptyRecord(CGenerator::SRenderData& sData)
+{
+    sData.m_cBuffer.Clear();
+    sData.m_mapSkinRanges.clear();
+}
+
 // Every attribute group that drawing one record changes, so that the caller's state comes back.
 constexpr GLbitfield c_uiRecordAttributes = GL_ENABLE_BIT | GL_POLYGON_BIT | GL_LINE_BIT | GL_POINT_BIT |
                                             GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT;
 } // namespace
+
+bool CGenerator::IsStageActive(int nStage) const
+{
+    if (m_pModel == nullptr || !IsModelStage(nStage))
+    {
+        return true;
+    }
+    const unsigned int uiEnableMask = static_cast<unsigned int>(m_pModel->GetRenderStage(nStage).m_nStage);
+    return (uiEnableMask & m_pModel->m_uiActiveStageMask) != 0;
+}
 
 CGenerator::SRenderData::~SRenderData()
 {
@@ -225,8 +260,7 @@ void CGenerator::CreateVertexBuffers(int nLod, int nLodCount, bool bKeepBuffers)
         {
             for (auto& cEntry : vPasses[nPass])
             {
-                cEntry.second->m_cBuffer.Clear();
-                cEntry.second->m_mapSkinRanges.clear();
+                EmptyRecord(*cEntry.second);
             }
         }
         if (bStarted)
@@ -240,13 +274,7 @@ void CGenerator::CreateVertexBuffers(int nLod, int nLodCount, bool bKeepBuffers)
     m_bEditedInEditMode = false;
     if (bStarted)
     {
-        for (SRenderPass& mapPass : vPasses)
-        {
-            for (auto& cEntry : mapPass)
-            {
-                cEntry.second->m_cBuffer.Finish();
-            }
-        }
+        ForEachRecord(vPasses, [](const SRenderKey&, SRenderData& sData) { sData.m_cBuffer.Finish(); });
     }
     if (nLod >= nLodCount - 1)
     {
@@ -270,14 +298,7 @@ void CGenerator::ClearVertexBuffers(int nLodCount)
     m_bEditedInEditMode = true;
     for (std::vector<SRenderPass>& vPasses : m_vRenderPasses)
     {
-        for (SRenderPass& mapPass : vPasses)
-        {
-            for (auto& cEntry : mapPass)
-            {
-                cEntry.second->m_cBuffer.Clear();
-                cEntry.second->m_mapSkinRanges.clear();
-            }
-        }
+        ForEachRecord(vPasses, [](const SRenderKey&, SRenderData& sData) { EmptyRecord(sData); });
     }
 }
 
@@ -339,7 +360,6 @@ bool CGenerator::Draw(EDrawType eType, int nLod, int nLayer, unsigned int& uiPic
     }
 
     const bool bBillboards = m_pModel != nullptr && m_pModel->m_bBillboardRendering;
-    const unsigned int uiActiveMask = m_pModel != nullptr ? m_pModel->m_uiActiveStageMask : ~0u;
     bool bLaterLayer = false;
     for (SRenderPass& mapPass : m_vRenderPasses[nLod])
     {
@@ -378,13 +398,9 @@ bool CGenerator::Draw(EDrawType eType, int nLod, int nLayer, unsigned int& uiPic
             {
                 continue;
             }
-            unsigned int uiEnableMask = ~0u;
-            int nDrawLayer = 0;
-            if (m_pModel != nullptr && nStage >= 0 && nStage < CTreeModel::c_nNumRenderStages)
-            {
-                uiEnableMask = static_cast<unsigned int>(m_pModel->GetRenderStage(nStage).m_nStage);
-                nDrawLayer = m_pModel->GetRenderStage(nStage).m_nTrailing;
-            }
+            const int nDrawLayer = m_pModel != nullptr && IsModelStage(nStage)
+                                       ? m_pModel->GetRenderStage(nStage).m_nTrailing
+                                       : 0;
             if (eType == DRAW_SHADED)
             {
                 if (nLayer < nDrawLayer)
@@ -397,7 +413,7 @@ bool CGenerator::Draw(EDrawType eType, int nLod, int nLayer, unsigned int& uiPic
                     continue;
                 }
             }
-            if ((uiEnableMask & uiActiveMask) == 0)
+            if (!IsStageActive(nStage))
             {
                 continue;
             }
@@ -584,44 +600,37 @@ void CGenerator::AddNodeSkinsToLists(int nLod, CNode* pNode, SIndexList SRenderD
     bool bFirst = true;
     for (CSkin* pSkin : vSkins)
     {
-        for (SRenderPass& mapPass : m_vRenderPasses[nLod])
-        {
-            for (auto& cEntry : mapPass)
-            {
-                SRenderData& sData = *cEntry.second;
-                const auto itRange = sData.m_mapSkinRanges.find(pSkin);
-                if (itRange == sData.m_mapSkinRanges.end())
-                {
-                    continue;
-                }
-                SIndexList& sList = sData.*pList;
-                if (bFirst)
-                {
-                    sList.m_uiBones += static_cast<unsigned int>(pNode->GetNumBones(nLod));
-                    sList.m_uiProxies += static_cast<unsigned int>(pNode->GetNumProxies(nLod));
-                    bFirst = false;
-                }
-                sData.m_cBuffer.AddIndicesInRange(sList.m_vIndices, itRange->second.first,
-                                                  itRange->second.second);
-                if (pSecondList != nullptr)
-                {
-                    sData.m_cBuffer.AddIndicesInRange((sData.*pSecondList).m_vIndices, itRange->second.first,
-                                                      itRange->second.second);
-                }
-            }
-        }
+        ForEachRecord(m_vRenderPasses[nLod],
+                      [&](const SRenderKey&, SRenderData& sData)
+                      {
+                          const auto itRange = sData.m_mapSkinRanges.find(pSkin);
+                          if (itRange == sData.m_mapSkinRanges.end())
+                          {
+                              return;
+                          }
+                          SIndexList& sList = sData.*pList;
+                          if (bFirst)
+                          {
+                              sList.m_uiBones += static_cast<unsigned int>(pNode->GetNumBones(nLod));
+                              sList.m_uiProxies += static_cast<unsigned int>(pNode->GetNumProxies(nLod));
+                              bFirst = false;
+                          }
+                          sData.m_cBuffer.AddIndicesInRange(sList.m_vIndices, itRange->second.first,
+                                                            itRange->second.second);
+                          if (pSecondList != nullptr)
+                          {
+                              sData.m_cBuffer.AddIndicesInRange((sData.*pSecondList).m_vIndices,
+                                                                itRange->second.first,
+                                                                itRange->second.second);
+                          }
+                      });
     }
 }
 
 void CGenerator::UploadLists(int nLod, SIndexList SRenderData::*pList)
 {
-    for (SRenderPass& mapPass : m_vRenderPasses[nLod])
-    {
-        for (auto& cEntry : mapPass)
-        {
-            UploadList((*cEntry.second).*pList);
-        }
-    }
+    ForEachRecord(m_vRenderPasses[nLod],
+                  [&](const SRenderKey&, SRenderData& sData) { UploadList(sData.*pList); });
 }
 
 void CGenerator::ClearLists(int nLod, SIndexList SRenderData::*pList)
@@ -630,13 +639,8 @@ void CGenerator::ClearLists(int nLod, SIndexList SRenderData::*pList)
     {
         return;
     }
-    for (SRenderPass& mapPass : m_vRenderPasses[nLod])
-    {
-        for (auto& cEntry : mapPass)
-        {
-            EmptyList((*cEntry.second).*pList);
-        }
-    }
+    ForEachRecord(m_vRenderPasses[nLod],
+                  [&](const SRenderKey&, SRenderData& sData) { EmptyList(sData.*pList); });
 }
 
 void CGenerator::ClearNodeBuffers(int nLod)
@@ -779,13 +783,8 @@ void CGenerator::PrepareForStats(int nLod)
     {
         return;
     }
-    for (SRenderPass& mapPass : m_vRenderPasses[nLod])
-    {
-        for (auto& cEntry : mapPass)
-        {
-            cEntry.second->m_cBuffer.m_cExtents.MakeEmpty();
-        }
-    }
+    ForEachRecord(m_vRenderPasses[nLod],
+                  [&](const SRenderKey&, SRenderData& sData) { sData.m_cBuffer.m_cExtents.MakeEmpty(); });
 }
 
 namespace
@@ -829,51 +828,44 @@ void CGenerator::UpdateStats(int nLod, SModelStats& sAll, SModelStats& sSelected
     {
         return;
     }
-    const unsigned int uiActiveMask = m_pModel != nullptr ? m_pModel->m_uiActiveStageMask : ~0u;
     const int nEditMode = EditMode();
-    for (SRenderPass& mapPass : m_vRenderPasses[nLod])
-    {
-        for (auto& cEntry : mapPass)
-        {
-            const int nStage = cEntry.first.m_eRenderStage;
-            if (nStage < 0 || nStage >= SModelStats::c_nNumStages)
-            {
-                continue;
-            }
-            const unsigned int uiEnableMask =
-                m_pModel != nullptr ? static_cast<unsigned int>(m_pModel->GetRenderStage(nStage).m_nStage)
-                                    : ~0u;
-            if ((uiEnableMask & uiActiveMask) == 0)
-            {
-                continue;
-            }
-            const SRenderData& sData = *cEntry.second;
-            const CTreeBuffer& cBuffer = sData.m_cBuffer;
-            CountBuffer(cBuffer, nStage, sAll);
-            if (cBuffer.NumIndices() > 0 && CountsAsOwnPolygons(nStage))
-            {
-                m_nPolygonCount += static_cast<int>(cBuffer.GetPolygonCount());
-            }
-            if (nEditMode > 0)
-            {
-                const SIndexList& sList = sData.m_sSelected;
-                sSelected.m_uiBones += sList.m_uiBones;
-                if (!sList.m_vIndices.empty())
-                {
-                    const unsigned int uiPerPolygon =
-                        cBuffer.m_nPrimitiveType == CTreeBuffer::c_nTriangles ? 3 : 4;
-                    sSelected.m_anPrimitive[nStage] = cBuffer.m_nPrimitiveType;
-                    sSelected.m_auiPolygons[nStage] +=
-                        static_cast<unsigned int>(sList.m_vIndices.size()) / uiPerPolygon;
-                    sSelected.m_uiProxies += sList.m_uiProxies;
-                }
-            }
-            else if (IsSelected())
-            {
-                CountBuffer(cBuffer, nStage, sSelected);
-            }
-        }
-    }
+    ForEachRecord(m_vRenderPasses[nLod],
+                  [&](const SRenderKey& sKey, SRenderData& sData)
+                  {
+                      const int nStage = sKey.m_eRenderStage;
+                      if (nStage < 0 || nStage >= SModelStats::c_nNumStages)
+                      {
+                          return;
+                      }
+                      if (!IsStageActive(nStage))
+                      {
+                          return;
+                      }
+                      const CTreeBuffer& cBuffer = sData.m_cBuffer;
+                      CountBuffer(cBuffer, nStage, sAll);
+                      if (cBuffer.NumIndices() > 0 && CountsAsOwnPolygons(nStage))
+                      {
+                          m_nPolygonCount += static_cast<int>(cBuffer.GetPolygonCount());
+                      }
+                      if (nEditMode > 0)
+                      {
+                          const SIndexList& sList = sData.m_sSelected;
+                          sSelected.m_uiBones += sList.m_uiBones;
+                          if (!sList.m_vIndices.empty())
+                          {
+                              const unsigned int uiPerPolygon =
+                                  cBuffer.m_nPrimitiveType == CTreeBuffer::c_nTriangles ? 3 : 4;
+                              sSelected.m_anPrimitive[nStage] = cBuffer.m_nPrimitiveType;
+                              sSelected.m_auiPolygons[nStage] +=
+                                  static_cast<unsigned int>(sList.m_vIndices.size()) / uiPerPolygon;
+                              sSelected.m_uiProxies += sList.m_uiProxies;
+                          }
+                      }
+                      else if (IsSelected())
+                      {
+                          CountBuffer(cBuffer, nStage, sSelected);
+                      }
+                  });
 }
 
 void CGenerator::CollectRenderBuffersForAO(std::vector<CTreeBuffer*>& vBuffers, std::vector<int>& vMaterials,
@@ -891,19 +883,17 @@ void CGenerator::CollectRenderBuffersForAO(std::vector<CTreeBuffer*>& vBuffers, 
     const bool bLeaf = m_pTemplateNode != nullptr && m_pTemplateNode->IsLeaf();
     for (std::vector<SRenderPass>& vPasses : m_vRenderPasses)
     {
-        for (SRenderPass& mapPass : vPasses)
-        {
-            for (auto& cEntry : mapPass)
-            {
-                if (cEntry.second->m_cBuffer.NumIndices() == 0)
-                {
-                    continue;
-                }
-                vBuffers.push_back(&cEntry.second->m_cBuffer);
-                vMaterials.push_back(static_cast<int>(cEntry.first.m_uiMaterialId));
-                vLeaves.push_back(bLeaf);
-            }
-        }
+        ForEachRecord(vPasses,
+                      [&](const SRenderKey& sKey, SRenderData& sData)
+                      {
+                          if (sData.m_cBuffer.NumIndices() == 0)
+                          {
+                              return;
+                          }
+                          vBuffers.push_back(&sData.m_cBuffer);
+                          vMaterials.push_back(static_cast<int>(sKey.m_uiMaterialId));
+                          vLeaves.push_back(bLeaf);
+                      });
     }
 }
 
