@@ -90,4 +90,24 @@ public:
     // The folder of the running executable, without a trailing separator; empty when it cannot be
     // found.
     virtual std::string GetExePath() const;
+
+    // --- Model compute ---------------------------------------------------------------------------------
+    // A modal progress dialog around a long computation. Start answers false when the dialog refuses to
+    // start; Update answers false when the user cancelled. GUI thread.
+    virtual bool StartProgressDialog(const std::string& /*title*/, int /*value*/, bool /*cancellable*/)
+    {
+        return true;
+    }
+    virtual bool UpdateProgressDialog(int /*value*/, const std::string& /*text*/) { return true; }
+    virtual void StopProgressDialog() {}
+    // Applies the multithreading preference to the parallel loops (called when a computation ends).
+    virtual void EnableMultithreading(bool /*enable*/) {}
+    // The message pane takes the models' new messages.
+    virtual void UpdateMessages() {}
+    // Redraws the generation editor, and with redrawView the active view too.
+    virtual void RedrawGenerationEditor(bool /*redrawView*/) {}
+    // Asks for an idle pass after delayMs milliseconds unless one is pending; nothing from a worker
+    // thread inside a parallel region.
+    virtual void ScheduleOnIdle(float /*delayMs*/) {}
+    // --- end of model compute ---
 };

@@ -9,9 +9,11 @@
 
 #include "framework/OrlVector.h"
 
+#include <cstdint>
 #include <vector>
 
-// One vertex of a skin: its position and its frame (normal, binormal, tangent).
+// One vertex of a skin: its position, its frame (normal, binormal, tangent), texture coordinates and
+// colour.
 class CSkinVertex
 {
 public:
@@ -21,6 +23,8 @@ public:
     OrlVec3 m_vecTangent{1.0f, 0.0f, 0.0f};
     float m_fU = 0.0f;
     float m_fV = 0.0f;
+    // RGBA8 colour: the red, green, blue and alpha bytes in this order.
+    std::uint8_t m_aucColor[4] = {255, 255, 255, 255};
 };
 
 class CSkin

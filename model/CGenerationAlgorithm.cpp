@@ -1,5 +1,11 @@
 #include "model/CGenerationAlgorithm.h"
 
+#include "model/CGenerator.h"
+#include "model/SLocation.h"
+
+#include "framework/CRandom.h"
+
+#include <algorithm>
 #include <array>
 #include <mutex>
 
@@ -28,6 +34,74 @@ CGenerationAlgorithm::~CGenerationAlgorithm() = default;
 void CGenerationAlgorithm::CreateProperties() {}
 
 void CGenerationAlgorithm::SetDefaults() {}
+
+void CGenerationAlgorithm::HandleCalculate()
+{
+    ClearHints();
+}
+
+bool CGenerationAlgorithm::FillLocationVector(unsigned int /*uiSeed*/, std::vector<SLocation>& /*vLocations*/,
+                                              float /*fSize*/, CNode* /*pParent*/, float* /*pFirst*/,
+                                              float* /*pLast*/)
+{
+    return false;
+}
+
+bool CGenerationAlgorithm::ShouldHideProperty(OrlProperty* /*pProperty*/, bool /*bPlacementOverridden*/,
+                                              bool /*bCurrent*/) const
+{
+    return false;
+}
+
+void CGenerationAlgorithm::SetFrequency(unsigned int /*uiCount*/) {}
+
+bool CGenerationAlgorithm::ShouldStopParentFromChangingResolution()
+{
+    return false;
+}
+
+void CGenerationAlgorithm::Fewer() {}
+
+void CGenerationAlgorithm::More() {}
+
+CSplineProperty* CGenerationAlgorithm::GetJumbleProperty()
+{
+    return nullptr;
+}
+
+CSplineProperty* CGenerationAlgorithm::GetSpreadProperty()
+{
+    return nullptr;
+}
+
+void CGenerationAlgorithm::Prune(std::vector<SLocation>& vLocations, unsigned int uiFirst,
+                                 unsigned int uiLast, CRandom* pRandom, CNode* pParent) const
+{
+    CSplineProperty* pPruning = m_pGenerator->m_pPruning;
+    if (pRandom == nullptr || pPruning == nullptr)
+    {
+        return;
+    }
+    const size_t nEnd = std::min(static_cast<size_t>(uiLast), vLocations.size());
+    for (size_t i = uiFirst; i < nEnd; ++i)
+    {
+        SLocation& sLocation = vLocations[i];
+        const float fChance =
+            m_pGenerator->EvaluatePruneCurve(pParent, pPruning, sLocation.m_fRelativeStartPercent);
+        // One draw per record, pruned already or not, so the stream does not depend on earlier pruning.
+        if (pRandom->GetNext() > fChance)
+        {
+            sLocation.SetFlag(SLocation::LOCATION_PRUNED, true);
+        }
+    }
+}
+
+void CGenerationAlgorithm::ClearHints()
+{
+    m_bMarkNodeChildrenAsDirty = false;
+    m_bMarkParentNodeChildrenAsDirty = false;
+    m_bRefreshPropertyBars = false;
+}
 
 void CGenerationAlgorithm::RegisterMode(int nMode, Creator pCreate)
 {

@@ -1,16 +1,28 @@
 #pragma once
 // CGenerationAlgorithm: one placement mode of a generator ("Generation:Mode" 0 Classic ... 9 Parent).
-// A generator owns one object per mode and asks the current one where to place its nodes. The modes
-// themselves live above the model: each registers a creator here under its mode index, and the
-// generator makes its objects through that table without knowing their classes. A mode without a
-// creator gets this base object, which creates no properties and places nothing.
+// A generator owns one object per mode and asks the current one where to place its nodes on each parent
+// node; the generator then adds click places, knockout, containers, extensions and offsets around the
+// mode's records. The modes themselves live above the model: each registers a creator here under its
+// mode index, and the generator makes its objects through that table without knowing their classes. A
+// mode without a creator gets this base object, which creates no properties and places nothing.
 //
-// Threading: the creator table is locked and may be used from any thread; an algorithm object
-// belongs to its generator's thread.
+// A mode keeps its property pointers (the properties belong to the generator's container) and the three
+// hints of its last HandleCalculate; nothing else lives between calls.
+//
+// Threading: the creator table is locked and may be used from any thread. CreateProperties, SetDefaults,
+// HandleCalculate, the hints and ShouldHideProperty run on the thread that owns the model.
+// FillLocationVector and Prune run in the model's compute, possibly for several parents at once: they
+// read the mode and its generator's properties and write only the vector and the source they are given.
 
 #include <memory>
+#include <vector>
 
 class CGenerator;
+class CNode;
+class CRandom;
+class CSplineProperty;
+class OrlProperty;
+struct SLocation;
 
 class CGenerationAlgorithm
 {
@@ -24,10 +36,44 @@ public:
     CGenerationAlgorithm(const CGenerationAlgorithm&) = delete;
     CGenerationAlgorithm& operator=(const CGenerationAlgorithm&) = delete;
 
-    // Creates the mode's own properties on the generator; nothing here.
+    // Creates the mode's own properties on the generator (they stay the generator's); nothing here.
     virtual void CreateProperties();
     // Gives the mode's properties their defaults; nothing here.
     virtual void SetDefaults();
+    // The mode's reaction to a property change of its generator: clears the three hints, then sets those
+    // the change calls for. The base clears them.
+    virtual void HandleCalculate();
+    // Appends the mode's records for one parent node. uiSeed is the parent's placement seed, fSize the
+    // parent's size for placement. A mode that places inside the generator's range along the parent
+    // writes the boundaries it used into *pFirst and *pLast (each only when not null). Only appends; may
+    // prune what it appended. True when the mode placed nothing for a reason of its own. The base places
+    // nothing and answers false.
+    virtual bool FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations, float fSize,
+                                    CNode* pParent, float* pFirst, float* pLast);
+    // True hides pProperty in the property bar. bPlacementOverridden: no mode governs the generator's
+    // placement; bCurrent: this mode is the generator's current one. The base hides nothing.
+    virtual bool ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden, bool bCurrent) const;
+    // Sets the number of records per parent (only the first mode uses it); nothing here.
+    virtual void SetFrequency(unsigned int uiCount);
+
+    // The hints of the last HandleCalculate.
+    virtual bool ShouldMarkNodeChildrenAsDirty() const { return m_bMarkNodeChildrenAsDirty; }
+    virtual bool ShouldMarkParentNodeChildrenAsDirty() const { return m_bMarkParentNodeChildrenAsDirty; }
+    virtual bool ShouldRefreshPropertyBars() const { return m_bRefreshPropertyBars; }
+    // True forbids the parent generator to change its spine resolution; false here.
+    virtual bool ShouldStopParentFromChangingResolution();
+    // Fewer or more records per parent; nothing here.
+    virtual void Fewer();
+    virtual void More();
+    // The mode's jumble and spread curves; null here.
+    virtual CSplineProperty* GetJumbleProperty();
+    virtual CSplineProperty* GetSpreadProperty();
+
+    // Prunes records uiFirst .. uiLast - 1 (clamped to the vector) by the generator's "Generation:Pruning"
+    // curve: each record draws once from pRandom, pruned or not, and is pruned when the draw exceeds the
+    // curve's survival chance at its relative start percent. Nothing without a source or a pruning curve.
+    void Prune(std::vector<SLocation>& vLocations, unsigned int uiFirst, unsigned int uiLast,
+               CRandom* pRandom, CNode* pParent) const;
 
     CGenerator* GetGenerator() const { return m_pGenerator; }
 
@@ -41,6 +87,12 @@ public:
     // mode has no creator. Null for a mode outside 0..c_nNumModes - 1.
     static std::unique_ptr<CGenerationAlgorithm> Create(int nMode, CGenerator* pGenerator);
 
-private:
+protected:
+    // Clears the three hints (the first step of every HandleCalculate).
+    void ClearHints();
+
     CGenerator* m_pGenerator;
+    bool m_bMarkNodeChildrenAsDirty = false;
+    bool m_bMarkParentNodeChildrenAsDirty = false;
+    bool m_bRefreshPropertyBars = false;
 };

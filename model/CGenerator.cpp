@@ -5,6 +5,7 @@
 #include "model/CObjectManager.h"
 #include "model/CTreeModel.h"
 
+#include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
 
@@ -12,7 +13,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <unordered_set>
 
 struct CGenerator::SPendingDeletion
@@ -28,21 +28,23 @@ CGenerator::CGenerator(CTreeModel* pModel, CNode* pTemplateNode)
     {
         SetName(m_bIsTreeGenerator ? std::string("Tree") : m_pTemplateNode->GetGeneratorName());
     }
-    std::srand(static_cast<unsigned int>(std::time(nullptr)));
-    static_assert(std::tuple_size<decltype(m_apAlgorithms)>::value == CGenerationAlgorithm::c_nNumModes,
-                  "one algorithm object per generation mode");
-    for (int nMode = 0; nMode < CGenerationAlgorithm::c_nNumModes; ++nMode)
+    std::srand(static_cast<unsigned int>(SeedTime()));
+    // Every property exists before any default is applied; the algorithms' defaults come before the
+    // generator's own.
+    CreateGenerationAlgorithms();
+    CreateGenerationProperties();
+    BuildDerivedProperties();
+    SetGenerationAlgorithmsDefaults();
+    SetGenerationDefaults();
+    SetDerivedDefaults();
+    m_cNoise.m_cFastNoise.SetSeed(777);
+    // A new generator has nothing to react to yet: what construction set counts as unchanged, so that
+    // the first reaction does not take the new seeds for an edit and delete nodes added meanwhile.
+    for (unsigned int i = 0; i < GetNumProperties(); ++i)
     {
-        m_apAlgorithms[static_cast<size_t>(nMode)] = CGenerationAlgorithm::Create(nMode, this);
+        GetProperty(i)->SetChanged(false);
     }
-    for (const std::unique_ptr<CGenerationAlgorithm>& pAlgorithm : m_apAlgorithms)
-    {
-        pAlgorithm->CreateProperties();
-    }
-    for (const std::unique_ptr<CGenerationAlgorithm>& pAlgorithm : m_apAlgorithms)
-    {
-        pAlgorithm->SetDefaults();
-    }
+    ClearDirty();
 }
 
 CGenerator::~CGenerator()
@@ -70,11 +72,6 @@ std::string CGenerator::GetType() const
     return m_pTemplateNode != nullptr ? m_pTemplateNode->GetType() : std::string();
 }
 
-bool CGenerator::IsPropertyVisible(OrlProperty* pProperty) const
-{
-    return CDravolithBaseObject::IsPropertyVisible(pProperty);
-}
-
 void CGenerator::MarkAsDirty()
 {
     m_bGeneratorChanged.store(true);
@@ -83,8 +80,6 @@ void CGenerator::MarkAsDirty()
         m_bEditedInEditMode.store(true);
     }
 }
-
-void CGenerator::ComputeNodeValues(CNode* /*pNode*/, bool /*bFirst*/, bool /*bSecond*/) {}
 
 const CGenerator* CGenerator::ParentOf(const CGenerator& cGenerator)
 {
@@ -126,23 +121,6 @@ std::unique_ptr<CNode> CGenerator::CreateNodeFromTemplate() const
         return nullptr;
     }
     return m_pTemplateNode->Clone();
-}
-
-void CGenerator::MarkParentGeneratorNodeChildrenAsDirty()
-{
-    m_cReporter.Clear();
-    if (m_pParentGenerator != nullptr)
-    {
-        m_pParentGenerator->MarkNodeChildrenAsDirty();
-    }
-}
-
-void CGenerator::MarkNodeChildrenAsDirty()
-{
-    for (CNode* pNode : m_vNodes)
-    {
-        pNode->MarkChildrenAsDirty();
-    }
 }
 
 void CGenerator::SetParentGenerator(CGenerator* pParent)
@@ -196,7 +174,8 @@ bool CGenerator::GetRayPlacedHit(int i, SRayHitLocation& sOut) const
 bool CGenerator::ComputeMeshAlignAxis(OrlVec3& vecAxis, const OrlVec3& vecNormal, const OrlVec3& vecBinormal,
                                       const OrlVec3& vecTangent, const OrlMatrix3& matOrientation) const
 {
-    switch (m_nMeshAlignment)
+    const int nAlignment = GetMeshAlignment();
+    switch (nAlignment)
     {
         case 1:
             vecAxis = vecNormal;
@@ -210,7 +189,7 @@ bool CGenerator::ComputeMeshAlignAxis(OrlVec3& vecAxis, const OrlVec3& vecNormal
         case 4:
         case 5:
         case 6:
-            vecAxis = matOrientation.Column(m_nMeshAlignment - 4);
+            vecAxis = matOrientation.Column(nAlignment - 4);
             return true;
         case 7:
             vecAxis = OrlVec3::kUnitX;
@@ -224,16 +203,6 @@ bool CGenerator::ComputeMeshAlignAxis(OrlVec3& vecAxis, const OrlVec3& vecNormal
         default:
             return false;
     }
-}
-
-OrlBezierSpline* CGenerator::GetProfileCurveForDerivedProperty(unsigned int i)
-{
-    std::unique_ptr<OrlBezierSpline>& pCurve = m_mapDerivedProfiles[i];
-    if (pCurve == nullptr)
-    {
-        pCurve = std::make_unique<OrlBezierSpline>();
-    }
-    return pCurve.get();
 }
 
 // --- Generator object, node lists and persistence --------------------------------------------------------

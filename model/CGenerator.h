@@ -15,7 +15,9 @@
 #include "model/CDravolithBaseObject.h"
 #include "model/CForceGroup.h"
 #include "model/CMessageReporter.h"
+#include "model/SPropertyRec.h"
 
+#include "framework/CNoise.h"
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlPrimitives.h"
@@ -25,8 +27,10 @@
 
 #include <array>
 #include <atomic>
+#include <ctime>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -34,6 +38,9 @@
 class CForceObject;
 class CGenerationAlgorithm;
 class CNode;
+class CRandom;
+class CSplineProperty;
+class OrlMultiProperty;
 class CSkin;
 struct SAssetInfo;
 struct SLocation;
@@ -98,10 +105,6 @@ public:
     // A new node cloned from the template, owned by the caller; without a template prints
     // "<error>Attempting to create nodes from an invalid generator %s\n" and returns null.
     std::unique_ptr<CNode> CreateNodeFromTemplate() const;
-    // Clears the message reporter and marks the children of every node of the parent generator dirty.
-    void MarkParentGeneratorNodeChildrenAsDirty();
-    // MarkChildrenAsDirty on every node of this generator.
-    void MarkNodeChildrenAsDirty();
 
     // The generator tree. The parent link is set by whoever links the generators; null for the tree
     // generator and for a generator without a link.
@@ -118,13 +121,11 @@ public:
     // The identifier of the click placement that the user made last; 1 until one is made.
     void RememberLastClickPlaceID(int nId) { m_nLastClickPlaceID = nId; }
     int GetLastClickPlaceID() const { return m_nLastClickPlaceID; }
-    // Recomputes the generated values of one of the generator's nodes (a node shown again asks for
-    // it). This share of the generator computes nothing.
-    virtual void ComputeNodeValues(CNode* pNode, bool bFirst, bool bSecond);
+    // Writes the generator's values onto one of its nodes (see the node-values block below); virtual so
+    // that tests can watch the calls.
+    virtual void ComputeNodeValues(CNode* pNode, bool bForcesChanged, bool bAllValues);
     // --- end of click places and node values ---
 
-    // Both bases ask this question with the same default (true); one answer serves both.
-    bool IsPropertyVisible(OrlProperty* pProperty) const override;
     // The generator's own reporter, into which its nodes report.
     CMessageReporter* GetReporter() override { return &m_cReporter; }
 
@@ -230,6 +231,194 @@ public:
     bool m_bActive = true;
     // --- end of generator object, node lists and persistence --------------------------------------------
 
+    // --- Generation properties and property reaction ---------------------------------------------------
+    // Every generator carries the same generation properties ("Generation:...", "Forces:Allow forces"),
+    // whatever its kind: where along the parent its nodes go, how they turn, sit, scale, sink, are pruned
+    // and knocked out, which placement mode runs and in which compute pass. They are created and given
+    // their defaults by the constructor; the handles below point at them (owned by the container, never
+    // null once constructed unless the container refused a property). What the constructor set counts as
+    // unchanged: a new generator has nothing to react to.
+    //
+    // When properties change, Calculate decides what the next compute must redo and marks it; the marking
+    // operations below only mark and re-evaluate values. All of this runs on the GUI thread.
+
+    // The time that seeds new generators (the standard generator is seeded from it in the constructor).
+    // The clock is the wall clock unless a test installs another one; null restores the wall clock.
+    using SeedClock = std::time_t (*)();
+    static void SetSeedClock(SeedClock pClock);
+    static std::time_t SeedTime();
+
+    // Creates "Generation:Mode", the ten algorithm objects with their own properties, then
+    // "Generation:Anchors".
+    void CreateGenerationAlgorithms();
+    // Creates the other generation properties, in their display order, with their display names.
+    void CreateGenerationProperties();
+    // A curve property of that name added to the generator; null (and nothing kept) when refused.
+    CSplineProperty* CreateSplineProperty(const std::string& strName);
+    // Mode 0, every algorithm's defaults in mode order, Anchors 0.
+    void SetGenerationAlgorithmsDefaults();
+    // The defaults of every generation property: switches, values, variances, ranges, curves.
+    void SetGenerationDefaults();
+    // Makes the mode in "Generation:Mode" the one in use and marks the node children of the parent
+    // generators dirty.
+    void ChangeGenerationAlgorithm();
+
+    // The property bar's questions.
+    bool IsPropertyVisible(OrlProperty* pProperty) const override;
+    // IsPropertyVisible of the derived property at that record index; false past the last record.
+    bool IsPropertyVisible(int nIndex) const;
+    // Push buttons: the transform's, any name holding "shabidoo", "Random Seeds:Randomize all" and what
+    // the kind calls a button. A press of "Randomize all" first draws new seeds (undo step
+    // "randomize"); every press then goes to the first generated node (else the batch node) and last
+    // to the transform.
+    bool IsPropertyButton(OrlProperty* pProperty) const override;
+    void ButtonPressed(OrlProperty* pProperty) override;
+    // True for the generation and force seeds, every per-seed property and every derived property whose
+    // record is a random seed: the property bar gives them a randomise button.
+    bool IsPropertyRandom(OrlProperty* pProperty) const override;
+    // True when a template document leaves the property out: force-group properties, and whatever the
+    // kind leaves out; a simple-leaf material group keeps a row without geometry.
+    bool SkipPropertyForTemplate(OrlProperty* pProperty) const;
+
+    // Property reaction: run by the framework when properties of the generator changed. Marks what the
+    // next compute must redo (nodes, node children, parent generators, the model's levels of detail) and
+    // re-evaluates the values of the shown nodes.
+    void Calculate() override;
+
+    // Dirty marking. Only shown (not hidden) generated nodes are marked; a node shown again is marked by
+    // the visibility code. The parent generators are the sources of the model's links into this one (the
+    // parent pointer for a generator outside the model's links).
+    // Clears the reporter, asks for new render buffers and marks the frame of every shown node dirty.
+    void MarkNodesAsDirty();
+    // Clears the reporter and marks the children of every shown node dirty (for a batched kind: the
+    // nodes-changed flag). A mesh kind with a stitch generator below it marks its nodes dirty as well.
+    void MarkNodeChildrenAsDirty();
+    // MarkNodesAsDirty on every parent generator, after clearing the reporter.
+    void MarkParentGeneratorNodesAsDirty();
+    // MarkNodeChildrenAsDirty on every parent generator, after clearing the reporter.
+    void MarkParentGeneratorNodeChildrenAsDirty();
+    // MaskAssetsChanged on every shown node.
+    void NotifyNodesOfMaskChange();
+    // NotifyNodesOfMaskChange on every parent generator.
+    void NotifyParentGeneratorNodeChildrenThatMasksChanged();
+
+    // Handles of the generation properties.
+    OrlProperty* m_pGenerationMode = nullptr;
+    OrlProperty* m_pGenerationAnchors = nullptr;
+    CSplineProperty* m_pActive = nullptr;
+    OrlProperty* m_pPass = nullptr;
+    CSplineProperty* m_pFirst = nullptr;
+    CSplineProperty* m_pLast = nullptr;
+    CSplineProperty* m_pClip = nullptr;
+    CSplineProperty* m_pRotation = nullptr;
+    CSplineProperty* m_pPosition = nullptr;
+    CSplineProperty* m_pSizeScalar = nullptr;
+    CSplineProperty* m_pSink = nullptr;
+    CSplineProperty* m_pPruning = nullptr;
+    OrlProperty* m_pExtendParent = nullptr;
+    CSplineProperty* m_pExtendParentCount = nullptr;
+    OrlProperty* m_pClickPlace = nullptr;
+    CSplineProperty* m_pKnockout = nullptr;
+    CSplineProperty* m_pResolution = nullptr;
+    CSplineProperty* m_pProximityRange = nullptr;
+    CSplineProperty* m_pProximityWeight = nullptr;
+    OrlProperty* m_pForceInclude = nullptr;
+    OrlProperty* m_pForceExclude = nullptr;
+    OrlMultiProperty* m_pMasks = nullptr;
+    OrlProperty* m_pAllowForces = nullptr;
+    OrlProperty* m_pMeshAlignment = nullptr;
+
+    // Set by location filling while the parent nodes place on generation anchors; shows
+    // "Generation:Anchors". Atomic: batch computations fill from several threads.
+    std::atomic<bool> m_bUsesGenerationAnchors{false};
+
+    // --- end of generation properties and property reaction ---
+
+    // --- Derived properties and node values -------------------------------------------------------------
+    // The generator copies its template kind's property records and makes one property per record (the
+    // derived properties: a curve property for a curve record, a material group for a material-group
+    // record, a plain property otherwise) with the "Random Seeds:" group beside them. It writes their
+    // values onto each generated node: plain values as they are, curves through the node's ancestry,
+    // variance from the node's random source of the record's seed, re-seeded from the node's cumulative
+    // seed id so that equal seeds give equal values in any order and on any thread count.
+    //
+    // Threading: building and defaults belong to the constructor. The evaluations read the generator's
+    // properties and write only the node they are given, so they run for many nodes at once, as long as
+    // nobody changes the generator's properties meanwhile. Randomize and the seed flags belong to the GUI
+    // thread.
+
+    // One seed of the template kind: its Integer property and whether it changed since the last value
+    // pass (set and cleared by the property reaction; a partial pass re-evaluates only changed seeds).
+    struct SRandomRec
+    {
+        OrlProperty* m_pProperty = nullptr;
+        bool m_bChanged = false;
+    };
+
+    // Copies the template's records and builds the seed group and one derived property per record, in
+    // the template's display order. Called once, by the constructor.
+    void BuildDerivedProperties();
+    // Seeds from the clock (in seconds) and the records' defaults onto the derived properties; last, the
+    // size curve ("Generation:Size scalar") of the tree generator loses its variance and parent curve,
+    // every other generator's gets both. Called once, by the constructor.
+    void SetDerivedDefaults();
+    // The derived property of record uiIndex; null, with an error on the console, past the records.
+    OrlProperty* GetDerivedProperty(unsigned int uiIndex) const;
+    // The profile curve of the curve property of record i, made with the Max preset on first use (safe
+    // from compute threads). A record that is not a curve record gets a curve of its own, kept by the
+    // generator, and an error on the console once.
+    OrlBezierSpline* GetProfileCurveForDerivedProperty(unsigned int i);
+    const std::vector<SPropertyRec>& GetPropertyRecs() const { return m_vPropertyRecs; }
+    std::vector<SRandomRec>& GetSeedRecords() { return m_vSeedRecords; }
+    // The record index of the first material group in display order; 0 without one.
+    int GetFirstMaterialGroupIndex() const { return m_nFirstMaterialGroupIndex; }
+    // Seed record i's value; 0 past the seed records.
+    int GetSeedValue(unsigned int i) const;
+    // The value of "Random Seeds:Generation" (0 without it).
+    int GetGenerationSeed() const;
+    // New seeds for "Random Seeds:Generation" (kept on hand-drawn and stitch-bound generators), "Random
+    // Seeds:Forces" and every seed record, each the integer part of 2^30 x the next draw of pRandom, or
+    // rand() without a source. Records the undo step "randomize" unless bWithoutUndo.
+    void Randomize(CRandom* pRandom, bool bWithoutUndo);
+
+    // Values of all of pNode's records (bAllValues), or of the records of changed seeds only; with
+    // either flag the node's frame is marked dirty afterwards. Nothing for a hidden node or while the
+    // model's compute is off. Any thread, each node on one thread. A pending property reaction runs
+    // first; when it deletes the node (a new generation seed regenerates every node), nothing is written.
+    // (ComputeNodeValues is declared with the click places above.)
+    // Evaluates record uiRecord onto pNode; out-of-range records and seeds print an error and write
+    // nothing.
+    void ComputeNewValuesForGeneratedNode(CNode* pNode, unsigned int uiRecord);
+    // ComputeNewValuesForGeneratedNode of one record on every visible node, in list order.
+    void ComputeNewValuesForSeedlessProperty(unsigned int uiRecord);
+    // ComputeNodeValues on every node of vNodes, split among nThreads threads (0: the OpenMP default).
+    // The property values are read once, on the calling thread, so the property reaction may call it
+    // while it calculates. Equal inputs give bit-identical values on any thread count. GUI thread.
+    // A pending property reaction runs first (as it does for ComputeNodeValues); nodes that it deletes
+    // are skipped.
+    void ComputeValuesForNodes(const std::vector<CNode*>& vNodes, bool bForcesChanged, bool bAllValues,
+                               int nThreads = 0);
+    // Writes one value of a record that is not a material group: pProperty's own value without a curve,
+    // else the curve's value for the node (see EvaluateParentCurve), with the record's dirty marks.
+    void ApplyPropertyValue(CNode* pNode, unsigned int uiRecord, const SPropertyRec& sRec,
+                            OrlProperty* pProperty, CSplineProperty* pCurve, CRandom* pRandom);
+    // The curve's value for an existing node: its "Value" while the parent-curve switch is off, else the
+    // product of the parent-level curves at the node's and its ancestors' start percents (stopping at
+    // the tree generator's node), with variance from pRandom and cohesion noise placed by fOffset.
+    float EvaluateParentCurve(CNode* pNode, CSplineProperty* pCurve, CRandom* pRandom, float fOffset);
+    // The curve's value at (fX along, fY around) on pParent before a node exists there.
+    float EvaluateGenerationGreenCurve(CNode* pParent, CSplineProperty* pCurve, CRandom* pRandom, float fX,
+                                       float fY, float fOffset);
+    // The survival chance at fX on pParent: the parent-level product alone (1 without levels or parent).
+    float EvaluatePruneCurve(CNode* pParent, CSplineProperty* pCurve, float fX);
+    // Parent-level curve 0 of the curve property of record nRecord at fX; 1 when there is none.
+    float EvaluateFirstLevelParentCurve(int nRecord, float fX);
+
+    // Set by the property reaction while it applies a change that needs no level-of-detail rebuild: the
+    // values written then mark no frame or skin dirty.
+    bool m_bCheapChange = false;
+    // --- end of derived properties and node values ---
+
     // Saved flag: the generator has descendants in the generator tree.
     bool m_bHasDescendants = false;
     // Held out of computation: its nodes are neither computed nor drawn.
@@ -292,7 +481,8 @@ public:
     // compute-while-hidden flag. The active flag is left as it is while the generator has no active
     // curve to read.
     void UpdateActiveStatus();
-    // True when every generator linked from this one is hidden, or there is none (false without a model).
+    // Sets the topological-leaf flag: every generator linked from this one is hidden, or there is none
+    // (clear without a model).
     void ComputeTopologicalLeaf();
     bool IsTopologicalLeaf() const { return m_bTopologicalLeaf; }
     // Appends to the node cache the index of every selected generated node, ascending; the cache is not
@@ -314,27 +504,21 @@ public:
     // --- Node start data and profiles ---------------------------------------------------------------------
     // Copies ray-hit record i into sOut; false for i < 0 or i at or past the number of records.
     bool GetRayPlacedHit(int i, SRayHitLocation& sOut) const;
-    // The axis along which the generator aligns meshes on a surface, by m_nMeshAlignment: 1 the normal,
+    // The axis along which the generator aligns meshes on a surface, by GetMeshAlignment(): 1 the normal,
     // 2 the tangent, 3 the binormal, 4 to 6 the orientation's X, Y or Z axis, 7 to 9 the model's X, Y or
     // Z axis. Any other setting: false and no axis.
     bool ComputeMeshAlignAxis(OrlVec3& vecAxis, const OrlVec3& vecNormal, const OrlVec3& vecBinormal,
                               const OrlVec3& vecTangent, const OrlMatrix3& matOrientation) const;
-    // The profile curve of derived property i (one per record of the kind), made on first use and kept
-    // for the generator's life. User-interface thread, or while nobody else asks for a new index.
-    OrlBezierSpline* GetProfileCurveForDerivedProperty(unsigned int i);
     // Whether the generator's nodes feed any geometry collection.
     bool ContributesToAnyCollections() const { return m_bContributesToCollections; }
 
     // --- Node compute
     // --------------------------------------------------------------------------------------- Appends the
     // generator's locations on pParent (uiSeed: the parent's seed; fParentSize: the parent's size for the
-    // placement; bFromBatch: the batch computation asks). None in this share of the generator; the placement
-    // algorithms override it. The answer is not used.
-    virtual bool FillLocationVector(unsigned int /*uiSeed*/, std::vector<SLocation>& /*vLocations*/,
-                                    float /*fParentSize*/, CNode* /*pParent*/, bool /*bFromBatch*/)
-    {
-        return false;
-    }
+    // placement; bFromBatch: the batch computation asks); see the location-filling block below. Virtual so
+    // that tests can place children of their own. The answer is not used.
+    virtual bool FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations,
+                                    float fParentSize, CNode* pParent, bool bFromBatch);
     // --- end of node compute ---
 
     // --- Selection state ----------------------------------------------------------------------------------
@@ -399,10 +583,12 @@ public:
 
     // Finds or makes the record of (eStage, uiMaterialId) in pass nPass of level nLod and adds the skin
     // (when it has vertices) with nPickIndex, the part code and the counters. The level and pass must
-    // exist (CreateVertexBuffers makes them); otherwise nothing happens and a warning is printed.
-    void ContributeSkinToBuffer(ERenderStage eStage, int nPickIndex, int nPartCode, int nLod, int nPass,
-                                unsigned int uiMaterialId, CSkin* pSkin, unsigned int uiProxyCount,
-                                unsigned int uiBoneCount, unsigned int uiCountC);
+    // exist (CreateVertexBuffers makes them); otherwise nothing happens and a warning is printed. Node
+    // kinds call it from FillTreeBuffers, on the thread that fills the pass.
+    virtual void ContributeSkinToBuffer(ERenderStage eStage, int nPickIndex, int nPartCode, int nLod,
+                                        int nPass, unsigned int uiMaterialId, CSkin* pSkin,
+                                        unsigned int uiProxyCount, unsigned int uiBoneCount,
+                                        unsigned int uiCountC);
     // Refills level nLod from the generated nodes when the rebuild-buffers flag is set; the flag is
     // cleared once nLod reaches nLodCount - 1.
     void CreateVertexBuffers(int nLod, int nLodCount, bool bKeepBuffers);
@@ -466,15 +652,52 @@ public:
 
     // The records of the projectors' ray hits that place the generator's nodes.
     std::vector<SRayHitLocation> m_vRayPlacedHits;
-    // How meshes align on a surface spot (see ComputeMeshAlignAxis); 0 none.
-    int m_nMeshAlignment = 0;
     bool m_bContributesToCollections = false;
+
+    // --- Location filling ------------------------------------------------------------------------------
+    // FillLocationVector appends one record per node of this generator on pParent, from the first source
+    // that applies: the parent's own generation anchors, the projectors' rays (Base generators on the
+    // start node), or the current generation mode plus the parent's stored click places; then knockout,
+    // the force containers, an auto-generated or extension record, and last the placement seeds with the
+    // rotation and position offsets and clipping to the boundaries. Records are only appended; rejected
+    // ones are marked pruned so that seed ids stay stable. Nothing is placed without "Random Seeds:
+    // Generation", by a hand-drawn or inactive generator, or by a batched kind outside its batch. A Base
+    // generator on a parent other than the start node reports message 108 and places no ray records.
+    // Equal seeds, parent and properties give equal records. Runs inside the children pass's lock, or
+    // from a batch computation's parallel loop (one parent per iteration): it writes the vector, and
+    // for Base generators the ray-placed hits, and the anchor-placement flag.
+
+    // Click places: only for a template kind that can take them. CanHandleClickPlace: "Generation:Shared:
+    // Click place" is -1 ("Any") or nId. IsClickPlaceReady: it is -3 ("Ready"). GetClickPlaceID: its
+    // value, -2 ("None") for a kind without click places. HandleClickPlace sets it to nId.
+    bool CanHandleClickPlace(int nId) const;
+    bool IsClickPlaceReady() const;
+    int GetClickPlaceID() const;
+    void HandleClickPlace(int nId);
+    // "Generation:Shared:Mesh alignment"; 0 ("None") for a generator without the property.
+    int GetMeshAlignment() const;
+    bool UsesMeshAlignment() const { return GetMeshAlignment() != 0; }
+    // The boundaries of the generator's range on pNode's children: "Generation:First" and
+    // "Generation:Last" at pNode's relative start percent, without variance.
+    void DeriveFirstAndLast(CNode* pNode, float& fFirst, float& fLast);
+
+    // Container forces gathered for the compute: with the include flag a record survives only inside
+    // one of the include containers; with the exclude flag one inside an exclude container is pruned.
+    // GatherForceContainers fills them at the start of every compute from the model's Geometry forces
+    // named in "Generation:Shared:Force Mesh Containers:Include" and "...:Exclude" (a list is in use
+    // when its text is not empty). GUI thread, before the nodes compute.
+    void GatherForceContainers();
+    std::vector<CForceObject*> m_vIncludeContainers;
+    std::vector<CForceObject*> m_vExcludeContainers;
+    bool m_bIncludeContainers = false;
+    bool m_bExcludeContainers = false;
+
+    // --- end of location filling ---
 
 private:
     // Object factory: the force groups.
     std::vector<CForceGroup> m_vForceGroups;
 
-    std::map<unsigned int, std::unique_ptr<OrlBezierSpline>> m_mapDerivedProfiles;
     CTreeModel* m_pModel;
     CNode* m_pTemplateNode;
     bool m_bIsTreeGenerator;
@@ -503,6 +726,50 @@ private:
     SPendingDeletion* m_pPendingDeletion = nullptr;
     PropertyList m_vDerivedProperties;
     std::array<std::unique_ptr<CGenerationAlgorithm>, 10> m_apAlgorithms;
+
+    // Derived properties and node values.
+    struct SValueInputs;
+    struct SNodePlace;
+    // Makes the seed group: "Random Seeds:Generation", "Random Seeds:Forces", the kind's seeds,
+    // "Random Seeds:Randomize all" and "Random Seeds:Style".
+    void CreateSeedProperties();
+    OrlProperty* CreateDerivedProperty(const SPropertyRec& sRec, unsigned int uiRecord);
+    void SetCurveDefaults(const SPropertyRec& sRec, CSplineProperty& cCurve);
+    void SetMaterialGroupDefaults(const SPropertyRec& sRec, unsigned int uiRecord);
+    void SetPlainDefaults(const SPropertyRec& sRec, OrlProperty& cProperty);
+    // Runs a pending property reaction before node values are written: it may delete the generator's
+    // nodes (a new generation seed regenerates them). The nodes of vNodes that went, by address only.
+    std::vector<const CNode*> SettleBeforeValues(const std::vector<CNode*>& vNodes);
+    // The node values with the property values read through sInputs.
+    void EvaluateNodeValues(CNode* pNode, const SValueInputs& sInputs, bool bForcesChanged, bool bAllValues);
+    void EvaluateRecord(CNode* pNode, const SNodePlace& sPlace, const SValueInputs& sInputs,
+                        unsigned int uiRecord);
+    void WriteRecordValue(CNode* pNode, const SNodePlace& sPlace, const OrlVariant* pPlainValue,
+                          unsigned int uiRecord, const SPropertyRec& sRec, OrlProperty* pProperty,
+                          CSplineProperty* pCurve, CRandom* pRandom);
+    // The node's place for curve evaluations: its ancestry's start percents and its noise place.
+    void MakeNodePlace(CNode* pNode, float fGenerationSeed, SNodePlace& sPlace) const;
+    float EvaluateCurveAt(const SNodePlace& sPlace, CSplineProperty& cCurve, CRandom* pRandom, float fOffset);
+    // The product of the curve's parent levels from fX on pParent up its ancestry (at least one level).
+    static float ParentChainProduct(CNode* pParent, CSplineProperty& cCurve, float fX);
+    // False, with an error on the console, for a record index past the records.
+    bool CheckRecordIndex(unsigned int uiRecord) const;
+    static bool IsCurveRecord(const SPropertyRec& sRec);
+    void PrintConsole(const std::string& strText) const;
+
+    std::vector<SPropertyRec> m_vPropertyRecs;
+    std::vector<SRandomRec> m_vSeedRecords;
+    OrlProperty* m_pGenerationSeed = nullptr;
+    OrlProperty* m_pForcesSeed = nullptr;
+    int m_nFirstMaterialGroupIndex = 0;
+    // Cohesion noise of property variance: one octave, frequency scale 0.8, seed 777.
+    CNoise m_cNoise{1, 0.8f};
+    // Values of the last ComputeValuesForNodes, kept so that later passes allocate nothing.
+    std::vector<int> m_vPassSeedValues;
+    std::vector<OrlVariant> m_vPassPlainValues;
+    // Curves handed out for records that are not curve records.
+    std::map<unsigned int, std::unique_ptr<OrlBezierSpline>> m_mapStrayProfiles;
+    std::mutex m_cStrayProfileMutex;
     int m_nCurrentAlgorithm = 0;
     std::unique_ptr<CNode> m_pBatchNode;
 
@@ -520,6 +787,15 @@ private:
     void ClearLists(int nLod, SIndexList SRenderData::*pList);
     // The record of level nLod drawn with pick identifier uiPickId (its key in ppKey); null when none.
     SRenderData* FindPickedRecord(int nLod, unsigned int uiPickId, const SRenderKey** ppKey);
+    // Generation properties and property reaction.
+    // The parent generators (see the marking operations).
+    std::vector<CGenerator*> ParentGenerators() const;
+    // The generated nodes that are not hidden, in list order.
+    std::vector<CNode*> ShownNodes() const;
+    // One record's share of Calculate; false ends Calculate (a broken seed reference).
+    struct SReaction;
+    bool ReactToRecord(size_t uiRecord, SReaction& sReaction);
+    bool CheckSeedIndex(const SPropertyRec& sRecord, OrlProperty* pProperty, SReaction& sReaction);
 
     // Compute driver.
     enum class ELoop
@@ -563,4 +839,27 @@ private:
     // Membership of the generated-node list, so that AddNode refuses a node twice in constant time. It
     // holds every listed node and, after removals, perhaps some that left; equal sizes mean equal sets.
     std::unordered_set<const CNode*> m_setListedNodes;
+
+    // Location filling.
+    // The placement state of one fill call.
+    struct SFill;
+    void PlaceFromProjectors(SFill& sFill);
+    void ApplyKnockout(SFill& sFill);
+    void ApplyContainers(SFill& sFill);
+    void AppendExtensionRecords(SFill& sFill);
+    void FinishRecords(SFill& sFill);
+    float ModelResolution() const;
+    // "Random Seeds:Generation" and "Random Seeds:Style", found by name; null where missing.
+    struct SSeedProperties
+    {
+        OrlProperty* m_pGeneration = nullptr;
+        OrlProperty* m_pStyle = nullptr;
+    };
+    // Resolved again whenever the property list has grown; any thread.
+    SSeedProperties GetSeedProperties() const;
+    // Resolved under the mutex; the stamp (the property count they were resolved at, published last)
+    // tells readers that they are current.
+    mutable SSeedProperties m_sSeedProperties;
+    mutable std::atomic<unsigned int> m_uiSeedPropertiesStamp{~0u};
+    mutable std::mutex m_cSeedPropertiesMutex;
 };

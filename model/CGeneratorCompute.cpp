@@ -450,6 +450,7 @@ bool CGenerator::HideForQuantizedCompute(bool bForce)
 void CGenerator::InitForCompute()
 {
     m_cReporter.Clear();
+    GatherForceContainers();
     m_nMaPass = 0;
     m_nCurrentPass = 0;
     m_bComputedForPass = false;

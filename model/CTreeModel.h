@@ -201,15 +201,19 @@ public:
     // The start node's Embarquerate; the display lists are cleared on the next draw.
     void Embarquerate();
 
-    // --- Compute pipeline
-    // ----------------------------------------------------------------------------------- One compute from
-    // the paint path: collision pre-pass, rule script, then ComputeNormal. Returns ComputeNormal's result.
+    // --- Compute pipeline ---------------------------------------------------------------------------------
+    // One compute from the paint path: collision pre-pass, rule script, then ComputeNormal; the message
+    // pane is told, and a compute that changed something or ran out of time asks for another idle pass.
+    // Returns ComputeNormal's result.
     bool Compute();
     // Prepares and runs a compute over the active generators, breadth first from the tree generator, and
     // finishes it. bChanged must be false on entry; it comes back true when any node was computed.
-    // Returns true (also when computing is switched off, which leaves the model needing a compute).
+    // Returns true (also when computing is switched off, which leaves the model needing a compute), and
+    // false only when the progress dialog refused to start: then no generator was touched and the model
+    // still needs a compute.
     bool ComputeNormal(bool& bChanged);
-    // The finishing steps: timing, flags for the draw path, the model no longer needs a compute. True.
+    // The finishing steps: timing, flags for the draw path, the progress dialog closed, the model no
+    // longer needs a compute. True.
     bool FinishCompute(bool bAnyChanged);
     // Collision pre-pass over the node tree; only with collisions on.
     void Preprocess();
@@ -243,6 +247,10 @@ public:
     void SetUseQuantumComputing(bool bUse) { m_bUseQuantumComputing = bUse; }
     // Sets up a new sliced compute: pass 0, the tree generator waiting, changed subtrees hidden.
     void SetupQuantizedCompute();
+    // The sub-division pass before the walk: the return cage's frame, then level by level the nodes of
+    // the generators that affect sub-division (their frames, then pass -1 in parallel), then the cages'
+    // sub-division. Always true.
+    bool ComputeSubD();
     // Runs one slice of the walk (the whole walk when unsliced); true.
     bool ComputeGeneralNewQuantized(bool& bChanged);
     // Offers the waiting generators the lowest pass that admits one of them.
@@ -257,6 +265,8 @@ public:
     // What a draw does: resumes a running sliced compute, or else computes when a compute is needed.
     // True while a sliced compute is still running (the caller draws again).
     bool ComputeForDraw();
+    // While an animation recording runs no progress dialog is shown.
+    bool m_bRecording = false;
     // "Computing " + name + " [" + ten progress places + "]" of the generator computed last.
     const std::string& GetComputeProgress() const { return m_strComputeProgress; }
     static std::string ComputeProgressText(const std::string& strName, float fProgress);
@@ -309,6 +319,56 @@ public:
     bool m_bHighlightBuffersDirty = true;
     bool m_bWindAnchorDirty = false;
     bool m_bCollisionPending = false;
+
+    // --- Tree start node: tree-wide settings handed over by the start node ------------------------------
+    // The level-of-detail preview styles ("Level of Detail:Preview style").
+    enum ELodStyle : int
+    {
+        LOD_STYLE_MANUAL = 0,
+        LOD_STYLE_SCREEN_AREA = 1,
+        LOD_STYLE_DISTANCES = 2
+    };
+    // Takes over the enabled and low-detail-navigation flags of sSettings; bInvalidate invalidates the
+    // model. The display lists are cleared and the view redrawn.
+    void UpdateDegradation(const SDegradation& sSettings, bool bInvalidate);
+    // The dynamic level-of-detail settings changed: the levels of detail are rebuilt and the view redrawn.
+    void UpdateLodData();
+    // New reproducible seeds for the model (the same seed on the same model gives the same tree): the
+    // display lists are marked, a compute is requested and the view redrawn.
+    void RandomizeWithSeed(int nSeed);
+    // Leaf collision settings; the flags of the two value setters are not used.
+    void SetLeafCollisionTolerance(float fTolerance, bool bFlag);
+    void SetLeafCollisionSpreadFactor(float fFactor, bool bFlag);
+    // Restore culled and spread leaves, then store the style.
+    void SetLeafCollisionAutomaticStyle(int nStyle);
+    void SetLeafCollisionStyle(int nStyle);
+    // Nothing when unchanged; switching off restores culled and spread leaves.
+    void EnableLeafCollision(bool bEnable);
+    // Bring back the leaves that leaf collision culled / spread (outside loading and undo).
+    void UnCullLeaves();
+    void UnSpreadOutLeaves();
+    // Culls the proxy nodes that collide / restores the culled ones.
+    void CullProxies();
+    void RestoreProxies();
+    // Stores the switch; on culls the proxies at once, off restores them.
+    void SetAutoCullProxies(bool bAuto);
+    // Stores the scale; with bCull, culls the proxies.
+    void SetProxyCollisionScale(float fScale, bool bCull);
+    float GetLeafCollisionTolerance() const { return m_fLeafCollisionTolerance; }
+    float GetLeafCollisionSpreadFactor() const { return m_fLeafCollisionSpreadFactor; }
+    int GetLeafCollisionAutomaticStyle() const { return m_nLeafCollisionAutomaticStyle; }
+    int GetLeafCollisionStyle() const { return m_nLeafCollisionStyle; }
+    bool IsLeafCollisionEnabled() const { return m_bLeafCollisionEnabled; }
+    bool GetAutoCullProxies() const { return m_bAutoCullProxies; }
+    float GetProxyCollisionScale() const { return m_fProxyCollisionScale; }
+    float m_fLeafCollisionTolerance = 0.45f;
+    float m_fLeafCollisionSpreadFactor = 1.0f;
+    int m_nLeafCollisionAutomaticStyle = 4;
+    int m_nLeafCollisionStyle = 2;
+    bool m_bLeafCollisionEnabled = false;
+    bool m_bAutoCullProxies = false;
+    float m_fProxyCollisionScale = 1.0f;
+    // --- end of tree start node ---
 
     // --- Generator graph queries --------------------------------------------------------------------------
     // The generators form a graph whose edges are the links (source = parent, target = child); every
@@ -558,7 +618,6 @@ public:
     OrlVec4 m_vWindAnchor{0.0f, 0.0f, 0.0f, 0.0f};
     float m_fWindRipple = 0.0f;
     bool m_bWindSuppressed = false;
-    bool m_bRecording = false;
     bool m_bRecordingWind = false;
     float m_fRecordTime = 0.0f;
 
@@ -620,6 +679,9 @@ private:
     // Time slices: one step of the walk over the current wave; bAllDone when the walk is complete.
     void ComputeQuantumStep(bool& bChanged, double& dSliceStartMs, bool& bKeepGoing, bool& bAllDone);
     bool SliceTimeUp(double dSliceStartMs) const;
+    // Before a generator starts in a later pass than its parent computed: the parent's nodes place the
+    // generator's children again at the current pass.
+    void PlaceChildrenForLatePass(CGenerator* pGenerator);
     bool ModelTimeOver300() const;
     ComputeClock m_fnComputeClock;
     int m_nComputeThreadCount = 0;

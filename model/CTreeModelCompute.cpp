@@ -27,6 +27,16 @@ void RedrawActiveView()
         OrlSysApp::m_pOrlSysApp->RedrawActiveDisplaySystem();
     }
 }
+
+// A compute that is not finished, or that changed something, draws again from the idle pass.
+void ScheduleAnotherDraw()
+{
+    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
+    {
+        pApp->ScheduleOnIdle(1.0f);
+        pApp->RedrawGenerationEditor(false);
+    }
+}
 } // namespace
 
 bool CTreeModel::Compute()
@@ -44,6 +54,14 @@ bool CTreeModel::Compute()
     bool bChanged = false;
     const bool bResult = ComputeNormal(bChanged);
     m_bLodVisibilityCurrent = true;
+    if (OrlSysApp::m_pOrlSysApp != nullptr)
+    {
+        OrlSysApp::m_pOrlSysApp->UpdateMessages();
+    }
+    if (bChanged)
+    {
+        ScheduleAnotherDraw();
+    }
     if (m_eComputeStyle == 0)
     {
         m_bComputing = false;
@@ -78,8 +96,14 @@ bool CTreeModel::ComputeNormal(bool& bChanged)
     {
         pGenerator->InitForCompute();
     }
+    if (!m_bRecording && OrlSysApp::m_pOrlSysApp != nullptr &&
+        !OrlSysApp::m_pOrlSysApp->StartProgressDialog("Compute", 0, true))
+    {
+        return false;
+    }
     m_bUnslicedCompute = !m_bComputedOnce || m_sTimelineData.m_bGrowth || !m_bUseQuantumComputing;
     SetupQuantizedCompute();
+    ComputeSubD();
     ComputeGeneralNewQuantized(bChanged);
     if (bChanged)
     {
@@ -94,6 +118,14 @@ bool CTreeModel::FinishCompute(bool bAnyChanged)
     for (CGenerator* pGenerator : m_vGenerators)
     {
         pGenerator->FinishCompute();
+    }
+    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
+    {
+        if (!m_bRecording)
+        {
+            pApp->StopProgressDialog();
+        }
+        pApp->EnableMultithreading(true);
     }
     m_cComputeTimer.Stop();
     m_fLastComputeTime = m_cComputeTimer.GetMilliSec();
@@ -140,6 +172,10 @@ void CTreeModel::UpdateActiveGenerators()
 
 void CTreeModel::ComputeActiveGeneratorsStatus()
 {
+    for (CGenerator* pGenerator : m_vActiveGenerators)
+    {
+        pGenerator->UpdateActiveStatus();
+    }
     std::vector<CGenerator*> vDescendants;
     for (CGenerator* pGenerator : m_vActiveGenerators)
     {
@@ -288,6 +324,56 @@ std::string CTreeModel::ComputeProgressText(const std::string& strName, float fP
     return strText + "]";
 }
 
+bool CTreeModel::ComputeSubD()
+{
+    CNode* pReturnCage = m_pStartNode != nullptr ? m_pStartNode->GetReturnCageNode() : nullptr;
+    if (pReturnCage != nullptr)
+    {
+        pReturnCage->ComputeFrame();
+    }
+    std::vector<CGenerator*> vSorted = m_vActiveGenerators;
+    std::stable_sort(vSorted.begin(), vSorted.end(),
+                     [](const CGenerator* pA, const CGenerator* pB) { return pA->GetLevel() < pB->GetLevel(); });
+    // Level by level, so that a parent's sub-division nodes are done before its children's.
+    for (CGenerator* pGenerator : vSorted)
+    {
+        if (!pGenerator->AffectsSubD() || pGenerator->m_bExcludedFromCompute.load())
+        {
+            continue;
+        }
+        const std::vector<CNode*>& vNodes = pGenerator->GetNodes();
+        for (CNode* pNode : vNodes)
+        {
+            pNode->ComputeFrameOnly();
+        }
+        const int nNodes = static_cast<int>(vNodes.size());
+#pragma omp parallel for schedule(static) num_threads(GetComputeThreadCount())
+        for (int i = 0; i < nNodes; ++i)
+        {
+            vNodes[static_cast<size_t>(i)]->Compute(-1);
+        }
+    }
+    const int nGenerators = static_cast<int>(vSorted.size());
+#pragma omp parallel for schedule(static) num_threads(GetComputeThreadCount())
+    for (int g = 0; g < nGenerators; ++g)
+    {
+        CGenerator* pGenerator = vSorted[static_cast<size_t>(g)];
+        if (pGenerator->m_bExcludedFromCompute.load() || !pGenerator->GetTemplateNode()->IsSubDivCage())
+        {
+            continue;
+        }
+        for (CNode* pNode : pGenerator->GetNodes())
+        {
+            pNode->ComputeSubD();
+        }
+    }
+    if (pReturnCage != nullptr)
+    {
+        pReturnCage->ComputeSubD();
+    }
+    return true;
+}
+
 void CTreeModel::SetupQuantizedCompute()
 {
     m_nQuantumPass = 0;
@@ -366,6 +452,10 @@ void CTreeModel::ComputeQuantumStep(bool& bChanged, double& dSliceStartMs, bool&
     for (int i = m_nQuantumIndex; i < m_nQuantumCount; ++i)
     {
         CGenerator* pGenerator = m_vQuantumGenerators[static_cast<std::size_t>(i)];
+        if (pGenerator->GetResumeIndex() == 0)
+        {
+            PlaceChildrenForLatePass(pGenerator);
+        }
         bool bFinished = false;
         pGenerator->ComputeNodesQuantized(m_cQuantumExtents, bChanged, dSliceStartMs, bFinished,
                                           m_dComputeStartMs, m_eComputeStyle == 1);
@@ -440,6 +530,22 @@ void CTreeModel::ComputeQuantumStep(bool& bChanged, double& dSliceStartMs, bool&
             ++m_nQuantumPass;
             m_bQuantumPassAdvanced = true;
         }
+    }
+}
+
+void CTreeModel::PlaceChildrenForLatePass(CGenerator* pGenerator)
+{
+    // A generator whose first pass came after its parent's places its nodes again on the parent's nodes
+    // at this pass, which may now delete surplus nodes that an earlier pass had to keep.
+    CGenerator* pParent = GetParentOf(pGenerator);
+    if (pParent == nullptr || pParent->GetCurrentPass() >= m_nQuantumPass || pParent->GetNodes().empty())
+    {
+        return;
+    }
+    const std::vector<CNode*> vParents = pParent->GetNodes();
+    for (CNode* pNode : vParents)
+    {
+        pNode->ComputeChildrenForGenerator(pGenerator, m_nQuantumPass);
     }
 }
 
@@ -543,6 +649,10 @@ bool CTreeModel::ComputeForDraw()
     {
         bool bChanged = false;
         ComputeGeneralNewQuantized(bChanged);
+        if (bChanged)
+        {
+            ScheduleAnotherDraw();
+        }
     }
     else if (IsComputeNeeded())
     {

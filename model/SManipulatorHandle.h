@@ -1,8 +1,42 @@
 #pragma once
 // SManipulatorHandle: one handle that a node kind publishes for direct editing in the views. Node kinds
 // append default-constructed handles to the manipulator's list and fill them; the node manipulator
-// (in the user interface) names this record as its handle type.
+// (in the user interface) names this record as its handle type, draws the handle by its kind and turns
+// a drag into a change of the edited record's value.
+
+#include "framework/OrlMatrix.h"
+#include "framework/OrlVector.h"
+
+#include <string>
+
+class CGenerator;
+class CNode;
 
 struct SManipulatorHandle
 {
+    // How the manipulator draws the handle (4: a flat ring sector).
+    int m_nKind = 0;
+    // The node and generator the handle edits; not owned.
+    CNode* m_pNode = nullptr;
+    CGenerator* m_pGenerator = nullptr;
+    OrlMatrix3 m_matFrame;
+    OrlVec3 m_vecCentre{0.0f, 0.0f, 0.0f};
+    float m_fSize = 1.0f;
+    // A drag changes the record's value by the second drag measure / the second divisor when
+    // m_bSecondMeasure is set, else by the first measure / the first divisor.
+    float m_fFirstDivisor = 1.0f;
+    float m_fSecondDivisor = 1.0f;
+    bool m_bSecondMeasure = false;
+    // The property record that a drag edits; -1 for none.
+    int m_nRecordIndex = -1;
+    std::string m_strName;
+    // A ring sector: radii, point count and arc (radians).
+    float m_fRingInner = 0.0f;
+    float m_fRingOuter = 0.0f;
+    int m_nPoints = 0;
+    float m_fArcStart = 0.0f;
+    float m_fArcEnd = 0.0f;
+    bool m_bFirstSwitch = false;
+    bool m_bDimmed = false;
+    float m_fLastNumber = 0.0f;
 };

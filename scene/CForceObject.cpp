@@ -6,6 +6,7 @@
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -219,4 +220,41 @@ bool CForceObject::IsForceEnabled() const
 int CForceObject::ReadInt(OrlProperty* pProperty, int nDefault)
 {
     return pProperty != nullptr ? pProperty->GetAsInt() : nDefault;
+}
+
+// --- Containers (location filling) ---
+
+bool CForceObject::IsPointInContainer(const OrlVec3& /*vecPoint*/, float& /*fAmount*/) const
+{
+    return false;
+}
+
+void CForceObject::GatherContainers(const std::vector<CForceObject*>& vForces, const std::string& strNames,
+                                    std::vector<CForceObject*>& vOut, const CForceObject* pLeaveOut)
+{
+    std::vector<std::string> vPieces;
+    size_t nStart = 0;
+    while (nStart <= strNames.size())
+    {
+        const size_t nEnd = std::min(strNames.find(' ', nStart), strNames.size());
+        if (nEnd > nStart)
+        {
+            vPieces.push_back(strNames.substr(nStart, nEnd - nStart));
+        }
+        nStart = nEnd + 1;
+    }
+    for (CForceObject* pForce : vForces)
+    {
+        if (pForce == nullptr || pForce == pLeaveOut || pForce->GetForceType() != FORCE_GEOMETRY)
+        {
+            continue;
+        }
+        const std::string& strName = pForce->GetName();
+        if (std::any_of(vPieces.begin(), vPieces.end(),
+                        [&](const std::string& strPiece)
+                        { return strName.find(strPiece) != std::string::npos; }))
+        {
+            vOut.push_back(pForce);
+        }
+    }
 }

@@ -126,6 +126,18 @@ public:
     OrlProperty* GetMeshProperty() const { return m_pMesh; }
     CSplineProperty* GetGrowthProfileProperty() const { return m_pGrowthProfile; }
 
+    // --- Containers (location filling) ---
+    // Whether a point (world space) lies inside the force as a container, with how deep in fAmount.
+    // Container volumes are not evaluated in this share of the force: false, fAmount untouched. Only
+    // reads the force; any thread once InitForCompute has run.
+    virtual bool IsPointInContainer(const OrlVec3& vecPoint, float& fAmount) const;
+    // Appends to vOut, in the order of vForces, each Geometry force other than pLeaveOut whose name
+    // contains one of the space-separated pieces of strNames (case-sensitive), once. vOut is not
+    // emptied; an empty text adds nothing.
+    static void GatherContainers(const std::vector<CForceObject*>& vForces, const std::string& strNames,
+                                 std::vector<CForceObject*>& vOut, const CForceObject* pLeaveOut);
+    // --- end of containers ---
+
 private:
     // Reads a property's value without asking for a property of a missing slot.
     static float ReadFloat(OrlProperty* pProperty, float fDefault);

@@ -2,17 +2,21 @@
 // CProjector: a projector of a model's scene, owned by the model's projector list. It casts rays onto the
 // model's geometry to place the nodes of Base generators. This share holds its shape choice ("Shape:Type",
 // read as an EType) and what the model asks of it: to refresh the generator choices it offers when the
-// model's generator list changes (nothing to refresh yet).
+// model's generator list changes (nothing to refresh yet), and to cast its rays for a Base generator.
 //
-// Threading: GUI thread only.
+// Threading: GUI thread only; CastRays runs in the model's compute, on the thread that places the Base
+// generator's nodes on the start node.
 
 #include "framework/OrlDisplayObject.h"
 #include "framework/OrlGuid.h"
 
 #include <string>
+#include <vector>
 
+class CGenerator;
 class CTreeModel;
 class OrlProperty;
+struct SRayHitLocation;
 
 class CProjector : public OrlDisplayObject
 {
@@ -41,6 +45,16 @@ public:
 
     // The model's generator list changed.
     virtual void RefreshGeneratorProperties() {}
+
+    // --- Ray casting (location filling) ---
+    // Casts the projector's rays for pGenerator (a Base generator whose first allowed pass is nPass) and
+    // appends one record per hit to vHits; true when the projector serves the generator and cast. Ray
+    // casting is not done in this share of the projector: false, nothing appended.
+    virtual bool CastRays(CGenerator* /*pGenerator*/, int /*nPass*/, std::vector<SRayHitLocation>& /*vHits*/)
+    {
+        return false;
+    }
+    // --- end of ray casting ---
 
 private:
     CTreeModel* m_pModel;

@@ -25,27 +25,6 @@
 
 namespace
 {
-// The application's custom-property factory for curve columns: a curve property of data type 22 with its
-// first parent curve allocated and set to the Max preset, custom, added to the container. Null for any
-// other type.
-OrlProperty* MakeCurveColumn(OrlDataType eType, OrlPropertyContainer* pContainer, const std::string& strName,
-                             bool bSaved)
-{
-    if (eType != ORL_CURVE || !pContainer)
-        return nullptr;
-    auto* pProperty = new CSplineProperty(strName, pContainer, ORL_CURVE);
-    pProperty->AllocateParentSpline();
-    pProperty->GetParentSpline(0)->SelectPreset(OrlBezierSpline::PRESET_MAX);
-    pProperty->SetCustom(true);
-    pProperty->SetSaved(bSaved);
-    if (!pContainer->AddProperty(pProperty))
-    {
-        delete pProperty;
-        return nullptr;
-    }
-    return pProperty;
-}
-
 // The draws a stream has made since it was copied from reference: how many GetNext calls bring the
 // reference to the same next value (at most 8).
 int DrawsTaken(CRandom cStream, CRandom cReference)
@@ -281,7 +260,7 @@ TEST_F(SplinePropertyTest, NewPropertyHasTheDefaultsAndSavesOnlyTheFixedElements
 
 TEST_F(SplinePropertyTest, CurveColumnsOfMultiPropertiesAreCurvePropertiesThatKeepTheirType)
 {
-    dvtest::SysApp().SetCustomPropertyFactory(MakeCurveColumn);
+    dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeCurveColumn);
     OrlMultiProperty* pTable = m_cContainer.CreateMultiPropertyGroup("Mat", {":%d:Weight", ":%d:Curve"},
                                                                      {ORL_REAL, ORL_CURVE}, false);
     ASSERT_NE(nullptr, pTable);

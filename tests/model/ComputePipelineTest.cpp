@@ -6,9 +6,11 @@
 #include "framework/CSplineProperty.h"
 #include "tests/model/ComputeFixture.h"
 #include "tests/model/TestNode.h"
+#include "tests/support/TestSysApp.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -257,6 +259,149 @@ TEST_F(ComputePipeline, ToggleComputeStyleFlipsAndInvalidates)
     EXPECT_TRUE(m_cModel.IsComputeNeeded());
     m_cModel.ToggleComputeStyle();
     EXPECT_EQ(m_cModel.GetComputeStyle(), 0);
+}
+
+// The application services that the compute talks to, recording what it was asked.
+class CRecordingSysApp : public dvtest::TestSysApp
+{
+public:
+    CRecordingSysApp() : m_pPrevious(OrlSysApp::m_pOrlSysApp) { OrlSysApp::m_pOrlSysApp = this; }
+    ~CRecordingSysApp() override { OrlSysApp::m_pOrlSysApp = m_pPrevious; }
+    CRecordingSysApp(const CRecordingSysApp&) = delete;
+    CRecordingSysApp& operator=(const CRecordingSysApp&) = delete;
+
+    bool StartProgressDialog(const std::string& strTitle, int nValue, bool bCancellable) override
+    {
+        m_vCalls.push_back("start " + strTitle + " " + std::to_string(nValue) + " " +
+                           std::to_string(bCancellable));
+        return m_bAcceptDialog;
+    }
+    void StopProgressDialog() override { m_vCalls.push_back("stop"); }
+    void EnableMultithreading(bool bEnable) override
+    {
+        m_vCalls.push_back("threads " + std::to_string(bEnable));
+    }
+    void UpdateMessages() override { m_vCalls.push_back("messages"); }
+    void ScheduleOnIdle(float /*fDelayMs*/) override { m_vCalls.push_back("idle"); }
+
+    bool m_bAcceptDialog = true;
+    std::vector<std::string> m_vCalls;
+
+private:
+    OrlSysApp* m_pPrevious;
+};
+
+TEST_F(ComputePipeline, ProgressDialogFramesTheComputeAndCanRefuseIt)
+{
+    struct SCase
+    {
+        bool m_bAccept;
+        bool m_bRecording;
+        bool m_bResult;
+        std::vector<std::string> m_vCalls;
+    };
+    const SCase asCases[] = {
+        // A compute that changed nodes asks for another idle pass.
+        {true, false, true, {"start Compute 0 1", "stop", "threads 1", "messages", "idle"}},
+        {false, false, false, {"start Compute 0 1", "messages"}},
+        {true, true, true, {"threads 1", "messages", "idle"}},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        CTreeModel cModel;
+        std::vector<std::string> vLog;
+        CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<CLoggingNode>(&vLog));
+        dvtest::AddRowGenerator(cModel, pTemplate, cModel.GetTreeGenerator(), 2)->SetName("A");
+        cModel.m_bRecording = sCase.m_bRecording;
+        CRecordingSysApp cApp;
+        cApp.m_bAcceptDialog = sCase.m_bAccept;
+
+        EXPECT_EQ(cModel.Compute(), sCase.m_bResult);
+
+        EXPECT_EQ(cApp.m_vCalls, sCase.m_vCalls) << sCase.m_bAccept << sCase.m_bRecording;
+        // A refused dialog leaves the model as it was, still needing a compute.
+        EXPECT_EQ(cModel.IsComputeNeeded(), !sCase.m_bResult);
+        EXPECT_EQ(vLog.empty(), !sCase.m_bResult);
+        EXPECT_EQ(cModel.HasComputedOnce(), sCase.m_bResult);
+    }
+}
+
+// Node kind of the three-level tree: remembers how often its frame and skin were computed.
+class CTreeTestNode : public dvtest::CTestNode
+{
+public:
+    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CTreeTestNode>(); }
+    void ComputeFrame() override { ++m_nFrames; }
+    void ComputeSkin() override { ++m_nSkins; }
+
+    int m_nFrames = 0;
+    int m_nSkins = 0;
+};
+
+TEST(ComputeTree, ThreeLevelsOfGeneratorsBuildTheTreeOfNodes)
+{
+    for (int nThreads : {1, 2, 16})
+    {
+        CTreeModel cModel;
+        cModel.SetComputeThreadCount(nThreads);
+        CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<CTreeTestNode>());
+        CGenerator* pTrunks = dvtest::AddRowGenerator(cModel, pTemplate, cModel.GetTreeGenerator(), 3);
+        CGenerator* pBranches = dvtest::AddRowGenerator(cModel, pTemplate, pTrunks, 2);
+        CGenerator* pTwigs = dvtest::AddRowGenerator(cModel, pTemplate, pBranches, 4);
+
+        EXPECT_TRUE(cModel.Compute());
+
+        EXPECT_EQ(pTrunks->GetNodes().size(), 3u);
+        EXPECT_EQ(pBranches->GetNodes().size(), 6u);
+        EXPECT_EQ(pTwigs->GetNodes().size(), 24u);
+        // Each level hangs below the one above, with seed ids and start percents by place.
+        struct SLevel
+        {
+            CGenerator* m_pGenerator;
+            CGenerator* m_pParent;
+            int m_nPerParent;
+        };
+        const SLevel asLevels[] = {
+            {pTrunks, cModel.GetTreeGenerator(), 3}, {pBranches, pTrunks, 2}, {pTwigs, pBranches, 4}};
+        for (const SLevel& sLevel : asLevels)
+        {
+            for (CNode* pNode : sLevel.m_pGenerator->GetNodes())
+            {
+                auto* pParent = dynamic_cast<CNode*>(pNode->GetParent());
+                ASSERT_NE(pParent, nullptr);
+                EXPECT_EQ(pParent->GetGenerator(), sLevel.m_pParent);
+                EXPECT_EQ(pParent->GetChildren().size(), static_cast<std::size_t>(sLevel.m_nPerParent));
+                const auto& vSiblings = pParent->GetChildren();
+                const auto uiPlace = static_cast<unsigned int>(
+                    std::find(vSiblings.begin(), vSiblings.end(), pNode) - vSiblings.begin());
+                EXPECT_EQ(pNode->m_uiSeedId, uiPlace) << nThreads;
+                EXPECT_FLOAT_EQ(pNode->m_fAbsoluteStartPercent,
+                                static_cast<float>(uiPlace + 1) /
+                                    static_cast<float>(sLevel.m_nPerParent + 1));
+                auto* pTreeNode = dynamic_cast<CTreeTestNode*>(pNode);
+                ASSERT_NE(pTreeNode, nullptr);
+                EXPECT_EQ(pTreeNode->m_nFrames, 1) << nThreads;
+                EXPECT_EQ(pTreeNode->m_nSkins, 1) << nThreads;
+                EXPECT_FALSE(pNode->m_bFrameDirty.load() || pNode->m_bSkinDirty.load() ||
+                             pNode->m_bChildrenDirty.load());
+            }
+        }
+        for (CNode* pTwig : pTwigs->GetNodes())
+        {
+            EXPECT_TRUE(pTwig->GetChildren().empty());
+        }
+        EXPECT_FALSE(cModel.IsComputeNeeded());
+
+        // Fewer twigs per branch: the recompute of the branches deletes the surplus.
+        dynamic_cast<dvtest::CRowGenerator*>(pTwigs)->m_nPerParent = 1;
+        for (CNode* pBranch : pBranches->GetNodes())
+        {
+            pBranch->MarkFrameAsDirty();
+        }
+        cModel.Compute();
+        EXPECT_EQ(pTwigs->GetNodes().size(), 6u) << nThreads;
+        EXPECT_EQ(pTrunks->GetNodes().size(), 3u) << nThreads;
+    }
 }
 
 } // namespace

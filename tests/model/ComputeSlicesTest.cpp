@@ -2,6 +2,7 @@
 #include "model/CTreeModel.h"
 
 #include "tests/model/ComputeFixture.h"
+#include "tests/support/TestSysApp.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,18 @@ void MarkAllFramesDirty(const CTimedModel& cTimed)
     }
 }
 
+// The tree as text, depth first: each node's generator level, seed id and frame computes.
+std::vector<std::string> Signature(const CTimedModel& cTimed)
+{
+    std::vector<std::string> vOut;
+    for (const dvtest::CTimedNode* pNode : cTimed.Nodes())
+    {
+        vOut.push_back(std::to_string(pNode->GetGenerator()->GetLevel()) + ":" +
+                       std::to_string(pNode->m_uiSeedId) + ":" + std::to_string(pNode->m_nFrames));
+    }
+    return vOut;
+}
+
 // Draws until the compute has finished; the number of draws that computed, bounded.
 int DrawUntilComputed(CTreeModel& cModel)
 {
@@ -41,6 +54,17 @@ int DrawUntilComputed(CTreeModel& cModel)
         ++nDraws;
     }
     return nDraws;
+}
+
+// A computed tree of ten nodes per generator, every node dirty again and slow to compute, in time
+// slices.
+void PrepareSlicedRecompute(CTimedModel& cTimed)
+{
+    BuildTree(cTimed, 10, 0);
+    DrawUntilComputed(cTimed.m_cModel);
+    cTimed.m_sShared.m_nCostMs = 200;
+    cTimed.m_cModel.ToggleComputeStyle();
+    MarkAllFramesDirty(cTimed);
 }
 
 TEST(ComputeSlices, ProgressTextShowsTenPlaces)
@@ -71,7 +95,7 @@ TEST(ComputeSlices, SlicedComputeGivesTheSameModelAsAnUnslicedOne)
         bool m_bSliced;
     };
     const SCase asCases[] = {{1, 0, false}, {16, 0, false}, {1, 50, true}, {16, 50, true}, {3, 120, true}};
-    std::vector<int> vReference;
+    std::vector<std::string> vReference;
     for (const SCase& sCase : asCases)
     {
         CTimedModel cTimed;
@@ -98,7 +122,8 @@ TEST(ComputeSlices, SlicedComputeGivesTheSameModelAsAnUnslicedOne)
             EXPECT_FALSE(pNode->m_bFrameDirty.load());
             EXPECT_FALSE(pNode->m_bSkinDirty.load());
         }
-        const std::vector<int> vCounts = cTimed.FrameCounts();
+        const std::vector<std::string> vCounts = Signature(cTimed);
+        EXPECT_EQ(vCounts.size(), 36u);
         if (vReference.empty())
         {
             vReference = vCounts;
@@ -138,11 +163,7 @@ TEST(ComputeSlices, QuantumTimeIsUnlimitedUntilTheFirstComputeAndThreeHundredAft
 TEST(ComputeSlices, BreakingARunningComputeStartsAgainFromTheTreeGenerator)
 {
     CTimedModel cTimed;
-    BuildTree(cTimed, 10, 0);
-    DrawUntilComputed(cTimed.m_cModel);
-    cTimed.m_sShared.m_nCostMs = 200;
-    cTimed.m_cModel.ToggleComputeStyle();
-    MarkAllFramesDirty(cTimed);
+    PrepareSlicedRecompute(cTimed);
     cTimed.m_cModel.ComputeForDraw();
     ASSERT_TRUE(cTimed.m_cModel.IsQuantizing());
 
@@ -154,6 +175,51 @@ TEST(ComputeSlices, BreakingARunningComputeStartsAgainFromTheTreeGenerator)
     {
         EXPECT_FALSE(pNode->m_bFrameDirty.load());
     }
+}
+
+TEST(ComputeSlices, LatePassGeneratorIsPlacedAgainOnItsParentsBeforeItComputes)
+{
+    CTimedModel cTimed;
+    CTreeModel& cModel = cTimed.m_cModel;
+    CGenerator* pA = cTimed.AddGenerator(cModel.GetTreeGenerator(), 2);
+    dvtest::CRowGenerator* pC = cTimed.AddGenerator(pA, 3);
+    pC->SetFirstAllowedPass(2);
+    DrawUntilComputed(cModel);
+    ASSERT_EQ(pC->GetNodes().size(), 6u);
+
+    // In pass 0 the nodes of A may not delete C's surplus; C's own pass does.
+    pC->m_nPerParent = 1;
+    for (CNode* pNode : pA->GetNodes())
+    {
+        pNode->MarkFrameAsDirty();
+    }
+    DrawUntilComputed(cModel);
+    EXPECT_EQ(pC->GetNodes().size(), 2u);
+    for (CNode* pNode : pA->GetNodes())
+    {
+        EXPECT_EQ(pNode->GetChildren().size(), 1u);
+    }
+}
+
+TEST(ComputeSlices, UnfinishedSliceAsksForAnotherIdlePass)
+{
+    struct CIdleSysApp : public dvtest::TestSysApp
+    {
+        CIdleSysApp() : m_pPrevious(OrlSysApp::m_pOrlSysApp) { OrlSysApp::m_pOrlSysApp = this; }
+        ~CIdleSysApp() override { OrlSysApp::m_pOrlSysApp = m_pPrevious; }
+        void ScheduleOnIdle(float /*fDelayMs*/) override { ++m_nIdle; }
+        int m_nIdle = 0;
+        OrlSysApp* m_pPrevious;
+    };
+    CTimedModel cTimed;
+    PrepareSlicedRecompute(cTimed);
+    CIdleSysApp cApp;
+
+    cTimed.m_cModel.ComputeForDraw();
+    ASSERT_TRUE(cTimed.m_cModel.IsQuantizing());
+    EXPECT_EQ(cApp.m_nIdle, 1);
+    cTimed.m_cModel.ComputeForDraw();
+    EXPECT_EQ(cApp.m_nIdle, 2);
 }
 
 } // namespace

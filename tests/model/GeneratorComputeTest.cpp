@@ -258,4 +258,171 @@ TEST_F(GeneratorCompute, ExtentsMergeOnlyValidBoxes)
     EXPECT_FLOAT_EQ(cTarget.m_vecMax[2], 1.0f);
 }
 
+TEST_F(GeneratorCompute, ParallelLoopHandsOutOnlyNodesWithWorkInChunksOfOnePerThread)
+{
+    m_cTimed.m_cModel.SetComputeThreadCount(16);
+    m_cTimed.m_sShared.m_nCostMs = 400;
+    // 60 nodes, every third one clean: 40 nodes with work, in chunks of 16, 16 and 8.
+    CGenerator* pGenerator = MakeGenerator(std::vector<unsigned int>(60, 0));
+    const std::vector<CNode*>& vNodes = pGenerator->GetNodes();
+    std::vector<CNode*> vWorking;
+    for (std::size_t i = 0; i < vNodes.size(); ++i)
+    {
+        if (i % 3 == 2)
+        {
+            vNodes[i]->m_bFrameDirty.store(false);
+            vNodes[i]->m_bSkinDirty.store(false);
+            vNodes[i]->m_bHandlesStale.store(true);
+        }
+        else
+        {
+            vWorking.push_back(vNodes[i]);
+        }
+    }
+    // A clean node still adds its extents.
+    vNodes[59]->SetExtents(OrlBox3(OrlVec3(5.0f, 5.0f, 5.0f), OrlVec3(6.0f, 6.0f, 6.0f)));
+
+    for (std::size_t uiChunkEnd : {std::size_t{16}, std::size_t{32}})
+    {
+        bool bChanged = false;
+        EXPECT_FALSE(RunOnce(pGenerator, bChanged));
+        for (std::size_t k = uiChunkEnd; k < vWorking.size(); ++k)
+        {
+            EXPECT_TRUE(vWorking[k]->m_bFrameDirty.load()) << k << " after chunk end " << uiChunkEnd;
+        }
+    }
+    bool bDone = false;
+    for (int nCall = 0; nCall < 100 && !bDone; ++nCall)
+    {
+        bool bChanged = false;
+        bDone = RunOnce(pGenerator, bChanged);
+    }
+    EXPECT_TRUE(bDone);
+    const std::vector<int> vCounts = m_cTimed.FrameCounts();
+    for (std::size_t i = 0; i < vCounts.size(); ++i)
+    {
+        EXPECT_EQ(vCounts[i], i % 3 == 2 ? 0 : 1) << i;
+    }
+    EXPECT_FLOAT_EQ(m_cExtents.m_vecMax[0], 6.0f);
+}
+
+TEST_F(GeneratorCompute, CleanNodesComputeOnlyToMarkTheirHandlesStale)
+{
+    struct SCase
+    {
+        int m_nThreads;
+        bool m_bSingle;
+    };
+    // Seed order, list order and the parallel loop.
+    const SCase asCases[] = {{1, true}, {16, false}, {2, false}};
+    for (const SCase& sCase : asCases)
+    {
+        CTimedModel cTimed;
+        cTimed.m_cModel.SetComputeThreadCount(sCase.m_nThreads);
+        cTimed.m_sShared.m_bSingleThreaded = sCase.m_bSingle;
+        CGenerator* pGenerator = cTimed.AddGenerator(cTimed.m_cModel.GetTreeGenerator());
+        for (unsigned int i = 0; i < 3; ++i)
+        {
+            CNode* pNode = cTimed.AddNode(pGenerator, cTimed.m_cModel.GetStartNode(), i);
+            pNode->m_bFrameDirty.store(false);
+            pNode->m_bSkinDirty.store(false);
+            pNode->m_bHandlesStale.store(i != 1);
+        }
+        OrlBox3 cExtents;
+        bool bChanged = false;
+        bool bDone = false;
+        double dSlice = 0.0;
+        pGenerator->ComputeNodesQuantized(cExtents, bChanged, dSlice, bDone, 0.0, false);
+
+        EXPECT_TRUE(bDone) << sCase.m_nThreads;
+        EXPECT_FALSE(bChanged) << sCase.m_nThreads;
+        EXPECT_EQ(cTimed.FrameCounts(), (std::vector<int>{0, 0, 0})) << sCase.m_nThreads;
+        for (CNode* pNode : pGenerator->GetNodes())
+        {
+            EXPECT_TRUE(pNode->m_bHandlesStale.load()) << sCase.m_nThreads;
+        }
+    }
+}
+
+TEST_F(GeneratorCompute, AddNodeListsEachNodeOnceAndAgainAfterItsRemoval)
+{
+    CGenerator* pGenerator = MakeGenerator({0, 1});
+    CNode* pFirst = pGenerator->GetNodes()[0];
+    CNode* pSecond = pGenerator->GetNodes()[1];
+    EXPECT_EQ(pGenerator->GetVisibleNodes(), (std::vector<CNode*>{pFirst, pSecond}));
+
+    pGenerator->AddNode(pFirst);
+    pGenerator->AddNode(nullptr);
+    EXPECT_EQ(pGenerator->GetNodes(), (std::vector<CNode*>{pFirst, pSecond}));
+
+    // Taken out and added back, and a list emptied and refilled in the same length.
+    pGenerator->RemoveNode(pFirst);
+    pGenerator->AddNode(pFirst);
+    EXPECT_EQ(pGenerator->GetNodes(), (std::vector<CNode*>{pSecond, pFirst}));
+    pGenerator->RemoveNode(pFirst);
+    pGenerator->RemoveNode(pSecond);
+    pGenerator->AddNode(pSecond);
+    pGenerator->AddNode(pFirst);
+    pGenerator->AddNode(pSecond);
+    EXPECT_EQ(pGenerator->GetNodes(), (std::vector<CNode*>{pSecond, pFirst}));
+    EXPECT_EQ(pGenerator->GetVisibleNodes(), (std::vector<CNode*>{pSecond, pFirst}));
+}
+
+TEST_F(GeneratorCompute, NodeCacheKeepsSelectedIndicesAcrossAShrinkingList)
+{
+    CGenerator* pGenerator = MakeGenerator({0, 1, 2, 3, 4, 5, 6});
+    std::vector<CNode*> vNodes = pGenerator->GetNodes();
+    vNodes[1]->OrlSandboxIcon::Select(true);
+    vNodes[6]->OrlSandboxIcon::Select(true);
+    pGenerator->UpdateNodeCache();
+
+    std::vector<CNode*> vCached;
+    pGenerator->GetNodeCache(vCached);
+    EXPECT_EQ(vCached, (std::vector<CNode*>{vNodes[1], vNodes[6]}));
+
+    // Down to four nodes: the cached indices 1 and 6 give nodes 1 and 2.
+    for (std::size_t i = 4; i < vNodes.size(); ++i)
+    {
+        pGenerator->RemoveNode(vNodes[i]);
+        m_cTimed.m_cModel.GetStartNode()->RemoveChild(vNodes[i], true);
+        delete vNodes[i];
+    }
+    vCached.clear();
+    pGenerator->GetNodeCache(vCached);
+    EXPECT_EQ(vCached, (std::vector<CNode*>{vNodes[1], vNodes[2]}));
+
+    CGenerator* pEmpty = MakeGenerator({});
+    pEmpty->UpdateNodeCache();
+    vCached.clear();
+    pEmpty->GetNodeCache(vCached);
+    EXPECT_TRUE(vCached.empty());
+}
+
+TEST_F(GeneratorCompute, TopologicalLeafWhenEveryChildGeneratorIsHidden)
+{
+    struct SCase
+    {
+        int m_nChildren;
+        std::vector<bool> m_vHidden;
+        bool m_bLeaf;
+    };
+    const SCase asCases[] = {
+        {0, {}, true},           {1, {true}, true}, {1, {false}, false}, {2, {true, false}, false},
+        {2, {true, true}, true},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        CTimedModel cTimed;
+        CGenerator* pGenerator = cTimed.AddGenerator(cTimed.m_cModel.GetTreeGenerator());
+        for (int i = 0; i < sCase.m_nChildren; ++i)
+        {
+            cTimed.AddGenerator(pGenerator)->Hide(sCase.m_vHidden[static_cast<std::size_t>(i)]);
+        }
+        pGenerator->m_bComputeWhileHidden.store(true);
+        pGenerator->UpdateActiveStatus();
+        EXPECT_EQ(pGenerator->IsTopologicalLeaf(), sCase.m_bLeaf) << sCase.m_nChildren;
+        EXPECT_FALSE(pGenerator->m_bComputeWhileHidden.load());
+    }
+}
+
 } // namespace

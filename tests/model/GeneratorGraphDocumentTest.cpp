@@ -581,11 +581,13 @@ TEST_F(PropertiesDocumentTest, ValuesAreWrittenInTheirDocumentForms)
         pugi::xml_document cDocument;
         ASSERT_TRUE(cDocument.load_string(cXml.SaveDataToString().c_str()));
 
-        const pugi::xml_node hProperty = cDocument.document_element()
-                                             .child("Generators")
-                                             .child("Generator")
-                                             .child("Properties")
-                                             .child("Property");
+        const pugi::xml_node hProperty =
+            cDocument.document_element()
+                .child("Generators")
+                .child("Generator")
+                .child("Properties")
+                .find_child([&](pugi::xml_node hChild)
+                            { return std::string(hChild.child_value("Name")) == sCase.m_szName; });
         EXPECT_STREQ(sCase.m_szName, hProperty.child_value("Name"));
         if (sCase.m_szWritten == nullptr)
         {

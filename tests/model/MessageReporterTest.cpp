@@ -3,6 +3,7 @@
 #include "model/CMessageReporter.h"
 #include "model/CObjectManager.h"
 #include "model/CTreeModel.h"
+#include "tests/model/ComputeFixture.h"
 #include "tests/model/TestNode.h"
 
 #include <gtest/gtest.h>
@@ -401,6 +402,7 @@ TEST(MessageCatalogue, EveryNumberHasAnEntryAndNoOtherNumberHasOne)
 class CReportingNode : public CTestNode
 {
 public:
+    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CReportingNode>(); }
     void ComputeFrame() override { ReportNewMessage(Id(m_uiSeedId % 2 == 0 ? 4 : 1)); }
 };
 
@@ -409,17 +411,7 @@ TEST(ModelMessages, NodesReportDuringAComputeAndTheModelConsolidatesEachGenerato
     constexpr int c_nNodes = 40;
     CTreeModel cModel;
     CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<CReportingNode>());
-    CGenerator* pGenerator = CObjectManager::NewGenerator(&cModel, pTemplate);
-    CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pGenerator);
-    pGenerator->SetLevel(1);
-    for (int i = 0; i < c_nNodes; ++i)
-    {
-        auto* pNode = new CReportingNode;
-        cModel.GetStartNode()->AddChild(pNode, true);
-        pNode->SetGenerator(pGenerator);
-        pNode->m_uiSeedId = static_cast<unsigned int>(i);
-        pGenerator->AddNode(pNode);
-    }
+    CGenerator* pGenerator = dvtest::AddRowGenerator(cModel, pTemplate, cModel.GetTreeGenerator(), c_nNodes);
 
     ScopedThreadCount cThreads(4);
     for (int nDraws = 0; (cModel.IsQuantizing() || cModel.IsComputeNeeded()) && nDraws < 1000; ++nDraws)
@@ -427,6 +419,7 @@ TEST(ModelMessages, NodesReportDuringAComputeAndTheModelConsolidatesEachGenerato
         cModel.ComputeForDraw();
     }
 
+    EXPECT_EQ(pGenerator->GetNumGeneratedNodes(), 40u);
     const std::vector<CMessageReporter::SNewMessage>& vMessages = pGenerator->GetReporter()->GetNewMessages();
     ASSERT_EQ(vMessages.size(), 2u);
     EXPECT_EQ(vMessages[0].m_eMessage, Id(1));

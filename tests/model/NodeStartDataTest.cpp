@@ -11,6 +11,7 @@
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlPrimitives.h"
+#include "framework/OrlProperty.h"
 #include "geometry/CSkin.h"
 #include "tests/model/NodeFixtures.h"
 #include "tests/support/DomainAsserts.h"
@@ -414,7 +415,8 @@ TEST_F(NodeStartDataTest, SurfaceSpotTurnsToTheGeneratorsMeshAlignment)
 {
     MakeSkin(m_cParent.m_cSkin);
     m_cParent.m_bHasSkin = true;
-    m_cGenerator.m_nMeshAlignment = 7;
+    ASSERT_NE(m_cGenerator.m_pMeshAlignment, nullptr);
+    m_cGenerator.m_pMeshAlignment->SetAsInt(7);
     m_pChild->m_bSurfaceSpot = true;
     m_pChild->m_nAnchorIndex = 0;
 

@@ -400,6 +400,7 @@ TEST_F(ObjectFactoryTest, AssetListsReachEveryGeneratorAndRedraw)
     cAssets.AddRoughnessAsset("Rough", 2);
     cAssets.AddMeshAsset("Twig", 3);
 
+    const int nRedrawsBefore = SysApp().ActiveDisplayRedraws();
     m_cModel.MaterialAssetsChanged(true, false, true);
     m_cModel.RoughnessAssetsChanged(true, false, true);
     m_cModel.MeshAssetsChanged(true, false, true);
@@ -409,7 +410,7 @@ TEST_F(ObjectFactoryTest, AssetListsReachEveryGeneratorAndRedraw)
     EXPECT_EQ((std::vector<std::string>{"material Bark", "roughness Rough", "mesh Twig"}),
               pGenerator->m_vHeard);
     EXPECT_EQ(4u, SysApp().PropertyBarRedraws().size());
-    EXPECT_EQ(4, SysApp().ActiveDisplayRedraws());
+    EXPECT_EQ(4, SysApp().ActiveDisplayRedraws() - nRedrawsBefore);
 }
 
 // --- DeleteNode ---

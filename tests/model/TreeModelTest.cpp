@@ -83,7 +83,8 @@ TEST(TreeModel, NewModelDefaults)
     EXPECT_FALSE(cModel.HasComputedOnce());
     EXPECT_FALSE(cModel.IsComputeOff());
     EXPECT_EQ(cModel.GetComputeStyle(), 0);
-    EXPECT_TRUE(cModel.ComputeVertexColors());
+    // The tree generator hands the start node's record default (off) to the model.
+    EXPECT_FALSE(cModel.ComputeVertexColors());
     EXPECT_FALSE(cModel.Advance());
     EXPECT_FALSE(cModel.HasRules());
     EXPECT_TRUE(cModel.IsOverridingScenegraphTraversal());
@@ -126,7 +127,7 @@ TEST(TreeModel, StartNodeIdentity)
     const std::vector<unsigned char> vGenerator = {0xC2, 0x68, 0x1B, 0xC6, 0x75, 0x97, 0x96, 0x46,
                                                    0xB7, 0x3B, 0x20, 0x2A, 0xED, 0x75, 0xAB, 0x80};
     EXPECT_EQ(Bytes(cNode.GetGeneratorGuid()), vGenerator);
-    EXPECT_TRUE(cNode.GetPropertyRecs().empty());
+    EXPECT_EQ(cNode.GetPropertyRecs().size(), static_cast<std::size_t>(CStartNode::NUM_RECORDS));
 
     std::unique_ptr<CNode> pClone = cNode.Clone();
     EXPECT_NE(dynamic_cast<CStartNode*>(pClone.get()), nullptr);
@@ -405,7 +406,11 @@ TEST(TreeModel, DefaultLeafMeshesHangAndStand)
             EXPECT_FLOAT_EQ(sLod.m_vDistanceScales[i], sCase.m_asVertices[i].m_vecPosition.Length()) << i;
         }
         EXPECT_EQ(sLod.m_vTriangles, (std::vector<int>{0, 1, 2, 0, 2, 3}));
-        EXPECT_EQ(sLod.m_vQuads, (std::vector<int>{0, 1, 2, 3}));
+        // The tree's default topology (triangles on leaves, fronds and meshes) empties the hanging mesh's
+        // quads as the model is built.
+        const std::vector<int> vQuads =
+            sCase.m_fDirection < 0.0f ? std::vector<int>{} : std::vector<int>{0, 1, 2, 3};
+        EXPECT_EQ(sLod.m_vQuads, vQuads);
         EXPECT_VEC3_NEAR(sLod.m_cExtents.m_vecMin, sCase.m_cExtents.m_vecMin, 0.0f);
         EXPECT_VEC3_NEAR(sLod.m_cExtents.m_vecMax, sCase.m_cExtents.m_vecMax, 0.0f);
         EXPECT_EQ(sLod.m_fOrigScale, 1.0f);

@@ -1,5 +1,8 @@
 #include "tests/support/TestSysApp.h"
 
+#include "framework/CSplineProperty.h"
+#include "framework/OrlPropertyContainer.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -221,5 +224,24 @@ TestSysApp& SysApp()
 void InstallSysApp()
 {
     OrlSysApp::m_pOrlSysApp = &SysApp();
+}
+OrlProperty* MakeCurveColumn(OrlDataType type, OrlPropertyContainer* owner, const std::string& name,
+                             bool saved)
+{
+    if (type != ORL_CURVE || owner == nullptr)
+    {
+        return nullptr;
+    }
+    auto* pProperty = new CSplineProperty(name, owner, ORL_CURVE);
+    pProperty->AllocateParentSpline();
+    pProperty->GetParentSpline(0)->SelectPreset(OrlBezierSpline::PRESET_MAX);
+    pProperty->SetCustom(true);
+    pProperty->SetSaved(saved);
+    if (!owner->AddProperty(pProperty))
+    {
+        delete pProperty;
+        return nullptr;
+    }
+    return pProperty;
 }
 } // namespace dvtest

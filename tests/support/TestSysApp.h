@@ -110,6 +110,11 @@ private:
     bool m_bSaving = false;
 };
 
+// The application's custom-property factory for curve columns (type 22): a curve property with its first
+// parent curve set to the Max preset, custom, added to the container. Null for any other type.
+OrlProperty* MakeCurveColumn(OrlDataType type, OrlPropertyContainer* owner, const std::string& name,
+                             bool saved);
+
 // The shared instance of the test programs.
 TestSysApp& SysApp();
 // Publishes the shared instance as OrlSysApp::m_pOrlSysApp; called once by main.

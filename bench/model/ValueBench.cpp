@@ -1,0 +1,128 @@
+// The generator's value pass: 50 records (curves with uniform and Gaussian variance and cohesion,
+// whole-number curves, scaled draws, plain values) written onto 100,000 nodes two levels below the tree
+// node, on one thread and on sixteen. The argument is the thread count.
+#include "model/CGenerator.h"
+#include "model/CTreeModel.h"
+
+#include "framework/CSplineProperty.h"
+#include "tests/model/ValueFixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+using dvtest::CValueNode;
+
+constexpr unsigned int c_uiParents = 100;
+constexpr unsigned int c_uiChildrenPerParent = 1000;
+constexpr unsigned int c_uiRecords = 50;
+
+class CValueBenchModel
+{
+public:
+    CValueBenchModel()
+    {
+        MakeRecords();
+        m_cRoot.SetGenerator(&m_cTreeGenerator);
+        m_cParentGenerator.SetLevel(1);
+        m_pGenerator = std::make_unique<CGenerator>(&m_cModel, &m_cTemplate);
+        m_pGenerator->SetLevel(2);
+        for (unsigned int i = 0; i < c_uiRecords; ++i)
+        {
+            auto* pCurve = dynamic_cast<CSplineProperty*>(m_pGenerator->GetDerivedProperty(i));
+            if (pCurve != nullptr)
+            {
+                pCurve->m_nDistribution = static_cast<int>(i % 2);
+                pCurve->m_fCohesion = i % 3 == 0 ? 0.5f : 0.0f;
+            }
+        }
+        for (unsigned int p = 0; p < c_uiParents; ++p)
+        {
+            auto* pParent = new CValueNode(&m_sEmpty);
+            pParent->SetGenerator(&m_cParentGenerator);
+            pParent->m_uiSeedId = p;
+            pParent->m_fRelativeStartPercentForParentCurve = static_cast<float>(p) / c_uiParents;
+            m_cRoot.AddChild(pParent, true);
+            for (unsigned int c = 0; c < c_uiChildrenPerParent; ++c)
+            {
+                auto* pNode = new CValueNode(&m_sTables);
+                pNode->m_bLogWrites = false;
+                pNode->SetGenerator(m_pGenerator.get());
+                pNode->m_uiSeedId = c;
+                pNode->m_fRelativeStartPercent = static_cast<float>(c) / c_uiChildrenPerParent;
+                pNode->m_fRelativeStartPercentForParentCurve = pNode->m_fRelativeStartPercent;
+                pNode->m_fAngleStartPercent = static_cast<float>(c % 13) / 13.0f;
+                pParent->AddChild(pNode, true);
+                m_vNodes.push_back(pNode);
+            }
+        }
+    }
+    ~CValueBenchModel() { m_cRoot.DestroyChildren(); }
+
+    dvtest::SKindTables m_sTables;
+    dvtest::SKindTables m_sEmpty;
+    CTreeModel m_cModel;
+    CValueNode m_cTreeTemplate{&m_sEmpty};
+    CGenerator m_cTreeGenerator{&m_cModel, &m_cTreeTemplate};
+    CGenerator m_cParentGenerator{&m_cModel, &m_cTreeTemplate};
+    CValueNode m_cRoot{&m_sEmpty};
+    CValueNode m_cTemplate{&m_sTables};
+    std::unique_ptr<CGenerator> m_pGenerator;
+    std::vector<CNode*> m_vNodes;
+
+private:
+    // Three seeds; in every ten records six curves with variance (two of them with two parent levels),
+    // one whole-number curve, one scaled draw and two plain values.
+    void MakeRecords()
+    {
+        m_sTables.m_vSeedNames = {"Random Seeds:A", "Random Seeds:B", "Random Seeds:C"};
+        for (unsigned int i = 0; i < c_uiRecords; ++i)
+        {
+            const int nSeed = static_cast<int>(i % 3);
+            const std::string strName = "Record " + std::to_string(i);
+            SPropertyRec sRec = dvtest::CurveRecord(strName, 1.0f + static_cast<float>(i), 0.25f, nSeed,
+                                                    OrlBezierSpline::PRESET_LINEAR_DECAY);
+            switch (i % 10)
+            {
+                case 6:
+                    sRec.m_eDataType = ORL_INTEGER;
+                    sRec.m_cDefault = static_cast<int>(i);
+                    sRec.m_cVariance = 2;
+                    break;
+                case 7:
+                    sRec.m_bParentValueByStart = true;
+                    break;
+                case 8:
+                case 9:
+                    sRec = dvtest::Record(strName, ORL_REAL, static_cast<float>(i), nSeed);
+                    break;
+                default:
+                    break;
+            }
+            m_sTables.Add(sRec);
+        }
+    }
+};
+
+CValueBenchModel& Model()
+{
+    static CValueBenchModel s_cModel;
+    return s_cModel;
+}
+
+void BM_ValuePass(benchmark::State& state)
+{
+    CValueBenchModel& cModel = Model();
+    const int nThreads = static_cast<int>(state.range(0));
+    for (auto _ : state)
+    {
+        cModel.m_pGenerator->ComputeValuesForNodes(cModel.m_vNodes, false, true, nThreads);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(cModel.m_vNodes.size()) * c_uiRecords);
+    state.counters["nodes"] = static_cast<double>(cModel.m_vNodes.size());
+}
+BENCHMARK(BM_ValuePass)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace

@@ -1,0 +1,156 @@
+// The tree-wide settings that the start node hands to its model: interactive degradation, dynamic levels
+// of detail, randomisation, leaf and proxy collision. The collision passes themselves belong to the
+// scene layer; the model keeps the settings they read.
+
+#include "model/CTreeModel.h"
+
+#include "model/CGenerator.h"
+#include "model/CNode.h"
+
+#include "framework/OrlSysApp.h"
+
+namespace
+{
+void Redraw()
+{
+    if (OrlSysApp::m_pOrlSysApp != nullptr)
+    {
+        OrlSysApp::m_pOrlSysApp->RedrawActiveDisplaySystem();
+    }
+}
+
+bool LoadingOrUndoing()
+{
+    const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    return pApp != nullptr && (pApp->IsLoading() || pApp->IsUndoing());
+}
+} // namespace
+
+void CTreeModel::UpdateDegradation(const SDegradation& sSettings, bool bInvalidate)
+{
+    m_sDegradation.m_bEnabled = sSettings.m_bEnabled;
+    m_sDegradation.m_bLowDetailNavigation = sSettings.m_bLowDetailNavigation;
+    if (bInvalidate)
+    {
+        Invalidate();
+    }
+    m_bDisplayListsDirty = true;
+    m_bClearDisplayLists = true;
+    Redraw();
+}
+
+void CTreeModel::UpdateLodData()
+{
+    m_bLodsDirty = true;
+    Redraw();
+}
+
+void CTreeModel::RandomizeWithSeed(int /*nSeed*/)
+{
+    // The generators take no seeds of their own yet; the model recomputes with the settings it has.
+    m_bDisplayListsDirty = true;
+    NeedsCompute();
+    Redraw();
+}
+
+void CTreeModel::SetLeafCollisionTolerance(float fTolerance, bool /*bFlag*/)
+{
+    m_fLeafCollisionTolerance = fTolerance;
+}
+
+void CTreeModel::SetLeafCollisionSpreadFactor(float fFactor, bool /*bFlag*/)
+{
+    m_fLeafCollisionSpreadFactor = fFactor;
+}
+
+void CTreeModel::SetLeafCollisionAutomaticStyle(int nStyle)
+{
+    UnCullLeaves();
+    UnSpreadOutLeaves();
+    m_nLeafCollisionAutomaticStyle = nStyle;
+}
+
+void CTreeModel::SetLeafCollisionStyle(int nStyle)
+{
+    UnCullLeaves();
+    UnSpreadOutLeaves();
+    m_nLeafCollisionStyle = nStyle;
+}
+
+void CTreeModel::EnableLeafCollision(bool bEnable)
+{
+    if (bEnable == m_bLeafCollisionEnabled)
+    {
+        return;
+    }
+    m_bLeafCollisionEnabled = bEnable;
+    if (!bEnable)
+    {
+        UnCullLeaves();
+        UnSpreadOutLeaves();
+    }
+}
+
+void CTreeModel::UnCullLeaves()
+{
+    if (LoadingOrUndoing())
+    {
+        return;
+    }
+    // No leaf kind culls by collision yet, so no leaf is held culled.
+}
+
+void CTreeModel::UnSpreadOutLeaves()
+{
+    if (LoadingOrUndoing())
+    {
+        return;
+    }
+    // No leaf kind spreads by collision yet, so every leaf is at its place.
+}
+
+void CTreeModel::CullProxies()
+{
+    // Proxy collision tests belong to the scene layer's collision pass; without it no proxy collides.
+}
+
+void CTreeModel::RestoreProxies()
+{
+    for (CGenerator* pGenerator : m_vGenerators)
+    {
+        const CNode* pTemplate = pGenerator->GetTemplateNode();
+        if (pTemplate == nullptr || !pTemplate->IsProxy())
+        {
+            continue;
+        }
+        for (CNode* pNode : pGenerator->GetNodes())
+        {
+            if (pNode->IsCulled())
+            {
+                pNode->Cull(false);
+            }
+        }
+    }
+}
+
+void CTreeModel::SetAutoCullProxies(bool bAuto)
+{
+    m_bAutoCullProxies = bAuto;
+    if (bAuto)
+    {
+        CullProxies();
+    }
+    else
+    {
+        RestoreProxies();
+    }
+}
+
+void CTreeModel::SetProxyCollisionScale(float fScale, bool bCull)
+{
+    m_fProxyCollisionScale = fScale;
+    if (bCull)
+    {
+        CullProxies();
+    }
+}
