@@ -81,6 +81,10 @@ unsigned int CTreeBuffer::Add(const CSkin* pSkin, int nPickIndex, bool bAnimatio
         }
         sOut.m_afTexCoord[0] = cIn.m_fU;
         sOut.m_afTexCoord[1] = cIn.m_fV;
+        for (int k = 0; k < 4; ++k)
+        {
+            sOut.m_aucColour[k] = cIn.m_aucColor[k];
+        }
         sOut.m_aucPick[0] = static_cast<unsigned char>(uiPick & 0xffu);
         sOut.m_aucPick[1] = static_cast<unsigned char>((uiPick >> 8) & 0xffu);
         sOut.m_aucPick[2] = static_cast<unsigned char>((uiPick >> 16) & 0xffu);
@@ -201,11 +205,12 @@ void CTreeBuffer::DrawWith(unsigned int uiIndexBuffer, unsigned int uiIndexCount
     glNormalPointer(GL_FLOAT, nStride, Offset(pBase, offsetof(SVertex, m_afNormal), bVertexObject));
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glTexCoordPointer(2, GL_FLOAT, nStride, Offset(pBase, offsetof(SVertex, m_afTexCoord), bVertexObject));
-    if (eColour == COLOUR_PICK)
+    if (eColour != COLOUR_CURRENT)
     {
+        const std::size_t uiColour =
+            eColour == COLOUR_PICK ? offsetof(SVertex, m_aucPick) : offsetof(SVertex, m_aucColour);
         glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(4, GL_UNSIGNED_BYTE, nStride,
-                       Offset(pBase, offsetof(SVertex, m_aucPick), bVertexObject));
+        glColorPointer(4, GL_UNSIGNED_BYTE, nStride, Offset(pBase, uiColour, bVertexObject));
     }
 
     const GLenum eMode = m_nPrimitiveType == c_nQuads ? GL_QUADS : GL_TRIANGLES;

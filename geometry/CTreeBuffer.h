@@ -21,14 +21,15 @@ class CSkin;
 class CTreeBuffer
 {
 public:
-    // One vertex as drawn: position, normal, texture coordinates, the pick colour (the node's pick index
-    // in the lowest three bytes, red first, alpha 255) and, for animation, the vertex tangent as extra
-    // texture coordinates.
+    // One vertex as drawn: position, normal, texture coordinates, the skin's vertex colour, the pick
+    // colour (the node's pick index in the lowest three bytes, red first, alpha 255) and, for animation,
+    // the vertex tangent as extra texture coordinates.
     struct SVertex
     {
         float m_afPosition[3];
         float m_afNormal[3];
         float m_afTexCoord[2];
+        unsigned char m_aucColour[4];
         unsigned char m_aucPick[4];
         float m_afExtra[3];
     };
@@ -37,6 +38,7 @@ public:
     enum EColourSource
     {
         COLOUR_CURRENT, // the current OpenGL colour
+        COLOUR_VERTEX,  // each vertex's own colour
         COLOUR_PICK     // each vertex's pick colour
     };
 

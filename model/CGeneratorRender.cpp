@@ -553,7 +553,11 @@ void CGenerator::DrawTreeBufferForStage(EDrawType eType, ERenderStage eStage, SR
     }
     else
     {
-        pData->m_cBuffer.DrawIndexed();
+        // Shaded geometry shows its vertex colours; the overlays take the highlight colour.
+        const bool bVertexColours =
+            eType == DRAW_SHADED && eStage != c_nZoneStage && eStage != c_nOverlayStage;
+        pData->m_cBuffer.DrawIndexed(bVertexColours ? CTreeBuffer::COLOUR_VERTEX
+                                                    : CTreeBuffer::COLOUR_CURRENT);
     }
     if (eStage == c_nOverlayStage)
     {

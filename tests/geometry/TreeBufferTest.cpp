@@ -50,6 +50,8 @@ TEST(TreeBuffer, SkinsAppendWithOffsetIndicesAndTheirPickIndices)
     EXPECT_EQ(PickOf(cBuffer.GetVertices()[2]), 5u);
     EXPECT_EQ(PickOf(cBuffer.GetVertices()[3]), 70000u);
     EXPECT_EQ(cBuffer.GetVertices()[6].m_aucPick[3], 255);
+    // The skin's own colour rides along (white by default).
+    EXPECT_EQ(cBuffer.GetVertices()[6].m_aucColour[0], 255);
     EXPECT_EQ(cBuffer.GetPolygonCount(), 3u);
     EXPECT_FALSE(cBuffer.IsUploaded());
 }

@@ -12,6 +12,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -89,6 +90,29 @@ TEST_F(GeneratorRenderGl, ShadedDrawingCoversTheNodesLayerByLayer)
     EXPECT_EQ(Pixel(vPixels, 25, 10)[0], 255);
     EXPECT_EQ(Pixel(vPixels, 15, 10)[0], 0);
     EXPECT_EQ(uiCounter, 0u);
+}
+
+TEST_F(GeneratorRenderGl, ShadedGeometryShowsVertexColoursAndPickingTheRecordColour)
+{
+    CRenderNode* pNode = dvtest::AddSquareNode(m_vNodes, m_cFirst, 0, 0, 32, 32);
+    for (unsigned int i = 0; i < pNode->m_cSkin.GetNumVertices(); ++i)
+    {
+        const unsigned char aucRed[4] = {200, 0, 0, 255};
+        std::copy(aucRed, aucRed + 4, pNode->m_cSkin.GetVertices()[i].m_aucColor);
+    }
+    Fill(m_cFirst);
+    glColor4f(0.0f, 0.0f, 1.0f, 1.0f);
+    unsigned int uiCounter = 0;
+    m_cFirst.Draw(DRAW_SHADED, 0, 0, uiCounter, false);
+    std::vector<unsigned char> vPixels = m_pFramebuffer->ReadPixels();
+    EXPECT_EQ(Pixel(vPixels, 16, 16)[0], 200);
+    EXPECT_EQ(Pixel(vPixels, 16, 16)[2], 0);
+
+    BeginPicking();
+    uiCounter = 0x00030201;
+    m_cFirst.Draw(DRAW_PICK, 0, 0, uiCounter, false);
+    vPixels = m_pFramebuffer->ReadPixels();
+    EXPECT_EQ(IdAt(vPixels, 16, 16), 0x00030201u);
 }
 
 TEST_F(GeneratorRenderGl, NothingIsDrawnForAnInactiveGeneratorOrAMissingLevel)
