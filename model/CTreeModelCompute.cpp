@@ -333,7 +333,8 @@ bool CTreeModel::ComputeSubD()
     }
     std::vector<CGenerator*> vSorted = m_vActiveGenerators;
     std::stable_sort(vSorted.begin(), vSorted.end(),
-                     [](const CGenerator* pA, const CGenerator* pB) { return pA->GetLevel() < pB->GetLevel(); });
+                     [](const CGenerator* pA, const CGenerator* pB)
+                     { return pA->GetLevel() < pB->GetLevel(); });
     // Level by level, so that a parent's sub-division nodes are done before its children's.
     for (CGenerator* pGenerator : vSorted)
     {
