@@ -41,10 +41,12 @@ class CNode;
 class CRandom;
 class CSplineProperty;
 class OrlMultiProperty;
+
 class CSkin;
 struct SAssetInfo;
 struct SLocation;
 class CTreeModel;
+
 // Render buffers: how the model asks a generator to draw (see CGenerator::Draw).
 enum EDrawType : int
 {
