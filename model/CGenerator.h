@@ -23,6 +23,7 @@
 #include "framework/OrlMatrix.h"
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlVector.h"
+#include "geometry/CTreeBuffer.h"
 #include "scene/SRayHitLocation.h"
 
 #include <array>
@@ -47,6 +48,34 @@ class CSkin;
 struct SAssetInfo;
 struct SLocation;
 class CTreeModel;
+
+// Render buffers: how the model asks a generator to draw (see CGenerator::Draw).
+enum EDrawType : int
+{
+    DRAW_SHADED = 0,
+    DRAW_SELECTED = 1,
+    DRAW_HOVER = 2,
+    DRAW_PICK = 3,
+    DRAW_DEPTH = 4,
+    DRAW_OUTLINE = 5,
+    DRAW_WIREFRAME = 7,
+    DRAW_SELECTED_LINES = 8,
+    DRAW_HOVER_LINES = 9,
+    DRAW_NODE_POINTS = 10
+};
+
+// Render buffers: the model's drawing statistics (CTreeModel::SStats), counted per render stage by the
+// generators' UpdateStats.
+struct SModelStats
+{
+    static constexpr int c_nNumStages = 22;
+    unsigned int m_uiBones = 0;
+    unsigned int m_uiProxies = 0;
+    unsigned int m_uiCageQuads = 0;
+    unsigned int m_auiPolygons[c_nNumStages] = {};
+    int m_anPrimitive[c_nNumStages] = {};
+    OrlBox3 m_cExtents;
+};
 
 class CGenerator : public OrlInput, public CDravolithBaseObject
 {
@@ -510,19 +539,105 @@ public:
     // Draws with the ghost setting and cannot be picked; written by the model's ghosting.
     bool m_bGhosted = false;
     // --- end of selection state ---
-
-    // --- Tree start node: render-buffer contributions -----------------------------------------------------
-    // Adds a node's skin (pickIndex: the node's pick index; partCode, proxy, bone and third counts as the
-    // kind gives them) to the generator's render buffer of the stage and material in pass nPass of level
-    // nLod. Node kinds call it from FillTreeBuffers. The render buffers are not built in this share of
-    // the generator, which keeps nothing.
-    virtual void ContributeSkinToBuffer(int /*nStage*/, int /*nPickIndex*/, int /*nPartCode*/, int /*nLod*/,
-                                        int /*nPass*/, unsigned int /*uiMaterialId*/, CSkin* /*pSkin*/,
-                                        unsigned int /*uiProxyCount*/, unsigned int /*uiBoneCount*/,
-                                        unsigned int /*uiCountC*/)
+    // --- Render buffers ------------------------------------------------------------------------------------
+    // The generator gathers its nodes' skins into one CTreeBuffer per (render stage, material) of each
+    // pass of each level of detail, and draws, picks and counts through them. GUI thread with the
+    // OpenGL context current for drawing; filling and counting need no context.
+    using ERenderStage = int;
+    // An index list into one record's vertices (selection, hover or the node under the cursor), with
+    // its GPU index buffer (0 until uploaded) and the bones and proxies of the nodes in it.
+    struct SIndexList
     {
-    }
-    // --- end of tree start node ---
+        std::vector<unsigned int> m_vIndices;
+        unsigned int m_uiIndexBuffer = 0;
+        unsigned int m_uiBones = 0;
+        unsigned int m_uiProxies = 0;
+    };
+    // Ordered by render stage first, material second.
+    struct SRenderKey
+    {
+        ERenderStage m_eRenderStage = 0;
+        unsigned int m_uiMaterialId = 0;
+        bool operator<(const SRenderKey& sOther) const
+        {
+            return m_eRenderStage != sOther.m_eRenderStage ? m_eRenderStage < sOther.m_eRenderStage
+                                                           : m_uiMaterialId < sOther.m_uiMaterialId;
+        }
+    };
+    // One buffer of one key with its highlight lists. The index range of every skin added is kept so
+    // that the highlight lists can be built from the nodes' skins. Frees its GPU index buffers (with a
+    // current context) when destroyed.
+    struct SRenderData
+    {
+        SRenderData() : m_cBuffer(1024, 1024) {}
+        ~SRenderData();
+        SRenderData(const SRenderData&) = delete;
+        SRenderData& operator=(const SRenderData&) = delete;
+
+        CTreeBuffer m_cBuffer;
+        SIndexList m_sSelected;
+        SIndexList m_sHover;
+        SIndexList m_sNode;
+        // Set while drawing for picking; all ones when the record was not drawn for picking.
+        unsigned int m_uiPickId = ~0u;
+        int m_nPartCode = -1;
+        std::map<const CSkin*, std::pair<unsigned int, unsigned int>> m_mapSkinRanges;
+    };
+    using SRenderPass = std::map<SRenderKey, std::unique_ptr<SRenderData>>;
+
+    // Finds or makes the record of (eStage, uiMaterialId) in pass nPass of level nLod and adds the skin
+    // (when it has vertices) with nPickIndex, the part code and the counters. The level and pass must
+    // exist (CreateVertexBuffers makes them); otherwise nothing happens and a warning is printed. Node
+    // kinds call it from FillTreeBuffers, on the thread that fills the pass.
+    virtual void ContributeSkinToBuffer(ERenderStage eStage, int nPickIndex, int nPartCode, int nLod,
+                                        int nPass, unsigned int uiMaterialId, CSkin* pSkin,
+                                        unsigned int uiProxyCount, unsigned int uiBoneCount,
+                                        unsigned int uiCountC);
+    // Refills level nLod from the generated nodes when the rebuild-buffers flag is set; the flag is
+    // cleared once nLod reaches nLodCount - 1.
+    void CreateVertexBuffers(int nLod, int nLodCount, bool bKeepBuffers);
+    // Resizes to nLodCount empty levels when that number changed (freeing everything), else empties
+    // every buffer keeping its GPU objects; sets the rebuild-buffers and edited-in-edit-mode flags.
+    void ClearVertexBuffers(int nLodCount);
+    // Frees every record with its GPU objects and empties the levels.
+    void ClearTreeBuffers();
+    // Draws level nLod by draw type; true when a stage of a later layer was skipped (type 0). For
+    // picking (type 3) every record drawn takes the next value of uiPickCounter as its pick identifier.
+    bool Draw(EDrawType eType, int nLod, int nLayer, unsigned int& uiPickCounter, bool bTranslucentPass);
+    void DrawTreeBufferForStage(EDrawType eType, ERenderStage eStage, SRenderData* pData,
+                                unsigned int& uiPickCounter);
+    void DrawTreeBufferForStageInRange(EDrawType eType, ERenderStage eStage, SRenderData* pData,
+                                       const SIndexList& sList);
+    // The selected-index lists (selected nodes and pNode) and node-index lists (pNode) of level nLod.
+    void RebuildNodeBuffers(int nLod, CNode* pNode);
+    void ClearNodeBuffers(int nLod);
+    // The hover-index lists: pNode's skins when it is one of this generator's nodes; the whole
+    // generator is highlighted when pHovered is this generator.
+    void RebuildHoverBuffers(int nLod, CNode* pNode, CGenerator* pHovered);
+    void ClearHoverBuffers(int nLod);
+    // The material and part code of the record that was drawn with pick identifier uiPickId; false
+    // when there is none (a hidden generator, or the identifier all ones, which no record drawn has).
+    bool UsedBufferIndex(int nLod, unsigned int uiPickId, unsigned int& uiMaterialId, int& nPartCode);
+    // The generated node under pixel (nX, nY) of the current framebuffer within the record drawn with
+    // uiPickId; null when none. Draws into the current framebuffer's pixel (nX, nY) only.
+    CNode* PickNode(int nLod, unsigned int uiPickId, int nX, int nY);
+    void AssembleNodesForPicking(std::vector<OrlDisplayObject*>& vObjects);
+    // Empties the extents of every buffer of level nLod (not for a sub-division cage kind).
+    void PrepareForStats(int nLod);
+    // Counts level nLod into the model's statistics (see CTreeModel::SStats) and sets the polygon count.
+    void UpdateStats(int nLod, SModelStats& sAll, SModelStats& sSelected);
+    void CollectRenderBuffersForAO(std::vector<CTreeBuffer*>& vBuffers, std::vector<int>& vMaterials,
+                                   std::vector<bool>& vLeaves);
+    // Clears the geometry-contributed mark of every generated node.
+    void MarkNodeGeometryAsUnreported();
+    int GetPolygonCount() const { return m_nPolygonCount; }
+    // The passes of each level (one per level after CreateVertexBuffers).
+    const std::vector<std::vector<SRenderPass>>& GetRenderPasses() const { return m_vRenderPasses; }
+    // The whole generator is hovered.
+    bool m_bHoverHighlight = false;
+    std::vector<std::vector<SRenderPass>> m_vRenderPasses;
+    int m_nPolygonCount = 0;
+    // --- end of render buffers ---
 
     // --- Batch node
     // ----------------------------------------------------------------------------------------- A batched
@@ -837,6 +952,20 @@ private:
     // The generator's collection memberships ("Generation:Collections:"), rebuilt with the mesh list.
     std::vector<SCollectionGroup> m_vCollectionGroups;
 
+    // Render buffers.
+    // The stage's enable mask shares a bit with the model's active stages (stages the model does not
+    // know are drawn).
+    bool IsStageActive(int nStage) const;
+    void DrawRecordByType(EDrawType eType, int nStage, SRenderData* pData, unsigned int& uiPickCounter,
+                          int nEditMode);
+    // Appends the index ranges of pNode's rendered skins to each record's list pList (and pSecondList
+    // when given), with the node's bones and proxies counted once.
+    void AddNodeSkinsToLists(int nLod, CNode* pNode, SIndexList SRenderData::*pList,
+                             SIndexList SRenderData::*pSecondList);
+    void UploadLists(int nLod, SIndexList SRenderData::*pList);
+    void ClearLists(int nLod, SIndexList SRenderData::*pList);
+    // The record of level nLod drawn with pick identifier uiPickId (its key in ppKey); null when none.
+    SRenderData* FindPickedRecord(int nLod, unsigned int uiPickId, const SRenderKey** ppKey);
     // Generation properties and property reaction.
     // The parent generators (see the marking operations).
     std::vector<CGenerator*> ParentGenerators() const;

@@ -37,6 +37,8 @@
 #include <string>
 #include <vector>
 
+struct SModelStats;
+
 class CAxis;
 class CCollisionObject;
 class CFan;
@@ -683,6 +685,19 @@ public:
     // The drawing side (context, shaders, vertex buffers, ambient occlusion) is the caller's. GUI thread.
     void ExportCompute(int nTransparencyStyle);
     // --- end of growth, sub-division, batches and export gathering ---
+
+    // --- Render buffers -----------------------------------------------------------------------------------
+    // The drawing statistics that the generators count into (defined with CGenerator).
+    using SStats = SModelStats;
+    // Render stages drawn: a stage is drawn when its enable mask shares a bit with this mask.
+    unsigned int m_uiActiveStageMask = ~0u;
+    // Buffers keep the extra coordinates that animation needs.
+    bool m_bAnimation = false;
+    // Billboards are being rendered: zone and overlay stages are not drawn.
+    bool m_bBillboardRendering = false;
+    // Overlay stages are not drawn.
+    bool m_bHideOverlays = false;
+    // --- end of render buffers ---
 
 private:
     // Fills the node templates (element 0 the start node's prototype).

@@ -1,0 +1,189 @@
+#include "geometry/CTreeBuffer.h"
+
+#include "geometry/CSkin.h"
+
+#include "tests/support/TestSysApp.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// A skin of nVertices vertices at (i, 2i, -i) and the given triangle indices.
+CSkin MakeSkin(unsigned int nVertices, const std::vector<unsigned int>& vIndices)
+{
+    CSkin cSkin;
+    cSkin.SetNumVertices(nVertices);
+    for (unsigned int i = 0; i < nVertices; ++i)
+    {
+        const float f = static_cast<float>(i);
+        cSkin.GetVertices()[i].m_vecPosition = OrlVec3(f, 2.0f * f, -f);
+        cSkin.GetVertices()[i].m_vecTangent = OrlVec3(0.5f, 0.25f, f);
+    }
+    cSkin.SetNumIndices(static_cast<unsigned int>(vIndices.size()));
+    for (unsigned int i = 0; i < vIndices.size(); ++i)
+    {
+        cSkin.GetIndices()[i] = vIndices[i];
+    }
+    return cSkin;
+}
+
+unsigned int PickOf(const CTreeBuffer::SVertex& sVertex)
+{
+    return CTreeBuffer::PickIndexOfPixel(sVertex.m_aucPick);
+}
+} // namespace
+
+TEST(TreeBuffer, SkinsAppendWithOffsetIndicesAndTheirPickIndices)
+{
+    CTreeBuffer cBuffer;
+    const CSkin cFirst = MakeSkin(3, {0, 1, 2});
+    const CSkin cSecond = MakeSkin(4, {0, 1, 2, 2, 3, 0});
+
+    EXPECT_EQ(cBuffer.Add(&cFirst, 5, false), 0u);
+    EXPECT_EQ(cBuffer.Add(&cSecond, 70000, false), 3u);
+
+    ASSERT_EQ(cBuffer.NumVertices(), 7u);
+    EXPECT_EQ(cBuffer.GetIndices(), (std::vector<unsigned int>{0, 1, 2, 3, 4, 5, 5, 6, 3}));
+    EXPECT_EQ(PickOf(cBuffer.GetVertices()[2]), 5u);
+    EXPECT_EQ(PickOf(cBuffer.GetVertices()[3]), 70000u);
+    EXPECT_EQ(cBuffer.GetVertices()[6].m_aucPick[3], 255);
+    // The skin's own colour rides along (white by default).
+    EXPECT_EQ(cBuffer.GetVertices()[6].m_aucColour[0], 255);
+    EXPECT_EQ(cBuffer.GetPolygonCount(), 3u);
+    EXPECT_FALSE(cBuffer.IsUploaded());
+}
+
+TEST(TreeBuffer, PickIndicesOutsideThreeBytesReadAsNoIndex)
+{
+    struct SCase
+    {
+        int nPick;
+        unsigned int uiExpected;
+    };
+    const SCase asCases[] = {{0, 0u},
+                             {0xffffff - 1, 0xfffffeu},
+                             {0x1000000, CTreeBuffer::c_uiNoPickIndex},
+                             {-1, CTreeBuffer::c_uiNoPickIndex}};
+    for (const SCase& sCase : asCases)
+    {
+        CTreeBuffer cBuffer;
+        const CSkin cSkin = MakeSkin(3, {0, 1, 2});
+        cBuffer.Add(&cSkin, sCase.nPick, false);
+        EXPECT_EQ(PickOf(cBuffer.GetVertices()[0]), sCase.uiExpected) << sCase.nPick;
+    }
+}
+
+TEST(TreeBuffer, ExtentsGrowWithTheSkinsAndClearEmptiesThemButKeepsCounters)
+{
+    CTreeBuffer cBuffer;
+    EXPECT_FALSE(cBuffer.m_cExtents.IsValid());
+    const CSkin cSkin = MakeSkin(4, {0, 1, 2});
+    cBuffer.Add(&cSkin, 0, false);
+    ASSERT_TRUE(cBuffer.m_cExtents.IsValid());
+    EXPECT_FLOAT_EQ(cBuffer.m_cExtents.m_vecMax[1], 6.0f);
+    EXPECT_FLOAT_EQ(cBuffer.m_cExtents.m_vecMin[2], -3.0f);
+
+    cBuffer.m_uiBoneCount = 4;
+    cBuffer.m_uiProxyCount = 2;
+    cBuffer.Clear();
+    EXPECT_EQ(cBuffer.NumIndices(), 0u);
+    EXPECT_EQ(cBuffer.NumVertices(), 0u);
+    EXPECT_FALSE(cBuffer.m_cExtents.IsValid());
+    EXPECT_EQ(cBuffer.m_uiBoneCount, 4u);
+    EXPECT_EQ(cBuffer.m_uiProxyCount, 2u);
+}
+
+TEST(TreeBuffer, ExtraCoordinatesAreKeptOnlyForAnimation)
+{
+    const CSkin cSkin = MakeSkin(3, {0, 1, 2});
+    CTreeBuffer cStill;
+    cStill.Add(&cSkin, 0, false);
+    CTreeBuffer cAnimated;
+    cAnimated.Add(&cSkin, 0, true);
+    EXPECT_FALSE(cStill.m_bHasExtras);
+    EXPECT_FLOAT_EQ(cStill.GetVertices()[2].m_afExtra[2], 0.0f);
+    EXPECT_TRUE(cAnimated.m_bHasExtras);
+    EXPECT_FLOAT_EQ(cAnimated.GetVertices()[2].m_afExtra[2], 2.0f);
+}
+
+TEST(TreeBuffer, EmptyOrMissingSkinsAddNothing)
+{
+    CTreeBuffer cBuffer;
+    const CSkin cEmpty;
+    EXPECT_EQ(cBuffer.Add(nullptr, 0, false), 0u);
+    EXPECT_EQ(cBuffer.Add(&cEmpty, 0, false), 0u);
+    EXPECT_EQ(cBuffer.NumVertices(), 0u);
+    EXPECT_FALSE(cBuffer.m_cExtents.IsValid());
+}
+
+TEST(TreeBuffer, TrianglesNamingMissingVerticesAreLeftOutWithAWarning)
+{
+    dvtest::SysApp().Clear();
+    CTreeBuffer cBuffer;
+    // The second triangle names vertex 9 of a three-vertex skin; a trailing partial triangle is ignored.
+    const CSkin cSkin = MakeSkin(3, {0, 1, 2, 0, 9, 1, 2});
+    cBuffer.Add(&cSkin, 0, false);
+    EXPECT_EQ(cBuffer.GetIndices(), (std::vector<unsigned int>{0, 1, 2}));
+    const std::vector<std::string> vMessages = dvtest::SysApp().Messages();
+    ASSERT_EQ(vMessages.size(), 1u);
+    EXPECT_EQ(vMessages[0].rfind("<warning>", 0), 0u);
+}
+
+TEST(TreeBuffer, PolygonCountFollowsThePrimitiveType)
+{
+    CTreeBuffer cBuffer;
+    const CSkin cSkin = MakeSkin(4, {0, 1, 2, 2, 3, 0, 0, 1, 3, 1, 2, 3});
+    cBuffer.Add(&cSkin, 0, false);
+    EXPECT_EQ(cBuffer.GetPolygonCount(), 4u);
+    cBuffer.m_nPrimitiveType = CTreeBuffer::c_nQuads;
+    EXPECT_EQ(cBuffer.GetPolygonCount(), 3u);
+}
+
+TEST(TreeBuffer, IndexRangesCopyTheBufferIndicesAndStopAtItsEnd)
+{
+    CTreeBuffer cBuffer;
+    const CSkin cFirst = MakeSkin(3, {0, 1, 2});
+    const CSkin cSecond = MakeSkin(3, {2, 1, 0});
+    cBuffer.Add(&cFirst, 0, false);
+    const unsigned int uiStart = cBuffer.Add(&cSecond, 1, false);
+
+    struct SCase
+    {
+        unsigned int uiStart;
+        unsigned int uiEnd;
+        std::vector<unsigned int> vExpected;
+    };
+    const SCase asCases[] = {{uiStart, uiStart + 3, {5, 4, 3}},
+                             {0, 3, {0, 1, 2}},
+                             {uiStart, 100, {5, 4, 3}},
+                             {7, 9, {}},
+                             {2, 2, {}}};
+    for (const SCase& sCase : asCases)
+    {
+        std::vector<unsigned int> vList;
+        cBuffer.AddIndicesInRange(vList, sCase.uiStart, sCase.uiEnd);
+        EXPECT_EQ(vList, sCase.vExpected) << sCase.uiStart << ".." << sCase.uiEnd;
+    }
+}
+
+TEST(TreeBuffer, WithoutAContextNothingIsUploadedOrDrawn)
+{
+    ASSERT_FALSE(CTreeBuffer::HasCurrentContext());
+    CTreeBuffer cBuffer;
+    const CSkin cSkin = MakeSkin(3, {0, 1, 2});
+    cBuffer.Add(&cSkin, 0, false);
+    cBuffer.Finish();
+    cBuffer.DrawIndexed();
+    cBuffer.DrawAsLines();
+    EXPECT_FALSE(cBuffer.IsUploaded());
+    EXPECT_EQ(cBuffer.GetPolygonCount(), 1u);
+
+    unsigned int uiName = 0;
+    std::string strError;
+    EXPECT_FALSE(CTreeBuffer::UploadIndexList(uiName, {0, 1, 2}, strError));
+    EXPECT_EQ(uiName, 0u);
+    EXPECT_FALSE(strError.empty());
+}
