@@ -592,6 +592,25 @@ TEST_F(LodBuild, LevelsAreMadeOnlyWhenShownDirtyEnabledAndSeveral)
     }
 }
 
+TEST_F(LodBuild, StyleIsForTheDrawPathAndLeavesTheLevelsAlone)
+{
+    const int aStyles[] = {0, 1, 2};
+    AddNode(m_pLevel1, 0, 1.0f);
+    m_cModel.UpdateActiveGenerators();
+    for (int eStyle : aStyles)
+    {
+        SCOPED_TRACE(eStyle);
+        m_cModel.m_bLodsDirty = false;
+        m_cModel.SetLodStyle(eStyle);
+        EXPECT_EQ(m_cModel.GetLodStyle(), eStyle);
+        EXPECT_FALSE(m_cModel.m_bLodsDirty);
+        m_cModel.m_bLodsDirty = true;
+        m_cModel.SetLodStyle(eStyle);
+        EXPECT_TRUE(m_cModel.m_bLodsDirty);
+    }
+    EXPECT_TRUE(m_vLog.empty());
+}
+
 TEST_F(LodBuild, WorksWithoutDrawingServices)
 {
     CTreeModel::SetLodDrawServices(CTreeModel::SLodDrawServices());
