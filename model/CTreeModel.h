@@ -615,7 +615,8 @@ public:
     // detail.
     // GUI thread only.
 
-    // The dynamic level-of-detail settings as UpdateLodData last read them. The curves are owned copies.
+    // The dynamic level-of-detail settings as UpdateLodData last read them. The curves are owned copies,
+    // never null: a new record has full curves (the Max preset).
     struct SLodData
     {
         SLodData();

@@ -92,7 +92,17 @@ void Redraw()
 }
 } // namespace
 
-CTreeModel::SLodData::SLodData() = default;
+CTreeModel::SLodData::SLodData()
+{
+    // Full curves until the settings are read: every node survives every level.
+    for (std::unique_ptr<OrlBezierSpline>* pCurve :
+         {&m_pBranchCurve, &m_pDecorationCurve, &m_pLeafCurve, &m_pFrondCurve, &m_pGrowScaleCurve})
+    {
+        *pCurve = std::make_unique<OrlBezierSpline>();
+        (*pCurve)->SelectPreset(OrlBezierSpline::PRESET_MAX);
+    }
+}
+
 CTreeModel::SLodData::~SLodData() = default;
 
 void CTreeModel::SetLodDrawServices(const SLodDrawServices& sServices)

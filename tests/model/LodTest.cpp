@@ -622,6 +622,23 @@ TEST_F(LodBuild, WorksWithoutDrawingServices)
     EXPECT_EQ(CallsFor(pNode).size(), 3u);
 }
 
+TEST(LodData, NewRecordKeepsEveryNodeOnEveryLevel)
+{
+    CTreeModel::SLodData sData;
+    EXPECT_FALSE(sData.m_bEnabled);
+    EXPECT_EQ(sData.m_nNumLods, 1);
+    for (const std::unique_ptr<OrlBezierSpline>* pCurve :
+         {&sData.m_pBranchCurve, &sData.m_pDecorationCurve, &sData.m_pLeafCurve, &sData.m_pFrondCurve,
+          &sData.m_pGrowScaleCurve})
+    {
+        ASSERT_NE(pCurve->get(), nullptr);
+        for (float x : {0.0f, 0.5f, 1.0f})
+        {
+            EXPECT_NEAR((*pCurve)->Evaluate(x), 1.0f, 1e-4f);
+        }
+    }
+}
+
 // --- Reading the settings
 // ---------------------------------------------------------------------------------------
 
