@@ -6,7 +6,8 @@
 //
 // Every virtual operation has a neutral default: it does nothing and answers false, null or empty.
 // The defaults of CreateUuid and GetExePath do real work, so that any implementation (the test
-// programs' included) has identifiers and finds its data folders.
+// programs' included) has identifiers and finds its data folders; IsUserCausingComputes answers from
+// the mouse buttons.
 //
 // Threading: PrintToConsole may be called from worker threads; every other operation belongs to the
 // GUI thread.
@@ -110,4 +111,18 @@ public:
     // thread inside a parallel region.
     virtual void ScheduleOnIdle(float /*delayMs*/) {}
     // --- end of model compute ---
+
+    // --- Levels of detail and degradation --------------------------------------------------------------
+    // True while the user drags a value so that computations follow the input. The default knows only the
+    // buttons: the left one held without the right one; the main window adds what has the focus.
+    virtual bool IsUserCausingComputes()
+    {
+        return IsMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT) &&
+               !IsMouseButtonDown(OrlMouseState::MOUSE_BUTTON_RIGHT);
+    }
+    // Make an OpenGL context current outside a paint: the active window's, or the main window's shared
+    // one (an offscreen context without a window). GUI thread.
+    virtual void MakeActiveWindowGlContextCurrent() {}
+    virtual void MakeOpenGLCurrent() {}
+    // --- end of levels of detail and degradation ---
 };

@@ -26,25 +26,6 @@ bool LoadingOrUndoing()
 }
 } // namespace
 
-void CTreeModel::UpdateDegradation(const SDegradation& sSettings, bool bInvalidate)
-{
-    m_sDegradation.m_bEnabled = sSettings.m_bEnabled;
-    m_sDegradation.m_bLowDetailNavigation = sSettings.m_bLowDetailNavigation;
-    if (bInvalidate)
-    {
-        Invalidate();
-    }
-    m_bDisplayListsDirty = true;
-    m_bClearDisplayLists = true;
-    Redraw();
-}
-
-void CTreeModel::UpdateLodData()
-{
-    m_bLodsDirty = true;
-    Redraw();
-}
-
 void CTreeModel::RandomizeWithSeed(int /*nSeed*/)
 {
     // The generators take no seeds of their own yet; the model recomputes with the settings it has.

@@ -49,8 +49,11 @@ class CModelRuleScript;
 class CNode;
 class CProjector;
 class CSceneCamera;
+class CSkin;
 class CSplineProperty;
 class CTreeGeometry;
+
+class OrlBezierSpline;
 class OrlLight;
 class OrlPropertyContainer;
 
@@ -325,11 +328,7 @@ public:
         LOD_STYLE_SCREEN_AREA = 1,
         LOD_STYLE_DISTANCES = 2
     };
-    // Takes over the enabled and low-detail-navigation flags of sSettings; bInvalidate invalidates the
-    // model. The display lists are cleared and the view redrawn.
-    void UpdateDegradation(const SDegradation& sSettings, bool bInvalidate);
-    // The dynamic level-of-detail settings changed: the levels of detail are rebuilt and the view redrawn.
-    void UpdateLodData();
+    // UpdateDegradation and UpdateLodData: see the levels-of-detail block.
     // New reproducible seeds for the model (the same seed on the same model gives the same tree): the
     // display lists are marked, a compute is requested and the view redrawn.
     void RandomizeWithSeed(int nSeed);
@@ -698,6 +697,112 @@ public:
     // Overlay stages are not drawn.
     bool m_bHideOverlays = false;
     // --- end of render buffers ---
+
+    // --- Levels of detail and degradation -------------------------------------------------------------
+    // Dynamic levels of detail: after a compute every generated node can build one skin per level (level
+    // 0 is full detail). For each level the model ranks the nodes of each LOD group by visibility and
+    // size and thins the group along the tree generator's "Dynamic LOD" curves. Levels are built lazily:
+    // a compute or a changed setting marks them dirty, and the next draw that shows a reduced level (or
+    // an export) builds them once.
+    // Interactive degradation: while the user drags an editing control the compute and the drawing stop
+    // at the generator level being edited; after the user lets go one restoring compute brings back full
+    // detail.
+    // GUI thread only.
+
+    // The dynamic level-of-detail settings as UpdateLodData last read them. The curves are owned copies,
+    // never null: a new record has full curves (the Max preset).
+    struct SLodData
+    {
+        SLodData();
+        ~SLodData();
+        SLodData(const SLodData&) = delete;
+        SLodData& operator=(const SLodData&) = delete;
+
+        bool m_bEnabled = false;
+        // 1 to 10000; 1 while not enabled.
+        int m_nNumLods = 1;
+        std::unique_ptr<OrlBezierSpline> m_pBranchCurve;
+        std::unique_ptr<OrlBezierSpline> m_pDecorationCurve;
+        std::unique_ptr<OrlBezierSpline> m_pLeafCurve;
+        std::unique_ptr<OrlBezierSpline> m_pFrondCurve;
+        std::unique_ptr<OrlBezierSpline> m_pGrowScaleCurve;
+    };
+
+    // A summary of how visible a node's skins are in the visibility lookup. The mean is negative for
+    // skins that the lookup does not see.
+    struct SVisibilityInfo
+    {
+        float m_fMinVisibility = 3.4028235e38f;
+        float m_fMaxVisibility = 0.0f;
+        float m_fMeanVisibility = 0.0f;
+        // Visibility-weighted centre.
+        OrlVec3 m_vecCentre{0.0f, 0.0f, 0.0f};
+        OrlVec3 m_vecDirection{0.0f, 0.0f, 0.0f};
+        OrlVec3 m_vecFirst{0.0f, 0.0f, 0.0f};
+        OrlVec3 m_vecSecond{0.0f, 0.0f, 0.0f};
+    };
+
+    // One node taking part in a level-of-detail build; the mean visibility is overwritten by its score.
+    struct SLodEntry
+    {
+        CNode* m_pNode = nullptr;
+        SVisibilityInfo m_sInfo;
+    };
+    // Highest score first.
+    struct CLodSortFunctor
+    {
+        bool operator()(const SLodEntry& a, const SLodEntry& b) const
+        {
+            return a.m_sInfo.m_fMeanVisibility > b.m_sInfo.m_fMeanVisibility;
+        }
+    };
+
+    // What the level-of-detail build needs of the drawing layer, which registers it once at start-up.
+    // Unset entries do nothing; without a visibility source every summary is the default one.
+    struct SLodDrawServices
+    {
+        // Renders the offscreen visibility lookup (type 0 for levels of detail).
+        void (*m_pRenderVisibilityLookup)(CTreeModel* pModel, int eType) = nullptr;
+        void (*m_pComputeVisibilityInfo)(CTreeModel* pModel, std::vector<CSkin*>& vSkins, bool bFlag,
+                                         SVisibilityInfo& sInfo) = nullptr;
+        // Builds the GPU buffers of one level of every active generator within the level limit.
+        void (*m_pCreateVertexBuffers)(CTreeModel* pModel, int nLod, bool bForce) = nullptr;
+        void (*m_pComputeAmbientOcclusion)(CTreeModel* pModel) = nullptr;
+        // Frees the display lists and vertex buffers now (for a changed level count).
+        void (*m_pClearDisplayListsNow)(CTreeModel* pModel) = nullptr;
+    };
+    // Replaces the services for every model; an empty record removes them.
+    static void SetLodDrawServices(const SLodDrawServices& sServices);
+
+    // Reads the "Dynamic LOD" properties of the tree generator; nothing without a start node. Marks the
+    // levels dirty; a changed level count clears the display lists. Then a redraw.
+    void UpdateLodData();
+    // Builds the levels when they are due: the displayed blend value is above 0 (or bForce), they are
+    // dirty, enabled and more than one. Then the vertex buffers of every level and the ambient occlusion.
+    void MakeLodsIfNecessary(bool bForce);
+    // Builds every node's level-of-detail skins. Always clears the dirty mark; with one level, levels
+    // disabled or bMarkOnly nothing else happens. Prints an error once per build when a node kind
+    // without level-of-detail support takes part.
+    void ComputeLods(bool bMarkOnly);
+    // The draw path's level-of-detail selection style (an ELodStyle value).
+    void SetLodStyle(int eStyle) { m_eLodStyle = eStyle; }
+    int GetLodStyle() const { return m_eLodStyle; }
+
+    // Refreshes the degradation record before a compute and before a draw.
+    void SetupDegradation();
+    // The degradation of the compute that is starting: active while the user drags or draws a hand-drawn
+    // node, limited to the level being edited; a restoring compute once the user lets go.
+    void StartComputeDegradation();
+    // Takes over the enabled and low-detail-navigation flags of sSettings; bInvalidate invalidates the
+    // model. The display lists are cleared on the next draw and the view redrawn.
+    void UpdateDegradation(const SDegradation& sSettings, bool bInvalidate);
+
+    SLodData m_sLodData;
+    // Leaf settings of the dynamic levels: grow scale (at least 1), seed (0 to 30000), jumble (0 or more).
+    float m_fLodGrowScale = 2.0f;
+    int m_nLodSeed = 15000;
+    float m_fLodJumble = 0.1f;
+    // --- end of levels of detail and degradation ---
 
 private:
     // Fills the node templates (element 0 the start node's prototype).

@@ -87,6 +87,7 @@ bool CTreeModel::ComputeNormal(bool& bChanged)
     UpdateActiveGenerators();
     ComputeActiveGeneratorsStatus();
     m_bWindAnchorDirty = true;
+    SetupDegradation();
     SetupGrowth();
     m_bForcesRecompute = false;
     for (CForceObject* pForce : m_vForceObjects)
@@ -97,6 +98,8 @@ bool CTreeModel::ComputeNormal(bool& bChanged)
     m_bCullProxies = true;
     m_bRebuildVertexBuffers = true;
     m_bHighlightBuffersDirty = true;
+    // Degradation: limited while the user drags, one restoring compute after.
+    StartComputeDegradation();
 
     for (CGenerator* pGenerator : m_vGenerators)
     {
@@ -140,6 +143,10 @@ bool CTreeModel::FinishCompute(bool bAnyChanged)
     m_bHighlightBuffersDirty = true;
     m_bWindAnchorDirty = true;
     RedrawActiveView();
+    if (m_bDegradedCompute && !m_sDegradation.m_bActive)
+    {
+        m_bDegradedCompute = false;
+    }
     ConsolidateGeneratorMessages();
     m_bComputedOnce = true;
     m_bLodsDirty = true;
@@ -250,7 +257,7 @@ void CTreeModel::SetComputeVertexColors(bool bCompute)
 
 void CTreeModel::AutoCompute(bool bForce)
 {
-    if (IsComputeNeeded())
+    if (IsComputeNeeded() || m_bDegradedCompute)
     {
         RedrawActiveView();
         return;
@@ -611,8 +618,9 @@ bool CTreeModel::ComputeForDraw()
             ScheduleAnotherDraw();
         }
     }
-    else if (IsComputeNeeded())
+    else if (IsComputeNeeded() || m_bDegradedCompute)
     {
+        // A degraded compute is followed by further computes until one restores full detail.
         Compute();
     }
     return m_bQuantizing;

@@ -161,12 +161,20 @@ TEST_F(ComputePipeline, HiddenNodeStaysDirtyAndUncounted)
 TEST_F(ComputePipeline, RestoringComputeRecomputesCleanNodes)
 {
     ComputeAndFindNodes();
-    m_vLog.clear();
-    m_cModel.m_sDegradation.m_bRestore = true;
-
+    // A degraded compute while the user drags; the one after the release restores full detail.
+    SDegradation sSettings;
+    sSettings.m_bEnabled = true;
+    m_cModel.UpdateDegradation(sSettings, false);
+    dvtest::SysApp().SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, true);
     bool bChanged = false;
     m_cModel.ComputeNormal(bChanged);
+    dvtest::SysApp().SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, false);
+    m_vLog.clear();
 
+    bChanged = false;
+    m_cModel.ComputeNormal(bChanged);
+
+    EXPECT_TRUE(m_cModel.m_sDegradation.m_bRestore);
     EXPECT_EQ(m_vLog, (std::vector<std::string>{"A0", "A1", "B0", "C0"}));
 }
 
