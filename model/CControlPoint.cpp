@@ -34,6 +34,21 @@ OrlDisplaySystem* ActiveDisplaySystem()
 {
     return OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetActiveDisplaySystem() : nullptr;
 }
+
+// Removes pNode's points from the list, keeping the order of the others, and from the active display
+// system when there is one.
+void RemovePointsOf(std::vector<std::unique_ptr<CControlPoint>>& vPoints, const CNode* pNode)
+{
+    const auto itFirst = std::stable_partition(vPoints.begin(), vPoints.end(),
+                                               [pNode](const std::unique_ptr<CControlPoint>& pPoint)
+                                               { return pPoint->GetNode() != pNode; });
+    if (OrlDisplaySystem* pDisplay = ActiveDisplaySystem())
+    {
+        for (auto it = itFirst; it != vPoints.end(); ++it)
+            pDisplay->RemoveObject(it->get());
+    }
+    vPoints.erase(itFirst, vPoints.end());
+}
 } // namespace
 
 // --- Kill queue ------------------------------------------------------------------------------------------
@@ -114,19 +129,13 @@ void CTreeModel::KillControlPointsNow(CNode* pNode, bool bForce)
 {
     if (m_vControlPoints.empty())
         return;
-    OrlDisplaySystem* pDisplay = ActiveDisplaySystem();
     if (pNode == nullptr)
     {
         std::set<CNode*> setOwners;
-        std::vector<std::unique_ptr<CControlPoint>> vPoints;
-        vPoints.swap(m_vControlPoints);
-        for (const std::unique_ptr<CControlPoint>& pPoint : vPoints)
-        {
-            if (pDisplay != nullptr)
-                pDisplay->RemoveObject(pPoint.get());
+        for (const std::unique_ptr<CControlPoint>& pPoint : m_vControlPoints)
             setOwners.insert(pPoint->GetNode());
-        }
-        vPoints.clear();
+        for (CNode* pOwner : setOwners)
+            RemovePointsOf(m_vControlPoints, pOwner);
         for (CNode* pOwner : setOwners)
         {
             if (pOwner != nullptr)
@@ -134,21 +143,11 @@ void CTreeModel::KillControlPointsNow(CNode* pNode, bool bForce)
         }
         return;
     }
-    const auto IsOwnPoint = [pNode](const std::unique_ptr<CControlPoint>& pPoint)
-    { return pPoint->GetNode() == pNode; };
     if (!bForce && std::any_of(m_vControlPoints.begin(), m_vControlPoints.end(),
-                               [&](const std::unique_ptr<CControlPoint>& pPoint)
-                               { return IsOwnPoint(pPoint) && pPoint->IsSelected(); }))
+                               [pNode](const std::unique_ptr<CControlPoint>& pPoint)
+                               { return pPoint->GetNode() == pNode && pPoint->IsSelected(); }))
         return;
-    const auto itFirst = std::stable_partition(m_vControlPoints.begin(), m_vControlPoints.end(),
-                                               [&](const std::unique_ptr<CControlPoint>& pPoint)
-                                               { return !IsOwnPoint(pPoint); });
-    if (pDisplay != nullptr)
-    {
-        for (auto it = itFirst; it != m_vControlPoints.end(); ++it)
-            pDisplay->RemoveObject(it->get());
-    }
-    m_vControlPoints.erase(itFirst, m_vControlPoints.end());
+    RemovePointsOf(m_vControlPoints, pNode);
     pNode->KillControlPoints();
 }
 
@@ -192,16 +191,7 @@ void CTreeModel::ForgetNode(CNode* pNode)
         std::remove(m_vControlPointKillCandidates.begin(), m_vControlPointKillCandidates.end(), pNode),
         m_vControlPointKillCandidates.end());
     m_mapControlPointsToAdd.erase(pNode);
-    OrlDisplaySystem* pDisplay = ActiveDisplaySystem();
-    const auto itFirst = std::stable_partition(m_vControlPoints.begin(), m_vControlPoints.end(),
-                                               [pNode](const std::unique_ptr<CControlPoint>& pPoint)
-                                               { return pPoint->GetNode() != pNode; });
-    if (pDisplay != nullptr)
-    {
-        for (auto it = itFirst; it != m_vControlPoints.end(); ++it)
-            pDisplay->RemoveObject(it->get());
-    }
-    m_vControlPoints.erase(itFirst, m_vControlPoints.end());
+    RemovePointsOf(m_vControlPoints, pNode);
     for (CNode** ppNode : {&m_pHandDrawnStrokeNode, &m_pHandDrawnNode, &m_pDropNode})
     {
         if (*ppNode == pNode)

@@ -786,6 +786,25 @@ TEST_F(HandDrawnDocumentTest, TheRecordSurvivesARoundTrip)
     EXPECT_FALSE(cPlain.IsHandDrawn());
 }
 
+TEST_F(HandDrawnDocumentTest, AStubWithAnAddedControlPointSurvivesARoundTrip)
+{
+    m_cParent.m_vecAnchor = OrlVec3(0, 0, 1);
+    m_cNode.StubHandDrawn(OrlVec3(0, 0, 0), 1.0f, OrlVec3(0, 0, -1));
+    ASSERT_TRUE(m_cNode.IsHandDrawn());
+    const size_t nBefore = ControlPoints().size();
+    ASSERT_GE(nBefore, 4u);
+    m_cNode.AddControlPointAfter(static_cast<int>(nBefore) - 1);
+    ASSERT_EQ(nBefore + 3, ControlPoints().size());
+
+    CDrawnNode cLoaded;
+    RoundTrip(cLoaded);
+    ASSERT_TRUE(cLoaded.IsHandDrawn());
+    EXPECT_EQ(ControlPoints(), cLoaded.m_pHandDrawn->m_cSpline.GetPoints());
+    EXPECT_EQ(m_cNode.m_pHandDrawn->m_vControlPointOffsets, cLoaded.m_pHandDrawn->m_vControlPointOffsets);
+    EXPECT_EQ(m_cNode.m_pHandDrawn->m_vControlPointStyles, cLoaded.m_pHandDrawn->m_vControlPointStyles);
+    EXPECT_EQ(m_cNode.m_pHandDrawn->m_vHandDrawnPoints, cLoaded.m_pHandDrawn->m_vHandDrawnPoints);
+}
+
 struct SDamageCase : dvtest::NamedCase
 {
     std::string strBody;
