@@ -181,12 +181,15 @@ void CTreeModel::ForgetNode(CNode* pNode)
 {
     if (pNode == nullptr)
         return;
-    // The node's messages are withdrawn through its generator while that is one of the model's: a node
-    // may outlive a generator that no model holds.
+    // The node's generator, while it is one of the model's, withdraws the node's messages and drops it
+    // from its lists (a node may outlive a generator that no model holds, so only then is it asked).
     CGenerator* pGenerator = pNode->GetGenerator();
     if (pGenerator != nullptr &&
         std::find(m_vGenerators.begin(), m_vGenerators.end(), pGenerator) != m_vGenerators.end())
+    {
         pGenerator->GetReporter()->ReportNew(MESSAGE_WITHDRAW, pNode);
+        pGenerator->RemoveNode(pNode);
+    }
     m_vControlPointKillCandidates.erase(
         std::remove(m_vControlPointKillCandidates.begin(), m_vControlPointKillCandidates.end(), pNode),
         m_vControlPointKillCandidates.end());

@@ -523,10 +523,10 @@ public:
     void DrainControlPointKills();
     // KillControlPoints without the check for a parallel region and without draining the queue.
     void KillControlPointsNow(CNode* pNode, bool bForce);
-    // Drops every pointer the model holds to pNode, which is being destroyed: its messages (withdrawn
-    // when its generator is one of the model's), its control points, its kill candidacy, its pending
-    // control-point addition, the hand-drawn, drop and hover nodes and the helper node. Of the node only
-    // its generator pointer is read.
+    // Drops every pointer the model holds to pNode, which is being destroyed: its messages and its place
+    // in its generator's lists (when the generator is one of the model's), its control points, its kill
+    // candidacy, its pending control-point addition, the hand-drawn, drop and hover nodes and the helper
+    // node. Of the node only its generator pointer is read.
     void ForgetNode(CNode* pNode);
     // Kills asked for from worker threads.
     CControlPointKillQueue m_cControlPointKills{this};

@@ -334,6 +334,17 @@ TEST_F(NodeTeardownTest, ADestroyedNodesMessagesAreWithdrawn)
     EXPECT_EQ(m_pGenerator->GetReporter()->GetFirstNewMessageForNode(pOther, nOwn), MESSAGE_SYSTEM_ERROR);
 }
 
+TEST_F(NodeTeardownTest, ANodeDestroyedOutsideTheFactoryLeavesItsGeneratorsLists)
+{
+    CPointNode* pNode = NewNode(false);
+    CPointNode* pOther = NewNode(false);
+    m_vNodes.erase(std::remove(m_vNodes.begin(), m_vNodes.end(), pNode), m_vNodes.end());
+    delete pNode;
+    EXPECT_EQ(m_pGenerator->GetNodes(), std::vector<CNode*>{pOther});
+    const std::vector<CNode*>& vVisible = m_pGenerator->GetVisibleNodes();
+    EXPECT_EQ(std::find(vVisible.begin(), vVisible.end(), pNode), vVisible.end());
+}
+
 TEST(NodeTeardownOrderTest, ANodeThatOutlivesItsGeneratorIsDestroyedSafely)
 {
     CTreeModel cModel;
