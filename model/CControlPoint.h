@@ -1,16 +1,28 @@
 #pragma once
 // CControlPoint: a point shown in the view for direct editing of one node (a hand-drawn spine's control
-// point, for one). The model owns its control points; a point knows the node it edits (not owned) and
-// its kind. This share is what the model's selection reads: the node, the kind, the selected bit.
+// point, for one). The model owns its control points; a point knows the node it edits (not owned), its
+// kind, its neighbours along the node's curve (not owned) and whether the model registered it since the
+// last draw. The model's selection reads the node, the kind and the selected bit; growing and shrinking
+// a selection along a curve walks the neighbours.
 //
-// Threading: GUI thread only.
+// CControlPointKillQueue: the control-point kills asked for while nodes compute on worker threads. The
+// model's control-point list belongs to the GUI thread, so a kill asked for inside a parallel region
+// is queued and carried out when the model drains the queue on the GUI thread. Every live queue is
+// registered, so that a node being destroyed can be dropped from each model that still names it.
+//
+// Threading: CControlPoint belongs to the GUI thread. CControlPointKillQueue::Push may be called from
+// any thread; the other operations belong to the GUI thread.
 
 #include "framework/OrlDisplayObject.h"
 #include "framework/OrlGuid.h"
 
+#include <mutex>
 #include <string>
+#include <utility>
+#include <vector>
 
 class CNode;
+class CTreeModel;
 
 class CControlPoint : public OrlDisplayObject
 {
@@ -32,7 +44,49 @@ public:
     CNode* GetNode() const { return m_pNode; }
     int GetKind() const { return m_nKind; }
 
+    // The neighbours along the node's curve (not owned); null at an end. The node that makes the points
+    // links them and unlinks them before they go.
+    CControlPoint* GetPrevious() const { return m_pPrevious; }
+    CControlPoint* GetNext() const { return m_pNext; }
+    void SetNeighbours(CControlPoint* pPrevious, CControlPoint* pNext)
+    {
+        m_pPrevious = pPrevious;
+        m_pNext = pNext;
+    }
+
+    // Set by the model when it registers the point; the draw that first shows the point clears it.
+    bool IsJustAdded() const { return m_bJustAdded; }
+    void SetJustAdded(bool bJustAdded) { m_bJustAdded = bJustAdded; }
+
 private:
     CNode* m_pNode;
     int m_nKind;
+    CControlPoint* m_pPrevious = nullptr;
+    CControlPoint* m_pNext = nullptr;
+    bool m_bJustAdded = false;
+};
+
+class CControlPointKillQueue
+{
+public:
+    // pModel: the model that drains the queue (not owned); the queue registers itself for node teardown.
+    explicit CControlPointKillQueue(CTreeModel* pModel);
+    ~CControlPointKillQueue();
+    CControlPointKillQueue(const CControlPointKillQueue&) = delete;
+    CControlPointKillQueue& operator=(const CControlPointKillQueue&) = delete;
+
+    // Queues a kill of pNode's control points (null: all of them) with its force flag. Any thread.
+    void Push(CNode* pNode, bool bForce);
+    // Takes the queued kills out, in the order they were pushed. GUI thread.
+    std::vector<std::pair<CNode*, bool>> TakeAll();
+    bool IsEmpty() const;
+
+    // Drops pNode from every live queue and lets each queue's model forget it (CTreeModel::ForgetNode).
+    // Called by the node's destructor. GUI thread.
+    static void NodeDestroyed(CNode* pNode);
+
+private:
+    CTreeModel* m_pModel;
+    mutable std::mutex m_cMutex;
+    std::vector<std::pair<CNode*, bool>> m_vKills;
 };

@@ -74,9 +74,9 @@ CNode::CNode()
 
 CNode::~CNode()
 {
-    // The model must not keep a destroyed node as the node its manipulator edits.
-    CTreeModel::NodeDestroyed(this);
-    // The offset-property array belongs to the kind.
+    // No model keeps a destroyed node: its messages, helper, control points, queued kills, editing nodes.
+    ForgetInModels();
+    // The offset-property array belongs to the kind; the owned records go with their members.
     m_pOffsetProperties = nullptr;
 }
 

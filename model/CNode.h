@@ -602,7 +602,12 @@ public:
     virtual void SetHandDrawn(bool bOn, const OrlVec3& vecStart, const OrlMatrix3& matFrame, float fCurveFit,
                               bool bFlag);
     virtual void SetHandDrawnWrapAroundPoint(const OrlVec3& vecPoint, float fValue, const OrlVec3& vecVector);
-    virtual void StubHandDrawn();
+    // Gives the node a new hand-drawn record with a straight 20-point stub from its parent's anchor:
+    // straight up (3 x the parent's effective size scalar) on a parent of a level-0 generator, else
+    // against vecDirection flattened into the plane of the anchor frame's axis and the line from
+    // vecStart to the anchor. Kills the node's control points first; a warning and nothing else
+    // without a parent node. GUI thread.
+    virtual void StubHandDrawn(const OrlVec3& vecStart, float fCurveFit, const OrlVec3& vecDirection);
     virtual void ResetHandDrawn();
     virtual void SetHandDrawnData(const std::vector<OrlVec3>& vPoints, float fCurveFit, int nPointStyle);
     // The plane z = 0.
@@ -928,6 +933,12 @@ public:
     void DeleteAccumulatedControlPoints();
     // The number of control points - 1; -1 when the node is not hand-drawn.
     int GetHighestControlPointRank() const;
+    // Inserts an anchor point with its two handles after entry nIndex + 1 (at 0.2, 0.5 and 0.8 of the
+    // way to the next entry), or, past the last handle, appends three entries that continue the last
+    // segment (0.4, 1.0 and 1.6 of it beyond the end); new entries have zero offset and style 0. The
+    // model's control points of the node are killed first; then the selection is refreshed and the
+    // frame marked dirty (also when nothing was added). Nothing without a hand-drawn record. GUI thread.
+    void AddControlPointAfter(int nIndex);
     // The bend at m_nCurrentBendIndex (counted from 1) when that lies among the bends; null otherwise.
     // The pointer stays valid until the bend list changes.
     SFreeHandBend* GetCurrentBend();
@@ -1169,6 +1180,9 @@ public:
 private:
     // What hiding or showing the node sets off.
     void HiddenStateChanged();
+    // Node teardown: drops the node from every model that still names it (control points, queued kills,
+    // kill candidates, helper and editing nodes). Called by the destructor.
+    void ForgetInModels();
 
     // Hand-drawn control points, bends and paint.
     // Lets the model remove the node's control-point objects (forced).

@@ -11,7 +11,9 @@
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -177,7 +179,51 @@ void CNode::SetHandDrawnWrapAroundPoint(const OrlVec3& vecPoint, float fValue, c
     m_pHandDrawn->m_bWrapAround = true;
 }
 
-void CNode::StubHandDrawn() {}
+void CNode::StubHandDrawn(const OrlVec3& vecStart, float fCurveFit, const OrlVec3& vecDirection)
+{
+    CNode* pParent = GetNodeParent();
+    if (pParent == nullptr)
+    {
+        Warn("<warning>Node %s has no parent node; no hand-drawn stub is made.\n", GetName());
+        return;
+    }
+    KillModelControlPoints();
+    m_pHandDrawn = std::make_unique<SHandDrawnData>();
+
+    // A parent that gives no anchor leaves the stub at the start with an upright frame.
+    OrlVec3 vecAnchor = vecStart;
+    OrlMatrix3 matAnchor(true);
+    OrlMatrix3 matAttachment(true);
+    float fStartDistance = 0.0f;
+    float fWidth = 1.0f;
+    pParent->ComputeAnchorPoint(m_fAbsoluteStartPercent, m_fAngleStartPercent, -1, vecAnchor, matAnchor,
+                                matAttachment, fStartDistance, fWidth, nullptr, m_uiSeedId, m_pGenerator,
+                                true);
+    SetHandDrawnStartFrame(vecAnchor, matAnchor);
+    m_pHandDrawn->m_fStartSizeScalar = pParent->GetEffectiveSizeScalar();
+    const float fResampleScalar = GetResampleCurveFitScalar();
+    m_pHandDrawn->m_fControlPointScalar = fResampleScalar != 0.0f ? fCurveFit / fResampleScalar : fCurveFit;
+
+    OrlVec3 vecStub(0.0f, 0.0f, 3.0f * m_pHandDrawn->m_fStartSizeScalar);
+    const CGenerator* pParentGenerator = pParent->GetGenerator();
+    if (pParentGenerator == nullptr || pParentGenerator->GetLevel() != 0)
+    {
+        const float fLength = std::max(5.0f * fWidth, 2.0f * fWidth + 0.05f * pParent->GetSize());
+        OrlVec3 vecNormal = (vecAnchor - vecStart).Cross(matAnchor * OrlVec3::kUnitZ);
+        vecNormal.Normalize();
+        vecStub = -(vecDirection - vecNormal * vecNormal.Dot(vecDirection));
+        vecStub.Normalize();
+        vecStub = vecStub * fLength;
+    }
+    const OrlVec3 vecOrigin = pParent->IsSubDivNode() ? vecStart : vecAnchor;
+    constexpr int kStubPoints = 20;
+    std::vector<OrlVec3> vPoints;
+    vPoints.reserve(kStubPoints);
+    for (int k = 0; k < kStubPoints; ++k)
+        vPoints.push_back(vecOrigin +
+                          vecStub * (static_cast<float>(k) / static_cast<float>(kStubPoints - 1)));
+    SetHandDrawnData(vPoints, GetCurveFitForNewHandDrawnObjects(), GetPointStyleForNewHandDrawnObjects());
+}
 
 bool CNode::GetNearestHandDrawnOriginationPercents(const OrlVec3& /*vecPoint*/, float& fPercent,
                                                    float& fAnglePercent, int& nRequirements,
@@ -373,6 +419,48 @@ void CNode::AccumulateControlPointsForDeletion(int nIndex)
     const int nFirst = nIndex == 0 ? 0 : (nIndex == n - 1 ? n - 3 : nIndex - 1);
     for (int i = nFirst; i < nFirst + 3; ++i)
         vMarks[static_cast<size_t>(i)] = true;
+}
+
+void CNode::AddControlPointAfter(int nIndex)
+{
+    if (m_pHandDrawn == nullptr)
+        return;
+    KillModelControlPoints();
+    SHandDrawnData& sRecord = *m_pHandDrawn;
+    std::vector<OrlVec3> vPoints = sRecord.m_cSpline.GetPoints();
+    const int n = static_cast<int>(vPoints.size());
+    // Offsets and styles follow the control points entry for entry.
+    sRecord.m_vControlPointOffsets.resize(vPoints.size(), OrlVec3(0.0f, 0.0f, 0.0f));
+    sRecord.m_vControlPointStyles.resize(vPoints.size(), static_cast<CPointSpline::EPointStyle>(0));
+    const auto Effective = [&](int i)
+    { return vPoints[static_cast<size_t>(i)] + sRecord.m_vControlPointOffsets[static_cast<size_t>(i)]; };
+    const auto Insert = [&](int nAt, const std::vector<OrlVec3>& vNew)
+    {
+        const auto nOffset = static_cast<std::ptrdiff_t>(nAt);
+        vPoints.insert(vPoints.begin() + nOffset, vNew.begin(), vNew.end());
+        sRecord.m_vControlPointOffsets.insert(sRecord.m_vControlPointOffsets.begin() + nOffset, vNew.size(),
+                                              OrlVec3(0.0f, 0.0f, 0.0f));
+        sRecord.m_vControlPointStyles.insert(sRecord.m_vControlPointStyles.begin() + nOffset, vNew.size(),
+                                             static_cast<CPointSpline::EPointStyle>(0));
+    };
+    if (nIndex >= -1 && nIndex + 2 < n)
+    {
+        const int f = nIndex + 1;
+        const OrlVec3 a = Effective(f);
+        const OrlVec3 ab = Effective(f + 1) - a;
+        Insert(f + 1, {a + ab * 0.2f, a + ab * 0.5f, a + ab * 0.8f});
+    }
+    else if (n > 3 && nIndex >= 3 && nIndex < n)
+    {
+        const OrlVec3 p = Effective(nIndex);
+        const OrlVec3 pq = p - Effective(nIndex - 3);
+        Insert(n, {p + pq * 0.4f, p + pq * 1.0f, p + pq * 1.6f});
+    }
+    sRecord.m_cSpline.SetPoints(vPoints);
+    sRecord.m_vbMarkedForDeletion.clear();
+    if (OrlSysApp::m_pOrlSysApp != nullptr)
+        OrlSysApp::m_pOrlSysApp->SelectionChanged(false);
+    MarkFrameAsDirty();
 }
 
 void CNode::DeleteAccumulatedControlPoints()

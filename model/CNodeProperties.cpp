@@ -580,37 +580,7 @@ void CNode::Calculate()
     }
 }
 
-// --- Selection and the reset button ------------------------------------------------------------------------
-
-void CNode::Select(bool bSelect)
-{
-    const int nEditMode = SysApp() != nullptr ? static_cast<int>(SysApp()->GetEditMode()) : 0;
-    if (bSelect)
-    {
-        if (nEditMode < 1)
-        {
-            // Generator editing: the generator stands for its nodes.
-            if (m_pGenerator != nullptr)
-            {
-                m_pGenerator->Select(true);
-            }
-            OrlDisplayObject::Select(false);
-            return;
-        }
-        AddPropertiesIfNecessary();
-        OrlDisplayObject::Select(true);
-        return;
-    }
-    if (nEditMode >= 1)
-    {
-        StoreNodeEditsAndDeleteProperties();
-        if (IsSelected())
-        {
-            ConsolidateNodeEdits();
-        }
-    }
-    OrlDisplayObject::Select(false);
-}
+// --- The reset button --------------------------------------------------------------------------------------
 
 bool CNode::IsPropertyButton(OrlProperty* pProperty) const
 {

@@ -395,11 +395,6 @@ void CTreeModel::Embarquerate()
     RedrawActiveView();
 }
 
-void CTreeModel::KillControlPoints(CNode* /*pNode*/, bool /*bForce*/)
-{
-    // The model holds no control-point objects yet, so there is nothing to remove.
-}
-
 // --- Forces, projectors and asset lists ------------------------------------------------------------------
 
 CForceObject* CTreeModel::AddForce(CForceObject* pForce, const std::string& strBaseName)

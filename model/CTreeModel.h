@@ -293,8 +293,10 @@ public:
     void SetCollisionQuality(int eQuality) { m_eCollisionQuality = eQuality; }
 
     // Removes the model's control-point objects that belong to the node and lets the node kind drop its
-    // own (the node's KillControlPoints). Without bForce nothing happens while one of the node's
-    // control points is selected. Nothing when the model holds no control-point objects.
+    // own (the node's KillControlPoints); a null node removes every control point and tells each owner.
+    // Without bForce nothing happens while one of the node's control points is selected. Nothing when
+    // the model holds no control-point objects. Called inside a parallel region, the kill is queued for
+    // the GUI thread (DrainControlPointKills); otherwise queued kills are carried out first.
     void KillControlPoints(CNode* pNode, bool bForce);
 
     // The length to which every row of a node's vertex-editor table is sized.
@@ -505,6 +507,28 @@ public:
     // Selection highlighting is drawn (off while a document is saved).
     bool m_bHighlighting = false;
     // --- end of selection ---
+    // --- Node teardown and control-point kills ---------------------------------------------------------
+    // Kills asked for inside a parallel region wait in m_cControlPointKills until the GUI thread drains
+    // them. Every operation below belongs to the GUI thread.
+
+    // Notes pNode (a hand-drawn node being deselected) for ProcessControlPointKillCandidates; a node
+    // noted already is not noted twice. Null is ignored.
+    void SetControlPointKillCandidate(CNode* pNode);
+    // Drains the queued kills, then kills the control points of every candidate that is no longer
+    // selected (without force) and empties the candidate list. Called by the draw preparation.
+    void ProcessControlPointKillCandidates();
+    // Carries out the queued kills in the order they were asked for.
+    void DrainControlPointKills();
+    // KillControlPoints without the check for a parallel region and without draining the queue.
+    void KillControlPointsNow(CNode* pNode, bool bForce);
+    // Drops every pointer the model holds to pNode, which is being destroyed: its messages and its place
+    // in its generator's lists (when the generator is one of the model's), its control points, its kill
+    // candidacy, its pending control-point addition, the hand-drawn, drop and hover nodes and the helper
+    // node. Of the node only its generator pointer is read.
+    void ForgetNode(CNode* pNode);
+    // Kills asked for from worker threads.
+    CControlPointKillQueue m_cControlPointKills{this};
+    // --- end of node teardown and control-point kills ---
     // --- Object factory, deletion and lifecycle -----------------------------------------------------------
     // Unless the force is in the model already: names it uniquely from strBaseName among the forces and
     // appends it (the model owns it from then on). Then the material and mesh lists are handed on again

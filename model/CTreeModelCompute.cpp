@@ -123,6 +123,8 @@ bool CTreeModel::ComputeNormal(bool& bChanged)
 
 bool CTreeModel::FinishCompute(bool bAnyChanged)
 {
+    // Kills that worker threads queued during the walk.
+    DrainControlPointKills();
     SetExtents(m_cQuantumExtents);
     for (CGenerator* pGenerator : m_vGenerators)
     {
@@ -609,6 +611,7 @@ void CTreeModel::FinishQuantizedCompute()
 
 bool CTreeModel::ComputeForDraw()
 {
+    ProcessControlPointKillCandidates();
     if (m_bQuantizing)
     {
         bool bChanged = false;

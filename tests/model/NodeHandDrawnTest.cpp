@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -502,6 +503,233 @@ TEST_F(BendTest, ClearFreehandDropsTheDataAndMarksTheFrame)
     EXPECT_EQ(0, m_cNode.GetNumBends());
 }
 
+// --- Stubs and added control points ------------------------------------------------------------------------
+
+// A parent with a chosen anchor width, size, generator level and sub-division answer.
+class CStubParent : public CAnchorNode
+{
+public:
+    bool ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex, OrlVec3& vecPosition,
+                            OrlMatrix3& matOrientation, OrlMatrix3& matAttachment, float& fStartDistance,
+                            float& fRadiusLimit, SWeldHints* pHints, unsigned int uiSeedId,
+                            CGenerator* pGenerator, bool bFinal) override
+    {
+        if (m_fWidth > 0.0f)
+            fRadiusLimit = m_fWidth;
+        return CAnchorNode::ComputeAnchorPoint(fPercent, fAnglePercent, nAnchorIndex, vecPosition,
+                                               matOrientation, matAttachment, fStartDistance, fRadiusLimit,
+                                               pHints, uiSeedId, pGenerator, bFinal);
+    }
+    float GetSize() override { return m_fSize; }
+    bool IsSubDivNode() const override { return m_bSubDiv; }
+
+    // 0 or less: the width is left to its start value.
+    float m_fWidth = 0.0f;
+    float m_fSize = 0.0f;
+    bool m_bSubDiv = false;
+};
+
+struct SStubCase : dvtest::NamedCase
+{
+    int nParentLevel;
+    float fWidth;
+    float fParentSize;
+    bool bSubDiv;
+    OrlVec3 vecDirection;
+    OrlVec3 vecFirst;
+    OrlVec3 vecLast;
+};
+
+// The parent's anchor lies at (1, 0, 0) with an upright frame and the stub starts from the origin, so
+// the plane normal is -Y: directions are flattened into the XZ plane.
+class StubTest : public ::testing::TestWithParam<SStubCase>
+{
+protected:
+    void SetUp() override
+    {
+        dvtest::SysApp().Clear();
+        m_cParent.m_vecAnchor = OrlVec3(1, 0, 0);
+        m_cParent.SetLocalSizeScalar(2.0f);
+        m_cNode.SetGenerator(&m_cGenerator);
+        m_cParent.AddChild(&m_cNode, true);
+    }
+    void TearDown() override { m_cParent.RemoveChild(&m_cNode, true); }
+
+    CTreeModel m_cModel;
+    CTestNode m_cTemplate;
+    CGenerator m_cGenerator{&m_cModel, &m_cTemplate};
+    CGenerator m_cParentGenerator{&m_cModel, &m_cTemplate};
+    CStubParent m_cParent;
+    CDrawnNode m_cNode;
+};
+
+TEST_P(StubTest, TheStubRunsTwentyPointsFromTheAnchor)
+{
+    const SStubCase& sCase = GetParam();
+    if (sCase.nParentLevel >= 0)
+    {
+        m_cParentGenerator.SetLevel(sCase.nParentLevel);
+        m_cParent.SetGenerator(&m_cParentGenerator);
+    }
+    m_cParent.m_fWidth = sCase.fWidth;
+    m_cParent.m_fSize = sCase.fParentSize;
+    m_cParent.m_bSubDiv = sCase.bSubDiv;
+    m_cNode.m_fResampleScalar = 0.5f;
+    m_cNode.StubHandDrawn(OrlVec3(0, 0, 0), 0.8f, sCase.vecDirection);
+
+    ASSERT_TRUE(m_cNode.IsHandDrawn());
+    const CNode::SHandDrawnData& sRecord = *m_cNode.m_pHandDrawn;
+    EXPECT_EQ(OrlVec3(1, 0, 0), sRecord.m_vecStartPos);
+    EXPECT_EQ(2.0f, sRecord.m_fStartSizeScalar);
+    ASSERT_EQ(20u, sRecord.m_vHandDrawnPoints.size());
+    EXPECT_VEC3_NEAR(sCase.vecFirst, sRecord.m_vHandDrawnPoints.front(), kTolerance);
+    EXPECT_VEC3_NEAR(sCase.vecLast, sRecord.m_vHandDrawnPoints.back(), kTolerance);
+    // Evenly spaced: the eleventh point lies 10/19 of the way.
+    EXPECT_VEC3_NEAR(sCase.vecFirst + (sCase.vecLast - sCase.vecFirst) * (10.0f / 19.0f),
+                     sRecord.m_vHandDrawnPoints[10], kTolerance);
+    // A stub of some length is fitted with control points (coinciding points fit to none).
+    EXPECT_EQ(sCase.vecFirst != sCase.vecLast, !sRecord.m_cSpline.GetPoints().empty());
+    // The record's fit is the kind's fit for new objects over its resample scalar.
+    EXPECT_FLOAT_EQ(2.0f, sRecord.m_fControlPointScalar);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stubs, StubTest,
+    ::testing::Values(
+        // Level 0: straight up, three times the parent's effective size scalar.
+        SStubCase{{"UprightOnTheTreeLevel"},
+                  0,
+                  0.5f,
+                  100.0f,
+                  false,
+                  OrlVec3(1, 0, 0),
+                  OrlVec3(1, 0, 0),
+                  OrlVec3(1, 0, 6)},
+        // Length max(5w, 2w + 0.05 size): 6 for w 0.5 and size 100; against the direction.
+        SStubCase{{"AgainstTheDirection"},
+                  1,
+                  0.5f,
+                  100.0f,
+                  false,
+                  OrlVec3(1, 0, 0),
+                  OrlVec3(1, 0, 0),
+                  OrlVec3(-5, 0, 0)},
+        // The Y part is flattened away; length 5w = 10.
+        SStubCase{{"FlattenedIntoThePlane"},
+                  2,
+                  2.0f,
+                  0.0f,
+                  false,
+                  OrlVec3(3, 4, 0),
+                  OrlVec3(1, 0, 0),
+                  OrlVec3(-9, 0, 0)},
+        // A direction along the normal leaves nothing: every point at the origin.
+        SStubCase{
+            {"AlongTheNormal"}, 1, 1.0f, 0.0f, false, OrlVec3(0, 1, 0), OrlVec3(1, 0, 0), OrlVec3(1, 0, 0)},
+        // A parent without a width starts from 1 (length 5); a parent without generator is not level 0.
+        SStubCase{{"WithoutWidthOrGenerator"},
+                  -1,
+                  0.0f,
+                  0.0f,
+                  false,
+                  OrlVec3(0, 0, -1),
+                  OrlVec3(1, 0, 0),
+                  OrlVec3(1, 0, 5)},
+        // On a sub-division parent the stub starts at the given start.
+        SStubCase{{"FromTheStartOnASubDivisionParent"},
+                  1,
+                  1.0f,
+                  0.0f,
+                  true,
+                  OrlVec3(1, 0, 0),
+                  OrlVec3(0, 0, 0),
+                  OrlVec3(-5, 0, 0)}),
+    dvtest::CaseName());
+
+TEST_F(HandDrawnTest, AStubReplacesTheRecordAndAStubWithoutParentIsRefused)
+{
+    Draw(OrlVec3(5, 5, 5));
+    m_cNode.m_pHandDrawn->m_vControlPointOffsets.assign(4, OrlVec3(1, 1, 1));
+    m_cNode.StubHandDrawn(OrlVec3(0, 0, 0), 1.0f, OrlVec3(1, 0, 0));
+    ASSERT_TRUE(m_cNode.IsHandDrawn());
+    EXPECT_EQ(20u, m_cNode.m_pHandDrawn->m_vHandDrawnPoints.size());
+    EXPECT_EQ(OrlVec3(0, 0, 0), m_cNode.m_pHandDrawn->m_vecStartPos);
+    EXPECT_TRUE(m_cNode.m_pHandDrawn->m_vControlPointOffsets.empty());
+
+    CDrawnNode cOrphan;
+    cOrphan.StubHandDrawn(OrlVec3(0, 0, 0), 1.0f, OrlVec3(1, 0, 0));
+    EXPECT_FALSE(cOrphan.IsHandDrawn());
+    EXPECT_TRUE(dvtest::SysApp().Contains("no hand-drawn stub"));
+}
+
+TEST_F(HandDrawnTest, ControlPointsAreAddedBetweenOrBeyondTheAnchorPoints)
+{
+    struct SCase
+    {
+        const char* szName;
+        int nCount;
+        int nIndex;
+        // The z of every entry afterwards (the curve runs along +Z, entry i at z = i).
+        std::vector<float> vZ;
+    };
+    const SCase aCases[] = {
+        {"BetweenTheSecondAndThirdAnchor", 7, 2, {0, 1, 2, 3, 3.2f, 3.5f, 3.8f, 4, 5, 6}},
+        {"BeforeTheFirstHandle", 7, -1, {0, 0.2f, 0.5f, 0.8f, 1, 2, 3, 4, 5, 6}},
+        {"BeyondTheEnd", 4, 3, {0, 1, 2, 3, 4.2f, 6, 7.8f}},
+        {"ThreeEntriesAddNothingAtTheEnd", 3, 1, {0, 1, 2}},
+        {"AnIndexPastTheCurveAddsNothing", 7, 9, {0, 1, 2, 3, 4, 5, 6}},
+        {"AnIndexBeforeTheCurveAddsNothing", 7, -4, {0, 1, 2, 3, 4, 5, 6}},
+    };
+    Draw(OrlVec3());
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.szName);
+        SetControlPoints(sCase.nCount);
+        m_cNode.m_pHandDrawn->m_vControlPointOffsets.assign(static_cast<size_t>(sCase.nCount), OrlVec3());
+        m_cNode.m_pHandDrawn->m_vControlPointStyles.assign(static_cast<size_t>(sCase.nCount),
+                                                           CPointSpline::EPointStyle(1));
+        const int nChanges = dvtest::SysApp().SelectionChanges();
+        m_cNode.m_bFrameDirty.store(false);
+        m_cNode.AddControlPointAfter(sCase.nIndex);
+
+        const size_t nAfter = sCase.vZ.size();
+        ASSERT_EQ(nAfter, ControlPoints().size());
+        for (size_t i = 0; i < nAfter; ++i)
+            EXPECT_VEC3_NEAR(OrlVec3(0, 0, sCase.vZ[i]), ControlPoints()[i], kTolerance) << "entry " << i;
+        ASSERT_EQ(nAfter, m_cNode.m_pHandDrawn->m_vControlPointOffsets.size());
+        ASSERT_EQ(nAfter, m_cNode.m_pHandDrawn->m_vControlPointStyles.size());
+        // New entries have style 0, old ones keep theirs.
+        const int nNewStyles = static_cast<int>(
+            std::count(m_cNode.m_pHandDrawn->m_vControlPointStyles.begin(),
+                       m_cNode.m_pHandDrawn->m_vControlPointStyles.end(), CPointSpline::EPointStyle(0)));
+        EXPECT_EQ(static_cast<int>(nAfter) - sCase.nCount, nNewStyles);
+        EXPECT_EQ(nChanges + 1, dvtest::SysApp().SelectionChanges());
+        EXPECT_TRUE(m_cNode.m_bFrameDirty.load());
+    }
+}
+
+TEST_F(HandDrawnTest, AddedControlPointsFollowTheOffsetPositions)
+{
+    Draw(OrlVec3());
+    SetControlPoints(7);
+    std::vector<OrlVec3>& vOffsets = m_cNode.m_pHandDrawn->m_vControlPointOffsets;
+    vOffsets.assign(7, OrlVec3());
+    vOffsets[3] = OrlVec3(1, 0, 0);
+    m_cNode.AddControlPointAfter(2);
+    ASSERT_EQ(10u, ControlPoints().size());
+    EXPECT_VEC3_NEAR(OrlVec3(0.8f, 0, 3.2f), ControlPoints()[4], kTolerance);
+    EXPECT_VEC3_NEAR(OrlVec3(0.5f, 0, 3.5f), ControlPoints()[5], kTolerance);
+    EXPECT_VEC3_NEAR(OrlVec3(0.2f, 0, 3.8f), ControlPoints()[6], kTolerance);
+    EXPECT_EQ(OrlVec3(1, 0, 0), vOffsets[3]);
+    EXPECT_EQ(OrlVec3(), vOffsets[4]);
+
+    // Without a record nothing happens.
+    CDrawnNode cPlain;
+    const int nChanges = dvtest::SysApp().SelectionChanges();
+    cPlain.AddControlPointAfter(0);
+    EXPECT_EQ(nChanges, dvtest::SysApp().SelectionChanges());
+}
+
 // --- Document record -------------------------------------------------------------------------------------
 
 class HandDrawnDocumentTest : public HandDrawnTest
@@ -556,6 +784,25 @@ TEST_F(HandDrawnDocumentTest, TheRecordSurvivesARoundTrip)
     CDrawnNode cPlain;
     RoundTrip(cPlain);
     EXPECT_FALSE(cPlain.IsHandDrawn());
+}
+
+TEST_F(HandDrawnDocumentTest, AStubWithAnAddedControlPointSurvivesARoundTrip)
+{
+    m_cParent.m_vecAnchor = OrlVec3(0, 0, 1);
+    m_cNode.StubHandDrawn(OrlVec3(0, 0, 0), 1.0f, OrlVec3(0, 0, -1));
+    ASSERT_TRUE(m_cNode.IsHandDrawn());
+    const size_t nBefore = ControlPoints().size();
+    ASSERT_GE(nBefore, 4u);
+    m_cNode.AddControlPointAfter(static_cast<int>(nBefore) - 1);
+    ASSERT_EQ(nBefore + 3, ControlPoints().size());
+
+    CDrawnNode cLoaded;
+    RoundTrip(cLoaded);
+    ASSERT_TRUE(cLoaded.IsHandDrawn());
+    EXPECT_EQ(ControlPoints(), cLoaded.m_pHandDrawn->m_cSpline.GetPoints());
+    EXPECT_EQ(m_cNode.m_pHandDrawn->m_vControlPointOffsets, cLoaded.m_pHandDrawn->m_vControlPointOffsets);
+    EXPECT_EQ(m_cNode.m_pHandDrawn->m_vControlPointStyles, cLoaded.m_pHandDrawn->m_vControlPointStyles);
+    EXPECT_EQ(m_cNode.m_pHandDrawn->m_vHandDrawnPoints, cLoaded.m_pHandDrawn->m_vHandDrawnPoints);
 }
 
 struct SDamageCase : dvtest::NamedCase

@@ -514,9 +514,11 @@ TEST_F(DeleteNodeTest, FlagsDecideTheNodesOwnListings)
         size_t m_nGeneratorNodesAfter;
         unsigned int m_nParentChildrenAfter;
     };
+    // Without the removal flag the node still leaves its generator's lists when it is destroyed: its
+    // generator belongs to the model, which drops every pointer to a destroyed node.
     const SCase aCases[] = {
         {true, true, false, 0u, 0u},
-        {false, true, false, 1u, 0u},
+        {false, true, false, 0u, 0u},
         {true, false, true, 0u, 1u},
     };
     for (const SCase& sCase : aCases)
