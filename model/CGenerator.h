@@ -715,6 +715,10 @@ public:
     void PrepareForcesForCompute();
     // The behaviour index of group i for the node compute; 0 outside the groups. Any thread.
     int GetForceBehaviorIndex(size_t i) const;
+    // AddForceProperties with the allowed switch given: the compute's node additions use the switch read
+    // when the compute started, so that worker threads never read the generator's properties.
+    void AddForceLinks(CNode* pNode, bool bAllowed);
+    std::atomic<bool> m_bForcesAllowedForCompute{false};
     // --- end of generator forces ---
 
     // The records of the projectors' ray hits that place the generator's nodes.

@@ -450,7 +450,7 @@ bool CGenerator::HideForQuantizedCompute(bool bForce)
 void CGenerator::InitForCompute()
 {
     m_cReporter.Clear();
-    GatherForceContainers();
+    PrepareForcesForCompute();
     m_nMaPass = 0;
     m_nCurrentPass = 0;
     m_bComputedForPass = false;
@@ -522,6 +522,10 @@ void CGenerator::AddNode(CNode* pNode)
     }
     m_vNodes.push_back(pNode);
     m_vVisibleNodes.push_back(pNode);
+    if (pNode->m_vForceOffsetProperties.empty())
+    {
+        AddForceLinks(pNode, m_bForcesAllowedForCompute.load());
+    }
 }
 
 void CGenerator::UpdateNodeCache()

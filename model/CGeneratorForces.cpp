@@ -158,7 +158,11 @@ void CGenerator::AddForceProperties(CNode* pNode)
     {
         return;
     }
-    const bool bAllowed = AreForcesAllowed();
+    AddForceLinks(pNode, AreForcesAllowed());
+}
+
+void CGenerator::AddForceLinks(CNode* pNode, bool bAllowed)
+{
     for (const CForceGroup& cGroup : m_vForceGroups)
     {
         pNode->AddForceProperty(cGroup.GetForceObject(), bAllowed && cGroup.IsSwitchedOn());
@@ -314,6 +318,7 @@ void CGenerator::DisableForces()
 
 void CGenerator::PrepareForcesForCompute()
 {
+    m_bForcesAllowedForCompute.store(AreForcesAllowed());
     GatherForceContainers();
     for (CForceGroup& cGroup : m_vForceGroups)
     {

@@ -17,11 +17,12 @@
 
 namespace
 {
-// Which behaviour set of its force the generator chose for link i. Generators do not keep force groups
-// yet; every link takes the first set, which is also what a generator's unset choice means.
-int ChosenForceSet(const CNode& /*cNode*/, size_t /*i*/)
+// Which behaviour set of its force the node's generator chose for link i (the first set without a
+// generator).
+int ChosenForceSet(const CNode& cNode, size_t i)
 {
-    return 0;
+    const CGenerator* pGenerator = cNode.GetGenerator();
+    return pGenerator != nullptr ? pGenerator->GetForceBehaviorIndex(i) : 0;
 }
 
 // A weight along the node read from a curve; a missing curve weighs 1.

@@ -51,8 +51,9 @@ protected:
         auto* pNode = new dvtest::CTestNode;
         pNode->SetGenerator(pGenerator);
         m_cParent.AddChild(pNode, true);
+        // As a compute does: the forces are prepared when it starts, and each added node gets its links.
+        pGenerator->PrepareForcesForCompute();
         pGenerator->AddNode(pNode);
-        pGenerator->AddForceProperties(pNode);
         if (bWithProperties)
         {
             pNode->AddPropertiesFromRecs(pNode->m_vPropertyRecs);
