@@ -503,6 +503,22 @@ public:
     // Draws with the ghost setting and cannot be picked; written by the model's ghosting.
     bool m_bGhosted = false;
     // --- end of selection state ---
+    // --- Visibility state ---------------------------------------------------------------------------------
+    // Hiding a generator keeps its nodes; a hidden generator draws nothing. A change of the hidden state
+    // refills the render buffers and marks the nodes dirty, so that they come back computed; hiding a
+    // hidden generator again changes nothing.
+    void Hide(bool bHide) override;
+    // The framework's toggle and a buffer refill; a stitch kind's nodes are marked dirty too.
+    void ToggleHidden() override;
+    // HideAllNodes hides every generated node; ShowAllNodes shows every generated node and clears its
+    // isolate-hidden state. Both do nothing for the tree generator and run a static parallel loop over
+    // the node list, each iteration touching one node. GUI thread.
+    void HideAllNodes();
+    void ShowAllNodes();
+    // The generator shapes its parent's nodes; the model consults it when it deletes objects.
+    bool IsShaping() const { return m_bShaping; }
+    bool m_bShaping = false;
+    // --- end of visibility state ---
     // --- Object factory: forces and asset lists -------------------------------------------------------
     // Brings the force groups in line with the model's force list: a group whose force is no longer at
     // its index is dropped, a renamed force renames the nodes' force properties, every generated node
