@@ -5,12 +5,15 @@
 
 namespace
 {
+// Below this many nodes a team of threads costs more than it saves.
+constexpr long c_nParallelNodes = 512;
+
 // A parallel loop over the generated nodes; each iteration touches one node.
 template <typename Fn>
 void ForEachNodeInParallel(const std::vector<CNode*>& vNodes, Fn fnVisit)
 {
     const long nCount = static_cast<long>(vNodes.size());
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (nCount >= c_nParallelNodes)
     for (long i = 0; i < nCount; ++i)
     {
         fnVisit(vNodes[static_cast<std::size_t>(i)]);
