@@ -8,15 +8,29 @@ namespace
 // Below this many nodes a team of threads costs more than it saves.
 constexpr long c_nParallelNodes = 512;
 
-// A parallel loop over the generated nodes; each iteration touches one node.
-template <typename Fn>
-void ForEachNodeInParallel(const std::vector<CNode*>& vNodes, Fn fnVisit)
+// Hides or shows every generated node of a generator other than the tree generator; showing clears the
+// isolate-hidden state too. A static parallel loop over the nodes; each iteration touches one node.
+void SetAllNodesHidden(CGenerator& cGenerator, bool bHide)
 {
+    if (cGenerator.IsTreeGenerator())
+    {
+        return;
+    }
+    cGenerator.m_bRebuildVertexBuffers.store(true);
+    const std::vector<CNode*>& vNodes = cGenerator.GetNodes();
     const long nCount = static_cast<long>(vNodes.size());
 #pragma omp parallel for schedule(static) if (nCount >= c_nParallelNodes)
     for (long i = 0; i < nCount; ++i)
     {
-        fnVisit(vNodes[static_cast<std::size_t>(i)]);
+        CNode* pNode = vNodes[static_cast<std::size_t>(i)];
+        if (pNode->IsHiddenRaw() != bHide)
+        {
+            pNode->Hide(bHide);
+        }
+        if (!bHide)
+        {
+            pNode->IsolateHide(false);
+        }
     }
 }
 } // namespace
@@ -44,35 +58,10 @@ void CGenerator::ToggleHidden()
 
 void CGenerator::HideAllNodes()
 {
-    if (m_bIsTreeGenerator)
-    {
-        return;
-    }
-    m_bRebuildVertexBuffers.store(true);
-    ForEachNodeInParallel(m_vNodes,
-                          [](CNode* pNode)
-                          {
-                              if (!pNode->IsHiddenRaw())
-                              {
-                                  pNode->Hide(true);
-                              }
-                          });
+    SetAllNodesHidden(*this, true);
 }
 
 void CGenerator::ShowAllNodes()
 {
-    if (m_bIsTreeGenerator)
-    {
-        return;
-    }
-    m_bRebuildVertexBuffers.store(true);
-    ForEachNodeInParallel(m_vNodes,
-                          [](CNode* pNode)
-                          {
-                              if (pNode->IsHiddenRaw())
-                              {
-                                  pNode->Hide(false);
-                              }
-                              pNode->IsolateHide(false);
-                          });
+    SetAllNodesHidden(*this, false);
 }

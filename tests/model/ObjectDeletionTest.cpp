@@ -11,6 +11,7 @@
 #include "scene/CSceneCamera.h"
 #include "tests/model/DisplayRecorder.h"
 #include "tests/model/GraphFixture.h"
+#include "tests/model/NamedTree.h"
 #include "tests/model/TestNode.h"
 #include "tests/support/TestSysApp.h"
 
@@ -390,37 +391,6 @@ TEST_F(ObjectDeletionTest, ALinkDeletionRefillsItsTargetAndFollowsShapingAndSubD
 // --- Deletion notices
 // -----------------------------------------------------------------------------------------
 
-// A display system that reads the name of every object it is told of, so that a notice about an object
-// that is gone already shows (under the address sanitizer) as a use after free.
-class CNamingDisplaySystem : public OrlDisplaySystem
-{
-public:
-    void RemoveObject(const OrlDisplayObject* pObject) override { m_vRemoved.push_back(pObject->GetName()); }
-    void OnObjectDeletion(OrlBase* pObject) override { m_vDeleted.push_back(pObject->GetName()); }
-
-    std::vector<std::string> m_vRemoved;
-    std::vector<std::string> m_vDeleted;
-};
-
-class CNamingSysApp : public dvtest::TestSysApp
-{
-public:
-    OrlDisplaySystem* GetActiveDisplaySystem() override { return &m_cDisplay; }
-
-    CNamingDisplaySystem m_cDisplay;
-};
-
-class CNamingScope
-{
-public:
-    CNamingScope() { OrlSysApp::m_pOrlSysApp = &m_cApp; }
-    ~CNamingScope() { OrlSysApp::m_pOrlSysApp = &SysApp(); }
-    CNamingScope(const CNamingScope&) = delete;
-    CNamingScope& operator=(const CNamingScope&) = delete;
-
-    CNamingSysApp m_cApp;
-};
-
 TEST(DeletionNoticeTest, NoticesFromAParallelRegionWaitForTheGuiThread)
 {
     dvtest::CActiveDisplayScope cScope;
@@ -465,51 +435,30 @@ TEST(DeletionNoticeTest, NoticesFromAParallelRegionWaitForTheGuiThread)
 // --- Deleting the selection of the views ------------------------------------------------------------------
 
 // A model with the generator tree Tree -> A -> B and the node tree S -> a0 (A) -> b0 (B), S -> a1 (A,
-// hand drawn). The model owns generators, links and nodes; the fixture keeps the templates.
+// hand drawn).
 class WindowDeletionTest : public ::testing::Test
 {
 public:
     void SetUp() override
     {
         SysApp().Clear();
-        m_mapGenerators["Tree"] = m_pModel->GetTreeGenerator();
-        m_mapNodes["S"] = m_pModel->GetStartNode();
-        MakeGenerator("A", "Tree");
-        MakeGenerator("B", "A");
-        MakeNode("a0", "A", "S");
-        MakeNode("b0", "B", "a0");
-        MakeNode("a1", "A", "S");
-        Node("a1")->SetHandDrawn(true, OrlVec3(0.0f, 0.0f, 0.0f), OrlMatrix3(true), 1.0f, false);
+        m_cTree.MakeGenerator("A", "Tree");
+        m_cTree.MakeGenerator("B", "A");
+        m_cTree.MakeNode("a0", "A", "S", new dvtest::CTestNode(&m_nDestroyed));
+        m_cTree.MakeNode("b0", "B", "a0", new dvtest::CTestNode(&m_nDestroyed));
+        m_cTree.MakeNode("a1", "A", "S", new dvtest::CTestNode(&m_nDestroyed))
+            ->SetHandDrawn(true, OrlVec3(0.0f, 0.0f, 0.0f), OrlMatrix3(true), 1.0f, false);
         m_pModel->UpdateActiveGenerators();
     }
 
     void TearDown() override
     {
-        m_pModel.reset();
+        m_cTree.DestroyModel();
         SysApp().Clear();
     }
 
-    void MakeGenerator(const std::string& strName, const std::string& strParent)
-    {
-        m_mapTemplates[strName] = std::make_unique<dvtest::CTestNode>();
-        CGenerator* pGenerator = CObjectManager::NewGenerator(m_pModel.get(), m_mapTemplates[strName].get());
-        pGenerator->SetName(strName);
-        m_mapLinks[strName] = CObjectManager::NewLink(m_pModel.get(), Gen(strParent), pGenerator);
-        m_mapGenerators[strName] = pGenerator;
-    }
-
-    void MakeNode(const std::string& strName, const std::string& strGenerator, const std::string& strParent)
-    {
-        auto* pNode = new dvtest::CTestNode(&m_nDestroyed);
-        Node(strParent)->AddChild(pNode, true);
-        pNode->SetGenerator(Gen(strGenerator));
-        Gen(strGenerator)->AddNode(pNode);
-        pNode->SetName(strName);
-        m_mapNodes[strName] = pNode;
-    }
-
-    CGenerator* Gen(const std::string& strName) { return m_mapGenerators.at(strName); }
-    CNode* Node(const std::string& strName) { return m_mapNodes.at(strName); }
+    CGenerator* Gen(const std::string& strName) { return m_cTree.Gen(strName); }
+    CNode* Node(const std::string& strName) { return m_cTree.Node(strName); }
 
     // The recorded objects of the undo calls, each checked for the deletion's label.
     std::vector<const OrlSandboxIcon*> UndoObjects(const dvtest::TestSysApp& cApp) const
@@ -524,17 +473,14 @@ public:
         return vObjects;
     }
 
-    std::map<std::string, std::unique_ptr<dvtest::CTestNode>> m_mapTemplates;
-    std::unique_ptr<CTreeModel> m_pModel = std::make_unique<CTreeModel>();
-    std::map<std::string, CGenerator*> m_mapGenerators;
-    std::map<std::string, CLink*> m_mapLinks;
-    std::map<std::string, CNode*> m_mapNodes;
     int m_nDestroyed = 0;
+    dvtest::CNamedTree<dvtest::CTestNode> m_cTree;
+    CTreeModel* m_pModel = m_cTree.Model();
 };
 
 TEST_F(WindowDeletionTest, PlacedNodesAreMarkedDeletedAndHandDrawnNodesGo)
 {
-    CNamingScope cScope;
+    dvtest::CActiveDisplayScope cScope;
     SysApp().SetEditMode(1);
     cScope.m_cApp.SetEditMode(1);
     for (const char* szName : {"S", "a0", "a1"})
@@ -543,7 +489,6 @@ TEST_F(WindowDeletionTest, PlacedNodesAreMarkedDeletedAndHandDrawnNodesGo)
     }
     CNode* pPlaced = Node("a0");
     CNode* pHandDrawn = Node("a1");
-    const std::string strHandDrawn = pHandDrawn->GetName();
 
     m_pModel->DeleteSelectedWindowObjects();
 
@@ -552,7 +497,7 @@ TEST_F(WindowDeletionTest, PlacedNodesAreMarkedDeletedAndHandDrawnNodesGo)
     EXPECT_EQ((std::vector<const OrlSandboxIcon*>{pHandDrawn, Gen("A"), Node("S"), pPlaced}),
               UndoObjects(cScope.m_cApp));
     EXPECT_EQ(1, m_nDestroyed);
-    EXPECT_EQ((std::vector<std::string>{strHandDrawn}), cScope.m_cApp.m_cDisplay.m_vDeleted);
+    EXPECT_EQ((std::vector<const OrlBase*>{pHandDrawn}), cScope.m_cApp.m_cDisplay.m_vDeleted);
     EXPECT_EQ((std::vector<CNode*>{pPlaced}), Gen("A")->GetNodes());
     EXPECT_TRUE(pPlaced->m_bDeleted.load());
     EXPECT_FALSE(pPlaced->IsSelected());
@@ -571,7 +516,7 @@ TEST_F(WindowDeletionTest, SelectedGeneratorsGoWithTheirLinksButTheTreeGenerator
 
     m_pModel->DeleteSelectedWindowObjects();
 
-    EXPECT_EQ((std::vector<const OrlSandboxIcon*>{m_mapLinks["B"], m_mapLinks["A"], pA}),
+    EXPECT_EQ((std::vector<const OrlSandboxIcon*>{m_cTree.LinkTo("B"), m_cTree.LinkTo("A"), pA}),
               UndoObjects(SysApp()));
     EXPECT_EQ((std::vector<CGenerator*>{Gen("Tree"), Gen("B")}), m_pModel->GetGenerators());
     EXPECT_TRUE(m_pModel->GetLinks().empty());
@@ -584,7 +529,7 @@ TEST_F(WindowDeletionTest, SelectedGeneratorsGoWithTheirLinksButTheTreeGenerator
 
 TEST_F(WindowDeletionTest, SceneObjectsLeaveTheViewsWhileTheyStillExist)
 {
-    CNamingScope cScope;
+    dvtest::CActiveDisplayScope cScope;
     const auto Named = [](OrlDisplayObject* pObject, const char* szName)
     {
         pObject->SetName(szName);
@@ -593,17 +538,17 @@ TEST_F(WindowDeletionTest, SceneObjectsLeaveTheViewsWhileTheyStillExist)
     };
     OrlDisplayObject* pCollision =
         Named(m_pModel->AddCollisionObject(std::make_unique<CCollisionObject>()), "collision");
-    Named(m_pModel->AddSceneCamera(std::make_unique<CSceneCamera>(m_pModel.get())), "camera");
+    Named(m_pModel->AddSceneCamera(std::make_unique<CSceneCamera>(m_pModel)), "camera");
     Named(m_pModel->AddProjector(std::make_unique<CProjector>()), "projector");
-    CForceObject* pForce = CObjectManager::NewForceObject(m_pModel.get(), CForceObject::FORCE_DIRECTION);
-    CForceObject* pKept = CObjectManager::NewForceObject(m_pModel.get(), CForceObject::FORCE_KNOCKOUT);
+    CForceObject* pForce = CObjectManager::NewForceObject(m_pModel, CForceObject::FORCE_DIRECTION);
+    CForceObject* pKept = CObjectManager::NewForceObject(m_pModel, CForceObject::FORCE_KNOCKOUT);
     Named(pForce, "force");
     cScope.m_cApp.Clear();
 
     m_pModel->DeleteSelectedWindowObjects();
 
     EXPECT_EQ((std::vector<std::string>{"collision", "camera", "projector", "force"}),
-              cScope.m_cApp.m_cDisplay.m_vRemoved);
+              cScope.m_cApp.m_cDisplay.m_vRemovedNames);
     EXPECT_TRUE(m_pModel->GetCollisionObjects().empty());
     EXPECT_TRUE(m_pModel->GetSceneCameras().empty());
     EXPECT_TRUE(m_pModel->GetProjectors().empty());

@@ -7,6 +7,7 @@
 #include "scene/CForceObject.h"
 #include "scene/CProjector.h"
 #include "scene/CSceneCamera.h"
+#include "tests/model/NamedTree.h"
 #include "tests/model/TestNode.h"
 #include "tests/support/TestSysApp.h"
 
@@ -16,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using dvtest::SysApp;
@@ -53,63 +55,40 @@ public:
 //   Tree [0] -> A [1], B [1];  A -> A1 [2], A2 [2];  A1 -> A1a [3]
 // and the node tree below the start node S
 //   S -> a0, a1 (A);  a0 -> p0, p1 (A1), q0 (A2);  p0 -> r0, r1 (A1a);  p1 -> s0 (A1a);  S -> b0 (B).
-// The model owns generators, links and nodes; the fixture keeps the templates, which outlive the model.
 class VisibilityTest : public ::testing::Test
 {
 public:
     void SetUp() override
     {
         SysApp().Clear();
-        m_mapGenerators["Tree"] = m_pModel->GetTreeGenerator();
-        m_mapNodes["S"] = m_pModel->GetStartNode();
-        MakeGenerator("A", "Tree", 1);
-        MakeGenerator("B", "Tree", 1);
-        MakeGenerator("A1", "A", 2);
-        MakeGenerator("A2", "A", 2);
-        MakeGenerator("A1a", "A1", 3);
-        MakeNode("a0", "A", "S");
-        MakeNode("a1", "A", "S");
-        MakeNode("p0", "A1", "a0");
-        MakeNode("p1", "A1", "a0");
-        MakeNode("q0", "A2", "a0");
-        MakeNode("r0", "A1a", "p0");
-        MakeNode("r1", "A1a", "p0");
-        MakeNode("s0", "A1a", "p1");
-        MakeNode("b0", "B", "S");
+        const std::pair<const char*, const char*> aGenerators[] = {
+            {"A", "Tree"}, {"B", "Tree"}, {"A1", "A"}, {"A2", "A"}, {"A1a", "A1"}};
+        for (const auto& [szName, szParent] : aGenerators)
+        {
+            m_cTree.MakeGenerator(szName, szParent)->SetLevel(m_cTree.Gen(szParent)->GetLevel() + 1);
+        }
+        const char* const aNodes[][3] = {{"a0", "A", "S"},    {"a1", "A", "S"},    {"p0", "A1", "a0"},
+                                         {"p1", "A1", "a0"},  {"q0", "A2", "a0"},  {"r0", "A1a", "p0"},
+                                         {"r1", "A1a", "p0"}, {"s0", "A1a", "p1"}, {"b0", "B", "S"}};
+        for (const auto& aNode : aNodes)
+        {
+            m_cTree.MakeNode(aNode[0], aNode[1], aNode[2]);
+        }
         m_pModel->UpdateActiveGenerators();
         Settle();
     }
 
     void TearDown() override
     {
-        m_pModel.reset();
+        m_cTree.DestroyModel();
         SysApp().Clear();
-    }
-
-    void MakeGenerator(const std::string& strName, const std::string& strParent, int nLevel)
-    {
-        m_mapTemplates[strName] = std::make_unique<CVisNode>();
-        CGenerator* pGenerator = CObjectManager::NewGenerator(m_pModel.get(), m_mapTemplates[strName].get());
-        pGenerator->SetName(strName);
-        pGenerator->SetLevel(nLevel);
-        CObjectManager::NewLink(m_pModel.get(), Gen(strParent), pGenerator);
-        m_mapGenerators[strName] = pGenerator;
-    }
-
-    void MakeNode(const std::string& strName, const std::string& strGenerator, const std::string& strParent)
-    {
-        auto* pNode = new CVisNode();
-        Node(strParent)->AddChild(pNode, true);
-        pNode->SetGenerator(Gen(strGenerator));
-        Gen(strGenerator)->AddNode(pNode);
-        m_mapNodes[strName] = pNode;
     }
 
     // Forgets the requests and dirty marks of the set-up so far.
     void Settle()
     {
         m_pModel->ClearNeedsCompute();
-        for (auto& [strName, pNode] : m_mapNodes)
+        for (const auto& [strName, pNode] : m_cTree.Nodes())
         {
             if (auto* pVis = dynamic_cast<CVisNode*>(pNode))
             {
@@ -120,8 +99,8 @@ public:
         SysApp().Clear();
     }
 
-    CGenerator* Gen(const std::string& strName) { return m_mapGenerators.at(strName); }
-    CNode* Node(const std::string& strName) { return m_mapNodes.at(strName); }
+    CGenerator* Gen(const std::string& strName) { return m_cTree.Gen(strName); }
+    CNode* Node(const std::string& strName) { return m_cTree.Node(strName); }
     CVisNode* VisNode(const std::string& strName) { return static_cast<CVisNode*>(Node(strName)); }
 
     void SelectGenerators(const NameList& vNames)
@@ -160,7 +139,7 @@ public:
     NameList NodesWhere(Fn fnTest) const
     {
         NameList vNames;
-        for (const auto& [strName, pNode] : m_mapNodes)
+        for (const auto& [strName, pNode] : m_cTree.Nodes())
         {
             if (fnTest(pNode))
             {
@@ -195,10 +174,8 @@ public:
         }
     }
 
-    std::map<std::string, std::unique_ptr<CVisNode>> m_mapTemplates;
-    std::unique_ptr<CTreeModel> m_pModel = std::make_unique<CTreeModel>();
-    std::map<std::string, CGenerator*> m_mapGenerators;
-    std::map<std::string, CNode*> m_mapNodes;
+    dvtest::CNamedTree<CVisNode> m_cTree;
+    CTreeModel* m_pModel = m_cTree.Model();
 };
 
 const NameList c_vAllGenerated{"a0", "a1", "b0", "p0", "p1", "q0", "r0", "r1", "s0"};
@@ -255,8 +232,8 @@ TEST_F(VisibilityTest, ToggledGeneratorsRecomputeTheirNodesChildren)
 TEST_F(VisibilityTest, ASubDivisionGeneratorShownAgainResetsItsCageAncestors)
 {
     // A is a cage; A1's nodes are sub-division nodes, so A1 affects sub-division.
-    m_mapTemplates["A"]->m_bCage = true;
-    m_mapTemplates["A1"]->m_bSubDiv = true;
+    m_cTree.Template("A")->m_bCage = true;
+    m_cTree.Template("A1")->m_bSubDiv = true;
     VisNode("p0")->m_bSubDiv = true;
     Gen("A1")->Hide(true);
     SelectGenerators({"A1"});
@@ -275,7 +252,7 @@ TEST_F(VisibilityTest, ToggleReachesSelectedSceneObjectsInEitherMode)
 {
     CForceObject* pForce = m_pModel->AddForceObject(std::make_unique<CForceObject>());
     CCollisionObject* pCollision = m_pModel->AddCollisionObject(std::make_unique<CCollisionObject>());
-    CSceneCamera* pCamera = m_pModel->AddSceneCamera(std::make_unique<CSceneCamera>(m_pModel.get()));
+    CSceneCamera* pCamera = m_pModel->AddSceneCamera(std::make_unique<CSceneCamera>(m_pModel));
     CProjector* pProjector = m_pModel->AddProjector(std::make_unique<CProjector>());
     CForceObject* pUnselected = m_pModel->AddForceObject(std::make_unique<CForceObject>());
     for (OrlDisplayObject* pObject : std::vector<OrlDisplayObject*>{pForce, pCollision, pCamera, pProjector})
@@ -394,7 +371,7 @@ TEST_F(VisibilityTest, AnythingIsolatedLooksAtTheCurrentModesCandidates)
 TEST_F(VisibilityTest, ShowAllShowsEverythingButCamerasAndProjectors)
 {
     CForceObject* pForce = m_pModel->AddForceObject(std::make_unique<CForceObject>());
-    CSceneCamera* pCamera = m_pModel->AddSceneCamera(std::make_unique<CSceneCamera>(m_pModel.get()));
+    CSceneCamera* pCamera = m_pModel->AddSceneCamera(std::make_unique<CSceneCamera>(m_pModel));
     CProjector* pProjector = m_pModel->AddProjector(std::make_unique<CProjector>());
     pForce->IsolateHide(true);
     pCamera->Hide(true);
