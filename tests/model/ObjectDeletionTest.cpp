@@ -543,6 +543,10 @@ TEST_F(WindowDeletionTest, SceneObjectsLeaveTheViewsWhileTheyStillExist)
     CForceObject* pForce = CObjectManager::NewForceObject(m_pModel, CForceObject::FORCE_DIRECTION);
     CForceObject* pKept = CObjectManager::NewForceObject(m_pModel, CForceObject::FORCE_KNOCKOUT);
     Named(pForce, "force");
+    // What the model keeps of the objects besides its lists forgets them too.
+    m_pModel->m_setChangedForces.insert(pForce);
+    m_pModel->m_setDeferredChangedForces.insert(pForce);
+    m_pModel->m_pHoverObject = pCollision;
     cScope.m_cApp.Clear();
 
     m_pModel->DeleteSelectedWindowObjects();
@@ -553,6 +557,9 @@ TEST_F(WindowDeletionTest, SceneObjectsLeaveTheViewsWhileTheyStillExist)
     EXPECT_TRUE(m_pModel->GetSceneCameras().empty());
     EXPECT_TRUE(m_pModel->GetProjectors().empty());
     EXPECT_EQ((std::vector<CForceObject*>{pKept}), m_pModel->GetForceObjects());
+    EXPECT_TRUE(m_pModel->m_setChangedForces.empty());
+    EXPECT_TRUE(m_pModel->m_setDeferredChangedForces.empty());
+    EXPECT_EQ(nullptr, m_pModel->m_pHoverObject);
     // The force is recorded first; every generator and node follows before it goes, since their force
     // links change with it.
     const auto vUndo = UndoObjects(cScope.m_cApp);
