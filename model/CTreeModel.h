@@ -553,8 +553,9 @@ public:
     // FlushDeletionNotices runs on the GUI thread (the object is gone by then: the display system may
     // only compare the pointer). Any thread.
     static void NotifyObjectDeletion(OrlBase* pObject);
-    // Sends the notices that worker threads left. GUI thread; the idle pass and the end of a compute
-    // call it.
+    // Sends the notices that worker threads left. GUI thread, outside a parallel region. The model's
+    // deletions and every notice sent from the GUI thread flush first; the application may flush at any
+    // time (after a compute, on its idle pass).
     static void FlushDeletionNotices();
     // --- end of deletion ---
 
