@@ -752,12 +752,12 @@ private:
     void ForgetQuantizedCompute();
     // Each records the object for undo with bUndo, tells it OnDelete, takes it out of the model's lists
     // (a deleted generator's name leaves the links and parent pointers that still hold it; a scene object
-    // first leaves the views) and destroys it.
+    // first leaves the views) and destroys it; a force is destroyed by FinishDeletion.
     void DeleteLinkNow(CLink* pLink, bool bUndo, SDeletionNotes& sNotes);
     void DeleteGeneratorNow(CGenerator* pGenerator, bool bUndo, SDeletionNotes& sNotes);
-    void DeleteSceneObjectNow(OrlDisplayObject* pObject, bool bUndo);
-    // Force rebinding, generator-list notice, shaping, link, auto-compute and sub-division reactions,
-    // display lists and the active generators.
+    void DeleteSceneObjectNow(OrlDisplayObject* pObject, bool bUndo, SDeletionNotes& sNotes);
+    // Force rebinding (then the deleted forces are destroyed), generator-list notice, shaping, link,
+    // auto-compute and sub-division reactions, display lists and the active generators.
     void FinishDeletion(const SDeletionNotes& sNotes);
 
     // Visibility and focus.

@@ -108,10 +108,11 @@ struct CTreeModel::SDeletionNotes
 {
     bool m_bGenerators = false;
     bool m_bLinks = false;
-    bool m_bForces = false;
     bool m_bSubDivision = false;
     bool m_bShaping = false;
     bool m_bAutoComputes = false;
+    // Forces out of the model's list, destroyed once the generators and nodes have let go of them.
+    std::vector<CForceObject*> m_vForces;
 };
 
 // --- Deletion notices
@@ -283,7 +284,7 @@ void CTreeModel::DeleteGeneratorNow(CGenerator* pGenerator, bool bUndo, SDeletio
     sNotes.m_bGenerators = true;
 }
 
-void CTreeModel::DeleteSceneObjectNow(OrlDisplayObject* pObject, bool bUndo)
+void CTreeModel::DeleteSceneObjectNow(OrlDisplayObject* pObject, bool bUndo, SDeletionNotes& sNotes)
 {
     RecordForDeletion(pObject, bUndo);
     // The views drop it while it still exists.
@@ -301,8 +302,10 @@ void CTreeModel::DeleteSceneObjectNow(OrlDisplayObject* pObject, bool bUndo)
         Erase(m_vForceObjects, pForce);
         m_setChangedForces.erase(pForce);
         m_setDeferredChangedForces.erase(pForce);
+        sNotes.m_vForces.push_back(pForce);
+        return;
     }
-    else if (auto* pCollision = dynamic_cast<CCollisionObject*>(pObject))
+    if (auto* pCollision = dynamic_cast<CCollisionObject*>(pObject))
     {
         Erase(m_vCollisionObjects, pCollision);
     }
@@ -319,10 +322,14 @@ void CTreeModel::DeleteSceneObjectNow(OrlDisplayObject* pObject, bool bUndo)
 
 void CTreeModel::FinishDeletion(const SDeletionNotes& sNotes)
 {
-    if (sNotes.m_bForces)
+    if (!sNotes.m_vForces.empty())
     {
-        // Force groups and the nodes' force links drop the deleted forces.
+        // Force groups and the nodes' force links compare with the forces they drop, so those still exist.
         UpdateForcesOnGenerators();
+        for (CForceObject* pForce : sNotes.m_vForces)
+        {
+            delete pForce;
+        }
     }
     if (sNotes.m_bGenerators)
     {
@@ -505,8 +512,7 @@ bool CTreeModel::DeleteObjects(const std::vector<OrlPropertyContainer*>& vObject
 
     for (OrlDisplayObject* pObject : vSceneObjects)
     {
-        sNotes.m_bForces = sNotes.m_bForces || dynamic_cast<CForceObject*>(pObject) != nullptr;
-        DeleteSceneObjectNow(pObject, bUndo);
+        DeleteSceneObjectNow(pObject, bUndo, sNotes);
     }
 
     FinishDeletion(sNotes);
@@ -573,7 +579,7 @@ void CTreeModel::DeleteSelectedWindowObjects()
     };
     for (OrlDisplayObject* pObject : Selected(m_vCollisionObjects))
     {
-        DeleteSceneObjectNow(pObject, true);
+        DeleteSceneObjectNow(pObject, true, sNotes);
     }
     // Forces are recorded now and destroyed after every generator and node has been recorded, since
     // their force links change with them.
@@ -584,11 +590,11 @@ void CTreeModel::DeleteSelectedWindowObjects()
     }
     for (OrlDisplayObject* pObject : Selected(m_vSceneCameras))
     {
-        DeleteSceneObjectNow(pObject, true);
+        DeleteSceneObjectNow(pObject, true, sNotes);
     }
     for (OrlDisplayObject* pObject : Selected(m_vProjectors))
     {
-        DeleteSceneObjectNow(pObject, true);
+        DeleteSceneObjectNow(pObject, true, sNotes);
     }
     if (!vForces.empty())
     {
@@ -602,9 +608,8 @@ void CTreeModel::DeleteSelectedWindowObjects()
         }
         for (OrlDisplayObject* pForce : vForces)
         {
-            DeleteSceneObjectNow(pForce, false);
+            DeleteSceneObjectNow(pForce, false, sNotes);
         }
-        sNotes.m_bForces = true;
     }
 
     std::vector<CGenerator*> vGenerators;

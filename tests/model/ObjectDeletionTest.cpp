@@ -200,6 +200,9 @@ TEST_F(ObjectDeletionTest, ANodeListedWithItsAncestorGoesOnce)
 TEST_F(ObjectDeletionTest, ForcesAndCollisionObjectsLeaveTheViewsAndTheGenerators)
 {
     dvtest::CActiveDisplayScope cScope;
+    // A generated node links to every force; the links must let go of a force before it is destroyed.
+    dvtest::CTestNode cRoot;
+    AddNode(m_pTrunk, &cRoot);
     CForceObject* pFirst = CObjectManager::NewForceObject(&m_cModel, CForceObject::FORCE_DIRECTION);
     CForceObject* pSecond = CObjectManager::NewForceObject(&m_cModel, CForceObject::FORCE_KNOCKOUT);
     CCollisionObject* pCollision = CObjectManager::NewCollisionObject(&m_cModel);
@@ -217,6 +220,7 @@ TEST_F(ObjectDeletionTest, ForcesAndCollisionObjectsLeaveTheViewsAndTheGenerator
         ASSERT_EQ(1u, pGenerator->GetForceGroups().size());
         EXPECT_EQ(pSecond, pGenerator->GetForceGroups()[0].GetForceObject());
     }
+    m_pTrunk->DeleteGeneratedNodes();
 }
 
 TEST_F(ObjectDeletionTest, ListedObjectsThatGoWithAnEarlierOneAreNotUsedAfterwards)
