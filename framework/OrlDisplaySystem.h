@@ -19,7 +19,8 @@ public:
 
     // The display system forgets a scene object (force, collision object) that is about to be deleted.
     virtual void RemoveObject(const OrlDisplayObject* /*pObject*/) {}
-    // An object (a node) is being deleted: the views and the manipulators drop it. Called before the
-    // object is destroyed; the pointer must not be kept.
+    // An object (a node) is being deleted: the views and the manipulators drop it. On the GUI thread it
+    // comes before the object is destroyed; a deletion inside a parallel compute is reported later, when
+    // the object is already gone, so the pointer may only be compared, never used or kept.
     virtual void OnObjectDeletion(OrlBase* /*pObject*/) {}
 };

@@ -125,4 +125,14 @@ public:
     virtual void MakeActiveWindowGlContextCurrent() {}
     virtual void MakeOpenGLCurrent() {}
     // --- end of levels of detail and degradation ---
+
+    // --- Node-edit losses and deletion ---
+    // The user's setting: warn before a command drops per-node edits. Off by default.
+    virtual bool IsWarningAboutNodeEditLosses() const { return false; }
+    // Asks the user whether a command may drop nEdits node edits; true to go on (the default, without a
+    // user to ask).
+    virtual bool OkayToClearNodeEdits(int /*nEdits*/) { return true; }
+    // The property bar shows nothing (its objects are being deleted).
+    virtual void ClearPropertyBar() {}
+    // --- end of node-edit losses and deletion ---
 };

@@ -651,6 +651,23 @@ public:
     // Unless hidden, when a batch node exists: the batch node hands its meshes to the geometry.
     void GatherExportData(CTreeGeometry& cGeometry);
     // --- end of batch node ---
+
+    // --- Visibility state ---------------------------------------------------------------------------------
+    // Hiding a generator keeps its nodes; a hidden generator draws nothing. A change of the hidden state
+    // refills the render buffers and marks the nodes dirty, so that they come back computed; hiding a
+    // hidden generator again changes nothing.
+    void Hide(bool bHide) override;
+    // The framework's toggle and a buffer refill; a stitch kind's nodes are marked dirty too.
+    void ToggleHidden() override;
+    // HideAllNodes hides every generated node; ShowAllNodes shows every generated node and clears its
+    // isolate-hidden state. Both do nothing for the tree generator and run a static parallel loop over
+    // the node list, each iteration touching one node. GUI thread.
+    void HideAllNodes();
+    void ShowAllNodes();
+    // The generator shapes its parent's nodes; the model consults it when it deletes objects.
+    bool IsShaping() const { return m_bShaping; }
+    bool m_bShaping = false;
+    // --- end of visibility state ---
     // --- Object factory: forces and asset lists -------------------------------------------------------
     // The model's asset lists changed (see the asset-bound properties block).
     virtual void MaterialAssetsChanged(const std::vector<SAssetInfo>& vMaterials);

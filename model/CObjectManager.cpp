@@ -78,15 +78,11 @@ void Print(const std::string& strText)
     }
 }
 
-// The active display system, when there is one, drops the object before it is destroyed.
+// The active display system, when there is one, drops the object; the notice waits for the GUI thread
+// when a compute worker deletes the node.
 void TellDisplaySystemOfDeletion(OrlBase* pObject)
 {
-    OrlDisplaySystem* pDisplay =
-        OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetActiveDisplaySystem() : nullptr;
-    if (pDisplay != nullptr)
-    {
-        pDisplay->OnObjectDeletion(pObject);
-    }
+    CTreeModel::NotifyObjectDeletion(pObject);
 }
 
 // Takes the node out of its generator's lists.

@@ -529,6 +529,62 @@ public:
     // Kills asked for from worker threads.
     CControlPointKillQueue m_cControlPointKills{this};
     // --- end of node teardown and control-point kills ---
+
+    // --- Visibility and focus ------------------------------------------------------------------------------
+    // The model-wide visibility commands. They act on the two hidden bits of every scene object (hidden
+    // and isolate hidden); generator editing (edit mode below 1) works on generators, node editing on the
+    // generated nodes below the start node. Focus is no state of its own: it is the hidden bits of the
+    // generated nodes. GUI thread only.
+
+    // The values are fixed: the views pass them as action data.
+    enum EVisibilityAction
+    {
+        VISIBILITY_TOGGLE_SELECTED = 0,
+        VISIBILITY_ISOLATE_SELECTED = 1,
+        VISIBILITY_SHOW_ALL = 2
+    };
+    // What stays visible besides the given nodes and their node ancestors.
+    enum EFocusStyle
+    {
+        // Every descendant of each given node.
+        FOCUS_DESCENDANTS = 0,
+        // Every child of each given node's node parent.
+        FOCUS_SIBLINGS = 1,
+        // Nothing more.
+        FOCUS_ANCESTORS = 2
+    };
+
+    // Runs the action (other values run none), refreshes every generator's visible-node list,
+    // invalidates the model when it has projectors, and redraws the generation editor and the view.
+    void VisibilityAction(EVisibilityAction eAction);
+    // Toggles the hidden bit of the selected scene objects and of the selected nodes or generators; a
+    // generator recomputes its nodes' children, and one that reappears and affects sub-division is
+    // recomputed with its cages.
+    void ToggleSelectedVisibility();
+    // With something selected and some unselected candidate visible: isolate-hides every unselected
+    // candidate (generators or nodes by the mode, forces, collision objects). Otherwise clears every
+    // isolate-hidden bit of generators, nodes, forces and collision objects, marking what reappears dirty.
+    void IsolateSelectedVisibility();
+    // Shows every force, collision object, node and generator; scene cameras and projectors keep theirs.
+    void ShowAll();
+    // Recomputes IsAnythingIsolated from the candidates of the current mode; after loading a document.
+    void UpdateAnythingIsolated();
+    bool IsAnythingIsolated() const { return m_bAnythingIsolated; }
+    // Conceal: hides the deepest visible level of active generators below the deepest selected level
+    // (level 1 with nothing selected).
+    void HideDown();
+    // Expose: shows the shallowest hidden level of active generators at or below the deepest selected
+    // level (the deepest visible level with nothing selected).
+    void HideUp();
+    // Hides every generated node but the given nodes, their node ancestors and what the style keeps;
+    // the tree generator's nodes stay. Computing is paused during the command; the model is invalidated.
+    void FocusOnNodes(std::vector<CNode*>& vNodes, EFocusStyle eStyle);
+    // Clears the focus: every generated node is shown; generators keep their hidden state.
+    void ShowEntireModel();
+    // Frees what the draw path built from the model: every generator's buffers are refilled and the
+    // highlight rebuilt on the next draw.
+    void ClearDisplayListsNow();
+    // --- end of visibility and focus ---
     // --- Object factory, deletion and lifecycle -----------------------------------------------------------
     // Unless the force is in the model already: names it uniquely from strBaseName among the forces and
     // appends it (the model owns it from then on). Then the material and mesh lists are handed on again
@@ -549,10 +605,36 @@ public:
     // taken out of its list. With bUndo each is first recorded for undo ("object deletion") and the links
     // into and out of a deleted generator go with it. Objects that are not in their model list are
     // skipped, and so is a node whose ancestor is listed too (it goes with the ancestor). The tree
-    // generator and the start node are never deleted here (a warning). Afterwards the model computes again
-    // and the views and property bars are redrawn. Returns true (false is reserved for a deletion the user
-    // declines).
+    // generator and the start node are never deleted here (a warning). A collapsed generator takes its
+    // subtree along. Unless an undo is being applied, the user is asked first when node edits of the
+    // generators concerned would be lost; declining returns false with nothing deleted. Afterwards the
+    // model computes again, the views and property bars are redrawn and the selection change is
+    // announced. Returns true otherwise. GUI thread.
     bool DeleteObjects(const std::vector<OrlPropertyContainer*>& vObjects, bool bUndo);
+    // --- Deletion
+    // --------------------------------------------------------------------------------------------- Deletes
+    // what is selected in the views, recording each change for undo ("object deletion"): a hand-drawn node
+    // goes (with its subtree), a placed node is only marked deleted; selected collision objects, forces,
+    // scene cameras and projectors leave the views and are destroyed; selected generators go with their
+    // links, except the tree generator. Asks nothing. GUI thread.
+    void DeleteSelectedWindowObjects();
+    // The generated nodes with edits that an operation on the generators would lose (with
+    // bIncludeDescendants their descendants' too, breadth first; a selected generator below the first
+    // level is not counted again); 0 when the application does not warn about such losses.
+    int CountPotentialNodeEditLosses(const std::vector<CGenerator*>& vGenerators, bool bIncludeDescendants);
+    // Marks sub-division cage generators dirty: with null every cage generator; with a generator that
+    // affects sub-division the cage generators among its ancestors; otherwise none.
+    void ResetCages(CGenerator* pGenerator);
+    // The active display system hears of an object that is being deleted. On the GUI thread outside a
+    // parallel region the notice goes at once; from a worker thread it waits until
+    // FlushDeletionNotices runs on the GUI thread (the object is gone by then: the display system may
+    // only compare the pointer). Any thread.
+    static void NotifyObjectDeletion(OrlBase* pObject);
+    // Sends the notices that worker threads left. GUI thread, outside a parallel region. The model's
+    // deletions and every notice sent from the GUI thread flush first; the application may flush at any
+    // time (after a compute, on its idle pass).
+    static void FlushDeletionNotices();
+    // --- end of deletion ---
 
     // The scene light, the axis object and the wind object; each lives as long as the model.
     OrlLight* GetLight() const { return m_pLight; }
@@ -889,6 +971,28 @@ private:
     float m_fLastComputeTime = 0.0f;
     unsigned int m_uiNodeCycle = 1;
     OrlTimer m_cComputeTimer;
+
+    // Deletion.
+    // What one deletion noticed on its way, for the reactions at its end.
+    struct SDeletionNotes;
+    // Breaks a sliced compute and forgets the generators it held.
+    void ForgetQuantizedCompute();
+    // Each records the object for undo with bUndo, tells it OnDelete, takes it out of the model's lists
+    // (a deleted generator's name leaves the links and parent pointers that still hold it; a scene object
+    // first leaves the views) and destroys it; a force is destroyed by FinishDeletion.
+    void DeleteLinkNow(CLink* pLink, bool bUndo, SDeletionNotes& sNotes);
+    void DeleteGeneratorNow(CGenerator* pGenerator, bool bUndo, SDeletionNotes& sNotes);
+    void DeleteSceneObjectNow(OrlDisplayObject* pObject, bool bUndo, SDeletionNotes& sNotes);
+    // Force rebinding (then the deleted forces are destroyed), generator-list notice, shaping, link,
+    // auto-compute and sub-division reactions, display lists and the active generators.
+    void FinishDeletion(const SDeletionNotes& sNotes);
+
+    // Visibility and focus.
+    // The isolate candidates: generators (generator editing) or the start node and every display object
+    // below it (node editing), then the forces and collision objects; bOtherMode gives the other kind
+    // instead of the mode's, and nothing else.
+    void GatherIsolateCandidates(std::vector<OrlDisplayObject*>& vCandidates, bool bOtherMode) const;
+    bool m_bAnythingIsolated = false;
 
     // Selection.
     // Deselects the light, the wind object, the axis and the model's objects, then lets the application

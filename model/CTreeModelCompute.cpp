@@ -123,8 +123,9 @@ bool CTreeModel::ComputeNormal(bool& bChanged)
 
 bool CTreeModel::FinishCompute(bool bAnyChanged)
 {
-    // Kills that worker threads queued during the walk.
+    // Kills and deletion notices that worker threads queued during the walk.
     DrainControlPointKills();
+    FlushDeletionNotices();
     SetExtents(m_cQuantumExtents);
     for (CGenerator* pGenerator : m_vGenerators)
     {

@@ -7,6 +7,7 @@
 #include "framework/OrlDisplaySystem.h"
 #include "tests/support/TestSysApp.h"
 
+#include <string>
 #include <vector>
 
 namespace dvtest
@@ -14,10 +15,17 @@ namespace dvtest
 class CRecordingDisplaySystem : public OrlDisplaySystem
 {
 public:
-    void RemoveObject(const OrlDisplayObject* pObject) override { m_vRemoved.push_back(pObject); }
+    // Reads the object's name too: a scene object must still exist when the views drop it (the address
+    // sanitizer reports it otherwise).
+    void RemoveObject(const OrlDisplayObject* pObject) override
+    {
+        m_vRemoved.push_back(pObject);
+        m_vRemovedNames.push_back(pObject->GetName());
+    }
     void OnObjectDeletion(OrlBase* pObject) override { m_vDeleted.push_back(pObject); }
 
     std::vector<const OrlDisplayObject*> m_vRemoved;
+    std::vector<std::string> m_vRemovedNames;
     std::vector<const OrlBase*> m_vDeleted;
 };
 

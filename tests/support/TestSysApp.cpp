@@ -195,6 +195,65 @@ void TestSysApp::SetSaving(bool saving)
     m_bSaving = saving;
 }
 
+// --- Node-edit losses, deletion and visibility ---
+
+bool TestSysApp::IsWarningAboutNodeEditLosses() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_bWarnNodeEditLosses;
+}
+
+bool TestSysApp::OkayToClearNodeEdits(int nEdits)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_vNodeEditLossQuestions.push_back(nEdits);
+    return m_bOkayToClearNodeEdits;
+}
+
+void TestSysApp::ClearPropertyBar()
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    ++m_nPropertyBarClears;
+}
+
+void TestSysApp::RedrawGenerationEditor(bool)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    ++m_nGenerationEditorRedraws;
+}
+
+void TestSysApp::SetWarningAboutNodeEditLosses(bool warn)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_bWarnNodeEditLosses = warn;
+}
+
+void TestSysApp::SetOkayToClearNodeEdits(bool okay)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_bOkayToClearNodeEdits = okay;
+}
+
+std::vector<int> TestSysApp::NodeEditLossQuestions() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_vNodeEditLossQuestions;
+}
+
+int TestSysApp::PropertyBarClears() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_nPropertyBarClears;
+}
+
+int TestSysApp::GenerationEditorRedraws() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_nGenerationEditorRedraws;
+}
+
+// --- end of node-edit losses, deletion and visibility ---
+
 void TestSysApp::Clear()
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
@@ -213,6 +272,11 @@ void TestSysApp::Clear()
     m_nSelectAllCalls = 0;
     m_nSelectionChanges = 0;
     m_bSaving = false;
+    m_bWarnNodeEditLosses = false;
+    m_bOkayToClearNodeEdits = true;
+    m_vNodeEditLossQuestions.clear();
+    m_nPropertyBarClears = 0;
+    m_nGenerationEditorRedraws = 0;
 }
 
 TestSysApp& SysApp()

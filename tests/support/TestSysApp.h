@@ -88,8 +88,22 @@ public:
     void SetSaving(bool saving);
     // --- end of selection services ---
 
+    // --- Node-edit losses, deletion and visibility ---
+    // The warning setting (off by default) and the answer OkayToClearNodeEdits gives (yes by default);
+    // each question's edit count is recorded.
+    bool IsWarningAboutNodeEditLosses() const override;
+    bool OkayToClearNodeEdits(int nEdits) override;
+    void ClearPropertyBar() override;
+    void RedrawGenerationEditor(bool redrawView) override;
+    void SetWarningAboutNodeEditLosses(bool warn);
+    void SetOkayToClearNodeEdits(bool okay);
+    std::vector<int> NodeEditLossQuestions() const;
+    int PropertyBarClears() const;
+    int GenerationEditorRedraws() const;
+    // --- end of node-edit losses, deletion and visibility ---
+
     // Forgets every message and request, clears the loading, actual-file-load, undoing, saving,
-    // edit-mode and mouse-button states and drops the factory.
+    // edit-mode, mouse-button and node-edit-loss states and drops the factory.
     void Clear();
 
 private:
@@ -108,6 +122,12 @@ private:
     int m_nSelectAllCalls = 0;
     int m_nSelectionChanges = 0;
     bool m_bSaving = false;
+    // Node-edit losses, deletion and visibility.
+    bool m_bWarnNodeEditLosses = false;
+    bool m_bOkayToClearNodeEdits = true;
+    std::vector<int> m_vNodeEditLossQuestions;
+    int m_nPropertyBarClears = 0;
+    int m_nGenerationEditorRedraws = 0;
 };
 
 // The application's custom-property factory for curve columns (type 22): a curve property with its first
