@@ -29,6 +29,8 @@
 #include "framework/OrlVector.h"
 #include "scene/CRayCast.h"
 
+#include <QMutex>
+
 #include <atomic>
 #include <functional>
 #include <map>
@@ -321,6 +323,30 @@ public:
     bool m_bHighlightBuffersDirty = true;
     bool m_bWindAnchorDirty = false;
     bool m_bCollisionPending = false;
+    // Guards the collision pass's shared results.
+    QMutex m_cCollisionMutex;
+
+    // --- Debug marks ---------------------------------------------------------------------------------------
+    // A mark that a force leaves during a compute: drawn as a line from the position along the vector and a
+    // point at the position.
+    struct SDebugMark
+    {
+        OrlVec3 m_vecPosition{0.0f, 0.0f, 0.0f};
+        OrlVec3 m_vecVector{0.0f, 0.0f, 0.0f};
+        std::string m_strLabel;
+        bool m_bFlag = false;
+        OrlVec4 m_vecColor{1.0f, 1.0f, 1.0f, 1.0f};
+        OrlVec4 m_vecSecondColor{1.0f, 1.0f, 1.0f, 1.0f};
+        float m_fPointSize = 1.0f;
+        float m_fLineWidth = 1.0f;
+    };
+    // Appends a copy of sMark; any thread (under a named critical section).
+    void AddForceDebugMark(const SDebugMark& sMark);
+    // Emptied at the start of every compute.
+    std::vector<SDebugMark> m_vDebugMarks;
+    // Generators whose nodes obstruct others in the running sliced compute (not owned).
+    std::vector<CGenerator*> m_vQuantumObstructers;
+    // --- end of debug marks ---
 
     // --- Tree start node: tree-wide settings handed over by the start node ------------------------------
     // The level-of-detail preview styles ("Level of Detail:Preview style").

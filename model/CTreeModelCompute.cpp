@@ -74,10 +74,17 @@ bool CTreeModel::Compute()
     return bResult;
 }
 
+void CTreeModel::AddForceDebugMark(const SDebugMark& sMark)
+{
+#pragma omp critical(forcedebugmarks)
+    m_vDebugMarks.push_back(sMark);
+}
+
 bool CTreeModel::ComputeNormal(bool& bChanged)
 {
     m_cComputeTimer.Start();
     m_dComputeStartMs = ComputeNowMs();
+    m_vDebugMarks.clear();
     m_bLodsDirty = true;
     m_bUnwrapStale = true;
     if (m_bComputeOff)

@@ -127,6 +127,22 @@ TEST_F(ComputePipeline, SecondComputeWithNothingDirtyComputesNothing)
     EXPECT_FALSE(m_pA->m_bRebuildVertexBuffers.load());
 }
 
+TEST_F(ComputePipeline, DebugMarksFromManyThreadsAreKeptUntilTheNextCompute)
+{
+    CTreeModel::SDebugMark sMark;
+    sMark.m_strLabel = "pull";
+#pragma omp parallel for num_threads(8)
+    for (int i = 0; i < 64; ++i)
+    {
+        m_cModel.AddForceDebugMark(sMark);
+    }
+    ASSERT_EQ(m_cModel.m_vDebugMarks.size(), 64u);
+    EXPECT_EQ(m_cModel.m_vDebugMarks.back().m_strLabel, "pull");
+
+    m_cModel.Compute();
+    EXPECT_TRUE(m_cModel.m_vDebugMarks.empty());
+}
+
 TEST_F(ComputePipeline, OnlyDirtyNodesRecompute)
 {
     ComputeAndFindNodes();
