@@ -15,6 +15,7 @@
 #include "model/CDravolithBaseObject.h"
 #include "model/CForceGroup.h"
 #include "model/CMessageReporter.h"
+#include "model/SModelStats.h"
 #include "model/SPropertyRec.h"
 
 #include "framework/CNoise.h"
@@ -536,6 +537,24 @@ public:
     virtual void RoughnessAssetsChanged(const std::vector<SAssetInfo>& /*vRoughness*/) {}
     virtual void MeshAssetsChanged(const std::vector<SAssetInfo>& /*vMeshes*/) {}
     // --- end of object factory ---
+
+    // --- Wind weights and statistics --------------------------------------------------------------------
+    // The template node resets the wind-weight properties among the derived properties, then the nodes
+    // are marked dirty. Nothing without a template.
+    void ResetWindWeights();
+    // The generator is shown, its kind is batched and some generator links to it.
+    bool IsActiveForBatching() const;
+    // Counts level nLod of the generator's render buffers into the model's statistics and sets the
+    // generator's polygon count (0 while no render buffers are kept).
+    void UpdateStats(int nLod, SModelStats& sAll, SModelStats& sSelected);
+    // When active for batching with a batch node: the batch node counts its polygons, primitive modes and
+    // extents into both records (cAllBox and cSelectedBox grow with them).
+    void UpdateBatchedStats(SModelStats& sAll, SModelStats& sSelected, OrlBox3& cAllBox,
+                            OrlBox3& cSelectedBox);
+    // The polygons of the generator's own stages counted by the last UpdateStats.
+    int GetPolygonCount() const { return m_nPolygonCount; }
+    int m_nPolygonCount = 0;
+    // --- end of wind weights and statistics ---
 
     // The records of the projectors' ray hits that place the generator's nodes.
     std::vector<SRayHitLocation> m_vRayPlacedHits;
