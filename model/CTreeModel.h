@@ -682,6 +682,10 @@ public:
     // current wind mode needs to the wind state manager and clears m_bWindAnchorDirty. Components of the
     // anchor that come out 0 are written as 1.
     void ComputeWindAnchor();
+    // False while the wind is suppressed or without a wind object; otherwise whether the wind object's
+    // "Settings:Enabled" is on (a wind object without it counts as off) while the timeline does not drive
+    // the wind.
+    bool IsWindEnabled() const;
     // The timeline's wind strength curve at the current frame when the timeline drives the wind
     // (bFromTimeline true; 0 for an end frame of 0), otherwise the wind state manager's strength.
     float GetWindStrength(bool& bFromTimeline) const;

@@ -10,6 +10,7 @@
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
+#include "scene/CFan.h"
 
 #include <algorithm>
 #include <set>
@@ -236,6 +237,16 @@ void CTreeModel::ComputeWindAnchor()
         m_cWindStateMgr.Configure(sConfig);
     }
     m_bWindAnchorDirty = false;
+}
+
+bool CTreeModel::IsWindEnabled() const
+{
+    if (m_bWindSuppressed || m_pFan == nullptr)
+    {
+        return false;
+    }
+    OrlProperty* pEnabled = m_pFan->GetProperty("Settings:Enabled");
+    return pEnabled != nullptr && static_cast<bool>(*pEnabled) && !m_sTimelineData.m_bWind;
 }
 
 float CTreeModel::GetWindStrength(bool& bFromTimeline) const

@@ -3,6 +3,8 @@
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
+#include "framework/OrlProperty.h"
+#include "scene/CFan.h"
 #include "tests/model/WindStatsFixture.h"
 #include "tests/support/DomainAsserts.h"
 
@@ -340,7 +342,34 @@ TEST_F(WindAnchorTest, TheSdkModeGetsAZeroBoxWhenNothingWasCounted)
     }
 }
 
-// --- Strength and recording -----------------------------------------------------------------------------
+// --- Switch, strength and recording
+// -----------------------------------------------------------------------------
+
+TEST_F(WindAnchorTest, WindIsOnOnlyWhenTheWindObjectIsEnabledAndTheTimelineDoesNotDriveIt)
+{
+    EXPECT_FALSE(m_cModel.IsWindEnabled()) << "a wind object without the switch";
+    OrlProperty* pEnabled = m_cModel.GetFan()->CreateProperty("Settings:Enabled", ORL_BOOLEAN, true);
+    ASSERT_NE(pEnabled, nullptr);
+    struct SCase
+    {
+        bool bEnabled;
+        bool bTimeline;
+        bool bSuppressed;
+        bool bOn;
+    };
+    const SCase asCases[] = {{true, false, false, true},
+                             {false, false, false, false},
+                             {true, true, false, false},
+                             {true, false, true, false}};
+    for (const SCase& sCase : asCases)
+    {
+        pEnabled->SetAsBool(sCase.bEnabled);
+        m_cModel.m_sTimelineData.m_bWind = sCase.bTimeline;
+        m_cModel.m_bWindSuppressed = sCase.bSuppressed;
+        EXPECT_EQ(m_cModel.IsWindEnabled(), sCase.bOn)
+            << sCase.bEnabled << " " << sCase.bTimeline << " " << sCase.bSuppressed;
+    }
+}
 
 TEST_F(WindAnchorTest, StrengthComesFromTheTimelineCurveOrTheManager)
 {
