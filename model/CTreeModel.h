@@ -694,6 +694,9 @@ public:
     void RecordBegin();
     void RecordBumpTime(float fSeconds) { m_fRecordTime += fSeconds; }
     void RecordEnd();
+    // Documents of version 8: every generator's template recovers its wind data from the old layout. The
+    // wind object's own mode recovery belongs to the wind object.
+    void RecoverWindFromV8();
     Dravolith::CWindStateMgr m_cWindStateMgr{Dravolith::CWindStateMgr::c_nModeEngine};
 
     // Global lighting: fifteen values that the scene light fills from its settings; the node kinds read

@@ -239,6 +239,17 @@ void CTreeModel::ComputeWindAnchor()
     m_bWindAnchorDirty = false;
 }
 
+void CTreeModel::RecoverWindFromV8()
+{
+    for (CGenerator* pGenerator : m_vGenerators)
+    {
+        if (CNode* pTemplate = pGenerator->GetTemplateNode())
+        {
+            pTemplate->RecoverWindDataFromV8(pGenerator);
+        }
+    }
+}
+
 bool CTreeModel::IsWindEnabled() const
 {
     if (m_bWindSuppressed || m_pFan == nullptr)

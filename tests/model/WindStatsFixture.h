@@ -86,6 +86,7 @@ public:
         }
         CNode::ComputeSecondaryWindAnchor(vecSum, nCount, vecAnchor, fRipple);
     }
+    void RecoverWindDataFromV8(CGenerator* pGenerator) override { m_vRecoveredFor.push_back(pGenerator); }
     void BatchUpdateRipple(float& fRipple) override { fRipple += m_s.m_fRipple; }
 
     // Counts like a batched kind: into the whole record, and into the selection when its generator is
@@ -110,6 +111,7 @@ public:
     int m_nFrameMarks = 0;
     int m_nWindResets = 0;
     size_t m_uiResetProperties = 0;
+    std::vector<CGenerator*> m_vRecoveredFor;
 };
 
 class WindStatsFixture : public ::testing::Test

@@ -219,6 +219,16 @@ TEST_F(WindWeightsTest, ResetReachesEveryGeneratorAndRedrawsThePropertyBars)
     EXPECT_EQ(dvtest::SysApp().PropertyBarRedraws().size(), 1u);
 }
 
+TEST_F(WindWeightsTest, VersionEightRecoveryReachesEveryGeneratorsTemplateOnce)
+{
+    m_cModel.RecoverWindFromV8();
+    for (CGenerator* pGenerator : {m_pTrunks, m_pBranches, m_pFronds, m_pTwigs})
+    {
+        const auto* pTemplate = static_cast<const CWindNode*>(pGenerator->GetTemplateNode());
+        EXPECT_EQ(pTemplate->m_vRecoveredFor, std::vector<CGenerator*>{pGenerator}) << pGenerator->GetName();
+    }
+}
+
 // --- Wind anchor ----------------------------------------------------------------------------------------
 
 class WindAnchorTest : public dvtest::WindStatsFixture
