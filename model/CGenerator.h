@@ -16,6 +16,8 @@
 #include "model/CForceGroup.h"
 #include "model/CMessageReporter.h"
 #include "model/CNode.h"
+
+#include "model/SModelStats.h"
 #include "model/SPropertyRec.h"
 
 #include "framework/CNoise.h"
@@ -62,19 +64,6 @@ enum EDrawType : int
     DRAW_SELECTED_LINES = 8,
     DRAW_HOVER_LINES = 9,
     DRAW_NODE_POINTS = 10
-};
-
-// Render buffers: the model's drawing statistics (CTreeModel::SStats), counted per render stage by the
-// generators' UpdateStats.
-struct SModelStats
-{
-    static constexpr int c_nNumStages = 22;
-    unsigned int m_uiBones = 0;
-    unsigned int m_uiProxies = 0;
-    unsigned int m_uiCageQuads = 0;
-    unsigned int m_auiPolygons[c_nNumStages] = {};
-    int m_anPrimitive[c_nNumStages] = {};
-    OrlBox3 m_cExtents;
 };
 
 class CGenerator : public OrlInput, public CDravolithBaseObject
@@ -737,6 +726,19 @@ public:
     void AddForceLinks(CNode* pNode, bool bAllowed);
     std::atomic<bool> m_bForcesAllowedForCompute{false};
     // --- end of generator forces ---
+
+    // --- Wind weights and statistics --------------------------------------------------------------------
+    // The template node resets the wind-weight properties among the derived properties, then the nodes
+    // are marked dirty. Nothing without a template.
+    void ResetWindWeights();
+    // The generator is shown, its kind is batched and some generator links to it.
+    bool IsActiveForBatching() const;
+    // UpdateStats and the polygon count: see the render-buffers block.
+    // When active for batching with a batch node: the batch node counts its polygons, primitive modes and
+    // extents into both records (cAllBox and cSelectedBox grow with them).
+    void UpdateBatchedStats(SModelStats& sAll, SModelStats& sSelected, OrlBox3& cAllBox,
+                            OrlBox3& cSelectedBox);
+    // --- end of wind weights and statistics ---
 
     // The records of the projectors' ray hits that place the generator's nodes.
     std::vector<SRayHitLocation> m_vRayPlacedHits;

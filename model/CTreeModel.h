@@ -21,6 +21,7 @@
 
 #include "model/CControlPoint.h"
 #include "model/CMessageReporter.h"
+#include "model/SModelStats.h"
 
 #include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
@@ -28,6 +29,7 @@
 #include "framework/OrlTimer.h"
 #include "framework/OrlVector.h"
 #include "scene/CRayCast.h"
+#include "scene/CWindStateMgr.h"
 
 #include <QMutex>
 
@@ -109,6 +111,10 @@ struct STimelineData
     // Where growth stands in the current compute.
     float m_fGrowthPosition = 0.0f;
 };
+
+// Wind weights: the longest chain of measured sizes from pNode down its display children, added to
+// fLength; fronds add nothing. An invalid node (IsValid(true) false) or null returns fLength.
+float ComputeChainLength(CNode* pNode, float fLength);
 
 class CTreeModel : public OrlDisplayObject
 {
@@ -936,6 +942,69 @@ public:
     float m_fLodJumble = 0.1f;
     // --- end of levels of detail and degradation ---
 
+    // --- Wind weights, global lighting and statistics -----------------------------------------------------
+    // Wind: the model measures the wind-carrying chains of its tree and its wind anchor for the wind state
+    // manager, which the wind object configures. GUI thread only.
+
+    // For each wind level 1 to 4, the longest chain length (ComputeChainLength) of the valid generated
+    // nodes of the active generators that originate at that level; element level - 1 of pOut receives it
+    // when pOut is not null.
+    void ComputeWindLengths(OrlVec4* pOut);
+    // The same lengths; then, for every level whose length is above 0, the automatic wind-weight curve of
+    // each generator concerned gets the value 1 / (length * 0.05) (marked dirty only when it changes) and
+    // a profile shaped by nStyle (0 Linear growth, 1 and any other style a rising two-point curve), and
+    // its wind-weight style property is set to 1.
+    void SetAutomaticWindWeights(int nStyle, OrlVec4* pOut);
+    // With a start node: every generator resets its wind weights, then the start node its wind-weight
+    // offsets; the property bars are redrawn.
+    void ResetWindWeights();
+    // Gathers the secondary wind anchor and ripple from the start node and the batch nodes, hands what the
+    // current wind mode needs to the wind state manager and clears m_bWindAnchorDirty. Components of the
+    // anchor that come out 0 are written as 1.
+    void ComputeWindAnchor();
+    // False while the wind is suppressed or without a wind object; otherwise whether the wind object's
+    // "Settings:Enabled" is on (a wind object without it counts as off) while the timeline does not drive
+    // the wind.
+    bool IsWindEnabled() const;
+    // The timeline's wind strength curve at the current frame when the timeline drives the wind
+    // (bFromTimeline true; 0 for an end frame of 0), otherwise the wind state manager's strength.
+    float GetWindStrength(bool& bFromTimeline) const;
+    // An animation recording: the manager's clock is reset and prerolled for four seconds, and the
+    // recording clock starts there; RecordBumpTime moves it on.
+    void RecordBegin();
+    void RecordBumpTime(float fSeconds) { m_fRecordTime += fSeconds; }
+    void RecordEnd();
+    // Documents of version 8: every generator's template recovers its wind data from the old layout. The
+    // wind object's own mode recovery belongs to the wind object.
+    void RecoverWindFromV8();
+    Dravolith::CWindStateMgr m_cWindStateMgr{Dravolith::CWindStateMgr::c_nModeEngine};
+
+    // Global lighting: fifteen values that the scene light fills from its settings; the node kinds read
+    // the model's copy when they light their geometry.
+    struct SLightingData
+    {
+        static constexpr int c_nNumValues = 15;
+        float m_afValues[c_nNumValues] = {};
+    };
+    // Stores the settings (a running sliced compute is abandoned), marks the nodes of every active
+    // generator whose kind supports global lighting dirty (asking for a compute when any was), redraws.
+    void ComputeGlobalLighting(const SLightingData& sData);
+    // Sets "Lighting:Style" to 0 on every leaf generator (bLeaves) and frond generator (bFronds) that has
+    // it, marking their nodes dirty and asking for a compute; then redraws.
+    void SetGeneratorsToGlobalLighting(bool bLeaves, bool bFronds);
+    const SLightingData& GetGlobalLighting() const { return m_sGlobalLighting; }
+
+    // Statistics of the whole model and of its selection.
+    // Recounts both records from the active generators' render buffers and batch nodes, then clears
+    // m_bStatsStale. Nothing while navigating with low-detail navigation.
+    void UpdateStats();
+    // One line per generator: "<name>: <nodes> nodes, <polygons> polygons\n", polygons as counted by the
+    // last UpdateStats. Empty without generators.
+    std::string GetGeneratorReportTest() const;
+    SStats m_sStats;
+    SStats m_sSelectedStats;
+    // --- end of wind weights, global lighting and statistics ---
+
 private:
     // Fills the node templates (element 0 the start node's prototype).
     void BuildNodeTemplateVector();
@@ -1048,4 +1117,6 @@ private:
     SMeshInfo m_sDefaultMesh;
     SRenderStage m_asRenderStages[c_nNumRenderStages];
     unsigned int m_uiDrawFlags = 7711;
+    // Wind weights, global lighting and statistics.
+    SLightingData m_sGlobalLighting;
 };

@@ -53,6 +53,10 @@ bool CTreeModel::Compute()
     }
     bool bChanged = false;
     bool bResult = ComputeNormal(bChanged);
+    if (m_bWindAnchorDirty)
+    {
+        ComputeWindAnchor();
+    }
     // Growth: every node takes its state at the timeline's growth position.
     if (m_sTimelineData.m_bGrowth && !m_bForcesRecompute && !m_bCollisionPending)
     {
@@ -151,6 +155,10 @@ bool CTreeModel::FinishCompute(bool bAnyChanged)
     ClearNeedsCompute();
     m_bAdvance = true;
     m_bHighlightBuffersDirty = true;
+    if (m_bWindAnchorDirty)
+    {
+        ComputeWindAnchor();
+    }
     m_bWindAnchorDirty = true;
     RedrawActiveView();
     if (m_bDegradedCompute && !m_sDegradation.m_bActive)
