@@ -168,6 +168,7 @@ CTreeModel::CTreeModel()
 
 CTreeModel::~CTreeModel()
 {
+    StopCollisionThread();
     delete m_pLight;
     m_pLight = nullptr;
     delete m_pFan;
@@ -183,6 +184,21 @@ CTreeModel::~CTreeModel()
     DeleteAll(m_vProjectors);
     DeleteAll(m_vSceneCameras);
     m_pRuleScript.reset();
+}
+
+void CTreeModel::StopCollisionThread()
+{
+    // Also in command-line mode: a pass left running would outlive the model it reads.
+    if (!m_cCollisionThread.IsRunning())
+    {
+        m_cCollisionThread.Stop();
+        return;
+    }
+    {
+        QMutexLocker cLock(&m_cCollisionMutex);
+        m_bCollisionAbort.store(true);
+    }
+    m_cCollisionThread.Stop();
 }
 
 void CTreeModel::BuildNodeTemplateVector()

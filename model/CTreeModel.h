@@ -28,6 +28,9 @@
 #include "framework/OrlDisplayObject.h"
 #include "framework/OrlTimer.h"
 #include "framework/OrlVector.h"
+#include "geometry/CBone.h"
+#include "geometry/CDrawHelp.h"
+#include "scene/CCollisionThread.h"
 #include "scene/CRayCast.h"
 #include "scene/CWindStateMgr.h"
 
@@ -1004,6 +1007,18 @@ public:
     SStats m_sStats;
     SStats m_sSelectedStats;
     // --- end of wind weights, global lighting and statistics ---
+
+    // --- Collision thread, bones and debug drawing ---------------------------------------------------------
+    // Unless the pass has finished (or never started): sets the collision abort flag under the collision
+    // mutex, then waits for the collision thread without a time limit. GUI thread.
+    void StopCollisionThread();
+    // The bone hierarchy, rebuilt by each compute; element 0 is the root.
+    std::vector<CBone> m_vBones;
+    // Debug axes, segments and points that computations leave for the view.
+    CDrawHelp m_cDrawHelp;
+    // Runs the collision pass; declared late so that it goes before the state the pass reads.
+    CCollisionThread m_cCollisionThread;
+    // --- end of collision thread, bones and debug drawing ---
 
 private:
     // Fills the node templates (element 0 the start node's prototype).

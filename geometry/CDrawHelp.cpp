@@ -1,0 +1,46 @@
+#include "geometry/CDrawHelp.h"
+
+#include <utility>
+
+namespace
+{
+CDrawHelp::DrawFunction& InstalledDrawFunction()
+{
+    static CDrawHelp::DrawFunction s_fnDraw;
+    return s_fnDraw;
+}
+} // namespace
+
+void CDrawHelp::AddAxis(const OrlVec3& vecOrigin, const OrlMatrix3& matFrame, float fSize)
+{
+    m_vAxes.push_back(SAxis{vecOrigin, matFrame, fSize});
+}
+
+void CDrawHelp::AddSegment(const OrlVec3& vecStart, const OrlVec3& vecEnd, const OrlVec4& vecColor)
+{
+    m_vSegments.push_back(SSegment{vecStart, vecEnd, vecColor});
+}
+
+void CDrawHelp::AddPoint(const OrlVec3& vecPosition, const OrlVec4& vecColor, float fSize)
+{
+    m_vPoints.push_back(SPoint{vecPosition, vecColor, fSize});
+}
+
+void CDrawHelp::Clear()
+{
+    m_vAxes.clear();
+    m_vSegments.clear();
+    m_vPoints.clear();
+}
+
+void CDrawHelp::SetDrawFunction(DrawFunction fnDraw)
+{
+    InstalledDrawFunction() = std::move(fnDraw);
+}
+
+void CDrawHelp::Draw() const
+{
+    const DrawFunction& fnDraw = InstalledDrawFunction();
+    if (fnDraw)
+        fnDraw(*this);
+}
