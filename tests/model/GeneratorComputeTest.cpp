@@ -608,10 +608,12 @@ TEST_F(HandDrawnValues, VarianceIsDrawnFromEachNodesOwnSeed)
     {
         vFirst.push_back(pNode->GetLocalSizeScalar());
     }
-    // The same seeds give the same values on every call, whatever the list order.
+    // The values go with the seeds: swapping two nodes' seeds swaps their values.
     std::swap(m_vNodes[0]->m_uiSeedId, m_vNodes[2]->m_uiSeedId);
     m_pGenerator->ComputeSizeScalarsForHandDrawnNodes();
+    EXPECT_FLOAT_EQ(m_vNodes[0]->GetLocalSizeScalar(), vFirst[2]);
     EXPECT_FLOAT_EQ(m_vNodes[1]->GetLocalSizeScalar(), vFirst[1]);
+    EXPECT_FLOAT_EQ(m_vNodes[2]->GetLocalSizeScalar(), vFirst[0]);
     EXPECT_NE(vFirst[0], vFirst[1]);
     EXPECT_NE(vFirst[1], vFirst[2]);
     // The sink keeps its own curve: untouched by the size scalar.
@@ -631,6 +633,44 @@ TEST_F(HandDrawnValues, GeneratorsWithoutTheCurvesLeaveTheirNodesAlone)
     m_pGenerator->ComputeSinkForHandDrawnNodes();
     EXPECT_FLOAT_EQ(m_vNodes[1]->GetLocalSizeScalar(), 3.0f);
     EXPECT_FLOAT_EQ(m_vNodes[1]->GetSink(), 0.7f);
+}
+
+TEST_F(HandDrawnValues, ChangedCurvesReachTheNodesOfHandDrawnGeneratorsOnly)
+{
+    struct SCase
+    {
+        bool m_bHandDrawn;
+        bool m_bSize;
+        bool m_bSink;
+    };
+    const SCase asCases[] = {
+        {true, true, false}, {true, false, true}, {true, true, true}, {false, true, true}};
+    for (const SCase& sCase : asCases)
+    {
+        m_pGenerator->InvokeCalculate();
+        for (CNode* pNode : m_vNodes)
+        {
+            pNode->SetLocalSizeScalar(1.0f);
+            pNode->SetSink(0.0f);
+        }
+        m_pGenerator->m_bHandDrawn = sCase.m_bHandDrawn;
+        if (sCase.m_bSize)
+        {
+            m_pGenerator->m_pSizeScalar->m_fValue = 3.0f;
+            m_pGenerator->m_pSizeScalar->MarkAsDirty();
+        }
+        if (sCase.m_bSink)
+        {
+            m_pGenerator->m_pSink->m_fValue = 0.25f;
+            m_pGenerator->m_pSink->MarkAsDirty();
+        }
+        m_pGenerator->InvokeCalculate();
+        const CNode* pLast = m_vNodes.back();
+        EXPECT_FLOAT_EQ(pLast->GetLocalSizeScalar(), sCase.m_bHandDrawn && sCase.m_bSize ? 3.0f : 1.0f)
+            << sCase.m_bHandDrawn << sCase.m_bSize << sCase.m_bSink;
+        EXPECT_FLOAT_EQ(pLast->GetSink(), sCase.m_bHandDrawn && sCase.m_bSink ? 0.25f : 0.0f)
+            << sCase.m_bHandDrawn << sCase.m_bSize << sCase.m_bSink;
+    }
 }
 
 } // namespace
