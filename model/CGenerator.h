@@ -470,9 +470,10 @@ public:
     // The nodes feed a geometry force, so they compute even while hidden.
     std::atomic<bool> m_bComputeWhileHidden{false};
 
-    // The active-status pass of the model: refreshes the topological-leaf flag and clears the
-    // compute-while-hidden flag. The active flag is left as it is while the generator has no active
-    // curve to read.
+    // The active-status pass of the model: the active flag becomes whether the "Generation:Shared:Active"
+    // profile at the model's resolution (clamped to [0, 1]) is at least 0.5, marking the nodes dirty
+    // when it flips; then refreshes the topological-leaf flag and clears the compute-while-hidden flag.
+    // Without generation properties the active flag is left as it is. GUI thread.
     void UpdateActiveStatus();
     // Sets the topological-leaf flag: every generator linked from this one is hidden, or there is none
     // (clear without a model).
@@ -485,6 +486,17 @@ public:
     // that the indices stay valid when the list shrank; nothing without generated nodes.
     void GetNodeCache(std::vector<CNode*>& vOut) const;
     void ClearNodeCache() { m_vNodeCache.clear(); }
+    // Compute driver, hand-drawn values and resolution lock:
+    // Hand-drawn nodes keep the place the user gave them; only their size scalar and sink follow the
+    // "Generation:Size scalar" and "Generation:Sink" curves, evaluated on the node's parent at its start
+    // percent with a random stream seeded by its cumulative seed id. Nothing without the curve. GUI thread.
+    void ComputeSizeScalarsForHandDrawnNodes();
+    void ComputeSinkForHandDrawnNodes();
+    // The current generation algorithm's answer; false without one.
+    bool ShouldStopParentFromChangingResolution() const;
+    // Set by the model's active-status pass when a generator linked from this one answers
+    // ShouldStopParentFromChangingResolution true.
+    bool m_bResolutionLocked = false;
     // --- end of compute driver ---
 
     // --- Generator links ---------------------------------------------------------------------------------

@@ -8,9 +8,12 @@
 
 #include "model/CGenerator.h"
 
+#include "model/CGenerationAlgorithm.h"
 #include "model/CNode.h"
 #include "model/CTreeModel.h"
 
+#include "framework/CRandom.h"
+#include "framework/CSplineProperty.h"
 #include "framework/OrlSysApp.h"
 
 #include <omp.h>
@@ -444,6 +447,11 @@ bool CGenerator::HideForQuantizedCompute(bool bForce)
     m_bComputeFinished = false;
     m_fComputeProgress = 0.0f;
     m_bEditedInEditMode.store(true);
+    // While an edit mode is active the whole generator is rebuilt, not only the nodes marked dirty.
+    if (OrlSysApp::m_pOrlSysApp != nullptr && static_cast<int>(OrlSysApp::m_pOrlSysApp->GetEditMode()) != 0)
+    {
+        MarkNodesAsDirty();
+    }
     return true;
 }
 
@@ -555,6 +563,16 @@ void CGenerator::GetNodeCache(std::vector<CNode*>& vOut) const
 
 void CGenerator::UpdateActiveStatus()
 {
+    if (m_pActive != nullptr)
+    {
+        m_pActive->AllocateProfileSpline();
+        const bool bActive = m_pActive->EvaluateProfile(ModelResolution(), nullptr, nullptr) >= 0.5f;
+        if (bActive != m_bActive)
+        {
+            MarkNodesAsDirty();
+        }
+        m_bActive = bActive;
+    }
     ComputeTopologicalLeaf();
     m_bComputeWhileHidden.store(false);
 }
@@ -570,4 +588,48 @@ void CGenerator::ComputeTopologicalLeaf()
     m_pModel->GetAllGeneratorsLinkedFrom(this, vChildren);
     m_bTopologicalLeaf = std::none_of(vChildren.begin(), vChildren.end(),
                                       [](const CGenerator* pChild) { return !pChild->IsHidden(); });
+}
+
+bool CGenerator::ShouldStopParentFromChangingResolution() const
+{
+    CGenerationAlgorithm* pAlgorithm = GetGenerationAlgorithm(m_nCurrentAlgorithm);
+    return pAlgorithm != nullptr && pAlgorithm->ShouldStopParentFromChangingResolution();
+}
+
+// --- Hand-drawn node values --------------------------------------------------------------------------------
+
+namespace
+{
+// pCurve's value for a hand-drawn node: evaluated on its parent node at its own start percent.
+float HandDrawnValue(CGenerator& cGenerator, CNode* pNode, CSplineProperty* pCurve)
+{
+    CRandom cRandom(pNode->GetCumulativeSeedId());
+    CNode* pParent = dynamic_cast<CNode*>(pNode->GetParent());
+    return cGenerator.EvaluateGenerationGreenCurve(pParent, pCurve, &cRandom,
+                                                   pNode->GetRelativeStartPercent(), 0.0f, 0.0f);
+}
+} // namespace
+
+void CGenerator::ComputeSizeScalarsForHandDrawnNodes()
+{
+    if (m_pSizeScalar == nullptr)
+    {
+        return;
+    }
+    for (CNode* pNode : m_vNodes)
+    {
+        pNode->SetLocalSizeScalar(HandDrawnValue(*this, pNode, m_pSizeScalar));
+    }
+}
+
+void CGenerator::ComputeSinkForHandDrawnNodes()
+{
+    if (m_pSink == nullptr)
+    {
+        return;
+    }
+    for (CNode* pNode : m_vNodes)
+    {
+        pNode->SetSink(HandDrawnValue(*this, pNode, m_pSink));
+    }
 }

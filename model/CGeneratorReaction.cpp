@@ -344,6 +344,15 @@ void CGenerator::Calculate()
         }
         if (bParentChildren)
         {
+            // Hand-drawn nodes are not placed again; their two curve values are refreshed in place.
+            if (m_bHandDrawn && Changed(m_pSizeScalar))
+            {
+                ComputeSizeScalarsForHandDrawnNodes();
+            }
+            if (m_bHandDrawn && Changed(m_pSink))
+            {
+                ComputeSinkForHandDrawnNodes();
+            }
             MarkParentGeneratorNodeChildrenAsDirty();
             MarkNodesAsDirty();
             if (bNodeChildren)

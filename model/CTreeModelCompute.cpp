@@ -216,6 +216,12 @@ void CTreeModel::ComputeActiveGeneratorsStatus()
                                                                      [](const CGenerator* pDescendant)
                                                                      { return pDescendant->IsHidden(); });
         pGenerator->m_bExcludedFromCompute.store(bExcluded);
+        // Resolution lock: a child's algorithm may forbid this generator to change its resolution.
+        vDescendants.clear();
+        GetAllGeneratorsLinkedFrom(pGenerator, vDescendants);
+        pGenerator->m_bResolutionLocked = std::any_of(
+            vDescendants.begin(), vDescendants.end(),
+            [](const CGenerator* pChild) { return pChild->ShouldStopParentFromChangingResolution(); });
     }
 }
 

@@ -1,10 +1,17 @@
+#include "model/CGenerationAlgorithm.h"
 #include "model/CGenerator.h"
 #include "model/CTreeModel.h"
 
+#include "framework/CRandom.h"
+#include "framework/CSplineProperty.h"
+#include "framework/OrlBezierSpline.h"
+
 #include "tests/model/ComputeFixture.h"
+#include "tests/support/TestSysApp.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 namespace
@@ -422,6 +429,247 @@ TEST_F(GeneratorCompute, TopologicalLeafWhenEveryChildGeneratorIsHidden)
         pGenerator->UpdateActiveStatus();
         EXPECT_EQ(pGenerator->IsTopologicalLeaf(), sCase.m_bLeaf) << sCase.m_nChildren;
         EXPECT_FALSE(pGenerator->m_bComputeWhileHidden.load());
+    }
+}
+
+// --- Active status
+// ------------------------------------------------------------------------------------------
+
+TEST_F(GeneratorCompute, ActiveFlagFollowsTheActiveCurveAtTheClampedModelResolution)
+{
+    struct SCase
+    {
+        float m_fStart;
+        float m_fEnd;
+        float m_fResolution;
+        bool m_bWasActive;
+        bool m_bActive;
+    };
+    // Straight profiles from m_fStart at resolution 0 to m_fEnd at resolution 1.
+    const SCase asCases[] = {
+        {0.5f, 0.5f, 0.3f, false, true},   // exactly 0.5 is active
+        {0.49f, 0.49f, 0.3f, true, false}, // just below is not
+        {1.0f, 0.0f, 0.0f, false, true},   {1.0f, 0.0f, 1.0f, true, false},
+        {1.0f, 0.0f, 7.0f, true, false},  // clamped to 1
+        {1.0f, 0.0f, -3.0f, false, true}, // clamped to 0
+        {0.0f, 1.0f, 1.0f, true, true},   // unchanged flag leaves the nodes alone
+    };
+    for (const SCase& sCase : asCases)
+    {
+        CTimedModel cTimed;
+        CGenerator* pGenerator = cTimed.AddGenerator(cTimed.m_cModel.GetTreeGenerator());
+        ASSERT_NE(pGenerator->m_pActive, nullptr);
+        CNode* pNode = cTimed.AddNode(pGenerator, cTimed.m_cModel.GetStartNode(), 0);
+        pNode->m_bFrameDirty.store(false);
+        pGenerator->m_pActive->SetProfileSpline(
+            OrlBezierSpline::Curve(sCase.m_fStart, 0.0f, sCase.m_fEnd, 0.0f));
+        cTimed.m_cModel.m_fResolution = sCase.m_fResolution;
+        pGenerator->m_bActive = sCase.m_bWasActive;
+        pGenerator->UpdateActiveStatus();
+        EXPECT_EQ(pGenerator->m_bActive, sCase.m_bActive) << sCase.m_fStart << " at " << sCase.m_fResolution;
+        EXPECT_EQ(pNode->m_bFrameDirty.load(), sCase.m_bWasActive != sCase.m_bActive) << sCase.m_fResolution;
+    }
+}
+
+TEST_F(GeneratorCompute, ModelStatusPassRunsTheActiveCurveOfEveryActiveGenerator)
+{
+    CGenerator* pGenerator = MakeGenerator({0});
+    pGenerator->m_pActive->SetProfileSpline(OrlBezierSpline::Curve(0.0f, 0.0f, 0.0f, 0.0f));
+    m_cTimed.m_cModel.UpdateActiveGenerators();
+    m_cTimed.m_cModel.ComputeActiveGeneratorsStatus();
+    EXPECT_FALSE(pGenerator->m_bActive);
+    EXPECT_TRUE(m_cTimed.m_cModel.GetTreeGenerator()->m_bActive);
+}
+
+// An algorithm that forbids its generator's parent to change resolution.
+class CResolutionLockingAlgorithm : public CGenerationAlgorithm
+{
+public:
+    using CGenerationAlgorithm::CGenerationAlgorithm;
+    bool ShouldStopParentFromChangingResolution() override { return true; }
+};
+
+std::unique_ptr<CGenerationAlgorithm> MakeLockingAlgorithm(CGenerator* pGenerator)
+{
+    return std::make_unique<CResolutionLockingAlgorithm>(pGenerator);
+}
+
+std::unique_ptr<CGenerationAlgorithm> NoAlgorithm(CGenerator*)
+{
+    return nullptr;
+}
+
+TEST_F(GeneratorCompute, ResolutionIsLockedOnlyAboveADirectChildThatForbidsIt)
+{
+    // Tree -> A -> B (locking) -> C, and A -> D.
+    CGenerator* pTree = m_cTimed.m_cModel.GetTreeGenerator();
+    CGenerator* pA = m_cTimed.AddGenerator(pTree);
+    CGenerationAlgorithm::RegisterMode(0, &MakeLockingAlgorithm);
+    CGenerator* pB = m_cTimed.AddGenerator(pA);
+    CGenerationAlgorithm::RegisterMode(0, &NoAlgorithm);
+    CGenerator* pC = m_cTimed.AddGenerator(pB);
+    CGenerator* pD = m_cTimed.AddGenerator(pA);
+    ASSERT_TRUE(pB->ShouldStopParentFromChangingResolution());
+    ASSERT_FALSE(pD->ShouldStopParentFromChangingResolution());
+    pB->m_bResolutionLocked = true; // stale marks are cleared
+    m_cTimed.m_cModel.UpdateActiveGenerators();
+    m_cTimed.m_cModel.ComputeActiveGeneratorsStatus();
+    EXPECT_FALSE(pTree->m_bResolutionLocked);
+    EXPECT_TRUE(pA->m_bResolutionLocked);
+    EXPECT_FALSE(pB->m_bResolutionLocked);
+    EXPECT_FALSE(pC->m_bResolutionLocked);
+    EXPECT_FALSE(pD->m_bResolutionLocked);
+}
+
+// --- Edit mode
+// -----------------------------------------------------------------------------------------------
+
+TEST_F(GeneratorCompute, RecomputeInAnEditModeRebuildsEveryShownNode)
+{
+    struct SCase
+    {
+        int m_nEditMode;
+        bool m_bDirty;
+    };
+    const SCase asCases[] = {{0, false}, {1, true}, {2, true}};
+    for (const SCase& sCase : asCases)
+    {
+        CTimedModel cTimed;
+        CGenerator* pGenerator = cTimed.AddGenerator(cTimed.m_cModel.GetTreeGenerator());
+        CNode* pShown = cTimed.AddNode(pGenerator, cTimed.m_cModel.GetStartNode(), 0);
+        CNode* pHidden = cTimed.AddNode(pGenerator, cTimed.m_cModel.GetStartNode(), 1);
+        pHidden->Hide(true);
+        pGenerator->UpdateVisibleNodes();
+        pShown->m_bFrameDirty.store(false);
+        pHidden->m_bFrameDirty.store(false);
+        dvtest::SysApp().SetEditMode(sCase.m_nEditMode);
+        EXPECT_TRUE(pGenerator->HideForQuantizedCompute(true));
+        dvtest::SysApp().SetEditMode(0);
+        EXPECT_EQ(pShown->m_bFrameDirty.load(), sCase.m_bDirty) << sCase.m_nEditMode;
+        EXPECT_FALSE(pHidden->m_bFrameDirty.load()) << sCase.m_nEditMode;
+    }
+}
+
+// --- Hand-drawn node values -----------------------------------------------------------------------------
+
+class HandDrawnValues : public GeneratorCompute
+{
+protected:
+    void SetUp() override
+    {
+        m_pGenerator = m_cTimed.AddGenerator(m_cTimed.m_cModel.GetTreeGenerator());
+        m_pParent =
+            m_cTimed.AddNode(m_cTimed.m_cModel.GetTreeGenerator(), m_cTimed.m_cModel.GetStartNode(), 0);
+        for (unsigned int uiSeed = 0; uiSeed < 3; ++uiSeed)
+        {
+            CNode* pNode = m_cTimed.AddNode(m_pGenerator, m_pParent, uiSeed);
+            pNode->SetRelativeStartPercent(0.5f * static_cast<float>(uiSeed));
+            m_vNodes.push_back(pNode);
+        }
+        for (CSplineProperty* pCurve : {m_pGenerator->m_pSizeScalar, m_pGenerator->m_pSink})
+        {
+            ASSERT_NE(pCurve, nullptr);
+            pCurve->m_fVariance = 0.0f;
+        }
+    }
+
+    CGenerator* m_pGenerator = nullptr;
+    CNode* m_pParent = nullptr;
+    std::vector<CNode*> m_vNodes;
+};
+
+TEST_F(HandDrawnValues, ValuesFollowTheParentCurveAtEachNodesStartPercent)
+{
+    // A straight parent curve from 0 to 1 scales the value by the node's start percent.
+    const OrlBezierSpline cRamp = OrlBezierSpline::Curve(0.0f, 0.0f, 1.0f, 0.0f);
+    m_pGenerator->m_pSizeScalar->SetParentSpline(cRamp);
+    m_pGenerator->m_pSizeScalar->m_fValue = 2.0f;
+    m_pGenerator->m_pSink->SetParentSpline(cRamp);
+    m_pGenerator->m_pSink->m_fValue = -0.4f;
+    m_pGenerator->ComputeSizeScalarsForHandDrawnNodes();
+    m_pGenerator->ComputeSinkForHandDrawnNodes();
+    const float afPercent[] = {0.0f, 0.5f, 1.0f};
+    for (std::size_t i = 0; i < m_vNodes.size(); ++i)
+    {
+        EXPECT_NEAR(m_vNodes[i]->GetLocalSizeScalar(), 2.0f * afPercent[i], 1e-3f) << i;
+        EXPECT_NEAR(m_vNodes[i]->GetSink(), -0.4f * afPercent[i], 1e-3f) << i;
+    }
+}
+
+TEST_F(HandDrawnValues, VarianceIsDrawnFromEachNodesOwnSeed)
+{
+    CSplineProperty* pSize = m_pGenerator->m_pSizeScalar;
+    pSize->m_fValue = 1.0f;
+    pSize->m_fVariance = 0.5f;
+    pSize->m_bHasVariance = true;
+    m_pGenerator->ComputeSizeScalarsForHandDrawnNodes();
+    std::vector<float> vFirst;
+    for (CNode* pNode : m_vNodes)
+    {
+        vFirst.push_back(pNode->GetLocalSizeScalar());
+    }
+    // The values go with the seeds: swapping two nodes' seeds swaps their values.
+    std::swap(m_vNodes[0]->m_uiSeedId, m_vNodes[2]->m_uiSeedId);
+    m_pGenerator->ComputeSizeScalarsForHandDrawnNodes();
+    EXPECT_FLOAT_EQ(m_vNodes[0]->GetLocalSizeScalar(), vFirst[2]);
+    EXPECT_FLOAT_EQ(m_vNodes[1]->GetLocalSizeScalar(), vFirst[1]);
+    EXPECT_FLOAT_EQ(m_vNodes[2]->GetLocalSizeScalar(), vFirst[0]);
+    EXPECT_NE(vFirst[0], vFirst[1]);
+    EXPECT_NE(vFirst[1], vFirst[2]);
+    // The sink keeps its own curve: untouched by the size scalar.
+    for (CNode* pNode : m_vNodes)
+    {
+        EXPECT_FLOAT_EQ(pNode->GetSink(), 0.0f);
+    }
+}
+
+TEST_F(HandDrawnValues, GeneratorsWithoutTheCurvesLeaveTheirNodesAlone)
+{
+    m_pGenerator->m_pSizeScalar = nullptr;
+    m_pGenerator->m_pSink = nullptr;
+    m_vNodes[1]->SetLocalSizeScalar(3.0f);
+    m_vNodes[1]->SetSink(0.7f);
+    m_pGenerator->ComputeSizeScalarsForHandDrawnNodes();
+    m_pGenerator->ComputeSinkForHandDrawnNodes();
+    EXPECT_FLOAT_EQ(m_vNodes[1]->GetLocalSizeScalar(), 3.0f);
+    EXPECT_FLOAT_EQ(m_vNodes[1]->GetSink(), 0.7f);
+}
+
+TEST_F(HandDrawnValues, ChangedCurvesReachTheNodesOfHandDrawnGeneratorsOnly)
+{
+    struct SCase
+    {
+        bool m_bHandDrawn;
+        bool m_bSize;
+        bool m_bSink;
+    };
+    const SCase asCases[] = {
+        {true, true, false}, {true, false, true}, {true, true, true}, {false, true, true}};
+    for (const SCase& sCase : asCases)
+    {
+        m_pGenerator->InvokeCalculate();
+        for (CNode* pNode : m_vNodes)
+        {
+            pNode->SetLocalSizeScalar(1.0f);
+            pNode->SetSink(0.0f);
+        }
+        m_pGenerator->m_bHandDrawn = sCase.m_bHandDrawn;
+        if (sCase.m_bSize)
+        {
+            m_pGenerator->m_pSizeScalar->m_fValue = 3.0f;
+            m_pGenerator->m_pSizeScalar->MarkAsDirty();
+        }
+        if (sCase.m_bSink)
+        {
+            m_pGenerator->m_pSink->m_fValue = 0.25f;
+            m_pGenerator->m_pSink->MarkAsDirty();
+        }
+        m_pGenerator->InvokeCalculate();
+        const CNode* pLast = m_vNodes.back();
+        EXPECT_FLOAT_EQ(pLast->GetLocalSizeScalar(), sCase.m_bHandDrawn && sCase.m_bSize ? 3.0f : 1.0f)
+            << sCase.m_bHandDrawn << sCase.m_bSize << sCase.m_bSink;
+        EXPECT_FLOAT_EQ(pLast->GetSink(), sCase.m_bHandDrawn && sCase.m_bSink ? 0.25f : 0.0f)
+            << sCase.m_bHandDrawn << sCase.m_bSize << sCase.m_bSink;
     }
 }
 
