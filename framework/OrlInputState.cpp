@@ -1,5 +1,6 @@
 #include "framework/OrlInputState.h"
 
+#include "framework/OrlNumeric.h"
 #include "framework/OrlSysApp.h"
 
 #include <cmath>
@@ -33,24 +34,6 @@ namespace
 bool IsRecordedButton(OrlMouseState::EMouseButtonType eButton)
 {
     return eButton >= OrlMouseState::MOUSE_BUTTON_LEFT && eButton <= OrlMouseState::MOUSE_BUTTON_RIGHT;
-}
-
-// Truncation toward zero without the undefined conversion of values outside the int range.
-int TruncateToInt(float fValue)
-{
-    if (std::isnan(fValue))
-    {
-        return 0;
-    }
-    if (fValue >= 2147483647.0f)
-    {
-        return std::numeric_limits<int>::max();
-    }
-    if (fValue <= -2147483648.0f)
-    {
-        return std::numeric_limits<int>::min();
-    }
-    return static_cast<int>(fValue);
 }
 
 float Percent(float fValue, int nSize)
@@ -137,12 +120,12 @@ const OrlVec2& OrlMouseState::GetCoords() const
 
 int OrlMouseState::GetX() const
 {
-    return TruncateToInt(m_pDef->m_vecCoords.x);
+    return OrlTruncateToInt(m_pDef->m_vecCoords.x);
 }
 
 int OrlMouseState::GetY() const
 {
-    return TruncateToInt(m_pDef->m_vecCoords.y);
+    return OrlTruncateToInt(m_pDef->m_vecCoords.y);
 }
 
 void OrlMouseState::SetButtonDown(EMouseButtonType eButton, bool bDown)

@@ -9,6 +9,7 @@
 
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
+#include "framework/OrlNumeric.h"
 #include "framework/OrlString.h"
 #include "framework/OrlSysApp.h"
 
@@ -61,24 +62,6 @@ std::mutex& ResampleMutex()
 {
     static std::mutex s_cMutex;
     return s_cMutex;
-}
-
-// Cut toward zero, saturating at the integer range (not a number gives 0).
-int TruncateToInt(float fValue)
-{
-    if (std::isnan(fValue))
-    {
-        return 0;
-    }
-    if (fValue <= static_cast<float>(INT_MIN))
-    {
-        return INT_MIN;
-    }
-    if (fValue >= static_cast<float>(INT_MAX))
-    {
-        return INT_MAX;
-    }
-    return static_cast<int>(fValue);
 }
 
 float ScaledSeed(int nSeed, float fScale)
@@ -477,7 +460,7 @@ void CGenerator::WriteRecordValue(CNode* pNode, const SNodePlace& sPlace, const 
             if (pCurve->m_bInteger)
             {
                 OrlVariant cValue(ORL_INTEGER);
-                cValue = TruncateToInt(fValue);
+                cValue = OrlTruncateToInt(fValue);
                 pNode->SetOffsetPropertyValue(uiRecord, cValue);
             }
             else

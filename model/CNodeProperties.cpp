@@ -13,6 +13,7 @@
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlMultiProperty.h"
+#include "framework/OrlNumeric.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlVariant.h"
@@ -80,23 +81,13 @@ SEdit& RecordEditFor(std::vector<SEdit>& vEdits, COffsetProperty& cOffset)
     return sEdit;
 }
 
-// A Real value cut toward zero to a whole number, saturating at the integer range (NaN gives 0).
-int TruncateToInt(double dValue)
-{
-    if (std::isnan(dValue))
-    {
-        return 0;
-    }
-    return static_cast<int>(std::clamp(std::trunc(dValue), double(INT_MIN), double(INT_MAX)));
-}
-
 // The curve's value and its profile into the edit: a profile that is not the Min curve is copied in
 // (the edit's curve made when missing); a Min profile only replaces a curve that the edit has.
 void StoreCurve(SEdit& sEdit, CSplineProperty& cCurve, bool bInteger)
 {
     if (bInteger)
     {
-        sEdit.m_cOffset = TruncateToInt(cCurve.m_fValue);
+        sEdit.m_cOffset = OrlTruncateToInt(cCurve.m_fValue);
     }
     else
     {
@@ -474,7 +465,7 @@ void RecordPlainChange(CNode& cNode, const SPropertyRec& sRec, COffsetProperty& 
     }
     else if (sRec.m_eDataType == ORL_INTEGER)
     {
-        sEdit.m_cOffset = pProperty->GetDataType() == ORL_REAL ? TruncateToInt(pProperty->GetAsDouble())
+        sEdit.m_cOffset = pProperty->GetDataType() == ORL_REAL ? OrlTruncateToInt(pProperty->GetAsDouble())
                                                                : pProperty->GetAsInt();
     }
     else if (sRec.m_eDataType == ORL_BOOLEAN)
