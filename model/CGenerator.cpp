@@ -157,6 +157,7 @@ void CGenerator::RemoveNode(CNode* pNode)
             m_bRebuildVertexBuffers.store(true);
         }
     }
+    m_setListedNodes.erase(pNode);
 }
 
 // --- Node start data and profiles ------------------------------------------------------------------------
@@ -273,6 +274,7 @@ void CGenerator::DeleteNodeList(bool bDetach)
     std::vector<CNode*> vNodes;
     vNodes.swap(m_vNodes);
     m_vVisibleNodes.clear();
+    m_setListedNodes.clear();
     // A node may hang below another node of the same list: deleting the upper one deletes it too and
     // takes it out of the pending set through RemoveNode.
     SPendingDeletion sPending{std::unordered_set<CNode*>(vNodes.begin(), vNodes.end())};
@@ -303,6 +305,7 @@ void CGenerator::DeleteGeneratedNodesFast()
     std::vector<CNode*> vNodes;
     vNodes.swap(m_vNodes);
     m_vVisibleNodes.clear();
+    m_setListedNodes.clear();
     // Destroying a node leaves its children orphaned, never deleted, so each node goes exactly once.
     for (CNode* pNode : vNodes)
     {

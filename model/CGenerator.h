@@ -1050,8 +1050,8 @@ private:
     bool m_bTopologicalLeaf = false;
     // Indices into the generated-node list of the nodes selected when UpdateNodeCache ran.
     std::vector<unsigned int> m_vNodeCache;
-    // Membership of the generated-node list, so that AddNode refuses a node twice in constant time. It
-    // holds every listed node and, after removals, perhaps some that left; equal sizes mean equal sets.
+    // Membership of the generated-node list, so that AddNode refuses a node twice in constant time; kept
+    // by AddNode, RemoveNode and the list deletions.
     std::unordered_set<const CNode*> m_setListedNodes;
 
     // Location filling.

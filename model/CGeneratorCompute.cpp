@@ -518,12 +518,6 @@ void CGenerator::AddNode(CNode* pNode)
     {
         return;
     }
-    // Removals only shrink the list, so a membership set of another size holds nodes that left.
-    if (m_setListedNodes.size() != m_vNodes.size())
-    {
-        m_setListedNodes.clear();
-        m_setListedNodes.insert(m_vNodes.begin(), m_vNodes.end());
-    }
     if (!m_setListedNodes.insert(pNode).second)
     {
         return;
