@@ -61,6 +61,7 @@ class CSplineProperty;
 class CTreeGeometry;
 
 class OrlBezierSpline;
+class OrlCameraDescription;
 class OrlLight;
 class OrlPropertyContainer;
 
@@ -1019,6 +1020,49 @@ public:
     // Runs the collision pass; declared late so that it goes before the state the pass reads.
     CCollisionThread m_cCollisionThread;
     // --- end of collision thread, bones and debug drawing ---
+    // --- Picking ------------------------------------------------------------------------------------------
+    // Which generator and generated node lie under one pixel of a view: the active generators draw their
+    // render records with pick identifiers as colours into the framebuffer that the caller bound, and the
+    // pixel is read back. The view's picking pass calls RememberSelectedGenerators,
+    // AssembleNodesForPicking and Pick in that order. GUI thread, with the view's context current.
+
+    // What picking needs of the drawing layer, which registers it once at start-up. Unset entries do
+    // nothing.
+    struct SPickServices
+    {
+        // The camera-dependent data and shader constants that the model's drawing expects.
+        void (*m_pSetupFacingData)(CTreeModel* pModel, const OrlCameraDescription* pCamera) = nullptr;
+        void (*m_pSetupGlobalShaderVariables)(CTreeModel* pModel,
+                                              const OrlCameraDescription* pCamera) = nullptr;
+        // Switches the global shader constants to node picking (node-pick switch 1, constant colour
+        // white) with true, and the node-pick switch back to 0 with false.
+        void (*m_pSetNodePicking)(bool bOn) = nullptr;
+    };
+    // Replaces the services for every model; an empty record removes them.
+    static void SetPickServices(const SPickServices& sServices);
+
+    // Every generator's remembered-selection flag becomes its selected bit.
+    void RememberSelectedGenerators();
+    // The generated nodes that the view picks as scene objects: those of every active generator whose
+    // kind asks for special picking, in order, appended to vObjects. Generators that cannot be picked
+    // (inactive, hidden or ghosted) add none.
+    void AssembleNodesForPicking(std::vector<OrlDisplayObject*>& vObjects);
+    // Clears the bound framebuffer's colour to white (no identifier) and its depth, draws the active
+    // generators' identifiers at the draw level of detail and reads pixel (nX, nY) in framebuffer
+    // coordinates: pGenerator is the generator drawn there, and with bPickNode pNode its generated node
+    // (none for batched kinds); fDepth is the depth there (1 on the background). A nearer pick extra of a
+    // shown node of a pickable sub-division generator (in generator editing only of one remembered as
+    // selected) replaces pNode. The picked
+    // record's material and part code go to m_nPickedBufferIndex and m_nPickedBufferSubIndex (-1 when
+    // none). Without a current context, or for a pixel outside the viewport, nothing is picked, fDepth is
+    // 1 and nothing is drawn. pCamera is handed to the pick services only.
+    void Pick(CGenerator*& pGenerator, CNode*& pNode, float& fDepth, OrlCameraDescription* pCamera, int nX,
+              int nY, bool bPickNode);
+    // Appends every selected force, then every selected control point, except pExclude: what a
+    // screen-space drag of pExclude moves along with it.
+    void AddSelectedScreenSpaceCandidates(std::vector<OrlDisplayObject*>& vObjects,
+                                          OrlDisplayObject* pExclude);
+    // --- end of picking ---
 
 private:
     // Fills the node templates (element 0 the start node's prototype).
