@@ -12,6 +12,7 @@
 #include "tests/model/BatchedTreeFixture.h"
 #include "tests/model/ComputeFixture.h"
 #include "tests/model/TestNode.h"
+#include "tests/scene/ExportPassFixture.h"
 #include "tests/support/DomainAsserts.h"
 
 #include <gtest/gtest.h>
@@ -331,23 +332,14 @@ TEST_F(ExportGathering, CollisionObjectsBecomeRecordsInModelOrder)
 
 TEST_F(ExportGathering, WaitsForTheCollisionPassAndRefreshesTheWindAnchor)
 {
-    std::atomic<bool> bStarted{false};
-    std::atomic<bool> bFinished{false};
-    ASSERT_TRUE(m_cModel.m_cCollisionThread.Start(
-        [&]
-        {
-            bStarted.store(true);
-            for (int i = 0; i < 1000; ++i)
-                std::this_thread::yield();
-            bFinished.store(true);
-        }));
-    while (!bStarted.load())
-        std::this_thread::yield();
+    dvtest::SFinitePass sPass;
+    ASSERT_TRUE(m_cModel.m_cCollisionThread.Start([&] { sPass(); }));
+    sPass.WaitUntilStarted();
     m_cModel.m_bWindAnchorDirty = true;
 
     CTreeGeometry cGeometry;
     m_cModel.GatherExportData(cGeometry);
-    EXPECT_TRUE(bFinished.load());
+    EXPECT_TRUE(sPass.m_bFinished.load());
     EXPECT_FALSE(m_cModel.m_cCollisionThread.IsRunning());
     // The pass ran to its end: it was not asked to stop.
     EXPECT_FALSE(m_cModel.m_bCollisionAbort.load());

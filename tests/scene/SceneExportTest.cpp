@@ -5,6 +5,7 @@
 #include "framework/OrlProperty.h"
 #include "geometry/CSkin.h"
 #include "geometry/CTreeGeometry.h"
+#include "tests/scene/ExportPassFixture.h"
 #include "tests/support/DomainAsserts.h"
 
 #include <gtest/gtest.h>
@@ -183,25 +184,16 @@ TEST_F(ForceExport, AStaleMeshIsRebuiltWhenItIsExported)
 TEST(CollisionPassForExport, RunsOnTheCallingThreadAfterARunningPass)
 {
     CCollisionThread cThread;
-    std::atomic<bool> bStarted{false};
-    std::atomic<bool> bFirstDone{false};
-    ASSERT_TRUE(cThread.Start(
-        [&]
-        {
-            bStarted.store(true);
-            for (int i = 0; i < 1000; ++i)
-                std::this_thread::yield();
-            bFirstDone.store(true);
-        }));
-    while (!bStarted.load())
-        std::this_thread::yield();
+    dvtest::SFinitePass sFirst;
+    ASSERT_TRUE(cThread.Start([&] { sFirst(); }));
+    sFirst.WaitUntilStarted();
 
     bool bFirstDoneBefore = false;
     std::thread::id idPass;
     cThread.RunHere(
         [&]
         {
-            bFirstDoneBefore = bFirstDone.load();
+            bFirstDoneBefore = sFirst.m_bFinished.load();
             idPass = std::this_thread::get_id();
         });
     EXPECT_TRUE(bFirstDoneBefore);
