@@ -44,6 +44,15 @@ public:
         sChunk.m_pSkin = &m_acSkins[cGeometry.m_nCurrentLod];
         cGeometry.AddChunk(sChunk);
     }
+    // One bone of mass 1 under the parent's, the way kinds with bones add theirs.
+    void ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind) override
+    {
+        CBone cBone;
+        cBone.m_uiID = CBone::m_uiNextID++;
+        cBone.m_fMass = 1.0f;
+        pParent->m_vChildren.push_back(cBone);
+        CNode::ComputeExtra(&pParent->m_vChildren.back(), fTopZ, bGrassWind);
+    }
 
     CSkin m_acSkins[c_nMaxLods];
 
@@ -344,6 +353,33 @@ TEST_F(ExportGathering, WaitsForTheCollisionPassAndRefreshesTheWindAnchor)
     // The pass ran to its end: it was not asked to stop.
     EXPECT_FALSE(m_cModel.m_bCollisionAbort.load());
     EXPECT_FALSE(m_cModel.m_bWindAnchorDirty);
+}
+
+TEST_F(ExportGathering, BonesAreRebuiltFromTheRootUnlessDegraded)
+{
+    // Twice: the second rebuild starts again from an empty root and the first id.
+    for (int nRound = 0; nRound < 2; ++nRound)
+    {
+        SCOPED_TRACE(nRound);
+        m_cModel.ComputeExtra();
+        ASSERT_EQ(m_cModel.m_vBones.size(), 1u);
+        const CBone& cRoot = m_cModel.m_vBones[0];
+        EXPECT_EQ(cRoot.m_uiID, 0u);
+        // Two bones of A's nodes, each with the bone of its B node.
+        ASSERT_EQ(cRoot.m_vChildren.size(), 2u);
+        EXPECT_EQ(cRoot.m_vChildren[0].m_uiID, 1u);
+        ASSERT_EQ(cRoot.m_vChildren[0].m_vChildren.size(), 1u);
+        EXPECT_EQ(cRoot.m_vChildren[0].m_vChildren[0].m_uiID, 2u);
+        EXPECT_EQ(cRoot.m_vChildren[1].m_uiID, 3u);
+        EXPECT_EQ(cRoot.m_uiNumChildren, 4u);
+        EXPECT_FLOAT_EQ(cRoot.m_fMassWithChildren, 4.0f);
+        EXPECT_EQ(cRoot.m_vChildren[1].m_vChildren.at(0).m_nDepth, 2);
+    }
+
+    m_cModel.m_vBones.resize(3);
+    m_cModel.m_sDegradation.m_bActive = true;
+    m_cModel.ComputeExtra();
+    EXPECT_EQ(m_cModel.m_vBones.size(), 3u);
 }
 
 TEST_F(ExportGathering, UnwrappedCoordinatesKeepTheLightmapSizes)
