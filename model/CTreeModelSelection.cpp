@@ -633,12 +633,3 @@ void CTreeModel::SetSelectionStyle(ESelectStyle eStyle)
     RedrawActiveView();
 }
 
-CControlPoint* CTreeModel::AddControlPoint(std::unique_ptr<CControlPoint> pPoint)
-{
-    if (pPoint == nullptr)
-    {
-        return nullptr;
-    }
-    m_vControlPoints.push_back(std::move(pPoint));
-    return m_vControlPoints.back().get();
-}
