@@ -93,6 +93,16 @@ unsigned int NextSeed(CRandom& cRandom)
     return static_cast<unsigned int>(static_cast<int>(2147483648.0 * static_cast<double>(cRandom.GetNext())));
 }
 
+// After a conversion: the view and the property bars at once.
+void RedrawViewAndBars()
+{
+    if (App() != nullptr)
+    {
+        App()->RedrawActiveDisplaySystem();
+        App()->RedrawPropertyBars(true, true);
+    }
+}
+
 // Clears the hand-drawn target flag of every child of pParent.
 void ClearTargetsBelow(const CTreeModel& cModel, const CGenerator* pParent)
 {
@@ -214,7 +224,7 @@ bool CTreeModel::StubNewHandDrawnNode(CNode* pStrokeNode, float fStartPercent, f
         MakeGeneratorHandDrawn(*pTaker);
         pTaker->m_bHandDrawnTarget = true;
         if (!bCageFound && !bSubDivStroke)
-            pTaker->SetName(nNewLevel == 1 ? "Trunk" : "Branches");
+            pTaker->SetName(UniqueGeneratorName(nNewLevel == 1 ? "Trunk" : "Branches", pTaker));
         pNewLink = CObjectManager::NewLink(this, pSource, pTaker);
         pTaker->m_bEverBeenLinked = true;
     }
@@ -421,11 +431,7 @@ void CTreeModel::ConvertGeneratorToHandDrawn(CGenerator* pGenerator)
     MakeGeneratorHandDrawn(*pGenerator);
     ForceTargetOnThisGenerator(pGenerator);
     NeedsCompute();
-    if (App() != nullptr)
-    {
-        App()->RedrawActiveDisplaySystem();
-        App()->RedrawPropertyBars(true, true);
-    }
+    RedrawViewAndBars();
 }
 
 void CTreeModel::ConvertSelectedNodesToHandDrawn()
@@ -438,11 +444,7 @@ void CTreeModel::ConvertSelectedNodesToHandDrawn()
             ConvertNodeToHandDrawn(pNode, false, false, false);
     }
     NeedsCompute();
-    if (App() != nullptr)
-    {
-        App()->RedrawActiveDisplaySystem();
-        App()->RedrawPropertyBars(true, true);
-    }
+    RedrawViewAndBars();
 }
 
 void CTreeModel::ConvertSelectedGeneratorsToHandDrawn()
