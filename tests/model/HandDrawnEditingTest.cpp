@@ -371,7 +371,8 @@ TEST_F(HandDrawnEditingTest, ATakenTakerNameGetsANumber)
     WriteTemplate("hand_drawn_trunk.dvt", {{"Branch", 1}});
     ASSERT_EQ(m_pTrunk->GetName(), "Trunk");
 
-    ASSERT_TRUE(Model().StubNewHandDrawnNode(Model().GetStartNode(), 0.0f, 0.0f, OrlVec3(), OrlVec3(1, 0, 0)));
+    ASSERT_TRUE(
+        Model().StubNewHandDrawnNode(Model().GetStartNode(), 0.0f, 0.0f, OrlVec3(), OrlVec3(1, 0, 0)));
 
     EXPECT_EQ(Model().GetGenerators().back()->GetName(), "Trunk 2");
 }
