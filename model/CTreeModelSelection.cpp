@@ -632,4 +632,3 @@ void CTreeModel::SetSelectionStyle(ESelectStyle eStyle)
     m_eSelectStyle = eStyle;
     RedrawActiveView();
 }
-
