@@ -58,6 +58,7 @@ class CProjector;
 class CSceneCamera;
 class CSkin;
 class CSplineProperty;
+class CTreeDocument;
 class CTreeGeometry;
 class CTreeWindow;
 
@@ -519,7 +520,8 @@ public:
     // node, so it is safe however the node outlived its generator. Any thread.
     static void NodeDestroyed(CNode* pNode);
 
-    // Control points shown in the view (owned); added by the direct-editing tools.
+    // Control points shown in the view (owned); added by the direct-editing tools. The point is marked
+    // just added and shown in the active document window when there is one. Null is refused.
     CControlPoint* AddControlPoint(std::unique_ptr<CControlPoint> pPoint);
     const std::vector<std::unique_ptr<CControlPoint>>& GetControlPoints() const { return m_vControlPoints; }
 
@@ -566,6 +568,96 @@ public:
     // Kills asked for from worker threads.
     CControlPointKillQueue m_cControlPointKills{this};
     // --- end of node teardown and control-point kills ---
+
+    // --- Control points and hand-drawn editing
+    // -------------------------------------------------------------- A hand-drawn node shows its curve as
+    // control points that the model lists (AddControlPoint) and the user selects, grows, shrinks and extends.
+    // A stroke that starts on a node (the stroke node) becomes a new node of a hand-drawn generator below the
+    // stroke node's generator, found among its children or made from an internal template; generated nodes
+    // and whole generators can be turned into hand-drawn ones; a click place finds a child generator that
+    // takes its id. The templates load through the document that holds the model; a model without one makes
+    // its generators from its node templates. Changes are recorded through the application's undo service
+    // ("hand drawn node", "Toggle hand drawn"). GUI thread only.
+
+    // The internal templates, relative to the executable's folder.
+    static const char* const c_szHandDrawnTrunkTemplate;
+    static const char* const c_szHandDrawnBranchTemplate;
+    static const char* const c_szHandDrawnSubDBranchTemplate;
+    static const char* const c_szHandDrawnTargetTemplate;
+    static const char* const c_szClickPlaceTemplate;
+
+    // The document that holds the model (not owned; it sets itself); null for a model of its own.
+    void SetDocument(CTreeDocument* pDocument) { m_pDocument = pDocument; }
+    CTreeDocument* GetDocument() const { return m_pDocument; }
+
+    // Starts a stroke on pStrokeNode: every control point goes, everything is deselected, a taker
+    // generator is found or made (and linked below the stroke node's generator), and a new node of it is
+    // stubbed out at the stroke's start (with a first node of a hand-drawn child generator when there is
+    // one). False, with nothing created and the stroke cleared, for a null stroke node or a template that
+    // cannot be loaded.
+    bool StubNewHandDrawnNode(CNode* pStrokeNode, float fStartPercent, float fAnglePercent,
+                              const OrlVec3& vecPoint, const OrlVec3& vecDirection);
+    // Attaches pNewNode (a fresh clone that knows its generator; its parent node's display child from
+    // then on) to pParentNode at the stroke's start, adds it to its generator with the seed, values it
+    // and gives it a stub curve. vecOutDirection: the direction used (the parent's surface normal where a
+    // ray from just behind vecPoint along vecDirection hits its skin from behind, else vecDirection).
+    void StubItOut(CNode* pNewNode, CNode* pParentNode, float fStartPercent, float fAnglePercent,
+                   unsigned int uiSeed, const OrlVec3& vecPoint, const OrlVec3& vecDirection,
+                   OrlVec3& vecOutDirection);
+    // The stroke's points while it is drawn; the nodes take them themselves.
+    void HandDrawing(const std::vector<OrlVec3>& vPoints);
+    // Ends the stroke: the new node fits its size and shows its control points; both stroke pointers clear.
+    void StopHandDrawing();
+    bool AtLeastOneHandDrawnGeneratorSelected() const;
+    // A hand-drawn generator becomes the one that takes new strokes among its parent's children; other
+    // generators are left alone. The generation editor is redrawn in any case.
+    void ForceTargetOnThisGenerator(CGenerator* pGenerator);
+    void ToggleHandDrawnSourceOnSelectedGenerators();
+    // Every selected hand-drawn generator in model order: a target stops being one; another becomes the
+    // only target among the children of its parent.
+    void ToggleTargetsOnSelectedGenerators();
+    // Turns a node into a hand-drawn one (its curve kept as points) or back into a generated one (its
+    // control points go). bUseState: only towards bState; otherwise it toggles. bKeepFlag is handed to the
+    // node. True when the node changed form; false when nothing was to be done or the node cannot give
+    // its curve (then only its missing properties were added and its undo record taken).
+    bool ConvertNodeToHandDrawn(CNode* pNode, bool bUseState, bool bState, bool bKeepFlag);
+    // Turns every generated node of a generator that is not hand drawn into a hand-drawn one and makes the
+    // generator hand drawn and the target among its siblings. Nothing for a hand-drawn generator, one
+    // whose kind cannot convert or one without nodes.
+    void ConvertGeneratorToHandDrawn(CGenerator* pGenerator);
+    // Toggles every selected node / converts every selected generator.
+    void ConvertSelectedNodesToHandDrawn();
+    void ConvertSelectedGeneratorsToHandDrawn();
+    // Makes sure a child of pGenerator takes click-place id nId: a child that takes it already ends the
+    // search; else the first ready child takes it; else a generator of the click-place template is linked
+    // below pGenerator to take it (only with a document, and only when the template loads).
+    void EnsureTakerForClickPlaceID(CGenerator* pGenerator, int nId);
+    // The last visible generator of the same kind (the first when all are hidden) copies its materials
+    // to pGenerator.
+    void CopyMaterialsIfPossible(CGenerator* pGenerator);
+
+    // Control points. A point the model lists is marked just added and shown in the active document
+    // window when there is one.
+    // Remembers that an anchor point is to be inserted after entry nIndex of pNode's curve after the next
+    // compute (one index per node: a later call replaces it).
+    void AddControlPointToNode(CNode* pNode, int nIndex);
+    bool AnyControlPointsSelected() const;
+    // Recounts the selected centre points into m_nNumCenterControlPointsSelected and returns it.
+    int GetNumCenterControlPointsSelected();
+    // Hides every control point while highlighting is off, shows every one while it is on.
+    void HideOrShowControlPoints();
+    // Selects both neighbours of every selected point (one step at each end of every selected run).
+    void GrowControlPointSelection();
+    // Deselects every selected point that lacks a selected neighbour on either side.
+    void ShrinkControlPointSelection();
+    // The draw preparation: the grow and shrink requests of the control points.
+    void ProcessControlPointSelectionRequests();
+    // The compute's start: every pending insertion is made (in key order), and the property bars are
+    // refilled when there was one.
+    void AddPendingControlPoints();
+    // The compute's end: the nodes of the pending insertions are selected and the insertions forgotten.
+    void SelectNodesOfPendingControlPoints();
+    // --- end of control points and hand-drawn editing ---
 
     // --- Visibility and focus ------------------------------------------------------------------------------
     // The model-wide visibility commands. They act on the two hidden bits of every scene object (hidden
@@ -1226,4 +1318,6 @@ private:
     unsigned int m_uiDrawFlags = 7711;
     // Wind weights, global lighting and statistics.
     SLightingData m_sGlobalLighting;
+    // Control points and hand-drawn editing.
+    CTreeDocument* m_pDocument = nullptr;
 };

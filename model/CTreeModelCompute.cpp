@@ -105,6 +105,7 @@ bool CTreeModel::ComputeNormal(bool& bChanged)
     {
         pForce->InitForCompute();
     }
+    AddPendingControlPoints();
     m_bDisplayListsDirty = true;
     m_bCullProxies = true;
     m_bRebuildVertexBuffers = true;
@@ -165,6 +166,7 @@ bool CTreeModel::FinishCompute(bool bAnyChanged)
     {
         m_bDegradedCompute = false;
     }
+    SelectNodesOfPendingControlPoints();
     ConsolidateGeneratorMessages();
     m_bComputedOnce = true;
     m_bLodsDirty = true;
@@ -634,6 +636,7 @@ void CTreeModel::FinishQuantizedCompute()
 bool CTreeModel::ComputeForDraw()
 {
     ProcessControlPointKillCandidates();
+    ProcessControlPointSelectionRequests();
     if (m_bQuantizing)
     {
         bool bChanged = false;
