@@ -53,7 +53,8 @@ void CGenerator::UpdateForces(const std::vector<CForceObject*>& vForces)
     {
         pNode->UpdateForces(vForces);
     }
-    for (std::size_t i = m_vForceGroups.size(); i < vForces.size(); ++i)
+    const std::size_t uiFirstNew = m_vForceGroups.size();
+    for (std::size_t i = uiFirstNew; i < vForces.size(); ++i)
     {
         CForceObject* pForce = vForces[i];
         if (pForce == nullptr)
@@ -67,17 +68,19 @@ void CGenerator::UpdateForces(const std::vector<CForceObject*>& vForces)
         cGroup.SetForceObject(pForce);
         cGroup.CreateProperties(this, c_szForcePrefix, pForce->GetName(),
                                 pForce->GetForceType() == CForceObject::FORCE_KNOCKOUT);
-        CSplineProperty* pCurve = cGroup.GetProperty();
         const bool bOn = bAllowed && cGroup.IsSwitchedOn();
         for (CNode* pNode : GetNodes())
         {
             pNode->AddForceProperty(pForce, bOn);
-            if (pCurve != nullptr)
-            {
-                const float fValue = EvaluateParentCurve(pNode, pCurve, pNode->GetRandom(0), 0.0f);
-                pNode->SetForcePropertyValue(static_cast<unsigned int>(i), bOn, fValue,
-                                             pCurve->AllocateProfileSpline());
-            }
+        }
+    }
+    if (m_vForceGroups.size() > uiFirstNew)
+    {
+        // The new links take the values a full evaluation gives them: the node's force source restarted,
+        // the earlier groups drawing before the new ones.
+        for (CNode* pNode : GetNodes())
+        {
+            SetNodeForceValuesFrom(pNode, uiFirstNew);
         }
     }
 }
@@ -166,26 +169,6 @@ void CGenerator::AddForceLinks(CNode* pNode, bool bAllowed)
     for (const CForceGroup& cGroup : m_vForceGroups)
     {
         pNode->AddForceProperty(cGroup.GetForceObject(), bAllowed && cGroup.IsSwitchedOn());
-    }
-}
-
-void CGenerator::SetNodeForceValues(CNode* pNode)
-{
-    if (pNode == nullptr)
-    {
-        return;
-    }
-    const bool bAllowed = AreForcesAllowed();
-    for (std::size_t i = 0; i < m_vForceGroups.size(); ++i)
-    {
-        CSplineProperty* pCurve = m_vForceGroups[i].GetProperty();
-        if (pCurve == nullptr)
-        {
-            continue;
-        }
-        const float fValue = EvaluateParentCurve(pNode, pCurve, pNode->GetRandom(0), 0.0f);
-        pNode->SetForcePropertyValue(static_cast<unsigned int>(i), bAllowed && pCurve->m_bEnabled, fValue,
-                                     pCurve->AllocateProfileSpline());
     }
 }
 

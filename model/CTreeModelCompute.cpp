@@ -518,6 +518,7 @@ void CTreeModel::ComputeQuantumStep(bool& bChanged, double& dSliceStartMs, bool&
             m_bQuantumPassAdvanced = true;
         }
     }
+    UpdateChangedForces();
 }
 
 void CTreeModel::PlaceChildrenForLatePass(CGenerator* pGenerator)
@@ -634,6 +635,10 @@ void CTreeModel::FinishQuantizedCompute()
 bool CTreeModel::ComputeForDraw()
 {
     ProcessControlPointKillCandidates();
+    if (!m_setChangedForces.empty() || !m_setDeferredChangedForces.empty())
+    {
+        UpdateChangedForces();
+    }
     if (m_bQuantizing)
     {
         bool bChanged = false;
