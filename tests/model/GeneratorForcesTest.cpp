@@ -471,6 +471,116 @@ TEST_F(GeneratorForcesTest, ContainerForceMarksTheParentNodesWhenInAListInUse)
     }
 }
 
+TEST_F(GeneratorForcesTest, ModelContainerForceNoticeReachesEveryGeneratorThatListsTheForce)
+{
+    CGenerator* pParent = Make("Trunk");
+    CGenerator* pChild = Make("Branch");
+    ASSERT_NE(nullptr, Link(pParent, pChild));
+    CNode* pParentNode = AddNode(pParent);
+    CForceObject* pBox = NewForce("Box", CForceObject::FORCE_GEOMETRY);
+    CForceObject* pGust = NewForce("Gust");
+    pChild->GetProperty("Generation:Shared:Force Mesh Containers:Include")->SetAsString("Box");
+    pChild->PrepareForcesForCompute();
+    struct SCase
+    {
+        const char* m_szName;
+        CForceObject* m_pForce;
+        bool m_bMarked;
+    };
+    for (const SCase& sCase : {SCase{"listed container", pBox, true}, SCase{"force of no list", pGust, false},
+                               SCase{"no force", nullptr, false}})
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        pParentNode->m_bChildrenDirty.store(false);
+        m_cModel.MarkGeneratorsAsDirtyForContainerForce(sCase.m_pForce);
+        EXPECT_EQ(sCase.m_bMarked, pParentNode->m_bChildrenDirty.load());
+    }
+}
+
+// --- The model's hand-over of changed forces ------------------------------------------------------------
+
+TEST_F(GeneratorForcesTest, ChangedForcesReachTheGeneratorsOnceAndNotWhileADegradedDragHoldsThem)
+{
+    CGenerator* pGenerator = Make("Trunk");
+    std::vector<CNode*> vNodes = {AddNode(pGenerator), AddNode(pGenerator)};
+    pGenerator->Select(true);
+    CForceObject* pForce = NewForce("On");
+    pGenerator->Select(false);
+    const auto Marked = [&vNodes]()
+    {
+        bool bAll = true;
+        for (CNode* pNode : vNodes)
+        {
+            bAll = bAll && pNode->m_bFrameDirty.load();
+            pNode->m_bFrameDirty.store(false);
+        }
+        return bAll;
+    };
+    struct SCase
+    {
+        const char* m_szName;
+        bool m_bDegradation;
+        bool m_bButtonHeld;
+        // Marked at the first hand-over, while the button is as it was at the change.
+        bool m_bMarkedAtOnce;
+    };
+    for (const SCase& sCase :
+         {SCase{"plain change", false, false, true}, SCase{"drag without degradation", false, true, true},
+          SCase{"degradation with the button up", true, false, true},
+          SCase{"degraded drag", true, true, false}})
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        m_cModel.m_sDegradation.m_bEnabled = sCase.m_bDegradation;
+        SysApp().SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, sCase.m_bButtonHeld);
+        Marked();
+        const int nRedraws = SysApp().ActiveDisplayRedraws();
+        m_cModel.ForceChanged(pForce, true);
+        EXPECT_EQ(nRedraws + 1, SysApp().ActiveDisplayRedraws());
+        EXPECT_FALSE(Marked());
+
+        m_cModel.UpdateChangedForces();
+        EXPECT_EQ(sCase.m_bMarkedAtOnce, Marked());
+        SysApp().SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, false);
+        m_cModel.UpdateChangedForces();
+        EXPECT_EQ(!sCase.m_bMarkedAtOnce, Marked());
+        // Handed over once: nothing is left.
+        m_cModel.UpdateChangedForces();
+        EXPECT_FALSE(Marked());
+        EXPECT_TRUE(m_cModel.m_setChangedForces.empty());
+        EXPECT_TRUE(m_cModel.m_setDeferredChangedForces.empty());
+    }
+    m_cModel.m_sDegradation.m_bEnabled = false;
+}
+
+TEST_F(GeneratorForcesTest, ForcesTheModelDoesNotHoldAreNotRecorded)
+{
+    Make("Trunk");
+    NewForce("Held");
+    CForceObject cStranger;
+    for (const CForceObject* pForce :
+         {static_cast<const CForceObject*>(&cStranger), static_cast<const CForceObject*>(nullptr)})
+    {
+        m_cModel.ForceChanged(pForce, false);
+        EXPECT_TRUE(m_cModel.m_setChangedForces.empty());
+        EXPECT_TRUE(m_cModel.m_setDeferredChangedForces.empty());
+    }
+}
+
+TEST_F(GeneratorForcesTest, TheDrawHandsRecordedForcesOver)
+{
+    CGenerator* pGenerator = Make("Trunk");
+    pGenerator->Select(true);
+    CForceObject* pForce = NewForce("On");
+    pGenerator->Select(false);
+    m_cModel.ToggleCompute();
+    ASSERT_TRUE(m_cModel.IsComputeOff());
+    m_cModel.ForceChanged(pForce, false);
+    ASSERT_FALSE(m_cModel.m_setChangedForces.empty());
+    m_cModel.ComputeForDraw();
+    EXPECT_TRUE(m_cModel.m_setChangedForces.empty());
+    m_cModel.ToggleCompute();
+}
+
 // --- Questions about the groups -------------------------------------------------------------------------
 
 TEST_F(GeneratorForcesTest, SwitchedOnGroupsAreTheOnesThatUseTagAndShowTheirForce)
