@@ -724,6 +724,9 @@ public:
     CForceObject* GetForce(const std::string& strName) const;
     // The "Force:Color" of GetForce(strName); 0xFFFFFFFF when there is no such force or colour.
     unsigned int GetForceColor(const std::string& strName) const;
+    // When a group's force carries strName: everything is deselected, that force selected, and the
+    // application told that the selection changed. Nothing otherwise.
+    void SelectForce(const std::string& strName);
     // With the same non-zero number of groups, copies every group curve onto pOther's curve of the same
     // index. Nothing for null.
     void MatchForces(CGenerator* pOther) const;
@@ -1107,6 +1110,10 @@ private:
         bool m_bOn = false;
     };
     std::vector<SPassForce> m_vPassForces;
+    // Group uiGroup as an evaluation reads it; its profile curve is made when it has none.
+    SPassForce ReadForce(size_t uiGroup, bool bAllowed);
+    // "Random Seeds:Forces"; 0 without it.
+    int ForcesSeed() const;
     void ReadForcesForPass(SValueInputs& sInputs);
     // Restarts the node's force source from its cumulative seed id and "Random Seeds:Forces" and writes
     // the strength, profile curve and switch of groups uiFirst and on; earlier groups draw but are not

@@ -9,6 +9,7 @@
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlProperty.h"
+#include "framework/OrlSysApp.h"
 #include "scene/CForceObject.h"
 
 #include <algorithm>
@@ -271,6 +272,25 @@ unsigned int CGenerator::GetForceColor(const std::string& strName) const
     CForceObject* pForce = GetForce(strName);
     OrlProperty* pColor = pForce != nullptr ? pForce->GetProperty("Force:Color") : nullptr;
     return pColor != nullptr ? pColor->GetAsColor() : 0xFFFFFFFFu;
+}
+
+void CGenerator::SelectForce(const std::string& strName)
+{
+    CForceObject* pForce = GetForce(strName);
+    if (pForce == nullptr)
+    {
+        return;
+    }
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pApp != nullptr)
+    {
+        pApp->SelectAll(false, false);
+    }
+    pForce->Select(true);
+    if (pApp != nullptr)
+    {
+        pApp->SelectionChanged(false);
+    }
 }
 
 void CGenerator::MatchForces(CGenerator* pOther) const

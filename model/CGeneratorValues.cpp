@@ -362,20 +362,31 @@ void CGenerator::EvaluateNodeValues(CNode* pNode, const SValueInputs& sInputs, b
 
 // --- Force values ------------------------------------------------------------------------------------------
 
+CGenerator::SPassForce CGenerator::ReadForce(size_t uiGroup, bool bAllowed)
+{
+    SPassForce sForce;
+    sForce.m_pCurve = m_vForceGroups[uiGroup].GetProperty();
+    sForce.m_pProfile = sForce.m_pCurve != nullptr ? sForce.m_pCurve->AllocateProfileSpline() : nullptr;
+    sForce.m_bOn = bAllowed && m_vForceGroups[uiGroup].IsSwitchedOn();
+    return sForce;
+}
+
+int CGenerator::ForcesSeed() const
+{
+    return m_pForcesSeed != nullptr ? m_pForcesSeed->GetAsInt() : 0;
+}
+
 void CGenerator::ReadForcesForPass(SValueInputs& sInputs)
 {
+    // The profile curves are made here, once, rather than under their curve's lock on a worker.
     const bool bAllowed = AreForcesAllowed();
     m_vPassForces.resize(m_vForceGroups.size());
     for (size_t j = 0; j < m_vForceGroups.size(); ++j)
     {
-        SPassForce& sForce = m_vPassForces[j];
-        sForce.m_pCurve = m_vForceGroups[j].GetProperty();
-        // Made here, once, rather than under the curve's lock on a worker.
-        sForce.m_pProfile = sForce.m_pCurve != nullptr ? sForce.m_pCurve->AllocateProfileSpline() : nullptr;
-        sForce.m_bOn = bAllowed && m_vForceGroups[j].IsSwitchedOn();
+        m_vPassForces[j] = ReadForce(j, bAllowed);
     }
     sInputs.m_pForces = m_vPassForces.data();
-    sInputs.m_nForcesSeed = m_pForcesSeed != nullptr ? m_pForcesSeed->GetAsInt() : 0;
+    sInputs.m_nForcesSeed = ForcesSeed();
 }
 
 void CGenerator::WriteForceValues(CNode* pNode, const SNodePlace& sPlace, const SValueInputs& sInputs,
@@ -387,23 +398,11 @@ void CGenerator::WriteForceValues(CNode* pNode, const SNodePlace& sPlace, const 
     }
     const bool bRead = sInputs.m_pForces != nullptr;
     const bool bAllowed = !bRead && AreForcesAllowed();
-    const int nSeed =
-        bRead ? sInputs.m_nForcesSeed : (m_pForcesSeed != nullptr ? m_pForcesSeed->GetAsInt() : 0);
+    const int nSeed = bRead ? sInputs.m_nForcesSeed : ForcesSeed();
     CRandom cSource(pNode->GetCumulativeSeedId() * static_cast<unsigned int>(nSeed));
     for (size_t j = 0; j < m_vForceGroups.size(); ++j)
     {
-        SPassForce sForce;
-        if (bRead)
-        {
-            sForce = sInputs.m_pForces[j];
-        }
-        else
-        {
-            sForce.m_pCurve = m_vForceGroups[j].GetProperty();
-            sForce.m_pProfile =
-                sForce.m_pCurve != nullptr ? sForce.m_pCurve->AllocateProfileSpline() : nullptr;
-            sForce.m_bOn = bAllowed && m_vForceGroups[j].IsSwitchedOn();
-        }
+        const SPassForce sForce = bRead ? sInputs.m_pForces[j] : ReadForce(j, bAllowed);
         if (sForce.m_pCurve == nullptr)
         {
             continue;

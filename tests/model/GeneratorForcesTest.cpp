@@ -641,6 +641,33 @@ TEST_F(GeneratorForcesTest, LookupsByIndexAndNameFindNothingOutsideTheGroups)
     EXPECT_EQ(0, pGenerator->GetForceBehaviorIndex(5));
 }
 
+TEST_F(GeneratorForcesTest, SelectingAForceByNameSelectsOnlyAForceOfTheGroups)
+{
+    CGenerator* pGenerator = Make("Trunk");
+    CForceObject* pGust = NewForce("Gust");
+    CForceObject* pPull = NewForce("Pull");
+    struct SCase
+    {
+        const char* m_szName;
+        const char* m_szForce;
+        CForceObject* m_pSelected;
+    };
+    for (const SCase& sCase :
+         {SCase{"a group's force", "Pull", pPull}, SCase{"a name no group's force has", "Nobody", nullptr}})
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        SysApp().Clear();
+        pGust->Select(false);
+        pPull->Select(false);
+        pGenerator->SelectForce(sCase.m_szForce);
+        const int nCalls = sCase.m_pSelected != nullptr ? 1 : 0;
+        EXPECT_EQ(nCalls, SysApp().SelectAllCalls());
+        EXPECT_EQ(nCalls, SysApp().SelectionChanges());
+        EXPECT_EQ(pPull == sCase.m_pSelected, pPull->IsSelected());
+        EXPECT_FALSE(pGust->IsSelected());
+    }
+}
+
 TEST_F(GeneratorForcesTest, MatchForcesCopiesCurvesOnlyBetweenEqualGroupLists)
 {
     CGenerator* pSource = Make("Source");
