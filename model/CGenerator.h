@@ -692,7 +692,8 @@ public:
     // A force's properties changed: the nodes whose link to it is on recompute their frames (not for a
     // geometry force that takes its mesh from this generator), a geometry force's curve drops a behaviour
     // choice the force no longer has (switching the group off), and a batched kind recomputes when any
-    // group is on. Forces without a group are ignored, except for the batched kinds' recompute.
+    // group is on. Forces without a group are ignored, except for the batched kinds' recompute. When a
+    // node's frame is dirty afterwards, the sub-division cages above the generator are reset.
     virtual void ForceChanged(const CForceObject* pForce);
     const std::vector<CForceGroup>& GetForceGroups() const { return m_vForceGroups; }
     // "Forces:Allow forces" is on (or missing) and the template node is not the tree's start node.

@@ -100,6 +100,7 @@ void CGenerator::ForceChanged(const CForceObject* pForce)
     {
         return;
     }
+    bool bResetCages = false;
     if (itGroup != m_vForceGroups.end())
     {
         const int nIndex = static_cast<int>(itGroup - m_vForceGroups.begin());
@@ -113,6 +114,7 @@ void CGenerator::ForceChanged(const CForceObject* pForce)
             for (CNode* pNode : GetNodes())
             {
                 pNode->CheckForce(nIndex);
+                bResetCages = bResetCages || pNode->m_bFrameDirty.load();
             }
         }
         CSplineProperty* pCurve = itGroup->GetProperty();
@@ -141,6 +143,10 @@ void CGenerator::ForceChanged(const CForceObject* pForce)
         {
             m_pModel->NeedsCompute();
         }
+    }
+    if (bResetCages && m_pModel != nullptr)
+    {
+        m_pModel->ResetCages(this);
     }
 }
 

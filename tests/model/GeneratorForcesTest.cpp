@@ -31,6 +31,13 @@ public:
     bool IsBatched() override { return true; }
 };
 
+// A template whose kind shapes sub-division as a cage.
+class CCageNode : public dvtest::CTestNode
+{
+public:
+    bool IsSubDivCage() const override { return true; }
+};
+
 class GeneratorForcesTest : public dvtest::GraphFixture
 {
 protected:
@@ -358,6 +365,36 @@ TEST_F(GeneratorForcesTest, ForceChangeMarksTheNodesWhoseLinkIsOn)
             EXPECT_EQ(sCase.m_bMarked, pNode->m_bFrameDirty.load());
         }
         EXPECT_FALSE(pGenerator->m_bNodesChanged.load());
+    }
+}
+
+TEST_F(GeneratorForcesTest, AForceThatRecomputesNodesShapingSubDivisionResetsTheCagesAbove)
+{
+    m_vTemplates.push_back(std::make_unique<CCageNode>());
+    CGenerator* pCage = CObjectManager::NewGenerator(&m_cModel, m_vTemplates.back().get());
+    m_vTemplates.push_back(std::make_unique<CCageNode>());
+    CGenerator* pShaper = CObjectManager::NewGenerator(&m_cModel, m_vTemplates.back().get());
+    ASSERT_NE(nullptr, Link(pCage, pShaper));
+    CNode* pCageNode = AddNode(pCage);
+    CNode* pNode = AddNode(pShaper);
+    pShaper->Select(true);
+    CForceObject* pOn = NewForce("On");
+    pShaper->Select(false);
+    CForceObject* pOff = NewForce("Off");
+    struct SCase
+    {
+        const char* m_szName;
+        CForceObject* m_pForce;
+        bool m_bReset;
+    };
+    for (const SCase& sCase :
+         {SCase{"force acting on the nodes", pOn, true}, SCase{"force switched off", pOff, false}})
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        pCageNode->m_bFrameDirty.store(false);
+        pNode->m_bFrameDirty.store(false);
+        pShaper->ForceChanged(sCase.m_pForce);
+        EXPECT_EQ(sCase.m_bReset, pCageNode->m_bFrameDirty.load());
     }
 }
 
