@@ -730,6 +730,8 @@ TEST_P(GeneratorRecordReactionTest, RecordFlagsSayWhatAChangeRedoes)
     EXPECT_EQ(BarRefills(), sCase.m_nBarRefills);
     EXPECT_EQ(m_cModel.m_bClearDisplayLists, sCase.m_bDisplayListsCleared);
     EXPECT_EQ(KindOf(*m_pGenerator).m_nGuiUpdates, sCase.m_nGuiUpdates);
+    // New values on the property bar's page: the application shows the selection again.
+    EXPECT_EQ(dvtest::SysApp().SelectionChanges(), sCase.m_nGuiUpdates);
     EXPECT_FALSE(dvtest::SysApp().Contains("<error>"));
     // The change is consumed: nothing is left to react to.
     EXPECT_FALSE(m_pGenerator->IsDirty());
