@@ -723,6 +723,19 @@ public:
     CProjector* AddProjector(CProjector* pProjector, const std::string& strBaseName);
     // Every generator rebinds its force groups to the current force list.
     void UpdateForcesOnGenerators();
+    // --- Force changes reaching the generators (GUI thread) ---
+    // Records that pForce, one of the model's forces, changed: while interactive degradation is on and
+    // the left mouse button is held the change waits in the deferred set, otherwise it goes into the
+    // changed set; then the active view is redrawn. A force the model does not hold is ignored. The
+    // strength hint is not used.
+    void ForceChanged(const CForceObject* pForce, bool bStrengthChanged);
+    // With degradation on and the left button up, the deferred changes join the changed set; then every
+    // generator hears of every changed force (CGenerator::ForceChanged), and the changed set is emptied.
+    void UpdateChangedForces();
+    // Every generator checks whether pForce is one of its container forces
+    // (CGenerator::MarkDirtyForContainerForce).
+    void MarkGeneratorsAsDirtyForContainerForce(CForceObject* pForce);
+    // --- end of force changes ---
     // Hand the library's current list of that kind to every generator (with bGenerators), then redraw
     // the property bars and the active view. The other two flags are for the list's further users.
     void MaterialAssetsChanged(bool bGenerators, bool bOthers, bool bRedraw);

@@ -520,6 +520,7 @@ void CTreeModel::ComputeQuantumStep(bool& bChanged, double& dSliceStartMs, bool&
             m_bQuantumPassAdvanced = true;
         }
     }
+    UpdateChangedForces();
 }
 
 void CTreeModel::PlaceChildrenForLatePass(CGenerator* pGenerator)
@@ -637,6 +638,11 @@ bool CTreeModel::ComputeForDraw()
 {
     ProcessControlPointKillCandidates();
     ProcessControlPointSelectionRequests();
+
+    if (!m_setChangedForces.empty() || !m_setDeferredChangedForces.empty())
+    {
+        UpdateChangedForces();
+    }
     if (m_bQuantizing)
     {
         bool bChanged = false;
