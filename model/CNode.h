@@ -54,6 +54,7 @@ class CSplineProperty;
 class CSpineVertex;
 class CTreeGeometry;
 class CTreeModel;
+class CVertexEditor;
 class OrlBezierSpline;
 class OrlCameraDescription;
 class OrlProperty;
@@ -972,6 +973,23 @@ public:
     // vertices layers; the colour layers that the element does not hold keep their contents.
     void SaveFreeHandBendsAndPaint(OrlXMLInterface* pXml) const;
     void LoadFreeHandBendsAndPaint(OrlXMLInterface* pXml);
+
+    // --- Vertex edits ---
+    // Sizes the vertex-editor table to GetNumEditSkins() rows of the model's level count (1 without a
+    // model), creating the free-hand data when needed; dropped rows and entries destroy their editors.
+    // Nothing for a kind without edit skins. GUI thread, or the thread computing the node.
+    void PrepareToBeVertexEdited();
+    // The editor of edit skin nSkin at level nLod; null for indices outside the table (or no table).
+    // With bCreate an empty entry gets a new editor, bound at once to GetEditSkin(nSkin, nLod). The
+    // node owns the editor.
+    CVertexEditor* GetVertexEditor(int nSkin, int nLod, bool bCreate);
+    // The "VertexEdits" child of the "FreeHand" element: written only for a table with at least one
+    // row, with one "Editor" per edited editor. Loading sizes the table from the document and reads
+    // each "Editor" whose "Skin" and "Lod" lie inside it; others are skipped with a warning naming the
+    // node. Without the element the table keeps its editors. The cursor stays on "FreeHand".
+    void SaveVertexEdits(OrlXMLInterface* pXml) const;
+    void LoadVertexEdits(OrlXMLInterface* pXml);
+    // --- end of vertex edits ---
 
     // --- Click places, anchor points and visibility -------------------------------------------------------
     // Where ComputeAnchor puts a kind's anchor: on an ancestor a fraction of the way up towards the
