@@ -687,11 +687,30 @@ public:
     struct SRenderStage
     {
         int m_nStage = 0;
+        // --- Stage shaders: the stage's shaders by kind, as handles that only the render layer
+        // interprets (0: none). The generator's drawing hands them to CGenerator::SStageDrawServices.
+        enum EShader : int
+        {
+            SHADER_NORMAL = 0,
+            SHADER_DEPTH = 1,
+            SHADER_SOLID = 2,
+            SHADER_SECOND_SOLID = 3,
+            SHADER_COUNT = 4
+        };
+        unsigned int m_auiShaders[SHADER_COUNT] = {0, 0, 0, 0};
+        // --- end of stage shaders ---
         int m_nTrailing = 0;
     };
     static constexpr int c_nNumRenderStages = 22;
     // nIndex from 0 to c_nNumRenderStages - 1.
     const SRenderStage& GetRenderStage(int nIndex) const { return m_asRenderStages[nIndex]; }
+    // Stage shaders: the render layer stores a stage's shader handle of one kind; nothing for a stage or
+    // kind out of range.
+    void SetStageShader(int nStage, int eKind, unsigned int uiShader)
+    {
+        if (nStage >= 0 && nStage < c_nNumRenderStages && eKind >= 0 && eKind < SRenderStage::SHADER_COUNT)
+            m_asRenderStages[nStage].m_auiShaders[eKind] = uiShader;
+    }
     unsigned int GetDrawFlags() const { return m_uiDrawFlags; }
     void SetDrawFlags(unsigned int uiFlags) { m_uiDrawFlags = uiFlags; }
     // --- end of object factory, deletion and lifecycle ---
