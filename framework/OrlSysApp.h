@@ -135,4 +135,13 @@ public:
     // The property bar shows nothing (its objects are being deleted).
     virtual void ClearPropertyBar() {}
     // --- end of node-edit losses and deletion ---
+
+    // --- Editing commands and helper node ---
+    // The active document window refreshes its node manipulators on its next update.
+    virtual void UpdateNodeManipulators() {}
+    // The active document window refreshes its node-manipulator dialogs (the helper node changed).
+    virtual void UpdateNodeManipulatorDialogs() {}
+    // The material preview is drawn again.
+    virtual void RedrawMaterialPreview() {}
+    // --- end of editing commands and helper node ---
 };

@@ -4,6 +4,8 @@
 //
 // Threading: GUI thread only.
 
+#include "scene/SceneScale.h"
+
 #include "framework/OrlDisplayObject.h"
 #include "framework/OrlGuid.h"
 
@@ -14,4 +16,6 @@ class CCollisionObject : public OrlDisplayObject
 public:
     ORL_GUID GetClassID() const override { return ORL_GUID{}; }
     std::string GetType() const override { return "Collision Object"; }
+    // Scales the object's position and size.
+    void GlobalScale(float fFactor) { ScaleSceneObject(*this, fFactor); }
 };

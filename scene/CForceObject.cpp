@@ -1,5 +1,7 @@
 #include "scene/CForceObject.h"
 
+#include "scene/SceneScale.h"
+
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlMatrix.h"
@@ -258,3 +260,20 @@ void CForceObject::GatherContainers(const std::vector<CForceObject*>& vForces, c
         }
     }
 }
+
+// --- Model editing commands ---
+
+void CForceObject::GlobalScale(float fFactor)
+{
+    ScaleSceneObject(*this, fFactor);
+}
+
+void CForceObject::ResetLightmapScalars()
+{
+    if (OrlProperty* pWeight = GetProperty("Lightmap:Weight"))
+    {
+        pWeight->SetAsDouble(1.0);
+    }
+}
+
+// --- end of model editing commands ---

@@ -254,6 +254,34 @@ int TestSysApp::GenerationEditorRedraws() const
 
 // --- end of node-edit losses, deletion and visibility ---
 
+// --- Editing commands and helper node ---
+
+void TestSysApp::UpdateNodeManipulators()
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    ++m_nNodeManipulatorUpdates;
+}
+
+void TestSysApp::UpdateNodeManipulatorDialogs()
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    ++m_nNodeManipulatorDialogUpdates;
+}
+
+int TestSysApp::NodeManipulatorUpdates() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_nNodeManipulatorUpdates;
+}
+
+int TestSysApp::NodeManipulatorDialogUpdates() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_nNodeManipulatorDialogUpdates;
+}
+
+// --- end of editing commands and helper node ---
+
 void TestSysApp::Clear()
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
@@ -277,6 +305,8 @@ void TestSysApp::Clear()
     m_vNodeEditLossQuestions.clear();
     m_nPropertyBarClears = 0;
     m_nGenerationEditorRedraws = 0;
+    m_nNodeManipulatorUpdates = 0;
+    m_nNodeManipulatorDialogUpdates = 0;
 }
 
 TestSysApp& SysApp()

@@ -102,6 +102,14 @@ public:
     int GenerationEditorRedraws() const;
     // --- end of node-edit losses, deletion and visibility ---
 
+    // --- Editing commands and helper node ---
+    // Counted.
+    void UpdateNodeManipulators() override;
+    void UpdateNodeManipulatorDialogs() override;
+    int NodeManipulatorUpdates() const;
+    int NodeManipulatorDialogUpdates() const;
+    // --- end of editing commands and helper node ---
+
     // Forgets every message and request, clears the loading, actual-file-load, undoing, saving,
     // edit-mode, mouse-button and node-edit-loss states and drops the factory.
     void Clear();
@@ -128,6 +136,9 @@ private:
     std::vector<int> m_vNodeEditLossQuestions;
     int m_nPropertyBarClears = 0;
     int m_nGenerationEditorRedraws = 0;
+    // Editing commands and helper node.
+    int m_nNodeManipulatorUpdates = 0;
+    int m_nNodeManipulatorDialogUpdates = 0;
 };
 
 // The application's custom-property factory for curve columns (type 22): a curve property with its first
