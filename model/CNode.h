@@ -1092,6 +1092,9 @@ public:
     // Places a stitch node from a point picked in a view and the view's look direction; nothing in the
     // base (the stitch kind overrides it).
     virtual void AutoPosition(const OrlVec3& vecPoint, const OrlVec3& vecLookVector);
+    // Node anchor notices: tells the active anchor view (CAnchorHost) that the node's anchor values or its
+    // selection changed; nothing without one. GUI thread.
+    void HandleAnchorForNode(bool bSkip);
 
     // The anchor objects attached to a node (CAnchor::SetNode), not owned; an anchor leaves the list when
     // it is detached or destroyed. Destroying the list with its node tells every anchor still on it
