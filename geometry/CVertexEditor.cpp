@@ -28,23 +28,6 @@ void Warn(const std::string& strText)
     }
 }
 
-// The number of bytes a Base64 text decodes to; false for a text that is not whole groups.
-bool DecodedSize(const std::string& strText, size_t& nBytes)
-{
-    const size_t nLength = strText.size();
-    if (nLength % 4 != 0)
-    {
-        return false;
-    }
-    size_t nPadding = 0;
-    if (nLength > 0 && strText[nLength - 1] == '=')
-    {
-        nPadding = strText[nLength - 2] == '=' ? 2 : 1;
-    }
-    nBytes = nLength / 4 * 3 - nPadding;
-    return true;
-}
-
 // Reads one counted list: its count element and, for a positive count, its data element of exactly
 // count x entry size bytes into vBytes. False, with a warning, when the count or the data is unusable.
 bool ReadCountedBlock(const OrlXMLInterface* pXml, const char* szCount, const char* szData,
@@ -67,10 +50,13 @@ bool ReadCountedBlock(const OrlXMLInterface* pXml, const char* szCount, const ch
     }
     const size_t uiExpected = static_cast<size_t>(nCount) * uiEntryBytes;
     const std::string strText = pXml->ReadString(szData, std::string());
-    size_t uiStored = 0;
     vBytes.resize(uiExpected);
-    if (!DecodedSize(strText, uiStored) || uiStored != uiExpected ||
-        !OrlXMLInterface::Base64Decode(strText, vBytes.data(), static_cast<unsigned>(uiExpected)))
+    // The block must be exactly the encoding of that many bytes: longer or shorter texts are refused.
+    std::string strCanonical;
+    const bool bDecoded =
+        OrlXMLInterface::Base64Decode(strText, vBytes.data(), static_cast<unsigned>(uiExpected)) &&
+        OrlXMLInterface::Base64Encode(vBytes.data(), static_cast<unsigned>(uiExpected), strCanonical);
+    if (!bDecoded || strCanonical != strText)
     {
         Warn("<warning>Vertex edits" + strWhere + ": \"" + szData + "\" does not hold " +
              std::to_string(nCount) + " entries of " + std::to_string(uiEntryBytes) +
