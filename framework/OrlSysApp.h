@@ -145,4 +145,13 @@ public:
     // Lays out the generation editor's graph.
     virtual void OrganizeSandbox(bool /*now*/) {}
     // --- end of control points and hand drawing ---
+
+    // --- Editing commands and helper node ---
+    // The active document window refreshes its node manipulators on its next update.
+    virtual void UpdateNodeManipulators() {}
+    // The active document window refreshes its node-manipulator dialogs (the helper node changed).
+    virtual void UpdateNodeManipulatorDialogs() {}
+    // The material preview is drawn again.
+    virtual void RedrawMaterialPreview() {}
+    // --- end of editing commands and helper node ---
 };

@@ -639,6 +639,34 @@ public:
     int GetPolygonCount() const { return m_nPolygonCount; }
     // The passes of each level (one per level after CreateVertexBuffers).
     const std::vector<std::vector<SRenderPass>>& GetRenderPasses() const { return m_vRenderPasses; }
+
+    // --- Stage shaders and materials ---
+    // What the generators' drawing needs of the render layer: a stage's shaders, the shared shader
+    // constants and the material assets. The render layer installs it once at start-up; a member left
+    // null (or nothing installed) leaves that step to the fixed-function state. Called on the GUI
+    // thread with the drawing context current.
+    struct SStageDrawServices
+    {
+        // Makes a stage's shader of one kind (CTreeModel::SRenderStage::EShader) current; uiShader is the
+        // stage's handle of that kind (0 when the stage or the model has none).
+        void (*m_pBindShader)(CTreeModel* pModel, int nStage, int eKind, unsigned int uiShader) = nullptr;
+        // The ghost constant: 1 for a ghosted generator, 0 otherwise.
+        void (*m_pSetGhostConstant)(float fGhost) = nullptr;
+        // The pick colour constant (red, green, blue, alpha in 0..1); also makes the colour constants
+        // white and clears the related ones.
+        void (*m_pSetPickColour)(const float afColour[4]) = nullptr;
+        // Makes a material asset current; bAlternate selects its alternate form.
+        void (*m_pApplyMaterialAsset)(CTreeModel* pModel, unsigned int uiMaterialId, bool bAlternate,
+                                      bool bFirst, bool bSecond, bool bThird) = nullptr;
+        // Makes the neutral branch material current.
+        void (*m_pApplyBranchPassThroughMaterial)(CTreeModel* pModel) = nullptr;
+        // Saves the one shader constant that a shaded record's draw may change, and restores it after.
+        void (*m_pSaveConstant)() = nullptr;
+        void (*m_pRestoreConstant)() = nullptr;
+    };
+    // Replaces the services for every generator; an empty record removes them.
+    static void SetStageDrawServices(const SStageDrawServices& sServices);
+    // --- end of stage shaders and materials ---
     // The whole generator is hovered.
     bool m_bHoverHighlight = false;
     std::vector<std::vector<SRenderPass>> m_vRenderPasses;
@@ -1017,8 +1045,12 @@ private:
     // The stage's enable mask shares a bit with the model's active stages (stages the model does not
     // know are drawn).
     bool IsStageActive(int nStage) const;
-    void DrawRecordByType(EDrawType eType, int nStage, SRenderData* pData, unsigned int& uiPickCounter,
-                          int nEditMode);
+    void DrawRecordByType(EDrawType eType, int nStage, unsigned int uiMaterialId, SRenderData* pData,
+                          unsigned int& uiPickCounter, int nEditMode);
+    // Stage shaders and materials: the stage's shader of one kind, and the record's material (the
+    // neutral branch material for the neutral branch stage), through the installed services.
+    void BindStageShader(int nStage, int eKind);
+    void ApplyRecordMaterial(int nStage, unsigned int uiMaterialId, bool bNeutralBranch);
     // Appends the index ranges of pNode's rendered skins to each record's list pList (and pSecondList
     // when given), with the node's bones and proxies counted once.
     void AddNodeSkinsToLists(int nLod, CNode* pNode, SIndexList SRenderData::*pList,

@@ -55,6 +55,7 @@ class CLink;
 class CModelRuleScript;
 class CNode;
 class CProjector;
+class CRandom;
 class CSceneCamera;
 class CSkin;
 class CSplineProperty;
@@ -65,6 +66,8 @@ class CTreeWindow;
 class OrlBezierSpline;
 class OrlCameraDescription;
 class OrlLight;
+class OrlMouseState;
+class OrlProperty;
 class OrlPropertyContainer;
 
 // The model's interactive-degradation record: while the user drags an editing control, computing and
@@ -794,11 +797,30 @@ public:
     struct SRenderStage
     {
         int m_nStage = 0;
+        // --- Stage shaders: the stage's shaders by kind, as handles that only the render layer
+        // interprets (0: none). The generator's drawing hands them to CGenerator::SStageDrawServices.
+        enum EShader : int
+        {
+            SHADER_NORMAL = 0,
+            SHADER_DEPTH = 1,
+            SHADER_SOLID = 2,
+            SHADER_SECOND_SOLID = 3,
+            SHADER_COUNT = 4
+        };
+        unsigned int m_auiShaders[SHADER_COUNT] = {0, 0, 0, 0};
+        // --- end of stage shaders ---
         int m_nTrailing = 0;
     };
     static constexpr int c_nNumRenderStages = 22;
     // nIndex from 0 to c_nNumRenderStages - 1.
     const SRenderStage& GetRenderStage(int nIndex) const { return m_asRenderStages[nIndex]; }
+    // Stage shaders: the render layer stores a stage's shader handle of one kind; nothing for a stage or
+    // kind out of range.
+    void SetStageShader(int nStage, int eKind, unsigned int uiShader)
+    {
+        if (nStage >= 0 && nStage < c_nNumRenderStages && eKind >= 0 && eKind < SRenderStage::SHADER_COUNT)
+            m_asRenderStages[nStage].m_auiShaders[eKind] = uiShader;
+    }
     unsigned int GetDrawFlags() const { return m_uiDrawFlags; }
     void SetDrawFlags(unsigned int uiFlags) { m_uiDrawFlags = uiFlags; }
     // --- end of object factory, deletion and lifecycle ---
@@ -1216,6 +1238,83 @@ public:
     void AddSelectedScreenSpaceCandidates(std::vector<OrlDisplayObject*>& vObjects,
                                           OrlDisplayObject* pExclude);
     // --- end of picking ---
+
+    // --- Editing commands, helper node and display resolution, property paste ------------------------------
+    // Model-wide commands of the menus, the timeline and the command line. Each records what it changes
+    // for undo under its own label and leaves the model needing a compute, with the display lists cleared
+    // on the next draw. Commands that would drop node edits ask the application first; a refusal leaves
+    // the model untouched. GUI thread only.
+
+    // Sets the property strPropertyName of the first generator named strGeneratorName (exact match) from
+    // text: a curve property's value and a Real property take the text as a decimal number, an Integer
+    // property as a decimal integer (saturated to the int range), a Boolean property becomes true only for
+    // the exact text "true", a String or Filename property takes the text. An unknown generator or
+    // property, a property of another type or a number that does not read prints
+    // "<dravolith error> Unable to set property '...' on generator '...'." on the standard output and
+    // changes nothing; returns whether the property was set.
+    bool EditProperty(const std::string& strGeneratorName, const std::string& strPropertyName,
+                      const std::string& strValue);
+    // Scales the scene by fFactor, recorded under strLabel: the start node (with the tree generator's
+    // sizes), the wind object, every force and every collision object; projectors and scene cameras keep
+    // their size. A running sliced compute is abandoned. Nothing without a start node; a factor that is
+    // not a finite positive number is refused with a warning.
+    void GlobalScale(float fFactor, const std::string& strLabel);
+    // New seeds for the selected (bSelectedOnly) or all generators in model order, drawn from pRandom; the
+    // helper node is dropped. Asks first when node edits would be lost.
+    void RandomizeGenerators(bool bSelectedOnly, CRandom* pRandom);
+    // The start node, every force and generator and the asset library reset their lightmap scalars
+    // ("reset lightmap scalars"); the model is invalidated and its unwrapping marked stale.
+    void ResetLightmapScalars();
+    // Each selected generator records its nodes with edits ("clear node edits") and is reset.
+    void ResetSelectedGenerators();
+    // The target of each selected link records all of its nodes ("reset") and deletes them; the next
+    // compute generates them afresh.
+    void ResetSelectedLinks();
+    // Each selected generator records its nodes with edits ("clear freehand edits") and drops their
+    // free-hand edits. Asks nothing.
+    void ClearFreehandSelectedGenerators();
+    // CountPotentialNodeEditLosses over every generator and its descendants.
+    int CountNodeEdits();
+    // Replaces the timeline settings (the record's curves stay the model's own) and derives the rates:
+    // branch rate = branch-rate control / 10, leaf rate = leaf-rate control / 100. With growth on, or a
+    // rule script that computes with the timeline, the model is invalidated; otherwise a changed season
+    // marks the nodes of the season-dependent generators dirty. Nothing else is computed or redrawn.
+    void SetTimelineData(const STimelineData& sData);
+    const STimelineData& GetTimelineData() const { return m_sTimelineData; }
+    // Moves the timeline to the frame; with growth on (or a timeline-driven script) a compute follows.
+    void SetTimelineCurrentFrame(unsigned int uiFrame);
+    // With exactly one generator selected: its hot-property index moves by nDelta (not below 0); a
+    // generator without an index gets 0.
+    void AdjustHotProperty(int nDelta);
+    // False; changes nothing.
+    bool ScrollHotProperty(const OrlMouseState& cMouse, const OrlVec2& vecDelta, bool& bHandled);
+
+    // Helper node. While interactive degradation is on, an edit of the helper node shows only the node
+    // and its siblings (PrepareForEdit) until the edit ends (EndEdit).
+    void PrepareForEdit();
+    void EndEdit();
+    // The display resolution steps, finest first: high, medium, low, draft.
+    static constexpr float c_afResolutionSteps[4] = {0.0f, 0.333f, 0.667f, 1.0f};
+    float GetResolution() const { return m_fResolution; }
+    // A new resolution (clamped to 0..1; not a number is refused with a warning): the collision pass
+    // and a sliced compute stop, the helper node and the selection are dropped and the model is
+    // invalidated. The current value changes nothing.
+    void SetResolutionFromGUI(float fResolution);
+    // One step coarser / finer. The helper node and the selection are always dropped; at the last step,
+    // or from a value that is not a step, the resolution stays and nothing is recomputed.
+    void DecreaseResolution();
+    void IncreaseResolution();
+
+    // Writes the process-wide copy buffer (CDravolithBaseObject::m_vGroupBuffer) into the matching
+    // properties of every selected object (the tree generator when nothing is selected), one "Paste" undo
+    // record per object. With pProperty (the property the user pastes onto) and a single entry, a
+    // property of the same display name takes the entry when their types are compatible; otherwise
+    // properties match by name, with strPrefix cut from both names when it is given. A value is
+    // converted where the types convert (Integer and Real both ways, anything to text); a property that
+    // matches by name but cannot take the entry is skipped with a warning. bTestOnly only answers
+    // whether anything would be pasted. Returns whether a property matched.
+    bool PasteGroupBuffer(std::string strPrefix, OrlProperty* pProperty, bool bTestOnly);
+    // --- end of editing commands, helper node and display resolution, property paste ---
 
 private:
     // Fills the node templates (element 0 the start node's prototype).

@@ -298,6 +298,34 @@ void TestSysApp::SetExePath(const std::string& path)
 
 // --- end of control points and hand drawing ---
 
+// --- Editing commands and helper node ---
+
+void TestSysApp::UpdateNodeManipulators()
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    ++m_nNodeManipulatorUpdates;
+}
+
+void TestSysApp::UpdateNodeManipulatorDialogs()
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    ++m_nNodeManipulatorDialogUpdates;
+}
+
+int TestSysApp::NodeManipulatorUpdates() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_nNodeManipulatorUpdates;
+}
+
+int TestSysApp::NodeManipulatorDialogUpdates() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_nNodeManipulatorDialogUpdates;
+}
+
+// --- end of editing commands and helper node ---
+
 void TestSysApp::Clear()
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
@@ -324,6 +352,9 @@ void TestSysApp::Clear()
     m_nEndManipulationCalls = 0;
     m_nOrganizeSandboxCalls = 0;
     m_strExePath.clear();
+
+    m_nNodeManipulatorUpdates = 0;
+    m_nNodeManipulatorDialogUpdates = 0;
 }
 
 TestSysApp& SysApp()

@@ -113,6 +113,14 @@ public:
     void SetExePath(const std::string& path);
     // --- end of control points and hand drawing ---
 
+    // --- Editing commands and helper node ---
+    // Counted.
+    void UpdateNodeManipulators() override;
+    void UpdateNodeManipulatorDialogs() override;
+    int NodeManipulatorUpdates() const;
+    int NodeManipulatorDialogUpdates() const;
+    // --- end of editing commands and helper node ---
+
     // Forgets every message and request, clears the loading, actual-file-load, undoing, saving,
     // edit-mode, mouse-button and node-edit-loss states and drops the factory.
     void Clear();
@@ -143,6 +151,10 @@ private:
     int m_nEndManipulationCalls = 0;
     int m_nOrganizeSandboxCalls = 0;
     std::string m_strExePath;
+
+    // Editing commands and helper node.
+    int m_nNodeManipulatorUpdates = 0;
+    int m_nNodeManipulatorDialogUpdates = 0;
 };
 
 // The application's custom-property factory for curve columns (type 22): a curve property with its first
