@@ -258,3 +258,41 @@ void CForceObject::GatherContainers(const std::vector<CForceObject*>& vForces, c
         }
     }
 }
+
+void CForceObject::UpdateStats(int nLod, unsigned int& uiAllPolygons, OrlBox3& cAllExtents,
+                               unsigned int& uiSelectedPolygons, OrlBox3& cSelectedExtents)
+{
+    OrlProperty* pIncluded = GetProperty("Mesh:Include in model");
+    if (GetForceType() != FORCE_GEOMETRY || pIncluded == nullptr || !static_cast<bool>(*pIncluded) ||
+        IsHidden() || nLod < 0 || static_cast<size_t>(nLod) >= m_vMeshLevels.size())
+    {
+        return;
+    }
+    const CSkin& cMesh = m_vMeshLevels[static_cast<size_t>(nLod)];
+    const unsigned int uiTriangles = cMesh.GetNumIndices() / 3;
+    OrlBox3 cMeshExtents;
+    if (uiTriangles > 0)
+    {
+        OrlMatrix4 matTransform;
+        GetTransform(matTransform);
+        const CSkinVertex* pVertices = cMesh.GetVertices();
+        for (unsigned int i = 0; i < cMesh.GetNumVertices(); ++i)
+        {
+            cMeshExtents.ExpandAround(matTransform * pVertices[i].m_vecPosition);
+        }
+    }
+    const auto fnAdd = [&](unsigned int& uiPolygons, OrlBox3& cExtents)
+    {
+        uiPolygons += uiTriangles;
+        if (cMeshExtents.IsValid())
+        {
+            cExtents.ExpandAround(cMeshExtents.m_vecMin);
+            cExtents.ExpandAround(cMeshExtents.m_vecMax);
+        }
+    };
+    fnAdd(uiAllPolygons, cAllExtents);
+    if (IsSelected())
+    {
+        fnAdd(uiSelectedPolygons, cSelectedExtents);
+    }
+}

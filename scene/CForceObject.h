@@ -19,7 +19,9 @@
 // threads at once for different nodes.
 
 #include "framework/OrlDisplayObject.h"
+#include "framework/OrlPrimitives.h"
 #include "framework/OrlVector.h"
+#include "geometry/CSkin.h"
 
 #include <atomic>
 #include <string>
@@ -137,6 +139,19 @@ public:
     static void GatherContainers(const std::vector<CForceObject*>& vForces, const std::string& strNames,
                                  std::vector<CForceObject*>& vOut, const CForceObject* pLeaveOut);
     // --- end of containers ---
+
+    // --- Statistics ---
+    // The force's mesh, one skin per level of detail, in the force's local space; empty until the force's
+    // mesh is built. Only a Geometry force's mesh counts.
+    std::vector<CSkin> m_vMeshLevels;
+    // Adds what a Geometry force's mesh shows at level nLod to the statistics: its triangles to the
+    // geometry-force polygon count and, when it has any, the mesh placed by the force's transform to the
+    // extents; to the whole model's record always and to the selection's too when the force is selected.
+    // Only a force whose "Mesh:Include in model" is on and that is not hidden counts; a level outside the
+    // mesh's levels counts nothing. GUI thread.
+    void UpdateStats(int nLod, unsigned int& uiAllPolygons, OrlBox3& cAllExtents,
+                     unsigned int& uiSelectedPolygons, OrlBox3& cSelectedExtents);
+    // --- end of statistics ---
 
 private:
     // Reads a property's value without asking for a property of a missing slot.
