@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <cstdarg>
+#include <set>
+#include <vector>
 
 namespace
 {
@@ -31,6 +33,25 @@ std::vector<CGenerator*> ChildrenOf(const CGenerator& cGenerator)
         pModel->GetAllGeneratorsLinkedFrom(&cGenerator, vChildren);
     }
     return vChildren;
+}
+// Visits cRoot, then depth first in link order the children of every visited generator for which
+// fnVisit answers true. Each generator is visited once, so that a graph with a cycle ends too.
+template <class F>
+void VisitSubtree(CGenerator& cRoot, F fnVisit)
+{
+    std::set<const CGenerator*> setSeen;
+    std::vector<CGenerator*> vPending{&cRoot};
+    while (!vPending.empty())
+    {
+        CGenerator* pGenerator = vPending.back();
+        vPending.pop_back();
+        if (!setSeen.insert(pGenerator).second || !fnVisit(*pGenerator))
+        {
+            continue;
+        }
+        const std::vector<CGenerator*> vChildren = ChildrenOf(*pGenerator);
+        vPending.insert(vPending.end(), vChildren.rbegin(), vChildren.rend());
+    }
 }
 } // namespace
 
@@ -66,52 +87,50 @@ void CGenerator::ToggleCollapsed(float fT)
     }
 }
 
-void CGenerator::Collapse(bool bCollapse, const OrlVec2& vecPosition, float fT)
+void CGenerator::Collapse(bool bCollapse, const OrlVec2& vecPosition, float /*fT*/)
 {
-    if (bCollapse)
-    {
-        if (!m_bHiddenByCollapse)
-        {
-            m_eFadePolicy = FADE_OUT;
-        }
-        m_bHiddenByCollapse = true;
-        SetGenIconPosition(vecPosition, false);
-    }
-    else
-    {
-        if (m_bHiddenByCollapse)
-        {
-            m_eFadePolicy = FADE_IN;
-        }
-        m_bHiddenByCollapse = false;
-        SetGenIconPosition(vecPosition, true);
-        if (m_bCollapsed)
-        {
-            return;
-        }
-    }
-    for (CGenerator* pChild : ChildrenOf(*this))
-    {
-        pChild->Collapse(bCollapse, vecPosition, fT);
-    }
+    VisitSubtree(*this,
+                 [&](CGenerator& cGenerator)
+                 {
+                     if (bCollapse)
+                     {
+                         if (!cGenerator.m_bHiddenByCollapse)
+                         {
+                             cGenerator.m_eFadePolicy = FADE_OUT;
+                         }
+                         cGenerator.m_bHiddenByCollapse = true;
+                         cGenerator.SetGenIconPosition(vecPosition, false);
+                         return true;
+                     }
+                     if (cGenerator.m_bHiddenByCollapse)
+                     {
+                         cGenerator.m_eFadePolicy = FADE_IN;
+                     }
+                     cGenerator.m_bHiddenByCollapse = false;
+                     cGenerator.SetGenIconPosition(vecPosition, true);
+                     // A collapsed generator keeps its own subtree folded.
+                     return !cGenerator.m_bCollapsed;
+                 });
 }
 
 void CGenerator::CleanUpCollapsedIconPositions(float fT)
 {
-    if (m_bCollapsed && m_pModel != nullptr)
-    {
-        const OrlVec2 vecPosition = GetGenIconPosition(fT);
-        std::vector<CGenerator*> vDescendants;
-        m_pModel->GetAllDescendantsOf(this, vDescendants);
-        for (CGenerator* pDescendant : vDescendants)
-        {
-            pDescendant->SetGenIconPosition(vecPosition, false);
-        }
-    }
-    for (CGenerator* pChild : ChildrenOf(*this))
-    {
-        pChild->CleanUpCollapsedIconPositions(fT);
-    }
+    VisitSubtree(*this,
+                 [&](CGenerator& cGenerator)
+                 {
+                     CTreeModel* pModel = cGenerator.GetModel();
+                     if (cGenerator.m_bCollapsed && pModel != nullptr)
+                     {
+                         const OrlVec2 vecPosition = cGenerator.GetGenIconPosition(fT);
+                         std::vector<CGenerator*> vDescendants;
+                         pModel->GetAllDescendantsOf(&cGenerator, vDescendants);
+                         for (CGenerator* pDescendant : vDescendants)
+                         {
+                             pDescendant->SetGenIconPosition(vecPosition, false);
+                         }
+                     }
+                     return true;
+                 });
 }
 
 float CGenerator::GetFadeValue(float fT)

@@ -281,6 +281,21 @@ TEST_F(GeneratorCollapseTest, CleanUpMovesEveryDescendantOfACollapsedGeneratorTo
     EXPECT_FLOAT_EQ(m_pRoots->GetGenIconPosition(1.0f).x, -10.0f);
 }
 
+TEST_F(GeneratorCollapseTest, ACycleInTheLinksEnds)
+{
+    // A damaged graph: Twigs links back to Trunk.
+    auto* pBack = new CLink(&m_cModel);
+    pBack->SetSourceGenerator(m_pTwigs);
+    pBack->SetTargetGenerator(m_pTrunk);
+    m_cModel.m_vLinks.push_back(pBack);
+
+    m_pTrunk->ToggleCollapsed(1.0f);
+    ExpectState(m_pTwigs, {false, true, 3});
+    m_pTrunk->CleanUpCollapsedIconPositions(1.0f);
+    m_pTrunk->ToggleCollapsed(1.0f);
+    ExpectState(m_pTwigs, {false, false, 1});
+}
+
 TEST_F(GeneratorIconTest, IconColoursComeFromTheKindUntilTheUserSetsThem)
 {
     CIconNode::SConfig sOwn;
