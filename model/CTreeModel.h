@@ -1021,8 +1021,8 @@ public:
     // file at strPath: the world-building ASCII format (".dva") or the forest format (".dvf"). Progress
     // and a summary go to the console. The file is written beside the target under another name and
     // renamed into place only once complete. True when the file was written; false, with a console
-    // message and the target untouched, for a tile count of 0, an unknown format, no instances, or a file
-    // that cannot be opened or written. Nothing at all without a start node (false). GUI thread.
+    // message and the target untouched, for a tile count outside 1 to 32768, an unknown format, no instances,
+    // or a file that cannot be opened or written. Nothing at all without a start node (false). GUI thread.
     bool ExportDVF(const std::string& strPath, CNode::EDVFNameSource eSource, unsigned int uiTiles,
                    EWorldBuildingFormat eFormat);
     // Prints "\nGenerators:\n" and each generator's report line to the console.

@@ -6,22 +6,23 @@
 #include "model/CNode.h"
 
 #include "framework/OrlPrimitives.h"
+#include "framework/OrlSaveFile.h"
 #include "framework/OrlString.h"
 #include "framework/OrlSysApp.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <filesystem>
 #include <map>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace
 {
 using InstanceMap = std::map<std::string, std::vector<CNode::SWorldBuildingData>>;
+
+// The grid then has at most 65535 copies per axis, so that every count fits 64 bits.
+constexpr unsigned int c_uiMaxTiles = 32768;
 
 void Print(const std::string& strText)
 {
@@ -75,7 +76,7 @@ std::string ExtentsText(const OrlBox3& cBox)
     return "{ min:" + cBox.m_vecMin.String() + "\n" + "  max:" + cBox.m_vecMax.String() + " }\n";
 }
 
-// One block of the file: the instances of one name, each repeated on the grid.
+// The copies of every instance: m_uiCopies per axis, spaced by the tile size, starting at the offsets.
 struct SGrid
 {
     std::uint64_t m_uiCopies = 1;
@@ -85,12 +86,14 @@ struct SGrid
     float m_fStartY = 0.0f;
 };
 
-void AppendBlock(std::string& strText, const std::string& strKey,
-                 const std::vector<CNode::SWorldBuildingData>& vInstances, const SGrid& sGrid,
-                 CTreeModel::EWorldBuildingFormat eFormat, unsigned long long ullCount)
+// Writes one block of the file: the instances of one name, each repeated on the grid. One grid row is
+// formatted at a time, so that large grids need little memory.
+void WriteBlock(OrlSaveFile& cFile, const std::string& strKey,
+                const std::vector<CNode::SWorldBuildingData>& vInstances, const SGrid& sGrid,
+                CTreeModel::EWorldBuildingFormat eFormat, unsigned long long ullCount)
 {
     const bool bForest = eFormat == CTreeModel::WORLD_BUILDING_FOREST;
-    strText += bForest ? FileNameOf(strKey) + "\n" : "\"" + strKey + "\"\n";
+    std::string strText = bForest ? FileNameOf(strKey) + "\n" : "\"" + strKey + "\"\n";
     strText += std::to_string(ullCount) + "\n";
     for (const CNode::SWorldBuildingData& sData : vInstances)
     {
@@ -113,34 +116,12 @@ void AppendBlock(std::string& strText, const std::string& strKey,
                     AppendLine(strText, {fX, fY, fZ, m[6], m[7], m[8], m[0], m[1], m[2], sData.m_fScale});
                 }
             }
+            cFile.Write(strText.data(), strText.size());
+            strText.clear();
         }
     }
     strText += "\n";
-}
-
-// Writes the whole text to a file beside strPath, then renames it into place. An empty message on
-// success; otherwise the console message, with the target left as it was.
-std::string WriteWholeFile(const std::string& strPath, const std::string& strText)
-{
-    const std::string strTemporary = strPath + ".writing";
-    std::FILE* pFile = std::fopen(strTemporary.c_str(), "wb");
-    if (pFile == nullptr)
-    {
-        return OrlFormatString("<error> Could not open [%s] for writing.\n", strPath.c_str());
-    }
-    const bool bWritten = std::fwrite(strText.data(), 1, strText.size(), pFile) == strText.size();
-    const bool bClosed = std::fclose(pFile) == 0;
-    std::error_code cError;
-    if (bWritten && bClosed)
-    {
-        std::filesystem::rename(strTemporary, strPath, cError);
-        if (!cError)
-        {
-            return std::string();
-        }
-    }
-    std::filesystem::remove(strTemporary, cError);
-    return OrlFormatString("<error> Could not write [%s].\n", strPath.c_str());
+    cFile.Write(strText.data(), strText.size());
 }
 } // namespace
 
@@ -151,10 +132,10 @@ bool CTreeModel::ExportDVF(const std::string& strPath, CNode::EDVFNameSource eSo
     {
         return false;
     }
-    if (uiTiles == 0)
+    if (uiTiles == 0 || uiTiles > c_uiMaxTiles)
     {
-        Print(OrlFormatString("<error> Cannot export [%s]: the tile count must be at least 1.\n",
-                              strPath.c_str()));
+        Print(OrlFormatString("<error> Cannot export [%s]: the tile count must be from 1 to %u, not %u.\n",
+                              strPath.c_str(), c_uiMaxTiles, uiTiles));
         return false;
     }
     if (eFormat != WORLD_BUILDING_ASCII && eFormat != WORLD_BUILDING_FOREST)
@@ -184,9 +165,14 @@ bool CTreeModel::ExportDVF(const std::string& strPath, CNode::EDVFNameSource eSo
 
     unsigned long long ullTotal = 0;
     bool bWritten = false;
+    OrlSaveFile cFile(strPath);
     if (mapInstances.empty())
     {
         Print("<warning> No world building data available.\n");
+    }
+    else if (!cFile.Open(true))
+    {
+        Print(OrlFormatString("<error> Could not open [%s] for writing.\n", strPath.c_str()));
     }
     else
     {
@@ -195,24 +181,23 @@ bool CTreeModel::ExportDVF(const std::string& strPath, CNode::EDVFNameSource eSo
         sGrid.m_fStartX = -sGrid.m_fTileWidth * fHalf;
         sGrid.m_fStartY = -sGrid.m_fTileHeight * fHalf;
 
-        std::string strText;
         std::string strSummary;
         for (const auto& [strKey, vInstances] : mapInstances)
         {
             const unsigned long long ullCount = vInstances.size() * sGrid.m_uiCopies * sGrid.m_uiCopies;
-            AppendBlock(strText, strKey, vInstances, sGrid, eFormat, ullCount);
+            WriteBlock(cFile, strKey, vInstances, sGrid, eFormat, ullCount);
             strSummary += std::to_string(ullCount) + "\t" + FileNameOf(strKey) + "\n";
             ullTotal += ullCount;
         }
-        const std::string strError = WriteWholeFile(strPath, strText);
-        bWritten = strError.empty();
+        // The block lines go out only for a file that is complete in its place.
+        bWritten = cFile.Commit();
         if (bWritten)
         {
             Print(strSummary);
         }
         else
         {
-            Print(strError);
+            Print("<error> " + cFile.GetError() + ".\n");
             ullTotal = 0;
         }
     }

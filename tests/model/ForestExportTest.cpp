@@ -246,7 +246,8 @@ TEST_F(ForestExportTest, RefusedExportsWriteNoFile)
         const char* m_szMessage;
     };
     const SCase aCases[] = {
-        {"zero tiles", true, 0, 1, "<error> Cannot export ["},
+        {"zero tiles", true, 0, 1, "the tile count must be from 1 to 32768, not 0.\n"},
+        {"too many tiles", true, 32769, 1, "the tile count must be from 1 to 32768, not 32769.\n"},
         {"unknown format", true, 1, 2, "unknown world building format 2"},
         {"no instances", false, 1, 1, "<warning> No world building data available.\n"},
     };
@@ -284,15 +285,14 @@ TEST_F(ForestExportTest, AFolderThatCannotBeWrittenGivesAnErrorAndLeavesNoFile)
     EXPECT_TRUE(std::filesystem::is_empty(m_cDir.Path()));
 }
 
-TEST_F(ForestExportTest, AFailedReplacementLeavesTheTargetAsItWas)
+TEST_F(ForestExportTest, ATargetThatIsAFolderIsLeftAlone)
 {
     AddTwoTrees();
-    // A folder where the file should go: the text is written beside it but cannot take its place.
     const std::string strPath = m_cDir.File("taken.dvf");
     std::filesystem::create_directory(strPath);
     EXPECT_FALSE(
         m_cModel.ExportDVF(strPath, CNode::DVF_NAME_MESH_PATH, 1, CTreeModel::WORLD_BUILDING_FOREST));
-    EXPECT_TRUE(SysApp().Contains("<error> Could not write [" + strPath + "].\n"));
+    EXPECT_TRUE(SysApp().Contains("<error> Could not open [" + strPath + "] for writing.\n"));
     EXPECT_TRUE(std::filesystem::is_directory(strPath));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_cDir.Path()), {}), 1);
 }
