@@ -79,7 +79,13 @@ protected:
         m_pNode = new CInstanceNode;
         m_cModel.GetStartNode()->AddChild(m_pNode, true);
     }
-    void TearDown() override { SysApp().Clear(); }
+    void TearDown() override
+    {
+        // Only generated nodes go with the model.
+        m_cModel.GetStartNode()->RemoveChild(m_pNode, true);
+        delete m_pNode;
+        SysApp().Clear();
+    }
 
     // Two trees: an oak at (1, 2, 3) turned a quarter turn about Z with scale 2, and a birch at the
     // origin unturned; the extents are 4 wide and 2 deep.

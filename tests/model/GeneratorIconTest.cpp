@@ -379,8 +379,12 @@ TEST_F(GeneratorIconTest, AStaleNodeCacheIndexWrapsAroundTheShorterList)
     pGenerator->SelectIfAnyGeneratedNodesAreSelected();
     vNodes[4]->Select(false);
 
-    pGenerator->RemoveNode(vNodes[3]);
-    pGenerator->RemoveNode(vNodes[4]);
+    for (CNode* pGone : {vNodes[3], vNodes[4]})
+    {
+        pGenerator->RemoveNode(pGone);
+        m_cModel.GetStartNode()->RemoveChild(pGone, true);
+        delete pGone;
+    }
     const std::vector<CNode*> vLeft(vNodes.begin(), vNodes.begin() + 3);
     pGenerator->SwitchToNodeEditingMode();
     // Index 4 of three nodes: node 1.
