@@ -1,8 +1,12 @@
 #include "scene/CForceObject.h"
 
+#include "geometry/CSkin.h"
+#include "geometry/CTreeGeometry.h"
+
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlMatrix.h"
+#include "framework/OrlPrimitives.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 
@@ -53,6 +57,8 @@ CForceObject::CForceObject()
     m_pStrength = CreateProperty("Force:Strength", ORL_REAL, true);
     m_pAlignStrength = CreateProperty("Force:Align strength", ORL_REAL, true);
     m_pMesh = CreateProperty("Mesh:Mesh", ORL_INTEGER, true);
+    m_pIncludeInModel = CreateProperty("Mesh:Include in model", ORL_BOOLEAN, true);
+    m_pMaterial = CreateProperty("Mesh:Material:Material", ORL_INTEGER, true);
 
     m_pGrowthProfile = new CSplineProperty("Animation:Growth:Lifetime %", this);
     if (AddProperty(m_pGrowthProfile))
@@ -98,6 +104,14 @@ CForceObject::CForceObject()
     if (m_pMesh != nullptr)
     {
         m_pMesh->SetAsInt(0);
+    }
+    if (m_pIncludeInModel != nullptr)
+    {
+        m_pIncludeInModel->SetAsBool(false);
+    }
+    if (m_pMaterial != nullptr)
+    {
+        m_pMaterial->SetAsInt(0);
     }
 }
 
@@ -259,24 +273,79 @@ void CForceObject::GatherContainers(const std::vector<CForceObject*>& vForces, c
     }
 }
 
-void CForceObject::UpdateStats(int nLod, unsigned int& uiAllPolygons, OrlBox3& cAllExtents,
-                               unsigned int& uiSelectedPolygons, OrlBox3& cSelectedExtents)
+// --- Export and mesh buffers ---
+
+void CForceObject::GatherExportData(CTreeGeometry& cGeometry)
 {
-    OrlProperty* pIncluded = GetProperty("Mesh:Include in model");
-    if (GetForceType() != FORCE_GEOMETRY || pIncluded == nullptr || !static_cast<bool>(*pIncluded) ||
-        IsHidden() || nLod < 0 || static_cast<size_t>(nLod) >= m_vMeshLevels.size())
+    if (cGeometry.m_bGroupingOnlySelected && !IsSelected())
     {
         return;
     }
-    const CSkin& cMesh = m_vMeshLevels[static_cast<size_t>(nLod)];
-    const unsigned int uiTriangles = cMesh.GetNumIndices() / 3;
+    if (GetForceType() != FORCE_GEOMETRY || IsHidden() || m_pIncludeInModel == nullptr ||
+        !static_cast<bool>(*m_pIncludeInModel))
+    {
+        return;
+    }
+    const int nMaterial = ReadInt(m_pMaterial, 0);
+    if (nMaterial < 1)
+    {
+        return;
+    }
+    if (m_bMeshDisplayListStale)
+    {
+        RebuildMeshBuffers();
+    }
+    const int nLod = cGeometry.m_nCurrentLod;
+    if (nLod < 0 || static_cast<std::size_t>(nLod) >= m_vMeshLevels.size())
+    {
+        return;
+    }
+    CSkin* pSkin = m_vMeshLevels[static_cast<std::size_t>(nLod)].get();
+    if (pSkin == nullptr || pSkin->GetNumIndices() < 3)
+    {
+        return;
+    }
+    STreeGeometryChunk sChunk;
+    sChunk.m_pObject = this;
+    sChunk.m_eGeometryType = 6;
+    sChunk.m_nMaterial = nMaterial;
+    sChunk.m_pSkin = pSkin;
+    cGeometry.AddChunk(sChunk);
+}
+
+void CForceObject::RebuildMeshBuffers()
+{
+    m_bMeshDisplayListStale = false;
+}
+
+// --- Statistics ---
+
+void CForceObject::UpdateStats(int nLod, unsigned int& uiAllPolygons, OrlBox3& cAllExtents,
+                               unsigned int& uiSelectedPolygons, OrlBox3& cSelectedExtents)
+{
+    if (m_bMeshDisplayListStale)
+    {
+        RebuildMeshBuffers();
+    }
+    if (GetForceType() != FORCE_GEOMETRY || m_pIncludeInModel == nullptr ||
+        !static_cast<bool>(*m_pIncludeInModel) || IsHidden() || nLod < 0 ||
+        static_cast<std::size_t>(nLod) >= m_vMeshLevels.size())
+    {
+        return;
+    }
+    const CSkin* pMesh = m_vMeshLevels[static_cast<std::size_t>(nLod)].get();
+    if (pMesh == nullptr)
+    {
+        return;
+    }
+    const unsigned int uiTriangles = pMesh->GetNumIndices() / 3;
     OrlBox3 cMeshExtents;
     if (uiTriangles > 0)
     {
         OrlMatrix4 matTransform;
         GetTransform(matTransform);
-        const CSkinVertex* pVertices = cMesh.GetVertices();
-        for (unsigned int i = 0; i < cMesh.GetNumVertices(); ++i)
+        const CSkinVertex* pVertices = pMesh->GetVertices();
+        for (unsigned int i = 0; i < pMesh->GetNumVertices(); ++i)
         {
             cMeshExtents.ExpandAround(matTransform * pVertices[i].m_vecPosition);
         }

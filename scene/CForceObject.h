@@ -19,16 +19,18 @@
 // threads at once for different nodes.
 
 #include "framework/OrlDisplayObject.h"
-#include "framework/OrlPrimitives.h"
 #include "framework/OrlVector.h"
-#include "geometry/CSkin.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CGenerator;
+class CSkin;
 class CSplineProperty;
+class CTreeGeometry;
+struct OrlBox3;
 class OrlMatrix3;
 class OrlProperty;
 
@@ -140,20 +142,41 @@ public:
                                  std::vector<CForceObject*>& vOut, const CForceObject* pLeaveOut);
     // --- end of containers ---
 
+    // --- Export and mesh buffers ---
+    // A Geometry force can be included in the model's own geometry and exported with it: "Mesh:Include
+    // in model" and the material "Mesh:Material:Material" (0 none). Its mesh has one skin per level of
+    // detail; the mesh build fills them (none yet), and the model marks the mesh buffers stale when they
+    // must be rebuilt. GUI thread.
+
+    // Hands the mesh of the level cGeometry gathers to it as one chunk (this force as the object,
+    // geometry kind 6, the material, the level's skin) when all hold: the geometry gathers everything or
+    // the force is selected; the force is a Geometry force, included in the model and not hidden; the
+    // material is 1 or more; the level is one of the mesh's levels and has at least one triangle. A stale
+    // mesh is rebuilt first.
+    void GatherExportData(CTreeGeometry& cGeometry);
+    // The mesh skins, one per level of detail (level 0 full detail); the force owns them.
+    std::vector<std::unique_ptr<CSkin>>& GetMeshLevels() { return m_vMeshLevels; }
+    void SetMeshDisplayListStale(bool bStale) { m_bMeshDisplayListStale = bStale; }
+    bool IsMeshDisplayListStale() const { return m_bMeshDisplayListStale; }
+    OrlProperty* GetIncludeInModelProperty() const { return m_pIncludeInModel; }
+    OrlProperty* GetMaterialProperty() const { return m_pMaterial; }
+    // --- end of export and mesh buffers ---
+
     // --- Statistics ---
-    // The force's mesh, one skin per level of detail, in the force's local space; empty until the force's
-    // mesh is built. Only a Geometry force's mesh counts.
-    std::vector<CSkin> m_vMeshLevels;
     // Adds what a Geometry force's mesh shows at level nLod to the statistics: its triangles to the
     // geometry-force polygon count and, when it has any, the mesh placed by the force's transform to the
     // extents; to the whole model's record always and to the selection's too when the force is selected.
-    // Only a force whose "Mesh:Include in model" is on and that is not hidden counts; a level outside the
-    // mesh's levels counts nothing. GUI thread.
+    // Only a force included in the model and not hidden counts; a level outside the mesh's levels counts
+    // nothing. Stale mesh buffers are rebuilt first. GUI thread.
     void UpdateStats(int nLod, unsigned int& uiAllPolygons, OrlBox3& cAllExtents,
                      unsigned int& uiSelectedPolygons, OrlBox3& cSelectedExtents);
     // --- end of statistics ---
 
 private:
+    // Rebuilds the mesh buffers from the mesh levels and clears the stale mark. The levels themselves
+    // come from the mesh build, which keeps them current.
+    void RebuildMeshBuffers();
+
     // Reads a property's value without asking for a property of a missing slot.
     static float ReadFloat(OrlProperty* pProperty, float fDefault);
     static int ReadInt(OrlProperty* pProperty, int nDefault);
@@ -170,4 +193,10 @@ private:
     OrlVec3 m_vecAxis{0.0f, 0.0f, -1.0f};
     std::vector<SBehavior> m_vBehaviors;
     std::atomic<bool> m_bHighlight{false};
+
+    // Export and mesh buffers.
+    OrlProperty* m_pIncludeInModel = nullptr;
+    OrlProperty* m_pMaterial = nullptr;
+    std::vector<std::unique_ptr<CSkin>> m_vMeshLevels;
+    bool m_bMeshDisplayListStale = true;
 };

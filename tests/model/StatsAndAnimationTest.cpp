@@ -2,6 +2,7 @@
 #include "model/CTreeModel.h"
 
 #include "framework/OrlProperty.h"
+#include "geometry/CSkin.h"
 #include "scene/CFan.h"
 #include "scene/CForceObject.h"
 #include "tests/model/WindStatsFixture.h"
@@ -27,14 +28,14 @@ protected:
     {
         CForceObject* pForce = m_cModel.AddForceObject(std::make_unique<CForceObject>());
         pForce->GetTypeProperty()->SetAsInt(CForceObject::FORCE_GEOMETRY);
-        pForce->CreateProperty("Mesh:Include in model", ORL_BOOLEAN, true)->SetAsBool(true);
+        pForce->GetIncludeInModelProperty()->SetAsBool(true);
         pForce->AddTransformProperties(true, true, true);
         pForce->SetTranslation(OrlVec3(10.0f, 0.0f, 0.0f));
-        pForce->m_vMeshLevels.resize(1);
-        CSkin& cMesh = pForce->m_vMeshLevels[0];
-        cMesh.SetNumVertices(2);
-        cMesh.GetVertices()[1].m_vecPosition = OrlVec3(1.0f, 2.0f, 3.0f);
-        cMesh.SetNumIndices(12);
+        auto pMesh = std::make_unique<CSkin>();
+        pMesh->SetNumVertices(2);
+        pMesh->GetVertices()[1].m_vecPosition = OrlVec3(1.0f, 2.0f, 3.0f);
+        pMesh->SetNumIndices(12);
+        pForce->GetMeshLevels().push_back(std::move(pMesh));
         return pForce;
     }
 };

@@ -2,28 +2,39 @@
 
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlProperty.h"
+#include "geometry/CSkin.h"
 #include "tests/support/DomainAsserts.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace
 {
 // A unit triangle mesh per level; level 1 holds two triangles.
 void GiveMesh(CForceObject& cForce)
 {
-    cForce.m_vMeshLevels.resize(2);
     const OrlVec3 avecCorners[3] = {OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(1.0f, 0.0f, 0.0f),
                                     OrlVec3(0.0f, 1.0f, 2.0f)};
-    for (size_t uiLevel = 0; uiLevel < 2; ++uiLevel)
+    for (unsigned int uiLevel = 0; uiLevel < 2; ++uiLevel)
     {
-        CSkin& cSkin = cForce.m_vMeshLevels[uiLevel];
-        cSkin.SetNumVertices(3);
+        auto pSkin = std::make_unique<CSkin>();
+        pSkin->SetNumVertices(3);
         for (unsigned int i = 0; i < 3; ++i)
         {
-            cSkin.GetVertices()[i].m_vecPosition = avecCorners[i];
+            pSkin->GetVertices()[i].m_vecPosition = avecCorners[i];
         }
-        cSkin.SetNumIndices(3 * static_cast<unsigned int>(uiLevel + 1));
+        pSkin->SetNumIndices(3 * (uiLevel + 1));
+        cForce.GetMeshLevels().push_back(std::move(pSkin));
     }
+}
+
+// A shown Geometry force included in the model, with the mesh above.
+void MakeCounted(CForceObject& cForce)
+{
+    GiveMesh(cForce);
+    cForce.GetTypeProperty()->SetAsInt(CForceObject::FORCE_GEOMETRY);
+    cForce.GetIncludeInModelProperty()->SetAsBool(true);
 }
 
 struct SRecords
@@ -60,7 +71,7 @@ TEST(ForceStats, OnlyAShownGeometryForceIncludedInTheModelCounts)
         CForceObject cForce;
         GiveMesh(cForce);
         cForce.GetTypeProperty()->SetAsInt(sCase.m_nType);
-        cForce.CreateProperty("Mesh:Include in model", ORL_BOOLEAN, true)->SetAsBool(sCase.m_bIncluded);
+        cForce.GetIncludeInModelProperty()->SetAsBool(sCase.m_bIncluded);
         cForce.Hide(sCase.m_bHidden);
         SRecords sRecords;
         cForce.UpdateStats(sCase.m_nLod, sRecords.m_uiAll, sRecords.m_cAll, sRecords.m_uiSelected,
@@ -72,7 +83,7 @@ TEST(ForceStats, OnlyAShownGeometryForceIncludedInTheModelCounts)
     }
 }
 
-TEST(ForceStats, AForceWithoutTheIncludeSettingCountsNothing)
+TEST(ForceStats, ANewForceIsNotIncludedAndAMissingLevelCountsNothing)
 {
     CForceObject cForce;
     GiveMesh(cForce);
@@ -80,14 +91,18 @@ TEST(ForceStats, AForceWithoutTheIncludeSettingCountsNothing)
     SRecords sRecords;
     cForce.UpdateStats(0, sRecords.m_uiAll, sRecords.m_cAll, sRecords.m_uiSelected, sRecords.m_cSelected);
     EXPECT_EQ(sRecords.m_uiAll, 5u);
+
+    cForce.GetIncludeInModelProperty()->SetAsBool(true);
+    cForce.GetMeshLevels()[0].reset();
+    cForce.UpdateStats(0, sRecords.m_uiAll, sRecords.m_cAll, sRecords.m_uiSelected, sRecords.m_cSelected);
+    EXPECT_EQ(sRecords.m_uiAll, 5u);
+    EXPECT_FALSE(sRecords.m_cAll.IsValid());
 }
 
 TEST(ForceStats, ASelectedForceCountsTwiceWithItsMeshWhereItStands)
 {
     CForceObject cForce;
-    GiveMesh(cForce);
-    cForce.GetTypeProperty()->SetAsInt(CForceObject::FORCE_GEOMETRY);
-    cForce.CreateProperty("Mesh:Include in model", ORL_BOOLEAN, true)->SetAsBool(true);
+    MakeCounted(cForce);
     cForce.AddTransformProperties(true, true, true);
     cForce.SetTranslation(OrlVec3(10.0f, 0.0f, -1.0f));
     cForce.Select(true);
@@ -105,10 +120,8 @@ TEST(ForceStats, ASelectedForceCountsTwiceWithItsMeshWhereItStands)
 TEST(ForceStats, AMeshWithoutTrianglesLeavesTheExtentsAlone)
 {
     CForceObject cForce;
-    GiveMesh(cForce);
-    cForce.m_vMeshLevels[0].SetNumIndices(0);
-    cForce.GetTypeProperty()->SetAsInt(CForceObject::FORCE_GEOMETRY);
-    cForce.CreateProperty("Mesh:Include in model", ORL_BOOLEAN, true)->SetAsBool(true);
+    MakeCounted(cForce);
+    cForce.GetMeshLevels()[0]->SetNumIndices(0);
     SRecords sRecords;
     cForce.UpdateStats(0, sRecords.m_uiAll, sRecords.m_cAll, sRecords.m_uiSelected, sRecords.m_cSelected);
     EXPECT_EQ(sRecords.m_uiAll, 5u);
