@@ -34,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -702,6 +703,76 @@ public:
     bool IsShaping() const { return m_bShaping; }
     bool m_bShaping = false;
     // --- end of visibility state ---
+    // --- Generator icon, selection and visibility operations ------------------------------------------
+    // The generation editor shows each generator as an icon: it sets target positions, then samples the
+    // icon position and opacity with its animation fraction t in [0, 1] each frame. Collapsing a
+    // generator folds its subtree into its icon (the descendants fade out and move there); fading ends by
+    // itself once t reaches 1. GUI thread, except where said.
+
+    // With bImmediately the icon jumps to vecPosition first; then an animated move runs from the icon's
+    // current position to vecPosition.
+    void SetGenIconPosition(const OrlVec2& vecPosition, bool bImmediately);
+    // start + (target - start) * t per component; stored as the icon's current position.
+    OrlVec2 GetGenIconPosition(float fT);
+    // For a generator with children (links out of it in its model): flips m_bCollapsed and collapses or
+    // expands every child towards the icon position at t. Without children nothing changes.
+    void ToggleCollapsed(float fT);
+    // Collapse: the icon fades out (unless already hidden by a collapse), is hidden by the collapse and
+    // moves (animated) to vecPosition; the children follow. Expand: the icon fades in when it was hidden
+    // by a collapse and jumps to vecPosition; the children follow unless this generator is collapsed
+    // itself.
+    void Collapse(bool bCollapse, const OrlVec2& vecPosition, float fT);
+    // For a collapsed generator, every descendant moves (animated) to this icon's position at t; then
+    // each child does the same for its own subtree.
+    void CleanUpCollapsedIconPositions(float fT);
+    // The icon's opacity: 1 shown, 0 hidden, 1 - (1 - t)^1.5 fading in, (1 - t)^1.5 fading out. At t >= 1
+    // a fade ends: fading in becomes shown, fading out becomes hidden. An unknown fade policy prints an
+    // internal error naming the generator and gives 1.
+    float GetFadeValue(float fT);
+
+    // The user's icon colours when set, else the template kind's defaults for the derived properties
+    // (white foreground, zero background without a template). A user colour cannot be cleared.
+    OrlVec4 GetForegroundIconColor() const;
+    OrlVec4 GetBackgroundIconColor() const;
+    void SetForegroundIconColor(const OrlVec4& vecColor);
+    void SetBackgroundIconColor(const OrlVec4& vecColor);
+    // The template kind binds its icon texture; without a template an internal error names the
+    // generator.
+    virtual void BindGeneratorIconTexture();
+
+    // Selects or deselects every generated node.
+    void SelectGeneratedNodes(bool bSelect);
+    // Selects exactly the generated nodes that carry node edits; the others are deselected.
+    void SelectNodesWithEdits();
+    // Every hidden generated node is shown and selected.
+    void SelectAndRevealHiddenNodes();
+    // When some generated node is selected: the node cache becomes the list indices of the selected nodes
+    // and the generator is selected. Otherwise the generator is deselected and the cache is kept.
+    void SelectIfAnyGeneratedNodesAreSelected();
+    // For a selected generator with nodes: selects the node at each cached index (modulo the node count),
+    // then deselects the generator. With SelectIfAnyGeneratedNodesAreSelected this carries a node
+    // selection across a switch from node editing to generator editing and back.
+    void SwitchToNodeEditingMode();
+
+    // Remember the hidden state, and later hide or show the generator as remembered.
+    void SaveHiddenStates();
+    void RestoreHiddenStates();
+    // Every generated node not in setKeep is recorded for undo ("compute focus") and hidden.
+    void FocusOnNodes(const std::set<CNode*>& setKeep);
+
+    // The template kind's selection string (its type for kinds without one); empty without a template.
+    // Generators that answer the same string count as alike.
+    std::string GetSelectionString() const;
+    // The node-count text written on links: a batched kind's batch-count message, else the number of
+    // generated nodes with comma thousands separators (1,234,567).
+    std::string GetFrequencyMessage() const;
+    // A node count as GetFrequencyMessage writes it.
+    static std::string FrequencyText(unsigned int uiCount);
+    // Prints "\t<name>,\t<n> nodes (<v> visible)\n" to the console.
+    void PrintReport() const;
+    // Formats its arguments and discards the text; it produces no output.
+    void Debug(const char* szFormat, ...) ORL_PRINTF_FORMAT(2, 3);
+    // --- end of generator icon, selection and visibility operations ---
     // --- Object factory: forces and asset lists -------------------------------------------------------
     // The model's asset lists changed (see the asset-bound properties block).
     virtual void MaterialAssetsChanged(const std::vector<SAssetInfo>& vMaterials);
@@ -1159,4 +1230,10 @@ private:
                           size_t uiFirst);
     // WriteForceValues with the groups read here; nothing for null.
     void SetNodeForceValuesFrom(CNode* pNode, size_t uiFirst);
+
+    // Generator icon, selection and visibility operations.
+    OrlVec2 m_vecIconTarget{0.0f, 0.0f};
+    OrlVec2 m_vecIconStart{0.0f, 0.0f};
+    OrlVec2 m_vecIcon{0.0f, 0.0f};
+    bool m_bSavedHidden = false;
 };
