@@ -71,6 +71,15 @@ TEST_F(StatsAndAnimationTest, AnEmptyModelGivesTheWindTheDefaultHeight)
     EXPECT_FLOAT_EQ(m_cModel.m_cWindStateMgr.GetConfigVfx().m_fHeight, CFan::c_fDefaultHeight);
 }
 
+TEST_F(StatsAndAnimationTest, AFinishedComputeHandsTheWindItsSettings)
+{
+    m_cModel.m_cWindStateMgr.SetMode(Dravolith::CWindStateMgr::c_nModeVfx);
+    m_cModel.GetFan()->CreateProperty("Settings:Strength", ORL_REAL, true)->SetAsDouble(0.25);
+    m_cModel.SetUseQuantumComputing(false);
+    m_cModel.Compute();
+    EXPECT_FLOAT_EQ(m_cModel.m_cWindStateMgr.GetStrength(), 0.25f);
+}
+
 TEST_F(StatsAndAnimationTest, GeneratorReportListsEveryGenerator)
 {
     CGenerator* pLeaves = AddGenerator("Leaves", CWindNode::SConfig());
