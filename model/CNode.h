@@ -184,6 +184,8 @@ public:
     const std::string& GetName() const override;
     // Ignores the name: a node's name derives from its generator and position. Returns true.
     bool SetName(const std::string& name) override;
+    // Selects or deselects by the edit mode; a change of selection of a node that supports scene anchors
+    // is told to the active anchor view.
     void Select(bool bSelect) override;
     // The node's part of its element: edits and their indices, flags, the hand-drawn and the free-hand
     // records. Load replaces what the element holds (during undo the edits too) and refuses damaged
@@ -1095,6 +1097,8 @@ public:
     // Node anchor notices: tells the active anchor view (CAnchorHost) that the node's anchor values or its
     // selection changed; nothing without one. GUI thread.
     void HandleAnchorForNode(bool bSkip);
+    // Select's work in the application's edit mode, without the anchor notice.
+    void SelectForEditMode(bool bSelect);
 
     // The anchor objects attached to a node (CAnchor::SetNode), not owned; an anchor leaves the list when
     // it is detached or destroyed. Destroying the list with its node tells every anchor still on it

@@ -156,6 +156,8 @@ struct SCalculateResult
     bool m_bParentNodes = false;
     // One of the common anchor values changed.
     bool m_bAnchorChanged = false;
+    // A record that refreshes the property bars changed: the selection is refreshed.
+    bool m_bRefreshSelection = false;
 };
 
 // The edit of a common offset; null without one or when the index names no edit.
@@ -499,6 +501,10 @@ void RecordRecordChanges(CNode& cNode, SCalculateResult& sResult)
             continue;
         }
         const SPropertyRec& sRec = vRecs[i];
+        if (sRec.m_bRefreshesPropertyBars && pProperty->HasChanged())
+        {
+            sResult.m_bRefreshSelection = true;
+        }
         if (sRec.m_bMaterialGroup)
         {
             RecordMaterialGroupChange(cNode, sRec, cNode.m_pOffsetProperties[i], pProperty, sResult);
@@ -583,6 +589,11 @@ void CNode::Calculate()
         {
             SysApp()->RedrawActiveDisplaySystem();
         }
+    }
+    if (sResult.m_bRefreshSelection && SysApp() != nullptr)
+    {
+        SysApp()->SelectionChanged(false);
+        SysApp()->RedrawGenerationEditor(false);
     }
 }
 

@@ -552,6 +552,22 @@ TEST_F(NodeCalculateTest, ChangesTellTheManipulatorsAndTheAnchorView)
     CAnchorHost::SetActive(nullptr);
 }
 
+// A record that refreshes the property bars refreshes the selection and the generation editor when it
+// changes; other records do not.
+TEST_F(NodeCalculateTest, RefreshingRecordRefreshesTheSelection)
+{
+    for (const bool bRefreshes : {false, true})
+    {
+        SCOPED_TRACE(bRefreshes);
+        m_cNode.m_vPropertyRecs[0].m_bRefreshesPropertyBars = bRefreshes;
+        Settle();
+        Record(0)->SetAsDouble(bRefreshes ? 1.5 : 2.5);
+        Read();
+        EXPECT_EQ(dvtest::SysApp().SelectionChanges(), bRefreshes ? 1 : 0);
+        EXPECT_EQ(dvtest::SysApp().GenerationEditorRedraws(), bRefreshes ? 1 : 0);
+    }
+}
+
 TEST_F(NodeCalculateTest, SizeScalarChangeReachesTheChildren)
 {
     CPropsNode* pChild = AddChild(m_cNode);
