@@ -135,4 +135,10 @@ public:
     // The property bar shows nothing (its objects are being deleted).
     virtual void ClearPropertyBar() {}
     // --- end of node-edit losses and deletion ---
+
+    // --- Generator kind hooks ---
+    // The node manipulators of the active view follow a change of the nodes (a generator made fewer or
+    // more of them). GUI thread.
+    virtual void UpdateNodeManipulators() {}
+    // --- end of generator kind hooks ---
 };
