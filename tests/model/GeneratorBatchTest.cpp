@@ -1,10 +1,14 @@
-// The batch node of batched generator kinds: when it is made, who owns it, and which generator
-// operations reach it in which state of the generator.
+// The batch node of batched generator kinds (when it is made, who owns it, and which generator
+// operations reach it in which state of the generator), and the other requests a generator passes on to
+// its node kind.
 
 #include "model/CGenerator.h"
 #include "model/CNode.h"
 #include "model/CTreeModel.h"
 #include "model/SModelStats.h"
+
+#include "assets/CAssets.h"
+#include "framework/OrlProperty.h"
 
 #include "geometry/CTreeBuffer.h"
 #include "tests/model/ComputeFixture.h"
@@ -341,6 +345,282 @@ TEST_F(GeneratorBatchTest, AverageComputeTimeOfABatchedKindIsPerBatchedItem)
         }
         const float fTime = pGenerator->GetLastComputeTime();
         EXPECT_FLOAT_EQ(pGenerator->GetAverageComputeTime(), sCase.m_fExpected * fTime);
+    }
+}
+
+// --- Requests passed on to the node kind ------------------------------------------------------------------
+
+// A node kind that logs what a generator asks of its template and of its generated nodes. A template
+// logs whether it was handed its generator's derived properties.
+class CKindLogNode : public dvtest::CTestNode
+{
+public:
+    struct SKind
+    {
+        bool m_bLeaf = false;
+        bool m_bCollides = false;
+        bool m_bHasWindLevels = true;
+    };
+
+    CKindLogNode(const SKind& sKind, std::vector<std::string>* pCalls) : m_sKind(sKind), m_pCalls(pCalls) {}
+    std::unique_ptr<CNode> Clone() const override
+    {
+        return std::make_unique<CKindLogNode>(m_sKind, m_pCalls);
+    }
+
+    bool IsLeaf() const override { return m_sKind.m_bLeaf; }
+    bool SupportsCollision() override { return m_sKind.m_bCollides; }
+    bool IsValid(bool /*bCheckAncestors*/) override { return m_bValid; }
+    int GetBranchWindLevel() override
+    {
+        return m_sKind.m_bHasWindLevels ? m_nWindLevel : CNode::GetBranchWindLevel();
+    }
+
+    void HandleGeneratorHandDrawEnable(const PropertyList& vProperties) override
+    {
+        Log("HandleGeneratorHandDrawEnable", vProperties);
+    }
+    void ResetGeneratorLightmapScalars(const PropertyList& vProperties) override
+    {
+        Log("ResetGeneratorLightmapScalars", vProperties);
+    }
+    void HandleWindWizardLeafWindGroup(const PropertyList& vProperties, int nGroup, bool bFlag) override
+    {
+        Log("HandleWindWizardLeafWindGroup " + std::to_string(nGroup) + (bFlag ? " on" : " off"),
+            vProperties);
+    }
+    void ClearFreehand() override { m_pCalls->push_back(m_strName + " ClearFreehand"); }
+    bool CeaseBeingHandDrawn() override
+    {
+        m_pCalls->push_back(m_strName + " CeaseBeingHandDrawn");
+        return true;
+    }
+    void PrepareForCollisions(std::vector<std::vector<CNode*>>& /*vBuckets*/, bool /*bFlag*/) override
+    {
+        m_pCalls->push_back(m_strName + " PrepareForCollisions");
+    }
+    void GetInstanceInfo(std::map<std::string, std::vector<SWorldBuildingData>>& /*mapInstances*/) override
+    {
+        m_pCalls->push_back(m_strName + " GetInstanceInfo");
+    }
+
+    const PropertyList* m_pExpectedProperties = nullptr;
+    std::string m_strName = "template";
+    bool m_bValid = true;
+    int m_nWindLevel = 0;
+
+private:
+    void Log(const std::string& strCall, const PropertyList& vProperties)
+    {
+        m_pCalls->push_back(strCall + (&vProperties == m_pExpectedProperties ? "" : " (other properties)"));
+    }
+
+    SKind m_sKind;
+    std::vector<std::string>* m_pCalls;
+};
+
+class GeneratorKindHooksTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { dvtest::SysApp().Clear(); }
+
+    // A generator (level 1, outside the model's links) of a kind with two generated nodes, n0 and n1.
+    void Make(const CKindLogNode::SKind& sKind)
+    {
+        m_vNodes.clear();
+        m_pGenerator.reset();
+        m_pTemplate = std::make_unique<CKindLogNode>(sKind, &m_vCalls);
+        m_pGenerator = std::make_unique<CGenerator>(&m_cModel, m_pTemplate.get());
+        m_pGenerator->SetLevel(1);
+        m_pTemplate->m_pExpectedProperties = &m_pGenerator->GetDerivedProperties();
+        for (int i = 0; i < 2; ++i)
+        {
+            m_vNodes.push_back(std::make_unique<CKindLogNode>(sKind, &m_vCalls));
+            m_vNodes.back()->m_strName = "n" + std::to_string(i);
+            m_vNodes.back()->m_bValidPosition.store(true);
+            m_vNodes.back()->SetGenerator(m_pGenerator.get());
+            m_pGenerator->AddNode(m_vNodes.back().get());
+        }
+        m_vCalls.clear();
+    }
+    bool AllowForces() const { return static_cast<bool>(*m_pGenerator->GetProperty("Forces:Allow forces")); }
+
+    std::vector<std::string> m_vCalls;
+    CTreeModel m_cModel;
+    std::unique_ptr<CKindLogNode> m_pTemplate;
+    std::unique_ptr<CGenerator> m_pGenerator;
+    // The nodes go before their generator.
+    std::vector<std::unique_ptr<CKindLogNode>> m_vNodes;
+};
+
+TEST_F(GeneratorKindHooksTest, TemplateHooksGetTheDerivedProperties)
+{
+    struct SCase
+    {
+        const char* m_pName;
+        std::function<void(CGenerator&)> m_fnCall;
+        std::vector<std::string> m_vCalls;
+        bool m_bHandDrawn;
+        bool m_bAllowForces;
+    };
+    const SCase aCases[] = {
+        {"hand drawing on",
+         [](CGenerator& c) { c.SetHandDrawn(true); },
+         {"HandleGeneratorHandDrawEnable"},
+         true,
+         false},
+        {"hand drawing off", [](CGenerator& c) { c.SetHandDrawn(false); }, {}, false, true},
+        {"lightmap scalars",
+         [](CGenerator& c) { c.ResetLightmapScalars(); },
+         {"ResetGeneratorLightmapScalars"},
+         false,
+         true},
+        {"leaf wind group",
+         [](CGenerator& c) { c.HandleWindWizardLeafWindGroup(3, true); },
+         {"HandleWindWizardLeafWindGroup 3 on"},
+         false,
+         true},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pName);
+        Make({});
+        sCase.m_fnCall(*m_pGenerator);
+        EXPECT_EQ(m_vCalls, sCase.m_vCalls);
+        EXPECT_EQ(m_pGenerator->m_bHandDrawn, sCase.m_bHandDrawn);
+        EXPECT_EQ(AllowForces(), sCase.m_bAllowForces);
+    }
+}
+
+TEST_F(GeneratorKindHooksTest, SwitchingHandDrawingOffKeepsTheForcesSwitch)
+{
+    Make({});
+    m_pGenerator->SetHandDrawn(true);
+    ASSERT_FALSE(AllowForces());
+    m_pGenerator->SetHandDrawn(false);
+    EXPECT_FALSE(m_pGenerator->m_bHandDrawn);
+    EXPECT_FALSE(AllowForces());
+}
+
+TEST_F(GeneratorKindHooksTest, WindLevelIsThatOfTheFirstValidNode)
+{
+    struct SCase
+    {
+        const char* m_pName;
+        bool m_bHasWindLevels;
+        std::vector<bool> m_vValid;
+        int m_nExpected;
+    };
+    const SCase aCases[] = {
+        {"the first valid node", true, {false, true}, 4},
+        {"no valid node", true, {false, false}, 0},
+        {"a kind without wind levels", false, {true, true}, -1},
+        {"no valid node of a kind without wind levels", false, {false, false}, 0},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pName);
+        CKindLogNode::SKind sKind;
+        sKind.m_bHasWindLevels = sCase.m_bHasWindLevels;
+        Make(sKind);
+        for (std::size_t i = 0; i < m_vNodes.size(); ++i)
+        {
+            m_vNodes[i]->m_bValid = sCase.m_vValid[i];
+            m_vNodes[i]->m_nWindLevel = static_cast<int>(i) + 3;
+        }
+        EXPECT_EQ(m_pGenerator->GetWindLevel(), sCase.m_nExpected);
+    }
+}
+
+TEST_F(GeneratorKindHooksTest, ClearFreehandReachesEveryNodeBelowTheTreeGenerator)
+{
+    struct SCase
+    {
+        const char* m_pName;
+        int m_nLevel;
+        std::vector<std::string> m_vCalls;
+    };
+    const SCase aCases[] = {
+        {"the tree generator", 0, {}},
+        {"a generator below it",
+         1,
+         {"n0 ClearFreehand", "n0 CeaseBeingHandDrawn", "n1 ClearFreehand", "n1 CeaseBeingHandDrawn"}},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pName);
+        Make({});
+        m_pGenerator->SetLevel(sCase.m_nLevel);
+        m_pGenerator->ClearFreehand();
+        EXPECT_EQ(m_vCalls, sCase.m_vCalls);
+    }
+}
+
+TEST_F(GeneratorKindHooksTest, CollisionsAndInstancesOfUnbatchedKindsComeFromTheNodes)
+{
+    struct SCase
+    {
+        const char* m_pName;
+        CKindLogNode::SKind m_sKind;
+        bool m_bHidden;
+        std::vector<std::string> m_vCollisions;
+        std::vector<std::string> m_vInstances;
+    };
+    const SCase aCases[] = {
+        {"a colliding leaf kind",
+         {true, true, true},
+         false,
+         {"n0 PrepareForCollisions", "n1 PrepareForCollisions"},
+         {"n0 GetInstanceInfo"}},
+        {"a kind that neither collides nor is a leaf", {false, false, true}, false, {}, {}},
+        {"hidden", {true, true, true}, true, {}, {}},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pName);
+        Make(sCase.m_sKind);
+        // n1 is pruned, so not visible.
+        m_vNodes[1]->m_bPruned.store(true);
+        m_pGenerator->Hide(sCase.m_bHidden);
+        m_vCalls.clear();
+
+        std::vector<std::vector<CNode*>> vBuckets;
+        m_pGenerator->PrepareForCollisions(vBuckets, true);
+        EXPECT_EQ(m_vCalls, sCase.m_vCollisions);
+
+        m_vCalls.clear();
+        std::map<std::string, std::vector<CNode::SWorldBuildingData>> mapInstances;
+        m_pGenerator->GetLeafInstances(mapInstances);
+        EXPECT_EQ(m_vCalls, sCase.m_vInstances);
+    }
+}
+
+TEST_F(GeneratorKindHooksTest, EnabledCollectionsAreReportedAndCountForTheNodes)
+{
+    Make({});
+    m_pGenerator->MeshAssetsChanged({{"Bark", 4}, {"Leaves", 9}, {"Twigs", 11}});
+    std::vector<int> vIds;
+    m_pGenerator->GetCollectionIds(vIds);
+    EXPECT_TRUE(vIds.empty());
+    EXPECT_FALSE(m_pGenerator->ContributesToAnyCollections());
+
+    m_pGenerator->EnableCollection(11);
+    m_pGenerator->EnableCollection(4);
+    m_pGenerator->EnableCollection(77);
+    m_pGenerator->GetCollectionIds(vIds);
+    EXPECT_EQ(vIds, (std::vector<int>{4, 11}));
+    EXPECT_TRUE(m_pGenerator->ContributesToAnyCollections());
+}
+
+TEST_F(GeneratorKindHooksTest, FewerAndMoreRedrawTheViewAndThePropertyBars)
+{
+    Make({});
+    for (void (CGenerator::*pfnChange)() : {&CGenerator::Fewer, &CGenerator::More})
+    {
+        dvtest::SysApp().Clear();
+        (m_pGenerator.get()->*pfnChange)();
+        EXPECT_EQ(dvtest::SysApp().ActiveDisplayRedraws(), 1);
+        ASSERT_EQ(dvtest::SysApp().PropertyBarRedraws().size(), 1u);
     }
 }
 } // namespace
