@@ -540,6 +540,10 @@ public:
     // Draws with the ghost setting and cannot be picked; written by the model's ghosting.
     bool m_bGhosted = false;
     // --- end of selection state ---
+    // --- Picking ---
+    // The selected bit as the model's last RememberSelectedGenerators found it.
+    bool m_bRememberedSelection = false;
+    // --- end of picking ---
     // --- Render buffers ------------------------------------------------------------------------------------
     // The generator gathers its nodes' skins into one CTreeBuffer per (render stage, material) of each
     // pass of each level of detail, and draws, picks and counts through them. GUI thread with the

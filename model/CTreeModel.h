@@ -59,8 +59,10 @@ class CSceneCamera;
 class CSkin;
 class CSplineProperty;
 class CTreeGeometry;
+class CTreeWindow;
 
 class OrlBezierSpline;
+class OrlCameraDescription;
 class OrlLight;
 class OrlPropertyContainer;
 
@@ -815,16 +817,6 @@ public:
     // Lets every active generator's template node set up its growth properties.
     void DoGrowthWizard(bool bFlag);
 
-    // Hands the computed model to a compiled geometry: for each level of detail to gather (every level of
-    // the model in a game export that groups levels, else the highest only) the nodes breadth first from
-    // the start node, hidden ones included (each kind decides what it adds), then the batched generators.
-    // The geometry is not owned. GUI thread.
-    void GatherExportData(CTreeGeometry& cGeometry);
-    // The complete compute before a command-line or test-data export: the transparency style of the
-    // exporting window, then one unsliced compute that finishes every generator in this call (a running
-    // sliced compute is dropped; the slicing preference is kept), then the collision state is reset.
-    // The drawing side (context, shaders, vertex buffers, ambient occlusion) is the caller's. GUI thread.
-    void ExportCompute(int nTransparencyStyle);
     // --- end of growth, sub-division, batches and export gathering ---
 
     // --- Render buffers -----------------------------------------------------------------------------------
@@ -946,6 +938,63 @@ public:
     float m_fLodJumble = 0.1f;
     // --- end of levels of detail and degradation ---
 
+    // --- Export gathering, export compute and unwrapped coordinates ---------------------------------------
+    // What the export steps need of the drawing layer and the windows, registered once at start-up by the
+    // layer that owns them. Unset entries do nothing (the transparency style is then kept, and the
+    // ambient-occlusion quality is 0).
+    struct SExportServices
+    {
+        // The transparency style of a tree window.
+        int (*m_pGetTransparencyStyle)(CTreeWindow* pWindow) = nullptr;
+        // The ambient-occlusion quality of the model's light, used as the visibility-lookup type.
+        int (*m_pGetAoQuality)(CTreeModel* pModel) = nullptr;
+        void (*m_pLoadShaders)(CTreeModel* pModel) = nullptr;
+        void (*m_pSetupAnimationShaderVariables)(CTreeModel* pModel, bool bFlag) = nullptr;
+        // Sets the flag bits on each of the 12 texture maps of every material asset of the model.
+        void (*m_pSetMaterialMapFlags)(CTreeModel* pModel, unsigned int uiFlags) = nullptr;
+    };
+    // Replaces the services for every model; an empty record removes them.
+    static void SetExportServices(const SExportServices& sServices);
+    // The installed level-of-detail draw services (the export steps render the visibility lookup, build
+    // vertex buffers and ambient occlusion through them).
+    static const SLodDrawServices& GetLodDrawServices();
+
+    // Hands the computed model to a compiled geometry (not owned). Waits for a running collision pass and
+    // brings the wind anchor up to date first. A game export that groups levels gathers every level of
+    // the model after rendering the visibility lookup and the ambient occlusion (and building the levels
+    // when there are several); otherwise the highest level only. Each level: the nodes breadth first from
+    // the start node, hidden ones included (each kind decides what it adds), the batched generators, the
+    // force objects. Then one record per collision object (a sphere's second position is its position).
+    // GUI thread.
+    void GatherExportData(CTreeGeometry& cGeometry);
+    // The complete compute before a command-line or test-data export: the transparency style of pWindow
+    // (kept for null), the drawing context and shaders, every material map marked for reload, one
+    // unsliced compute that finishes every generator in this call (a running sliced compute is dropped;
+    // the slicing preference is kept), bones, display lists and level-0 vertex buffers, the collision pass
+    // run to its end on this thread, statistics, then the visibility lookup and ambient occlusion. GUI
+    // thread.
+    void ExportCompute(CTreeWindow* pWindow);
+    // The lightmap preview: gathers the highest level into a temporary geometry (game export, no level
+    // grouping), prepares its materials and lays out its lightmap coordinates at the start node's
+    // resolution; keeps the resolution asked, the one used and the display size (used times the start
+    // node's display multiplier). Clears m_bUnwrapStale, sets m_bClearDisplayLists and marks every force's
+    // mesh buffers stale. Nothing else of the nodes changes. The argument is not used; returns true. GUI
+    // thread.
+    bool GenerateUnwrappedUVs(bool bFlag);
+    // The collision pass: knocks out colliding leaf pieces, returning early once m_bCollisionAbort is set.
+    // The collidable pieces come with the collision subsystem; until then the pass finds none. Runs on the
+    // collision thread, or on the GUI thread for exports.
+    void NewCollision();
+    // Applies a finished pass on the GUI thread: clears m_bCollisionPending, marks the unwrapped
+    // coordinates stale (and the model for a compute when growth is on), has every active generator
+    // refill its render buffers, sets m_bDisplayListsDirty, m_bClearDisplayLists and m_bLodsDirty and
+    // redraws the active view.
+    void FinishNewCollision();
+    // Rebuilds the bone hierarchy (root bone 0, then the nodes' bones from the start node); skipped while
+    // the degradation is active.
+    void ComputeExtra();
+    // --- end of export gathering, export compute and unwrapped coordinates ---
+
     // --- Wind weights, global lighting and statistics -----------------------------------------------------
     // Wind: the model measures the wind-carrying chains of its tree and its wind anchor for the wind state
     // manager, which the wind object configures. GUI thread only.
@@ -1020,6 +1069,49 @@ public:
     // Runs the collision pass; declared late so that it goes before the state the pass reads.
     CCollisionThread m_cCollisionThread;
     // --- end of collision thread, bones and debug drawing ---
+    // --- Picking ------------------------------------------------------------------------------------------
+    // Which generator and generated node lie under one pixel of a view: the active generators draw their
+    // render records with pick identifiers as colours into the framebuffer that the caller bound, and the
+    // pixel is read back. The view's picking pass calls RememberSelectedGenerators,
+    // AssembleNodesForPicking and Pick in that order. GUI thread, with the view's context current.
+
+    // What picking needs of the drawing layer, which registers it once at start-up. Unset entries do
+    // nothing.
+    struct SPickServices
+    {
+        // The camera-dependent data and shader constants that the model's drawing expects.
+        void (*m_pSetupFacingData)(CTreeModel* pModel, const OrlCameraDescription* pCamera) = nullptr;
+        void (*m_pSetupGlobalShaderVariables)(CTreeModel* pModel,
+                                              const OrlCameraDescription* pCamera) = nullptr;
+        // Switches the global shader constants to node picking (node-pick switch 1, constant colour
+        // white) with true, and the node-pick switch back to 0 with false.
+        void (*m_pSetNodePicking)(bool bOn) = nullptr;
+    };
+    // Replaces the services for every model; an empty record removes them.
+    static void SetPickServices(const SPickServices& sServices);
+
+    // Every generator's remembered-selection flag becomes its selected bit.
+    void RememberSelectedGenerators();
+    // The generated nodes that the view picks as scene objects: those of every active generator whose
+    // kind asks for special picking, in order, appended to vObjects. Generators that cannot be picked
+    // (inactive, hidden or ghosted) add none.
+    void AssembleNodesForPicking(std::vector<OrlDisplayObject*>& vObjects);
+    // Clears the bound framebuffer's colour to white (no identifier) and its depth, draws the active
+    // generators' identifiers at the draw level of detail and reads pixel (nX, nY) in framebuffer
+    // coordinates: pGenerator is the generator drawn there, and with bPickNode pNode its generated node
+    // (none for batched kinds); fDepth is the depth there (1 on the background). A nearer pick extra of a
+    // shown node of a pickable sub-division generator (in generator editing only of one remembered as
+    // selected) replaces pNode. The picked
+    // record's material and part code go to m_nPickedBufferIndex and m_nPickedBufferSubIndex (-1 when
+    // none). Without a current context, or for a pixel outside the viewport, nothing is picked, fDepth is
+    // 1 and nothing is drawn. pCamera is handed to the pick services only.
+    void Pick(CGenerator*& pGenerator, CNode*& pNode, float& fDepth, OrlCameraDescription* pCamera, int nX,
+              int nY, bool bPickNode);
+    // Appends every selected force, then every selected control point, except pExclude: what a
+    // screen-space drag of pExclude moves along with it.
+    void AddSelectedScreenSpaceCandidates(std::vector<OrlDisplayObject*>& vObjects,
+                                          OrlDisplayObject* pExclude);
+    // --- end of picking ---
 
 private:
     // Fills the node templates (element 0 the start node's prototype).
