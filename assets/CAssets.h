@@ -107,6 +107,8 @@ public:
     // the primary first, then the supplemental ones in order.
     void GetAllMeshesForMaterial(int nMaterialId, std::vector<std::string>& vNames,
                                  std::vector<int>& vIds) const;
+    // The library keeps no lightmap scalars: nothing to reset.
+    void ResetLightmapScalars() {}
 
 private:
     std::vector<SMaterial> m_vMaterials;

@@ -21,6 +21,7 @@
 enum OrlDataType : int;
 // 0 generator editing, 1 node editing, 2 free-hand editing.
 enum EEditMode : int;
+class OrlDisplayObject;
 class OrlDisplaySystem;
 class OrlProperty;
 class OrlPropertyContainer;
@@ -136,9 +137,21 @@ public:
     virtual void ClearPropertyBar() {}
     // --- end of node-edit losses and deletion ---
 
-    // --- Generator kind hooks ---
-    // The node manipulators of the active view follow a change of the nodes (a generator made fewer or
-    // more of them). GUI thread.
+    // --- Control points and hand drawing ---
+    // Shows a scene object (a control point) in the active document window's view; nothing without one.
+    virtual void AddObjectToActiveWindow(const OrlDisplayObject* /*object*/) {}
+    // Ends the active document window's running manipulation and finishes its node manipulator.
+    virtual void EndManipulation() {}
+    // Lays out the generation editor's graph.
+    virtual void OrganizeSandbox(bool /*now*/) {}
+    // --- end of control points and hand drawing ---
+
+    // --- Editing commands and helper node ---
+    // The active document window refreshes its node manipulators on its next update.
     virtual void UpdateNodeManipulators() {}
-    // --- end of generator kind hooks ---
+    // The active document window refreshes its node-manipulator dialogs (the helper node changed).
+    virtual void UpdateNodeManipulatorDialogs() {}
+    // The material preview is drawn again.
+    virtual void RedrawMaterialPreview() {}
+    // --- end of editing commands and helper node ---
 };

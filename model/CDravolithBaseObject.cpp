@@ -34,7 +34,9 @@ void PasteParentLevels(const std::vector<OrlBezierSpline>& vLevels, CSplinePrope
     }
 }
 
-void PasteCurve(const CDravolithBaseObject::SBufferEntry& cEntry, CSplineProperty& cTarget)
+} // namespace
+
+void CDravolithBaseObject::PasteCurve(const SBufferEntry& cEntry, CSplineProperty& cTarget)
 {
     // Written as inequalities so that a NaN on either side counts as a change.
     if (cEntry.m_fValue != cTarget.m_fValue)
@@ -48,10 +50,17 @@ void PasteCurve(const CDravolithBaseObject::SBufferEntry& cEntry, CSplinePropert
         cTarget.MarkAsDirty();
     }
     PasteParentLevels(cEntry.m_vParentSplines, cTarget);
-    *cTarget.AllocateProfileSpline() = cEntry.m_cProfileSpline;
+    OrlBezierSpline* pProfile = cTarget.AllocateProfileSpline();
+    *pProfile = cEntry.m_cProfileSpline;
+    // A profile needs two control points to be a curve.
+    if (pProfile->GetControlPoints().size() < 2)
+        pProfile->SelectPreset(OrlBezierSpline::PRESET_MAX);
     cTarget.m_bEnabled = cEntry.m_bEnabled;
     cTarget.MarkAsDirty();
 }
+
+namespace
+{
 
 // Adds groups up to the entry's count, as far as the target lets the user add groups, and lists the
 // children of every new group.

@@ -26,6 +26,7 @@
 #include <vector>
 
 class CMessageReporter;
+class CSplineProperty;
 class OrlProperty;
 class OrlPropertyContainer;
 struct SAssetInfo;
@@ -126,6 +127,10 @@ public:
     //     type, unconverted and unclamped.
     // Properties of another kind or data type are left as they are. The buffer is not changed.
     static void PasteBufferIntoProperty(const SBufferEntry& cEntry, std::vector<OrlProperty*>& vProperties);
+    // Writes a curve entry into a curve property: value and variance (each marking the curve dirty only
+    // when it changes), parent curves, profile curve (a profile of fewer than two control points becomes
+    // the Max preset) and toggle; the curve is marked dirty.
+    static void PasteCurve(const SBufferEntry& cEntry, CSplineProperty& cTarget);
 
     // Collection memberships.
 

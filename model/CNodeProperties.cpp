@@ -154,6 +154,8 @@ struct SCalculateResult
 {
     bool m_bChanged = false;
     bool m_bParentNodes = false;
+    // One of the common anchor values changed.
+    bool m_bAnchorChanged = false;
 };
 
 // The edit of a common offset; null without one or when the index names no edit.
@@ -398,6 +400,15 @@ void RecordCommonChanges(CNode& cNode, SCalculateResult& sResult)
         {
             cNode.PropagateInheritedSizeScalar(cNode.GetEffectiveSizeScalar());
         }
+        // The views' node manipulators sit at the node's position and rotation.
+        if ((eOffset == CNode::COMMON_POSITION || eOffset == CNode::COMMON_ROTATION) && SysApp() != nullptr)
+        {
+            SysApp()->UpdateNodeManipulators();
+        }
+        if (eOffset >= CNode::COMMON_ANCHOR_X && eOffset <= CNode::COMMON_ANCHOR_ANGLE)
+        {
+            sResult.m_bAnchorChanged = true;
+        }
     }
     if (sCommon.m_pAllowForces != nullptr && sCommon.m_pAllowForces->HasChanged())
     {
@@ -559,6 +570,10 @@ void CNode::Calculate()
                     break;
                 }
             }
+        }
+        if (sResult.m_bAnchorChanged && IsSelected())
+        {
+            HandleAnchorForNode(true);
         }
         if (pModel != nullptr)
         {

@@ -11,28 +11,12 @@
 
 namespace
 {
-void Redraw()
-{
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-    {
-        OrlSysApp::m_pOrlSysApp->RedrawActiveDisplaySystem();
-    }
-}
-
 bool LoadingOrUndoing()
 {
     const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
     return pApp != nullptr && (pApp->IsLoading() || pApp->IsUndoing());
 }
 } // namespace
-
-void CTreeModel::RandomizeWithSeed(int /*nSeed*/)
-{
-    // The generators take no seeds of their own yet; the model recomputes with the settings it has.
-    m_bDisplayListsDirty = true;
-    NeedsCompute();
-    Redraw();
-}
 
 void CTreeModel::SetLeafCollisionTolerance(float fTolerance, bool /*bFlag*/)
 {

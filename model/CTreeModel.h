@@ -55,15 +55,19 @@ class CLink;
 class CModelRuleScript;
 class CNode;
 class CProjector;
+class CRandom;
 class CSceneCamera;
 class CSkin;
 class CSplineProperty;
+class CTreeDocument;
 class CTreeGeometry;
 class CTreeWindow;
 
 class OrlBezierSpline;
 class OrlCameraDescription;
 class OrlLight;
+class OrlMouseState;
+class OrlProperty;
 class OrlPropertyContainer;
 
 // The model's interactive-degradation record: while the user drags an editing control, computing and
@@ -520,7 +524,8 @@ public:
     // node, so it is safe however the node outlived its generator. Any thread.
     static void NodeDestroyed(CNode* pNode);
 
-    // Control points shown in the view (owned); added by the direct-editing tools.
+    // Control points shown in the view (owned); added by the direct-editing tools. The point is marked
+    // just added and shown in the active document window when there is one. Null is refused.
     CControlPoint* AddControlPoint(std::unique_ptr<CControlPoint> pPoint);
     const std::vector<std::unique_ptr<CControlPoint>>& GetControlPoints() const { return m_vControlPoints; }
 
@@ -567,6 +572,96 @@ public:
     // Kills asked for from worker threads.
     CControlPointKillQueue m_cControlPointKills{this};
     // --- end of node teardown and control-point kills ---
+
+    // --- Control points and hand-drawn editing
+    // -------------------------------------------------------------- A hand-drawn node shows its curve as
+    // control points that the model lists (AddControlPoint) and the user selects, grows, shrinks and extends.
+    // A stroke that starts on a node (the stroke node) becomes a new node of a hand-drawn generator below the
+    // stroke node's generator, found among its children or made from an internal template; generated nodes
+    // and whole generators can be turned into hand-drawn ones; a click place finds a child generator that
+    // takes its id. The templates load through the document that holds the model; a model without one makes
+    // its generators from its node templates. Changes are recorded through the application's undo service
+    // ("hand drawn node", "Toggle hand drawn"). GUI thread only.
+
+    // The internal templates, relative to the executable's folder.
+    static const char* const c_szHandDrawnTrunkTemplate;
+    static const char* const c_szHandDrawnBranchTemplate;
+    static const char* const c_szHandDrawnSubDBranchTemplate;
+    static const char* const c_szHandDrawnTargetTemplate;
+    static const char* const c_szClickPlaceTemplate;
+
+    // The document that holds the model (not owned; it sets itself); null for a model of its own.
+    void SetDocument(CTreeDocument* pDocument) { m_pDocument = pDocument; }
+    CTreeDocument* GetDocument() const { return m_pDocument; }
+
+    // Starts a stroke on pStrokeNode: every control point goes, everything is deselected, a taker
+    // generator is found or made (and linked below the stroke node's generator), and a new node of it is
+    // stubbed out at the stroke's start (with a first node of a hand-drawn child generator when there is
+    // one). False, with nothing created and the stroke cleared, for a null stroke node or a template that
+    // cannot be loaded.
+    bool StubNewHandDrawnNode(CNode* pStrokeNode, float fStartPercent, float fAnglePercent,
+                              const OrlVec3& vecPoint, const OrlVec3& vecDirection);
+    // Attaches pNewNode (a fresh clone that knows its generator; its parent node's display child from
+    // then on) to pParentNode at the stroke's start, adds it to its generator with the seed, values it
+    // and gives it a stub curve. vecOutDirection: the direction used (the parent's surface normal where a
+    // ray from just behind vecPoint along vecDirection hits its skin from behind, else vecDirection).
+    void StubItOut(CNode* pNewNode, CNode* pParentNode, float fStartPercent, float fAnglePercent,
+                   unsigned int uiSeed, const OrlVec3& vecPoint, const OrlVec3& vecDirection,
+                   OrlVec3& vecOutDirection);
+    // The stroke's points while it is drawn; the nodes take them themselves.
+    void HandDrawing(const std::vector<OrlVec3>& vPoints);
+    // Ends the stroke: the new node fits its size and shows its control points; both stroke pointers clear.
+    void StopHandDrawing();
+    bool AtLeastOneHandDrawnGeneratorSelected() const;
+    // A hand-drawn generator becomes the one that takes new strokes among its parent's children; other
+    // generators are left alone. The generation editor is redrawn in any case.
+    void ForceTargetOnThisGenerator(CGenerator* pGenerator);
+    void ToggleHandDrawnSourceOnSelectedGenerators();
+    // Every selected hand-drawn generator in model order: a target stops being one; another becomes the
+    // only target among the children of its parent.
+    void ToggleTargetsOnSelectedGenerators();
+    // Turns a node into a hand-drawn one (its curve kept as points) or back into a generated one (its
+    // control points go). bUseState: only towards bState; otherwise it toggles. bKeepFlag is handed to the
+    // node. True when the node changed form; false when nothing was to be done or the node cannot give
+    // its curve (then only its missing properties were added and its undo record taken).
+    bool ConvertNodeToHandDrawn(CNode* pNode, bool bUseState, bool bState, bool bKeepFlag);
+    // Turns every generated node of a generator that is not hand drawn into a hand-drawn one and makes the
+    // generator hand drawn and the target among its siblings. Nothing for a hand-drawn generator, one
+    // whose kind cannot convert or one without nodes.
+    void ConvertGeneratorToHandDrawn(CGenerator* pGenerator);
+    // Toggles every selected node / converts every selected generator.
+    void ConvertSelectedNodesToHandDrawn();
+    void ConvertSelectedGeneratorsToHandDrawn();
+    // Makes sure a child of pGenerator takes click-place id nId: a child that takes it already ends the
+    // search; else the first ready child takes it; else a generator of the click-place template is linked
+    // below pGenerator to take it (only with a document, and only when the template loads).
+    void EnsureTakerForClickPlaceID(CGenerator* pGenerator, int nId);
+    // The last visible generator of the same kind (the first when all are hidden) copies its materials
+    // to pGenerator.
+    void CopyMaterialsIfPossible(CGenerator* pGenerator);
+
+    // Control points. A point the model lists is marked just added and shown in the active document
+    // window when there is one.
+    // Remembers that an anchor point is to be inserted after entry nIndex of pNode's curve after the next
+    // compute (one index per node: a later call replaces it).
+    void AddControlPointToNode(CNode* pNode, int nIndex);
+    bool AnyControlPointsSelected() const;
+    // Recounts the selected centre points into m_nNumCenterControlPointsSelected and returns it.
+    int GetNumCenterControlPointsSelected();
+    // Hides every control point while highlighting is off, shows every one while it is on.
+    void HideOrShowControlPoints();
+    // Selects both neighbours of every selected point (one step at each end of every selected run).
+    void GrowControlPointSelection();
+    // Deselects every selected point that lacks a selected neighbour on either side.
+    void ShrinkControlPointSelection();
+    // The draw preparation: the grow and shrink requests of the control points.
+    void ProcessControlPointSelectionRequests();
+    // The compute's start: every pending insertion is made (in key order), and the property bars are
+    // refilled when there was one.
+    void AddPendingControlPoints();
+    // The compute's end: the nodes of the pending insertions are selected and the insertions forgotten.
+    void SelectNodesOfPendingControlPoints();
+    // --- end of control points and hand-drawn editing ---
 
     // --- Visibility and focus ------------------------------------------------------------------------------
     // The model-wide visibility commands. They act on the two hidden bits of every scene object (hidden
@@ -632,6 +727,19 @@ public:
     CProjector* AddProjector(CProjector* pProjector, const std::string& strBaseName);
     // Every generator rebinds its force groups to the current force list.
     void UpdateForcesOnGenerators();
+    // --- Force changes reaching the generators (GUI thread) ---
+    // Records that pForce, one of the model's forces, changed: while interactive degradation is on and
+    // the left mouse button is held the change waits in the deferred set, otherwise it goes into the
+    // changed set; then the active view is redrawn. A force the model does not hold is ignored. The
+    // strength hint is not used.
+    void ForceChanged(const CForceObject* pForce, bool bStrengthChanged);
+    // With degradation on and the left button up, the deferred changes join the changed set; then every
+    // generator hears of every changed force (CGenerator::ForceChanged), and the changed set is emptied.
+    void UpdateChangedForces();
+    // Every generator checks whether pForce is one of its container forces
+    // (CGenerator::MarkDirtyForContainerForce).
+    void MarkGeneratorsAsDirtyForContainerForce(CForceObject* pForce);
+    // --- end of force changes ---
     // Hand the library's current list of that kind to every generator (with bGenerators), then redraw
     // the property bars and the active view. The other two flags are for the list's further users.
     void MaterialAssetsChanged(bool bGenerators, bool bOthers, bool bRedraw);
@@ -690,11 +798,30 @@ public:
     struct SRenderStage
     {
         int m_nStage = 0;
+        // --- Stage shaders: the stage's shaders by kind, as handles that only the render layer
+        // interprets (0: none). The generator's drawing hands them to CGenerator::SStageDrawServices.
+        enum EShader : int
+        {
+            SHADER_NORMAL = 0,
+            SHADER_DEPTH = 1,
+            SHADER_SOLID = 2,
+            SHADER_SECOND_SOLID = 3,
+            SHADER_COUNT = 4
+        };
+        unsigned int m_auiShaders[SHADER_COUNT] = {0, 0, 0, 0};
+        // --- end of stage shaders ---
         int m_nTrailing = 0;
     };
     static constexpr int c_nNumRenderStages = 22;
     // nIndex from 0 to c_nNumRenderStages - 1.
     const SRenderStage& GetRenderStage(int nIndex) const { return m_asRenderStages[nIndex]; }
+    // Stage shaders: the render layer stores a stage's shader handle of one kind; nothing for a stage or
+    // kind out of range.
+    void SetStageShader(int nStage, int eKind, unsigned int uiShader)
+    {
+        if (nStage >= 0 && nStage < c_nNumRenderStages && eKind >= 0 && eKind < SRenderStage::SHADER_COUNT)
+            m_asRenderStages[nStage].m_auiShaders[eKind] = uiShader;
+    }
     unsigned int GetDrawFlags() const { return m_uiDrawFlags; }
     void SetDrawFlags(unsigned int uiFlags) { m_uiDrawFlags = uiFlags; }
     // --- end of object factory, deletion and lifecycle ---
@@ -1113,6 +1240,83 @@ public:
                                           OrlDisplayObject* pExclude);
     // --- end of picking ---
 
+    // --- Editing commands, helper node and display resolution, property paste ------------------------------
+    // Model-wide commands of the menus, the timeline and the command line. Each records what it changes
+    // for undo under its own label and leaves the model needing a compute, with the display lists cleared
+    // on the next draw. Commands that would drop node edits ask the application first; a refusal leaves
+    // the model untouched. GUI thread only.
+
+    // Sets the property strPropertyName of the first generator named strGeneratorName (exact match) from
+    // text: a curve property's value and a Real property take the text as a decimal number, an Integer
+    // property as a decimal integer (saturated to the int range), a Boolean property becomes true only for
+    // the exact text "true", a String or Filename property takes the text. An unknown generator or
+    // property, a property of another type or a number that does not read prints
+    // "<dravolith error> Unable to set property '...' on generator '...'." on the standard output and
+    // changes nothing; returns whether the property was set.
+    bool EditProperty(const std::string& strGeneratorName, const std::string& strPropertyName,
+                      const std::string& strValue);
+    // Scales the scene by fFactor, recorded under strLabel: the start node (with the tree generator's
+    // sizes), the wind object, every force and every collision object; projectors and scene cameras keep
+    // their size. A running sliced compute is abandoned. Nothing without a start node; a factor that is
+    // not a finite positive number is refused with a warning.
+    void GlobalScale(float fFactor, const std::string& strLabel);
+    // New seeds for the selected (bSelectedOnly) or all generators in model order, drawn from pRandom; the
+    // helper node is dropped. Asks first when node edits would be lost.
+    void RandomizeGenerators(bool bSelectedOnly, CRandom* pRandom);
+    // The start node, every force and generator and the asset library reset their lightmap scalars
+    // ("reset lightmap scalars"); the model is invalidated and its unwrapping marked stale.
+    void ResetLightmapScalars();
+    // Each selected generator records its nodes with edits ("clear node edits") and is reset.
+    void ResetSelectedGenerators();
+    // The target of each selected link records all of its nodes ("reset") and deletes them; the next
+    // compute generates them afresh.
+    void ResetSelectedLinks();
+    // Each selected generator records its nodes with edits ("clear freehand edits") and drops their
+    // free-hand edits. Asks nothing.
+    void ClearFreehandSelectedGenerators();
+    // CountPotentialNodeEditLosses over every generator and its descendants.
+    int CountNodeEdits();
+    // Replaces the timeline settings (the record's curves stay the model's own) and derives the rates:
+    // branch rate = branch-rate control / 10, leaf rate = leaf-rate control / 100. With growth on, or a
+    // rule script that computes with the timeline, the model is invalidated; otherwise a changed season
+    // marks the nodes of the season-dependent generators dirty. Nothing else is computed or redrawn.
+    void SetTimelineData(const STimelineData& sData);
+    const STimelineData& GetTimelineData() const { return m_sTimelineData; }
+    // Moves the timeline to the frame; with growth on (or a timeline-driven script) a compute follows.
+    void SetTimelineCurrentFrame(unsigned int uiFrame);
+    // With exactly one generator selected: its hot-property index moves by nDelta (not below 0); a
+    // generator without an index gets 0.
+    void AdjustHotProperty(int nDelta);
+    // False; changes nothing.
+    bool ScrollHotProperty(const OrlMouseState& cMouse, const OrlVec2& vecDelta, bool& bHandled);
+
+    // Helper node. While interactive degradation is on, an edit of the helper node shows only the node
+    // and its siblings (PrepareForEdit) until the edit ends (EndEdit).
+    void PrepareForEdit();
+    void EndEdit();
+    // The display resolution steps, finest first: high, medium, low, draft.
+    static constexpr float c_afResolutionSteps[4] = {0.0f, 0.333f, 0.667f, 1.0f};
+    float GetResolution() const { return m_fResolution; }
+    // A new resolution (clamped to 0..1; not a number is refused with a warning): the collision pass
+    // and a sliced compute stop, the helper node and the selection are dropped and the model is
+    // invalidated. The current value changes nothing.
+    void SetResolutionFromGUI(float fResolution);
+    // One step coarser / finer. The helper node and the selection are always dropped; at the last step,
+    // or from a value that is not a step, the resolution stays and nothing is recomputed.
+    void DecreaseResolution();
+    void IncreaseResolution();
+
+    // Writes the process-wide copy buffer (CDravolithBaseObject::m_vGroupBuffer) into the matching
+    // properties of every selected object (the tree generator when nothing is selected), one "Paste" undo
+    // record per object. With pProperty (the property the user pastes onto) and a single entry, a
+    // property of the same display name takes the entry when their types are compatible; otherwise
+    // properties match by name, with strPrefix cut from both names when it is given. A value is
+    // converted where the types convert (Integer and Real both ways, anything to text); a property that
+    // matches by name but cannot take the entry is skipped with a warning. bTestOnly only answers
+    // whether anything would be pasted. Returns whether a property matched.
+    bool PasteGroupBuffer(std::string strPrefix, OrlProperty* pProperty, bool bTestOnly);
+    // --- end of editing commands, helper node and display resolution, property paste ---
+
 private:
     // Fills the node templates (element 0 the start node's prototype).
     void BuildNodeTemplateVector();
@@ -1227,4 +1431,6 @@ private:
     unsigned int m_uiDrawFlags = 7711;
     // Wind weights, global lighting and statistics.
     SLightingData m_sGlobalLighting;
+    // Control points and hand-drawn editing.
+    CTreeDocument* m_pDocument = nullptr;
 };

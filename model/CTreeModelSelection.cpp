@@ -459,32 +459,6 @@ void CTreeModel::HandleGhosting(const std::vector<OrlPropertyContainer*>& vSelec
     }
 }
 
-void CTreeModel::SetHelperNode(CNode* pNode)
-{
-    if (pNode == m_pHelperNode)
-    {
-        return;
-    }
-    RegisterHelper(m_pHelperNode, nullptr);
-    RegisterHelper(pNode, this);
-    m_pHelperNode = pNode;
-    m_bHighlightBuffersDirty = true;
-    HandleGhosting({});
-    RedrawActiveView();
-}
-
-void CTreeModel::ClearHelperIfNecessary(CNode* pNode)
-{
-    if (pNode == nullptr || pNode != m_pHelperNode)
-    {
-        return;
-    }
-    RegisterHelper(pNode, nullptr);
-    m_pHelperNode = nullptr;
-    m_bHighlightBuffersDirty = true;
-    HandleGhosting({});
-}
-
 namespace
 {
 // Which model each helper node belongs to. Nodes are destroyed on any thread, and most of them are no
@@ -631,14 +605,4 @@ void CTreeModel::SetSelectionStyle(ESelectStyle eStyle)
     m_bHighlightBuffersDirty = true;
     m_eSelectStyle = eStyle;
     RedrawActiveView();
-}
-
-CControlPoint* CTreeModel::AddControlPoint(std::unique_ptr<CControlPoint> pPoint)
-{
-    if (pPoint == nullptr)
-    {
-        return nullptr;
-    }
-    m_vControlPoints.push_back(std::move(pPoint));
-    return m_vControlPoints.back().get();
 }

@@ -9,6 +9,8 @@
 //
 // Threading: GUI thread only.
 
+#include "scene/SceneScale.h"
+
 #include "framework/OrlDisplayObject.h"
 #include "framework/OrlGuid.h"
 #include "framework/OrlVector.h"
@@ -48,6 +50,9 @@ public:
     OrlProperty* GetRadiusProperty() const { return m_pRadius; }
     OrlProperty* GetHeightProperty() const { return m_pHeight; }
     OrlProperty* GetUserDataProperty() const { return m_pUserData; }
+
+    // Scales the object's position and size.
+    void GlobalScale(float fFactor) { ScaleSceneObject(*this, fFactor); }
 
 private:
     OrlProperty* m_pType = nullptr;

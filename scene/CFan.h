@@ -4,6 +4,8 @@
 //
 // Threading: GUI thread only.
 
+#include "scene/SceneScale.h"
+
 #include "framework/OrlDisplayObject.h"
 #include "framework/OrlGuid.h"
 
@@ -23,6 +25,8 @@ public:
     CTreeModel* GetModel() const { return m_pModel; }
     // True when the wind moves grass rather than a tree.
     bool IsGrassWind() const { return false; }
+    // Scales the wind object's position and size.
+    void GlobalScale(float fFactor) { ScaleSceneObject(*this, fFactor); }
 
 private:
     CTreeModel* m_pModel;

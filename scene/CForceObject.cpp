@@ -3,6 +3,8 @@
 #include "geometry/CSkin.h"
 #include "geometry/CTreeGeometry.h"
 
+#include "scene/SceneScale.h"
+
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlMatrix.h"
@@ -316,3 +318,20 @@ void CForceObject::RebuildMeshBuffers()
 {
     m_bMeshDisplayListStale = false;
 }
+
+// --- Model editing commands ---
+
+void CForceObject::GlobalScale(float fFactor)
+{
+    ScaleSceneObject(*this, fFactor);
+}
+
+void CForceObject::ResetLightmapScalars()
+{
+    if (OrlProperty* pWeight = GetProperty("Lightmap:Weight"))
+    {
+        pWeight->SetAsDouble(1.0);
+    }
+}
+
+// --- end of model editing commands ---

@@ -118,6 +118,13 @@ public:
     void SetHighlight(bool bHighlight) { m_bHighlight.store(bHighlight); }
     bool IsHighlighted() const { return m_bHighlight.load(); }
 
+    // --- Model editing commands ---
+    // Scales the force's position and size.
+    void GlobalScale(float fFactor);
+    // Sets the force's "Lightmap:Weight" to 1 when it has one.
+    void ResetLightmapScalars();
+    // --- end of model editing commands ---
+
     // The force's own properties; each lives as long as the force.
     // "Force:Enabled".
     bool IsForceEnabled() const;
