@@ -612,13 +612,14 @@ TEST_F(GeneratorKindHooksTest, EnabledCollectionsAreReportedAndCountForTheNodes)
     EXPECT_TRUE(m_pGenerator->ContributesToAnyCollections());
 }
 
-TEST_F(GeneratorKindHooksTest, FewerAndMoreRedrawTheViewAndThePropertyBars)
+TEST_F(GeneratorKindHooksTest, FewerAndMoreRefreshTheManipulatorsTheViewAndThePropertyBars)
 {
     Make({});
     for (void (CGenerator::*pfnChange)() : {&CGenerator::Fewer, &CGenerator::More})
     {
         dvtest::SysApp().Clear();
         (m_pGenerator.get()->*pfnChange)();
+        EXPECT_EQ(dvtest::SysApp().NodeManipulatorUpdates(), 1);
         EXPECT_EQ(dvtest::SysApp().ActiveDisplayRedraws(), 1);
         ASSERT_EQ(dvtest::SysApp().PropertyBarRedraws().size(), 1u);
     }
