@@ -48,16 +48,6 @@ std::string TemplatePath(const char* szRelative)
     return strExe + szRelative;
 }
 
-// The generator places hand-drawn nodes: forces are switched off and the template reacts.
-void MakeGeneratorHandDrawn(CGenerator& cGenerator)
-{
-    cGenerator.m_bHandDrawn = true;
-    if (OrlProperty* pAllowForces = cGenerator.GetProperty("Forces:Allow forces"))
-        pAllowForces->SetAsBool(false);
-    if (CNode* pTemplate = cGenerator.GetTemplateNode())
-        pTemplate->HandleGeneratorHandDrawEnable(cGenerator.GetDerivedProperties());
-}
-
 // The generators a template load appended (those past nBefore), and the level the template is based
 // on: the smallest level among them (a level of 0 counts as unset). The taker is the last one at it.
 struct SAppended
@@ -221,7 +211,7 @@ bool CTreeModel::StubNewHandDrawnNode(CNode* pStrokeNode, float fStartPercent, f
         }
         bMadeTaker = true;
         pTaker->SetLevel(nNewLevel);
-        MakeGeneratorHandDrawn(*pTaker);
+        pTaker->SetHandDrawn(true);
         pTaker->m_bHandDrawnTarget = true;
         if (!bCageFound && !bSubDivStroke)
             pTaker->SetName(UniqueGeneratorName(nNewLevel == 1 ? "Trunk" : "Branches", pTaker));
@@ -428,7 +418,7 @@ void CTreeModel::ConvertGeneratorToHandDrawn(CGenerator* pGenerator)
     pGenerator->CollectNodes(uiIndex, vNodes);
     for (CNode* pNode : vNodes)
         ConvertNodeToHandDrawn(pNode, true, true, true);
-    MakeGeneratorHandDrawn(*pGenerator);
+    pGenerator->SetHandDrawn(true);
     ForceTargetOnThisGenerator(pGenerator);
     NeedsCompute();
     RedrawViewAndBars();
