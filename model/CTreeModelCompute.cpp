@@ -140,6 +140,7 @@ bool CTreeModel::FinishCompute(bool bAnyChanged)
     DrainControlPointKills();
     FlushDeletionNotices();
     SetExtents(m_cQuantumExtents);
+    ComputeExtra();
     for (CGenerator* pGenerator : m_vGenerators)
     {
         pGenerator->FinishCompute();

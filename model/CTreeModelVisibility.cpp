@@ -377,10 +377,14 @@ void CTreeModel::ShowEntireModel()
 
 void CTreeModel::ClearDisplayListsNow()
 {
+    for (CForceObject* pForce : m_vForceObjects)
+    {
+        pForce->SetMeshDisplayListStale(true);
+    }
     m_bRebuildVertexBuffers = true;
     m_bHighlightBuffersDirty = true;
     for (CGenerator* pGenerator : m_vGenerators)
     {
-        pGenerator->m_bRebuildVertexBuffers.store(true);
+        pGenerator->ClearVertexBuffers(m_nNumLods);
     }
 }

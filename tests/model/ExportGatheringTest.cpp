@@ -382,6 +382,25 @@ TEST_F(ExportGathering, BonesAreRebuiltFromTheRootUnlessDegraded)
     EXPECT_EQ(m_cModel.m_vBones.size(), 3u);
 }
 
+// A finished compute rebuilds the bones; clearing the display lists marks meshes of forces stale and
+// empties every generator's buffers.
+TEST_F(ExportGathering, ComputesRebuildBonesAndClearingDisplayListsMarksForceMeshes)
+{
+    m_cModel.m_vBones.clear();
+    m_cModel.SetUseQuantumComputing(false);
+    m_cModel.Invalidate();
+    m_cModel.Compute();
+    ASSERT_EQ(m_cModel.m_vBones.size(), 1u);
+    EXPECT_EQ(m_cModel.m_vBones[0].m_uiNumChildren, 4u);
+
+    CForceObject* pForce = AddMeshForce(m_cModel, true);
+    pForce->SetMeshDisplayListStale(false);
+    m_pA->m_bRebuildVertexBuffers.store(false);
+    m_cModel.ClearDisplayListsNow();
+    EXPECT_TRUE(pForce->IsMeshDisplayListStale());
+    EXPECT_TRUE(m_pA->m_bRebuildVertexBuffers.load());
+}
+
 TEST_F(ExportGathering, UnwrappedCoordinatesKeepTheLightmapSizes)
 {
     struct SCase
