@@ -549,17 +549,14 @@ void CGenerator::LoadBatchNode(OrlXMLInterface* pXml)
     {
         const std::string strType = pXml->ReadStringAttribute("Type", "&$UNKNOWN&$");
         const CNode* pTemplate = m_pModel != nullptr ? m_pModel->GetNodeTemplate(strType) : nullptr;
-        std::unique_ptr<CNode> pBatchNode = pTemplate != nullptr ? pTemplate->Clone() : nullptr;
-        if (pBatchNode == nullptr)
+        if (pTemplate == nullptr || !AdoptBatchNodeFrom(*pTemplate))
         {
             WarnDocument("\"Batched\" names the node type '" + strType +
                          "', which has no node template; the batch node was not loaded");
         }
         else
         {
-            pBatchNode->SetGenerator(this);
-            pBatchNode->Load(pXml);
-            m_pBatchNode = std::move(pBatchNode);
+            m_pBatchNode->Load(pXml);
         }
     }
     pXml->PopPosition();

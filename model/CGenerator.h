@@ -640,18 +640,91 @@ public:
     int m_nPolygonCount = 0;
     // --- end of render buffers ---
 
-    // --- Batch node
-    // ----------------------------------------------------------------------------------------- A batched
-    // kind (template IsBatched) has one batch node that holds the whole generator's output; for other kinds
-    // these do nothing. GUI thread. Unless hidden: creates the batch node (a clone of the template) when
-    // there is none, asks for the render buffers to be refilled, lets the batch node compute and keeps the
-    // time it took as the last compute time. True when the batch was computed.
+    // --- Batch node, shaping and per-kind hooks ---------------------------------------------------------
+    // Much of what a generator does depends on its node kind, which it reaches through its template node
+    // (handing it the derived properties) or through its generated nodes; where a kind does not override
+    // an operation, the node base's neutral answer applies. GUI thread, except that the batch node's own
+    // compute may run parallel loops of its kind.
+    //
+    // A batched kind (template IsBatched: batched leaves and twigs) has one batch node instead of one node
+    // per location: a clone of the template, owned by the generator, set to it, and destroyed with it (or
+    // replaced when a document brings another). It computes, draws, picks, exports and reports the whole
+    // generator. For other kinds the batch operations do nothing and answer false.
+
+    // Unless hidden, for a batched kind: makes the batch node when there is none, asks for the render
+    // buffers to be refilled, lets the batch node compute and keeps the milliseconds it took as the last
+    // compute time. True when the batch was computed.
     bool ComputeBatch();
     // Unless hidden, when a batch node exists: refills the buffers and lets the batch node grow.
     void ComputeBatchGrowth();
-    // Unless hidden, when a batch node exists: the batch node hands its meshes to the geometry.
+    // When a batch node exists, it builds its own vertex buffers (the end of every CreateVertexBuffers).
+    void BuildBatchVertexBuffers();
+    // The generator is shown, its kind is batched and some generator links to it.
+    bool IsActiveForBatching() const;
+    // When active for batching with a batch node: the batch node counts its polygons, primitive modes and
+    // extents into both records (cAllBox and cSelectedBox grow with them).
+    void UpdateBatchedStats(SModelStats& sAll, SModelStats& sSelected, OrlBox3& cAllBox,
+                            OrlBox3& cSelectedBox);
+    // When active for batching with a batch node: a material or mesh dropped on the generator goes to it.
+    void DropMaterialOnBatch(int nMaterialId);
+    void DropMeshOnBatch(int nMeshId);
+    // Unless hidden, when a batch node exists: the batch node hands its meshes to the geometry (the nodes
+    // of other kinds are gathered by the model's export walk).
     void GatherExportData(CTreeGeometry& cGeometry);
-    // --- end of batch node ---
+
+    // Shaping: the model recomputes these for the whole generator tree from the tree generator down.
+    // The shaping flag: the generation editor draws shaped generators differently and the model consults
+    // it when it deletes objects. The forced-shaping flag: the template's shape controls start shaping
+    // here whatever the parent does.
+    bool IsShaping() const { return m_bShaping; }
+    bool IsForcedShaping() const { return m_bForcedShaping; }
+    // Sets both flags from bParentShaping and the template's shape-control analysis (a control that stops
+    // shaping clears it, one that forces it sets it; a kind that cannot be shaped is never shaping), then
+    // passes the result on to every generator linked from this one.
+    void ProcessShapingStates(bool bParentShaping);
+    // The length of the longest chain of shape-influenced generators from this one down the links,
+    // counting this one: with bRoot, bAllDescendants comes from the template; below the root a shape
+    // control that stops shaping ends the chain with 0 and one that is a control ends it with 1, and
+    // without either a chain continues only with bAllDescendants. 1 for a root without children.
+    int ComputeLongestShapeChain(bool bRoot, bool bAllDescendants);
+    bool m_bShaping = false;
+    bool m_bForcedShaping = false;
+    // ComputeLongestShapeChain(true, false) - 1, written by the model's active-status pass.
+    int m_nShapeChainDepth = 0;
+
+    // Collisions and instances. Nothing when hidden; active for batching: the batch node prepares the
+    // collision buckets; otherwise, for a kind that supports collision, every generated node does.
+    void PrepareForCollisions(std::vector<std::vector<CNode*>>& vBuckets, bool bFlag);
+    // Leaf kinds only: a batched generator that is shown asks its batch node, any other every visible
+    // generated node, to add its instances.
+    void GetLeafInstances(std::map<std::string, std::vector<CNode::SWorldBuildingData>>& mapInstances);
+
+    // Wind, lightmaps, hand drawing and collections.
+    // The wind wizard's leaf wind group, handed to the template.
+    void HandleWindWizardLeafWindGroup(int nGroup, bool bFlag);
+    // The branch wind level of the first valid generated node (-1 for a kind without wind levels); 0 when
+    // no node is valid.
+    int GetWindLevel() const;
+    // The template resets the lightmap scalars among the derived properties.
+    void ResetLightmapScalars();
+    // Sets m_bHandDrawn; switching it on also switches "Forces:Allow forces" off and lets the template
+    // react. Switching it off changes nothing else.
+    void SetHandDrawn(bool bHandDrawn);
+    // Not for the tree generator: marks the parents' node children dirty, then every generated node drops
+    // its free-hand data and stops being hand drawn.
+    void ClearFreehand();
+    // Appends the ids of the collections the generator belongs to, in group order.
+    void GetCollectionIds(std::vector<int>& vIds) const;
+    // Switches on every membership of collection nId.
+    void EnableCollection(int nId);
+
+    // The current generation algorithm's hooks for the property bar; null or nothing without one. Fewer
+    // and More then let the application refresh the node manipulators, the view and the property bars.
+    CSplineProperty* GetJumbleProperty() const;
+    CSplineProperty* GetSpreadProperty() const;
+    void Fewer();
+    void More();
+    // --- end of batch node, shaping and per-kind hooks ---
 
     // --- Visibility state ---------------------------------------------------------------------------------
     // Hiding a generator keeps its nodes; a hidden generator draws nothing. A change of the hidden state
@@ -665,9 +738,6 @@ public:
     // the node list, each iteration touching one node. GUI thread.
     void HideAllNodes();
     void ShowAllNodes();
-    // The generator shapes its parent's nodes; the model consults it when it deletes objects.
-    bool IsShaping() const { return m_bShaping; }
-    bool m_bShaping = false;
     // --- end of visibility state ---
     // --- Object factory: forces and asset lists -------------------------------------------------------
     // The model's asset lists changed (see the asset-bound properties block).
@@ -743,13 +813,8 @@ public:
     // The template node resets the wind-weight properties among the derived properties, then the nodes
     // are marked dirty. Nothing without a template.
     void ResetWindWeights();
-    // The generator is shown, its kind is batched and some generator links to it.
-    bool IsActiveForBatching() const;
-    // UpdateStats and the polygon count: see the render-buffers block.
-    // When active for batching with a batch node: the batch node counts its polygons, primitive modes and
-    // extents into both records (cAllBox and cSelectedBox grow with them).
-    void UpdateBatchedStats(SModelStats& sAll, SModelStats& sSelected, OrlBox3& cAllBox,
-                            OrlBox3& cSelectedBox);
+    // UpdateStats and the polygon count: see the render-buffers block; the batch node's statistics: see
+    // the batch-node block.
     // --- end of wind weights and statistics ---
 
     // The records of the projectors' ray hits that place the generator's nodes.
@@ -1076,4 +1141,11 @@ private:
     mutable SSeedProperties m_sSeedProperties;
     mutable std::atomic<unsigned int> m_uiSeedPropertiesStamp{~0u};
     mutable std::mutex m_cSeedPropertiesMutex;
+
+    // Batch node, shaping and per-kind hooks.
+    // Makes the batch node a clone of cTemplate set to this generator, replacing any earlier one; false
+    // (and the batch node kept) when the kind cannot clone.
+    bool AdoptBatchNodeFrom(const CNode& cTemplate);
+    // The batch node when the generator is active for batching; null otherwise.
+    CNode* ActiveBatchNode() const;
 };

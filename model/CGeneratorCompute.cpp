@@ -507,6 +507,12 @@ float CGenerator::MaGetAngleOffset()
 
 float CGenerator::GetAverageComputeTime() const
 {
+    if (m_pTemplateNode != nullptr && m_pTemplateNode->IsBatched())
+    {
+        // The batch time per batched item.
+        const int nCount = m_pBatchNode != nullptr ? m_pBatchNode->GetBatchCount() : 0;
+        return nCount > 0 ? m_fLastComputeTime / static_cast<float>(nCount) : 0.0f;
+    }
     return m_vNodes.empty() ? 0.0f : m_fLastComputeTime / static_cast<float>(m_vNodes.size());
 }
 

@@ -276,6 +276,7 @@ void CGenerator::CreateVertexBuffers(int nLod, int nLodCount, bool bKeepBuffers)
     {
         ForEachRecord(vPasses, [](const SRenderKey&, SRenderData& sData) { sData.m_cBuffer.Finish(); });
     }
+    BuildBatchVertexBuffers();
     if (nLod >= nLodCount - 1)
     {
         m_bRebuildVertexBuffers = false;
@@ -881,7 +882,7 @@ void CGenerator::CollectRenderBuffersForAO(std::vector<CTreeBuffer*>& vBuffers, 
     }
     if (m_pBatchNode)
     {
-        // A batched kind hands its skins to the batch node's own collection.
+        m_pBatchNode->CollectRenderBuffersForAOBatch(vBuffers, vMaterials, vLeaves);
         return;
     }
     const bool bLeaf = m_pTemplateNode != nullptr && m_pTemplateNode->IsLeaf();

@@ -997,7 +997,10 @@ void CNode::AddExactExtents(OrlBox3& cBox)
     dvnode::ForEachChildNode(*this, [&](CNode& cChild) { cChild.AddExactExtents(cBox); });
 }
 
-void CNode::CollectRenderBuffersForAOBatch(std::vector<CSkin*>& /*vSkins*/, int /*nLod*/) {}
+void CNode::CollectRenderBuffersForAOBatch(std::vector<CTreeBuffer*>& /*vBuffers*/,
+                                           std::vector<int>& /*vMaterials*/, std::vector<bool>& /*vFlags*/)
+{
+}
 
 // --- 16. Edits and generator user interface --------------------------------------------------------------
 

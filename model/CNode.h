@@ -52,6 +52,7 @@ class CSkinVertex;
 class CSkinVertexExtra;
 class CSplineProperty;
 class CSpineVertex;
+class CTreeBuffer;
 class CTreeGeometry;
 class CTreeModel;
 class OrlBezierSpline;
@@ -468,7 +469,10 @@ public:
     virtual bool ValidToRender() const;
     // Grows the box by the node's own extents when they are valid, then visits the children.
     virtual void AddExactExtents(OrlBox3& cBox);
-    virtual void CollectRenderBuffersForAOBatch(std::vector<CSkin*>& vSkins, int nLod);
+    // A batched kind appends its buffers for ambient occlusion with their material ids and flags (the three
+    // vectors stay parallel); nothing here.
+    virtual void CollectRenderBuffersForAOBatch(std::vector<CTreeBuffer*>& vBuffers,
+                                                std::vector<int>& vMaterials, std::vector<bool>& vFlags);
 
     // --- 16. Edits and generator user interface ----------------------------------------------------------
     virtual void ResetOffsets();

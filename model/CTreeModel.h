@@ -238,7 +238,8 @@ public:
     // Rebuilds the active-generator list: the tree generator, then GetAllDescendantsOf it.
     void UpdateActiveGenerators();
     // Refreshes each active generator's excluded-from-compute flag: set when the generator and every one
-    // of its descendants are hidden.
+    // of its descendants are hidden. Before that the shaping states are recomputed from the tree generator
+    // down, and each active generator keeps the depth of its longest shaping chain.
     void ComputeActiveGeneratorsStatus();
     // Marks the whole model dirty and asks for a compute.
     void Invalidate();

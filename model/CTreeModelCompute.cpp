@@ -203,6 +203,10 @@ void CTreeModel::UpdateActiveGenerators()
 
 void CTreeModel::ComputeActiveGeneratorsStatus()
 {
+    if (CGenerator* pTree = GetTreeGenerator())
+    {
+        pTree->ProcessShapingStates(false);
+    }
     for (CGenerator* pGenerator : m_vActiveGenerators)
     {
         pGenerator->UpdateActiveStatus();
@@ -210,6 +214,7 @@ void CTreeModel::ComputeActiveGeneratorsStatus()
     std::vector<CGenerator*> vDescendants;
     for (CGenerator* pGenerator : m_vActiveGenerators)
     {
+        pGenerator->m_nShapeChainDepth = pGenerator->ComputeLongestShapeChain(true, false) - 1;
         vDescendants.clear();
         GetAllDescendantsOf(pGenerator, vDescendants);
         const bool bExcluded = pGenerator->IsHidden() && std::all_of(vDescendants.begin(), vDescendants.end(),

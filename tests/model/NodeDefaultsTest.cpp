@@ -310,9 +310,12 @@ const SCollectorCase c_asCollectorCases[] = {
     {{"CollectRenderBuffersForAOBatch"},
      [](CNode& n)
      {
-         std::vector<CSkin*> vSkins{MarkerSkin()};
-         n.CollectRenderBuffersForAOBatch(vSkins, 1);
-         return OnlyMarkerSkin(vSkins);
+         std::vector<CTreeBuffer*> vBuffers{nullptr};
+         std::vector<int> vMaterials{3};
+         std::vector<bool> vFlags{false};
+         n.CollectRenderBuffersForAOBatch(vBuffers, vMaterials, vFlags);
+         return vBuffers.size() == 1 && vMaterials == std::vector<int>{3} &&
+                vFlags == std::vector<bool>{false};
      }},
     {{"InsertBranchSkins"},
      [](CNode& n)
