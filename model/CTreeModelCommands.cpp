@@ -325,9 +325,60 @@ void CTreeModel::ResetSelectedLinks()
     GeometryChanged(*this);
 }
 
+void CTreeModel::ClearFreehandSelectedGenerators()
+{
+    std::vector<CGenerator*> vGenerators;
+    GetSelectedGenerators(vGenerators);
+    for (CGenerator* pGenerator : vGenerators)
+    {
+        RecordNodes(*pGenerator, "clear freehand edits", true);
+        pGenerator->ClearFreehand();
+    }
+    GeometryChanged(*this);
+}
+
+void CTreeModel::ResetLightmapScalars()
+{
+    const std::string strLabel = "reset lightmap scalars";
+    if (m_pStartNode != nullptr)
+    {
+        m_pStartNode->ResetLightmapScalars();
+    }
+    for (CForceObject* pForce : m_vForceObjects)
+    {
+        Record(pForce, strLabel);
+        pForce->ResetLightmapScalars();
+    }
+    for (CGenerator* pGenerator : m_vGenerators)
+    {
+        Record(pGenerator, strLabel);
+        pGenerator->ResetLightmapScalars();
+    }
+    m_cAssets.ResetLightmapScalars();
+    Invalidate();
+    if (App() != nullptr)
+    {
+        App()->RedrawPropertyBars(false, false);
+        App()->RedrawMaterialPreview();
+    }
+    m_bUnwrapStale = true;
+}
+
 int CTreeModel::CountNodeEdits()
 {
     return CountPotentialNodeEditLosses(m_vGenerators, true);
+}
+
+void CTreeModel::GetLeafInstances(std::map<std::string, std::vector<CNode::SWorldBuildingData>>& mapInstances)
+{
+    if (m_pStartNode == nullptr)
+    {
+        return;
+    }
+    for (CGenerator* pGenerator : m_vGenerators)
+    {
+        pGenerator->GetLeafInstances(mapInstances);
+    }
 }
 
 // --- Timeline --------------------------------------------------------------------------------------------

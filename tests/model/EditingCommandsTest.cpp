@@ -24,6 +24,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,7 +38,17 @@ class CSeasonNode : public dvtest::CTestNode
 {
 public:
     bool AffectsSeason() const override { return m_bAffectsSeason; }
+    bool IsLeaf() const override { return m_bLeaf; }
+    // One instance under the kind's type, scaled by the node's place in its generator.
+    void GetInstanceInfo(std::map<std::string, std::vector<SWorldBuildingData>>& mapInstances) override
+    {
+        SWorldBuildingData sData;
+        sData.m_fScale = m_fInstanceScale;
+        mapInstances["Leaf"].push_back(sData);
+    }
     bool m_bAffectsSeason = false;
+    bool m_bLeaf = false;
+    float m_fInstanceScale = 1.0f;
 };
 
 // Tree - Trunk - Branches - Twigs, each generator with one node below the previous one's.
@@ -465,6 +476,82 @@ TEST_F(EditingCommandsTest, NodeEditsCountOnlyWhileTheApplicationWarns)
     EXPECT_EQ(2, Model().CountNodeEdits());
     Node("w")->m_bDeleted = true;
     EXPECT_EQ(1, Model().CountNodeEdits());
+}
+
+TEST_F(EditingCommandsTest, ClearingFreeHandEditsRecordsTheEditedNodesOfTheSelectionAndAsksNothing)
+{
+    SysApp().SetWarningAboutNodeEditLosses(true);
+    SysApp().SetOkayToClearNodeEdits(false);
+    CNode* pPlain = m_cTree.MakeNode("b2", "Branches", "t");
+    AddEdit(Node("b"));
+    AddEdit(Node("w"));
+    pPlain->m_bFrameDirty = false;
+    Gen("Branches")->Select(true);
+
+    Model().ClearFreehandSelectedGenerators();
+
+    EXPECT_TRUE(SysApp().NodeEditLossQuestions().empty());
+    EXPECT_EQ(std::vector<OrlSandboxIcon*>{Node("b")}, UndoObjects());
+    EXPECT_EQ(std::vector<std::string>{"clear freehand edits"}, UndoLabels());
+    // Every node of the generator drops its free-hand edits and computes again.
+    EXPECT_TRUE(pPlain->m_bFrameDirty.load());
+    EXPECT_TRUE(Model().IsComputeNeeded());
+}
+
+TEST_F(EditingCommandsTest, ResettingLightmapScalarsRecordsForcesAndGeneratorsButNotTheStartNode)
+{
+    auto* pForce = Model().AddForceObject(std::make_unique<CForceObject>());
+    OrlProperty* pWeight = pForce->CreateProperty("Lightmap:Weight", ORL_REAL, true);
+    pWeight->SetAsDouble(0.25);
+    SysApp().Clear();
+
+    Model().ResetLightmapScalars();
+
+    std::vector<OrlSandboxIcon*> vExpected{pForce};
+    for (CGenerator* pGenerator : Model().GetGenerators())
+    {
+        vExpected.push_back(pGenerator);
+    }
+    EXPECT_EQ(vExpected, UndoObjects());
+    for (const std::string& strLabel : UndoLabels())
+    {
+        EXPECT_EQ("reset lightmap scalars", strLabel);
+    }
+    EXPECT_DOUBLE_EQ(1.0, pWeight->GetAsDouble());
+    EXPECT_TRUE(Model().m_bUnwrapStale);
+    EXPECT_TRUE(Model().IsComputeNeeded());
+    ASSERT_FALSE(SysApp().PropertyBarRedraws().empty());
+    EXPECT_FALSE(SysApp().PropertyBarRedraws().back().m_bRefill);
+}
+
+TEST_F(EditingCommandsTest, LeafInstancesComeFromTheShownNodesOfLeafGenerators)
+{
+    m_cTree.Template("Twigs")->m_bLeaf = true;
+    // Shown nodes need placed ancestors.
+    for (const char* szName : {"S", "t", "b", "w"})
+    {
+        Node(szName)->m_bValidPosition = true;
+    }
+    auto* pHidden = static_cast<CSeasonNode*>(m_cTree.MakeNode("w2", "Twigs", "b"));
+    pHidden->m_fInstanceScale = 2.0f;
+    pHidden->m_bValidPosition = true;
+    pHidden->Hide(true);
+
+    std::map<std::string, std::vector<CNode::SWorldBuildingData>> mapInstances;
+    Model().GetLeafInstances(mapInstances);
+
+    ASSERT_EQ(1u, mapInstances.count("Leaf"));
+    ASSERT_EQ(1u, mapInstances["Leaf"].size());
+    EXPECT_FLOAT_EQ(1.0f, mapInstances["Leaf"].front().m_fScale);
+}
+
+TEST(LeafInstancesWithoutStartNodeTest, NothingIsGathered)
+{
+    CTreeModel cModel;
+    cModel.Clear(true, false);
+    std::map<std::string, std::vector<CNode::SWorldBuildingData>> mapInstances;
+    cModel.GetLeafInstances(mapInstances);
+    EXPECT_TRUE(mapInstances.empty());
 }
 
 // --- Timeline ---------------------------------------------------------------------------------------------
