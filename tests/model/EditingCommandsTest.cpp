@@ -14,6 +14,7 @@
 #include "scene/CForceObject.h"
 #include "scene/CProjector.h"
 #include "scene/CSceneCamera.h"
+#include "tests/model/CommandTree.h"
 #include "tests/model/NamedTree.h"
 #include "tests/model/TestNode.h"
 #include "tests/support/DomainAsserts.h"
@@ -58,15 +59,7 @@ protected:
     void SetUp() override
     {
         SysApp().Clear();
-        m_cTree.MakeGenerator("Trunk", "Tree");
-        m_cTree.MakeGenerator("Branches", "Trunk");
-        m_cTree.MakeGenerator("Twigs", "Branches");
-        Gen("Trunk")->SetLevel(1);
-        Gen("Branches")->SetLevel(2);
-        Gen("Twigs")->SetLevel(3);
-        m_cTree.MakeNode("t", "Trunk", "S");
-        m_cTree.MakeNode("b", "Branches", "t");
-        m_cTree.MakeNode("w", "Twigs", "b");
+        dvtest::BuildThreeLevels(m_cTree);
         Model().ClearNeedsCompute();
         Model().m_bDisplayListsDirty = false;
         Model().m_bClearDisplayLists = false;
@@ -97,16 +90,6 @@ protected:
             vObjects.push_back(sCall.m_pObject);
         }
         return vObjects;
-    }
-    // The property's value as the property bar shows it.
-    static std::string Shown(OrlProperty& cProperty)
-    {
-        const OrlDataType eType = cProperty.GetDataType();
-        if (eType == ORL_STRING || eType == ORL_FILENAME)
-        {
-            return cProperty.GetAsString();
-        }
-        return OrlProperty::MakeValueString(eType, static_cast<OrlVariant>(cProperty), nullptr);
     }
     // The generator's "Random Seeds:Generation" value.
     static int Seed(CGenerator* pGenerator)
@@ -145,14 +128,14 @@ TEST_P(EditPropertyTest, TheTextIsReadByThePropertysType)
     {
         pProperty->SetAsBool(true);
     }
-    const std::string strBefore = Shown(*pProperty);
+    const std::string strBefore = dvtest::ShownValue(*pProperty);
 
     testing::internal::CaptureStdout();
     const bool bSet = Model().EditProperty("Branches", c.m_szProperty, c.m_szText);
     const std::string strOut = testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(c.m_bSet, bSet);
-    EXPECT_EQ(c.m_bSet ? std::string(c.m_szExpected) : strBefore, Shown(*pProperty));
+    EXPECT_EQ(c.m_bSet ? std::string(c.m_szExpected) : strBefore, dvtest::ShownValue(*pProperty));
     EXPECT_EQ(c.m_bSet ? std::string()
                        : "<dravolith error> Unable to set property '" + std::string(c.m_szProperty) +
                              "' on generator 'Branches'.\n",
