@@ -21,6 +21,7 @@
 enum OrlDataType : int;
 // 0 generator editing, 1 node editing, 2 free-hand editing.
 enum EEditMode : int;
+class OrlDisplayObject;
 class OrlDisplaySystem;
 class OrlProperty;
 class OrlPropertyContainer;
@@ -135,6 +136,15 @@ public:
     // The property bar shows nothing (its objects are being deleted).
     virtual void ClearPropertyBar() {}
     // --- end of node-edit losses and deletion ---
+
+    // --- Control points and hand drawing ---
+    // Shows a scene object (a control point) in the active document window's view; nothing without one.
+    virtual void AddObjectToActiveWindow(const OrlDisplayObject* /*object*/) {}
+    // Ends the active document window's running manipulation and finishes its node manipulator.
+    virtual void EndManipulation() {}
+    // Lays out the generation editor's graph.
+    virtual void OrganizeSandbox(bool /*now*/) {}
+    // --- end of control points and hand drawing ---
 
     // --- Generator kind hooks ---
     // The node manipulators of the active view follow a change of the nodes (a generator made fewer or

@@ -27,6 +27,12 @@ public:
     std::uint8_t m_aucColor[4] = {255, 255, 255, 255};
 };
 
+// What a ray hit on a skin reports besides the interpolated vertex; the kinds that report more add it
+// here. Empty for now.
+class CSkinVertexExtra
+{
+};
+
 class CSkin
 {
 public:

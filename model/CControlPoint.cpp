@@ -147,6 +147,9 @@ void CTreeModel::KillControlPointsNow(CNode* pNode, bool bForce)
                                [pNode](const std::unique_ptr<CControlPoint>& pPoint)
                                { return pPoint->GetNode() == pNode && pPoint->IsSelected(); }))
         return;
+    // A forced kill may take the points the window is dragging.
+    if (bForce && OrlSysApp::m_pOrlSysApp != nullptr)
+        OrlSysApp::m_pOrlSysApp->EndManipulation();
     RemovePointsOf(m_vControlPoints, pNode);
     pNode->KillControlPoints();
 }

@@ -58,9 +58,25 @@ public:
     bool IsJustAdded() const { return m_bJustAdded; }
     void SetJustAdded(bool bJustAdded) { m_bJustAdded = bJustAdded; }
 
+    // The entry of the node's control-point list that the point shows; -1 until the node sets it.
+    int GetIndex() const { return m_nIndex; }
+    void SetIndex(int nIndex) { m_nIndex = nIndex; }
+
+    // Requests on the model of the point's node (nothing when the node belongs to no model): grow or
+    // shrink the control-point selection on the next draw, or insert an anchor point after this point
+    // (between it and the next anchor point) or before it after the next compute. Inserting before the
+    // first anchor point asks for nothing.
+    void GrowSelection();
+    void ShrinkSelection();
+    void AddControlPointAfter();
+    void AddControlPointBefore();
+
 private:
+    CTreeModel* Model() const;
+
     CNode* m_pNode;
     int m_nKind;
+    int m_nIndex = -1;
     CControlPoint* m_pPrevious = nullptr;
     CControlPoint* m_pNext = nullptr;
     bool m_bJustAdded = false;

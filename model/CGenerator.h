@@ -50,6 +50,7 @@ class CSkin;
 struct SAssetInfo;
 struct SLocation;
 class CTreeModel;
+class CUvPatchProperty;
 
 // Render buffers: how the model asks a generator to draw (see CGenerator::Draw).
 enum EDrawType : int
@@ -540,6 +541,10 @@ public:
     // Draws with the ghost setting and cannot be picked; written by the model's ghosting.
     bool m_bGhosted = false;
     // --- end of selection state ---
+    // --- Picking ---
+    // The selected bit as the model's last RememberSelectedGenerators found it.
+    bool m_bRememberedSelection = false;
+    // --- end of picking ---
     // --- Render buffers ------------------------------------------------------------------------------------
     // The generator gathers its nodes' skins into one CTreeBuffer per (render stage, material) of each
     // pass of each level of detail, and draws, picks and counts through them. GUI thread with the
@@ -761,7 +766,8 @@ public:
     // A force's properties changed: the nodes whose link to it is on recompute their frames (not for a
     // geometry force that takes its mesh from this generator), a geometry force's curve drops a behaviour
     // choice the force no longer has (switching the group off), and a batched kind recomputes when any
-    // group is on. Forces without a group are ignored, except for the batched kinds' recompute.
+    // group is on. Forces without a group are ignored, except for the batched kinds' recompute. When a
+    // node's frame is dirty afterwards, the sub-division cages above the generator are reset.
     virtual void ForceChanged(const CForceObject* pForce);
     const std::vector<CForceGroup>& GetForceGroups() const { return m_vForceGroups; }
     // "Forces:Allow forces" is on (or missing) and the template node is not the tree's start node.
@@ -771,8 +777,8 @@ public:
     void AddForceProperties(CNode* pNode);
     // Nothing: groups are made by UpdateForces.
     void CreateForceProperties() {}
-    // Writes each group's strength (the curve evaluated for pNode), profile curve and switch into pNode's
-    // force links. Nothing for a node without links.
+    // Writes each group's strength (the curve evaluated for pNode with the node's force source, as
+    // ComputeNodeValues does), profile curve and switch into pNode's force links. Nothing for null.
     void SetNodeForceValues(CNode* pNode);
     // A fresh "Random Seeds:Forces" drawn from the seed time.
     void SetForceDefaults();
@@ -793,6 +799,9 @@ public:
     CForceObject* GetForce(const std::string& strName) const;
     // The "Force:Color" of GetForce(strName); 0xFFFFFFFF when there is no such force or colour.
     unsigned int GetForceColor(const std::string& strName) const;
+    // When a group's force carries strName: everything is deselected, that force selected, and the
+    // application told that the selection changed. Nothing otherwise.
+    void SelectForce(const std::string& strName);
     // With the same non-zero number of groups, copies every group curve onto pOther's curve of the same
     // index. Nothing for null.
     void MatchForces(CGenerator* pOther) const;
@@ -808,6 +817,23 @@ public:
     void AddForceLinks(CNode* pNode, bool bAllowed);
     std::atomic<bool> m_bForcesAllowedForCompute{false};
     // --- end of generator forces ---
+
+    // --- Generated-node values: force curves, UV patches, node percents and material sums ---------------
+    // The first parent-level curve of force group uiGroup's curve at fX (clamped to [0, 1]), consulting
+    // neither switch, value nor variance; 1 for a group past the groups or a curve without parent levels.
+    // Any thread while nothing changes the groups.
+    float EvaluateFirstLevelForceParentCurve(unsigned int uiGroup, float fX);
+    // Makes a UV-patch property named strName and adds it to the generator, which owns it; null (and
+    // nothing kept) when the generator refuses it. GUI thread.
+    CUvPatchProperty* CreateUvPatchProperty(const std::string& strName);
+    // Asks every generated node, and its ancestor nLevels up, for its rendered skins of level nLod (the
+    // answers are not kept), then finishes every buffer of that level's passes. Nothing else for a level
+    // without buffers. GUI thread.
+    void SetNodePercents(int nLod, int nLevels);
+    // A hook for kinds that keep weight sums of their material groups: Calculate hands it every material
+    // group whose value or cells changed. Nothing here. GUI thread.
+    virtual void UpdateMultiMaterialSums(const SPropertyRec& sRec, OrlMultiProperty* pGroup);
+    // --- end of generated-node values ---
 
     // --- Wind weights and statistics --------------------------------------------------------------------
     // The template node resets the wind-weight properties among the derived properties, then the nodes
@@ -1075,6 +1101,8 @@ private:
     struct SReaction;
     bool ReactToRecord(size_t uiRecord, SReaction& sReaction);
     bool CheckSeedIndex(const SPropertyRec& sRecord, OrlProperty* pProperty, SReaction& sReaction);
+    // Whether a force group's switch or curve changed; every group refreshes the switch it remembers.
+    bool ForceGroupsChanged();
 
     // Compute driver.
     enum class ELoop
@@ -1141,6 +1169,29 @@ private:
     mutable SSeedProperties m_sSeedProperties;
     mutable std::atomic<unsigned int> m_uiSeedPropertiesStamp{~0u};
     mutable std::mutex m_cSeedPropertiesMutex;
+
+    // Generated-node values: the force groups as a value pass reads them on the calling thread, so that
+    // its workers read no property; kept so that later passes allocate nothing.
+    struct SPassForce
+    {
+        CSplineProperty* m_pCurve = nullptr;
+        OrlBezierSpline* m_pProfile = nullptr;
+        // The group is switched on and forces are allowed.
+        bool m_bOn = false;
+    };
+    std::vector<SPassForce> m_vPassForces;
+    // Group uiGroup as an evaluation reads it; its profile curve is made when it has none.
+    SPassForce ReadForce(size_t uiGroup, bool bAllowed);
+    // "Random Seeds:Forces"; 0 without it.
+    int ForcesSeed() const;
+    void ReadForcesForPass(SValueInputs& sInputs);
+    // Restarts the node's force source from its cumulative seed id and "Random Seeds:Forces" and writes
+    // the strength, profile curve and switch of groups uiFirst and on; earlier groups draw but are not
+    // written, so every group sees the stream of a full evaluation.
+    void WriteForceValues(CNode* pNode, const SNodePlace& sPlace, const SValueInputs& sInputs,
+                          size_t uiFirst);
+    // WriteForceValues with the groups read here; nothing for null.
+    void SetNodeForceValuesFrom(CNode* pNode, size_t uiFirst);
 
     // Batch node, shaping and per-kind hooks.
     // Makes the batch node a clone of cTemplate set to this generator, replacing any earlier one; false

@@ -4,6 +4,8 @@
 
 #include "model/CNode.h"
 
+#include "assets/CUvPatchProperty.h"
+
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlMultiProperty.h"
@@ -74,6 +76,17 @@ void CGenerator::PrintConsole(const std::string& strText) const
     {
         OrlSysApp::m_pOrlSysApp->PrintToConsole(strText);
     }
+}
+
+CUvPatchProperty* CGenerator::CreateUvPatchProperty(const std::string& strName)
+{
+    auto* pPatch = new CUvPatchProperty(strName, this);
+    if (!AddProperty(pPatch))
+    {
+        delete pPatch;
+        return nullptr;
+    }
+    return pPatch;
 }
 
 void CGenerator::BuildDerivedProperties()

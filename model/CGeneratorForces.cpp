@@ -9,6 +9,7 @@
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlProperty.h"
+#include "framework/OrlSysApp.h"
 #include "scene/CForceObject.h"
 
 #include <algorithm>
@@ -53,7 +54,8 @@ void CGenerator::UpdateForces(const std::vector<CForceObject*>& vForces)
     {
         pNode->UpdateForces(vForces);
     }
-    for (std::size_t i = m_vForceGroups.size(); i < vForces.size(); ++i)
+    const std::size_t uiFirstNew = m_vForceGroups.size();
+    for (std::size_t i = uiFirstNew; i < vForces.size(); ++i)
     {
         CForceObject* pForce = vForces[i];
         if (pForce == nullptr)
@@ -67,17 +69,19 @@ void CGenerator::UpdateForces(const std::vector<CForceObject*>& vForces)
         cGroup.SetForceObject(pForce);
         cGroup.CreateProperties(this, c_szForcePrefix, pForce->GetName(),
                                 pForce->GetForceType() == CForceObject::FORCE_KNOCKOUT);
-        CSplineProperty* pCurve = cGroup.GetProperty();
         const bool bOn = bAllowed && cGroup.IsSwitchedOn();
         for (CNode* pNode : GetNodes())
         {
             pNode->AddForceProperty(pForce, bOn);
-            if (pCurve != nullptr)
-            {
-                const float fValue = EvaluateParentCurve(pNode, pCurve, pNode->GetRandom(0), 0.0f);
-                pNode->SetForcePropertyValue(static_cast<unsigned int>(i), bOn, fValue,
-                                             pCurve->AllocateProfileSpline());
-            }
+        }
+    }
+    if (m_vForceGroups.size() > uiFirstNew)
+    {
+        // The new links take the values a full evaluation gives them: the node's force source restarted,
+        // the earlier groups drawing before the new ones.
+        for (CNode* pNode : GetNodes())
+        {
+            SetNodeForceValuesFrom(pNode, uiFirstNew);
         }
     }
 }
@@ -96,6 +100,7 @@ void CGenerator::ForceChanged(const CForceObject* pForce)
     {
         return;
     }
+    bool bResetCages = false;
     if (itGroup != m_vForceGroups.end())
     {
         const int nIndex = static_cast<int>(itGroup - m_vForceGroups.begin());
@@ -109,6 +114,7 @@ void CGenerator::ForceChanged(const CForceObject* pForce)
             for (CNode* pNode : GetNodes())
             {
                 pNode->CheckForce(nIndex);
+                bResetCages = bResetCages || pNode->m_bFrameDirty.load();
             }
         }
         CSplineProperty* pCurve = itGroup->GetProperty();
@@ -138,6 +144,10 @@ void CGenerator::ForceChanged(const CForceObject* pForce)
             m_pModel->NeedsCompute();
         }
     }
+    if (bResetCages && m_pModel != nullptr)
+    {
+        m_pModel->ResetCages(this);
+    }
 }
 
 // --- Node links
@@ -166,26 +176,6 @@ void CGenerator::AddForceLinks(CNode* pNode, bool bAllowed)
     for (const CForceGroup& cGroup : m_vForceGroups)
     {
         pNode->AddForceProperty(cGroup.GetForceObject(), bAllowed && cGroup.IsSwitchedOn());
-    }
-}
-
-void CGenerator::SetNodeForceValues(CNode* pNode)
-{
-    if (pNode == nullptr)
-    {
-        return;
-    }
-    const bool bAllowed = AreForcesAllowed();
-    for (std::size_t i = 0; i < m_vForceGroups.size(); ++i)
-    {
-        CSplineProperty* pCurve = m_vForceGroups[i].GetProperty();
-        if (pCurve == nullptr)
-        {
-            continue;
-        }
-        const float fValue = EvaluateParentCurve(pNode, pCurve, pNode->GetRandom(0), 0.0f);
-        pNode->SetForcePropertyValue(static_cast<unsigned int>(i), bAllowed && pCurve->m_bEnabled, fValue,
-                                     pCurve->AllocateProfileSpline());
     }
 }
 
@@ -288,6 +278,25 @@ unsigned int CGenerator::GetForceColor(const std::string& strName) const
     CForceObject* pForce = GetForce(strName);
     OrlProperty* pColor = pForce != nullptr ? pForce->GetProperty("Force:Color") : nullptr;
     return pColor != nullptr ? pColor->GetAsColor() : 0xFFFFFFFFu;
+}
+
+void CGenerator::SelectForce(const std::string& strName)
+{
+    CForceObject* pForce = GetForce(strName);
+    if (pForce == nullptr)
+    {
+        return;
+    }
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pApp != nullptr)
+    {
+        pApp->SelectAll(false, false);
+    }
+    pForce->Select(true);
+    if (pApp != nullptr)
+    {
+        pApp->SelectionChanged(false);
+    }
 }
 
 void CGenerator::MatchForces(CGenerator* pOther) const

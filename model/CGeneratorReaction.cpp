@@ -3,6 +3,7 @@
 
 #include "model/CGenerator.h"
 
+#include "model/CForceGroup.h"
 #include "model/CGenerationAlgorithm.h"
 #include "model/CNode.h"
 #include "model/CTreeModel.h"
@@ -233,6 +234,10 @@ bool CGenerator::ReactToRecord(size_t uiRecord, SReaction& sReaction)
         }
         sReaction.m_bValuesChanged |= sRecord.m_bUpdatesGui;
         sReaction.m_bRefreshBars |= sRecord.m_bRefreshesPropertyBars;
+        if (sRecord.m_bMaterialGroup && pProperty->IsMultiProperty())
+        {
+            UpdateMultiMaterialSums(sRecord, static_cast<OrlMultiProperty*>(pProperty));
+        }
         if (sRecord.m_nSeedIndex == -1)
         {
             ComputeNewValuesForSeedlessProperty(static_cast<unsigned int>(uiRecord));
@@ -255,7 +260,7 @@ bool CGenerator::ReactToRecord(size_t uiRecord, SReaction& sReaction)
     {
         return true;
     }
-    const auto* pTable = static_cast<const OrlMultiProperty*>(pProperty);
+    auto* pTable = static_cast<OrlMultiProperty*>(pProperty);
     for (unsigned int uiGroup = 0; uiGroup < pTable->GetNumGroups(); ++uiGroup)
     {
         for (OrlProperty* pChild : pTable->GetPropertiesInGroup(uiGroup))
@@ -266,6 +271,7 @@ bool CGenerator::ReactToRecord(size_t uiRecord, SReaction& sReaction)
                 if (bSeedValid)
                 {
                     ReactToMaterialRowChange(sRecord, pProperty, uiGroup);
+                    UpdateMultiMaterialSums(sRecord, pTable);
                 }
                 return bSeedValid;
             }
@@ -274,12 +280,27 @@ bool CGenerator::ReactToRecord(size_t uiRecord, SReaction& sReaction)
     return true;
 }
 
+void CGenerator::UpdateMultiMaterialSums(const SPropertyRec& /*sRec*/, OrlMultiProperty* /*pGroup*/) {}
+
+bool CGenerator::ForceGroupsChanged()
+{
+    bool bChanged = false;
+    for (CForceGroup& cGroup : m_vForceGroups)
+    {
+        // Every group refreshes the switch state it remembers, whatever the groups before it said.
+        const bool bSwitch = cGroup.EnabledChanged();
+        bChanged = cGroup.Calculate() || bSwitch || bChanged;
+    }
+    return bChanged;
+}
+
 void CGenerator::Calculate()
 {
     OrlInput::Calculate();
     m_bCheapChange = false;
     OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
     SReaction sReaction;
+    const bool bShapedSubDivision = AffectsSubD();
 
     sReaction.m_bRefreshBars = Changed(m_pGenerationMode);
     if (sReaction.m_bRefreshBars)
@@ -394,7 +415,7 @@ void CGenerator::Calculate()
 
     bool bForcesChanged = false;
     const bool bForceSwitchChanged = Changed(m_pAllowForces);
-    if (bForceSwitchChanged || Changed(GetProperty("Random Seeds:Forces")))
+    if (bForceSwitchChanged || Changed(m_pForcesSeed))
     {
         if (bForceSwitchChanged)
         {
@@ -402,9 +423,21 @@ void CGenerator::Calculate()
         }
         bForcesChanged = true;
     }
-    if (sReaction.m_bValuesChanged && m_pTemplateNode != nullptr)
+    else
     {
-        m_pTemplateNode->UpdateGeneratorGui(m_vDerivedProperties);
+        bForcesChanged = ForceGroupsChanged();
+    }
+    if (sReaction.m_bValuesChanged)
+    {
+        if (m_pTemplateNode != nullptr)
+        {
+            m_pTemplateNode->UpdateGeneratorGui(m_vDerivedProperties);
+        }
+        if (pApp != nullptr)
+        {
+            pApp->SelectionChanged(false);
+            pApp->RedrawGenerationEditor(false);
+        }
     }
     if (sReaction.m_bValuesChanged || bForcesChanged || sReaction.m_bSeedChanged)
     {
@@ -432,14 +465,31 @@ void CGenerator::Calculate()
         NotifyParentGeneratorNodeChildrenThatMasksChanged();
         MarkParentGeneratorNodeChildrenAsDirty();
     }
+    const bool bBatched = m_pTemplateNode != nullptr && m_pTemplateNode->IsBatched();
+    if (m_pModel != nullptr)
+    {
+        // A generator that shapes sub-division, before or after the change, has the cages rebuilt.
+        if (bShapedSubDivision || AffectsSubD())
+        {
+            m_pModel->ResetCages(this);
+        }
+        if (bBatched && IsActiveForBatching())
+        {
+            m_pModel->NeedsCompute();
+        }
+    }
     if ((sReaction.m_bSeedChanged || sReaction.m_bCheapOnly) && m_pModel != nullptr)
     {
         m_pModel->m_bLodsDirty = true;
         m_pModel->m_bLodVisibilityCurrent = m_pModel->m_bLodVisibilityCurrent && sReaction.m_bCheapOnly;
     }
-    if (bForcesChanged && m_pTemplateNode != nullptr && m_pTemplateNode->IsBatched())
+    if (bForcesChanged)
     {
-        m_bNodesChanged.store(true);
+        UpdateForcesGui();
+        if (bBatched)
+        {
+            m_bNodesChanged.store(true);
+        }
     }
     m_bCheapChange = false;
     if (sReaction.m_bRefreshBars)

@@ -312,6 +312,15 @@ void CGenerator::ClearTreeBuffers()
 bool CGenerator::Draw(EDrawType eType, int nLod, int nLayer, unsigned int& uiPickCounter,
                       bool bTranslucentPass)
 {
+    if (eType == DRAW_PICK && nLayer == 0)
+    {
+        // Identifiers of an earlier picking pass name other records now, whether or not this
+        // generator draws in this one.
+        for (std::vector<SRenderPass>& vPasses : m_vRenderPasses)
+        {
+            ForEachRecord(vPasses, [](const SRenderKey&, SRenderData& sData) { sData.m_uiPickId = ~0u; });
+        }
+    }
     if (!m_bActive || IsHidden() || IsHiddenDuringCompute())
     {
         return false;

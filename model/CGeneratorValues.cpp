@@ -33,6 +33,9 @@ struct CGenerator::SValueInputs
     const OrlVariant* m_pPlainValues = nullptr;
     // "Random Seeds:Generation" / 1000, the shift of every cohesion-noise place.
     float m_fGenerationSeed = 0.0f;
+    // The force groups and "Random Seeds:Forces" read before a parallel pass; null: read the groups.
+    const SPassForce* m_pForces = nullptr;
+    int m_nForcesSeed = 0;
 };
 
 // What a node contributes to its curve values; gathered once per node evaluation.
@@ -67,6 +70,13 @@ std::mutex& ResampleMutex()
 float ScaledSeed(int nSeed, float fScale)
 {
     return static_cast<float>(nSeed) / fScale;
+}
+
+// Parent-level curve 0 of the curve at fX; 1 without a curve or parent levels.
+float FirstParentLevelAt(CSplineProperty* pCurve, float fX)
+{
+    OrlBezierSpline* pLevel = pCurve != nullptr ? pCurve->GetParentSpline(0) : nullptr;
+    return pLevel != nullptr ? pLevel->Evaluate(fX) : 1.0f;
 }
 
 // The cumulative seed id of a node / 1000, the node-dependent shift of cohesion-noise places; 0 for none.
@@ -215,12 +225,10 @@ float CGenerator::EvaluateFirstLevelParentCurve(int nRecord, float fX)
     OrlProperty* pProperty = nRecord >= 0 && static_cast<size_t>(nRecord) < m_vDerivedProperties.size()
                                  ? m_vDerivedProperties[static_cast<size_t>(nRecord)]
                                  : nullptr;
-    if (pProperty == nullptr || !pProperty->IsSplineProperty())
-    {
-        return 1.0f;
-    }
-    OrlBezierSpline* pLevel = static_cast<CSplineProperty*>(pProperty)->GetParentSpline(0);
-    return pLevel != nullptr ? pLevel->Evaluate(fX) : 1.0f;
+    return FirstParentLevelAt(pProperty != nullptr && pProperty->IsSplineProperty()
+                                  ? static_cast<CSplineProperty*>(pProperty)
+                                  : nullptr,
+                              fX);
 }
 
 // --- Writing node values ----------------------------------------------------------------------------------
@@ -290,6 +298,10 @@ void CGenerator::ComputeValuesForNodes(const std::vector<CNode*>& vNodes, bool b
     sInputs.m_pSeedValues = m_vPassSeedValues.data();
     sInputs.m_pPlainValues = m_vPassPlainValues.data();
     sInputs.m_fGenerationSeed = ScaledSeed(GetGenerationSeed(), 1000.0f);
+    if (bForcesChanged || bAllValues)
+    {
+        ReadForcesForPass(sInputs);
+    }
 
     const int nCount = static_cast<int>(vNodes.size());
     const int nTeam = nThreads > 0 ? nThreads : omp_get_max_threads();
@@ -343,8 +355,90 @@ void CGenerator::EvaluateNodeValues(CNode* pNode, const SValueInputs& sInputs, b
     }
     if (bForcesChanged || bAllValues)
     {
+        WriteForceValues(pNode, sPlace, sInputs, 0);
         pNode->MarkFrameAsDirty();
     }
+}
+
+// --- Force values ------------------------------------------------------------------------------------------
+
+CGenerator::SPassForce CGenerator::ReadForce(size_t uiGroup, bool bAllowed)
+{
+    SPassForce sForce;
+    sForce.m_pCurve = m_vForceGroups[uiGroup].GetProperty();
+    sForce.m_pProfile = sForce.m_pCurve != nullptr ? sForce.m_pCurve->AllocateProfileSpline() : nullptr;
+    sForce.m_bOn = bAllowed && m_vForceGroups[uiGroup].IsSwitchedOn();
+    return sForce;
+}
+
+int CGenerator::ForcesSeed() const
+{
+    return m_pForcesSeed != nullptr ? m_pForcesSeed->GetAsInt() : 0;
+}
+
+void CGenerator::ReadForcesForPass(SValueInputs& sInputs)
+{
+    // The profile curves are made here, once, rather than under their curve's lock on a worker.
+    const bool bAllowed = AreForcesAllowed();
+    m_vPassForces.resize(m_vForceGroups.size());
+    for (size_t j = 0; j < m_vForceGroups.size(); ++j)
+    {
+        m_vPassForces[j] = ReadForce(j, bAllowed);
+    }
+    sInputs.m_pForces = m_vPassForces.data();
+    sInputs.m_nForcesSeed = ForcesSeed();
+}
+
+void CGenerator::WriteForceValues(CNode* pNode, const SNodePlace& sPlace, const SValueInputs& sInputs,
+                                  size_t uiFirst)
+{
+    if (m_vForceGroups.empty())
+    {
+        return;
+    }
+    const bool bRead = sInputs.m_pForces != nullptr;
+    const bool bAllowed = !bRead && AreForcesAllowed();
+    const int nSeed = bRead ? sInputs.m_nForcesSeed : ForcesSeed();
+    CRandom cSource(pNode->GetCumulativeSeedId() * static_cast<unsigned int>(nSeed));
+    for (size_t j = 0; j < m_vForceGroups.size(); ++j)
+    {
+        const SPassForce sForce = bRead ? sInputs.m_pForces[j] : ReadForce(j, bAllowed);
+        if (sForce.m_pCurve == nullptr)
+        {
+            continue;
+        }
+        const float fValue = EvaluateCurveAt(sPlace, *sForce.m_pCurve, &cSource, 0.0f);
+        if (j >= uiFirst)
+        {
+            pNode->SetForcePropertyValue(static_cast<unsigned int>(j), sForce.m_bOn, fValue,
+                                         sForce.m_pProfile);
+        }
+    }
+}
+
+void CGenerator::SetNodeForceValues(CNode* pNode)
+{
+    SetNodeForceValuesFrom(pNode, 0);
+}
+
+void CGenerator::SetNodeForceValuesFrom(CNode* pNode, size_t uiFirst)
+{
+    if (pNode == nullptr)
+    {
+        return;
+    }
+    SValueInputs sInputs;
+    sInputs.m_fGenerationSeed = ScaledSeed(GetGenerationSeed(), 1000.0f);
+    SNodePlace sPlace;
+    MakeNodePlace(pNode, sInputs.m_fGenerationSeed, sPlace);
+    WriteForceValues(pNode, sPlace, sInputs, uiFirst);
+}
+
+float CGenerator::EvaluateFirstLevelForceParentCurve(unsigned int uiGroup, float fX)
+{
+    CSplineProperty* pCurve =
+        uiGroup < m_vForceGroups.size() ? m_vForceGroups[uiGroup].GetProperty() : nullptr;
+    return FirstParentLevelAt(pCurve, fX);
 }
 
 void CGenerator::ComputeNewValuesForGeneratedNode(CNode* pNode, unsigned int uiRecord)
@@ -496,6 +590,39 @@ void CGenerator::WriteRecordValue(CNode* pNode, const SNodePlace& sPlace, const 
             m_pModel->KillControlPoints(pNode, true);
         }
         pNode->ResampleHandDrawn();
+    }
+}
+
+// --- Node percents -----------------------------------------------------------------------------------------
+
+void CGenerator::SetNodePercents(int nLod, int nLevels)
+{
+    std::vector<CSkin*> vSkins;
+    for (CNode* pNode : m_vNodes)
+    {
+        vSkins.clear();
+        pNode->GetRenderedSkins(nLod, vSkins, false);
+        CNode* pAncestor = pNode;
+        for (int i = 0; i < nLevels && pAncestor != nullptr; ++i)
+        {
+            pAncestor = pAncestor->GetNodeParent();
+        }
+        if (pAncestor != nullptr && pAncestor != pNode)
+        {
+            vSkins.clear();
+            pAncestor->GetRenderedSkins(nLod, vSkins, false);
+        }
+    }
+    if (nLod < 0 || static_cast<size_t>(nLod) >= m_vRenderPasses.size())
+    {
+        return;
+    }
+    for (SRenderPass& cPass : m_vRenderPasses[static_cast<size_t>(nLod)])
+    {
+        for (auto& cRecord : cPass)
+        {
+            cRecord.second->m_cBuffer.Finish();
+        }
     }
 }
 

@@ -31,7 +31,8 @@ public:
     // The text that element reads give when an element is missing.
     static const char* const UNKNOWN_STRING;
 
-    CTreeDocument() = default;
+    // The model knows its document (CTreeModel::GetDocument).
+    CTreeDocument() { m_cModel.SetDocument(this); }
     CTreeDocument(const CTreeDocument&) = delete;
     CTreeDocument& operator=(const CTreeDocument&) = delete;
 
@@ -71,6 +72,20 @@ public:
     // The model's generator or link whose identifier, as Base64 text, is strGuid; null when none.
     CGenerator* FindGenerator(const std::string& strGuid);
     CLink* FindLink(const std::string& strGuid);
+
+    // --- Templates of the hand-drawing tools ---
+    // Appends the generators of a template file (a model document's "Generators" and "Links" lists) to
+    // the model in file order, each with its stored level, and the links among them. A missing file
+    // prints "File [path] cannot be found.", an unreadable one or one that is no model document "File
+    // [path] is invalid or corrupt.", tagged "<error>" with bInternal and "<alert>" without; then false
+    // and nothing is added. Without bNoSelect the new generators are selected. The generators are
+    // neither renamed nor recorded for undo.
+    bool LoadTemplateFile(const std::string& strPath, bool bInternal, bool bNoSelect);
+    // A copy of the generator (properties, flags, name) linked below the source of its incoming link,
+    // recorded for undo as created ("paste"); the copy has no nodes until the next compute. Null for null,
+    // a generator of another model or one without an incoming link.
+    CGenerator* DuplicateGeneratorWithLink(CGenerator* pGenerator);
+    // --- end of templates of the hand-drawing tools ---
 
     // Takes the working lock; false, with "<error>Serializer should not be used during another
     // serialization.", when it is held already.

@@ -60,9 +60,12 @@ class CRandom;
 class CSceneCamera;
 class CSkin;
 class CSplineProperty;
+class CTreeDocument;
 class CTreeGeometry;
+class CTreeWindow;
 
 class OrlBezierSpline;
+class OrlCameraDescription;
 class OrlLight;
 class OrlMouseState;
 class OrlProperty;
@@ -522,7 +525,8 @@ public:
     // node, so it is safe however the node outlived its generator. Any thread.
     static void NodeDestroyed(CNode* pNode);
 
-    // Control points shown in the view (owned); added by the direct-editing tools.
+    // Control points shown in the view (owned); added by the direct-editing tools. The point is marked
+    // just added and shown in the active document window when there is one. Null is refused.
     CControlPoint* AddControlPoint(std::unique_ptr<CControlPoint> pPoint);
     const std::vector<std::unique_ptr<CControlPoint>>& GetControlPoints() const { return m_vControlPoints; }
 
@@ -569,6 +573,96 @@ public:
     // Kills asked for from worker threads.
     CControlPointKillQueue m_cControlPointKills{this};
     // --- end of node teardown and control-point kills ---
+
+    // --- Control points and hand-drawn editing
+    // -------------------------------------------------------------- A hand-drawn node shows its curve as
+    // control points that the model lists (AddControlPoint) and the user selects, grows, shrinks and extends.
+    // A stroke that starts on a node (the stroke node) becomes a new node of a hand-drawn generator below the
+    // stroke node's generator, found among its children or made from an internal template; generated nodes
+    // and whole generators can be turned into hand-drawn ones; a click place finds a child generator that
+    // takes its id. The templates load through the document that holds the model; a model without one makes
+    // its generators from its node templates. Changes are recorded through the application's undo service
+    // ("hand drawn node", "Toggle hand drawn"). GUI thread only.
+
+    // The internal templates, relative to the executable's folder.
+    static const char* const c_szHandDrawnTrunkTemplate;
+    static const char* const c_szHandDrawnBranchTemplate;
+    static const char* const c_szHandDrawnSubDBranchTemplate;
+    static const char* const c_szHandDrawnTargetTemplate;
+    static const char* const c_szClickPlaceTemplate;
+
+    // The document that holds the model (not owned; it sets itself); null for a model of its own.
+    void SetDocument(CTreeDocument* pDocument) { m_pDocument = pDocument; }
+    CTreeDocument* GetDocument() const { return m_pDocument; }
+
+    // Starts a stroke on pStrokeNode: every control point goes, everything is deselected, a taker
+    // generator is found or made (and linked below the stroke node's generator), and a new node of it is
+    // stubbed out at the stroke's start (with a first node of a hand-drawn child generator when there is
+    // one). False, with nothing created and the stroke cleared, for a null stroke node or a template that
+    // cannot be loaded.
+    bool StubNewHandDrawnNode(CNode* pStrokeNode, float fStartPercent, float fAnglePercent,
+                              const OrlVec3& vecPoint, const OrlVec3& vecDirection);
+    // Attaches pNewNode (a fresh clone that knows its generator; its parent node's display child from
+    // then on) to pParentNode at the stroke's start, adds it to its generator with the seed, values it
+    // and gives it a stub curve. vecOutDirection: the direction used (the parent's surface normal where a
+    // ray from just behind vecPoint along vecDirection hits its skin from behind, else vecDirection).
+    void StubItOut(CNode* pNewNode, CNode* pParentNode, float fStartPercent, float fAnglePercent,
+                   unsigned int uiSeed, const OrlVec3& vecPoint, const OrlVec3& vecDirection,
+                   OrlVec3& vecOutDirection);
+    // The stroke's points while it is drawn; the nodes take them themselves.
+    void HandDrawing(const std::vector<OrlVec3>& vPoints);
+    // Ends the stroke: the new node fits its size and shows its control points; both stroke pointers clear.
+    void StopHandDrawing();
+    bool AtLeastOneHandDrawnGeneratorSelected() const;
+    // A hand-drawn generator becomes the one that takes new strokes among its parent's children; other
+    // generators are left alone. The generation editor is redrawn in any case.
+    void ForceTargetOnThisGenerator(CGenerator* pGenerator);
+    void ToggleHandDrawnSourceOnSelectedGenerators();
+    // Every selected hand-drawn generator in model order: a target stops being one; another becomes the
+    // only target among the children of its parent.
+    void ToggleTargetsOnSelectedGenerators();
+    // Turns a node into a hand-drawn one (its curve kept as points) or back into a generated one (its
+    // control points go). bUseState: only towards bState; otherwise it toggles. bKeepFlag is handed to the
+    // node. True when the node changed form; false when nothing was to be done or the node cannot give
+    // its curve (then only its missing properties were added and its undo record taken).
+    bool ConvertNodeToHandDrawn(CNode* pNode, bool bUseState, bool bState, bool bKeepFlag);
+    // Turns every generated node of a generator that is not hand drawn into a hand-drawn one and makes the
+    // generator hand drawn and the target among its siblings. Nothing for a hand-drawn generator, one
+    // whose kind cannot convert or one without nodes.
+    void ConvertGeneratorToHandDrawn(CGenerator* pGenerator);
+    // Toggles every selected node / converts every selected generator.
+    void ConvertSelectedNodesToHandDrawn();
+    void ConvertSelectedGeneratorsToHandDrawn();
+    // Makes sure a child of pGenerator takes click-place id nId: a child that takes it already ends the
+    // search; else the first ready child takes it; else a generator of the click-place template is linked
+    // below pGenerator to take it (only with a document, and only when the template loads).
+    void EnsureTakerForClickPlaceID(CGenerator* pGenerator, int nId);
+    // The last visible generator of the same kind (the first when all are hidden) copies its materials
+    // to pGenerator.
+    void CopyMaterialsIfPossible(CGenerator* pGenerator);
+
+    // Control points. A point the model lists is marked just added and shown in the active document
+    // window when there is one.
+    // Remembers that an anchor point is to be inserted after entry nIndex of pNode's curve after the next
+    // compute (one index per node: a later call replaces it).
+    void AddControlPointToNode(CNode* pNode, int nIndex);
+    bool AnyControlPointsSelected() const;
+    // Recounts the selected centre points into m_nNumCenterControlPointsSelected and returns it.
+    int GetNumCenterControlPointsSelected();
+    // Hides every control point while highlighting is off, shows every one while it is on.
+    void HideOrShowControlPoints();
+    // Selects both neighbours of every selected point (one step at each end of every selected run).
+    void GrowControlPointSelection();
+    // Deselects every selected point that lacks a selected neighbour on either side.
+    void ShrinkControlPointSelection();
+    // The draw preparation: the grow and shrink requests of the control points.
+    void ProcessControlPointSelectionRequests();
+    // The compute's start: every pending insertion is made (in key order), and the property bars are
+    // refilled when there was one.
+    void AddPendingControlPoints();
+    // The compute's end: the nodes of the pending insertions are selected and the insertions forgotten.
+    void SelectNodesOfPendingControlPoints();
+    // --- end of control points and hand-drawn editing ---
 
     // --- Visibility and focus ------------------------------------------------------------------------------
     // The model-wide visibility commands. They act on the two hidden bits of every scene object (hidden
@@ -634,6 +728,19 @@ public:
     CProjector* AddProjector(CProjector* pProjector, const std::string& strBaseName);
     // Every generator rebinds its force groups to the current force list.
     void UpdateForcesOnGenerators();
+    // --- Force changes reaching the generators (GUI thread) ---
+    // Records that pForce, one of the model's forces, changed: while interactive degradation is on and
+    // the left mouse button is held the change waits in the deferred set, otherwise it goes into the
+    // changed set; then the active view is redrawn. A force the model does not hold is ignored. The
+    // strength hint is not used.
+    void ForceChanged(const CForceObject* pForce, bool bStrengthChanged);
+    // With degradation on and the left button up, the deferred changes join the changed set; then every
+    // generator hears of every changed force (CGenerator::ForceChanged), and the changed set is emptied.
+    void UpdateChangedForces();
+    // Every generator checks whether pForce is one of its container forces
+    // (CGenerator::MarkDirtyForContainerForce).
+    void MarkGeneratorsAsDirtyForContainerForce(CForceObject* pForce);
+    // --- end of force changes ---
     // Hand the library's current list of that kind to every generator (with bGenerators), then redraw
     // the property bars and the active view. The other two flags are for the list's further users.
     void MaterialAssetsChanged(bool bGenerators, bool bOthers, bool bRedraw);
@@ -819,16 +926,6 @@ public:
     // Lets every active generator's template node set up its growth properties.
     void DoGrowthWizard(bool bFlag);
 
-    // Hands the computed model to a compiled geometry: for each level of detail to gather (every level of
-    // the model in a game export that groups levels, else the highest only) the nodes breadth first from
-    // the start node, hidden ones included (each kind decides what it adds), then the batched generators.
-    // The geometry is not owned. GUI thread.
-    void GatherExportData(CTreeGeometry& cGeometry);
-    // The complete compute before a command-line or test-data export: the transparency style of the
-    // exporting window, then one unsliced compute that finishes every generator in this call (a running
-    // sliced compute is dropped; the slicing preference is kept), then the collision state is reset.
-    // The drawing side (context, shaders, vertex buffers, ambient occlusion) is the caller's. GUI thread.
-    void ExportCompute(int nTransparencyStyle);
     // --- end of growth, sub-division, batches and export gathering ---
 
     // --- Render buffers -----------------------------------------------------------------------------------
@@ -950,6 +1047,63 @@ public:
     float m_fLodJumble = 0.1f;
     // --- end of levels of detail and degradation ---
 
+    // --- Export gathering, export compute and unwrapped coordinates ---------------------------------------
+    // What the export steps need of the drawing layer and the windows, registered once at start-up by the
+    // layer that owns them. Unset entries do nothing (the transparency style is then kept, and the
+    // ambient-occlusion quality is 0).
+    struct SExportServices
+    {
+        // The transparency style of a tree window.
+        int (*m_pGetTransparencyStyle)(CTreeWindow* pWindow) = nullptr;
+        // The ambient-occlusion quality of the model's light, used as the visibility-lookup type.
+        int (*m_pGetAoQuality)(CTreeModel* pModel) = nullptr;
+        void (*m_pLoadShaders)(CTreeModel* pModel) = nullptr;
+        void (*m_pSetupAnimationShaderVariables)(CTreeModel* pModel, bool bFlag) = nullptr;
+        // Sets the flag bits on each of the 12 texture maps of every material asset of the model.
+        void (*m_pSetMaterialMapFlags)(CTreeModel* pModel, unsigned int uiFlags) = nullptr;
+    };
+    // Replaces the services for every model; an empty record removes them.
+    static void SetExportServices(const SExportServices& sServices);
+    // The installed level-of-detail draw services (the export steps render the visibility lookup, build
+    // vertex buffers and ambient occlusion through them).
+    static const SLodDrawServices& GetLodDrawServices();
+
+    // Hands the computed model to a compiled geometry (not owned). Waits for a running collision pass and
+    // brings the wind anchor up to date first. A game export that groups levels gathers every level of
+    // the model after rendering the visibility lookup and the ambient occlusion (and building the levels
+    // when there are several); otherwise the highest level only. Each level: the nodes breadth first from
+    // the start node, hidden ones included (each kind decides what it adds), the batched generators, the
+    // force objects. Then one record per collision object (a sphere's second position is its position).
+    // GUI thread.
+    void GatherExportData(CTreeGeometry& cGeometry);
+    // The complete compute before a command-line or test-data export: the transparency style of pWindow
+    // (kept for null), the drawing context and shaders, every material map marked for reload, one
+    // unsliced compute that finishes every generator in this call (a running sliced compute is dropped;
+    // the slicing preference is kept), bones, display lists and level-0 vertex buffers, the collision pass
+    // run to its end on this thread, statistics, then the visibility lookup and ambient occlusion. GUI
+    // thread.
+    void ExportCompute(CTreeWindow* pWindow);
+    // The lightmap preview: gathers the highest level into a temporary geometry (game export, no level
+    // grouping), prepares its materials and lays out its lightmap coordinates at the start node's
+    // resolution; keeps the resolution asked, the one used and the display size (used times the start
+    // node's display multiplier). Clears m_bUnwrapStale, sets m_bClearDisplayLists and marks every force's
+    // mesh buffers stale. Nothing else of the nodes changes. The argument is not used; returns true. GUI
+    // thread.
+    bool GenerateUnwrappedUVs(bool bFlag);
+    // The collision pass: knocks out colliding leaf pieces, returning early once m_bCollisionAbort is set.
+    // The collidable pieces come with the collision subsystem; until then the pass finds none. Runs on the
+    // collision thread, or on the GUI thread for exports.
+    void NewCollision();
+    // Applies a finished pass on the GUI thread: clears m_bCollisionPending, marks the unwrapped
+    // coordinates stale (and the model for a compute when growth is on), has every active generator
+    // refill its render buffers, sets m_bDisplayListsDirty, m_bClearDisplayLists and m_bLodsDirty and
+    // redraws the active view.
+    void FinishNewCollision();
+    // Rebuilds the bone hierarchy (root bone 0, then the nodes' bones from the start node); skipped while
+    // the degradation is active.
+    void ComputeExtra();
+    // --- end of export gathering, export compute and unwrapped coordinates ---
+
     // --- Wind weights, global lighting and statistics -----------------------------------------------------
     // Wind: the model measures the wind-carrying chains of its tree and its wind anchor for the wind state
     // manager, which the wind object configures. GUI thread only.
@@ -1024,6 +1178,49 @@ public:
     // Runs the collision pass; declared late so that it goes before the state the pass reads.
     CCollisionThread m_cCollisionThread;
     // --- end of collision thread, bones and debug drawing ---
+    // --- Picking ------------------------------------------------------------------------------------------
+    // Which generator and generated node lie under one pixel of a view: the active generators draw their
+    // render records with pick identifiers as colours into the framebuffer that the caller bound, and the
+    // pixel is read back. The view's picking pass calls RememberSelectedGenerators,
+    // AssembleNodesForPicking and Pick in that order. GUI thread, with the view's context current.
+
+    // What picking needs of the drawing layer, which registers it once at start-up. Unset entries do
+    // nothing.
+    struct SPickServices
+    {
+        // The camera-dependent data and shader constants that the model's drawing expects.
+        void (*m_pSetupFacingData)(CTreeModel* pModel, const OrlCameraDescription* pCamera) = nullptr;
+        void (*m_pSetupGlobalShaderVariables)(CTreeModel* pModel,
+                                              const OrlCameraDescription* pCamera) = nullptr;
+        // Switches the global shader constants to node picking (node-pick switch 1, constant colour
+        // white) with true, and the node-pick switch back to 0 with false.
+        void (*m_pSetNodePicking)(bool bOn) = nullptr;
+    };
+    // Replaces the services for every model; an empty record removes them.
+    static void SetPickServices(const SPickServices& sServices);
+
+    // Every generator's remembered-selection flag becomes its selected bit.
+    void RememberSelectedGenerators();
+    // The generated nodes that the view picks as scene objects: those of every active generator whose
+    // kind asks for special picking, in order, appended to vObjects. Generators that cannot be picked
+    // (inactive, hidden or ghosted) add none.
+    void AssembleNodesForPicking(std::vector<OrlDisplayObject*>& vObjects);
+    // Clears the bound framebuffer's colour to white (no identifier) and its depth, draws the active
+    // generators' identifiers at the draw level of detail and reads pixel (nX, nY) in framebuffer
+    // coordinates: pGenerator is the generator drawn there, and with bPickNode pNode its generated node
+    // (none for batched kinds); fDepth is the depth there (1 on the background). A nearer pick extra of a
+    // shown node of a pickable sub-division generator (in generator editing only of one remembered as
+    // selected) replaces pNode. The picked
+    // record's material and part code go to m_nPickedBufferIndex and m_nPickedBufferSubIndex (-1 when
+    // none). Without a current context, or for a pixel outside the viewport, nothing is picked, fDepth is
+    // 1 and nothing is drawn. pCamera is handed to the pick services only.
+    void Pick(CGenerator*& pGenerator, CNode*& pNode, float& fDepth, OrlCameraDescription* pCamera, int nX,
+              int nY, bool bPickNode);
+    // Appends every selected force, then every selected control point, except pExclude: what a
+    // screen-space drag of pExclude moves along with it.
+    void AddSelectedScreenSpaceCandidates(std::vector<OrlDisplayObject*>& vObjects,
+                                          OrlDisplayObject* pExclude);
+    // --- end of picking ---
 
     // --- Editing commands, helper node and display resolution, property paste ------------------------------
     // Model-wide commands of the menus, the timeline and the command line. Each records what it changes
@@ -1219,4 +1416,6 @@ private:
     unsigned int m_uiDrawFlags = 7711;
     // Wind weights, global lighting and statistics.
     SLightingData m_sGlobalLighting;
+    // Control points and hand-drawn editing.
+    CTreeDocument* m_pDocument = nullptr;
 };

@@ -105,6 +105,7 @@ bool CTreeModel::ComputeNormal(bool& bChanged)
     {
         pForce->InitForCompute();
     }
+    AddPendingControlPoints();
     m_bDisplayListsDirty = true;
     m_bCullProxies = true;
     m_bRebuildVertexBuffers = true;
@@ -165,6 +166,7 @@ bool CTreeModel::FinishCompute(bool bAnyChanged)
     {
         m_bDegradedCompute = false;
     }
+    SelectNodesOfPendingControlPoints();
     ConsolidateGeneratorMessages();
     m_bComputedOnce = true;
     m_bLodsDirty = true;
@@ -523,6 +525,7 @@ void CTreeModel::ComputeQuantumStep(bool& bChanged, double& dSliceStartMs, bool&
             m_bQuantumPassAdvanced = true;
         }
     }
+    UpdateChangedForces();
 }
 
 void CTreeModel::PlaceChildrenForLatePass(CGenerator* pGenerator)
@@ -639,6 +642,12 @@ void CTreeModel::FinishQuantizedCompute()
 bool CTreeModel::ComputeForDraw()
 {
     ProcessControlPointKillCandidates();
+    ProcessControlPointSelectionRequests();
+
+    if (!m_setChangedForces.empty() || !m_setDeferredChangedForces.empty())
+    {
+        UpdateChangedForces();
+    }
     if (m_bQuantizing)
     {
         bool bChanged = false;

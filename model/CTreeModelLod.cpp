@@ -110,6 +110,11 @@ void CTreeModel::SetLodDrawServices(const SLodDrawServices& sServices)
     g_sLodDrawServices = sServices;
 }
 
+const CTreeModel::SLodDrawServices& CTreeModel::GetLodDrawServices()
+{
+    return g_sLodDrawServices;
+}
+
 void CTreeModel::UpdateLodData()
 {
     CGenerator* pTree = GetTreeGenerator();

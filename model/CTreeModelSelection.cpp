@@ -606,13 +606,3 @@ void CTreeModel::SetSelectionStyle(ESelectStyle eStyle)
     m_eSelectStyle = eStyle;
     RedrawActiveView();
 }
-
-CControlPoint* CTreeModel::AddControlPoint(std::unique_ptr<CControlPoint> pPoint)
-{
-    if (pPoint == nullptr)
-    {
-        return nullptr;
-    }
-    m_vControlPoints.push_back(std::move(pPoint));
-    return m_vControlPoints.back().get();
-}

@@ -28,3 +28,10 @@ void CCollisionThread::Stop()
         m_cThread.join();
     m_bRunning.store(false);
 }
+
+void CCollisionThread::RunHere(const std::function<void()>& fnPass)
+{
+    Stop();
+    if (fnPass)
+        fnPass();
+}

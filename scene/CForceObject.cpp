@@ -2,6 +2,9 @@
 
 #include "scene/SceneScale.h"
 
+#include "geometry/CSkin.h"
+#include "geometry/CTreeGeometry.h"
+
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlMatrix.h"
@@ -55,6 +58,8 @@ CForceObject::CForceObject()
     m_pStrength = CreateProperty("Force:Strength", ORL_REAL, true);
     m_pAlignStrength = CreateProperty("Force:Align strength", ORL_REAL, true);
     m_pMesh = CreateProperty("Mesh:Mesh", ORL_INTEGER, true);
+    m_pIncludeInModel = CreateProperty("Mesh:Include in model", ORL_BOOLEAN, true);
+    m_pMaterial = CreateProperty("Mesh:Material:Material", ORL_INTEGER, true);
 
     m_pGrowthProfile = new CSplineProperty("Animation:Growth:Lifetime %", this);
     if (AddProperty(m_pGrowthProfile))
@@ -100,6 +105,14 @@ CForceObject::CForceObject()
     if (m_pMesh != nullptr)
     {
         m_pMesh->SetAsInt(0);
+    }
+    if (m_pIncludeInModel != nullptr)
+    {
+        m_pIncludeInModel->SetAsBool(false);
+    }
+    if (m_pMaterial != nullptr)
+    {
+        m_pMaterial->SetAsInt(0);
     }
 }
 
@@ -259,6 +272,51 @@ void CForceObject::GatherContainers(const std::vector<CForceObject*>& vForces, c
             vOut.push_back(pForce);
         }
     }
+}
+
+// --- Export and mesh buffers ---
+
+void CForceObject::GatherExportData(CTreeGeometry& cGeometry)
+{
+    if (cGeometry.m_bGroupingOnlySelected && !IsSelected())
+    {
+        return;
+    }
+    if (GetForceType() != FORCE_GEOMETRY || IsHidden() || m_pIncludeInModel == nullptr ||
+        !static_cast<bool>(*m_pIncludeInModel))
+    {
+        return;
+    }
+    const int nMaterial = ReadInt(m_pMaterial, 0);
+    if (nMaterial < 1)
+    {
+        return;
+    }
+    if (m_bMeshDisplayListStale)
+    {
+        RebuildMeshBuffers();
+    }
+    const int nLod = cGeometry.m_nCurrentLod;
+    if (nLod < 0 || static_cast<std::size_t>(nLod) >= m_vMeshLevels.size())
+    {
+        return;
+    }
+    CSkin* pSkin = m_vMeshLevels[static_cast<std::size_t>(nLod)].get();
+    if (pSkin == nullptr || pSkin->GetNumIndices() < 3)
+    {
+        return;
+    }
+    STreeGeometryChunk sChunk;
+    sChunk.m_pObject = this;
+    sChunk.m_eGeometryType = 6;
+    sChunk.m_nMaterial = nMaterial;
+    sChunk.m_pSkin = pSkin;
+    cGeometry.AddChunk(sChunk);
+}
+
+void CForceObject::RebuildMeshBuffers()
+{
+    m_bMeshDisplayListStale = false;
 }
 
 // --- Model editing commands ---

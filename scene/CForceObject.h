@@ -22,11 +22,14 @@
 #include "framework/OrlVector.h"
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CGenerator;
+class CSkin;
 class CSplineProperty;
+class CTreeGeometry;
 class OrlMatrix3;
 class OrlProperty;
 
@@ -145,7 +148,31 @@ public:
                                  std::vector<CForceObject*>& vOut, const CForceObject* pLeaveOut);
     // --- end of containers ---
 
+    // --- Export and mesh buffers ---
+    // A Geometry force can be included in the model's own geometry and exported with it: "Mesh:Include
+    // in model" and the material "Mesh:Material:Material" (0 none). Its mesh has one skin per level of
+    // detail; the mesh build fills them (none yet), and the model marks the mesh buffers stale when they
+    // must be rebuilt. GUI thread.
+
+    // Hands the mesh of the level cGeometry gathers to it as one chunk (this force as the object,
+    // geometry kind 6, the material, the level's skin) when all hold: the geometry gathers everything or
+    // the force is selected; the force is a Geometry force, included in the model and not hidden; the
+    // material is 1 or more; the level is one of the mesh's levels and has at least one triangle. A stale
+    // mesh is rebuilt first.
+    void GatherExportData(CTreeGeometry& cGeometry);
+    // The mesh skins, one per level of detail (level 0 full detail); the force owns them.
+    std::vector<std::unique_ptr<CSkin>>& GetMeshLevels() { return m_vMeshLevels; }
+    void SetMeshDisplayListStale(bool bStale) { m_bMeshDisplayListStale = bStale; }
+    bool IsMeshDisplayListStale() const { return m_bMeshDisplayListStale; }
+    OrlProperty* GetIncludeInModelProperty() const { return m_pIncludeInModel; }
+    OrlProperty* GetMaterialProperty() const { return m_pMaterial; }
+    // --- end of export and mesh buffers ---
+
 private:
+    // Rebuilds the mesh buffers from the mesh levels and clears the stale mark. The levels themselves
+    // come from the mesh build, which keeps them current.
+    void RebuildMeshBuffers();
+
     // Reads a property's value without asking for a property of a missing slot.
     static float ReadFloat(OrlProperty* pProperty, float fDefault);
     static int ReadInt(OrlProperty* pProperty, int nDefault);
@@ -162,4 +189,10 @@ private:
     OrlVec3 m_vecAxis{0.0f, 0.0f, -1.0f};
     std::vector<SBehavior> m_vBehaviors;
     std::atomic<bool> m_bHighlight{false};
+
+    // Export and mesh buffers.
+    OrlProperty* m_pIncludeInModel = nullptr;
+    OrlProperty* m_pMaterial = nullptr;
+    std::vector<std::unique_ptr<CSkin>> m_vMeshLevels;
+    bool m_bMeshDisplayListStale = true;
 };

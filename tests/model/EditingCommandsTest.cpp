@@ -264,6 +264,8 @@ TEST_F(GlobalScaleTest, TheTreeWindForcesAndCollisionObjectsScaleButProjectorsAn
     EXPECT_VEC3_NEAR(OrlVec3(2.0f, 4.0f, 6.0f), m_pForce->GetTranslation(), 1e-6f);
     EXPECT_VEC3_NEAR(OrlVec3(2.0f, 2.0f, 2.0f), m_pForce->GetScale(), 1e-6f);
     EXPECT_VEC3_NEAR(OrlVec3(0.0f, 8.0f, 0.0f), m_pCollision->GetTranslation(), 1e-6f);
+    EXPECT_DOUBLE_EQ(10.0, m_pCollision->GetRadiusProperty()->GetAsDouble());
+    EXPECT_FLOAT_EQ(20.0f, m_pCollision->GetHeight());
     EXPECT_VEC3_NEAR(OrlVec3(5.0f, 0.0f, 0.0f), m_pProjector->GetTranslation(), 1e-6f);
     EXPECT_VEC3_NEAR(OrlVec3(1.0f, 1.0f, 1.0f), m_pProjector->GetScale(), 1e-6f);
     EXPECT_VEC3_NEAR(OrlVec3(0.0f, 0.0f, 6.0f), m_pCamera->GetTranslation(), 1e-6f);

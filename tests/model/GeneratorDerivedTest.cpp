@@ -1,6 +1,8 @@
 #include "model/CGenerator.h"
 #include "model/CTreeModel.h"
 
+#include "assets/CUvPatchProperty.h"
+
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlMultiProperty.h"
@@ -336,6 +338,93 @@ TEST_F(GeneratorDerivedTest, MaterialGroupsGetTheirColumnsAndOneDefaultRowUnless
         ASSERT_TRUE(vRow.back()->IsSplineProperty());
         EXPECT_FLOAT_EQ(static_cast<CSplineProperty*>(vRow.back())->m_fValue, 1.0f);
     }
+}
+
+// The application's factory: UV-patch cells of generators come from the generator itself.
+OrlProperty* MakeAppCell(OrlDataType eType, OrlPropertyContainer* pOwner, const std::string& strName,
+                         bool bSaved)
+{
+    auto* pGenerator = dynamic_cast<CGenerator*>(pOwner);
+    if (eType != ORL_UV_PATCH || pGenerator == nullptr)
+    {
+        return dvtest::MakeCurveColumn(eType, pOwner, strName, bSaved);
+    }
+    CUvPatchProperty* pPatch = pGenerator->CreateUvPatchProperty(strName);
+    if (pPatch != nullptr)
+    {
+        pPatch->SetCustom(true);
+    }
+    return pPatch;
+}
+
+// A generator that refuses the properties whose names say so.
+class CRefusingGenerator : public CGenerator
+{
+public:
+    using CGenerator::CGenerator;
+    bool AddProperty(OrlProperty* pProperty) override
+    {
+        return pProperty->GetName().find("Refused") == std::string::npos &&
+               CGenerator::AddProperty(pProperty);
+    }
+};
+
+TEST_F(GeneratorDerivedTest, UvPatchColumnsAreTheGeneratorsOwnPatchPropertiesFollowingTheRowsMaterial)
+{
+    dvtest::SysApp().SetCustomPropertyFactory(MakeAppCell);
+    struct SCase
+    {
+        const char* szWhat;
+        bool bGeometry;
+        bool bMesh;
+        // Column of the Material and of the UV patch.
+        size_t uiMaterial;
+        size_t uiPatch;
+    };
+    for (const SCase& sCase :
+         {SCase{"material and patch", false, false, 0, 2}, SCase{"with geometry", true, false, 1, 3},
+          SCase{"with mesh", false, true, 0, 3}})
+    {
+        m_sTables = SKindTables();
+        m_sTables.m_vSeedNames = {"Random Seeds:Base"};
+        SPropertyRec sRec = Record("Mat", ORL_INTEGER, 0.0f, 0);
+        sRec.m_bMaterialGroup = true;
+        sRec.m_bMaterialAsset = true;
+        sRec.m_bGeometryColumn = sCase.bGeometry;
+        sRec.m_bMeshColumn = sCase.bMesh;
+        sRec.m_bUvPatchColumn = true;
+        m_sTables.Add(sRec);
+        CGenerator& cGenerator = Make();
+
+        auto* pGroup = static_cast<OrlMultiProperty*>(cGenerator.GetDerivedProperty(0));
+        ASSERT_TRUE(pGroup->IsMultiProperty()) << sCase.szWhat;
+        ASSERT_EQ(pGroup->GetNumGroups(), 1u) << sCase.szWhat;
+        const std::vector<OrlProperty*> vRow = pGroup->GetPropertiesInGroup(0);
+        ASSERT_EQ(vRow.size(), sCase.uiPatch + 1) << sCase.szWhat;
+        auto* pPatch = dynamic_cast<CUvPatchProperty*>(vRow[sCase.uiPatch]);
+        ASSERT_NE(pPatch, nullptr) << sCase.szWhat;
+        EXPECT_EQ(pPatch->GetName(), "Mat:0:UV patch") << sCase.szWhat;
+        EXPECT_EQ(cGenerator.GetProperty("Mat:0:UV patch"), pPatch) << sCase.szWhat;
+        EXPECT_EQ(pPatch->GetContainer(), &cGenerator) << sCase.szWhat;
+        EXPECT_EQ(pPatch->m_nAreaIndex, CUvPatchProperty::c_nNoArea) << sCase.szWhat;
+
+        vRow[sCase.uiMaterial]->SetAsInt(7);
+        cGenerator.UpdateUvPatchMaterial(sRec, vRow);
+        EXPECT_EQ(pPatch->GetMaterial(), 7) << sCase.szWhat;
+    }
+}
+
+TEST_F(GeneratorDerivedTest, ARefusedUvPatchIsDroppedAndNothingIsKept)
+{
+    m_pTemplate = std::make_unique<CValueNode>(&m_sTables);
+    CRefusingGenerator cGenerator(&m_cModel, m_pTemplate.get());
+    const unsigned int uiBefore = cGenerator.GetNumProperties();
+    EXPECT_EQ(cGenerator.CreateUvPatchProperty("Refused patch"), nullptr);
+    EXPECT_EQ(cGenerator.GetNumProperties(), uiBefore);
+    EXPECT_EQ(cGenerator.GetProperty("Refused patch"), nullptr);
+    CUvPatchProperty* pKept = cGenerator.CreateUvPatchProperty("Patch");
+    ASSERT_NE(pKept, nullptr);
+    EXPECT_EQ(cGenerator.GetProperty("Patch"), pKept);
 }
 
 TEST_F(GeneratorDerivedTest, TheFirstMaterialGroupIsTheFirstInDisplayOrderEvenAtRecordZero)

@@ -31,6 +31,13 @@ public:
     bool IsBatched() override { return true; }
 };
 
+// A template whose kind shapes sub-division as a cage.
+class CCageNode : public dvtest::CTestNode
+{
+public:
+    bool IsSubDivCage() const override { return true; }
+};
+
 class GeneratorForcesTest : public dvtest::GraphFixture
 {
 protected:
@@ -361,6 +368,36 @@ TEST_F(GeneratorForcesTest, ForceChangeMarksTheNodesWhoseLinkIsOn)
     }
 }
 
+TEST_F(GeneratorForcesTest, AForceThatRecomputesNodesShapingSubDivisionResetsTheCagesAbove)
+{
+    m_vTemplates.push_back(std::make_unique<CCageNode>());
+    CGenerator* pCage = CObjectManager::NewGenerator(&m_cModel, m_vTemplates.back().get());
+    m_vTemplates.push_back(std::make_unique<CCageNode>());
+    CGenerator* pShaper = CObjectManager::NewGenerator(&m_cModel, m_vTemplates.back().get());
+    ASSERT_NE(nullptr, Link(pCage, pShaper));
+    CNode* pCageNode = AddNode(pCage);
+    CNode* pNode = AddNode(pShaper);
+    pShaper->Select(true);
+    CForceObject* pOn = NewForce("On");
+    pShaper->Select(false);
+    CForceObject* pOff = NewForce("Off");
+    struct SCase
+    {
+        const char* m_szName;
+        CForceObject* m_pForce;
+        bool m_bReset;
+    };
+    for (const SCase& sCase :
+         {SCase{"force acting on the nodes", pOn, true}, SCase{"force switched off", pOff, false}})
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        pCageNode->m_bFrameDirty.store(false);
+        pNode->m_bFrameDirty.store(false);
+        pShaper->ForceChanged(sCase.m_pForce);
+        EXPECT_EQ(sCase.m_bReset, pCageNode->m_bFrameDirty.load());
+    }
+}
+
 TEST_F(GeneratorForcesTest, GeometryForceBehaviourChoicesTheForceLacks)
 {
     struct SCase
@@ -471,6 +508,116 @@ TEST_F(GeneratorForcesTest, ContainerForceMarksTheParentNodesWhenInAListInUse)
     }
 }
 
+TEST_F(GeneratorForcesTest, ModelContainerForceNoticeReachesEveryGeneratorThatListsTheForce)
+{
+    CGenerator* pParent = Make("Trunk");
+    CGenerator* pChild = Make("Branch");
+    ASSERT_NE(nullptr, Link(pParent, pChild));
+    CNode* pParentNode = AddNode(pParent);
+    CForceObject* pBox = NewForce("Box", CForceObject::FORCE_GEOMETRY);
+    CForceObject* pGust = NewForce("Gust");
+    pChild->GetProperty("Generation:Shared:Force Mesh Containers:Include")->SetAsString("Box");
+    pChild->PrepareForcesForCompute();
+    struct SCase
+    {
+        const char* m_szName;
+        CForceObject* m_pForce;
+        bool m_bMarked;
+    };
+    for (const SCase& sCase : {SCase{"listed container", pBox, true}, SCase{"force of no list", pGust, false},
+                               SCase{"no force", nullptr, false}})
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        pParentNode->m_bChildrenDirty.store(false);
+        m_cModel.MarkGeneratorsAsDirtyForContainerForce(sCase.m_pForce);
+        EXPECT_EQ(sCase.m_bMarked, pParentNode->m_bChildrenDirty.load());
+    }
+}
+
+// --- The model's hand-over of changed forces ------------------------------------------------------------
+
+TEST_F(GeneratorForcesTest, ChangedForcesReachTheGeneratorsOnceAndNotWhileADegradedDragHoldsThem)
+{
+    CGenerator* pGenerator = Make("Trunk");
+    std::vector<CNode*> vNodes = {AddNode(pGenerator), AddNode(pGenerator)};
+    pGenerator->Select(true);
+    CForceObject* pForce = NewForce("On");
+    pGenerator->Select(false);
+    const auto Marked = [&vNodes]()
+    {
+        bool bAll = true;
+        for (CNode* pNode : vNodes)
+        {
+            bAll = bAll && pNode->m_bFrameDirty.load();
+            pNode->m_bFrameDirty.store(false);
+        }
+        return bAll;
+    };
+    struct SCase
+    {
+        const char* m_szName;
+        bool m_bDegradation;
+        bool m_bButtonHeld;
+        // Marked at the first hand-over, while the button is as it was at the change.
+        bool m_bMarkedAtOnce;
+    };
+    for (const SCase& sCase :
+         {SCase{"plain change", false, false, true}, SCase{"drag without degradation", false, true, true},
+          SCase{"degradation with the button up", true, false, true},
+          SCase{"degraded drag", true, true, false}})
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        m_cModel.m_sDegradation.m_bEnabled = sCase.m_bDegradation;
+        SysApp().SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, sCase.m_bButtonHeld);
+        Marked();
+        const int nRedraws = SysApp().ActiveDisplayRedraws();
+        m_cModel.ForceChanged(pForce, true);
+        EXPECT_EQ(nRedraws + 1, SysApp().ActiveDisplayRedraws());
+        EXPECT_FALSE(Marked());
+
+        m_cModel.UpdateChangedForces();
+        EXPECT_EQ(sCase.m_bMarkedAtOnce, Marked());
+        SysApp().SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, false);
+        m_cModel.UpdateChangedForces();
+        EXPECT_EQ(!sCase.m_bMarkedAtOnce, Marked());
+        // Handed over once: nothing is left.
+        m_cModel.UpdateChangedForces();
+        EXPECT_FALSE(Marked());
+        EXPECT_TRUE(m_cModel.m_setChangedForces.empty());
+        EXPECT_TRUE(m_cModel.m_setDeferredChangedForces.empty());
+    }
+    m_cModel.m_sDegradation.m_bEnabled = false;
+}
+
+TEST_F(GeneratorForcesTest, ForcesTheModelDoesNotHoldAreNotRecorded)
+{
+    Make("Trunk");
+    NewForce("Held");
+    CForceObject cStranger;
+    for (const CForceObject* pForce :
+         {static_cast<const CForceObject*>(&cStranger), static_cast<const CForceObject*>(nullptr)})
+    {
+        m_cModel.ForceChanged(pForce, false);
+        EXPECT_TRUE(m_cModel.m_setChangedForces.empty());
+        EXPECT_TRUE(m_cModel.m_setDeferredChangedForces.empty());
+    }
+}
+
+TEST_F(GeneratorForcesTest, TheDrawHandsRecordedForcesOver)
+{
+    CGenerator* pGenerator = Make("Trunk");
+    pGenerator->Select(true);
+    CForceObject* pForce = NewForce("On");
+    pGenerator->Select(false);
+    m_cModel.ToggleCompute();
+    ASSERT_TRUE(m_cModel.IsComputeOff());
+    m_cModel.ForceChanged(pForce, false);
+    ASSERT_FALSE(m_cModel.m_setChangedForces.empty());
+    m_cModel.ComputeForDraw();
+    EXPECT_TRUE(m_cModel.m_setChangedForces.empty());
+    m_cModel.ToggleCompute();
+}
+
 // --- Questions about the groups -------------------------------------------------------------------------
 
 TEST_F(GeneratorForcesTest, SwitchedOnGroupsAreTheOnesThatUseTagAndShowTheirForce)
@@ -529,6 +676,33 @@ TEST_F(GeneratorForcesTest, LookupsByIndexAndNameFindNothingOutsideTheGroups)
     EXPECT_EQ(0xFFFFFFFFu, pGenerator->GetForceColor("Missing"));
     EXPECT_EQ(0xFFFFFFFFu, pGenerator->GetForceColor("Plain"));
     EXPECT_EQ(0, pGenerator->GetForceBehaviorIndex(5));
+}
+
+TEST_F(GeneratorForcesTest, SelectingAForceByNameSelectsOnlyAForceOfTheGroups)
+{
+    CGenerator* pGenerator = Make("Trunk");
+    CForceObject* pGust = NewForce("Gust");
+    CForceObject* pPull = NewForce("Pull");
+    struct SCase
+    {
+        const char* m_szName;
+        const char* m_szForce;
+        CForceObject* m_pSelected;
+    };
+    for (const SCase& sCase :
+         {SCase{"a group's force", "Pull", pPull}, SCase{"a name no group's force has", "Nobody", nullptr}})
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        SysApp().Clear();
+        pGust->Select(false);
+        pPull->Select(false);
+        pGenerator->SelectForce(sCase.m_szForce);
+        const int nCalls = sCase.m_pSelected != nullptr ? 1 : 0;
+        EXPECT_EQ(nCalls, SysApp().SelectAllCalls());
+        EXPECT_EQ(nCalls, SysApp().SelectionChanges());
+        EXPECT_EQ(pPull == sCase.m_pSelected, pPull->IsSelected());
+        EXPECT_FALSE(pGust->IsSelected());
+    }
 }
 
 TEST_F(GeneratorForcesTest, MatchForcesCopiesCurvesOnlyBetweenEqualGroupLists)

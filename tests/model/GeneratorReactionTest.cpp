@@ -1,9 +1,11 @@
 #include "model/CGenerationAlgorithm.h"
 #include "model/CGenerator.h"
+#include "model/CObjectManager.h"
 #include "model/CTreeModel.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlMultiProperty.h"
+#include "scene/CForceObject.h"
 #include "tests/model/GraphFixture.h"
 #include "tests/model/TestNode.h"
 #include "tests/support/TestSysApp.h"
@@ -30,8 +32,10 @@ public:
     bool IsBatched() override { return m_bBatched; }
     void UpdateGeneratorGui(const PropertyList& /*vProperties*/) override { ++m_nGuiUpdates; }
     int GetMaterialSyncIndex() override { return m_nSyncIndex; }
+    bool IsSubDivCage() const override { return m_bCage; }
 
     bool m_bStart = false;
+    bool m_bCage = false;
     bool m_bMesh = false;
     bool m_bStitch = false;
     bool m_bBatched = false;
@@ -122,7 +126,7 @@ protected:
         m_pParent = Add(std::make_unique<CGenerator>(&m_cModel, Template()), "Parent");
         CReactionKind* pKind = Template();
         FillRecords(*pKind);
-        m_pGenerator = Add(std::make_unique<CGenerator>(&m_cModel, pKind), "Generator");
+        m_pGenerator = Add(MakeGenerator(pKind), "Generator");
         Link(m_pParent, m_pGenerator);
 
         for (int i = 0; i < 2; ++i)
@@ -151,6 +155,11 @@ protected:
 
     // The property records of the generator under test's kind; none here.
     virtual void FillRecords(CReactionKind& /*cKind*/) {}
+    // The generator under test.
+    virtual std::unique_ptr<CGenerator> MakeGenerator(CReactionKind* pKind)
+    {
+        return std::make_unique<CGenerator>(&m_cModel, pKind);
+    }
 
     CReactionKind* Template()
     {
@@ -562,6 +571,112 @@ TEST_F(GeneratorReactionTest, MaskNoticeReachesShownNodesOnly)
     EXPECT_EQ(pHiddenMaskNode->m_nMaskNotices, 0);
 }
 
+// --- Hooks that follow a reaction -------------------------------------------------------------------------
+
+TEST_F(GeneratorReactionTest, GeneratorsShapingSubDivisionResetTheCagesAboveThem)
+{
+    struct SCase
+    {
+        const char* m_szCase;
+        bool m_bShaper;
+        bool m_bParentCage;
+        bool m_bCagesReset;
+    };
+    for (const SCase& sCase : {SCase{"shaper below a cage", true, true, true},
+                               SCase{"shaper below a plain generator", true, false, false},
+                               SCase{"plain generator below a cage", false, true, false}})
+    {
+        KindOf(*m_pGenerator).m_bCage = sCase.m_bShaper;
+        KindOf(*m_pParent).m_bCage = sCase.m_bParentCage;
+        Settle();
+        // Any change of the generator, even one that marks nothing else.
+        m_pGenerator->InvokeCalculate();
+        // The cage generator's nodes recompute whole.
+        EXPECT_EQ(Marks(), (SMarks{false, false, sCase.m_bCagesReset, sCase.m_bCagesReset, false}))
+            << sCase.m_szCase;
+    }
+}
+
+TEST_F(GeneratorReactionTest, BatchedGeneratorsAskForAComputeWhileTheyBatch)
+{
+    struct SCase
+    {
+        const char* m_szCase;
+        bool m_bBatched;
+        bool m_bHidden;
+        bool m_bAsks;
+    };
+    for (const SCase& sCase :
+         {SCase{"batched and shown", true, false, true}, SCase{"batched and hidden", true, true, false},
+          SCase{"not batched", false, false, false}})
+    {
+        KindOf(*m_pGenerator).m_bBatched = sCase.m_bBatched;
+        m_pGenerator->Hide(sCase.m_bHidden);
+        Settle();
+        m_cModel.ClearNeedsCompute();
+        m_pGenerator->InvokeCalculate();
+        EXPECT_EQ(m_cModel.IsComputeNeeded(), sCase.m_bAsks) << sCase.m_szCase;
+    }
+    m_pGenerator->Hide(false);
+}
+
+struct SForceCase
+{
+    const char* m_szCase;
+    std::function<void(CGenerator&)> m_fnChange;
+    // The force curves' editability is brought in line with the generator's allowance.
+    bool m_bGuiUpdated;
+    bool m_bAllowedAfter;
+    SMarks m_sMarks;
+};
+
+std::ostream& operator<<(std::ostream& os, const SForceCase& sCase)
+{
+    return os << sCase.m_szCase;
+}
+
+class GeneratorForceReactionTest : public GeneratorReactionTest,
+                                   public ::testing::WithParamInterface<SForceCase>
+{
+protected:
+    void SetUp() override
+    {
+        GeneratorReactionTest::SetUp();
+        CObjectManager::NewForceObject(&m_cModel, CForceObject::FORCE_DIRECTION)->SetName("Wind");
+        m_cModel.UpdateForcesOnGenerators();
+        Settle();
+    }
+};
+
+TEST_P(GeneratorForceReactionTest, ForceSettingsReachTheNodesAndTheCurvesEditability)
+{
+    const SForceCase& sCase = GetParam();
+    CSplineProperty* pCurve = m_pGenerator->GetForceProperty(0);
+    ASSERT_NE(pCurve, nullptr);
+    // The opposite of what an update gives, so that an update shows.
+    pCurve->SetGuiEditable(!sCase.m_bAllowedAfter);
+    sCase.m_fnChange(*m_pGenerator);
+    m_pGenerator->InvokeCalculate();
+    EXPECT_EQ(pCurve->IsGuiEditable(), sCase.m_bGuiUpdated == sCase.m_bAllowedAfter);
+    // A force change gives the shown nodes new force values, which recompute them.
+    EXPECT_EQ(Marks(), sCase.m_sMarks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forces, GeneratorForceReactionTest,
+    ::testing::Values(
+        SForceCase{"CurveEdited", [](CGenerator& c) { Edit(c.GetForceProperty(0)); }, true, true,
+                   c_sNodeValues},
+        SForceCase{"SwitchToggledSilently",
+                   [](CGenerator& c)
+                   { c.GetForceProperty(0)->m_bEnabled = !c.GetForceProperty(0)->m_bEnabled; },
+                   true, true, c_sNodeValues},
+        SForceCase{"ForcesSeed", SetNamedInt("Random Seeds:Forces", 31), true, true, c_sNodeValues},
+        SForceCase{"ForcesDisallowed", [](CGenerator& c) { c.m_pAllowForces->SetAsBool(false); }, true, false,
+                   c_sNodeValues},
+        SForceCase{"PlacementCurve", EditCurve(&CGenerator::m_pRotation), false, true, c_sPlacement},
+        SForceCase{"NothingChanged", [](CGenerator&) {}, false, true, c_sNothing}));
+
 // --- Records of the kind's properties ---------------------------------------------------------------------
 
 struct SRecordCase
@@ -615,6 +730,8 @@ TEST_P(GeneratorRecordReactionTest, RecordFlagsSayWhatAChangeRedoes)
     EXPECT_EQ(BarRefills(), sCase.m_nBarRefills);
     EXPECT_EQ(m_cModel.m_bClearDisplayLists, sCase.m_bDisplayListsCleared);
     EXPECT_EQ(KindOf(*m_pGenerator).m_nGuiUpdates, sCase.m_nGuiUpdates);
+    // New values on the property bar's page: the application shows the selection again.
+    EXPECT_EQ(dvtest::SysApp().SelectionChanges(), sCase.m_nGuiUpdates);
     EXPECT_FALSE(dvtest::SysApp().Contains("<error>"));
     // The change is consumed: nothing is left to react to.
     EXPECT_FALSE(m_pGenerator->IsDirty());
@@ -702,6 +819,8 @@ struct SGroupCase
     bool m_bChangeCell;
     int m_nBarRefills;
     bool m_bError;
+    // Calls of the material-sum hook.
+    int m_nSumUpdates;
 };
 
 std::ostream& operator<<(std::ostream& os, const SGroupCase& sCase)
@@ -709,10 +828,27 @@ std::ostream& operator<<(std::ostream& os, const SGroupCase& sCase)
     return os << sCase.m_szCase;
 }
 
+// Counts the groups handed to the material-sum hook.
+class CSumCountingGenerator : public CGenerator
+{
+public:
+    using CGenerator::CGenerator;
+    void UpdateMultiMaterialSums(const SPropertyRec& /*sRec*/, OrlMultiProperty* /*pGroup*/) override
+    {
+        ++m_nSumUpdates;
+    }
+    int m_nSumUpdates = 0;
+};
+
 class GeneratorGroupReactionTest : public GeneratorReactionTest,
                                    public ::testing::WithParamInterface<SGroupCase>
 {
 protected:
+    std::unique_ptr<CGenerator> MakeGenerator(CReactionKind* pKind) override
+    {
+        return std::make_unique<CSumCountingGenerator>(&m_cModel, pKind);
+    }
+
     // Record 0: a plain Integer; record 1: a material group that refreshes the bars when it changes.
     void FillRecords(CReactionKind& cKind) override
     {
@@ -753,12 +889,14 @@ TEST_P(GeneratorGroupReactionTest, GroupsReactToTheirCellsAndToTheRecordTheyFoll
     EXPECT_EQ(BarRefills(), sCase.m_nBarRefills);
     EXPECT_EQ(dvtest::SysApp().Contains("seed reference greater than the number of reported seeds"),
               sCase.m_bError);
+    EXPECT_EQ(static_cast<CSumCountingGenerator*>(m_pGenerator)->m_nSumUpdates, sCase.m_nSumUpdates);
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, GeneratorGroupReactionTest,
-                         ::testing::Values(SGroupCase{"FollowedRecordChanges", 0, 0, false, 1, false},
-                                           SGroupCase{"UnfollowedRecordChanges", -1, 0, false, 0, false},
-                                           SGroupCase{"FollowingAnOutOfRangeRecord", 7, 0, false, 0, false},
-                                           SGroupCase{"CellChanges", -1, 0, true, 0, false},
-                                           SGroupCase{"CellWithAnUnknownSeed", -1, 4, true, 0, true}));
+                         ::testing::Values(SGroupCase{"FollowedRecordChanges", 0, 0, false, 1, false, 1},
+                                           SGroupCase{"UnfollowedRecordChanges", -1, 0, false, 0, false, 0},
+                                           SGroupCase{"FollowingAnOutOfRangeRecord", 7, 0, false, 0, false,
+                                                      0},
+                                           SGroupCase{"CellChanges", -1, 0, true, 0, false, 1},
+                                           SGroupCase{"CellWithAnUnknownSeed", -1, 4, true, 0, true, 0}));
 } // namespace

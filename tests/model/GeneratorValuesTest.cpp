@@ -1,15 +1,20 @@
 #include "model/CGenerator.h"
+#include "model/CNodeRecords.h"
+#include "model/CObjectManager.h"
 #include "model/CTreeModel.h"
 
 #include "framework/CNoise.h"
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
+#include "scene/CForceObject.h"
 #include "tests/model/ValueFixture.h"
 #include "tests/support/TestSysApp.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -389,6 +394,316 @@ TEST_F(GeneratorValuePassTest, HiddenNodesAndASwitchedOffComputeKeepTheirValues)
     cGenerator.ComputeValuesForNodes(m_cChain.Nodes(), false, true, 2);
     m_cChain.m_cModel.ToggleCompute();
     EXPECT_TRUE(m_cChain.m_vNodes[1]->m_vWrites.empty());
+}
+
+// --- Force values -------------------------------------------------------------------------------------
+
+// The pass fixture's nodes with two forces: group 0 varies with a flat parent curve, group 1 varies less
+// and grows along the parent.
+class GeneratorForceValuesTest : public GeneratorValuePassTest
+{
+protected:
+    void SetUp() override
+    {
+        GeneratorValuePassTest::SetUp();
+        AddNodes(40);
+        CGenerator& cGenerator = *m_cChain.m_pGenerator;
+        for (const char* szName : {"Push", "Pull"})
+        {
+            CObjectManager::NewForceObject(&m_cChain.m_cModel, CForceObject::FORCE_DIRECTION)
+                ->SetName(szName);
+        }
+        cGenerator.UpdateForces(m_cChain.m_cModel.GetForceObjects());
+        ASSERT_EQ(cGenerator.GetForceGroups().size(), 2u);
+        Group(0).m_fValue = 0.5f;
+        Group(0).m_fVariance = 0.3f;
+        Group(1).m_fValue = 0.8f;
+        Group(1).m_fVariance = 0.1f;
+        Group(1).GetParentSpline(0)->SelectPreset(OrlBezierSpline::PRESET_LINEAR_GROWTH);
+        for (unsigned int j = 0; j < 2; ++j)
+        {
+            Group(j).m_bEnabled = true;
+        }
+        cGenerator.GetProperty("Random Seeds:Forces")->SetAsInt(777);
+        cGenerator.InvokeCalculate();
+    }
+
+    CSplineProperty& Group(unsigned int j)
+    {
+        return *m_cChain.m_pGenerator->GetForceProperty(static_cast<int>(j));
+    }
+
+    // The strengths a full evaluation gives the node: its force stream restarted from its cumulative
+    // seed id and the forces seed, drawn in group order.
+    std::vector<float> ExpectedStrengths(CNode* pNode)
+    {
+        CGenerator& cGenerator = *m_cChain.m_pGenerator;
+        CRandom cStream(pNode->GetCumulativeSeedId() *
+                        static_cast<unsigned int>(cGenerator.GetProperty("Random Seeds:Forces")->GetAsInt()));
+        std::vector<float> vOut;
+        for (unsigned int j = 0; j < cGenerator.GetForceGroups().size(); ++j)
+        {
+            vOut.push_back(cGenerator.EvaluateParentCurve(pNode, &Group(j), &cStream, 0.0f));
+        }
+        return vOut;
+    }
+    static std::vector<float> Strengths(const CNode& cNode)
+    {
+        std::vector<float> vOut;
+        for (const CNode::SForceOffsetProperty& sLink : cNode.m_vForceOffsetProperties)
+        {
+            vOut.push_back(sLink.m_fStrength);
+        }
+        return vOut;
+    }
+    static std::vector<bool> Switches(const CNode& cNode)
+    {
+        std::vector<bool> vOut;
+        for (const CNode::SForceOffsetProperty& sLink : cNode.m_vForceOffsetProperties)
+        {
+            vOut.push_back(sLink.m_bEnabledOnGenerator);
+        }
+        return vOut;
+    }
+    std::vector<std::vector<float>> AllStrengths() const
+    {
+        std::vector<std::vector<float>> vOut;
+        for (const CValueNode* pNode : m_cChain.m_vNodes)
+        {
+            vOut.push_back(Strengths(*pNode));
+        }
+        return vOut;
+    }
+    void ScrambleStrengths()
+    {
+        for (CValueNode* pNode : m_cChain.m_vNodes)
+        {
+            for (CNode::SForceOffsetProperty& sLink : pNode->m_vForceOffsetProperties)
+            {
+                sLink.m_fStrength = -7.0f;
+                sLink.m_bEnabledOnGenerator = false;
+                sLink.m_pCurve = nullptr;
+            }
+        }
+    }
+};
+
+TEST_F(GeneratorForceValuesTest, EveryGroupsStrengthComesFromTheNodesOwnForceStreamInGroupOrder)
+{
+    CGenerator& cGenerator = *m_cChain.m_pGenerator;
+    ScrambleStrengths();
+    cGenerator.ComputeValuesForNodes(m_cChain.Nodes(), false, true, 4);
+
+    size_t nVaried = 0;
+    for (CValueNode* pNode : m_cChain.m_vNodes)
+    {
+        const std::vector<float> vExpected = ExpectedStrengths(pNode);
+        EXPECT_EQ(Strengths(*pNode), vExpected) << "seed id " << pNode->m_uiSeedId;
+        EXPECT_EQ(Switches(*pNode), (std::vector<bool>{true, true}));
+        for (unsigned int j = 0; j < 2; ++j)
+        {
+            EXPECT_EQ(pNode->m_vForceOffsetProperties[j].m_pCurve, Group(j).GetProfileSpline());
+        }
+        nVaried += vExpected[0] != 0.5f ? 1 : 0;
+    }
+    EXPECT_GT(nVaried, 0u);
+
+    // Another forces seed gives other strengths and leaves the records' own streams alone.
+    const std::vector<std::vector<int>> vRecords = AllBits();
+    const std::vector<std::vector<float>> vStrengths = AllStrengths();
+    cGenerator.GetProperty("Random Seeds:Forces")->SetAsInt(4242);
+    cGenerator.InvokeCalculate();
+    cGenerator.ComputeValuesForNodes(m_cChain.Nodes(), false, true, 4);
+    EXPECT_EQ(AllBits(), vRecords);
+    EXPECT_NE(AllStrengths(), vStrengths);
+}
+
+TEST_F(GeneratorForceValuesTest, ForceStrengthsAreBitIdenticalOnEveryPathAndThreadCount)
+{
+    CGenerator& cGenerator = *m_cChain.m_pGenerator;
+    cGenerator.ComputeValuesForNodes(m_cChain.Nodes(), false, true, 1);
+    const std::vector<std::vector<float>> vOneThread = AllStrengths();
+
+    const std::vector<std::function<void()>> vPaths = {
+        [&]() { cGenerator.ComputeValuesForNodes(m_cChain.Nodes(), false, true, 16); },
+        [&]() { cGenerator.ComputeValuesForNodes(m_cChain.Nodes(), true, false, 16); },
+        [&]()
+        {
+            for (CValueNode* pNode : m_cChain.m_vNodes)
+            {
+                cGenerator.ComputeNodeValues(pNode, true, false);
+            }
+        },
+        [&]()
+        {
+            for (CValueNode* pNode : m_cChain.m_vNodes)
+            {
+                cGenerator.SetNodeForceValues(pNode);
+            }
+        }};
+    for (size_t n = 0; n < vPaths.size(); ++n)
+    {
+        ScrambleStrengths();
+        vPaths[n]();
+        EXPECT_EQ(AllStrengths(), vOneThread) << "path " << n;
+    }
+}
+
+TEST_F(GeneratorForceValuesTest, ALinkActsOnlyWhenItsGroupIsOnAndTheGeneratorAllowsForces)
+{
+    struct SCase
+    {
+        const char* m_szCase;
+        bool m_bAllowForces;
+        bool m_bGroupOn;
+        bool m_bTreeTemplate;
+        bool m_bActs;
+    };
+    CGenerator& cGenerator = *m_cChain.m_pGenerator;
+    for (const SCase& sCase : {SCase{"allowed and on", true, true, false, true},
+                               SCase{"group switched off", true, false, false, false},
+                               SCase{"forces not allowed", false, true, false, false},
+                               SCase{"tree generator", true, true, true, false}})
+    {
+        cGenerator.m_pAllowForces->SetAsBool(sCase.m_bAllowForces);
+        Group(1).m_bEnabled = sCase.m_bGroupOn;
+        m_cChain.m_cTemplate->m_bStart = sCase.m_bTreeTemplate;
+        cGenerator.InvokeCalculate();
+        ScrambleStrengths();
+        cGenerator.ComputeValuesForNodes(m_cChain.Nodes(), false, true, 2);
+        for (CValueNode* pNode : m_cChain.m_vNodes)
+        {
+            EXPECT_EQ(Switches(*pNode),
+                      (std::vector<bool>{sCase.m_bAllowForces && !sCase.m_bTreeTemplate, sCase.m_bActs}))
+                << sCase.m_szCase;
+            // A link that does not act still carries its strength.
+            EXPECT_EQ(Strengths(*pNode), ExpectedStrengths(pNode)) << sCase.m_szCase;
+        }
+    }
+    m_cChain.m_cTemplate->m_bStart = false;
+}
+
+TEST_F(GeneratorForceValuesTest, ShownNodesFollowAChangeOfAGroupOrOfTheGeneratorsForceSettings)
+{
+    struct SCase
+    {
+        const char* m_szCase;
+        std::function<void()> m_fnChange;
+    };
+    CGenerator& cGenerator = *m_cChain.m_pGenerator;
+    CValueNode* pHidden = m_cChain.m_vNodes[3];
+    pHidden->Hide(true);
+    const std::vector<SCase> vCases = {
+        {"curve value",
+         [this]()
+         {
+             Group(1).m_fValue = 0.9f;
+             Group(1).MarkAsDirty();
+         }},
+        {"variance",
+         [this]()
+         {
+             Group(0).m_fVariance = 0.05f;
+             Group(0).MarkAsDirty();
+         }},
+        // The switch is noticed even when nothing marked the curve as changed.
+        {"switch alone", [this]() { Group(0).m_bEnabled = false; }},
+        {"forces seed",
+         [this]() { m_cChain.m_pGenerator->GetProperty("Random Seeds:Forces")->SetAsInt(4242); }},
+        {"allow forces", [this]() { m_cChain.m_pGenerator->m_pAllowForces->SetAsBool(false); }},
+    };
+    for (const SCase& sCase : vCases)
+    {
+        ScrambleStrengths();
+        sCase.m_fnChange();
+        cGenerator.InvokeCalculate();
+        const bool bAllowed = cGenerator.AreForcesAllowed();
+        for (CValueNode* pNode : m_cChain.m_vNodes)
+        {
+            if (pNode == pHidden)
+            {
+                EXPECT_EQ(Strengths(*pNode), (std::vector<float>{-7.0f, -7.0f})) << sCase.m_szCase;
+                continue;
+            }
+            EXPECT_EQ(Strengths(*pNode), ExpectedStrengths(pNode)) << sCase.m_szCase;
+            EXPECT_EQ(Switches(*pNode),
+                      (std::vector<bool>{bAllowed && Group(0).m_bEnabled, bAllowed && Group(1).m_bEnabled}))
+                << sCase.m_szCase;
+        }
+    }
+}
+
+TEST_F(GeneratorForceValuesTest, NewGroupsTakeTheValuesOfAFullEvaluation)
+{
+    CGenerator& cGenerator = *m_cChain.m_pGenerator;
+    CObjectManager::NewForceObject(&m_cChain.m_cModel, CForceObject::FORCE_DIRECTION)->SetName("Late");
+    cGenerator.UpdateForces(m_cChain.m_cModel.GetForceObjects());
+    ASSERT_EQ(cGenerator.GetForceGroups().size(), 3u);
+    const std::vector<std::vector<float>> vAdded = AllStrengths();
+    cGenerator.ComputeValuesForNodes(m_cChain.Nodes(), true, false, 2);
+    EXPECT_EQ(AllStrengths(), vAdded);
+}
+
+TEST_F(GeneratorForceValuesTest, FirstParentLevelOfAForceCurveIgnoresValueAndSwitches)
+{
+    CGenerator& cGenerator = *m_cChain.m_pGenerator;
+    Group(1).m_bEnabled = false;
+    struct SCase
+    {
+        unsigned int m_uiGroup;
+        float m_fX;
+        float m_fExpected;
+    };
+    for (const SCase& sCase : {SCase{1, 0.3f, 0.3f}, SCase{1, 1.7f, 1.0f}, SCase{1, -0.5f, 0.0f},
+                               SCase{0, 0.3f, 1.0f}, SCase{2, 0.3f, 1.0f}, SCase{99, 0.0f, 1.0f}})
+    {
+        EXPECT_NEAR(cGenerator.EvaluateFirstLevelForceParentCurve(sCase.m_uiGroup, sCase.m_fX),
+                    sCase.m_fExpected, c_fTolerance)
+            << sCase.m_uiGroup << " at " << sCase.m_fX;
+    }
+}
+
+// --- Node percents -----------------------------------------------------------------------------------
+
+TEST_F(GeneratorValuesTest, NodePercentsAskEachNodeAndItsAncestorForTheLevelsSkins)
+{
+    CGenerator& cGenerator = Build();
+    m_cChain.AddNode(1, 0.2f, 0.0f);
+    m_cChain.AddNode(2, 0.7f, 0.0f);
+    // One level of buffers with one record, as a fill leaves them.
+    cGenerator.m_vRenderPasses.resize(1);
+    cGenerator.m_vRenderPasses[0].resize(1);
+    cGenerator.m_vRenderPasses[0][0][CGenerator::SRenderKey{}] = std::make_unique<CGenerator::SRenderData>();
+    struct SCase
+    {
+        const char* m_szCase;
+        int m_nLod;
+        int m_nLevels;
+        // Queries of each generated node, of the level-1 node above them and of the tree node.
+        size_t m_uiOwn;
+        size_t m_uiMiddle;
+        size_t m_uiRoot;
+    };
+    for (const SCase& sCase :
+         {SCase{"itself only", 0, 0, 1, 0, 0}, SCase{"parent", 0, 1, 1, 2, 0},
+          SCase{"grandparent", 0, 2, 1, 0, 2}, SCase{"past the root", 0, 5, 1, 0, 0},
+          SCase{"level without buffers", 3, 1, 1, 2, 0}, SCase{"negative level", -1, 1, 1, 2, 0}})
+    {
+        for (CValueNode* pNode :
+             {m_cChain.m_vNodes[0], m_cChain.m_vNodes[1], m_cChain.m_pMiddle, &m_cChain.m_cRoot})
+        {
+            pNode->m_vSkinQueries.clear();
+        }
+        cGenerator.SetNodePercents(sCase.m_nLod, sCase.m_nLevels);
+        for (const CValueNode* pNode : m_cChain.m_vNodes)
+        {
+            EXPECT_EQ(pNode->m_vSkinQueries, std::vector<int>(sCase.m_uiOwn, sCase.m_nLod)) << sCase.m_szCase;
+        }
+        EXPECT_EQ(m_cChain.m_pMiddle->m_vSkinQueries, std::vector<int>(sCase.m_uiMiddle, sCase.m_nLod))
+            << sCase.m_szCase;
+        EXPECT_EQ(m_cChain.m_cRoot.m_vSkinQueries, std::vector<int>(sCase.m_uiRoot, sCase.m_nLod))
+            << sCase.m_szCase;
+    }
 }
 
 TEST_F(GeneratorValuesTest, APendingNewGenerationSeedRegeneratesTheNodesBeforeAnyIsEvaluated)

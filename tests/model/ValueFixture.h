@@ -118,6 +118,10 @@ public:
         m_vAltValues.push_back({nIndex, cValue.GetFloat()});
     }
     void ResampleHandDrawn() override { ++m_nResamples; }
+    void GetRenderedSkins(int nLod, std::vector<CSkin*>& /*vSkins*/, bool /*bFlag*/) override
+    {
+        m_vSkinQueries.push_back(nLod);
+    }
 
     float Value(unsigned int uiRecord) const { return m_vOffsets[uiRecord].GetBaseValueAsFloat(); }
     int IntValue(unsigned int uiRecord) const { return m_vOffsets[uiRecord].GetBaseValueAsInt(); }
@@ -146,6 +150,8 @@ public:
     std::vector<unsigned int> m_vWrites;
     std::vector<std::pair<int, float>> m_vAltValues;
     int m_nResamples = 0;
+    // The levels of detail asked for in GetRenderedSkins, in order.
+    std::vector<int> m_vSkinQueries;
     bool m_bStart = false;
     // Off for benchmarks, which must not allocate per write.
     bool m_bLogWrites = true;

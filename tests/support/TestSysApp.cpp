@@ -254,6 +254,50 @@ int TestSysApp::GenerationEditorRedraws() const
 
 // --- end of node-edit losses, deletion and visibility ---
 
+// --- Control points and hand drawing ---
+
+void TestSysApp::EndManipulation()
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    ++m_nEndManipulationCalls;
+}
+
+void TestSysApp::OrganizeSandbox(bool)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    ++m_nOrganizeSandboxCalls;
+}
+
+std::string TestSysApp::GetExePath() const
+{
+    {
+        std::lock_guard<std::mutex> lock(m_cMutex);
+        if (!m_strExePath.empty())
+            return m_strExePath;
+    }
+    return OrlSysApp::GetExePath();
+}
+
+int TestSysApp::EndManipulationCalls() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_nEndManipulationCalls;
+}
+
+int TestSysApp::OrganizeSandboxCalls() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_nOrganizeSandboxCalls;
+}
+
+void TestSysApp::SetExePath(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_strExePath = path;
+}
+
+// --- end of control points and hand drawing ---
+
 // --- Editing commands and helper node ---
 
 void TestSysApp::UpdateNodeManipulators()
@@ -305,6 +349,9 @@ void TestSysApp::Clear()
     m_vNodeEditLossQuestions.clear();
     m_nPropertyBarClears = 0;
     m_nGenerationEditorRedraws = 0;
+    m_nEndManipulationCalls = 0;
+    m_nOrganizeSandboxCalls = 0;
+    m_strExePath.clear();
     m_nNodeManipulatorUpdates = 0;
     m_nNodeManipulatorDialogUpdates = 0;
 }

@@ -102,6 +102,17 @@ public:
     int GenerationEditorRedraws() const;
     // --- end of node-edit losses, deletion and visibility ---
 
+    // --- Control points and hand drawing ---
+    // Counts the calls; the tests have no document window. GetExePath answers the set folder (the
+    // running program's folder while none is set).
+    void EndManipulation() override;
+    void OrganizeSandbox(bool now) override;
+    std::string GetExePath() const override;
+    int EndManipulationCalls() const;
+    int OrganizeSandboxCalls() const;
+    void SetExePath(const std::string& path);
+    // --- end of control points and hand drawing ---
+
     // --- Editing commands and helper node ---
     // Counted.
     void UpdateNodeManipulators() override;
@@ -136,6 +147,10 @@ private:
     std::vector<int> m_vNodeEditLossQuestions;
     int m_nPropertyBarClears = 0;
     int m_nGenerationEditorRedraws = 0;
+    // Control points and hand drawing.
+    int m_nEndManipulationCalls = 0;
+    int m_nOrganizeSandboxCalls = 0;
+    std::string m_strExePath;
     // Editing commands and helper node.
     int m_nNodeManipulatorUpdates = 0;
     int m_nNodeManipulatorDialogUpdates = 0;
