@@ -40,6 +40,12 @@ public:
     virtual void ShowSceneAnchor(CNode* pNode) = 0;
     // Removes and destroys the node's anchor; nothing when it has none.
     virtual void RemoveSceneAnchor(CNode* pNode) = 0;
+    // --- Node anchor notices ---
+    // A node's anchor values or its selection changed. With bSkip the view keeps its anchors as they are
+    // (a node's own calculation tells it so); otherwise it shows the anchor of a selected node and removes
+    // that of an unselected one. Nothing by default.
+    virtual void HandleAnchorForNode(CNode* /*pNode*/, bool /*bSkip*/) {}
+    // --- end of node anchor notices ---
 
 private:
     static inline CAnchorHost* m_pActiveHost = nullptr;

@@ -34,6 +34,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -639,6 +640,34 @@ public:
     int GetPolygonCount() const { return m_nPolygonCount; }
     // The passes of each level (one per level after CreateVertexBuffers).
     const std::vector<std::vector<SRenderPass>>& GetRenderPasses() const { return m_vRenderPasses; }
+
+    // --- Stage shaders and materials ---
+    // What the generators' drawing needs of the render layer: a stage's shaders, the shared shader
+    // constants and the material assets. The render layer installs it once at start-up; a member left
+    // null (or nothing installed) leaves that step to the fixed-function state. Called on the GUI
+    // thread with the drawing context current.
+    struct SStageDrawServices
+    {
+        // Makes a stage's shader of one kind (CTreeModel::SRenderStage::EShader) current; uiShader is the
+        // stage's handle of that kind (0 when the stage or the model has none).
+        void (*m_pBindShader)(CTreeModel* pModel, int nStage, int eKind, unsigned int uiShader) = nullptr;
+        // The ghost constant: 1 for a ghosted generator, 0 otherwise.
+        void (*m_pSetGhostConstant)(float fGhost) = nullptr;
+        // The pick colour constant (red, green, blue, alpha in 0..1); also makes the colour constants
+        // white and clears the related ones.
+        void (*m_pSetPickColour)(const float afColour[4]) = nullptr;
+        // Makes a material asset current; bAlternate selects its alternate form.
+        void (*m_pApplyMaterialAsset)(CTreeModel* pModel, unsigned int uiMaterialId, bool bAlternate,
+                                      bool bFirst, bool bSecond, bool bThird) = nullptr;
+        // Makes the neutral branch material current.
+        void (*m_pApplyBranchPassThroughMaterial)(CTreeModel* pModel) = nullptr;
+        // Saves the one shader constant that a shaded record's draw may change, and restores it after.
+        void (*m_pSaveConstant)() = nullptr;
+        void (*m_pRestoreConstant)() = nullptr;
+    };
+    // Replaces the services for every generator; an empty record removes them.
+    static void SetStageDrawServices(const SStageDrawServices& sServices);
+    // --- end of stage shaders and materials ---
     // The whole generator is hovered.
     bool m_bHoverHighlight = false;
     std::vector<std::vector<SRenderPass>> m_vRenderPasses;
@@ -744,6 +773,76 @@ public:
     void HideAllNodes();
     void ShowAllNodes();
     // --- end of visibility state ---
+    // --- Generator icon, selection and visibility operations ------------------------------------------
+    // The generation editor shows each generator as an icon: it sets target positions, then samples the
+    // icon position and opacity with its animation fraction t in [0, 1] each frame. Collapsing a
+    // generator folds its subtree into its icon (the descendants fade out and move there); fading ends by
+    // itself once t reaches 1. GUI thread, except where said.
+
+    // With bImmediately the icon jumps to vecPosition first; then an animated move runs from the icon's
+    // current position to vecPosition.
+    void SetGenIconPosition(const OrlVec2& vecPosition, bool bImmediately);
+    // start + (target - start) * t per component; stored as the icon's current position.
+    OrlVec2 GetGenIconPosition(float fT);
+    // For a generator with children (links out of it in its model): flips m_bCollapsed and collapses or
+    // expands every child towards the icon position at t. Without children nothing changes.
+    void ToggleCollapsed(float fT);
+    // Collapse: the icon fades out (unless already hidden by a collapse), is hidden by the collapse and
+    // moves (animated) to vecPosition; the children follow. Expand: the icon fades in when it was hidden
+    // by a collapse and jumps to vecPosition; the children follow unless this generator is collapsed
+    // itself.
+    void Collapse(bool bCollapse, const OrlVec2& vecPosition, float fT);
+    // For a collapsed generator, every descendant moves (animated) to this icon's position at t; then
+    // each child does the same for its own subtree.
+    void CleanUpCollapsedIconPositions(float fT);
+    // The icon's opacity: 1 shown, 0 hidden, 1 - (1 - t)^1.5 fading in, (1 - t)^1.5 fading out. At t >= 1
+    // a fade ends: fading in becomes shown, fading out becomes hidden. An unknown fade policy prints an
+    // internal error naming the generator and gives 1.
+    float GetFadeValue(float fT);
+
+    // The user's icon colours when set, else the template kind's defaults for the derived properties
+    // (white foreground, zero background without a template). A user colour cannot be cleared.
+    OrlVec4 GetForegroundIconColor() const;
+    OrlVec4 GetBackgroundIconColor() const;
+    void SetForegroundIconColor(const OrlVec4& vecColor);
+    void SetBackgroundIconColor(const OrlVec4& vecColor);
+    // The template kind binds its icon texture; without a template an internal error names the
+    // generator.
+    virtual void BindGeneratorIconTexture();
+
+    // Selects or deselects every generated node.
+    void SelectGeneratedNodes(bool bSelect);
+    // Selects exactly the generated nodes that carry node edits; the others are deselected.
+    void SelectNodesWithEdits();
+    // Every hidden generated node is shown and selected.
+    void SelectAndRevealHiddenNodes();
+    // When some generated node is selected: the node cache becomes the list indices of the selected nodes
+    // and the generator is selected. Otherwise the generator is deselected and the cache is kept.
+    void SelectIfAnyGeneratedNodesAreSelected();
+    // For a selected generator with nodes: selects the node at each cached index (modulo the node count),
+    // then deselects the generator. With SelectIfAnyGeneratedNodesAreSelected this carries a node
+    // selection across a switch from node editing to generator editing and back.
+    void SwitchToNodeEditingMode();
+
+    // Remember the hidden state, and later hide or show the generator as remembered.
+    void SaveHiddenStates();
+    void RestoreHiddenStates();
+    // Every generated node not in setKeep is recorded for undo ("compute focus") and hidden.
+    void FocusOnNodes(const std::set<CNode*>& setKeep);
+
+    // The template kind's selection string (its type for kinds without one); empty without a template.
+    // Generators that answer the same string count as alike.
+    std::string GetSelectionString() const;
+    // The node-count text written on links: a batched kind's batch-count message, else the number of
+    // generated nodes with comma thousands separators (1,234,567).
+    std::string GetFrequencyMessage() const;
+    // A node count as GetFrequencyMessage writes it.
+    static std::string FrequencyText(unsigned int uiCount);
+    // Prints "\t<name>,\t<n> nodes (<v> visible)\n" to the console.
+    void PrintReport() const;
+    // Formats its arguments and discards the text; it produces no output.
+    void Debug(const char* szFormat, ...) ORL_PRINTF_FORMAT(2, 3);
+    // --- end of generator icon, selection and visibility operations ---
     // --- Object factory: forces and asset lists -------------------------------------------------------
     // The model's asset lists changed (see the asset-bound properties block).
     virtual void MaterialAssetsChanged(const std::vector<SAssetInfo>& vMaterials);
@@ -1082,8 +1181,12 @@ private:
     // The stage's enable mask shares a bit with the model's active stages (stages the model does not
     // know are drawn).
     bool IsStageActive(int nStage) const;
-    void DrawRecordByType(EDrawType eType, int nStage, SRenderData* pData, unsigned int& uiPickCounter,
-                          int nEditMode);
+    void DrawRecordByType(EDrawType eType, int nStage, unsigned int uiMaterialId, SRenderData* pData,
+                          unsigned int& uiPickCounter, int nEditMode);
+    // Stage shaders and materials: the stage's shader of one kind, and the record's material (the
+    // neutral branch material for the neutral branch stage), through the installed services.
+    void BindStageShader(int nStage, int eKind);
+    void ApplyRecordMaterial(int nStage, unsigned int uiMaterialId, bool bNeutralBranch);
     // Appends the index ranges of pNode's rendered skins to each record's list pList (and pSecondList
     // when given), with the node's bones and proxies counted once.
     void AddNodeSkinsToLists(int nLod, CNode* pNode, SIndexList SRenderData::*pList,
@@ -1199,4 +1302,10 @@ private:
     bool AdoptBatchNodeFrom(const CNode& cTemplate);
     // The batch node when the generator is active for batching; null otherwise.
     CNode* ActiveBatchNode() const;
+
+    // Generator icon, selection and visibility operations.
+    OrlVec2 m_vecIconTarget{0.0f, 0.0f};
+    OrlVec2 m_vecIconStart{0.0f, 0.0f};
+    OrlVec2 m_vecIcon{0.0f, 0.0f};
+    bool m_bSavedHidden = false;
 };

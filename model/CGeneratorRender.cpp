@@ -23,6 +23,13 @@ constexpr int c_nPlainStage = 15;
 constexpr int c_nZoneStage = 16;
 constexpr int c_nOverlayStage = 17;
 constexpr int c_nStitchBlendStage = 21;
+// The stage drawn with its material's alternate form.
+constexpr int c_nAlternateMaterialStage = 18;
+
+using EShader = CTreeModel::SRenderStage::EShader;
+
+// The render layer's shader and material services; empty until it installs them.
+CGenerator::SStageDrawServices g_sStageDrawServices;
 
 bool IsModelStage(int nStage)
 {
@@ -84,8 +91,18 @@ void UploadList(CGenerator::SIndexList& sList)
     }
 }
 
+// The pick identifier's four bytes, lowest first, as the current colour and, with the services
+// installed, as the shaders' pick colour.
 void SetPickColour(unsigned int uiId)
 {
+    if (g_sStageDrawServices.m_pSetPickColour != nullptr)
+    {
+        const float afColour[4] = {static_cast<float>(uiId & 0xffu) / 255.0f,
+                                   static_cast<float>((uiId >> 8) & 0xffu) / 255.0f,
+                                   static_cast<float>((uiId >> 16) & 0xffu) / 255.0f,
+                                   static_cast<float>((uiId >> 24) & 0xffu) / 255.0f};
+        g_sStageDrawServices.m_pSetPickColour(afColour);
+    }
     glColor4ub(static_cast<GLubyte>(uiId & 0xffu), static_cast<GLubyte>((uiId >> 8) & 0xffu),
                static_cast<GLubyte>((uiId >> 16) & 0xffu), static_cast<GLubyte>((uiId >> 24) & 0xffu));
 }
@@ -179,6 +196,40 @@ void EmptyRecord(CGenerator::SRenderData& sData)
 constexpr GLbitfield c_uiRecordAttributes = GL_ENABLE_BIT | GL_POLYGON_BIT | GL_LINE_BIT | GL_POINT_BIT |
                                             GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT;
 } // namespace
+
+void CGenerator::SetStageDrawServices(const SStageDrawServices& sServices)
+{
+    g_sStageDrawServices = sServices;
+}
+
+void CGenerator::BindStageShader(int nStage, int eKind)
+{
+    if (g_sStageDrawServices.m_pBindShader == nullptr)
+    {
+        return;
+    }
+    const unsigned int uiShader = m_pModel != nullptr && IsModelStage(nStage)
+                                      ? m_pModel->GetRenderStage(nStage).m_auiShaders[eKind]
+                                      : 0u;
+    g_sStageDrawServices.m_pBindShader(m_pModel, nStage, eKind, uiShader);
+}
+
+void CGenerator::ApplyRecordMaterial(int nStage, unsigned int uiMaterialId, bool bNeutralBranch)
+{
+    if (bNeutralBranch)
+    {
+        if (g_sStageDrawServices.m_pApplyBranchPassThroughMaterial != nullptr)
+        {
+            g_sStageDrawServices.m_pApplyBranchPassThroughMaterial(m_pModel);
+        }
+        return;
+    }
+    if (g_sStageDrawServices.m_pApplyMaterialAsset != nullptr)
+    {
+        g_sStageDrawServices.m_pApplyMaterialAsset(m_pModel, uiMaterialId,
+                                                   nStage == c_nAlternateMaterialStage, false, false, false);
+    }
+}
 
 bool CGenerator::IsStageActive(int nStage) const
 {
@@ -428,14 +479,14 @@ bool CGenerator::Draw(EDrawType eType, int nLod, int nLayer, unsigned int& uiPic
                 continue;
             }
             glPushAttrib(c_uiRecordAttributes);
-            DrawRecordByType(eType, nStage, pData, uiPickCounter, nEditMode);
+            DrawRecordByType(eType, nStage, cEntry.first.m_uiMaterialId, pData, uiPickCounter, nEditMode);
             glPopAttrib();
         }
     }
     return bLaterLayer;
 }
 
-void CGenerator::DrawRecordByType(EDrawType eType, int nStage, SRenderData* pData,
+void CGenerator::DrawRecordByType(EDrawType eType, int nStage, unsigned int uiMaterialId, SRenderData* pData,
                                   unsigned int& uiPickCounter, int nEditMode)
 {
     switch (eType)
@@ -491,6 +542,7 @@ void CGenerator::DrawRecordByType(EDrawType eType, int nStage, SRenderData* pDat
             return;
         case DRAW_PICK:
             DisableShading();
+            ApplyRecordMaterial(nStage, uiMaterialId, false);
             DrawTreeBufferForStage(eType, nStage, pData, uiPickCounter);
             return;
         case DRAW_DEPTH:
@@ -499,6 +551,7 @@ void CGenerator::DrawRecordByType(EDrawType eType, int nStage, SRenderData* pDat
                 return;
             }
             glEnable(GL_POLYGON_OFFSET_FILL);
+            ApplyRecordMaterial(nStage, uiMaterialId, false);
             DrawTreeBufferForStage(eType, nStage, pData, uiPickCounter);
             return;
         case DRAW_WIREFRAME:
@@ -512,8 +565,24 @@ void CGenerator::DrawRecordByType(EDrawType eType, int nStage, SRenderData* pDat
             DrawTreeBufferForStageInRange(eType, nStage, pData, pData->m_sNode);
             return;
         case DRAW_SHADED:
+            if (g_sStageDrawServices.m_pSetGhostConstant != nullptr)
+            {
+                g_sStageDrawServices.m_pSetGhostConstant(m_bGhosted ? 1.0f : 0.0f);
+            }
             SetShadedStageState(nStage, IsSelected());
+            if (pData->m_cBuffer.NumIndices() > 0)
+            {
+                ApplyRecordMaterial(nStage, uiMaterialId, nStage == c_nNeutralBranchStage);
+            }
+            if (g_sStageDrawServices.m_pSaveConstant != nullptr)
+            {
+                g_sStageDrawServices.m_pSaveConstant();
+            }
             DrawTreeBufferForStage(eType, nStage, pData, uiPickCounter);
+            if (g_sStageDrawServices.m_pRestoreConstant != nullptr)
+            {
+                g_sStageDrawServices.m_pRestoreConstant();
+            }
             return;
         default:
             return;
@@ -544,14 +613,18 @@ void CGenerator::DrawTreeBufferForStage(EDrawType eType, ERenderStage eStage, SR
         case DRAW_HOVER_LINES:
             break;
         case DRAW_PICK:
-        {
-            const unsigned int uiId = uiPickCounter++;
-            pData->m_uiPickId = uiId;
-            SetPickColour(uiId);
             break;
-        }
         default:
             return;
+    }
+    BindStageShader(eStage, eType == DRAW_SHADED                        ? EShader::SHADER_NORMAL
+                            : eType == DRAW_PICK || eType == DRAW_DEPTH ? EShader::SHADER_DEPTH
+                                                                        : EShader::SHADER_SOLID);
+    if (eType == DRAW_PICK)
+    {
+        const unsigned int uiId = uiPickCounter++;
+        pData->m_uiPickId = uiId;
+        SetPickColour(uiId);
     }
     if (eStage == c_nOverlayStage)
     {
@@ -591,6 +664,7 @@ void CGenerator::DrawTreeBufferForStageInRange(EDrawType eType, ERenderStage eSt
     {
         return;
     }
+    BindStageShader(eStage, EShader::SHADER_SOLID);
     if (IsLineType(eType))
     {
         glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
@@ -751,7 +825,8 @@ CNode* CGenerator::PickNode(int nLod, unsigned int uiPickId, int nX, int nY)
     {
         return nullptr;
     }
-    SRenderData* pData = FindPickedRecord(nLod, uiPickId, nullptr);
+    const SRenderKey* pKey = nullptr;
+    SRenderData* pData = FindPickedRecord(nLod, uiPickId, &pKey);
     if (pData == nullptr)
     {
         return nullptr;
@@ -765,6 +840,8 @@ CNode* CGenerator::PickNode(int nLod, unsigned int uiPickId, int nX, int nY)
     glClear(GL_COLOR_BUFFER_BIT);
     DisableShading();
     glDepthFunc(GL_LEQUAL);
+    BindStageShader(pKey->m_eRenderStage, EShader::SHADER_DEPTH);
+    ApplyRecordMaterial(pKey->m_eRenderStage, pKey->m_uiMaterialId, false);
     pData->m_cBuffer.DrawIndexed(CTreeBuffer::COLOUR_PICK);
     glFinish();
     unsigned char aucPixel[4] = {255, 255, 255, 255};

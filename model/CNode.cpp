@@ -1,5 +1,6 @@
 #include "model/CNode.h"
 
+#include "model/CAnchorHost.h"
 #include "model/CGenerator.h"
 #include "model/CMessageReporter.h"
 #include "model/CNodeChildren.h"
@@ -76,6 +77,11 @@ CNode::~CNode()
 {
     // No model keeps a destroyed node: its messages, helper, control points, queued kills, editing nodes.
     ForgetInModels();
+    // The active view drops the node's anchor (nothing when it shows none).
+    if (CAnchorHost* pHost = CAnchorHost::GetActive())
+    {
+        pHost->RemoveSceneAnchor(this);
+    }
     // The offset-property array belongs to the kind; the owned records go with their members.
     m_pOffsetProperties = nullptr;
 }

@@ -55,6 +55,7 @@ class CSpineVertex;
 class CTreeBuffer;
 class CTreeGeometry;
 class CTreeModel;
+class CVertexEditor;
 class OrlBezierSpline;
 class OrlCameraDescription;
 class OrlProperty;
@@ -184,6 +185,8 @@ public:
     const std::string& GetName() const override;
     // Ignores the name: a node's name derives from its generator and position. Returns true.
     bool SetName(const std::string& name) override;
+    // Selects or deselects by the edit mode; a change of selection of a node that supports scene anchors
+    // is told to the active anchor view.
     void Select(bool bSelect) override;
     // The node's part of its element: edits and their indices, flags, the hand-drawn and the free-hand
     // records. Load replaces what the element holds (during undo the edits too) and refuses damaged
@@ -977,6 +980,23 @@ public:
     void SaveFreeHandBendsAndPaint(OrlXMLInterface* pXml) const;
     void LoadFreeHandBendsAndPaint(OrlXMLInterface* pXml);
 
+    // --- Vertex edits ---
+    // Sizes the vertex-editor table to GetNumEditSkins() rows of the model's level count (1 without a
+    // model), creating the free-hand data when needed; dropped rows and entries destroy their editors.
+    // Nothing for a kind without edit skins. GUI thread, or the thread computing the node.
+    void PrepareToBeVertexEdited();
+    // The editor of edit skin nSkin at level nLod; null for indices outside the table (or no table).
+    // With bCreate an empty entry gets a new editor, bound at once to GetEditSkin(nSkin, nLod). The
+    // node owns the editor.
+    CVertexEditor* GetVertexEditor(int nSkin, int nLod, bool bCreate);
+    // The "VertexEdits" child of the "FreeHand" element: written only for a table with at least one
+    // row, with one "Editor" per edited editor. Loading sizes the table from the document and reads
+    // each "Editor" whose "Skin" and "Lod" lie inside it; others are skipped with a warning naming the
+    // node. Without the element the table keeps its editors. The cursor stays on "FreeHand".
+    void SaveVertexEdits(OrlXMLInterface* pXml) const;
+    void LoadVertexEdits(OrlXMLInterface* pXml);
+    // --- end of vertex edits ---
+
     // --- Click places, anchor points and visibility -------------------------------------------------------
     // Where ComputeAnchor puts a kind's anchor: on an ancestor a fraction of the way up towards the
     // trunk level (global, deep, intermediate, local), above the trunk's base (height), or far out
@@ -1078,6 +1098,11 @@ public:
     // Places a stitch node from a point picked in a view and the view's look direction; nothing in the
     // base (the stitch kind overrides it).
     virtual void AutoPosition(const OrlVec3& vecPoint, const OrlVec3& vecLookVector);
+    // Node anchor notices: tells the active anchor view (CAnchorHost) that the node's anchor values or its
+    // selection changed; nothing without one. GUI thread.
+    void HandleAnchorForNode(bool bSkip);
+    // Select's work in the application's edit mode, without the anchor notice.
+    void SelectForEditMode(bool bSelect);
 
     // The anchor objects attached to a node (CAnchor::SetNode), not owned; an anchor leaves the list when
     // it is detached or destroyed. Destroying the list with its node tells every anchor still on it

@@ -2,10 +2,19 @@
 #include "model/CNode.h"
 
 #include "model/CAnchor.h"
+#include "model/CAnchorHost.h"
 
 #include <algorithm>
 
 void CNode::AutoPosition(const OrlVec3& /*vecPoint*/, const OrlVec3& /*vecLookVector*/) {}
+
+void CNode::HandleAnchorForNode(bool bSkip)
+{
+    if (CAnchorHost* pHost = CAnchorHost::GetActive())
+    {
+        pHost->HandleAnchorForNode(this, bSkip);
+    }
+}
 
 CNode::CAnchorList::~CAnchorList()
 {

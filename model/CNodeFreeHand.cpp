@@ -10,6 +10,7 @@
 #include "model/CGenerator.h"
 #include "model/CNodeDocumentData.h"
 #include "model/CNodeRecords.h"
+#include "model/CTreeModel.h"
 
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
@@ -408,4 +409,118 @@ void CNode::LoadFreeHandBendsAndPaint(OrlXMLInterface* pXml)
         LoadPaint(pXml, sData.*sName.pLayer, sName.szElement);
         pXml->MoveToParent();
     }
+}
+
+// --- Vertex edits ----------------------------------------------------------------------------------------
+
+namespace
+{
+// The most edit skins and levels of detail a document's editor table may claim.
+constexpr int c_nMaxEditSkins = 64;
+constexpr int c_nMaxEditLods = 64;
+
+using EditorRow = std::vector<std::unique_ptr<CVertexEditor>>;
+
+void SizeEditorTable(std::vector<EditorRow>& vTable, int nRows, int nLods)
+{
+    vTable.resize(static_cast<size_t>(nRows));
+    for (EditorRow& vRow : vTable)
+        vRow.resize(static_cast<size_t>(nLods));
+}
+} // namespace
+
+void CNode::PrepareToBeVertexEdited()
+{
+    const int nSkins = GetNumEditSkins();
+    if (nSkins <= 0)
+        return;
+    const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const int nLods = pModel != nullptr ? std::max(pModel->GetNumLods(), 0) : 1;
+    SizeEditorTable(FreeHandData().m_vVertexEditors, nSkins, nLods);
+}
+
+CVertexEditor* CNode::GetVertexEditor(int nSkin, int nLod, bool bCreate)
+{
+    if (m_pFreeHandData == nullptr || nSkin < 0 || nLod < 0)
+        return nullptr;
+    std::vector<EditorRow>& vTable = m_pFreeHandData->m_vVertexEditors;
+    if (static_cast<size_t>(nSkin) >= vTable.size() || static_cast<size_t>(nLod) >= vTable[nSkin].size())
+        return nullptr;
+    std::unique_ptr<CVertexEditor>& pEditor = vTable[nSkin][nLod];
+    if (pEditor == nullptr && bCreate)
+    {
+        pEditor = std::make_unique<CVertexEditor>(nSkin, nLod);
+        pEditor->InitFromSkin(this, GetEditSkin(nSkin, nLod), nSkin, nLod);
+    }
+    return pEditor.get();
+}
+
+void CNode::SaveVertexEdits(OrlXMLInterface* pXml) const
+{
+    if (m_pFreeHandData == nullptr || m_pFreeHandData->m_vVertexEditors.empty())
+        return;
+    const std::vector<EditorRow>& vTable = m_pFreeHandData->m_vVertexEditors;
+    const size_t nLods = vTable.front().size();
+    pXml->AddAndMoveToChildNode("VertexEdits");
+    pXml->WriteInt("NumSkins", static_cast<int>(vTable.size()));
+    pXml->WriteInt("NumLods", static_cast<int>(nLods));
+    pXml->AddAndMoveToChildNode("Editors");
+    for (size_t nSkin = 0; nSkin < vTable.size(); ++nSkin)
+    {
+        for (size_t nLod = 0; nLod < nLods && nLod < vTable[nSkin].size(); ++nLod)
+        {
+            const CVertexEditor* pEditor = vTable[nSkin][nLod].get();
+            if (pEditor == nullptr || !pEditor->IsEdited())
+                continue;
+            pXml->AddAndMoveToChildNode("Editor");
+            pXml->WriteInt("Skin", static_cast<int>(nSkin));
+            pXml->WriteInt("Lod", static_cast<int>(nLod));
+            pEditor->Save(pXml);
+            pXml->MoveToParent();
+        }
+    }
+    pXml->MoveToParent();
+    pXml->MoveToParent();
+}
+
+void CNode::LoadVertexEdits(OrlXMLInterface* pXml)
+{
+    if (!pXml->MoveToChildNode("VertexEdits"))
+        return;
+    int nSkins = pXml->ReadInt("NumSkins", 0);
+    int nLods = pXml->ReadInt("NumLods", 0);
+    if (nSkins < 0 || nSkins > c_nMaxEditSkins || nLods < 0 || nLods > c_nMaxEditLods)
+    {
+        WarnNode("<warning>Vertex edits of node " + GetName() + " claim " + std::to_string(nSkins) +
+                 " skins and " + std::to_string(nLods) + " levels of detail; none were read.\n");
+        nSkins = 0;
+        nLods = 0;
+    }
+    std::vector<EditorRow>& vTable = FreeHandData().m_vVertexEditors;
+    SizeEditorTable(vTable, nSkins, nLods);
+    if (nSkins > 0 && nLods > 0 && pXml->MoveToChildNode("Editors"))
+    {
+        pXml->PushPosition();
+        for (bool bMore = pXml->MoveToFirstChildNode(); bMore; bMore = pXml->MoveToNextSibling())
+        {
+            if (pXml->GetNodeName() != "Editor")
+                continue;
+            const int nSkin = pXml->ReadInt("Skin", -1);
+            const int nLod = pXml->ReadInt("Lod", -1);
+            if (nSkin < 0 || nSkin >= nSkins || nLod < 0 || nLod >= nLods)
+            {
+                WarnNode("<warning>Vertex edits of node " + GetName() + " for skin " + std::to_string(nSkin) +
+                         " at level of detail " + std::to_string(nLod) + " lie outside its " +
+                         std::to_string(nSkins) + " x " + std::to_string(nLods) +
+                         " editors; they were skipped.\n");
+                continue;
+            }
+            auto pEditor = std::make_unique<CVertexEditor>(nSkin, nLod);
+            pEditor->Load(pXml, "node " + GetName());
+            vTable[nSkin][nLod] = std::move(pEditor);
+        }
+        pXml->PopPosition();
+        pXml->MoveToParent();
+    }
+    pXml->MoveToParent();
 }

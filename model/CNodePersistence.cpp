@@ -416,6 +416,7 @@ void CNode::Save(OrlXMLInterface* pXml)
     {
         pXml->AddAndMoveToChildNode("FreeHand");
         SaveFreeHandBendsAndPaint(pXml);
+        SaveVertexEdits(pXml);
         SaveClickPlaces(pXml);
         pXml->MoveToParent();
     }
@@ -446,6 +447,7 @@ void CNode::Load(OrlXMLInterface* pXml)
     if (pXml->MoveToChildNode("FreeHand"))
     {
         LoadFreeHandBendsAndPaint(pXml);
+        LoadVertexEdits(pXml);
         if (pXml->HasData("Clicks"))
         {
             LoadClickPlaces(pXml);

@@ -154,6 +154,10 @@ struct SCalculateResult
 {
     bool m_bChanged = false;
     bool m_bParentNodes = false;
+    // One of the common anchor values changed.
+    bool m_bAnchorChanged = false;
+    // A record that refreshes the property bars changed: the selection is refreshed.
+    bool m_bRefreshSelection = false;
 };
 
 // The edit of a common offset; null without one or when the index names no edit.
@@ -398,6 +402,15 @@ void RecordCommonChanges(CNode& cNode, SCalculateResult& sResult)
         {
             cNode.PropagateInheritedSizeScalar(cNode.GetEffectiveSizeScalar());
         }
+        // The views' node manipulators sit at the node's position and rotation.
+        if ((eOffset == CNode::COMMON_POSITION || eOffset == CNode::COMMON_ROTATION) && SysApp() != nullptr)
+        {
+            SysApp()->UpdateNodeManipulators();
+        }
+        if (eOffset >= CNode::COMMON_ANCHOR_X && eOffset <= CNode::COMMON_ANCHOR_ANGLE)
+        {
+            sResult.m_bAnchorChanged = true;
+        }
     }
     if (sCommon.m_pAllowForces != nullptr && sCommon.m_pAllowForces->HasChanged())
     {
@@ -488,6 +501,10 @@ void RecordRecordChanges(CNode& cNode, SCalculateResult& sResult)
             continue;
         }
         const SPropertyRec& sRec = vRecs[i];
+        if (sRec.m_bRefreshesPropertyBars && pProperty->HasChanged())
+        {
+            sResult.m_bRefreshSelection = true;
+        }
         if (sRec.m_bMaterialGroup)
         {
             RecordMaterialGroupChange(cNode, sRec, cNode.m_pOffsetProperties[i], pProperty, sResult);
@@ -560,6 +577,10 @@ void CNode::Calculate()
                 }
             }
         }
+        if (sResult.m_bAnchorChanged && IsSelected())
+        {
+            HandleAnchorForNode(true);
+        }
         if (pModel != nullptr)
         {
             pModel->NeedsCompute();
@@ -568,6 +589,11 @@ void CNode::Calculate()
         {
             SysApp()->RedrawActiveDisplaySystem();
         }
+    }
+    if (sResult.m_bRefreshSelection && SysApp() != nullptr)
+    {
+        SysApp()->SelectionChanged(false);
+        SysApp()->RedrawGenerationEditor(false);
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include "model/CNode.h"
 
+#include "geometry/CVertexEditor.h"
+
 #include "framework/CPointSpline.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlVector.h"
@@ -178,4 +180,10 @@ struct CNode::SFreeHandData
     SPaint m_sPaintBlue;
     // Click places in the order they were added.
     std::vector<SClick> m_vClicks;
+
+    // --- Vertex edits ---
+    // One row per edit skin of the node kind, one entry per level of detail of the model; an entry is
+    // null until its editor is created. Dropping an entry or the record destroys its editor.
+    std::vector<std::vector<std::unique_ptr<CVertexEditor>>> m_vVertexEditors;
+    // --- end of vertex edits ---
 };

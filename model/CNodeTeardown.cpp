@@ -12,6 +12,16 @@
 
 void CNode::Select(bool bSelect)
 {
+    const bool bWas = IsSelected();
+    SelectForEditMode(bSelect);
+    if (IsSelected() != bWas && SupportsSceneAnchors())
+    {
+        HandleAnchorForNode(false);
+    }
+}
+
+void CNode::SelectForEditMode(bool bSelect)
+{
     OrlSysApp* pSysApp = OrlSysApp::m_pOrlSysApp;
     // 0 generator editing, 1 node editing, 2 free-hand editing.
     const int nEditMode = pSysApp != nullptr ? static_cast<int>(pSysApp->GetEditMode()) : 0;

@@ -799,11 +799,30 @@ public:
     struct SRenderStage
     {
         int m_nStage = 0;
+        // --- Stage shaders: the stage's shaders by kind, as handles that only the render layer
+        // interprets (0: none). The generator's drawing hands them to CGenerator::SStageDrawServices.
+        enum EShader : int
+        {
+            SHADER_NORMAL = 0,
+            SHADER_DEPTH = 1,
+            SHADER_SOLID = 2,
+            SHADER_SECOND_SOLID = 3,
+            SHADER_COUNT = 4
+        };
+        unsigned int m_auiShaders[SHADER_COUNT] = {0, 0, 0, 0};
+        // --- end of stage shaders ---
         int m_nTrailing = 0;
     };
     static constexpr int c_nNumRenderStages = 22;
     // nIndex from 0 to c_nNumRenderStages - 1.
     const SRenderStage& GetRenderStage(int nIndex) const { return m_asRenderStages[nIndex]; }
+    // Stage shaders: the render layer stores a stage's shader handle of one kind; nothing for a stage or
+    // kind out of range.
+    void SetStageShader(int nStage, int eKind, unsigned int uiShader)
+    {
+        if (nStage >= 0 && nStage < c_nNumRenderStages && eKind >= 0 && eKind < SRenderStage::SHADER_COUNT)
+            m_asRenderStages[nStage].m_auiShaders[eKind] = uiShader;
+    }
     unsigned int GetDrawFlags() const { return m_uiDrawFlags; }
     void SetDrawFlags(unsigned int uiFlags) { m_uiDrawFlags = uiFlags; }
     // --- end of object factory, deletion and lifecycle ---
@@ -1166,6 +1185,39 @@ public:
     SStats m_sStats;
     SStats m_sSelectedStats;
     // --- end of wind weights, global lighting and statistics ---
+
+    // --- Forest export, generator report and animation step ----------------------------------------------
+    // The file formats of ExportDVF.
+    enum EWorldBuildingFormat
+    {
+        WORLD_BUILDING_ASCII = 0,
+        WORLD_BUILDING_FOREST = 1
+    };
+    // Writes every instance that the node tree collects (proxy and zone nodes stand for whole trees),
+    // repeated on a grid of 2 x uiTiles - 1 copies per axis spaced by the instances' extents, to a text
+    // file at strPath: the world-building ASCII format (".dva") or the forest format (".dvf"). Progress
+    // and a summary go to the console. The file is written beside the target under another name and
+    // renamed into place only once complete. True when the file was written; false, with a console
+    // message and the target untouched, for a tile count outside 1 to 32768, an unknown format, no instances,
+    // or a file that cannot be opened or written. Nothing at all without a start node (false). GUI thread.
+    bool ExportDVF(const std::string& strPath, CNode::EDVFNameSource eSource, unsigned int uiTiles,
+                   EWorldBuildingFormat eFormat);
+    // Prints "\nGenerators:\n" and each generator's report line to the console.
+    void PrintGeneratorReport() const;
+
+    // What the animation step needs of the drawing layer, which registers it once at start-up. Unset
+    // entries do nothing.
+    struct SAnimationServices
+    {
+        // Brings the wind state manager to the current time (or the recording clock) and loads the wind
+        // shader constants; bWindOff draws without wind.
+        void (*m_pSetupAnimationShaderVariables)(CTreeModel* pModel, bool bWindOff) = nullptr;
+    };
+    // Replaces the services for every model; an empty record removes them.
+    static void SetAnimationServices(const SAnimationServices& sServices);
+    // The tree window's step on each draw: the wind animation advances and its shader constants load.
+    void AdvanceAnimation();
+    // --- end of forest export, generator report and animation step ---
 
     // --- Collision thread, bones and debug drawing ---------------------------------------------------------
     // Unless the pass has finished (or never started): sets the collision abort flag under the collision

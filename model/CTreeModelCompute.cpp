@@ -9,6 +9,7 @@
 
 #include "framework/OrlInputState.h"
 #include "framework/OrlSysApp.h"
+#include "scene/CFan.h"
 #include "scene/CForceObject.h"
 
 #include <omp.h>
@@ -156,6 +157,10 @@ bool CTreeModel::FinishCompute(bool bAnyChanged)
     ClearNeedsCompute();
     m_bAdvance = true;
     m_bHighlightBuffersDirty = true;
+    if (m_pFan != nullptr)
+    {
+        m_pFan->SetWindParameters(m_cWindStateMgr, m_sStats.m_cExtents);
+    }
     if (m_bWindAnchorDirty)
     {
         ComputeWindAnchor();

@@ -9,6 +9,8 @@
 #include "framework/OrlProperty.h"
 #include "framework/OrlString.h"
 #include "framework/OrlSysApp.h"
+#include "scene/CFan.h"
+#include "scene/CForceObject.h"
 
 namespace
 {
@@ -74,12 +76,34 @@ void CTreeModel::UpdateStats()
     {
         pGenerator->UpdateStats(m_nDrawLod, m_sStats, m_sSelectedStats);
     }
+    for (CForceObject* pForce : m_vForceObjects)
+    {
+        pForce->UpdateStats(m_nDrawLod, m_sStats.m_uiGeometryForcePolygons, m_sStats.m_cExtents,
+                            m_sSelectedStats.m_uiGeometryForcePolygons, m_sSelectedStats.m_cExtents);
+    }
     for (CGenerator* pGenerator : m_vActiveGenerators)
     {
         pGenerator->UpdateBatchedStats(m_sStats, m_sSelectedStats, m_sStats.m_cExtents,
                                        m_sSelectedStats.m_cExtents);
     }
+    if (m_pFan != nullptr)
+    {
+        m_pFan->SetWindParameters(m_cWindStateMgr, m_sStats.m_cExtents);
+    }
     m_bStatsStale = false;
+}
+
+void CTreeModel::PrintGeneratorReport() const
+{
+    if (OrlSysApp::m_pOrlSysApp == nullptr)
+    {
+        return;
+    }
+    OrlSysApp::m_pOrlSysApp->PrintToConsole(std::string("\nGenerators:\n"));
+    for (const CGenerator* pGenerator : m_vGenerators)
+    {
+        pGenerator->PrintReport();
+    }
 }
 
 std::string CTreeModel::GetGeneratorReportTest() const

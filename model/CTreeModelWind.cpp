@@ -17,6 +17,8 @@
 
 namespace
 {
+CTreeModel::SAnimationServices g_sAnimationServices;
+
 constexpr int c_nWindLevels = 4;
 // The chain length that gives a wind weight of 1 is 1 / c_fWeightPerLength.
 constexpr float c_fWeightPerLength = 0.05f;
@@ -291,4 +293,17 @@ void CTreeModel::RecordEnd()
 {
     m_bRecording = false;
     m_bRecordingWind = false;
+}
+
+void CTreeModel::SetAnimationServices(const SAnimationServices& sServices)
+{
+    g_sAnimationServices = sServices;
+}
+
+void CTreeModel::AdvanceAnimation()
+{
+    if (g_sAnimationServices.m_pSetupAnimationShaderVariables != nullptr)
+    {
+        g_sAnimationServices.m_pSetupAnimationShaderVariables(this, false);
+    }
 }

@@ -1,6 +1,8 @@
 #pragma once
-// CFan: the single wind object of a model, owned by the model. This share holds only what the model's
-// compute asks of it: whether the wind is the grass kind (answered false until the wind settings exist).
+// CFan: the single wind object of a model, owned by the model. This share holds what the model asks of
+// it: whether the wind is the grass kind (answered false until the wind settings exist), and the filling
+// of the wind state manager's configuration for the current wind mode from the wind object's settings and
+// the model's extents.
 //
 // Threading: GUI thread only.
 
@@ -12,10 +14,19 @@
 #include <string>
 
 class CTreeModel;
+struct OrlBox3;
+
+namespace Dravolith
+{
+class CWindStateMgr;
+}
 
 class CFan : public OrlDisplayObject
 {
 public:
+    // The tree height the wind uses while the model's extents are empty.
+    static constexpr float c_fDefaultHeight = 50.0f;
+
     // pModel owns the wind object.
     explicit CFan(CTreeModel* pModel) : m_pModel(pModel) {}
 
@@ -27,6 +38,15 @@ public:
     bool IsGrassWind() const { return false; }
     // Scales the wind object's position and size.
     void GlobalScale(float fFactor) { ScaleSceneObject(*this, fFactor); }
+
+    // Fills the configuration of cManager's current mode and applies it: the strength from
+    // "Settings:Strength" (kept when the wind object has no such property), and the tree's height for the
+    // legacy and visual-effects modes, the model's box as it is for the games SDK mode. cExtents are the
+    // model's extents (the wind object sits below the model and cannot ask it). The engine mode and off
+    // touch no configuration.
+    void SetWindParameters(Dravolith::CWindStateMgr& cManager, const OrlBox3& cExtents);
+    // The larger of 0 and the top of valid extents; c_fDefaultHeight for extents that are not valid.
+    static float ModelHeight(const OrlBox3& cExtents);
 
 private:
     CTreeModel* m_pModel;

@@ -8,6 +8,7 @@
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlMatrix.h"
+#include "framework/OrlPrimitives.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 
@@ -335,3 +336,51 @@ void CForceObject::ResetLightmapScalars()
 }
 
 // --- end of model editing commands ---
+
+// --- Statistics ---
+
+void CForceObject::UpdateStats(int nLod, unsigned int& uiAllPolygons, OrlBox3& cAllExtents,
+                               unsigned int& uiSelectedPolygons, OrlBox3& cSelectedExtents)
+{
+    if (m_bMeshDisplayListStale)
+    {
+        RebuildMeshBuffers();
+    }
+    if (GetForceType() != FORCE_GEOMETRY || m_pIncludeInModel == nullptr ||
+        !static_cast<bool>(*m_pIncludeInModel) || IsHidden() || nLod < 0 ||
+        static_cast<std::size_t>(nLod) >= m_vMeshLevels.size())
+    {
+        return;
+    }
+    const CSkin* pMesh = m_vMeshLevels[static_cast<std::size_t>(nLod)].get();
+    if (pMesh == nullptr)
+    {
+        return;
+    }
+    const unsigned int uiTriangles = pMesh->GetNumIndices() / 3;
+    OrlBox3 cMeshExtents;
+    if (uiTriangles > 0)
+    {
+        OrlMatrix4 matTransform;
+        GetTransform(matTransform);
+        const CSkinVertex* pVertices = pMesh->GetVertices();
+        for (unsigned int i = 0; i < pMesh->GetNumVertices(); ++i)
+        {
+            cMeshExtents.ExpandAround(matTransform * pVertices[i].m_vecPosition);
+        }
+    }
+    const auto fnAdd = [&](unsigned int& uiPolygons, OrlBox3& cExtents)
+    {
+        uiPolygons += uiTriangles;
+        if (cMeshExtents.IsValid())
+        {
+            cExtents.ExpandAround(cMeshExtents.m_vecMin);
+            cExtents.ExpandAround(cMeshExtents.m_vecMax);
+        }
+    };
+    fnAdd(uiAllPolygons, cAllExtents);
+    if (IsSelected())
+    {
+        fnAdd(uiSelectedPolygons, cSelectedExtents);
+    }
+}

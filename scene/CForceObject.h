@@ -30,6 +30,7 @@ class CGenerator;
 class CSkin;
 class CSplineProperty;
 class CTreeGeometry;
+struct OrlBox3;
 class OrlMatrix3;
 class OrlProperty;
 
@@ -167,6 +168,16 @@ public:
     OrlProperty* GetIncludeInModelProperty() const { return m_pIncludeInModel; }
     OrlProperty* GetMaterialProperty() const { return m_pMaterial; }
     // --- end of export and mesh buffers ---
+
+    // --- Statistics ---
+    // Adds what a Geometry force's mesh shows at level nLod to the statistics: its triangles to the
+    // geometry-force polygon count and, when it has any, the mesh placed by the force's transform to the
+    // extents; to the whole model's record always and to the selection's too when the force is selected.
+    // Only a force included in the model and not hidden counts; a level outside the mesh's levels counts
+    // nothing. Stale mesh buffers are rebuilt first. GUI thread.
+    void UpdateStats(int nLod, unsigned int& uiAllPolygons, OrlBox3& cAllExtents,
+                     unsigned int& uiSelectedPolygons, OrlBox3& cSelectedExtents);
+    // --- end of statistics ---
 
 private:
     // Rebuilds the mesh buffers from the mesh levels and clears the stale mark. The levels themselves

@@ -26,6 +26,8 @@ public:
         float m_afSecondaryAnchor[3] = {0.0f, 0.0f, 0.0f};
         float m_fAnchorX = 0.0f;
         float m_fStrength = 0.0f;
+        // The tree's height, from the wind object.
+        float m_fGlobalHeight = 0.0f;
     };
     // The games SDK mode: the tree's bounding box (minimum x, y, z, maximum x, y, z).
     struct SConfigSdk
@@ -38,6 +40,8 @@ public:
     {
         float m_afAnchor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
         float m_fStrength = 0.0f;
+        // The tree's height, from the wind object.
+        float m_fHeight = 0.0f;
     };
 
     explicit CWindStateMgr(int nMode);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -211,4 +212,190 @@ TEST_F(GeneratorRenderGl, SelectionHighlightDrawsOnlyTheSelectedNodesInNodeEditi
     vPixels = m_pFramebuffer->ReadPixels();
     EXPECT_EQ(Pixel(vPixels, 25, 10)[1], 255);
     EXPECT_EQ(Pixel(vPixels, 5, 10)[1], 0);
+}
+
+// --- Stage shaders and materials --------------------------------------------------------------------------
+
+namespace
+{
+// Records what the generator's drawing asks of the render layer, one line per call.
+std::vector<std::string> g_vCalls;
+
+const char* const c_apszShaderKinds[] = {"normal", "depth", "solid", "second solid"};
+
+void RecordBind(CTreeModel* /*pModel*/, int nStage, int eKind, unsigned int uiShader)
+{
+    g_vCalls.push_back("bind " + std::string(c_apszShaderKinds[eKind]) + " " + std::to_string(nStage) + " #" +
+                       std::to_string(uiShader));
+}
+
+void RecordGhost(float fGhost)
+{
+    g_vCalls.push_back("ghost " + std::to_string(static_cast<int>(fGhost)));
+}
+
+float g_afPickColour[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+
+void RecordPickColour(const float afColour[4])
+{
+    std::copy(afColour, afColour + 4, g_afPickColour);
+    g_vCalls.push_back("pick colour");
+}
+
+void RecordMaterial(CTreeModel* /*pModel*/, unsigned int uiMaterialId, bool bAlternate, bool bFirst,
+                    bool bSecond, bool bThird)
+{
+    g_vCalls.push_back("material " + std::to_string(uiMaterialId) + (bAlternate ? " alternate" : "") +
+                       (bFirst || bSecond || bThird ? " with switches" : ""));
+}
+
+void RecordBranchMaterial(CTreeModel* /*pModel*/)
+{
+    g_vCalls.push_back("branch material");
+}
+
+void RecordSave()
+{
+    g_vCalls.push_back("save");
+}
+
+void RecordRestore()
+{
+    g_vCalls.push_back("restore");
+}
+
+class GeneratorStageServicesGl : public GeneratorRenderGl
+{
+protected:
+    void SetUp() override
+    {
+        GeneratorRenderGl::SetUp();
+        CGenerator::SStageDrawServices sServices;
+        sServices.m_pBindShader = RecordBind;
+        sServices.m_pSetGhostConstant = RecordGhost;
+        sServices.m_pSetPickColour = RecordPickColour;
+        sServices.m_pApplyMaterialAsset = RecordMaterial;
+        sServices.m_pApplyBranchPassThroughMaterial = RecordBranchMaterial;
+        sServices.m_pSaveConstant = RecordSave;
+        sServices.m_pRestoreConstant = RecordRestore;
+        CGenerator::SetStageDrawServices(sServices);
+        g_vCalls.clear();
+        // Stage s has the shader handles 10s + 1 (normal) to 10s + 4 (second solid).
+        for (int nStage = 0; nStage < CTreeModel::c_nNumRenderStages; ++nStage)
+        {
+            for (int nKind = 0; nKind < CTreeModel::SRenderStage::SHADER_COUNT; ++nKind)
+            {
+                m_cModel.SetStageShader(nStage, nKind, static_cast<unsigned int>(10 * nStage + nKind + 1));
+            }
+        }
+    }
+
+    void TearDown() override
+    {
+        CGenerator::SetStageDrawServices(CGenerator::SStageDrawServices());
+        dvtest::SysApp().SetEditMode(0);
+    }
+};
+} // namespace
+
+TEST_F(GeneratorStageServicesGl, EachDrawTypeBindsItsShaderAndMaterialPerStage)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        EDrawType m_eType;
+        int m_nStage;
+        int m_nEditMode;
+        std::vector<std::string> m_vCalls;
+    };
+    const SCase asCases[] = {
+        {"shaded", DRAW_SHADED, 0, 0, {"ghost 0", "material 7", "save", "bind normal 0 #1", "restore"}},
+        {"shaded alternate",
+         DRAW_SHADED,
+         18,
+         0,
+         {"ghost 0", "material 7 alternate", "save", "bind normal 18 #181", "restore"}},
+        {"shaded neutral branch",
+         DRAW_SHADED,
+         2,
+         1,
+         {"ghost 0", "branch material", "save", "bind normal 2 #21", "restore"}},
+        {"pick", DRAW_PICK, 3, 0, {"material 7", "bind depth 3 #32", "pick colour"}},
+        {"pick alternate", DRAW_PICK, 18, 0, {"material 7 alternate", "bind depth 18 #182", "pick colour"}},
+        {"depth", DRAW_DEPTH, 5, 0, {"material 7", "bind depth 5 #52"}},
+        {"wireframe", DRAW_WIREFRAME, 6, 0, {"bind solid 6 #63"}},
+        {"selected", DRAW_SELECTED, 0, 0, {"bind solid 0 #3"}},
+        {"selected lines", DRAW_SELECTED_LINES, 4, 0, {"bind solid 4 #43"}},
+        {"hover", DRAW_HOVER, 0, 0, {"bind solid 0 #3"}},
+        {"hover lines", DRAW_HOVER_LINES, 9, 0, {"bind solid 9 #93"}},
+        {"node points", DRAW_NODE_POINTS, 0, 1, {"bind solid 0 #3"}},
+        // Overlays draw no depth, so nothing is asked for them.
+        {"depth of an overlay", DRAW_DEPTH, 16, 0, {}},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        CGenerator cGenerator(&m_cModel, &m_cTemplate);
+        dvtest::RenderNodes vNodes;
+        CRenderNode* pNode = dvtest::AddSquareNode(vNodes, cGenerator, 0, 0, 32, 32);
+        pNode->m_nStage = sCase.m_nStage;
+        pNode->m_uiMaterial = 7;
+        Fill(cGenerator);
+        cGenerator.Select(true);
+        cGenerator.RebuildNodeBuffers(0, pNode);
+        cGenerator.RebuildHoverBuffers(0, nullptr, &cGenerator);
+        dvtest::SysApp().SetEditMode(sCase.m_nEditMode);
+        g_vCalls.clear();
+
+        unsigned int uiCounter = 0;
+        const int nLayer = m_cModel.GetRenderStage(sCase.m_nStage).m_nTrailing;
+        cGenerator.Draw(sCase.m_eType, 0, nLayer, uiCounter, false);
+        EXPECT_EQ(g_vCalls, sCase.m_vCalls);
+        cGenerator.Select(false);
+    }
+}
+
+TEST_F(GeneratorStageServicesGl, GhostedGeneratorsDrawWithTheGhostConstantSet)
+{
+    dvtest::AddSquareNode(m_vNodes, m_cFirst, 0, 0, 32, 32);
+    Fill(m_cFirst);
+    m_cFirst.m_bGhosted = true;
+    unsigned int uiCounter = 0;
+    m_cFirst.Draw(DRAW_SHADED, 0, 0, uiCounter, false);
+    ASSERT_FALSE(g_vCalls.empty());
+    EXPECT_EQ(g_vCalls.front(), "ghost 1");
+}
+
+TEST_F(GeneratorStageServicesGl, PickingSetsTheIdentifiersBytesAsThePickColour)
+{
+    dvtest::AddSquareNode(m_vNodes, m_cFirst, 0, 0, 32, 32);
+    Fill(m_cFirst);
+    BeginPicking();
+    unsigned int uiCounter = 0x04030201;
+    m_cFirst.Draw(DRAW_PICK, 0, 0, uiCounter, false);
+    const float afExpected[4] = {1.0f / 255.0f, 2.0f / 255.0f, 3.0f / 255.0f, 4.0f / 255.0f};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_FLOAT_EQ(g_afPickColour[i], afExpected[i]) << i;
+    }
+
+    // Reading a node back binds the record's depth shader and applies its material first.
+    g_vCalls.clear();
+    m_cFirst.PickNode(0, 0x04030201, 16, 16);
+    const std::vector<std::string> vExpected = {"bind depth 0 #2", "material 0"};
+    EXPECT_EQ(g_vCalls, vExpected);
+}
+
+TEST_F(GeneratorStageServicesGl, WithoutServicesTheFixedFunctionDrawingStays)
+{
+    CGenerator::SetStageDrawServices(CGenerator::SStageDrawServices());
+    dvtest::AddSquareNode(m_vNodes, m_cFirst, 0, 0, 32, 32);
+    Fill(m_cFirst);
+    BeginPicking();
+    unsigned int uiCounter = 0x00030201;
+    m_cFirst.Draw(DRAW_PICK, 0, 0, uiCounter, false);
+    const std::vector<unsigned char> vPixels = m_pFramebuffer->ReadPixels();
+    EXPECT_EQ(IdAt(vPixels, 16, 16), 0x00030201u);
+    m_cFirst.Draw(DRAW_SHADED, 0, 0, uiCounter, false);
+    EXPECT_TRUE(g_vCalls.empty());
 }

@@ -2,6 +2,7 @@
 // nodes, the subtree skip flag of smart saves, length scaling and copies of generator properties.
 #include "model/CNode.h"
 
+#include "model/CAnchorHost.h"
 #include "model/CGenerator.h"
 #include "model/CNodeRecords.h"
 #include "model/COffsetProperty.h"
@@ -22,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -497,6 +499,74 @@ INSTANTIATE_TEST_SUITE_P(
                       SCommonCase{{"AnchorAxisZ"}, CNode::COMMON_ANCHOR_AXIS_Z},
                       SCommonCase{{"AnchorAngle"}, CNode::COMMON_ANCHOR_ANGLE}),
     dvtest::CaseName());
+
+// Records the anchor notices that a node sends to the active anchor view.
+class CAnchorNoticeHost : public CAnchorHost
+{
+public:
+    void MarkAnchorsForUpdate() override {}
+    void ShowSceneAnchor(CNode* /*pNode*/) override {}
+    void RemoveSceneAnchor(CNode* /*pNode*/) override {}
+    void HandleAnchorForNode(CNode* pNode, bool bSkip) override { m_vNotices.push_back({pNode, bSkip}); }
+    std::vector<std::pair<CNode*, bool>> m_vNotices;
+};
+
+// Position and rotation move the views' node manipulators; anchor values of a selected node are told to
+// the anchor view (which keeps its anchors: the notice skips).
+TEST_F(NodeCalculateTest, ChangesTellTheManipulatorsAndTheAnchorView)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        CNode::ECommonOffsets m_eOffset;
+        bool m_bSelected;
+        int m_nManipulatorUpdates;
+        bool m_bAnchorNotice;
+    };
+    const SCase asCases[] = {
+        {"position", CNode::COMMON_POSITION, true, 1, false},
+        {"rotation", CNode::COMMON_ROTATION, true, 1, false},
+        {"x", CNode::COMMON_X, true, 0, false},
+        {"anchor x", CNode::COMMON_ANCHOR_X, true, 0, true},
+        {"anchor angle", CNode::COMMON_ANCHOR_ANGLE, true, 0, true},
+        {"anchor of an unselected node", CNode::COMMON_ANCHOR_Y, false, 0, false},
+    };
+    CAnchorNoticeHost cHost;
+    CAnchorHost::SetActive(&cHost);
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        dvtest::SysApp().SetEditMode(1);
+        m_cNode.OrlDisplayObject::Select(sCase.m_bSelected);
+        Settle();
+        cHost.m_vNotices.clear();
+        m_cNode.GetCommonProperty(sCase.m_eOffset)->SetAsDouble(0.75);
+        Read();
+        EXPECT_EQ(dvtest::SysApp().NodeManipulatorUpdates(), sCase.m_nManipulatorUpdates);
+        const std::vector<std::pair<CNode*, bool>> vExpected =
+            sCase.m_bAnchorNotice ? std::vector<std::pair<CNode*, bool>>{{&m_cNode, true}}
+                                  : std::vector<std::pair<CNode*, bool>>{};
+        EXPECT_EQ(cHost.m_vNotices, vExpected);
+    }
+    m_cNode.OrlDisplayObject::Select(false);
+    CAnchorHost::SetActive(nullptr);
+}
+
+// A record that refreshes the property bars refreshes the selection and the generation editor when it
+// changes; other records do not.
+TEST_F(NodeCalculateTest, RefreshingRecordRefreshesTheSelection)
+{
+    for (const bool bRefreshes : {false, true})
+    {
+        SCOPED_TRACE(bRefreshes);
+        m_cNode.m_vPropertyRecs[0].m_bRefreshesPropertyBars = bRefreshes;
+        Settle();
+        Record(0)->SetAsDouble(bRefreshes ? 1.5 : 2.5);
+        Read();
+        EXPECT_EQ(dvtest::SysApp().SelectionChanges(), bRefreshes ? 1 : 0);
+        EXPECT_EQ(dvtest::SysApp().GenerationEditorRedraws(), bRefreshes ? 1 : 0);
+    }
+}
 
 TEST_F(NodeCalculateTest, SizeScalarChangeReachesTheChildren)
 {

@@ -8,6 +8,9 @@
 #include "model/COffsetProperty.h"
 #include "model/CTreeModel.h"
 
+#include "geometry/CSkin.h"
+#include "geometry/CVertexEditor.h"
+
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlXMLInterface.h"
 #include "tests/model/NodeFixtures.h"
@@ -558,6 +561,132 @@ TEST_F(NodePersistenceTest, OlderTwelveByteClickRecordsLoadThroughTheNodesElemen
     EXPECT_FALSE(vClicks[1].m_bSurfaceSpot);
 }
 
+// --- Vertex edits ------------------------------------------------------------------------------------------
+
+// A kind with two edit skins; skin 0 is a triangle at every level, skin 1 has no mesh.
+class CEditSkinNode : public CPropsNode
+{
+public:
+    CEditSkinNode()
+    {
+        m_cSkin.SetNumVertices(3);
+        m_cSkin.SetNumIndices(3);
+        m_cSkin.GetIndices()[1] = 1;
+        m_cSkin.GetIndices()[2] = 2;
+    }
+    int GetNumEditSkins() override { return 2; }
+    CSkin* GetEditSkin(int nIndex, int /*nLod*/) override { return nIndex == 0 ? &m_cSkin : nullptr; }
+
+    CSkin m_cSkin;
+};
+
+class NodeVertexEditsTest : public NodePersistenceTest
+{
+protected:
+    void SetUp() override
+    {
+        NodePersistenceTest::SetUp();
+        m_cModel.SetNumLods(3);
+        Prepare(m_cEditNode);
+        m_cEditNode.PrepareToBeVertexEdited();
+    }
+
+    CEditSkinNode m_cEditNode;
+};
+
+TEST_F(NodeVertexEditsTest, TheTableHasARowPerEditSkinAndAnEntryPerLevel)
+{
+    ASSERT_NE(m_cEditNode.m_pFreeHandData, nullptr);
+    const auto& vTable = m_cEditNode.m_pFreeHandData->m_vVertexEditors;
+    ASSERT_EQ(vTable.size(), 2u);
+    EXPECT_EQ(vTable[0].size(), 3u);
+    EXPECT_EQ(vTable[1].size(), 3u);
+
+    // A kind without edit skins gets no table and no free-hand data.
+    m_cNode.PrepareToBeVertexEdited();
+    EXPECT_EQ(m_cNode.m_pFreeHandData, nullptr);
+    EXPECT_EQ(m_cNode.GetVertexEditor(0, 0, true), nullptr);
+}
+
+TEST_F(NodeVertexEditsTest, EditorsAreMadeOnRequestAndBoundToTheEditSkin)
+{
+    EXPECT_EQ(m_cEditNode.GetVertexEditor(0, 1, false), nullptr);
+    CVertexEditor* pEditor = m_cEditNode.GetVertexEditor(0, 1, true);
+    ASSERT_NE(pEditor, nullptr);
+    EXPECT_EQ(pEditor->GetSkin(), &m_cEditNode.m_cSkin);
+    EXPECT_EQ(pEditor->GetNode(), &m_cEditNode);
+    EXPECT_EQ(pEditor->GetLod(), 1);
+    EXPECT_EQ(m_cEditNode.GetVertexEditor(0, 1, false), pEditor);
+    EXPECT_EQ(m_cEditNode.GetVertexEditor(0, 1, true), pEditor);
+
+    const int aanOutside[][2] = {{-1, 0}, {2, 0}, {0, -1}, {0, 3}};
+    for (const auto& anPair : aanOutside)
+    {
+        EXPECT_EQ(m_cEditNode.GetVertexEditor(anPair[0], anPair[1], true), nullptr)
+            << anPair[0] << ", " << anPair[1];
+    }
+
+    // Fewer levels drop the entries past them with their editors; the rest stay.
+    CVertexEditor* pFirst = m_cEditNode.GetVertexEditor(0, 0, true);
+    m_cModel.SetNumLods(1);
+    m_cEditNode.PrepareToBeVertexEdited();
+    EXPECT_EQ(m_cEditNode.GetVertexEditor(0, 1, false), nullptr);
+    EXPECT_EQ(m_cEditNode.GetVertexEditor(0, 0, false), pFirst);
+}
+
+TEST_F(NodeVertexEditsTest, EditedEditorsSurviveADocumentRoundTrip)
+{
+    CVertexEditor* pEdited = m_cEditNode.GetVertexEditor(0, 1, true);
+    ASSERT_NE(pEdited, nullptr);
+    pEdited->Moves()[2] = OrlVec3(0.5f, -1.0f, 2.0f);
+    pEdited->SetEdited();
+    // An editor without edits is not written.
+    ASSERT_NE(m_cEditNode.GetVertexEditor(1, 2, true), nullptr);
+
+    const std::string strDocument = Save(m_cEditNode);
+    pugi::xml_document cDocument;
+    const pugi::xml_node cEdits = Parse(cDocument, strDocument).child("FreeHand").child("VertexEdits");
+    EXPECT_EQ(cEdits.child("NumSkins").text().as_int(), 2);
+    EXPECT_EQ(cEdits.child("NumLods").text().as_int(), 3);
+    const pugi::xml_node cEditors = cEdits.child("Editors");
+    ASSERT_EQ(std::distance(cEditors.children("Editor").begin(), cEditors.children("Editor").end()), 1);
+    const pugi::xml_node cEditor = cEditors.child("Editor");
+    EXPECT_EQ(cEditor.child("Skin").text().as_int(), 0);
+    EXPECT_EQ(cEditor.child("Lod").text().as_int(), 1);
+    EXPECT_EQ(cEditor.child("NumEdits").text().as_int(), 3);
+    EXPECT_EQ(cEditor.child("m_uiLastCount").text().as_int(), 3);
+    // Skin and level come first, the editor's own keys after them.
+    EXPECT_STREQ(cEditor.first_child().name(), "Skin");
+
+    CEditSkinNode cLoaded;
+    Prepare(cLoaded);
+    Load(strDocument, cLoaded);
+    ASSERT_NE(cLoaded.m_pFreeHandData, nullptr);
+    const auto& vTable = cLoaded.m_pFreeHandData->m_vVertexEditors;
+    ASSERT_EQ(vTable.size(), 2u);
+    ASSERT_EQ(vTable[1].size(), 3u);
+    EXPECT_EQ(vTable[1][2], nullptr);
+    CVertexEditor* pLoaded = cLoaded.GetVertexEditor(0, 1, false);
+    ASSERT_NE(pLoaded, nullptr);
+    EXPECT_TRUE(pLoaded->IsEdited());
+    EXPECT_EQ(pLoaded->GetSkinIndex(), 0);
+    EXPECT_EQ(pLoaded->GetLod(), 1);
+    ASSERT_EQ(pLoaded->Moves().size(), 3u);
+    EXPECT_VEC3_NEAR(pLoaded->Moves()[2], OrlVec3(0.5f, -1.0f, 2.0f), 0.0f);
+    EXPECT_TRUE(dvtest::SysApp().Messages().empty()) << ::testing::PrintToString(dvtest::SysApp().Messages());
+
+    // A free-hand element without vertex edits keeps the node's editors.
+    Load("<Node><FreeHand/></Node>", cLoaded);
+    EXPECT_NE(cLoaded.GetVertexEditor(0, 1, false), nullptr);
+}
+
+TEST_F(NodeVertexEditsTest, NodeWithoutATableWritesNoVertexEdits)
+{
+    m_cNode.AddClickPlace(0.5f, 0.25f, 2);
+    pugi::xml_document cDocument;
+    EXPECT_TRUE(Parse(cDocument, Save(m_cNode)).child("FreeHand").child("VertexEdits").empty());
+}
+
 // Damaged blocks are refused with a warning naming the node; nothing is read past the data.
 struct SDamagedFreeHandCase : dvtest::NamedCase
 {
@@ -623,6 +752,24 @@ INSTANTIATE_TEST_SUITE_P(
             {"PaintNotSquare"},
             "<PaintRed><m_nWidth>1</m_nWidth><m_nHeight>2</m_nHeight><m_pData>AAAAAAAAAAA=</m_pData>"
             "</PaintRed>",
-            "is 1 x 2"}),
+            "is 1 x 2"},
+        SDamagedFreeHandCase{
+            {"VertexEditorOutsideTheTable"},
+            "<VertexEdits><NumSkins>1</NumSkins><NumLods>2</NumLods><Editors><Editor><Skin>0</"
+            "Skin><Lod>2</Lod></Editor></Editors></VertexEdits>",
+            "for skin 0 at level of detail 2 lie outside its 1 x 2 editors"},
+        SDamagedFreeHandCase{{"VertexEditorWithoutIndices"},
+                             "<VertexEdits><NumSkins>1</NumSkins><NumLods>1</NumLods><Editors><Editor/></"
+                             "Editors></VertexEdits>",
+                             "for skin -1 at level of detail -1"},
+        SDamagedFreeHandCase{{"VertexEditorTableBeyondTheCap"},
+                             "<VertexEdits><NumSkins>1000</NumSkins><NumLods>1</NumLods></VertexEdits>",
+                             "claim 1000 skins"},
+        SDamagedFreeHandCase{
+            {"VertexMovesShorterThanTheirCount"},
+            "<VertexEdits><NumSkins>1</NumSkins><NumLods>1</NumLods><Editors><Editor><Skin>0</"
+            "Skin><Lod>0</Lod><NumEdits>2</NumEdits><VertexMoves>AAAAAAAAAAAAAAAA</"
+            "VertexMoves></Editor></Editors></VertexEdits>",
+            "\"VertexMoves\" does not hold 2 entries"}),
     dvtest::CaseName());
 } // namespace

@@ -1,3 +1,4 @@
+#include "model/CAnchorHost.h"
 #include "model/CControlPoint.h"
 #include "model/CGenerator.h"
 #include "model/CMessageReporter.h"
@@ -176,6 +177,75 @@ INSTANTIATE_TEST_SUITE_P(
                       SModeCase{"FreeHandEditing", 2, false, true, false, true, false, 3},
                       SModeCase{"FreeHandEditingHandDrawn", 2, true, true, false, true, true, 0}),
     [](const ::testing::TestParamInfo<SModeCase>& sInfo) { return std::string(sInfo.param.szName); });
+
+// Records what the active anchor view hears.
+class CAnchorRecorder : public CAnchorHost
+{
+public:
+    void MarkAnchorsForUpdate() override {}
+    void ShowSceneAnchor(CNode* /*pNode*/) override {}
+    void RemoveSceneAnchor(CNode* pNode) override { m_vRemoved.push_back(pNode); }
+    void HandleAnchorForNode(CNode* pNode, bool bSkip) override { m_vNotices.push_back({pNode, bSkip}); }
+    std::vector<std::pair<CNode*, bool>> m_vNotices;
+    std::vector<CNode*> m_vRemoved;
+};
+
+// A kind that answers whether it supports scene anchors.
+class CAnchoredNode : public CPointNode
+{
+public:
+    bool SupportsSceneAnchorsNoMatterWhat() override { return m_bAnchors; }
+    bool m_bAnchors = true;
+};
+
+// Only a change of selection of a node that supports scene anchors reaches the anchor view; a destroyed
+// node's anchor is removed from it.
+TEST_F(NodeTeardownTest, SelectionChangesReachTheAnchorViewAndDeletionRemovesTheAnchor)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        bool m_bAnchors;
+        int m_nEditMode;
+        bool m_bSelectFirst;
+        bool m_bSelect;
+        bool m_bNotice;
+    };
+    const SCase asCases[] = {
+        {"selected in node editing", true, 1, false, true, true},
+        {"deselected in node editing", true, 1, true, false, true},
+        {"selected again", true, 1, true, true, false},
+        {"selected in generator editing stays unselected", true, 0, false, true, false},
+        {"kind without anchors", false, 1, false, true, false},
+    };
+    CAnchorRecorder cHost;
+    CAnchorHost::SetActive(&cHost);
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        auto* pNode = new CAnchoredNode();
+        pNode->m_bAnchors = sCase.m_bAnchors;
+        pNode->SetGenerator(m_pGenerator);
+        m_pGenerator->AddNode(pNode);
+        m_cParent.AddChild(pNode, true);
+        dvtest::SysApp().SetEditMode(1);
+        pNode->Select(sCase.m_bSelectFirst);
+        dvtest::SysApp().SetEditMode(sCase.m_nEditMode);
+        cHost.m_vNotices.clear();
+
+        pNode->Select(sCase.m_bSelect);
+        const std::vector<std::pair<CNode*, bool>> vExpected =
+            sCase.m_bNotice ? std::vector<std::pair<CNode*, bool>>{{pNode, false}}
+                            : std::vector<std::pair<CNode*, bool>>{};
+        EXPECT_EQ(cHost.m_vNotices, vExpected);
+
+        cHost.m_vRemoved.clear();
+        pNode->Select(false);
+        CObjectManager::DeleteNode(pNode, true, false, false);
+        EXPECT_EQ(cHost.m_vRemoved, std::vector<CNode*>{pNode});
+    }
+    CAnchorHost::SetActive(nullptr);
+}
 
 TEST_F(NodeTeardownTest, ACandidateSelectedAgainBeforeTheDrawKeepsItsPoints)
 {

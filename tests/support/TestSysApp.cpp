@@ -352,6 +352,7 @@ void TestSysApp::Clear()
     m_nEndManipulationCalls = 0;
     m_nOrganizeSandboxCalls = 0;
     m_strExePath.clear();
+
     m_nNodeManipulatorUpdates = 0;
     m_nNodeManipulatorDialogUpdates = 0;
 }

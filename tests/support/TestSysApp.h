@@ -151,6 +151,7 @@ private:
     int m_nEndManipulationCalls = 0;
     int m_nOrganizeSandboxCalls = 0;
     std::string m_strExePath;
+
     // Editing commands and helper node.
     int m_nNodeManipulatorUpdates = 0;
     int m_nNodeManipulatorDialogUpdates = 0;

@@ -1,0 +1,425 @@
+#include "geometry/CVertexEditor.h"
+
+#include "geometry/CSkin.h"
+
+#include "framework/OrlSysApp.h"
+#include "framework/OrlXMLInterface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+const OrlVec3 c_vecDark(0.0f, 0.0f, 0.0f);
+const OrlVec3 c_vecLight(1.0f, 1.0f, 1.0f);
+
+// Bytes of one entry of each document list.
+constexpr size_t c_uiMoveBytes = 3 * sizeof(float);
+constexpr size_t c_uiRotationBytes = 9 * sizeof(float);
+constexpr size_t c_uiCustomBytes = 2 * sizeof(float);
+constexpr size_t c_uiDeletedBytes = 1;
+
+void Warn(const std::string& strText)
+{
+    if (OrlSysApp::m_pOrlSysApp != nullptr)
+    {
+        OrlSysApp::m_pOrlSysApp->PrintToConsole(strText);
+    }
+}
+
+// Reads one counted list: its count element and, for a positive count, its data element of exactly
+// count x entry size bytes into vBytes. False, with a warning, when the count or the data is unusable.
+bool ReadCountedBlock(const OrlXMLInterface* pXml, const char* szCount, const char* szData,
+                      size_t uiEntryBytes, const std::string& strOwner, int& nCount,
+                      std::vector<char>& vBytes)
+{
+    nCount = pXml->ReadInt(szCount, 0);
+    vBytes.clear();
+    const std::string strWhere = strOwner.empty() ? std::string() : " of " + strOwner;
+    if (nCount < 0 || nCount > CVertexEditor::c_nMaxDocumentEntries)
+    {
+        Warn("<warning>Vertex edits" + strWhere + ": \"" + szCount + "\" " + std::to_string(nCount) +
+             " is not in 0.." + std::to_string(CVertexEditor::c_nMaxDocumentEntries) + "; none were read.\n");
+        nCount = 0;
+        return false;
+    }
+    if (nCount == 0)
+    {
+        return true;
+    }
+    const size_t uiExpected = static_cast<size_t>(nCount) * uiEntryBytes;
+    const std::string strText = pXml->ReadString(szData, std::string());
+    vBytes.resize(uiExpected);
+    // The block must be exactly the encoding of that many bytes: longer or shorter texts are refused.
+    std::string strCanonical;
+    const bool bDecoded =
+        OrlXMLInterface::Base64Decode(strText, vBytes.data(), static_cast<unsigned>(uiExpected)) &&
+        OrlXMLInterface::Base64Encode(vBytes.data(), static_cast<unsigned>(uiExpected), strCanonical);
+    if (!bDecoded || strCanonical != strText)
+    {
+        Warn("<warning>Vertex edits" + strWhere + ": \"" + szData + "\" does not hold " +
+             std::to_string(nCount) + " entries of " + std::to_string(uiEntryBytes) +
+             " bytes; none were read.\n");
+        nCount = 0;
+        vBytes.clear();
+        return false;
+    }
+    return true;
+}
+
+// Rot(a): the rotation of an axis and angle (degrees); the identity for angle 0 or no axis.
+OrlMatrix3 RotationOf(const OrlVec4& vecAxisAngle, float fWeight)
+{
+    const float fDegrees = vecAxisAngle.w * fWeight;
+    const OrlVec3 vecAxis(vecAxisAngle.x, vecAxisAngle.y, vecAxisAngle.z);
+    if (fDegrees == 0.0f || vecAxis.LengthSquared() == 0.0f)
+    {
+        return OrlMatrix3();
+    }
+    return OrlMatrix3::Rotation(vecAxis, fDegrees);
+}
+} // namespace
+
+CVertexEditor::CVertexEditor(int nSkin, int nLod) : m_nSkinIndex(nSkin), m_nLod(nLod) {}
+
+void CVertexEditor::Reset()
+{
+    m_bEdited = false;
+    m_nSkinIndex = 0;
+    m_nLod = 0;
+    m_pNode = nullptr;
+    m_pSkin = nullptr;
+    m_vVertices.clear();
+    m_vWireColours.clear();
+    m_vDotColours.clear();
+    m_vMoves.clear();
+    m_vRotations.clear();
+    m_vCustom.clear();
+    m_vDeleted.clear();
+    m_vOrientations.clear();
+    m_vecLiveMove = OrlVec3(0.0f, 0.0f, 0.0f);
+    m_vecLiveRotation = OrlVec4(0.0f, 0.0f, 0.0f, 0.0f);
+    m_uiSelectedCount = 0;
+    m_uiLastCount = 0;
+    // A reset editor ignores drags until the gizmo is placed on it again.
+    m_bTransformGuard = true;
+    m_fMeshScale = 1.0f;
+    m_bSoftSelection = false;
+    m_fFalloffDistance = 0.0f;
+    m_vecSelectionCentre = OrlVec3(0.0f, 0.0f, 0.0f);
+    m_strTitle.clear();
+    m_strValues.clear();
+}
+
+bool CVertexEditor::InitFromSkin(CNode* pNode, CSkin* pSkin, int nSkin, int nLod)
+{
+    m_nSkinIndex = nSkin;
+    m_nLod = nLod;
+    if (pSkin == nullptr || pSkin->GetNumIndices() == 0 || pSkin->GetNumVertices() == 0)
+    {
+        Reset();
+        return false;
+    }
+    m_pNode = pNode;
+    m_pSkin = pSkin;
+    const size_t nCount = pSkin->GetNumVertices();
+    if (nCount == m_vVertices.size())
+    {
+        CopyVertexData();
+        CacheVertexOrientations();
+        return false;
+    }
+
+    bool bLost = false;
+    const size_t nOld = m_vMoves.size();
+    if (m_uiLastCount != 0 && m_uiLastCount == pSkin->GetNumVertices() && nCount >= nOld)
+    {
+        // The mesh grew at its end: the old vertices keep their edits, the new ones come selected so
+        // that a drag in progress carries them along.
+        m_vVertices.resize(nCount);
+        m_vMoves.resize(nCount, OrlVec3(0.0f, 0.0f, 0.0f));
+        m_vRotations.resize(nCount, OrlMatrix3());
+        m_vDeleted.resize(nCount, 0);
+        for (size_t i = 0; i < nCount; ++i)
+        {
+            m_vVertices[i].m_bSelected = i >= nOld;
+            m_vVertices[i].m_fWeight = i >= nOld ? 1.0f : 0.0f;
+        }
+        std::fill(m_vDeleted.begin() + static_cast<std::ptrdiff_t>(nOld), m_vDeleted.end(), 0);
+    }
+    else
+    {
+        m_bEdited = false;
+        m_vVertices.assign(nCount, SVertex());
+        m_vDeleted.assign(nCount, 0);
+        if (m_vMoves.size() != nCount || m_vRotations.size() != nCount)
+        {
+            m_vMoves.assign(nCount, OrlVec3(0.0f, 0.0f, 0.0f));
+            m_vRotations.assign(nCount, OrlMatrix3());
+        }
+        bLost = true;
+    }
+    ResetColours();
+    ComputeMeshScale();
+    m_uiLastCount = pSkin->GetNumVertices();
+    CopyVertexData();
+    CacheVertexOrientations();
+    return bLost;
+}
+
+void CVertexEditor::ResetColours()
+{
+    m_vWireColours.assign(m_vVertices.size(), c_vecDark);
+    m_vDotColours.assign(m_vVertices.size(), c_vecLight);
+}
+
+void CVertexEditor::CopyVertexData()
+{
+    if (m_pSkin == nullptr)
+    {
+        return;
+    }
+    const size_t nCount = m_pSkin->GetNumVertices();
+    if (m_vVertices.size() != nCount || m_vMoves.size() != nCount || m_vRotations.size() != nCount)
+    {
+        m_vVertices.resize(nCount);
+        m_vMoves.assign(nCount, OrlVec3(0.0f, 0.0f, 0.0f));
+        m_vRotations.assign(nCount, OrlMatrix3());
+    }
+    const CSkinVertex* pVertices = m_pSkin->GetVertices();
+    for (size_t i = 0; i < nCount; ++i)
+    {
+        m_vVertices[i].m_vecPosition = pVertices[i].m_vecPosition;
+    }
+}
+
+void CVertexEditor::CacheVertexOrientations()
+{
+    if (m_pSkin == nullptr)
+    {
+        return;
+    }
+    const size_t nCount = m_pSkin->GetNumVertices();
+    const CSkinVertex* pVertices = m_pSkin->GetVertices();
+    m_vOrientations.resize(nCount);
+    for (size_t i = 0; i < nCount; ++i)
+    {
+        OrlMatrix3 matFrame(pVertices[i].m_vecTangent, pVertices[i].m_vecBinormal, pVertices[i].m_vecNormal);
+        matFrame.OrthoNormalize();
+        m_vOrientations[i] = matFrame;
+    }
+}
+
+void CVertexEditor::ComputeMeshScale()
+{
+    const size_t nTriangles = m_pSkin->GetNumIndices() / 3;
+    if (nTriangles == 0)
+    {
+        // Indices but no whole triangle: nothing to measure.
+        m_fMeshScale = 1.0f;
+        return;
+    }
+    const unsigned int* pIndices = m_pSkin->GetIndices();
+    const CSkinVertex* pVertices = m_pSkin->GetVertices();
+    const size_t nVertices = m_pSkin->GetNumVertices();
+    float fSum = 0.0f;
+    for (size_t k = 0; k < 10; ++k)
+    {
+        const size_t t = (k * 127) % nTriangles;
+        const unsigned int a = pIndices[3 * t];
+        const unsigned int b = pIndices[3 * t + 1];
+        const unsigned int c = pIndices[3 * t + 2];
+        if (a >= nVertices || b >= nVertices || c >= nVertices)
+        {
+            continue;
+        }
+        const OrlVec3& p0 = pVertices[a].m_vecPosition;
+        const OrlVec3& p1 = pVertices[b].m_vecPosition;
+        const OrlVec3& p2 = pVertices[c].m_vecPosition;
+        fSum += (p0 - p1).Cross(p2 - p1).Length() * 0.5f;
+    }
+    m_fMeshScale = std::sqrt(fSum / 10.0f);
+}
+
+OrlMatrix3 CVertexEditor::GetBaseTransformForVertex(int nIndex) const
+{
+    if (nIndex < 0 || static_cast<size_t>(nIndex) >= m_vOrientations.size())
+    {
+        return OrlMatrix3();
+    }
+    return m_vOrientations[static_cast<size_t>(nIndex)];
+}
+
+void CVertexEditor::ApplyEditsToSkin()
+{
+    if (m_pSkin == nullptr)
+    {
+        return;
+    }
+    const size_t nCount = std::min<size_t>(m_pSkin->GetNumVertices(), m_vVertices.size());
+    CSkinVertex* pVertices = m_pSkin->GetVertices();
+    for (size_t i = 0; i < nCount; ++i)
+    {
+        OrlVec3& vecPosition = pVertices[i].m_vecPosition;
+        if (i < m_vMoves.size())
+        {
+            vecPosition = vecPosition + GetBaseTransformForVertex(static_cast<int>(i)) * m_vMoves[i];
+        }
+        vecPosition = vecPosition + m_vecLiveMove * m_vVertices[i].m_fWeight;
+    }
+}
+
+void CVertexEditor::ApplyRotateEditsToSkin()
+{
+    if (m_pSkin == nullptr)
+    {
+        return;
+    }
+    const size_t nCount = std::min<size_t>(m_pSkin->GetNumVertices(), m_vVertices.size());
+    CSkinVertex* pVertices = m_pSkin->GetVertices();
+    for (size_t i = 0; i < nCount; ++i)
+    {
+        const OrlMatrix3 matBase = GetBaseTransformForVertex(static_cast<int>(i));
+        const OrlMatrix3 matLive = RotationOf(m_vecLiveRotation, m_vVertices[i].m_fWeight);
+        const OrlMatrix3 matStored = i < m_vRotations.size() ? m_vRotations[i] : OrlMatrix3();
+        // The stored rotation turns the vertex within its base frame; the live one turns it in world space.
+        const OrlMatrix3 matTurned = matLive * matBase * matStored;
+        CSkinVertex& sVertex = pVertices[i];
+        const OrlVec3 vecNormal = matTurned.Column(2);
+        const OrlVec3 vecBinormal = vecNormal.Cross(sVertex.m_vecTangent);
+        sVertex.m_vecNormal = vecNormal;
+        sVertex.m_vecBinormal = vecBinormal;
+        sVertex.m_vecTangent = vecBinormal.Cross(vecNormal);
+    }
+}
+
+bool CVertexEditor::IsDeleted(unsigned int uiIndex) const
+{
+    return uiIndex < m_vDeleted.size() && m_vDeleted[uiIndex] == 1;
+}
+
+void CVertexEditor::FilloutCustomVertices(std::vector<double>& vPoints, float fScale, float fLimit) const
+{
+    for (size_t i = 0; i < m_vCustom.size(); ++i)
+    {
+        const OrlVec2& vecPoint = m_vCustom[i];
+        if (IsDeleted(static_cast<unsigned int>(m_uiLastCount + i)))
+        {
+            if (vPoints.size() >= 2)
+            {
+                // Read both before appending: the append may move the list.
+                const double dX = vPoints[0];
+                const double dY = vPoints[1];
+                vPoints.push_back(dX);
+                vPoints.push_back(dY);
+            }
+        }
+        else if (vecPoint.y < fLimit)
+        {
+            vPoints.push_back(static_cast<double>(vecPoint.x * fScale));
+            vPoints.push_back(static_cast<double>(vecPoint.y));
+        }
+    }
+}
+
+bool CVertexEditor::Save(OrlXMLInterface* pXml) const
+{
+    if (pXml == nullptr)
+    {
+        return false;
+    }
+    bool bOk = true;
+    const auto WriteBlock =
+        [&](const char* szCount, const char* szData, size_t nCount, const void* pData, size_t uiEntryBytes)
+    {
+        if (nCount == 0)
+        {
+            return;
+        }
+        bOk = pXml->WriteInt(szCount, static_cast<int>(nCount)) && bOk;
+        bOk = pXml->WriteData(szData, static_cast<const char*>(pData),
+                              static_cast<unsigned>(nCount * uiEntryBytes)) &&
+              bOk;
+    };
+    // Each entry is the little-endian memory image of its floats: a rotation in the matrix's storage order.
+    std::vector<float> vMoves;
+    vMoves.reserve(m_vMoves.size() * 3);
+    for (const OrlVec3& vec : m_vMoves)
+    {
+        vMoves.insert(vMoves.end(), {vec.x, vec.y, vec.z});
+    }
+    std::vector<float> vRotations;
+    vRotations.reserve(m_vRotations.size() * 9);
+    for (const OrlMatrix3& mat : m_vRotations)
+    {
+        vRotations.insert(vRotations.end(), mat.Data(), mat.Data() + 9);
+    }
+    std::vector<float> vCustom;
+    vCustom.reserve(m_vCustom.size() * 2);
+    for (const OrlVec2& vec : m_vCustom)
+    {
+        vCustom.insert(vCustom.end(), {vec.x, vec.y});
+    }
+    WriteBlock("NumEdits", "VertexMoves", m_vMoves.size(), vMoves.data(), c_uiMoveBytes);
+    WriteBlock("NumRotates", "VertexRotates", m_vRotations.size(), vRotations.data(), c_uiRotationBytes);
+    WriteBlock("NumCustom", "CustomVerts", m_vCustom.size(), vCustom.data(), c_uiCustomBytes);
+    WriteBlock("NumDeleted", "Deleted", m_vDeleted.size(), m_vDeleted.data(), c_uiDeletedBytes);
+    bOk = pXml->WriteInt("m_uiLastCount", static_cast<int>(m_uiLastCount)) && bOk;
+    return bOk;
+}
+
+void CVertexEditor::Load(OrlXMLInterface* pXml, const std::string& strOwner)
+{
+    if (pXml == nullptr)
+    {
+        return;
+    }
+    int nCount = 0;
+    std::vector<char> vBytes;
+    const auto FloatAt = [&vBytes](size_t uiIndex)
+    {
+        float f = 0.0f;
+        std::memcpy(&f, vBytes.data() + uiIndex * sizeof(float), sizeof(float));
+        return f;
+    };
+
+    ReadCountedBlock(pXml, "NumEdits", "VertexMoves", c_uiMoveBytes, strOwner, nCount, vBytes);
+    m_vMoves.assign(static_cast<size_t>(nCount), OrlVec3(0.0f, 0.0f, 0.0f));
+    for (size_t i = 0; i < m_vMoves.size(); ++i)
+    {
+        m_vMoves[i] = OrlVec3(FloatAt(3 * i), FloatAt(3 * i + 1), FloatAt(3 * i + 2));
+    }
+
+    ReadCountedBlock(pXml, "NumRotates", "VertexRotates", c_uiRotationBytes, strOwner, nCount, vBytes);
+    m_vRotations.assign(static_cast<size_t>(nCount), OrlMatrix3());
+    for (size_t i = 0; i < m_vRotations.size(); ++i)
+    {
+        for (int k = 0; k < 9; ++k)
+        {
+            m_vRotations[i][k] = FloatAt(9 * i + static_cast<size_t>(k));
+        }
+    }
+
+    ReadCountedBlock(pXml, "NumCustom", "CustomVerts", c_uiCustomBytes, strOwner, nCount, vBytes);
+    m_vCustom.assign(static_cast<size_t>(nCount), OrlVec2(0.0f, 0.0f));
+    for (size_t i = 0; i < m_vCustom.size(); ++i)
+    {
+        m_vCustom[i] = OrlVec2(FloatAt(2 * i), FloatAt(2 * i + 1));
+    }
+
+    ReadCountedBlock(pXml, "NumDeleted", "Deleted", c_uiDeletedBytes, strOwner, nCount, vBytes);
+    m_vDeleted.assign(vBytes.begin(), vBytes.end());
+
+    const int nLastCount = pXml->ReadInt("m_uiLastCount", static_cast<int>(m_uiLastCount));
+    m_uiLastCount = nLastCount < 0 ? 0u : static_cast<unsigned int>(nLastCount);
+
+    if (m_vRotations.size() != m_vMoves.size())
+    {
+        m_vRotations.assign(m_vMoves.size(), OrlMatrix3());
+    }
+    m_vVertices.resize(m_vMoves.size());
+    m_vWireColours.resize(m_vMoves.size(), c_vecDark);
+    m_vDotColours.resize(m_vMoves.size(), c_vecLight);
+    m_bEdited = true;
+}

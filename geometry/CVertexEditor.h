@@ -1,0 +1,144 @@
+#pragma once
+// CVertexEditor: the user's per-vertex edits of one generated skin of one node at one level of detail.
+// The edits are a move and a rotation of each vertex, both in the vertex's base frame (its tangent,
+// binormal and normal as generated, columns 0, 1 and 2), deleted vertices, and extra (custom) vertices
+// in the surface's own 2D coordinates. The generator kinds hand every freshly built skin to its editor
+// (InitFromSkin) and then have the edits written into it (ApplyEditsToSkin, ApplyRotateEditsToSkin), so
+// that the edits follow the surface when the generator re-shapes it.
+//
+// This class holds the edits, their binding to a skin and their document form. The interactive editing
+// (picking, soft selection, dragging, drawing the overlay) builds on it in the user interface; the
+// selection weights and the live drag values it keeps here are what those parts write and what the
+// application of the edits reads (both stay zero until they do).
+//
+// The node owns its editors (one per edit skin and level of detail); an editor never owns the node or
+// the skin it is bound to. Threading: an editor is used by the thread that computes its node, or by
+// the GUI thread between computes; it has no locking.
+
+#include "framework/OrlMatrix.h"
+#include "framework/OrlVector.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CNode;
+class CSkin;
+class OrlXMLInterface;
+
+class CVertexEditor
+{
+public:
+    // One record per skin vertex: the position as generated (before edits) and the selection state.
+    struct SVertex
+    {
+        OrlVec3 m_vecPosition{0.0f, 0.0f, 0.0f};
+        // 1 for a selected vertex, the soft-selection weight of an unselected one, else 0.
+        float m_fWeight = 0.0f;
+        bool m_bSelected = false;
+    };
+
+    // The most entries any list may have when it is read from a document.
+    static constexpr int c_nMaxDocumentEntries = 1 << 22;
+
+    // An unbound editor for edit skin nSkin at level of detail nLod: every list empty, edited flag clear.
+    CVertexEditor(int nSkin, int nLod);
+
+    // Binds the editor to pSkin, the node's edit skin nSkin at level nLod (pNode is kept, never used
+    // here). A null skin, or one without vertices or indices, resets the editor (false). With the same
+    // vertex count as before, the stored edits, selection and mesh scale stay (false). A mesh that grew
+    // at its end since the last full binding keeps every edit; its new vertices come selected (false).
+    // Any other change of count drops the selection, the deleted flags and the edited flag; moves and
+    // rotations stay only when their list already has the new count (true: the caller reports that the
+    // vertex edits were lost).
+    bool InitFromSkin(CNode* pNode, CSkin* pSkin, int nSkin, int nLod);
+    // Unbinds and drops every edit; the edited flag is cleared.
+    void Reset();
+    // Writes the stored moves (each in its vertex's base frame) and the weighted live move into the
+    // bound skin's positions. Nothing while unbound.
+    void ApplyEditsToSkin();
+    // Replaces every vertex's frame by its base frame turned by its stored rotation (and the weighted
+    // live rotation): the normal is the turned Z axis, the binormal normal x old tangent, the tangent
+    // binormal x normal. Positions do not move. Nothing while unbound.
+    void ApplyRotateEditsToSkin();
+
+    // The base frame of vertex nIndex as cached at the last binding; the identity for an index outside.
+    OrlMatrix3 GetBaseTransformForVertex(int nIndex) const;
+    // True when the vertex's deleted flag is 1; positions beyond the list are not deleted.
+    bool IsDeleted(unsigned int uiIndex) const;
+    // Appends the custom vertices to a generator's list of 2D points (x, y pairs): a deleted one as a
+    // copy of the list's first point (nothing when the list is empty), one with y below fLimit as
+    // (x * fScale, y), the others not at all.
+    void FilloutCustomVertices(std::vector<double>& vPoints, float fScale, float fLimit) const;
+
+    // Writes the keys "NumEdits", "VertexMoves", "NumRotates", "VertexRotates", "NumCustom",
+    // "CustomVerts", "NumDeleted", "Deleted" (each pair only for a non-empty list) and "m_uiLastCount"
+    // at the interface's current element. False when a write failed.
+    bool Save(OrlXMLInterface* pXml) const;
+    // Reads them back and sets the edited flag. A count that is negative, above the cap, or whose data
+    // does not decode to exactly count x record size bytes loads nothing for that list (it is emptied)
+    // and prints a warning naming strOwner. Rotations whose count differs from the moves' are all reset
+    // to the identity, sized as the moves.
+    void Load(OrlXMLInterface* pXml, const std::string& strOwner = std::string());
+
+    bool IsEdited() const { return m_bEdited; }
+    int GetSkinIndex() const { return m_nSkinIndex; }
+    int GetLod() const { return m_nLod; }
+    CNode* GetNode() const { return m_pNode; }
+    CSkin* GetSkin() const { return m_pSkin; }
+    float GetMeshScale() const { return m_fMeshScale; }
+    unsigned int GetLastCount() const { return m_uiLastCount; }
+
+    // The stored edits, for the editing tools and the tests. Changing a move or rotation through these
+    // does not set the edited flag.
+    std::vector<OrlVec3>& Moves() { return m_vMoves; }
+    std::vector<OrlMatrix3>& Rotations() { return m_vRotations; }
+    std::vector<OrlVec2>& CustomVertices() { return m_vCustom; }
+    std::vector<std::uint8_t>& DeletedFlags() { return m_vDeleted; }
+    std::vector<SVertex>& Vertices() { return m_vVertices; }
+    const std::vector<OrlVec3>& Moves() const { return m_vMoves; }
+    const std::vector<OrlMatrix3>& Rotations() const { return m_vRotations; }
+    const std::vector<OrlVec2>& CustomVertices() const { return m_vCustom; }
+    const std::vector<std::uint8_t>& DeletedFlags() const { return m_vDeleted; }
+    const std::vector<SVertex>& Vertices() const { return m_vVertices; }
+    // Marks the editor as holding edits that go into the document.
+    void SetEdited() { m_bEdited = true; }
+
+private:
+    // Copies every skin vertex position into the vertex records.
+    void CopyVertexData();
+    // Rebuilds the base frames from the bound skin's tangents, binormals and normals, orthonormalised.
+    void CacheVertexOrientations();
+    // The characteristic edge length of the bound skin from ten sampled triangles.
+    void ComputeMeshScale();
+    // Every wire colour dark, every dot colour light, sized to the vertex records.
+    void ResetColours();
+
+    CNode* m_pNode = nullptr;
+    CSkin* m_pSkin = nullptr;
+    std::vector<SVertex> m_vVertices;
+    std::vector<OrlVec3> m_vWireColours;
+    std::vector<OrlVec3> m_vDotColours;
+    std::vector<OrlVec3> m_vMoves;
+    std::vector<OrlMatrix3> m_vRotations;
+    std::vector<OrlVec2> m_vCustom;
+    std::vector<std::uint8_t> m_vDeleted;
+    // The drag in progress, not yet captured into the stored edits: a world-space move and an axis and
+    // angle (degrees) rotation.
+    OrlVec3 m_vecLiveMove{0.0f, 0.0f, 0.0f};
+    OrlVec4 m_vecLiveRotation{0.0f, 0.0f, 0.0f, 0.0f};
+    unsigned int m_uiSelectedCount = 0;
+    // The skin's vertex count at the last full binding; 0 before any.
+    unsigned int m_uiLastCount = 0;
+    bool m_bTransformGuard = false;
+    float m_fFalloffDistance = 0.0f;
+    OrlVec3 m_vecSelectionCentre{0.0f, 0.0f, 0.0f};
+    float m_fMeshScale = 1.0f;
+    bool m_bSoftSelection = true;
+    std::string m_strTitle;
+    std::string m_strValues;
+    std::vector<OrlMatrix3> m_vOrientations;
+    int m_nSkinIndex = 0;
+    int m_nLod = 0;
+    bool m_bEdited = false;
+};

@@ -1,0 +1,52 @@
+#include "scene/CFan.h"
+
+#include "scene/CWindStateMgr.h"
+
+#include "framework/OrlPrimitives.h"
+#include "framework/OrlProperty.h"
+
+#include <algorithm>
+
+namespace
+{
+// "Settings:Strength", or fCurrent when the wind object has no such property.
+float StrengthOf(const CFan& cFan, float fCurrent)
+{
+    OrlProperty* pStrength = cFan.GetProperty("Settings:Strength");
+    return pStrength != nullptr ? static_cast<float>(pStrength->GetAsDouble()) : fCurrent;
+}
+} // namespace
+
+float CFan::ModelHeight(const OrlBox3& cExtents)
+{
+    return cExtents.IsValid() ? std::max(0.0f, cExtents.m_vecMax.z) : c_fDefaultHeight;
+}
+
+void CFan::SetWindParameters(Dravolith::CWindStateMgr& cManager, const OrlBox3& cExtents)
+{
+    const int nMode = cManager.GetMode();
+    const float fHeight = ModelHeight(cExtents);
+    if (nMode >= 0 && nMode < Dravolith::CWindStateMgr::c_nModeSdk)
+    {
+        Dravolith::CWindStateMgr::SConfigLegacy sConfig = cManager.GetConfigLegacy();
+        sConfig.m_fStrength = StrengthOf(*this, sConfig.m_fStrength);
+        sConfig.m_fGlobalHeight = fHeight;
+        cManager.Configure(sConfig);
+    }
+    else if (nMode == Dravolith::CWindStateMgr::c_nModeSdk)
+    {
+        Dravolith::CWindStateMgr::SConfigSdk sConfig = cManager.GetConfigSdk();
+        sConfig.m_fStrength = StrengthOf(*this, sConfig.m_fStrength);
+        const float afBox[6] = {cExtents.m_vecMin.x, cExtents.m_vecMin.y, cExtents.m_vecMin.z,
+                                cExtents.m_vecMax.x, cExtents.m_vecMax.y, cExtents.m_vecMax.z};
+        std::copy(afBox, afBox + 6, sConfig.m_afBoundingBox);
+        cManager.Configure(sConfig);
+    }
+    else if (nMode == Dravolith::CWindStateMgr::c_nModeVfx)
+    {
+        Dravolith::CWindStateMgr::SConfigVfx sConfig = cManager.GetConfigVfx();
+        sConfig.m_fStrength = StrengthOf(*this, sConfig.m_fStrength);
+        sConfig.m_fHeight = fHeight;
+        cManager.Configure(sConfig);
+    }
+}
