@@ -146,9 +146,13 @@ public:
     virtual void OrganizeSandbox(bool /*now*/) {}
     // --- end of control points and hand drawing ---
 
-    // --- Editing commands and helper node ---
-    // The active document window refreshes its node manipulators on its next update.
+    // --- Generator kind hooks ---
+    // The node manipulators of the active view follow a change of the nodes (a generator made fewer or
+    // more of them). GUI thread.
     virtual void UpdateNodeManipulators() {}
+    // --- end of generator kind hooks ---
+
+    // --- Editing commands and helper node ---
     // The active document window refreshes its node-manipulator dialogs (the helper node changed).
     virtual void UpdateNodeManipulatorDialogs() {}
     // The material preview is drawn again.

@@ -1296,16 +1296,16 @@ private:
     // WriteForceValues with the groups read here; nothing for null.
     void SetNodeForceValuesFrom(CNode* pNode, size_t uiFirst);
 
-    // Generator icon, selection and visibility operations.
-    OrlVec2 m_vecIconTarget{0.0f, 0.0f};
-    OrlVec2 m_vecIconStart{0.0f, 0.0f};
-    OrlVec2 m_vecIcon{0.0f, 0.0f};
-    bool m_bSavedHidden = false;
-
     // Batch node, shaping and per-kind hooks.
     // Makes the batch node a clone of cTemplate set to this generator, replacing any earlier one; false
     // (and the batch node kept) when the kind cannot clone.
     bool AdoptBatchNodeFrom(const CNode& cTemplate);
     // The batch node when the generator is active for batching; null otherwise.
     CNode* ActiveBatchNode() const;
+
+    // Generator icon, selection and visibility operations.
+    OrlVec2 m_vecIconTarget{0.0f, 0.0f};
+    OrlVec2 m_vecIconStart{0.0f, 0.0f};
+    OrlVec2 m_vecIcon{0.0f, 0.0f};
+    bool m_bSavedHidden = false;
 };

@@ -1310,6 +1310,9 @@ public:
     void ClearFreehandSelectedGenerators();
     // CountPotentialNodeEditLosses over every generator and its descendants.
     int CountNodeEdits();
+    // With a start node: every generator adds the instances of its leaves to the map (world-building
+    // export).
+    void GetLeafInstances(std::map<std::string, std::vector<CNode::SWorldBuildingData>>& mapInstances);
     // Replaces the timeline settings (the record's curves stay the model's own) and derives the rates:
     // branch rate = branch-rate control / 10, leaf rate = leaf-rate control / 100. With growth on, or a
     // rule script that computes with the timeline, the model is invalidated; otherwise a changed season

@@ -3,6 +3,7 @@
 
 #include "model/CTreeModel.h"
 
+#include "model/AppServices.h"
 #include "model/CGenerator.h"
 #include "model/CLink.h"
 #include "model/CModelRuleScript.h"
@@ -10,7 +11,6 @@
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlProperty.h"
-#include "framework/OrlSysApp.h"
 #include "scene/CCollisionObject.h"
 #include "scene/CFan.h"
 #include "scene/CForceObject.h"
@@ -23,18 +23,8 @@
 
 namespace
 {
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
-void Redraw()
-{
-    if (App() != nullptr)
-    {
-        App()->RedrawActiveDisplaySystem();
-    }
-}
+using dvmodel::App;
+using dvmodel::RedrawActiveView;
 
 void Record(OrlSandboxIcon* pObject, const std::string& strLabel)
 {
@@ -195,13 +185,8 @@ void CTreeModel::GlobalScale(float fFactor, const std::string& strLabel)
         Record(pObject, strLabel);
         pObject->GlobalScale(fFactor);
     }
-    m_pStartNode->MarkFrameAsDirty();
-    m_pStartNode->PropagateHierachyValid(false, false);
-    m_bDisplayListsDirty = true;
-    m_bClearDisplayLists = true;
-    BreakQuantizedCompute();
-    ResetGeneratorsForQuantumCompute();
-    NeedsCompute();
+    // The start node's frame and everything below it compute again.
+    Invalidate();
 }
 
 // --- Seeds -----------------------------------------------------------------------------------------------
@@ -224,7 +209,7 @@ void GeometryChanged(CTreeModel& cModel)
     cModel.m_bDisplayListsDirty = true;
     cModel.m_bClearDisplayLists = true;
     cModel.NeedsCompute();
-    Redraw();
+    RedrawActiveView();
 }
 
 // False when node edits are at stake and the user declines to lose them.
@@ -325,9 +310,60 @@ void CTreeModel::ResetSelectedLinks()
     GeometryChanged(*this);
 }
 
+void CTreeModel::ClearFreehandSelectedGenerators()
+{
+    std::vector<CGenerator*> vGenerators;
+    GetSelectedGenerators(vGenerators);
+    for (CGenerator* pGenerator : vGenerators)
+    {
+        RecordNodes(*pGenerator, "clear freehand edits", true);
+        pGenerator->ClearFreehand();
+    }
+    GeometryChanged(*this);
+}
+
+void CTreeModel::ResetLightmapScalars()
+{
+    const std::string strLabel = "reset lightmap scalars";
+    if (m_pStartNode != nullptr)
+    {
+        m_pStartNode->ResetLightmapScalars();
+    }
+    for (CForceObject* pForce : m_vForceObjects)
+    {
+        Record(pForce, strLabel);
+        pForce->ResetLightmapScalars();
+    }
+    for (CGenerator* pGenerator : m_vGenerators)
+    {
+        Record(pGenerator, strLabel);
+        pGenerator->ResetLightmapScalars();
+    }
+    m_cAssets.ResetLightmapScalars();
+    Invalidate();
+    if (App() != nullptr)
+    {
+        App()->RedrawPropertyBars(false, false);
+        App()->RedrawMaterialPreview();
+    }
+    m_bUnwrapStale = true;
+}
+
 int CTreeModel::CountNodeEdits()
 {
     return CountPotentialNodeEditLosses(m_vGenerators, true);
+}
+
+void CTreeModel::GetLeafInstances(std::map<std::string, std::vector<CNode::SWorldBuildingData>>& mapInstances)
+{
+    if (m_pStartNode == nullptr)
+    {
+        return;
+    }
+    for (CGenerator* pGenerator : m_vGenerators)
+    {
+        pGenerator->GetLeafInstances(mapInstances);
+    }
 }
 
 // --- Timeline --------------------------------------------------------------------------------------------
@@ -351,7 +387,7 @@ void CTreeModel::SetTimelineData(const STimelineData& sData)
     {
         BreakQuantizedCompute();
         Invalidate();
-        Redraw();
+        RedrawActiveView();
     }
     else if (bSeasonChanged)
     {
@@ -364,7 +400,7 @@ void CTreeModel::SetTimelineData(const STimelineData& sData)
         }
         BreakQuantizedCompute();
         NeedsCompute();
-        Redraw();
+        RedrawActiveView();
     }
 }
 
@@ -377,7 +413,7 @@ void CTreeModel::SetTimelineCurrentFrame(unsigned int uiFrame)
         m_bDisplayListsDirty = true;
         m_bClearDisplayLists = true;
     }
-    Redraw();
+    RedrawActiveView();
 }
 
 // --- Hot property ----------------------------------------------------------------------------------------

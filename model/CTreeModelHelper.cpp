@@ -3,9 +3,8 @@
 
 #include "model/CTreeModel.h"
 
+#include "model/AppServices.h"
 #include "model/CNode.h"
-
-#include "framework/OrlSysApp.h"
 
 #include <omp.h>
 
@@ -15,18 +14,8 @@
 
 namespace
 {
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
-void Redraw()
-{
-    if (App() != nullptr)
-    {
-        App()->RedrawActiveDisplaySystem();
-    }
-}
+using dvmodel::App;
+using dvmodel::RedrawActiveView;
 
 void DeselectEverything()
 {
@@ -74,7 +63,7 @@ void CTreeModel::SetHelperNode(CNode* pNode)
     {
         m_vDebugMarks.clear();
     }
-    Redraw();
+    RedrawActiveView();
 }
 
 void CTreeModel::ClearHelperIfNecessary(CNode* pNode)
@@ -134,7 +123,7 @@ void CTreeModel::SetResolutionFromGUI(float fResolution)
     Invalidate();
     m_bDisplayListsDirty = true;
     m_bClearDisplayLists = true;
-    Redraw();
+    RedrawActiveView();
 }
 
 namespace
@@ -169,7 +158,7 @@ void StepResolution(CTreeModel& cModel, int nDirection)
         return;
     }
     cModel.Invalidate();
-    Redraw();
+    RedrawActiveView();
 }
 } // namespace
 

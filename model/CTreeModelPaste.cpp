@@ -2,6 +2,7 @@
 
 #include "model/CTreeModel.h"
 
+#include "model/AppServices.h"
 #include "model/CDravolithBaseObject.h"
 #include "model/CGenerator.h"
 
@@ -9,7 +10,6 @@
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlNumeric.h"
 #include "framework/OrlProperty.h"
-#include "framework/OrlSysApp.h"
 #include "scene/CAxis.h"
 #include "scene/CFan.h"
 #include "scene/OrlLight.h"
@@ -20,10 +20,7 @@ namespace
 {
 using SBufferEntry = CDravolithBaseObject::SBufferEntry;
 
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
+using dvmodel::App;
 
 bool IsText(OrlDataType eType)
 {

@@ -1,5 +1,7 @@
 #include "scene/CCollisionObject.h"
 
+#include "scene/SceneScale.h"
+
 #include "framework/OrlMatrix.h"
 #include "framework/OrlProperty.h"
 
@@ -59,5 +61,17 @@ void CCollisionObject::GetInfo(OrlVec3& vecPosition, float& fRadius, bool& bCaps
     if (bCapsule)
     {
         vecPosition2 = vecPosition + matTransform.Column(2) * GetHeight();
+    }
+}
+
+void CCollisionObject::GlobalScale(float fFactor)
+{
+    ScaleSceneObject(*this, fFactor);
+    for (OrlProperty* pSize : {m_pRadius, m_pHeight})
+    {
+        if (pSize != nullptr)
+        {
+            pSize->SetAsDouble(pSize->GetAsDouble() * static_cast<double>(fFactor));
+        }
     }
 }

@@ -9,8 +9,6 @@
 //
 // Threading: GUI thread only.
 
-#include "scene/SceneScale.h"
-
 #include "framework/OrlDisplayObject.h"
 #include "framework/OrlGuid.h"
 #include "framework/OrlVector.h"
@@ -39,6 +37,8 @@ public:
     bool IsCapsule() const;
     // The capsule height as every read sees it: clamped to 0.1 and above (not a number reads as 0.1).
     float GetHeight() const;
+    // Moves the object with the scene's scale and scales its radius and height.
+    void GlobalScale(float fFactor);
 
     // The object's geometry for exports: vecPosition the transform's translation, fRadius the radius,
     // bCapsule the type and strUserData the user data; for a capsule only, vecPosition2 the translation
@@ -50,9 +50,6 @@ public:
     OrlProperty* GetRadiusProperty() const { return m_pRadius; }
     OrlProperty* GetHeightProperty() const { return m_pHeight; }
     OrlProperty* GetUserDataProperty() const { return m_pUserData; }
-
-    // Scales the object's position and size.
-    void GlobalScale(float fFactor) { ScaleSceneObject(*this, fFactor); }
 
 private:
     OrlProperty* m_pType = nullptr;

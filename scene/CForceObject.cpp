@@ -1,9 +1,9 @@
 #include "scene/CForceObject.h"
 
+#include "scene/SceneScale.h"
+
 #include "geometry/CSkin.h"
 #include "geometry/CTreeGeometry.h"
-
-#include "scene/SceneScale.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"

@@ -14,6 +14,7 @@
 #include "scene/CForceObject.h"
 #include "scene/CProjector.h"
 #include "scene/CSceneCamera.h"
+#include "tests/model/CommandTree.h"
 #include "tests/model/NamedTree.h"
 #include "tests/model/TestNode.h"
 #include "tests/support/DomainAsserts.h"
@@ -24,6 +25,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -37,7 +39,17 @@ class CSeasonNode : public dvtest::CTestNode
 {
 public:
     bool AffectsSeason() const override { return m_bAffectsSeason; }
+    bool IsLeaf() const override { return m_bLeaf; }
+    // One instance under the kind's type, scaled by the node's place in its generator.
+    void GetInstanceInfo(std::map<std::string, std::vector<SWorldBuildingData>>& mapInstances) override
+    {
+        SWorldBuildingData sData;
+        sData.m_fScale = m_fInstanceScale;
+        mapInstances["Leaf"].push_back(sData);
+    }
     bool m_bAffectsSeason = false;
+    bool m_bLeaf = false;
+    float m_fInstanceScale = 1.0f;
 };
 
 // Tree - Trunk - Branches - Twigs, each generator with one node below the previous one's.
@@ -47,15 +59,7 @@ protected:
     void SetUp() override
     {
         SysApp().Clear();
-        m_cTree.MakeGenerator("Trunk", "Tree");
-        m_cTree.MakeGenerator("Branches", "Trunk");
-        m_cTree.MakeGenerator("Twigs", "Branches");
-        Gen("Trunk")->SetLevel(1);
-        Gen("Branches")->SetLevel(2);
-        Gen("Twigs")->SetLevel(3);
-        m_cTree.MakeNode("t", "Trunk", "S");
-        m_cTree.MakeNode("b", "Branches", "t");
-        m_cTree.MakeNode("w", "Twigs", "b");
+        dvtest::BuildThreeLevels(m_cTree);
         Model().ClearNeedsCompute();
         Model().m_bDisplayListsDirty = false;
         Model().m_bClearDisplayLists = false;
@@ -86,16 +90,6 @@ protected:
             vObjects.push_back(sCall.m_pObject);
         }
         return vObjects;
-    }
-    // The property's value as the property bar shows it.
-    static std::string Shown(OrlProperty& cProperty)
-    {
-        const OrlDataType eType = cProperty.GetDataType();
-        if (eType == ORL_STRING || eType == ORL_FILENAME)
-        {
-            return cProperty.GetAsString();
-        }
-        return OrlProperty::MakeValueString(eType, static_cast<OrlVariant>(cProperty), nullptr);
     }
     // The generator's "Random Seeds:Generation" value.
     static int Seed(CGenerator* pGenerator)
@@ -134,14 +128,14 @@ TEST_P(EditPropertyTest, TheTextIsReadByThePropertysType)
     {
         pProperty->SetAsBool(true);
     }
-    const std::string strBefore = Shown(*pProperty);
+    const std::string strBefore = dvtest::ShownValue(*pProperty);
 
     testing::internal::CaptureStdout();
     const bool bSet = Model().EditProperty("Branches", c.m_szProperty, c.m_szText);
     const std::string strOut = testing::internal::GetCapturedStdout();
 
     EXPECT_EQ(c.m_bSet, bSet);
-    EXPECT_EQ(c.m_bSet ? std::string(c.m_szExpected) : strBefore, Shown(*pProperty));
+    EXPECT_EQ(c.m_bSet ? std::string(c.m_szExpected) : strBefore, dvtest::ShownValue(*pProperty));
     EXPECT_EQ(c.m_bSet ? std::string()
                        : "<dravolith error> Unable to set property '" + std::string(c.m_szProperty) +
                              "' on generator 'Branches'.\n",
@@ -270,6 +264,8 @@ TEST_F(GlobalScaleTest, TheTreeWindForcesAndCollisionObjectsScaleButProjectorsAn
     EXPECT_VEC3_NEAR(OrlVec3(2.0f, 4.0f, 6.0f), m_pForce->GetTranslation(), 1e-6f);
     EXPECT_VEC3_NEAR(OrlVec3(2.0f, 2.0f, 2.0f), m_pForce->GetScale(), 1e-6f);
     EXPECT_VEC3_NEAR(OrlVec3(0.0f, 8.0f, 0.0f), m_pCollision->GetTranslation(), 1e-6f);
+    EXPECT_DOUBLE_EQ(10.0, m_pCollision->GetRadiusProperty()->GetAsDouble());
+    EXPECT_FLOAT_EQ(20.0f, m_pCollision->GetHeight());
     EXPECT_VEC3_NEAR(OrlVec3(5.0f, 0.0f, 0.0f), m_pProjector->GetTranslation(), 1e-6f);
     EXPECT_VEC3_NEAR(OrlVec3(1.0f, 1.0f, 1.0f), m_pProjector->GetScale(), 1e-6f);
     EXPECT_VEC3_NEAR(OrlVec3(0.0f, 0.0f, 6.0f), m_pCamera->GetTranslation(), 1e-6f);
@@ -465,6 +461,82 @@ TEST_F(EditingCommandsTest, NodeEditsCountOnlyWhileTheApplicationWarns)
     EXPECT_EQ(2, Model().CountNodeEdits());
     Node("w")->m_bDeleted = true;
     EXPECT_EQ(1, Model().CountNodeEdits());
+}
+
+TEST_F(EditingCommandsTest, ClearingFreeHandEditsRecordsTheEditedNodesOfTheSelectionAndAsksNothing)
+{
+    SysApp().SetWarningAboutNodeEditLosses(true);
+    SysApp().SetOkayToClearNodeEdits(false);
+    CNode* pPlain = m_cTree.MakeNode("b2", "Branches", "t");
+    AddEdit(Node("b"));
+    AddEdit(Node("w"));
+    pPlain->m_bFrameDirty = false;
+    Gen("Branches")->Select(true);
+
+    Model().ClearFreehandSelectedGenerators();
+
+    EXPECT_TRUE(SysApp().NodeEditLossQuestions().empty());
+    EXPECT_EQ(std::vector<OrlSandboxIcon*>{Node("b")}, UndoObjects());
+    EXPECT_EQ(std::vector<std::string>{"clear freehand edits"}, UndoLabels());
+    // Every node of the generator drops its free-hand edits and computes again.
+    EXPECT_TRUE(pPlain->m_bFrameDirty.load());
+    EXPECT_TRUE(Model().IsComputeNeeded());
+}
+
+TEST_F(EditingCommandsTest, ResettingLightmapScalarsRecordsForcesAndGeneratorsButNotTheStartNode)
+{
+    auto* pForce = Model().AddForceObject(std::make_unique<CForceObject>());
+    OrlProperty* pWeight = pForce->CreateProperty("Lightmap:Weight", ORL_REAL, true);
+    pWeight->SetAsDouble(0.25);
+    SysApp().Clear();
+
+    Model().ResetLightmapScalars();
+
+    std::vector<OrlSandboxIcon*> vExpected{pForce};
+    for (CGenerator* pGenerator : Model().GetGenerators())
+    {
+        vExpected.push_back(pGenerator);
+    }
+    EXPECT_EQ(vExpected, UndoObjects());
+    for (const std::string& strLabel : UndoLabels())
+    {
+        EXPECT_EQ("reset lightmap scalars", strLabel);
+    }
+    EXPECT_DOUBLE_EQ(1.0, pWeight->GetAsDouble());
+    EXPECT_TRUE(Model().m_bUnwrapStale);
+    EXPECT_TRUE(Model().IsComputeNeeded());
+    ASSERT_FALSE(SysApp().PropertyBarRedraws().empty());
+    EXPECT_FALSE(SysApp().PropertyBarRedraws().back().m_bRefill);
+}
+
+TEST_F(EditingCommandsTest, LeafInstancesComeFromTheShownNodesOfLeafGenerators)
+{
+    m_cTree.Template("Twigs")->m_bLeaf = true;
+    // Shown nodes need placed ancestors.
+    for (const char* szName : {"S", "t", "b", "w"})
+    {
+        Node(szName)->m_bValidPosition = true;
+    }
+    auto* pHidden = static_cast<CSeasonNode*>(m_cTree.MakeNode("w2", "Twigs", "b"));
+    pHidden->m_fInstanceScale = 2.0f;
+    pHidden->m_bValidPosition = true;
+    pHidden->Hide(true);
+
+    std::map<std::string, std::vector<CNode::SWorldBuildingData>> mapInstances;
+    Model().GetLeafInstances(mapInstances);
+
+    ASSERT_EQ(1u, mapInstances.count("Leaf"));
+    ASSERT_EQ(1u, mapInstances["Leaf"].size());
+    EXPECT_FLOAT_EQ(1.0f, mapInstances["Leaf"].front().m_fScale);
+}
+
+TEST(LeafInstancesWithoutStartNodeTest, NothingIsGathered)
+{
+    CTreeModel cModel;
+    cModel.Clear(true, false);
+    std::map<std::string, std::vector<CNode::SWorldBuildingData>> mapInstances;
+    cModel.GetLeafInstances(mapInstances);
+    EXPECT_TRUE(mapInstances.empty());
 }
 
 // --- Timeline ---------------------------------------------------------------------------------------------

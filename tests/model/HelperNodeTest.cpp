@@ -4,6 +4,7 @@
 #include "model/CNode.h"
 
 #include "geometry/CSkin.h"
+#include "tests/model/CommandTree.h"
 #include "tests/model/NamedTree.h"
 #include "tests/model/TestNode.h"
 #include "tests/support/TestSysApp.h"
@@ -33,13 +34,8 @@ protected:
     void SetUp() override
     {
         SysApp().Clear();
-        m_cTree.MakeGenerator("Trunk", "Tree");
-        m_cTree.MakeGenerator("Branches", "Trunk");
-        m_cTree.MakeGenerator("Twigs", "Branches");
-        m_cTree.MakeNode("t", "Trunk", "S");
-        m_cTree.MakeNode("b", "Branches", "t");
+        dvtest::BuildThreeLevels(m_cTree);
         m_cTree.MakeNode("b2", "Branches", "t");
-        m_cTree.MakeNode("w", "Twigs", "b");
         Model().ClearNeedsCompute();
         SysApp().Clear();
     }

@@ -8,6 +8,7 @@
 #include "framework/CSplineProperty.h"
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlProperty.h"
+#include "tests/model/CommandTree.h"
 #include "tests/model/NamedTree.h"
 #include "tests/model/TestNode.h"
 #include "tests/support/TestSysApp.h"
@@ -71,17 +72,6 @@ protected:
         }
         return vObjects;
     }
-    // The property's value as the property bar shows it.
-    static std::string Shown(OrlProperty& cProperty)
-    {
-        const OrlDataType eType = cProperty.GetDataType();
-        if (eType == ORL_STRING || eType == ORL_FILENAME || eType == ORL_FOLDER)
-        {
-            return cProperty.GetAsString();
-        }
-        return OrlProperty::MakeValueString(eType, static_cast<OrlVariant>(cProperty), nullptr);
-    }
-
     dvtest::CNamedTree<dvtest::CTestNode> m_cTree;
     CGenerator* m_pSource = nullptr;
     CGenerator* m_pTarget = nullptr;
@@ -193,11 +183,11 @@ TEST_P(DirectPasteTest, ASingleEntryLandsOnThePropertyPastedOntoWhenTheTypesAgre
     Copy(m_pSource->GetProperty("Source:Length"));
     OrlProperty* pTarget = m_pTarget->CreateProperty("Target:Value", c.m_eTargetType, true);
     m_pTarget->Select(true);
-    const std::string strBefore = Shown(*pTarget);
+    const std::string strBefore = dvtest::ShownValue(*pTarget);
 
     EXPECT_EQ(c.m_bPasted, Paste("", pTarget));
 
-    EXPECT_EQ(c.m_bPasted ? std::string(c.m_szShown) : strBefore, Shown(*pTarget));
+    EXPECT_EQ(c.m_bPasted ? std::string(c.m_szShown) : strBefore, dvtest::ShownValue(*pTarget));
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, DirectPasteTest,
@@ -267,11 +257,11 @@ TEST_P(NamedPasteTest, AValueConvertsWhereTheTypesConvertAndIsSkippedElsewhere)
     Copy(pSource);
     OrlProperty* pTarget = m_pTarget->CreateProperty("Test:Value", c.m_eTargetType, true);
     m_pTarget->Select(true);
-    const std::string strBefore = Shown(*pTarget);
+    const std::string strBefore = dvtest::ShownValue(*pTarget);
 
     EXPECT_EQ(bConverts, Paste());
 
-    EXPECT_EQ(bConverts ? std::string(c.m_szShown) : strBefore, Shown(*pTarget));
+    EXPECT_EQ(bConverts ? std::string(c.m_szShown) : strBefore, dvtest::ShownValue(*pTarget));
     EXPECT_EQ(bConverts ? 0 : 1, SysApp().Count("<warning>"));
     EXPECT_EQ(bConverts ? 1u : 0u, SysApp().UndoCalls().size());
 }
