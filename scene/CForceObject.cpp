@@ -277,14 +277,19 @@ void CForceObject::GatherContainers(const std::vector<CForceObject*>& vForces, c
 
 // --- Export and mesh buffers ---
 
+bool CForceObject::IsShownModelGeometry()
+{
+    return GetForceType() == FORCE_GEOMETRY && !IsHidden() && m_pIncludeInModel != nullptr &&
+           static_cast<bool>(*m_pIncludeInModel);
+}
+
 void CForceObject::GatherExportData(CTreeGeometry& cGeometry)
 {
     if (cGeometry.m_bGroupingOnlySelected && !IsSelected())
     {
         return;
     }
-    if (GetForceType() != FORCE_GEOMETRY || IsHidden() || m_pIncludeInModel == nullptr ||
-        !static_cast<bool>(*m_pIncludeInModel))
+    if (!IsShownModelGeometry())
     {
         return;
     }
@@ -346,9 +351,7 @@ void CForceObject::UpdateStats(int nLod, unsigned int& uiAllPolygons, OrlBox3& c
     {
         RebuildMeshBuffers();
     }
-    if (GetForceType() != FORCE_GEOMETRY || m_pIncludeInModel == nullptr ||
-        !static_cast<bool>(*m_pIncludeInModel) || IsHidden() || nLod < 0 ||
-        static_cast<std::size_t>(nLod) >= m_vMeshLevels.size())
+    if (!IsShownModelGeometry() || nLod < 0 || static_cast<std::size_t>(nLod) >= m_vMeshLevels.size())
     {
         return;
     }

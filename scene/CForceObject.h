@@ -161,6 +161,8 @@ public:
     // material is 1 or more; the level is one of the mesh's levels and has at least one triangle. A stale
     // mesh is rebuilt first.
     void GatherExportData(CTreeGeometry& cGeometry);
+    // A shown Geometry force included in the model: its mesh counts as the model's geometry.
+    bool IsShownModelGeometry();
     // The mesh skins, one per level of detail (level 0 full detail); the force owns them.
     std::vector<std::unique_ptr<CSkin>>& GetMeshLevels() { return m_vMeshLevels; }
     void SetMeshDisplayListStale(bool bStale) { m_bMeshDisplayListStale = bStale; }
