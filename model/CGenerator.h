@@ -436,9 +436,13 @@ public:
     // Prepares a sliced compute; true when the generator will recompute its nodes. With bForce false a
     // generator that is unchanged, with clean visible nodes and current buffers, is marked finished.
     bool HideForQuantizedCompute(bool bForce);
-    // Before every model compute: pass bookkeeping and the message reporter are reset.
+    // Before every model compute: pass bookkeeping and the message reporter are reset, and the value inputs
+    // of the compute's node evaluations are read (GUI thread).
     void InitForCompute();
-    // After every model compute: clears the nodes-changed flag.
+    // Settles a pending property reaction and reads the value inputs that the compute's workers use instead
+    // of the properties. GUI thread.
+    void ReadValueInputsForCompute();
+    // After every model compute: clears the nodes-changed flag and drops the compute's value inputs.
     void FinishCompute();
     bool HasAtLeastStartedComputing() const;
     // False before the generator's first allowed pass; otherwise true, remembering the pass while the
@@ -1098,6 +1102,9 @@ private:
     // Runs a pending property reaction before node values are written: it may delete the generator's
     // nodes (a new generation seed regenerates them). The nodes of vNodes that went, by address only.
     std::vector<const CNode*> SettleBeforeValues(const std::vector<CNode*>& vNodes);
+    // Reads the value inputs of a pass on the calling thread into the pass lists (seed values, plain values,
+    // material rows, and with bForces the force groups).
+    void ReadValueInputs(SValueInputs& sInputs, bool bForces);
     // The node values with the property values read through sInputs.
     void EvaluateNodeValues(CNode* pNode, const SValueInputs& sInputs, bool bForcesChanged, bool bAllValues);
     void EvaluateRecord(CNode* pNode, const SNodePlace& sPlace, const SValueInputs& sInputs,
@@ -1123,6 +1130,11 @@ private:
     // Cohesion noise of property variance: one octave, frequency scale 0.8, seed 777.
     CNoise m_cNoise{1, 0.8f};
     // Values of the last ComputeValuesForNodes, kept so that later passes allocate nothing.
+    // Value inputs read when a compute started (ReadValueInputsForCompute) for the node evaluations of its
+    // workers; dropped by any later read of the pass lists, a property reaction or a force change.
+    std::atomic<bool> m_bComputeInputsRead{false};
+    float m_fComputeGenerationSeed = 0.0f;
+    int m_nComputeForcesSeed = 0;
     std::vector<int> m_vPassSeedValues;
     std::vector<OrlVariant> m_vPassPlainValues;
     // Curves handed out for records that are not curve records.

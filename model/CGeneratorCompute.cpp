@@ -463,11 +463,13 @@ void CGenerator::InitForCompute()
     m_nCurrentPass = 0;
     m_bComputedForPass = false;
     m_bReportedForPass = false;
+    ReadValueInputsForCompute();
 }
 
 void CGenerator::FinishCompute()
 {
     m_bNodesChanged.store(false);
+    m_bComputeInputsRead.store(false);
 }
 
 bool CGenerator::HasAtLeastStartedComputing() const

@@ -31,6 +31,7 @@ bool Holds(const std::vector<CForceObject*>& vForces, const CForceObject* pForce
 
 void CGenerator::UpdateForces(const std::vector<CForceObject*>& vForces)
 {
+    m_bComputeInputsRead.store(false);
     for (std::size_t i = 0; i < m_vForceGroups.size();)
     {
         CForceGroup& cGroup = m_vForceGroups[i];
@@ -88,6 +89,7 @@ void CGenerator::UpdateForces(const std::vector<CForceObject*>& vForces)
 
 void CGenerator::ForceChanged(const CForceObject* pForce)
 {
+    m_bComputeInputsRead.store(false);
     if (m_vForceGroups.empty() || pForce == nullptr)
     {
         return;
@@ -245,6 +247,7 @@ bool CGenerator::MaUsesForce(const CForceObject* pForce) const
 
 void CGenerator::MarkDirtyForContainerForce(const CForceObject* pForce)
 {
+    m_bComputeInputsRead.store(false);
     if ((m_bIncludeContainers && Holds(m_vIncludeContainers, pForce)) ||
         (m_bExcludeContainers && Holds(m_vExcludeContainers, pForce)))
     {

@@ -296,6 +296,7 @@ bool CGenerator::ForceGroupsChanged()
 
 void CGenerator::Calculate()
 {
+    m_bComputeInputsRead.store(false);
     OrlInput::Calculate();
     m_bCheapChange = false;
     OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;

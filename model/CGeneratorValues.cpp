@@ -255,29 +255,29 @@ std::vector<const CNode*> CGenerator::SettleBeforeValues(const std::vector<CNode
 
 void CGenerator::ComputeNodeValues(CNode* pNode, bool bForcesChanged, bool bAllValues)
 {
+    SValueInputs sInputs;
+    if (m_bComputeInputsRead.load() && omp_in_parallel() != 0)
+    {
+        // A worker of a compute: the values read when the compute started, so that no property (and no
+        // property reaction) is touched here.
+        sInputs.m_pSeedValues = m_vPassSeedValues.data();
+        sInputs.m_pPlainValues = m_vPassPlainValues.data();
+        sInputs.m_fGenerationSeed = m_fComputeGenerationSeed;
+        sInputs.m_pForces = m_vPassForces.data();
+        sInputs.m_nForcesSeed = m_nComputeForcesSeed;
+        EvaluateNodeValues(pNode, sInputs, bForcesChanged, bAllValues);
+        return;
+    }
     if (IsDirty() && !SettleBeforeValues({pNode}).empty())
     {
         return;
     }
-    SValueInputs sInputs;
     sInputs.m_fGenerationSeed = ScaledSeed(GetGenerationSeed(), 1000.0f);
     EvaluateNodeValues(pNode, sInputs, bForcesChanged, bAllValues);
 }
 
-void CGenerator::ComputeValuesForNodes(const std::vector<CNode*>& vNodes, bool bForcesChanged,
-                                       bool bAllValues, int nThreads)
+void CGenerator::ReadValueInputs(SValueInputs& sInputs, bool bForces)
 {
-    const std::vector<const CNode*> vGone = SettleBeforeValues(vNodes);
-    if (!vGone.empty())
-    {
-        std::vector<CNode*> vKept;
-        std::copy_if(vNodes.begin(), vNodes.end(), std::back_inserter(vKept),
-                     [&vGone](const CNode* pNode)
-                     { return std::find(vGone.begin(), vGone.end(), pNode) == vGone.end(); });
-        ComputeValuesForNodes(vKept, bForcesChanged, bAllValues, nThreads);
-        return;
-    }
-    // Read once here: the workers then never touch the properties, which may be calculating.
     m_vPassSeedValues.resize(m_vSeedRecords.size());
     for (size_t i = 0; i < m_vSeedRecords.size(); ++i)
     {
@@ -294,14 +294,44 @@ void CGenerator::ComputeValuesForNodes(const std::vector<CNode*>& vNodes, bool b
         }
     }
     ReadMaterialGroupsForPass();
-    SValueInputs sInputs;
     sInputs.m_pSeedValues = m_vPassSeedValues.data();
     sInputs.m_pPlainValues = m_vPassPlainValues.data();
     sInputs.m_fGenerationSeed = ScaledSeed(GetGenerationSeed(), 1000.0f);
-    if (bForcesChanged || bAllValues)
+    if (bForces)
     {
         ReadForcesForPass(sInputs);
     }
+}
+
+void CGenerator::ReadValueInputsForCompute()
+{
+    m_bComputeInputsRead.store(false);
+    CalculateIfDirty();
+    SValueInputs sInputs;
+    ReadValueInputs(sInputs, true);
+    m_fComputeGenerationSeed = sInputs.m_fGenerationSeed;
+    m_nComputeForcesSeed = sInputs.m_nForcesSeed;
+    m_bComputeInputsRead.store(true);
+}
+
+void CGenerator::ComputeValuesForNodes(const std::vector<CNode*>& vNodes, bool bForcesChanged,
+                                       bool bAllValues, int nThreads)
+{
+    const std::vector<const CNode*> vGone = SettleBeforeValues(vNodes);
+    if (!vGone.empty())
+    {
+        std::vector<CNode*> vKept;
+        std::copy_if(vNodes.begin(), vNodes.end(), std::back_inserter(vKept),
+                     [&vGone](const CNode* pNode)
+                     { return std::find(vGone.begin(), vGone.end(), pNode) == vGone.end(); });
+        ComputeValuesForNodes(vKept, bForcesChanged, bAllValues, nThreads);
+        return;
+    }
+    // Read once here: the workers then never touch the properties, which may be calculating. The values
+    // a compute read at its start are replaced, so its workers read their properties again.
+    m_bComputeInputsRead.store(false);
+    SValueInputs sInputs;
+    ReadValueInputs(sInputs, bForcesChanged || bAllValues);
 
     const int nCount = static_cast<int>(vNodes.size());
     const int nTeam = nThreads > 0 ? nThreads : omp_get_max_threads();

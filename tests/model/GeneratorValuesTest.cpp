@@ -317,6 +317,38 @@ TEST_F(GeneratorValuePassTest, EqualSeedsGiveBitIdenticalValuesOnOneThreadOrSixt
     EXPECT_NE(AllBits(), vOneThread);
 }
 
+// A compute's workers evaluate nodes with the values read when the compute started: they neither read
+// a property nor run a pending property reaction, and give the values of a pass on the calling thread.
+TEST_F(GeneratorValuePassTest, ComputeWorkersUseTheValuesReadAtTheComputesStart)
+{
+    AddNodes(64);
+    CGenerator& cGenerator = *m_cChain.m_pGenerator;
+    cGenerator.ComputeValuesForNodes(m_cChain.Nodes(), false, true, 1);
+    const std::vector<std::vector<int>> vExpected = AllBits();
+    cGenerator.ReadValueInputsForCompute();
+    SetSeed(0, 4321);
+    ASSERT_TRUE(cGenerator.IsDirty());
+    for (CValueNode* pNode : m_cChain.m_vNodes)
+    {
+        pNode->m_vOffsets.assign(pNode->m_vOffsets.size(), COffsetProperty());
+    }
+
+    const int nCount = static_cast<int>(m_cChain.m_vNodes.size());
+#pragma omp parallel for num_threads(4)
+    for (int i = 0; i < nCount; ++i)
+    {
+        cGenerator.ComputeNodeValues(m_cChain.m_vNodes[static_cast<size_t>(i)], false, true);
+    }
+    EXPECT_TRUE(cGenerator.IsDirty());
+    EXPECT_EQ(AllBits(), vExpected);
+
+    // Once the compute is over, node evaluations read the properties again (the new seed).
+    cGenerator.FinishCompute();
+    cGenerator.ComputeNodeValues(m_cChain.m_vNodes[0], false, true);
+    EXPECT_FALSE(cGenerator.IsDirty());
+    EXPECT_NE(m_cChain.m_vNodes[0]->Bits(), vExpected[0]);
+}
+
 TEST_F(GeneratorValuePassTest, ChangingOneSeedRewritesOnlyItsRecordsWithTheValuesOfAFullPass)
 {
     AddNodes(50);
