@@ -208,7 +208,7 @@ public:
     void Draw3D(unsigned int nLimit, bool bSkip, const OrlCameraDescription* pCamera,
                 bool bTranslucent) override;
     void Draw3DSelected(unsigned int nLimit, bool bSkip, const OrlCameraDescription* pCamera) override;
-    bool IsTreeNode() const override;
+    bool IsTreeNode() const final;
     // Both bases ask this question with the same default (true); one answer serves both.
     bool IsPropertyVisible(OrlProperty* pProperty) const override;
 

@@ -11,11 +11,13 @@ namespace dvnode
 template <class Visit>
 void ForEachChildNode(const OrlDisplayObject& cParent, Visit visit)
 {
+    // Only nodes answer IsTreeNode (CNode's answer is final), which is far cheaper than a dynamic cast on
+    // walks over every node of a model.
     for (OrlDisplayObject* pChild : cParent.GetChildren())
     {
-        if (CNode* pNode = dynamic_cast<CNode*>(pChild))
+        if (pChild != nullptr && pChild->IsTreeNode())
         {
-            visit(*pNode);
+            visit(*static_cast<CNode*>(pChild));
         }
     }
 }
