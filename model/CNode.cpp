@@ -1842,12 +1842,7 @@ void CNode::Report() {}
 
 CNode* CNode::GetNodeParent() const
 {
-    OrlDisplayObject* pParent = GetParent();
-    if (pParent == nullptr || !pParent->IsTreeNode())
-    {
-        return nullptr;
-    }
-    CNode* pParentNode = dynamic_cast<CNode*>(pParent);
+    CNode* pParentNode = dvnode::AsNode(GetParent());
     return pParentNode != nullptr ? pParentNode->ConfirmParent() : nullptr;
 }
 

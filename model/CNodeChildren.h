@@ -7,17 +7,26 @@
 
 namespace dvnode
 {
+// The node that pObject is; null for other display objects (and for null). Only nodes answer IsTreeNode
+// (CNode's answer is final), which is far cheaper than a dynamic cast on walks over every node.
+inline CNode* AsNode(OrlDisplayObject* pObject)
+{
+    return pObject != nullptr && pObject->IsTreeNode() ? static_cast<CNode*>(pObject) : nullptr;
+}
+inline const CNode* AsNode(const OrlDisplayObject* pObject)
+{
+    return pObject != nullptr && pObject->IsTreeNode() ? static_cast<const CNode*>(pObject) : nullptr;
+}
+
 // Calls visit(CNode&) for each display-object child of cParent that is a node, in child order.
 template <class Visit>
 void ForEachChildNode(const OrlDisplayObject& cParent, Visit visit)
 {
-    // Only nodes answer IsTreeNode (CNode's answer is final), which is far cheaper than a dynamic cast on
-    // walks over every node of a model.
     for (OrlDisplayObject* pChild : cParent.GetChildren())
     {
-        if (pChild != nullptr && pChild->IsTreeNode())
+        if (CNode* pNode = AsNode(pChild))
         {
-            visit(*static_cast<CNode*>(pChild));
+            visit(*pNode);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "model/CGenerator.h"
 #include "model/CLink.h"
 #include "model/CNode.h"
+#include "model/CNodeChildren.h"
 #include "model/CObjectManager.h"
 #include "model/CTreeModel.h"
 #include "model/SLocation.h"
@@ -164,7 +165,7 @@ void PlaceChild(CNode& cParent, CNode& cChild, const SLocation& sLocation, CGene
 
 CNode* ChildNodeAt(const CNode& cParent, size_t nIndex)
 {
-    return dynamic_cast<CNode*>(cParent.GetChildren()[nIndex]);
+    return dvnode::AsNode(cParent.GetChildren()[nIndex]);
 }
 
 // Reuses the run of children of the group's generator in child order, creates the missing ones at the
@@ -176,7 +177,7 @@ void MatchChildren(CNode& cParent, SChildGroup& sGroup, int nPass)
     size_t nRunStart = 0;
     while (nRunStart < vChildren.size())
     {
-        const CNode* pChild = dynamic_cast<const CNode*>(vChildren[nRunStart]);
+        const CNode* pChild = dvnode::AsNode(vChildren[nRunStart]);
         if (pChild != nullptr && pChild->GetGenerator() == pGenerator)
         {
             break;
@@ -190,7 +191,7 @@ void MatchChildren(CNode& cParent, SChildGroup& sGroup, int nPass)
     size_t nRunEnd = nRunStart;
     while (nRunEnd < vChildren.size())
     {
-        const CNode* pChild = dynamic_cast<const CNode*>(vChildren[nRunEnd]);
+        const CNode* pChild = dvnode::AsNode(vChildren[nRunEnd]);
         if (pChild == nullptr || pChild->GetGenerator() != pGenerator)
         {
             break;
