@@ -1,5 +1,6 @@
 #include "model/CTreeModel.h"
 
+#include "model/AppServices.h"
 #include "model/CGenerator.h"
 #include "model/CLink.h"
 #include "model/CModelRuleScript.h"
@@ -24,13 +25,7 @@
 
 namespace
 {
-void RedrawActiveView()
-{
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-    {
-        OrlSysApp::m_pOrlSysApp->RedrawActiveDisplaySystem();
-    }
-}
+using dvmodel::RedrawActiveView;
 
 template <typename T>
 T* Adopt(std::vector<T*>& vList, std::unique_ptr<T> pObject)

@@ -1077,7 +1077,6 @@ public:
         // The ambient-occlusion quality of the model's light, used as the visibility-lookup type.
         int (*m_pGetAoQuality)(CTreeModel* pModel) = nullptr;
         void (*m_pLoadShaders)(CTreeModel* pModel) = nullptr;
-        void (*m_pSetupAnimationShaderVariables)(CTreeModel* pModel, bool bFlag) = nullptr;
         // Sets the flag bits on each of the 12 texture maps of every material asset of the model.
         void (*m_pSetMaterialMapFlags)(CTreeModel* pModel, unsigned int uiFlags) = nullptr;
     };
@@ -1215,6 +1214,9 @@ public:
     };
     // Replaces the services for every model; an empty record removes them.
     static void SetAnimationServices(const SAnimationServices& sServices);
+    // Loads the wind shader constants through the installed animation services (nothing without them);
+    // bWindOff draws without wind (exports).
+    void SetupAnimationShaderVariables(bool bWindOff);
     // The tree window's step on each draw: the wind animation advances and its shader constants load.
     void AdvanceAnimation();
     // --- end of forest export, generator report and animation step ---

@@ -3,6 +3,7 @@
 
 #include "model/CTreeModel.h"
 
+#include "model/AppServices.h"
 #include "model/CGenerator.h"
 #include "model/CModelRuleScript.h"
 #include "model/CNode.h"
@@ -21,13 +22,7 @@
 
 namespace
 {
-void RedrawActiveView()
-{
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-    {
-        OrlSysApp::m_pOrlSysApp->RedrawActiveDisplaySystem();
-    }
-}
+using dvmodel::RedrawActiveView;
 
 // A compute that is not finished, or that changed something, draws again from the idle pass.
 void ScheduleAnotherDraw()

@@ -5,6 +5,7 @@
 
 #include "model/CTreeModel.h"
 
+#include "model/AppServices.h"
 #include "model/CGenerator.h"
 #include "model/CLink.h"
 #include "model/CNode.h"
@@ -26,13 +27,10 @@
 
 namespace
 {
+using dvmodel::App;
+
 using ObjectSet = std::unordered_set<const OrlPropertyContainer*>;
 const char* const c_szUndoLabel = "object deletion";
-
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
 
 OrlDisplaySystem* ActiveDisplay()
 {

@@ -129,10 +129,7 @@ void CTreeModel::ExportCompute(CTreeWindow* pWindow)
     {
         g_sExportServices.m_pLoadShaders(this);
     }
-    if (g_sExportServices.m_pSetupAnimationShaderVariables != nullptr)
-    {
-        g_sExportServices.m_pSetupAnimationShaderVariables(this, true);
-    }
+    SetupAnimationShaderVariables(true);
     if (g_sExportServices.m_pSetMaterialMapFlags != nullptr)
     {
         g_sExportServices.m_pSetMaterialMapFlags(this, c_uiMapReload | c_uiMapRebuildTexture);

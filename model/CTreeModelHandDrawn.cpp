@@ -8,6 +8,8 @@
 #include "model/CTreeDocument.h"
 #include "model/CTreeModel.h"
 
+#include "model/AppServices.h"
+
 #include "framework/CPointSpline.h"
 #include "framework/CRandom.h"
 #include "framework/OrlProperty.h"
@@ -28,13 +30,10 @@ const char* const CTreeModel::c_szClickPlaceTemplate = "/../internal_templates/c
 
 namespace
 {
+using dvmodel::App;
+
 const char* const c_szHandDrawnNodeLabel = "hand drawn node";
 const char* const c_szToggleLabel = "Toggle hand drawn";
-
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
 
 void RecordUndo(OrlSandboxIcon* pObject, const char* szLabel, bool bCreated)
 {

@@ -4,6 +4,7 @@
 
 #include "model/CTreeModel.h"
 
+#include "model/AppServices.h"
 #include "model/CControlPoint.h"
 #include "model/CGenerator.h"
 #include "model/CLink.h"
@@ -28,18 +29,8 @@ CTreeModel::ESelectStyle CTreeModel::m_eSelectStyle = CTreeModel::SELECT_STYLE_O
 
 namespace
 {
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
-void RedrawActiveView()
-{
-    if (App() != nullptr)
-    {
-        App()->RedrawActiveDisplaySystem();
-    }
-}
+using dvmodel::App;
+using dvmodel::RedrawActiveView;
 
 template <class T>
 void SelectEach(const std::vector<T*>& vObjects, bool bSelect)

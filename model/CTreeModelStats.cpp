@@ -3,6 +3,7 @@
 
 #include "model/CTreeModel.h"
 
+#include "model/AppServices.h"
 #include "model/CGenerator.h"
 #include "model/CNode.h"
 
@@ -14,13 +15,8 @@
 
 namespace
 {
-void RedrawActiveView()
-{
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-    {
-        OrlSysApp::m_pOrlSysApp->RedrawActiveDisplaySystem();
-    }
-}
+using dvmodel::RedrawActiveView;
+
 } // namespace
 
 void CTreeModel::ComputeGlobalLighting(const SLightingData& sData)

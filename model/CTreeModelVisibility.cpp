@@ -2,6 +2,7 @@
 // everything, conceal and expose generator levels, focus on nodes and clear the focus.
 #include "model/CTreeModel.h"
 
+#include "model/AppServices.h"
 #include "model/CGenerator.h"
 #include "model/CNode.h"
 
@@ -16,10 +17,8 @@
 
 namespace
 {
-OrlSysApp* App()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
+using dvmodel::App;
+using dvmodel::RedrawActiveView;
 
 // Node editing (edit mode 1 or more) works on generated nodes; generator editing on generators.
 bool IsNodeMode()
@@ -32,14 +31,6 @@ void RedrawGenerationEditor()
     if (App() != nullptr)
     {
         App()->RedrawGenerationEditor(true);
-    }
-}
-
-void RedrawActiveView()
-{
-    if (App() != nullptr)
-    {
-        App()->RedrawActiveDisplaySystem();
     }
 }
 

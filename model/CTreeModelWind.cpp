@@ -300,10 +300,15 @@ void CTreeModel::SetAnimationServices(const SAnimationServices& sServices)
     g_sAnimationServices = sServices;
 }
 
-void CTreeModel::AdvanceAnimation()
+void CTreeModel::SetupAnimationShaderVariables(bool bWindOff)
 {
     if (g_sAnimationServices.m_pSetupAnimationShaderVariables != nullptr)
     {
-        g_sAnimationServices.m_pSetupAnimationShaderVariables(this, false);
+        g_sAnimationServices.m_pSetupAnimationShaderVariables(this, bWindOff);
     }
+}
+
+void CTreeModel::AdvanceAnimation()
+{
+    SetupAnimationShaderVariables(false);
 }

@@ -78,17 +78,21 @@ void InstallRecordingServices()
     sExport.m_pGetTransparencyStyle = [](CTreeWindow*) { return 2; };
     sExport.m_pGetAoQuality = [](CTreeModel*) { return c_nAoQuality; };
     sExport.m_pLoadShaders = [](CTreeModel*) { g_vDrawLog.push_back("shaders"); };
-    sExport.m_pSetupAnimationShaderVariables = [](CTreeModel*, bool bFlag)
-    { g_vDrawLog.push_back(bFlag ? "animation true" : "animation false"); };
     sExport.m_pSetMaterialMapFlags = [](CTreeModel*, unsigned int uiFlags)
     { g_vDrawLog.push_back("maps " + std::to_string(uiFlags)); };
     CTreeModel::SetExportServices(sExport);
+
+    CTreeModel::SAnimationServices sAnimation;
+    sAnimation.m_pSetupAnimationShaderVariables = [](CTreeModel*, bool bFlag)
+    { g_vDrawLog.push_back(bFlag ? "animation true" : "animation false"); };
+    CTreeModel::SetAnimationServices(sAnimation);
 }
 
 void RemoveServices()
 {
     CTreeModel::SetLodDrawServices(CTreeModel::SLodDrawServices());
     CTreeModel::SetExportServices(CTreeModel::SExportServices());
+    CTreeModel::SetAnimationServices(CTreeModel::SAnimationServices());
 }
 
 int Count(const std::vector<std::string>& vLog, const std::string& strEntry)
