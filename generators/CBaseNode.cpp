@@ -1,8 +1,8 @@
 #include "generators/CBaseNode.h"
 
-#include "model/CGenerator.h"
-#include "model/CNodeRecords.h"
-#include "model/SPropertyRec.h"
+#include "model/generator/CGenerator.h"
+#include "model/node/CNodeRecords.h"
+#include "model/node/SPropertyRec.h"
 
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"

@@ -14,8 +14,8 @@
 // Threading: nodes compute on worker threads, each node on one thread. The class tables are built
 // once (under a once-flag) and only read afterwards.
 
-#include "model/CNode.h"
-#include "model/COffsetProperty.h"
+#include "model/node/CNode.h"
+#include "model/node/COffsetProperty.h"
 
 #include "framework/CRandom.h"
 #include "framework/OrlMatrix.h"

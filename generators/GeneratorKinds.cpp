@@ -2,7 +2,7 @@
 
 #include "generators/CBaseNode.h"
 
-#include "model/CObjectManager.h"
+#include "model/document/CObjectManager.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 // The model's compute walk over a large model: a recompute with nothing dirty, and the per-node cost of
 // the walk itself when every node's frame is dirty but cheap to compute.
-#include "model/CGenerator.h"
-#include "model/CTreeModel.h"
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
 
-#include "tests/model/ComputeFixture.h"
-#include "tests/model/TestNode.h"
+#include "tests/support/model/ComputeFixture.h"
+#include "tests/support/model/TestNode.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,11 +1,11 @@
 // The generator's value pass: 50 records (curves with uniform and Gaussian variance and cohesion,
 // whole-number curves, scaled draws, plain values) written onto 100,000 nodes two levels below the tree
 // node, on one thread and on sixteen. The argument is the thread count.
-#include "model/CGenerator.h"
-#include "model/CTreeModel.h"
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
 
 #include "framework/CSplineProperty.h"
-#include "tests/model/ValueFixture.h"
+#include "tests/support/model/ValueFixture.h"
 
 #include <benchmark/benchmark.h>
 

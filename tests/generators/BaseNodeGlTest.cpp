@@ -1,11 +1,11 @@
 #include "generators/CBaseNode.h"
 
-#include "model/CGenerator.h"
-#include "model/CTreeModel.h"
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
 
-#include "tests/model/TestNode.h"
 #include "tests/support/GlContext.h"
 #include "tests/support/GlFramebuffer.h"
+#include "tests/support/model/TestNode.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>

@@ -1,19 +1,19 @@
 #include "generators/CBaseNode.h"
 #include "generators/GeneratorKinds.h"
 
-#include "model/CGenerator.h"
-#include "model/CNodeRecords.h"
-#include "model/CObjectManager.h"
-#include "model/COffsetProperty.h"
-#include "model/CTreeModel.h"
-#include "model/SPropertyRec.h"
+#include "model/document/CObjectManager.h"
+#include "model/generator/CGenerator.h"
+#include "model/node/CNodeRecords.h"
+#include "model/node/COffsetProperty.h"
+#include "model/node/SPropertyRec.h"
+#include "model/tree/CTreeModel.h"
 
 #include "framework/OrlProperty.h"
 #include "framework/OrlXMLInterface.h"
 
-#include "tests/model/TestNode.h"
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/model/TestNode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,88 @@
+#pragma once
+// CMessageReporter: collects model messages (entries of the message catalogue, each with the object that
+// reports it) from any number of worker threads without a lock, and consolidates them afterwards into one
+// list of distinct messages, each with the set of objects that reported it, the most important first.
+// Each generator owns one and its generated nodes report into it; the model owns one for messages that
+// belong to no generator.
+//
+// Reports stay pending until ConsolidateMessages; consolidated messages stay until their objects
+// withdraw them (a report of MESSAGE_WITHDRAW) or the reporter is cleared.
+//
+// Threading: ReportNew may run on any OpenMP thread at once, each thread appending to its own list;
+// every other operation belongs to the thread that owns the reporter and must not run while threads
+// report. Distinct reporters may be consolidated in parallel.
+
+#include "model/document/CMessageCatalogue.h"
+
+#include <set>
+#include <vector>
+
+class CDravolithBaseObject;
+class CNode;
+// The identity of a reporting object: every model object is one through its model-object part.
+using SMessageReporterObject = CDravolithBaseObject;
+
+class CMessageReporter
+{
+public:
+    // One raw report. The object is not owned.
+    struct SNewReport
+    {
+        EMessage m_eMessage;
+        SMessageReporterObject* m_pObject;
+    };
+
+    // One consolidated message: its number and every object that reported it (not owned).
+    struct SNewMessage
+    {
+        EMessage m_eMessage;
+        std::set<SMessageReporterObject*> m_setObjects;
+
+        // Lower catalogue priority first; equal priorities by message number.
+        bool operator<(const SNewMessage& sOther) const;
+    };
+
+    // Which messages the message window shows: 0 all, 1 errors and warnings, 2 errors only. Kept by the
+    // preferences; GUI thread.
+    static int m_eWindowStyle;
+    // Whether the message window shows the message text (true) or only its icon. GUI thread.
+    static bool m_bFullMessage;
+
+    // Empty, with report lists for twice the current OpenMP thread count.
+    CMessageReporter();
+
+    // Appends (eId, pObject) to the list of the calling OpenMP thread; MESSAGE_WITHDRAW withdraws the
+    // object's messages at the next consolidation. Lock-free for every thread numbered below the list
+    // count; a thread above it (the thread count was raised since) appends to a shared list under a lock.
+    void ReportNew(EMessage eId, SMessageReporterObject* pObject);
+    // Applies every pending report, thread list after thread list, each in the order of reporting, to the
+    // consolidated list; drops messages left without objects and sorts the list. A number that names no
+    // catalogue entry is kept as MESSAGE_SYSTEM_ERROR.
+    void ConsolidateMessages();
+    // Forgets every pending report and every consolidated message.
+    void Clear();
+
+    // The first consolidated message with nCount set to the number of its objects; MESSAGE_NONE (nCount
+    // untouched) when there is none.
+    EMessage GetFirstNewMessage(int& nCount) const;
+    // The first consolidated message that pNode reported (null matches a null object), with nCount set to
+    // the number of all its objects; MESSAGE_NONE and nCount 0 when pNode reported none.
+    EMessage GetFirstNewMessageForNode(CNode* pNode, int& nCount) const;
+    // The consolidated list, most important first.
+    const std::vector<SNewMessage>& GetNewMessages() const { return m_vNewMessages; }
+    // Every pending report, thread list after thread list, each in the order of reporting.
+    std::vector<SNewReport> GetNewReports() const;
+
+    // The catalogue entry of a message number; null for a number that names none.
+    static const SMessageData* GetMessageData(EMessage eId);
+
+private:
+    // Grows the thread lists to the current thread count; never shrinks them.
+    void FitThreadLists();
+    void Apply(const SNewReport& sReport);
+
+    std::vector<std::vector<SNewReport>> m_vThreadReports;
+    // Reports of threads numbered beyond the thread lists; guarded by a named critical section.
+    std::vector<SNewReport> m_vOverflowReports;
+    std::vector<SNewMessage> m_vNewMessages;
+};

@@ -1,0 +1,336 @@
+#include "model/document/CObjectManager.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/generator/CLink.h"
+#include "model/node/CNode.h"
+#include "model/tree/CTreeModel.h"
+
+#include "framework/OrlDisplaySystem.h"
+#include "framework/OrlProperty.h"
+#include "framework/OrlSysApp.h"
+#include "scene/CCollisionObject.h"
+#include "scene/CSceneCamera.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <vector>
+
+namespace
+{
+// The registered node kinds, by class identifier and by type name.
+struct SNodeKinds
+{
+    std::mutex m_cMutex;
+    std::map<ORL_GUID, CObjectManager::NodeCreator> m_mapById;
+    std::map<std::string, CObjectManager::NodeCreator> m_mapByType;
+};
+
+SNodeKinds& NodeKinds()
+{
+    static SNodeKinds s_sKinds;
+    return s_sKinds;
+}
+
+template <class Key>
+std::unique_ptr<CNode> CreateFrom(const std::map<Key, CObjectManager::NodeCreator>& mapKinds, const Key& cKey)
+{
+    CObjectManager::NodeCreator pCreate = nullptr;
+    {
+        std::lock_guard<std::mutex> cLock(NodeKinds().m_cMutex);
+        const auto it = mapKinds.find(cKey);
+        if (it != mapKinds.end())
+        {
+            pCreate = it->second;
+        }
+    }
+    return pCreate != nullptr ? pCreate() : nullptr;
+}
+
+// The old links' default deletion: the model's undoable object deletion.
+bool RemoveLinksUndoably(CTreeModel* pModel, const std::vector<CLink*>& vLinks)
+{
+    return pModel->DeleteObjects(std::vector<OrlPropertyContainer*>(vLinks.begin(), vLinks.end()), true);
+}
+
+CObjectManager::LinkRemover& CurrentLinkRemover()
+{
+    static CObjectManager::LinkRemover s_pRemover = &RemoveLinksUndoably;
+    return s_pRemover;
+}
+
+CObjectManager::WindowCreator& CurrentWindowCreator()
+{
+    static CObjectManager::WindowCreator s_pCreate = nullptr;
+    return s_pCreate;
+}
+
+std::string NameOf(const CGenerator* pGenerator)
+{
+    return pGenerator != nullptr ? pGenerator->GetName() : "(none)";
+}
+
+void Print(const std::string& strText)
+{
+    if (OrlSysApp::m_pOrlSysApp != nullptr)
+    {
+        OrlSysApp::m_pOrlSysApp->PrintToConsole(strText);
+    }
+}
+
+// The active display system, when there is one, drops the object; the notice waits for the GUI thread
+// when a compute worker deletes the node.
+void TellDisplaySystemOfDeletion(OrlBase* pObject)
+{
+    CTreeModel::NotifyObjectDeletion(pObject);
+}
+
+// Takes the node out of its generator's lists.
+void RemoveFromGenerator(CNode& cNode)
+{
+    if (CGenerator* pGenerator = cNode.GetGenerator())
+    {
+        pGenerator->RemoveNode(&cNode);
+    }
+}
+} // namespace
+
+// --- Generators and links ----------------------------------------------------------------------------------
+
+CGenerator* CObjectManager::NewGenerator(CTreeModel* pModel, CNode* pTemplateNode)
+{
+    if (pModel == nullptr)
+    {
+        Print("<error>Object Manager : A generator needs a model\n");
+        return nullptr;
+    }
+    auto pGenerator = std::make_unique<CGenerator>(pModel, pTemplateNode);
+    pModel->m_vGenerators.push_back(pGenerator.get());
+    pGenerator->UpdateForces(pModel->GetForceObjects());
+    pModel->MaterialAssetsChanged(true, false, true);
+    pModel->RoughnessAssetsChanged(true, false, true);
+    pModel->MeshAssetsChanged(true, false, true);
+    return pGenerator.release();
+}
+
+CLink* CObjectManager::NewLink(CTreeModel* pModel, CGenerator* pSource, CGenerator* pTarget)
+{
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pModel == nullptr)
+    {
+        Print("<error>Object Manager : A link needs a model\n");
+        return nullptr;
+    }
+    if (pModel->WouldMakeCycle(pSource, pTarget))
+    {
+        Print("<error>Object Manager : Cannot link " + NameOf(pSource) + " to " + NameOf(pTarget) + ": " +
+              NameOf(pTarget) + " would become its own ancestor\n");
+        return nullptr;
+    }
+    auto pLink = std::make_unique<CLink>(pModel);
+    pLink->SetSourceGenerator(pSource);
+    pLink->SetTargetGenerator(pTarget);
+    if (pSource != nullptr)
+    {
+        pSource->MarkNodeChildrenAsDirty();
+    }
+    if (pTarget != nullptr)
+    {
+        std::vector<CLink*> vOld;
+        pModel->GetAllLinksTo(pTarget, vOld);
+        for (CLink* pOld : vOld)
+        {
+            if (pApp != nullptr)
+            {
+                pApp->AddToUndoBuffer(pOld, "link creation", false);
+            }
+        }
+        if (!vOld.empty() && !CurrentLinkRemover()(pModel, vOld))
+        {
+            Print("<warning>Object Manager : The link into " + NameOf(pTarget) +
+                  " could not be removed; no second link into it was made\n");
+            return nullptr;
+        }
+        if (pTarget->m_bHandDrawn)
+        {
+            // New strokes under the source go to this target only.
+            pTarget->m_bHandDrawnTarget = true;
+            std::vector<CGenerator*> vSiblings;
+            if (pSource != nullptr)
+            {
+                pModel->GetAllGeneratorsLinkedFrom(pSource, vSiblings);
+            }
+            for (CGenerator* pSibling : vSiblings)
+            {
+                if (pSibling != pTarget)
+                {
+                    pSibling->m_bHandDrawnTarget = false;
+                }
+            }
+        }
+        // The generator's own parent pointer mirrors the link.
+        pTarget->SetParentGenerator(pSource);
+    }
+    pModel->m_vLinks.push_back(pLink.get());
+    if (pApp != nullptr)
+    {
+        pApp->RedrawPropertyBars(true, false);
+    }
+    return pLink.release();
+}
+
+CCollisionObject* CObjectManager::NewCollisionObject(CTreeModel* pModel)
+{
+    if (pModel == nullptr)
+    {
+        Print("<error>Object Manager : A collision object needs a model\n");
+        return nullptr;
+    }
+    return pModel->AddCollisionObject(std::make_unique<CCollisionObject>());
+}
+
+CSceneCamera* CObjectManager::NewCamera(CTreeModel* pModel)
+{
+    if (pModel == nullptr)
+    {
+        Print("<error>Object Manager : A camera needs a model\n");
+        return nullptr;
+    }
+    return pModel->AddSceneCamera(std::make_unique<CSceneCamera>(pModel));
+}
+
+CForceObject* CObjectManager::NewForceObject(CTreeModel* pModel, CForceObject::EType eType)
+{
+    if (pModel == nullptr)
+    {
+        Print("<error>Object Manager : A force needs a model\n");
+        return nullptr;
+    }
+    auto* pForce = new CForceObject;
+    if (OrlProperty* pType = pForce->GetTypeProperty())
+    {
+        pType->SetAsInt(eType);
+    }
+    pModel->AddForce(pForce, "Force");
+    pModel->MaterialAssetsChanged(true, false, true);
+    pModel->MeshAssetsChanged(true, false, true);
+    return pForce;
+}
+
+CProjector* CObjectManager::NewProjector(CTreeModel* pModel, CProjector::EType eType)
+{
+    if (pModel == nullptr)
+    {
+        Print("<error>Object Manager : A projector needs a model\n");
+        return nullptr;
+    }
+    auto* pProjector = new CProjector(pModel);
+    if (OrlProperty* pType = pProjector->GetShapeTypeProperty())
+    {
+        pType->SetAsInt(eType);
+    }
+    pModel->AddProjector(pProjector, "Projector");
+    pProjector->RefreshGeneratorProperties();
+    return pProjector;
+}
+
+void CObjectManager::SetLinkRemover(LinkRemover pRemover)
+{
+    CurrentLinkRemover() = pRemover != nullptr ? pRemover : &RemoveLinksUndoably;
+}
+
+// --- Document windows ------------------------------------------------------------------------------------
+
+void CObjectManager::RegisterWindowCreator(WindowCreator pCreate)
+{
+    CurrentWindowCreator() = pCreate;
+}
+
+CTreeWindow* CObjectManager::NewWindow(EInitialTreeType eType)
+{
+    if (eType != INITIAL_TREE_DEFAULT && eType != INITIAL_TREE_EMPTY)
+    {
+        Print("<error>Object Manager : Unknown new window type\n");
+        return nullptr;
+    }
+    if (CurrentWindowCreator() == nullptr)
+    {
+        Print("<error>Object Manager : No document window can be made: the window layer registered none\n");
+        return nullptr;
+    }
+    return CurrentWindowCreator()();
+}
+
+// --- Nodes -------------------------------------------------------------------------------------------------
+
+void CObjectManager::DeleteNode(CNode* pNode, bool bRemoveFromGenerator, bool bDetachChildren,
+                                bool bParentKeepsList)
+{
+    if (pNode == nullptr)
+    {
+        return;
+    }
+    // A copy: children leave the list while the walk goes on.
+    const std::vector<OrlDisplayObject*> vChildren = pNode->GetChildren();
+    for (OrlDisplayObject* pChild : vChildren)
+    {
+        if (bDetachChildren)
+        {
+            pChild->SetParent(nullptr, false);
+            pNode->RemoveChild(pChild, false);
+        }
+        std::vector<OrlDisplayObject*> vSubtree;
+        pChild->GetDescendants(vSubtree, false);
+        for (auto it = vSubtree.rbegin(); it != vSubtree.rend(); ++it)
+        {
+            if (CNode* pSubNode = dynamic_cast<CNode*>(*it))
+            {
+                RemoveFromGenerator(*pSubNode);
+            }
+            (*it)->OnDelete();
+            TellDisplaySystemOfDeletion(*it);
+            // Its descendants are gone already; destruction takes it out of its parent's list.
+            delete *it;
+        }
+    }
+    if (bRemoveFromGenerator)
+    {
+        RemoveFromGenerator(*pNode);
+    }
+    pNode->OnDelete();
+    if (bParentKeepsList)
+    {
+        pNode->SetSkipDetach(true);
+    }
+    if (pNode->IsSelected() && OrlSysApp::m_pOrlSysApp != nullptr)
+    {
+        OrlSysApp::m_pOrlSysApp->RedrawPropertyBars(true, false);
+    }
+    TellDisplaySystemOfDeletion(pNode);
+    delete pNode;
+}
+
+// --- Node kinds: registration table ----------------------------------------------------------------------
+
+void CObjectManager::RegisterNodeKind(const ORL_GUID& cClassId, const std::string& strType,
+                                      NodeCreator pCreate)
+{
+    if (pCreate == nullptr)
+    {
+        return;
+    }
+    SNodeKinds& sKinds = NodeKinds();
+    std::lock_guard<std::mutex> cLock(sKinds.m_cMutex);
+    sKinds.m_mapById[cClassId] = pCreate;
+    sKinds.m_mapByType[strType] = pCreate;
+}
+
+std::unique_ptr<CNode> CObjectManager::CreateNode(const ORL_GUID& cClassId)
+{
+    return CreateFrom(NodeKinds().m_mapById, cClassId);
+}
+
+std::unique_ptr<CNode> CObjectManager::CreateNode(const std::string& strType)
+{
+    return CreateFrom(NodeKinds().m_mapByType, strType);
+}

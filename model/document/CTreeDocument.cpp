@@ -1,0 +1,578 @@
+#include "model/document/CTreeDocument.h"
+
+#include "model/document/CObjectManager.h"
+#include "model/generator/CGenerator.h"
+#include "model/generator/CLink.h"
+#include "model/node/CNode.h"
+
+#include "framework/OrlSysApp.h"
+#include "framework/OrlXMLInterface.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+const char* const CTreeDocument::UNKNOWN_STRING = "&$UNKNOWN&$";
+
+namespace
+{
+void Print(const std::string& strText)
+{
+    if (OrlSysApp::m_pOrlSysApp != nullptr)
+    {
+        OrlSysApp::m_pOrlSysApp->PrintToConsole(strText);
+    }
+}
+
+void WriteGuid(OrlXMLInterface* pXml, const std::string& strName, const ORL_GUID& cGuid)
+{
+    pXml->WriteData(strName, reinterpret_cast<const char*>(&cGuid), sizeof(ORL_GUID));
+}
+
+// The object of vObjects whose identifier, as Base64 text, is strGuid; null when none.
+template <typename T>
+T* FindByGuidText(const std::vector<T*>& vObjects, const std::string& strGuid)
+{
+    for (T* pObject : vObjects)
+    {
+        std::string strText;
+        OrlXMLInterface::Base64Encode(reinterpret_cast<const char*>(&pObject->GetGuid()), sizeof(ORL_GUID),
+                                      strText);
+        if (strText == strGuid)
+        {
+            return pObject;
+        }
+    }
+    return nullptr;
+}
+
+// Goes to the root's child strList, made when missing, and appends strElement in it.
+void AppendListElement(OrlXMLInterface* pXml, const std::string& strList, const std::string& strElement)
+{
+    if (!pXml->MoveToChildNode(strList))
+    {
+        pXml->AddAndMoveToChildNode(strList);
+    }
+    pXml->AddAndMoveToChildNode(strElement);
+}
+
+// Runs fnEach with the cursor on every child named strElement of the root's child strList, in
+// document order; the cursor is back on the root afterwards.
+template <typename Fn>
+void ForEachListElement(OrlXMLInterface* pXml, const std::string& strList, const std::string& strElement,
+                        Fn fnEach)
+{
+    pXml->MoveToRootNode();
+    if (!pXml->MoveToChildNode(strList))
+    {
+        return;
+    }
+    for (bool bMore = pXml->MoveToFirstChildNode(); bMore; bMore = pXml->MoveToNextSibling())
+    {
+        if (pXml->GetNodeName() == strElement)
+        {
+            fnEach();
+        }
+    }
+    pXml->MoveToRootNode();
+}
+} // namespace
+
+// --- Writing ---------------------------------------------------------------------------------------------
+
+void CTreeDocument::InitializeXML(OrlMasterXMLInterface* pXml) const
+{
+    pXml->NewData("Dravolith", "");
+    char szVersion[64];
+    std::snprintf(szVersion, sizeof(szVersion), "%d.%d.%d %s", 9, 5, 1, "");
+    pXml->WriteFloatAttribute("Version", 8.0f);
+    pXml->WriteStringAttribute("VersionString", szVersion);
+    pXml->WriteStringAttribute("Title", std::string(" Zerodar ") + szVersion);
+    pXml->WriteStringAttribute("BuildInfo", "");
+#ifdef _WIN32
+    pXml->WriteStringAttribute("OS", "Windows");
+#else
+    pXml->WriteStringAttribute("OS", "Linux");
+#endif
+}
+
+bool CTreeDocument::CheckWorkingLock()
+{
+    if (m_bWorkingLock)
+    {
+        Print("<error>Serializer should not be used during another serialization.\n");
+        return false;
+    }
+    m_bWorkingLock = true;
+    return true;
+}
+
+void CTreeDocument::SaveObject(OrlPropertyContainer* pObject, OrlMasterXMLInterface* pXml, int nLevelOffset,
+                               bool bTemplate)
+{
+    if (pObject == nullptr || pXml == nullptr || !CheckWorkingLock())
+    {
+        return;
+    }
+    auto* pGenerator = dynamic_cast<CGenerator*>(pObject);
+    auto* pLink = dynamic_cast<CLink*>(pObject);
+    if (pGenerator == nullptr && pLink == nullptr)
+    {
+        ReleaseWorkingLock();
+        return;
+    }
+    pXml->PushPosition();
+    pXml->MoveToRootNode();
+    if (pGenerator != nullptr)
+    {
+        AppendListElement(pXml, "Generators", "Generator");
+        pXml->WriteStringAttribute("Type", pGenerator->GetType());
+        pXml->WriteInt("Level", pGenerator->GetLevel() + nLevelOffset);
+    }
+    else
+    {
+        AppendListElement(pXml, "Links", "Link");
+        const CGenerator* pSource = pLink->GetSourceGenerator();
+        const CGenerator* pTarget = pLink->GetTargetGenerator();
+        // A missing end is written as the empty identifier, which names no generator.
+        WriteGuid(pXml, "SourceGUID", pSource != nullptr ? pSource->GetGuid() : ORL_GUID{});
+        WriteGuid(pXml, "TargetGUID", pTarget != nullptr ? pTarget->GetGuid() : ORL_GUID{});
+    }
+    auto* pDisplayObject = dynamic_cast<OrlDisplayObject*>(pObject);
+    pXml->WriteString("Name", pDisplayObject->GetName());
+    WriteGuid(pXml, "GUID", pDisplayObject->GetGuid());
+    pXml->WriteBool("Hidden", pDisplayObject->IsHiddenRaw());
+
+    pXml->AddAndMoveToChildNode("Extra");
+    if (pXml->LockRoot())
+    {
+        pDisplayObject->Save(pXml);
+        pXml->UnlockRoot();
+    }
+    pXml->MoveToParent();
+
+    pXml->AddAndMoveToChildNode("Properties");
+    SaveProperties(pObject, pXml, bTemplate);
+    pXml->PopPosition();
+    ReleaseWorkingLock();
+}
+
+void CTreeDocument::SaveGeneratorGraph(OrlMasterXMLInterface* pXml)
+{
+    for (CGenerator* pGenerator : m_cModel.GetGenerators())
+    {
+        SaveObject(pGenerator, pXml, 0, false);
+    }
+    for (CLink* pLink : m_cModel.GetLinks())
+    {
+        SaveObject(pLink, pXml, 0, false);
+    }
+}
+
+// --- Reading ---------------------------------------------------------------------------------------------
+
+CGenerator* CTreeDocument::FindGenerator(const std::string& strGuid)
+{
+    return FindByGuidText(m_cModel.GetGenerators(), strGuid);
+}
+
+CLink* CTreeDocument::FindLink(const std::string& strGuid)
+{
+    return FindByGuidText(m_cModel.GetLinks(), strGuid);
+}
+
+OrlPropertyContainer* CTreeDocument::LoadObject(OrlMasterXMLInterface* pXml, bool bUseExisting,
+                                                bool bKeepIdentifiers, CGenerator* pTarget)
+{
+    if (pXml == nullptr)
+    {
+        return nullptr;
+    }
+    const std::string strName = pXml->GetNodeName();
+    pXml->PushPosition();
+    OrlPropertyContainer* pResult = nullptr;
+    if (strName == "Generator")
+    {
+        pResult = LoadGenerator(pXml, bUseExisting, bKeepIdentifiers, pTarget);
+    }
+    else if (strName == "Link")
+    {
+        pResult = LoadLink(pXml, bUseExisting);
+    }
+    else
+    {
+        Print("<error>Unknown object [" + strName + "] found in XML file.\n");
+    }
+    pXml->PopPosition();
+    return pResult;
+}
+
+OrlPropertyContainer* CTreeDocument::LoadGenerator(OrlMasterXMLInterface* pXml, bool bUseExisting,
+                                                   bool bKeepIdentifiers, CGenerator* pTarget)
+{
+    const std::string strType = pXml->ReadStringAttribute("Type", UNKNOWN_STRING);
+    CNode* pTemplate = m_cModel.GetNodeTemplate(strType);
+    if (pTarget != nullptr)
+    {
+        if (pTarget->GetType() != strType)
+        {
+            return nullptr;
+        }
+        LoadCommon(pXml, pTarget, true);
+        return nullptr;
+    }
+    if (pTemplate == nullptr)
+    {
+        Print("<warning>Tree Document : A generator of the unknown type [" + strType + "] was skipped.\n");
+        return nullptr;
+    }
+    const std::string strGuid = pXml->ReadString("GUID", UNKNOWN_STRING);
+    ORL_GUID cGuid{};
+    const bool bGuidRead = pXml->ReadData("GUID", reinterpret_cast<char*>(&cGuid), sizeof(ORL_GUID));
+
+    CGenerator* pGenerator = bUseExisting ? FindGenerator(strGuid) : nullptr;
+    CGenerator* pCreated = nullptr;
+    if (pGenerator == nullptr)
+    {
+        pGenerator = pCreated = CObjectManager::NewGenerator(&m_cModel, pTemplate);
+        if (pGenerator == nullptr)
+        {
+            return nullptr;
+        }
+        // A stored identifier that another generator of the model bears already stays with that one.
+        if (bKeepIdentifiers && bGuidRead && FindGenerator(strGuid) == nullptr)
+        {
+            pGenerator->SetGuid(cGuid);
+        }
+    }
+    if (strGuid != UNKNOWN_STRING)
+    {
+        if (m_mapLoadedGenerators.count(strGuid) != 0)
+        {
+            Print("<warning>Tree Document : Two generators carry the identifier [" + strGuid +
+                  "]; links find the first.\n");
+        }
+        else
+        {
+            m_mapLoadedGenerators[strGuid] = pGenerator;
+        }
+    }
+    pGenerator->SetLevel(pXml->ReadInt("Level", 1));
+    LoadCommon(pXml, pGenerator, false);
+    return pCreated;
+}
+
+OrlPropertyContainer* CTreeDocument::LoadLink(OrlMasterXMLInterface* pXml, bool bUseExisting)
+{
+    CLink* pLink = bUseExisting ? FindLink(pXml->ReadString("GUID", UNKNOWN_STRING)) : nullptr;
+    CLink* pCreated = nullptr;
+    if (pLink == nullptr)
+    {
+        pLink = pCreated = CObjectManager::NewLink(&m_cModel, nullptr, nullptr);
+        if (pLink == nullptr)
+        {
+            return nullptr;
+        }
+    }
+    const auto Lookup = [&](const std::string& strElement) -> CGenerator*
+    {
+        const std::string strGuid = pXml->ReadString(strElement, UNKNOWN_STRING);
+        const auto it = m_mapLoadedGenerators.find(strGuid);
+        if (it != m_mapLoadedGenerators.end())
+        {
+            return it->second;
+        }
+        return bUseExisting ? FindGenerator(strGuid) : nullptr;
+    };
+    CGenerator* pSource = Lookup("SourceGUID");
+    CGenerator* pTarget = Lookup("TargetGUID");
+    if (pSource == nullptr || pTarget == nullptr)
+    {
+        m_cModel.DeleteObjects({pLink}, false);
+        return nullptr;
+    }
+    pLink->SetSourceGenerator(pSource);
+    pLink->SetTargetGenerator(pTarget);
+    pTarget->SetParentGenerator(pSource);
+    pSource->MarkNodeChildrenAsDirty();
+    LoadCommon(pXml, pLink, false);
+    return pCreated;
+}
+
+void CTreeDocument::LoadCommon(OrlMasterXMLInterface* pXml, OrlPropertyContainer* pObject, bool bTarget)
+{
+    auto* pDisplayObject = dynamic_cast<OrlDisplayObject*>(pObject);
+    if (!bTarget && pDisplayObject != nullptr)
+    {
+        const std::string strName = pXml->ReadString("Name", UNKNOWN_STRING);
+        if (strName != UNKNOWN_STRING)
+        {
+            pDisplayObject->SetName(strName);
+        }
+        pDisplayObject->Hide(pXml->ReadBool("Hidden", false));
+        if (pXml->MoveToChildNode("Extra"))
+        {
+            if (pXml->LockRoot())
+            {
+                pDisplayObject->Load(pXml);
+                pXml->UnlockRoot();
+            }
+            pXml->MoveToParent();
+        }
+    }
+    if (pXml->MoveToChildNode("Properties"))
+    {
+        LoadProperties(pObject, pXml, bTarget);
+        pXml->MoveToParent();
+    }
+    pObject->InvokeCalculate();
+}
+
+std::string CTreeDocument::GraphFault() const
+{
+    const CGenerator* pTree = m_cModel.GetStartGenerator();
+    std::set<const CGenerator*> setTargets;
+    for (const CLink* pLink : m_cModel.GetLinks())
+    {
+        const CGenerator* pTarget = pLink->GetTargetGenerator();
+        if (pTarget == nullptr)
+        {
+            continue;
+        }
+        if (pTarget == pTree)
+        {
+            return "the tree generator would get a parent";
+        }
+        if (!setTargets.insert(pTarget).second)
+        {
+            return "generator " + pTarget->GetName() + " would get two parents";
+        }
+    }
+    return m_cModel.HasCycle() ? "its links form a cycle" : std::string();
+}
+
+bool CTreeDocument::LoadGeneratorGraph(OrlMasterXMLInterface* pXml)
+{
+    if (pXml == nullptr || !pXml->IsValid() || !CheckWorkingLock())
+    {
+        return false;
+    }
+    pXml->PushPosition();
+    pXml->MoveToRootNode();
+    CGenerator* pTree = m_cModel.GetStartGenerator();
+    std::string strRefusal;
+    if (pXml->GetRootNodeName() != "Dravolith")
+    {
+        strRefusal = "The document is not a model document (root element [" + pXml->GetRootNodeName() + "])";
+    }
+    else if (pTree == nullptr)
+    {
+        strRefusal = "The model has no tree generator to load the document's onto";
+    }
+    if (!strRefusal.empty())
+    {
+        Print("<error>Tree Document : " + strRefusal + "; nothing was loaded.\n");
+        pXml->PopPosition();
+        ReleaseWorkingLock();
+        return false;
+    }
+
+    // What the model had, kept until the document is known to be sound.
+    const std::vector<CLink*> vOldLinks = m_cModel.GetLinks();
+    std::vector<OrlPropertyContainer*> vOld(vOldLinks.begin(), vOldLinks.end());
+    for (CGenerator* pGenerator : m_cModel.GetGenerators())
+    {
+        if (pGenerator != pTree)
+        {
+            vOld.push_back(pGenerator);
+        }
+    }
+
+    // The document's tree generator stands for the model's; it is read onto it once the graph is sound.
+    m_mapLoadedGenerators.clear();
+    std::vector<OrlPropertyContainer*> vNew;
+    bool bTreeElement = false;
+    ForEachListElement(pXml, "Generators", "Generator",
+                       [&]()
+                       {
+                           if (pXml->ReadStringAttribute("Type", UNKNOWN_STRING) == pTree->GetType())
+                           {
+                               if (bTreeElement)
+                               {
+                                   Print("<warning>Tree Document : A second tree generator was skipped.\n");
+                                   return;
+                               }
+                               bTreeElement = true;
+                               m_mapLoadedGenerators[pXml->ReadString("GUID", UNKNOWN_STRING)] = pTree;
+                               return;
+                           }
+                           if (OrlPropertyContainer* pCreated = LoadObject(pXml, false, true, nullptr))
+                           {
+                               vNew.push_back(pCreated);
+                           }
+                       });
+    // Links after every generator, whatever their order in the file.
+    ForEachListElement(pXml, "Links", "Link",
+                       [&]()
+                       {
+                           if (OrlPropertyContainer* pCreated = LoadObject(pXml, false, true, nullptr))
+                           {
+                               vNew.push_back(pCreated);
+                           }
+                       });
+
+    // The new links alone must form a forest below the tree generator.
+    std::vector<CLink*> vAllLinks = m_cModel.GetLinks();
+    m_cModel.m_vLinks.assign(vAllLinks.begin() + static_cast<std::ptrdiff_t>(vOldLinks.size()),
+                             vAllLinks.end());
+    const std::string strFault = GraphFault();
+    m_cModel.m_vLinks = vAllLinks;
+    if (!strFault.empty())
+    {
+        Print("<error>Tree Document : The generator graph was refused: " + strFault +
+              ". The model was left as it was.\n");
+        m_cModel.DeleteObjects(vNew, false);
+    }
+    else
+    {
+        m_cModel.DeleteObjects(vOld, false);
+        if (bTreeElement)
+        {
+            ForEachListElement(
+                pXml, "Generators", "Generator",
+                [&]()
+                {
+                    if (!bTreeElement ||
+                        pXml->ReadStringAttribute("Type", UNKNOWN_STRING) != pTree->GetType())
+                    {
+                        return;
+                    }
+                    bTreeElement = false;
+                    ORL_GUID cGuid{};
+                    if (pXml->ReadData("GUID", reinterpret_cast<char*>(&cGuid), sizeof(ORL_GUID)))
+                    {
+                        pTree->SetGuid(cGuid);
+                    }
+                    pTree->SetLevel(pXml->ReadInt("Level", 0));
+                    LoadCommon(pXml, pTree, false);
+                });
+        }
+        m_cModel.UpdateForcesOnGenerators();
+        m_cModel.GeneratorsChanged();
+        m_cModel.UpdateActiveGenerators();
+        m_cModel.NeedsCompute();
+    }
+    m_mapLoadedGenerators.clear();
+    pXml->PopPosition();
+    ReleaseWorkingLock();
+    return strFault.empty();
+}
+
+// --- Templates of the hand-drawing tools -----------------------------------------------------------------
+
+bool CTreeDocument::LoadTemplateFile(const std::string& strPath, bool bInternal, bool bNoSelect)
+{
+    const std::string strTag = bInternal ? "<error>" : "<alert>";
+    if (!QFileInfo::exists(QString::fromStdString(strPath)))
+    {
+        Print(strTag + "File [" + strPath + "] cannot be found.\n");
+        return false;
+    }
+    OrlMasterXMLInterface cXml;
+    if (!cXml.LoadDataFromFile(strPath) || !cXml.IsValid() || cXml.GetRootNodeName() != "Dravolith")
+    {
+        Print(strTag + "File [" + strPath + "] is invalid or corrupt.\n");
+        return false;
+    }
+    if (!CheckWorkingLock())
+    {
+        return false;
+    }
+    // The links of a template join only the generators that this read makes.
+    m_mapLoadedGenerators.clear();
+    std::vector<CGenerator*> vNew;
+    ForEachListElement(&cXml, "Generators", "Generator",
+                       [&]()
+                       {
+                           if (auto* pGenerator =
+                                   dynamic_cast<CGenerator*>(LoadObject(&cXml, false, false, nullptr)))
+                           {
+                               vNew.push_back(pGenerator);
+                           }
+                       });
+    ForEachListElement(&cXml, "Links", "Link", [&]() { LoadObject(&cXml, false, false, nullptr); });
+    m_mapLoadedGenerators.clear();
+    ReleaseWorkingLock();
+    for (CGenerator* pGenerator : vNew)
+    {
+        if (!bNoSelect)
+        {
+            pGenerator->Select(true);
+        }
+    }
+    m_cModel.UpdateForcesOnGenerators();
+    m_cModel.GeneratorsChanged();
+    m_cModel.UpdateActiveGenerators();
+    m_cModel.NeedsCompute();
+    return true;
+}
+
+CGenerator* CTreeDocument::DuplicateGeneratorWithLink(CGenerator* pGenerator)
+{
+    const std::vector<CGenerator*>& vGenerators = m_cModel.GetGenerators();
+    if (pGenerator == nullptr ||
+        std::find(vGenerators.begin(), vGenerators.end(), pGenerator) == vGenerators.end())
+    {
+        return nullptr;
+    }
+    std::vector<CLink*> vLinks;
+    m_cModel.GetAllLinksTo(pGenerator, vLinks);
+    if (vLinks.empty() || vLinks.front()->GetSourceGenerator() == nullptr)
+    {
+        return nullptr;
+    }
+    CGenerator* pSource = vLinks.front()->GetSourceGenerator();
+    OrlMasterXMLInterface cXml;
+    InitializeXML(&cXml);
+    SaveObject(pGenerator, &cXml, 0, false);
+    SaveObject(vLinks.front(), &cXml, 0, false);
+    if (!CheckWorkingLock())
+    {
+        return nullptr;
+    }
+    m_mapLoadedGenerators.clear();
+    CGenerator* pCopy = nullptr;
+    CLink* pLink = nullptr;
+    ForEachListElement(&cXml, "Generators", "Generator",
+                       [&]()
+                       { pCopy = dynamic_cast<CGenerator*>(LoadObject(&cXml, false, false, nullptr)); });
+    ForEachListElement(&cXml, "Links", "Link",
+                       [&]()
+                       {
+                           // The source is the original's, which this read did not make.
+                           m_mapLoadedGenerators[cXml.ReadString("SourceGUID", UNKNOWN_STRING)] = pSource;
+                           pLink = dynamic_cast<CLink*>(LoadObject(&cXml, false, false, nullptr));
+                       });
+    m_mapLoadedGenerators.clear();
+    ReleaseWorkingLock();
+    if (pCopy == nullptr)
+    {
+        return nullptr;
+    }
+    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
+    {
+        pApp->AddToUndoBuffer(pCopy, "paste", true);
+        if (pLink != nullptr)
+        {
+            pApp->AddToUndoBuffer(pLink, "paste", true);
+        }
+    }
+    m_cModel.UpdateForcesOnGenerators();
+    m_cModel.GeneratorsChanged();
+    m_cModel.UpdateActiveGenerators();
+    m_cModel.NeedsCompute();
+    return pCopy;
+}

@@ -1,0 +1,115 @@
+#pragma once
+// CTreeDocument: one open model document. It holds its model by value and turns model objects into the
+// XML elements of the model document and back, through the framework's XML interface: "Generator"
+// elements in a "Generators" list and "Link" elements in a "Links" list, each with its identifiers, name,
+// hidden state, its own "Extra" data and its saved properties, under the document's root element
+// "Dravolith". A whole generator graph is written and read with SaveGeneratorGraph and
+// LoadGeneratorGraph; the other parts of the document (header, scene objects, nodes) come later.
+//
+// Reading creates objects through the object factory and finds the generators of links by the
+// identifiers stored in the same document. Damaged elements are skipped with a console message; a
+// generator graph that would not be a forest is refused as a whole and the model keeps what it had.
+//
+// Threading: GUI thread only. The working lock is a plain flag against one serialization of the
+// document starting inside another.
+
+#include "model/tree/CTreeModel.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+class CGenerator;
+class CLink;
+class OrlMasterXMLInterface;
+class OrlPropertyContainer;
+class OrlXMLInterface;
+
+class CTreeDocument
+{
+public:
+    // The text that element reads give when an element is missing.
+    static const char* const UNKNOWN_STRING;
+
+    // The model knows its document (CTreeModel::GetDocument).
+    CTreeDocument() { m_cModel.SetDocument(this); }
+    CTreeDocument(const CTreeDocument&) = delete;
+    CTreeDocument& operator=(const CTreeDocument&) = delete;
+
+    CTreeModel& GetModel() { return m_cModel; }
+
+    // Discards what pXml held and starts a model document: the root element "Dravolith" with the
+    // attributes "Version", "VersionString", "Title", "BuildInfo" and "OS"; the cursor is left on it.
+    void InitializeXML(OrlMasterXMLInterface* pXml) const;
+
+    // Appends the object's element under the root (the cursor must be on the root and is left there): a
+    // generator as "Generator" in "Generators", a link as "Link" in "Links" (each list made when its
+    // first object is written). nLevelOffset is added to a generator's level; bTemplate leaves out the
+    // generator properties that a template does not keep and writes displacement sources as -2. Other
+    // objects, and null, write nothing. Writes nothing while the working lock is held elsewhere.
+    void SaveObject(OrlPropertyContainer* pObject, OrlMasterXMLInterface* pXml, int nLevelOffset,
+                    bool bTemplate);
+
+    // Reads the element under the cursor (left there again) into the model: a "Generator" is created
+    // through the object factory (or, with bUseExisting, found by its stored identifier; with pTarget,
+    // loaded onto that generator, whose name, visibility, extra data, level, random seeds and
+    // generation settings stay); bKeepIdentifiers gives a created generator its stored identifier. A
+    // "Link" is created without ends (or found with bUseExisting) and joined to the generators that this
+    // read made under the stored identifiers; a link whose ends cannot both be found is deleted again.
+    // Returns the object it created; null when it loaded onto an existing object or skipped the element.
+    OrlPropertyContainer* LoadObject(OrlMasterXMLInterface* pXml, bool bUseExisting, bool bKeepIdentifiers,
+                                     CGenerator* pTarget);
+
+    // Writes every generator, then every link of the model, in model order, under the root.
+    void SaveGeneratorGraph(OrlMasterXMLInterface* pXml);
+    // Makes the model's generator graph the document's: the generators and links of the "Generators" and
+    // "Links" lists replace the model's own, the document's tree generator loading onto the model's (so
+    // the start node stays). A document whose root is not "Dravolith", or whose links would give a
+    // generator two parents, the tree generator a parent or the graph a cycle, is refused with an error
+    // and the model keeps all it had. Returns whether the graph was loaded.
+    bool LoadGeneratorGraph(OrlMasterXMLInterface* pXml);
+
+    // The model's generator or link whose identifier, as Base64 text, is strGuid; null when none.
+    CGenerator* FindGenerator(const std::string& strGuid);
+    CLink* FindLink(const std::string& strGuid);
+
+    // --- Templates of the hand-drawing tools ---
+    // Appends the generators of a template file (a model document's "Generators" and "Links" lists) to
+    // the model in file order, each with its stored level, and the links among them. A missing file
+    // prints "File [path] cannot be found.", an unreadable one or one that is no model document "File
+    // [path] is invalid or corrupt.", tagged "<error>" with bInternal and "<alert>" without; then false
+    // and nothing is added. Without bNoSelect the new generators are selected. The generators are
+    // neither renamed nor recorded for undo.
+    bool LoadTemplateFile(const std::string& strPath, bool bInternal, bool bNoSelect);
+    // A copy of the generator (properties, flags, name) linked below the source of its incoming link,
+    // recorded for undo as created ("paste"); the copy has no nodes until the next compute. Null for null,
+    // a generator of another model or one without an incoming link.
+    CGenerator* DuplicateGeneratorWithLink(CGenerator* pGenerator);
+    // --- end of templates of the hand-drawing tools ---
+
+    // Takes the working lock; false, with "<error>Serializer should not be used during another
+    // serialization.", when it is held already.
+    bool CheckWorkingLock();
+    void ReleaseWorkingLock() { m_bWorkingLock = false; }
+
+private:
+    // The steps shared by every object read: name, visibility and "Extra" (not onto a target
+    // generator), then the properties and a recalculation.
+    void LoadCommon(OrlMasterXMLInterface* pXml, OrlPropertyContainer* pObject, bool bTarget);
+    OrlPropertyContainer* LoadGenerator(OrlMasterXMLInterface* pXml, bool bUseExisting, bool bKeepIdentifiers,
+                                        CGenerator* pTarget);
+    OrlPropertyContainer* LoadLink(OrlMasterXMLInterface* pXml, bool bUseExisting);
+    // Why the model's links would not be a forest; empty when they are one.
+    std::string GraphFault() const;
+
+    // "Properties": one element per saved property that is not a push button, in the container's order.
+    static void SaveProperties(OrlPropertyContainer* pObject, OrlXMLInterface* pXml, bool bTemplate);
+    // Reads "Properties" in two passes (the second retries the elements whose property did not exist
+    // yet); with bTarget the random seeds and generation settings are kept.
+    static void LoadProperties(OrlPropertyContainer* pObject, OrlXMLInterface* pXml, bool bTarget);
+
+    CTreeModel m_cModel;
+    bool m_bWorkingLock = false;
+    // While a document is read: the stored identifier text of each generator made or found so far.
+    std::map<std::string, CGenerator*> m_mapLoadedGenerators;
+};

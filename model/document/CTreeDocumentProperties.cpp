@@ -1,0 +1,331 @@
+// The "Properties" part of the document's object elements: every saved property of an object written as
+// one element, and read back in two passes.
+
+#include "model/document/CTreeDocument.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
+
+#include "framework/CSplineProperty.h"
+#include "framework/OrlBezierSpline.h"
+#include "framework/OrlMultiProperty.h"
+#include "framework/OrlProperty.h"
+#include "framework/OrlPropertyContainer.h"
+#include "framework/OrlSysApp.h"
+#include "framework/OrlXMLInterface.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// A document asking a multi-property for more groups than this is damaged; the count is cut down.
+constexpr int c_nMaxPropertyGroups = 4096;
+
+void Warn(const std::string& strText)
+{
+    if (OrlSysApp::m_pOrlSysApp != nullptr)
+    {
+        OrlSysApp::m_pOrlSysApp->PrintToConsole(strText);
+    }
+}
+
+bool Contains(const std::string& strText, const char* szPart)
+{
+    return strText.find(szPart) != std::string::npos;
+}
+
+// Whether the template form leaves the property out.
+bool SkippedInTemplate(OrlPropertyContainer* pObject, OrlProperty* pProperty)
+{
+    const auto* pGenerator = dynamic_cast<const CGenerator*>(pObject);
+    return pGenerator != nullptr && pGenerator->GetTemplateNode() != nullptr &&
+           pGenerator->GetTemplateNode()->SkipPropertyForTemplate(pProperty,
+                                                                  pGenerator->GetDerivedProperties());
+}
+
+void WriteValue(OrlProperty* pProperty, OrlXMLInterface* pXml, bool bTemplate)
+{
+    switch (pProperty->GetDataType())
+    {
+        case ORL_BOOLEAN:
+            pXml->WriteBool("Value", static_cast<bool>(*pProperty));
+            break;
+        case ORL_INTEGER:
+        {
+            int nValue = pProperty->GetAsInt();
+            // Templates do not carry the document's displacement assets.
+            const std::string& strName = pProperty->GetName();
+            if (bTemplate && nValue > 0 && Contains(strName, "Displacement") && Contains(strName, "Source"))
+            {
+                nValue = -2;
+            }
+            pXml->WriteInt("Value", nValue);
+            break;
+        }
+        case ORL_REAL:
+            pXml->WriteDouble("Value", pProperty->GetAsDouble());
+            break;
+        case ORL_STRING:
+            pXml->WriteString("Value", pProperty->GetAsString());
+            break;
+        case ORL_FILENAME:
+        case ORL_FOLDER:
+        {
+            const std::string strValue = pProperty->GetAsString();
+            if (!strValue.empty())
+            {
+                pXml->WriteString("Value", strValue);
+            }
+            break;
+        }
+        case ORL_COLOR:
+        {
+            char szValue[16];
+            std::snprintf(szValue, sizeof(szValue), "%x", pProperty->GetAsColor());
+            pXml->WriteString("Value", szValue);
+            break;
+        }
+        default:
+            // Other kinds keep no value in the document.
+            break;
+    }
+}
+
+// The colour text read as hexadecimal; a character that is no hexadecimal digit adds 0.
+unsigned int ParseColor(const std::string& strText)
+{
+    unsigned int uiColor = 0;
+    for (char c : strText)
+    {
+        unsigned int uiDigit = 0;
+        if (c >= '0' && c <= '9')
+            uiDigit = static_cast<unsigned int>(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            uiDigit = static_cast<unsigned int>(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            uiDigit = static_cast<unsigned int>(c - 'A' + 10);
+        uiColor = uiColor * 16 + uiDigit;
+    }
+    return uiColor;
+}
+
+struct SPropertyReader
+{
+    OrlPropertyContainer* m_pObject;
+    OrlXMLInterface* m_pXml;
+    bool m_bTarget;
+    // Interpolated colours are set once every other property of the element is in place.
+    std::vector<std::pair<OrlProperty*, unsigned int>> m_vDeferredColors;
+
+    // Reads the element under the cursor; false when its property is not there (yet).
+    bool Apply()
+    {
+        const std::string strElement = m_pXml->GetNodeName();
+        const std::string strName = m_pXml->ReadString("Name", CTreeDocument::UNKNOWN_STRING);
+        OrlProperty* pProperty = m_pObject->GetProperty(strName);
+        if (strElement == "SplineProperty")
+        {
+            if (auto* pCurve = dynamic_cast<CSplineProperty*>(pProperty))
+            {
+                pCurve->Load(m_pXml);
+                return true;
+            }
+        }
+        if (m_bTarget && (Contains(strName, "Random Seeds:") || Contains(strName, "Generation:")))
+        {
+            return true;
+        }
+        if (pProperty == nullptr || m_pObject->IsPropertyButton(pProperty))
+        {
+            return false;
+        }
+        if (auto* pMulti = dynamic_cast<OrlMultiProperty*>(pProperty))
+        {
+            ApplyGroups(*pMulti, m_pXml->ReadInt("MultiPropertyChildren", 0));
+        }
+        ApplyValue(*pProperty);
+        return true;
+    }
+
+    void ApplyGroups(OrlMultiProperty& cMulti, int nGroups)
+    {
+        if (nGroups < 0 || nGroups > c_nMaxPropertyGroups)
+        {
+            Warn("<warning>Property [" + cMulti.GetName() + "] asks for " + std::to_string(nGroups) +
+                 " groups; " + std::to_string(nGroups < 0 ? 0 : c_nMaxPropertyGroups) + " are kept.\n");
+            nGroups = nGroups < 0 ? 0 : c_nMaxPropertyGroups;
+        }
+        const auto uiGroups = static_cast<unsigned int>(nGroups);
+        while (cMulti.GetNumGroups() > uiGroups)
+        {
+            cMulti.RemovePropertyGroup(-1);
+        }
+        while (cMulti.GetNumGroups() < uiGroups && cMulti.AddPropertyGroup() != nullptr)
+        {
+        }
+    }
+
+    void ApplyValue(OrlProperty& cProperty)
+    {
+        switch (cProperty.GetDataType())
+        {
+            case ORL_BOOLEAN:
+                cProperty.SetAsBool(m_pXml->ReadBool("Value", false));
+                break;
+            case ORL_INTEGER:
+                cProperty.SetAsInt(m_pXml->ReadInt("Value", 0));
+                break;
+            case ORL_REAL:
+            case ORL_CURVE:
+                ApplyReal(cProperty, m_pXml->ReadDouble("Value", 0.0));
+                break;
+            case ORL_STRING:
+                cProperty.SetAsString(m_pXml->ReadString("Value", ""));
+                break;
+            case ORL_FILENAME:
+            case ORL_FOLDER:
+            {
+                std::string strValue = m_pXml->ReadString("Value", CTreeDocument::UNKNOWN_STRING);
+                if (strValue == CTreeDocument::UNKNOWN_STRING)
+                {
+                    strValue.clear();
+                }
+                else if (!strValue.empty() && strValue[0] == '*')
+                {
+                    strValue.erase(0, 1);
+                }
+                cProperty.SetAsString(strValue);
+                break;
+            }
+            case ORL_COLOR:
+            case ORL_INTERPOLATED_COLOR:
+            {
+                const unsigned int uiColor = ParseColor(m_pXml->ReadString("Value", ""));
+                if (cProperty.GetDataType() == ORL_INTERPOLATED_COLOR || cProperty.IsDeferredColor())
+                {
+                    m_vDeferredColors.emplace_back(&cProperty, uiColor);
+                }
+                else
+                {
+                    cProperty.SetAsColor(uiColor);
+                }
+                break;
+            }
+            default:
+                break;
+        }
+    }
+
+    // A plain number stored for a curve property makes a flat curve at that value.
+    void ApplyReal(OrlProperty& cProperty, double dValue)
+    {
+        if (!std::isfinite(dValue))
+        {
+            Warn("<warning>Property [" + cProperty.GetName() +
+                 "] holds a value that is not a number; it keeps " + "its value.\n");
+            return;
+        }
+        auto* pCurve = dynamic_cast<CSplineProperty*>(&cProperty);
+        if (pCurve == nullptr)
+        {
+            cProperty.SetAsDouble(dValue);
+            return;
+        }
+        const auto fValue = static_cast<float>(dValue);
+        const bool bChanged = pCurve->m_fValue != fValue || pCurve->m_fVariance != 0.0f;
+        pCurve->m_fValue = fValue;
+        pCurve->m_fVariance = 0.0f;
+        pCurve->AllocateParentSpline();
+        if (OrlBezierSpline* pParent = pCurve->GetParentSpline(0))
+        {
+            pParent->SelectPreset(OrlBezierSpline::PRESET_MAX);
+        }
+        if (bChanged)
+        {
+            pCurve->MarkAsDirty();
+        }
+    }
+};
+} // namespace
+
+void CTreeDocument::SaveProperties(OrlPropertyContainer* pObject, OrlXMLInterface* pXml, bool bTemplate)
+{
+    std::vector<OrlProperty*> vProperties;
+    pObject->GetProperties(vProperties, false);
+    for (OrlProperty* pProperty : vProperties)
+    {
+        if (!pProperty->IsSaved() || pObject->IsPropertyButton(pProperty) ||
+            (bTemplate && SkippedInTemplate(pObject, pProperty)))
+        {
+            continue;
+        }
+        auto* pCurve = dynamic_cast<CSplineProperty*>(pProperty);
+        auto* pMulti = dynamic_cast<OrlMultiProperty*>(pProperty);
+        pXml->AddAndMoveToChildNode(pCurve != nullptr ? "SplineProperty" : "Property");
+        pXml->WriteString("Name", pProperty->GetName());
+        if (pMulti != nullptr)
+        {
+            pXml->WriteInt("MultiPropertyChildren", static_cast<int>(pMulti->GetNumGroups()));
+        }
+        if (pCurve != nullptr)
+        {
+            pCurve->Save(pXml);
+        }
+        else
+        {
+            WriteValue(pProperty, pXml, bTemplate);
+        }
+        pXml->MoveToParent();
+    }
+}
+
+void CTreeDocument::LoadProperties(OrlPropertyContainer* pObject, OrlXMLInterface* pXml, bool bTarget)
+{
+    SPropertyReader sReader{pObject, pXml, bTarget, {}};
+    std::vector<bool> vApplied;
+    for (int nPass = 0; nPass < 2; ++nPass)
+    {
+        bool bAnyApplied = false;
+        std::size_t i = 0;
+        const bool bHasChildren = pXml->MoveToFirstChildNode();
+        for (bool bMore = bHasChildren; bMore; bMore = pXml->MoveToNextSibling())
+        {
+            const std::string strElement = pXml->GetNodeName();
+            if (strElement != "Property" && strElement != "SplineProperty" && strElement != "UvPatchProperty")
+            {
+                continue;
+            }
+            if (nPass == 0)
+            {
+                vApplied.push_back(sReader.Apply());
+                bAnyApplied = bAnyApplied || vApplied.back();
+            }
+            else if (i < vApplied.size() && !vApplied[i])
+            {
+                vApplied[i] = sReader.Apply();
+                bAnyApplied = bAnyApplied || vApplied[i];
+            }
+            ++i;
+        }
+        if (bHasChildren)
+        {
+            pXml->MoveToParent();
+        }
+        if (nPass == 1)
+        {
+            for (const auto& sColor : sReader.m_vDeferredColors)
+            {
+                sColor.first->SetAsColor(sColor.second);
+            }
+            bAnyApplied = bAnyApplied || !sReader.m_vDeferredColors.empty();
+        }
+        if (bAnyApplied)
+        {
+            pObject->InvokeCalculate();
+        }
+    }
+}

@@ -1,0 +1,563 @@
+#include "model/generator/CGenerator.h"
+
+#include "model/document/CObjectManager.h"
+#include "model/generator/CGenerationAlgorithm.h"
+#include "model/node/CNode.h"
+#include "model/tree/CTreeModel.h"
+
+#include "framework/OrlProperty.h"
+#include "framework/OrlSysApp.h"
+#include "framework/OrlXMLInterface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_set>
+
+struct CGenerator::SPendingDeletion
+{
+    std::unordered_set<CNode*> m_setNodes;
+};
+
+CGenerator::CGenerator(CTreeModel* pModel, CNode* pTemplateNode)
+    : m_pModel(pModel), m_pTemplateNode(pTemplateNode),
+      m_bIsTreeGenerator(pTemplateNode != nullptr && pTemplateNode->IsStartNode())
+{
+    if (m_pTemplateNode != nullptr)
+    {
+        SetName(m_bIsTreeGenerator ? std::string("Tree") : m_pTemplateNode->GetGeneratorName());
+    }
+    std::srand(static_cast<unsigned int>(SeedTime()));
+    // Every property exists before any default is applied; the algorithms' defaults come before the
+    // generator's own.
+    CreateGenerationAlgorithms();
+    CreateGenerationProperties();
+    BuildDerivedProperties();
+    SetGenerationAlgorithmsDefaults();
+    SetGenerationDefaults();
+    SetDerivedDefaults();
+    m_cNoise.m_cFastNoise.SetSeed(777);
+    // A new generator has nothing to react to yet: what construction set counts as unchanged, so that
+    // the first reaction does not take the new seeds for an edit and delete nodes added meanwhile.
+    for (unsigned int i = 0; i < GetNumProperties(); ++i)
+    {
+        GetProperty(i)->SetChanged(false);
+    }
+    ClearDirty();
+}
+
+CGenerator::~CGenerator()
+{
+    // The algorithms go first: their destructors may still ask the generator.
+    for (std::unique_ptr<CGenerationAlgorithm>& pAlgorithm : m_apAlgorithms)
+    {
+        pAlgorithm.reset();
+    }
+    m_pBatchNode.reset();
+    SetParentGenerator(nullptr);
+    for (CGenerator* pChild : m_vChildGenerators)
+    {
+        pChild->m_pParentGenerator = nullptr;
+    }
+}
+
+ORL_GUID CGenerator::GetClassID() const
+{
+    return m_pTemplateNode != nullptr ? m_pTemplateNode->GetGeneratorGuid() : ORL_GUID{};
+}
+
+std::string CGenerator::GetType() const
+{
+    return m_pTemplateNode != nullptr ? m_pTemplateNode->GetType() : std::string();
+}
+
+void CGenerator::MarkAsDirty()
+{
+    m_bGeneratorChanged.store(true);
+    if (OrlSysApp::m_pOrlSysApp != nullptr && static_cast<int>(OrlSysApp::m_pOrlSysApp->GetEditMode()) != 0)
+    {
+        m_bEditedInEditMode.store(true);
+    }
+}
+
+const CGenerator* CGenerator::ParentOf(const CGenerator& cGenerator)
+{
+    // The model's links decide; a generator outside a model's links has its own parent pointer.
+    const CGenerator* pParent =
+        cGenerator.m_pModel != nullptr ? cGenerator.m_pModel->GetParentOf(&cGenerator) : nullptr;
+    return pParent != nullptr ? pParent : cGenerator.m_pParentGenerator;
+}
+
+bool CGenerator::IsAncestorOf(const CGenerator* pGenerator) const
+{
+    // A damaged document may link generators in a cycle: each ancestor is visited once.
+    std::vector<const CGenerator*> vVisited;
+    for (const CGenerator* pAncestor = pGenerator != nullptr ? ParentOf(*pGenerator) : nullptr;
+         pAncestor != nullptr; pAncestor = ParentOf(*pAncestor))
+    {
+        if (pAncestor == this)
+        {
+            return true;
+        }
+        if (std::find(vVisited.begin(), vVisited.end(), pAncestor) != vVisited.end())
+        {
+            return false;
+        }
+        vVisited.push_back(pAncestor);
+    }
+    return false;
+}
+
+std::unique_ptr<CNode> CGenerator::CreateNodeFromTemplate() const
+{
+    if (m_pTemplateNode == nullptr)
+    {
+        if (OrlSysApp::m_pOrlSysApp != nullptr)
+        {
+            OrlSysApp::m_pOrlSysApp->PrintToConsole(
+                "<error>Attempting to create nodes from an invalid generator %s\n", GetName().c_str());
+        }
+        return nullptr;
+    }
+    return m_pTemplateNode->Clone();
+}
+
+void CGenerator::SetParentGenerator(CGenerator* pParent)
+{
+    // A link that would make the generator its own ancestor is refused.
+    if (pParent == this || (pParent != nullptr && IsAncestorOf(pParent)))
+    {
+        return;
+    }
+    if (m_pParentGenerator != nullptr)
+    {
+        std::vector<CGenerator*>& vSiblings = m_pParentGenerator->m_vChildGenerators;
+        vSiblings.erase(std::remove(vSiblings.begin(), vSiblings.end(), this), vSiblings.end());
+    }
+    m_pParentGenerator = pParent;
+    if (pParent != nullptr)
+    {
+        pParent->m_vChildGenerators.push_back(this);
+    }
+}
+
+void CGenerator::RemoveNode(CNode* pNode)
+{
+    if (m_pPendingDeletion != nullptr)
+    {
+        m_pPendingDeletion->m_setNodes.erase(pNode);
+    }
+    for (std::vector<CNode*>* pList : {&m_vNodes, &m_vVisibleNodes})
+    {
+        const auto it = std::find(pList->begin(), pList->end(), pNode);
+        if (it != pList->end())
+        {
+            pList->erase(it);
+            m_bRebuildVertexBuffers.store(true);
+        }
+    }
+    m_setListedNodes.erase(pNode);
+}
+
+// --- Node start data and profiles ------------------------------------------------------------------------
+
+bool CGenerator::GetRayPlacedHit(int i, SRayHitLocation& sOut) const
+{
+    if (i < 0 || static_cast<size_t>(i) >= m_vRayPlacedHits.size())
+    {
+        return false;
+    }
+    sOut = m_vRayPlacedHits[static_cast<size_t>(i)];
+    return true;
+}
+
+bool CGenerator::ComputeMeshAlignAxis(OrlVec3& vecAxis, const OrlVec3& vecNormal, const OrlVec3& vecBinormal,
+                                      const OrlVec3& vecTangent, const OrlMatrix3& matOrientation) const
+{
+    const int nAlignment = GetMeshAlignment();
+    switch (nAlignment)
+    {
+        case 1:
+            vecAxis = vecNormal;
+            return true;
+        case 2:
+            vecAxis = vecTangent;
+            return true;
+        case 3:
+            vecAxis = vecBinormal;
+            return true;
+        case 4:
+        case 5:
+        case 6:
+            vecAxis = matOrientation.Column(nAlignment - 4);
+            return true;
+        case 7:
+            vecAxis = OrlVec3::kUnitX;
+            return true;
+        case 8:
+            vecAxis = OrlVec3::kUnitY;
+            return true;
+        case 9:
+            vecAxis = OrlVec3::kUnitZ;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// --- Generator object, node lists and persistence --------------------------------------------------------
+
+namespace
+{
+// The generator's own saved values that a document reads with the current value as default.
+const char* const c_szForegroundColor[4] = {"m_vecForegroundIconColor_r", "m_vecForegroundIconColor_g",
+                                            "m_vecForegroundIconColor_b", "m_vecForegroundIconColor_a"};
+const char* const c_szBackgroundColor[4] = {"m_vecBackgroundIconColor_r", "m_vecBackgroundIconColor_g",
+                                            "m_vecBackgroundIconColor_b", "m_vecBackgroundIconColor_a"};
+
+float OrlVec4::*const c_apComponents[4] = {&OrlVec4::x, &OrlVec4::y, &OrlVec4::z, &OrlVec4::w};
+
+void SaveColor(OrlXMLInterface* pXml, const char* const (&aszNames)[4], const OrlVec4& vecColor)
+{
+    for (int i = 0; i < 4; ++i)
+    {
+        pXml->WriteFloat(aszNames[i], vecColor.*c_apComponents[i]);
+    }
+}
+
+// Printf-style formatting into a string.
+template <class... Args>
+std::string Format(const char* szFormat, Args... args)
+{
+    char szBuffer[256];
+    std::snprintf(szBuffer, sizeof(szBuffer), szFormat, args...);
+    return szBuffer;
+}
+} // namespace
+
+void CGenerator::OnDelete()
+{
+    DeleteGeneratedNodes();
+    OrlInput::OnDelete();
+}
+
+void CGenerator::Draw3D(unsigned int /*nLimit*/, bool /*bSkip*/, const OrlCameraDescription* /*pCamera*/,
+                        bool /*bTranslucent*/)
+{
+}
+
+void CGenerator::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
+                                 const std::vector<OrlProperty*>* /*pProperties*/)
+{
+    if (m_pTemplateNode != nullptr)
+    {
+        m_pTemplateNode->GetFilterGroups(vGroups, &m_vDerivedProperties);
+    }
+}
+
+void CGenerator::UpdateVisibleNodes()
+{
+    m_vVisibleNodes.clear();
+    for (CNode* pNode : m_vNodes)
+    {
+        if (!pNode->IsHidden())
+        {
+            m_vVisibleNodes.push_back(pNode);
+        }
+    }
+}
+
+void CGenerator::DeleteNodeList(bool bDetach)
+{
+    m_bRebuildVertexBuffers.store(true);
+    std::vector<CNode*> vNodes;
+    vNodes.swap(m_vNodes);
+    m_vVisibleNodes.clear();
+    m_setListedNodes.clear();
+    // A node may hang below another node of the same list: deleting the upper one deletes it too and
+    // takes it out of the pending set through RemoveNode.
+    SPendingDeletion sPending{std::unordered_set<CNode*>(vNodes.begin(), vNodes.end())};
+    m_pPendingDeletion = &sPending;
+    for (CNode* pNode : vNodes)
+    {
+        if (pNode == nullptr || sPending.m_setNodes.erase(pNode) == 0)
+        {
+            continue;
+        }
+        OrlDisplayObject* pParent = pNode->GetParent();
+        if (bDetach && pParent != nullptr && pParent->IsTreeNode())
+        {
+            pParent->RemoveChild(pNode, true);
+        }
+        CObjectManager::DeleteNode(pNode, false, true, false);
+    }
+    m_pPendingDeletion = nullptr;
+}
+
+void CGenerator::DeleteGeneratedNodes()
+{
+    DeleteNodeList(false);
+}
+
+void CGenerator::DeleteGeneratedNodesFast()
+{
+    std::vector<CNode*> vNodes;
+    vNodes.swap(m_vNodes);
+    m_vVisibleNodes.clear();
+    m_setListedNodes.clear();
+    // Destroying a node leaves its children orphaned, never deleted, so each node goes exactly once.
+    for (CNode* pNode : vNodes)
+    {
+        delete pNode;
+    }
+}
+
+void CGenerator::DestroyGeneratedNodes()
+{
+    MarkParentGeneratorNodeChildrenAsDirty();
+    DeleteNodeList(true);
+}
+
+void CGenerator::Reset()
+{
+    if (m_nLevel != 0)
+    {
+        ResetOffsetsOfGeneratedNodes();
+    }
+}
+
+void CGenerator::ResetOffsetsOfGeneratedNodes()
+{
+    MarkParentGeneratorNodeChildrenAsDirty();
+    for (CNode* pNode : m_vNodes)
+    {
+        pNode->ResetOffsets();
+        pNode->CeaseBeingHandDrawn();
+    }
+}
+
+void CGenerator::AppendGeneratedNodes(std::vector<CNode*>& vOut) const
+{
+    vOut.insert(vOut.end(), m_vNodes.begin(), m_vNodes.end());
+}
+
+void CGenerator::CollectNodes(unsigned int& uiIndex, std::vector<CNode*>& vOut) const
+{
+    for (CNode* pNode : m_vNodes)
+    {
+        if (uiIndex >= vOut.size())
+        {
+            return;
+        }
+        vOut[uiIndex++] = pNode;
+    }
+}
+
+unsigned int CGenerator::NumGeneratedNodesWithEdits() const
+{
+    return static_cast<unsigned int>(
+        std::count_if(m_vNodes.begin(), m_vNodes.end(),
+                      [](const CNode* pNode) { return pNode->HasNodeEdits() && !pNode->m_bDeleted.load(); }));
+}
+
+CNode* CGenerator::GetParentTemplateNode() const
+{
+    const CGenerator* pParent = ParentOf(*this);
+    return pParent != nullptr ? pParent->m_pTemplateNode : nullptr;
+}
+
+void CGenerator::MatchBasics(CGenerator* pOther) const
+{
+    if (pOther == nullptr || pOther == this)
+    {
+        return;
+    }
+    const bool bHidden = IsHiddenRaw();
+    if (pOther->IsHiddenRaw() != bHidden)
+    {
+        pOther->Hide(bHidden);
+        pOther->m_bRebuildVertexBuffers.store(true);
+        for (CNode* pNode : pOther->m_vNodes)
+        {
+            pNode->m_bGeometryReported.store(false);
+            pNode->MarkFrameAsDirty();
+        }
+    }
+    pOther->SetName(GetName());
+    pOther->m_bCollapsed = m_bCollapsed;
+    pOther->m_bHiddenByCollapse = m_bHiddenByCollapse;
+    pOther->m_bHasDescendants = m_bHasDescendants;
+    pOther->m_bExcludedFromCompute.store(false);
+}
+
+void CGenerator::MatchStyles(CGenerator* pOther)
+{
+    if (pOther != nullptr && m_pTemplateNode != nullptr && pOther->m_pTemplateNode == m_pTemplateNode)
+    {
+        m_pTemplateNode->MatchStyles(m_vDerivedProperties, pOther->m_vDerivedProperties);
+    }
+}
+
+std::string CGenerator::TreeLibraryCheck()
+{
+    std::string strReport;
+    const unsigned int uiEdited = NumGeneratedNodesWithEdits();
+    const unsigned int uiCount = GetNumGeneratedNodes();
+    if (static_cast<float>(uiEdited) > 0.25f * static_cast<float>(uiCount))
+    {
+        strReport += Format("<warning>%u of %u nodes are node edited, probably won't randomize well\n",
+                            uiEdited, uiCount);
+    }
+    if (m_pTemplateNode != nullptr && !m_pTemplateNode->IsAutoGenerated() && m_nLevel > 0)
+    {
+        if (m_nCurrentAlgorithm == 0)
+        {
+            strReport += "<error>'Classic' generation algorithm in use\n";
+        }
+        else if (m_nCurrentAlgorithm == 2)
+        {
+            strReport +=
+                "<warning>'Porportional steps' generation algorithm in use, consider 'Interval' instead\n";
+        }
+    }
+    if (m_pTemplateNode != nullptr)
+    {
+        m_pTemplateNode->TreeLibraryCheck(strReport, m_vDerivedProperties);
+    }
+    return strReport;
+}
+
+CGenerationAlgorithm* CGenerator::GetGenerationAlgorithm(int nMode) const
+{
+    return nMode >= 0 && nMode < CGenerationAlgorithm::c_nNumModes
+               ? m_apAlgorithms[static_cast<size_t>(nMode)].get()
+               : nullptr;
+}
+
+void CGenerator::WarnDocument(const std::string& strWhat) const
+{
+    if (OrlSysApp::m_pOrlSysApp != nullptr)
+    {
+        OrlSysApp::m_pOrlSysApp->PrintToConsole("<warning>Generator '%s': %s.\n", GetName().c_str(),
+                                                strWhat.c_str());
+    }
+}
+
+void CGenerator::Save(OrlXMLInterface* pXml)
+{
+    if (pXml == nullptr)
+    {
+        return;
+    }
+    pXml->WriteBool("m_bHasDescendants", m_bHasDescendants);
+    pXml->WriteBool("m_bHandDrawn", m_bHandDrawn);
+    pXml->WriteBool("m_bHandDrawnTarget", m_bHandDrawnTarget);
+    pXml->WriteBool("m_bHandDrawnSource", m_bHandDrawnSource);
+    pXml->WriteBool("m_bEverBeenLinked", m_bEverBeenLinked);
+    pXml->WriteBool("m_bCollapsed", m_bCollapsed);
+    pXml->WriteBool("m_bHiddenByCollapse", m_bHiddenByCollapse);
+    pXml->WriteInt("m_eFadePolicy", m_eFadePolicy);
+    pXml->WriteInt("m_nOrderValue", m_nOrderValue);
+    pXml->WriteInt("m_nMaPass", m_nMaPass);
+    pXml->WriteBool("m_bSetForegroundIconColor", m_bSetForegroundIconColor);
+    SaveColor(pXml, c_szForegroundColor, m_vecForegroundIconColor);
+    pXml->WriteBool("m_bSetBackgroundIconColor", m_bSetBackgroundIconColor);
+    SaveColor(pXml, c_szBackgroundColor, m_vecBackgroundIconColor);
+    if (m_pBatchNode != nullptr)
+    {
+        pXml->PushPosition();
+        if (pXml->AddAndMoveToChildNode("Batched"))
+        {
+            pXml->WriteStringAttribute("Type", m_pBatchNode->GetType());
+            m_pBatchNode->Save(pXml);
+        }
+        pXml->PopPosition();
+    }
+}
+
+void CGenerator::Load(OrlXMLInterface* pXml)
+{
+    if (pXml == nullptr)
+    {
+        return;
+    }
+    // Older documents kept the level here; newer ones only on the generator element.
+    const int nLevel = pXml->ReadInt("Level", -1);
+    if (nLevel >= 0)
+    {
+        SetLevel(nLevel);
+    }
+    m_bHasDescendants = pXml->ReadBool("m_bHasDescendants", m_bHasDescendants);
+    m_bHandDrawn = pXml->ReadBool("m_bHandDrawn", m_bHandDrawn);
+    m_bCollapsed = pXml->ReadBool("m_bCollapsed", m_bCollapsed);
+    m_bHiddenByCollapse = pXml->ReadBool("m_bHiddenByCollapse", m_bHiddenByCollapse);
+    const int nFadePolicy = pXml->ReadInt("m_eFadePolicy", m_eFadePolicy);
+    if (nFadePolicy >= 0 && nFadePolicy <= 3)
+    {
+        m_eFadePolicy = nFadePolicy;
+    }
+    else
+    {
+        WarnDocument("\"m_eFadePolicy\" " + std::to_string(nFadePolicy) +
+                     " is not in 0..3 and was not loaded");
+    }
+    // A paste or an import keeps the hand-drawing flags of the generator it lands on.
+    const OrlSysApp* pSysApp = OrlSysApp::m_pOrlSysApp;
+    if (pSysApp != nullptr && (pSysApp->IsUndoing() || pSysApp->IsActualFileLoad()))
+    {
+        m_bHandDrawnTarget = pXml->ReadBool("m_bHandDrawnTarget", m_bHandDrawnTarget);
+        m_bEverBeenLinked = pXml->ReadBool("m_bEverBeenLinked", m_bEverBeenLinked);
+        m_bHandDrawnSource = pXml->ReadBool("m_bHandDrawnSource", m_bHandDrawnSource);
+    }
+    m_nOrderValue = pXml->ReadInt("m_nOrderValue", m_nOrderValue);
+    m_nMaPass = pXml->ReadInt("m_nMaPass", m_nMaPass);
+    const auto LoadColor =
+        [&](const char* const(&aszNames)[4], bool& bSet, OrlVec4& vecColor, const char* szFlag)
+    {
+        bSet = pXml->ReadBool(szFlag, bSet);
+        for (int i = 0; i < 4; ++i)
+        {
+            float& fComponent = vecColor.*c_apComponents[i];
+            const float fValue = pXml->ReadFloat(aszNames[i], fComponent);
+            if (std::isfinite(fValue))
+            {
+                fComponent = fValue;
+            }
+            else
+            {
+                WarnDocument(std::string("\"") + aszNames[i] +
+                             "\" is not a finite number and was not loaded");
+            }
+        }
+    };
+    LoadColor(c_szForegroundColor, m_bSetForegroundIconColor, m_vecForegroundIconColor,
+              "m_bSetForegroundIconColor");
+    LoadColor(c_szBackgroundColor, m_bSetBackgroundIconColor, m_vecBackgroundIconColor,
+              "m_bSetBackgroundIconColor");
+    LoadBatchNode(pXml);
+}
+
+void CGenerator::LoadBatchNode(OrlXMLInterface* pXml)
+{
+    if (!pXml->HasData("Batched"))
+    {
+        return;
+    }
+    pXml->PushPosition();
+    if (pXml->MoveToChildNode("Batched"))
+    {
+        const std::string strType = pXml->ReadStringAttribute("Type", "&$UNKNOWN&$");
+        const CNode* pTemplate = m_pModel != nullptr ? m_pModel->GetNodeTemplate(strType) : nullptr;
+        if (pTemplate == nullptr || !AdoptBatchNodeFrom(*pTemplate))
+        {
+            WarnDocument("\"Batched\" names the node type '" + strType +
+                         "', which has no node template; the batch node was not loaded");
+        }
+        else
+        {
+            m_pBatchNode->Load(pXml);
+        }
+    }
+    pXml->PopPosition();
+}

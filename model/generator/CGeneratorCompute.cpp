@@ -1,0 +1,637 @@
+// The generator's node loop: one thread in seed order, one thread in list order for a handful of nodes,
+// or chunks of one node per thread; each stops when the time budget runs out and resumes later.
+//
+// Only nodes with work run through the loops: a node with no dirty mark, no restoring compute owed and
+// its handles already marked stale would leave CNode::Compute without changing anything, so the loops
+// merge its extents and pass it by. The parallel loop hands out only such working nodes, so a clean
+// generator costs one scan of its list.
+
+#include "model/generator/CGenerator.h"
+
+#include "model/generator/CGenerationAlgorithm.h"
+#include "model/node/CNode.h"
+#include "model/tree/CTreeModel.h"
+
+#include "framework/CRandom.h"
+#include "framework/CSplineProperty.h"
+#include "framework/OrlSysApp.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cfloat>
+#include <chrono>
+#include <climits>
+
+namespace
+{
+// Ascending seed id; stable, so equal ids keep their list order.
+struct CNodeSortFunctor
+{
+    bool operator()(const CNode* pA, const CNode* pB) const { return pA->m_uiSeedId < pB->m_uiSeedId; }
+};
+
+// Whether CNode::Compute could change anything on the node: a dirty mark, a restoring compute, or
+// handles that a compute would mark stale.
+bool HasComputeWork(const CNode& cNode, bool bRestore)
+{
+    return bRestore || cNode.m_bFrameDirty.load(std::memory_order_relaxed) ||
+           cNode.m_bSkinDirty.load(std::memory_order_relaxed) ||
+           cNode.m_bChildrenDirty.load(std::memory_order_relaxed) ||
+           !cNode.m_bHandlesStale.load(std::memory_order_relaxed);
+}
+
+// What one worker slot of the parallel loop gathers, on a cache line of its own.
+struct alignas(64) SComputeSlot
+{
+    OrlBox3 m_cExtents;
+    bool m_bChanged = false;
+    // The last chunk in which the slot's node changed, and the lowest such node's list index there.
+    int m_nChangedChunk = -1;
+    int m_nLowestInChunk = INT_MAX;
+};
+
+void AtomicMin(std::atomic<int>& nTarget, int nValue)
+{
+    int nCurrent = nTarget.load();
+    while (nValue < nCurrent && !nTarget.compare_exchange_weak(nCurrent, nValue))
+    {
+    }
+}
+} // namespace
+
+void CGenerator::MergeExtents(OrlBox3& cTarget, const OrlBox3& cBox)
+{
+    if (!cBox.IsValid())
+    {
+        return;
+    }
+    for (int i = 0; i < 3; ++i)
+    {
+        cTarget.m_vecMin[i] = std::min(cTarget.m_vecMin[i], cBox.m_vecMin[i]);
+        cTarget.m_vecMax[i] = std::max(cTarget.m_vecMax[i], cBox.m_vecMax[i]);
+    }
+}
+
+double CGenerator::ComputeNowMs() const
+{
+    if (m_pModel != nullptr)
+    {
+        return m_pModel->ComputeNowMs();
+    }
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+bool CGenerator::IsTimeUp(double dSliceStartMs, double dModelStartMs, bool bQuantize) const
+{
+    const double dNow = ComputeNowMs();
+    if (bQuantize)
+    {
+        const float fQuantum = m_pModel != nullptr ? m_pModel->GetQuantumTime() : 300.0f;
+        return dNow - dSliceStartMs > static_cast<double>(fQuantum);
+    }
+    return dNow - dModelStartMs > 300.0;
+}
+
+void CGenerator::ComputeNodesQuantized(OrlBox3& cExtents, bool& bChanged, double& dSliceStartMs, bool& bDone,
+                                       double dModelStartMs, bool bQuantize)
+{
+    if (m_bComputeStarted && m_bComputeFinished)
+    {
+        bDone = true;
+        return;
+    }
+    m_bHiddenDuringCompute = false;
+    m_bComputedForPass = false;
+    m_bAnyNodeChanged = false;
+    if (m_bExcludedFromCompute.load())
+    {
+        m_fLastComputeTime = 0.0f;
+        bDone = true;
+        return;
+    }
+    if (!m_bComputeStarted)
+    {
+        m_dComputeStartMs = ComputeNowMs();
+        bool bSingle = m_pTemplateNode != nullptr && m_pTemplateNode->ShouldForceSingleThreadedCompute();
+        if (!bSingle && !m_vNodes.empty())
+        {
+            CNode* pParent = m_vNodes.front()->GetNodeParent();
+            bSingle = pParent != nullptr && pParent->ShouldCauseSingleThreadedComputeOfChildren();
+        }
+        m_nThreadCount = std::max(1, m_pModel != nullptr ? m_pModel->GetComputeThreadCount() : 1);
+        m_bComputeStarted = true;
+        m_nResumeIndex = 0;
+        if (bSingle)
+        {
+            m_eLoop = ELoop::eSeedOrder;
+        }
+        else if (static_cast<std::size_t>(m_nThreadCount / 4) >= m_vNodes.size())
+        {
+            m_eLoop = ELoop::eListOrder;
+        }
+        else
+        {
+            m_eLoop = ELoop::eParallel;
+        }
+    }
+    switch (m_eLoop)
+    {
+        case ELoop::eSeedOrder:
+            RunSeedOrderLoop(cExtents, bChanged, dSliceStartMs, bDone, dModelStartMs, bQuantize);
+            break;
+        case ELoop::eListOrder:
+            RunListOrderLoop(cExtents, bChanged, dSliceStartMs, bDone, dModelStartMs, bQuantize);
+            break;
+        case ELoop::eParallel:
+            RunParallelLoop(cExtents, bChanged, dSliceStartMs, bDone, dModelStartMs, bQuantize);
+            break;
+    }
+}
+
+bool CGenerator::IsRestoringCompute() const
+{
+    return m_pModel != nullptr && m_pModel->m_sDegradation.m_bRestore;
+}
+
+void CGenerator::InterruptNodeLoop()
+{
+    m_fLastComputeTime = static_cast<float>(ComputeNowMs() - m_dComputeStartMs);
+}
+
+void CGenerator::RunSeedOrderLoop(OrlBox3& cExtents, bool& bChanged, double& dSliceStartMs, bool& bDone,
+                                  double dModelStartMs, bool bQuantize)
+{
+    const bool bRestore = IsRestoringCompute();
+    const int n = static_cast<int>(m_vNodes.size());
+    const int nFrom = std::max(0, m_nResumeIndex);
+    dSliceStartMs = ComputeNowMs();
+    // Without any working node the order does not matter: no sort.
+    const bool bAnyWork =
+        std::any_of(m_vNodes.begin(), m_vNodes.end(),
+                    [bRestore](const CNode* pNode) { return HasComputeWork(*pNode, bRestore); });
+    if (!bAnyWork)
+    {
+        for (const CNode* pNode : m_vNodes)
+        {
+            MergeExtents(cExtents, pNode->GetExtents());
+        }
+        FinishNodeLoop(bChanged, bDone);
+        return;
+    }
+    std::vector<CNode*> vSorted = m_vNodes;
+    std::stable_sort(vSorted.begin(), vSorted.end(), CNodeSortFunctor());
+    for (int i = nFrom; i < n; ++i)
+    {
+        CNode* pNode = vSorted[static_cast<std::size_t>(i)];
+        const bool bNodeChanged = HasComputeWork(*pNode, bRestore) && pNode->Compute(0);
+        m_bAnyNodeChanged = m_bAnyNodeChanged || bNodeChanged;
+        MergeExtents(cExtents, pNode->GetExtents());
+        if (bNodeChanged && IsTimeUp(dSliceStartMs, dModelStartMs, bQuantize))
+        {
+            m_bRebuildVertexBuffers.store(true);
+            m_nResumeIndex = i + 1;
+            m_fComputeProgress = static_cast<float>(i) / static_cast<float>(n);
+            bChanged = true;
+            InterruptNodeLoop();
+            return;
+        }
+    }
+    FinishNodeLoop(bChanged, bDone);
+}
+
+void CGenerator::RunListOrderLoop(OrlBox3& cExtents, bool& bChanged, double& dSliceStartMs, bool& bDone,
+                                  double dModelStartMs, bool bQuantize)
+{
+    const bool bRestore = IsRestoringCompute();
+    const int n = static_cast<int>(m_vNodes.size());
+    dSliceStartMs = ComputeNowMs();
+    for (int i = std::max(0, m_nResumeIndex); i < n; ++i)
+    {
+        CNode* pNode = m_vNodes[static_cast<std::size_t>(i)];
+        const bool bNodeChanged = HasComputeWork(*pNode, bRestore) && pNode->Compute(0);
+        m_bAnyNodeChanged = m_bAnyNodeChanged || bNodeChanged;
+        if (!bNodeChanged)
+        {
+            continue;
+        }
+        m_bRebuildVertexBuffers.store(true);
+        MergeExtents(cExtents, pNode->GetExtents());
+        if (IsTimeUp(dSliceStartMs, dModelStartMs, bQuantize))
+        {
+            // The node runs again on resume and then finds nothing dirty.
+            m_nResumeIndex = i;
+            m_fComputeProgress = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 1.0f;
+            bChanged = true;
+            InterruptNodeLoop();
+            m_bNodesChanged.store(true);
+            if (i < n - 1)
+            {
+                return;
+            }
+        }
+    }
+    FinishNodeLoop(bChanged, bDone);
+}
+
+void CGenerator::RunParallelLoop(OrlBox3& cExtents, bool& bChanged, double& dSliceStartMs, bool& bDone,
+                                 double dModelStartMs, bool bQuantize)
+{
+    const bool bRestore = IsRestoringCompute();
+    const int n = static_cast<int>(m_vNodes.size());
+    const int nThreads = m_nThreadCount;
+    dSliceStartMs = ComputeNowMs();
+    const double dSliceStart = dSliceStartMs;
+    // The budget is read here, on the GUI thread; workers only read the clock.
+    const double dBudgetMs =
+        bQuantize ? static_cast<double>(m_pModel != nullptr ? m_pModel->GetQuantumTime() : 300.0f) : 300.0;
+    const double dBudgetStartMs = bQuantize ? dSliceStart : dModelStartMs;
+
+    // The nodes with work, in list order; the others only add their extents (every node does in this
+    // loop, changed or not).
+    std::vector<int> vWork;
+    for (int i = std::max(0, m_nResumeIndex); i < n; ++i)
+    {
+        const CNode* pNode = m_vNodes[static_cast<std::size_t>(i)];
+        if (HasComputeWork(*pNode, bRestore))
+        {
+            vWork.push_back(i);
+        }
+        else
+        {
+            MergeExtents(cExtents, pNode->GetExtents());
+        }
+    }
+    const int nWork = static_cast<int>(vWork.size());
+    const int nChunks = (nWork + nThreads - 1) / nThreads;
+    if (nChunks == 0)
+    {
+        m_nResumeIndex = n;
+        m_fComputeProgress = n > 0 ? 1.0f : 0.0f;
+        FinishNodeLoop(bChanged, bDone);
+        return;
+    }
+
+    // Chunks of one working node per thread, handed out one at a time in ascending order. One parallel
+    // region runs every chunk; the barrier that ends a chunk is where a stop takes effect. A stop is
+    // recorded as the lowest chunk that asked for it, so every thread decides alike after the barrier.
+    // Without a time budget nothing can stop, so the working nodes run as one loop with no barriers.
+    const bool bChunked = dBudgetMs < static_cast<double>(FLT_MAX);
+    std::vector<SComputeSlot> vSlots(static_cast<std::size_t>(nThreads));
+    std::atomic<int> nStopChunk{INT_MAX};
+    std::atomic<int> nLowestSkipped{n};
+    int nLastChunk = nChunks - 1;
+    auto fnRunNode = [&](SComputeSlot& sSlot, int k)
+    {
+        const int nChunk = k / nThreads;
+        const int i = vWork[static_cast<std::size_t>(k)];
+        if (nStopChunk.load() <= nChunk)
+        {
+            AtomicMin(nLowestSkipped, i);
+            return;
+        }
+        CNode* pNode = m_vNodes[static_cast<std::size_t>(i)];
+        const bool bNodeChanged = pNode->Compute(0);
+        if (bNodeChanged)
+        {
+            sSlot.m_bChanged = true;
+            // A slot is handed ascending indices, so its chunks only grow.
+            if (sSlot.m_nChangedChunk != nChunk)
+            {
+                sSlot.m_nChangedChunk = nChunk;
+                sSlot.m_nLowestInChunk = i;
+            }
+        }
+        MergeExtents(sSlot.m_cExtents, pNode->GetExtents());
+        if (bChunked && bNodeChanged && ComputeNowMs() - dBudgetStartMs > dBudgetMs)
+        {
+            AtomicMin(nStopChunk, nChunk);
+        }
+    };
+    if (nThreads == 1)
+    {
+        // One node per chunk on this thread: no parallel region.
+        for (int k = 0; k < nWork && nStopChunk.load() == INT_MAX; ++k)
+        {
+            fnRunNode(vSlots[0], k);
+            nLastChunk = k;
+        }
+    }
+    else
+    {
+#pragma omp parallel num_threads(nThreads)
+        {
+            const int nSlot = std::min(omp_get_thread_num(), nThreads - 1);
+            SComputeSlot& sSlot = vSlots[static_cast<std::size_t>(nSlot)];
+            if (!bChunked)
+            {
+#pragma omp for schedule(dynamic, 1)
+                for (int k = 0; k < nWork; ++k)
+                {
+                    fnRunNode(sSlot, k);
+                }
+            }
+            else
+            {
+                for (int nChunk = 0; nChunk < nChunks; ++nChunk)
+                {
+                    const int nBegin = nChunk * nThreads;
+                    const int nEnd = std::min(nBegin + nThreads, nWork);
+#pragma omp for schedule(dynamic, 1)
+                    for (int k = nBegin; k < nEnd; ++k)
+                    {
+                        fnRunNode(sSlot, k);
+                    }
+                    // After the loop's barrier every stop request of this chunk is settled.
+                    if (nStopChunk.load() <= nChunk)
+                    {
+#pragma omp single nowait
+                        nLastChunk = nChunk;
+                        break;
+                    }
+                }
+            }
+        }
+    }
+
+    // The resume point: the lowest changed node of the last chunk run, or a node skipped after the stop,
+    // which has not run.
+    int nLowest = n;
+    for (const SComputeSlot& sSlot : vSlots)
+    {
+        m_bAnyNodeChanged = m_bAnyNodeChanged || sSlot.m_bChanged;
+        MergeExtents(cExtents, sSlot.m_cExtents);
+        if (sSlot.m_nChangedChunk == nLastChunk)
+        {
+            nLowest = std::min(nLowest, sSlot.m_nLowestInChunk);
+        }
+    }
+    bChanged = bChanged || m_bAnyNodeChanged;
+    if (m_bAnyNodeChanged)
+    {
+        m_bRebuildVertexBuffers.store(true);
+    }
+    m_nResumeIndex = std::min(nLowest, nLowestSkipped.load());
+    m_fComputeProgress = static_cast<float>(m_nResumeIndex) / static_cast<float>(n);
+    const bool bStopped = nStopChunk.load() != INT_MAX;
+    // A stop in the last chunk finishes the generator once none of its nodes was skipped.
+    if (bStopped && !(nLastChunk == nChunks - 1 && nLowestSkipped.load() == n))
+    {
+        InterruptNodeLoop();
+        return;
+    }
+    FinishNodeLoop(bChanged, bDone);
+}
+
+void CGenerator::FinishNodeLoop(bool& bChanged, bool& bDone)
+{
+    m_fLastComputeTime = static_cast<float>(ComputeNowMs() - m_dComputeStartMs);
+    m_bNodesChanged.store(true);
+    bChanged = bChanged || m_bAnyNodeChanged;
+    bDone = true;
+    m_bComputeFinished = true;
+    m_bGeneratorChanged.store(false);
+    m_bComputedForPass = true;
+}
+
+bool CGenerator::HideForQuantizedCompute(bool bForce)
+{
+    m_nResumeIndex = 0;
+    // A restoring compute recomputes clean nodes, so no generator counts as up to date.
+    const bool bRestoring = IsRestoringCompute();
+    if (!bForce && !bRestoring && !m_bGeneratorChanged.load())
+    {
+        // The shown nodes, read from the generated list so that a stale visible list does not matter.
+        bool bAnyShown = false;
+        bool bShownDirty = false;
+        // Whether a shown node's ComputeChildrenOnly would do anything.
+        bool bChildrenWork = false;
+        for (const CNode* pNode : m_vNodes)
+        {
+            if (pNode->IsHidden())
+            {
+                continue;
+            }
+            bAnyShown = true;
+            if (pNode->m_bFrameDirty.load() || pNode->m_bSkinDirty.load())
+            {
+                bShownDirty = true;
+                break;
+            }
+            bChildrenWork = bChildrenWork || pNode->m_bChildrenDirty.load() || !pNode->m_bHandlesStale.load();
+        }
+        if (bAnyShown && !bShownDirty)
+        {
+            for (std::size_t i = 0; bChildrenWork && i < m_vNodes.size(); ++i)
+            {
+                if (!m_vNodes[i]->IsHidden())
+                {
+                    m_vNodes[i]->ComputeChildrenOnly();
+                }
+            }
+            if (!m_bRebuildVertexBuffers.load())
+            {
+                m_bComputedForPass = true;
+                m_bComputeFinished = true;
+                m_bComputeStarted = true;
+                return m_bHiddenDuringCompute;
+            }
+        }
+    }
+    m_bRebuildVertexBuffers.store(true);
+    m_bHiddenDuringCompute = true;
+    m_bRefillAll = true;
+    m_bComputeStarted = false;
+    m_bComputeFinished = false;
+    m_fComputeProgress = 0.0f;
+    m_bEditedInEditMode.store(true);
+    // While an edit mode is active the whole generator is rebuilt, not only the nodes marked dirty.
+    if (OrlSysApp::m_pOrlSysApp != nullptr && static_cast<int>(OrlSysApp::m_pOrlSysApp->GetEditMode()) != 0)
+    {
+        MarkNodesAsDirty();
+    }
+    return true;
+}
+
+void CGenerator::InitForCompute()
+{
+    m_cReporter.Clear();
+    PrepareForcesForCompute();
+    m_nMaPass = 0;
+    m_nCurrentPass = 0;
+    m_bComputedForPass = false;
+    m_bReportedForPass = false;
+    ReadValueInputsForCompute();
+}
+
+void CGenerator::FinishCompute()
+{
+    m_bNodesChanged.store(false);
+    m_bComputeInputsRead.store(false);
+}
+
+bool CGenerator::HasAtLeastStartedComputing() const
+{
+    return m_nResumeIndex != 0 || m_bComputeFinished || m_bComputedForPass;
+}
+
+bool CGenerator::MaOkayForPass(int nPass)
+{
+    if (nPass < m_nFirstAllowedPass)
+    {
+        return false;
+    }
+    if (!m_bComputedForPass)
+    {
+        m_nCurrentPass = nPass;
+    }
+    return true;
+}
+
+bool CGenerator::MaOkayToReport()
+{
+    if (m_bComputedForPass && !m_bReportedForPass)
+    {
+        m_bReportedForPass = true;
+        return true;
+    }
+    return false;
+}
+
+float CGenerator::MaGetAngleOffset()
+{
+    const float fOffset = m_fAngleOffset;
+    m_fAngleOffset += 29.0f;
+    return fOffset;
+}
+
+float CGenerator::GetAverageComputeTime() const
+{
+    if (m_pTemplateNode != nullptr && m_pTemplateNode->IsBatched())
+    {
+        // The batch time per batched item.
+        const int nCount = m_pBatchNode != nullptr ? m_pBatchNode->GetBatchCount() : 0;
+        return nCount > 0 ? m_fLastComputeTime / static_cast<float>(nCount) : 0.0f;
+    }
+    return m_vNodes.empty() ? 0.0f : m_fLastComputeTime / static_cast<float>(m_vNodes.size());
+}
+
+// --- Node lists --------------------------------------------------------------------------------------------
+
+void CGenerator::AddNode(CNode* pNode)
+{
+    if (pNode == nullptr)
+    {
+        return;
+    }
+    if (!m_setListedNodes.insert(pNode).second)
+    {
+        return;
+    }
+    m_vNodes.push_back(pNode);
+    m_vVisibleNodes.push_back(pNode);
+    if (pNode->m_vForceOffsetProperties.empty())
+    {
+        AddForceLinks(pNode, m_bForcesAllowedForCompute.load());
+    }
+}
+
+void CGenerator::UpdateNodeCache()
+{
+    for (std::size_t i = 0; i < m_vNodes.size(); ++i)
+    {
+        if (m_vNodes[i]->IsSelected())
+        {
+            m_vNodeCache.push_back(static_cast<unsigned int>(i));
+        }
+    }
+}
+
+void CGenerator::GetNodeCache(std::vector<CNode*>& vOut) const
+{
+    if (m_vNodes.empty())
+    {
+        return;
+    }
+    for (unsigned int uiIndex : m_vNodeCache)
+    {
+        vOut.push_back(m_vNodes[uiIndex % m_vNodes.size()]);
+    }
+}
+
+// --- Active status -----------------------------------------------------------------------------------------
+
+void CGenerator::UpdateActiveStatus()
+{
+    if (m_pActive != nullptr)
+    {
+        m_pActive->AllocateProfileSpline();
+        const bool bActive = m_pActive->EvaluateProfile(ModelResolution(), nullptr, nullptr) >= 0.5f;
+        if (bActive != m_bActive)
+        {
+            MarkNodesAsDirty();
+        }
+        m_bActive = bActive;
+    }
+    ComputeTopologicalLeaf();
+    m_bComputeWhileHidden.store(false);
+}
+
+void CGenerator::ComputeTopologicalLeaf()
+{
+    m_bTopologicalLeaf = false;
+    if (m_pModel == nullptr)
+    {
+        return;
+    }
+    std::vector<CGenerator*> vChildren;
+    m_pModel->GetAllGeneratorsLinkedFrom(this, vChildren);
+    m_bTopologicalLeaf = std::none_of(vChildren.begin(), vChildren.end(),
+                                      [](const CGenerator* pChild) { return !pChild->IsHidden(); });
+}
+
+bool CGenerator::ShouldStopParentFromChangingResolution() const
+{
+    CGenerationAlgorithm* pAlgorithm = GetGenerationAlgorithm(m_nCurrentAlgorithm);
+    return pAlgorithm != nullptr && pAlgorithm->ShouldStopParentFromChangingResolution();
+}
+
+// --- Hand-drawn node values --------------------------------------------------------------------------------
+
+namespace
+{
+// pCurve's value for a hand-drawn node: evaluated on its parent node at its own start percent.
+float HandDrawnValue(CGenerator& cGenerator, CNode* pNode, CSplineProperty* pCurve)
+{
+    CRandom cRandom(pNode->GetCumulativeSeedId());
+    CNode* pParent = dynamic_cast<CNode*>(pNode->GetParent());
+    return cGenerator.EvaluateGenerationGreenCurve(pParent, pCurve, &cRandom,
+                                                   pNode->GetRelativeStartPercent(), 0.0f, 0.0f);
+}
+} // namespace
+
+void CGenerator::ComputeSizeScalarsForHandDrawnNodes()
+{
+    if (m_pSizeScalar == nullptr)
+    {
+        return;
+    }
+    for (CNode* pNode : m_vNodes)
+    {
+        pNode->SetLocalSizeScalar(HandDrawnValue(*this, pNode, m_pSizeScalar));
+    }
+}
+
+void CGenerator::ComputeSinkForHandDrawnNodes()
+{
+    if (m_pSink == nullptr)
+    {
+        return;
+    }
+    for (CNode* pNode : m_vNodes)
+    {
+        pNode->SetSink(HandDrawnValue(*this, pNode, m_pSink));
+    }
+}

@@ -1,0 +1,41 @@
+// The node's side of the anchor object: the stitch placement hook and the list of attached anchors.
+#include "model/node/CNode.h"
+
+#include "model/services/CAnchorHost.h"
+#include "model/tree/CAnchor.h"
+
+#include <algorithm>
+
+void CNode::AutoPosition(const OrlVec3& /*vecPoint*/, const OrlVec3& /*vecLookVector*/) {}
+
+void CNode::HandleAnchorForNode(bool bSkip)
+{
+    if (CAnchorHost* pHost = CAnchorHost::GetActive())
+    {
+        pHost->HandleAnchorForNode(this, bSkip);
+    }
+}
+
+CNode::CAnchorList::~CAnchorList()
+{
+    // Taken out first: each anchor leaves the list while it hears of the deletion.
+    std::vector<CAnchor*> vAnchors;
+    vAnchors.swap(m_vAnchors);
+    for (CAnchor* pAnchor : vAnchors)
+    {
+        pAnchor->OnObjectDeletion(m_pNode);
+    }
+}
+
+void CNode::CAnchorList::Add(CAnchor* pAnchor)
+{
+    if (pAnchor != nullptr && std::find(m_vAnchors.begin(), m_vAnchors.end(), pAnchor) == m_vAnchors.end())
+    {
+        m_vAnchors.push_back(pAnchor);
+    }
+}
+
+void CNode::CAnchorList::Remove(CAnchor* pAnchor)
+{
+    m_vAnchors.erase(std::remove(m_vAnchors.begin(), m_vAnchors.end(), pAnchor), m_vAnchors.end());
+}

@@ -1,0 +1,504 @@
+// Where a node starts: its start frame from its parent by the node's start rule, the offsets that move
+// and turn that frame, the profiles of derived properties, hierarchy validity and the single-stage
+// recomputations and pre-pass of the model's compute.
+#include "model/node/CNode.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/node/CNodeChildren.h"
+#include "model/node/CNodeRecords.h"
+#include "model/node/COffsetProperty.h"
+#include "model/node/SPropertyRec.h"
+#include "model/tree/CTreeModel.h"
+
+#include "framework/OrlPrimitives.h"
+#include "framework/OrlSysApp.h"
+#include "geometry/CSkin.h"
+#include "scene/CForceObject.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace
+{
+OrlSysApp* SysApp()
+{
+    return OrlSysApp::m_pOrlSysApp;
+}
+
+// m_nComputeMarker until the node's frame is first computed.
+constexpr int c_nNeverComputed = 5000000;
+// Model messages of a Geometry force whose mesh is not computed before the node.
+constexpr int c_nForceNotReady = 101;
+constexpr int c_nForceUsesDescendant = 102;
+
+// The first force acting on the node that must be computed in a later pass: reports it and answers
+// true, so that the node waits.
+bool ReportForceThatIsNotReady(CNode& cNode)
+{
+    for (const CNode::SForceOffsetProperty& sLink : cNode.m_vForceOffsetProperties)
+    {
+        if (!sLink.IsEnabled(&cNode, false) || !sLink.m_pForce->MaShouldWarnAboutPasses(cNode.m_pGenerator))
+        {
+            continue;
+        }
+        std::vector<CGenerator*> vSources;
+        sLink.m_pForce->MaGetGenerators(vSources);
+        const bool bDescendant =
+            cNode.m_pGenerator != nullptr &&
+            std::any_of(vSources.begin(), vSources.end(),
+                        [&](const CGenerator* pSource) { return cNode.m_pGenerator->IsAncestorOf(pSource); });
+        cNode.ReportNewMessage(
+            static_cast<EMessage>(bDescendant ? c_nForceUsesDescendant : c_nForceNotReady));
+        return true;
+    }
+    return false;
+}
+
+OrlVec3 SpatialOffset(const CNode& cNode)
+{
+    return OrlVec3(cNode.GetCommonOffsetValue(CNode::COMMON_X), cNode.GetCommonOffsetValue(CNode::COMMON_Y),
+                   cNode.GetCommonOffsetValue(CNode::COMMON_Z));
+}
+
+// Moves the position by the node's X, Y, Z offsets in the frame's own axes; nothing when all are 0.
+void ApplySpatialOffset(const CNode& cNode, OrlVec3& vecPosition, const OrlMatrix3& matOrientation)
+{
+    const OrlVec3 vecOffset = SpatialOffset(cNode);
+    if (vecOffset.x != 0.0f || vecOffset.y != 0.0f || vecOffset.z != 0.0f)
+    {
+        vecPosition += matOrientation * vecOffset;
+    }
+}
+
+void ApplyExtraRotation(CNode& cNode, const OrlMatrix3* pExtraRotation)
+{
+    if (pExtraRotation != nullptr)
+    {
+        cNode.m_matStartOrientation = cNode.m_matStartOrientation * *pExtraRotation;
+        cNode.m_matAttachmentFrame = cNode.m_matAttachmentFrame * *pExtraRotation;
+    }
+}
+
+// The start frame on a triangle of the parent's edit skin, at the barycentric weights of the node's
+// start percents. False when the skin, the triangle or its vertices are missing, or when the vertex
+// frames give no usable orientation.
+bool PlaceOnSurfaceSpot(CNode& cNode, CNode& cParent)
+{
+    const CSkin* pSkin = cParent.GetEditSkin(0, 0);
+    if (pSkin == nullptr)
+    {
+        return false;
+    }
+    const long long nFirst = cNode.m_nAnchorIndex;
+    if (nFirst < 0 || nFirst + 2 >= static_cast<long long>(pSkin->GetNumIndices()))
+    {
+        return false;
+    }
+    const CSkinVertex* apVertices[3];
+    for (int k = 0; k < 3; ++k)
+    {
+        const unsigned int uiVertex = pSkin->GetIndices()[nFirst + k];
+        if (uiVertex >= pSkin->GetNumVertices())
+        {
+            if (SysApp() != nullptr)
+            {
+                SysApp()->PrintToConsole(
+                    "<warning> Surface spot of node '%s' names vertex %u of a skin with %u "
+                    "vertices; the node is not placed.\n",
+                    cNode.GetName().c_str(), uiVertex, pSkin->GetNumVertices());
+            }
+            return false;
+        }
+        apVertices[k] = &pSkin->GetVertices()[uiVertex];
+    }
+    const float afWeights[3] = {1.0f - cNode.m_fAbsoluteStartPercent - cNode.m_fRelativeStartPercent,
+                                cNode.m_fAbsoluteStartPercent, cNode.m_fRelativeStartPercent};
+    OrlVec3 vecPosition(0.0f, 0.0f, 0.0f);
+    OrlVec3 vecNormal(0.0f, 0.0f, 0.0f);
+    OrlVec3 vecBinormal(0.0f, 0.0f, 0.0f);
+    OrlVec3 vecTangent(0.0f, 0.0f, 0.0f);
+    for (int k = 0; k < 3; ++k)
+    {
+        vecPosition += apVertices[k]->m_vecPosition * afWeights[k];
+        vecNormal += apVertices[k]->m_vecNormal * afWeights[k];
+        vecBinormal += apVertices[k]->m_vecBinormal * afWeights[k];
+        vecTangent += apVertices[k]->m_vecTangent * afWeights[k];
+    }
+    // Interpolated vertex frames are neither unit nor perpendicular; children need a rotation.
+    OrlMatrix3 matOrientation(vecBinormal, vecNormal, vecTangent);
+    matOrientation.OrthoNormalize();
+    for (int c = 0; c < 3; ++c)
+    {
+        if (matOrientation.Column(c) == OrlVec3::kZero)
+        {
+            return false;
+        }
+    }
+    OrlVec3 vecAxis;
+    if (cNode.m_pGenerator != nullptr &&
+        cNode.m_pGenerator->ComputeMeshAlignAxis(vecAxis, vecNormal, vecBinormal, vecTangent,
+                                                 cParent.m_matStartOrientation))
+    {
+        OrientMatrixToVectorAroundAxis(vecAxis, matOrientation * OrlVec3::kUnitZ,
+                                       matOrientation * OrlVec3::kUnitY, matOrientation);
+    }
+    cNode.m_vecStartPosition = vecPosition;
+    cNode.m_matStartOrientation = matOrientation;
+    cNode.m_matAttachmentFrame = matOrientation;
+    cNode.m_fRadiusLimit = cParent.GetRadialSize();
+    return true;
+}
+
+// The start frame of a node that gets an anchor object: the parent's start, moved by the gizmo offset.
+void PlaceForAnchorObject(CNode& cNode, CNode& cParent)
+{
+    cParent.IsValid(true);
+    cNode.m_vecStartPosition = cParent.GetStartPosition();
+    cNode.m_matStartOrientation = cParent.m_matStartOrientation;
+    cNode.m_matAttachmentFrame = cParent.m_matStartOrientation;
+    const OrlBox3& cExtents = cParent.GetExtents();
+    float fLargest = 0.0f;
+    if (cExtents.IsValid())
+    {
+        const OrlVec3 vecSize = cExtents.m_vecMax - cExtents.m_vecMin;
+        fLargest = std::max(vecSize.x, std::max(vecSize.y, vecSize.z));
+    }
+    cNode.m_fRadiusLimit = 0.2f * fLargest;
+    cNode.m_vecStartPosition += cNode.m_matStartOrientation * cNode.GetGizmoOffset();
+}
+
+// The ray-placement start: the hit point, with the start percents from the node that the ray hit.
+bool PlaceOnRayHit(CNode& cNode)
+{
+    SRayHitLocation sHit;
+    if (cNode.m_pGenerator == nullptr ||
+        !cNode.m_pGenerator->GetRayPlacedHit(cNode.m_nRayPlacementIndex, sHit) || !sHit.m_bHit)
+    {
+        return false;
+    }
+    cNode.m_matStartOrientation = OrlMatrix3();
+    cNode.m_vecStartPosition = sHit.m_vecHitPoint;
+    // A kind that does not answer leaves the angle at "none".
+    cNode.m_fAngleStartPercent = -1.0f;
+    int nRequirements = 0;
+    if (sHit.m_pHitNode != nullptr &&
+        sHit.m_pHitNode->GetNearestHandDrawnOriginationPercents(
+            sHit.m_vecHitPoint, cNode.m_fAbsoluteStartPercent, cNode.m_fAngleStartPercent, nRequirements,
+            OrlVec3::kUnitZ, OrlVec3::kUnitX, OrlVec3::kUnitY))
+    {
+        cNode.m_fRelativeStartPercent = cNode.m_fAbsoluteStartPercent;
+        cNode.m_fRadiusLimit = sHit.m_pHitNode->GetRadiusLimitFromPosition(cNode.m_fAbsoluteStartPercent, 0,
+                                                                           cNode.m_fSecondRadiusLimit);
+    }
+    else
+    {
+        cNode.m_fAbsoluteStartPercent = 1.0f;
+        cNode.m_fRelativeStartPercent = 1.0f;
+        cNode.m_fRelativeStartPercentForParentCurve = 1.0f;
+        cNode.m_fRadiusLimit = 0.0f;
+    }
+    return true;
+}
+} // namespace
+
+// --- Start data --------------------------------------------------------------------------------------------
+
+bool CNode::FetchStartData(SWeldHints* pHints, OrlMatrix3* pExtraRotation)
+{
+    if (m_nRayPlacementIndex != -1)
+    {
+        const bool bPlaced = PlaceOnRayHit(*this);
+        m_bValidPosition.store(bPlaced);
+        return bPlaced;
+    }
+
+    CNode* pParent = GetNodeParent();
+    if (pParent == nullptr)
+    {
+        if (SysApp() != nullptr)
+        {
+            SysApp()->PrintToConsole("<error>Attempting to compute node with no parent\n");
+        }
+        m_bValidPosition.store(false);
+        return false;
+    }
+    if (IsHandDrawn())
+    {
+        m_nAnchorIndex = -1;
+    }
+    pParent->AdjustStartValues(m_fAbsoluteStartPercent, m_fRelativeStartPercent, m_fAngleStartPercent);
+    if (ReportForceThatIsNotReady(*this))
+    {
+        return false;
+    }
+
+    if (m_bParentGeneration.load())
+    {
+        m_vecStartPosition = pParent->GetStartPosition();
+        m_matStartOrientation = pParent->m_matStartOrientation;
+        ApplySpatialOffset(*this, m_vecStartPosition, m_matStartOrientation);
+        m_bValidPosition.store(true);
+        return true;
+    }
+
+    m_bExtensionChain.store(m_bExtension.load() &&
+                            (pParent->m_bExtensionChain.load() || m_nLocationCode == -5));
+    if (!(pParent->GetSize() > 0.0f))
+    {
+        m_bValidPosition.store(false);
+        return false;
+    }
+
+    m_fAdjustedStartPercent = GetAdjustedPosition();
+    const float fAngle = GetAdjustedAngle();
+    bool bValid = ComputeStartFrame(*pParent, fAngle, pHints, pExtraRotation);
+
+    m_fEffectiveSeasonOffset = pParent->GetEffectiveSeasonOffset() + GetSeasonOffset();
+    m_bValidPosition.store(bValid);
+    return bValid;
+}
+
+bool CNode::ComputeStartFrame(CNode& cParent, float fAngle, SWeldHints* pHints, OrlMatrix3* pExtraRotation)
+{
+    if (!IsSubDivNode() && cParent.IsSubDivNode() && cParent.SupportsPolygonSubdivPlacement())
+    {
+        if (!cParent.ComputeApproximateSubDAnchorPoint(m_fAdjustedStartPercent, fAngle, m_vecStartPosition,
+                                                       m_matStartOrientation, m_fStartDistance, m_uiSeedId,
+                                                       m_pGenerator))
+        {
+            return false;
+        }
+        m_fRadiusLimit =
+            cParent.GetRadiusLimitFromPosition(m_fAdjustedStartPercent, m_uiSeedId, m_fSecondRadiusLimit);
+        ApplyExtraRotation(*this, pExtraRotation);
+        ApplySpatialOffset(*this, m_vecStartPosition, m_matStartOrientation);
+        return true;
+    }
+
+    // An extension starts where its parent ends, whether or not the parent gives it an anchor.
+    bool bValid = false;
+    if (m_bExtension.load())
+    {
+        m_fAbsoluteStartPercent = 1.0f;
+        m_fRelativeStartPercent = 1.0f;
+        m_fRelativeStartPercentForParentCurve = 1.0f;
+        bValid = true;
+        if (HandlesExtensionsInternally())
+        {
+            return bValid;
+        }
+    }
+
+    if (IsNodeThatGetsAnAnchor())
+    {
+        PlaceForAnchorObject(*this, cParent);
+    }
+    else if (m_bSurfaceSpot.load())
+    {
+        return PlaceOnSurfaceSpot(*this, cParent);
+    }
+    else
+    {
+        if (!cParent.ComputeAnchorPoint(m_fAdjustedStartPercent, fAngle, m_nAnchorIndex, m_vecStartPosition,
+                                        m_matStartOrientation, m_matAttachmentFrame, m_fStartDistance,
+                                        m_fRadiusLimit, pHints, m_uiSeedId, m_pGenerator, true))
+        {
+            return bValid;
+        }
+        if (cParent.UnifyChildOrientations())
+        {
+            m_matStartOrientation = cParent.m_matStartOrientation;
+        }
+        if (!AlignStartToForces(cParent, pHints))
+        {
+            return bValid;
+        }
+    }
+
+    m_fSecondRadiusLimit = m_fRadiusLimit;
+    ApplyExtraRotation(*this, pExtraRotation);
+    ApplyPositionAndRotationOffsets(m_vecStartPosition, m_matStartOrientation);
+    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    if (pModel != nullptr && pModel->m_sTimelineData.m_bGrowth)
+    {
+        return m_nComputeMarker != c_nNeverComputed;
+    }
+    return true;
+}
+
+bool CNode::AlignStartToForces(CNode& cParent, SWeldHints* pHints)
+{
+    const int nStyle = GetAlignStyle();
+    if (nStyle != 1 && nStyle != 2)
+    {
+        return true;
+    }
+    const float fAmount = GetForceAlignValue();
+    if (!(fAmount > 0.0f))
+    {
+        return true;
+    }
+    if (nStyle == 1)
+    {
+        return AlignToForces(false, fAmount, &cParent, m_matStartOrientation, m_matStartOrientation);
+    }
+    // The second anchor, at angle 0, gives the frame that is aligned; the start orientation follows it.
+    OrlVec3 vecPosition(0.0f, 0.0f, 0.0f);
+    OrlMatrix3 matReference;
+    OrlMatrix3 matAttachment;
+    float fStartDistance = 0.0f;
+    float fRadiusLimit = 0.0f;
+    if (!cParent.ComputeAnchorPoint(m_fAdjustedStartPercent, 0.0f, m_nAnchorIndex, vecPosition, matReference,
+                                    matAttachment, fStartDistance, fRadiusLimit, pHints, m_uiSeedId,
+                                    m_pGenerator, true))
+    {
+        return false;
+    }
+    return AlignToForces(true, fAmount, &cParent, m_matStartOrientation, matReference);
+}
+
+bool CNode::ApplyPositionAndRotationOffsets(OrlVec3& vecPosition, OrlMatrix3& matOrientation)
+{
+    vecPosition += matOrientation * SpatialOffset(*this);
+    const OrlVec3 vecAnchor(GetCommonOffsetValue(COMMON_ANCHOR_X), GetCommonOffsetValue(COMMON_ANCHOR_Y),
+                            GetCommonOffsetValue(COMMON_ANCHOR_Z));
+    OrlVec3 vecAxis(GetCommonOffsetValue(COMMON_ANCHOR_AXIS_X), GetCommonOffsetValue(COMMON_ANCHOR_AXIS_Y),
+                    GetCommonOffsetValue(COMMON_ANCHOR_AXIS_Z));
+    const float fAngle = GetCommonOffsetValue(COMMON_ANCHOR_ANGLE);
+    const bool bAnchored =
+        vecAnchor.x != 0.0f || vecAnchor.y != 0.0f || vecAnchor.z != 0.0f || fAngle != 0.0f;
+    if (!bAnchored)
+    {
+        return false;
+    }
+    vecPosition += matOrientation * vecAnchor;
+    const float fAxisLength = vecAxis.Length();
+    // Without an axis there is nothing to turn about (a zero axis would scale the frame instead).
+    if (fAngle != 0.0f && fAxisLength != 0.0f)
+    {
+        vecAxis = vecAxis * (1.0f / fAxisLength);
+        OrlMatrix3 matRotation;
+        matRotation.Rotate(OrlVec4(vecAxis.x, vecAxis.y, vecAxis.z, fAngle));
+        matOrientation = matOrientation * matRotation;
+    }
+    return true;
+}
+
+float CNode::EvaluatePropertyProfile(float fX, int nIndex)
+{
+    OrlBezierSpline* pGeneratorCurve =
+        m_pGenerator != nullptr && nIndex >= 0
+            ? m_pGenerator->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(nIndex))
+            : nullptr;
+    if (m_pOffsetProperties == nullptr || nIndex < 0 ||
+        static_cast<size_t>(nIndex) >= GetPropertyRecs().size())
+    {
+        return 0.0f;
+    }
+    return m_pOffsetProperties[nIndex].EvaluateProfile(fX, pGeneratorCurve, m_vEdits);
+}
+
+// --- Hierarchy validity ------------------------------------------------------------------------------------
+
+void CNode::PropagateHierachyValid(bool bParentValid, bool bInParallel)
+{
+    if (m_pGenerator != nullptr && m_pGenerator->m_bExcludedFromCompute.load())
+    {
+        return;
+    }
+    bool bValid = false;
+    if (!m_bPruned.load() && !m_bDeleted.load())
+    {
+        bValid = m_bValidPosition.load() && bParentValid && IsVisible(true) && !m_bNotGrown.load();
+    }
+    if (m_bHierarchyValid.exchange(bValid) != bValid && m_pGenerator != nullptr)
+    {
+        m_pGenerator->m_bRebuildVertexBuffers.store(true);
+    }
+    const std::vector<CNode*> vChildren = dvnode::ChildNodes(*this);
+    if (!bInParallel && vChildren.size() > 20)
+    {
+        const long long nCount = static_cast<long long>(vChildren.size());
+#pragma omp parallel for schedule(static)
+        for (long long i = 0; i < nCount; ++i)
+        {
+            vChildren[static_cast<size_t>(i)]->PropagateHierachyValid(bValid, true);
+        }
+        return;
+    }
+    for (CNode* pChild : vChildren)
+    {
+        pChild->PropagateHierachyValid(bValid, bInParallel);
+    }
+}
+
+// --- Single stages and the pre-pass ------------------------------------------------------------------------
+
+void CNode::ComputeFrameOnly()
+{
+    if (IsHidden() || m_bPruned.load())
+    {
+        return;
+    }
+    if (m_pGenerator != nullptr && m_pGenerator->IsHidden() && !m_pGenerator->m_bHasDescendants &&
+        !m_pGenerator->ContributesToAnyCollections())
+    {
+        return;
+    }
+    const SDegradation* pDegradation = GetDegradation();
+    const bool bRestoring = pDegradation != nullptr && pDegradation->m_bRestore;
+    if (!m_bFrameDirty.load() && !bRestoring)
+    {
+        return;
+    }
+    ReportNewMessage(static_cast<EMessage>(-1));
+    ComputeFrame();
+    m_bFrameDirty.store(false);
+    m_bHasSkin.store(false);
+    m_bSkinDirty.store(true);
+    m_bChildrenDirty.store(true);
+}
+
+void CNode::ComputeSkinOnly()
+{
+    const SDegradation* pDegradation = GetDegradation();
+    if (m_bSkinDirty.load() || (pDegradation != nullptr && pDegradation->m_bRestore))
+    {
+        ComputeSkin();
+        m_bSkinDirty.store(false);
+    }
+}
+
+void CNode::Preprocess(bool bDirtyAbove, bool& bFound)
+{
+    bool bChildrenDirtyAbove = false;
+    if (bDirtyAbove || (IsValid(true) && (m_bFrameDirty.load() || m_bSkinDirty.load())))
+    {
+        if (CanBeKnockedOutByCollision())
+        {
+            bFound = true;
+            return;
+        }
+        bChildrenDirtyAbove = true;
+    }
+    for (CNode* pChild : dvnode::ChildNodes(*this))
+    {
+        if (bFound)
+        {
+            return;
+        }
+        pChild->Preprocess(bChildrenDirtyAbove, bFound);
+    }
+}
+
+void CNode::FinishPreprocess(bool bKnockout)
+{
+    if (bKnockout && CanBeKnockedOutByCollision())
+    {
+        MarkFrameAsDirty();
+    }
+    for (CNode* pChild : dvnode::ChildNodes(*this))
+    {
+        pChild->FinishPreprocess(bKnockout);
+    }
+}

@@ -1,0 +1,667 @@
+// The model's compute pipeline: the entry from the draw path, the breadth-first walk over the
+// generators and the finishing steps.
+
+#include "model/tree/CTreeModel.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
+#include "model/services/AppServices.h"
+#include "model/services/CModelRuleScript.h"
+
+#include "framework/OrlInputState.h"
+#include "framework/OrlSysApp.h"
+#include "scene/CFan.h"
+#include "scene/CForceObject.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <chrono>
+#include <climits>
+
+namespace
+{
+using dvmodel::RedrawActiveView;
+
+// A compute that is not finished, or that changed something, draws again from the idle pass.
+void ScheduleAnotherDraw()
+{
+    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
+    {
+        pApp->ScheduleOnIdle(1.0f);
+        pApp->RedrawGenerationEditor(false);
+    }
+}
+} // namespace
+
+bool CTreeModel::Compute()
+{
+    m_bComputing = true;
+    if (!m_bLodVisibilityCurrent)
+    {
+        m_bLodVisibilityRendered = false;
+    }
+    Preprocess();
+    if (m_pRuleScript != nullptr && m_pRuleScript->ShouldComputeForTimeline())
+    {
+        m_pRuleScript->Run();
+    }
+    bool bChanged = false;
+    bool bResult = ComputeNormal(bChanged);
+    if (m_bWindAnchorDirty)
+    {
+        ComputeWindAnchor();
+    }
+    // Growth: every node takes its state at the timeline's growth position.
+    if (m_sTimelineData.m_bGrowth && !m_bForcesRecompute && !m_bCollisionPending)
+    {
+        bResult = ComputeGrowth();
+    }
+    m_bLodVisibilityCurrent = true;
+    if (OrlSysApp::m_pOrlSysApp != nullptr)
+    {
+        OrlSysApp::m_pOrlSysApp->UpdateMessages();
+    }
+    if (bChanged)
+    {
+        ScheduleAnotherDraw();
+    }
+    if (m_eComputeStyle == 0)
+    {
+        m_bComputing = false;
+    }
+    return bResult;
+}
+
+void CTreeModel::AddForceDebugMark(const SDebugMark& sMark)
+{
+#pragma omp critical(forcedebugmarks)
+    m_vDebugMarks.push_back(sMark);
+}
+
+bool CTreeModel::ComputeNormal(bool& bChanged)
+{
+    m_cComputeTimer.Start();
+    m_dComputeStartMs = ComputeNowMs();
+    m_vDebugMarks.clear();
+    m_bLodsDirty = true;
+    m_bUnwrapStale = true;
+    if (m_bComputeOff)
+    {
+        return true;
+    }
+    UpdateActiveGenerators();
+    ComputeActiveGeneratorsStatus();
+    m_bWindAnchorDirty = true;
+    SetupDegradation();
+    SetupGrowth();
+    m_bForcesRecompute = false;
+    for (CForceObject* pForce : m_vForceObjects)
+    {
+        pForce->InitForCompute();
+    }
+    AddPendingControlPoints();
+    m_bDisplayListsDirty = true;
+    m_bCullProxies = true;
+    m_bRebuildVertexBuffers = true;
+    m_bHighlightBuffersDirty = true;
+    // Degradation: limited while the user drags, one restoring compute after.
+    StartComputeDegradation();
+
+    for (CGenerator* pGenerator : m_vGenerators)
+    {
+        pGenerator->InitForCompute();
+    }
+    if (!m_bRecording && OrlSysApp::m_pOrlSysApp != nullptr &&
+        !OrlSysApp::m_pOrlSysApp->StartProgressDialog("Compute", 0, true))
+    {
+        return false;
+    }
+    m_bUnslicedCompute = !m_bComputedOnce || m_sTimelineData.m_bGrowth || !m_bUseQuantumComputing;
+    SetupQuantizedCompute();
+    ComputeSubD();
+    ComputeGeneralNewQuantized(bChanged);
+    if (bChanged)
+    {
+        return true;
+    }
+    return FinishCompute(false);
+}
+
+bool CTreeModel::FinishCompute(bool bAnyChanged)
+{
+    // Kills and deletion notices that worker threads queued during the walk.
+    DrainControlPointKills();
+    FlushDeletionNotices();
+    SetExtents(m_cQuantumExtents);
+    ComputeExtra();
+    for (CGenerator* pGenerator : m_vGenerators)
+    {
+        pGenerator->FinishCompute();
+    }
+    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
+    {
+        if (!m_bRecording)
+        {
+            pApp->StopProgressDialog();
+        }
+        pApp->EnableMultithreading(true);
+    }
+    m_cComputeTimer.Stop();
+    m_fLastComputeTime = m_cComputeTimer.GetMilliSec();
+    ClearNeedsCompute();
+    m_bAdvance = true;
+    m_bHighlightBuffersDirty = true;
+    if (m_pFan != nullptr)
+    {
+        m_pFan->SetWindParameters(m_cWindStateMgr, m_sStats.m_cExtents);
+    }
+    if (m_bWindAnchorDirty)
+    {
+        ComputeWindAnchor();
+    }
+    m_bWindAnchorDirty = true;
+    RedrawActiveView();
+    if (m_bDegradedCompute && !m_sDegradation.m_bActive)
+    {
+        m_bDegradedCompute = false;
+    }
+    SelectNodesOfPendingControlPoints();
+    ConsolidateGeneratorMessages();
+    m_bComputedOnce = true;
+    m_bLodsDirty = true;
+    if (bAnyChanged && m_eCollisionQuality != 0)
+    {
+        m_bCollisionPending = true;
+    }
+    return true;
+}
+
+void CTreeModel::Preprocess()
+{
+    if (m_pStartNode == nullptr || m_eCollisionQuality == 0)
+    {
+        return;
+    }
+    bool bFound = false;
+    m_pStartNode->Preprocess(false, bFound);
+    if (bFound)
+    {
+        m_pStartNode->FinishPreprocess(true);
+    }
+}
+
+void CTreeModel::UpdateActiveGenerators()
+{
+    m_vActiveGenerators.clear();
+    CGenerator* pTree = GetTreeGenerator();
+    if (pTree == nullptr)
+    {
+        return;
+    }
+    m_vActiveGenerators.push_back(pTree);
+    GetAllDescendantsOf(pTree, m_vActiveGenerators);
+}
+
+void CTreeModel::ComputeActiveGeneratorsStatus()
+{
+    if (CGenerator* pTree = GetTreeGenerator())
+    {
+        pTree->ProcessShapingStates(false);
+    }
+    for (CGenerator* pGenerator : m_vActiveGenerators)
+    {
+        pGenerator->UpdateActiveStatus();
+    }
+    std::vector<CGenerator*> vDescendants;
+    for (CGenerator* pGenerator : m_vActiveGenerators)
+    {
+        pGenerator->m_nShapeChainDepth = pGenerator->ComputeLongestShapeChain(true, false) - 1;
+        vDescendants.clear();
+        GetAllDescendantsOf(pGenerator, vDescendants);
+        const bool bExcluded = pGenerator->IsHidden() && std::all_of(vDescendants.begin(), vDescendants.end(),
+                                                                     [](const CGenerator* pDescendant)
+                                                                     { return pDescendant->IsHidden(); });
+        pGenerator->m_bExcludedFromCompute.store(bExcluded);
+        // Resolution lock: a child's algorithm may forbid this generator to change its resolution.
+        vDescendants.clear();
+        GetAllGeneratorsLinkedFrom(pGenerator, vDescendants);
+        pGenerator->m_bResolutionLocked = std::any_of(
+            vDescendants.begin(), vDescendants.end(),
+            [](const CGenerator* pChild) { return pChild->ShouldStopParentFromChangingResolution(); });
+    }
+}
+
+void CTreeModel::Invalidate()
+{
+    if (m_pStartNode != nullptr)
+    {
+        m_pStartNode->MarkFrameAsDirty();
+        m_pStartNode->PropagateHierachyValid(false, false);
+    }
+    m_bDisplayListsDirty = true;
+    m_bClearDisplayLists = true;
+    BreakQuantizedCompute();
+    ResetGeneratorsForQuantumCompute();
+    NeedsCompute();
+}
+
+void CTreeModel::GenerationOrderValuesChanged()
+{
+    Invalidate();
+    RedrawActiveView();
+}
+
+void CTreeModel::ToggleCompute()
+{
+    m_bComputeOff = !m_bComputeOff;
+    if (!m_bComputeOff)
+    {
+        Invalidate();
+    }
+    RedrawActiveView();
+}
+
+void CTreeModel::ToggleComputeStyle()
+{
+    if (m_eComputeStyle == 0)
+    {
+        m_eComputeStyle = 1;
+    }
+    else
+    {
+        BreakQuantizedCompute();
+        m_eComputeStyle = 0;
+    }
+    Invalidate();
+    m_bDisplayListsDirty = true;
+    m_bClearDisplayLists = true;
+    RedrawActiveView();
+}
+
+void CTreeModel::SetComputeVertexColors(bool bCompute)
+{
+    m_bComputeVertexColors = bCompute;
+    Invalidate();
+    RedrawActiveView();
+}
+
+void CTreeModel::AutoCompute(bool bForce)
+{
+    if (IsComputeNeeded() || m_bDegradedCompute)
+    {
+        RedrawActiveView();
+        return;
+    }
+    if (m_bCullProxies || bForce)
+    {
+        m_bCullProxies = false;
+    }
+}
+
+void CTreeModel::BreakQuantizedCompute()
+{
+    if (!m_bQuantizing)
+    {
+        return;
+    }
+    m_bQuantizing = false;
+    NeedsCompute();
+    RedrawActiveView();
+}
+
+void CTreeModel::ResetGeneratorsForQuantumCompute()
+{
+    for (CGenerator* pGenerator : m_vGenerators)
+    {
+        pGenerator->MarkAsDirty();
+    }
+}
+
+double CTreeModel::ComputeNowMs() const
+{
+    if (m_fnComputeClock)
+    {
+        return m_fnComputeClock();
+    }
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+int CTreeModel::GetComputeThreadCount() const
+{
+    return m_nComputeThreadCount > 0 ? m_nComputeThreadCount : std::max(1, omp_get_max_threads());
+}
+
+float CTreeModel::GetQuantumTime() const
+{
+    if (m_bUnslicedCompute)
+    {
+        return FLT_MAX;
+    }
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pApp != nullptr && (pApp->IsMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT) ||
+                            pApp->IsMouseButtonDown(OrlMouseState::MOUSE_BUTTON_MIDDLE)))
+    {
+        return 30.0f;
+    }
+    return 300.0f;
+}
+
+bool CTreeModel::SliceTimeUp(double dSliceStartMs) const
+{
+    return ComputeNowMs() - dSliceStartMs > static_cast<double>(GetQuantumTime());
+}
+
+bool CTreeModel::ModelTimeOver300() const
+{
+    return ComputeNowMs() - m_dComputeStartMs > 300.0;
+}
+
+std::string CTreeModel::ComputeProgressText(const std::string& strName, float fProgress)
+{
+    std::string strText = "Computing " + strName + " [";
+    for (int k = 0; k < 10; ++k)
+    {
+        strText += fProgress > static_cast<float>(k) / 10.0f ? '.' : ' ';
+    }
+    return strText + "]";
+}
+
+void CTreeModel::SetupQuantizedCompute()
+{
+    m_nQuantumPass = 0;
+    m_nQuantumActiveCount = static_cast<int>(m_vActiveGenerators.size());
+    std::vector<CGenerator*> vDescendants;
+    for (CGenerator* pGenerator : m_vActiveGenerators)
+    {
+        if (pGenerator->HideForQuantizedCompute(false))
+        {
+            // A recomputed generator recomputes its whole subtree.
+            vDescendants.clear();
+            GetAllDescendantsOf(pGenerator, vDescendants);
+            for (CGenerator* pDescendant : vDescendants)
+            {
+                pDescendant->HideForQuantizedCompute(true);
+            }
+        }
+    }
+    m_setQuantumWaiting.clear();
+    if (CGenerator* pTree = GetTreeGenerator())
+    {
+        m_setQuantumWaiting.insert(pTree);
+    }
+    m_cQuantumExtents.MakeEmpty();
+    m_vQuantumGenerators.clear();
+    m_vQuantumPrevious.clear();
+    m_bQuantizing = true;
+    m_bQuantumPassAdvanced = true;
+    m_nQuantumIndex = 0;
+    m_nQuantumCount = 0;
+    m_bQuantumChanged = false;
+}
+
+void CTreeModel::ProcessQuantumDelayedGenerators()
+{
+    if (!m_bQuantumPassAdvanced)
+    {
+        return;
+    }
+    m_vQuantumGenerators.clear();
+    if (m_setQuantumWaiting.empty())
+    {
+        return;
+    }
+    // Jump straight to the lowest pass that a waiting generator accepts, however large.
+    int nLowest = INT_MAX;
+    for (CGenerator* pGenerator : m_setQuantumWaiting)
+    {
+        nLowest = std::min(nLowest, pGenerator->GetFirstAllowedPass());
+    }
+    m_nQuantumPass = std::max(m_nQuantumPass, nLowest);
+    for (auto it = m_setQuantumWaiting.begin(); it != m_setQuantumWaiting.end();)
+    {
+        if ((*it)->MaOkayForPass(m_nQuantumPass))
+        {
+            m_vQuantumGenerators.push_back(*it);
+            it = m_setQuantumWaiting.erase(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+    // The new wave starts from its first generator.
+    m_nQuantumIndex = 0;
+    m_bQuantumPassAdvanced = false;
+}
+
+void CTreeModel::ComputeQuantumStep(bool& bChanged, double& dSliceStartMs, bool& bKeepGoing, bool& bAllDone)
+{
+    if (m_nQuantumIndex == 0)
+    {
+        m_nQuantumCount = static_cast<int>(m_vQuantumGenerators.size());
+    }
+    bKeepGoing = true;
+    for (int i = m_nQuantumIndex; i < m_nQuantumCount; ++i)
+    {
+        CGenerator* pGenerator = m_vQuantumGenerators[static_cast<std::size_t>(i)];
+        if (pGenerator->GetResumeIndex() == 0)
+        {
+            PlaceChildrenForLatePass(pGenerator);
+        }
+        bool bFinished = false;
+        pGenerator->ComputeNodesQuantized(m_cQuantumExtents, bChanged, dSliceStartMs, bFinished,
+                                          m_dComputeStartMs, m_eComputeStyle == 1);
+        m_strComputeProgress = ComputeProgressText(pGenerator->GetName(), pGenerator->GetComputeProgress());
+        m_bQuantumChanged = m_bQuantumChanged || bChanged;
+        if (bFinished)
+        {
+            m_nQuantumIndex = i + 1;
+            pGenerator->SetCurrentPass(m_nQuantumPass);
+        }
+        if (bChanged)
+        {
+            if (m_eComputeStyle == 0 && ModelTimeOver300())
+            {
+                m_eComputeStyle = 1;
+                bKeepGoing = false;
+                break;
+            }
+            if (m_eComputeStyle == 1 && SliceTimeUp(dSliceStartMs))
+            {
+                bKeepGoing = false;
+                break;
+            }
+        }
+        if (!bFinished)
+        {
+            // An interrupted generator resumes on the next slice before the wave goes on.
+            bKeepGoing = false;
+            break;
+        }
+    }
+    if (m_nQuantumIndex >= m_nQuantumCount)
+    {
+        m_vQuantumPrevious.assign(
+            m_vQuantumGenerators.begin(),
+            m_vQuantumGenerators.begin() +
+                std::min<std::ptrdiff_t>(m_nQuantumCount,
+                                         static_cast<std::ptrdiff_t>(m_vQuantumGenerators.size())));
+        m_vQuantumGenerators.clear();
+        std::vector<CGenerator*> vChildren;
+        for (CGenerator* pGenerator : m_vQuantumPrevious)
+        {
+            if (pGenerator->m_bExcludedFromCompute.load() && !pGenerator->m_bComputeWhileHidden)
+            {
+                continue;
+            }
+            vChildren.clear();
+            GetAllGeneratorsLinkedFrom(pGenerator, vChildren);
+            for (CGenerator* pChild : vChildren)
+            {
+                if (pChild->MaOkayForPass(m_nQuantumPass))
+                {
+                    m_vQuantumGenerators.push_back(pChild);
+                }
+                else
+                {
+                    m_setQuantumWaiting.insert(pChild);
+                }
+            }
+        }
+        if (!m_vQuantumGenerators.empty())
+        {
+            m_nQuantumIndex = 0;
+        }
+        else if (m_setQuantumWaiting.empty())
+        {
+            bKeepGoing = false;
+            bAllDone = true;
+        }
+        else
+        {
+            ++m_nQuantumPass;
+            m_bQuantumPassAdvanced = true;
+        }
+    }
+    UpdateChangedForces();
+}
+
+void CTreeModel::PlaceChildrenForLatePass(CGenerator* pGenerator)
+{
+    // A generator whose first pass came after its parent's places its nodes again on the parent's nodes
+    // at this pass, which may now delete surplus nodes that an earlier pass had to keep.
+    CGenerator* pParent = GetParentOf(pGenerator);
+    if (pParent == nullptr || pParent->GetCurrentPass() >= m_nQuantumPass || pParent->GetNodes().empty())
+    {
+        return;
+    }
+    const std::vector<CNode*> vParents = pParent->GetNodes();
+    for (CNode* pNode : vParents)
+    {
+        pNode->ComputeChildrenForGenerator(pGenerator, m_nQuantumPass);
+    }
+}
+
+bool CTreeModel::ComputeGeneralNewQuantized(bool& bChanged)
+{
+    bool bAllDone = false;
+    for (;;)
+    {
+        double dSliceStartMs = ComputeNowMs();
+        ProcessQuantumDelayedGenerators();
+        bool bKeepGoing = true;
+        for (;;)
+        {
+            if (m_vQuantumGenerators.empty() || !bKeepGoing)
+            {
+                // Nothing waiting and no wave (no tree generator either) is a complete walk too.
+                if (m_setQuantumWaiting.empty() && (bAllDone || m_vQuantumGenerators.empty()))
+                {
+                    FinishQuantizedCompute();
+                    return true;
+                }
+                if (m_eComputeStyle == 1 && SliceTimeUp(dSliceStartMs))
+                {
+                    FinishQuantum();
+                    return true;
+                }
+                break;
+            }
+            ComputeQuantumStep(bChanged, dSliceStartMs, bKeepGoing, bAllDone);
+            if (!bChanged)
+            {
+                ProcessQuantumDelayedGenerators();
+                continue;
+            }
+            if (m_eComputeStyle == 0)
+            {
+                if (!ModelTimeOver300())
+                {
+                    ProcessQuantumDelayedGenerators();
+                    continue;
+                }
+            }
+            else if (!SliceTimeUp(dSliceStartMs))
+            {
+                ProcessQuantumDelayedGenerators();
+                continue;
+            }
+            m_eComputeStyle = 1;
+            if (m_setQuantumWaiting.empty() && bAllDone)
+            {
+                FinishQuantizedCompute();
+                return true;
+            }
+            if (SliceTimeUp(dSliceStartMs))
+            {
+                FinishQuantum();
+                return true;
+            }
+            break;
+        }
+    }
+}
+
+void CTreeModel::FinishQuantum()
+{
+    if (m_pStartNode != nullptr)
+    {
+        m_pStartNode->PropagateHierachyValid(true, false);
+    }
+    m_bRebuildVertexBuffers = true;
+    RedrawActiveView();
+}
+
+void CTreeModel::FinishQuantizedCompute()
+{
+    m_bWindAnchorDirty = true;
+    if (m_pStartNode != nullptr)
+    {
+        m_pStartNode->PropagateHierachyValid(true, false);
+    }
+    ClearNeedsCompute();
+    m_bRebuildVertexBuffers = true;
+    ComputeBatches();
+    FinishCompute(m_bQuantumChanged);
+    m_bQuantizing = false;
+    m_bComputing = false;
+    float fSum = 0.0f;
+    for (const CGenerator* pGenerator : m_vActiveGenerators)
+    {
+        fSum += pGenerator->GetLastComputeTime();
+    }
+    if (m_eComputeStyle == 1 && fSum < 300.0f)
+    {
+        m_eComputeStyle = 0;
+    }
+    RedrawActiveView();
+}
+
+bool CTreeModel::ComputeForDraw()
+{
+    ProcessControlPointKillCandidates();
+    ProcessControlPointSelectionRequests();
+
+    if (!m_setChangedForces.empty() || !m_setDeferredChangedForces.empty())
+    {
+        UpdateChangedForces();
+    }
+    if (m_bQuantizing)
+    {
+        bool bChanged = false;
+        ComputeGeneralNewQuantized(bChanged);
+        if (bChanged)
+        {
+            ScheduleAnotherDraw();
+        }
+    }
+    else if (IsComputeNeeded() || m_bDegradedCompute)
+    {
+        // A degraded compute is followed by further computes until one restores full detail.
+        Compute();
+    }
+    return m_bQuantizing;
+}

@@ -1,0 +1,147 @@
+// The model's control points: registration, selection growth and shrinking along a curve, the requests
+// that the points make, and the insertions that wait for the next compute.
+#include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
+#include "model/tree/CControlPoint.h"
+#include "model/tree/CTreeModel.h"
+
+#include "framework/OrlSysApp.h"
+
+#include <algorithm>
+#include <set>
+
+CControlPoint* CTreeModel::AddControlPoint(std::unique_ptr<CControlPoint> pPoint)
+{
+    if (pPoint == nullptr)
+        return nullptr;
+    pPoint->SetJustAdded(true);
+    m_vControlPoints.push_back(std::move(pPoint));
+    CControlPoint* pAdded = m_vControlPoints.back().get();
+    if (OrlSysApp::m_pOrlSysApp != nullptr)
+        OrlSysApp::m_pOrlSysApp->AddObjectToActiveWindow(pAdded);
+    return pAdded;
+}
+
+void CTreeModel::AddControlPointToNode(CNode* pNode, int nIndex)
+{
+    if (pNode != nullptr)
+        m_mapControlPointsToAdd[pNode] = nIndex;
+}
+
+bool CTreeModel::AnyControlPointsSelected() const
+{
+    return std::any_of(m_vControlPoints.begin(), m_vControlPoints.end(),
+                       [](const std::unique_ptr<CControlPoint>& pPoint) { return pPoint->IsSelected(); });
+}
+
+int CTreeModel::GetNumCenterControlPointsSelected()
+{
+    m_nNumCenterControlPointsSelected = static_cast<int>(
+        std::count_if(m_vControlPoints.begin(), m_vControlPoints.end(),
+                      [](const std::unique_ptr<CControlPoint>& pPoint)
+                      { return pPoint->IsSelected() && pPoint->GetKind() == CControlPoint::KIND_CENTER; }));
+    return m_nNumCenterControlPointsSelected;
+}
+
+void CTreeModel::HideOrShowControlPoints()
+{
+    for (const std::unique_ptr<CControlPoint>& pPoint : m_vControlPoints)
+        pPoint->Hide(!m_bHighlighting);
+}
+
+void CTreeModel::GrowControlPointSelection()
+{
+    // Gathered first, so that a point selected by this call does not spread the selection further.
+    std::set<CControlPoint*> setGrown;
+    for (const std::unique_ptr<CControlPoint>& pPoint : m_vControlPoints)
+    {
+        if (!pPoint->IsSelected())
+            continue;
+        for (CControlPoint* pNeighbour : {pPoint->GetPrevious(), pPoint->GetNext()})
+        {
+            if (pNeighbour != nullptr && !pNeighbour->IsSelected())
+                setGrown.insert(pNeighbour);
+        }
+    }
+    for (CControlPoint* pPoint : setGrown)
+        pPoint->Select(true);
+    m_bGrowControlPointSelection = false;
+}
+
+void CTreeModel::ShrinkControlPointSelection()
+{
+    std::set<CControlPoint*> setEnds;
+    for (const std::unique_ptr<CControlPoint>& pPoint : m_vControlPoints)
+    {
+        if (!pPoint->IsSelected())
+            continue;
+        const CControlPoint* pPrevious = pPoint->GetPrevious();
+        const CControlPoint* pNext = pPoint->GetNext();
+        if (pPrevious == nullptr || !pPrevious->IsSelected() || pNext == nullptr || !pNext->IsSelected())
+            setEnds.insert(pPoint.get());
+    }
+    for (CControlPoint* pPoint : setEnds)
+        pPoint->Select(false);
+    m_bShrinkControlPointSelection = false;
+}
+
+void CTreeModel::ProcessControlPointSelectionRequests()
+{
+    if (m_bGrowControlPointSelection)
+        GrowControlPointSelection();
+    if (m_bShrinkControlPointSelection)
+        ShrinkControlPointSelection();
+}
+
+void CTreeModel::AddPendingControlPoints()
+{
+    if (m_mapControlPointsToAdd.empty())
+        return;
+    if (OrlSysApp::m_pOrlSysApp != nullptr)
+        OrlSysApp::m_pOrlSysApp->RedrawPropertyBars(true, false);
+    for (const auto& [pNode, nIndex] : m_mapControlPointsToAdd)
+        pNode->AddControlPointAfter(nIndex);
+}
+
+void CTreeModel::SelectNodesOfPendingControlPoints()
+{
+    for (const auto& sEntry : m_mapControlPointsToAdd)
+        sEntry.first->Select(true);
+    m_mapControlPointsToAdd.clear();
+}
+
+// --- Requests of the points ------------------------------------------------------------------------------
+
+CTreeModel* CControlPoint::Model() const
+{
+    if (m_pNode == nullptr || m_pNode->GetGenerator() == nullptr)
+        return nullptr;
+    return m_pNode->GetGenerator()->GetModel();
+}
+
+void CControlPoint::GrowSelection()
+{
+    if (CTreeModel* pModel = Model())
+        pModel->m_bGrowControlPointSelection = true;
+}
+
+void CControlPoint::ShrinkSelection()
+{
+    if (CTreeModel* pModel = Model())
+        pModel->m_bShrinkControlPointSelection = true;
+}
+
+void CControlPoint::AddControlPointAfter()
+{
+    CTreeModel* pModel = Model();
+    if (pModel != nullptr && m_nIndex >= 0)
+        pModel->AddControlPointToNode(m_pNode, m_nIndex);
+}
+
+void CControlPoint::AddControlPointBefore()
+{
+    // The node inserts after the handle that follows the given anchor point: the previous anchor's.
+    CTreeModel* pModel = Model();
+    if (pModel != nullptr && m_nIndex >= 3)
+        pModel->AddControlPointToNode(m_pNode, m_nIndex - 3);
+}

@@ -1,0 +1,241 @@
+// The model's hand-over to export: the gathering of the computed geometry into a compiled geometry, the
+// complete compute before a command-line export, the lightmap preview's unwrapped coordinates, the
+// collision pass entry points and the bone rebuild that the export compute runs.
+
+#include "model/tree/CTreeModel.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
+#include "model/node/CNodeChildren.h"
+#include "model/tree/CStartNode.h"
+
+#include "framework/OrlSysApp.h"
+#include "geometry/CTreeGeometry.h"
+#include "scene/CCollisionObject.h"
+#include "scene/CFan.h"
+#include "scene/CForceObject.h"
+
+#include <algorithm>
+#include <deque>
+#include <iterator>
+#include <string>
+
+namespace
+{
+CTreeModel::SExportServices g_sExportServices;
+
+// Texture-map flags: reload the map's file, rebuild its texture.
+constexpr unsigned int c_uiMapReload = 0x1u;
+constexpr unsigned int c_uiMapRebuildTexture = 0x4u;
+
+int AoQuality(CTreeModel* pModel)
+{
+    return g_sExportServices.m_pGetAoQuality != nullptr ? g_sExportServices.m_pGetAoQuality(pModel) : 0;
+}
+
+// The visibility lookup at the light's ambient-occlusion quality, then the ambient occlusion.
+void RenderAmbientOcclusion(CTreeModel* pModel)
+{
+    const CTreeModel::SLodDrawServices& sDraw = CTreeModel::GetLodDrawServices();
+    if (sDraw.m_pRenderVisibilityLookup != nullptr)
+    {
+        sDraw.m_pRenderVisibilityLookup(pModel, AoQuality(pModel));
+    }
+    if (sDraw.m_pComputeAmbientOcclusion != nullptr)
+    {
+        sDraw.m_pComputeAmbientOcclusion(pModel);
+    }
+}
+} // namespace
+
+void CTreeModel::SetExportServices(const SExportServices& sServices)
+{
+    g_sExportServices = sServices;
+}
+
+void CTreeModel::GatherExportData(CTreeGeometry& cGeometry)
+{
+    // The pass rewrites skins: wait for it to end (without asking it to stop).
+    m_cCollisionThread.Stop();
+    if (m_bWindAnchorDirty)
+    {
+        ComputeWindAnchor();
+    }
+    int nLods = 1;
+    if (cGeometry.m_bGameExport && cGeometry.m_nGroupingLod != 0)
+    {
+        nLods = m_nNumLods;
+        RenderAmbientOcclusion(this);
+        if (nLods > 1)
+        {
+            MakeLodsIfNecessary(true);
+        }
+    }
+    std::deque<CNode*> dqQueue;
+    for (int nLod = 0; nLod < nLods; ++nLod)
+    {
+        cGeometry.m_nCurrentLod = nLod;
+        if (m_pStartNode != nullptr)
+        {
+            dqQueue.push_back(m_pStartNode);
+        }
+        while (!dqQueue.empty())
+        {
+            CNode* pNode = dqQueue.front();
+            dqQueue.pop_front();
+            pNode->GatherExportData(cGeometry);
+            dvnode::ForEachChildNode(*pNode, [&](CNode& cChild) { dqQueue.push_back(&cChild); });
+        }
+        for (CGenerator* pGenerator : m_vGenerators)
+        {
+            CNode* pTemplate = pGenerator->GetTemplateNode();
+            if (pTemplate != nullptr && pTemplate->IsBatched())
+            {
+                pGenerator->GatherExportData(cGeometry);
+            }
+        }
+        for (CForceObject* pForce : m_vForceObjects)
+        {
+            pForce->GatherExportData(cGeometry);
+        }
+    }
+    for (CCollisionObject* pObject : m_vCollisionObjects)
+    {
+        STreeGeometryCollision sCollision;
+        bool bCapsule = false;
+        pObject->GetInfo(sCollision.m_vecPosition, sCollision.m_fRadius, bCapsule, sCollision.m_vecPosition2,
+                         sCollision.m_strUserData);
+        if (!bCapsule)
+        {
+            sCollision.m_vecPosition2 = sCollision.m_vecPosition;
+        }
+        cGeometry.AddCollisionObject(sCollision);
+    }
+}
+
+void CTreeModel::ExportCompute(CTreeWindow* pWindow)
+{
+    // A pass still running from an earlier compute would read the nodes this compute rewrites.
+    StopCollisionThread();
+    if (pWindow != nullptr && g_sExportServices.m_pGetTransparencyStyle != nullptr)
+    {
+        m_nTransparencyStyle = g_sExportServices.m_pGetTransparencyStyle(pWindow);
+    }
+    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
+    {
+        pApp->MakeOpenGLCurrent();
+    }
+    if (g_sExportServices.m_pLoadShaders != nullptr)
+    {
+        g_sExportServices.m_pLoadShaders(this);
+    }
+    SetupAnimationShaderVariables(true);
+    if (g_sExportServices.m_pSetMaterialMapFlags != nullptr)
+    {
+        g_sExportServices.m_pSetMaterialMapFlags(this, c_uiMapReload | c_uiMapRebuildTexture);
+    }
+
+    // An export needs every generator finished now: a sliced compute in progress is dropped (its
+    // generators stay dirty and recompute), and this compute runs in one go whatever the preference.
+    BreakQuantizedCompute();
+    const bool bUseQuantumComputing = m_bUseQuantumComputing;
+    m_bUseQuantumComputing = false;
+    Compute();
+    m_bUseQuantumComputing = bUseQuantumComputing;
+    ComputeExtra();
+    ClearDisplayListsNow();
+    const SLodDrawServices& sDraw = GetLodDrawServices();
+    if (sDraw.m_pCreateVertexBuffers != nullptr)
+    {
+        sDraw.m_pCreateVertexBuffers(this, 0, false);
+    }
+
+    m_bCollisionAbort.store(false);
+    std::fill(std::begin(m_anPolysRemovedByCollision), std::end(m_anPolysRemovedByCollision), 0);
+    m_cCollisionThread.RunHere(
+        [this]
+        {
+            NewCollision();
+            FinishNewCollision();
+        });
+
+    UpdateStats();
+    RenderAmbientOcclusion(this);
+}
+
+bool CTreeModel::GenerateUnwrappedUVs(bool /*bFlag*/)
+{
+    {
+        CTreeGeometry cGeometry(this, &m_cAssets);
+        cGeometry.m_bGameExport = true;
+        cGeometry.m_nGroupingLod = 0;
+        GatherExportData(cGeometry);
+        cGeometry.PreProcessMaterials(nullptr);
+
+        const auto* pStart = dynamic_cast<const CStartNode*>(GetStartNode());
+        m_nLightmapResolution = pStart != nullptr ? pStart->GetLightmapResolution() : 128;
+        int nResolution = m_nLightmapResolution;
+        cGeometry.ComputeLightmapUVs(nResolution);
+        m_nLightmapResolutionUsed = nResolution;
+        m_nLightmapDisplaySize = (pStart != nullptr ? pStart->GetLightmapDisplayScale() : 1) * nResolution;
+    }
+    m_bUnwrapStale = false;
+    m_bClearDisplayLists = true;
+    for (CForceObject* pForce : m_vForceObjects)
+    {
+        pForce->SetMeshDisplayListStale(true);
+    }
+    return true;
+}
+
+void CTreeModel::NewCollision()
+{
+    if (m_bCollisionAbort.load())
+    {
+        return;
+    }
+    // No collidable pieces are built yet: the pass removes nothing.
+}
+
+void CTreeModel::FinishNewCollision()
+{
+    m_bCollisionPending = false;
+    m_bUnwrapStale = true;
+    if (m_sTimelineData.m_bGrowth)
+    {
+        NeedsCompute();
+    }
+    for (CGenerator* pGenerator : m_vActiveGenerators)
+    {
+        pGenerator->MarkNodeGeometryAsUnreported();
+    }
+    m_bDisplayListsDirty = true;
+    m_bClearDisplayLists = true;
+    m_bLodsDirty = true;
+    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
+    {
+        pApp->RedrawActiveDisplaySystem();
+    }
+}
+
+void CTreeModel::ComputeExtra()
+{
+    if (m_sDegradation.m_bActive)
+    {
+        return;
+    }
+    m_vBones.resize(1);
+    m_vBones[0] = CBone();
+    CBone::m_uiNextID = 1;
+    if (m_pStartNode != nullptr)
+    {
+        const OrlBox3& cExtents = GetExtents();
+        const float fTopZ = cExtents.IsValid() ? cExtents.m_vecMax.z : 0.0f;
+        const bool bGrassWind = m_pFan != nullptr && m_pFan->IsGrassWind();
+        m_pStartNode->ComputeExtra(&m_vBones[0], fTopZ, bGrassWind);
+    }
+    CBone& cRoot = m_vBones[0];
+    cRoot.ComputeMassWithChildren();
+    cRoot.ComputeNumChildren();
+    cRoot.ComputeDepth(0);
+}

@@ -1,0 +1,201 @@
+// The model-wide passes around the generator walk: sub-division before it, batches after it, and growth
+// along the timeline after the compute.
+
+#include "model/tree/CTreeModel.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
+#include "model/node/CNodeChildren.h"
+
+#include "framework/CSplineProperty.h"
+#include "framework/OrlSysApp.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <atomic>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// Waves of ordinary trees fit without reallocating.
+constexpr std::size_t c_nGrowthWaveReserve = 10000;
+
+// Calls fn on every node of vNodes in a parallel loop with a static schedule.
+template <class Fn>
+void ForEachNodeInParallel(const std::vector<CNode*>& vNodes, int nThreads, Fn fn)
+{
+    const int nCount = static_cast<int>(vNodes.size());
+#pragma omp parallel for schedule(static) num_threads(nThreads)
+    for (int i = 0; i < nCount; ++i)
+    {
+        fn(*vNodes[static_cast<std::size_t>(i)]);
+    }
+}
+} // namespace
+
+void CTreeModel::SetupGrowth()
+{
+    if (!m_sTimelineData.m_bGrowth)
+    {
+        return;
+    }
+    const unsigned int uiEnd = m_sTimelineData.m_uiEndFrame;
+    const float fX =
+        uiEnd == 0 ? 0.0f : static_cast<float>(m_sTimelineData.m_uiCurrentFrame) / static_cast<float>(uiEnd);
+    const float fProfile =
+        m_pGrowthCurve != nullptr ? m_pGrowthCurve->EvaluateProfile(fX, nullptr, nullptr) : fX;
+    m_sTimelineData.m_fGrowthPosition = static_cast<float>(uiEnd) * fProfile;
+}
+
+bool CTreeModel::ComputeGrowth()
+{
+    if (m_pStartNode == nullptr)
+    {
+        return true;
+    }
+    std::vector<CNode*> vWave;
+    std::vector<CNode*> vNext;
+    vWave.reserve(c_nGrowthWaveReserve);
+    vNext.reserve(c_nGrowthWaveReserve);
+    vWave.push_back(m_pStartNode);
+    OrlSysApp* pApp = m_bRecording ? nullptr : OrlSysApp::m_pOrlSysApp;
+    const int nThreads = GetComputeThreadCount();
+    while (!vWave.empty())
+    {
+        // Only thread 0 (this thread) talks to the progress dialog and raises the flag; the others stop
+        // before their next node.
+        std::atomic<bool> bCancelled{false};
+        ForEachNodeInParallel(vWave, nThreads,
+                              [&](CNode& cNode)
+                              {
+                                  if (pApp != nullptr && omp_get_thread_num() == 0 && !bCancelled.load() &&
+                                      !pApp->UpdateProgressDialog(0, "Computing..."))
+                                  {
+                                      bCancelled.store(true);
+                                  }
+                                  if (bCancelled.load())
+                                  {
+                                      return;
+                                  }
+                                  cNode.ComputeForGrowth();
+                                  cNode.m_bGeometryReported.store(false);
+                              });
+        if (bCancelled.load())
+        {
+            return false;
+        }
+        vNext.clear();
+        for (CNode* pNode : vWave)
+        {
+            if (CGenerator* pGenerator = pNode->GetGenerator())
+            {
+                pGenerator->m_bNodesChanged.store(true);
+            }
+            if (!pNode->IsHidden())
+            {
+                dvnode::ForEachChildNode(*pNode, [&](CNode& cChild) { vNext.push_back(&cChild); });
+            }
+        }
+        std::swap(vWave, vNext);
+    }
+    for (CGenerator* pGenerator : m_vActiveGenerators)
+    {
+        CNode* pTemplate = pGenerator->GetTemplateNode();
+        if (pTemplate != nullptr && pTemplate->IsBatched())
+        {
+            pGenerator->ComputeBatchGrowth();
+        }
+    }
+    m_pStartNode->PropagateHierachyValid(true, false);
+    m_bClearDisplayLists = true;
+    return true;
+}
+
+bool CTreeModel::ComputeSubD()
+{
+    CNode* pReturnCage = m_pStartNode != nullptr ? m_pStartNode->GetReturnCageNode() : nullptr;
+    if (pReturnCage != nullptr)
+    {
+        pReturnCage->ComputeFrame();
+    }
+    // Parents' sub-division nodes are done before their children's.
+    std::vector<CGenerator*> vSorted = m_vActiveGenerators;
+    std::stable_sort(vSorted.begin(), vSorted.end(),
+                     [](const CGenerator* pA, const CGenerator* pB)
+                     { return pA->GetLevel() < pB->GetLevel(); });
+    const int nThreads = GetComputeThreadCount();
+    for (CGenerator* pGenerator : vSorted)
+    {
+        if (pGenerator->m_bExcludedFromCompute.load() || !pGenerator->AffectsSubD())
+        {
+            continue;
+        }
+        const std::vector<CNode*> vNodes = pGenerator->GetNodes();
+        for (CNode* pNode : vNodes)
+        {
+            pNode->ComputeFrameOnly();
+        }
+        ForEachNodeInParallel(vNodes, nThreads, [](CNode& cNode) { cNode.Compute(-1); });
+    }
+    const int nGenerators = static_cast<int>(vSorted.size());
+#pragma omp parallel for schedule(static) num_threads(nThreads)
+    for (int i = 0; i < nGenerators; ++i)
+    {
+        CGenerator* pGenerator = vSorted[static_cast<std::size_t>(i)];
+        CNode* pTemplate = pGenerator->GetTemplateNode();
+        if (pTemplate == nullptr || !pTemplate->IsSubDivCage() || pGenerator->m_bExcludedFromCompute.load())
+        {
+            continue;
+        }
+        for (CNode* pNode : pGenerator->GetNodes())
+        {
+            pNode->ComputeSubD();
+        }
+    }
+    if (pReturnCage != nullptr)
+    {
+        pReturnCage->ComputeSubD();
+    }
+    return true;
+}
+
+bool CTreeModel::ComputeBatches()
+{
+    bool bAnyComputed = false;
+    std::vector<CGenerator*> vAncestors;
+    for (CGenerator* pGenerator : m_vActiveGenerators)
+    {
+        CNode* pTemplate = pGenerator->GetTemplateNode();
+        if (pTemplate == nullptr || !pTemplate->IsBatched())
+        {
+            continue;
+        }
+        bool bDue = pGenerator->m_bNodesChanged.load();
+        if (!bDue)
+        {
+            vAncestors.clear();
+            GetAllAncestorsOf(pGenerator, vAncestors);
+            bDue = std::any_of(vAncestors.begin(), vAncestors.end(),
+                               [](const CGenerator* pAncestor) { return pAncestor->m_bNodesChanged.load(); });
+        }
+        if (bDue && pGenerator->ComputeBatch())
+        {
+            bAnyComputed = true;
+        }
+    }
+    return bAnyComputed;
+}
+
+void CTreeModel::DoGrowthWizard(bool bFlag)
+{
+    UpdateActiveGenerators();
+    for (CGenerator* pGenerator : m_vActiveGenerators)
+    {
+        if (CNode* pTemplate = pGenerator->GetTemplateNode())
+        {
+            pTemplate->GrowthWizard(pGenerator->GetDerivedProperties(), bFlag, pGenerator->GetLevel());
+        }
+    }
+}

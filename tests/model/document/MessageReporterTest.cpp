@@ -1,0 +1,432 @@
+#include "model/document/CMessageCatalogue.h"
+#include "model/document/CMessageReporter.h"
+#include "model/document/CObjectManager.h"
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+#include "tests/support/model/ComputeFixture.h"
+#include "tests/support/model/TestNode.h"
+
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+using dvtest::CTestNode;
+
+EMessage Id(int nId)
+{
+    return static_cast<EMessage>(nId);
+}
+
+// One report as a test writes it: the message number and the index of the reporting node.
+struct SReport
+{
+    int m_nId;
+    int m_nNode;
+};
+
+// A consolidated message as a test expects it: its number and the indices of its nodes.
+struct SExpected
+{
+    int m_nId;
+    std::set<int> m_setNodes;
+
+    bool operator==(const SExpected& sOther) const
+    {
+        return m_nId == sOther.m_nId && m_setNodes == sOther.m_setNodes;
+    }
+};
+
+void PrintTo(const SExpected& sMessage, std::ostream* pOut)
+{
+    *pOut << "{" << sMessage.m_nId << ":";
+    for (int nNode : sMessage.m_setNodes)
+    {
+        *pOut << " " << nNode;
+    }
+    *pOut << "}";
+}
+
+// Restores the OpenMP thread count that a test changes.
+class ScopedThreadCount
+{
+public:
+    explicit ScopedThreadCount(int nThreads) : m_nSaved(omp_get_max_threads())
+    {
+        omp_set_num_threads(nThreads);
+    }
+    ~ScopedThreadCount() { omp_set_num_threads(m_nSaved); }
+    ScopedThreadCount(const ScopedThreadCount&) = delete;
+    ScopedThreadCount& operator=(const ScopedThreadCount&) = delete;
+
+private:
+    int m_nSaved;
+};
+
+class MessageReporterTest : public ::testing::Test
+{
+protected:
+    SMessageReporterObject* Node(int nNode) { return &m_acNodes[nNode]; }
+
+    // Each element of vThreads is the report list of one OpenMP thread, numbered by position; all
+    // threads report at once.
+    void ReportFromThreads(const std::vector<std::vector<SReport>>& vThreads)
+    {
+        const int nThreads = static_cast<int>(vThreads.size());
+        int nTeam = 0;
+#pragma omp parallel num_threads(nThreads)
+        {
+            const int nThread = omp_get_thread_num();
+#pragma omp single
+            nTeam = omp_get_num_threads();
+            for (const SReport& sReport : vThreads[static_cast<size_t>(nThread)])
+            {
+                m_cReporter.ReportNew(Id(sReport.m_nId), Node(sReport.m_nNode));
+            }
+        }
+        ASSERT_EQ(nTeam, nThreads) << "the test needs a team of this size";
+    }
+
+    void ReportFromOneThread(const std::vector<SReport>& vReports)
+    {
+        for (const SReport& sReport : vReports)
+        {
+            m_cReporter.ReportNew(Id(sReport.m_nId), Node(sReport.m_nNode));
+        }
+    }
+
+    std::vector<SExpected> Consolidated() const
+    {
+        std::vector<SExpected> vMessages;
+        for (const CMessageReporter::SNewMessage& sMessage : m_cReporter.GetNewMessages())
+        {
+            SExpected sSeen{static_cast<int>(sMessage.m_eMessage), {}};
+            for (SMessageReporterObject* pObject : sMessage.m_setObjects)
+            {
+                sSeen.m_setNodes.insert(NodeIndex(pObject));
+            }
+            vMessages.push_back(sSeen);
+        }
+        return vMessages;
+    }
+
+    int NodeIndex(const SMessageReporterObject* pObject) const
+    {
+        for (int i = 0; i < c_nNodes; ++i)
+        {
+            if (pObject == static_cast<const SMessageReporterObject*>(&m_acNodes[i]))
+            {
+                return i;
+            }
+        }
+        return -1;
+    }
+
+    static constexpr int c_nNodes = 8;
+    CTestNode m_acNodes[c_nNodes];
+    CMessageReporter m_cReporter;
+};
+
+// --- Consolidation
+// ------------------------------------------------------------------------------------------------
+
+TEST_F(MessageReporterTest, OneMessageFromTwoThreadsConsolidatesToOneMessageWithBothReporters)
+{
+    ReportFromThreads({{{101, 0}}, {{101, 1}}});
+
+    int nCount = 7;
+    EXPECT_EQ(m_cReporter.GetFirstNewMessage(nCount), MESSAGE_NONE) << "reports wait for consolidation";
+    EXPECT_EQ(nCount, 7);
+
+    m_cReporter.ConsolidateMessages();
+    EXPECT_EQ(m_cReporter.GetFirstNewMessage(nCount), Id(101));
+    EXPECT_EQ(nCount, 2);
+    EXPECT_EQ(Consolidated(), (std::vector<SExpected>{{101, {0, 1}}}));
+    EXPECT_TRUE(m_cReporter.GetNewReports().empty());
+}
+
+TEST_F(MessageReporterTest, ConsolidatedMessagesRunByPriorityThenByNumber)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        std::vector<int> m_vReported;
+        std::vector<int> m_vExpected;
+    };
+    // Priorities: 1 and 6 and 7: 1500; 3: 3500; 4: 2500; 11: 1600; 12: 1400; 24: 2500; 50: 400;
+    // 84: 3510; 97: 3500; 101: 1100.
+    const SCase asCases[] = {
+        {"lower priority first", {4, 1}, {1, 4}},
+        {"equal priorities by number", {7, 6, 1}, {1, 6, 7}},
+        {"priority outranks the number", {84, 97, 11, 12}, {12, 11, 97, 84}},
+        {"severe errors lead", {3, 101, 24, 50}, {50, 101, 24, 3}},
+        {"a repeated number stays one message", {4, 1, 4}, {1, 4}},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        m_cReporter.Clear();
+        for (int nId : sCase.m_vReported)
+        {
+            m_cReporter.ReportNew(Id(nId), Node(0));
+        }
+        m_cReporter.ConsolidateMessages();
+        std::vector<int> vSeen;
+        for (const SExpected& sMessage : Consolidated())
+        {
+            vSeen.push_back(sMessage.m_nId);
+        }
+        EXPECT_EQ(vSeen, sCase.m_vExpected) << sCase.m_szName;
+    }
+}
+
+TEST_F(MessageReporterTest, MessagesSurviveUntilWithdrawnAndReportsApplyInThreadOrder)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        // Consolidated before the reports under test.
+        std::vector<SReport> m_vEarlier;
+        // One list per thread.
+        std::vector<std::vector<SReport>> m_vThreads;
+        std::vector<SExpected> m_vExpected;
+    };
+    const SCase asCases[] = {
+        {"earlier messages stay and merge with new ones",
+         {{4, 0}},
+         {{{4, 1}}, {{1, 2}}},
+         {{1, {2}}, {4, {0, 1}}}},
+        {"a withdrawal removes the object from every message",
+         {{4, 0}, {4, 1}, {1, 0}},
+         {{{-1, 0}}},
+         {{4, {1}}}},
+        {"a withdrawal in an earlier thread leaves a later report standing",
+         {},
+         {{{-1, 0}}, {{4, 0}}},
+         {{4, {0}}}},
+        {"a withdrawal in a later thread removes an earlier report", {}, {{{4, 0}}, {{-1, 0}}}, {}},
+        {"order within one thread", {}, {{{4, 0}, {-1, 0}, {6, 0}}}, {{6, {0}}}},
+        {"a withdrawal by an object without messages changes nothing", {{4, 0}}, {{{-1, 3}}}, {{4, {0}}}},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        m_cReporter.Clear();
+        ReportFromOneThread(sCase.m_vEarlier);
+        m_cReporter.ConsolidateMessages();
+        ReportFromThreads(sCase.m_vThreads);
+        m_cReporter.ConsolidateMessages();
+        EXPECT_EQ(Consolidated(), sCase.m_vExpected) << sCase.m_szName;
+    }
+}
+
+TEST_F(MessageReporterTest, NumbersOutsideTheCatalogueAreKeptAsAMessageSystemError)
+{
+    ReportFromOneThread({{c_nMessageCount, 0}, {-2, 1}, {100000, 2}, {1, 3}});
+    m_cReporter.ConsolidateMessages();
+
+    EXPECT_EQ(Consolidated(), (std::vector<SExpected>{{MESSAGE_SYSTEM_ERROR, {0, 1, 2}}, {1, {3}}}));
+    int nCount = 0;
+    ASSERT_NE(CMessageReporter::GetMessageData(m_cReporter.GetFirstNewMessage(nCount)), nullptr);
+}
+
+TEST(MessageOrder, ANumberWithoutAnEntryRanksAsTheMessageSystemError)
+{
+    using SNewMessage = CMessageReporter::SNewMessage;
+    const SNewMessage sUnknown{Id(c_nMessageCount), {}};
+    const SNewMessage sError{Id(1), {}};
+    const SNewMessage sSevere{Id(50), {}};
+    EXPECT_TRUE(sUnknown < sError) << "priority 500 before 1500";
+    EXPECT_TRUE(sSevere < sUnknown) << "priority 400 before 500";
+}
+
+TEST_F(MessageReporterTest, ClearForgetsPendingAndConsolidatedMessages)
+{
+    ReportFromOneThread({{4, 0}});
+    m_cReporter.ConsolidateMessages();
+    ReportFromOneThread({{1, 1}});
+
+    m_cReporter.Clear();
+    EXPECT_TRUE(m_cReporter.GetNewReports().empty());
+    m_cReporter.ConsolidateMessages();
+    EXPECT_TRUE(m_cReporter.GetNewMessages().empty());
+}
+
+// A thread numbered beyond the lists made at construction (the thread count was raised since) still
+// reports, and the reporter takes the new count at its next consolidation.
+TEST_F(MessageReporterTest, ThreadsAboveTheCountAtConstructionReportSafely)
+{
+    std::unique_ptr<CMessageReporter> pReporter;
+    {
+        ScopedThreadCount cOne(1);
+        pReporter = std::make_unique<CMessageReporter>();
+    }
+    constexpr int c_nThreads = 6;
+    for (int nRound = 0; nRound < 2; ++nRound)
+    {
+        int nTeam = 0;
+#pragma omp parallel num_threads(c_nThreads)
+        {
+            const int nThread = omp_get_thread_num();
+#pragma omp single
+            nTeam = omp_get_num_threads();
+            pReporter->ReportNew(Id(4), Node(nThread));
+            if (nThread == c_nThreads - 1)
+            {
+                pReporter->ReportNew(MESSAGE_WITHDRAW, Node(nThread));
+            }
+        }
+        ASSERT_EQ(nTeam, c_nThreads);
+        EXPECT_EQ(pReporter->GetNewReports().size(), static_cast<size_t>(c_nThreads + 1)) << nRound;
+
+        pReporter->ConsolidateMessages();
+        int nCount = 0;
+        EXPECT_EQ(pReporter->GetFirstNewMessage(nCount), Id(4)) << nRound;
+        EXPECT_EQ(nCount, c_nThreads - 1) << nRound;
+        pReporter->Clear();
+    }
+}
+
+// --- Queries
+// ------------------------------------------------------------------------------------------------------
+
+TEST_F(MessageReporterTest, FirstMessageForANodeIsItsMostImportantWithAllReportersCounted)
+{
+    ReportFromOneThread({{4, 0}, {1, 0}, {1, 1}, {1, 2}, {3, 3}});
+    m_cReporter.ReportNew(Id(24), nullptr);
+    m_cReporter.ConsolidateMessages();
+
+    struct SCase
+    {
+        const char* m_szName;
+        CNode* m_pNode;
+        EMessage m_eExpected;
+        int m_nExpectedCount;
+    };
+    const SCase asCases[] = {
+        {"most important of the node's messages", &m_acNodes[0], Id(1), 3},
+        {"a message that others share", &m_acNodes[2], Id(1), 3},
+        {"a message of its own", &m_acNodes[3], Id(3), 1},
+        {"a node that reported nothing", &m_acNodes[5], MESSAGE_NONE, 0},
+        {"a null node matches a null object", nullptr, Id(24), 1},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        int nCount = 99;
+        EXPECT_EQ(m_cReporter.GetFirstNewMessageForNode(sCase.m_pNode, nCount), sCase.m_eExpected)
+            << sCase.m_szName;
+        EXPECT_EQ(nCount, sCase.m_nExpectedCount) << sCase.m_szName;
+    }
+}
+
+// --- Catalogue
+// ----------------------------------------------------------------------------------------------------
+
+TEST(MessageCatalogue, EntriesCarryTheirSeverityPriorityTitleAndText)
+{
+    struct SCase
+    {
+        int m_nId;
+        int m_nSeverity;
+        int m_nPriority;
+        const char* m_szTitle;
+        const char* m_szText;
+    };
+    const SCase asCases[] = {
+        {0, 0, 500, "Error in the message system",
+         "This message should never be seen and indicates a serious error.  Please save your work and "
+         "restart "
+         "the application."},
+        {13, 3, 3500, "Failed to attach to parent", "Conflicted with sibling."},
+        {21, 3, 3500, "Late noise disabled",
+         "This branch has a \"Spine:Late noise\" value greater than zero and is colliding with a Geometry "
+         "Force.  This type of noise is applied after mesh collision and can cause the branch to move off or "
+         "through the mesh unintentionally.  Consider using \"Early noise\" instead. "},
+        {42, 3, 3500, "Branch stopped by geometry force (no solution)",
+         "This branch could not find a valid path on a <b>Geometry Force</b>.  Your <b>\"Failed\"</b> "
+         "setting is <b>\"Stop it\"</b> so it stopped at the point of the trouble."},
+        {50, 0, 400, "Invalid triangulation",
+         "No valid triangulation of this feature vertex configuration could be found.  Please edit the "
+         "branch, "
+         "randomize the generator, or disable feature vertices to correct this error."},
+        {84, 3, 3510, "Stitch might have problems",
+         "This Stitch didn't completely work.  It may be fine as is and, if so, please ignore this note.  If "
+         "it's not, enable \"Show->Hints\" and look for the red lines showing places where the stitch failed "
+         "to match up to either the Mesh or Branch."},
+        {98, 2, 2500, "Failed weld", "Failed to weld to parent."},
+        {101, 1, 1100, "Geometry Force not ready",
+         "This node is using a Geometry Force that references part of the model that hasn't been computed "
+         "yet.  To fix this, make sure this generator is computed after everything it depends on by "
+         "increasing its \"Generation:Shared:Compute pass\" property until the problem goes away."},
+        {108, 1, 1000, "Invalid Base generator parent",
+         "Base generators must be direct children of the Tree generator. Drop this generator on the Tree "
+         "generator to place it in a valid location."},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        const SMessageData* pData = CMessageReporter::GetMessageData(Id(sCase.m_nId));
+        ASSERT_NE(pData, nullptr) << sCase.m_nId;
+        EXPECT_EQ(pData->m_nSeverity, sCase.m_nSeverity) << sCase.m_nId;
+        EXPECT_EQ(pData->m_nPriority, sCase.m_nPriority) << sCase.m_nId;
+        EXPECT_EQ(std::string(pData->m_szTitle), sCase.m_szTitle) << sCase.m_nId;
+        EXPECT_EQ(std::string(pData->m_szText), sCase.m_szText) << sCase.m_nId;
+    }
+}
+
+TEST(MessageCatalogue, EveryNumberHasAnEntryAndNoOtherNumberHasOne)
+{
+    for (int nId = 0; nId < c_nMessageCount; ++nId)
+    {
+        const SMessageData* pData = CMessageReporter::GetMessageData(Id(nId));
+        ASSERT_NE(pData, nullptr) << nId;
+        EXPECT_GE(pData->m_nSeverity, c_nSeveritySevereError) << nId;
+        EXPECT_LE(pData->m_nSeverity, c_nSeverityNote) << nId;
+        EXPECT_FALSE(std::string(pData->m_szTitle).empty()) << nId;
+        EXPECT_FALSE(std::string(pData->m_szText).empty()) << nId;
+    }
+    for (int nId : {c_nMessageCount, -1, -2, -1000, 1 << 30})
+    {
+        EXPECT_EQ(CMessageReporter::GetMessageData(Id(nId)), nullptr) << nId;
+    }
+}
+
+// --- The model
+// ----------------------------------------------------------------------------------------------------
+
+// A node that reports one message per compute: message 4 for even seeds and 1 for odd ones.
+class CReportingNode : public CTestNode
+{
+public:
+    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CReportingNode>(); }
+    void ComputeFrame() override { ReportNewMessage(Id(m_uiSeedId % 2 == 0 ? 4 : 1)); }
+};
+
+TEST(ModelMessages, NodesReportDuringAComputeAndTheModelConsolidatesEachGenerator)
+{
+    constexpr int c_nNodes = 40;
+    CTreeModel cModel;
+    CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<CReportingNode>());
+    CGenerator* pGenerator = dvtest::AddRowGenerator(cModel, pTemplate, cModel.GetTreeGenerator(), c_nNodes);
+
+    ScopedThreadCount cThreads(4);
+    for (int nDraws = 0; (cModel.IsQuantizing() || cModel.IsComputeNeeded()) && nDraws < 1000; ++nDraws)
+    {
+        cModel.ComputeForDraw();
+    }
+
+    EXPECT_EQ(pGenerator->GetNumGeneratedNodes(), 40u);
+    const std::vector<CMessageReporter::SNewMessage>& vMessages = pGenerator->GetReporter()->GetNewMessages();
+    ASSERT_EQ(vMessages.size(), 2u);
+    EXPECT_EQ(vMessages[0].m_eMessage, Id(1));
+    EXPECT_EQ(vMessages[0].m_setObjects.size(), static_cast<size_t>(c_nNodes / 2));
+    EXPECT_EQ(vMessages[1].m_eMessage, Id(4));
+    EXPECT_EQ(vMessages[1].m_setObjects.size(), static_cast<size_t>(c_nNodes / 2));
+    EXPECT_TRUE(cModel.GetTreeGenerator()->GetReporter()->GetNewMessages().empty());
+}
+
+} // namespace

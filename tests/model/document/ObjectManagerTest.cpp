@@ -1,0 +1,574 @@
+#include "model/document/CObjectManager.h"
+
+#include "model/generator/CForceGroup.h"
+#include "model/generator/CGenerator.h"
+#include "model/generator/CLink.h"
+#include "model/node/CNode.h"
+#include "model/tree/CTreeModel.h"
+
+#include "assets/CAssets.h"
+#include "framework/OrlProperty.h"
+#include "scene/CCollisionObject.h"
+#include "scene/CForceObject.h"
+#include "scene/CProjector.h"
+#include "scene/CSceneCamera.h"
+#include "tests/support/TestSysApp.h"
+#include "tests/support/model/DisplayRecorder.h"
+#include "tests/support/model/GraphFixture.h"
+#include "tests/support/model/TestNode.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using dvtest::GraphFixture;
+using dvtest::SysApp;
+
+namespace
+{
+class ObjectFactoryTest : public GraphFixture
+{
+protected:
+    std::vector<std::string> LinkNames() const
+    {
+        std::vector<std::string> vNames;
+        for (const CLink* pLink : m_cModel.m_vLinks)
+        {
+            vNames.push_back(pLink->GetName());
+        }
+        return vNames;
+    }
+};
+
+TEST_F(ObjectFactoryTest, NewGeneratorIsAppendedToTheModel)
+{
+    CGenerator* pFirst = Make("Trunk");
+    CGenerator* pSecond = Make("Branches");
+    EXPECT_EQ((std::vector<CGenerator*>{pFirst, pSecond}), m_cModel.m_vGenerators);
+    EXPECT_EQ(&m_cModel, pFirst->GetModel());
+    EXPECT_EQ(m_vTemplates.back().get(), pSecond->GetTemplateNode());
+}
+
+TEST_F(ObjectFactoryTest, NewLinkIsAppendedNamedAndRedrawsTheBars)
+{
+    CLink* pLink = Link(Make("Trunk"), Make("Branches"));
+    ASSERT_NE(nullptr, pLink);
+    EXPECT_EQ((std::vector<CLink*>{pLink}), m_cModel.m_vLinks);
+    EXPECT_EQ("Trunk->Branches", pLink->GetName());
+    EXPECT_TRUE(SysApp().UndoCalls().empty());
+    ASSERT_FALSE(SysApp().PropertyBarRedraws().empty());
+    EXPECT_TRUE(SysApp().PropertyBarRedraws().back().m_bRefill);
+    EXPECT_FALSE(SysApp().PropertyBarRedraws().back().m_bImmediate);
+}
+
+TEST_F(ObjectFactoryTest, RelinkingReplacesTheOldLinkAndRecordsItForUndo)
+{
+    CGenerator* pTrunk = Make("Trunk");
+    CGenerator* pOther = Make("Other");
+    CGenerator* pBranches = Make("Branches");
+    CLink* pOld = Link(pTrunk, pBranches);
+    Link(pTrunk, pOther);
+    SysApp().Clear();
+
+    CLink* pNew = Link(pOther, pBranches);
+
+    ASSERT_NE(nullptr, pNew);
+    EXPECT_EQ((std::vector<std::string>{"Trunk->Other", "Other->Branches"}), LinkNames());
+    // Recorded by the link creation, then by the undoable deletion that removes it.
+    const auto vUndo = SysApp().UndoCalls();
+    ASSERT_EQ(2u, vUndo.size());
+    EXPECT_EQ("link creation", vUndo[0].m_strLabel);
+    EXPECT_EQ("object deletion", vUndo[1].m_strLabel);
+    for (const auto& sCall : vUndo)
+    {
+        EXPECT_EQ(pOld, sCall.m_pObject);
+        EXPECT_FALSE(sCall.m_bCreated);
+    }
+    EXPECT_EQ(pOther, m_cModel.GetParentOf(pBranches));
+    EXPECT_EQ(pOther, pBranches->GetParentGenerator());
+}
+
+TEST_F(ObjectFactoryTest, AHandDrawnTargetTakesTheStrokesFromItsSiblings)
+{
+    CGenerator* pTrunk = Make("Trunk");
+    CGenerator* pFirst = Make("Drawn");
+    CGenerator* pSecond = Make("Drawn 2");
+    CGenerator* pPlain = Make("Plain");
+    for (CGenerator* pGenerator : {pFirst, pSecond})
+    {
+        pGenerator->m_bHandDrawn = true;
+    }
+    Link(pTrunk, pFirst);
+    EXPECT_TRUE(pFirst->m_bHandDrawnTarget);
+
+    Link(pTrunk, pSecond);
+    EXPECT_TRUE(pSecond->m_bHandDrawnTarget);
+    EXPECT_FALSE(pFirst->m_bHandDrawnTarget);
+
+    Link(pTrunk, pPlain);
+    EXPECT_FALSE(pPlain->m_bHandDrawnTarget);
+    EXPECT_TRUE(pSecond->m_bHandDrawnTarget);
+}
+
+TEST_F(ObjectFactoryTest, AFailedRemovalLeavesTheHandDrawnFlags)
+{
+    CGenerator* pDrawn = Make("Drawn");
+    pDrawn->m_bHandDrawn = true;
+    Link(Make("Trunk"), pDrawn);
+    pDrawn->m_bHandDrawnTarget = false;
+    CObjectManager::SetLinkRemover([](CTreeModel*, const std::vector<CLink*>&) { return false; });
+
+    EXPECT_EQ(nullptr, Link(Make("Other"), pDrawn));
+    EXPECT_FALSE(pDrawn->m_bHandDrawnTarget);
+}
+
+TEST_F(ObjectFactoryTest, ANullTargetRemovesNothing)
+{
+    CGenerator* pTrunk = Make("Trunk");
+    Link(pTrunk, Make("Branches"));
+    SysApp().Clear();
+    ASSERT_NE(nullptr, Link(pTrunk, nullptr));
+    EXPECT_EQ((std::vector<std::string>{"Trunk->Branches", "Trunk->"}), LinkNames());
+    EXPECT_TRUE(SysApp().UndoCalls().empty());
+}
+
+TEST_F(ObjectFactoryTest, AFailedRemovalOfTheOldLinkRefusesTheNewOne)
+{
+    CGenerator* pTrunk = Make("Trunk");
+    CGenerator* pOther = Make("Other");
+    CGenerator* pBranches = Make("Branches");
+    Link(pTrunk, pBranches);
+    CObjectManager::SetLinkRemover([](CTreeModel*, const std::vector<CLink*>&) { return false; });
+
+    EXPECT_EQ(nullptr, Link(pOther, pBranches));
+
+    EXPECT_EQ((std::vector<std::string>{"Trunk->Branches"}), LinkNames());
+    EXPECT_EQ(pTrunk, pBranches->GetParentGenerator());
+    EXPECT_TRUE(SysApp().Contains("<warning>Object Manager : The link into Branches could not be removed"));
+}
+
+TEST_F(ObjectFactoryTest, ALinkThatWouldCloseACycleIsRefused)
+{
+    CGenerator* pTrunk = Make("Trunk");
+    CGenerator* pBranches = Make("Branches");
+    CGenerator* pTwigs = Make("Twigs");
+    Link(pTrunk, pBranches);
+    Link(pBranches, pTwigs);
+    SysApp().Clear();
+
+    struct SCase
+    {
+        CGenerator* m_pSource;
+        CGenerator* m_pTarget;
+    };
+    const SCase aCases[] = {{pTwigs, pTrunk}, {pTwigs, pBranches}, {pTwigs, pTwigs}};
+    for (const SCase& sCase : aCases)
+    {
+        EXPECT_EQ(nullptr, Link(sCase.m_pSource, sCase.m_pTarget));
+    }
+    EXPECT_EQ((std::vector<std::string>{"Trunk->Branches", "Branches->Twigs"}), LinkNames());
+    EXPECT_EQ(3, SysApp().Count("<error>Object Manager : Cannot link Twigs to "));
+    EXPECT_TRUE(SysApp().Contains("Trunk would become its own ancestor"));
+    EXPECT_TRUE(SysApp().UndoCalls().empty());
+    EXPECT_FALSE(m_cModel.HasCycle());
+}
+
+TEST_F(ObjectFactoryTest, NoModelIsAnError)
+{
+    EXPECT_EQ(nullptr, CObjectManager::NewLink(nullptr, nullptr, nullptr));
+    EXPECT_EQ(nullptr, CObjectManager::NewGenerator(nullptr, nullptr));
+    EXPECT_EQ(nullptr, CObjectManager::NewCollisionObject(nullptr));
+    EXPECT_EQ(nullptr, CObjectManager::NewCamera(nullptr));
+    EXPECT_EQ(4, SysApp().Count("<error>Object Manager : A "));
+}
+
+TEST_F(ObjectFactoryTest, CollisionObjectsAndCamerasAreAppendedToTheirLists)
+{
+    CCollisionObject* pObject = CObjectManager::NewCollisionObject(&m_cModel);
+    CSceneCamera* pCamera = CObjectManager::NewCamera(&m_cModel);
+    EXPECT_EQ((std::vector<CCollisionObject*>{pObject}), m_cModel.GetCollisionObjects());
+    EXPECT_EQ((std::vector<CSceneCamera*>{pCamera}), m_cModel.GetSceneCameras());
+    EXPECT_EQ(&m_cModel, pCamera->GetModel());
+}
+
+TEST_F(ObjectFactoryTest, ReplacingALinkDeletesTheTargetsNodes)
+{
+    CGenerator* pTrunk = Make("Trunk");
+    CGenerator* pBranches = Make("Branches");
+    Link(pTrunk, pBranches);
+    int nDestroyed = 0;
+    dvtest::CTestNode cParent;
+    auto* pNode = new dvtest::CTestNode(&nDestroyed);
+    pNode->SetGenerator(pBranches);
+    pBranches->AddNode(pNode);
+    cParent.AddChild(pNode, true);
+
+    Link(Make("Other"), pBranches);
+
+    EXPECT_EQ(1, nDestroyed);
+    EXPECT_TRUE(pBranches->GetNodes().empty());
+    EXPECT_EQ(0u, cParent.NumChildren());
+    EXPECT_TRUE(m_cModel.IsComputeNeeded());
+}
+
+// --- Forces, projectors and windows ---
+
+TEST_F(ObjectFactoryTest, ForcesAreNamedUniquelyAndBoundToEveryGenerator)
+{
+    CGenerator* pTrunk = Make("Trunk");
+    struct SCase
+    {
+        CForceObject::EType m_eType;
+        int m_nStoredType;
+        const char* m_szName;
+    };
+    const SCase aCases[] = {
+        {CForceObject::FORCE_DIRECTION, 0, "Force"},
+        {CForceObject::FORCE_KNOCKOUT, 10, "Force 2"},
+        // The kind choice pulls an unknown kind back to the first kind.
+        {static_cast<CForceObject::EType>(12), 0, "Force 3"},
+    };
+    std::vector<CForceObject*> vForces;
+    for (const SCase& sCase : aCases)
+    {
+        CForceObject* pForce = CObjectManager::NewForceObject(&m_cModel, sCase.m_eType);
+        ASSERT_NE(nullptr, pForce);
+        EXPECT_EQ(sCase.m_nStoredType, pForce->GetTypeProperty()->GetAsInt());
+        EXPECT_EQ(sCase.m_szName, pForce->GetName());
+        vForces.push_back(pForce);
+    }
+    EXPECT_EQ(vForces, m_cModel.GetForceObjects());
+
+    // Generators made before and after the forces hold one group per force, in the model's order.
+    CGenerator* pLater = Make("Later");
+    for (const CGenerator* pGenerator : {pTrunk, pLater})
+    {
+        const auto& vGroups = pGenerator->GetForceGroups();
+        ASSERT_EQ(vForces.size(), vGroups.size());
+        for (size_t i = 0; i < vForces.size(); ++i)
+        {
+            EXPECT_EQ(vForces[i], vGroups[i].GetForceObject());
+            EXPECT_EQ(pGenerator, vGroups[i].GetOwner());
+            EXPECT_EQ(vForces[i]->GetName(), vGroups[i].GetForceName());
+        }
+    }
+}
+
+TEST_F(ObjectFactoryTest, AddingAForceTwiceKeepsItOnceUnderItsName)
+{
+    CForceObject* pForce = CObjectManager::NewForceObject(&m_cModel, CForceObject::FORCE_DIRECTION);
+    EXPECT_EQ(pForce, m_cModel.AddForce(pForce, "Other"));
+    EXPECT_EQ((std::vector<CForceObject*>{pForce}), m_cModel.GetForceObjects());
+    EXPECT_EQ("Force", pForce->GetName());
+    EXPECT_EQ(nullptr, m_cModel.AddForce(nullptr, "Force"));
+}
+
+TEST_F(ObjectFactoryTest, ForceGroupsFollowTheForceList)
+{
+    CGenerator* pGenerator = Make("Trunk");
+    dvtest::CTestNode cParent;
+    auto* pNode = new dvtest::CTestNode;
+    pNode->SetGenerator(pGenerator);
+    pGenerator->AddNode(pNode);
+    cParent.AddChild(pNode, true);
+    CForceObject* pF1 = CObjectManager::NewForceObject(&m_cModel, CForceObject::FORCE_DIRECTION);
+    CForceObject* pF2 = CObjectManager::NewForceObject(&m_cModel, CForceObject::FORCE_DIRECTION);
+    CForceObject* pF3 = CObjectManager::NewForceObject(&m_cModel, CForceObject::FORCE_DIRECTION);
+    const auto Bound = [&]()
+    {
+        std::vector<CForceObject*> vOut;
+        for (const CForceGroup& cGroup : pGenerator->GetForceGroups())
+        {
+            vOut.push_back(cGroup.GetForceObject());
+        }
+        return vOut;
+    };
+    ASSERT_EQ((std::vector<CForceObject*>{pF1, pF2, pF3}), Bound());
+
+    // A removed force drops its own group only.
+    pGenerator->UpdateForces({pF1, pF3});
+    EXPECT_EQ((std::vector<CForceObject*>{pF1, pF3}), Bound());
+    // A reordering keeps the group still at its place and binds the others again at the end.
+    pGenerator->UpdateForces({pF3, pF1});
+    EXPECT_EQ((std::vector<CForceObject*>{pF3, pF1}), Bound());
+    // A renamed force renames its group.
+    pF3->SetName("Wind");
+    pGenerator->UpdateForces({pF3, pF1});
+    EXPECT_EQ("Wind", pGenerator->GetForceGroups()[0].GetForceName());
+    pGenerator->UpdateForces({});
+    EXPECT_TRUE(pGenerator->GetForceGroups().empty());
+    pGenerator->DeleteGeneratedNodes();
+}
+
+TEST_F(ObjectFactoryTest, ProjectorsTakeTheirShapeAndAUniqueName)
+{
+    CProjector* pFirst = CObjectManager::NewProjector(&m_cModel, CProjector::PROJECTOR_DISK);
+    CProjector* pSecond = CObjectManager::NewProjector(&m_cModel, CProjector::PROJECTOR_SPOT);
+    ASSERT_NE(nullptr, pFirst);
+    ASSERT_NE(nullptr, pSecond);
+    EXPECT_EQ((std::vector<CProjector*>{pFirst, pSecond}), m_cModel.GetProjectors());
+    EXPECT_EQ("Projector", pFirst->GetName());
+    EXPECT_EQ("Projector 2", pSecond->GetName());
+    EXPECT_EQ(0, pFirst->GetShapeTypeProperty()->GetAsInt());
+    EXPECT_EQ(5, pSecond->GetShapeTypeProperty()->GetAsInt());
+    EXPECT_EQ(&m_cModel, pSecond->GetModel());
+    // Forces and projectors need a model.
+    EXPECT_EQ(nullptr, CObjectManager::NewForceObject(nullptr, CForceObject::FORCE_DIRECTION));
+    EXPECT_EQ(nullptr, CObjectManager::NewProjector(nullptr, CProjector::PROJECTOR_DISK));
+    EXPECT_EQ(2, SysApp().Count("<error>Object Manager : A "));
+}
+
+int g_nWindowsMade = 0;
+CTreeWindow* MakeNoWindow()
+{
+    ++g_nWindowsMade;
+    return nullptr;
+}
+
+TEST_F(ObjectFactoryTest, NewWindowChecksTheTypeAndNeedsTheWindowLayer)
+{
+    struct SCase
+    {
+        int m_nType;
+        bool m_bCreator;
+        const char* m_szError;
+        int m_nMade;
+    };
+    const SCase aCases[] = {
+        {2, true, "<error>Object Manager : Unknown new window type\n", 0},
+        {-1, true, "<error>Object Manager : Unknown new window type\n", 0},
+        {0, false, "<error>Object Manager : No document window can be made", 0},
+        {0, true, nullptr, 1},
+        {1, true, nullptr, 1},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_nType);
+        SysApp().Clear();
+        g_nWindowsMade = 0;
+        CObjectManager::RegisterWindowCreator(sCase.m_bCreator ? &MakeNoWindow : nullptr);
+
+        EXPECT_EQ(nullptr,
+                  CObjectManager::NewWindow(static_cast<CObjectManager::EInitialTreeType>(sCase.m_nType)));
+
+        EXPECT_EQ(sCase.m_nMade, g_nWindowsMade);
+        if (sCase.m_szError != nullptr)
+        {
+            EXPECT_TRUE(SysApp().Contains(sCase.m_szError));
+        }
+        else
+        {
+            EXPECT_TRUE(SysApp().Messages().empty());
+        }
+    }
+    CObjectManager::RegisterWindowCreator(nullptr);
+}
+
+// A generator that keeps the names of the asset lists it is handed.
+class CListeningGenerator : public CGenerator
+{
+public:
+    using CGenerator::CGenerator;
+    void MaterialAssetsChanged(const std::vector<SAssetInfo>& vAssets) override { Keep("material", vAssets); }
+    void RoughnessAssetsChanged(const std::vector<SAssetInfo>& vAssets) override
+    {
+        Keep("roughness", vAssets);
+    }
+    void MeshAssetsChanged(const std::vector<SAssetInfo>& vAssets) override { Keep("mesh", vAssets); }
+
+    std::vector<std::string> m_vHeard;
+
+private:
+    void Keep(const std::string& strKind, const std::vector<SAssetInfo>& vAssets)
+    {
+        for (const SAssetInfo& sAsset : vAssets)
+        {
+            m_vHeard.push_back(strKind + " " + sAsset.m_strName);
+        }
+    }
+};
+
+TEST_F(ObjectFactoryTest, AssetListsReachEveryGeneratorAndRedraw)
+{
+    m_vTemplates.push_back(std::make_unique<dvtest::CTestNode>());
+    auto* pGenerator = new CListeningGenerator(&m_cModel, m_vTemplates.back().get());
+    m_cModel.m_vGenerators.push_back(pGenerator);
+    CAssets& cAssets = *m_cModel.GetAssets();
+    cAssets.AddMaterialAsset("Bark", 1);
+    cAssets.AddRoughnessAsset("Rough", 2);
+    cAssets.AddMeshAsset("Twig", 3);
+
+    const int nRedrawsBefore = SysApp().ActiveDisplayRedraws();
+    m_cModel.MaterialAssetsChanged(true, false, true);
+    m_cModel.RoughnessAssetsChanged(true, false, true);
+    m_cModel.MeshAssetsChanged(true, false, true);
+    // Without the first flag the generators are left out.
+    m_cModel.MeshAssetsChanged(false, false, true);
+
+    EXPECT_EQ((std::vector<std::string>{"material Bark", "roughness Rough", "mesh Twig"}),
+              pGenerator->m_vHeard);
+    EXPECT_EQ(4u, SysApp().PropertyBarRedraws().size());
+    EXPECT_EQ(4, SysApp().ActiveDisplayRedraws() - nRedrawsBefore);
+}
+
+// --- DeleteNode ---
+
+// Records its name in a shared log when destroyed, and its deletion notice.
+class CLoggedNode : public dvtest::CTestNode
+{
+public:
+    CLoggedNode(std::string strName, std::vector<std::string>* pLog)
+        : m_strLabel(std::move(strName)), m_pLog(pLog)
+    {
+    }
+    ~CLoggedNode() override
+    {
+        m_pLog->push_back("~" + m_strLabel);
+        // Listed no more in its generator when it goes.
+        if (CGenerator* pGenerator = GetGenerator())
+        {
+            for (const CNode* pNode : pGenerator->GetNodes())
+            {
+                if (pNode == this)
+                {
+                    m_pLog->push_back("still listed: " + m_strLabel);
+                }
+            }
+        }
+    }
+    void OnDelete() override
+    {
+        m_pLog->push_back("notice " + m_strLabel);
+        CTestNode::OnDelete();
+    }
+
+private:
+    std::string m_strLabel;
+    std::vector<std::string>* m_pLog;
+};
+
+class DeleteNodeTest : public GraphFixture
+{
+protected:
+    void SetUp() override
+    {
+        GraphFixture::SetUp();
+        m_pGenerator = Make("Nodes");
+    }
+
+    CLoggedNode* Add(const std::string& strName, CNode* pParent)
+    {
+        auto* pNode = new CLoggedNode(strName, &m_vLog);
+        pNode->SetGenerator(m_pGenerator);
+        m_pGenerator->AddNode(pNode);
+        if (pParent != nullptr)
+        {
+            pParent->AddChild(pNode, true);
+        }
+        return pNode;
+    }
+
+    std::vector<std::string> Destructions() const
+    {
+        std::vector<std::string> vOut;
+        for (const std::string& strEntry : m_vLog)
+        {
+            if (strEntry[0] == '~' || strEntry.rfind("still", 0) == 0)
+            {
+                vOut.push_back(strEntry);
+            }
+        }
+        return vOut;
+    }
+
+    std::vector<std::string> m_vLog;
+    CGenerator* m_pGenerator = nullptr;
+};
+
+TEST_F(DeleteNodeTest, DescendantsGoDeepestFirstAndLeaveTheirGenerator)
+{
+    // N with children A (A1 (A1a), A2) and B.
+    CLoggedNode* pNode = Add("N", nullptr);
+    CLoggedNode* pA = Add("A", pNode);
+    CLoggedNode* pA1 = Add("A1", pA);
+    Add("A1a", pA1);
+    Add("A2", pA);
+    Add("B", pNode);
+
+    CObjectManager::DeleteNode(pNode, true, true, false);
+
+    EXPECT_EQ((std::vector<std::string>{"~A2", "~A1a", "~A1", "~A", "~B", "~N"}), Destructions());
+    EXPECT_TRUE(m_pGenerator->GetNodes().empty());
+    EXPECT_EQ("notice A2", m_vLog.front());
+}
+
+TEST_F(DeleteNodeTest, FlagsDecideTheNodesOwnListings)
+{
+    struct SCase
+    {
+        bool m_bRemoveFromGenerator;
+        bool m_bDetachChildren;
+        bool m_bParentKeepsList;
+        size_t m_nGeneratorNodesAfter;
+        unsigned int m_nParentChildrenAfter;
+    };
+    // Without the removal flag the node still leaves its generator's lists when it is destroyed: its
+    // generator belongs to the model, which drops every pointer to a destroyed node.
+    const SCase aCases[] = {
+        {true, true, false, 0u, 0u},
+        {false, true, false, 0u, 0u},
+        {true, false, true, 0u, 1u},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        dvtest::CTestNode cParent;
+        CLoggedNode* pNode = Add("N", &cParent);
+        Add("C", pNode);
+
+        CObjectManager::DeleteNode(pNode, sCase.m_bRemoveFromGenerator, sCase.m_bDetachChildren,
+                                   sCase.m_bParentKeepsList);
+
+        EXPECT_EQ(sCase.m_nGeneratorNodesAfter, m_pGenerator->GetNodes().size());
+        EXPECT_EQ(sCase.m_nParentChildrenAfter, cParent.NumChildren());
+        // Drop the stale entries the case left on purpose.
+        while (!m_pGenerator->GetNodes().empty())
+        {
+            m_pGenerator->RemoveNode(m_pGenerator->GetNodes().back());
+        }
+        while (cParent.NumChildren() > 0)
+        {
+            cParent.RemoveChild(0u, false);
+        }
+    }
+}
+
+TEST_F(DeleteNodeTest, ASelectedNodeRedrawsThePropertyBars)
+{
+    CLoggedNode* pNode = Add("N", nullptr);
+    // Node editing: the node itself takes the selection.
+    SysApp().SetEditMode(1);
+    pNode->Select(true);
+    ASSERT_TRUE(pNode->IsSelected());
+    CObjectManager::DeleteNode(pNode, true, true, false);
+    EXPECT_FALSE(SysApp().PropertyBarRedraws().empty());
+}
+
+TEST_F(DeleteNodeTest, NullDoesNothing)
+{
+    CObjectManager::DeleteNode(nullptr, true, true, false);
+    EXPECT_TRUE(m_vLog.empty());
+}
+TEST_F(DeleteNodeTest, TheActiveDisplaySystemDropsEveryDeletedNode)
+{
+    dvtest::CActiveDisplayScope cScope;
+    CLoggedNode* pNode = Add("N", nullptr);
+    CLoggedNode* pChild = Add("C", pNode);
+
+    CObjectManager::DeleteNode(pNode, true, true, false);
+
+    EXPECT_EQ((std::vector<const OrlBase*>{pChild, pNode}), cScope.m_cApp.m_cDisplay.m_vDeleted);
+}
+
+} // namespace

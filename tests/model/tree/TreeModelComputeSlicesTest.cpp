@@ -1,0 +1,225 @@
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+
+#include "tests/support/TestSysApp.h"
+#include "tests/support/model/ComputeFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using dvtest::CTimedModel;
+
+// The tree generator, A and B under it, C under A: A and B place nNodes nodes on the start node, C one
+// node on each node of A.
+void BuildTree(CTimedModel& cTimed, int nNodes, int nPassOfC)
+{
+    CTreeModel& cModel = cTimed.m_cModel;
+    CGenerator* pA = cTimed.AddGenerator(cModel.GetTreeGenerator(), nNodes);
+    cTimed.AddGenerator(cModel.GetTreeGenerator(), nNodes);
+    CGenerator* pC = cTimed.AddGenerator(pA, 1);
+    pC->SetFirstAllowedPass(nPassOfC);
+}
+
+void MarkAllFramesDirty(const CTimedModel& cTimed)
+{
+    for (CNode* pNode : cTimed.Nodes())
+    {
+        pNode->MarkFrameAsDirty();
+    }
+}
+
+// The tree as text, depth first: each node's generator level, seed id and frame computes.
+std::vector<std::string> Signature(const CTimedModel& cTimed)
+{
+    std::vector<std::string> vOut;
+    for (const dvtest::CTimedNode* pNode : cTimed.Nodes())
+    {
+        vOut.push_back(std::to_string(pNode->GetGenerator()->GetLevel()) + ":" +
+                       std::to_string(pNode->m_uiSeedId) + ":" + std::to_string(pNode->m_nFrames));
+    }
+    return vOut;
+}
+
+// Draws until the compute has finished; the number of draws that computed, bounded.
+int DrawUntilComputed(CTreeModel& cModel)
+{
+    int nDraws = 0;
+    while ((cModel.IsQuantizing() || cModel.IsComputeNeeded()) && nDraws < 1000)
+    {
+        cModel.ComputeForDraw();
+        ++nDraws;
+    }
+    return nDraws;
+}
+
+// A computed tree of ten nodes per generator, every node dirty again and slow to compute, in time
+// slices.
+void PrepareSlicedRecompute(CTimedModel& cTimed)
+{
+    BuildTree(cTimed, 10, 0);
+    DrawUntilComputed(cTimed.m_cModel);
+    cTimed.m_sShared.m_nCostMs = 200;
+    cTimed.m_cModel.ToggleComputeStyle();
+    MarkAllFramesDirty(cTimed);
+}
+
+TEST(ComputeSlices, ProgressTextShowsTenPlaces)
+{
+    struct SCase
+    {
+        float m_fProgress;
+        std::string m_strExpected;
+    };
+    const SCase asCases[] = {
+        {0.45f, "Computing Leaves [.....     ]"},
+        {0.0f, "Computing Leaves [          ]"},
+        {1.0f, "Computing Leaves [..........]"},
+        {0.1f, "Computing Leaves [.         ]"},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        EXPECT_EQ(CTreeModel::ComputeProgressText("Leaves", sCase.m_fProgress), sCase.m_strExpected);
+    }
+}
+
+TEST(ComputeSlices, SlicedComputeGivesTheSameModelAsAnUnslicedOne)
+{
+    struct SCase
+    {
+        int m_nThreads;
+        int m_nCostMs;
+        bool m_bSliced;
+    };
+    const SCase asCases[] = {{1, 0, false}, {16, 0, false}, {1, 50, true}, {16, 50, true}, {3, 120, true}};
+    std::vector<std::string> vReference;
+    for (const SCase& sCase : asCases)
+    {
+        CTimedModel cTimed;
+        cTimed.m_cModel.SetComputeThreadCount(sCase.m_nThreads);
+        BuildTree(cTimed, 12, 0);
+        // The first compute of a model is unsliced; recompute everything in slices of 300 ms.
+        DrawUntilComputed(cTimed.m_cModel);
+        if (sCase.m_bSliced)
+        {
+            cTimed.m_sShared.m_nCostMs = sCase.m_nCostMs;
+            cTimed.m_cModel.ToggleComputeStyle();
+            MarkAllFramesDirty(cTimed);
+            const int nDraws = DrawUntilComputed(cTimed.m_cModel);
+            EXPECT_GT(nDraws, 1) << sCase.m_nThreads;
+            EXPECT_LT(nDraws, 1000) << sCase.m_nThreads;
+        }
+        else
+        {
+            MarkAllFramesDirty(cTimed);
+            EXPECT_EQ(DrawUntilComputed(cTimed.m_cModel), 1);
+        }
+        for (CNode* pNode : cTimed.Nodes())
+        {
+            EXPECT_FALSE(pNode->m_bFrameDirty.load());
+            EXPECT_FALSE(pNode->m_bSkinDirty.load());
+        }
+        const std::vector<std::string> vCounts = Signature(cTimed);
+        EXPECT_EQ(vCounts.size(), 36u);
+        if (vReference.empty())
+        {
+            vReference = vCounts;
+        }
+        EXPECT_EQ(vCounts, vReference) << sCase.m_nThreads << " threads, sliced " << sCase.m_bSliced;
+        EXPECT_FALSE(cTimed.m_cModel.IsQuantizing());
+        EXPECT_FALSE(cTimed.m_cModel.IsComputeNeeded());
+    }
+}
+
+TEST(ComputeSlices, LateFirstPassDoesNotHangTheWalk)
+{
+    for (int nPass : {0, 2, 1073741822})
+    {
+        CTimedModel cTimed;
+        BuildTree(cTimed, 2, nPass);
+        EXPECT_EQ(DrawUntilComputed(cTimed.m_cModel), 1);
+        EXPECT_EQ(cTimed.FrameCounts(), std::vector<int>(6, 1)) << nPass;
+    }
+}
+
+TEST(ComputeSlices, QuantumTimeIsUnlimitedUntilTheFirstComputeAndThreeHundredAfter)
+{
+    CTimedModel cTimed;
+    BuildTree(cTimed, 1, 0);
+    EXPECT_GT(cTimed.m_cModel.GetQuantumTime(), 1.0e30f);
+    DrawUntilComputed(cTimed.m_cModel);
+    cTimed.m_cModel.Invalidate();
+    cTimed.m_cModel.ComputeForDraw();
+    EXPECT_FLOAT_EQ(cTimed.m_cModel.GetQuantumTime(), 300.0f);
+    cTimed.m_cModel.SetUseQuantumComputing(false);
+    cTimed.m_cModel.Invalidate();
+    cTimed.m_cModel.ComputeForDraw();
+    EXPECT_GT(cTimed.m_cModel.GetQuantumTime(), 1.0e30f);
+}
+
+TEST(ComputeSlices, BreakingARunningComputeStartsAgainFromTheTreeGenerator)
+{
+    CTimedModel cTimed;
+    PrepareSlicedRecompute(cTimed);
+    cTimed.m_cModel.ComputeForDraw();
+    ASSERT_TRUE(cTimed.m_cModel.IsQuantizing());
+
+    cTimed.m_cModel.Invalidate();
+    EXPECT_FALSE(cTimed.m_cModel.IsQuantizing());
+    EXPECT_TRUE(cTimed.m_cModel.IsComputeNeeded());
+    DrawUntilComputed(cTimed.m_cModel);
+    for (CNode* pNode : cTimed.Nodes())
+    {
+        EXPECT_FALSE(pNode->m_bFrameDirty.load());
+    }
+}
+
+TEST(ComputeSlices, LatePassGeneratorIsPlacedAgainOnItsParentsBeforeItComputes)
+{
+    CTimedModel cTimed;
+    CTreeModel& cModel = cTimed.m_cModel;
+    CGenerator* pA = cTimed.AddGenerator(cModel.GetTreeGenerator(), 2);
+    dvtest::CRowGenerator* pC = cTimed.AddGenerator(pA, 3);
+    pC->SetFirstAllowedPass(2);
+    DrawUntilComputed(cModel);
+    ASSERT_EQ(pC->GetNodes().size(), 6u);
+
+    // In pass 0 the nodes of A may not delete C's surplus; C's own pass does.
+    pC->m_nPerParent = 1;
+    for (CNode* pNode : pA->GetNodes())
+    {
+        pNode->MarkFrameAsDirty();
+    }
+    DrawUntilComputed(cModel);
+    EXPECT_EQ(pC->GetNodes().size(), 2u);
+    for (CNode* pNode : pA->GetNodes())
+    {
+        EXPECT_EQ(pNode->GetChildren().size(), 1u);
+    }
+}
+
+TEST(ComputeSlices, UnfinishedSliceAsksForAnotherIdlePass)
+{
+    struct CIdleSysApp : public dvtest::TestSysApp
+    {
+        CIdleSysApp() : m_pPrevious(OrlSysApp::m_pOrlSysApp) { OrlSysApp::m_pOrlSysApp = this; }
+        ~CIdleSysApp() override { OrlSysApp::m_pOrlSysApp = m_pPrevious; }
+        void ScheduleOnIdle(float /*fDelayMs*/) override { ++m_nIdle; }
+        int m_nIdle = 0;
+        OrlSysApp* m_pPrevious;
+    };
+    CTimedModel cTimed;
+    PrepareSlicedRecompute(cTimed);
+    CIdleSysApp cApp;
+
+    cTimed.m_cModel.ComputeForDraw();
+    ASSERT_TRUE(cTimed.m_cModel.IsQuantizing());
+    EXPECT_EQ(cApp.m_nIdle, 1);
+    cTimed.m_cModel.ComputeForDraw();
+    EXPECT_EQ(cApp.m_nIdle, 2);
+}
+
+} // namespace

@@ -1,0 +1,433 @@
+#include "model/document/CObjectManager.h"
+#include "model/generator/CGenerator.h"
+#include "model/tree/CStartNode.h"
+#include "model/tree/CTreeModel.h"
+
+#include "framework/CSplineProperty.h"
+#include "tests/support/TestSysApp.h"
+#include "tests/support/model/ComputeFixture.h"
+#include "tests/support/model/TestNode.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A node kind that writes its generator's name and its seed id into a shared log whenever its frame is
+// computed.
+class CLoggingNode : public dvtest::CTestNode
+{
+public:
+    explicit CLoggingNode(std::vector<std::string>* pLog) : m_pLog(pLog) {}
+    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CLoggingNode>(m_pLog); }
+    // The nodes log into one vector, so they compute on one thread.
+    bool ShouldForceSingleThreadedCompute() override { return true; }
+    void ComputeFrame() override
+    {
+        m_pLog->push_back((GetGenerator() != nullptr ? GetGenerator()->GetName() : "") +
+                          std::to_string(m_uiSeedId));
+    }
+
+private:
+    std::vector<std::string>* m_pLog;
+};
+
+// A model with the tree generator and three generators of the logging kind, created in the order A, C,
+// B: A and B grow from the tree generator, C from A. A places two nodes, B one, C one on the first node
+// of A only.
+class ComputePipeline : public ::testing::Test
+{
+protected:
+    ComputePipeline()
+    {
+        CNode* pTemplate = m_cModel.AddNodeTemplate(std::make_unique<CLoggingNode>(&m_vLog));
+        m_pA = AddGenerator(pTemplate, m_cModel.GetTreeGenerator(), "A", 2);
+        m_pC = AddGenerator(pTemplate, m_pA, "C", 1);
+        m_pC->m_vPerParent = {1, 0};
+        m_pB = AddGenerator(pTemplate, m_cModel.GetTreeGenerator(), "B", 1);
+    }
+
+    dvtest::CRowGenerator* AddGenerator(CNode* pTemplate, CGenerator* pParent, const std::string& strName,
+                                        int nPerParent)
+    {
+        dvtest::CRowGenerator* pGenerator = dvtest::AddRowGenerator(m_cModel, pTemplate, pParent, nPerParent);
+        pGenerator->SetName(strName);
+        return pGenerator;
+    }
+
+    // The first compute places the nodes; finds them.
+    void ComputeAndFindNodes()
+    {
+        m_cModel.Compute();
+        ASSERT_EQ(m_pA->GetNodes().size(), 2u);
+        ASSERT_EQ(m_pB->GetNodes().size(), 1u);
+        ASSERT_EQ(m_pC->GetNodes().size(), 1u);
+        m_pA0 = m_pA->GetNodes()[0];
+        m_pA1 = m_pA->GetNodes()[1];
+        m_pB0 = m_pB->GetNodes()[0];
+        m_pC0 = m_pC->GetNodes()[0];
+    }
+
+    CStartNode* StartNode() { return dynamic_cast<CStartNode*>(m_cModel.GetStartNode()); }
+
+    std::vector<std::string> m_vLog;
+    CTreeModel m_cModel;
+    dvtest::CRowGenerator* m_pA = nullptr;
+    dvtest::CRowGenerator* m_pB = nullptr;
+    dvtest::CRowGenerator* m_pC = nullptr;
+    CNode* m_pA0 = nullptr;
+    CNode* m_pA1 = nullptr;
+    CNode* m_pB0 = nullptr;
+    CNode* m_pC0 = nullptr;
+};
+
+TEST_F(ComputePipeline, ComputesGeneratorsBreadthFirstFromTheTreeGenerator)
+{
+    ASSERT_TRUE(m_cModel.IsComputeNeeded());
+    ComputeAndFindNodes();
+
+    EXPECT_EQ(m_vLog, (std::vector<std::string>{"A0", "A1", "B0", "C0"}));
+    ASSERT_NE(StartNode(), nullptr);
+    EXPECT_TRUE(StartNode()->HasComputedFrame());
+    for (CNode* pNode :
+         {static_cast<CNode*>(StartNode()), static_cast<CNode*>(m_pA0), static_cast<CNode*>(m_pC0)})
+    {
+        EXPECT_FALSE(pNode->m_bFrameDirty.load());
+        EXPECT_FALSE(pNode->m_bSkinDirty.load());
+    }
+    EXPECT_EQ(m_cModel.GetActiveGenerators(),
+              (std::vector<CGenerator*>{m_cModel.GetTreeGenerator(), m_pA, m_pB, m_pC}));
+    EXPECT_FALSE(m_cModel.IsComputeNeeded());
+    EXPECT_FALSE(m_cModel.IsComputing());
+    EXPECT_TRUE(m_cModel.HasComputedOnce());
+    EXPECT_TRUE(m_cModel.Advance());
+    EXPECT_TRUE(m_pC->m_bRebuildVertexBuffers.load());
+    EXPECT_TRUE(m_cModel.m_bRebuildVertexBuffers);
+}
+
+TEST_F(ComputePipeline, SecondComputeWithNothingDirtyComputesNothing)
+{
+    ComputeAndFindNodes();
+    m_vLog.clear();
+    // The draw path refills every generator's buffers; a generator with stale buffers recomputes its
+    // subtree.
+    for (CGenerator* pGenerator : m_cModel.m_vGenerators)
+    {
+        pGenerator->m_bRebuildVertexBuffers.store(false);
+    }
+
+    bool bChanged = false;
+    EXPECT_TRUE(m_cModel.ComputeNormal(bChanged));
+    EXPECT_FALSE(bChanged);
+    EXPECT_TRUE(m_vLog.empty());
+    EXPECT_FALSE(m_pA->m_bRebuildVertexBuffers.load());
+}
+
+TEST_F(ComputePipeline, DebugMarksFromManyThreadsAreKeptUntilTheNextCompute)
+{
+    CTreeModel::SDebugMark sMark;
+    sMark.m_strLabel = "pull";
+#pragma omp parallel for num_threads(8)
+    for (int i = 0; i < 64; ++i)
+    {
+        m_cModel.AddForceDebugMark(sMark);
+    }
+    ASSERT_EQ(m_cModel.m_vDebugMarks.size(), 64u);
+    EXPECT_EQ(m_cModel.m_vDebugMarks.back().m_strLabel, "pull");
+
+    m_cModel.Compute();
+    EXPECT_TRUE(m_cModel.m_vDebugMarks.empty());
+}
+
+TEST_F(ComputePipeline, OnlyDirtyNodesRecompute)
+{
+    ComputeAndFindNodes();
+    m_vLog.clear();
+
+    m_pC0->MarkFrameAsDirty();
+    m_pA1->MarkFrameAsDirty();
+    EXPECT_TRUE(m_cModel.IsComputeNeeded());
+    bool bChanged = false;
+    m_cModel.ComputeNormal(bChanged);
+
+    EXPECT_TRUE(bChanged);
+    EXPECT_EQ(m_vLog, (std::vector<std::string>{"A1", "C0"}));
+    EXPECT_FALSE(m_cModel.IsComputeNeeded());
+}
+
+TEST_F(ComputePipeline, HiddenNodeStaysDirtyAndUncounted)
+{
+    ComputeAndFindNodes();
+    m_vLog.clear();
+    m_pB0->Hide(true);
+    m_pB0->m_bFrameDirty.store(true);
+
+    bool bChanged = false;
+    m_cModel.ComputeNormal(bChanged);
+
+    EXPECT_FALSE(bChanged);
+    EXPECT_TRUE(m_vLog.empty());
+    EXPECT_TRUE(m_pB0->m_bFrameDirty.load());
+}
+
+TEST_F(ComputePipeline, RestoringComputeRecomputesCleanNodes)
+{
+    ComputeAndFindNodes();
+    // A degraded compute while the user drags; the one after the release restores full detail.
+    SDegradation sSettings;
+    sSettings.m_bEnabled = true;
+    m_cModel.UpdateDegradation(sSettings, false);
+    dvtest::SysApp().SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, true);
+    bool bChanged = false;
+    m_cModel.ComputeNormal(bChanged);
+    dvtest::SysApp().SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, false);
+    m_vLog.clear();
+
+    bChanged = false;
+    m_cModel.ComputeNormal(bChanged);
+
+    EXPECT_TRUE(m_cModel.m_sDegradation.m_bRestore);
+    EXPECT_EQ(m_vLog, (std::vector<std::string>{"A0", "A1", "B0", "C0"}));
+}
+
+TEST_F(ComputePipeline, HidingAGeneratorWithItsDescendantsStopsTheWalkBelowIt)
+{
+    struct SCase
+    {
+        bool m_bHideA;
+        bool m_bHideC;
+        std::vector<std::string> vExpected;
+        bool m_bExcludedA;
+    };
+    const SCase asCases[] = {
+        {true, true, {"B0"}, true},
+        // A hidden generator with a shown descendant is still computed.
+        {true, false, {"A0", "A1", "B0", "C0"}, false},
+        {false, true, {"A0", "A1", "B0"}, false},
+    };
+    ComputeAndFindNodes();
+    for (const SCase& sCase : asCases)
+    {
+        m_cModel.Invalidate();
+        for (CNode* pNode : {static_cast<CNode*>(m_pA0), static_cast<CNode*>(m_pA1),
+                             static_cast<CNode*>(m_pB0), static_cast<CNode*>(m_pC0)})
+        {
+            pNode->m_bFrameDirty.store(true);
+        }
+        m_pA->Hide(sCase.m_bHideA);
+        m_pC->Hide(sCase.m_bHideC);
+        m_vLog.clear();
+
+        m_cModel.Compute();
+
+        EXPECT_EQ(m_vLog, sCase.vExpected) << sCase.m_bHideA << sCase.m_bHideC;
+        EXPECT_EQ(m_pA->m_bExcludedFromCompute.load(), sCase.m_bExcludedA);
+        EXPECT_EQ(m_pC->m_bExcludedFromCompute.load(), sCase.m_bHideC);
+    }
+}
+
+TEST_F(ComputePipeline, ComputeOffLeavesTheModelNeedingACompute)
+{
+    m_cModel.ToggleCompute();
+    ASSERT_TRUE(m_cModel.IsComputeOff());
+
+    EXPECT_TRUE(m_cModel.Compute());
+    EXPECT_TRUE(m_vLog.empty());
+    EXPECT_TRUE(m_cModel.IsComputeNeeded());
+    EXPECT_FALSE(m_cModel.HasComputedOnce());
+
+    // Switching back on invalidates the model: the start node's frame computes again.
+    m_cModel.ToggleCompute();
+    EXPECT_TRUE(m_cModel.IsComputeNeeded());
+    m_cModel.Compute();
+    EXPECT_TRUE(StartNode()->HasComputedFrame());
+    EXPECT_EQ(m_vLog, (std::vector<std::string>{"A0", "A1", "B0", "C0"}));
+}
+
+TEST_F(ComputePipeline, InvalidateMarksTheStartNodeAndTheGenerators)
+{
+    m_cModel.Compute();
+    m_pB->m_bGeneratorChanged.store(false);
+
+    m_cModel.Invalidate();
+
+    EXPECT_TRUE(m_cModel.IsComputeNeeded());
+    EXPECT_TRUE(StartNode()->m_bFrameDirty.load());
+    EXPECT_TRUE(m_pB->m_bGeneratorChanged.load());
+    EXPECT_TRUE(m_cModel.m_bDisplayListsDirty);
+    EXPECT_TRUE(m_cModel.m_bClearDisplayLists);
+}
+
+TEST_F(ComputePipeline, GrowthCurveChangeInvalidatesOnlyWithGrowthOn)
+{
+    ComputeAndFindNodes();
+    m_cModel.GetGrowthCurve()->SetChanged(true);
+
+    m_cModel.Calculate();
+    EXPECT_FALSE(m_cModel.IsComputeNeeded());
+
+    m_cModel.m_sTimelineData.m_bGrowth = true;
+    m_cModel.Calculate();
+    EXPECT_TRUE(m_cModel.IsComputeNeeded());
+}
+
+TEST_F(ComputePipeline, ToggleComputeStyleFlipsAndInvalidates)
+{
+    m_cModel.Compute();
+    m_cModel.ToggleComputeStyle();
+    EXPECT_EQ(m_cModel.GetComputeStyle(), 1);
+    EXPECT_TRUE(m_cModel.IsComputeNeeded());
+    m_cModel.ToggleComputeStyle();
+    EXPECT_EQ(m_cModel.GetComputeStyle(), 0);
+}
+
+// The application services that the compute talks to, recording what it was asked.
+class CRecordingSysApp : public dvtest::TestSysApp
+{
+public:
+    CRecordingSysApp() : m_pPrevious(OrlSysApp::m_pOrlSysApp) { OrlSysApp::m_pOrlSysApp = this; }
+    ~CRecordingSysApp() override { OrlSysApp::m_pOrlSysApp = m_pPrevious; }
+    CRecordingSysApp(const CRecordingSysApp&) = delete;
+    CRecordingSysApp& operator=(const CRecordingSysApp&) = delete;
+
+    bool StartProgressDialog(const std::string& strTitle, int nValue, bool bCancellable) override
+    {
+        m_vCalls.push_back("start " + strTitle + " " + std::to_string(nValue) + " " +
+                           std::to_string(bCancellable));
+        return m_bAcceptDialog;
+    }
+    void StopProgressDialog() override { m_vCalls.push_back("stop"); }
+    void EnableMultithreading(bool bEnable) override
+    {
+        m_vCalls.push_back("threads " + std::to_string(bEnable));
+    }
+    void UpdateMessages() override { m_vCalls.push_back("messages"); }
+    void ScheduleOnIdle(float /*fDelayMs*/) override { m_vCalls.push_back("idle"); }
+
+    bool m_bAcceptDialog = true;
+    std::vector<std::string> m_vCalls;
+
+private:
+    OrlSysApp* m_pPrevious;
+};
+
+TEST_F(ComputePipeline, ProgressDialogFramesTheComputeAndCanRefuseIt)
+{
+    struct SCase
+    {
+        bool m_bAccept;
+        bool m_bRecording;
+        bool m_bResult;
+        std::vector<std::string> m_vCalls;
+    };
+    const SCase asCases[] = {
+        // A compute that changed nodes asks for another idle pass.
+        {true, false, true, {"start Compute 0 1", "stop", "threads 1", "messages", "idle"}},
+        {false, false, false, {"start Compute 0 1", "messages"}},
+        {true, true, true, {"threads 1", "messages", "idle"}},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        CTreeModel cModel;
+        std::vector<std::string> vLog;
+        CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<CLoggingNode>(&vLog));
+        dvtest::AddRowGenerator(cModel, pTemplate, cModel.GetTreeGenerator(), 2)->SetName("A");
+        cModel.m_bRecording = sCase.m_bRecording;
+        CRecordingSysApp cApp;
+        cApp.m_bAcceptDialog = sCase.m_bAccept;
+
+        EXPECT_EQ(cModel.Compute(), sCase.m_bResult);
+
+        EXPECT_EQ(cApp.m_vCalls, sCase.m_vCalls) << sCase.m_bAccept << sCase.m_bRecording;
+        // A refused dialog leaves the model as it was, still needing a compute.
+        EXPECT_EQ(cModel.IsComputeNeeded(), !sCase.m_bResult);
+        EXPECT_EQ(vLog.empty(), !sCase.m_bResult);
+        EXPECT_EQ(cModel.HasComputedOnce(), sCase.m_bResult);
+    }
+}
+
+// Node kind of the three-level tree: remembers how often its frame and skin were computed.
+class CTreeTestNode : public dvtest::CTestNode
+{
+public:
+    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CTreeTestNode>(); }
+    void ComputeFrame() override { ++m_nFrames; }
+    void ComputeSkin() override { ++m_nSkins; }
+
+    int m_nFrames = 0;
+    int m_nSkins = 0;
+};
+
+TEST(ComputeTree, ThreeLevelsOfGeneratorsBuildTheTreeOfNodes)
+{
+    for (int nThreads : {1, 2, 16})
+    {
+        CTreeModel cModel;
+        cModel.SetComputeThreadCount(nThreads);
+        // Each compute runs in one go, however slow the machine (slices are tested on their own).
+        cModel.SetUseQuantumComputing(false);
+        CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<CTreeTestNode>());
+        CGenerator* pTrunks = dvtest::AddRowGenerator(cModel, pTemplate, cModel.GetTreeGenerator(), 3);
+        CGenerator* pBranches = dvtest::AddRowGenerator(cModel, pTemplate, pTrunks, 2);
+        CGenerator* pTwigs = dvtest::AddRowGenerator(cModel, pTemplate, pBranches, 4);
+
+        EXPECT_TRUE(cModel.Compute());
+
+        EXPECT_EQ(pTrunks->GetNodes().size(), 3u);
+        EXPECT_EQ(pBranches->GetNodes().size(), 6u);
+        EXPECT_EQ(pTwigs->GetNodes().size(), 24u);
+        // Each level hangs below the one above, with seed ids and start percents by place.
+        struct SLevel
+        {
+            CGenerator* m_pGenerator;
+            CGenerator* m_pParent;
+            int m_nPerParent;
+        };
+        const SLevel asLevels[] = {
+            {pTrunks, cModel.GetTreeGenerator(), 3}, {pBranches, pTrunks, 2}, {pTwigs, pBranches, 4}};
+        for (const SLevel& sLevel : asLevels)
+        {
+            for (CNode* pNode : sLevel.m_pGenerator->GetNodes())
+            {
+                auto* pParent = dynamic_cast<CNode*>(pNode->GetParent());
+                ASSERT_NE(pParent, nullptr);
+                EXPECT_EQ(pParent->GetGenerator(), sLevel.m_pParent);
+                EXPECT_EQ(pParent->GetChildren().size(), static_cast<std::size_t>(sLevel.m_nPerParent));
+                const auto& vSiblings = pParent->GetChildren();
+                const auto uiPlace = static_cast<unsigned int>(
+                    std::find(vSiblings.begin(), vSiblings.end(), pNode) - vSiblings.begin());
+                EXPECT_EQ(pNode->m_uiSeedId, uiPlace) << nThreads;
+                EXPECT_FLOAT_EQ(pNode->m_fAbsoluteStartPercent,
+                                static_cast<float>(uiPlace + 1) /
+                                    static_cast<float>(sLevel.m_nPerParent + 1));
+                auto* pTreeNode = dynamic_cast<CTreeTestNode*>(pNode);
+                ASSERT_NE(pTreeNode, nullptr);
+                EXPECT_EQ(pTreeNode->m_nFrames, 1) << nThreads;
+                EXPECT_EQ(pTreeNode->m_nSkins, 1) << nThreads;
+                EXPECT_FALSE(pNode->m_bFrameDirty.load() || pNode->m_bSkinDirty.load() ||
+                             pNode->m_bChildrenDirty.load());
+            }
+        }
+        for (CNode* pTwig : pTwigs->GetNodes())
+        {
+            EXPECT_TRUE(pTwig->GetChildren().empty());
+        }
+        EXPECT_FALSE(cModel.IsComputeNeeded());
+
+        // Fewer twigs per branch: the recompute of the branches deletes the surplus.
+        dynamic_cast<dvtest::CRowGenerator*>(pTwigs)->m_nPerParent = 1;
+        for (CNode* pBranch : pBranches->GetNodes())
+        {
+            pBranch->MarkFrameAsDirty();
+        }
+        cModel.Compute();
+        EXPECT_EQ(pTwigs->GetNodes().size(), 6u) << nThreads;
+        EXPECT_EQ(pTrunks->GetNodes().size(), 3u) << nThreads;
+    }
+}
+
+} // namespace

@@ -1,0 +1,585 @@
+#include "model/document/CObjectManager.h"
+#include "model/generator/CGenerator.h"
+#include "model/tree/CStartNode.h"
+#include "model/tree/CTreeModel.h"
+
+#include "framework/OrlProperty.h"
+#include "framework/OrlVariant.h"
+#include "geometry/CSkin.h"
+#include "geometry/CTreeGeometry.h"
+#include "scene/CCollisionObject.h"
+#include "scene/CForceObject.h"
+#include "tests/scene/ExportPassFixture.h"
+#include "tests/support/DomainAsserts.h"
+#include "tests/support/model/BatchedTreeFixture.h"
+#include "tests/support/model/ComputeFixture.h"
+#include "tests/support/model/TestNode.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+constexpr int c_nMaxLods = 3;
+constexpr int c_nAoQuality = 2;
+
+// A node kind with one skin per level of detail that hands the skin of the level being gathered, the
+// way mesh kinds do; a batched variant stands for a whole generator.
+class CMeshNode : public dvtest::CTestNode
+{
+public:
+    explicit CMeshNode(bool bBatched = false) : m_bBatched(bBatched) {}
+    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CMeshNode>(m_bBatched); }
+    bool IsBatched() override { return m_bBatched; }
+    void GatherExportData(CTreeGeometry& cGeometry) override
+    {
+        STreeGeometryChunk sChunk;
+        sChunk.m_pNode = this;
+        sChunk.m_pGenerator = GetGenerator();
+        sChunk.m_pSkin = &m_acSkins[cGeometry.m_nCurrentLod];
+        cGeometry.AddChunk(sChunk);
+    }
+    // One bone of mass 1 under the parent's, the way kinds with bones add theirs.
+    void ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind) override
+    {
+        CBone cBone;
+        cBone.m_uiID = CBone::m_uiNextID++;
+        cBone.m_fMass = 1.0f;
+        pParent->m_vChildren.push_back(cBone);
+        CNode::ComputeExtra(&pParent->m_vChildren.back(), fTopZ, bGrassWind);
+    }
+
+    CSkin m_acSkins[c_nMaxLods];
+
+private:
+    bool m_bBatched;
+};
+
+// What the drawing layer and the window hooks were asked, in order.
+std::vector<std::string> g_vDrawLog;
+
+void InstallRecordingServices()
+{
+    g_vDrawLog.clear();
+    CTreeModel::SLodDrawServices sDraw;
+    sDraw.m_pRenderVisibilityLookup = [](CTreeModel*, int eType)
+    { g_vDrawLog.push_back("lookup " + std::to_string(eType)); };
+    sDraw.m_pCreateVertexBuffers = [](CTreeModel*, int nLod, bool bForce)
+    { g_vDrawLog.push_back("buffers " + std::to_string(nLod) + (bForce ? " forced" : "")); };
+    sDraw.m_pComputeAmbientOcclusion = [](CTreeModel*) { g_vDrawLog.push_back("ao"); };
+    CTreeModel::SetLodDrawServices(sDraw);
+
+    CTreeModel::SExportServices sExport;
+    sExport.m_pGetTransparencyStyle = [](CTreeWindow*) { return 2; };
+    sExport.m_pGetAoQuality = [](CTreeModel*) { return c_nAoQuality; };
+    sExport.m_pLoadShaders = [](CTreeModel*) { g_vDrawLog.push_back("shaders"); };
+    sExport.m_pSetMaterialMapFlags = [](CTreeModel*, unsigned int uiFlags)
+    { g_vDrawLog.push_back("maps " + std::to_string(uiFlags)); };
+    CTreeModel::SetExportServices(sExport);
+
+    CTreeModel::SAnimationServices sAnimation;
+    sAnimation.m_pSetupAnimationShaderVariables = [](CTreeModel*, bool bFlag)
+    { g_vDrawLog.push_back(bFlag ? "animation true" : "animation false"); };
+    CTreeModel::SetAnimationServices(sAnimation);
+}
+
+void RemoveServices()
+{
+    CTreeModel::SetLodDrawServices(CTreeModel::SLodDrawServices());
+    CTreeModel::SetExportServices(CTreeModel::SExportServices());
+    CTreeModel::SetAnimationServices(CTreeModel::SAnimationServices());
+}
+
+int Count(const std::vector<std::string>& vLog, const std::string& strEntry)
+{
+    return static_cast<int>(std::count(vLog.begin(), vLog.end(), strEntry));
+}
+
+// A Geometry force included in the model, with a one-triangle mesh per level.
+CForceObject* AddMeshForce(CTreeModel& cModel, bool bIncluded)
+{
+    auto* pForce = new CForceObject;
+    pForce->GetTypeProperty()->SetAsInt(CForceObject::FORCE_GEOMETRY);
+    pForce->GetIncludeInModelProperty()->SetAsBool(bIncluded);
+    pForce->GetMaterialProperty()->SetAsInt(2);
+    for (int i = 0; i < c_nMaxLods; ++i)
+    {
+        pForce->GetMeshLevels().push_back(std::make_unique<CSkin>());
+        pForce->GetMeshLevels().back()->SetNumIndices(3);
+    }
+    return cModel.AddForce(pForce, "Force");
+}
+
+class ExportGathering : public ::testing::Test
+{
+protected:
+    ExportGathering()
+        : m_sTree(m_cModel, std::make_unique<CMeshNode>(), std::make_unique<CMeshNode>(true)),
+          m_pA(m_sTree.m_pA), m_pB(m_sTree.m_pB), m_pL(m_sTree.m_pL)
+    {
+        InstallRecordingServices();
+        m_cModel.Compute();
+        g_vDrawLog.clear();
+    }
+    ~ExportGathering() override { RemoveServices(); }
+
+    CMeshNode* Node(CGenerator* pGenerator, std::size_t nIndex) const
+    {
+        return dynamic_cast<CMeshNode*>(pGenerator == m_pL ? m_pL->GetBatchNode()
+                                                           : pGenerator->GetNodes().at(nIndex));
+    }
+
+    // One level's expected hand-over: the nodes breadth first, then the batch node.
+    std::vector<std::pair<CMeshNode*, CGenerator*>> LevelOrder() const
+    {
+        return {{Node(m_pA, 0), m_pA},
+                {Node(m_pA, 1), m_pA},
+                {Node(m_pB, 0), m_pB},
+                {Node(m_pB, 1), m_pB},
+                {Node(m_pL, 0), m_pL}};
+    }
+
+    CTreeModel m_cModel;
+    dvtest::SBatchedTree m_sTree;
+    CGenerator* m_pA;
+    CGenerator* m_pB;
+    CGenerator* m_pL;
+};
+
+TEST_F(ExportGathering, EveryGeneratorHandsItsSkinsForEachLevelGathered)
+{
+    struct SCase
+    {
+        const char* m_pName;
+        bool m_bGameExport;
+        int m_nGroupingLod;
+        int m_nModelLods;
+        int m_nGathered;
+        // The visibility lookup and ambient occlusion run for grouped levels only.
+        bool m_bAmbientOcclusion;
+    };
+    const SCase aCases[] = {
+        {"not a game export", false, 1, 3, 1, false},
+        {"game export without level grouping", true, 0, 3, 1, false},
+        {"game export of all levels", true, 1, 3, 3, true},
+        {"game export of levels and billboard", true, 2, 2, 2, true},
+        {"game export of a model with one level", true, 1, 1, 1, true},
+        {"game export of a model without levels", true, 1, 0, 0, true},
+    };
+    ASSERT_NE(m_pL->GetBatchNode(), nullptr);
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pName);
+        g_vDrawLog.clear();
+        m_cModel.SetNumLods(sCase.m_nModelLods);
+        CTreeGeometry cGeometry;
+        cGeometry.m_bGameExport = sCase.m_bGameExport;
+        cGeometry.m_nGroupingLod = sCase.m_nGroupingLod;
+        m_cModel.GatherExportData(cGeometry);
+
+        const auto vOrder = LevelOrder();
+        const auto& vChunks = cGeometry.GetChunks();
+        ASSERT_EQ(vChunks.size(), vOrder.size() * static_cast<std::size_t>(sCase.m_nGathered));
+        std::size_t nChunk = 0;
+        for (int nLod = 0; nLod < sCase.m_nGathered; ++nLod)
+        {
+            for (const auto& sExpected : vOrder)
+            {
+                const STreeGeometryChunk& sChunk = vChunks[nChunk++];
+                EXPECT_EQ(sChunk.m_nLod, nLod);
+                EXPECT_EQ(sChunk.m_pNode, sExpected.first);
+                EXPECT_EQ(sChunk.m_pGenerator, sExpected.second);
+                EXPECT_EQ(sChunk.m_pSkin, &sExpected.first->m_acSkins[nLod]);
+            }
+        }
+        if (sCase.m_bAmbientOcclusion)
+        {
+            EXPECT_EQ(g_vDrawLog, (std::vector<std::string>{"lookup " + std::to_string(c_nAoQuality), "ao"}));
+        }
+        else
+        {
+            EXPECT_TRUE(g_vDrawLog.empty());
+        }
+    }
+}
+
+TEST_F(ExportGathering, GroupedLevelsAreBuiltBeforeTheyAreGathered)
+{
+    m_cModel.m_sLodData.m_bEnabled = true;
+    m_cModel.m_sLodData.m_nNumLods = 3;
+    m_cModel.SetNumLods(3);
+    m_cModel.m_bLodsDirty = true;
+    CTreeGeometry cGeometry;
+    cGeometry.m_bGameExport = true;
+    m_cModel.GatherExportData(cGeometry);
+
+    EXPECT_FALSE(m_cModel.m_bLodsDirty);
+    EXPECT_EQ(g_vDrawLog.front(), "lookup " + std::to_string(c_nAoQuality));
+    for (const char* pEntry : {"buffers 0 forced", "buffers 1 forced", "buffers 2 forced"})
+    {
+        EXPECT_EQ(Count(g_vDrawLog, pEntry), 1) << pEntry;
+    }
+
+    // A single level needs no build.
+    m_cModel.SetNumLods(1);
+    m_cModel.m_bLodsDirty = true;
+    g_vDrawLog.clear();
+    CTreeGeometry cSingle;
+    cSingle.m_bGameExport = true;
+    m_cModel.GatherExportData(cSingle);
+    EXPECT_TRUE(m_cModel.m_bLodsDirty);
+    EXPECT_EQ(Count(g_vDrawLog, "buffers 0 forced"), 0);
+}
+
+TEST_F(ExportGathering, HiddenNodesAreVisitedAndHiddenBatchesAreNot)
+{
+    Node(m_pA, 0)->Hide(true);
+    m_pL->Hide(true);
+    CTreeGeometry cGeometry;
+    m_cModel.GatherExportData(cGeometry);
+    std::vector<CNode*> vNodes;
+    for (const STreeGeometryChunk& sChunk : cGeometry.GetChunks())
+    {
+        vNodes.push_back(sChunk.m_pNode);
+    }
+    // The hidden node decides for itself (this kind always hands its skin); its children are still
+    // walked.
+    EXPECT_EQ(vNodes, (std::vector<CNode*>{Node(m_pA, 0), Node(m_pA, 1), Node(m_pB, 0), Node(m_pB, 1)}));
+}
+
+TEST_F(ExportGathering, ForceMeshesFollowTheGeneratorsOnEveryLevel)
+{
+    CForceObject* pIncluded = AddMeshForce(m_cModel, true);
+    AddMeshForce(m_cModel, false);
+    m_cModel.SetNumLods(2);
+    CTreeGeometry cGeometry;
+    cGeometry.m_bGameExport = true;
+    m_cModel.GatherExportData(cGeometry);
+
+    const auto& vChunks = cGeometry.GetChunks();
+    const std::size_t nPerLevel = LevelOrder().size() + 1;
+    ASSERT_EQ(vChunks.size(), 2 * nPerLevel);
+    for (int nLod = 0; nLod < 2; ++nLod)
+    {
+        const STreeGeometryChunk& sChunk = vChunks[(nLod + 1) * nPerLevel - 1];
+        EXPECT_EQ(sChunk.m_pObject, pIncluded);
+        EXPECT_EQ(sChunk.m_eGeometryType, 6);
+        EXPECT_EQ(sChunk.m_nLod, nLod);
+        EXPECT_EQ(sChunk.m_pSkin, pIncluded->GetMeshLevels()[static_cast<std::size_t>(nLod)].get());
+    }
+}
+
+TEST_F(ExportGathering, CollisionObjectsBecomeRecordsInModelOrder)
+{
+    struct SCase
+    {
+        const char* m_pName;
+        bool m_bCapsule;
+        OrlVec3 m_vecPosition;
+        // Axis-angle in degrees.
+        OrlVec4 m_vecRotation;
+        float m_fRadius;
+        float m_fHeight;
+        const char* m_pUserData;
+        OrlVec3 m_vecExpectedSecond;
+    };
+    const SCase aCases[] = {
+        {"sphere",
+         false,
+         {1.0f, 2.0f, 3.0f},
+         {0.0f, 0.0f, 1.0f, 0.0f},
+         4.0f,
+         6.0f,
+         "head",
+         {1.0f, 2.0f, 3.0f}},
+        {"upright capsule",
+         true,
+         {0.0f, 0.0f, 1.0f},
+         {0.0f, 0.0f, 1.0f, 0.0f},
+         0.5f,
+         3.0f,
+         "",
+         {0.0f, 0.0f, 4.0f}},
+        {"capsule turned onto X",
+         true,
+         {1.0f, 2.0f, 3.0f},
+         {0.0f, 1.0f, 0.0f, 90.0f},
+         2.0f,
+         6.0f,
+         "trunk",
+         {7.0f, 2.0f, 3.0f}},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        CCollisionObject* pObject = CObjectManager::NewCollisionObject(&m_cModel);
+        pObject->GetTypeProperty()->SetAsInt(sCase.m_bCapsule ? 1 : 0);
+        pObject->GetRadiusProperty()->SetAsDouble(sCase.m_fRadius);
+        pObject->GetHeightProperty()->SetAsDouble(sCase.m_fHeight);
+        pObject->GetUserDataProperty()->SetAsString(sCase.m_pUserData);
+        pObject->SetTranslation(sCase.m_vecPosition);
+        pObject->SetRotation(sCase.m_vecRotation);
+    }
+    CTreeGeometry cGeometry;
+    cGeometry.m_bGameExport = true;
+    cGeometry.m_nGroupingLod = 1;
+    m_cModel.SetNumLods(3);
+    m_cModel.GatherExportData(cGeometry);
+
+    // Once, after the levels.
+    const auto& vRecords = cGeometry.GetCollisionObjects();
+    ASSERT_EQ(vRecords.size(), std::size(aCases));
+    for (std::size_t i = 0; i < vRecords.size(); ++i)
+    {
+        SCOPED_TRACE(aCases[i].m_pName);
+        EXPECT_VEC3_NEAR(vRecords[i].m_vecPosition, aCases[i].m_vecPosition, 1e-5f);
+        EXPECT_VEC3_NEAR(vRecords[i].m_vecPosition2, aCases[i].m_vecExpectedSecond, 1e-5f);
+        EXPECT_FLOAT_EQ(vRecords[i].m_fRadius, aCases[i].m_fRadius);
+        EXPECT_EQ(vRecords[i].m_strUserData, aCases[i].m_pUserData);
+    }
+}
+
+TEST_F(ExportGathering, WaitsForTheCollisionPassAndRefreshesTheWindAnchor)
+{
+    dvtest::SFinitePass sPass;
+    ASSERT_TRUE(m_cModel.m_cCollisionThread.Start([&] { sPass(); }));
+    sPass.WaitUntilStarted();
+    m_cModel.m_bWindAnchorDirty = true;
+
+    CTreeGeometry cGeometry;
+    m_cModel.GatherExportData(cGeometry);
+    EXPECT_TRUE(sPass.m_bFinished.load());
+    EXPECT_FALSE(m_cModel.m_cCollisionThread.IsRunning());
+    // The pass ran to its end: it was not asked to stop.
+    EXPECT_FALSE(m_cModel.m_bCollisionAbort.load());
+    EXPECT_FALSE(m_cModel.m_bWindAnchorDirty);
+}
+
+TEST_F(ExportGathering, BonesAreRebuiltFromTheRootUnlessDegraded)
+{
+    // Twice: the second rebuild starts again from an empty root and the first id.
+    for (int nRound = 0; nRound < 2; ++nRound)
+    {
+        SCOPED_TRACE(nRound);
+        m_cModel.ComputeExtra();
+        ASSERT_EQ(m_cModel.m_vBones.size(), 1u);
+        const CBone& cRoot = m_cModel.m_vBones[0];
+        EXPECT_EQ(cRoot.m_uiID, 0u);
+        // Two bones of A's nodes, each with the bone of its B node.
+        ASSERT_EQ(cRoot.m_vChildren.size(), 2u);
+        EXPECT_EQ(cRoot.m_vChildren[0].m_uiID, 1u);
+        ASSERT_EQ(cRoot.m_vChildren[0].m_vChildren.size(), 1u);
+        EXPECT_EQ(cRoot.m_vChildren[0].m_vChildren[0].m_uiID, 2u);
+        EXPECT_EQ(cRoot.m_vChildren[1].m_uiID, 3u);
+        EXPECT_EQ(cRoot.m_uiNumChildren, 4u);
+        EXPECT_FLOAT_EQ(cRoot.m_fMassWithChildren, 4.0f);
+        EXPECT_EQ(cRoot.m_vChildren[1].m_vChildren.at(0).m_nDepth, 2);
+    }
+
+    m_cModel.m_vBones.resize(3);
+    m_cModel.m_sDegradation.m_bActive = true;
+    m_cModel.ComputeExtra();
+    EXPECT_EQ(m_cModel.m_vBones.size(), 3u);
+}
+
+// A finished compute rebuilds the bones; clearing the display lists marks meshes of forces stale and
+// empties every generator's buffers.
+TEST_F(ExportGathering, ComputesRebuildBonesAndClearingDisplayListsMarksForceMeshes)
+{
+    m_cModel.m_vBones.clear();
+    m_cModel.SetUseQuantumComputing(false);
+    m_cModel.Invalidate();
+    m_cModel.Compute();
+    ASSERT_EQ(m_cModel.m_vBones.size(), 1u);
+    EXPECT_EQ(m_cModel.m_vBones[0].m_uiNumChildren, 4u);
+
+    CForceObject* pForce = AddMeshForce(m_cModel, true);
+    pForce->SetMeshDisplayListStale(false);
+    m_pA->m_bRebuildVertexBuffers.store(false);
+    m_cModel.ClearDisplayListsNow();
+    EXPECT_TRUE(pForce->IsMeshDisplayListStale());
+    EXPECT_TRUE(m_pA->m_bRebuildVertexBuffers.load());
+}
+
+TEST_F(ExportGathering, UnwrappedCoordinatesKeepTheLightmapSizes)
+{
+    struct SCase
+    {
+        int m_nResolutionChoice;
+        int m_nMultiplierChoice;
+        int m_nResolution;
+        int m_nDisplaySize;
+    };
+    const SCase aCases[] = {{3, 0, 128, 128}, {0, 1, 16, 32}, {5, 2, 512, 2048}, {8, 3, 4096, 32768}};
+    CForceObject* pForce = AddMeshForce(m_cModel, true);
+    CNode* pStart = m_cModel.GetStartNode();
+    const auto fnChoose = [pStart](unsigned int uiRecord, int nChoice)
+    {
+        OrlVariant cValue;
+        cValue = nChoice;
+        pStart->SetOffsetPropertyValue(uiRecord, cValue);
+    };
+    const std::size_t nNodesA = m_pA->GetNodes().size();
+    const std::size_t nNodesB = m_pB->GetNodes().size();
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_nResolution);
+        fnChoose(CStartNode::LIGHTMAP_TARGET_RESOLUTION, sCase.m_nResolutionChoice);
+        fnChoose(CStartNode::LIGHTMAP_DISPLAY_MULTIPLIER, sCase.m_nMultiplierChoice);
+        m_cModel.m_bUnwrapStale = true;
+        m_cModel.m_bClearDisplayLists = false;
+        pForce->SetMeshDisplayListStale(false);
+        m_cModel.SetNumLods(3);
+        g_vDrawLog.clear();
+        const bool bComputeNeeded = m_cModel.IsComputeNeeded();
+
+        EXPECT_TRUE(m_cModel.GenerateUnwrappedUVs(false));
+        EXPECT_EQ(m_cModel.m_nLightmapResolution, sCase.m_nResolution);
+        EXPECT_EQ(m_cModel.m_nLightmapResolutionUsed, sCase.m_nResolution);
+        EXPECT_EQ(m_cModel.m_nLightmapDisplaySize, sCase.m_nDisplaySize);
+        EXPECT_FALSE(m_cModel.m_bUnwrapStale);
+        EXPECT_TRUE(m_cModel.m_bClearDisplayLists);
+        EXPECT_TRUE(pForce->IsMeshDisplayListStale());
+        // One level, no ambient occlusion, and the nodes stay as they are.
+        EXPECT_TRUE(g_vDrawLog.empty());
+        EXPECT_EQ(m_cModel.IsComputeNeeded(), bComputeNeeded);
+        EXPECT_EQ(m_pA->GetNodes().size(), nNodesA);
+        EXPECT_EQ(m_pB->GetNodes().size(), nNodesB);
+    }
+}
+
+// Frame computes cost model time, so that a sliced compute stops after a few nodes.
+class ExportCompute : public ::testing::Test
+{
+protected:
+    ExportCompute()
+    {
+        InstallRecordingServices();
+        m_pA = m_cTimed.AddGenerator(m_cTimed.m_cModel.GetTreeGenerator(), 4);
+        m_pB = m_cTimed.AddGenerator(m_pA, 2);
+        m_cTimed.m_cModel.SetComputeThreadCount(1);
+        m_cTimed.m_sShared.m_bSingleThreaded = true;
+    }
+    ~ExportCompute() override { RemoveServices(); }
+
+    CTreeModel& Model() { return m_cTimed.m_cModel; }
+    // The hooks only pass the window on: any address stands for one.
+    CTreeWindow* Window() { return reinterpret_cast<CTreeWindow*>(&m_nWindow); }
+    // Every node of A and B computed its frame once more than before.
+    void ExpectAllRecomputed(const std::vector<int>& vBefore)
+    {
+        const std::vector<int> vAfter = m_cTimed.FrameCounts();
+        ASSERT_EQ(vAfter.size(), 12u);
+        for (std::size_t i = 0; i < vAfter.size(); ++i)
+        {
+            EXPECT_EQ(vAfter[i], (i < vBefore.size() ? vBefore[i] : 0) + 1) << "node " << i;
+        }
+        EXPECT_FALSE(Model().IsQuantizing());
+        EXPECT_FALSE(Model().IsComputeNeeded());
+    }
+
+    dvtest::CTimedModel m_cTimed;
+    CGenerator* m_pA = nullptr;
+    CGenerator* m_pB = nullptr;
+    int m_nWindow = 0;
+};
+
+TEST_F(ExportCompute, ComputesAFreshModelCompletely)
+{
+    m_cTimed.m_sShared.m_nCostMs = 200;
+    Model().ExportCompute(Window());
+    ExpectAllRecomputed({});
+    EXPECT_EQ(Model().m_nTransparencyStyle, 2);
+}
+
+TEST_F(ExportCompute, FinishesInOneCallWhatASlicedComputeLeftAndKeepsSlicing)
+{
+    Model().Compute();
+    const std::vector<int> vBefore = m_cTimed.FrameCounts();
+    m_cTimed.m_sShared.m_nCostMs = 200;
+    Model().ToggleComputeStyle();
+    Model().m_anPolysRemovedByCollision[1] = 5;
+    Model().m_bCollisionAbort.store(true);
+    Model().Compute();
+    ASSERT_TRUE(Model().IsQuantizing()) << "the set-up must leave a sliced compute running";
+
+    Model().ExportCompute(Window());
+    ExpectAllRecomputed(vBefore);
+    EXPECT_FALSE(Model().m_bCollisionAbort.load());
+    EXPECT_EQ(Model().m_anPolysRemovedByCollision[1], 0);
+
+    // The slicing preference is the user's: the next interactive compute slices again.
+    Model().Invalidate();
+    Model().Compute();
+    EXPECT_TRUE(Model().IsQuantizing());
+}
+
+TEST_F(ExportCompute, PreparesTheDrawingRunsTheCollisionPassAndCountsTheResult)
+{
+    Model().m_nTransparencyStyle = 0;
+    Model().m_bStatsStale = true;
+    Model().m_bUnwrapStale = false;
+    Model().m_bClearDisplayLists = false;
+    Model().m_bLodsDirty = false;
+    Model().m_bCollisionPending = true;
+
+    Model().ExportCompute(Window());
+
+    const std::string strLookup = "lookup " + std::to_string(c_nAoQuality);
+    EXPECT_EQ(g_vDrawLog, (std::vector<std::string>{"shaders", "animation true", "maps 5", "buffers 0",
+                                                    strLookup, "ao"}));
+    EXPECT_EQ(Model().m_nTransparencyStyle, 2);
+    // The bones were rebuilt: the root alone for this kind.
+    ASSERT_EQ(Model().m_vBones.size(), 1u);
+    EXPECT_EQ(Model().m_vBones[0].m_uiID, 0u);
+    // The collision pass finished on this thread.
+    EXPECT_FALSE(Model().m_cCollisionThread.IsRunning());
+    EXPECT_FALSE(Model().m_bCollisionPending);
+    EXPECT_TRUE(Model().m_bUnwrapStale);
+    EXPECT_TRUE(Model().m_bClearDisplayLists);
+    EXPECT_TRUE(Model().m_bDisplayListsDirty);
+    EXPECT_TRUE(Model().m_bLodsDirty);
+    EXPECT_FALSE(Model().m_bStatsStale);
+}
+
+TEST_F(ExportCompute, WithoutAWindowOrHooksTheStyleStaysAndNothingIsDrawn)
+{
+    Model().m_nTransparencyStyle = 1;
+    Model().ExportCompute(nullptr);
+    EXPECT_EQ(Model().m_nTransparencyStyle, 1);
+
+    RemoveServices();
+    g_vDrawLog.clear();
+    Model().ExportCompute(Window());
+    EXPECT_EQ(Model().m_nTransparencyStyle, 1);
+    EXPECT_TRUE(g_vDrawLog.empty());
+    EXPECT_FALSE(Model().IsComputeNeeded());
+}
+
+TEST_F(ExportCompute, StopsAPassStillRunningFromAnEarlierCompute)
+{
+    std::atomic<bool> bStarted{false};
+    std::atomic<bool> bSawAbort{false};
+    CTreeModel& cModel = Model();
+    ASSERT_TRUE(cModel.m_cCollisionThread.Start(
+        [&]
+        {
+            bStarted.store(true);
+            while (!cModel.m_bCollisionAbort.load())
+                std::this_thread::yield();
+            bSawAbort.store(true);
+        }));
+    while (!bStarted.load())
+        std::this_thread::yield();
+
+    cModel.ExportCompute(Window());
+    EXPECT_TRUE(bSawAbort.load());
+    // The export's own pass starts with the flag cleared.
+    EXPECT_FALSE(cModel.m_bCollisionAbort.load());
+    ExpectAllRecomputed({});
+}
+} // namespace

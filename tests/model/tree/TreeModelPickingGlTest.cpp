@@ -1,0 +1,316 @@
+#include "model/document/CObjectManager.h"
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+
+#include "tests/support/GlContext.h"
+#include "tests/support/GlFramebuffer.h"
+#include "tests/support/TestSysApp.h"
+#include "tests/support/model/RenderNode.h"
+
+#include <gtest/gtest.h>
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+
+#include <GL/gl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using dvtest::CRenderNode;
+using dvtest::SysApp;
+
+namespace
+{
+constexpr int c_nSize = 32;
+
+// What the pick services were asked, in order.
+std::vector<std::string> g_vServiceCalls;
+const OrlCameraDescription* g_pServiceCamera = nullptr;
+// The nodes whose pick extras were drawn, in order.
+std::vector<const CNode*> g_vExtrasDrawn;
+
+// A sub-division cage kind that logs the drawing of its pick extras.
+class CCageNode : public CRenderNode
+{
+public:
+    bool IsSubDivCage() const override { return true; }
+    void DrawPickExtras() override { g_vExtrasDrawn.push_back(this); }
+    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CCageNode>(); }
+};
+
+// Two generators below the tree generator whose square nodes cover known columns of a 32-pixel view
+// (depth of a square at z is (1 - z) / 2):
+//   x 0..8   n10 of G1 at z 0.5, in front of n21 of G2 (x 0..4, z -0.5)
+//   x 8..16  n11 of G1
+//   x 16..24 n20 of G2
+//   x 24..32 background
+// The model owns generators and nodes; the templates outlive it.
+class PickingGl : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SysApp().Clear();
+        g_vServiceCalls.clear();
+        g_pServiceCamera = nullptr;
+        g_vExtrasDrawn.clear();
+        ASSERT_TRUE(m_cGl.IsValid()) << m_cGl.Error();
+        m_pFramebuffer = std::make_unique<dvtest::GlFramebuffer>(c_nSize);
+        ASSERT_TRUE(m_pFramebuffer->IsComplete());
+        AttachDepthBuffer();
+        m_pFramebuffer->Begin();
+
+        m_pG1 = AddGenerator(m_cTemplate);
+        m_pG2 = AddGenerator(m_cTemplate);
+        m_pN10 = AddNode(m_pG1, 0, 8, 0.5f, 3, 2);
+        m_pN11 = AddNode(m_pG1, 8, 16, 0.0f, 1, 5);
+        m_pN20 = AddNode(m_pG2, 16, 24, 0.0f, 0, -1);
+        m_pN21 = AddNode(m_pG2, 0, 4, -0.5f, 7, 9);
+        m_pModel->UpdateActiveGenerators();
+        Fill(*m_pG1);
+        Fill(*m_pG2);
+    }
+
+    void TearDown() override
+    {
+        CTreeModel::SetPickServices(CTreeModel::SPickServices());
+        SysApp().SetEditMode(0);
+        m_pModel.reset();
+        if (m_uiDepth != 0)
+        {
+            QOpenGLContext::currentContext()->functions()->glDeleteRenderbuffers(1, &m_uiDepth);
+        }
+        SysApp().Clear();
+    }
+
+    // The test framebuffer has colour only; picking reads depth too.
+    void AttachDepthBuffer()
+    {
+        QOpenGLFunctions* pF = QOpenGLContext::currentContext()->functions();
+        pF->glGenRenderbuffers(1, &m_uiDepth);
+        pF->glBindRenderbuffer(GL_RENDERBUFFER, m_uiDepth);
+        pF->glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, c_nSize, c_nSize);
+        pF->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_uiDepth);
+        ASSERT_EQ(pF->glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    }
+
+    CGenerator* AddGenerator(CNode& cTemplate)
+    {
+        CGenerator* pGenerator = CObjectManager::NewGenerator(m_pModel.get(), &cTemplate);
+        CObjectManager::NewLink(m_pModel.get(), m_pModel->GetTreeGenerator(), pGenerator);
+        return pGenerator;
+    }
+
+    // A node of the generator covering columns nX0 to nX1 over the whole height, at depth fZ.
+    template <class T = CRenderNode>
+    T* AddNode(CGenerator* pGenerator, int nX0, int nX1, float fZ, unsigned int uiMaterial, int nPartCode)
+    {
+        auto* pNode = new T();
+        pNode->MakeSquare(static_cast<float>(nX0), 0.0f, static_cast<float>(nX1), static_cast<float>(c_nSize),
+                          fZ);
+        pNode->m_uiMaterial = uiMaterial;
+        pNode->m_nPartCode = nPartCode;
+        pNode->m_bValidPosition = true;
+        m_pModel->GetStartNode()->AddChild(pNode, true);
+        pNode->SetGenerator(pGenerator);
+        pGenerator->AddNode(pNode);
+        return pNode;
+    }
+
+    static void Fill(CGenerator& cGenerator)
+    {
+        dvtest::StartComputing(cGenerator);
+        cGenerator.CreateVertexBuffers(0, 1, false);
+    }
+
+    struct SPick
+    {
+        CGenerator* m_pGenerator = nullptr;
+        CNode* m_pNode = nullptr;
+        float m_fDepth = -1.0f;
+    };
+
+    SPick Pick(int nX, bool bPickNode, OrlCameraDescription* pCamera = nullptr)
+    {
+        SPick sPick;
+        m_pModel->Pick(sPick.m_pGenerator, sPick.m_pNode, sPick.m_fDepth, pCamera, nX, 10, bPickNode);
+        return sPick;
+    }
+
+    dvtest::GlContext m_cGl;
+    std::unique_ptr<dvtest::GlFramebuffer> m_pFramebuffer;
+    unsigned int m_uiDepth = 0;
+    CRenderNode m_cTemplate;
+    CCageNode m_cCageTemplate;
+    std::unique_ptr<CTreeModel> m_pModel = std::make_unique<CTreeModel>();
+    CGenerator* m_pG1 = nullptr;
+    CGenerator* m_pG2 = nullptr;
+    CRenderNode* m_pN10 = nullptr;
+    CRenderNode* m_pN11 = nullptr;
+    CRenderNode* m_pN20 = nullptr;
+    CRenderNode* m_pN21 = nullptr;
+};
+} // namespace
+
+TEST_F(PickingGl, APixelResolvesToTheGeneratorAndNodeDrawnThereWhereverThePointerComesFrom)
+{
+    struct SCase
+    {
+        const char* m_pName;
+        int m_nX;
+        CGenerator* m_pGenerator;
+        CNode* m_pNode;
+        float m_fDepth;
+        int m_nMaterial;
+        int m_nPartCode;
+    };
+    // The first record drawn has identifier 0: the cleared background must not read as it.
+    const std::vector<SCase> vCases = {
+        {"a node in front of a later generator's node", 2, m_pG1, m_pN10, 0.25f, 3, 2},
+        {"the first generator's other record", 12, m_pG1, m_pN11, 0.5f, 1, 5},
+        {"the second generator", 20, m_pG2, m_pN20, 0.5f, 0, -1},
+        {"the background", 28, nullptr, nullptr, 1.0f, -1, -1},
+        {"left of the viewport", -1, nullptr, nullptr, 1.0f, -1, -1},
+        {"right of the viewport", c_nSize, nullptr, nullptr, 1.0f, -1, -1},
+    };
+    // Forth and back, as a hovering pointer picks again at every move.
+    std::vector<SCase> vPath = vCases;
+    vPath.insert(vPath.end(), vCases.rbegin(), vCases.rend());
+    for (const SCase& sCase : vPath)
+    {
+        for (const bool bPickNode : {true, false})
+        {
+            SCOPED_TRACE(std::string(sCase.m_pName) + (bPickNode ? ", with the node" : ", generator only"));
+            const SPick sPick = Pick(sCase.m_nX, bPickNode);
+            EXPECT_EQ(sPick.m_pGenerator, sCase.m_pGenerator);
+            EXPECT_EQ(sPick.m_pNode, bPickNode ? sCase.m_pNode : nullptr);
+            EXPECT_NEAR(sPick.m_fDepth, sCase.m_fDepth, 0.01f);
+            EXPECT_EQ(m_pModel->m_nPickedBufferIndex, sCase.m_nMaterial);
+            EXPECT_EQ(m_pModel->m_nPickedBufferSubIndex, sCase.m_nPartCode);
+        }
+    }
+}
+
+TEST_F(PickingGl, GeneratorsThatDrawNoIdentifiersAreNotPickedAndKeepNoneFromEarlierPicks)
+{
+    struct SCase
+    {
+        const char* m_pName;
+        void (*m_pChange)(CGenerator& cGenerator);
+    };
+    const SCase aCases[] = {
+        {"hidden", [](CGenerator& cGenerator) { cGenerator.Hide(true); }},
+        {"ghosted", [](CGenerator& cGenerator) { cGenerator.m_bGhosted = true; }},
+        {"inactive", [](CGenerator& cGenerator) { cGenerator.m_bActive = false; }},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pName);
+        m_pG1->Hide(false);
+        m_pG1->m_bGhosted = false;
+        m_pG1->m_bActive = true;
+        Fill(*m_pG1);
+        // G1's records take identifiers in this pick; G2's come after them.
+        ASSERT_EQ(Pick(12, true).m_pGenerator, m_pG1);
+
+        sCase.m_pChange(*m_pG1);
+        SPick sPick = Pick(12, true);
+        EXPECT_EQ(sPick.m_pGenerator, nullptr);
+        EXPECT_EQ(sPick.m_pNode, nullptr);
+        EXPECT_NEAR(sPick.m_fDepth, 1.0f, 0.01f);
+        // G2's records now take the identifiers that G1's had.
+        sPick = Pick(20, true);
+        EXPECT_EQ(sPick.m_pGenerator, m_pG2);
+        EXPECT_EQ(sPick.m_pNode, m_pN20);
+        // What G1 covered shows what lies behind it.
+        sPick = Pick(2, true);
+        EXPECT_EQ(sPick.m_pGenerator, m_pG2);
+        EXPECT_EQ(sPick.m_pNode, m_pN21);
+        EXPECT_NEAR(sPick.m_fDepth, 0.75f, 0.01f);
+    }
+}
+
+TEST_F(PickingGl, TheDrawingLayerPreparesTheCameraAndSwitchesNodePickingAroundTheNodeDraw)
+{
+    CTreeModel::SPickServices sServices;
+    sServices.m_pSetupFacingData = [](CTreeModel*, const OrlCameraDescription* pCamera)
+    {
+        g_vServiceCalls.push_back("facing");
+        g_pServiceCamera = pCamera;
+    };
+    sServices.m_pSetupGlobalShaderVariables = [](CTreeModel*, const OrlCameraDescription*)
+    { g_vServiceCalls.push_back("shader"); };
+    sServices.m_pSetNodePicking = [](bool bOn) { g_vServiceCalls.push_back(bOn ? "node on" : "node off"); };
+    CTreeModel::SetPickServices(sServices);
+
+    struct SCase
+    {
+        const char* m_pName;
+        int m_nX;
+        bool m_bPickNode;
+        std::vector<std::string> m_vCalls;
+    };
+    const SCase aCases[] = {
+        {"a node", 12, true, {"facing", "shader", "node on", "node off"}},
+        {"the generator only", 12, false, {"facing", "shader"}},
+        {"the background", 28, true, {"facing", "shader"}},
+        {"outside the viewport", -3, true, {}},
+    };
+    int nCamera = 0;
+    auto* pCamera = reinterpret_cast<OrlCameraDescription*>(&nCamera);
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pName);
+        g_vServiceCalls.clear();
+        Pick(sCase.m_nX, sCase.m_bPickNode, pCamera);
+        EXPECT_EQ(g_vServiceCalls, sCase.m_vCalls);
+    }
+    EXPECT_EQ(g_pServiceCamera, pCamera);
+}
+
+TEST_F(PickingGl, SubDivisionExtrasAreTestedForSelectedGeneratorsOrInNodeEditing)
+{
+    CGenerator* pCage = AddGenerator(m_cCageTemplate);
+    CCageNode* pFirst = AddNode<CCageNode>(pCage, 24, 28, 0.0f, 0, -1);
+    CCageNode* pSecond = AddNode<CCageNode>(pCage, 28, 32, 0.0f, 0, -1);
+    m_pModel->UpdateActiveGenerators();
+    ASSERT_TRUE(pCage->AffectsSubD());
+
+    struct SCase
+    {
+        const char* m_pName;
+        int m_nEditMode;
+        bool m_bRemembered;
+        bool m_bGeneratorHidden;
+        bool m_bFirstHidden;
+        std::vector<const CNode*> m_vDrawn;
+    };
+    const SCase aCases[] = {
+        {"generator editing, remembered as selected", 0, true, false, false, {pFirst, pSecond}},
+        {"generator editing, not remembered", 0, false, false, false, {}},
+        {"node editing", 1, false, false, false, {pFirst, pSecond}},
+        {"node editing, a hidden node", 1, false, false, true, {pSecond}},
+        {"generator editing, remembered but hidden", 0, true, true, false, {}},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pName);
+        pCage->Hide(sCase.m_bGeneratorHidden);
+        pFirst->Hide(sCase.m_bFirstHidden);
+        pCage->Select(sCase.m_bRemembered);
+        m_pModel->RememberSelectedGenerators();
+        // Only what was remembered counts.
+        pCage->Select(!sCase.m_bRemembered);
+        SysApp().SetEditMode(sCase.m_nEditMode);
+        // With and without the node pass.
+        for (const bool bPickNode : {true, false})
+        {
+            g_vExtrasDrawn.clear();
+            Pick(12, bPickNode);
+            EXPECT_EQ(g_vExtrasDrawn, sCase.m_vDrawn);
+        }
+        SysApp().SetEditMode(0);
+    }
+}

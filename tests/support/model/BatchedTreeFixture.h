@@ -1,0 +1,30 @@
+#pragma once
+// A small generator tree for the growth, batch and export tests: below the tree generator A places two
+// nodes on the start node, B one node on each node of A, and the batched generator L (below A) places
+// no nodes of its own: its batch node stands for it.
+
+#include "model/tree/CTreeModel.h"
+
+#include "tests/support/model/ComputeFixture.h"
+
+#include <memory>
+
+namespace dvtest
+{
+struct SBatchedTree
+{
+    // The model takes both templates; pBatched's kind answers IsBatched.
+    SBatchedTree(CTreeModel& cModel, std::unique_ptr<CNode> pTemplate, std::unique_ptr<CNode> pBatched)
+    {
+        CNode* pNodeTemplate = cModel.AddNodeTemplate(std::move(pTemplate));
+        CNode* pBatchTemplate = cModel.AddNodeTemplate(std::move(pBatched));
+        m_pA = AddRowGenerator(cModel, pNodeTemplate, cModel.GetTreeGenerator(), 2);
+        m_pB = AddRowGenerator(cModel, pNodeTemplate, m_pA, 1);
+        m_pL = AddRowGenerator(cModel, pBatchTemplate, m_pA, 0);
+    }
+
+    CRowGenerator* m_pA = nullptr;
+    CRowGenerator* m_pB = nullptr;
+    CRowGenerator* m_pL = nullptr;
+};
+} // namespace dvtest

@@ -1,0 +1,98 @@
+#pragma once
+// A model with generators and links for the tests of links, graph queries and the object factory. The
+// fixture owns what the model lists (links, generators) and the template nodes, and frees them at the
+// end; generators are made through the factory and named as asked.
+
+#include "model/document/CObjectManager.h"
+#include "model/generator/CGenerator.h"
+#include "model/generator/CLink.h"
+#include "model/tree/CTreeModel.h"
+#include "tests/support/TestSysApp.h"
+#include "tests/support/model/TestNode.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dvtest
+{
+// A template node whose kind answers the start-node and stitch questions as told.
+class CKindNode : public CTestNode
+{
+public:
+    CKindNode(bool bStart, bool bStitch) : m_bStart(bStart), m_bStitch(bStitch) {}
+    bool IsStartNode() const override { return m_bStart; }
+    bool IsStitchNode() const override { return m_bStitch; }
+
+private:
+    bool m_bStart;
+    bool m_bStitch;
+};
+
+class GraphFixture : public ::testing::Test
+{
+protected:
+    // --- Tree model ---
+    // The graph tests build their own generators: the model starts without its tree generator (cleared
+    // before the derived fixtures make theirs).
+    GraphFixture() { m_cModel.Clear(true, false); }
+    // --- end of tree model ---
+
+    void SetUp() override { SysApp().Clear(); }
+
+    void TearDown() override
+    {
+        for (CLink* pLink : m_cModel.m_vLinks)
+        {
+            delete pLink;
+        }
+        m_cModel.m_vLinks.clear();
+        for (CGenerator* pGenerator : m_cModel.m_vGenerators)
+        {
+            delete pGenerator;
+        }
+        m_cModel.m_vGenerators.clear();
+        CObjectManager::SetLinkRemover(nullptr);
+        SysApp().Clear();
+    }
+
+    // A generator of the model made through the factory, with a template of its own.
+    CGenerator* Make(const std::string& strName, bool bStart = false, bool bStitch = false)
+    {
+        m_vTemplates.push_back(std::make_unique<CKindNode>(bStart, bStitch));
+        CGenerator* pGenerator = CObjectManager::NewGenerator(&m_cModel, m_vTemplates.back().get());
+        pGenerator->SetName(strName);
+        return pGenerator;
+    }
+
+    CLink* Link(CGenerator* pSource, CGenerator* pTarget)
+    {
+        return CObjectManager::NewLink(&m_cModel, pSource, pTarget);
+    }
+
+    // A link put straight into the model's list, bypassing the factory's checks.
+    CLink* RawLink(CGenerator* pSource, CGenerator* pTarget)
+    {
+        auto* pLink = new CLink(&m_cModel);
+        pLink->SetSourceGenerator(pSource);
+        pLink->SetTargetGenerator(pTarget);
+        m_cModel.m_vLinks.push_back(pLink);
+        return pLink;
+    }
+
+    static std::vector<std::string> Names(const std::vector<CGenerator*>& vGenerators)
+    {
+        std::vector<std::string> vNames;
+        for (const CGenerator* pGenerator : vGenerators)
+        {
+            vNames.push_back(pGenerator->GetName());
+        }
+        return vNames;
+    }
+
+    std::vector<std::unique_ptr<CNode>> m_vTemplates;
+    CTreeModel m_cModel;
+};
+} // namespace dvtest

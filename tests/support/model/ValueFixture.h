@@ -1,0 +1,222 @@
+#pragma once
+// A node kind whose class tables (records, display order, seed names) the tests choose, shared by its
+// template and every node cloned from it, with one offset property per record and one random source per
+// seed; it logs the records written onto it. Also a small chain of generators and nodes (tree node, a
+// level-1 node, level-2 nodes) for the value tests and the value benchmark.
+
+#include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
+#include "model/node/COffsetProperty.h"
+#include "model/node/SPropertyRec.h"
+#include "model/tree/CTreeModel.h"
+
+#include "framework/CRandom.h"
+#include "framework/OrlVariant.h"
+#include "tests/support/model/TestNode.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace dvtest
+{
+// The class-wide tables of a test kind.
+struct SKindTables
+{
+    std::vector<SPropertyRec> m_vRecords;
+    std::vector<int> m_vOrder;
+    std::vector<std::string> m_vSeedNames;
+    std::vector<std::string> m_vSeedDisplayNames;
+    std::map<std::string, int> m_mapIndices;
+    int m_nSeedIndex = 0;
+
+    // Appends a record shown after the others; returns its index.
+    unsigned int Add(const SPropertyRec& sRec)
+    {
+        m_vRecords.push_back(sRec);
+        m_vOrder.push_back(static_cast<int>(m_vRecords.size()) - 1);
+        return static_cast<unsigned int>(m_vRecords.size()) - 1;
+    }
+};
+
+inline SPropertyRec Record(const std::string& strName, OrlDataType eType, float fDefault, int nSeed = -1)
+{
+    SPropertyRec sRec;
+    sRec.m_strName = strName;
+    sRec.m_eDataType = eType;
+    if (eType == ORL_INTEGER)
+    {
+        sRec.m_cDefault = static_cast<int>(fDefault);
+    }
+    else if (eType == ORL_BOOLEAN)
+    {
+        sRec.m_cDefault = fDefault != 0.0f;
+    }
+    else
+    {
+        sRec.m_cDefault = fDefault;
+    }
+    sRec.m_nSeedIndex = nSeed;
+    sRec.m_fMin = -1000.0f;
+    sRec.m_fMax = 1000.0f;
+    return sRec;
+}
+
+// A curve record with a parent curve of the preset, default value and variance.
+inline SPropertyRec CurveRecord(const std::string& strName, float fValue, float fVariance, int nSeed,
+                                OrlBezierSpline::EPreset ePreset = OrlBezierSpline::PRESET_MAX)
+{
+    SPropertyRec sRec = Record(strName, ORL_REAL, fValue, nSeed);
+    sRec.m_cVariance = fVariance;
+    sRec.m_bParentCurve = true;
+    sRec.m_eParentCurvePreset = ePreset;
+    return sRec;
+}
+
+class CValueNode : public CTestNode
+{
+public:
+    explicit CValueNode(SKindTables* pTables) : m_pTables(pTables)
+    {
+        m_vOffsets.assign(pTables->m_vRecords.size(), COffsetProperty());
+        m_pOffsetProperties = m_vOffsets.data();
+        m_vRandom.assign(pTables->m_vSeedNames.size(), CRandom(0));
+    }
+
+    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CValueNode>(m_pTables); }
+    std::vector<std::string>& GetSeedNames() override { return m_pTables->m_vSeedNames; }
+    std::string GetSeedDisplayName(int nIndex) override
+    {
+        return nIndex >= 0 && static_cast<size_t>(nIndex) < m_pTables->m_vSeedDisplayNames.size()
+                   ? m_pTables->m_vSeedDisplayNames[static_cast<size_t>(nIndex)]
+                   : std::string();
+    }
+    int GetSeedIndex() const override { return m_pTables->m_nSeedIndex; }
+    std::vector<SPropertyRec>& GetPropertyRecs() override { return m_pTables->m_vRecords; }
+    std::vector<int>& GetPropertyOrder() override { return m_pTables->m_vOrder; }
+    std::map<std::string, int>& GetPropertyRecIndexMap() override { return m_pTables->m_mapIndices; }
+    CRandom* GetRandom(int nIndex) override
+    {
+        return nIndex >= 0 && static_cast<size_t>(nIndex) < m_vRandom.size()
+                   ? &m_vRandom[static_cast<size_t>(nIndex)]
+                   : nullptr;
+    }
+    bool IsStartNode() const override { return m_bStart; }
+    void SetOffsetPropertyValue(unsigned int uiIndex, const OrlVariant& cValue) override
+    {
+        LogWrite(uiIndex);
+        CNode::SetOffsetPropertyValue(uiIndex, cValue);
+    }
+    void SetOffsetPropertyValueAsFloat(unsigned int uiIndex, float fValue) override
+    {
+        LogWrite(uiIndex);
+        CNode::SetOffsetPropertyValueAsFloat(uiIndex, fValue);
+    }
+    void SetAltGeneratorValue(int nIndex, const OrlVariant& cValue) override
+    {
+        m_vAltValues.push_back({nIndex, cValue.GetFloat()});
+    }
+    void ResampleHandDrawn() override { ++m_nResamples; }
+    void GetRenderedSkins(int nLod, std::vector<CSkin*>& /*vSkins*/, bool /*bFlag*/) override
+    {
+        m_vSkinQueries.push_back(nLod);
+    }
+
+    float Value(unsigned int uiRecord) const { return m_vOffsets[uiRecord].GetBaseValueAsFloat(); }
+    int IntValue(unsigned int uiRecord) const { return m_vOffsets[uiRecord].GetBaseValueAsInt(); }
+    // The four bytes of every record's value, for bit-exact comparisons.
+    std::vector<int> Bits() const
+    {
+        std::vector<int> vBits;
+        for (const COffsetProperty& cOffset : m_vOffsets)
+        {
+            vBits.push_back(cOffset.GetBaseValueAsInt());
+        }
+        return vBits;
+    }
+
+    void LogWrite(unsigned int uiIndex)
+    {
+        if (m_bLogWrites)
+        {
+            m_vWrites.push_back(uiIndex);
+        }
+    }
+
+    SKindTables* m_pTables;
+    std::vector<COffsetProperty> m_vOffsets;
+    std::vector<CRandom> m_vRandom;
+    std::vector<unsigned int> m_vWrites;
+    std::vector<std::pair<int, float>> m_vAltValues;
+    int m_nResamples = 0;
+    // The levels of detail asked for in GetRenderedSkins, in order.
+    std::vector<int> m_vSkinQueries;
+    bool m_bStart = false;
+    // Off for benchmarks, which must not allocate per write.
+    bool m_bLogWrites = true;
+};
+
+// A tree node (level-0 generator), one level-1 node below it and nodes of the generator under test
+// below that. The generator under test is made from m_sTables after the test filled them (Build).
+class CValueChain
+{
+public:
+    CValueChain() = default;
+    CValueChain(const CValueChain&) = delete;
+    CValueChain& operator=(const CValueChain&) = delete;
+    ~CValueChain() { m_cRoot.DestroyChildren(); }
+
+    // Makes the generator of the tables at nLevel (1: its nodes hang below the tree node; 2: below the
+    // level-1 node).
+    CGenerator& Build(int nLevel = 2)
+    {
+        m_cRoot.SetGenerator(&m_cTreeGenerator);
+        m_cTemplate = std::make_unique<CValueNode>(&m_sTables);
+        m_pGenerator = std::make_unique<CGenerator>(&m_cModel, m_cTemplate.get());
+        m_pGenerator->SetLevel(nLevel);
+        m_cMiddleGenerator.SetLevel(1);
+        m_nLevel = nLevel;
+        if (nLevel >= 2)
+        {
+            m_pMiddle = new CValueNode(&m_sEmpty);
+            m_pMiddle->SetGenerator(&m_cMiddleGenerator);
+            m_pMiddle->m_uiSeedId = 4;
+            m_pMiddle->m_fRelativeStartPercent = 0.5f;
+            m_pMiddle->m_fRelativeStartPercentForParentCurve = 0.5f;
+            m_cRoot.AddChild(m_pMiddle, true);
+        }
+        return *m_pGenerator;
+    }
+
+    // A node of the generator under test at these start percents.
+    CValueNode* AddNode(unsigned int uiSeedId, float fRelative, float fAngle)
+    {
+        auto* pNode = new CValueNode(&m_sTables);
+        pNode->SetGenerator(m_pGenerator.get());
+        pNode->m_uiSeedId = uiSeedId;
+        pNode->m_fRelativeStartPercent = fRelative;
+        pNode->m_fRelativeStartPercentForParentCurve = fRelative;
+        pNode->m_fAngleStartPercent = fAngle;
+        (m_nLevel >= 2 ? static_cast<CNode*>(m_pMiddle) : &m_cRoot)->AddChild(pNode, true);
+        m_pGenerator->AddNode(pNode);
+        m_vNodes.push_back(pNode);
+        return pNode;
+    }
+
+    std::vector<CNode*> Nodes() const { return std::vector<CNode*>(m_vNodes.begin(), m_vNodes.end()); }
+
+    SKindTables m_sTables;
+    SKindTables m_sEmpty;
+    CTreeModel m_cModel;
+    CValueNode m_cTreeTemplate{&m_sEmpty};
+    CGenerator m_cTreeGenerator{&m_cModel, &m_cTreeTemplate};
+    CGenerator m_cMiddleGenerator{&m_cModel, &m_cTreeTemplate};
+    CValueNode m_cRoot{&m_sEmpty};
+    std::unique_ptr<CValueNode> m_cTemplate;
+    std::unique_ptr<CGenerator> m_pGenerator;
+    CValueNode* m_pMiddle = nullptr;
+    std::vector<CValueNode*> m_vNodes;
+    int m_nLevel = 2;
+};
+} // namespace dvtest
