@@ -645,33 +645,6 @@ public:
     // The passes of each level (one per level after CreateVertexBuffers).
     const std::vector<std::vector<SRenderPass>>& GetRenderPasses() const { return m_vRenderPasses; }
 
-    // --- Stage shaders and materials ---
-    // What the generators' drawing needs of the render layer: a stage's shaders, the shared shader
-    // constants and the material assets. The render layer installs it once at start-up; a member left
-    // null (or nothing installed) leaves that step to the fixed-function state. Called on the GUI
-    // thread with the drawing context current.
-    struct SStageDrawServices
-    {
-        // Makes a stage's shader of one kind (CTreeModel::SRenderStage::EShader) current; uiShader is the
-        // stage's handle of that kind (0 when the stage or the model has none).
-        void (*m_pBindShader)(CTreeModel* pModel, int nStage, int eKind, unsigned int uiShader) = nullptr;
-        // The ghost constant: 1 for a ghosted generator, 0 otherwise.
-        void (*m_pSetGhostConstant)(float fGhost) = nullptr;
-        // The pick colour constant (red, green, blue, alpha in 0..1); also makes the colour constants
-        // white and clears the related ones.
-        void (*m_pSetPickColour)(const float afColour[4]) = nullptr;
-        // Makes a material asset current; bAlternate selects its alternate form.
-        void (*m_pApplyMaterialAsset)(CTreeModel* pModel, unsigned int uiMaterialId, bool bAlternate,
-                                      bool bFirst, bool bSecond, bool bThird) = nullptr;
-        // Makes the neutral branch material current.
-        void (*m_pApplyBranchPassThroughMaterial)(CTreeModel* pModel) = nullptr;
-        // Saves the one shader constant that a shaded record's draw may change, and restores it after.
-        void (*m_pSaveConstant)() = nullptr;
-        void (*m_pRestoreConstant)() = nullptr;
-    };
-    // Replaces the services for every generator; an empty record removes them.
-    static void SetStageDrawServices(const SStageDrawServices& sServices);
-    // --- end of stage shaders and materials ---
     // The whole generator is hovered.
     bool m_bHoverHighlight = false;
     std::vector<std::vector<SRenderPass>> m_vRenderPasses;

@@ -21,6 +21,7 @@
 
 #include "model/document/CMessageReporter.h"
 #include "model/node/CNode.h"
+#include "model/services/SVisibilityInfo.h"
 #include "model/tree/CControlPoint.h"
 #include "model/tree/SModelStats.h"
 
@@ -800,7 +801,7 @@ public:
     {
         int m_nStage = 0;
         // --- Stage shaders: the stage's shaders by kind, as handles that only the render layer
-        // interprets (0: none). The generator's drawing hands them to CGenerator::SStageDrawServices.
+        // interprets (0: none). The generator's drawing hands them to SStageDrawServices.
         enum EShader : int
         {
             SHADER_NORMAL = 0,
@@ -990,20 +991,6 @@ public:
         std::unique_ptr<OrlBezierSpline> m_pGrowScaleCurve;
     };
 
-    // A summary of how visible a node's skins are in the visibility lookup. The mean is negative for
-    // skins that the lookup does not see.
-    struct SVisibilityInfo
-    {
-        float m_fMinVisibility = 3.4028235e38f;
-        float m_fMaxVisibility = 0.0f;
-        float m_fMeanVisibility = 0.0f;
-        // Visibility-weighted centre.
-        OrlVec3 m_vecCentre{0.0f, 0.0f, 0.0f};
-        OrlVec3 m_vecDirection{0.0f, 0.0f, 0.0f};
-        OrlVec3 m_vecFirst{0.0f, 0.0f, 0.0f};
-        OrlVec3 m_vecSecond{0.0f, 0.0f, 0.0f};
-    };
-
     // One node taking part in a level-of-detail build; the mean visibility is overwritten by its score.
     struct SLodEntry
     {
@@ -1018,23 +1005,6 @@ public:
             return a.m_sInfo.m_fMeanVisibility > b.m_sInfo.m_fMeanVisibility;
         }
     };
-
-    // What the level-of-detail build needs of the drawing layer, which registers it once at start-up.
-    // Unset entries do nothing; without a visibility source every summary is the default one.
-    struct SLodDrawServices
-    {
-        // Renders the offscreen visibility lookup (type 0 for levels of detail).
-        void (*m_pRenderVisibilityLookup)(CTreeModel* pModel, int eType) = nullptr;
-        void (*m_pComputeVisibilityInfo)(CTreeModel* pModel, std::vector<CSkin*>& vSkins, bool bFlag,
-                                         SVisibilityInfo& sInfo) = nullptr;
-        // Builds the GPU buffers of one level of every active generator within the level limit.
-        void (*m_pCreateVertexBuffers)(CTreeModel* pModel, int nLod, bool bForce) = nullptr;
-        void (*m_pComputeAmbientOcclusion)(CTreeModel* pModel) = nullptr;
-        // Frees the display lists and vertex buffers now (for a changed level count).
-        void (*m_pClearDisplayListsNow)(CTreeModel* pModel) = nullptr;
-    };
-    // Replaces the services for every model; an empty record removes them.
-    static void SetLodDrawServices(const SLodDrawServices& sServices);
 
     // Reads the "Dynamic LOD" properties of the tree generator; nothing without a start node. Marks the
     // levels dirty; a changed level count clears the display lists. Then a redraw.
@@ -1067,25 +1037,6 @@ public:
     // --- end of levels of detail and degradation ---
 
     // --- Export gathering, export compute and unwrapped coordinates ---------------------------------------
-    // What the export steps need of the drawing layer and the windows, registered once at start-up by the
-    // layer that owns them. Unset entries do nothing (the transparency style is then kept, and the
-    // ambient-occlusion quality is 0).
-    struct SExportServices
-    {
-        // The transparency style of a tree window.
-        int (*m_pGetTransparencyStyle)(CTreeWindow* pWindow) = nullptr;
-        // The ambient-occlusion quality of the model's light, used as the visibility-lookup type.
-        int (*m_pGetAoQuality)(CTreeModel* pModel) = nullptr;
-        void (*m_pLoadShaders)(CTreeModel* pModel) = nullptr;
-        // Sets the flag bits on each of the 12 texture maps of every material asset of the model.
-        void (*m_pSetMaterialMapFlags)(CTreeModel* pModel, unsigned int uiFlags) = nullptr;
-    };
-    // Replaces the services for every model; an empty record removes them.
-    static void SetExportServices(const SExportServices& sServices);
-    // The installed level-of-detail draw services (the export steps render the visibility lookup, build
-    // vertex buffers and ambient occlusion through them).
-    static const SLodDrawServices& GetLodDrawServices();
-
     // Hands the computed model to a compiled geometry (not owned). Waits for a running collision pass and
     // brings the wind anchor up to date first. A game export that groups levels gathers every level of
     // the model after rendering the visibility lookup and the ambient occlusion (and building the levels
@@ -1204,16 +1155,6 @@ public:
     // Prints "\nGenerators:\n" and each generator's report line to the console.
     void PrintGeneratorReport() const;
 
-    // What the animation step needs of the drawing layer, which registers it once at start-up. Unset
-    // entries do nothing.
-    struct SAnimationServices
-    {
-        // Brings the wind state manager to the current time (or the recording clock) and loads the wind
-        // shader constants; bWindOff draws without wind.
-        void (*m_pSetupAnimationShaderVariables)(CTreeModel* pModel, bool bWindOff) = nullptr;
-    };
-    // Replaces the services for every model; an empty record removes them.
-    static void SetAnimationServices(const SAnimationServices& sServices);
     // Loads the wind shader constants through the installed animation services (nothing without them);
     // bWindOff draws without wind (exports).
     void SetupAnimationShaderVariables(bool bWindOff);
@@ -1237,21 +1178,6 @@ public:
     // render records with pick identifiers as colours into the framebuffer that the caller bound, and the
     // pixel is read back. The view's picking pass calls RememberSelectedGenerators,
     // AssembleNodesForPicking and Pick in that order. GUI thread, with the view's context current.
-
-    // What picking needs of the drawing layer, which registers it once at start-up. Unset entries do
-    // nothing.
-    struct SPickServices
-    {
-        // The camera-dependent data and shader constants that the model's drawing expects.
-        void (*m_pSetupFacingData)(CTreeModel* pModel, const OrlCameraDescription* pCamera) = nullptr;
-        void (*m_pSetupGlobalShaderVariables)(CTreeModel* pModel,
-                                              const OrlCameraDescription* pCamera) = nullptr;
-        // Switches the global shader constants to node picking (node-pick switch 1, constant colour
-        // white) with true, and the node-pick switch back to 0 with false.
-        void (*m_pSetNodePicking)(bool bOn) = nullptr;
-    };
-    // Replaces the services for every model; an empty record removes them.
-    static void SetPickServices(const SPickServices& sServices);
 
     // Every generator's remembered-selection flag becomes its selected bit.
     void RememberSelectedGenerators();

@@ -5,6 +5,7 @@
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
+#include "model/services/SModelServices.h"
 
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
@@ -20,8 +21,6 @@
 
 namespace
 {
-CTreeModel::SLodDrawServices g_sLodDrawServices;
-
 // The groups that GetLodGroup answers and how the build treats them.
 enum ELodGroup : int
 {
@@ -105,16 +104,6 @@ CTreeModel::SLodData::SLodData()
 
 CTreeModel::SLodData::~SLodData() = default;
 
-void CTreeModel::SetLodDrawServices(const SLodDrawServices& sServices)
-{
-    g_sLodDrawServices = sServices;
-}
-
-const CTreeModel::SLodDrawServices& CTreeModel::GetLodDrawServices()
-{
-    return g_sLodDrawServices;
-}
-
 void CTreeModel::UpdateLodData()
 {
     CGenerator* pTree = GetTreeGenerator();
@@ -166,9 +155,9 @@ void CTreeModel::UpdateLodData()
         {
             pApp->MakeActiveWindowGlContextCurrent();
         }
-        if (g_sLodDrawServices.m_pClearDisplayListsNow != nullptr)
+        if (ModelServices().m_sLodDraw.m_pClearDisplayListsNow != nullptr)
         {
-            g_sLodDrawServices.m_pClearDisplayListsNow(this);
+            ModelServices().m_sLodDraw.m_pClearDisplayListsNow(this);
         }
     }
     m_bLodsDirty = true;
@@ -191,16 +180,16 @@ void CTreeModel::MakeLodsIfNecessary(bool bForce)
     {
         pGenerator->ClearVertexBuffers(nCount);
     }
-    if (g_sLodDrawServices.m_pCreateVertexBuffers != nullptr)
+    if (ModelServices().m_sLodDraw.m_pCreateVertexBuffers != nullptr)
     {
         for (int nLod = 0; nLod < nCount; ++nLod)
         {
-            g_sLodDrawServices.m_pCreateVertexBuffers(this, nLod, true);
+            ModelServices().m_sLodDraw.m_pCreateVertexBuffers(this, nLod, true);
         }
     }
-    if (g_sLodDrawServices.m_pComputeAmbientOcclusion != nullptr)
+    if (ModelServices().m_sLodDraw.m_pComputeAmbientOcclusion != nullptr)
     {
-        g_sLodDrawServices.m_pComputeAmbientOcclusion(this);
+        ModelServices().m_sLodDraw.m_pComputeAmbientOcclusion(this);
     }
     m_bUnwrapStale = true;
 }
@@ -216,9 +205,9 @@ void CTreeModel::ComputeLods(bool bMarkOnly)
     }
     if (!m_bLodVisibilityRendered)
     {
-        if (g_sLodDrawServices.m_pRenderVisibilityLookup != nullptr)
+        if (ModelServices().m_sLodDraw.m_pRenderVisibilityLookup != nullptr)
         {
-            g_sLodDrawServices.m_pRenderVisibilityLookup(this, 0);
+            ModelServices().m_sLodDraw.m_pRenderVisibilityLookup(this, 0);
         }
         m_bLodVisibilityRendered = true;
     }
@@ -283,9 +272,9 @@ void CTreeModel::ComputeLods(bool bMarkOnly)
             vSkins.clear();
             sEntry.m_pNode->GetLodSkins(vSkins);
             sEntry.m_sInfo = SVisibilityInfo();
-            if (g_sLodDrawServices.m_pComputeVisibilityInfo != nullptr)
+            if (ModelServices().m_sLodDraw.m_pComputeVisibilityInfo != nullptr)
             {
-                g_sLodDrawServices.m_pComputeVisibilityInfo(this, vSkins, false, sEntry.m_sInfo);
+                ModelServices().m_sLodDraw.m_pComputeVisibilityInfo(this, vSkins, false, sEntry.m_sInfo);
             }
             float& fScore = sEntry.m_sInfo.m_fMeanVisibility;
             if ((nGroup == LOD_GROUP_LEAVES || nGroup == LOD_GROUP_FRONDS) && fScore < 0.0f)

@@ -1,4 +1,5 @@
 #include "model/generator/CGenerator.h"
+#include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
 #include "tests/support/DomainAsserts.h"
@@ -14,6 +15,7 @@
 
 #include <climits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,12 +80,13 @@ struct SServiceCalls
 };
 SServiceCalls g_sCalls;
 
-CTreeModel::SLodDrawServices FakeServices()
+SModelServices FakeServices()
 {
-    CTreeModel::SLodDrawServices sServices;
+    SModelServices sAll;
+    SLodDrawServices& sServices = sAll.m_sLodDraw;
     sServices.m_pRenderVisibilityLookup = [](CTreeModel*, int) { ++g_sCalls.m_nLookups; };
     sServices.m_pComputeVisibilityInfo =
-        [](CTreeModel*, std::vector<CSkin*>& vSkins, bool, CTreeModel::SVisibilityInfo& sInfo)
+        [](CTreeModel*, std::vector<CSkin*>& vSkins, bool, SVisibilityInfo& sInfo)
     {
         const auto* pSkin = static_cast<const CLodSkin*>(vSkins.front());
         sInfo.m_fMeanVisibility = pSkin->m_fVisibility;
@@ -92,7 +95,7 @@ CTreeModel::SLodDrawServices FakeServices()
     sServices.m_pCreateVertexBuffers = [](CTreeModel*, int, bool) { ++g_sCalls.m_nVertexBuffers; };
     sServices.m_pComputeAmbientOcclusion = [](CTreeModel*) { ++g_sCalls.m_nAmbientOcclusion; };
     sServices.m_pClearDisplayListsNow = [](CTreeModel*) { ++g_sCalls.m_nClearDisplayLists; };
-    return sServices;
+    return sAll;
 }
 
 // From 1 at x = 0 to 0 at x = 1, symmetric: 0.5 in the middle.
@@ -113,7 +116,7 @@ protected:
     {
         dvtest::SysApp().Clear();
         g_sCalls = SServiceCalls();
-        CTreeModel::SetLodDrawServices(FakeServices());
+        m_oServices.emplace(FakeServices());
         m_pTemplate = m_cModel.AddNodeTemplate(std::make_unique<CLodNode>(&m_vLog));
         m_pLevel1 = AddGenerator(m_cModel.GetTreeGenerator());
         m_pLevel2 = AddGenerator(m_pLevel1);
@@ -124,7 +127,7 @@ protected:
     }
     void TearDown() override
     {
-        CTreeModel::SetLodDrawServices(CTreeModel::SLodDrawServices());
+        m_oServices.reset();
         dvtest::SysApp().Clear();
     }
 
@@ -211,6 +214,7 @@ protected:
     CNode* m_pTemplate = nullptr;
     dvtest::CRowGenerator* m_pLevel1 = nullptr;
     dvtest::CRowGenerator* m_pLevel2 = nullptr;
+    std::optional<CModelServicesScope> m_oServices;
 };
 
 // --- Building the levels
@@ -613,7 +617,7 @@ TEST_F(LodBuild, StyleIsForTheDrawPathAndLeavesTheLevelsAlone)
 
 TEST_F(LodBuild, WorksWithoutDrawingServices)
 {
-    CTreeModel::SetLodDrawServices(CTreeModel::SLodDrawServices());
+    const CModelServicesScope cWithout{SModelServices()};
     CLodNode* pNode = AddNode(m_pLevel1, 2, 1.0f);
     m_cModel.m_fLodValue = 1.0f;
     m_cModel.UpdateActiveGenerators();
