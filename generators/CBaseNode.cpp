@@ -3,6 +3,7 @@
 #include "model/generator/CGenerator.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/SPropertyRec.h"
+#include "model/services/CModelViewNotices.h"
 
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
@@ -179,10 +180,7 @@ void CBaseNode::Calculate()
             }
             if (sRec.m_bPlainEnumeration)
             {
-                if (SysApp() != nullptr)
-                {
-                    SysApp()->RedrawPropertyBars(false, false);
-                }
+                ViewNotices().RedrawPropertyBars(false, false);
             }
             else if (sRec.m_bDirtiesFrame)
             {
@@ -200,9 +198,9 @@ void CBaseNode::Calculate()
     {
         UpdateGui();
     }
-    if (bRefreshPropertyBars && IsSelected() && SysApp() != nullptr)
+    if (bRefreshPropertyBars && IsSelected())
     {
-        SysApp()->RedrawPropertyBars(false, false);
+        ViewNotices().RedrawPropertyBars(false, false);
     }
 }
 

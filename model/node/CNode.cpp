@@ -8,7 +8,7 @@
 #include "model/node/COffsetProperty.h"
 #include "model/node/SManipulatorHandle.h"
 #include "model/node/SPropertyRec.h"
-#include "model/services/CAnchorHost.h"
+#include "model/services/CModelViewNotices.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlString.h"
@@ -78,10 +78,7 @@ CNode::~CNode()
     // No model keeps a destroyed node: its messages, helper, control points, queued kills, editing nodes.
     ForgetInModels();
     // The active view drops the node's anchor (nothing when it shows none).
-    if (CAnchorHost* pHost = CAnchorHost::GetActive())
-    {
-        pHost->RemoveSceneAnchor(this);
-    }
+    ViewNotices().RemoveSceneAnchor(this);
     // The offset-property array belongs to the kind; the owned records go with their members.
     m_pOffsetProperties = nullptr;
 }

@@ -1098,8 +1098,8 @@ public:
     // Places a stitch node from a point picked in a view and the view's look direction; nothing in the
     // base (the stitch kind overrides it).
     virtual void AutoPosition(const OrlVec3& vecPoint, const OrlVec3& vecLookVector);
-    // Node anchor notices: tells the active anchor view (CAnchorHost) that the node's anchor values or its
-    // selection changed; nothing without one. GUI thread.
+    // Node anchor notices: tells the views (CModelViewNotices::HandleAnchorForNode) that the node's anchor
+    // values or its selection changed. GUI thread.
     void HandleAnchorForNode(bool bSkip);
     // Select's work in the application's edit mode, without the anchor notice.
     void SelectForEditMode(bool bSelect);

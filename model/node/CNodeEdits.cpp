@@ -7,6 +7,7 @@
 #include "model/node/CNodeRecords.h"
 #include "model/node/COffsetProperty.h"
 #include "model/node/SPropertyRec.h"
+#include "model/services/CModelViewNotices.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
@@ -302,10 +303,7 @@ void CNode::ResetOffsets()
     }
     m_bSuppressCalculate.store(bSuppressed);
     ClearNodeEditsExtra();
-    if (SysApp() != nullptr)
-    {
-        SysApp()->RedrawPropertyBars(true, false);
-    }
+    ViewNotices().RedrawPropertyBars(true, false);
     MarkFrameAsDirty();
     if (SysApp() == nullptr || !SysApp()->IsUndoing())
     {

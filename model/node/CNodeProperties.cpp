@@ -7,6 +7,7 @@
 #include "model/node/CNodeRecords.h"
 #include "model/node/COffsetProperty.h"
 #include "model/node/SPropertyRec.h"
+#include "model/services/CModelViewNotices.h"
 #include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
@@ -403,9 +404,9 @@ void RecordCommonChanges(CNode& cNode, SCalculateResult& sResult)
             cNode.PropagateInheritedSizeScalar(cNode.GetEffectiveSizeScalar());
         }
         // The views' node manipulators sit at the node's position and rotation.
-        if ((eOffset == CNode::COMMON_POSITION || eOffset == CNode::COMMON_ROTATION) && SysApp() != nullptr)
+        if (eOffset == CNode::COMMON_POSITION || eOffset == CNode::COMMON_ROTATION)
         {
-            SysApp()->UpdateNodeManipulators();
+            ViewNotices().UpdateNodeManipulators();
         }
         if (eOffset >= CNode::COMMON_ANCHOR_X && eOffset <= CNode::COMMON_ANCHOR_ANGLE)
         {
@@ -585,15 +586,12 @@ void CNode::Calculate()
         {
             pModel->NeedsCompute();
         }
-        if (SysApp() != nullptr)
-        {
-            SysApp()->RedrawActiveDisplaySystem();
-        }
+        ViewNotices().RedrawActiveView();
     }
-    if (sResult.m_bRefreshSelection && SysApp() != nullptr)
+    if (sResult.m_bRefreshSelection)
     {
-        SysApp()->SelectionChanged(false);
-        SysApp()->RedrawGenerationEditor(false);
+        ViewNotices().SelectionChanged(false);
+        ViewNotices().RedrawGenerationEditor(false);
     }
 }
 

@@ -1,14 +1,15 @@
 #pragma once
 // SModelServices: the one record of what the model needs of the drawing and window layers. Those layers
 // fill it and install it once at start-up (InstallModelServices); the model reads it through
-// ModelServices(). A function entry left null does nothing where the model would call it; a default
-// record is the state of tests, tools and the command line. Tests install their own record for a scope
-// (CModelServicesScope).
+// ModelServices(). A function entry left null does nothing where the model would call it, and without
+// view notices the model's notices go nowhere; a default record is the state of tests, tools and the
+// command line. Tests install their own record for a scope (CModelServicesScope).
 //
 // Threading: installed on the GUI thread while no compute runs; read on the GUI thread.
 
 #include <vector>
 
+class CModelViewNotices;
 class CSkin;
 class CTreeModel;
 class CTreeWindow;
@@ -94,6 +95,9 @@ struct SModelServices
     SAnimationServices m_sAnimation;
     SExportServices m_sExport;
     SStageDrawServices m_sStageDraw;
+    // What the model tells the views (not owned; it must outlive its installation). Null: the notices go
+    // nowhere.
+    CModelViewNotices* m_pViewNotices = nullptr;
 };
 
 // Replaces the record for every model and generator; a default record removes every service.
@@ -107,6 +111,8 @@ class CModelServicesScope
 {
 public:
     explicit CModelServicesScope(const SModelServices& sServices);
+    // Installs the current record with other view notices (null: none).
+    explicit CModelServicesScope(CModelViewNotices* pNotices);
     ~CModelServicesScope();
     CModelServicesScope(const CModelServicesScope&) = delete;
     CModelServicesScope& operator=(const CModelServicesScope&) = delete;

@@ -8,6 +8,7 @@
 #include "model/node/CNode.h"
 #include "model/services/AppServices.h"
 #include "model/services/CModelRuleScript.h"
+#include "model/services/CModelViewNotices.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlProperty.h"
@@ -24,7 +25,6 @@
 namespace
 {
 using dvmodel::App;
-using dvmodel::RedrawActiveView;
 
 void Record(OrlSandboxIcon* pObject, const std::string& strLabel)
 {
@@ -197,10 +197,7 @@ namespace
 void DropHelperNode(CTreeModel& cModel)
 {
     cModel.SetHelperNode(nullptr);
-    if (App() != nullptr)
-    {
-        App()->UpdateNodeManipulators();
-    }
+    ViewNotices().UpdateNodeManipulators();
 }
 
 // The end of every command that changes generated geometry.
@@ -209,7 +206,7 @@ void GeometryChanged(CTreeModel& cModel)
     cModel.m_bDisplayListsDirty = true;
     cModel.m_bClearDisplayLists = true;
     cModel.NeedsCompute();
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 // False when node edits are at stake and the user declines to lose them.
@@ -341,11 +338,8 @@ void CTreeModel::ResetLightmapScalars()
     }
     m_cAssets.ResetLightmapScalars();
     Invalidate();
-    if (App() != nullptr)
-    {
-        App()->RedrawPropertyBars(false, false);
-        App()->RedrawMaterialPreview();
-    }
+    ViewNotices().RedrawPropertyBars(false, false);
+    ViewNotices().RedrawMaterialPreview();
     m_bUnwrapStale = true;
 }
 
@@ -387,7 +381,7 @@ void CTreeModel::SetTimelineData(const STimelineData& sData)
     {
         BreakQuantizedCompute();
         Invalidate();
-        RedrawActiveView();
+        ViewNotices().RedrawActiveView();
     }
     else if (bSeasonChanged)
     {
@@ -400,7 +394,7 @@ void CTreeModel::SetTimelineData(const STimelineData& sData)
         }
         BreakQuantizedCompute();
         NeedsCompute();
-        RedrawActiveView();
+        ViewNotices().RedrawActiveView();
     }
 }
 
@@ -413,7 +407,7 @@ void CTreeModel::SetTimelineCurrentFrame(unsigned int uiFrame)
         m_bDisplayListsDirty = true;
         m_bClearDisplayLists = true;
     }
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 // --- Hot property ----------------------------------------------------------------------------------------

@@ -5,8 +5,8 @@
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
-#include "model/services/AppServices.h"
 #include "model/services/CModelRuleScript.h"
+#include "model/services/CModelViewNotices.h"
 
 #include "framework/OrlInputState.h"
 #include "framework/OrlSysApp.h"
@@ -22,16 +22,14 @@
 
 namespace
 {
-using dvmodel::RedrawActiveView;
-
 // A compute that is not finished, or that changed something, draws again from the idle pass.
 void ScheduleAnotherDraw()
 {
     if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
     {
         pApp->ScheduleOnIdle(1.0f);
-        pApp->RedrawGenerationEditor(false);
     }
+    ViewNotices().RedrawGenerationEditor(false);
 }
 } // namespace
 
@@ -59,10 +57,7 @@ bool CTreeModel::Compute()
         bResult = ComputeGrowth();
     }
     m_bLodVisibilityCurrent = true;
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-    {
-        OrlSysApp::m_pOrlSysApp->UpdateMessages();
-    }
+    ViewNotices().UpdateMessages();
     if (bChanged)
     {
         ScheduleAnotherDraw();
@@ -162,7 +157,7 @@ bool CTreeModel::FinishCompute(bool bAnyChanged)
         ComputeWindAnchor();
     }
     m_bWindAnchorDirty = true;
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
     if (m_bDegradedCompute && !m_sDegradation.m_bActive)
     {
         m_bDegradedCompute = false;
@@ -250,7 +245,7 @@ void CTreeModel::Invalidate()
 void CTreeModel::GenerationOrderValuesChanged()
 {
     Invalidate();
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::ToggleCompute()
@@ -260,7 +255,7 @@ void CTreeModel::ToggleCompute()
     {
         Invalidate();
     }
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::ToggleComputeStyle()
@@ -277,21 +272,21 @@ void CTreeModel::ToggleComputeStyle()
     Invalidate();
     m_bDisplayListsDirty = true;
     m_bClearDisplayLists = true;
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::SetComputeVertexColors(bool bCompute)
 {
     m_bComputeVertexColors = bCompute;
     Invalidate();
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::AutoCompute(bool bForce)
 {
     if (IsComputeNeeded() || m_bDegradedCompute)
     {
-        RedrawActiveView();
+        ViewNotices().RedrawActiveView();
         return;
     }
     if (m_bCullProxies || bForce)
@@ -308,7 +303,7 @@ void CTreeModel::BreakQuantizedCompute()
     }
     m_bQuantizing = false;
     NeedsCompute();
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::ResetGeneratorsForQuantumCompute()
@@ -612,7 +607,7 @@ void CTreeModel::FinishQuantum()
         m_pStartNode->PropagateHierachyValid(true, false);
     }
     m_bRebuildVertexBuffers = true;
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::FinishQuantizedCompute()
@@ -637,7 +632,7 @@ void CTreeModel::FinishQuantizedCompute()
     {
         m_eComputeStyle = 0;
     }
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 bool CTreeModel::ComputeForDraw()

@@ -10,6 +10,7 @@
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
 #include "model/services/AppServices.h"
+#include "model/services/CModelViewNotices.h"
 
 #include "framework/OrlDisplaySystem.h"
 #include "framework/OrlSysApp.h"
@@ -515,12 +516,9 @@ bool CTreeModel::DeleteObjects(const std::vector<OrlPropertyContainer*>& vObject
     }
 
     FinishDeletion(sNotes);
-    if (App() != nullptr)
-    {
-        App()->RedrawActiveDisplaySystem();
-        App()->RedrawPropertyBars(true, false);
-        App()->SelectionChanged(false);
-    }
+    ViewNotices().RedrawActiveView();
+    ViewNotices().RedrawPropertyBars(true, false);
+    ViewNotices().SelectionChanged(false);
     return true;
 }
 
@@ -640,10 +638,7 @@ void CTreeModel::DeleteSelectedWindowObjects()
     sNotes.m_bLinks = false;
 
     FinishDeletion(sNotes);
-    if (App() != nullptr)
-    {
-        App()->ClearPropertyBar();
-        App()->SelectionChanged(false);
-        App()->RedrawActiveDisplaySystem();
-    }
+    ViewNotices().ClearPropertyBar();
+    ViewNotices().SelectionChanged(false);
+    ViewNotices().RedrawActiveView();
 }

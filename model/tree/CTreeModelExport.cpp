@@ -7,6 +7,7 @@
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 #include "model/node/CNodeChildren.h"
+#include "model/services/CModelViewNotices.h"
 #include "model/services/SModelServices.h"
 #include "model/tree/CStartNode.h"
 
@@ -208,10 +209,7 @@ void CTreeModel::FinishNewCollision()
     m_bDisplayListsDirty = true;
     m_bClearDisplayLists = true;
     m_bLodsDirty = true;
-    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
-    {
-        pApp->RedrawActiveDisplaySystem();
-    }
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::ComputeExtra()

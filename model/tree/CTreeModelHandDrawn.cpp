@@ -9,6 +9,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "model/services/AppServices.h"
+#include "model/services/CModelViewNotices.h"
 
 #include "framework/CPointSpline.h"
 #include "framework/CRandom.h"
@@ -85,11 +86,8 @@ unsigned int NextSeed(CRandom& cRandom)
 // After a conversion: the view and the property bars at once.
 void RedrawViewAndBars()
 {
-    if (App() != nullptr)
-    {
-        App()->RedrawActiveDisplaySystem();
-        App()->RedrawPropertyBars(true, true);
-    }
+    ViewNotices().RedrawActiveView();
+    ViewNotices().RedrawPropertyBars(true, true);
 }
 
 // Clears the hand-drawn target flag of every child of pParent.
@@ -245,8 +243,7 @@ bool CTreeModel::StubNewHandDrawnNode(CNode* pStrokeNode, float fStartPercent, f
         StubItOut(pEnd, m_pHandDrawnNode, 0.0f, 0.0f, NextSeed(cSeeds), vecPoint, -vecOut, vecScratch);
     }
 
-    if (App() != nullptr)
-        App()->RedrawActiveDisplaySystem();
+    ViewNotices().RedrawActiveView();
     RecordUndo(m_pHandDrawnNode, c_szHandDrawnNodeLabel, true);
     if (bMadeTaker)
         RecordUndo(pTaker, c_szHandDrawnNodeLabel, true);
@@ -323,8 +320,7 @@ void CTreeModel::ForceTargetOnThisGenerator(CGenerator* pGenerator)
             ClearTargetsBelow(*this, vParents.front());
         pGenerator->m_bHandDrawnTarget = true;
     }
-    if (App() != nullptr)
-        App()->RedrawGenerationEditor(false);
+    ViewNotices().RedrawGenerationEditor(false);
 }
 
 void CTreeModel::ToggleHandDrawnSourceOnSelectedGenerators()
@@ -334,8 +330,7 @@ void CTreeModel::ToggleHandDrawnSourceOnSelectedGenerators()
         if (pGenerator->IsSelected())
             pGenerator->m_bHandDrawnSource = !pGenerator->m_bHandDrawnSource;
     }
-    if (App() != nullptr)
-        App()->RedrawGenerationEditor(false);
+    ViewNotices().RedrawGenerationEditor(false);
 }
 
 void CTreeModel::ToggleTargetsOnSelectedGenerators()
@@ -353,8 +348,7 @@ void CTreeModel::ToggleTargetsOnSelectedGenerators()
             ClearTargetsBelow(*this, pParent);
         pGenerator->m_bHandDrawnTarget = true;
     }
-    if (App() != nullptr)
-        App()->RedrawGenerationEditor(false);
+    ViewNotices().RedrawGenerationEditor(false);
 }
 
 // --- Conversions -----------------------------------------------------------------------------------------
@@ -448,8 +442,7 @@ void CTreeModel::ConvertSelectedGeneratorsToHandDrawn()
             ConvertGeneratorToHandDrawn(pGenerator);
     }
     NeedsCompute();
-    if (App() != nullptr)
-        App()->RedrawActiveDisplaySystem();
+    ViewNotices().RedrawActiveView();
 }
 
 // --- Click places and materials --------------------------------------------------------------------------

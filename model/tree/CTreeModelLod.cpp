@@ -5,6 +5,7 @@
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
+#include "model/services/CModelViewNotices.h"
 #include "model/services/SModelServices.h"
 
 #include "framework/CRandom.h"
@@ -84,10 +85,7 @@ void PrintLod(const char* pText)
 
 void Redraw()
 {
-    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
-    {
-        pApp->RedrawActiveDisplaySystem();
-    }
+    ViewNotices().RedrawActiveView();
 }
 } // namespace
 
@@ -394,12 +392,9 @@ void CTreeModel::ComputeLods(bool bMarkOnly)
         pGenerator->m_bRebuildVertexBuffers.store(true);
     }
     ConsolidateGeneratorMessages();
-    if (pApp != nullptr)
-    {
-        pApp->UpdateMessages();
-        pApp->RedrawActiveDisplaySystem();
-        pApp->RedrawGenerationEditor(false);
-    }
+    ViewNotices().UpdateMessages();
+    ViewNotices().RedrawActiveView();
+    ViewNotices().RedrawGenerationEditor(false);
 }
 
 // --- Degradation

@@ -5,12 +5,12 @@
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
+#include "model/services/CModelViewNotices.h"
 #include "model/services/SModelServices.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlProperty.h"
-#include "framework/OrlSysApp.h"
 #include "scene/CFan.h"
 
 #include <algorithm>
@@ -171,10 +171,7 @@ void CTreeModel::ResetWindWeights()
         }
         m_pStartNode->ResetWindWeightOffsetsForNode();
     }
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-    {
-        OrlSysApp::m_pOrlSysApp->RedrawPropertyBars(false, false);
-    }
+    ViewNotices().RedrawPropertyBars(false, false);
 }
 
 void CTreeModel::ComputeWindAnchor()

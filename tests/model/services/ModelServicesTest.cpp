@@ -1,20 +1,23 @@
 #include "model/services/SModelServices.h"
 
+#include "model/services/CModelViewNotices.h"
+#include "tests/support/model/ViewNoticesRecorder.h"
+
 #include <gtest/gtest.h>
 
 namespace
 {
-int g_nLookups = 0;
-int g_nOtherLookups = 0;
+// Two lookups told apart by their addresses.
+int g_nLastLookup = 0;
 
 void CountLookup(CTreeModel*, int)
 {
-    ++g_nLookups;
+    g_nLastLookup = 1;
 }
 
 void CountOtherLookup(CTreeModel*, int)
 {
-    ++g_nOtherLookups;
+    g_nLastLookup = 2;
 }
 
 SModelServices WithLookup(void (*pLookup)(CTreeModel*, int))
@@ -55,4 +58,24 @@ TEST(ModelServices, InstallingReplacesEveryGroupAtOnce)
     InstallModelServices(WithLookup(&CountOtherLookup));
     EXPECT_EQ(ModelServices().m_sLodDraw.m_pRenderVisibilityLookup, &CountOtherLookup);
     EXPECT_EQ(ModelServices().m_sPick.m_pSetNodePicking, nullptr);
+}
+
+TEST(ModelServices, NoticesGoToTheInstalledViewsOrNowhere)
+{
+    ASSERT_EQ(ModelServices().m_pViewNotices, nullptr);
+    CModelViewNotices& cNeutral = ViewNotices();
+    cNeutral.RedrawActiveView();
+    cNeutral.HandleAnchorForNode(nullptr, false);
+
+    const CModelServicesScope cDraw(WithLookup(&CountLookup));
+    {
+        dvtest::CViewNoticesRecorder cViews;
+        EXPECT_EQ(&ViewNotices(), &cViews);
+        // Installing notices keeps the other services.
+        EXPECT_EQ(ModelServices().m_sLodDraw.m_pRenderVisibilityLookup, &CountLookup);
+        ViewNotices().RedrawActiveView();
+        EXPECT_EQ(cViews.ActiveViewRedraws(), 1);
+    }
+    EXPECT_EQ(&ViewNotices(), &cNeutral);
+    EXPECT_EQ(ModelServices().m_sLodDraw.m_pRenderVisibilityLookup, &CountLookup);
 }

@@ -6,6 +6,7 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/ComputeFixture.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/ViewNoticesRecorder.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
@@ -80,9 +81,10 @@ struct SServiceCalls
 };
 SServiceCalls g_sCalls;
 
+// The installed services (the fixture's view notices among them) with fake level-of-detail drawing.
 SModelServices FakeServices()
 {
-    SModelServices sAll;
+    SModelServices sAll = ModelServices();
     SLodDrawServices& sServices = sAll.m_sLodDraw;
     sServices.m_pRenderVisibilityLookup = [](CTreeModel*, int) { ++g_sCalls.m_nLookups; };
     sServices.m_pComputeVisibilityInfo =
@@ -115,6 +117,7 @@ protected:
     void SetUp() override
     {
         dvtest::SysApp().Clear();
+        m_cNotices.Clear();
         g_sCalls = SServiceCalls();
         m_oServices.emplace(FakeServices());
         m_pTemplate = m_cModel.AddNodeTemplate(std::make_unique<CLodNode>(&m_vLog));
@@ -129,6 +132,7 @@ protected:
     {
         m_oServices.reset();
         dvtest::SysApp().Clear();
+        m_cNotices.Clear();
     }
 
     dvtest::CRowGenerator* AddGenerator(CGenerator* pParent)
@@ -209,6 +213,7 @@ protected:
         return vDrops;
     }
 
+    dvtest::CViewNoticesRecorder m_cNotices;
     std::vector<SLodCall> m_vLog;
     CTreeModel m_cModel;
     CNode* m_pTemplate = nullptr;
@@ -546,13 +551,13 @@ TEST_F(LodBuild, FinishedBuildAsksForNewBuffersAndRedraws)
     {
         pGenerator->m_bRebuildVertexBuffers.store(false);
     }
-    const int nRedraws = dvtest::SysApp().ActiveDisplayRedraws();
+    const int nRedraws = m_cNotices.ActiveViewRedraws();
     m_cModel.ComputeLods(false);
     for (CGenerator* pGenerator : m_cModel.GetActiveGenerators())
     {
         EXPECT_TRUE(pGenerator->m_bRebuildVertexBuffers.load());
     }
-    EXPECT_GT(dvtest::SysApp().ActiveDisplayRedraws(), nRedraws);
+    EXPECT_GT(m_cNotices.ActiveViewRedraws(), nRedraws);
 }
 
 TEST_F(LodBuild, LevelsAreMadeOnlyWhenShownDirtyEnabledAndSeveral)
@@ -726,7 +731,7 @@ TEST_F(LodSettings, ValuesAreReadAndKeptInRange)
 
 TEST_F(LodSettings, MissingSettingsGiveTheDefaults)
 {
-    const int nRedraws = dvtest::SysApp().ActiveDisplayRedraws();
+    const int nRedraws = m_cNotices.ActiveViewRedraws();
     m_cModel.m_bLodsDirty = false;
     m_cModel.UpdateLodData();
     const CTreeModel::SLodData& sData = m_cModel.m_sLodData;
@@ -744,7 +749,7 @@ TEST_F(LodSettings, MissingSettingsGiveTheDefaults)
         EXPECT_NEAR((*pCurve)->Evaluate(0.5f), 1.0f, 1e-4f);
     }
     EXPECT_TRUE(m_cModel.m_bLodsDirty);
-    EXPECT_GT(dvtest::SysApp().ActiveDisplayRedraws(), nRedraws);
+    EXPECT_GT(m_cNotices.ActiveViewRedraws(), nRedraws);
 }
 
 TEST_F(LodSettings, CurvesAreCopiedAndMissingOnesKeepEverything)
@@ -877,6 +882,7 @@ TEST_F(Degradation, ComputeIsLimitedWhileTheUserDrags)
     {
         SCOPED_TRACE(sCase.m_pName);
         dvtest::SysApp().Clear();
+        m_cNotices.Clear();
         m_cModel.m_bDegradedCompute = false;
         EnableDegradation(sCase.m_bEnabled);
         dvtest::SysApp().SetSaving(sCase.m_bSaving);
@@ -965,6 +971,7 @@ TEST_F(Degradation, LowDetailNavigationLastsWhileAButtonIsHeld)
     {
         SCOPED_TRACE(sCase.m_pName);
         dvtest::SysApp().Clear();
+        m_cNotices.Clear();
         EnableDegradation(true, sCase.m_bLowDetailNavigation);
         if (sCase.m_eButton != OrlMouseState::MOUSE_BUTTON_NONE)
         {
@@ -1003,7 +1010,7 @@ TEST_F(Degradation, NewSettingsTakeOnlyTheSwitches)
         m_cModel.m_bDisplayListsDirty = false;
         m_cModel.m_bClearDisplayLists = false;
         m_cModel.m_sDegradation.m_nLevelLimit = 7;
-        const int nRedraws = dvtest::SysApp().ActiveDisplayRedraws();
+        const int nRedraws = m_cNotices.ActiveViewRedraws();
         SDegradation sSettings;
         sSettings.m_bEnabled = true;
         sSettings.m_bLowDetailNavigation = true;
@@ -1017,7 +1024,7 @@ TEST_F(Degradation, NewSettingsTakeOnlyTheSwitches)
         EXPECT_EQ(m_cModel.IsComputeNeeded(), bInvalidate);
         EXPECT_TRUE(m_cModel.m_bDisplayListsDirty);
         EXPECT_TRUE(m_cModel.m_bClearDisplayLists);
-        EXPECT_GT(dvtest::SysApp().ActiveDisplayRedraws(), nRedraws);
+        EXPECT_GT(m_cNotices.ActiveViewRedraws(), nRedraws);
     }
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "model/tree/CTreeModel.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/ViewNoticesRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,11 @@ protected:
     GraphFixture() { m_cModel.Clear(true, false); }
     // --- end of tree model ---
 
-    void SetUp() override { SysApp().Clear(); }
+    void SetUp() override
+    {
+        SysApp().Clear();
+        m_cNotices.Clear();
+    }
 
     void TearDown() override
     {
@@ -92,6 +97,8 @@ protected:
         return vNames;
     }
 
+    // What the model told the views.
+    CViewNoticesRecorder m_cNotices;
     std::vector<std::unique_ptr<CNode>> m_vTemplates;
     CTreeModel m_cModel;
 };
