@@ -7,16 +7,17 @@
 #include "model/node/CNodeRecords.h"
 #include "model/node/COffsetProperty.h"
 #include "model/node/SPropertyRec.h"
+#include "model/services/AppServices.h"
 #include "model/services/CModelViewNotices.h"
 #include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
+#include "framework/OrlConsole.h"
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlNumeric.h"
 #include "framework/OrlProperty.h"
-#include "framework/OrlSysApp.h"
 #include "framework/OrlVariant.h"
 
 #include <algorithm>
@@ -55,10 +56,7 @@ const SCommonDeclaration c_asCommonDeclarations[CNode::COMMON_OFFSET_COUNT] = {
     {&CNode::SCommonProperties::m_pAnchorAngle, "Common:Anchor:Angle", ORL_REAL},
 };
 
-OrlSysApp* SysApp()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
+using dvmodel::App;
 
 // The edit that an index names, appended (value 0, no curve, no override) when the index names none;
 // the index is updated to it.
@@ -244,13 +242,9 @@ void CNode::AddPropertiesFromRecs(std::vector<SPropertyRec>& vRecs)
     const std::vector<int>& vOrder = GetPropertyOrder();
     if (!IsOrderUsable(vOrder, vRecs))
     {
-        if (SysApp() != nullptr)
-        {
-            SysApp()->PrintToConsole(
-                "<error>[INTERNAL ERROR - %s]Property order vector does not match property "
-                "record vector - no properties added.\n",
-                GetName().c_str());
-        }
+        OrlInternalError(
+            GetName(),
+            "Property order vector does not match property record vector - no properties added.\n");
         return;
     }
     if (m_pOffsetProperties == nullptr)
@@ -609,9 +603,9 @@ void CNode::ButtonPressed(OrlProperty* pProperty)
     {
         return;
     }
-    if (SysApp() != nullptr)
+    if (App() != nullptr)
     {
-        SysApp()->AddToUndoBuffer(this, "node reset", false);
+        App()->AddToUndoBuffer(this, "node reset", false);
     }
     ResetOffsets();
 }
@@ -623,11 +617,7 @@ void CNode::UpdateAssetProperties(bool bRecurse)
     CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
     if (pModel == nullptr)
     {
-        if (SysApp() != nullptr)
-        {
-            SysApp()->PrintToConsole("<error>[INTERNAL ERROR - %s]Failed to get assets.\n",
-                                     GetName().c_str());
-        }
+        OrlInternalError(GetName(), "Failed to get assets.\n");
         return;
     }
     std::vector<SAssetInfo> vMaterials;
