@@ -523,11 +523,10 @@ public:
     // Whether the generator's nodes feed any geometry collection.
     bool ContributesToAnyCollections() const { return m_bContributesToCollections; }
 
-    // --- Node compute
-    // --------------------------------------------------------------------------------------- Appends the
-    // generator's locations on pParent (uiSeed: the parent's seed; fParentSize: the parent's size for the
-    // placement; bFromBatch: the batch computation asks); see the location-filling block below. Virtual so
-    // that tests can place children of their own. The answer is not used.
+    // --- Node compute ------------------------------------------------------------------------------------
+    // Appends the generator's locations on pParent (uiSeed: the parent's seed; fParentSize: the parent's size
+    // for the placement; bFromBatch: the batch computation asks); see the location-filling block below.
+    // Virtual so that tests can place children of their own. The answer is not used.
     virtual bool FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations,
                                     float fParentSize, CNode* pParent, bool bFromBatch);
     // --- end of node compute ---

@@ -151,9 +151,8 @@ public:
     bool TraversalOverride(unsigned int nPass, std::vector<OrlDisplayObject*>& vObjects) override;
     bool CompressSaveFile() const { return true; }
 
-    // --- Objects
-    // -------------------------------------------------------------------------------------------- One
-    // prototype per node kind, owned by the model; element 0 is the start node's prototype (the tree
+    // --- Objects -----------------------------------------------------------------------------------------
+    // One prototype per node kind, owned by the model; element 0 is the start node's prototype (the tree
     // generator's template).
     const std::vector<CNode*>& GetNodeTemplates() const { return m_vNodeTemplates; }
     // The first template whose GetType is strType; null when none.
@@ -575,15 +574,14 @@ public:
     CControlPointKillQueue m_cControlPointKills{this};
     // --- end of node teardown and control-point kills ---
 
-    // --- Control points and hand-drawn editing
-    // -------------------------------------------------------------- A hand-drawn node shows its curve as
-    // control points that the model lists (AddControlPoint) and the user selects, grows, shrinks and extends.
-    // A stroke that starts on a node (the stroke node) becomes a new node of a hand-drawn generator below the
-    // stroke node's generator, found among its children or made from an internal template; generated nodes
-    // and whole generators can be turned into hand-drawn ones; a click place finds a child generator that
-    // takes its id. The templates load through the document that holds the model; a model without one makes
-    // its generators from its node templates. Changes are recorded through the application's undo service
-    // ("hand drawn node", "Toggle hand drawn"). GUI thread only.
+    // --- Control points and hand-drawn editing -----------------------------------------------------------
+    // A hand-drawn node shows its curve as control points that the model lists (AddControlPoint) and the user
+    // selects, grows, shrinks and extends. A stroke that starts on a node (the stroke node) becomes a new
+    // node of a hand-drawn generator below the stroke node's generator, found among its children or made from
+    // an internal template; generated nodes and whole generators can be turned into hand-drawn ones; a click
+    // place finds a child generator that takes its id. The templates load through the document that holds the
+    // model; a model without one makes its generators from its node templates. Changes are recorded through
+    // the application's undo service ("hand drawn node", "Toggle hand drawn"). GUI thread only.
 
     // The internal templates, relative to the executable's folder.
     static const char* const c_szHandDrawnTrunkTemplate;
@@ -759,10 +757,9 @@ public:
     // model computes again, the views and property bars are redrawn and the selection change is
     // announced. Returns true otherwise. GUI thread.
     bool DeleteObjects(const std::vector<OrlPropertyContainer*>& vObjects, bool bUndo);
-    // --- Deletion
-    // --------------------------------------------------------------------------------------------- Deletes
-    // what is selected in the views, recording each change for undo ("object deletion"): a hand-drawn node
-    // goes (with its subtree), a placed node is only marked deleted; selected collision objects, forces,
+    // --- Deletion ----------------------------------------------------------------------------------------
+    // Deletes what is selected in the views, recording each change for undo ("object deletion"): a hand-drawn
+    // node goes (with its subtree), a placed node is only marked deleted; selected collision objects, forces,
     // scene cameras and projectors leave the views and are destroyed; selected generators go with their
     // links, except the tree generator. Asks nothing. GUI thread.
     void DeleteSelectedWindowObjects();
@@ -800,8 +797,8 @@ public:
     struct SRenderStage
     {
         int m_nStage = 0;
-        // --- Stage shaders: the stage's shaders by kind, as handles that only the render layer
-        // interprets (0: none). The generator's drawing hands them to SStageDrawServices.
+        // The stage's shaders by kind, as handles that only the render layer interprets (0: none). The
+        // generator's drawing hands them to SStageDrawServices.
         enum EShader : int
         {
             SHADER_NORMAL = 0,
