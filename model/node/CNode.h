@@ -322,7 +322,7 @@ public:
                                     unsigned int uiCount, float fFirst, float fLast, int nMode);
     virtual bool HandlesExtensionsInternally();
     virtual bool ExtensionsRequireShapingAndHandling();
-    virtual bool GetShapingInfo(float& fFirst, float& fSecond, float& fThird);
+    virtual bool GetShapingInfo(float& fStartPercent, float& fEndPercent, float& fStrength);
     virtual float EvaluateShapingProfile(float fX);
     virtual bool CanBeStitched() const;
     virtual void GetStitchSkin(int nLod, CSkin*& pFirst, CSkin*& pSecond);
@@ -362,11 +362,11 @@ public:
     // --- 9. Snapping and blend skins ---------------------------------------------------------------------
     virtual bool IsSnapped();
     virtual void SnapGetLoop(int nIndex, std::vector<CSkinVertex>& vLoop);
-    virtual float SnapGetAngle(int nFirst, int nSecond, float fValue, int nThird);
+    virtual float SnapGetAngle(int nLoop, int nVertex, float fValue, int nVertexCount);
     virtual void SnapStartMatching();
     virtual void SnapEndMatching();
     virtual CNode* SnapGetCaster();
-    virtual float SnapMatch(const OrlVec3& vecFirst, const OrlVec3& vecSecond, const OrlVec3& vecThird,
+    virtual float SnapMatch(const OrlVec3& vecPoint, const OrlVec3& vecDirection, const OrlVec3& vecNormal,
                             OrlVec3& vecOut);
     virtual float SnapGetFalloff(float fValue);
     virtual bool SnapRenderChildBlends();
@@ -389,9 +389,9 @@ public:
     virtual void CleanChildren();
     virtual void ComputeSubD();
     virtual void GetSplitCurve(std::vector<OrlVec2>& vCurve);
-    virtual void GetBifurcationSpots(float fFirst, float fSecond, float fThird, float fFourth,
-                                     std::vector<OrlVec2>& vSpots, bool bFlag);
-    virtual void GetFractionalUData(float& fFirst, float& fSecond);
+    virtual void GetBifurcationSpots(float fStartPercent, float fEndPercent, float fAnglePercent,
+                                     float fSpreadPercent, std::vector<OrlVec2>& vSpots, bool bFlag);
+    virtual void GetFractionalUData(float& fUOffset, float& fUScale);
 
     // --- 11. Anchors for children ------------------------------------------------------------------------
     // Where and how a child with these start values attaches.
@@ -406,8 +406,8 @@ public:
     virtual bool ComputeApproximateSubDAnchorPoint(float fPercent, float fAnglePercent, OrlVec3& vecPosition,
                                                    OrlMatrix3& matOrientation, float& fStartDistance,
                                                    unsigned int uiSeedId, CGenerator* pGenerator);
-    virtual void ProcessMeshWind(int nIndex, bool bFlag, OrlVec3& vecValue, float& fFirst, float& fSecond,
-                                 float& fThird);
+    virtual void ProcessMeshWind(int nIndex, bool bFlag, OrlVec3& vecValue, float& fPrimaryWeight,
+                                 float& fSecondaryWeight, float& fRipple);
     virtual bool GetStartFrameFromPosition(float fPercent);
     virtual bool RayIntersects(const OrlRay& cRay, float fLodFraction, CSkinVertex& cVertex,
                                CSkinVertexExtra& cExtra, unsigned int uiSeedId, float fDistance,
@@ -421,8 +421,8 @@ public:
     virtual void GetSplitAdjustments(int& nCount, float& fScale);
     virtual int GetNumExtensionSpots();
     virtual void GetSpineInfo(int nIndex, int nLod, std::vector<CSpineVertex>*& pSpine, CSkin*& pSkin,
-                              CSkin*& pBlendSkin, bool& bFirst, bool& bSecond, bool bFollowExtensions);
-    virtual void GetSkewInfo(float& fFirst, float& fSecond);
+                              CSkin*& pBlendSkin, bool& bSkinny, bool& bBreak, bool bFollowExtensions);
+    virtual void GetSkewInfo(float& fSkewAngle, float& fSkewAmount);
     virtual bool RecomputeSkinIfParentSkinChanged() const;
     virtual bool InheritMaterialId(int nIndex, int& nMaterialId);
     virtual int InheritMeshId(int nIndex);
@@ -464,8 +464,8 @@ public:
     virtual int GetNumRelativeSegments(int nLod, float fValue);
     virtual void GetLodSkins(std::vector<CSkin*>& vSkins);
     virtual void PrepareForLods(int nCount);
-    virtual void ComputeLodSkin(int nLod, float fAmount, bool bDrop, const OrlVec3& vecValue, float fFirst,
-                                float fSecond, bool bFlag);
+    virtual void ComputeLodSkin(int nLod, float fAmount, bool bDrop, const OrlVec3& vecValue,
+                                float fGrowScale, float fNextGrowScale, bool bFlag);
     virtual float GetLodWeight();
     virtual int GetLodGroup() const;
     virtual bool IsLodDead(int nLod);
@@ -560,7 +560,7 @@ public:
     virtual bool CanHaveInheritedMaterial() const;
 
     // --- 23. Culling and pruning -------------------------------------------------------------------------
-    virtual OrlVec4 GetPositionAndSize(bool bFirst, bool bSecond);
+    virtual OrlVec4 GetPositionAndSize(bool bGlobal, bool bWithChildren);
     virtual void Cull(bool bCull);
     virtual bool IsCulled();
     virtual void HandleNewPosition(OrlVec4 vecPosition);
@@ -572,8 +572,8 @@ public:
     // --- 24. Wind wizard ---------------------------------------------------------------------------------
     virtual bool DoesGeneratorRepresentLeaves(const PropertyList& vProperties) const;
     virtual void HandleWindWizardLeafWindGroup(const PropertyList& vProperties, int nGroup, bool bFlag);
-    virtual void HandleWindWizardFrondRippleWeight(const PropertyList& vProperties, bool bFirst,
-                                                   bool bSecond) const;
+    virtual void HandleWindWizardFrondRippleWeight(const PropertyList& vProperties, bool bRipple,
+                                                   bool bWeight) const;
 
     // --- 25. Automatic nodes -----------------------------------------------------------------------------
     virtual bool IsAutoGenerated() const;
@@ -720,11 +720,11 @@ public:
     virtual int ArtDirectorSupport();
     virtual bool CanBeShaped();
     virtual bool IsUnderShapeInfluence();
-    virtual float GetShapedLength(const OrlVec3& vecFirst, const OrlVec3& vecSecond, const OrlVec3& vecThird,
+    virtual float GetShapedLength(const OrlVec3& vecStart, const OrlVec3& vecControl, const OrlVec3& vecEnd,
                                   float fValue, int nIndex);
-    // c = false; b = true when bFlag is false; a is left untouched.
-    virtual void AnalyzeShapeControls(bool& bA, bool& bB, bool& bC, const PropertyList& vProperties,
-                                      bool bFlag);
+    // bForced = false; bStops = true when bFlag is false; bEndsHere is left untouched.
+    virtual void AnalyzeShapeControls(bool& bEndsHere, bool& bStops, bool& bForced,
+                                      const PropertyList& vProperties, bool bFlag);
     virtual bool ShapingUsedAllDescendants(const PropertyList& vProperties);
     virtual void TreeLibraryCheck(std::string& strReport, const PropertyList& vProperties);
     virtual bool IsShell(const PropertyList& vProperties);

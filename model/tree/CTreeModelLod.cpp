@@ -358,11 +358,11 @@ void CTreeModel::ComputeLods(bool bMarkOnly)
         {
             const float fAmount = fnAmount(nLod);
             const float fNextAmount = nLod + 1 < nCount ? fnAmount(nLod + 1) : 1.0f;
-            const float fFirst = bSurvives ? 1.0f + (fGrow - 1.0f) * fAmount : 1.0f;
-            const float fSecond = bSurvives ? 1.0f + (fGrow - 1.0f) * fNextAmount : 1.0f;
+            const float fGrowScale = bSurvives ? 1.0f + (fGrow - 1.0f) * fAmount : 1.0f;
+            const float fNextGrowScale = bSurvives ? 1.0f + (fGrow - 1.0f) * fNextAmount : 1.0f;
             sEntry.m_pNode->ComputeLodSkin(nLod, fAmount,
                                            vKeepLeaves[static_cast<std::size_t>(nLod)] <= static_cast<int>(i),
-                                           sEntry.m_sInfo.m_vecCentre, fFirst, fSecond, true);
+                                           sEntry.m_sInfo.m_vecCentre, fGrowScale, fNextGrowScale, true);
         }
     }
 

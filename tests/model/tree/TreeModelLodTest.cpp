@@ -30,8 +30,8 @@ struct SLodCall
     float m_fAmount;
     bool m_bDrop;
     OrlVec3 m_vecCentre;
-    float m_fFirst;
-    float m_fSecond;
+    float m_fGrowScale;
+    float m_fNextGrowScale;
     bool m_bFlag;
 };
 
@@ -54,10 +54,10 @@ public:
     bool IsValid(bool /*bCheckAncestors*/) override { return m_bValidForLods; }
     void PrepareForLods(int nCount) override { m_nPreparedFor = nCount; }
     void GetLodSkins(std::vector<CSkin*>& vSkins) override { vSkins.push_back(&m_cSkin); }
-    void ComputeLodSkin(int nLod, float fAmount, bool bDrop, const OrlVec3& vecValue, float fFirst,
-                        float fSecond, bool bFlag) override
+    void ComputeLodSkin(int nLod, float fAmount, bool bDrop, const OrlVec3& vecValue, float fGrowScale,
+                        float fNextGrowScale, bool bFlag) override
     {
-        m_pLog->push_back({this, nLod, fAmount, bDrop, vecValue, fFirst, fSecond, bFlag});
+        m_pLog->push_back({this, nLod, fAmount, bDrop, vecValue, fGrowScale, fNextGrowScale, bFlag});
     }
 
     int m_nGroup = 4;
@@ -453,14 +453,14 @@ TEST_F(LodBuild, LeavesThatSurviveGrowTowardsTheGrowScale)
                 EXPECT_VEC3_NEAR(sCall.m_vecCentre, pLeaf->m_cSkin.m_vecCentre, 1e-6f);
                 if (pLeaf == pSurvivor)
                 {
-                    EXPECT_NEAR(sCall.m_fFirst, 1.0f + (sCase.m_fGrow - 1.0f) * x, 1e-4f);
-                    EXPECT_NEAR(sCall.m_fSecond, 1.0f + (sCase.m_fGrow - 1.0f) * xNext, 1e-4f);
+                    EXPECT_NEAR(sCall.m_fGrowScale, 1.0f + (sCase.m_fGrow - 1.0f) * x, 1e-4f);
+                    EXPECT_NEAR(sCall.m_fNextGrowScale, 1.0f + (sCase.m_fGrow - 1.0f) * xNext, 1e-4f);
                     EXPECT_FALSE(sCall.m_bDrop);
                 }
                 else
                 {
-                    EXPECT_FLOAT_EQ(sCall.m_fFirst, 1.0f);
-                    EXPECT_FLOAT_EQ(sCall.m_fSecond, 1.0f);
+                    EXPECT_FLOAT_EQ(sCall.m_fGrowScale, 1.0f);
+                    EXPECT_FLOAT_EQ(sCall.m_fNextGrowScale, 1.0f);
                 }
             }
         }
