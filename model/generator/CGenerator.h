@@ -145,6 +145,9 @@ public:
     std::atomic<bool> m_bEditedInEditMode{true};
 
 private:
+    // The parent of cGenerator: the source of the model's first link into it, else its parent pointer.
+    static const CGenerator* ParentOf(const CGenerator& cGenerator);
+
     CTreeModel* m_pModel;
     CNode* m_pTemplateNode;
     bool m_bIsTreeGenerator;
@@ -153,9 +156,6 @@ private:
     std::vector<CGenerator*> m_vChildGenerators;
 
     CMessageReporter m_cReporter;
-
-    // The parent of cGenerator: the source of the model's first link into it, else its parent pointer.
-    static const CGenerator* ParentOf(const CGenerator& cGenerator);
 
     OrlVec4 m_vecColor{0.0f, 0.0f, 0.0f, 0.0f};
 
@@ -200,15 +200,17 @@ public:
     CNode* GetParentTemplateNode() const;
 
 private:
-    std::vector<CNode*> m_vNodes;
-
     // Deletes the generated nodes in list order, detaching each from a tree-node parent first with
     // bDetach; empties both lists.
     void DeleteNodeList(bool bDetach);
 
-    std::vector<CNode*> m_vVisibleNodes;
     // While the lists are being deleted: the nodes not yet deleted (RemoveNode takes them out).
     struct SPendingDeletion;
+
+    std::vector<CNode*> m_vNodes;
+
+    std::vector<CNode*> m_vVisibleNodes;
+
     SPendingDeletion* m_pPendingDeletion = nullptr;
 
     // Membership of the generated-node list, so that AddNode refuses a node twice in constant time; kept
@@ -361,10 +363,6 @@ public:
     std::atomic<bool> m_bUsesGenerationAnchors{false};
 
 private:
-    std::array<std::unique_ptr<CGenerationAlgorithm>, 10> m_apAlgorithms;
-
-    int m_nCurrentAlgorithm = 0;
-
     // The parent generators (see the marking operations).
     std::vector<CGenerator*> ParentGenerators() const;
     // The generated nodes that are not hidden, in list order.
@@ -375,6 +373,10 @@ private:
     bool CheckSeedIndex(const SPropertyRec& sRecord, OrlProperty* pProperty, SReaction& sReaction);
     // Whether a force group's switch or curve changed; every group refreshes the switch it remembers.
     bool ForceGroupsChanged();
+
+    std::array<std::unique_ptr<CGenerationAlgorithm>, 10> m_apAlgorithms;
+
+    int m_nCurrentAlgorithm = 0;
 
 public:
     // --- Derived properties and node values --------------------------------------------------------------
@@ -469,8 +471,6 @@ public:
     bool m_bCheapChange = false;
 
 private:
-    PropertyList m_vDerivedProperties;
-
     struct SValueInputs;
     struct SNodePlace;
     // Makes the seed group: "Random Seeds:Generation", "Random Seeds:Forces", the kind's seeds,
@@ -503,6 +503,12 @@ private:
     static bool IsCurveRecord(const SPropertyRec& sRec);
     void PrintConsole(const std::string& strText) const;
 
+    // The curve's value for the node with the generation seed / 1000 given (see EvaluateParentCurve).
+    float EvaluateCurveForNode(CNode* pNode, CSplineProperty* pCurve, CRandom* pRandom, float fOffset,
+                               float fGenerationSeed);
+
+    PropertyList m_vDerivedProperties;
+
     std::vector<SPropertyRec> m_vPropertyRecs;
     std::vector<SRandomRec> m_vSeedRecords;
     OrlProperty* m_pGenerationSeed = nullptr;
@@ -521,10 +527,6 @@ private:
     // Curves handed out for records that are not curve records.
     std::map<unsigned int, std::unique_ptr<OrlBezierSpline>> m_mapStrayProfiles;
     std::mutex m_cStrayProfileMutex;
-
-    // The curve's value for the node with the generation seed / 1000 given (see EvaluateParentCurve).
-    float EvaluateCurveForNode(CNode* pNode, CSplineProperty* pCurve, CRandom* pRandom, float fOffset,
-                               float fGenerationSeed);
 
 public:
     // --- Material variation, asset-bound properties and material lookup ----------------------------------
@@ -638,8 +640,6 @@ private:
                            const MaterialRows* pRows, float fGenerationSeed, CRandom* pRandom);
     // Reads every material group for a value pass; a negative Weight is reset to 0 here.
     void ReadMaterialGroupsForPass();
-    // Per record: the rows read by ReadMaterialGroupsForPass (empty for other records).
-    std::vector<MaterialRows> m_vPassMaterialRows;
 
     // The material group of derived property nRecord; null outside the records or for another property.
     OrlMultiProperty* GetMaterialGroup(int nRecord) const;
@@ -650,6 +650,9 @@ private:
     // The property reaction's share when a cell of row uiRow of a material group changed: the row's UV
     // patch follows its material, and a Mesh column its material's meshes.
     void ReactToMaterialRowChange(const SPropertyRec& sRec, OrlProperty* pProperty, unsigned int uiRow);
+
+    // Per record: the rows read by ReadMaterialGroupsForPass (empty for other records).
+    std::vector<MaterialRows> m_vPassMaterialRows;
 
 public:
     // --- Generator forces --------------------------------------------------------------------------------
@@ -715,17 +718,15 @@ public:
     // AddForceProperties with the allowed switch given: the compute's node additions use the switch read
     // when the compute started, so that worker threads never read the generator's properties.
     void AddForceLinks(CNode* pNode, bool bAllowed);
-    std::atomic<bool> m_bForcesAllowedForCompute{false};
 
     // The first parent-level curve of force group uiGroup's curve at fX (clamped to [0, 1]), consulting
     // neither switch, value nor variance; 1 for a group past the groups or a curve without parent levels.
     // Any thread while nothing changes the groups.
     float EvaluateFirstLevelForceParentCurve(unsigned int uiGroup, float fX);
 
-private:
-    // The force groups.
-    std::vector<CForceGroup> m_vForceGroups;
+    std::atomic<bool> m_bForcesAllowedForCompute{false};
 
+private:
     // The force groups as a value pass reads them on the calling thread, so that
     // its workers read no property; kept so that later passes allocate nothing.
     struct SPassForce
@@ -735,7 +736,7 @@ private:
         // The group is switched on and forces are allowed.
         bool m_bOn = false;
     };
-    std::vector<SPassForce> m_vPassForces;
+
     // Group uiGroup as an evaluation reads it; its profile curve is made when it has none.
     SPassForce ReadForce(size_t uiGroup, bool bAllowed);
     // "Random Seeds:Forces"; 0 without it.
@@ -748,6 +749,11 @@ private:
                           size_t uiFirst);
     // WriteForceValues with the groups read here; nothing for null.
     void SetNodeForceValuesFrom(CNode* pNode, size_t uiFirst);
+
+    // The force groups.
+    std::vector<CForceGroup> m_vForceGroups;
+
+    std::vector<SPassForce> m_vPassForces;
 
 public:
     // --- Location filling and click places ---------------------------------------------------------------
@@ -783,9 +789,6 @@ public:
     virtual bool FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations,
                                     float fParentSize, CNode* pParent, bool bFromBatch);
 
-    // The records of the projectors' ray hits that place the generator's nodes.
-    std::vector<SRayHitLocation> m_vRayPlacedHits;
-
     // Click places: only for a template kind that can take them. CanHandleClickPlace: "Generation:Shared:
     // Click place" is -1 ("Any") or nId. IsClickPlaceReady: it is -3 ("Ready"). GetClickPlaceID: its
     // value, -2 ("None") for a kind without click places. HandleClickPlace sets it to nId.
@@ -806,14 +809,16 @@ public:
     // named in "Generation:Shared:Force Mesh Containers:Include" and "...:Exclude" (a list is in use
     // when its text is not empty). GUI thread, before the nodes compute.
     void GatherForceContainers();
+
+    // The records of the projectors' ray hits that place the generator's nodes.
+    std::vector<SRayHitLocation> m_vRayPlacedHits;
+
     std::vector<CForceObject*> m_vIncludeContainers;
     std::vector<CForceObject*> m_vExcludeContainers;
     bool m_bIncludeContainers = false;
     bool m_bExcludeContainers = false;
 
 private:
-    int m_nLastClickPlaceID = 1;
-
     // The placement state of one fill call.
     struct SFill;
     void PlaceFromProjectors(SFill& sFill);
@@ -830,6 +835,9 @@ private:
     };
     // Resolved again whenever the property list has grown; any thread.
     SSeedProperties GetSeedProperties() const;
+
+    int m_nLastClickPlaceID = 1;
+
     // Resolved under the mutex; the stamp (the property count they were resolved at, published last)
     // tells readers that they are current.
     mutable SSeedProperties m_sSeedProperties;
@@ -838,9 +846,6 @@ private:
 
 public:
     // --- Compute driver ----------------------------------------------------------------------------------
-    // Held out of computation: its nodes are neither computed nor drawn.
-    std::atomic<bool> m_bExcludedFromCompute{false};
-
     // Runs or continues the node loop: the generated nodes recompute in ascending seed id on one thread,
     // or in list order in chunks of one node per thread. cExtents grows by the computed nodes' boxes;
     // bChanged is OR-ed with whether a node changed; dSliceStartMs is restarted (model clock) before the
@@ -886,12 +891,6 @@ public:
     // Grows cTarget by cBox when cBox is valid.
     static void MergeExtents(OrlBox3& cTarget, const OrlBox3& cBox);
 
-    // Raised by worker threads when a node recomputed; cleared by FinishCompute.
-    std::atomic<bool> m_bNodesChanged{false};
-    bool m_bRefillAll = true;
-    // The nodes feed a geometry force, so they compute even while hidden.
-    std::atomic<bool> m_bComputeWhileHidden{false};
-
     // The active-status pass of the model: the active flag becomes whether the "Generation:Shared:Active"
     // profile at the model's resolution (clamped to [0, 1]) is at least 0.5, marking the nodes dirty
     // when it flips; then refreshes the topological-leaf flag and clears the compute-while-hidden flag.
@@ -916,6 +915,16 @@ public:
     void ComputeSinkForHandDrawnNodes();
     // The current generation algorithm's answer; false without one.
     bool ShouldStopParentFromChangingResolution() const;
+
+    // Held out of computation: its nodes are neither computed nor drawn.
+    std::atomic<bool> m_bExcludedFromCompute{false};
+
+    // Raised by worker threads when a node recomputed; cleared by FinishCompute.
+    std::atomic<bool> m_bNodesChanged{false};
+    bool m_bRefillAll = true;
+    // The nodes feed a geometry force, so they compute even while hidden.
+    std::atomic<bool> m_bComputeWhileHidden{false};
+
     // Set by the model's active-status pass when a generator linked from this one answers
     // ShouldStopParentFromChangingResolution true.
     bool m_bResolutionLocked = false;
@@ -1014,10 +1023,6 @@ public:
     // control that stops shaping ends the chain with 0 and one that is a control ends it with 1, and
     // without either a chain continues only with bAllDescendants. 1 for a root without children.
     int ComputeLongestShapeChain(bool bRoot, bool bAllDescendants);
-    bool m_bShaping = false;
-    bool m_bForcedShaping = false;
-    // ComputeLongestShapeChain(true, false) - 1, written by the model's active-status pass.
-    int m_nShapeChainDepth = 0;
 
     // Collisions and instances. Nothing when hidden; active for batching: the batch node prepares the
     // collision buckets; otherwise, for a kind that supports collision, every generated node does.
@@ -1056,28 +1061,27 @@ public:
     // are marked dirty. Nothing without a template.
     void ResetWindWeights();
 
+    bool m_bShaping = false;
+    bool m_bForcedShaping = false;
+    // ComputeLongestShapeChain(true, false) - 1, written by the model's active-status pass.
+    int m_nShapeChainDepth = 0;
+
     bool m_bContributesToCollections = false;
 
 private:
-    std::unique_ptr<CNode> m_pBatchNode;
-
-    // The generator's collection memberships ("Generation:Collections:"), rebuilt with the mesh list.
-    std::vector<SCollectionGroup> m_vCollectionGroups;
-
     // Makes the batch node a clone of cTemplate set to this generator, replacing any earlier one; false
     // (and the batch node kept) when the kind cannot clone.
     bool AdoptBatchNodeFrom(const CNode& cTemplate);
     // The batch node when the generator is active for batching; null otherwise.
     CNode* ActiveBatchNode() const;
 
+    std::unique_ptr<CNode> m_pBatchNode;
+
+    // The generator's collection memberships ("Generation:Collections:"), rebuilt with the mesh list.
+    std::vector<SCollectionGroup> m_vCollectionGroups;
+
 public:
     // --- Render buffers and picking ----------------------------------------------------------------------
-    // The render buffers must be refilled.
-    std::atomic<bool> m_bRebuildVertexBuffers{true};
-
-    // The selected bit as the model's last RememberSelectedGenerators found it.
-    bool m_bRememberedSelection = false;
-
     // The generator gathers its nodes' skins into one CTreeBuffer per (render stage, material) of each
     // pass of each level of detail, and draws, picks and counts through them. GUI thread with the
     // OpenGL context current for drawing; filling and counting need no context.
@@ -1172,15 +1176,21 @@ public:
     // The passes of each level (one per level after CreateVertexBuffers).
     const std::vector<std::vector<SRenderPass>>& GetRenderPasses() const { return m_vRenderPasses; }
 
-    // The whole generator is hovered.
-    bool m_bHoverHighlight = false;
-    std::vector<std::vector<SRenderPass>> m_vRenderPasses;
-    int m_nPolygonCount = 0;
-
     // Asks every generated node, and its ancestor nLevels up, for its rendered skins of level nLod (the
     // answers are not kept), then finishes every buffer of that level's passes. Nothing else for a level
     // without buffers. GUI thread.
     void SetNodePercents(int nLod, int nLevels);
+
+    // The render buffers must be refilled.
+    std::atomic<bool> m_bRebuildVertexBuffers{true};
+
+    // The selected bit as the model's last RememberSelectedGenerators found it.
+    bool m_bRememberedSelection = false;
+
+    // The whole generator is hovered.
+    bool m_bHoverHighlight = false;
+    std::vector<std::vector<SRenderPass>> m_vRenderPasses;
+    int m_nPolygonCount = 0;
 
 private:
     // The stage's enable mask shares a bit with the model's active stages (stages the model does not
@@ -1211,10 +1221,6 @@ public:
     bool AffectsSubD() const;
     // Grows cBox by the extents of every generated node whose extents are valid.
     void AddToExtents(OrlBox3& cBox) const;
-    // At least one generated node was in the model's last collected selection.
-    bool m_bHasSelectedNodes = false;
-    // Draws with the ghost setting and cannot be picked; written by the model's ghosting.
-    bool m_bGhosted = false;
 
     // Selects or deselects every generated node.
     void SelectGeneratedNodes(bool bSelect);
@@ -1229,6 +1235,11 @@ public:
     // then deselects the generator. With SelectIfAnyGeneratedNodesAreSelected this carries a node
     // selection across a switch from node editing to generator editing and back.
     void SwitchToNodeEditingMode();
+
+    // At least one generated node was in the model's last collected selection.
+    bool m_bHasSelectedNodes = false;
+    // Draws with the ghost setting and cannot be picked; written by the model's ghosting.
+    bool m_bGhosted = false;
 
     // --- Visibility --------------------------------------------------------------------------------------
     // Hiding a generator keeps its nodes; a hidden generator draws nothing. A change of the hidden state
