@@ -139,7 +139,6 @@ public:
 
     // Saved flag: the generator has descendants in the generator tree.
     bool m_bHasDescendants = false;
-
     // Raised by MarkAsDirty.
     std::atomic<bool> m_bGeneratorChanged{true};
     std::atomic<bool> m_bEditedInEditMode{true};
@@ -154,7 +153,6 @@ private:
     int m_nLevel = 0;
     CGenerator* m_pParentGenerator = nullptr;
     std::vector<CGenerator*> m_vChildGenerators;
-
     CMessageReporter m_cReporter;
 
     OrlVec4 m_vecColor{0.0f, 0.0f, 0.0f, 0.0f};
@@ -210,7 +208,6 @@ private:
     std::vector<CNode*> m_vNodes;
 
     std::vector<CNode*> m_vVisibleNodes;
-
     SPendingDeletion* m_pPendingDeletion = nullptr;
 
     // Membership of the generated-node list, so that AddNode refuses a node twice in constant time; kept
@@ -559,7 +556,6 @@ public:
     // Makes a UV-patch property named strName and adds it to the generator, which owns it; null (and
     // nothing kept) when the generator refuses it. GUI thread.
     CUvPatchProperty* CreateUvPatchProperty(const std::string& strName);
-
     // A hook for kinds that keep weight sums of their material groups: Calculate hands it every material
     // group whose value or cells changed. Nothing here. GUI thread.
     virtual void UpdateMultiMaterialSums(const SPropertyRec& sRec, OrlMultiProperty* pGroup);
@@ -640,7 +636,6 @@ private:
                            const MaterialRows* pRows, float fGenerationSeed, CRandom* pRandom);
     // Reads every material group for a value pass; a negative Weight is reset to 0 here.
     void ReadMaterialGroupsForPass();
-
     // The material group of derived property nRecord; null outside the records or for another property.
     OrlMultiProperty* GetMaterialGroup(int nRecord) const;
     // The same for a drop: null, and an error on the console, when the index names another property.
@@ -650,7 +645,6 @@ private:
     // The property reaction's share when a cell of row uiRow of a material group changed: the row's UV
     // patch follows its material, and a Mesh column its material's meshes.
     void ReactToMaterialRowChange(const SPropertyRec& sRec, OrlProperty* pProperty, unsigned int uiRow);
-
     // Per record: the rows read by ReadMaterialGroupsForPass (empty for other records).
     std::vector<MaterialRows> m_vPassMaterialRows;
 
@@ -736,7 +730,6 @@ private:
         // The group is switched on and forces are allowed.
         bool m_bOn = false;
     };
-
     // Group uiGroup as an evaluation reads it; its profile curve is made when it has none.
     SPassForce ReadForce(size_t uiGroup, bool bAllowed);
     // "Random Seeds:Forces"; 0 without it.

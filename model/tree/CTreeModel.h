@@ -386,9 +386,7 @@ private:
     bool m_bComputedOnce = false;
     bool m_bComputing = false;
     bool m_bForcesRecompute = false;
-
     bool m_bComputeVertexColors = true;
-
     int m_eComputeStyle = 0;
     int m_eCollisionQuality = 0;
     float m_fLastComputeTime = 0.0f;
@@ -423,7 +421,6 @@ public:
     // What a draw does: resumes a running sliced compute, or else computes when a compute is needed.
     // True while a sliced compute is still running (the caller draws again).
     bool ComputeForDraw();
-
     // "Computing " + name + " [" + ten progress places + "]" of the generator computed last.
     const std::string& GetComputeProgress() const { return m_strComputeProgress; }
     static std::string ComputeProgressText(const std::string& strName, float fProgress);
@@ -627,7 +624,6 @@ private:
     // The relatives of the selected nodes into vTargets, after everything was deselected; the descendants
     // action selects each node and its visible descendants at once.
     void GatherNodeRelatives(ESelectAction eAction, std::vector<CNode*>& vTargets);
-
     static ESelectStyle m_eSelectStyle;
 
 public:
@@ -658,7 +654,6 @@ private:
         ~SHelperRegistration();
     };
     CNode* m_pHelperNode = nullptr;
-
     SHelperRegistration m_sHelperRegistration{this};
 
 public:
@@ -772,7 +767,6 @@ public:
 
 private:
     std::vector<std::unique_ptr<CControlPoint>> m_vControlPoints;
-
     CTreeDocument* m_pDocument = nullptr;
 
 public:
@@ -893,7 +887,6 @@ public:
     // Forces changed since the last compute, and those changed while a mouse button is held (not owned).
     std::set<CForceObject*> m_setChangedForces;
     std::set<CForceObject*> m_setDeferredChangedForces;
-
     // The next draw hands the force list to every generator.
     bool m_bNeedsForceUpdate = false;
     // A roughness change waits for the mouse button to be released.
@@ -937,7 +930,6 @@ public:
 private:
     // What one deletion noticed on its way, for the reactions at its end.
     struct SDeletionNotes;
-
     // Each records the object for undo with bUndo, tells it OnDelete, takes it out of the model's lists
     // (a deleted generator's name leaves the links and parent pointers that still hold it; a scene object
     // first leaves the views) and destroys it; a force is destroyed by FinishDeletion.
@@ -985,7 +977,6 @@ public:
     void ClearFreehandSelectedGenerators();
     // CountPotentialNodeEditLosses over every generator and its descendants.
     int CountNodeEdits();
-
     // With exactly one generator selected: its hot-property index moves by nDelta (not below 0); a
     // generator without an index gets 0.
     void AdjustHotProperty(int nDelta);
@@ -1444,7 +1435,6 @@ public:
 
     // The bone hierarchy, rebuilt by each compute; element 0 is the root.
     std::vector<CBone> m_vBones;
-
     // Runs the collision pass; declared late so that it goes before the state the pass reads.
     CCollisionThread m_cCollisionThread;
 };
