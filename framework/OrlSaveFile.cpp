@@ -101,7 +101,7 @@ std::string TargetFault(const fs::file_status& status)
     if (!fs::exists(status) || fs::is_regular_file(status))
         return std::string();
     if (fs::is_directory(status))
-        return "it is a folder";
+        return ErrorText(EISDIR);
     return "it is not a regular file";
 }
 } // namespace

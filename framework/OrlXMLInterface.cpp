@@ -1,24 +1,19 @@
 #include "framework/OrlXMLInterface.h"
 
+#include "framework/OrlReadFile.h"
 #include "framework/OrlSaveFile.h"
 
 #include <pugixml.hpp>
 #include <zlib.h>
 
-#ifdef _WIN32
-#include <QString>
-#endif
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 namespace
@@ -433,8 +428,8 @@ std::vector<char> CompressSnapshot(const std::string& strText)
 }
 
 // The stated size is only a hint: the output grows as the stream demands, and a damaged or truncated
-// stream gives false.
-bool ExpandSnapshot(const char* pData, size_t nSize, std::string& strText)
+// stream gives false, as does one whose text goes past nLimit bytes (nothing after that is expanded).
+bool ExpandSnapshot(const char* pData, size_t nSize, size_t nLimit, std::string& strText)
 {
     strText.clear();
     if (nSize < 4 || nSize - 4 > std::numeric_limits<uInt>::max())
@@ -447,14 +442,16 @@ bool ExpandSnapshot(const char* pData, size_t nSize, std::string& strText)
         return false;
     stream.next_in = const_cast<Bytef*>(pBytes + 4);
     stream.avail_in = static_cast<uInt>(nSize - 4);
-    // Deflate expands by at most about 1032 to 1: a damaged size field cannot make us allocate more.
-    strText.resize(std::max<size_t>(1, std::min(nStated, (nSize - 4) * 1032)));
+    // Deflate expands by at most about 1032 to 1: a damaged size field cannot make us allocate more. One
+    // byte past the limit shows that the text goes beyond it.
+    const size_t nMost = nLimit + 1;
+    strText.resize(std::max<size_t>(1, std::min({nStated, (nSize - 4) * 1032, nMost})));
     size_t nDone = 0;
     int nResult = Z_OK;
-    while (nResult == Z_OK)
+    while (nResult == Z_OK && nDone < nMost)
     {
         if (nDone == strText.size())
-            strText.resize(strText.size() * 2);
+            strText.resize(std::min(strText.size() * 2, nMost));
         stream.next_out = reinterpret_cast<Bytef*>(&strText[nDone]);
         stream.avail_out =
             static_cast<uInt>(std::min<size_t>(strText.size() - nDone, std::numeric_limits<uInt>::max()));
@@ -462,8 +459,8 @@ bool ExpandSnapshot(const char* pData, size_t nSize, std::string& strText)
         nDone = reinterpret_cast<char*>(stream.next_out) - strText.data();
     }
     inflateEnd(&stream);
-    strText.resize(nDone);
-    return nResult == Z_STREAM_END;
+    strText.resize(std::min(nDone, nLimit));
+    return nResult == Z_STREAM_END && nDone <= nLimit;
 }
 
 bool MoveTo(pugi::xml_node& hCursor, const pugi::xml_node& hTarget)
@@ -493,29 +490,56 @@ std::string GzipFailure(gzFile pFile, const std::string& strPath)
     return nError == Z_ERRNO ? strMessage : "the compressed data is damaged (" + strMessage + ")";
 }
 
-// Reads a plain or gzip-compressed file whole; false with a reason when it cannot be read completely.
-bool ReadWholeFile(const std::string& strPath, std::vector<char>& vData, std::string& strReason)
+std::string TooLarge(size_t nLimit)
 {
-    errno = 0;
-#ifdef _WIN32
-    gzFile pFile = gzopen_w(QString::fromStdString(strPath).toStdWString().c_str(), "rb");
-#else
-    gzFile pFile = gzopen(strPath.c_str(), "rb");
-#endif
+    return "it holds more than " + std::to_string(nLimit) + " bytes of text, the most a document may have";
+}
+
+// Reads a plain or gzip-compressed file whole; false with a reason when it is no regular file, cannot be
+// read completely or holds more than nLimit bytes of text (then nothing past the limit is decompressed).
+bool ReadWholeFile(const std::string& strPath, size_t nLimit, std::vector<char>& vData,
+                   std::string& strReason)
+{
+    long long nFileSize = 0;
+    const int nFile = OrlOpenRegularFile(strPath, strReason, nFileSize);
+    if (nFile < 0)
+        return false;
+    gzFile pFile = gzdopen(nFile, "rb");
     if (!pFile)
     {
-        strReason = errno ? std::generic_category().message(errno) : "it cannot be opened";
+        OrlCloseFile(nFile);
+        strReason = "it cannot be opened";
         return false;
     }
     gzbuffer(pFile, kReadChunk);
+    // A plain file's size is known beforehand: one that is too large is not read at all.
+    if (gzdirect(pFile) == 1)
+    {
+        if (static_cast<unsigned long long>(nFileSize) > nLimit)
+        {
+            gzclose(pFile);
+            strReason = TooLarge(nLimit);
+            return false;
+        }
+        vData.reserve(static_cast<size_t>(nFileSize) + 1);
+    }
     int nRead = 0;
     do
     {
+        // One byte past the limit shows that the text goes beyond it.
+        const size_t nWant = std::min<size_t>(kReadChunk, nLimit + 1 - vData.size());
         const size_t nOld = vData.size();
-        vData.resize(nOld + kReadChunk);
-        nRead = gzread(pFile, vData.data() + nOld, kReadChunk);
+        vData.resize(nOld + nWant);
+        nRead = gzread(pFile, vData.data() + nOld, static_cast<unsigned>(nWant));
         vData.resize(nOld + static_cast<size_t>(std::max(nRead, 0)));
-    } while (nRead == static_cast<int>(kReadChunk));
+        if (vData.size() > nLimit)
+        {
+            gzclose(pFile);
+            vData.clear();
+            strReason = TooLarge(nLimit);
+            return false;
+        }
+    } while (nRead > 0);
     int nError = Z_OK;
     gzerror(pFile, &nError);
     if (nError != Z_OK)
@@ -527,6 +551,45 @@ bool ReadWholeFile(const std::string& strPath, std::vector<char>& vData, std::st
         strReason = "it cannot be read to its end";
     }
     return nError == Z_OK;
+}
+// The first element from hNode on among its siblings; null when there is none.
+pugi::xml_node ElementFrom(pugi::xml_node hNode)
+{
+    while (hNode && hNode.type() != pugi::node_element)
+        hNode = hNode.next_sibling();
+    return hNode;
+}
+
+// Whether elements below hRoot (which is level 1) nest more than nLimit levels deep; a walk without
+// recursion, so that it is safe for any depth.
+bool IsDeeperThan(const pugi::xml_node& hRoot, unsigned nLimit)
+{
+    unsigned nDepth = 1;
+    pugi::xml_node hNode = hRoot;
+    for (;;)
+    {
+        if (nDepth > nLimit)
+            return true;
+        if (const pugi::xml_node hChild = ElementFrom(hNode.first_child()))
+        {
+            hNode = hChild;
+            ++nDepth;
+            continue;
+        }
+        // On to the next element: a sibling of this one or of an ancestor below the root.
+        for (;;)
+        {
+            if (hNode == hRoot)
+                return false;
+            if (const pugi::xml_node hNext = ElementFrom(hNode.next_sibling()))
+            {
+                hNode = hNext;
+                break;
+            }
+            hNode = hNode.parent();
+            --nDepth;
+        }
+    }
 }
 } // namespace
 
@@ -541,6 +604,7 @@ public:
     void Close()
     {
         m_xmlDocument.reset();
+        std::vector<char>().swap(m_vText);
         m_hCursor = m_hRoot = m_hLockedRoot = pugi::xml_node();
         m_vPositions.clear();
     }
@@ -596,6 +660,13 @@ public:
             return Fail("Cannot read " + strSource + ": " + result.description() + " at byte " +
                         std::to_string(result.offset));
         }
+        if (IsDeeperThan(m_hRoot, OrlMasterXMLInterface::c_nMaxDepth))
+        {
+            Close();
+            return Fail("Cannot read " + strSource + ": its elements are nested more than " +
+                        std::to_string(OrlMasterXMLInterface::c_nMaxDepth) +
+                        " levels deep, deeper than any document may be");
+        }
         m_hCursor = m_hRoot;
         return true;
     }
@@ -612,6 +683,8 @@ public:
     pugi::xml_node m_hLockedRoot;
     std::vector<pugi::xml_node> m_vPositions;
     std::string m_strLastError;
+    // The text of a file loaded in place: the document's strings point into it.
+    std::vector<char> m_vText;
 };
 
 OrlXMLInterface::OrlXMLInterface() : m_pDef(std::make_unique<OrlXMLInterfaceDef>()) {}
@@ -882,23 +955,29 @@ void OrlMasterXMLInterface::NewData(const std::string& strRootName, const std::s
     def.m_hRoot = def.m_hCursor = def.m_xmlDocument.append_child(strRootName.c_str());
 }
 
-bool OrlMasterXMLInterface::LoadDataFromFile(const std::string& strPath)
+bool OrlMasterXMLInterface::LoadDataFromFile(const std::string& strPath, size_t nMaxTextSize)
 {
     OrlXMLInterfaceDef& def = *m_pDef;
     def.Close();
     def.m_strLastError.clear();
-    std::vector<char> vData;
     std::string strReason;
-    if (!ReadWholeFile(strPath, vData, strReason))
+    if (!ReadWholeFile(strPath, nMaxTextSize, def.m_vText, strReason))
+    {
+        def.Close();
         return def.Fail("Cannot read " + Quoted(strPath) + ": " + strReason);
-    if (vData.empty())
+    }
+    if (def.m_vText.empty())
         return def.Fail("Cannot read " + Quoted(strPath) + ": the file is empty");
-    const size_t nLength = DocumentExtent(vData.data(), vData.size()).Length();
+    const size_t nLength = DocumentExtent(def.m_vText.data(), def.m_vText.size()).Length();
     if (nLength == 0)
+    {
+        def.Close();
         return def.Fail("Cannot read " + Quoted(strPath) + ": the file holds no document");
-    return def.Accept(
-        def.m_xmlDocument.load_buffer(vData.data(), nLength, pugi::parse_default, pugi::encoding_utf8),
-        Quoted(strPath));
+    }
+    // Parsed in place, so that the text is not held twice while the document is built.
+    return def.Accept(def.m_xmlDocument.load_buffer_inplace(def.m_vText.data(), nLength, pugi::parse_default,
+                                                            pugi::encoding_utf8),
+                      Quoted(strPath));
 }
 
 bool OrlMasterXMLInterface::LoadDataFromString(const std::string& strText)
@@ -915,7 +994,7 @@ bool OrlMasterXMLInterface::LoadDataFromMemory(const char* pData, unsigned nSize
     def.Close();
     def.m_strLastError.clear();
     std::string strText;
-    if (!pData || !ExpandSnapshot(pData, nSize, strText) || strText.empty())
+    if (!pData || !ExpandSnapshot(pData, nSize, c_nMaxTextSize, strText) || strText.empty())
         return def.Fail("Cannot read the document snapshot: the compressed block is damaged or empty");
     return def.Accept(def.m_xmlDocument.load_string(strText.c_str(), pugi::parse_default),
                       "the document snapshot");

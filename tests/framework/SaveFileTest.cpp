@@ -182,7 +182,7 @@ TEST_F(SaveFileTest, OnlyRegularFilesAreReplaced)
     std::filesystem::create_directory(strFolder);
     const std::pair<std::string, const char*> aCases[] = {
         {strPipe, "not a regular file"},
-        {strFolder, "folder"},
+        {strFolder, "Is a directory"},
         {m_dir.File("missing/doc.xml"), "No such file or directory"},
     };
     for (const auto& [strPath, pReason] : aCases)

@@ -855,6 +855,111 @@ TEST_F(XMLInterfaceTest, BadFilesFailWithAClearMessage)
     EXPECT_EQ(m_xml.GetLastError(), "");
 }
 
+TEST_F(XMLInterfaceTest, OnlyRegularFilesAreRead)
+{
+    const dvtest::ScopedPipe pipe(m_dir.Path());
+    const std::pair<std::string, const char*> aCases[] = {
+        {pipe.Path(), "it is a pipe, socket or device, not a regular file"},
+        {"/dev/null", "it is a pipe, socket or device, not a regular file"},
+        {m_dir.Path(), "Is a directory"},
+    };
+    for (const auto& [strPath, pReason] : aCases)
+    {
+        m_xml.NewData("Previous", "");
+        EXPECT_FALSE(m_xml.LoadDataFromFile(strPath)) << strPath;
+        EXPECT_FALSE(m_xml.IsValid()) << strPath;
+        EXPECT_EQ(m_xml.GetLastError(), "Cannot read \"" + strPath + "\": " + pReason);
+    }
+}
+
+TEST_F(XMLInterfaceTest, TextPastTheLimitIsNeitherReadNorExpanded)
+{
+    constexpr size_t nLimit = 100000;
+    // A document of exactly n bytes: the root element padded with spaces.
+    const auto Document = [](size_t n) { return "<Root>" + std::string(n - 13, ' ') + "</Root>"; };
+    const auto WriteGzip = [&](const std::string& strName, const std::string& strText)
+    {
+        const std::string strPath = m_dir.File(strName);
+        gzFile pFile = gzopen(strPath.c_str(), "wb");
+        gzwrite(pFile, strText.data(), static_cast<unsigned>(strText.size()));
+        gzclose(pFile);
+        return strPath;
+    };
+    struct Case
+    {
+        const char* pWhat;
+        std::string strPath;
+        bool bLoads;
+    };
+    const Case aCases[] = {
+        {"plain, at the limit", m_dir.WriteFile("plain.xml", Document(nLimit)), true},
+        {"plain, past the limit", m_dir.WriteFile("large.xml", Document(nLimit + 1)), false},
+        {"gzip, at the limit", WriteGzip("packed.xml", Document(nLimit)), true},
+        {"gzip, past the limit", WriteGzip("bomb.xml", Document(nLimit + 1)), false},
+        {"gzip, far past the limit", WriteGzip("big.xml", Document(100 * nLimit)), false},
+    };
+    for (const Case& c : aCases)
+    {
+        EXPECT_EQ(m_xml.LoadDataFromFile(c.strPath, nLimit), c.bLoads)
+            << c.pWhat << ": " << m_xml.GetLastError();
+        if (!c.bLoads)
+        {
+            EXPECT_EQ(m_xml.GetLastError(), "Cannot read \"" + c.strPath +
+                                                "\": it holds more than 100000 bytes of text, the most a "
+                                                "document may have");
+        }
+    }
+
+    // A plain file past the real limit is refused by its size before anything is read.
+    const std::string strHuge = m_dir.File("huge.xml");
+    std::filesystem::resize_file(m_dir.WriteFile("huge.xml", "<Root>"),
+                                 OrlMasterXMLInterface::c_nMaxTextSize + 1);
+    EXPECT_FALSE(m_xml.LoadDataFromFile(strHuge));
+    EXPECT_THAT(m_xml.GetLastError(), HasSubstr("more than 1073741824 bytes"));
+}
+
+TEST_F(XMLInterfaceTest, DocumentsNestedTooDeeplyAreRefused)
+{
+    // Each level holds text and an empty element before the next level, which the depth does not count.
+    const auto Nested = [](unsigned nLevels)
+    {
+        std::string strText;
+        for (unsigned i = 0; i < nLevels; ++i)
+            strText += i == 0 ? "<a>" : "t<e/><a>";
+        for (unsigned i = 0; i < nLevels; ++i)
+            strText += "</a>";
+        return strText;
+    };
+    const std::string strReason =
+        ": its elements are nested more than 1000 levels deep, deeper than any document may be";
+    for (unsigned nLevels :
+         {OrlMasterXMLInterface::c_nMaxDepth, OrlMasterXMLInterface::c_nMaxDepth + 1, 100000u})
+    {
+        SCOPED_TRACE(nLevels);
+        const std::string strText = Nested(nLevels);
+        const bool bLoads = nLevels <= OrlMasterXMLInterface::c_nMaxDepth;
+        const std::string strPath = m_dir.WriteFile("deep.xml", strText);
+        EXPECT_EQ(m_xml.LoadDataFromFile(strPath), bLoads);
+        if (!bLoads)
+        {
+            EXPECT_EQ(m_xml.GetLastError(), "Cannot read \"" + strPath + "\"" + strReason);
+        }
+        EXPECT_EQ(m_xml.LoadDataFromString(strText), bLoads);
+        if (!bLoads)
+        {
+            EXPECT_EQ(m_xml.GetLastError(), "Cannot read the XML text" + strReason);
+        }
+        const QByteArray block = qCompress(QByteArray::fromStdString(strText));
+        EXPECT_EQ(m_xml.LoadDataFromMemory(block.constData(), static_cast<unsigned>(block.size())), bLoads);
+        EXPECT_EQ(m_xml.IsValid(), bLoads);
+    }
+    // Elements side by side are no nesting.
+    std::string strWide = "<Root>";
+    for (int i = 0; i < 5000; ++i)
+        strWide += "<a><b/></a>";
+    EXPECT_TRUE(m_xml.LoadDataFromString(strWide + "</Root>"));
+}
+
 TEST_F(XMLInterfaceTest, ParseErrorsGiveDescriptionAndOffset)
 {
     EXPECT_FALSE(m_xml.LoadDataFromString("<Root><A></B></Root>"));
