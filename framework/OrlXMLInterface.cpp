@@ -2,6 +2,7 @@
 
 #include "framework/OrlReadFile.h"
 #include "framework/OrlSaveFile.h"
+#include "framework/OrlXMLSerialiser.h"
 
 #include <pugixml.hpp>
 #include <zlib.h>
@@ -22,6 +23,12 @@ namespace
 constexpr std::string_view kEndMarker("DVR 06.0.0");
 constexpr unsigned kReadChunk = 0x20000;
 constexpr unsigned kWriteChunk = 0x10000;
+// Text as it stands: an element's text of white space only is kept (white space between elements is
+// layout and goes). Line ends are read as XML reads them (CR LF and CR give LF), so a carriage return
+// that belongs to a text is written as a character reference (OrlSerialiseXml); entities in attribute
+// values are decoded and raw tabs and line breaks there read as spaces, so the writers write those as
+// references too.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
 constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr unsigned char kNotBase64 = 0xFF;
@@ -644,7 +651,7 @@ public:
     std::string Serialise() const
     {
         StringXmlWriter writer;
-        m_xmlDocument.save(writer, "\t", pugi::format_default, pugi::encoding_auto);
+        OrlSerialiseXml(m_xmlDocument, writer);
         return std::move(writer.m_strText);
     }
 
@@ -975,7 +982,7 @@ bool OrlMasterXMLInterface::LoadDataFromFile(const std::string& strPath, size_t 
         return def.Fail("Cannot read " + Quoted(strPath) + ": the file holds no document");
     }
     // Parsed in place, so that the text is not held twice while the document is built.
-    return def.Accept(def.m_xmlDocument.load_buffer_inplace(def.m_vText.data(), nLength, pugi::parse_default,
+    return def.Accept(def.m_xmlDocument.load_buffer_inplace(def.m_vText.data(), nLength, kParseOptions,
                                                             pugi::encoding_utf8),
                       Quoted(strPath));
 }
@@ -985,7 +992,7 @@ bool OrlMasterXMLInterface::LoadDataFromString(const std::string& strText)
     OrlXMLInterfaceDef& def = *m_pDef;
     def.Close();
     def.m_strLastError.clear();
-    return def.Accept(def.m_xmlDocument.load_string(strText.c_str(), pugi::parse_default), "the XML text");
+    return def.Accept(def.m_xmlDocument.load_string(strText.c_str(), kParseOptions), "the XML text");
 }
 
 bool OrlMasterXMLInterface::LoadDataFromMemory(const char* pData, unsigned nSize)
@@ -996,8 +1003,7 @@ bool OrlMasterXMLInterface::LoadDataFromMemory(const char* pData, unsigned nSize
     std::string strText;
     if (!pData || !ExpandSnapshot(pData, nSize, c_nMaxTextSize, strText) || strText.empty())
         return def.Fail("Cannot read the document snapshot: the compressed block is damaged or empty");
-    return def.Accept(def.m_xmlDocument.load_string(strText.c_str(), pugi::parse_default),
-                      "the document snapshot");
+    return def.Accept(def.m_xmlDocument.load_string(strText.c_str(), kParseOptions), "the document snapshot");
 }
 
 bool OrlMasterXMLInterface::SaveDataToFile(const std::string& strPath, bool bGzip)
@@ -1013,13 +1019,13 @@ bool OrlMasterXMLInterface::SaveDataToFile(const std::string& strPath, bool bGzi
     if (bGzip)
     {
         GzipXmlWriter writer(file);
-        def.m_xmlDocument.save(writer, "\t", pugi::format_default, pugi::encoding_auto);
+        OrlSerialiseXml(def.m_xmlDocument, writer);
         bWritten = writer.Finish();
     }
     else
     {
         FileXmlWriter writer(file);
-        def.m_xmlDocument.save(writer, "\t", pugi::format_default, pugi::encoding_auto);
+        OrlSerialiseXml(def.m_xmlDocument, writer);
     }
     // Without a commit the temporary file goes away and the target stays as it was.
     return (bWritten && file.Commit()) || def.Fail(file.GetError());

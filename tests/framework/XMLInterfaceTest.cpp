@@ -382,6 +382,64 @@ TEST_F(XMLInterfaceTest, RepeatedWritesAppendAndReadsTakeTheFirst)
     EXPECT_TRUE(m_xml.ReadBoolAttribute("b", false));
 }
 
+TEST_F(XMLInterfaceTest, TextAndAttributesComeBackExactlyFromEveryForm)
+{
+    const std::string aTexts[] = {"a\rb",     "\r\n",
+                                  "x\r\ny\r", "  ",
+                                  "\t",       " \n ",
+                                  "\n",       "\t lead and trail \n",
+                                  "a\tb\nc",  std::string("\x01\x1f")};
+    m_xml.NewData("Root", "");
+    for (const std::string& strText : aTexts)
+    {
+        m_xml.AddAndMoveToChildNode("Item");
+        m_xml.WriteStringAttribute("a", strText);
+        m_xml.WriteString("T", strText);
+        m_xml.MoveToParent();
+    }
+    const std::string strPlain = m_dir.File("plain.xml");
+    const std::string strGzip = m_dir.File("packed.xml");
+    ASSERT_TRUE(m_xml.SaveDataToFile(strPlain, false));
+    ASSERT_TRUE(m_xml.SaveDataToFile(strGzip, true));
+    unsigned nSize = 0;
+    const std::unique_ptr<char[]> pBlock(m_xml.SaveDataToMemory(nSize, true));
+    const std::string strText = m_xml.SaveDataToString();
+
+    // An independent reader that keeps an element's white space finds the same texts.
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(strPlain.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single));
+    pugi::xml_node hItem = document.document_element().child("Item");
+    for (const std::string& strExpected : aTexts)
+    {
+        EXPECT_EQ(hItem.attribute("a").value(), strExpected);
+        EXPECT_EQ(hItem.child_value("T"), strExpected);
+        hItem = hItem.next_sibling("Item");
+    }
+
+    const std::pair<const char*, std::function<bool(OrlMasterXMLInterface&)>> aLoads[] = {
+        {"plain file", [&](auto& x) { return x.LoadDataFromFile(strPlain); }},
+        {"gzip file", [&](auto& x) { return x.LoadDataFromFile(strGzip); }},
+        {"string", [&](auto& x) { return x.LoadDataFromString(strText); }},
+        {"snapshot", [&](auto& x) { return x.LoadDataFromMemory(pBlock.get(), nSize); }},
+    };
+    for (const auto& [pWhat, load] : aLoads)
+    {
+        SCOPED_TRACE(pWhat);
+        OrlMasterXMLInterface loaded;
+        ASSERT_TRUE(load(loaded)) << loaded.GetLastError();
+        ASSERT_TRUE(loaded.MoveToChildNode("Item"));
+        for (const std::string& strExpected : aTexts)
+        {
+            EXPECT_EQ(loaded.ReadStringAttribute("a", "?"), strExpected);
+            EXPECT_EQ(loaded.ReadString("T", "?"), strExpected);
+            loaded.MoveToNextSibling();
+        }
+        // Saved again, the document is the same text after the declaration, which a load does not keep.
+        const std::string strAgain = loaded.SaveDataToString();
+        EXPECT_EQ(strAgain.substr(strAgain.find('\n')), strText.substr(strText.find('\n')));
+    }
+}
+
 TEST_F(XMLInterfaceTest, CursorWalksTheDocument)
 {
     Load("<Root><A>text</A><B><C/></B><D/></Root>");
