@@ -164,6 +164,10 @@ double ParseDouble(const char* pText)
     const bool bHex = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
     if (bHex)
         p += 2;
+    // A sign after "0x" belongs to no number: only the 0 before it is read, as strtod reads it (the
+    // conversion below would take the sign as the number's own).
+    if (bHex && (*p == '-' || *p == '+'))
+        return bNegative ? -0.0 : 0.0;
     double dValue = 0.0;
     const auto result =
         std::from_chars(p, pEnd, dValue, bHex ? std::chars_format::hex : std::chars_format::general);

@@ -257,6 +257,13 @@ TEST_F(XMLInterfaceTest, ReadsNumbersByStrtodRules)
                              "0X1.8p1",
                              "-0x",
                              "0xg",
+                             "0x-7",
+                             "-0x-7",
+                             "0x+7",
+                             "0x 7",
+                             "0x.8",
+                             "0x.",
+                             "0x-1p3",
                              "inf",
                              "-Infinity",
                              "nan",
@@ -288,9 +295,9 @@ TEST_F(XMLInterfaceTest, ReadsNumbersByStrtodRules)
             << "'" << pText << "' read " << fRead << ", strtod " << fExpected;
     }
 
-    const std::pair<const char*, int> aIntegers[] = {
-        {"12", 12}, {" -3", -3}, {"+4", 4}, {"0x1F", 31},
-        {"7.9", 7}, {"abc", 0},  {"", 0},   {"99999999999", 2147483647}};
+    const std::pair<const char*, int> aIntegers[] = {{"12", 12},   {" -3", -3}, {"+4", 4},
+                                                     {"0x1F", 31}, {"0x-7", 0}, {"7.9", 7},
+                                                     {"abc", 0},   {"", 0},     {"99999999999", 2147483647}};
     for (const auto& [pText, nExpected] : aIntegers)
     {
         Load("<Root><V>" + std::string(pText) + "</V></Root>");
