@@ -49,8 +49,7 @@ void ExpectSameCurve(const OrlBezierSpline& a, const OrlBezierSpline& b, const s
         const OrlBezierSpline::SControlPoint& sA = a.GetControlPoints()[i];
         const OrlBezierSpline::SControlPoint& sB = b.GetControlPoints()[i];
         EXPECT_VEC2_NEAR(sA.m_vecPos, sB.m_vecPos, 0.0f) << "point " << i;
-        // Reading normalises the stored unit direction once more, which may move it by a rounding step.
-        EXPECT_VEC2_NEAR(sA.m_vecTangent, sB.m_vecTangent, 1.2e-7f) << "point " << i;
+        EXPECT_EQ(sA.m_vecTangent, sB.m_vecTangent) << "point " << i;
         EXPECT_EQ(sA.m_fLength, sB.m_fLength) << "point " << i;
     }
     ASSERT_EQ(a.IsDrawingMode(), b.IsDrawingMode());
