@@ -12,8 +12,10 @@ namespace
 constexpr char UNICODE_BOM[] = "\xEF\xBB\xBF";
 constexpr size_t kFlushSize = 0x10000;
 
-// Where escaped text goes: a reader turns raw tabs and line breaks in an attribute value into spaces
-// and a raw carriage return anywhere into a line feed, so those are written as character references.
+// Where escaped text goes. The five markup characters become entities everywhere. A reader turns raw
+// tabs and line breaks in an attribute value into spaces and a raw carriage return into a line feed, so
+// in attribute values and values those are written as character references; a comment (never read back)
+// keeps them.
 enum class EContext
 {
     Comment,

@@ -439,10 +439,12 @@ std::vector<char> CompressSnapshot(const std::string& strText)
 }
 
 // The stated size is only a hint: the output grows as the stream demands, and a damaged or truncated
-// stream gives false, as does one whose text goes past nLimit bytes (nothing after that is expanded).
-bool ExpandSnapshot(const char* pData, size_t nSize, size_t nLimit, std::string& strText)
+// stream gives false, as does one whose text goes past nLimit bytes (bTooLarge is set then, and nothing
+// after the limit is expanded).
+bool ExpandSnapshot(const char* pData, size_t nSize, size_t nLimit, std::string& strText, bool& bTooLarge)
 {
     strText.clear();
+    bTooLarge = false;
     if (nSize < 4 || nSize - 4 > std::numeric_limits<uInt>::max())
         return false;
     const auto* pBytes = reinterpret_cast<const unsigned char*>(pData);
@@ -470,8 +472,9 @@ bool ExpandSnapshot(const char* pData, size_t nSize, size_t nLimit, std::string&
         nDone = reinterpret_cast<char*>(stream.next_out) - strText.data();
     }
     inflateEnd(&stream);
+    bTooLarge = nDone > nLimit;
     strText.resize(std::min(nDone, nLimit));
-    return nResult == Z_STREAM_END && nDone <= nLimit;
+    return nResult == Z_STREAM_END && !bTooLarge;
 }
 
 bool MoveTo(pugi::xml_node& hCursor, const pugi::xml_node& hTarget)
@@ -534,11 +537,12 @@ bool ReadWholeFile(const std::string& strPath, size_t nLimit, std::vector<char>&
         }
         vData.reserve(static_cast<size_t>(nFileSize) + 1);
     }
+    // One byte past the limit shows that the text goes beyond it.
+    const size_t nMost = std::max(nLimit, nLimit + 1);
     int nRead = 0;
     do
     {
-        // One byte past the limit shows that the text goes beyond it.
-        const size_t nWant = std::min<size_t>(kReadChunk, nLimit + 1 - vData.size());
+        const size_t nWant = std::min<size_t>(kReadChunk, nMost - vData.size());
         const size_t nOld = vData.size();
         vData.resize(nOld + nWant);
         nRead = gzread(pFile, vData.data() + nOld, static_cast<unsigned>(nWant));
@@ -563,6 +567,7 @@ bool ReadWholeFile(const std::string& strPath, size_t nLimit, std::vector<char>&
     }
     return nError == Z_OK;
 }
+
 // The first element from hNode on among its siblings; null when there is none.
 pugi::xml_node ElementFrom(pugi::xml_node hNode)
 {
@@ -1005,8 +1010,10 @@ bool OrlMasterXMLInterface::LoadDataFromMemory(const char* pData, unsigned nSize
     def.Close();
     def.m_strLastError.clear();
     std::string strText;
-    if (!pData || !ExpandSnapshot(pData, nSize, c_nMaxTextSize, strText) || strText.empty())
-        return def.Fail("Cannot read the document snapshot: the compressed block is damaged or empty");
+    bool bTooLarge = false;
+    if (!pData || !ExpandSnapshot(pData, nSize, c_nMaxTextSize, strText, bTooLarge) || strText.empty())
+        return def.Fail("Cannot read the document snapshot: " +
+                        (bTooLarge ? TooLarge(c_nMaxTextSize) : "the compressed block is damaged or empty"));
     return def.Accept(def.m_xmlDocument.load_string(strText.c_str(), kParseOptions), "the document snapshot");
 }
 
