@@ -8,6 +8,8 @@
 // booleans "true"/"false", floats with 9 significant digits, doubles with 17, binary blocks in Base64.
 // Numbers are converted with '.' as the decimal mark whatever the process's locale. A read of a missing
 // element gives the caller's default; a present but empty one reads as 0, false or the empty string.
+// Strings and attribute values come back exactly as written, white space only and carriage returns
+// included; documents are written indented (OrlXMLSerialiser).
 //
 // OrlMasterXMLInterface adds the document operations (create, load, save, close, lock the root); code
 // that owns a document holds one, objects' Save and Load receive it as a plain OrlXMLInterface*.
