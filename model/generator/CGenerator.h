@@ -436,8 +436,9 @@ public:
     // Prepares a sliced compute; true when the generator will recompute its nodes. With bForce false a
     // generator that is unchanged, with clean visible nodes and current buffers, is marked finished.
     bool HideForQuantizedCompute(bool bForce);
-    // Before every model compute: pass bookkeeping and the message reporter are reset, and the value inputs
-    // of the compute's node evaluations are read (GUI thread).
+    // Before every model compute: pass bookkeeping and the message reporter are reset, the first allowed
+    // pass is taken from "Generation:Shared:Pass" minus one, and the value inputs of the compute's node
+    // evaluations are read (GUI thread).
     void InitForCompute();
     // Settles a pending property reaction and reads the value inputs that the compute's workers use instead
     // of the properties. GUI thread.
