@@ -218,6 +218,9 @@ public:
     // Stores the switch, marks the start node's frame dirty, asks for a compute and redraws.
     void SetUseQuadsOnSubdivision(bool bUse);
     bool FixWinding() const { return false; }
+    // The start node's user-data text ("Dravolith SDK:User data"); empty without a start node of the
+    // tree kind or without that text. The exporters write it with the model.
+    std::string GetUserData() const;
     void RunScript() {}
     void TreeLibraryCheck() {}
     // The start node's Embarquerate; the display lists are cleared on the next draw.
