@@ -484,9 +484,14 @@ void CGenerator::Load(OrlXMLInterface* pXml)
     }
     // Older documents kept the level here; newer ones only on the generator element.
     const int nLevel = pXml->ReadInt("Level", -1);
-    if (nLevel >= 0)
+    if (nLevel >= 0 && nLevel <= c_nMaxLevel)
     {
         SetLevel(nLevel);
+    }
+    else if (nLevel != -1)
+    {
+        WarnDocument("\"Level\" " + std::to_string(nLevel) + " is not in 0.." + std::to_string(c_nMaxLevel) +
+                     " and was not loaded");
     }
     m_bHasDescendants = pXml->ReadBool("m_bHasDescendants", m_bHasDescendants);
     m_bHandDrawn = pXml->ReadBool("m_bHandDrawn", m_bHandDrawn);

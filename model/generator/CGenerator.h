@@ -85,6 +85,8 @@ public:
     std::string GetType() const override;
 
     // Depth in the generator tree: 0 for the tree generator, the parent's level plus one otherwise.
+    // Documents are refused levels above c_nMaxLevel, far deeper than any real model.
+    static constexpr int c_nMaxLevel = 1000000;
     virtual int GetLevel() const { return m_nLevel; }
     virtual void SetLevel(int nLevel) { m_nLevel = nLevel; }
 

@@ -362,6 +362,66 @@ TEST_F(GeneratorGraphDocumentTest, DamagedElementsAreSkipped)
     }
 }
 
+TEST_F(GeneratorGraphDocumentTest, LevelsOutsideTheirRangeGiveWayWithAWarning)
+{
+    const std::string strDocument = m_cSource.SaveGraph();
+    struct SCase
+    {
+        const char* m_szFrom;
+        const char* m_szTo;
+        std::vector<std::string> m_vGenerators;
+        const char* m_szMessage;
+    };
+    const SCase aCases[] = {
+        {"<Level>2</Level>",
+         "<Level>-2147483648</Level>",
+         {"Tree:Tree:0", "Trunk:Branch:1", "Leaves:Leaf:1"},
+         "<warning>Tree Document : The level -2147483648 of generator [Leaves] is not in 0..1000000; level 1 "
+         "is used.\n"},
+        {"<Level>2</Level>",
+         "<Level>2147483647</Level>",
+         {"Tree:Tree:0", "Trunk:Branch:1", "Leaves:Leaf:1"},
+         "The level 2147483647 of generator [Leaves]"},
+        {"<Level>2</Level>",
+         "<Level>1000001</Level>",
+         {"Tree:Tree:0", "Trunk:Branch:1", "Leaves:Leaf:1"},
+         "The level 1000001 of generator [Leaves]"},
+        {"<Level>2</Level>",
+         "<Level>1000000</Level>",
+         {"Tree:Tree:0", "Trunk:Branch:1", "Leaves:Leaf:1000000"},
+         nullptr},
+        {"<Level>0</Level>",
+         "<Level>2147483647</Level>",
+         {"Tree:Tree:0", "Trunk:Branch:1", "Leaves:Leaf:2"},
+         "The level 2147483647 of generator [Tree] is not in 0..1000000; level 0 is used."},
+        // Older documents kept the level inside the generator's own part.
+        {"<Extra>",
+         "<Extra><Level>-2147483648</Level>",
+         {"Tree:Tree:0", "Trunk:Branch:1", "Leaves:Leaf:2"},
+         "<warning>Generator 'Tree': \"Level\" -2147483648 is not in 0..1000000 and was not loaded.\n"},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_szTo);
+        CKindDocument cTarget;
+        SysApp().Clear();
+
+        EXPECT_TRUE(cTarget.LoadGraph(Edited(strDocument, sCase.m_szFrom, sCase.m_szTo)));
+
+        std::vector<std::string> vSummary = cTarget.Summary();
+        vSummary.resize(3);
+        EXPECT_EQ(sCase.m_vGenerators, vSummary);
+        if (sCase.m_szMessage != nullptr)
+        {
+            EXPECT_TRUE(SysApp().Contains(sCase.m_szMessage));
+        }
+        else
+        {
+            EXPECT_FALSE(SysApp().Contains("<warning>"));
+        }
+    }
+}
+
 TEST_F(GeneratorGraphDocumentTest, TruncatedDocumentsNeverHarmTheModel)
 {
     const std::string strDocument = m_cSource.SaveGraph();
