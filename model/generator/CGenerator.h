@@ -104,7 +104,8 @@ public:
     std::unique_ptr<CNode> CreateNodeFromTemplate() const;
 
     // The generator tree. The parent link is set by whoever links the generators; null for the tree
-    // generator and for a generator without a link.
+    // generator and for a generator without a link. A parent that is this generator or lies below it by
+    // the parent links is refused.
     CGenerator* GetParentGenerator() const { return m_pParentGenerator; }
     void SetParentGenerator(CGenerator* pParent);
 

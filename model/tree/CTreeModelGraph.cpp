@@ -8,11 +8,31 @@
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
 
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace
 {
 using GeneratorSet = std::unordered_set<const CGenerator*>;
+// Every generator that a link leads into, with the sources of its links in link order.
+using ParentMap = std::unordered_map<const CGenerator*, std::vector<const CGenerator*>>;
+
+// The parents of every generator, in one pass over the links; links with a missing end are left out.
+ParentMap MapParents(const std::vector<CLink*>& vLinks)
+{
+    ParentMap mapParents;
+    mapParents.reserve(vLinks.size());
+    for (const CLink* pLink : vLinks)
+    {
+        if (pLink->GetSourceGenerator() != nullptr && pLink->GetTargetGenerator() != nullptr)
+        {
+            mapParents[pLink->GetTargetGenerator()].push_back(pLink->GetSourceGenerator());
+        }
+    }
+    return mapParents;
+}
 
 // Appends, once each, the relatives of pGenerator that are not yet in setSeen (children when bDown,
 // parents otherwise), then recurses into each appended one. True when pGenerator has any such link.
@@ -175,13 +195,29 @@ bool CTreeModel::WouldMakeCycle(const CGenerator* pSource, const CGenerator* pTa
     {
         return true;
     }
-    std::vector<CGenerator*> vAncestors;
-    GetAllAncestorsOf(pSource, vAncestors);
-    for (const CGenerator* pAncestor : vAncestors)
+    // Up from the source through every parent, each generator once: the map is made in one pass over
+    // the links, the walk takes one step per ancestor.
+    const ParentMap mapParents = MapParents(m_vLinks);
+    std::vector<const CGenerator*> vOpen{pSource};
+    GeneratorSet setSeen{pSource};
+    while (!vOpen.empty())
     {
-        if (pAncestor == pTarget)
+        const auto it = mapParents.find(vOpen.back());
+        vOpen.pop_back();
+        if (it == mapParents.end())
         {
-            return true;
+            continue;
+        }
+        for (const CGenerator* pParent : it->second)
+        {
+            if (pParent == pTarget)
+            {
+                return true;
+            }
+            if (setSeen.insert(pParent).second)
+            {
+                vOpen.push_back(pParent);
+            }
         }
     }
     return false;
@@ -189,11 +225,50 @@ bool CTreeModel::WouldMakeCycle(const CGenerator* pSource, const CGenerator* pTa
 
 bool CTreeModel::HasCycle() const
 {
-    for (const CLink* pLink : m_vLinks)
+    // A depth-first walk up the parent map that visits every generator and every link once: a generator
+    // met again while its own ancestors are still being walked closes a cycle.
+    enum EState : char
     {
-        if (WouldMakeCycle(pLink->GetSourceGenerator(), pLink->GetTargetGenerator()))
+        UNSEEN = 0,
+        ON_PATH,
+        DONE
+    };
+    const ParentMap mapParents = MapParents(m_vLinks);
+    std::unordered_map<const CGenerator*, EState> mapState;
+    mapState.reserve(2 * mapParents.size());
+    // Each entry: a generator on the path and the index of its next parent to visit.
+    std::vector<std::pair<const CGenerator*, size_t>> vPath;
+    for (const auto& sEntry : mapParents)
+    {
+        EState& eStart = mapState[sEntry.first];
+        if (eStart != UNSEEN)
         {
-            return true;
+            continue;
+        }
+        eStart = ON_PATH;
+        vPath.emplace_back(sEntry.first, 0);
+        while (!vPath.empty())
+        {
+            const CGenerator* pGenerator = vPath.back().first;
+            const auto it = mapParents.find(pGenerator);
+            const size_t nNext = vPath.back().second++;
+            if (it == mapParents.end() || nNext >= it->second.size())
+            {
+                mapState[pGenerator] = DONE;
+                vPath.pop_back();
+                continue;
+            }
+            const CGenerator* pParent = it->second[nNext];
+            EState& eParent = mapState[pParent];
+            if (eParent == ON_PATH)
+            {
+                return true;
+            }
+            if (eParent == UNSEEN)
+            {
+                eParent = ON_PATH;
+                vPath.emplace_back(pParent, 0);
+            }
         }
     }
     return false;

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -439,6 +440,70 @@ TEST_F(GeneratorGraphDocumentTest, TruncatedDocumentsNeverHarmTheModel)
             EXPECT_EQ(vGenerators, cTarget.GetModel().GetGenerators()) << nLength;
         }
         EXPECT_FALSE(cTarget.GetModel().HasCycle());
+    }
+}
+
+// A document of the tree generator and a chain of nChain branch generators below it, each linked from the
+// one before; with bRing the first of the chain is linked from the last instead of from the tree.
+std::string ChainDocument(int nChain, bool bRing)
+{
+    const auto Guid = [](int nIndex)
+    {
+        ORL_GUID cGuid{};
+        cGuid.m_uData1 = static_cast<std::uint32_t>(nIndex) + 1u;
+        return GuidText(cGuid);
+    };
+    std::string strText = "<Dravolith><Generators><Generator Type=\"Tree\"><Level>0</Level><GUID>" + Guid(0) +
+                          "</GUID></Generator>";
+    std::string strLinks = "<Links>";
+    for (int i = 1; i <= nChain; ++i)
+    {
+        strText += "<Generator Type=\"Branch\"><Level>" + std::to_string(i) + "</Level><Name>G" +
+                   std::to_string(i) + "</Name><GUID>" + Guid(i) + "</GUID></Generator>";
+        const int nSource = i == 1 && bRing ? nChain : i - 1;
+        strLinks += "<Link><SourceGUID>" + Guid(nSource) + "</SourceGUID><TargetGUID>" + Guid(i) +
+                    "</TargetGUID></Link>";
+    }
+    return strText + "</Generators>" + strLinks + "</Links></Dravolith>";
+}
+
+TEST_F(GeneratorGraphDocumentTest, ALongChainOfGeneratorsLoadsAndALongRingIsRefused)
+{
+    constexpr int c_nChain = 3000;
+    {
+        CKindDocument cTarget;
+        CTreeModel& cModel = cTarget.GetModel();
+        SysApp().Clear();
+
+        ASSERT_TRUE(cTarget.LoadGraph(ChainDocument(c_nChain, false)));
+
+        ASSERT_EQ(cModel.GetGenerators().size(), static_cast<size_t>(c_nChain) + 1);
+        ASSERT_EQ(cModel.GetLinks().size(), static_cast<size_t>(c_nChain));
+        EXPECT_FALSE(cModel.HasCycle());
+        CGenerator* pLast = cModel.GetGenerators().back();
+        EXPECT_EQ(pLast->GetName(), "G" + std::to_string(c_nChain));
+        EXPECT_EQ(pLast->GetLevel(), c_nChain);
+        std::vector<CGenerator*> vAncestors;
+        cModel.GetAllAncestorsOf(pLast, vAncestors);
+        ASSERT_EQ(vAncestors.size(), static_cast<size_t>(c_nChain));
+        EXPECT_EQ(vAncestors.back(), cModel.GetTreeGenerator());
+        EXPECT_TRUE(cModel.GetTreeGenerator()->IsAncestorOf(pLast));
+        EXPECT_FALSE(pLast->IsAncestorOf(cModel.GetTreeGenerator()));
+        EXPECT_TRUE(cModel.WouldMakeCycle(pLast, cModel.GetGenerators()[1]));
+        EXPECT_FALSE(cModel.WouldMakeCycle(cModel.GetGenerators()[1], pLast));
+        EXPECT_EQ(pLast->GetParentGenerator(), cModel.GetGenerators()[c_nChain - 1]);
+        EXPECT_FALSE(SysApp().Contains("<error>"));
+    }
+    {
+        CKindDocument cTarget;
+        const std::vector<CGenerator*> vGenerators = cTarget.GetModel().GetGenerators();
+        SysApp().Clear();
+
+        EXPECT_FALSE(cTarget.LoadGraph(ChainDocument(c_nChain, true)));
+
+        EXPECT_TRUE(SysApp().Contains("its links form a cycle"));
+        EXPECT_EQ(vGenerators, cTarget.GetModel().GetGenerators());
+        EXPECT_TRUE(cTarget.GetModel().GetLinks().empty());
     }
 }
 
