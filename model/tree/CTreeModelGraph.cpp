@@ -1,5 +1,5 @@
-// The generator graph queries of CTreeModel: parents, children, ancestors and descendants found by
-// scanning the model's links, cycle checks and unique generator names.
+// The generator graph queries of CTreeModel: parents, children, ancestors and descendants found
+// from the model's links, cycle checks and unique generator names.
 
 #include "model/tree/CTreeModel.h"
 
@@ -16,56 +16,72 @@
 namespace
 {
 using GeneratorSet = std::unordered_set<const CGenerator*>;
-// Every generator that a link leads into, with the sources of its links in link order.
-using ParentMap = std::unordered_map<const CGenerator*, std::vector<const CGenerator*>>;
+// Every generator that links lead from (or into), with the other ends of those links in link order.
+using RelativeMap = std::unordered_map<const CGenerator*, std::vector<CGenerator*>>;
 
-// The parents of every generator, in one pass over the links; links with a missing end are left out.
-ParentMap MapParents(const std::vector<CLink*>& vLinks)
+// The children (bDown) or the parents of every generator, in one pass over the links; links with a
+// missing end are left out.
+RelativeMap MapRelatives(const std::vector<CLink*>& vLinks, bool bDown)
 {
-    ParentMap mapParents;
-    mapParents.reserve(vLinks.size());
+    RelativeMap mapRelatives;
+    mapRelatives.reserve(vLinks.size());
     for (const CLink* pLink : vLinks)
     {
-        if (pLink->GetSourceGenerator() != nullptr && pLink->GetTargetGenerator() != nullptr)
+        CGenerator* pSource = pLink->GetSourceGenerator();
+        CGenerator* pTarget = pLink->GetTargetGenerator();
+        if (pSource != nullptr && pTarget != nullptr)
         {
-            mapParents[pLink->GetTargetGenerator()].push_back(pLink->GetSourceGenerator());
+            mapRelatives[bDown ? pSource : pTarget].push_back(bDown ? pTarget : pSource);
         }
     }
-    return mapParents;
+    return mapRelatives;
 }
 
 // Appends, once each, the relatives of pGenerator that are not yet in setSeen (children when bDown,
-// parents otherwise), then recurses into each appended one. True when pGenerator has any such link.
-bool AppendRelatives(const CTreeModel& cModel, const CGenerator* pGenerator, bool bDown,
+// parents otherwise), then in turn, for each appended one, its own new relatives and theirs before the
+// next one's. True when pGenerator has any such link. Walks with a stack of its own, so that a long chain
+// of generators needs no deep recursion.
+bool AppendRelatives(const RelativeMap& mapRelatives, const CGenerator* pGenerator, bool bDown,
                      std::vector<CGenerator*>& vOut, GeneratorSet& setSeen)
 {
-    std::vector<CGenerator*> vRelatives;
-    if (bDown)
+    // Appends the new relatives of one generator; true when it has any relative.
+    const auto AppendOwn = [&](const CGenerator* pOf)
     {
-        cModel.GetAllGeneratorsLinkedFrom(pGenerator, vRelatives);
-    }
-    else
-    {
-        cModel.GetAllGeneratorsLinkedTo(pGenerator, vRelatives);
-    }
-    const size_t nStart = vOut.size();
-    for (CGenerator* pRelative : vRelatives)
-    {
-        if (setSeen.insert(pRelative).second)
+        const auto it = mapRelatives.find(pOf);
+        if (it == mapRelatives.end())
         {
-            vOut.push_back(pRelative);
+            return false;
         }
-    }
-    const size_t nEnd = vOut.size();
-    for (size_t i = nStart; i < nEnd; ++i)
+        for (CGenerator* pRelative : it->second)
+        {
+            if (setSeen.insert(pRelative).second)
+            {
+                vOut.push_back(pRelative);
+            }
+        }
+        return true;
+    };
+    // Each entry: the next and the end index in vOut of a run of relatives still to descend into.
+    std::vector<std::pair<size_t, size_t>> vRuns;
+    const size_t nStart = vOut.size();
+    const bool bAny = AppendOwn(pGenerator);
+    vRuns.emplace_back(nStart, vOut.size());
+    while (!vRuns.empty())
     {
-        CGenerator* pRelative = vOut[i];
-        if (AppendRelatives(cModel, pRelative, bDown, vOut, setSeen) && bDown)
+        if (vRuns.back().first == vRuns.back().second)
+        {
+            vRuns.pop_back();
+            continue;
+        }
+        CGenerator* pRelative = vOut[vRuns.back().first++];
+        const size_t nRun = vOut.size();
+        if (AppendOwn(pRelative) && bDown)
         {
             pRelative->m_bHasDescendants = true;
         }
+        vRuns.emplace_back(nRun, vOut.size());
     }
-    return !vRelatives.empty();
+    return bAny;
 }
 } // namespace
 
@@ -133,7 +149,7 @@ void CTreeModel::GetAllDescendantsOf(CGenerator* pGenerator, std::vector<CGenera
         return;
     }
     GeneratorSet setSeen{pGenerator};
-    if (AppendRelatives(*this, pGenerator, true, vOut, setSeen))
+    if (AppendRelatives(MapRelatives(m_vLinks, true), pGenerator, true, vOut, setSeen))
     {
         pGenerator->m_bHasDescendants = true;
     }
@@ -146,7 +162,7 @@ void CTreeModel::GetAllAncestorsOf(const CGenerator* pGenerator, std::vector<CGe
         return;
     }
     GeneratorSet setSeen{pGenerator};
-    AppendRelatives(*this, pGenerator, false, vOut, setSeen);
+    AppendRelatives(MapRelatives(m_vLinks, false), pGenerator, false, vOut, setSeen);
 }
 
 CGenerator* CTreeModel::GetStartGenerator() const
@@ -197,7 +213,7 @@ bool CTreeModel::WouldMakeCycle(const CGenerator* pSource, const CGenerator* pTa
     }
     // Up from the source through every parent, each generator once: the map is made in one pass over
     // the links, the walk takes one step per ancestor.
-    const ParentMap mapParents = MapParents(m_vLinks);
+    const RelativeMap mapParents = MapRelatives(m_vLinks, false);
     std::vector<const CGenerator*> vOpen{pSource};
     GeneratorSet setSeen{pSource};
     while (!vOpen.empty())
@@ -233,7 +249,7 @@ bool CTreeModel::HasCycle() const
         ON_PATH,
         DONE
     };
-    const ParentMap mapParents = MapParents(m_vLinks);
+    const RelativeMap mapParents = MapRelatives(m_vLinks, false);
     std::unordered_map<const CGenerator*, EState> mapState;
     mapState.reserve(2 * mapParents.size());
     // Each entry: a generator on the path and the index of its next parent to visit.

@@ -487,6 +487,10 @@ TEST_F(GeneratorGraphDocumentTest, ALongChainOfGeneratorsLoadsAndALongRingIsRefu
         cModel.GetAllAncestorsOf(pLast, vAncestors);
         ASSERT_EQ(vAncestors.size(), static_cast<size_t>(c_nChain));
         EXPECT_EQ(vAncestors.back(), cModel.GetTreeGenerator());
+        std::vector<CGenerator*> vDescendants;
+        cModel.GetAllDescendantsOf(cModel.GetTreeGenerator(), vDescendants);
+        EXPECT_EQ(vDescendants.size(), static_cast<size_t>(c_nChain));
+        EXPECT_EQ(vDescendants.back(), pLast);
         EXPECT_TRUE(cModel.GetTreeGenerator()->IsAncestorOf(pLast));
         EXPECT_FALSE(pLast->IsAncestorOf(cModel.GetTreeGenerator()));
         EXPECT_TRUE(cModel.WouldMakeCycle(pLast, cModel.GetGenerators()[1]));
