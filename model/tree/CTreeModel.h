@@ -1291,7 +1291,8 @@ public:
     // the exact text "true", a String or Filename property takes the text. An unknown generator or
     // property, a property of another type or a number that does not read prints
     // "<dravolith error> Unable to set property '...' on generator '...'." on the standard output and
-    // changes nothing; returns whether the property was set.
+    // changes nothing; returns whether the property was set. A number that is not finite ("nan", "inf")
+    // is refused so as well, after the document reader's warning for it on the console.
     bool EditProperty(const std::string& strGeneratorName, const std::string& strPropertyName,
                       const std::string& strValue);
     // Scales the scene by fFactor, recorded under strLabel: the start node (with the tree generator's

@@ -779,6 +779,8 @@ TEST_F(PropertiesDocumentTest, ReadValuesFollowTheReadingRules)
         {"file", "<Property><Name>Test:File</Name><Value>*C:/maps/bark.png</Value></Property>"},
         {"not a number", "<Property><Name>Test:Size</Name><Value>nan</Value></Property>"},
         {"curve from a number", "<Property><Name>Test:Curve</Name><Value>2.5</Value></Property>"},
+        // A curve keeps its value as a float: beyond the float range the number is no number.
+        {"curve beyond the float range", "<Property><Name>Test:Curve</Name><Value>1e39</Value></Property>"},
         {"too many groups", "<Property><Name>Test:Mat</Name><MultiPropertyChildren>2000000000</"
                             "MultiPropertyChildren></Property>"},
     };
@@ -797,6 +799,7 @@ TEST_F(PropertiesDocumentTest, ReadValuesFollowTheReadingRules)
     EXPECT_EQ("C:/maps/bark.png", pFile->GetAsString());
     EXPECT_DOUBLE_EQ(3.0, pSize->GetAsDouble());
     EXPECT_TRUE(SysApp().Contains("<warning>Property [Test:Size] holds a value that is not a number"));
+    EXPECT_TRUE(SysApp().Contains("<warning>Property [Test:Curve] holds a value that is not a number"));
     EXPECT_TRUE(SysApp().Contains("<warning>Property [Test:Mat] asks for 2000000000 groups; 4096 are kept."));
     EXPECT_FLOAT_EQ(2.5f, pCurve->m_fValue);
     EXPECT_EQ(0.0f, pCurve->m_fVariance);
