@@ -219,7 +219,7 @@ public:
     void SetUseQuadsOnSubdivision(bool bUse);
     bool FixWinding() const { return false; }
     // The start node's user-data text ("Dravolith SDK:User data"); empty without a start node of the
-    // tree kind or without that text. The exporters write it with the model.
+    // tree kind or without that text.
     std::string GetUserData() const;
     void RunScript() {}
     void TreeLibraryCheck() {}
