@@ -958,6 +958,18 @@ bool OrlXMLInterface::Base64Decode(const std::string& strText, char* pBuffer, un
     return DecodeBase64(strText.data(), strText.size(), pBuffer, nSize);
 }
 
+bool OrlXMLInterface::Base64DecodeExact(const std::string& strText, char* pBuffer, unsigned nSize)
+{
+    if (strText.size() != (size_t(nSize) + 2) / 3 * 4 ||
+        !DecodeBase64(strText.data(), strText.size(), pBuffer, nSize))
+        return false;
+    // Only the canonical text encodes the bytes back to itself: this refuses '=' inside the text and
+    // stray bits that the lenient decoding drops.
+    std::string strCanonical;
+    Base64Encode(pBuffer, nSize, strCanonical);
+    return strCanonical == strText;
+}
+
 void OrlMasterXMLInterface::NewData(const std::string& strRootName, const std::string& strComment)
 {
     OrlXMLInterfaceDef& def = *m_pDef;

@@ -102,6 +102,11 @@ public:
     // characters after those are not examined. False, with the buffer untouched, when the text is too
     // short; false at the first character outside the alphabet, with the bytes decoded so far kept.
     static bool Base64Decode(const std::string& strText, char* pBuffer, unsigned nSize);
+    // The strict reading of a stored block: true only when strText is exactly the text that Base64Encode
+    // writes for nSize bytes (no other length, no character outside the alphabet, '=' only as the final
+    // padding, no stray bits in the last digit), with the bytes in pBuffer. On false the buffer's
+    // content is undefined.
+    static bool Base64DecodeExact(const std::string& strText, char* pBuffer, unsigned nSize);
 
     // Set by the document code while it saves in smart-save form; never read by the interface.
     bool m_bSmartSave = false;

@@ -670,6 +670,48 @@ TEST(XMLInterfaceBase64, DecodeExaminesOnlyTheCharactersItNeeds)
     EXPECT_TRUE(OrlXMLInterface::Base64Decode("Zm9v\nYmFy", acThree, 3)) << "the line break is not needed";
 }
 
+TEST(XMLInterfaceBase64, ExactDecodeTakesOnlyTheTextThatEncodeWrites)
+{
+    struct SCase
+    {
+        const char* m_szText;
+        std::string m_strBytes;
+        bool m_bTaken;
+    };
+    const SCase aCases[] = {
+        {"Zm9v", "foo", true},
+        {"Zm8=", "fo", true},
+        {"Zg==", "f", true},
+        {"", "", true},
+        {"Zm9vYg==", "foob", true},
+        // '=' inside the text, even where the lenient decoding reads it as a zero digit.
+        {"Zm=v", "foo", false},
+        {"Z===", "f", false},
+        {"Zm9vYg==Zm9v", "foob", false},
+        // Bits after the last byte, missing or surplus padding, other lengths, foreign characters.
+        {"Zh==", "f", false},
+        {"Zg", "f", false},
+        {"Zg=", "f", false},
+        {"Zm9vZm9v", "foo", false},
+        {"Zm9", "foo", false},
+        {"Zm9v\n", "foo", false},
+        {" Zm9v", "foo", false},
+        {"Zm-v", "foo", false},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        std::string strOut(sCase.m_strBytes.size(), '\x07');
+        EXPECT_EQ(OrlXMLInterface::Base64DecodeExact(sCase.m_szText, strOut.data(),
+                                                     static_cast<unsigned>(strOut.size())),
+                  sCase.m_bTaken)
+            << sCase.m_szText;
+        if (sCase.m_bTaken)
+        {
+            EXPECT_EQ(strOut, sCase.m_strBytes) << sCase.m_szText;
+        }
+    }
+}
+
 TEST_F(XMLInterfaceTest, DataElementsHoldBase64)
 {
     const char acOne[1] = {0x40};

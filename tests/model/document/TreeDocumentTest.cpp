@@ -18,6 +18,7 @@
 #include <pugixml.hpp>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -366,6 +367,66 @@ TEST_F(GeneratorGraphDocumentTest, DamagedElementsAreSkipped)
     }
 }
 
+TEST_F(GeneratorGraphDocumentTest, LevelsOutsideTheirRangeGiveWayWithAWarning)
+{
+    const std::string strDocument = m_cSource.SaveGraph();
+    struct SCase
+    {
+        const char* m_szFrom;
+        const char* m_szTo;
+        std::vector<std::string> m_vGenerators;
+        const char* m_szMessage;
+    };
+    const SCase aCases[] = {
+        {"<Level>2</Level>",
+         "<Level>-2147483648</Level>",
+         {"Tree:Tree:0", "Trunk:Branch:1", "Leaves:Leaf:1"},
+         "<warning>Tree Document : The level -2147483648 of generator [Leaves] is not in 0..1000000; level 1 "
+         "is used.\n"},
+        {"<Level>2</Level>",
+         "<Level>2147483647</Level>",
+         {"Tree:Tree:0", "Trunk:Branch:1", "Leaves:Leaf:1"},
+         "The level 2147483647 of generator [Leaves]"},
+        {"<Level>2</Level>",
+         "<Level>1000001</Level>",
+         {"Tree:Tree:0", "Trunk:Branch:1", "Leaves:Leaf:1"},
+         "The level 1000001 of generator [Leaves]"},
+        {"<Level>2</Level>",
+         "<Level>1000000</Level>",
+         {"Tree:Tree:0", "Trunk:Branch:1", "Leaves:Leaf:1000000"},
+         nullptr},
+        {"<Level>0</Level>",
+         "<Level>2147483647</Level>",
+         {"Tree:Tree:0", "Trunk:Branch:1", "Leaves:Leaf:2"},
+         "The level 2147483647 of generator [Tree] is not in 0..1000000; level 0 is used."},
+        // Older documents kept the level inside the generator's own part.
+        {"<Extra>",
+         "<Extra><Level>-2147483648</Level>",
+         {"Tree:Tree:0", "Trunk:Branch:1", "Leaves:Leaf:2"},
+         "<warning>Generator 'Tree': \"Level\" -2147483648 is not in 0..1000000 and was not loaded.\n"},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_szTo);
+        CKindDocument cTarget;
+        SysApp().Clear();
+
+        EXPECT_TRUE(cTarget.LoadGraph(Edited(strDocument, sCase.m_szFrom, sCase.m_szTo)));
+
+        std::vector<std::string> vSummary = cTarget.Summary();
+        vSummary.resize(3);
+        EXPECT_EQ(sCase.m_vGenerators, vSummary);
+        if (sCase.m_szMessage != nullptr)
+        {
+            EXPECT_TRUE(SysApp().Contains(sCase.m_szMessage));
+        }
+        else
+        {
+            EXPECT_FALSE(SysApp().Contains("<warning>"));
+        }
+    }
+}
+
 TEST_F(GeneratorGraphDocumentTest, TruncatedDocumentsNeverHarmTheModel)
 {
     const std::string strDocument = m_cSource.SaveGraph();
@@ -383,6 +444,74 @@ TEST_F(GeneratorGraphDocumentTest, TruncatedDocumentsNeverHarmTheModel)
             EXPECT_EQ(vGenerators, cTarget.GetModel().GetGenerators()) << nLength;
         }
         EXPECT_FALSE(cTarget.GetModel().HasCycle());
+    }
+}
+
+// A document of the tree generator and a chain of nChain branch generators below it, each linked from the
+// one before; with bRing the first of the chain is linked from the last instead of from the tree.
+std::string ChainDocument(int nChain, bool bRing)
+{
+    const auto Guid = [](int nIndex)
+    {
+        ORL_GUID cGuid{};
+        cGuid.m_uData1 = static_cast<std::uint32_t>(nIndex) + 1u;
+        return GuidText(cGuid);
+    };
+    std::string strText = "<Dravolith><Generators><Generator Type=\"Tree\"><Level>0</Level><GUID>" + Guid(0) +
+                          "</GUID></Generator>";
+    std::string strLinks = "<Links>";
+    for (int i = 1; i <= nChain; ++i)
+    {
+        strText += "<Generator Type=\"Branch\"><Level>" + std::to_string(i) + "</Level><Name>G" +
+                   std::to_string(i) + "</Name><GUID>" + Guid(i) + "</GUID></Generator>";
+        const int nSource = i == 1 && bRing ? nChain : i - 1;
+        strLinks += "<Link><SourceGUID>" + Guid(nSource) + "</SourceGUID><TargetGUID>" + Guid(i) +
+                    "</TargetGUID></Link>";
+    }
+    return strText + "</Generators>" + strLinks + "</Links></Dravolith>";
+}
+
+TEST_F(GeneratorGraphDocumentTest, ALongChainOfGeneratorsLoadsAndALongRingIsRefused)
+{
+    constexpr int c_nChain = 3000;
+    {
+        CKindDocument cTarget;
+        CTreeModel& cModel = cTarget.GetModel();
+        SysApp().Clear();
+
+        ASSERT_TRUE(cTarget.LoadGraph(ChainDocument(c_nChain, false)));
+
+        ASSERT_EQ(cModel.GetGenerators().size(), static_cast<size_t>(c_nChain) + 1);
+        ASSERT_EQ(cModel.GetLinks().size(), static_cast<size_t>(c_nChain));
+        EXPECT_FALSE(cModel.HasCycle());
+        CGenerator* pLast = cModel.GetGenerators().back();
+        EXPECT_EQ(pLast->GetName(), "G" + std::to_string(c_nChain));
+        EXPECT_EQ(pLast->GetLevel(), c_nChain);
+        std::vector<CGenerator*> vAncestors;
+        cModel.GetAllAncestorsOf(pLast, vAncestors);
+        ASSERT_EQ(vAncestors.size(), static_cast<size_t>(c_nChain));
+        EXPECT_EQ(vAncestors.back(), cModel.GetTreeGenerator());
+        std::vector<CGenerator*> vDescendants;
+        cModel.GetAllDescendantsOf(cModel.GetTreeGenerator(), vDescendants);
+        EXPECT_EQ(vDescendants.size(), static_cast<size_t>(c_nChain));
+        EXPECT_EQ(vDescendants.back(), pLast);
+        EXPECT_TRUE(cModel.GetTreeGenerator()->IsAncestorOf(pLast));
+        EXPECT_FALSE(pLast->IsAncestorOf(cModel.GetTreeGenerator()));
+        EXPECT_TRUE(cModel.WouldMakeCycle(pLast, cModel.GetGenerators()[1]));
+        EXPECT_FALSE(cModel.WouldMakeCycle(cModel.GetGenerators()[1], pLast));
+        EXPECT_EQ(pLast->GetParentGenerator(), cModel.GetGenerators()[c_nChain - 1]);
+        EXPECT_FALSE(SysApp().Contains("<error>"));
+    }
+    {
+        CKindDocument cTarget;
+        const std::vector<CGenerator*> vGenerators = cTarget.GetModel().GetGenerators();
+        SysApp().Clear();
+
+        EXPECT_FALSE(cTarget.LoadGraph(ChainDocument(c_nChain, true)));
+
+        EXPECT_TRUE(SysApp().Contains("its links form a cycle"));
+        EXPECT_EQ(vGenerators, cTarget.GetModel().GetGenerators());
+        EXPECT_TRUE(cTarget.GetModel().GetLinks().empty());
     }
 }
 
@@ -654,6 +783,8 @@ TEST_F(PropertiesDocumentTest, ReadValuesFollowTheReadingRules)
         {"file", "<Property><Name>Test:File</Name><Value>*C:/maps/bark.png</Value></Property>"},
         {"not a number", "<Property><Name>Test:Size</Name><Value>nan</Value></Property>"},
         {"curve from a number", "<Property><Name>Test:Curve</Name><Value>2.5</Value></Property>"},
+        // A curve keeps its value as a float: beyond the float range the number is no number.
+        {"curve beyond the float range", "<Property><Name>Test:Curve</Name><Value>1e39</Value></Property>"},
         {"too many groups", "<Property><Name>Test:Mat</Name><MultiPropertyChildren>2000000000</"
                             "MultiPropertyChildren></Property>"},
     };
@@ -672,6 +803,7 @@ TEST_F(PropertiesDocumentTest, ReadValuesFollowTheReadingRules)
     EXPECT_EQ("C:/maps/bark.png", pFile->GetAsString());
     EXPECT_DOUBLE_EQ(3.0, pSize->GetAsDouble());
     EXPECT_TRUE(SysApp().Contains("<warning>Property [Test:Size] holds a value that is not a number"));
+    EXPECT_TRUE(SysApp().Contains("<warning>Property [Test:Curve] holds a value that is not a number"));
     EXPECT_TRUE(SysApp().Contains("<warning>Property [Test:Mat] asks for 2000000000 groups; 4096 are kept."));
     EXPECT_FLOAT_EQ(2.5f, pCurve->m_fValue);
     EXPECT_EQ(0.0f, pCurve->m_fVariance);
