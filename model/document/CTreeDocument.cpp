@@ -51,9 +51,10 @@ int ReadLevel(const OrlXMLInterface* pXml, int nDefault)
     {
         return nLevel;
     }
-    Print("<warning>Tree Document : The level " + std::to_string(nLevel) + " of generator [" +
-          pXml->ReadString("Name", std::string()) + "] is not in 0.." +
-          std::to_string(CGenerator::c_nMaxLevel) + "; level " + std::to_string(nDefault) + " is used.\n");
+    OrlWarning("Tree Document : The level " + std::to_string(nLevel) + " of generator [" +
+               pXml->ReadString("Name", std::string()) + "] is not in 0.." +
+               std::to_string(CGenerator::c_nMaxLevel) + "; level " + std::to_string(nDefault) +
+               " is used.\n");
     return nDefault;
 }
 

@@ -250,12 +250,12 @@ bool CTreeModel::ExportDVF(const std::string& strPath, CNode::EDVFNameSource eSo
         {
             uiInstances += sEntry.second.size();
         }
-        OrlError(
-            OrlFormatString(" Cannot export [%s]: %zu instances on a grid of %llu x %llu copies would "
-                            "be more than %llu instance lines.\n",
-                            strPath.c_str(), uiInstances, static_cast<unsigned long long>(sGrid.m_uiCopies),
-                            static_cast<unsigned long long>(sGrid.m_uiCopies),
-                            static_cast<unsigned long long>(c_uiMaxInstances)));
+        OrlError(OrlFormatString(" Cannot export [%s]: %zu instances on a grid of %llu x %llu copies would "
+                                 "be more than %llu instance lines.\n",
+                                 strPath.c_str(), uiInstances,
+                                 static_cast<unsigned long long>(sGrid.m_uiCopies),
+                                 static_cast<unsigned long long>(sGrid.m_uiCopies),
+                                 static_cast<unsigned long long>(c_uiMaxInstances)));
     }
     else if (!cFile.Open(true))
     {
@@ -276,8 +276,8 @@ bool CTreeModel::ExportDVF(const std::string& strPath, CNode::EDVFNameSource eSo
             if (eBlock == EBlock::NOT_FINITE)
             {
                 OrlError(OrlFormatString(" Cannot export [%s]: an instance of [%s] has a position, "
-                                      "orientation or scale that is not a finite number on the grid.\n",
-                                      strPath.c_str(), EscapedName(strKey, false).c_str()));
+                                         "orientation or scale that is not a finite number on the grid.\n",
+                                         strPath.c_str(), EscapedName(strKey, false).c_str()));
             }
             if (eBlock != EBlock::WRITTEN)
             {
