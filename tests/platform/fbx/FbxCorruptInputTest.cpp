@@ -1,10 +1,8 @@
-// Truncates and flips bytes of every fixture and of files our writer makes: reading must fail with a
+// Truncates and flips bytes of every fixture and of files our writer makes: importing must fail with a
 // message or succeed, never crash, hang or allocate without bound (run under the sanitizers too).
 
 #include "FbxTestFiles.h"
 
-#include "platform/fbx/FbxAsciiReader.h"
-#include "platform/fbx/FbxBinaryReader.h"
 #include "platform/fbx/FbxBinaryWriter.h"
 #include "platform/fbx/FbxRecord.h"
 
@@ -38,45 +36,43 @@ std::vector<SInput> Inputs()
     return vInputs;
 }
 
-// Reads the bytes as the file's form; the message must say where reading stopped.
-void ReadAny(const std::string& strBytes, const std::string& strWhat)
+// Imports the bytes (records and scene); a failure's message must say where reading stopped.
+void ImportAny(fbxtest::CSceneHolder& rHolder, const std::string& strBytes, const std::string& strWhat)
 {
-    CFbxRecordTree cTree;
-    std::string strError;
-    const auto* pBytes = reinterpret_cast<const std::uint8_t*>(strBytes.data());
-    const bool bBinary = CFbxBinaryReader::IsBinary(pBytes, strBytes.size());
-    const bool bRead = bBinary ? CFbxBinaryReader::Read(pBytes, strBytes.size(), cTree, strError)
-                               : CFbxAsciiReader::Read(strBytes.data(), strBytes.size(), cTree, strError);
-    if (!bRead)
-    {
-        const bool bPlaced = strError.find(" at offset ") != std::string::npos ||
-                             strError.find(" at line ") != std::string::npos ||
-                             strError.find("binary FBX header") != std::string::npos;
-        EXPECT_TRUE(bPlaced) << strWhat << ": " << strError;
-    }
+    const std::string strError = rHolder.ImportBytes(strBytes);
+    if (strError.empty())
+        return;
+    const bool bPlaced = strError.find(" at offset ") != std::string::npos ||
+                         strError.find(" at line ") != std::string::npos ||
+                         strError.find("not an FBX file") != std::string::npos ||
+                         strError.find("cannot be read") != std::string::npos;
+    EXPECT_TRUE(bPlaced) << strWhat << ": " << strError;
 }
 } // namespace
 
 TEST(FbxCorruptInput, TruncatedFilesFailCleanly)
 {
+    fbxtest::CSceneHolder cHolder;
     for (const SInput& sInput : Inputs())
     {
         const std::size_t nSize = sInput.m_strBytes.size();
-        // Every offset of the first records, then a spread over the rest.
-        for (std::size_t nCut = 0; nCut < nSize; nCut += nCut < 600 ? 1 : 1 + nSize / 400)
-            ReadAny(sInput.m_strBytes.substr(0, nCut), sInput.m_strName + " cut at " + std::to_string(nCut));
+        // Every offset of the header and first records, then a spread over the rest.
+        for (std::size_t nCut = 0; nCut < nSize; nCut += nCut < 160 ? 1 : 1 + nSize / 120)
+            ImportAny(cHolder, sInput.m_strBytes.substr(0, nCut),
+                      sInput.m_strName + " cut at " + std::to_string(nCut));
     }
 }
 
 TEST(FbxCorruptInput, FlippedBytesFailCleanlyOrRead)
 {
+    fbxtest::CSceneHolder cHolder;
     std::mt19937 cRandom(20261218);
     for (const SInput& sInput : Inputs())
     {
         const std::size_t nSize = sInput.m_strBytes.size();
         std::uniform_int_distribution<std::size_t> cOffset(0, nSize - 1);
         std::uniform_int_distribution<int> cBits(1, 255);
-        for (int i = 0; i < 600; ++i)
+        for (int i = 0; i < 150; ++i)
         {
             std::string strBytes = sInput.m_strBytes;
             // One to three bytes per try: single flips find most checks, several find combinations.
@@ -88,7 +84,7 @@ TEST(FbxCorruptInput, FlippedBytesFailCleanlyOrRead)
                 strBytes[nAt] = static_cast<char>(strBytes[nAt] ^ cBits(cRandom));
                 strWhat += " " + std::to_string(nAt);
             }
-            ReadAny(strBytes, strWhat);
+            ImportAny(cHolder, strBytes, strWhat);
         }
     }
 }

@@ -2,7 +2,11 @@
 
 #include "platform/fbx/FbxAsciiReader.h"
 #include "platform/fbx/FbxBinaryReader.h"
+#include "platform/fbx/FbxImporter.h"
+#include "platform/fbx/FbxManager.h"
+#include "platform/fbx/FbxNode.h"
 #include "platform/fbx/FbxRecord.h"
+#include "platform/fbx/FbxScene.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +52,43 @@ fbxsdk::CFbxRecordTree ReadFixtureTree(const std::string& strName)
                            : fbxsdk::CFbxAsciiReader::Read(strBytes.data(), strBytes.size(), cTree, strError);
     EXPECT_TRUE(bRead) << strName << ": " << strError;
     return cTree;
+}
+
+CSceneHolder::CSceneHolder()
+    : m_pManager(fbxsdk::FbxManager::Create()), m_pScene(fbxsdk::FbxScene::Create(m_pManager, "Test"))
+{
+}
+
+CSceneHolder::~CSceneHolder()
+{
+    m_pManager->Destroy();
+}
+
+std::string CSceneHolder::ImportFixture(const std::string& strName)
+{
+    fbxsdk::FbxImporter* pImporter = fbxsdk::FbxImporter::Create(m_pManager, "");
+    const bool bImported = pImporter->Initialize(FixturePath(strName).c_str()) && pImporter->Import(m_pScene);
+    const std::string strError =
+        bImported ? std::string() : std::string(pImporter->GetStatus().GetErrorString());
+    pImporter->Destroy();
+    return strError;
+}
+
+std::string CSceneHolder::ImportBytes(const std::string& strBytes)
+{
+    fbxsdk::FbxImporter* pImporter = fbxsdk::FbxImporter::Create(m_pManager, "");
+    const bool bImported = pImporter->ImportFromMemory(strBytes.data(), strBytes.size(), m_pScene);
+    const std::string strError =
+        bImported ? std::string() : std::string(pImporter->GetStatus().GetErrorString());
+    pImporter->Destroy();
+    return strError;
+}
+
+fbxsdk::FbxNode* CSceneHolder::Node(const std::string& strName) const
+{
+    fbxsdk::FbxNode* pNode = m_pScene->FindNodeByName(strName.c_str());
+    EXPECT_NE(pNode, nullptr) << "no node " << strName;
+    return pNode;
 }
 
 std::string CompareRecords(const fbxsdk::CFbxRecord& cA, const fbxsdk::CFbxRecord& cB)

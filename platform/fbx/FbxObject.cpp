@@ -1,0 +1,211 @@
+#include "platform/fbx/FbxObject.h"
+
+#include "platform/fbx/FbxManager.h"
+#include "platform/fbx/FbxScene.h"
+
+#include <algorithm>
+
+namespace fbxsdk
+{
+namespace
+{
+template <class T>
+bool EraseFirst(std::vector<T>& v, const T& value)
+{
+    auto it = std::find(v.begin(), v.end(), value);
+    if (it == v.end())
+        return false;
+    v.erase(it);
+    return true;
+}
+} // namespace
+
+FbxObject::FbxObject(FbxManager& rManager, const char* pName)
+    : m_pManager(&rManager), m_strName(pName ? pName : ""), m_nUniqueID(rManager.NextUniqueID())
+{
+}
+
+FbxObject::~FbxObject() = default;
+
+FbxObject* FbxObject::Create(FbxManager* pManager, const char* pName)
+{
+    return FbxCreateObject<FbxObject>(pManager, pName);
+}
+
+FbxObject* FbxObject::Create(FbxObject* pContainer, const char* pName)
+{
+    return FbxCreateObject<FbxObject>(pContainer, pName);
+}
+
+void FbxObject::Destroy()
+{
+    ClearConnections();
+    m_pManager->DeleteObject(this);
+}
+
+void FbxObject::AddToScene(FbxObject* pObject)
+{
+    if (FbxScene* pScene = m_pScene ? m_pScene : dynamic_cast<FbxScene*>(this); pScene && pObject)
+        pObject->JoinScene(pScene);
+}
+
+void FbxObject::ClearConnections()
+{
+    while (!m_vSrcObjects.empty())
+        DisconnectSrcObject(m_vSrcObjects.back());
+    while (!m_vDstObjects.empty())
+        m_vDstObjects.back()->DisconnectSrcObject(this);
+    while (!m_vDstProperties.empty())
+    {
+        FbxProperty cProperty = m_vDstProperties.back();
+        if (!cProperty.DisconnectSrcObject(this))
+            m_vDstProperties.pop_back();
+    }
+    for (SFbxPropertyData& rData : m_dProperties)
+    {
+        while (!rData.m_vSrcObjects.empty())
+            FbxProperty(this, &rData).DisconnectSrcObject(rData.m_vSrcObjects.back());
+    }
+}
+
+FbxObject* FbxObject::GetSrcObject(int i) const
+{
+    if (i < 0 || static_cast<std::size_t>(i) >= m_vSrcObjects.size())
+        return nullptr;
+    return m_vSrcObjects[static_cast<std::size_t>(i)];
+}
+
+FbxObject* FbxObject::GetDstObject(int i) const
+{
+    if (i < 0 || static_cast<std::size_t>(i) >= m_vDstObjects.size())
+        return nullptr;
+    return m_vDstObjects[static_cast<std::size_t>(i)];
+}
+
+FbxProperty FbxObject::GetDstProperty(int i) const
+{
+    if (i < 0 || static_cast<std::size_t>(i) >= m_vDstProperties.size())
+        return FbxProperty();
+    return m_vDstProperties[static_cast<std::size_t>(i)];
+}
+
+bool FbxObject::ConnectSrcObject(FbxObject* pSource)
+{
+    if (!pSource || pSource == this || IsConnectedSrcObject(pSource))
+        return false;
+    m_vSrcObjects.push_back(pSource);
+    pSource->m_vDstObjects.push_back(this);
+    if (FbxScene* pScene = m_pScene ? m_pScene : dynamic_cast<FbxScene*>(this))
+        pSource->JoinScene(pScene);
+    else if (pSource->m_pScene)
+        JoinScene(pSource->m_pScene);
+    return true;
+}
+
+bool FbxObject::DisconnectSrcObject(FbxObject* pSource)
+{
+    if (!pSource || !EraseFirst(m_vSrcObjects, pSource))
+        return false;
+    EraseFirst(pSource->m_vDstObjects, this);
+    if (static_cast<FbxObject*>(pSource->m_pScene) == this)
+        pSource->m_pScene = nullptr;
+    return true;
+}
+
+bool FbxObject::IsConnectedSrcObject(const FbxObject* pSource) const
+{
+    return std::find(m_vSrcObjects.begin(), m_vSrcObjects.end(), pSource) != m_vSrcObjects.end();
+}
+
+void FbxObject::JoinScene(FbxScene* pScene)
+{
+    if (m_pScene || static_cast<FbxObject*>(pScene) == this || dynamic_cast<FbxScene*>(this))
+        return;
+    m_pScene = pScene;
+    if (!pScene->IsConnectedSrcObject(this))
+    {
+        pScene->m_vSrcObjects.push_back(this);
+        m_vDstObjects.push_back(pScene);
+    }
+    const std::vector<FbxObject*> vSources = m_vSrcObjects;
+    for (FbxObject* p : vSources)
+        p->JoinScene(pScene);
+    for (SFbxPropertyData& rData : m_dProperties)
+    {
+        const std::vector<FbxObject*> vPropertySources = rData.m_vSrcObjects;
+        for (FbxObject* p : vPropertySources)
+            p->JoinScene(pScene);
+    }
+}
+
+FbxProperty FbxObject::GetPropertyAt(int i) const
+{
+    if (i < 0 || static_cast<std::size_t>(i) >= m_dProperties.size())
+        return FbxProperty();
+    return FbxProperty(const_cast<FbxObject*>(this),
+                       const_cast<SFbxPropertyData*>(&m_dProperties[static_cast<std::size_t>(i)]));
+}
+
+FbxProperty FbxObject::FindProperty(const char* pName) const
+{
+    if (!pName)
+        return FbxProperty();
+    for (const SFbxPropertyData& rData : m_dProperties)
+    {
+        if (rData.m_strName == pName)
+            return FbxProperty(const_cast<FbxObject*>(this), const_cast<SFbxPropertyData*>(&rData));
+    }
+    return FbxProperty();
+}
+
+FbxProperty FbxObject::CreateDynamicProperty(const char* pName, EFbxType eType, const char* pTypeName,
+                                             const char* pLabel, const char* pFlags)
+{
+    if (FbxProperty cExisting = FindProperty(pName); cExisting.IsValid())
+        return cExisting;
+    SFbxPropertyData& rData = m_dProperties.emplace_back();
+    rData.m_strName = pName ? pName : "";
+    rData.m_strTypeName = pTypeName ? pTypeName : "";
+    rData.m_strLabel = pLabel ? pLabel : "";
+    rData.m_strFlags = pFlags ? pFlags : "";
+    rData.m_eType = eType;
+    rData.m_bDynamic = true;
+    switch (eType)
+    {
+        case eFbxFloat:
+        case eFbxDouble:
+            rData.m_cValue.m_vValues.assign(1, 0.0);
+            break;
+        case eFbxDouble2:
+            rData.m_cValue.m_vValues.assign(2, 0.0);
+            break;
+        case eFbxDouble3:
+            rData.m_cValue.m_vValues.assign(3, 0.0);
+            break;
+        case eFbxDouble4:
+            rData.m_cValue.m_vValues.assign(4, 0.0);
+            break;
+        case eFbxDouble4x4:
+            rData.m_cValue.m_vValues.assign(16, 0.0);
+            break;
+        default:
+            break;
+    }
+    rData.m_cDefault = rData.m_cValue;
+    return FbxProperty(this, &rData);
+}
+
+FbxPropertyT<int> FbxObject::AddEnumProperty(const char* pName, const char* pFlags, int iDefault)
+{
+    FbxPropertyT<int> cProperty = AddProperty<int>(pName, "enum", "", pFlags, iDefault);
+    cProperty.GetData()->m_eType = eFbxEnum;
+    return cProperty;
+}
+
+bool FbxObject::ReadContent(const CFbxRecord& /*cRecord*/, CFbxSceneReader& /*rReader*/)
+{
+    return true;
+}
+
+void FbxObject::WriteContent(CFbxRecord& /*rRecord*/, CFbxSceneWriter& /*rWriter*/) const {}
+} // namespace fbxsdk
