@@ -736,13 +736,17 @@ void FbxMesh::WriteContent(CFbxRecord& rRecord, CFbxSceneWriter& /*rWriter*/) co
             rElement.AddChild("Name").AddValue(CFbxValue::String(pElement->GetName()));
             rElement.AddChild("MappingInformationType")
                 .AddValue(CFbxValue::String(FbxLayerElement::MappingName(pElement->GetMappingMode())));
+            const FbxLayerElement::EReferenceMode eReference =
+                pElement->GetType() == FbxLayerElement::eMaterial ? FbxLayerElement::eIndexToDirect
+                                                                  : pElement->GetReferenceMode();
             rElement.AddChild("ReferenceInformationType")
-                .AddValue(CFbxValue::String(FbxLayerElement::ReferenceName(pElement->GetReferenceMode())));
+                .AddValue(CFbxValue::String(FbxLayerElement::ReferenceName(eReference)));
             const SElementArrays sArrays = ArraysOf(pElement->GetType());
             if (*sArrays.m_pDirect)
                 rElement.AddChild(sArrays.m_pDirect)
                     .AddValue(CFbxValue::DoubleArray(GetDirectValues(*pElement)));
-            if (*sArrays.m_pIndex && pElement->GetReferenceMode() != FbxLayerElement::eDirect)
+            if (*sArrays.m_pIndex && (pElement->GetReferenceMode() != FbxLayerElement::eDirect ||
+                                      pElement->GetType() == FbxLayerElement::eMaterial))
             {
                 const std::vector<int>& vIndices = pElement->GetIndexArray().Values();
                 rElement.AddChild(sArrays.m_pIndex)

@@ -180,11 +180,12 @@ public:
     static FbxLayerElementSmoothing* Create(FbxLayerContainer* pOwner, const char* pName);
 };
 
-// Material indexes (into the node's materials) in its index array; it has no direct values.
+// Material indexes (into the node's materials) in its index array; it has no direct values, so its
+// reference mode is always index-to-direct.
 class FbxLayerElementMaterial : public FbxLayerElement
 {
 public:
-    FbxLayerElementMaterial() : FbxLayerElement(eMaterial) {}
+    FbxLayerElementMaterial() : FbxLayerElement(eMaterial) { SetReferenceMode(eIndexToDirect); }
     static FbxLayerElementMaterial* Create(FbxLayerContainer* pOwner, const char* pName);
 };
 
