@@ -18,6 +18,14 @@
 
 using namespace fbxsdk;
 
+// The other importer leaks a few blocks of its own when it reads blend shapes (it does so for the
+// 3D suite's shapes fixture alone, in a program of a few lines too); the leak checker of sanitizer
+// builds is told to pass over what that library allocates.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libassimp.so\n";
+}
+
 namespace
 {
 using Polygon = std::vector<std::array<double, 3>>;
