@@ -18,6 +18,14 @@ const std::uint8_t c_acFooterEnd[16] = {0xf8, 0x5a, 0x8c, 0x6a, 0xde, 0xf5, 0xd9
 const std::uint8_t c_acFooterStart[16] = {0xf0, 0xb0, 0xa0, 0x00, 0xd0, 0xc0, 0xd0, 0x60,
                                           0xb0, 0x70, 0xf0, 0x80, 0x10, 0xf0, 0x20, 0x70};
 
+bool HostIsLittleEndian()
+{
+    const std::uint16_t nProbe = 1;
+    std::uint8_t cFirst = 0;
+    std::memcpy(&cFirst, &nProbe, 1);
+    return cFirst == 1;
+}
+
 class CBinaryEmitter
 {
 public:
@@ -112,14 +120,21 @@ public:
             return Fail("array of more than 2^32 elements");
         m_strOut.push_back(cType);
         const std::size_t nBytes = vValues.size() * sizeof(T);
-        std::string strRaw;
-        strRaw.reserve(nBytes);
-        for (const T& value : vValues)
+        std::string strRaw(nBytes, '\0');
+        if (HostIsLittleEndian())
         {
-            std::uint64_t nBits = 0;
-            std::memcpy(&nBits, &value, sizeof(T));
-            for (std::size_t i = 0; i < sizeof(T); ++i)
-                strRaw.push_back(static_cast<char>((nBits >> (8 * i)) & 0xff));
+            if (nBytes > 0)
+                std::memcpy(strRaw.data(), vValues.data(), nBytes);
+        }
+        else
+        {
+            for (std::size_t k = 0; k < vValues.size(); ++k)
+            {
+                std::uint64_t nBits = 0;
+                std::memcpy(&nBits, &vValues[k], sizeof(T));
+                for (std::size_t i = 0; i < sizeof(T); ++i)
+                    strRaw[k * sizeof(T) + i] = static_cast<char>((nBits >> (8 * i)) & 0xff);
+            }
         }
         std::string strPacked;
         if (nBytes >= m_sOptions.m_nCompressFrom)
