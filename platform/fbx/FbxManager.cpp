@@ -4,6 +4,7 @@
 #include "platform/fbx/FbxPose.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace fbxsdk
 {
@@ -15,6 +16,7 @@ FbxManager::~FbxManager()
     for (auto& pObject : m_vObjects)
     {
         pObject->m_vSrcObjects.clear();
+        ++pObject->m_nSourceChanges;
         pObject->m_vDstObjects.clear();
         pObject->m_vDstProperties.clear();
         for (SFbxPropertyData& rData : pObject->m_dProperties)
@@ -52,9 +54,10 @@ void FbxManager::DeleteObject(FbxObject* pObject)
         m_pIOSettings = nullptr;
     for (FbxPose* pPose : m_vPoses)
         pPose->ForgetNode(pObject);
-    auto it = std::find_if(m_vObjects.begin(), m_vObjects.end(),
+    // From the back: objects usually go in the reverse order of their making.
+    auto it = std::find_if(m_vObjects.rbegin(), m_vObjects.rend(),
                            [pObject](const auto& p) { return p.get() == pObject; });
-    if (it != m_vObjects.end())
-        m_vObjects.erase(it);
+    if (it != m_vObjects.rend())
+        m_vObjects.erase(std::next(it).base());
 }
 } // namespace fbxsdk

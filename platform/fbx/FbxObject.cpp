@@ -4,18 +4,21 @@
 #include "platform/fbx/FbxScene.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace fbxsdk
 {
 namespace
 {
+// Removes the element, searching from the back: objects are mostly undone in the reverse order of
+// their making, which then costs nothing.
 template <class T>
-bool EraseFirst(std::vector<T>& v, const T& value)
+bool EraseValue(std::vector<T>& v, const T& value)
 {
-    auto it = std::find(v.begin(), v.end(), value);
-    if (it == v.end())
+    auto it = std::find(v.rbegin(), v.rend(), value);
+    if (it == v.rend())
         return false;
-    v.erase(it);
+    v.erase(std::next(it).base());
     return true;
 }
 } // namespace
@@ -94,6 +97,7 @@ bool FbxObject::ConnectSrcObject(FbxObject* pSource)
     if (!pSource || pSource == this || IsConnectedSrcObject(pSource))
         return false;
     m_vSrcObjects.push_back(pSource);
+    ++m_nSourceChanges;
     pSource->m_vDstObjects.push_back(this);
     if (FbxScene* pScene = m_pScene ? m_pScene : dynamic_cast<FbxScene*>(this))
         pSource->JoinScene(pScene);
@@ -104,9 +108,10 @@ bool FbxObject::ConnectSrcObject(FbxObject* pSource)
 
 bool FbxObject::DisconnectSrcObject(FbxObject* pSource)
 {
-    if (!pSource || !EraseFirst(m_vSrcObjects, pSource))
+    if (!pSource || !EraseValue(m_vSrcObjects, pSource))
         return false;
-    EraseFirst(pSource->m_vDstObjects, this);
+    ++m_nSourceChanges;
+    EraseValue(pSource->m_vDstObjects, this);
     if (static_cast<FbxObject*>(pSource->m_pScene) == this)
         pSource->m_pScene = nullptr;
     return true;
@@ -114,7 +119,9 @@ bool FbxObject::DisconnectSrcObject(FbxObject* pSource)
 
 bool FbxObject::IsConnectedSrcObject(const FbxObject* pSource) const
 {
-    return std::find(m_vSrcObjects.begin(), m_vSrcObjects.end(), pSource) != m_vSrcObjects.end();
+    // The source's destinations are few where this object's sources may be many.
+    return pSource && std::find(pSource->m_vDstObjects.begin(), pSource->m_vDstObjects.end(), this) !=
+                          pSource->m_vDstObjects.end();
 }
 
 void FbxObject::JoinScene(FbxScene* pScene)
@@ -125,6 +132,7 @@ void FbxObject::JoinScene(FbxScene* pScene)
     if (!pScene->IsConnectedSrcObject(this))
     {
         pScene->m_vSrcObjects.push_back(this);
+        ++pScene->m_nSourceChanges;
         m_vDstObjects.push_back(pScene);
     }
     const std::vector<FbxObject*> vSources = m_vSrcObjects;

@@ -13,8 +13,10 @@
 
 #include "platform/fbx/FbxProperty.h"
 
+#include <cstdint>
 #include <deque>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace fbxsdk
@@ -127,6 +129,25 @@ private:
     FbxUInt64 m_nUniqueID;
     std::deque<SFbxPropertyData> m_dProperties;
     std::vector<FbxObject*> m_vSrcObjects;
+    // Typed source lookups remember where the last one ended and how many sources of a class
+    // there are, so that walking the sources of a class one by one (children, the scene's nodes)
+    // takes linear time. Both are dropped when the sources change.
+    struct SSourceCursor
+    {
+        const std::type_info* m_pType = nullptr;
+        std::uint64_t m_nChange = 0;
+        int m_iIndex = -1;
+        std::size_t m_nPosition = 0;
+    };
+    struct SSourceCount
+    {
+        const std::type_info* m_pType;
+        int m_nCount;
+    };
+    std::uint64_t m_nSourceChanges = 1;
+    mutable SSourceCursor m_sCursor;
+    mutable std::uint64_t m_nCountsChange = 0;
+    mutable std::vector<SSourceCount> m_vCounts;
     std::vector<FbxObject*> m_vDstObjects;
     std::vector<FbxProperty> m_vDstProperties;
 };
@@ -134,21 +155,45 @@ private:
 template <class T>
 int FbxObject::GetSrcObjectCount() const
 {
+    if (m_nCountsChange != m_nSourceChanges)
+    {
+        m_vCounts.clear();
+        m_nCountsChange = m_nSourceChanges;
+    }
+    for (const SSourceCount& s : m_vCounts)
+    {
+        if (*s.m_pType == typeid(T))
+            return s.m_nCount;
+    }
     int n = 0;
     for (FbxObject* p : m_vSrcObjects)
         n += dynamic_cast<T*>(p) ? 1 : 0;
+    m_vCounts.push_back({&typeid(T), n});
     return n;
 }
 
 template <class T>
 T* FbxObject::GetSrcObject(int i) const
 {
-    for (FbxObject* p : m_vSrcObjects)
+    if (i < 0)
+        return nullptr;
+    int iSeen = -1;
+    std::size_t nStart = 0;
+    const bool bCursor =
+        m_sCursor.m_pType && *m_sCursor.m_pType == typeid(T) && m_sCursor.m_nChange == m_nSourceChanges;
+    if (bCursor && i == m_sCursor.m_iIndex)
+        return dynamic_cast<T*>(m_vSrcObjects[m_sCursor.m_nPosition]);
+    if (bCursor && i > m_sCursor.m_iIndex)
     {
-        if (T* pT = dynamic_cast<T*>(p))
+        iSeen = m_sCursor.m_iIndex;
+        nStart = m_sCursor.m_nPosition + 1;
+    }
+    for (std::size_t n = nStart; n < m_vSrcObjects.size(); ++n)
+    {
+        if (T* pT = dynamic_cast<T*>(m_vSrcObjects[n]); pT && ++iSeen == i)
         {
-            if (i-- == 0)
-                return pT;
+            m_sCursor = {&typeid(T), m_nSourceChanges, i, n};
+            return pT;
         }
     }
     return nullptr;

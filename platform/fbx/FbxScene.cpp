@@ -108,8 +108,8 @@ void FbxScene::Clear()
         if (GetSrcObject(i) != m_pRootNode)
             vMembers.push_back(GetSrcObject(i));
     }
-    for (FbxObject* pObject : vMembers)
-        pObject->Destroy();
+    for (auto it = vMembers.rbegin(); it != vMembers.rend(); ++it)
+        (*it)->Destroy();
     m_pGlobalSettings->Destroy();
     GetDocumentInfo()->Destroy();
     m_pRootNode->Destroy();

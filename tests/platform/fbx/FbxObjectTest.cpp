@@ -355,3 +355,46 @@ TEST(FbxGlobalCameraSettings, ProducerCamerasAreMadeOnceOnNodesOfTheirOwn)
     rCameras.DestroyProducerCameras();
     EXPECT_FALSE(rCameras.HasProducerCameras());
 }
+
+TEST(FbxObject, TypedSourceWalksStayRightWhileSourcesChange)
+{
+    fbxtest::CSceneHolder cHolder;
+    FbxNode* pParent = FbxNode::Create(cHolder.Scene(), "Parent");
+    std::vector<FbxNode*> vChildren;
+    std::vector<FbxSurfaceMaterial*> vMaterials;
+    // Children and materials interleaved among the sources.
+    for (int i = 0; i < 6; ++i)
+    {
+        vChildren.push_back(FbxNode::Create(cHolder.Scene(), ("Child" + std::to_string(i)).c_str()));
+        pParent->AddChild(vChildren.back());
+        vMaterials.push_back(
+            FbxSurfaceLambert::Create(cHolder.Scene(), ("Material" + std::to_string(i)).c_str()));
+        pParent->AddMaterial(vMaterials.back());
+    }
+    // Forward, backward and mixed walks of two classes give the same objects.
+    for (int i = 0; i < 6; ++i)
+    {
+        EXPECT_EQ(pParent->GetChild(i), vChildren[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(pParent->GetMaterial(5 - i), vMaterials[static_cast<std::size_t>(5 - i)]);
+        EXPECT_EQ(pParent->GetChild(i), vChildren[static_cast<std::size_t>(i)]);
+    }
+    EXPECT_EQ(pParent->GetChild(6), nullptr);
+    EXPECT_EQ(pParent->GetChild(-1), nullptr);
+    EXPECT_EQ(pParent->GetChild(3), vChildren[3]);
+    // Removing one in the middle of a walk shifts the later ones down.
+    pParent->RemoveChild(vChildren[2]);
+    EXPECT_EQ(pParent->GetChildCount(), 5);
+    EXPECT_EQ(pParent->GetChild(3), vChildren[4]);
+    EXPECT_EQ(pParent->GetChild(2), vChildren[3]);
+    pParent->AddChild(vChildren[2]);
+    EXPECT_EQ(pParent->GetChild(5), vChildren[2]);
+    EXPECT_EQ(pParent->GetMaterialCount(), 6);
+    vMaterials[0]->Destroy();
+    EXPECT_EQ(pParent->GetMaterialCount(), 5);
+    EXPECT_EQ(pParent->GetMaterial(0), vMaterials[1]);
+    // The scene's lists follow objects joining it.
+    const int nNodes = cHolder.Scene()->GetNodeCount();
+    FbxNode::Create(cHolder.Scene(), "Late");
+    EXPECT_EQ(cHolder.Scene()->GetNodeCount(), nNodes + 1);
+    EXPECT_STREQ(cHolder.Scene()->GetNode(nNodes)->GetName(), "Late");
+}
