@@ -230,6 +230,51 @@ FbxVector4 FbxQuaternion::DecomposeSphericalXYZ() const
     return RotationToEuler(r);
 }
 
+FbxDualQuaternion::FbxDualQuaternion(const FbxQuaternion& qRotation, const FbxVector4& vTranslation)
+    : m_qReal(qRotation),
+      m_qDual(FbxQuaternion(vTranslation[0], vTranslation[1], vTranslation[2], 0.0) * qRotation * 0.5)
+{
+}
+
+FbxDualQuaternion FbxDualQuaternion::operator+(const FbxDualQuaternion& o) const
+{
+    return FbxDualQuaternion(m_qReal + o.m_qReal, m_qDual + o.m_qDual);
+}
+
+FbxDualQuaternion FbxDualQuaternion::operator-(const FbxDualQuaternion& o) const
+{
+    return FbxDualQuaternion(m_qReal - o.m_qReal, m_qDual - o.m_qDual);
+}
+
+FbxDualQuaternion FbxDualQuaternion::operator*(double d) const
+{
+    return FbxDualQuaternion(m_qReal * d, m_qDual * d);
+}
+
+void FbxDualQuaternion::Normalize()
+{
+    const double dLength = std::sqrt(m_qReal.DotProduct(m_qReal));
+    if (dLength == 0.0)
+        return;
+    m_qReal = m_qReal * (1.0 / dLength);
+    m_qDual = m_qDual * (1.0 / dLength);
+    m_qDual = m_qDual - m_qReal * m_qReal.DotProduct(m_qDual);
+}
+
+FbxVector4 FbxDualQuaternion::GetTranslation() const
+{
+    const FbxQuaternion t = m_qDual * m_qReal.Conjugate() * 2.0;
+    return FbxVector4(t[0], t[1], t[2], 1.0);
+}
+
+FbxVector4 FbxDualQuaternion::Deform(const FbxVector4& vPoint) const
+{
+    const FbxQuaternion p(vPoint[0], vPoint[1], vPoint[2], 0.0);
+    const FbxQuaternion r = m_qReal * p * m_qReal.Conjugate();
+    const FbxVector4 t = GetTranslation();
+    return FbxVector4(r[0] + t[0], r[1] + t[1], r[2] + t[2], 1.0);
+}
+
 FbxAMatrix::FbxAMatrix()
 {
     SetIdentity();

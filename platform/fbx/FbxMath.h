@@ -57,6 +57,39 @@ public:
     FbxVector4 DecomposeSphericalXYZ() const;
 };
 
+// A rigid transform as a dual quaternion: the rotation q and the dual part 0.5 · t · q for the
+// translation t. Sums of weighted dual quaternions, normalised, blend rigid transforms without the
+// shrinking of blended matrices. The default is all zeros, the start of such a sum.
+class FbxDualQuaternion
+{
+public:
+    FbxDualQuaternion() : m_qReal(0, 0, 0, 0), m_qDual(0, 0, 0, 0) {}
+    FbxDualQuaternion(const FbxQuaternion& qReal, const FbxQuaternion& qDual) : m_qReal(qReal), m_qDual(qDual)
+    {
+    }
+    // The rotation q followed by the translation t.
+    FbxDualQuaternion(const FbxQuaternion& qRotation, const FbxVector4& vTranslation);
+
+    const FbxQuaternion& GetFirstQuaternion() const { return m_qReal; }
+    const FbxQuaternion& GetSecondQuaternion() const { return m_qDual; }
+    FbxDualQuaternion operator+(const FbxDualQuaternion& o) const;
+    FbxDualQuaternion operator-(const FbxDualQuaternion& o) const;
+    FbxDualQuaternion operator*(double d) const;
+    FbxDualQuaternion& operator+=(const FbxDualQuaternion& o) { return *this = *this + o; }
+    FbxDualQuaternion& operator-=(const FbxDualQuaternion& o) { return *this = *this - o; }
+    // Scales to a unit rotation part and removes the dual part's component along it; a zero rotation
+    // part is left as it is.
+    void Normalize();
+    // The translation the dual quaternion holds (w 1).
+    FbxVector4 GetTranslation() const;
+    // The point (w taken as 1) rotated and translated; w of the result is 1.
+    FbxVector4 Deform(const FbxVector4& vPoint) const;
+
+private:
+    FbxQuaternion m_qReal;
+    FbxQuaternion m_qDual;
+};
+
 // An affine transform: translation, rotation and scaling, without shear or projection.
 class FbxAMatrix
 {
@@ -93,6 +126,7 @@ public:
     FbxAMatrix& operator*=(const FbxAMatrix& o) { return *this = *this * o; }
     bool operator==(const FbxAMatrix& o) const;
     bool operator!=(const FbxAMatrix& o) const { return !(*this == o); }
+    // The inverse; the identity for a matrix that has none.
     FbxAMatrix Inverse() const;
     FbxAMatrix Transpose() const;
     // The point (w taken as 1) transformed by the matrix; w of the result is 1.

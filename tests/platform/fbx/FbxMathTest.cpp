@@ -156,3 +156,31 @@ TEST(FbxTime, FramesSecondsAndModes)
     EXPECT_EQ(FbxTime::ConvertFrameRateToTimeMode(23.5), FbxTime::eCustom);
     EXPECT_EQ(FbxTimeSpan(FbxTime(5), FbxTime(9)).GetDuration(), FbxTime(4));
 }
+
+TEST(FbxMath, DualQuaternionsMoveLikeTheirMatricesAndBlendRigidly)
+{
+    FbxQuaternion q;
+    q.ComposeSphericalXYZ(FbxVector4(20, -35, 80));
+    const FbxVector4 vT(1, 2, -3);
+    const FbxDualQuaternion cDual(q, vT);
+    FbxAMatrix cMatrix;
+    cMatrix.SetTQS(vT, q, FbxVector4(1, 1, 1));
+    for (const FbxVector4& p : {FbxVector4(0, 0, 0), FbxVector4(1, 0, 0), FbxVector4(-2, 5, 0.5)})
+        ExpectNear(cDual.Deform(p), cMatrix.MultT(p));
+    ExpectNear(cDual.GetTranslation(), vT);
+
+    // Half of a turn of 90 degrees about Z moved by (2, 0, 0) and half of the identity blend into
+    // half of that screw motion: 45 degrees about the vertical axis through (1, 1).
+    FbxQuaternion qTurn;
+    qTurn.ComposeSphericalXYZ(FbxVector4(0, 0, 90));
+    FbxDualQuaternion cSum;
+    EXPECT_EQ(cSum.GetFirstQuaternion(), FbxQuaternion(0, 0, 0, 0));
+    cSum += FbxDualQuaternion(qTurn, FbxVector4(2, 0, 0)) * 0.5;
+    cSum += FbxDualQuaternion(FbxQuaternion(), FbxVector4(0, 0, 0)) * 0.5;
+    cSum.Normalize();
+    EXPECT_NEAR(cSum.GetFirstQuaternion().DotProduct(cSum.GetFirstQuaternion()), 1.0, 1e-12);
+    const FbxVector4 vMoved = cSum.Deform(FbxVector4(1, 0, 0)) - cSum.Deform(FbxVector4(0, 0, 0));
+    ExpectNear(vMoved, FbxVector4(std::sqrt(0.5), std::sqrt(0.5), 0, 0));
+    // Half of the screw about the axis through (1, 1): the origin goes to (1, 1) - R45 (1, 1).
+    ExpectNear(cSum.GetTranslation(), FbxVector4(1, 1 - std::sqrt(2.0), 0));
+}
