@@ -113,7 +113,7 @@ bool FbxImporter::ImportFromMemory(const void* pData, std::size_t nSize, FbxDocu
     }
     m_nVersion = cTree.GetVersion();
     CFbxSceneReader cReader(cTree, *pScene);
-    if (!cReader.Read(strError))
+    if (!cReader.Read(nSize, strError))
     {
         const bool bVersion = m_nVersion < 7000 || m_nVersion >= 8000;
         m_cStatus.SetCode(bVersion ? FbxStatus::eInvalidFileVersion : FbxStatus::eInvalidFile, strError);

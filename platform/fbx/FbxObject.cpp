@@ -119,30 +119,35 @@ bool FbxObject::DisconnectSrcObject(FbxObject* pSource)
 
 bool FbxObject::IsConnectedSrcObject(const FbxObject* pSource) const
 {
-    // The source's destinations are few where this object's sources may be many.
-    return pSource && std::find(pSource->m_vDstObjects.begin(), pSource->m_vDstObjects.end(), this) !=
-                          pSource->m_vDstObjects.end();
+    if (!pSource)
+        return false;
+    // Looked up on the shorter side: a parent may have many children, a material many nodes.
+    if (m_vSrcObjects.size() <= pSource->m_vDstObjects.size())
+        return std::find(m_vSrcObjects.begin(), m_vSrcObjects.end(), pSource) != m_vSrcObjects.end();
+    return std::find(pSource->m_vDstObjects.begin(), pSource->m_vDstObjects.end(), this) !=
+           pSource->m_vDstObjects.end();
 }
 
 void FbxObject::JoinScene(FbxScene* pScene)
 {
-    if (m_pScene || static_cast<FbxObject*>(pScene) == this || dynamic_cast<FbxScene*>(this))
-        return;
-    m_pScene = pScene;
-    if (!pScene->IsConnectedSrcObject(this))
+    // Walked with a list of its own: what joins may hang on long chains of sources.
+    std::vector<FbxObject*> vPending = {this};
+    while (!vPending.empty())
     {
-        pScene->m_vSrcObjects.push_back(this);
-        ++pScene->m_nSourceChanges;
-        m_vDstObjects.push_back(pScene);
-    }
-    const std::vector<FbxObject*> vSources = m_vSrcObjects;
-    for (FbxObject* p : vSources)
-        p->JoinScene(pScene);
-    for (SFbxPropertyData& rData : m_dProperties)
-    {
-        const std::vector<FbxObject*> vPropertySources = rData.m_vSrcObjects;
-        for (FbxObject* p : vPropertySources)
-            p->JoinScene(pScene);
+        FbxObject* pObject = vPending.back();
+        vPending.pop_back();
+        if (pObject->m_pScene || pObject == pScene || dynamic_cast<FbxScene*>(pObject))
+            continue;
+        pObject->m_pScene = pScene;
+        if (!pScene->IsConnectedSrcObject(pObject))
+        {
+            pScene->m_vSrcObjects.push_back(pObject);
+            ++pScene->m_nSourceChanges;
+            pObject->m_vDstObjects.push_back(pScene);
+        }
+        for (auto it = pObject->m_dProperties.rbegin(); it != pObject->m_dProperties.rend(); ++it)
+            vPending.insert(vPending.end(), it->m_vSrcObjects.rbegin(), it->m_vSrcObjects.rend());
+        vPending.insert(vPending.end(), pObject->m_vSrcObjects.rbegin(), pObject->m_vSrcObjects.rend());
     }
 }
 
@@ -158,12 +163,26 @@ FbxProperty FbxObject::FindProperty(const char* pName) const
 {
     if (!pName)
         return FbxProperty();
-    for (const SFbxPropertyData& rData : m_dProperties)
+    // Few properties are searched in order; many (files may add any number) through an index that
+    // takes in the properties added since it was last used.
+    constexpr std::size_t c_nIndexFrom = 32;
+    if (m_dProperties.size() <= c_nIndexFrom)
     {
-        if (rData.m_strName == pName)
-            return FbxProperty(const_cast<FbxObject*>(this), const_cast<SFbxPropertyData*>(&rData));
+        for (const SFbxPropertyData& rData : m_dProperties)
+        {
+            if (rData.m_strName == pName)
+                return FbxProperty(const_cast<FbxObject*>(this), const_cast<SFbxPropertyData*>(&rData));
+        }
+        return FbxProperty();
     }
-    return FbxProperty();
+    for (; m_nIndexedProperties < m_dProperties.size(); ++m_nIndexedProperties)
+    {
+        const SFbxPropertyData& rData = m_dProperties[m_nIndexedProperties];
+        m_mapPropertyIndex.emplace(rData.m_strName, const_cast<SFbxPropertyData*>(&rData));
+    }
+    auto it = m_mapPropertyIndex.find(pName);
+    return it == m_mapPropertyIndex.end() ? FbxProperty()
+                                          : FbxProperty(const_cast<FbxObject*>(this), it->second);
 }
 
 FbxProperty FbxObject::CreateDynamicProperty(const char* pName, EFbxType eType, const char* pTypeName,

@@ -16,7 +16,9 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <string_view>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 namespace fbxsdk
@@ -128,6 +130,9 @@ private:
     std::string m_strName;
     FbxUInt64 m_nUniqueID;
     std::deque<SFbxPropertyData> m_dProperties;
+    // Names of the properties for FindProperty; kept for objects with many properties only.
+    mutable std::unordered_map<std::string_view, SFbxPropertyData*> m_mapPropertyIndex;
+    mutable std::size_t m_nIndexedProperties = 0;
     std::vector<FbxObject*> m_vSrcObjects;
     // Typed source lookups remember where the last one ended and how many sources of a class
     // there are, so that walking the sources of a class one by one (children, the scene's nodes)

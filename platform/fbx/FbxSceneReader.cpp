@@ -246,8 +246,9 @@ double CFbxSceneReader::ChildNumber(const CFbxRecord& cParent, const char* pChil
     return pRecord && pRecord->GetValue(0).IsNumber() ? pRecord->GetValue(0).GetDouble() : dDefault;
 }
 
-bool CFbxSceneReader::Read(std::string& strError)
+bool CFbxSceneReader::Read(std::size_t nSourceBytes, std::string& strError)
 {
+    m_nSourceBytes = nSourceBytes;
     m_strError.clear();
     m_mapObjects.clear();
     m_mapTemplates.clear();
@@ -266,7 +267,7 @@ bool CFbxSceneReader::Read(std::string& strError)
     return bRead;
 }
 
-bool CFbxSceneReader::ReadProperties(const CFbxRecord& cList, FbxObject& rObject)
+bool CFbxSceneReader::ReadProperties(const CFbxRecord& cList, FbxObject& rObject, bool bTemplate)
 {
     for (const CFbxRecord& cP : cList.GetChildren())
     {
@@ -277,6 +278,8 @@ bool CFbxSceneReader::ReadProperties(const CFbxRecord& cList, FbxObject& rObject
             return Fail(cP, "property without its name, type words and flags");
         const std::string& strName = cP.GetValue(0).GetString();
         FbxProperty cProperty = rObject.FindProperty(strName.c_str());
+        if (!cProperty.IsValid() && bTemplate)
+            continue;
         if (!cProperty.IsValid())
         {
             cProperty = rObject.CreateDynamicProperty(
@@ -474,7 +477,7 @@ bool CFbxSceneReader::ReadObjects()
     for (const auto& [pRecord, pObject] : vMade)
     {
         auto it = m_mapTemplates.find({pRecord->GetName(), pObject->GetTemplateName()});
-        if (it != m_mapTemplates.end() && !ReadProperties(*it->second, *pObject))
+        if (it != m_mapTemplates.end() && !ReadProperties(*it->second, *pObject, true))
             return false;
         if (const CFbxRecord* pProperties = pRecord->FindChild("Properties70"))
         {
@@ -544,12 +547,24 @@ bool CFbxSceneReader::ReadConnections()
 
 bool CFbxSceneReader::FinishObjects()
 {
+    // Targets hold full copies of their mesh's points: many targets of one large mesh must be
+    // backed by a file of some size, not by a few small records.
+    const std::uint64_t nShapeBudget = std::uint64_t(64) * m_nSourceBytes + (std::uint64_t(1) << 20);
+    std::uint64_t nShapePoints = 0;
     for (const auto& [nId, sObject] : m_mapObjects)
     {
         if (auto* pShape = dynamic_cast<FbxShape*>(sObject.m_pObject))
         {
             std::string strWhy;
             const FbxGeometry* pBase = pShape->GetBaseGeometry();
+            nShapePoints += pBase ? static_cast<std::uint64_t>(pBase->GetControlPointsCount()) : 0;
+            if (nShapePoints > nShapeBudget)
+            {
+                return Fail(*sObject.m_pRecord, "blend-shape targets would hold " +
+                                                    std::to_string(nShapePoints) +
+                                                    " points, more than a file of " +
+                                                    std::to_string(m_nSourceBytes) + " bytes can describe");
+            }
             if (pBase && !pShape->ApplyFileOffsets(*pBase, strWhy))
                 return Fail(*sObject.m_pRecord, strWhy);
         }

@@ -24,8 +24,9 @@ public:
     CFbxSceneReader(const CFbxRecordTree& cTree, FbxScene& rScene);
 
     // Clears the scene and fills it from the tree; false with a message on the first problem (the
-    // scene then holds what was read so far).
-    bool Read(std::string& strError);
+    // scene then holds what was read so far). nSourceBytes, the size of the file the tree came
+    // from, bounds what blend-shape targets may expand to.
+    bool Read(std::size_t nSourceBytes, std::string& strError);
 
     // For the objects' ReadContent: stores the message with the record's place and returns false.
     bool Fail(const CFbxRecord& cRecord, const std::string& strWhat);
@@ -60,8 +61,9 @@ private:
     bool ReadTakes();
     bool FinishObjects();
     // Applies one "Properties70" list to an object: existing properties take the values, unknown
-    // names become dynamic properties.
-    bool ReadProperties(const CFbxRecord& cList, FbxObject& rObject);
+    // names become dynamic properties (for a template, whose names apply to every object of a
+    // class, they are passed over).
+    bool ReadProperties(const CFbxRecord& cList, FbxObject& rObject, bool bTemplate = false);
     // The object's name and class from the record's name value ("Name\0\1Class" in binary files,
     // "Class::Name" in text ones).
     std::string ObjectName(const CFbxRecord& cRecord) const;
@@ -70,6 +72,7 @@ private:
     const CFbxRecordTree& m_cTree;
     FbxScene& m_rScene;
     std::string m_strError;
+    std::size_t m_nSourceBytes = 0;
     std::map<std::int64_t, SObjectRecord> m_mapObjects;
     // Property templates by record name and template name.
     std::map<std::pair<std::string, std::string>, const CFbxRecord*> m_mapTemplates;

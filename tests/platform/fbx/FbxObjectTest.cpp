@@ -172,6 +172,13 @@ TEST(FbxProperty, DynamicPropertiesAreAddedOnceAndFound)
     EXPECT_EQ(pNode->FindProperty("Height").Get<double>(), 2.5);
     EXPECT_EQ(pNode->GetPropertyAt(nClass), cUser);
     EXPECT_EQ(pNode->FindProperty("Lcl Translation"), pNode->LclTranslation);
+    // Objects with many properties find them all.
+    for (int i = 0; i < 100; ++i)
+        pNode->CreateDynamicProperty(("Extra" + std::to_string(i)).c_str(), eFbxInt, "int").Set(i);
+    for (int i = 99; i >= 0; --i)
+        EXPECT_EQ(pNode->FindProperty(("Extra" + std::to_string(i)).c_str()).Get<int>(), i);
+    EXPECT_EQ(pNode->FindProperty("Lcl Scaling"), pNode->LclScaling);
+    EXPECT_FALSE(pNode->FindProperty("Extra100").IsValid());
     cUser.SetAnimatable(false);
     EXPECT_FALSE(cUser.IsAnimatable());
     EXPECT_EQ(cUser.GetCurveNode(nullptr, true), nullptr);

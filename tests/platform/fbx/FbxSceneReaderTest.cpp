@@ -1,6 +1,8 @@
 #include "FbxTestFiles.h"
 
 #include "platform/fbx/Fbx.h"
+#include "platform/fbx/FbxBinaryWriter.h"
+#include "platform/fbx/FbxRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -538,4 +540,82 @@ TEST(FbxSceneReader, RefusesNodeTreesDeeperThanItsLimit)
     fbxtest::CSceneHolder cHolder;
     const std::string strError = cHolder.ImportBytes(TextFile(strObjects, strConnections));
     EXPECT_NE(strError.find("node tree deeper than 1000 levels"), std::string::npos) << strError;
+}
+
+TEST(FbxSceneReader, TemplatesGiveDefaultsOfTheClassesOwnPropertiesOnly)
+{
+    const std::string strDefinitions = "Definitions: {\n"
+                                       " ObjectType: \"Model\" {\n"
+                                       "  PropertyTemplate: \"FbxNode\" {\n"
+                                       "   Properties70: {\n"
+                                       "    P: \"Lcl Scaling\", \"Lcl Scaling\", \"\", \"A\", 2, 2, 2\n"
+                                       "    P: \"Unmodelled\", \"bool\", \"\", \"\", 1\n"
+                                       "   }\n"
+                                       "  }\n"
+                                       " }\n"
+                                       "}\n";
+    std::string strText = TextFile("Model: 11, \"Model::B\", \"Null\" {\n Properties70: {\n"
+                                   "  P: \"Lcl Scaling\", \"Lcl Scaling\", \"\", \"A\", 3, 3, 3\n"
+                                   "  P: \"Own\", \"double\", \"Number\", \"AU\", 0.5\n }\n}\n",
+                                   "C: \"OO\",11,0\n");
+    strText.insert(strText.find("Objects:"), strDefinitions);
+    fbxtest::CSceneHolder cHolder;
+    ASSERT_EQ(cHolder.ImportBytes(strText), "");
+    FbxNode* pA = cHolder.Node("A");
+    FbxNode* pB = cHolder.Node("B");
+    EXPECT_EQ(pA->LclScaling.Get(), FbxDouble3(2, 2, 2));
+    EXPECT_EQ(pB->LclScaling.Get(), FbxDouble3(3, 3, 3));
+    EXPECT_FALSE(pA->FindProperty("Unmodelled").IsValid());
+    EXPECT_TRUE(pB->FindProperty("Own").IsUserDefined());
+    EXPECT_EQ(pB->FindProperty("Own").Get<double>(), 0.5);
+}
+
+TEST(FbxSceneReader, RefusesBlendShapeTargetsThatWouldOutgrowTheFile)
+{
+    // A mesh of 300000 points (zeros, compressed to little) and twenty targets of one point each:
+    // expanded, the targets would hold six million points.
+    CFbxRecordTree cTree;
+    cTree.SetVersion(7500);
+    CFbxRecord& rObjects = cTree.GetRoot().AddChild("Objects");
+    CFbxRecord& rMesh = rObjects.AddChild("Geometry");
+    rMesh.AddValue(CFbxValue::Int64(20)).AddValue(CFbxValue::String("M")).AddValue(CFbxValue::String("Mesh"));
+    rMesh.AddChild("Vertices").AddValue(CFbxValue::DoubleArray(std::vector<double>(900000, 0.0)));
+    CFbxRecord& rBlend = rObjects.AddChild("Deformer");
+    rBlend.AddValue(CFbxValue::Int64(30))
+        .AddValue(CFbxValue::String("B"))
+        .AddValue(CFbxValue::String("BlendShape"));
+    CFbxRecord& rConnections = cTree.GetRoot().AddChild("Connections");
+    rConnections.AddChild("C")
+        .AddValue(CFbxValue::String("OO"))
+        .AddValue(CFbxValue::Int64(30))
+        .AddValue(CFbxValue::Int64(20));
+    for (int i = 0; i < 20; ++i)
+    {
+        CFbxRecord& rChannel = cTree.GetRoot().FindChild("Objects")->AddChild("Deformer");
+        rChannel.AddValue(CFbxValue::Int64(100 + i))
+            .AddValue(CFbxValue::String("C"))
+            .AddValue(CFbxValue::String("BlendShapeChannel"));
+        CFbxRecord& rShape = cTree.GetRoot().FindChild("Objects")->AddChild("Geometry");
+        rShape.AddValue(CFbxValue::Int64(200 + i))
+            .AddValue(CFbxValue::String("S"))
+            .AddValue(CFbxValue::String("Shape"));
+        rShape.AddChild("Indexes").AddValue(CFbxValue::Int32Array({0}));
+        rShape.AddChild("Vertices").AddValue(CFbxValue::DoubleArray({0, 0, 1}));
+        CFbxRecord& rC = *cTree.GetRoot().FindChild("Connections");
+        rC.AddChild("C")
+            .AddValue(CFbxValue::String("OO"))
+            .AddValue(CFbxValue::Int64(100 + i))
+            .AddValue(CFbxValue::Int64(30));
+        rC.AddChild("C")
+            .AddValue(CFbxValue::String("OO"))
+            .AddValue(CFbxValue::Int64(200 + i))
+            .AddValue(CFbxValue::Int64(100 + i));
+    }
+    std::string strBytes;
+    std::string strError;
+    ASSERT_TRUE(CFbxBinaryWriter::Write(cTree, 7500, strBytes, strError)) << strError;
+    ASSERT_LT(strBytes.size(), 20000u);
+    fbxtest::CSceneHolder cHolder;
+    strError = cHolder.ImportBytes(strBytes);
+    EXPECT_NE(strError.find("blend-shape targets would hold"), std::string::npos) << strError;
 }
