@@ -9,7 +9,8 @@
 // Objects are made by the static Create functions of their classes and owned by their manager, which
 // destroys every object it made when it is destroyed itself; FbxObject::Destroy destroys one earlier.
 // An object made in a scene, or connected to an object in a scene, belongs to that scene: the
-// scene's writer writes it.
+// scene's writer writes it. A manager and its objects are used by one thread at a time: even const
+// lookups keep caches.
 
 #include "platform/fbx/FbxProperty.h"
 
