@@ -15,6 +15,8 @@ template <typename Kind>
 class CNamedTree : public CTestTreeBuilder
 {
 public:
+    using CTestTreeBuilder::CTestTreeBuilder;
+
     // A generator with a template of its own, linked below strParent.
     CGenerator* MakeGenerator(const std::string& strName, const std::string& strParent)
     {

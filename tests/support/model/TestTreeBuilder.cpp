@@ -8,12 +8,12 @@
 
 #include "tests/support/model/RowGenerator.h"
 
-#include <algorithm>
 #include <functional>
 
 namespace dvtest
 {
-// --- Options ------------------------------------------------------------------------------------------------
+// --- Options
+// ------------------------------------------------------------------------------------------------
 
 SGeneratorOptions& SGeneratorOptions::Named(const std::string& strName)
 {
@@ -98,7 +98,8 @@ SNodeOptions& SNodeOptions::Root()
     return *this;
 }
 
-// --- The builder --------------------------------------------------------------------------------------------
+// --- The builder
+// --------------------------------------------------------------------------------------------
 
 CTestTreeBuilder::CTestTreeBuilder(EStart eStart)
     : m_pOwnModel(std::make_unique<CTreeModel>()), m_pModel(m_pOwnModel.get())
@@ -233,12 +234,6 @@ CLink* CTestTreeBuilder::RawLink(CGenerator* pSource, CGenerator* pTarget)
     return pLink;
 }
 
-bool CTestTreeBuilder::IsInModel(const CGenerator* pGenerator) const
-{
-    const std::vector<CGenerator*>& vGenerators = m_pModel->m_vGenerators;
-    return std::find(vGenerators.begin(), vGenerators.end(), pGenerator) != vGenerators.end();
-}
-
 void CTestTreeBuilder::Place(std::unique_ptr<CNode> pNode, CGenerator* pGenerator, CNode* pParent,
                              const SNodeOptions& sOptions)
 {
@@ -273,8 +268,8 @@ void CTestTreeBuilder::Place(std::unique_ptr<CNode> pNode, CGenerator* pGenerato
     {
         m_mapNodes[sOptions.m_strName] = pOwn;
     }
-    // A parent's scene graph or a listing generator of the model frees the node; otherwise the builder.
-    if (!sOptions.m_bRoot && (pParent != nullptr || (bListed && IsInModel(pGenerator))))
+    // The scene graph or the listing generator frees the node; roots and loose nodes are the builder's.
+    if (!sOptions.m_bRoot && (pParent != nullptr || bListed))
     {
         pNode.release();
         return;

@@ -5,9 +5,10 @@
 // names generators and nodes so that a test finds them again, and computes.
 //
 // Who frees what: the templates the builder keeps outlive its model; generators in the model's list,
-// their links and the nodes they list are the model's; generators kept outside the model, roots outside
-// the model's scene graph (with every node below them) and nodes that neither a parent nor a generator of
-// the model holds are the builder's, and go before its model.
+// their links and the nodes they list are the model's; a node below a parent goes with the scene graph;
+// the builder frees generators kept outside the model, roots outside the model's scene graph (with every
+// node below them) and loose nodes (no parent, not listed), before its model. A generator outside the
+// model frees the nodes it lists only when the test deletes them through it.
 
 #include <map>
 #include <memory>
@@ -153,6 +154,8 @@ public:
     // The template the named generator was made with.
     CNode* Template(const std::string& strName) const { return m_mapTemplates.at(strName); }
     const std::map<std::string, CNode*>& Nodes() const { return m_mapNodes; }
+    // The named nodes, for a test that deletes one to drop its name.
+    std::map<std::string, CNode*>& Nodes() { return m_mapNodes; }
 
     // The nodes of kind T below the start node, depth first in child order.
     template <class T>
@@ -180,7 +183,6 @@ private:
     CGenerator* Hang(CGenerator* pGenerator, const SGeneratorOptions& sOptions);
     void Place(std::unique_ptr<CNode> pNode, CGenerator* pGenerator, CNode* pParent,
                const SNodeOptions& sOptions);
-    bool IsInModel(const CGenerator* pGenerator) const;
     std::vector<OrlDisplayObject*> ObjectsBelowStart() const;
     void ReleaseKept();
 
