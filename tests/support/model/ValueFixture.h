@@ -12,6 +12,7 @@
 
 #include "framework/CRandom.h"
 #include "framework/OrlVariant.h"
+#include "tests/support/model/Records.h"
 #include "tests/support/model/TestNode.h"
 #include "tests/support/model/TestTreeBuilder.h"
 
@@ -41,40 +42,6 @@ struct SKindTables
         return static_cast<unsigned int>(m_vRecords.size()) - 1;
     }
 };
-
-inline SPropertyRec Record(const std::string& strName, OrlDataType eType, float fDefault, int nSeed = -1)
-{
-    SPropertyRec sRec;
-    sRec.m_strName = strName;
-    sRec.m_eDataType = eType;
-    if (eType == ORL_INTEGER)
-    {
-        sRec.m_cDefault = static_cast<int>(fDefault);
-    }
-    else if (eType == ORL_BOOLEAN)
-    {
-        sRec.m_cDefault = fDefault != 0.0f;
-    }
-    else
-    {
-        sRec.m_cDefault = fDefault;
-    }
-    sRec.m_nSeedIndex = nSeed;
-    sRec.m_fMin = -1000.0f;
-    sRec.m_fMax = 1000.0f;
-    return sRec;
-}
-
-// A curve record with a parent curve of the preset, default value and variance.
-inline SPropertyRec CurveRecord(const std::string& strName, float fValue, float fVariance, int nSeed,
-                                OrlBezierSpline::EPreset ePreset = OrlBezierSpline::PRESET_MAX)
-{
-    SPropertyRec sRec = Record(strName, ORL_REAL, fValue, nSeed);
-    sRec.m_cVariance = fVariance;
-    sRec.m_bParentCurve = true;
-    sRec.m_eParentCurvePreset = ePreset;
-    return sRec;
-}
 
 class CValueNode : public CTestNode
 {
