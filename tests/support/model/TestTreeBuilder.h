@@ -87,15 +87,16 @@ public:
     };
 
     explicit CTestTreeBuilder(EStart eStart = EStart::TreeGenerator);
-    // Builds in cModel, which the caller owns and keeps beyond the builder: hand templates to the model.
+    // Builds in cModel, which the caller owns. The templates the builder keeps must outlive that model: hand
+    // templates to the model, or destroy the model before the builder.
     explicit CTestTreeBuilder(CTreeModel& cModel);
     ~CTestTreeBuilder();
     CTestTreeBuilder(const CTestTreeBuilder&) = delete;
     CTestTreeBuilder& operator=(const CTestTreeBuilder&) = delete;
 
     CTreeModel& Model() const { return *m_pModel; }
-    // Destroys the model early (what the builder keeps besides the templates goes first); the templates
-    // stay until the builder goes.
+    // Destroys its own model early (what the builder keeps besides the templates goes first); the
+    // templates stay until the builder goes.
     void DestroyModel();
 
     // --- Templates ---

@@ -21,7 +21,8 @@ TEST(TestTreeBuilder, GeneratorsAreNamedBeforeTheyAreLinkedAndTakeTheLevelAsked)
     CTestTreeBuilder cTree;
     CNode* pTemplate = cTree.KeepTemplate(std::make_unique<CTestNode>());
     CGenerator* pTree = cTree.Gen("Tree");
-    CGenerator* pA = cTree.AddGenerator(pTemplate, SGeneratorOptions().Named("A").Below(pTree).LevelBelowParent());
+    CGenerator* pA =
+        cTree.AddGenerator(pTemplate, SGeneratorOptions().Named("A").Below(pTree).LevelBelowParent());
     CGenerator* pB = cTree.AddGenerator(pTemplate, SGeneratorOptions().Named("B").RawBelow(pA).Level(5));
     CGenerator* pFree = cTree.AddGenerator(pTemplate, SGeneratorOptions().Free().Below(pA));
 
@@ -48,8 +49,8 @@ TEST(TestTreeBuilder, NodesTakeOnlyThePlaceAskedFor)
     CTestNode* pPlaced =
         cTree.AddNode(std::make_unique<CTestNode>(), pGenerator, pStart,
                       SNodeOptions().Named("p").Seed(7).Along(0.25f).Around(0.5f).Unlisted());
-    CTestNode* pCurve =
-        cTree.AddNode(std::make_unique<CTestNode>(), pGenerator, pPlaced, SNodeOptions().AlongParentCurve(0.75f));
+    CTestNode* pCurve = cTree.AddNode(std::make_unique<CTestNode>(), pGenerator, pPlaced,
+                                      SNodeOptions().AlongParentCurve(0.75f));
 
     const CTestNode cFresh;
     EXPECT_EQ(pPlain->m_uiSeedId, cFresh.m_uiSeedId);
@@ -79,7 +80,8 @@ TEST(TestTreeBuilder, EachNodeGoesOnceWithWhatHoldsIt)
         CGenerator* pListed = cTree.AddGenerator(pTemplate, SGeneratorOptions().Below(cTree.Gen("Tree")));
         CGenerator* pFree = cTree.AddGenerator(pTemplate, SGeneratorOptions().Free().Level(1));
         // Listed in a generator of the model, below the start node or without a parent: the model's.
-        CTestNode* pListedNode = cTree.AddNode(std::make_unique<CTestNode>(&nNodes), pListed, cTree.Node("S"));
+        CTestNode* pListedNode =
+            cTree.AddNode(std::make_unique<CTestNode>(&nNodes), pListed, cTree.Node("S"));
         cTree.AddNode(std::make_unique<CTestNode>(&nNodes), pListed, pListedNode);
         cTree.AddNode(std::make_unique<CTestNode>(&nNodes), pListed, nullptr);
         // A root outside the model with a node below it, and a loose node: the builder's.
