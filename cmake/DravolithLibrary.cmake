@@ -9,7 +9,9 @@
 #     [TEST_LIBS targets...])     extra libraries for the test programs
 #
 # Makes the static library dv_<folder> (alias dv::<folder>) and its test programs <folder>_tests and
-# <folder>_gl_tests. A folder may depend only on folders below it in DV_LAYERS.
+# <folder>_gl_tests. A folder may depend only on folders below it in DV_LAYERS. Every source and header
+# (*.cpp, *.h) of the folder and of tests/<folder>/, subfolders included, must be listed, and every
+# listed file must exist; configuration fails naming the files otherwise.
 
 function(dv_layer_rank folder out)
     list(FIND DV_LAYERS ${folder} rank)
@@ -72,6 +74,45 @@ function(dv_add_test_program name folder)
         PROPERTIES LABELS ${label} TIMEOUT 600)
 endfunction()
 
+# dv_listing_mismatch(<out> <dir> <kind> files...): the lines of a report, or nothing, when the *.cpp and
+# *.h files under <dir> differ from <files> (paths relative to <dir>). Files in the build tree and
+# generator expressions are taken as listed. The glob is checked again at every build, so adding or
+# removing a file re-runs configuration and with it this check.
+function(dv_listing_mismatch out dir kind)
+    file(GLOB_RECURSE present LIST_DIRECTORIES false CONFIGURE_DEPENDS "${dir}/*.cpp" "${dir}/*.h")
+    set(listed "")
+    set(missing "")
+    foreach(item IN LISTS ARGN)
+        if(item MATCHES "^\\$<")
+            continue()
+        endif()
+        cmake_path(ABSOLUTE_PATH item BASE_DIRECTORY "${dir}" NORMALIZE OUTPUT_VARIABLE path)
+        cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${path}" NORMALIZE generated)
+        list(APPEND listed "${path}")
+        if(NOT generated AND NOT EXISTS "${path}")
+            list(APPEND missing "    ${item}")
+        endif()
+    endforeach()
+    set(unlisted "")
+    foreach(path IN LISTS present)
+        if(NOT path IN_LIST listed)
+            file(RELATIVE_PATH rel "${dir}" "${path}")
+            list(APPEND unlisted "    ${rel}")
+        endif()
+    endforeach()
+    list(SORT unlisted)
+
+    file(RELATIVE_PATH where "${DV_ROOT}" "${dir}")
+    set(lines "")
+    if(unlisted)
+        list(APPEND lines " In ${where}/ but not listed in ${kind}:" ${unlisted})
+    endif()
+    if(missing)
+        list(APPEND lines " Listed in ${kind} but not in ${where}/:" ${missing})
+    endif()
+    set(${out} ${lines} PARENT_SCOPE)
+endfunction()
+
 function(dv_add_library folder)
     cmake_parse_arguments(L "" ""
         "SOURCES;DEPENDS;PUBLIC_DEPENDS;LIBS;PUBLIC_LIBS;TESTS;GL_TESTS;TEST_LIBS" ${ARGN})
@@ -83,6 +124,15 @@ function(dv_add_library folder)
         message(FATAL_ERROR "dv_add_library(${folder}): not a folder of DV_LAYERS")
     endif()
     dv_check_lower(${folder} ${L_DEPENDS} ${L_PUBLIC_DEPENDS})
+    dv_listing_mismatch(sources ${CMAKE_CURRENT_SOURCE_DIR} SOURCES ${L_SOURCES})
+    dv_listing_mismatch(tests ${DV_ROOT}/tests/${folder} "TESTS or GL_TESTS" ${L_TESTS} ${L_GL_TESTS})
+    set(report ${sources} ${tests})
+    if(report)
+        # Reported, not fatal, so that one configuration names the mismatches of every folder.
+        list(JOIN report "\n" report)
+        message(SEND_ERROR "dv_add_library(${folder}): ${folder}/CMakeLists.txt does not match its files.\n"
+            "${report}\n")
+    endif()
     dv_prefixed(deps dv:: ${L_DEPENDS})
     dv_prefixed(public_deps dv:: ${L_PUBLIC_DEPENDS})
 

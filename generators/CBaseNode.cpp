@@ -3,9 +3,10 @@
 #include "model/generator/CGenerator.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/SPropertyRec.h"
+#include "model/services/AppServices.h"
 
+#include "framework/OrlConsole.h"
 #include "framework/OrlProperty.h"
-#include "framework/OrlSysApp.h"
 
 #include <FreeImage.h>
 #include <GL/gl.h>
@@ -28,10 +29,7 @@ const char* const c_strIconFile = "/../app_data/generator_base_node.tga";
 
 std::once_flag g_cRecordsBuilt;
 
-OrlSysApp* SysApp()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
+using dvmodel::App;
 
 OrlVec3 Normalized(OrlVec3 vec)
 {
@@ -179,9 +177,9 @@ void CBaseNode::Calculate()
             }
             if (sRec.m_bPlainEnumeration)
             {
-                if (SysApp() != nullptr)
+                if (App() != nullptr)
                 {
-                    SysApp()->RedrawPropertyBars(false, false);
+                    App()->RedrawPropertyBars(false, false);
                 }
             }
             else if (sRec.m_bDirtiesFrame)
@@ -200,9 +198,9 @@ void CBaseNode::Calculate()
     {
         UpdateGui();
     }
-    if (bRefreshPropertyBars && IsSelected() && SysApp() != nullptr)
+    if (bRefreshPropertyBars && IsSelected() && App() != nullptr)
     {
-        SysApp()->RedrawPropertyBars(false, false);
+        App()->RedrawPropertyBars(false, false);
     }
 }
 
@@ -294,15 +292,13 @@ bool CBaseNode::BindIconTexture()
     static bool s_bWarned = false;
     if (s_uiTexture == 0)
     {
-        const std::string strPath =
-            (SysApp() != nullptr ? SysApp()->GetExePath() : std::string()) + c_strIconFile;
+        const std::string strPath = (App() != nullptr ? App()->GetExePath() : std::string()) + c_strIconFile;
         s_uiTexture = LoadTextureFromFile(strPath);
         if (s_uiTexture == 0)
         {
-            if (!s_bWarned && SysApp() != nullptr)
+            if (!s_bWarned)
             {
-                SysApp()->PrintToConsole("<warning>The generator icon %s could not be loaded.\n",
-                                         strPath.c_str());
+                OrlWarning("The generator icon %s could not be loaded.\n", strPath.c_str());
             }
             s_bWarned = true;
             CNode::BindGeneratorIconTexture({});
@@ -363,13 +359,9 @@ bool CBaseNode::BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecor
     {
         return true;
     }
-    if (SysApp() != nullptr)
-    {
-        SysApp()->PrintToConsole(
-            "<error>[INTERNAL ERROR - %s]BaseNode template does not have matching property "
-            "order and property record vectors.\n",
-            strNodeName.c_str());
-    }
+    OrlInternalError(
+        strNodeName,
+        "BaseNode template does not have matching property order and property record vectors.\n");
     return false;
 }
 

@@ -2,7 +2,7 @@
 
 #include "geometry/CSkin.h"
 
-#include "framework/OrlSysApp.h"
+#include "framework/OrlConsole.h"
 #include "framework/OrlXMLInterface.h"
 
 #include <algorithm>
@@ -20,14 +20,6 @@ constexpr size_t c_uiRotationBytes = 9 * sizeof(float);
 constexpr size_t c_uiCustomBytes = 2 * sizeof(float);
 constexpr size_t c_uiDeletedBytes = 1;
 
-void Warn(const std::string& strText)
-{
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-    {
-        OrlSysApp::m_pOrlSysApp->PrintToConsole(strText);
-    }
-}
-
 // Reads one counted list: its count element and, for a positive count, its data element of exactly
 // count x entry size bytes into vBytes. False, with a warning, when the count or the data is unusable.
 bool ReadCountedBlock(const OrlXMLInterface* pXml, const char* szCount, const char* szData,
@@ -39,8 +31,9 @@ bool ReadCountedBlock(const OrlXMLInterface* pXml, const char* szCount, const ch
     const std::string strWhere = strOwner.empty() ? std::string() : " of " + strOwner;
     if (nCount < 0 || nCount > CVertexEditor::c_nMaxDocumentEntries)
     {
-        Warn("<warning>Vertex edits" + strWhere + ": \"" + szCount + "\" " + std::to_string(nCount) +
-             " is not in 0.." + std::to_string(CVertexEditor::c_nMaxDocumentEntries) + "; none were read.\n");
+        OrlWarning("Vertex edits" + strWhere + ": \"" + szCount + "\" " + std::to_string(nCount) +
+                   " is not in 0.." + std::to_string(CVertexEditor::c_nMaxDocumentEntries) +
+                   "; none were read.\n");
         nCount = 0;
         return false;
     }
@@ -58,9 +51,9 @@ bool ReadCountedBlock(const OrlXMLInterface* pXml, const char* szCount, const ch
         OrlXMLInterface::Base64Encode(vBytes.data(), static_cast<unsigned>(uiExpected), strCanonical);
     if (!bDecoded || strCanonical != strText)
     {
-        Warn("<warning>Vertex edits" + strWhere + ": \"" + szData + "\" does not hold " +
-             std::to_string(nCount) + " entries of " + std::to_string(uiEntryBytes) +
-             " bytes; none were read.\n");
+        OrlWarning("Vertex edits" + strWhere + ": \"" + szData + "\" does not hold " +
+                   std::to_string(nCount) + " entries of " + std::to_string(uiEntryBytes) +
+                   " bytes; none were read.\n");
         nCount = 0;
         vBytes.clear();
         return false;

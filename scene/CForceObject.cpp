@@ -7,10 +7,10 @@
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
+#include "framework/OrlConsole.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlProperty.h"
-#include "framework/OrlSysApp.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -191,11 +191,7 @@ void CForceObject::Compute(bool bAlign, int /*nAxis*/, float fStrength, const Or
             // Not evaluated yet: no effect.
             break;
         default:
-            if (OrlSysApp::m_pOrlSysApp != nullptr)
-            {
-                OrlSysApp::m_pOrlSysApp->PrintToConsole("<error>[INTERNAL ERROR - '%s']Invalid force type.\n",
-                                                        GetName().c_str());
-            }
+            OrlInternalError("'" + GetName() + "'", "Invalid force type.\n");
             break;
     }
 }

@@ -5,6 +5,7 @@
 #include "model/node/CNode.h"
 #include "model/tree/CTreeModel.h"
 
+#include "framework/OrlConsole.h"
 #include "framework/OrlDisplaySystem.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
@@ -70,14 +71,6 @@ std::string NameOf(const CGenerator* pGenerator)
     return pGenerator != nullptr ? pGenerator->GetName() : "(none)";
 }
 
-void Print(const std::string& strText)
-{
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-    {
-        OrlSysApp::m_pOrlSysApp->PrintToConsole(strText);
-    }
-}
-
 // The active display system, when there is one, drops the object; the notice waits for the GUI thread
 // when a compute worker deletes the node.
 void TellDisplaySystemOfDeletion(OrlBase* pObject)
@@ -101,7 +94,7 @@ CGenerator* CObjectManager::NewGenerator(CTreeModel* pModel, CNode* pTemplateNod
 {
     if (pModel == nullptr)
     {
-        Print("<error>Object Manager : A generator needs a model\n");
+        OrlError("Object Manager : A generator needs a model\n");
         return nullptr;
     }
     auto pGenerator = std::make_unique<CGenerator>(pModel, pTemplateNode);
@@ -118,13 +111,13 @@ CLink* CObjectManager::NewLink(CTreeModel* pModel, CGenerator* pSource, CGenerat
     OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
     if (pModel == nullptr)
     {
-        Print("<error>Object Manager : A link needs a model\n");
+        OrlError("Object Manager : A link needs a model\n");
         return nullptr;
     }
     if (pModel->WouldMakeCycle(pSource, pTarget))
     {
-        Print("<error>Object Manager : Cannot link " + NameOf(pSource) + " to " + NameOf(pTarget) + ": " +
-              NameOf(pTarget) + " would become its own ancestor\n");
+        OrlError("Object Manager : Cannot link " + NameOf(pSource) + " to " + NameOf(pTarget) + ": " +
+                 NameOf(pTarget) + " would become its own ancestor\n");
         return nullptr;
     }
     auto pLink = std::make_unique<CLink>(pModel);
@@ -147,8 +140,8 @@ CLink* CObjectManager::NewLink(CTreeModel* pModel, CGenerator* pSource, CGenerat
         }
         if (!vOld.empty() && !CurrentLinkRemover()(pModel, vOld))
         {
-            Print("<warning>Object Manager : The link into " + NameOf(pTarget) +
-                  " could not be removed; no second link into it was made\n");
+            OrlWarning("Object Manager : The link into " + NameOf(pTarget) +
+                       " could not be removed; no second link into it was made\n");
             return nullptr;
         }
         if (pTarget->m_bHandDrawn)
@@ -183,7 +176,7 @@ CCollisionObject* CObjectManager::NewCollisionObject(CTreeModel* pModel)
 {
     if (pModel == nullptr)
     {
-        Print("<error>Object Manager : A collision object needs a model\n");
+        OrlError("Object Manager : A collision object needs a model\n");
         return nullptr;
     }
     return pModel->AddCollisionObject(std::make_unique<CCollisionObject>());
@@ -193,7 +186,7 @@ CSceneCamera* CObjectManager::NewCamera(CTreeModel* pModel)
 {
     if (pModel == nullptr)
     {
-        Print("<error>Object Manager : A camera needs a model\n");
+        OrlError("Object Manager : A camera needs a model\n");
         return nullptr;
     }
     return pModel->AddSceneCamera(std::make_unique<CSceneCamera>(pModel));
@@ -203,7 +196,7 @@ CForceObject* CObjectManager::NewForceObject(CTreeModel* pModel, CForceObject::E
 {
     if (pModel == nullptr)
     {
-        Print("<error>Object Manager : A force needs a model\n");
+        OrlError("Object Manager : A force needs a model\n");
         return nullptr;
     }
     auto* pForce = new CForceObject;
@@ -221,7 +214,7 @@ CProjector* CObjectManager::NewProjector(CTreeModel* pModel, CProjector::EType e
 {
     if (pModel == nullptr)
     {
-        Print("<error>Object Manager : A projector needs a model\n");
+        OrlError("Object Manager : A projector needs a model\n");
         return nullptr;
     }
     auto* pProjector = new CProjector(pModel);
@@ -250,12 +243,12 @@ CTreeWindow* CObjectManager::NewWindow(EInitialTreeType eType)
 {
     if (eType != INITIAL_TREE_DEFAULT && eType != INITIAL_TREE_EMPTY)
     {
-        Print("<error>Object Manager : Unknown new window type\n");
+        OrlError("Object Manager : Unknown new window type\n");
         return nullptr;
     }
     if (CurrentWindowCreator() == nullptr)
     {
-        Print("<error>Object Manager : No document window can be made: the window layer registered none\n");
+        OrlError("Object Manager : No document window can be made: the window layer registered none\n");
         return nullptr;
     }
     return CurrentWindowCreator()();

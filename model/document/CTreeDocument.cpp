@@ -5,6 +5,7 @@
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
 
+#include "framework/OrlConsole.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
 
@@ -19,14 +20,6 @@ const char* const CTreeDocument::UNKNOWN_STRING = "&$UNKNOWN&$";
 
 namespace
 {
-void Print(const std::string& strText)
-{
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-    {
-        OrlSysApp::m_pOrlSysApp->PrintToConsole(strText);
-    }
-}
-
 void WriteGuid(OrlXMLInterface* pXml, const std::string& strName, const ORL_GUID& cGuid)
 {
     pXml->WriteData(strName, reinterpret_cast<const char*>(&cGuid), sizeof(ORL_GUID));
@@ -103,7 +96,7 @@ bool CTreeDocument::CheckWorkingLock()
 {
     if (m_bWorkingLock)
     {
-        Print("<error>Serializer should not be used during another serialization.\n");
+        OrlError("Serializer should not be used during another serialization.\n");
         return false;
     }
     m_bWorkingLock = true;
@@ -204,7 +197,7 @@ OrlPropertyContainer* CTreeDocument::LoadObject(OrlMasterXMLInterface* pXml, boo
     }
     else
     {
-        Print("<error>Unknown object [" + strName + "] found in XML file.\n");
+        OrlError("Unknown object [" + strName + "] found in XML file.\n");
     }
     pXml->PopPosition();
     return pResult;
@@ -226,7 +219,7 @@ OrlPropertyContainer* CTreeDocument::LoadGenerator(OrlMasterXMLInterface* pXml, 
     }
     if (pTemplate == nullptr)
     {
-        Print("<warning>Tree Document : A generator of the unknown type [" + strType + "] was skipped.\n");
+        OrlWarning("Tree Document : A generator of the unknown type [" + strType + "] was skipped.\n");
         return nullptr;
     }
     const std::string strGuid = pXml->ReadString("GUID", UNKNOWN_STRING);
@@ -252,8 +245,8 @@ OrlPropertyContainer* CTreeDocument::LoadGenerator(OrlMasterXMLInterface* pXml, 
     {
         if (m_mapLoadedGenerators.count(strGuid) != 0)
         {
-            Print("<warning>Tree Document : Two generators carry the identifier [" + strGuid +
-                  "]; links find the first.\n");
+            OrlWarning("Tree Document : Two generators carry the identifier [" + strGuid +
+                       "]; links find the first.\n");
         }
         else
         {
@@ -374,7 +367,7 @@ bool CTreeDocument::LoadGeneratorGraph(OrlMasterXMLInterface* pXml)
     }
     if (!strRefusal.empty())
     {
-        Print("<error>Tree Document : " + strRefusal + "; nothing was loaded.\n");
+        OrlError("Tree Document : " + strRefusal + "; nothing was loaded.\n");
         pXml->PopPosition();
         ReleaseWorkingLock();
         return false;
@@ -402,7 +395,7 @@ bool CTreeDocument::LoadGeneratorGraph(OrlMasterXMLInterface* pXml)
                            {
                                if (bTreeElement)
                                {
-                                   Print("<warning>Tree Document : A second tree generator was skipped.\n");
+                                   OrlWarning("Tree Document : A second tree generator was skipped.\n");
                                    return;
                                }
                                bTreeElement = true;
@@ -432,8 +425,8 @@ bool CTreeDocument::LoadGeneratorGraph(OrlMasterXMLInterface* pXml)
     m_cModel.m_vLinks = vAllLinks;
     if (!strFault.empty())
     {
-        Print("<error>Tree Document : The generator graph was refused: " + strFault +
-              ". The model was left as it was.\n");
+        OrlError("Tree Document : The generator graph was refused: " + strFault +
+                 ". The model was left as it was.\n");
         m_cModel.DeleteObjects(vNew, false);
     }
     else
@@ -478,13 +471,13 @@ bool CTreeDocument::LoadTemplateFile(const std::string& strPath, bool bInternal,
     const std::string strTag = bInternal ? "<error>" : "<alert>";
     if (!QFileInfo::exists(QString::fromStdString(strPath)))
     {
-        Print(strTag + "File [" + strPath + "] cannot be found.\n");
+        OrlPrint(strTag + "File [" + strPath + "] cannot be found.\n");
         return false;
     }
     OrlMasterXMLInterface cXml;
     if (!cXml.LoadDataFromFile(strPath) || !cXml.IsValid() || cXml.GetRootNodeName() != "Dravolith")
     {
-        Print(strTag + "File [" + strPath + "] is invalid or corrupt.\n");
+        OrlPrint(strTag + "File [" + strPath + "] is invalid or corrupt.\n");
         return false;
     }
     if (!CheckWorkingLock())

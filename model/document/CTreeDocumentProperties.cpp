@@ -8,10 +8,10 @@
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
+#include "framework/OrlConsole.h"
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlPropertyContainer.h"
-#include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
 
 #include <cmath>
@@ -24,14 +24,6 @@ namespace
 {
 // A document asking a multi-property for more groups than this is damaged; the count is cut down.
 constexpr int c_nMaxPropertyGroups = 4096;
-
-void Warn(const std::string& strText)
-{
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-    {
-        OrlSysApp::m_pOrlSysApp->PrintToConsole(strText);
-    }
-}
 
 bool Contains(const std::string& strText, const char* szPart)
 {
@@ -155,8 +147,8 @@ struct SPropertyReader
     {
         if (nGroups < 0 || nGroups > c_nMaxPropertyGroups)
         {
-            Warn("<warning>Property [" + cMulti.GetName() + "] asks for " + std::to_string(nGroups) +
-                 " groups; " + std::to_string(nGroups < 0 ? 0 : c_nMaxPropertyGroups) + " are kept.\n");
+            OrlWarning("Property [" + cMulti.GetName() + "] asks for " + std::to_string(nGroups) +
+                       " groups; " + std::to_string(nGroups < 0 ? 0 : c_nMaxPropertyGroups) + " are kept.\n");
             nGroups = nGroups < 0 ? 0 : c_nMaxPropertyGroups;
         }
         const auto uiGroups = static_cast<unsigned int>(nGroups);
@@ -225,8 +217,8 @@ struct SPropertyReader
     {
         if (!std::isfinite(dValue))
         {
-            Warn("<warning>Property [" + cProperty.GetName() +
-                 "] holds a value that is not a number; it keeps " + "its value.\n");
+            OrlWarning("Property [" + cProperty.GetName() +
+                       "] holds a value that is not a number; it keeps " + "its value.\n");
             return;
         }
         auto* pCurve = dynamic_cast<CSplineProperty*>(&cProperty);

@@ -10,8 +10,8 @@
 #include "assets/CAssets.h"
 #include "assets/CUvPatchProperty.h"
 #include "framework/CSplineProperty.h"
+#include "framework/OrlConsole.h"
 #include "framework/OrlMultiProperty.h"
-#include "framework/OrlString.h"
 #include "framework/OrlSysApp.h"
 
 #include <algorithm>
@@ -118,10 +118,9 @@ bool CGenerator::CheckRecordsMatchProperties() const
     {
         return true;
     }
-    PrintConsole(
-        OrlFormatString("<error>[INTERNAL ERROR - '%s']Property records do not match derived properties, "
-                        "computing for this generator disabled.\n",
-                        GetName().c_str()));
+    OrlInternalError(
+        "'" + GetName() + "'",
+        "Property records do not match derived properties, computing for this generator disabled.\n");
     return false;
 }
 
@@ -227,10 +226,10 @@ void CGenerator::UpdateMaterialAssetProperty(OrlProperty* pProperty,
         const std::vector<OrlProperty*> vCells = pGroup->GetPropertiesInGroup(g);
         if (static_cast<int>(vCells.size()) != sColumns.m_nCount)
         {
-            PrintConsole(
-                OrlFormatString("<error>[INTERNAL ERROR - '%s']Multi-material property group has incorrect "
-                                "property count (%d instead of %d)\n",
-                                GetName().c_str(), static_cast<int>(vCells.size()), sColumns.m_nCount));
+            OrlInternalError(
+                "'" + GetName() + "'",
+                "Multi-material property group has incorrect property count (%d instead of %d)\n",
+                static_cast<int>(vCells.size()), sColumns.m_nCount);
             continue;
         }
         const int nValue = vCells[uiMaterial]->GetAsInt();
@@ -286,10 +285,11 @@ void CGenerator::UpdateMeshAssetProperty(OrlProperty* pProperty, const std::vect
         const std::vector<OrlProperty*> vCells = pGroup->GetPropertiesInGroup(g);
         if (vCells.size() != c_nRowCells)
         {
-            PrintConsole(
-                OrlFormatString("<error>[INTERNAL ERROR - '%s']UpdateMeshAssetProperty( ) : Multi-material "
-                                "property group has incorrect property count (%d instead of %d)\n",
-                                GetName().c_str(), static_cast<int>(vCells.size()), c_nRowCells));
+            OrlInternalError(
+                "'" + GetName() + "'",
+                "UpdateMeshAssetProperty( ) : Multi-material property group has incorrect property "
+                "count (%d instead of %d)\n",
+                static_cast<int>(vCells.size()), c_nRowCells);
             continue;
         }
         const int nValue = vCells[0]->GetAsInt();
@@ -314,7 +314,7 @@ void CGenerator::UpdateManyMeshAssetProperty(OrlProperty* pProperty, bool bKeepM
     OrlMultiProperty* pGroup = AsGroup(pProperty);
     if (pGroup == nullptr)
     {
-        PrintConsole("<error> INTERNAL ERROR: multi mesh associated with standard property\n");
+        OrlError(" INTERNAL ERROR: multi mesh associated with standard property\n");
         return;
     }
     pGroup->SetChildEnumerationNames(1, c_vMeshNames, c_vMeshValues, c_vKeepMeshCells);
@@ -325,9 +325,11 @@ void CGenerator::UpdateManyMeshAssetProperty(OrlProperty* pProperty, bool bKeepM
         const std::vector<OrlProperty*> vCells = pGroup->GetPropertiesInGroup(g);
         if (vCells.size() <= 2)
         {
-            PrintConsole(OrlFormatString("<error>[INTERNAL ERROR - '%s']UpdateManyMeshAssetProperty( ) : "
-                                         "Multi-material property group has incorrect property count (%d)\n",
-                                         GetName().c_str(), static_cast<int>(vCells.size())));
+            OrlInternalError(
+                "'" + GetName() + "'",
+                "UpdateManyMeshAssetProperty( ) : Multi-material property group has incorrect property "
+                "count (%d)\n",
+                static_cast<int>(vCells.size()));
             continue;
         }
         const int nMaterial = vCells[0]->GetAsInt();
@@ -404,9 +406,8 @@ OrlMultiProperty* CGenerator::GetMaterialGroupForDrop(int nIndex) const
     OrlMultiProperty* pGroup = GetMaterialGroup(nIndex);
     if (pGroup == nullptr)
     {
-        PrintConsole(OrlFormatString(
-            "<error>[INTERNAL ERROR - '%s'] property index %d should be a multiproperty but isn't.\n",
-            GetName().c_str(), nIndex));
+        OrlInternalError("'" + GetName() + "'", " property index %d should be a multiproperty but isn't.\n",
+                         nIndex);
     }
     return pGroup;
 }

@@ -8,6 +8,7 @@
 
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
+#include "framework/OrlConsole.h"
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlString.h"
 #include "framework/OrlSysApp.h"
@@ -72,10 +73,7 @@ bool CGenerator::IsCurveRecord(const SPropertyRec& sRec)
 
 void CGenerator::PrintConsole(const std::string& strText) const
 {
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-    {
-        OrlSysApp::m_pOrlSysApp->PrintToConsole(strText);
-    }
+    OrlPrint(strText);
 }
 
 CUvPatchProperty* CGenerator::CreateUvPatchProperty(const std::string& strName)
@@ -94,19 +92,15 @@ void CGenerator::BuildDerivedProperties()
     const std::string& strName = GetName();
     if (m_pTemplateNode == nullptr)
     {
-        PrintConsole(OrlFormatString(
-            "<error>[INTERNAL ERROR - '%s']No template node, computing for this generator disabled.\n",
-            strName.c_str()));
+        OrlInternalError("'" + strName + "'", "No template node, computing for this generator disabled.\n");
         return;
     }
     m_vPropertyRecs = m_pTemplateNode->GetPropertyRecs();
     const std::vector<int>& vOrder = m_pTemplateNode->GetPropertyOrder();
     if (vOrder.size() != m_vPropertyRecs.size())
     {
-        PrintConsole(
-            OrlFormatString("<error>[INTERNAL ERROR - %s]Property order vector does not match property "
-                            "record vector - no properties added.\n",
-                            strName.c_str()));
+        OrlInternalError(
+            strName, "Property order vector does not match property record vector - no properties added.\n");
         return;
     }
     m_vSeedRecords.assign(m_pTemplateNode->GetSeedNames().size(), SRandomRec());
@@ -125,10 +119,8 @@ void CGenerator::BuildDerivedProperties()
         if (nRecord < 0 || static_cast<size_t>(nRecord) >= m_vPropertyRecs.size() ||
             m_vDerivedProperties[static_cast<size_t>(nRecord)] != nullptr)
         {
-            PrintConsole(
-                OrlFormatString("<error>[INTERNAL ERROR - %s]Property order entry %d names no record or "
-                                "one listed before; skipped.\n",
-                                strName.c_str(), nRecord));
+            OrlInternalError(
+                strName, "Property order entry %d names no record or one listed before; skipped.\n", nRecord);
             continue;
         }
         const SPropertyRec& sRec = m_vPropertyRecs[static_cast<size_t>(nRecord)];
@@ -310,10 +302,8 @@ void CGenerator::SetMaterialGroupDefaults(const SPropertyRec& sRec, unsigned int
     OrlProperty* pProperty = m_vDerivedProperties[uiRecord];
     if (!pProperty->IsMultiProperty())
     {
-        PrintConsole(
-            OrlFormatString("<error>[INTERNAL ERROR - '%s'] property index %d should be a multiproperty but "
-                            "isn't.\n",
-                            GetName().c_str(), static_cast<int>(uiRecord)));
+        OrlInternalError("'" + GetName() + "'", " property index %d should be a multiproperty but isn't.\n",
+                         static_cast<int>(uiRecord));
         return;
     }
     auto* pGroup = static_cast<OrlMultiProperty*>(pProperty);
@@ -368,9 +358,8 @@ OrlProperty* CGenerator::GetDerivedProperty(unsigned int uiIndex) const
 {
     if (uiIndex >= m_vDerivedProperties.size())
     {
-        PrintConsole(
-            OrlFormatString("<error>[INTERNAL ERROR]Property for index '%d' on generator '%s' not found.\n",
-                            static_cast<int>(uiIndex), GetName().c_str()));
+        OrlInternalError("", "Property for index '%d' on generator '%s' not found.\n",
+                         static_cast<int>(uiIndex), GetName().c_str());
         return nullptr;
     }
     return m_vDerivedProperties[uiIndex];
@@ -390,9 +379,8 @@ OrlBezierSpline* CGenerator::GetProfileCurveForDerivedProperty(unsigned int i)
     {
         pCurve = std::make_unique<OrlBezierSpline>();
         pCurve->SelectPreset(OrlBezierSpline::PRESET_MAX);
-        PrintConsole(
-            OrlFormatString("<error>[INTERNAL ERROR - '%s'] property index %d has no profile curve.\n",
-                            GetName().c_str(), static_cast<int>(i)));
+        OrlInternalError("'" + GetName() + "'", " property index %d has no profile curve.\n",
+                         static_cast<int>(i));
     }
     return pCurve.get();
 }

@@ -6,6 +6,7 @@
 #include "model/node/CNode.h"
 #include "model/tree/CTreeModel.h"
 
+#include "framework/OrlConsole.h"
 #include "framework/OrlString.h"
 #include "framework/OrlSysApp.h"
 
@@ -156,8 +157,7 @@ float CGenerator::GetFadeValue(float fT)
             m_eFadePolicy = FADE_HIDDEN;
             return 0.0f;
         default:
-            PrintConsole(
-                OrlFormatString("<error>INTERNAL ERROR:  Invalid fade policy for %s.\n", GetName().c_str()));
+            OrlError("INTERNAL ERROR:  Invalid fade policy for %s.\n", GetName().c_str());
             return 1.0f;
     }
 }
@@ -198,9 +198,7 @@ void CGenerator::BindGeneratorIconTexture()
 {
     if (m_pTemplateNode == nullptr)
     {
-        PrintConsole(OrlFormatString(
-            "<error>[INTERNAL ERROR - '%s']No template node, computing for this generator disabled.\n",
-            GetName().c_str()));
+        OrlInternalError("'" + GetName() + "'", "No template node, computing for this generator disabled.\n");
         return;
     }
     m_pTemplateNode->BindGeneratorIconTexture(m_vDerivedProperties);

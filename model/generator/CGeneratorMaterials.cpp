@@ -9,9 +9,8 @@
 #include "assets/CUvPatchProperty.h"
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
+#include "framework/OrlConsole.h"
 #include "framework/OrlMultiProperty.h"
-#include "framework/OrlString.h"
-#include "framework/OrlSysApp.h"
 
 #include <omp.h>
 
@@ -81,9 +80,8 @@ void CGenerator::WeighMaterialRows(CNode* pNode, const SPropertyRec& sRec, const
         const SMaterialRow& sRow = vRows[i];
         if (sRow.m_nColumns <= sColumns.m_nWeight || sRow.m_pWeight == nullptr)
         {
-            PrintConsole(
-                OrlFormatString("<error>[INTERNAL ERROR - '%s']UpdateMaterialSumPerNode( ) : nCut (%d)\n",
-                                GetName().c_str(), sRow.m_nColumns));
+            OrlInternalError("'" + GetName() + "'", "UpdateMaterialSumPerNode( ) : nCut (%d)\n",
+                             sRow.m_nColumns);
             // A row that cannot be read is never picked.
             vCumulative[i] = -1.0f;
             continue;
@@ -151,9 +149,8 @@ void CGenerator::ApplyMaterialRows(CNode* pNode, unsigned int uiRecord, const SP
 {
     if (pRows == nullptr)
     {
-        PrintConsole(OrlFormatString(
-            "<error>[INTERNAL ERROR - '%s']Property index %d should be a multiproperty but isn't.\n",
-            GetName().c_str(), static_cast<int>(uiRecord)));
+        OrlInternalError("'" + GetName() + "'", "Property index %d should be a multiproperty but isn't.\n",
+                         static_cast<int>(uiRecord));
         pNode->SetOffsetPropertyValue(uiRecord, IntVariant(0));
     }
     else
@@ -212,9 +209,8 @@ void CGenerator::GetMaterialFromBank(CNode* pNode, int nRecord, CRandom& cRandom
     OrlMultiProperty* pGroup = GetMaterialGroup(nRecord);
     if (pGroup == nullptr)
     {
-        PrintConsole(OrlFormatString(
-            "<error>[INTERNAL ERROR - '%s']Property index %d should be a multiproperty but isn't.\n",
-            GetName().c_str(), nRecord));
+        OrlInternalError("'" + GetName() + "'", "Property index %d should be a multiproperty but isn't.\n",
+                         nRecord);
         return;
     }
     const SPropertyRec& sRec = m_vPropertyRecs[static_cast<size_t>(nRecord)];

@@ -8,8 +8,8 @@
 #include "model/tree/CTreeModel.h"
 
 #include "framework/CSplineProperty.h"
+#include "framework/OrlConsole.h"
 #include "framework/OrlMultiProperty.h"
-#include "framework/OrlSysApp.h"
 
 #include <algorithm>
 #include <atomic>
@@ -176,12 +176,7 @@ void SetDisplayName(OrlProperty* pProperty, const char* szDisplayName)
 
 void PrintNoTemplate(const std::string& strGenerator)
 {
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-    {
-        OrlSysApp::m_pOrlSysApp->PrintToConsole(
-            "<error>[INTERNAL ERROR - '%s']No template node, computing for this generator disabled.\n",
-            strGenerator.c_str());
-    }
+    OrlInternalError("'" + strGenerator + "'", "No template node, computing for this generator disabled.\n");
 }
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "framework/CSplineProperty.h"
+#include "framework/OrlConsole.h"
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlSysApp.h"
 
@@ -191,12 +192,8 @@ bool CGenerator::CheckSeedIndex(const SPropertyRec& sRecord, OrlProperty* pPrope
     }
     if (nSeed < 0 || static_cast<size_t>(nSeed) >= m_vSeedRecords.size())
     {
-        if (OrlSysApp::m_pOrlSysApp != nullptr)
-        {
-            OrlSysApp::m_pOrlSysApp->PrintToConsole(
-                "<error>[INTERNAL ERROR] '%s' seed reference greater than the number of reported seeds.\n",
-                pProperty->GetName().c_str());
-        }
+        OrlInternalError("", " '%s' seed reference greater than the number of reported seeds.\n",
+                         pProperty->GetName().c_str());
         return false;
     }
     m_vSeedRecords[static_cast<size_t>(nSeed)].m_bChanged = true;

@@ -9,8 +9,8 @@
 
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
+#include "framework/OrlConsole.h"
 #include "framework/OrlNumeric.h"
-#include "framework/OrlString.h"
 #include "framework/OrlSysApp.h"
 
 #include <omp.h>
@@ -93,10 +93,9 @@ bool CGenerator::CheckRecordIndex(unsigned int uiRecord) const
         return true;
     }
     const std::string& strName = GetName();
-    PrintConsole(OrlFormatString(
-        "<error>[INTERNAL ERROR - '%s'] property index out of range (%d not int [0, %d)) in generator '%s'\n",
-        strName.c_str(), static_cast<int>(uiRecord), static_cast<int>(m_vPropertyRecs.size()),
-        strName.c_str()));
+    OrlInternalError("'" + strName + "'",
+                     " property index out of range (%d not int [0, %d)) in generator '%s'\n",
+                     static_cast<int>(uiRecord), static_cast<int>(m_vPropertyRecs.size()), strName.c_str());
     return false;
 }
 
@@ -510,9 +509,8 @@ void CGenerator::EvaluateRecord(CNode* pNode, const SNodePlace& sPlace, const SV
     {
         if (sRec.m_nSeedIndex < 0 || static_cast<size_t>(sRec.m_nSeedIndex) >= m_vSeedRecords.size())
         {
-            PrintConsole(OrlFormatString(
-                "<error>[INTERNAL ERROR] '%s' seed reference greater than the number of reported seeds.\n",
-                pProperty != nullptr ? pProperty->GetName().c_str() : sRec.m_strName.c_str()));
+            OrlInternalError("", " '%s' seed reference greater than the number of reported seeds.\n",
+                             pProperty != nullptr ? pProperty->GetName().c_str() : sRec.m_strName.c_str());
             return;
         }
         pRandom = pNode->GetRandom(sRec.m_nSeedIndex);

@@ -11,8 +11,8 @@
 #include "model/services/CAnchorHost.h"
 #include "model/tree/CTreeModel.h"
 
+#include "framework/OrlConsole.h"
 #include "framework/OrlString.h"
-#include "framework/OrlSysApp.h"
 #include "framework/OrlVariant.h"
 #include "scene/SBranchWindData.h"
 
@@ -36,11 +36,6 @@ std::string ShortestFloat(float fValue)
     return acBuffer;
 }
 
-OrlSysApp* SysApp()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
 // True when the node keeps offset properties and the index names one of its kind's records. An index
 // past the records is reported; a kind without offset properties ignores the value.
 bool OffsetPropertyIndexInRange(CNode& cNode, unsigned int uiIndex)
@@ -54,12 +49,8 @@ bool OffsetPropertyIndexInRange(CNode& cNode, unsigned int uiIndex)
     {
         return true;
     }
-    if (SysApp() != nullptr)
-    {
-        SysApp()->PrintToConsole(
-            "<error>[INTERNAL ERROR - %s]Offset property %u is past the %zu property records.\n",
-            cNode.GetName().c_str(), uiIndex, nRecords);
-    }
+    OrlInternalError(cNode.GetName(), "Offset property %u is past the %zu property records.\n", uiIndex,
+                     nRecords);
     return false;
 }
 } // namespace
@@ -130,10 +121,7 @@ bool CNode::AreChildrenHiddenWithParent() const
 void CNode::Draw3D(unsigned int /*nLimit*/, bool /*bSkip*/, const OrlCameraDescription* /*pCamera*/,
                    bool /*bTranslucent*/)
 {
-    if (SysApp() != nullptr)
-    {
-        SysApp()->PrintToConsole("<error> INTERNAL ERROR: Node '%s' rendered directly\n", GetName().c_str());
-    }
+    OrlError(" INTERNAL ERROR: Node '%s' rendered directly\n", GetName().c_str());
 }
 
 void CNode::Draw3DSelected(unsigned int /*nLimit*/, bool /*bSkip*/, const OrlCameraDescription* /*pCamera*/)

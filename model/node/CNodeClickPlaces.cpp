@@ -7,6 +7,7 @@
 #include "model/node/CNodeRecords.h"
 #include "model/node/SLocation.h"
 
+#include "framework/OrlConsole.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
 
@@ -96,17 +97,9 @@ bool IsUsableClick(const SClick& sClick)
            sClick.m_uiTriangle <= static_cast<unsigned int>(INT_MAX);
 }
 
-void Warn(const std::string& strText)
-{
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-    {
-        OrlSysApp::m_pOrlSysApp->PrintToConsole("<warning>%s\n", strText.c_str());
-    }
-}
-
 void WarnNotLoaded(const CNode& cNode, const std::string& strReason)
 {
-    Warn("Click places of node '" + cNode.GetName() + "' not loaded: " + strReason + ".");
+    OrlWarning("Click places of node '" + cNode.GetName() + "' not loaded: " + strReason + ".\n");
 }
 
 // The generators place children at the new spots on the next compute; the view shows them.
@@ -123,14 +116,14 @@ void StoreClickPlace(CNode& cNode, const SClick& sClick)
 {
     if (!IsUsableClick(sClick))
     {
-        Warn("Click place on node '" + cNode.GetName() + "' not added: its position is not valid.");
+        OrlWarning("Click place on node '" + cNode.GetName() + "' not added: its position is not valid.\n");
         return;
     }
     std::unique_ptr<CNode::SFreeHandData>& pFreeHand = cNode.m_pFreeHandData;
     if (pFreeHand != nullptr && pFreeHand->m_vClicks.size() >= size_t(CNode::c_nMaxClickPlaces))
     {
-        Warn("Click place on node '" + cNode.GetName() + "' not added: the node already has " +
-             std::to_string(CNode::c_nMaxClickPlaces) + " click places.");
+        OrlWarning("Click place on node '" + cNode.GetName() + "' not added: the node already has " +
+                   std::to_string(CNode::c_nMaxClickPlaces) + " click places.\n");
         return;
     }
     if (pFreeHand == nullptr)
@@ -220,8 +213,8 @@ void CNode::SaveClickPlaces(OrlXMLInterface* pXml) const
     size_t nCount = vClicks.size();
     if (nCount > size_t(c_nMaxClickPlaces))
     {
-        Warn("Node '" + GetName() + "' has more click places than a document keeps; only the first " +
-             std::to_string(c_nMaxClickPlaces) + " are saved.");
+        OrlWarning("Node '" + GetName() + "' has more click places than a document keeps; only the first " +
+                   std::to_string(c_nMaxClickPlaces) + " are saved.\n");
         nCount = size_t(c_nMaxClickPlaces);
     }
     std::vector<unsigned char> vData(nCount * c_uiClickRecordSize);
@@ -295,8 +288,8 @@ void CNode::LoadClickPlaces(OrlXMLInterface* pXml)
             const SClick sClick = DecodeClick(vData.data() + size_t(i) * uiRecordSize, uiRecordSize);
             if (!IsUsableClick(sClick))
             {
-                Warn("Click place " + std::to_string(i) + " of node '" + GetName() +
-                     "' dropped: it holds values out of range.");
+                OrlWarning("Click place " + std::to_string(i) + " of node '" + GetName() +
+                           "' dropped: it holds values out of range.\n");
                 continue;
             }
             vClicks.push_back(sClick);

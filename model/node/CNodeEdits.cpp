@@ -7,11 +7,12 @@
 #include "model/node/CNodeRecords.h"
 #include "model/node/COffsetProperty.h"
 #include "model/node/SPropertyRec.h"
+#include "model/services/AppServices.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
+#include "framework/OrlConsole.h"
 #include "framework/OrlProperty.h"
-#include "framework/OrlSysApp.h"
 #include "framework/OrlVariant.h"
 
 #include <algorithm>
@@ -22,10 +23,7 @@
 
 namespace
 {
-OrlSysApp* SysApp()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
+using dvmodel::App;
 
 bool HasNoCurveOrMinCurve(const SEdit& sEdit)
 {
@@ -70,9 +68,9 @@ void ScaleCommonEdits(CNode& cNode, std::initializer_list<CNode::ECommonOffsets>
     {
         return;
     }
-    if (SysApp() != nullptr)
+    if (App() != nullptr)
     {
-        SysApp()->AddToUndoBuffer(&cNode, strUndoLabel, false);
+        App()->AddToUndoBuffer(&cNode, strUndoLabel, false);
     }
     for (SEdit* pEdit : vEdits)
     {
@@ -125,11 +123,7 @@ void CNode::StoreNodeEditsAndDeleteProperties()
         if (GetNumProperties() >= uiCount)
         {
             // A property that the list refuses to give up would keep this loop going forever.
-            if (SysApp() != nullptr)
-            {
-                SysApp()->PrintToConsole(
-                    "<error>[INTERNAL ERROR - %s]A node property could not be deleted.\n", GetName().c_str());
-            }
+            OrlInternalError(GetName(), "A node property could not be deleted.\n");
             break;
         }
     }
@@ -302,12 +296,12 @@ void CNode::ResetOffsets()
     }
     m_bSuppressCalculate.store(bSuppressed);
     ClearNodeEditsExtra();
-    if (SysApp() != nullptr)
+    if (App() != nullptr)
     {
-        SysApp()->RedrawPropertyBars(true, false);
+        App()->RedrawPropertyBars(true, false);
     }
     MarkFrameAsDirty();
-    if (SysApp() == nullptr || !SysApp()->IsUndoing())
+    if (App() == nullptr || !App()->IsUndoing())
     {
         InvokeCalculate();
     }

@@ -12,7 +12,7 @@
 #include "model/node/CNodeRecords.h"
 #include "model/tree/CTreeModel.h"
 
-#include "framework/OrlSysApp.h"
+#include "framework/OrlConsole.h"
 #include "framework/OrlXMLInterface.h"
 
 #include <algorithm>
@@ -26,12 +26,6 @@ namespace
 constexpr int kPaintSide = 1024;
 // The most bends a document may give.
 constexpr int kMaxBends = 10000;
-
-void WarnNode(const std::string& strText)
-{
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-        OrlSysApp::m_pOrlSysApp->PrintToConsole(strText);
-}
 
 struct SBrush
 {
@@ -208,8 +202,7 @@ void CNode::Paint(unsigned int uiTriangle, float fB1, float fB2, float fRadius, 
         return;
     if (!AllFinite({fB1, fB2, fRadius, fFalloff, fStrength, fValue, vecColor.x, vecColor.y, vecColor.z}))
     {
-        WarnNode("<warning>Paint on node " + GetName() +
-                 " ignored: the brush has values that are not finite.\n");
+        OrlWarning("Paint on node " + GetName() + " ignored: the brush has values that are not finite.\n");
         return;
     }
     SFreeHandData& sData = FreeHandData();
@@ -268,22 +261,22 @@ bool CNode::LoadPaint(OrlXMLInterface* pXml, SFreeHandPaint& sLayer, const char*
     if (nWidth <= 0 || nHeight <= 0)
     {
         if (nWidth != 0 || nHeight != 0)
-            WarnNode("<warning>" + strWhere + " has no valid size; it was not read.\n");
+            OrlWarning(strWhere + " has no valid size; it was not read.\n");
         return nWidth == 0 && nHeight == 0;
     }
     if (nWidth != nHeight || nWidth > SFreeHandPaint::kMaxSide)
     {
-        WarnNode("<warning>" + strWhere + " is " + std::to_string(nWidth) + " x " + std::to_string(nHeight) +
-                 "; only square layers of at most " + std::to_string(SFreeHandPaint::kMaxSide) +
-                 " texels a side are read.\n");
+        OrlWarning(strWhere + " is " + std::to_string(nWidth) + " x " + std::to_string(nHeight) +
+                   "; only square layers of at most " + std::to_string(SFreeHandPaint::kMaxSide) +
+                   " texels a side are read.\n");
         return false;
     }
     const size_t nCount = static_cast<size_t>(nWidth) * static_cast<size_t>(nHeight);
     std::unique_ptr<float[]> pData(new float[nCount]);
     if (ReadNodeData(pXml, "m_pData", pData.get(), nCount * sizeof(float)) != EDataRead::OK)
     {
-        WarnNode("<warning>" + strWhere + ": its data is missing or does not hold " + std::to_string(nWidth) +
-                 " x " + std::to_string(nHeight) + " values; it was not read.\n");
+        OrlWarning(strWhere + ": its data is missing or does not hold " + std::to_string(nWidth) + " x " +
+                   std::to_string(nHeight) + " values; it was not read.\n");
         return false;
     }
     sLayer.m_nWidth = nWidth;
@@ -367,8 +360,8 @@ void CNode::LoadFreeHandBendsAndPaint(OrlXMLInterface* pXml)
             {
                 if (static_cast<int>(sData.m_vBends.size()) >= kMaxBends)
                 {
-                    WarnNode("<warning>Node " + GetName() +
-                             " has more bends than can be read; the rest are dropped.\n");
+                    OrlWarning("Node " + GetName() +
+                               " has more bends than can be read; the rest are dropped.\n");
                     break;
                 }
                 SFreeHandBend sBend;
@@ -397,8 +390,8 @@ void CNode::LoadFreeHandBendsAndPaint(OrlXMLInterface* pXml)
             pXml->MoveToParent();
         pXml->MoveToParent();
         if (bDamaged)
-            WarnNode("<warning>Node " + GetName() +
-                     ": some bend values are missing or damaged; defaults are used.\n");
+            OrlWarning("Node " + GetName() +
+                       ": some bend values are missing or damaged; defaults are used.\n");
         const int nBends = static_cast<int>(sData.m_vBends.size());
         sData.m_nCurrentBendIndex = std::clamp(nCurrent, 0, nBends);
     }
@@ -491,8 +484,8 @@ void CNode::LoadVertexEdits(OrlXMLInterface* pXml)
     int nLods = pXml->ReadInt("NumLods", 0);
     if (nSkins < 0 || nSkins > c_nMaxEditSkins || nLods < 0 || nLods > c_nMaxEditLods)
     {
-        WarnNode("<warning>Vertex edits of node " + GetName() + " claim " + std::to_string(nSkins) +
-                 " skins and " + std::to_string(nLods) + " levels of detail; none were read.\n");
+        OrlWarning("Vertex edits of node " + GetName() + " claim " + std::to_string(nSkins) + " skins and " +
+                   std::to_string(nLods) + " levels of detail; none were read.\n");
         nSkins = 0;
         nLods = 0;
     }
@@ -509,10 +502,10 @@ void CNode::LoadVertexEdits(OrlXMLInterface* pXml)
             const int nLod = pXml->ReadInt("Lod", -1);
             if (nSkin < 0 || nSkin >= nSkins || nLod < 0 || nLod >= nLods)
             {
-                WarnNode("<warning>Vertex edits of node " + GetName() + " for skin " + std::to_string(nSkin) +
-                         " at level of detail " + std::to_string(nLod) + " lie outside its " +
-                         std::to_string(nSkins) + " x " + std::to_string(nLods) +
-                         " editors; they were skipped.\n");
+                OrlWarning("Vertex edits of node " + GetName() + " for skin " + std::to_string(nSkin) +
+                           " at level of detail " + std::to_string(nLod) + " lie outside its " +
+                           std::to_string(nSkins) + " x " + std::to_string(nLods) +
+                           " editors; they were skipped.\n");
                 continue;
             }
             auto pEditor = std::make_unique<CVertexEditor>(nSkin, nLod);

@@ -7,6 +7,7 @@
 #include "model/node/CNodeRecords.h"
 #include "model/tree/CTreeModel.h"
 
+#include "framework/OrlConsole.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
@@ -22,12 +23,6 @@ namespace
 {
 // The longest list a document may give for a stroke or a curve.
 constexpr int kMaxHandDrawnPoints = 1 << 20;
-
-void Warn(const char* szFormat, const std::string& strNode)
-{
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-        OrlSysApp::m_pOrlSysApp->PrintToConsole(szFormat, strNode.c_str());
-}
 
 // a brought into 0..1 by whole turns: values above 1 lose turns until they are at most 1, values below
 // 0 gain turns until they are at least 0 (so 1 stays 1). Not finite: 0.
@@ -48,10 +43,7 @@ bool HasEntry(const std::vector<T>& vList, int nIndex, const char* szWhat, const
 {
     if (nIndex >= 0 && static_cast<size_t>(nIndex) < vList.size())
         return true;
-    Warn(("<warning>Node %s: control point " + std::to_string(nIndex) + " has no " + std::string(szWhat) +
-          " entry to edit.\n")
-             .c_str(),
-         strNode);
+    OrlWarning("Node %s: control point %d has no %s entry to edit.\n", strNode.c_str(), nIndex, szWhat);
     return false;
 }
 
@@ -74,19 +66,14 @@ void ReadList(const OrlXMLInterface* pXml, const char* szCount, const char* szDa
         return;
     if (nCount < 0 || nCount > kMaxHandDrawnPoints)
     {
-        Warn(("<warning>Node %s: hand-drawn " + std::string(szCount) +
-              " is out of range; the list is empty.\n")
-                 .c_str(),
-             strNode);
+        OrlWarning("Node %s: hand-drawn %s is out of range; the list is empty.\n", strNode.c_str(), szCount);
         return;
     }
     std::vector<T> vRead(static_cast<size_t>(nCount));
     if (ReadNodeData(pXml, szData, vRead.data(), vRead.size() * sizeof(T)) != EDataRead::OK)
     {
-        Warn(("<warning>Node %s: hand-drawn " + std::string(szData) +
-              " is missing or does not match its count; the list is empty.\n")
-                 .c_str(),
-             strNode);
+        OrlWarning("Node %s: hand-drawn %s is missing or does not match its count; the list is empty.\n",
+                   strNode.c_str(), szData);
         return;
     }
     vList.swap(vRead);
@@ -128,9 +115,8 @@ void CNode::SetHandDrawnStartFrame(const OrlVec3& vecPosition, const OrlMatrix3&
     OrlMatrix3 matInverse = matOrientation;
     if (!matInverse.Invert())
     {
-        Warn(
-            "<warning>Node %s: the hand-drawn start frame cannot be inverted; its inverse is the identity.\n",
-            GetName());
+        OrlWarning("Node %s: the hand-drawn start frame cannot be inverted; its inverse is the identity.\n",
+                   GetName().c_str());
         matInverse = OrlMatrix3(true);
     }
     m_pHandDrawn->m_matStartInverse = matInverse;
@@ -149,7 +135,7 @@ void CNode::SetHandDrawn(bool bOn, const OrlVec3& vecStart, const OrlMatrix3& ma
     CNode* pParent = GetNodeParent();
     if (pParent == nullptr)
     {
-        Warn("<warning>Node %s has no parent node and cannot be hand-drawn.\n", GetName());
+        OrlWarning("Node %s has no parent node and cannot be hand-drawn.\n", GetName().c_str());
         return;
     }
     m_pHandDrawn = std::make_unique<SHandDrawnData>();
@@ -184,7 +170,7 @@ void CNode::StubHandDrawn(const OrlVec3& vecStart, float fCurveFit, const OrlVec
     CNode* pParent = GetNodeParent();
     if (pParent == nullptr)
     {
-        Warn("<warning>Node %s has no parent node; no hand-drawn stub is made.\n", GetName());
+        OrlWarning("Node %s has no parent node; no hand-drawn stub is made.\n", GetName().c_str());
         return;
     }
     KillModelControlPoints();
@@ -244,7 +230,7 @@ void CNode::ResetHandDrawn()
     CNode* pParent = GetNodeParent();
     if (pParent == nullptr)
     {
-        Warn("<warning>Node %s has no parent node; its hand-drawn start frame is kept.\n", GetName());
+        OrlWarning("Node %s has no parent node; its hand-drawn start frame is kept.\n", GetName().c_str());
         return;
     }
     OrlVec3 vecStart = m_pHandDrawn->m_vecStartPos;
@@ -313,8 +299,8 @@ void CNode::GetHandDrawnPointsInCurrentSpace(std::vector<OrlVec3>& vPoints)
         return;
     if (GetNodeParent() == nullptr)
     {
-        Warn("<warning>Node %s has no parent node; its stroke cannot be carried to the parent's frame.\n",
-             GetName());
+        OrlWarning("Node %s has no parent node; its stroke cannot be carried to the parent's frame.\n",
+                   GetName().c_str());
         return;
     }
     const SHandDrawnData& sRecord = *m_pHandDrawn;
@@ -607,8 +593,8 @@ void CNode::LoadHandDrawn(OrlXMLInterface* pXml)
     KillModelControlPoints();
     if (!bFrame)
     {
-        Warn("<warning>Node %s: the hand-drawn start frame is missing or damaged; the identity is used.\n",
-             strNode);
+        OrlWarning("Node %s: the hand-drawn start frame is missing or damaged; the identity is used.\n",
+                   strNode.c_str());
         return;
     }
     SetHandDrawnStartFrame(vecStart, matStart);

@@ -12,8 +12,8 @@
 #include "assets/CUvPatchProperty.h"
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
+#include "framework/OrlConsole.h"
 #include "framework/OrlMultiProperty.h"
-#include "framework/OrlString.h"
 
 #include <algorithm>
 
@@ -114,9 +114,11 @@ void CGenerator::GetSeasonMaterialForNode(CNode* pNode, int nRecord, int& nMater
                                    : nullptr;
         if (pWeight == nullptr || !pWeight->IsSplineProperty())
         {
-            PrintConsole(OrlFormatString("<error>[INTERNAL ERROR - '%s']GetSeasonMaterialForNode( ) : "
-                                         "Multi-material property group has incorrect property count (%d)\n",
-                                         GetName().c_str(), static_cast<int>(vCells.size())));
+            OrlInternalError(
+                "'" + GetName() + "'",
+                "GetSeasonMaterialForNode( ) : Multi-material property group has incorrect property "
+                "count (%d)\n",
+                static_cast<int>(vCells.size()));
             continue;
         }
         const float fWeight =
@@ -240,9 +242,11 @@ void CGenerator::GetAllMaterialsForProperty(int nRecord, CNode* pNode,
         OrlProperty* pWeight = pPatch != nullptr ? vCells[static_cast<size_t>(sColumns.m_nWeight)] : nullptr;
         if (pWeight == nullptr || !pWeight->IsSplineProperty())
         {
-            PrintConsole(OrlFormatString("<error>[INTERNAL ERROR - '%s']GetAllMaterialsForProperty( ) : "
-                                         "Multi-material property group has incorrect property count (%d)\n",
-                                         GetName().c_str(), static_cast<int>(vCells.size())));
+            OrlInternalError(
+                "'" + GetName() + "'",
+                "GetAllMaterialsForProperty( ) : Multi-material property group has incorrect property "
+                "count (%d)\n",
+                static_cast<int>(vCells.size()));
             continue;
         }
         const float fWeight =

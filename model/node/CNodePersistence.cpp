@@ -6,9 +6,10 @@
 #include "model/node/CNodeRecords.h"
 #include "model/node/COffsetProperty.h"
 #include "model/node/SPropertyRec.h"
+#include "model/services/AppServices.h"
 
 #include "framework/OrlBezierSpline.h"
-#include "framework/OrlSysApp.h"
+#include "framework/OrlConsole.h"
 #include "framework/OrlVector.h"
 #include "framework/OrlXMLInterface.h"
 
@@ -45,10 +46,7 @@ constexpr size_t c_uiMaxEdits = 32767;
 // The most control points an edit's curve may have in a document.
 constexpr int c_nMaxProfilePoints = 10000;
 
-OrlSysApp* SysApp()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
+using dvmodel::App;
 
 // Calls visit() with the cursor on each child of the cursor's element, in order, and puts the cursor
 // back where it was.
@@ -192,12 +190,11 @@ std::unique_ptr<OrlBezierSpline> LoadProfile(const CNode& cNode, OrlXMLInterface
         bDamaged = true;
         pProfile->SelectPreset(OrlBezierSpline::PRESET_MAX);
     }
-    if (bDamaged && SysApp() != nullptr)
+    if (bDamaged)
     {
-        SysApp()->PrintToConsole(
-            "<warning>Node %s: an edit's curve is damaged; its damaged points are dropped and a curve of "
-            "fewer than two points becomes the Max curve.\n",
-            cNode.GetName().c_str());
+        OrlWarning("Node %s: an edit's curve is damaged; its damaged points are dropped and a curve of "
+                   "fewer than two points becomes the Max curve.\n",
+                   cNode.GetName().c_str());
     }
     return pProfile;
 }
@@ -242,20 +239,19 @@ SEditsRead LoadEdits(CNode& cNode, OrlXMLInterface* pXml)
                      cNode.m_vEdits.push_back(std::move(sEdit));
                  });
     pXml->MoveToParent();
-    if (bTooMany && SysApp() != nullptr)
+    if (bTooMany)
     {
-        SysApp()->PrintToConsole(
-            "<warning>Node %s: the document holds more than %d edits; the rest are dropped.\n",
-            cNode.GetName().c_str(), static_cast<int>(c_uiMaxEdits));
+        OrlWarning("Node %s: the document holds more than %d edits; the rest are dropped.\n",
+                   cNode.GetName().c_str(), static_cast<int>(c_uiMaxEdits));
     }
     sRead.m_uiCount = cNode.m_vEdits.size() - sRead.m_uiBase;
     return sRead;
 }
 
 // The node's index of the document's edit nIndex; -1 when nIndex names none of the edits read, with
-// the message (generator name and what) about the removed edit for an index past them.
-int CheckedIndex(int nIndex, const SEditsRead& sRead, const char* szFormat, const std::string& strGenerator,
-                 const std::string& strWhat)
+// a message naming the generator and what the edit was for when the index is past them.
+int CheckedIndex(int nIndex, const SEditsRead& sRead, const std::string& strGenerator,
+                 const std::string& strFor)
 {
     if (nIndex < 0)
     {
@@ -263,10 +259,8 @@ int CheckedIndex(int nIndex, const SEditsRead& sRead, const char* szFormat, cons
     }
     if (static_cast<size_t>(nIndex) >= sRead.m_uiCount)
     {
-        if (SysApp() != nullptr)
-        {
-            SysApp()->PrintToConsole(szFormat, strGenerator.c_str(), strWhat.c_str());
-        }
+        OrlInternalError("'" + strGenerator + "'",
+                         " Node edit index out of range for " + strFor + ".  Edit removed.\n");
         return -1;
     }
     return static_cast<int>(sRead.m_uiBase) + nIndex;
@@ -280,10 +274,8 @@ void LoadForceIndex(CNode& cNode, const OrlXMLInterface* pXml, const SEditsRead&
     {
         return;
     }
-    cNode.m_vForceOffsetProperties[static_cast<size_t>(nWhich)].m_nEditIndex = CheckedIndex(
-        nIndex, sRead,
-        "<error>[INTERNAL ERROR - '%s'] Node edit index out of range for force %s.  Edit removed.\n",
-        GeneratorName(cNode), std::to_string(nWhich));
+    cNode.m_vForceOffsetProperties[static_cast<size_t>(nWhich)].m_nEditIndex =
+        CheckedIndex(nIndex, sRead, GeneratorName(cNode), "force " + std::to_string(nWhich));
 }
 
 void LoadDerivedIndex(CNode& cNode, const OrlXMLInterface* pXml, const SEditsRead& sRead,
@@ -298,12 +290,9 @@ void LoadDerivedIndex(CNode& cNode, const OrlXMLInterface* pXml, const SEditsRea
     const int nIndex = pXml->ReadIntAttribute("index", -1);
     if (nIndex >= 0 && !setIndicesRead.insert(nIndex).second)
     {
-        if (SysApp() != nullptr)
-        {
-            SysApp()->PrintToConsole("<error>[INTERNAL ERROR - '%s'] Node edit index '%d' found on mulitple "
-                                     "properties.  Edit removed for '%s'.\n",
-                                     GeneratorName(cNode).c_str(), nIndex, strName.c_str());
-        }
+        OrlInternalError("'" + GeneratorName(cNode) + "'",
+                         " Node edit index '%d' found on mulitple properties.  Edit removed for '%s'.\n",
+                         nIndex, strName.c_str());
         return;
     }
     if (cNode.m_pOffsetProperties == nullptr || nRecord < 0 ||
@@ -311,10 +300,8 @@ void LoadDerivedIndex(CNode& cNode, const OrlXMLInterface* pXml, const SEditsRea
     {
         return;
     }
-    cNode.m_pOffsetProperties[nRecord].SetNodeEditIndex(CheckedIndex(
-        nIndex, sRead,
-        "<error>[INTERNAL ERROR - '%s'] Node edit index out of range for property %s.  Edit removed.\n",
-        GeneratorName(cNode), strName));
+    cNode.m_pOffsetProperties[nRecord].SetNodeEditIndex(
+        CheckedIndex(nIndex, sRead, GeneratorName(cNode), "property " + strName));
 }
 
 void LoadIndices(CNode& cNode, OrlXMLInterface* pXml, const SEditsRead& sRead)
@@ -344,9 +331,7 @@ void LoadIndices(CNode& cNode, OrlXMLInterface* pXml, const SEditsRead& sRead)
                          {
                              cNode.m_anCommonEditIndex[i] = static_cast<std::int16_t>(
                                  CheckedIndex(pXml->ReadIntAttribute("index", -1), sRead,
-                                              "<error>[INTERNAL ERROR - '%s'] Node edit index out of range "
-                                              "for '%s'.  Edit removed.\n",
-                                              GeneratorName(cNode), strElement));
+                                              GeneratorName(cNode), "'" + strElement + "'"));
                          }
                      }
                  });
@@ -437,7 +422,7 @@ void CNode::Load(OrlXMLInterface* pXml)
     }
     // The reset that lets an undo replace the edits also brings a deleted node back: it runs before
     // the flags are read, so that the node keeps the deleted state of the document.
-    if (SysApp() != nullptr && SysApp()->IsUndoing())
+    if (App() != nullptr && App()->IsUndoing())
     {
         ResetOffsets();
     }

@@ -7,15 +7,16 @@
 #include "model/node/CNodeRecords.h"
 #include "model/node/COffsetProperty.h"
 #include "model/node/SPropertyRec.h"
+#include "model/services/AppServices.h"
 #include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
+#include "framework/OrlConsole.h"
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlNumeric.h"
 #include "framework/OrlProperty.h"
-#include "framework/OrlSysApp.h"
 #include "framework/OrlVariant.h"
 
 #include <algorithm>
@@ -54,10 +55,7 @@ const SCommonDeclaration c_asCommonDeclarations[CNode::COMMON_OFFSET_COUNT] = {
     {&CNode::SCommonProperties::m_pAnchorAngle, "Common:Anchor:Angle", ORL_REAL},
 };
 
-OrlSysApp* SysApp()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
+using dvmodel::App;
 
 // The edit that an index names, appended (value 0, no curve, no override) when the index names none;
 // the index is updated to it.
@@ -243,13 +241,9 @@ void CNode::AddPropertiesFromRecs(std::vector<SPropertyRec>& vRecs)
     const std::vector<int>& vOrder = GetPropertyOrder();
     if (!IsOrderUsable(vOrder, vRecs))
     {
-        if (SysApp() != nullptr)
-        {
-            SysApp()->PrintToConsole(
-                "<error>[INTERNAL ERROR - %s]Property order vector does not match property "
-                "record vector - no properties added.\n",
-                GetName().c_str());
-        }
+        OrlInternalError(
+            GetName(),
+            "Property order vector does not match property record vector - no properties added.\n");
         return;
     }
     if (m_pOffsetProperties == nullptr)
@@ -403,9 +397,9 @@ void RecordCommonChanges(CNode& cNode, SCalculateResult& sResult)
             cNode.PropagateInheritedSizeScalar(cNode.GetEffectiveSizeScalar());
         }
         // The views' node manipulators sit at the node's position and rotation.
-        if ((eOffset == CNode::COMMON_POSITION || eOffset == CNode::COMMON_ROTATION) && SysApp() != nullptr)
+        if ((eOffset == CNode::COMMON_POSITION || eOffset == CNode::COMMON_ROTATION) && App() != nullptr)
         {
-            SysApp()->UpdateNodeManipulators();
+            App()->UpdateNodeManipulators();
         }
         if (eOffset >= CNode::COMMON_ANCHOR_X && eOffset <= CNode::COMMON_ANCHOR_ANGLE)
         {
@@ -585,15 +579,15 @@ void CNode::Calculate()
         {
             pModel->NeedsCompute();
         }
-        if (SysApp() != nullptr)
+        if (App() != nullptr)
         {
-            SysApp()->RedrawActiveDisplaySystem();
+            App()->RedrawActiveDisplaySystem();
         }
     }
-    if (sResult.m_bRefreshSelection && SysApp() != nullptr)
+    if (sResult.m_bRefreshSelection && App() != nullptr)
     {
-        SysApp()->SelectionChanged(false);
-        SysApp()->RedrawGenerationEditor(false);
+        App()->SelectionChanged(false);
+        App()->RedrawGenerationEditor(false);
     }
 }
 
@@ -611,9 +605,9 @@ void CNode::ButtonPressed(OrlProperty* pProperty)
     {
         return;
     }
-    if (SysApp() != nullptr)
+    if (App() != nullptr)
     {
-        SysApp()->AddToUndoBuffer(this, "node reset", false);
+        App()->AddToUndoBuffer(this, "node reset", false);
     }
     ResetOffsets();
 }
@@ -625,11 +619,7 @@ void CNode::UpdateAssetProperties(bool bRecurse)
     CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
     if (pModel == nullptr)
     {
-        if (SysApp() != nullptr)
-        {
-            SysApp()->PrintToConsole("<error>[INTERNAL ERROR - %s]Failed to get assets.\n",
-                                     GetName().c_str());
-        }
+        OrlInternalError(GetName(), "Failed to get assets.\n");
         return;
     }
     std::vector<SAssetInfo> vMaterials;

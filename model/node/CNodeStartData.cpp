@@ -10,8 +10,8 @@
 #include "model/node/SPropertyRec.h"
 #include "model/tree/CTreeModel.h"
 
+#include "framework/OrlConsole.h"
 #include "framework/OrlPrimitives.h"
-#include "framework/OrlSysApp.h"
 #include "geometry/CSkin.h"
 #include "scene/CForceObject.h"
 
@@ -20,11 +20,6 @@
 
 namespace
 {
-OrlSysApp* SysApp()
-{
-    return OrlSysApp::m_pOrlSysApp;
-}
-
 // m_nComputeMarker until the node's frame is first computed.
 constexpr int c_nNeverComputed = 5000000;
 // Model messages of a Geometry force whose mesh is not computed before the node.
@@ -100,13 +95,10 @@ bool PlaceOnSurfaceSpot(CNode& cNode, CNode& cParent)
         const unsigned int uiVertex = pSkin->GetIndices()[nFirst + k];
         if (uiVertex >= pSkin->GetNumVertices())
         {
-            if (SysApp() != nullptr)
-            {
-                SysApp()->PrintToConsole(
-                    "<warning> Surface spot of node '%s' names vertex %u of a skin with %u "
-                    "vertices; the node is not placed.\n",
-                    cNode.GetName().c_str(), uiVertex, pSkin->GetNumVertices());
-            }
+            OrlWarning(
+                " Surface spot of node '%s' names vertex %u of a skin with %u vertices; the node is not "
+                "placed.\n",
+                cNode.GetName().c_str(), uiVertex, pSkin->GetNumVertices());
             return false;
         }
         apVertices[k] = &pSkin->GetVertices()[uiVertex];
@@ -215,10 +207,7 @@ bool CNode::FetchStartData(SWeldHints* pHints, OrlMatrix3* pExtraRotation)
     CNode* pParent = GetNodeParent();
     if (pParent == nullptr)
     {
-        if (SysApp() != nullptr)
-        {
-            SysApp()->PrintToConsole("<error>Attempting to compute node with no parent\n");
-        }
+        OrlError("Attempting to compute node with no parent\n");
         m_bValidPosition.store(false);
         return false;
     }

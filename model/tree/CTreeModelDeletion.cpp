@@ -11,6 +11,7 @@
 #include "model/node/CNode.h"
 #include "model/services/AppServices.h"
 
+#include "framework/OrlConsole.h"
 #include "framework/OrlDisplaySystem.h"
 #include "framework/OrlSysApp.h"
 #include "scene/CCollisionObject.h"
@@ -68,14 +69,6 @@ bool HasListedAncestor(const CNode* pNode, const ObjectSet& setObjects)
         }
     }
     return false;
-}
-
-void Warn(const std::string& strText)
-{
-    if (App() != nullptr)
-    {
-        App()->PrintToConsole(strText);
-    }
 }
 
 // Records the object in the open undo step before it changes or goes; nothing without bUndo or object.
@@ -381,7 +374,7 @@ bool CTreeModel::DeleteObjects(const std::vector<OrlPropertyContainer*>& vObject
         const auto* pGenerator = dynamic_cast<const CGenerator*>(pObject);
         if ((pGenerator != nullptr && pGenerator->IsTreeGenerator()) || pObject == m_pStartNode)
         {
-            Warn("<warning>Tree Model : The tree generator and its start node cannot be deleted\n");
+            OrlWarning("Tree Model : The tree generator and its start node cannot be deleted\n");
             return;
         }
         setListed.insert(pObject);

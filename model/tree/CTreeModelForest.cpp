@@ -5,10 +5,9 @@
 
 #include "model/node/CNode.h"
 
+#include "framework/OrlConsole.h"
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlSaveFile.h"
-#include "framework/OrlString.h"
-#include "framework/OrlSysApp.h"
 
 #include <charconv>
 #include <cmath>
@@ -23,14 +22,6 @@ using InstanceMap = std::map<std::string, std::vector<CNode::SWorldBuildingData>
 
 // The grid then has at most 65535 copies per axis, so that every count fits 64 bits.
 constexpr unsigned int c_uiMaxTiles = 32768;
-
-void Print(const std::string& strText)
-{
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-    {
-        OrlSysApp::m_pOrlSysApp->PrintToConsole(strText);
-    }
-}
 
 // printf's %g (six significant digits), whatever the process locale.
 void AppendNumber(std::string& str, float f)
@@ -134,17 +125,17 @@ bool CTreeModel::ExportDVF(const std::string& strPath, CNode::EDVFNameSource eSo
     }
     if (uiTiles == 0 || uiTiles > c_uiMaxTiles)
     {
-        Print(OrlFormatString("<error> Cannot export [%s]: the tile count must be from 1 to %u, not %u.\n",
-                              strPath.c_str(), c_uiMaxTiles, uiTiles));
+        OrlError(" Cannot export [%s]: the tile count must be from 1 to %u, not %u.\n", strPath.c_str(),
+                 c_uiMaxTiles, uiTiles);
         return false;
     }
     if (eFormat != WORLD_BUILDING_ASCII && eFormat != WORLD_BUILDING_FOREST)
     {
-        Print(OrlFormatString("<error> Cannot export [%s]: unknown world building format %d.\n",
-                              strPath.c_str(), static_cast<int>(eFormat)));
+        OrlError(" Cannot export [%s]: unknown world building format %d.\n", strPath.c_str(),
+                 static_cast<int>(eFormat));
         return false;
     }
-    Print(OrlFormatString("Exporting [%s]...\n\n", strPath.c_str()));
+    OrlPrint("Exporting [%s]...\n\n", strPath.c_str());
 
     InstanceMap mapInstances;
     OrlBox3 cExtents;
@@ -160,19 +151,19 @@ bool CTreeModel::ExportDVF(const std::string& strPath, CNode::EDVFNameSource eSo
     AppendNumber(strLine, sGrid.m_fTileWidth);
     strLine += ' ';
     AppendNumber(strLine, sGrid.m_fTileHeight);
-    Print(strLine + "\n\n");
-    Print("extents: " + ExtentsText(cExtents) + "\n\n");
+    OrlPrint(strLine + "\n\n");
+    OrlPrint("extents: " + ExtentsText(cExtents) + "\n\n");
 
     unsigned long long ullTotal = 0;
     bool bWritten = false;
     OrlSaveFile cFile(strPath);
     if (mapInstances.empty())
     {
-        Print("<warning> No world building data available.\n");
+        OrlWarning(" No world building data available.\n");
     }
     else if (!cFile.Open(true))
     {
-        Print(OrlFormatString("<error> Could not open [%s] for writing.\n", strPath.c_str()));
+        OrlError(" Could not open [%s] for writing.\n", strPath.c_str());
     }
     else
     {
@@ -193,14 +184,14 @@ bool CTreeModel::ExportDVF(const std::string& strPath, CNode::EDVFNameSource eSo
         bWritten = cFile.Commit();
         if (bWritten)
         {
-            Print(strSummary);
+            OrlPrint(strSummary);
         }
         else
         {
-            Print("<error> " + cFile.GetError() + ".\n");
+            OrlError(" " + cFile.GetError() + ".\n");
             ullTotal = 0;
         }
     }
-    Print(OrlFormatString("\ndone [exported %llu trees].\n", ullTotal));
+    OrlPrint("\ndone [exported %llu trees].\n", ullTotal);
     return bWritten;
 }

@@ -12,6 +12,7 @@
 
 #include "framework/CPointSpline.h"
 #include "framework/CRandom.h"
+#include "framework/OrlConsole.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 #include "geometry/CSkin.h"
@@ -201,9 +202,7 @@ bool CTreeModel::StubNewHandDrawnNode(CNode* pStrokeNode, float fStartPercent, f
             pTaker = CObjectManager::NewGenerator(this, GetNodeTemplate(1u));
         if (pTaker == nullptr)
         {
-            if (App() != nullptr)
-                App()->PrintToConsole(
-                    "<error>[INTERNAL ERROR] No generator could be made for a hand-drawn node.\n");
+            OrlInternalError("", " No generator could be made for a hand-drawn node.\n");
             m_pHandDrawnStrokeNode = nullptr;
             m_pHandDrawnNode = nullptr;
             return false;

@@ -9,6 +9,7 @@
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
+#include "framework/OrlConsole.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 
@@ -73,14 +74,6 @@ int GeneratorLevel(const CNode* pNode)
 {
     const CGenerator* pGenerator = pNode != nullptr ? pNode->GetGenerator() : nullptr;
     return pGenerator != nullptr ? pGenerator->GetLevel() : 0;
-}
-
-void PrintLod(const char* pText)
-{
-    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
-    {
-        pApp->PrintToConsole(std::string(pText));
-    }
 }
 
 void Redraw()
@@ -262,7 +255,7 @@ void CTreeModel::ComputeLods(bool bMarkOnly)
     }
     if (bLegacy)
     {
-        PrintLod("<error>This model contains legacy generators that do not support LOD generation.  "
+        OrlError("This model contains legacy generators that do not support LOD generation.  "
                  "Please consider upgrading these generators.\n");
     }
 

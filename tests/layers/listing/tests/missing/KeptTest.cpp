@@ -1,0 +1,1 @@
+// Fixture for the listing check: a file its folder's CMakeLists.txt lists.
