@@ -8,6 +8,7 @@
 
 #include "tests/support/model/RowGenerator.h"
 
+#include <algorithm>
 #include <functional>
 
 namespace dvtest
@@ -268,8 +269,8 @@ void CTestTreeBuilder::Place(std::unique_ptr<CNode> pNode, CGenerator* pGenerato
     {
         m_mapNodes[sOptions.m_strName] = pOwn;
     }
-    // The scene graph or the listing generator frees the node; roots and loose nodes are the builder's.
-    if (!sOptions.m_bRoot && (pParent != nullptr || bListed))
+    // The model frees the nodes its generators list, a root the nodes below it; the builder the others.
+    if (!sOptions.m_bRoot && ((bListed && IsInModel(pGenerator)) || IsBelowRoot(pParent)))
     {
         pNode.release();
         return;
@@ -279,6 +280,24 @@ void CTestTreeBuilder::Place(std::unique_ptr<CNode> pNode, CGenerator* pGenerato
         m_vRoots.push_back(pOwn);
     }
     m_vKeptNodes.push_back(std::move(pNode));
+}
+
+bool CTestTreeBuilder::IsInModel(const CGenerator* pGenerator) const
+{
+    const std::vector<CGenerator*>& vGenerators = m_pModel->m_vGenerators;
+    return std::find(vGenerators.begin(), vGenerators.end(), pGenerator) != vGenerators.end();
+}
+
+bool CTestTreeBuilder::IsBelowRoot(const OrlDisplayObject* pObject) const
+{
+    for (; pObject != nullptr; pObject = pObject->GetParent())
+    {
+        if (std::find(m_vRoots.begin(), m_vRoots.end(), pObject) != m_vRoots.end())
+        {
+            return true;
+        }
+    }
+    return false;
 }
 
 std::vector<OrlDisplayObject*> CTestTreeBuilder::ObjectsBelowStart() const

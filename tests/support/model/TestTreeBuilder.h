@@ -5,10 +5,9 @@
 // names generators and nodes so that a test finds them again, and computes.
 //
 // Who frees what: the templates the builder keeps outlive its model; generators in the model's list,
-// their links and the nodes they list are the model's; a node below a parent goes with the scene graph;
-// the builder frees generators kept outside the model, roots outside the model's scene graph (with every
-// node below them) and loose nodes (no parent, not listed), before its model. A generator outside the
-// model frees the nodes it lists only when the test deletes them through it.
+// their links and the nodes they list are the model's (destroying a node only orphans its children); a
+// root of the builder takes every node below it along; the builder frees, before its model, the
+// generators it keeps outside the model, its roots and every other node it placed.
 
 #include <map>
 #include <memory>
@@ -184,6 +183,9 @@ private:
     CGenerator* Hang(CGenerator* pGenerator, const SGeneratorOptions& sOptions);
     void Place(std::unique_ptr<CNode> pNode, CGenerator* pGenerator, CNode* pParent,
                const SNodeOptions& sOptions);
+    bool IsInModel(const CGenerator* pGenerator) const;
+    // Whether pObject is a root of the builder or below one.
+    bool IsBelowRoot(const OrlDisplayObject* pObject) const;
     std::vector<OrlDisplayObject*> ObjectsBelowStart() const;
     void ReleaseKept();
 

@@ -24,7 +24,7 @@ TEST(TestTreeBuilder, GeneratorsAreNamedBeforeTheyAreLinkedAndTakeTheLevelAsked)
     CGenerator* pA =
         cTree.AddGenerator(pTemplate, SGeneratorOptions().Named("A").Below(pTree).LevelBelowParent());
     CGenerator* pB = cTree.AddGenerator(pTemplate, SGeneratorOptions().Named("B").RawBelow(pA).Level(5));
-    CGenerator* pFree = cTree.AddGenerator(pTemplate, SGeneratorOptions().Free().Below(pA));
+    CGenerator* pFree = cTree.AddGenerator(pTemplate, SGeneratorOptions().Free().Level(2));
 
     EXPECT_EQ(cTree.Model().GetGenerators(), (std::vector<CGenerator*>{pTree, pA, pB}));
     EXPECT_EQ(cTree.Gen("A"), pA);
@@ -34,7 +34,7 @@ TEST(TestTreeBuilder, GeneratorsAreNamedBeforeTheyAreLinkedAndTakeTheLevelAsked)
     // The factory's link sets the parent; a raw link does not.
     EXPECT_EQ(pA->GetParentGenerator(), pTree);
     EXPECT_EQ(pB->GetParentGenerator(), nullptr);
-    EXPECT_EQ(pFree->GetParentGenerator(), pA);
+    EXPECT_EQ(pFree->GetLevel(), 2);
     EXPECT_EQ(pA->GetLevel(), pTree->GetLevel() + 1);
     EXPECT_EQ(pB->GetLevel(), 5);
 }
@@ -84,17 +84,22 @@ TEST(TestTreeBuilder, EachNodeGoesOnceWithWhatHoldsIt)
             cTree.AddNode(std::make_unique<CTestNode>(&nNodes), pListed, cTree.Node("S"));
         cTree.AddNode(std::make_unique<CTestNode>(&nNodes), pListed, pListedNode);
         cTree.AddNode(std::make_unique<CTestNode>(&nNodes), pListed, nullptr);
-        // A root outside the model with a node below it, and a loose node: the builder's.
+        // A root outside the model with nodes below it: the builder's, and the root's.
         CTestNode* pRoot = cTree.AddNode(std::make_unique<CTestNode>(&nNodes), pFree, nullptr,
                                          SNodeOptions().Unlisted().Root());
-        cTree.AddNode(std::make_unique<CTestNode>(&nNodes), pFree, pRoot, SNodeOptions().Unlisted());
+        CTestNode* pBelowRoot =
+            cTree.AddNode(std::make_unique<CTestNode>(&nNodes), pFree, pRoot, SNodeOptions().Unlisted());
+        cTree.AddNode(std::make_unique<CTestNode>(&nNodes), pFree, pBelowRoot);
+        // What nothing else frees: the builder's.
         cTree.AddNode(std::make_unique<CTestNode>(&nNodes), pFree, nullptr, SNodeOptions().Unlisted());
+        cTree.AddNode(std::make_unique<CTestNode>(&nNodes), pFree, nullptr);
+        cTree.AddNode(std::make_unique<CTestNode>(&nNodes), pListed, pListedNode, SNodeOptions().Unlisted());
 
         cTree.DestroyModel();
-        EXPECT_EQ(nNodes, 6);
+        EXPECT_EQ(nNodes, 9);
         EXPECT_EQ(nTemplates, 0);
     }
-    EXPECT_EQ(nNodes, 6);
+    EXPECT_EQ(nNodes, 9);
     EXPECT_EQ(nTemplates, 1);
 }
 
