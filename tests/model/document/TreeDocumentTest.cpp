@@ -10,6 +10,7 @@
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlXMLInterface.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/TestNode.h"
 #include "tests/support/model/TestTreeBuilder.h"
@@ -17,8 +18,11 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -693,5 +697,82 @@ TEST_F(PropertiesDocumentTest, ATargetKeepsItsSeedsAndGenerationSettings)
     EXPECT_EQ(0, pMode->GetAsInt());
     EXPECT_EQ(7, pOther->GetAsInt());
     EXPECT_EQ("Trunk", m_pTrunk->GetName());
+}
+// --- Documents that stay the same ---
+
+// What a save and a load must keep: text with carriage returns, tabs and white space only, curves with
+// tangents in every direction and a drawn profile, numbers at the edges of their ranges.
+TEST(DocumentRoundTripTest, ADocumentReadAndWrittenOnceIsWrittenWithTheSameBytesEveryTimeAfter)
+{
+    SysApp().Clear();
+    dvtest::TempDir cFolder;
+    CKindDocument cSource;
+    CGenerator* pTrunk = cSource.Make("Branch", "Trunk\r\n\tsecond line ", 1);
+    OrlProperty* pInclude = pTrunk->GetProperty("Generation:Shared:Force Mesh Containers:Include");
+    OrlProperty* pExclude = pTrunk->GetProperty("Generation:Shared:Force Mesh Containers:Exclude");
+    auto* pFirst = dynamic_cast<CSplineProperty*>(pTrunk->GetProperty("Generation:First"));
+    auto* pActive = dynamic_cast<CSplineProperty*>(pTrunk->GetProperty("Generation:Shared:Active"));
+    ASSERT_TRUE(pInclude && pExclude && pFirst && pActive && pActive->GetProfileSpline());
+    pInclude->SetAsString("first\r\nsecond\rthird\t");
+    pExclude->SetAsString(" \t\n ");
+    pFirst->m_fValue = std::numeric_limits<float>::denorm_min();
+    pFirst->m_fVariance = 0.1f;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    OrlBezierSpline* pLevel = pFirst->GetParentSpline(0);
+    pLevel->Clear();
+    for (int i = 0; i < 12; ++i)
+        pLevel->AddControlPoint(OrlVec2(static_cast<float>(i) / 11.0f, unit(random)),
+                                OrlVec2(unit(random), unit(random)), 0.05f + 0.01f * unit(random));
+    OrlBezierSpline* pProfile = pActive->GetProfileSpline();
+    pProfile->SetDrawingMode(true);
+    for (int i = 0; i < OrlBezierSpline::c_nTableSize; ++i)
+        pProfile->SetDrawnPoint(i, OrlVec2(static_cast<float>(i) / 1000.0f,
+                                           0.5f + 0.4f * std::sin(static_cast<float>(i) * 0.0137f)));
+
+    const auto Save = [&](CKindDocument& cDocument, const std::string& strName)
+    {
+        OrlMasterXMLInterface cXml;
+        cDocument.InitializeXML(&cXml);
+        cDocument.SaveGeneratorGraph(&cXml);
+        const std::string strPath = cFolder.File(strName);
+        EXPECT_TRUE(cXml.SaveDataToFile(strPath, false)) << cXml.GetLastError();
+        return strPath;
+    };
+    std::string strPath = Save(cSource, "source.xml");
+    std::vector<std::string> vWritten;
+    CKindDocument aCopies[3];
+    for (CKindDocument& cCopy : aCopies)
+    {
+        OrlMasterXMLInterface cXml;
+        ASSERT_TRUE(cXml.LoadDataFromFile(strPath)) << cXml.GetLastError();
+        ASSERT_TRUE(cCopy.LoadGeneratorGraph(&cXml));
+        strPath = Save(cCopy, "copy" + std::to_string(vWritten.size()) + ".xml");
+        vWritten.push_back(dvtest::ReadFile(strPath));
+    }
+    EXPECT_EQ(vWritten[0], vWritten[1]);
+    EXPECT_EQ(vWritten[1], vWritten[2]);
+
+    // And what was kept is what the source held.
+    ASSERT_EQ(2u, aCopies[2].GetModel().GetGenerators().size());
+    CGenerator* pCopy = aCopies[2].GetModel().GetGenerators()[1];
+    EXPECT_EQ("Trunk\r\n\tsecond line ", pCopy->GetName());
+    EXPECT_EQ("first\r\nsecond\rthird\t",
+              pCopy->GetProperty("Generation:Shared:Force Mesh Containers:Include")->GetAsString());
+    EXPECT_EQ(" \t\n ", pCopy->GetProperty("Generation:Shared:Force Mesh Containers:Exclude")->GetAsString());
+    auto* pCopyFirst = dynamic_cast<CSplineProperty*>(pCopy->GetProperty("Generation:First"));
+    ASSERT_NE(nullptr, pCopyFirst);
+    EXPECT_EQ(std::numeric_limits<float>::denorm_min(), pCopyFirst->m_fValue);
+    const std::vector<OrlBezierSpline::SControlPoint>& vSource = pLevel->GetControlPoints();
+    const std::vector<OrlBezierSpline::SControlPoint>& vCopy =
+        pCopyFirst->GetParentSpline(0)->GetControlPoints();
+    ASSERT_EQ(vSource.size(), vCopy.size());
+    for (std::size_t i = 0; i < vSource.size(); ++i)
+    {
+        EXPECT_EQ(vSource[i].m_vecPos, vCopy[i].m_vecPos) << i;
+        EXPECT_EQ(vSource[i].m_vecTangent, vCopy[i].m_vecTangent) << i;
+        EXPECT_EQ(vSource[i].m_fLength, vCopy[i].m_fLength) << i;
+    }
+    SysApp().Clear();
 }
 } // namespace
