@@ -5,7 +5,6 @@
 #include "framework/OrlBezierSpline.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/BatchedTreeFixture.h"
-#include "tests/support/model/ComputeFixture.h"
 #include "tests/support/model/RowGenerator.h"
 #include "tests/support/model/TestNode.h"
 #include "tests/support/model/TestTreeBuilder.h"
