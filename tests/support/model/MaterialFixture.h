@@ -96,8 +96,8 @@ inline SPropertyRec GroupRecord(const std::string& strName, bool bGeometry = fal
     return sRec;
 }
 
-// The value chain with nodes of the material kind, of the generator under test at level 1, below the tree
-// node.
+// A tree node with nodes of the generator under test (level 1, of the material kind) below it: the value
+// chain at level 1.
 class MaterialTest : public ::testing::Test
 {
 protected:

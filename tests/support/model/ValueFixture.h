@@ -156,7 +156,7 @@ public:
         return *m_pGenerator;
     }
 
-    // A node of the generator under test at these start percents.
+    // A node of the generator under test at these start percents (without an angle it keeps its own).
     CValueNode* AddNode(unsigned int uiSeedId, float fRelative, std::optional<float> fAngle)
     {
         SNodeOptions sOptions;
