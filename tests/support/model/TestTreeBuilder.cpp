@@ -13,8 +13,7 @@
 
 namespace dvtest
 {
-// --- Options
-// ------------------------------------------------------------------------------------------------
+// --- Options -----------------------------------------------------------------------------------------------
 
 SGeneratorOptions& SGeneratorOptions::Named(const std::string& strName)
 {
@@ -99,8 +98,7 @@ SNodeOptions& SNodeOptions::Root()
     return *this;
 }
 
-// --- The builder
-// --------------------------------------------------------------------------------------------
+// --- The builder -------------------------------------------------------------------------------------------
 
 CTestTreeBuilder::CTestTreeBuilder(EStart eStart)
     : m_pOwnModel(std::make_unique<CTreeModel>()), m_pModel(m_pOwnModel.get())
