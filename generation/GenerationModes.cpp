@@ -1,6 +1,8 @@
 #include "generation/GenerationModes.h"
 
 #include "generation/CGenAlgClassic.h"
+#include "generation/CGenAlgFlood.h"
+#include "generation/CGenAlgParent.h"
 
 #include <memory>
 
@@ -8,6 +10,8 @@ namespace
 {
 // Mode indices, the values of "Generation:Mode".
 constexpr int c_nClassic = 0;
+constexpr int c_nFlood = 8;
+constexpr int c_nParent = 9;
 
 template <class Mode>
 std::unique_ptr<CGenerationAlgorithm> Create(CGenerator* pGenerator)
@@ -19,4 +23,6 @@ std::unique_ptr<CGenerationAlgorithm> Create(CGenerator* pGenerator)
 void RegisterGenerationModes()
 {
     CGenerationAlgorithm::RegisterMode(c_nClassic, &Create<CGenAlgClassic>);
+    CGenerationAlgorithm::RegisterMode(c_nFlood, &Create<CGenAlgFlood>);
+    CGenerationAlgorithm::RegisterMode(c_nParent, &Create<CGenAlgParent>);
 }

@@ -1,6 +1,8 @@
 #include "generation/GenerationModes.h"
 
 #include "generation/CGenAlgClassic.h"
+#include "generation/CGenAlgFlood.h"
+#include "generation/CGenAlgParent.h"
 
 #include "tests/generation/PlacementFixture.h"
 
@@ -24,8 +26,10 @@ TEST(GenerationModes, RegisteredModesAreWhatEveryNewGeneratorHolds)
     dvtest::CTestNode cTemplate;
     CGenerator cGenerator(&cModel, &cTemplate);
     EXPECT_EQ(typeid(*cGenerator.GetGenerationAlgorithm(0)), typeid(CGenAlgClassic));
+    EXPECT_EQ(typeid(*cGenerator.GetGenerationAlgorithm(8)), typeid(CGenAlgFlood));
+    EXPECT_EQ(typeid(*cGenerator.GetGenerationAlgorithm(9)), typeid(CGenAlgParent));
     // Modes without a registration keep the neutral object, which places nothing.
-    for (int nMode = 1; nMode <= 9; ++nMode)
+    for (int nMode = 1; nMode <= 7; ++nMode)
     {
         EXPECT_EQ(typeid(*cGenerator.GetGenerationAlgorithm(nMode)), typeid(CGenerationAlgorithm)) << nMode;
     }
@@ -72,9 +76,11 @@ public:
         PlacementTest::SetUp();
         UseMode(GetParam().nMode);
         // Variance everywhere, so that every curve draws.
-        for (const char* szName : {"Generation:Frequency", "Generation:Orientation:Offset",
-                                   "Generation:Orientation:Sweep", "Generation:Steps:Spread",
-                                   "Generation:Steps:Roll", "Generation:Size scalar", "Generation:Sink"})
+        for (const char* szName :
+             {"Generation:Frequency", "Generation:Orientation:Offset", "Generation:Orientation:Sweep",
+              "Generation:Steps:Spread", "Generation:Steps:Roll", "Generation:Size scalar", "Generation:Sink",
+              "Generation:Flood:Absolute", "Generation:Parent:Absolute", "Generation:Flood:+ Relative",
+              "Generation:Parent:+ Relative"})
         {
             CSplineProperty* pCurve = Curve(szName);
             pCurve->m_fVariance = 0.5f;
@@ -83,6 +89,10 @@ public:
         SetCurve("Generation:Frequency", 8.0f);
         SetCurve("Generation:Orientation:Offset", 0.3f);
         SetCurve("Generation:Steps:Spread", 0.5f);
+        SetCurve("Generation:Flood:Absolute", 6.0f);
+        SetCurve("Generation:Parent:Absolute", 3.0f);
+        SetCurve("Generation:Flood:+ Relative", 0.5f);
+        SetCurve("Generation:Parent:+ Relative", 0.25f);
         Bool("Generation:Orientation:Balanced", false);
         Bool("Generation:Steps:Enabled", GetParam().bSteps);
         Bool("Generation:Steps:Per step frequency", GetParam().bPerStep);
@@ -136,6 +146,8 @@ TEST_P(ThreadCountTest, EqualSeedsGiveBitIdenticalRecordsOnOneAndSixteenThreads)
 INSTANTIATE_TEST_SUITE_P(Modes, ThreadCountTest,
                          ::testing::Values(SThreadCase{{"ClassicPlain"}, 0, false, false},
                                            SThreadCase{{"ClassicSharedSteps"}, 0, true, false},
-                                           SThreadCase{{"ClassicPerStep"}, 0, true, true}),
+                                           SThreadCase{{"ClassicPerStep"}, 0, true, true},
+                                           SThreadCase{{"Flood"}, 8, false, false},
+                                           SThreadCase{{"Parent"}, 9, false, false}),
                          dvtest::CaseName());
 } // namespace
