@@ -349,13 +349,11 @@ OrlPlane CStartNode::GetHandDrawnStartPlane() const
     return OrlPlane(OrlVec3(0.0f, 0.0f, 1.0f), OrlVec3(0.0f, 0.0f, -RecordFloat(SHAPE_SINK)));
 }
 
-bool CStartNode::GetNearestHandDrawnOriginationPercents(const OrlVec3& vecPoint, float& fPercent,
-                                                        float& fAnglePercent, int& nRequirements,
-                                                        const OrlVec3& /*vecFirstAxis*/,
-                                                        const OrlVec3& /*vecSecondAxis*/,
-                                                        const OrlVec3& /*vecThirdAxis*/)
+bool CStartNode::GetNearestHandDrawnOriginationPercents(
+    const OrlVec3& vecPoint, float& fPercent, float& fAnglePercent, ESeedRequirements& eRequirements,
+    const OrlVec3& /*vecFirstAxis*/, const OrlVec3& /*vecSecondAxis*/, const OrlVec3& /*vecThirdAxis*/)
 {
-    nRequirements = 0;
+    eRequirements = SEED_REQUIREMENT_NONE;
     const float fSink = RecordFloat(SHAPE_SINK);
     const float fDistance = (vecPoint + OrlVec3(0.0f, 0.0f, fSink)).Length();
     const CTreeModel* pModel = Model();

@@ -238,9 +238,9 @@ public:
     OrlPlane GetHandDrawnStartPlane() const override;
     // Where on the disc a stroke starting at vecPoint begins: true with the radial and angle percents
     // while the model draws zones (draw flag 512) and the point lies inside the rim; false with (-1, 0)
-    // otherwise. Requirements become 0; the axes are not used.
+    // otherwise. No seed requirement is made; the axes are not used.
     bool GetNearestHandDrawnOriginationPercents(const OrlVec3& vecPoint, float& fPercent,
-                                                float& fAnglePercent, int& nRequirements,
+                                                float& fAnglePercent, ESeedRequirements& eRequirements,
                                                 const OrlVec3& vecFirstAxis, const OrlVec3& vecSecondAxis,
                                                 const OrlVec3& vecThirdAxis) override;
     // ComputeAnchorPoint with the same percents; vecGrowth is not written.

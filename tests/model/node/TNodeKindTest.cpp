@@ -266,7 +266,8 @@ TEST(NodeKindTables, FirstNodesMadeOnManyThreadsAtOnceBuildThemOnce)
     std::atomic<int> nArrived{0};
     std::vector<const std::vector<SPropertyRec>*> vSeen(c_nThreads, nullptr);
     std::vector<std::size_t> vRecordCounts(c_nThreads, 0);
-    std::vector<bool> vHasStream(c_nThreads, false);
+    // One byte each: the threads write their own entries at once, which std::vector<bool> cannot take.
+    std::vector<char> vHasStream(c_nThreads, 0);
     std::vector<std::thread> vThreads;
     for (int i = 0; i < c_nThreads; ++i)
     {
@@ -281,7 +282,7 @@ TEST(NodeKindTables, FirstNodesMadeOnManyThreadsAtOnceBuildThemOnce)
                 CRaceKind cNode;
                 vSeen[static_cast<std::size_t>(i)] = &cNode.GetPropertyRecs();
                 vRecordCounts[static_cast<std::size_t>(i)] = cNode.GetPropertyRecs().size();
-                vHasStream[static_cast<std::size_t>(i)] = cNode.GetRandom(0) != nullptr;
+                vHasStream[static_cast<std::size_t>(i)] = cNode.GetRandom(0) != nullptr ? 1 : 0;
             });
     }
     for (std::thread& cThread : vThreads)
@@ -295,7 +296,7 @@ TEST(NodeKindTables, FirstNodesMadeOnManyThreadsAtOnceBuildThemOnce)
         EXPECT_EQ(vSeen[static_cast<std::size_t>(i)], vSeen[0]);
         // Every node saw the finished tables, also when sizing its random streams.
         EXPECT_EQ(vRecordCounts[static_cast<std::size_t>(i)], 1u);
-        EXPECT_TRUE(vHasStream[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(vHasStream[static_cast<std::size_t>(i)], 1);
     }
 }
 
