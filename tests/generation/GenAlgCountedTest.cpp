@@ -161,6 +161,42 @@ TEST_P(CountedTest, CountsAddTheAbsoluteAndTheRelativePartAndRoundTheirOwnWay)
     }
 }
 
+// A kind that scales the placement size of its generators.
+class CScalingKind : public dvtest::CTestNode
+{
+public:
+    float GetRelativeSizeFactor(const PropertyList& /*vProperties*/) const override { return m_fFactor; }
+    float m_fFactor = 1.0f;
+};
+
+TEST_P(CountedTest, TheKindsRelativeSizeFactorScalesThePlacementSize)
+{
+    CScalingKind cKind;
+    CGenerator cScaled(&m_cModel, &cKind);
+    cScaled.GetProperty("Random Seeds:Generation")->SetAsInt(c_nGenerationSeed);
+    cScaled.GetProperty("Generation:Mode")->SetAsInt(GetParam().nMode);
+    auto* pRelative = static_cast<CSplineProperty*>(cScaled.GetProperty(Name("+ Relative")));
+    pRelative->m_fValue = 1.0f;
+    pRelative->MarkAsDirty();
+    cScaled.GetProperty("Generation:Mode")->PullData();
+    CGenerationAlgorithm& cMode = *cScaled.GetGenerationAlgorithm(GetParam().nMode);
+
+    const auto Count = [&cMode, this](bool& bResult)
+    {
+        std::vector<SLocation> vLocations;
+        bResult = cMode.FillLocationVector(c_uiParentSeed, vLocations, 10.0f, &m_cParent, nullptr, nullptr);
+        return vLocations.size();
+    };
+    bool bResult = false;
+    // One absolute child and one per size unit: 1 + 10, then 1 + 5 at half the size.
+    EXPECT_EQ(Count(bResult), 11u);
+    cKind.m_fFactor = 0.5f;
+    EXPECT_EQ(Count(bResult), 6u);
+    cKind.m_fFactor = 0.0f;
+    EXPECT_EQ(Count(bResult), 0u);
+    EXPECT_TRUE(bResult);
+}
+
 TEST_P(CountedTest, HugeCountsSaturateAndAreCutWithOneWarning)
 {
     SetCurve(Name("+ Relative"), 1.0f);
@@ -191,6 +227,13 @@ TEST_P(CountedTest, OwnCurvesShowWhileCurrentAndTheUnusedSharedSettingsHide)
         EXPECT_FALSE(Visible(strName)) << strName;
     }
     EXPECT_TRUE(Visible("Generation:Size scalar"));
+
+    // A hand-drawn generator is placed by hand: the mode's curves hide although it is current.
+    m_cGenerator.m_bHandDrawn = true;
+    EXPECT_FALSE(Visible(Name("Absolute")));
+    EXPECT_FALSE(Visible(Name("+ Relative")));
+    EXPECT_FALSE(Visible("Generation:Shared:Rotation"));
+    m_cGenerator.m_bHandDrawn = false;
 
     UseMode(c_nClassic);
     EXPECT_FALSE(Visible(Name("Absolute")));
