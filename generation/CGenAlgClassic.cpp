@@ -59,9 +59,8 @@ struct SAngleRange
 struct CGenAlgClassic::SCall
 {
     // The sources of placement seed uiSeed under generation seed uiGeneration.
-    SCall(CNode* pParent, std::vector<SLocation>& vLocations, float fSize, unsigned int uiGeneration,
-          unsigned int uiSeed)
-        : m_pParent(pParent), m_vLocations(vLocations), m_nStart(vLocations.size()), m_fSize(fSize),
+    SCall(CNode* pParent, std::vector<SLocation>& vLocations, unsigned int uiGeneration, unsigned int uiSeed)
+        : m_pParent(pParent), m_vLocations(vLocations), m_nStart(vLocations.size()),
           m_cPosition(uiGeneration + uiSeed), m_cSize(uiGeneration + uiSeed), m_cSink(uiGeneration - uiSeed),
           m_cSpare(uiGeneration + 2u * uiSeed)
     {
@@ -71,7 +70,6 @@ struct CGenAlgClassic::SCall
     std::vector<SLocation>& m_vLocations;
     // The first record of this call.
     size_t m_nStart;
-    float m_fSize;
     // The position source (positions, angles and every curve's variance), the size and sink sources,
     // and the spare source of the step roll.
     CRandom m_cPosition;
@@ -340,7 +338,7 @@ bool CGenAlgClassic::FillLocationVector(unsigned int uiSeed, std::vector<SLocati
     }
     CGenerator* pGenerator = m_pGenerator;
     const auto uiGeneration = static_cast<unsigned int>(pGenerator->GetGenerationSeed());
-    SCall sCall(pParent, vLocations, fScaledSize, uiGeneration, uiSeed);
+    SCall sCall(pParent, vLocations, uiGeneration, uiSeed);
 
     const bool bSteps = IsOn(m_pStepsEnabled);
     const bool bPerStep = IsOn(m_pPerStepFrequency);
