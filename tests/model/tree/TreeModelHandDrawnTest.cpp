@@ -7,8 +7,9 @@
 #include "model/node/CNodeRecords.h"
 #include "model/tree/CControlPoint.h"
 #include "model/tree/CTreeModel.h"
-#include "tests/support/model/ComputeFixture.h"
+#include "tests/support/model/RowGenerator.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/TestTreeBuilder.h"
 
 #include "framework/OrlProperty.h"
 #include "framework/OrlXMLInterface.h"
@@ -101,27 +102,18 @@ public:
 
     CGenerator* Make(CNode* pTemplate, const std::string& strName, CGenerator* pParent)
     {
-        CGenerator* pGenerator = CObjectManager::NewGenerator(&GetModel(), pTemplate);
-        pGenerator->SetName(strName);
-        if (pParent != nullptr)
-        {
-            pGenerator->SetLevel(pParent->GetLevel() + 1);
-            CObjectManager::NewLink(&GetModel(), pParent, pGenerator);
-        }
-        return pGenerator;
+        return m_cTree.AddGenerator(
+            pTemplate, dvtest::SGeneratorOptions().Named(strName).Below(pParent).LevelBelowParent());
     }
 
     // A generated node of pGenerator placed by hand on pParent (the scene graph holds it).
     CNode* AddNode(CGenerator* pGenerator, CNode* pParent, unsigned int uiSeed)
     {
-        CNode* pNode = pGenerator->GetTemplateNode()->Clone().release();
-        pParent->AddChild(pNode, true);
-        pNode->SetGenerator(pGenerator);
-        pNode->m_uiSeedId = uiSeed;
-        pGenerator->AddNode(pNode);
-        return pNode;
+        return m_cTree.AddNode(pGenerator->GetTemplateNode()->Clone(), pGenerator, pParent,
+                               dvtest::SNodeOptions().Seed(uiSeed));
     }
 
+    dvtest::CTestTreeBuilder m_cTree{GetModel()};
     CDrawKind* m_pBranch = nullptr;
     CDrawKind* m_pLeaf = nullptr;
     CDrawKind* m_pCage = nullptr;
@@ -816,7 +808,7 @@ TEST_F(HandDrawnEditingTest, ClickPlaceIsFilledByTheNextCompute)
     CTreeModel& cModel = Model();
     cModel.SetUseQuantumComputing(false);
     // A trunk placed by a row generator, so that the compute keeps it.
-    CGenerator* pRow = dvtest::AddRowGenerator(cModel, m_cDocument.m_pBranch, m_pTree, 1);
+    CGenerator* pRow = m_cDocument.m_cTree.AddRowGenerator(m_cDocument.m_pBranch, m_pTree, 1);
     CGenerator* pTwigs = m_cDocument.Make(m_cDocument.m_pLeaf, "Twigs", pRow);
     pTwigs->HandleClickPlace(-3);
     cModel.NeedsCompute();
