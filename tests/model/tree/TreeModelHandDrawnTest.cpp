@@ -1,5 +1,6 @@
 #include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
+#include "model/generator/CGenerationAlgorithm.h"
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
@@ -643,6 +644,43 @@ TEST_F(HandDrawnEditingTest, ConvertingAGeneratorConvertsEveryNode)
     CGenerator* pEmpty = m_cDocument.Make(m_cDocument.m_pBranch, "Empty", m_pTrunk);
     Model().ConvertGeneratorToHandDrawn(pEmpty);
     EXPECT_FALSE(pEmpty->m_bHandDrawn);
+}
+
+// The first placement mode, remembering the counts that conversions force on it.
+class CCountingMode : public CGenerationAlgorithm
+{
+public:
+    using CGenerationAlgorithm::CGenerationAlgorithm;
+    void SetFrequency(unsigned int uiCount) override { s_vCounts.push_back(uiCount); }
+    static std::vector<unsigned int> s_vCounts;
+};
+std::vector<unsigned int> CCountingMode::s_vCounts;
+
+std::unique_ptr<CGenerationAlgorithm> NeutralMode(CGenerator*)
+{
+    return nullptr;
+}
+
+TEST_F(HandDrawnEditingTest, ConvertingAGeneratorKeepsItsNodeCountInTheFirstMode)
+{
+    CGenerationAlgorithm::RegisterMode(0,
+                                       [](CGenerator* pGenerator) -> std::unique_ptr<CGenerationAlgorithm>
+                                       { return std::make_unique<CCountingMode>(pGenerator); });
+    CGenerator* pBranches = m_cDocument.Make(m_cDocument.m_pBranch, "Branches", m_pTrunk);
+    CGenerationAlgorithm::RegisterMode(0, &NeutralMode);
+    for (unsigned int uiSeed = 0; uiSeed < 3; ++uiSeed)
+        m_cDocument.AddNode(pBranches, m_pTrunkNode, uiSeed);
+    pBranches->GetProperty("Generation:Mode")->SetAsInt(8);
+    pBranches->GetProperty("Generation:Mode")->PullData();
+    ASSERT_EQ(pBranches->GetCurrentGenerationAlgorithmIndex(), 8);
+    CCountingMode::s_vCounts.clear();
+
+    Model().ConvertGeneratorToHandDrawn(pBranches);
+
+    EXPECT_TRUE(pBranches->m_bHandDrawn);
+    EXPECT_EQ(CCountingMode::s_vCounts, std::vector<unsigned int>{3u});
+    EXPECT_EQ(pBranches->GetCurrentGenerationAlgorithmIndex(), 0);
+    EXPECT_EQ(pBranches->GetProperty("Generation:Mode")->GetAsInt(), 8);
 }
 
 TEST_F(HandDrawnEditingTest, SelectedNodesAndGeneratorsConvert)
