@@ -9,7 +9,7 @@
 
 #include "framework/OrlMatrix.h"
 #include "framework/OrlVector.h"
-#include "scene/SBranchWindData.h"
+#include "geometry/SBranchWindData.h"
 
 #include <cstdint>
 

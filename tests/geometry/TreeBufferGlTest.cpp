@@ -67,8 +67,8 @@ TEST_F(TreeBufferGl, NodesDrawInTheirPickColoursFromBufferObjectsAndClientArrays
         CTreeBuffer::SetUseVertexBufferObjects(bBufferObjects);
         glClear(GL_COLOR_BUFFER_BIT);
         CTreeBuffer cBuffer;
-        const CSkin cLeft = MakeSquare(0, 0, 16, 32);
-        const CSkin cRight = MakeSquare(16, 0, 24, 32);
+        CSkin cLeft = MakeSquare(0, 0, 16, 32);
+        CSkin cRight = MakeSquare(16, 0, 24, 32);
         cBuffer.Add(&cLeft, 3, false);
         cBuffer.Add(&cRight, 0x020100, false);
         cBuffer.Finish();
@@ -85,8 +85,8 @@ TEST_F(TreeBufferGl, NodesDrawInTheirPickColoursFromBufferObjectsAndClientArrays
 TEST_F(TreeBufferGl, AnUploadedIndexListDrawsOnlyItsTriangles)
 {
     CTreeBuffer cBuffer;
-    const CSkin cLeft = MakeSquare(0, 0, 16, 32);
-    const CSkin cRight = MakeSquare(16, 0, 32, 32);
+    CSkin cLeft = MakeSquare(0, 0, 16, 32);
+    CSkin cRight = MakeSquare(16, 0, 32, 32);
     cBuffer.Add(&cLeft, 1, false);
     const unsigned int uiStart = cBuffer.Add(&cRight, 2, false);
     cBuffer.Finish();
@@ -110,7 +110,7 @@ TEST_F(TreeBufferGl, AnUploadedIndexListDrawsOnlyItsTriangles)
 TEST_F(TreeBufferGl, LinesLeaveTheInsideOfATriangleUndrawn)
 {
     CTreeBuffer cBuffer;
-    const CSkin cSquare = MakeSquare(2, 2, 30, 30);
+    CSkin cSquare = MakeSquare(2, 2, 30, 30);
     cBuffer.Add(&cSquare, 0, false);
     cBuffer.Finish();
     cBuffer.DrawAsLines(CTreeBuffer::COLOUR_PICK);
