@@ -204,3 +204,60 @@ TEST(TreeBuffer, WithoutAContextNothingIsUploadedOrDrawn)
     EXPECT_EQ(uiName, 0u);
     EXPECT_FALSE(strError.empty());
 }
+
+TEST(TreeBuffer, SkinsRecordWhereTheirIndicesAndVerticesWent)
+{
+    CTreeBuffer cBuffer;
+    CSkin cFirst = MakeSkin(3, {0, 1, 2});
+    CSkin cQuads = MakeSkin(4, {0, 1, 2, 0, 2, 3});
+    cQuads.CopyQuadIndices({0, 1, 2, 3}, true);
+    cBuffer.Add(&cFirst, 0, false);
+    cBuffer.Add(&cQuads, 1, false);
+    // A skin with quads brings its quads.
+    EXPECT_EQ(cBuffer.GetIndices(), (std::vector<unsigned int>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(cQuads.GetBufferFirstIndex(), 3u);
+    EXPECT_EQ(cQuads.GetBufferEndIndex(), 7u);
+    EXPECT_EQ(cQuads.GetBufferFirstVertex(), 3u);
+    EXPECT_EQ(cQuads.GetBufferEndVertex(), 7u);
+}
+
+TEST(TreeBuffer, ASkinDrawnDirectlyIsNotCopied)
+{
+    dvtest::SysApp().Clear();
+    CTreeBuffer cBuffer;
+    CSkin cOther = MakeSkin(5, {0, 1, 2});
+    cBuffer.Add(&cOther, 3, false);
+    CSkin cSkin = MakeSkin(4, {0, 1, 2, 2, 3, 0});
+    cBuffer.AddAndUseDirectly(&cSkin, false);
+    EXPECT_EQ(cBuffer.GetDirectSkin(), &cSkin);
+    EXPECT_EQ(cBuffer.NumVertices(), 4u);
+    EXPECT_EQ(cBuffer.GetVertexData(), cSkin.GetVertices());
+    EXPECT_TRUE(cBuffer.GetVertices().empty());
+    EXPECT_EQ(cBuffer.GetIndices(), (std::vector<unsigned int>{0, 1, 2, 2, 3, 0}));
+    EXPECT_EQ(cSkin.GetVertices()[3].m_uiPickIndex, 0u);
+    EXPECT_FLOAT_EQ(cBuffer.m_cExtents.m_vecMax[0], 3.0f);
+
+    // Copies are not mixed into a buffer that draws a skin directly.
+    cBuffer.Add(&cOther, 3, false);
+    EXPECT_EQ(cBuffer.NumVertices(), 4u);
+    EXPECT_TRUE(dvtest::SysApp().Contains("<error>[INTERNAL ERROR"));
+    cBuffer.Clear();
+    EXPECT_EQ(cBuffer.GetDirectSkin(), nullptr);
+    EXPECT_EQ(cBuffer.NumVertices(), 0u);
+    EXPECT_EQ(cBuffer.GetVertexData(), nullptr);
+}
+
+// Relative and own-anchor skins grow the extents where they are drawn: anchor added.
+TEST(TreeBuffer, ExtentsCountTheAnchors)
+{
+    CTreeBuffer cBuffer;
+    CSkin cRelative = MakeSkin(2, {0, 1, 1});
+    cRelative.SetPositionOffset(OrlVec3(0.0f, 0.0f, 10.0f), true);
+    cBuffer.Add(&cRelative, 0, false);
+    EXPECT_FLOAT_EQ(cBuffer.m_cExtents.m_vecMax[2], 10.0f);
+    CSkin cOwn = MakeSkin(2, {0, 1, 1});
+    cOwn.SetOwnAnchors(true);
+    cOwn.GetVertices()[1].m_vecAnchor = OrlVec3(-20.0f, 0.0f, 0.0f);
+    cBuffer.Add(&cOwn, 0, false);
+    EXPECT_FLOAT_EQ(cBuffer.m_cExtents.m_vecMin[0], -19.0f);
+}
