@@ -701,27 +701,37 @@ void CSkin::ProcessSkinForRendering(CSkinVertex* pDestination, OrlBox3& cBox, st
     const CSkinVertexExtra* pExtras = m_pExtras;
     const bool bOwnAnchors = HasOwnAnchors();
     const OrlVec3 vecAnchor = m_vecAnchor;
-    dvskin::ParallelFor(m_uiNumVertices,
-                        [&](std::size_t i)
-                        {
-                            CSkinVertex& cVertex = pVertices[i];
-                            if (!bOwnAnchors)
-                            {
-                                cVertex.m_vecAnchor = vecAnchor;
-                            }
-                            cVertex.m_fPositionW = pExtras[i].m_vecAmbientOcclusion.w;
-                            cVertex.m_uiPickIndex = uiPickIndex;
-                            CSkinVertex& cOut = pDestination[i];
-                            if (&cOut != &cVertex)
-                            {
-                                cOut = cVertex;
-                            }
-                            if (bExtraTexCoords)
-                            {
-                                cOut.m_vecBinormal = OrlVec3(pExtras[i].m_afExtraTexCoords[0],
-                                                             pExtras[i].m_afExtraTexCoords[1], 0.0f);
-                            }
-                        });
+    dvskin::ParallelFor(
+        m_uiNumVertices,
+        [&](std::size_t i)
+        {
+            // The skin's own vertex is written only where a word changes: a skin prepared
+            // again with the same values is only read.
+            CSkinVertex& cVertex = pVertices[i];
+            if (!bOwnAnchors && std::memcmp(&cVertex.m_vecAnchor, &vecAnchor, sizeof(vecAnchor)) != 0)
+            {
+                cVertex.m_vecAnchor = vecAnchor;
+            }
+            const float fOcclusion = pExtras[i].m_vecAmbientOcclusion.w;
+            if (std::memcmp(&cVertex.m_fPositionW, &fOcclusion, sizeof(fOcclusion)) != 0)
+            {
+                cVertex.m_fPositionW = fOcclusion;
+            }
+            if (cVertex.m_uiPickIndex != uiPickIndex)
+            {
+                cVertex.m_uiPickIndex = uiPickIndex;
+            }
+            CSkinVertex& cOut = pDestination[i];
+            if (&cOut != &cVertex)
+            {
+                cOut = cVertex;
+            }
+            if (bExtraTexCoords)
+            {
+                cOut.m_vecBinormal =
+                    OrlVec3(pExtras[i].m_afExtraTexCoords[0], pExtras[i].m_afExtraTexCoords[1], 0.0f);
+            }
+        });
     if (m_cProcessingBox.IsValid())
     {
         cBox.ExpandAround(m_cProcessingBox.m_vecMin);

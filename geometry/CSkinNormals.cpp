@@ -1,17 +1,19 @@
 // The skin's shading frame and sides: smoothing of normals, binormals and tangents, tangent rebuilding,
 // the winding fix, two-sided skins and back skins.
 //
-// Every operation sums per-triangle vectors into the vertices the triangle uses. The sums are gathered
-// per vertex from a list of the triangles around it in ascending triangle order, so each vertex adds the
-// same numbers in the same order as a pass over the triangles would: the results are bit-identical on
-// any number of threads, and each vertex is written by one thread only.
+// Every operation sums per-triangle vectors into the vertices the triangle uses. Each vertex adds its
+// triangles' vectors in triangle order, as one pass over the triangles would, whichever thread does it:
+// the results are bit-identical on any number of threads, and each vertex is written by one thread only.
 
 #include "geometry/CSkin.h"
 
 #include "geometry/SkinParallel.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -56,86 +58,63 @@ OrlVec3 Abs(const OrlVec3& vec)
     return OrlVec3(std::fabs(vec.x), std::fabs(vec.y), std::fabs(vec.z));
 }
 
-// The whole triangles of a skin whose corners all name existing vertices, with their vectors, and for
-// every vertex the triangles around it in ascending order.
-class CTriangleSums
+// True when the triangle's corners all name vertices below uiVertices.
+bool IsUsable(const unsigned int* pCorners, unsigned int uiVertices)
 {
-public:
-    explicit CTriangleSums(const CSkin& cSkin)
+    return pCorners[0] < uiVertices && pCorners[1] < uiVertices && pCorners[2] < uiVertices;
+}
+
+// Calls fnVertex(i, sum) once for every vertex i with the sums of the vectors of the whole triangles
+// around it (triangles that name a missing vertex are left out). The vertices are split into one range
+// per thread; each thread walks every triangle in order, computes the vectors of those that touch its
+// range and adds them into its corners there, then hands its vertices on. So every vertex adds its
+// triangles in triangle order, as a single pass would, and is finished by one thread.
+template <typename TVertex>
+void ForEachVertexSum(const CSkin& cSkin, const TVertex& fnVertex)
+{
+    const unsigned int uiVertices = cSkin.GetNumVertices();
+    const unsigned int* pIndices = cSkin.GetIndices();
+    const std::size_t uiTriangles = cSkin.GetNumIndices() / 3;
+    const CSkinVertex* pVertices = cSkin.GetVertices();
+    const bool bParallel = uiVertices >= dvskin::c_uiParallelThreshold && omp_in_parallel() == 0;
+    const int nRanges = bParallel ? std::max(1, omp_get_max_threads()) : 1;
+#pragma omp parallel for schedule(static, 1) num_threads(nRanges) if (bParallel)
+    for (int nRange = 0; nRange < nRanges; ++nRange)
     {
-        const unsigned int uiVertices = cSkin.GetNumVertices();
-        const unsigned int* pIndices = cSkin.GetIndices();
-        const unsigned int uiTriangles = cSkin.GetNumIndices() / 3;
-        const CSkinVertex* pVertices = cSkin.GetVertices();
-        m_vTriangles.reserve(uiTriangles);
-        for (unsigned int t = 0; t < uiTriangles; ++t)
+        const unsigned int uiFirst = static_cast<unsigned int>(std::uint64_t{uiVertices} * nRange / nRanges);
+        const unsigned int uiEnd =
+            static_cast<unsigned int>(std::uint64_t{uiVertices} * (nRange + 1) / nRanges);
+        std::vector<STriangleVectors> vSums(uiEnd - uiFirst,
+                                            STriangleVectors{OrlVec3::kZero, OrlVec3::kZero, OrlVec3::kZero});
+        for (std::size_t t = 0; t < uiTriangles; ++t)
         {
-            const unsigned int* pCorners = pIndices + 3 * static_cast<std::size_t>(t);
-            if (pCorners[0] < uiVertices && pCorners[1] < uiVertices && pCorners[2] < uiVertices)
+            const unsigned int* pCorners = pIndices + 3 * t;
+            const bool abInRange[3] = {pCorners[0] >= uiFirst && pCorners[0] < uiEnd,
+                                       pCorners[1] >= uiFirst && pCorners[1] < uiEnd,
+                                       pCorners[2] >= uiFirst && pCorners[2] < uiEnd};
+            if (!(abInRange[0] || abInRange[1] || abInRange[2]) || !IsUsable(pCorners, uiVertices))
             {
-                m_vTriangles.push_back(t);
+                continue;
             }
-        }
-        const std::size_t uiUsed = m_vTriangles.size();
-        m_vVectors.resize(uiUsed);
-        dvskin::ParallelFor(uiUsed,
-                            [&](std::size_t k)
-                            {
-                                const unsigned int* pCorners =
-                                    pIndices + 3 * static_cast<std::size_t>(m_vTriangles[k]);
-                                m_vVectors[k] = TriangleVectors(
-                                    pVertices[pCorners[0]], pVertices[pCorners[1]], pVertices[pCorners[2]]);
-                            });
-        // Counting sort of the corners by vertex; corners keep their triangle order within a vertex.
-        m_vFirst.assign(static_cast<std::size_t>(uiVertices) + 1, 0);
-        for (std::size_t k = 0; k < uiUsed; ++k)
-        {
-            const unsigned int* pCorners = pIndices + 3 * static_cast<std::size_t>(m_vTriangles[k]);
+            const STriangleVectors sVectors =
+                TriangleVectors(pVertices[pCorners[0]], pVertices[pCorners[1]], pVertices[pCorners[2]]);
             for (int c = 0; c < 3; ++c)
             {
-                ++m_vFirst[pCorners[c] + 1];
+                if (abInRange[c])
+                {
+                    STriangleVectors& sSum = vSums[pCorners[c] - uiFirst];
+                    sSum.m_vecFace += sVectors.m_vecFace;
+                    sSum.m_vecTangent += sVectors.m_vecTangent;
+                    sSum.m_vecBinormal += sVectors.m_vecBinormal;
+                }
             }
         }
-        for (std::size_t v = 0; v < uiVertices; ++v)
+        for (unsigned int i = uiFirst; i < uiEnd; ++i)
         {
-            m_vFirst[v + 1] += m_vFirst[v];
-        }
-        m_vAround.resize(3 * uiUsed);
-        std::vector<unsigned int> vNext(m_vFirst.begin(), m_vFirst.end() - 1);
-        for (std::size_t k = 0; k < uiUsed; ++k)
-        {
-            const unsigned int* pCorners = pIndices + 3 * static_cast<std::size_t>(m_vTriangles[k]);
-            for (int c = 0; c < 3; ++c)
-            {
-                m_vAround[vNext[pCorners[c]]++] = static_cast<unsigned int>(k);
-            }
+            fnVertex(i, vSums[i - uiFirst]);
         }
     }
-
-    // The sums of the vectors of the triangles around vertex v.
-    STriangleVectors SumAround(std::size_t v) const
-    {
-        STriangleVectors sSum{OrlVec3::kZero, OrlVec3::kZero, OrlVec3::kZero};
-        for (unsigned int i = m_vFirst[v]; i < m_vFirst[v + 1]; ++i)
-        {
-            const STriangleVectors& sVectors = m_vVectors[m_vAround[i]];
-            sSum.m_vecFace += sVectors.m_vecFace;
-            sSum.m_vecTangent += sVectors.m_vecTangent;
-            sSum.m_vecBinormal += sVectors.m_vecBinormal;
-        }
-        return sSum;
-    }
-
-    // The triangles used, by their number in the skin, and their vectors in the same order.
-    const std::vector<unsigned int>& Triangles() const { return m_vTriangles; }
-    const std::vector<STriangleVectors>& Vectors() const { return m_vVectors; }
-
-private:
-    std::vector<unsigned int> m_vTriangles;
-    std::vector<STriangleVectors> m_vVectors;
-    std::vector<unsigned int> m_vFirst;
-    std::vector<unsigned int> m_vAround;
-};
+}
 
 // The exact order of positions, x first: numbers by value, NaN coordinates after every number and among
 // themselves by their bits, so that the map keeps a strict weak order.
@@ -198,45 +177,45 @@ void BlendFrame(CSkinVertex& cVertex, const OrlVec3& vecNormal, const OrlVec3& v
 void CSkin::SmoothNormals(float fAmount, bool bFlipTangent)
 {
     const float fBlend = ClampedAmount(fAmount);
-    const CTriangleSums cSums(*this);
     CSkinVertex* pVertices = m_pVertices;
-    dvskin::ParallelFor(m_uiNumVertices,
-                        [&](std::size_t i)
-                        {
-                            const STriangleVectors sSum = cSums.SumAround(i);
-                            BlendFrame(pVertices[i], Normalized(sSum.m_vecFace),
-                                       Normalized(sSum.m_vecBinormal), Normalized(sSum.m_vecTangent), fBlend,
-                                       bFlipTangent);
-                        });
+    ForEachVertexSum(*this,
+                     [&](unsigned int i, const STriangleVectors& sSum)
+                     {
+                         BlendFrame(pVertices[i], Normalized(sSum.m_vecFace), Normalized(sSum.m_vecBinormal),
+                                    Normalized(sSum.m_vecTangent), fBlend, bFlipTangent);
+                     });
 }
 
 void CSkin::ComputeSmoothNormals()
 {
-    const CTriangleSums cSums(*this);
     CSkinVertex* pVertices = m_pVertices;
-    dvskin::ParallelFor(m_uiNumVertices,
-                        [&](std::size_t i)
-                        {
-                            const STriangleVectors sSum = cSums.SumAround(i);
-                            pVertices[i].m_vecNormal = Normalized(sSum.m_vecFace);
-                            pVertices[i].m_vecBinormal = Normalized(sSum.m_vecBinormal);
-                            pVertices[i].m_vecTangent = Normalized(sSum.m_vecTangent);
-                        });
+    ForEachVertexSum(*this,
+                     [&](unsigned int i, const STriangleVectors& sSum)
+                     {
+                         pVertices[i].m_vecNormal = Normalized(sSum.m_vecFace);
+                         pVertices[i].m_vecBinormal = Normalized(sSum.m_vecBinormal);
+                         pVertices[i].m_vecTangent = Normalized(sSum.m_vecTangent);
+                     });
 }
 
 void CSkin::SmoothNormalsNoSeams(float fAmount, bool bFlipTangent)
 {
     const float fBlend = ClampedAmount(fAmount);
-    const CTriangleSums cSums(*this);
     // Face normals summed per position, corner by corner in triangle order, then normalised once.
     std::map<OrlVec3, OrlVec3, OrlVec3Comparator> mapNormals;
-    const std::vector<unsigned int>& vTriangles = cSums.Triangles();
-    for (std::size_t k = 0; k < vTriangles.size(); ++k)
+    for (unsigned int k = 0; k + 2 < m_uiNumIndices; k += 3)
     {
-        const unsigned int* pCorners = m_pIndices.get() + 3 * static_cast<std::size_t>(vTriangles[k]);
+        const unsigned int* pCorners = m_pIndices.get() + k;
+        if (!IsUsable(pCorners, m_uiNumVertices))
+        {
+            continue;
+        }
+        const OrlVec3 vecFace =
+            TriangleVectors(m_pVertices[pCorners[0]], m_pVertices[pCorners[1]], m_pVertices[pCorners[2]])
+                .m_vecFace;
         for (int c = 0; c < 3; ++c)
         {
-            mapNormals[m_pVertices[pCorners[c]].m_vecPosition] += cSums.Vectors()[k].m_vecFace;
+            mapNormals[m_pVertices[pCorners[c]].m_vecPosition] += vecFace;
         }
     }
     for (auto& pEntry : mapNormals)
@@ -244,45 +223,43 @@ void CSkin::SmoothNormalsNoSeams(float fAmount, bool bFlipTangent)
         pEntry.second.Normalize();
     }
     CSkinVertex* pVertices = m_pVertices;
-    dvskin::ParallelFor(m_uiNumVertices,
-                        [&](std::size_t i)
-                        {
-                            const STriangleVectors sSum = cSums.SumAround(i);
-                            const auto itNormal = mapNormals.find(pVertices[i].m_vecPosition);
-                            const OrlVec3 vecNormal =
-                                itNormal != mapNormals.end() ? itNormal->second : OrlVec3::kZero;
-                            BlendFrame(pVertices[i], vecNormal, Normalized(sSum.m_vecBinormal),
-                                       Normalized(sSum.m_vecTangent), fBlend, bFlipTangent);
-                        });
+    // The map is only read from here on; a vertex that no triangle uses has no entry and a zero sum.
+    ForEachVertexSum(*this,
+                     [&](unsigned int i, const STriangleVectors& sSum)
+                     {
+                         const auto itNormal = mapNormals.find(pVertices[i].m_vecPosition);
+                         const OrlVec3 vecNormal =
+                             itNormal != mapNormals.end() ? itNormal->second : OrlVec3::kZero;
+                         BlendFrame(pVertices[i], vecNormal, Normalized(sSum.m_vecBinormal),
+                                    Normalized(sSum.m_vecTangent), fBlend, bFlipTangent);
+                     });
 }
 
 void CSkin::ComputeTangents()
 {
-    const CTriangleSums cSums(*this);
     CSkinVertex* pVertices = m_pVertices;
-    dvskin::ParallelFor(m_uiNumVertices,
-                        [&](std::size_t i)
-                        {
-                            CSkinVertex& cVertex = pVertices[i];
-                            const STriangleVectors sSum = cSums.SumAround(i);
-                            const OrlVec3& vecNormal = cVertex.m_vecNormal;
-                            const OrlVec3 vecTangent = Abs(sSum.m_vecBinormal.Cross(vecNormal));
-                            const OrlVec3 vecBinormal = Abs(vecNormal.Cross(vecTangent));
-                            cVertex.m_vecBinormal = Normalized(vecBinormal);
-                            cVertex.m_vecTangent = Normalized(vecTangent);
-                            // The signs come back from the texture-space sums.
-                            for (int k = 0; k < 3; ++k)
-                            {
-                                if (sSum.m_vecTangent[k] < 0.0f)
-                                {
-                                    cVertex.m_vecTangent[k] = -cVertex.m_vecTangent[k];
-                                }
-                                if (sSum.m_vecBinormal[k] < 0.0f)
-                                {
-                                    cVertex.m_vecBinormal[k] = -cVertex.m_vecBinormal[k];
-                                }
-                            }
-                        });
+    ForEachVertexSum(*this,
+                     [&](unsigned int i, const STriangleVectors& sSum)
+                     {
+                         CSkinVertex& cVertex = pVertices[i];
+                         const OrlVec3& vecNormal = cVertex.m_vecNormal;
+                         const OrlVec3 vecTangent = Abs(sSum.m_vecBinormal.Cross(vecNormal));
+                         const OrlVec3 vecBinormal = Abs(vecNormal.Cross(vecTangent));
+                         cVertex.m_vecBinormal = Normalized(vecBinormal);
+                         cVertex.m_vecTangent = Normalized(vecTangent);
+                         // The signs come back from the texture-space sums.
+                         for (int k = 0; k < 3; ++k)
+                         {
+                             if (sSum.m_vecTangent[k] < 0.0f)
+                             {
+                                 cVertex.m_vecTangent[k] = -cVertex.m_vecTangent[k];
+                             }
+                             if (sSum.m_vecBinormal[k] < 0.0f)
+                             {
+                                 cVertex.m_vecBinormal[k] = -cVertex.m_vecBinormal[k];
+                             }
+                         }
+                     });
 }
 
 void CSkin::FixWindingForNormals(bool bWholeRange, bool* pResult, unsigned int uiStart, unsigned int uiEnd)
@@ -397,27 +374,23 @@ void CSkin::CreateBackSkin(CSkin& cSource, float fThickness)
     {
         return;
     }
-    const bool bThick = fThickness > 0.0f;
-    std::vector<OrlVec3> vFaceNormals;
-    if (bThick)
-    {
-        const CTriangleSums cSums(*this);
-        vFaceNormals.resize(m_uiNumVertices);
-        dvskin::ParallelFor(m_uiNumVertices, [&](std::size_t i)
-                            { vFaceNormals[i] = Normalized(cSums.SumAround(i).m_vecFace); });
-    }
     CSkinVertex* pBack = m_pVertices;
     CSkinVertex* pFront = cSource.m_pVertices;
-    dvskin::ParallelFor(m_uiNumVertices,
-                        [&](std::size_t i)
-                        {
-                            pBack[i].m_vecNormal = -pBack[i].m_vecNormal;
-                            if (bThick)
+    if (fThickness > 0.0f)
+    {
+        // Every face normal is summed before any position moves.
+        std::vector<OrlVec3> vFaceNormals(m_uiNumVertices);
+        ForEachVertexSum(*this, [&](unsigned int i, const STriangleVectors& sSum)
+                         { vFaceNormals[i] = Normalized(sSum.m_vecFace); });
+        dvskin::ParallelFor(m_uiNumVertices,
+                            [&](std::size_t i)
                             {
                                 const OrlVec3 vecHalf = vFaceNormals[i] * fThickness / 2.0f;
                                 pFront[i].m_vecPosition += vecHalf;
                                 pBack[i].m_vecPosition -= vecHalf;
-                            }
-                        });
+                            });
+    }
+    dvskin::ParallelFor(m_uiNumVertices,
+                        [&](std::size_t i) { pBack[i].m_vecNormal = -pBack[i].m_vecNormal; });
     ReverseWinding();
 }
