@@ -12,6 +12,8 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <limits>
+#include <system_error>
 
 bool CSplineProperty::m_bCopiesAreForConversion = false;
 
@@ -69,39 +71,43 @@ bool IsDigit(char c)
 }
 
 // One number of a drawn curve at p: an optional sign, digits, an optional fraction and an optional
-// exponent, accumulated in single precision. False, with p unchanged, when no number begins there.
+// exponent, read as the nearest float (so that the seven digits a drawing is written with read back to
+// a value that is written with the same digits again). Magnitudes beyond the float range give infinity,
+// below it zero. False, with p unchanged, when no number begins there.
 bool ParseDrawnNumber(const char*& p, float& fOut)
 {
     const char* q = p;
     const bool bNegative = *q == '-';
     if (*q == '-' || *q == '+')
         ++q;
+    const char* pNumber = q;
     bool bDigits = false;
-    float fValue = 0.0f;
-    for (; IsDigit(*q); ++q, bDigits = true)
-        fValue = 10.0f * fValue + static_cast<float>(*q - '0');
+    for (; IsDigit(*q); ++q)
+        bDigits = true;
     if (*q == '.')
-    {
-        float fScale = 0.1f;
-        for (++q; IsDigit(*q); ++q, bDigits = true)
-        {
-            fValue += static_cast<float>(*q - '0') * fScale;
-            fScale *= 0.1f;
-        }
-    }
+        for (++q; IsDigit(*q); ++q)
+            bDigits = true;
     if (!bDigits)
         return false;
+    bool bNegativeExponent = false;
     if (*q == 'e' || *q == 'E')
     {
         ++q;
-        const bool bNegativeExponent = *q == '-';
+        bNegativeExponent = *q == '-';
         if (*q == '-' || *q == '+')
             ++q;
-        int nExponent = 0;
-        for (; IsDigit(*q); ++q)
-            nExponent = std::min(10 * nExponent + (*q - '0'), 100000);
-        if (fValue != 0.0f)
-            fValue *= std::pow(10.0f, static_cast<float>(bNegativeExponent ? -nExponent : nExponent));
+        while (IsDigit(*q))
+            ++q;
+    }
+    float fValue = 0.0f;
+    if (std::from_chars(pNumber, q, fValue).ec == std::errc::result_out_of_range)
+    {
+        // Too large or too small for a float: which one, the double reading (or the exponent's sign,
+        // beyond the double range) tells.
+        double dValue = 0.0;
+        const bool bLarge = std::from_chars(pNumber, q, dValue).ec == std::errc() ? std::fabs(dValue) > 1.0
+                                                                                  : !bNegativeExponent;
+        fValue = bLarge ? std::numeric_limits<float>::infinity() : 0.0f;
     }
     fOut = bNegative ? -fValue : fValue;
     p = q;

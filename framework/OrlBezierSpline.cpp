@@ -100,12 +100,20 @@ OrlVec2 Lerp2(const OrlVec2& a, const OrlVec2& b, float u)
     return a + (b - a) * u;
 }
 
+// The direction of vec with unit length; a zero direction stays zero. Computed in double, so that even
+// the smallest directions come out of unit length to a float's precision (within 1 FLT_EPSILON of 1
+// squared). A direction that is of unit length to that precision already comes back unchanged: normalising
+// it again could move it by a rounding step, and a curve read back from its document would then differ
+// from the curve that was written.
 OrlVec2 Normalized(OrlVec2 vec)
 {
-    const float fLengthSquared = vec.LengthSquared();
-    if (fLengthSquared == 0.0f)
+    const double dX = vec.x;
+    const double dY = vec.y;
+    const double dLengthSquared = dX * dX + dY * dY;
+    if (dLengthSquared == 0.0 || std::fabs(dLengthSquared - 1.0) <= 2.0 * FLT_EPSILON)
         return vec;
-    return vec / std::sqrt(fLengthSquared);
+    const double dLength = std::sqrt(dLengthSquared);
+    return OrlVec2(static_cast<float>(dX / dLength), static_cast<float>(dY / dLength));
 }
 
 // x clamped to [0, 1]; NaN gives 0.

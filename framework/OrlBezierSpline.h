@@ -100,8 +100,10 @@ public:
 
     // Editing (user-interface thread only).
 
-    // Appends a control point; the direction is normalised (a zero direction stays zero). Points are
-    // neither sorted nor validated. Marks table and area stale.
+    // Appends a control point; the direction is normalised (a zero direction stays zero, and one that
+    // is of unit length to a float's precision is kept exactly, so that a curve read back from its
+    // document has the tangents it was saved with). Points are neither sorted nor validated. Marks table
+    // and area stale.
     void AddControlPoint(OrlVec2 vecPos, OrlVec2 vecTangent, float fLength);
     // Replaces the points by a preset's. Custom keeps a curve of two or more points and turns a shorter
     // one into Max; numbers outside 0..23 give Max.

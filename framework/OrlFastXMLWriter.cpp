@@ -1,7 +1,9 @@
 #include "framework/OrlFastXMLWriter.h"
 
 #include "framework/OrlSaveFile.h"
+#include "framework/OrlXMLSerialiser.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -10,12 +12,32 @@ namespace
 constexpr char UNICODE_BOM[] = "\xEF\xBB\xBF";
 constexpr size_t kFlushSize = 0x10000;
 
-void AppendEscaped(std::string& strOut, const std::string& strText)
+// Where escaped text goes. The five markup characters become entities everywhere. A reader turns raw
+// tabs and line breaks in an attribute value into spaces and a raw carriage return into a line feed, so
+// in attribute values and values those are written as character references; a comment (never read back)
+// keeps them.
+enum class EContext
+{
+    Comment,
+    Value,
+    Attribute
+};
+
+void AppendEscaped(std::string& strOut, const std::string& strText, EContext eContext = EContext::Comment)
 {
     for (const char c : strText)
     {
         switch (c)
         {
+            case '\t':
+                strOut += eContext == EContext::Attribute ? "&#09;" : "\t";
+                break;
+            case '\n':
+                strOut += eContext == EContext::Attribute ? "&#10;" : "\n";
+                break;
+            case '\r':
+                strOut += eContext == EContext::Comment ? "\r" : "&#13;";
+                break;
             case '"':
                 strOut += "&quot;";
                 break;
@@ -88,7 +110,7 @@ void OrlFastXMLWriter::WriteAttribute(const std::string& strName, const std::str
     if (!IsOpen())
         return;
     std::string strEscaped;
-    AppendEscaped(strEscaped, strValue);
+    AppendEscaped(strEscaped, strValue, EContext::Attribute);
     WriteAttributeText(strName, strEscaped.data(), strEscaped.size());
 }
 
@@ -122,7 +144,7 @@ void OrlFastXMLWriter::WriteValue(const std::string& strText)
         Write(">");
         m_bTagOpen = false;
     }
-    AppendEscaped(m_strBuffer, strText);
+    AppendEscaped(m_strBuffer, strText, EContext::Value);
     if (m_strBuffer.size() >= kFlushSize)
         Flush();
 }
@@ -207,7 +229,7 @@ void OrlFastXMLWriter::Write(const std::string& strText)
 
 void OrlFastXMLWriter::WriteIndent(size_t nDepth)
 {
-    m_strBuffer.append(nDepth, '\t');
+    m_strBuffer.append(std::min(nDepth, c_nMaxXmlIndent), '\t');
 }
 
 void OrlFastXMLWriter::WriteAttributeText(const std::string& strName, const char* pText, size_t nLength)

@@ -3,8 +3,10 @@
 // large outputs and files for other tools with it. OrlXMLInterface reads everything it writes.
 //
 // The output begins with a UTF-8 byte order mark, an optional declaration and an optional comment; each
-// open element indents its children by one tab, an element without content is closed as " />", and a
-// value is written on the line of its tags. Attribute values, values and the comment are escaped; names
+// open element indents its children by one tab (up to c_nMaxXmlIndent tabs, however deep), an element
+// without content is closed as " />", and a value is written on the line of its tags. Attribute values,
+// values and the comment are escaped; in attribute values tabs and line breaks, and in values carriage
+// returns, are written as character references, so that every reader gets them back as they were. Names
 // are written as given. Numbers use '.' whatever the process's locale.
 //
 // The file is written under a temporary name in the target's folder and replaces the target only when

@@ -1,10 +1,11 @@
 #include "framework/OrlTextScanner.h"
 
+#include "framework/OrlReadFile.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlVariant.h"
 
 #ifdef _WIN32
-#include <QString>
+#include <stdio.h>
 #endif
 
 #include <algorithm>
@@ -52,12 +53,25 @@ bool OrlTextScanner::Open(const char* path)
     m_bCommaConsumed = false;
     m_vLineBuffer[0] = '\0';
 
-    m_pFile = std::fopen(path, "r");
+    m_strLastError.clear();
+    std::string reason;
+    long long size = 0;
+    const int file = OrlOpenRegularFile(path, reason, size);
+    if (file >= 0)
+    {
 #ifdef _WIN32
-    // The path as given failed: it may hold characters outside the local code page.
-    if (!m_pFile)
-        m_pFile = _wfopen(reinterpret_cast<const wchar_t*>(QString::fromUtf8(path).utf16()), L"rb");
+        m_pFile = _fdopen(file, "rb");
+#else
+        m_pFile = fdopen(file, "rb");
 #endif
+        if (!m_pFile)
+        {
+            reason = "it cannot be opened";
+            OrlCloseFile(file);
+        }
+    }
+    if (!m_pFile)
+        m_strLastError = "Cannot read \"" + std::string(path) + "\": " + reason;
     return m_pFile != nullptr;
 }
 

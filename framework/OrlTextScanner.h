@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 enum OrlDataType : int;
@@ -29,8 +30,11 @@ public:
     OrlTextScanner& operator=(const OrlTextScanner&) = delete;
 
     // Opens a UTF-8 path for reading, closing any open file first. False for a null or empty path
-    // (nothing changes then) or when the file cannot be opened (no file is open then).
+    // (nothing changes then) or when the path names no regular file or it cannot be opened (no file is
+    // open then; GetLastError says why). A pipe or a device is refused at once, never waited on.
     bool Open(const char* path);
+    // "Cannot read "<path>": <reason>" after a failed Open; empty after a successful one.
+    const std::string& GetLastError() const { return m_strLastError; }
     // True when a file was open and closing it succeeded.
     bool Close();
 
@@ -89,4 +93,5 @@ private:
     bool m_bCommaDelimiter = true;
     bool m_bSpaceDelimiter = false;
     bool m_bQuotesDelimitStrings = false;
+    std::string m_strLastError;
 };

@@ -1,24 +1,20 @@
 #include "framework/OrlXMLInterface.h"
 
+#include "framework/OrlReadFile.h"
 #include "framework/OrlSaveFile.h"
+#include "framework/OrlXMLSerialiser.h"
 
 #include <pugixml.hpp>
 #include <zlib.h>
 
-#ifdef _WIN32
-#include <QString>
-#endif
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <string_view>
-#include <system_error>
 #include <vector>
 
 namespace
@@ -27,6 +23,12 @@ namespace
 constexpr std::string_view kEndMarker("DVR 06.0.0");
 constexpr unsigned kReadChunk = 0x20000;
 constexpr unsigned kWriteChunk = 0x10000;
+// Text as it stands: an element's text of white space only is kept (white space between elements is
+// layout and goes). Line ends are read as XML reads them (CR LF and CR give LF), so a carriage return
+// that belongs to a text is written as a character reference (OrlSerialiseXml); entities in attribute
+// values are decoded and raw tabs and line breaks there read as spaces, so the writers write those as
+// references too.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
 constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 constexpr unsigned char kNotBase64 = 0xFF;
@@ -162,6 +164,10 @@ double ParseDouble(const char* pText)
     const bool bHex = p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
     if (bHex)
         p += 2;
+    // A sign after "0x" belongs to no number: only the 0 before it is read, as strtod reads it (the
+    // conversion below would take the sign as the number's own).
+    if (bHex && (*p == '-' || *p == '+'))
+        return bNegative ? -0.0 : 0.0;
     double dValue = 0.0;
     const auto result =
         std::from_chars(p, pEnd, dValue, bHex ? std::chars_format::hex : std::chars_format::general);
@@ -433,10 +439,12 @@ std::vector<char> CompressSnapshot(const std::string& strText)
 }
 
 // The stated size is only a hint: the output grows as the stream demands, and a damaged or truncated
-// stream gives false.
-bool ExpandSnapshot(const char* pData, size_t nSize, std::string& strText)
+// stream gives false, as does one whose text goes past nLimit bytes (bTooLarge is set then, and nothing
+// after the limit is expanded).
+bool ExpandSnapshot(const char* pData, size_t nSize, size_t nLimit, std::string& strText, bool& bTooLarge)
 {
     strText.clear();
+    bTooLarge = false;
     if (nSize < 4 || nSize - 4 > std::numeric_limits<uInt>::max())
         return false;
     const auto* pBytes = reinterpret_cast<const unsigned char*>(pData);
@@ -447,14 +455,16 @@ bool ExpandSnapshot(const char* pData, size_t nSize, std::string& strText)
         return false;
     stream.next_in = const_cast<Bytef*>(pBytes + 4);
     stream.avail_in = static_cast<uInt>(nSize - 4);
-    // Deflate expands by at most about 1032 to 1: a damaged size field cannot make us allocate more.
-    strText.resize(std::max<size_t>(1, std::min(nStated, (nSize - 4) * 1032)));
+    // Deflate expands by at most about 1032 to 1: a damaged size field cannot make us allocate more. One
+    // byte past the limit shows that the text goes beyond it.
+    const size_t nMost = nLimit + 1;
+    strText.resize(std::max<size_t>(1, std::min({nStated, (nSize - 4) * 1032, nMost})));
     size_t nDone = 0;
     int nResult = Z_OK;
-    while (nResult == Z_OK)
+    while (nResult == Z_OK && nDone < nMost)
     {
         if (nDone == strText.size())
-            strText.resize(strText.size() * 2);
+            strText.resize(std::min(strText.size() * 2, nMost));
         stream.next_out = reinterpret_cast<Bytef*>(&strText[nDone]);
         stream.avail_out =
             static_cast<uInt>(std::min<size_t>(strText.size() - nDone, std::numeric_limits<uInt>::max()));
@@ -462,8 +472,9 @@ bool ExpandSnapshot(const char* pData, size_t nSize, std::string& strText)
         nDone = reinterpret_cast<char*>(stream.next_out) - strText.data();
     }
     inflateEnd(&stream);
-    strText.resize(nDone);
-    return nResult == Z_STREAM_END;
+    bTooLarge = nDone > nLimit;
+    strText.resize(std::min(nDone, nLimit));
+    return nResult == Z_STREAM_END && !bTooLarge;
 }
 
 bool MoveTo(pugi::xml_node& hCursor, const pugi::xml_node& hTarget)
@@ -493,29 +504,57 @@ std::string GzipFailure(gzFile pFile, const std::string& strPath)
     return nError == Z_ERRNO ? strMessage : "the compressed data is damaged (" + strMessage + ")";
 }
 
-// Reads a plain or gzip-compressed file whole; false with a reason when it cannot be read completely.
-bool ReadWholeFile(const std::string& strPath, std::vector<char>& vData, std::string& strReason)
+std::string TooLarge(size_t nLimit)
 {
-    errno = 0;
-#ifdef _WIN32
-    gzFile pFile = gzopen_w(QString::fromStdString(strPath).toStdWString().c_str(), "rb");
-#else
-    gzFile pFile = gzopen(strPath.c_str(), "rb");
-#endif
+    return "it holds more than " + std::to_string(nLimit) + " bytes of text, the most a document may have";
+}
+
+// Reads a plain or gzip-compressed file whole; false with a reason when it is no regular file, cannot be
+// read completely or holds more than nLimit bytes of text (then nothing past the limit is decompressed).
+bool ReadWholeFile(const std::string& strPath, size_t nLimit, std::vector<char>& vData,
+                   std::string& strReason)
+{
+    long long nFileSize = 0;
+    const int nFile = OrlOpenRegularFile(strPath, strReason, nFileSize);
+    if (nFile < 0)
+        return false;
+    gzFile pFile = gzdopen(nFile, "rb");
     if (!pFile)
     {
-        strReason = errno ? std::generic_category().message(errno) : "it cannot be opened";
+        OrlCloseFile(nFile);
+        strReason = "it cannot be opened";
         return false;
     }
     gzbuffer(pFile, kReadChunk);
+    // A plain file's size is known beforehand: one that is too large is not read at all.
+    if (gzdirect(pFile) == 1)
+    {
+        if (static_cast<unsigned long long>(nFileSize) > nLimit)
+        {
+            gzclose(pFile);
+            strReason = TooLarge(nLimit);
+            return false;
+        }
+        vData.reserve(static_cast<size_t>(nFileSize) + 1);
+    }
+    // One byte past the limit shows that the text goes beyond it.
+    const size_t nMost = std::max(nLimit, nLimit + 1);
     int nRead = 0;
     do
     {
+        const size_t nWant = std::min<size_t>(kReadChunk, nMost - vData.size());
         const size_t nOld = vData.size();
-        vData.resize(nOld + kReadChunk);
-        nRead = gzread(pFile, vData.data() + nOld, kReadChunk);
+        vData.resize(nOld + nWant);
+        nRead = gzread(pFile, vData.data() + nOld, static_cast<unsigned>(nWant));
         vData.resize(nOld + static_cast<size_t>(std::max(nRead, 0)));
-    } while (nRead == static_cast<int>(kReadChunk));
+        if (vData.size() > nLimit)
+        {
+            gzclose(pFile);
+            vData.clear();
+            strReason = TooLarge(nLimit);
+            return false;
+        }
+    } while (nRead > 0);
     int nError = Z_OK;
     gzerror(pFile, &nError);
     if (nError != Z_OK)
@@ -527,6 +566,46 @@ bool ReadWholeFile(const std::string& strPath, std::vector<char>& vData, std::st
         strReason = "it cannot be read to its end";
     }
     return nError == Z_OK;
+}
+
+// The first element from hNode on among its siblings; null when there is none.
+pugi::xml_node ElementFrom(pugi::xml_node hNode)
+{
+    while (hNode && hNode.type() != pugi::node_element)
+        hNode = hNode.next_sibling();
+    return hNode;
+}
+
+// Whether elements below hRoot (which is level 1) nest more than nLimit levels deep; a walk without
+// recursion, so that it is safe for any depth.
+bool IsDeeperThan(const pugi::xml_node& hRoot, unsigned nLimit)
+{
+    unsigned nDepth = 1;
+    pugi::xml_node hNode = hRoot;
+    for (;;)
+    {
+        if (nDepth > nLimit)
+            return true;
+        if (const pugi::xml_node hChild = ElementFrom(hNode.first_child()))
+        {
+            hNode = hChild;
+            ++nDepth;
+            continue;
+        }
+        // On to the next element: a sibling of this one or of an ancestor below the root.
+        for (;;)
+        {
+            if (hNode == hRoot)
+                return false;
+            if (const pugi::xml_node hNext = ElementFrom(hNode.next_sibling()))
+            {
+                hNode = hNext;
+                break;
+            }
+            hNode = hNode.parent();
+            --nDepth;
+        }
+    }
 }
 } // namespace
 
@@ -541,6 +620,7 @@ public:
     void Close()
     {
         m_xmlDocument.reset();
+        std::vector<char>().swap(m_vText);
         m_hCursor = m_hRoot = m_hLockedRoot = pugi::xml_node();
         m_vPositions.clear();
     }
@@ -580,7 +660,7 @@ public:
     std::string Serialise() const
     {
         StringXmlWriter writer;
-        m_xmlDocument.save(writer, "\t", pugi::format_default, pugi::encoding_auto);
+        OrlSerialiseXml(m_xmlDocument, writer);
         return std::move(writer.m_strText);
     }
 
@@ -595,6 +675,13 @@ public:
             Close();
             return Fail("Cannot read " + strSource + ": " + result.description() + " at byte " +
                         std::to_string(result.offset));
+        }
+        if (IsDeeperThan(m_hRoot, OrlMasterXMLInterface::c_nMaxDepth))
+        {
+            Close();
+            return Fail("Cannot read " + strSource + ": its elements are nested more than " +
+                        std::to_string(OrlMasterXMLInterface::c_nMaxDepth) +
+                        " levels deep, deeper than any document may be");
         }
         m_hCursor = m_hRoot;
         return true;
@@ -612,6 +699,8 @@ public:
     pugi::xml_node m_hLockedRoot;
     std::vector<pugi::xml_node> m_vPositions;
     std::string m_strLastError;
+    // The text of a file loaded in place: the document's strings point into it.
+    std::vector<char> m_vText;
 };
 
 OrlXMLInterface::OrlXMLInterface() : m_pDef(std::make_unique<OrlXMLInterfaceDef>()) {}
@@ -869,6 +958,18 @@ bool OrlXMLInterface::Base64Decode(const std::string& strText, char* pBuffer, un
     return DecodeBase64(strText.data(), strText.size(), pBuffer, nSize);
 }
 
+bool OrlXMLInterface::Base64DecodeExact(const std::string& strText, char* pBuffer, unsigned nSize)
+{
+    if (strText.size() != (size_t(nSize) + 2) / 3 * 4 ||
+        !DecodeBase64(strText.data(), strText.size(), pBuffer, nSize))
+        return false;
+    // Only the canonical text encodes the bytes back to itself: this refuses '=' inside the text and
+    // stray bits that the lenient decoding drops.
+    std::string strCanonical;
+    Base64Encode(pBuffer, nSize, strCanonical);
+    return strCanonical == strText;
+}
+
 void OrlMasterXMLInterface::NewData(const std::string& strRootName, const std::string& strComment)
 {
     OrlXMLInterfaceDef& def = *m_pDef;
@@ -882,23 +983,29 @@ void OrlMasterXMLInterface::NewData(const std::string& strRootName, const std::s
     def.m_hRoot = def.m_hCursor = def.m_xmlDocument.append_child(strRootName.c_str());
 }
 
-bool OrlMasterXMLInterface::LoadDataFromFile(const std::string& strPath)
+bool OrlMasterXMLInterface::LoadDataFromFile(const std::string& strPath, size_t nMaxTextSize)
 {
     OrlXMLInterfaceDef& def = *m_pDef;
     def.Close();
     def.m_strLastError.clear();
-    std::vector<char> vData;
     std::string strReason;
-    if (!ReadWholeFile(strPath, vData, strReason))
+    if (!ReadWholeFile(strPath, nMaxTextSize, def.m_vText, strReason))
+    {
+        def.Close();
         return def.Fail("Cannot read " + Quoted(strPath) + ": " + strReason);
-    if (vData.empty())
+    }
+    if (def.m_vText.empty())
         return def.Fail("Cannot read " + Quoted(strPath) + ": the file is empty");
-    const size_t nLength = DocumentExtent(vData.data(), vData.size()).Length();
+    const size_t nLength = DocumentExtent(def.m_vText.data(), def.m_vText.size()).Length();
     if (nLength == 0)
+    {
+        def.Close();
         return def.Fail("Cannot read " + Quoted(strPath) + ": the file holds no document");
-    return def.Accept(
-        def.m_xmlDocument.load_buffer(vData.data(), nLength, pugi::parse_default, pugi::encoding_utf8),
-        Quoted(strPath));
+    }
+    // Parsed in place, so that the text is not held twice while the document is built.
+    return def.Accept(def.m_xmlDocument.load_buffer_inplace(def.m_vText.data(), nLength, kParseOptions,
+                                                            pugi::encoding_utf8),
+                      Quoted(strPath));
 }
 
 bool OrlMasterXMLInterface::LoadDataFromString(const std::string& strText)
@@ -906,7 +1013,7 @@ bool OrlMasterXMLInterface::LoadDataFromString(const std::string& strText)
     OrlXMLInterfaceDef& def = *m_pDef;
     def.Close();
     def.m_strLastError.clear();
-    return def.Accept(def.m_xmlDocument.load_string(strText.c_str(), pugi::parse_default), "the XML text");
+    return def.Accept(def.m_xmlDocument.load_string(strText.c_str(), kParseOptions), "the XML text");
 }
 
 bool OrlMasterXMLInterface::LoadDataFromMemory(const char* pData, unsigned nSize)
@@ -915,10 +1022,11 @@ bool OrlMasterXMLInterface::LoadDataFromMemory(const char* pData, unsigned nSize
     def.Close();
     def.m_strLastError.clear();
     std::string strText;
-    if (!pData || !ExpandSnapshot(pData, nSize, strText) || strText.empty())
-        return def.Fail("Cannot read the document snapshot: the compressed block is damaged or empty");
-    return def.Accept(def.m_xmlDocument.load_string(strText.c_str(), pugi::parse_default),
-                      "the document snapshot");
+    bool bTooLarge = false;
+    if (!pData || !ExpandSnapshot(pData, nSize, c_nMaxTextSize, strText, bTooLarge) || strText.empty())
+        return def.Fail("Cannot read the document snapshot: " +
+                        (bTooLarge ? TooLarge(c_nMaxTextSize) : "the compressed block is damaged or empty"));
+    return def.Accept(def.m_xmlDocument.load_string(strText.c_str(), kParseOptions), "the document snapshot");
 }
 
 bool OrlMasterXMLInterface::SaveDataToFile(const std::string& strPath, bool bGzip)
@@ -934,13 +1042,13 @@ bool OrlMasterXMLInterface::SaveDataToFile(const std::string& strPath, bool bGzi
     if (bGzip)
     {
         GzipXmlWriter writer(file);
-        def.m_xmlDocument.save(writer, "\t", pugi::format_default, pugi::encoding_auto);
+        OrlSerialiseXml(def.m_xmlDocument, writer);
         bWritten = writer.Finish();
     }
     else
     {
         FileXmlWriter writer(file);
-        def.m_xmlDocument.save(writer, "\t", pugi::format_default, pugi::encoding_auto);
+        OrlSerialiseXml(def.m_xmlDocument, writer);
     }
     // Without a commit the temporary file goes away and the target stays as it was.
     return (bWritten && file.Commit()) || def.Fail(file.GetError());

@@ -8,17 +8,22 @@
 // booleans "true"/"false", floats with 9 significant digits, doubles with 17, binary blocks in Base64.
 // Numbers are converted with '.' as the decimal mark whatever the process's locale. A read of a missing
 // element gives the caller's default; a present but empty one reads as 0, false or the empty string.
+// Strings and attribute values come back exactly as written, white space only and carriage returns
+// included; documents are written indented (OrlXMLSerialiser).
 //
 // OrlMasterXMLInterface adds the document operations (create, load, save, close, lock the root); code
 // that owns a document holds one, objects' Save and Load receive it as a plain OrlXMLInterface*.
 //
 // Files are read plain or gzip-compressed, recognised without a flag; text from the end marker
-// "DVR 06.0.0" on is ignored once the root element has ended. Saving writes a temporary file in the
-// target's folder and replaces the target only when everything was written.
+// "DVR 06.0.0" on is ignored once the root element has ended. Only regular files are read (a pipe or a
+// device is refused, never waited on), and no more text than c_nMaxTextSize bytes is read or expanded;
+// documents nested deeper than c_nMaxDepth levels are refused. Saving writes a temporary file in the
+// target's folder and replaces the target only when everything was written and stored (OrlSaveFile).
 //
 // Nothing is printed and nothing is thrown: failures are false results or defaults. One interface
 // belongs to one thread at a time; different interfaces share nothing.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -97,6 +102,11 @@ public:
     // characters after those are not examined. False, with the buffer untouched, when the text is too
     // short; false at the first character outside the alphabet, with the bytes decoded so far kept.
     static bool Base64Decode(const std::string& strText, char* pBuffer, unsigned nSize);
+    // The strict reading of a stored block: true only when strText is exactly the text that Base64Encode
+    // writes for nSize bytes (no other length, no character outside the alphabet, '=' only as the final
+    // padding, no stray bits in the last digit), with the bytes in pBuffer. On false the buffer's
+    // content is undefined.
+    static bool Base64DecodeExact(const std::string& strText, char* pBuffer, unsigned nSize);
 
     // Set by the document code while it saves in smart-save form; never read by the interface.
     bool m_bSmartSave = false;
@@ -108,17 +118,25 @@ protected:
 class OrlMasterXMLInterface : public OrlXMLInterface
 {
 public:
+    // The most text a loaded document may have, after decompression: 1 GiB, far above any real
+    // document (models with large node data stay well below 100 MB). A file or snapshot with more is
+    // refused as soon as the limit is passed, so that a small compressed file cannot fill the memory.
+    static constexpr size_t c_nMaxTextSize = size_t(1) << 30;
+    // The deepest nesting of elements a loaded document may have, the root element being level 1. Real
+    // documents are about ten levels deep; the limit keeps code that walks documents recursively safe.
+    static constexpr unsigned c_nMaxDepth = 1000;
+
     // Replaces any document by one holding an XML declaration (version "1.0", encoding "UTF-8",
     // standalone "no"), the comment when it is not empty, and the root element; the cursor is on it.
     void NewData(const std::string& strRootName, const std::string& strComment);
 
-    // Loads a plain or gzip-compressed file. On failure the interface holds no document and
-    // GetLastError says why.
-    bool LoadDataFromFile(const std::string& strPath);
+    // Loads a plain or gzip-compressed regular file of at most nMaxTextSize bytes of text. On failure
+    // the interface holds no document and GetLastError says why.
+    bool LoadDataFromFile(const std::string& strPath, size_t nMaxTextSize = c_nMaxTextSize);
     // Parses the text up to its first zero byte.
     bool LoadDataFromString(const std::string& strText);
     // Loads a block made by SaveDataToMemory (the uncompressed size as 4 big-endian bytes, then a zlib
-    // stream). The caller keeps the block.
+    // stream) of at most c_nMaxTextSize bytes of text. The caller keeps the block.
     bool LoadDataFromMemory(const char* pData, unsigned nSize);
 
     // Writes the document, tab-indented, plain or gzip-compressed. The target is replaced only when

@@ -12,13 +12,6 @@
 #include <GL/gl.h>
 
 #include <algorithm>
-#include <mutex>
-
-std::vector<SPropertyRec> CBaseNode::m_vPropertyRecs;
-std::vector<int> CBaseNode::m_vPropertyOrder;
-std::vector<std::string> CBaseNode::m_vSeedNames;
-unsigned int CBaseNode::m_uiNumPropertyRecs = 0;
-std::map<std::string, int> CBaseNode::m_mapPropertyRecIndices;
 
 namespace
 {
@@ -26,8 +19,6 @@ namespace
 constexpr float c_fSmallestTurn = 0.001f;
 
 const char* const c_strIconFile = "/../app_data/generator_base_node.tga";
-
-std::once_flag g_cRecordsBuilt;
 
 using dvmodel::App;
 
@@ -111,7 +102,6 @@ GLuint LoadTextureFromFile(const std::string& strPath)
 
 CBaseNode::CBaseNode()
 {
-    BuildPropertyRecs();
     m_pOffsetProperties = m_aOffsetProperties;
 }
 
@@ -129,19 +119,17 @@ ORL_GUID CBaseNode::GeneratorGuid()
     return ORL_GUID{0x5FE5B000u, 0xC167u, 0x423Cu, {0xB9, 0x66, 0xE0, 0x10, 0x66, 0x37, 0x75, 0xB8}};
 }
 
-ORL_GUID CBaseNode::GetClassID() const
-{
-    return ClassId();
-}
-
 const char* CBaseNode::TypeName()
 {
     return "Base";
 }
 
-std::string CBaseNode::GetType() const
+void CBaseNode::FillKindTables(SNodeKindTables& sTables)
 {
-    return TypeName();
+    sTables.m_vSeedNames.assign(1, "Random Seeds:Base");
+    sTables.m_vPropertyRecs.assign(NUM_RECORDS, SPropertyRec());
+    BuildBasePropertyRecs(sTables.m_vPropertyRecs);
+    BuildPropertyOrder(sTables.m_vPropertyOrder, sTables.m_vPropertyRecs.size(), TypeName());
 }
 
 // --- Framework operations --------------------------------------------------------------------------------
@@ -164,10 +152,11 @@ void CBaseNode::Calculate()
     bool bRefreshPropertyBars = false;
     if (m_bPropertiesAdded.load())
     {
-        const std::size_t uiCount = std::min<std::size_t>(NUM_RECORDS, m_vPropertyRecs.size());
+        const std::vector<SPropertyRec>& vRecs = KindTables().m_vPropertyRecs;
+        const std::size_t uiCount = std::min<std::size_t>(NUM_RECORDS, vRecs.size());
         for (std::size_t i = 0; i < uiCount; ++i)
         {
-            const SPropertyRec& sRec = m_vPropertyRecs[i];
+            const SPropertyRec& sRec = vRecs[i];
             OrlProperty* pProperty = sRec.m_nPropertyIndex >= 0
                                          ? GetProperty(static_cast<unsigned int>(sRec.m_nPropertyIndex))
                                          : nullptr;
@@ -249,37 +238,6 @@ void CBaseNode::DrawImmediateModeExtras(bool bRecurse, int nLevel, EHintFlags eH
     }
 }
 
-std::string CBaseNode::GetGeneratorName() const
-{
-    return TypeName();
-}
-
-ORL_GUID CBaseNode::GetGeneratorGuid() const
-{
-    return GeneratorGuid();
-}
-
-std::unique_ptr<CNode> CBaseNode::Clone() const
-{
-    return std::make_unique<CBaseNode>();
-}
-
-std::vector<std::unique_ptr<CNode>> CBaseNode::CloneMultiple(unsigned int nCount) const
-{
-    std::vector<std::unique_ptr<CNode>> vNodes;
-    vNodes.reserve(nCount);
-    for (unsigned int i = 0; i < nCount; ++i)
-    {
-        vNodes.push_back(Clone());
-    }
-    return vNodes;
-}
-
-unsigned int CBaseNode::SizeOf() const
-{
-    return sizeof(CBaseNode);
-}
-
 void CBaseNode::BindGeneratorIconTexture(const PropertyList& /*vProperties*/)
 {
     BindIconTexture();
@@ -307,44 +265,6 @@ bool CBaseNode::BindIconTexture()
     }
     glBindTexture(GL_TEXTURE_2D, s_uiTexture);
     return true;
-}
-
-std::vector<std::string>& CBaseNode::GetSeedNames()
-{
-    return m_vSeedNames;
-}
-
-std::vector<SPropertyRec>& CBaseNode::GetPropertyRecs()
-{
-    return m_vPropertyRecs;
-}
-
-std::vector<int>& CBaseNode::GetPropertyOrder()
-{
-    return m_vPropertyOrder;
-}
-
-std::map<std::string, int>& CBaseNode::GetPropertyRecIndexMap()
-{
-    return m_mapPropertyRecIndices;
-}
-
-CRandom* CBaseNode::GetRandom(int nIndex)
-{
-    return nIndex == 0 ? &m_cRandom : nullptr;
-}
-
-void CBaseNode::BuildPropertyRecs()
-{
-    std::call_once(g_cRecordsBuilt,
-                   [this]()
-                   {
-                       m_vSeedNames.assign(1, "Random Seeds:Base");
-                       m_vPropertyRecs.assign(NUM_RECORDS, SPropertyRec());
-                       BuildBasePropertyRecs(m_vPropertyRecs);
-                       m_uiNumPropertyRecs = static_cast<unsigned int>(m_vPropertyRecs.size());
-                       BuildPropertyOrder(m_vPropertyOrder, m_vPropertyRecs.size(), GetName());
-                   });
 }
 
 bool CBaseNode::BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount,

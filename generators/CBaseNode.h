@@ -11,25 +11,22 @@
 // target so that a second axis comes as close as possible to a second target. A Base node has no mesh;
 // it draws a marker point only while it is itself selected.
 //
-// Threading: nodes compute on worker threads, each node on one thread. The class tables are built
-// once (under a once-flag) and only read afterwards.
+// Threading: nodes compute on worker threads, each node on one thread. The class tables are built once
+// (see TNodeKind) and only read afterwards.
 
-#include "model/node/CNode.h"
 #include "model/node/COffsetProperty.h"
+#include "model/node/TNodeKind.h"
 
-#include "framework/CRandom.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlVariant.h"
 #include "framework/OrlVector.h"
 #include "scene/SRayHitLocation.h"
 
 #include <cstddef>
-#include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
-class CBaseNode : public CNode
+class CBaseNode : public TNodeKind<CBaseNode>
 {
 public:
     // The property records, in record order.
@@ -71,9 +68,9 @@ public:
         TARGET_FACE_NORMAL
     };
 
-    // Builds the class tables when they do not exist yet, then the node's own state: four offset
-    // properties (the node's offset-property array), a cleared alternate-value pair, a random stream
-    // seeded 0 and a cleared ray-hit record. May run on any thread.
+    // The node's own state: four offset properties (the node's offset-property array), a cleared
+    // alternate-value pair and a cleared ray-hit record; TNodeKind gives it one random stream, seeded 0.
+    // May run on any thread.
     CBaseNode();
     ~CBaseNode() override;
 
@@ -84,8 +81,9 @@ public:
     static ORL_GUID GeneratorGuid();
     // "Base": the type and the generator name.
     static const char* TypeName();
-    ORL_GUID GetClassID() const override;
-    std::string GetType() const override;
+    // The seed name "Random Seeds:Base", the four records and their display order 0, 1, 2, 3. The
+    // record-name map stays empty.
+    static void FillKindTables(SNodeKindTables& sTables);
 
     // --- Framework operations ------------------------------------------------------------------------------
     // Loads the node's record, then marks its frame dirty so that it is recomputed from the generator's
@@ -110,13 +108,6 @@ public:
     // bRecurse, then lets the children draw. Needs a current OpenGL context.
     void DrawImmediateModeExtras(bool bRecurse, int nLevel, EHintFlags eHints,
                                  const OrlCameraDescription* pCamera) override;
-    std::string GetGeneratorName() const override;
-    ORL_GUID GetGeneratorGuid() const override;
-    // A new default-constructed Base node; nothing is copied. The caller owns it.
-    std::unique_ptr<CNode> Clone() const override;
-    // nCount new Base nodes as Clone makes them, each owned on its own.
-    std::vector<std::unique_ptr<CNode>> CloneMultiple(unsigned int nCount) const override;
-    unsigned int SizeOf() const override;
     // Binds the generator icon "/../app_data/generator_base_node.tga" below the executable's folder,
     // one texture shared by all Base nodes. A file that cannot be loaded is tried again at the next
     // call; until then the base's plain icon is bound. Needs a current OpenGL context.
@@ -124,14 +115,6 @@ public:
     // The texture of BindGeneratorIconTexture: loads it when needed and binds it. False (and the
     // base's plain icon bound) when the file cannot be loaded.
     bool BindIconTexture();
-    std::vector<std::string>& GetSeedNames() override;
-    std::vector<SPropertyRec>& GetPropertyRecs() override;
-    std::vector<int>& GetPropertyOrder() override;
-    std::map<std::string, int>& GetPropertyRecIndexMap() override;
-    // The node's stream for index 0; none for any other index.
-    CRandom* GetRandom(int nIndex) override;
-    // Builds the class tables once; later calls do nothing.
-    void BuildPropertyRecs() override;
 
     // --- Alternate values ----------------------------------------------------------------------------------
     // A Base node has one alternate value, index 0: the generator's value and the node's value. Other
@@ -201,16 +184,8 @@ private:
     // The effective value of record nRecord.
     int RecordValue(int nRecord) const;
 
-    // Class tables, shared by all Base nodes.
-    static std::vector<SPropertyRec> m_vPropertyRecs;
-    static std::vector<int> m_vPropertyOrder;
-    static std::vector<std::string> m_vSeedNames;
-    static unsigned int m_uiNumPropertyRecs;
-    static std::map<std::string, int> m_mapPropertyRecIndices;
-
     COffsetProperty m_aOffsetProperties[NUM_RECORDS];
     // The generator's value, then the node's value.
     OrlVariant m_aAltValues[2];
-    CRandom m_cRandom{0};
     SRayHitLocation m_sRayHit;
 };

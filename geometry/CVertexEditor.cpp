@@ -45,11 +45,7 @@ bool ReadCountedBlock(const OrlXMLInterface* pXml, const char* szCount, const ch
     const std::string strText = pXml->ReadString(szData, std::string());
     vBytes.resize(uiExpected);
     // The block must be exactly the encoding of that many bytes: longer or shorter texts are refused.
-    std::string strCanonical;
-    const bool bDecoded =
-        OrlXMLInterface::Base64Decode(strText, vBytes.data(), static_cast<unsigned>(uiExpected)) &&
-        OrlXMLInterface::Base64Encode(vBytes.data(), static_cast<unsigned>(uiExpected), strCanonical);
-    if (!bDecoded || strCanonical != strText)
+    if (!OrlXMLInterface::Base64DecodeExact(strText, vBytes.data(), static_cast<unsigned>(uiExpected)))
     {
         OrlWarning("Vertex edits" + strWhere + ": \"" + szData + "\" does not hold " +
                    std::to_string(nCount) + " entries of " + std::to_string(uiEntryBytes) +

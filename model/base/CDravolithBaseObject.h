@@ -1,9 +1,10 @@
 #pragma once
 // CDravolithBaseObject: the second base of every object that shows its properties in the property bar
 // (nodes, generators, links, scene objects, the rule script, the document window). The first base is a
-// framework container or display object; this one carries no data. It answers the questions that the
-// property bar and the generation code ask about an object's own properties (visible, random seed, filter
-// tabs, message reporter), and holds three families of static services that work on property lists:
+// framework container or display object; this one carries no data. Through it every such object is a
+// SMessageReporterObject, the identity under which it reports model messages. It answers the questions that
+// the property bar and the generation code ask about an object's own properties (visible, random seed,
+// filter tabs, message reporter), and holds three families of static services that work on property lists:
 //
 //   - the process-wide property copy-and-paste buffer: copies of property values, curves included, kept
 //     under a name so that values copied from one object can be pasted into another of any kind;
@@ -21,6 +22,7 @@
 
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlVariant.h"
+#include "framework/SMessageReporterObject.h"
 
 #include <string>
 #include <vector>
@@ -31,7 +33,7 @@ class OrlProperty;
 class OrlPropertyContainer;
 struct SAssetInfo;
 
-class CDravolithBaseObject
+class CDravolithBaseObject : public SMessageReporterObject
 {
 public:
     // One filter tab of the property bar.
@@ -93,7 +95,7 @@ public:
         std::string m_strText;
     };
 
-    virtual ~CDravolithBaseObject();
+    ~CDravolithBaseObject() override;
 
     // True: objects hide properties that do not apply in their current state.
     virtual bool IsPropertyVisible(OrlProperty* pProperty) const;

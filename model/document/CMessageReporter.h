@@ -17,10 +17,10 @@
 #include <set>
 #include <vector>
 
-class CDravolithBaseObject;
 class CNode;
-// The identity of a reporting object: every model object is one through its model-object part.
-using SMessageReporterObject = CDravolithBaseObject;
+// The identity of a reporting object (framework/SMessageReporterObject.h): every model object is one
+// through its model-object part.
+struct SMessageReporterObject;
 
 class CMessageReporter
 {

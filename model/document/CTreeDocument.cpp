@@ -42,6 +42,22 @@ T* FindByGuidText(const std::vector<T*>& vObjects, const std::string& strGuid)
     return nullptr;
 }
 
+// The "Level" of the generator element at the cursor, nDefault when missing. A level outside
+// 0..CGenerator::c_nMaxLevel is damaged: it gives way to nDefault with a warning.
+int ReadLevel(const OrlXMLInterface* pXml, int nDefault)
+{
+    const int nLevel = pXml->ReadInt("Level", nDefault);
+    if (nLevel >= 0 && nLevel <= CGenerator::c_nMaxLevel)
+    {
+        return nLevel;
+    }
+    OrlWarning("Tree Document : The level " + std::to_string(nLevel) + " of generator [" +
+               pXml->ReadString("Name", std::string()) + "] is not in 0.." +
+               std::to_string(CGenerator::c_nMaxLevel) + "; level " + std::to_string(nDefault) +
+               " is used.\n");
+    return nDefault;
+}
+
 // Goes to the root's child strList, made when missing, and appends strElement in it.
 void AppendListElement(OrlXMLInterface* pXml, const std::string& strList, const std::string& strElement)
 {
@@ -253,7 +269,7 @@ OrlPropertyContainer* CTreeDocument::LoadGenerator(OrlMasterXMLInterface* pXml, 
             m_mapLoadedGenerators[strGuid] = pGenerator;
         }
     }
-    pGenerator->SetLevel(pXml->ReadInt("Level", 1));
+    pGenerator->SetLevel(ReadLevel(pXml, 1));
     LoadCommon(pXml, pGenerator, false);
     return pCreated;
 }
@@ -449,7 +465,7 @@ bool CTreeDocument::LoadGeneratorGraph(OrlMasterXMLInterface* pXml)
                     {
                         pTree->SetGuid(cGuid);
                     }
-                    pTree->SetLevel(pXml->ReadInt("Level", 0));
+                    pTree->SetLevel(ReadLevel(pXml, 0));
                     LoadCommon(pXml, pTree, false);
                 });
         }

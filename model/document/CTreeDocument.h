@@ -30,6 +30,9 @@ class CTreeDocument
 public:
     // The text that element reads give when an element is missing.
     static const char* const UNKNOWN_STRING;
+    // The console warning for a number given to a property that is not a finite number (for a curve
+    // property, not one as a float): the property keeps its value.
+    static std::string NotANumberWarning(const std::string& strProperty);
 
     // The model knows its document (CTreeModel::GetDocument).
     CTreeDocument() { m_cModel.SetDocument(this); }

@@ -215,13 +215,13 @@ struct SPropertyReader
     // A plain number stored for a curve property makes a flat curve at that value.
     void ApplyReal(OrlProperty& cProperty, double dValue)
     {
-        if (!std::isfinite(dValue))
+        auto* pCurve = dynamic_cast<CSplineProperty*>(&cProperty);
+        // A curve keeps its value as a float, unclamped.
+        if (!std::isfinite(dValue) || (pCurve != nullptr && !std::isfinite(static_cast<float>(dValue))))
         {
-            OrlWarning("Property [" + cProperty.GetName() +
-                       "] holds a value that is not a number; it keeps " + "its value.\n");
+            OrlPrint(CTreeDocument::NotANumberWarning(cProperty.GetName()));
             return;
         }
-        auto* pCurve = dynamic_cast<CSplineProperty*>(&cProperty);
         if (pCurve == nullptr)
         {
             cProperty.SetAsDouble(dValue);
@@ -243,6 +243,12 @@ struct SPropertyReader
     }
 };
 } // namespace
+
+std::string CTreeDocument::NotANumberWarning(const std::string& strProperty)
+{
+    return "<warning>Property [" + strProperty +
+           "] holds a value that is not a number; it keeps its value.\n";
+}
 
 void CTreeDocument::SaveProperties(OrlPropertyContainer* pObject, OrlXMLInterface* pXml, bool bTemplate)
 {

@@ -2,6 +2,7 @@
 
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerationAlgorithm.h"
+#include "model/generator/CLink.h"
 #include "model/node/CNode.h"
 #include "model/tree/CTreeModel.h"
 
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 #include <unordered_set>
 
 struct CGenerator::SPendingDeletion
@@ -91,20 +93,43 @@ const CGenerator* CGenerator::ParentOf(const CGenerator& cGenerator)
 
 bool CGenerator::IsAncestorOf(const CGenerator* pGenerator) const
 {
+    if (pGenerator == nullptr)
+    {
+        return false;
+    }
+    // The parent of each generator by the model's links (the source of the first link into it), found in
+    // one pass over the links; the walk up then takes one step per ancestor.
+    std::unordered_map<const CGenerator*, const CGenerator*> mapLinkParents;
+    if (pGenerator->m_pModel != nullptr)
+    {
+        const std::vector<CLink*>& vLinks = pGenerator->m_pModel->GetLinks();
+        mapLinkParents.reserve(vLinks.size());
+        for (const CLink* pLink : vLinks)
+        {
+            if (pLink->GetSourceGenerator() != nullptr && pLink->GetTargetGenerator() != nullptr)
+            {
+                mapLinkParents.emplace(pLink->GetTargetGenerator(), pLink->GetSourceGenerator());
+            }
+        }
+    }
+    const auto Parent = [&](const CGenerator* pChild)
+    {
+        const auto it = mapLinkParents.find(pChild);
+        return it != mapLinkParents.end() ? it->second : pChild->m_pParentGenerator;
+    };
     // A damaged document may link generators in a cycle: each ancestor is visited once.
-    std::vector<const CGenerator*> vVisited;
-    for (const CGenerator* pAncestor = pGenerator != nullptr ? ParentOf(*pGenerator) : nullptr;
-         pAncestor != nullptr; pAncestor = ParentOf(*pAncestor))
+    std::unordered_set<const CGenerator*> setVisited;
+    for (const CGenerator* pAncestor = Parent(pGenerator); pAncestor != nullptr;
+         pAncestor = Parent(pAncestor))
     {
         if (pAncestor == this)
         {
             return true;
         }
-        if (std::find(vVisited.begin(), vVisited.end(), pAncestor) != vVisited.end())
+        if (!setVisited.insert(pAncestor).second)
         {
             return false;
         }
-        vVisited.push_back(pAncestor);
     }
     return false;
 }
@@ -125,10 +150,15 @@ std::unique_ptr<CNode> CGenerator::CreateNodeFromTemplate() const
 
 void CGenerator::SetParentGenerator(CGenerator* pParent)
 {
-    // A link that would make the generator its own ancestor is refused.
-    if (pParent == this || (pParent != nullptr && IsAncestorOf(pParent)))
+    // A parent that would make the generator its own ancestor is refused. Only this function sets the
+    // parent pointers, so they never form a cycle, and the walk up them takes one step per ancestor.
+    for (const CGenerator* pAncestor = pParent; pAncestor != nullptr;
+         pAncestor = pAncestor->m_pParentGenerator)
     {
-        return;
+        if (pAncestor == this)
+        {
+            return;
+        }
     }
     if (m_pParentGenerator != nullptr)
     {
@@ -484,9 +514,14 @@ void CGenerator::Load(OrlXMLInterface* pXml)
     }
     // Older documents kept the level here; newer ones only on the generator element.
     const int nLevel = pXml->ReadInt("Level", -1);
-    if (nLevel >= 0)
+    if (nLevel >= 0 && nLevel <= c_nMaxLevel)
     {
         SetLevel(nLevel);
+    }
+    else if (nLevel != -1)
+    {
+        WarnDocument("\"Level\" " + std::to_string(nLevel) + " is not in 0.." + std::to_string(c_nMaxLevel) +
+                     " and was not loaded");
     }
     m_bHasDescendants = pXml->ReadBool("m_bHasDescendants", m_bHasDescendants);
     m_bHandDrawn = pXml->ReadBool("m_bHandDrawn", m_bHandDrawn);

@@ -85,6 +85,8 @@ public:
     std::string GetType() const override;
 
     // Depth in the generator tree: 0 for the tree generator, the parent's level plus one otherwise.
+    // Documents are refused levels above c_nMaxLevel, far deeper than any real model.
+    static constexpr int c_nMaxLevel = 1000000;
     virtual int GetLevel() const { return m_nLevel; }
     virtual void SetLevel(int nLevel) { m_nLevel = nLevel; }
 
@@ -102,7 +104,8 @@ public:
     std::unique_ptr<CNode> CreateNodeFromTemplate() const;
 
     // The generator tree. The parent link is set by whoever links the generators; null for the tree
-    // generator and for a generator without a link.
+    // generator and for a generator without a link. A parent that is this generator or lies below it by
+    // the parent links is refused.
     CGenerator* GetParentGenerator() const { return m_pParentGenerator; }
     void SetParentGenerator(CGenerator* pParent);
 
@@ -436,8 +439,9 @@ public:
     // Prepares a sliced compute; true when the generator will recompute its nodes. With bForce false a
     // generator that is unchanged, with clean visible nodes and current buffers, is marked finished.
     bool HideForQuantizedCompute(bool bForce);
-    // Before every model compute: pass bookkeeping and the message reporter are reset, and the value inputs
-    // of the compute's node evaluations are read (GUI thread).
+    // Before every model compute: pass bookkeeping and the message reporter are reset, the first allowed
+    // pass is taken from "Generation:Shared:Pass" minus one, and the value inputs of the compute's node
+    // evaluations are read (GUI thread).
     void InitForCompute();
     // Settles a pending property reaction and reads the value inputs that the compute's workers use instead
     // of the properties. GUI thread.

@@ -460,6 +460,9 @@ void CGenerator::InitForCompute()
     m_cReporter.Clear();
     PrepareForcesForCompute();
     m_nMaPass = 0;
+    // "Generation:Shared:Pass" counts from 1; the model's passes count from 0.
+    const int nPass = m_pPass != nullptr ? m_pPass->GetAsInt() : 1;
+    m_nFirstAllowedPass = nPass > INT_MIN ? nPass - 1 : nPass;
     m_nCurrentPass = 0;
     m_bComputedForPass = false;
     m_bReportedForPass = false;

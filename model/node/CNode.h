@@ -599,11 +599,20 @@ public:
     virtual bool CanOriginateHandDrawnObjects() const;
     virtual bool CanHandleClickPlace() const;
     virtual bool ClickPlaceUsesAnchors() const;
-    virtual bool GetNearestHandDrawnOriginationPercents(const OrlVec3& vecPoint, float& fPercent,
-                                                        float& fAnglePercent, int& nRequirements,
-                                                        const OrlVec3& vecFirstAxis,
-                                                        const OrlVec3& vecSecondAxis,
-                                                        const OrlVec3& vecThirdAxis);
+    // Which part of a forked parent a hand-drawn child starts on: no requirement (the main part), the
+    // left part or the right part.
+    enum ESeedRequirements
+    {
+        SEED_REQUIREMENT_NONE = 0,
+        SEED_REQUIREMENT_LEFT = 1,
+        SEED_REQUIREMENT_RIGHT = 2
+    };
+    // Where on the node a stroke at vecPoint starts, and on which part; the base answers false with both
+    // percents -1 and no requirement.
+    virtual bool
+    GetNearestHandDrawnOriginationPercents(const OrlVec3& vecPoint, float& fPercent, float& fAnglePercent,
+                                           ESeedRequirements& eRequirements, const OrlVec3& vecFirstAxis,
+                                           const OrlVec3& vecSecondAxis, const OrlVec3& vecThirdAxis);
     virtual OrlMatrix3 ComputeHandDrawnStartOrientation();
     virtual void HandleGeneratorHandDrawEnable(const PropertyList& vProperties);
     virtual void SetHandDrawn(bool bOn, const OrlVec3& vecStart, const OrlMatrix3& matFrame, float fCurveFit,

@@ -277,8 +277,8 @@ void CNode::LoadClickPlaces(OrlXMLInterface* pXml)
             WarnNotLoaded(*this, "\"Spots\" does not hold " + std::to_string(nCount) + " records");
             bRefused = true;
         }
-        else if (!pXml->ReadData("Spots", reinterpret_cast<char*>(vData.data()),
-                                 static_cast<unsigned int>(vData.size())))
+        else if (!OrlXMLInterface::Base64DecodeExact(strSpots, reinterpret_cast<char*>(vData.data()),
+                                                     static_cast<unsigned int>(vData.size())))
         {
             WarnNotLoaded(*this, "\"Spots\" is not valid encoded data");
             bRefused = true;

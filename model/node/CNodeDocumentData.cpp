@@ -34,9 +34,10 @@ EDataRead ReadNodeData(const OrlXMLInterface* pXml, const std::string& strName, 
         return EDataRead::DAMAGED;
     if (nBytes == 0)
         return EDataRead::OK;
-    // Decode into scratch first: a failed decode leaves the caller's buffer as it was.
+    // Decode into scratch first: a failed decode leaves the caller's buffer as it was. Only the exact
+    // encoding of the bytes is taken, as for every stored block.
     std::vector<char> vScratch(nBytes);
-    if (!pXml->ReadData(strName, vScratch.data(), static_cast<unsigned>(nBytes)))
+    if (!OrlXMLInterface::Base64DecodeExact(strText, vScratch.data(), static_cast<unsigned>(nBytes)))
         return EDataRead::DAMAGED;
     std::copy(vScratch.begin(), vScratch.end(), static_cast<char*>(pBuffer));
     return EDataRead::OK;

@@ -212,14 +212,14 @@ void CNode::StubHandDrawn(const OrlVec3& vecStart, float fCurveFit, const OrlVec
 }
 
 bool CNode::GetNearestHandDrawnOriginationPercents(const OrlVec3& /*vecPoint*/, float& fPercent,
-                                                   float& fAnglePercent, int& nRequirements,
+                                                   float& fAnglePercent, ESeedRequirements& eRequirements,
                                                    const OrlVec3& /*vecFirstAxis*/,
                                                    const OrlVec3& /*vecSecondAxis*/,
                                                    const OrlVec3& /*vecThirdAxis*/)
 {
     fPercent = -1.0f;
     fAnglePercent = -1.0f;
-    nRequirements = 0;
+    eRequirements = SEED_REQUIREMENT_NONE;
     return false;
 }
 

@@ -172,10 +172,10 @@ bool PlaceOnRayHit(CNode& cNode)
     cNode.m_vecStartPosition = sHit.m_vecHitPoint;
     // A kind that does not answer leaves the angle at "none".
     cNode.m_fAngleStartPercent = -1.0f;
-    int nRequirements = 0;
+    CNode::ESeedRequirements eRequirements = CNode::SEED_REQUIREMENT_NONE;
     if (sHit.m_pHitNode != nullptr &&
         sHit.m_pHitNode->GetNearestHandDrawnOriginationPercents(
-            sHit.m_vecHitPoint, cNode.m_fAbsoluteStartPercent, cNode.m_fAngleStartPercent, nRequirements,
+            sHit.m_vecHitPoint, cNode.m_fAbsoluteStartPercent, cNode.m_fAngleStartPercent, eRequirements,
             OrlVec3::kUnitZ, OrlVec3::kUnitX, OrlVec3::kUnitY))
     {
         cNode.m_fRelativeStartPercent = cNode.m_fAbsoluteStartPercent;

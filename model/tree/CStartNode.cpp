@@ -76,14 +76,14 @@ void CStartNode::SetReturnCageMaker(ReturnCageMaker pMaker)
     m_pReturnCageMaker = pMaker;
 }
 
-CStartNode::CStartNode() : m_pStartOffsetProperties(new COffsetProperty[NUM_RECORDS]), m_vRandom(1)
+CStartNode::CStartNode() : m_pStartOffsetProperties(new COffsetProperty[NUM_RECORDS])
 {
-    BuildPropertyRecs();
+    const std::vector<SPropertyRec>& vRecs = KindTables().m_vPropertyRecs;
     for (unsigned int i = 0; i < NUM_RECORDS; ++i)
     {
-        if (m_vPropertyRecs[i].m_eDataType != ORL_STRING)
+        if (vRecs[i].m_eDataType != ORL_STRING)
         {
-            m_pStartOffsetProperties[i].SetValue(m_vPropertyRecs[i].m_cDefault);
+            m_pStartOffsetProperties[i].SetValue(vRecs[i].m_cDefault);
         }
     }
     m_pOffsetProperties = m_pStartOffsetProperties.get();
@@ -110,54 +110,9 @@ ORL_GUID CStartNode::GeneratorGuid()
     return ORL_GUID{0xC61B68C2u, 0x9775u, 0x4696u, {0xB7, 0x3B, 0x20, 0x2A, 0xED, 0x75, 0xAB, 0x80}};
 }
 
-ORL_GUID CStartNode::GetClassID() const
-{
-    return ClassId();
-}
-
-std::string CStartNode::GetType() const
+const char* CStartNode::TypeName()
 {
     return "Tree";
-}
-
-std::string CStartNode::GetGeneratorName() const
-{
-    return "Tree";
-}
-
-ORL_GUID CStartNode::GetGeneratorGuid() const
-{
-    return GeneratorGuid();
-}
-
-std::unique_ptr<CNode> CStartNode::Clone() const
-{
-    return std::make_unique<CStartNode>();
-}
-
-std::vector<std::unique_ptr<CNode>> CStartNode::CloneMultiple(unsigned int nCount) const
-{
-    std::vector<std::unique_ptr<CNode>> vNodes;
-    vNodes.reserve(nCount);
-    for (unsigned int i = 0; i < nCount; ++i)
-    {
-        vNodes.push_back(std::make_unique<CStartNode>());
-    }
-    return vNodes;
-}
-
-unsigned int CStartNode::SizeOf() const
-{
-    return sizeof(CStartNode);
-}
-
-CRandom* CStartNode::GetRandom(int nIndex)
-{
-    if (nIndex < 0 || static_cast<std::size_t>(nIndex) >= m_vRandom.size())
-    {
-        return nullptr;
-    }
-    return &m_vRandom[static_cast<std::size_t>(nIndex)];
 }
 
 // --- Small answers -----------------------------------------------------------------------------------------
@@ -276,7 +231,7 @@ float CStartNode::RecordFloat(unsigned int uiRecord) const
 
 int CStartNode::RecordInt(unsigned int uiRecord) const
 {
-    if (!m_vPropertyRecs[uiRecord].m_vEnumerationNames.empty())
+    if (!KindTables().m_vPropertyRecs[uiRecord].m_vEnumerationNames.empty())
     {
         return m_pStartOffsetProperties[uiRecord].GetAsEnumeration(m_vEdits, false);
     }
@@ -394,13 +349,11 @@ OrlPlane CStartNode::GetHandDrawnStartPlane() const
     return OrlPlane(OrlVec3(0.0f, 0.0f, 1.0f), OrlVec3(0.0f, 0.0f, -RecordFloat(SHAPE_SINK)));
 }
 
-bool CStartNode::GetNearestHandDrawnOriginationPercents(const OrlVec3& vecPoint, float& fPercent,
-                                                        float& fAnglePercent, int& nRequirements,
-                                                        const OrlVec3& /*vecFirstAxis*/,
-                                                        const OrlVec3& /*vecSecondAxis*/,
-                                                        const OrlVec3& /*vecThirdAxis*/)
+bool CStartNode::GetNearestHandDrawnOriginationPercents(
+    const OrlVec3& vecPoint, float& fPercent, float& fAnglePercent, ESeedRequirements& eRequirements,
+    const OrlVec3& /*vecFirstAxis*/, const OrlVec3& /*vecSecondAxis*/, const OrlVec3& /*vecThirdAxis*/)
 {
-    nRequirements = 0;
+    eRequirements = SEED_REQUIREMENT_NONE;
     const float fSink = RecordFloat(SHAPE_SINK);
     const float fDistance = (vecPoint + OrlVec3(0.0f, 0.0f, fSink)).Length();
     const CTreeModel* pModel = Model();

@@ -19,9 +19,9 @@
 //
 // Threading: like every node (see CNode). ComputeFrame runs on the thread that computes the tree
 // generator; the switches, persistence, scaling and drawing belong to the GUI thread. The class tables
-// are built once on the GUI thread and only read afterwards.
+// are built once (see TNodeKind) and only read afterwards.
 
-#include "model/node/CNode.h"
+#include "model/node/TNodeKind.h"
 
 #include "geometry/CSkin.h"
 
@@ -32,7 +32,7 @@
 
 class COffsetProperty;
 
-class CStartNode : public CNode
+class CStartNode : public TNodeKind<CStartNode>
 {
 public:
     // The records of the kind, in record order: the derived properties of the tree generator use the
@@ -128,19 +128,20 @@ public:
     // Registered once by the cage kind at start-up (GUI thread, before models are made); null removes it.
     static void SetReturnCageMaker(ReturnCageMaker pMaker);
 
-    // Builds the class tables when needed, the 63 offset properties (bases at the records' defaults
-    // until the generator hands the node its values) and the return cage node.
+    // The 63 offset properties (bases at the records' defaults until the generator hands the node its
+    // values) and the return cage node; TNodeKind gives it one random stream.
     CStartNode();
     ~CStartNode() override;
 
     // The kind's class identifier and the identifier shared by every tree generator.
     static ORL_GUID ClassId();
     static ORL_GUID GeneratorGuid();
+    // "Tree": the type and the generator name.
+    static const char* TypeName();
+    // The seed name "Random Seeds:Physics", the records, their display order and the record-name map.
+    static void FillKindTables(SNodeKindTables& sTables);
 
     // --- Framework operations --------------------------------------------------------------------------
-    ORL_GUID GetClassID() const override;
-    // "Tree".
-    std::string GetType() const override;
     // Nothing: the start node is never selected itself.
     void Select(bool bSelect) override;
     // CNode::Save, then "m_fRadius", the level-of-detail summary ("LOD_enabled", "LOD_near", "LOD_far",
@@ -179,22 +180,6 @@ public:
                          float fSoftness, CNode* pOther, unsigned int uiList, bool bSkip) override;
     // Also hands the generator to the return cage node.
     void SetGenerator(CGenerator* pGenerator) override;
-    // "Tree".
-    std::string GetGeneratorName() const override;
-    ORL_GUID GetGeneratorGuid() const override;
-    // A new default start node; nothing is copied. The caller owns it.
-    std::unique_ptr<CNode> Clone() const override;
-    std::vector<std::unique_ptr<CNode>> CloneMultiple(unsigned int nCount) const override;
-    unsigned int SizeOf() const override;
-    // The class-wide tables.
-    std::vector<std::string>& GetSeedNames() override;
-    std::vector<SPropertyRec>& GetPropertyRecs() override;
-    std::vector<int>& GetPropertyOrder() override;
-    std::map<std::string, int>& GetPropertyRecIndexMap() override;
-    // The node's random source nIndex (one: index 0); null for any other index.
-    CRandom* GetRandom(int nIndex) override;
-    // Fills the class-wide tables when they are empty; later calls change nothing.
-    void BuildPropertyRecs() override;
 
     // --- Offsets -------------------------------------------------------------------------------------------
     // Stores the value in offset property uiIndex and passes the change on to the model (leaf and proxy
@@ -253,9 +238,9 @@ public:
     OrlPlane GetHandDrawnStartPlane() const override;
     // Where on the disc a stroke starting at vecPoint begins: true with the radial and angle percents
     // while the model draws zones (draw flag 512) and the point lies inside the rim; false with (-1, 0)
-    // otherwise. Requirements become 0; the axes are not used.
+    // otherwise. No seed requirement is made; the axes are not used.
     bool GetNearestHandDrawnOriginationPercents(const OrlVec3& vecPoint, float& fPercent,
-                                                float& fAnglePercent, int& nRequirements,
+                                                float& fAnglePercent, ESeedRequirements& eRequirements,
                                                 const OrlVec3& vecFirstAxis, const OrlVec3& vecSecondAxis,
                                                 const OrlVec3& vecThirdAxis) override;
     // ComputeAnchorPoint with the same percents; vecGrowth is not written.
@@ -347,19 +332,15 @@ private:
     // The model's reaction to a new value of record uiIndex.
     void ReactToValue(unsigned int uiIndex, const OrlVariant& cValue);
 
-    // Record tables of one topic each (BuildPropertyRecs calls them in order).
-    static void BuildLodPropertyRecs();
-    static void BuildLeafCollisionPropertyRecs();
-    static void BuildInteractiveDegradationPropertyRecs();
-    static void BuildFilePropertyRecs();
-    static void BuildProxyCollisionPropertyRecs();
-    static void BuildLightmapPropertyRecs();
-    static void BuildSubDPropertyRecs();
+    // The records of one topic each, written into v (FillKindTables calls them in order).
+    static void BuildLodPropertyRecs(std::vector<SPropertyRec>& v);
+    static void BuildLeafCollisionPropertyRecs(std::vector<SPropertyRec>& v);
+    static void BuildInteractiveDegradationPropertyRecs(std::vector<SPropertyRec>& v);
+    static void BuildFilePropertyRecs(std::vector<SPropertyRec>& v);
+    static void BuildProxyCollisionPropertyRecs(std::vector<SPropertyRec>& v);
+    static void BuildLightmapPropertyRecs(std::vector<SPropertyRec>& v);
+    static void BuildSubDPropertyRecs(std::vector<SPropertyRec>& v);
 
-    static std::vector<std::string> m_vSeedNames;
-    static std::vector<SPropertyRec> m_vPropertyRecs;
-    static std::vector<int> m_vPropertyOrder;
-    static std::map<std::string, int> m_mapPropertyRecIndices;
     static ReturnCageMaker m_pReturnCageMaker;
 
     std::unique_ptr<COffsetProperty[]> m_pStartOffsetProperties;
@@ -367,5 +348,4 @@ private:
     CSkin m_cOutlineSkin;
     CSkin m_cFillSkin;
     std::unique_ptr<CNode> m_pReturnCageNode;
-    std::vector<CRandom> m_vRandom;
 };

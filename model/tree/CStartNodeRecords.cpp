@@ -8,11 +8,6 @@
 #include <cfloat>
 #include <initializer_list>
 
-std::vector<std::string> CStartNode::m_vSeedNames;
-std::vector<SPropertyRec> CStartNode::m_vPropertyRecs;
-std::vector<int> CStartNode::m_vPropertyOrder;
-std::map<std::string, int> CStartNode::m_mapPropertyRecIndices;
-
 namespace
 {
 // A record's curve: none, or a profile curve of the given preset with its shown numbers.
@@ -134,34 +129,29 @@ static_assert(sizeof(c_anPropertyOrder) / sizeof(c_anPropertyOrder[0]) == CStart
               "every record has a display position");
 } // namespace
 
-void CStartNode::BuildPropertyRecs()
+void CStartNode::FillKindTables(SNodeKindTables& sTables)
 {
-    if (!m_vPropertyRecs.empty())
-    {
-        return;
-    }
-    m_vSeedNames = {"Random Seeds:Physics"};
-    m_vPropertyRecs.assign(NUM_RECORDS, SPropertyRec());
-    BuildLodPropertyRecs();
-    BuildLeafCollisionPropertyRecs();
-    BuildInteractiveDegradationPropertyRecs();
-    BuildFilePropertyRecs();
-    BuildProxyCollisionPropertyRecs();
-    BuildLightmapPropertyRecs();
-    BuildSubDPropertyRecs();
-    m_vPropertyOrder.assign(std::begin(c_anPropertyOrder), std::end(c_anPropertyOrder));
-    m_mapPropertyRecIndices.clear();
+    sTables.m_vSeedNames = {"Random Seeds:Physics"};
+    std::vector<SPropertyRec>& vRecs = sTables.m_vPropertyRecs;
+    vRecs.assign(NUM_RECORDS, SPropertyRec());
+    BuildLodPropertyRecs(vRecs);
+    BuildLeafCollisionPropertyRecs(vRecs);
+    BuildInteractiveDegradationPropertyRecs(vRecs);
+    BuildFilePropertyRecs(vRecs);
+    BuildProxyCollisionPropertyRecs(vRecs);
+    BuildLightmapPropertyRecs(vRecs);
+    BuildSubDPropertyRecs(vRecs);
+    sTables.m_vPropertyOrder.assign(std::begin(c_anPropertyOrder), std::end(c_anPropertyOrder));
     for (unsigned int i = 0; i < NUM_RECORDS; ++i)
     {
-        m_mapPropertyRecIndices[m_vPropertyRecs[i].m_strName] = static_cast<int>(i);
+        sTables.m_mapPropertyRecIndices[vRecs[i].m_strName] = static_cast<int>(i);
     }
 }
 
 // Shape, levels of detail, topology, billboards, dynamic levels of detail, vertex colours and the rest
 // of the general settings.
-void CStartNode::BuildLodPropertyRecs()
+void CStartNode::BuildLodPropertyRecs(std::vector<SPropertyRec>& v)
 {
-    std::vector<SPropertyRec>& v = m_vPropertyRecs;
     Real(v, SHAPE_RADIUS, "Shape:Radius", 10.0f, 0.0f, c_fMax, FLAG_FRAME);
     Real(v, SHAPE_SINK, "Shape:Sink", 0.0f, -c_fMax, c_fMax, FLAG_FRAME);
     Real(v, SHAPE_ROLL, "Shape:Roll", 0.0f, -c_fMax, c_fMax, FLAG_FRAME);
@@ -217,9 +207,8 @@ void CStartNode::BuildLodPropertyRecs()
     Boolean(v, RULES_EDIT_SCRIPT, "Rules:Edit script...", false, FLAG_VALUES);
 }
 
-void CStartNode::BuildLeafCollisionPropertyRecs()
+void CStartNode::BuildLeafCollisionPropertyRecs(std::vector<SPropertyRec>& v)
 {
-    std::vector<SPropertyRec>& v = m_vPropertyRecs;
     Real(v, LEAF_CULL_TOLERANCE, "Leaf Collision:Cull tolerance", 0.45f, 0.0f, c_fMax);
     Boolean(v, LEAF_CULL, "Leaf Collision:Cull", false);
     Boolean(v, LEAF_SPREAD_OUT, "Leaf Collision:Spread out", false);
@@ -235,16 +224,14 @@ void CStartNode::BuildLeafCollisionPropertyRecs()
     Boolean(v, LEAF_CULL_SIBLINGS, "Leaf Collision:Cull siblings", true, FLAG_VALUES);
 }
 
-void CStartNode::BuildInteractiveDegradationPropertyRecs()
+void CStartNode::BuildInteractiveDegradationPropertyRecs(std::vector<SPropertyRec>& v)
 {
-    std::vector<SPropertyRec>& v = m_vPropertyRecs;
     Boolean(v, DEGRADATION_ENABLED, "Interactive Degradation:Enabled", false, FLAG_VALUES);
     Boolean(v, DEGRADATION_LOW_DETAIL_NAVIGATION, "Interactive Degradation:Low detail navigation", false);
 }
 
-void CStartNode::BuildFilePropertyRecs()
+void CStartNode::BuildFilePropertyRecs(std::vector<SPropertyRec>& v)
 {
-    std::vector<SPropertyRec>& v = m_vPropertyRecs;
     Boolean(v, FILE_USE_COMPRESSION, "File:Use compression", true);
     Boolean(v, FILE_EMBED_GEOMETRY, "File:Embed geometry", true, FLAG_VALUES);
     Boolean(v, FILE_COMPUTE_AO_ON_LOAD, "File:Compute AO on load", false);
@@ -252,18 +239,16 @@ void CStartNode::BuildFilePropertyRecs()
     Boolean(v, FILE_MAXIMIZE_COMPATIBILITY, "File:Maximize compatibility", false);
 }
 
-void CStartNode::BuildProxyCollisionPropertyRecs()
+void CStartNode::BuildProxyCollisionPropertyRecs(std::vector<SPropertyRec>& v)
 {
-    std::vector<SPropertyRec>& v = m_vPropertyRecs;
     Boolean(v, PROXY_AUTOMATIC, "Proxy Collision:Automatic", false);
     Boolean(v, PROXY_CULL, "Proxy Collision:Cull", false);
     Boolean(v, PROXY_RESTORE_CULLED, "Proxy Collision:Restore culled", false);
     Real(v, PROXY_SCALE, "Proxy Collision:Scale", 1.0f, 0.0f, c_fMax);
 }
 
-void CStartNode::BuildLightmapPropertyRecs()
+void CStartNode::BuildLightmapPropertyRecs(std::vector<SPropertyRec>& v)
 {
-    std::vector<SPropertyRec>& v = m_vPropertyRecs;
     Choice(v, LIGHTMAP_TARGET_RESOLUTION, "Lightmap:Target resolution", 3,
            {"16", "32", "64", "128", "256", "512", "1024", "2048", "4096"});
     Choice(v, LIGHTMAP_DISPLAY_MULTIPLIER, "Lightmap:Display multiplier", 0,
@@ -271,32 +256,11 @@ void CStartNode::BuildLightmapPropertyRecs()
     Real(v, LIGHTMAP_WORLD_UNITS_SCALE, "Lightmap:World units scale", 30.48f, 0.0f, c_fMax);
 }
 
-void CStartNode::BuildSubDPropertyRecs()
+void CStartNode::BuildSubDPropertyRecs(std::vector<SPropertyRec>& v)
 {
-    std::vector<SPropertyRec>& v = m_vPropertyRecs;
     Real(v, SUBD_RELAX, "Subdivision:Relax", 0.25f, 0.0f, 1.0f, FLAG_FRAME | FLAG_SKIN | FLAG_SEED0,
          ValueCurve(OrlBezierSpline::PRESET_LINEAR_GROWTH));
     Integer(v, SUBD_LEVEL, "Subdivision:Level", 0, 0.0f, 12.0f, FLAG_FRAME | FLAG_SKIN | FLAG_SEED0);
-}
-
-std::vector<std::string>& CStartNode::GetSeedNames()
-{
-    return m_vSeedNames;
-}
-
-std::vector<SPropertyRec>& CStartNode::GetPropertyRecs()
-{
-    return m_vPropertyRecs;
-}
-
-std::vector<int>& CStartNode::GetPropertyOrder()
-{
-    return m_vPropertyOrder;
-}
-
-std::map<std::string, int>& CStartNode::GetPropertyRecIndexMap()
-{
-    return m_mapPropertyRecIndices;
 }
 
 void CStartNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,

@@ -328,11 +328,12 @@ void CStartNode::UpdateDegradation(bool bInvalidate)
 
 OrlProperty* CStartNode::GeneratorProperty(unsigned int uiRecord) const
 {
-    if (m_pGenerator == nullptr || uiRecord >= m_vPropertyRecs.size())
+    const std::vector<SPropertyRec>& vRecs = KindTables().m_vPropertyRecs;
+    if (m_pGenerator == nullptr || uiRecord >= vRecs.size())
     {
         return nullptr;
     }
-    return m_pGenerator->GetProperty(m_vPropertyRecs[uiRecord].m_strName);
+    return m_pGenerator->GetProperty(vRecs[uiRecord].m_strName);
 }
 
 bool CStartNode::ChangeGeneratorBool(unsigned int uiRecord, bool bToggle, bool bValue)

@@ -395,6 +395,12 @@ void CTreeModel::SetUseQuadsOnSubdivision(bool bUse)
     RedrawActiveView();
 }
 
+std::string CTreeModel::GetUserData() const
+{
+    const auto* pStart = dynamic_cast<const CStartNode*>(m_pStartNode);
+    return pStart != nullptr ? pStart->GetUserData() : std::string();
+}
+
 void CTreeModel::Embarquerate()
 {
     if (m_pStartNode != nullptr)

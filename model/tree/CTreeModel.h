@@ -218,6 +218,9 @@ public:
     // Stores the switch, marks the start node's frame dirty, asks for a compute and redraws.
     void SetUseQuadsOnSubdivision(bool bUse);
     bool FixWinding() const { return false; }
+    // The start node's user-data text ("Dravolith SDK:User data"); empty without a start node of the
+    // tree kind or without that text.
+    std::string GetUserData() const;
     void RunScript() {}
     void TreeLibraryCheck() {}
     // The start node's Embarquerate; the display lists are cleared on the next draw.
@@ -1196,9 +1199,12 @@ public:
     // repeated on a grid of 2 x uiTiles - 1 copies per axis spaced by the instances' extents, to a text
     // file at strPath: the world-building ASCII format (".dva") or the forest format (".dvf"). Progress
     // and a summary go to the console. The file is written beside the target under another name and
-    // renamed into place only once complete. True when the file was written; false, with a console
-    // message and the target untouched, for a tile count outside 1 to 32768, an unknown format, no instances,
-    // or a file that cannot be opened or written. Nothing at all without a start node (false). GUI thread.
+    // renamed into place only once complete. Names are written on one line each: control characters as
+    // C escapes, and in the quoted ASCII form a double quote as \". True when the file was written; false,
+    // with a console message and the target untouched, for a tile count outside 1 to 32768, an unknown
+    // format, no instances, more than a hundred million instance lines in all, a value that is not a
+    // finite number, or a file that cannot be opened or written (the export stops at the first failed
+    // write). Nothing at all without a start node (false). GUI thread.
     bool ExportDVF(const std::string& strPath, CNode::EDVFNameSource eSource, unsigned int uiTiles,
                    EWorldBuildingFormat eFormat);
     // Prints "\nGenerators:\n" and each generator's report line to the console.
@@ -1288,7 +1294,8 @@ public:
     // the exact text "true", a String or Filename property takes the text. An unknown generator or
     // property, a property of another type or a number that does not read prints
     // "<dravolith error> Unable to set property '...' on generator '...'." on the standard output and
-    // changes nothing; returns whether the property was set.
+    // changes nothing; returns whether the property was set. A number that is not finite ("nan", "inf")
+    // is refused so as well, after the document reader's warning for it on the console.
     bool EditProperty(const std::string& strGeneratorName, const std::string& strPropertyName,
                       const std::string& strValue);
     // Scales the scene by fFactor, recorded under strLabel: the start node (with the tree generator's

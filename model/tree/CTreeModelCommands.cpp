@@ -3,6 +3,7 @@
 
 #include "model/tree/CTreeModel.h"
 
+#include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
@@ -70,14 +71,29 @@ bool ReadInteger(const std::string& strText, int& nValue)
     return true;
 }
 
+// False, with the document reader's warning, for a number that is not finite ("nan", "inf", or for a
+// curve one beyond the float range).
+bool IsFiniteValue(const OrlProperty& cProperty, double dValue, bool bCurve)
+{
+    if (std::isfinite(dValue) && (!bCurve || std::isfinite(static_cast<float>(dValue))))
+    {
+        return true;
+    }
+    if (App() != nullptr)
+    {
+        App()->PrintToConsole(CTreeDocument::NotANumberWarning(cProperty.GetName()));
+    }
+    return false;
+}
+
 // Writes the text into the property by its kind; false when the kind takes no text or the number does
-// not read.
+// not read or is not finite.
 bool SetPropertyFromText(OrlProperty& cProperty, const std::string& strValue)
 {
     if (cProperty.IsSplineProperty())
     {
         double dValue = 0.0;
-        if (!ReadReal(strValue, dValue))
+        if (!ReadReal(strValue, dValue) || !IsFiniteValue(cProperty, dValue, true))
         {
             return false;
         }
@@ -108,7 +124,7 @@ bool SetPropertyFromText(OrlProperty& cProperty, const std::string& strValue)
         case ORL_REAL:
         {
             double dValue = 0.0;
-            if (!ReadReal(strValue, dValue))
+            if (!ReadReal(strValue, dValue) || !IsFiniteValue(cProperty, dValue, false))
             {
                 return false;
             }

@@ -22,6 +22,9 @@ using InstanceMap = std::map<std::string, std::vector<CNode::SWorldBuildingData>
 
 // The grid then has at most 65535 copies per axis, so that every count fits 64 bits.
 constexpr unsigned int c_uiMaxTiles = 32768;
+// The most instance lines one export writes, all blocks and copies together: some gigabytes of text, far
+// more than any forest needs, and little enough that an export never runs for hours.
+constexpr std::uint64_t c_uiMaxInstances = 100000000;
 
 // printf's %g (six significant digits), whatever the process locale.
 void AppendNumber(std::string& str, float f)
@@ -32,9 +35,17 @@ void AppendNumber(std::string& str, float f)
     str.append(acBuffer, result.ptr);
 }
 
-// The numbers separated by single spaces, then a line break.
-void AppendLine(std::string& str, std::initializer_list<float> lstValues)
+// The numbers separated by single spaces, then a line break; false, appending nothing, when one of them
+// is not a finite number.
+bool AppendLine(std::string& str, std::initializer_list<float> lstValues)
 {
+    for (float f : lstValues)
+    {
+        if (!std::isfinite(f))
+        {
+            return false;
+        }
+    }
     bool bFirst = true;
     for (float f : lstValues)
     {
@@ -46,6 +57,43 @@ void AppendLine(std::string& str, std::initializer_list<float> lstValues)
         bFirst = false;
     }
     str += '\n';
+    return true;
+}
+
+// A name as one line of the file: control characters become the escapes \n, \r, \t or \xHH, and with
+// bQuoted a double quote becomes \". Every other byte is kept, backslashes of folder paths too.
+std::string EscapedName(const std::string& strName, bool bQuoted)
+{
+    std::string strOut;
+    for (const char c : strName)
+    {
+        const auto uc = static_cast<unsigned char>(c);
+        if (c == '\n')
+        {
+            strOut += "\\n";
+        }
+        else if (c == '\r')
+        {
+            strOut += "\\r";
+        }
+        else if (c == '\t')
+        {
+            strOut += "\\t";
+        }
+        else if (uc < 0x20 || uc == 0x7F)
+        {
+            strOut += OrlFormatString("\\x%02X", static_cast<unsigned int>(uc));
+        }
+        else if (bQuoted && c == '"')
+        {
+            strOut += "\\\"";
+        }
+        else
+        {
+            strOut += c;
+        }
+    }
+    return strOut;
 }
 
 // The text after the last slash or backslash (all of it without either).
@@ -77,14 +125,26 @@ struct SGrid
     float m_fStartY = 0.0f;
 };
 
+// How a block ended.
+enum class EBlock
+{
+    WRITTEN,
+    // A value of a line is not a finite number.
+    NOT_FINITE,
+    // The file took no more data.
+    WRITE_FAILED
+};
+
 // Writes one block of the file: the instances of one name, each repeated on the grid. One grid row is
-// formatted at a time, so that large grids need little memory.
-void WriteBlock(OrlSaveFile& cFile, const std::string& strKey,
-                const std::vector<CNode::SWorldBuildingData>& vInstances, const SGrid& sGrid,
-                CTreeModel::EWorldBuildingFormat eFormat, unsigned long long ullCount)
+// formatted at a time, so that large grids need little memory; the block ends at the first line with a
+// value that is not finite and at the first write that fails.
+EBlock WriteBlock(OrlSaveFile& cFile, const std::string& strKey,
+                  const std::vector<CNode::SWorldBuildingData>& vInstances, const SGrid& sGrid,
+                  CTreeModel::EWorldBuildingFormat eFormat, unsigned long long ullCount)
 {
     const bool bForest = eFormat == CTreeModel::WORLD_BUILDING_FOREST;
-    std::string strText = bForest ? FileNameOf(strKey) + "\n" : "\"" + strKey + "\"\n";
+    std::string strText =
+        bForest ? EscapedName(FileNameOf(strKey), false) + "\n" : "\"" + EscapedName(strKey, true) + "\"\n";
     strText += std::to_string(ullCount) + "\n";
     for (const CNode::SWorldBuildingData& sData : vInstances)
     {
@@ -98,21 +158,41 @@ void WriteBlock(OrlSaveFile& cFile, const std::string& strKey,
                 const float fY =
                     sData.m_afPosition[1] + sGrid.m_fStartY + static_cast<float>(gy) * sGrid.m_fTileHeight;
                 const float fZ = sData.m_afPosition[2];
-                if (bForest)
+                const bool bFinite =
+                    bForest ? AppendLine(strText, {fX, fY, fZ, -std::atan2(m[1], m[0]), sData.m_fScale})
+                            : AppendLine(strText,
+                                         {fX, fY, fZ, m[6], m[7], m[8], m[0], m[1], m[2], sData.m_fScale});
+                if (!bFinite)
                 {
-                    AppendLine(strText, {fX, fY, fZ, -std::atan2(m[1], m[0]), sData.m_fScale});
-                }
-                else
-                {
-                    AppendLine(strText, {fX, fY, fZ, m[6], m[7], m[8], m[0], m[1], m[2], sData.m_fScale});
+                    return EBlock::NOT_FINITE;
                 }
             }
-            cFile.Write(strText.data(), strText.size());
+            if (!cFile.Write(strText.data(), strText.size()))
+            {
+                return EBlock::WRITE_FAILED;
+            }
             strText.clear();
         }
     }
     strText += "\n";
-    cFile.Write(strText.data(), strText.size());
+    return cFile.Write(strText.data(), strText.size()) ? EBlock::WRITTEN : EBlock::WRITE_FAILED;
+}
+
+// The number of instance lines of the export, or false when it would pass c_uiMaxInstances.
+bool CountInstances(const InstanceMap& mapInstances, std::uint64_t uiCopiesPerAxis, std::uint64_t& uiTotal)
+{
+    const std::uint64_t uiPerInstance = uiCopiesPerAxis * uiCopiesPerAxis;
+    uiTotal = 0;
+    for (const auto& sEntry : mapInstances)
+    {
+        const std::uint64_t uiInstances = sEntry.second.size();
+        if (uiInstances > (c_uiMaxInstances - uiTotal) / uiPerInstance)
+        {
+            return false;
+        }
+        uiTotal += uiInstances * uiPerInstance;
+    }
+    return true;
 }
 } // namespace
 
@@ -156,10 +236,26 @@ bool CTreeModel::ExportDVF(const std::string& strPath, CNode::EDVFNameSource eSo
 
     unsigned long long ullTotal = 0;
     bool bWritten = false;
+    sGrid.m_uiCopies = 2 * static_cast<std::uint64_t>(uiTiles) - 1;
+    std::uint64_t uiLines = 0;
     OrlSaveFile cFile(strPath);
     if (mapInstances.empty())
     {
         OrlWarning(" No world building data available.\n");
+    }
+    else if (!CountInstances(mapInstances, sGrid.m_uiCopies, uiLines))
+    {
+        std::size_t uiInstances = 0;
+        for (const auto& sEntry : mapInstances)
+        {
+            uiInstances += sEntry.second.size();
+        }
+        OrlError(OrlFormatString(" Cannot export [%s]: %zu instances on a grid of %llu x %llu copies would "
+                                 "be more than %llu instance lines.\n",
+                                 strPath.c_str(), uiInstances,
+                                 static_cast<unsigned long long>(sGrid.m_uiCopies),
+                                 static_cast<unsigned long long>(sGrid.m_uiCopies),
+                                 static_cast<unsigned long long>(c_uiMaxInstances)));
     }
     else if (!cFile.Open(true))
     {
@@ -167,28 +263,42 @@ bool CTreeModel::ExportDVF(const std::string& strPath, CNode::EDVFNameSource eSo
     }
     else
     {
-        sGrid.m_uiCopies = 2 * static_cast<std::uint64_t>(uiTiles) - 1;
         const float fHalf = static_cast<float>(sGrid.m_uiCopies / 2);
         sGrid.m_fStartX = -sGrid.m_fTileWidth * fHalf;
         sGrid.m_fStartY = -sGrid.m_fTileHeight * fHalf;
 
         std::string strSummary;
+        EBlock eBlock = EBlock::WRITTEN;
         for (const auto& [strKey, vInstances] : mapInstances)
         {
             const unsigned long long ullCount = vInstances.size() * sGrid.m_uiCopies * sGrid.m_uiCopies;
-            WriteBlock(cFile, strKey, vInstances, sGrid, eFormat, ullCount);
-            strSummary += std::to_string(ullCount) + "\t" + FileNameOf(strKey) + "\n";
+            eBlock = WriteBlock(cFile, strKey, vInstances, sGrid, eFormat, ullCount);
+            if (eBlock == EBlock::NOT_FINITE)
+            {
+                OrlError(OrlFormatString(" Cannot export [%s]: an instance of [%s] has a position, "
+                                         "orientation or scale that is not a finite number on the grid.\n",
+                                         strPath.c_str(), EscapedName(strKey, false).c_str()));
+            }
+            if (eBlock != EBlock::WRITTEN)
+            {
+                break;
+            }
+            strSummary += std::to_string(ullCount) + "\t" + EscapedName(FileNameOf(strKey), false) + "\n";
             ullTotal += ullCount;
         }
-        // The block lines go out only for a file that is complete in its place.
-        bWritten = cFile.Commit();
+        // The block lines go out only for a file that is complete in its place; an abandoned file is
+        // removed with the save file.
+        bWritten = eBlock == EBlock::WRITTEN && cFile.Commit();
         if (bWritten)
         {
             OrlPrint(strSummary);
         }
         else
         {
-            OrlError(" " + cFile.GetError() + ".\n");
+            if (eBlock != EBlock::NOT_FINITE)
+            {
+                OrlError(" " + cFile.GetError() + ".\n");
+            }
             ullTotal = 0;
         }
     }

@@ -1,5 +1,5 @@
-// The generator graph queries of CTreeModel: parents, children, ancestors and descendants found by
-// scanning the model's links, cycle checks and unique generator names.
+// The generator graph queries of CTreeModel: parents, children, ancestors and descendants found
+// from the model's links, cycle checks and unique generator names.
 
 #include "model/tree/CTreeModel.h"
 
@@ -8,44 +8,80 @@
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
 
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace
 {
 using GeneratorSet = std::unordered_set<const CGenerator*>;
+// Every generator that links lead from (or into), with the other ends of those links in link order.
+using RelativeMap = std::unordered_map<const CGenerator*, std::vector<CGenerator*>>;
 
-// Appends, once each, the relatives of pGenerator that are not yet in setSeen (children when bDown,
-// parents otherwise), then recurses into each appended one. True when pGenerator has any such link.
-bool AppendRelatives(const CTreeModel& cModel, const CGenerator* pGenerator, bool bDown,
-                     std::vector<CGenerator*>& vOut, GeneratorSet& setSeen)
+// The children (bDown) or the parents of every generator, in one pass over the links; links with a
+// missing end are left out.
+RelativeMap MapRelatives(const std::vector<CLink*>& vLinks, bool bDown)
 {
-    std::vector<CGenerator*> vRelatives;
-    if (bDown)
+    RelativeMap mapRelatives;
+    mapRelatives.reserve(vLinks.size());
+    for (const CLink* pLink : vLinks)
     {
-        cModel.GetAllGeneratorsLinkedFrom(pGenerator, vRelatives);
-    }
-    else
-    {
-        cModel.GetAllGeneratorsLinkedTo(pGenerator, vRelatives);
-    }
-    const size_t nStart = vOut.size();
-    for (CGenerator* pRelative : vRelatives)
-    {
-        if (setSeen.insert(pRelative).second)
+        CGenerator* pSource = pLink->GetSourceGenerator();
+        CGenerator* pTarget = pLink->GetTargetGenerator();
+        if (pSource != nullptr && pTarget != nullptr)
         {
-            vOut.push_back(pRelative);
+            mapRelatives[bDown ? pSource : pTarget].push_back(bDown ? pTarget : pSource);
         }
     }
-    const size_t nEnd = vOut.size();
-    for (size_t i = nStart; i < nEnd; ++i)
+    return mapRelatives;
+}
+
+// Appends, once each, the relatives of pGenerator that are not yet in setSeen (children when bDown,
+// parents otherwise), then in turn, for each appended one, its own new relatives and theirs before the
+// next one's. True when pGenerator has any such link. Walks with a stack of its own, so that a long chain
+// of generators needs no deep recursion.
+bool AppendRelatives(const RelativeMap& mapRelatives, const CGenerator* pGenerator, bool bDown,
+                     std::vector<CGenerator*>& vOut, GeneratorSet& setSeen)
+{
+    // Appends the new relatives of one generator; true when it has any relative.
+    const auto AppendOwn = [&](const CGenerator* pOf)
     {
-        CGenerator* pRelative = vOut[i];
-        if (AppendRelatives(cModel, pRelative, bDown, vOut, setSeen) && bDown)
+        const auto it = mapRelatives.find(pOf);
+        if (it == mapRelatives.end())
+        {
+            return false;
+        }
+        for (CGenerator* pRelative : it->second)
+        {
+            if (setSeen.insert(pRelative).second)
+            {
+                vOut.push_back(pRelative);
+            }
+        }
+        return true;
+    };
+    // Each entry: the next and the end index in vOut of a run of relatives still to descend into.
+    std::vector<std::pair<size_t, size_t>> vRuns;
+    const size_t nStart = vOut.size();
+    const bool bAny = AppendOwn(pGenerator);
+    vRuns.emplace_back(nStart, vOut.size());
+    while (!vRuns.empty())
+    {
+        if (vRuns.back().first == vRuns.back().second)
+        {
+            vRuns.pop_back();
+            continue;
+        }
+        CGenerator* pRelative = vOut[vRuns.back().first++];
+        const size_t nRun = vOut.size();
+        if (AppendOwn(pRelative) && bDown)
         {
             pRelative->m_bHasDescendants = true;
         }
+        vRuns.emplace_back(nRun, vOut.size());
     }
-    return !vRelatives.empty();
+    return bAny;
 }
 } // namespace
 
@@ -113,7 +149,7 @@ void CTreeModel::GetAllDescendantsOf(CGenerator* pGenerator, std::vector<CGenera
         return;
     }
     GeneratorSet setSeen{pGenerator};
-    if (AppendRelatives(*this, pGenerator, true, vOut, setSeen))
+    if (AppendRelatives(MapRelatives(m_vLinks, true), pGenerator, true, vOut, setSeen))
     {
         pGenerator->m_bHasDescendants = true;
     }
@@ -126,7 +162,7 @@ void CTreeModel::GetAllAncestorsOf(const CGenerator* pGenerator, std::vector<CGe
         return;
     }
     GeneratorSet setSeen{pGenerator};
-    AppendRelatives(*this, pGenerator, false, vOut, setSeen);
+    AppendRelatives(MapRelatives(m_vLinks, false), pGenerator, false, vOut, setSeen);
 }
 
 CGenerator* CTreeModel::GetStartGenerator() const
@@ -175,13 +211,29 @@ bool CTreeModel::WouldMakeCycle(const CGenerator* pSource, const CGenerator* pTa
     {
         return true;
     }
-    std::vector<CGenerator*> vAncestors;
-    GetAllAncestorsOf(pSource, vAncestors);
-    for (const CGenerator* pAncestor : vAncestors)
+    // Up from the source through every parent, each generator once: the map is made in one pass over
+    // the links, the walk takes one step per ancestor.
+    const RelativeMap mapParents = MapRelatives(m_vLinks, false);
+    std::vector<const CGenerator*> vOpen{pSource};
+    GeneratorSet setSeen{pSource};
+    while (!vOpen.empty())
     {
-        if (pAncestor == pTarget)
+        const auto it = mapParents.find(vOpen.back());
+        vOpen.pop_back();
+        if (it == mapParents.end())
         {
-            return true;
+            continue;
+        }
+        for (const CGenerator* pParent : it->second)
+        {
+            if (pParent == pTarget)
+            {
+                return true;
+            }
+            if (setSeen.insert(pParent).second)
+            {
+                vOpen.push_back(pParent);
+            }
         }
     }
     return false;
@@ -189,11 +241,50 @@ bool CTreeModel::WouldMakeCycle(const CGenerator* pSource, const CGenerator* pTa
 
 bool CTreeModel::HasCycle() const
 {
-    for (const CLink* pLink : m_vLinks)
+    // A depth-first walk up the parent map that visits every generator and every link once: a generator
+    // met again while its own ancestors are still being walked closes a cycle.
+    enum EState : char
     {
-        if (WouldMakeCycle(pLink->GetSourceGenerator(), pLink->GetTargetGenerator()))
+        UNSEEN = 0,
+        ON_PATH,
+        DONE
+    };
+    const RelativeMap mapParents = MapRelatives(m_vLinks, false);
+    std::unordered_map<const CGenerator*, EState> mapState;
+    mapState.reserve(2 * mapParents.size());
+    // Each entry: a generator on the path and the index of its next parent to visit.
+    std::vector<std::pair<const CGenerator*, size_t>> vPath;
+    for (const auto& sEntry : mapParents)
+    {
+        EState& eStart = mapState[sEntry.first];
+        if (eStart != UNSEEN)
         {
-            return true;
+            continue;
+        }
+        eStart = ON_PATH;
+        vPath.emplace_back(sEntry.first, 0);
+        while (!vPath.empty())
+        {
+            const CGenerator* pGenerator = vPath.back().first;
+            const auto it = mapParents.find(pGenerator);
+            const size_t nNext = vPath.back().second++;
+            if (it == mapParents.end() || nNext >= it->second.size())
+            {
+                mapState[pGenerator] = DONE;
+                vPath.pop_back();
+                continue;
+            }
+            const CGenerator* pParent = it->second[nNext];
+            EState& eParent = mapState[pParent];
+            if (eParent == ON_PATH)
+            {
+                return true;
+            }
+            if (eParent == UNSEEN)
+            {
+                eParent = ON_PATH;
+                vPath.emplace_back(pParent, 0);
+            }
         }
     }
     return false;

@@ -18,6 +18,7 @@
 #include "geometry/CSkin.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -75,6 +76,13 @@ SAppended Appended(const std::vector<CGenerator*>& vGenerators, size_t nBefore)
             sAppended.m_pTaker = pGenerator;
     }
     return sAppended;
+}
+
+// A level worked out from other levels: summed in 64 bits, where no pair of stored levels overflows, and
+// kept within the levels that a document holds.
+int LevelFrom(std::int64_t llLevel)
+{
+    return static_cast<int>(std::clamp<std::int64_t>(llLevel, 0, CGenerator::c_nMaxLevel));
 }
 
 // One seed of a stroke: a draw of the stream times 2^31, truncated.
@@ -174,7 +182,7 @@ bool CTreeModel::StubNewHandDrawnNode(CNode* pStrokeNode, float fStartPercent, f
     }
     else
     {
-        const int nNewLevel = pSource->GetLevel() + 1;
+        const int nNewLevel = LevelFrom(std::int64_t{pSource->GetLevel()} + 1);
         if (m_pDocument != nullptr)
         {
             const char* szTemplate = c_szHandDrawnBranchTemplate;
@@ -193,7 +201,8 @@ bool CTreeModel::StubNewHandDrawnNode(CNode* pStrokeNode, float fStartPercent, f
             }
             const SAppended sAppended = Appended(m_vGenerators, nBefore);
             for (CGenerator* pGenerator : sAppended.m_vGenerators)
-                pGenerator->SetLevel(pGenerator->GetLevel() - sAppended.m_nBaseLevel + nNewLevel);
+                pGenerator->SetLevel(
+                    LevelFrom(std::int64_t{pGenerator->GetLevel()} - sAppended.m_nBaseLevel + nNewLevel));
             pTaker = sAppended.m_pTaker;
             if (pTaker != nullptr)
                 pTaker->MatchStyles(pSource);
@@ -481,7 +490,7 @@ void CTreeModel::EnsureTakerForClickPlaceID(CGenerator* pGenerator, int nId)
     if (pTaker == nullptr)
         return;
     pTaker->HandleClickPlace(nId);
-    pTaker->SetLevel(pGenerator->GetLevel() + 1);
+    pTaker->SetLevel(LevelFrom(std::int64_t{pGenerator->GetLevel()} + 1));
     CObjectManager::NewLink(this, pGenerator, pTaker);
     pTaker->m_bEverBeenLinked = true;
     if (App() != nullptr)

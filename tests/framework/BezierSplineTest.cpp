@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,37 @@ TEST(BezierSplineTest, AddControlPointNormalisesTheDirectionAndBuildsThePolygon)
     EXPECT_EQ(OrlVec2(0.5f, 1), vPolygon[4]);
     EXPECT_VEC2_NEAR(OrlVec2(0.9f, 0), vPolygon[5], kTolerance);
     EXPECT_EQ(OrlVec2(1, 0), vPolygon[6]);
+}
+
+TEST(BezierSplineTest, ANormalisedDirectionIsKeptExactlyWhenAddedAgain)
+{
+    // Directions of every size, from the smallest to the largest floats, and the unit directions they
+    // give: adding a point with a unit direction again (as reading a saved curve does) keeps its bits.
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> component(-1.0f, 1.0f);
+    std::uniform_int_distribution<int> exponent(-140, 120);
+    int nNotUnit = 0;
+    int nMoved = 0;
+    for (int i = 0; i < 20000; ++i)
+    {
+        const float fScale = std::ldexp(1.0f, exponent(random));
+        const OrlVec2 vecDirection(component(random) * fScale,
+                                   i % 5 == 0 ? 0.0f : component(random) * fScale);
+        if (vecDirection.x == 0.0f && vecDirection.y == 0.0f)
+            continue;
+        OrlBezierSpline cFirst;
+        cFirst.AddControlPoint(OrlVec2(0, 0), vecDirection, 0.1f);
+        const OrlVec2 vecUnit = cFirst.GetControlPoints()[0].m_vecTangent;
+        if (!(std::fabs(std::hypot(double(vecUnit.x), double(vecUnit.y)) - 1.0) <= 2e-7))
+            ++nNotUnit;
+        OrlBezierSpline cAgain;
+        cAgain.AddControlPoint(OrlVec2(0, 0), vecUnit, 0.1f);
+        const OrlVec2 vecAgain = cAgain.GetControlPoints()[0].m_vecTangent;
+        if (!(vecAgain.x == vecUnit.x && vecAgain.y == vecUnit.y))
+            ++nMoved;
+    }
+    EXPECT_EQ(nNotUnit, 0);
+    EXPECT_EQ(nMoved, 0);
 }
 
 TEST(BezierSplineTest, RawPointsShareTheParameterEquallyAmongSegments)

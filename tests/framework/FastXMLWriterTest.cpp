@@ -140,6 +140,71 @@ TEST_F(FastXMLWriterTest, EscapesOnlyTheFiveMarkupCharacters)
         EXPECT_EQ(OrlFastXMLWriter::EscapeXMLChars(strText), strEscaped);
 }
 
+TEST_F(FastXMLWriterTest, WhiteSpaceComesBackExactlyThroughBothReaders)
+{
+    struct Case
+    {
+        std::string strText;
+        const char* pAttribute; // as written in an attribute value
+        const char* pValue;     // as written as a value
+    };
+    const Case aCases[] = {
+        {"a\tb", "a&#09;b", "a\tb"},       {"a\nb", "a&#10;b", "a\nb"}, {"a\rb", "a&#13;b", "a&#13;b"},
+        {"\r\n", "&#13;&#10;", "&#13;\n"}, {" \t ", " &#09; ", " \t "}, {"  ", "  ", "  "},
+    };
+    Open("", true);
+    m_writer.StartTag("Root");
+    for (const Case& c : aCases)
+    {
+        m_writer.StartTag("Item");
+        m_writer.WriteAttribute("a", c.strText);
+        m_writer.WriteValue(c.strText);
+        m_writer.EndTag();
+    }
+    const std::string strWritten = Written();
+    for (const Case& c : aCases)
+        EXPECT_THAT(strWritten,
+                    HasSubstr(std::string("<Item a=\"") + c.pAttribute + "\">" + c.pValue + "</Item>"));
+
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(m_strPath.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single));
+    OrlMasterXMLInterface xml;
+    ASSERT_TRUE(xml.LoadDataFromFile(m_strPath)) << xml.GetLastError();
+    ASSERT_TRUE(xml.MoveToChildNode("Item"));
+    pugi::xml_node hItem = document.document_element().child("Item");
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(testing::PrintToString(c.strText));
+        EXPECT_EQ(hItem.attribute("a").value(), c.strText);
+        EXPECT_EQ(hItem.child_value(), c.strText);
+        EXPECT_EQ(xml.ReadStringAttribute("a", "?"), c.strText);
+        EXPECT_EQ(xml.GetNodeContent(), c.strText);
+        hItem = hItem.next_sibling();
+        xml.MoveToNextSibling();
+    }
+}
+
+TEST_F(FastXMLWriterTest, IndentationStopsGrowingAtItsLimit)
+{
+    constexpr int nLevels = 3000;
+    Open("", true);
+    for (int i = 0; i < nLevels; ++i)
+        m_writer.StartTag("L");
+    m_writer.WriteValue("deepest");
+    const std::string strWritten = Written();
+    // Every level: a start and an end tag of at most 64 tabs and five characters each.
+    EXPECT_LT(strWritten.size(), size_t(nLevels) * 140);
+    const std::string strIndent(64, '\t');
+    EXPECT_THAT(strWritten, HasSubstr("\n" + strIndent + "<L>deepest</L>\n" + strIndent + "</L>\n"));
+    EXPECT_EQ(strWritten.find("\n" + strIndent + "\t"), std::string::npos);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(m_strPath.c_str()));
+    int nDepth = 0;
+    for (pugi::xml_node hLevel = document.child("L"); hLevel; hLevel = hLevel.child("L"))
+        ++nDepth;
+    EXPECT_EQ(nDepth, nLevels);
+}
+
 TEST_F(FastXMLWriterTest, NothingIsWrittenWhileClosed)
 {
     m_writer.StartTag("A");

@@ -19,7 +19,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -49,8 +51,7 @@ void ExpectSameCurve(const OrlBezierSpline& a, const OrlBezierSpline& b, const s
         const OrlBezierSpline::SControlPoint& sA = a.GetControlPoints()[i];
         const OrlBezierSpline::SControlPoint& sB = b.GetControlPoints()[i];
         EXPECT_VEC2_NEAR(sA.m_vecPos, sB.m_vecPos, 0.0f) << "point " << i;
-        // Reading normalises the stored unit direction once more, which may move it by a rounding step.
-        EXPECT_VEC2_NEAR(sA.m_vecTangent, sB.m_vecTangent, 1.2e-7f) << "point " << i;
+        EXPECT_EQ(sA.m_vecTangent, sB.m_vecTangent) << "point " << i;
         EXPECT_EQ(sA.m_fLength, sB.m_fLength) << "point " << i;
     }
     ASSERT_EQ(a.IsDrawingMode(), b.IsDrawingMode());
@@ -846,6 +847,47 @@ TEST_F(SplinePropertyTest, DrawnValuesAreWrittenWithSevenSignificantDigits)
     cXml.NewData("Curve", "");
     CSplineProperty::SaveSpline(&cXml, &cCurve);
     EXPECT_EQ(0, cXml.ReadString("DrawnCurve", "").compare(0, 38, "0.1234568 -2.5 1e-05 1.234568e+07 1 0 "));
+}
+
+TEST_F(SplinePropertyTest, DrawnValuesReadBackToTheDigitsTheyWereWrittenWith)
+{
+    // Seven digits hold a little less than a float: the first save rounds a drawing, and from then on
+    // every load reads the values that are written with the same digits again.
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> value(-2.0f, 2.0f);
+    OrlBezierSpline cCurve;
+    cCurve.SelectPreset(OrlBezierSpline::PRESET_MIN);
+    cCurve.SetDrawingMode(true);
+    for (int i = 0; i < OrlBezierSpline::c_nTableSize; ++i)
+    {
+        const float fValue = i % 4 == 0 ? std::ldexp(value(random), -i % 60) : value(random);
+        cCurve.SetDrawnPoint(i, OrlVec2(static_cast<float>(i) / 1000.0f, fValue));
+    }
+    std::string strText;
+    for (int nRound = 0; nRound < 3; ++nRound)
+    {
+        OrlMasterXMLInterface cXml;
+        cXml.NewData("Curve", "");
+        CSplineProperty::SaveSpline(&cXml, &cCurve);
+        const std::string strWritten = cXml.ReadString("DrawnCurve", "");
+        if (nRound > 0)
+        {
+            EXPECT_EQ(strText, strWritten) << "round " << nRound;
+        }
+        strText = strWritten;
+        ASSERT_TRUE(cXml.LoadDataFromString(cXml.SaveDataToString()));
+        CSplineProperty::LoadSpline(&cXml, &cCurve);
+        ASSERT_TRUE(cCurve.IsDrawingMode());
+    }
+    // Each value is the float nearest to its digits.
+    const char* p = strText.c_str();
+    for (const OrlVec2& vecEntry : cCurve.GetEvenlySpacedPoints())
+    {
+        char* pEnd = nullptr;
+        EXPECT_EQ(std::strtof(p, &pEnd), vecEntry.y) << p;
+        p = pEnd;
+    }
+    EXPECT_TRUE(dvtest::SysApp().Messages().empty());
 }
 
 TEST_F(SplinePropertyTest, OlderSingleCurveFormGoesToItsLevel)

@@ -2,6 +2,7 @@
 
 #include "framework/OrlVariant.h"
 
+#include "tests/framework/XmlTestSupport.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 
@@ -305,6 +306,25 @@ TEST_F(TextScannerTest, MissingFileAndBadPathsFailToOpen)
     EXPECT_FALSE(m_cScanner.Open(""));
     EXPECT_EQ(nullptr, m_cScanner.NextLine());
     EXPECT_EQ(nullptr, m_cScanner.NextWord(true));
+}
+
+TEST_F(TextScannerTest, OnlyRegularFilesAreOpenedAndTheRefusalSaysWhy)
+{
+    const dvtest::ScopedPipe pipe(m_cDir.Path());
+    const std::pair<std::string, const char*> cases[] = {
+        {pipe.Path(), "it is a pipe, socket or device, not a regular file"},
+        {"/dev/null", "it is a pipe, socket or device, not a regular file"},
+        {m_cDir.Path(), "Is a directory"},
+        {m_cDir.File("missing.obj"), "No such file or directory"},
+    };
+    for (const auto& [path, reason] : cases)
+    {
+        EXPECT_FALSE(m_cScanner.Open(path.c_str())) << path;
+        EXPECT_EQ("Cannot read \"" + path + "\": " + reason, m_cScanner.GetLastError());
+        EXPECT_EQ(nullptr, m_cScanner.NextLine()) << path;
+    }
+    Load("a\n");
+    EXPECT_EQ("", m_cScanner.GetLastError());
 }
 
 TEST_F(TextScannerTest, FailedOpenClosesThePreviousFile)

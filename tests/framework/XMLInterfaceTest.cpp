@@ -257,6 +257,13 @@ TEST_F(XMLInterfaceTest, ReadsNumbersByStrtodRules)
                              "0X1.8p1",
                              "-0x",
                              "0xg",
+                             "0x-7",
+                             "-0x-7",
+                             "0x+7",
+                             "0x 7",
+                             "0x.8",
+                             "0x.",
+                             "0x-1p3",
                              "inf",
                              "-Infinity",
                              "nan",
@@ -288,9 +295,9 @@ TEST_F(XMLInterfaceTest, ReadsNumbersByStrtodRules)
             << "'" << pText << "' read " << fRead << ", strtod " << fExpected;
     }
 
-    const std::pair<const char*, int> aIntegers[] = {
-        {"12", 12}, {" -3", -3}, {"+4", 4}, {"0x1F", 31},
-        {"7.9", 7}, {"abc", 0},  {"", 0},   {"99999999999", 2147483647}};
+    const std::pair<const char*, int> aIntegers[] = {{"12", 12},   {" -3", -3}, {"+4", 4},
+                                                     {"0x1F", 31}, {"0x-7", 0}, {"7.9", 7},
+                                                     {"abc", 0},   {"", 0},     {"99999999999", 2147483647}};
     for (const auto& [pText, nExpected] : aIntegers)
     {
         Load("<Root><V>" + std::string(pText) + "</V></Root>");
@@ -380,6 +387,64 @@ TEST_F(XMLInterfaceTest, RepeatedWritesAppendAndReadsTakeTheFirst)
     EXPECT_EQ(m_xml.ReadStringAttribute("a", ""), "first");
     EXPECT_EQ(m_xml.ReadIntAttribute("i", 0), -3);
     EXPECT_TRUE(m_xml.ReadBoolAttribute("b", false));
+}
+
+TEST_F(XMLInterfaceTest, TextAndAttributesComeBackExactlyFromEveryForm)
+{
+    const std::string aTexts[] = {"a\rb",     "\r\n",
+                                  "x\r\ny\r", "  ",
+                                  "\t",       " \n ",
+                                  "\n",       "\t lead and trail \n",
+                                  "a\tb\nc",  std::string("\x01\x1f")};
+    m_xml.NewData("Root", "");
+    for (const std::string& strText : aTexts)
+    {
+        m_xml.AddAndMoveToChildNode("Item");
+        m_xml.WriteStringAttribute("a", strText);
+        m_xml.WriteString("T", strText);
+        m_xml.MoveToParent();
+    }
+    const std::string strPlain = m_dir.File("plain.xml");
+    const std::string strGzip = m_dir.File("packed.xml");
+    ASSERT_TRUE(m_xml.SaveDataToFile(strPlain, false));
+    ASSERT_TRUE(m_xml.SaveDataToFile(strGzip, true));
+    unsigned nSize = 0;
+    const std::unique_ptr<char[]> pBlock(m_xml.SaveDataToMemory(nSize, true));
+    const std::string strText = m_xml.SaveDataToString();
+
+    // An independent reader that keeps an element's white space finds the same texts.
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file(strPlain.c_str(), pugi::parse_default | pugi::parse_ws_pcdata_single));
+    pugi::xml_node hItem = document.document_element().child("Item");
+    for (const std::string& strExpected : aTexts)
+    {
+        EXPECT_EQ(hItem.attribute("a").value(), strExpected);
+        EXPECT_EQ(hItem.child_value("T"), strExpected);
+        hItem = hItem.next_sibling("Item");
+    }
+
+    const std::pair<const char*, std::function<bool(OrlMasterXMLInterface&)>> aLoads[] = {
+        {"plain file", [&](auto& x) { return x.LoadDataFromFile(strPlain); }},
+        {"gzip file", [&](auto& x) { return x.LoadDataFromFile(strGzip); }},
+        {"string", [&](auto& x) { return x.LoadDataFromString(strText); }},
+        {"snapshot", [&](auto& x) { return x.LoadDataFromMemory(pBlock.get(), nSize); }},
+    };
+    for (const auto& [pWhat, load] : aLoads)
+    {
+        SCOPED_TRACE(pWhat);
+        OrlMasterXMLInterface loaded;
+        ASSERT_TRUE(load(loaded)) << loaded.GetLastError();
+        ASSERT_TRUE(loaded.MoveToChildNode("Item"));
+        for (const std::string& strExpected : aTexts)
+        {
+            EXPECT_EQ(loaded.ReadStringAttribute("a", "?"), strExpected);
+            EXPECT_EQ(loaded.ReadString("T", "?"), strExpected);
+            loaded.MoveToNextSibling();
+        }
+        // Saved again, the document is the same text after the declaration, which a load does not keep.
+        const std::string strAgain = loaded.SaveDataToString();
+        EXPECT_EQ(strAgain.substr(strAgain.find('\n')), strText.substr(strText.find('\n')));
+    }
 }
 
 TEST_F(XMLInterfaceTest, CursorWalksTheDocument)
@@ -603,6 +668,48 @@ TEST(XMLInterfaceBase64, DecodeExaminesOnlyTheCharactersItNeeds)
     EXPECT_FALSE(OrlXMLInterface::Base64Decode("Zm\xC3\xA4", acThree, 3));
     EXPECT_EQ(std::string(acThree, 3), std::string("f`\0", 3)) << "the bits of 'm' are placed";
     EXPECT_TRUE(OrlXMLInterface::Base64Decode("Zm9v\nYmFy", acThree, 3)) << "the line break is not needed";
+}
+
+TEST(XMLInterfaceBase64, ExactDecodeTakesOnlyTheTextThatEncodeWrites)
+{
+    struct SCase
+    {
+        const char* m_szText;
+        std::string m_strBytes;
+        bool m_bTaken;
+    };
+    const SCase aCases[] = {
+        {"Zm9v", "foo", true},
+        {"Zm8=", "fo", true},
+        {"Zg==", "f", true},
+        {"", "", true},
+        {"Zm9vYg==", "foob", true},
+        // '=' inside the text, even where the lenient decoding reads it as a zero digit.
+        {"Zm=v", "foo", false},
+        {"Z===", "f", false},
+        {"Zm9vYg==Zm9v", "foob", false},
+        // Bits after the last byte, missing or surplus padding, other lengths, foreign characters.
+        {"Zh==", "f", false},
+        {"Zg", "f", false},
+        {"Zg=", "f", false},
+        {"Zm9vZm9v", "foo", false},
+        {"Zm9", "foo", false},
+        {"Zm9v\n", "foo", false},
+        {" Zm9v", "foo", false},
+        {"Zm-v", "foo", false},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        std::string strOut(sCase.m_strBytes.size(), '\x07');
+        EXPECT_EQ(OrlXMLInterface::Base64DecodeExact(sCase.m_szText, strOut.data(),
+                                                     static_cast<unsigned>(strOut.size())),
+                  sCase.m_bTaken)
+            << sCase.m_szText;
+        if (sCase.m_bTaken)
+        {
+            EXPECT_EQ(strOut, sCase.m_strBytes) << sCase.m_szText;
+        }
+    }
 }
 
 TEST_F(XMLInterfaceTest, DataElementsHoldBase64)
@@ -853,6 +960,111 @@ TEST_F(XMLInterfaceTest, BadFilesFailWithAClearMessage)
     // A good load clears the message.
     ASSERT_TRUE(m_xml.LoadDataFromFile(m_dir.File("whole.xml")));
     EXPECT_EQ(m_xml.GetLastError(), "");
+}
+
+TEST_F(XMLInterfaceTest, OnlyRegularFilesAreRead)
+{
+    const dvtest::ScopedPipe pipe(m_dir.Path());
+    const std::pair<std::string, const char*> aCases[] = {
+        {pipe.Path(), "it is a pipe, socket or device, not a regular file"},
+        {"/dev/null", "it is a pipe, socket or device, not a regular file"},
+        {m_dir.Path(), "Is a directory"},
+    };
+    for (const auto& [strPath, pReason] : aCases)
+    {
+        m_xml.NewData("Previous", "");
+        EXPECT_FALSE(m_xml.LoadDataFromFile(strPath)) << strPath;
+        EXPECT_FALSE(m_xml.IsValid()) << strPath;
+        EXPECT_EQ(m_xml.GetLastError(), "Cannot read \"" + strPath + "\": " + pReason);
+    }
+}
+
+TEST_F(XMLInterfaceTest, TextPastTheLimitIsNeitherReadNorExpanded)
+{
+    constexpr size_t nLimit = 100000;
+    // A document of exactly n bytes: the root element padded with spaces.
+    const auto Document = [](size_t n) { return "<Root>" + std::string(n - 13, ' ') + "</Root>"; };
+    const auto WriteGzip = [&](const std::string& strName, const std::string& strText)
+    {
+        const std::string strPath = m_dir.File(strName);
+        gzFile pFile = gzopen(strPath.c_str(), "wb");
+        gzwrite(pFile, strText.data(), static_cast<unsigned>(strText.size()));
+        gzclose(pFile);
+        return strPath;
+    };
+    struct Case
+    {
+        const char* pWhat;
+        std::string strPath;
+        bool bLoads;
+    };
+    const Case aCases[] = {
+        {"plain, at the limit", m_dir.WriteFile("plain.xml", Document(nLimit)), true},
+        {"plain, past the limit", m_dir.WriteFile("large.xml", Document(nLimit + 1)), false},
+        {"gzip, at the limit", WriteGzip("packed.xml", Document(nLimit)), true},
+        {"gzip, past the limit", WriteGzip("bomb.xml", Document(nLimit + 1)), false},
+        {"gzip, far past the limit", WriteGzip("big.xml", Document(100 * nLimit)), false},
+    };
+    for (const Case& c : aCases)
+    {
+        EXPECT_EQ(m_xml.LoadDataFromFile(c.strPath, nLimit), c.bLoads)
+            << c.pWhat << ": " << m_xml.GetLastError();
+        if (!c.bLoads)
+        {
+            EXPECT_EQ(m_xml.GetLastError(), "Cannot read \"" + c.strPath +
+                                                "\": it holds more than 100000 bytes of text, the most a "
+                                                "document may have");
+        }
+    }
+
+    // A plain file past the real limit is refused by its size before anything is read.
+    const std::string strHuge = m_dir.File("huge.xml");
+    std::filesystem::resize_file(m_dir.WriteFile("huge.xml", "<Root>"),
+                                 OrlMasterXMLInterface::c_nMaxTextSize + 1);
+    EXPECT_FALSE(m_xml.LoadDataFromFile(strHuge));
+    EXPECT_THAT(m_xml.GetLastError(), HasSubstr("more than 1073741824 bytes"));
+}
+
+TEST_F(XMLInterfaceTest, DocumentsNestedTooDeeplyAreRefused)
+{
+    // Each level holds text and an empty element before the next level, which the depth does not count.
+    const auto Nested = [](unsigned nLevels)
+    {
+        std::string strText;
+        for (unsigned i = 0; i < nLevels; ++i)
+            strText += i == 0 ? "<a>" : "t<e/><a>";
+        for (unsigned i = 0; i < nLevels; ++i)
+            strText += "</a>";
+        return strText;
+    };
+    const std::string strReason =
+        ": its elements are nested more than 1000 levels deep, deeper than any document may be";
+    for (unsigned nLevels :
+         {OrlMasterXMLInterface::c_nMaxDepth, OrlMasterXMLInterface::c_nMaxDepth + 1, 100000u})
+    {
+        SCOPED_TRACE(nLevels);
+        const std::string strText = Nested(nLevels);
+        const bool bLoads = nLevels <= OrlMasterXMLInterface::c_nMaxDepth;
+        const std::string strPath = m_dir.WriteFile("deep.xml", strText);
+        EXPECT_EQ(m_xml.LoadDataFromFile(strPath), bLoads);
+        if (!bLoads)
+        {
+            EXPECT_EQ(m_xml.GetLastError(), "Cannot read \"" + strPath + "\"" + strReason);
+        }
+        EXPECT_EQ(m_xml.LoadDataFromString(strText), bLoads);
+        if (!bLoads)
+        {
+            EXPECT_EQ(m_xml.GetLastError(), "Cannot read the XML text" + strReason);
+        }
+        const QByteArray block = qCompress(QByteArray::fromStdString(strText));
+        EXPECT_EQ(m_xml.LoadDataFromMemory(block.constData(), static_cast<unsigned>(block.size())), bLoads);
+        EXPECT_EQ(m_xml.IsValid(), bLoads);
+    }
+    // Elements side by side are no nesting.
+    std::string strWide = "<Root>";
+    for (int i = 0; i < 5000; ++i)
+        strWide += "<a><b/></a>";
+    EXPECT_TRUE(m_xml.LoadDataFromString(strWide + "</Root>"));
 }
 
 TEST_F(XMLInterfaceTest, ParseErrorsGiveDescriptionAndOffset)

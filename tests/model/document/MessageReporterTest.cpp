@@ -3,6 +3,8 @@
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
+
+#include "framework/SMessageReporterObject.h"
 #include "tests/support/model/ComputeFixture.h"
 #include "tests/support/model/TestNode.h"
 
@@ -13,6 +15,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -322,6 +325,33 @@ TEST_F(MessageReporterTest, FirstMessageForANodeIsItsMostImportantWithAllReporte
             << sCase.m_szName;
         EXPECT_EQ(nCount, sCase.m_nExpectedCount) << sCase.m_szName;
     }
+}
+
+// A record that messages can name but that is no model object, as an asset record is.
+struct SNamedRecord : SMessageReporterObject
+{
+    int m_nId = 0;
+};
+
+TEST_F(MessageReporterTest, RecordsThatAreNoModelObjectsReportBesideNodes)
+{
+    EXPECT_FALSE((std::is_base_of<CDravolithBaseObject, SNamedRecord>::value));
+    EXPECT_TRUE((std::is_base_of<SMessageReporterObject, CNode>::value));
+
+    SNamedRecord asRecords[2];
+    m_cReporter.ReportNew(Id(3), &asRecords[0]);
+    m_cReporter.ReportNew(Id(3), Node(1));
+    m_cReporter.ReportNew(Id(1), &asRecords[1]);
+    m_cReporter.ReportNew(MESSAGE_WITHDRAW, &asRecords[1]);
+    m_cReporter.ConsolidateMessages();
+
+    ASSERT_EQ(m_cReporter.GetNewMessages().size(), 1u);
+    const CMessageReporter::SNewMessage& sMessage = m_cReporter.GetNewMessages().front();
+    EXPECT_EQ(sMessage.m_eMessage, Id(3));
+    EXPECT_EQ(sMessage.m_setObjects, (std::set<SMessageReporterObject*>{&asRecords[0], Node(1)}));
+    int nCount = 0;
+    EXPECT_EQ(m_cReporter.GetFirstNewMessageForNode(&m_acNodes[1], nCount), Id(3));
+    EXPECT_EQ(nCount, 2);
 }
 
 // --- Catalogue

@@ -10,14 +10,19 @@
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlXMLInterface.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/TestNode.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -362,6 +367,66 @@ TEST_F(GeneratorGraphDocumentTest, DamagedElementsAreSkipped)
     }
 }
 
+TEST_F(GeneratorGraphDocumentTest, LevelsOutsideTheirRangeGiveWayWithAWarning)
+{
+    const std::string strDocument = m_cSource.SaveGraph();
+    struct SCase
+    {
+        const char* m_szFrom;
+        const char* m_szTo;
+        std::vector<std::string> m_vGenerators;
+        const char* m_szMessage;
+    };
+    const SCase aCases[] = {
+        {"<Level>2</Level>",
+         "<Level>-2147483648</Level>",
+         {"Tree:Tree:0", "Trunk:Branch:1", "Leaves:Leaf:1"},
+         "<warning>Tree Document : The level -2147483648 of generator [Leaves] is not in 0..1000000; level 1 "
+         "is used.\n"},
+        {"<Level>2</Level>",
+         "<Level>2147483647</Level>",
+         {"Tree:Tree:0", "Trunk:Branch:1", "Leaves:Leaf:1"},
+         "The level 2147483647 of generator [Leaves]"},
+        {"<Level>2</Level>",
+         "<Level>1000001</Level>",
+         {"Tree:Tree:0", "Trunk:Branch:1", "Leaves:Leaf:1"},
+         "The level 1000001 of generator [Leaves]"},
+        {"<Level>2</Level>",
+         "<Level>1000000</Level>",
+         {"Tree:Tree:0", "Trunk:Branch:1", "Leaves:Leaf:1000000"},
+         nullptr},
+        {"<Level>0</Level>",
+         "<Level>2147483647</Level>",
+         {"Tree:Tree:0", "Trunk:Branch:1", "Leaves:Leaf:2"},
+         "The level 2147483647 of generator [Tree] is not in 0..1000000; level 0 is used."},
+        // Older documents kept the level inside the generator's own part.
+        {"<Extra>",
+         "<Extra><Level>-2147483648</Level>",
+         {"Tree:Tree:0", "Trunk:Branch:1", "Leaves:Leaf:2"},
+         "<warning>Generator 'Tree': \"Level\" -2147483648 is not in 0..1000000 and was not loaded.\n"},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_szTo);
+        CKindDocument cTarget;
+        SysApp().Clear();
+
+        EXPECT_TRUE(cTarget.LoadGraph(Edited(strDocument, sCase.m_szFrom, sCase.m_szTo)));
+
+        std::vector<std::string> vSummary = cTarget.Summary();
+        vSummary.resize(3);
+        EXPECT_EQ(sCase.m_vGenerators, vSummary);
+        if (sCase.m_szMessage != nullptr)
+        {
+            EXPECT_TRUE(SysApp().Contains(sCase.m_szMessage));
+        }
+        else
+        {
+            EXPECT_FALSE(SysApp().Contains("<warning>"));
+        }
+    }
+}
+
 TEST_F(GeneratorGraphDocumentTest, TruncatedDocumentsNeverHarmTheModel)
 {
     const std::string strDocument = m_cSource.SaveGraph();
@@ -379,6 +444,74 @@ TEST_F(GeneratorGraphDocumentTest, TruncatedDocumentsNeverHarmTheModel)
             EXPECT_EQ(vGenerators, cTarget.GetModel().GetGenerators()) << nLength;
         }
         EXPECT_FALSE(cTarget.GetModel().HasCycle());
+    }
+}
+
+// A document of the tree generator and a chain of nChain branch generators below it, each linked from the
+// one before; with bRing the first of the chain is linked from the last instead of from the tree.
+std::string ChainDocument(int nChain, bool bRing)
+{
+    const auto Guid = [](int nIndex)
+    {
+        ORL_GUID cGuid{};
+        cGuid.m_uData1 = static_cast<std::uint32_t>(nIndex) + 1u;
+        return GuidText(cGuid);
+    };
+    std::string strText = "<Dravolith><Generators><Generator Type=\"Tree\"><Level>0</Level><GUID>" + Guid(0) +
+                          "</GUID></Generator>";
+    std::string strLinks = "<Links>";
+    for (int i = 1; i <= nChain; ++i)
+    {
+        strText += "<Generator Type=\"Branch\"><Level>" + std::to_string(i) + "</Level><Name>G" +
+                   std::to_string(i) + "</Name><GUID>" + Guid(i) + "</GUID></Generator>";
+        const int nSource = i == 1 && bRing ? nChain : i - 1;
+        strLinks += "<Link><SourceGUID>" + Guid(nSource) + "</SourceGUID><TargetGUID>" + Guid(i) +
+                    "</TargetGUID></Link>";
+    }
+    return strText + "</Generators>" + strLinks + "</Links></Dravolith>";
+}
+
+TEST_F(GeneratorGraphDocumentTest, ALongChainOfGeneratorsLoadsAndALongRingIsRefused)
+{
+    constexpr int c_nChain = 3000;
+    {
+        CKindDocument cTarget;
+        CTreeModel& cModel = cTarget.GetModel();
+        SysApp().Clear();
+
+        ASSERT_TRUE(cTarget.LoadGraph(ChainDocument(c_nChain, false)));
+
+        ASSERT_EQ(cModel.GetGenerators().size(), static_cast<size_t>(c_nChain) + 1);
+        ASSERT_EQ(cModel.GetLinks().size(), static_cast<size_t>(c_nChain));
+        EXPECT_FALSE(cModel.HasCycle());
+        CGenerator* pLast = cModel.GetGenerators().back();
+        EXPECT_EQ(pLast->GetName(), "G" + std::to_string(c_nChain));
+        EXPECT_EQ(pLast->GetLevel(), c_nChain);
+        std::vector<CGenerator*> vAncestors;
+        cModel.GetAllAncestorsOf(pLast, vAncestors);
+        ASSERT_EQ(vAncestors.size(), static_cast<size_t>(c_nChain));
+        EXPECT_EQ(vAncestors.back(), cModel.GetTreeGenerator());
+        std::vector<CGenerator*> vDescendants;
+        cModel.GetAllDescendantsOf(cModel.GetTreeGenerator(), vDescendants);
+        EXPECT_EQ(vDescendants.size(), static_cast<size_t>(c_nChain));
+        EXPECT_EQ(vDescendants.back(), pLast);
+        EXPECT_TRUE(cModel.GetTreeGenerator()->IsAncestorOf(pLast));
+        EXPECT_FALSE(pLast->IsAncestorOf(cModel.GetTreeGenerator()));
+        EXPECT_TRUE(cModel.WouldMakeCycle(pLast, cModel.GetGenerators()[1]));
+        EXPECT_FALSE(cModel.WouldMakeCycle(cModel.GetGenerators()[1], pLast));
+        EXPECT_EQ(pLast->GetParentGenerator(), cModel.GetGenerators()[c_nChain - 1]);
+        EXPECT_FALSE(SysApp().Contains("<error>"));
+    }
+    {
+        CKindDocument cTarget;
+        const std::vector<CGenerator*> vGenerators = cTarget.GetModel().GetGenerators();
+        SysApp().Clear();
+
+        EXPECT_FALSE(cTarget.LoadGraph(ChainDocument(c_nChain, true)));
+
+        EXPECT_TRUE(SysApp().Contains("its links form a cycle"));
+        EXPECT_EQ(vGenerators, cTarget.GetModel().GetGenerators());
+        EXPECT_TRUE(cTarget.GetModel().GetLinks().empty());
     }
 }
 
@@ -650,6 +783,8 @@ TEST_F(PropertiesDocumentTest, ReadValuesFollowTheReadingRules)
         {"file", "<Property><Name>Test:File</Name><Value>*C:/maps/bark.png</Value></Property>"},
         {"not a number", "<Property><Name>Test:Size</Name><Value>nan</Value></Property>"},
         {"curve from a number", "<Property><Name>Test:Curve</Name><Value>2.5</Value></Property>"},
+        // A curve keeps its value as a float: beyond the float range the number is no number.
+        {"curve beyond the float range", "<Property><Name>Test:Curve</Name><Value>1e39</Value></Property>"},
         {"too many groups", "<Property><Name>Test:Mat</Name><MultiPropertyChildren>2000000000</"
                             "MultiPropertyChildren></Property>"},
     };
@@ -668,6 +803,7 @@ TEST_F(PropertiesDocumentTest, ReadValuesFollowTheReadingRules)
     EXPECT_EQ("C:/maps/bark.png", pFile->GetAsString());
     EXPECT_DOUBLE_EQ(3.0, pSize->GetAsDouble());
     EXPECT_TRUE(SysApp().Contains("<warning>Property [Test:Size] holds a value that is not a number"));
+    EXPECT_TRUE(SysApp().Contains("<warning>Property [Test:Curve] holds a value that is not a number"));
     EXPECT_TRUE(SysApp().Contains("<warning>Property [Test:Mat] asks for 2000000000 groups; 4096 are kept."));
     EXPECT_FLOAT_EQ(2.5f, pCurve->m_fValue);
     EXPECT_EQ(0.0f, pCurve->m_fVariance);
@@ -693,5 +829,82 @@ TEST_F(PropertiesDocumentTest, ATargetKeepsItsSeedsAndGenerationSettings)
     EXPECT_EQ(0, pMode->GetAsInt());
     EXPECT_EQ(7, pOther->GetAsInt());
     EXPECT_EQ("Trunk", m_pTrunk->GetName());
+}
+// --- Documents that stay the same ---
+
+// What a save and a load must keep: text with carriage returns, tabs and white space only, curves with
+// tangents in every direction and a drawn profile, numbers at the edges of their ranges.
+TEST(DocumentRoundTripTest, ADocumentReadAndWrittenOnceIsWrittenWithTheSameBytesEveryTimeAfter)
+{
+    SysApp().Clear();
+    dvtest::TempDir cFolder;
+    CKindDocument cSource;
+    CGenerator* pTrunk = cSource.Make("Branch", "Trunk\r\n\tsecond line ", 1);
+    OrlProperty* pInclude = pTrunk->GetProperty("Generation:Shared:Force Mesh Containers:Include");
+    OrlProperty* pExclude = pTrunk->GetProperty("Generation:Shared:Force Mesh Containers:Exclude");
+    auto* pFirst = dynamic_cast<CSplineProperty*>(pTrunk->GetProperty("Generation:First"));
+    auto* pActive = dynamic_cast<CSplineProperty*>(pTrunk->GetProperty("Generation:Shared:Active"));
+    ASSERT_TRUE(pInclude && pExclude && pFirst && pActive && pActive->GetProfileSpline());
+    pInclude->SetAsString("first\r\nsecond\rthird\t");
+    pExclude->SetAsString(" \t\n ");
+    pFirst->m_fValue = std::numeric_limits<float>::denorm_min();
+    pFirst->m_fVariance = 0.1f;
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
+    OrlBezierSpline* pLevel = pFirst->GetParentSpline(0);
+    pLevel->Clear();
+    for (int i = 0; i < 12; ++i)
+        pLevel->AddControlPoint(OrlVec2(static_cast<float>(i) / 11.0f, unit(random)),
+                                OrlVec2(unit(random), unit(random)), 0.05f + 0.01f * unit(random));
+    OrlBezierSpline* pProfile = pActive->GetProfileSpline();
+    pProfile->SetDrawingMode(true);
+    for (int i = 0; i < OrlBezierSpline::c_nTableSize; ++i)
+        pProfile->SetDrawnPoint(i, OrlVec2(static_cast<float>(i) / 1000.0f,
+                                           0.5f + 0.4f * std::sin(static_cast<float>(i) * 0.0137f)));
+
+    const auto Save = [&](CKindDocument& cDocument, const std::string& strName)
+    {
+        OrlMasterXMLInterface cXml;
+        cDocument.InitializeXML(&cXml);
+        cDocument.SaveGeneratorGraph(&cXml);
+        const std::string strPath = cFolder.File(strName);
+        EXPECT_TRUE(cXml.SaveDataToFile(strPath, false)) << cXml.GetLastError();
+        return strPath;
+    };
+    std::string strPath = Save(cSource, "source.xml");
+    std::vector<std::string> vWritten;
+    CKindDocument aCopies[3];
+    for (CKindDocument& cCopy : aCopies)
+    {
+        OrlMasterXMLInterface cXml;
+        ASSERT_TRUE(cXml.LoadDataFromFile(strPath)) << cXml.GetLastError();
+        ASSERT_TRUE(cCopy.LoadGeneratorGraph(&cXml));
+        strPath = Save(cCopy, "copy" + std::to_string(vWritten.size()) + ".xml");
+        vWritten.push_back(dvtest::ReadFile(strPath));
+    }
+    EXPECT_EQ(vWritten[0], vWritten[1]);
+    EXPECT_EQ(vWritten[1], vWritten[2]);
+
+    // And what was kept is what the source held.
+    ASSERT_EQ(2u, aCopies[2].GetModel().GetGenerators().size());
+    CGenerator* pCopy = aCopies[2].GetModel().GetGenerators()[1];
+    EXPECT_EQ("Trunk\r\n\tsecond line ", pCopy->GetName());
+    EXPECT_EQ("first\r\nsecond\rthird\t",
+              pCopy->GetProperty("Generation:Shared:Force Mesh Containers:Include")->GetAsString());
+    EXPECT_EQ(" \t\n ", pCopy->GetProperty("Generation:Shared:Force Mesh Containers:Exclude")->GetAsString());
+    auto* pCopyFirst = dynamic_cast<CSplineProperty*>(pCopy->GetProperty("Generation:First"));
+    ASSERT_NE(nullptr, pCopyFirst);
+    EXPECT_EQ(std::numeric_limits<float>::denorm_min(), pCopyFirst->m_fValue);
+    const std::vector<OrlBezierSpline::SControlPoint>& vSource = pLevel->GetControlPoints();
+    const std::vector<OrlBezierSpline::SControlPoint>& vCopy =
+        pCopyFirst->GetParentSpline(0)->GetControlPoints();
+    ASSERT_EQ(vSource.size(), vCopy.size());
+    for (std::size_t i = 0; i < vSource.size(); ++i)
+    {
+        EXPECT_EQ(vSource[i].m_vecPos, vCopy[i].m_vecPos) << i;
+        EXPECT_EQ(vSource[i].m_vecTangent, vCopy[i].m_vecTangent) << i;
+        EXPECT_EQ(vSource[i].m_fLength, vCopy[i].m_fLength) << i;
+    }
+    SysApp().Clear();
 }
 } // namespace

@@ -222,6 +222,36 @@ TEST_F(GeneratorCompute, FirstAllowedPassGatesThePasses)
     }
 }
 
+TEST_F(GeneratorCompute, ThePassSettingDecidesTheFirstPassOfAModelCompute)
+{
+    // Tree -> A (pass setting 1) -> B (pass setting 2): B waits for the model's second pass.
+    CGenerator* pA = m_cTimed.AddGenerator(m_cTimed.m_cModel.GetTreeGenerator(), 2);
+    CGenerator* pB = m_cTimed.AddGenerator(pA, 1);
+    pB->GetProperty("Generation:Shared:Pass")->SetAsInt(2);
+    bool bChanged = false;
+    ASSERT_TRUE(m_cTimed.m_cModel.ComputeNormal(bChanged));
+
+    EXPECT_EQ(pA->GetFirstAllowedPass(), 0);
+    EXPECT_EQ(pB->GetFirstAllowedPass(), 1);
+    EXPECT_EQ(pA->GetCurrentPass(), 0);
+    EXPECT_EQ(pB->GetCurrentPass(), 1);
+    EXPECT_TRUE(pB->MaComputedForPass(1));
+    EXPECT_FALSE(pB->MaOkayForPass(0));
+    EXPECT_TRUE(pB->MaOkayForPass(1));
+    // Every node of both generators was placed and computed once.
+    EXPECT_EQ(pB->GetNodes().size(), 2u);
+    EXPECT_EQ(m_cTimed.FrameCounts(), std::vector<int>(4, 1));
+
+    // A later pass setting moves the generator on at the next compute.
+    pB->GetProperty("Generation:Shared:Pass")->SetAsInt(4);
+    m_cTimed.m_cModel.Invalidate();
+    bChanged = false;
+    ASSERT_TRUE(m_cTimed.m_cModel.ComputeNormal(bChanged));
+    EXPECT_EQ(pB->GetFirstAllowedPass(), 3);
+    EXPECT_EQ(pB->GetCurrentPass(), 3);
+    EXPECT_FALSE(pB->MaOkayForPass(2));
+}
+
 TEST_F(GeneratorCompute, UnchangedGeneratorWithCleanNodesIsNotRecomputed)
 {
     CGenerator* pGenerator = MakeGenerator({0, 1});

@@ -443,7 +443,8 @@ TEST_P(ClickPlaceBadDocumentTest, IsRefusedWithAWarningNamingTheNode)
     EXPECT_TRUE(Clicks(m_cNode).empty());
     const std::string strWarning = "<warning>Click places of node '" + m_cNode.GetName() + "' not loaded";
     EXPECT_EQ(dvtest::SysApp().Count(strWarning), 1);
-    EXPECT_TRUE(dvtest::SysApp().Contains(sCase.szReason)) << dvtest::SysApp().Messages().front();
+    EXPECT_TRUE(dvtest::SysApp().Contains(sCase.szReason))
+        << ::testing::PrintToString(dvtest::SysApp().Messages());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -460,7 +461,12 @@ INSTANTIATE_TEST_SUITE_P(
         SBadDocumentCase{
             {"TruncatedText"}, "1", -1, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "does not hold 1 records"},
         SBadDocumentCase{
-            {"NotBase64"}, "1", -1, "AAAAAAAAAAAAAAAAAAAA!AAAAAAAAAAAAAAAAA==", "not valid encoded data"}),
+            {"NotBase64"}, "1", -1, "AAAAAAAAAAAAAAAAAAAA!AAAAAAAAAAAAAAAAA==", "not valid encoded data"},
+        SBadDocumentCase{{"PaddingInside"},
+                         "1",
+                         -1,
+                         "AAAAAAAAAAAAAAAAAAAA=AAAAAAAAAAAAAAAAA==",
+                         "not valid encoded data"}),
     dvtest::CaseName());
 
 TEST_F(NodeClickPlacesTest, RecordsWithValuesOutOfRangeAreDropped)

@@ -403,6 +403,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "<m_nWidth>1</m_nWidth><m_nHeight>1</m_nHeight><m_pData>AA*APw==</m_pData>",
                    "does not hold",
                    4.0f},
+        // The lenient reading took "=" as a zero digit and loaded 0.5 instead of 1.
+        SLayerCase{{"DataWithPaddingInside"},
+                   "<m_nWidth>1</m_nWidth><m_nHeight>1</m_nHeight><m_pData>AA=APw==</m_pData>",
+                   "does not hold 1 x 1 values",
+                   4.0f},
         SLayerCase{{"NotSquare"},
                    "<m_nWidth>2</m_nWidth><m_nHeight>1</m_nHeight><m_pData>AACAPwAAgD8=</m_pData>",
                    "only square layers",

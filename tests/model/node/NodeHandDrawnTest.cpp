@@ -171,12 +171,12 @@ TEST_F(HandDrawnTest, OperationsWithoutRecordAnswerNeutrally)
     EXPECT_TRUE(dvtest::SysApp().Messages().empty());
 
     float fPercent = 5.0f, fAngle = 5.0f;
-    int nRequirements = 5;
-    EXPECT_FALSE(m_cNode.GetNearestHandDrawnOriginationPercents(OrlVec3(), fPercent, fAngle, nRequirements,
+    CNode::ESeedRequirements eRequirements = CNode::SEED_REQUIREMENT_RIGHT;
+    EXPECT_FALSE(m_cNode.GetNearestHandDrawnOriginationPercents(OrlVec3(), fPercent, fAngle, eRequirements,
                                                                 OrlVec3(), OrlVec3(), OrlVec3()));
     EXPECT_EQ(-1.0f, fPercent);
     EXPECT_EQ(-1.0f, fAngle);
-    EXPECT_EQ(0, nRequirements);
+    EXPECT_EQ(CNode::SEED_REQUIREMENT_NONE, eRequirements);
 }
 
 TEST_F(HandDrawnTest, StoringAStrokeFitsItInStartSpace)

@@ -868,22 +868,22 @@ TEST_F(StartNodeFixture, StrokesStartOnTheDiscOnlyWhileZonesAreDrawn)
         m_cModel.SetDrawFlags(sCase.m_uiFlags);
         float fRadial = 9.0f;
         float fAngle = 9.0f;
-        int nRequirements = 5;
+        CNode::ESeedRequirements eRequirements = CNode::SEED_REQUIREMENT_LEFT;
         EXPECT_EQ(m_pStart->GetNearestHandDrawnOriginationPercents(
-                      sCase.m_vecPoint, fRadial, fAngle, nRequirements, OrlVec3(), OrlVec3(), OrlVec3()),
+                      sCase.m_vecPoint, fRadial, fAngle, eRequirements, OrlVec3(), OrlVec3(), OrlVec3()),
                   sCase.m_bOnDisc);
         EXPECT_FLOAT_EQ(fRadial, sCase.m_fRadial);
         EXPECT_NEAR(fAngle, sCase.m_fAngle, 1e-6f);
-        EXPECT_EQ(nRequirements, 0);
+        EXPECT_EQ(eRequirements, CNode::SEED_REQUIREMENT_NONE);
     }
     // With a roll the angle is measured from the turned start.
     SetValue(S::SHAPE_ROLL, 0.5f);
     m_cModel.SetDrawFlags(512);
     float fRadial = 0.0f;
     float fAngle = 0.0f;
-    int nRequirements = 0;
+    CNode::ESeedRequirements eRequirements = CNode::SEED_REQUIREMENT_NONE;
     EXPECT_TRUE(m_pStart->GetNearestHandDrawnOriginationPercents(
-        OrlVec3(0.0f, 5.0f, -1.0f), fRadial, fAngle, nRequirements, OrlVec3(), OrlVec3(), OrlVec3()));
+        OrlVec3(0.0f, 5.0f, -1.0f), fRadial, fAngle, eRequirements, OrlVec3(), OrlVec3(), OrlVec3()));
     EXPECT_NEAR(fAngle, 0.0f, 1e-6f);
 }
 

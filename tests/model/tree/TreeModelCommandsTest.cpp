@@ -170,6 +170,43 @@ TEST_F(EditingCommandsTest, ACurvePropertyTakesTheNumberAsItsValue)
     EXPECT_FLOAT_EQ(0.75f, pCurve->m_fValue);
 }
 
+TEST_F(EditingCommandsTest, NumbersThatAreNotFiniteAreRefusedWithTheDocumentReadersWarning)
+{
+    auto* pCurve = dynamic_cast<CSplineProperty*>(Gen("Trunk")->GetProperty("Generation:Size scalar"));
+    ASSERT_NE(nullptr, pCurve);
+    pCurve->m_fValue = 0.5f;
+    OrlProperty* pLength = Gen("Trunk")->CreateProperty("Test:Length", ORL_REAL, true);
+    pLength->SetAsDouble(2.0);
+    struct SCase
+    {
+        const char* m_szProperty;
+        const char* m_szText;
+    };
+    const SCase aCases[] = {
+        {"Generation:Size scalar", "nan"},
+        {"Generation:Size scalar", "-inf"},
+        {"Generation:Size scalar", "infinity"},
+        // Finite as a double, but a curve keeps its value as a float.
+        {"Generation:Size scalar", "1e39"},
+        {"Test:Length", "nan"},
+        {"Test:Length", "inf"},
+    };
+    for (const SCase& c : aCases)
+    {
+        SCOPED_TRACE(std::string(c.m_szProperty) + " " + c.m_szText);
+        SysApp().Clear();
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(Model().EditProperty("Trunk", c.m_szProperty, c.m_szText));
+        EXPECT_EQ("<dravolith error> Unable to set property '" + std::string(c.m_szProperty) +
+                      "' on generator 'Trunk'.\n",
+                  testing::internal::GetCapturedStdout());
+        EXPECT_TRUE(SysApp().Contains("<warning>Property [" + std::string(c.m_szProperty) +
+                                      "] holds a value that is not a number; it keeps its value.\n"));
+        EXPECT_EQ(0.5f, pCurve->m_fValue);
+        EXPECT_EQ(2.0, pLength->GetAsDouble());
+    }
+}
+
 TEST_F(EditingCommandsTest, UnknownGeneratorsAndPropertiesPrintTheErrorAndChangeNothing)
 {
     struct SCase

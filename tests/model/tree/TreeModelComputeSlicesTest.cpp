@@ -1,6 +1,8 @@
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
+#include "framework/OrlProperty.h"
+
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/ComputeFixture.h"
 
@@ -13,6 +15,12 @@ namespace
 {
 using dvtest::CTimedModel;
 
+// The generator's pass setting for a first allowed pass of nFirstPass (the setting counts from 1).
+void SetFirstPass(CGenerator* pGenerator, int nFirstPass)
+{
+    pGenerator->GetProperty("Generation:Shared:Pass")->SetAsInt(nFirstPass + 1);
+}
+
 // The tree generator, A and B under it, C under A: A and B place nNodes nodes on the start node, C one
 // node on each node of A.
 void BuildTree(CTimedModel& cTimed, int nNodes, int nPassOfC)
@@ -21,7 +29,7 @@ void BuildTree(CTimedModel& cTimed, int nNodes, int nPassOfC)
     CGenerator* pA = cTimed.AddGenerator(cModel.GetTreeGenerator(), nNodes);
     cTimed.AddGenerator(cModel.GetTreeGenerator(), nNodes);
     CGenerator* pC = cTimed.AddGenerator(pA, 1);
-    pC->SetFirstAllowedPass(nPassOfC);
+    SetFirstPass(pC, nPassOfC);
 }
 
 void MarkAllFramesDirty(const CTimedModel& cTimed)
@@ -142,6 +150,8 @@ TEST(ComputeSlices, LateFirstPassDoesNotHangTheWalk)
         BuildTree(cTimed, 2, nPass);
         EXPECT_EQ(DrawUntilComputed(cTimed.m_cModel), 1);
         EXPECT_EQ(cTimed.FrameCounts(), std::vector<int>(6, 1)) << nPass;
+        // C, the last generator made, computed in its own pass.
+        EXPECT_EQ(cTimed.m_cModel.GetGenerators().back()->GetCurrentPass(), nPass);
     }
 }
 
@@ -183,7 +193,7 @@ TEST(ComputeSlices, LatePassGeneratorIsPlacedAgainOnItsParentsBeforeItComputes)
     CTreeModel& cModel = cTimed.m_cModel;
     CGenerator* pA = cTimed.AddGenerator(cModel.GetTreeGenerator(), 2);
     dvtest::CRowGenerator* pC = cTimed.AddGenerator(pA, 3);
-    pC->SetFirstAllowedPass(2);
+    SetFirstPass(pC, 2);
     DrawUntilComputed(cModel);
     ASSERT_EQ(pC->GetNodes().size(), 6u);
 
@@ -194,6 +204,7 @@ TEST(ComputeSlices, LatePassGeneratorIsPlacedAgainOnItsParentsBeforeItComputes)
         pNode->MarkFrameAsDirty();
     }
     DrawUntilComputed(cModel);
+    EXPECT_EQ(pC->GetCurrentPass(), 2);
     EXPECT_EQ(pC->GetNodes().size(), 2u);
     for (CNode* pNode : pA->GetNodes())
     {

@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -249,13 +253,19 @@ TEST_F(ForestExportTest, RefusedExportsWriteNoFile)
         bool m_bInstances;
         unsigned int m_uiTiles;
         int m_nFormat;
-        const char* m_szMessage;
+        std::string m_strMessage;
     };
     const SCase aCases[] = {
         {"zero tiles", true, 0, 1, "the tile count must be from 1 to 32768, not 0.\n"},
         {"too many tiles", true, 32769, 1, "the tile count must be from 1 to 32768, not 32769.\n"},
         {"unknown format", true, 1, 2, "unknown world building format 2"},
         {"no instances", false, 1, 1, "<warning> No world building data available.\n"},
+        {"more instance lines than the limit", true, 5001, 1,
+         "<error> Cannot export [" + m_cDir.File("refused.dvf") +
+             "]: 2 instances on a grid of 10001 x 10001 copies would be more than 100000000 instance "
+             "lines.\n"},
+        {"the most tiles", true, 32768, 0,
+         "2 instances on a grid of 65535 x 65535 copies would be more than"},
     };
     for (const SCase& sCase : aCases)
     {
@@ -272,11 +282,137 @@ TEST_F(ForestExportTest, RefusedExportsWriteNoFile)
         const std::string strPath = m_cDir.File("refused.dvf");
         EXPECT_FALSE(m_cModel.ExportDVF(strPath, CNode::DVF_NAME_MESH_PATH, sCase.m_uiTiles,
                                         static_cast<CTreeModel::EWorldBuildingFormat>(sCase.m_nFormat)));
-        EXPECT_TRUE(SysApp().Contains(sCase.m_szMessage));
+        EXPECT_TRUE(SysApp().Contains(sCase.m_strMessage));
         EXPECT_FALSE(std::filesystem::exists(strPath));
         EXPECT_TRUE(std::filesystem::is_empty(m_cDir.Path()));
     }
     EXPECT_TRUE(SysApp().Contains("\ndone [exported 0 trees].\n"));
+}
+
+TEST_F(ForestExportTest, ValuesThatAreNotFiniteRefuseTheExport)
+{
+    const float fNan = std::numeric_limits<float>::quiet_NaN();
+    const float fInf = std::numeric_limits<float>::infinity();
+    struct SCase
+    {
+        const char* m_szName;
+        Instance m_sInstance;
+        // Extents from -m_fReach to +m_fReach on x and y.
+        float m_fReach;
+        CTreeModel::EWorldBuildingFormat m_eFormat;
+        // The block that holds the first line that is not finite.
+        const char* m_szBlock;
+    };
+    Instance sTurnedNan = MakeInstance(0.0f, 0.0f, 0.0f, 1.0f);
+    sTurnedNan.m_afOrientation[0] = fNan;
+    Instance sUpNan = MakeInstance(0.0f, 0.0f, 0.0f, 1.0f);
+    sUpNan.m_afOrientation[7] = fNan;
+    const SCase aCases[] = {
+        {"position", MakeInstance(fNan, 0.0f, 0.0f, 1.0f), 1.0f, CTreeModel::WORLD_BUILDING_FOREST,
+         "odd.tree"},
+        {"height", MakeInstance(0.0f, 0.0f, -fInf, 1.0f), 1.0f, CTreeModel::WORLD_BUILDING_ASCII, "odd.tree"},
+        {"scale", MakeInstance(0.0f, 0.0f, 0.0f, fInf), 1.0f, CTreeModel::WORLD_BUILDING_FOREST, "odd.tree"},
+        {"heading", sTurnedNan, 1.0f, CTreeModel::WORLD_BUILDING_FOREST, "odd.tree"},
+        {"up axis", sUpNan, 1.0f, CTreeModel::WORLD_BUILDING_ASCII, "odd.tree"},
+        // Finite extents whose width is not: the tile offsets become no numbers.
+        {"extents too wide", MakeInstance(0.0f, 0.0f, 0.0f, 1.0f), 3.0e38f, CTreeModel::WORLD_BUILDING_FOREST,
+         "fine.tree"},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_szName);
+        SysApp().Clear();
+        m_pNode->m_vInstances = {{"fine.tree", MakeInstance(1.0f, 1.0f, 1.0f, 1.0f)},
+                                 {"odd.tree", sCase.m_sInstance}};
+        m_pNode->m_cBox = OrlBox3(OrlVec3(-sCase.m_fReach, -sCase.m_fReach, 0.0f),
+                                  OrlVec3(sCase.m_fReach, sCase.m_fReach, 1.0f));
+        const std::string strPath = m_cDir.File("odd.dvf");
+
+        EXPECT_FALSE(m_cModel.ExportDVF(strPath, CNode::DVF_NAME_MESH_PATH, 1, sCase.m_eFormat));
+
+        EXPECT_TRUE(SysApp().Contains("<error> Cannot export [" + strPath + "]: an instance of [" +
+                                      sCase.m_szBlock +
+                                      "] has a position, orientation or scale that is not a finite number on "
+                                      "the grid.\n"));
+        EXPECT_TRUE(SysApp().Contains("\ndone [exported 0 trees].\n"));
+        EXPECT_FALSE(SysApp().Contains("\tfine.tree"));
+        EXPECT_TRUE(std::filesystem::is_empty(m_cDir.Path()));
+    }
+}
+
+TEST_F(ForestExportTest, NamesStayOnTheirLineAndInsideTheirQuotes)
+{
+    m_pNode->m_vInstances = {{"a/two\nlines.tree", MakeInstance(1.0f, 0.0f, 0.0f, 1.0f)},
+                             {"b/say \"hi\"\t.tree", MakeInstance(2.0f, 0.0f, 0.0f, 1.0f)},
+                             {"c\\bell\x07\r.tree", MakeInstance(3.0f, 0.0f, 0.0f, 1.0f)}};
+    struct SCase
+    {
+        CTreeModel::EWorldBuildingFormat m_eFormat;
+        std::vector<std::string> m_vNames;
+    };
+    const SCase aCases[] = {
+        {CTreeModel::WORLD_BUILDING_FOREST, {"two\\nlines.tree", "say \"hi\"\\t.tree", "bell\\x07\\r.tree"}},
+        {CTreeModel::WORLD_BUILDING_ASCII,
+         {"\"a/two\\nlines.tree\"", "\"b/say \\\"hi\\\"\\t.tree\"", "\"c\\bell\\x07\\r.tree\""}},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_eFormat);
+        SysApp().Clear();
+        const std::string strPath = m_cDir.File("names.txt");
+        ASSERT_TRUE(m_cModel.ExportDVF(strPath, CNode::DVF_NAME_MESH_PATH, 1, sCase.m_eFormat));
+        const std::vector<std::string> vLines = Lines(dvtest::ReadFile(strPath));
+        ASSERT_EQ(vLines.size(), 12u);
+        for (size_t i = 0; i < 3; ++i)
+        {
+            EXPECT_EQ(vLines[4 * i], sCase.m_vNames[i]);
+            EXPECT_EQ(vLines[4 * i + 1], "1");
+            EXPECT_EQ(vLines[4 * i + 3], "");
+        }
+        EXPECT_TRUE(SysApp().Contains("1\ttwo\\nlines.tree\n1\tsay \"hi\"\\t.tree\n1\tbell\\x07\\r.tree\n"));
+    }
+}
+
+// Limits the size of the files this process writes; writes beyond it fail instead of stopping the process.
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit(rlim_t uiBytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_sPrevious);
+        rlimit sLimit = m_sPrevious;
+        sLimit.rlim_cur = uiBytes;
+        setrlimit(RLIMIT_FSIZE, &sLimit);
+        m_pPreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~ScopedFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_sPrevious);
+        std::signal(SIGXFSZ, m_pPreviousHandler);
+    }
+    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
+    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
+
+private:
+    rlimit m_sPrevious{};
+    void (*m_pPreviousHandler)(int) = nullptr;
+};
+
+TEST_F(ForestExportTest, AFailedWriteEndsTheExportAtOnce)
+{
+    // Nearly a hundred million lines: formatting them all after the first failed write took minutes.
+    m_pNode->m_vInstances = {{"oak.tree", MakeInstance(1.0f, 2.0f, 3.0f, 1.0f)}};
+    m_pNode->m_cBox = OrlBox3(OrlVec3(-1.0f, -1.0f, 0.0f), OrlVec3(1.0f, 1.0f, 1.0f));
+    const std::string strPath = m_cDir.File("full.dva");
+    {
+        ScopedFileSizeLimit cLimit(1 << 16);
+        EXPECT_FALSE(
+            m_cModel.ExportDVF(strPath, CNode::DVF_NAME_MESH_PATH, 5000, CTreeModel::WORLD_BUILDING_ASCII));
+    }
+    EXPECT_TRUE(SysApp().Contains("<error> Cannot write \"" + strPath + "\""));
+    EXPECT_TRUE(SysApp().Contains("\ndone [exported 0 trees].\n"));
+    EXPECT_FALSE(SysApp().Contains("\toak.tree"));
+    EXPECT_TRUE(std::filesystem::is_empty(m_cDir.Path()));
 }
 
 TEST_F(ForestExportTest, AFolderThatCannotBeWrittenGivesAnErrorAndLeavesNoFile)

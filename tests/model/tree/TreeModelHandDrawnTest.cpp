@@ -18,6 +18,7 @@
 
 #include <QDir>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -364,6 +365,52 @@ TEST_F(HandDrawnEditingTest, TemplatesKeepTheirRelativeLevels)
         EXPECT_FALSE(pTaker->IsSelected());
         cModel.StopHandDrawing();
     }
+}
+
+TEST_F(HandDrawnEditingTest, LevelsBelowTheDeepestGeneratorsStayInRange)
+{
+    struct SCase
+    {
+        const char* szWhat;
+        int nTrunkLevel;
+        std::vector<std::pair<std::string, int>> vTemplate;
+        std::vector<int> vLevels;
+    };
+    const SCase aCases[] = {
+        {"a trunk at the highest level",
+         INT_MAX,
+         {{"Branch", 3}, {"Leaf", 4}},
+         {CGenerator::c_nMaxLevel, CGenerator::c_nMaxLevel}},
+        // The template's levels are refused on reading and both become 1.
+        {"a template at the extreme levels", 1, {{"Branch", INT_MIN}, {"Leaf", INT_MAX}}, {2, 2}},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.szWhat);
+        WriteTemplate("hand_drawn_branch.dvt", sCase.vTemplate);
+        CEditDocument cDocument;
+        CTreeModel& cModel = cDocument.GetModel();
+        CGenerator* pTrunk = cDocument.Make(cDocument.m_pBranch, "Trunk", cModel.GetTreeGenerator());
+        pTrunk->SetLevel(sCase.nTrunkLevel);
+        CNode* pStroke = cDocument.AddNode(pTrunk, cModel.GetStartNode(), 1);
+        const size_t nBefore = cModel.GetGenerators().size();
+
+        ASSERT_TRUE(cModel.StubNewHandDrawnNode(pStroke, 0.5f, 0.0f, OrlVec3(0, 0, 1), OrlVec3(1, 0, 0)));
+
+        std::vector<int> vLevels;
+        for (size_t i = nBefore; i < cModel.GetGenerators().size(); ++i)
+            vLevels.push_back(cModel.GetGenerators()[i]->GetLevel());
+        EXPECT_EQ(vLevels, sCase.vLevels);
+        cModel.StopHandDrawing();
+    }
+
+    // A click-place taker below the highest level.
+    WriteTemplate("click_place.dvt", {{"Leaf", 5}});
+    m_pTrunk->SetLevel(INT_MAX);
+    const size_t nGenerators = Model().GetGenerators().size();
+    Model().EnsureTakerForClickPlaceID(m_pTrunk, 3);
+    ASSERT_EQ(Model().GetGenerators().size(), nGenerators + 1);
+    EXPECT_EQ(Model().GetGenerators().back()->GetLevel(), CGenerator::c_nMaxLevel);
 }
 
 TEST_F(HandDrawnEditingTest, ATakenTakerNameGetsANumber)

@@ -5,6 +5,7 @@
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
+#include "framework/OrlProperty.h"
 #include "scene/CAxis.h"
 #include "scene/CCollisionObject.h"
 #include "scene/CFan.h"
@@ -276,6 +277,19 @@ TEST(TreeModel, ClearLeavesNoStartNode)
     // Without a start node a compute has nothing to walk.
     EXPECT_TRUE(cModel.Compute());
     EXPECT_TRUE(cModel.GetActiveGenerators().empty());
+}
+
+TEST(TreeModel, UserDataIsTheStartNodesTextOrEmpty)
+{
+    CTreeModel cModel;
+    EXPECT_EQ(cModel.GetUserData(), "");
+    OrlProperty* pUserData = cModel.GetTreeGenerator()->GetProperty("Dravolith SDK:User data");
+    ASSERT_NE(pUserData, nullptr);
+    pUserData->SetAsString("engine tag 7");
+    EXPECT_EQ(cModel.GetUserData(), "engine tag 7");
+
+    cModel.Clear(true, false);
+    EXPECT_EQ(cModel.GetUserData(), "");
 }
 
 TEST(TreeModel, QuadSwitchesStoreAndAskForACompute)

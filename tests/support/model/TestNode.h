@@ -3,8 +3,8 @@
 // must implement and nothing else; its class-wide tables are per object so that tests can size them.
 // With a counter it counts its destruction.
 
-#include "model/node/CNode.h"
 #include "model/node/SPropertyRec.h"
+#include "model/node/TNodeKind.h"
 
 #include <map>
 #include <memory>
@@ -13,7 +13,7 @@
 
 namespace dvtest
 {
-class CTestNode : public CNode
+class CTestNode : public TNodeKind<CTestNode>
 {
 public:
     CTestNode() = default;
@@ -26,26 +26,16 @@ public:
         }
     }
 
-    ORL_GUID GetClassID() const override { return ORL_GUID{}; }
-    std::string GetType() const override { return "Test"; }
-    std::string GetGeneratorName() const override { return "Test"; }
-    ORL_GUID GetGeneratorGuid() const override
+    static ORL_GUID ClassId() { return ORL_GUID{}; }
+    static ORL_GUID GeneratorGuid()
     {
         ORL_GUID cGuid{};
         cGuid.m_uData1 = 7;
         return cGuid;
     }
-    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CTestNode>(); }
-    std::vector<std::unique_ptr<CNode>> CloneMultiple(unsigned int nCount) const override
-    {
-        std::vector<std::unique_ptr<CNode>> vNodes;
-        for (unsigned int i = 0; i < nCount; ++i)
-        {
-            vNodes.push_back(Clone());
-        }
-        return vNodes;
-    }
-    unsigned int SizeOf() const override { return sizeof(CTestNode); }
+    static const char* TypeName() { return "Test"; }
+
+    // The per-object tables below, in place of the kind's shared ones.
     std::vector<std::string>& GetSeedNames() override { return m_vSeedNames; }
     std::vector<SPropertyRec>& GetPropertyRecs() override { return m_vPropertyRecs; }
     std::vector<int>& GetPropertyOrder() override { return m_vPropertyOrder; }

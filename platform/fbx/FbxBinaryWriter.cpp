@@ -1,0 +1,252 @@
+#include "platform/fbx/FbxBinaryWriter.h"
+
+#include "platform/fbx/FbxRecord.h"
+#include "platform/fbx/FbxZlib.h"
+
+#include <cstring>
+#include <limits>
+
+namespace fbxsdk
+{
+namespace
+{
+const char c_acMagic[] = "Kaydara FBX Binary  ";
+// The footer's closing bytes, the same in every file.
+const std::uint8_t c_acFooterEnd[16] = {0xf8, 0x5a, 0x8c, 0x6a, 0xde, 0xf5, 0xd9, 0x7e,
+                                        0xec, 0xe9, 0x0c, 0xe3, 0x75, 0x8f, 0x29, 0x0b};
+// The footer's opening bytes; readers do not check them.
+const std::uint8_t c_acFooterStart[16] = {0xf0, 0xb0, 0xa0, 0x00, 0xd0, 0xc0, 0xd0, 0x60,
+                                          0xb0, 0x70, 0xf0, 0x80, 0x10, 0xf0, 0x20, 0x70};
+
+bool HostIsLittleEndian()
+{
+    const std::uint16_t nProbe = 1;
+    std::uint8_t cFirst = 0;
+    std::memcpy(&cFirst, &nProbe, 1);
+    return cFirst == 1;
+}
+
+class CBinaryEmitter
+{
+public:
+    CBinaryEmitter(std::string& strOut, bool bWide, const CFbxBinaryWriter::SOptions& sOptions,
+                   std::string& strError)
+        : m_strOut(strOut), m_bWide(bWide), m_sOptions(sOptions), m_strError(strError)
+    {
+    }
+
+    template <class T>
+    void Put(T value)
+    {
+        std::uint64_t nBits = 0;
+        std::memcpy(&nBits, &value, sizeof(T));
+        for (std::size_t i = 0; i < sizeof(T); ++i)
+            m_strOut.push_back(static_cast<char>((nBits >> (8 * i)) & 0xff));
+    }
+
+    void PutCount(std::uint64_t n)
+    {
+        if (m_bWide)
+            Put<std::uint64_t>(n);
+        else
+            Put<std::uint32_t>(static_cast<std::uint32_t>(n));
+    }
+
+    void PatchCount(std::size_t nAt, std::uint64_t n)
+    {
+        const std::size_t nBytes = m_bWide ? 8 : 4;
+        for (std::size_t i = 0; i < nBytes; ++i)
+            m_strOut[nAt + i] = static_cast<char>((n >> (8 * i)) & 0xff);
+    }
+
+    void PutNull() { m_strOut.append(m_bWide ? 25 : 13, '\0'); }
+
+    bool Fits(std::uint64_t n)
+    {
+        if (!m_bWide && n > std::numeric_limits<std::uint32_t>::max())
+            return Fail("the file grows past 4 GiB, too large for 32-bit offsets (write version 7500)");
+        return true;
+    }
+
+    bool Fail(const std::string& strWhat)
+    {
+        m_strError = "FBX binary writer: " + strWhat;
+        return false;
+    }
+
+    bool WriteList(const CFbxRecord& cParent)
+    {
+        for (const CFbxRecord& cChild : cParent.GetChildren())
+        {
+            if (!WriteRecord(cChild))
+                return false;
+        }
+        PutNull();
+        return Fits(m_strOut.size());
+    }
+
+    bool WriteRecord(const CFbxRecord& cRecord)
+    {
+        if (cRecord.GetName().size() > 255)
+            return Fail("record name longer than 255 bytes: \"" + cRecord.GetName().substr(0, 40) + "...\"");
+        const std::size_t nStart = m_strOut.size();
+        PutCount(0);
+        PutCount(cRecord.GetValueCount());
+        PutCount(0);
+        m_strOut.push_back(static_cast<char>(cRecord.GetName().size()));
+        m_strOut += cRecord.GetName();
+        const std::size_t nValuesStart = m_strOut.size();
+        for (const CFbxValue& cValue : cRecord.GetValues())
+        {
+            if (!WriteValue(cValue))
+                return false;
+        }
+        const std::size_t nStep = m_bWide ? 8 : 4;
+        if (!Fits(m_strOut.size() - nValuesStart))
+            return false;
+        PatchCount(nStart + 2 * nStep, m_strOut.size() - nValuesStart);
+        if (cRecord.HasNestedList() && !WriteList(cRecord))
+            return false;
+        if (!Fits(m_strOut.size()))
+            return false;
+        PatchCount(nStart, m_strOut.size());
+        return true;
+    }
+
+    template <class T>
+    bool WriteArray(char cType, const std::vector<T>& vValues)
+    {
+        if (vValues.size() > std::numeric_limits<std::uint32_t>::max())
+            return Fail("array of more than 2^32 elements");
+        m_strOut.push_back(cType);
+        const std::size_t nBytes = vValues.size() * sizeof(T);
+        std::string strRaw(nBytes, '\0');
+        if (HostIsLittleEndian())
+        {
+            if (nBytes > 0)
+                std::memcpy(strRaw.data(), vValues.data(), nBytes);
+        }
+        else
+        {
+            for (std::size_t k = 0; k < vValues.size(); ++k)
+            {
+                std::uint64_t nBits = 0;
+                std::memcpy(&nBits, &vValues[k], sizeof(T));
+                for (std::size_t i = 0; i < sizeof(T); ++i)
+                    strRaw[k * sizeof(T) + i] = static_cast<char>((nBits >> (8 * i)) & 0xff);
+            }
+        }
+        std::string strPacked;
+        if (nBytes >= m_sOptions.m_nCompressFrom)
+            strPacked = FbxDeflate(strRaw.data(), strRaw.size(), m_sOptions.m_iLevel);
+        const bool bPacked = !strPacked.empty() && strPacked.size() < strRaw.size();
+        const std::string& strStored = bPacked ? strPacked : strRaw;
+        if (strStored.size() > std::numeric_limits<std::uint32_t>::max())
+            return Fail("array of more than 4 GiB");
+        Put<std::uint32_t>(static_cast<std::uint32_t>(vValues.size()));
+        Put<std::uint32_t>(bPacked ? 1 : 0);
+        Put<std::uint32_t>(static_cast<std::uint32_t>(strStored.size()));
+        m_strOut += strStored;
+        return true;
+    }
+
+    bool WriteValue(const CFbxValue& cValue)
+    {
+        switch (cValue.GetType())
+        {
+            case CFbxValue::eInt16:
+                m_strOut.push_back('Y');
+                Put<std::int16_t>(static_cast<std::int16_t>(cValue.GetInt64()));
+                return true;
+            case CFbxValue::eBool:
+                m_strOut.push_back('C');
+                m_strOut.push_back(cValue.GetInt64() != 0 ? 1 : 0);
+                return true;
+            case CFbxValue::eInt32:
+                m_strOut.push_back('I');
+                Put<std::int32_t>(static_cast<std::int32_t>(cValue.GetInt64()));
+                return true;
+            case CFbxValue::eFloat:
+                m_strOut.push_back('F');
+                Put<float>(static_cast<float>(cValue.GetDouble()));
+                return true;
+            case CFbxValue::eDouble:
+                m_strOut.push_back('D');
+                Put<double>(cValue.GetDouble());
+                return true;
+            case CFbxValue::eInt64:
+                m_strOut.push_back('L');
+                Put<std::int64_t>(cValue.GetInt64());
+                return true;
+            case CFbxValue::eString:
+            case CFbxValue::eRaw:
+            {
+                const std::string& strText = cValue.GetString();
+                if (strText.size() > std::numeric_limits<std::uint32_t>::max())
+                    return Fail("text of more than 4 GiB");
+                m_strOut.push_back(static_cast<char>(cValue.GetType()));
+                Put<std::uint32_t>(static_cast<std::uint32_t>(strText.size()));
+                m_strOut += strText;
+                return true;
+            }
+            case CFbxValue::eFloatArray:
+                return WriteArray('f', *cValue.GetFloats());
+            case CFbxValue::eDoubleArray:
+                return WriteArray('d', *cValue.GetDoubles());
+            case CFbxValue::eInt32Array:
+                return WriteArray('i', *cValue.GetInt32s());
+            case CFbxValue::eInt64Array:
+                return WriteArray('l', *cValue.GetInt64s());
+            case CFbxValue::eBoolArray:
+                return WriteArray('b', *cValue.GetBools());
+        }
+        return Fail("value of unknown type");
+    }
+
+private:
+    std::string& m_strOut;
+    bool m_bWide;
+    const CFbxBinaryWriter::SOptions& m_sOptions;
+    std::string& m_strError;
+};
+} // namespace
+
+bool CFbxBinaryWriter::IsWritableVersion(std::uint32_t nVersion)
+{
+    return nVersion == 7300 || nVersion == 7400 || nVersion == 7500;
+}
+
+bool CFbxBinaryWriter::Write(const CFbxRecordTree& cTree, std::uint32_t nVersion, std::string& strOut,
+                             std::string& strError)
+{
+    return Write(cTree, nVersion, SOptions(), strOut, strError);
+}
+
+bool CFbxBinaryWriter::Write(const CFbxRecordTree& cTree, std::uint32_t nVersion, const SOptions& sOptions,
+                             std::string& strOut, std::string& strError)
+{
+    strOut.clear();
+    if (!IsWritableVersion(nVersion))
+    {
+        strError = "FBX binary writer: cannot write version " + std::to_string(nVersion) +
+                   " (7300, 7400 and 7500 can be written)";
+        return false;
+    }
+    std::string strFile;
+    strFile.append(c_acMagic, sizeof(c_acMagic));
+    strFile.push_back('\x1a');
+    strFile.push_back('\0');
+    CBinaryEmitter cEmitter(strFile, nVersion >= 7500, sOptions, strError);
+    cEmitter.Put<std::uint32_t>(nVersion);
+    if (!cEmitter.WriteList(cTree.GetRoot()))
+        return false;
+    strFile.append(reinterpret_cast<const char*>(c_acFooterStart), sizeof(c_acFooterStart));
+    strFile.append((16 - strFile.size() % 16) % 16, '\0');
+    strFile.append(4, '\0');
+    cEmitter.Put<std::uint32_t>(nVersion);
+    strFile.append(120, '\0');
+    strFile.append(reinterpret_cast<const char*>(c_acFooterEnd), sizeof(c_acFooterEnd));
+    strOut = std::move(strFile);
+    return true;
+}
+} // namespace fbxsdk

@@ -1,0 +1,281 @@
+#pragma once
+// Deformers of a geometry and their parts: skins with their clusters (a bone node with the control
+// points it moves, their weights and the bind-time matrices), blend shapes with their channels and
+// target shapes, and vertex-cache deformers with the cache object that names their files.
+
+#include "platform/fbx/FbxMath.h"
+#include "platform/fbx/FbxObject.h"
+
+#include <vector>
+
+namespace fbxsdk
+{
+class FbxBlendShape;
+class FbxGeometry;
+class FbxNode;
+class FbxShape;
+
+class FbxDeformer : public FbxObject
+{
+public:
+    // The numbers are fixed: callers compare with them.
+    enum EDeformerType
+    {
+        eUnknown = 0,
+        eSkin = 1,
+        eBlendShape = 2,
+        eVertexCache = 3
+    };
+
+    using FbxObject::FbxObject;
+    virtual EDeformerType GetDeformerType() const { return eUnknown; }
+    // The first geometry the deformer is connected to, or null.
+    FbxGeometry* GetGeometry() const;
+    const char* GetRecordName() const override { return "Deformer"; }
+};
+
+class FbxSubDeformer : public FbxObject
+{
+public:
+    using FbxObject::FbxObject;
+    const char* GetRecordName() const override { return "Deformer"; }
+    const char* GetRecordClass() const override { return "SubDeformer"; }
+};
+
+// Control-point indexes with weights, kept as two parallel arrays (clusters: weights; skins: blend
+// weights between linear and dual-quaternion skinning).
+class CFbxWeightedIndexes
+{
+public:
+    int GetCount() const { return static_cast<int>(m_vIndices.size()); }
+    int* GetIndices() { return m_vIndices.data(); }
+    const int* GetIndices() const { return m_vIndices.data(); }
+    double* GetWeights() { return m_vWeights.data(); }
+    const double* GetWeights() const { return m_vWeights.data(); }
+    void Add(int iIndex, double dWeight)
+    {
+        m_vIndices.push_back(iIndex);
+        m_vWeights.push_back(dWeight);
+    }
+    void SetCount(int nCount)
+    {
+        const std::size_t n = nCount > 0 ? static_cast<std::size_t>(nCount) : 0;
+        m_vIndices.resize(n, 0);
+        m_vWeights.resize(n, 0.0);
+    }
+    void Set(std::vector<int> vIndices, std::vector<double> vWeights)
+    {
+        m_vIndices = std::move(vIndices);
+        m_vWeights = std::move(vWeights);
+    }
+    const std::vector<int>& Indices() const { return m_vIndices; }
+    const std::vector<double>& Weights() const { return m_vWeights; }
+
+private:
+    std::vector<int> m_vIndices;
+    std::vector<double> m_vWeights;
+};
+
+class FbxCluster : public FbxSubDeformer
+{
+public:
+    enum ELinkMode
+    {
+        eNormalize,
+        eAdditive,
+        eTotalOne
+    };
+
+    FbxCluster(FbxManager& rManager, const char* pName);
+    static FbxCluster* Create(FbxManager* pManager, const char* pName);
+    static FbxCluster* Create(FbxObject* pContainer, const char* pName);
+
+    ELinkMode GetLinkMode() const { return m_eLinkMode; }
+    void SetLinkMode(ELinkMode eMode) { m_eLinkMode = eMode; }
+    // The bone node whose movement the cluster follows.
+    FbxNode* GetLink() const;
+    void SetLink(const FbxNode* pNode);
+    // The node that additive clusters measure against.
+    FbxNode* GetAssociateModel() const;
+    void SetAssociateModel(FbxNode* pNode);
+
+    int GetControlPointIndicesCount() const { return m_cPoints.GetCount(); }
+    int* GetControlPointIndices() { return m_cPoints.GetIndices(); }
+    const int* GetControlPointIndices() const { return m_cPoints.GetIndices(); }
+    double* GetControlPointWeights() { return m_cPoints.GetWeights(); }
+    const double* GetControlPointWeights() const { return m_cPoints.GetWeights(); }
+    void AddControlPointIndex(int iIndex, double dWeight) { m_cPoints.Add(iIndex, dWeight); }
+    void SetControlPointIWCount(int nCount) { m_cPoints.SetCount(nCount); }
+
+    // The mesh's global matrix at bind time, the link's, and the associate model's.
+    FbxAMatrix& GetTransformMatrix(FbxAMatrix& rMatrix) const { return rMatrix = m_cTransform; }
+    FbxAMatrix& GetTransformLinkMatrix(FbxAMatrix& rMatrix) const { return rMatrix = m_cTransformLink; }
+    FbxAMatrix& GetTransformAssociateModelMatrix(FbxAMatrix& rMatrix) const
+    {
+        return rMatrix = m_cTransformAssociate;
+    }
+    void SetTransformMatrix(const FbxAMatrix& cMatrix) { m_cTransform = cMatrix; }
+    void SetTransformLinkMatrix(const FbxAMatrix& cMatrix) { m_cTransformLink = cMatrix; }
+    void SetTransformAssociateModelMatrix(const FbxAMatrix& cMatrix)
+    {
+        m_cTransformAssociate = cMatrix;
+        m_bAssociateSet = true;
+    }
+    bool IsTransformAssociateModelMatrixSet() const { return m_bAssociateSet; }
+
+    std::string GetRecordType() const override { return "Cluster"; }
+    bool ReadContent(const CFbxRecord& cRecord, CFbxSceneReader& rReader) override;
+    void WriteContent(CFbxRecord& rRecord, CFbxSceneWriter& rWriter) const override;
+
+    FbxProperty AssociateModel;
+
+private:
+    ELinkMode m_eLinkMode = eNormalize;
+    CFbxWeightedIndexes m_cPoints;
+    FbxAMatrix m_cTransform;
+    FbxAMatrix m_cTransformLink;
+    FbxAMatrix m_cTransformAssociate;
+    bool m_bAssociateSet = false;
+};
+
+class FbxSkin : public FbxDeformer
+{
+public:
+    enum EType
+    {
+        eRigid,
+        eLinear,
+        eDualQuaternion,
+        eBlend
+    };
+
+    FbxSkin(FbxManager& rManager, const char* pName);
+    static FbxSkin* Create(FbxManager* pManager, const char* pName);
+    static FbxSkin* Create(FbxObject* pContainer, const char* pName);
+
+    EDeformerType GetDeformerType() const override { return eSkin; }
+    EType GetSkinningType() const { return m_eSkinningType; }
+    void SetSkinningType(EType eType) { m_eSkinningType = eType; }
+    double GetDeformAccuracy() const { return m_dDeformAccuracy; }
+    void SetDeformAccuracy(double d) { m_dDeformAccuracy = d; }
+
+    // Clusters in connection order.
+    int GetClusterCount() const;
+    FbxCluster* GetCluster(int i) const;
+    bool AddCluster(FbxCluster* pCluster);
+    FbxCluster* RemoveCluster(FbxCluster* pCluster);
+
+    // Blend weights between linear (0) and dual-quaternion (1) skinning, per control point.
+    int GetControlPointIndicesCount() const { return m_cBlend.GetCount(); }
+    int* GetControlPointIndices() { return m_cBlend.GetIndices(); }
+    const int* GetControlPointIndices() const { return m_cBlend.GetIndices(); }
+    double* GetControlPointBlendWeights() { return m_cBlend.GetWeights(); }
+    const double* GetControlPointBlendWeights() const { return m_cBlend.GetWeights(); }
+    void AddControlPointIndex(int iIndex, double dBlendWeight = 0.0) { m_cBlend.Add(iIndex, dBlendWeight); }
+    void SetControlPointIWCount(int nCount) { m_cBlend.SetCount(nCount); }
+
+    std::string GetRecordType() const override { return "Skin"; }
+    bool ReadContent(const CFbxRecord& cRecord, CFbxSceneReader& rReader) override;
+    void WriteContent(CFbxRecord& rRecord, CFbxSceneWriter& rWriter) const override;
+
+private:
+    EType m_eSkinningType = eLinear;
+    double m_dDeformAccuracy = 50.0;
+    CFbxWeightedIndexes m_cBlend;
+};
+
+class FbxBlendShapeChannel : public FbxSubDeformer
+{
+public:
+    FbxBlendShapeChannel(FbxManager& rManager, const char* pName);
+    static FbxBlendShapeChannel* Create(FbxManager* pManager, const char* pName);
+    static FbxBlendShapeChannel* Create(FbxObject* pContainer, const char* pName);
+
+    // Adds a target reached at the full weight (in percent); false for null or a target already
+    // there.
+    bool AddTargetShape(FbxShape* pShape, double dFullWeight = 100.0);
+    int GetTargetShapeCount() const;
+    FbxShape* GetTargetShape(int i) const;
+    // One full weight per target shape, in target order; targets without one in the file get 100.
+    double* GetTargetShapeFullWeights();
+    const double* GetTargetShapeFullWeights() const;
+    FbxBlendShape* GetBlendShapeDeformer() const;
+
+    std::string GetRecordType() const override { return "BlendShapeChannel"; }
+    bool ReadContent(const CFbxRecord& cRecord, CFbxSceneReader& rReader) override;
+    void WriteContent(CFbxRecord& rRecord, CFbxSceneWriter& rWriter) const override;
+
+    // The channel's weight in percent, animatable.
+    FbxPropertyT<double> DeformPercent;
+
+private:
+    void MatchWeightsToShapes() const;
+
+    mutable std::vector<double> m_vFullWeights;
+};
+
+class FbxBlendShape : public FbxDeformer
+{
+public:
+    using FbxDeformer::FbxDeformer;
+    static FbxBlendShape* Create(FbxManager* pManager, const char* pName);
+    static FbxBlendShape* Create(FbxObject* pContainer, const char* pName);
+
+    EDeformerType GetDeformerType() const override { return eBlendShape; }
+    int GetBlendShapeChannelCount() const;
+    FbxBlendShapeChannel* GetBlendShapeChannel(int i) const;
+    bool AddBlendShapeChannel(FbxBlendShapeChannel* pChannel);
+
+    std::string GetRecordType() const override { return "BlendShape"; }
+    void WriteContent(CFbxRecord& rRecord, CFbxSceneWriter& rWriter) const override;
+};
+
+// A cache of animated point positions stored in files beside the scene.
+class FbxCache : public FbxObject
+{
+public:
+    // The numbers are those stored in files.
+    enum EFileFormat
+    {
+        eUnknownFileFormat = 0,
+        ePointCache2 = 1,
+        eChannelCache = 2
+    };
+
+    FbxCache(FbxManager& rManager, const char* pName);
+    static FbxCache* Create(FbxManager* pManager, const char* pName);
+    static FbxCache* Create(FbxObject* pContainer, const char* pName);
+
+    void SetCacheFileFormat(EFileFormat eFormat) { CacheFileType.Set(static_cast<int>(eFormat)); }
+    EFileFormat GetCacheFileFormat() const;
+    void SetCacheFileName(const char* pRelative, const char* pAbsolute);
+    void GetCacheFileName(FbxString& rRelative, FbxString& rAbsolute) const;
+
+    const char* GetRecordName() const override { return "Cache"; }
+    const char* GetTemplateName() const override { return "FbxCache"; }
+
+    FbxPropertyT<FbxString> CacheFile, CacheFileAbsolute;
+    FbxPropertyT<int> CacheFileType;
+};
+
+class FbxVertexCacheDeformer : public FbxDeformer
+{
+public:
+    FbxVertexCacheDeformer(FbxManager& rManager, const char* pName);
+    static FbxVertexCacheDeformer* Create(FbxManager* pManager, const char* pName);
+    static FbxVertexCacheDeformer* Create(FbxObject* pContainer, const char* pName);
+
+    EDeformerType GetDeformerType() const override { return eVertexCache; }
+    void SetCache(FbxCache* pCache);
+    FbxCache* GetCache() const { return GetSrcObject<FbxCache>(); }
+
+    std::string GetRecordType() const override { return "VertexCacheDeformer"; }
+    const char* GetTemplateName() const override { return "FbxVertexCacheDeformer"; }
+    void WriteContent(CFbxRecord& rRecord, CFbxSceneWriter& rWriter) const override;
+
+    FbxPropertyT<bool> Active;
+    FbxPropertyT<FbxString> ChannelName;
+    FbxPropertyT<FbxString> CacheSet;
+    FbxPropertyT<int> ChannelType;
+};
+} // namespace fbxsdk

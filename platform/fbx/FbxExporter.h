@@ -1,0 +1,54 @@
+#pragma once
+// Writes a scene as a binary FBX file of version 7300, 7400 (the default) or 7500, through a
+// temporary file that replaces the target only when every byte was written.
+
+#include "platform/fbx/FbxIO.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace fbxsdk
+{
+class CFbxSaveFile;
+class FbxDocument;
+
+class FbxExporter : public FbxObject
+{
+public:
+    enum ERenamingMode
+    {
+        eNone
+    };
+
+    FbxExporter(FbxManager& rManager, const char* pName);
+    ~FbxExporter() override;
+    static FbxExporter* Create(FbxManager* pManager, const char* pName);
+
+    // "FBX201300" writes version 7300, "FBX201400" 7400, "FBX201600" and later 7500; false for
+    // other names (the version is then unchanged).
+    bool SetFileExportVersion(const FbxString& strVersion, ERenamingMode eMode = eNone);
+    // The version number itself: 7300, 7400 or 7500.
+    bool SetFileVersion(std::uint32_t nVersion);
+    std::uint32_t GetFileVersion() const { return m_nVersion; }
+
+    // Prepares the file (its temporary file is made here); iFileFormat -1 or the registry's binary
+    // writer id. False when the file cannot be made or the format cannot be written.
+    bool Initialize(const char* pFileName, int iFileFormat = -1, FbxIOSettings* pSettings = nullptr);
+    // Writes the scene; false, with the target unchanged, when anything fails.
+    bool Export(FbxDocument* pDocument);
+
+    FbxStatus& GetStatus() { return m_cStatus; }
+    const char* GetFileName() const { return m_strFileName.c_str(); }
+
+    // The bytes of a scene's file without writing it.
+    static std::string ExportToMemory(const FbxDocument& cDocument, std::uint32_t nVersion,
+                                      const std::string& strFileName = {});
+
+private:
+    std::string m_strFileName;
+    std::uint32_t m_nVersion = 7400;
+    std::unique_ptr<CFbxSaveFile> m_pFile;
+    FbxStatus m_cStatus;
+};
+} // namespace fbxsdk

@@ -1,0 +1,224 @@
+#pragma once
+// Layer elements of a geometry: per-corner, per-point or per-polygon data (normals, UV sets, vertex
+// colours, material indexes, smoothing) with their mapping mode (what one value belongs to) and
+// reference mode (values taken directly, or through an index array). A layer groups at most one
+// element of each kind; a mesh's first layer holds its first normals, UVs and so on. Array accessors
+// return a default value for an index outside the array, so that malformed data is never read past
+// its end.
+
+#include "platform/fbx/FbxMath.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fbxsdk
+{
+class FbxLayerContainer;
+
+template <class T>
+class FbxLayerElementArrayTemplate
+{
+public:
+    int GetCount() const { return static_cast<int>(m_v.size()); }
+    // The element at i, or T() outside the array.
+    T GetAt(int i) const
+    {
+        return i >= 0 && static_cast<std::size_t>(i) < m_v.size() ? m_v[static_cast<std::size_t>(i)] : T();
+    }
+    T operator[](int i) const { return GetAt(i); }
+    bool SetAt(int i, const T& value)
+    {
+        if (i < 0 || static_cast<std::size_t>(i) >= m_v.size())
+            return false;
+        m_v[static_cast<std::size_t>(i)] = value;
+        return true;
+    }
+    int Add(const T& value)
+    {
+        m_v.push_back(value);
+        return GetCount() - 1;
+    }
+    void SetCount(int nCount) { m_v.resize(nCount > 0 ? static_cast<std::size_t>(nCount) : 0); }
+    void Clear() { m_v.clear(); }
+    std::vector<T>& Values() { return m_v; }
+    const std::vector<T>& Values() const { return m_v; }
+
+private:
+    std::vector<T> m_v;
+};
+
+class FbxLayerElement
+{
+public:
+    enum EType
+    {
+        eUnknown,
+        eNormal,
+        eBiNormal,
+        eTangent,
+        eMaterial,
+        eUV,
+        eVertexColor,
+        eSmoothing,
+        eTypeCount
+    };
+    enum EMappingMode
+    {
+        eNone,
+        eByControlPoint,
+        eByPolygonVertex,
+        eByPolygon,
+        eByEdge,
+        eAllSame
+    };
+    enum EReferenceMode
+    {
+        eDirect,
+        eIndex,
+        eIndexToDirect
+    };
+
+    explicit FbxLayerElement(EType eType) : m_eType(eType) {}
+    virtual ~FbxLayerElement() = default;
+    FbxLayerElement(const FbxLayerElement&) = delete;
+    FbxLayerElement& operator=(const FbxLayerElement&) = delete;
+
+    EType GetType() const { return m_eType; }
+    const char* GetName() const { return m_strName.c_str(); }
+    void SetName(const char* pName) { m_strName = pName ? pName : ""; }
+    EMappingMode GetMappingMode() const { return m_eMapping; }
+    void SetMappingMode(EMappingMode eMode) { m_eMapping = eMode; }
+    EReferenceMode GetReferenceMode() const { return m_eReference; }
+    void SetReferenceMode(EReferenceMode eMode) { m_eReference = eMode; }
+
+    // The file's words for the modes ("ByVertice", "ByPolygonVertex", ...; "Direct", "IndexToDirect")
+    // and back; false for words it does not know.
+    static const char* MappingName(EMappingMode eMode);
+    static bool MappingFromName(const std::string& strName, EMappingMode& rMode);
+    static const char* ReferenceName(EReferenceMode eMode);
+    static bool ReferenceFromName(const std::string& strName, EReferenceMode& rMode);
+
+    // The record name of an element kind ("LayerElementNormal", ...), and the kind of a name.
+    static const char* RecordName(EType eType);
+    static EType TypeFromRecordName(const std::string& strName);
+
+    // The index array (used unless the reference mode is direct).
+    FbxLayerElementArrayTemplate<int>& GetIndexArray() { return m_cIndices; }
+    const FbxLayerElementArrayTemplate<int>& GetIndexArray() const { return m_cIndices; }
+    // The number of values in the direct array (0 for material elements, whose values are the node's
+    // materials).
+    virtual int GetDirectCount() const { return 0; }
+
+    // The position in the direct array of the value for one mapped item (the item's index under the
+    // element's mapping: control point, polygon corner, polygon or edge); -1 when the index array
+    // has no entry there or names none (a negative index), or the position is outside the direct
+    // array.
+    int GetDirectIndex(int iItem) const;
+
+private:
+    EType m_eType;
+    std::string m_strName;
+    EMappingMode m_eMapping = eNone;
+    EReferenceMode m_eReference = eDirect;
+    FbxLayerElementArrayTemplate<int> m_cIndices;
+};
+
+template <class T>
+class FbxLayerElementTemplate : public FbxLayerElement
+{
+public:
+    using FbxLayerElement::FbxLayerElement;
+    FbxLayerElementArrayTemplate<T>& GetDirectArray() { return m_cDirect; }
+    const FbxLayerElementArrayTemplate<T>& GetDirectArray() const { return m_cDirect; }
+    int GetDirectCount() const override { return m_cDirect.GetCount(); }
+
+private:
+    FbxLayerElementArrayTemplate<T> m_cDirect;
+};
+
+class FbxLayerElementNormal : public FbxLayerElementTemplate<FbxVector4>
+{
+public:
+    FbxLayerElementNormal() : FbxLayerElementTemplate(eNormal) {}
+    static FbxLayerElementNormal* Create(FbxLayerContainer* pOwner, const char* pName);
+};
+
+class FbxLayerElementBinormal : public FbxLayerElementTemplate<FbxVector4>
+{
+public:
+    FbxLayerElementBinormal() : FbxLayerElementTemplate(eBiNormal) {}
+    static FbxLayerElementBinormal* Create(FbxLayerContainer* pOwner, const char* pName);
+};
+
+class FbxLayerElementTangent : public FbxLayerElementTemplate<FbxVector4>
+{
+public:
+    FbxLayerElementTangent() : FbxLayerElementTemplate(eTangent) {}
+    static FbxLayerElementTangent* Create(FbxLayerContainer* pOwner, const char* pName);
+};
+
+class FbxLayerElementUV : public FbxLayerElementTemplate<FbxVector2>
+{
+public:
+    FbxLayerElementUV() : FbxLayerElementTemplate(eUV) {}
+    static FbxLayerElementUV* Create(FbxLayerContainer* pOwner, const char* pName);
+};
+
+class FbxLayerElementVertexColor : public FbxLayerElementTemplate<FbxColor>
+{
+public:
+    FbxLayerElementVertexColor() : FbxLayerElementTemplate(eVertexColor) {}
+    static FbxLayerElementVertexColor* Create(FbxLayerContainer* pOwner, const char* pName);
+};
+
+// Smoothing flags, one per polygon or per edge.
+class FbxLayerElementSmoothing : public FbxLayerElementTemplate<int>
+{
+public:
+    FbxLayerElementSmoothing() : FbxLayerElementTemplate(eSmoothing) {}
+    static FbxLayerElementSmoothing* Create(FbxLayerContainer* pOwner, const char* pName);
+};
+
+// Material indexes (into the node's materials) in its index array; it has no direct values, so its
+// reference mode is always index-to-direct.
+class FbxLayerElementMaterial : public FbxLayerElement
+{
+public:
+    FbxLayerElementMaterial() : FbxLayerElement(eMaterial) { SetReferenceMode(eIndexToDirect); }
+    static FbxLayerElementMaterial* Create(FbxLayerContainer* pOwner, const char* pName);
+};
+
+class FbxLayer
+{
+public:
+    FbxLayerElementNormal* GetNormals() const { return m_pNormals; }
+    FbxLayerElementBinormal* GetBinormals() const { return m_pBinormals; }
+    FbxLayerElementTangent* GetTangents() const { return m_pTangents; }
+    FbxLayerElementUV* GetUVs() const { return m_pUVs; }
+    FbxLayerElementVertexColor* GetVertexColors() const { return m_pColors; }
+    FbxLayerElementMaterial* GetMaterials() const { return m_pMaterials; }
+    FbxLayerElementSmoothing* GetSmoothing() const { return m_pSmoothing; }
+    void SetNormals(FbxLayerElementNormal* p) { m_pNormals = p; }
+    void SetBinormals(FbxLayerElementBinormal* p) { m_pBinormals = p; }
+    void SetTangents(FbxLayerElementTangent* p) { m_pTangents = p; }
+    // Files keep one UV set per layer: the texture channel is not stored.
+    void SetUVs(FbxLayerElementUV* p, int /*iTextureChannel*/ = 0) { m_pUVs = p; }
+    void SetVertexColors(FbxLayerElementVertexColor* p) { m_pColors = p; }
+    void SetMaterials(FbxLayerElementMaterial* p) { m_pMaterials = p; }
+    void SetSmoothing(FbxLayerElementSmoothing* p) { m_pSmoothing = p; }
+
+    // The element of a kind, and setting it by kind (false when the element is of another kind).
+    FbxLayerElement* GetLayerElementOfType(FbxLayerElement::EType eType) const;
+    bool SetLayerElementOfType(FbxLayerElement* pElement);
+
+private:
+    FbxLayerElementNormal* m_pNormals = nullptr;
+    FbxLayerElementBinormal* m_pBinormals = nullptr;
+    FbxLayerElementTangent* m_pTangents = nullptr;
+    FbxLayerElementUV* m_pUVs = nullptr;
+    FbxLayerElementVertexColor* m_pColors = nullptr;
+    FbxLayerElementMaterial* m_pMaterials = nullptr;
+    FbxLayerElementSmoothing* m_pSmoothing = nullptr;
+};
+} // namespace fbxsdk

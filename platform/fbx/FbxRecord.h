@@ -1,0 +1,167 @@
+#pragma once
+// The record tree of an FBX file: every file, binary or text, is a list of named records, each with a
+// list of typed values and a list of nested records. The readers build this tree from a file and the
+// binary writer turns it back into bytes; the scene objects (FbxScene and the classes around it) are
+// read from and written to it. Values keep the type they were stored with (the one-letter codes of the
+// binary form); the accessors convert between numeric types so that readers of the tree need not care
+// whether a number came from a binary file or from text.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace fbxsdk
+{
+class CFbxValue
+{
+public:
+    // The type codes of the binary form.
+    enum EType : char
+    {
+        eInt16 = 'Y',
+        eBool = 'C',
+        eInt32 = 'I',
+        eFloat = 'F',
+        eDouble = 'D',
+        eInt64 = 'L',
+        eString = 'S',
+        eRaw = 'R',
+        eFloatArray = 'f',
+        eDoubleArray = 'd',
+        eInt64Array = 'l',
+        eInt32Array = 'i',
+        eBoolArray = 'b'
+    };
+
+    CFbxValue() = default;
+    static CFbxValue Int16(std::int16_t iValue);
+    static CFbxValue Bool(bool bValue);
+    static CFbxValue Int32(std::int32_t iValue);
+    static CFbxValue Int64(std::int64_t iValue);
+    static CFbxValue Float(float fValue);
+    static CFbxValue Double(double dValue);
+    static CFbxValue String(std::string strValue);
+    static CFbxValue Raw(std::string strBytes);
+    static CFbxValue FloatArray(std::vector<float> vValues);
+    static CFbxValue DoubleArray(std::vector<double> vValues);
+    static CFbxValue Int32Array(std::vector<std::int32_t> vValues);
+    static CFbxValue Int64Array(std::vector<std::int64_t> vValues);
+    static CFbxValue BoolArray(std::vector<std::uint8_t> vValues);
+
+    EType GetType() const { return m_eType; }
+    bool IsNumber() const;
+    bool IsText() const { return m_eType == eString || m_eType == eRaw; }
+    bool IsArray() const;
+
+    // A scalar number (booleans as 0 or 1); 0 for texts and arrays. GetInt64 cuts floating values
+    // towards zero and saturates them at the range of 64-bit integers.
+    std::int64_t GetInt64() const;
+    double GetDouble() const;
+    // The text or raw bytes; empty for numbers and arrays.
+    const std::string& GetString() const;
+
+    // The element count of an array, 0 for scalars.
+    std::size_t GetArraySize() const;
+    // The array's elements converted to the wanted type; false when the value is not an array of
+    // numbers or, for integers, an element does not fit.
+    bool GetArray(std::vector<double>& vOut) const;
+    bool GetArray(std::vector<float>& vOut) const;
+    bool GetArray(std::vector<int>& vOut) const;
+    bool GetArray(std::vector<std::int64_t>& vOut) const;
+
+    // The stored vectors themselves, null unless the value has exactly that type.
+    const std::vector<double>* GetDoubles() const { return std::get_if<std::vector<double>>(&m_data); }
+    const std::vector<float>* GetFloats() const { return std::get_if<std::vector<float>>(&m_data); }
+    const std::vector<std::int32_t>* GetInt32s() const
+    {
+        return std::get_if<std::vector<std::int32_t>>(&m_data);
+    }
+    const std::vector<std::int64_t>* GetInt64s() const
+    {
+        return std::get_if<std::vector<std::int64_t>>(&m_data);
+    }
+    const std::vector<std::uint8_t>* GetBools() const
+    {
+        return std::get_if<std::vector<std::uint8_t>>(&m_data);
+    }
+
+    bool operator==(const CFbxValue& other) const;
+    bool operator!=(const CFbxValue& other) const { return !(*this == other); }
+
+private:
+    using Data =
+        std::variant<std::int64_t, double, std::string, std::vector<float>, std::vector<double>,
+                     std::vector<std::int32_t>, std::vector<std::int64_t>, std::vector<std::uint8_t>>;
+    template <class T>
+    bool CopyArray(std::vector<T>& vOut) const;
+
+    EType m_eType = eInt32;
+    Data m_data = std::int64_t(0);
+};
+
+class CFbxRecord
+{
+public:
+    CFbxRecord() = default;
+    explicit CFbxRecord(std::string strName) : m_strName(std::move(strName)) {}
+
+    const std::string& GetName() const { return m_strName; }
+    void SetName(std::string strName) { m_strName = std::move(strName); }
+
+    std::vector<CFbxValue>& GetValues() { return m_vValues; }
+    const std::vector<CFbxValue>& GetValues() const { return m_vValues; }
+    std::size_t GetValueCount() const { return m_vValues.size(); }
+    // The value at an index; a shared empty value (type eInt32, 0) past the end.
+    const CFbxValue& GetValue(std::size_t nIndex) const;
+    CFbxRecord& AddValue(CFbxValue cValue);
+
+    std::vector<CFbxRecord>& GetChildren() { return m_vChildren; }
+    const std::vector<CFbxRecord>& GetChildren() const { return m_vChildren; }
+    // The first nested record of that name, or null.
+    const CFbxRecord* FindChild(std::string_view strName) const;
+    CFbxRecord* FindChild(std::string_view strName);
+    CFbxRecord& AddChild(std::string strName);
+
+    // True when the record had a nested list in its file, even an empty one ("Name: {}"); records
+    // with children always have one. Writers keep an empty list where this is set.
+    bool HasNestedList() const { return m_bNestedList || !m_vChildren.empty(); }
+    void SetNestedList(bool bNestedList) { m_bNestedList = bNestedList; }
+
+    // Where the record starts in its file: the byte offset for binary files, the line for text files
+    // (see CFbxRecordTree::IsText); 0 for records built in code.
+    std::uint64_t GetPosition() const { return m_nPosition; }
+    void SetPosition(std::uint64_t nPosition) { m_nPosition = nPosition; }
+
+private:
+    std::string m_strName;
+    std::vector<CFbxValue> m_vValues;
+    std::vector<CFbxRecord> m_vChildren;
+    std::uint64_t m_nPosition = 0;
+    bool m_bNestedList = false;
+};
+
+// A whole file: its version (7400 for 7.4) and top-level records.
+class CFbxRecordTree
+{
+public:
+    std::uint32_t GetVersion() const { return m_nVersion; }
+    void SetVersion(std::uint32_t nVersion) { m_nVersion = nVersion; }
+    // True when read from the text form; record positions are then lines.
+    bool IsText() const { return m_bText; }
+    void SetText(bool bText) { m_bText = bText; }
+
+    // The top-level records, held as the children of a nameless root.
+    CFbxRecord& GetRoot() { return m_cRoot; }
+    const CFbxRecord& GetRoot() const { return m_cRoot; }
+
+    // "offset 1234" or "line 56": where a record of this tree starts, for messages.
+    std::string DescribePosition(const CFbxRecord& cRecord) const;
+
+private:
+    CFbxRecord m_cRoot;
+    std::uint32_t m_nVersion = 7400;
+    bool m_bText = false;
+};
+} // namespace fbxsdk

@@ -1,0 +1,48 @@
+#pragma once
+// Turns a scene into the record tree of a file: the header with the scene information, the global
+// settings, the document, the definitions with one property template per object class (the class's
+// defaults, so objects write only the properties that differ from them), every object of the scene
+// but its root node, the connections between written objects (the root node has id 0) and the
+// takes.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace fbxsdk
+{
+class CFbxRecord;
+class CFbxRecordTree;
+class FbxObject;
+class FbxScene;
+
+class CFbxSceneWriter
+{
+public:
+    explicit CFbxSceneWriter(const FbxScene& cScene);
+
+    // The tree of the scene for a file version; strFileName goes into the scene information.
+    void Write(std::uint32_t nVersion, const std::string& strFileName, CFbxRecordTree& rTree);
+
+    // For the objects' WriteContent: the file id of an object (0 for the root node), and whether an
+    // object is written (a pose entry of a node outside the scene is left out).
+    std::int64_t GetId(const FbxObject* pObject) const;
+    bool IsWritten(const FbxObject* pObject) const;
+
+private:
+    void WriteHeader(std::uint32_t nVersion, const std::string& strFileName, CFbxRecord& rRoot) const;
+    void WriteDefinitions(CFbxRecord& rRoot) const;
+    void WriteObjects(CFbxRecord& rRoot);
+    void WriteConnections(CFbxRecord& rRoot) const;
+    void WriteTakes(CFbxRecord& rRoot) const;
+    // "Properties70" of an object: every property that differs from its class's default, is the
+    // object's own, or is animated.
+    static void WriteProperties(const FbxObject& cObject, CFbxRecord& rRecord, bool bAll);
+    std::string EncodeName(const FbxObject& cObject) const;
+
+    const FbxScene& m_cScene;
+    std::vector<const FbxObject*> m_vObjects;
+    std::map<const FbxObject*, std::int64_t> m_mapIds;
+};
+} // namespace fbxsdk
