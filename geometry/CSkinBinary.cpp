@@ -6,10 +6,10 @@
 #include "geometry/CSkin.h"
 
 #include "framework/OrlConsole.h"
+#include "framework/OrlReadFile.h"
 #include "framework/OrlSaveFile.h"
 
 #include <QFile>
-#include <QString>
 
 #include <algorithm>
 #include <cstdint>
@@ -38,13 +38,23 @@ bool ReadExactly(QFile& cFile, void* pData, std::uint64_t uiSize)
 // Reads and checks a file; on failure strError says why, in words that follow the path.
 bool ReadBinarySkin(const std::string& strPath, SBinarySkin& sSkin, std::string& strError)
 {
-    QFile cFile(QString::fromStdString(strPath));
-    if (!cFile.open(QIODevice::ReadOnly))
+    // Only a regular file is read: a pipe or a device would block or never end.
+    std::string strReason;
+    long long nSize = 0;
+    const int nDescriptor = OrlOpenRegularFile(strPath, strReason, nSize);
+    if (nDescriptor < 0)
     {
+        strError = "cannot be opened: " + strReason;
+        return false;
+    }
+    QFile cFile;
+    if (!cFile.open(nDescriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+    {
+        OrlCloseFile(nDescriptor);
         strError = "cannot be opened: " + cFile.errorString().toStdString();
         return false;
     }
-    const std::uint64_t uiSize = static_cast<std::uint64_t>(cFile.size());
+    const std::uint64_t uiSize = static_cast<std::uint64_t>(nSize);
     std::uint32_t uiVertices = 0;
     if (uiSize < 8 || !ReadExactly(cFile, &uiVertices, sizeof(uiVertices)))
     {

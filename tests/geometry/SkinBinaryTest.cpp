@@ -123,6 +123,10 @@ TEST(SkinBinary, MalformedFilesAreReportedAndLeaveTheSkinAsItWas)
     CSkin cSkin;
     EXPECT_FALSE(cSkin.LoadBinarySkin(cDir.File("missing.skd")));
     EXPECT_TRUE(dvtest::SysApp().Contains("cannot be opened"));
+    // A folder, or anything else that is no regular file, is refused without being read.
+    dvtest::SysApp().Clear();
+    EXPECT_FALSE(cSkin.LoadBinarySkin(cDir.Path()));
+    EXPECT_TRUE(dvtest::SysApp().Contains("cannot be opened"));
 }
 
 TEST(SkinBinary, SavingNeverLeavesAHalfWrittenOrUnreadableFile)
