@@ -9,11 +9,11 @@
 #include "geometry/CTreeGeometry.h"
 #include "scene/CCollisionObject.h"
 #include "scene/CForceObject.h"
-#include "tests/scene/ExportPassFixture.h"
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/model/BatchedTreeFixture.h"
 #include "tests/support/model/ComputeFixture.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/scene/ExportPassFixture.h"
 
 #include <gtest/gtest.h>
 
