@@ -262,6 +262,34 @@ void TestSysApp::SetExePath(const std::string& path)
 
 // --- end of control points and hand drawing ---
 
+// --- Debug drawing ---
+
+float TestSysApp::GetNormalSize() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_fNormalSize;
+}
+
+float TestSysApp::GetDisplayScaling(bool) const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_fDisplayScaling;
+}
+
+void TestSysApp::SetNormalSize(float size)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_fNormalSize = size;
+}
+
+void TestSysApp::SetDisplayScaling(float scaling)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_fDisplayScaling = scaling;
+}
+
+// --- end of debug drawing ---
+
 void TestSysApp::Clear()
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
@@ -285,6 +313,8 @@ void TestSysApp::Clear()
     m_nEndManipulationCalls = 0;
     m_nOrganizeSandboxCalls = 0;
     m_strExePath.clear();
+    m_fNormalSize = 1.0f;
+    m_fDisplayScaling = 1.0f;
 }
 
 TestSysApp& SysApp()
