@@ -92,14 +92,20 @@ void ForEachListElement(OrlXMLInterface* pXml, const std::string& strList, const
 
 // --- Writing ---------------------------------------------------------------------------------------------
 
+std::string CTreeDocument::VersionString()
+{
+    char szVersion[64];
+    std::snprintf(szVersion, sizeof(szVersion), "%d.%d.%d %s", 9, 5, 1, "");
+    return szVersion;
+}
+
 void CTreeDocument::InitializeXML(OrlMasterXMLInterface* pXml) const
 {
     pXml->NewData("Dravolith", "");
-    char szVersion[64];
-    std::snprintf(szVersion, sizeof(szVersion), "%d.%d.%d %s", 9, 5, 1, "");
+    const std::string strVersion = VersionString();
     pXml->WriteFloatAttribute("Version", 8.0f);
-    pXml->WriteStringAttribute("VersionString", szVersion);
-    pXml->WriteStringAttribute("Title", std::string(" Zerodar ") + szVersion);
+    pXml->WriteStringAttribute("VersionString", strVersion);
+    pXml->WriteStringAttribute("Title", std::string(" Zerodar ") + strVersion);
     pXml->WriteStringAttribute("BuildInfo", "");
 #ifdef _WIN32
     pXml->WriteStringAttribute("OS", "Windows");

@@ -44,6 +44,8 @@ public:
     // Discards what pXml held and starts a model document: the root element "Dravolith" with the
     // attributes "Version", "VersionString", "Title", "BuildInfo" and "OS"; the cursor is left on it.
     void InitializeXML(OrlMasterXMLInterface* pXml) const;
+    // The program version as documents carry it: "9.5.1 ", with its trailing blank.
+    static std::string VersionString();
 
     // Appends the object's element under the root (the cursor must be on the root and is left there): a
     // generator as "Generator" in "Generators", a link as "Link" in "Links" (each list made when its
@@ -71,6 +73,31 @@ public:
     // generator two parents, the tree generator a parent or the graph a cycle, is refused with an error
     // and the model keeps all it had. Returns whether the graph was loaded.
     bool LoadGeneratorGraph(OrlMasterXMLInterface* pXml);
+
+    // --- Header blocks of a model document ---
+    // "Statistics": "TotalTriangles" (the model statistics' counts of the written geometry kinds plus the
+    // force-mesh polygons, less the batched-leaf polygons removed by collision) and "Bounds".
+    void SaveStats(OrlXMLInterface* pXml);
+    // "TreeInfo": the start node's tree information with the computed entries "PolygonsAccurate",
+    // "Polygons", "Zerodar" and "Date" set over a copy of it, one "Item" per key in key order.
+    void SaveTreeInfo(OrlXMLInterface* pXml);
+    // "CoreCollisionObjects": one "Sphere" or "Capsule" per collision object, in model order.
+    void SaveCoreCollisionObjects(OrlXMLInterface* pXml);
+    // With bSave each appends its block at the cursor; without, each reads its block from the root's
+    // children and answers whether the block was there (a missing block changes nothing).
+    bool SaveLoadGenerateCollisionDialog(OrlXMLInterface* pXml, bool bSave);
+    bool SaveLoadDrawFlags(OrlXMLInterface* pXml, bool bSave);
+    bool SaveLoadQuickSave(OrlXMLInterface* pXml, bool bSave);
+    // The unwrap settings are not kept in documents: writes and reads nothing.
+    bool SaveLoadUnwrapDialog(OrlXMLInterface* pXml, bool bSave);
+    // The total written as "TotalTriangles", summed in 64 bits.
+    long long ComputeTotalTriangles() const;
+    // A polygon total as the document's "Polygons" entry shows it: 850, 1k, 1M, 1B, a leading "-" for a
+    // negative total.
+    static std::string AbbreviatePolygons(long long nTotal);
+    // Export type name to its option text (UTF-8), written as "QuickSaveSettings2".
+    std::map<std::string, std::string> m_mapQuickSaveSettings;
+    // --- end of header blocks ---
 
     // The model's generator or link whose identifier, as Base64 text, is strGuid; null when none.
     CGenerator* FindGenerator(const std::string& strGuid);

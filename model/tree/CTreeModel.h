@@ -70,6 +70,7 @@ class OrlLight;
 class OrlMouseState;
 class OrlProperty;
 class OrlPropertyContainer;
+class OrlXMLInterface;
 
 // The model's interactive-degradation record: while the user drags an editing control, computing and
 // drawing are limited to generators up to a level; afterwards one restoring compute brings back full
@@ -149,6 +150,13 @@ public:
     // Leaves the list alone.
     bool TraversalOverride(unsigned int nPass, std::vector<OrlDisplayObject*>& vObjects) override;
     bool CompressSaveFile() const { return true; }
+    // The model's own settings in a document (inside the tree window's "Extra"): the timeline data, the
+    // season labels, collision quality, the growth and wind curves, resolution, cluster plane scale,
+    // compute options and the atlas adjustments. Load reads each with the current value as its
+    // default; out-of-range collision quality, compute style and frames keep the current value with a
+    // warning; timeline forces always end off; the atlas adjustments are emptied first.
+    void Save(OrlXMLInterface* pXml) override;
+    void Load(OrlXMLInterface* pXml) override;
 
     // --- Objects
     // -------------------------------------------------------------------------------------------- One
@@ -900,6 +908,7 @@ public:
     SCollisionParams m_sCollisionParams;
     // Polygons removed by collision: batched leaves, fronds and the two further kinds.
     int m_anPolysRemovedByCollision[4] = {0, 0, 0, 0};
+    int GetNumBatchedLeafPolysRemovedByCollision() const { return m_anPolysRemovedByCollision[0]; }
     std::atomic<bool> m_bCollisionAbort{false};
 
     // Levels of detail, degradation and lightmaps.
