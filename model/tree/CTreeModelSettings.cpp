@@ -132,9 +132,9 @@ void CTreeModel::Load(OrlXMLInterface* pXml)
         "m_uiEndFrame", pXml->ReadInt(TimelineKey("m_uiEndFrame"), nEndFrame), 0, INT32_MAX, nEndFrame));
     const int nCurrentFrame = static_cast<int>(sData.m_uiCurrentFrame);
     const int nReadFrame = pXml->ReadInt(TimelineKey("m_uiCurrentFrame"), nCurrentFrame);
-    sData.m_uiCurrentFrame = static_cast<unsigned int>(Checked(
-        "m_uiCurrentFrame", nReadFrame, 0, static_cast<int>(sData.m_uiEndFrame),
-        std::min(nCurrentFrame, static_cast<int>(sData.m_uiEndFrame))));
+    sData.m_uiCurrentFrame = static_cast<unsigned int>(
+        Checked("m_uiCurrentFrame", nReadFrame, 0, static_cast<int>(sData.m_uiEndFrame),
+                std::min(nCurrentFrame, static_cast<int>(sData.m_uiEndFrame))));
     sData.m_fSeason = pXml->ReadFloat(TimelineKey("m_fSeason"), sData.m_fSeason);
     sData.m_bSeasonShowDroppedLeaves =
         pXml->ReadBool(TimelineKey("m_bSeasonShowDroppedLeaves"), sData.m_bSeasonShowDroppedLeaves);

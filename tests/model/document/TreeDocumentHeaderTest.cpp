@@ -89,9 +89,9 @@ TEST(DocumentPolygonsTest, TotalsAreAbbreviatedFromTheirMagnitude)
         long long nTotal;
         const char* szText;
     } asCases[] = {
-        {0, "0"},         {850, "850"},       {851, "1k"},         {1499, "1k"},
-        {1500, "2k"},     {850000, "850k"},   {850001, "1M"},      {1234567, "1M"},
-        {850000001, "1B"}, {-2000, "-2k"},    {-850, "-850"},      {5000000000LL, "5B"},
+        {0, "0"},          {850, "850"},     {851, "1k"},    {1499, "1k"},
+        {1500, "2k"},      {850000, "850k"}, {850001, "1M"}, {1234567, "1M"},
+        {850000001, "1B"}, {-2000, "-2k"},   {-850, "-850"}, {5000000000LL, "5B"},
     };
     for (const auto& sCase : asCases)
     {
@@ -236,13 +236,14 @@ TEST_F(DocumentHeaderTest, SettingsBlocksRoundTripAndMissingOnesChangeNothing)
 TEST_F(DocumentHeaderTest, PartialBlocksTakeTheirDefaults)
 {
     OrlMasterXMLInterface cXml;
-    ASSERT_TRUE(cXml.LoadDataFromString("<Dravolith><DrawFlags8/>"
-                                        "<GenerateCollisionDialog8><LeafSpheres>9</LeafSpheres>"
-                                        "</GenerateCollisionDialog8>"
-                                        "<QuickSaveSettings2><QuickSave Type=\"OBJ\"/>"
-                                        "<QuickSave Type=\"FBX\" Options=\"a\"/><Other Type=\"X\" Options=\"b\"/>"
-                                        "<QuickSave Type=\"FBX\" Options=\"b\"/></QuickSaveSettings2>"
-                                        "</Dravolith>"));
+    ASSERT_TRUE(
+        cXml.LoadDataFromString("<Dravolith><DrawFlags8/>"
+                                "<GenerateCollisionDialog8><LeafSpheres>9</LeafSpheres>"
+                                "</GenerateCollisionDialog8>"
+                                "<QuickSaveSettings2><QuickSave Type=\"OBJ\"/>"
+                                "<QuickSave Type=\"FBX\" Options=\"a\"/><Other Type=\"X\" Options=\"b\"/>"
+                                "<QuickSave Type=\"FBX\" Options=\"b\"/></QuickSaveSettings2>"
+                                "</Dravolith>"));
     m_cModel.m_sCollisionParams.m_nBranchCapsules = 4;
     EXPECT_TRUE(m_cDocument.SaveLoadDrawFlags(&cXml, false));
     EXPECT_EQ(6687u, m_cModel.GetDrawFlags());
