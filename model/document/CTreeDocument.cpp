@@ -25,23 +25,6 @@ void WriteGuid(OrlXMLInterface* pXml, const std::string& strName, const ORL_GUID
     pXml->WriteData(strName, reinterpret_cast<const char*>(&cGuid), sizeof(ORL_GUID));
 }
 
-// The object of vObjects whose identifier, as Base64 text, is strGuid; null when none.
-template <typename T>
-T* FindByGuidText(const std::vector<T*>& vObjects, const std::string& strGuid)
-{
-    for (T* pObject : vObjects)
-    {
-        std::string strText;
-        OrlXMLInterface::Base64Encode(reinterpret_cast<const char*>(&pObject->GetGuid()), sizeof(ORL_GUID),
-                                      strText);
-        if (strText == strGuid)
-        {
-            return pObject;
-        }
-    }
-    return nullptr;
-}
-
 // The "Level" of the generator element at the cursor, nDefault when missing. A level outside
 // 0..CGenerator::c_nMaxLevel is damaged: it gives way to nDefault with a warning.
 int ReadLevel(const OrlXMLInterface* pXml, int nDefault)
@@ -188,16 +171,6 @@ void CTreeDocument::SaveGeneratorGraph(OrlMasterXMLInterface* pXml)
 }
 
 // --- Reading ---------------------------------------------------------------------------------------------
-
-CGenerator* CTreeDocument::FindGenerator(const std::string& strGuid)
-{
-    return FindByGuidText(m_cModel.GetGenerators(), strGuid);
-}
-
-CLink* CTreeDocument::FindLink(const std::string& strGuid)
-{
-    return FindByGuidText(m_cModel.GetLinks(), strGuid);
-}
 
 OrlPropertyContainer* CTreeDocument::LoadObject(OrlMasterXMLInterface* pXml, bool bUseExisting,
                                                 bool bKeepIdentifiers, CGenerator* pTarget)

@@ -19,11 +19,19 @@
 #include <string>
 #include <vector>
 
+class CCollisionObject;
+class CForceObject;
 class CGenerator;
 class CLink;
+class CNode;
+class CProjector;
+class CSceneCamera;
 class OrlMasterXMLInterface;
 class OrlPropertyContainer;
 class OrlXMLInterface;
+
+// While a document is imported: the nodes read so far by identifier; null at every other time.
+extern std::map<ORL_GUID, CNode*>* g_pGuidNodeMap;
 
 class CTreeDocument
 {
@@ -99,9 +107,27 @@ public:
     std::map<std::string, std::string> m_mapQuickSaveSettings;
     // --- end of header blocks ---
 
-    // The model's generator or link whose identifier, as Base64 text, is strGuid; null when none.
+    // --- Lookups by identifier ---
+    // The model's object of that kind with the identifier (its list walked in model order); null when
+    // none. Each also takes the identifier as Base64 text: a text that is not 16 bytes of Base64 finds
+    // nothing.
+    CGenerator* FindGenerator(const ORL_GUID& cGuid);
     CGenerator* FindGenerator(const std::string& strGuid);
+    CLink* FindLink(const ORL_GUID& cGuid);
     CLink* FindLink(const std::string& strGuid);
+    CForceObject* FindForce(const ORL_GUID& cGuid);
+    CForceObject* FindForce(const std::string& strGuid);
+    CCollisionObject* FindCollisionObject(const ORL_GUID& cGuid);
+    CCollisionObject* FindCollisionObject(const std::string& strGuid);
+    CSceneCamera* FindSceneCamera(const ORL_GUID& cGuid);
+    CSceneCamera* FindSceneCamera(const std::string& strGuid);
+    CProjector* FindProjector(const ORL_GUID& cGuid);
+    CProjector* FindProjector(const std::string& strGuid);
+    // The node with the identifier anywhere in the model's node tree. While g_pGuidNodeMap exists (an
+    // import), a node entered there is answered without a search, and a node found is entered.
+    CNode* FindNode(const ORL_GUID& cGuid);
+    CNode* FindNode(const std::string& strGuid);
+    // --- end of lookups by identifier ---
 
     // --- Templates of the hand-drawing tools ---
     // Appends the generators of a template file (a model document's "Generators" and "Links" lists) to

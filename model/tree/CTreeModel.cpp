@@ -16,12 +16,14 @@
 #include "scene/CCollisionObject.h"
 #include "scene/CFan.h"
 #include "scene/CForceObject.h"
+#include "scene/CGeneratorList.h"
 #include "scene/CProjector.h"
 #include "scene/CSceneCamera.h"
 #include "scene/OrlLight.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -145,6 +147,7 @@ CTreeModel::CTreeModel()
     m_sTimelineData.m_pWindCurve = m_pWindCurve;
 
     BuildDefaultGeometry();
+    RegisterGeneratorListLookup();
     BuildNodeTemplateVector();
     AddStartNodeAndGenerator();
     m_uiDrawFlags = 7711;
@@ -194,6 +197,25 @@ void CTreeModel::StopCollisionThread()
         m_bCollisionAbort.store(true);
     }
     m_cCollisionThread.Stop();
+}
+
+void CTreeModel::RegisterGeneratorListLookup()
+{
+    CGeneratorList::SLookup sLookup;
+    sLookup.m_pFind = [](const CTreeModel* pModel, const ORL_GUID& cGuid) -> CGenerator*
+    {
+        for (CGenerator* pGenerator : pModel->GetGenerators())
+        {
+            if (std::memcmp(&pGenerator->GetGuid(), &cGuid, sizeof(ORL_GUID)) == 0)
+            {
+                return pGenerator;
+            }
+        }
+        return nullptr;
+    };
+    sLookup.m_pGuidOf = [](const CGenerator* pGenerator) -> const ORL_GUID& { return pGenerator->GetGuid(); };
+    sLookup.m_pSelect = [](CGenerator* pGenerator) { pGenerator->Select(true); };
+    CGeneratorList::SetLookup(sLookup);
 }
 
 void CTreeModel::BuildNodeTemplateVector()

@@ -1375,6 +1375,8 @@ public:
 private:
     // Fills the node templates (element 0 the start node's prototype).
     void BuildNodeTemplateVector();
+    // Lets generator lists (scene/) find this layer's generators by identifier and select them.
+    static void RegisterGeneratorListLookup();
     // Creates the tree generator and its start node; called once by the constructor.
     void AddStartNodeAndGenerator();
     // Time slices: one step of the walk over the current wave; bAllDone when the walk is complete.

@@ -112,10 +112,11 @@ TEST_F(ModelSettingsTest, MissingElementsKeepTheCurrentValues)
 TEST_F(ModelSettingsTest, LabelsAndAdjustmentsFollowTheReadingRules)
 {
     CTreeModel cModel;
-    LoadFrom(cModel, "<m_sTimelineData.m_bForces>true</m_sTimelineData.m_bForces>"
-                     "<SeasonLabels><Label/><Other Name=\"x\"/><Label Name=\"B\" Position=\"0.5\"/></SeasonLabels>"
-                     "<AtlasAdjustments><Adjustment Name=\"a\" X=\"1\"/><Adjustment Name=\"\" X=\"9\"/>"
-                     "<Other Name=\"b\"/><Adjustment Name=\"a\" Y=\"2\"/></AtlasAdjustments>");
+    LoadFrom(cModel,
+             "<m_sTimelineData.m_bForces>true</m_sTimelineData.m_bForces>"
+             "<SeasonLabels><Label/><Other Name=\"x\"/><Label Name=\"B\" Position=\"0.5\"/></SeasonLabels>"
+             "<AtlasAdjustments><Adjustment Name=\"a\" X=\"1\"/><Adjustment Name=\"\" X=\"9\"/>"
+             "<Other Name=\"b\"/><Adjustment Name=\"a\" Y=\"2\"/></AtlasAdjustments>");
     EXPECT_FALSE(cModel.GetTimelineData().m_bForces);
     const auto& vLabels = cModel.GetTimelineData().m_vSeasonLabels;
     ASSERT_EQ(2u, vLabels.size());
