@@ -66,7 +66,8 @@ void CGeneratorList::Load(OrlXMLInterface* pXml)
         {
             ORL_GUID cGuid{};
             const std::string strText = pXml->ReadString("guid", c_szMissing);
-            if (OrlXMLInterface::Base64DecodeExact(strText, reinterpret_cast<char*>(&cGuid), sizeof(ORL_GUID)))
+            if (OrlXMLInterface::Base64DecodeExact(strText, reinterpret_cast<char*>(&cGuid),
+                                                   sizeof(ORL_GUID)))
             {
                 m_setGuids.insert(cGuid);
             }

@@ -564,3 +564,53 @@ CGenerator* CTreeDocument::DuplicateGeneratorWithLink(CGenerator* pGenerator)
     m_cModel.NeedsCompute();
     return pCopy;
 }
+
+// --- File, window name and working folder ----------------------------------------------------------------
+
+void CTreeDocument::SetCurrentFilename(const std::string& strPath)
+{
+    m_strFilename = strPath;
+    m_strWindowName = strPath;
+}
+
+void CTreeDocument::SetWindowName()
+{
+    const std::size_t uiSlash = m_strFilename.find_last_of("/\\");
+    m_strWindowName = uiSlash == std::string::npos ? m_strFilename : m_strFilename.substr(uiSlash + 1);
+    if (m_strWindowName.empty())
+    {
+        m_strWindowName = "New Dravolith";
+    }
+    if (m_bModified)
+    {
+        m_strWindowName += "*";
+    }
+    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
+    {
+        pApp->RedrawPropertyBars(true, false);
+    }
+}
+
+void CTreeDocument::SetPathToApp()
+{
+    if (!CheckWorkingLock())
+    {
+        return;
+    }
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    m_strPathToApp = (pApp != nullptr ? pApp->GetExePath() : std::string()) + "/";
+    ReleaseWorkingLock();
+}
+
+void CTreeDocument::ShowDVRWarning()
+{
+    const std::string strText =
+        std::string("WARNING:  You have attempted to open a compiled Dravolith Model ('.dvr' file).\n") +
+        "'.dvr' files are tree models that have been optimized for use in real-time\n" +
+        "applications by the Dravolith Compiler and can not be edited.\n\n" +
+        "In order to edit this model you must locate the '.dvm' (Dravolith Procedural\n" +
+        "Model) that was used to generate this file, edit that file in the Dravolith\n" +
+        "Zerodar, and recompile it.\n\n" +
+        "Please see the help page entitled 'The Dravolith Pipeline' for more information.";
+    OrlPrint("<alert> %s", strText.c_str());
+}

@@ -148,6 +148,32 @@ public:
     bool CheckWorkingLock();
     void ReleaseWorkingLock() { m_bWorkingLock = false; }
 
+    // --- File, window name and working folder ---
+    // The document's file (empty for a document never saved or loaded); setting it names the window
+    // after the full path until SetWindowName.
+    void SetCurrentFilename(const std::string& strPath);
+    const std::string& GetCurrentFilename() const { return m_strFilename; }
+    // Names the window after the file name without its folder ("New Dravolith" without a file), with
+    // "*" appended while the document is modified, and asks for the property bars to be redrawn.
+    void SetWindowName();
+    const std::string& GetWindowName() const { return m_strWindowName; }
+    bool IsModified() const { return m_bModified; }
+    void SetModified(bool bModified) { m_bModified = bModified; }
+    // The working folder: file names in the objects being serialized are kept relative to it. Sets it
+    // to the executable's folder with a trailing "/" (for in-memory serializations) unless a
+    // serialization runs.
+    void SetPathToApp();
+    const std::string& GetPathToApp() const { return m_strPathToApp; }
+    void ClearPathToApp() { m_strPathToApp.clear(); }
+    // The texture format of the engine-model export kept with the document.
+    void GetDveExportData(std::string& strOut) const { strOut = m_strTextureSaveFormat; }
+    // Tells the user that a compiled real-time model cannot be edited.
+    static void ShowDVRWarning();
+    // Deletes the selected objects of the window; the document has none of its own.
+    virtual void DeleteSelectedWindowObjects() {}
+    virtual ~CTreeDocument() = default;
+    // --- end of file, window name and working folder ---
+
 private:
     // The steps shared by every object read: name, visibility and "Extra" (not onto a target
     // generator), then the properties and a recalculation.
@@ -165,7 +191,12 @@ private:
     static void LoadProperties(OrlPropertyContainer* pObject, OrlXMLInterface* pXml, bool bTarget);
 
     CTreeModel m_cModel;
+    std::string m_strFilename;
+    std::string m_strWindowName;
+    bool m_bModified = false;
+    std::string m_strPathToApp;
     bool m_bWorkingLock = false;
+    std::string m_strTextureSaveFormat = "PNG";
     // While a document is read: the stored identifier text of each generator made or found so far.
     std::map<std::string, CGenerator*> m_mapLoadedGenerators;
 };

@@ -94,7 +94,8 @@ CSceneCamera* CTreeDocument::FindSceneCamera(const ORL_GUID& cGuid)
 
 CSceneCamera* CTreeDocument::FindSceneCamera(const std::string& strGuid)
 {
-    return FindByText<CSceneCamera>(strGuid, [this](const ORL_GUID& cGuid) { return FindSceneCamera(cGuid); });
+    return FindByText<CSceneCamera>(strGuid,
+                                    [this](const ORL_GUID& cGuid) { return FindSceneCamera(cGuid); });
 }
 
 CProjector* CTreeDocument::FindProjector(const ORL_GUID& cGuid)

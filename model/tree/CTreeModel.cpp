@@ -11,6 +11,7 @@
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
+#include "framework/OrlConsole.h"
 #include "framework/OrlSysApp.h"
 #include "scene/CAxis.h"
 #include "scene/CCollisionObject.h"
@@ -316,7 +317,13 @@ CNode* CTreeModel::GetNodeTemplate(const std::string& strType) const
 
 CNode* CTreeModel::GetNodeTemplate(unsigned int uiIndex) const
 {
-    return uiIndex < m_vNodeTemplates.size() ? m_vNodeTemplates[uiIndex] : nullptr;
+    if (uiIndex < m_vNodeTemplates.size())
+    {
+        return m_vNodeTemplates[uiIndex];
+    }
+    OrlPrint("<error>[INTERNAL ERROR - CTreeModel::GetNodeTemplate( )]Node template index out of range (" +
+             std::to_string(uiIndex) + " not int [0, " + std::to_string(m_vNodeTemplates.size()) + "))");
+    return nullptr;
 }
 
 CNode* CTreeModel::AddNodeTemplate(std::unique_ptr<CNode> pTemplate)

@@ -165,7 +165,8 @@ public:
     const std::vector<CNode*>& GetNodeTemplates() const { return m_vNodeTemplates; }
     // The first template whose GetType is strType; null when none.
     CNode* GetNodeTemplate(const std::string& strType) const;
-    // The template at that position; null past the end.
+    // The template at that position; past the end, an internal error naming the position and the
+    // number of templates, and null.
     CNode* GetNodeTemplate(unsigned int uiIndex) const;
     // Appends a prototype of a further kind; the model owns it. Returns it (null for null).
     CNode* AddNodeTemplate(std::unique_ptr<CNode> pTemplate);

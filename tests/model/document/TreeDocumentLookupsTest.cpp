@@ -123,7 +123,8 @@ TEST_F(LookupsTest, DuringAnImportNodesComeFromTheTableAndFoundNodesAreEntered)
     EXPECT_EQ(0u, mapNodes.count(cUnknown)) << "nothing is entered for a miss";
     g_pGuidNodeMap = nullptr;
 
-    EXPECT_EQ(nullptr, m_cDocument.FindNode(cElsewhere.GetGuid())) << "outside an import the tree is searched";
+    EXPECT_EQ(nullptr, m_cDocument.FindNode(cElsewhere.GetGuid()))
+        << "outside an import the tree is searched";
 }
 
 TEST_F(LookupsTest, AGeneratorListKeepsIdentifiersThroughSaveAndLoadAndDropsTheMissing)
@@ -184,8 +185,7 @@ TEST_F(LookupsTest, DamagedListEntriesAddNothing)
     const std::string strGood = GuidText(m_vGenerators[0]->GetGuid());
     ASSERT_TRUE(cXml.LoadDataFromString("<Extra><Generators><Generator><guid>short</guid></Generator>"
                                         "<Other><guid>" +
-                                        strGood +
-                                        "</guid></Other><Generator/></Generators></Extra>"));
+                                        strGood + "</guid></Other><Generator/></Generators></Extra>"));
     CGeneratorList cList;
     cList.SetTreeModel(&m_cModel);
     cList.Load(&cXml);

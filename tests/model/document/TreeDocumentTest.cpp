@@ -908,3 +908,67 @@ TEST(DocumentRoundTripTest, ADocumentReadAndWrittenOnceIsWrittenWithTheSameBytes
     SysApp().Clear();
 }
 } // namespace
+
+// --- File, window name and working folder ---
+
+TEST(TreeDocumentFileTest, TheWindowIsNamedAfterTheFileWithoutItsFolder)
+{
+    const struct
+    {
+        const char* szPath;
+        bool bModified;
+        const char* szName;
+    } asCases[] = {
+        {"", false, "New Dravolith"},         {"", true, "New Dravolith*"},
+        {"/a/b/tree.dvm", false, "tree.dvm"}, {"C:\\models\\tree.dvm", false, "tree.dvm"},
+        {"tree.dvm", true, "tree.dvm*"},      {"/a/b/", false, "New Dravolith"},
+    };
+    for (const auto& sCase : asCases)
+    {
+        CTreeDocument cDocument;
+        cDocument.SetCurrentFilename(sCase.szPath);
+        EXPECT_EQ(sCase.szPath, cDocument.GetWindowName()) << "until the window is named";
+        cDocument.SetModified(sCase.bModified);
+        cDocument.SetWindowName();
+        EXPECT_EQ(sCase.szName, cDocument.GetWindowName()) << sCase.szPath;
+        EXPECT_EQ(sCase.szPath, cDocument.GetCurrentFilename());
+    }
+}
+
+TEST(TreeDocumentFileTest, TheWorkingLockRefusesASecondHolder)
+{
+    SysApp().Clear();
+    CTreeDocument cDocument;
+    ASSERT_TRUE(cDocument.CheckWorkingLock());
+    EXPECT_FALSE(cDocument.CheckWorkingLock());
+    EXPECT_EQ(
+        (std::vector<std::string>{"<error>Serializer should not be used during another serialization.\n"}),
+        SysApp().Messages());
+    // The working folder is not set while the lock is held.
+    cDocument.SetPathToApp();
+    EXPECT_EQ("", cDocument.GetPathToApp());
+    EXPECT_FALSE(cDocument.CheckWorkingLock()) << "the lock stays held";
+    cDocument.ReleaseWorkingLock();
+    SysApp().Clear();
+    cDocument.SetPathToApp();
+    EXPECT_EQ(SysApp().GetExePath() + "/", cDocument.GetPathToApp());
+    EXPECT_TRUE(cDocument.CheckWorkingLock()) << "setting the folder released the lock again";
+    cDocument.ReleaseWorkingLock();
+    std::string strFormat;
+    cDocument.GetDveExportData(strFormat);
+    EXPECT_EQ("PNG", strFormat);
+}
+
+TEST(TreeDocumentFileTest, TheCompiledModelWarningIsOneAlert)
+{
+    SysApp().Clear();
+    CTreeDocument::ShowDVRWarning();
+    const std::vector<std::string> vMessages = SysApp().Messages();
+    ASSERT_EQ(1u, vMessages.size());
+    EXPECT_EQ(0u,
+              vMessages[0].find("<alert> WARNING:  You have attempted to open a compiled Dravolith Model"));
+    EXPECT_NE(std::string::npos, vMessages[0].find("Zerodar, and recompile it.\n\nPlease see the help page"));
+    EXPECT_EQ(vMessages[0].size() - std::strlen("'The Dravolith Pipeline' for more information."),
+              vMessages[0].rfind("'The Dravolith Pipeline' for more information."));
+    SysApp().Clear();
+}
