@@ -4,6 +4,7 @@
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
+#include "model/node/CNodeChildren.h"
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlSysApp.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <set>
 
 const char* const CTreeDocument::UNKNOWN_STRING = "&$UNKNOWN&$";
@@ -115,16 +117,28 @@ void CTreeDocument::SaveObject(OrlPropertyContainer* pObject, OrlMasterXMLInterf
     {
         return;
     }
+    auto* pNode = bTemplate ? nullptr : dynamic_cast<CNode*>(pObject);
     auto* pGenerator = dynamic_cast<CGenerator*>(pObject);
     auto* pLink = dynamic_cast<CLink*>(pObject);
-    if (pGenerator == nullptr && pLink == nullptr)
+    if (pNode == nullptr && pGenerator == nullptr && pLink == nullptr)
     {
         ReleaseWorkingLock();
         return;
     }
     pXml->PushPosition();
     pXml->MoveToRootNode();
-    if (pGenerator != nullptr)
+    if (pNode != nullptr)
+    {
+        AppendListElement(pXml, "Nodes", "Node");
+        pXml->WriteStringAttribute("Type", pNode->GetType());
+        const CGenerator* pNodeGenerator = pNode->GetGenerator();
+        WriteGuid(pXml, "GeneratorGUID", pNodeGenerator != nullptr ? pNodeGenerator->GetGuid() : ORL_GUID{});
+        if (const CNode* pParent = dvnode::AsNode(pNode->GetParent()))
+        {
+            WriteGuid(pXml, "ParentGUID", pParent->GetGuid());
+        }
+    }
+    else if (pGenerator != nullptr)
     {
         AppendListElement(pXml, "Generators", "Generator");
         pXml->WriteStringAttribute("Type", pGenerator->GetType());
@@ -140,7 +154,10 @@ void CTreeDocument::SaveObject(OrlPropertyContainer* pObject, OrlMasterXMLInterf
         WriteGuid(pXml, "TargetGUID", pTarget != nullptr ? pTarget->GetGuid() : ORL_GUID{});
     }
     auto* pDisplayObject = dynamic_cast<OrlDisplayObject*>(pObject);
-    pXml->WriteString("Name", pDisplayObject->GetName());
+    if (pNode == nullptr || !m_bSmartSave)
+    {
+        pXml->WriteString("Name", pDisplayObject->GetName());
+    }
     WriteGuid(pXml, "GUID", pDisplayObject->GetGuid());
     pXml->WriteBool("Hidden", pDisplayObject->IsHiddenRaw());
 
@@ -156,6 +173,44 @@ void CTreeDocument::SaveObject(OrlPropertyContainer* pObject, OrlMasterXMLInterf
     SaveProperties(pObject, pXml, bTemplate);
     pXml->PopPosition();
     ReleaseWorkingLock();
+}
+
+bool CTreeDocument::CanSkipSavingChildren(const CNode* pNode) const
+{
+    return m_bSmartSave && pNode != nullptr && pNode->GetSkipChildrenSave();
+}
+
+void CTreeDocument::SaveNodeTree(OrlMasterXMLInterface* pXml)
+{
+    CNode* pRoot = m_cModel.GetStartNode();
+    if (pXml == nullptr || pRoot == nullptr)
+    {
+        return;
+    }
+    if (m_bSmartSave)
+    {
+        pRoot->ComputeChildrenSkipFlag();
+    }
+    // The kinds' own additions are left out of "Extra" under smart save.
+    const bool bXmlSmartSave = pXml->m_bSmartSave;
+    pXml->m_bSmartSave = m_bSmartSave;
+    const bool bSkipSubtrees = m_bSmartSave && !m_cModel.IsLeafCollisionEnabled();
+    std::deque<CNode*> dqQueue{pRoot};
+    while (!dqQueue.empty())
+    {
+        CNode* pNode = dqQueue.front();
+        dqQueue.pop_front();
+        SaveObject(pNode, pXml, 0, false);
+        if (bSkipSubtrees && CanSkipSavingChildren(pNode))
+        {
+            continue;
+        }
+        for (CNode* pChild : dvnode::ChildNodes(*pNode))
+        {
+            dqQueue.push_back(pChild);
+        }
+    }
+    pXml->m_bSmartSave = bXmlSmartSave;
 }
 
 void CTreeDocument::SaveGeneratorGraph(OrlMasterXMLInterface* pXml)

@@ -56,7 +56,8 @@ public:
     static std::string VersionString();
 
     // Appends the object's element under the root (the cursor must be on the root and is left there): a
-    // generator as "Generator" in "Generators", a link as "Link" in "Links" (each list made when its
+    // generator as "Generator" in "Generators", a link as "Link" in "Links", a node (not in template
+    // form) as "Node" in "Nodes" with its kind, generator and parent node (each list made when its
     // first object is written). nLevelOffset is added to a generator's level; bTemplate leaves out the
     // generator properties that a template does not keep and writes displacement sources as -2. Other
     // objects, and null, write nothing. Writes nothing while the working lock is held elsewhere.
@@ -72,6 +73,16 @@ public:
     // Returns the object it created; null when it loaded onto an existing object or skipped the element.
     OrlPropertyContainer* LoadObject(OrlMasterXMLInterface* pXml, bool bUseExisting, bool bKeepIdentifiers,
                                      CGenerator* pTarget);
+
+    // Writes the node tree breadth-first from the model's root node as "Node" elements in "Nodes". Under
+    // smart save the skip marks are computed first and the children of a node whose subtree can be
+    // regenerated are left out, unless the model's leaf collision is on; nodes then carry no "Name".
+    void SaveNodeTree(OrlMasterXMLInterface* pXml);
+    // Smart save is in effect for the save under way (set by the saving procedure).
+    void SetSmartSave(bool bSmartSave) { m_bSmartSave = bSmartSave; }
+    bool IsSmartSave() const { return m_bSmartSave; }
+    // True under smart save when the node's subtree below it can be regenerated.
+    bool CanSkipSavingChildren(const CNode* pNode) const;
 
     // Writes every generator, then every link of the model, in model order, under the root.
     void SaveGeneratorGraph(OrlMasterXMLInterface* pXml);
@@ -197,6 +208,7 @@ private:
     std::string m_strPathToApp;
     bool m_bWorkingLock = false;
     std::string m_strTextureSaveFormat = "PNG";
+    bool m_bSmartSave = false;
     // While a document is read: the stored identifier text of each generator made or found so far.
     std::map<std::string, CGenerator*> m_mapLoadedGenerators;
 };

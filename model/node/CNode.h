@@ -893,6 +893,8 @@ public:
     void CopyNodeEdits(CNode* pSource);
     // Computes m_bSkipChildrenSave for the node and its subtree and returns the node's flag.
     bool ComputeChildrenSkipFlag();
+    // The flag of the last ComputeChildrenSkipFlag: the node's subtree below it can be regenerated.
+    bool GetSkipChildrenSave() const { return m_bSkipChildrenSave.load(); }
     // Copies the generator property strName from pFrom to pTo; nothing when either is missing.
     static void CopyGeneratorProperty(CGenerator* pFrom, CGenerator* pTo, const std::string& strName);
 
