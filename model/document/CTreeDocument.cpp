@@ -669,3 +669,9 @@ void CTreeDocument::ShowDVRWarning()
         "Please see the help page entitled 'The Dravolith Pipeline' for more information.";
     OrlPrint("<alert> %s", strText.c_str());
 }
+
+void CTreeDocument::SetPathToFileFolder(const std::string& strPath)
+{
+    const std::size_t uiSlash = strPath.find_last_of("/\\");
+    m_strPathToApp = uiSlash == std::string::npos ? std::string() : strPath.substr(0, uiSlash + 1);
+}

@@ -175,7 +175,12 @@ public:
     // serialization runs.
     void SetPathToApp();
     const std::string& GetPathToApp() const { return m_strPathToApp; }
+    // Sets the working folder to the folder of the file being written or read: up to and including its
+    // last "/" or "\\" (empty without one).
+    void SetPathToFileFolder(const std::string& strPath);
     void ClearPathToApp() { m_strPathToApp.clear(); }
+    // Per-save switch: copy each file named by a Filename property beside the file being written.
+    void SetSaveWithAssets(bool bWithAssets) { m_bSaveWithAssets = bWithAssets; }
     // The texture format of the engine-model export kept with the document.
     void GetDveExportData(std::string& strOut) const { strOut = m_strTextureSaveFormat; }
     // Tells the user that a compiled real-time model cannot be edited.
@@ -196,7 +201,9 @@ private:
     std::string GraphFault() const;
 
     // "Properties": one element per saved property that is not a push button, in the container's order.
-    static void SaveProperties(OrlPropertyContainer* pObject, OrlXMLInterface* pXml, bool bTemplate);
+    // Filename and Folder values are written relative to the working folder; with the save-with-assets
+    // switch a named file is copied beside the document and the copy's bare name is written.
+    void SaveProperties(OrlPropertyContainer* pObject, OrlXMLInterface* pXml, bool bTemplate) const;
     // Reads "Properties" in two passes (the second retries the elements whose property did not exist
     // yet); with bTarget the random seeds and generation settings are kept.
     static void LoadProperties(OrlPropertyContainer* pObject, OrlXMLInterface* pXml, bool bTarget);
@@ -209,6 +216,7 @@ private:
     bool m_bWorkingLock = false;
     std::string m_strTextureSaveFormat = "PNG";
     bool m_bSmartSave = false;
+    bool m_bSaveWithAssets = false;
     // While a document is read: the stored identifier text of each generator made or found so far.
     std::map<std::string, CGenerator*> m_mapLoadedGenerators;
 };

@@ -100,7 +100,8 @@ TEST_F(NodeTreeDocumentTest, EveryNodeIsWrittenBreadthFirstWithItsGeneratorAndPa
     const pugi::xml_node cStart = cNodes.first_child();
     EXPECT_STREQ(m_pStart->GetType().c_str(), cStart.attribute("Type").as_string());
     EXPECT_TRUE(cStart.child("ParentGUID").empty()) << "the root node has no parent node";
-    EXPECT_EQ(GuidText(m_cModel.GetTreeGenerator()->GetGuid()), cStart.child("GeneratorGUID").text().as_string());
+    EXPECT_EQ(GuidText(m_cModel.GetTreeGenerator()->GetGuid()),
+              cStart.child("GeneratorGUID").text().as_string());
     const pugi::xml_node cLeaf = cNodes.last_child();
     EXPECT_EQ(GuidText(m_pBranch1->GetGuid()), cLeaf.child("ParentGUID").text().as_string());
     EXPECT_EQ(GuidText(m_pLeaves->GetGuid()), cLeaf.child("GeneratorGUID").text().as_string());
