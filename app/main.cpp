@@ -1,5 +1,7 @@
 // Entry point of the tree-modelling program.
 
+#include "generation/GenerationModes.h"
+
 #include <cstdio>
 
 namespace
@@ -24,6 +26,8 @@ void PrintUsage()
 
 int main(int, char**)
 {
+    // Before any generator exists: every generator holds one object per registered placement mode.
+    RegisterGenerationModes();
     PrintUsage();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "framework/OrlSysApp.h"
 
+#include "framework/EWindMode.h"
 #include "framework/OrlVector.h"
 
 #include <QCoreApplication>
@@ -115,6 +116,11 @@ OrlDisplaySystem* OrlSysApp::GetActiveDisplaySystem()
 OrlVec3 OrlSysApp::GetLookVector()
 {
     return OrlVec3::kUnitY;
+}
+
+Dravolith::EWindMode OrlSysApp::GetWindMode() const
+{
+    return Dravolith::OFF;
 }
 
 bool OrlSysApp::IsMouseButtonDown(OrlMouseState::EMouseButtonType)

@@ -19,6 +19,10 @@
 #include <string>
 
 enum OrlDataType : int;
+namespace Dravolith
+{
+enum EWindMode : int;
+}
 // 0 generator editing, 1 node editing, 2 free-hand editing.
 enum EEditMode : int;
 class OrlDisplayObject;
@@ -172,4 +176,16 @@ public:
     // The material preview is drawn again.
     virtual void RedrawMaterialPreview() {}
     // --- end of editing commands and helper node ---
+
+    // --- Wind and debug drawing ---
+    // The wind mode of the active document window's model; off (9) when no document window is active.
+    // GUI thread: compute workers read the mode that the computing model published
+    // (SBranchWindData::SetDefaultMode), never this.
+    virtual Dravolith::EWindMode GetWindMode() const;
+    // The length at which debug drawing shows normals and tangents; 1 by default.
+    virtual float GetNormalSize() const { return 1.0f; }
+    // The display scaling factor that debug drawing takes as its line width; 1 by default. The flag is
+    // not used.
+    virtual float GetDisplayScaling(bool /*flag*/) const { return 1.0f; }
+    // --- end of wind and debug drawing ---
 };

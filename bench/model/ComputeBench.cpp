@@ -3,8 +3,9 @@
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
-#include "tests/support/model/ComputeFixture.h"
+#include "tests/support/model/RowGenerator.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/TestTreeBuilder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,11 +22,11 @@ public:
     CBenchModel()
     {
         m_cModel.SetUseQuantumComputing(false);
-        CNode* pTemplate = m_cModel.AddNodeTemplate(std::make_unique<dvtest::CTestNode>());
-        CGenerator* pFirst = dvtest::AddRowGenerator(m_cModel, pTemplate, m_cModel.GetTreeGenerator(), 100);
-        dvtest::AddRowGenerator(m_cModel, pTemplate, pFirst, 1000);
-        m_cModel.Compute();
-        m_vNodes = dvtest::TreeNodes<CNode>(m_cModel);
+        CNode* pTemplate = m_cTree.GiveTemplate(std::make_unique<dvtest::CTestNode>());
+        CGenerator* pFirst = m_cTree.AddRowGenerator(pTemplate, m_cModel.GetTreeGenerator(), 100);
+        m_cTree.AddRowGenerator(pTemplate, pFirst, 1000);
+        m_cTree.Compute();
+        m_vNodes = m_cTree.TreeNodes<CNode>();
     }
 
     void MarkAllFramesDirty()
@@ -37,7 +38,8 @@ public:
         m_cModel.NeedsCompute();
     }
 
-    CTreeModel m_cModel;
+    dvtest::CTestTreeBuilder m_cTree;
+    CTreeModel& m_cModel = m_cTree.Model();
     std::vector<CNode*> m_vNodes;
 };
 

@@ -5,6 +5,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "framework/CSplineProperty.h"
+#include "tests/support/model/TestTreeBuilder.h"
 #include "tests/support/model/ValueFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -15,6 +16,8 @@
 namespace
 {
 using dvtest::CValueNode;
+using dvtest::SGeneratorOptions;
+using dvtest::SNodeOptions;
 
 constexpr unsigned int c_uiParents = 100;
 constexpr unsigned int c_uiChildrenPerParent = 1000;
@@ -26,10 +29,7 @@ public:
     CValueBenchModel()
     {
         MakeRecords();
-        m_cRoot.SetGenerator(&m_cTreeGenerator);
-        m_cParentGenerator.SetLevel(1);
-        m_pGenerator = std::make_unique<CGenerator>(&m_cModel, &m_cTemplate);
-        m_pGenerator->SetLevel(2);
+        m_pGenerator = m_cTree.AddGenerator(m_pTemplate, SGeneratorOptions().Free().Level(2));
         for (unsigned int i = 0; i < c_uiRecords; ++i)
         {
             auto* pCurve = dynamic_cast<CSplineProperty*>(m_pGenerator->GetDerivedProperty(i));
@@ -39,38 +39,39 @@ public:
                 pCurve->m_fCohesion = i % 3 == 0 ? 0.5f : 0.0f;
             }
         }
+        // Neither parents nor nodes are listed in their generators: the pass is given the nodes.
         for (unsigned int p = 0; p < c_uiParents; ++p)
         {
-            auto* pParent = new CValueNode(&m_sEmpty);
-            pParent->SetGenerator(&m_cParentGenerator);
-            pParent->m_uiSeedId = p;
-            pParent->m_fRelativeStartPercentForParentCurve = static_cast<float>(p) / c_uiParents;
-            m_cRoot.AddChild(pParent, true);
+            CValueNode* pParent = m_cTree.AddNode(
+                std::make_unique<CValueNode>(&m_sEmpty), m_pParentGenerator, &m_cRoot,
+                SNodeOptions().Seed(p).AlongParentCurve(static_cast<float>(p) / c_uiParents).Unlisted());
             for (unsigned int c = 0; c < c_uiChildrenPerParent; ++c)
             {
-                auto* pNode = new CValueNode(&m_sTables);
+                auto pNode = std::make_unique<CValueNode>(&m_sTables);
                 pNode->m_bLogWrites = false;
-                pNode->SetGenerator(m_pGenerator.get());
-                pNode->m_uiSeedId = c;
-                pNode->m_fRelativeStartPercent = static_cast<float>(c) / c_uiChildrenPerParent;
-                pNode->m_fRelativeStartPercentForParentCurve = pNode->m_fRelativeStartPercent;
-                pNode->m_fAngleStartPercent = static_cast<float>(c % 13) / 13.0f;
-                pParent->AddChild(pNode, true);
-                m_vNodes.push_back(pNode);
+                m_vNodes.push_back(m_cTree.AddNode(std::move(pNode), m_pGenerator, pParent,
+                                                   SNodeOptions()
+                                                       .Seed(c)
+                                                       .Along(static_cast<float>(c) / c_uiChildrenPerParent)
+                                                       .Around(static_cast<float>(c % 13) / 13.0f)
+                                                       .Unlisted()));
             }
         }
     }
-    ~CValueBenchModel() { m_cRoot.DestroyChildren(); }
 
     dvtest::SKindTables m_sTables;
     dvtest::SKindTables m_sEmpty;
-    CTreeModel m_cModel;
-    CValueNode m_cTreeTemplate{&m_sEmpty};
-    CGenerator m_cTreeGenerator{&m_cModel, &m_cTreeTemplate};
-    CGenerator m_cParentGenerator{&m_cModel, &m_cTreeTemplate};
-    CValueNode m_cRoot{&m_sEmpty};
-    CValueNode m_cTemplate{&m_sTables};
-    std::unique_ptr<CGenerator> m_pGenerator;
+    // A tree node of a level-0 generator, the parents of a level-1 generator below it, and the nodes of
+    // the generator under test below those, all outside the model's own tree.
+    dvtest::CTestTreeBuilder m_cTree;
+    CValueNode* m_pTreeTemplate = m_cTree.KeepTemplate(std::make_unique<CValueNode>(&m_sEmpty));
+    CGenerator* m_pTreeGenerator = m_cTree.AddGenerator(m_pTreeTemplate, SGeneratorOptions().Free());
+    CGenerator* m_pParentGenerator =
+        m_cTree.AddGenerator(m_pTreeTemplate, SGeneratorOptions().Free().Level(1));
+    CValueNode& m_cRoot = *m_cTree.AddNode(std::make_unique<CValueNode>(&m_sEmpty), m_pTreeGenerator, nullptr,
+                                           SNodeOptions().Unlisted().Root());
+    CValueNode* m_pTemplate = m_cTree.KeepTemplate(std::make_unique<CValueNode>(&m_sTables));
+    CGenerator* m_pGenerator = nullptr;
     std::vector<CNode*> m_vNodes;
 
 private:

@@ -1,13 +1,22 @@
 #include "model/generator/CGenerationAlgorithm.h"
 
 #include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
+#include "model/node/COffsetProperty.h"
 #include "model/node/SLocation.h"
 
 #include "framework/CRandom.h"
+#include "framework/CSplineProperty.h"
+#include "framework/OrlBezierSpline.h"
+#include "framework/OrlConsole.h"
+#include "framework/OrlMatrix.h"
+#include "framework/OrlVector.h"
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <mutex>
+#include <string>
 
 namespace
 {
@@ -60,9 +69,16 @@ bool CGenerationAlgorithm::ShouldStopParentFromChangingResolution()
     return false;
 }
 
+void CGenerationAlgorithm::GrowthWizard() {}
+
 void CGenerationAlgorithm::Fewer() {}
 
 void CGenerationAlgorithm::More() {}
+
+bool CGenerationAlgorithm::GetRayPlacedHit(int /*nIndex*/, SRayHitLocation& /*sHit*/)
+{
+    return false;
+}
 
 CSplineProperty* CGenerationAlgorithm::GetJumbleProperty()
 {
@@ -94,6 +110,186 @@ void CGenerationAlgorithm::Prune(std::vector<SLocation>& vLocations, unsigned in
             sLocation.SetFlag(SLocation::LOCATION_PRUNED, true);
         }
     }
+}
+
+float CGenerationAlgorithm::ComputeAlignRoll(float fAbsolutePercent, CNode* pParent) const
+{
+    if (pParent == nullptr)
+    {
+        return 0.0f;
+    }
+    OrlVec3 vecPosition;
+    OrlMatrix3 matFrame;
+    OrlMatrix3 matAttachment;
+    float fStartDistance = 0.0f;
+    float fRadiusLimit = 0.0f;
+    if (!pParent->ComputeAnchorPoint(fAbsolutePercent, 0.0f, pParent->m_nAnchorIndex, vecPosition, matFrame,
+                                     matAttachment, fStartDistance, fRadiusLimit, nullptr,
+                                     pParent->m_uiSeedId, m_pGenerator, false))
+    {
+        return 0.0f;
+    }
+    const OrlVec3& vecUp = OrlVec3::kUnitZ;
+    const OrlVec3 vecY = matFrame.Column(1);
+    const OrlVec3 vecZ = matFrame.Column(2);
+    // Already up (or no usable axis, which AngleTo answers with 0; a frame that is not finite too).
+    if (!(vecY.AngleTo(vecUp) > 0.001f))
+    {
+        return 0.0f;
+    }
+    // A third axis along world up leaves no up direction across it to turn toward.
+    OrlVec3 vecAcross = vecZ.Cross(vecUp);
+    if (vecAcross.LengthSquared() == 0.0f)
+    {
+        return 0.0f;
+    }
+    vecAcross.Normalize();
+    OrlVec3 vecPlaneUp = vecAcross.Cross(vecZ);
+    vecPlaneUp.Normalize();
+    const float fRoll = vecY.AngleTo(vecPlaneUp);
+
+    // Which way round: the turn that brings the second axis nearer to up.
+    OrlMatrix3 matForward = matFrame;
+    matForward.RotateZ(fRoll);
+    OrlMatrix3 matBackward = matFrame;
+    matBackward.RotateZ(-fRoll);
+    const float fForward = vecUp.AngleTo(matForward.Column(1));
+    const float fBackward = vecUp.AngleTo(matBackward.Column(1));
+    const float fTurn = fForward > fBackward ? 1.0f - fRoll / 360.0f + 0.5f : fRoll / 360.0f + 1.0f + 0.5f;
+    return std::isfinite(fTurn) ? fTurn : 0.0f;
+}
+
+float CGenerationAlgorithm::ComputeProportionalRatio(CNode* pParent) const
+{
+    if (pParent == nullptr)
+    {
+        return 0.0f;
+    }
+    const float fScalar = pParent->GetEffectiveSizeScalar();
+    if (fScalar == 0.0f)
+    {
+        return 0.0f;
+    }
+    const float fRatio = pParent->GetSize() / fScalar;
+    CGenerator* pGenerator = pParent->GetGenerator();
+    CNode* pTemplate = pGenerator != nullptr ? pGenerator->GetTemplateNode() : nullptr;
+    if (pTemplate == nullptr)
+    {
+        return fRatio;
+    }
+    // The node base answers 1, which leaves the ratio as it is for kinds without an average.
+    const float fAverage = pTemplate->GetAverageSize(pGenerator, pGenerator->GetDerivedProperties());
+    return fAverage > 0.0f ? fRatio / fAverage : 1.0f;
+}
+
+void CGenerationAlgorithm::GenerateSplitSpots(std::vector<float>& vSpots, float fFavor, CNode* pParent,
+                                              CSplineProperty* pShape, int nCount,
+                                              CSplineProperty* pPreview) const
+{
+    if (pParent == nullptr)
+    {
+        return;
+    }
+    std::vector<OrlVec2> vCurve;
+    pParent->GetSplitCurve(vCurve);
+    float fLargest = 0.0f;
+    for (OrlVec2& vecPoint : vCurve)
+    {
+        if (pShape != nullptr)
+        {
+            vecPoint.y *= pShape->EvaluateProfile(vecPoint.x, nullptr, nullptr);
+        }
+        if (vecPoint.y < 0.1f)
+        {
+            vecPoint.y = -0.1f;
+        }
+        fLargest = std::max(fLargest, vecPoint.y);
+    }
+    if (!(fLargest > 0.0f))
+    {
+        return;
+    }
+
+    // Straight pieces between the points: zero handles.
+    const OrlVec2 vecFlat(0.0f, 0.0f);
+    OrlBezierSpline cWeights;
+    OrlBezierSpline* pPreviewCurve = nullptr;
+    if (pPreview != nullptr)
+    {
+        pPreviewCurve = pPreview->AllocateProfileSpline();
+        pPreviewCurve->Clear();
+    }
+    for (const OrlVec2& vecPoint : vCurve)
+    {
+        const float fWeight = vecPoint.y / fLargest;
+        cWeights.AddControlPoint(OrlVec2(vecPoint.x, fWeight), vecFlat, 0.0f);
+        if (pPreviewCurve != nullptr)
+        {
+            pPreviewCurve->AddControlPoint(OrlVec2(vecPoint.x, std::pow(fWeight, 5.0f * fFavor)), vecFlat,
+                                           0.0f);
+        }
+    }
+    cWeights.ComputeCustomDistributionWithPow(static_cast<unsigned int>(std::max(nCount, 0)), vSpots,
+                                              fFavor * 10.0f);
+}
+
+int CGenerationAlgorithm::TruncateCount(double dValue)
+{
+    if (std::isnan(dValue))
+    {
+        return 0;
+    }
+    if (dValue >= static_cast<double>(c_nCountLimit))
+    {
+        return c_nCountLimit;
+    }
+    if (dValue <= -static_cast<double>(c_nCountLimit))
+    {
+        return -c_nCountLimit;
+    }
+    return static_cast<int>(dValue);
+}
+
+int CGenerationAlgorithm::ChildCountEdit(const CNode* pParent)
+{
+    if (pParent == nullptr)
+    {
+        return 0;
+    }
+    const int nIndex = pParent->m_anCommonEditIndex[CNode::COMMON_NUMBER_OF_CHILDREN];
+    if (nIndex < 0 || static_cast<size_t>(nIndex) >= pParent->m_vEdits.size())
+    {
+        return 0;
+    }
+    // The edit holds an integer.
+    return TruncateCount(pParent->m_vEdits[static_cast<size_t>(nIndex)].m_cOffset.GetInt());
+}
+
+float CGenerationAlgorithm::ScaledPlacementSize(float fSize) const
+{
+    const CNode* pTemplate = m_pGenerator != nullptr ? m_pGenerator->GetTemplateNode() : nullptr;
+    // The node base answers 1; kinds that scale their placement answer their own factor.
+    return pTemplate != nullptr
+               ? fSize * pTemplate->GetRelativeSizeFactor(m_pGenerator->GetDerivedProperties())
+               : fSize;
+}
+
+int CGenerationAlgorithm::LimitToCallBudget(long long nCount, long long nAppended, bool& bCut)
+{
+    const long long nLeft = std::max(0LL, static_cast<long long>(c_nMaxLocationsPerCall) - nAppended);
+    if (nCount > nLeft)
+    {
+        bCut = true;
+        return static_cast<int>(nLeft);
+    }
+    return static_cast<int>(nCount);
+}
+
+void CGenerationAlgorithm::ReportCutCount() const
+{
+    const std::string strName = m_pGenerator != nullptr ? m_pGenerator->GetName() : std::string();
+    OrlWarning("Generator '%s' asks for more than %d nodes on one parent; only the first %d are placed.\n",
+               strName.c_str(), c_nMaxLocationsPerCall, c_nMaxLocationsPerCall);
 }
 
 void CGenerationAlgorithm::ClearHints()

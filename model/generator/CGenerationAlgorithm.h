@@ -9,10 +9,22 @@
 // A mode keeps its property pointers (the properties belong to the generator's container) and the three
 // hints of its last HandleCalculate; nothing else lives between calls.
 //
+// Placement conventions shared by the modes: positions along a parent are fractions of its length (0 at
+// its base), angles around it are turns and are not reduced into [0, 1). Every random number comes from
+// CRandom sources that a call builds from "Random Seeds:Generation" (G) and the parent's placement seed
+// (S): positions, angles and curve variance from G + S, the size scalar from another source at G + S, the
+// sink from G - S, and a spare source at G + 2S where a mode needs one. Draws follow a fixed order, so
+// equal properties, G and S give equal records on any number of threads.
+//
+// Counts come from curve values, which may be huge or not finite: they are converted with saturation
+// (TruncateCount) and one call appends at most c_nMaxLocationsPerCall records, with one console warning
+// when that cuts a count.
+//
 // Threading: the creator table is locked and may be used from any thread. CreateProperties, SetDefaults,
 // HandleCalculate, the hints and ShouldHideProperty run on the thread that owns the model.
-// FillLocationVector and Prune run in the model's compute, possibly for several parents at once: they
-// read the mode and its generator's properties and write only the vector and the source they are given.
+// FillLocationVector, Prune and the shared steps run in the model's compute, possibly for several parents
+// at once, after the compute has settled the generator's property reaction: they read the mode and its
+// generator's properties and write only the vector and the sources they are given.
 
 #include <memory>
 #include <vector>
@@ -23,12 +35,17 @@ class CRandom;
 class CSplineProperty;
 class OrlProperty;
 struct SLocation;
+struct SRayHitLocation;
 
 class CGenerationAlgorithm
 {
 public:
     // The number of generation modes; mode indices run from 0 to c_nNumModes - 1.
     static constexpr int c_nNumModes = 10;
+    // The most records one FillLocationVector call appends for one parent.
+    static constexpr int c_nMaxLocationsPerCall = 1 << 16;
+    // The magnitude at which TruncateCount saturates; sums of a few such counts still fit an int.
+    static constexpr int c_nCountLimit = 1 << 28;
 
     // pGenerator owns the object; it is not owned here.
     explicit CGenerationAlgorithm(CGenerator* pGenerator) : m_pGenerator(pGenerator) {}
@@ -62,9 +79,14 @@ public:
     virtual bool ShouldRefreshPropertyBars() const { return m_bRefreshPropertyBars; }
     // True forbids the parent generator to change its spine resolution; false here.
     virtual bool ShouldStopParentFromChangingResolution();
+    // A slot for a guided set-up of the mode; nothing calls it, and it does nothing here.
+    virtual void GrowthWizard();
     // Fewer or more records per parent; nothing here.
     virtual void Fewer();
     virtual void More();
+    // Ray hit nIndex of a ray-placed record into sHit; the generator answers ray hits from its own list,
+    // so here false with sHit untouched.
+    virtual bool GetRayPlacedHit(int nIndex, SRayHitLocation& sHit);
     // The mode's jumble and spread curves; null here.
     virtual CSplineProperty* GetJumbleProperty();
     virtual CSplineProperty* GetSpreadProperty();
@@ -74,6 +96,29 @@ public:
     // curve's survival chance at its relative start percent. Nothing without a source or a pruning curve.
     void Prune(std::vector<SLocation>& vLocations, unsigned int uiFirst, unsigned int uiLast,
                CRandom* pRandom, CNode* pParent) const;
+
+    // The roll, in turns, that turns the parent's frame at fAbsolutePercent (with its second axis) toward
+    // world up: 0.5 -+ roll / 360 shifted into [1, 2]. 0 when the parent gives no frame there, when its
+    // second axis already points up (within 0.001 degrees) and when its third axis runs along world up,
+    // where no plane across it has an up direction.
+    float ComputeAlignRoll(float fAbsolutePercent, CNode* pParent) const;
+    // How large the parent is against its generator's other nodes: its size over its effective size
+    // scalar, divided by the average size that the kind of its generator reports; 0 for a zero size
+    // scalar, 1 when the average is not positive.
+    float ComputeProportionalRatio(CNode* pParent) const;
+    // Replaces vSpots by nCount positions in [0, 1] that favour the parent's splits: its split curve,
+    // weighted by the profile of pShape, normalised and raised to the power fFavor x 10, is sampled by
+    // area. vSpots is left as it is when the parent reports no split curve or no positive weight. With
+    // pPreview, its profile curve becomes the weights raised to 5 x fFavor (for the curve editor; only
+    // on the thread that owns the model).
+    void GenerateSplitSpots(std::vector<float>& vSpots, float fFavor, CNode* pParent, CSplineProperty* pShape,
+                            int nCount, CSplineProperty* pPreview) const;
+
+    // A count from a curve value: truncated toward zero, saturating at +-c_nCountLimit; 0 for NaN.
+    static int TruncateCount(double dValue);
+    // The parent's per-node edit of "Common:Number of children", added to the counts of some modes; 0
+    // without an edit.
+    static int ChildCountEdit(const CNode* pParent);
 
     CGenerator* GetGenerator() const { return m_pGenerator; }
 
@@ -90,6 +135,13 @@ public:
 protected:
     // Clears the three hints (the first step of every HandleCalculate).
     void ClearHints();
+    // The placement size scaled by the relative size factor of the generator's template kind.
+    float ScaledPlacementSize(float fSize) const;
+    // Limits nCount to what a call may still append, given nAppended records appended already; sets
+    // bCut when that cuts the count.
+    static int LimitToCallBudget(long long nCount, long long nAppended, bool& bCut);
+    // The console warning of a call whose counts were cut, naming the generator.
+    void ReportCutCount() const;
 
     CGenerator* m_pGenerator;
     bool m_bMarkNodeChildrenAsDirty = false;

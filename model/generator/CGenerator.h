@@ -260,6 +260,10 @@ public:
     // Makes the mode in "Generation:Mode" the one in use and marks the node children of the parent
     // generators dirty.
     void ChangeGenerationAlgorithm();
+    // Makes the first mode (0) the one in use, leaving "Generation:Mode" as it is, and has it place
+    // uiCount nodes per parent from now on (its SetFrequency). Nothing without generation properties.
+    // The model calls it when it turns the generator into a hand-drawn one. GUI thread.
+    void ForceSpecificNumberOfGeneratedNodes(unsigned int uiCount);
 
     // The property bar's questions.
     bool IsPropertyVisible(OrlProperty* pProperty) const override;

@@ -340,6 +340,19 @@ void CGenerator::ChangeGenerationAlgorithm()
     MarkParentGeneratorNodeChildrenAsDirty();
 }
 
+void CGenerator::ForceSpecificNumberOfGeneratedNodes(unsigned int uiCount)
+{
+    if (m_pFirst == nullptr)
+    {
+        return;
+    }
+    m_nCurrentAlgorithm = 0;
+    if (CGenerationAlgorithm* pAlgorithm = GetGenerationAlgorithm(0))
+    {
+        pAlgorithm->SetFrequency(uiCount);
+    }
+}
+
 // --- Property bar ----------------------------------------------------------------------------------------
 
 namespace

@@ -14,7 +14,7 @@
 #include "framework/OrlConsole.h"
 #include "framework/OrlString.h"
 #include "framework/OrlVariant.h"
-#include "scene/SBranchWindData.h"
+#include "geometry/SBranchWindData.h"
 
 #include <GL/gl.h>
 

@@ -10,6 +10,7 @@
 
 #include "framework/OrlInputState.h"
 #include "framework/OrlSysApp.h"
+#include "geometry/SBranchWindData.h"
 #include "scene/CFan.h"
 #include "scene/CForceObject.h"
 
@@ -37,6 +38,9 @@ void ScheduleAnotherDraw()
 
 bool CTreeModel::Compute()
 {
+    // Wind records made while this model computes, on any thread, take its mode's defaults.
+    const SBranchWindData::CDefaultModeScope cWindDefaults(
+        static_cast<Dravolith::EWindMode>(m_cWindStateMgr.GetMode()));
     m_bComputing = true;
     if (!m_bLodVisibilityCurrent)
     {
@@ -547,6 +551,9 @@ void CTreeModel::PlaceChildrenForLatePass(CGenerator* pGenerator)
 
 bool CTreeModel::ComputeGeneralNewQuantized(bool& bChanged)
 {
+    // A sliced compute goes on from later idle passes: its wind records too take this model's defaults.
+    const SBranchWindData::CDefaultModeScope cWindDefaults(
+        static_cast<Dravolith::EWindMode>(m_cWindStateMgr.GetMode()));
     bool bAllDone = false;
     for (;;)
     {

@@ -420,6 +420,9 @@ void CTreeModel::ConvertGeneratorToHandDrawn(CGenerator* pGenerator)
         !pGenerator->GetTemplateNode()->CanConvertToHandDrawn() || pGenerator->GetNumGeneratedNodes() == 0)
         return;
     RecordUndo(pGenerator, c_szToggleLabel, false);
+    // The first mode keeps the node count, so that the generator places as many if it is ever placed
+    // by its mode again.
+    pGenerator->ForceSpecificNumberOfGeneratedNodes(pGenerator->GetNumGeneratedNodes());
     std::vector<CNode*> vNodes(pGenerator->GetNumGeneratedNodes(), nullptr);
     unsigned int uiIndex = 0;
     pGenerator->CollectNodes(uiIndex, vNodes);

@@ -2,8 +2,8 @@
 
 #include "framework/OrlPropertyContainer.h"
 
-#include "tests/framework/TestContainer.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/framework/TestContainer.h"
 
 #include <gtest/gtest.h>
 

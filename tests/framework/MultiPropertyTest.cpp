@@ -4,8 +4,8 @@
 #include "framework/OrlPropertyContainer.h"
 #include "framework/OrlVariant.h"
 
-#include "tests/framework/TestContainer.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/framework/TestContainer.h"
 
 #include <gtest/gtest.h>
 

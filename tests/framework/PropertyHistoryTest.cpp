@@ -3,8 +3,8 @@
 #include "framework/OrlProperty.h"
 #include "framework/OrlPropertyContainer.h"
 
-#include "tests/framework/TestContainer.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/framework/TestContainer.h"
 
 #include <gtest/gtest.h>
 

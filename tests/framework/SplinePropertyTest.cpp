@@ -6,10 +6,10 @@
 #include "framework/OrlPropertyContainer.h"
 #include "framework/OrlXMLInterface.h"
 
-#include "tests/framework/TestContainer.h"
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/framework/TestContainer.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>

@@ -6,6 +6,7 @@
 #include "tests/support/GlContext.h"
 #include "tests/support/GlFramebuffer.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/TestTreeBuilder.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -23,14 +24,10 @@ constexpr int c_nSize = 100;
 class BaseNodeMarker : public testing::Test
 {
 protected:
-    BaseNodeMarker() : m_cGenerator(&m_cModel, &m_cTemplate)
+    BaseNodeMarker()
     {
         // Children's extras are drawn below this generator level.
         m_cModel.m_sDegradation.m_nLevelLimit = 5;
-        for (CBaseNode* pNode : {&m_cNode, &m_cChild})
-        {
-            pNode->SetGenerator(&m_cGenerator);
-        }
         m_cNode.m_vecStartPosition = OrlVec3(30.0f, 40.0f, 0.0f);
         m_cChild.m_vecStartPosition = OrlVec3(70.0f, 60.0f, 0.0f);
     }
@@ -48,6 +45,19 @@ protected:
         {
             m_cNode.RemoveChild(&m_cChild, true);
         }
+    }
+
+    // A Base generator outside the model's tree.
+    static CGenerator* AddGenerator(dvtest::CTestTreeBuilder& cTree)
+    {
+        return cTree.AddGenerator(cTree.KeepTemplate(std::make_unique<CBaseNode>()),
+                                  dvtest::SGeneratorOptions().Free());
+    }
+    // A node of the generator that its node list leaves out; the test hangs it where it wants it.
+    static CBaseNode& AddNode(dvtest::CTestTreeBuilder& cTree, CGenerator& cGenerator)
+    {
+        return *cTree.AddNode(std::make_unique<CBaseNode>(), &cGenerator, nullptr,
+                              dvtest::SNodeOptions().Unlisted());
     }
 
     // Lets the node draw its extras on black and reads the pixels back (RGBA rows, bottom up).
@@ -76,11 +86,11 @@ protected:
 
     dvtest::GlContext m_cGl;
     std::unique_ptr<dvtest::GlFramebuffer> m_pFramebuffer;
-    CTreeModel m_cModel;
-    CBaseNode m_cTemplate;
-    CGenerator m_cGenerator;
-    CBaseNode m_cNode;
-    CBaseNode m_cChild;
+    dvtest::CTestTreeBuilder m_cTree;
+    CTreeModel& m_cModel = m_cTree.Model();
+    CGenerator& m_cGenerator = *AddGenerator(m_cTree);
+    CBaseNode& m_cNode = AddNode(m_cTree, m_cGenerator);
+    CBaseNode& m_cChild = AddNode(m_cTree, m_cGenerator);
 };
 } // namespace
 
@@ -141,11 +151,9 @@ TEST_F(BaseNodeMarker, NothingIsDrawnUnlessTheNodeItselfIsSelectedAndShown)
     for (const SCase& sCase : asCases)
     {
         SCOPED_TRACE(sCase.pName);
-        CTreeModel cModel;
-        CBaseNode cTemplate;
-        CGenerator cGenerator(&cModel, &cTemplate);
-        CBaseNode cNode;
-        cNode.SetGenerator(&cGenerator);
+        dvtest::CTestTreeBuilder cTree;
+        CGenerator& cGenerator = *AddGenerator(cTree);
+        CBaseNode& cNode = AddNode(cTree, cGenerator);
         cNode.m_vecStartPosition = OrlVec3(30.0f, 40.0f, 0.0f);
         sCase.pSetUp(cNode, cGenerator);
         EXPECT_EQ(LitPixels(Draw(cNode, true)), 0);

@@ -14,6 +14,7 @@
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/TestTreeBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -42,14 +43,17 @@ float Determinant(const OrlMatrix3& mat)
     return mat.Column(0).Dot(mat.Column(1).Cross(mat.Column(2)));
 }
 
-// A Base generator in a model, with a node placed at the generator's ray-hit record i.
+// A Base generator of a model (outside its tree), with a node placed at the generator's ray-hit record i.
 class BaseNodeFrame : public testing::Test
 {
 protected:
-    BaseNodeFrame() : m_cGenerator(&m_cModel, &m_cTemplate)
+    BaseNodeFrame() { ApplyRecordDefaults(m_cNode); }
+
+    // A node of the generator that its node list leaves out, as a node placed by a ray.
+    CBaseNode& AddLooseNode()
     {
-        m_cNode.SetGenerator(&m_cGenerator);
-        ApplyRecordDefaults(m_cNode);
+        return *m_cTree.AddNode(std::make_unique<CBaseNode>(), &m_cGenerator, nullptr,
+                                dvtest::SNodeOptions().Unlisted());
     }
 
     // What the generator writes into a node it places: each record's default as the generated value.
@@ -107,10 +111,11 @@ protected:
         m_cNode.m_pOffsetProperties[eRecord].SetNodeEditIndex(static_cast<int>(m_cNode.m_vEdits.size()) - 1);
     }
 
-    CTreeModel m_cModel;
-    CBaseNode m_cTemplate;
-    CGenerator m_cGenerator;
-    CBaseNode m_cNode;
+    dvtest::CTestTreeBuilder m_cTree;
+    CTreeModel& m_cModel = m_cTree.Model();
+    CBaseNode& m_cTemplate = *m_cTree.KeepTemplate(std::make_unique<CBaseNode>());
+    CGenerator& m_cGenerator = *m_cTree.AddGenerator(&m_cTemplate, dvtest::SGeneratorOptions().Free());
+    CBaseNode& m_cNode = AddLooseNode();
     CHitNode m_cHitNode;
 };
 } // namespace
@@ -527,8 +532,7 @@ TEST_F(BaseNodeFrame, GeneratedValuesAndNodeChoicesPickTheRules)
     for (const SCase& sCase : asCases)
     {
         SCOPED_TRACE(sCase.pName);
-        CBaseNode cNode;
-        cNode.SetGenerator(&m_cGenerator);
+        CBaseNode& cNode = AddLooseNode();
         cNode.m_nRayPlacementIndex = AddHit(SurfaceHit());
         ApplyRecordDefaults(cNode);
         OrlVariant cValue;
@@ -650,10 +654,10 @@ TEST_F(BaseNodeFrame, AChildOnAHitNodeTakesItsStartFromTheBaseNode)
 {
     ASSERT_TRUE(PlaceOnHitNode());
 
-    dvtest::CTestNode cChildTemplate;
-    CGenerator cChildGenerator(&m_cModel, &cChildTemplate);
-    dvtest::CTestNode cChild;
-    cChild.SetGenerator(&cChildGenerator);
+    CGenerator* pChildGenerator = m_cTree.AddGenerator(
+        m_cTree.KeepTemplate(std::make_unique<dvtest::CTestNode>()), dvtest::SGeneratorOptions().Free());
+    dvtest::CTestNode& cChild = *m_cTree.AddNode(std::make_unique<dvtest::CTestNode>(), pChildGenerator,
+                                                 nullptr, dvtest::SNodeOptions().Unlisted());
     m_cNode.AddChild(&cChild, true);
     cChild.m_fAbsoluteStartPercent = 0.9f;
 

@@ -5,8 +5,8 @@
 #include "framework/OrlProperty.h"
 #include "geometry/CSkin.h"
 #include "geometry/CTreeGeometry.h"
-#include "tests/scene/ExportPassFixture.h"
 #include "tests/support/DomainAsserts.h"
+#include "tests/support/scene/ExportPassFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -326,6 +326,34 @@ int TestSysApp::NodeManipulatorDialogUpdates() const
 
 // --- end of editing commands and helper node ---
 
+// --- Debug drawing ---
+
+float TestSysApp::GetNormalSize() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_fNormalSize;
+}
+
+float TestSysApp::GetDisplayScaling(bool) const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_fDisplayScaling;
+}
+
+void TestSysApp::SetNormalSize(float size)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_fNormalSize = size;
+}
+
+void TestSysApp::SetDisplayScaling(float scaling)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_fDisplayScaling = scaling;
+}
+
+// --- end of debug drawing ---
+
 void TestSysApp::Clear()
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
@@ -355,6 +383,8 @@ void TestSysApp::Clear()
 
     m_nNodeManipulatorUpdates = 0;
     m_nNodeManipulatorDialogUpdates = 0;
+    m_fNormalSize = 1.0f;
+    m_fDisplayScaling = 1.0f;
 }
 
 TestSysApp& SysApp()

@@ -121,8 +121,16 @@ public:
     int NodeManipulatorDialogUpdates() const;
     // --- end of editing commands and helper node ---
 
+    // --- Debug drawing ---
+    // The values set by SetNormalSize and SetDisplayScaling (1 and 1 until set).
+    float GetNormalSize() const override;
+    float GetDisplayScaling(bool flag) const override;
+    void SetNormalSize(float size);
+    void SetDisplayScaling(float scaling);
+    // --- end of debug drawing ---
+
     // Forgets every message and request, clears the loading, actual-file-load, undoing, saving,
-    // edit-mode, mouse-button and node-edit-loss states and drops the factory.
+    // edit-mode, mouse-button, node-edit-loss and drawing-size states and drops the factory.
     void Clear();
 
 private:
@@ -155,6 +163,10 @@ private:
     // Editing commands and helper node.
     int m_nNodeManipulatorUpdates = 0;
     int m_nNodeManipulatorDialogUpdates = 0;
+
+    // Debug drawing.
+    float m_fNormalSize = 1.0f;
+    float m_fDisplayScaling = 1.0f;
 };
 
 // The application's custom-property factory for curve columns (type 22): a curve property with its first

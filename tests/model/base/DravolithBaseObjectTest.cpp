@@ -8,9 +8,9 @@
 #include "framework/OrlProperty.h"
 #include "framework/OrlPropertyContainer.h"
 
-#include "tests/framework/TestContainer.h"
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/framework/TestContainer.h"
 #include "tests/support/model/VariantValues.h"
 
 #include <gtest/gtest.h>

@@ -5,8 +5,9 @@
 #include "model/tree/CTreeModel.h"
 
 #include "framework/SMessageReporterObject.h"
-#include "tests/support/model/ComputeFixture.h"
+#include "tests/support/model/RowGenerator.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/TestTreeBuilder.h"
 
 #include <gtest/gtest.h>
 #include <omp.h>
@@ -439,9 +440,10 @@ public:
 TEST(ModelMessages, NodesReportDuringAComputeAndTheModelConsolidatesEachGenerator)
 {
     constexpr int c_nNodes = 40;
-    CTreeModel cModel;
-    CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<CReportingNode>());
-    CGenerator* pGenerator = dvtest::AddRowGenerator(cModel, pTemplate, cModel.GetTreeGenerator(), c_nNodes);
+    dvtest::CTestTreeBuilder cTree;
+    CTreeModel& cModel = cTree.Model();
+    CNode* pTemplate = cTree.GiveTemplate(std::make_unique<CReportingNode>());
+    CGenerator* pGenerator = cTree.AddRowGenerator(pTemplate, cModel.GetTreeGenerator(), c_nNodes);
 
     ScopedThreadCount cThreads(4);
     for (int nDraws = 0; (cModel.IsQuantizing() || cModel.IsComputeNeeded()) && nDraws < 1000; ++nDraws)

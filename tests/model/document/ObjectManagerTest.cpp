@@ -460,14 +460,7 @@ protected:
 
     CLoggedNode* Add(const std::string& strName, CNode* pParent)
     {
-        auto* pNode = new CLoggedNode(strName, &m_vLog);
-        pNode->SetGenerator(m_pGenerator);
-        m_pGenerator->AddNode(pNode);
-        if (pParent != nullptr)
-        {
-            pParent->AddChild(pNode, true);
-        }
-        return pNode;
+        return m_cTree.AddNode(std::make_unique<CLoggedNode>(strName, &m_vLog), m_pGenerator, pParent);
     }
 
     std::vector<std::string> Destructions() const

@@ -14,6 +14,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/TestTreeBuilder.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -64,11 +65,8 @@ public:
 
     CGenerator* Make(const std::string& strType, const std::string& strName, int nLevel)
     {
-        CGenerator* pGenerator =
-            CObjectManager::NewGenerator(&GetModel(), GetModel().GetNodeTemplate(strType));
-        pGenerator->SetName(strName);
-        pGenerator->SetLevel(nLevel);
-        return pGenerator;
+        return m_cTree.AddGenerator(GetModel().GetNodeTemplate(strType),
+                                    dvtest::SGeneratorOptions().Named(strName).Level(nLevel));
     }
 
     std::string SaveGraph()
@@ -101,6 +99,8 @@ public:
         }
         return vOut;
     }
+
+    dvtest::CTestTreeBuilder m_cTree{GetModel()};
 };
 
 class GeneratorGraphDocumentTest : public ::testing::Test
@@ -113,8 +113,8 @@ protected:
         m_pTree = cModel.GetTreeGenerator();
         m_pTrunk = m_cSource.Make("Branch", "Trunk", 1);
         m_pLeaves = m_cSource.Make("Leaf", "Leaves", 2);
-        CObjectManager::NewLink(&cModel, m_pTree, m_pTrunk);
-        CObjectManager::NewLink(&cModel, m_pTrunk, m_pLeaves);
+        m_cSource.m_cTree.Link(m_pTree, m_pTrunk);
+        m_cSource.m_cTree.Link(m_pTrunk, m_pLeaves);
         m_pLeaves->Hide(true);
         m_pTrunk->m_bHandDrawnSource = false;
     }

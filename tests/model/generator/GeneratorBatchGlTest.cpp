@@ -6,8 +6,9 @@
 
 #include "tests/support/GlContext.h"
 #include "tests/support/TestSysApp.h"
-#include "tests/support/model/ComputeFixture.h"
+#include "tests/support/model/RowGenerator.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/TestTreeBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -39,9 +40,10 @@ TEST(GeneratorBatchGl, TheBatchNodeDrawsByDrawTypeSelectionAndHover)
     ASSERT_TRUE(cGl.IsValid()) << cGl.Error();
     dvtest::SysApp().Clear();
     std::vector<EDrawType> vDrawn;
-    CTreeModel cModel;
-    CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<CBatchDrawNode>(&vDrawn));
-    CGenerator* pGenerator = dvtest::AddRowGenerator(cModel, pTemplate, cModel.GetTreeGenerator(), 0);
+    dvtest::CTestTreeBuilder cTree;
+    CTreeModel& cModel = cTree.Model();
+    CNode* pTemplate = cTree.GiveTemplate(std::make_unique<CBatchDrawNode>(&vDrawn));
+    CGenerator* pGenerator = cTree.AddRowGenerator(pTemplate, cModel.GetTreeGenerator(), 0);
     ASSERT_TRUE(pGenerator->ComputeBatch());
 
     struct SCase

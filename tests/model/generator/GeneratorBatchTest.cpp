@@ -12,8 +12,9 @@
 
 #include "geometry/CTreeBuffer.h"
 #include "tests/support/TestSysApp.h"
-#include "tests/support/model/ComputeFixture.h"
+#include "tests/support/model/RowGenerator.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/TestTreeBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -103,8 +104,8 @@ class GeneratorBatchTest : public ::testing::Test
 protected:
     GeneratorBatchTest()
     {
-        m_pPlainTemplate = m_cModel.AddNodeTemplate(std::make_unique<CBatchLogNode>(false, m_pShared));
-        m_pBatchedTemplate = m_cModel.AddNodeTemplate(std::make_unique<CBatchLogNode>(true, m_pShared));
+        m_pPlainTemplate = m_cTree.GiveTemplate(std::make_unique<CBatchLogNode>(false, m_pShared));
+        m_pBatchedTemplate = m_cTree.GiveTemplate(std::make_unique<CBatchLogNode>(true, m_pShared));
     }
 
     void SetUp() override { dvtest::SysApp().Clear(); }
@@ -112,20 +113,19 @@ protected:
     // A batched generator below the tree generator.
     CGenerator* AddLinkedBatchedGenerator()
     {
-        return dvtest::AddRowGenerator(m_cModel, m_pBatchedTemplate, m_cModel.GetTreeGenerator(), 0);
+        return m_cTree.AddRowGenerator(m_pBatchedTemplate, m_cModel.GetTreeGenerator(), 0);
     }
     // A batched generator that no link reaches, owned by the model.
     CGenerator* AddUnlinkedBatchedGenerator()
     {
-        auto* pGenerator = new CGenerator(&m_cModel, m_pBatchedTemplate);
-        m_cModel.m_vGenerators.push_back(pGenerator);
-        pGenerator->SetLevel(1);
-        return pGenerator;
+        return m_cTree.AddGenerator(std::make_unique<CGenerator>(&m_cModel, m_pBatchedTemplate),
+                                    dvtest::SGeneratorOptions().Level(1));
     }
     std::vector<std::string>& Calls() { return m_pShared->m_vCalls; }
 
     std::shared_ptr<CBatchLogNode::SShared> m_pShared = std::make_shared<CBatchLogNode::SShared>();
-    CTreeModel m_cModel;
+    dvtest::CTestTreeBuilder m_cTree;
+    CTreeModel& m_cModel = m_cTree.Model();
     CNode* m_pPlainTemplate = nullptr;
     CNode* m_pBatchedTemplate = nullptr;
 };
@@ -147,9 +147,8 @@ TEST_F(GeneratorBatchTest, ComputeBatchMakesOneBatchNodeOfTheTemplatesKindOnlyFo
     for (const SCase& sCase : aCases)
     {
         SCOPED_TRACE(sCase.m_pName);
-        CGenerator* pGenerator =
-            dvtest::AddRowGenerator(m_cModel, sCase.m_bBatched ? m_pBatchedTemplate : m_pPlainTemplate,
-                                    m_cModel.GetTreeGenerator(), 0);
+        CGenerator* pGenerator = m_cTree.AddRowGenerator(
+            sCase.m_bBatched ? m_pBatchedTemplate : m_pPlainTemplate, m_cModel.GetTreeGenerator(), 0);
         pGenerator->Hide(sCase.m_bHidden);
         const float fTimeBefore = pGenerator->GetLastComputeTime();
         Calls().clear();

@@ -6,6 +6,7 @@
 #include "model/tree/CTreeModel.h"
 #include "tests/support/model/GraphFixture.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/TestTreeBuilder.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
@@ -55,12 +56,10 @@ protected:
     // asked (force links then carry properties of their own).
     CNode* AddNode(CGenerator* pGenerator, bool bWithProperties = false)
     {
-        auto* pNode = new dvtest::CTestNode;
-        pNode->SetGenerator(pGenerator);
-        m_cParent.AddChild(pNode, true);
         // As a compute does: the forces are prepared when it starts, and each added node gets its links.
         pGenerator->PrepareForcesForCompute();
-        pGenerator->AddNode(pNode);
+        dvtest::CTestNode* pNode =
+            m_cTree.AddNode(std::make_unique<dvtest::CTestNode>(), pGenerator, &m_cParent);
         if (bWithProperties)
         {
             pNode->AddPropertiesFromRecs(pNode->m_vPropertyRecs);

@@ -8,6 +8,7 @@
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/TestTreeBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -75,12 +76,10 @@ protected:
     CGenerator* Add(const std::string& strName, CGenerator* pParent = nullptr,
                     const CIconNode::SConfig& sConfig = CIconNode::SConfig())
     {
-        m_vTemplates.push_back(std::make_unique<CIconNode>(sConfig));
-        CGenerator* pGenerator = CObjectManager::NewGenerator(&m_cModel, m_vTemplates.back().get());
-        pGenerator->SetName(strName);
-        CObjectManager::NewLink(&m_cModel, pParent != nullptr ? pParent : m_cModel.GetTreeGenerator(),
-                                pGenerator);
-        return pGenerator;
+        m_vTemplates.push_back(m_cTree.KeepTemplate(std::make_unique<CIconNode>(sConfig)));
+        return m_cTree.AddGenerator(m_vTemplates.back(),
+                                    dvtest::SGeneratorOptions().Named(strName).Below(
+                                        pParent != nullptr ? pParent : m_cModel.GetTreeGenerator()));
     }
 
     std::vector<CNode*> AddNodes(CGenerator* pGenerator, int nCount)
@@ -88,11 +87,8 @@ protected:
         std::vector<CNode*> vNodes;
         for (int i = 0; i < nCount; ++i)
         {
-            auto* pNode = new CIconNode(CIconNode::SConfig());
-            pNode->SetGenerator(pGenerator);
-            m_cModel.GetStartNode()->AddChild(pNode, true);
-            pGenerator->AddNode(pNode);
-            vNodes.push_back(pNode);
+            vNodes.push_back(m_cTree.AddNode(std::make_unique<CIconNode>(CIconNode::SConfig()), pGenerator,
+                                             m_cModel.GetStartNode()));
         }
         return vNodes;
     }
@@ -107,9 +103,11 @@ protected:
         return vSelected;
     }
 
-    // The templates outlive the model, which destroys the generators that point at them.
-    std::vector<std::unique_ptr<CIconNode>> m_vTemplates;
-    CTreeModel m_cModel;
+    // The builder keeps the templates, which outlive the model that destroys the generators pointing at them.
+    dvtest::CTestTreeBuilder m_cTree;
+    CTreeModel& m_cModel = m_cTree.Model();
+    // The templates in the order they were made.
+    std::vector<CIconNode*> m_vTemplates;
 };
 
 TEST_F(GeneratorIconTest, IconPositionMovesFromWhereTheIconIsTowardsTheTarget)

@@ -461,6 +461,34 @@ TEST_F(GeneratorPropertiesTest, SeedClockSeedsTheStandardGenerator)
 
 // --- Placement mode ---------------------------------------------------------------------------------------
 
+// An algorithm that remembers the count its generator forces on it.
+class CCountingAlgorithm : public CGenerationAlgorithm
+{
+public:
+    using CGenerationAlgorithm::CGenerationAlgorithm;
+    void SetFrequency(unsigned int uiCount) override { s_vCounts.push_back(uiCount); }
+    static std::vector<unsigned int> s_vCounts;
+};
+std::vector<unsigned int> CCountingAlgorithm::s_vCounts;
+
+TEST_F(GeneratorPropertiesTest, ForcingANodeCountMakesTheFirstModeCurrentAndHandsItTheCount)
+{
+    CGenerationAlgorithm::RegisterMode(0,
+                                       [](CGenerator* pGenerator) -> std::unique_ptr<CGenerationAlgorithm>
+                                       { return std::make_unique<CCountingAlgorithm>(pGenerator); });
+    m_pOther = std::make_unique<CGenerator>(&m_cModel, &m_cTemplate);
+    m_pOther->m_pGenerationMode->SetAsInt(6);
+    m_pOther->m_pGenerationMode->PullData();
+    ASSERT_EQ(m_pOther->GetCurrentGenerationAlgorithmIndex(), 6);
+    CCountingAlgorithm::s_vCounts.clear();
+
+    m_pOther->ForceSpecificNumberOfGeneratedNodes(5);
+
+    EXPECT_EQ(m_pOther->GetCurrentGenerationAlgorithmIndex(), 0);
+    EXPECT_EQ(m_pOther->m_pGenerationMode->GetAsInt(), 6);
+    EXPECT_EQ(CCountingAlgorithm::s_vCounts, std::vector<unsigned int>{5u});
+}
+
 TEST_F(GeneratorPropertiesTest, ModeTakesEffectOnlyWhenApplied)
 {
     m_cGenerator.m_pGenerationMode->SetAsInt(6);

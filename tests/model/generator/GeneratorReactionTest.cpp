@@ -161,11 +161,7 @@ protected:
         return std::make_unique<CGenerator>(&m_cModel, pKind);
     }
 
-    CReactionKind* Template()
-    {
-        m_vTemplates.push_back(std::make_unique<CReactionKind>());
-        return static_cast<CReactionKind*>(m_vTemplates.back().get());
-    }
+    CReactionKind* Template() { return m_cTree.KeepTemplate(std::make_unique<CReactionKind>()); }
 
     static CReactionKind& KindOf(const CGenerator& cGenerator)
     {
@@ -175,19 +171,13 @@ protected:
     template <class T>
     T* Add(std::unique_ptr<T> pGenerator, const std::string& strName)
     {
-        pGenerator->SetName(strName);
-        m_cModel.m_vGenerators.push_back(pGenerator.get());
-        return pGenerator.release();
+        return m_cTree.AddGenerator(std::move(pGenerator), dvtest::SGeneratorOptions().Named(strName));
     }
 
     template <class T>
-    T* AddNode(CGenerator& cGenerator, OrlDisplayObject* pParent)
+    T* AddNode(CGenerator& cGenerator, CNode* pParent)
     {
-        auto* pNode = new T();
-        pNode->SetGenerator(&cGenerator);
-        cGenerator.AddNode(pNode);
-        pParent->AddChild(pNode, true);
-        return pNode;
+        return m_cTree.AddNode(std::make_unique<T>(), &cGenerator, pParent);
     }
 
     // Calculates whatever is pending and clears every mark, so that a test sees only its own change.

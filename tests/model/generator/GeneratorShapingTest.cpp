@@ -7,8 +7,9 @@
 #include "model/tree/CTreeModel.h"
 
 #include "tests/support/TestSysApp.h"
-#include "tests/support/model/ComputeFixture.h"
+#include "tests/support/model/RowGenerator.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/TestTreeBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -109,13 +110,14 @@ protected:
 
     std::vector<CGenerator*> Build(CTreeModel& cModel, const std::vector<SGeneratorSpec>& vSpecs)
     {
+        dvtest::CTestTreeBuilder cTree(cModel);
         std::vector<CGenerator*> vGenerators;
         for (const SGeneratorSpec& sSpec : vSpecs)
         {
-            CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<CShapeNode>(sSpec.m_sKind));
+            CNode* pTemplate = cTree.GiveTemplate(std::make_unique<CShapeNode>(sSpec.m_sKind));
             CGenerator* pParent =
                 sSpec.m_nParent < 0 ? cModel.GetTreeGenerator() : vGenerators.at(sSpec.m_nParent);
-            vGenerators.push_back(dvtest::AddRowGenerator(cModel, pTemplate, pParent, 0));
+            vGenerators.push_back(cTree.AddRowGenerator(pTemplate, pParent, 0));
         }
         return vGenerators;
     }

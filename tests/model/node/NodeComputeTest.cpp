@@ -189,11 +189,9 @@ protected:
 
     CPlacingGenerator* MakePlacing(const std::string& strName)
     {
-        m_vTemplates.push_back(std::make_unique<CComputeNode>(&m_nDestroyed));
-        auto* pGenerator = new CPlacingGenerator(&m_cModel, m_vTemplates.back().get());
-        pGenerator->SetName(strName);
-        m_cModel.m_vGenerators.push_back(pGenerator);
-        return pGenerator;
+        CNode* pTemplate = m_cTree.KeepTemplate(std::make_unique<CComputeNode>(&m_nDestroyed));
+        return m_cTree.AddGenerator(std::make_unique<CPlacingGenerator>(&m_cModel, pTemplate),
+                                    dvtest::SGeneratorOptions().Named(strName));
     }
 
     // Computes the root, then every node of B and C once.

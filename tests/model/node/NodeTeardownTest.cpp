@@ -7,6 +7,7 @@
 #include "model/tree/CTreeModel.h"
 #include "tests/support/model/NodeFixtures.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/TestTreeBuilder.h"
 
 #include "tests/support/TestSysApp.h"
 
@@ -41,14 +42,14 @@ public:
     int m_nKills = 0;
 };
 
-// The template outlives the model, whose generator (made by the factory) it serves.
+// The builder keeps the template, which outlives the model whose generator (made by the factory) it serves.
 class NodeTeardownTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         dvtest::SysApp().Clear();
-        m_pGenerator = CObjectManager::NewGenerator(&m_cModel, &m_cTemplate);
+        m_pGenerator = m_cTree.AddGenerator(m_cTree.KeepTemplate(std::make_unique<CTestNode>()));
         ASSERT_NE(m_pGenerator, nullptr);
     }
     void TearDown() override
@@ -62,10 +63,7 @@ protected:
     // A generated node of the generator below the parent; hand-drawn when asked.
     CPointNode* NewNode(bool bHandDrawn)
     {
-        auto* pNode = new CPointNode();
-        pNode->SetGenerator(m_pGenerator);
-        m_pGenerator->AddNode(pNode);
-        m_cParent.AddChild(pNode, true);
+        CPointNode* pNode = m_cTree.AddNode(std::make_unique<CPointNode>(), m_pGenerator, &m_cParent);
         if (bHandDrawn)
             pNode->SetHandDrawn(true, OrlVec3(0, 0, 0), OrlMatrix3(true), 1.0f, false);
         m_vNodes.push_back(pNode);
@@ -96,8 +94,8 @@ protected:
         ASSERT_EQ(PointsOf(pNode), 3);
     }
 
-    CTestNode m_cTemplate;
-    CTreeModel m_cModel;
+    dvtest::CTestTreeBuilder m_cTree;
+    CTreeModel& m_cModel = m_cTree.Model();
     CGenerator* m_pGenerator = nullptr;
     dvtest::CFrameParent m_cParent;
     std::vector<CPointNode*> m_vNodes;

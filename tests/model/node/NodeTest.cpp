@@ -12,7 +12,7 @@
 #include "framework/CRandom.h"
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlVariant.h"
-#include "scene/SBranchWindData.h"
+#include "geometry/SBranchWindData.h"
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/TestSysApp.h"
 

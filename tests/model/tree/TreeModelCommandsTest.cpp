@@ -67,7 +67,7 @@ protected:
     }
     void TearDown() override { SysApp().Clear(); }
 
-    CTreeModel& Model() { return *m_cTree.Model(); }
+    CTreeModel& Model() { return m_cTree.Model(); }
     CGenerator* Gen(const std::string& strName) { return m_cTree.Gen(strName); }
     CNode* Node(const std::string& strName) { return m_cTree.Node(strName); }
 

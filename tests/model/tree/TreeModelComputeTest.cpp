@@ -4,9 +4,11 @@
 #include "model/tree/CTreeModel.h"
 
 #include "framework/CSplineProperty.h"
+#include "geometry/SBranchWindData.h"
 #include "tests/support/TestSysApp.h"
-#include "tests/support/model/ComputeFixture.h"
+#include "tests/support/model/RowGenerator.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/TestTreeBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +38,16 @@ private:
     std::vector<std::string>* m_pLog;
 };
 
+// A node kind that keeps the wind record its frame compute makes by default, on whatever thread.
+class CWindRecordNode : public dvtest::CTestNode
+{
+public:
+    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CWindRecordNode>(); }
+    void ComputeFrame() override { m_sRecord = SBranchWindData(); }
+
+    SBranchWindData m_sRecord{Dravolith::OFF};
+};
+
 // A model with the tree generator and three generators of the logging kind, created in the order A, C,
 // B: A and B grow from the tree generator, C from A. A places two nodes, B one, C one on the first node
 // of A only.
@@ -44,7 +56,7 @@ class ComputePipeline : public ::testing::Test
 protected:
     ComputePipeline()
     {
-        CNode* pTemplate = m_cModel.AddNodeTemplate(std::make_unique<CLoggingNode>(&m_vLog));
+        CNode* pTemplate = m_cTree.GiveTemplate(std::make_unique<CLoggingNode>(&m_vLog));
         m_pA = AddGenerator(pTemplate, m_cModel.GetTreeGenerator(), "A", 2);
         m_pC = AddGenerator(pTemplate, m_pA, "C", 1);
         m_pC->m_vPerParent = {1, 0};
@@ -54,7 +66,7 @@ protected:
     dvtest::CRowGenerator* AddGenerator(CNode* pTemplate, CGenerator* pParent, const std::string& strName,
                                         int nPerParent)
     {
-        dvtest::CRowGenerator* pGenerator = dvtest::AddRowGenerator(m_cModel, pTemplate, pParent, nPerParent);
+        dvtest::CRowGenerator* pGenerator = m_cTree.AddRowGenerator(pTemplate, pParent, nPerParent);
         pGenerator->SetName(strName);
         return pGenerator;
     }
@@ -75,7 +87,8 @@ protected:
     CStartNode* StartNode() { return dynamic_cast<CStartNode*>(m_cModel.GetStartNode()); }
 
     std::vector<std::string> m_vLog;
-    CTreeModel m_cModel;
+    dvtest::CTestTreeBuilder m_cTree;
+    CTreeModel& m_cModel = m_cTree.Model();
     dvtest::CRowGenerator* m_pA = nullptr;
     dvtest::CRowGenerator* m_pB = nullptr;
     dvtest::CRowGenerator* m_pC = nullptr;
@@ -107,6 +120,28 @@ TEST_F(ComputePipeline, ComputesGeneratorsBreadthFirstFromTheTreeGenerator)
     EXPECT_TRUE(m_cModel.Advance());
     EXPECT_TRUE(m_pC->m_bRebuildVertexBuffers.load());
     EXPECT_TRUE(m_cModel.m_bRebuildVertexBuffers);
+}
+
+// Records made on the compute's workers take the computing model's wind mode, and the mode is published
+// only while the model computes.
+TEST(ComputeWindDefaults, RecordsMadeDuringAComputeTakeTheModelsWindMode)
+{
+    dvtest::CTestTreeBuilder cTree;
+    CTreeModel& cModel = cTree.Model();
+    CNode* pTemplate = cTree.GiveTemplate(std::make_unique<CWindRecordNode>());
+    cTree.AddRowGenerator(pTemplate, cModel.GetTreeGenerator(), 6);
+    cModel.m_cWindStateMgr.SetMode(Dravolith::VFX);
+    cModel.Compute();
+
+    const std::vector<CWindRecordNode*> vNodes = cTree.TreeNodes<CWindRecordNode>();
+    ASSERT_EQ(vNodes.size(), 6u);
+    const SBranchWindData sVfx(Dravolith::VFX);
+    for (const CWindRecordNode* pNode : vNodes)
+    {
+        EXPECT_TRUE(std::equal(std::begin(pNode->m_sRecord.m_afData), std::end(pNode->m_sRecord.m_afData),
+                               std::begin(sVfx.m_afData)));
+    }
+    EXPECT_EQ(SBranchWindData::GetDefaultMode(), Dravolith::OFF);
 }
 
 TEST_F(ComputePipeline, SecondComputeWithNothingDirtyComputesNothing)
@@ -332,10 +367,11 @@ TEST_F(ComputePipeline, ProgressDialogFramesTheComputeAndCanRefuseIt)
     };
     for (const SCase& sCase : asCases)
     {
-        CTreeModel cModel;
+        dvtest::CTestTreeBuilder cTree;
+        CTreeModel& cModel = cTree.Model();
         std::vector<std::string> vLog;
-        CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<CLoggingNode>(&vLog));
-        dvtest::AddRowGenerator(cModel, pTemplate, cModel.GetTreeGenerator(), 2)->SetName("A");
+        CNode* pTemplate = cTree.GiveTemplate(std::make_unique<CLoggingNode>(&vLog));
+        cTree.AddRowGenerator(pTemplate, cModel.GetTreeGenerator(), 2)->SetName("A");
         cModel.m_bRecording = sCase.m_bRecording;
         CRecordingSysApp cApp;
         cApp.m_bAcceptDialog = sCase.m_bAccept;
@@ -366,14 +402,15 @@ TEST(ComputeTree, ThreeLevelsOfGeneratorsBuildTheTreeOfNodes)
 {
     for (int nThreads : {1, 2, 16})
     {
-        CTreeModel cModel;
+        dvtest::CTestTreeBuilder cTree;
+        CTreeModel& cModel = cTree.Model();
         cModel.SetComputeThreadCount(nThreads);
         // Each compute runs in one go, however slow the machine (slices are tested on their own).
         cModel.SetUseQuantumComputing(false);
-        CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<CTreeTestNode>());
-        CGenerator* pTrunks = dvtest::AddRowGenerator(cModel, pTemplate, cModel.GetTreeGenerator(), 3);
-        CGenerator* pBranches = dvtest::AddRowGenerator(cModel, pTemplate, pTrunks, 2);
-        CGenerator* pTwigs = dvtest::AddRowGenerator(cModel, pTemplate, pBranches, 4);
+        CNode* pTemplate = cTree.GiveTemplate(std::make_unique<CTreeTestNode>());
+        CGenerator* pTrunks = cTree.AddRowGenerator(pTemplate, cModel.GetTreeGenerator(), 3);
+        CGenerator* pBranches = cTree.AddRowGenerator(pTemplate, pTrunks, 2);
+        CGenerator* pTwigs = cTree.AddRowGenerator(pTemplate, pBranches, 4);
 
         EXPECT_TRUE(cModel.Compute());
 

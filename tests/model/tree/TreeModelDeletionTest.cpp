@@ -62,14 +62,7 @@ protected:
     // A node of pGenerator below pParent (or free), counting its destruction in m_nDestroyed.
     dvtest::CTestNode* AddNode(CGenerator* pGenerator, CNode* pParent)
     {
-        auto* pNode = new dvtest::CTestNode(&m_nDestroyed);
-        pNode->SetGenerator(pGenerator);
-        pGenerator->AddNode(pNode);
-        if (pParent != nullptr)
-        {
-            pParent->AddChild(pNode, true);
-        }
-        return pNode;
+        return m_cTree.AddNode(std::make_unique<dvtest::CTestNode>(&m_nDestroyed), pGenerator, pParent);
     }
 
     CGenerator* m_pTrunk = nullptr;
@@ -479,7 +472,7 @@ public:
 
     int m_nDestroyed = 0;
     dvtest::CNamedTree<dvtest::CTestNode> m_cTree;
-    CTreeModel* m_pModel = m_cTree.Model();
+    CTreeModel* m_pModel = &m_cTree.Model();
 };
 
 TEST_F(WindowDeletionTest, PlacedNodesAreMarkedDeletedAndHandDrawnNodesGo)

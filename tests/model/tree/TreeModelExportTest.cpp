@@ -9,11 +9,11 @@
 #include "geometry/CTreeGeometry.h"
 #include "scene/CCollisionObject.h"
 #include "scene/CForceObject.h"
-#include "tests/scene/ExportPassFixture.h"
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/model/BatchedTreeFixture.h"
 #include "tests/support/model/ComputeFixture.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/scene/ExportPassFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -44,17 +44,22 @@ public:
         sChunk.m_pSkin = &m_acSkins[cGeometry.m_nCurrentLod];
         cGeometry.AddChunk(sChunk);
     }
-    // One bone of mass 1 under the parent's, the way kinds with bones add theirs.
+    // One bone of mass 1 under the parent's, the way kinds with bones add theirs: held by the node in an
+    // array that reserved its room first, the parent pointing at it.
     void ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind) override
     {
+        m_vBones.clear();
+        m_vBones.reserve(1);
         CBone cBone;
         cBone.m_uiID = CBone::m_uiNextID++;
         cBone.m_fMass = 1.0f;
-        pParent->m_vChildren.push_back(cBone);
-        CNode::ComputeExtra(&pParent->m_vChildren.back(), fTopZ, bGrassWind);
+        m_vBones.push_back(cBone);
+        pParent->m_vChildren.push_back(&m_vBones.back());
+        CNode::ComputeExtra(&m_vBones.back(), fTopZ, bGrassWind);
     }
 
     CSkin m_acSkins[c_nMaxLods];
+    std::vector<CBone> m_vBones;
 
 private:
     bool m_bBatched;
@@ -371,13 +376,13 @@ TEST_F(ExportGathering, BonesAreRebuiltFromTheRootUnlessDegraded)
         EXPECT_EQ(cRoot.m_uiID, 0u);
         // Two bones of A's nodes, each with the bone of its B node.
         ASSERT_EQ(cRoot.m_vChildren.size(), 2u);
-        EXPECT_EQ(cRoot.m_vChildren[0].m_uiID, 1u);
-        ASSERT_EQ(cRoot.m_vChildren[0].m_vChildren.size(), 1u);
-        EXPECT_EQ(cRoot.m_vChildren[0].m_vChildren[0].m_uiID, 2u);
-        EXPECT_EQ(cRoot.m_vChildren[1].m_uiID, 3u);
+        EXPECT_EQ(cRoot.m_vChildren[0]->m_uiID, 1u);
+        ASSERT_EQ(cRoot.m_vChildren[0]->m_vChildren.size(), 1u);
+        EXPECT_EQ(cRoot.m_vChildren[0]->m_vChildren[0]->m_uiID, 2u);
+        EXPECT_EQ(cRoot.m_vChildren[1]->m_uiID, 3u);
         EXPECT_EQ(cRoot.m_uiNumChildren, 4u);
         EXPECT_FLOAT_EQ(cRoot.m_fMassWithChildren, 4.0f);
-        EXPECT_EQ(cRoot.m_vChildren[1].m_vChildren.at(0).m_nDepth, 2);
+        EXPECT_EQ(cRoot.m_vChildren[1]->m_vChildren.at(0)->m_nDepth, 2);
     }
 
     m_cModel.m_vBones.resize(3);

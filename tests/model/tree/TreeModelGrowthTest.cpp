@@ -5,8 +5,9 @@
 #include "framework/OrlBezierSpline.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/BatchedTreeFixture.h"
-#include "tests/support/model/ComputeFixture.h"
+#include "tests/support/model/RowGenerator.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/TestTreeBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -331,9 +332,10 @@ TEST_F(Growth, HiddenBatchedGeneratorMakesNoBatchNode)
 
 TEST(Batches, ModelWithoutBatchedGeneratorsBuildsNone)
 {
-    CTreeModel cModel;
-    CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<CGrowingNode>());
-    CGenerator* pA = dvtest::AddRowGenerator(cModel, pTemplate, cModel.GetTreeGenerator(), 2);
+    dvtest::CTestTreeBuilder cTree;
+    CTreeModel& cModel = cTree.Model();
+    CNode* pTemplate = cTree.GiveTemplate(std::make_unique<CGrowingNode>());
+    CGenerator* pA = cTree.AddRowGenerator(pTemplate, cModel.GetTreeGenerator(), 2);
     cModel.Compute();
     cModel.UpdateActiveGenerators();
     pA->m_bNodesChanged.store(true);
@@ -375,10 +377,10 @@ class SubDivision : public ::testing::Test
 protected:
     SubDivision()
     {
-        m_pPlain = m_cModel.AddNodeTemplate(std::make_unique<CGrowingNode>());
-        m_pSubDiv = m_cModel.AddNodeTemplate(std::make_unique<CSubDivNode>(false, &m_vLevels));
-        m_pCage = m_cModel.AddNodeTemplate(std::make_unique<CSubDivNode>(true, &m_vLevels));
-        m_pA = dvtest::AddRowGenerator(m_cModel, m_pPlain, m_cModel.GetTreeGenerator(), 2);
+        m_pPlain = m_cTree.GiveTemplate(std::make_unique<CGrowingNode>());
+        m_pSubDiv = m_cTree.GiveTemplate(std::make_unique<CSubDivNode>(false, &m_vLevels));
+        m_pCage = m_cTree.GiveTemplate(std::make_unique<CSubDivNode>(true, &m_vLevels));
+        m_pA = m_cTree.AddRowGenerator(m_pPlain, m_cModel.GetTreeGenerator(), 2);
         m_cModel.SetComputeThreadCount(1);
     }
 
@@ -396,7 +398,8 @@ protected:
     }
 
     std::vector<int> m_vLevels;
-    CTreeModel m_cModel;
+    dvtest::CTestTreeBuilder m_cTree;
+    CTreeModel& m_cModel = m_cTree.Model();
     CNode* m_pPlain = nullptr;
     CNode* m_pSubDiv = nullptr;
     CNode* m_pCage = nullptr;
@@ -406,10 +409,10 @@ protected:
 TEST_F(SubDivision, NodesComputeInTheSubDivisionPassParentsFirst)
 {
     // The active list goes down A's subtree before Y's children: D (level 3) comes before M (level 2).
-    CGenerator* pY = dvtest::AddRowGenerator(m_cModel, m_pPlain, m_cModel.GetTreeGenerator(), 1);
-    CGenerator* pX = dvtest::AddRowGenerator(m_cModel, m_pPlain, m_pA, 1);
-    CGenerator* pD = dvtest::AddRowGenerator(m_cModel, m_pSubDiv, pX, 1);
-    CGenerator* pM = dvtest::AddRowGenerator(m_cModel, m_pSubDiv, pY, 1);
+    CGenerator* pY = m_cTree.AddRowGenerator(m_pPlain, m_cModel.GetTreeGenerator(), 1);
+    CGenerator* pX = m_cTree.AddRowGenerator(m_pPlain, m_pA, 1);
+    CGenerator* pD = m_cTree.AddRowGenerator(m_pSubDiv, pX, 1);
+    CGenerator* pM = m_cTree.AddRowGenerator(m_pSubDiv, pY, 1);
     // The walk places the nodes; only the next sub-division pass computes them.
     m_cModel.Compute();
     ASSERT_EQ(pD->GetNodes().size(), 2u);
@@ -435,7 +438,7 @@ TEST_F(SubDivision, CagesAreSubDividedUnlessHeldOutOfTheCompute)
         {"shown cage", false, 2},
         {"hidden cage without descendants", true, 0},
     };
-    CGenerator* pCage = dvtest::AddRowGenerator(m_cModel, m_pCage, m_cModel.GetTreeGenerator(), 2);
+    CGenerator* pCage = m_cTree.AddRowGenerator(m_pCage, m_cModel.GetTreeGenerator(), 2);
     m_cModel.Compute();
     ASSERT_EQ(pCage->GetNodes().size(), 2u);
     for (const SCase& sCase : aCases)

@@ -1,13 +1,15 @@
 #include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
+#include "model/generator/CGenerationAlgorithm.h"
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
 #include "model/node/CNodeRecords.h"
 #include "model/tree/CControlPoint.h"
 #include "model/tree/CTreeModel.h"
-#include "tests/support/model/ComputeFixture.h"
+#include "tests/support/model/RowGenerator.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/TestTreeBuilder.h"
 
 #include "framework/OrlProperty.h"
 #include "framework/OrlXMLInterface.h"
@@ -100,27 +102,18 @@ public:
 
     CGenerator* Make(CNode* pTemplate, const std::string& strName, CGenerator* pParent)
     {
-        CGenerator* pGenerator = CObjectManager::NewGenerator(&GetModel(), pTemplate);
-        pGenerator->SetName(strName);
-        if (pParent != nullptr)
-        {
-            pGenerator->SetLevel(pParent->GetLevel() + 1);
-            CObjectManager::NewLink(&GetModel(), pParent, pGenerator);
-        }
-        return pGenerator;
+        return m_cTree.AddGenerator(
+            pTemplate, dvtest::SGeneratorOptions().Named(strName).Below(pParent).LevelBelowParent());
     }
 
     // A generated node of pGenerator placed by hand on pParent (the scene graph holds it).
     CNode* AddNode(CGenerator* pGenerator, CNode* pParent, unsigned int uiSeed)
     {
-        CNode* pNode = pGenerator->GetTemplateNode()->Clone().release();
-        pParent->AddChild(pNode, true);
-        pNode->SetGenerator(pGenerator);
-        pNode->m_uiSeedId = uiSeed;
-        pGenerator->AddNode(pNode);
-        return pNode;
+        return m_cTree.AddNode(pGenerator->GetTemplateNode()->Clone(), pGenerator, pParent,
+                               dvtest::SNodeOptions().Seed(uiSeed));
     }
 
+    dvtest::CTestTreeBuilder m_cTree{GetModel()};
     CDrawKind* m_pBranch = nullptr;
     CDrawKind* m_pLeaf = nullptr;
     CDrawKind* m_pCage = nullptr;
@@ -642,6 +635,43 @@ TEST_F(HandDrawnEditingTest, ConvertingAGeneratorConvertsEveryNode)
     EXPECT_FALSE(pEmpty->m_bHandDrawn);
 }
 
+// The first placement mode, remembering the counts that conversions force on it.
+class CCountingMode : public CGenerationAlgorithm
+{
+public:
+    using CGenerationAlgorithm::CGenerationAlgorithm;
+    void SetFrequency(unsigned int uiCount) override { s_vCounts.push_back(uiCount); }
+    static std::vector<unsigned int> s_vCounts;
+};
+std::vector<unsigned int> CCountingMode::s_vCounts;
+
+std::unique_ptr<CGenerationAlgorithm> NeutralMode(CGenerator*)
+{
+    return nullptr;
+}
+
+TEST_F(HandDrawnEditingTest, ConvertingAGeneratorKeepsItsNodeCountInTheFirstMode)
+{
+    CGenerationAlgorithm::RegisterMode(0,
+                                       [](CGenerator* pGenerator) -> std::unique_ptr<CGenerationAlgorithm>
+                                       { return std::make_unique<CCountingMode>(pGenerator); });
+    CGenerator* pBranches = m_cDocument.Make(m_cDocument.m_pBranch, "Branches", m_pTrunk);
+    CGenerationAlgorithm::RegisterMode(0, &NeutralMode);
+    for (unsigned int uiSeed = 0; uiSeed < 3; ++uiSeed)
+        m_cDocument.AddNode(pBranches, m_pTrunkNode, uiSeed);
+    pBranches->GetProperty("Generation:Mode")->SetAsInt(8);
+    pBranches->GetProperty("Generation:Mode")->PullData();
+    ASSERT_EQ(pBranches->GetCurrentGenerationAlgorithmIndex(), 8);
+    CCountingMode::s_vCounts.clear();
+
+    Model().ConvertGeneratorToHandDrawn(pBranches);
+
+    EXPECT_TRUE(pBranches->m_bHandDrawn);
+    EXPECT_EQ(CCountingMode::s_vCounts, std::vector<unsigned int>{3u});
+    EXPECT_EQ(pBranches->GetCurrentGenerationAlgorithmIndex(), 0);
+    EXPECT_EQ(pBranches->GetProperty("Generation:Mode")->GetAsInt(), 8);
+}
+
 TEST_F(HandDrawnEditingTest, SelectedNodesAndGeneratorsConvert)
 {
     CGenerator* pOther = m_cDocument.Make(m_cDocument.m_pBranch, "Other", m_pTree);
@@ -778,7 +808,7 @@ TEST_F(HandDrawnEditingTest, ClickPlaceIsFilledByTheNextCompute)
     CTreeModel& cModel = Model();
     cModel.SetUseQuantumComputing(false);
     // A trunk placed by a row generator, so that the compute keeps it.
-    CGenerator* pRow = dvtest::AddRowGenerator(cModel, m_cDocument.m_pBranch, m_pTree, 1);
+    CGenerator* pRow = m_cDocument.m_cTree.AddRowGenerator(m_cDocument.m_pBranch, m_pTree, 1);
     CGenerator* pTwigs = m_cDocument.Make(m_cDocument.m_pLeaf, "Twigs", pRow);
     pTwigs->HandleClickPlace(-3);
     cModel.NeedsCompute();

@@ -41,7 +41,7 @@ protected:
     }
     void TearDown() override { SysApp().Clear(); }
 
-    CTreeModel& Model() { return *m_cTree.Model(); }
+    CTreeModel& Model() { return m_cTree.Model(); }
     CSkinNode* Node(const std::string& strName) { return static_cast<CSkinNode*>(m_cTree.Node(strName)); }
     const CRayCast& RayCast() { return Model().m_cHelperRayCast; }
 

@@ -3,8 +3,9 @@
 
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/TestSysApp.h"
-#include "tests/support/model/ComputeFixture.h"
+#include "tests/support/model/RowGenerator.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/TestTreeBuilder.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
@@ -114,7 +115,7 @@ protected:
         dvtest::SysApp().Clear();
         g_sCalls = SServiceCalls();
         CTreeModel::SetLodDrawServices(FakeServices());
-        m_pTemplate = m_cModel.AddNodeTemplate(std::make_unique<CLodNode>(&m_vLog));
+        m_pTemplate = m_cTree.GiveTemplate(std::make_unique<CLodNode>(&m_vLog));
         m_pLevel1 = AddGenerator(m_cModel.GetTreeGenerator());
         m_pLevel2 = AddGenerator(m_pLevel1);
         SetCurves(Declining());
@@ -130,16 +131,14 @@ protected:
 
     dvtest::CRowGenerator* AddGenerator(CGenerator* pParent)
     {
-        return dvtest::AddRowGenerator(m_cModel, m_pTemplate, pParent, 0);
+        return m_cTree.AddRowGenerator(m_pTemplate, pParent, 0);
     }
 
     // A node of the generator hung below the start node (the scene graph owns it).
     CLodNode* AddNode(CGenerator* pGenerator, int nGroup, float fArea, float fVisibility = 0.0f)
     {
-        auto* pNode = new CLodNode(&m_vLog);
-        m_cModel.GetStartNode()->AddChild(pNode, true);
-        pNode->SetGenerator(pGenerator);
-        pGenerator->AddNode(pNode);
+        CLodNode* pNode =
+            m_cTree.AddNode(std::make_unique<CLodNode>(&m_vLog), pGenerator, m_cModel.GetStartNode());
         pNode->m_nGroup = nGroup;
         pNode->m_fArea = fArea;
         pNode->m_cSkin.m_fVisibility = fVisibility;
@@ -207,7 +206,8 @@ protected:
     }
 
     std::vector<SLodCall> m_vLog;
-    CTreeModel m_cModel;
+    dvtest::CTestTreeBuilder m_cTree;
+    CTreeModel& m_cModel = m_cTree.Model();
     CNode* m_pTemplate = nullptr;
     dvtest::CRowGenerator* m_pLevel1 = nullptr;
     dvtest::CRowGenerator* m_pLevel2 = nullptr;

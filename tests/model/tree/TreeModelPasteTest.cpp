@@ -56,7 +56,7 @@ protected:
         return m_pSource->CreateProperty(strName, eType, true);
     }
 
-    CTreeModel& Model() { return *m_cTree.Model(); }
+    CTreeModel& Model() { return m_cTree.Model(); }
     bool Paste(const std::string& strPrefix = std::string(), OrlProperty* pProperty = nullptr,
                bool bTest = false)
     {

@@ -6,6 +6,7 @@
 #include "tests/support/GlFramebuffer.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/RenderNode.h"
+#include "tests/support/model/TestTreeBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -98,25 +99,21 @@ protected:
 
     CGenerator* AddGenerator(CNode& cTemplate)
     {
-        CGenerator* pGenerator = CObjectManager::NewGenerator(m_pModel.get(), &cTemplate);
-        CObjectManager::NewLink(m_pModel.get(), m_pModel->GetTreeGenerator(), pGenerator);
-        return pGenerator;
+        return m_cTree.AddGenerator(&cTemplate,
+                                    dvtest::SGeneratorOptions().Below(m_pModel->GetTreeGenerator()));
     }
 
     // A node of the generator covering columns nX0 to nX1 over the whole height, at depth fZ.
     template <class T = CRenderNode>
     T* AddNode(CGenerator* pGenerator, int nX0, int nX1, float fZ, unsigned int uiMaterial, int nPartCode)
     {
-        auto* pNode = new T();
+        auto pNode = std::make_unique<T>();
         pNode->MakeSquare(static_cast<float>(nX0), 0.0f, static_cast<float>(nX1), static_cast<float>(c_nSize),
                           fZ);
         pNode->m_uiMaterial = uiMaterial;
         pNode->m_nPartCode = nPartCode;
         pNode->m_bValidPosition = true;
-        m_pModel->GetStartNode()->AddChild(pNode, true);
-        pNode->SetGenerator(pGenerator);
-        pGenerator->AddNode(pNode);
-        return pNode;
+        return m_cTree.AddNode(std::move(pNode), pGenerator, m_pModel->GetStartNode());
     }
 
     static void Fill(CGenerator& cGenerator)
@@ -145,6 +142,7 @@ protected:
     CRenderNode m_cTemplate;
     CCageNode m_cCageTemplate;
     std::unique_ptr<CTreeModel> m_pModel = std::make_unique<CTreeModel>();
+    dvtest::CTestTreeBuilder m_cTree{*m_pModel};
     CGenerator* m_pG1 = nullptr;
     CGenerator* m_pG2 = nullptr;
     CRenderNode* m_pN10 = nullptr;

@@ -6,6 +6,7 @@
 #include "scene/CForceObject.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/TestTreeBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -62,23 +63,16 @@ protected:
 
     void MakeGenerator(const std::string& strName, bool bSpecial, bool bLinked)
     {
-        m_vTemplates.push_back(std::make_unique<CSpecialPickNode>(bSpecial));
-        CGenerator* pGenerator = CObjectManager::NewGenerator(m_pModel.get(), m_vTemplates.back().get());
-        pGenerator->SetName(strName);
-        if (bLinked)
-        {
-            CObjectManager::NewLink(m_pModel.get(), m_pModel->GetTreeGenerator(), pGenerator);
-        }
-        m_mapGenerators[strName] = pGenerator;
+        m_mapGenerators[strName] =
+            m_cTree.AddGenerator(m_cTree.KeepTemplate(std::make_unique<CSpecialPickNode>(bSpecial)),
+                                 dvtest::SGeneratorOptions().Named(strName).Below(
+                                     bLinked ? m_pModel->GetTreeGenerator() : nullptr));
     }
 
     void MakeNode(const std::string& strName, const std::string& strGenerator)
     {
-        auto* pNode = new CSpecialPickNode(false);
-        m_pModel->GetStartNode()->AddChild(pNode, true);
-        pNode->SetGenerator(Gen(strGenerator));
-        Gen(strGenerator)->AddNode(pNode);
-        m_mapNodes[strName] = pNode;
+        m_mapNodes[strName] = m_cTree.AddNode(std::make_unique<CSpecialPickNode>(false), Gen(strGenerator),
+                                              m_pModel->GetStartNode());
     }
 
     CGenerator* Gen(const std::string& strName) { return m_mapGenerators.at(strName); }
@@ -102,8 +96,10 @@ protected:
         return vNames;
     }
 
-    std::vector<std::unique_ptr<CNode>> m_vTemplates;
     std::unique_ptr<CTreeModel> m_pModel = std::make_unique<CTreeModel>();
+    // Builds in m_pModel, which TearDown destroys while the builder still keeps the templates.
+    dvtest::CTestTreeBuilder m_cTree{*m_pModel};
+    // The test's own naming: generators and nodes only as the tests name them.
     std::map<std::string, CGenerator*> m_mapGenerators;
     std::map<std::string, CNode*> m_mapNodes;
 };

@@ -13,6 +13,7 @@
 #include "scene/CSceneCamera.h"
 #include "scene/OrlLight.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/model/NamedTree.h"
 #include "tests/support/model/TestNode.h"
 
 #include <gtest/gtest.h>
@@ -54,15 +55,13 @@ public:
 //   Tree -> A, B, C;  A -> A1, A2;  A1 -> A1a
 // and the node tree below the start node S
 //   S -> a0, a1 (A);  a0 -> p0, p1 (A1), q0 (A2);  p0 -> r0, r1 (A1a);  p1 -> s0 (A1a);  S -> b0 (B).
-// The model owns generators, links and nodes; the fixture keeps the templates, which outlive the model.
+// The model owns generators, links and nodes; the builder keeps the templates, which outlive the model.
 class SelectionTest : public ::testing::Test
 {
 public:
     void SetUp() override
     {
         SysApp().Clear();
-        m_mapGenerators["Tree"] = m_pModel->GetTreeGenerator();
-        m_mapNodes["S"] = m_pModel->GetStartNode();
         MakeGenerator("A", "Tree");
         MakeGenerator("B", "Tree");
         MakeGenerator("C", "Tree");
@@ -92,25 +91,17 @@ public:
 
     void MakeGenerator(const std::string& strName, const std::string& strParent)
     {
-        m_mapTemplates[strName] = std::make_unique<CSelectNode>();
-        CGenerator* pGenerator = CObjectManager::NewGenerator(m_pModel.get(), m_mapTemplates[strName].get());
-        pGenerator->SetName(strName);
-        CObjectManager::NewLink(m_pModel.get(), Gen(strParent), pGenerator);
-        m_mapGenerators[strName] = pGenerator;
+        m_cTree.MakeGenerator(strName, strParent);
     }
 
     void MakeNode(const std::string& strName, const std::string& strGenerator, const std::string& strParent)
     {
-        auto* pNode = new CSelectNode();
-        Node(strParent)->AddChild(pNode, true);
-        pNode->SetGenerator(Gen(strGenerator));
-        Gen(strGenerator)->AddNode(pNode);
-        m_mapNodes[strName] = pNode;
+        m_cTree.MakeNode(strName, strGenerator, strParent);
     }
 
-    CGenerator* Gen(const std::string& strName) { return m_mapGenerators.at(strName); }
-    CNode* Node(const std::string& strName) { return m_mapNodes.at(strName); }
-    CSelectNode* Kind(const std::string& strGenerator) { return m_mapTemplates.at(strGenerator).get(); }
+    CGenerator* Gen(const std::string& strName) { return m_cTree.Gen(strName); }
+    CNode* Node(const std::string& strName) { return m_cTree.Node(strName); }
+    CSelectNode* Kind(const std::string& strGenerator) { return m_cTree.Template(strGenerator); }
     CSelectNode* NodeKind(const std::string& strName) { return static_cast<CSelectNode*>(Node(strName)); }
 
     // Selects the named nodes in node editing (the edit mode is left at node editing).
@@ -184,10 +175,10 @@ public:
         return vSelected;
     }
 
-    std::map<std::string, std::unique_ptr<CSelectNode>> m_mapTemplates;
     std::unique_ptr<CTreeModel> m_pModel = std::make_unique<CTreeModel>();
-    std::map<std::string, CGenerator*> m_mapGenerators;
-    std::map<std::string, CNode*> m_mapNodes;
+    // Builds in m_pModel, which TearDown destroys while the builder still keeps the templates.
+    dvtest::CNamedTree<CSelectNode> m_cTree{*m_pModel};
+    std::map<std::string, CNode*>& m_mapNodes = m_cTree.Nodes();
 };
 
 // --- Selecting everything ---------------------------------------------------------------------------------

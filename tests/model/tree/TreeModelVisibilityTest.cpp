@@ -175,7 +175,7 @@ public:
     }
 
     dvtest::CNamedTree<CVisNode> m_cTree;
-    CTreeModel* m_pModel = m_cTree.Model();
+    CTreeModel* m_pModel = &m_cTree.Model();
 };
 
 const NameList c_vAllGenerated{"a0", "a1", "b0", "p0", "p1", "q0", "r0", "r1", "s0"};

@@ -3,9 +3,11 @@
 // nodes on the start node, B one node on each node of A, and the batched generator L (below A) places
 // no nodes of its own: its batch node stands for it.
 
+#include "model/node/CNode.h"
 #include "model/tree/CTreeModel.h"
 
-#include "tests/support/model/ComputeFixture.h"
+#include "tests/support/model/RowGenerator.h"
+#include "tests/support/model/TestTreeBuilder.h"
 
 #include <memory>
 
@@ -16,11 +18,12 @@ struct SBatchedTree
     // The model takes both templates; pBatched's kind answers IsBatched.
     SBatchedTree(CTreeModel& cModel, std::unique_ptr<CNode> pTemplate, std::unique_ptr<CNode> pBatched)
     {
-        CNode* pNodeTemplate = cModel.AddNodeTemplate(std::move(pTemplate));
-        CNode* pBatchTemplate = cModel.AddNodeTemplate(std::move(pBatched));
-        m_pA = AddRowGenerator(cModel, pNodeTemplate, cModel.GetTreeGenerator(), 2);
-        m_pB = AddRowGenerator(cModel, pNodeTemplate, m_pA, 1);
-        m_pL = AddRowGenerator(cModel, pBatchTemplate, m_pA, 0);
+        CTestTreeBuilder cTree(cModel);
+        CNode* pNodeTemplate = cTree.GiveTemplate(std::move(pTemplate));
+        CNode* pBatchTemplate = cTree.GiveTemplate(std::move(pBatched));
+        m_pA = cTree.AddRowGenerator(pNodeTemplate, cModel.GetTreeGenerator(), 2);
+        m_pB = cTree.AddRowGenerator(pNodeTemplate, m_pA, 1);
+        m_pL = cTree.AddRowGenerator(pBatchTemplate, m_pA, 0);
     }
 
     CRowGenerator* m_pA = nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // A model with generators and links for the tests of links, graph queries and the object factory. The
-// fixture owns what the model lists (links, generators) and the template nodes, and frees them at the
-// end; generators are made through the factory and named as asked.
+// fixture frees what the model lists (links, generators) at the end, leaving the nodes the generators list
+// to their owners; the builder keeps the template nodes. Generators are made through the factory and named
+// as asked.
 
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
@@ -9,6 +10,7 @@
 #include "model/tree/CTreeModel.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/TestTreeBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -34,12 +36,6 @@ private:
 class GraphFixture : public ::testing::Test
 {
 protected:
-    // --- Tree model ---
-    // The graph tests build their own generators: the model starts without its tree generator (cleared
-    // before the derived fixtures make theirs).
-    GraphFixture() { m_cModel.Clear(true, false); }
-    // --- end of tree model ---
-
     void SetUp() override { SysApp().Clear(); }
 
     void TearDown() override
@@ -61,26 +57,14 @@ protected:
     // A generator of the model made through the factory, with a template of its own.
     CGenerator* Make(const std::string& strName, bool bStart = false, bool bStitch = false)
     {
-        m_vTemplates.push_back(std::make_unique<CKindNode>(bStart, bStitch));
-        CGenerator* pGenerator = CObjectManager::NewGenerator(&m_cModel, m_vTemplates.back().get());
-        pGenerator->SetName(strName);
-        return pGenerator;
+        return m_cTree.AddGenerator(m_cTree.KeepTemplate(std::make_unique<CKindNode>(bStart, bStitch)),
+                                    SGeneratorOptions().Named(strName));
     }
 
-    CLink* Link(CGenerator* pSource, CGenerator* pTarget)
-    {
-        return CObjectManager::NewLink(&m_cModel, pSource, pTarget);
-    }
+    CLink* Link(CGenerator* pSource, CGenerator* pTarget) { return m_cTree.Link(pSource, pTarget); }
 
     // A link put straight into the model's list, bypassing the factory's checks.
-    CLink* RawLink(CGenerator* pSource, CGenerator* pTarget)
-    {
-        auto* pLink = new CLink(&m_cModel);
-        pLink->SetSourceGenerator(pSource);
-        pLink->SetTargetGenerator(pTarget);
-        m_cModel.m_vLinks.push_back(pLink);
-        return pLink;
-    }
+    CLink* RawLink(CGenerator* pSource, CGenerator* pTarget) { return m_cTree.RawLink(pSource, pTarget); }
 
     static std::vector<std::string> Names(const std::vector<CGenerator*>& vGenerators)
     {
@@ -92,7 +76,9 @@ protected:
         return vNames;
     }
 
-    std::vector<std::unique_ptr<CNode>> m_vTemplates;
-    CTreeModel m_cModel;
+    // The graph tests build their own generators: the model starts without its tree generator.
+    CTestTreeBuilder m_cTree{CTestTreeBuilder::EStart::Empty};
+    std::vector<std::unique_ptr<CNode>>& m_vTemplates = m_cTree.Templates();
+    CTreeModel& m_cModel = m_cTree.Model();
 };
 } // namespace dvtest

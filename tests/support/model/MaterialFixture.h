@@ -96,7 +96,8 @@ inline SPropertyRec GroupRecord(const std::string& strName, bool bGeometry = fal
     return sRec;
 }
 
-// A tree node with nodes of the generator under test (level 1) below it.
+// A tree node with nodes of the generator under test (level 1, of the material kind) below it: the value
+// chain at level 1.
 class MaterialTest : public ::testing::Test
 {
 protected:
@@ -108,7 +109,7 @@ protected:
     }
     void TearDown() override
     {
-        m_cRoot.DestroyChildren();
+        m_cChain.m_cRoot.DestroyChildren();
         SysApp().SetCustomPropertyFactory(nullptr);
         SysApp().Clear();
     }
@@ -116,23 +117,13 @@ protected:
     // Makes the generator of the tables; each group record starts with its one default row.
     CGenerator& Build()
     {
-        m_cRoot.SetGenerator(&m_cTreeGenerator);
-        m_pTemplate = std::make_unique<CMaterialNode>(&m_sTables, &m_sKind);
-        m_pGenerator = std::make_unique<CGenerator>(&m_cModel, m_pTemplate.get());
-        m_pGenerator->SetLevel(1);
+        m_pGenerator = &m_cChain.BuildOf(std::make_unique<CMaterialNode>(&m_sTables, &m_sKind), 1);
         return *m_pGenerator;
     }
 
     CMaterialNode* AddNode(unsigned int uiSeedId, float fRelative = 0.5f)
     {
-        auto* pNode = new CMaterialNode(&m_sTables, &m_sKind);
-        pNode->SetGenerator(m_pGenerator.get());
-        pNode->m_uiSeedId = uiSeedId;
-        pNode->m_fRelativeStartPercent = fRelative;
-        pNode->m_fRelativeStartPercentForParentCurve = fRelative;
-        m_cRoot.AddChild(pNode, true);
-        m_pGenerator->AddNode(pNode);
-        return pNode;
+        return static_cast<CMaterialNode*>(m_cChain.AddNode(uiSeedId, fRelative, std::nullopt));
     }
 
     // Runs the generator's pending reaction, whose value pass evaluates the shown nodes, and forgets
@@ -181,14 +172,10 @@ protected:
         return *static_cast<CSplineProperty*>(Group(uiRecord).GetProperty(uiRow, uiColumn));
     }
 
-    SKindTables m_sTables;
-    SKindTables m_sEmpty;
     SMaterialKind m_sKind;
-    CTreeModel m_cModel;
-    CValueNode m_cTreeTemplate{&m_sEmpty};
-    CGenerator m_cTreeGenerator{&m_cModel, &m_cTreeTemplate};
-    CValueNode m_cRoot{&m_sEmpty};
-    std::unique_ptr<CMaterialNode> m_pTemplate;
-    std::unique_ptr<CGenerator> m_pGenerator;
+    CValueChain m_cChain;
+    SKindTables& m_sTables = m_cChain.m_sTables;
+    CTreeModel& m_cModel = m_cChain.m_cModel;
+    CGenerator* m_pGenerator = nullptr;
 };
 } // namespace dvtest

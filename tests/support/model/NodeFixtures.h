@@ -10,6 +10,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "geometry/CSkin.h"
+#include "tests/support/model/Records.h"
 #include "tests/support/model/TestNode.h"
 
 #include <string>
@@ -17,14 +18,6 @@
 
 namespace dvtest
 {
-inline SPropertyRec MakeRecord(const std::string& strName, OrlDataType eType)
-{
-    SPropertyRec sRec;
-    sRec.m_strName = strName;
-    sRec.m_eDataType = eType;
-    return sRec;
-}
-
 // A kind with records "Real", "Int", "Bool" (Real, Integer, Boolean), shown in the order Bool, Real,
 // Int, and one offset property per record. Its reaction to property changes stays off.
 class CPropsNode : public CTestNode

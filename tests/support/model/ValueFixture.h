@@ -2,7 +2,7 @@
 // A node kind whose class tables (records, display order, seed names) the tests choose, shared by its
 // template and every node cloned from it, with one offset property per record and one random source per
 // seed; it logs the records written onto it. Also a small chain of generators and nodes (tree node, a
-// level-1 node, level-2 nodes) for the value tests and the value benchmark.
+// level-1 node, level-2 nodes) for the value and material tests.
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
@@ -12,10 +12,13 @@
 
 #include "framework/CRandom.h"
 #include "framework/OrlVariant.h"
+#include "tests/support/model/Records.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/TestTreeBuilder.h"
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,40 +42,6 @@ struct SKindTables
         return static_cast<unsigned int>(m_vRecords.size()) - 1;
     }
 };
-
-inline SPropertyRec Record(const std::string& strName, OrlDataType eType, float fDefault, int nSeed = -1)
-{
-    SPropertyRec sRec;
-    sRec.m_strName = strName;
-    sRec.m_eDataType = eType;
-    if (eType == ORL_INTEGER)
-    {
-        sRec.m_cDefault = static_cast<int>(fDefault);
-    }
-    else if (eType == ORL_BOOLEAN)
-    {
-        sRec.m_cDefault = fDefault != 0.0f;
-    }
-    else
-    {
-        sRec.m_cDefault = fDefault;
-    }
-    sRec.m_nSeedIndex = nSeed;
-    sRec.m_fMin = -1000.0f;
-    sRec.m_fMax = 1000.0f;
-    return sRec;
-}
-
-// A curve record with a parent curve of the preset, default value and variance.
-inline SPropertyRec CurveRecord(const std::string& strName, float fValue, float fVariance, int nSeed,
-                                OrlBezierSpline::EPreset ePreset = OrlBezierSpline::PRESET_MAX)
-{
-    SPropertyRec sRec = Record(strName, ORL_REAL, fValue, nSeed);
-    sRec.m_cVariance = fVariance;
-    sRec.m_bParentCurve = true;
-    sRec.m_eParentCurvePreset = ePreset;
-    return sRec;
-}
 
 class CValueNode : public CTestNode
 {
@@ -157,64 +126,68 @@ public:
     bool m_bLogWrites = true;
 };
 
-// A tree node (level-0 generator), one level-1 node below it and nodes of the generator under test
-// below that. The generator under test is made from m_sTables after the test filled them (Build).
+// A tree node (a level-0 generator), one level-1 node below it and nodes of the generator under test
+// below that, all outside the model's own tree. The generator under test is made from m_sTables after the
+// test filled them (Build).
 class CValueChain
 {
 public:
     CValueChain() = default;
     CValueChain(const CValueChain&) = delete;
     CValueChain& operator=(const CValueChain&) = delete;
-    ~CValueChain() { m_cRoot.DestroyChildren(); }
 
     // Makes the generator of the tables at nLevel (1: its nodes hang below the tree node; 2: below the
     // level-1 node).
-    CGenerator& Build(int nLevel = 2)
+    CGenerator& Build(int nLevel = 2) { return BuildOf(std::make_unique<CValueNode>(&m_sTables), nLevel); }
+
+    // As Build, with a template of a kind derived from CValueNode; the nodes are its clones.
+    CGenerator& BuildOf(std::unique_ptr<CValueNode> pTemplate, int nLevel)
     {
-        m_cRoot.SetGenerator(&m_cTreeGenerator);
-        m_cTemplate = std::make_unique<CValueNode>(&m_sTables);
-        m_pGenerator = std::make_unique<CGenerator>(&m_cModel, m_cTemplate.get());
-        m_pGenerator->SetLevel(nLevel);
-        m_cMiddleGenerator.SetLevel(1);
+        m_cRoot.SetGenerator(m_pTreeGenerator);
+        m_cTemplate = m_cTree.KeepTemplate(std::move(pTemplate));
+        m_pGenerator = m_cTree.AddGenerator(m_cTemplate, SGeneratorOptions().Free().Level(nLevel));
+        m_pMiddleGenerator->SetLevel(1);
         m_nLevel = nLevel;
         if (nLevel >= 2)
         {
-            m_pMiddle = new CValueNode(&m_sEmpty);
-            m_pMiddle->SetGenerator(&m_cMiddleGenerator);
-            m_pMiddle->m_uiSeedId = 4;
-            m_pMiddle->m_fRelativeStartPercent = 0.5f;
-            m_pMiddle->m_fRelativeStartPercentForParentCurve = 0.5f;
-            m_cRoot.AddChild(m_pMiddle, true);
+            m_pMiddle = m_cTree.AddNode(std::make_unique<CValueNode>(&m_sEmpty), m_pMiddleGenerator, &m_cRoot,
+                                        SNodeOptions().Seed(4).Along(0.5f).Unlisted());
         }
         return *m_pGenerator;
     }
 
-    // A node of the generator under test at these start percents.
-    CValueNode* AddNode(unsigned int uiSeedId, float fRelative, float fAngle)
+    // A node of the generator under test at these start percents (without an angle it keeps its own).
+    CValueNode* AddNode(unsigned int uiSeedId, float fRelative, std::optional<float> fAngle)
     {
-        auto* pNode = new CValueNode(&m_sTables);
-        pNode->SetGenerator(m_pGenerator.get());
-        pNode->m_uiSeedId = uiSeedId;
-        pNode->m_fRelativeStartPercent = fRelative;
-        pNode->m_fRelativeStartPercentForParentCurve = fRelative;
-        pNode->m_fAngleStartPercent = fAngle;
-        (m_nLevel >= 2 ? static_cast<CNode*>(m_pMiddle) : &m_cRoot)->AddChild(pNode, true);
-        m_pGenerator->AddNode(pNode);
-        m_vNodes.push_back(pNode);
-        return pNode;
+        SNodeOptions sOptions;
+        sOptions.Seed(uiSeedId).Along(fRelative);
+        if (fAngle.has_value())
+        {
+            sOptions.Around(*fAngle);
+        }
+        // A kind's clone is of its kind.
+        auto pNode = std::unique_ptr<CValueNode>(static_cast<CValueNode*>(m_cTemplate->Clone().release()));
+        CValueNode* pAdded =
+            m_cTree.AddNode(std::move(pNode), m_pGenerator,
+                            m_nLevel >= 2 ? static_cast<CNode*>(m_pMiddle) : &m_cRoot, sOptions);
+        m_vNodes.push_back(pAdded);
+        return pAdded;
     }
 
     std::vector<CNode*> Nodes() const { return std::vector<CNode*>(m_vNodes.begin(), m_vNodes.end()); }
 
     SKindTables m_sTables;
     SKindTables m_sEmpty;
-    CTreeModel m_cModel;
-    CValueNode m_cTreeTemplate{&m_sEmpty};
-    CGenerator m_cTreeGenerator{&m_cModel, &m_cTreeTemplate};
-    CGenerator m_cMiddleGenerator{&m_cModel, &m_cTreeTemplate};
-    CValueNode m_cRoot{&m_sEmpty};
-    std::unique_ptr<CValueNode> m_cTemplate;
-    std::unique_ptr<CGenerator> m_pGenerator;
+    CTestTreeBuilder m_cTree;
+    CTreeModel& m_cModel = m_cTree.Model();
+    CValueNode* m_pTreeTemplate = m_cTree.KeepTemplate(std::make_unique<CValueNode>(&m_sEmpty));
+    CGenerator* m_pTreeGenerator = m_cTree.AddGenerator(m_pTreeTemplate, SGeneratorOptions().Free());
+    CGenerator* m_pMiddleGenerator = m_cTree.AddGenerator(m_pTreeTemplate, SGeneratorOptions().Free());
+    // The root keeps the nodes below it and goes with the builder.
+    CValueNode& m_cRoot = *m_cTree.AddNode(std::make_unique<CValueNode>(&m_sEmpty), nullptr, nullptr,
+                                           SNodeOptions().Unlisted().Root());
+    CValueNode* m_cTemplate = nullptr;
+    CGenerator* m_pGenerator = nullptr;
     CValueNode* m_pMiddle = nullptr;
     std::vector<CValueNode*> m_vNodes;
     int m_nLevel = 2;

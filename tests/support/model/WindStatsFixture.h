@@ -3,15 +3,14 @@
 // model's tree generator whose template kind (CWindNode) answers the wind, lighting, batching and
 // statistics questions as each test sets them, and generated nodes placed by hand under the start node.
 
-#include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
-#include "model/generator/CLink.h"
 #include "model/node/SPropertyRec.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlXMLInterface.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/TestTreeBuilder.h"
 
 #include <gtest/gtest.h>
 
@@ -139,34 +138,23 @@ protected:
         sStyle.m_eDataType = ORL_INTEGER;
         pTemplate->m_vPropertyRecs = {sCurve, sStyle};
         pTemplate->m_vPropertyOrder = {0, 1};
-        CGenerator* pGenerator = CObjectManager::NewGenerator(&m_cModel, pTemplate.get());
-        pGenerator->SetName(strName);
-        CGenerator* pSource = pParent != nullptr ? pParent : m_cModel.GetTreeGenerator();
-        if (pSource != nullptr)
-        {
-            CObjectManager::NewLink(&m_cModel, pSource, pGenerator);
-        }
-        m_vTemplates.push_back(std::move(pTemplate));
+        CGenerator* pGenerator =
+            m_cTree.AddGenerator(m_cTree.KeepTemplate(std::move(pTemplate)),
+                                 SGeneratorOptions().Named(strName).Below(
+                                     pParent != nullptr ? pParent : m_cModel.GetTreeGenerator()));
         m_cModel.UpdateActiveGenerators();
         return pGenerator;
     }
 
     // A generated node of pGenerator under pParent (the start node when null; without either it has no
-    // parent), answering as the
-    // generator's template with the changes of fnChange.
+    // parent), answering as the generator's template with the changes of fnChange.
     template <class F>
     CWindNode* AddNode(CGenerator* pGenerator, CNode* pParent, F fnChange)
     {
         CWindNode::SConfig sConfig = static_cast<CWindNode*>(pGenerator->GetTemplateNode())->m_s;
         fnChange(sConfig);
-        auto* pNode = new CWindNode(sConfig);
-        pNode->SetGenerator(pGenerator);
-        if (CNode* pAttach = pParent != nullptr ? pParent : m_cModel.GetStartNode())
-        {
-            pAttach->AddChild(pNode, true);
-        }
-        pGenerator->AddNode(pNode);
-        return pNode;
+        return m_cTree.AddNode(std::make_unique<CWindNode>(sConfig), pGenerator,
+                               pParent != nullptr ? pParent : m_cModel.GetStartNode());
     }
     CWindNode* AddNode(CGenerator* pGenerator, CNode* pParent = nullptr)
     {
@@ -187,8 +175,8 @@ protected:
         ASSERT_NE(pGenerator->GetBatchNode(), nullptr);
     }
 
-    // The templates outlive the model, which destroys the generators that point at them.
-    std::vector<std::unique_ptr<CWindNode>> m_vTemplates;
-    CTreeModel m_cModel;
+    // The builder keeps the templates, which outlive the model that destroys the generators pointing at them.
+    CTestTreeBuilder m_cTree;
+    CTreeModel& m_cModel = m_cTree.Model();
 };
 } // namespace dvtest

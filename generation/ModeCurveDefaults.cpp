@@ -1,0 +1,71 @@
+#include "generation/ModeCurveDefaults.h"
+
+#include "framework/CSplineProperty.h"
+
+#include <cfloat>
+
+namespace
+{
+template <class T>
+void Assign(T& target, T value, bool& bChanged)
+{
+    if (target != value)
+    {
+        target = value;
+        bChanged = true;
+    }
+}
+
+// Resets the curve to the preset; false when it had that shape already.
+bool Reset(OrlBezierSpline& cCurve, OrlBezierSpline::EPreset ePreset)
+{
+    if ((ePreset == OrlBezierSpline::PRESET_MAX && cCurve.IsMaxCurve()) ||
+        (ePreset == OrlBezierSpline::PRESET_MIN && cCurve.IsMinCurve()))
+    {
+        return false;
+    }
+    cCurve.SelectPreset(ePreset);
+    return true;
+}
+} // namespace
+
+void ApplyModeCurveDefaults(CSplineProperty* pCurve, const SModeCurveDefaults& sDefaults)
+{
+    if (pCurve == nullptr)
+    {
+        return;
+    }
+    bool bChanged = false;
+    Assign(pCurve->m_bHasVariance, true, bChanged);
+    Assign(pCurve->m_fVariance, 0.0f, bChanged);
+    Assign(pCurve->m_fValue, sDefaults.m_fValue, bChanged);
+    Assign(pCurve->m_bInteger, sDefaults.m_bInteger, bChanged);
+    Assign(pCurve->m_bClampParentCurve, false, bChanged);
+    Assign(pCurve->m_bClampProfileCurve, sDefaults.m_bClampProfile, bChanged);
+    Assign(pCurve->m_bDistributionCurve, sDefaults.m_bDistribution, bChanged);
+    if (sDefaults.m_bNonNegative)
+    {
+        Assign(pCurve->m_fValueMin, 0.0f, bChanged);
+        Assign(pCurve->m_fValueMax, FLT_MAX, bChanged);
+    }
+
+    Assign(pCurve->m_bParentCurve, true, bChanged);
+    if (pCurve->GetNumParentSplines() == 0)
+    {
+        pCurve->AllocateParentSpline();
+        bChanged = true;
+    }
+    bChanged = Reset(*pCurve->GetParentSpline(0), OrlBezierSpline::PRESET_MAX) || bChanged;
+
+    Assign(pCurve->m_bProfileCurve, sDefaults.m_bProfile, bChanged);
+    if (sDefaults.m_bProfile)
+    {
+        const bool bMissing = pCurve->GetProfileSpline() == nullptr;
+        bChanged = Reset(*pCurve->AllocateProfileSpline(), sDefaults.m_ePreset) || bMissing || bChanged;
+    }
+
+    if (bChanged)
+    {
+        pCurve->MarkAsDirty();
+    }
+}

@@ -1,0 +1,27 @@
+#pragma once
+// The defaults that the placement modes give their curve properties. Every mode's curve follows the
+// parent-level curves (the first level the Max preset), shows its variance (0) and leaves the
+// parent-level factor unclamped; the rest differs per curve and is told by SModeCurveDefaults.
+
+#include "framework/OrlBezierSpline.h"
+
+class CSplineProperty;
+
+struct SModeCurveDefaults
+{
+    float m_fValue = 1.0f;
+    // The evaluation adds 0.5 so that truncating counts rounds them.
+    bool m_bInteger = false;
+    // The value range becomes 0 to the largest float; otherwise it is left as it is.
+    bool m_bNonNegative = false;
+    // The profile curve is used, reset to m_ePreset (made when missing); otherwise it is switched off.
+    bool m_bProfile = true;
+    OrlBezierSpline::EPreset m_ePreset = OrlBezierSpline::PRESET_MAX;
+    bool m_bClampProfile = false;
+    // The profile says where along the parent things go (the curve editor draws it so).
+    bool m_bDistribution = false;
+};
+
+// Gives pCurve these defaults. Value and Variance are written only when they differ; the curve is marked
+// dirty when anything changed. Nothing for null. GUI thread.
+void ApplyModeCurveDefaults(CSplineProperty* pCurve, const SModeCurveDefaults& sDefaults);

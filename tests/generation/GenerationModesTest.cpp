@@ -1,0 +1,153 @@
+#include "generation/GenerationModes.h"
+
+#include "generation/CGenAlgClassic.h"
+#include "generation/CGenAlgFlood.h"
+#include "generation/CGenAlgParent.h"
+
+#include "tests/generation/PlacementFixture.h"
+
+#include "framework/CSplineProperty.h"
+#include "tests/support/DomainAsserts.h"
+
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <cstring>
+#include <typeinfo>
+#include <vector>
+
+namespace
+{
+TEST(GenerationModes, RegisteredModesAreWhatEveryNewGeneratorHolds)
+{
+    RegisterGenerationModes();
+    RegisterGenerationModes();
+    CTreeModel cModel;
+    dvtest::CTestNode cTemplate;
+    CGenerator cGenerator(&cModel, &cTemplate);
+    EXPECT_EQ(typeid(*cGenerator.GetGenerationAlgorithm(0)), typeid(CGenAlgClassic));
+    EXPECT_EQ(typeid(*cGenerator.GetGenerationAlgorithm(8)), typeid(CGenAlgFlood));
+    EXPECT_EQ(typeid(*cGenerator.GetGenerationAlgorithm(9)), typeid(CGenAlgParent));
+    // Modes without a registration keep the neutral object, which places nothing.
+    for (int nMode = 1; nMode <= 7; ++nMode)
+    {
+        EXPECT_EQ(typeid(*cGenerator.GetGenerationAlgorithm(nMode)), typeid(CGenerationAlgorithm)) << nMode;
+    }
+}
+
+// Every field of the records, bit for bit.
+bool SameRecords(const std::vector<SLocation>& vA, const std::vector<SLocation>& vB)
+{
+    if (vA.size() != vB.size())
+    {
+        return false;
+    }
+    for (size_t i = 0; i < vA.size(); ++i)
+    {
+        const SLocation& a = vA[i];
+        const SLocation& b = vB[i];
+        const float afA[] = {a.m_fAbsoluteStartPercent, a.m_fRelativeStartPercent, a.m_fAngleStartPercent,
+                             a.m_fLocalSizeScalar, a.m_fSink};
+        const float afB[] = {b.m_fAbsoluteStartPercent, b.m_fRelativeStartPercent, b.m_fAngleStartPercent,
+                             b.m_fLocalSizeScalar, b.m_fSink};
+        if (std::memcmp(afA, afB, sizeof(afA)) != 0 || a.m_pGenerator != b.m_pGenerator ||
+            a.m_ucFlags != b.m_ucFlags)
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+struct SThreadCase : dvtest::NamedCase
+{
+    int nMode;
+    bool bSteps;
+    bool bPerStep;
+};
+
+class ThreadCountTest : public dvtest::PlacementTest, public ::testing::WithParamInterface<SThreadCase>
+{
+public:
+    static constexpr int c_nParents = 64;
+
+    void SetUp() override
+    {
+        PlacementTest::SetUp();
+        UseMode(GetParam().nMode);
+        // Variance everywhere, so that every curve draws.
+        for (const char* szName :
+             {"Generation:Frequency", "Generation:Orientation:Offset", "Generation:Orientation:Sweep",
+              "Generation:Steps:Spread", "Generation:Steps:Roll", "Generation:Size scalar", "Generation:Sink",
+              "Generation:Flood:Absolute", "Generation:Parent:Absolute", "Generation:Flood:+ Relative",
+              "Generation:Parent:+ Relative"})
+        {
+            CSplineProperty* pCurve = Curve(szName);
+            pCurve->m_fVariance = 0.5f;
+            pCurve->MarkAsDirty();
+        }
+        SetCurve("Generation:Frequency", 8.0f);
+        SetCurve("Generation:Orientation:Offset", 0.3f);
+        SetCurve("Generation:Steps:Spread", 0.5f);
+        SetCurve("Generation:Flood:Absolute", 6.0f);
+        SetCurve("Generation:Parent:Absolute", 3.0f);
+        SetCurve("Generation:Flood:+ Relative", 0.5f);
+        SetCurve("Generation:Parent:+ Relative", 0.25f);
+        Bool("Generation:Orientation:Balanced", false);
+        Bool("Generation:Steps:Enabled", GetParam().bSteps);
+        Bool("Generation:Steps:Per step frequency", GetParam().bPerStep);
+        for (int i = 0; i < c_nParents; ++i)
+        {
+            m_aParents[i].m_nSplitCount = i % 3 == 0 ? 2 : 1;
+            m_aParents[i].m_fSplitPosition = 0.4f;
+        }
+        Settle();
+    }
+
+    // Every parent's records, the parents shared among nThreads threads.
+    std::vector<std::vector<SLocation>> FillAll(int nThreads)
+    {
+        std::vector<std::vector<SLocation>> vRecords(c_nParents);
+        CGenerationAlgorithm& cMode = Mode(GetParam().nMode);
+#pragma omp parallel for num_threads(nThreads) schedule(dynamic, 1)
+        for (int i = 0; i < c_nParents; ++i)
+        {
+            cMode.FillLocationVector(static_cast<unsigned int>(i), vRecords[static_cast<size_t>(i)],
+                                     static_cast<float>(i % 7) * 10.0f + 5.0f, &m_aParents[i], nullptr,
+                                     nullptr);
+        }
+        return vRecords;
+    }
+
+    dvtest::CPlacementParent m_aParents[c_nParents];
+};
+
+TEST_P(ThreadCountTest, EqualSeedsGiveBitIdenticalRecordsOnOneAndSixteenThreads)
+{
+    const std::vector<std::vector<SLocation>> vOne = FillAll(1);
+    const std::vector<std::vector<SLocation>> vMany = FillAll(16);
+    const std::vector<std::vector<SLocation>> vAgain = FillAll(16);
+    size_t nRecords = 0;
+    bool bSeedsDiffer = false;
+    for (int i = 0; i < c_nParents; ++i)
+    {
+        EXPECT_TRUE(SameRecords(vOne[static_cast<size_t>(i)], vMany[static_cast<size_t>(i)]))
+            << "parent " << i;
+        EXPECT_TRUE(SameRecords(vOne[static_cast<size_t>(i)], vAgain[static_cast<size_t>(i)]))
+            << "parent " << i;
+        nRecords += vOne[static_cast<size_t>(i)].size();
+        bSeedsDiffer = bSeedsDiffer || !SameRecords(vOne[0], vOne[static_cast<size_t>(i)]);
+    }
+    EXPECT_GT(nRecords, static_cast<size_t>(c_nParents));
+    // Different placement seeds draw differently.
+    EXPECT_TRUE(bSeedsDiffer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ThreadCountTest,
+                         ::testing::Values(SThreadCase{{"ClassicPlain"}, 0, false, false},
+                                           SThreadCase{{"ClassicSharedSteps"}, 0, true, false},
+                                           SThreadCase{{"ClassicPerStep"}, 0, true, true},
+                                           SThreadCase{{"Flood"}, 8, false, false},
+                                           SThreadCase{{"Parent"}, 9, false, false}),
+                         dvtest::CaseName());
+} // namespace
