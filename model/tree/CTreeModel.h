@@ -170,6 +170,15 @@ public:
     CNode* GetNodeTemplate(unsigned int uiIndex) const;
     // Appends a prototype of a further kind; the model owns it. Returns it (null for null).
     CNode* AddNodeTemplate(std::unique_ptr<CNode> pTemplate);
+    // Adds the generators of the internal template file strFile (in the internal_templates folder one
+    // level above the executable's) to this model's own document, recorded for undo as created objects
+    // ("load template"). Returns the top generator of what was added: the last one at the lowest level
+    // (a level of 0 counts as unset). With bLinkToTree it is set to level 1 and linked below the tree
+    // generator, and the generation editor is laid out again. Null when the model has no document,
+    // the file does not load or it adds no generator.
+    CGenerator* AddInternalTemplate(const std::string& strFile, bool bLinkToTree);
+    // Switches "Segments:Features:Mesh:Enabled" off on every generator that has it; no undo, no compute.
+    void ProcessForTreeTemplates();
 
     // Every generator in creation order (owned); the object factory appends them.
     const std::vector<CGenerator*>& GetGenerators() const { return m_vGenerators; }
