@@ -41,7 +41,8 @@ protected:
     }
 
     // A template of generators with the given names and levels, in that order, and no links.
-    void WriteTemplate(const std::string& strFile, const std::vector<std::pair<std::string, int>>& vGenerators)
+    void WriteTemplate(const std::string& strFile,
+                       const std::vector<std::pair<std::string, int>>& vGenerators)
     {
         std::string strXml = "<Dravolith><Generators>";
         for (const auto& sGenerator : vGenerators)
