@@ -338,7 +338,12 @@ CGenerator* CTreeModel::GetTreeGenerator() const
 
 CForceObject* CTreeModel::AddForceObject(std::unique_ptr<CForceObject> pForce)
 {
-    return Adopt(m_vForceObjects, std::move(pForce));
+    CForceObject* pAdded = Adopt(m_vForceObjects, std::move(pForce));
+    if (pAdded != nullptr)
+    {
+        pAdded->GetGeneratorList().SetTreeModel(this);
+    }
+    return pAdded;
 }
 
 CProjector* CTreeModel::AddProjector(std::unique_ptr<CProjector> pProjector)
@@ -450,6 +455,7 @@ CForceObject* CTreeModel::AddForce(CForceObject* pForce, const std::string& strB
         return nullptr;
     }
     AdoptNamed(m_vForceObjects, pForce, strBaseName);
+    pForce->GetGeneratorList().SetTreeModel(this);
     MeshAssetsChanged(true, false, true);
     MaterialAssetsChanged(true, false, true);
     UpdateForcesOnGenerators();

@@ -196,3 +196,34 @@ TEST_F(LookupsTest, DamagedListEntriesAddNothing)
     cList.Load(&cNone);
     EXPECT_EQ(1u, cList.Count());
 }
+
+TEST_F(LookupsTest, AForceKeepsItsGeneratorsInItsExtraData)
+{
+    CForceObject* pForce = CObjectManager::NewForceObject(&m_cModel, CForceObject::EType(0));
+    ASSERT_NE(nullptr, pForce);
+    pForce->GetGeneratorList().Add(m_vGenerators[1]);
+    pForce->GetGeneratorList().Add(m_vGenerators[3]);
+    OrlMasterXMLInterface cXml;
+    cXml.NewData("Extra", "");
+    pForce->Save(&cXml);
+    pugi::xml_document cDoc;
+    ASSERT_TRUE(cDoc.load_string(cXml.SaveDataToString().c_str()));
+    EXPECT_STREQ("fmv2", cDoc.child("Extra").first_child().name());
+    EXPECT_STREQ("true", cDoc.child("Extra").child("fmv2").text().as_string());
+    EXPECT_STREQ("Generators", cDoc.child("Extra").first_child().next_sibling().name());
+
+    CForceObject* pOther = CObjectManager::NewForceObject(&m_cModel, CForceObject::EType(0));
+    ASSERT_NE(nullptr, pOther);
+    cXml.MoveToRootNode();
+    pOther->Load(&cXml);
+    EXPECT_TRUE(pOther->HasGeneratorListForm());
+    std::vector<CGenerator*> vFound;
+    pOther->GetGeneratorList().GetGenerators(vFound);
+    EXPECT_EQ((std::set<CGenerator*>{m_vGenerators[1], m_vGenerators[3]}),
+              std::set<CGenerator*>(vFound.begin(), vFound.end()));
+
+    OrlMasterXMLInterface cOld;
+    ASSERT_TRUE(cOld.LoadDataFromString("<Extra/>"));
+    pOther->Load(&cOld);
+    EXPECT_FALSE(pOther->HasGeneratorListForm());
+}
