@@ -70,8 +70,6 @@ void OrlSysApp::AddToUndoBuffer(OrlSandboxIcon*, const std::string&, bool) {}
 
 void OrlSysApp::SelectAll(bool, bool) {}
 
-void OrlSysApp::SelectionChanged(bool) {}
-
 bool OrlSysApp::IsSaving() const
 {
     return false;

@@ -5,8 +5,8 @@
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
-#include "model/services/AppServices.h"
 #include "model/services/CModelRuleScript.h"
+#include "model/services/CModelViewNotices.h"
 #include "model/tree/CStartNode.h"
 
 #include "framework/CSplineProperty.h"
@@ -28,8 +28,6 @@
 
 namespace
 {
-using dvmodel::RedrawActiveView;
-
 template <typename T>
 T* Adopt(std::vector<T*>& vList, std::unique_ptr<T> pObject)
 {
@@ -292,7 +290,7 @@ void CTreeModel::Calculate()
         {
             Invalidate();
         }
-        RedrawActiveView();
+        ViewNotices().RedrawActiveView();
     }
 }
 
@@ -407,7 +405,7 @@ void CTreeModel::SetUseQuadsOnBranchesAndCaps(bool bUse)
 {
     m_bUseQuadsOnBranchesAndCaps = bUse;
     Invalidate();
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::SetUseQuadsOnFrondsAndMeshes(bool bUse)
@@ -415,7 +413,7 @@ void CTreeModel::SetUseQuadsOnFrondsAndMeshes(bool bUse)
     AdjustDefaultGeometry(bUse);
     m_bUseQuadsOnFrondsAndMeshes = bUse;
     Invalidate();
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::SetUseQuadsOnSubdivision(bool bUse)
@@ -426,7 +424,7 @@ void CTreeModel::SetUseQuadsOnSubdivision(bool bUse)
         m_pStartNode->MarkFrameAsDirty();
     }
     NeedsCompute();
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 std::string CTreeModel::GetUserData() const
@@ -443,7 +441,7 @@ void CTreeModel::Embarquerate()
     }
     m_bDisplayListsDirty = true;
     m_bClearDisplayLists = true;
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 // --- Forces, projectors and asset lists ------------------------------------------------------------------
@@ -489,11 +487,8 @@ void HandOnAssetList(const std::vector<CGenerator*>& vGenerators, bool bGenerato
             (pGenerator->*pfnChanged)(vAssets);
         }
     }
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-    {
-        OrlSysApp::m_pOrlSysApp->RedrawPropertyBars(true, false);
-        OrlSysApp::m_pOrlSysApp->RedrawActiveDisplaySystem();
-    }
+    ViewNotices().RedrawPropertyBars(true, false);
+    ViewNotices().RedrawActiveView();
 }
 } // namespace
 

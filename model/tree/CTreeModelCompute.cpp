@@ -5,8 +5,8 @@
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
-#include "model/services/AppServices.h"
 #include "model/services/CModelRuleScript.h"
+#include "model/services/CModelViewNotices.h"
 
 #include "framework/OrlInputState.h"
 #include "framework/OrlSysApp.h"
@@ -23,16 +23,14 @@
 
 namespace
 {
-using dvmodel::RedrawActiveView;
-
 // A compute that is not finished, or that changed something, draws again from the idle pass.
 void ScheduleAnotherDraw()
 {
     if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
     {
         pApp->ScheduleOnIdle(1.0f);
-        pApp->RedrawGenerationEditor(false);
     }
+    ViewNotices().RedrawGenerationEditor(false);
 }
 } // namespace
 
@@ -63,10 +61,7 @@ bool CTreeModel::Compute()
         bResult = ComputeGrowth();
     }
     m_bLodVisibilityCurrent = true;
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-    {
-        OrlSysApp::m_pOrlSysApp->UpdateMessages();
-    }
+    ViewNotices().UpdateMessages();
     if (bChanged)
     {
         ScheduleAnotherDraw();
@@ -166,7 +161,7 @@ bool CTreeModel::FinishCompute(bool bAnyChanged)
         ComputeWindAnchor();
     }
     m_bWindAnchorDirty = true;
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
     if (m_bDegradedCompute && !m_sDegradation.m_bActive)
     {
         m_bDegradedCompute = false;
@@ -254,7 +249,7 @@ void CTreeModel::Invalidate()
 void CTreeModel::GenerationOrderValuesChanged()
 {
     Invalidate();
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::ToggleCompute()
@@ -264,7 +259,7 @@ void CTreeModel::ToggleCompute()
     {
         Invalidate();
     }
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::ToggleComputeStyle()
@@ -281,21 +276,21 @@ void CTreeModel::ToggleComputeStyle()
     Invalidate();
     m_bDisplayListsDirty = true;
     m_bClearDisplayLists = true;
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::SetComputeVertexColors(bool bCompute)
 {
     m_bComputeVertexColors = bCompute;
     Invalidate();
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::AutoCompute(bool bForce)
 {
     if (IsComputeNeeded() || m_bDegradedCompute)
     {
-        RedrawActiveView();
+        ViewNotices().RedrawActiveView();
         return;
     }
     if (m_bCullProxies || bForce)
@@ -312,7 +307,7 @@ void CTreeModel::BreakQuantizedCompute()
     }
     m_bQuantizing = false;
     NeedsCompute();
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::ResetGeneratorsForQuantumCompute()
@@ -619,7 +614,7 @@ void CTreeModel::FinishQuantum()
         m_pStartNode->PropagateHierachyValid(true, false);
     }
     m_bRebuildVertexBuffers = true;
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::FinishQuantizedCompute()
@@ -644,7 +639,7 @@ void CTreeModel::FinishQuantizedCompute()
     {
         m_eComputeStyle = 0;
     }
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 bool CTreeModel::ComputeForDraw()

@@ -1,5 +1,7 @@
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
+#include "model/services/CModelViewNotices.h"
+#include "model/services/SModelServices.h"
 #include "model/tree/CStartNode.h"
 #include "model/tree/CTreeModel.h"
 
@@ -321,6 +323,17 @@ TEST_F(ComputePipeline, ToggleComputeStyleFlipsAndInvalidates)
 }
 
 // The application services that the compute talks to, recording what it was asked.
+// The message pane's notice, logged with the application's calls.
+class CMessageNotices : public CModelViewNotices
+{
+public:
+    explicit CMessageNotices(std::vector<std::string>& vCalls) : m_vCalls(vCalls) {}
+    void UpdateMessages() override { m_vCalls.push_back("messages"); }
+
+private:
+    std::vector<std::string>& m_vCalls;
+};
+
 class CRecordingSysApp : public dvtest::TestSysApp
 {
 public:
@@ -340,7 +353,6 @@ public:
     {
         m_vCalls.push_back("threads " + std::to_string(bEnable));
     }
-    void UpdateMessages() override { m_vCalls.push_back("messages"); }
     void ScheduleOnIdle(float /*fDelayMs*/) override { m_vCalls.push_back("idle"); }
 
     bool m_bAcceptDialog = true;
@@ -348,6 +360,8 @@ public:
 
 private:
     OrlSysApp* m_pPrevious;
+    CMessageNotices m_cNotices{m_vCalls};
+    CModelServicesScope m_cNoticesScope{&m_cNotices};
 };
 
 TEST_F(ComputePipeline, ProgressDialogFramesTheComputeAndCanRefuseIt)

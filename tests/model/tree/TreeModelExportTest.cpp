@@ -1,5 +1,6 @@
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
+#include "model/services/SModelServices.h"
 #include "model/tree/CStartNode.h"
 #include "model/tree/CTreeModel.h"
 
@@ -68,36 +69,28 @@ private:
 // What the drawing layer and the window hooks were asked, in order.
 std::vector<std::string> g_vDrawLog;
 
-void InstallRecordingServices()
+// Services that log each call to g_vDrawLog, which starts empty.
+SModelServices RecordingServices()
 {
     g_vDrawLog.clear();
-    CTreeModel::SLodDrawServices sDraw;
+    SModelServices sServices;
+    SLodDrawServices& sDraw = sServices.m_sLodDraw;
     sDraw.m_pRenderVisibilityLookup = [](CTreeModel*, int eType)
     { g_vDrawLog.push_back("lookup " + std::to_string(eType)); };
     sDraw.m_pCreateVertexBuffers = [](CTreeModel*, int nLod, bool bForce)
     { g_vDrawLog.push_back("buffers " + std::to_string(nLod) + (bForce ? " forced" : "")); };
     sDraw.m_pComputeAmbientOcclusion = [](CTreeModel*) { g_vDrawLog.push_back("ao"); };
-    CTreeModel::SetLodDrawServices(sDraw);
 
-    CTreeModel::SExportServices sExport;
+    SExportServices& sExport = sServices.m_sExport;
     sExport.m_pGetTransparencyStyle = [](CTreeWindow*) { return 2; };
     sExport.m_pGetAoQuality = [](CTreeModel*) { return c_nAoQuality; };
     sExport.m_pLoadShaders = [](CTreeModel*) { g_vDrawLog.push_back("shaders"); };
     sExport.m_pSetMaterialMapFlags = [](CTreeModel*, unsigned int uiFlags)
     { g_vDrawLog.push_back("maps " + std::to_string(uiFlags)); };
-    CTreeModel::SetExportServices(sExport);
 
-    CTreeModel::SAnimationServices sAnimation;
-    sAnimation.m_pSetupAnimationShaderVariables = [](CTreeModel*, bool bFlag)
+    sServices.m_sAnimation.m_pSetupAnimationShaderVariables = [](CTreeModel*, bool bFlag)
     { g_vDrawLog.push_back(bFlag ? "animation true" : "animation false"); };
-    CTreeModel::SetAnimationServices(sAnimation);
-}
-
-void RemoveServices()
-{
-    CTreeModel::SetLodDrawServices(CTreeModel::SLodDrawServices());
-    CTreeModel::SetExportServices(CTreeModel::SExportServices());
-    CTreeModel::SetAnimationServices(CTreeModel::SAnimationServices());
+    return sServices;
 }
 
 int Count(const std::vector<std::string>& vLog, const std::string& strEntry)
@@ -127,11 +120,9 @@ protected:
         : m_sTree(m_cModel, std::make_unique<CMeshNode>(), std::make_unique<CMeshNode>(true)),
           m_pA(m_sTree.m_pA), m_pB(m_sTree.m_pB), m_pL(m_sTree.m_pL)
     {
-        InstallRecordingServices();
         m_cModel.Compute();
         g_vDrawLog.clear();
     }
-    ~ExportGathering() override { RemoveServices(); }
 
     CMeshNode* Node(CGenerator* pGenerator, std::size_t nIndex) const
     {
@@ -154,6 +145,8 @@ protected:
     CGenerator* m_pA;
     CGenerator* m_pB;
     CGenerator* m_pL;
+    // Installed after the tree is built, removed before it goes.
+    CModelServicesScope m_cServices{RecordingServices()};
 };
 
 TEST_F(ExportGathering, EveryGeneratorHandsItsSkinsForEachLevelGathered)
@@ -463,13 +456,11 @@ class ExportCompute : public ::testing::Test
 protected:
     ExportCompute()
     {
-        InstallRecordingServices();
         m_pA = m_cTimed.AddGenerator(m_cTimed.m_cModel.GetTreeGenerator(), 4);
         m_pB = m_cTimed.AddGenerator(m_pA, 2);
         m_cTimed.m_cModel.SetComputeThreadCount(1);
         m_cTimed.m_sShared.m_bSingleThreaded = true;
     }
-    ~ExportCompute() override { RemoveServices(); }
 
     CTreeModel& Model() { return m_cTimed.m_cModel; }
     // The hooks only pass the window on: any address stands for one.
@@ -491,6 +482,8 @@ protected:
     CGenerator* m_pA = nullptr;
     CGenerator* m_pB = nullptr;
     int m_nWindow = 0;
+    // Installed after the model is built, removed before it goes.
+    CModelServicesScope m_cServices{RecordingServices()};
 };
 
 TEST_F(ExportCompute, ComputesAFreshModelCompletely)
@@ -557,7 +550,7 @@ TEST_F(ExportCompute, WithoutAWindowOrHooksTheStyleStaysAndNothingIsDrawn)
     Model().ExportCompute(nullptr);
     EXPECT_EQ(Model().m_nTransparencyStyle, 1);
 
-    RemoveServices();
+    const CModelServicesScope cWithout{SModelServices()};
     g_vDrawLog.clear();
     Model().ExportCompute(Window());
     EXPECT_EQ(Model().m_nTransparencyStyle, 1);
