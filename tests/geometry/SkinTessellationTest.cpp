@@ -152,11 +152,25 @@ TEST(SkinTessellationTest, EquilateralTriangleSplitsAtItsCentre)
 
 TEST(SkinTessellationTest, TinyEdgesEndTheNeighbourScan)
 {
-    // An edge far below the position tolerance: its halves share its position ids and match it again.
-    CSkin cSkin = MakeSkin({{0, 0, 0}, {1e-7f, 0, 0}, {0, 100, 0}, {0, 0, 0}, {100, 100, 100}, {1e-7f, 0, 0}},
-                           {0, 1, 2, 3, 4, 5});
+    // Two thin triangles far below the position tolerance (set by a large triangle that is not eligible):
+    // all their positions share one id, so every half made from them matches the split edge again.
+    CSkin cSkin = MakeSkin({{0, 0, 0},
+                            {1e-3f, 0, 0},
+                            {0, 1e-5f, 0},
+                            {0, -1e-5f, 0},
+                            {0, 0, 1000},
+                            {1000, 0, 1000},
+                            {0, 1000, 1000}},
+                           {0, 1, 2, 1, 0, 3, 4, 5, 6});
+    for (unsigned int i = 4; i < 7; ++i)
+    {
+        cSkin.GetVertices()[i].m_fLodValue = -1.0f;
+    }
     cSkin.Tesselate(1.0f);
-    EXPECT_GE(cSkin.GetNumIndices(), 12u);
+    const unsigned int uiTriangles = cSkin.GetNumIndices() / 3;
+    EXPECT_GE(uiTriangles, 1u + 4u);
+    EXPECT_LE(uiTriangles, 1u + 16u);
+    EXPECT_FLOAT_EQ(cSkin.ComputeSurfaceArea(), 0.5f * 1000.0f * 1000.0f + 1e-3f * 1e-5f);
 }
 
 TEST(SkinQuadifyTest, PairsTrianglesIntoQuads)
