@@ -151,6 +151,22 @@ void CutPiece(SCutTriangle& sPiece, float fLine, bool bV, Dravolith::EWindMode e
     sPiece = Piece(s, 3, 1, 4);
 }
 
+// The range of one coordinate over a piece's three corners; a line outside it cannot cut the piece.
+struct SRange
+{
+    float m_fLow;
+    float m_fHigh;
+};
+
+SRange RangeOf(const SCutTriangle& sPiece, bool bV)
+{
+    const CSkinVertex* c = sPiece.m_acVertices;
+    const float a = bV ? c[0].m_fV : c[0].m_fU;
+    const float b = bV ? c[1].m_fV : c[1].m_fU;
+    const float d = bV ? c[2].m_fV : c[2].m_fU;
+    return SRange{std::min(std::min(a, b), d), std::max(std::max(a, b), d)};
+}
+
 // The whole numbers k with ceil(lo + tolerance) <= k < ceil(hi - tolerance).
 std::vector<float> Lines(float fLow, float fHigh, float fTolerance)
 {
@@ -215,15 +231,32 @@ void CSkin::CutUVSeams(float fTolerance, Dravolith::EWindMode eWindMode, std::ve
     {
         std::vector<SCutTriangle> vNew;
         vNew.reserve(vPieces.size() / 4);
+        // Each pass first looks at a compact copy of the pieces' ranges in its coordinate and touches only
+        // the pieces the line passes strictly inside, which are the only ones it can cut.
+        std::vector<SRange> vRanges;
         for (int nAxis = 0; nAxis < 2; ++nAxis)
         {
             const bool bV = nAxis == 1;
+            vRanges.clear();
+            vRanges.reserve(vPieces.capacity());
+            for (const SCutTriangle& sPiece : vPieces)
+            {
+                vRanges.push_back(RangeOf(sPiece, bV));
+            }
             for (float fLine : bV ? Lines(fMinV, fMaxV, fTolerance) : Lines(fMinU, fMaxU, fTolerance))
             {
                 const std::size_t uiPresent = vPieces.size();
                 for (std::size_t p = 0; p < uiPresent; ++p)
                 {
-                    CutPiece(vPieces[p], fLine, bV, eWindMode, vNew);
+                    if (vRanges[p].m_fLow < fLine && fLine < vRanges[p].m_fHigh)
+                    {
+                        CutPiece(vPieces[p], fLine, bV, eWindMode, vNew);
+                        vRanges[p] = RangeOf(vPieces[p], bV);
+                    }
+                }
+                for (const SCutTriangle& sPiece : vNew)
+                {
+                    vRanges.push_back(RangeOf(sPiece, bV));
                 }
                 vPieces.insert(vPieces.end(), vNew.begin(), vNew.end());
                 vNew.clear();
