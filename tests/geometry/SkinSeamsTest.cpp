@@ -2,6 +2,7 @@
 #include "geometry/CSkinSeams.h"
 
 #include "tests/support/TestSysApp.h"
+#include "tests/support/geometry/CornerSkin.h"
 
 #include <gtest/gtest.h>
 
@@ -13,27 +14,8 @@
 
 namespace
 {
-struct SCorner
-{
-    OrlVec3 m_vecPosition;
-    float u;
-    float v;
-};
-
-CSkin MakeSkin(const std::vector<SCorner>& vCorners, const std::vector<unsigned int>& vIndices)
-{
-    CSkin cSkin;
-    cSkin.SetNumVertices(static_cast<unsigned int>(vCorners.size()));
-    for (std::size_t i = 0; i < vCorners.size(); ++i)
-    {
-        CSkinVertex& cVertex = cSkin.GetVertices()[i];
-        cVertex.m_vecPosition = vCorners[i].m_vecPosition;
-        cVertex.m_fU = vCorners[i].u;
-        cVertex.m_fV = vCorners[i].v;
-    }
-    cSkin.CopyIndices(vIndices);
-    return cSkin;
-}
+using dvtest::MakeSkin;
+using dvtest::SCorner;
 
 // Owns the output skins of one cut.
 struct SOut
