@@ -243,7 +243,7 @@ OrlPropertyContainer* CTreeDocument::LoadObject(OrlMasterXMLInterface* pXml, boo
     }
     else if (strName == "Link")
     {
-        pResult = LoadLink(pXml, bUseExisting);
+        pResult = LoadLink(pXml, bUseExisting, bKeepIdentifiers);
     }
     else
     {
@@ -308,9 +308,11 @@ OrlPropertyContainer* CTreeDocument::LoadGenerator(OrlMasterXMLInterface* pXml, 
     return pCreated;
 }
 
-OrlPropertyContainer* CTreeDocument::LoadLink(OrlMasterXMLInterface* pXml, bool bUseExisting)
+OrlPropertyContainer* CTreeDocument::LoadLink(OrlMasterXMLInterface* pXml, bool bUseExisting,
+                                              bool bKeepIdentifiers)
 {
-    CLink* pLink = bUseExisting ? FindLink(pXml->ReadString("GUID", UNKNOWN_STRING)) : nullptr;
+    const std::string strGuid = pXml->ReadString("GUID", UNKNOWN_STRING);
+    CLink* pLink = bUseExisting ? FindLink(strGuid) : nullptr;
     CLink* pCreated = nullptr;
     if (pLink == nullptr)
     {
@@ -318,6 +320,14 @@ OrlPropertyContainer* CTreeDocument::LoadLink(OrlMasterXMLInterface* pXml, bool 
         if (pLink == nullptr)
         {
             return nullptr;
+        }
+        // As for generators: a stored identifier that another link of the model bears already stays with
+        // that one.
+        ORL_GUID cGuid{};
+        if (bKeepIdentifiers && pXml->ReadData("GUID", reinterpret_cast<char*>(&cGuid), sizeof(ORL_GUID)) &&
+            FindLink(strGuid) == nullptr)
+        {
+            pLink->SetGuid(cGuid);
         }
     }
     const auto Lookup = [&](const std::string& strElement) -> CGenerator*

@@ -67,7 +67,7 @@ public:
     // Reads the element under the cursor (left there again) into the model: a "Generator" is created
     // through the object factory (or, with bUseExisting, found by its stored identifier; with pTarget,
     // loaded onto that generator, whose name, visibility, extra data, level, random seeds and
-    // generation settings stay); bKeepIdentifiers gives a created generator its stored identifier. A
+    // generation settings stay); bKeepIdentifiers gives a created generator or link its stored identifier. A
     // "Link" is created without ends (or found with bUseExisting) and joined to the generators that this
     // read made under the stored identifiers; a link whose ends cannot both be found is deleted again.
     // Returns the object it created; null when it loaded onto an existing object or skipped the element.
@@ -196,7 +196,7 @@ private:
     void LoadCommon(OrlMasterXMLInterface* pXml, OrlPropertyContainer* pObject, bool bTarget);
     OrlPropertyContainer* LoadGenerator(OrlMasterXMLInterface* pXml, bool bUseExisting, bool bKeepIdentifiers,
                                         CGenerator* pTarget);
-    OrlPropertyContainer* LoadLink(OrlMasterXMLInterface* pXml, bool bUseExisting);
+    OrlPropertyContainer* LoadLink(OrlMasterXMLInterface* pXml, bool bUseExisting, bool bKeepIdentifiers);
     // Why the model's links would not be a forest; empty when they are one.
     std::string GraphFault() const;
 

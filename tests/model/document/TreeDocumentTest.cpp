@@ -842,6 +842,10 @@ TEST(DocumentRoundTripTest, ADocumentReadAndWrittenOnceIsWrittenWithTheSameBytes
     dvtest::TempDir cFolder;
     CKindDocument cSource;
     CGenerator* pTrunk = cSource.Make("Branch", "Trunk\r\n\tsecond line ", 1);
+    // A linked generator: links keep their stored identifiers as generators do.
+    cSource.m_cTree.AddGenerator(cSource.GetModel().GetNodeTemplate("Branch"),
+                                 dvtest::SGeneratorOptions().Named("Limb").Level(2).Below(pTrunk));
+    ASSERT_EQ(1u, cSource.GetModel().GetLinks().size());
     OrlProperty* pInclude = pTrunk->GetProperty("Generation:Shared:Force Mesh Containers:Include");
     OrlProperty* pExclude = pTrunk->GetProperty("Generation:Shared:Force Mesh Containers:Exclude");
     auto* pFirst = dynamic_cast<CSplineProperty*>(pTrunk->GetProperty("Generation:First"));
@@ -888,7 +892,9 @@ TEST(DocumentRoundTripTest, ADocumentReadAndWrittenOnceIsWrittenWithTheSameBytes
     EXPECT_EQ(vWritten[1], vWritten[2]);
 
     // And what was kept is what the source held.
-    ASSERT_EQ(2u, aCopies[2].GetModel().GetGenerators().size());
+    ASSERT_EQ(3u, aCopies[2].GetModel().GetGenerators().size());
+    ASSERT_EQ(1u, aCopies[2].GetModel().GetLinks().size());
+    EXPECT_EQ(cSource.GetModel().GetLinks()[0]->GetGuid(), aCopies[2].GetModel().GetLinks()[0]->GetGuid());
     CGenerator* pCopy = aCopies[2].GetModel().GetGenerators()[1];
     EXPECT_EQ("Trunk\r\n\tsecond line ", pCopy->GetName());
     EXPECT_EQ("first\r\nsecond\rthird\t",
