@@ -292,6 +292,13 @@ void CGenerationAlgorithm::ReportCutCount() const
                strName.c_str(), c_nMaxLocationsPerCall, c_nMaxLocationsPerCall);
 }
 
+void CGenerationAlgorithm::ReportCutWalk() const
+{
+    const std::string strName = m_pGenerator != nullptr ? m_pGenerator->GetName() : std::string();
+    OrlWarning("Generator '%s' walks more than %d steps along one parent; the walk stops there.\n",
+               strName.c_str(), c_nMaxWalkSteps);
+}
+
 void CGenerationAlgorithm::ClearHints()
 {
     m_bMarkNodeChildrenAsDirty = false;

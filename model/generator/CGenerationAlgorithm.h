@@ -17,8 +17,8 @@
 // equal properties, G and S give equal records on any number of threads.
 //
 // Counts come from curve values, which may be huge or not finite: they are converted with saturation
-// (TruncateCount) and one call appends at most c_nMaxLocationsPerCall records, with one console warning
-// when that cuts a count.
+// (TruncateCount) and one call appends at most c_nMaxLocationsPerCall records and walks at most
+// c_nMaxWalkSteps steps, with one console warning when that cuts a count or a walk.
 //
 // Threading: the creator table is locked and may be used from any thread. CreateProperties, SetDefaults,
 // HandleCalculate, the hints and ShouldHideProperty run on the thread that owns the model.
@@ -46,6 +46,9 @@ public:
     static constexpr int c_nMaxLocationsPerCall = 1 << 16;
     // The magnitude at which TruncateCount saturates; sums of a few such counts still fit an int.
     static constexpr int c_nCountLimit = 1 << 28;
+    // The most steps one FillLocationVector call walks along a parent (nodes, groups or steps), placing
+    // or not: a walk that the parent's shape stalls ends here, with one console warning.
+    static constexpr int c_nMaxWalkSteps = 1 << 20;
 
     // pGenerator owns the object; it is not owned here.
     explicit CGenerationAlgorithm(CGenerator* pGenerator) : m_pGenerator(pGenerator) {}
@@ -140,8 +143,14 @@ protected:
     // Limits nCount to what a call may still append, given nAppended records appended already; sets
     // bCut when that cuts the count.
     static int LimitToCallBudget(long long nCount, long long nAppended, bool& bCut);
+
+public:
     // The console warning of a call whose counts were cut, naming the generator.
     void ReportCutCount() const;
+    // The console warning of a call whose walk was stopped at c_nMaxWalkSteps, naming the generator.
+    void ReportCutWalk() const;
+
+protected:
 
     CGenerator* m_pGenerator;
     bool m_bMarkNodeChildrenAsDirty = false;

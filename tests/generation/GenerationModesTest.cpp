@@ -1,8 +1,15 @@
 #include "generation/GenerationModes.h"
 
+#include "generation/CGenAlgAbsoluteNumber.h"
+#include "generation/CGenAlgAbsoluteSteps.h"
+#include "generation/CGenAlgBifurcation.h"
 #include "generation/CGenAlgClassic.h"
 #include "generation/CGenAlgFlood.h"
+#include "generation/CGenAlgInterval.h"
 #include "generation/CGenAlgParent.h"
+#include "generation/CGenAlgPhyllotaxy.h"
+#include "generation/CGenAlgProportional.h"
+#include "generation/CGenAlgProportionalSteps.h"
 
 #include "tests/generation/PlacementFixture.h"
 
@@ -25,13 +32,14 @@ TEST(GenerationModes, RegisteredModesAreWhatEveryNewGeneratorHolds)
     CTreeModel cModel;
     dvtest::CTestNode cTemplate;
     CGenerator cGenerator(&cModel, &cTemplate);
-    EXPECT_EQ(typeid(*cGenerator.GetGenerationAlgorithm(0)), typeid(CGenAlgClassic));
-    EXPECT_EQ(typeid(*cGenerator.GetGenerationAlgorithm(8)), typeid(CGenAlgFlood));
-    EXPECT_EQ(typeid(*cGenerator.GetGenerationAlgorithm(9)), typeid(CGenAlgParent));
-    // Modes without a registration keep the neutral object, which places nothing.
-    for (int nMode = 1; nMode <= 7; ++nMode)
+    const std::type_info* const apModes[] = {
+        &typeid(CGenAlgClassic),     &typeid(CGenAlgProportional), &typeid(CGenAlgProportionalSteps),
+        &typeid(CGenAlgAbsoluteNumber), &typeid(CGenAlgAbsoluteSteps), &typeid(CGenAlgPhyllotaxy),
+        &typeid(CGenAlgInterval),    &typeid(CGenAlgBifurcation), &typeid(CGenAlgFlood),
+        &typeid(CGenAlgParent)};
+    for (int nMode = 0; nMode < CGenerationAlgorithm::c_nNumModes; ++nMode)
     {
-        EXPECT_EQ(typeid(*cGenerator.GetGenerationAlgorithm(nMode)), typeid(CGenerationAlgorithm)) << nMode;
+        EXPECT_EQ(typeid(*cGenerator.GetGenerationAlgorithm(nMode)), *apModes[nMode]) << nMode;
     }
 }
 
