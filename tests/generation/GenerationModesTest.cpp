@@ -72,6 +72,8 @@ struct SThreadCase : dvtest::NamedCase
     int nMode;
     bool bSteps;
     bool bPerStep;
+    // The arrangement of Phyllotaxy.
+    int nStyle = 0;
 };
 
 class ThreadCountTest : public dvtest::PlacementTest, public ::testing::WithParamInterface<SThreadCase>
@@ -88,7 +90,14 @@ public:
              {"Generation:Frequency", "Generation:Orientation:Offset", "Generation:Orientation:Sweep",
               "Generation:Steps:Spread", "Generation:Steps:Roll", "Generation:Size scalar", "Generation:Sink",
               "Generation:Flood:Absolute", "Generation:Parent:Absolute", "Generation:Flood:+ Relative",
-              "Generation:Parent:+ Relative"})
+              "Generation:Parent:+ Relative", "Generation:Absolute:Number", "Generation:Absolute:Sweep",
+              "Generation:Absolute:Roll", "Generation:Proportional:Number", "Generation:Absolute Steps:Steps",
+              "Generation:Absolute Steps:Per Step:Number", "Generation:Absolute Steps:Per Step:Spread",
+              "Generation:Absolute Steps:Per Step:Roll", "Generation:Proportional Steps:Steps",
+              "Generation:Proportional Steps:Per Step:Offset", "Generation:Phyllotaxy:Nodes:Spread",
+              "Generation:Phyllotaxy:Nodes:Spiral", "Generation:Phyllotaxy:Arrangement:Children per node",
+              "Generation:Interval:Count", "Generation:Interval:Sweep", "Generation:Interval:Spread",
+              "Generation:Interval:Spiral", "Generation:Bifurcation:Align", "Generation:Bifurcation:Balance"})
         {
             CSplineProperty* pCurve = Curve(szName);
             pCurve->m_fVariance = 0.5f;
@@ -101,6 +110,25 @@ public:
         SetCurve("Generation:Parent:Absolute", 3.0f);
         SetCurve("Generation:Flood:+ Relative", 0.5f);
         SetCurve("Generation:Parent:+ Relative", 0.25f);
+        SetCurve("Generation:Absolute:Number", 5.0f);
+        SetCurve("Generation:Absolute:Jumble", 0.4f);
+        SetCurve("Generation:Proportional:Number", 3.0f);
+        SetCurve("Generation:Absolute Steps:Steps", 4.0f);
+        SetCurve("Generation:Absolute Steps:Per Step:Number", 3.0f);
+        SetCurve("Generation:Absolute Steps:Per Step:Spread", 0.3f);
+        SetCurve("Generation:Absolute Steps:Per Step:Roll", 0.2f);
+        SetCurve("Generation:Proportional Steps:Steps", 2.0f);
+        SetCurve("Generation:Proportional Steps:Per Step:Number", 3.0f);
+        SetCurve("Generation:Proportional Steps:Per Step:Offset", 0.3f);
+        SetCurve("Generation:Phyllotaxy:Nodes:Spread", 0.5f);
+        SetCurve("Generation:Phyllotaxy:Nodes:Spiral", 1.3f);
+        SetCurve("Generation:Interval:Spread", 0.5f);
+        SetCurve("Generation:Interval:Spiral", 0.7f);
+        SetCurve("Generation:Interval:Sweep", 0.8f);
+        SetCurve("Generation:Bifurcation:Align", 0.6f);
+        SetCurve("Generation:Bifurcation:Balance", 0.05f);
+        Int("Generation:Phyllotaxy:Arrangement:Style", GetParam().nStyle);
+        Bool("Generation:Interval:Balance", true);
         Bool("Generation:Orientation:Balanced", false);
         Bool("Generation:Steps:Enabled", GetParam().bSteps);
         Bool("Generation:Steps:Per step frequency", GetParam().bPerStep);
@@ -108,6 +136,13 @@ public:
         {
             m_aParents[i].m_nSplitCount = i % 3 == 0 ? 2 : 1;
             m_aParents[i].m_fSplitPosition = 0.4f;
+            m_aParents[i].m_fSize = 0.5f + 0.25f * static_cast<float>(i % 5);
+            m_aParents[i].m_vSplitCurve = {OrlVec2(0.0f, 0.2f), OrlVec2(0.5f, 1.0f), OrlVec2(1.0f, 0.3f)};
+            for (int k = 0; k < 6; ++k)
+            {
+                m_aParents[i].m_vBendSpots.push_back(
+                    OrlVec2(0.15f * static_cast<float>(k + 1), 0.37f * static_cast<float>((i + k) % 4)));
+            }
         }
         Settle();
     }
@@ -155,6 +190,15 @@ INSTANTIATE_TEST_SUITE_P(Modes, ThreadCountTest,
                          ::testing::Values(SThreadCase{{"ClassicPlain"}, 0, false, false},
                                            SThreadCase{{"ClassicSharedSteps"}, 0, true, false},
                                            SThreadCase{{"ClassicPerStep"}, 0, true, true},
+                                           SThreadCase{{"Proportional"}, 1, false, false},
+                                           SThreadCase{{"ProportionalSteps"}, 2, false, false},
+                                           SThreadCase{{"Absolute"}, 3, false, false},
+                                           SThreadCase{{"AbsoluteSteps"}, 4, false, false},
+                                           SThreadCase{{"PhyllotaxyOpposite"}, 5, false, false, 2},
+                                           SThreadCase{{"PhyllotaxyAlternating"}, 5, false, false, 4},
+                                           SThreadCase{{"PhyllotaxyWhorled"}, 5, false, false, 5},
+                                           SThreadCase{{"Interval"}, 6, false, false},
+                                           SThreadCase{{"Bifurcation"}, 7, false, false},
                                            SThreadCase{{"Flood"}, 8, false, false},
                                            SThreadCase{{"Parent"}, 9, false, false}),
                          dvtest::CaseName());
