@@ -72,9 +72,9 @@ void CGenAlgAbsoluteNumber::HandleCalculate()
     ClearHints();
     const OrlProperty* const apOwn[] = {m_pNumber,      m_pJumble,     m_pSweep, m_pRoll,
                                         m_pFavorSplits, m_pAlignStyle, m_pAlign};
-    m_bMarkParentNodeChildrenAsDirty =
-        std::any_of(std::begin(apOwn), std::end(apOwn),
-                    [](const OrlProperty* pProperty) { return pProperty != nullptr && pProperty->HasChanged(); });
+    m_bMarkParentNodeChildrenAsDirty = std::any_of(
+        std::begin(apOwn), std::end(apOwn),
+        [](const OrlProperty* pProperty) { return pProperty != nullptr && pProperty->HasChanged(); });
 }
 
 bool CGenAlgAbsoluteNumber::ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden,
@@ -145,7 +145,8 @@ bool CGenAlgAbsoluteNumber::FillLocationVector(unsigned int uiSeed, std::vector<
     {
         // More spots than the call may place would never be read.
         bool bIgnored = false;
-        GenerateSplitSpots(vSpots, fFavor, pParent, m_pNumber, LimitToCallBudget(nChildren, 0, bIgnored), nullptr);
+        GenerateSplitSpots(vSpots, fFavor, pParent, m_pNumber, LimitToCallBudget(nChildren, 0, bIgnored),
+                           nullptr);
     }
 
     const bool bAlign = SModeCall::IsOn(m_pAlign);
@@ -161,8 +162,9 @@ bool CGenAlgAbsoluteNumber::FillLocationVector(unsigned int uiSeed, std::vector<
         const float fSpacing = 1.0f / static_cast<float>(nChildren);
         if (nPieces > 1)
         {
-            nChildren = TruncateCount(
-                (static_cast<float>(nPieces - 1) * (1.0f - fDivision) + 1.0f) * static_cast<float>(nChildren) + 0.5f);
+            nChildren = TruncateCount((static_cast<float>(nPieces - 1) * (1.0f - fDivision) + 1.0f) *
+                                          static_cast<float>(nChildren) +
+                                      0.5f);
         }
         if (nChildren >= 1)
         {
@@ -196,9 +198,11 @@ bool CGenAlgAbsoluteNumber::FillLocationVector(unsigned int uiSeed, std::vector<
                 float fAlignRoll = 0.0f;
                 if (bAlign)
                 {
-                    fAlignRoll = bGroup ? fGroupRoll : ComputeAlignRoll(sLocation.m_fAbsoluteStartPercent, pParent);
+                    fAlignRoll =
+                        bGroup ? fGroupRoll : ComputeAlignRoll(sLocation.m_fAbsoluteStartPercent, pParent);
                 }
-                sLocation.m_fAngleStartPercent = sLocation.m_fAngleStartPercent - fCentre + fAlignRoll + fRoll;
+                sLocation.m_fAngleStartPercent =
+                    sLocation.m_fAngleStartPercent - fCentre + fAlignRoll + fRoll;
             }
         }
     }

@@ -25,7 +25,10 @@ public:
         ALIGN_GROUP = 1
     };
 
-    explicit CGenAlgAbsoluteNumber(CGenerator* pGenerator) : CGenAlgAbsoluteNumber(pGenerator, "Absolute", 1.0f) {}
+    explicit CGenAlgAbsoluteNumber(CGenerator* pGenerator)
+        : CGenAlgAbsoluteNumber(pGenerator, "Absolute", 1.0f)
+    {
+    }
 
     // Number, Jumble, Sweep, Roll, Favor splits, Align style and Align in the mode's group.
     void CreateProperties() override;

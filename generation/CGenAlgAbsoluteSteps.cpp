@@ -79,18 +79,20 @@ void CGenAlgAbsoluteSteps::SetDefaults()
 void CGenAlgAbsoluteSteps::HandleCalculate()
 {
     ClearHints();
-    const OrlProperty* const apOwn[] = {m_pSteps,  m_pPerStepNumber, m_pPerStepSpread, m_pPerStepRoll, m_pJumble,
-                                        m_pSweep, m_pRoll,          m_pAlignStyle,    m_pAlign};
-    m_bMarkParentNodeChildrenAsDirty =
-        std::any_of(std::begin(apOwn), std::end(apOwn),
-                    [](const OrlProperty* pProperty) { return pProperty != nullptr && pProperty->HasChanged(); });
+    const OrlProperty* const apOwn[] = {m_pSteps,       m_pPerStepNumber, m_pPerStepSpread,
+                                        m_pPerStepRoll, m_pJumble,        m_pSweep,
+                                        m_pRoll,        m_pAlignStyle,    m_pAlign};
+    m_bMarkParentNodeChildrenAsDirty = std::any_of(
+        std::begin(apOwn), std::end(apOwn),
+        [](const OrlProperty* pProperty) { return pProperty != nullptr && pProperty->HasChanged(); });
 }
 
 bool CGenAlgAbsoluteSteps::ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden,
                                               bool bCurrent) const
 {
-    const OrlProperty* const apOwn[] = {m_pSteps,  m_pPerStepNumber, m_pPerStepSpread, m_pPerStepRoll, m_pJumble,
-                                        m_pSweep, m_pRoll,          m_pAlignStyle,    m_pAlign};
+    const OrlProperty* const apOwn[] = {m_pSteps,       m_pPerStepNumber, m_pPerStepSpread,
+                                        m_pPerStepRoll, m_pJumble,        m_pSweep,
+                                        m_pRoll,        m_pAlignStyle,    m_pAlign};
     if (pProperty == nullptr || std::find(std::begin(apOwn), std::end(apOwn), pProperty) == std::end(apOwn))
     {
         return false;
@@ -201,8 +203,8 @@ bool CGenAlgAbsoluteSteps::FillLocationVector(unsigned int uiSeed, std::vector<S
             {
                 fAlignRoll = bGroup ? fGroupRoll : ComputeAlignRoll(fStepPlace, pParent);
             }
-            const float fRoll = static_cast<float>(i) * fStepRoll * SModeCall::Profile(m_pPerStepRoll, t) + fRoll0 +
-                                SModeCall::Profile(m_pRoll, t);
+            const float fRoll = static_cast<float>(i) * fStepRoll * SModeCall::Profile(m_pPerStepRoll, t) +
+                                fRoll0 + SModeCall::Profile(m_pRoll, t);
             // Jumble has no profile, which reads 0: the step's children are placed without jumble.
             const float fJumble = fJumble0 * SModeCall::Profile(m_pJumble, t);
             const float fSweep = fSweep0 * SModeCall::Profile(m_pSweep, t);
@@ -228,7 +230,8 @@ bool CGenAlgAbsoluteSteps::FillLocationVector(unsigned int uiSeed, std::vector<S
             for (size_t k = nFirstRecord; k < vLocations.size(); ++k)
             {
                 SLocation& sLocation = vLocations[k];
-                sLocation.m_fAngleStartPercent = sLocation.m_fAngleStartPercent - fCentre + fAlignRoll + fRoll;
+                sLocation.m_fAngleStartPercent =
+                    sLocation.m_fAngleStartPercent - fCentre + fAlignRoll + fRoll;
                 // A doubled step turns every other child, by its index in the whole vector, back by one
                 // share: pairs at one angle, one child of each pair for each piece of the parent.
                 if (bDoubled && k % 2 == 0)

@@ -72,12 +72,13 @@ void CGenAlgBifurcation::HandleCalculate()
 {
     ClearHints();
     const OrlProperty* const apOwn[] = {m_pThreshold, m_pSpacing, m_pBalance, m_pLocality, m_pAlign, m_pAct};
-    m_bMarkParentNodeChildrenAsDirty =
-        std::any_of(std::begin(apOwn), std::end(apOwn),
-                    [](const OrlProperty* pProperty) { return pProperty != nullptr && pProperty->HasChanged(); });
+    m_bMarkParentNodeChildrenAsDirty = std::any_of(
+        std::begin(apOwn), std::end(apOwn),
+        [](const OrlProperty* pProperty) { return pProperty != nullptr && pProperty->HasChanged(); });
 }
 
-bool CGenAlgBifurcation::ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden, bool bCurrent) const
+bool CGenAlgBifurcation::ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden,
+                                            bool bCurrent) const
 {
     const OrlProperty* const apOwn[] = {m_pThreshold, m_pSpacing, m_pBalance, m_pLocality, m_pAlign, m_pAct};
     if (pProperty == nullptr || std::find(std::begin(apOwn), std::end(apOwn), pProperty) == std::end(apOwn))
@@ -129,12 +130,12 @@ float CGenAlgBifurcation::NearestAlignTurn(float fAlign, float fRoll)
 
 bool CGenAlgBifurcation::HasProperties() const
 {
-    return m_pThreshold != nullptr && m_pSpacing != nullptr && m_pBalance != nullptr && m_pLocality != nullptr &&
-           m_pAlign != nullptr && m_pAct != nullptr;
+    return m_pThreshold != nullptr && m_pSpacing != nullptr && m_pBalance != nullptr &&
+           m_pLocality != nullptr && m_pAlign != nullptr && m_pAct != nullptr;
 }
 
-bool CGenAlgBifurcation::FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations, float fSize,
-                                            CNode* pParent, float* pFirst, float* pLast)
+bool CGenAlgBifurcation::FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations,
+                                            float fSize, CNode* pParent, float* pFirst, float* pLast)
 {
     if (!(ScaledPlacementSize(fSize) > 0.0f))
     {

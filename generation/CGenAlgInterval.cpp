@@ -89,16 +89,17 @@ void CGenAlgInterval::SetDefaults()
 void CGenAlgInterval::HandleCalculate()
 {
     ClearHints();
-    const OrlProperty* const apOwn[] = {m_pFrequency, m_pCount,      m_pSweep,  m_pSpread, m_pSpiral,
+    const OrlProperty* const apOwn[] = {m_pFrequency, m_pCount,      m_pSweep, m_pSpread, m_pSpiral,
                                         m_pLimit,     m_pAlignStyle, m_pAlign, m_pBalance};
-    m_bMarkParentNodeChildrenAsDirty =
-        std::any_of(std::begin(apOwn), std::end(apOwn),
-                    [](const OrlProperty* pProperty) { return pProperty != nullptr && pProperty->HasChanged(); });
+    m_bMarkParentNodeChildrenAsDirty = std::any_of(
+        std::begin(apOwn), std::end(apOwn),
+        [](const OrlProperty* pProperty) { return pProperty != nullptr && pProperty->HasChanged(); });
 }
 
-bool CGenAlgInterval::ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden, bool bCurrent) const
+bool CGenAlgInterval::ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden,
+                                         bool bCurrent) const
 {
-    const OrlProperty* const apOwn[] = {m_pFrequency, m_pCount,      m_pSweep,  m_pSpread, m_pSpiral,
+    const OrlProperty* const apOwn[] = {m_pFrequency, m_pCount,      m_pSweep, m_pSpread, m_pSpiral,
                                         m_pLimit,     m_pAlignStyle, m_pAlign, m_pBalance};
     if (pProperty == nullptr || std::find(std::begin(apOwn), std::end(apOwn), pProperty) == std::end(apOwn))
     {
@@ -197,10 +198,11 @@ bool CGenAlgInterval::FillLocationVector(unsigned int uiSeed, std::vector<SLocat
                     for (int j = 0; j < nPlaced; ++j)
                     {
                         const float fDraw = sCall.m_cPosition.GetNext();
-                        const float fPosition = std::min(std::max(P + fLow + fDraw * (fHigh - fLow), 0.0f), 1.0f);
+                        const float fPosition =
+                            std::min(std::max(P + fLow + fDraw * (fHigh - fLow), 0.0f), 1.0f);
                         const float fSweepJ = sCall.Evaluate(m_pSweep, &sCall.m_cSweep);
-                        const float fRoll =
-                            fSweep0 * fSweepJ * (fBase + static_cast<float>(j) * fStep) + fOffset + fAccumulated;
+                        const float fRoll = fSweep0 * fSweepJ * (fBase + static_cast<float>(j) * fStep) +
+                                            fOffset + fAccumulated;
                         SLocation& sLocation = sCall.Append(fPosition, (fPosition - fFirst) / fRange, fRoll);
                         sLocation.SetFlag(SLocation::LOCATION_PRUNED, fPosition < fFirst);
                     }

@@ -25,8 +25,10 @@ void CGenAlgPhyllotaxy::CreateProperties()
 {
     CGenerator& cGenerator = *m_pGenerator;
     m_pStyle = cGenerator.CreateProperty("Generation:Phyllotaxy:Arrangement:Style", ORL_INTEGER, true);
-    m_pChildrenPerNode = cGenerator.CreateSplineProperty("Generation:Phyllotaxy:Arrangement:Children per node");
-    m_pAlignStyle = cGenerator.CreateProperty("Generation:Phyllotaxy:Arrangement:Align style", ORL_INTEGER, true);
+    m_pChildrenPerNode =
+        cGenerator.CreateSplineProperty("Generation:Phyllotaxy:Arrangement:Children per node");
+    m_pAlignStyle =
+        cGenerator.CreateProperty("Generation:Phyllotaxy:Arrangement:Align style", ORL_INTEGER, true);
     m_pAlign = cGenerator.CreateProperty("Generation:Phyllotaxy:Arrangement:Align", ORL_BOOLEAN, true);
     m_pInternode = cGenerator.CreateSplineProperty("Generation:Phyllotaxy:Nodes:Internode length");
     m_pSpread = cGenerator.CreateSplineProperty("Generation:Phyllotaxy:Nodes:Spread");
@@ -89,9 +91,10 @@ void CGenAlgPhyllotaxy::HandleCalculate()
     }
 }
 
-bool CGenAlgPhyllotaxy::ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden, bool bCurrent) const
+bool CGenAlgPhyllotaxy::ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden,
+                                           bool bCurrent) const
 {
-    const OrlProperty* const apOwn[] = {m_pStyle,    m_pChildrenPerNode, m_pAlignStyle, m_pAlign,
+    const OrlProperty* const apOwn[] = {m_pStyle,     m_pChildrenPerNode, m_pAlignStyle, m_pAlign,
                                         m_pInternode, m_pSpread,          m_pSpiral,     m_pLimit};
     if (pProperty == nullptr || std::find(std::begin(apOwn), std::end(apOwn), pProperty) == std::end(apOwn))
     {
@@ -113,12 +116,13 @@ CSplineProperty* CGenAlgPhyllotaxy::GetSpreadProperty()
 
 bool CGenAlgPhyllotaxy::HasProperties() const
 {
-    return m_pStyle != nullptr && m_pChildrenPerNode != nullptr && m_pAlignStyle != nullptr && m_pAlign != nullptr &&
-           m_pInternode != nullptr && m_pSpread != nullptr && m_pSpiral != nullptr && m_pLimit != nullptr;
+    return m_pStyle != nullptr && m_pChildrenPerNode != nullptr && m_pAlignStyle != nullptr &&
+           m_pAlign != nullptr && m_pInternode != nullptr && m_pSpread != nullptr && m_pSpiral != nullptr &&
+           m_pLimit != nullptr;
 }
 
-bool CGenAlgPhyllotaxy::FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations, float fSize,
-                                           CNode* pParent, float* pFirst, float* pLast)
+bool CGenAlgPhyllotaxy::FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations,
+                                           float fSize, CNode* pParent, float* pFirst, float* pLast)
 {
     const float fScaledSize = ScaledPlacementSize(fSize);
     if (!(fScaledSize > 0.0f))
@@ -168,7 +172,7 @@ bool CGenAlgPhyllotaxy::FillLocationVector(unsigned int uiSeed, std::vector<SLoc
         float P = fLast;
         float fAccumulated = 0.0f;
         int nAlternation = r0 >= 0.5f ? 1 : 0;
-        for (int i = 0;; )
+        for (int i = 0;;)
         {
             if (P >= 0.0f && P <= 1.0f)
             {
@@ -183,7 +187,8 @@ bool CGenAlgPhyllotaxy::FillLocationVector(unsigned int uiSeed, std::vector<SLoc
                 {
                     const float fDraw = sCall.m_cPosition.GetNext();
                     const float fPosition = std::min(std::max(P + fLow + fDraw * (fHigh - fLow), 0.0f), 1.0f);
-                    SLocation& sLocation = sCall.Append(fPosition, (fPosition - fFirst) / fRange, fRoll, nSide);
+                    SLocation& sLocation =
+                        sCall.Append(fPosition, (fPosition - fFirst) / fRange, fRoll, nSide);
                     sLocation.SetFlag(SLocation::LOCATION_PRUNED, fPosition < fFirst);
                 };
                 if (IsPair(nStyle))
@@ -220,7 +225,8 @@ bool CGenAlgPhyllotaxy::FillLocationVector(unsigned int uiSeed, std::vector<SLoc
                 else if (nStyle == STYLE_WHORLED)
                 {
                     const int k0 = TruncateCount(sCall.Evaluate(m_pChildrenPerNode));
-                    const int k = TruncateCount(static_cast<float>(k0) * SModeCall::Profile(m_pChildrenPerNode, P));
+                    const int k =
+                        TruncateCount(static_cast<float>(k0) * SModeCall::Profile(m_pChildrenPerNode, P));
                     const float fStep = k > 2 ? 1.0f / static_cast<float>(k) : 0.5f;
                     const int nPlaced = sCall.Budget(k);
                     for (int j = 0; j < nPlaced; ++j)

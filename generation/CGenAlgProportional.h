@@ -11,7 +11,8 @@
 class CGenAlgProportional : public CGenAlgAbsoluteNumber
 {
 public:
-    explicit CGenAlgProportional(CGenerator* pGenerator) : CGenAlgAbsoluteNumber(pGenerator, "Proportional", 2.0f)
+    explicit CGenAlgProportional(CGenerator* pGenerator)
+        : CGenAlgAbsoluteNumber(pGenerator, "Proportional", 2.0f)
     {
     }
 

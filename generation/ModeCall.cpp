@@ -49,8 +49,8 @@ SLocation& SModeCall::Append(float fAbsolute, float fRelative, float fAngle, int
     }
     if (m_pGenerator->m_pSink != nullptr)
     {
-        sLocation.m_fSink = m_pGenerator->EvaluateGenerationGreenCurve(m_pParent, m_pGenerator->m_pSink,
-                                                                       &m_cSink, fRelative, fAngle, c_fSinkOffset);
+        sLocation.m_fSink = m_pGenerator->EvaluateGenerationGreenCurve(
+            m_pParent, m_pGenerator->m_pSink, &m_cSink, fRelative, fAngle, c_fSinkOffset);
     }
     m_vLocations.push_back(sLocation);
     return m_vLocations.back();
@@ -89,8 +89,8 @@ void SModeCall::Finish(const CGenerationAlgorithm& cMode)
     {
         cMode.ReportCutWalk();
     }
-    cMode.Prune(m_vLocations, static_cast<unsigned int>(m_nStart), static_cast<unsigned int>(m_vLocations.size()),
-                &m_cPosition, m_pParent);
+    cMode.Prune(m_vLocations, static_cast<unsigned int>(m_nStart),
+                static_cast<unsigned int>(m_vLocations.size()), &m_cPosition, m_pParent);
 }
 
 float SModeCall::Profile(const CSplineProperty* pCurve, float x)

@@ -22,7 +22,8 @@ struct SModeCall
     // The sources of placement seed uiSeed under the generator's generation seed G: positions, angles
     // and curve variance from G + S, the size scalar from another source at G + S, the sink from G - S,
     // the spare source from G + 2S and the sweep source from G + 13S.
-    SModeCall(CGenerator* pGenerator, CNode* pParent, std::vector<SLocation>& vLocations, unsigned int uiSeed);
+    SModeCall(CGenerator* pGenerator, CNode* pParent, std::vector<SLocation>& vLocations,
+              unsigned int uiSeed);
 
     // The curve's value for this parent with its variance drawn from pRandom (none when null).
     float Evaluate(CSplineProperty* pCurve, CRandom* pRandom);

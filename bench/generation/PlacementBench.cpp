@@ -77,12 +77,12 @@ public:
         Curve("Generation:Phyllotaxy:Nodes:Internode length")->m_fValue = 2.5f;
         Curve("Generation:Interval:Frequency")->m_fValue = 2.0f;
         Curve("Generation:Interval:Count")->m_fValue = 4.0f;
-        for (const char* szName : {"Generation:Size scalar", "Generation:Sink", "Generation:Frequency",
-                                   "Generation:Flood:Absolute", "Generation:Parent:Absolute",
-                                   "Generation:Absolute:Number", "Generation:Proportional:Number",
-                                   "Generation:Absolute Steps:Per Step:Number",
-                                   "Generation:Proportional Steps:Per Step:Number", "Generation:Interval:Count",
-                                   "Generation:Phyllotaxy:Nodes:Spread", "Generation:Bifurcation:Align"})
+        for (const char* szName :
+             {"Generation:Size scalar", "Generation:Sink", "Generation:Frequency",
+              "Generation:Flood:Absolute", "Generation:Parent:Absolute", "Generation:Absolute:Number",
+              "Generation:Proportional:Number", "Generation:Absolute Steps:Per Step:Number",
+              "Generation:Proportional Steps:Per Step:Number", "Generation:Interval:Count",
+              "Generation:Phyllotaxy:Nodes:Spread", "Generation:Bifurcation:Align"})
         {
             Curve(szName)->m_fVariance = 0.2f;
             Curve(szName)->MarkAsDirty();

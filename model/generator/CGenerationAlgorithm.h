@@ -151,7 +151,6 @@ public:
     void ReportCutWalk() const;
 
 protected:
-
     CGenerator* m_pGenerator;
     bool m_bMarkNodeChildrenAsDirty = false;
     bool m_bMarkParentNodeChildrenAsDirty = false;

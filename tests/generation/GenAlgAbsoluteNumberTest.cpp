@@ -144,7 +144,8 @@ TEST_F(AbsoluteTest, DividedParentsAndChildCountEditsChangeTheCount)
     };
     for (const SCase& sCase : asCases)
     {
-        SCOPED_TRACE(testing::Message() << sCase.fNumber << " pieces " << sCase.nPieces << " edit " << sCase.nEdit);
+        SCOPED_TRACE(testing::Message()
+                     << sCase.fNumber << " pieces " << sCase.nPieces << " edit " << sCase.nEdit);
         dvtest::CPlacementParent cParent;
         cParent.m_nSplitCount = sCase.nPieces;
         cParent.m_fSplitPosition = sCase.fDivision;
@@ -201,12 +202,13 @@ TEST_F(AbsoluteTest, GroupAlignmentTurnsAllChildrenByTheRollAtTheBaseAndIndividu
 
 TEST_F(AbsoluteTest, FavouredSplitSpotsServeTheFirstChildren)
 {
-    m_cParent.m_vSplitCurve = {OrlVec2(0.0f, 0.0f), OrlVec2(0.5f, 0.0f), OrlVec2(0.7f, 1.0f), OrlVec2(0.9f, 0.0f),
-                               OrlVec2(1.0f, 0.0f)};
+    m_cParent.m_vSplitCurve = {OrlVec2(0.0f, 0.0f), OrlVec2(0.5f, 0.0f), OrlVec2(0.7f, 1.0f),
+                               OrlVec2(0.9f, 0.0f), OrlVec2(1.0f, 0.0f)};
     SetCurve("Generation:Absolute:Number", 5.0f);
     SetCurve("Generation:Absolute:Favor splits", 1.0f);
     std::vector<float> vSpots;
-    Mode(c_nAbsolute).GenerateSplitSpots(vSpots, 1.0f, &m_cParent, Curve("Generation:Absolute:Number"), 5, nullptr);
+    Mode(c_nAbsolute)
+        .GenerateSplitSpots(vSpots, 1.0f, &m_cParent, Curve("Generation:Absolute:Number"), 5, nullptr);
     ASSERT_GE(vSpots.size(), 5u);
     const std::vector<float> vPlaces = Field(Fill(10.0f), &SLocation::m_fRelativeStartPercent);
     EXPECT_EQ(vPlaces, std::vector<float>(vSpots.begin(), vSpots.begin() + 5));
@@ -218,7 +220,8 @@ TEST_F(AbsoluteTest, FavouredSplitSpotsServeTheFirstChildren)
 TEST_F(AbsoluteTest, HugeAndNonFiniteNumbersSaturateAndAreCutWithOneWarning)
 {
     CSplineProperty* pNumber = Curve("Generation:Absolute:Number");
-    for (float fNumber : {3.0e9f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+    for (float fNumber :
+         {3.0e9f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
     {
         SCOPED_TRACE(fNumber);
         SysApp().Clear();
@@ -226,7 +229,8 @@ TEST_F(AbsoluteTest, HugeAndNonFiniteNumbersSaturateAndAreCutWithOneWarning)
         pNumber->MarkAsDirty();
         const std::vector<SLocation> vLocations = Fill(10.0f);
         const bool bNumber = !std::isnan(fNumber);
-        EXPECT_EQ(vLocations.size(), bNumber ? static_cast<size_t>(CGenerationAlgorithm::c_nMaxLocationsPerCall) : 0u);
+        EXPECT_EQ(vLocations.size(),
+                  bNumber ? static_cast<size_t>(CGenerationAlgorithm::c_nMaxLocationsPerCall) : 0u);
         EXPECT_EQ(SysApp().Count("only the first"), bNumber ? 1 : 0);
     }
 }

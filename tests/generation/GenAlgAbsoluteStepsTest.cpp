@@ -72,7 +72,8 @@ TEST_F(AbsoluteStepsTest, SpreadScattersAlongTheParentAndEditsChangeEveryStep)
         // The spread counts twice: offsets within +-0.25 x 0.5.
         EXPECT_LE(std::abs(fPlace), 0.125f);
     }
-    EXPECT_GT(*std::max_element(vPlaces.begin(), vPlaces.end()) - *std::min_element(vPlaces.begin(), vPlaces.end()),
+    EXPECT_GT(*std::max_element(vPlaces.begin(), vPlaces.end()) -
+                  *std::min_element(vPlaces.begin(), vPlaces.end()),
               0.1f);
 
     SetCurve("Generation:Absolute Steps:Steps", 3.0f);

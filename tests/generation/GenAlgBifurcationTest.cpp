@@ -28,8 +28,8 @@ public:
 
 TEST_F(BifurcationTest, SpotsWithinTheRangeBecomeChildrenAtTheirRolls)
 {
-    m_cParent.m_vBendSpots = {OrlVec2(0.1f, 0.3f), OrlVec2(0.2f, 0.4f), OrlVec2(0.5f, -0.2f), OrlVec2(0.8f, 0.1f),
-                              OrlVec2(0.9f, 0.6f)};
+    m_cParent.m_vBendSpots = {OrlVec2(0.1f, 0.3f), OrlVec2(0.2f, 0.4f), OrlVec2(0.5f, -0.2f),
+                              OrlVec2(0.8f, 0.1f), OrlVec2(0.9f, 0.6f)};
     SetCurve("Generation:First", 0.2f);
     SetCurve("Generation:Last", 0.8f);
     SetCurve("Generation:Bifurcation:Threshold", 0.6f);
@@ -57,8 +57,8 @@ TEST_F(BifurcationTest, SpotsWithinTheRangeBecomeChildrenAtTheirRolls)
 
 TEST_F(BifurcationTest, BalanceKeepsAcceptedNeighboursApart)
 {
-    m_cParent.m_vBendSpots = {OrlVec2(0.1f, 0.0f), OrlVec2(0.2f, 0.1f), OrlVec2(0.3f, 0.3f), OrlVec2(0.4f, 0.4f),
-                              OrlVec2(0.5f, 0.1f), OrlVec2(0.6f, 0.8f)};
+    m_cParent.m_vBendSpots = {OrlVec2(0.1f, 0.0f), OrlVec2(0.2f, 0.1f), OrlVec2(0.3f, 0.3f),
+                              OrlVec2(0.4f, 0.4f), OrlVec2(0.5f, 0.1f), OrlVec2(0.6f, 0.8f)};
     SetCurve("Generation:Bifurcation:Balance", 0.25f);
     const std::vector<float> vRolls = Field(Fill(10.0f), &SLocation::m_fAngleStartPercent);
     EXPECT_EQ(vRolls, (std::vector<float>{0.0f, 0.3f, 0.8f}));
@@ -99,8 +99,8 @@ TEST_F(BifurcationTest, SpotsThatAreNotFiniteAreSkippedAndHugeRollsEndTheAlignme
 {
     constexpr float fInf = std::numeric_limits<float>::infinity();
     constexpr float fNaN = std::numeric_limits<float>::quiet_NaN();
-    m_cParent.m_vBendSpots = {OrlVec2(fNaN, 0.1f), OrlVec2(0.2f, fInf), OrlVec2(0.3f, -fInf), OrlVec2(0.4f, fNaN),
-                              OrlVec2(0.5f, 3.0e20f), OrlVec2(0.6f, 0.2f)};
+    m_cParent.m_vBendSpots = {OrlVec2(fNaN, 0.1f), OrlVec2(0.2f, fInf),    OrlVec2(0.3f, -fInf),
+                              OrlVec2(0.4f, fNaN), OrlVec2(0.5f, 3.0e20f), OrlVec2(0.6f, 0.2f)};
     SetCurve("Generation:Bifurcation:Align", 1.0f);
     const std::vector<SLocation> vLocations = Fill(10.0f);
     EXPECT_EQ(Field(vLocations, &SLocation::m_fAbsoluteStartPercent), (std::vector<float>{0.5f, 0.6f}));

@@ -64,7 +64,8 @@ TEST_F(PhyllotaxyTest, ArrangementsPlaceTheirChildrenAtTheirRolls)
         {CGenAlgPhyllotaxy::STYLE_OPPOSITE_DECUSSATE, 3.0f, {0.0f, 0.5f, 0.25f, 0.75f, 0.0f, 0.5f}},
         {CGenAlgPhyllotaxy::STYLE_WHORLED, 1.0f, {0.0f, 0.0f, 0.0f}},
         {CGenAlgPhyllotaxy::STYLE_WHORLED, 2.0f, {0.0f, 0.5f, 0.0f, 0.5f, 0.0f, 0.5f}},
-        {CGenAlgPhyllotaxy::STYLE_WHORLED, 4.0f,
+        {CGenAlgPhyllotaxy::STYLE_WHORLED,
+         4.0f,
          {0.0f, 0.25f, 0.5f, 0.75f, 0.0f, 0.25f, 0.5f, 0.75f, 0.0f, 0.25f, 0.5f, 0.75f}},
     };
     for (const SCase& sCase : asCases)
@@ -154,7 +155,9 @@ TEST_F(PhyllotaxyTest, GiveUpCasesReturnTrueAndEditsAddChildrenEvenWithoutAWalk)
 TEST_F(PhyllotaxyTest, AStalledWalkPlacesAtOneSpotUntilTheLimitOrTheCap)
 {
     Bool("Generation:Phyllotaxy:Arrangement:Align", false);
-    Curve("Generation:Phyllotaxy:Nodes:Internode length")->GetProfileSpline()->SelectPreset(OrlBezierSpline::PRESET_MIN);
+    Curve("Generation:Phyllotaxy:Nodes:Internode length")
+        ->GetProfileSpline()
+        ->SelectPreset(OrlBezierSpline::PRESET_MIN);
     Curve("Generation:Phyllotaxy:Nodes:Internode length")->MarkAsDirty();
     std::vector<SLocation> vLocations = Fill(10.0f);
     ASSERT_EQ(vLocations.size(), 2000u);

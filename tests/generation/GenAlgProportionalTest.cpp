@@ -56,8 +56,8 @@ TEST_F(ProportionalTest, TheCountScalesWithTheParentsRatioAndAddsOneHalfTwice)
         SetCurve("Generation:Proportional:Number", sCase.fNumber);
         Settle();
         std::vector<SLocation> vLocations;
-        EXPECT_FALSE(
-            Mode(c_nProportional).FillLocationVector(c_uiParentSeed, vLocations, 10.0f, &cParent, nullptr, nullptr));
+        EXPECT_FALSE(Mode(c_nProportional)
+                         .FillLocationVector(c_uiParentSeed, vLocations, 10.0f, &cParent, nullptr, nullptr));
         EXPECT_EQ(vLocations.size(), sCase.nChildren);
     }
 }
@@ -70,7 +70,8 @@ TEST_F(ProportionalTest, ItsOwnGroupHoldsItsPropertiesWithNumberTwo)
     SetCurve("Generation:Absolute:Number", 7.0f);
     m_cParent.m_fSize = 1.0f;
     EXPECT_EQ(Fill(10.0f).size(), 3u);
-    EXPECT_TRUE(Mode(c_nProportional).ShouldHideProperty(Curve("Generation:Proportional:Sweep"), false, false));
+    EXPECT_TRUE(
+        Mode(c_nProportional).ShouldHideProperty(Curve("Generation:Proportional:Sweep"), false, false));
     EXPECT_FALSE(Mode(c_nProportional).ShouldHideProperty(Curve("Generation:Absolute:Sweep"), false, false));
 }
 } // namespace

@@ -33,9 +33,9 @@ TEST(GenerationModes, RegisteredModesAreWhatEveryNewGeneratorHolds)
     dvtest::CTestNode cTemplate;
     CGenerator cGenerator(&cModel, &cTemplate);
     const std::type_info* const apModes[] = {
-        &typeid(CGenAlgClassic),     &typeid(CGenAlgProportional), &typeid(CGenAlgProportionalSteps),
+        &typeid(CGenAlgClassic),        &typeid(CGenAlgProportional),  &typeid(CGenAlgProportionalSteps),
         &typeid(CGenAlgAbsoluteNumber), &typeid(CGenAlgAbsoluteSteps), &typeid(CGenAlgPhyllotaxy),
-        &typeid(CGenAlgInterval),    &typeid(CGenAlgBifurcation), &typeid(CGenAlgFlood),
+        &typeid(CGenAlgInterval),       &typeid(CGenAlgBifurcation),   &typeid(CGenAlgFlood),
         &typeid(CGenAlgParent)};
     for (int nMode = 0; nMode < CGenerationAlgorithm::c_nNumModes; ++nMode)
     {
@@ -86,18 +86,36 @@ public:
         PlacementTest::SetUp();
         UseMode(GetParam().nMode);
         // Variance everywhere, so that every curve draws.
-        for (const char* szName :
-             {"Generation:Frequency", "Generation:Orientation:Offset", "Generation:Orientation:Sweep",
-              "Generation:Steps:Spread", "Generation:Steps:Roll", "Generation:Size scalar", "Generation:Sink",
-              "Generation:Flood:Absolute", "Generation:Parent:Absolute", "Generation:Flood:+ Relative",
-              "Generation:Parent:+ Relative", "Generation:Absolute:Number", "Generation:Absolute:Sweep",
-              "Generation:Absolute:Roll", "Generation:Proportional:Number", "Generation:Absolute Steps:Steps",
-              "Generation:Absolute Steps:Per Step:Number", "Generation:Absolute Steps:Per Step:Spread",
-              "Generation:Absolute Steps:Per Step:Roll", "Generation:Proportional Steps:Steps",
-              "Generation:Proportional Steps:Per Step:Offset", "Generation:Phyllotaxy:Nodes:Spread",
-              "Generation:Phyllotaxy:Nodes:Spiral", "Generation:Phyllotaxy:Arrangement:Children per node",
-              "Generation:Interval:Count", "Generation:Interval:Sweep", "Generation:Interval:Spread",
-              "Generation:Interval:Spiral", "Generation:Bifurcation:Align", "Generation:Bifurcation:Balance"})
+        for (const char* szName : {"Generation:Frequency",
+                                   "Generation:Orientation:Offset",
+                                   "Generation:Orientation:Sweep",
+                                   "Generation:Steps:Spread",
+                                   "Generation:Steps:Roll",
+                                   "Generation:Size scalar",
+                                   "Generation:Sink",
+                                   "Generation:Flood:Absolute",
+                                   "Generation:Parent:Absolute",
+                                   "Generation:Flood:+ Relative",
+                                   "Generation:Parent:+ Relative",
+                                   "Generation:Absolute:Number",
+                                   "Generation:Absolute:Sweep",
+                                   "Generation:Absolute:Roll",
+                                   "Generation:Proportional:Number",
+                                   "Generation:Absolute Steps:Steps",
+                                   "Generation:Absolute Steps:Per Step:Number",
+                                   "Generation:Absolute Steps:Per Step:Spread",
+                                   "Generation:Absolute Steps:Per Step:Roll",
+                                   "Generation:Proportional Steps:Steps",
+                                   "Generation:Proportional Steps:Per Step:Offset",
+                                   "Generation:Phyllotaxy:Nodes:Spread",
+                                   "Generation:Phyllotaxy:Nodes:Spiral",
+                                   "Generation:Phyllotaxy:Arrangement:Children per node",
+                                   "Generation:Interval:Count",
+                                   "Generation:Interval:Sweep",
+                                   "Generation:Interval:Spread",
+                                   "Generation:Interval:Spiral",
+                                   "Generation:Bifurcation:Align",
+                                   "Generation:Bifurcation:Balance"})
         {
             CSplineProperty* pCurve = Curve(szName);
             pCurve->m_fVariance = 0.5f;
