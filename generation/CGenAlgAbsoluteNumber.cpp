@@ -118,15 +118,17 @@ bool CGenAlgAbsoluteNumber::FillLocationVector(unsigned int uiSeed, std::vector<
         return false;
     }
     CGenerator* pGenerator = m_pGenerator;
-    SModeCall sCall(pGenerator, pParent, vLocations, uiSeed);
+    SModeCall sCall(pGenerator, Input(pGenerator->m_pSizeScalar), Input(pGenerator->m_pSink),
+                    InputGenerationSeed(), pParent, vLocations, uiSeed);
 
     const long long nCounted =
-        static_cast<long long>(CountChildren(sCall.Evaluate(m_pNumber), pParent)) + ChildCountEdit(pParent);
+        static_cast<long long>(CountChildren(sCall.Evaluate(Input(m_pNumber)), pParent)) +
+        ChildCountEdit(pParent);
     const int nCount = TruncateCount(static_cast<double>(nCounted));
     int nChildren = std::max(nCount, 0);
 
-    const float fFirst = sCall.Evaluate(pGenerator->m_pFirst);
-    const float fLast = sCall.Evaluate(pGenerator->m_pLast);
+    const float fFirst = sCall.Evaluate(Input(pGenerator->m_pFirst));
+    const float fLast = sCall.Evaluate(Input(pGenerator->m_pLast));
     if (pFirst != nullptr)
     {
         *pFirst = fFirst;
@@ -140,24 +142,24 @@ bool CGenAlgAbsoluteNumber::FillLocationVector(unsigned int uiSeed, std::vector<
     pParent->GetSplitAdjustments(nPieces, fDivision);
 
     std::vector<float> vSpots;
-    const float fFavor = sCall.Evaluate(m_pFavorSplits);
+    const float fFavor = sCall.Evaluate(Input(m_pFavorSplits));
     if (fFavor > 0.0f)
     {
         // More spots than the call may place would never be read.
         bool bIgnored = false;
-        GenerateSplitSpots(vSpots, fFavor, pParent, m_pNumber, LimitToCallBudget(nChildren, 0, bIgnored),
-                           nullptr);
+        GenerateSplitSpots(vSpots, fFavor, pParent, Input(m_pNumber),
+                           LimitToCallBudget(nChildren, 0, bIgnored), nullptr);
     }
 
-    const bool bAlign = SModeCall::IsOn(m_pAlign);
-    const bool bGroup = SModeCall::IntOf(m_pAlignStyle) == ALIGN_GROUP;
+    const bool bAlign = InputBool(m_pAlign);
+    const bool bGroup = InputInt(m_pAlignStyle) == ALIGN_GROUP;
     const float fGroupRoll = bGroup ? ComputeAlignRoll(0.0f, pParent) : 0.0f;
 
     if (nCount > 0)
     {
-        const float fJumble = sCall.Evaluate(m_pJumble);
-        const float fRoll = sCall.Evaluate(m_pRoll);
-        const float fSweep = sCall.Evaluate(m_pSweep);
+        const float fJumble = sCall.Evaluate(Input(m_pJumble));
+        const float fRoll = sCall.Evaluate(Input(m_pRoll));
+        const float fSweep = sCall.Evaluate(Input(m_pSweep));
         // The spacing of the undivided count: the children of a divided parent reach beyond one sweep.
         const float fSpacing = 1.0f / static_cast<float>(nChildren);
         if (nPieces > 1)
@@ -181,7 +183,7 @@ bool CGenAlgAbsoluteNumber::FillLocationVector(unsigned int uiSeed, std::vector<
                 else
                 {
                     OrlVec2 vecPoint(0.0f, 0.0f);
-                    m_pNumber->ComputeRandomPointBelowCurve(sCall.m_cPosition, vecPoint, nullptr);
+                    Input(m_pNumber)->ComputeRandomPointBelowCurve(sCall.m_cPosition, vecPoint, nullptr);
                     fPlace = vecPoint.x;
                 }
                 const float fAbsolute = std::min(std::max(fFirst + (fLast - fFirst) * fPlace, 0.0f), 1.0f);
@@ -209,4 +211,12 @@ bool CGenAlgAbsoluteNumber::FillLocationVector(unsigned int uiSeed, std::vector<
 
     sCall.Finish(*this);
     return false;
+}
+
+std::vector<OrlProperty*> CGenAlgAbsoluteNumber::GetPlacementInputs() const
+{
+    return {static_cast<OrlProperty*>(m_pNumber),      static_cast<OrlProperty*>(m_pJumble),
+            static_cast<OrlProperty*>(m_pSweep),       static_cast<OrlProperty*>(m_pRoll),
+            static_cast<OrlProperty*>(m_pFavorSplits), static_cast<OrlProperty*>(m_pAlignStyle),
+            static_cast<OrlProperty*>(m_pAlign)};
 }

@@ -46,6 +46,8 @@ public:
     void More() override;
 
 protected:
+    // Its own properties.
+    std::vector<OrlProperty*> GetPlacementInputs() const override;
     // szGroup names the property group below "Generation:" (a literal); fNumber is Number's default.
     CGenAlgAbsoluteNumber(CGenerator* pGenerator, const char* szGroup, float fNumber)
         : CGenerationAlgorithm(pGenerator), m_szGroup(szGroup), m_fDefaultNumber(fNumber)

@@ -140,10 +140,11 @@ bool CGenAlgAbsoluteSteps::FillLocationVector(unsigned int uiSeed, std::vector<S
         return false;
     }
     CGenerator* pGenerator = m_pGenerator;
-    SModeCall sCall(pGenerator, pParent, vLocations, uiSeed);
+    SModeCall sCall(pGenerator, Input(pGenerator->m_pSizeScalar), Input(pGenerator->m_pSink),
+                    InputGenerationSeed(), pParent, vLocations, uiSeed);
 
-    const float fFirst = sCall.Evaluate(pGenerator->m_pFirst);
-    const float fLast = sCall.Evaluate(pGenerator->m_pLast);
+    const float fFirst = sCall.Evaluate(Input(pGenerator->m_pFirst));
+    const float fLast = sCall.Evaluate(Input(pGenerator->m_pLast));
     if (pFirst != nullptr)
     {
         *pFirst = fFirst;
@@ -156,11 +157,11 @@ bool CGenAlgAbsoluteSteps::FillLocationVector(unsigned int uiSeed, std::vector<S
     float fDivision = 1.0f;
     pParent->GetSplitAdjustments(nPieces, fDivision);
 
-    int nSteps = CountSteps(sCall.Evaluate(m_pSteps), pParent);
-    const float fSpread = sCall.Evaluate(m_pPerStepSpread);
-    const float fPerStep = sCall.Evaluate(m_pPerStepNumber);
-    const bool bAlign = SModeCall::IsOn(m_pAlign);
-    const bool bGroup = SModeCall::IntOf(m_pAlignStyle) == ALIGN_GROUP;
+    int nSteps = CountSteps(sCall.Evaluate(Input(m_pSteps)), pParent);
+    const float fSpread = sCall.Evaluate(Input(m_pPerStepSpread));
+    const float fPerStep = sCall.Evaluate(Input(m_pPerStepNumber));
+    const bool bAlign = InputBool(m_pAlign);
+    const bool bGroup = InputInt(m_pAlignStyle) == ALIGN_GROUP;
     const float fGroupRoll = bGroup ? ComputeAlignRoll(0.0f, pParent) : 0.0f;
     const int nEdit = ChildCountEdit(pParent);
 
@@ -172,17 +173,18 @@ bool CGenAlgAbsoluteSteps::FillLocationVector(unsigned int uiSeed, std::vector<S
     }
     if (nSteps > 0)
     {
-        m_pSteps->ComputeAdjustedDistribution(static_cast<unsigned int>(nSteps - 1), vPlaces, nullptr, false);
+        Input(m_pSteps)->ComputeAdjustedDistribution(static_cast<unsigned int>(nSteps - 1), vPlaces, nullptr,
+                                                     false);
     }
     if (nSteps > 0 && vPlaces.size() >= static_cast<size_t>(nSteps))
     {
-        const float fStepRoll = sCall.Evaluate(m_pPerStepRoll, &sCall.m_cSpare);
+        const float fStepRoll = sCall.Evaluate(Input(m_pPerStepRoll), &sCall.m_cSpare);
         for (int i = 0; i < nSteps; ++i)
         {
             const float d = vPlaces[static_cast<size_t>(i)];
             const float t = nSteps > 1 ? static_cast<float>(i) / static_cast<float>(nSteps - 1) : 1.0f;
             const float fStepPlace = fFirst + (fLast - fFirst) * d;
-            long long nCount = TruncateCount(SModeCall::Profile(m_pPerStepNumber, d) * fPerStep);
+            long long nCount = TruncateCount(SModeCall::Profile(Input(m_pPerStepNumber), d) * fPerStep);
             const bool bDoubled = nPieces > 1 && fStepPlace > fDivision;
             if (bDoubled)
             {
@@ -190,9 +192,9 @@ bool CGenAlgAbsoluteSteps::FillLocationVector(unsigned int uiSeed, std::vector<S
             }
             nCount += nEdit;
             // Evaluated for every step, with records or not, so that each step draws the same.
-            const float fRoll0 = sCall.Evaluate(m_pRoll);
-            const float fJumble0 = sCall.Evaluate(m_pJumble);
-            const float fSweep0 = sCall.Evaluate(m_pSweep);
+            const float fRoll0 = sCall.Evaluate(Input(m_pRoll));
+            const float fJumble0 = sCall.Evaluate(Input(m_pJumble));
+            const float fSweep0 = sCall.Evaluate(Input(m_pSweep));
             if (nCount <= 0)
             {
                 continue;
@@ -203,12 +205,13 @@ bool CGenAlgAbsoluteSteps::FillLocationVector(unsigned int uiSeed, std::vector<S
             {
                 fAlignRoll = bGroup ? fGroupRoll : ComputeAlignRoll(fStepPlace, pParent);
             }
-            const float fRoll = static_cast<float>(i) * fStepRoll * SModeCall::Profile(m_pPerStepRoll, t) +
-                                fRoll0 + SModeCall::Profile(m_pRoll, t);
+            const float fRoll =
+                static_cast<float>(i) * fStepRoll * SModeCall::Profile(Input(m_pPerStepRoll), t) + fRoll0 +
+                SModeCall::Profile(Input(m_pRoll), t);
             // Jumble has no profile, which reads 0: the step's children are placed without jumble.
-            const float fJumble = fJumble0 * SModeCall::Profile(m_pJumble, t);
-            const float fSweep = fSweep0 * SModeCall::Profile(m_pSweep, t);
-            const float fSpreadProfile = SModeCall::Profile(m_pPerStepSpread, d);
+            const float fJumble = fJumble0 * SModeCall::Profile(Input(m_pJumble), t);
+            const float fSweep = fSweep0 * SModeCall::Profile(Input(m_pSweep), t);
+            const float fSpreadProfile = SModeCall::Profile(Input(m_pPerStepSpread), d);
 
             const int nPlaced = sCall.Budget(nCount);
             const size_t nFirstRecord = vLocations.size();
@@ -244,4 +247,13 @@ bool CGenAlgAbsoluteSteps::FillLocationVector(unsigned int uiSeed, std::vector<S
 
     sCall.Finish(*this);
     return false;
+}
+
+std::vector<OrlProperty*> CGenAlgAbsoluteSteps::GetPlacementInputs() const
+{
+    return {static_cast<OrlProperty*>(m_pSteps),         static_cast<OrlProperty*>(m_pPerStepNumber),
+            static_cast<OrlProperty*>(m_pPerStepSpread), static_cast<OrlProperty*>(m_pPerStepRoll),
+            static_cast<OrlProperty*>(m_pJumble),        static_cast<OrlProperty*>(m_pSweep),
+            static_cast<OrlProperty*>(m_pRoll),          static_cast<OrlProperty*>(m_pAlignStyle),
+            static_cast<OrlProperty*>(m_pAlign)};
 }

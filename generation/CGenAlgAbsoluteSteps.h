@@ -54,6 +54,8 @@ public:
     CSplineProperty* GetSpreadProperty() override;
 
 protected:
+    // Its own properties.
+    std::vector<OrlProperty*> GetPlacementInputs() const override;
     // szGroup names the property group below "Generation:", szSpread the per-step scatter curve within
     // it (literals).
     CGenAlgAbsoluteSteps(CGenerator* pGenerator, const char* szGroup, const char* szSpread)

@@ -146,10 +146,11 @@ bool CGenAlgBifurcation::FillLocationVector(unsigned int uiSeed, std::vector<SLo
         return false;
     }
     CGenerator* pGenerator = m_pGenerator;
-    SModeCall sCall(pGenerator, pParent, vLocations, uiSeed);
+    SModeCall sCall(pGenerator, Input(pGenerator->m_pSizeScalar), Input(pGenerator->m_pSink),
+                    InputGenerationSeed(), pParent, vLocations, uiSeed);
 
-    const float fFirst = sCall.Evaluate(pGenerator->m_pFirst);
-    const float fLast = sCall.Evaluate(pGenerator->m_pLast);
+    const float fFirst = sCall.Evaluate(Input(pGenerator->m_pFirst));
+    const float fLast = sCall.Evaluate(Input(pGenerator->m_pLast));
     if (pFirst != nullptr)
     {
         *pFirst = fFirst;
@@ -162,12 +163,12 @@ bool CGenAlgBifurcation::FillLocationVector(unsigned int uiSeed, std::vector<SLo
     {
         return true;
     }
-    const float fThreshold = sCall.Evaluate(m_pThreshold);
-    const float fSpacing = sCall.Evaluate(m_pSpacing);
-    const float fAlign = sCall.Evaluate(m_pAlign);
-    const float fBalance = sCall.Evaluate(m_pBalance);
-    const float fLocality = sCall.Evaluate(m_pLocality);
-    const bool bBeforeEdits = SModeCall::IntOf(m_pAct) == ACT_BEFORE_BEND_EDITS;
+    const float fThreshold = sCall.Evaluate(Input(m_pThreshold));
+    const float fSpacing = sCall.Evaluate(Input(m_pSpacing));
+    const float fAlign = sCall.Evaluate(Input(m_pAlign));
+    const float fBalance = sCall.Evaluate(Input(m_pBalance));
+    const float fLocality = sCall.Evaluate(Input(m_pLocality));
+    const bool bBeforeEdits = InputInt(m_pAct) == ACT_BEFORE_BEND_EDITS;
 
     std::vector<OrlVec2> vSpots;
     pParent->GetBifurcationSpots(fThreshold, c_fBendGather, fSpacing * 0.5f, fLocality, vSpots, bBeforeEdits);
@@ -208,4 +209,11 @@ bool CGenAlgBifurcation::FillLocationVector(unsigned int uiSeed, std::vector<SLo
     sCall.AppendEditedChildren(fFirst, fLast);
     sCall.Finish(*this);
     return false;
+}
+
+std::vector<OrlProperty*> CGenAlgBifurcation::GetPlacementInputs() const
+{
+    return {static_cast<OrlProperty*>(m_pThreshold), static_cast<OrlProperty*>(m_pSpacing),
+            static_cast<OrlProperty*>(m_pBalance),   static_cast<OrlProperty*>(m_pLocality),
+            static_cast<OrlProperty*>(m_pAlign),     static_cast<OrlProperty*>(m_pAct)};
 }

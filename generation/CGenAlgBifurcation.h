@@ -48,6 +48,10 @@ public:
     // lies in [-0.5, 0.4] (within float precision for huge values); fRoll and fAlign finite.
     static float NearestAlignTurn(float fAlign, float fRoll);
 
+protected:
+    // Its own properties.
+    std::vector<OrlProperty*> GetPlacementInputs() const override;
+
 private:
     bool HasProperties() const;
 

@@ -139,10 +139,11 @@ bool CGenAlgInterval::FillLocationVector(unsigned int uiSeed, std::vector<SLocat
         return false;
     }
     CGenerator* pGenerator = m_pGenerator;
-    SModeCall sCall(pGenerator, pParent, vLocations, uiSeed);
+    SModeCall sCall(pGenerator, Input(pGenerator->m_pSizeScalar), Input(pGenerator->m_pSink),
+                    InputGenerationSeed(), pParent, vLocations, uiSeed);
 
-    const float fFirst = sCall.Evaluate(pGenerator->m_pFirst);
-    const float fLast = sCall.Evaluate(pGenerator->m_pLast);
+    const float fFirst = sCall.Evaluate(Input(pGenerator->m_pFirst));
+    const float fLast = sCall.Evaluate(Input(pGenerator->m_pLast));
     if (pFirst != nullptr)
     {
         *pFirst = fFirst;
@@ -151,24 +152,24 @@ bool CGenAlgInterval::FillLocationVector(unsigned int uiSeed, std::vector<SLocat
     {
         *pLast = fLast;
     }
-    const float fFrequency = sCall.Evaluate(m_pFrequency);
+    const float fFrequency = sCall.Evaluate(Input(m_pFrequency));
     const float fInterval = (fFrequency == 0.0f ? 0.0f : c_fFrequencyUnits / fFrequency) / fScaledSize;
     if (!(fInterval > 0.0f))
     {
         return true;
     }
-    const float fSpread = sCall.Evaluate(m_pSpread);
+    const float fSpread = sCall.Evaluate(Input(m_pSpread));
     if (fFirst == fLast)
     {
         return true;
     }
-    const bool bAlign = SModeCall::IsOn(m_pAlign);
-    const bool bGroup = SModeCall::IntOf(m_pAlignStyle) == ALIGN_GROUP;
+    const bool bAlign = InputBool(m_pAlign);
+    const bool bGroup = InputInt(m_pAlignStyle) == ALIGN_GROUP;
     const float fGroupRoll = bGroup ? ComputeAlignRoll(0.0f, pParent) - 0.25f : 0.0f;
-    const bool bBalance = SModeCall::IsOn(m_pBalance);
-    const int nLimit = TruncateCount(m_pLimit->m_fValue + 0.5f);
-    const float fSpiralStep = sCall.Evaluate(m_pSpiral) * 0.1f;
-    const float fSweep0 = sCall.Evaluate(m_pSweep, &sCall.m_cSweep);
+    const bool bBalance = InputBool(m_pBalance);
+    const int nLimit = TruncateCount(Input(m_pLimit)->m_fValue + 0.5f);
+    const float fSpiralStep = sCall.Evaluate(Input(m_pSpiral)) * 0.1f;
+    const float fSweep0 = sCall.Evaluate(Input(m_pSweep), &sCall.m_cSweep);
 
     if (fLast >= fFirst && nLimit > 0)
     {
@@ -185,14 +186,14 @@ bool CGenAlgInterval::FillLocationVector(unsigned int uiSeed, std::vector<SLocat
                 {
                     fBase = bGroup ? fGroupRoll : ComputeAlignRoll(P, pParent) - 0.25f;
                 }
-                const int k0 = TruncateCount(sCall.Evaluate(m_pCount));
-                const int k = TruncateCount(static_cast<float>(k0) * SModeCall::Profile(m_pCount, P));
+                const int k0 = TruncateCount(sCall.Evaluate(Input(m_pCount)));
+                const int k = TruncateCount(static_cast<float>(k0) * SModeCall::Profile(Input(m_pCount), P));
                 if (k > 0)
                 {
                     const float fK = static_cast<float>(k);
                     const float fOffset = bBalance && i % 2 == 1 ? 0.5f / fK : 0.0f;
                     const float fStep = k > 2 ? 1.0f / fK : 0.5f;
-                    const float fHigh = 0.5f * fJitter * SModeCall::Profile(m_pSpread, P);
+                    const float fHigh = 0.5f * fJitter * SModeCall::Profile(Input(m_pSpread), P);
                     const float fLow = -fHigh;
                     const int nPlaced = sCall.Budget(k);
                     for (int j = 0; j < nPlaced; ++j)
@@ -200,7 +201,7 @@ bool CGenAlgInterval::FillLocationVector(unsigned int uiSeed, std::vector<SLocat
                         const float fDraw = sCall.m_cPosition.GetNext();
                         const float fPosition =
                             std::min(std::max(P + fLow + fDraw * (fHigh - fLow), 0.0f), 1.0f);
-                        const float fSweepJ = sCall.Evaluate(m_pSweep, &sCall.m_cSweep);
+                        const float fSweepJ = sCall.Evaluate(Input(m_pSweep), &sCall.m_cSweep);
                         const float fRoll = fSweep0 * fSweepJ * (fBase + static_cast<float>(j) * fStep) +
                                             fOffset + fAccumulated;
                         SLocation& sLocation = sCall.Append(fPosition, (fPosition - fFirst) / fRange, fRoll);
@@ -208,7 +209,7 @@ bool CGenAlgInterval::FillLocationVector(unsigned int uiSeed, std::vector<SLocat
                     }
                 }
             }
-            P = P - fInterval * SModeCall::Profile(m_pFrequency, P);
+            P = P - fInterval * SModeCall::Profile(Input(m_pFrequency), P);
             fAccumulated = fAccumulated + fSpiralStep;
             ++i;
             if (P < fFirst || i >= nLimit)
@@ -227,4 +228,13 @@ bool CGenAlgInterval::FillLocationVector(unsigned int uiSeed, std::vector<SLocat
     sCall.AppendEditedChildren(fFirst, fLast);
     sCall.Finish(*this);
     return false;
+}
+
+std::vector<OrlProperty*> CGenAlgInterval::GetPlacementInputs() const
+{
+    return {static_cast<OrlProperty*>(m_pFrequency),  static_cast<OrlProperty*>(m_pCount),
+            static_cast<OrlProperty*>(m_pSweep),      static_cast<OrlProperty*>(m_pSpread),
+            static_cast<OrlProperty*>(m_pSpiral),     static_cast<OrlProperty*>(m_pLimit),
+            static_cast<OrlProperty*>(m_pAlignStyle), static_cast<OrlProperty*>(m_pAlign),
+            static_cast<OrlProperty*>(m_pBalance)};
 }

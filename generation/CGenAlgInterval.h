@@ -46,6 +46,10 @@ public:
     void More() override;
     CSplineProperty* GetSpreadProperty() override;
 
+protected:
+    // Its own properties.
+    std::vector<OrlProperty*> GetPlacementInputs() const override;
+
 private:
     bool HasProperties() const;
 

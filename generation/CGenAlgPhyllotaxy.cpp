@@ -134,10 +134,11 @@ bool CGenAlgPhyllotaxy::FillLocationVector(unsigned int uiSeed, std::vector<SLoc
         return false;
     }
     CGenerator* pGenerator = m_pGenerator;
-    SModeCall sCall(pGenerator, pParent, vLocations, uiSeed);
+    SModeCall sCall(pGenerator, Input(pGenerator->m_pSizeScalar), Input(pGenerator->m_pSink),
+                    InputGenerationSeed(), pParent, vLocations, uiSeed);
 
-    const float fFirst = sCall.Evaluate(pGenerator->m_pFirst);
-    const float fLast = sCall.Evaluate(pGenerator->m_pLast);
+    const float fFirst = sCall.Evaluate(Input(pGenerator->m_pFirst));
+    const float fLast = sCall.Evaluate(Input(pGenerator->m_pLast));
     if (pFirst != nullptr)
     {
         *pFirst = fFirst;
@@ -146,23 +147,23 @@ bool CGenAlgPhyllotaxy::FillLocationVector(unsigned int uiSeed, std::vector<SLoc
     {
         *pLast = fLast;
     }
-    const float fInternode = sCall.Evaluate(m_pInternode, nullptr) / fScaledSize;
+    const float fInternode = sCall.Evaluate(Input(m_pInternode), nullptr) / fScaledSize;
     if (!(fInternode > 0.0f))
     {
         return true;
     }
-    const float fSpread = sCall.Evaluate(m_pSpread);
-    const float fSpiral = sCall.Evaluate(m_pSpiral);
+    const float fSpread = sCall.Evaluate(Input(m_pSpread));
+    const float fSpiral = sCall.Evaluate(Input(m_pSpiral));
     const float r0 = sCall.m_cPosition.GetNext();
     if (fFirst == fLast)
     {
         return true;
     }
-    const bool bAlign = SModeCall::IsOn(m_pAlign);
-    const bool bGroup = SModeCall::IntOf(m_pAlignStyle) == ALIGN_GROUP;
+    const bool bAlign = InputBool(m_pAlign);
+    const bool bGroup = InputInt(m_pAlignStyle) == ALIGN_GROUP;
     const float fGroupRoll = bGroup ? ComputeAlignRoll(0.0f, pParent) - 0.25f : 0.0f;
-    const int nStyle = SModeCall::IntOf(m_pStyle);
-    const int nLimit = TruncateCount(m_pLimit->m_fValue + 0.5f);
+    const int nStyle = InputInt(m_pStyle);
+    const int nLimit = TruncateCount(Input(m_pLimit)->m_fValue + 0.5f);
 
     if (fLast >= fFirst && nLimit > 0)
     {
@@ -181,7 +182,7 @@ bool CGenAlgPhyllotaxy::FillLocationVector(unsigned int uiSeed, std::vector<SLoc
                 {
                     fBase = fBase + (bGroup ? fGroupRoll : ComputeAlignRoll(P, pParent) - 0.25f);
                 }
-                const float fHigh = 0.5f * fJitter * SModeCall::Profile(m_pSpread, P);
+                const float fHigh = 0.5f * fJitter * SModeCall::Profile(Input(m_pSpread), P);
                 const float fLow = -fHigh;
                 const auto Place = [&](float fRoll, int nSide)
                 {
@@ -224,9 +225,9 @@ bool CGenAlgPhyllotaxy::FillLocationVector(unsigned int uiSeed, std::vector<SLoc
                 }
                 else if (nStyle == STYLE_WHORLED)
                 {
-                    const int k0 = TruncateCount(sCall.Evaluate(m_pChildrenPerNode));
-                    const int k =
-                        TruncateCount(static_cast<float>(k0) * SModeCall::Profile(m_pChildrenPerNode, P));
+                    const int k0 = TruncateCount(sCall.Evaluate(Input(m_pChildrenPerNode)));
+                    const int k = TruncateCount(static_cast<float>(k0) *
+                                                SModeCall::Profile(Input(m_pChildrenPerNode), P));
                     const float fStep = k > 2 ? 1.0f / static_cast<float>(k) : 0.5f;
                     const int nPlaced = sCall.Budget(k);
                     for (int j = 0; j < nPlaced; ++j)
@@ -235,8 +236,8 @@ bool CGenAlgPhyllotaxy::FillLocationVector(unsigned int uiSeed, std::vector<SLoc
                     }
                 }
             }
-            P = P - fInternode * SModeCall::Profile(m_pInternode, P);
-            fAccumulated = fAccumulated + fSpiralStep * SModeCall::Profile(m_pSpiral, P);
+            P = P - fInternode * SModeCall::Profile(Input(m_pInternode), P);
+            fAccumulated = fAccumulated + fSpiralStep * SModeCall::Profile(Input(m_pSpiral), P);
             ++i;
             if (P < fFirst || i >= nLimit)
             {
@@ -254,4 +255,12 @@ bool CGenAlgPhyllotaxy::FillLocationVector(unsigned int uiSeed, std::vector<SLoc
     sCall.AppendEditedChildren(fFirst, fLast);
     sCall.Finish(*this);
     return false;
+}
+
+std::vector<OrlProperty*> CGenAlgPhyllotaxy::GetPlacementInputs() const
+{
+    return {static_cast<OrlProperty*>(m_pStyle),      static_cast<OrlProperty*>(m_pChildrenPerNode),
+            static_cast<OrlProperty*>(m_pAlignStyle), static_cast<OrlProperty*>(m_pAlign),
+            static_cast<OrlProperty*>(m_pInternode),  static_cast<OrlProperty*>(m_pSpread),
+            static_cast<OrlProperty*>(m_pSpiral),     static_cast<OrlProperty*>(m_pLimit)};
 }

@@ -14,18 +14,17 @@ namespace
 constexpr float c_fSizeScalarOffset = 22.0f;
 constexpr float c_fSinkOffset = 25.0f;
 
-unsigned int GenerationSeed(const CGenerator* pGenerator)
-{
-    return static_cast<unsigned int>(pGenerator->GetGenerationSeed());
-}
 } // namespace
 
-SModeCall::SModeCall(CGenerator* pGenerator, CNode* pParent, std::vector<SLocation>& vLocations,
-                     unsigned int uiSeed)
-    : m_pGenerator(pGenerator), m_pParent(pParent), m_vLocations(vLocations), m_nStart(vLocations.size()),
-      m_cPosition(GenerationSeed(pGenerator) + uiSeed), m_cSize(GenerationSeed(pGenerator) + uiSeed),
-      m_cSink(GenerationSeed(pGenerator) - uiSeed), m_cSpare(GenerationSeed(pGenerator) + 2u * uiSeed),
-      m_cSweep(GenerationSeed(pGenerator) + 13u * uiSeed)
+SModeCall::SModeCall(CGenerator* pGenerator, CSplineProperty* pSizeScalar, CSplineProperty* pSink,
+                     int nGeneration, CNode* pParent, std::vector<SLocation>& vLocations, unsigned int uiSeed)
+    : m_pGenerator(pGenerator), m_pSizeScalar(pSizeScalar), m_pSink(pSink), m_pParent(pParent),
+      m_vLocations(vLocations), m_nStart(vLocations.size()),
+      m_cPosition(static_cast<unsigned int>(nGeneration) + uiSeed),
+      m_cSize(static_cast<unsigned int>(nGeneration) + uiSeed),
+      m_cSink(static_cast<unsigned int>(nGeneration) - uiSeed),
+      m_cSpare(static_cast<unsigned int>(nGeneration) + 2u * uiSeed),
+      m_cSweep(static_cast<unsigned int>(nGeneration) + 13u * uiSeed)
 {
 }
 
@@ -42,15 +41,15 @@ SLocation& SModeCall::Append(float fAbsolute, float fRelative, float fAngle, int
     sLocation.m_fRelativeStartPercent = fRelative;
     sLocation.m_fAngleStartPercent = fAngle;
     sLocation.m_nSide = nSide;
-    if (m_pGenerator->m_pSizeScalar != nullptr)
+    if (m_pSizeScalar != nullptr)
     {
         sLocation.m_fLocalSizeScalar = m_pGenerator->EvaluateGenerationGreenCurve(
-            m_pParent, m_pGenerator->m_pSizeScalar, &m_cSize, fRelative, fAngle, c_fSizeScalarOffset);
+            m_pParent, m_pSizeScalar, &m_cSize, fRelative, fAngle, c_fSizeScalarOffset);
     }
-    if (m_pGenerator->m_pSink != nullptr)
+    if (m_pSink != nullptr)
     {
-        sLocation.m_fSink = m_pGenerator->EvaluateGenerationGreenCurve(
-            m_pParent, m_pGenerator->m_pSink, &m_cSink, fRelative, fAngle, c_fSinkOffset);
+        sLocation.m_fSink = m_pGenerator->EvaluateGenerationGreenCurve(m_pParent, m_pSink, &m_cSink,
+                                                                       fRelative, fAngle, c_fSinkOffset);
     }
     m_vLocations.push_back(sLocation);
     return m_vLocations.back();
@@ -96,16 +95,6 @@ void SModeCall::Finish(const CGenerationAlgorithm& cMode)
 float SModeCall::Profile(const CSplineProperty* pCurve, float x)
 {
     return pCurve->EvaluateProfile(x, nullptr, nullptr);
-}
-
-bool SModeCall::IsOn(OrlProperty* pProperty)
-{
-    return pProperty != nullptr && static_cast<bool>(*pProperty);
-}
-
-int SModeCall::IntOf(OrlProperty* pProperty)
-{
-    return pProperty != nullptr ? pProperty->GetAsInt() : 0;
 }
 
 void SAngleRange::Add(float fAngle)

@@ -14,16 +14,17 @@ class CGenerationAlgorithm;
 class CGenerator;
 class CNode;
 class CSplineProperty;
-class OrlProperty;
 struct SLocation;
 
 struct SModeCall
 {
-    // The sources of placement seed uiSeed under the generator's generation seed G: positions, angles
+    // The sources of placement seed uiSeed under the generation seed G (nGeneration): positions, angles
     // and curve variance from G + S, the size scalar from another source at G + S, the sink from G - S,
-    // the spare source from G + 2S and the sweep source from G + 13S.
-    SModeCall(CGenerator* pGenerator, CNode* pParent, std::vector<SLocation>& vLocations,
-              unsigned int uiSeed);
+    // the spare source from G + 2S and the sweep source from G + 13S. pSizeScalar and pSink are the
+    // curves that the records' size scalar and sink come from (the generator's, or the copies a compute
+    // read).
+    SModeCall(CGenerator* pGenerator, CSplineProperty* pSizeScalar, CSplineProperty* pSink, int nGeneration,
+              CNode* pParent, std::vector<SLocation>& vLocations, unsigned int uiSeed);
 
     // The curve's value for this parent with its variance drawn from pRandom (none when null).
     float Evaluate(CSplineProperty* pCurve, CRandom* pRandom);
@@ -41,13 +42,12 @@ struct SModeCall
 
     // The profile of pCurve at x (0 without a profile); draws nothing.
     static float Profile(const CSplineProperty* pCurve, float x);
-    // A switch's value (false for null) and an integer property's value (0 for null).
-    static bool IsOn(OrlProperty* pProperty);
-    static int IntOf(OrlProperty* pProperty);
     // The first record of this call and the number appended so far.
     size_t Appended() const { return m_vLocations.size() - m_nStart; }
 
     CGenerator* m_pGenerator;
+    CSplineProperty* m_pSizeScalar;
+    CSplineProperty* m_pSink;
     CNode* m_pParent;
     std::vector<SLocation>& m_vLocations;
     size_t m_nStart;

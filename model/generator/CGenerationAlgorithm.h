@@ -21,10 +21,15 @@
 // c_nMaxWalkSteps steps, with one console warning when that cuts a count or a walk.
 //
 // Threading: the creator table is locked and may be used from any thread. CreateProperties, SetDefaults,
-// HandleCalculate, the hints and ShouldHideProperty run on the thread that owns the model.
-// FillLocationVector, Prune and the shared steps run in the model's compute, possibly for several parents
-// at once, after the compute has settled the generator's property reaction: they read the mode and its
-// generator's properties and write only the vector and the sources they are given.
+// HandleCalculate, the hints, ShouldHideProperty, ReadInputs and DropInputs run on the thread that owns
+// the model. FillLocationVector, Prune and the shared steps run in the model's compute, possibly for
+// several parents at once: when a compute starts, the generator has its current mode read its inputs
+// (ReadInputs: copies of its curves and of the generator's range, size-scalar, sink and pruning curves,
+// and the values of its switches and counts), and placement reads those copies only, so that worker
+// threads never read a live property (whose lazy evaluation may run the generator's reaction) and a
+// property changed while a compute waits reaches the records with the next compute. Without inputs read
+// (a call outside a compute) placement reads the live properties on the calling thread. Placement writes
+// only the vector and the sources it is given.
 
 #include <memory>
 #include <vector>
@@ -51,7 +56,7 @@ public:
     static constexpr int c_nMaxWalkSteps = 1 << 20;
 
     // pGenerator owns the object; it is not owned here.
-    explicit CGenerationAlgorithm(CGenerator* pGenerator) : m_pGenerator(pGenerator) {}
+    explicit CGenerationAlgorithm(CGenerator* pGenerator);
     virtual ~CGenerationAlgorithm();
     CGenerationAlgorithm(const CGenerationAlgorithm&) = delete;
     CGenerationAlgorithm& operator=(const CGenerationAlgorithm&) = delete;
@@ -125,6 +130,12 @@ public:
 
     CGenerator* GetGenerator() const { return m_pGenerator; }
 
+    // Reads the mode's placement inputs (see Threading), replacing inputs read before. Owning thread.
+    void ReadInputs();
+    // Drops the inputs: placement reads the live properties again. Owning thread.
+    void DropInputs();
+    bool HasInputs() const { return m_pInputs != nullptr; }
+
     // --- Mode table -----------------------------------------------------------------------------------
     // Makes the object of one mode for a generator; the caller owns it.
     using Creator = std::unique_ptr<CGenerationAlgorithm> (*)(CGenerator* pGenerator);
@@ -136,6 +147,17 @@ public:
     static std::unique_ptr<CGenerationAlgorithm> Create(int nMode, CGenerator* pGenerator);
 
 protected:
+    // The mode's own properties that placement reads (curves, switches, counts); none here.
+    virtual std::vector<OrlProperty*> GetPlacementInputs() const;
+    // The copy of pLive read by ReadInputs, or pLive itself without inputs (or for a curve not read).
+    CSplineProperty* Input(CSplineProperty* pLive) const;
+    // The value of a switch or integer property as read by ReadInputs, or its live value without inputs;
+    // false or 0 for null.
+    bool InputBool(OrlProperty* pLive) const;
+    int InputInt(OrlProperty* pLive) const;
+    // The generator's "Random Seeds:Generation" as read by ReadInputs, or its live value.
+    int InputGenerationSeed() const;
+
     // Clears the three hints (the first step of every HandleCalculate).
     void ClearHints();
     // The placement size scaled by the relative size factor of the generator's template kind.
@@ -152,6 +174,8 @@ public:
 
 protected:
     CGenerator* m_pGenerator;
+    struct SInputs;
+    std::unique_ptr<SInputs> m_pInputs;
     bool m_bMarkNodeChildrenAsDirty = false;
     bool m_bMarkParentNodeChildrenAsDirty = false;
     bool m_bRefreshPropertyBars = false;

@@ -2,6 +2,7 @@
 // ancestry, variance drawn from the node's seeded random sources, plain values copied, and the dirty
 // marks that a new value implies; with the curve evaluations that placement makes before a node exists,
 // and the generator's seed operations.
+#include "model/generator/CGenerationAlgorithm.h"
 #include "model/generator/CGenerator.h"
 
 #include "model/node/CNode.h"
@@ -311,6 +312,11 @@ void CGenerator::ReadValueInputsForCompute()
     m_fComputeGenerationSeed = sInputs.m_fGenerationSeed;
     m_nComputeForcesSeed = sInputs.m_nForcesSeed;
     m_bComputeInputsRead.store(true);
+    // The current mode's placement inputs, which its workers read until the compute finishes.
+    if (CGenerationAlgorithm* pAlgorithm = GetGenerationAlgorithm(m_nCurrentAlgorithm))
+    {
+        pAlgorithm->ReadInputs();
+    }
 }
 
 void CGenerator::ComputeValuesForNodes(const std::vector<CNode*>& vNodes, bool bForcesChanged,

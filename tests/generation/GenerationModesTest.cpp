@@ -74,6 +74,8 @@ struct SThreadCase : dvtest::NamedCase
     bool bPerStep;
     // The arrangement of Phyllotaxy.
     int nStyle = 0;
+    // A curve of the mode whose change moves its records.
+    const char* szOwnCurve = "Generation:Orientation:Sweep";
 };
 
 class ThreadCountTest : public dvtest::PlacementTest, public ::testing::WithParamInterface<SThreadCase>
@@ -204,20 +206,66 @@ TEST_P(ThreadCountTest, EqualSeedsGiveBitIdenticalRecordsOnOneAndSixteenThreads)
     EXPECT_TRUE(bSeedsDiffer);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ThreadCountTest,
-                         ::testing::Values(SThreadCase{{"ClassicPlain"}, 0, false, false},
-                                           SThreadCase{{"ClassicSharedSteps"}, 0, true, false},
-                                           SThreadCase{{"ClassicPerStep"}, 0, true, true},
-                                           SThreadCase{{"Proportional"}, 1, false, false},
-                                           SThreadCase{{"ProportionalSteps"}, 2, false, false},
-                                           SThreadCase{{"Absolute"}, 3, false, false},
-                                           SThreadCase{{"AbsoluteSteps"}, 4, false, false},
-                                           SThreadCase{{"PhyllotaxyOpposite"}, 5, false, false, 2},
-                                           SThreadCase{{"PhyllotaxyAlternating"}, 5, false, false, 4},
-                                           SThreadCase{{"PhyllotaxyWhorled"}, 5, false, false, 5},
-                                           SThreadCase{{"Interval"}, 6, false, false},
-                                           SThreadCase{{"Bifurcation"}, 7, false, false},
-                                           SThreadCase{{"Flood"}, 8, false, false},
-                                           SThreadCase{{"Parent"}, 9, false, false}),
-                         dvtest::CaseName());
+TEST_P(ThreadCountTest, AComputePlacesFromTheInputsItReadAtItsStart)
+{
+    const std::vector<std::vector<SLocation>> vLive = FillAll(1);
+    // The generator reads its current mode's inputs as a compute starts.
+    m_cGenerator.InitForCompute();
+    CGenerationAlgorithm& cMode = Mode(GetParam().nMode);
+    ASSERT_TRUE(cMode.HasInputs());
+    const std::vector<std::vector<SLocation>> vOne = FillAll(1);
+    const std::vector<std::vector<SLocation>> vMany = FillAll(16);
+    for (int i = 0; i < c_nParents; ++i)
+    {
+        EXPECT_TRUE(SameRecords(vLive[static_cast<size_t>(i)], vOne[static_cast<size_t>(i)]))
+            << "parent " << i;
+        EXPECT_TRUE(SameRecords(vOne[static_cast<size_t>(i)], vMany[static_cast<size_t>(i)]))
+            << "parent " << i;
+    }
+
+    // Changes while the compute waits, settled as the property bar's reaction would be: the workers
+    // still place from the inputs of the compute's start.
+    SetCurve("Generation:Size scalar", 0.5f);
+    SetCurve("Generation:First", 0.25f);
+    SetCurve(GetParam().szOwnCurve, 0.3f);
+    Settle();
+    const std::vector<std::vector<SLocation>> vWaiting = FillAll(16);
+    for (int i = 0; i < c_nParents; ++i)
+    {
+        EXPECT_TRUE(SameRecords(vOne[static_cast<size_t>(i)], vWaiting[static_cast<size_t>(i)]))
+            << "parent " << i;
+    }
+
+    // The next compute reads them.
+    m_cGenerator.FinishCompute();
+    EXPECT_FALSE(cMode.HasInputs());
+    m_cGenerator.InitForCompute();
+    const std::vector<std::vector<SLocation>> vNext = FillAll(16);
+    m_cGenerator.FinishCompute();
+    bool bChanged = false;
+    for (int i = 0; i < c_nParents; ++i)
+    {
+        bChanged = bChanged || !SameRecords(vOne[static_cast<size_t>(i)], vNext[static_cast<size_t>(i)]);
+    }
+    EXPECT_TRUE(bChanged);
+    EXPECT_TRUE(SameRecords(FillAll(1)[1], vNext[1]));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ThreadCountTest,
+    ::testing::Values(
+        SThreadCase{{"ClassicPlain"}, 0, false, false}, SThreadCase{{"ClassicSharedSteps"}, 0, true, false},
+        SThreadCase{{"ClassicPerStep"}, 0, true, true},
+        SThreadCase{{"Proportional"}, 1, false, false, 0, "Generation:Proportional:Sweep"},
+        SThreadCase{{"ProportionalSteps"}, 2, false, false, 0, "Generation:Proportional Steps:Sweep"},
+        SThreadCase{{"Absolute"}, 3, false, false, 0, "Generation:Absolute:Sweep"},
+        SThreadCase{{"AbsoluteSteps"}, 4, false, false, 0, "Generation:Absolute Steps:Sweep"},
+        SThreadCase{{"PhyllotaxyOpposite"}, 5, false, false, 2, "Generation:Phyllotaxy:Nodes:Spiral"},
+        SThreadCase{{"PhyllotaxyAlternating"}, 5, false, false, 4, "Generation:Phyllotaxy:Nodes:Spiral"},
+        SThreadCase{{"PhyllotaxyWhorled"}, 5, false, false, 5, "Generation:Phyllotaxy:Nodes:Spiral"},
+        SThreadCase{{"Interval"}, 6, false, false, 0, "Generation:Interval:Spiral"},
+        SThreadCase{{"Bifurcation"}, 7, false, false, 0, "Generation:Bifurcation:Align"},
+        SThreadCase{{"Flood"}, 8, false, false, 0, "Generation:Flood:Absolute"},
+        SThreadCase{{"Parent"}, 9, false, false, 0, "Generation:Parent:Absolute"}),
+    dvtest::CaseName());
 } // namespace
