@@ -1,5 +1,6 @@
 #include "framework/OrlSysApp.h"
 
+#include "framework/EWindMode.h"
 #include "framework/OrlVector.h"
 
 #include <QCoreApplication>
@@ -68,8 +69,6 @@ void OrlSysApp::AddToUndoBuffer(OrlSandboxIcon*, const std::string&, bool) {}
 
 void OrlSysApp::SelectAll(bool, bool) {}
 
-void OrlSysApp::SelectionChanged(bool) {}
-
 bool OrlSysApp::IsSaving() const
 {
     return false;
@@ -114,6 +113,11 @@ OrlDisplaySystem* OrlSysApp::GetActiveDisplaySystem()
 OrlVec3 OrlSysApp::GetLookVector()
 {
     return OrlVec3::kUnitY;
+}
+
+Dravolith::EWindMode OrlSysApp::GetWindMode() const
+{
+    return Dravolith::OFF;
 }
 
 bool OrlSysApp::IsMouseButtonDown(OrlMouseState::EMouseButtonType)

@@ -2,7 +2,9 @@
 // The application-services interface: the one object through which framework and model objects reach
 // the running application (console output, undo records, redraw requests, edit state, identifiers,
 // the executable's folder) without knowing its window classes. The application's main window
-// implements it and publishes itself in OrlSysApp::m_pOrlSysApp for the life of the program.
+// implements it and publishes itself in OrlSysApp::m_pOrlSysApp for the life of the program. What the
+// model tells its views (redraws, manipulators, selection, anchors) goes through the model's own notices
+// interface (model/services/CModelViewNotices.h) instead.
 //
 // Every virtual operation has a neutral default: it does nothing and answers false, null or empty.
 // The defaults of CreateUuid and GetExePath do real work, so that any implementation (the test
@@ -19,6 +21,10 @@
 #include <string>
 
 enum OrlDataType : int;
+namespace Dravolith
+{
+enum EWindMode : int;
+}
 // 0 generator editing, 1 node editing, 2 free-hand editing.
 enum EEditMode : int;
 class OrlDisplayObject;
@@ -83,8 +89,6 @@ public:
     // Selects or deselects everything of the active document window (its scene objects, its model, then
     // the view's own objects); deselectModel also deselects the model object.
     virtual void SelectAll(bool select, bool deselectModel);
-    // The selection changed: now handles it at once, otherwise on the next idle pass.
-    virtual void SelectionChanged(bool now);
     // True while the active document is being saved.
     virtual bool IsSaving() const;
     // --- end of selection services ---
@@ -104,10 +108,6 @@ public:
     virtual void StopProgressDialog() {}
     // Applies the multithreading preference to the parallel loops (called when a computation ends).
     virtual void EnableMultithreading(bool /*enable*/) {}
-    // The message pane takes the models' new messages.
-    virtual void UpdateMessages() {}
-    // Redraws the generation editor, and with redrawView the active view too.
-    virtual void RedrawGenerationEditor(bool /*redrawView*/) {}
     // Asks for an idle pass after delayMs milliseconds unless one is pending; nothing from a worker
     // thread inside a parallel region.
     virtual void ScheduleOnIdle(float /*delayMs*/) {}
@@ -133,8 +133,6 @@ public:
     // Asks the user whether a command may drop nEdits node edits; true to go on (the default, without a
     // user to ask).
     virtual bool OkayToClearNodeEdits(int /*nEdits*/) { return true; }
-    // The property bar shows nothing (its objects are being deleted).
-    virtual void ClearPropertyBar() {}
     // --- end of node-edit losses and deletion ---
 
     // --- Control points and hand drawing ---
@@ -146,16 +144,15 @@ public:
     virtual void OrganizeSandbox(bool /*now*/) {}
     // --- end of control points and hand drawing ---
 
-    // --- Generator kind hooks ---
-    // The node manipulators of the active view follow a change of the nodes (a generator made fewer or
-    // more of them). GUI thread.
-    virtual void UpdateNodeManipulators() {}
-    // --- end of generator kind hooks ---
-
-    // --- Editing commands and helper node ---
-    // The active document window refreshes its node-manipulator dialogs (the helper node changed).
-    virtual void UpdateNodeManipulatorDialogs() {}
-    // The material preview is drawn again.
-    virtual void RedrawMaterialPreview() {}
-    // --- end of editing commands and helper node ---
+    // --- Wind and debug drawing ---
+    // The wind mode of the active document window's model; off (9) when no document window is active.
+    // GUI thread: compute workers read the mode that the computing model published
+    // (SBranchWindData::SetDefaultMode), never this.
+    virtual Dravolith::EWindMode GetWindMode() const;
+    // The length at which debug drawing shows normals and tangents; 1 by default.
+    virtual float GetNormalSize() const { return 1.0f; }
+    // The display scaling factor that debug drawing takes as its line width; 1 by default. The flag is
+    // not used.
+    virtual float GetDisplayScaling(bool /*flag*/) const { return 1.0f; }
+    // --- end of wind and debug drawing ---
 };

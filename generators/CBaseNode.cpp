@@ -4,6 +4,7 @@
 #include "model/node/CNodeRecords.h"
 #include "model/node/SPropertyRec.h"
 #include "model/services/AppServices.h"
+#include "model/services/CModelViewNotices.h"
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlProperty.h"
@@ -166,10 +167,7 @@ void CBaseNode::Calculate()
             }
             if (sRec.m_bPlainEnumeration)
             {
-                if (App() != nullptr)
-                {
-                    App()->RedrawPropertyBars(false, false);
-                }
+                ViewNotices().RedrawPropertyBars(false, false);
             }
             else if (sRec.m_bDirtiesFrame)
             {
@@ -187,9 +185,9 @@ void CBaseNode::Calculate()
     {
         UpdateGui();
     }
-    if (bRefreshPropertyBars && IsSelected() && App() != nullptr)
+    if (bRefreshPropertyBars && IsSelected())
     {
-        App()->RedrawPropertyBars(false, false);
+        ViewNotices().RedrawPropertyBars(false, false);
     }
 }
 

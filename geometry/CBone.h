@@ -1,30 +1,58 @@
 #pragma once
-// CBone: one bone of a model's bone hierarchy, rebuilt by every compute from the root bone down (each node
-// kind with bones adds its own under its parent's bone). A bone owns its child bones by value; the model
-// keeps the root as the first element of its bone list. The ids come from a class-wide counter that the
-// model resets before each rebuild.
+// CBone: one bone of a model's skeleton, a segment along a branch-like node's spine with a radius and a
+// mass. The skeleton gives the skins their per-vertex bone IDs and goes to export and, with embedded
+// geometry, into the document ("Bone" elements).
 //
-// Threading: built and read on the compute's thread only; the class-wide id counter is not guarded.
+// Ownership: bones are held by value in the arrays of the nodes that build them and of the model (the
+// root). A bone's children are pointers to bones held in those arrays and are not owned; every array
+// that hands out pointers reserves room for all of its bones before the first one is added, so that no
+// bone moves while a parent points at it. The model rebuilds the whole skeleton from its root bone on
+// every compute (the ID counter reset to 1, the root keeping 0) and then runs the three passes below on
+// the root; they follow the child pointers depth first.
+//
+// Threading: built and read on the compute's thread only; the class-wide ID counter is not guarded.
 
+#include "framework/OrlVector.h"
+
+#include <cstdint>
 #include <vector>
+
+class OrlXMLInterface;
 
 class CBone
 {
 public:
-    // The next id to hand out; the model resets it to 1 when it rebuilds the hierarchy (the root is 0).
+    // The ID the next bone built receives; bone builders take it and count it up. The model sets it to
+    // 1 before every skeleton build (the root is 0).
     static unsigned int m_uiNextID;
 
-    // Own mass plus the mass with children of every child bone, stored in m_fMassWithChildren and returned.
+    // Own mass plus the mass with children of every child, stored and returned.
     float ComputeMassWithChildren();
-    // Stores the number of descendants in m_uiNumChildren and returns it plus one (this bone).
+    // Stores the number of all descendants and returns it plus one (this bone).
     unsigned int ComputeNumChildren();
-    // Stores nDepth and gives nDepth + 1 to every child bone.
+    // Stores nDepth and gives nDepth + 1 to every child.
     void ComputeDepth(int nDepth);
 
+    // Appends a "Bone" element under the cursor (its ID as an attribute, then "ParentID", "Radius",
+    // "Mass", "MassWithChildren", "Depth", "NumChildren", "Breakable", "Start" and "End" with "X", "Y",
+    // "Z") and leaves the cursor where it was. The start percent and the children are not written.
+    void Save(OrlXMLInterface* pXml) const;
+
     unsigned int m_uiID = 0;
-    std::vector<CBone> m_vChildren;
+    std::int32_t m_nParentID = 0;
+    OrlVec3 m_vecStart{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vecEnd{0.0f, 0.0f, 0.0f};
+    float m_fRadius = 0.0f;
     float m_fMass = 0.0f;
+    // Computed: own mass plus the children's masses with their children.
     float m_fMassWithChildren = 0.0f;
-    unsigned int m_uiNumChildren = 0;
+    // Computed: 0 for the root, parent's depth + 1.
     int m_nDepth = 0;
+    // Computed: all descendants, not only the direct children.
+    unsigned int m_uiNumChildren = 0;
+    bool m_bBreakable = true;
+    // Where the bone starts along its node's spine, 0..1.
+    float m_fStartPercent = 0.0f;
+    // The direct children, held elsewhere (see above); null entries are skipped.
+    std::vector<CBone*> m_vChildren;
 };

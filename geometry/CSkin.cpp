@@ -1,11 +1,755 @@
 #include "geometry/CSkin.h"
 
+#include "geometry/CTreeBuffer.h"
+#include "geometry/SkinParallel.h"
+
+#include "framework/OrlConsole.h"
+#include "framework/OrlMatrix.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <type_traits>
+
+static_assert(std::is_trivially_copyable<CSkinVertex>::value &&
+                  std::is_trivially_destructible<CSkinVertex>::value,
+              "skin vertices live in raw blocks and are copied as bytes");
+static_assert(std::is_trivially_copyable<CSkinVertexExtra>::value &&
+                  std::is_trivially_destructible<CSkinVertexExtra>::value,
+              "extra records live in raw blocks and are copied as bytes");
+
+namespace
+{
+constexpr std::size_t c_uiRecordBytes = sizeof(CSkinVertex) + sizeof(CSkinVertexExtra);
+
+// The records a new block starts with: the filler defaults, normal w 0.
+CSkinVertex DefaultVertex()
+{
+    CSkinVertex cVertex;
+    CSkinVertex::SetDefaultValues(&cVertex);
+    return cVertex;
+}
+
+CSkinVertexExtra DefaultExtra()
+{
+    CSkinVertexExtra cExtra;
+    CSkinVertexExtra::SetDefaultValues(&cExtra);
+    return cExtra;
+}
+
+bool HasNan(const OrlVec3& vec)
+{
+    return std::isnan(vec.x) || std::isnan(vec.y) || std::isnan(vec.z);
+}
+
+// A new zero-filled index array of exactly n entries.
+std::unique_ptr<unsigned int[]> NewIndexArray(unsigned int n)
+{
+    return std::unique_ptr<unsigned int[]>(new unsigned int[n]());
+}
+} // namespace
+
+CSkin::CSkin() = default;
+
+CSkin::CSkin(const CSkin& other) : CSkin()
+{
+    CopyFrom(other);
+}
+
+CSkin& CSkin::operator=(const CSkin& other)
+{
+    if (this != &other)
+    {
+        CopyFrom(other);
+    }
+    return *this;
+}
+
+CSkin::~CSkin() = default;
+
+void CSkin::CopyFrom(const CSkin& other)
+{
+    const unsigned int uiAllocated = m_uiAllocatedVertices;
+    if (other.m_uiNumVertices > 0)
+    {
+        SetNumVertices(other.m_uiNumVertices);
+        std::copy(other.m_pVertices, other.m_pVertices + other.m_uiNumVertices, m_pVertices);
+        std::copy(other.m_pExtras, other.m_pExtras + other.m_uiNumVertices, m_pExtras);
+    }
+    else
+    {
+        ClearVertices(true);
+    }
+    m_uiAllocatedVertices = uiAllocated;
+    if (other.m_uiNumIndices > 0)
+    {
+        SetNumIndices(other.m_uiNumIndices);
+        std::copy(other.m_pIndices.get(), other.m_pIndices.get() + other.m_uiNumIndices, m_pIndices.get());
+    }
+    else
+    {
+        ClearIndices(true);
+    }
+    if (other.m_uiNumQuadIndices > 0)
+    {
+        SetNumQuadIndices(other.m_uiNumQuadIndices);
+        std::copy(other.m_pQuadIndices.get(), other.m_pQuadIndices.get() + other.m_uiNumQuadIndices,
+                  m_pQuadIndices.get());
+    }
+    else
+    {
+        ClearQuadIndices(true);
+    }
+    constexpr std::uint8_t ucCopied =
+        c_ucWindExtrasLoaded | c_ucStripParity | c_ucRelativePositions | c_ucOwnAnchors;
+    m_ucFlags = static_cast<std::uint8_t>((m_ucFlags & ~ucCopied) | (other.m_ucFlags & ucCopied));
+    m_vecAnchor = other.m_vecAnchor;
+    m_vKeptOcclusion = other.m_vKeptOcclusion;
+    m_uiLastStripIndex = other.m_uiLastStripIndex;
+    m_uiPreviousStripIndex = other.m_uiPreviousStripIndex;
+    m_uiBufferFirstIndex = 0;
+    m_uiBufferEndIndex = 0;
+}
+
+// --- Sizing ---
+
+void CSkin::AllocateVertexBlock(unsigned int uiCapacity)
+{
+    m_pBlock.reset();
+    m_pVertices = nullptr;
+    m_pExtras = nullptr;
+    m_uiVertexCapacity = 0;
+    m_pBlock.reset(new unsigned char[static_cast<std::size_t>(uiCapacity) * c_uiRecordBytes]);
+    m_pVertices = reinterpret_cast<CSkinVertex*>(m_pBlock.get());
+    m_pExtras = reinterpret_cast<CSkinVertexExtra*>(m_pBlock.get() + static_cast<std::size_t>(uiCapacity) *
+                                                                         sizeof(CSkinVertex));
+    m_uiVertexCapacity = uiCapacity;
+    const CSkinVertex cVertex = DefaultVertex();
+    const CSkinVertexExtra cExtra = DefaultExtra();
+    CSkinVertex* pVertices = m_pVertices;
+    CSkinVertexExtra* pExtras = m_pExtras;
+    dvskin::ParallelFor(uiCapacity,
+                        [&](std::size_t i)
+                        {
+                            new (pVertices + i) CSkinVertex(cVertex);
+                            new (pExtras + i) CSkinVertexExtra(cExtra);
+                        });
+}
+
 void CSkin::SetNumVertices(unsigned int n)
 {
-    m_vVertices.resize(n);
+    if (n > m_uiVertexCapacity)
+    {
+        AllocateVertexBlock(n);
+    }
+    m_uiNumVertices = n;
+    m_uiAllocatedVertices = n;
 }
 
 void CSkin::SetNumIndices(unsigned int n)
 {
-    m_vIndices.resize(n, 0u);
+    if (n > m_uiIndexCapacity)
+    {
+        m_pIndices.reset();
+        m_uiIndexCapacity = 0;
+        m_pIndices = NewIndexArray(n);
+        m_uiIndexCapacity = n;
+    }
+    m_uiNumIndices = n;
+}
+
+void CSkin::SetNumQuadIndices(unsigned int n)
+{
+    if (n > m_uiQuadIndexCapacity)
+    {
+        m_pQuadIndices.reset();
+        m_uiQuadIndexCapacity = 0;
+        m_pQuadIndices = NewIndexArray(n);
+        m_uiQuadIndexCapacity = n;
+    }
+    m_uiNumQuadIndices = n;
+}
+
+void CSkin::ClearVertices(bool bFree)
+{
+    m_uiNumVertices = 0;
+    if (bFree)
+    {
+        m_pBlock.reset();
+        m_pVertices = nullptr;
+        m_pExtras = nullptr;
+        m_uiVertexCapacity = 0;
+    }
+}
+
+void CSkin::ClearIndices(bool bFree)
+{
+    m_uiNumIndices = 0;
+    if (bFree)
+    {
+        m_pIndices.reset();
+        m_uiIndexCapacity = 0;
+    }
+}
+
+void CSkin::ClearQuadIndices(bool bFree)
+{
+    m_uiNumQuadIndices = 0;
+    if (bFree)
+    {
+        m_pQuadIndices.reset();
+        m_uiQuadIndexCapacity = 0;
+    }
+}
+
+void CSkin::Clear()
+{
+    ClearVertices(false);
+    ClearIndices(false);
+    ClearQuadIndices(false);
+    SetBufferRange(0, 0, 0, 0);
+}
+
+void CSkin::DecrementVertices(unsigned int n)
+{
+    m_uiNumVertices = n >= m_uiNumVertices ? 0 : m_uiNumVertices - n;
+}
+
+void CSkin::SetNumVerticesActuallyUsed(unsigned int n)
+{
+    if (n > m_uiNumVertices)
+    {
+        OrlInternalError("", " Actual vertices used greater than number computed.\n");
+        return;
+    }
+    m_uiNumVertices = n;
+}
+
+// --- Access and simple edits ---
+
+unsigned int CSkin::GetPolygonCount() const
+{
+    if (m_uiNumQuadIndices != 0 && m_pQuadIndices)
+    {
+        return m_uiNumQuadIndices / 4;
+    }
+    return m_uiNumIndices / 3;
+}
+
+void CSkin::SetOwnAnchors(bool bOwn)
+{
+    m_ucFlags = bOwn ? static_cast<std::uint8_t>(m_ucFlags | c_ucOwnAnchors)
+                     : static_cast<std::uint8_t>(m_ucFlags & ~c_ucOwnAnchors);
+}
+
+void CSkin::SetUVTile(const OrlIVec2& vecTile)
+{
+    m_nUVTileU = vecTile.x;
+    m_nUVTileV = vecTile.y;
+}
+
+void CSkin::SetBoneID(std::uint32_t uiBoneID)
+{
+    for (unsigned int i = 0; i < m_uiNumVertices; ++i)
+    {
+        m_pExtras[i].m_uiBoneID = uiBoneID;
+    }
+}
+
+void CSkin::SetBlendValues(float fValue)
+{
+    for (unsigned int i = 0; i < m_uiNumVertices; ++i)
+    {
+        m_pVertices[i].m_fLodValue = fValue;
+    }
+}
+
+void CSkin::CopyPosToLodData()
+{
+    for (unsigned int i = 0; i < m_uiNumVertices; ++i)
+    {
+        m_pVertices[i].m_vecLodPosition = m_pVertices[i].m_vecPosition;
+    }
+}
+
+void CSkin::CopySpinePosToLodData()
+{
+    for (unsigned int i = 0; i < m_uiNumVertices; ++i)
+    {
+        m_pVertices[i].m_vecLodPosition = m_pExtras[i].m_vecSpinePosition;
+    }
+}
+
+void CSkin::SetPositionOffset(const OrlVec3& vecAnchor, bool bRelative)
+{
+    m_vecAnchor = vecAnchor;
+    m_ucFlags = bRelative ? static_cast<std::uint8_t>(m_ucFlags | c_ucRelativePositions)
+                          : static_cast<std::uint8_t>(m_ucFlags & ~c_ucRelativePositions);
+}
+
+void CSkin::CopyVertices(const std::vector<CSkinVertex>& vVertices)
+{
+    SetNumVertices(static_cast<unsigned int>(vVertices.size()));
+    std::copy(vVertices.begin(), vVertices.end(), m_pVertices);
+}
+
+void CSkin::CopyIndices(const std::vector<unsigned int>& vIndices)
+{
+    m_uiNumQuadIndices = 0;
+    SetNumIndices(static_cast<unsigned int>(vIndices.size()));
+    std::copy(vIndices.begin(), vIndices.end(), m_pIndices.get());
+}
+
+void CSkin::CopyIndices(const CSkin& other)
+{
+    if (m_uiNumIndices != 0 && m_uiNumIndices == other.m_uiNumIndices)
+    {
+        std::copy(other.m_pIndices.get(), other.m_pIndices.get() + m_uiNumIndices, m_pIndices.get());
+    }
+    if (m_uiNumQuadIndices != 0 && m_uiNumQuadIndices == other.m_uiNumQuadIndices)
+    {
+        std::copy(other.m_pQuadIndices.get(), other.m_pQuadIndices.get() + m_uiNumQuadIndices,
+                  m_pQuadIndices.get());
+    }
+}
+
+void CSkin::CopyQuadIndices(const std::vector<unsigned int>& vQuads, bool bKeep)
+{
+    const unsigned int uiQuads = static_cast<unsigned int>(vQuads.size() / 4);
+    if (bKeep)
+    {
+        SetNumQuadIndices(static_cast<unsigned int>(vQuads.size()));
+        std::copy(vQuads.begin(), vQuads.end(), m_pQuadIndices.get());
+    }
+    else
+    {
+        ClearQuadIndices(true);
+    }
+    SetNumIndices(uiQuads * 6);
+    unsigned int* pOut = m_pIndices.get();
+    for (unsigned int q = 0; q < uiQuads; ++q)
+    {
+        const unsigned int* pQuad = &vQuads[4 * static_cast<std::size_t>(q)];
+        const unsigned int auiTriangles[6] = {pQuad[0], pQuad[1], pQuad[2], pQuad[0], pQuad[2], pQuad[3]};
+        std::copy(auiTriangles, auiTriangles + 6, pOut + 6 * static_cast<std::size_t>(q));
+    }
+}
+
+// --- Anchors ---
+
+void CSkin::EmbedOffsets()
+{
+    if (!HasOwnAnchors())
+    {
+        return;
+    }
+    m_ucFlags = static_cast<std::uint8_t>(m_ucFlags & ~c_ucRelativePositions);
+    for (unsigned int i = 0; i < m_uiNumVertices; ++i)
+    {
+        m_pVertices[i].m_vecPosition += m_pVertices[i].m_vecAnchor;
+    }
+}
+
+void CSkin::RemoveOffsets()
+{
+    if (!HasRelativePositions())
+    {
+        return;
+    }
+    for (unsigned int i = 0; i < m_uiNumVertices; ++i)
+    {
+        m_pVertices[i].m_vecPosition -= m_vecAnchor;
+        m_pVertices[i].m_vecLodPosition -= m_vecAnchor;
+    }
+}
+
+void CSkin::ProcessPositionOffsetsForEngine()
+{
+    if (HasOwnAnchors())
+    {
+        return;
+    }
+    for (unsigned int i = 0; i < m_uiNumVertices; ++i)
+    {
+        m_pVertices[i].m_vecAnchor = m_vecAnchor;
+    }
+}
+
+void CSkin::Sink(const OrlVec3& vecOffset)
+{
+    if (vecOffset == OrlVec3::kZero)
+    {
+        return;
+    }
+    for (unsigned int i = 0; i < m_uiNumVertices; ++i)
+    {
+        m_pVertices[i].m_vecPosition -= vecOffset;
+        m_pVertices[i].m_vecLodPosition -= vecOffset;
+    }
+}
+
+OrlVec3 CSkin::AbsolutePosition(const CSkinVertex& cVertex) const
+{
+    return HasRelativePositions() ? cVertex.m_vecPosition + m_vecAnchor : cVertex.m_vecPosition;
+}
+
+// --- Ambient occlusion and positions ---
+
+void CSkin::ClearAmbientOcclusion(bool bResetWhenNoneKept, bool bDropKept)
+{
+    if (m_pVertices == nullptr)
+    {
+        return;
+    }
+    const OrlVec4 vecUnlit(0.0f, 0.0f, 0.0f, 1.0f);
+    if (!m_vKeptOcclusion.empty())
+    {
+        const bool bMatches = m_vKeptOcclusion.size() == m_uiNumVertices;
+        for (unsigned int i = 0; i < m_uiNumVertices; ++i)
+        {
+            m_pExtras[i].m_vecAmbientOcclusion = bMatches ? m_vKeptOcclusion[i] : vecUnlit;
+        }
+        if (bResetWhenNoneKept || bDropKept)
+        {
+            m_vKeptOcclusion.clear();
+        }
+    }
+    else if (bResetWhenNoneKept)
+    {
+        for (unsigned int i = 0; i < m_uiNumVertices; ++i)
+        {
+            m_pExtras[i].m_vecAmbientOcclusion = vecUnlit;
+        }
+    }
+}
+
+void CSkin::CopyAmbientOcclusionFromTreeBuffer(const OrlVec4& /*vecFirst*/, const OrlVec4& /*vecSecond*/)
+{
+    if (m_pRenderBuffer == nullptr || m_pRenderBuffer->NumVertices() == 0 || m_pVertices == nullptr)
+    {
+        return;
+    }
+    const CSkinVertex* pSource = m_pRenderBuffer->GetVertexData();
+    // The recorded range may be stale: it is kept within the buffer's vertices and this skin's.
+    const unsigned int uiEnd = std::min(m_uiBufferEndVertex, m_pRenderBuffer->NumVertices());
+    if (pSource == nullptr || m_uiBufferFirstVertex >= uiEnd)
+    {
+        return;
+    }
+    const unsigned int uiCount = std::min(uiEnd - m_uiBufferFirstVertex, m_uiNumVertices);
+    const unsigned int uiFirst = m_uiBufferFirstVertex;
+    CSkinVertex* pVertices = m_pVertices;
+    auto fnCopy = [&](std::size_t i)
+    {
+        const CSkinVertex& cFrom = pSource[uiFirst + i];
+        CSkinVertex& cTo = pVertices[i];
+        cTo.m_vecPosition = cFrom.m_vecPosition;
+        cTo.m_fPositionW = cFrom.m_fPositionW;
+        cTo.m_vecNormal = cFrom.m_vecNormal;
+        cTo.m_fWindExtraX = cFrom.m_fWindExtraX;
+        cTo.m_fWindExtraY = cFrom.m_fWindExtraY;
+        cTo.m_sWindData = cFrom.m_sWindData;
+        cTo.m_fWindExtraZ = cFrom.m_fWindExtraZ;
+    };
+    // A buffer that draws this skin's own arrays reads from them: in order, on one thread.
+    if (m_pRenderBuffer->GetDirectSkin() == this)
+    {
+        for (std::size_t i = 0; i < uiCount; ++i)
+        {
+            fnCopy(i);
+        }
+    }
+    else
+    {
+        dvskin::ParallelFor(uiCount, fnCopy);
+    }
+}
+
+void CSkin::RestorePositions()
+{
+    CSkinVertex* pVertices = m_pVertices;
+    const CSkinVertexExtra* pExtras = m_pExtras;
+    dvskin::ParallelFor(m_uiNumVertices,
+                        [&](std::size_t i) { pVertices[i].m_vecPosition = pExtras[i].m_vecKeptPosition; });
+}
+
+void CSkin::ZeroForCollision()
+{
+    for (unsigned int k = 0; k < m_uiNumIndices; ++k)
+    {
+        const unsigned int i = m_pIndices[k];
+        if (i >= m_uiNumVertices)
+        {
+            continue;
+        }
+        CSkinVertex& cVertex = m_pVertices[i];
+        cVertex.m_vecPosition = OrlVec3::kZero;
+        cVertex.m_vecNormal = OrlVec3::kZero;
+        cVertex.m_fWindExtraX = 0.0f;
+        cVertex.m_fWindExtraY = 0.0f;
+        cVertex.m_fWindExtraZ = 0.0f;
+        cVertex.m_sWindData.Zero();
+    }
+}
+
+// --- Surface edits ---
+
+void CSkin::ReverseWinding()
+{
+    for (unsigned int k = 0; k + 2 < m_uiNumIndices; k += 3)
+    {
+        std::swap(m_pIndices[k + 1], m_pIndices[k + 2]);
+    }
+    for (unsigned int k = 0; k + 3 < m_uiNumQuadIndices; k += 4)
+    {
+        std::swap(m_pQuadIndices[k + 1], m_pQuadIndices[k + 3]);
+    }
+}
+
+void CSkin::Invert()
+{
+    if (m_uiNumVertices == 0 || m_uiNumIndices == 0)
+    {
+        return;
+    }
+    for (unsigned int i = 0; i < m_uiNumVertices; ++i)
+    {
+        m_pVertices[i].m_vecNormal = -m_pVertices[i].m_vecNormal;
+    }
+    ReverseWinding();
+}
+
+void CSkin::ApplyUVArea(const OrlVec2 avecCorners[4])
+{
+    for (unsigned int i = 0; i < m_uiNumVertices; ++i)
+    {
+        CSkinVertex& cVertex = m_pVertices[i];
+        const float u = cVertex.m_fU;
+        const float v = cVertex.m_fV;
+        const OrlVec2 vecBottom = avecCorners[0] + (avecCorners[1] - avecCorners[0]) * u;
+        const OrlVec2 vecTop = avecCorners[3] + (avecCorners[2] - avecCorners[3]) * u;
+        const OrlVec2 vecUV = vecBottom + (vecTop - vecBottom) * v;
+        cVertex.m_fU = vecUV.x;
+        cVertex.m_fV = vecUV.y;
+    }
+}
+
+void CSkin::AddTriangles(const std::vector<CSkinVertex>& vVertices, const std::vector<unsigned int>& vIndices)
+{
+    const unsigned int uiOldVertices = m_uiNumVertices;
+    const unsigned int uiVertices = uiOldVertices + static_cast<unsigned int>(vVertices.size());
+    if (uiVertices > m_uiVertexCapacity)
+    {
+        // The old records move into a block of exactly the new size.
+        std::vector<CSkinVertex> vOldVertices(m_pVertices, m_pVertices + uiOldVertices);
+        std::vector<CSkinVertexExtra> vOldExtras(m_pExtras, m_pExtras + uiOldVertices);
+        AllocateVertexBlock(uiVertices);
+        std::copy(vOldVertices.begin(), vOldVertices.end(), m_pVertices);
+        std::copy(vOldExtras.begin(), vOldExtras.end(), m_pExtras);
+    }
+    std::copy(vVertices.begin(), vVertices.end(), m_pVertices + uiOldVertices);
+    for (unsigned int i = uiOldVertices; i < uiVertices; ++i)
+    {
+        CSkinVertexExtra::SetDefaultValues(&m_pExtras[i]);
+    }
+    m_uiNumVertices = uiVertices;
+    m_uiAllocatedVertices = uiVertices;
+
+    const unsigned int uiOldIndices = m_uiNumIndices;
+    const unsigned int uiIndices = uiOldIndices + static_cast<unsigned int>(vIndices.size());
+    if (uiIndices > m_uiIndexCapacity)
+    {
+        std::unique_ptr<unsigned int[]> pIndices = NewIndexArray(uiIndices);
+        if (uiOldIndices > 0)
+        {
+            std::copy(m_pIndices.get(), m_pIndices.get() + uiOldIndices, pIndices.get());
+        }
+        m_pIndices = std::move(pIndices);
+        m_uiIndexCapacity = uiIndices;
+    }
+    std::copy(vIndices.begin(), vIndices.end(), m_pIndices.get() + uiOldIndices);
+    m_uiNumIndices = uiIndices;
+}
+
+// --- Export and extents ---
+
+void CSkin::GetExportData(std::vector<CSkinVertex>& vVertices, std::vector<unsigned int>& vIndices) const
+{
+    if (m_uiNumVertices == 0 || m_uiNumIndices == 0)
+    {
+        return;
+    }
+    vVertices.assign(m_pVertices, m_pVertices + m_uiNumVertices);
+    if (HasRelativePositions())
+    {
+        for (CSkinVertex& cVertex : vVertices)
+        {
+            cVertex.m_vecPosition += m_vecAnchor;
+        }
+    }
+    vIndices.assign(m_pIndices.get(), m_pIndices.get() + m_uiNumIndices);
+}
+
+void CSkin::GetExportData(std::vector<const CSkinVertex*>& vVertices,
+                          std::vector<unsigned int>& vIndices) const
+{
+    if (m_uiNumVertices == 0 || m_uiNumIndices == 0)
+    {
+        return;
+    }
+    vVertices.resize(m_uiNumVertices);
+    for (unsigned int i = 0; i < m_uiNumVertices; ++i)
+    {
+        vVertices[i] = m_pVertices + i;
+    }
+    vIndices.assign(m_pIndices.get(), m_pIndices.get() + m_uiNumIndices);
+}
+
+void CSkin::AddExtents(OrlBox3& cBox) const
+{
+    for (unsigned int k = 0; k < m_uiNumIndices; ++k)
+    {
+        const unsigned int i = m_pIndices[k];
+        if (i < m_uiNumVertices)
+        {
+            const OrlVec3 vecPosition = AbsolutePosition(m_pVertices[i]);
+            if (!HasNan(vecPosition))
+            {
+                cBox.ExpandAround(vecPosition);
+            }
+        }
+    }
+}
+
+void CSkin::AddExtents(OrlBox3& cBox, const OrlMatrix4& matTransform) const
+{
+    for (unsigned int k = 0; k < m_uiNumIndices; ++k)
+    {
+        const unsigned int i = m_pIndices[k];
+        if (i < m_uiNumVertices)
+        {
+            const OrlVec3 vecPosition = matTransform * AbsolutePosition(m_pVertices[i]);
+            if (!HasNan(vecPosition))
+            {
+                cBox.ExpandAround(vecPosition);
+            }
+        }
+    }
+}
+
+// --- Strips ---
+
+void CSkin::StartNewStrip()
+{
+    m_uiLastStripIndex = c_uiNoStripIndex;
+    m_uiPreviousStripIndex = c_uiNoStripIndex;
+    m_ucFlags = static_cast<std::uint8_t>(m_ucFlags | c_ucStripParity);
+}
+
+void CSkin::ReportNextStripIndex(unsigned int& uiCursor, unsigned int uiIndex)
+{
+    if (m_uiLastStripIndex == c_uiNoStripIndex)
+    {
+        m_uiLastStripIndex = uiIndex;
+        return;
+    }
+    if (m_uiPreviousStripIndex == c_uiNoStripIndex)
+    {
+        m_uiPreviousStripIndex = m_uiLastStripIndex;
+        m_uiLastStripIndex = uiIndex;
+        return;
+    }
+    m_ucFlags = static_cast<std::uint8_t>(m_ucFlags ^ c_ucStripParity);
+    const bool bDegenerate = uiIndex == m_uiLastStripIndex || uiIndex == m_uiPreviousStripIndex ||
+                             m_uiLastStripIndex == m_uiPreviousStripIndex;
+    if (!bDegenerate)
+    {
+        ORL_SOFT_CHECK(static_cast<std::size_t>(uiCursor) + 3 <= m_uiIndexCapacity, return );
+        unsigned int* pOut = m_pIndices.get() + uiCursor;
+        if ((m_ucFlags & c_ucStripParity) != 0)
+        {
+            pOut[0] = uiIndex;
+            pOut[1] = m_uiLastStripIndex;
+            pOut[2] = m_uiPreviousStripIndex;
+        }
+        else
+        {
+            pOut[0] = m_uiPreviousStripIndex;
+            pOut[1] = m_uiLastStripIndex;
+            pOut[2] = uiIndex;
+        }
+        uiCursor += 3;
+    }
+    m_uiPreviousStripIndex = m_uiLastStripIndex;
+    m_uiLastStripIndex = uiIndex;
+}
+
+void CSkin::FinalizeStrips(unsigned int uiCount)
+{
+    ORL_SOFT_CHECK(uiCount <= m_uiIndexCapacity, uiCount = m_uiIndexCapacity);
+    m_uiNumIndices = uiCount;
+}
+
+// --- Rendering ---
+
+void CSkin::ProcessSkinForRendering(CSkinVertex* pDestination, OrlBox3& cBox, std::uint32_t uiPickIndex,
+                                    bool bExtraTexCoords)
+{
+    CSkinVertex* pVertices = m_pVertices;
+    const CSkinVertexExtra* pExtras = m_pExtras;
+    const bool bOwnAnchors = HasOwnAnchors();
+    const OrlVec3 vecAnchor = m_vecAnchor;
+    dvskin::ParallelFor(
+        m_uiNumVertices,
+        [&](std::size_t i)
+        {
+            // The skin's own vertex is written only where a word changes: a skin prepared
+            // again with the same values is only read.
+            CSkinVertex& cVertex = pVertices[i];
+            if (!bOwnAnchors && std::memcmp(&cVertex.m_vecAnchor, &vecAnchor, sizeof(vecAnchor)) != 0)
+            {
+                cVertex.m_vecAnchor = vecAnchor;
+            }
+            const float fOcclusion = pExtras[i].m_vecAmbientOcclusion.w;
+            if (std::memcmp(&cVertex.m_fPositionW, &fOcclusion, sizeof(fOcclusion)) != 0)
+            {
+                cVertex.m_fPositionW = fOcclusion;
+            }
+            if (cVertex.m_uiPickIndex != uiPickIndex)
+            {
+                cVertex.m_uiPickIndex = uiPickIndex;
+            }
+            CSkinVertex& cOut = pDestination[i];
+            if (&cOut != &cVertex)
+            {
+                cOut = cVertex;
+            }
+            if (bExtraTexCoords)
+            {
+                cOut.m_vecBinormal =
+                    OrlVec3(pExtras[i].m_afExtraTexCoords[0], pExtras[i].m_afExtraTexCoords[1], 0.0f);
+            }
+        });
+    if (m_cProcessingBox.IsValid())
+    {
+        cBox.ExpandAround(m_cProcessingBox.m_vecMin);
+        cBox.ExpandAround(m_cProcessingBox.m_vecMax);
+    }
+}
+
+void CSkin::SetBufferRange(unsigned int uiFirstIndex, unsigned int uiEndIndex, unsigned int uiFirstVertex,
+                           unsigned int uiEndVertex)
+{
+    m_uiBufferFirstIndex = uiFirstIndex;
+    m_uiBufferEndIndex = uiEndIndex;
+    m_uiBufferFirstVertex = uiFirstVertex;
+    m_uiBufferEndVertex = uiEndVertex;
+}
+
+void CSkin::SetRenderBuffer(CTreeBuffer* pBuffer, CTreeBuffer* pSecond)
+{
+    m_pRenderBuffer = pBuffer;
+    m_pSecondRenderBuffer = pSecond;
 }

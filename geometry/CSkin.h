@@ -1,54 +1,327 @@
 #pragma once
-// CSkin: the mesh of one generated node, an array of vertices and a list of triangle indices (three per
-// triangle). This is the share that nodes read: the vertex records with their frames and the triangle
-// indices with their count. Generator kinds fill skins; a node finds a surface spot on its parent's
-// edit skin from them.
+// CSkin: the mesh of one generated node (a branch level of detail, a blend skin, a cap, a frond, a leaf
+// card, an edit skin, a collision or substitute skin). Every generator kind builds its geometry into
+// skins; render buffers copy them for drawing, export gathers them, ray queries and forces read them and
+// documents store some of them (the "%sSkin" element and the binary ".skd" file).
 //
-// Threading: a skin belongs to the node that built it; reading it from several threads at once is safe
-// while nobody resizes or writes it.
+// Storage grows only. The vertices and their side records share one block: capacity x 164 bytes of
+// CSkinVertex followed by capacity x CSkinVertexExtra. Sizing allocates only when a count exceeds the
+// capacity, at exactly the requested size, and discards the old contents; a new block starts with the
+// SetDefaultValues records and new index arrays with zeros, so that no word a filler leaves alone is
+// indeterminate. Lowering a count keeps the storage and its contents.
+//
+// Positions are absolute unless the relative flag is set: then positions and LOD positions are relative
+// to the skin's anchor. Skins whose vertices carry their own anchors (leaves, cards, fins, fronds) set
+// the own-anchors flag.
+//
+// Threading: a skin belongs to the thread that computes its node. Queries only read and may run
+// concurrently; everything that changes a skin needs exclusive use. Some operations run data-parallel
+// loops on the OpenMP pool (one vertex per iteration, no locks); started inside a parallel region they
+// run on the calling thread alone. Their results do not depend on the number of threads.
 
+#include "geometry/CSkinVertex.h"
+
+#include "framework/EWindMode.h"
+#include "framework/OrlPrimitives.h"
 #include "framework/OrlVector.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
-// One vertex of a skin: its position, its frame (normal, binormal, tangent), texture coordinates and
-// colour.
-class CSkinVertex
-{
-public:
-    OrlVec3 m_vecPosition{0.0f, 0.0f, 0.0f};
-    OrlVec3 m_vecNormal{0.0f, 0.0f, 1.0f};
-    OrlVec3 m_vecBinormal{0.0f, 1.0f, 0.0f};
-    OrlVec3 m_vecTangent{1.0f, 0.0f, 0.0f};
-    float m_fU = 0.0f;
-    float m_fV = 0.0f;
-    // RGBA8 colour: the red, green, blue and alpha bytes in this order.
-    std::uint8_t m_aucColor[4] = {255, 255, 255, 255};
-};
-
-// What a ray hit on a skin reports besides the interpolated vertex; the kinds that report more add it
-// here. Empty for now.
-class CSkinVertexExtra
-{
-};
+class CTreeBuffer;
+class OrlMatrix4;
+class OrlXMLInterface;
 
 class CSkin
 {
 public:
-    // Sizes the vertex array to n; new vertices hold the constructor's values.
-    void SetNumVertices(unsigned int n);
-    // Sizes the triangle-index list to n; new indices are 0.
-    void SetNumIndices(unsigned int n);
+    // Flag bits.
+    static constexpr std::uint8_t c_ucWindExtrasLoaded = 0x01;
+    static constexpr std::uint8_t c_ucStripParity = 0x08;
+    static constexpr std::uint8_t c_ucRelativePositions = 0x10;
+    static constexpr std::uint8_t c_ucOwnAnchors = 0x40;
+    // A strip position that holds no index yet.
+    static constexpr unsigned int c_uiNoStripIndex = 0xFFFFFFFFu;
 
-    unsigned int GetNumVertices() const { return static_cast<unsigned int>(m_vVertices.size()); }
-    unsigned int GetNumIndices() const { return static_cast<unsigned int>(m_vIndices.size()); }
-    CSkinVertex* GetVertices() { return m_vVertices.data(); }
-    const CSkinVertex* GetVertices() const { return m_vVertices.data(); }
-    unsigned int* GetIndices() { return m_vIndices.data(); }
-    const unsigned int* GetIndices() const { return m_vIndices.data(); }
+    CSkin();
+    // Constructs empty, then assigns.
+    CSkin(const CSkin& other);
+    // A deep copy of the other skin's vertices, extras, triangle and quad indices (each freed here when
+    // the other has none), its anchor, kept occlusion, strip state and flags. The buffer index range
+    // becomes 0; the render buffer links, buffer vertex range, processing box, indices per instance, UV
+    // tile and allocated vertex count stay this skin's.
+    CSkin& operator=(const CSkin& other);
+    ~CSkin();
+
+    // --- Sizing (grow-only) ---
+    // Grows the block when n exceeds the capacity; the vertex count and the allocated vertex count
+    // become n.
+    void SetNumVertices(unsigned int n);
+    void SetNumIndices(unsigned int n);
+    void SetNumQuadIndices(unsigned int n);
+    // Counts to 0; with bFree the storage is released too.
+    void ClearVertices(bool bFree);
+    void ClearIndices(bool bFree);
+    void ClearQuadIndices(bool bFree);
+    // The three counts to 0 (storage kept) and the buffer range to 0.
+    void Clear();
+    // Lowers the vertex count by n, not below 0.
+    void DecrementVertices(unsigned int n);
+    // Lowers the vertex count to n; a larger n is an internal error and changes nothing.
+    void SetNumVerticesActuallyUsed(unsigned int n);
+
+    // --- Access ---
+    unsigned int GetNumVertices() const { return m_uiNumVertices; }
+    unsigned int GetNumIndices() const { return m_uiNumIndices; }
+    unsigned int GetNumQuadIndices() const { return m_uiNumQuadIndices; }
+    unsigned int GetVertexCapacity() const { return m_uiVertexCapacity; }
+    unsigned int GetAllocatedVertexCount() const { return m_uiAllocatedVertices; }
+    // Null while no storage exists.
+    CSkinVertex* GetVertices() { return m_pVertices; }
+    const CSkinVertex* GetVertices() const { return m_pVertices; }
+    CSkinVertexExtra* GetExtras() { return m_pExtras; }
+    const CSkinVertexExtra* GetExtras() const { return m_pExtras; }
+    unsigned int* GetIndices() { return m_pIndices.get(); }
+    const unsigned int* GetIndices() const { return m_pIndices.get(); }
+    unsigned int* GetQuadIndices() { return m_pQuadIndices.get(); }
+    const unsigned int* GetQuadIndices() const { return m_pQuadIndices.get(); }
+    // Index count / 3.
+    unsigned int GetNumTriangles() const { return m_uiNumIndices / 3; }
+    // Quads when the skin has them, else triangles.
+    unsigned int GetPolygonCount() const;
+    std::uint8_t GetFlags() const { return m_ucFlags; }
+    bool HasRelativePositions() const { return (m_ucFlags & c_ucRelativePositions) != 0; }
+    bool HasOwnAnchors() const { return (m_ucFlags & c_ucOwnAnchors) != 0; }
+    void SetOwnAnchors(bool bOwn);
+    const OrlVec3& GetAnchor() const { return m_vecAnchor; }
+    const std::vector<OrlVec4>& GetKeptAmbientOcclusion() const { return m_vKeptOcclusion; }
+    // The batched-leaf generator records the index count of one leaf here.
+    unsigned int GetIndicesPerInstance() const { return m_uiIndicesPerInstance; }
+    void SetIndicesPerInstance(unsigned int uiCount) { m_uiIndicesPerInstance = uiCount; }
+    // The whole-number texture tile whose pieces the skin holds; (0, 0) by default.
+    OrlIVec2 GetUVTile() const { return OrlIVec2(m_nUVTileU, m_nUVTileV); }
+    void SetUVTile(const OrlIVec2& vecTile);
+
+    // --- Simple whole-skin edits ---
+    bool NeedsBranchBlending() const { return false; }
+    void ComputeJunctionDistances(const std::vector<OrlVec3>& /*vPoints*/) {}
+    // Writes the bone ID into every extra record in use.
+    void SetBoneID(std::uint32_t uiBoneID);
+    // Writes v into the LOD value of every vertex in use (stitch blend skins).
+    void SetBlendValues(float fValue);
+    void CopyPosToLodData();
+    void CopySpinePosToLodData();
+    // The skin's anchor; bRelative sets or clears the relative-positions flag.
+    void SetPositionOffset(const OrlVec3& vecAnchor, bool bRelative);
+    void SetProcessingValues(const OrlBox3& cBox) { m_cProcessingBox = cBox; }
+    const OrlBox3& GetProcessingValues() const { return m_cProcessingBox; }
+    // The vertices (extras untouched).
+    void CopyVertices(const std::vector<CSkinVertex>& vVertices);
+    // The triangle indices; the quad count becomes 0 (its array kept).
+    void CopyIndices(const std::vector<unsigned int>& vIndices);
+    // The other skin's triangle and quad indices, each only when both counts are equal and not 0.
+    void CopyIndices(const CSkin& other);
+    // Quads (a, b, c, d) as triangles (a, b, c), (a, c, d); bKeep also keeps them as quads, otherwise
+    // the quad array is freed.
+    void CopyQuadIndices(const std::vector<unsigned int>& vQuads, bool bKeep);
+
+    // --- Anchors ---
+    // Own-anchor skins only: each vertex's anchor is added to its position; the relative flag clears.
+    void EmbedOffsets();
+    // Relative skins only: the anchor is subtracted from positions and LOD positions (flag unchanged).
+    void RemoveOffsets();
+    // Unless the vertices carry their own anchors, the skin's anchor goes into every vertex's anchor.
+    void ProcessPositionOffsetsForEngine();
+    // Subtracts a non-zero offset from every position and LOD position.
+    void Sink(const OrlVec3& vecOffset);
+
+    // --- Ambient occlusion and positions ---
+    // Puts the kept occlusion (as read from a document) back into the extra records: when it has exactly
+    // one entry per vertex each vertex takes its own, otherwise every vertex gets (0, 0, 0, 1); then
+    // either flag empties the kept occlusion. Without kept occlusion, bResetWhenNoneKept resets every
+    // vertex to (0, 0, 0, 1). Nothing without storage.
+    void ClearAmbientOcclusion(bool bResetWhenNoneKept, bool bDropKept);
+    // Copies position, occlusion (position w), normal, wind extras and wind record back from the render
+    // buffer that holds the skin, over the skin's buffer vertex range clamped to both vertex counts.
+    // The arguments have no effect.
+    void CopyAmbientOcclusionFromTreeBuffer(const OrlVec4& vecFirst, const OrlVec4& vecSecond);
+    // Every position becomes its extra record's kept position.
+    void RestorePositions();
+    // Position, normal, wind extras and wind record of every vertex a triangle uses become 0.
+    void ZeroForCollision();
+
+    // --- Surface edits ---
+    // Second and third index of each triangle, second and fourth of each quad, swapped.
+    void ReverseWinding();
+    // Normals negated and the winding reversed (nothing without vertices and triangles).
+    void Invert();
+    // Maps (u, v) bilinearly onto the quadrilateral with corners for (0, 0), (1, 0), (1, 1), (0, 1).
+    void ApplyUVArea(const OrlVec2 avecCorners[4]);
+    // Appends vertices (with default extra records) and indices, which already count from the start of
+    // the enlarged vertex array; existing vertices and extras survive.
+    void AddTriangles(const std::vector<CSkinVertex>& vVertices, const std::vector<unsigned int>& vIndices);
+
+    // --- Export ---
+    // Copies of the vertices in use (the anchor added to positions of relative skins) and of the
+    // triangle indices; nothing when either count is 0.
+    void GetExportData(std::vector<CSkinVertex>& vVertices, std::vector<unsigned int>& vIndices) const;
+    // The same with pointers to the skin's own vertices, valid until the skin is resized or destroyed.
+    void GetExportData(std::vector<const CSkinVertex*>& vVertices, std::vector<unsigned int>& vIndices) const;
+
+    // --- Extents ---
+    // Grows the box by every vertex a triangle names (anchor added for relative skins), skipping
+    // positions with a NaN coordinate; the second form transforms each point by the matrix first.
+    void AddExtents(OrlBox3& cBox) const;
+    void AddExtents(OrlBox3& cBox, const OrlMatrix4& matTransform) const;
+
+    // --- Triangle strips ---
+    // Size the index array first, then StartNewStrip before each strip, ReportNextStripIndex for each
+    // index (writing at the cursor, which advances by 3 per triangle) and FinalizeStrips with the final
+    // cursor. Strip (s0, s1, s2, s3) gives (s0, s1, s2), (s3, s2, s1); degenerate triangles are skipped
+    // but keep the alternation.
+    void StartNewStrip();
+    void ReportNextStripIndex(unsigned int& uiCursor, unsigned int uiIndex);
+    void FinalizeStrips(unsigned int uiCount);
+
+    // --- Rendering ---
+    // Prepares every vertex in use and copies it to pDestination[i] (which may be the skin's own
+    // vertices): the skin's anchor into the vertex anchor (unless own anchors), the occlusion into the
+    // position's w and the pick index, all written into the skin's own vertex too; with bExtraTexCoords
+    // the copy's binormal becomes (extra u, extra v, 0). A set, valid processing box grows cBox. Runs
+    // data-parallel.
+    void ProcessSkinForRendering(CSkinVertex* pDestination, OrlBox3& cBox, std::uint32_t uiPickIndex,
+                                 bool bExtraTexCoords);
+    // Where the render buffer placed the skin's indices and vertices (written by the buffer).
+    void SetBufferRange(unsigned int uiFirstIndex, unsigned int uiEndIndex, unsigned int uiFirstVertex,
+                        unsigned int uiEndVertex);
+    unsigned int GetBufferFirstIndex() const { return m_uiBufferFirstIndex; }
+    unsigned int GetBufferEndIndex() const { return m_uiBufferEndIndex; }
+    unsigned int GetBufferFirstVertex() const { return m_uiBufferFirstVertex; }
+    unsigned int GetBufferEndVertex() const { return m_uiBufferEndVertex; }
+    // The buffer that holds the skin; the owner of both sets and clears the links, the skin owns neither.
+    void SetRenderBuffer(CTreeBuffer* pBuffer, CTreeBuffer* pSecond);
+    CTreeBuffer* GetRenderBuffer() const { return m_pRenderBuffer; }
+    CTreeBuffer* GetSecondRenderBuffer() const { return m_pSecondRenderBuffer; }
+
+    // --- Debug drawing (immediate-mode OpenGL into the current context) ---
+    // Normal (blue), tangent (red) and binormal (green) lines from every used vertex, of the
+    // application's normal size times fLengthScale times the vector's length, at the application's
+    // display scaling as line width. The first float is not used.
+    void DrawExtras(float fUnused, bool bAddAnchor, const OrlMatrix4* pTransform, bool bIgnoreOwnAnchors,
+                    float fLengthScale) const;
+    // One point per triangle index with all twelve vertex attributes.
+    void DrawPoints() const;
+    // The triangles with back-face culling on (left on); bAllAttributes gives all twelve attributes,
+    // otherwise only the position.
+    void DrawSolidTrianglesImmediateMode(bool bAllAttributes) const;
+    // Red lines from every position along 3 x the extra record's velocity.
+    void DrawVelocities(float fUnused, bool bAddAnchor) const;
+
+    // --- Normals, tangents and sides ---
+    // Blends normals, binormals and tangents toward the area-weighted directions of the triangles around
+    // each vertex by the amount (clamped to 0..1, NaN as 1); bFlipTangent negates the tangent after.
+    void SmoothNormals(float fAmount, bool bFlipTangent);
+    // Sets them to those directions outright (zero for vertices no triangle uses).
+    void ComputeSmoothNormals();
+    // As SmoothNormals, with the normal directions summed per position, so that vertices split along a
+    // seam shade alike.
+    void SmoothNormalsNoSeams(float fAmount, bool bFlipTangent);
+    // Rebuilds tangents and binormals against the existing normals.
+    void ComputeTangents();
+    // Turns triangles of indices uiStart to uiEnd (0: the index count) whose face disagrees with their
+    // vertex normals by more than 90 degrees. Whole-range mode (ranges longer than one triangle) flips
+    // every triangle of the range when at least half of them disagree and at least one does. pResult,
+    // when given, says whether anything was flipped.
+    void FixWindingForNormals(bool bWholeRange, bool* pResult, unsigned int uiStart, unsigned int uiEnd);
+    // Doubles the skin in place: a second copy of every vertex with its normal negated, and of every
+    // triangle and quad with reversed winding.
+    void MakeTwoSided();
+    // Makes this skin the back side of cSource: a copy with negated normals and reversed winding. A
+    // positive thickness also moves the source's vertices out and this skin's in, by half of it each,
+    // along the area-weighted face normal.
+    void CreateBackSkin(CSkin& cSource, float fThickness);
+
+    // --- Document form ---
+    // Writes the "<prefix>Skin" element under the cursor and leaves the cursor where it was: with bFull
+    // the geometry (absolute positions, normals, frames, texture coordinates, LOD positions, occlusion,
+    // bone IDs, wind values 0-3, with bWindExtras the wind extras, and the triangle indices), otherwise
+    // the occlusion form. The last flag has no effect.
+    void Save(bool bFull, OrlXMLInterface* pXml, const std::string& strPrefix, int nMaterial,
+              bool bWindExtras, bool bUnused) const;
+    // The occlusion form: the vertex count and one byte of occlusion per vertex.
+    void SaveCompressedAO(OrlXMLInterface* pXml, const std::string& strPrefix) const;
+    // Reads the "<prefix>Skin" (else "<second prefix>Skin") element: always its occlusion into the kept
+    // occlusion, with bFull also its geometry. Counts are checked against the data present and indices
+    // against the vertices; a broken element is reported and leaves the skin as it was. Returns false
+    // when no element was found, when a full load finds no geometry or the element is broken.
+    bool Load(OrlXMLInterface* pXml, const std::string& strPrefix, const std::string& strSecondPrefix,
+              bool bFull);
+
+    // --- Binary skin file (".skd") ---
+    // The vertex count, the vertices in use, the index count and the triangle indices, written through a
+    // temporary file. False, with a console message, when the file cannot be written or the skin names a
+    // vertex it does not have.
+    bool SaveBinarySkin(const std::string& strPath) const;
+    // Reads a file of exactly 8 + 164 n + 4 m bytes whose indices all lie below n; the extra records are
+    // zeroed and take the occlusion from each position's w. False, with a console message and the skin
+    // as it was, for anything else.
+    bool LoadBinarySkin(const std::string& strPath);
 
 private:
-    std::vector<CSkinVertex> m_vVertices;
-    std::vector<unsigned int> m_vIndices;
+    // Allocates a block of exactly uiCapacity vertices and extras filled with the default records.
+    void AllocateVertexBlock(unsigned int uiCapacity);
+    void CopyFrom(const CSkin& other);
+    // The position as drawn and exported: with the anchor added when the skin is relative.
+    OrlVec3 AbsolutePosition(const CSkinVertex& cVertex) const;
+
+    std::unique_ptr<unsigned char[]> m_pBlock;
+    CSkinVertex* m_pVertices = nullptr;
+    CSkinVertexExtra* m_pExtras = nullptr;
+    std::unique_ptr<unsigned int[]> m_pIndices;
+    std::unique_ptr<unsigned int[]> m_pQuadIndices;
+    unsigned int m_uiNumVertices = 0;
+    unsigned int m_uiVertexCapacity = 0;
+    unsigned int m_uiNumIndices = 0;
+    unsigned int m_uiIndexCapacity = 0;
+    unsigned int m_uiNumQuadIndices = 0;
+    unsigned int m_uiQuadIndexCapacity = 0;
+    OrlVec3 m_vecAnchor{0.0f, 0.0f, 0.0f};
+    std::vector<OrlVec4> m_vKeptOcclusion;
+    unsigned int m_uiLastStripIndex = c_uiNoStripIndex;
+    unsigned int m_uiPreviousStripIndex = c_uiNoStripIndex;
+    OrlBox3 m_cProcessingBox;
+    unsigned int m_uiBufferFirstIndex = 0;
+    unsigned int m_uiBufferEndIndex = 0;
+    unsigned int m_uiBufferFirstVertex = 0;
+    unsigned int m_uiBufferEndVertex = 0;
+    CTreeBuffer* m_pRenderBuffer = nullptr;
+    CTreeBuffer* m_pSecondRenderBuffer = nullptr;
+    unsigned int m_uiIndicesPerInstance = 0;
+    std::int32_t m_nUVTileU = 0;
+    std::int32_t m_nUVTileV = 0;
+    unsigned int m_uiAllocatedVertices = 0;
+    std::uint8_t m_ucFlags = c_ucStripParity;
 };
+
+// The older 164-byte vertex record of binary skin files; position with w, normal, binormal, tangent and
+// texture coordinates lie where the current record has them.
+struct COldSkinVertex
+{
+    float m_afWords[41];
+};
+
+static_assert(sizeof(COldSkinVertex) == 164, "the older vertex record is 164 bytes too");
+
+// The current record of an older one: every word 0 but the position with w, normal, binormal, tangent and
+// texture coordinates.
+void FixOldSkinVertex(const COldSkinVertex* pOld, CSkinVertex* pNew);
+// Converts a binary skin file of older records into the current form, in place through a temporary file.
+// The file is checked as LoadBinarySkin checks it; false, with a console message, when it cannot be read,
+// is malformed or cannot be written (the file then stays as it was).
+bool FixBinarySkin(const std::string& strPath);
+
+// The value in the base (2 to 36) as text into pBuffer, '-' first for negative values; an empty string
+// for any other base. Returns pBuffer, which must hold 34 characters.
+char* itoa(int nValue, char* pBuffer, int nBase);

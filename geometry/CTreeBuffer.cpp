@@ -2,7 +2,7 @@
 
 #include "geometry/CSkin.h"
 
-#include "framework/OrlSysApp.h"
+#include "framework/OrlConsole.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -58,67 +58,101 @@ CTreeBuffer::~CTreeBuffer()
     FreeGpuObjects();
 }
 
-unsigned int CTreeBuffer::Add(const CSkin* pSkin, int nPickIndex, bool bAnimation)
+const char* const CTreeBuffer::c_aszAttributeNames[12] = {
+    "in_vPosition",        "in_vNormal",  "in_vBinormal",        "in_vTangent",
+    "in_vTexCoords",       "in_vLodData", "in_vBranchWindAlpha", "in_vBranchWindBeta",
+    "in_vBranchWindGamma", "in_vAnchor",  "in_vPickIndex",       "in_vColor"};
+
+unsigned int CTreeBuffer::Add(CSkin* pSkin, int nPickIndex, bool bExtraTexCoords)
 {
     const unsigned int uiFirstIndex = NumIndices();
     if (pSkin == nullptr || pSkin->GetNumVertices() == 0)
     {
         return uiFirstIndex;
     }
+    ORL_SOFT_CHECK(m_pDirectSkin == nullptr, return uiFirstIndex);
     const unsigned int uiPick =
         nPickIndex < 0 ? c_uiNoPickIndex : std::min(static_cast<unsigned int>(nPickIndex), c_uiNoPickIndex);
     const unsigned int uiBase = NumVertices();
-    const CSkinVertex* pVertices = pSkin->GetVertices();
-    for (unsigned int i = 0; i < pSkin->GetNumVertices(); ++i)
-    {
-        const CSkinVertex& cIn = pVertices[i];
-        SVertex sOut{};
-        for (int k = 0; k < 3; ++k)
-        {
-            sOut.m_afPosition[k] = cIn.m_vecPosition[k];
-            sOut.m_afNormal[k] = cIn.m_vecNormal[k];
-            sOut.m_afExtra[k] = bAnimation ? cIn.m_vecTangent[k] : 0.0f;
-        }
-        sOut.m_afTexCoord[0] = cIn.m_fU;
-        sOut.m_afTexCoord[1] = cIn.m_fV;
-        for (int k = 0; k < 4; ++k)
-        {
-            sOut.m_aucColour[k] = cIn.m_aucColor[k];
-        }
-        sOut.m_aucPick[0] = static_cast<unsigned char>(uiPick & 0xffu);
-        sOut.m_aucPick[1] = static_cast<unsigned char>((uiPick >> 8) & 0xffu);
-        sOut.m_aucPick[2] = static_cast<unsigned char>((uiPick >> 16) & 0xffu);
-        sOut.m_aucPick[3] = 255;
-        m_vVertices.push_back(sOut);
-        m_cExtents.ExpandAround(cIn.m_vecPosition);
-    }
-    m_bHasExtras = bAnimation;
+    AppendIndices(*pSkin, uiBase);
+    m_vVertices.resize(static_cast<std::size_t>(uiBase) + pSkin->GetNumVertices());
+    CSkinVertex* pOut = m_vVertices.data() + uiBase;
+    pSkin->ProcessSkinForRendering(pOut, m_cExtents, uiPick | 0xFF000000u, bExtraTexCoords);
+    ExpandExtents(*pSkin, pOut);
+    pSkin->SetBufferRange(uiFirstIndex, NumIndices(), uiBase, NumVertices());
+    m_bHasExtras = bExtraTexCoords;
+    m_bUploaded = false;
+    return uiFirstIndex;
+}
 
-    const unsigned int* pIndices = pSkin->GetIndices();
-    const unsigned int uiTriangles = pSkin->GetNumIndices() / 3;
-    unsigned int uiDropped = 0;
-    for (unsigned int t = 0; t < uiTriangles; ++t)
+void CTreeBuffer::AddAndUseDirectly(CSkin* pSkin, bool bExtraTexCoords)
+{
+    Clear();
+    if (pSkin == nullptr)
     {
-        const unsigned int* pTriangle = pIndices + 3 * t;
-        if (pTriangle[0] >= pSkin->GetNumVertices() || pTriangle[1] >= pSkin->GetNumVertices() ||
-            pTriangle[2] >= pSkin->GetNumVertices())
+        return;
+    }
+    m_pDirectSkin = pSkin;
+    AppendIndices(*pSkin, 0);
+    pSkin->ProcessSkinForRendering(pSkin->GetVertices(), m_cExtents, 0, bExtraTexCoords);
+    ExpandExtents(*pSkin, pSkin->GetVertices());
+    pSkin->SetBufferRange(0, NumIndices(), 0, pSkin->GetNumVertices());
+    m_bHasExtras = bExtraTexCoords;
+}
+
+void CTreeBuffer::AppendIndices(const CSkin& cSkin, unsigned int uiBase)
+{
+    const bool bQuads = cSkin.GetNumQuadIndices() > 0 && cSkin.GetQuadIndices() != nullptr;
+    const unsigned int uiCorners = bQuads ? 4 : 3;
+    const unsigned int* pIndices = bQuads ? cSkin.GetQuadIndices() : cSkin.GetIndices();
+    const unsigned int uiPolygons = (bQuads ? cSkin.GetNumQuadIndices() : cSkin.GetNumIndices()) / uiCorners;
+    const unsigned int uiVertices = cSkin.GetNumVertices();
+    unsigned int uiDropped = 0;
+    m_vIndices.reserve(m_vIndices.size() + static_cast<std::size_t>(uiPolygons) * uiCorners);
+    for (unsigned int p = 0; p < uiPolygons; ++p)
+    {
+        const unsigned int* pPolygon = pIndices + static_cast<std::size_t>(uiCorners) * p;
+        if (std::any_of(pPolygon, pPolygon + uiCorners, [&](unsigned int i) { return i >= uiVertices; }))
         {
             ++uiDropped;
             continue;
         }
-        for (int k = 0; k < 3; ++k)
+        for (unsigned int k = 0; k < uiCorners; ++k)
         {
-            m_vIndices.push_back(uiBase + pTriangle[k]);
+            m_vIndices.push_back(uiBase + pPolygon[k]);
         }
     }
-    if (uiDropped > 0 && OrlSysApp::m_pOrlSysApp != nullptr)
+    if (uiDropped > 0)
     {
-        OrlSysApp::m_pOrlSysApp->PrintToConsole(
-            "<warning>A skin with %u vertices names vertices it does not have; %u triangles are left out\n",
-            pSkin->GetNumVertices(), uiDropped);
+        OrlWarning("A skin with %u vertices names vertices it does not have; %u %s are left out\n",
+                   uiVertices, uiDropped, bQuads ? "quads" : "triangles");
     }
-    m_bUploaded = false;
-    return uiFirstIndex;
+}
+
+void CTreeBuffer::ExpandExtents(const CSkin& cSkin, const CSkinVertex* pVertices)
+{
+    const bool bAnchored = cSkin.HasRelativePositions() || cSkin.HasOwnAnchors();
+    for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+    {
+        const CSkinVertex& cVertex = pVertices[i];
+        m_cExtents.ExpandAround(bAnchored ? cVertex.m_vecPosition + cVertex.m_vecAnchor
+                                          : cVertex.m_vecPosition);
+    }
+}
+
+unsigned int CTreeBuffer::NumVertices() const
+{
+    return m_pDirectSkin != nullptr ? m_pDirectSkin->GetNumVertices()
+                                    : static_cast<unsigned int>(m_vVertices.size());
+}
+
+const CSkinVertex* CTreeBuffer::GetVertexData() const
+{
+    if (m_pDirectSkin != nullptr)
+    {
+        return m_pDirectSkin->GetVertices();
+    }
+    return m_vVertices.empty() ? nullptr : m_vVertices.data();
 }
 
 void CTreeBuffer::Clear()
@@ -126,6 +160,7 @@ void CTreeBuffer::Clear()
     m_vVertices.clear();
     m_vIndices.clear();
     m_cExtents.MakeEmpty();
+    m_pDirectSkin = nullptr;
     m_bUploaded = false;
 }
 
@@ -149,8 +184,9 @@ void CTreeBuffer::Finish()
     {
     }
     pF->glBindBuffer(GL_ARRAY_BUFFER, m_uiVertexBuffer);
-    pF->glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_vVertices.size() * sizeof(SVertex)),
-                     m_vVertices.data(), GL_STATIC_DRAW);
+    pF->glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(std::size_t{NumVertices()} * sizeof(CSkinVertex)),
+                     GetVertexData(), GL_STATIC_DRAW);
     pF->glBindBuffer(GL_ARRAY_BUFFER, 0);
     pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_uiIndexBuffer);
     pF->glBufferData(GL_ELEMENT_ARRAY_BUFFER,
@@ -191,24 +227,24 @@ void CTreeBuffer::DrawWith(unsigned int uiIndexBuffer, unsigned int uiIndexCount
                            EColourSource eColour)
 {
     QOpenGLFunctions* pF = CurrentFunctions();
-    if (pF == nullptr || uiIndexCount == 0 || m_vVertices.empty())
+    if (pF == nullptr || uiIndexCount == 0 || NumVertices() == 0)
     {
         return;
     }
     const bool bVertexObject = m_bUploaded && m_uiVertexBuffer != 0;
-    const void* pBase = m_vVertices.data();
+    const void* pBase = GetVertexData();
     pF->glBindBuffer(GL_ARRAY_BUFFER, bVertexObject ? m_uiVertexBuffer : 0);
-    const GLsizei nStride = sizeof(SVertex);
+    const GLsizei nStride = sizeof(CSkinVertex);
     glEnableClientState(GL_VERTEX_ARRAY);
-    glVertexPointer(3, GL_FLOAT, nStride, Offset(pBase, offsetof(SVertex, m_afPosition), bVertexObject));
+    glVertexPointer(3, GL_FLOAT, nStride, Offset(pBase, offsetof(CSkinVertex, m_vecPosition), bVertexObject));
     glEnableClientState(GL_NORMAL_ARRAY);
-    glNormalPointer(GL_FLOAT, nStride, Offset(pBase, offsetof(SVertex, m_afNormal), bVertexObject));
+    glNormalPointer(GL_FLOAT, nStride, Offset(pBase, offsetof(CSkinVertex, m_vecNormal), bVertexObject));
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-    glTexCoordPointer(2, GL_FLOAT, nStride, Offset(pBase, offsetof(SVertex, m_afTexCoord), bVertexObject));
+    glTexCoordPointer(2, GL_FLOAT, nStride, Offset(pBase, offsetof(CSkinVertex, m_fU), bVertexObject));
     if (eColour != COLOUR_CURRENT)
     {
         const std::size_t uiColour =
-            eColour == COLOUR_PICK ? offsetof(SVertex, m_aucPick) : offsetof(SVertex, m_aucColour);
+            eColour == COLOUR_PICK ? offsetof(CSkinVertex, m_uiPickIndex) : offsetof(CSkinVertex, m_aucColor);
         glEnableClientState(GL_COLOR_ARRAY);
         glColorPointer(4, GL_UNSIGNED_BYTE, nStride, Offset(pBase, uiColour, bVertexObject));
     }
@@ -241,6 +277,70 @@ void CTreeBuffer::DrawWith(unsigned int uiIndexBuffer, unsigned int uiIndexCount
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_VERTEX_ARRAY);
+}
+
+namespace
+{
+struct SAttribute
+{
+    GLint m_nSize;
+    GLenum m_eType;
+    std::size_t m_uiOffset;
+};
+
+// Locations 0-11 over the 164-byte skin vertex.
+const SAttribute c_asAttributes[12] = {
+    {4, GL_FLOAT, 0},   {4, GL_FLOAT, 16},  {4, GL_FLOAT, 32},          {3, GL_FLOAT, 48},
+    {4, GL_FLOAT, 60},  {4, GL_FLOAT, 76},  {4, GL_FLOAT, 92},          {4, GL_FLOAT, 108},
+    {4, GL_FLOAT, 124}, {4, GL_FLOAT, 140}, {4, GL_UNSIGNED_BYTE, 156}, {4, GL_UNSIGNED_BYTE, 160}};
+} // namespace
+
+void CTreeBuffer::BindVertexBuffer() const
+{
+    QOpenGLFunctions* pF = CurrentFunctions();
+    if (pF == nullptr || NumVertices() == 0)
+    {
+        return;
+    }
+    const bool bVertexObject = m_bUploaded && m_uiVertexBuffer != 0;
+    const void* pBase = GetVertexData();
+    pF->glBindBuffer(GL_ARRAY_BUFFER, bVertexObject ? m_uiVertexBuffer : 0);
+    for (GLuint uiLocation = 0; uiLocation < 12; ++uiLocation)
+    {
+        const SAttribute& sAttribute = c_asAttributes[uiLocation];
+        pF->glEnableVertexAttribArray(uiLocation);
+        pF->glVertexAttribPointer(uiLocation, sAttribute.m_nSize, sAttribute.m_eType,
+                                  sAttribute.m_eType == GL_UNSIGNED_BYTE ? GL_TRUE : GL_FALSE,
+                                  static_cast<GLsizei>(sizeof(CSkinVertex)),
+                                  Offset(pBase, sAttribute.m_uiOffset, bVertexObject));
+    }
+    pF->glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void CTreeBuffer::UnbindVertexBuffer()
+{
+    QOpenGLFunctions* pF = CurrentFunctions();
+    if (pF == nullptr)
+    {
+        return;
+    }
+    for (GLuint uiLocation = 0; uiLocation < 12; ++uiLocation)
+    {
+        pF->glDisableVertexAttribArray(uiLocation);
+    }
+}
+
+void CTreeBuffer::BindVertexAttributes(unsigned int uiProgram)
+{
+    QOpenGLFunctions* pF = CurrentFunctions();
+    if (pF == nullptr)
+    {
+        return;
+    }
+    for (GLuint uiLocation = 0; uiLocation < 12; ++uiLocation)
+    {
+        pF->glBindAttribLocation(uiProgram, uiLocation, c_aszAttributeNames[uiLocation]);
+    }
 }
 
 void CTreeBuffer::AddIndicesInRange(std::vector<unsigned int>& vList, unsigned int uiStart,

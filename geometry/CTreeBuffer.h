@@ -1,8 +1,12 @@
 #pragma once
 // CTreeBuffer: one render buffer of a generator. It gathers the skins of many nodes that share a render
-// stage and a material into one vertex array and one triangle-index list, stamps every vertex with the
-// pick index of the node it came from (drawn as a colour when picking nodes), and draws them with
-// OpenGL 2.1: from vertex buffer objects once uploaded, from client arrays otherwise.
+// stage and a material into one array of 164-byte skin vertices and one index list, stamps every vertex
+// with the pick index of the node it came from (drawn as a colour when picking nodes), and draws them
+// with OpenGL 2.1 at stride 164: from vertex buffer objects once uploaded, from client arrays otherwise.
+// A buffer can also draw one skin's own arrays without a copy (AddAndUseDirectly).
+//
+// Fixed-function drawing takes the position, normal, texture coordinates and colour (or pick colour)
+// of the vertices; shader programs take all twelve attributes (BindVertexAttributes, BindVertexBuffer).
 //
 // Filling and counting make no OpenGL call, so a buffer works without a context; only Finish (upload),
 // the drawing members, UploadIndexList and the destructor (freeing what was uploaded) touch OpenGL, and
@@ -10,6 +14,8 @@
 //
 // Threading: a buffer is filled by one thread at a time; drawing and uploading belong to the thread
 // whose OpenGL context is current.
+
+#include "geometry/CSkinVertex.h"
 
 #include "framework/OrlPrimitives.h"
 
@@ -21,19 +27,6 @@ class CSkin;
 class CTreeBuffer
 {
 public:
-    // One vertex as drawn: position, normal, texture coordinates, the skin's vertex colour, the pick
-    // colour (the node's pick index in the lowest three bytes, red first, alpha 255) and, for animation,
-    // the vertex tangent as extra texture coordinates.
-    struct SVertex
-    {
-        float m_afPosition[3];
-        float m_afNormal[3];
-        float m_afTexCoord[2];
-        unsigned char m_aucColour[4];
-        unsigned char m_aucPick[4];
-        float m_afExtra[3];
-    };
-
     // What the colour of drawn vertices comes from.
     enum EColourSource
     {
@@ -54,12 +47,24 @@ public:
     CTreeBuffer(const CTreeBuffer&) = delete;
     CTreeBuffer& operator=(const CTreeBuffer&) = delete;
 
-    // Appends the skin's vertices and triangles; every vertex carries nPickIndex (clamped to three
-    // bytes; a negative index reads as no index). bAnimation keeps the extra coordinates. Returns the
-    // position of the skin's first index in the buffer. A null or empty skin adds nothing; indices that
-    // point past the skin's vertices are dropped with their triangle and reported once per call.
-    unsigned int Add(const CSkin* pSkin, int nPickIndex, bool bAnimation);
-    // Empties vertices, indices and extents; keeps the GPU objects and the counters of contributions.
+    // The names of the twelve vertex attributes, bound to locations 0 to 11 in this order.
+    static const char* const c_aszAttributeNames[12];
+
+    // Appends the skin's quads (when it has quads) or triangles with their indices offset by the
+    // vertices held, and its vertices prepared by CSkin::ProcessSkinForRendering; every vertex carries
+    // nPickIndex (clamped to three bytes, a negative index reads as no index) in its lowest three bytes
+    // and 255 in its highest. bExtraTexCoords puts the extra texture coordinates into the binormal. The
+    // skin records where its indices and vertices went. Returns the position of the skin's first index
+    // in the buffer. A null or empty skin adds nothing; polygons that name vertices the skin does not
+    // have are dropped and reported once per call. Extents grow by the drawn positions (anchor added
+    // for relative and own-anchor skins).
+    unsigned int Add(CSkin* pSkin, int nPickIndex, bool bExtraTexCoords);
+    // Makes the buffer draw the skin's own vertices (prepared in place with pick index 0) with a copy of
+    // its indices, replacing what the buffer held. The skin must outlive its use here (until Clear or
+    // the next AddAndUseDirectly).
+    void AddAndUseDirectly(CSkin* pSkin, bool bExtraTexCoords);
+    // Empties vertices, indices and extents and ends the direct use of a skin; keeps the GPU objects and
+    // the counters of contributions.
     void Clear();
     // Ends a fill: uploads vertices and indices when vertex buffer objects are in use and a context is
     // current; otherwise drawing uses client arrays.
@@ -78,11 +83,26 @@ public:
     // positions past the end are ignored.
     void AddIndicesInRange(std::vector<unsigned int>& vList, unsigned int uiStart, unsigned int uiEnd) const;
 
+    // Enables the twelve vertex attribute arrays and points them at the vertices, stride 164: locations
+    // 0-2 four floats at bytes 0, 16, 32; 3 three floats at 48; 4-9 four floats at 60, 76, 92, 108, 124,
+    // 140; 10 and 11 four normalised unsigned bytes at 156 and 160. From the vertex buffer object once
+    // uploaded, else from the vertices in memory. Needs a current context.
+    void BindVertexBuffer() const;
+    // Disables the twelve attribute arrays.
+    static void UnbindVertexBuffer();
+    // Binds the attribute names to locations 0-11 of the GLSL program (before it is linked).
+    static void BindVertexAttributes(unsigned int uiProgram);
+
     unsigned int NumIndices() const { return static_cast<unsigned int>(m_vIndices.size()); }
-    unsigned int NumVertices() const { return static_cast<unsigned int>(m_vVertices.size()); }
+    // The vertex count of the skin drawn directly, else of the buffer's own copy.
+    unsigned int NumVertices() const;
     // Indices / 3 for triangles, / 4 for quads.
     unsigned int GetPolygonCount() const;
-    const std::vector<SVertex>& GetVertices() const { return m_vVertices; }
+    // The buffer's own vertex copy (empty while it draws a skin directly).
+    const std::vector<CSkinVertex>& GetVertices() const { return m_vVertices; }
+    // The vertices drawn: the direct skin's or the own copy; null when there are none.
+    const CSkinVertex* GetVertexData() const;
+    const CSkin* GetDirectSkin() const { return m_pDirectSkin; }
     const std::vector<unsigned int>& GetIndices() const { return m_vIndices; }
     // True once Finish uploaded the current content.
     bool IsUploaded() const { return m_bUploaded; }
@@ -112,15 +132,20 @@ public:
     unsigned int m_uiBoneCount = 0;
     unsigned int m_uiContributionCount = 0;
     bool m_bStage16 = false;
-    // The extra coordinates are kept (the last Add asked for animation).
+    // The last Add put the extra texture coordinates into the binormals.
     bool m_bHasExtras = false;
 
 private:
     void DrawWith(unsigned int uiIndexBuffer, unsigned int uiIndexCount, const unsigned int* pClient,
                   EColourSource eColour);
     void FreeGpuObjects();
+    // Appends the skin's polygons offset by uiBase, leaving out those that name missing vertices.
+    void AppendIndices(const CSkin& cSkin, unsigned int uiBase);
+    // Grows the extents by the drawn positions of the vertices.
+    void ExpandExtents(const CSkin& cSkin, const CSkinVertex* pVertices);
 
-    std::vector<SVertex> m_vVertices;
+    std::vector<CSkinVertex> m_vVertices;
+    CSkin* m_pDirectSkin = nullptr;
     std::vector<unsigned int> m_vIndices;
     unsigned int m_uiVertexBuffer = 0;
     unsigned int m_uiIndexBuffer = 0;

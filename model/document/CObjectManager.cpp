@@ -3,6 +3,7 @@
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
+#include "model/services/CModelViewNotices.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlConsole.h"
@@ -165,10 +166,7 @@ CLink* CObjectManager::NewLink(CTreeModel* pModel, CGenerator* pSource, CGenerat
         pTarget->SetParentGenerator(pSource);
     }
     pModel->m_vLinks.push_back(pLink.get());
-    if (pApp != nullptr)
-    {
-        pApp->RedrawPropertyBars(true, false);
-    }
+    ViewNotices().RedrawPropertyBars(true, false);
     return pLink.release();
 }
 
@@ -295,9 +293,9 @@ void CObjectManager::DeleteNode(CNode* pNode, bool bRemoveFromGenerator, bool bD
     {
         pNode->SetSkipDetach(true);
     }
-    if (pNode->IsSelected() && OrlSysApp::m_pOrlSysApp != nullptr)
+    if (pNode->IsSelected())
     {
-        OrlSysApp::m_pOrlSysApp->RedrawPropertyBars(true, false);
+        ViewNotices().RedrawPropertyBars(true, false);
     }
     TellDisplaySystemOfDeletion(pNode);
     delete pNode;

@@ -71,6 +71,7 @@ enum EDrawType : int
 class CGenerator : public OrlInput, public CDravolithBaseObject
 {
 public:
+    // --- Generator object and generator tree -------------------------------------------------------------
     // pModel owns the generator; pTemplateNode is the model's prototype of the kind (not owned). The
     // tree generator is the one whose template is the start node kind. The generator is named after its
     // kind ("Tree" for the tree generator) and makes and sets up its ten generation-algorithm objects.
@@ -109,25 +110,9 @@ public:
     CGenerator* GetParentGenerator() const { return m_pParentGenerator; }
     void SetParentGenerator(CGenerator* pParent);
 
-    // The nodes the generator placed, in the order added (not owned). AddNode appends a node to the
-    // generated and the visible lists; a node already listed, or null, is not added again.
-    void AddNode(CNode* pNode);
-    void RemoveNode(CNode* pNode);
-    const std::vector<CNode*>& GetNodes() const { return m_vNodes; }
-
-    // --- Click places and node values ---
-    // The identifier of the click placement that the user made last; 1 until one is made.
-    void RememberLastClickPlaceID(int nId) { m_nLastClickPlaceID = nId; }
-    int GetLastClickPlaceID() const { return m_nLastClickPlaceID; }
-    // Writes the generator's values onto one of its nodes (see the node-values block below); virtual so
-    // that tests can watch the calls.
-    virtual void ComputeNodeValues(CNode* pNode, bool bForcesChanged, bool bAllValues);
-    // --- end of click places and node values ---
-
     // The generator's own reporter, into which its nodes report.
     CMessageReporter* GetReporter() override { return &m_cReporter; }
 
-    // --- Generator object, node lists and persistence -------------------------------------------------
     using PropertyList = std::vector<OrlProperty*>;
 
     // Called by the model before it deletes the generator: deletes the generated nodes, then the
@@ -142,6 +127,46 @@ public:
                          const std::vector<OrlProperty*>* pProperties) override;
     // (0, 0, 0, 0); no generator operation changes it.
     virtual OrlVec4 GetColor() const { return m_vecColor; }
+
+    // Copies onto pOther the hidden state (with its effects on pOther's nodes), the name, the collapse
+    // flags and m_bHasDescendants, and takes pOther back into computation. Nothing for null.
+    void MatchBasics(CGenerator* pOther) const;
+    // Only for a generator of the same template: the template node copies its style properties from
+    // pOther's derived properties onto this generator's.
+    void MatchStyles(CGenerator* pOther);
+    // The findings of a template-library check ("<warning>..." and "<error>..." lines); empty when
+    // nothing is found.
+    std::string TreeLibraryCheck();
+    void PreserveNodeEditsForUndo(const std::string& /*strLabel*/) {}
+    void DebugPrint() {}
+
+    // Saved flag: the generator has descendants in the generator tree.
+    bool m_bHasDescendants = false;
+    // Raised by MarkAsDirty.
+    std::atomic<bool> m_bGeneratorChanged{true};
+    std::atomic<bool> m_bEditedInEditMode{true};
+
+private:
+    // The parent of cGenerator: the source of the model's first link into it, else its parent pointer.
+    static const CGenerator* ParentOf(const CGenerator& cGenerator);
+
+    CTreeModel* m_pModel;
+    CNode* m_pTemplateNode;
+    bool m_bIsTreeGenerator;
+    int m_nLevel = 0;
+    CGenerator* m_pParentGenerator = nullptr;
+    std::vector<CGenerator*> m_vChildGenerators;
+    CMessageReporter m_cReporter;
+
+    OrlVec4 m_vecColor{0.0f, 0.0f, 0.0f, 0.0f};
+
+public:
+    // --- Generated nodes ---------------------------------------------------------------------------------
+    // The nodes the generator placed, in the order added (not owned). AddNode appends a node to the
+    // generated and the visible lists; a node already listed, or null, is not added again.
+    void AddNode(CNode* pNode);
+    void RemoveNode(CNode* pNode);
+    const std::vector<CNode*>& GetNodes() const { return m_vNodes; }
 
     // The generated nodes that are not hidden, in the order of the generated-node list.
     const std::vector<CNode*>& GetVisibleNodes() const { return m_vVisibleNodes; }
@@ -174,29 +199,26 @@ public:
     // The template node of the parent generator (the source of the model's first link into this one, or
     // else the parent set with SetParentGenerator); null without a parent generator.
     CNode* GetParentTemplateNode() const;
-    // Copies onto pOther the hidden state (with its effects on pOther's nodes), the name, the collapse
-    // flags and m_bHasDescendants, and takes pOther back into computation. Nothing for null.
-    void MatchBasics(CGenerator* pOther) const;
-    // Only for a generator of the same template: the template node copies its style properties from
-    // pOther's derived properties onto this generator's.
-    void MatchStyles(CGenerator* pOther);
-    // The findings of a template-library check ("<warning>..." and "<error>..." lines); empty when
-    // nothing is found.
-    std::string TreeLibraryCheck();
-    void PreserveNodeEditsForUndo(const std::string& /*strLabel*/) {}
-    void DebugPrint() {}
-    float GetKnockoutSpacing(CNode* /*pNode*/) const { return 0.0f; }
 
-    // The algorithm object of one generation mode (0 Classic ... 9 Parent); null outside the modes.
-    CGenerationAlgorithm* GetGenerationAlgorithm(int nMode) const;
-    // The mode in use; 0 until the generation properties choose another.
-    int GetCurrentGenerationAlgorithmIndex() const { return m_nCurrentAlgorithm; }
-    // One generator property per property record of the kind, indexed by record index; handed to the
-    // template node whenever it reads the generator's values.
-    const PropertyList& GetDerivedProperties() const { return m_vDerivedProperties; }
-    // The batch node of a batched kind (owned); null for other kinds.
-    CNode* GetBatchNode() const { return m_pBatchNode.get(); }
+private:
+    // Deletes the generated nodes in list order, detaching each from a tree-node parent first with
+    // bDetach; empties both lists.
+    void DeleteNodeList(bool bDetach);
 
+    // While the lists are being deleted: the nodes not yet deleted (RemoveNode takes them out).
+    struct SPendingDeletion;
+
+    std::vector<CNode*> m_vNodes;
+
+    std::vector<CNode*> m_vVisibleNodes;
+    SPendingDeletion* m_pPendingDeletion = nullptr;
+
+    // Membership of the generated-node list, so that AddNode refuses a node twice in constant time; kept
+    // by AddNode, RemoveNode and the list deletions.
+    std::unordered_set<const CNode*> m_setListedNodes;
+
+public:
+    // --- Document element and saved flags ----------------------------------------------------------------
     // The generator's own part of its document element, written and read with the cursor on "Extra":
     // the saved flags, the icon colours and, for a batched kind, a "Batched" element with the batch
     // node. Missing elements keep the current values; the hand-drawing flags m_bHandDrawnTarget,
@@ -206,13 +228,7 @@ public:
     void Save(OrlXMLInterface* pXml) override;
     void Load(OrlXMLInterface* pXml) override;
 
-    // The material and mesh that the material group of derived property nRecord gives pNode (pUvArea:
-    // its UV area, when asked for). While the generator has no material group at that index the
-    // outputs keep what was passed in.
-    void GetSeasonMaterialForNode(CNode* pNode, int nRecord, int& nMaterial, int& nMesh, bool bQuiet,
-                                  int* pUvArea);
-
-    // Saved flags (see Save; m_bHandDrawn and m_bHandDrawnTarget are declared with the links' flags).
+    // Saved flags (see Save).
     bool m_bHandDrawnSource = true;
     bool m_bEverBeenLinked = false;
     bool m_bCollapsed = false;
@@ -227,9 +243,20 @@ public:
     OrlVec4 m_vecBackgroundIconColor{0.0f, 0.0f, 0.0f, 0.0f};
     // An inactive generator neither places nor draws.
     bool m_bActive = true;
-    // --- end of generator object, node lists and persistence --------------------------------------------
 
-    // --- Generation properties and property reaction ---------------------------------------------------
+    // The generator places hand-drawn nodes.
+    bool m_bHandDrawn = false;
+    // Among the hand-drawn children of one parent generator, the one that receives new strokes.
+    bool m_bHandDrawnTarget = false;
+
+private:
+    // Reads the "Batched" child of "Extra" into a new batch node of its type.
+    void LoadBatchNode(OrlXMLInterface* pXml);
+    // A warning naming the generator, for refused document values.
+    void WarnDocument(const std::string& strWhat) const;
+
+public:
+    // --- Generation properties and property reaction -----------------------------------------------------
     // Every generator carries the same generation properties ("Generation:...", "Forces:Allow forces"),
     // whatever its kind: where along the parent its nodes go, how they turn, sit, scale, sink, are pruned
     // and knocked out, which placement mode runs and in which compute pass. They are created and given
@@ -239,6 +266,11 @@ public:
     //
     // When properties change, Calculate decides what the next compute must redo and marks it; the marking
     // operations below only mark and re-evaluate values. All of this runs on the GUI thread.
+
+    // The algorithm object of one generation mode (0 Classic ... 9 Parent); null outside the modes.
+    CGenerationAlgorithm* GetGenerationAlgorithm(int nMode) const;
+    // The mode in use; 0 until the generation properties choose another.
+    int GetCurrentGenerationAlgorithmIndex() const { return m_nCurrentAlgorithm; }
 
     // The time that seeds new generators (the standard generator is seeded from it in the constructor).
     // The clock is the wall clock unless a test installs another one; null restores the wall clock.
@@ -334,9 +366,24 @@ public:
     // "Generation:Anchors". Atomic: batch computations fill from several threads.
     std::atomic<bool> m_bUsesGenerationAnchors{false};
 
-    // --- end of generation properties and property reaction ---
+private:
+    // The parent generators (see the marking operations).
+    std::vector<CGenerator*> ParentGenerators() const;
+    // The generated nodes that are not hidden, in list order.
+    std::vector<CNode*> ShownNodes() const;
+    // One record's share of Calculate; false ends Calculate (a broken seed reference).
+    struct SReaction;
+    bool ReactToRecord(size_t uiRecord, SReaction& sReaction);
+    bool CheckSeedIndex(const SPropertyRec& sRecord, OrlProperty* pProperty, SReaction& sReaction);
+    // Whether a force group's switch or curve changed; every group refreshes the switch it remembers.
+    bool ForceGroupsChanged();
 
-    // --- Derived properties and node values -------------------------------------------------------------
+    std::array<std::unique_ptr<CGenerationAlgorithm>, 10> m_apAlgorithms;
+
+    int m_nCurrentAlgorithm = 0;
+
+public:
+    // --- Derived properties and node values --------------------------------------------------------------
     // The generator copies its template kind's property records and makes one property per record (the
     // derived properties: a curve property for a curve record, a material group for a material-group
     // record, a plain property otherwise) with the "Random Seeds:" group beside them. It writes their
@@ -348,6 +395,18 @@ public:
     // properties and write only the node they are given, so they run for many nodes at once, as long as
     // nobody changes the generator's properties meanwhile. Randomize and the seed flags belong to the GUI
     // thread.
+
+    // Writes the generator's values onto one of its nodes: the values of all of pNode's records
+    // (bAllValues), or of the records of changed seeds only; with either flag the node's frame is marked
+    // dirty afterwards. Nothing for a hidden node or while the model's compute is off. Any thread, each
+    // node on one thread. A pending property reaction runs first; when it deletes the node (a new
+    // generation seed regenerates every node), nothing is written. Virtual so that tests can watch the
+    // calls.
+    virtual void ComputeNodeValues(CNode* pNode, bool bForcesChanged, bool bAllValues);
+
+    // One generator property per property record of the kind, indexed by record index; handed to the
+    // template node whenever it reads the generator's values.
+    const PropertyList& GetDerivedProperties() const { return m_vDerivedProperties; }
 
     // One seed of the template kind: its Integer property and whether it changed since the last value
     // pass (set and cleared by the property reaction; a partial pass re-evaluates only changed seeds).
@@ -383,11 +442,6 @@ public:
     // rand() without a source. Records the undo step "randomize" unless bWithoutUndo.
     void Randomize(CRandom* pRandom, bool bWithoutUndo);
 
-    // Values of all of pNode's records (bAllValues), or of the records of changed seeds only; with
-    // either flag the node's frame is marked dirty afterwards. Nothing for a hidden node or while the
-    // model's compute is off. Any thread, each node on one thread. A pending property reaction runs
-    // first; when it deletes the node (a new generation seed regenerates every node), nothing is written.
-    // (ComputeNodeValues is declared with the click places above.)
     // Evaluates record uiRecord onto pNode; out-of-range records and seeds print an error and write
     // nothing.
     void ComputeNewValuesForGeneratedNode(CNode* pNode, unsigned int uiRecord);
@@ -419,19 +473,379 @@ public:
     // Set by the property reaction while it applies a change that needs no level-of-detail rebuild: the
     // values written then mark no frame or skin dirty.
     bool m_bCheapChange = false;
-    // --- end of derived properties and node values ---
 
-    // Saved flag: the generator has descendants in the generator tree.
-    bool m_bHasDescendants = false;
-    // Held out of computation: its nodes are neither computed nor drawn.
-    std::atomic<bool> m_bExcludedFromCompute{false};
-    // The render buffers must be refilled.
-    std::atomic<bool> m_bRebuildVertexBuffers{true};
-    // Raised by MarkAsDirty.
-    std::atomic<bool> m_bGeneratorChanged{true};
-    std::atomic<bool> m_bEditedInEditMode{true};
+private:
+    struct SValueInputs;
+    struct SNodePlace;
+    // Makes the seed group: "Random Seeds:Generation", "Random Seeds:Forces", the kind's seeds,
+    // "Random Seeds:Randomize all" and "Random Seeds:Style".
+    void CreateSeedProperties();
+    OrlProperty* CreateDerivedProperty(const SPropertyRec& sRec, unsigned int uiRecord);
+    void SetCurveDefaults(const SPropertyRec& sRec, CSplineProperty& cCurve);
+    void SetMaterialGroupDefaults(const SPropertyRec& sRec, unsigned int uiRecord);
+    void SetPlainDefaults(const SPropertyRec& sRec, OrlProperty& cProperty);
+    // Runs a pending property reaction before node values are written: it may delete the generator's
+    // nodes (a new generation seed regenerates them). The nodes of vNodes that went, by address only.
+    std::vector<const CNode*> SettleBeforeValues(const std::vector<CNode*>& vNodes);
+    // Reads the value inputs of a pass on the calling thread into the pass lists (seed values, plain values,
+    // material rows, and with bForces the force groups).
+    void ReadValueInputs(SValueInputs& sInputs, bool bForces);
+    // The node values with the property values read through sInputs.
+    void EvaluateNodeValues(CNode* pNode, const SValueInputs& sInputs, bool bForcesChanged, bool bAllValues);
+    void EvaluateRecord(CNode* pNode, const SNodePlace& sPlace, const SValueInputs& sInputs,
+                        unsigned int uiRecord);
+    void WriteRecordValue(CNode* pNode, const SNodePlace& sPlace, const OrlVariant* pPlainValue,
+                          unsigned int uiRecord, const SPropertyRec& sRec, OrlProperty* pProperty,
+                          CSplineProperty* pCurve, CRandom* pRandom);
+    // The node's place for curve evaluations: its ancestry's start percents and its noise place.
+    void MakeNodePlace(CNode* pNode, float fGenerationSeed, SNodePlace& sPlace) const;
+    float EvaluateCurveAt(const SNodePlace& sPlace, CSplineProperty& cCurve, CRandom* pRandom, float fOffset);
+    // The product of the curve's parent levels from fX on pParent up its ancestry (at least one level).
+    static float ParentChainProduct(CNode* pParent, CSplineProperty& cCurve, float fX);
+    // False, with an error on the console, for a record index past the records.
+    bool CheckRecordIndex(unsigned int uiRecord) const;
+    static bool IsCurveRecord(const SPropertyRec& sRec);
+    void PrintConsole(const std::string& strText) const;
 
-    // --- Compute driver -------------------------------------------------------------------------------
+    // The curve's value for the node with the generation seed / 1000 given (see EvaluateParentCurve).
+    float EvaluateCurveForNode(CNode* pNode, CSplineProperty* pCurve, CRandom* pRandom, float fOffset,
+                               float fGenerationSeed);
+
+    PropertyList m_vDerivedProperties;
+
+    std::vector<SPropertyRec> m_vPropertyRecs;
+    std::vector<SRandomRec> m_vSeedRecords;
+    OrlProperty* m_pGenerationSeed = nullptr;
+    OrlProperty* m_pForcesSeed = nullptr;
+    int m_nFirstMaterialGroupIndex = 0;
+    // Cohesion noise of property variance: one octave, frequency scale 0.8, seed 777.
+    CNoise m_cNoise{1, 0.8f};
+    // Values of the last ComputeValuesForNodes, kept so that later passes allocate nothing.
+    // Value inputs read when a compute started (ReadValueInputsForCompute) for the node evaluations of its
+    // workers; dropped by any later read of the pass lists, a property reaction or a force change.
+    std::atomic<bool> m_bComputeInputsRead{false};
+    float m_fComputeGenerationSeed = 0.0f;
+    int m_nComputeForcesSeed = 0;
+    std::vector<int> m_vPassSeedValues;
+    std::vector<OrlVariant> m_vPassPlainValues;
+    // Curves handed out for records that are not curve records.
+    std::map<unsigned int, std::unique_ptr<OrlBezierSpline>> m_mapStrayProfiles;
+    std::mutex m_cStrayProfileMutex;
+
+public:
+    // --- Material variation, asset-bound properties and material lookup ----------------------------------
+    // A material group is a derived multi-property whose rows are weighted choices: a material and, by
+    // the record's flags, a geometry, a mesh and a UV patch, with a Weight curve over the node's place
+    // along its parents. Each generated node takes one row per group; on kinds that keep materials in
+    // step, later groups follow the row that the node's first group chose. The chosen row of a node is
+    // kept on the node itself (CNode::m_nMaterialSyncRow), never on the generator, so equal seeds give
+    // equal picks on any number of threads.
+    //
+    // Properties that name assets (a group's Material, Geometry and Mesh columns, roughness properties,
+    // the rows of "Generation:Masks") are Integer enumerations of fixed choices followed by the library's
+    // assets; the AssetsChanged operations rebuild them from a new list, keep every value whose asset is
+    // still listed (by id) and reset the others. Asset lists, replacements and drops: GUI thread.
+
+    // The material and mesh that the material group of derived property nRecord gives pNode this season
+    // (pUvArea: its UV area, when asked for): 0 and 0 when the group gives no material, -9 and -9 (with
+    // message 68, or 97 for a blown-away leaf, unless bQuiet) when none can be picked. While the generator
+    // has no material group at that index the outputs keep what was passed in. Any thread, each node on
+    // one.
+    void GetSeasonMaterialForNode(CNode* pNode, int nRecord, int& nMaterial, int& nMesh, bool bQuiet,
+                                  int* pUvArea);
+
+    // The model's asset lists changed (see the asset-bound properties above).
+    virtual void MaterialAssetsChanged(const std::vector<SAssetInfo>& vMaterials);
+    virtual void RoughnessAssetsChanged(const std::vector<SAssetInfo>& vRoughness);
+    virtual void MeshAssetsChanged(const std::vector<SAssetInfo>& vMeshes);
+    virtual void MaskAssetsChanged(const std::vector<SAssetInfo>& vMasks);
+
+    // Makes a UV-patch property named strName and adds it to the generator, which owns it; null (and
+    // nothing kept) when the generator refuses it. GUI thread.
+    CUvPatchProperty* CreateUvPatchProperty(const std::string& strName);
+    // A hook for kinds that keep weight sums of their material groups: Calculate hands it every material
+    // group whose value or cells changed. Nothing here. GUI thread.
+    virtual void UpdateMultiMaterialSums(const SPropertyRec& sRec, OrlMultiProperty* pGroup);
+
+    // Picks a row of the group for the node with one draw from pRandom and writes the node's value (and
+    // alternate value) for uiRecord, with the record's dirty marks. Any thread, each node on one thread;
+    // a negative Weight counts as 0 and is reset to 0 only outside parallel regions.
+    void ApplyMultiMaterial(CNode* pNode, unsigned int uiRecord, const SPropertyRec& sRec,
+                            OrlProperty* pProperty, CRandom* pRandom);
+    // Weighs the rows for the node: fTotal the sum and vCumulative the running sum after each row.
+    void UpdateMultiMaterialSumPerNode(CNode* pNode, const SPropertyRec& sRec, OrlMultiProperty* pGroup,
+                                       float& fTotal, std::vector<float>& vCumulative);
+    // The same pick into uiValue (the row's material) and uiAlternate (its geometry, with a Geometry
+    // column), without following the first group; both are left as they are when nothing is picked.
+    void GetMaterialFromBank(CNode* pNode, int nRecord, CRandom& cRandom, unsigned int& uiValue,
+                             unsigned int& uiAlternate);
+
+    // Rebuild one asset-bound property from a new list; null is ignored.
+    void UpdateMaterialAssetProperty(OrlProperty* pProperty, const std::vector<SAssetInfo>& vMaterials,
+                                     const SPropertyRec& sRec);
+    void UpdateMeshAssetProperty(OrlProperty* pProperty, const std::vector<SAssetInfo>& vMeshes,
+                                 const SPropertyRec& sRec);
+    void UpdateRoughnessAssetProperty(OrlProperty* pProperty, const std::vector<SAssetInfo>& vRoughness);
+    void UpdateMaskAssetProperty(OrlProperty* pProperty, const std::vector<SAssetInfo>& vMasks);
+    // Rebuilds a group's Mesh column from the meshes that use each row's material; a row whose Mesh no
+    // longer fits becomes "Any" and, unless bKeepMaterials, loses its material too (not while loading).
+    void UpdateManyMeshAssetProperty(OrlProperty* pProperty, bool bKeepMaterials);
+    // Drops: a material, a mesh or a roughness map dropped onto the generator lands in the derived
+    // property at nIndex; bAddRow (the caller passes it while the Alt key is held) always adds a row.
+    void ReplaceMaterialId(int nOldId, int nNewId, int nIndex, bool bAllRows, bool bAddRow);
+    void ReplaceMeshId(int nMaterialId, int nOldMesh, int nNewMesh, int nIndex, bool bAllRows, bool bAddRow);
+    void ReplaceRoughnessId(int nNewId, int nIndex);
+    // Adds a row to "Generation:Masks" (undo step "dropped mask") holding the mask.
+    void DropMask(int nMaskId);
+    // Appends every row's value of "Generation:Masks" in row order (-1 rows included).
+    void GetMasks(std::vector<unsigned int>& vMasks) const;
+    void ReactToMaterialDrop();
+    void ReactToMeshDrop();
+    // Tells the row's UV patch (when the record has one) which material the row names.
+    void UpdateUvPatchMaterial(const SPropertyRec& sRec, const std::vector<OrlProperty*>& vCells);
+    // Material copying between generators is the template nodes' business.
+    void CopyMaterialsTo(CGenerator* /*pGenerator*/, bool /*bFlag*/) {}
+    // In every group, after the first row holding nExistingId, appends a row holding nNewId with the
+    // same geometry and a copy of the row's Weight value and first parent curve.
+    void AddMaterialVariation(int nExistingId, int nNewId);
+
+    // Every material that group nRecord can give pNode, with its weight and UV area; bUvSelector takes
+    // the rows whose UV patch serves V setting 1, else the others.
+    void GetAllMaterialsForProperty(int nRecord, CNode* pNode, std::vector<CNode::SUvAwareMaterial>& vOut,
+                                    bool bUvSelector);
+
+private:
+    // One row of a material group as a pick reads it: its cells, read on the thread that owns the
+    // properties, so that parallel value passes never read the group's properties themselves.
+    struct SMaterialRow
+    {
+        int m_nColumns = 0;
+        int m_nMaterial = 0;
+        int m_nGeometry = 0;
+        int m_nMesh = 0;
+        // The UV patch's area and V setting; m_bHasPatch false without a UV-patch cell.
+        bool m_bHasPatch = false;
+        int m_nAreaIndex = -10;
+        int m_nVSetting = 0;
+        CSplineProperty* m_pWeight = nullptr;
+    };
+    using MaterialRows = std::vector<SMaterialRow>;
+    // The rows of a group, row by row; a row with a hole or too few cells keeps only its cell count.
+    void ReadMaterialRows(OrlMultiProperty& cGroup, const SPropertyRec& sRec, MaterialRows& vRows) const;
+    // Weighs the rows at the node (negative weights count as 0; the cell is reset to 0 only outside
+    // parallel regions) into fTotal and the running sums.
+    void WeighMaterialRows(CNode* pNode, const SPropertyRec& sRec, const MaterialRows& vRows,
+                           float fGenerationSeed, float& fTotal, std::vector<float>& vCumulative);
+    // The first row whose running sum reaches fTotal x fDraw; -1 when there is none.
+    static int PickWeightedIndex(float fTotal, float fDraw, const std::vector<float>& vCumulative);
+    // The pick and write of ApplyMultiMaterial from read rows (null: the property is not a group).
+    void ApplyMaterialRows(CNode* pNode, unsigned int uiRecord, const SPropertyRec& sRec,
+                           const MaterialRows* pRows, float fGenerationSeed, CRandom* pRandom);
+    // Reads every material group for a value pass; a negative Weight is reset to 0 here.
+    void ReadMaterialGroupsForPass();
+    // The material group of derived property nRecord; null outside the records or for another property.
+    OrlMultiProperty* GetMaterialGroup(int nRecord) const;
+    // The same for a drop: null, and an error on the console, when the index names another property.
+    OrlMultiProperty* GetMaterialGroupForDrop(int nIndex) const;
+    // The record-count check of the AssetsChanged operations.
+    bool CheckRecordsMatchProperties() const;
+    // The property reaction's share when a cell of row uiRow of a material group changed: the row's UV
+    // patch follows its material, and a Mesh column its material's meshes.
+    void ReactToMaterialRowChange(const SPropertyRec& sRec, OrlProperty* pProperty, unsigned int uiRow);
+    // Per record: the rows read by ReadMaterialGroupsForPass (empty for other records).
+    std::vector<MaterialRows> m_vPassMaterialRows;
+
+public:
+    // --- Generator forces --------------------------------------------------------------------------------
+    // One force group per force of the model, in the model's force order (group i belongs to force i);
+    // each group's curve property "Forces:<force name>" says whether and how strongly the force acts on
+    // the generator's nodes, and every generated node keeps its own link per group. Forces are not
+    // owned. Everything here runs on the GUI thread; the compute only reads the groups.
+
+    // Brings the groups in line with vForces: a group whose force is no longer at its index is dropped
+    // with its curve (later groups move down); a renamed force renames its curve and every node's force
+    // property; every generated node rebinds its links; forces past the last group get new groups with
+    // fresh curves at the end, and every node a link to each, valued from the new curve.
+    virtual void UpdateForces(const std::vector<CForceObject*>& vForces);
+    // A force's properties changed: the nodes whose link to it is on recompute their frames (not for a
+    // geometry force that takes its mesh from this generator), a geometry force's curve drops a behaviour
+    // choice the force no longer has (switching the group off), and a batched kind recomputes when any
+    // group is on. Forces without a group are ignored, except for the batched kinds' recompute. When a
+    // node's frame is dirty afterwards, the sub-division cages above the generator are reset.
+    virtual void ForceChanged(const CForceObject* pForce);
+    const std::vector<CForceGroup>& GetForceGroups() const { return m_vForceGroups; }
+    // "Forces:Allow forces" is on (or missing) and the template node is not the tree's start node.
+    bool AreForcesAllowed() const;
+    // Gives a newly added node one force link per group, in group order, on when the group is switched on
+    // and forces are allowed.
+    void AddForceProperties(CNode* pNode);
+    // Nothing: groups are made by UpdateForces.
+    void CreateForceProperties() {}
+    // Writes each group's strength (the curve evaluated for pNode with the node's force source, as
+    // ComputeNodeValues does), profile curve and switch into pNode's force links. Nothing for null.
+    void SetNodeForceValues(CNode* pNode);
+    // A fresh "Random Seeds:Forces" drawn from the seed time.
+    void SetForceDefaults();
+    // The group curves are editable in the property bar exactly when forces are allowed.
+    void UpdateForcesGui();
+    // Tags (highlights) the force of every group that is switched on.
+    void TagForces();
+    // Not for the tree generator: a switched-on group's force is selected.
+    bool AnyForcesSelected() const;
+    // A switched-on group is bound to pForce.
+    bool MaUsesForce(const CForceObject* pForce) const;
+    // Marks the node children of the parent generators dirty when pForce is among the include containers
+    // or the exclude containers of a list in use (both lists decide where nodes go).
+    void MarkDirtyForContainerForce(const CForceObject* pForce);
+    // Group nIndex's curve; null outside the groups.
+    CSplineProperty* GetForceProperty(int nIndex) const;
+    // The force of the first group whose force now carries strName; null when none.
+    CForceObject* GetForce(const std::string& strName) const;
+    // The "Force:Color" of GetForce(strName); 0xFFFFFFFF when there is no such force or colour.
+    unsigned int GetForceColor(const std::string& strName) const;
+    // When a group's force carries strName: everything is deselected, that force selected, and the
+    // application told that the selection changed. Nothing otherwise.
+    void SelectForce(const std::string& strName);
+    // With the same non-zero number of groups, copies every group curve onto pOther's curve of the same
+    // index. Nothing for null.
+    void MatchForces(CGenerator* pOther) const;
+    // Switches every group off.
+    void DisableForces();
+    // The forces' share of the preparation at the start of each compute: the container forces are
+    // gathered from the include and exclude texts and every group refreshes its behaviour index.
+    void PrepareForcesForCompute();
+    // The behaviour index of group i for the node compute; 0 outside the groups. Any thread.
+    int GetForceBehaviorIndex(size_t i) const;
+    // AddForceProperties with the allowed switch given: the compute's node additions use the switch read
+    // when the compute started, so that worker threads never read the generator's properties.
+    void AddForceLinks(CNode* pNode, bool bAllowed);
+
+    // The first parent-level curve of force group uiGroup's curve at fX (clamped to [0, 1]), consulting
+    // neither switch, value nor variance; 1 for a group past the groups or a curve without parent levels.
+    // Any thread while nothing changes the groups.
+    float EvaluateFirstLevelForceParentCurve(unsigned int uiGroup, float fX);
+
+    std::atomic<bool> m_bForcesAllowedForCompute{false};
+
+private:
+    // The force groups as a value pass reads them on the calling thread, so that
+    // its workers read no property; kept so that later passes allocate nothing.
+    struct SPassForce
+    {
+        CSplineProperty* m_pCurve = nullptr;
+        OrlBezierSpline* m_pProfile = nullptr;
+        // The group is switched on and forces are allowed.
+        bool m_bOn = false;
+    };
+    // Group uiGroup as an evaluation reads it; its profile curve is made when it has none.
+    SPassForce ReadForce(size_t uiGroup, bool bAllowed);
+    // "Random Seeds:Forces"; 0 without it.
+    int ForcesSeed() const;
+    void ReadForcesForPass(SValueInputs& sInputs);
+    // Restarts the node's force source from its cumulative seed id and "Random Seeds:Forces" and writes
+    // the strength, profile curve and switch of groups uiFirst and on; earlier groups draw but are not
+    // written, so every group sees the stream of a full evaluation.
+    void WriteForceValues(CNode* pNode, const SNodePlace& sPlace, const SValueInputs& sInputs,
+                          size_t uiFirst);
+    // WriteForceValues with the groups read here; nothing for null.
+    void SetNodeForceValuesFrom(CNode* pNode, size_t uiFirst);
+
+    // The force groups.
+    std::vector<CForceGroup> m_vForceGroups;
+
+    std::vector<SPassForce> m_vPassForces;
+
+public:
+    // --- Location filling and click places ---------------------------------------------------------------
+    // FillLocationVector appends one record per node of this generator on pParent, from the first source
+    // that applies: the parent's own generation anchors, the projectors' rays (Base generators on the
+    // start node), or the current generation mode plus the parent's stored click places; then knockout,
+    // the force containers, an auto-generated or extension record, and last the placement seeds with the
+    // rotation and position offsets and clipping to the boundaries. Records are only appended; rejected
+    // ones are marked pruned so that seed ids stay stable. Nothing is placed without "Random Seeds:
+    // Generation", by a hand-drawn or inactive generator, or by a batched kind outside its batch. A Base
+    // generator on a parent other than the start node reports message 108 and places no ray records.
+    // Equal seeds, parent and properties give equal records. Runs inside the children pass's lock, or
+    // from a batch computation's parallel loop (one parent per iteration): it writes the vector, and
+    // for Base generators the ray-placed hits, and the anchor-placement flag.
+
+    // The identifier of the click placement that the user made last; 1 until one is made.
+    void RememberLastClickPlaceID(int nId) { m_nLastClickPlaceID = nId; }
+    int GetLastClickPlaceID() const { return m_nLastClickPlaceID; }
+
+    float GetKnockoutSpacing(CNode* /*pNode*/) const { return 0.0f; }
+
+    // Copies ray-hit record i into sOut; false for i < 0 or i at or past the number of records.
+    bool GetRayPlacedHit(int i, SRayHitLocation& sOut) const;
+    // The axis along which the generator aligns meshes on a surface, by GetMeshAlignment(): 1 the normal,
+    // 2 the tangent, 3 the binormal, 4 to 6 the orientation's X, Y or Z axis, 7 to 9 the model's X, Y or
+    // Z axis. Any other setting: false and no axis.
+    bool ComputeMeshAlignAxis(OrlVec3& vecAxis, const OrlVec3& vecNormal, const OrlVec3& vecBinormal,
+                              const OrlVec3& vecTangent, const OrlMatrix3& matOrientation) const;
+
+    // Appends the generator's locations on pParent (uiSeed: the parent's seed; fParentSize: the parent's size
+    // for the placement; bFromBatch: the batch computation asks), as described above. Virtual so that tests
+    // can place children of their own. The answer is not used.
+    virtual bool FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations,
+                                    float fParentSize, CNode* pParent, bool bFromBatch);
+
+    // Click places: only for a template kind that can take them. CanHandleClickPlace: "Generation:Shared:
+    // Click place" is -1 ("Any") or nId. IsClickPlaceReady: it is -3 ("Ready"). GetClickPlaceID: its
+    // value, -2 ("None") for a kind without click places. HandleClickPlace sets it to nId.
+    bool CanHandleClickPlace(int nId) const;
+    bool IsClickPlaceReady() const;
+    int GetClickPlaceID() const;
+    void HandleClickPlace(int nId);
+    // "Generation:Shared:Mesh alignment"; 0 ("None") for a generator without the property.
+    int GetMeshAlignment() const;
+    bool UsesMeshAlignment() const { return GetMeshAlignment() != 0; }
+    // The boundaries of the generator's range on pNode's children: "Generation:First" and
+    // "Generation:Last" at pNode's relative start percent, without variance.
+    void DeriveFirstAndLast(CNode* pNode, float& fFirst, float& fLast);
+
+    // Container forces gathered for the compute: with the include flag a record survives only inside
+    // one of the include containers; with the exclude flag one inside an exclude container is pruned.
+    // GatherForceContainers fills them at the start of every compute from the model's Geometry forces
+    // named in "Generation:Shared:Force Mesh Containers:Include" and "...:Exclude" (a list is in use
+    // when its text is not empty). GUI thread, before the nodes compute.
+    void GatherForceContainers();
+
+    // The records of the projectors' ray hits that place the generator's nodes.
+    std::vector<SRayHitLocation> m_vRayPlacedHits;
+
+    std::vector<CForceObject*> m_vIncludeContainers;
+    std::vector<CForceObject*> m_vExcludeContainers;
+    bool m_bIncludeContainers = false;
+    bool m_bExcludeContainers = false;
+
+private:
+    // The placement state of one fill call.
+    struct SFill;
+    void PlaceFromProjectors(SFill& sFill);
+    void ApplyKnockout(SFill& sFill);
+    void ApplyContainers(SFill& sFill);
+    void AppendExtensionRecords(SFill& sFill);
+    void FinishRecords(SFill& sFill);
+    float ModelResolution() const;
+    // "Random Seeds:Generation" and "Random Seeds:Style", found by name; null where missing.
+    struct SSeedProperties
+    {
+        OrlProperty* m_pGeneration = nullptr;
+        OrlProperty* m_pStyle = nullptr;
+    };
+    // Resolved again whenever the property list has grown; any thread.
+    SSeedProperties GetSeedProperties() const;
+
+    int m_nLastClickPlaceID = 1;
+
+    // Resolved under the mutex; the stamp (the property count they were resolved at, published last)
+    // tells readers that they are current.
+    mutable SSeedProperties m_sSeedProperties;
+    mutable std::atomic<unsigned int> m_uiSeedPropertiesStamp{~0u};
+    mutable std::mutex m_cSeedPropertiesMutex;
+
+public:
+    // --- Compute driver ----------------------------------------------------------------------------------
     // Runs or continues the node loop: the generated nodes recompute in ascending seed id on one thread,
     // or in list order in chunks of one node per thread. cExtents grows by the computed nodes' boxes;
     // bChanged is OR-ed with whether a node changed; dSliceStartMs is restarted (model clock) before the
@@ -478,12 +892,6 @@ public:
     // Grows cTarget by cBox when cBox is valid.
     static void MergeExtents(OrlBox3& cTarget, const OrlBox3& cBox);
 
-    // Raised by worker threads when a node recomputed; cleared by FinishCompute.
-    std::atomic<bool> m_bNodesChanged{false};
-    bool m_bRefillAll = true;
-    // The nodes feed a geometry force, so they compute even while hidden.
-    std::atomic<bool> m_bComputeWhileHidden{false};
-
     // The active-status pass of the model: the active flag becomes whether the "Generation:Shared:Active"
     // profile at the model's resolution (clamped to [0, 1]) is at least 0.5, marking the nodes dirty
     // when it flips; then refreshes the topological-leaf flag and clears the compute-while-hidden flag.
@@ -508,57 +916,173 @@ public:
     void ComputeSinkForHandDrawnNodes();
     // The current generation algorithm's answer; false without one.
     bool ShouldStopParentFromChangingResolution() const;
+
+    // Held out of computation: its nodes are neither computed nor drawn.
+    std::atomic<bool> m_bExcludedFromCompute{false};
+
+    // Raised by worker threads when a node recomputed; cleared by FinishCompute.
+    std::atomic<bool> m_bNodesChanged{false};
+    bool m_bRefillAll = true;
+    // The nodes feed a geometry force, so they compute even while hidden.
+    std::atomic<bool> m_bComputeWhileHidden{false};
+
     // Set by the model's active-status pass when a generator linked from this one answers
     // ShouldStopParentFromChangingResolution true.
     bool m_bResolutionLocked = false;
-    // --- end of compute driver ---
 
-    // --- Generator links ---------------------------------------------------------------------------------
-    // The generator places hand-drawn nodes.
-    bool m_bHandDrawn = false;
-    // Among the hand-drawn children of one parent generator, the one that receives new strokes.
-    bool m_bHandDrawnTarget = false;
-    // --- end of generator links ---
+private:
+    enum class ELoop
+    {
+        eSeedOrder,
+        eListOrder,
+        eParallel
+    };
+    // Milliseconds on the model's compute clock.
+    double ComputeNowMs() const;
+    bool IsTimeUp(double dSliceStartMs, double dModelStartMs, bool bQuantize) const;
+    void RunSeedOrderLoop(OrlBox3& cExtents, bool& bChanged, double& dSliceStartMs, bool& bDone,
+                          double dModelStartMs, bool bQuantize);
+    void RunListOrderLoop(OrlBox3& cExtents, bool& bChanged, double& dSliceStartMs, bool& bDone,
+                          double dModelStartMs, bool bQuantize);
+    void RunParallelLoop(OrlBox3& cExtents, bool& bChanged, double& dSliceStartMs, bool& bDone,
+                         double dModelStartMs, bool bQuantize);
+    void FinishNodeLoop(bool& bChanged, bool& bDone);
+    void InterruptNodeLoop();
+    // The model owes a full-detail compute, so clean nodes recompute too.
+    bool IsRestoringCompute() const;
 
-    // --- Node start data and profiles ---------------------------------------------------------------------
-    // Copies ray-hit record i into sOut; false for i < 0 or i at or past the number of records.
-    bool GetRayPlacedHit(int i, SRayHitLocation& sOut) const;
-    // The axis along which the generator aligns meshes on a surface, by GetMeshAlignment(): 1 the normal,
-    // 2 the tangent, 3 the binormal, 4 to 6 the orientation's X, Y or Z axis, 7 to 9 the model's X, Y or
-    // Z axis. Any other setting: false and no axis.
-    bool ComputeMeshAlignAxis(OrlVec3& vecAxis, const OrlVec3& vecNormal, const OrlVec3& vecBinormal,
-                              const OrlVec3& vecTangent, const OrlMatrix3& matOrientation) const;
+    ELoop m_eLoop = ELoop::eSeedOrder;
+    bool m_bComputeStarted = false;
+    bool m_bComputeFinished = false;
+    bool m_bHiddenDuringCompute = false;
+    bool m_bAnyNodeChanged = false;
+    bool m_bComputedForPass = false;
+    bool m_bReportedForPass = false;
+    int m_nResumeIndex = 0;
+    int m_nThreadCount = 1;
+    int m_nFirstAllowedPass = 0;
+    int m_nCurrentPass = 0;
+    float m_fComputeProgress = 0.0f;
+    float m_fLastComputeTime = 0.0f;
+    double m_dComputeStartMs = 0.0;
+    float m_fAngleOffset = 0.0f;
+    bool m_bTopologicalLeaf = false;
+    // Indices into the generated-node list of the nodes selected when UpdateNodeCache ran.
+    std::vector<unsigned int> m_vNodeCache;
+
+public:
+    // --- Batch node, shaping and per-kind hooks ----------------------------------------------------------
+    // Much of what a generator does depends on its node kind, which it reaches through its template node
+    // (handing it the derived properties) or through its generated nodes; where a kind does not override
+    // an operation, the node base's neutral answer applies. GUI thread, except that the batch node's own
+    // compute may run parallel loops of its kind.
+    //
+    // A batched kind (template IsBatched: batched leaves and twigs) has one batch node instead of one node
+    // per location: a clone of the template, owned by the generator, set to it, and destroyed with it (or
+    // replaced when a document brings another). It computes, draws, picks, exports and reports the whole
+    // generator. For other kinds the batch operations do nothing and answer false.
+
+    // The batch node of a batched kind (owned); null for other kinds.
+    CNode* GetBatchNode() const { return m_pBatchNode.get(); }
+
     // Whether the generator's nodes feed any geometry collection.
     bool ContributesToAnyCollections() const { return m_bContributesToCollections; }
 
-    // --- Node compute
-    // --------------------------------------------------------------------------------------- Appends the
-    // generator's locations on pParent (uiSeed: the parent's seed; fParentSize: the parent's size for the
-    // placement; bFromBatch: the batch computation asks); see the location-filling block below. Virtual so
-    // that tests can place children of their own. The answer is not used.
-    virtual bool FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations,
-                                    float fParentSize, CNode* pParent, bool bFromBatch);
-    // --- end of node compute ---
+    // Unless hidden, for a batched kind: makes the batch node when there is none, asks for the render
+    // buffers to be refilled, lets the batch node compute and keeps the milliseconds it took as the last
+    // compute time. True when the batch was computed.
+    bool ComputeBatch();
+    // Unless hidden, when a batch node exists: refills the buffers and lets the batch node grow.
+    void ComputeBatchGrowth();
+    // When a batch node exists, it builds its own vertex buffers (the end of every CreateVertexBuffers).
+    void BuildBatchVertexBuffers();
+    // The generator is shown, its kind is batched and some generator links to it.
+    bool IsActiveForBatching() const;
+    // When active for batching with a batch node: the batch node counts its polygons, primitive modes and
+    // extents into both records (cAllBox and cSelectedBox grow with them).
+    void UpdateBatchedStats(SModelStats& sAll, SModelStats& sSelected, OrlBox3& cAllBox,
+                            OrlBox3& cSelectedBox);
+    // When active for batching with a batch node: a material or mesh dropped on the generator goes to it.
+    void DropMaterialOnBatch(int nMaterialId);
+    void DropMeshOnBatch(int nMeshId);
+    // Unless hidden, when a batch node exists: the batch node hands its meshes to the geometry (the nodes
+    // of other kinds are gathered by the model's export walk).
+    void GatherExportData(CTreeGeometry& cGeometry);
 
-    // --- Selection state ----------------------------------------------------------------------------------
-    // Selects or deselects the generator; when the template's kind reacts to selection, every generated
-    // node is told the new state.
-    void Select(bool bSelect) override;
-    // True when the template is a sub-division cage, or when the kind can be a sub-division node and the
-    // generator has no nodes or one of its nodes is a sub-division node.
-    bool AffectsSubD() const;
-    // Grows cBox by the extents of every generated node whose extents are valid.
-    void AddToExtents(OrlBox3& cBox) const;
-    // At least one generated node was in the model's last collected selection.
-    bool m_bHasSelectedNodes = false;
-    // Draws with the ghost setting and cannot be picked; written by the model's ghosting.
-    bool m_bGhosted = false;
-    // --- end of selection state ---
-    // --- Picking ---
-    // The selected bit as the model's last RememberSelectedGenerators found it.
-    bool m_bRememberedSelection = false;
-    // --- end of picking ---
-    // --- Render buffers ------------------------------------------------------------------------------------
+    // Shaping: the model recomputes these for the whole generator tree from the tree generator down.
+    // The shaping flag: the generation editor draws shaped generators differently and the model consults
+    // it when it deletes objects. The forced-shaping flag: the template's shape controls start shaping
+    // here whatever the parent does.
+    bool IsShaping() const { return m_bShaping; }
+    bool IsForcedShaping() const { return m_bForcedShaping; }
+    // Sets both flags from bParentShaping and the template's shape-control analysis (a control that stops
+    // shaping clears it, one that forces it sets it; a kind that cannot be shaped is never shaping), then
+    // passes the result on to every generator linked from this one.
+    void ProcessShapingStates(bool bParentShaping);
+    // The length of the longest chain of shape-influenced generators from this one down the links,
+    // counting this one: with bRoot, bAllDescendants comes from the template; below the root a shape
+    // control that stops shaping ends the chain with 0 and one that is a control ends it with 1, and
+    // without either a chain continues only with bAllDescendants. 1 for a root without children.
+    int ComputeLongestShapeChain(bool bRoot, bool bAllDescendants);
+
+    // Collisions and instances. Nothing when hidden; active for batching: the batch node prepares the
+    // collision buckets; otherwise, for a kind that supports collision, every generated node does.
+    void PrepareForCollisions(std::vector<std::vector<CNode*>>& vBuckets, bool bFlag);
+    // Leaf kinds only: a batched generator that is shown asks its batch node, any other every visible
+    // generated node, to add its instances.
+    void GetLeafInstances(std::map<std::string, std::vector<CNode::SWorldBuildingData>>& mapInstances);
+
+    // Wind, lightmaps, hand drawing and collections.
+    // The wind wizard's leaf wind group, handed to the template.
+    void HandleWindWizardLeafWindGroup(int nGroup, bool bFlag);
+    // The branch wind level of the first valid generated node (-1 for a kind without wind levels); 0 when
+    // no node is valid.
+    int GetWindLevel() const;
+    // The template resets the lightmap scalars among the derived properties.
+    void ResetLightmapScalars();
+    // Sets m_bHandDrawn; switching it on also switches "Forces:Allow forces" off and lets the template
+    // react. Switching it off changes nothing else.
+    void SetHandDrawn(bool bHandDrawn);
+    // Not for the tree generator: marks the parents' node children dirty, then every generated node drops
+    // its free-hand data and stops being hand drawn.
+    void ClearFreehand();
+    // Appends the ids of the collections the generator belongs to, in group order.
+    void GetCollectionIds(std::vector<int>& vIds) const;
+    // Switches on every membership of collection nId.
+    void EnableCollection(int nId);
+
+    // The current generation algorithm's hooks for the property bar; null or nothing without one. Fewer
+    // and More then let the application refresh the node manipulators, the view and the property bars.
+    CSplineProperty* GetJumbleProperty() const;
+    CSplineProperty* GetSpreadProperty() const;
+    void Fewer();
+    void More();
+
+    // The template node resets the wind-weight properties among the derived properties, then the nodes
+    // are marked dirty. Nothing without a template.
+    void ResetWindWeights();
+
+    bool m_bShaping = false;
+    bool m_bForcedShaping = false;
+    // ComputeLongestShapeChain(true, false) - 1, written by the model's active-status pass.
+    int m_nShapeChainDepth = 0;
+
+    bool m_bContributesToCollections = false;
+
+private:
+    // Makes the batch node a clone of cTemplate set to this generator, replacing any earlier one; false
+    // (and the batch node kept) when the kind cannot clone.
+    bool AdoptBatchNodeFrom(const CNode& cTemplate);
+    // The batch node when the generator is active for batching; null otherwise.
+    CNode* ActiveBatchNode() const;
+
+    std::unique_ptr<CNode> m_pBatchNode;
+
+    // The generator's collection memberships ("Generation:Collections:"), rebuilt with the mesh list.
+    std::vector<SCollectionGroup> m_vCollectionGroups;
+
+public:
+    // --- Render buffers and picking ----------------------------------------------------------------------
     // The generator gathers its nodes' skins into one CTreeBuffer per (render stage, material) of each
     // pass of each level of detail, and draws, picks and counts through them. GUI thread with the
     // OpenGL context current for drawing; filling and counting need no context.
@@ -653,126 +1177,72 @@ public:
     // The passes of each level (one per level after CreateVertexBuffers).
     const std::vector<std::vector<SRenderPass>>& GetRenderPasses() const { return m_vRenderPasses; }
 
-    // --- Stage shaders and materials ---
-    // What the generators' drawing needs of the render layer: a stage's shaders, the shared shader
-    // constants and the material assets. The render layer installs it once at start-up; a member left
-    // null (or nothing installed) leaves that step to the fixed-function state. Called on the GUI
-    // thread with the drawing context current.
-    struct SStageDrawServices
-    {
-        // Makes a stage's shader of one kind (CTreeModel::SRenderStage::EShader) current; uiShader is the
-        // stage's handle of that kind (0 when the stage or the model has none).
-        void (*m_pBindShader)(CTreeModel* pModel, int nStage, int eKind, unsigned int uiShader) = nullptr;
-        // The ghost constant: 1 for a ghosted generator, 0 otherwise.
-        void (*m_pSetGhostConstant)(float fGhost) = nullptr;
-        // The pick colour constant (red, green, blue, alpha in 0..1); also makes the colour constants
-        // white and clears the related ones.
-        void (*m_pSetPickColour)(const float afColour[4]) = nullptr;
-        // Makes a material asset current; bAlternate selects its alternate form.
-        void (*m_pApplyMaterialAsset)(CTreeModel* pModel, unsigned int uiMaterialId, bool bAlternate,
-                                      bool bFirst, bool bSecond, bool bThird) = nullptr;
-        // Makes the neutral branch material current.
-        void (*m_pApplyBranchPassThroughMaterial)(CTreeModel* pModel) = nullptr;
-        // Saves the one shader constant that a shaded record's draw may change, and restores it after.
-        void (*m_pSaveConstant)() = nullptr;
-        void (*m_pRestoreConstant)() = nullptr;
-    };
-    // Replaces the services for every generator; an empty record removes them.
-    static void SetStageDrawServices(const SStageDrawServices& sServices);
-    // --- end of stage shaders and materials ---
+    // Asks every generated node, and its ancestor nLevels up, for its rendered skins of level nLod (the
+    // answers are not kept), then finishes every buffer of that level's passes. Nothing else for a level
+    // without buffers. GUI thread.
+    void SetNodePercents(int nLod, int nLevels);
+
+    // The render buffers must be refilled.
+    std::atomic<bool> m_bRebuildVertexBuffers{true};
+
+    // The selected bit as the model's last RememberSelectedGenerators found it.
+    bool m_bRememberedSelection = false;
+
     // The whole generator is hovered.
     bool m_bHoverHighlight = false;
     std::vector<std::vector<SRenderPass>> m_vRenderPasses;
     int m_nPolygonCount = 0;
-    // --- end of render buffers ---
 
-    // --- Batch node, shaping and per-kind hooks ---------------------------------------------------------
-    // Much of what a generator does depends on its node kind, which it reaches through its template node
-    // (handing it the derived properties) or through its generated nodes; where a kind does not override
-    // an operation, the node base's neutral answer applies. GUI thread, except that the batch node's own
-    // compute may run parallel loops of its kind.
-    //
-    // A batched kind (template IsBatched: batched leaves and twigs) has one batch node instead of one node
-    // per location: a clone of the template, owned by the generator, set to it, and destroyed with it (or
-    // replaced when a document brings another). It computes, draws, picks, exports and reports the whole
-    // generator. For other kinds the batch operations do nothing and answer false.
+private:
+    // The stage's enable mask shares a bit with the model's active stages (stages the model does not
+    // know are drawn).
+    bool IsStageActive(int nStage) const;
+    void DrawRecordByType(EDrawType eType, int nStage, unsigned int uiMaterialId, SRenderData* pData,
+                          unsigned int& uiPickCounter, int nEditMode);
+    // Stage shaders and materials: the stage's shader of one kind, and the record's material (the
+    // neutral branch material for the neutral branch stage), through the installed services.
+    void BindStageShader(int nStage, int eKind);
+    void ApplyRecordMaterial(int nStage, unsigned int uiMaterialId, bool bNeutralBranch);
+    // Appends the index ranges of pNode's rendered skins to each record's list pList (and pSecondList
+    // when given), with the node's bones and proxies counted once.
+    void AddNodeSkinsToLists(int nLod, CNode* pNode, SIndexList SRenderData::*pList,
+                             SIndexList SRenderData::*pSecondList);
+    void UploadLists(int nLod, SIndexList SRenderData::*pList);
+    void ClearLists(int nLod, SIndexList SRenderData::*pList);
+    // The record of level nLod drawn with pick identifier uiPickId (its key in ppKey); null when none.
+    SRenderData* FindPickedRecord(int nLod, unsigned int uiPickId, const SRenderKey** ppKey);
 
-    // Unless hidden, for a batched kind: makes the batch node when there is none, asks for the render
-    // buffers to be refilled, lets the batch node compute and keeps the milliseconds it took as the last
-    // compute time. True when the batch was computed.
-    bool ComputeBatch();
-    // Unless hidden, when a batch node exists: refills the buffers and lets the batch node grow.
-    void ComputeBatchGrowth();
-    // When a batch node exists, it builds its own vertex buffers (the end of every CreateVertexBuffers).
-    void BuildBatchVertexBuffers();
-    // The generator is shown, its kind is batched and some generator links to it.
-    bool IsActiveForBatching() const;
-    // When active for batching with a batch node: the batch node counts its polygons, primitive modes and
-    // extents into both records (cAllBox and cSelectedBox grow with them).
-    void UpdateBatchedStats(SModelStats& sAll, SModelStats& sSelected, OrlBox3& cAllBox,
-                            OrlBox3& cSelectedBox);
-    // When active for batching with a batch node: a material or mesh dropped on the generator goes to it.
-    void DropMaterialOnBatch(int nMaterialId);
-    void DropMeshOnBatch(int nMeshId);
-    // Unless hidden, when a batch node exists: the batch node hands its meshes to the geometry (the nodes
-    // of other kinds are gathered by the model's export walk).
-    void GatherExportData(CTreeGeometry& cGeometry);
+public:
+    // --- Selection ---------------------------------------------------------------------------------------
+    // Selects or deselects the generator; when the template's kind reacts to selection, every generated
+    // node is told the new state.
+    void Select(bool bSelect) override;
+    // True when the template is a sub-division cage, or when the kind can be a sub-division node and the
+    // generator has no nodes or one of its nodes is a sub-division node.
+    bool AffectsSubD() const;
+    // Grows cBox by the extents of every generated node whose extents are valid.
+    void AddToExtents(OrlBox3& cBox) const;
 
-    // Shaping: the model recomputes these for the whole generator tree from the tree generator down.
-    // The shaping flag: the generation editor draws shaped generators differently and the model consults
-    // it when it deletes objects. The forced-shaping flag: the template's shape controls start shaping
-    // here whatever the parent does.
-    bool IsShaping() const { return m_bShaping; }
-    bool IsForcedShaping() const { return m_bForcedShaping; }
-    // Sets both flags from bParentShaping and the template's shape-control analysis (a control that stops
-    // shaping clears it, one that forces it sets it; a kind that cannot be shaped is never shaping), then
-    // passes the result on to every generator linked from this one.
-    void ProcessShapingStates(bool bParentShaping);
-    // The length of the longest chain of shape-influenced generators from this one down the links,
-    // counting this one: with bRoot, bAllDescendants comes from the template; below the root a shape
-    // control that stops shaping ends the chain with 0 and one that is a control ends it with 1, and
-    // without either a chain continues only with bAllDescendants. 1 for a root without children.
-    int ComputeLongestShapeChain(bool bRoot, bool bAllDescendants);
-    bool m_bShaping = false;
-    bool m_bForcedShaping = false;
-    // ComputeLongestShapeChain(true, false) - 1, written by the model's active-status pass.
-    int m_nShapeChainDepth = 0;
+    // Selects or deselects every generated node.
+    void SelectGeneratedNodes(bool bSelect);
+    // Selects exactly the generated nodes that carry node edits; the others are deselected.
+    void SelectNodesWithEdits();
+    // Every hidden generated node is shown and selected.
+    void SelectAndRevealHiddenNodes();
+    // When some generated node is selected: the node cache becomes the list indices of the selected nodes
+    // and the generator is selected. Otherwise the generator is deselected and the cache is kept.
+    void SelectIfAnyGeneratedNodesAreSelected();
+    // For a selected generator with nodes: selects the node at each cached index (modulo the node count),
+    // then deselects the generator. With SelectIfAnyGeneratedNodesAreSelected this carries a node
+    // selection across a switch from node editing to generator editing and back.
+    void SwitchToNodeEditingMode();
 
-    // Collisions and instances. Nothing when hidden; active for batching: the batch node prepares the
-    // collision buckets; otherwise, for a kind that supports collision, every generated node does.
-    void PrepareForCollisions(std::vector<std::vector<CNode*>>& vBuckets, bool bFlag);
-    // Leaf kinds only: a batched generator that is shown asks its batch node, any other every visible
-    // generated node, to add its instances.
-    void GetLeafInstances(std::map<std::string, std::vector<CNode::SWorldBuildingData>>& mapInstances);
+    // At least one generated node was in the model's last collected selection.
+    bool m_bHasSelectedNodes = false;
+    // Draws with the ghost setting and cannot be picked; written by the model's ghosting.
+    bool m_bGhosted = false;
 
-    // Wind, lightmaps, hand drawing and collections.
-    // The wind wizard's leaf wind group, handed to the template.
-    void HandleWindWizardLeafWindGroup(int nGroup, bool bFlag);
-    // The branch wind level of the first valid generated node (-1 for a kind without wind levels); 0 when
-    // no node is valid.
-    int GetWindLevel() const;
-    // The template resets the lightmap scalars among the derived properties.
-    void ResetLightmapScalars();
-    // Sets m_bHandDrawn; switching it on also switches "Forces:Allow forces" off and lets the template
-    // react. Switching it off changes nothing else.
-    void SetHandDrawn(bool bHandDrawn);
-    // Not for the tree generator: marks the parents' node children dirty, then every generated node drops
-    // its free-hand data and stops being hand drawn.
-    void ClearFreehand();
-    // Appends the ids of the collections the generator belongs to, in group order.
-    void GetCollectionIds(std::vector<int>& vIds) const;
-    // Switches on every membership of collection nId.
-    void EnableCollection(int nId);
-
-    // The current generation algorithm's hooks for the property bar; null or nothing without one. Fewer
-    // and More then let the application refresh the node manipulators, the view and the property bars.
-    CSplineProperty* GetJumbleProperty() const;
-    CSplineProperty* GetSpreadProperty() const;
-    void Fewer();
-    void More();
-    // --- end of batch node, shaping and per-kind hooks ---
-
-    // --- Visibility state ---------------------------------------------------------------------------------
+    // --- Visibility --------------------------------------------------------------------------------------
     // Hiding a generator keeps its nodes; a hidden generator draws nothing. A change of the hidden state
     // refills the render buffers and marks the nodes dirty, so that they come back computed; hiding a
     // hidden generator again changes nothing.
@@ -784,8 +1254,18 @@ public:
     // the node list, each iteration touching one node. GUI thread.
     void HideAllNodes();
     void ShowAllNodes();
-    // --- end of visibility state ---
-    // --- Generator icon, selection and visibility operations ------------------------------------------
+
+    // Remember the hidden state, and later hide or show the generator as remembered.
+    void SaveHiddenStates();
+    void RestoreHiddenStates();
+    // Every generated node not in setKeep is recorded for undo ("compute focus") and hidden.
+    void FocusOnNodes(const std::set<CNode*>& setKeep);
+
+private:
+    bool m_bSavedHidden = false;
+
+public:
+    // --- Generator icon ----------------------------------------------------------------------------------
     // The generation editor shows each generator as an icon: it sets target positions, then samples the
     // icon position and opacity with its animation fraction t in [0, 1] each frame. Collapsing a
     // generator folds its subtree into its icon (the descendants fade out and move there); fading ends by
@@ -822,26 +1302,13 @@ public:
     // generator.
     virtual void BindGeneratorIconTexture();
 
-    // Selects or deselects every generated node.
-    void SelectGeneratedNodes(bool bSelect);
-    // Selects exactly the generated nodes that carry node edits; the others are deselected.
-    void SelectNodesWithEdits();
-    // Every hidden generated node is shown and selected.
-    void SelectAndRevealHiddenNodes();
-    // When some generated node is selected: the node cache becomes the list indices of the selected nodes
-    // and the generator is selected. Otherwise the generator is deselected and the cache is kept.
-    void SelectIfAnyGeneratedNodesAreSelected();
-    // For a selected generator with nodes: selects the node at each cached index (modulo the node count),
-    // then deselects the generator. With SelectIfAnyGeneratedNodesAreSelected this carries a node
-    // selection across a switch from node editing to generator editing and back.
-    void SwitchToNodeEditingMode();
+private:
+    OrlVec2 m_vecIconTarget{0.0f, 0.0f};
+    OrlVec2 m_vecIconStart{0.0f, 0.0f};
+    OrlVec2 m_vecIcon{0.0f, 0.0f};
 
-    // Remember the hidden state, and later hide or show the generator as remembered.
-    void SaveHiddenStates();
-    void RestoreHiddenStates();
-    // Every generated node not in setKeep is recorded for undo ("compute focus") and hidden.
-    void FocusOnNodes(const std::set<CNode*>& setKeep);
-
+public:
+    // --- Selection string and reports --------------------------------------------------------------------
     // The template kind's selection string (its type for kinds without one); empty without a template.
     // Generators that answer the same string count as alike.
     std::string GetSelectionString() const;
@@ -854,478 +1321,4 @@ public:
     void PrintReport() const;
     // Formats its arguments and discards the text; it produces no output.
     void Debug(const char* szFormat, ...) ORL_PRINTF_FORMAT(2, 3);
-    // --- end of generator icon, selection and visibility operations ---
-    // --- Object factory: forces and asset lists -------------------------------------------------------
-    // The model's asset lists changed (see the asset-bound properties block).
-    virtual void MaterialAssetsChanged(const std::vector<SAssetInfo>& vMaterials);
-    virtual void RoughnessAssetsChanged(const std::vector<SAssetInfo>& vRoughness);
-    virtual void MeshAssetsChanged(const std::vector<SAssetInfo>& vMeshes);
-    virtual void MaskAssetsChanged(const std::vector<SAssetInfo>& vMasks);
-    // --- end of object factory ---
-
-    // --- Generator forces --------------------------------------------------------------------------------
-    // One force group per force of the model, in the model's force order (group i belongs to force i);
-    // each group's curve property "Forces:<force name>" says whether and how strongly the force acts on
-    // the generator's nodes, and every generated node keeps its own link per group. Forces are not
-    // owned. Everything here runs on the GUI thread; the compute only reads the groups.
-
-    // Brings the groups in line with vForces: a group whose force is no longer at its index is dropped
-    // with its curve (later groups move down); a renamed force renames its curve and every node's force
-    // property; every generated node rebinds its links; forces past the last group get new groups with
-    // fresh curves at the end, and every node a link to each, valued from the new curve.
-    virtual void UpdateForces(const std::vector<CForceObject*>& vForces);
-    // A force's properties changed: the nodes whose link to it is on recompute their frames (not for a
-    // geometry force that takes its mesh from this generator), a geometry force's curve drops a behaviour
-    // choice the force no longer has (switching the group off), and a batched kind recomputes when any
-    // group is on. Forces without a group are ignored, except for the batched kinds' recompute. When a
-    // node's frame is dirty afterwards, the sub-division cages above the generator are reset.
-    virtual void ForceChanged(const CForceObject* pForce);
-    const std::vector<CForceGroup>& GetForceGroups() const { return m_vForceGroups; }
-    // "Forces:Allow forces" is on (or missing) and the template node is not the tree's start node.
-    bool AreForcesAllowed() const;
-    // Gives a newly added node one force link per group, in group order, on when the group is switched on
-    // and forces are allowed.
-    void AddForceProperties(CNode* pNode);
-    // Nothing: groups are made by UpdateForces.
-    void CreateForceProperties() {}
-    // Writes each group's strength (the curve evaluated for pNode with the node's force source, as
-    // ComputeNodeValues does), profile curve and switch into pNode's force links. Nothing for null.
-    void SetNodeForceValues(CNode* pNode);
-    // A fresh "Random Seeds:Forces" drawn from the seed time.
-    void SetForceDefaults();
-    // The group curves are editable in the property bar exactly when forces are allowed.
-    void UpdateForcesGui();
-    // Tags (highlights) the force of every group that is switched on.
-    void TagForces();
-    // Not for the tree generator: a switched-on group's force is selected.
-    bool AnyForcesSelected() const;
-    // A switched-on group is bound to pForce.
-    bool MaUsesForce(const CForceObject* pForce) const;
-    // Marks the node children of the parent generators dirty when pForce is among the include containers
-    // or the exclude containers of a list in use (both lists decide where nodes go).
-    void MarkDirtyForContainerForce(const CForceObject* pForce);
-    // Group nIndex's curve; null outside the groups.
-    CSplineProperty* GetForceProperty(int nIndex) const;
-    // The force of the first group whose force now carries strName; null when none.
-    CForceObject* GetForce(const std::string& strName) const;
-    // The "Force:Color" of GetForce(strName); 0xFFFFFFFF when there is no such force or colour.
-    unsigned int GetForceColor(const std::string& strName) const;
-    // When a group's force carries strName: everything is deselected, that force selected, and the
-    // application told that the selection changed. Nothing otherwise.
-    void SelectForce(const std::string& strName);
-    // With the same non-zero number of groups, copies every group curve onto pOther's curve of the same
-    // index. Nothing for null.
-    void MatchForces(CGenerator* pOther) const;
-    // Switches every group off.
-    void DisableForces();
-    // The forces' share of the preparation at the start of each compute: the container forces are
-    // gathered from the include and exclude texts and every group refreshes its behaviour index.
-    void PrepareForcesForCompute();
-    // The behaviour index of group i for the node compute; 0 outside the groups. Any thread.
-    int GetForceBehaviorIndex(size_t i) const;
-    // AddForceProperties with the allowed switch given: the compute's node additions use the switch read
-    // when the compute started, so that worker threads never read the generator's properties.
-    void AddForceLinks(CNode* pNode, bool bAllowed);
-    std::atomic<bool> m_bForcesAllowedForCompute{false};
-    // --- end of generator forces ---
-
-    // --- Generated-node values: force curves, UV patches, node percents and material sums ---------------
-    // The first parent-level curve of force group uiGroup's curve at fX (clamped to [0, 1]), consulting
-    // neither switch, value nor variance; 1 for a group past the groups or a curve without parent levels.
-    // Any thread while nothing changes the groups.
-    float EvaluateFirstLevelForceParentCurve(unsigned int uiGroup, float fX);
-    // Makes a UV-patch property named strName and adds it to the generator, which owns it; null (and
-    // nothing kept) when the generator refuses it. GUI thread.
-    CUvPatchProperty* CreateUvPatchProperty(const std::string& strName);
-    // Asks every generated node, and its ancestor nLevels up, for its rendered skins of level nLod (the
-    // answers are not kept), then finishes every buffer of that level's passes. Nothing else for a level
-    // without buffers. GUI thread.
-    void SetNodePercents(int nLod, int nLevels);
-    // A hook for kinds that keep weight sums of their material groups: Calculate hands it every material
-    // group whose value or cells changed. Nothing here. GUI thread.
-    virtual void UpdateMultiMaterialSums(const SPropertyRec& sRec, OrlMultiProperty* pGroup);
-    // --- end of generated-node values ---
-
-    // --- Wind weights and statistics --------------------------------------------------------------------
-    // The template node resets the wind-weight properties among the derived properties, then the nodes
-    // are marked dirty. Nothing without a template.
-    void ResetWindWeights();
-    // UpdateStats and the polygon count: see the render-buffers block; the batch node's statistics: see
-    // the batch-node block.
-    // --- end of wind weights and statistics ---
-
-    // The records of the projectors' ray hits that place the generator's nodes.
-    std::vector<SRayHitLocation> m_vRayPlacedHits;
-    bool m_bContributesToCollections = false;
-
-    // --- Material variation, asset-bound properties and material lookup ------------------------------
-    // A material group is a derived multi-property whose rows are weighted choices: a material and, by
-    // the record's flags, a geometry, a mesh and a UV patch, with a Weight curve over the node's place
-    // along its parents. Each generated node takes one row per group; on kinds that keep materials in
-    // step, later groups follow the row that the node's first group chose. The chosen row of a node is
-    // kept on the node itself (CNode::m_nMaterialSyncRow), never on the generator, so equal seeds give
-    // equal picks on any number of threads.
-    //
-    // Properties that name assets (a group's Material, Geometry and Mesh columns, roughness properties,
-    // the rows of "Generation:Masks") are Integer enumerations of fixed choices followed by the library's
-    // assets; the AssetsChanged operations rebuild them from a new list, keep every value whose asset is
-    // still listed (by id) and reset the others. Asset lists, replacements and drops: GUI thread.
-
-    // Picks a row of the group for the node with one draw from pRandom and writes the node's value (and
-    // alternate value) for uiRecord, with the record's dirty marks. Any thread, each node on one thread;
-    // a negative Weight counts as 0 and is reset to 0 only outside parallel regions.
-    void ApplyMultiMaterial(CNode* pNode, unsigned int uiRecord, const SPropertyRec& sRec,
-                            OrlProperty* pProperty, CRandom* pRandom);
-    // Weighs the rows for the node: fTotal the sum and vCumulative the running sum after each row.
-    void UpdateMultiMaterialSumPerNode(CNode* pNode, const SPropertyRec& sRec, OrlMultiProperty* pGroup,
-                                       float& fTotal, std::vector<float>& vCumulative);
-    // The same pick into uiValue (the row's material) and uiAlternate (its geometry, with a Geometry
-    // column), without following the first group; both are left as they are when nothing is picked.
-    void GetMaterialFromBank(CNode* pNode, int nRecord, CRandom& cRandom, unsigned int& uiValue,
-                             unsigned int& uiAlternate);
-
-    // Rebuild one asset-bound property from a new list; null is ignored.
-    void UpdateMaterialAssetProperty(OrlProperty* pProperty, const std::vector<SAssetInfo>& vMaterials,
-                                     const SPropertyRec& sRec);
-    void UpdateMeshAssetProperty(OrlProperty* pProperty, const std::vector<SAssetInfo>& vMeshes,
-                                 const SPropertyRec& sRec);
-    void UpdateRoughnessAssetProperty(OrlProperty* pProperty, const std::vector<SAssetInfo>& vRoughness);
-    void UpdateMaskAssetProperty(OrlProperty* pProperty, const std::vector<SAssetInfo>& vMasks);
-    // Rebuilds a group's Mesh column from the meshes that use each row's material; a row whose Mesh no
-    // longer fits becomes "Any" and, unless bKeepMaterials, loses its material too (not while loading).
-    void UpdateManyMeshAssetProperty(OrlProperty* pProperty, bool bKeepMaterials);
-    // Drops: a material, a mesh or a roughness map dropped onto the generator lands in the derived
-    // property at nIndex; bAddRow (the caller passes it while the Alt key is held) always adds a row.
-    void ReplaceMaterialId(int nOldId, int nNewId, int nIndex, bool bAllRows, bool bAddRow);
-    void ReplaceMeshId(int nMaterialId, int nOldMesh, int nNewMesh, int nIndex, bool bAllRows, bool bAddRow);
-    void ReplaceRoughnessId(int nNewId, int nIndex);
-    // Adds a row to "Generation:Masks" (undo step "dropped mask") holding the mask.
-    void DropMask(int nMaskId);
-    // Appends every row's value of "Generation:Masks" in row order (-1 rows included).
-    void GetMasks(std::vector<unsigned int>& vMasks) const;
-    void ReactToMaterialDrop();
-    void ReactToMeshDrop();
-    // Tells the row's UV patch (when the record has one) which material the row names.
-    void UpdateUvPatchMaterial(const SPropertyRec& sRec, const std::vector<OrlProperty*>& vCells);
-    // Material copying between generators is the template nodes' business.
-    void CopyMaterialsTo(CGenerator* /*pGenerator*/, bool /*bFlag*/) {}
-    // In every group, after the first row holding nExistingId, appends a row holding nNewId with the
-    // same geometry and a copy of the row's Weight value and first parent curve.
-    void AddMaterialVariation(int nExistingId, int nNewId);
-
-    // The material and mesh that the material group of derived property nRecord gives pNode this season
-    // (pUvArea: its UV area, when asked for): 0 and 0 when the group gives no material, -9 and -9 (with
-    // message 68, or 97 for a blown-away leaf, unless bQuiet) when none can be picked. A record that is
-    // not a material group leaves the outputs as they were passed in. Any thread, each node on one.
-    // (GetSeasonMaterialForNode is declared with the persistence block above.)
-    // Every material that group nRecord can give pNode, with its weight and UV area; bUvSelector takes
-    // the rows whose UV patch serves V setting 1, else the others.
-    void GetAllMaterialsForProperty(int nRecord, CNode* pNode, std::vector<CNode::SUvAwareMaterial>& vOut,
-                                    bool bUvSelector);
-    // --- end of material variation, asset-bound properties and material lookup ---
-
-    // --- Location filling ------------------------------------------------------------------------------
-    // FillLocationVector appends one record per node of this generator on pParent, from the first source
-    // that applies: the parent's own generation anchors, the projectors' rays (Base generators on the
-    // start node), or the current generation mode plus the parent's stored click places; then knockout,
-    // the force containers, an auto-generated or extension record, and last the placement seeds with the
-    // rotation and position offsets and clipping to the boundaries. Records are only appended; rejected
-    // ones are marked pruned so that seed ids stay stable. Nothing is placed without "Random Seeds:
-    // Generation", by a hand-drawn or inactive generator, or by a batched kind outside its batch. A Base
-    // generator on a parent other than the start node reports message 108 and places no ray records.
-    // Equal seeds, parent and properties give equal records. Runs inside the children pass's lock, or
-    // from a batch computation's parallel loop (one parent per iteration): it writes the vector, and
-    // for Base generators the ray-placed hits, and the anchor-placement flag.
-
-    // Click places: only for a template kind that can take them. CanHandleClickPlace: "Generation:Shared:
-    // Click place" is -1 ("Any") or nId. IsClickPlaceReady: it is -3 ("Ready"). GetClickPlaceID: its
-    // value, -2 ("None") for a kind without click places. HandleClickPlace sets it to nId.
-    bool CanHandleClickPlace(int nId) const;
-    bool IsClickPlaceReady() const;
-    int GetClickPlaceID() const;
-    void HandleClickPlace(int nId);
-    // "Generation:Shared:Mesh alignment"; 0 ("None") for a generator without the property.
-    int GetMeshAlignment() const;
-    bool UsesMeshAlignment() const { return GetMeshAlignment() != 0; }
-    // The boundaries of the generator's range on pNode's children: "Generation:First" and
-    // "Generation:Last" at pNode's relative start percent, without variance.
-    void DeriveFirstAndLast(CNode* pNode, float& fFirst, float& fLast);
-
-    // Container forces gathered for the compute: with the include flag a record survives only inside
-    // one of the include containers; with the exclude flag one inside an exclude container is pruned.
-    // GatherForceContainers fills them at the start of every compute from the model's Geometry forces
-    // named in "Generation:Shared:Force Mesh Containers:Include" and "...:Exclude" (a list is in use
-    // when its text is not empty). GUI thread, before the nodes compute.
-    void GatherForceContainers();
-    std::vector<CForceObject*> m_vIncludeContainers;
-    std::vector<CForceObject*> m_vExcludeContainers;
-    bool m_bIncludeContainers = false;
-    bool m_bExcludeContainers = false;
-
-    // --- end of location filling ---
-
-private:
-    // Object factory: the force groups.
-    std::vector<CForceGroup> m_vForceGroups;
-
-    CTreeModel* m_pModel;
-    CNode* m_pTemplateNode;
-    bool m_bIsTreeGenerator;
-    int m_nLevel = 0;
-    CGenerator* m_pParentGenerator = nullptr;
-    std::vector<CGenerator*> m_vChildGenerators;
-    std::vector<CNode*> m_vNodes;
-    CMessageReporter m_cReporter;
-    int m_nLastClickPlaceID = 1;
-
-    // Generator object, node lists and persistence.
-    // The parent of cGenerator: the source of the model's first link into it, else its parent pointer.
-    static const CGenerator* ParentOf(const CGenerator& cGenerator);
-    // Deletes the generated nodes in list order, detaching each from a tree-node parent first with
-    // bDetach; empties both lists.
-    void DeleteNodeList(bool bDetach);
-    // Reads the "Batched" child of "Extra" into a new batch node of its type.
-    void LoadBatchNode(OrlXMLInterface* pXml);
-    // A warning naming the generator, for refused document values.
-    void WarnDocument(const std::string& strWhat) const;
-
-    OrlVec4 m_vecColor{0.0f, 0.0f, 0.0f, 0.0f};
-    std::vector<CNode*> m_vVisibleNodes;
-    // While the lists are being deleted: the nodes not yet deleted (RemoveNode takes them out).
-    struct SPendingDeletion;
-    SPendingDeletion* m_pPendingDeletion = nullptr;
-    PropertyList m_vDerivedProperties;
-    std::array<std::unique_ptr<CGenerationAlgorithm>, 10> m_apAlgorithms;
-
-    // Derived properties and node values.
-    struct SValueInputs;
-    struct SNodePlace;
-    // Makes the seed group: "Random Seeds:Generation", "Random Seeds:Forces", the kind's seeds,
-    // "Random Seeds:Randomize all" and "Random Seeds:Style".
-    void CreateSeedProperties();
-    OrlProperty* CreateDerivedProperty(const SPropertyRec& sRec, unsigned int uiRecord);
-    void SetCurveDefaults(const SPropertyRec& sRec, CSplineProperty& cCurve);
-    void SetMaterialGroupDefaults(const SPropertyRec& sRec, unsigned int uiRecord);
-    void SetPlainDefaults(const SPropertyRec& sRec, OrlProperty& cProperty);
-    // Runs a pending property reaction before node values are written: it may delete the generator's
-    // nodes (a new generation seed regenerates them). The nodes of vNodes that went, by address only.
-    std::vector<const CNode*> SettleBeforeValues(const std::vector<CNode*>& vNodes);
-    // Reads the value inputs of a pass on the calling thread into the pass lists (seed values, plain values,
-    // material rows, and with bForces the force groups).
-    void ReadValueInputs(SValueInputs& sInputs, bool bForces);
-    // The node values with the property values read through sInputs.
-    void EvaluateNodeValues(CNode* pNode, const SValueInputs& sInputs, bool bForcesChanged, bool bAllValues);
-    void EvaluateRecord(CNode* pNode, const SNodePlace& sPlace, const SValueInputs& sInputs,
-                        unsigned int uiRecord);
-    void WriteRecordValue(CNode* pNode, const SNodePlace& sPlace, const OrlVariant* pPlainValue,
-                          unsigned int uiRecord, const SPropertyRec& sRec, OrlProperty* pProperty,
-                          CSplineProperty* pCurve, CRandom* pRandom);
-    // The node's place for curve evaluations: its ancestry's start percents and its noise place.
-    void MakeNodePlace(CNode* pNode, float fGenerationSeed, SNodePlace& sPlace) const;
-    float EvaluateCurveAt(const SNodePlace& sPlace, CSplineProperty& cCurve, CRandom* pRandom, float fOffset);
-    // The product of the curve's parent levels from fX on pParent up its ancestry (at least one level).
-    static float ParentChainProduct(CNode* pParent, CSplineProperty& cCurve, float fX);
-    // False, with an error on the console, for a record index past the records.
-    bool CheckRecordIndex(unsigned int uiRecord) const;
-    static bool IsCurveRecord(const SPropertyRec& sRec);
-    void PrintConsole(const std::string& strText) const;
-
-    std::vector<SPropertyRec> m_vPropertyRecs;
-    std::vector<SRandomRec> m_vSeedRecords;
-    OrlProperty* m_pGenerationSeed = nullptr;
-    OrlProperty* m_pForcesSeed = nullptr;
-    int m_nFirstMaterialGroupIndex = 0;
-    // Cohesion noise of property variance: one octave, frequency scale 0.8, seed 777.
-    CNoise m_cNoise{1, 0.8f};
-    // Values of the last ComputeValuesForNodes, kept so that later passes allocate nothing.
-    // Value inputs read when a compute started (ReadValueInputsForCompute) for the node evaluations of its
-    // workers; dropped by any later read of the pass lists, a property reaction or a force change.
-    std::atomic<bool> m_bComputeInputsRead{false};
-    float m_fComputeGenerationSeed = 0.0f;
-    int m_nComputeForcesSeed = 0;
-    std::vector<int> m_vPassSeedValues;
-    std::vector<OrlVariant> m_vPassPlainValues;
-    // Curves handed out for records that are not curve records.
-    std::map<unsigned int, std::unique_ptr<OrlBezierSpline>> m_mapStrayProfiles;
-    std::mutex m_cStrayProfileMutex;
-    int m_nCurrentAlgorithm = 0;
-    std::unique_ptr<CNode> m_pBatchNode;
-
-    // Material variation.
-    // One row of a material group as a pick reads it: its cells, read on the thread that owns the
-    // properties, so that parallel value passes never read the group's properties themselves.
-    struct SMaterialRow
-    {
-        int m_nColumns = 0;
-        int m_nMaterial = 0;
-        int m_nGeometry = 0;
-        int m_nMesh = 0;
-        // The UV patch's area and V setting; m_bHasPatch false without a UV-patch cell.
-        bool m_bHasPatch = false;
-        int m_nAreaIndex = -10;
-        int m_nVSetting = 0;
-        CSplineProperty* m_pWeight = nullptr;
-    };
-    using MaterialRows = std::vector<SMaterialRow>;
-    // The rows of a group, row by row; a row with a hole or too few cells keeps only its cell count.
-    void ReadMaterialRows(OrlMultiProperty& cGroup, const SPropertyRec& sRec, MaterialRows& vRows) const;
-    // Weighs the rows at the node (negative weights count as 0; the cell is reset to 0 only outside
-    // parallel regions) into fTotal and the running sums.
-    void WeighMaterialRows(CNode* pNode, const SPropertyRec& sRec, const MaterialRows& vRows,
-                           float fGenerationSeed, float& fTotal, std::vector<float>& vCumulative);
-    // The first row whose running sum reaches fTotal x fDraw; -1 when there is none.
-    static int PickWeightedIndex(float fTotal, float fDraw, const std::vector<float>& vCumulative);
-    // The pick and write of ApplyMultiMaterial from read rows (null: the property is not a group).
-    void ApplyMaterialRows(CNode* pNode, unsigned int uiRecord, const SPropertyRec& sRec,
-                           const MaterialRows* pRows, float fGenerationSeed, CRandom* pRandom);
-    // Reads every material group for a value pass; a negative Weight is reset to 0 here.
-    void ReadMaterialGroupsForPass();
-    // Per record: the rows read by ReadMaterialGroupsForPass (empty for other records).
-    std::vector<MaterialRows> m_vPassMaterialRows;
-    // The curve's value for the node with the generation seed / 1000 given (see EvaluateParentCurve).
-    float EvaluateCurveForNode(CNode* pNode, CSplineProperty* pCurve, CRandom* pRandom, float fOffset,
-                               float fGenerationSeed);
-    // The material group of derived property nRecord; null outside the records or for another property.
-    OrlMultiProperty* GetMaterialGroup(int nRecord) const;
-    // The same for a drop: null, and an error on the console, when the index names another property.
-    OrlMultiProperty* GetMaterialGroupForDrop(int nIndex) const;
-    // Asset-bound properties: the record-count check of the AssetsChanged operations.
-    bool CheckRecordsMatchProperties() const;
-    // The property reaction's share when a cell of row uiRow of a material group changed: the row's UV
-    // patch follows its material, and a Mesh column its material's meshes.
-    void ReactToMaterialRowChange(const SPropertyRec& sRec, OrlProperty* pProperty, unsigned int uiRow);
-    // The generator's collection memberships ("Generation:Collections:"), rebuilt with the mesh list.
-    std::vector<SCollectionGroup> m_vCollectionGroups;
-
-    // Render buffers.
-    // The stage's enable mask shares a bit with the model's active stages (stages the model does not
-    // know are drawn).
-    bool IsStageActive(int nStage) const;
-    void DrawRecordByType(EDrawType eType, int nStage, unsigned int uiMaterialId, SRenderData* pData,
-                          unsigned int& uiPickCounter, int nEditMode);
-    // Stage shaders and materials: the stage's shader of one kind, and the record's material (the
-    // neutral branch material for the neutral branch stage), through the installed services.
-    void BindStageShader(int nStage, int eKind);
-    void ApplyRecordMaterial(int nStage, unsigned int uiMaterialId, bool bNeutralBranch);
-    // Appends the index ranges of pNode's rendered skins to each record's list pList (and pSecondList
-    // when given), with the node's bones and proxies counted once.
-    void AddNodeSkinsToLists(int nLod, CNode* pNode, SIndexList SRenderData::*pList,
-                             SIndexList SRenderData::*pSecondList);
-    void UploadLists(int nLod, SIndexList SRenderData::*pList);
-    void ClearLists(int nLod, SIndexList SRenderData::*pList);
-    // The record of level nLod drawn with pick identifier uiPickId (its key in ppKey); null when none.
-    SRenderData* FindPickedRecord(int nLod, unsigned int uiPickId, const SRenderKey** ppKey);
-    // Generation properties and property reaction.
-    // The parent generators (see the marking operations).
-    std::vector<CGenerator*> ParentGenerators() const;
-    // The generated nodes that are not hidden, in list order.
-    std::vector<CNode*> ShownNodes() const;
-    // One record's share of Calculate; false ends Calculate (a broken seed reference).
-    struct SReaction;
-    bool ReactToRecord(size_t uiRecord, SReaction& sReaction);
-    bool CheckSeedIndex(const SPropertyRec& sRecord, OrlProperty* pProperty, SReaction& sReaction);
-    // Whether a force group's switch or curve changed; every group refreshes the switch it remembers.
-    bool ForceGroupsChanged();
-
-    // Compute driver.
-    enum class ELoop
-    {
-        eSeedOrder,
-        eListOrder,
-        eParallel
-    };
-    // Milliseconds on the model's compute clock.
-    double ComputeNowMs() const;
-    bool IsTimeUp(double dSliceStartMs, double dModelStartMs, bool bQuantize) const;
-    void RunSeedOrderLoop(OrlBox3& cExtents, bool& bChanged, double& dSliceStartMs, bool& bDone,
-                          double dModelStartMs, bool bQuantize);
-    void RunListOrderLoop(OrlBox3& cExtents, bool& bChanged, double& dSliceStartMs, bool& bDone,
-                          double dModelStartMs, bool bQuantize);
-    void RunParallelLoop(OrlBox3& cExtents, bool& bChanged, double& dSliceStartMs, bool& bDone,
-                         double dModelStartMs, bool bQuantize);
-    void FinishNodeLoop(bool& bChanged, bool& bDone);
-    void InterruptNodeLoop();
-    // The model owes a full-detail compute, so clean nodes recompute too.
-    bool IsRestoringCompute() const;
-
-    ELoop m_eLoop = ELoop::eSeedOrder;
-    bool m_bComputeStarted = false;
-    bool m_bComputeFinished = false;
-    bool m_bHiddenDuringCompute = false;
-    bool m_bAnyNodeChanged = false;
-    bool m_bComputedForPass = false;
-    bool m_bReportedForPass = false;
-    int m_nResumeIndex = 0;
-    int m_nThreadCount = 1;
-    int m_nFirstAllowedPass = 0;
-    int m_nCurrentPass = 0;
-    float m_fComputeProgress = 0.0f;
-    float m_fLastComputeTime = 0.0f;
-    double m_dComputeStartMs = 0.0;
-    float m_fAngleOffset = 0.0f;
-    bool m_bTopologicalLeaf = false;
-    // Indices into the generated-node list of the nodes selected when UpdateNodeCache ran.
-    std::vector<unsigned int> m_vNodeCache;
-    // Membership of the generated-node list, so that AddNode refuses a node twice in constant time; kept
-    // by AddNode, RemoveNode and the list deletions.
-    std::unordered_set<const CNode*> m_setListedNodes;
-
-    // Location filling.
-    // The placement state of one fill call.
-    struct SFill;
-    void PlaceFromProjectors(SFill& sFill);
-    void ApplyKnockout(SFill& sFill);
-    void ApplyContainers(SFill& sFill);
-    void AppendExtensionRecords(SFill& sFill);
-    void FinishRecords(SFill& sFill);
-    float ModelResolution() const;
-    // "Random Seeds:Generation" and "Random Seeds:Style", found by name; null where missing.
-    struct SSeedProperties
-    {
-        OrlProperty* m_pGeneration = nullptr;
-        OrlProperty* m_pStyle = nullptr;
-    };
-    // Resolved again whenever the property list has grown; any thread.
-    SSeedProperties GetSeedProperties() const;
-    // Resolved under the mutex; the stamp (the property count they were resolved at, published last)
-    // tells readers that they are current.
-    mutable SSeedProperties m_sSeedProperties;
-    mutable std::atomic<unsigned int> m_uiSeedPropertiesStamp{~0u};
-    mutable std::mutex m_cSeedPropertiesMutex;
-
-    // Generated-node values: the force groups as a value pass reads them on the calling thread, so that
-    // its workers read no property; kept so that later passes allocate nothing.
-    struct SPassForce
-    {
-        CSplineProperty* m_pCurve = nullptr;
-        OrlBezierSpline* m_pProfile = nullptr;
-        // The group is switched on and forces are allowed.
-        bool m_bOn = false;
-    };
-    std::vector<SPassForce> m_vPassForces;
-    // Group uiGroup as an evaluation reads it; its profile curve is made when it has none.
-    SPassForce ReadForce(size_t uiGroup, bool bAllowed);
-    // "Random Seeds:Forces"; 0 without it.
-    int ForcesSeed() const;
-    void ReadForcesForPass(SValueInputs& sInputs);
-    // Restarts the node's force source from its cumulative seed id and "Random Seeds:Forces" and writes
-    // the strength, profile curve and switch of groups uiFirst and on; earlier groups draw but are not
-    // written, so every group sees the stream of a full evaluation.
-    void WriteForceValues(CNode* pNode, const SNodePlace& sPlace, const SValueInputs& sInputs,
-                          size_t uiFirst);
-    // WriteForceValues with the groups read here; nothing for null.
-    void SetNodeForceValuesFrom(CNode* pNode, size_t uiFirst);
-
-    // Batch node, shaping and per-kind hooks.
-    // Makes the batch node a clone of cTemplate set to this generator, replacing any earlier one; false
-    // (and the batch node kept) when the kind cannot clone.
-    bool AdoptBatchNodeFrom(const CNode& cTemplate);
-    // The batch node when the generator is active for batching; null otherwise.
-    CNode* ActiveBatchNode() const;
-
-    // Generator icon, selection and visibility operations.
-    OrlVec2 m_vecIconTarget{0.0f, 0.0f};
-    OrlVec2 m_vecIconStart{0.0f, 0.0f};
-    OrlVec2 m_vecIcon{0.0f, 0.0f};
-    bool m_bSavedHidden = false;
 };

@@ -4,6 +4,7 @@
 
 #include "model/generator/CForceGroup.h"
 #include "model/node/CNode.h"
+#include "model/services/CModelViewNotices.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/CRandom.h"
@@ -296,10 +297,7 @@ void CGenerator::SelectForce(const std::string& strName)
         pApp->SelectAll(false, false);
     }
     pForce->Select(true);
-    if (pApp != nullptr)
-    {
-        pApp->SelectionChanged(false);
-    }
+    ViewNotices().SelectionChanged(false);
 }
 
 void CGenerator::MatchForces(CGenerator* pOther) const

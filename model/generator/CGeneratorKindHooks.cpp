@@ -6,9 +6,9 @@
 
 #include "model/generator/CGenerationAlgorithm.h"
 #include "model/node/CNode.h"
+#include "model/services/CModelViewNotices.h"
 
 #include "framework/OrlProperty.h"
-#include "framework/OrlSysApp.h"
 
 // --- Collisions and instances ---------------------------------------------------------------------------
 
@@ -158,12 +158,9 @@ namespace
 {
 void RefreshAfterNodeCountChange()
 {
-    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
-    {
-        pApp->UpdateNodeManipulators();
-        pApp->RedrawActiveDisplaySystem();
-        pApp->RedrawPropertyBars(false, false);
-    }
+    ViewNotices().UpdateNodeManipulators();
+    ViewNotices().RedrawActiveView();
+    ViewNotices().RedrawPropertyBars(false, false);
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "model/generator/CForceGroup.h"
 #include "model/generator/CGenerationAlgorithm.h"
 #include "model/node/CNode.h"
+#include "model/services/CModelViewNotices.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/CSplineProperty.h"
@@ -47,10 +48,7 @@ bool TableChanged(const OrlMultiProperty* pTable)
 
 void RedrawPropertyBars(bool bRefill)
 {
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-    {
-        OrlSysApp::m_pOrlSysApp->RedrawPropertyBars(bRefill, false);
-    }
+    ViewNotices().RedrawPropertyBars(bRefill, false);
 }
 } // namespace
 
@@ -431,11 +429,8 @@ void CGenerator::Calculate()
         {
             m_pTemplateNode->UpdateGeneratorGui(m_vDerivedProperties);
         }
-        if (pApp != nullptr)
-        {
-            pApp->SelectionChanged(false);
-            pApp->RedrawGenerationEditor(false);
-        }
+        ViewNotices().SelectionChanged(false);
+        ViewNotices().RedrawGenerationEditor(false);
     }
     if (sReaction.m_bValuesChanged || bForcesChanged || sReaction.m_bSeedChanged)
     {
@@ -494,8 +489,5 @@ void CGenerator::Calculate()
     {
         RedrawPropertyBars(true);
     }
-    if (pApp != nullptr)
-    {
-        pApp->RedrawActiveDisplaySystem();
-    }
+    ViewNotices().RedrawActiveView();
 }

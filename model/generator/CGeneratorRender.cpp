@@ -4,6 +4,7 @@
 #include "model/generator/CGenerator.h"
 
 #include "model/node/CNode.h"
+#include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlSysApp.h"
@@ -29,7 +30,10 @@ constexpr int c_nAlternateMaterialStage = 18;
 using EShader = CTreeModel::SRenderStage::EShader;
 
 // The render layer's shader and material services; empty until it installs them.
-CGenerator::SStageDrawServices g_sStageDrawServices;
+const SStageDrawServices& StageDraw()
+{
+    return ModelServices().m_sStageDraw;
+}
 
 bool IsModelStage(int nStage)
 {
@@ -95,13 +99,13 @@ void UploadList(CGenerator::SIndexList& sList)
 // installed, as the shaders' pick colour.
 void SetPickColour(unsigned int uiId)
 {
-    if (g_sStageDrawServices.m_pSetPickColour != nullptr)
+    if (StageDraw().m_pSetPickColour != nullptr)
     {
         const float afColour[4] = {static_cast<float>(uiId & 0xffu) / 255.0f,
                                    static_cast<float>((uiId >> 8) & 0xffu) / 255.0f,
                                    static_cast<float>((uiId >> 16) & 0xffu) / 255.0f,
                                    static_cast<float>((uiId >> 24) & 0xffu) / 255.0f};
-        g_sStageDrawServices.m_pSetPickColour(afColour);
+        StageDraw().m_pSetPickColour(afColour);
     }
     glColor4ub(static_cast<GLubyte>(uiId & 0xffu), static_cast<GLubyte>((uiId >> 8) & 0xffu),
                static_cast<GLubyte>((uiId >> 16) & 0xffu), static_cast<GLubyte>((uiId >> 24) & 0xffu));
@@ -197,37 +201,32 @@ constexpr GLbitfield c_uiRecordAttributes = GL_ENABLE_BIT | GL_POLYGON_BIT | GL_
                                             GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT;
 } // namespace
 
-void CGenerator::SetStageDrawServices(const SStageDrawServices& sServices)
-{
-    g_sStageDrawServices = sServices;
-}
-
 void CGenerator::BindStageShader(int nStage, int eKind)
 {
-    if (g_sStageDrawServices.m_pBindShader == nullptr)
+    if (StageDraw().m_pBindShader == nullptr)
     {
         return;
     }
     const unsigned int uiShader = m_pModel != nullptr && IsModelStage(nStage)
                                       ? m_pModel->GetRenderStage(nStage).m_auiShaders[eKind]
                                       : 0u;
-    g_sStageDrawServices.m_pBindShader(m_pModel, nStage, eKind, uiShader);
+    StageDraw().m_pBindShader(m_pModel, nStage, eKind, uiShader);
 }
 
 void CGenerator::ApplyRecordMaterial(int nStage, unsigned int uiMaterialId, bool bNeutralBranch)
 {
     if (bNeutralBranch)
     {
-        if (g_sStageDrawServices.m_pApplyBranchPassThroughMaterial != nullptr)
+        if (StageDraw().m_pApplyBranchPassThroughMaterial != nullptr)
         {
-            g_sStageDrawServices.m_pApplyBranchPassThroughMaterial(m_pModel);
+            StageDraw().m_pApplyBranchPassThroughMaterial(m_pModel);
         }
         return;
     }
-    if (g_sStageDrawServices.m_pApplyMaterialAsset != nullptr)
+    if (StageDraw().m_pApplyMaterialAsset != nullptr)
     {
-        g_sStageDrawServices.m_pApplyMaterialAsset(m_pModel, uiMaterialId,
-                                                   nStage == c_nAlternateMaterialStage, false, false, false);
+        StageDraw().m_pApplyMaterialAsset(m_pModel, uiMaterialId, nStage == c_nAlternateMaterialStage, false,
+                                          false, false);
     }
 }
 
@@ -565,23 +564,23 @@ void CGenerator::DrawRecordByType(EDrawType eType, int nStage, unsigned int uiMa
             DrawTreeBufferForStageInRange(eType, nStage, pData, pData->m_sNode);
             return;
         case DRAW_SHADED:
-            if (g_sStageDrawServices.m_pSetGhostConstant != nullptr)
+            if (StageDraw().m_pSetGhostConstant != nullptr)
             {
-                g_sStageDrawServices.m_pSetGhostConstant(m_bGhosted ? 1.0f : 0.0f);
+                StageDraw().m_pSetGhostConstant(m_bGhosted ? 1.0f : 0.0f);
             }
             SetShadedStageState(nStage, IsSelected());
             if (pData->m_cBuffer.NumIndices() > 0)
             {
                 ApplyRecordMaterial(nStage, uiMaterialId, nStage == c_nNeutralBranchStage);
             }
-            if (g_sStageDrawServices.m_pSaveConstant != nullptr)
+            if (StageDraw().m_pSaveConstant != nullptr)
             {
-                g_sStageDrawServices.m_pSaveConstant();
+                StageDraw().m_pSaveConstant();
             }
             DrawTreeBufferForStage(eType, nStage, pData, uiPickCounter);
-            if (g_sStageDrawServices.m_pRestoreConstant != nullptr)
+            if (StageDraw().m_pRestoreConstant != nullptr)
             {
-                g_sStageDrawServices.m_pRestoreConstant();
+                StageDraw().m_pRestoreConstant();
             }
             return;
         default:

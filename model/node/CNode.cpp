@@ -8,13 +8,13 @@
 #include "model/node/COffsetProperty.h"
 #include "model/node/SManipulatorHandle.h"
 #include "model/node/SPropertyRec.h"
-#include "model/services/CAnchorHost.h"
+#include "model/services/CModelViewNotices.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlString.h"
 #include "framework/OrlVariant.h"
-#include "scene/SBranchWindData.h"
+#include "geometry/SBranchWindData.h"
 
 #include <GL/gl.h>
 
@@ -69,10 +69,7 @@ CNode::~CNode()
     // No model keeps a destroyed node: its messages, helper, control points, queued kills, editing nodes.
     ForgetInModels();
     // The active view drops the node's anchor (nothing when it shows none).
-    if (CAnchorHost* pHost = CAnchorHost::GetActive())
-    {
-        pHost->RemoveSceneAnchor(this);
-    }
+    ViewNotices().RemoveSceneAnchor(this);
     // The offset-property array belongs to the kind; the owned records go with their members.
     m_pOffsetProperties = nullptr;
 }
@@ -466,7 +463,7 @@ bool CNode::ExtensionsRequireShapingAndHandling()
     return false;
 }
 
-bool CNode::GetShapingInfo(float& /*fFirst*/, float& /*fSecond*/, float& /*fThird*/)
+bool CNode::GetShapingInfo(float& /*fStartPercent*/, float& /*fEndPercent*/, float& /*fStrength*/)
 {
     return false;
 }
@@ -633,7 +630,7 @@ bool CNode::IsSnapped()
 
 void CNode::SnapGetLoop(int /*nIndex*/, std::vector<CSkinVertex>& /*vLoop*/) {}
 
-float CNode::SnapGetAngle(int /*nFirst*/, int /*nSecond*/, float /*fValue*/, int /*nThird*/)
+float CNode::SnapGetAngle(int /*nLoop*/, int /*nVertex*/, float /*fValue*/, int /*nVertexCount*/)
 {
     return 0.0f;
 }
@@ -646,8 +643,8 @@ CNode* CNode::SnapGetCaster()
     return nullptr;
 }
 
-float CNode::SnapMatch(const OrlVec3& /*vecFirst*/, const OrlVec3& /*vecSecond*/, const OrlVec3& /*vecThird*/,
-                       OrlVec3& /*vecOut*/)
+float CNode::SnapMatch(const OrlVec3& /*vecPoint*/, const OrlVec3& /*vecDirection*/,
+                       const OrlVec3& /*vecNormal*/, OrlVec3& /*vecOut*/)
 {
     return 0.0f;
 }
@@ -725,11 +722,11 @@ void CNode::CleanChildren()
 
 void CNode::ComputeSubD() {}
 void CNode::GetSplitCurve(std::vector<OrlVec2>& /*vCurve*/) {}
-void CNode::GetBifurcationSpots(float /*fFirst*/, float /*fSecond*/, float /*fThird*/, float /*fFourth*/,
-                                std::vector<OrlVec2>& /*vSpots*/, bool /*bFlag*/)
+void CNode::GetBifurcationSpots(float /*fStartPercent*/, float /*fEndPercent*/, float /*fAnglePercent*/,
+                                float /*fSpreadPercent*/, std::vector<OrlVec2>& /*vSpots*/, bool /*bFlag*/)
 {
 }
-void CNode::GetFractionalUData(float& /*fFirst*/, float& /*fSecond*/) {}
+void CNode::GetFractionalUData(float& /*fUOffset*/, float& /*fUScale*/) {}
 
 // --- 11. Anchors for children ----------------------------------------------------------------------------
 
@@ -752,8 +749,8 @@ bool CNode::ComputeApproximateSubDAnchorPoint(float /*fPercent*/, float /*fAngle
     return false;
 }
 
-void CNode::ProcessMeshWind(int /*nIndex*/, bool /*bFlag*/, OrlVec3& /*vecValue*/, float& /*fFirst*/,
-                            float& /*fSecond*/, float& /*fThird*/)
+void CNode::ProcessMeshWind(int /*nIndex*/, bool /*bFlag*/, OrlVec3& /*vecValue*/, float& /*fPrimaryWeight*/,
+                            float& /*fSecondaryWeight*/, float& /*fRipple*/)
 {
 }
 
@@ -793,12 +790,12 @@ int CNode::GetNumExtensionSpots()
 }
 
 void CNode::GetSpineInfo(int /*nIndex*/, int /*nLod*/, std::vector<CSpineVertex>*& /*pSpine*/,
-                         CSkin*& /*pSkin*/, CSkin*& /*pBlendSkin*/, bool& /*bFirst*/, bool& /*bSecond*/,
+                         CSkin*& /*pSkin*/, CSkin*& /*pBlendSkin*/, bool& /*bSkinny*/, bool& /*bBreak*/,
                          bool /*bFollowExtensions*/)
 {
 }
 
-void CNode::GetSkewInfo(float& /*fFirst*/, float& /*fSecond*/) {}
+void CNode::GetSkewInfo(float& /*fSkewAngle*/, float& /*fSkewAmount*/) {}
 
 bool CNode::RecomputeSkinIfParentSkinChanged() const
 {
@@ -956,7 +953,7 @@ int CNode::GetNumRelativeSegments(int /*nLod*/, float /*fValue*/)
 void CNode::GetLodSkins(std::vector<CSkin*>& /*vSkins*/) {}
 void CNode::PrepareForLods(int /*nCount*/) {}
 void CNode::ComputeLodSkin(int /*nLod*/, float /*fAmount*/, bool /*bDrop*/, const OrlVec3& /*vecValue*/,
-                           float /*fFirst*/, float /*fSecond*/, bool /*bFlag*/)
+                           float /*fGrowScale*/, float /*fNextGrowScale*/, bool /*bFlag*/)
 {
 }
 
@@ -1245,7 +1242,7 @@ bool CNode::CanHaveInheritedMaterial() const
 
 // --- 23. Culling and pruning -----------------------------------------------------------------------------
 
-OrlVec4 CNode::GetPositionAndSize(bool /*bFirst*/, bool /*bSecond*/)
+OrlVec4 CNode::GetPositionAndSize(bool /*bGlobal*/, bool /*bWithChildren*/)
 {
     return OrlVec4::kZero;
 }
@@ -1281,8 +1278,8 @@ bool CNode::DoesGeneratorRepresentLeaves(const PropertyList& /*vProperties*/) co
 void CNode::HandleWindWizardLeafWindGroup(const PropertyList& /*vProperties*/, int /*nGroup*/, bool /*bFlag*/)
 {
 }
-void CNode::HandleWindWizardFrondRippleWeight(const PropertyList& /*vProperties*/, bool /*bFirst*/,
-                                              bool /*bSecond*/) const
+void CNode::HandleWindWizardFrondRippleWeight(const PropertyList& /*vProperties*/, bool /*bRipple*/,
+                                              bool /*bWeight*/) const
 {
 }
 
@@ -1669,19 +1666,19 @@ bool CNode::IsUnderShapeInfluence()
     return false;
 }
 
-float CNode::GetShapedLength(const OrlVec3& /*vecFirst*/, const OrlVec3& /*vecSecond*/,
-                             const OrlVec3& /*vecThird*/, float /*fValue*/, int /*nIndex*/)
+float CNode::GetShapedLength(const OrlVec3& /*vecStart*/, const OrlVec3& /*vecControl*/,
+                             const OrlVec3& /*vecEnd*/, float /*fValue*/, int /*nIndex*/)
 {
     return 0.0f;
 }
 
-void CNode::AnalyzeShapeControls(bool& /*bA*/, bool& bB, bool& bC, const PropertyList& /*vProperties*/,
-                                 bool bFlag)
+void CNode::AnalyzeShapeControls(bool& /*bEndsHere*/, bool& bStops, bool& bForced,
+                                 const PropertyList& /*vProperties*/, bool bFlag)
 {
-    bC = false;
+    bForced = false;
     if (!bFlag)
     {
-        bB = true;
+        bStops = true;
     }
 }
 

@@ -1,7 +1,7 @@
 // The node's side of the anchor object: the stitch placement hook and the list of attached anchors.
 #include "model/node/CNode.h"
 
-#include "model/services/CAnchorHost.h"
+#include "model/services/CModelViewNotices.h"
 #include "model/tree/CAnchor.h"
 
 #include <algorithm>
@@ -10,10 +10,7 @@ void CNode::AutoPosition(const OrlVec3& /*vecPoint*/, const OrlVec3& /*vecLookVe
 
 void CNode::HandleAnchorForNode(bool bSkip)
 {
-    if (CAnchorHost* pHost = CAnchorHost::GetActive())
-    {
-        pHost->HandleAnchorForNode(this, bSkip);
-    }
+    ViewNotices().HandleAnchorForNode(this, bSkip);
 }
 
 CNode::CAnchorList::~CAnchorList()

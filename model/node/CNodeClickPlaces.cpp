@@ -6,6 +6,7 @@
 #include "model/node/CNodeDocumentData.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/SLocation.h"
+#include "model/services/CModelViewNotices.h"
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlSysApp.h"
@@ -106,10 +107,7 @@ void WarnNotLoaded(const CNode& cNode, const std::string& strReason)
 void ClickPlacesChanged(CNode& cNode)
 {
     cNode.MarkFrameAsDirty();
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-    {
-        OrlSysApp::m_pOrlSysApp->RedrawActiveDisplaySystem();
-    }
+    ViewNotices().RedrawActiveView();
 }
 
 void StoreClickPlace(CNode& cNode, const SClick& sClick)

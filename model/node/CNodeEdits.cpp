@@ -8,6 +8,7 @@
 #include "model/node/COffsetProperty.h"
 #include "model/node/SPropertyRec.h"
 #include "model/services/AppServices.h"
+#include "model/services/CModelViewNotices.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
@@ -296,10 +297,7 @@ void CNode::ResetOffsets()
     }
     m_bSuppressCalculate.store(bSuppressed);
     ClearNodeEditsExtra();
-    if (App() != nullptr)
-    {
-        App()->RedrawPropertyBars(true, false);
-    }
+    ViewNotices().RedrawPropertyBars(true, false);
     MarkFrameAsDirty();
     if (App() == nullptr || !App()->IsUndoing())
     {

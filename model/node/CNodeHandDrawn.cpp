@@ -5,6 +5,7 @@
 #include "model/generator/CGenerator.h"
 #include "model/node/CNodeDocumentData.h"
 #include "model/node/CNodeRecords.h"
+#include "model/services/CModelViewNotices.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlConsole.h"
@@ -444,8 +445,7 @@ void CNode::AddControlPointAfter(int nIndex)
     }
     sRecord.m_cSpline.SetPoints(vPoints);
     sRecord.m_vbMarkedForDeletion.clear();
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-        OrlSysApp::m_pOrlSysApp->SelectionChanged(false);
+    ViewNotices().SelectionChanged(false);
     MarkFrameAsDirty();
 }
 

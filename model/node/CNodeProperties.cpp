@@ -8,6 +8,7 @@
 #include "model/node/COffsetProperty.h"
 #include "model/node/SPropertyRec.h"
 #include "model/services/AppServices.h"
+#include "model/services/CModelViewNotices.h"
 #include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
@@ -397,9 +398,9 @@ void RecordCommonChanges(CNode& cNode, SCalculateResult& sResult)
             cNode.PropagateInheritedSizeScalar(cNode.GetEffectiveSizeScalar());
         }
         // The views' node manipulators sit at the node's position and rotation.
-        if ((eOffset == CNode::COMMON_POSITION || eOffset == CNode::COMMON_ROTATION) && App() != nullptr)
+        if (eOffset == CNode::COMMON_POSITION || eOffset == CNode::COMMON_ROTATION)
         {
-            App()->UpdateNodeManipulators();
+            ViewNotices().UpdateNodeManipulators();
         }
         if (eOffset >= CNode::COMMON_ANCHOR_X && eOffset <= CNode::COMMON_ANCHOR_ANGLE)
         {
@@ -579,15 +580,12 @@ void CNode::Calculate()
         {
             pModel->NeedsCompute();
         }
-        if (App() != nullptr)
-        {
-            App()->RedrawActiveDisplaySystem();
-        }
+        ViewNotices().RedrawActiveView();
     }
-    if (sResult.m_bRefreshSelection && App() != nullptr)
+    if (sResult.m_bRefreshSelection)
     {
-        App()->SelectionChanged(false);
-        App()->RedrawGenerationEditor(false);
+        ViewNotices().SelectionChanged(false);
+        ViewNotices().RedrawGenerationEditor(false);
     }
 }
 

@@ -5,17 +5,26 @@
 // spines as ordered vectors of these records and hand them out through CNode::GetSpineInfo; placement
 // reads the end samples' radii to decide where extensions may grow.
 //
-// A plain value type: it owns nothing and is copied member by member.
+// A plain value type: it owns nothing and is copied member by member. Its wind record starts with the
+// defaults of the published wind mode (see SBranchWindData).
 
+#include "framework/EWindMode.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlVector.h"
-#include "scene/SBranchWindData.h"
+#include "geometry/SBranchWindData.h"
 
 #include <cstdint>
 
 class CSpineVertex
 {
 public:
+    // The sample between a (t = 0) and b (t = 1): the frame blended element by element and made
+    // orthonormal; position, growth, lengths, radii and V values blended; a's ring range; frond range 0
+    // and 0; the wind record blended in the mode (the caller's model's); each colour channel rounded;
+    // both flags clear. t is not clamped.
+    static CSpineVertex Lerp(const CSpineVertex& a, const CSpineVertex& b, float t,
+                             Dravolith::EWindMode eMode);
+
     // Orientation at the sample; its Z axis is the spine direction.
     OrlMatrix3 m_mFrame;
     SBranchWindData m_sWindData;

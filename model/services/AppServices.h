@@ -1,6 +1,6 @@
 #pragma once
-// Short forms of the application-services calls that the model's command sources make. Each answers null
-// or does nothing while no application-services object is published (tests, tools).
+// The short form of the application-services object that the model's command sources use: null while
+// none is published (tests, tools). What the model tells the views goes through CModelViewNotices.
 //
 // Threading: as OrlSysApp: GUI thread, except console output.
 
@@ -11,14 +11,5 @@ namespace dvmodel
 inline OrlSysApp* App()
 {
     return OrlSysApp::m_pOrlSysApp;
-}
-
-// The active view is drawn again on the next idle pass.
-inline void RedrawActiveView()
-{
-    if (App() != nullptr)
-    {
-        App()->RedrawActiveDisplaySystem();
-    }
 }
 } // namespace dvmodel

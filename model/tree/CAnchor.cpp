@@ -1,7 +1,7 @@
 #include "model/tree/CAnchor.h"
 
 #include "model/node/CNode.h"
-#include "model/services/CAnchorHost.h"
+#include "model/services/CModelViewNotices.h"
 
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlProperty.h"
@@ -63,10 +63,7 @@ OrlMatrix3 FrameFacing(const OrlVec3& vecDirection)
 // Asks the active view to re-synchronise its anchors.
 void RequestAnchorUpdate()
 {
-    if (CAnchorHost* pHost = CAnchorHost::GetActive())
-    {
-        pHost->MarkAnchorsForUpdate();
-    }
+    ViewNotices().MarkAnchorsForUpdate();
 }
 } // namespace
 
@@ -310,10 +307,7 @@ void CAnchor::AlignToLookVector()
     matRotation.Rotate(GetRotation());
     OrientMatrixToVector(-LookVector(), OrlVec3::kUnitZ, matRotation);
     SetRotation(matRotation.ConvertToAxisAngle());
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-    {
-        OrlSysApp::m_pOrlSysApp->RedrawActiveDisplaySystem();
-    }
+    ViewNotices().RedrawActiveView();
 }
 
 void CAnchor::SetGlobalPos(const OrlVec3& vecPosition)

@@ -12,10 +12,10 @@
 // "Tools:Align with look vector" button) is written back to the node's anchor properties and marks the
 // node's frame dirty. A stitch node is placed by its own kind instead (CNode::AutoPosition).
 //
-// The view that shows anchors (CAnchorHost) creates one per node, attaches it with SetNode and calls
-// UpdateToCurrentTransform on it when asked to (CAnchorHost::MarkAnchorsForUpdate). The anchor does not
-// own its node: when the node is destroyed it tells the anchor (OnObjectDeletion), which then lets go of
-// it and from there on does nothing until it is attached again.
+// The view that shows anchors creates one per node (CModelViewNotices::ShowSceneAnchor), attaches it with
+// SetNode and calls UpdateToCurrentTransform on it when asked to (CModelViewNotices::MarkAnchorsForUpdate).
+// The anchor does not own its node: when the node is destroyed it tells the anchor (OnObjectDeletion), which
+// then lets go of it and from there on does nothing until it is attached again.
 //
 // Threading: GUI thread only.
 

@@ -9,7 +9,7 @@
 #include "framework/OrlProperty.h"
 #include "framework/OrlXMLInterface.h"
 #include "geometry/CSkin.h"
-#include "scene/SBranchWindData.h"
+#include "geometry/SBranchWindData.h"
 
 #include <algorithm>
 #include <cmath>

@@ -249,9 +249,8 @@ public:
     // Sets the given "Leaf Collision:Enabled" property off; the other arguments are not used.
     void GrowthWizard(const PropertyList& vProperties, bool bFlag, int nValue) override;
 
-    // --- Manipulator handles (GUI thread)
-    // --------------------------------------------------------------------- Remembers the first handle index,
-    // appends the three disc handles (radius, roll, sink) and fills them.
+    // --- Manipulator handles (GUI thread) ----------------------------------------------------------------
+    // Remembers the first handle index, appends the three disc handles (radius, roll, sink) and fills them.
     void AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
                                   const OrlCameraDescription* pCamera) override;
     // Fills the three disc handles from the node's first handle index on; nothing without a handle there.
@@ -280,10 +279,9 @@ public:
     // The cage's quad count; 0 without a cage.
     int GetNumCageQuads() const override;
 
-    // --- Tree-wide switches (GUI thread)
-    // --------------------------------------------------------------------- Hands the model the degradation
-    // settings of "Interactive Degradation:Enabled" and "...:Low detail navigation"; bInvalidate asks the
-    // model to invalidate. Nothing without a model.
+    // --- Tree-wide switches (GUI thread) -----------------------------------------------------------------
+    // Hands the model the degradation settings of "Interactive Degradation:Enabled" and "...:Low detail
+    // navigation"; bInvalidate asks the model to invalidate. Nothing without a model.
     void UpdateDegradation(bool bInvalidate);
     // Each flips or sets the tree generator's property of its record and answers the generator's
     // InvokeCalculate; false, changing nothing, when the generator lacks the property.
@@ -305,9 +303,8 @@ public:
     // The text of the generator's "Dravolith SDK:User data"; empty without it.
     std::string GetUserData() const;
 
-    // --- State
-    // ----------------------------------------------------------------------------------------------- The
-    // disc's radius as of the last frame computation; 0 before.
+    // --- State -------------------------------------------------------------------------------------------
+    // The disc's radius as of the last frame computation; 0 before.
     float GetRadius() const { return m_fRadius; }
     // The disc's rim and one radius as line pairs; the disc's surface as a triangle fan.
     const CSkin& GetOutlineSkin() const { return m_cOutlineSkin; }

@@ -5,13 +5,12 @@
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
-#include "model/services/AppServices.h"
 #include "model/services/CModelRuleScript.h"
+#include "model/services/CModelViewNotices.h"
 #include "model/tree/CStartNode.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
-#include "framework/OrlSysApp.h"
 #include "scene/CAxis.h"
 #include "scene/CCollisionObject.h"
 #include "scene/CFan.h"
@@ -25,8 +24,6 @@
 
 namespace
 {
-using dvmodel::RedrawActiveView;
-
 template <typename T>
 T* Adopt(std::vector<T*>& vList, std::unique_ptr<T> pObject)
 {
@@ -269,7 +266,7 @@ void CTreeModel::Calculate()
         {
             Invalidate();
         }
-        RedrawActiveView();
+        ViewNotices().RedrawActiveView();
     }
 }
 
@@ -373,7 +370,7 @@ void CTreeModel::SetUseQuadsOnBranchesAndCaps(bool bUse)
 {
     m_bUseQuadsOnBranchesAndCaps = bUse;
     Invalidate();
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::SetUseQuadsOnFrondsAndMeshes(bool bUse)
@@ -381,7 +378,7 @@ void CTreeModel::SetUseQuadsOnFrondsAndMeshes(bool bUse)
     AdjustDefaultGeometry(bUse);
     m_bUseQuadsOnFrondsAndMeshes = bUse;
     Invalidate();
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::SetUseQuadsOnSubdivision(bool bUse)
@@ -392,7 +389,7 @@ void CTreeModel::SetUseQuadsOnSubdivision(bool bUse)
         m_pStartNode->MarkFrameAsDirty();
     }
     NeedsCompute();
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 std::string CTreeModel::GetUserData() const
@@ -409,7 +406,7 @@ void CTreeModel::Embarquerate()
     }
     m_bDisplayListsDirty = true;
     m_bClearDisplayLists = true;
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 // --- Forces, projectors and asset lists ------------------------------------------------------------------
@@ -454,11 +451,8 @@ void HandOnAssetList(const std::vector<CGenerator*>& vGenerators, bool bGenerato
             (pGenerator->*pfnChanged)(vAssets);
         }
     }
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-    {
-        OrlSysApp::m_pOrlSysApp->RedrawPropertyBars(true, false);
-        OrlSysApp::m_pOrlSysApp->RedrawActiveDisplaySystem();
-    }
+    ViewNotices().RedrawPropertyBars(true, false);
+    ViewNotices().RedrawActiveView();
 }
 } // namespace
 

@@ -21,6 +21,7 @@
 
 #include "model/document/CMessageReporter.h"
 #include "model/node/CNode.h"
+#include "model/services/SVisibilityInfo.h"
 #include "model/tree/CControlPoint.h"
 #include "model/tree/SModelStats.h"
 
@@ -129,6 +130,7 @@ float ComputeChainLength(CNode* pNode, float fLength);
 class CTreeModel : public OrlDisplayObject
 {
 public:
+    // --- Model object ------------------------------------------------------------------------------------
     // Builds the node templates and the tree generator with its start node; the model then needs a
     // compute.
     CTreeModel();
@@ -150,9 +152,18 @@ public:
     bool TraversalOverride(unsigned int nPass, std::vector<OrlDisplayObject*>& vObjects) override;
     bool CompressSaveFile() const { return true; }
 
-    // --- Objects
-    // -------------------------------------------------------------------------------------------- One
-    // prototype per node kind, owned by the model; element 0 is the start node's prototype (the tree
+    // Saved as "clusterplanescale".
+    float m_fClusterPlaneScale = 0.0f;
+
+private:
+    // Fills the node templates (element 0 the start node's prototype).
+    void BuildNodeTemplateVector();
+    // Creates the tree generator and its start node; called once by the constructor.
+    void AddStartNodeAndGenerator();
+
+public:
+    // --- Objects and the object factory ------------------------------------------------------------------
+    // One prototype per node kind, owned by the model; element 0 is the start node's prototype (the tree
     // generator's template).
     const std::vector<CNode*>& GetNodeTemplates() const { return m_vNodeTemplates; }
     // The first template whose GetType is strType; null when none.
@@ -207,8 +218,55 @@ public:
     // word counts up when it is an integer, else " 2" is appended. Case-sensitive.
     std::string UniqueCameraName(const std::string& strName) const;
 
-    // --- Tree-wide switches
-    // ----------------------------------------------------------------------------------
+    // The model's asset library (node assets and edits).
+    CAssets* GetAssets() { return &m_cAssets; }
+
+    // Unless the force is in the model already: names it uniquely from strBaseName among the forces and
+    // appends it (the model owns it from then on). Then the material and mesh lists are handed on again
+    // and every generator rebinds to the force list. Returns the force (null for null).
+    CForceObject* AddForce(CForceObject* pForce, const std::string& strBaseName);
+    // As AddForce, for the projectors, without the asset lists and the generators' forces.
+    CProjector* AddProjector(CProjector* pProjector, const std::string& strBaseName);
+
+    // The scene light, the axis object and the wind object; each lives as long as the model.
+    OrlLight* GetLight() const { return m_pLight; }
+    CAxis* GetAxis() const { return m_pAxis; }
+
+    // Every generator of the model in creation order, and every link (both owned by the model).
+    std::vector<CGenerator*> m_vGenerators;
+    std::vector<CLink*> m_vLinks;
+
+private:
+    CAssets m_cAssets;
+
+    std::vector<CNode*> m_vNodeTemplates;
+    // Not owned.
+    std::vector<CGenerator*> m_vActiveGenerators;
+    std::vector<CProjector*> m_vProjectors;
+    std::vector<CForceObject*> m_vForceObjects;
+    std::vector<CCollisionObject*> m_vCollisionObjects;
+    std::vector<CSceneCamera*> m_vSceneCameras;
+    CNode* m_pStartNode = nullptr;
+    CFan* m_pFan = nullptr;
+    std::unique_ptr<CModelRuleScript> m_pRuleScript;
+    CSplineProperty* m_pGrowthCurve = nullptr;
+    CSplineProperty* m_pWindCurve = nullptr;
+
+    OrlLight* m_pLight = nullptr;
+    CAxis* m_pAxis = nullptr;
+
+public:
+    // --- Model messages ----------------------------------------------------------------------------------
+    // The model's own reporter, for messages that belong to no generator.
+    CMessageReporter* GetReporter() { return &m_cReporter; }
+    // Consolidates every generator's reporter, in parallel over the generators (each iteration touches
+    // only its own generator). GUI thread, after a compute, while no node reports.
+    void ConsolidateGeneratorMessages();
+
+    // Model-level messages.
+    CMessageReporter m_cReporter;
+
+    // --- Tree-wide switches and settings -----------------------------------------------------------------
     bool UseQuadsOnBranchesAndCaps() const { return m_bUseQuadsOnBranchesAndCaps; }
     bool UseQuadsOnFrondsAndMeshes() const { return m_bUseQuadsOnFrondsAndMeshes; }
     bool UseQuadsOnSubdivision() const { return m_bUseQuadsOnSubdivision; }
@@ -226,157 +284,6 @@ public:
     // The start node's Embarquerate; the display lists are cleared on the next draw.
     void Embarquerate();
 
-    // --- Compute pipeline ---------------------------------------------------------------------------------
-    // One compute from the paint path: collision pre-pass, rule script, then ComputeNormal; the message
-    // pane is told, and a compute that changed something or ran out of time asks for another idle pass.
-    // Returns ComputeNormal's result.
-    bool Compute();
-    // Prepares and runs a compute over the active generators, breadth first from the tree generator, and
-    // finishes it. bChanged must be false on entry; it comes back true when any node was computed.
-    // Returns true (also when computing is switched off, which leaves the model needing a compute), and
-    // false only when the progress dialog refused to start: then no generator was touched and the model
-    // still needs a compute.
-    bool ComputeNormal(bool& bChanged);
-    // The finishing steps: timing, flags for the draw path, the progress dialog closed, the model no
-    // longer needs a compute. True.
-    bool FinishCompute(bool bAnyChanged);
-    // Collision pre-pass over the node tree; only with collisions on.
-    void Preprocess();
-    // Rebuilds the active-generator list: the tree generator, then GetAllDescendantsOf it.
-    void UpdateActiveGenerators();
-    // Refreshes each active generator's excluded-from-compute flag: set when the generator and every one
-    // of its descendants are hidden. Before that the shaping states are recomputed from the tree generator
-    // down, and each active generator keeps the depth of its longest shaping chain.
-    void ComputeActiveGeneratorsStatus();
-    // Marks the whole model dirty and asks for a compute.
-    void Invalidate();
-    // Invalidate, then a redraw.
-    void GenerationOrderValuesChanged();
-    // Switches computing off or back on (which invalidates the model); then a redraw.
-    void ToggleCompute();
-    // Switches between computing in one go (0) and in time slices (1); invalidates the model.
-    void ToggleComputeStyle();
-    void SetComputeVertexColors(bool bCompute);
-    // Follow-up after a compute: while a compute is still owed only a redraw; otherwise the proxy culling
-    // request is settled.
-    void AutoCompute(bool bForce);
-    // --- Time slices --------------------------------------------------------------------------------------
-    // The compute clock in milliseconds; a steady clock unless a test injects one (empty: steady clock).
-    // Node-loop workers read it, so an injected clock must be safe to call from any thread.
-    using ComputeClock = std::function<double()>;
-    void SetComputeClock(ComputeClock fnClock) { m_fnComputeClock = std::move(fnClock); }
-    double ComputeNowMs() const;
-    // Worker threads of a generator's node loop; 0 (the default) takes the OpenMP maximum.
-    void SetComputeThreadCount(int nThreads) { m_nComputeThreadCount = nThreads; }
-    int GetComputeThreadCount() const;
-    // Whether sliced computes are allowed after the first one (the application's preference).
-    void SetUseQuantumComputing(bool bUse) { m_bUseQuantumComputing = bUse; }
-    // Sets up a new sliced compute: pass 0, the tree generator waiting, changed subtrees hidden.
-    void SetupQuantizedCompute();
-    // Runs one slice of the walk (the whole walk when unsliced); true.
-    bool ComputeGeneralNewQuantized(bool& bChanged);
-    // Offers the waiting generators the lowest pass that admits one of them.
-    void ProcessQuantumDelayedGenerators();
-    // Ends a slice that did not finish the compute; the next draw resumes it.
-    void FinishQuantum();
-    // Ends the sliced compute and finishes the model's compute.
-    void FinishQuantizedCompute();
-    // The slice budget in milliseconds: unlimited when unsliced, 30 while button 0 or 1 is held, else 300.
-    float GetQuantumTime() const;
-    bool IsQuantizing() const { return m_bQuantizing; }
-    // What a draw does: resumes a running sliced compute, or else computes when a compute is needed.
-    // True while a sliced compute is still running (the caller draws again).
-    bool ComputeForDraw();
-    // While an animation recording runs no progress dialog is shown.
-    bool m_bRecording = false;
-    // "Computing " + name + " [" + ten progress places + "]" of the generator computed last.
-    const std::string& GetComputeProgress() const { return m_strComputeProgress; }
-    static std::string ComputeProgressText(const std::string& strName, float fProgress);
-    // --- end of time slices ---
-    // Abandons a running sliced compute; the next draw starts a fresh one.
-    void BreakQuantizedCompute();
-    // MarkAsDirty on every generator.
-    void ResetGeneratorsForQuantumCompute();
-    void BumpNodeCycle() { ++m_uiNodeCycle; }
-
-    // Sets the flag that a compute is needed. Any thread.
-    void NeedsCompute() { m_bNeedsCompute.store(true); }
-    bool IsComputeNeeded() const { return m_bNeedsCompute.load(); }
-    void ClearNeedsCompute() { m_bNeedsCompute.store(false); }
-
-    bool IsComputing() const { return m_bComputing; }
-    bool IsComputeOff() const { return m_bComputeOff; }
-    bool HasComputedOnce() const { return m_bComputedOnce; }
-    int GetComputeStyle() const { return m_eComputeStyle; }
-    bool ComputeVertexColors() const { return m_bComputeVertexColors; }
-    unsigned int GetNodeCycle() const { return m_uiNodeCycle; }
-    float GetLastComputeTime() const { return m_fLastComputeTime; }
-    int GetCollisionQuality() const { return m_eCollisionQuality; }
-    void SetCollisionQuality(int eQuality) { m_eCollisionQuality = eQuality; }
-
-    // Removes the model's control-point objects that belong to the node and lets the node kind drop its
-    // own (the node's KillControlPoints); a null node removes every control point and tells each owner.
-    // Without bForce nothing happens while one of the node's control points is selected. Nothing when
-    // the model holds no control-point objects. Called inside a parallel region, the kill is queued for
-    // the GUI thread (DrainControlPointKills); otherwise queued kills are carried out first.
-    void KillControlPoints(CNode* pNode, bool bForce);
-
-    // The length to which every row of a node's vertex-editor table is sized.
-    int GetNumLods() const { return m_nNumLods; }
-    void SetNumLods(int nLods) { m_nNumLods = nLods; }
-
-    // The model's asset library (node assets and edits).
-    CAssets* GetAssets() { return &m_cAssets; }
-
-    SDegradation m_sDegradation;
-    STimelineData m_sTimelineData;
-
-    // Flags that the draw path reads and clears.
-    bool m_bRebuildVertexBuffers = false;
-    bool m_bDisplayListsDirty = false;
-    bool m_bClearDisplayLists = false;
-    bool m_bCullProxies = false;
-    bool m_bUnwrapStale = false;
-    bool m_bLodsDirty = true;
-    bool m_bLodVisibilityCurrent = false;
-    bool m_bLodVisibilityRendered = false;
-    bool m_bHighlightBuffersDirty = true;
-    bool m_bWindAnchorDirty = false;
-    bool m_bCollisionPending = false;
-    // Guards the collision pass's shared results.
-    QMutex m_cCollisionMutex;
-
-    // --- Debug marks ---------------------------------------------------------------------------------------
-    // A mark that a force leaves during a compute: drawn as a line from the position along the vector and a
-    // point at the position.
-    struct SDebugMark
-    {
-        OrlVec3 m_vecPosition{0.0f, 0.0f, 0.0f};
-        OrlVec3 m_vecVector{0.0f, 0.0f, 0.0f};
-        std::string m_strLabel;
-        bool m_bFlag = false;
-        OrlVec4 m_vecColor{1.0f, 1.0f, 1.0f, 1.0f};
-        OrlVec4 m_vecSecondColor{1.0f, 1.0f, 1.0f, 1.0f};
-        float m_fPointSize = 1.0f;
-        float m_fLineWidth = 1.0f;
-    };
-    // Appends a copy of sMark; any thread (under a named critical section).
-    void AddForceDebugMark(const SDebugMark& sMark);
-    // Emptied at the start of every compute.
-    std::vector<SDebugMark> m_vDebugMarks;
-    // Generators whose nodes obstruct others in the running sliced compute (not owned).
-    std::vector<CGenerator*> m_vQuantumObstructers;
-    // --- end of debug marks ---
-
-    // --- Tree start node: tree-wide settings handed over by the start node ------------------------------
-    // The level-of-detail preview styles ("Level of Detail:Preview style").
-    enum ELodStyle : int
-    {
-        LOD_STYLE_MANUAL = 0,
-        LOD_STYLE_SCREEN_AREA = 1,
-        LOD_STYLE_DISTANCES = 2
-    };
-    // UpdateDegradation and UpdateLodData: see the levels-of-detail block.
     // New reproducible seeds for the model (the same seed on the same model gives the same tree): the
     // display lists are marked, a compute is requested and the view redrawn.
     void RandomizeWithSeed(int nSeed);
@@ -412,17 +319,191 @@ public:
     bool m_bLeafCollisionEnabled = false;
     bool m_bAutoCullProxies = false;
     float m_fProxyCollisionScale = 1.0f;
-    // --- end of tree start node ---
 
-    // --- Generator graph queries --------------------------------------------------------------------------
+private:
+    bool m_bUseQuadsOnBranchesAndCaps = false;
+    bool m_bUseQuadsOnFrondsAndMeshes = false;
+    bool m_bUseQuadsOnSubdivision = false;
+
+public:
+    // --- Compute pipeline --------------------------------------------------------------------------------
+    // One compute from the paint path: collision pre-pass, rule script, then ComputeNormal; the message
+    // pane is told, and a compute that changed something or ran out of time asks for another idle pass.
+    // Returns ComputeNormal's result.
+    bool Compute();
+    // Prepares and runs a compute over the active generators, breadth first from the tree generator, and
+    // finishes it. bChanged must be false on entry; it comes back true when any node was computed.
+    // Returns true (also when computing is switched off, which leaves the model needing a compute), and
+    // false only when the progress dialog refused to start: then no generator was touched and the model
+    // still needs a compute.
+    bool ComputeNormal(bool& bChanged);
+    // The finishing steps: timing, flags for the draw path, the progress dialog closed, the model no
+    // longer needs a compute. True.
+    bool FinishCompute(bool bAnyChanged);
+    // Collision pre-pass over the node tree; only with collisions on.
+    void Preprocess();
+    // Rebuilds the active-generator list: the tree generator, then GetAllDescendantsOf it.
+    void UpdateActiveGenerators();
+    // Refreshes each active generator's excluded-from-compute flag: set when the generator and every one
+    // of its descendants are hidden. Before that the shaping states are recomputed from the tree generator
+    // down, and each active generator keeps the depth of its longest shaping chain.
+    void ComputeActiveGeneratorsStatus();
+    // Marks the whole model dirty and asks for a compute.
+    void Invalidate();
+    // Invalidate, then a redraw.
+    void GenerationOrderValuesChanged();
+    // Switches computing off or back on (which invalidates the model); then a redraw.
+    void ToggleCompute();
+    // Switches between computing in one go (0) and in time slices (1); invalidates the model.
+    void ToggleComputeStyle();
+    void SetComputeVertexColors(bool bCompute);
+    // Follow-up after a compute: while a compute is still owed only a redraw; otherwise the proxy culling
+    // request is settled.
+    void AutoCompute(bool bForce);
+
+    void BumpNodeCycle() { ++m_uiNodeCycle; }
+
+    // Sets the flag that a compute is needed. Any thread.
+    void NeedsCompute() { m_bNeedsCompute.store(true); }
+    bool IsComputeNeeded() const { return m_bNeedsCompute.load(); }
+    void ClearNeedsCompute() { m_bNeedsCompute.store(false); }
+
+    bool IsComputing() const { return m_bComputing; }
+    bool IsComputeOff() const { return m_bComputeOff; }
+    bool HasComputedOnce() const { return m_bComputedOnce; }
+    int GetComputeStyle() const { return m_eComputeStyle; }
+    bool ComputeVertexColors() const { return m_bComputeVertexColors; }
+    unsigned int GetNodeCycle() const { return m_uiNodeCycle; }
+    float GetLastComputeTime() const { return m_fLastComputeTime; }
+    int GetCollisionQuality() const { return m_eCollisionQuality; }
+    void SetCollisionQuality(int eQuality) { m_eCollisionQuality = eQuality; }
+
+    // While an animation recording runs no progress dialog is shown.
+    bool m_bRecording = false;
+
+private:
+    std::atomic<bool> m_bNeedsCompute{false};
+
+    bool m_bAdvance = false;
+    bool m_bComputeOff = false;
+    bool m_bComputedOnce = false;
+    bool m_bComputing = false;
+    bool m_bForcesRecompute = false;
+    bool m_bComputeVertexColors = true;
+    int m_eComputeStyle = 0;
+    int m_eCollisionQuality = 0;
+    float m_fLastComputeTime = 0.0f;
+    unsigned int m_uiNodeCycle = 1;
+    OrlTimer m_cComputeTimer;
+
+public:
+    // --- Time slices -------------------------------------------------------------------------------------
+    // The compute clock in milliseconds; a steady clock unless a test injects one (empty: steady clock).
+    // Node-loop workers read it, so an injected clock must be safe to call from any thread.
+    using ComputeClock = std::function<double()>;
+    void SetComputeClock(ComputeClock fnClock) { m_fnComputeClock = std::move(fnClock); }
+    double ComputeNowMs() const;
+    // Worker threads of a generator's node loop; 0 (the default) takes the OpenMP maximum.
+    void SetComputeThreadCount(int nThreads) { m_nComputeThreadCount = nThreads; }
+    int GetComputeThreadCount() const;
+    // Whether sliced computes are allowed after the first one (the application's preference).
+    void SetUseQuantumComputing(bool bUse) { m_bUseQuantumComputing = bUse; }
+    // Sets up a new sliced compute: pass 0, the tree generator waiting, changed subtrees hidden.
+    void SetupQuantizedCompute();
+    // Runs one slice of the walk (the whole walk when unsliced); true.
+    bool ComputeGeneralNewQuantized(bool& bChanged);
+    // Offers the waiting generators the lowest pass that admits one of them.
+    void ProcessQuantumDelayedGenerators();
+    // Ends a slice that did not finish the compute; the next draw resumes it.
+    void FinishQuantum();
+    // Ends the sliced compute and finishes the model's compute.
+    void FinishQuantizedCompute();
+    // The slice budget in milliseconds: unlimited when unsliced, 30 while button 0 or 1 is held, else 300.
+    float GetQuantumTime() const;
+    bool IsQuantizing() const { return m_bQuantizing; }
+    // What a draw does: resumes a running sliced compute, or else computes when a compute is needed.
+    // True while a sliced compute is still running (the caller draws again).
+    bool ComputeForDraw();
+    // "Computing " + name + " [" + ten progress places + "]" of the generator computed last.
+    const std::string& GetComputeProgress() const { return m_strComputeProgress; }
+    static std::string ComputeProgressText(const std::string& strName, float fProgress);
+
+    // Abandons a running sliced compute; the next draw starts a fresh one.
+    void BreakQuantizedCompute();
+    // MarkAsDirty on every generator.
+    void ResetGeneratorsForQuantumCompute();
+
+    // Generators whose nodes obstruct others in the running sliced compute (not owned).
+    std::vector<CGenerator*> m_vQuantumObstructers;
+
+private:
+    // One step of the walk over the current wave; bAllDone when the walk is complete.
+    void ComputeQuantumStep(bool& bChanged, double& dSliceStartMs, bool& bKeepGoing, bool& bAllDone);
+    bool SliceTimeUp(double dSliceStartMs) const;
+    // Before a generator starts in a later pass than its parent computed: the parent's nodes place the
+    // generator's children again at the current pass.
+    void PlaceChildrenForLatePass(CGenerator* pGenerator);
+    bool ModelTimeOver300() const;
+
+    // Breaks a sliced compute and forgets the generators it held.
+    void ForgetQuantizedCompute();
+
+    ComputeClock m_fnComputeClock;
+    int m_nComputeThreadCount = 0;
+    bool m_bUseQuantumComputing = true;
+    bool m_bUnslicedCompute = true;
+    bool m_bQuantumPassAdvanced = false;
+    bool m_bQuantumChanged = false;
+    int m_nQuantumPass = 0;
+    int m_nQuantumActiveCount = 0;
+    int m_nQuantumIndex = 0;
+    int m_nQuantumCount = 0;
+    double m_dComputeStartMs = 0.0;
+    std::set<CGenerator*> m_setQuantumWaiting;
+    std::vector<CGenerator*> m_vQuantumGenerators;
+    std::vector<CGenerator*> m_vQuantumPrevious;
+    std::string m_strComputeProgress;
+    OrlBox3 m_cQuantumExtents;
+
+    bool m_bQuantizing = false;
+
+public:
+    // --- Timeline ----------------------------------------------------------------------------------------
+    // Replaces the timeline settings (the record's curves stay the model's own) and derives the rates:
+    // branch rate = branch-rate control / 10, leaf rate = leaf-rate control / 100. With growth on, or a
+    // rule script that computes with the timeline, the model is invalidated; otherwise a changed season
+    // marks the nodes of the season-dependent generators dirty. Nothing else is computed or redrawn.
+    void SetTimelineData(const STimelineData& sData);
+    const STimelineData& GetTimelineData() const { return m_sTimelineData; }
+    // Moves the timeline to the frame; with growth on (or a timeline-driven script) a compute follows.
+    void SetTimelineCurrentFrame(unsigned int uiFrame);
+
+    STimelineData m_sTimelineData;
+
+    // --- Growth, sub-division and batches ----------------------------------------------------------------
+    // With growth on, the growth position that the node kinds grow to: the end frame times the growth
+    // curve's profile at current frame / end frame (at 0 when the end frame is 0). Nothing with growth off.
+    void SetupGrowth();
+    // The growth pass, breadth first down the node tree from the start node: each wave of nodes grows in
+    // parallel (ComputeForGrowth) and is handed to the render buffers again; a hidden node grows but its
+    // children do not. Then every batched active generator grows its batch. False when the user cancelled
+    // through the progress dialog (nothing after the cancel runs), true otherwise. GUI thread.
+    bool ComputeGrowth();
+    // The sub-division pass before the generator walk: the return cage's frame, then the nodes of the
+    // generators that take part in sub-division (level by level, skipping generators held out of the
+    // compute), then the cages' sub-division and the return cage's. True.
+    bool ComputeSubD();
+    // The batch pass after the walk: every batched active generator whose nodes, or an ancestor
+    // generator's nodes, changed in this compute rebuilds its batch. True when a batch was rebuilt.
+    bool ComputeBatches();
+    // Lets every active generator's template node set up its growth properties.
+    void DoGrowthWizard(bool bFlag);
+
+    // --- Generator graph queries -------------------------------------------------------------------------
     // The generators form a graph whose edges are the links (source = parent, target = child); every
     // query scans m_vLinks in list order. Output vectors are appended to, never cleared. The queries end
     // on any graph, a cyclic one included; on a forest the recursive ones give each generator once.
     // Pointers that are not the model's simply match no link.
-
-    // Every generator of the model in creation order, and every link (both owned by the model).
-    std::vector<CGenerator*> m_vGenerators;
-    std::vector<CLink*> m_vLinks;
 
     // Sources of the links into pGenerator (its parents).
     void GetAllGeneratorsLinkedTo(const CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const;
@@ -450,9 +531,8 @@ public:
     // candidate, its last blank-separated word counts up when it is an integer, else " 2" is appended
     // (Branches, Branches 2, Branches 3; Leaves 7 becomes Leaves 8). Case-sensitive.
     std::string UniqueGeneratorName(const std::string& strName, const CGenerator* pSelf) const;
-    // --- end of generator graph queries ---
 
-    // --- Selection ----------------------------------------------------------------------------------------
+    // --- Selection ---------------------------------------------------------------------------------------
     // The model keeps no selection list: every object carries its own selected bit. These operations
     // read, count, change and react to those bits across the model's objects. Generator editing (edit
     // mode below 1) works on generators, node editing on the generated nodes below the start node.
@@ -517,22 +597,6 @@ public:
     void SetSelectionStyle(ESelectStyle eStyle);
     static ESelectStyle GetSelectionStyle() { return m_eSelectStyle; }
 
-    // The node that the node manipulator edits (not owned); null for none. Setting the current helper
-    // again changes nothing; otherwise the highlight is rebuilt, the ghosting follows an empty selection
-    // and the view is redrawn.
-    void SetHelperNode(CNode* pNode);
-    CNode* GetHelperNode() const { return m_pHelperNode; }
-    // Forgets pNode when it is the helper node.
-    void ClearHelperIfNecessary(CNode* pNode);
-    // Called by every node's destructor: the model whose helper node it is forgets it. Asks nothing of the
-    // node, so it is safe however the node outlived its generator. Any thread.
-    static void NodeDestroyed(CNode* pNode);
-
-    // Control points shown in the view (owned); added by the direct-editing tools. The point is marked
-    // just added and shown in the active document window when there is one. Null is refused.
-    CControlPoint* AddControlPoint(std::unique_ptr<CControlPoint> pPoint);
-    const std::vector<std::unique_ptr<CControlPoint>>& GetControlPoints() const { return m_vControlPoints; }
-
     // Counters and flags of the last CollectSelectedComponents.
     int m_nNumGeneratorsSelected = 0;
     int m_nNumLinksSelected = 0;
@@ -553,39 +617,62 @@ public:
     bool m_bStitchNodesSelected = false;
     // Selection highlighting is drawn (off while a document is saved).
     bool m_bHighlighting = false;
-    // --- end of selection ---
-    // --- Node teardown and control-point kills ---------------------------------------------------------
-    // Kills asked for inside a parallel region wait in m_cControlPointKills until the GUI thread drains
-    // them. Every operation below belongs to the GUI thread.
 
-    // Notes pNode (a hand-drawn node being deselected) for ProcessControlPointKillCandidates; a node
-    // noted already is not noted twice. Null is ignored.
-    void SetControlPointKillCandidate(CNode* pNode);
-    // Drains the queued kills, then kills the control points of every candidate that is no longer
-    // selected (without force) and empties the candidate list. Called by the draw preparation.
-    void ProcessControlPointKillCandidates();
-    // Carries out the queued kills in the order they were asked for.
-    void DrainControlPointKills();
-    // KillControlPoints without the check for a parallel region and without draining the queue.
-    void KillControlPointsNow(CNode* pNode, bool bForce);
-    // Drops every pointer the model holds to pNode, which is being destroyed: its messages and its place
-    // in its generator's lists (when the generator is one of the model's), its control points, its kill
-    // candidacy, its pending control-point addition, the hand-drawn, drop and hover nodes and the helper
-    // node. Of the node only its generator pointer is read.
-    void ForgetNode(CNode* pNode);
-    // Kills asked for from worker threads.
-    CControlPointKillQueue m_cControlPointKills{this};
-    // --- end of node teardown and control-point kills ---
+private:
+    // Deselects the light, the wind object, the axis and the model's objects, then lets the application
+    // deselect the rest.
+    void DeselectEverything();
+    // The relatives of the selected generators into vTargets; the descendants action selects them at once.
+    void GatherGeneratorRelatives(ESelectAction eAction, std::vector<CGenerator*>& vTargets);
+    // The relatives of the selected nodes into vTargets, after everything was deselected; the descendants
+    // action selects each node and its visible descendants at once.
+    void GatherNodeRelatives(ESelectAction eAction, std::vector<CNode*>& vTargets);
+    static ESelectStyle m_eSelectStyle;
 
-    // --- Control points and hand-drawn editing
-    // -------------------------------------------------------------- A hand-drawn node shows its curve as
-    // control points that the model lists (AddControlPoint) and the user selects, grows, shrinks and extends.
-    // A stroke that starts on a node (the stroke node) becomes a new node of a hand-drawn generator below the
-    // stroke node's generator, found among its children or made from an internal template; generated nodes
-    // and whole generators can be turned into hand-drawn ones; a click place finds a child generator that
-    // takes its id. The templates load through the document that holds the model; a model without one makes
-    // its generators from its node templates. Changes are recorded through the application's undo service
-    // ("hand drawn node", "Toggle hand drawn"). GUI thread only.
+public:
+    // --- Helper node -------------------------------------------------------------------------------------
+    // The node that the node manipulator edits (not owned); null for none. Setting the current helper
+    // again changes nothing; otherwise the highlight is rebuilt, the ghosting follows an empty selection
+    // and the view is redrawn.
+    void SetHelperNode(CNode* pNode);
+    CNode* GetHelperNode() const { return m_pHelperNode; }
+    // Forgets pNode when it is the helper node.
+    void ClearHelperIfNecessary(CNode* pNode);
+    // Called by every node's destructor: the model whose helper node it is forgets it. Asks nothing of the
+    // node, so it is safe however the node outlived its generator. Any thread.
+    static void NodeDestroyed(CNode* pNode);
+
+    // While interactive degradation is on, an edit of the helper node shows only the node and its
+    // siblings (PrepareForEdit) until the edit ends (EndEdit).
+    void PrepareForEdit();
+    void EndEdit();
+
+private:
+    // Records (or with null drops) which model pNode is the helper of, for NodeDestroyed.
+    static void RegisterHelper(const CNode* pNode, CTreeModel* pModel);
+    // Drops the model's helper record when the model goes.
+    struct SHelperRegistration
+    {
+        CTreeModel* m_pModel;
+        ~SHelperRegistration();
+    };
+    CNode* m_pHelperNode = nullptr;
+    SHelperRegistration m_sHelperRegistration{this};
+
+public:
+    // --- Control points and hand-drawn editing -----------------------------------------------------------
+    // A hand-drawn node shows its curve as control points that the model lists (AddControlPoint) and the user
+    // selects, grows, shrinks and extends. A stroke that starts on a node (the stroke node) becomes a new
+    // node of a hand-drawn generator below the stroke node's generator, found among its children or made from
+    // an internal template; generated nodes and whole generators can be turned into hand-drawn ones; a click
+    // place finds a child generator that takes its id. The templates load through the document that holds the
+    // model; a model without one makes its generators from its node templates. Changes are recorded through
+    // the application's undo service ("hand drawn node", "Toggle hand drawn"). GUI thread only.
+
+    // Control points shown in the view (owned); added by the direct-editing tools. The point is marked
+    // just added and shown in the active document window when there is one. Null is refused.
+    CControlPoint* AddControlPoint(std::unique_ptr<CControlPoint> pPoint);
+    const std::vector<std::unique_ptr<CControlPoint>>& GetControlPoints() const { return m_vControlPoints; }
 
     // The internal templates, relative to the executable's folder.
     static const char* const c_szHandDrawnTrunkTemplate;
@@ -665,9 +752,57 @@ public:
     void AddPendingControlPoints();
     // The compute's end: the nodes of the pending insertions are selected and the insertions forgotten.
     void SelectNodesOfPendingControlPoints();
-    // --- end of control points and hand-drawn editing ---
 
-    // --- Visibility and focus ------------------------------------------------------------------------------
+    // Direct editing (the nodes are not owned).
+    CRayCast m_cHelperRayCast;
+    CNode* m_pHandDrawnStrokeNode = nullptr;
+    CNode* m_pHandDrawnNode = nullptr;
+    std::vector<CNode*> m_vControlPointKillCandidates;
+    std::map<CNode*, int> m_mapControlPointsToAdd;
+    bool m_bGrowControlPointSelection = false;
+    bool m_bShrinkControlPointSelection = false;
+    OrlDisplayObject* m_pHoverObject = nullptr;
+    CNode* m_pDropNode = nullptr;
+    int m_nPickedBufferIndex = -1;
+    int m_nPickedBufferSubIndex = -1;
+    unsigned int m_uiAppliedMaterial = static_cast<unsigned int>(-1);
+    std::map<OrlPropertyContainer*, unsigned int> m_mapHotPropertyIndex;
+
+private:
+    std::vector<std::unique_ptr<CControlPoint>> m_vControlPoints;
+    CTreeDocument* m_pDocument = nullptr;
+
+public:
+    // --- Node teardown and control-point kills -----------------------------------------------------------
+    // Kills asked for inside a parallel region wait in m_cControlPointKills until the GUI thread drains
+    // them. Every operation below but KillControlPoints belongs to the GUI thread.
+
+    // Removes the model's control-point objects that belong to the node and lets the node kind drop its
+    // own (the node's KillControlPoints); a null node removes every control point and tells each owner.
+    // Without bForce nothing happens while one of the node's control points is selected. Nothing when
+    // the model holds no control-point objects. Called inside a parallel region, the kill is queued for
+    // the GUI thread (DrainControlPointKills); otherwise queued kills are carried out first.
+    void KillControlPoints(CNode* pNode, bool bForce);
+
+    // Notes pNode (a hand-drawn node being deselected) for ProcessControlPointKillCandidates; a node
+    // noted already is not noted twice. Null is ignored.
+    void SetControlPointKillCandidate(CNode* pNode);
+    // Drains the queued kills, then kills the control points of every candidate that is no longer
+    // selected (without force) and empties the candidate list. Called by the draw preparation.
+    void ProcessControlPointKillCandidates();
+    // Carries out the queued kills in the order they were asked for.
+    void DrainControlPointKills();
+    // KillControlPoints without the check for a parallel region and without draining the queue.
+    void KillControlPointsNow(CNode* pNode, bool bForce);
+    // Drops every pointer the model holds to pNode, which is being destroyed: its messages and its place
+    // in its generator's lists (when the generator is one of the model's), its control points, its kill
+    // candidacy, its pending control-point addition, the hand-drawn, drop and hover nodes and the helper
+    // node. Of the node only its generator pointer is read.
+    void ForgetNode(CNode* pNode);
+    // Kills asked for from worker threads.
+    CControlPointKillQueue m_cControlPointKills{this};
+
+    // --- Visibility and focus ----------------------------------------------------------------------------
     // The model-wide visibility commands. They act on the two hidden bits of every scene object (hidden
     // and isolate hidden); generator editing (edit mode below 1) works on generators, node editing on the
     // generated nodes below the start node. Focus is no state of its own: it is the hidden bits of the
@@ -721,17 +856,19 @@ public:
     // Frees what the draw path built from the model: every generator's buffers are refilled and the
     // highlight rebuilt on the next draw.
     void ClearDisplayListsNow();
-    // --- end of visibility and focus ---
-    // --- Object factory, deletion and lifecycle -----------------------------------------------------------
-    // Unless the force is in the model already: names it uniquely from strBaseName among the forces and
-    // appends it (the model owns it from then on). Then the material and mesh lists are handed on again
-    // and every generator rebinds to the force list. Returns the force (null for null).
-    CForceObject* AddForce(CForceObject* pForce, const std::string& strBaseName);
-    // As AddForce, for the projectors, without the asset lists and the generators' forces.
-    CProjector* AddProjector(CProjector* pProjector, const std::string& strBaseName);
+
+private:
+    // The isolate candidates: generators (generator editing) or the start node and every display object
+    // below it (node editing), then the forces and collision objects; bOtherMode gives the other kind
+    // instead of the mode's, and nothing else.
+    void GatherIsolateCandidates(std::vector<OrlDisplayObject*>& vCandidates, bool bOtherMode) const;
+    bool m_bAnythingIsolated = false;
+
+public:
+    // --- Force changes and asset lists -------------------------------------------------------------------
     // Every generator rebinds its force groups to the current force list.
     void UpdateForcesOnGenerators();
-    // --- Force changes reaching the generators (GUI thread) ---
+
     // Records that pForce, one of the model's forces, changed: while interactive degradation is on and
     // the left mouse button is held the change waits in the deferred set, otherwise it goes into the
     // changed set; then the active view is redrawn. A force the model does not hold is ignored. The
@@ -743,13 +880,22 @@ public:
     // Every generator checks whether pForce is one of its container forces
     // (CGenerator::MarkDirtyForContainerForce).
     void MarkGeneratorsAsDirtyForContainerForce(CForceObject* pForce);
-    // --- end of force changes ---
+
     // Hand the library's current list of that kind to every generator (with bGenerators), then redraw
     // the property bars and the active view. The other two flags are for the list's further users.
     void MaterialAssetsChanged(bool bGenerators, bool bOthers, bool bRedraw);
     void RoughnessAssetsChanged(bool bGenerators, bool bOthers, bool bRedraw);
     void MeshAssetsChanged(bool bGenerators, bool bOthers, bool bRedraw);
 
+    // Forces changed since the last compute, and those changed while a mouse button is held (not owned).
+    std::set<CForceObject*> m_setChangedForces;
+    std::set<CForceObject*> m_setDeferredChangedForces;
+    // The next draw hands the force list to every generator.
+    bool m_bNeedsForceUpdate = false;
+    // A roughness change waits for the mouse button to be released.
+    bool m_bRoughnessPending = false;
+
+    // --- Deletion ----------------------------------------------------------------------------------------
     // Deletes the listed objects of the model: nodes (with their subtrees, through the object factory),
     // links, generators, force objects and collision objects, each told OnDelete and then destroyed and
     // taken out of its list. With bUndo each is first recorded for undo ("object deletion") and the links
@@ -761,10 +907,9 @@ public:
     // model computes again, the views and property bars are redrawn and the selection change is
     // announced. Returns true otherwise. GUI thread.
     bool DeleteObjects(const std::vector<OrlPropertyContainer*>& vObjects, bool bUndo);
-    // --- Deletion
-    // --------------------------------------------------------------------------------------------- Deletes
-    // what is selected in the views, recording each change for undo ("object deletion"): a hand-drawn node
-    // goes (with its subtree), a placed node is only marked deleted; selected collision objects, forces,
+
+    // Deletes what is selected in the views, recording each change for undo ("object deletion"): a hand-drawn
+    // node goes (with its subtree), a placed node is only marked deleted; selected collision objects, forces,
     // scene cameras and projectors leave the views and are destroyed; selected generators go with their
     // links, except the tree generator. Asks nothing. GUI thread.
     void DeleteSelectedWindowObjects();
@@ -784,505 +929,22 @@ public:
     // deletions and every notice sent from the GUI thread flush first; the application may flush at any
     // time (after a compute, on its idle pass).
     static void FlushDeletionNotices();
-    // --- end of deletion ---
 
-    // The scene light, the axis object and the wind object; each lives as long as the model.
-    OrlLight* GetLight() const { return m_pLight; }
-    CAxis* GetAxis() const { return m_pAxis; }
+private:
+    // What one deletion noticed on its way, for the reactions at its end.
+    struct SDeletionNotes;
+    // Each records the object for undo with bUndo, tells it OnDelete, takes it out of the model's lists
+    // (a deleted generator's name leaves the links and parent pointers that still hold it; a scene object
+    // first leaves the views) and destroys it; a force is destroyed by FinishDeletion.
+    void DeleteLinkNow(CLink* pLink, bool bUndo, SDeletionNotes& sNotes);
+    void DeleteGeneratorNow(CGenerator* pGenerator, bool bUndo, SDeletionNotes& sNotes);
+    void DeleteSceneObjectNow(OrlDisplayObject* pObject, bool bUndo, SDeletionNotes& sNotes);
+    // Force rebinding (then the deleted forces are destroyed), generator-list notice, shaping, link,
+    // auto-compute and sub-division reactions, display lists and the active generators.
+    void FinishDeletion(const SDeletionNotes& sNotes);
 
-    // The default leaf meshes ("Simple leaf"): hanging below its pivot, and standing above it.
-    const SMeshInfo& GetDefaultLeafMesh() const { return m_sDefaultLeafMesh; }
-    const SMeshInfo& GetDefaultMesh() const { return m_sDefaultMesh; }
-    // Fills both default meshes; called by the constructor.
-    void BuildDefaultGeometry();
-    // The hanging mesh's quad list becomes (0, 1, 2, 3) with bQuads and empty without.
-    void AdjustDefaultGeometry(bool bQuads);
-
-    // One drawing stage of the model: its stage value and the trailing value.
-    struct SRenderStage
-    {
-        int m_nStage = 0;
-        // --- Stage shaders: the stage's shaders by kind, as handles that only the render layer
-        // interprets (0: none). The generator's drawing hands them to CGenerator::SStageDrawServices.
-        enum EShader : int
-        {
-            SHADER_NORMAL = 0,
-            SHADER_DEPTH = 1,
-            SHADER_SOLID = 2,
-            SHADER_SECOND_SOLID = 3,
-            SHADER_COUNT = 4
-        };
-        unsigned int m_auiShaders[SHADER_COUNT] = {0, 0, 0, 0};
-        // --- end of stage shaders ---
-        int m_nTrailing = 0;
-    };
-    static constexpr int c_nNumRenderStages = 22;
-    // nIndex from 0 to c_nNumRenderStages - 1.
-    const SRenderStage& GetRenderStage(int nIndex) const { return m_asRenderStages[nIndex]; }
-    // Stage shaders: the render layer stores a stage's shader handle of one kind; nothing for a stage or
-    // kind out of range.
-    void SetStageShader(int nStage, int eKind, unsigned int uiShader)
-    {
-        if (nStage >= 0 && nStage < c_nNumRenderStages && eKind >= 0 && eKind < SRenderStage::SHADER_COUNT)
-            m_asRenderStages[nStage].m_auiShaders[eKind] = uiShader;
-    }
-    unsigned int GetDrawFlags() const { return m_uiDrawFlags; }
-    void SetDrawFlags(unsigned int uiFlags) { m_uiDrawFlags = uiFlags; }
-    // --- end of object factory, deletion and lifecycle ---
-
-    // --- Model state of the other model areas, with its values at construction ---------------------------
-    // The collision-generation parameters of the model.
-    struct SCollisionParams
-    {
-        bool m_bClearExisting = true;
-        bool m_bCapsules = true;
-        int m_nBranchCapsules = 3;
-        float m_fEncompassPercentage = 0.75f;
-        bool m_bSpheres = true;
-        int m_nLeafSpheres = 3;
-        float m_fLeafEncompassPercentage = 0.5f;
-        bool m_bSphereLeaves = true;
-        bool m_bSphereForces = true;
-        bool m_bSphereZones = true;
-    };
-    // One entry of the atlas adjustments, kept by name.
-    struct SAtlasAdjustment
-    {
-        float m_fX = 0.0f;
-        float m_fY = 0.0f;
-        float m_fScaleX = 1.0f;
-        float m_fScaleY = 1.0f;
-        float m_fRotation = 0.0f;
-    };
-
-    // Forces changed since the last compute, and those changed while a mouse button is held (not owned).
-    std::set<CForceObject*> m_setChangedForces;
-    std::set<CForceObject*> m_setDeferredChangedForces;
-    // Model-level messages.
-    CMessageReporter m_cReporter;
-    // The next draw hands the force list to every generator.
-    bool m_bNeedsForceUpdate = false;
-    // A roughness change waits for the mouse button to be released.
-    bool m_bRoughnessPending = false;
-    bool m_bRebuildNodePercentBuffers = false;
-    // Display resolution step: 0 (high), 0.333, 0.667 or 1 (draft); saved as "resolution".
-    float m_fResolution = 0.0f;
-    // Saved as "clusterplanescale".
-    float m_fClusterPlaneScale = 0.0f;
-
-    // Direct editing (the nodes are not owned).
-    CRayCast m_cHelperRayCast;
-    CNode* m_pHandDrawnStrokeNode = nullptr;
-    CNode* m_pHandDrawnNode = nullptr;
-    std::vector<CNode*> m_vControlPointKillCandidates;
-    std::map<CNode*, int> m_mapControlPointsToAdd;
-    bool m_bGrowControlPointSelection = false;
-    bool m_bShrinkControlPointSelection = false;
-    OrlDisplayObject* m_pHoverObject = nullptr;
-    CNode* m_pDropNode = nullptr;
-    int m_nPickedBufferIndex = -1;
-    int m_nPickedBufferSubIndex = -1;
-    unsigned int m_uiAppliedMaterial = static_cast<unsigned int>(-1);
-    std::map<OrlPropertyContainer*, unsigned int> m_mapHotPropertyIndex;
-
-    // Wind.
-    OrlVec4 m_vWindAnchor{0.0f, 0.0f, 0.0f, 0.0f};
-    float m_fWindRipple = 0.0f;
-    bool m_bWindSuppressed = false;
-    bool m_bRecordingWind = false;
-    float m_fRecordTime = 0.0f;
-
-    // Saved as "AtlasAdjustments".
-    std::map<std::string, SAtlasAdjustment> m_mapAtlasAdjustments;
-
-    // Collision (the leaf-collision and proxy settings come with the start node's tree-wide settings).
-    bool m_bSphericalTests = false;
-    SCollisionParams m_sCollisionParams;
-    // Polygons removed by collision: batched leaves, fronds and the two further kinds.
-    int m_anPolysRemovedByCollision[4] = {0, 0, 0, 0};
-    std::atomic<bool> m_bCollisionAbort{false};
-
-    // Levels of detail, degradation and lightmaps.
-    int m_nDrawLod = 0;
-    float m_fLodValue = 0.0f;
-    int m_eLodStyle = 0;
-    bool m_bDegradedCompute = false;
-    bool m_bStatsStale = false;
-    int m_nLightmapResolution = 0;
-    int m_nLightmapResolutionUsed = 0;
-    int m_nLightmapDisplaySize = 0;
-
-    // Drawing.
-    int m_nCurrentTechnique = 0;
-    int m_nTransparencyStyle = 0;
-    bool m_bOpenGLInitialized = false;
-    // The blend masks found at start-up, shared by every model.
-    static std::vector<std::string> m_vBlendMaskNames;
-    static std::vector<std::string> m_vBlendMaskFilenames;
-    // --- end of model state ---
-
-    // --- Model messages ------------------------------------------------------------------------------------
-    // The model's own reporter, for messages that belong to no generator.
-    CMessageReporter* GetReporter() { return &m_cReporter; }
-    // Consolidates every generator's reporter, in parallel over the generators (each iteration touches
-    // only its own generator). GUI thread, after a compute, while no node reports.
-    void ConsolidateGeneratorMessages();
-    // --- end of model messages ---
-
-    // --- Growth, sub-division, batches and export gathering -----------------------------------------------
-    // With growth on, the growth position that the node kinds grow to: the end frame times the growth
-    // curve's profile at current frame / end frame (at 0 when the end frame is 0). Nothing with growth off.
-    void SetupGrowth();
-    // The growth pass, breadth first down the node tree from the start node: each wave of nodes grows in
-    // parallel (ComputeForGrowth) and is handed to the render buffers again; a hidden node grows but its
-    // children do not. Then every batched active generator grows its batch. False when the user cancelled
-    // through the progress dialog (nothing after the cancel runs), true otherwise. GUI thread.
-    bool ComputeGrowth();
-    // The sub-division pass before the generator walk: the return cage's frame, then the nodes of the
-    // generators that take part in sub-division (level by level, skipping generators held out of the
-    // compute), then the cages' sub-division and the return cage's. True.
-    bool ComputeSubD();
-    // The batch pass after the walk: every batched active generator whose nodes, or an ancestor
-    // generator's nodes, changed in this compute rebuilds its batch. True when a batch was rebuilt.
-    bool ComputeBatches();
-    // Lets every active generator's template node set up its growth properties.
-    void DoGrowthWizard(bool bFlag);
-
-    // --- end of growth, sub-division, batches and export gathering ---
-
-    // --- Render buffers -----------------------------------------------------------------------------------
-    // The drawing statistics that the generators count into (defined with CGenerator).
-    using SStats = SModelStats;
-    // Render stages drawn: a stage is drawn when its enable mask shares a bit with this mask.
-    unsigned int m_uiActiveStageMask = ~0u;
-    // Buffers keep the extra coordinates that animation needs.
-    bool m_bAnimation = false;
-    // Billboards are being rendered: zone and overlay stages are not drawn.
-    bool m_bBillboardRendering = false;
-    // Overlay stages are not drawn.
-    bool m_bHideOverlays = false;
-    // --- end of render buffers ---
-
-    // --- Levels of detail and degradation -------------------------------------------------------------
-    // Dynamic levels of detail: after a compute every generated node can build one skin per level (level
-    // 0 is full detail). For each level the model ranks the nodes of each LOD group by visibility and
-    // size and thins the group along the tree generator's "Dynamic LOD" curves. Levels are built lazily:
-    // a compute or a changed setting marks them dirty, and the next draw that shows a reduced level (or
-    // an export) builds them once.
-    // Interactive degradation: while the user drags an editing control the compute and the drawing stop
-    // at the generator level being edited; after the user lets go one restoring compute brings back full
-    // detail.
-    // GUI thread only.
-
-    // The dynamic level-of-detail settings as UpdateLodData last read them. The curves are owned copies,
-    // never null: a new record has full curves (the Max preset).
-    struct SLodData
-    {
-        SLodData();
-        ~SLodData();
-        SLodData(const SLodData&) = delete;
-        SLodData& operator=(const SLodData&) = delete;
-
-        bool m_bEnabled = false;
-        // 1 to 10000; 1 while not enabled.
-        int m_nNumLods = 1;
-        std::unique_ptr<OrlBezierSpline> m_pBranchCurve;
-        std::unique_ptr<OrlBezierSpline> m_pDecorationCurve;
-        std::unique_ptr<OrlBezierSpline> m_pLeafCurve;
-        std::unique_ptr<OrlBezierSpline> m_pFrondCurve;
-        std::unique_ptr<OrlBezierSpline> m_pGrowScaleCurve;
-    };
-
-    // A summary of how visible a node's skins are in the visibility lookup. The mean is negative for
-    // skins that the lookup does not see.
-    struct SVisibilityInfo
-    {
-        float m_fMinVisibility = 3.4028235e38f;
-        float m_fMaxVisibility = 0.0f;
-        float m_fMeanVisibility = 0.0f;
-        // Visibility-weighted centre.
-        OrlVec3 m_vecCentre{0.0f, 0.0f, 0.0f};
-        OrlVec3 m_vecDirection{0.0f, 0.0f, 0.0f};
-        OrlVec3 m_vecFirst{0.0f, 0.0f, 0.0f};
-        OrlVec3 m_vecSecond{0.0f, 0.0f, 0.0f};
-    };
-
-    // One node taking part in a level-of-detail build; the mean visibility is overwritten by its score.
-    struct SLodEntry
-    {
-        CNode* m_pNode = nullptr;
-        SVisibilityInfo m_sInfo;
-    };
-    // Highest score first.
-    struct CLodSortFunctor
-    {
-        bool operator()(const SLodEntry& a, const SLodEntry& b) const
-        {
-            return a.m_sInfo.m_fMeanVisibility > b.m_sInfo.m_fMeanVisibility;
-        }
-    };
-
-    // What the level-of-detail build needs of the drawing layer, which registers it once at start-up.
-    // Unset entries do nothing; without a visibility source every summary is the default one.
-    struct SLodDrawServices
-    {
-        // Renders the offscreen visibility lookup (type 0 for levels of detail).
-        void (*m_pRenderVisibilityLookup)(CTreeModel* pModel, int eType) = nullptr;
-        void (*m_pComputeVisibilityInfo)(CTreeModel* pModel, std::vector<CSkin*>& vSkins, bool bFlag,
-                                         SVisibilityInfo& sInfo) = nullptr;
-        // Builds the GPU buffers of one level of every active generator within the level limit.
-        void (*m_pCreateVertexBuffers)(CTreeModel* pModel, int nLod, bool bForce) = nullptr;
-        void (*m_pComputeAmbientOcclusion)(CTreeModel* pModel) = nullptr;
-        // Frees the display lists and vertex buffers now (for a changed level count).
-        void (*m_pClearDisplayListsNow)(CTreeModel* pModel) = nullptr;
-    };
-    // Replaces the services for every model; an empty record removes them.
-    static void SetLodDrawServices(const SLodDrawServices& sServices);
-
-    // Reads the "Dynamic LOD" properties of the tree generator; nothing without a start node. Marks the
-    // levels dirty; a changed level count clears the display lists. Then a redraw.
-    void UpdateLodData();
-    // Builds the levels when they are due: the displayed blend value is above 0 (or bForce), they are
-    // dirty, enabled and more than one. Then the vertex buffers of every level and the ambient occlusion.
-    void MakeLodsIfNecessary(bool bForce);
-    // Builds every node's level-of-detail skins. Always clears the dirty mark; with one level, levels
-    // disabled or bMarkOnly nothing else happens. Prints an error once per build when a node kind
-    // without level-of-detail support takes part.
-    void ComputeLods(bool bMarkOnly);
-    // The draw path's level-of-detail selection style (an ELodStyle value).
-    void SetLodStyle(int eStyle) { m_eLodStyle = eStyle; }
-    int GetLodStyle() const { return m_eLodStyle; }
-
-    // Refreshes the degradation record before a compute and before a draw.
-    void SetupDegradation();
-    // The degradation of the compute that is starting: active while the user drags or draws a hand-drawn
-    // node, limited to the level being edited; a restoring compute once the user lets go.
-    void StartComputeDegradation();
-    // Takes over the enabled and low-detail-navigation flags of sSettings; bInvalidate invalidates the
-    // model. The display lists are cleared on the next draw and the view redrawn.
-    void UpdateDegradation(const SDegradation& sSettings, bool bInvalidate);
-
-    SLodData m_sLodData;
-    // Leaf settings of the dynamic levels: grow scale (at least 1), seed (0 to 30000), jumble (0 or more).
-    float m_fLodGrowScale = 2.0f;
-    int m_nLodSeed = 15000;
-    float m_fLodJumble = 0.1f;
-    // --- end of levels of detail and degradation ---
-
-    // --- Export gathering, export compute and unwrapped coordinates ---------------------------------------
-    // What the export steps need of the drawing layer and the windows, registered once at start-up by the
-    // layer that owns them. Unset entries do nothing (the transparency style is then kept, and the
-    // ambient-occlusion quality is 0).
-    struct SExportServices
-    {
-        // The transparency style of a tree window.
-        int (*m_pGetTransparencyStyle)(CTreeWindow* pWindow) = nullptr;
-        // The ambient-occlusion quality of the model's light, used as the visibility-lookup type.
-        int (*m_pGetAoQuality)(CTreeModel* pModel) = nullptr;
-        void (*m_pLoadShaders)(CTreeModel* pModel) = nullptr;
-        // Sets the flag bits on each of the 12 texture maps of every material asset of the model.
-        void (*m_pSetMaterialMapFlags)(CTreeModel* pModel, unsigned int uiFlags) = nullptr;
-    };
-    // Replaces the services for every model; an empty record removes them.
-    static void SetExportServices(const SExportServices& sServices);
-    // The installed level-of-detail draw services (the export steps render the visibility lookup, build
-    // vertex buffers and ambient occlusion through them).
-    static const SLodDrawServices& GetLodDrawServices();
-
-    // Hands the computed model to a compiled geometry (not owned). Waits for a running collision pass and
-    // brings the wind anchor up to date first. A game export that groups levels gathers every level of
-    // the model after rendering the visibility lookup and the ambient occlusion (and building the levels
-    // when there are several); otherwise the highest level only. Each level: the nodes breadth first from
-    // the start node, hidden ones included (each kind decides what it adds), the batched generators, the
-    // force objects. Then one record per collision object (a sphere's second position is its position).
-    // GUI thread.
-    void GatherExportData(CTreeGeometry& cGeometry);
-    // The complete compute before a command-line or test-data export: the transparency style of pWindow
-    // (kept for null), the drawing context and shaders, every material map marked for reload, one
-    // unsliced compute that finishes every generator in this call (a running sliced compute is dropped;
-    // the slicing preference is kept), bones, display lists and level-0 vertex buffers, the collision pass
-    // run to its end on this thread, statistics, then the visibility lookup and ambient occlusion. GUI
-    // thread.
-    void ExportCompute(CTreeWindow* pWindow);
-    // The lightmap preview: gathers the highest level into a temporary geometry (game export, no level
-    // grouping), prepares its materials and lays out its lightmap coordinates at the start node's
-    // resolution; keeps the resolution asked, the one used and the display size (used times the start
-    // node's display multiplier). Clears m_bUnwrapStale, sets m_bClearDisplayLists and marks every force's
-    // mesh buffers stale. Nothing else of the nodes changes. The argument is not used; returns true. GUI
-    // thread.
-    bool GenerateUnwrappedUVs(bool bFlag);
-    // The collision pass: knocks out colliding leaf pieces, returning early once m_bCollisionAbort is set.
-    // The collidable pieces come with the collision subsystem; until then the pass finds none. Runs on the
-    // collision thread, or on the GUI thread for exports.
-    void NewCollision();
-    // Applies a finished pass on the GUI thread: clears m_bCollisionPending, marks the unwrapped
-    // coordinates stale (and the model for a compute when growth is on), has every active generator
-    // refill its render buffers, sets m_bDisplayListsDirty, m_bClearDisplayLists and m_bLodsDirty and
-    // redraws the active view.
-    void FinishNewCollision();
-    // Rebuilds the bone hierarchy (root bone 0, then the nodes' bones from the start node); skipped while
-    // the degradation is active.
-    void ComputeExtra();
-    // --- end of export gathering, export compute and unwrapped coordinates ---
-
-    // --- Wind weights, global lighting and statistics -----------------------------------------------------
-    // Wind: the model measures the wind-carrying chains of its tree and its wind anchor for the wind state
-    // manager, which the wind object configures. GUI thread only.
-
-    // For each wind level 1 to 4, the longest chain length (ComputeChainLength) of the valid generated
-    // nodes of the active generators that originate at that level; element level - 1 of pOut receives it
-    // when pOut is not null.
-    void ComputeWindLengths(OrlVec4* pOut);
-    // The same lengths; then, for every level whose length is above 0, the automatic wind-weight curve of
-    // each generator concerned gets the value 1 / (length * 0.05) (marked dirty only when it changes) and
-    // a profile shaped by nStyle (0 Linear growth, 1 and any other style a rising two-point curve), and
-    // its wind-weight style property is set to 1.
-    void SetAutomaticWindWeights(int nStyle, OrlVec4* pOut);
-    // With a start node: every generator resets its wind weights, then the start node its wind-weight
-    // offsets; the property bars are redrawn.
-    void ResetWindWeights();
-    // Gathers the secondary wind anchor and ripple from the start node and the batch nodes, hands what the
-    // current wind mode needs to the wind state manager and clears m_bWindAnchorDirty. Components of the
-    // anchor that come out 0 are written as 1.
-    void ComputeWindAnchor();
-    // False while the wind is suppressed or without a wind object; otherwise whether the wind object's
-    // "Settings:Enabled" is on (a wind object without it counts as off) while the timeline does not drive
-    // the wind.
-    bool IsWindEnabled() const;
-    // The timeline's wind strength curve at the current frame when the timeline drives the wind
-    // (bFromTimeline true; 0 for an end frame of 0), otherwise the wind state manager's strength.
-    float GetWindStrength(bool& bFromTimeline) const;
-    // An animation recording: the manager's clock is reset and prerolled for four seconds, and the
-    // recording clock starts there; RecordBumpTime moves it on.
-    void RecordBegin();
-    void RecordBumpTime(float fSeconds) { m_fRecordTime += fSeconds; }
-    void RecordEnd();
-    // Documents of version 8: every generator's template recovers its wind data from the old layout. The
-    // wind object's own mode recovery belongs to the wind object.
-    void RecoverWindFromV8();
-    Dravolith::CWindStateMgr m_cWindStateMgr{Dravolith::CWindStateMgr::c_nModeEngine};
-
-    // Global lighting: fifteen values that the scene light fills from its settings; the node kinds read
-    // the model's copy when they light their geometry.
-    struct SLightingData
-    {
-        static constexpr int c_nNumValues = 15;
-        float m_afValues[c_nNumValues] = {};
-    };
-    // Stores the settings (a running sliced compute is abandoned), marks the nodes of every active
-    // generator whose kind supports global lighting dirty (asking for a compute when any was), redraws.
-    void ComputeGlobalLighting(const SLightingData& sData);
-    // Sets "Lighting:Style" to 0 on every leaf generator (bLeaves) and frond generator (bFronds) that has
-    // it, marking their nodes dirty and asking for a compute; then redraws.
-    void SetGeneratorsToGlobalLighting(bool bLeaves, bool bFronds);
-    const SLightingData& GetGlobalLighting() const { return m_sGlobalLighting; }
-
-    // Statistics of the whole model and of its selection.
-    // Recounts both records from the active generators' render buffers and batch nodes, then clears
-    // m_bStatsStale. Nothing while navigating with low-detail navigation.
-    void UpdateStats();
-    // One line per generator: "<name>: <nodes> nodes, <polygons> polygons\n", polygons as counted by the
-    // last UpdateStats. Empty without generators.
-    std::string GetGeneratorReportTest() const;
-    SStats m_sStats;
-    SStats m_sSelectedStats;
-    // --- end of wind weights, global lighting and statistics ---
-
-    // --- Forest export, generator report and animation step ----------------------------------------------
-    // The file formats of ExportDVF.
-    enum EWorldBuildingFormat
-    {
-        WORLD_BUILDING_ASCII = 0,
-        WORLD_BUILDING_FOREST = 1
-    };
-    // Writes every instance that the node tree collects (proxy and zone nodes stand for whole trees),
-    // repeated on a grid of 2 x uiTiles - 1 copies per axis spaced by the instances' extents, to a text
-    // file at strPath: the world-building ASCII format (".dva") or the forest format (".dvf"). Progress
-    // and a summary go to the console. The file is written beside the target under another name and
-    // renamed into place only once complete. Names are written on one line each: control characters as
-    // C escapes, and in the quoted ASCII form a double quote as \". True when the file was written; false,
-    // with a console message and the target untouched, for a tile count outside 1 to 32768, an unknown
-    // format, no instances, more than a hundred million instance lines in all, a value that is not a
-    // finite number, or a file that cannot be opened or written (the export stops at the first failed
-    // write). Nothing at all without a start node (false). GUI thread.
-    bool ExportDVF(const std::string& strPath, CNode::EDVFNameSource eSource, unsigned int uiTiles,
-                   EWorldBuildingFormat eFormat);
-    // Prints "\nGenerators:\n" and each generator's report line to the console.
-    void PrintGeneratorReport() const;
-
-    // What the animation step needs of the drawing layer, which registers it once at start-up. Unset
-    // entries do nothing.
-    struct SAnimationServices
-    {
-        // Brings the wind state manager to the current time (or the recording clock) and loads the wind
-        // shader constants; bWindOff draws without wind.
-        void (*m_pSetupAnimationShaderVariables)(CTreeModel* pModel, bool bWindOff) = nullptr;
-    };
-    // Replaces the services for every model; an empty record removes them.
-    static void SetAnimationServices(const SAnimationServices& sServices);
-    // Loads the wind shader constants through the installed animation services (nothing without them);
-    // bWindOff draws without wind (exports).
-    void SetupAnimationShaderVariables(bool bWindOff);
-    // The tree window's step on each draw: the wind animation advances and its shader constants load.
-    void AdvanceAnimation();
-    // --- end of forest export, generator report and animation step ---
-
-    // --- Collision thread, bones and debug drawing ---------------------------------------------------------
-    // Unless the pass has finished (or never started): sets the collision abort flag under the collision
-    // mutex, then waits for the collision thread without a time limit. GUI thread.
-    void StopCollisionThread();
-    // The bone hierarchy, rebuilt by each compute; element 0 is the root.
-    std::vector<CBone> m_vBones;
-    // Debug axes, segments and points that computations leave for the view.
-    CDrawHelp m_cDrawHelp;
-    // Runs the collision pass; declared late so that it goes before the state the pass reads.
-    CCollisionThread m_cCollisionThread;
-    // --- end of collision thread, bones and debug drawing ---
-    // --- Picking ------------------------------------------------------------------------------------------
-    // Which generator and generated node lie under one pixel of a view: the active generators draw their
-    // render records with pick identifiers as colours into the framebuffer that the caller bound, and the
-    // pixel is read back. The view's picking pass calls RememberSelectedGenerators,
-    // AssembleNodesForPicking and Pick in that order. GUI thread, with the view's context current.
-
-    // What picking needs of the drawing layer, which registers it once at start-up. Unset entries do
-    // nothing.
-    struct SPickServices
-    {
-        // The camera-dependent data and shader constants that the model's drawing expects.
-        void (*m_pSetupFacingData)(CTreeModel* pModel, const OrlCameraDescription* pCamera) = nullptr;
-        void (*m_pSetupGlobalShaderVariables)(CTreeModel* pModel,
-                                              const OrlCameraDescription* pCamera) = nullptr;
-        // Switches the global shader constants to node picking (node-pick switch 1, constant colour
-        // white) with true, and the node-pick switch back to 0 with false.
-        void (*m_pSetNodePicking)(bool bOn) = nullptr;
-    };
-    // Replaces the services for every model; an empty record removes them.
-    static void SetPickServices(const SPickServices& sServices);
-
-    // Every generator's remembered-selection flag becomes its selected bit.
-    void RememberSelectedGenerators();
-    // The generated nodes that the view picks as scene objects: those of every active generator whose
-    // kind asks for special picking, in order, appended to vObjects. Generators that cannot be picked
-    // (inactive, hidden or ghosted) add none.
-    void AssembleNodesForPicking(std::vector<OrlDisplayObject*>& vObjects);
-    // Clears the bound framebuffer's colour to white (no identifier) and its depth, draws the active
-    // generators' identifiers at the draw level of detail and reads pixel (nX, nY) in framebuffer
-    // coordinates: pGenerator is the generator drawn there, and with bPickNode pNode its generated node
-    // (none for batched kinds); fDepth is the depth there (1 on the background). A nearer pick extra of a
-    // shown node of a pickable sub-division generator (in generator editing only of one remembered as
-    // selected) replaces pNode. The picked
-    // record's material and part code go to m_nPickedBufferIndex and m_nPickedBufferSubIndex (-1 when
-    // none). Without a current context, or for a pixel outside the viewport, nothing is picked, fDepth is
-    // 1 and nothing is drawn. pCamera is handed to the pick services only.
-    void Pick(CGenerator*& pGenerator, CNode*& pNode, float& fDepth, OrlCameraDescription* pCamera, int nX,
-              int nY, bool bPickNode);
-    // Appends every selected force, then every selected control point, except pExclude: what a
-    // screen-space drag of pExclude moves along with it.
-    void AddSelectedScreenSpaceCandidates(std::vector<OrlDisplayObject*>& vObjects,
-                                          OrlDisplayObject* pExclude);
-    // --- end of picking ---
-
-    // --- Editing commands, helper node and display resolution, property paste ------------------------------
+public:
+    // --- Editing commands and property paste -------------------------------------------------------------
     // Model-wide commands of the menus, the timeline and the command line. Each records what it changes
     // for undo under its own label and leaves the model needing a compute, with the display lists cleared
     // on the next draw. Commands that would drop node edits ask the application first; a refusal leaves
@@ -1319,27 +981,23 @@ public:
     void ClearFreehandSelectedGenerators();
     // CountPotentialNodeEditLosses over every generator and its descendants.
     int CountNodeEdits();
-    // With a start node: every generator adds the instances of its leaves to the map (world-building
-    // export).
-    void GetLeafInstances(std::map<std::string, std::vector<CNode::SWorldBuildingData>>& mapInstances);
-    // Replaces the timeline settings (the record's curves stay the model's own) and derives the rates:
-    // branch rate = branch-rate control / 10, leaf rate = leaf-rate control / 100. With growth on, or a
-    // rule script that computes with the timeline, the model is invalidated; otherwise a changed season
-    // marks the nodes of the season-dependent generators dirty. Nothing else is computed or redrawn.
-    void SetTimelineData(const STimelineData& sData);
-    const STimelineData& GetTimelineData() const { return m_sTimelineData; }
-    // Moves the timeline to the frame; with growth on (or a timeline-driven script) a compute follows.
-    void SetTimelineCurrentFrame(unsigned int uiFrame);
     // With exactly one generator selected: its hot-property index moves by nDelta (not below 0); a
     // generator without an index gets 0.
     void AdjustHotProperty(int nDelta);
     // False; changes nothing.
     bool ScrollHotProperty(const OrlMouseState& cMouse, const OrlVec2& vecDelta, bool& bHandled);
 
-    // Helper node. While interactive degradation is on, an edit of the helper node shows only the node
-    // and its siblings (PrepareForEdit) until the edit ends (EndEdit).
-    void PrepareForEdit();
-    void EndEdit();
+    // Writes the process-wide copy buffer (CDravolithBaseObject::m_vGroupBuffer) into the matching
+    // properties of every selected object (the tree generator when nothing is selected), one "Paste" undo
+    // record per object. With pProperty (the property the user pastes onto) and a single entry, a
+    // property of the same display name takes the entry when their types are compatible; otherwise
+    // properties match by name, with strPrefix cut from both names when it is given. A value is
+    // converted where the types convert (Integer and Real both ways, anything to text); a property that
+    // matches by name but cannot take the entry is skipped with a warning. bTestOnly only answers
+    // whether anything would be pasted. Returns whether a property matched.
+    bool PasteGroupBuffer(std::string strPrefix, OrlProperty* pProperty, bool bTestOnly);
+
+    // --- Display resolution ------------------------------------------------------------------------------
     // The display resolution steps, finest first: high, medium, low, draft.
     static constexpr float c_afResolutionSteps[4] = {0.0f, 0.333f, 0.667f, 1.0f};
     float GetResolution() const { return m_fResolution; }
@@ -1352,131 +1010,438 @@ public:
     void DecreaseResolution();
     void IncreaseResolution();
 
-    // Writes the process-wide copy buffer (CDravolithBaseObject::m_vGroupBuffer) into the matching
-    // properties of every selected object (the tree generator when nothing is selected), one "Paste" undo
-    // record per object. With pProperty (the property the user pastes onto) and a single entry, a
-    // property of the same display name takes the entry when their types are compatible; otherwise
-    // properties match by name, with strPrefix cut from both names when it is given. A value is
-    // converted where the types convert (Integer and Real both ways, anything to text); a property that
-    // matches by name but cannot take the entry is skipped with a warning. bTestOnly only answers
-    // whether anything would be pasted. Returns whether a property matched.
-    bool PasteGroupBuffer(std::string strPrefix, OrlProperty* pProperty, bool bTestOnly);
-    // --- end of editing commands, helper node and display resolution, property paste ---
+    // Display resolution step: 0 (high), 0.333, 0.667 or 1 (draft); saved as "resolution".
+    float m_fResolution = 0.0f;
+
+    // --- Picking -----------------------------------------------------------------------------------------
+    // Which generator and generated node lie under one pixel of a view: the active generators draw their
+    // render records with pick identifiers as colours into the framebuffer that the caller bound, and the
+    // pixel is read back. The view's picking pass calls RememberSelectedGenerators,
+    // AssembleNodesForPicking and Pick in that order. GUI thread, with the view's context current.
+
+    // Every generator's remembered-selection flag becomes its selected bit.
+    void RememberSelectedGenerators();
+    // The generated nodes that the view picks as scene objects: those of every active generator whose
+    // kind asks for special picking, in order, appended to vObjects. Generators that cannot be picked
+    // (inactive, hidden or ghosted) add none.
+    void AssembleNodesForPicking(std::vector<OrlDisplayObject*>& vObjects);
+    // Clears the bound framebuffer's colour to white (no identifier) and its depth, draws the active
+    // generators' identifiers at the draw level of detail and reads pixel (nX, nY) in framebuffer
+    // coordinates: pGenerator is the generator drawn there, and with bPickNode pNode its generated node
+    // (none for batched kinds); fDepth is the depth there (1 on the background). A nearer pick extra of a
+    // shown node of a pickable sub-division generator (in generator editing only of one remembered as
+    // selected) replaces pNode. The picked
+    // record's material and part code go to m_nPickedBufferIndex and m_nPickedBufferSubIndex (-1 when
+    // none). Without a current context, or for a pixel outside the viewport, nothing is picked, fDepth is
+    // 1 and nothing is drawn. pCamera is handed to the pick services only.
+    void Pick(CGenerator*& pGenerator, CNode*& pNode, float& fDepth, OrlCameraDescription* pCamera, int nX,
+              int nY, bool bPickNode);
+    // Appends every selected force, then every selected control point, except pExclude: what a
+    // screen-space drag of pExclude moves along with it.
+    void AddSelectedScreenSpaceCandidates(std::vector<OrlDisplayObject*>& vObjects,
+                                          OrlDisplayObject* pExclude);
+
+    // --- Render stages, buffers and draw flags -----------------------------------------------------------
+    // One drawing stage of the model: its stage value and the trailing value.
+    struct SRenderStage
+    {
+        int m_nStage = 0;
+        // The stage's shaders by kind, as handles that only the render layer interprets (0: none). The
+        // generator's drawing hands them to SStageDrawServices.
+        enum EShader : int
+        {
+            SHADER_NORMAL = 0,
+            SHADER_DEPTH = 1,
+            SHADER_SOLID = 2,
+            SHADER_SECOND_SOLID = 3,
+            SHADER_COUNT = 4
+        };
+        unsigned int m_auiShaders[SHADER_COUNT] = {0, 0, 0, 0};
+        int m_nTrailing = 0;
+    };
+    static constexpr int c_nNumRenderStages = 22;
+    // nIndex from 0 to c_nNumRenderStages - 1.
+    const SRenderStage& GetRenderStage(int nIndex) const { return m_asRenderStages[nIndex]; }
+    // Stage shaders: the render layer stores a stage's shader handle of one kind; nothing for a stage or
+    // kind out of range.
+    void SetStageShader(int nStage, int eKind, unsigned int uiShader)
+    {
+        if (nStage >= 0 && nStage < c_nNumRenderStages && eKind >= 0 && eKind < SRenderStage::SHADER_COUNT)
+            m_asRenderStages[nStage].m_auiShaders[eKind] = uiShader;
+    }
+    unsigned int GetDrawFlags() const { return m_uiDrawFlags; }
+    void SetDrawFlags(unsigned int uiFlags) { m_uiDrawFlags = uiFlags; }
+
+    // The blend masks found at start-up, shared by every model.
+    static std::vector<std::string> m_vBlendMaskNames;
+    static std::vector<std::string> m_vBlendMaskFilenames;
+
+    // The drawing statistics that the generators count into (defined with CGenerator).
+    using SStats = SModelStats;
+
+    // Flags that the draw path reads and clears.
+    bool m_bRebuildVertexBuffers = false;
+    bool m_bDisplayListsDirty = false;
+    bool m_bClearDisplayLists = false;
+    bool m_bCullProxies = false;
+    bool m_bUnwrapStale = false;
+    bool m_bLodsDirty = true;
+    bool m_bLodVisibilityCurrent = false;
+    bool m_bLodVisibilityRendered = false;
+    bool m_bHighlightBuffersDirty = true;
+    bool m_bWindAnchorDirty = false;
+    bool m_bCollisionPending = false;
+
+    bool m_bRebuildNodePercentBuffers = false;
+
+    int m_nCurrentTechnique = 0;
+    int m_nTransparencyStyle = 0;
+    bool m_bOpenGLInitialized = false;
+
+    // Render stages drawn: a stage is drawn when its enable mask shares a bit with this mask.
+    unsigned int m_uiActiveStageMask = ~0u;
+    // Buffers keep the extra coordinates that animation needs.
+    bool m_bAnimation = false;
+    // Billboards are being rendered: zone and overlay stages are not drawn.
+    bool m_bBillboardRendering = false;
+    // Overlay stages are not drawn.
+    bool m_bHideOverlays = false;
 
 private:
-    // Fills the node templates (element 0 the start node's prototype).
-    void BuildNodeTemplateVector();
-    // Creates the tree generator and its start node; called once by the constructor.
-    void AddStartNodeAndGenerator();
-    // Time slices: one step of the walk over the current wave; bAllDone when the walk is complete.
-    void ComputeQuantumStep(bool& bChanged, double& dSliceStartMs, bool& bKeepGoing, bool& bAllDone);
-    bool SliceTimeUp(double dSliceStartMs) const;
-    // Before a generator starts in a later pass than its parent computed: the parent's nodes place the
-    // generator's children again at the current pass.
-    void PlaceChildrenForLatePass(CGenerator* pGenerator);
-    bool ModelTimeOver300() const;
-    ComputeClock m_fnComputeClock;
-    int m_nComputeThreadCount = 0;
-    bool m_bUseQuantumComputing = true;
-    bool m_bUnslicedCompute = true;
-    bool m_bQuantumPassAdvanced = false;
-    bool m_bQuantumChanged = false;
-    int m_nQuantumPass = 0;
-    int m_nQuantumActiveCount = 0;
-    int m_nQuantumIndex = 0;
-    int m_nQuantumCount = 0;
-    double m_dComputeStartMs = 0.0;
-    std::set<CGenerator*> m_setQuantumWaiting;
-    std::vector<CGenerator*> m_vQuantumGenerators;
-    std::vector<CGenerator*> m_vQuantumPrevious;
-    std::string m_strComputeProgress;
-    OrlBox3 m_cQuantumExtents;
-
-    CAssets m_cAssets;
-    std::atomic<bool> m_bNeedsCompute{false};
-    int m_nNumLods = 1;
-
-    std::vector<CNode*> m_vNodeTemplates;
-    // Not owned.
-    std::vector<CGenerator*> m_vActiveGenerators;
-    std::vector<CProjector*> m_vProjectors;
-    std::vector<CForceObject*> m_vForceObjects;
-    std::vector<CCollisionObject*> m_vCollisionObjects;
-    std::vector<CSceneCamera*> m_vSceneCameras;
-    CNode* m_pStartNode = nullptr;
-    CFan* m_pFan = nullptr;
-    std::unique_ptr<CModelRuleScript> m_pRuleScript;
-    CSplineProperty* m_pGrowthCurve = nullptr;
-    CSplineProperty* m_pWindCurve = nullptr;
-
-    bool m_bAdvance = false;
-    bool m_bComputeOff = false;
-    bool m_bComputedOnce = false;
-    bool m_bComputing = false;
-    bool m_bForcesRecompute = false;
-    bool m_bQuantizing = false;
-    bool m_bComputeVertexColors = true;
-    bool m_bUseQuadsOnBranchesAndCaps = false;
-    bool m_bUseQuadsOnFrondsAndMeshes = false;
-    bool m_bUseQuadsOnSubdivision = false;
-    int m_eComputeStyle = 0;
-    int m_eCollisionQuality = 0;
-    float m_fLastComputeTime = 0.0f;
-    unsigned int m_uiNodeCycle = 1;
-    OrlTimer m_cComputeTimer;
-
-    // Deletion.
-    // What one deletion noticed on its way, for the reactions at its end.
-    struct SDeletionNotes;
-    // Breaks a sliced compute and forgets the generators it held.
-    void ForgetQuantizedCompute();
-    // Each records the object for undo with bUndo, tells it OnDelete, takes it out of the model's lists
-    // (a deleted generator's name leaves the links and parent pointers that still hold it; a scene object
-    // first leaves the views) and destroys it; a force is destroyed by FinishDeletion.
-    void DeleteLinkNow(CLink* pLink, bool bUndo, SDeletionNotes& sNotes);
-    void DeleteGeneratorNow(CGenerator* pGenerator, bool bUndo, SDeletionNotes& sNotes);
-    void DeleteSceneObjectNow(OrlDisplayObject* pObject, bool bUndo, SDeletionNotes& sNotes);
-    // Force rebinding (then the deleted forces are destroyed), generator-list notice, shaping, link,
-    // auto-compute and sub-division reactions, display lists and the active generators.
-    void FinishDeletion(const SDeletionNotes& sNotes);
-
-    // Visibility and focus.
-    // The isolate candidates: generators (generator editing) or the start node and every display object
-    // below it (node editing), then the forces and collision objects; bOtherMode gives the other kind
-    // instead of the mode's, and nothing else.
-    void GatherIsolateCandidates(std::vector<OrlDisplayObject*>& vCandidates, bool bOtherMode) const;
-    bool m_bAnythingIsolated = false;
-
-    // Selection.
-    // Deselects the light, the wind object, the axis and the model's objects, then lets the application
-    // deselect the rest.
-    void DeselectEverything();
-    // The relatives of the selected generators into vTargets; the descendants action selects them at once.
-    void GatherGeneratorRelatives(ESelectAction eAction, std::vector<CGenerator*>& vTargets);
-    // The relatives of the selected nodes into vTargets, after everything was deselected; the descendants
-    // action selects each node and its visible descendants at once.
-    void GatherNodeRelatives(ESelectAction eAction, std::vector<CNode*>& vTargets);
-    // Records (or with null drops) which model pNode is the helper of, for NodeDestroyed.
-    static void RegisterHelper(const CNode* pNode, CTreeModel* pModel);
-    // Drops the model's helper record when the model goes.
-    struct SHelperRegistration
-    {
-        CTreeModel* m_pModel;
-        ~SHelperRegistration();
-    };
-    CNode* m_pHelperNode = nullptr;
-    std::vector<std::unique_ptr<CControlPoint>> m_vControlPoints;
-    static ESelectStyle m_eSelectStyle;
-    SHelperRegistration m_sHelperRegistration{this};
-    // Object factory, deletion and lifecycle.
-    OrlLight* m_pLight = nullptr;
-    CAxis* m_pAxis = nullptr;
-    SMeshInfo m_sDefaultLeafMesh;
-    SMeshInfo m_sDefaultMesh;
     SRenderStage m_asRenderStages[c_nNumRenderStages];
     unsigned int m_uiDrawFlags = 7711;
-    // Wind weights, global lighting and statistics.
+
+public:
+    // --- Default leaf meshes -----------------------------------------------------------------------------
+    // The default leaf meshes ("Simple leaf"): hanging below its pivot, and standing above it.
+    const SMeshInfo& GetDefaultLeafMesh() const { return m_sDefaultLeafMesh; }
+    const SMeshInfo& GetDefaultMesh() const { return m_sDefaultMesh; }
+    // Fills both default meshes; called by the constructor.
+    void BuildDefaultGeometry();
+    // The hanging mesh's quad list becomes (0, 1, 2, 3) with bQuads and empty without.
+    void AdjustDefaultGeometry(bool bQuads);
+
+private:
+    SMeshInfo m_sDefaultLeafMesh;
+    SMeshInfo m_sDefaultMesh;
+
+public:
+    // --- Levels of detail and degradation ----------------------------------------------------------------
+    // Dynamic levels of detail: after a compute every generated node can build one skin per level (level
+    // 0 is full detail). For each level the model ranks the nodes of each LOD group by visibility and
+    // size and thins the group along the tree generator's "Dynamic LOD" curves. Levels are built lazily:
+    // a compute or a changed setting marks them dirty, and the next draw that shows a reduced level (or
+    // an export) builds them once.
+    // Interactive degradation: while the user drags an editing control the compute and the drawing stop
+    // at the generator level being edited; after the user lets go one restoring compute brings back full
+    // detail.
+    // GUI thread only.
+
+    // The length to which every row of a node's vertex-editor table is sized.
+    int GetNumLods() const { return m_nNumLods; }
+    void SetNumLods(int nLods) { m_nNumLods = nLods; }
+
+    // The level-of-detail preview styles ("Level of Detail:Preview style").
+    enum ELodStyle : int
+    {
+        LOD_STYLE_MANUAL = 0,
+        LOD_STYLE_SCREEN_AREA = 1,
+        LOD_STYLE_DISTANCES = 2
+    };
+
+    // The dynamic level-of-detail settings as UpdateLodData last read them. The curves are owned copies,
+    // never null: a new record has full curves (the Max preset).
+    struct SLodData
+    {
+        SLodData();
+        ~SLodData();
+        SLodData(const SLodData&) = delete;
+        SLodData& operator=(const SLodData&) = delete;
+
+        bool m_bEnabled = false;
+        // 1 to 10000; 1 while not enabled.
+        int m_nNumLods = 1;
+        std::unique_ptr<OrlBezierSpline> m_pBranchCurve;
+        std::unique_ptr<OrlBezierSpline> m_pDecorationCurve;
+        std::unique_ptr<OrlBezierSpline> m_pLeafCurve;
+        std::unique_ptr<OrlBezierSpline> m_pFrondCurve;
+        std::unique_ptr<OrlBezierSpline> m_pGrowScaleCurve;
+    };
+
+    // One node taking part in a level-of-detail build; the mean visibility is overwritten by its score.
+    struct SLodEntry
+    {
+        CNode* m_pNode = nullptr;
+        SVisibilityInfo m_sInfo;
+    };
+    // Highest score first.
+    struct CLodSortFunctor
+    {
+        bool operator()(const SLodEntry& a, const SLodEntry& b) const
+        {
+            return a.m_sInfo.m_fMeanVisibility > b.m_sInfo.m_fMeanVisibility;
+        }
+    };
+
+    // Reads the "Dynamic LOD" properties of the tree generator; nothing without a start node. Marks the
+    // levels dirty; a changed level count clears the display lists. Then a redraw.
+    void UpdateLodData();
+    // Builds the levels when they are due: the displayed blend value is above 0 (or bForce), they are
+    // dirty, enabled and more than one. Then the vertex buffers of every level and the ambient occlusion.
+    void MakeLodsIfNecessary(bool bForce);
+    // Builds every node's level-of-detail skins. Always clears the dirty mark; with one level, levels
+    // disabled or bMarkOnly nothing else happens. Prints an error once per build when a node kind
+    // without level-of-detail support takes part.
+    void ComputeLods(bool bMarkOnly);
+    // The draw path's level-of-detail selection style (an ELodStyle value).
+    void SetLodStyle(int eStyle) { m_eLodStyle = eStyle; }
+    int GetLodStyle() const { return m_eLodStyle; }
+
+    // Refreshes the degradation record before a compute and before a draw.
+    void SetupDegradation();
+    // The degradation of the compute that is starting: active while the user drags or draws a hand-drawn
+    // node, limited to the level being edited; a restoring compute once the user lets go.
+    void StartComputeDegradation();
+    // Takes over the enabled and low-detail-navigation flags of sSettings; bInvalidate invalidates the
+    // model. The display lists are cleared on the next draw and the view redrawn.
+    void UpdateDegradation(const SDegradation& sSettings, bool bInvalidate);
+
+    SDegradation m_sDegradation;
+
+    int m_nDrawLod = 0;
+    float m_fLodValue = 0.0f;
+    int m_eLodStyle = 0;
+    bool m_bDegradedCompute = false;
+
+    SLodData m_sLodData;
+    // Leaf settings of the dynamic levels: grow scale (at least 1), seed (0 to 30000), jumble (0 or more).
+    float m_fLodGrowScale = 2.0f;
+    int m_nLodSeed = 15000;
+    float m_fLodJumble = 0.1f;
+
+private:
+    int m_nNumLods = 1;
+
+public:
+    // --- Export gathering, export compute and unwrapped coordinates --------------------------------------
+    // One entry of the atlas adjustments, kept by name.
+    struct SAtlasAdjustment
+    {
+        float m_fX = 0.0f;
+        float m_fY = 0.0f;
+        float m_fScaleX = 1.0f;
+        float m_fScaleY = 1.0f;
+        float m_fRotation = 0.0f;
+    };
+
+    // Hands the computed model to a compiled geometry (not owned). Waits for a running collision pass and
+    // brings the wind anchor up to date first. A game export that groups levels gathers every level of
+    // the model after rendering the visibility lookup and the ambient occlusion (and building the levels
+    // when there are several); otherwise the highest level only. Each level: the nodes breadth first from
+    // the start node, hidden ones included (each kind decides what it adds), the batched generators, the
+    // force objects. Then one record per collision object (a sphere's second position is its position).
+    // GUI thread.
+    void GatherExportData(CTreeGeometry& cGeometry);
+    // The complete compute before a command-line or test-data export: the transparency style of pWindow
+    // (kept for null), the drawing context and shaders, every material map marked for reload, one
+    // unsliced compute that finishes every generator in this call (a running sliced compute is dropped;
+    // the slicing preference is kept), bones, display lists and level-0 vertex buffers, the collision pass
+    // run to its end on this thread, statistics, then the visibility lookup and ambient occlusion. GUI
+    // thread.
+    void ExportCompute(CTreeWindow* pWindow);
+    // The lightmap preview: gathers the highest level into a temporary geometry (game export, no level
+    // grouping), prepares its materials and lays out its lightmap coordinates at the start node's
+    // resolution; keeps the resolution asked, the one used and the display size (used times the start
+    // node's display multiplier). Clears m_bUnwrapStale, sets m_bClearDisplayLists and marks every force's
+    // mesh buffers stale. Nothing else of the nodes changes. The argument is not used; returns true. GUI
+    // thread.
+    bool GenerateUnwrappedUVs(bool bFlag);
+
+    // Saved as "AtlasAdjustments".
+    std::map<std::string, SAtlasAdjustment> m_mapAtlasAdjustments;
+
+    int m_nLightmapResolution = 0;
+    int m_nLightmapResolutionUsed = 0;
+    int m_nLightmapDisplaySize = 0;
+
+    // --- Forest export and leaf instances ----------------------------------------------------------------
+    // The file formats of ExportDVF.
+    enum EWorldBuildingFormat
+    {
+        WORLD_BUILDING_ASCII = 0,
+        WORLD_BUILDING_FOREST = 1
+    };
+    // Writes every instance that the node tree collects (proxy and zone nodes stand for whole trees),
+    // repeated on a grid of 2 x uiTiles - 1 copies per axis spaced by the instances' extents, to a text
+    // file at strPath: the world-building ASCII format (".dva") or the forest format (".dvf"). Progress
+    // and a summary go to the console. The file is written beside the target under another name and
+    // renamed into place only once complete. Names are written on one line each: control characters as
+    // C escapes, and in the quoted ASCII form a double quote as \". True when the file was written; false,
+    // with a console message and the target untouched, for a tile count outside 1 to 32768, an unknown
+    // format, no instances, more than a hundred million instance lines in all, a value that is not a
+    // finite number, or a file that cannot be opened or written (the export stops at the first failed
+    // write). Nothing at all without a start node (false). GUI thread.
+    bool ExportDVF(const std::string& strPath, CNode::EDVFNameSource eSource, unsigned int uiTiles,
+                   EWorldBuildingFormat eFormat);
+
+    // With a start node: every generator adds the instances of its leaves to the map (world-building
+    // export).
+    void GetLeafInstances(std::map<std::string, std::vector<CNode::SWorldBuildingData>>& mapInstances);
+
+    // --- Wind weights and animation ----------------------------------------------------------------------
+    // Wind: the model measures the wind-carrying chains of its tree and its wind anchor for the wind state
+    // manager, which the wind object configures. GUI thread only.
+
+    // For each wind level 1 to 4, the longest chain length (ComputeChainLength) of the valid generated
+    // nodes of the active generators that originate at that level; element level - 1 of pOut receives it
+    // when pOut is not null.
+    void ComputeWindLengths(OrlVec4* pOut);
+    // The same lengths; then, for every level whose length is above 0, the automatic wind-weight curve of
+    // each generator concerned gets the value 1 / (length * 0.05) (marked dirty only when it changes) and
+    // a profile shaped by nStyle (0 Linear growth, 1 and any other style a rising two-point curve), and
+    // its wind-weight style property is set to 1.
+    void SetAutomaticWindWeights(int nStyle, OrlVec4* pOut);
+    // With a start node: every generator resets its wind weights, then the start node its wind-weight
+    // offsets; the property bars are redrawn.
+    void ResetWindWeights();
+    // Gathers the secondary wind anchor and ripple from the start node and the batch nodes, hands what the
+    // current wind mode needs to the wind state manager and clears m_bWindAnchorDirty. Components of the
+    // anchor that come out 0 are written as 1.
+    void ComputeWindAnchor();
+    // False while the wind is suppressed or without a wind object; otherwise whether the wind object's
+    // "Settings:Enabled" is on (a wind object without it counts as off) while the timeline does not drive
+    // the wind.
+    bool IsWindEnabled() const;
+    // The timeline's wind strength curve at the current frame when the timeline drives the wind
+    // (bFromTimeline true; 0 for an end frame of 0), otherwise the wind state manager's strength.
+    float GetWindStrength(bool& bFromTimeline) const;
+    // An animation recording: the manager's clock is reset and prerolled for four seconds, and the
+    // recording clock starts there; RecordBumpTime moves it on.
+    void RecordBegin();
+    void RecordBumpTime(float fSeconds) { m_fRecordTime += fSeconds; }
+    void RecordEnd();
+    // Documents of version 8: every generator's template recovers its wind data from the old layout. The
+    // wind object's own mode recovery belongs to the wind object.
+    void RecoverWindFromV8();
+
+    // Loads the wind shader constants through the installed animation services (nothing without them);
+    // bWindOff draws without wind (exports).
+    void SetupAnimationShaderVariables(bool bWindOff);
+    // The tree window's step on each draw: the wind animation advances and its shader constants load.
+    void AdvanceAnimation();
+
+    OrlVec4 m_vWindAnchor{0.0f, 0.0f, 0.0f, 0.0f};
+    float m_fWindRipple = 0.0f;
+    bool m_bWindSuppressed = false;
+    bool m_bRecordingWind = false;
+    float m_fRecordTime = 0.0f;
+
+    Dravolith::CWindStateMgr m_cWindStateMgr{Dravolith::CWindStateMgr::c_nModeEngine};
+
+    // --- Global lighting ---------------------------------------------------------------------------------
+    // Global lighting: fifteen values that the scene light fills from its settings; the node kinds read
+    // the model's copy when they light their geometry.
+    struct SLightingData
+    {
+        static constexpr int c_nNumValues = 15;
+        float m_afValues[c_nNumValues] = {};
+    };
+    // Stores the settings (a running sliced compute is abandoned), marks the nodes of every active
+    // generator whose kind supports global lighting dirty (asking for a compute when any was), redraws.
+    void ComputeGlobalLighting(const SLightingData& sData);
+    // Sets "Lighting:Style" to 0 on every leaf generator (bLeaves) and frond generator (bFronds) that has
+    // it, marking their nodes dirty and asking for a compute; then redraws.
+    void SetGeneratorsToGlobalLighting(bool bLeaves, bool bFronds);
+    const SLightingData& GetGlobalLighting() const { return m_sGlobalLighting; }
+
+private:
     SLightingData m_sGlobalLighting;
-    // Control points and hand-drawn editing.
-    CTreeDocument* m_pDocument = nullptr;
+
+public:
+    // --- Statistics and reports --------------------------------------------------------------------------
+    // Statistics of the whole model and of its selection.
+    // Recounts both records from the active generators' render buffers and batch nodes, then clears
+    // m_bStatsStale. Nothing while navigating with low-detail navigation.
+    void UpdateStats();
+    // One line per generator: "<name>: <nodes> nodes, <polygons> polygons\n", polygons as counted by the
+    // last UpdateStats. Empty without generators.
+    std::string GetGeneratorReportTest() const;
+
+    // Prints "\nGenerators:\n" and each generator's report line to the console.
+    void PrintGeneratorReport() const;
+
+    bool m_bStatsStale = false;
+
+    SStats m_sStats;
+    SStats m_sSelectedStats;
+
+    // --- Debug drawing -----------------------------------------------------------------------------------
+    // A mark that a force leaves during a compute: drawn as a line from the position along the vector and a
+    // point at the position.
+    struct SDebugMark
+    {
+        OrlVec3 m_vecPosition{0.0f, 0.0f, 0.0f};
+        OrlVec3 m_vecVector{0.0f, 0.0f, 0.0f};
+        std::string m_strLabel;
+        bool m_bFlag = false;
+        OrlVec4 m_vecColor{1.0f, 1.0f, 1.0f, 1.0f};
+        OrlVec4 m_vecSecondColor{1.0f, 1.0f, 1.0f, 1.0f};
+        float m_fPointSize = 1.0f;
+        float m_fLineWidth = 1.0f;
+    };
+    // Appends a copy of sMark; any thread (under a named critical section).
+    void AddForceDebugMark(const SDebugMark& sMark);
+    // Emptied at the start of every compute.
+    std::vector<SDebugMark> m_vDebugMarks;
+
+    // Debug axes, segments and points that computations leave for the view.
+    CDrawHelp m_cDrawHelp;
+
+    // --- Collision pass and bones ------------------------------------------------------------------------
+    // The collision-generation parameters of the model.
+    struct SCollisionParams
+    {
+        bool m_bClearExisting = true;
+        bool m_bCapsules = true;
+        int m_nBranchCapsules = 3;
+        float m_fEncompassPercentage = 0.75f;
+        bool m_bSpheres = true;
+        int m_nLeafSpheres = 3;
+        float m_fLeafEncompassPercentage = 0.5f;
+        bool m_bSphereLeaves = true;
+        bool m_bSphereForces = true;
+        bool m_bSphereZones = true;
+    };
+
+    // The collision pass: knocks out colliding leaf pieces, returning early once m_bCollisionAbort is set.
+    // The collidable pieces come with the collision subsystem; until then the pass finds none. Runs on the
+    // collision thread, or on the GUI thread for exports.
+    void NewCollision();
+    // Applies a finished pass on the GUI thread: clears m_bCollisionPending, marks the unwrapped
+    // coordinates stale (and the model for a compute when growth is on), has every active generator
+    // refill its render buffers, sets m_bDisplayListsDirty, m_bClearDisplayLists and m_bLodsDirty and
+    // redraws the active view.
+    void FinishNewCollision();
+    // Rebuilds the bone hierarchy (root bone 0, then the nodes' bones from the start node); skipped while
+    // the degradation is active.
+    void ComputeExtra();
+
+    // Unless the pass has finished (or never started): sets the collision abort flag under the collision
+    // mutex, then waits for the collision thread without a time limit. GUI thread.
+    void StopCollisionThread();
+
+    // Guards the collision pass's shared results.
+    QMutex m_cCollisionMutex;
+
+    // The leaf-collision and proxy settings are among the tree-wide settings.
+    bool m_bSphericalTests = false;
+    SCollisionParams m_sCollisionParams;
+    // Polygons removed by collision: batched leaves, fronds and the two further kinds.
+    int m_anPolysRemovedByCollision[4] = {0, 0, 0, 0};
+    std::atomic<bool> m_bCollisionAbort{false};
+
+    // The bone hierarchy, rebuilt by each compute; element 0 is the root.
+    std::vector<CBone> m_vBones;
+    // Runs the collision pass; declared late so that it goes before the state the pass reads.
+    CCollisionThread m_cCollisionThread;
 };

@@ -9,6 +9,7 @@
 #include "model/node/CNode.h"
 #include "model/services/AppServices.h"
 #include "model/services/CModelRuleScript.h"
+#include "model/services/CModelViewNotices.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlProperty.h"
@@ -25,7 +26,6 @@
 namespace
 {
 using dvmodel::App;
-using dvmodel::RedrawActiveView;
 
 void Record(OrlSandboxIcon* pObject, const std::string& strLabel)
 {
@@ -213,10 +213,7 @@ namespace
 void DropHelperNode(CTreeModel& cModel)
 {
     cModel.SetHelperNode(nullptr);
-    if (App() != nullptr)
-    {
-        App()->UpdateNodeManipulators();
-    }
+    ViewNotices().UpdateNodeManipulators();
 }
 
 // The end of every command that changes generated geometry.
@@ -225,7 +222,7 @@ void GeometryChanged(CTreeModel& cModel)
     cModel.m_bDisplayListsDirty = true;
     cModel.m_bClearDisplayLists = true;
     cModel.NeedsCompute();
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 // False when node edits are at stake and the user declines to lose them.
@@ -357,11 +354,8 @@ void CTreeModel::ResetLightmapScalars()
     }
     m_cAssets.ResetLightmapScalars();
     Invalidate();
-    if (App() != nullptr)
-    {
-        App()->RedrawPropertyBars(false, false);
-        App()->RedrawMaterialPreview();
-    }
+    ViewNotices().RedrawPropertyBars(false, false);
+    ViewNotices().RedrawMaterialPreview();
     m_bUnwrapStale = true;
 }
 
@@ -403,7 +397,7 @@ void CTreeModel::SetTimelineData(const STimelineData& sData)
     {
         BreakQuantizedCompute();
         Invalidate();
-        RedrawActiveView();
+        ViewNotices().RedrawActiveView();
     }
     else if (bSeasonChanged)
     {
@@ -416,7 +410,7 @@ void CTreeModel::SetTimelineData(const STimelineData& sData)
         }
         BreakQuantizedCompute();
         NeedsCompute();
-        RedrawActiveView();
+        ViewNotices().RedrawActiveView();
     }
 }
 
@@ -429,7 +423,7 @@ void CTreeModel::SetTimelineCurrentFrame(unsigned int uiFrame)
         m_bDisplayListsDirty = true;
         m_bClearDisplayLists = true;
     }
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 // --- Hot property ----------------------------------------------------------------------------------------

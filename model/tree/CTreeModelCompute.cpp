@@ -5,11 +5,12 @@
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
-#include "model/services/AppServices.h"
 #include "model/services/CModelRuleScript.h"
+#include "model/services/CModelViewNotices.h"
 
 #include "framework/OrlInputState.h"
 #include "framework/OrlSysApp.h"
+#include "geometry/SBranchWindData.h"
 #include "scene/CFan.h"
 #include "scene/CForceObject.h"
 
@@ -22,21 +23,22 @@
 
 namespace
 {
-using dvmodel::RedrawActiveView;
-
 // A compute that is not finished, or that changed something, draws again from the idle pass.
 void ScheduleAnotherDraw()
 {
     if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
     {
         pApp->ScheduleOnIdle(1.0f);
-        pApp->RedrawGenerationEditor(false);
     }
+    ViewNotices().RedrawGenerationEditor(false);
 }
 } // namespace
 
 bool CTreeModel::Compute()
 {
+    // Wind records made while this model computes, on any thread, take its mode's defaults.
+    const SBranchWindData::CDefaultModeScope cWindDefaults(
+        static_cast<Dravolith::EWindMode>(m_cWindStateMgr.GetMode()));
     m_bComputing = true;
     if (!m_bLodVisibilityCurrent)
     {
@@ -59,10 +61,7 @@ bool CTreeModel::Compute()
         bResult = ComputeGrowth();
     }
     m_bLodVisibilityCurrent = true;
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-    {
-        OrlSysApp::m_pOrlSysApp->UpdateMessages();
-    }
+    ViewNotices().UpdateMessages();
     if (bChanged)
     {
         ScheduleAnotherDraw();
@@ -162,7 +161,7 @@ bool CTreeModel::FinishCompute(bool bAnyChanged)
         ComputeWindAnchor();
     }
     m_bWindAnchorDirty = true;
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
     if (m_bDegradedCompute && !m_sDegradation.m_bActive)
     {
         m_bDegradedCompute = false;
@@ -250,7 +249,7 @@ void CTreeModel::Invalidate()
 void CTreeModel::GenerationOrderValuesChanged()
 {
     Invalidate();
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::ToggleCompute()
@@ -260,7 +259,7 @@ void CTreeModel::ToggleCompute()
     {
         Invalidate();
     }
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::ToggleComputeStyle()
@@ -277,21 +276,21 @@ void CTreeModel::ToggleComputeStyle()
     Invalidate();
     m_bDisplayListsDirty = true;
     m_bClearDisplayLists = true;
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::SetComputeVertexColors(bool bCompute)
 {
     m_bComputeVertexColors = bCompute;
     Invalidate();
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::AutoCompute(bool bForce)
 {
     if (IsComputeNeeded() || m_bDegradedCompute)
     {
-        RedrawActiveView();
+        ViewNotices().RedrawActiveView();
         return;
     }
     if (m_bCullProxies || bForce)
@@ -308,7 +307,7 @@ void CTreeModel::BreakQuantizedCompute()
     }
     m_bQuantizing = false;
     NeedsCompute();
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::ResetGeneratorsForQuantumCompute()
@@ -547,6 +546,9 @@ void CTreeModel::PlaceChildrenForLatePass(CGenerator* pGenerator)
 
 bool CTreeModel::ComputeGeneralNewQuantized(bool& bChanged)
 {
+    // A sliced compute goes on from later idle passes: its wind records too take this model's defaults.
+    const SBranchWindData::CDefaultModeScope cWindDefaults(
+        static_cast<Dravolith::EWindMode>(m_cWindStateMgr.GetMode()));
     bool bAllDone = false;
     for (;;)
     {
@@ -612,7 +614,7 @@ void CTreeModel::FinishQuantum()
         m_pStartNode->PropagateHierachyValid(true, false);
     }
     m_bRebuildVertexBuffers = true;
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::FinishQuantizedCompute()
@@ -637,7 +639,7 @@ void CTreeModel::FinishQuantizedCompute()
     {
         m_eComputeStyle = 0;
     }
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 bool CTreeModel::ComputeForDraw()

@@ -2,6 +2,7 @@
 // that the points make, and the insertions that wait for the next compute.
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
+#include "model/services/CModelViewNotices.h"
 #include "model/tree/CControlPoint.h"
 #include "model/tree/CTreeModel.h"
 
@@ -97,8 +98,7 @@ void CTreeModel::AddPendingControlPoints()
 {
     if (m_mapControlPointsToAdd.empty())
         return;
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-        OrlSysApp::m_pOrlSysApp->RedrawPropertyBars(true, false);
+    ViewNotices().RedrawPropertyBars(true, false);
     for (const auto& [pNode, nIndex] : m_mapControlPointsToAdd)
         pNode->AddControlPointAfter(nIndex);
 }

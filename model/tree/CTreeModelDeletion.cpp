@@ -10,6 +10,7 @@
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
 #include "model/services/AppServices.h"
+#include "model/services/CModelViewNotices.h"
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlDisplaySystem.h"
@@ -508,12 +509,9 @@ bool CTreeModel::DeleteObjects(const std::vector<OrlPropertyContainer*>& vObject
     }
 
     FinishDeletion(sNotes);
-    if (App() != nullptr)
-    {
-        App()->RedrawActiveDisplaySystem();
-        App()->RedrawPropertyBars(true, false);
-        App()->SelectionChanged(false);
-    }
+    ViewNotices().RedrawActiveView();
+    ViewNotices().RedrawPropertyBars(true, false);
+    ViewNotices().SelectionChanged(false);
     return true;
 }
 
@@ -633,10 +631,7 @@ void CTreeModel::DeleteSelectedWindowObjects()
     sNotes.m_bLinks = false;
 
     FinishDeletion(sNotes);
-    if (App() != nullptr)
-    {
-        App()->ClearPropertyBar();
-        App()->SelectionChanged(false);
-        App()->RedrawActiveDisplaySystem();
-    }
+    ViewNotices().ClearPropertyBar();
+    ViewNotices().SelectionChanged(false);
+    ViewNotices().RedrawActiveView();
 }

@@ -7,6 +7,8 @@
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 #include "model/node/CNodeChildren.h"
+#include "model/services/CModelViewNotices.h"
+#include "model/services/SModelServices.h"
 #include "model/tree/CStartNode.h"
 
 #include "framework/OrlSysApp.h"
@@ -22,21 +24,20 @@
 
 namespace
 {
-CTreeModel::SExportServices g_sExportServices;
-
 // Texture-map flags: reload the map's file, rebuild its texture.
 constexpr unsigned int c_uiMapReload = 0x1u;
 constexpr unsigned int c_uiMapRebuildTexture = 0x4u;
 
 int AoQuality(CTreeModel* pModel)
 {
-    return g_sExportServices.m_pGetAoQuality != nullptr ? g_sExportServices.m_pGetAoQuality(pModel) : 0;
+    const SExportServices& sExport = ModelServices().m_sExport;
+    return sExport.m_pGetAoQuality != nullptr ? sExport.m_pGetAoQuality(pModel) : 0;
 }
 
 // The visibility lookup at the light's ambient-occlusion quality, then the ambient occlusion.
 void RenderAmbientOcclusion(CTreeModel* pModel)
 {
-    const CTreeModel::SLodDrawServices& sDraw = CTreeModel::GetLodDrawServices();
+    const SLodDrawServices& sDraw = ModelServices().m_sLodDraw;
     if (sDraw.m_pRenderVisibilityLookup != nullptr)
     {
         sDraw.m_pRenderVisibilityLookup(pModel, AoQuality(pModel));
@@ -47,11 +48,6 @@ void RenderAmbientOcclusion(CTreeModel* pModel)
     }
 }
 } // namespace
-
-void CTreeModel::SetExportServices(const SExportServices& sServices)
-{
-    g_sExportServices = sServices;
-}
 
 void CTreeModel::GatherExportData(CTreeGeometry& cGeometry)
 {
@@ -117,22 +113,23 @@ void CTreeModel::ExportCompute(CTreeWindow* pWindow)
 {
     // A pass still running from an earlier compute would read the nodes this compute rewrites.
     StopCollisionThread();
-    if (pWindow != nullptr && g_sExportServices.m_pGetTransparencyStyle != nullptr)
+    const SExportServices& sExport = ModelServices().m_sExport;
+    if (pWindow != nullptr && sExport.m_pGetTransparencyStyle != nullptr)
     {
-        m_nTransparencyStyle = g_sExportServices.m_pGetTransparencyStyle(pWindow);
+        m_nTransparencyStyle = sExport.m_pGetTransparencyStyle(pWindow);
     }
     if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
     {
         pApp->MakeOpenGLCurrent();
     }
-    if (g_sExportServices.m_pLoadShaders != nullptr)
+    if (sExport.m_pLoadShaders != nullptr)
     {
-        g_sExportServices.m_pLoadShaders(this);
+        sExport.m_pLoadShaders(this);
     }
     SetupAnimationShaderVariables(true);
-    if (g_sExportServices.m_pSetMaterialMapFlags != nullptr)
+    if (sExport.m_pSetMaterialMapFlags != nullptr)
     {
-        g_sExportServices.m_pSetMaterialMapFlags(this, c_uiMapReload | c_uiMapRebuildTexture);
+        sExport.m_pSetMaterialMapFlags(this, c_uiMapReload | c_uiMapRebuildTexture);
     }
 
     // An export needs every generator finished now: a sliced compute in progress is dropped (its
@@ -144,7 +141,7 @@ void CTreeModel::ExportCompute(CTreeWindow* pWindow)
     m_bUseQuantumComputing = bUseQuantumComputing;
     ComputeExtra();
     ClearDisplayListsNow();
-    const SLodDrawServices& sDraw = GetLodDrawServices();
+    const SLodDrawServices& sDraw = ModelServices().m_sLodDraw;
     if (sDraw.m_pCreateVertexBuffers != nullptr)
     {
         sDraw.m_pCreateVertexBuffers(this, 0, false);
@@ -212,10 +209,7 @@ void CTreeModel::FinishNewCollision()
     m_bDisplayListsDirty = true;
     m_bClearDisplayLists = true;
     m_bLodsDirty = true;
-    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
-    {
-        pApp->RedrawActiveDisplaySystem();
-    }
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::ComputeExtra()

@@ -4,6 +4,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "model/generator/CGenerator.h"
+#include "model/services/CModelViewNotices.h"
 
 #include "framework/OrlSysApp.h"
 #include "scene/CForceObject.h"
@@ -34,10 +35,7 @@ void CTreeModel::ForceChanged(const CForceObject* pForce, bool /*bStrengthChange
     {
         m_setChangedForces.insert(*itForce);
     }
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-    {
-        OrlSysApp::m_pOrlSysApp->RedrawActiveDisplaySystem();
-    }
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::UpdateChangedForces()

@@ -9,6 +9,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "model/services/AppServices.h"
+#include "model/services/CModelViewNotices.h"
 
 #include "framework/CPointSpline.h"
 #include "framework/CRandom.h"
@@ -94,11 +95,8 @@ unsigned int NextSeed(CRandom& cRandom)
 // After a conversion: the view and the property bars at once.
 void RedrawViewAndBars()
 {
-    if (App() != nullptr)
-    {
-        App()->RedrawActiveDisplaySystem();
-        App()->RedrawPropertyBars(true, true);
-    }
+    ViewNotices().RedrawActiveView();
+    ViewNotices().RedrawPropertyBars(true, true);
 }
 
 // Clears the hand-drawn target flag of every child of pParent.
@@ -253,8 +251,7 @@ bool CTreeModel::StubNewHandDrawnNode(CNode* pStrokeNode, float fStartPercent, f
         StubItOut(pEnd, m_pHandDrawnNode, 0.0f, 0.0f, NextSeed(cSeeds), vecPoint, -vecOut, vecScratch);
     }
 
-    if (App() != nullptr)
-        App()->RedrawActiveDisplaySystem();
+    ViewNotices().RedrawActiveView();
     RecordUndo(m_pHandDrawnNode, c_szHandDrawnNodeLabel, true);
     if (bMadeTaker)
         RecordUndo(pTaker, c_szHandDrawnNodeLabel, true);
@@ -331,8 +328,7 @@ void CTreeModel::ForceTargetOnThisGenerator(CGenerator* pGenerator)
             ClearTargetsBelow(*this, vParents.front());
         pGenerator->m_bHandDrawnTarget = true;
     }
-    if (App() != nullptr)
-        App()->RedrawGenerationEditor(false);
+    ViewNotices().RedrawGenerationEditor(false);
 }
 
 void CTreeModel::ToggleHandDrawnSourceOnSelectedGenerators()
@@ -342,8 +338,7 @@ void CTreeModel::ToggleHandDrawnSourceOnSelectedGenerators()
         if (pGenerator->IsSelected())
             pGenerator->m_bHandDrawnSource = !pGenerator->m_bHandDrawnSource;
     }
-    if (App() != nullptr)
-        App()->RedrawGenerationEditor(false);
+    ViewNotices().RedrawGenerationEditor(false);
 }
 
 void CTreeModel::ToggleTargetsOnSelectedGenerators()
@@ -361,8 +356,7 @@ void CTreeModel::ToggleTargetsOnSelectedGenerators()
             ClearTargetsBelow(*this, pParent);
         pGenerator->m_bHandDrawnTarget = true;
     }
-    if (App() != nullptr)
-        App()->RedrawGenerationEditor(false);
+    ViewNotices().RedrawGenerationEditor(false);
 }
 
 // --- Conversions -----------------------------------------------------------------------------------------
@@ -459,8 +453,7 @@ void CTreeModel::ConvertSelectedGeneratorsToHandDrawn()
             ConvertGeneratorToHandDrawn(pGenerator);
     }
     NeedsCompute();
-    if (App() != nullptr)
-        App()->RedrawActiveDisplaySystem();
+    ViewNotices().RedrawActiveView();
 }
 
 // --- Click places and materials --------------------------------------------------------------------------

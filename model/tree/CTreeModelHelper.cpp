@@ -5,6 +5,7 @@
 
 #include "model/node/CNode.h"
 #include "model/services/AppServices.h"
+#include "model/services/CModelViewNotices.h"
 
 #include <omp.h>
 
@@ -15,7 +16,6 @@
 namespace
 {
 using dvmodel::App;
-using dvmodel::RedrawActiveView;
 
 void DeselectEverything()
 {
@@ -25,13 +25,13 @@ void DeselectEverything()
     }
 }
 
-// The application hears of a new helper node only on the GUI thread: a node may be destroyed inside a
-// parallel compute.
+// The views hear of a new helper node only on the GUI thread: a node may be destroyed inside a parallel
+// compute.
 void UpdateManipulatorDialogs()
 {
-    if (App() != nullptr && omp_in_parallel() == 0)
+    if (omp_in_parallel() == 0)
     {
-        App()->UpdateNodeManipulatorDialogs();
+        ViewNotices().UpdateNodeManipulatorDialogs();
     }
 }
 } // namespace
@@ -63,7 +63,7 @@ void CTreeModel::SetHelperNode(CNode* pNode)
     {
         m_vDebugMarks.clear();
     }
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::ClearHelperIfNecessary(CNode* pNode)
@@ -123,7 +123,7 @@ void CTreeModel::SetResolutionFromGUI(float fResolution)
     Invalidate();
     m_bDisplayListsDirty = true;
     m_bClearDisplayLists = true;
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 namespace
@@ -158,7 +158,7 @@ void StepResolution(CTreeModel& cModel, int nDirection)
         return;
     }
     cModel.Invalidate();
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 } // namespace
 

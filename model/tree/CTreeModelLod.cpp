@@ -5,6 +5,8 @@
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
+#include "model/services/CModelViewNotices.h"
+#include "model/services/SModelServices.h"
 
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
@@ -21,8 +23,6 @@
 
 namespace
 {
-CTreeModel::SLodDrawServices g_sLodDrawServices;
-
 // The groups that GetLodGroup answers and how the build treats them.
 enum ELodGroup : int
 {
@@ -78,10 +78,7 @@ int GeneratorLevel(const CNode* pNode)
 
 void Redraw()
 {
-    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
-    {
-        pApp->RedrawActiveDisplaySystem();
-    }
+    ViewNotices().RedrawActiveView();
 }
 } // namespace
 
@@ -97,16 +94,6 @@ CTreeModel::SLodData::SLodData()
 }
 
 CTreeModel::SLodData::~SLodData() = default;
-
-void CTreeModel::SetLodDrawServices(const SLodDrawServices& sServices)
-{
-    g_sLodDrawServices = sServices;
-}
-
-const CTreeModel::SLodDrawServices& CTreeModel::GetLodDrawServices()
-{
-    return g_sLodDrawServices;
-}
 
 void CTreeModel::UpdateLodData()
 {
@@ -159,9 +146,9 @@ void CTreeModel::UpdateLodData()
         {
             pApp->MakeActiveWindowGlContextCurrent();
         }
-        if (g_sLodDrawServices.m_pClearDisplayListsNow != nullptr)
+        if (ModelServices().m_sLodDraw.m_pClearDisplayListsNow != nullptr)
         {
-            g_sLodDrawServices.m_pClearDisplayListsNow(this);
+            ModelServices().m_sLodDraw.m_pClearDisplayListsNow(this);
         }
     }
     m_bLodsDirty = true;
@@ -184,16 +171,16 @@ void CTreeModel::MakeLodsIfNecessary(bool bForce)
     {
         pGenerator->ClearVertexBuffers(nCount);
     }
-    if (g_sLodDrawServices.m_pCreateVertexBuffers != nullptr)
+    if (ModelServices().m_sLodDraw.m_pCreateVertexBuffers != nullptr)
     {
         for (int nLod = 0; nLod < nCount; ++nLod)
         {
-            g_sLodDrawServices.m_pCreateVertexBuffers(this, nLod, true);
+            ModelServices().m_sLodDraw.m_pCreateVertexBuffers(this, nLod, true);
         }
     }
-    if (g_sLodDrawServices.m_pComputeAmbientOcclusion != nullptr)
+    if (ModelServices().m_sLodDraw.m_pComputeAmbientOcclusion != nullptr)
     {
-        g_sLodDrawServices.m_pComputeAmbientOcclusion(this);
+        ModelServices().m_sLodDraw.m_pComputeAmbientOcclusion(this);
     }
     m_bUnwrapStale = true;
 }
@@ -209,9 +196,9 @@ void CTreeModel::ComputeLods(bool bMarkOnly)
     }
     if (!m_bLodVisibilityRendered)
     {
-        if (g_sLodDrawServices.m_pRenderVisibilityLookup != nullptr)
+        if (ModelServices().m_sLodDraw.m_pRenderVisibilityLookup != nullptr)
         {
-            g_sLodDrawServices.m_pRenderVisibilityLookup(this, 0);
+            ModelServices().m_sLodDraw.m_pRenderVisibilityLookup(this, 0);
         }
         m_bLodVisibilityRendered = true;
     }
@@ -276,9 +263,9 @@ void CTreeModel::ComputeLods(bool bMarkOnly)
             vSkins.clear();
             sEntry.m_pNode->GetLodSkins(vSkins);
             sEntry.m_sInfo = SVisibilityInfo();
-            if (g_sLodDrawServices.m_pComputeVisibilityInfo != nullptr)
+            if (ModelServices().m_sLodDraw.m_pComputeVisibilityInfo != nullptr)
             {
-                g_sLodDrawServices.m_pComputeVisibilityInfo(this, vSkins, false, sEntry.m_sInfo);
+                ModelServices().m_sLodDraw.m_pComputeVisibilityInfo(this, vSkins, false, sEntry.m_sInfo);
             }
             float& fScore = sEntry.m_sInfo.m_fMeanVisibility;
             if ((nGroup == LOD_GROUP_LEAVES || nGroup == LOD_GROUP_FRONDS) && fScore < 0.0f)
@@ -371,11 +358,11 @@ void CTreeModel::ComputeLods(bool bMarkOnly)
         {
             const float fAmount = fnAmount(nLod);
             const float fNextAmount = nLod + 1 < nCount ? fnAmount(nLod + 1) : 1.0f;
-            const float fFirst = bSurvives ? 1.0f + (fGrow - 1.0f) * fAmount : 1.0f;
-            const float fSecond = bSurvives ? 1.0f + (fGrow - 1.0f) * fNextAmount : 1.0f;
+            const float fGrowScale = bSurvives ? 1.0f + (fGrow - 1.0f) * fAmount : 1.0f;
+            const float fNextGrowScale = bSurvives ? 1.0f + (fGrow - 1.0f) * fNextAmount : 1.0f;
             sEntry.m_pNode->ComputeLodSkin(nLod, fAmount,
                                            vKeepLeaves[static_cast<std::size_t>(nLod)] <= static_cast<int>(i),
-                                           sEntry.m_sInfo.m_vecCentre, fFirst, fSecond, true);
+                                           sEntry.m_sInfo.m_vecCentre, fGrowScale, fNextGrowScale, true);
         }
     }
 
@@ -398,12 +385,9 @@ void CTreeModel::ComputeLods(bool bMarkOnly)
         pGenerator->m_bRebuildVertexBuffers.store(true);
     }
     ConsolidateGeneratorMessages();
-    if (pApp != nullptr)
-    {
-        pApp->UpdateMessages();
-        pApp->RedrawActiveDisplaySystem();
-        pApp->RedrawGenerationEditor(false);
-    }
+    ViewNotices().UpdateMessages();
+    ViewNotices().RedrawActiveView();
+    ViewNotices().RedrawGenerationEditor(false);
 }
 
 // --- Degradation

@@ -5,6 +5,7 @@
 #include "model/base/CDravolithBaseObject.h"
 #include "model/generator/CGenerator.h"
 #include "model/services/AppServices.h"
+#include "model/services/CModelViewNotices.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlMultiProperty.h"
@@ -258,11 +259,8 @@ bool CTreeModel::PasteGroupBuffer(std::string strPrefix, OrlProperty* pProperty,
     if (bPasted && !bTestOnly)
     {
         Invalidate();
-        if (App() != nullptr)
-        {
-            App()->RedrawPropertyBars(true, false);
-            App()->RedrawActiveDisplaySystem();
-        }
+        ViewNotices().RedrawPropertyBars(true, false);
+        ViewNotices().RedrawActiveView();
     }
     return bPasted;
 }

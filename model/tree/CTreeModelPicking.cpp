@@ -6,6 +6,7 @@
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
+#include "model/services/SModelServices.h"
 #include "model/tree/CControlPoint.h"
 
 #include "framework/OrlSysApp.h"
@@ -16,8 +17,6 @@
 
 namespace
 {
-CTreeModel::SPickServices g_sPickServices;
-
 // The cleared background (white) read as an identifier; no record is drawn with it.
 constexpr unsigned int c_uiBackgroundIdentifier = 0x00ffffffu;
 // Draw layers 0 to 9 at most.
@@ -46,17 +45,13 @@ bool IsInViewport(int nX, int nY)
 
 void SetNodePicking(bool bOn)
 {
-    if (g_sPickServices.m_pSetNodePicking != nullptr)
+    const SPickServices& sPick = ModelServices().m_sPick;
+    if (sPick.m_pSetNodePicking != nullptr)
     {
-        g_sPickServices.m_pSetNodePicking(bOn);
+        sPick.m_pSetNodePicking(bOn);
     }
 }
 } // namespace
-
-void CTreeModel::SetPickServices(const SPickServices& sServices)
-{
-    g_sPickServices = sServices;
-}
 
 void CTreeModel::RememberSelectedGenerators()
 {
@@ -89,13 +84,14 @@ void CTreeModel::Pick(CGenerator*& pGenerator, CNode*& pNode, float& fDepth, Orl
     {
         return;
     }
-    if (g_sPickServices.m_pSetupFacingData != nullptr)
+    const SPickServices& sPick = ModelServices().m_sPick;
+    if (sPick.m_pSetupFacingData != nullptr)
     {
-        g_sPickServices.m_pSetupFacingData(this, pCamera);
+        sPick.m_pSetupFacingData(this, pCamera);
     }
-    if (g_sPickServices.m_pSetupGlobalShaderVariables != nullptr)
+    if (sPick.m_pSetupGlobalShaderVariables != nullptr)
     {
-        g_sPickServices.m_pSetupGlobalShaderVariables(this, pCamera);
+        sPick.m_pSetupGlobalShaderVariables(this, pCamera);
     }
 
     glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_ENABLE_BIT | GL_CURRENT_BIT);

@@ -8,6 +8,7 @@
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
 #include "model/services/AppServices.h"
+#include "model/services/CModelViewNotices.h"
 #include "model/tree/CControlPoint.h"
 
 #include "framework/OrlSysApp.h"
@@ -30,7 +31,6 @@ CTreeModel::ESelectStyle CTreeModel::m_eSelectStyle = CTreeModel::SELECT_STYLE_O
 namespace
 {
 using dvmodel::App;
-using dvmodel::RedrawActiveView;
 
 template <class T>
 void SelectEach(const std::vector<T*>& vObjects, bool bSelect)
@@ -264,11 +264,8 @@ void CTreeModel::SelectAction(ESelectAction eAction)
     }
     SetHelperNode(vNodes.empty() ? nullptr : vNodes.front());
     m_bHighlightBuffersDirty = true;
-    if (App() != nullptr)
-    {
-        App()->SelectionChanged(false);
-    }
-    RedrawActiveView();
+    ViewNotices().SelectionChanged(false);
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::DeselectEverything()
@@ -595,5 +592,5 @@ void CTreeModel::SetSelectionStyle(ESelectStyle eStyle)
     }
     m_bHighlightBuffersDirty = true;
     m_eSelectStyle = eStyle;
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }

@@ -5,19 +5,13 @@
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
-#include "model/services/AppServices.h"
+#include "model/services/CModelViewNotices.h"
 
 #include "framework/OrlProperty.h"
 #include "framework/OrlString.h"
 #include "framework/OrlSysApp.h"
 #include "scene/CFan.h"
 #include "scene/CForceObject.h"
-
-namespace
-{
-using dvmodel::RedrawActiveView;
-
-} // namespace
 
 void CTreeModel::ComputeGlobalLighting(const SLightingData& sData)
 {
@@ -37,7 +31,7 @@ void CTreeModel::ComputeGlobalLighting(const SLightingData& sData)
     {
         NeedsCompute();
     }
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::SetGeneratorsToGlobalLighting(bool bLeaves, bool bFronds)
@@ -57,7 +51,7 @@ void CTreeModel::SetGeneratorsToGlobalLighting(bool bLeaves, bool bFronds)
             NeedsCompute();
         }
     }
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::UpdateStats()

@@ -5,6 +5,7 @@
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 #include "model/services/AppServices.h"
+#include "model/services/CModelViewNotices.h"
 
 #include "framework/OrlSysApp.h"
 #include "scene/CCollisionObject.h"
@@ -18,7 +19,6 @@
 namespace
 {
 using dvmodel::App;
-using dvmodel::RedrawActiveView;
 
 // Node editing (edit mode 1 or more) works on generated nodes; generator editing on generators.
 bool IsNodeMode()
@@ -28,10 +28,7 @@ bool IsNodeMode()
 
 void RedrawGenerationEditor()
 {
-    if (App() != nullptr)
-    {
-        App()->RedrawGenerationEditor(true);
-    }
+    ViewNotices().RedrawGenerationEditor(true);
 }
 
 template <typename T>
@@ -98,7 +95,7 @@ void CTreeModel::VisibilityAction(EVisibilityAction eAction)
         Invalidate();
     }
     RedrawGenerationEditor();
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::ToggleSelectedVisibility()
@@ -348,7 +345,7 @@ void CTreeModel::FocusOnNodes(std::vector<CNode*>& vNodes, EFocusStyle eStyle)
     Invalidate();
     ClearDisplayListsNow();
     m_bComputeOff = bComputeWasOff;
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::ShowEntireModel()
@@ -363,7 +360,7 @@ void CTreeModel::ShowEntireModel()
     }
     Invalidate();
     ClearDisplayListsNow();
-    RedrawActiveView();
+    ViewNotices().RedrawActiveView();
 }
 
 void CTreeModel::ClearDisplayListsNow()

@@ -5,11 +5,12 @@
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
+#include "model/services/CModelViewNotices.h"
+#include "model/services/SModelServices.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlProperty.h"
-#include "framework/OrlSysApp.h"
 #include "scene/CFan.h"
 
 #include <algorithm>
@@ -17,8 +18,6 @@
 
 namespace
 {
-CTreeModel::SAnimationServices g_sAnimationServices;
-
 constexpr int c_nWindLevels = 4;
 // The chain length that gives a wind weight of 1 is 1 / c_fWeightPerLength.
 constexpr float c_fWeightPerLength = 0.05f;
@@ -172,10 +171,7 @@ void CTreeModel::ResetWindWeights()
         }
         m_pStartNode->ResetWindWeightOffsetsForNode();
     }
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-    {
-        OrlSysApp::m_pOrlSysApp->RedrawPropertyBars(false, false);
-    }
+    ViewNotices().RedrawPropertyBars(false, false);
 }
 
 void CTreeModel::ComputeWindAnchor()
@@ -295,16 +291,12 @@ void CTreeModel::RecordEnd()
     m_bRecordingWind = false;
 }
 
-void CTreeModel::SetAnimationServices(const SAnimationServices& sServices)
-{
-    g_sAnimationServices = sServices;
-}
-
 void CTreeModel::SetupAnimationShaderVariables(bool bWindOff)
 {
-    if (g_sAnimationServices.m_pSetupAnimationShaderVariables != nullptr)
+    const SAnimationServices& sAnimation = ModelServices().m_sAnimation;
+    if (sAnimation.m_pSetupAnimationShaderVariables != nullptr)
     {
-        g_sAnimationServices.m_pSetupAnimationShaderVariables(this, bWindOff);
+        sAnimation.m_pSetupAnimationShaderVariables(this, bWindOff);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "framework/OrlSysApp.h"
 
+#include "framework/EWindMode.h"
 #include "framework/OrlVector.h"
 
 #include "framework/OrlVariant.h"
@@ -133,6 +134,9 @@ TEST_F(SysAppTest, BaseServicesAreNeutral)
     EXPECT_FALSE(services.IsUndoing());
     EXPECT_FALSE(services.IsGuiSuppressed());
     EXPECT_EQ(services.GetLookVector(), OrlVec3(0, 1, 0));
+    EXPECT_EQ(services.GetWindMode(), Dravolith::OFF);
+    EXPECT_EQ(services.GetNormalSize(), 1.0f);
+    EXPECT_EQ(services.GetDisplayScaling(true), 1.0f);
     EXPECT_TRUE(dvtest::SysApp().Messages().empty());
 }
 

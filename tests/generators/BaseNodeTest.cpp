@@ -15,6 +15,7 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/TestNode.h"
 #include "tests/support/model/TestTreeBuilder.h"
+#include "tests/support/model/ViewNoticesRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +67,11 @@ protected:
         }
     }
 
-    void SetUp() override { dvtest::SysApp().Clear(); }
+    void SetUp() override
+    {
+        dvtest::SysApp().Clear();
+        m_cNotices.Clear();
+    }
 
     // A hit at (1, 2, 3) on a surface whose normal is +Z and tangent +X, by a ray going down.
     static SRayHitLocation SurfaceHit()
@@ -111,6 +116,7 @@ protected:
         m_cNode.m_pOffsetProperties[eRecord].SetNodeEditIndex(static_cast<int>(m_cNode.m_vEdits.size()) - 1);
     }
 
+    dvtest::CViewNoticesRecorder m_cNotices;
     dvtest::CTestTreeBuilder m_cTree;
     CTreeModel& m_cModel = m_cTree.Model();
     CBaseNode& m_cTemplate = *m_cTree.KeepTemplate(std::make_unique<CBaseNode>());
@@ -322,10 +328,11 @@ TEST_F(BaseNodeFrame, ChoosingARecordOnTheNodeDirtiesTheFrameAndRefreshesTheBarW
         m_cNode.OrlDisplayObject::Select(bSelected);
         m_cNode.m_bFrameDirty.store(false);
         dvtest::SysApp().Clear();
+        m_cNotices.Clear();
         pAxis->SetAsInt(bSelected ? 1 : 3);
         m_cNode.InvokeCalculate();
         EXPECT_TRUE(m_cNode.m_bFrameDirty.load());
-        EXPECT_EQ(dvtest::SysApp().PropertyBarRedraws().size(), bSelected ? 1u : 0u);
+        EXPECT_EQ(m_cNotices.PropertyBarRedraws().size(), bSelected ? 1u : 0u);
     }
     // While calculation is suppressed nothing reacts.
     m_cNode.m_bFrameDirty.store(false);

@@ -7,8 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QOpenGLShaderProgram>
+
 #include <GL/gl.h>
 
+#include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -67,8 +71,8 @@ TEST_F(TreeBufferGl, NodesDrawInTheirPickColoursFromBufferObjectsAndClientArrays
         CTreeBuffer::SetUseVertexBufferObjects(bBufferObjects);
         glClear(GL_COLOR_BUFFER_BIT);
         CTreeBuffer cBuffer;
-        const CSkin cLeft = MakeSquare(0, 0, 16, 32);
-        const CSkin cRight = MakeSquare(16, 0, 24, 32);
+        CSkin cLeft = MakeSquare(0, 0, 16, 32);
+        CSkin cRight = MakeSquare(16, 0, 24, 32);
         cBuffer.Add(&cLeft, 3, false);
         cBuffer.Add(&cRight, 0x020100, false);
         cBuffer.Finish();
@@ -85,8 +89,8 @@ TEST_F(TreeBufferGl, NodesDrawInTheirPickColoursFromBufferObjectsAndClientArrays
 TEST_F(TreeBufferGl, AnUploadedIndexListDrawsOnlyItsTriangles)
 {
     CTreeBuffer cBuffer;
-    const CSkin cLeft = MakeSquare(0, 0, 16, 32);
-    const CSkin cRight = MakeSquare(16, 0, 32, 32);
+    CSkin cLeft = MakeSquare(0, 0, 16, 32);
+    CSkin cRight = MakeSquare(16, 0, 32, 32);
     cBuffer.Add(&cLeft, 1, false);
     const unsigned int uiStart = cBuffer.Add(&cRight, 2, false);
     cBuffer.Finish();
@@ -110,7 +114,7 @@ TEST_F(TreeBufferGl, AnUploadedIndexListDrawsOnlyItsTriangles)
 TEST_F(TreeBufferGl, LinesLeaveTheInsideOfATriangleUndrawn)
 {
     CTreeBuffer cBuffer;
-    const CSkin cSquare = MakeSquare(2, 2, 30, 30);
+    CSkin cSquare = MakeSquare(2, 2, 30, 30);
     cBuffer.Add(&cSquare, 0, false);
     cBuffer.Finish();
     cBuffer.DrawAsLines(CTreeBuffer::COLOUR_PICK);
@@ -119,4 +123,97 @@ TEST_F(TreeBufferGl, LinesLeaveTheInsideOfATriangleUndrawn)
     GLint anMode[2] = {0, 0};
     glGetIntegerv(GL_POLYGON_MODE, anMode);
     EXPECT_EQ(anMode[0], GL_FILL);
+}
+
+// A GLSL program that binds the twelve attribute names shows what each vertex attribute delivers: the
+// colour, the pick colour, or texture coordinates, a wind value and the occlusion; the anchor moves the
+// position. Drawn from buffer objects and from client arrays, at stride 164.
+TEST_F(TreeBufferGl, ShaderAttributesReadEveryWordAtItsOffset)
+{
+    const char* const szVertex = R"(#version 120
+attribute vec4 in_vPosition;
+attribute vec4 in_vTexCoords;
+attribute vec4 in_vBranchWindGamma;
+attribute vec4 in_vAnchor;
+attribute vec4 in_vPickIndex;
+attribute vec4 in_vColor;
+uniform int u_nShow;
+varying vec4 v_vColour;
+void main()
+{
+    gl_Position = gl_ModelViewProjectionMatrix * vec4(in_vPosition.xyz + in_vAnchor.xyz, 1.0);
+    if (u_nShow == 0)
+        v_vColour = in_vColor;
+    else if (u_nShow == 1)
+        v_vColour = in_vPickIndex;
+    else
+        v_vColour = vec4(in_vTexCoords.xy, in_vBranchWindGamma.w, in_vPosition.w);
+})";
+    const char* const szFragment = R"(#version 120
+varying vec4 v_vColour;
+void main()
+{
+    gl_FragColor = v_vColour;
+})";
+    QOpenGLShaderProgram cProgram;
+    ASSERT_TRUE(cProgram.addShaderFromSourceCode(QOpenGLShader::Vertex, szVertex))
+        << cProgram.log().toStdString();
+    ASSERT_TRUE(cProgram.addShaderFromSourceCode(QOpenGLShader::Fragment, szFragment));
+    CTreeBuffer::BindVertexAttributes(cProgram.programId());
+    ASSERT_TRUE(cProgram.link()) << cProgram.log().toStdString();
+    for (int nLocation = 0; nLocation < 12; ++nLocation)
+    {
+        const int nBound = cProgram.attributeLocation(CTreeBuffer::c_aszAttributeNames[nLocation]);
+        EXPECT_TRUE(nBound == -1 || nBound == nLocation) << CTreeBuffer::c_aszAttributeNames[nLocation];
+    }
+
+    // The square's vertices sit at the left; the skin's anchor moves them 16 to the right.
+    CSkin cSquare = MakeSquare(0, 0, 16, 32);
+    cSquare.SetPositionOffset(OrlVec3(16.0f, 0.0f, 0.0f), true);
+    for (unsigned int i = 0; i < 4; ++i)
+    {
+        CSkinVertex& cVertex = cSquare.GetVertices()[i];
+        const unsigned char aucColour[4] = {10, 20, 30, 255};
+        std::memcpy(cVertex.m_aucColor, aucColour, 4);
+        cVertex.m_fU = 0.5f;
+        cVertex.m_fV = 0.25f;
+        cVertex.m_sWindData.m_afData[11] = 0.75f;
+        cSquare.GetExtras()[i].m_vecAmbientOcclusion.w = 1.0f;
+    }
+    struct SCase
+    {
+        int m_nShow;
+        std::array<int, 4> m_anExpected;
+    };
+    const SCase asCases[] = {{0, {10, 20, 30, 255}}, {1, {4, 3, 0, 255}}, {2, {128, 64, 191, 255}}};
+    for (const bool bBufferObjects : {true, false})
+    {
+        SCOPED_TRACE(bBufferObjects ? "buffer objects" : "client arrays");
+        CTreeBuffer::SetUseVertexBufferObjects(bBufferObjects);
+        CTreeBuffer cBuffer;
+        cBuffer.Add(&cSquare, 0x0304, false);
+        cBuffer.Finish();
+        for (const SCase& sCase : asCases)
+        {
+            SCOPED_TRACE(sCase.m_nShow);
+            glClear(GL_COLOR_BUFFER_BIT);
+            ASSERT_TRUE(cProgram.bind());
+            cProgram.setUniformValue("u_nShow", sCase.m_nShow);
+            cBuffer.BindVertexBuffer();
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cBuffer.NumIndices()), GL_UNSIGNED_INT,
+                           cBuffer.GetIndices().data());
+            CTreeBuffer::UnbindVertexBuffer();
+            cProgram.release();
+            const std::vector<unsigned char> vPixels = m_pFramebuffer->ReadPixels();
+            const unsigned char* pInside = &vPixels[static_cast<std::size_t>(10 * c_nSize + 24) * 4];
+            for (int k = 0; k < 4; ++k)
+            {
+                EXPECT_NEAR(pInside[k], sCase.m_anExpected[static_cast<std::size_t>(k)], 1)
+                    << "channel " << k;
+            }
+            // Nothing is drawn where the vertices sit without their anchor.
+            EXPECT_EQ(vPixels[static_cast<std::size_t>(10 * c_nSize + 8) * 4 + 3], 255);
+            EXPECT_EQ(vPixels[static_cast<std::size_t>(10 * c_nSize + 8) * 4], 255);
+        }
+    }
 }

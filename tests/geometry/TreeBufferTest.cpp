@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -30,17 +32,25 @@ CSkin MakeSkin(unsigned int nVertices, const std::vector<unsigned int>& vIndices
     return cSkin;
 }
 
-unsigned int PickOf(const CTreeBuffer::SVertex& sVertex)
+// The four bytes of a buffer vertex's pick colour.
+std::array<unsigned char, 4> PickBytes(const CSkinVertex& cVertex)
 {
-    return CTreeBuffer::PickIndexOfPixel(sVertex.m_aucPick);
+    std::array<unsigned char, 4> aucBytes;
+    std::memcpy(aucBytes.data(), &cVertex.m_uiPickIndex, aucBytes.size());
+    return aucBytes;
+}
+
+unsigned int PickOf(const CSkinVertex& cVertex)
+{
+    return CTreeBuffer::PickIndexOfPixel(PickBytes(cVertex).data());
 }
 } // namespace
 
 TEST(TreeBuffer, SkinsAppendWithOffsetIndicesAndTheirPickIndices)
 {
     CTreeBuffer cBuffer;
-    const CSkin cFirst = MakeSkin(3, {0, 1, 2});
-    const CSkin cSecond = MakeSkin(4, {0, 1, 2, 2, 3, 0});
+    CSkin cFirst = MakeSkin(3, {0, 1, 2});
+    CSkin cSecond = MakeSkin(4, {0, 1, 2, 2, 3, 0});
 
     EXPECT_EQ(cBuffer.Add(&cFirst, 5, false), 0u);
     EXPECT_EQ(cBuffer.Add(&cSecond, 70000, false), 3u);
@@ -49,9 +59,9 @@ TEST(TreeBuffer, SkinsAppendWithOffsetIndicesAndTheirPickIndices)
     EXPECT_EQ(cBuffer.GetIndices(), (std::vector<unsigned int>{0, 1, 2, 3, 4, 5, 5, 6, 3}));
     EXPECT_EQ(PickOf(cBuffer.GetVertices()[2]), 5u);
     EXPECT_EQ(PickOf(cBuffer.GetVertices()[3]), 70000u);
-    EXPECT_EQ(cBuffer.GetVertices()[6].m_aucPick[3], 255);
+    EXPECT_EQ(PickBytes(cBuffer.GetVertices()[6])[3], 255);
     // The skin's own colour rides along (white by default).
-    EXPECT_EQ(cBuffer.GetVertices()[6].m_aucColour[0], 255);
+    EXPECT_EQ(cBuffer.GetVertices()[6].m_aucColor[0], 255);
     EXPECT_EQ(cBuffer.GetPolygonCount(), 3u);
     EXPECT_FALSE(cBuffer.IsUploaded());
 }
@@ -70,7 +80,7 @@ TEST(TreeBuffer, PickIndicesOutsideThreeBytesReadAsNoIndex)
     for (const SCase& sCase : asCases)
     {
         CTreeBuffer cBuffer;
-        const CSkin cSkin = MakeSkin(3, {0, 1, 2});
+        CSkin cSkin = MakeSkin(3, {0, 1, 2});
         cBuffer.Add(&cSkin, sCase.nPick, false);
         EXPECT_EQ(PickOf(cBuffer.GetVertices()[0]), sCase.uiExpected) << sCase.nPick;
     }
@@ -80,7 +90,7 @@ TEST(TreeBuffer, ExtentsGrowWithTheSkinsAndClearEmptiesThemButKeepsCounters)
 {
     CTreeBuffer cBuffer;
     EXPECT_FALSE(cBuffer.m_cExtents.IsValid());
-    const CSkin cSkin = MakeSkin(4, {0, 1, 2});
+    CSkin cSkin = MakeSkin(4, {0, 1, 2});
     cBuffer.Add(&cSkin, 0, false);
     ASSERT_TRUE(cBuffer.m_cExtents.IsValid());
     EXPECT_FLOAT_EQ(cBuffer.m_cExtents.m_vecMax[1], 6.0f);
@@ -96,23 +106,30 @@ TEST(TreeBuffer, ExtentsGrowWithTheSkinsAndClearEmptiesThemButKeepsCounters)
     EXPECT_EQ(cBuffer.m_uiProxyCount, 2u);
 }
 
-TEST(TreeBuffer, ExtraCoordinatesAreKeptOnlyForAnimation)
+// The whole vertex rides along (the tangent included); asked for, the extra texture coordinates take the
+// binormal's place in the buffer's copy.
+TEST(TreeBuffer, ExtraCoordinatesReplaceTheBinormalOnlyWhenAsked)
 {
-    const CSkin cSkin = MakeSkin(3, {0, 1, 2});
+    CSkin cSkin = MakeSkin(3, {0, 1, 2});
+    cSkin.GetExtras()[2].m_afExtraTexCoords[0] = 0.75f;
+    cSkin.GetExtras()[2].m_afExtraTexCoords[1] = 0.5f;
     CTreeBuffer cStill;
     cStill.Add(&cSkin, 0, false);
     CTreeBuffer cAnimated;
     cAnimated.Add(&cSkin, 0, true);
     EXPECT_FALSE(cStill.m_bHasExtras);
-    EXPECT_FLOAT_EQ(cStill.GetVertices()[2].m_afExtra[2], 0.0f);
+    EXPECT_EQ(cStill.GetVertices()[2].m_vecBinormal, OrlVec3(0.0f, 1.0f, 0.0f));
+    EXPECT_FLOAT_EQ(cStill.GetVertices()[2].m_vecTangent.z, 2.0f);
     EXPECT_TRUE(cAnimated.m_bHasExtras);
-    EXPECT_FLOAT_EQ(cAnimated.GetVertices()[2].m_afExtra[2], 2.0f);
+    EXPECT_EQ(cAnimated.GetVertices()[2].m_vecBinormal, OrlVec3(0.75f, 0.5f, 0.0f));
+    EXPECT_FLOAT_EQ(cAnimated.GetVertices()[2].m_vecTangent.z, 2.0f);
+    EXPECT_EQ(cSkin.GetVertices()[2].m_vecBinormal, OrlVec3(0.0f, 1.0f, 0.0f));
 }
 
 TEST(TreeBuffer, EmptyOrMissingSkinsAddNothing)
 {
     CTreeBuffer cBuffer;
-    const CSkin cEmpty;
+    CSkin cEmpty;
     EXPECT_EQ(cBuffer.Add(nullptr, 0, false), 0u);
     EXPECT_EQ(cBuffer.Add(&cEmpty, 0, false), 0u);
     EXPECT_EQ(cBuffer.NumVertices(), 0u);
@@ -124,7 +141,7 @@ TEST(TreeBuffer, TrianglesNamingMissingVerticesAreLeftOutWithAWarning)
     dvtest::SysApp().Clear();
     CTreeBuffer cBuffer;
     // The second triangle names vertex 9 of a three-vertex skin; a trailing partial triangle is ignored.
-    const CSkin cSkin = MakeSkin(3, {0, 1, 2, 0, 9, 1, 2});
+    CSkin cSkin = MakeSkin(3, {0, 1, 2, 0, 9, 1, 2});
     cBuffer.Add(&cSkin, 0, false);
     EXPECT_EQ(cBuffer.GetIndices(), (std::vector<unsigned int>{0, 1, 2}));
     const std::vector<std::string> vMessages = dvtest::SysApp().Messages();
@@ -135,7 +152,7 @@ TEST(TreeBuffer, TrianglesNamingMissingVerticesAreLeftOutWithAWarning)
 TEST(TreeBuffer, PolygonCountFollowsThePrimitiveType)
 {
     CTreeBuffer cBuffer;
-    const CSkin cSkin = MakeSkin(4, {0, 1, 2, 2, 3, 0, 0, 1, 3, 1, 2, 3});
+    CSkin cSkin = MakeSkin(4, {0, 1, 2, 2, 3, 0, 0, 1, 3, 1, 2, 3});
     cBuffer.Add(&cSkin, 0, false);
     EXPECT_EQ(cBuffer.GetPolygonCount(), 4u);
     cBuffer.m_nPrimitiveType = CTreeBuffer::c_nQuads;
@@ -145,8 +162,8 @@ TEST(TreeBuffer, PolygonCountFollowsThePrimitiveType)
 TEST(TreeBuffer, IndexRangesCopyTheBufferIndicesAndStopAtItsEnd)
 {
     CTreeBuffer cBuffer;
-    const CSkin cFirst = MakeSkin(3, {0, 1, 2});
-    const CSkin cSecond = MakeSkin(3, {2, 1, 0});
+    CSkin cFirst = MakeSkin(3, {0, 1, 2});
+    CSkin cSecond = MakeSkin(3, {2, 1, 0});
     cBuffer.Add(&cFirst, 0, false);
     const unsigned int uiStart = cBuffer.Add(&cSecond, 1, false);
 
@@ -173,7 +190,7 @@ TEST(TreeBuffer, WithoutAContextNothingIsUploadedOrDrawn)
 {
     ASSERT_FALSE(CTreeBuffer::HasCurrentContext());
     CTreeBuffer cBuffer;
-    const CSkin cSkin = MakeSkin(3, {0, 1, 2});
+    CSkin cSkin = MakeSkin(3, {0, 1, 2});
     cBuffer.Add(&cSkin, 0, false);
     cBuffer.Finish();
     cBuffer.DrawIndexed();
@@ -186,4 +203,61 @@ TEST(TreeBuffer, WithoutAContextNothingIsUploadedOrDrawn)
     EXPECT_FALSE(CTreeBuffer::UploadIndexList(uiName, {0, 1, 2}, strError));
     EXPECT_EQ(uiName, 0u);
     EXPECT_FALSE(strError.empty());
+}
+
+TEST(TreeBuffer, SkinsRecordWhereTheirIndicesAndVerticesWent)
+{
+    CTreeBuffer cBuffer;
+    CSkin cFirst = MakeSkin(3, {0, 1, 2});
+    CSkin cQuads = MakeSkin(4, {0, 1, 2, 0, 2, 3});
+    cQuads.CopyQuadIndices({0, 1, 2, 3}, true);
+    cBuffer.Add(&cFirst, 0, false);
+    cBuffer.Add(&cQuads, 1, false);
+    // A skin with quads brings its quads.
+    EXPECT_EQ(cBuffer.GetIndices(), (std::vector<unsigned int>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(cQuads.GetBufferFirstIndex(), 3u);
+    EXPECT_EQ(cQuads.GetBufferEndIndex(), 7u);
+    EXPECT_EQ(cQuads.GetBufferFirstVertex(), 3u);
+    EXPECT_EQ(cQuads.GetBufferEndVertex(), 7u);
+}
+
+TEST(TreeBuffer, ASkinDrawnDirectlyIsNotCopied)
+{
+    dvtest::SysApp().Clear();
+    CTreeBuffer cBuffer;
+    CSkin cOther = MakeSkin(5, {0, 1, 2});
+    cBuffer.Add(&cOther, 3, false);
+    CSkin cSkin = MakeSkin(4, {0, 1, 2, 2, 3, 0});
+    cBuffer.AddAndUseDirectly(&cSkin, false);
+    EXPECT_EQ(cBuffer.GetDirectSkin(), &cSkin);
+    EXPECT_EQ(cBuffer.NumVertices(), 4u);
+    EXPECT_EQ(cBuffer.GetVertexData(), cSkin.GetVertices());
+    EXPECT_TRUE(cBuffer.GetVertices().empty());
+    EXPECT_EQ(cBuffer.GetIndices(), (std::vector<unsigned int>{0, 1, 2, 2, 3, 0}));
+    EXPECT_EQ(cSkin.GetVertices()[3].m_uiPickIndex, 0u);
+    EXPECT_FLOAT_EQ(cBuffer.m_cExtents.m_vecMax[0], 3.0f);
+
+    // Copies are not mixed into a buffer that draws a skin directly.
+    cBuffer.Add(&cOther, 3, false);
+    EXPECT_EQ(cBuffer.NumVertices(), 4u);
+    EXPECT_TRUE(dvtest::SysApp().Contains("<error>[INTERNAL ERROR"));
+    cBuffer.Clear();
+    EXPECT_EQ(cBuffer.GetDirectSkin(), nullptr);
+    EXPECT_EQ(cBuffer.NumVertices(), 0u);
+    EXPECT_EQ(cBuffer.GetVertexData(), nullptr);
+}
+
+// Relative and own-anchor skins grow the extents where they are drawn: anchor added.
+TEST(TreeBuffer, ExtentsCountTheAnchors)
+{
+    CTreeBuffer cBuffer;
+    CSkin cRelative = MakeSkin(2, {0, 1, 1});
+    cRelative.SetPositionOffset(OrlVec3(0.0f, 0.0f, 10.0f), true);
+    cBuffer.Add(&cRelative, 0, false);
+    EXPECT_FLOAT_EQ(cBuffer.m_cExtents.m_vecMax[2], 10.0f);
+    CSkin cOwn = MakeSkin(2, {0, 1, 1});
+    cOwn.SetOwnAnchors(true);
+    cOwn.GetVertices()[1].m_vecAnchor = OrlVec3(-20.0f, 0.0f, 0.0f);
+    cBuffer.Add(&cOwn, 0, false);
+    EXPECT_FLOAT_EQ(cBuffer.m_cExtents.m_vecMin[0], -19.0f);
 }

@@ -165,12 +165,6 @@ void TestSysApp::SelectAll(bool, bool)
     ++m_nSelectAllCalls;
 }
 
-void TestSysApp::SelectionChanged(bool)
-{
-    std::lock_guard<std::mutex> lock(m_cMutex);
-    ++m_nSelectionChanges;
-}
-
 bool TestSysApp::IsSaving() const
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
@@ -181,12 +175,6 @@ int TestSysApp::SelectAllCalls() const
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
     return m_nSelectAllCalls;
-}
-
-int TestSysApp::SelectionChanges() const
-{
-    std::lock_guard<std::mutex> lock(m_cMutex);
-    return m_nSelectionChanges;
 }
 
 void TestSysApp::SetSaving(bool saving)
@@ -210,18 +198,6 @@ bool TestSysApp::OkayToClearNodeEdits(int nEdits)
     return m_bOkayToClearNodeEdits;
 }
 
-void TestSysApp::ClearPropertyBar()
-{
-    std::lock_guard<std::mutex> lock(m_cMutex);
-    ++m_nPropertyBarClears;
-}
-
-void TestSysApp::RedrawGenerationEditor(bool)
-{
-    std::lock_guard<std::mutex> lock(m_cMutex);
-    ++m_nGenerationEditorRedraws;
-}
-
 void TestSysApp::SetWarningAboutNodeEditLosses(bool warn)
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
@@ -238,18 +214,6 @@ std::vector<int> TestSysApp::NodeEditLossQuestions() const
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
     return m_vNodeEditLossQuestions;
-}
-
-int TestSysApp::PropertyBarClears() const
-{
-    std::lock_guard<std::mutex> lock(m_cMutex);
-    return m_nPropertyBarClears;
-}
-
-int TestSysApp::GenerationEditorRedraws() const
-{
-    std::lock_guard<std::mutex> lock(m_cMutex);
-    return m_nGenerationEditorRedraws;
 }
 
 // --- end of node-edit losses, deletion and visibility ---
@@ -298,33 +262,33 @@ void TestSysApp::SetExePath(const std::string& path)
 
 // --- end of control points and hand drawing ---
 
-// --- Editing commands and helper node ---
+// --- Debug drawing ---
 
-void TestSysApp::UpdateNodeManipulators()
+float TestSysApp::GetNormalSize() const
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
-    ++m_nNodeManipulatorUpdates;
+    return m_fNormalSize;
 }
 
-void TestSysApp::UpdateNodeManipulatorDialogs()
+float TestSysApp::GetDisplayScaling(bool) const
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
-    ++m_nNodeManipulatorDialogUpdates;
+    return m_fDisplayScaling;
 }
 
-int TestSysApp::NodeManipulatorUpdates() const
+void TestSysApp::SetNormalSize(float size)
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
-    return m_nNodeManipulatorUpdates;
+    m_fNormalSize = size;
 }
 
-int TestSysApp::NodeManipulatorDialogUpdates() const
+void TestSysApp::SetDisplayScaling(float scaling)
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
-    return m_nNodeManipulatorDialogUpdates;
+    m_fDisplayScaling = scaling;
 }
 
-// --- end of editing commands and helper node ---
+// --- end of debug drawing ---
 
 void TestSysApp::Clear()
 {
@@ -342,19 +306,15 @@ void TestSysApp::Clear()
         down = false;
     m_fnCustomProperty = nullptr;
     m_nSelectAllCalls = 0;
-    m_nSelectionChanges = 0;
     m_bSaving = false;
     m_bWarnNodeEditLosses = false;
     m_bOkayToClearNodeEdits = true;
     m_vNodeEditLossQuestions.clear();
-    m_nPropertyBarClears = 0;
-    m_nGenerationEditorRedraws = 0;
     m_nEndManipulationCalls = 0;
     m_nOrganizeSandboxCalls = 0;
     m_strExePath.clear();
-
-    m_nNodeManipulatorUpdates = 0;
-    m_nNodeManipulatorDialogUpdates = 0;
+    m_fNormalSize = 1.0f;
+    m_fDisplayScaling = 1.0f;
 }
 
 TestSysApp& SysApp()

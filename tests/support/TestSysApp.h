@@ -81,10 +81,8 @@ public:
     // --- Selection services ---
     // Counts the calls; SelectAll does nothing else (the tests have no document window).
     void SelectAll(bool select, bool deselectModel) override;
-    void SelectionChanged(bool now) override;
     bool IsSaving() const override;
     int SelectAllCalls() const;
-    int SelectionChanges() const;
     void SetSaving(bool saving);
     // --- end of selection services ---
 
@@ -93,13 +91,9 @@ public:
     // each question's edit count is recorded.
     bool IsWarningAboutNodeEditLosses() const override;
     bool OkayToClearNodeEdits(int nEdits) override;
-    void ClearPropertyBar() override;
-    void RedrawGenerationEditor(bool redrawView) override;
     void SetWarningAboutNodeEditLosses(bool warn);
     void SetOkayToClearNodeEdits(bool okay);
     std::vector<int> NodeEditLossQuestions() const;
-    int PropertyBarClears() const;
-    int GenerationEditorRedraws() const;
     // --- end of node-edit losses, deletion and visibility ---
 
     // --- Control points and hand drawing ---
@@ -113,16 +107,16 @@ public:
     void SetExePath(const std::string& path);
     // --- end of control points and hand drawing ---
 
-    // --- Editing commands and helper node ---
-    // Counted.
-    void UpdateNodeManipulators() override;
-    void UpdateNodeManipulatorDialogs() override;
-    int NodeManipulatorUpdates() const;
-    int NodeManipulatorDialogUpdates() const;
-    // --- end of editing commands and helper node ---
+    // --- Debug drawing ---
+    // The values set by SetNormalSize and SetDisplayScaling (1 and 1 until set).
+    float GetNormalSize() const override;
+    float GetDisplayScaling(bool flag) const override;
+    void SetNormalSize(float size);
+    void SetDisplayScaling(float scaling);
+    // --- end of debug drawing ---
 
     // Forgets every message and request, clears the loading, actual-file-load, undoing, saving,
-    // edit-mode, mouse-button and node-edit-loss states and drops the factory.
+    // edit-mode, mouse-button, node-edit-loss and drawing-size states and drops the factory.
     void Clear();
 
 private:
@@ -139,22 +133,19 @@ private:
     bool m_abMouseButtonDown[3] = {false, false, false};
     CustomPropertyFactory m_fnCustomProperty;
     int m_nSelectAllCalls = 0;
-    int m_nSelectionChanges = 0;
     bool m_bSaving = false;
     // Node-edit losses, deletion and visibility.
     bool m_bWarnNodeEditLosses = false;
     bool m_bOkayToClearNodeEdits = true;
     std::vector<int> m_vNodeEditLossQuestions;
-    int m_nPropertyBarClears = 0;
-    int m_nGenerationEditorRedraws = 0;
     // Control points and hand drawing.
     int m_nEndManipulationCalls = 0;
     int m_nOrganizeSandboxCalls = 0;
     std::string m_strExePath;
 
-    // Editing commands and helper node.
-    int m_nNodeManipulatorUpdates = 0;
-    int m_nNodeManipulatorDialogUpdates = 0;
+    // Debug drawing.
+    float m_fNormalSize = 1.0f;
+    float m_fDisplayScaling = 1.0f;
 };
 
 // The application's custom-property factory for curve columns (type 22): a curve property with its first

@@ -16,6 +16,7 @@
 #include "tests/support/model/DisplayRecorder.h"
 #include "tests/support/model/GraphFixture.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/ViewNoticesRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -58,9 +59,9 @@ TEST_F(ObjectFactoryTest, NewLinkIsAppendedNamedAndRedrawsTheBars)
     EXPECT_EQ((std::vector<CLink*>{pLink}), m_cModel.m_vLinks);
     EXPECT_EQ("Trunk->Branches", pLink->GetName());
     EXPECT_TRUE(SysApp().UndoCalls().empty());
-    ASSERT_FALSE(SysApp().PropertyBarRedraws().empty());
-    EXPECT_TRUE(SysApp().PropertyBarRedraws().back().m_bRefill);
-    EXPECT_FALSE(SysApp().PropertyBarRedraws().back().m_bImmediate);
+    ASSERT_FALSE(m_cNotices.PropertyBarRedraws().empty());
+    EXPECT_TRUE(m_cNotices.PropertyBarRedraws().back().m_bRefill);
+    EXPECT_FALSE(m_cNotices.PropertyBarRedraws().back().m_bImmediate);
 }
 
 TEST_F(ObjectFactoryTest, RelinkingReplacesTheOldLinkAndRecordsItForUndo)
@@ -71,6 +72,7 @@ TEST_F(ObjectFactoryTest, RelinkingReplacesTheOldLinkAndRecordsItForUndo)
     CLink* pOld = Link(pTrunk, pBranches);
     Link(pTrunk, pOther);
     SysApp().Clear();
+    m_cNotices.Clear();
 
     CLink* pNew = Link(pOther, pBranches);
 
@@ -129,6 +131,7 @@ TEST_F(ObjectFactoryTest, ANullTargetRemovesNothing)
     CGenerator* pTrunk = Make("Trunk");
     Link(pTrunk, Make("Branches"));
     SysApp().Clear();
+    m_cNotices.Clear();
     ASSERT_NE(nullptr, Link(pTrunk, nullptr));
     EXPECT_EQ((std::vector<std::string>{"Trunk->Branches", "Trunk->"}), LinkNames());
     EXPECT_TRUE(SysApp().UndoCalls().empty());
@@ -157,6 +160,7 @@ TEST_F(ObjectFactoryTest, ALinkThatWouldCloseACycleIsRefused)
     Link(pTrunk, pBranches);
     Link(pBranches, pTwigs);
     SysApp().Clear();
+    m_cNotices.Clear();
 
     struct SCase
     {
@@ -347,6 +351,7 @@ TEST_F(ObjectFactoryTest, NewWindowChecksTheTypeAndNeedsTheWindowLayer)
     {
         SCOPED_TRACE(sCase.m_nType);
         SysApp().Clear();
+        m_cNotices.Clear();
         g_nWindowsMade = 0;
         CObjectManager::RegisterWindowCreator(sCase.m_bCreator ? &MakeNoWindow : nullptr);
 
@@ -400,7 +405,7 @@ TEST_F(ObjectFactoryTest, AssetListsReachEveryGeneratorAndRedraw)
     cAssets.AddRoughnessAsset("Rough", 2);
     cAssets.AddMeshAsset("Twig", 3);
 
-    const int nRedrawsBefore = SysApp().ActiveDisplayRedraws();
+    const int nRedrawsBefore = m_cNotices.ActiveViewRedraws();
     m_cModel.MaterialAssetsChanged(true, false, true);
     m_cModel.RoughnessAssetsChanged(true, false, true);
     m_cModel.MeshAssetsChanged(true, false, true);
@@ -409,8 +414,8 @@ TEST_F(ObjectFactoryTest, AssetListsReachEveryGeneratorAndRedraw)
 
     EXPECT_EQ((std::vector<std::string>{"material Bark", "roughness Rough", "mesh Twig"}),
               pGenerator->m_vHeard);
-    EXPECT_EQ(4u, SysApp().PropertyBarRedraws().size());
-    EXPECT_EQ(4, SysApp().ActiveDisplayRedraws() - nRedrawsBefore);
+    EXPECT_EQ(4u, m_cNotices.PropertyBarRedraws().size());
+    EXPECT_EQ(4, m_cNotices.ActiveViewRedraws() - nRedrawsBefore);
 }
 
 // --- DeleteNode ---
@@ -545,7 +550,7 @@ TEST_F(DeleteNodeTest, ASelectedNodeRedrawsThePropertyBars)
     pNode->Select(true);
     ASSERT_TRUE(pNode->IsSelected());
     CObjectManager::DeleteNode(pNode, true, true, false);
-    EXPECT_FALSE(SysApp().PropertyBarRedraws().empty());
+    EXPECT_FALSE(m_cNotices.PropertyBarRedraws().empty());
 }
 
 TEST_F(DeleteNodeTest, NullDoesNothing)

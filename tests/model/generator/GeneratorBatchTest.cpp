@@ -15,6 +15,7 @@
 #include "tests/support/model/RowGenerator.h"
 #include "tests/support/model/TestNode.h"
 #include "tests/support/model/TestTreeBuilder.h"
+#include "tests/support/model/ViewNoticesRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -421,7 +422,11 @@ private:
 class GeneratorKindHooksTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { dvtest::SysApp().Clear(); }
+    void SetUp() override
+    {
+        dvtest::SysApp().Clear();
+        m_cNotices.Clear();
+    }
 
     // A generator (level 1, outside the model's links) of a kind with two generated nodes, n0 and n1.
     void Make(const CKindLogNode::SKind& sKind)
@@ -444,6 +449,7 @@ protected:
     }
     bool AllowForces() const { return static_cast<bool>(*m_pGenerator->GetProperty("Forces:Allow forces")); }
 
+    dvtest::CViewNoticesRecorder m_cNotices;
     std::vector<std::string> m_vCalls;
     CTreeModel m_cModel;
     std::unique_ptr<CKindLogNode> m_pTemplate;
@@ -617,10 +623,11 @@ TEST_F(GeneratorKindHooksTest, FewerAndMoreRefreshTheManipulatorsTheViewAndThePr
     for (void (CGenerator::*pfnChange)() : {&CGenerator::Fewer, &CGenerator::More})
     {
         dvtest::SysApp().Clear();
+        m_cNotices.Clear();
         (m_pGenerator.get()->*pfnChange)();
-        EXPECT_EQ(dvtest::SysApp().NodeManipulatorUpdates(), 1);
-        EXPECT_EQ(dvtest::SysApp().ActiveDisplayRedraws(), 1);
-        ASSERT_EQ(dvtest::SysApp().PropertyBarRedraws().size(), 1u);
+        EXPECT_EQ(m_cNotices.NodeManipulatorUpdates(), 1);
+        EXPECT_EQ(m_cNotices.ActiveViewRedraws(), 1);
+        ASSERT_EQ(m_cNotices.PropertyBarRedraws().size(), 1u);
     }
 }
 } // namespace

@@ -7,6 +7,7 @@
 #include "tests/support/model/GraphFixture.h"
 #include "tests/support/model/TestNode.h"
 #include "tests/support/model/TestTreeBuilder.h"
+#include "tests/support/model/ViewNoticesRecorder.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
@@ -420,6 +421,7 @@ TEST_F(GeneratorForcesTest, GeometryForceBehaviourChoicesTheForceLacks)
     {
         SCOPED_TRACE(sCase.m_szName);
         SysApp().Clear();
+        m_cNotices.Clear();
         pCurve->m_bEnabled = true;
         pCurve->m_nForceBehaviorID = sCase.m_nChosen;
         pGenerator->PrepareForcesForCompute();
@@ -569,9 +571,9 @@ TEST_F(GeneratorForcesTest, ChangedForcesReachTheGeneratorsOnceAndNotWhileADegra
         m_cModel.m_sDegradation.m_bEnabled = sCase.m_bDegradation;
         SysApp().SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, sCase.m_bButtonHeld);
         Marked();
-        const int nRedraws = SysApp().ActiveDisplayRedraws();
+        const int nRedraws = m_cNotices.ActiveViewRedraws();
         m_cModel.ForceChanged(pForce, true);
-        EXPECT_EQ(nRedraws + 1, SysApp().ActiveDisplayRedraws());
+        EXPECT_EQ(nRedraws + 1, m_cNotices.ActiveViewRedraws());
         EXPECT_FALSE(Marked());
 
         m_cModel.UpdateChangedForces();
@@ -693,12 +695,13 @@ TEST_F(GeneratorForcesTest, SelectingAForceByNameSelectsOnlyAForceOfTheGroups)
     {
         SCOPED_TRACE(sCase.m_szName);
         SysApp().Clear();
+        m_cNotices.Clear();
         pGust->Select(false);
         pPull->Select(false);
         pGenerator->SelectForce(sCase.m_szForce);
         const int nCalls = sCase.m_pSelected != nullptr ? 1 : 0;
         EXPECT_EQ(nCalls, SysApp().SelectAllCalls());
-        EXPECT_EQ(nCalls, SysApp().SelectionChanges());
+        EXPECT_EQ(nCalls, m_cNotices.SelectionChanges());
         EXPECT_EQ(pPull == sCase.m_pSelected, pPull->IsSelected());
         EXPECT_FALSE(pGust->IsSelected());
     }

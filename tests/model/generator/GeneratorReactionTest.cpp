@@ -9,6 +9,7 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/GraphFixture.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/ViewNoticesRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -200,6 +201,7 @@ protected:
         m_pGenerator->m_bNodesChanged.store(false);
         m_pGenerator->m_bRebuildVertexBuffers.store(false);
         dvtest::SysApp().Clear();
+        m_cNotices.Clear();
     }
 
     std::vector<CNode*> AllNodes() const
@@ -211,10 +213,10 @@ protected:
     }
 
     // The property-bar redraws asked for that refill the bars.
-    static int BarRefills()
+    int BarRefills() const
     {
         int nRefills = 0;
-        for (const auto& sRedraw : dvtest::SysApp().PropertyBarRedraws())
+        for (const auto& sRedraw : m_cNotices.PropertyBarRedraws())
         {
             nRefills += sRedraw.m_bRefill ? 1 : 0;
         }
@@ -272,7 +274,7 @@ TEST_P(GeneratorChangeTest, ChangeMarksExactlyWhatMustBeRecomputed)
     EXPECT_EQ(Marks(), GetParam().m_sMarks);
     EXPECT_EQ(m_pGenerator->GetNumGeneratedNodes(), 3u);
     // Every reaction ends with a request to redraw the view.
-    EXPECT_EQ(dvtest::SysApp().ActiveDisplayRedraws() > 0, true);
+    EXPECT_EQ(m_cNotices.ActiveViewRedraws() > 0, true);
 }
 
 std::function<void(CGenerator&)> EditCurve(CSplineProperty* CGenerator::*pHandle)
@@ -368,7 +370,7 @@ TEST_F(GeneratorReactionTest, NewGeneratorHasNothingToReactTo)
     AddNode<CTestNode>(*pNew, &m_cRoot);
     pNew->InvokeCalculate();
     EXPECT_EQ(pNew->GetNumGeneratedNodes(), 1u);
-    EXPECT_TRUE(dvtest::SysApp().PropertyBarRedraws().empty());
+    EXPECT_TRUE(m_cNotices.PropertyBarRedraws().empty());
 }
 
 TEST_F(GeneratorReactionTest, ModeChangeAppliesTheModeAndRefillsTheBars)
@@ -377,7 +379,7 @@ TEST_F(GeneratorReactionTest, ModeChangeAppliesTheModeAndRefillsTheBars)
     EXPECT_EQ(m_pGenerator->GetCurrentGenerationAlgorithmIndex(), 0);
     m_pGenerator->InvokeCalculate();
     EXPECT_EQ(m_pGenerator->GetCurrentGenerationAlgorithmIndex(), 8);
-    const auto vRedraws = dvtest::SysApp().PropertyBarRedraws();
+    const auto vRedraws = m_cNotices.PropertyBarRedraws();
     ASSERT_EQ(vRedraws.size(), 1u);
     EXPECT_TRUE(vRedraws[0].m_bRefill);
     EXPECT_FALSE(vRedraws[0].m_bImmediate);
@@ -387,7 +389,7 @@ TEST_F(GeneratorReactionTest, ForceSwitchRedrawsTheBarsWithoutRefillingThem)
 {
     m_pGenerator->m_pAllowForces->SetAsBool(false);
     m_pGenerator->InvokeCalculate();
-    const auto vRedraws = dvtest::SysApp().PropertyBarRedraws();
+    const auto vRedraws = m_cNotices.PropertyBarRedraws();
     ASSERT_EQ(vRedraws.size(), 1u);
     EXPECT_FALSE(vRedraws[0].m_bRefill);
     EXPECT_FALSE(vRedraws[0].m_bImmediate);
@@ -464,7 +466,7 @@ TEST_P(GeneratorAlgorithmReactionTest, ModeInUseAddsItsOwnMarks)
     EXPECT_EQ(vOwn[0]->m_bFrameDirty.load(), sCase.m_sMarks.m_bFrames);
     EXPECT_EQ(vOwn[0]->m_bChildrenDirty.load(), sCase.m_sMarks.m_bChildren);
     EXPECT_EQ(m_vParentNodes[0]->m_bChildrenDirty.load(), sCase.m_sMarks.m_bParentChildren);
-    EXPECT_EQ(dvtest::SysApp().PropertyBarRedraws().size(), sCase.m_bRefreshBars ? 1u : 0u);
+    EXPECT_EQ(m_cNotices.PropertyBarRedraws().size(), sCase.m_bRefreshBars ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, GeneratorAlgorithmReactionTest,
@@ -721,7 +723,7 @@ TEST_P(GeneratorRecordReactionTest, RecordFlagsSayWhatAChangeRedoes)
     EXPECT_EQ(m_cModel.m_bClearDisplayLists, sCase.m_bDisplayListsCleared);
     EXPECT_EQ(KindOf(*m_pGenerator).m_nGuiUpdates, sCase.m_nGuiUpdates);
     // New values on the property bar's page: the application shows the selection again.
-    EXPECT_EQ(dvtest::SysApp().SelectionChanges(), sCase.m_nGuiUpdates);
+    EXPECT_EQ(m_cNotices.SelectionChanges(), sCase.m_nGuiUpdates);
     EXPECT_FALSE(dvtest::SysApp().Contains("<error>"));
     // The change is consumed: nothing is left to react to.
     EXPECT_FALSE(m_pGenerator->IsDirty());
@@ -773,8 +775,8 @@ TEST_F(GeneratorBrokenSeedTest, RecordWithAnUnknownSeedEndsTheReactionWithAnErro
     EXPECT_TRUE(dvtest::SysApp().Contains(
         "<error>[INTERNAL ERROR] 'Kind:Broken' seed reference greater than the number of reported seeds.\n"));
     // The rest of the reaction is skipped: no bar refresh, no redraw.
-    EXPECT_TRUE(dvtest::SysApp().PropertyBarRedraws().empty());
-    EXPECT_EQ(dvtest::SysApp().ActiveDisplayRedraws(), 0);
+    EXPECT_TRUE(m_cNotices.PropertyBarRedraws().empty());
+    EXPECT_EQ(m_cNotices.ActiveViewRedraws(), 0);
     EXPECT_EQ(Marks(), c_sNothing);
 }
 

@@ -1,4 +1,5 @@
 #include "model/generator/CGenerator.h"
+#include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
 #include "geometry/CTreeBuffer.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -270,7 +272,8 @@ protected:
     void SetUp() override
     {
         GeneratorRenderGl::SetUp();
-        CGenerator::SStageDrawServices sServices;
+        SModelServices sAll;
+        SStageDrawServices& sServices = sAll.m_sStageDraw;
         sServices.m_pBindShader = RecordBind;
         sServices.m_pSetGhostConstant = RecordGhost;
         sServices.m_pSetPickColour = RecordPickColour;
@@ -278,7 +281,7 @@ protected:
         sServices.m_pApplyBranchPassThroughMaterial = RecordBranchMaterial;
         sServices.m_pSaveConstant = RecordSave;
         sServices.m_pRestoreConstant = RecordRestore;
-        CGenerator::SetStageDrawServices(sServices);
+        m_oServices.emplace(sAll);
         g_vCalls.clear();
         // Stage s has the shader handles 10s + 1 (normal) to 10s + 4 (second solid).
         for (int nStage = 0; nStage < CTreeModel::c_nNumRenderStages; ++nStage)
@@ -292,9 +295,11 @@ protected:
 
     void TearDown() override
     {
-        CGenerator::SetStageDrawServices(CGenerator::SStageDrawServices());
+        m_oServices.reset();
         dvtest::SysApp().SetEditMode(0);
     }
+
+    std::optional<CModelServicesScope> m_oServices;
 };
 } // namespace
 
@@ -388,7 +393,7 @@ TEST_F(GeneratorStageServicesGl, PickingSetsTheIdentifiersBytesAsThePickColour)
 
 TEST_F(GeneratorStageServicesGl, WithoutServicesTheFixedFunctionDrawingStays)
 {
-    CGenerator::SetStageDrawServices(CGenerator::SStageDrawServices());
+    const CModelServicesScope cWithout{SModelServices()};
     dvtest::AddSquareNode(m_vNodes, m_cFirst, 0, 0, 32, 32);
     Fill(m_cFirst);
     BeginPicking();

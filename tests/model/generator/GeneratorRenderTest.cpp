@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,14 @@ namespace
 {
 using dvtest::CRenderNode;
 using Key = CGenerator::SRenderKey;
+
+// The pick index that a buffer vertex shows as its pick colour.
+unsigned int PickOf(const CSkinVertex& cVertex)
+{
+    unsigned char aucBytes[4];
+    std::memcpy(aucBytes, &cVertex.m_uiPickIndex, sizeof(aucBytes));
+    return CTreeBuffer::PickIndexOfPixel(aucBytes);
+}
 
 class GeneratorRenderTest : public ::testing::Test
 {
@@ -99,11 +108,11 @@ TEST_F(GeneratorRenderTest, NodesOfOneStageAndMaterialShareARecordAndCarryTheirL
     EXPECT_EQ(m_cGenerator.m_vRenderPasses[0][0].size(), 2u);
     const CTreeBuffer& cShared = Record(0, 0, 3)->m_cBuffer;
     ASSERT_EQ(cShared.NumVertices(), 8u);
-    EXPECT_EQ(CTreeBuffer::PickIndexOfPixel(cShared.GetVertices()[0].m_aucPick), 0u);
-    EXPECT_EQ(CTreeBuffer::PickIndexOfPixel(cShared.GetVertices()[7].m_aucPick), 2u);
+    EXPECT_EQ(PickOf(cShared.GetVertices()[0]), 0u);
+    EXPECT_EQ(PickOf(cShared.GetVertices()[7]), 2u);
     EXPECT_EQ(cShared.m_uiContributionCount, 2u);
     const CTreeBuffer& cOther = Record(0, 0, 4)->m_cBuffer;
-    EXPECT_EQ(CTreeBuffer::PickIndexOfPixel(cOther.GetVertices()[0].m_aucPick), 1u);
+    EXPECT_EQ(PickOf(cOther.GetVertices()[0]), 1u);
     EXPECT_EQ(cOther.GetPolygonCount(), 2u);
 }
 

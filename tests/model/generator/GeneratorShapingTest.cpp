@@ -37,17 +37,17 @@ public:
     explicit CShapeNode(const SShapeKind& sKind) : m_sKind(sKind) {}
     std::unique_ptr<CNode> Clone() const override { return std::make_unique<CShapeNode>(m_sKind); }
 
-    void AnalyzeShapeControls(bool& bA, bool& bB, bool& bC, const PropertyList& vProperties,
+    void AnalyzeShapeControls(bool& bEndsHere, bool& bStops, bool& bForced, const PropertyList& vProperties,
                               bool bFlag) override
     {
         if (!m_sKind.m_bAnalyzes)
         {
-            CNode::AnalyzeShapeControls(bA, bB, bC, vProperties, bFlag);
+            CNode::AnalyzeShapeControls(bEndsHere, bStops, bForced, vProperties, bFlag);
             return;
         }
-        bA = m_sKind.m_bEndsHere;
-        bB = m_sKind.m_bStops;
-        bC = m_sKind.m_bForced;
+        bEndsHere = m_sKind.m_bEndsHere;
+        bStops = m_sKind.m_bStops;
+        bForced = m_sKind.m_bForced;
     }
     bool CanBeShaped() override { return m_sKind.m_bCanBeShaped; }
     bool ShapingUsedAllDescendants(const PropertyList& /*vProperties*/) override

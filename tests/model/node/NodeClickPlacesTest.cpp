@@ -8,6 +8,7 @@
 #include "framework/OrlXMLInterface.h"
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/model/ViewNoticesRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ protected:
     void SetUp() override
     {
         dvtest::SysApp().Clear();
+        m_cNotices.Clear();
         m_cGenerator.SetName("Branch 1");
         m_cNode.SetGenerator(&m_cGenerator);
         m_cNode.m_bFrameDirty.store(false);
@@ -93,6 +95,7 @@ protected:
         }
     }
 
+    dvtest::CViewNoticesRecorder m_cNotices;
     CTreeModel m_cModel;
     CTestNode m_cTemplate;
     CGenerator m_cGenerator{&m_cModel, &m_cTemplate};
@@ -124,7 +127,7 @@ TEST_F(NodeClickPlacesTest, PercentFormCreatesFreeHandDataAndTellsGeneratorAndVi
     EXPECT_EQ(m_cGenerator.GetLastClickPlaceID(), 3);
     EXPECT_TRUE(m_cNode.m_bFrameDirty.load());
     EXPECT_TRUE(m_cModel.IsComputeNeeded());
-    EXPECT_EQ(dvtest::SysApp().ActiveDisplayRedraws(), 1);
+    EXPECT_EQ(m_cNotices.ActiveViewRedraws(), 1);
 }
 
 TEST_F(NodeClickPlacesTest, SurfaceFormAppendsInOrder)
@@ -135,7 +138,7 @@ TEST_F(NodeClickPlacesTest, SurfaceFormAppendsInOrder)
     ASSERT_EQ(Clicks(m_cNode).size(), 2u);
     ExpectClick(Clicks(m_cNode)[1], 0.0f, 0.0f, 2, 17, 0.25f, 0.5f, true);
     EXPECT_EQ(m_cGenerator.GetLastClickPlaceID(), 2);
-    EXPECT_EQ(dvtest::SysApp().ActiveDisplayRedraws(), 2);
+    EXPECT_EQ(m_cNotices.ActiveViewRedraws(), 2);
 }
 
 TEST_F(NodeClickPlacesTest, LastClickPlaceIdStartsAtOne)
@@ -167,13 +170,14 @@ TEST_F(NodeClickPlacesTest, ListIsCapped)
     m_cNode.m_pFreeHandData->m_vClicks.resize(CNode::c_nMaxClickPlaces);
     m_cNode.m_bFrameDirty.store(false);
     dvtest::SysApp().Clear();
+    m_cNotices.Clear();
 
     m_cNode.AddClickPlace(0.5f, 0.5f, 1);
 
     EXPECT_EQ(Clicks(m_cNode).size(), size_t(CNode::c_nMaxClickPlaces));
     EXPECT_TRUE(dvtest::SysApp().Contains("<warning>Click place on node '" + m_cNode.GetName()));
     EXPECT_FALSE(m_cNode.m_bFrameDirty.load());
-    EXPECT_EQ(dvtest::SysApp().ActiveDisplayRedraws(), 0);
+    EXPECT_EQ(m_cNotices.ActiveViewRedraws(), 0);
 }
 
 TEST_F(NodeClickPlacesTest, ClearEmptiesMarksDirtyAndRedraws)
@@ -181,13 +185,14 @@ TEST_F(NodeClickPlacesTest, ClearEmptiesMarksDirtyAndRedraws)
     m_cNode.AddClickPlace(0.5f, 0.5f, 1);
     m_cNode.m_bFrameDirty.store(false);
     dvtest::SysApp().Clear();
+    m_cNotices.Clear();
 
     m_cNode.ClearClickPlaces();
 
     EXPECT_TRUE(Clicks(m_cNode).empty());
     EXPECT_NE(m_cNode.m_pFreeHandData, nullptr);
     EXPECT_TRUE(m_cNode.m_bFrameDirty.load());
-    EXPECT_EQ(dvtest::SysApp().ActiveDisplayRedraws(), 1);
+    EXPECT_EQ(m_cNotices.ActiveViewRedraws(), 1);
 }
 
 TEST_F(NodeClickPlacesTest, ClearWithoutClickPlacesDoesNothing)
@@ -198,7 +203,7 @@ TEST_F(NodeClickPlacesTest, ClearWithoutClickPlacesDoesNothing)
 
     EXPECT_FALSE(m_cNode.m_bFrameDirty.load());
     EXPECT_FALSE(m_cModel.IsComputeNeeded());
-    EXPECT_EQ(dvtest::SysApp().ActiveDisplayRedraws(), 0);
+    EXPECT_EQ(m_cNotices.ActiveViewRedraws(), 0);
 }
 
 // --- Locations
@@ -437,6 +442,7 @@ TEST_P(ClickPlaceBadDocumentTest, IsRefusedWithAWarningNamingTheNode)
     }
     m_cNode.AddClickPlace(0.5f, 0.5f, 1);
     dvtest::SysApp().Clear();
+    m_cNotices.Clear();
 
     LoadFrom(ClicksDocument(sCase.szCount, strSpots), m_cNode);
 

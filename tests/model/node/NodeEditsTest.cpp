@@ -5,7 +5,6 @@
 #include "model/generator/CGenerator.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/COffsetProperty.h"
-#include "model/services/CAnchorHost.h"
 #include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
@@ -17,6 +16,7 @@
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/NodeFixtures.h"
+#include "tests/support/model/ViewNoticesRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +36,7 @@ protected:
     void SetUp() override
     {
         dvtest::SysApp().Clear();
+        m_cNotices.Clear();
         m_cGenerator.SetLevel(1);
         m_cNode.SetGenerator(&m_cGenerator);
     }
@@ -51,6 +52,7 @@ protected:
 
     void TearDown() override { m_cNode.DestroyChildren(); }
 
+    dvtest::CViewNoticesRecorder m_cNotices;
     CTreeModel m_cModel;
     dvtest::CTestNode m_cTemplate;
     CGenerator m_cGenerator{&m_cModel, &m_cTemplate};
@@ -256,7 +258,7 @@ TEST_F(NodeEditsTest, ResettingOffsetsOfAnUnselectedNodeClearsEverythingAndDelet
     EXPECT_EQ(m_cNode.m_vForceOffsetProperties[0].m_nEditIndex, -1);
     EXPECT_EQ(m_cNode.GetNumProperties(), 0u);
     EXPECT_TRUE(m_cNode.m_bFrameDirty.load());
-    EXPECT_FALSE(dvtest::SysApp().PropertyBarRedraws().empty());
+    EXPECT_FALSE(m_cNotices.PropertyBarRedraws().empty());
 }
 
 TEST_F(NodeEditsTest, CopyShowsTheSourcesValuesWhenThePropertyListsMatch)
@@ -425,6 +427,7 @@ protected:
         m_cNode.m_bFrameDirty.store(false);
         m_cModel.ClearNeedsCompute();
         dvtest::SysApp().Clear();
+        m_cNotices.Clear();
     }
 
     // What a read of any property does after a change.
@@ -478,7 +481,7 @@ TEST_P(NodeCommonEditTest, ChangeRecordsAnEditInItsOwnSlotOnly)
     }
     EXPECT_TRUE(m_cNode.m_bFrameDirty.load());
     EXPECT_TRUE(m_cModel.IsComputeNeeded());
-    EXPECT_EQ(dvtest::SysApp().ActiveDisplayRedraws(), 2);
+    EXPECT_EQ(m_cNotices.ActiveViewRedraws(), 2);
     // The toolbox item records the undo step; the recording adds none.
     EXPECT_TRUE(dvtest::SysApp().UndoCalls().empty());
 }
@@ -500,17 +503,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SCommonCase{{"AnchorAngle"}, CNode::COMMON_ANCHOR_ANGLE}),
     dvtest::CaseName());
 
-// Records the anchor notices that a node sends to the active anchor view.
-class CAnchorNoticeHost : public CAnchorHost
-{
-public:
-    void MarkAnchorsForUpdate() override {}
-    void ShowSceneAnchor(CNode* /*pNode*/) override {}
-    void RemoveSceneAnchor(CNode* /*pNode*/) override {}
-    void HandleAnchorForNode(CNode* pNode, bool bSkip) override { m_vNotices.push_back({pNode, bSkip}); }
-    std::vector<std::pair<CNode*, bool>> m_vNotices;
-};
-
 // Position and rotation move the views' node manipulators; anchor values of a selected node are told to
 // the anchor view (which keeps its anchors: the notice skips).
 TEST_F(NodeCalculateTest, ChangesTellTheManipulatorsAndTheAnchorView)
@@ -531,25 +523,21 @@ TEST_F(NodeCalculateTest, ChangesTellTheManipulatorsAndTheAnchorView)
         {"anchor angle", CNode::COMMON_ANCHOR_ANGLE, true, 0, true},
         {"anchor of an unselected node", CNode::COMMON_ANCHOR_Y, false, 0, false},
     };
-    CAnchorNoticeHost cHost;
-    CAnchorHost::SetActive(&cHost);
     for (const SCase& sCase : asCases)
     {
         SCOPED_TRACE(sCase.m_szName);
         dvtest::SysApp().SetEditMode(1);
         m_cNode.OrlDisplayObject::Select(sCase.m_bSelected);
         Settle();
-        cHost.m_vNotices.clear();
         m_cNode.GetCommonProperty(sCase.m_eOffset)->SetAsDouble(0.75);
         Read();
-        EXPECT_EQ(dvtest::SysApp().NodeManipulatorUpdates(), sCase.m_nManipulatorUpdates);
+        EXPECT_EQ(m_cNotices.NodeManipulatorUpdates(), sCase.m_nManipulatorUpdates);
         const std::vector<std::pair<CNode*, bool>> vExpected =
             sCase.m_bAnchorNotice ? std::vector<std::pair<CNode*, bool>>{{&m_cNode, true}}
                                   : std::vector<std::pair<CNode*, bool>>{};
-        EXPECT_EQ(cHost.m_vNotices, vExpected);
+        EXPECT_EQ(m_cNotices.AnchorNotices(), vExpected);
     }
     m_cNode.OrlDisplayObject::Select(false);
-    CAnchorHost::SetActive(nullptr);
 }
 
 // A record that refreshes the property bars refreshes the selection and the generation editor when it
@@ -563,8 +551,8 @@ TEST_F(NodeCalculateTest, RefreshingRecordRefreshesTheSelection)
         Settle();
         Record(0)->SetAsDouble(bRefreshes ? 1.5 : 2.5);
         Read();
-        EXPECT_EQ(dvtest::SysApp().SelectionChanges(), bRefreshes ? 1 : 0);
-        EXPECT_EQ(dvtest::SysApp().GenerationEditorRedraws(), bRefreshes ? 1 : 0);
+        EXPECT_EQ(m_cNotices.SelectionChanges(), bRefreshes ? 1 : 0);
+        EXPECT_EQ(m_cNotices.GenerationEditorRedraws(), bRefreshes ? 1 : 0);
     }
 }
 

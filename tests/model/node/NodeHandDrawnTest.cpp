@@ -10,6 +10,7 @@
 #include "framework/OrlXMLInterface.h"
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/model/ViewNoticesRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,7 @@ protected:
     void SetUp() override
     {
         dvtest::SysApp().Clear();
+        m_cNotices.Clear();
         m_cNode.SetGenerator(&m_cGenerator);
         m_cParent.AddChild(&m_cNode, true);
     }
@@ -102,6 +104,7 @@ protected:
         m_cNode.m_pHandDrawn->m_cSpline.SetPoints(Line(nCount, OrlVec3(0, 0, 0), OrlVec3(0, 0, 1)));
     }
 
+    dvtest::CViewNoticesRecorder m_cNotices;
     CTreeModel m_cModel;
     CTestNode m_cTemplate;
     CGenerator m_cGenerator{&m_cModel, &m_cTemplate};
@@ -318,6 +321,7 @@ TEST_F(HandDrawnTest, OffsetsAreNormalisedByTheSizeRatioAndIndicesChecked)
     {
         SCOPED_TRACE(nIndex);
         dvtest::SysApp().Clear();
+        m_cNotices.Clear();
         m_cNode.RecordControlPointOffset(nIndex, OrlVec3(1, 1, 1));
         m_cNode.RecordControlPointStyle(nIndex, 0);
         EXPECT_EQ(1, dvtest::SysApp().Count("has no offset entry"));
@@ -688,7 +692,7 @@ TEST_F(HandDrawnTest, ControlPointsAreAddedBetweenOrBeyondTheAnchorPoints)
         m_cNode.m_pHandDrawn->m_vControlPointOffsets.assign(static_cast<size_t>(sCase.nCount), OrlVec3());
         m_cNode.m_pHandDrawn->m_vControlPointStyles.assign(static_cast<size_t>(sCase.nCount),
                                                            CPointSpline::EPointStyle(1));
-        const int nChanges = dvtest::SysApp().SelectionChanges();
+        const int nChanges = m_cNotices.SelectionChanges();
         m_cNode.m_bFrameDirty.store(false);
         m_cNode.AddControlPointAfter(sCase.nIndex);
 
@@ -703,7 +707,7 @@ TEST_F(HandDrawnTest, ControlPointsAreAddedBetweenOrBeyondTheAnchorPoints)
             std::count(m_cNode.m_pHandDrawn->m_vControlPointStyles.begin(),
                        m_cNode.m_pHandDrawn->m_vControlPointStyles.end(), CPointSpline::EPointStyle(0)));
         EXPECT_EQ(static_cast<int>(nAfter) - sCase.nCount, nNewStyles);
-        EXPECT_EQ(nChanges + 1, dvtest::SysApp().SelectionChanges());
+        EXPECT_EQ(nChanges + 1, m_cNotices.SelectionChanges());
         EXPECT_TRUE(m_cNode.m_bFrameDirty.load());
     }
 }
@@ -725,9 +729,9 @@ TEST_F(HandDrawnTest, AddedControlPointsFollowTheOffsetPositions)
 
     // Without a record nothing happens.
     CDrawnNode cPlain;
-    const int nChanges = dvtest::SysApp().SelectionChanges();
+    const int nChanges = m_cNotices.SelectionChanges();
     cPlain.AddControlPointAfter(0);
-    EXPECT_EQ(nChanges, dvtest::SysApp().SelectionChanges());
+    EXPECT_EQ(nChanges, m_cNotices.SelectionChanges());
 }
 
 // --- Document record -------------------------------------------------------------------------------------

@@ -2,12 +2,12 @@
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
-#include "model/services/CAnchorHost.h"
 #include "model/tree/CControlPoint.h"
 #include "model/tree/CTreeModel.h"
 #include "tests/support/model/NodeFixtures.h"
 #include "tests/support/model/TestNode.h"
 #include "tests/support/model/TestTreeBuilder.h"
+#include "tests/support/model/ViewNoticesRecorder.h"
 
 #include "tests/support/TestSysApp.h"
 
@@ -176,18 +176,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SModeCase{"FreeHandEditingHandDrawn", 2, true, true, false, true, true, 0}),
     [](const ::testing::TestParamInfo<SModeCase>& sInfo) { return std::string(sInfo.param.szName); });
 
-// Records what the active anchor view hears.
-class CAnchorRecorder : public CAnchorHost
-{
-public:
-    void MarkAnchorsForUpdate() override {}
-    void ShowSceneAnchor(CNode* /*pNode*/) override {}
-    void RemoveSceneAnchor(CNode* pNode) override { m_vRemoved.push_back(pNode); }
-    void HandleAnchorForNode(CNode* pNode, bool bSkip) override { m_vNotices.push_back({pNode, bSkip}); }
-    std::vector<std::pair<CNode*, bool>> m_vNotices;
-    std::vector<CNode*> m_vRemoved;
-};
-
 // A kind that answers whether it supports scene anchors.
 class CAnchoredNode : public CPointNode
 {
@@ -216,8 +204,7 @@ TEST_F(NodeTeardownTest, SelectionChangesReachTheAnchorViewAndDeletionRemovesThe
         {"selected in generator editing stays unselected", true, 0, false, true, false},
         {"kind without anchors", false, 1, false, true, false},
     };
-    CAnchorRecorder cHost;
-    CAnchorHost::SetActive(&cHost);
+    dvtest::CViewNoticesRecorder cNotices;
     for (const SCase& sCase : asCases)
     {
         SCOPED_TRACE(sCase.m_szName);
@@ -229,20 +216,19 @@ TEST_F(NodeTeardownTest, SelectionChangesReachTheAnchorViewAndDeletionRemovesThe
         dvtest::SysApp().SetEditMode(1);
         pNode->Select(sCase.m_bSelectFirst);
         dvtest::SysApp().SetEditMode(sCase.m_nEditMode);
-        cHost.m_vNotices.clear();
+        cNotices.Clear();
 
         pNode->Select(sCase.m_bSelect);
         const std::vector<std::pair<CNode*, bool>> vExpected =
             sCase.m_bNotice ? std::vector<std::pair<CNode*, bool>>{{pNode, false}}
                             : std::vector<std::pair<CNode*, bool>>{};
-        EXPECT_EQ(cHost.m_vNotices, vExpected);
+        EXPECT_EQ(cNotices.AnchorNotices(), vExpected);
 
-        cHost.m_vRemoved.clear();
+        cNotices.Clear();
         pNode->Select(false);
         CObjectManager::DeleteNode(pNode, true, false, false);
-        EXPECT_EQ(cHost.m_vRemoved, std::vector<CNode*>{pNode});
+        EXPECT_EQ(cNotices.RemovedAnchors(), std::vector<CNode*>{pNode});
     }
-    CAnchorHost::SetActive(nullptr);
 }
 
 TEST_F(NodeTeardownTest, ACandidateSelectedAgainBeforeTheDrawKeepsItsPoints)

@@ -12,7 +12,7 @@
 #include "framework/CRandom.h"
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlVariant.h"
-#include "scene/SBranchWindData.h"
+#include "geometry/SBranchWindData.h"
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/TestSysApp.h"
 
@@ -680,23 +680,23 @@ TEST_F(NodeTest, BaseRecordsAndValuesAreTheNeutralOnes)
     }
 }
 
-// a is left alone; c is always cleared; b is set only when the flag is false.
+// The ends-here answer is left alone; forced is always cleared; stops is set only when the flag is false.
 TEST_F(NodeTest, AnalyzeShapeControlsTouchesOnlyWhatItAnswers)
 {
     CTestNode cNode;
-    bool bA = true, bB = false, bC = true;
-    cNode.AnalyzeShapeControls(bA, bB, bC, c_vNoProperties, false);
-    EXPECT_TRUE(bA);
-    EXPECT_TRUE(bB);
-    EXPECT_FALSE(bC);
+    bool bEndsHere = true, bStops = false, bForced = true;
+    cNode.AnalyzeShapeControls(bEndsHere, bStops, bForced, c_vNoProperties, false);
+    EXPECT_TRUE(bEndsHere);
+    EXPECT_TRUE(bStops);
+    EXPECT_FALSE(bForced);
 
-    bA = false;
-    bB = false;
-    bC = true;
-    cNode.AnalyzeShapeControls(bA, bB, bC, c_vNoProperties, true);
-    EXPECT_FALSE(bA);
-    EXPECT_FALSE(bB);
-    EXPECT_FALSE(bC);
+    bEndsHere = false;
+    bStops = false;
+    bForced = true;
+    cNode.AnalyzeShapeControls(bEndsHere, bStops, bForced, c_vNoProperties, true);
+    EXPECT_FALSE(bEndsHere);
+    EXPECT_FALSE(bStops);
+    EXPECT_FALSE(bForced);
 }
 
 TEST_F(NodeTest, ErrorHintsAndVertexBaseFollowTheStartFrame)

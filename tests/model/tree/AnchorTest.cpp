@@ -1,9 +1,10 @@
 #include "model/document/CObjectManager.h"
 #include "model/node/CNode.h"
 #include "model/node/CNodeRecords.h"
-#include "model/services/CAnchorHost.h"
+#include "model/services/CModelViewNotices.h"
 #include "model/tree/CAnchor.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/ViewNoticesRecorder.h"
 
 #include "framework/OrlMatrix.h"
 #include "framework/OrlPrimitives.h"
@@ -86,15 +87,6 @@ public:
     int m_nChangesSeen = 0;
 };
 
-class CFakeHost : public CAnchorHost
-{
-public:
-    void MarkAnchorsForUpdate() override { ++m_nUpdateRequests; }
-    void ShowSceneAnchor(CNode*) override {}
-    void RemoveSceneAnchor(CNode*) override {}
-    int m_nUpdateRequests = 0;
-};
-
 OrlMatrix3 RotationZ(float fDegrees)
 {
     OrlMatrix3 mat;
@@ -116,11 +108,10 @@ protected:
     AnchorTest()
     {
         dvtest::SysApp().Clear();
-        CAnchorHost::SetActive(&m_cHost);
+        m_cNotices.Clear();
         m_cParent.AddChild(&m_cNode, true);
         m_cNode.AddAnchorProperties();
     }
-    ~AnchorTest() override { CAnchorHost::SetActive(nullptr); }
 
     // Places the node's start and attaches the anchor to it.
     void Attach(const OrlVec3& vecStart, const OrlMatrix3& matAttachment, const OrlMatrix3& matStart)
@@ -132,7 +123,7 @@ protected:
         m_cNode.m_nFrameDirtyCount = 0;
     }
 
-    CFakeHost m_cHost;
+    dvtest::CViewNoticesRecorder m_cNotices;
     CAnchoredNode m_cParent;
     CAnchoredNode m_cNode;
     CAnchor m_cAnchor{nullptr};
@@ -356,7 +347,7 @@ TEST_F(AnchorTest, TranslateToPointMovesTheStartAndAsksForAnUpdate)
     EXPECT_VEC3_NEAR(vecAnchorBefore, m_cAnchor.GetTranslation(), 0.0f);
     EXPECT_FALSE(m_cNode.m_bDirtyWhenMarked);
     EXPECT_EQ(1, m_cNode.m_nFrameDirtyCount);
-    EXPECT_EQ(1, m_cHost.m_nUpdateRequests);
+    EXPECT_EQ(1, m_cNotices.AnchorUpdateRequests());
 }
 
 struct SPointCase : dvtest::NamedCase
@@ -379,7 +370,7 @@ TEST_P(AnchorRotateToPointTest, TurnsTheStartsZAxisTowardThePoint)
 
     // The node turns its start by the written rotation after the attachment frame.
     EXPECT_VEC3_NEAR(sCase.vecDirection, matFrame * FrameOf(m_cNode.Rotation()) * OrlVec3::kUnitZ, 1e-5f);
-    EXPECT_EQ(1, m_cHost.m_nUpdateRequests);
+    EXPECT_EQ(1, m_cNotices.AnchorUpdateRequests());
     EXPECT_FALSE(m_cNode.m_bDirtyWhenMarked);
 }
 
@@ -422,7 +413,7 @@ TEST_F(AnchorTest, AlignButtonTurnsTheZAxisBackAlongTheLookVector)
     EXPECT_VEC4_NEAR(OrlVec4(1.0f, 0.0f, 0.0f, 90.0f), m_cAnchor.GetRotation(), 1e-4f);
     EXPECT_VEC3_NEAR(OrlVec3(0.0f, -1.0f, 0.0f), FrameOf(m_cAnchor.GetRotation()) * OrlVec3::kUnitZ, 1e-5f);
     EXPECT_VEC4_NEAR(OrlVec4(1.0f, 0.0f, 0.0f, 90.0f), m_cNode.Rotation(), 1e-4f);
-    EXPECT_EQ(1, dvtest::SysApp().ActiveDisplayRedraws());
+    EXPECT_EQ(1, m_cNotices.ActiveViewRedraws());
 
     m_cAnchor.PropagateButtonPress(pButton);
     EXPECT_VEC4_NEAR(OrlVec4(1.0f, 0.0f, 0.0f, 90.0f), m_cAnchor.GetRotation(), 1e-4f);
@@ -604,17 +595,18 @@ TEST_F(AnchorTest, IdentifierRoundTripsAndDamagedTextKeepsIt)
     EXPECT_EQ(2, dvtest::SysApp().Count("<warning>"));
 }
 
-TEST_F(AnchorTest, ActiveHostIsWithdrawnWhenDestroyed)
+TEST_F(AnchorTest, NoticesReturnToTheEarlierViewsWhenAShortLivedOneEnds)
 {
-    {
-        CFakeHost cShortLived;
-        CAnchorHost::SetActive(&cShortLived);
-        EXPECT_EQ(&cShortLived, CAnchorHost::GetActive());
-    }
-    EXPECT_EQ(nullptr, CAnchorHost::GetActive());
     Attach(OrlVec3(0.0f, 0.0f, 0.0f), OrlMatrix3(), OrlMatrix3());
-    m_cAnchor.TranslateToPoint(OrlVec3(1.0f, 0.0f, 0.0f));
-    EXPECT_EQ(0, m_cHost.m_nUpdateRequests);
+    {
+        dvtest::CViewNoticesRecorder cShortLived;
+        EXPECT_EQ(&cShortLived, &ViewNotices());
+        m_cAnchor.TranslateToPoint(OrlVec3(1.0f, 0.0f, 0.0f));
+        EXPECT_EQ(1, cShortLived.AnchorUpdateRequests());
+    }
+    EXPECT_EQ(&m_cNotices, &ViewNotices());
+    m_cAnchor.TranslateToPoint(OrlVec3(2.0f, 0.0f, 0.0f));
+    EXPECT_EQ(1, m_cNotices.AnchorUpdateRequests());
 }
 
 } // namespace

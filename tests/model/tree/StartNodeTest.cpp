@@ -10,7 +10,7 @@
 #include "framework/OrlProperty.h"
 #include "framework/OrlXMLInterface.h"
 #include "geometry/CSkin.h"
-#include "scene/SBranchWindData.h"
+#include "geometry/SBranchWindData.h"
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/TestNode.h"

@@ -1,4 +1,5 @@
 #include "model/generator/CGenerator.h"
+#include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlProperty.h"
@@ -107,11 +108,12 @@ TEST_F(StatsAndAnimationTest, TheAnimationStepLoadsTheWindThroughTheDrawingLayer
     m_cModel.AdvanceAnimation();
     EXPECT_TRUE(g_vAnimationCalls.empty());
 
-    CTreeModel::SAnimationServices sServices;
-    sServices.m_pSetupAnimationShaderVariables = &RecordAnimationSetup;
-    CTreeModel::SetAnimationServices(sServices);
-    m_cModel.AdvanceAnimation();
-    CTreeModel::SetAnimationServices(CTreeModel::SAnimationServices());
+    SModelServices sServices;
+    sServices.m_sAnimation.m_pSetupAnimationShaderVariables = &RecordAnimationSetup;
+    {
+        const CModelServicesScope cServices(sServices);
+        m_cModel.AdvanceAnimation();
+    }
     m_cModel.AdvanceAnimation();
 
     ASSERT_EQ(g_vAnimationCalls.size(), 1u);

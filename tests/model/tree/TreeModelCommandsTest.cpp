@@ -19,6 +19,7 @@
 #include "tests/support/model/CommandTree.h"
 #include "tests/support/model/NamedTree.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/ViewNoticesRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -59,11 +60,13 @@ protected:
     void SetUp() override
     {
         SysApp().Clear();
+        m_cNotices.Clear();
         dvtest::BuildThreeLevels(m_cTree);
         Model().ClearNeedsCompute();
         Model().m_bDisplayListsDirty = false;
         Model().m_bClearDisplayLists = false;
         SysApp().Clear();
+        m_cNotices.Clear();
     }
     void TearDown() override { SysApp().Clear(); }
 
@@ -99,6 +102,7 @@ protected:
     }
     std::vector<int> Seeds() { return {Seed(Gen("Trunk")), Seed(Gen("Branches")), Seed(Gen("Twigs"))}; }
 
+    dvtest::CViewNoticesRecorder m_cNotices;
     dvtest::CNamedTree<CSeasonNode> m_cTree;
 };
 
@@ -280,6 +284,7 @@ protected:
             dynamic_cast<CSplineProperty*>(Model().GetTreeGenerator()->GetProperty("Generation:Size scalar"));
         Model().ClearNeedsCompute();
         SysApp().Clear();
+        m_cNotices.Clear();
     }
 
     CForceObject* m_pForce = nullptr;
@@ -335,6 +340,7 @@ TEST_F(GlobalScaleTest, AFactorThatIsNotAPositiveNumberIsRefused)
     {
         SCOPED_TRACE(fFactor);
         SysApp().Clear();
+        m_cNotices.Clear();
         Model().GlobalScale(fFactor, "scene scale");
         EXPECT_TRUE(SysApp().UndoCalls().empty());
         EXPECT_EQ(1, SysApp().Count("<warning>"));
@@ -375,11 +381,12 @@ TEST_F(EditingCommandsTest, RandomizingDropsTheHelperNode)
 {
     Model().SetHelperNode(Node("b"));
     SysApp().Clear();
+    m_cNotices.Clear();
 
     Model().RandomizeWithSeed(5);
 
     EXPECT_EQ(nullptr, Model().GetHelperNode());
-    EXPECT_EQ(1, SysApp().NodeManipulatorUpdates());
+    EXPECT_EQ(1, m_cNotices.NodeManipulatorUpdates());
 }
 
 TEST_F(EditingCommandsTest, RandomizingTheSelectionWithNothingSelectedChangesNoSeedAndAsksNothing)
@@ -406,6 +413,7 @@ TEST_F(EditingCommandsTest, RandomizingAsksAboutTheEditsOfTheSelectionAndItsDesc
     {
         SCOPED_TRACE(c.m_bOkay);
         SysApp().Clear();
+        m_cNotices.Clear();
         SysApp().SetWarningAboutNodeEditLosses(true);
         SysApp().SetOkayToClearNodeEdits(c.m_bOkay);
         Node("b")->m_vEdits.assign(1, SEdit());
@@ -526,6 +534,7 @@ TEST_F(EditingCommandsTest, ResettingLightmapScalarsRecordsForcesAndGeneratorsBu
     OrlProperty* pWeight = pForce->CreateProperty("Lightmap:Weight", ORL_REAL, true);
     pWeight->SetAsDouble(0.25);
     SysApp().Clear();
+    m_cNotices.Clear();
 
     Model().ResetLightmapScalars();
 
@@ -542,8 +551,8 @@ TEST_F(EditingCommandsTest, ResettingLightmapScalarsRecordsForcesAndGeneratorsBu
     EXPECT_DOUBLE_EQ(1.0, pWeight->GetAsDouble());
     EXPECT_TRUE(Model().m_bUnwrapStale);
     EXPECT_TRUE(Model().IsComputeNeeded());
-    ASSERT_FALSE(SysApp().PropertyBarRedraws().empty());
-    EXPECT_FALSE(SysApp().PropertyBarRedraws().back().m_bRefill);
+    ASSERT_FALSE(m_cNotices.PropertyBarRedraws().empty());
+    EXPECT_FALSE(m_cNotices.PropertyBarRedraws().back().m_bRefill);
 }
 
 TEST_F(EditingCommandsTest, LeafInstancesComeFromTheShownNodesOfLeafGenerators)
@@ -644,6 +653,7 @@ TEST_P(TimelineComputeTest, TheTimelineComputesOnlyForGrowthOrAChangedSeason)
     pSeasonNode->m_bFrameDirty = false;
     pOtherNode->m_bFrameDirty = false;
     SysApp().Clear();
+    m_cNotices.Clear();
     STimelineData sData;
     sData.m_bGrowth = c.m_bGrowth;
     sData.m_fSeason = c.m_fSeason;
@@ -652,7 +662,7 @@ TEST_P(TimelineComputeTest, TheTimelineComputesOnlyForGrowthOrAChangedSeason)
     Model().SetTimelineData(sData);
 
     EXPECT_EQ(c.m_bCompute, Model().IsComputeNeeded());
-    EXPECT_EQ(c.m_bCompute ? 1 : 0, SysApp().ActiveDisplayRedraws());
+    EXPECT_EQ(c.m_bCompute ? 1 : 0, m_cNotices.ActiveViewRedraws());
     if (!c.m_bGrowth)
     {
         EXPECT_EQ(c.m_bSeasonNodesDirty, pSeasonNode->m_bFrameDirty.load());
@@ -677,12 +687,13 @@ TEST_F(EditingCommandsTest, MovingTheTimelineComputesOnlyWithGrowth)
         Model().m_sTimelineData.m_bGrowth = bGrowth;
         Model().ClearNeedsCompute();
         SysApp().Clear();
+        m_cNotices.Clear();
 
         Model().SetTimelineCurrentFrame(42);
 
         EXPECT_EQ(42u, Model().GetTimelineData().m_uiCurrentFrame);
         EXPECT_EQ(bGrowth, Model().IsComputeNeeded());
-        EXPECT_EQ(1, SysApp().ActiveDisplayRedraws());
+        EXPECT_EQ(1, m_cNotices.ActiveViewRedraws());
     }
 }
 

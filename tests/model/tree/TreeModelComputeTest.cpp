@@ -1,9 +1,12 @@
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
+#include "model/services/CModelViewNotices.h"
+#include "model/services/SModelServices.h"
 #include "model/tree/CStartNode.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/CSplineProperty.h"
+#include "geometry/SBranchWindData.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/RowGenerator.h"
 #include "tests/support/model/TestNode.h"
@@ -35,6 +38,16 @@ public:
 
 private:
     std::vector<std::string>* m_pLog;
+};
+
+// A node kind that keeps the wind record its frame compute makes by default, on whatever thread.
+class CWindRecordNode : public dvtest::CTestNode
+{
+public:
+    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CWindRecordNode>(); }
+    void ComputeFrame() override { m_sRecord = SBranchWindData(); }
+
+    SBranchWindData m_sRecord{Dravolith::OFF};
 };
 
 // A model with the tree generator and three generators of the logging kind, created in the order A, C,
@@ -109,6 +122,28 @@ TEST_F(ComputePipeline, ComputesGeneratorsBreadthFirstFromTheTreeGenerator)
     EXPECT_TRUE(m_cModel.Advance());
     EXPECT_TRUE(m_pC->m_bRebuildVertexBuffers.load());
     EXPECT_TRUE(m_cModel.m_bRebuildVertexBuffers);
+}
+
+// Records made on the compute's workers take the computing model's wind mode, and the mode is published
+// only while the model computes.
+TEST(ComputeWindDefaults, RecordsMadeDuringAComputeTakeTheModelsWindMode)
+{
+    dvtest::CTestTreeBuilder cTree;
+    CTreeModel& cModel = cTree.Model();
+    CNode* pTemplate = cTree.GiveTemplate(std::make_unique<CWindRecordNode>());
+    cTree.AddRowGenerator(pTemplate, cModel.GetTreeGenerator(), 6);
+    cModel.m_cWindStateMgr.SetMode(Dravolith::VFX);
+    cModel.Compute();
+
+    const std::vector<CWindRecordNode*> vNodes = cTree.TreeNodes<CWindRecordNode>();
+    ASSERT_EQ(vNodes.size(), 6u);
+    const SBranchWindData sVfx(Dravolith::VFX);
+    for (const CWindRecordNode* pNode : vNodes)
+    {
+        EXPECT_TRUE(std::equal(std::begin(pNode->m_sRecord.m_afData), std::end(pNode->m_sRecord.m_afData),
+                               std::begin(sVfx.m_afData)));
+    }
+    EXPECT_EQ(SBranchWindData::GetDefaultMode(), Dravolith::OFF);
 }
 
 TEST_F(ComputePipeline, SecondComputeWithNothingDirtyComputesNothing)
@@ -288,6 +323,17 @@ TEST_F(ComputePipeline, ToggleComputeStyleFlipsAndInvalidates)
 }
 
 // The application services that the compute talks to, recording what it was asked.
+// The message pane's notice, logged with the application's calls.
+class CMessageNotices : public CModelViewNotices
+{
+public:
+    explicit CMessageNotices(std::vector<std::string>& vCalls) : m_vCalls(vCalls) {}
+    void UpdateMessages() override { m_vCalls.push_back("messages"); }
+
+private:
+    std::vector<std::string>& m_vCalls;
+};
+
 class CRecordingSysApp : public dvtest::TestSysApp
 {
 public:
@@ -307,7 +353,6 @@ public:
     {
         m_vCalls.push_back("threads " + std::to_string(bEnable));
     }
-    void UpdateMessages() override { m_vCalls.push_back("messages"); }
     void ScheduleOnIdle(float /*fDelayMs*/) override { m_vCalls.push_back("idle"); }
 
     bool m_bAcceptDialog = true;
@@ -315,6 +360,8 @@ public:
 
 private:
     OrlSysApp* m_pPrevious;
+    CMessageNotices m_cNotices{m_vCalls};
+    CModelServicesScope m_cNoticesScope{&m_cNotices};
 };
 
 TEST_F(ComputePipeline, ProgressDialogFramesTheComputeAndCanRefuseIt)

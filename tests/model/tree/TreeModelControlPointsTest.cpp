@@ -4,6 +4,7 @@
 #include "model/tree/CControlPoint.h"
 #include "model/tree/CTreeModel.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/ViewNoticesRecorder.h"
 
 #include "framework/CPointSpline.h"
 #include "tests/support/TestSysApp.h"
@@ -42,6 +43,7 @@ protected:
     void SetUp() override
     {
         SysApp().Clear();
+        m_cNotices.Clear();
         for (CPointOwner* pNode : {&m_cFirst, &m_cSecond})
         {
             pNode->SetGenerator(&m_cGenerator);
@@ -56,6 +58,7 @@ protected:
         for (CPointOwner* pNode : {&m_cFirst, &m_cSecond})
             m_cParent.RemoveChild(pNode, true);
         SysApp().Clear();
+        m_cNotices.Clear();
     }
 
     // nCount points of pNode linked along one curve, indices 0, 3, 6, ...
@@ -87,6 +90,7 @@ protected:
         return setSelected;
     }
 
+    dvtest::CViewNoticesRecorder m_cNotices;
     CTreeModel m_cModel;
     CTestNode m_cTemplate;
     CGenerator m_cGenerator{&m_cModel, &m_cTemplate};
@@ -130,6 +134,7 @@ TEST_F(ControlPointsTest, KillingANodesPointsRespectsSelectionUnlessForced)
     {
         SCOPED_TRACE(sCase.szWhat);
         SysApp().Clear();
+        m_cNotices.Clear();
         m_cFirst.m_nKills = 0;
         const std::vector<CControlPoint*> vFirst = Curve(&m_cFirst, 3);
         const std::vector<CControlPoint*> vSecond = Curve(&m_cSecond, 2);
@@ -302,6 +307,7 @@ TEST_F(ControlPointsTest, PendingInsertionsRunWithTheNextComputeAndSelectTheirNo
     ASSERT_EQ(m_cModel.m_mapControlPointsToAdd.size(), 1u);
     EXPECT_FALSE(m_cFirst.IsSelected());
     SysApp().Clear();
+    m_cNotices.Clear();
     SysApp().SetEditMode(1);
 
     m_cModel.NeedsCompute();
@@ -315,17 +321,18 @@ TEST_F(ControlPointsTest, PendingInsertionsRunWithTheNextComputeAndSelectTheirNo
     EXPECT_FLOAT_EQ(vPoints[4].z, 1.8f);
     EXPECT_TRUE(m_cFirst.IsSelected());
     EXPECT_TRUE(m_cModel.m_mapControlPointsToAdd.empty());
-    const auto vRedraws = SysApp().PropertyBarRedraws();
+    const auto vRedraws = m_cNotices.PropertyBarRedraws();
     ASSERT_FALSE(vRedraws.empty());
     EXPECT_TRUE(vRedraws.front().m_bRefill);
     EXPECT_FALSE(vRedraws.front().m_bImmediate);
 
     // Nothing pending: no refill is asked for.
     SysApp().Clear();
+    m_cNotices.Clear();
     m_cModel.NeedsCompute();
     m_cModel.Compute();
     EXPECT_EQ(m_cFirst.m_pHandDrawn->m_cSpline.GetPoints().size(), 10u);
-    for (const auto& sRedraw : SysApp().PropertyBarRedraws())
+    for (const auto& sRedraw : m_cNotices.PropertyBarRedraws())
         EXPECT_FALSE(sRedraw.m_bRefill && !sRedraw.m_bImmediate);
 }
 } // namespace

@@ -14,6 +14,7 @@
 #include "tests/support/model/GraphFixture.h"
 #include "tests/support/model/NamedTree.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/ViewNoticesRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,7 @@ protected:
         m_pToBranches = Link(m_pTrunk, m_pBranches);
         m_pToTwigs = Link(m_pBranches, m_pTwigs);
         SysApp().Clear();
+        m_cNotices.Clear();
     }
 
     bool Delete(std::vector<OrlPropertyContainer*> vObjects, bool bUndo)
@@ -87,7 +89,7 @@ TEST_F(ObjectDeletionTest, AGeneratorDeletedWithUndoTakesItsLinksAlong)
     EXPECT_EQ((std::vector<std::string>(3, "object deletion")), UndoLabels());
     EXPECT_TRUE(m_cModel.IsComputeNeeded());
     EXPECT_TRUE(m_cModel.m_bClearDisplayLists);
-    EXPECT_FALSE(SysApp().PropertyBarRedraws().empty());
+    EXPECT_FALSE(m_cNotices.PropertyBarRedraws().empty());
 }
 
 TEST_F(ObjectDeletionTest, WithoutUndoTheLinksStayButLoseTheDeletedEnd)
@@ -115,6 +117,7 @@ TEST_F(ObjectDeletionTest, ALinkListedWithItsEndIsDeletedOnce)
         CGenerator* pLeaves = Make("Leaves");
         CLink* pLink = Link(m_pTwigs, pLeaves);
         SysApp().Clear();
+        m_cNotices.Clear();
 
         EXPECT_TRUE(Delete({pLink, pLeaves, pLink}, bUndo));
 
@@ -187,6 +190,7 @@ TEST_F(ObjectDeletionTest, ANodeListedWithItsAncestorGoesOnce)
         EXPECT_TRUE(m_pTwigs->GetNodes().empty());
         EXPECT_EQ(1u, SysApp().UndoCalls().size());
         SysApp().Clear();
+        m_cNotices.Clear();
     }
 }
 
@@ -258,6 +262,7 @@ TEST_F(ObjectDeletionTest, ListedObjectsThatGoWithAnEarlierOneAreNotUsedAfterwar
         m_pTwigs = Make("Twigs");
         m_pToTwigs = Link(m_pBranches, m_pTwigs);
         SysApp().Clear();
+        m_cNotices.Clear();
     }
 }
 
@@ -296,7 +301,7 @@ TEST_F(ObjectDeletionTest, TheUserMayDeclineToLoseNodeEdits)
         EXPECT_EQ(sCase.m_vQuestions, SysApp().NodeEditLossQuestions());
         EXPECT_EQ(sCase.m_bDeleted ? 1u : 2u, m_cModel.m_vLinks.size());
         EXPECT_EQ(sCase.m_bDeleted ? 1u : 0u, SysApp().UndoCalls().size());
-        EXPECT_EQ(sCase.m_bDeleted ? 1 : 0, SysApp().SelectionChanges());
+        EXPECT_EQ(sCase.m_bDeleted ? 1 : 0, m_cNotices.SelectionChanges());
         m_pBranches->DeleteGeneratedNodes();
         m_pTwigs->DeleteGeneratedNodes();
         if (sCase.m_bDeleted)
@@ -304,6 +309,7 @@ TEST_F(ObjectDeletionTest, TheUserMayDeclineToLoseNodeEdits)
             m_pToTwigs = Link(m_pBranches, m_pTwigs);
         }
         SysApp().Clear();
+        m_cNotices.Clear();
     }
 }
 
@@ -381,6 +387,7 @@ TEST_F(ObjectDeletionTest, ALinkDeletionRefillsItsTargetAndFollowsShapingAndSubD
         }
         m_pBranches->m_bShaping = false;
         SysApp().Clear();
+        m_cNotices.Clear();
     }
     pWatch->DeleteGeneratedNodes();
 }
@@ -439,6 +446,7 @@ public:
     void SetUp() override
     {
         SysApp().Clear();
+        m_cNotices.Clear();
         m_cTree.MakeGenerator("A", "Tree");
         m_cTree.MakeGenerator("B", "A");
         m_cTree.MakeNode("a0", "A", "S", new dvtest::CTestNode(&m_nDestroyed));
@@ -452,6 +460,7 @@ public:
     {
         m_cTree.DestroyModel();
         SysApp().Clear();
+        m_cNotices.Clear();
     }
 
     CGenerator* Gen(const std::string& strName) { return m_cTree.Gen(strName); }
@@ -470,6 +479,7 @@ public:
         return vObjects;
     }
 
+    dvtest::CViewNoticesRecorder m_cNotices;
     int m_nDestroyed = 0;
     dvtest::CNamedTree<dvtest::CTestNode> m_cTree;
     CTreeModel* m_pModel = &m_cTree.Model();
@@ -478,6 +488,7 @@ public:
 TEST_F(WindowDeletionTest, PlacedNodesAreMarkedDeletedAndHandDrawnNodesGo)
 {
     dvtest::CActiveDisplayScope cScope;
+    m_cNotices.Clear();
     SysApp().SetEditMode(1);
     cScope.m_cApp.SetEditMode(1);
     for (const char* szName : {"S", "a0", "a1"})
@@ -500,8 +511,8 @@ TEST_F(WindowDeletionTest, PlacedNodesAreMarkedDeletedAndHandDrawnNodesGo)
     EXPECT_FALSE(pPlaced->IsSelected());
     EXPECT_FALSE(Node("S")->m_bDeleted.load());
     EXPECT_EQ((std::vector<CGenerator*>{Gen("Tree"), Gen("A"), Gen("B")}), m_pModel->GetGenerators());
-    EXPECT_EQ(1, cScope.m_cApp.PropertyBarClears());
-    EXPECT_EQ(1, cScope.m_cApp.SelectionChanges());
+    EXPECT_EQ(1, m_cNotices.PropertyBarClears());
+    EXPECT_EQ(1, m_cNotices.SelectionChanges());
     EXPECT_TRUE(m_pModel->m_bClearDisplayLists);
 }
 

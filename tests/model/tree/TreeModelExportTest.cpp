@@ -1,5 +1,6 @@
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
+#include "model/services/SModelServices.h"
 #include "model/tree/CStartNode.h"
 #include "model/tree/CTreeModel.h"
 
@@ -44,17 +45,22 @@ public:
         sChunk.m_pSkin = &m_acSkins[cGeometry.m_nCurrentLod];
         cGeometry.AddChunk(sChunk);
     }
-    // One bone of mass 1 under the parent's, the way kinds with bones add theirs.
+    // One bone of mass 1 under the parent's, the way kinds with bones add theirs: held by the node in an
+    // array that reserved its room first, the parent pointing at it.
     void ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind) override
     {
+        m_vBones.clear();
+        m_vBones.reserve(1);
         CBone cBone;
         cBone.m_uiID = CBone::m_uiNextID++;
         cBone.m_fMass = 1.0f;
-        pParent->m_vChildren.push_back(cBone);
-        CNode::ComputeExtra(&pParent->m_vChildren.back(), fTopZ, bGrassWind);
+        m_vBones.push_back(cBone);
+        pParent->m_vChildren.push_back(&m_vBones.back());
+        CNode::ComputeExtra(&m_vBones.back(), fTopZ, bGrassWind);
     }
 
     CSkin m_acSkins[c_nMaxLods];
+    std::vector<CBone> m_vBones;
 
 private:
     bool m_bBatched;
@@ -63,36 +69,28 @@ private:
 // What the drawing layer and the window hooks were asked, in order.
 std::vector<std::string> g_vDrawLog;
 
-void InstallRecordingServices()
+// Services that log each call to g_vDrawLog, which starts empty.
+SModelServices RecordingServices()
 {
     g_vDrawLog.clear();
-    CTreeModel::SLodDrawServices sDraw;
+    SModelServices sServices;
+    SLodDrawServices& sDraw = sServices.m_sLodDraw;
     sDraw.m_pRenderVisibilityLookup = [](CTreeModel*, int eType)
     { g_vDrawLog.push_back("lookup " + std::to_string(eType)); };
     sDraw.m_pCreateVertexBuffers = [](CTreeModel*, int nLod, bool bForce)
     { g_vDrawLog.push_back("buffers " + std::to_string(nLod) + (bForce ? " forced" : "")); };
     sDraw.m_pComputeAmbientOcclusion = [](CTreeModel*) { g_vDrawLog.push_back("ao"); };
-    CTreeModel::SetLodDrawServices(sDraw);
 
-    CTreeModel::SExportServices sExport;
+    SExportServices& sExport = sServices.m_sExport;
     sExport.m_pGetTransparencyStyle = [](CTreeWindow*) { return 2; };
     sExport.m_pGetAoQuality = [](CTreeModel*) { return c_nAoQuality; };
     sExport.m_pLoadShaders = [](CTreeModel*) { g_vDrawLog.push_back("shaders"); };
     sExport.m_pSetMaterialMapFlags = [](CTreeModel*, unsigned int uiFlags)
     { g_vDrawLog.push_back("maps " + std::to_string(uiFlags)); };
-    CTreeModel::SetExportServices(sExport);
 
-    CTreeModel::SAnimationServices sAnimation;
-    sAnimation.m_pSetupAnimationShaderVariables = [](CTreeModel*, bool bFlag)
+    sServices.m_sAnimation.m_pSetupAnimationShaderVariables = [](CTreeModel*, bool bFlag)
     { g_vDrawLog.push_back(bFlag ? "animation true" : "animation false"); };
-    CTreeModel::SetAnimationServices(sAnimation);
-}
-
-void RemoveServices()
-{
-    CTreeModel::SetLodDrawServices(CTreeModel::SLodDrawServices());
-    CTreeModel::SetExportServices(CTreeModel::SExportServices());
-    CTreeModel::SetAnimationServices(CTreeModel::SAnimationServices());
+    return sServices;
 }
 
 int Count(const std::vector<std::string>& vLog, const std::string& strEntry)
@@ -122,11 +120,9 @@ protected:
         : m_sTree(m_cModel, std::make_unique<CMeshNode>(), std::make_unique<CMeshNode>(true)),
           m_pA(m_sTree.m_pA), m_pB(m_sTree.m_pB), m_pL(m_sTree.m_pL)
     {
-        InstallRecordingServices();
         m_cModel.Compute();
         g_vDrawLog.clear();
     }
-    ~ExportGathering() override { RemoveServices(); }
 
     CMeshNode* Node(CGenerator* pGenerator, std::size_t nIndex) const
     {
@@ -149,6 +145,8 @@ protected:
     CGenerator* m_pA;
     CGenerator* m_pB;
     CGenerator* m_pL;
+    // Installed after the tree is built, removed before it goes.
+    CModelServicesScope m_cServices{RecordingServices()};
 };
 
 TEST_F(ExportGathering, EveryGeneratorHandsItsSkinsForEachLevelGathered)
@@ -371,13 +369,13 @@ TEST_F(ExportGathering, BonesAreRebuiltFromTheRootUnlessDegraded)
         EXPECT_EQ(cRoot.m_uiID, 0u);
         // Two bones of A's nodes, each with the bone of its B node.
         ASSERT_EQ(cRoot.m_vChildren.size(), 2u);
-        EXPECT_EQ(cRoot.m_vChildren[0].m_uiID, 1u);
-        ASSERT_EQ(cRoot.m_vChildren[0].m_vChildren.size(), 1u);
-        EXPECT_EQ(cRoot.m_vChildren[0].m_vChildren[0].m_uiID, 2u);
-        EXPECT_EQ(cRoot.m_vChildren[1].m_uiID, 3u);
+        EXPECT_EQ(cRoot.m_vChildren[0]->m_uiID, 1u);
+        ASSERT_EQ(cRoot.m_vChildren[0]->m_vChildren.size(), 1u);
+        EXPECT_EQ(cRoot.m_vChildren[0]->m_vChildren[0]->m_uiID, 2u);
+        EXPECT_EQ(cRoot.m_vChildren[1]->m_uiID, 3u);
         EXPECT_EQ(cRoot.m_uiNumChildren, 4u);
         EXPECT_FLOAT_EQ(cRoot.m_fMassWithChildren, 4.0f);
-        EXPECT_EQ(cRoot.m_vChildren[1].m_vChildren.at(0).m_nDepth, 2);
+        EXPECT_EQ(cRoot.m_vChildren[1]->m_vChildren.at(0)->m_nDepth, 2);
     }
 
     m_cModel.m_vBones.resize(3);
@@ -458,13 +456,11 @@ class ExportCompute : public ::testing::Test
 protected:
     ExportCompute()
     {
-        InstallRecordingServices();
         m_pA = m_cTimed.AddGenerator(m_cTimed.m_cModel.GetTreeGenerator(), 4);
         m_pB = m_cTimed.AddGenerator(m_pA, 2);
         m_cTimed.m_cModel.SetComputeThreadCount(1);
         m_cTimed.m_sShared.m_bSingleThreaded = true;
     }
-    ~ExportCompute() override { RemoveServices(); }
 
     CTreeModel& Model() { return m_cTimed.m_cModel; }
     // The hooks only pass the window on: any address stands for one.
@@ -486,6 +482,8 @@ protected:
     CGenerator* m_pA = nullptr;
     CGenerator* m_pB = nullptr;
     int m_nWindow = 0;
+    // Installed after the model is built, removed before it goes.
+    CModelServicesScope m_cServices{RecordingServices()};
 };
 
 TEST_F(ExportCompute, ComputesAFreshModelCompletely)
@@ -552,7 +550,7 @@ TEST_F(ExportCompute, WithoutAWindowOrHooksTheStyleStaysAndNothingIsDrawn)
     Model().ExportCompute(nullptr);
     EXPECT_EQ(Model().m_nTransparencyStyle, 1);
 
-    RemoveServices();
+    const CModelServicesScope cWithout{SModelServices()};
     g_vDrawLog.clear();
     Model().ExportCompute(Window());
     EXPECT_EQ(Model().m_nTransparencyStyle, 1);

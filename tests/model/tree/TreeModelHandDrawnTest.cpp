@@ -10,6 +10,7 @@
 #include "tests/support/model/RowGenerator.h"
 #include "tests/support/model/TestNode.h"
 #include "tests/support/model/TestTreeBuilder.h"
+#include "tests/support/model/ViewNoticesRecorder.h"
 
 #include "framework/OrlProperty.h"
 #include "framework/OrlXMLInterface.h"
@@ -125,6 +126,7 @@ protected:
     void SetUp() override
     {
         SysApp().Clear();
+        m_cNotices.Clear();
         QDir(QString::fromStdString(m_cDir.Path())).mkpath("bin");
         QDir(QString::fromStdString(m_cDir.Path())).mkpath("internal_templates");
         SysApp().SetExePath(m_cDir.Path() + "/bin");
@@ -137,6 +139,7 @@ protected:
     {
         Model().StopHandDrawing();
         SysApp().Clear();
+        m_cNotices.Clear();
     }
 
     CTreeModel& Model() { return m_cDocument.GetModel(); }
@@ -172,6 +175,7 @@ protected:
         return vChildren;
     }
 
+    dvtest::CViewNoticesRecorder m_cNotices;
     dvtest::TempDir m_cDir;
     CEditDocument m_cDocument;
     CGenerator* m_pTree = nullptr;
@@ -211,6 +215,7 @@ TEST_F(HandDrawnEditingTest, StrokeWithoutDocumentMakesATakerFromTheFirstKind)
             pTrunk->AddNode(pStroke);
         }
         SysApp().Clear();
+        m_cNotices.Clear();
         const size_t nGenerators = cModel.GetGenerators().size();
 
         ASSERT_TRUE(cModel.StubNewHandDrawnNode(pStroke, 0.25f, 0.5f, OrlVec3(1, 0, 2), OrlVec3(1, 0, 0)));
@@ -260,6 +265,7 @@ TEST_F(HandDrawnEditingTest, StrokeGoesToTheExistingTargetChild)
     const size_t nGenerators = Model().GetGenerators().size();
     const size_t nLinks = Model().GetLinks().size();
     SysApp().Clear();
+    m_cNotices.Clear();
 
     ASSERT_TRUE(Model().StubNewHandDrawnNode(m_pTrunkNode, 0.5f, 0.0f, OrlVec3(0, 0, 1), OrlVec3(1, 0, 0)));
 
@@ -454,6 +460,7 @@ TEST_F(HandDrawnEditingTest, MissingOrBrokenTemplatesCreateNothing)
         if (sCase.szContent != nullptr)
             m_cDir.WriteFile("internal_templates/hand_drawn_branch.dvt", sCase.szContent);
         SysApp().Clear();
+        m_cNotices.Clear();
         SysApp().SetExePath(m_cDir.Path() + "/bin");
         const size_t nGenerators = Model().GetGenerators().size();
         const size_t nLinks = Model().GetLinks().size();
@@ -532,6 +539,7 @@ TEST_F(HandDrawnEditingTest, ConvertingANodeReportsWhetherItChangedForm)
         }
         Model().AddControlPoint(std::make_unique<CControlPoint>(pNode, CControlPoint::KIND_POINT));
         SysApp().Clear();
+        m_cNotices.Clear();
         Model().ClearNeedsCompute();
 
         EXPECT_EQ(Model().ConvertNodeToHandDrawn(pNode, sCase.bUseState, sCase.bState, false),
@@ -597,6 +605,7 @@ TEST_F(HandDrawnEditingTest, NodesThatCannotConvertStayAsTheyAre)
         if (!sCase.bPoints)
             Kind(pNode)->m_vConversionPoints.clear();
         SysApp().Clear();
+        m_cNotices.Clear();
 
         EXPECT_FALSE(Model().ConvertNodeToHandDrawn(pNode, false, false, false));
         EXPECT_FALSE(pNode->IsHandDrawn());
@@ -612,6 +621,7 @@ TEST_F(HandDrawnEditingTest, ConvertingAGeneratorConvertsEveryNode)
     pSibling->m_bHandDrawnTarget = true;
     CNode* pSecond = m_cDocument.AddNode(m_pTrunk, Model().GetStartNode(), 12);
     SysApp().Clear();
+    m_cNotices.Clear();
 
     Model().ConvertGeneratorToHandDrawn(m_pTrunk);
 
@@ -627,6 +637,7 @@ TEST_F(HandDrawnEditingTest, ConvertingAGeneratorConvertsEveryNode)
 
     // Already hand drawn: nothing more happens.
     SysApp().Clear();
+    m_cNotices.Clear();
     Model().ConvertGeneratorToHandDrawn(m_pTrunk);
     EXPECT_TRUE(SysApp().UndoCalls().empty());
     // A generator without nodes is left alone.
@@ -705,6 +716,7 @@ TEST_F(HandDrawnEditingTest, TargetsAndSourcesFollowTheSelection)
     pSecond->m_bHandDrawn = true;
     pFirst->m_bHandDrawnTarget = true;
     SysApp().Clear();
+    m_cNotices.Clear();
 
     Model().ForceTargetOnThisGenerator(pPlain);
     EXPECT_FALSE(pPlain->m_bHandDrawnTarget);
@@ -712,7 +724,7 @@ TEST_F(HandDrawnEditingTest, TargetsAndSourcesFollowTheSelection)
     Model().ForceTargetOnThisGenerator(pSecond);
     EXPECT_FALSE(pFirst->m_bHandDrawnTarget);
     EXPECT_TRUE(pSecond->m_bHandDrawnTarget);
-    EXPECT_EQ(SysApp().GenerationEditorRedraws(), 2);
+    EXPECT_EQ(m_cNotices.GenerationEditorRedraws(), 2);
 
     EXPECT_FALSE(Model().AtLeastOneHandDrawnGeneratorSelected());
     pPlain->Select(true);
@@ -788,6 +800,7 @@ TEST_F(HandDrawnEditingTest, WithoutAReadyChildTheClickPlaceTemplateTakesTheId)
 
     WriteTemplate("click_place.dvt", {{"Leaf", 5}, {"Branch", 6}});
     SysApp().Clear();
+    m_cNotices.Clear();
     SysApp().SetExePath(m_cDir.Path() + "/bin");
     Model().EnsureTakerForClickPlaceID(m_pTrunk, 3);
 

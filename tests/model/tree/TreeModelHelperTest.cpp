@@ -8,6 +8,7 @@
 #include "tests/support/model/CommandTree.h"
 #include "tests/support/model/NamedTree.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/ViewNoticesRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -34,10 +35,12 @@ protected:
     void SetUp() override
     {
         SysApp().Clear();
+        m_cNotices.Clear();
         dvtest::BuildThreeLevels(m_cTree);
         m_cTree.MakeNode("b2", "Branches", "t");
         Model().ClearNeedsCompute();
         SysApp().Clear();
+        m_cNotices.Clear();
     }
     void TearDown() override { SysApp().Clear(); }
 
@@ -45,6 +48,7 @@ protected:
     CSkinNode* Node(const std::string& strName) { return static_cast<CSkinNode*>(m_cTree.Node(strName)); }
     const CRayCast& RayCast() { return Model().m_cHelperRayCast; }
 
+    dvtest::CViewNoticesRecorder m_cNotices;
     dvtest::CNamedTree<CSkinNode> m_cTree;
 };
 
@@ -54,8 +58,8 @@ TEST_F(HelperNodeTest, TheRayCasterFollowsTheHelperNodesEditSkin)
     EXPECT_TRUE(RayCast().IsStarted());
     EXPECT_EQ(&Node("b")->m_cSkin, RayCast().GetSkin());
     EXPECT_TRUE(Model().m_bRebuildNodePercentBuffers);
-    EXPECT_EQ(1, SysApp().ActiveDisplayRedraws());
-    EXPECT_EQ(1, SysApp().NodeManipulatorDialogUpdates());
+    EXPECT_EQ(1, m_cNotices.ActiveViewRedraws());
+    EXPECT_EQ(1, m_cNotices.NodeManipulatorDialogUpdates());
 
     Model().SetHelperNode(Node("w"));
     EXPECT_EQ(&Node("w")->m_cSkin, RayCast().GetSkin());
@@ -70,11 +74,12 @@ TEST_F(HelperNodeTest, SettingTheSameHelperAgainChangesNothing)
     Model().SetHelperNode(Node("b"));
     Model().m_bHighlightBuffersDirty = false;
     SysApp().Clear();
+    m_cNotices.Clear();
 
     Model().SetHelperNode(Node("b"));
 
-    EXPECT_EQ(0, SysApp().ActiveDisplayRedraws());
-    EXPECT_EQ(0, SysApp().NodeManipulatorDialogUpdates());
+    EXPECT_EQ(0, m_cNotices.ActiveViewRedraws());
+    EXPECT_EQ(0, m_cNotices.NodeManipulatorDialogUpdates());
     EXPECT_FALSE(Model().m_bHighlightBuffersDirty);
     EXPECT_EQ(&Node("b")->m_cSkin, RayCast().GetSkin());
 }
@@ -162,6 +167,7 @@ TEST_F(HelperNodeTest, ANewResolutionDropsTheHelperAndTheSelectionAndRecomputes)
 {
     Model().SetHelperNode(Node("b"));
     SysApp().Clear();
+    m_cNotices.Clear();
 
     Model().SetResolutionFromGUI(0.667f);
 
@@ -181,6 +187,7 @@ TEST_F(HelperNodeTest, TheCurrentResolutionOrNotANumberChangesNothing)
     for (float fValue : {0.333f, std::numeric_limits<float>::quiet_NaN()})
     {
         SysApp().Clear();
+        m_cNotices.Clear();
         Model().SetResolutionFromGUI(fValue);
         EXPECT_EQ(0, SysApp().SelectAllCalls());
         EXPECT_EQ(Node("b"), Model().GetHelperNode());
@@ -208,6 +215,7 @@ TEST_P(ResolutionStepTest, OneStepAtATimeWithinTheFourSteps)
     Model().m_fResolution = c.m_fStart;
     Model().SetHelperNode(Node("b"));
     SysApp().Clear();
+    m_cNotices.Clear();
 
     if (c.m_bCoarser)
     {

@@ -1,4 +1,5 @@
 #include "model/generator/CGenerator.h"
+#include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
 #include "tests/support/DomainAsserts.h"
@@ -6,6 +7,7 @@
 #include "tests/support/model/RowGenerator.h"
 #include "tests/support/model/TestNode.h"
 #include "tests/support/model/TestTreeBuilder.h"
+#include "tests/support/model/ViewNoticesRecorder.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
@@ -15,6 +17,7 @@
 
 #include <climits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,8 +31,8 @@ struct SLodCall
     float m_fAmount;
     bool m_bDrop;
     OrlVec3 m_vecCentre;
-    float m_fFirst;
-    float m_fSecond;
+    float m_fGrowScale;
+    float m_fNextGrowScale;
     bool m_bFlag;
 };
 
@@ -52,10 +55,10 @@ public:
     bool IsValid(bool /*bCheckAncestors*/) override { return m_bValidForLods; }
     void PrepareForLods(int nCount) override { m_nPreparedFor = nCount; }
     void GetLodSkins(std::vector<CSkin*>& vSkins) override { vSkins.push_back(&m_cSkin); }
-    void ComputeLodSkin(int nLod, float fAmount, bool bDrop, const OrlVec3& vecValue, float fFirst,
-                        float fSecond, bool bFlag) override
+    void ComputeLodSkin(int nLod, float fAmount, bool bDrop, const OrlVec3& vecValue, float fGrowScale,
+                        float fNextGrowScale, bool bFlag) override
     {
-        m_pLog->push_back({this, nLod, fAmount, bDrop, vecValue, fFirst, fSecond, bFlag});
+        m_pLog->push_back({this, nLod, fAmount, bDrop, vecValue, fGrowScale, fNextGrowScale, bFlag});
     }
 
     int m_nGroup = 4;
@@ -79,12 +82,14 @@ struct SServiceCalls
 };
 SServiceCalls g_sCalls;
 
-CTreeModel::SLodDrawServices FakeServices()
+// The installed services (the fixture's view notices among them) with fake level-of-detail drawing.
+SModelServices FakeServices()
 {
-    CTreeModel::SLodDrawServices sServices;
+    SModelServices sAll = ModelServices();
+    SLodDrawServices& sServices = sAll.m_sLodDraw;
     sServices.m_pRenderVisibilityLookup = [](CTreeModel*, int) { ++g_sCalls.m_nLookups; };
     sServices.m_pComputeVisibilityInfo =
-        [](CTreeModel*, std::vector<CSkin*>& vSkins, bool, CTreeModel::SVisibilityInfo& sInfo)
+        [](CTreeModel*, std::vector<CSkin*>& vSkins, bool, SVisibilityInfo& sInfo)
     {
         const auto* pSkin = static_cast<const CLodSkin*>(vSkins.front());
         sInfo.m_fMeanVisibility = pSkin->m_fVisibility;
@@ -93,7 +98,7 @@ CTreeModel::SLodDrawServices FakeServices()
     sServices.m_pCreateVertexBuffers = [](CTreeModel*, int, bool) { ++g_sCalls.m_nVertexBuffers; };
     sServices.m_pComputeAmbientOcclusion = [](CTreeModel*) { ++g_sCalls.m_nAmbientOcclusion; };
     sServices.m_pClearDisplayListsNow = [](CTreeModel*) { ++g_sCalls.m_nClearDisplayLists; };
-    return sServices;
+    return sAll;
 }
 
 // From 1 at x = 0 to 0 at x = 1, symmetric: 0.5 in the middle.
@@ -113,8 +118,9 @@ protected:
     void SetUp() override
     {
         dvtest::SysApp().Clear();
+        m_cNotices.Clear();
         g_sCalls = SServiceCalls();
-        CTreeModel::SetLodDrawServices(FakeServices());
+        m_oServices.emplace(FakeServices());
         m_pTemplate = m_cTree.GiveTemplate(std::make_unique<CLodNode>(&m_vLog));
         m_pLevel1 = AddGenerator(m_cModel.GetTreeGenerator());
         m_pLevel2 = AddGenerator(m_pLevel1);
@@ -125,8 +131,9 @@ protected:
     }
     void TearDown() override
     {
-        CTreeModel::SetLodDrawServices(CTreeModel::SLodDrawServices());
+        m_oServices.reset();
         dvtest::SysApp().Clear();
+        m_cNotices.Clear();
     }
 
     dvtest::CRowGenerator* AddGenerator(CGenerator* pParent)
@@ -205,12 +212,14 @@ protected:
         return vDrops;
     }
 
+    dvtest::CViewNoticesRecorder m_cNotices;
     std::vector<SLodCall> m_vLog;
     dvtest::CTestTreeBuilder m_cTree;
     CTreeModel& m_cModel = m_cTree.Model();
     CNode* m_pTemplate = nullptr;
     dvtest::CRowGenerator* m_pLevel1 = nullptr;
     dvtest::CRowGenerator* m_pLevel2 = nullptr;
+    std::optional<CModelServicesScope> m_oServices;
 };
 
 // --- Building the levels
@@ -444,14 +453,14 @@ TEST_F(LodBuild, LeavesThatSurviveGrowTowardsTheGrowScale)
                 EXPECT_VEC3_NEAR(sCall.m_vecCentre, pLeaf->m_cSkin.m_vecCentre, 1e-6f);
                 if (pLeaf == pSurvivor)
                 {
-                    EXPECT_NEAR(sCall.m_fFirst, 1.0f + (sCase.m_fGrow - 1.0f) * x, 1e-4f);
-                    EXPECT_NEAR(sCall.m_fSecond, 1.0f + (sCase.m_fGrow - 1.0f) * xNext, 1e-4f);
+                    EXPECT_NEAR(sCall.m_fGrowScale, 1.0f + (sCase.m_fGrow - 1.0f) * x, 1e-4f);
+                    EXPECT_NEAR(sCall.m_fNextGrowScale, 1.0f + (sCase.m_fGrow - 1.0f) * xNext, 1e-4f);
                     EXPECT_FALSE(sCall.m_bDrop);
                 }
                 else
                 {
-                    EXPECT_FLOAT_EQ(sCall.m_fFirst, 1.0f);
-                    EXPECT_FLOAT_EQ(sCall.m_fSecond, 1.0f);
+                    EXPECT_FLOAT_EQ(sCall.m_fGrowScale, 1.0f);
+                    EXPECT_FLOAT_EQ(sCall.m_fNextGrowScale, 1.0f);
                 }
             }
         }
@@ -542,13 +551,13 @@ TEST_F(LodBuild, FinishedBuildAsksForNewBuffersAndRedraws)
     {
         pGenerator->m_bRebuildVertexBuffers.store(false);
     }
-    const int nRedraws = dvtest::SysApp().ActiveDisplayRedraws();
+    const int nRedraws = m_cNotices.ActiveViewRedraws();
     m_cModel.ComputeLods(false);
     for (CGenerator* pGenerator : m_cModel.GetActiveGenerators())
     {
         EXPECT_TRUE(pGenerator->m_bRebuildVertexBuffers.load());
     }
-    EXPECT_GT(dvtest::SysApp().ActiveDisplayRedraws(), nRedraws);
+    EXPECT_GT(m_cNotices.ActiveViewRedraws(), nRedraws);
 }
 
 TEST_F(LodBuild, LevelsAreMadeOnlyWhenShownDirtyEnabledAndSeveral)
@@ -613,7 +622,7 @@ TEST_F(LodBuild, StyleIsForTheDrawPathAndLeavesTheLevelsAlone)
 
 TEST_F(LodBuild, WorksWithoutDrawingServices)
 {
-    CTreeModel::SetLodDrawServices(CTreeModel::SLodDrawServices());
+    const CModelServicesScope cWithout{SModelServices()};
     CLodNode* pNode = AddNode(m_pLevel1, 2, 1.0f);
     m_cModel.m_fLodValue = 1.0f;
     m_cModel.UpdateActiveGenerators();
@@ -722,7 +731,7 @@ TEST_F(LodSettings, ValuesAreReadAndKeptInRange)
 
 TEST_F(LodSettings, MissingSettingsGiveTheDefaults)
 {
-    const int nRedraws = dvtest::SysApp().ActiveDisplayRedraws();
+    const int nRedraws = m_cNotices.ActiveViewRedraws();
     m_cModel.m_bLodsDirty = false;
     m_cModel.UpdateLodData();
     const CTreeModel::SLodData& sData = m_cModel.m_sLodData;
@@ -740,7 +749,7 @@ TEST_F(LodSettings, MissingSettingsGiveTheDefaults)
         EXPECT_NEAR((*pCurve)->Evaluate(0.5f), 1.0f, 1e-4f);
     }
     EXPECT_TRUE(m_cModel.m_bLodsDirty);
-    EXPECT_GT(dvtest::SysApp().ActiveDisplayRedraws(), nRedraws);
+    EXPECT_GT(m_cNotices.ActiveViewRedraws(), nRedraws);
 }
 
 TEST_F(LodSettings, CurvesAreCopiedAndMissingOnesKeepEverything)
@@ -873,6 +882,7 @@ TEST_F(Degradation, ComputeIsLimitedWhileTheUserDrags)
     {
         SCOPED_TRACE(sCase.m_pName);
         dvtest::SysApp().Clear();
+        m_cNotices.Clear();
         m_cModel.m_bDegradedCompute = false;
         EnableDegradation(sCase.m_bEnabled);
         dvtest::SysApp().SetSaving(sCase.m_bSaving);
@@ -961,6 +971,7 @@ TEST_F(Degradation, LowDetailNavigationLastsWhileAButtonIsHeld)
     {
         SCOPED_TRACE(sCase.m_pName);
         dvtest::SysApp().Clear();
+        m_cNotices.Clear();
         EnableDegradation(true, sCase.m_bLowDetailNavigation);
         if (sCase.m_eButton != OrlMouseState::MOUSE_BUTTON_NONE)
         {
@@ -999,7 +1010,7 @@ TEST_F(Degradation, NewSettingsTakeOnlyTheSwitches)
         m_cModel.m_bDisplayListsDirty = false;
         m_cModel.m_bClearDisplayLists = false;
         m_cModel.m_sDegradation.m_nLevelLimit = 7;
-        const int nRedraws = dvtest::SysApp().ActiveDisplayRedraws();
+        const int nRedraws = m_cNotices.ActiveViewRedraws();
         SDegradation sSettings;
         sSettings.m_bEnabled = true;
         sSettings.m_bLowDetailNavigation = true;
@@ -1013,7 +1024,7 @@ TEST_F(Degradation, NewSettingsTakeOnlyTheSwitches)
         EXPECT_EQ(m_cModel.IsComputeNeeded(), bInvalidate);
         EXPECT_TRUE(m_cModel.m_bDisplayListsDirty);
         EXPECT_TRUE(m_cModel.m_bClearDisplayLists);
-        EXPECT_GT(dvtest::SysApp().ActiveDisplayRedraws(), nRedraws);
+        EXPECT_GT(m_cNotices.ActiveViewRedraws(), nRedraws);
     }
 }
 } // namespace

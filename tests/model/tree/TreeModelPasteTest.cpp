@@ -12,6 +12,7 @@
 #include "tests/support/model/CommandTree.h"
 #include "tests/support/model/NamedTree.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/ViewNoticesRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,7 @@ protected:
     void SetUp() override
     {
         SysApp().Clear();
+        m_cNotices.Clear();
         ClearBuffer();
         m_pSource = m_cTree.MakeGenerator("Source", "Tree");
         m_pTarget = m_cTree.MakeGenerator("Target", "Tree");
@@ -40,6 +42,7 @@ protected:
     {
         ClearBuffer();
         SysApp().Clear();
+        m_cNotices.Clear();
     }
 
     static void ClearBuffer()
@@ -72,6 +75,7 @@ protected:
         }
         return vObjects;
     }
+    dvtest::CViewNoticesRecorder m_cNotices;
     dvtest::CNamedTree<dvtest::CTestNode> m_cTree;
     CGenerator* m_pSource = nullptr;
     CGenerator* m_pTarget = nullptr;
@@ -115,8 +119,8 @@ TEST_F(PropertyPasteTest, EachSelectedObjectGetsItsOwnUndoRecordAndTheModelCompu
         EXPECT_DOUBLE_EQ(1.5, pGenerator->GetProperty("Test:Length")->GetAsDouble());
     }
     EXPECT_TRUE(Model().IsComputeNeeded());
-    ASSERT_FALSE(SysApp().PropertyBarRedraws().empty());
-    EXPECT_TRUE(SysApp().PropertyBarRedraws().back().m_bRefill);
+    ASSERT_FALSE(m_cNotices.PropertyBarRedraws().empty());
+    EXPECT_TRUE(m_cNotices.PropertyBarRedraws().back().m_bRefill);
 }
 
 TEST_F(PropertyPasteTest, TestModeAnswersLikeAPasteButChangesNothing)
@@ -135,13 +139,14 @@ TEST_F(PropertyPasteTest, TestModeAnswersLikeAPasteButChangesNothing)
         OrlProperty* pProperty =
             cModel.GetTreeGenerator()->CreateProperty(c.m_szTargetName, ORL_INTEGER, true);
         SysApp().Clear();
+        m_cNotices.Clear();
         cModel.ClearNeedsCompute();
 
         EXPECT_EQ(c.m_bMatches, cModel.PasteGroupBuffer("", nullptr, true));
         EXPECT_TRUE(SysApp().UndoCalls().empty());
         EXPECT_EQ(0, pProperty->GetAsInt());
         EXPECT_FALSE(cModel.IsComputeNeeded());
-        EXPECT_TRUE(SysApp().PropertyBarRedraws().empty());
+        EXPECT_TRUE(m_cNotices.PropertyBarRedraws().empty());
 
         EXPECT_EQ(c.m_bMatches, cModel.PasteGroupBuffer("", nullptr, false));
         EXPECT_EQ(c.m_bMatches ? 9 : 0, pProperty->GetAsInt());
@@ -303,6 +308,7 @@ TEST_F(PropertyPasteTest, EnumerationsMatchOnlyTheSameEnumeration)
     {
         SCOPED_TRACE(c.m_szName);
         SysApp().Clear();
+        m_cNotices.Clear();
         OrlProperty* pTarget = m_pTarget->CreateProperty("Test:Mode", ORL_INTEGER, true);
         if (!c.m_vNames.empty())
         {

@@ -1,5 +1,6 @@
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
+#include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
 #include "tests/support/GlContext.h"
@@ -76,7 +77,6 @@ protected:
 
     void TearDown() override
     {
-        CTreeModel::SetPickServices(CTreeModel::SPickServices());
         SysApp().SetEditMode(0);
         m_pModel.reset();
         if (m_uiDepth != 0)
@@ -232,7 +232,8 @@ TEST_F(PickingGl, GeneratorsThatDrawNoIdentifiersAreNotPickedAndKeepNoneFromEarl
 
 TEST_F(PickingGl, TheDrawingLayerPreparesTheCameraAndSwitchesNodePickingAroundTheNodeDraw)
 {
-    CTreeModel::SPickServices sServices;
+    SModelServices sAll;
+    SPickServices& sServices = sAll.m_sPick;
     sServices.m_pSetupFacingData = [](CTreeModel*, const OrlCameraDescription* pCamera)
     {
         g_vServiceCalls.push_back("facing");
@@ -241,7 +242,7 @@ TEST_F(PickingGl, TheDrawingLayerPreparesTheCameraAndSwitchesNodePickingAroundTh
     sServices.m_pSetupGlobalShaderVariables = [](CTreeModel*, const OrlCameraDescription*)
     { g_vServiceCalls.push_back("shader"); };
     sServices.m_pSetNodePicking = [](bool bOn) { g_vServiceCalls.push_back(bOn ? "node on" : "node off"); };
-    CTreeModel::SetPickServices(sServices);
+    const CModelServicesScope cServices(sAll);
 
     struct SCase
     {

@@ -1,5 +1,6 @@
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
+#include "model/services/SModelServices.h"
 #include "model/tree/CControlPoint.h"
 #include "model/tree/CTreeModel.h"
 
@@ -217,18 +218,20 @@ TEST_F(PickingModel, ScreenSpaceCandidatesAreTheSelectedForcesThenControlPointsB
 TEST_F(PickingModel, PickingWithoutAContextPicksNothingAndDrawsNothing)
 {
     g_nServiceCalls = 0;
-    CTreeModel::SPickServices sServices;
-    sServices.m_pSetupFacingData = [](CTreeModel*, const OrlCameraDescription*) { ++g_nServiceCalls; };
-    sServices.m_pSetNodePicking = [](bool) { ++g_nServiceCalls; };
-    CTreeModel::SetPickServices(sServices);
+    SModelServices sServices;
+    sServices.m_sPick.m_pSetupFacingData = [](CTreeModel*, const OrlCameraDescription*)
+    { ++g_nServiceCalls; };
+    sServices.m_sPick.m_pSetNodePicking = [](bool) { ++g_nServiceCalls; };
 
     m_pModel->m_nPickedBufferIndex = 4;
     m_pModel->m_nPickedBufferSubIndex = 2;
     CGenerator* pGenerator = Gen("A");
     CNode* pNode = m_mapNodes.at("a0");
     float fDepth = 0.25f;
-    m_pModel->Pick(pGenerator, pNode, fDepth, nullptr, 3, 3, true);
-    CTreeModel::SetPickServices(CTreeModel::SPickServices());
+    {
+        const CModelServicesScope cServices(sServices);
+        m_pModel->Pick(pGenerator, pNode, fDepth, nullptr, 3, 3, true);
+    }
 
     EXPECT_EQ(pGenerator, nullptr);
     EXPECT_EQ(pNode, nullptr);

@@ -15,6 +15,7 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/NamedTree.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/ViewNoticesRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,7 @@ public:
     void SetUp() override
     {
         SysApp().Clear();
+        m_cNotices.Clear();
         MakeGenerator("A", "Tree");
         MakeGenerator("B", "Tree");
         MakeGenerator("C", "Tree");
@@ -79,6 +81,7 @@ public:
         MakeNode("b0", "B", "S");
         m_pModel->UpdateActiveGenerators();
         SysApp().Clear();
+        m_cNotices.Clear();
     }
 
     void TearDown() override
@@ -87,6 +90,7 @@ public:
         m_pModel->SetSelectionStyle(CTreeModel::SELECT_STYLE_OUTLINE);
         m_pModel.reset();
         SysApp().Clear();
+        m_cNotices.Clear();
     }
 
     void MakeGenerator(const std::string& strName, const std::string& strParent)
@@ -176,6 +180,7 @@ public:
     }
 
     std::unique_ptr<CTreeModel> m_pModel = std::make_unique<CTreeModel>();
+    dvtest::CViewNoticesRecorder m_cNotices;
     // Builds in m_pModel, which TearDown destroys while the builder still keeps the templates.
     dvtest::CNamedTree<CSelectNode> m_cTree{*m_pModel};
     std::map<std::string, CNode*>& m_mapNodes = m_cTree.Nodes();
@@ -534,8 +539,8 @@ TEST_F(SelectionTest, AnActionAnnouncesTheChangeAndRedraws)
     Gen("A1")->Select(true);
     m_pModel->m_bHighlightBuffersDirty = false;
     m_pModel->SelectAction(CTreeModel::SELECT_PARENT);
-    EXPECT_EQ(SysApp().SelectionChanges(), 1);
-    EXPECT_GE(SysApp().ActiveDisplayRedraws(), 1);
+    EXPECT_EQ(m_cNotices.SelectionChanges(), 1);
+    EXPECT_GE(m_cNotices.ActiveViewRedraws(), 1);
     EXPECT_TRUE(m_pModel->m_bHighlightBuffersDirty);
 }
 
@@ -545,7 +550,7 @@ TEST_F(SelectionTest, AnUnknownActionIsRefusedWithAWarningAndChangesNothing)
     m_pModel->SelectAction(static_cast<CTreeModel::ESelectAction>(7));
     EXPECT_TRUE(SysApp().Contains("<warning>"));
     EXPECT_EQ(SelectedGenerators(), NameList{"A1"});
-    EXPECT_EQ(SysApp().SelectionChanges(), 0);
+    EXPECT_EQ(m_cNotices.SelectionChanges(), 0);
 }
 
 // --- Relational actions on nodes --------------------------------------------------------------------------
@@ -743,11 +748,11 @@ TEST_F(SelectionTest, SelectionStyleChangesOnlyWhenDifferent)
     m_pModel->m_bHighlightBuffersDirty = false;
     m_pModel->SetSelectionStyle(CTreeModel::SELECT_STYLE_OUTLINE);
     EXPECT_FALSE(m_pModel->m_bHighlightBuffersDirty);
-    EXPECT_EQ(SysApp().ActiveDisplayRedraws(), 0);
+    EXPECT_EQ(m_cNotices.ActiveViewRedraws(), 0);
 
     m_pModel->SetSelectionStyle(CTreeModel::SELECT_STYLE_WIREFRAME);
     EXPECT_TRUE(m_pModel->m_bHighlightBuffersDirty);
-    EXPECT_EQ(SysApp().ActiveDisplayRedraws(), 1);
+    EXPECT_EQ(m_cNotices.ActiveViewRedraws(), 1);
     // One style for every model.
     EXPECT_EQ(CTreeModel::GetSelectionStyle(), CTreeModel::SELECT_STYLE_WIREFRAME);
 }
@@ -781,9 +786,10 @@ TEST_F(SelectionTest, SettingTheSameHelperAgainRedrawsNothing)
 {
     m_pModel->SetHelperNode(Node("a0"));
     SysApp().Clear();
+    m_cNotices.Clear();
     m_pModel->m_bHighlightBuffersDirty = false;
     m_pModel->SetHelperNode(Node("a0"));
-    EXPECT_EQ(SysApp().ActiveDisplayRedraws(), 0);
+    EXPECT_EQ(m_cNotices.ActiveViewRedraws(), 0);
     EXPECT_FALSE(m_pModel->m_bHighlightBuffersDirty);
 }
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "framework/OrlProperty.h"
 #include "tests/support/DomainAsserts.h"
+#include "tests/support/model/ViewNoticesRecorder.h"
 #include "tests/support/model/WindStatsFixture.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +221,7 @@ protected:
         OrlProperty* pStyle = pGenerator->GetProperty("Lighting:Style");
         return pStyle != nullptr ? pStyle->GetAsInt() : -1;
     }
+    dvtest::CViewNoticesRecorder m_cNotices;
 };
 
 TEST_F(LightingTest, SettingsReachEveryGeneratorThatSupportsThem)
@@ -228,7 +230,7 @@ TEST_F(LightingTest, SettingsReachEveryGeneratorThatSupportsThem)
     CGenerator* pOther = Add("Other", false, false, false, false);
     CGenerator* pSecond = Add("Second", true, false, false, false);
     m_cModel.ClearNeedsCompute();
-    const int nRedraws = dvtest::SysApp().ActiveDisplayRedraws();
+    const int nRedraws = m_cNotices.ActiveViewRedraws();
 
     CTreeModel::SLightingData sData;
     for (int i = 0; i < CTreeModel::SLightingData::c_nNumValues; ++i)
@@ -245,20 +247,20 @@ TEST_F(LightingTest, SettingsReachEveryGeneratorThatSupportsThem)
     EXPECT_EQ(Marks(pSecond), 1);
     EXPECT_EQ(Marks(pOther), 0);
     EXPECT_TRUE(m_cModel.IsComputeNeeded());
-    EXPECT_GT(dvtest::SysApp().ActiveDisplayRedraws(), nRedraws);
+    EXPECT_GT(m_cNotices.ActiveViewRedraws(), nRedraws);
 }
 
 TEST_F(LightingTest, WithoutGeneratorsThatUseThemTheSettingsAreStoredButNoComputeIsAsked)
 {
     Add("Other", false, false, false, false);
     m_cModel.ClearNeedsCompute();
-    const int nRedraws = dvtest::SysApp().ActiveDisplayRedraws();
+    const int nRedraws = m_cNotices.ActiveViewRedraws();
     CTreeModel::SLightingData sData;
     sData.m_afValues[14] = 3.0f;
     m_cModel.ComputeGlobalLighting(sData);
     EXPECT_EQ(m_cModel.GetGlobalLighting().m_afValues[14], 3.0f);
     EXPECT_FALSE(m_cModel.IsComputeNeeded());
-    EXPECT_GT(dvtest::SysApp().ActiveDisplayRedraws(), nRedraws);
+    EXPECT_GT(m_cNotices.ActiveViewRedraws(), nRedraws);
 }
 
 TEST_F(LightingTest, TheLightButtonsSwitchLeavesOrFrondsToGlobalLighting)
@@ -288,7 +290,7 @@ TEST_F(LightingTest, TheLightButtonsSwitchLeavesOrFrondsToGlobalLighting)
         }
         m_cModel.ClearNeedsCompute();
         const int nLeafMarks = Marks(pLeaf);
-        const int nRedraws = dvtest::SysApp().ActiveDisplayRedraws();
+        const int nRedraws = m_cNotices.ActiveViewRedraws();
 
         m_cModel.SetGeneratorsToGlobalLighting(sCase.bLeaves, sCase.bFronds);
 
@@ -299,7 +301,7 @@ TEST_F(LightingTest, TheLightButtonsSwitchLeavesOrFrondsToGlobalLighting)
         EXPECT_EQ(Style(pBareLeaf), -1);
         EXPECT_EQ(Marks(pLeaf) > nLeafMarks, sCase.nLeafStyle == 0);
         EXPECT_EQ(m_cModel.IsComputeNeeded(), sCase.bCompute);
-        EXPECT_GT(dvtest::SysApp().ActiveDisplayRedraws(), nRedraws);
+        EXPECT_GT(m_cNotices.ActiveViewRedraws(), nRedraws);
     }
 }
 } // namespace

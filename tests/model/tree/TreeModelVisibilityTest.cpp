@@ -10,6 +10,7 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/NamedTree.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/ViewNoticesRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,7 @@ public:
     void SetUp() override
     {
         SysApp().Clear();
+        m_cNotices.Clear();
         const std::pair<const char*, const char*> aGenerators[] = {
             {"A", "Tree"}, {"B", "Tree"}, {"A1", "A"}, {"A2", "A"}, {"A1a", "A1"}};
         for (const auto& [szName, szParent] : aGenerators)
@@ -82,6 +84,7 @@ public:
     {
         m_cTree.DestroyModel();
         SysApp().Clear();
+        m_cNotices.Clear();
     }
 
     // Forgets the requests and dirty marks of the set-up so far.
@@ -97,6 +100,7 @@ public:
             }
         }
         SysApp().Clear();
+        m_cNotices.Clear();
     }
 
     CGenerator* Gen(const std::string& strName) { return m_cTree.Gen(strName); }
@@ -174,6 +178,7 @@ public:
         }
     }
 
+    dvtest::CViewNoticesRecorder m_cNotices;
     dvtest::CNamedTree<CVisNode> m_cTree;
     CTreeModel* m_pModel = &m_cTree.Model();
 };
@@ -404,14 +409,15 @@ TEST_F(VisibilityTest, EveryActionEndsWithTheVisibleListsAndTheRedraws)
         SCOPED_TRACE(nAction);
         Node("r1")->OrlNode::Hide(true);
         SysApp().Clear();
+        m_cNotices.Clear();
 
         m_pModel->VisibilityAction(static_cast<CTreeModel::EVisibilityAction>(nAction));
 
         EXPECT_EQ(nAction == 2 ? 3u : 2u, Gen("A1a")->GetVisibleNodes().size());
-        EXPECT_EQ(1, SysApp().GenerationEditorRedraws());
+        EXPECT_EQ(1, m_cNotices.GenerationEditorRedraws());
         // Shown nodes take their values again, and the start node's settings ask for redraws of their own
         // (requests coalesce into one idle redraw).
-        EXPECT_LE(1, SysApp().ActiveDisplayRedraws());
+        EXPECT_LE(1, m_cNotices.ActiveViewRedraws());
     }
 }
 
@@ -507,7 +513,7 @@ TEST_F(VisibilityTest, ExposeRecomputesWhatItShows)
     EXPECT_EQ(1, VisNode("p0")->m_nChildrenMarks);
     EXPECT_EQ(1, VisNode("q0")->m_nChildrenMarks);
     EXPECT_EQ(0, VisNode("r0")->m_nChildrenMarks);
-    EXPECT_EQ(1, SysApp().GenerationEditorRedraws());
+    EXPECT_EQ(1, m_cNotices.GenerationEditorRedraws());
 }
 
 TEST_F(VisibilityTest, ExposeWithEverythingHiddenAndNothingSelectedDoesNothing)
@@ -517,14 +523,15 @@ TEST_F(VisibilityTest, ExposeWithEverythingHiddenAndNothingSelectedDoesNothing)
         pGenerator->Hide(true);
     }
     SysApp().Clear();
+    m_cNotices.Clear();
 
     m_pModel->HideUp();
 
     EXPECT_EQ(6u, HiddenGenerators().size());
-    EXPECT_EQ(0, SysApp().GenerationEditorRedraws());
+    EXPECT_EQ(0, m_cNotices.GenerationEditorRedraws());
     // Conceal redraws the editor even when it hides nothing.
     m_pModel->HideDown();
-    EXPECT_EQ(1, SysApp().GenerationEditorRedraws());
+    EXPECT_EQ(1, m_cNotices.GenerationEditorRedraws());
 }
 
 TEST_F(VisibilityTest, HidingAGeneratorIsACheapNoOpWhenItIsHiddenAlready)
@@ -580,7 +587,7 @@ TEST_F(VisibilityTest, FocusKeepsTheNodesTheirAncestorsAndWhatTheStyleAdds)
         EXPECT_FALSE(m_pModel->IsComputeOff());
         EXPECT_TRUE(m_pModel->IsComputeNeeded());
         EXPECT_TRUE(Gen("A")->m_bRebuildVertexBuffers.load());
-        EXPECT_EQ(1, SysApp().ActiveDisplayRedraws());
+        EXPECT_EQ(1, m_cNotices.ActiveViewRedraws());
     }
 }
 
@@ -612,7 +619,7 @@ TEST_F(VisibilityTest, ClearingTheFocusShowsEveryNodeButKeepsHiddenGenerators)
     EXPECT_EQ((NameList{"B"}), HiddenGenerators());
     EXPECT_EQ(3u, Gen("A1a")->GetVisibleNodes().size());
     EXPECT_TRUE(m_pModel->IsComputeNeeded());
-    EXPECT_EQ(1, SysApp().ActiveDisplayRedraws());
+    EXPECT_EQ(1, m_cNotices.ActiveViewRedraws());
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "framework/OrlProperty.h"
 #include "scene/CFan.h"
 #include "tests/support/DomainAsserts.h"
+#include "tests/support/model/ViewNoticesRecorder.h"
 #include "tests/support/model/WindStatsFixture.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +67,7 @@ protected:
         }
     }
 
+    dvtest::CViewNoticesRecorder m_cNotices;
     CGenerator* m_pTrunks = nullptr;
     CGenerator* m_pBranches = nullptr;
     CGenerator* m_pFronds = nullptr;
@@ -185,6 +187,7 @@ TEST_F(WindWeightsTest, KindsWithoutAWeightCurveKeepTheirPropertiesButGetTheStyl
         CGenerator* pGenerator = AddGenerator(sCase.szName, sConfig);
         CWindNode* pNode = AddNode(pGenerator);
         dvtest::SysApp().Clear();
+        m_cNotices.Clear();
 
         cModel.SetAutomaticWindWeights(0, nullptr);
         EXPECT_FLOAT_EQ(WeightCurve(pGenerator)->m_fValue, c_fUntouched) << sCase.szName;
@@ -208,6 +211,7 @@ TEST_F(WindWeightsTest, NoActiveGeneratorsGivesZeroLengthsAndTouchesNothing)
 TEST_F(WindWeightsTest, ResetReachesEveryGeneratorAndRedrawsThePropertyBars)
 {
     dvtest::SysApp().Clear();
+    m_cNotices.Clear();
     m_cModel.ResetWindWeights();
     for (CGenerator* pGenerator : {m_pTrunks, m_pBranches, m_pFronds, m_pTwigs})
     {
@@ -216,7 +220,7 @@ TEST_F(WindWeightsTest, ResetReachesEveryGeneratorAndRedrawsThePropertyBars)
         EXPECT_EQ(pTemplate->m_uiResetProperties, pGenerator->GetDerivedProperties().size());
         EXPECT_GT(static_cast<CWindNode*>(pGenerator->GetNodes().front())->m_nFrameMarks, 0);
     }
-    EXPECT_EQ(dvtest::SysApp().PropertyBarRedraws().size(), 1u);
+    EXPECT_EQ(m_cNotices.PropertyBarRedraws().size(), 1u);
 }
 
 TEST_F(WindWeightsTest, VersionEightRecoveryReachesEveryGeneratorsTemplateOnce)

@@ -11,6 +11,7 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/TestNode.h"
 #include "tests/support/model/TestTreeBuilder.h"
+#include "tests/support/model/ViewNoticesRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,11 @@ private:
 class GraphFixture : public ::testing::Test
 {
 protected:
-    void SetUp() override { SysApp().Clear(); }
+    void SetUp() override
+    {
+        SysApp().Clear();
+        m_cNotices.Clear();
+    }
 
     void TearDown() override
     {
@@ -76,6 +81,8 @@ protected:
         return vNames;
     }
 
+    // What the model told the views.
+    CViewNoticesRecorder m_cNotices;
     // The graph tests build their own generators: the model starts without its tree generator.
     CTestTreeBuilder m_cTree{CTestTreeBuilder::EStart::Empty};
     std::vector<std::unique_ptr<CNode>>& m_vTemplates = m_cTree.Templates();

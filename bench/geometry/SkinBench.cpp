@@ -1,0 +1,77 @@
+// The skin's hot passes on large meshes: render preparation of a million vertices into a buffer copy,
+// and smoothing the normals of a million triangles (about half a million vertices, each shared by six
+// triangles), on one thread and on sixteen. The argument is the thread count.
+#include "geometry/CSkin.h"
+
+#include <benchmark/benchmark.h>
+
+#include <omp.h>
+
+#include <vector>
+
+namespace
+{
+// A grid of (uiSide + 1)^2 vertices in a wavy sheet, two triangles per cell.
+CSkin Grid(unsigned int uiSide)
+{
+    const unsigned int uiRow = uiSide + 1;
+    CSkin cSkin;
+    cSkin.SetNumVertices(uiRow * uiRow);
+    for (unsigned int y = 0; y < uiRow; ++y)
+    {
+        for (unsigned int x = 0; x < uiRow; ++x)
+        {
+            CSkinVertex& cVertex = cSkin.GetVertices()[y * uiRow + x];
+            const float fX = static_cast<float>(x);
+            const float fY = static_cast<float>(y);
+            cVertex.m_vecPosition = OrlVec3(fX, fY, 0.1f * static_cast<float>((x * 7 + y * 3) % 5));
+            cVertex.m_fU = fX / static_cast<float>(uiSide);
+            cVertex.m_fV = fY / static_cast<float>(uiSide);
+        }
+    }
+    std::vector<unsigned int> vIndices;
+    vIndices.reserve(6 * static_cast<std::size_t>(uiSide) * uiSide);
+    for (unsigned int y = 0; y < uiSide; ++y)
+    {
+        for (unsigned int x = 0; x < uiSide; ++x)
+        {
+            const unsigned int i = y * uiRow + x;
+            vIndices.insert(vIndices.end(), {i, i + 1, i + uiRow + 1, i, i + uiRow + 1, i + uiRow});
+        }
+    }
+    cSkin.CopyIndices(vIndices);
+    return cSkin;
+}
+
+void BM_ProcessSkinForRendering(benchmark::State& state)
+{
+    omp_set_num_threads(static_cast<int>(state.range(0)));
+    const unsigned int uiSide = 999;
+    CSkin cSkin = Grid(uiSide);
+    std::vector<CSkinVertex> vBuffer(cSkin.GetNumVertices());
+    OrlBox3 cBox;
+    for (auto _ : state)
+    {
+        cSkin.ProcessSkinForRendering(vBuffer.data(), cBox, 7, false);
+        benchmark::DoNotOptimize(vBuffer.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(cSkin.GetNumVertices()));
+    state.counters["vertices"] = static_cast<double>(cSkin.GetNumVertices());
+}
+BENCHMARK(BM_ProcessSkinForRendering)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SmoothNormals(benchmark::State& state)
+{
+    omp_set_num_threads(static_cast<int>(state.range(0)));
+    CSkin cSkin = Grid(707);
+    for (auto _ : state)
+    {
+        cSkin.SmoothNormals(0.5f, false);
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(cSkin.GetNumTriangles()));
+    state.counters["triangles"] = static_cast<double>(cSkin.GetNumTriangles());
+}
+BENCHMARK(BM_SmoothNormals)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace

@@ -1,0 +1,67 @@
+#pragma once
+// CModelViewNotices: what the model tells the views so that they follow it: redraws and refreshes of the
+// panes, the node manipulators, the shown selection and the anchors of the tree window. The window layer
+// implements it once and installs it with the model's other services (SModelServices::m_pViewNotices);
+// the model reaches it through ViewNotices(), which answers a neutral object while none is installed
+// (tests, tools, the command line), so that a notice can always be sent. Every notice does nothing by
+// default.
+//
+// The application services (console, undo, loading and edit state, progress) stay with OrlSysApp, and so
+// do the requests that act on a window: select everything, show a control point, end a manipulation,
+// lay out the generation editor.
+//
+// Threading: GUI thread only. Notices raised inside a compute's parallel region are queued by the model
+// and sent when the compute finishes.
+
+class CNode;
+
+class CModelViewNotices
+{
+public:
+    CModelViewNotices() = default;
+    CModelViewNotices(const CModelViewNotices&) = delete;
+    CModelViewNotices& operator=(const CModelViewNotices&) = delete;
+    virtual ~CModelViewNotices() = default;
+
+    // --- Redraws and refreshes ---
+    // The active view is drawn again on the next idle pass; nothing is drawn inside the call.
+    virtual void RedrawActiveView() {}
+    // The property bars show the current values again; bRefill rebuilds their rows, bImmediate redraws
+    // them at once instead of on the next idle pass.
+    virtual void RedrawPropertyBars(bool /*bRefill*/, bool /*bImmediate*/) {}
+    // The property bar shows nothing (its objects are being deleted).
+    virtual void ClearPropertyBar() {}
+    // The generation editor is drawn again, and with bRedrawView the active view too.
+    virtual void RedrawGenerationEditor(bool /*bRedrawView*/) {}
+    // The material preview is drawn again.
+    virtual void RedrawMaterialPreview() {}
+    // The message pane takes the models' new messages.
+    virtual void UpdateMessages() {}
+
+    // --- Node manipulators and selection ---
+    // The node manipulators of the active view follow a change of the nodes (a generator made fewer or
+    // more of them, a node's position or rotation offset changed).
+    virtual void UpdateNodeManipulators() {}
+    // The active document window refreshes its node-manipulator dialogs (the helper node changed).
+    virtual void UpdateNodeManipulatorDialogs() {}
+    // The selection changed: bNow shows it at once, otherwise on the next idle pass.
+    virtual void SelectionChanged(bool /*bNow*/) {}
+
+    // --- Anchors ---
+    // The view re-synchronises every anchor it shows (CAnchor::UpdateToCurrentTransform) once the model
+    // has recomputed: an edit moved or turned a node's start without moving its anchor.
+    virtual void MarkAnchorsForUpdate() {}
+    // The view creates the node's anchor, attaches it (CAnchor::SetNode) and shows it; a node that
+    // already has one keeps it. The node must stay alive until RemoveSceneAnchor (or its deletion) takes
+    // it away.
+    virtual void ShowSceneAnchor(CNode* /*pNode*/) {}
+    // The view removes and destroys the node's anchor; nothing when it has none.
+    virtual void RemoveSceneAnchor(CNode* /*pNode*/) {}
+    // A node's anchor values or its selection changed. With bSkip the view keeps its anchors as they are
+    // (a node's own calculation tells it so); otherwise it shows the anchor of a selected node and removes
+    // that of an unselected one.
+    virtual void HandleAnchorForNode(CNode* /*pNode*/, bool /*bSkip*/) {}
+};
+
+// The installed view notices; a neutral object that does nothing while none is installed.
+CModelViewNotices& ViewNotices();

@@ -1,0 +1,468 @@
+#include "geometry/CSkin.h"
+
+#include "geometry/CTreeBuffer.h"
+
+#include "framework/OrlMatrix.h"
+#include "tests/support/DomainAsserts.h"
+#include "tests/support/TestSysApp.h"
+
+#include "framework/OrlXMLInterface.h"
+
+#include <gtest/gtest.h>
+
+#include <omp.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace
+{
+// A skin of nVertices vertices at (i, 2i, 3i) with the given triangle indices.
+CSkin MakeSkin(unsigned int nVertices, const std::vector<unsigned int>& vIndices)
+{
+    CSkin cSkin;
+    cSkin.SetNumVertices(nVertices);
+    for (unsigned int i = 0; i < nVertices; ++i)
+    {
+        const float f = static_cast<float>(i);
+        cSkin.GetVertices()[i].m_vecPosition = OrlVec3(f, 2.0f * f, 3.0f * f);
+        cSkin.GetVertices()[i].m_vecLodPosition = OrlVec3(f, f, f);
+    }
+    cSkin.CopyIndices(vIndices);
+    return cSkin;
+}
+
+std::vector<unsigned int> IndicesOf(const CSkin& cSkin)
+{
+    return std::vector<unsigned int>(cSkin.GetIndices(), cSkin.GetIndices() + cSkin.GetNumIndices());
+}
+
+bool SameBytes(const void* pA, const void* pB, std::size_t uiSize)
+{
+    return std::memcmp(pA, pB, uiSize) == 0;
+}
+
+CSkinVertex FillerVertex()
+{
+    CSkinVertex cVertex;
+    CSkinVertex::SetDefaultValues(&cVertex);
+    cVertex.m_fNormalW = 0.0f;
+    return cVertex;
+}
+
+CSkinVertexExtra FillerExtra()
+{
+    CSkinVertexExtra cExtra;
+    CSkinVertexExtra::SetDefaultValues(&cExtra);
+    return cExtra;
+}
+} // namespace
+
+// --- Storage
+
+TEST(Skin, SizingGrowsOnlyAndStartsNewBlocksWithTheFillerDefaults)
+{
+    CSkin cSkin;
+    cSkin.SetNumVertices(10);
+    EXPECT_EQ(cSkin.GetVertexCapacity(), 10u);
+    // Extras live in the same block, after every vertex slot.
+    EXPECT_EQ(reinterpret_cast<const unsigned char*>(cSkin.GetExtras()),
+              reinterpret_cast<const unsigned char*>(cSkin.GetVertices()) + 10 * sizeof(CSkinVertex));
+    cSkin.GetVertices()[2].m_fU = 0.5f;
+    const CSkinVertex* pBlock = cSkin.GetVertices();
+
+    cSkin.SetNumVertices(5);
+    EXPECT_EQ(cSkin.GetVertices(), pBlock);
+    EXPECT_EQ(cSkin.GetNumVertices(), 5u);
+    EXPECT_EQ(cSkin.GetAllocatedVertexCount(), 5u);
+    EXPECT_EQ(cSkin.GetVertices()[2].m_fU, 0.5f);
+
+    cSkin.SetNumVertices(20);
+    EXPECT_EQ(cSkin.GetVertexCapacity(), 20u);
+    // Every slot of a new block holds the filler records, so nothing left unwritten is indeterminate.
+    const CSkinVertex cVertex = FillerVertex();
+    const CSkinVertexExtra cExtra = FillerExtra();
+    for (unsigned int i = 0; i < 20; ++i)
+    {
+        EXPECT_TRUE(SameBytes(&cSkin.GetVertices()[i], &cVertex, sizeof(cVertex))) << i;
+        EXPECT_TRUE(SameBytes(&cSkin.GetExtras()[i], &cExtra, sizeof(cExtra))) << i;
+    }
+
+    cSkin.SetNumIndices(4);
+    EXPECT_EQ(IndicesOf(cSkin), (std::vector<unsigned int>{0, 0, 0, 0}));
+}
+
+TEST(Skin, ClearingKeepsOrFreesStorageAndCountsNeverGoNegative)
+{
+    CSkin cSkin = MakeSkin(3, {0, 1, 2});
+    cSkin.ClearVertices(false);
+    EXPECT_EQ(cSkin.GetNumVertices(), 0u);
+    EXPECT_EQ(cSkin.GetVertexCapacity(), 3u);
+    cSkin.ClearVertices(true);
+    EXPECT_EQ(cSkin.GetVertices(), nullptr);
+    EXPECT_EQ(cSkin.GetVertexCapacity(), 0u);
+    cSkin.ClearAmbientOcclusion(true, true);
+
+    CSkin cThree = MakeSkin(3, {});
+    cThree.DecrementVertices(5);
+    EXPECT_EQ(cThree.GetNumVertices(), 0u);
+}
+
+TEST(Skin, UsingMoreVerticesThanComputedIsAnInternalErrorAndChangesNothing)
+{
+    dvtest::SysApp().Clear();
+    CSkin cSkin = MakeSkin(4, {});
+    cSkin.SetNumVerticesActuallyUsed(6);
+    EXPECT_EQ(cSkin.GetNumVertices(), 4u);
+    EXPECT_EQ(dvtest::SysApp().Messages(),
+              std::vector<std::string>{
+                  "<error>[INTERNAL ERROR] Actual vertices used greater than number computed.\n"});
+    cSkin.SetNumVerticesActuallyUsed(2);
+    EXPECT_EQ(cSkin.GetNumVertices(), 2u);
+}
+
+TEST(Skin, PolygonsAreQuadsWhenTheSkinHasThem)
+{
+    CSkin cSkin = MakeSkin(4, std::vector<unsigned int>(12, 0));
+    EXPECT_EQ(cSkin.GetPolygonCount(), 4u);
+    cSkin.SetNumQuadIndices(8);
+    EXPECT_EQ(cSkin.GetPolygonCount(), 2u);
+    EXPECT_EQ(cSkin.GetNumTriangles(), 4u);
+}
+
+TEST(Skin, AssignmentCopiesGeometryAndKeepsTheTargetsBufferRecords)
+{
+    CSkin cSource = MakeSkin(3, {0, 1, 2});
+    cSource.GetExtras()[1].m_uiBoneID = 6;
+    cSource.SetPositionOffset(OrlVec3(1.0f, 0.0f, 0.0f), true);
+    cSource.SetBufferRange(5, 8, 2, 4);
+
+    CSkin cTarget = MakeSkin(5, {0, 1, 2, 2, 3, 4});
+    cTarget.SetBufferRange(1, 2, 3, 4);
+    cTarget.SetUVTile(OrlIVec2(2, -1));
+    cTarget = cSource;
+    EXPECT_EQ(cTarget.GetNumVertices(), 3u);
+    EXPECT_EQ(cTarget.GetExtras()[1].m_uiBoneID, 6u);
+    EXPECT_EQ(IndicesOf(cTarget), (std::vector<unsigned int>{0, 1, 2}));
+    EXPECT_TRUE(cTarget.HasRelativePositions());
+    EXPECT_EQ(cTarget.GetAnchor(), OrlVec3(1.0f, 0.0f, 0.0f));
+    EXPECT_EQ(cTarget.GetBufferFirstIndex(), 0u);
+    EXPECT_EQ(cTarget.GetBufferEndIndex(), 0u);
+    EXPECT_EQ(cTarget.GetBufferFirstVertex(), 3u);
+    EXPECT_EQ(cTarget.GetBufferEndVertex(), 4u);
+    EXPECT_EQ(cTarget.GetUVTile(), OrlIVec2(2, -1));
+    EXPECT_EQ(cTarget.GetAllocatedVertexCount(), 5u);
+
+    // A source without vertices frees the target's block.
+    cTarget = CSkin();
+    EXPECT_EQ(cTarget.GetVertices(), nullptr);
+    EXPECT_EQ(cTarget.GetIndices(), nullptr);
+}
+
+// --- Strips and index lists
+
+TEST(Skin, StripsBecomeTrianglesOfAlternatingWinding)
+{
+    struct SCase
+    {
+        std::vector<std::vector<unsigned int>> m_vStrips;
+        std::vector<unsigned int> m_vExpected;
+    };
+    const SCase asCases[] = {
+        {{{0, 1, 2, 3, 4}}, {0, 1, 2, 3, 2, 1, 2, 3, 4}},
+        {{{0, 1, 1, 2}}, {}},
+        // A degenerate triangle keeps the alternation going.
+        {{{0, 1, 1, 2, 3}}, {1, 2, 3}},
+        {{{0, 1, 2}, {5, 6, 7, 8}}, {0, 1, 2, 5, 6, 7, 8, 7, 6}},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        CSkin cSkin;
+        cSkin.SetNumIndices(30);
+        unsigned int uiCursor = 0;
+        for (const std::vector<unsigned int>& vStrip : sCase.m_vStrips)
+        {
+            cSkin.StartNewStrip();
+            for (unsigned int uiIndex : vStrip)
+            {
+                cSkin.ReportNextStripIndex(uiCursor, uiIndex);
+            }
+        }
+        cSkin.FinalizeStrips(uiCursor);
+        EXPECT_EQ(IndicesOf(cSkin), sCase.m_vExpected);
+    }
+}
+
+TEST(Skin, QuadsBecomeTwoTrianglesEach)
+{
+    CSkin cSkin;
+    cSkin.CopyQuadIndices({0, 1, 2, 3, 4, 5, 6, 7}, true);
+    EXPECT_EQ(IndicesOf(cSkin), (std::vector<unsigned int>{0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}));
+    EXPECT_EQ(cSkin.GetNumQuadIndices(), 8u);
+    cSkin.CopyQuadIndices({0, 1, 2, 3}, false);
+    EXPECT_EQ(IndicesOf(cSkin), (std::vector<unsigned int>{0, 1, 2, 0, 2, 3}));
+    EXPECT_EQ(cSkin.GetQuadIndices(), nullptr);
+}
+
+TEST(Skin, ReversingAndInvertingTurnTrianglesAndQuads)
+{
+    CSkin cSkin = MakeSkin(4, {0, 1, 2});
+    cSkin.SetNumQuadIndices(4);
+    const unsigned int auiQuad[4] = {0, 1, 2, 3};
+    std::copy(auiQuad, auiQuad + 4, cSkin.GetQuadIndices());
+    cSkin.Invert();
+    EXPECT_EQ(IndicesOf(cSkin), (std::vector<unsigned int>{0, 2, 1}));
+    EXPECT_EQ(std::vector<unsigned int>(cSkin.GetQuadIndices(), cSkin.GetQuadIndices() + 4),
+              (std::vector<unsigned int>{0, 3, 2, 1}));
+    EXPECT_EQ(cSkin.GetVertices()[0].m_vecNormal, OrlVec3(0.0f, 0.0f, -1.0f));
+
+    CSkin cNoTriangles = MakeSkin(2, {});
+    cNoTriangles.Invert();
+    EXPECT_EQ(cNoTriangles.GetVertices()[0].m_vecNormal, OrlVec3(0.0f, 0.0f, 1.0f));
+}
+
+TEST(Skin, AddedTrianglesKeepTheExistingVerticesAndExtras)
+{
+    CSkin cSkin = MakeSkin(3, {0, 1, 2});
+    cSkin.GetExtras()[2].m_uiBoneID = 4;
+    std::vector<CSkinVertex> vMore(2);
+    vMore[1].m_fU = 0.25f;
+    cSkin.AddTriangles(vMore, {2, 3, 4});
+    ASSERT_EQ(cSkin.GetNumVertices(), 5u);
+    EXPECT_EQ(cSkin.GetVertices()[2].m_vecPosition, OrlVec3(2.0f, 4.0f, 6.0f));
+    EXPECT_EQ(cSkin.GetExtras()[2].m_uiBoneID, 4u);
+    EXPECT_EQ(cSkin.GetVertices()[4].m_fU, 0.25f);
+    const CSkinVertexExtra cExtra = FillerExtra();
+    EXPECT_TRUE(SameBytes(&cSkin.GetExtras()[4], &cExtra, sizeof(cExtra)));
+    EXPECT_EQ(IndicesOf(cSkin), (std::vector<unsigned int>{0, 1, 2, 2, 3, 4}));
+}
+
+TEST(Skin, UVAreasMapTextureCoordinatesBilinearly)
+{
+    CSkin cSkin = MakeSkin(2, {});
+    cSkin.GetVertices()[0].m_fU = 0.25f;
+    cSkin.GetVertices()[0].m_fV = 0.75f;
+    cSkin.GetVertices()[1].m_fU = 1.0f;
+    cSkin.GetVertices()[1].m_fV = 0.5f;
+    const OrlVec2 avecUnit[4] = {OrlVec2(0, 0), OrlVec2(1, 0), OrlVec2(1, 1), OrlVec2(0, 1)};
+    cSkin.ApplyUVArea(avecUnit);
+    EXPECT_EQ(cSkin.GetVertices()[0].m_fU, 0.25f);
+    EXPECT_EQ(cSkin.GetVertices()[0].m_fV, 0.75f);
+    const OrlVec2 avecTile[4] = {OrlVec2(2, 1), OrlVec2(4, 1), OrlVec2(4, 2), OrlVec2(2, 2)};
+    cSkin.ApplyUVArea(avecTile);
+    EXPECT_EQ(cSkin.GetVertices()[0].m_fU, 2.5f);
+    EXPECT_EQ(cSkin.GetVertices()[0].m_fV, 1.75f);
+    EXPECT_EQ(cSkin.GetVertices()[1].m_fU, 4.0f);
+}
+
+// --- Anchors, extents and export
+
+TEST(Skin, AnchorsMoveBetweenVerticesAndPositionsByTheFlags)
+{
+    CSkin cSkin = MakeSkin(2, {0, 1, 1});
+    cSkin.GetVertices()[1].m_vecAnchor = OrlVec3(10.0f, 0.0f, 0.0f);
+    cSkin.EmbedOffsets();
+    EXPECT_EQ(cSkin.GetVertices()[1].m_vecPosition, OrlVec3(1.0f, 2.0f, 3.0f));
+    cSkin.SetOwnAnchors(true);
+    cSkin.SetPositionOffset(OrlVec3(0.0f, 5.0f, 0.0f), true);
+    cSkin.EmbedOffsets();
+    EXPECT_EQ(cSkin.GetVertices()[1].m_vecPosition, OrlVec3(11.0f, 2.0f, 3.0f));
+    EXPECT_FALSE(cSkin.HasRelativePositions());
+    // Own anchors are not overwritten by the skin's.
+    cSkin.ProcessPositionOffsetsForEngine();
+    EXPECT_EQ(cSkin.GetVertices()[1].m_vecAnchor, OrlVec3(10.0f, 0.0f, 0.0f));
+
+    CSkin cRelative = MakeSkin(2, {0, 1, 1});
+    cRelative.RemoveOffsets();
+    EXPECT_EQ(cRelative.GetVertices()[1].m_vecPosition, OrlVec3(1.0f, 2.0f, 3.0f));
+    cRelative.SetPositionOffset(OrlVec3(1.0f, 1.0f, 1.0f), true);
+    cRelative.RemoveOffsets();
+    EXPECT_EQ(cRelative.GetVertices()[1].m_vecPosition, OrlVec3(0.0f, 1.0f, 2.0f));
+    EXPECT_EQ(cRelative.GetVertices()[1].m_vecLodPosition, OrlVec3(0.0f, 0.0f, 0.0f));
+    cRelative.ProcessPositionOffsetsForEngine();
+    EXPECT_EQ(cRelative.GetVertices()[0].m_vecAnchor, OrlVec3(1.0f, 1.0f, 1.0f));
+}
+
+TEST(Skin, SinkingMovesPositionsAndLodPositionsUnlessZero)
+{
+    CSkin cSkin = MakeSkin(2, {});
+    cSkin.Sink(OrlVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(cSkin.GetVertices()[1].m_vecPosition, OrlVec3(1.0f, 2.0f, 3.0f));
+    cSkin.Sink(OrlVec3(0.0f, 0.0f, 1.0f));
+    EXPECT_EQ(cSkin.GetVertices()[1].m_vecPosition, OrlVec3(1.0f, 2.0f, 2.0f));
+    EXPECT_EQ(cSkin.GetVertices()[1].m_vecLodPosition, OrlVec3(1.0f, 1.0f, 0.0f));
+}
+
+TEST(Skin, ExtentsCountUsedVerticesWithoutNanCoordinates)
+{
+    CSkin cSkin = MakeSkin(5, {0, 1, 2, 0, 2, 3});
+    cSkin.GetVertices()[3].m_vecPosition.y = std::numeric_limits<float>::quiet_NaN();
+    OrlBox3 cBox;
+    cSkin.AddExtents(cBox);
+    EXPECT_EQ(cBox.m_vecMin, OrlVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(cBox.m_vecMax, OrlVec3(2.0f, 4.0f, 6.0f));
+
+    cSkin.SetPositionOffset(OrlVec3(0.0f, 0.0f, 10.0f), true);
+    OrlMatrix4 matMove;
+    matMove[12] = 1.0f;
+    OrlBox3 cMoved;
+    cSkin.AddExtents(cMoved, matMove);
+    EXPECT_EQ(cMoved.m_vecMin, OrlVec3(1.0f, 0.0f, 10.0f));
+    EXPECT_EQ(cMoved.m_vecMax, OrlVec3(3.0f, 4.0f, 16.0f));
+}
+
+TEST(Skin, ExportCopiesCarryTheAnchorOfRelativeSkins)
+{
+    CSkin cSkin = MakeSkin(2, {0, 1, 1});
+    cSkin.SetPositionOffset(OrlVec3(0.0f, 0.0f, 1.0f), true);
+    std::vector<CSkinVertex> vVertices;
+    std::vector<unsigned int> vIndices;
+    cSkin.GetExportData(vVertices, vIndices);
+    ASSERT_EQ(vVertices.size(), 2u);
+    EXPECT_EQ(vVertices[1].m_vecPosition, OrlVec3(1.0f, 2.0f, 4.0f));
+    EXPECT_EQ(vVertices[1].m_vecLodPosition, OrlVec3(1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(vIndices, (std::vector<unsigned int>{0, 1, 1}));
+
+    std::vector<const CSkinVertex*> vPointers;
+    cSkin.GetExportData(vPointers, vIndices);
+    EXPECT_EQ(vPointers[1], cSkin.GetVertices() + 1);
+
+    CSkin cNoIndices = MakeSkin(2, {});
+    std::vector<CSkinVertex> vUntouched(7);
+    cNoIndices.GetExportData(vUntouched, vIndices);
+    EXPECT_EQ(vUntouched.size(), 7u);
+}
+
+// --- Occlusion, positions and collisions
+
+TEST(Skin, KeptOcclusionReturnsOnlyWhenItFitsTheVertices)
+{
+    CSkin cSkin;
+    dvtest::SysApp().Clear();
+    OrlMasterXMLInterface cXml;
+    cXml.NewData("Root", "");
+    // Three kept entries through the document form, for a skin rebuilt with three and then two vertices.
+    CSkin cSaved = MakeSkin(3, {0, 1, 2});
+    for (unsigned int i = 0; i < 3; ++i)
+    {
+        cSaved.GetExtras()[i].m_vecAmbientOcclusion =
+            OrlVec4(0.0f, 0.0f, 0.0f, 0.2f * static_cast<float>(i + 1));
+    }
+    cSaved.Save(true, &cXml, "Branch", 0, false, false);
+    ASSERT_TRUE(cSkin.Load(&cXml, "Branch", "", false));
+
+    cSkin.SetNumVertices(2);
+    cSkin.ClearAmbientOcclusion(false, false);
+    EXPECT_VEC4_NEAR(cSkin.GetExtras()[1].m_vecAmbientOcclusion, OrlVec4(0.0f, 0.0f, 0.0f, 1.0f), 0.0f);
+    EXPECT_EQ(cSkin.GetKeptAmbientOcclusion().size(), 3u);
+
+    cSkin.SetNumVertices(3);
+    cSkin.ClearAmbientOcclusion(false, true);
+    EXPECT_VEC4_NEAR(cSkin.GetExtras()[2].m_vecAmbientOcclusion, OrlVec4(0.0f, 0.0f, 0.0f, 0.6f), 1e-6f);
+    EXPECT_TRUE(cSkin.GetKeptAmbientOcclusion().empty());
+
+    cSkin.GetExtras()[0].m_vecAmbientOcclusion = OrlVec4(1.0f, 1.0f, 1.0f, 0.5f);
+    cSkin.ClearAmbientOcclusion(false, false);
+    EXPECT_EQ(cSkin.GetExtras()[0].m_vecAmbientOcclusion.w, 0.5f);
+    cSkin.ClearAmbientOcclusion(true, false);
+    EXPECT_VEC4_NEAR(cSkin.GetExtras()[0].m_vecAmbientOcclusion, OrlVec4(0.0f, 0.0f, 0.0f, 1.0f), 0.0f);
+}
+
+TEST(Skin, CollisionsZeroOnlyUsedVerticesAndKeptPositionsComeBack)
+{
+    CSkin cSkin = MakeSkin(3, {0, 1, 1});
+    cSkin.GetVertices()[1].m_sWindData.m_afData[5] = 2.0f;
+    cSkin.ZeroForCollision();
+    EXPECT_EQ(cSkin.GetVertices()[1].m_vecPosition, OrlVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(cSkin.GetVertices()[1].m_vecNormal, OrlVec3(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(cSkin.GetVertices()[1].m_sWindData.m_afData[5], 0.0f);
+    EXPECT_EQ(cSkin.GetVertices()[1].m_fPositionW, 1.0f);
+    EXPECT_EQ(cSkin.GetVertices()[2].m_vecPosition, OrlVec3(2.0f, 4.0f, 6.0f));
+
+    cSkin.GetExtras()[2].m_vecKeptPosition = OrlVec3(7.0f, 8.0f, 9.0f);
+    cSkin.RestorePositions();
+    EXPECT_EQ(cSkin.GetVertices()[2].m_vecPosition, OrlVec3(7.0f, 8.0f, 9.0f));
+    EXPECT_EQ(cSkin.GetVertices()[0].m_vecPosition, OrlVec3(-FLT_MAX, -FLT_MAX, -FLT_MAX));
+}
+
+// The buffer's range recorded in the skin can be stale: copying back stays within both skins' vertices.
+TEST(Skin, OcclusionCopiesBackFromTheRenderBufferWithinBothVertexCounts)
+{
+    CSkin cSkin = MakeSkin(4, {0, 1, 2});
+    for (unsigned int i = 0; i < 4; ++i)
+    {
+        cSkin.GetExtras()[i].m_vecAmbientOcclusion.w = 0.1f * static_cast<float>(i + 1);
+    }
+    CTreeBuffer cBuffer;
+    CSkin cFirst = MakeSkin(2, {0, 1, 1});
+    cBuffer.Add(&cFirst, 0, false);
+    cBuffer.Add(&cSkin, 1, false);
+    cSkin.SetRenderBuffer(&cBuffer, &cBuffer);
+    EXPECT_EQ(cSkin.GetBufferFirstVertex(), 2u);
+    EXPECT_EQ(cSkin.GetBufferEndVertex(), 6u);
+    for (unsigned int i = 0; i < 4; ++i)
+    {
+        cSkin.GetVertices()[i].m_vecPosition = OrlVec3(-1.0f, -1.0f, -1.0f);
+        cSkin.GetVertices()[i].m_fPositionW = 0.0f;
+    }
+    cSkin.CopyAmbientOcclusionFromTreeBuffer(OrlVec4(), OrlVec4());
+    EXPECT_EQ(cSkin.GetVertices()[3].m_vecPosition, OrlVec3(3.0f, 6.0f, 9.0f));
+    EXPECT_FLOAT_EQ(cSkin.GetVertices()[3].m_fPositionW, 0.4f);
+
+    // A range past the buffer's end copies only what the buffer holds.
+    cSkin.SetBufferRange(0, 0, 4, 100);
+    cSkin.GetVertices()[2].m_fPositionW = 0.0f;
+    cSkin.CopyAmbientOcclusionFromTreeBuffer(OrlVec4(), OrlVec4());
+    EXPECT_FLOAT_EQ(cSkin.GetVertices()[0].m_fPositionW, 0.3f);
+    EXPECT_FLOAT_EQ(cSkin.GetVertices()[1].m_fPositionW, 0.4f);
+    EXPECT_EQ(cSkin.GetVertices()[2].m_fPositionW, 0.0f);
+}
+
+// --- Rendering
+
+TEST(Skin, RenderCopiesCarryAnchorOcclusionPickIndexAndExtraCoordinates)
+{
+    CSkin cSkin = MakeSkin(2, {0, 1, 1});
+    cSkin.SetPositionOffset(OrlVec3(0.0f, 0.0f, 4.0f), true);
+    cSkin.GetExtras()[1].m_vecAmbientOcclusion.w = 0.25f;
+    cSkin.GetExtras()[1].m_afExtraTexCoords[0] = 0.5f;
+    cSkin.GetExtras()[1].m_afExtraTexCoords[1] = 0.75f;
+    std::vector<CSkinVertex> vOut(2);
+    OrlBox3 cBox;
+    cSkin.ProcessSkinForRendering(vOut.data(), cBox, 0x01020304u, true);
+    EXPECT_EQ(vOut[1].m_vecAnchor, OrlVec3(0.0f, 0.0f, 4.0f));
+    EXPECT_EQ(vOut[1].m_fPositionW, 0.25f);
+    EXPECT_EQ(vOut[1].m_uiPickIndex, 0x01020304u);
+    EXPECT_EQ(vOut[1].m_vecBinormal, OrlVec3(0.5f, 0.75f, 0.0f));
+    // The skin's own vertex is prepared as well, its binormal kept.
+    EXPECT_EQ(cSkin.GetVertices()[1].m_fPositionW, 0.25f);
+    EXPECT_EQ(cSkin.GetVertices()[1].m_vecBinormal, OrlVec3(0.0f, 1.0f, 0.0f));
+    // Without a processing box the caller's box stays as it was.
+    EXPECT_FALSE(cBox.IsValid());
+    cSkin.SetProcessingValues(OrlBox3(OrlVec3(-1.0f, -1.0f, -1.0f), OrlVec3(1.0f, 2.0f, 3.0f)));
+    cSkin.ProcessSkinForRendering(vOut.data(), cBox, 0, false);
+    EXPECT_EQ(cBox.m_vecMax, OrlVec3(1.0f, 2.0f, 3.0f));
+}
+
+TEST(Skin, RenderPreparationIsTheSameOnOneAndManyThreads)
+{
+    const unsigned int n = 50000;
+    CSkin cSkin = MakeSkin(n, {});
+    for (unsigned int i = 0; i < n; ++i)
+    {
+        cSkin.GetExtras()[i].m_vecAmbientOcclusion.w = std::sin(static_cast<float>(i));
+    }
+    std::vector<CSkinVertex> vOne(n);
+    std::vector<CSkinVertex> vMany(n);
+    OrlBox3 cBox;
+    const int nThreads = omp_get_max_threads();
+    omp_set_num_threads(1);
+    cSkin.ProcessSkinForRendering(vOne.data(), cBox, 3, true);
+    omp_set_num_threads(16);
+    cSkin.ProcessSkinForRendering(vMany.data(), cBox, 3, true);
+    omp_set_num_threads(nThreads);
+    EXPECT_TRUE(SameBytes(vOne.data(), vMany.data(), n * sizeof(CSkinVertex)));
+}
