@@ -62,7 +62,7 @@ struct CGenAlgClassic::SCall
     SCall(CNode* pParent, std::vector<SLocation>& vLocations, unsigned int uiGeneration, unsigned int uiSeed)
         : m_pParent(pParent), m_vLocations(vLocations), m_nStart(vLocations.size()),
           m_cPosition(uiGeneration + uiSeed), m_cSize(uiGeneration + uiSeed), m_cSink(uiGeneration - uiSeed),
-          m_cSpare(uiGeneration + 2u * uiSeed)
+          m_cSpare(uiGeneration + 2u * uiSeed), m_nGeneration(static_cast<int>(uiGeneration))
     {
     }
 
@@ -76,6 +76,8 @@ struct CGenAlgClassic::SCall
     CRandom m_cSize;
     CRandom m_cSink;
     CRandom m_cSpare;
+    // The generation seed the sources were built from, for the curves' cohesion noise.
+    int m_nGeneration;
     bool m_bRelative = false;
     bool m_bBalanced = false;
     int m_nAlignment = ALIGN_NONE;
@@ -95,7 +97,7 @@ struct CGenAlgClassic::SCall
 
     float Evaluate(CGenerator* pGenerator, CSplineProperty* pCurve)
     {
-        return pGenerator->EvaluateParentCurve(m_pParent, pCurve, &m_cPosition, 0.0f);
+        return pGenerator->EvaluateParentCurve(m_pParent, pCurve, &m_cPosition, 0.0f, m_nGeneration);
     }
     long long Appended() const { return static_cast<long long>(m_vLocations.size() - m_nStart); }
     // How many of nCount records may still be appended; remembers a cut.
@@ -518,8 +520,8 @@ bool CGenAlgClassic::PlaceSharedSteps(SCall& sCall, int nSteps, float fNumber, f
 
     sCall.m_bBalanced = InputBool(m_pBalanced);
     sCall.m_nAlignment = InputInt(m_pAlignment);
-    sCall.m_fStepRoll =
-        m_pGenerator->EvaluateParentCurve(sCall.m_pParent, Input(m_pStepsRoll), &sCall.m_cSpare, 0.0f);
+    sCall.m_fStepRoll = m_pGenerator->EvaluateParentCurve(sCall.m_pParent, Input(m_pStepsRoll),
+                                                          &sCall.m_cSpare, 0.0f, sCall.m_nGeneration);
 
     const int nTotalCount = static_cast<int>(nTotal);
     float fCarry = 0.0f;
@@ -559,8 +561,8 @@ void CGenAlgClassic::PlacePerStep(SCall& sCall, int nSteps, float fSpread) const
     }
     sCall.m_bBalanced = InputBool(m_pBalanced);
     sCall.m_nAlignment = InputInt(m_pAlignment);
-    sCall.m_fStepRoll =
-        m_pGenerator->EvaluateParentCurve(sCall.m_pParent, Input(m_pStepsRoll), &sCall.m_cSpare, 0.0f);
+    sCall.m_fStepRoll = m_pGenerator->EvaluateParentCurve(sCall.m_pParent, Input(m_pStepsRoll),
+                                                          &sCall.m_cSpare, 0.0f, sCall.m_nGeneration);
 
     for (int s = 0; s < nSteps; ++s)
     {
@@ -660,14 +662,15 @@ void CGenAlgClassic::Append(SCall& sCall, float fRelative, float fAngle) const
     sLocation.m_fAngleStartPercent = fAngle;
     if (Input(pGenerator->m_pSizeScalar) != nullptr)
     {
-        sLocation.m_fLocalSizeScalar =
-            pGenerator->EvaluateGenerationGreenCurve(sCall.m_pParent, Input(pGenerator->m_pSizeScalar),
-                                                     &sCall.m_cSize, fRelative, fAngle, c_fSizeScalarOffset);
+        sLocation.m_fLocalSizeScalar = pGenerator->EvaluateGenerationGreenCurve(
+            sCall.m_pParent, Input(pGenerator->m_pSizeScalar), &sCall.m_cSize, fRelative, fAngle,
+            c_fSizeScalarOffset, sCall.m_nGeneration);
     }
     if (Input(pGenerator->m_pSink) != nullptr)
     {
         sLocation.m_fSink = pGenerator->EvaluateGenerationGreenCurve(
-            sCall.m_pParent, Input(pGenerator->m_pSink), &sCall.m_cSink, fRelative, fAngle, c_fSinkOffset);
+            sCall.m_pParent, Input(pGenerator->m_pSink), &sCall.m_cSink, fRelative, fAngle, c_fSinkOffset,
+            sCall.m_nGeneration);
     }
     sCall.m_vLocations.push_back(sLocation);
 }

@@ -101,8 +101,10 @@ bool CGenAlgCounted::FillLocationVector(unsigned int uiSeed, std::vector<SLocati
     CRandom cSize(uiGeneration + uiSeed);
     CRandom cSink(uiGeneration - uiSeed);
 
-    const float fAbsolute = pGenerator->EvaluateParentCurve(pParent, Input(m_pAbsolute), &cPosition, 0.0f);
-    const float fRelative = pGenerator->EvaluateParentCurve(pParent, Input(m_pRelative), &cPosition, 0.0f);
+    const float fAbsolute = pGenerator->EvaluateParentCurve(pParent, Input(m_pAbsolute), &cPosition, 0.0f,
+                                                            static_cast<int>(uiGeneration));
+    const float fRelative = pGenerator->EvaluateParentCurve(pParent, Input(m_pRelative), &cPosition, 0.0f,
+                                                            static_cast<int>(uiGeneration));
     bool bCut = false;
     const int nCount = LimitToCallBudget(CountChildren(fAbsolute, fRelative, fScaledSize), 0, bCut);
 
@@ -117,12 +119,14 @@ bool CGenAlgCounted::FillLocationVector(unsigned int uiSeed, std::vector<SLocati
         if (Input(pGenerator->m_pSizeScalar) != nullptr)
         {
             sLocation.m_fLocalSizeScalar = pGenerator->EvaluateGenerationGreenCurve(
-                pParent, Input(pGenerator->m_pSizeScalar), &cSize, fPlace, fAngle, c_fSizeScalarOffset);
+                pParent, Input(pGenerator->m_pSizeScalar), &cSize, fPlace, fAngle, c_fSizeScalarOffset,
+                static_cast<int>(uiGeneration));
         }
         if (Input(pGenerator->m_pSink) != nullptr)
         {
             sLocation.m_fSink = pGenerator->EvaluateGenerationGreenCurve(
-                pParent, Input(pGenerator->m_pSink), &cSink, fPlace, fAngle, c_fSinkOffset);
+                pParent, Input(pGenerator->m_pSink), &cSink, fPlace, fAngle, c_fSinkOffset,
+                static_cast<int>(uiGeneration));
         }
         vLocations.push_back(sLocation);
     }

@@ -18,8 +18,8 @@ constexpr float c_fSinkOffset = 25.0f;
 
 SModeCall::SModeCall(CGenerator* pGenerator, CSplineProperty* pSizeScalar, CSplineProperty* pSink,
                      int nGeneration, CNode* pParent, std::vector<SLocation>& vLocations, unsigned int uiSeed)
-    : m_pGenerator(pGenerator), m_pSizeScalar(pSizeScalar), m_pSink(pSink), m_pParent(pParent),
-      m_vLocations(vLocations), m_nStart(vLocations.size()),
+    : m_pGenerator(pGenerator), m_pSizeScalar(pSizeScalar), m_pSink(pSink), m_nGeneration(nGeneration),
+      m_pParent(pParent), m_vLocations(vLocations), m_nStart(vLocations.size()),
       m_cPosition(static_cast<unsigned int>(nGeneration) + uiSeed),
       m_cSize(static_cast<unsigned int>(nGeneration) + uiSeed),
       m_cSink(static_cast<unsigned int>(nGeneration) - uiSeed),
@@ -30,7 +30,7 @@ SModeCall::SModeCall(CGenerator* pGenerator, CSplineProperty* pSizeScalar, CSpli
 
 float SModeCall::Evaluate(CSplineProperty* pCurve, CRandom* pRandom)
 {
-    return m_pGenerator->EvaluateParentCurve(m_pParent, pCurve, pRandom, 0.0f);
+    return m_pGenerator->EvaluateParentCurve(m_pParent, pCurve, pRandom, 0.0f, m_nGeneration);
 }
 
 SLocation& SModeCall::Append(float fAbsolute, float fRelative, float fAngle, int nSide)
@@ -44,12 +44,12 @@ SLocation& SModeCall::Append(float fAbsolute, float fRelative, float fAngle, int
     if (m_pSizeScalar != nullptr)
     {
         sLocation.m_fLocalSizeScalar = m_pGenerator->EvaluateGenerationGreenCurve(
-            m_pParent, m_pSizeScalar, &m_cSize, fRelative, fAngle, c_fSizeScalarOffset);
+            m_pParent, m_pSizeScalar, &m_cSize, fRelative, fAngle, c_fSizeScalarOffset, m_nGeneration);
     }
     if (m_pSink != nullptr)
     {
-        sLocation.m_fSink = m_pGenerator->EvaluateGenerationGreenCurve(m_pParent, m_pSink, &m_cSink,
-                                                                       fRelative, fAngle, c_fSinkOffset);
+        sLocation.m_fSink = m_pGenerator->EvaluateGenerationGreenCurve(
+            m_pParent, m_pSink, &m_cSink, fRelative, fAngle, c_fSinkOffset, m_nGeneration);
     }
     m_vLocations.push_back(sLocation);
     return m_vLocations.back();

@@ -48,6 +48,7 @@ struct SModeCall
     CGenerator* m_pGenerator;
     CSplineProperty* m_pSizeScalar;
     CSplineProperty* m_pSink;
+    int m_nGeneration;
     CNode* m_pParent;
     std::vector<SLocation>& m_vLocations;
     size_t m_nStart;

@@ -229,7 +229,11 @@ TEST_P(ThreadCountTest, AComputePlacesFromTheInputsItReadAtItsStart)
     SetCurve("Generation:First", 0.25f);
     SetCurve(GetParam().szOwnCurve, 0.3f);
     Settle();
+    // A new generation seed whose reaction is still pending: no worker may run it.
+    Int("Random Seeds:Generation", c_nGenerationSeed + 1);
+    ASSERT_TRUE(m_cGenerator.IsDirty());
     const std::vector<std::vector<SLocation>> vWaiting = FillAll(16);
+    EXPECT_TRUE(m_cGenerator.IsDirty());
     for (int i = 0; i < c_nParents; ++i)
     {
         EXPECT_TRUE(SameRecords(vOne[static_cast<size_t>(i)], vWaiting[static_cast<size_t>(i)]))
