@@ -4,14 +4,15 @@
 #include "framework/OrlVector.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QUuid>
 
 #include <cstdarg>
 
 #ifdef _WIN32
-#include <QFileInfo>
-
 #include <vector>
 #include <windows.h>
 #else
@@ -152,4 +153,101 @@ std::string OrlSysApp::GetExePath() const
         return std::string();
     return file.parent_path().string();
 #endif
+}
+
+// --- File names in documents -----------------------------------------------------------------------------
+
+namespace
+{
+bool IsAbsolutePath(const std::string& strPath)
+{
+    if (!strPath.empty() && (strPath[0] == '/' || strPath[0] == '\\'))
+    {
+        return true;
+    }
+    // A drive letter: "C:" followed by anything.
+    return strPath.size() >= 2 && strPath[1] == ':' &&
+           ((strPath[0] >= 'A' && strPath[0] <= 'Z') || (strPath[0] >= 'a' && strPath[0] <= 'z'));
+}
+
+bool SameContent(const QString& strA, const QString& strB)
+{
+    QFile cA(strA);
+    QFile cB(strB);
+    if (cA.size() != cB.size() || !cA.open(QIODevice::ReadOnly) || !cB.open(QIODevice::ReadOnly))
+    {
+        return false;
+    }
+    constexpr qint64 c_nChunk = 1 << 16;
+    while (!cA.atEnd())
+    {
+        if (cA.read(c_nChunk) != cB.read(c_nChunk))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+} // namespace
+
+std::string OrlSysApp::ConvertPathToRelative(const std::string& strPath, const std::string& strBase)
+{
+    if (strBase.empty() || strPath.empty() || !IsAbsolutePath(strPath))
+    {
+        return strPath;
+    }
+    return QDir(QString::fromStdString(strBase))
+        .relativeFilePath(QString::fromStdString(strPath))
+        .toStdString();
+}
+
+std::string OrlSysApp::ConvertPathToAbsolute(const std::string& strPath, const std::string& strBase)
+{
+    if (strPath.empty())
+    {
+        return strPath;
+    }
+    if (IsAbsolutePath(strPath) || strBase.empty())
+    {
+        return QDir::cleanPath(QString::fromStdString(strPath)).toStdString();
+    }
+    return QDir::cleanPath(QString::fromStdString(strBase + "/" + strPath)).toStdString();
+}
+
+bool OrlSysApp::CopyFileTo(const std::string& strSource, const std::string& strFolder,
+                           std::string& strNameUsed)
+{
+    strNameUsed.clear();
+    const QFileInfo cSource(QString::fromStdString(strSource));
+    if (!cSource.isFile() || !cSource.isReadable())
+    {
+        return false;
+    }
+    const QDir cFolder(QString::fromStdString(strFolder));
+    const QString strBase = cSource.completeBaseName();
+    const QString strSuffix = cSource.suffix().isEmpty() ? QString() : "." + cSource.suffix();
+    for (int nCopy = 1; nCopy < 10000; ++nCopy)
+    {
+        const QString strName =
+            nCopy == 1 ? cSource.fileName() : strBase + "_" + QString::number(nCopy) + strSuffix;
+        const QString strTarget = cFolder.filePath(strName);
+        const QFileInfo cTarget(strTarget);
+        if (cTarget.exists())
+        {
+            if (cTarget.canonicalFilePath() == cSource.canonicalFilePath() ||
+                SameContent(cSource.absoluteFilePath(), strTarget))
+            {
+                strNameUsed = strName.toStdString();
+                return true;
+            }
+            continue;
+        }
+        if (!QFile::copy(cSource.absoluteFilePath(), strTarget))
+        {
+            return false;
+        }
+        strNameUsed = strName.toStdString();
+        return true;
+    }
+    return false;
 }

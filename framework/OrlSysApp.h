@@ -97,6 +97,20 @@ public:
     // found.
     virtual std::string GetExePath() const;
 
+    // --- File names in documents ---
+    // strPath relative to the folder strBase (as stored in documents); strPath itself when strBase is
+    // empty or strPath is already relative.
+    static std::string ConvertPathToRelative(const std::string& strPath, const std::string& strBase);
+    // A stored path made absolute again: an absolute path (a leading "/" or "\", or a drive letter) is
+    // only normalised; any other is joined to strBase first.
+    static std::string ConvertPathToAbsolute(const std::string& strPath, const std::string& strBase);
+    // Copies strSource into strFolder under its own file name, or, when another file of that name is
+    // there already, under the first free name with "_2", "_3", ... before the extension; a file of the
+    // same name and content there is used as it is. strNameUsed is the bare name the copy bears. False
+    // (strNameUsed empty) when the source cannot be read or the copy cannot be written.
+    static bool CopyFileTo(const std::string& strSource, const std::string& strFolder,
+                           std::string& strNameUsed);
+
     // --- Model compute ---------------------------------------------------------------------------------
     // A modal progress dialog around a long computation. Start answers false when the dialog refuses to
     // start; Update answers false when the user cancelled. GUI thread.

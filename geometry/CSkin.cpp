@@ -1,5 +1,6 @@
 #include "geometry/CSkin.h"
 
+#include "geometry/CSkinQueries.h"
 #include "geometry/CTreeBuffer.h"
 #include "geometry/SkinParallel.h"
 
@@ -111,6 +112,11 @@ void CSkin::CopyFrom(const CSkin& other)
     m_uiPreviousStripIndex = other.m_uiPreviousStripIndex;
     m_uiBufferFirstIndex = 0;
     m_uiBufferEndIndex = 0;
+    m_pComputationData.reset();
+    if (other.m_pComputationData)
+    {
+        PrecomputeComputationData();
+    }
 }
 
 // --- Sizing ---

@@ -26,13 +26,17 @@
 #include "framework/OrlVector.h"
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 class CTreeBuffer;
+class OrlCameraDescription;
 class OrlMatrix4;
 class OrlXMLInterface;
+struct OrlPlane;
+struct SSkinComputationData;
 
 class CSkin
 {
@@ -269,7 +273,79 @@ public:
     // as it was, for anything else.
     bool LoadBinarySkin(const std::string& strPath);
 
+    // --- Ray and closest-point queries (linear scans; they only read the skin) ---
+    // The nearest one-sided hit from the start index on (hits behind the origin never count), filling the
+    // interpolated position, normal, binormal, tangent, texture coordinates, colour, wind values 2, 5, 8
+    // and 11 and the extra's interpolated values; every other output field keeps the caller's value. With
+    // bStop the search ends at the first hit nearer than fAccept. A facing limit below 1 counts only
+    // triangles whose mean corner normal has a dot product below it with the direction. bAddAnchor adds
+    // the skin's anchor to the corners and the result.
+    bool RayIntersects(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra, float& fDistance,
+                       float fAccept, unsigned int uiStart, bool bAddAnchor, bool bStop,
+                       float fFacingLimit) const;
+    // The nearest hit on a triangle seen from its back (corners taken in reverse order).
+    bool RayIntersectsReverse(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
+                              bool bAddAnchor) const;
+    // The nearest hit with its point and the triangle's plane normal.
+    bool RayIntersects(const OrlRay& cRay, OrlVec3& vecPoint, OrlVec3& vecNormal, float& fDistance) const;
+    // The triangle at index position uiIndex alone; no hit when the ray runs along its plane normal.
+    bool IntersectsSingleTriangle(unsigned int uiIndex, const OrlRay& cRay, OrlVec3& vecPoint,
+                                  OrlVec3& vecNormal, float& fDistance) const;
+    // Prints an internal error; there is no spatial index.
+    bool RayIntersectsOctree(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
+                             float& fDistance, bool bAddAnchor) const;
+    // The index position of the triangle closest to the point (0xFFFFFFFF when none; the distance is then
+    // the square root of FLT_MAX). Without bBothSides, triangles whose plane has the point behind it are
+    // skipped. Uses the computation data when it matches the triangles, otherwise the same scan without
+    // it; it never builds the data, so concurrent queries are safe.
+    unsigned int FindClosestTriangle(const OrlVec3& vecPoint, OrlVec3& vecClosest, float& fDistance,
+                                     bool bBothSides) const;
+    unsigned int FindClosestTriangleBruteForce(const OrlVec3& vecPoint, OrlVec3& vecClosest, float& fDistance,
+                                               bool bBothSides) const;
+    // Prints an internal error and returns 0.
+    unsigned int FindClosestTriangleOctree(const OrlVec3& vecPoint, OrlVec3& vecClosest, float& fDistance,
+                                           bool bBothSides) const;
+    // Returns 0xFFFFFFFF and writes nothing.
+    unsigned int FindClosestTriangleTest(const OrlVec3& vecPoint, OrlVec3& vecClosest,
+                                         float& fDistance) const;
+    // Builds or refreshes the per-triangle planes and edges. Call it after changing the triangles and
+    // before the skin is shared between threads.
+    void PrecomputeComputationData();
+    // True when the computation data exists and has one entry per triangle.
+    bool HasComputationData() const;
+    float ComputeSurfaceArea() const;
+    // The window-space area of the triangles that pass the cull mode (GL_BACK, GL_FRONT or none) and
+    // project with depths in [0, 1]; 0 without a camera.
+    float ComputeScreenArea(const OrlCameraDescription* pCamera, unsigned int uiCullMode) const;
+    // The bounding sphere (centre, radius) of all vertices around their mean.
+    void ComputeCollisionInfo(OrlVec4& vecSphere) const;
+    void DrawOctree() const {}
+
+    // --- Polygon structure ---
+    // Splits the worst-shaped eligible triangles (a corner with LOD value above -0.5) until their number
+    // has grown by the factor.
+    void Tesselate(float fGrowth);
+    // Pairs triangles that share an edge into quads, best rectangles first; unpaired triangles become
+    // degenerate quads (third corner repeated). Equal input gives equal quads on any thread count.
+    void Quadify();
+    // One skin per whole-number texture tile that the triangles cover, with coordinates moved into the
+    // tile. The list's skins are reused in order, missing ones created and surplus ones destroyed.
+    void CutUVSeams(float fTolerance, Dravolith::EWindMode eWindMode, std::vector<CSkin*>& vOut) const;
+
+    // --- Export optimisation ---
+    // Appends the triangles with area and the quads (folded quads as triangle-quads) to the arrays,
+    // emitting each vertex once through the remap, in order of first use.
+    void OptimizeForExport(std::vector<CSkinVertex>& vVertices, std::vector<CSkinVertexExtra>& vExtras,
+                           std::vector<unsigned int>& vIndices, std::vector<unsigned int>& vQuadIndices,
+                           std::map<int, int>& mapRemap) const;
+    // Cuts triangles that cross whole-number texture coordinates and then wraps every coordinate into
+    // [0, 1). A skin without such triangles stays unchanged.
+    void Ensure01UVs();
+
 private:
+    // The triangle's plane normal from the computation data when it matches, else computed.
+    OrlVec3 TriangleNormal(unsigned int uiIndex) const;
+
     // Allocates a block of exactly uiCapacity vertices and extras filled with the default records.
     void AllocateVertexBlock(unsigned int uiCapacity);
     void CopyFrom(const CSkin& other);
@@ -303,7 +379,13 @@ private:
     std::int32_t m_nUVTileV = 0;
     unsigned int m_uiAllocatedVertices = 0;
     std::uint8_t m_ucFlags = c_ucStripParity;
+    std::unique_ptr<SSkinComputationData> m_pComputationData;
 };
+
+// One-sided ray-triangle test (corners counter-clockwise as seen from the origin): 1 on a hit with the
+// ray parameter and the weights of corners 1 and 2, else 0. Hits behind the origin count here.
+int IntersectsTriangle(const float* pOrigin, const float* pDirection, const float* pCorner0,
+                       const float* pCorner1, const float* pCorner2, float* pT, float* pU, float* pV);
 
 // The older 164-byte vertex record of binary skin files; position with w, normal, binormal, tangent and
 // texture coordinates lie where the current record has them.

@@ -11,6 +11,7 @@
 #include "framework/OrlMatrix.h"
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlProperty.h"
+#include "framework/OrlXMLInterface.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -382,4 +383,24 @@ void CForceObject::UpdateStats(int nLod, unsigned int& uiAllPolygons, OrlBox3& c
     {
         fnAdd(uiSelectedPolygons, cSelectedExtents);
     }
+}
+
+void CForceObject::Save(OrlXMLInterface* pXml)
+{
+    if (pXml == nullptr)
+    {
+        return;
+    }
+    pXml->WriteBool("fmv2", true);
+    m_cGeneratorList.Save(pXml);
+}
+
+void CForceObject::Load(OrlXMLInterface* pXml)
+{
+    if (pXml == nullptr)
+    {
+        return;
+    }
+    m_bFmv2 = pXml->ReadBool("fmv2", false);
+    m_cGeneratorList.Load(pXml);
 }

@@ -20,6 +20,7 @@
 
 #include "framework/OrlDisplayObject.h"
 #include "framework/OrlVector.h"
+#include "scene/CGeneratorList.h"
 
 #include <atomic>
 #include <memory>
@@ -108,6 +109,15 @@ public:
     bool MaShouldWarnAboutPasses(const CGenerator* pGenerator) const;
     // Appends the force's source generators (none yet).
     void MaGetGenerators(std::vector<CGenerator*>& vGenerators) const;
+    // The generators the force acts on, kept by identifier; the model sets the list's model when it
+    // takes the force.
+    CGeneratorList& GetGeneratorList() { return m_cGeneratorList; }
+    // The force's own data in its "Extra": "fmv2" (true), then its generator list. Load reads "fmv2"
+    // (false when missing) and adds the stored generators to the list.
+    void Save(OrlXMLInterface* pXml) override;
+    void Load(OrlXMLInterface* pXml) override;
+    // Whether the last Load found "fmv2" set.
+    bool HasGeneratorListForm() const { return m_bFmv2; }
     // "Mesh:Mesh" for a Geometry force; -1 for the other kinds.
     int GetMeshId() const;
     // "Animation:Growth:Lifetime %" at fGrowth clamped to 0..1 (NaN reads as 0).
@@ -208,4 +218,7 @@ private:
     OrlProperty* m_pMaterial = nullptr;
     std::vector<std::unique_ptr<CSkin>> m_vMeshLevels;
     bool m_bMeshDisplayListStale = true;
+
+    CGeneratorList m_cGeneratorList;
+    bool m_bFmv2 = false;
 };

@@ -1,12 +1,15 @@
 // The skin's hot passes on large meshes: render preparation of a million vertices into a buffer copy,
 // and smoothing the normals of a million triangles (about half a million vertices, each shared by six
-// triangles), on one thread and on sixteen. The argument is the thread count.
+// triangles), on one thread and on sixteen. The argument is the thread count. Then quad pairing and
+// the texture-tile cut of about 100,000 triangles, and the queries a child's weld makes against a parent
+// skin of about 10,000 triangles.
 #include "geometry/CSkin.h"
 
 #include <benchmark/benchmark.h>
 
 #include <omp.h>
 
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -74,4 +77,82 @@ void BM_SmoothNormals(benchmark::State& state)
     state.counters["triangles"] = static_cast<double>(cSkin.GetNumTriangles());
 }
 BENCHMARK(BM_SmoothNormals)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Quadify(benchmark::State& state)
+{
+    omp_set_num_threads(static_cast<int>(state.range(0)));
+    CSkin cSkin = Grid(224);
+    for (auto _ : state)
+    {
+        cSkin.Quadify();
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(cSkin.GetNumTriangles()));
+    state.counters["triangles"] = static_cast<double>(cSkin.GetNumTriangles());
+}
+BENCHMARK(BM_Quadify)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CutUVSeams(benchmark::State& state)
+{
+    CSkin cSkin = Grid(224);
+    // Eight tiles along each texture direction, so that 14 lines cut the mesh.
+    for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+    {
+        cSkin.GetVertices()[i].m_fU *= 8.0f;
+        cSkin.GetVertices()[i].m_fV *= 8.0f;
+    }
+    std::vector<CSkin*> vOut;
+    for (auto _ : state)
+    {
+        cSkin.CutUVSeams(5e-5f, Dravolith::EWindMode(), vOut);
+        benchmark::ClobberMemory();
+    }
+    for (CSkin* pSkin : vOut)
+    {
+        delete pSkin;
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(cSkin.GetNumTriangles()));
+    state.counters["triangles"] = static_cast<double>(cSkin.GetNumTriangles());
+}
+BENCHMARK(BM_CutUVSeams)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One child's weld: a ray down onto the parent's surface, facing limit -0.25, stopping at the first hit
+// within the accept distance; the rays walk over the grid so that hits lie early and late in the list.
+void BM_WeldRay(benchmark::State& state)
+{
+    CSkin cSkin = Grid(71);
+    CSkinVertex cVertex;
+    CSkinVertexExtra cExtra;
+    unsigned int uiStep = 0;
+    for (auto _ : state)
+    {
+        const float fX = 0.5f + static_cast<float>(uiStep % 70);
+        const float fY = 0.5f + static_cast<float>((uiStep / 70) % 70);
+        ++uiStep;
+        float fDistance = 0.0f;
+        benchmark::DoNotOptimize(
+            cSkin.RayIntersects(OrlRay(OrlVec3(fX, fY, 5.0f), OrlVec3(0.0f, 0.0f, -1.0f)), cVertex, cExtra,
+                                fDistance, 10.0f, 0, false, true, -0.25f));
+    }
+    state.counters["triangles"] = static_cast<double>(cSkin.GetNumTriangles());
+}
+BENCHMARK(BM_WeldRay)->Unit(benchmark::kMicrosecond);
+
+void BM_ClosestTriangle(benchmark::State& state)
+{
+    CSkin cSkin = Grid(71);
+    cSkin.PrecomputeComputationData();
+    unsigned int uiStep = 0;
+    for (auto _ : state)
+    {
+        const OrlVec3 vecPoint(0.5f + static_cast<float>(uiStep % 70),
+                               0.5f + static_cast<float>((uiStep / 70) % 70), 2.0f);
+        ++uiStep;
+        OrlVec3 vecClosest;
+        float fDistance = 0.0f;
+        benchmark::DoNotOptimize(cSkin.FindClosestTriangle(vecPoint, vecClosest, fDistance, true));
+    }
+    state.counters["triangles"] = static_cast<double>(cSkin.GetNumTriangles());
+}
+BENCHMARK(BM_ClosestTriangle)->Unit(benchmark::kMicrosecond);
 } // namespace

@@ -4,6 +4,7 @@
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
+#include "model/node/CNodeChildren.h"
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlSysApp.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <set>
 
 const char* const CTreeDocument::UNKNOWN_STRING = "&$UNKNOWN&$";
@@ -23,23 +25,6 @@ namespace
 void WriteGuid(OrlXMLInterface* pXml, const std::string& strName, const ORL_GUID& cGuid)
 {
     pXml->WriteData(strName, reinterpret_cast<const char*>(&cGuid), sizeof(ORL_GUID));
-}
-
-// The object of vObjects whose identifier, as Base64 text, is strGuid; null when none.
-template <typename T>
-T* FindByGuidText(const std::vector<T*>& vObjects, const std::string& strGuid)
-{
-    for (T* pObject : vObjects)
-    {
-        std::string strText;
-        OrlXMLInterface::Base64Encode(reinterpret_cast<const char*>(&pObject->GetGuid()), sizeof(ORL_GUID),
-                                      strText);
-        if (strText == strGuid)
-        {
-            return pObject;
-        }
-    }
-    return nullptr;
 }
 
 // The "Level" of the generator element at the cursor, nDefault when missing. A level outside
@@ -92,14 +77,20 @@ void ForEachListElement(OrlXMLInterface* pXml, const std::string& strList, const
 
 // --- Writing ---------------------------------------------------------------------------------------------
 
+std::string CTreeDocument::VersionString()
+{
+    char szVersion[64];
+    std::snprintf(szVersion, sizeof(szVersion), "%d.%d.%d %s", 9, 5, 1, "");
+    return szVersion;
+}
+
 void CTreeDocument::InitializeXML(OrlMasterXMLInterface* pXml) const
 {
     pXml->NewData("Dravolith", "");
-    char szVersion[64];
-    std::snprintf(szVersion, sizeof(szVersion), "%d.%d.%d %s", 9, 5, 1, "");
+    const std::string strVersion = VersionString();
     pXml->WriteFloatAttribute("Version", 8.0f);
-    pXml->WriteStringAttribute("VersionString", szVersion);
-    pXml->WriteStringAttribute("Title", std::string(" Zerodar ") + szVersion);
+    pXml->WriteStringAttribute("VersionString", strVersion);
+    pXml->WriteStringAttribute("Title", std::string(" Zerodar ") + strVersion);
     pXml->WriteStringAttribute("BuildInfo", "");
 #ifdef _WIN32
     pXml->WriteStringAttribute("OS", "Windows");
@@ -126,16 +117,28 @@ void CTreeDocument::SaveObject(OrlPropertyContainer* pObject, OrlMasterXMLInterf
     {
         return;
     }
+    auto* pNode = bTemplate ? nullptr : dynamic_cast<CNode*>(pObject);
     auto* pGenerator = dynamic_cast<CGenerator*>(pObject);
     auto* pLink = dynamic_cast<CLink*>(pObject);
-    if (pGenerator == nullptr && pLink == nullptr)
+    if (pNode == nullptr && pGenerator == nullptr && pLink == nullptr)
     {
         ReleaseWorkingLock();
         return;
     }
     pXml->PushPosition();
     pXml->MoveToRootNode();
-    if (pGenerator != nullptr)
+    if (pNode != nullptr)
+    {
+        AppendListElement(pXml, "Nodes", "Node");
+        pXml->WriteStringAttribute("Type", pNode->GetType());
+        const CGenerator* pNodeGenerator = pNode->GetGenerator();
+        WriteGuid(pXml, "GeneratorGUID", pNodeGenerator != nullptr ? pNodeGenerator->GetGuid() : ORL_GUID{});
+        if (const CNode* pParent = dvnode::AsNode(pNode->GetParent()))
+        {
+            WriteGuid(pXml, "ParentGUID", pParent->GetGuid());
+        }
+    }
+    else if (pGenerator != nullptr)
     {
         AppendListElement(pXml, "Generators", "Generator");
         pXml->WriteStringAttribute("Type", pGenerator->GetType());
@@ -151,7 +154,10 @@ void CTreeDocument::SaveObject(OrlPropertyContainer* pObject, OrlMasterXMLInterf
         WriteGuid(pXml, "TargetGUID", pTarget != nullptr ? pTarget->GetGuid() : ORL_GUID{});
     }
     auto* pDisplayObject = dynamic_cast<OrlDisplayObject*>(pObject);
-    pXml->WriteString("Name", pDisplayObject->GetName());
+    if (pNode == nullptr || !m_bSmartSave)
+    {
+        pXml->WriteString("Name", pDisplayObject->GetName());
+    }
     WriteGuid(pXml, "GUID", pDisplayObject->GetGuid());
     pXml->WriteBool("Hidden", pDisplayObject->IsHiddenRaw());
 
@@ -169,6 +175,44 @@ void CTreeDocument::SaveObject(OrlPropertyContainer* pObject, OrlMasterXMLInterf
     ReleaseWorkingLock();
 }
 
+bool CTreeDocument::CanSkipSavingChildren(const CNode* pNode) const
+{
+    return m_bSmartSave && pNode != nullptr && pNode->GetSkipChildrenSave();
+}
+
+void CTreeDocument::SaveNodeTree(OrlMasterXMLInterface* pXml)
+{
+    CNode* pRoot = m_cModel.GetStartNode();
+    if (pXml == nullptr || pRoot == nullptr)
+    {
+        return;
+    }
+    if (m_bSmartSave)
+    {
+        pRoot->ComputeChildrenSkipFlag();
+    }
+    // The kinds' own additions are left out of "Extra" under smart save.
+    const bool bXmlSmartSave = pXml->m_bSmartSave;
+    pXml->m_bSmartSave = m_bSmartSave;
+    const bool bSkipSubtrees = m_bSmartSave && !m_cModel.IsLeafCollisionEnabled();
+    std::deque<CNode*> dqQueue{pRoot};
+    while (!dqQueue.empty())
+    {
+        CNode* pNode = dqQueue.front();
+        dqQueue.pop_front();
+        SaveObject(pNode, pXml, 0, false);
+        if (bSkipSubtrees && CanSkipSavingChildren(pNode))
+        {
+            continue;
+        }
+        for (CNode* pChild : dvnode::ChildNodes(*pNode))
+        {
+            dqQueue.push_back(pChild);
+        }
+    }
+    pXml->m_bSmartSave = bXmlSmartSave;
+}
+
 void CTreeDocument::SaveGeneratorGraph(OrlMasterXMLInterface* pXml)
 {
     for (CGenerator* pGenerator : m_cModel.GetGenerators())
@@ -182,16 +226,6 @@ void CTreeDocument::SaveGeneratorGraph(OrlMasterXMLInterface* pXml)
 }
 
 // --- Reading ---------------------------------------------------------------------------------------------
-
-CGenerator* CTreeDocument::FindGenerator(const std::string& strGuid)
-{
-    return FindByGuidText(m_cModel.GetGenerators(), strGuid);
-}
-
-CLink* CTreeDocument::FindLink(const std::string& strGuid)
-{
-    return FindByGuidText(m_cModel.GetLinks(), strGuid);
-}
 
 OrlPropertyContainer* CTreeDocument::LoadObject(OrlMasterXMLInterface* pXml, bool bUseExisting,
                                                 bool bKeepIdentifiers, CGenerator* pTarget)
@@ -584,4 +618,60 @@ CGenerator* CTreeDocument::DuplicateGeneratorWithLink(CGenerator* pGenerator)
     m_cModel.UpdateActiveGenerators();
     m_cModel.NeedsCompute();
     return pCopy;
+}
+
+// --- File, window name and working folder ----------------------------------------------------------------
+
+void CTreeDocument::SetCurrentFilename(const std::string& strPath)
+{
+    m_strFilename = strPath;
+    m_strWindowName = strPath;
+}
+
+void CTreeDocument::SetWindowName()
+{
+    const std::size_t uiSlash = m_strFilename.find_last_of("/\\");
+    m_strWindowName = uiSlash == std::string::npos ? m_strFilename : m_strFilename.substr(uiSlash + 1);
+    if (m_strWindowName.empty())
+    {
+        m_strWindowName = "New Dravolith";
+    }
+    if (m_bModified)
+    {
+        m_strWindowName += "*";
+    }
+    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
+    {
+        pApp->RedrawPropertyBars(true, false);
+    }
+}
+
+void CTreeDocument::SetPathToApp()
+{
+    if (!CheckWorkingLock())
+    {
+        return;
+    }
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    m_strPathToApp = (pApp != nullptr ? pApp->GetExePath() : std::string()) + "/";
+    ReleaseWorkingLock();
+}
+
+void CTreeDocument::ShowDVRWarning()
+{
+    const std::string strText =
+        std::string("WARNING:  You have attempted to open a compiled Dravolith Model ('.dvr' file).\n") +
+        "'.dvr' files are tree models that have been optimized for use in real-time\n" +
+        "applications by the Dravolith Compiler and can not be edited.\n\n" +
+        "In order to edit this model you must locate the '.dvm' (Dravolith Procedural\n" +
+        "Model) that was used to generate this file, edit that file in the Dravolith\n" +
+        "Zerodar, and recompile it.\n\n" +
+        "Please see the help page entitled 'The Dravolith Pipeline' for more information.";
+    OrlPrint("<alert> %s", strText.c_str());
+}
+
+void CTreeDocument::SetPathToFileFolder(const std::string& strPath)
+{
+    const std::size_t uiSlash = strPath.find_last_of("/\\");
+    m_strPathToApp = uiSlash == std::string::npos ? std::string() : strPath.substr(0, uiSlash + 1);
 }

@@ -19,11 +19,19 @@
 #include <string>
 #include <vector>
 
+class CCollisionObject;
+class CForceObject;
 class CGenerator;
 class CLink;
+class CNode;
+class CProjector;
+class CSceneCamera;
 class OrlMasterXMLInterface;
 class OrlPropertyContainer;
 class OrlXMLInterface;
+
+// While a document is imported: the nodes read so far by identifier; null at every other time.
+extern std::map<ORL_GUID, CNode*>* g_pGuidNodeMap;
 
 class CTreeDocument
 {
@@ -44,9 +52,12 @@ public:
     // Discards what pXml held and starts a model document: the root element "Dravolith" with the
     // attributes "Version", "VersionString", "Title", "BuildInfo" and "OS"; the cursor is left on it.
     void InitializeXML(OrlMasterXMLInterface* pXml) const;
+    // The program version as documents carry it: "9.5.1 ", with its trailing blank.
+    static std::string VersionString();
 
     // Appends the object's element under the root (the cursor must be on the root and is left there): a
-    // generator as "Generator" in "Generators", a link as "Link" in "Links" (each list made when its
+    // generator as "Generator" in "Generators", a link as "Link" in "Links", a node (not in template
+    // form) as "Node" in "Nodes" with its kind, generator and parent node (each list made when its
     // first object is written). nLevelOffset is added to a generator's level; bTemplate leaves out the
     // generator properties that a template does not keep and writes displacement sources as -2. Other
     // objects, and null, write nothing. Writes nothing while the working lock is held elsewhere.
@@ -63,6 +74,16 @@ public:
     OrlPropertyContainer* LoadObject(OrlMasterXMLInterface* pXml, bool bUseExisting, bool bKeepIdentifiers,
                                      CGenerator* pTarget);
 
+    // Writes the node tree breadth-first from the model's root node as "Node" elements in "Nodes". Under
+    // smart save the skip marks are computed first and the children of a node whose subtree can be
+    // regenerated are left out, unless the model's leaf collision is on; nodes then carry no "Name".
+    void SaveNodeTree(OrlMasterXMLInterface* pXml);
+    // Smart save is in effect for the save under way (set by the saving procedure).
+    void SetSmartSave(bool bSmartSave) { m_bSmartSave = bSmartSave; }
+    bool IsSmartSave() const { return m_bSmartSave; }
+    // True under smart save when the node's subtree below it can be regenerated.
+    bool CanSkipSavingChildren(const CNode* pNode) const;
+
     // Writes every generator, then every link of the model, in model order, under the root.
     void SaveGeneratorGraph(OrlMasterXMLInterface* pXml);
     // Makes the model's generator graph the document's: the generators and links of the "Generators" and
@@ -72,9 +93,52 @@ public:
     // and the model keeps all it had. Returns whether the graph was loaded.
     bool LoadGeneratorGraph(OrlMasterXMLInterface* pXml);
 
-    // The model's generator or link whose identifier, as Base64 text, is strGuid; null when none.
+    // --- Header blocks of a model document ---
+    // "Statistics": "TotalTriangles" (the model statistics' counts of the written geometry kinds plus the
+    // force-mesh polygons, less the batched-leaf polygons removed by collision) and "Bounds".
+    void SaveStats(OrlXMLInterface* pXml);
+    // "TreeInfo": the start node's tree information with the computed entries "PolygonsAccurate",
+    // "Polygons", "Zerodar" and "Date" set over a copy of it, one "Item" per key in key order.
+    void SaveTreeInfo(OrlXMLInterface* pXml);
+    // "CoreCollisionObjects": one "Sphere" or "Capsule" per collision object, in model order.
+    void SaveCoreCollisionObjects(OrlXMLInterface* pXml);
+    // With bSave each appends its block at the cursor; without, each reads its block from the root's
+    // children and answers whether the block was there (a missing block changes nothing).
+    bool SaveLoadGenerateCollisionDialog(OrlXMLInterface* pXml, bool bSave);
+    bool SaveLoadDrawFlags(OrlXMLInterface* pXml, bool bSave);
+    bool SaveLoadQuickSave(OrlXMLInterface* pXml, bool bSave);
+    // The unwrap settings are not kept in documents: writes and reads nothing.
+    bool SaveLoadUnwrapDialog(OrlXMLInterface* pXml, bool bSave);
+    // The total written as "TotalTriangles", summed in 64 bits.
+    long long ComputeTotalTriangles() const;
+    // A polygon total as the document's "Polygons" entry shows it: 850, 1k, 1M, 1B, a leading "-" for a
+    // negative total.
+    static std::string AbbreviatePolygons(long long nTotal);
+    // Export type name to its option text (UTF-8), written as "QuickSaveSettings2".
+    std::map<std::string, std::string> m_mapQuickSaveSettings;
+    // --- end of header blocks ---
+
+    // --- Lookups by identifier ---
+    // The model's object of that kind with the identifier (its list walked in model order); null when
+    // none. Each also takes the identifier as Base64 text: a text that is not 16 bytes of Base64 finds
+    // nothing.
+    CGenerator* FindGenerator(const ORL_GUID& cGuid);
     CGenerator* FindGenerator(const std::string& strGuid);
+    CLink* FindLink(const ORL_GUID& cGuid);
     CLink* FindLink(const std::string& strGuid);
+    CForceObject* FindForce(const ORL_GUID& cGuid);
+    CForceObject* FindForce(const std::string& strGuid);
+    CCollisionObject* FindCollisionObject(const ORL_GUID& cGuid);
+    CCollisionObject* FindCollisionObject(const std::string& strGuid);
+    CSceneCamera* FindSceneCamera(const ORL_GUID& cGuid);
+    CSceneCamera* FindSceneCamera(const std::string& strGuid);
+    CProjector* FindProjector(const ORL_GUID& cGuid);
+    CProjector* FindProjector(const std::string& strGuid);
+    // The node with the identifier anywhere in the model's node tree. While g_pGuidNodeMap exists (an
+    // import), a node entered there is answered without a search, and a node found is entered.
+    CNode* FindNode(const ORL_GUID& cGuid);
+    CNode* FindNode(const std::string& strGuid);
+    // --- end of lookups by identifier ---
 
     // --- Templates of the hand-drawing tools ---
     // Appends the generators of a template file (a model document's "Generators" and "Links" lists) to
@@ -95,6 +159,37 @@ public:
     bool CheckWorkingLock();
     void ReleaseWorkingLock() { m_bWorkingLock = false; }
 
+    // --- File, window name and working folder ---
+    // The document's file (empty for a document never saved or loaded); setting it names the window
+    // after the full path until SetWindowName.
+    void SetCurrentFilename(const std::string& strPath);
+    const std::string& GetCurrentFilename() const { return m_strFilename; }
+    // Names the window after the file name without its folder ("New Dravolith" without a file), with
+    // "*" appended while the document is modified, and asks for the property bars to be redrawn.
+    void SetWindowName();
+    const std::string& GetWindowName() const { return m_strWindowName; }
+    bool IsModified() const { return m_bModified; }
+    void SetModified(bool bModified) { m_bModified = bModified; }
+    // The working folder: file names in the objects being serialized are kept relative to it. Sets it
+    // to the executable's folder with a trailing "/" (for in-memory serializations) unless a
+    // serialization runs.
+    void SetPathToApp();
+    const std::string& GetPathToApp() const { return m_strPathToApp; }
+    // Sets the working folder to the folder of the file being written or read: up to and including its
+    // last "/" or "\\" (empty without one).
+    void SetPathToFileFolder(const std::string& strPath);
+    void ClearPathToApp() { m_strPathToApp.clear(); }
+    // Per-save switch: copy each file named by a Filename property beside the file being written.
+    void SetSaveWithAssets(bool bWithAssets) { m_bSaveWithAssets = bWithAssets; }
+    // The texture format of the engine-model export kept with the document.
+    void GetDveExportData(std::string& strOut) const { strOut = m_strTextureSaveFormat; }
+    // Tells the user that a compiled real-time model cannot be edited.
+    static void ShowDVRWarning();
+    // Deletes the selected objects of the window; the document has none of its own.
+    virtual void DeleteSelectedWindowObjects() {}
+    virtual ~CTreeDocument() = default;
+    // --- end of file, window name and working folder ---
+
 private:
     // The steps shared by every object read: name, visibility and "Extra" (not onto a target
     // generator), then the properties and a recalculation.
@@ -106,13 +201,22 @@ private:
     std::string GraphFault() const;
 
     // "Properties": one element per saved property that is not a push button, in the container's order.
-    static void SaveProperties(OrlPropertyContainer* pObject, OrlXMLInterface* pXml, bool bTemplate);
+    // Filename and Folder values are written relative to the working folder; with the save-with-assets
+    // switch a named file is copied beside the document and the copy's bare name is written.
+    void SaveProperties(OrlPropertyContainer* pObject, OrlXMLInterface* pXml, bool bTemplate) const;
     // Reads "Properties" in two passes (the second retries the elements whose property did not exist
     // yet); with bTarget the random seeds and generation settings are kept.
     static void LoadProperties(OrlPropertyContainer* pObject, OrlXMLInterface* pXml, bool bTarget);
 
     CTreeModel m_cModel;
+    std::string m_strFilename;
+    std::string m_strWindowName;
+    bool m_bModified = false;
+    std::string m_strPathToApp;
     bool m_bWorkingLock = false;
+    std::string m_strTextureSaveFormat = "PNG";
+    bool m_bSmartSave = false;
+    bool m_bSaveWithAssets = false;
     // While a document is read: the stored identifier text of each generator made or found so far.
     std::map<std::string, CGenerator*> m_mapLoadedGenerators;
 };

@@ -12,6 +12,7 @@
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlPropertyContainer.h"
+#include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
 
 #include <cmath>
@@ -39,7 +40,37 @@ bool SkippedInTemplate(OrlPropertyContainer* pObject, OrlProperty* pProperty)
                                                                   pGenerator->GetDerivedProperties());
 }
 
-void WriteValue(OrlProperty* pProperty, OrlXMLInterface* pXml, bool bTemplate)
+// How file names are written in the save under way.
+struct SFileNames
+{
+    // The working folder of the save (see CTreeDocument::GetPathToApp).
+    const std::string& m_strFolder;
+    // Copy each named file beside the document and write its bare name.
+    bool m_bWithAssets;
+};
+
+// A Filename value: with assets, the name of the copy beside the document (the copy named uniquely
+// there, an identical file reused); otherwise the path relative to the working folder.
+std::string FilenameValue(const std::string& strValue, const SFileNames& sFiles)
+{
+    if (!sFiles.m_bWithAssets)
+    {
+        return OrlSysApp::ConvertPathToRelative(strValue, sFiles.m_strFolder);
+    }
+    const std::size_t uiSlash = strValue.find_last_of("/\\");
+    const std::string strBare = uiSlash == std::string::npos ? strValue : strValue.substr(uiSlash + 1);
+    const std::string strSource = OrlSysApp::ConvertPathToAbsolute(strValue, sFiles.m_strFolder);
+    std::string strUsed;
+    if (OrlSysApp::CopyFileTo(strSource, sFiles.m_strFolder.empty() ? "." : sFiles.m_strFolder, strUsed))
+    {
+        return strUsed;
+    }
+    OrlWarning("Tree Document : The file [" + strSource +
+               "] could not be copied beside the document; its name [" + strBare + "] is kept.\n");
+    return strBare;
+}
+
+void WriteValue(OrlProperty* pProperty, OrlXMLInterface* pXml, bool bTemplate, const SFileNames& sFiles)
 {
     switch (pProperty->GetDataType())
     {
@@ -70,7 +101,10 @@ void WriteValue(OrlProperty* pProperty, OrlXMLInterface* pXml, bool bTemplate)
             const std::string strValue = pProperty->GetAsString();
             if (!strValue.empty())
             {
-                pXml->WriteString("Value", strValue);
+                pXml->WriteString("Value",
+                                  pProperty->GetDataType() == ORL_FILENAME
+                                      ? FilenameValue(strValue, sFiles)
+                                      : OrlSysApp::ConvertPathToRelative(strValue, sFiles.m_strFolder));
             }
             break;
         }
@@ -250,8 +284,9 @@ std::string CTreeDocument::NotANumberWarning(const std::string& strProperty)
            "] holds a value that is not a number; it keeps its value.\n";
 }
 
-void CTreeDocument::SaveProperties(OrlPropertyContainer* pObject, OrlXMLInterface* pXml, bool bTemplate)
+void CTreeDocument::SaveProperties(OrlPropertyContainer* pObject, OrlXMLInterface* pXml, bool bTemplate) const
 {
+    const SFileNames sFiles{m_strPathToApp, m_bSaveWithAssets};
     std::vector<OrlProperty*> vProperties;
     pObject->GetProperties(vProperties, false);
     for (OrlProperty* pProperty : vProperties)
@@ -275,7 +310,7 @@ void CTreeDocument::SaveProperties(OrlPropertyContainer* pObject, OrlXMLInterfac
         }
         else
         {
-            WriteValue(pProperty, pXml, bTemplate);
+            WriteValue(pProperty, pXml, bTemplate, sFiles);
         }
         pXml->MoveToParent();
     }

@@ -305,6 +305,8 @@ public:
 
     // Computes m_bSkipChildrenSave for the node and its subtree and returns the node's flag.
     bool ComputeChildrenSkipFlag();
+    // The flag of the last ComputeChildrenSkipFlag: the node's subtree below it can be regenerated.
+    bool GetSkipChildrenSave() const { return m_bSkipChildrenSave.load(); }
 
     std::atomic<bool> m_bDeleted{false};
     std::atomic<bool> m_bSkipChildrenSave{false};

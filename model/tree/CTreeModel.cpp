@@ -11,16 +11,20 @@
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
+#include "framework/OrlConsole.h"
+#include "framework/OrlSysApp.h"
 #include "scene/CAxis.h"
 #include "scene/CCollisionObject.h"
 #include "scene/CFan.h"
 #include "scene/CForceObject.h"
+#include "scene/CGeneratorList.h"
 #include "scene/CProjector.h"
 #include "scene/CSceneCamera.h"
 #include "scene/OrlLight.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -142,6 +146,7 @@ CTreeModel::CTreeModel()
     m_sTimelineData.m_pWindCurve = m_pWindCurve;
 
     BuildDefaultGeometry();
+    RegisterGeneratorListLookup();
     BuildNodeTemplateVector();
     AddStartNodeAndGenerator();
     m_uiDrawFlags = 7711;
@@ -191,6 +196,25 @@ void CTreeModel::StopCollisionThread()
         m_bCollisionAbort.store(true);
     }
     m_cCollisionThread.Stop();
+}
+
+void CTreeModel::RegisterGeneratorListLookup()
+{
+    CGeneratorList::SLookup sLookup;
+    sLookup.m_pFind = [](const CTreeModel* pModel, const ORL_GUID& cGuid) -> CGenerator*
+    {
+        for (CGenerator* pGenerator : pModel->GetGenerators())
+        {
+            if (std::memcmp(&pGenerator->GetGuid(), &cGuid, sizeof(ORL_GUID)) == 0)
+            {
+                return pGenerator;
+            }
+        }
+        return nullptr;
+    };
+    sLookup.m_pGuidOf = [](const CGenerator* pGenerator) -> const ORL_GUID& { return pGenerator->GetGuid(); };
+    sLookup.m_pSelect = [](CGenerator* pGenerator) { pGenerator->Select(true); };
+    CGeneratorList::SetLookup(sLookup);
 }
 
 void CTreeModel::BuildNodeTemplateVector()
@@ -291,7 +315,13 @@ CNode* CTreeModel::GetNodeTemplate(const std::string& strType) const
 
 CNode* CTreeModel::GetNodeTemplate(unsigned int uiIndex) const
 {
-    return uiIndex < m_vNodeTemplates.size() ? m_vNodeTemplates[uiIndex] : nullptr;
+    if (uiIndex < m_vNodeTemplates.size())
+    {
+        return m_vNodeTemplates[uiIndex];
+    }
+    OrlPrint("<error>[INTERNAL ERROR - CTreeModel::GetNodeTemplate( )]Node template index out of range (" +
+             std::to_string(uiIndex) + " not int [0, " + std::to_string(m_vNodeTemplates.size()) + "))");
+    return nullptr;
 }
 
 CNode* CTreeModel::AddNodeTemplate(std::unique_ptr<CNode> pTemplate)
@@ -306,7 +336,12 @@ CGenerator* CTreeModel::GetTreeGenerator() const
 
 CForceObject* CTreeModel::AddForceObject(std::unique_ptr<CForceObject> pForce)
 {
-    return Adopt(m_vForceObjects, std::move(pForce));
+    CForceObject* pAdded = Adopt(m_vForceObjects, std::move(pForce));
+    if (pAdded != nullptr)
+    {
+        pAdded->GetGeneratorList().SetTreeModel(this);
+    }
+    return pAdded;
 }
 
 CProjector* CTreeModel::AddProjector(std::unique_ptr<CProjector> pProjector)
@@ -418,6 +453,7 @@ CForceObject* CTreeModel::AddForce(CForceObject* pForce, const std::string& strB
         return nullptr;
     }
     AdoptNamed(m_vForceObjects, pForce, strBaseName);
+    pForce->GetGeneratorList().SetTreeModel(this);
     MeshAssetsChanged(true, false, true);
     MaterialAssetsChanged(true, false, true);
     UpdateForcesOnGenerators();

@@ -71,6 +71,7 @@ class OrlLight;
 class OrlMouseState;
 class OrlProperty;
 class OrlPropertyContainer;
+class OrlXMLInterface;
 
 // The model's interactive-degradation record: while the user drags an editing control, computing and
 // drawing are limited to generators up to a level; afterwards one restoring compute brings back full
@@ -151,6 +152,13 @@ public:
     // Leaves the list alone.
     bool TraversalOverride(unsigned int nPass, std::vector<OrlDisplayObject*>& vObjects) override;
     bool CompressSaveFile() const { return true; }
+    // The model's own settings in a document (inside the tree window's "Extra"): the timeline data, the
+    // season labels, collision quality, the growth and wind curves, resolution, cluster plane scale,
+    // compute options and the atlas adjustments. Load reads each with the current value as its
+    // default; out-of-range collision quality, compute style and frames keep the current value with a
+    // warning; timeline forces always end off; the atlas adjustments are emptied first.
+    void Save(OrlXMLInterface* pXml) override;
+    void Load(OrlXMLInterface* pXml) override;
 
     // Saved as "clusterplanescale".
     float m_fClusterPlaneScale = 0.0f;
@@ -158,6 +166,8 @@ public:
 private:
     // Fills the node templates (element 0 the start node's prototype).
     void BuildNodeTemplateVector();
+    // Lets generator lists (scene/) find this layer's generators by identifier and select them.
+    static void RegisterGeneratorListLookup();
     // Creates the tree generator and its start node; called once by the constructor.
     void AddStartNodeAndGenerator();
 
@@ -168,10 +178,20 @@ public:
     const std::vector<CNode*>& GetNodeTemplates() const { return m_vNodeTemplates; }
     // The first template whose GetType is strType; null when none.
     CNode* GetNodeTemplate(const std::string& strType) const;
-    // The template at that position; null past the end.
+    // The template at that position; past the end, an internal error naming the position and the
+    // number of templates, and null.
     CNode* GetNodeTemplate(unsigned int uiIndex) const;
     // Appends a prototype of a further kind; the model owns it. Returns it (null for null).
     CNode* AddNodeTemplate(std::unique_ptr<CNode> pTemplate);
+    // Adds the generators of the internal template file strFile (in the internal_templates folder one
+    // level above the executable's) to this model's own document, recorded for undo as created objects
+    // ("load template"). Returns the top generator of what was added: the last one at the lowest level
+    // (a level of 0 counts as unset). With bLinkToTree it is set to level 1 and linked below the tree
+    // generator, and the generation editor is laid out again. Null when the model has no document,
+    // the file does not load or it adds no generator.
+    CGenerator* AddInternalTemplate(const std::string& strFile, bool bLinkToTree);
+    // Switches "Segments:Features:Mesh:Enabled" off on every generator that has it; no undo, no compute.
+    void ProcessForTreeTemplates();
 
     // Every generator in creation order (owned); the object factory appends them.
     const std::vector<CGenerator*>& GetGenerators() const { return m_vGenerators; }
@@ -1438,6 +1458,7 @@ public:
     SCollisionParams m_sCollisionParams;
     // Polygons removed by collision: batched leaves, fronds and the two further kinds.
     int m_anPolysRemovedByCollision[4] = {0, 0, 0, 0};
+    int GetNumBatchedLeafPolysRemovedByCollision() const { return m_anPolysRemovedByCollision[0]; }
     std::atomic<bool> m_bCollisionAbort{false};
 
     // The bone hierarchy, rebuilt by each compute; element 0 is the root.

@@ -5,6 +5,7 @@
 
 #include "framework/OrlVariant.h"
 
+#include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 
 #include <QCoreApplication>
@@ -187,4 +188,69 @@ TEST_F(SysAppTest, GetExePathIsTheFolderOfTheRunningProgram)
     const std::filesystem::path exe = QCoreApplication::applicationFilePath().toStdString();
 #endif
     EXPECT_EQ(std::filesystem::canonical(exe.parent_path()), std::filesystem::canonical(path));
+}
+
+// --- File names in documents ---
+
+TEST(SysAppPathsTest, StoredPathsAreMadeRelativeAndAbsoluteAgain)
+{
+    const struct
+    {
+        const char* szPath;
+        const char* szBase;
+        const char* szRelative;
+        const char* szAbsolute;
+    } asCases[] = {
+        {"/models/maps/bark.png", "/models/", "maps/bark.png", "/models/maps/bark.png"},
+        {"/data/bark.png", "/models/", "../data/bark.png", "/data/bark.png"},
+        {"maps/bark.png", "/models/", "maps/bark.png", "/models/maps/bark.png"},
+        {"/models/./a/../bark.png", "", "/models/./a/../bark.png", "/models/bark.png"},
+        {"bark.png", "", "bark.png", "bark.png"},
+        {"", "/models/", "", ""},
+    };
+    for (const auto& sCase : asCases)
+    {
+        EXPECT_EQ(sCase.szRelative, OrlSysApp::ConvertPathToRelative(sCase.szPath, sCase.szBase))
+            << sCase.szPath;
+        EXPECT_EQ(sCase.szAbsolute, OrlSysApp::ConvertPathToAbsolute(sCase.szPath, sCase.szBase))
+            << sCase.szPath;
+    }
+    // An absolute path is never joined to the base folder.
+    EXPECT_EQ("/usr/share/bark.png", OrlSysApp::ConvertPathToAbsolute("/usr/share/bark.png", "/models/"));
+    EXPECT_EQ("C:/maps/bark.png", OrlSysApp::ConvertPathToAbsolute("C:/maps/bark.png", "/models/"));
+    // A relative path round-trips.
+    EXPECT_EQ("/data/bark.png",
+              OrlSysApp::ConvertPathToAbsolute(OrlSysApp::ConvertPathToRelative("/data/bark.png", "/models"),
+                                               "/models"));
+}
+
+TEST(SysAppPathsTest, CopiesGetAUniqueNameAndIdenticalFilesAreReused)
+{
+    dvtest::TempDir cSource;
+    dvtest::TempDir cTarget;
+    const std::string strBark = cSource.WriteFile("bark.png", "new bark");
+    std::string strUsed;
+
+    // Another file of that name in the target folder: the copy takes the next free name.
+    cTarget.WriteFile("bark.png", "old bark");
+    cTarget.WriteFile("bark_2.png", "older bark");
+    ASSERT_TRUE(OrlSysApp::CopyFileTo(strBark, cTarget.Path(), strUsed));
+    EXPECT_EQ("bark_3.png", strUsed);
+    EXPECT_EQ("new bark", dvtest::ReadFile(cTarget.File("bark_3.png")));
+    EXPECT_EQ("old bark", dvtest::ReadFile(cTarget.File("bark.png")));
+
+    // The same content again: the earlier copy is used, nothing new is written.
+    ASSERT_TRUE(OrlSysApp::CopyFileTo(strBark, cTarget.Path(), strUsed));
+    EXPECT_EQ("bark_3.png", strUsed);
+    EXPECT_FALSE(std::filesystem::exists(cTarget.File("bark_4.png")));
+
+    // A file copied onto itself is used as it is.
+    ASSERT_TRUE(OrlSysApp::CopyFileTo(strBark, cSource.Path(), strUsed));
+    EXPECT_EQ("bark.png", strUsed);
+
+    // Failures: a missing source, a folder that does not exist.
+    EXPECT_FALSE(OrlSysApp::CopyFileTo(cSource.File("missing.png"), cTarget.Path(), strUsed));
+    EXPECT_EQ("", strUsed);
+    EXPECT_FALSE(OrlSysApp::CopyFileTo(strBark, cTarget.File("no/such/folder"), strUsed));
+    EXPECT_EQ("", strUsed);
 }

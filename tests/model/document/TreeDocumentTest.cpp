@@ -9,6 +9,7 @@
 #include "framework/CSplineProperty.h"
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlProperty.h"
+#include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -908,3 +910,124 @@ TEST(DocumentRoundTripTest, ADocumentReadAndWrittenOnceIsWrittenWithTheSameBytes
     SysApp().Clear();
 }
 } // namespace
+
+// --- File, window name and working folder ---
+
+TEST(TreeDocumentFileTest, TheWindowIsNamedAfterTheFileWithoutItsFolder)
+{
+    const struct
+    {
+        const char* szPath;
+        bool bModified;
+        const char* szName;
+    } asCases[] = {
+        {"", false, "New Dravolith"},         {"", true, "New Dravolith*"},
+        {"/a/b/tree.dvm", false, "tree.dvm"}, {"C:\\models\\tree.dvm", false, "tree.dvm"},
+        {"tree.dvm", true, "tree.dvm*"},      {"/a/b/", false, "New Dravolith"},
+    };
+    for (const auto& sCase : asCases)
+    {
+        CTreeDocument cDocument;
+        cDocument.SetCurrentFilename(sCase.szPath);
+        EXPECT_EQ(sCase.szPath, cDocument.GetWindowName()) << "until the window is named";
+        cDocument.SetModified(sCase.bModified);
+        cDocument.SetWindowName();
+        EXPECT_EQ(sCase.szName, cDocument.GetWindowName()) << sCase.szPath;
+        EXPECT_EQ(sCase.szPath, cDocument.GetCurrentFilename());
+    }
+}
+
+TEST(TreeDocumentFileTest, TheWorkingLockRefusesASecondHolder)
+{
+    SysApp().Clear();
+    CTreeDocument cDocument;
+    ASSERT_TRUE(cDocument.CheckWorkingLock());
+    EXPECT_FALSE(cDocument.CheckWorkingLock());
+    EXPECT_EQ(
+        (std::vector<std::string>{"<error>Serializer should not be used during another serialization.\n"}),
+        SysApp().Messages());
+    // The working folder is not set while the lock is held.
+    cDocument.SetPathToApp();
+    EXPECT_EQ("", cDocument.GetPathToApp());
+    EXPECT_FALSE(cDocument.CheckWorkingLock()) << "the lock stays held";
+    cDocument.ReleaseWorkingLock();
+    SysApp().Clear();
+    cDocument.SetPathToApp();
+    EXPECT_EQ(SysApp().GetExePath() + "/", cDocument.GetPathToApp());
+    EXPECT_TRUE(cDocument.CheckWorkingLock()) << "setting the folder released the lock again";
+    cDocument.ReleaseWorkingLock();
+    std::string strFormat;
+    cDocument.GetDveExportData(strFormat);
+    EXPECT_EQ("PNG", strFormat);
+}
+
+TEST(TreeDocumentFileTest, TheCompiledModelWarningIsOneAlert)
+{
+    SysApp().Clear();
+    CTreeDocument::ShowDVRWarning();
+    const std::vector<std::string> vMessages = SysApp().Messages();
+    ASSERT_EQ(1u, vMessages.size());
+    EXPECT_EQ(0u,
+              vMessages[0].find("<alert> WARNING:  You have attempted to open a compiled Dravolith Model"));
+    EXPECT_NE(std::string::npos, vMessages[0].find("Zerodar, and recompile it.\n\nPlease see the help page"));
+    EXPECT_EQ(vMessages[0].size() - std::strlen("'The Dravolith Pipeline' for more information."),
+              vMessages[0].rfind("'The Dravolith Pipeline' for more information."));
+    SysApp().Clear();
+}
+
+TEST_F(PropertiesDocumentTest, FileNamesAreRelativeToTheWorkingFolderOrNameTheirCopyBesideTheDocument)
+{
+    dvtest::TempDir cMaps;
+    dvtest::TempDir cTarget;
+    const std::string strBark = cMaps.WriteFile("bark.png", "bark pixels");
+    // Another bark.png already lies where the document goes.
+    cTarget.WriteFile("bark.png", "other pixels");
+    OrlProperty* pFile = m_pTrunk->CreateProperty("Test:Map", ORL_FILENAME, true);
+    OrlProperty* pMissing = m_pTrunk->CreateProperty("Test:Missing", ORL_FILENAME, true);
+    OrlProperty* pFolder = m_pTrunk->CreateProperty("Test:Folder", ORL_FOLDER, true);
+    pFile->SetAsString(strBark);
+    pMissing->SetAsString(cMaps.File("gone.png"));
+    pFolder->SetAsString(cTarget.Path() + "/textures");
+
+    const auto Written = [&](bool bWithAssets)
+    {
+        m_cSource.SetPathToFileFolder(cTarget.File("tree.dvm"));
+        m_cSource.SetSaveWithAssets(bWithAssets);
+        OrlMasterXMLInterface cXml;
+        m_cSource.InitializeXML(&cXml);
+        m_cSource.SaveObject(m_pTrunk, &cXml, 0, false);
+        m_cSource.SetSaveWithAssets(false);
+        m_cSource.ClearPathToApp();
+        pugi::xml_document cDocument;
+        EXPECT_TRUE(cDocument.load_string(cXml.SaveDataToString().c_str()));
+        std::map<std::string, std::string> mapValues;
+        for (pugi::xml_node hProperty : cDocument.document_element()
+                                            .child("Generators")
+                                            .child("Generator")
+                                            .child("Properties")
+                                            .children())
+        {
+            mapValues[hProperty.child_value("Name")] = hProperty.child_value("Value");
+        }
+        return mapValues;
+    };
+
+    SysApp().Clear();
+    std::map<std::string, std::string> mapValues = Written(false);
+    EXPECT_EQ(OrlSysApp::ConvertPathToRelative(strBark, cTarget.Path() + "/"), mapValues["Test:Map"]);
+    EXPECT_EQ(0u, mapValues["Test:Map"].find("../")) << mapValues["Test:Map"];
+    EXPECT_EQ("textures", mapValues["Test:Folder"]);
+    EXPECT_TRUE(SysApp().Messages().empty());
+
+    mapValues = Written(true);
+    EXPECT_EQ("bark_2.png", mapValues["Test:Map"]) << "the document names the copy, not the other file";
+    EXPECT_EQ("bark pixels", dvtest::ReadFile(cTarget.File("bark_2.png")));
+    EXPECT_EQ("other pixels", dvtest::ReadFile(cTarget.File("bark.png")));
+    EXPECT_EQ("gone.png", mapValues["Test:Missing"]);
+    ASSERT_EQ(1u, SysApp().Messages().size());
+    EXPECT_NE(std::string::npos, SysApp().Messages()[0].find("gone.png")) << "the failed copy is reported";
+
+    // A second save with assets reuses the copy.
+    mapValues = Written(true);
+    EXPECT_EQ("bark_2.png", mapValues["Test:Map"]);
+}

@@ -16,6 +16,8 @@
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/model/TestNode.h"
 
+#include "tests/support/TestSysApp.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -154,8 +156,16 @@ TEST(TreeModel, NodeTemplatesByTypeAndIndex)
     EXPECT_EQ(cModel.GetNodeTemplate("Test"), pTest);
     EXPECT_EQ(cModel.GetNodeTemplate("Missing"), nullptr);
     EXPECT_EQ(cModel.GetNodeTemplate(1u), pTest);
+    dvtest::SysApp().Clear();
     EXPECT_EQ(cModel.GetNodeTemplate(2u), nullptr);
+    EXPECT_EQ(
+        (std::vector<std::string>{"<error>[INTERNAL ERROR - CTreeModel::GetNodeTemplate( )]Node template "
+                                  "index out of range (2 not int [0, 2))"}),
+        dvtest::SysApp().Messages());
+    dvtest::SysApp().Clear();
     EXPECT_EQ(cModel.AddNodeTemplate(nullptr), nullptr);
+    EXPECT_EQ(cModel.GetNodeTemplate(std::string("tree")), nullptr);
+    EXPECT_TRUE(dvtest::SysApp().Messages().empty()) << "a kind name that matches nothing prints nothing";
 }
 
 TEST(TreeModel, UniqueGeneratorNames)

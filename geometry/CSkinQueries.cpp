@@ -1,0 +1,545 @@
+// The skin's geometric queries: ray hits with interpolated vertex records, closest points, areas and the
+// bounding sphere. Every query is a linear scan over the triangles and only reads the skin.
+
+#include "geometry/CSkinQueries.h"
+#include "geometry/CSkin.h"
+
+#include "framework/OrlCameraDescription.h"
+#include "framework/OrlConsole.h"
+
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+namespace
+{
+constexpr float c_fEpsilon = 0.000001f;
+constexpr unsigned int c_uiNone = 0xFFFFFFFFu;
+constexpr unsigned int c_auiInterpolatedWind[4] = {2, 5, 8, 11};
+
+OrlVec3 Weighted(const OrlVec3& a, const OrlVec3& b, const OrlVec3& c, float w0, float w1, float w2)
+{
+    return a * w0 + b * w1 + c * w2;
+}
+
+float Weighted(float a, float b, float c, float w0, float w1, float w2)
+{
+    return a * w0 + b * w1 + c * w2;
+}
+
+// Fills the interpolated fields of a hit (corners p, q, r with weights w0, w1, w2); bFull also
+// interpolates the position's w and the extra's surface values, as the reverse query does.
+void InterpolateHit(const CSkinVertex& p, const CSkinVertex& q, const CSkinVertex& r,
+                    const CSkinVertexExtra& ep, const CSkinVertexExtra& eq, const CSkinVertexExtra& er,
+                    float w0, float w1, float w2, bool bFull, CSkinVertex& cOut, CSkinVertexExtra& cExtra)
+{
+    cOut.m_vecPosition = Weighted(p.m_vecPosition, q.m_vecPosition, r.m_vecPosition, w0, w1, w2);
+    if (bFull)
+    {
+        cOut.m_fPositionW = Weighted(p.m_fPositionW, q.m_fPositionW, r.m_fPositionW, w0, w1, w2);
+    }
+    cOut.m_vecNormal = Weighted(p.m_vecNormal, q.m_vecNormal, r.m_vecNormal, w0, w1, w2);
+    cOut.m_vecBinormal = Weighted(p.m_vecBinormal, q.m_vecBinormal, r.m_vecBinormal, w0, w1, w2);
+    cOut.m_vecTangent = Weighted(p.m_vecTangent, q.m_vecTangent, r.m_vecTangent, w0, w1, w2);
+    cOut.m_fU = Weighted(p.m_fU, q.m_fU, r.m_fU, w0, w1, w2);
+    cOut.m_fV = Weighted(p.m_fV, q.m_fV, r.m_fV, w0, w1, w2);
+    for (int i = 0; i < 4; ++i)
+    {
+        const float fValue = (static_cast<float>(p.m_aucColor[i]) / 255.0f * w0 +
+                              static_cast<float>(q.m_aucColor[i]) / 255.0f * w1 +
+                              static_cast<float>(r.m_aucColor[i]) / 255.0f * w2) *
+                                 255.0f +
+                             0.5f;
+        // Weights may lie a tolerance outside [0, 1], and a NaN weight gives no byte at all.
+        const float fClamped = std::isnan(fValue) ? 0.0f : std::min(std::max(fValue, 0.0f), 255.0f);
+        cOut.m_aucColor[i] = static_cast<std::uint8_t>(fClamped);
+    }
+    cOut.m_sWindData = p.m_sWindData;
+    for (unsigned int uiWord : c_auiInterpolatedWind)
+    {
+        cOut.m_sWindData.m_afData[uiWord] =
+            Weighted(p.m_sWindData.m_afData[uiWord], q.m_sWindData.m_afData[uiWord],
+                     r.m_sWindData.m_afData[uiWord], w0, w1, w2);
+    }
+    for (int i = 0; i < 2; ++i)
+    {
+        cExtra.m_afInterpolatedValues[i] =
+            Weighted(ep.m_afInterpolatedValues[i], eq.m_afInterpolatedValues[i], er.m_afInterpolatedValues[i],
+                     w0, w1, w2);
+        if (bFull)
+        {
+            cExtra.m_afSurfaceValues[i] = Weighted(ep.m_afSurfaceValues[i], eq.m_afSurfaceValues[i],
+                                                   er.m_afSurfaceValues[i], w0, w1, w2);
+        }
+    }
+}
+
+bool RayHitsCorners(const OrlRay& cRay, const OrlVec3& a, const OrlVec3& b, const OrlVec3& c, float& t,
+                    float& u, float& v)
+{
+    return IntersectsTriangle(&cRay.m_vecOrigin.x, &cRay.m_vecDirection.x, &a.x, &b.x, &c.x, &t, &u, &v) == 1;
+}
+
+// The point of the triangle (a, b, c) closest to p, with its edges ab and ac, by the Voronoi regions of
+// the corners, the edges and the face.
+OrlVec3 ClosestOnTriangle(const OrlVec3& p, const OrlVec3& a, const OrlVec3& b, const OrlVec3& c,
+                          const OrlVec3& ab, const OrlVec3& ac)
+{
+    const OrlVec3 ap = p - a;
+    const float d1 = ab.Dot(ap);
+    const float d2 = ac.Dot(ap);
+    if (d1 <= 0.0f && d2 <= 0.0f)
+    {
+        return a;
+    }
+    const OrlVec3 bp = p - b;
+    const float d3 = ab.Dot(bp);
+    const float d4 = ac.Dot(bp);
+    if (d3 >= 0.0f && d4 <= d3)
+    {
+        return b;
+    }
+    const float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f)
+    {
+        return a + ab * (d1 / (d1 - d3));
+    }
+    const OrlVec3 cp = p - c;
+    const float d5 = ab.Dot(cp);
+    const float d6 = ac.Dot(cp);
+    if (d6 >= 0.0f && d5 <= d6)
+    {
+        return c;
+    }
+    const float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f)
+    {
+        return a + ac * (d2 / (d2 - d6));
+    }
+    const float va = d3 * d6 - d5 * d4;
+    if (va <= 0.0f && d4 - d3 >= 0.0f && d5 - d6 >= 0.0f)
+    {
+        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    }
+    const float s = 1.0f / (va + vb + vc);
+    return a + ab * (vb * s) + ac * (vc * s);
+}
+} // namespace
+
+int IntersectsTriangle(const float* pOrigin, const float* pDirection, const float* pCorner0,
+                       const float* pCorner1, const float* pCorner2, float* pT, float* pU, float* pV)
+{
+    const OrlVec3 vecOrigin(pOrigin[0], pOrigin[1], pOrigin[2]);
+    const OrlVec3 vecDirection(pDirection[0], pDirection[1], pDirection[2]);
+    const OrlVec3 vecCorner0(pCorner0[0], pCorner0[1], pCorner0[2]);
+    const OrlVec3 e1 = OrlVec3(pCorner1[0], pCorner1[1], pCorner1[2]) - vecCorner0;
+    const OrlVec3 e2 = OrlVec3(pCorner2[0], pCorner2[1], pCorner2[2]) - vecCorner0;
+    const OrlVec3 P = vecDirection.Cross(e2);
+    const float fDet = e1.Dot(P);
+    if (!(fDet >= c_fEpsilon))
+    {
+        return 0;
+    }
+    const OrlVec3 T = vecOrigin - vecCorner0;
+    const float u = T.Dot(P);
+    *pU = u;
+    if (u < 0.0f || u > fDet + c_fEpsilon)
+    {
+        return 0;
+    }
+    const OrlVec3 Q = T.Cross(e1);
+    const float v = vecDirection.Dot(Q);
+    *pV = v;
+    if (v < 0.0f || u + v > fDet + c_fEpsilon)
+    {
+        return 0;
+    }
+    const float fDivisor = fDet + c_fEpsilon;
+    *pT = e2.Dot(Q) / fDivisor;
+    *pU = u / fDivisor;
+    *pV = v / fDivisor;
+    return 1;
+}
+
+bool CSkin::RayIntersects(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
+                          float& fDistance, float fAccept, unsigned int uiStart, bool bAddAnchor, bool bStop,
+                          float fFacingLimit) const
+{
+    if (uiStart >= m_uiNumIndices)
+    {
+        return false;
+    }
+    const OrlVec3 vecOffset = bAddAnchor ? m_vecAnchor : OrlVec3(0.0f, 0.0f, 0.0f);
+    float fBest = FLT_MAX;
+    float fBestU = 0.0f;
+    float fBestV = 0.0f;
+    unsigned int uiBest = c_uiNone;
+    for (unsigned int i = uiStart; i + 2 < m_uiNumIndices; i += 3)
+    {
+        const CSkinVertex& a = m_pVertices[m_pIndices[i]];
+        const CSkinVertex& b = m_pVertices[m_pIndices[i + 1]];
+        const CSkinVertex& c = m_pVertices[m_pIndices[i + 2]];
+        float t = 0.0f;
+        float u = 0.0f;
+        float v = 0.0f;
+        if (!RayHitsCorners(cRay, a.m_vecPosition + vecOffset, b.m_vecPosition + vecOffset,
+                            c.m_vecPosition + vecOffset, t, u, v) ||
+            !(t < fBest) || !(t >= 0.0f))
+        {
+            continue;
+        }
+        if (fFacingLimit < 1.0f)
+        {
+            OrlVec3 vecMean = (a.m_vecNormal + b.m_vecNormal + c.m_vecNormal) * 0.33333334f;
+            vecMean.Normalize();
+            if (!(cRay.m_vecDirection.Dot(vecMean) < fFacingLimit))
+            {
+                continue;
+            }
+        }
+        fBest = t;
+        fBestU = u;
+        fBestV = v;
+        uiBest = i;
+        if (bStop && fAccept > t)
+        {
+            break;
+        }
+    }
+    if (uiBest == c_uiNone)
+    {
+        return false;
+    }
+    fDistance = fBest;
+    const unsigned int* pTri = m_pIndices.get() + uiBest;
+    InterpolateHit(m_pVertices[pTri[0]], m_pVertices[pTri[1]], m_pVertices[pTri[2]], m_pExtras[pTri[0]],
+                   m_pExtras[pTri[1]], m_pExtras[pTri[2]], 1.0f - fBestU - fBestV, fBestU, fBestV, false,
+                   cVertex, cExtra);
+    cVertex.m_vecPosition += vecOffset;
+    return true;
+}
+
+bool CSkin::RayIntersectsReverse(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
+                                 bool bAddAnchor) const
+{
+    const OrlVec3 vecOffset = bAddAnchor ? m_vecAnchor : OrlVec3(0.0f, 0.0f, 0.0f);
+    float fBest = FLT_MAX;
+    float fBestU = 0.0f;
+    float fBestV = 0.0f;
+    unsigned int uiBest = c_uiNone;
+    for (unsigned int i = 0; i + 2 < m_uiNumIndices; i += 3)
+    {
+        float t = 0.0f;
+        float u = 0.0f;
+        float v = 0.0f;
+        if (RayHitsCorners(cRay, m_pVertices[m_pIndices[i + 2]].m_vecPosition + vecOffset,
+                           m_pVertices[m_pIndices[i + 1]].m_vecPosition + vecOffset,
+                           m_pVertices[m_pIndices[i]].m_vecPosition + vecOffset, t, u, v) &&
+            t < fBest && t >= 0.0f)
+        {
+            fBest = t;
+            fBestU = u;
+            fBestV = v;
+            uiBest = i;
+        }
+    }
+    if (uiBest == c_uiNone)
+    {
+        return false;
+    }
+    const unsigned int* pTri = m_pIndices.get() + uiBest;
+    InterpolateHit(m_pVertices[pTri[2]], m_pVertices[pTri[1]], m_pVertices[pTri[0]], m_pExtras[pTri[2]],
+                   m_pExtras[pTri[1]], m_pExtras[pTri[0]], 1.0f - fBestU - fBestV, fBestU, fBestV, true,
+                   cVertex, cExtra);
+    cVertex.m_vecPosition += vecOffset;
+    return true;
+}
+
+OrlVec3 CSkin::TriangleNormal(unsigned int uiIndex) const
+{
+    if (HasComputationData())
+    {
+        return m_pComputationData->m_vNormals[uiIndex / 3];
+    }
+    const OrlVec3& a = m_pVertices[m_pIndices[uiIndex]].m_vecPosition;
+    OrlVec3 vecNormal = (m_pVertices[m_pIndices[uiIndex + 1]].m_vecPosition - a)
+                            .Cross(m_pVertices[m_pIndices[uiIndex + 2]].m_vecPosition - a);
+    vecNormal.Normalize();
+    return vecNormal;
+}
+
+bool CSkin::RayIntersects(const OrlRay& cRay, OrlVec3& vecPoint, OrlVec3& vecNormal, float& fDistance) const
+{
+    float fBest = FLT_MAX;
+    float fBestU = 0.0f;
+    float fBestV = 0.0f;
+    unsigned int uiBest = c_uiNone;
+    for (unsigned int i = 0; i + 2 < m_uiNumIndices; i += 3)
+    {
+        float t = 0.0f;
+        float u = 0.0f;
+        float v = 0.0f;
+        if (RayHitsCorners(cRay, m_pVertices[m_pIndices[i]].m_vecPosition,
+                           m_pVertices[m_pIndices[i + 1]].m_vecPosition,
+                           m_pVertices[m_pIndices[i + 2]].m_vecPosition, t, u, v) &&
+            t < fBest && t >= 0.0f)
+        {
+            fBest = t;
+            fBestU = u;
+            fBestV = v;
+            uiBest = i;
+        }
+    }
+    if (uiBest == c_uiNone)
+    {
+        return false;
+    }
+    fDistance = fBest;
+    const unsigned int* pTri = m_pIndices.get() + uiBest;
+    vecPoint = Weighted(m_pVertices[pTri[0]].m_vecPosition, m_pVertices[pTri[1]].m_vecPosition,
+                        m_pVertices[pTri[2]].m_vecPosition, 1.0f - fBestU - fBestV, fBestU, fBestV);
+    vecNormal = TriangleNormal(uiBest);
+    return true;
+}
+
+bool CSkin::IntersectsSingleTriangle(unsigned int uiIndex, const OrlRay& cRay, OrlVec3& vecPoint,
+                                     OrlVec3& vecNormal, float& fDistance) const
+{
+    if (uiIndex > m_uiNumIndices || m_uiNumIndices - uiIndex < 3)
+    {
+        return false;
+    }
+    const OrlVec3 vecPlaneNormal = TriangleNormal(uiIndex);
+    if (vecPlaneNormal.Dot(cRay.m_vecDirection) > 0.0f)
+    {
+        return false;
+    }
+    const OrlVec3& a = m_pVertices[m_pIndices[uiIndex]].m_vecPosition;
+    const OrlVec3& b = m_pVertices[m_pIndices[uiIndex + 1]].m_vecPosition;
+    const OrlVec3& c = m_pVertices[m_pIndices[uiIndex + 2]].m_vecPosition;
+    float t = 0.0f;
+    float u = 0.0f;
+    float v = 0.0f;
+    if (!RayHitsCorners(cRay, a, b, c, t, u, v) || !(t >= 0.0f))
+    {
+        return false;
+    }
+    fDistance = t;
+    vecPoint = Weighted(a, b, c, 1.0f - u - v, u, v);
+    vecNormal = vecPlaneNormal;
+    return true;
+}
+
+bool CSkin::RayIntersectsOctree(const OrlRay& /*cRay*/, CSkinVertex& /*cVertex*/,
+                                CSkinVertexExtra& /*cExtra*/, float& /*fDistance*/, bool /*bAddAnchor*/) const
+{
+    OrlError("INTERNAL: CSkin::RayIntersectsOctree() called unexpectedly.\n");
+    return false;
+}
+
+unsigned int CSkin::FindClosestTriangleOctree(const OrlVec3& /*vecPoint*/, OrlVec3& /*vecClosest*/,
+                                              float& /*fDistance*/, bool /*bBothSides*/) const
+{
+    OrlError("INTERNAL: CSkin::FindClosestTriangleOctree() called unexpectedly.\n");
+    return 0;
+}
+
+unsigned int CSkin::FindClosestTriangleTest(const OrlVec3& /*vecPoint*/, OrlVec3& /*vecClosest*/,
+                                            float& /*fDistance*/) const
+{
+    return c_uiNone;
+}
+
+bool CSkin::HasComputationData() const
+{
+    return m_pComputationData && m_pComputationData->m_vPlanes.size() == m_uiNumIndices / 3;
+}
+
+void CSkin::PrecomputeComputationData()
+{
+    if (!m_pComputationData)
+    {
+        m_pComputationData = std::make_unique<SSkinComputationData>();
+    }
+    SSkinComputationData& sData = *m_pComputationData;
+    const std::size_t uiCount = m_uiNumIndices / 3;
+    sData.m_vPlanes.resize(uiCount);
+    sData.m_vNormals.resize(uiCount);
+    sData.m_vEdgesAB.resize(uiCount);
+    sData.m_vEdgesAC.resize(uiCount);
+    for (std::size_t t = 0; t < uiCount; ++t)
+    {
+        const OrlVec3& a = m_pVertices[m_pIndices[3 * t]].m_vecPosition;
+        const OrlVec3 ab = m_pVertices[m_pIndices[3 * t + 1]].m_vecPosition - a;
+        const OrlVec3 ac = m_pVertices[m_pIndices[3 * t + 2]].m_vecPosition - a;
+        OrlVec3 n = ab.Cross(ac);
+        n.Normalize();
+        OrlPlane& cPlane = sData.m_vPlanes[t];
+        cPlane.a = n.x;
+        cPlane.b = n.y;
+        cPlane.c = n.z;
+        cPlane.d = -n.Dot(a);
+        sData.m_vNormals[t] = n;
+        sData.m_vEdgesAB[t] = ab;
+        sData.m_vEdgesAC[t] = ac;
+    }
+}
+
+unsigned int CSkin::FindClosestTriangle(const OrlVec3& vecPoint, OrlVec3& vecClosest, float& fDistance,
+                                        bool bBothSides) const
+{
+    // Data left from another set of triangles (or none) is never read: the same scan runs without it.
+    if (!HasComputationData())
+    {
+        return FindClosestTriangleBruteForce(vecPoint, vecClosest, fDistance, bBothSides);
+    }
+    const SSkinComputationData& sData = *m_pComputationData;
+    float fBest = FLT_MAX;
+    unsigned int uiResult = c_uiNone;
+    for (unsigned int i = 0; i + 2 < m_uiNumIndices; i += 3)
+    {
+        const unsigned int t = i / 3;
+        const OrlVec3& a = m_pVertices[m_pIndices[i]].m_vecPosition;
+        const OrlVec3& n = sData.m_vNormals[t];
+        if (!bBothSides && (a - vecPoint).Dot(n) > 0.0f)
+        {
+            continue;
+        }
+        const OrlPlane& cPlane = sData.m_vPlanes[t];
+        const float fPlane = cPlane.Normal().Dot(vecPoint) + cPlane.d;
+        if (fPlane * fPlane > fBest)
+        {
+            continue;
+        }
+        const OrlVec3 q = ClosestOnTriangle(vecPoint, a, m_pVertices[m_pIndices[i + 1]].m_vecPosition,
+                                            m_pVertices[m_pIndices[i + 2]].m_vecPosition, sData.m_vEdgesAB[t],
+                                            sData.m_vEdgesAC[t]);
+        const float fSquared = (q - vecPoint).LengthSquared();
+        if (fSquared < fBest)
+        {
+            vecClosest = q;
+            uiResult = i;
+            fBest = fSquared;
+        }
+    }
+    fDistance = std::sqrt(fBest);
+    return uiResult;
+}
+
+unsigned int CSkin::FindClosestTriangleBruteForce(const OrlVec3& vecPoint, OrlVec3& vecClosest,
+                                                  float& fDistance, bool bBothSides) const
+{
+    float fBest = FLT_MAX;
+    unsigned int uiResult = c_uiNone;
+    for (unsigned int i = 0; i + 2 < m_uiNumIndices; i += 3)
+    {
+        const OrlVec3& a = m_pVertices[m_pIndices[i]].m_vecPosition;
+        const OrlVec3& b = m_pVertices[m_pIndices[i + 1]].m_vecPosition;
+        const OrlVec3& c = m_pVertices[m_pIndices[i + 2]].m_vecPosition;
+        const OrlVec3 ab = b - a;
+        const OrlVec3 ac = c - a;
+        if (!bBothSides)
+        {
+            OrlVec3 vecUnitAB = ab;
+            vecUnitAB.Normalize();
+            OrlVec3 n = vecUnitAB.Cross(ac);
+            n.Normalize();
+            if ((a - vecPoint).Dot(n) > 0.0f)
+            {
+                continue;
+            }
+        }
+        const OrlVec3 q = ClosestOnTriangle(vecPoint, a, b, c, ab, ac);
+        const float fSquared = (q - vecPoint).LengthSquared();
+        if (fSquared < fBest)
+        {
+            vecClosest = q;
+            uiResult = i;
+            fBest = fSquared;
+        }
+    }
+    fDistance = std::sqrt(fBest);
+    return uiResult;
+}
+
+float CSkin::ComputeSurfaceArea() const
+{
+    float fArea = 0.0f;
+    for (unsigned int i = 0; i + 2 < m_uiNumIndices; i += 3)
+    {
+        const OrlVec3& a = m_pVertices[m_pIndices[i]].m_vecPosition;
+        const OrlVec3& b = m_pVertices[m_pIndices[i + 1]].m_vecPosition;
+        const OrlVec3& c = m_pVertices[m_pIndices[i + 2]].m_vecPosition;
+        fArea += 0.5f * (a - b).Cross(c - b).Length();
+    }
+    return fArea;
+}
+
+float CSkin::ComputeScreenArea(const OrlCameraDescription* pCamera, unsigned int uiCullMode) const
+{
+    if (pCamera == nullptr || m_uiNumIndices == 0)
+    {
+        return 0.0f;
+    }
+    constexpr unsigned int c_uiCullBack = 0x405;
+    constexpr unsigned int c_uiCullFront = 0x404;
+    float fArea = 0.0f;
+    for (unsigned int i = 0; i + 2 < m_uiNumIndices; i += 3)
+    {
+        const OrlVec3* apCorners[3] = {&m_pVertices[m_pIndices[i]].m_vecPosition,
+                                       &m_pVertices[m_pIndices[i + 1]].m_vecPosition,
+                                       &m_pVertices[m_pIndices[i + 2]].m_vecPosition};
+        OrlVec3 vecFace = (*apCorners[1] - *apCorners[0]).Cross(*apCorners[2] - *apCorners[0]);
+        vecFace.Normalize();
+        const float fFacing = pCamera->m_vecDirection.Dot(vecFace);
+        if ((uiCullMode == c_uiCullBack && fFacing > 0.0f) || (uiCullMode == c_uiCullFront && fFacing < 0.0f))
+        {
+            continue;
+        }
+        float afX[3];
+        float afY[3];
+        bool bProjected = true;
+        for (int k = 0; k < 3 && bProjected; ++k)
+        {
+            GLdouble dX = 0.0;
+            GLdouble dY = 0.0;
+            GLdouble dZ = 0.0;
+            bProjected =
+                gluProject(apCorners[k]->x, apCorners[k]->y, apCorners[k]->z, pCamera->m_adModelView,
+                           pCamera->m_adProjection, pCamera->m_anViewport, &dX, &dY, &dZ) == GL_TRUE &&
+                dZ >= 0.0 && dZ <= 1.0;
+            afX[k] = static_cast<float>(dX);
+            afY[k] = static_cast<float>(dY);
+        }
+        if (bProjected)
+        {
+            fArea += 0.5f *
+                     std::fabs((afX[0] - afX[1]) * (afY[2] - afY[1]) - (afY[0] - afY[1]) * (afX[2] - afX[1]));
+        }
+    }
+    return fArea;
+}
+
+void CSkin::ComputeCollisionInfo(OrlVec4& vecSphere) const
+{
+    if (m_uiNumVertices == 0)
+    {
+        vecSphere = OrlVec4(0.0f, 0.0f, 0.0f, 0.0f);
+        return;
+    }
+    const OrlVec3 vecOffset = HasRelativePositions() ? m_vecAnchor : OrlVec3(0.0f, 0.0f, 0.0f);
+    OrlVec3 vecSum(0.0f, 0.0f, 0.0f);
+    for (unsigned int i = 0; i < m_uiNumVertices; ++i)
+    {
+        vecSum += m_pVertices[i].m_vecPosition + vecOffset;
+    }
+    const OrlVec3 vecCentre = vecSum * (1.0f / static_cast<float>(m_uiNumVertices));
+    float fRadius = 0.0f;
+    for (unsigned int i = 0; i < m_uiNumVertices; ++i)
+    {
+        fRadius = std::max(fRadius, (m_pVertices[i].m_vecPosition + vecOffset - vecCentre).Length());
+    }
+    vecSphere = OrlVec4(vecCentre.x, vecCentre.y, vecCentre.z, fRadius);
+}

@@ -1,0 +1,496 @@
+// The skin's polygon-structure operations: refining triangles (Tesselate) and pairing them into quads
+// (Quadify).
+
+#include "geometry/CSkin.h"
+#include "geometry/CSkinTriangle.h"
+#include "geometry/SkinParallel.h"
+
+#include <omp.h>
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <tuple>
+#include <vector>
+
+namespace
+{
+// --- Tessellation ---
+
+void NormalizeVector(OrlVec3& vec)
+{
+    vec.Normalize();
+}
+
+// The midpoint of two corners or the centre of three, on a freshly constructed vertex and extra record.
+void MakeMeanVertex(const CSkinVertex* const* apCorners, const CSkinVertexExtra* const* apExtras,
+                    unsigned int uiCount, CSkinVertex& cOut, CSkinVertexExtra& cExtra)
+{
+    cOut = CSkinVertex();
+    cExtra = CSkinVertexExtra();
+    const float fScale = uiCount == 2 ? 0.5f : 0.33333334f;
+    OrlVec3 vecPosition;
+    OrlVec3 vecAnchor;
+    OrlVec3 vecNormal;
+    OrlVec3 vecBinormal;
+    OrlVec3 vecTangent;
+    float fU = 0.0f;
+    float fV = 0.0f;
+    float fLod = 0.0f;
+    std::uint32_t uiPick = 0;
+    unsigned int auiColor[4] = {0, 0, 0, 0};
+    float afSurface[2] = {0.0f, 0.0f};
+    for (unsigned int i = 0; i < uiCount; ++i)
+    {
+        const CSkinVertex& c = *apCorners[i];
+        vecPosition += c.m_vecPosition;
+        vecAnchor += c.m_vecAnchor;
+        vecNormal += c.m_vecNormal;
+        vecBinormal += c.m_vecBinormal;
+        vecTangent += c.m_vecTangent;
+        fU += c.m_fU;
+        fV += c.m_fV;
+        fLod += c.m_fLodValue;
+        uiPick += c.m_uiPickIndex;
+        for (int k = 0; k < 4; ++k)
+        {
+            auiColor[k] += c.m_aucColor[k];
+        }
+        afSurface[0] += apExtras[i]->m_afSurfaceValues[0];
+        afSurface[1] += apExtras[i]->m_afSurfaceValues[1];
+    }
+    cOut.m_vecPosition = vecPosition * fScale;
+    cOut.m_vecAnchor = vecAnchor * fScale;
+    cOut.m_vecNormal = vecNormal * fScale;
+    cOut.m_vecBinormal = vecBinormal * fScale;
+    cOut.m_vecTangent = vecTangent * fScale;
+    NormalizeVector(cOut.m_vecNormal);
+    NormalizeVector(cOut.m_vecBinormal);
+    NormalizeVector(cOut.m_vecTangent);
+    cOut.m_fU = fU * fScale;
+    cOut.m_fV = fV * fScale;
+    cOut.m_fLodValue = uiCount == 2 ? fLod * 0.5f : fLod / 3.0f;
+    cOut.m_uiPickIndex = uiPick / uiCount;
+    for (int k = 0; k < 4; ++k)
+    {
+        cOut.m_aucColor[k] = static_cast<std::uint8_t>(auiColor[k] / uiCount);
+    }
+    cExtra.m_afSurfaceValues[0] = afSurface[0] * fScale;
+    cExtra.m_afSurfaceValues[1] = afSurface[1] * fScale;
+}
+
+bool Near(const OrlVec3& a, const OrlVec3& b)
+{
+    constexpr float c_fLimit = 0.00001f;
+    return std::fabs(a.x - b.x) <= c_fLimit && std::fabs(a.y - b.y) <= c_fLimit &&
+           std::fabs(a.z - b.z) <= c_fLimit;
+}
+
+// Whether a new midpoint can reuse the vertex appended last (the shared midpoint of a split edge).
+bool SameMidpoint(const CSkinVertex& a, const CSkinVertex& b)
+{
+    return Near(a.m_vecPosition, b.m_vecPosition) && Near(a.m_vecAnchor, b.m_vecAnchor) &&
+           Near(a.m_vecNormal, b.m_vecNormal) && Near(a.m_vecBinormal, b.m_vecBinormal) &&
+           Near(a.m_vecTangent, b.m_vecTangent) && std::fabs(a.m_fU - b.m_fU) <= 0.00001f &&
+           std::fabs(a.m_fV - b.m_fV) <= 0.00001f && a.m_uiPickIndex == b.m_uiPickIndex &&
+           std::equal(a.m_aucColor, a.m_aucColor + 4, b.m_aucColor);
+}
+
+// Larger weights first; equal weights by their corners, so that the order is the same on every run.
+bool HeavierFirst(const STriangle& a, const STriangle& b)
+{
+    if (a.m_fWeight != b.m_fWeight)
+    {
+        return a.m_fWeight > b.m_fWeight;
+    }
+    return std::lexicographical_compare(a.m_auiIndices, a.m_auiIndices + 3, b.m_auiIndices,
+                                        b.m_auiIndices + 3);
+}
+
+// --- Quads ---
+
+struct EdgeComparator
+{
+    bool operator()(const OrlIVec2& a, const OrlIVec2& b) const { return a.x != b.x ? a.x < b.x : a.y < b.y; }
+};
+
+// The triangles that have one edge; triangles past the capacity are not recorded.
+template <unsigned int N>
+struct CQuadCandidateArray
+{
+    unsigned int m_uiCount = 0;
+    std::uint32_t m_auiTriangles[N] = {};
+};
+
+struct SQuadCandidate
+{
+    // Triangle numbers of the pair, and the edge of the first along which they meet.
+    std::uint32_t m_uiFirst;
+    std::uint32_t m_uiSecond;
+    std::uint32_t m_uiEdge;
+    std::uint32_t m_auiCorners[4];
+    float m_fScore;
+};
+
+// Smaller scores first; a score that is not a number (from non-finite positions) last; ties by the
+// triangle numbers and the edge, so that the pairing does not depend on the order threads found them in.
+bool BetterCandidate(const SQuadCandidate& a, const SQuadCandidate& b)
+{
+    const float fA = std::isnan(a.m_fScore) ? FLT_MAX : a.m_fScore;
+    const float fB = std::isnan(b.m_fScore) ? FLT_MAX : b.m_fScore;
+    return std::tie(fA, a.m_uiFirst, a.m_uiSecond, a.m_uiEdge) <
+           std::tie(fB, b.m_uiFirst, b.m_uiSecond, b.m_uiEdge);
+}
+
+OrlVec3 UnitOf(const OrlVec3& vec)
+{
+    OrlVec3 vecUnit = vec;
+    vecUnit.Normalize();
+    return vecUnit;
+}
+
+float QuadScore(const OrlVec3& q0, const OrlVec3& q1, const OrlVec3& q2, const OrlVec3& q3)
+{
+    const OrlVec3 e01 = UnitOf(q0 - q1);
+    const OrlVec3 e12 = UnitOf(q1 - q2);
+    const OrlVec3 e23 = UnitOf(q2 - q3);
+    const OrlVec3 e30 = UnitOf(q3 - q0);
+    return std::fabs(e01.Dot(e30)) + std::fabs(e12.Dot(e01)) + std::fabs(e12.Dot(e23)) +
+           std::fabs(e23.Dot(e30));
+}
+} // namespace
+
+void CSkin::Tesselate(float fGrowth)
+{
+    if (m_uiNumIndices == 0 || m_uiNumVertices == 0)
+    {
+        return;
+    }
+    OrlVec3 vecMin(FLT_MAX, FLT_MAX, FLT_MAX);
+    OrlVec3 vecMax(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+    for (unsigned int i = 0; i < m_uiNumVertices; ++i)
+    {
+        const OrlVec3& p = m_pVertices[i].m_vecPosition;
+        for (int k = 0; k < 3; ++k)
+        {
+            vecMin[k] = std::min(vecMin[k], p[k]);
+            vecMax[k] = std::max(vecMax[k], p[k]);
+        }
+    }
+    float fBase = 0.0f;
+    bool bValid = true;
+    for (int k = 0; k < 3; ++k)
+    {
+        bValid = bValid && vecMin[k] != FLT_MAX && vecMax[k] != -FLT_MAX && vecMin[k] <= vecMax[k];
+    }
+    if (bValid)
+    {
+        const OrlVec3 d = vecMax - vecMin;
+        fBase = (d.x < d.y && d.x < d.z) ? 0.001f * d.x
+                                         : ((d.y < d.x && d.y < d.z) ? 0.001f * d.y : 0.001f * d.z);
+    }
+    TPositionMap mapPositions(COrlVec3SortFunctor{fBase / fGrowth});
+
+    std::vector<STriangle> vWork;
+    std::vector<unsigned int> vKept;
+    for (unsigned int i = 0; i + 2 < m_uiNumIndices; i += 3)
+    {
+        const unsigned int* pTri = m_pIndices.get() + i;
+        const bool bEligible = m_pVertices[pTri[0]].m_fLodValue > -0.5f ||
+                               m_pVertices[pTri[1]].m_fLodValue > -0.5f ||
+                               m_pVertices[pTri[2]].m_fLodValue > -0.5f;
+        if (!bEligible)
+        {
+            vKept.insert(vKept.end(), pTri, pTri + 3);
+            continue;
+        }
+        STriangle sTriangle;
+        std::copy(pTri, pTri + 3, sTriangle.m_auiIndices);
+        sTriangle.Compute(m_pVertices, mapPositions);
+        vWork.push_back(sTriangle);
+    }
+    std::vector<CSkinVertex> vVertices(m_pVertices, m_pVertices + m_uiNumVertices);
+    std::vector<CSkinVertexExtra> vExtras(m_pExtras, m_pExtras + m_uiNumVertices);
+    // A factor that is not a number grows nothing; the count is kept within what indices can name.
+    const float fWanted = static_cast<float>(vWork.size()) * (fGrowth + 1.0f) + 0.4f;
+    const unsigned int uiTarget = std::isnan(fWanted)
+                                      ? static_cast<unsigned int>(vWork.size())
+                                      : static_cast<unsigned int>(std::min(std::max(fWanted, 0.0f), 1.0e9f));
+    vWork.reserve(uiTarget);
+
+    while (vWork.size() < uiTarget)
+    {
+        std::sort(vWork.begin(), vWork.end(), HeavierFirst);
+        const STriangle sSplit = vWork.front();
+        const unsigned int* s = sSplit.m_auiIndices;
+        const float afLengths[3] = {(vVertices[s[0]].m_vecPosition - vVertices[s[1]].m_vecPosition).Length(),
+                                    (vVertices[s[1]].m_vecPosition - vVertices[s[2]].m_vecPosition).Length(),
+                                    (vVertices[s[2]].m_vecPosition - vVertices[s[0]].m_vecPosition).Length()};
+        int k = 0;
+        for (int e = 1; e < 3; ++e)
+        {
+            if (afLengths[e] > afLengths[k])
+            {
+                k = e;
+            }
+        }
+        const float fShortest = std::min(std::min(afLengths[0], afLengths[1]), afLengths[2]);
+        if (afLengths[k] / fShortest > 1.25f)
+        {
+            const unsigned int a = s[k];
+            const unsigned int b = s[(k + 1) % 3];
+            const unsigned int c = s[(k + 2) % 3];
+            CSkinVertex cMid;
+            CSkinVertexExtra cMidExtra;
+            const CSkinVertex* apCorners[2] = {&vVertices[a], &vVertices[b]};
+            const CSkinVertexExtra* apExtras[2] = {&vExtras[a], &vExtras[b]};
+            MakeMeanVertex(apCorners, apExtras, 2, cMid, cMidExtra);
+            const unsigned int m = static_cast<unsigned int>(vVertices.size());
+            vVertices.push_back(cMid);
+            vExtras.push_back(cMidExtra);
+            const OrlIVec2 cKey = sSplit.m_aEdgeKeys[k];
+            STriangle& sFront = vWork.front();
+            sFront.m_auiIndices[0] = a;
+            sFront.m_auiIndices[1] = m;
+            sFront.m_auiIndices[2] = c;
+            sFront.Compute(vVertices.data(), mapPositions);
+            STriangle sSecond;
+            sSecond.m_auiIndices[0] = m;
+            sSecond.m_auiIndices[1] = b;
+            sSecond.m_auiIndices[2] = c;
+            sSecond.Compute(vVertices.data(), mapPositions);
+            vWork.push_back(sSecond);
+            // Only the triangles present now: a split edge shorter than the position tolerance gives
+            // halves that match the edge again, and scanning them too need not end.
+            const std::size_t uiPresent = vWork.size();
+            for (std::size_t n = 0; n < uiPresent; ++n)
+            {
+                int j = 0;
+                while (j < 3 && vWork[n].m_aEdgeKeys[j] != cKey)
+                {
+                    ++j;
+                }
+                if (j == 3)
+                {
+                    continue;
+                }
+                const unsigned int p = vWork[n].m_auiIndices[j];
+                const unsigned int q = vWork[n].m_auiIndices[(j + 1) % 3];
+                const unsigned int r = vWork[n].m_auiIndices[(j + 2) % 3];
+                const CSkinVertex* apEnds[2] = {&vVertices[p], &vVertices[q]};
+                const CSkinVertexExtra* apEndExtras[2] = {&vExtras[p], &vExtras[q]};
+                MakeMeanVertex(apEnds, apEndExtras, 2, cMid, cMidExtra);
+                unsigned int uiMid = static_cast<unsigned int>(vVertices.size() - 1);
+                if (!SameMidpoint(cMid, vVertices.back()))
+                {
+                    uiMid = static_cast<unsigned int>(vVertices.size());
+                    vVertices.push_back(cMid);
+                    vExtras.push_back(cMidExtra);
+                }
+                STriangle& sNeighbour = vWork[n];
+                sNeighbour.m_auiIndices[0] = p;
+                sNeighbour.m_auiIndices[1] = uiMid;
+                sNeighbour.m_auiIndices[2] = r;
+                sNeighbour.Compute(vVertices.data(), mapPositions);
+                STriangle sHalf;
+                sHalf.m_auiIndices[0] = uiMid;
+                sHalf.m_auiIndices[1] = q;
+                sHalf.m_auiIndices[2] = r;
+                sHalf.Compute(vVertices.data(), mapPositions);
+                vWork.push_back(sHalf);
+            }
+        }
+        else
+        {
+            CSkinVertex cCentre;
+            CSkinVertexExtra cCentreExtra;
+            const CSkinVertex* apCorners[3] = {&vVertices[s[0]], &vVertices[s[1]], &vVertices[s[2]]};
+            const CSkinVertexExtra* apExtras[3] = {&vExtras[s[0]], &vExtras[s[1]], &vExtras[s[2]]};
+            MakeMeanVertex(apCorners, apExtras, 3, cCentre, cCentreExtra);
+            const unsigned int z = static_cast<unsigned int>(vVertices.size());
+            vVertices.push_back(cCentre);
+            vExtras.push_back(cCentreExtra);
+            const unsigned int auiNew[3][3] = {{s[0], s[1], z}, {s[1], s[2], z}, {s[2], s[0], z}};
+            for (int t = 0; t < 3; ++t)
+            {
+                STriangle sPiece;
+                std::copy(auiNew[t], auiNew[t] + 3, sPiece.m_auiIndices);
+                sPiece.Compute(vVertices.data(), mapPositions);
+                if (t == 0)
+                {
+                    vWork.front() = sPiece;
+                }
+                else
+                {
+                    vWork.push_back(sPiece);
+                }
+            }
+        }
+    }
+
+    const unsigned int uiNumVertices = static_cast<unsigned int>(vVertices.size());
+    SetNumVertices(uiNumVertices);
+    std::copy(vVertices.begin(), vVertices.end(), m_pVertices);
+    std::copy(vExtras.begin(), vExtras.end(), m_pExtras);
+    std::vector<unsigned int> vIndices = vKept;
+    vIndices.reserve(vKept.size() + 3 * vWork.size());
+    for (const STriangle& sTriangle : vWork)
+    {
+        vIndices.insert(vIndices.end(), sTriangle.m_auiIndices, sTriangle.m_auiIndices + 3);
+    }
+    SetNumIndices(static_cast<unsigned int>(vIndices.size()));
+    std::copy(vIndices.begin(), vIndices.end(), m_pIndices.get());
+}
+
+void CSkin::Quadify()
+{
+    ClearQuadIndices(false);
+    if (m_uiNumIndices < 3)
+    {
+        return;
+    }
+    const std::size_t uiTriangles = m_uiNumIndices / 3;
+    std::vector<STriangle> vTriangles(uiTriangles);
+    dvskin::ParallelFor(
+        uiTriangles,
+        [&](std::size_t t)
+        {
+            STriangle& sTriangle = vTriangles[t];
+            std::copy(m_pIndices.get() + 3 * t, m_pIndices.get() + 3 * t + 3, sTriangle.m_auiIndices);
+            for (int e = 0; e < 3; ++e)
+            {
+                const int nStart = static_cast<int>(sTriangle.m_auiIndices[e]);
+                const int nEnd = static_cast<int>(sTriangle.m_auiIndices[(e + 1) % 3]);
+                sTriangle.m_aEdgeKeys[e] = OrlIVec2(std::min(nStart, nEnd), std::max(nStart, nEnd));
+            }
+        });
+
+    std::map<OrlIVec2, CQuadCandidateArray<5>, EdgeComparator> mapEdges;
+    for (std::size_t t = 0; t < uiTriangles; ++t)
+    {
+        for (const OrlIVec2& cKey : vTriangles[t].m_aEdgeKeys)
+        {
+            CQuadCandidateArray<5>& sEntry = mapEdges[cKey];
+            if (sEntry.m_uiCount < 5)
+            {
+                sEntry.m_auiTriangles[sEntry.m_uiCount++] = static_cast<std::uint32_t>(t);
+            }
+        }
+    }
+
+    const CSkinVertex* pVertices = m_pVertices;
+    std::vector<SQuadCandidate> vCandidates;
+    vCandidates.reserve(uiTriangles * 3 / 2);
+    const std::int64_t nTriangles = static_cast<std::int64_t>(uiTriangles);
+    const bool bParallel = uiTriangles >= dvskin::c_uiParallelThreshold && omp_in_parallel() == 0;
+#pragma omp parallel if (bParallel)
+    {
+        std::vector<SQuadCandidate> vLocal;
+#pragma omp for schedule(static)
+        for (std::int64_t t = 0; t < nTriangles; ++t)
+        {
+            const STriangle& sT = vTriangles[static_cast<std::size_t>(t)];
+            for (std::uint32_t e = 0; e < 3; ++e)
+            {
+                const auto it = mapEdges.find(sT.m_aEdgeKeys[e]);
+                if (it == mapEdges.end())
+                {
+                    continue;
+                }
+                for (unsigned int n = 0; n < it->second.m_uiCount; ++n)
+                {
+                    const std::uint32_t u = it->second.m_auiTriangles[n];
+                    if (static_cast<std::int64_t>(u) <= t)
+                    {
+                        continue;
+                    }
+                    const STriangle& sU = vTriangles[u];
+                    const OrlIVec2& cKey = sT.m_aEdgeKeys[e];
+                    int o = 0;
+                    while (o < 3 && (static_cast<int>(sU.m_auiIndices[o]) == cKey.x ||
+                                     static_cast<int>(sU.m_auiIndices[o]) == cKey.y))
+                    {
+                        ++o;
+                    }
+                    if (o == 3)
+                    {
+                        continue;
+                    }
+                    const std::uint32_t uiOther = sU.m_auiIndices[o];
+                    const std::uint32_t* T = sT.m_auiIndices;
+                    SQuadCandidate sCandidate{
+                        static_cast<std::uint32_t>(t), u, e, {T[0], T[1], T[2], T[2]}, 0.0f};
+                    std::uint32_t* q = sCandidate.m_auiCorners;
+                    if (e == 0)
+                    {
+                        q[1] = uiOther;
+                        q[2] = T[1];
+                        q[3] = T[2];
+                    }
+                    else if (e == 1)
+                    {
+                        q[2] = uiOther;
+                        q[3] = T[2];
+                    }
+                    else
+                    {
+                        q[3] = uiOther;
+                    }
+                    sCandidate.m_fScore =
+                        QuadScore(pVertices[q[0]].m_vecPosition, pVertices[q[1]].m_vecPosition,
+                                  pVertices[q[2]].m_vecPosition, pVertices[q[3]].m_vecPosition);
+                    vLocal.push_back(sCandidate);
+                }
+            }
+        }
+#pragma omp critical(QUADIFY_CANDIDATES)
+        vCandidates.insert(vCandidates.end(), vLocal.begin(), vLocal.end());
+    }
+    std::sort(vCandidates.begin(), vCandidates.end(), BetterCandidate);
+
+    std::vector<unsigned int> vQuads;
+    vQuads.reserve(4 * uiTriangles);
+    for (const SQuadCandidate& sCandidate : vCandidates)
+    {
+        STriangle& sFirst = vTriangles[sCandidate.m_uiFirst];
+        STriangle& sSecond = vTriangles[sCandidate.m_uiSecond];
+        if (sFirst.m_bPaired || sSecond.m_bPaired)
+        {
+            continue;
+        }
+        vQuads.insert(vQuads.end(), sCandidate.m_auiCorners, sCandidate.m_auiCorners + 4);
+        sFirst.m_bPaired = true;
+        sSecond.m_bPaired = true;
+    }
+    // Each quad's first diagonal (first and third corner) gives the two halves with the smaller sum of
+    // squared areas.
+    dvskin::ParallelFor(vQuads.size() / 4,
+                        [&](std::size_t n)
+                        {
+                            unsigned int* q = vQuads.data() + 4 * n;
+                            const OrlVec3& A = pVertices[q[0]].m_vecPosition;
+                            const OrlVec3& B = pVertices[q[1]].m_vecPosition;
+                            const OrlVec3& C = pVertices[q[2]].m_vecPosition;
+                            const OrlVec3& D = pVertices[q[3]].m_vecPosition;
+                            const float fAC =
+                                (B - A).Cross(C - A).LengthSquared() + (C - A).Cross(D - A).LengthSquared();
+                            const float fBD =
+                                (A - B).Cross(D - B).LengthSquared() + (C - B).Cross(D - B).LengthSquared();
+                            if (fAC > fBD)
+                            {
+                                std::rotate(q, q + 1, q + 4);
+                            }
+                        });
+    for (const STriangle& sTriangle : vTriangles)
+    {
+        if (!sTriangle.m_bPaired)
+        {
+            vQuads.insert(vQuads.end(), sTriangle.m_auiIndices, sTriangle.m_auiIndices + 3);
+            vQuads.push_back(sTriangle.m_auiIndices[2]);
+        }
+    }
+    SetNumQuadIndices(static_cast<unsigned int>(vQuads.size()));
+    std::copy(vQuads.begin(), vQuads.end(), m_pQuadIndices.get());
+}

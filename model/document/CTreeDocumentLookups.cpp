@@ -1,0 +1,137 @@
+// The document's lookups of model objects by identifier, and the model's lookup for generator lists.
+
+#include "model/document/CTreeDocument.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/generator/CLink.h"
+#include "model/node/CNode.h"
+
+#include "framework/OrlXMLInterface.h"
+#include "scene/CCollisionObject.h"
+#include "scene/CForceObject.h"
+#include "scene/CProjector.h"
+#include "scene/CSceneCamera.h"
+
+#include <cstring>
+
+std::map<ORL_GUID, CNode*>* g_pGuidNodeMap = nullptr;
+
+namespace
+{
+template <typename T>
+T* FindByGuid(const std::vector<T*>& vObjects, const ORL_GUID& cGuid)
+{
+    for (T* pObject : vObjects)
+    {
+        if (std::memcmp(&pObject->GetGuid(), &cGuid, sizeof(ORL_GUID)) == 0)
+        {
+            return pObject;
+        }
+    }
+    return nullptr;
+}
+
+// Decodes 16 bytes of Base64; false for any other text.
+bool DecodeGuid(const std::string& strGuid, ORL_GUID& cGuid)
+{
+    return OrlXMLInterface::Base64DecodeExact(strGuid, reinterpret_cast<char*>(&cGuid), sizeof(ORL_GUID));
+}
+
+// Runs the identifier variant of a lookup on the decoded text; null when the text does not decode.
+template <typename T, typename Fn>
+T* FindByText(const std::string& strGuid, Fn fnFind)
+{
+    ORL_GUID cGuid{};
+    return DecodeGuid(strGuid, cGuid) ? fnFind(cGuid) : nullptr;
+}
+} // namespace
+
+CGenerator* CTreeDocument::FindGenerator(const ORL_GUID& cGuid)
+{
+    return FindByGuid(m_cModel.GetGenerators(), cGuid);
+}
+
+CGenerator* CTreeDocument::FindGenerator(const std::string& strGuid)
+{
+    return FindByText<CGenerator>(strGuid, [this](const ORL_GUID& cGuid) { return FindGenerator(cGuid); });
+}
+
+CLink* CTreeDocument::FindLink(const ORL_GUID& cGuid)
+{
+    return FindByGuid(m_cModel.GetLinks(), cGuid);
+}
+
+CLink* CTreeDocument::FindLink(const std::string& strGuid)
+{
+    return FindByText<CLink>(strGuid, [this](const ORL_GUID& cGuid) { return FindLink(cGuid); });
+}
+
+CForceObject* CTreeDocument::FindForce(const ORL_GUID& cGuid)
+{
+    return FindByGuid(m_cModel.GetForceObjects(), cGuid);
+}
+
+CForceObject* CTreeDocument::FindForce(const std::string& strGuid)
+{
+    return FindByText<CForceObject>(strGuid, [this](const ORL_GUID& cGuid) { return FindForce(cGuid); });
+}
+
+CCollisionObject* CTreeDocument::FindCollisionObject(const ORL_GUID& cGuid)
+{
+    return FindByGuid(m_cModel.GetCollisionObjects(), cGuid);
+}
+
+CCollisionObject* CTreeDocument::FindCollisionObject(const std::string& strGuid)
+{
+    return FindByText<CCollisionObject>(strGuid,
+                                        [this](const ORL_GUID& cGuid) { return FindCollisionObject(cGuid); });
+}
+
+CSceneCamera* CTreeDocument::FindSceneCamera(const ORL_GUID& cGuid)
+{
+    return FindByGuid(m_cModel.GetSceneCameras(), cGuid);
+}
+
+CSceneCamera* CTreeDocument::FindSceneCamera(const std::string& strGuid)
+{
+    return FindByText<CSceneCamera>(strGuid,
+                                    [this](const ORL_GUID& cGuid) { return FindSceneCamera(cGuid); });
+}
+
+CProjector* CTreeDocument::FindProjector(const ORL_GUID& cGuid)
+{
+    return FindByGuid(m_cModel.GetProjectors(), cGuid);
+}
+
+CProjector* CTreeDocument::FindProjector(const std::string& strGuid)
+{
+    return FindByText<CProjector>(strGuid, [this](const ORL_GUID& cGuid) { return FindProjector(cGuid); });
+}
+
+CNode* CTreeDocument::FindNode(const ORL_GUID& cGuid)
+{
+    if (g_pGuidNodeMap != nullptr)
+    {
+        const auto it = g_pGuidNodeMap->find(cGuid);
+        if (it != g_pGuidNodeMap->end() && it->second != nullptr)
+        {
+            return it->second;
+        }
+    }
+    CNode* pRoot = m_cModel.GetStartNode();
+    if (pRoot == nullptr)
+    {
+        return nullptr;
+    }
+    CNode* pNode = pRoot->FindNodeByGuid(cGuid);
+    if (g_pGuidNodeMap != nullptr && pNode != nullptr)
+    {
+        (*g_pGuidNodeMap)[cGuid] = pNode;
+    }
+    return pNode;
+}
+
+CNode* CTreeDocument::FindNode(const std::string& strGuid)
+{
+    return FindByText<CNode>(strGuid, [this](const ORL_GUID& cGuid) { return FindNode(cGuid); });
+}

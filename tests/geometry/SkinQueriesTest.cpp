@@ -1,0 +1,275 @@
+#include "geometry/CSkin.h"
+
+#include "framework/OrlCameraDescription.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+CSkin MakeSkin(const std::vector<OrlVec3>& vPositions, const std::vector<unsigned int>& vIndices)
+{
+    CSkin cSkin;
+    cSkin.SetNumVertices(static_cast<unsigned int>(vPositions.size()));
+    for (std::size_t i = 0; i < vPositions.size(); ++i)
+    {
+        cSkin.GetVertices()[i].m_vecPosition = vPositions[i];
+        cSkin.GetVertices()[i].m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+    }
+    cSkin.CopyIndices(vIndices);
+    return cSkin;
+}
+
+// The triangle (0,0,0), (1,0,0), (0,1,0) facing +Z, seen counter-clockwise from above.
+CSkin Unit()
+{
+    return MakeSkin({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
+}
+
+// Two triangles facing +Z, one at height 0 and one at height 1, the lower one first in index order.
+CSkin Stacked()
+{
+    return MakeSkin({{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {0, 0, 1}, {4, 0, 1}, {0, 4, 1}}, {0, 1, 2, 3, 4, 5});
+}
+
+bool Hit(const CSkin& cSkin, const OrlRay& cRay, float& fDistance, float fAccept = 0.0f,
+         unsigned int uiStart = 0, bool bStop = true, float fFacing = 1.0f)
+{
+    CSkinVertex cVertex;
+    CSkinVertexExtra cExtra;
+    return cSkin.RayIntersects(cRay, cVertex, cExtra, fDistance, fAccept, uiStart, false, bStop, fFacing);
+}
+} // namespace
+
+TEST(SkinQueriesTest, RayHitsOnlyFrontFacesAndReverseOnlyBackFaces)
+{
+    const CSkin cSkin = Unit();
+    CSkinVertex cVertex;
+    CSkinVertexExtra cExtra;
+    float fDistance = -1.0f;
+    const OrlRay cDown(OrlVec3(0.25f, 0.25f, 2.0f), OrlVec3(0.0f, 0.0f, -1.0f));
+    const OrlRay cUp(OrlVec3(0.25f, 0.25f, -2.0f), OrlVec3(0.0f, 0.0f, 1.0f));
+    const OrlRay cInPlane(OrlVec3(-1.0f, 0.25f, 0.0f), OrlVec3(1.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(cSkin.RayIntersects(cDown, cVertex, cExtra, fDistance, 0.0f, 0, false, true, 1.0f));
+    EXPECT_NEAR(fDistance, 2.0f, 1e-5f);
+    EXPECT_NEAR(cVertex.m_vecPosition.x, 0.25f, 1e-5f);
+    EXPECT_FALSE(cSkin.RayIntersects(cUp, cVertex, cExtra, fDistance, 0.0f, 0, false, true, 1.0f));
+    EXPECT_TRUE(cSkin.RayIntersectsReverse(cUp, cVertex, cExtra, false));
+    EXPECT_NEAR(cVertex.m_vecPosition.y, 0.25f, 1e-5f);
+    EXPECT_FALSE(cSkin.RayIntersectsReverse(cDown, cVertex, cExtra, false));
+    EXPECT_FALSE(cSkin.RayIntersects(cInPlane, cVertex, cExtra, fDistance, 0.0f, 0, false, true, 1.0f));
+    EXPECT_FALSE(cSkin.RayIntersectsReverse(cInPlane, cVertex, cExtra, false));
+    // Behind the origin.
+    EXPECT_FALSE(cSkin.RayIntersects(OrlRay(OrlVec3(0.25f, 0.25f, -1.0f), OrlVec3(0.0f, 0.0f, -1.0f)),
+                                     cVertex, cExtra, fDistance, 0.0f, 0, false, true, 1.0f));
+}
+
+TEST(SkinQueriesTest, EdgesCountAndStartIndexAndStopFlagChooseTheHit)
+{
+    float fDistance = 0.0f;
+    const CSkin cUnit = Unit();
+    EXPECT_TRUE(Hit(cUnit, OrlRay(OrlVec3(0.0f, 0.5f, 1.0f), OrlVec3(0.0f, 0.0f, -1.0f)), fDistance));
+    EXPECT_TRUE(Hit(cUnit, OrlRay(OrlVec3(0.5f, 0.5f, 1.0f), OrlVec3(0.0f, 0.0f, -1.0f)), fDistance));
+    EXPECT_FALSE(Hit(cUnit, OrlRay(OrlVec3(-0.01f, 0.5f, 1.0f), OrlVec3(0.0f, 0.0f, -1.0f)), fDistance));
+
+    // From above, the upper triangle is nearer, but it comes second in index order.
+    const CSkin cStacked = Stacked();
+    const OrlRay cDown(OrlVec3(1.0f, 1.0f, 3.0f), OrlVec3(0.0f, 0.0f, -1.0f));
+    ASSERT_TRUE(Hit(cStacked, cDown, fDistance, 0.0f));
+    EXPECT_NEAR(fDistance, 2.0f, 1e-5f);
+    ASSERT_TRUE(Hit(cStacked, cDown, fDistance, 100.0f));
+    EXPECT_NEAR(fDistance, 3.0f, 1e-5f);
+    ASSERT_TRUE(Hit(cStacked, cDown, fDistance, 100.0f, 3));
+    EXPECT_NEAR(fDistance, 2.0f, 1e-5f);
+    EXPECT_FALSE(Hit(cStacked, cDown, fDistance, 0.0f, 6));
+    EXPECT_FALSE(Hit(cStacked, cDown, fDistance, 0.0f, 7));
+}
+
+TEST(SkinQueriesTest, FacingLimitRejectsTrianglesWhoseNormalsDoNotFaceTheRay)
+{
+    CSkin cSkin = Unit();
+    for (unsigned int i = 0; i < 3; ++i)
+    {
+        cSkin.GetVertices()[i].m_vecNormal = OrlVec3(1.0f, 0.0f, 0.0f);
+    }
+    const OrlRay cDown(OrlVec3(0.25f, 0.25f, 1.0f), OrlVec3(0.0f, 0.0f, -1.0f));
+    float fDistance = 0.0f;
+    EXPECT_FALSE(Hit(cSkin, cDown, fDistance, 0.0f, 0, true, -0.25f));
+    EXPECT_TRUE(Hit(cSkin, cDown, fDistance, 0.0f, 0, true, 1.0f));
+}
+
+TEST(SkinQueriesTest, HitInterpolatesTheCornersAndKeepsOtherFields)
+{
+    // Large enough that the test's tolerance in its divisor does not move the weights.
+    CSkin cSkin = MakeSkin({{0, 0, 0}, {1000, 0, 0}, {0, 1000, 0}}, {0, 1, 2});
+    const unsigned char aucRed[3] = {0, 255, 255};
+    for (unsigned int i = 0; i < 3; ++i)
+    {
+        CSkinVertex& cVertex = cSkin.GetVertices()[i];
+        cVertex.m_aucColor[0] = aucRed[i];
+        cVertex.m_fU = static_cast<float>(i);
+        cVertex.m_sWindData.m_afData[2] = static_cast<float>(4 * i);
+        cVertex.m_sWindData.m_afData[3] = static_cast<float>(i + 7);
+        cSkin.GetExtras()[i].m_afInterpolatedValues[0] = static_cast<float>(8 * i);
+    }
+    cSkin.SetPositionOffset(OrlVec3(10.0f, 0.0f, 0.0f), false);
+    CSkinVertex cVertex;
+    cVertex.m_uiPickIndex = 77;
+    cVertex.m_fPositionW = 5.0f;
+    CSkinVertexExtra cExtra;
+    cExtra.m_uiBoneID = 9;
+    float fDistance = 0.0f;
+    const OrlRay cDown(OrlVec3(260.0f, 250.0f, 1.0f), OrlVec3(0.0f, 0.0f, -1.0f));
+    ASSERT_TRUE(cSkin.RayIntersects(cDown, cVertex, cExtra, fDistance, 0.0f, 0, true, true, 1.0f));
+    // Weights (0.5, 0.25, 0.25).
+    EXPECT_EQ(cVertex.m_aucColor[0], 128);
+    EXPECT_NEAR(cVertex.m_vecPosition.x, 260.0f, 1e-3f);
+    EXPECT_NEAR(cVertex.m_fU, 0.75f, 1e-5f);
+    EXPECT_NEAR(cVertex.m_sWindData.m_afData[2], 3.0f, 1e-5f);
+    EXPECT_EQ(cVertex.m_sWindData.m_afData[3], 7.0f);
+    EXPECT_NEAR(cExtra.m_afInterpolatedValues[0], 6.0f, 1e-5f);
+    EXPECT_EQ(cVertex.m_uiPickIndex, 77u);
+    EXPECT_EQ(cVertex.m_fPositionW, 5.0f);
+    EXPECT_EQ(cExtra.m_uiBoneID, 9u);
+}
+
+TEST(SkinQueriesTest, PlaneNormalQueriesWorkWithStaleOrMissingData)
+{
+    CSkin cSkin = Unit();
+    cSkin.PrecomputeComputationData();
+    // The data now describes one triangle; a second one makes it stale, and it must not be read.
+    cSkin = Stacked();
+    EXPECT_FALSE(cSkin.HasComputationData());
+    CSkin cFresh = Stacked();
+    for (CSkin* pSkin : {&cSkin, &cFresh})
+    {
+        OrlVec3 vecPoint;
+        OrlVec3 vecNormal;
+        float fDistance = 0.0f;
+        ASSERT_TRUE(pSkin->RayIntersects(OrlRay(OrlVec3(1.0f, 1.0f, 3.0f), OrlVec3(0.0f, 0.0f, -1.0f)),
+                                         vecPoint, vecNormal, fDistance));
+        EXPECT_NEAR(fDistance, 2.0f, 1e-5f);
+        EXPECT_EQ(vecNormal, OrlVec3(0.0f, 0.0f, 1.0f));
+        ASSERT_TRUE(
+            pSkin->IntersectsSingleTriangle(3, OrlRay(OrlVec3(1.0f, 1.0f, 3.0f), OrlVec3(0.0f, 0.0f, -1.0f)),
+                                            vecPoint, vecNormal, fDistance));
+        EXPECT_NEAR(vecPoint.z, 1.0f, 1e-5f);
+        EXPECT_FALSE(
+            pSkin->IntersectsSingleTriangle(3, OrlRay(OrlVec3(1.0f, 1.0f, -3.0f), OrlVec3(0.0f, 0.0f, 1.0f)),
+                                            vecPoint, vecNormal, fDistance));
+        EXPECT_FALSE(
+            pSkin->IntersectsSingleTriangle(6, OrlRay(OrlVec3(1.0f, 1.0f, 3.0f), OrlVec3(0.0f, 0.0f, -1.0f)),
+                                            vecPoint, vecNormal, fDistance));
+        pSkin->PrecomputeComputationData();
+    }
+    EXPECT_TRUE(cSkin.HasComputationData());
+}
+
+TEST(SkinQueriesTest, ClosestTriangleWithAndWithoutData)
+{
+    struct SCase
+    {
+        OrlVec3 m_vecPoint;
+        bool m_bBothSides;
+        unsigned int m_uiExpected;
+        OrlVec3 m_vecClosest;
+        float m_fDistance;
+    };
+    const SCase asCases[] = {
+        {{0.5f, 0.5f, 3.0f}, false, 3, {0.5f, 0.5f, 1.0f}, 2.0f},
+        {{0.5f, 0.5f, 0.5f}, false, 0, {0.5f, 0.5f, 0.0f}, 0.5f},
+        {{0.0f, 0.0f, 1.0f}, false, 3, {0.0f, 0.0f, 1.0f}, 0.0f},
+        {{0.5f, 0.5f, -1.0f}, false, 0xFFFFFFFFu, {9.0f, 9.0f, 9.0f}, 1.8446743e19f},
+        {{0.5f, 0.5f, -1.0f}, true, 0, {0.5f, 0.5f, 0.0f}, 1.0f},
+        {{-3.0f, -4.0f, 0.0f}, true, 0, {0.0f, 0.0f, 0.0f}, 5.0f},
+    };
+    for (int nWithData = 0; nWithData < 2; ++nWithData)
+    {
+        CSkin cSkin = Stacked();
+        if (nWithData == 1)
+        {
+            cSkin.PrecomputeComputationData();
+        }
+        for (const SCase& sCase : asCases)
+        {
+            SCOPED_TRACE(sCase.m_vecPoint.String());
+            for (int nBrute = 0; nBrute < 2; ++nBrute)
+            {
+                OrlVec3 vecClosest(9.0f, 9.0f, 9.0f);
+                float fDistance = -1.0f;
+                const unsigned int uiResult =
+                    nBrute == 1 ? cSkin.FindClosestTriangleBruteForce(sCase.m_vecPoint, vecClosest, fDistance,
+                                                                      sCase.m_bBothSides)
+                                : cSkin.FindClosestTriangle(sCase.m_vecPoint, vecClosest, fDistance,
+                                                            sCase.m_bBothSides);
+                EXPECT_EQ(uiResult, sCase.m_uiExpected);
+                EXPECT_FLOAT_EQ(fDistance, sCase.m_fDistance);
+                EXPECT_NEAR(vecClosest.x, sCase.m_vecClosest.x, 1e-5f);
+                EXPECT_NEAR(vecClosest.y, sCase.m_vecClosest.y, 1e-5f);
+                EXPECT_NEAR(vecClosest.z, sCase.m_vecClosest.z, 1e-5f);
+            }
+        }
+    }
+    CSkin cEmpty;
+    OrlVec3 vecClosest;
+    float fDistance = 0.0f;
+    EXPECT_EQ(cEmpty.FindClosestTriangle(OrlVec3(), vecClosest, fDistance, true), 0xFFFFFFFFu);
+    EXPECT_FLOAT_EQ(fDistance, std::sqrt(FLT_MAX));
+    EXPECT_EQ(cEmpty.FindClosestTriangleTest(OrlVec3(), vecClosest, fDistance), 0xFFFFFFFFu);
+}
+
+TEST(SkinQueriesTest, AreasAndBoundingSphere)
+{
+    EXPECT_FLOAT_EQ(Stacked().ComputeSurfaceArea(), 16.0f);
+    EXPECT_EQ(CSkin().ComputeSurfaceArea(), 0.0f);
+
+    CSkin cPair = MakeSkin({{0, 0, 0}, {2, 0, 0}}, {});
+    OrlVec4 vecSphere;
+    cPair.ComputeCollisionInfo(vecSphere);
+    EXPECT_EQ(vecSphere.x, 1.0f);
+    EXPECT_EQ(vecSphere.y, 0.0f);
+    EXPECT_EQ(vecSphere.z, 0.0f);
+    EXPECT_EQ(vecSphere.w, 1.0f);
+    cPair.SetPositionOffset(OrlVec3(0.0f, 5.0f, 0.0f), true);
+    cPair.ComputeCollisionInfo(vecSphere);
+    EXPECT_EQ(vecSphere.y, 5.0f);
+    CSkin().ComputeCollisionInfo(vecSphere);
+    EXPECT_EQ(vecSphere.w, 0.0f);
+}
+
+TEST(SkinQueriesTest, ScreenAreaCullsAndDropsTrianglesOutsideTheDepthRange)
+{
+    // An orthographic view of the unit cube as a 100 x 100 viewport: one world unit is 50 pixels.
+    OrlCameraDescription cCamera;
+    cCamera.m_vecDirection = OrlVec3(0.0f, 0.0f, -1.0f);
+    for (int i = 0; i < 4; ++i)
+    {
+        cCamera.m_anViewport[i] = i < 2 ? 0 : 100;
+    }
+    const CSkin cSkin = Unit();
+    EXPECT_FLOAT_EQ(cSkin.ComputeScreenArea(&cCamera, 0), 0.5f * 50.0f * 50.0f);
+    EXPECT_FLOAT_EQ(cSkin.ComputeScreenArea(&cCamera, GL_BACK), 0.5f * 50.0f * 50.0f);
+    EXPECT_EQ(cSkin.ComputeScreenArea(&cCamera, GL_FRONT), 0.0f);
+    EXPECT_EQ(cSkin.ComputeScreenArea(nullptr, 0), 0.0f);
+    // A corner past the far plane (window depth above 1) drops the triangle.
+    const CSkin cDeep = MakeSkin({{0, 0, 0}, {1, 0, 0}, {0, 1, -3}}, {0, 1, 2});
+    EXPECT_EQ(cDeep.ComputeScreenArea(&cCamera, 0), 0.0f);
+}
+
+TEST(SkinQueriesTest, OctreeEntryPointsAreStubs)
+{
+    const CSkin cSkin = Unit();
+    CSkinVertex cVertex;
+    CSkinVertexExtra cExtra;
+    float fDistance = 7.0f;
+    EXPECT_FALSE(cSkin.RayIntersectsOctree(OrlRay(), cVertex, cExtra, fDistance, false));
+    OrlVec3 vecClosest(1.0f, 2.0f, 3.0f);
+    EXPECT_EQ(cSkin.FindClosestTriangleOctree(OrlVec3(), vecClosest, fDistance, true), 0u);
+    EXPECT_EQ(fDistance, 7.0f);
+    EXPECT_EQ(vecClosest, OrlVec3(1.0f, 2.0f, 3.0f));
+}
