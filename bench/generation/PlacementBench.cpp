@@ -87,8 +87,9 @@ public:
             Curve(szName)->m_fVariance = 0.2f;
             Curve(szName)->MarkAsDirty();
         }
-        // The compute settles the generator before its node loop.
+        // The compute settles the generator and has its current mode read its inputs before its node loop.
         m_pGenerator->GetProperty("Random Seeds:Generation")->PullData();
+        m_pGenerator->GetGenerationAlgorithm(m_nMode)->ReadInputs();
         m_vRecords.resize(c_nParents);
         for (int i = 0; i < c_nParents; ++i)
         {
