@@ -62,7 +62,7 @@ struct CGenAlgClassic::SCall
     SCall(CNode* pParent, std::vector<SLocation>& vLocations, unsigned int uiGeneration, unsigned int uiSeed)
         : m_pParent(pParent), m_vLocations(vLocations), m_nStart(vLocations.size()),
           m_cPosition(uiGeneration + uiSeed), m_cSize(uiGeneration + uiSeed), m_cSink(uiGeneration - uiSeed),
-          m_cSpare(uiGeneration + 2u * uiSeed)
+          m_cSpare(uiGeneration + 2u * uiSeed), m_nGeneration(static_cast<int>(uiGeneration))
     {
     }
 
@@ -76,6 +76,8 @@ struct CGenAlgClassic::SCall
     CRandom m_cSize;
     CRandom m_cSink;
     CRandom m_cSpare;
+    // The generation seed the sources were built from, for the curves' cohesion noise.
+    int m_nGeneration;
     bool m_bRelative = false;
     bool m_bBalanced = false;
     int m_nAlignment = ALIGN_NONE;
@@ -95,7 +97,7 @@ struct CGenAlgClassic::SCall
 
     float Evaluate(CGenerator* pGenerator, CSplineProperty* pCurve)
     {
-        return pGenerator->EvaluateParentCurve(m_pParent, pCurve, &m_cPosition, 0.0f);
+        return pGenerator->EvaluateParentCurve(m_pParent, pCurve, &m_cPosition, 0.0f, m_nGeneration);
     }
     long long Appended() const { return static_cast<long long>(m_vLocations.size() - m_nStart); }
     // How many of nCount records may still be appended; remembers a cut.
@@ -337,21 +339,21 @@ bool CGenAlgClassic::FillLocationVector(unsigned int uiSeed, std::vector<SLocati
         return false;
     }
     CGenerator* pGenerator = m_pGenerator;
-    const auto uiGeneration = static_cast<unsigned int>(pGenerator->GetGenerationSeed());
+    const auto uiGeneration = static_cast<unsigned int>(InputGenerationSeed());
     SCall sCall(pParent, vLocations, uiGeneration, uiSeed);
 
-    const bool bSteps = IsOn(m_pStepsEnabled);
-    const bool bPerStep = IsOn(m_pPerStepFrequency);
-    sCall.m_bRelative = IntOf(m_pStyle) == STYLE_RELATIVE;
-    sCall.m_fFrequency = sCall.Evaluate(pGenerator, m_pFrequency);
+    const bool bSteps = InputBool(m_pStepsEnabled);
+    const bool bPerStep = InputBool(m_pPerStepFrequency);
+    sCall.m_bRelative = InputInt(m_pStyle) == STYLE_RELATIVE;
+    sCall.m_fFrequency = sCall.Evaluate(pGenerator, Input(m_pFrequency));
     sCall.m_nEdit = ChildCountEdit(pParent);
     const int nBase = sCall.m_bRelative ? TruncateCount(sCall.m_fFrequency * fScaledSize * c_fPerSizeUnit)
                                         : TruncateCount(sCall.m_fFrequency);
     const int nCount = nBase + sCall.m_nEdit;
     sCall.m_nCount = std::max(nCount, 0);
 
-    const float fFirst = sCall.Evaluate(pGenerator, pGenerator->m_pFirst);
-    const float fLast = sCall.Evaluate(pGenerator, pGenerator->m_pLast);
+    const float fFirst = sCall.Evaluate(pGenerator, Input(pGenerator->m_pFirst));
+    const float fLast = sCall.Evaluate(pGenerator, Input(pGenerator->m_pLast));
     if (pFirst != nullptr)
     {
         *pFirst = fFirst;
@@ -370,10 +372,10 @@ bool CGenAlgClassic::FillLocationVector(unsigned int uiSeed, std::vector<SLocati
     }
     else
     {
-        const float fNumber = sCall.Evaluate(pGenerator, m_pStepsNumber);
+        const float fNumber = sCall.Evaluate(pGenerator, Input(m_pStepsNumber));
         const int nSteps = sCall.m_bRelative ? TruncateCount(fNumber * fScaledSize * c_fPerSizeUnit)
                                              : TruncateCount(fNumber);
-        const float fSpread = sCall.Evaluate(pGenerator, m_pStepsSpread);
+        const float fSpread = sCall.Evaluate(pGenerator, Input(m_pStepsSpread));
         if (nSteps > 0)
         {
             if (bPerStep)
@@ -399,12 +401,12 @@ bool CGenAlgClassic::FillLocationVector(unsigned int uiSeed, std::vector<SLocati
 void CGenAlgClassic::PlacePlain(SCall& sCall) const
 {
     CGenerator* pGenerator = m_pGenerator;
-    const bool bBalanced = IsOn(m_pBalanced);
-    const float fOffset = sCall.Evaluate(pGenerator, m_pOffset);
-    const float fRoll = sCall.Evaluate(pGenerator, m_pRoll);
-    const float fSweep = sCall.Evaluate(pGenerator, m_pSweep);
+    const bool bBalanced = InputBool(m_pBalanced);
+    const float fOffset = sCall.Evaluate(pGenerator, Input(m_pOffset));
+    const float fRoll = sCall.Evaluate(pGenerator, Input(m_pRoll));
+    const float fSweep = sCall.Evaluate(pGenerator, Input(m_pSweep));
     const float fInverse = 1.0f / static_cast<float>(sCall.m_nCount);
-    const int nAlignment = IntOf(m_pAlignment);
+    const int nAlignment = InputInt(m_pAlignment);
     const float fAlignRoll = nAlignment != ALIGN_NONE ? ComputeAlignRoll(0.0f, sCall.m_pParent) : 0.0f;
 
     // A parent that splits carries more children: the share beyond the split counts once per piece.
@@ -428,7 +430,7 @@ void CGenAlgClassic::PlacePlain(SCall& sCall) const
     for (int i = 0; i < nPlaced; ++i)
     {
         OrlVec2 vecPoint(0.0f, 0.0f);
-        m_pFrequency->ComputeRandomPointBelowCurve(sCall.m_cPosition, vecPoint, nullptr);
+        Input(m_pFrequency)->ComputeRandomPointBelowCurve(sCall.m_cPosition, vecPoint, nullptr);
         const float r2 = sCall.m_cPosition.GetNext();
         const float r3 = sCall.m_cPosition.GetNext();
         const float fBase = bBalanced ? static_cast<float>(i) * fInverse : r2;
@@ -495,13 +497,13 @@ bool CGenAlgClassic::PlaceSharedSteps(SCall& sCall, int nSteps, float fNumber, f
     }
 
     const auto nBounds = static_cast<size_t>(nSteps) + 1;
-    StepBounds(m_pStepsNumber, nSteps, sCall.m_vBounds);
+    StepBounds(Input(m_pStepsNumber), nSteps, sCall.m_vBounds);
     if (sCall.m_vBounds.size() < nBounds)
     {
         return true;
     }
     std::vector<float> vWeights;
-    StepBounds(m_pFrequency, nSteps, vWeights);
+    StepBounds(Input(m_pFrequency), nSteps, vWeights);
     if (vWeights.size() > nBounds)
     {
         vWeights.resize(nBounds);
@@ -516,10 +518,10 @@ bool CGenAlgClassic::PlaceSharedSteps(SCall& sCall, int nSteps, float fNumber, f
         return false;
     }
 
-    sCall.m_bBalanced = IsOn(m_pBalanced);
-    sCall.m_nAlignment = IntOf(m_pAlignment);
-    sCall.m_fStepRoll =
-        m_pGenerator->EvaluateParentCurve(sCall.m_pParent, m_pStepsRoll, &sCall.m_cSpare, 0.0f);
+    sCall.m_bBalanced = InputBool(m_pBalanced);
+    sCall.m_nAlignment = InputInt(m_pAlignment);
+    sCall.m_fStepRoll = m_pGenerator->EvaluateParentCurve(sCall.m_pParent, Input(m_pStepsRoll),
+                                                          &sCall.m_cSpare, 0.0f, sCall.m_nGeneration);
 
     const int nTotalCount = static_cast<int>(nTotal);
     float fCarry = 0.0f;
@@ -552,15 +554,15 @@ bool CGenAlgClassic::PlaceSharedSteps(SCall& sCall, int nSteps, float fNumber, f
 
 void CGenAlgClassic::PlacePerStep(SCall& sCall, int nSteps, float fSpread) const
 {
-    StepBounds(m_pStepsNumber, nSteps, sCall.m_vBounds);
+    StepBounds(Input(m_pStepsNumber), nSteps, sCall.m_vBounds);
     if (sCall.m_vBounds.size() <= static_cast<size_t>(nSteps))
     {
         return;
     }
-    sCall.m_bBalanced = IsOn(m_pBalanced);
-    sCall.m_nAlignment = IntOf(m_pAlignment);
-    sCall.m_fStepRoll =
-        m_pGenerator->EvaluateParentCurve(sCall.m_pParent, m_pStepsRoll, &sCall.m_cSpare, 0.0f);
+    sCall.m_bBalanced = InputBool(m_pBalanced);
+    sCall.m_nAlignment = InputInt(m_pAlignment);
+    sCall.m_fStepRoll = m_pGenerator->EvaluateParentCurve(sCall.m_pParent, Input(m_pStepsRoll),
+                                                          &sCall.m_cSpare, 0.0f, sCall.m_nGeneration);
 
     for (int s = 0; s < nSteps; ++s)
     {
@@ -570,7 +572,7 @@ void CGenAlgClassic::PlacePerStep(SCall& sCall, int nSteps, float fSpread) const
         sStep.m_fEnd = sCall.m_vBounds[static_cast<size_t>(s) + 1];
         sStep.m_fPlace = nSteps > 1 ? static_cast<float>(s) / static_cast<float>(nSteps - 1) : 1.0f;
         sStep.m_fSpread = fSpread;
-        sStep.m_nCount = TruncateCount(Profile(m_pFrequency, sStep.m_fStart) * sCall.m_fFrequency);
+        sStep.m_nCount = TruncateCount(Profile(Input(m_pFrequency), sStep.m_fStart) * sCall.m_fFrequency);
         sStep.m_bDoubled = sCall.m_nSplitCount > 1 &&
                            sCall.m_fSplitPosition < sCall.m_fRange * sStep.Middle() + sCall.m_fFirst;
         if (sStep.m_bDoubled)
@@ -586,10 +588,10 @@ void CGenAlgClassic::PlaceStep(SCall& sCall, const SStep& sStep) const
 {
     CGenerator* pGenerator = m_pGenerator;
     // Evaluated for every step, with records or not, so that each step draws the same.
-    const float fRoll = sCall.Evaluate(pGenerator, m_pRoll);
-    float fOffset = sCall.Evaluate(pGenerator, m_pOffset);
-    const float fSweep = sCall.Evaluate(pGenerator, m_pSweep);
-    const float fStepRollProfile = Profile(m_pStepsRoll, sStep.m_fPlace);
+    const float fRoll = sCall.Evaluate(pGenerator, Input(m_pRoll));
+    float fOffset = sCall.Evaluate(pGenerator, Input(m_pOffset));
+    const float fSweep = sCall.Evaluate(pGenerator, Input(m_pSweep));
+    const float fStepRollProfile = Profile(Input(m_pStepsRoll), sStep.m_fPlace);
     if (sStep.m_nCount <= 0)
     {
         return;
@@ -601,11 +603,11 @@ void CGenAlgClassic::PlaceStep(SCall& sCall, const SStep& sStep) const
         sCall.m_nAlignment != ALIGN_NONE
             ? ComputeAlignRoll(sCall.m_fRange * fMiddle + sCall.m_fFirst, sCall.m_pParent)
             : 0.0f;
-    const float fRollProfile = Profile(m_pRoll, sStep.m_fPlace);
-    fOffset *= Profile(m_pOffset, sStep.m_fPlace);
-    const float fSweepProfile = Profile(m_pSweep, sStep.m_fPlace);
+    const float fRollProfile = Profile(Input(m_pRoll), sStep.m_fPlace);
+    fOffset *= Profile(Input(m_pOffset), sStep.m_fPlace);
+    const float fSweepProfile = Profile(Input(m_pSweep), sStep.m_fPlace);
     const float fHalf = (sStep.m_fEnd - sStep.m_fStart) / 2.0f;
-    const float fSpreadProfile = Profile(m_pStepsSpread, sStep.m_fStart);
+    const float fSpreadProfile = Profile(Input(m_pStepsSpread), sStep.m_fStart);
 
     const int nPlaced = sCall.Budget(sStep.m_nCount);
     const size_t nFirstRecord = sCall.m_vLocations.size();
@@ -658,16 +660,27 @@ void CGenAlgClassic::Append(SCall& sCall, float fRelative, float fAngle) const
         std::min(std::max(sCall.m_fRange * fRelative + sCall.m_fFirst, 0.0f), 1.0f);
     sLocation.m_fRelativeStartPercent = fRelative;
     sLocation.m_fAngleStartPercent = fAngle;
-    if (pGenerator->m_pSizeScalar != nullptr)
+    if (Input(pGenerator->m_pSizeScalar) != nullptr)
     {
-        sLocation.m_fLocalSizeScalar =
-            pGenerator->EvaluateGenerationGreenCurve(sCall.m_pParent, pGenerator->m_pSizeScalar,
-                                                     &sCall.m_cSize, fRelative, fAngle, c_fSizeScalarOffset);
+        sLocation.m_fLocalSizeScalar = pGenerator->EvaluateGenerationGreenCurve(
+            sCall.m_pParent, Input(pGenerator->m_pSizeScalar), &sCall.m_cSize, fRelative, fAngle,
+            c_fSizeScalarOffset, sCall.m_nGeneration);
     }
-    if (pGenerator->m_pSink != nullptr)
+    if (Input(pGenerator->m_pSink) != nullptr)
     {
         sLocation.m_fSink = pGenerator->EvaluateGenerationGreenCurve(
-            sCall.m_pParent, pGenerator->m_pSink, &sCall.m_cSink, fRelative, fAngle, c_fSinkOffset);
+            sCall.m_pParent, Input(pGenerator->m_pSink), &sCall.m_cSink, fRelative, fAngle, c_fSinkOffset,
+            sCall.m_nGeneration);
     }
     sCall.m_vLocations.push_back(sLocation);
+}
+
+std::vector<OrlProperty*> CGenAlgClassic::GetPlacementInputs() const
+{
+    return {static_cast<OrlProperty*>(m_pStyle),       static_cast<OrlProperty*>(m_pFrequency),
+            static_cast<OrlProperty*>(m_pBalanced),    static_cast<OrlProperty*>(m_pAlignment),
+            static_cast<OrlProperty*>(m_pOffset),      static_cast<OrlProperty*>(m_pSweep),
+            static_cast<OrlProperty*>(m_pRoll),        static_cast<OrlProperty*>(m_pStepsEnabled),
+            static_cast<OrlProperty*>(m_pStepsNumber), static_cast<OrlProperty*>(m_pStepsSpread),
+            static_cast<OrlProperty*>(m_pStepsRoll),   static_cast<OrlProperty*>(m_pPerStepFrequency)};
 }

@@ -65,6 +65,10 @@ public:
     // rounding carried to the next step in fCarry. A share that is not finite counts as none.
     static int ShareOfStep(float fWeight, float fSum, int nTotal, float& fCarry);
 
+protected:
+    // Its own properties.
+    std::vector<OrlProperty*> GetPlacementInputs() const override;
+
 private:
     struct SCall;
     struct SStep;

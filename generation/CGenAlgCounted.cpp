@@ -91,18 +91,20 @@ bool CGenAlgCounted::FillLocationVector(unsigned int uiSeed, std::vector<SLocati
     {
         return true;
     }
-    if (m_pAbsolute == nullptr || m_pRelative == nullptr || pParent == nullptr)
+    if (Input(m_pAbsolute) == nullptr || Input(m_pRelative) == nullptr || pParent == nullptr)
     {
         return false;
     }
     CGenerator* pGenerator = m_pGenerator;
-    const auto uiGeneration = static_cast<unsigned int>(pGenerator->GetGenerationSeed());
+    const auto uiGeneration = static_cast<unsigned int>(InputGenerationSeed());
     CRandom cPosition(uiGeneration + uiSeed);
     CRandom cSize(uiGeneration + uiSeed);
     CRandom cSink(uiGeneration - uiSeed);
 
-    const float fAbsolute = pGenerator->EvaluateParentCurve(pParent, m_pAbsolute, &cPosition, 0.0f);
-    const float fRelative = pGenerator->EvaluateParentCurve(pParent, m_pRelative, &cPosition, 0.0f);
+    const float fAbsolute = pGenerator->EvaluateParentCurve(pParent, Input(m_pAbsolute), &cPosition, 0.0f,
+                                                            static_cast<int>(uiGeneration));
+    const float fRelative = pGenerator->EvaluateParentCurve(pParent, Input(m_pRelative), &cPosition, 0.0f,
+                                                            static_cast<int>(uiGeneration));
     bool bCut = false;
     const int nCount = LimitToCallBudget(CountChildren(fAbsolute, fRelative, fScaledSize), 0, bCut);
 
@@ -114,15 +116,17 @@ bool CGenAlgCounted::FillLocationVector(unsigned int uiSeed, std::vector<SLocati
         PlaceChild(cPosition, sLocation);
         const float fPlace = sLocation.m_fRelativeStartPercent;
         const float fAngle = sLocation.m_fAngleStartPercent;
-        if (pGenerator->m_pSizeScalar != nullptr)
+        if (Input(pGenerator->m_pSizeScalar) != nullptr)
         {
             sLocation.m_fLocalSizeScalar = pGenerator->EvaluateGenerationGreenCurve(
-                pParent, pGenerator->m_pSizeScalar, &cSize, fPlace, fAngle, c_fSizeScalarOffset);
+                pParent, Input(pGenerator->m_pSizeScalar), &cSize, fPlace, fAngle, c_fSizeScalarOffset,
+                static_cast<int>(uiGeneration));
         }
-        if (pGenerator->m_pSink != nullptr)
+        if (Input(pGenerator->m_pSink) != nullptr)
         {
-            sLocation.m_fSink = pGenerator->EvaluateGenerationGreenCurve(pParent, pGenerator->m_pSink, &cSink,
-                                                                         fPlace, fAngle, c_fSinkOffset);
+            sLocation.m_fSink = pGenerator->EvaluateGenerationGreenCurve(
+                pParent, Input(pGenerator->m_pSink), &cSink, fPlace, fAngle, c_fSinkOffset,
+                static_cast<int>(uiGeneration));
         }
         vLocations.push_back(sLocation);
     }
@@ -133,4 +137,9 @@ bool CGenAlgCounted::FillLocationVector(unsigned int uiSeed, std::vector<SLocati
     Prune(vLocations, static_cast<unsigned int>(nStart), static_cast<unsigned int>(vLocations.size()),
           &cPosition, pParent);
     return false;
+}
+
+std::vector<OrlProperty*> CGenAlgCounted::GetPlacementInputs() const
+{
+    return {static_cast<OrlProperty*>(m_pAbsolute), static_cast<OrlProperty*>(m_pRelative)};
 }

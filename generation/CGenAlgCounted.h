@@ -39,6 +39,8 @@ public:
     CSplineProperty* GetRelativeProperty() const { return m_pRelative; }
 
 protected:
+    // Its own properties.
+    std::vector<OrlProperty*> GetPlacementInputs() const override;
     // szGroup names the mode's property group; it must outlive the mode (a literal).
     CGenAlgCounted(CGenerator* pGenerator, const char* szGroup)
         : CGenerationAlgorithm(pGenerator), m_szGroup(szGroup)

@@ -36,14 +36,19 @@ void ApplyModeCurveDefaults(CSplineProperty* pCurve, const SModeCurveDefaults& s
         return;
     }
     bool bChanged = false;
-    Assign(pCurve->m_bHasVariance, true, bChanged);
+    Assign(pCurve->m_bHasVariance, sDefaults.m_bVariance, bChanged);
     Assign(pCurve->m_fVariance, 0.0f, bChanged);
     Assign(pCurve->m_fValue, sDefaults.m_fValue, bChanged);
     Assign(pCurve->m_bInteger, sDefaults.m_bInteger, bChanged);
     Assign(pCurve->m_bClampParentCurve, false, bChanged);
     Assign(pCurve->m_bClampProfileCurve, sDefaults.m_bClampProfile, bChanged);
     Assign(pCurve->m_bDistributionCurve, sDefaults.m_bDistribution, bChanged);
-    if (sDefaults.m_bNonNegative)
+    if (sDefaults.m_bUnitRange)
+    {
+        Assign(pCurve->m_fValueMin, 0.0f, bChanged);
+        Assign(pCurve->m_fValueMax, 1.0f, bChanged);
+    }
+    else if (sDefaults.m_bNonNegative)
     {
         Assign(pCurve->m_fValueMin, 0.0f, bChanged);
         Assign(pCurve->m_fValueMax, FLT_MAX, bChanged);

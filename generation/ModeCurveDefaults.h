@@ -1,7 +1,7 @@
 #pragma once
 // The defaults that the placement modes give their curve properties. Every mode's curve follows the
-// parent-level curves (the first level the Max preset), shows its variance (0) and leaves the
-// parent-level factor unclamped; the rest differs per curve and is told by SModeCurveDefaults.
+// parent-level curves (the first level the Max preset), has a variance of 0 and leaves the parent-level
+// factor unclamped; the rest differs per curve and is told by SModeCurveDefaults.
 
 #include "framework/OrlBezierSpline.h"
 
@@ -14,6 +14,10 @@ struct SModeCurveDefaults
     bool m_bInteger = false;
     // The value range becomes 0 to the largest float; otherwise it is left as it is.
     bool m_bNonNegative = false;
+    // The value range becomes 0 to 1 (over m_bNonNegative).
+    bool m_bUnitRange = false;
+    // Variance is drawn (0 by default); off, the curve draws nothing.
+    bool m_bVariance = true;
     // The profile curve is used, reset to m_ePreset (made when missing); otherwise it is switched off.
     bool m_bProfile = true;
     OrlBezierSpline::EPreset m_ePreset = OrlBezierSpline::PRESET_MAX;

@@ -38,7 +38,127 @@ bool IsMode(int nMode)
 }
 } // namespace
 
+// The inputs of placement read on the owning thread: copies of the curves, values of the others.
+struct CGenerationAlgorithm::SInputs
+{
+    std::vector<std::pair<const CSplineProperty*, std::unique_ptr<CSplineProperty>>> m_vCurves;
+    std::vector<std::pair<const OrlProperty*, int>> m_vValues;
+    int m_nGenerationSeed = 0;
+};
+
+CGenerationAlgorithm::CGenerationAlgorithm(CGenerator* pGenerator) : m_pGenerator(pGenerator) {}
+
 CGenerationAlgorithm::~CGenerationAlgorithm() = default;
+
+std::vector<OrlProperty*> CGenerationAlgorithm::GetPlacementInputs() const
+{
+    return {};
+}
+
+void CGenerationAlgorithm::ReadInputs()
+{
+    auto pInputs = std::make_unique<SInputs>();
+    std::vector<OrlProperty*> vProperties = GetPlacementInputs();
+    if (m_pGenerator != nullptr)
+    {
+        CGenerator& cGenerator = *m_pGenerator;
+        vProperties.insert(vProperties.end(),
+                           {cGenerator.m_pFirst, cGenerator.m_pLast, cGenerator.m_pSizeScalar,
+                            cGenerator.m_pSink, cGenerator.m_pPruning});
+        pInputs->m_nGenerationSeed = cGenerator.GetGenerationSeed();
+    }
+    for (OrlProperty* pProperty : vProperties)
+    {
+        if (pProperty == nullptr)
+        {
+            continue;
+        }
+        if (pProperty->IsSplineProperty())
+        {
+            const auto* pCurve = static_cast<const CSplineProperty*>(pProperty);
+            pProperty->PullData();
+            auto pCopy = std::make_unique<CSplineProperty>(*pCurve);
+            // Not copied by assignment, but it decides how the variance draws.
+            pCopy->m_nDistribution = pCurve->m_nDistribution;
+            pInputs->m_vCurves.emplace_back(pCurve, std::move(pCopy));
+        }
+        else
+        {
+            const int nValue = pProperty->GetDataType() == ORL_BOOLEAN
+                                   ? static_cast<int>(static_cast<bool>(*pProperty))
+                                   : pProperty->GetAsInt();
+            pInputs->m_vValues.emplace_back(pProperty, nValue);
+        }
+    }
+    m_pInputs = std::move(pInputs);
+}
+
+void CGenerationAlgorithm::DropInputs()
+{
+    m_pInputs.reset();
+}
+
+CSplineProperty* CGenerationAlgorithm::Input(CSplineProperty* pLive) const
+{
+    if (m_pInputs != nullptr)
+    {
+        for (const auto& pairCurve : m_pInputs->m_vCurves)
+        {
+            if (pairCurve.first == pLive)
+            {
+                return pairCurve.second.get();
+            }
+        }
+    }
+    return pLive;
+}
+
+int CGenerationAlgorithm::InputInt(OrlProperty* pLive) const
+{
+    if (pLive == nullptr)
+    {
+        return 0;
+    }
+    if (m_pInputs != nullptr)
+    {
+        for (const auto& pairValue : m_pInputs->m_vValues)
+        {
+            if (pairValue.first == pLive)
+            {
+                return pairValue.second;
+            }
+        }
+    }
+    return pLive->GetAsInt();
+}
+
+bool CGenerationAlgorithm::InputBool(OrlProperty* pLive) const
+{
+    if (pLive == nullptr)
+    {
+        return false;
+    }
+    if (m_pInputs != nullptr)
+    {
+        for (const auto& pairValue : m_pInputs->m_vValues)
+        {
+            if (pairValue.first == pLive)
+            {
+                return pairValue.second != 0;
+            }
+        }
+    }
+    return static_cast<bool>(*pLive);
+}
+
+int CGenerationAlgorithm::InputGenerationSeed() const
+{
+    if (m_pInputs != nullptr)
+    {
+        return m_pInputs->m_nGenerationSeed;
+    }
+    return m_pGenerator != nullptr ? m_pGenerator->GetGenerationSeed() : 0;
+}
 
 void CGenerationAlgorithm::CreateProperties() {}
 
@@ -93,7 +213,7 @@ CSplineProperty* CGenerationAlgorithm::GetSpreadProperty()
 void CGenerationAlgorithm::Prune(std::vector<SLocation>& vLocations, unsigned int uiFirst,
                                  unsigned int uiLast, CRandom* pRandom, CNode* pParent) const
 {
-    CSplineProperty* pPruning = m_pGenerator->m_pPruning;
+    CSplineProperty* pPruning = Input(m_pGenerator->m_pPruning);
     if (pRandom == nullptr || pPruning == nullptr)
     {
         return;
@@ -290,6 +410,13 @@ void CGenerationAlgorithm::ReportCutCount() const
     const std::string strName = m_pGenerator != nullptr ? m_pGenerator->GetName() : std::string();
     OrlWarning("Generator '%s' asks for more than %d nodes on one parent; only the first %d are placed.\n",
                strName.c_str(), c_nMaxLocationsPerCall, c_nMaxLocationsPerCall);
+}
+
+void CGenerationAlgorithm::ReportCutWalk() const
+{
+    const std::string strName = m_pGenerator != nullptr ? m_pGenerator->GetName() : std::string();
+    OrlWarning("Generator '%s' walks more than %d steps along one parent; the walk stops there.\n",
+               strName.c_str(), c_nMaxWalkSteps);
 }
 
 void CGenerationAlgorithm::ClearHints()

@@ -17,14 +17,19 @@
 // equal properties, G and S give equal records on any number of threads.
 //
 // Counts come from curve values, which may be huge or not finite: they are converted with saturation
-// (TruncateCount) and one call appends at most c_nMaxLocationsPerCall records, with one console warning
-// when that cuts a count.
+// (TruncateCount) and one call appends at most c_nMaxLocationsPerCall records and walks at most
+// c_nMaxWalkSteps steps, with one console warning when that cuts a count or a walk.
 //
 // Threading: the creator table is locked and may be used from any thread. CreateProperties, SetDefaults,
-// HandleCalculate, the hints and ShouldHideProperty run on the thread that owns the model.
-// FillLocationVector, Prune and the shared steps run in the model's compute, possibly for several parents
-// at once, after the compute has settled the generator's property reaction: they read the mode and its
-// generator's properties and write only the vector and the sources they are given.
+// HandleCalculate, the hints, ShouldHideProperty, ReadInputs and DropInputs run on the thread that owns
+// the model. FillLocationVector, Prune and the shared steps run in the model's compute, possibly for
+// several parents at once: when a compute starts, the generator has its current mode read its inputs
+// (ReadInputs: copies of its curves and of the generator's range, size-scalar, sink and pruning curves,
+// and the values of its switches and counts), and placement reads those copies only, so that worker
+// threads never read a live property (whose lazy evaluation may run the generator's reaction) and a
+// property changed while a compute waits reaches the records with the next compute. Without inputs read
+// (a call outside a compute) placement reads the live properties on the calling thread. Placement writes
+// only the vector and the sources it is given.
 
 #include <memory>
 #include <vector>
@@ -46,9 +51,12 @@ public:
     static constexpr int c_nMaxLocationsPerCall = 1 << 16;
     // The magnitude at which TruncateCount saturates; sums of a few such counts still fit an int.
     static constexpr int c_nCountLimit = 1 << 28;
+    // The most steps one FillLocationVector call walks along a parent (nodes, groups or steps), placing
+    // or not: a walk that the parent's shape stalls ends here, with one console warning.
+    static constexpr int c_nMaxWalkSteps = 1 << 20;
 
     // pGenerator owns the object; it is not owned here.
-    explicit CGenerationAlgorithm(CGenerator* pGenerator) : m_pGenerator(pGenerator) {}
+    explicit CGenerationAlgorithm(CGenerator* pGenerator);
     virtual ~CGenerationAlgorithm();
     CGenerationAlgorithm(const CGenerationAlgorithm&) = delete;
     CGenerationAlgorithm& operator=(const CGenerationAlgorithm&) = delete;
@@ -122,6 +130,12 @@ public:
 
     CGenerator* GetGenerator() const { return m_pGenerator; }
 
+    // Reads the mode's placement inputs (see Threading), replacing inputs read before. Owning thread.
+    void ReadInputs();
+    // Drops the inputs: placement reads the live properties again. Owning thread.
+    void DropInputs();
+    bool HasInputs() const { return m_pInputs != nullptr; }
+
     // --- Mode table -----------------------------------------------------------------------------------
     // Makes the object of one mode for a generator; the caller owns it.
     using Creator = std::unique_ptr<CGenerationAlgorithm> (*)(CGenerator* pGenerator);
@@ -133,6 +147,17 @@ public:
     static std::unique_ptr<CGenerationAlgorithm> Create(int nMode, CGenerator* pGenerator);
 
 protected:
+    // The mode's own properties that placement reads (curves, switches, counts); none here.
+    virtual std::vector<OrlProperty*> GetPlacementInputs() const;
+    // The copy of pLive read by ReadInputs, or pLive itself without inputs (or for a curve not read).
+    CSplineProperty* Input(CSplineProperty* pLive) const;
+    // The value of a switch or integer property as read by ReadInputs, or its live value without inputs;
+    // false or 0 for null.
+    bool InputBool(OrlProperty* pLive) const;
+    int InputInt(OrlProperty* pLive) const;
+    // The generator's "Random Seeds:Generation" as read by ReadInputs, or its live value.
+    int InputGenerationSeed() const;
+
     // Clears the three hints (the first step of every HandleCalculate).
     void ClearHints();
     // The placement size scaled by the relative size factor of the generator's template kind.
@@ -140,10 +165,17 @@ protected:
     // Limits nCount to what a call may still append, given nAppended records appended already; sets
     // bCut when that cuts the count.
     static int LimitToCallBudget(long long nCount, long long nAppended, bool& bCut);
+
+public:
     // The console warning of a call whose counts were cut, naming the generator.
     void ReportCutCount() const;
+    // The console warning of a call whose walk was stopped at c_nMaxWalkSteps, naming the generator.
+    void ReportCutWalk() const;
 
+protected:
     CGenerator* m_pGenerator;
+    struct SInputs;
+    std::unique_ptr<SInputs> m_pInputs;
     bool m_bMarkNodeChildrenAsDirty = false;
     bool m_bMarkParentNodeChildrenAsDirty = false;
     bool m_bRefreshPropertyBars = false;

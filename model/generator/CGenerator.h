@@ -465,6 +465,12 @@ public:
     // The curve's value at (fX along, fY around) on pParent before a node exists there.
     float EvaluateGenerationGreenCurve(CNode* pParent, CSplineProperty* pCurve, CRandom* pRandom, float fX,
                                        float fY, float fOffset);
+    // The same two with the generation seed given ("Random Seeds:Generation" as read beforehand), so that
+    // worker threads read no property of the generator.
+    float EvaluateParentCurve(CNode* pNode, CSplineProperty* pCurve, CRandom* pRandom, float fOffset,
+                              int nGenerationSeed);
+    float EvaluateGenerationGreenCurve(CNode* pParent, CSplineProperty* pCurve, CRandom* pRandom, float fX,
+                                       float fY, float fOffset, int nGenerationSeed);
     // The survival chance at fX on pParent: the parent-level product alone (1 without levels or parent).
     float EvaluatePruneCurve(CNode* pParent, CSplineProperty* pCurve, float fX);
     // Parent-level curve 0 of the curve property of record nRecord at fX; 1 when there is none.

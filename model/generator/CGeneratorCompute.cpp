@@ -473,6 +473,13 @@ void CGenerator::FinishCompute()
 {
     m_bNodesChanged.store(false);
     m_bComputeInputsRead.store(false);
+    for (const std::unique_ptr<CGenerationAlgorithm>& pAlgorithm : m_apAlgorithms)
+    {
+        if (pAlgorithm != nullptr)
+        {
+            pAlgorithm->DropInputs();
+        }
+    }
 }
 
 bool CGenerator::HasAtLeastStartedComputing() const

@@ -2,6 +2,7 @@
 // ancestry, variance drawn from the node's seeded random sources, plain values copied, and the dirty
 // marks that a new value implies; with the curve evaluations that placement makes before a node exists,
 // and the generator's seed operations.
+#include "model/generator/CGenerationAlgorithm.h"
 #include "model/generator/CGenerator.h"
 
 #include "model/node/CNode.h"
@@ -158,9 +159,16 @@ float CGenerator::EvaluateCurveAt(const SNodePlace& sPlace, CSplineProperty& cCu
 
 float CGenerator::EvaluateParentCurve(CNode* pNode, CSplineProperty* pCurve, CRandom* pRandom, float fOffset)
 {
-    return pCurve != nullptr ? EvaluateCurveForNode(pNode, pCurve, pRandom, fOffset,
-                                                    ScaledSeed(GetGenerationSeed(), 1000.0f))
+    return pCurve != nullptr ? EvaluateParentCurve(pNode, pCurve, pRandom, fOffset, GetGenerationSeed())
                              : 0.0f;
+}
+
+float CGenerator::EvaluateParentCurve(CNode* pNode, CSplineProperty* pCurve, CRandom* pRandom, float fOffset,
+                                      int nGenerationSeed)
+{
+    return pCurve != nullptr
+               ? EvaluateCurveForNode(pNode, pCurve, pRandom, fOffset, ScaledSeed(nGenerationSeed, 1000.0f))
+               : 0.0f;
 }
 
 float CGenerator::EvaluateCurveForNode(CNode* pNode, CSplineProperty* pCurve, CRandom* pRandom, float fOffset,
@@ -190,6 +198,16 @@ float CGenerator::EvaluateGenerationGreenCurve(CNode* pParent, CSplineProperty* 
     {
         return 0.0f;
     }
+    return EvaluateGenerationGreenCurve(pParent, pCurve, pRandom, fX, fY, fOffset, GetGenerationSeed());
+}
+
+float CGenerator::EvaluateGenerationGreenCurve(CNode* pParent, CSplineProperty* pCurve, CRandom* pRandom,
+                                               float fX, float fY, float fOffset, int nGenerationSeed)
+{
+    if (pCurve == nullptr)
+    {
+        return 0.0f;
+    }
     if (!pCurve->m_bParentCurve)
     {
         return pCurve->m_fValue;
@@ -197,9 +215,9 @@ float CGenerator::EvaluateGenerationGreenCurve(CNode* pParent, CSplineProperty* 
     const float fProduct = pCurve->GetNumParentSplines() >= 1 && pParent != nullptr
                                ? ParentChainProduct(pParent, *pCurve, fX)
                                : 1.0f;
-    return pCurve->EvaluateParentValue(
-        fProduct, fX, fY, SeedIdOffset(pParent) + fOffset + ScaledSeed(GetGenerationSeed(), 1000.0f), pRandom,
-        &m_cNoise);
+    return pCurve->EvaluateParentValue(fProduct, fX, fY,
+                                       SeedIdOffset(pParent) + fOffset + ScaledSeed(nGenerationSeed, 1000.0f),
+                                       pRandom, &m_cNoise);
 }
 
 float CGenerator::EvaluatePruneCurve(CNode* pParent, CSplineProperty* pCurve, float fX)
@@ -311,6 +329,11 @@ void CGenerator::ReadValueInputsForCompute()
     m_fComputeGenerationSeed = sInputs.m_fGenerationSeed;
     m_nComputeForcesSeed = sInputs.m_nForcesSeed;
     m_bComputeInputsRead.store(true);
+    // The current mode's placement inputs, which its workers read until the compute finishes.
+    if (CGenerationAlgorithm* pAlgorithm = GetGenerationAlgorithm(m_nCurrentAlgorithm))
+    {
+        pAlgorithm->ReadInputs();
+    }
 }
 
 void CGenerator::ComputeValuesForNodes(const std::vector<CNode*>& vNodes, bool bForcesChanged,

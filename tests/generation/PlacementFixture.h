@@ -22,7 +22,7 @@
 
 namespace dvtest
 {
-// A parent that may split into pieces, with a split curve and an average size for its kind.
+// A parent that may split into pieces, with a split curve, bend spots and an average size for its kind.
 class CPlacementParent : public CFrameParent
 {
 public:
@@ -35,6 +35,17 @@ public:
         }
     }
     void GetSplitCurve(std::vector<OrlVec2>& vCurve) override { vCurve = m_vSplitCurve; }
+    // Answers m_vBendSpots and remembers the arguments of the last call.
+    void GetBifurcationSpots(float fThreshold, float fGather, float fHalfSpacing, float fLocality,
+                             std::vector<OrlVec2>& vSpots, bool bBeforeEdits) override
+    {
+        m_afSpotArguments[0] = fThreshold;
+        m_afSpotArguments[1] = fGather;
+        m_afSpotArguments[2] = fHalfSpacing;
+        m_afSpotArguments[3] = fLocality;
+        m_bSpotsBeforeEdits = bBeforeEdits;
+        vSpots.insert(vSpots.end(), m_vBendSpots.begin(), m_vBendSpots.end());
+    }
     float GetAverageSize(CGenerator* /*pGenerator*/, const PropertyList& /*vProperties*/) const override
     {
         return m_fAverageSize;
@@ -44,6 +55,9 @@ public:
     float m_fSplitPosition = 1.0f;
     std::vector<OrlVec2> m_vSplitCurve;
     float m_fAverageSize = 1.0f;
+    std::vector<OrlVec2> m_vBendSpots;
+    float m_afSpotArguments[4] = {};
+    bool m_bSpotsBeforeEdits = false;
 };
 
 // Registers the placement modes before the fixture's generator is made.
@@ -109,6 +123,16 @@ public:
         ASSERT_EQ(m_cGenerator.GetCurrentGenerationAlgorithmIndex(), nMode);
     }
     CGenerationAlgorithm& Mode(int nMode) { return *m_cGenerator.GetGenerationAlgorithm(nMode); }
+    // One field of every record, in order.
+    static std::vector<float> Field(const std::vector<SLocation>& vLocations, float SLocation::*pField)
+    {
+        std::vector<float> vValues;
+        for (const SLocation& sLocation : vLocations)
+        {
+            vValues.push_back(sLocation.*pField);
+        }
+        return vValues;
+    }
 
     // The records of the current mode on m_cParent (settled first).
     std::vector<SLocation> Fill(float fSize, unsigned int uiSeed = c_uiParentSeed)

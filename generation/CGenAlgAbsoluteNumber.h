@@ -1,0 +1,72 @@
+#pragma once
+// CGenAlgAbsoluteNumber: placement mode 3 ("Absolute"). Each parent gets a number of children that does
+// not depend on its length: placed along the generator's range under the Number curve's profile, or at
+// spots that favour the parent's splits, and spread evenly over a sweep around the parent, centred on the
+// roll and turned toward world up for the whole group or for each child. A parent that divides into
+// pieces gets more children with the spacing of the undivided count, and the parent's per-node
+// child-count edit adds to the count.
+//
+// CGenAlgProportional runs the same placement in a group of its own with the count scaled by the
+// parent's size against its generator's other nodes.
+//
+// Threading: see CGenerationAlgorithm. FillLocationVector keeps its state in locals.
+
+#include "model/generator/CGenerationAlgorithm.h"
+
+#include <vector>
+
+class CGenAlgAbsoluteNumber : public CGenerationAlgorithm
+{
+public:
+    // Values of "Align style".
+    enum EAlignStyle
+    {
+        ALIGN_INDIVIDUAL = 0,
+        ALIGN_GROUP = 1
+    };
+
+    explicit CGenAlgAbsoluteNumber(CGenerator* pGenerator)
+        : CGenAlgAbsoluteNumber(pGenerator, "Absolute", 1.0f)
+    {
+    }
+
+    // Number, Jumble, Sweep, Roll, Favor splits, Align style and Align in the mode's group.
+    void CreateProperties() override;
+    // One child per parent (Number 1), Sweep 1, no jumble, roll or favour, aligned as a group.
+    void SetDefaults() override;
+    // A change of its properties places the parents' children anew.
+    void HandleCalculate() override;
+    bool FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations, float fSize,
+                            CNode* pParent, float* pFirst, float* pLast) override;
+    // Its own properties are hidden unless it is the current mode and placement is not overridden.
+    bool ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden, bool bCurrent) const override;
+    // Filled slots that nothing calls; they do nothing.
+    void GrowthWizard() override;
+    void Fewer() override;
+    void More() override;
+
+protected:
+    // Its own properties.
+    std::vector<OrlProperty*> GetPlacementInputs() const override;
+    // szGroup names the property group below "Generation:" (a literal); fNumber is Number's default.
+    CGenAlgAbsoluteNumber(CGenerator* pGenerator, const char* szGroup, float fNumber)
+        : CGenerationAlgorithm(pGenerator), m_szGroup(szGroup), m_fDefaultNumber(fNumber)
+    {
+    }
+
+    // The child count from Number's value for this parent (before the child-count edit): truncated.
+    virtual int CountChildren(float fNumber, CNode* pParent) const;
+
+private:
+    bool HasProperties() const;
+
+    const char* m_szGroup;
+    float m_fDefaultNumber;
+    CSplineProperty* m_pNumber = nullptr;
+    CSplineProperty* m_pJumble = nullptr;
+    CSplineProperty* m_pSweep = nullptr;
+    CSplineProperty* m_pRoll = nullptr;
+    CSplineProperty* m_pFavorSplits = nullptr;
+    OrlProperty* m_pAlignStyle = nullptr;
+    OrlProperty* m_pAlign = nullptr;
+};

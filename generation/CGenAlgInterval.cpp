@@ -1,0 +1,240 @@
+#include "generation/CGenAlgInterval.h"
+
+#include "generation/ModeCall.h"
+#include "generation/ModeCurveDefaults.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
+#include "model/node/SLocation.h"
+
+#include "framework/CSplineProperty.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace
+{
+// Frequency counts groups per this many length units of the parent.
+constexpr float c_fFrequencyUnits = 10.0f;
+} // namespace
+
+void CGenAlgInterval::CreateProperties()
+{
+    CGenerator& cGenerator = *m_pGenerator;
+    m_pFrequency = cGenerator.CreateSplineProperty("Generation:Interval:Frequency");
+    m_pCount = cGenerator.CreateSplineProperty("Generation:Interval:Count");
+    m_pSweep = cGenerator.CreateSplineProperty("Generation:Interval:Sweep");
+    m_pSpread = cGenerator.CreateSplineProperty("Generation:Interval:Spread");
+    m_pSpiral = cGenerator.CreateSplineProperty("Generation:Interval:Spiral");
+    m_pLimit = cGenerator.CreateSplineProperty("Generation:Interval:Limit");
+    m_pAlignStyle = cGenerator.CreateProperty("Generation:Interval:Align style", ORL_INTEGER, true);
+    m_pAlign = cGenerator.CreateProperty("Generation:Interval:Align", ORL_BOOLEAN, true);
+    m_pBalance = cGenerator.CreateProperty("Generation:Interval:Balance", ORL_BOOLEAN, true);
+}
+
+void CGenAlgInterval::SetDefaults()
+{
+    SModeCurveDefaults sFrequency;
+    sFrequency.m_fValue = 2.0f;
+    sFrequency.m_bNonNegative = true;
+    ApplyModeCurveDefaults(m_pFrequency, sFrequency);
+
+    SModeCurveDefaults sCount;
+    sCount.m_fValue = 3.0f;
+    sCount.m_bInteger = true;
+    sCount.m_bNonNegative = true;
+    ApplyModeCurveDefaults(m_pCount, sCount);
+
+    SModeCurveDefaults sSweep;
+    sSweep.m_bUnitRange = true;
+    ApplyModeCurveDefaults(m_pSweep, sSweep);
+
+    SModeCurveDefaults sSpread;
+    sSpread.m_fValue = 0.0f;
+    sSpread.m_bUnitRange = true;
+    ApplyModeCurveDefaults(m_pSpread, sSpread);
+
+    // The spiral turns each group by a constant step; its profile is kept at Min but not shown.
+    SModeCurveDefaults sSpiral;
+    sSpiral.m_fValue = 0.0f;
+    sSpiral.m_ePreset = OrlBezierSpline::PRESET_MIN;
+    ApplyModeCurveDefaults(m_pSpiral, sSpiral);
+    if (m_pSpiral != nullptr && m_pSpiral->m_bProfileCurve)
+    {
+        m_pSpiral->m_bProfileCurve = false;
+        m_pSpiral->MarkAsDirty();
+    }
+
+    SModeCurveDefaults sLimit;
+    sLimit.m_fValue = 1000.0f;
+    sLimit.m_bInteger = true;
+    sLimit.m_bProfile = false;
+    ApplyModeCurveDefaults(m_pLimit, sLimit);
+
+    if (m_pAlignStyle != nullptr)
+    {
+        m_pAlignStyle->SetEnumerationNames({"Individual", "Group"}, {});
+        m_pAlignStyle->SetAsInt(ALIGN_GROUP);
+    }
+    if (m_pAlign != nullptr)
+    {
+        m_pAlign->SetAsBool(true);
+    }
+    if (m_pBalance != nullptr)
+    {
+        m_pBalance->SetAsBool(false);
+    }
+}
+
+void CGenAlgInterval::HandleCalculate()
+{
+    ClearHints();
+    const OrlProperty* const apOwn[] = {m_pFrequency, m_pCount,      m_pSweep, m_pSpread, m_pSpiral,
+                                        m_pLimit,     m_pAlignStyle, m_pAlign, m_pBalance};
+    m_bMarkParentNodeChildrenAsDirty = std::any_of(
+        std::begin(apOwn), std::end(apOwn),
+        [](const OrlProperty* pProperty) { return pProperty != nullptr && pProperty->HasChanged(); });
+}
+
+bool CGenAlgInterval::ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden,
+                                         bool bCurrent) const
+{
+    const OrlProperty* const apOwn[] = {m_pFrequency, m_pCount,      m_pSweep, m_pSpread, m_pSpiral,
+                                        m_pLimit,     m_pAlignStyle, m_pAlign, m_pBalance};
+    if (pProperty == nullptr || std::find(std::begin(apOwn), std::end(apOwn), pProperty) == std::end(apOwn))
+    {
+        return false;
+    }
+    return !bCurrent || bPlacementOverridden;
+}
+
+void CGenAlgInterval::GrowthWizard() {}
+
+void CGenAlgInterval::Fewer() {}
+
+void CGenAlgInterval::More() {}
+
+CSplineProperty* CGenAlgInterval::GetSpreadProperty()
+{
+    return m_pSpread;
+}
+
+bool CGenAlgInterval::HasProperties() const
+{
+    return m_pFrequency != nullptr && m_pCount != nullptr && m_pSweep != nullptr && m_pSpread != nullptr &&
+           m_pSpiral != nullptr && m_pLimit != nullptr && m_pAlignStyle != nullptr && m_pAlign != nullptr &&
+           m_pBalance != nullptr;
+}
+
+bool CGenAlgInterval::FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations, float fSize,
+                                         CNode* pParent, float* pFirst, float* pLast)
+{
+    const float fScaledSize = ScaledPlacementSize(fSize);
+    if (!(fScaledSize > 0.0f))
+    {
+        return true;
+    }
+    if (!HasProperties() || pParent == nullptr)
+    {
+        return false;
+    }
+    CGenerator* pGenerator = m_pGenerator;
+    SModeCall sCall(pGenerator, Input(pGenerator->m_pSizeScalar), Input(pGenerator->m_pSink),
+                    InputGenerationSeed(), pParent, vLocations, uiSeed);
+
+    const float fFirst = sCall.Evaluate(Input(pGenerator->m_pFirst));
+    const float fLast = sCall.Evaluate(Input(pGenerator->m_pLast));
+    if (pFirst != nullptr)
+    {
+        *pFirst = fFirst;
+    }
+    if (pLast != nullptr)
+    {
+        *pLast = fLast;
+    }
+    const float fFrequency = sCall.Evaluate(Input(m_pFrequency));
+    const float fInterval = (fFrequency == 0.0f ? 0.0f : c_fFrequencyUnits / fFrequency) / fScaledSize;
+    if (!(fInterval > 0.0f))
+    {
+        return true;
+    }
+    const float fSpread = sCall.Evaluate(Input(m_pSpread));
+    if (fFirst == fLast)
+    {
+        return true;
+    }
+    const bool bAlign = InputBool(m_pAlign);
+    const bool bGroup = InputInt(m_pAlignStyle) == ALIGN_GROUP;
+    const float fGroupRoll = bGroup ? ComputeAlignRoll(0.0f, pParent) - 0.25f : 0.0f;
+    const bool bBalance = InputBool(m_pBalance);
+    const int nLimit = TruncateCount(Input(m_pLimit)->m_fValue + 0.5f);
+    const float fSpiralStep = sCall.Evaluate(Input(m_pSpiral)) * 0.1f;
+    const float fSweep0 = sCall.Evaluate(Input(m_pSweep), &sCall.m_cSweep);
+
+    if (fLast >= fFirst && nLimit > 0)
+    {
+        const float fRange = fLast - fFirst;
+        const float fJitter = fSpread * fInterval;
+        float P = fLast;
+        float fAccumulated = 0.0f;
+        for (int i = 0;;)
+        {
+            if (P >= 0.0f && P <= 1.0f)
+            {
+                float fBase = 0.0f;
+                if (bAlign)
+                {
+                    fBase = bGroup ? fGroupRoll : ComputeAlignRoll(P, pParent) - 0.25f;
+                }
+                const int k0 = TruncateCount(sCall.Evaluate(Input(m_pCount)));
+                const int k = TruncateCount(static_cast<float>(k0) * SModeCall::Profile(Input(m_pCount), P));
+                if (k > 0)
+                {
+                    const float fK = static_cast<float>(k);
+                    const float fOffset = bBalance && i % 2 == 1 ? 0.5f / fK : 0.0f;
+                    const float fStep = k > 2 ? 1.0f / fK : 0.5f;
+                    const float fHigh = 0.5f * fJitter * SModeCall::Profile(Input(m_pSpread), P);
+                    const float fLow = -fHigh;
+                    const int nPlaced = sCall.Budget(k);
+                    for (int j = 0; j < nPlaced; ++j)
+                    {
+                        const float fDraw = sCall.m_cPosition.GetNext();
+                        const float fPosition =
+                            std::min(std::max(P + fLow + fDraw * (fHigh - fLow), 0.0f), 1.0f);
+                        const float fSweepJ = sCall.Evaluate(Input(m_pSweep), &sCall.m_cSweep);
+                        const float fRoll = fSweep0 * fSweepJ * (fBase + static_cast<float>(j) * fStep) +
+                                            fOffset + fAccumulated;
+                        SLocation& sLocation = sCall.Append(fPosition, (fPosition - fFirst) / fRange, fRoll);
+                        sLocation.SetFlag(SLocation::LOCATION_PRUNED, fPosition < fFirst);
+                    }
+                }
+            }
+            P = P - fInterval * SModeCall::Profile(Input(m_pFrequency), P);
+            fAccumulated = fAccumulated + fSpiralStep;
+            ++i;
+            if (P < fFirst || i >= nLimit)
+            {
+                break;
+            }
+            if (i >= c_nMaxWalkSteps || sCall.m_bCutRecords)
+            {
+                // The walk would go on; the call has walked or placed all it may.
+                sCall.m_bCutWalk = i >= c_nMaxWalkSteps;
+                break;
+            }
+        }
+    }
+
+    sCall.AppendEditedChildren(fFirst, fLast);
+    sCall.Finish(*this);
+    return false;
+}
+
+std::vector<OrlProperty*> CGenAlgInterval::GetPlacementInputs() const
+{
+    return {static_cast<OrlProperty*>(m_pFrequency),  static_cast<OrlProperty*>(m_pCount),
+            static_cast<OrlProperty*>(m_pSweep),      static_cast<OrlProperty*>(m_pSpread),
+            static_cast<OrlProperty*>(m_pSpiral),     static_cast<OrlProperty*>(m_pLimit),
+            static_cast<OrlProperty*>(m_pAlignStyle), static_cast<OrlProperty*>(m_pAlign),
+            static_cast<OrlProperty*>(m_pBalance)};
+}

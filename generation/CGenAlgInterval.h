@@ -1,0 +1,65 @@
+#pragma once
+// CGenAlgInterval: placement mode 6 ("Interval"). Children sit in groups every 10 / Frequency length
+// units of the parent, walking from the generator's Last boundary down to First. Each group holds Count
+// children spread evenly around the parent, their rolls scaled by a sweep drawn from a source of its own;
+// a spiral turns successive groups by a constant step, Balance offsets every second group by half the
+// angular step, a spread jitters each child along the parent (children jittered below First are pruned),
+// the groups can face world up together or each on its own, a limit caps the groups walked, and the
+// parent's per-node child-count edit adds children at random places.
+//
+// A walk that the Frequency profile stalls places its group again on every step until the limit;
+// documents rely on that. One call walks at most c_nMaxWalkSteps groups and appends at most
+// c_nMaxLocationsPerCall records, with one console warning when that cuts.
+//
+// Threading: see CGenerationAlgorithm. FillLocationVector keeps its state in locals.
+
+#include "model/generator/CGenerationAlgorithm.h"
+
+#include <vector>
+
+class CGenAlgInterval : public CGenerationAlgorithm
+{
+public:
+    // Values of "Generation:Interval:Align style".
+    enum EAlignStyle
+    {
+        ALIGN_INDIVIDUAL = 0,
+        ALIGN_GROUP = 1
+    };
+
+    explicit CGenAlgInterval(CGenerator* pGenerator) : CGenerationAlgorithm(pGenerator) {}
+
+    // Frequency, Count, Sweep, Spread, Spiral, Limit, Align style, Align and Balance.
+    void CreateProperties() override;
+    // Two groups per 10 length units of three children each, a full sweep, aligned as a group, up to
+    // 1000 groups, unbalanced.
+    void SetDefaults() override;
+    // A change of its properties places the parents' children anew.
+    void HandleCalculate() override;
+    bool FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations, float fSize,
+                            CNode* pParent, float* pFirst, float* pLast) override;
+    // Its own properties are hidden unless it is the current mode and placement is not overridden.
+    bool ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden, bool bCurrent) const override;
+    // Filled slots that nothing calls; they do nothing.
+    void GrowthWizard() override;
+    void Fewer() override;
+    void More() override;
+    CSplineProperty* GetSpreadProperty() override;
+
+protected:
+    // Its own properties.
+    std::vector<OrlProperty*> GetPlacementInputs() const override;
+
+private:
+    bool HasProperties() const;
+
+    CSplineProperty* m_pFrequency = nullptr;
+    CSplineProperty* m_pCount = nullptr;
+    CSplineProperty* m_pSweep = nullptr;
+    CSplineProperty* m_pSpread = nullptr;
+    CSplineProperty* m_pSpiral = nullptr;
+    CSplineProperty* m_pLimit = nullptr;
+    OrlProperty* m_pAlignStyle = nullptr;
+    OrlProperty* m_pAlign = nullptr;
+    OrlProperty* m_pBalance = nullptr;
+};

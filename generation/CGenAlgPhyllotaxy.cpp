@@ -1,0 +1,266 @@
+#include "generation/CGenAlgPhyllotaxy.h"
+
+#include "generation/ModeCall.h"
+#include "generation/ModeCurveDefaults.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
+#include "model/node/SLocation.h"
+
+#include "framework/CSplineProperty.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace
+{
+// Children per node of the arrangements other than whorls: pairs, or one.
+bool IsPair(int nStyle)
+{
+    return nStyle <= CGenAlgPhyllotaxy::STYLE_OPPOSITE;
+}
+} // namespace
+
+void CGenAlgPhyllotaxy::CreateProperties()
+{
+    CGenerator& cGenerator = *m_pGenerator;
+    m_pStyle = cGenerator.CreateProperty("Generation:Phyllotaxy:Arrangement:Style", ORL_INTEGER, true);
+    m_pChildrenPerNode =
+        cGenerator.CreateSplineProperty("Generation:Phyllotaxy:Arrangement:Children per node");
+    m_pAlignStyle =
+        cGenerator.CreateProperty("Generation:Phyllotaxy:Arrangement:Align style", ORL_INTEGER, true);
+    m_pAlign = cGenerator.CreateProperty("Generation:Phyllotaxy:Arrangement:Align", ORL_BOOLEAN, true);
+    m_pInternode = cGenerator.CreateSplineProperty("Generation:Phyllotaxy:Nodes:Internode length");
+    m_pSpread = cGenerator.CreateSplineProperty("Generation:Phyllotaxy:Nodes:Spread");
+    m_pSpiral = cGenerator.CreateSplineProperty("Generation:Phyllotaxy:Nodes:Spiral");
+    m_pLimit = cGenerator.CreateSplineProperty("Generation:Phyllotaxy:Nodes:Limit");
+}
+
+void CGenAlgPhyllotaxy::SetDefaults()
+{
+    if (m_pStyle != nullptr)
+    {
+        m_pStyle->SetEnumerationNames({"Opposite (distichous)", "Opposite (decussate)", "Opposite",
+                                       "Alternating (distichous)", "Alternating", "Whorled"},
+                                      {});
+        m_pStyle->SetAsInt(STYLE_OPPOSITE_DISTICHOUS);
+    }
+    SModeCurveDefaults sChildren;
+    sChildren.m_fValue = 3.0f;
+    sChildren.m_bInteger = true;
+    sChildren.m_bNonNegative = true;
+    ApplyModeCurveDefaults(m_pChildrenPerNode, sChildren);
+    if (m_pAlignStyle != nullptr)
+    {
+        m_pAlignStyle->SetEnumerationNames({"Individual", "Group"}, {});
+        m_pAlignStyle->SetAsInt(ALIGN_GROUP);
+    }
+    if (m_pAlign != nullptr)
+    {
+        m_pAlign->SetAsBool(true);
+    }
+    SModeCurveDefaults sInternode;
+    sInternode.m_fValue = 2.0f;
+    sInternode.m_bNonNegative = true;
+    ApplyModeCurveDefaults(m_pInternode, sInternode);
+
+    SModeCurveDefaults sSpread;
+    sSpread.m_fValue = 0.0f;
+    sSpread.m_bUnitRange = true;
+    ApplyModeCurveDefaults(m_pSpread, sSpread);
+
+    SModeCurveDefaults sSpiral;
+    sSpiral.m_fValue = 0.0f;
+    ApplyModeCurveDefaults(m_pSpiral, sSpiral);
+
+    SModeCurveDefaults sLimit;
+    sLimit.m_fValue = 1000.0f;
+    sLimit.m_bInteger = true;
+    sLimit.m_bProfile = false;
+    ApplyModeCurveDefaults(m_pLimit, sLimit);
+}
+
+void CGenAlgPhyllotaxy::HandleCalculate()
+{
+    ClearHints();
+    // Re-placed on every calculation, whatever changed.
+    m_bMarkParentNodeChildrenAsDirty = true;
+    if (m_pStyle != nullptr && m_pStyle->HasChanged() && m_pChildrenPerNode != nullptr)
+    {
+        m_pChildrenPerNode->SetGuiEditable(m_pStyle->GetAsInt() == STYLE_WHORLED);
+    }
+}
+
+bool CGenAlgPhyllotaxy::ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden,
+                                           bool bCurrent) const
+{
+    const OrlProperty* const apOwn[] = {m_pStyle,     m_pChildrenPerNode, m_pAlignStyle, m_pAlign,
+                                        m_pInternode, m_pSpread,          m_pSpiral,     m_pLimit};
+    if (pProperty == nullptr || std::find(std::begin(apOwn), std::end(apOwn), pProperty) == std::end(apOwn))
+    {
+        return false;
+    }
+    return !bCurrent || bPlacementOverridden;
+}
+
+void CGenAlgPhyllotaxy::GrowthWizard() {}
+
+void CGenAlgPhyllotaxy::Fewer() {}
+
+void CGenAlgPhyllotaxy::More() {}
+
+CSplineProperty* CGenAlgPhyllotaxy::GetSpreadProperty()
+{
+    return m_pSpread;
+}
+
+bool CGenAlgPhyllotaxy::HasProperties() const
+{
+    return m_pStyle != nullptr && m_pChildrenPerNode != nullptr && m_pAlignStyle != nullptr &&
+           m_pAlign != nullptr && m_pInternode != nullptr && m_pSpread != nullptr && m_pSpiral != nullptr &&
+           m_pLimit != nullptr;
+}
+
+bool CGenAlgPhyllotaxy::FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations,
+                                           float fSize, CNode* pParent, float* pFirst, float* pLast)
+{
+    const float fScaledSize = ScaledPlacementSize(fSize);
+    if (!(fScaledSize > 0.0f))
+    {
+        return true;
+    }
+    if (!HasProperties() || pParent == nullptr)
+    {
+        return false;
+    }
+    CGenerator* pGenerator = m_pGenerator;
+    SModeCall sCall(pGenerator, Input(pGenerator->m_pSizeScalar), Input(pGenerator->m_pSink),
+                    InputGenerationSeed(), pParent, vLocations, uiSeed);
+
+    const float fFirst = sCall.Evaluate(Input(pGenerator->m_pFirst));
+    const float fLast = sCall.Evaluate(Input(pGenerator->m_pLast));
+    if (pFirst != nullptr)
+    {
+        *pFirst = fFirst;
+    }
+    if (pLast != nullptr)
+    {
+        *pLast = fLast;
+    }
+    const float fInternode = sCall.Evaluate(Input(m_pInternode), nullptr) / fScaledSize;
+    if (!(fInternode > 0.0f))
+    {
+        return true;
+    }
+    const float fSpread = sCall.Evaluate(Input(m_pSpread));
+    const float fSpiral = sCall.Evaluate(Input(m_pSpiral));
+    const float r0 = sCall.m_cPosition.GetNext();
+    if (fFirst == fLast)
+    {
+        return true;
+    }
+    const bool bAlign = InputBool(m_pAlign);
+    const bool bGroup = InputInt(m_pAlignStyle) == ALIGN_GROUP;
+    const float fGroupRoll = bGroup ? ComputeAlignRoll(0.0f, pParent) - 0.25f : 0.0f;
+    const int nStyle = InputInt(m_pStyle);
+    const int nLimit = TruncateCount(Input(m_pLimit)->m_fValue + 0.5f);
+
+    if (fLast >= fFirst && nLimit > 0)
+    {
+        const float fRange = fLast - fFirst;
+        const float fJitter = fSpread * fInternode;
+        const float fSpiralStep = fSpiral * 0.1f;
+        float P = fLast;
+        float fAccumulated = 0.0f;
+        int nAlternation = r0 >= 0.5f ? 1 : 0;
+        for (int i = 0;;)
+        {
+            if (P >= 0.0f && P <= 1.0f)
+            {
+                float fBase = fAccumulated;
+                if (bAlign)
+                {
+                    fBase = fBase + (bGroup ? fGroupRoll : ComputeAlignRoll(P, pParent) - 0.25f);
+                }
+                const float fHigh = 0.5f * fJitter * SModeCall::Profile(Input(m_pSpread), P);
+                const float fLow = -fHigh;
+                const auto Place = [&](float fRoll, int nSide)
+                {
+                    const float fDraw = sCall.m_cPosition.GetNext();
+                    const float fPosition = std::min(std::max(P + fLow + fDraw * (fHigh - fLow), 0.0f), 1.0f);
+                    SLocation& sLocation =
+                        sCall.Append(fPosition, (fPosition - fFirst) / fRange, fRoll, nSide);
+                    sLocation.SetFlag(SLocation::LOCATION_PRUNED, fPosition < fFirst);
+                };
+                if (IsPair(nStyle))
+                {
+                    float b = fBase;
+                    if (nStyle == STYLE_OPPOSITE_DECUSSATE)
+                    {
+                        b = fBase + 0.25f * static_cast<float>(i % 2);
+                    }
+                    else if (nStyle == STYLE_OPPOSITE)
+                    {
+                        b = fBase + (sCall.m_cPosition.GetNext() - 0.5f);
+                    }
+                    const int nPair = sCall.Budget(2);
+                    for (int j = 0; j < nPair; ++j)
+                    {
+                        Place(j == 0 ? b : b + 0.5f, j);
+                    }
+                }
+                else if (nStyle == STYLE_ALTERNATING_DISTICHOUS || nStyle == STYLE_ALTERNATING)
+                {
+                    if (sCall.Budget(1) > 0)
+                    {
+                        float b = fBase;
+                        if (nStyle == STYLE_ALTERNATING)
+                        {
+                            b = fBase + (sCall.m_cPosition.GetNext() - 0.5f);
+                        }
+                        ++nAlternation;
+                        const bool bEven = nAlternation % 2 == 0;
+                        Place(bEven ? b : b + 0.5f, bEven ? 0 : 1);
+                    }
+                }
+                else if (nStyle == STYLE_WHORLED)
+                {
+                    const int k0 = TruncateCount(sCall.Evaluate(Input(m_pChildrenPerNode)));
+                    const int k = TruncateCount(static_cast<float>(k0) *
+                                                SModeCall::Profile(Input(m_pChildrenPerNode), P));
+                    const float fStep = k > 2 ? 1.0f / static_cast<float>(k) : 0.5f;
+                    const int nPlaced = sCall.Budget(k);
+                    for (int j = 0; j < nPlaced; ++j)
+                    {
+                        Place(fBase + static_cast<float>(j) * fStep, 2);
+                    }
+                }
+            }
+            P = P - fInternode * SModeCall::Profile(Input(m_pInternode), P);
+            fAccumulated = fAccumulated + fSpiralStep * SModeCall::Profile(Input(m_pSpiral), P);
+            ++i;
+            if (P < fFirst || i >= nLimit)
+            {
+                break;
+            }
+            if (i >= c_nMaxWalkSteps || sCall.m_bCutRecords)
+            {
+                // The walk would go on; the call has walked or placed all it may.
+                sCall.m_bCutWalk = i >= c_nMaxWalkSteps;
+                break;
+            }
+        }
+    }
+
+    sCall.AppendEditedChildren(fFirst, fLast);
+    sCall.Finish(*this);
+    return false;
+}
+
+std::vector<OrlProperty*> CGenAlgPhyllotaxy::GetPlacementInputs() const
+{
+    return {static_cast<OrlProperty*>(m_pStyle),      static_cast<OrlProperty*>(m_pChildrenPerNode),
+            static_cast<OrlProperty*>(m_pAlignStyle), static_cast<OrlProperty*>(m_pAlign),
+            static_cast<OrlProperty*>(m_pInternode),  static_cast<OrlProperty*>(m_pSpread),
+            static_cast<OrlProperty*>(m_pSpiral),     static_cast<OrlProperty*>(m_pLimit)};
+}
