@@ -49,7 +49,14 @@ bool CTreeModel::Compute()
     }
     bool bChanged = false;
     bool bResult = ComputeNormal(bChanged);
-    if (m_bWindAnchorDirty)
+    // A walk that finished in this call computed the wind anchor in FinishCompute, and nothing has
+    // moved since; anything that may have (a paused, refused, switched-off or broken compute) computes
+    // it again.
+    if (bResult && !m_bComputeOff && !m_bQuantizing && !IsComputeNeeded())
+    {
+        m_bWindAnchorDirty = false;
+    }
+    else if (m_bWindAnchorDirty)
     {
         ComputeWindAnchor();
     }
@@ -122,7 +129,9 @@ bool CTreeModel::ComputeNormal(bool& bChanged)
     SetupQuantizedCompute();
     ComputeSubD();
     ComputeGeneralNewQuantized(bChanged);
-    if (bChanged)
+    // A walk that ran to its end has finished the compute already (FinishQuantizedCompute); only a
+    // paused walk that changed nothing finishes here.
+    if (bChanged || !m_bQuantizing)
     {
         return true;
     }
@@ -452,8 +461,10 @@ void CTreeModel::ComputeQuantumStep(bool& bChanged, double& dSliceStartMs, bool&
             PlaceChildrenForLatePass(pGenerator);
         }
         bool bFinished = false;
+        // An unsliced compute gives each generator the slice's unlimited budget, so that its node loop
+        // reads no clock and cannot stop; the 300 ms check below still switches the style after it.
         pGenerator->ComputeNodesQuantized(m_cQuantumExtents, bChanged, dSliceStartMs, bFinished,
-                                          m_dComputeStartMs, m_eComputeStyle == 1);
+                                          m_dComputeStartMs, m_eComputeStyle == 1 || m_bUnslicedCompute);
         m_strComputeProgress = ComputeProgressText(pGenerator->GetName(), pGenerator->GetComputeProgress());
         m_bQuantumChanged = m_bQuantumChanged || bChanged;
         if (bFinished)

@@ -350,6 +350,79 @@ TEST_F(ComputePipeline, ProgressDialogFramesTheComputeAndCanRefuseIt)
     }
 }
 
+TEST_F(ComputePipeline, ComputeWithNothingChangedFinishesOnce)
+{
+    ComputeAndFindNodes();
+    CRecordingSysApp cApp;
+    for (CGenerator* pGenerator : m_cModel.m_vGenerators)
+    {
+        pGenerator->m_bRebuildVertexBuffers.store(false);
+    }
+
+    // Up to date generators, and generators that must refill their buffers but have no dirty node.
+    for (bool bRefill : {false, true})
+    {
+        cApp.m_vCalls.clear();
+        m_cModel.m_vGenerators.back()->m_bRebuildVertexBuffers.store(bRefill);
+        m_cModel.NeedsCompute();
+        EXPECT_TRUE(m_cModel.Compute());
+        EXPECT_EQ(cApp.m_vCalls,
+                  (std::vector<std::string>{"start Compute 0 1", "stop", "threads 1", "messages"}))
+            << bRefill;
+        EXPECT_FALSE(m_cModel.IsComputeNeeded());
+    }
+}
+
+// A node that adds a ripple to the model's wind anchor, taken from a shared value when its frame computes.
+class CRippleNode : public dvtest::CTestNode
+{
+public:
+    explicit CRippleNode(const float* pShared) : m_pShared(pShared) {}
+    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CRippleNode>(m_pShared); }
+    void ComputeFrame() override { m_fRipple = *m_pShared; }
+    void ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVec4& vecAnchor, float& fRipple) override
+    {
+        fRipple += m_fRipple;
+        CNode::ComputeSecondaryWindAnchor(vecSum, nCount, vecAnchor, fRipple);
+    }
+
+private:
+    const float* m_pShared;
+    float m_fRipple = 0.0f;
+};
+
+TEST(ComputeWind, FinishedComputeLeavesTheWindAnchorOfTheComputedNodes)
+{
+    for (int nThreads : {1, 4, 16})
+    {
+        float fRipple = 0.25f;
+        CTreeModel cModel;
+        cModel.SetComputeThreadCount(nThreads);
+        // A clock that stands still: a sliced compute finishes in its first slice, however slow the machine.
+        cModel.SetComputeClock([]() { return 0.0; });
+        CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<CRippleNode>(&fRipple));
+        CGenerator* pGenerator = dvtest::AddRowGenerator(cModel, pTemplate, cModel.GetTreeGenerator(), 4);
+        cModel.Compute();
+        EXPECT_FLOAT_EQ(cModel.m_fWindRipple, 1.0f) << nThreads;
+        EXPECT_FALSE(cModel.m_bWindAnchorDirty) << nThreads;
+
+        // Whole and sliced recomputes of moved nodes.
+        for (bool bSliced : {false, true})
+        {
+            cModel.SetUseQuantumComputing(bSliced);
+            fRipple = bSliced ? 2.0f : 0.5f;
+            for (CNode* pNode : pGenerator->GetNodes())
+            {
+                pNode->MarkFrameAsDirty();
+            }
+            cModel.Compute();
+            EXPECT_FLOAT_EQ(cModel.m_fWindRipple, 4.0f * fRipple)
+                << nThreads << " threads, sliced " << bSliced;
+            EXPECT_FALSE(cModel.m_bWindAnchorDirty) << nThreads << " threads, sliced " << bSliced;
+        }
+    }
+}
+
 // Node kind of the three-level tree: remembers how often its frame and skin were computed.
 class CTreeTestNode : public dvtest::CTestNode
 {
@@ -364,7 +437,7 @@ public:
 
 TEST(ComputeTree, ThreeLevelsOfGeneratorsBuildTheTreeOfNodes)
 {
-    for (int nThreads : {1, 2, 16})
+    for (int nThreads : {1, 2, 4, 16})
     {
         CTreeModel cModel;
         cModel.SetComputeThreadCount(nThreads);
