@@ -18,11 +18,21 @@
 
 namespace
 {
+// A child that a children pass keeps or creates, and the location it takes.
+struct SPlacement
+{
+    CNode* m_pChild = nullptr;
+    const SLocation* m_pLocation = nullptr;
+    unsigned int m_uiIndex = 0;
+    bool m_bCreated = false;
+};
+
 // The working record of one children pass for one child generator.
 struct SChildGroup
 {
     CGenerator* m_pGenerator = nullptr;
     std::vector<SLocation> m_vLocations;
+    std::vector<SPlacement> m_vPlacements;
 };
 
 bool IsExtensionCandidate(const SLocation& sLocation)
@@ -99,6 +109,10 @@ float ParentSizeForPlacement(CNode& cParent)
 void FillGroup(CNode& cParent, SChildGroup& sGroup, unsigned int uiSeed, float fParentSize)
 {
     sGroup.m_pGenerator->FillLocationVector(uiSeed, sGroup.m_vLocations, fParentSize, &cParent, false);
+}
+
+void SortGroup(SChildGroup& sGroup)
+{
     std::stable_sort(sGroup.m_vLocations.begin(), sGroup.m_vLocations.end(), CNode::CLocationSortFunctor());
 }
 
@@ -169,7 +183,7 @@ CNode* ChildNodeAt(const CNode& cParent, size_t nIndex)
 }
 
 // Reuses the run of children of the group's generator in child order, creates the missing ones at the
-// end of the run and deletes (or keeps) the surplus.
+// end of the run and deletes (or keeps) the surplus; the children to place go to the group's placements.
 void MatchChildren(CNode& cParent, SChildGroup& sGroup, int nPass)
 {
     CGenerator* pGenerator = sGroup.m_pGenerator;
@@ -227,7 +241,7 @@ void MatchChildren(CNode& cParent, SChildGroup& sGroup, int nPass)
             ++nRunEnd;
             bCreated = true;
         }
-        PlaceChild(cParent, *pChild, sLocation, pGenerator, uiIndex, bCreated);
+        sGroup.m_vPlacements.push_back(SPlacement{pChild, &sLocation, uiIndex, bCreated});
         ++nUsed;
     }
 
@@ -277,6 +291,55 @@ bool HasModel(const CNode& cNode)
                 "<error>Failed to find generation information.  Compute halted.\n");
         }
         return false;
+    }
+    return true;
+}
+
+// Places the children that MatchChildren kept or created for the group.
+void PlaceChildren(CNode& cParent, const SChildGroup& sGroup)
+{
+    for (const SPlacement& sPlacement : sGroup.m_vPlacements)
+    {
+        PlaceChild(cParent, *sPlacement.m_pChild, *sPlacement.m_pLocation, sGroup.m_pGenerator,
+                   sPlacement.m_uiIndex, sPlacement.m_bCreated);
+    }
+}
+
+// The first half of a children pass: one group per link leaving the node's generator, filled with the
+// placement records of its target. False when there is nothing to match: without a model, or without
+// links (the node's children are destroyed then).
+bool FillChildGroups(CNode& cNode, std::vector<SChildGroup>& vGroups)
+{
+    if (!HasModel(cNode))
+    {
+        return false;
+    }
+    CGenerator* pGenerator = cNode.m_pGenerator;
+    std::vector<CLink*> vLinks;
+    pGenerator->GetModel()->GetAllLinksFrom(pGenerator, vLinks);
+    if (vLinks.empty())
+    {
+        cNode.DestroyChildren();
+        return false;
+    }
+    vGroups.resize(vLinks.size());
+    const float fParentSize = ParentSizeForPlacement(cNode);
+    cNode.m_bNotGrown.store(false);
+    const unsigned int uiSeed = ChildSeed(cNode);
+    for (size_t i = 0; i < vLinks.size(); ++i)
+    {
+        CGenerator* pChildGenerator = vLinks[i] != nullptr ? vLinks[i]->GetTargetGenerator() : nullptr;
+        vGroups[i].m_pGenerator = pChildGenerator;
+        if (pChildGenerator == nullptr)
+        {
+            continue;
+        }
+        const CNode* pTemplate = pChildGenerator->GetTemplateNode();
+        const bool bBase = pTemplate != nullptr && pTemplate->IsBaseGenerator();
+        if (!bBase || pChildGenerator->GetFirstAllowedPass() <= pGenerator->GetCurrentPass())
+        {
+            FillGroup(cNode, vGroups[i], uiSeed, fParentSize);
+        }
     }
     return true;
 }
@@ -371,10 +434,7 @@ bool CNode::Compute(int nPass)
         }
         else
         {
-#pragma omp critical(computechildren)
-            {
-                ComputeChildren(nPass);
-            }
+            ComputeChildren(nPass);
         }
     }
     m_bHandlesStale.store(true);
@@ -383,46 +443,33 @@ bool CNode::Compute(int nPass)
 
 void CNode::ComputeChildren(int nPass)
 {
-    if (!HasModel(*this))
+    // The child generators' placement keeps state in the generators, and matching changes the scene
+    // graph and the child generators' node lists: both run under one process-wide lock. Sorting the
+    // records and placing the matched children touch only this pass's records and this node's children,
+    // so they run outside it, alongside the children passes of other nodes.
+    std::vector<SChildGroup> vGroups;
+    bool bMatch = false;
+#pragma omp critical(computechildren)
+    bMatch = FillChildGroups(*this, vGroups);
+    if (bMatch)
     {
-        m_bChildrenDirty.store(false);
-        return;
-    }
-    std::vector<CLink*> vLinks;
-    m_pGenerator->GetModel()->GetAllLinksFrom(m_pGenerator, vLinks);
-    if (vLinks.empty())
-    {
-        DestroyChildren();
-        m_bChildrenDirty.store(false);
-        return;
-    }
-
-    std::vector<SChildGroup> vGroups(vLinks.size());
-    const float fParentSize = ParentSizeForPlacement(*this);
-    m_bNotGrown.store(false);
-    const unsigned int uiSeed = ChildSeed(*this);
-    for (size_t i = 0; i < vLinks.size(); ++i)
-    {
-        CGenerator* pChildGenerator = vLinks[i] != nullptr ? vLinks[i]->GetTargetGenerator() : nullptr;
-        vGroups[i].m_pGenerator = pChildGenerator;
-        if (pChildGenerator == nullptr)
+        for (SChildGroup& sGroup : vGroups)
         {
-            continue;
+            SortGroup(sGroup);
         }
-        const CNode* pTemplate = pChildGenerator->GetTemplateNode();
-        const bool bBase = pTemplate != nullptr && pTemplate->IsBaseGenerator();
-        if (!bBase || pChildGenerator->GetFirstAllowedPass() <= m_pGenerator->GetCurrentPass())
+        SettleSiblingExtensions(vGroups);
+#pragma omp critical(computechildren)
+        for (SChildGroup& sGroup : vGroups)
         {
-            FillGroup(*this, vGroups[i], uiSeed, fParentSize);
+            // A link without a target matches and deletes nothing.
+            if (sGroup.m_pGenerator != nullptr)
+            {
+                MatchChildren(*this, sGroup, nPass);
+            }
         }
-    }
-    SettleSiblingExtensions(vGroups);
-    for (SChildGroup& sGroup : vGroups)
-    {
-        // A link without a target matches and deletes nothing.
-        if (sGroup.m_pGenerator != nullptr)
+        for (const SChildGroup& sGroup : vGroups)
         {
-            MatchChildren(*this, sGroup, nPass);
+            PlaceChildren(*this, sGroup);
         }
     }
     m_bChildrenDirty.store(false);
@@ -442,7 +489,9 @@ void CNode::ComputeChildrenForGenerator(CGenerator* pGenerator, int nPass)
     if (pGenerator != nullptr)
     {
         FillGroup(*this, sGroup, ChildSeed(*this), fParentSize);
+        SortGroup(sGroup);
         MatchChildren(*this, sGroup, nPass);
+        PlaceChildren(*this, sGroup);
     }
     m_bChildrenDirty.store(false);
 }

@@ -7,6 +7,7 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/ComputeFixture.h"
 #include "tests/support/model/TestNode.h"
+#include "tests/support/model/ValueFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -503,4 +504,59 @@ TEST(ComputeTree, ThreeLevelsOfGeneratorsBuildTheTreeOfNodes)
     }
 }
 
+} // namespace
+
+namespace
+{
+TEST(ComputeTree, PlacedNodesGetBitIdenticalValuesOnEveryThreadCount)
+{
+    std::vector<std::vector<int>> vReference;
+    for (int nThreads : {1, 4, 16})
+    {
+        // Two curves with variance drawn from one seed: every node's values come from its own stream.
+        dvtest::SKindTables sTables;
+        sTables.m_vSeedNames = {"Random Seeds:Base"};
+        const unsigned int uiLength = sTables.Add(dvtest::CurveRecord("Length", 3.0f, 0.5f, 0));
+        const unsigned int uiTwist = sTables.Add(dvtest::CurveRecord("Twist", 1.0f, 0.3f, 0));
+        CTreeModel cModel;
+        cModel.SetComputeThreadCount(nThreads);
+        cModel.SetUseQuantumComputing(false);
+        CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<dvtest::CValueNode>(&sTables));
+        CGenerator* pBranches = dvtest::AddRowGenerator(cModel, pTemplate, cModel.GetTreeGenerator(), 12);
+        CGenerator* pLeaves = dvtest::AddRowGenerator(cModel, pTemplate, pBranches, 40);
+        for (CGenerator* pGenerator : {pBranches, pLeaves})
+        {
+            pGenerator->GetSeedRecords()[0].m_pProperty->SetAsInt(1234);
+            for (unsigned int uiRecord : {uiLength, uiTwist})
+            {
+                static_cast<CSplineProperty*>(pGenerator->GetDerivedProperty(uiRecord))->m_bHasVariance =
+                    true;
+            }
+        }
+
+        // The first compute creates and values every node; the second places them again.
+        cModel.Compute();
+        for (CNode* pBranch : pBranches->GetNodes())
+        {
+            pBranch->MarkFrameAsDirty();
+        }
+        cModel.Compute();
+
+        std::vector<std::vector<int>> vValues;
+        for (const dvtest::CValueNode* pNode : dvtest::TreeNodes<dvtest::CValueNode>(cModel))
+        {
+            std::vector<int> vBits = pNode->Bits();
+            vBits.push_back(static_cast<int>(pNode->m_uiSeedId));
+            vValues.push_back(vBits);
+        }
+        ASSERT_EQ(vValues.size(), 12u + 12u * 40u) << nThreads;
+        // The leaves of one branch differ from each other.
+        EXPECT_NE(vValues[1], vValues[2]);
+        if (vReference.empty())
+        {
+            vReference = vValues;
+        }
+        EXPECT_EQ(vValues, vReference) << nThreads << " threads";
+    }
+}
 } // namespace
