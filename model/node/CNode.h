@@ -818,7 +818,8 @@ public:
     bool Compute(int nPass);
     // Turns the locations of every generator linked below the node's generator into child nodes,
     // reusing, creating and deleting children. It holds the process-wide children lock while the
-    // locations are filled and the children matched, not while they are placed; callers must not hold it.
+    // locations are filled and children are created or deleted, not while children are reused and
+    // placed; callers must not hold it.
     void ComputeChildren(int nPass);
     // The same for one child generator only.
     void ComputeChildrenForGenerator(CGenerator* pGenerator, int nPass);

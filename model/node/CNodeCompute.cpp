@@ -12,6 +12,7 @@
 #include "framework/OrlSysApp.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -34,6 +35,16 @@ struct SChildGroup
     std::vector<SLocation> m_vLocations;
     std::vector<SPlacement> m_vPlacements;
 };
+
+// Raises a flag that many worker threads raise, one node after another: a flag already up is only read,
+// so its cache line stays shared between the threads instead of moving from one to the next.
+void Raise(std::atomic<bool>& bFlag)
+{
+    if (!bFlag.load(std::memory_order_relaxed))
+    {
+        bFlag.store(true);
+    }
+}
 
 bool IsExtensionCandidate(const SLocation& sLocation)
 {
@@ -182,8 +193,56 @@ CNode* ChildNodeAt(const CNode& cParent, size_t nIndex)
     return dvnode::AsNode(cParent.GetChildren()[nIndex]);
 }
 
+// Creates the children that the group's run lacks at the end of the run, or deletes (or keeps) the
+// surplus beyond its first nUsed children; created children go to the group's placements. Changes the
+// scene graph and the generators' node lists: callers hold the children lock.
+void CreateOrDeleteChildren(CNode& cParent, SChildGroup& sGroup, int nPass, size_t nRunStart, size_t nRunEnd,
+                            size_t nUsed)
+{
+    CGenerator* pGenerator = sGroup.m_pGenerator;
+    for (; nUsed < sGroup.m_vLocations.size(); ++nUsed)
+    {
+        const auto uiIndex = static_cast<unsigned int>(nUsed);
+        // Made by the group's generator, so that the next pass finds the child in its run again.
+        CGenerator* pMaker = pGenerator;
+        std::unique_ptr<CNode> pNew = pMaker->CreateNodeFromTemplate();
+        if (!pNew)
+        {
+            // The generator reported its missing template; no more children for it.
+            break;
+        }
+        CNode* pChild = pNew.release();
+        pChild->m_uiSeedId = uiIndex;
+        cParent.InsertChild(pChild, static_cast<unsigned int>(nRunEnd), true);
+        pChild->SetGenerator(pMaker);
+        pMaker->AddNode(pChild);
+        ++nRunEnd;
+        sGroup.m_vPlacements.push_back(SPlacement{pChild, &sGroup.m_vLocations[nUsed], uiIndex, true});
+    }
+
+    std::vector<CNode*> vSurplus;
+    for (size_t i = nRunStart + nUsed; i < nRunEnd; ++i)
+    {
+        vSurplus.push_back(ChildNodeAt(cParent, i));
+    }
+    for (CNode* pChild : vSurplus)
+    {
+        if (pGenerator->m_bHandDrawn)
+        {
+            pChild->MarkFrameAsDirty();
+        }
+        else if (pChild->GetGenerator() != nullptr && pChild->GetGenerator()->MaOkayForPass(nPass))
+        {
+            cParent.RemoveChild(pChild, true);
+            CObjectManager::DeleteNode(pChild, true, true, true);
+        }
+    }
+}
+
 // Reuses the run of children of the group's generator in child order, creates the missing ones at the
 // end of the run and deletes (or keeps) the surplus; the children to place go to the group's placements.
+// Only this node's children pass changes its child list, so the run is found and reused without the
+// children lock; creating and deleting take it.
 void MatchChildren(CNode& cParent, SChildGroup& sGroup, int nPass)
 {
     CGenerator* pGenerator = sGroup.m_pGenerator;
@@ -213,54 +272,17 @@ void MatchChildren(CNode& cParent, SChildGroup& sGroup, int nPass)
         ++nRunEnd;
     }
 
-    size_t nUsed = 0;
-    for (const SLocation& sLocation : sGroup.m_vLocations)
+    const size_t nReused = std::min(nRunEnd - nRunStart, sGroup.m_vLocations.size());
+    for (size_t i = 0; i < nReused; ++i)
     {
-        const auto uiIndex = static_cast<unsigned int>(nUsed);
-        CNode* pChild = nullptr;
-        bool bCreated = false;
-        if (nRunStart + nUsed < nRunEnd)
-        {
-            pChild = ChildNodeAt(cParent, nRunStart + nUsed);
-        }
-        else
-        {
-            // Made by the group's generator, so that the next pass finds the child in its run again.
-            CGenerator* pMaker = pGenerator;
-            std::unique_ptr<CNode> pNew = pMaker->CreateNodeFromTemplate();
-            if (!pNew)
-            {
-                // The generator reported its missing template; no more children for it.
-                break;
-            }
-            pChild = pNew.release();
-            pChild->m_uiSeedId = uiIndex;
-            cParent.InsertChild(pChild, static_cast<unsigned int>(nRunEnd), true);
-            pChild->SetGenerator(pMaker);
-            pMaker->AddNode(pChild);
-            ++nRunEnd;
-            bCreated = true;
-        }
-        sGroup.m_vPlacements.push_back(SPlacement{pChild, &sLocation, uiIndex, bCreated});
-        ++nUsed;
+        sGroup.m_vPlacements.push_back(SPlacement{ChildNodeAt(cParent, nRunStart + i),
+                                                  &sGroup.m_vLocations[i], static_cast<unsigned int>(i),
+                                                  false});
     }
-
-    std::vector<CNode*> vSurplus;
-    for (size_t i = nRunStart + nUsed; i < nRunEnd; ++i)
+    if (nRunEnd - nRunStart != sGroup.m_vLocations.size())
     {
-        vSurplus.push_back(ChildNodeAt(cParent, i));
-    }
-    for (CNode* pChild : vSurplus)
-    {
-        if (pGenerator->m_bHandDrawn)
-        {
-            pChild->MarkFrameAsDirty();
-        }
-        else if (pChild->GetGenerator() != nullptr && pChild->GetGenerator()->MaOkayForPass(nPass))
-        {
-            cParent.RemoveChild(pChild, true);
-            CObjectManager::DeleteNode(pChild, true, true, true);
-        }
+#pragma omp critical(computechildren)
+        CreateOrDeleteChildren(cParent, sGroup, nPass, nRunStart, nRunEnd, nReused);
     }
 }
 
@@ -389,7 +411,7 @@ bool CNode::Compute(int nPass)
     {
         if (pGenerator != nullptr)
         {
-            pGenerator->m_bNodesChanged.store(true);
+            Raise(pGenerator->m_bNodesChanged);
         }
         ReportNewMessage(static_cast<EMessage>(-1));
     }
@@ -420,7 +442,7 @@ bool CNode::Compute(int nPass)
         m_cRayCast.End();
         if (pGenerator != nullptr)
         {
-            pGenerator->m_bRebuildVertexBuffers.store(true);
+            Raise(pGenerator->m_bRebuildVertexBuffers);
         }
         m_bGeometryReported.store(false);
     }
@@ -443,10 +465,10 @@ bool CNode::Compute(int nPass)
 
 void CNode::ComputeChildren(int nPass)
 {
-    // The child generators' placement keeps state in the generators, and matching changes the scene
-    // graph and the child generators' node lists: both run under one process-wide lock. Sorting the
-    // records and placing the matched children touch only this pass's records and this node's children,
-    // so they run outside it, alongside the children passes of other nodes.
+    // The child generators' placement keeps state in the generators, and creating and deleting children
+    // change the scene graph and the child generators' node lists: those run under one process-wide lock.
+    // Sorting the records, reusing children and placing them touch only this pass's records and this
+    // node's children, so they run outside it, alongside the children passes of other nodes.
     std::vector<SChildGroup> vGroups;
     bool bMatch = false;
 #pragma omp critical(computechildren)
@@ -458,7 +480,6 @@ void CNode::ComputeChildren(int nPass)
             SortGroup(sGroup);
         }
         SettleSiblingExtensions(vGroups);
-#pragma omp critical(computechildren)
         for (SChildGroup& sGroup : vGroups)
         {
             // A link without a target matches and deletes nothing.
