@@ -19,6 +19,7 @@
 #include <cfloat>
 #include <chrono>
 #include <climits>
+#include <unordered_set>
 
 namespace
 {
@@ -383,16 +384,22 @@ void CTreeModel::SetupQuantizedCompute()
     m_nQuantumPass = 0;
     m_nQuantumActiveCount = static_cast<int>(m_vActiveGenerators.size());
     std::vector<CGenerator*> vDescendants;
+    // Generators that an ancestor has made recompute: their own up-to-date check (a scan of their nodes)
+    // could not spare them.
+    std::unordered_set<const CGenerator*> setForced;
     for (CGenerator* pGenerator : m_vActiveGenerators)
     {
-        if (pGenerator->HideForQuantizedCompute(false))
+        if (setForced.count(pGenerator) == 0 && pGenerator->HideForQuantizedCompute(false))
         {
             // A recomputed generator recomputes its whole subtree.
             vDescendants.clear();
             GetAllDescendantsOf(pGenerator, vDescendants);
             for (CGenerator* pDescendant : vDescendants)
             {
-                pDescendant->HideForQuantizedCompute(true);
+                if (setForced.insert(pDescendant).second)
+                {
+                    pDescendant->HideForQuantizedCompute(true);
+                }
             }
         }
     }

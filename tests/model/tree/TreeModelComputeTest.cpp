@@ -128,6 +128,43 @@ TEST_F(ComputePipeline, SecondComputeWithNothingDirtyComputesNothing)
     EXPECT_FALSE(m_pA->m_bRebuildVertexBuffers.load());
 }
 
+TEST_F(ComputePipeline, ChangedGeneratorRecomputesItsSubtreeOnly)
+{
+    struct SCase
+    {
+        const char* m_pszChanged;
+        bool m_bA;
+        bool m_bB;
+        bool m_bC;
+    };
+    // A's subtree is A and C; the tree generator's is every generator.
+    const SCase asCases[] = {{"A", true, false, true}, {"C", false, false, true}, {"Tree", true, true, true}};
+    ComputeAndFindNodes();
+    for (const SCase& sCase : asCases)
+    {
+        // The draw path refills every generator's buffers.
+        for (CGenerator* pGenerator : m_cModel.m_vGenerators)
+        {
+            pGenerator->m_bRebuildVertexBuffers.store(false);
+        }
+        const std::string strChanged = sCase.m_pszChanged;
+        CGenerator* pChanged = strChanged == "A"   ? static_cast<CGenerator*>(m_pA)
+                               : strChanged == "C" ? static_cast<CGenerator*>(m_pC)
+                                                   : m_cModel.GetTreeGenerator();
+        pChanged->MarkAsDirty();
+        m_vLog.clear();
+
+        bool bChanged = false;
+        m_cModel.ComputeNormal(bChanged);
+
+        // A recomputed generator must refill its buffers; nodes that are not dirty keep their frames.
+        EXPECT_EQ(m_pA->m_bRebuildVertexBuffers.load(), sCase.m_bA) << strChanged;
+        EXPECT_EQ(m_pB->m_bRebuildVertexBuffers.load(), sCase.m_bB) << strChanged;
+        EXPECT_EQ(m_pC->m_bRebuildVertexBuffers.load(), sCase.m_bC) << strChanged;
+        EXPECT_TRUE(m_vLog.empty()) << strChanged;
+    }
+}
+
 TEST_F(ComputePipeline, DebugMarksFromManyThreadsAreKeptUntilTheNextCompute)
 {
     CTreeModel::SDebugMark sMark;
