@@ -96,6 +96,15 @@ bool ComputeNodesInBlocks(const std::vector<CNode*>& vNodes, int nFrom, int nThr
     {
         return fnRunRange(nFrom, n, cExtents);
     }
+    // Waking the workers costs more than looking through a short list: a short list without work runs
+    // here.
+    const auto itFrom = vNodes.begin() + nFrom;
+    if (n - nFrom <= 4096 &&
+        std::none_of(itFrom, vNodes.end(),
+                     [bRestore](const CNode* pNode) { return HasComputeWork(*pNode, bRestore); }))
+    {
+        return fnRunRange(nFrom, n, cExtents);
+    }
     // Blocks small enough that a few slow nodes (branches with many children) still spread over the
     // threads, large enough that handing them out costs little per node.
     const int nBlock = std::clamp((n - nFrom) / (nThreads * 8), 1, 64);
