@@ -96,5 +96,6 @@ void BM_DirtyWalkPerNode(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(cModel.m_vNodes.size()));
 }
-BENCHMARK(BM_DirtyWalkPerNode)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+// Wall time: the main thread's processor time leaves out the other threads' share of the walk.
+BENCHMARK(BM_DirtyWalkPerNode)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

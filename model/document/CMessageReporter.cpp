@@ -45,7 +45,7 @@ void CMessageReporter::ReportNew(EMessage eId, SMessageReporterObject* pObject)
     const size_t nThread = static_cast<size_t>(omp_get_thread_num());
     if (nThread < m_vThreadReports.size())
     {
-        m_vThreadReports[nThread].push_back(SNewReport{eId, pObject});
+        m_vThreadReports[nThread].m_vReports.push_back(SNewReport{eId, pObject});
         return;
     }
 #pragma omp critical(MessageReporterOverflow)
@@ -77,13 +77,13 @@ void CMessageReporter::Apply(const SNewReport& sReport)
 
 void CMessageReporter::ConsolidateMessages()
 {
-    for (std::vector<SNewReport>& vThread : m_vThreadReports)
+    for (SThreadReports& sThread : m_vThreadReports)
     {
-        for (const SNewReport& sReport : vThread)
+        for (const SNewReport& sReport : sThread.m_vReports)
         {
             Apply(sReport);
         }
-        vThread.clear();
+        sThread.m_vReports.clear();
     }
     for (const SNewReport& sReport : m_vOverflowReports)
     {
@@ -100,9 +100,9 @@ void CMessageReporter::ConsolidateMessages()
 
 void CMessageReporter::Clear()
 {
-    for (std::vector<SNewReport>& vThread : m_vThreadReports)
+    for (SThreadReports& sThread : m_vThreadReports)
     {
-        vThread.clear();
+        sThread.m_vReports.clear();
     }
     m_vOverflowReports.clear();
     m_vNewMessages.clear();
@@ -146,9 +146,9 @@ EMessage CMessageReporter::GetFirstNewMessageForNode(CNode* pNode, int& nCount) 
 std::vector<CMessageReporter::SNewReport> CMessageReporter::GetNewReports() const
 {
     std::vector<SNewReport> vReports;
-    for (const std::vector<SNewReport>& vThread : m_vThreadReports)
+    for (const SThreadReports& sThread : m_vThreadReports)
     {
-        vReports.insert(vReports.end(), vThread.begin(), vThread.end());
+        vReports.insert(vReports.end(), sThread.m_vReports.begin(), sThread.m_vReports.end());
     }
     vReports.insert(vReports.end(), m_vOverflowReports.begin(), m_vOverflowReports.end());
     return vReports;

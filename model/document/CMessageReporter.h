@@ -81,7 +81,13 @@ private:
     void FitThreadLists();
     void Apply(const SNewReport& sReport);
 
-    std::vector<std::vector<SNewReport>> m_vThreadReports;
+    // One thread's reports, on cache lines of its own: the workers of a compute append one for every
+    // node they compute.
+    struct alignas(64) SThreadReports
+    {
+        std::vector<SNewReport> m_vReports;
+    };
+    std::vector<SThreadReports> m_vThreadReports;
     // Reports of threads numbered beyond the thread lists; guarded by a named critical section.
     std::vector<SNewReport> m_vOverflowReports;
     std::vector<SNewMessage> m_vNewMessages;

@@ -76,7 +76,12 @@ std::string CGenerator::GetType() const
 
 void CGenerator::MarkAsDirty()
 {
-    m_bGeneratorChanged.store(true);
+    // Children passes on many threads mark their children, and so this generator, one after another:
+    // a flag already up is only read.
+    if (!m_bGeneratorChanged.load(std::memory_order_relaxed))
+    {
+        m_bGeneratorChanged.store(true);
+    }
     if (OrlSysApp::m_pOrlSysApp != nullptr && static_cast<int>(OrlSysApp::m_pOrlSysApp->GetEditMode()) != 0)
     {
         m_bEditedInEditMode.store(true);

@@ -858,6 +858,8 @@ public:
     // loop; bDone comes back true when nothing is left for this compute; dModelStartMs is when the
     // model's compute began. With bQuantize the loop stops once the slice exceeds the model's quantum
     // time, otherwise once the model's compute exceeds 300 ms; a later call resumes at the next node.
+    // An unlimited quantum time (an unsliced compute) leaves nothing to stop: the loop reads no clock
+    // and hands out ascending blocks of nodes.
     void ComputeNodesQuantized(OrlBox3& cExtents, bool& bChanged, double& dSliceStartMs, bool& bDone,
                                double dModelStartMs, bool bQuantize);
     // Prepares a sliced compute; true when the generator will recompute its nodes. With bForce false a

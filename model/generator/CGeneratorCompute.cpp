@@ -1,9 +1,11 @@
 // The generator's node loop: one thread in seed order, one thread in list order for a handful of nodes,
-// or chunks of one node per thread; each stops when the time budget runs out and resumes later.
+// or chunks of one node per thread; each stops when the time budget runs out and resumes later. A call
+// without a time budget (an unsliced compute) cannot stop: it reads no clock, and the parallel loop
+// hands out ascending blocks of nodes instead of chunks.
 //
 // Only nodes with work run through the loops: a node with no dirty mark, no restoring compute owed and
 // its handles already marked stale would leave CNode::Compute without changing anything, so the loops
-// merge its extents and pass it by. The parallel loop hands out only such working nodes, so a clean
+// merge its extents and pass it by. The chunked loop hands out only such working nodes, so a clean
 // generator costs one scan of its list.
 
 #include "model/generator/CGenerator.h"
@@ -52,6 +54,86 @@ struct alignas(64) SComputeSlot
     int m_nLowestInChunk = INT_MAX;
 };
 
+// The milliseconds a call of the node loop may run: the model's quantum time for a sliced compute
+// (unlimited when the model computes unsliced), else 300 ms from the start of the model's compute.
+double BudgetMs(const CTreeModel* pModel, bool bQuantize)
+{
+    if (!bQuantize)
+    {
+        return 300.0;
+    }
+    return static_cast<double>(pModel != nullptr ? pModel->GetQuantumTime() : 300.0f);
+}
+
+bool HasBudget(double dBudgetMs)
+{
+    return dBudgetMs < static_cast<double>(FLT_MAX);
+}
+
+// Runs the nodes from nFrom on that have work, in ascending blocks handed out to nThreads threads, and
+// merges every node's extents into cExtents (changed or not); true when a node changed. Nothing stops
+// it, so a thread takes a block of nodes at a time and keeps what it gathers to itself until its last
+// block.
+bool ComputeNodesInBlocks(const std::vector<CNode*>& vNodes, int nFrom, int nThreads, bool bRestore,
+                          OrlBox3& cExtents)
+{
+    const int n = static_cast<int>(vNodes.size());
+    auto fnRunRange = [&](int nBegin, int nEnd, OrlBox3& cBox)
+    {
+        bool bChanged = false;
+        for (int i = nBegin; i < nEnd; ++i)
+        {
+            CNode* pNode = vNodes[static_cast<std::size_t>(i)];
+            if (HasComputeWork(*pNode, bRestore) && pNode->Compute(0))
+            {
+                bChanged = true;
+            }
+            CGenerator::MergeExtents(cBox, pNode->GetExtents());
+        }
+        return bChanged;
+    };
+    if (nThreads == 1 || n - nFrom < 2)
+    {
+        return fnRunRange(nFrom, n, cExtents);
+    }
+    // Waking the workers costs more than looking through a short list: a short list without work runs
+    // here.
+    const auto itFrom = vNodes.begin() + nFrom;
+    if (n - nFrom <= 4096 &&
+        std::none_of(itFrom, vNodes.end(),
+                     [bRestore](const CNode* pNode) { return HasComputeWork(*pNode, bRestore); }))
+    {
+        return fnRunRange(nFrom, n, cExtents);
+    }
+    // Blocks small enough that a few slow nodes (branches with many children) still spread over the
+    // threads, large enough that handing them out costs little per node.
+    const int nBlock = std::clamp((n - nFrom) / (nThreads * 8), 1, 64);
+    const int nBlocks = (n - nFrom + nBlock - 1) / nBlock;
+    std::vector<SComputeSlot> vSlots(static_cast<std::size_t>(nThreads));
+#pragma omp parallel num_threads(nThreads)
+    {
+        const int nSlot = std::min(omp_get_thread_num(), nThreads - 1);
+        OrlBox3 cBox;
+        bool bChanged = false;
+#pragma omp for schedule(dynamic, 1) nowait
+        for (int b = 0; b < nBlocks; ++b)
+        {
+            const int nBegin = nFrom + b * nBlock;
+            bChanged = fnRunRange(nBegin, std::min(nBegin + nBlock, n), cBox) || bChanged;
+        }
+        SComputeSlot& sSlot = vSlots[static_cast<std::size_t>(nSlot)];
+        sSlot.m_cExtents = cBox;
+        sSlot.m_bChanged = bChanged;
+    }
+    bool bAnyChanged = false;
+    for (const SComputeSlot& sSlot : vSlots)
+    {
+        bAnyChanged = bAnyChanged || sSlot.m_bChanged;
+        CGenerator::MergeExtents(cExtents, sSlot.m_cExtents);
+    }
+    return bAnyChanged;
+}
+
 void AtomicMin(std::atomic<int>& nTarget, int nValue)
 {
     int nCurrent = nTarget.load();
@@ -86,13 +168,13 @@ double CGenerator::ComputeNowMs() const
 
 bool CGenerator::IsTimeUp(double dSliceStartMs, double dModelStartMs, bool bQuantize) const
 {
-    const double dNow = ComputeNowMs();
-    if (bQuantize)
+    const double dBudgetMs = BudgetMs(m_pModel, bQuantize);
+    // Without a budget the loop cannot stop: the clock is not read.
+    if (!HasBudget(dBudgetMs))
     {
-        const float fQuantum = m_pModel != nullptr ? m_pModel->GetQuantumTime() : 300.0f;
-        return dNow - dSliceStartMs > static_cast<double>(fQuantum);
+        return false;
     }
-    return dNow - dModelStartMs > 300.0;
+    return ComputeNowMs() - (bQuantize ? dSliceStartMs : dModelStartMs) > dBudgetMs;
 }
 
 void CGenerator::ComputeNodesQuantized(OrlBox3& cExtents, bool& bChanged, double& dSliceStartMs, bool& bDone,
@@ -245,9 +327,23 @@ void CGenerator::RunParallelLoop(OrlBox3& cExtents, bool& bChanged, double& dSli
     dSliceStartMs = ComputeNowMs();
     const double dSliceStart = dSliceStartMs;
     // The budget is read here, on the GUI thread; workers only read the clock.
-    const double dBudgetMs =
-        bQuantize ? static_cast<double>(m_pModel != nullptr ? m_pModel->GetQuantumTime() : 300.0f) : 300.0;
+    const double dBudgetMs = BudgetMs(m_pModel, bQuantize);
     const double dBudgetStartMs = bQuantize ? dSliceStart : dModelStartMs;
+    if (!HasBudget(dBudgetMs))
+    {
+        // Nothing can stop this call: every remaining node runs, in blocks, and the generator finishes.
+        const bool bAnyChanged =
+            ComputeNodesInBlocks(m_vNodes, std::max(0, m_nResumeIndex), nThreads, bRestore, cExtents);
+        m_bAnyNodeChanged = m_bAnyNodeChanged || bAnyChanged;
+        if (m_bAnyNodeChanged)
+        {
+            m_bRebuildVertexBuffers.store(true);
+        }
+        m_nResumeIndex = n;
+        m_fComputeProgress = n > 0 ? 1.0f : 0.0f;
+        FinishNodeLoop(bChanged, bDone);
+        return;
+    }
 
     // The nodes with work, in list order; the others only add their extents (every node does in this
     // loop, changed or not).
@@ -277,8 +373,6 @@ void CGenerator::RunParallelLoop(OrlBox3& cExtents, bool& bChanged, double& dSli
     // Chunks of one working node per thread, handed out one at a time in ascending order. One parallel
     // region runs every chunk; the barrier that ends a chunk is where a stop takes effect. A stop is
     // recorded as the lowest chunk that asked for it, so every thread decides alike after the barrier.
-    // Without a time budget nothing can stop, so the working nodes run as one loop with no barriers.
-    const bool bChunked = dBudgetMs < static_cast<double>(FLT_MAX);
     std::vector<SComputeSlot> vSlots(static_cast<std::size_t>(nThreads));
     std::atomic<int> nStopChunk{INT_MAX};
     std::atomic<int> nLowestSkipped{n};
@@ -305,7 +399,7 @@ void CGenerator::RunParallelLoop(OrlBox3& cExtents, bool& bChanged, double& dSli
             }
         }
         MergeExtents(sSlot.m_cExtents, pNode->GetExtents());
-        if (bChunked && bNodeChanged && ComputeNowMs() - dBudgetStartMs > dBudgetMs)
+        if (bNodeChanged && ComputeNowMs() - dBudgetStartMs > dBudgetMs)
         {
             AtomicMin(nStopChunk, nChunk);
         }
@@ -325,32 +419,21 @@ void CGenerator::RunParallelLoop(OrlBox3& cExtents, bool& bChanged, double& dSli
         {
             const int nSlot = std::min(omp_get_thread_num(), nThreads - 1);
             SComputeSlot& sSlot = vSlots[static_cast<std::size_t>(nSlot)];
-            if (!bChunked)
+            for (int nChunk = 0; nChunk < nChunks; ++nChunk)
             {
+                const int nBegin = nChunk * nThreads;
+                const int nEnd = std::min(nBegin + nThreads, nWork);
 #pragma omp for schedule(dynamic, 1)
-                for (int k = 0; k < nWork; ++k)
+                for (int k = nBegin; k < nEnd; ++k)
                 {
                     fnRunNode(sSlot, k);
                 }
-            }
-            else
-            {
-                for (int nChunk = 0; nChunk < nChunks; ++nChunk)
+                // After the loop's barrier every stop request of this chunk is settled.
+                if (nStopChunk.load() <= nChunk)
                 {
-                    const int nBegin = nChunk * nThreads;
-                    const int nEnd = std::min(nBegin + nThreads, nWork);
-#pragma omp for schedule(dynamic, 1)
-                    for (int k = nBegin; k < nEnd; ++k)
-                    {
-                        fnRunNode(sSlot, k);
-                    }
-                    // After the loop's barrier every stop request of this chunk is settled.
-                    if (nStopChunk.load() <= nChunk)
-                    {
 #pragma omp single nowait
-                        nLastChunk = nChunk;
-                        break;
-                    }
+                    nLastChunk = nChunk;
+                    break;
                 }
             }
         }

@@ -550,15 +550,17 @@ public:
     void PropagateDirtySkin();
 
     // Brings the node up to date for a pass (-1: the sub-division pass): frame and skin as their dirty marks
-    // ask, then the children under the process-wide children lock. True when the frame or the skin was
-    // recomputed. Runs on the worker threads of a generator's node loop.
+    // ask, then the children pass. True when the frame or the skin was recomputed. Runs on the worker threads
+    // of a generator's node loop.
     bool Compute(int nPass);
     // Turns the locations of every generator linked below the node's generator into child nodes,
-    // reusing, creating and deleting children. Callers hold the children lock or run on one thread.
+    // reusing, creating and deleting children. It holds the process-wide children lock while the
+    // locations are filled and children are created or deleted, not while children are reused and
+    // placed; callers must not hold it.
     void ComputeChildren(int nPass);
     // The same for one child generator only.
     void ComputeChildrenForGenerator(CGenerator* pGenerator, int nPass);
-    // The children pass with pass 0 when the children are dirty; no frame, no skin, no lock.
+    // The children pass with pass 0 when the children are dirty; no frame, no skin.
     void ComputeChildrenOnly();
     // Orders locations by ascending absolute start percent, then ascending angle start percent.
     struct CLocationSortFunctor

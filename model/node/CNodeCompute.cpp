@@ -12,18 +12,39 @@
 #include "framework/OrlSysApp.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 namespace
 {
+// A child that a children pass keeps or creates, and the location it takes.
+struct SPlacement
+{
+    CNode* m_pChild = nullptr;
+    const SLocation* m_pLocation = nullptr;
+    unsigned int m_uiIndex = 0;
+    bool m_bCreated = false;
+};
+
 // The working record of one children pass for one child generator.
 struct SChildGroup
 {
     CGenerator* m_pGenerator = nullptr;
     std::vector<SLocation> m_vLocations;
+    std::vector<SPlacement> m_vPlacements;
 };
+
+// Raises a flag that many worker threads raise, one node after another: a flag already up is only read,
+// so its cache line stays shared between the threads instead of moving from one to the next.
+void Raise(std::atomic<bool>& bFlag)
+{
+    if (!bFlag.load(std::memory_order_relaxed))
+    {
+        bFlag.store(true);
+    }
+}
 
 bool IsExtensionCandidate(const SLocation& sLocation)
 {
@@ -99,6 +120,10 @@ float ParentSizeForPlacement(CNode& cParent)
 void FillGroup(CNode& cParent, SChildGroup& sGroup, unsigned int uiSeed, float fParentSize)
 {
     sGroup.m_pGenerator->FillLocationVector(uiSeed, sGroup.m_vLocations, fParentSize, &cParent, false);
+}
+
+void SortGroup(SChildGroup& sGroup)
+{
     std::stable_sort(sGroup.m_vLocations.begin(), sGroup.m_vLocations.end(), CNode::CLocationSortFunctor());
 }
 
@@ -168,8 +193,56 @@ CNode* ChildNodeAt(const CNode& cParent, size_t nIndex)
     return dvnode::AsNode(cParent.GetChildren()[nIndex]);
 }
 
+// Creates the children that the group's run lacks at the end of the run, or deletes (or keeps) the
+// surplus beyond its first nUsed children; created children go to the group's placements. Changes the
+// scene graph and the generators' node lists: callers hold the children lock.
+void CreateOrDeleteChildren(CNode& cParent, SChildGroup& sGroup, int nPass, size_t nRunStart, size_t nRunEnd,
+                            size_t nUsed)
+{
+    CGenerator* pGenerator = sGroup.m_pGenerator;
+    for (; nUsed < sGroup.m_vLocations.size(); ++nUsed)
+    {
+        const auto uiIndex = static_cast<unsigned int>(nUsed);
+        // Made by the group's generator, so that the next pass finds the child in its run again.
+        CGenerator* pMaker = pGenerator;
+        std::unique_ptr<CNode> pNew = pMaker->CreateNodeFromTemplate();
+        if (!pNew)
+        {
+            // The generator reported its missing template; no more children for it.
+            break;
+        }
+        CNode* pChild = pNew.release();
+        pChild->m_uiSeedId = uiIndex;
+        cParent.InsertChild(pChild, static_cast<unsigned int>(nRunEnd), true);
+        pChild->SetGenerator(pMaker);
+        pMaker->AddNode(pChild);
+        ++nRunEnd;
+        sGroup.m_vPlacements.push_back(SPlacement{pChild, &sGroup.m_vLocations[nUsed], uiIndex, true});
+    }
+
+    std::vector<CNode*> vSurplus;
+    for (size_t i = nRunStart + nUsed; i < nRunEnd; ++i)
+    {
+        vSurplus.push_back(ChildNodeAt(cParent, i));
+    }
+    for (CNode* pChild : vSurplus)
+    {
+        if (pGenerator->m_bHandDrawn)
+        {
+            pChild->MarkFrameAsDirty();
+        }
+        else if (pChild->GetGenerator() != nullptr && pChild->GetGenerator()->MaOkayForPass(nPass))
+        {
+            cParent.RemoveChild(pChild, true);
+            CObjectManager::DeleteNode(pChild, true, true, true);
+        }
+    }
+}
+
 // Reuses the run of children of the group's generator in child order, creates the missing ones at the
-// end of the run and deletes (or keeps) the surplus.
+// end of the run and deletes (or keeps) the surplus; the children to place go to the group's placements.
+// Only this node's children pass changes its child list, so the run is found and reused without the
+// children lock; creating and deleting take it.
 void MatchChildren(CNode& cParent, SChildGroup& sGroup, int nPass)
 {
     CGenerator* pGenerator = sGroup.m_pGenerator;
@@ -199,54 +272,17 @@ void MatchChildren(CNode& cParent, SChildGroup& sGroup, int nPass)
         ++nRunEnd;
     }
 
-    size_t nUsed = 0;
-    for (const SLocation& sLocation : sGroup.m_vLocations)
+    const size_t nReused = std::min(nRunEnd - nRunStart, sGroup.m_vLocations.size());
+    for (size_t i = 0; i < nReused; ++i)
     {
-        const auto uiIndex = static_cast<unsigned int>(nUsed);
-        CNode* pChild = nullptr;
-        bool bCreated = false;
-        if (nRunStart + nUsed < nRunEnd)
-        {
-            pChild = ChildNodeAt(cParent, nRunStart + nUsed);
-        }
-        else
-        {
-            // Made by the group's generator, so that the next pass finds the child in its run again.
-            CGenerator* pMaker = pGenerator;
-            std::unique_ptr<CNode> pNew = pMaker->CreateNodeFromTemplate();
-            if (!pNew)
-            {
-                // The generator reported its missing template; no more children for it.
-                break;
-            }
-            pChild = pNew.release();
-            pChild->m_uiSeedId = uiIndex;
-            cParent.InsertChild(pChild, static_cast<unsigned int>(nRunEnd), true);
-            pChild->SetGenerator(pMaker);
-            pMaker->AddNode(pChild);
-            ++nRunEnd;
-            bCreated = true;
-        }
-        PlaceChild(cParent, *pChild, sLocation, pGenerator, uiIndex, bCreated);
-        ++nUsed;
+        sGroup.m_vPlacements.push_back(SPlacement{ChildNodeAt(cParent, nRunStart + i),
+                                                  &sGroup.m_vLocations[i], static_cast<unsigned int>(i),
+                                                  false});
     }
-
-    std::vector<CNode*> vSurplus;
-    for (size_t i = nRunStart + nUsed; i < nRunEnd; ++i)
+    if (nRunEnd - nRunStart != sGroup.m_vLocations.size())
     {
-        vSurplus.push_back(ChildNodeAt(cParent, i));
-    }
-    for (CNode* pChild : vSurplus)
-    {
-        if (pGenerator->m_bHandDrawn)
-        {
-            pChild->MarkFrameAsDirty();
-        }
-        else if (pChild->GetGenerator() != nullptr && pChild->GetGenerator()->MaOkayForPass(nPass))
-        {
-            cParent.RemoveChild(pChild, true);
-            CObjectManager::DeleteNode(pChild, true, true, true);
-        }
+#pragma omp critical(computechildren)
+        CreateOrDeleteChildren(cParent, sGroup, nPass, nRunStart, nRunEnd, nReused);
     }
 }
 
@@ -277,6 +313,55 @@ bool HasModel(const CNode& cNode)
                 "<error>Failed to find generation information.  Compute halted.\n");
         }
         return false;
+    }
+    return true;
+}
+
+// Places the children that MatchChildren kept or created for the group.
+void PlaceChildren(CNode& cParent, const SChildGroup& sGroup)
+{
+    for (const SPlacement& sPlacement : sGroup.m_vPlacements)
+    {
+        PlaceChild(cParent, *sPlacement.m_pChild, *sPlacement.m_pLocation, sGroup.m_pGenerator,
+                   sPlacement.m_uiIndex, sPlacement.m_bCreated);
+    }
+}
+
+// The first half of a children pass: one group per link leaving the node's generator, filled with the
+// placement records of its target. False when there is nothing to match: without a model, or without
+// links (the node's children are destroyed then).
+bool FillChildGroups(CNode& cNode, std::vector<SChildGroup>& vGroups)
+{
+    if (!HasModel(cNode))
+    {
+        return false;
+    }
+    CGenerator* pGenerator = cNode.m_pGenerator;
+    std::vector<CLink*> vLinks;
+    pGenerator->GetModel()->GetAllLinksFrom(pGenerator, vLinks);
+    if (vLinks.empty())
+    {
+        cNode.DestroyChildren();
+        return false;
+    }
+    vGroups.resize(vLinks.size());
+    const float fParentSize = ParentSizeForPlacement(cNode);
+    cNode.m_bNotGrown.store(false);
+    const unsigned int uiSeed = ChildSeed(cNode);
+    for (size_t i = 0; i < vLinks.size(); ++i)
+    {
+        CGenerator* pChildGenerator = vLinks[i] != nullptr ? vLinks[i]->GetTargetGenerator() : nullptr;
+        vGroups[i].m_pGenerator = pChildGenerator;
+        if (pChildGenerator == nullptr)
+        {
+            continue;
+        }
+        const CNode* pTemplate = pChildGenerator->GetTemplateNode();
+        const bool bBase = pTemplate != nullptr && pTemplate->IsBaseGenerator();
+        if (!bBase || pChildGenerator->GetFirstAllowedPass() <= pGenerator->GetCurrentPass())
+        {
+            FillGroup(cNode, vGroups[i], uiSeed, fParentSize);
+        }
     }
     return true;
 }
@@ -326,7 +411,7 @@ bool CNode::Compute(int nPass)
     {
         if (pGenerator != nullptr)
         {
-            pGenerator->m_bNodesChanged.store(true);
+            Raise(pGenerator->m_bNodesChanged);
         }
         ReportNewMessage(static_cast<EMessage>(-1));
     }
@@ -357,7 +442,7 @@ bool CNode::Compute(int nPass)
         m_cRayCast.End();
         if (pGenerator != nullptr)
         {
-            pGenerator->m_bRebuildVertexBuffers.store(true);
+            Raise(pGenerator->m_bRebuildVertexBuffers);
         }
         m_bGeometryReported.store(false);
     }
@@ -371,10 +456,7 @@ bool CNode::Compute(int nPass)
         }
         else
         {
-#pragma omp critical(computechildren)
-            {
-                ComputeChildren(nPass);
-            }
+            ComputeChildren(nPass);
         }
     }
     m_bHandlesStale.store(true);
@@ -383,46 +465,32 @@ bool CNode::Compute(int nPass)
 
 void CNode::ComputeChildren(int nPass)
 {
-    if (!HasModel(*this))
+    // The child generators' placement keeps state in the generators, and creating and deleting children
+    // change the scene graph and the child generators' node lists: those run under one process-wide lock.
+    // Sorting the records, reusing children and placing them touch only this pass's records and this
+    // node's children, so they run outside it, alongside the children passes of other nodes.
+    std::vector<SChildGroup> vGroups;
+    bool bMatch = false;
+#pragma omp critical(computechildren)
+    bMatch = FillChildGroups(*this, vGroups);
+    if (bMatch)
     {
-        m_bChildrenDirty.store(false);
-        return;
-    }
-    std::vector<CLink*> vLinks;
-    m_pGenerator->GetModel()->GetAllLinksFrom(m_pGenerator, vLinks);
-    if (vLinks.empty())
-    {
-        DestroyChildren();
-        m_bChildrenDirty.store(false);
-        return;
-    }
-
-    std::vector<SChildGroup> vGroups(vLinks.size());
-    const float fParentSize = ParentSizeForPlacement(*this);
-    m_bNotGrown.store(false);
-    const unsigned int uiSeed = ChildSeed(*this);
-    for (size_t i = 0; i < vLinks.size(); ++i)
-    {
-        CGenerator* pChildGenerator = vLinks[i] != nullptr ? vLinks[i]->GetTargetGenerator() : nullptr;
-        vGroups[i].m_pGenerator = pChildGenerator;
-        if (pChildGenerator == nullptr)
+        for (SChildGroup& sGroup : vGroups)
         {
-            continue;
+            SortGroup(sGroup);
         }
-        const CNode* pTemplate = pChildGenerator->GetTemplateNode();
-        const bool bBase = pTemplate != nullptr && pTemplate->IsBaseGenerator();
-        if (!bBase || pChildGenerator->GetFirstAllowedPass() <= m_pGenerator->GetCurrentPass())
+        SettleSiblingExtensions(vGroups);
+        for (SChildGroup& sGroup : vGroups)
         {
-            FillGroup(*this, vGroups[i], uiSeed, fParentSize);
+            // A link without a target matches and deletes nothing.
+            if (sGroup.m_pGenerator != nullptr)
+            {
+                MatchChildren(*this, sGroup, nPass);
+            }
         }
-    }
-    SettleSiblingExtensions(vGroups);
-    for (SChildGroup& sGroup : vGroups)
-    {
-        // A link without a target matches and deletes nothing.
-        if (sGroup.m_pGenerator != nullptr)
+        for (const SChildGroup& sGroup : vGroups)
         {
-            MatchChildren(*this, sGroup, nPass);
+            PlaceChildren(*this, sGroup);
         }
     }
     m_bChildrenDirty.store(false);
@@ -442,7 +510,9 @@ void CNode::ComputeChildrenForGenerator(CGenerator* pGenerator, int nPass)
     if (pGenerator != nullptr)
     {
         FillGroup(*this, sGroup, ChildSeed(*this), fParentSize);
+        SortGroup(sGroup);
         MatchChildren(*this, sGroup, nPass);
+        PlaceChildren(*this, sGroup);
     }
     m_bChildrenDirty.store(false);
 }

@@ -383,8 +383,15 @@ public:
 
     void BumpNodeCycle() { ++m_uiNodeCycle; }
 
-    // Sets the flag that a compute is needed. Any thread.
-    void NeedsCompute() { m_bNeedsCompute.store(true); }
+    // Sets the flag that a compute is needed. Any thread; a flag already up is only read, so that the
+    // workers of a compute that mark nodes one after another leave its cache line shared.
+    void NeedsCompute()
+    {
+        if (!m_bNeedsCompute.load(std::memory_order_relaxed))
+        {
+            m_bNeedsCompute.store(true);
+        }
+    }
     bool IsComputeNeeded() const { return m_bNeedsCompute.load(); }
     void ClearNeedsCompute() { m_bNeedsCompute.store(false); }
 

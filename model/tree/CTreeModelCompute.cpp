@@ -20,6 +20,7 @@
 #include <cfloat>
 #include <chrono>
 #include <climits>
+#include <unordered_set>
 
 namespace
 {
@@ -51,7 +52,14 @@ bool CTreeModel::Compute()
     }
     bool bChanged = false;
     bool bResult = ComputeNormal(bChanged);
-    if (m_bWindAnchorDirty)
+    // A walk that finished in this call computed the wind anchor in FinishCompute, and nothing has
+    // moved since; anything that may have (a paused, refused, switched-off or broken compute) computes
+    // it again.
+    if (bResult && !m_bComputeOff && !m_bQuantizing && !IsComputeNeeded())
+    {
+        m_bWindAnchorDirty = false;
+    }
+    else if (m_bWindAnchorDirty)
     {
         ComputeWindAnchor();
     }
@@ -121,7 +129,9 @@ bool CTreeModel::ComputeNormal(bool& bChanged)
     SetupQuantizedCompute();
     ComputeSubD();
     ComputeGeneralNewQuantized(bChanged);
-    if (bChanged)
+    // A walk that ran to its end has finished the compute already (FinishQuantizedCompute); only a
+    // paused walk that changed nothing finishes here.
+    if (bChanged || !m_bQuantizing)
     {
         return true;
     }
@@ -373,16 +383,22 @@ void CTreeModel::SetupQuantizedCompute()
     m_nQuantumPass = 0;
     m_nQuantumActiveCount = static_cast<int>(m_vActiveGenerators.size());
     std::vector<CGenerator*> vDescendants;
+    // Generators that an ancestor has made recompute: their own up-to-date check (a scan of their nodes)
+    // could not spare them.
+    std::unordered_set<const CGenerator*> setForced;
     for (CGenerator* pGenerator : m_vActiveGenerators)
     {
-        if (pGenerator->HideForQuantizedCompute(false))
+        if (setForced.count(pGenerator) == 0 && pGenerator->HideForQuantizedCompute(false))
         {
             // A recomputed generator recomputes its whole subtree.
             vDescendants.clear();
             GetAllDescendantsOf(pGenerator, vDescendants);
             for (CGenerator* pDescendant : vDescendants)
             {
-                pDescendant->HideForQuantizedCompute(true);
+                if (setForced.insert(pDescendant).second)
+                {
+                    pDescendant->HideForQuantizedCompute(true);
+                }
             }
         }
     }
@@ -451,8 +467,10 @@ void CTreeModel::ComputeQuantumStep(bool& bChanged, double& dSliceStartMs, bool&
             PlaceChildrenForLatePass(pGenerator);
         }
         bool bFinished = false;
+        // An unsliced compute gives each generator the slice's unlimited budget, so that its node loop
+        // reads no clock and cannot stop; the 300 ms check below still switches the style after it.
         pGenerator->ComputeNodesQuantized(m_cQuantumExtents, bChanged, dSliceStartMs, bFinished,
-                                          m_dComputeStartMs, m_eComputeStyle == 1);
+                                          m_dComputeStartMs, m_eComputeStyle == 1 || m_bUnslicedCompute);
         m_strComputeProgress = ComputeProgressText(pGenerator->GetName(), pGenerator->GetComputeProgress());
         m_bQuantumChanged = m_bQuantumChanged || bChanged;
         if (bFinished)

@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -102,8 +104,8 @@ TEST_F(GeneratorCompute, EveryThreadCountComputesEveryNodeOnceThroughSlices)
         int m_nCostMs;
     };
     const SCase asCases[] = {
-        {16, 4, 0},   {16, 5, 0},    {16, 40, 0}, {2, 1, 0},   {16, 4, 400},
-        {16, 5, 400}, {16, 40, 400}, {2, 1, 400}, {1, 7, 400}, {3, 9, 100},
+        {16, 4, 0},  {16, 5, 0},  {16, 40, 0}, {2, 1, 0},   {16, 4, 400}, {16, 5, 400}, {16, 40, 400},
+        {2, 1, 400}, {1, 7, 400}, {3, 9, 100}, {4, 1, 400}, {4, 2, 400},  {4, 40, 0},   {4, 40, 400},
     };
     for (const SCase& sCase : asCases)
     {
@@ -131,6 +133,70 @@ TEST_F(GeneratorCompute, EveryThreadCountComputesEveryNodeOnceThroughSlices)
         {
             EXPECT_FALSE(pNode->m_bFrameDirty.load());
         }
+    }
+}
+
+TEST_F(GeneratorCompute, CallWithoutABudgetRunsEveryNodeAndReadsTheClockOnlyForTheGenerator)
+{
+    struct SCase
+    {
+        int m_nThreads;
+        bool m_bSingle;
+        int m_nNodes;
+    };
+    // Seed order, list order, and the parallel loop in blocks of one node and of several.
+    const SCase asCases[] = {{1, true, 40},  {16, false, 3},  {1, false, 40},
+                             {4, false, 40}, {4, false, 600}, {16, false, 600}};
+    for (const SCase& sCase : asCases)
+    {
+        CTimedModel cTimed;
+        std::atomic<int> nClockReads{0};
+        cTimed.m_cModel.SetComputeClock(
+            [&]()
+            {
+                ++nClockReads;
+                return static_cast<double>(cTimed.m_sShared.m_nClockMs.load());
+            });
+        cTimed.m_cModel.SetComputeThreadCount(sCase.m_nThreads);
+        // Any node alone would use up a budget.
+        cTimed.m_sShared.m_nCostMs = 400;
+        cTimed.m_sShared.m_bSingleThreaded = sCase.m_bSingle;
+        CGenerator* pGenerator = cTimed.AddGenerator(cTimed.m_cModel.GetTreeGenerator());
+        for (int i = 0; i < sCase.m_nNodes; ++i)
+        {
+            CNode* pNode = cTimed.AddNode(pGenerator, cTimed.m_cModel.GetStartNode(),
+                                          static_cast<unsigned int>(sCase.m_nNodes - 1 - i));
+            // Node i spans x from i to i + 1; every third node is clean and still adds its box.
+            pNode->SetExtents(OrlBox3(OrlVec3(static_cast<float>(i), 0.0f, 0.0f),
+                                      OrlVec3(static_cast<float>(i + 1), 1.0f, 1.0f)));
+            if (i % 3 == 1)
+            {
+                pNode->m_bFrameDirty.store(false);
+                pNode->m_bSkinDirty.store(false);
+                pNode->m_bHandlesStale.store(true);
+            }
+        }
+        // A model that has not computed yet computes unsliced: its quantum time is unlimited.
+        ASSERT_GT(cTimed.m_cModel.GetQuantumTime(), 1.0e30f);
+        OrlBox3 cExtents;
+        bool bChanged = false;
+        bool bDone = false;
+        double dSlice = 0.0;
+        pGenerator->ComputeNodesQuantized(cExtents, bChanged, dSlice, bDone, 0.0, true);
+
+        const std::string strCase =
+            std::to_string(sCase.m_nThreads) + " threads, " + std::to_string(sCase.m_nNodes) + " nodes";
+        EXPECT_TRUE(bDone) << strCase;
+        EXPECT_TRUE(bChanged) << strCase;
+        const std::vector<int> vCounts = cTimed.FrameCounts();
+        for (std::size_t i = 0; i < vCounts.size(); ++i)
+        {
+            EXPECT_EQ(vCounts[i], i % 3 == 1 ? 0 : 1) << strCase << ", node " << i;
+        }
+        EXPECT_FLOAT_EQ(cExtents.m_vecMin[0], 0.0f) << strCase;
+        EXPECT_FLOAT_EQ(cExtents.m_vecMax[0], static_cast<float>(sCase.m_nNodes)) << strCase;
+        // The clock times the generator (its start, its slice and its finish), not its nodes.
+        EXPECT_LE(nClockReads.load(), 3) << strCase;
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -102,7 +104,8 @@ TEST(ComputeSlices, SlicedComputeGivesTheSameModelAsAnUnslicedOne)
         int m_nCostMs;
         bool m_bSliced;
     };
-    const SCase asCases[] = {{1, 0, false}, {16, 0, false}, {1, 50, true}, {16, 50, true}, {3, 120, true}};
+    const SCase asCases[] = {{1, 0, false}, {4, 0, false},  {16, 0, false}, {1, 50, true},
+                             {4, 50, true}, {16, 50, true}, {3, 120, true}};
     std::vector<std::string> vReference;
     for (const SCase& sCase : asCases)
     {
@@ -139,6 +142,70 @@ TEST(ComputeSlices, SlicedComputeGivesTheSameModelAsAnUnslicedOne)
         EXPECT_EQ(vCounts, vReference) << sCase.m_nThreads << " threads, sliced " << sCase.m_bSliced;
         EXPECT_FALSE(cTimed.m_cModel.IsQuantizing());
         EXPECT_FALSE(cTimed.m_cModel.IsComputeNeeded());
+    }
+}
+
+TEST(ComputeSlices, LargeModelComputesBitForBitAlikeOnEveryThreadCountWholeOrSliced)
+{
+    struct SCase
+    {
+        int m_nThreads;
+        bool m_bSliced;
+    };
+    const SCase asCases[] = {{1, false}, {4, false}, {16, false}, {1, true}, {4, true}, {16, true}};
+    std::vector<std::string> vReference;
+    for (const SCase& sCase : asCases)
+    {
+        CTimedModel cTimed;
+        cTimed.m_cModel.SetComputeThreadCount(sCase.m_nThreads);
+        // 24 nodes of A and of B, 16 of C on each node of A: C's loop hands out blocks of several nodes
+        // when nothing can stop it.
+        CGenerator* pA = cTimed.AddGenerator(cTimed.m_cModel.GetTreeGenerator(), 24);
+        cTimed.AddGenerator(cTimed.m_cModel.GetTreeGenerator(), 24);
+        cTimed.AddGenerator(pA, 16);
+        DrawUntilComputed(cTimed.m_cModel);
+        if (sCase.m_bSliced)
+        {
+            // 1 ms a node: two slices of 300 ms or more.
+            cTimed.m_sShared.m_nCostMs = 1;
+            cTimed.m_cModel.ToggleComputeStyle();
+        }
+        MarkAllFramesDirty(cTimed);
+        const int nDraws = DrawUntilComputed(cTimed.m_cModel);
+        const std::string strCase =
+            std::to_string(sCase.m_nThreads) + " threads, sliced " + std::to_string(sCase.m_bSliced);
+        if (sCase.m_bSliced)
+        {
+            EXPECT_GT(nDraws, 1) << strCase;
+        }
+        else
+        {
+            EXPECT_EQ(nDraws, 1) << strCase;
+        }
+        // Each node's place and values, bit for bit, and how often its frame was computed.
+        std::vector<std::string> vSignature;
+        for (const dvtest::CTimedNode* pNode : cTimed.Nodes())
+        {
+            std::uint32_t uiStart = 0;
+            std::uint32_t uiSize = 0;
+            const float fStart = pNode->m_fAbsoluteStartPercent;
+            const float fSize = pNode->GetLocalSizeScalar();
+            std::memcpy(&uiStart, &fStart, sizeof(uiStart));
+            std::memcpy(&uiSize, &fSize, sizeof(uiSize));
+            vSignature.push_back(std::to_string(pNode->GetGenerator()->GetLevel()) + ":" +
+                                 std::to_string(pNode->m_uiSeedId) + ":" + std::to_string(uiStart) + ":" +
+                                 std::to_string(uiSize) + ":" + std::to_string(pNode->m_nFrames));
+        }
+        ASSERT_EQ(vSignature.size(), 24u + 24u + 24u * 16u) << strCase;
+        if (vReference.empty())
+        {
+            vReference = vSignature;
+        }
+        EXPECT_EQ(vSignature, vReference) << strCase;
+        for (CNode* pNode : cTimed.Nodes())
+        {
+            EXPECT_FALSE(pNode->m_bFrameDirty.load() || pNode->m_bSkinDirty.load()) << strCase;
+        }
     }
 }
 

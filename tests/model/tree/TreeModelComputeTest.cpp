@@ -11,6 +11,7 @@
 #include "tests/support/model/RowGenerator.h"
 #include "tests/support/model/TestNode.h"
 #include "tests/support/model/TestTreeBuilder.h"
+#include "tests/support/model/ValueFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -162,6 +163,43 @@ TEST_F(ComputePipeline, SecondComputeWithNothingDirtyComputesNothing)
     EXPECT_FALSE(bChanged);
     EXPECT_TRUE(m_vLog.empty());
     EXPECT_FALSE(m_pA->m_bRebuildVertexBuffers.load());
+}
+
+TEST_F(ComputePipeline, ChangedGeneratorRecomputesItsSubtreeOnly)
+{
+    struct SCase
+    {
+        const char* m_pszChanged;
+        bool m_bA;
+        bool m_bB;
+        bool m_bC;
+    };
+    // A's subtree is A and C; the tree generator's is every generator.
+    const SCase asCases[] = {{"A", true, false, true}, {"C", false, false, true}, {"Tree", true, true, true}};
+    ComputeAndFindNodes();
+    for (const SCase& sCase : asCases)
+    {
+        // The draw path refills every generator's buffers.
+        for (CGenerator* pGenerator : m_cModel.m_vGenerators)
+        {
+            pGenerator->m_bRebuildVertexBuffers.store(false);
+        }
+        const std::string strChanged = sCase.m_pszChanged;
+        CGenerator* pChanged = strChanged == "A"   ? static_cast<CGenerator*>(m_pA)
+                               : strChanged == "C" ? static_cast<CGenerator*>(m_pC)
+                                                   : m_cModel.GetTreeGenerator();
+        pChanged->MarkAsDirty();
+        m_vLog.clear();
+
+        bool bChanged = false;
+        m_cModel.ComputeNormal(bChanged);
+
+        // A recomputed generator must refill its buffers; nodes that are not dirty keep their frames.
+        EXPECT_EQ(m_pA->m_bRebuildVertexBuffers.load(), sCase.m_bA) << strChanged;
+        EXPECT_EQ(m_pB->m_bRebuildVertexBuffers.load(), sCase.m_bB) << strChanged;
+        EXPECT_EQ(m_pC->m_bRebuildVertexBuffers.load(), sCase.m_bC) << strChanged;
+        EXPECT_TRUE(m_vLog.empty()) << strChanged;
+    }
 }
 
 TEST_F(ComputePipeline, DebugMarksFromManyThreadsAreKeptUntilTheNextCompute)
@@ -400,6 +438,80 @@ TEST_F(ComputePipeline, ProgressDialogFramesTheComputeAndCanRefuseIt)
     }
 }
 
+TEST_F(ComputePipeline, ComputeWithNothingChangedFinishesOnce)
+{
+    ComputeAndFindNodes();
+    CRecordingSysApp cApp;
+    for (CGenerator* pGenerator : m_cModel.m_vGenerators)
+    {
+        pGenerator->m_bRebuildVertexBuffers.store(false);
+    }
+
+    // Up to date generators, and generators that must refill their buffers but have no dirty node.
+    for (bool bRefill : {false, true})
+    {
+        cApp.m_vCalls.clear();
+        m_cModel.m_vGenerators.back()->m_bRebuildVertexBuffers.store(bRefill);
+        m_cModel.NeedsCompute();
+        EXPECT_TRUE(m_cModel.Compute());
+        EXPECT_EQ(cApp.m_vCalls,
+                  (std::vector<std::string>{"start Compute 0 1", "stop", "threads 1", "messages"}))
+            << bRefill;
+        EXPECT_FALSE(m_cModel.IsComputeNeeded());
+    }
+}
+
+// A node that adds a ripple to the model's wind anchor, taken from a shared value when its frame computes.
+class CRippleNode : public dvtest::CTestNode
+{
+public:
+    explicit CRippleNode(const float* pShared) : m_pShared(pShared) {}
+    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CRippleNode>(m_pShared); }
+    void ComputeFrame() override { m_fRipple = *m_pShared; }
+    void ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVec4& vecAnchor, float& fRipple) override
+    {
+        fRipple += m_fRipple;
+        CNode::ComputeSecondaryWindAnchor(vecSum, nCount, vecAnchor, fRipple);
+    }
+
+private:
+    const float* m_pShared;
+    float m_fRipple = 0.0f;
+};
+
+TEST(ComputeWind, FinishedComputeLeavesTheWindAnchorOfTheComputedNodes)
+{
+    for (int nThreads : {1, 4, 16})
+    {
+        float fRipple = 0.25f;
+        CTreeModel cModel;
+        dvtest::CTestTreeBuilder cTree{cModel};
+        cModel.SetComputeThreadCount(nThreads);
+        // A clock that stands still: a sliced compute finishes in its first slice, however slow the machine.
+        cModel.SetComputeClock([]() { return 0.0; });
+        CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<CRippleNode>(&fRipple));
+        CGenerator* pGenerator = cTree.AddRowGenerator(pTemplate, cModel.GetTreeGenerator(), 4);
+        cModel.Compute();
+        EXPECT_FLOAT_EQ(cModel.m_fWindRipple, 1.0f) << nThreads;
+        EXPECT_FALSE(cModel.m_bWindAnchorDirty) << nThreads;
+
+        // Whole and sliced recomputes of moved nodes.
+        for (bool bSliced : {false, true})
+        {
+            cModel.SetUseQuantumComputing(bSliced);
+            fRipple = bSliced ? 2.0f : 0.5f;
+            for (CNode* pNode : pGenerator->GetNodes())
+            {
+                pNode->MarkFrameAsDirty();
+            }
+            cModel.Compute();
+            EXPECT_FLOAT_EQ(cModel.m_fWindRipple, 4.0f * fRipple)
+                << nThreads << " threads, sliced " << bSliced;
+            EXPECT_FALSE(cModel.m_bWindAnchorDirty) << nThreads << " threads, sliced " << bSliced;
+        }
+    }
+}
+
 // Node kind of the three-level tree: remembers how often its frame and skin were computed.
 class CTreeTestNode : public dvtest::CTestNode
 {
@@ -414,7 +526,7 @@ public:
 
 TEST(ComputeTree, ThreeLevelsOfGeneratorsBuildTheTreeOfNodes)
 {
-    for (int nThreads : {1, 2, 16})
+    for (int nThreads : {1, 2, 4, 16})
     {
         dvtest::CTestTreeBuilder cTree;
         CTreeModel& cModel = cTree.Model();
@@ -481,4 +593,60 @@ TEST(ComputeTree, ThreeLevelsOfGeneratorsBuildTheTreeOfNodes)
     }
 }
 
+} // namespace
+
+namespace
+{
+TEST(ComputeTree, PlacedNodesGetBitIdenticalValuesOnEveryThreadCount)
+{
+    std::vector<std::vector<int>> vReference;
+    for (int nThreads : {1, 4, 16})
+    {
+        // Two curves with variance drawn from one seed: every node's values come from its own stream.
+        dvtest::SKindTables sTables;
+        sTables.m_vSeedNames = {"Random Seeds:Base"};
+        const unsigned int uiLength = sTables.Add(dvtest::CurveRecord("Length", 3.0f, 0.5f, 0));
+        const unsigned int uiTwist = sTables.Add(dvtest::CurveRecord("Twist", 1.0f, 0.3f, 0));
+        CTreeModel cModel;
+        dvtest::CTestTreeBuilder cTree{cModel};
+        cModel.SetComputeThreadCount(nThreads);
+        cModel.SetUseQuantumComputing(false);
+        CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<dvtest::CValueNode>(&sTables));
+        CGenerator* pBranches = cTree.AddRowGenerator(pTemplate, cModel.GetTreeGenerator(), 12);
+        CGenerator* pLeaves = cTree.AddRowGenerator(pTemplate, pBranches, 40);
+        for (CGenerator* pGenerator : {pBranches, pLeaves})
+        {
+            pGenerator->GetSeedRecords()[0].m_pProperty->SetAsInt(1234);
+            for (unsigned int uiRecord : {uiLength, uiTwist})
+            {
+                static_cast<CSplineProperty*>(pGenerator->GetDerivedProperty(uiRecord))->m_bHasVariance =
+                    true;
+            }
+        }
+
+        // The first compute creates and values every node; the second places them again.
+        cModel.Compute();
+        for (CNode* pBranch : pBranches->GetNodes())
+        {
+            pBranch->MarkFrameAsDirty();
+        }
+        cModel.Compute();
+
+        std::vector<std::vector<int>> vValues;
+        for (const dvtest::CValueNode* pNode : cTree.TreeNodes<dvtest::CValueNode>())
+        {
+            std::vector<int> vBits = pNode->Bits();
+            vBits.push_back(static_cast<int>(pNode->m_uiSeedId));
+            vValues.push_back(vBits);
+        }
+        ASSERT_EQ(vValues.size(), 12u + 12u * 40u) << nThreads;
+        // The leaves of one branch differ from each other.
+        EXPECT_NE(vValues[1], vValues[2]);
+        if (vReference.empty())
+        {
+            vReference = vValues;
+        }
+        EXPECT_EQ(vValues, vReference) << nThreads << " threads";
+    }
+}
 } // namespace
