@@ -139,17 +139,21 @@ bool CTreeModel::ComputeSubD()
         }
         ForEachNodeInParallel(vNodes, nThreads, [](CNode& cNode) { cNode.Compute(-1); });
     }
-    const int nGenerators = static_cast<int>(vSorted.size());
-#pragma omp parallel for schedule(static) num_threads(nThreads)
-    for (int i = 0; i < nGenerators; ++i)
+    // The cage generators, found first: a model without cages wakes no threads here.
+    std::vector<CGenerator*> vCages;
+    for (CGenerator* pGenerator : vSorted)
     {
-        CGenerator* pGenerator = vSorted[static_cast<std::size_t>(i)];
         CNode* pTemplate = pGenerator->GetTemplateNode();
-        if (pTemplate == nullptr || !pTemplate->IsSubDivCage() || pGenerator->m_bExcludedFromCompute.load())
+        if (pTemplate != nullptr && pTemplate->IsSubDivCage() && !pGenerator->m_bExcludedFromCompute.load())
         {
-            continue;
+            vCages.push_back(pGenerator);
         }
-        for (CNode* pNode : pGenerator->GetNodes())
+    }
+    const int nCages = static_cast<int>(vCages.size());
+#pragma omp parallel for schedule(static) num_threads(nThreads) if (nCages > 1)
+    for (int i = 0; i < nCages; ++i)
+    {
+        for (CNode* pNode : vCages[static_cast<std::size_t>(i)]->GetNodes())
         {
             pNode->ComputeSubD();
         }

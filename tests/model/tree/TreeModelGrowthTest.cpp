@@ -451,4 +451,21 @@ TEST_F(SubDivision, CagesAreSubDividedUnlessHeldOutOfTheCompute)
         EXPECT_EQ(Counts(pCage).second - nBefore, sCase.m_nSubDs);
     }
 }
+
+TEST_F(SubDivision, EveryCageGeneratorIsSubDividedOnAnyThreadCount)
+{
+    CGenerator* pFirst = dvtest::AddRowGenerator(m_cModel, m_pCage, m_cModel.GetTreeGenerator(), 2);
+    CGenerator* pSecond = dvtest::AddRowGenerator(m_cModel, m_pCage, m_pA, 1);
+    m_cModel.Compute();
+    ASSERT_EQ(pSecond->GetNodes().size(), 2u);
+    for (int nThreads : {1, 4, 16})
+    {
+        m_cModel.SetComputeThreadCount(nThreads);
+        const int nFirst = Counts(pFirst).second;
+        const int nSecond = Counts(pSecond).second;
+        m_cModel.Compute();
+        EXPECT_EQ(Counts(pFirst).second - nFirst, 2) << nThreads;
+        EXPECT_EQ(Counts(pSecond).second - nSecond, 2) << nThreads;
+    }
+}
 } // namespace
