@@ -454,8 +454,8 @@ TEST_F(SubDivision, CagesAreSubDividedUnlessHeldOutOfTheCompute)
 
 TEST_F(SubDivision, EveryCageGeneratorIsSubDividedOnAnyThreadCount)
 {
-    CGenerator* pFirst = dvtest::AddRowGenerator(m_cModel, m_pCage, m_cModel.GetTreeGenerator(), 2);
-    CGenerator* pSecond = dvtest::AddRowGenerator(m_cModel, m_pCage, m_pA, 1);
+    CGenerator* pFirst = m_cTree.AddRowGenerator(m_pCage, m_cModel.GetTreeGenerator(), 2);
+    CGenerator* pSecond = m_cTree.AddRowGenerator(m_pCage, m_pA, 1);
     m_cModel.Compute();
     ASSERT_EQ(pSecond->GetNodes().size(), 2u);
     for (int nThreads : {1, 4, 16})
