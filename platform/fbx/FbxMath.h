@@ -57,7 +57,7 @@ public:
     FbxVector4 DecomposeSphericalXYZ() const;
 };
 
-// A rigid transform as a dual quaternion: the rotation q and the dual part 0.5 · t · q for the
+// A rigid transform as a dual quaternion: the rotation q and the translation term 0.5 · t · q for the
 // translation t. Sums of weighted dual quaternions, normalised, blend rigid transforms without the
 // shrinking of blended matrices. The default is all zeros, the start of such a sum.
 class FbxDualQuaternion
@@ -77,8 +77,8 @@ public:
     FbxDualQuaternion operator*(double d) const;
     FbxDualQuaternion& operator+=(const FbxDualQuaternion& o) { return *this = *this + o; }
     FbxDualQuaternion& operator-=(const FbxDualQuaternion& o) { return *this = *this - o; }
-    // Scales to a unit rotation part and removes the dual part's component along it; a zero rotation
-    // part is left as it is.
+    // Scales to a unit rotation and removes the dual half's component along it; a zero rotation
+    // is left as it is.
     void Normalize();
     // The translation the dual quaternion holds (w 1).
     FbxVector4 GetTranslation() const;
