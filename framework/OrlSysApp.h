@@ -91,6 +91,8 @@ public:
     virtual void SelectAll(bool select, bool deselectModel);
     // True while the active document is being saved.
     virtual bool IsSaving() const;
+    // True while the main window's autosave writes a backup copy.
+    virtual bool IsAutoSaving() const { return false; }
     // --- end of selection services ---
 
     // The folder of the running executable, without a trailing separator; empty when it cannot be
@@ -169,4 +171,8 @@ public:
     // not used.
     virtual float GetDisplayScaling(bool /*flag*/) const { return 1.0f; }
     // --- end of wind and debug drawing ---
+
+    // The height of the six-foot reference figure in scene units, from the preferences; 6 (feet) by
+    // default.
+    virtual float GetManHeight() const { return 6.0f; }
 };
