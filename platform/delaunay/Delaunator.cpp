@@ -47,13 +47,15 @@ Delaunator::Delaunator(const std::vector<double>& coords) : m_vCoords(coords)
     // Exact duplicates: only the first point of each position takes part.
     std::vector<std::size_t> vOrder(n);
     std::iota(vOrder.begin(), vOrder.end(), std::size_t{0});
-    std::sort(vOrder.begin(), vOrder.end(), [&](std::size_t i, std::size_t j) {
-        if (coords[2 * i] != coords[2 * j])
-            return coords[2 * i] < coords[2 * j];
-        if (coords[2 * i + 1] != coords[2 * j + 1])
-            return coords[2 * i + 1] < coords[2 * j + 1];
-        return i < j;
-    });
+    std::sort(vOrder.begin(), vOrder.end(),
+              [&](std::size_t i, std::size_t j)
+              {
+                  if (coords[2 * i] != coords[2 * j])
+                      return coords[2 * i] < coords[2 * j];
+                  if (coords[2 * i + 1] != coords[2 * j + 1])
+                      return coords[2 * i + 1] < coords[2 * j + 1];
+                  return i < j;
+              });
     std::vector<std::size_t> vDistinct;
     vDistinct.reserve(n);
     for (std::size_t k = 0; k < n; ++k)
@@ -83,7 +85,8 @@ Delaunator::Delaunator(const std::vector<double>& coords) : m_vCoords(coords)
         dMaxY = std::max(dMaxY, coords[2 * i + 1]);
     }
     const double dMidX = 0.5 * (dMinX + dMaxX), dMidY = 0.5 * (dMinY + dMaxY);
-    auto fnNearest = [&](double x, double y, std::size_t uiSkip) {
+    auto fnNearest = [&](double x, double y, std::size_t uiSkip)
+    {
         std::size_t uiBest = INVALID_INDEX;
         double dBest = std::numeric_limits<double>::infinity();
         for (const std::size_t i : vDistinct)
@@ -143,9 +146,9 @@ Delaunator::Delaunator(const std::vector<double>& coords) : m_vCoords(coords)
         vDistance[i] = SquaredDistance(coords[2 * i], coords[2 * i + 1], m_dCenterX, m_dCenterY);
         vInsert.push_back(i);
     }
-    std::sort(vInsert.begin(), vInsert.end(), [&](std::size_t i, std::size_t j) {
-        return vDistance[i] != vDistance[j] ? vDistance[i] < vDistance[j] : i < j;
-    });
+    std::sort(vInsert.begin(), vInsert.end(),
+              [&](std::size_t i, std::size_t j)
+              { return vDistance[i] != vDistance[j] ? vDistance[i] < vDistance[j] : i < j; });
 
     const std::size_t uiMaxTriangles = 2 * vDistinct.size();
     triangles.reserve(uiMaxTriangles * 3);
@@ -195,8 +198,8 @@ void Delaunator::Link(std::size_t a, std::size_t b)
 
 double Delaunator::Orient(std::size_t a, std::size_t b, std::size_t c) const
 {
-    return Orient2d(m_vCoords[2 * a], m_vCoords[2 * a + 1], m_vCoords[2 * b], m_vCoords[2 * b + 1], m_vCoords[2 * c],
-                    m_vCoords[2 * c + 1]);
+    return Orient2d(m_vCoords[2 * a], m_vCoords[2 * a + 1], m_vCoords[2 * b], m_vCoords[2 * b + 1],
+                    m_vCoords[2 * c], m_vCoords[2 * c + 1]);
 }
 
 void Delaunator::SetHullEdge(std::size_t uiFrom, std::size_t uiTo, std::size_t uiEdge)
@@ -406,8 +409,9 @@ void Delaunator::Legalize(std::size_t uiEdge)
         const std::size_t u = triangles[a], v = triangles[NextHalfedge(a)];
         const std::size_t pa = triangles[aPrev], pb = triangles[bPrev];
         // (u, v, pa) runs clockwise, so (u, pa, v) runs counter-clockwise.
-        const double dInside = InCircle(m_vCoords[2 * u], m_vCoords[2 * u + 1], m_vCoords[2 * pa], m_vCoords[2 * pa + 1],
-                                        m_vCoords[2 * v], m_vCoords[2 * v + 1], m_vCoords[2 * pb], m_vCoords[2 * pb + 1]);
+        const double dInside =
+            InCircle(m_vCoords[2 * u], m_vCoords[2 * u + 1], m_vCoords[2 * pa], m_vCoords[2 * pa + 1],
+                     m_vCoords[2 * v], m_vCoords[2 * v + 1], m_vCoords[2 * pb], m_vCoords[2 * pb + 1]);
         if (dInside <= 0.0)
             continue;
         const std::size_t hA = halfedges[aPrev], hB = halfedges[bPrev];

@@ -47,7 +47,8 @@ private:
     struct SLocation
     {
         bool bOutside = false;
-        std::size_t uiEdge = INVALID_INDEX; // visible hull half-edge, or the triangle's edge holding the point
+        std::size_t uiEdge =
+            INVALID_INDEX; // visible hull half-edge, or the triangle's edge holding the point
         std::size_t uiTriangle = INVALID_INDEX;
         bool bOnEdge = false;
     };

@@ -97,9 +97,9 @@ void ExpectValidDelaunay(const Coords& vCoords, const Delaunator& d)
         {
             if (p == a || p == b || p == c)
                 continue;
-            const double dIn = delaunator::InCircle(vCoords[2 * a], vCoords[2 * a + 1], vCoords[2 * c],
-                                                    vCoords[2 * c + 1], vCoords[2 * b], vCoords[2 * b + 1],
-                                                    vCoords[2 * p], vCoords[2 * p + 1]);
+            const double dIn =
+                delaunator::InCircle(vCoords[2 * a], vCoords[2 * a + 1], vCoords[2 * c], vCoords[2 * c + 1],
+                                     vCoords[2 * b], vCoords[2 * b + 1], vCoords[2 * p], vCoords[2 * p + 1]);
             ASSERT_LE(dIn, 0.0) << "point " << p << " inside the circumcircle of triangle " << t / 3;
         }
     }
