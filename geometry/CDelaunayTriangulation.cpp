@@ -151,9 +151,9 @@ void CDelaunayTriangulation::AddVertices(const std::vector<OrlVec3>& vPoints)
 {
     m_vVertices.resize(vPoints.size());
     const OrlVec2 vecMapping = m_vecMapping;
-    dvskin::ParallelFor(vPoints.size(), [&](std::size_t i) {
-        m_vVertices[i] = OrlVec2(vPoints[i].x * vecMapping.x, vPoints[i].y * vecMapping.y);
-    });
+    dvskin::ParallelFor(
+        vPoints.size(), [&](std::size_t i)
+        { m_vVertices[i] = OrlVec2(vPoints[i].x * vecMapping.x, vPoints[i].y * vecMapping.y); });
     m_nInputCount = static_cast<int>(vPoints.size());
     DoTriangulate();
 }
@@ -161,10 +161,12 @@ void CDelaunayTriangulation::AddVertices(const std::vector<OrlVec3>& vPoints)
 std::vector<double> CDelaunayTriangulation::Coordinates() const
 {
     std::vector<double> vCoords(m_vVertices.size() * 2);
-    dvskin::ParallelFor(m_vVertices.size(), [&](std::size_t i) {
-        vCoords[2 * i] = m_vVertices[i].x;
-        vCoords[2 * i + 1] = m_vVertices[i].y;
-    });
+    dvskin::ParallelFor(m_vVertices.size(),
+                        [&](std::size_t i)
+                        {
+                            vCoords[2 * i] = m_vVertices[i].x;
+                            vCoords[2 * i + 1] = m_vVertices[i].y;
+                        });
     return vCoords;
 }
 
@@ -249,13 +251,15 @@ bool CDelaunayTriangulation::IsVisible(const STriangle& sTriangle, const Mask& v
         return bMode;
     const float fScaleX = float(nWidth) / m_vecMapping.x;
     const float fScaleY = float(nHeight) / m_vecMapping.y;
-    auto fnCell = [&](int n) {
+    auto fnCell = [&](int n)
+    {
         const OrlVec2& v = m_vVertices[size_t(n)];
         return OrlVec3(v.x * fScaleX, v.y * fScaleY, 0.0f);
     };
     const OrlVec3 u = fnCell(sTriangle.m_nA), v = fnCell(sTriangle.m_nB), w = fnCell(sTriangle.m_nC);
 
-    auto fnRange = [](float fMin, float fMax, int nCount, int& nLow, int& nHigh) {
+    auto fnRange = [](float fMin, float fMax, int nCount, int& nLow, int& nHigh)
+    {
         nLow = std::max(std::min(TruncClamped(fMin, 0, nCount), nCount - 1), 0);
         nHigh = std::max(std::min(TruncClamped(fMax, 0, nCount), nCount - 1), 0);
     };
@@ -264,11 +268,13 @@ bool CDelaunayTriangulation::IsVisible(const STriangle& sTriangle, const Mask& v
     fnRange(std::min({u.y, v.y, w.y}), std::max({u.y, v.y, w.y}), nHeight, nY0, nY1);
 
     const bool bDistinct = u != v && v != w && w != u;
-    auto fnSameSide = [](const OrlVec3& a, const OrlVec3& b, const OrlVec3& p, const OrlVec3& opposite) {
+    auto fnSameSide = [](const OrlVec3& a, const OrlVec3& b, const OrlVec3& p, const OrlVec3& opposite)
+    {
         const OrlVec3 edge = b - a;
         return edge.Cross(p - a).Dot(edge.Cross(opposite - a)) >= 0.0f;
     };
-    auto fnNear = [&](int x, int y) {
+    auto fnNear = [&](int x, int y)
+    {
         const OrlVec3 c(float(x) + 0.5f, float(y) + 0.5f, 0.0f);
         if ((ClosestPointOnTriangle(u, v, w, c) - c).LengthSquared() < 0.25f)
             return true;
@@ -294,7 +300,8 @@ void CDelaunayTriangulation::Remove(const Mask& vMask, int nWidth, int nHeight, 
     if (nWidth <= 0 || nHeight <= 0)
         return;
     m_vTriangles.erase(std::remove_if(m_vTriangles.begin(), m_vTriangles.end(),
-                                      [&](const STriangle& s) { return !IsVisible(s, vMask, nWidth, nHeight, bMode); }),
+                                      [&](const STriangle& s)
+                                      { return !IsVisible(s, vMask, nWidth, nHeight, bMode); }),
                        m_vTriangles.end());
 }
 
@@ -333,8 +340,8 @@ void CDelaunayTriangulation::Retriangulate(const SCullMasks& sMasks)
 }
 
 void CDelaunayTriangulation::Tessellate(int nAmount, int nRefine, ETessMethod eMethod, const Mask& vMask1,
-                                        int nWidth1, int nHeight1, bool bMode1, const Mask& vMask2, int nWidth2,
-                                        int nHeight2, bool bMode2)
+                                        int nWidth1, int nHeight1, bool bMode1, const Mask& vMask2,
+                                        int nWidth2, int nHeight2, bool bMode2)
 {
     // A negative count asks for nothing.
     nAmount = std::max(nAmount, 0);
@@ -373,7 +380,8 @@ void CDelaunayTriangulation::Tessellate(int nAmount, int nRefine, ETessMethod eM
         vBorder.reserve(vBorder.size() * 2);
     }
 
-    auto fnSplitLongestBorder = [&](int nTimes) {
+    auto fnSplitLongestBorder = [&](int nTimes)
+    {
         for (int i = 0; i < nTimes && !vBorder.empty(); ++i)
         {
             std::stable_sort(vBorder.begin(), vBorder.end(), STessEdgeLengthComparator());
@@ -382,7 +390,8 @@ void CDelaunayTriangulation::Tessellate(int nAmount, int nRefine, ETessMethod eM
         Retriangulate(sMasks);
     };
 
-    auto fnSplitPhase = [&]() {
+    auto fnSplitPhase = [&]()
+    {
         while (nAmount > 0)
         {
             EdgeSet setEdges;
@@ -411,7 +420,8 @@ void CDelaunayTriangulation::Tessellate(int nAmount, int nRefine, ETessMethod eM
         }
     };
 
-    auto fnCentroidPhase = [&]() {
+    auto fnCentroidPhase = [&]()
+    {
         while (nAmount != 0)
         {
             for (STriangle& s : m_vTriangles)
@@ -437,7 +447,8 @@ void CDelaunayTriangulation::Tessellate(int nAmount, int nRefine, ETessMethod eM
                     s.m_fCircumY = (q * (u.x - v.x) - p * (v.x - w.x)) * (1.0f / fDet);
                     s.m_fCircumRadiusSq = (OrlVec2(s.m_fCircumX, s.m_fCircumY) - u).LengthSquared();
                 }
-                s.m_fSizeKey = (u - v).LengthSquared() + (v - w).LengthSquared() + (w - u).LengthSquared() - 1.0f;
+                s.m_fSizeKey =
+                    (u - v).LengthSquared() + (v - w).LengthSquared() + (w - u).LengthSquared() - 1.0f;
                 const OrlVec2 g = ((u + v) / 2.0f + (v + w) / 2.0f + (u + w) / 2.0f) * 0.33333334f;
                 s.m_fCentroidX = g.x;
                 s.m_fCentroidY = g.y;
@@ -476,7 +487,8 @@ void CDelaunayTriangulation::Tessellate(int nAmount, int nRefine, ETessMethod eM
         }
     };
 
-    auto fnGridPhase = [&]() {
+    auto fnGridPhase = [&]()
+    {
         double dLength = 0.0;
         std::size_t uiCount = 0;
         for (const STriangle& s : m_vTriangles)
@@ -511,7 +523,8 @@ void CDelaunayTriangulation::Tessellate(int nAmount, int nRefine, ETessMethod eM
             setCorners.insert(vecBase + OrlVec2::kUnitY * fCell);
             setCorners.insert(vecBase + OrlVec2::kOne * fCell);
         }
-        auto fnClamp = [](float f, float fSize) {
+        auto fnClamp = [](float f, float fSize)
+        {
             const float fRatio = f / fSize;
             if (fRatio >= 1.0f)
                 return fSize;
@@ -559,19 +572,21 @@ void CDelaunayTriangulation::MaintainCenterLine(const OrlVec2& vecPoint, const O
     if (d.Length() != 0.0f)
         d /= d.Length();
     auto fnPosition = [&](int n) { return m_vVertices[size_t(n)]; };
-    auto fnSide = [&](int n) {
+    auto fnSide = [&](int n)
+    {
         const OrlVec2 p = fnPosition(n);
         return (p.x - o.x) * d.y - (p.y - o.y) * d.x;
     };
     auto fnOpposite = [](float a, float b) { return (a > 0.0f && b < 0.0f) || (a < 0.0f && b > 0.0f); };
-    auto fnUnit = [](OrlVec2 v) {
+    auto fnUnit = [](OrlVec2 v)
+    {
         const float fLength = v.Length();
         return fLength != 0.0f ? v / fLength : v;
     };
-    auto fnArea2 = [&](int x, int y, int z) {
-        return std::fabs(Cross2(fnPosition(y) - fnPosition(x), fnPosition(x) - fnPosition(z)));
-    };
-    auto fnThird = [](const STriangle& s, int l, int m) {
+    auto fnArea2 = [&](int x, int y, int z)
+    { return std::fabs(Cross2(fnPosition(y) - fnPosition(x), fnPosition(x) - fnPosition(z))); };
+    auto fnThird = [](const STriangle& s, int l, int m)
+    {
         for (const int n : {s.m_nA, s.m_nB, s.m_nC})
         {
             if (n != l && n != m)
@@ -622,7 +637,8 @@ void CDelaunayTriangulation::MaintainCenterLine(const OrlVec2& vecPoint, const O
             if (!(std::fabs(e.Dot(d)) < fNewAlignment) || !bConvex)
                 continue;
             const OrlVec2 vp = fnPosition(p), vq = fnPosition(q);
-            auto fnTriangle = [&](int r) {
+            auto fnTriangle = [&](int r)
+            {
                 const OrlVec2 vr = fnPosition(r);
                 const bool bSwap = (vq.x - vp.x) * (vp.y - vr.y) - (vq.y - vp.y) * (vp.x - vr.x) < 0.0f;
                 STriangle s;

@@ -75,8 +75,8 @@ public:
 
     // Inserts up to nAmount points and nRefine border splits by the given method, re-triangulating and
     // culling with both masks after every pass.
-    void Tessellate(int nAmount, int nRefine, ETessMethod eMethod, const Mask& vMask1, int nWidth1, int nHeight1,
-                    bool bMode1, const Mask& vMask2, int nWidth2, int nHeight2, bool bMode2);
+    void Tessellate(int nAmount, int nRefine, ETessMethod eMethod, const Mask& vMask1, int nWidth1,
+                    int nHeight1, bool bMode1, const Mask& vMask2, int nWidth2, int nHeight2, bool bMode2);
     // Flips edges that cross the line through vecPoint along vecDirection (input coordinates) where
     // the other diagonal of their quadrilateral does not cross it, or crosses it more nearly along it.
     void MaintainCenterLine(const OrlVec2& vecPoint, const OrlVec2& vecDirection);

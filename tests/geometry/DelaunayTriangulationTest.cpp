@@ -43,7 +43,8 @@ std::vector<OrlVec3> RandomPoints(int n, unsigned uiSeed)
     return v;
 }
 
-void Tessellate(CDelaunayTriangulation& d, int nAmount, int nRefine, CDelaunayTriangulation::ETessMethod eMethod)
+void Tessellate(CDelaunayTriangulation& d, int nAmount, int nRefine,
+                CDelaunayTriangulation::ETessMethod eMethod)
 {
     d.Tessellate(nAmount, nRefine, eMethod, Mask(), 0, 0, true, Mask(), 0, 0, false);
 }
@@ -124,10 +125,8 @@ TEST(DelaunayTriangulationTest, MaskCulling)
     const size_t uiAll = dFull.Triangles().size();
     ASSERT_EQ(uiAll, 18u);
     const SCase aCases[] = {
-        {"all set, keep-set", true, true, 4, uiAll},
-        {"all clear, keep-set", false, true, 4, 0},
-        {"all set, touch", true, false, 4, uiAll},
-        {"all clear, touch", false, false, 4, 0},
+        {"all set, keep-set", true, true, 4, uiAll}, {"all clear, keep-set", false, true, 4, 0},
+        {"all set, touch", true, false, 4, uiAll},   {"all clear, touch", false, false, 4, 0},
         {"zero width", false, false, 0, uiAll},
     };
     for (const SCase& c : aCases)
@@ -152,7 +151,11 @@ TEST(DelaunayTriangulationTest, MaskCullsOnlyCellsNearTheTriangle)
     EXPECT_FALSE(d.IsVisible(sTiny, Mask(16, true), 4, 4, false));
 
     // A triangle over the set cell's centre is touched by it; one over the far corner is not.
-    d.AddVertices({{0.8f, 0.05f, 0}, {0.95f, 0.05f, 0}, {0.9f, 0.2f, 0}, {0.05f, 0.8f, 0}, {0.2f, 0.8f, 0},
+    d.AddVertices({{0.8f, 0.05f, 0},
+                   {0.95f, 0.05f, 0},
+                   {0.9f, 0.2f, 0},
+                   {0.05f, 0.8f, 0},
+                   {0.2f, 0.8f, 0},
                    {0.1f, 0.95f, 0}});
     CDelaunayTriangulation::STriangle sNear, sFar;
     sNear.m_nA = 0, sNear.m_nB = 1, sNear.m_nC = 2;
@@ -191,14 +194,14 @@ TEST(DelaunayTriangulationTest, ClosestPointOnTriangle)
 {
     const OrlVec3 a(0, 0, 0), b(2, 0, 0), c(0, 2, 0);
     const std::pair<OrlVec3, OrlVec3> aCases[] = {
-        {{0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}},   // inside
-        {{0.5f, 0.5f, 3}, {0.5f, 0.5f, 0}},   // above the face
-        {{-1, -1, 0}, a},                     // beyond a corner
-        {{3, -1, 0}, b},                      // beyond b
-        {{-1, 5, 0}, c},                      // beyond c
-        {{1, -2, 0}, {1, 0, 0}},              // beyond edge ab
-        {{-3, 1, 0}, {0, 1, 0}},              // beyond edge ac
-        {{2, 2, 0}, {1, 1, 0}},               // beyond edge bc
+        {{0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}}, // inside
+        {{0.5f, 0.5f, 3}, {0.5f, 0.5f, 0}}, // above the face
+        {{-1, -1, 0}, a},                   // beyond a corner
+        {{3, -1, 0}, b},                    // beyond b
+        {{-1, 5, 0}, c},                    // beyond c
+        {{1, -2, 0}, {1, 0, 0}},            // beyond edge ab
+        {{-3, 1, 0}, {0, 1, 0}},            // beyond edge ac
+        {{2, 2, 0}, {1, 1, 0}},             // beyond edge bc
     };
     for (const auto& [p, q] : aCases)
     {
@@ -212,7 +215,8 @@ TEST(DelaunayTriangulationTest, NothingToRefine)
     CDelaunayTriangulation d;
     d.AddVertices(Square());
     const auto vBefore = d.Vertices();
-    for (const auto& [nAmount, nRefine] : {std::make_pair(0, 0), std::make_pair(-5, 0), std::make_pair(-5, -3)})
+    for (const auto& [nAmount, nRefine] :
+         {std::make_pair(0, 0), std::make_pair(-5, 0), std::make_pair(-5, -3)})
     {
         Tessellate(d, nAmount, nRefine, CDelaunayTriangulation::TESS_SPLIT);
         EXPECT_EQ(d.Vertices(), vBefore);
@@ -333,7 +337,8 @@ TEST(DelaunayTriangulationTest, MaintainCenterLineFlips)
         CDelaunayTriangulation d;
         d.AddVertices(c.m_vPoints);
         d.MaintainCenterLine(OrlVec2(0.5f, 0.5f), OrlVec2(1.0f, 0.0f));
-        EXPECT_TRUE(HasEdge(d, c.m_pairExpectedDiagonal.first, c.m_pairExpectedDiagonal.second)) << c.m_szName;
+        EXPECT_TRUE(HasEdge(d, c.m_pairExpectedDiagonal.first, c.m_pairExpectedDiagonal.second))
+            << c.m_szName;
         EXPECT_FALSE(HasEdge(d, c.m_pairMissingDiagonal.first, c.m_pairMissingDiagonal.second)) << c.m_szName;
         std::vector<OrlVec3> vOut;
         d.GetVertices(vOut);
