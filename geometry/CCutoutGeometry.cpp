@@ -184,6 +184,10 @@ void CCutoutGeometry::ComputeAdaptiveGeometry(int nPoints, SCutoutControls::ECen
     }
 
     const float s = cAlpha.PixelSize();
+    // A push whose pair of points moved less than this was clamped away at the image border. Half a
+    // pixel, but at most 1e-6: a fixed bound alone would count every push on images of more than
+    // 2000 pixels as clamped, and the outline would collapse.
+    const float fClampedAway = std::min(1e-6f, 0.25f * s * s);
     float fStep = float(n) * 0.01f;
     std::vector<OrlVec3> vMoves(static_cast<std::size_t>(n));
     for (int nIteration = 0; nIteration < 100 && fStep > s * 0.5f; ++nIteration)
@@ -234,7 +238,7 @@ void CCutoutGeometry::ComputeAdaptiveGeometry(int nPoints, SCutoutControls::ECen
                     b += v * s;
                     ClampToUnitSquare(a);
                     ClampToUnitSquare(b);
-                    if (((a + b) - vecSumBefore).LengthSquared() < 1e-6f)
+                    if (((a + b) - vecSumBefore).LengthSquared() < fClampedAway)
                         break;
                     bMoved = true;
                 }

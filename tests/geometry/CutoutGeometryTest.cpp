@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -133,29 +134,35 @@ TEST(CutoutGeometryTest, AdaptiveOutlineStartsOnTheCorners)
 
 TEST(CutoutGeometryTest, AdaptiveOutlineSettlesAroundTheOpaqueArea)
 {
-    const OrlImage cImage = MakeImage(64, 64, Disc);
-    for (const auto eCenter : {SCutoutControls::CENTER_NONE, SCutoutControls::CENTER_AUTO})
+    // Small and large images: on the large one each push moves the points by less than 1e-6 squared,
+    // which must still count as a move.
+    for (const std::uint32_t uiSide : {64u, 2048u})
     {
-        CCutoutGeometry cCutout;
-        cCutout.SetImage(&cImage);
-        SCutoutControls s;
-        s.m_nPoints = 12;
-        s.m_eCenter = eCenter;
-        cCutout.RecomputeGeometry(s);
-        // The disc covers 0.28 of the image: the outline shrinks from the whole square towards it
-        // without cutting much of it away.
-        EXPECT_GT(cCutout.GetArea(), 0.25f) << eCenter;
-        EXPECT_LT(cCutout.GetArea(), 0.6f) << eCenter;
-        std::vector<OrlVec3> vVertices;
-        std::vector<int> vIndices;
-        cCutout.GetGeometry(vVertices, vIndices);
-        EXPECT_EQ(vVertices.size(), eCenter == SCutoutControls::CENTER_NONE ? 12u : 13u);
-        // Ear clipping makes a triangle less than the corners; a spliced centre adds its own first.
-        EXPECT_EQ(vIndices.size(), 3 * (eCenter == SCutoutControls::CENTER_NONE ? 10u : 12u));
-        for (const OrlVec3& v : vVertices)
+        const OrlImage cImage = MakeImage(uiSide, uiSide, Disc);
+        for (const auto eCenter : {SCutoutControls::CENTER_NONE, SCutoutControls::CENTER_AUTO})
         {
-            EXPECT_GE(v.x, -1.0f);
-            EXPECT_LE(v.x, 1.0f);
+            SCOPED_TRACE(std::to_string(uiSide) + " pixels, centre mode " + std::to_string(eCenter));
+            CCutoutGeometry cCutout;
+            cCutout.SetImage(&cImage);
+            SCutoutControls s;
+            s.m_nPoints = 12;
+            s.m_eCenter = eCenter;
+            cCutout.RecomputeGeometry(s);
+            // The disc covers 0.28 of the image: the outline shrinks from the whole square towards it
+            // without cutting much of it away.
+            EXPECT_GT(cCutout.GetArea(), 0.25f);
+            EXPECT_LT(cCutout.GetArea(), 0.6f);
+            std::vector<OrlVec3> vVertices;
+            std::vector<int> vIndices;
+            cCutout.GetGeometry(vVertices, vIndices);
+            EXPECT_EQ(vVertices.size(), eCenter == SCutoutControls::CENTER_NONE ? 12u : 13u);
+            // Ear clipping makes a triangle less than the corners; a spliced centre adds its own first.
+            EXPECT_EQ(vIndices.size(), 3 * (eCenter == SCutoutControls::CENTER_NONE ? 10u : 12u));
+            for (const OrlVec3& v : vVertices)
+            {
+                EXPECT_GE(v.x, -1.0f);
+                EXPECT_LE(v.x, 1.0f);
+            }
         }
     }
 }
