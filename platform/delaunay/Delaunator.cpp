@@ -18,6 +18,12 @@ double SquaredDistance(double ax, double ay, double bx, double by)
     return dx * dx + dy * dy;
 }
 
+[[noreturn]] void ThrowUnlinked(std::size_t uiPoint)
+{
+    throw std::invalid_argument("Delaunay triangulation: point " + std::to_string(uiPoint) +
+                                " cannot be linked into the mesh");
+}
+
 // Circumcentre of a, b, c relative to a; both components infinite or NaN for collinear points.
 void CircumOffset(double ax, double ay, double bx, double by, double cx, double cy, double& x, double& y)
 {
@@ -29,10 +35,65 @@ void CircumOffset(double ax, double ay, double bx, double by, double cx, double 
     x = (ey * bl - dy * cl) * d;
     y = (dx * cl - ex * bl) * d;
 }
+
+// The incremental construction; it fills the two result arrays of a Delaunator.
+class CBuilder
+{
+public:
+    CBuilder(const std::vector<double>& vCoords, std::vector<std::size_t>& vTriangles,
+             std::vector<std::size_t>& vHalfedges)
+        : m_vCoords(vCoords), triangles(vTriangles), halfedges(vHalfedges)
+    {
+    }
+
+    void Run();
+
+private:
+    struct SLocation
+    {
+        bool bOutside = false;
+        std::size_t uiEdge =
+            INVALID_INDEX; // visible hull half-edge, or the triangle's edge holding the point
+        std::size_t uiTriangle = INVALID_INDEX;
+        bool bOnEdge = false;
+    };
+
+    std::size_t AddTriangle(std::size_t a, std::size_t b, std::size_t c);
+    void Link(std::size_t a, std::size_t b);
+    double Orient(std::size_t a, std::size_t b, std::size_t c) const;
+    SLocation Locate(std::size_t uiPoint, std::size_t uiStartTriangle) const;
+    void InsertOutside(std::size_t uiPoint, std::size_t uiVisibleEdge);
+    void InsertInside(std::size_t uiPoint, std::size_t uiTriangle);
+    void InsertOnEdge(std::size_t uiPoint, std::size_t uiEdge);
+    void Legalize(std::size_t uiEdge);
+    void SetHullEdge(std::size_t uiFrom, std::size_t uiTo, std::size_t uiEdge);
+    std::size_t HashKey(std::size_t uiPoint) const;
+    std::size_t StartTriangle(std::size_t uiPoint) const;
+
+    const std::vector<double>& m_vCoords;
+    std::vector<std::size_t>& triangles;
+    std::vector<std::size_t>& halfedges;
+    double m_dCenterX = 0.0;
+    double m_dCenterY = 0.0;
+    // The convex hull as a cycle of points: next and previous point along it, and the hull half-edge
+    // that starts at a point (INVALID_INDEX for points not on the hull).
+    std::vector<std::size_t> m_vHullNext;
+    std::vector<std::size_t> m_vHullPrev;
+    std::vector<std::size_t> m_vHullEdge;
+    // Hull points by the angle of their direction from the centre, to start each walk near its target.
+    std::vector<std::size_t> m_vHullHash;
+    std::vector<std::size_t> m_vLegalizeStack;
+};
 } // namespace
 
-Delaunator::Delaunator(const std::vector<double>& coords) : m_vCoords(coords)
+Delaunator::Delaunator(const std::vector<double>& coords)
 {
+    CBuilder(coords, triangles, halfedges).Run();
+}
+
+void CBuilder::Run()
+{
+    const std::vector<double>& coords = m_vCoords;
     if (coords.size() % 2 != 0)
         throw std::invalid_argument("Delaunay triangulation: the coordinate list has an odd length");
     const std::size_t n = coords.size() / 2;
@@ -179,7 +240,7 @@ Delaunator::Delaunator(const std::vector<double>& coords) : m_vCoords(coords)
     }
 }
 
-std::size_t Delaunator::AddTriangle(std::size_t a, std::size_t b, std::size_t c)
+std::size_t CBuilder::AddTriangle(std::size_t a, std::size_t b, std::size_t c)
 {
     const std::size_t t = triangles.size();
     triangles.push_back(a);
@@ -189,27 +250,27 @@ std::size_t Delaunator::AddTriangle(std::size_t a, std::size_t b, std::size_t c)
     return t;
 }
 
-void Delaunator::Link(std::size_t a, std::size_t b)
+void CBuilder::Link(std::size_t a, std::size_t b)
 {
     halfedges[a] = b;
     if (b != INVALID_INDEX)
         halfedges[b] = a;
 }
 
-double Delaunator::Orient(std::size_t a, std::size_t b, std::size_t c) const
+double CBuilder::Orient(std::size_t a, std::size_t b, std::size_t c) const
 {
     return Orient2d(m_vCoords[2 * a], m_vCoords[2 * a + 1], m_vCoords[2 * b], m_vCoords[2 * b + 1],
                     m_vCoords[2 * c], m_vCoords[2 * c + 1]);
 }
 
-void Delaunator::SetHullEdge(std::size_t uiFrom, std::size_t uiTo, std::size_t uiEdge)
+void CBuilder::SetHullEdge(std::size_t uiFrom, std::size_t uiTo, std::size_t uiEdge)
 {
     m_vHullNext[uiFrom] = uiTo;
     m_vHullPrev[uiTo] = uiFrom;
     m_vHullEdge[uiFrom] = uiEdge;
 }
 
-std::size_t Delaunator::HashKey(std::size_t uiPoint) const
+std::size_t CBuilder::HashKey(std::size_t uiPoint) const
 {
     const double dx = m_vCoords[2 * uiPoint] - m_dCenterX;
     const double dy = m_vCoords[2 * uiPoint + 1] - m_dCenterY;
@@ -224,7 +285,7 @@ std::size_t Delaunator::HashKey(std::size_t uiPoint) const
     return uiKey % uiSize;
 }
 
-std::size_t Delaunator::StartTriangle(std::size_t uiPoint) const
+std::size_t CBuilder::StartTriangle(std::size_t uiPoint) const
 {
     const std::size_t uiSize = m_vHullHash.size();
     const std::size_t uiKey = HashKey(uiPoint);
@@ -237,7 +298,7 @@ std::size_t Delaunator::StartTriangle(std::size_t uiPoint) const
     return triangles.size() / 3 - 1;
 }
 
-Delaunator::SLocation Delaunator::Locate(std::size_t uiPoint, std::size_t uiStartTriangle) const
+CBuilder::SLocation CBuilder::Locate(std::size_t uiPoint, std::size_t uiStartTriangle) const
 {
     // A walk towards the point: leave each triangle through an edge that has the point on its far
     // side. In a Delaunay triangulation such a walk never cycles; the step limit only guards against
@@ -280,11 +341,10 @@ Delaunator::SLocation Delaunator::Locate(std::size_t uiPoint, std::size_t uiStar
             return sIn;
         }
     }
-    throw std::invalid_argument("Delaunay triangulation: point " + std::to_string(uiPoint) +
-                                " cannot be linked into the mesh");
+    ThrowUnlinked(uiPoint);
 }
 
-void Delaunator::InsertOutside(std::size_t p, std::size_t e)
+void CBuilder::InsertOutside(std::size_t p, std::size_t e)
 {
     const std::size_t a = triangles[e];
     const std::size_t b = triangles[NextHalfedge(e)];
@@ -295,8 +355,10 @@ void Delaunator::InsertOutside(std::size_t p, std::size_t e)
     Legalize(t);
 
     // Further hull edges visible from p, after it ...
-    for (;;)
+    for (std::size_t uiSteps = 0;; ++uiSteps)
     {
+        if (uiSteps > m_vHullNext.size())
+            ThrowUnlinked(p);
         const std::size_t q = m_vHullNext[p];
         const std::size_t r = m_vHullNext[q];
         if (Orient(q, r, p) <= 0.0)
@@ -309,8 +371,10 @@ void Delaunator::InsertOutside(std::size_t p, std::size_t e)
         Legalize(uiNew);
     }
     // ... and before it.
-    for (;;)
+    for (std::size_t uiSteps = 0;; ++uiSteps)
     {
+        if (uiSteps > m_vHullNext.size())
+            ThrowUnlinked(p);
         const std::size_t q = m_vHullPrev[p];
         const std::size_t z = m_vHullPrev[q];
         if (Orient(z, q, p) <= 0.0)
@@ -325,7 +389,7 @@ void Delaunator::InsertOutside(std::size_t p, std::size_t e)
     m_vHullHash[HashKey(p)] = p;
 }
 
-void Delaunator::InsertInside(std::size_t p, std::size_t t)
+void CBuilder::InsertInside(std::size_t p, std::size_t t)
 {
     const std::size_t e0 = 3 * t, e1 = e0 + 1, e2 = e0 + 2;
     const std::size_t a = triangles[e0], b = triangles[e1], c = triangles[e2];
@@ -347,7 +411,7 @@ void Delaunator::InsertInside(std::size_t p, std::size_t t)
     Legalize(t2);
 }
 
-void Delaunator::InsertOnEdge(std::size_t p, std::size_t a)
+void CBuilder::InsertOnEdge(std::size_t p, std::size_t a)
 {
     // The point splits the edge u -> v of the triangle (u, v, w) and, inside the hull, the
     // neighbouring triangle (v, u, x).
@@ -391,7 +455,7 @@ void Delaunator::InsertOnEdge(std::size_t p, std::size_t a)
     Legalize(b2 + 2);
 }
 
-void Delaunator::Legalize(std::size_t uiEdge)
+void CBuilder::Legalize(std::size_t uiEdge)
 {
     // Every edge given here has the newly inserted point opposite it in its triangle; an edge whose
     // far neighbour lies inside that triangle's circumcircle is flipped, and the two edges that then

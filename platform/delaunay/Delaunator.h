@@ -42,39 +42,5 @@ public:
 
     std::vector<std::size_t> triangles;
     std::vector<std::size_t> halfedges;
-
-private:
-    struct SLocation
-    {
-        bool bOutside = false;
-        std::size_t uiEdge =
-            INVALID_INDEX; // visible hull half-edge, or the triangle's edge holding the point
-        std::size_t uiTriangle = INVALID_INDEX;
-        bool bOnEdge = false;
-    };
-
-    std::size_t AddTriangle(std::size_t a, std::size_t b, std::size_t c);
-    void Link(std::size_t a, std::size_t b);
-    double Orient(std::size_t a, std::size_t b, std::size_t c) const;
-    SLocation Locate(std::size_t uiPoint, std::size_t uiStartTriangle) const;
-    void InsertOutside(std::size_t uiPoint, std::size_t uiVisibleEdge);
-    void InsertInside(std::size_t uiPoint, std::size_t uiTriangle);
-    void InsertOnEdge(std::size_t uiPoint, std::size_t uiEdge);
-    void Legalize(std::size_t uiEdge);
-    void SetHullEdge(std::size_t uiFrom, std::size_t uiTo, std::size_t uiEdge);
-    std::size_t HashKey(std::size_t uiPoint) const;
-    std::size_t StartTriangle(std::size_t uiPoint) const;
-
-    const std::vector<double>& m_vCoords;
-    double m_dCenterX = 0.0;
-    double m_dCenterY = 0.0;
-    // The convex hull as a cycle of points: next and previous point along it, and the hull half-edge
-    // that starts at a point (INVALID_INDEX for points not on the hull).
-    std::vector<std::size_t> m_vHullNext;
-    std::vector<std::size_t> m_vHullPrev;
-    std::vector<std::size_t> m_vHullEdge;
-    // Hull points by the angle of their direction from the centre, to start each walk near its target.
-    std::vector<std::size_t> m_vHullHash;
-    std::vector<std::size_t> m_vLegalizeStack;
 };
 } // namespace delaunator
