@@ -1,6 +1,7 @@
 #include "geometry/CDelaunayTriangulation.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cmath>
 #include <random>
@@ -360,4 +361,29 @@ TEST(DelaunayTriangulationTest, MaintainCenterLineFlips)
         EXPECT_EQ(d.Triangles()[i].m_nB, vBefore[i].m_nB);
         EXPECT_EQ(d.Triangles()[i].m_nC, vBefore[i].m_nC);
     }
+}
+
+TEST(DelaunayTriangulationTest, EqualOnOneAndManyThreads)
+{
+    // Enough points for the coordinate conversions to run in parallel.
+    const std::vector<OrlVec3> vPoints = RandomPoints(6000, 21);
+    auto fnRun = [&](int nThreads)
+    {
+        const int nBefore = omp_get_max_threads();
+        omp_set_num_threads(nThreads);
+        CDelaunayTriangulation d;
+        d.SetMappingSize(OrlVec2(3.0f, 2.0f));
+        d.AddVertices(vPoints);
+        std::vector<int> vIndices;
+        d.GetIndices(vIndices);
+        std::vector<OrlVec3> vBorder;
+        d.GetBorder(vBorder);
+        omp_set_num_threads(nBefore);
+        return std::make_pair(vIndices, vBorder);
+    };
+    const auto sOne = fnRun(1);
+    const auto sMany = fnRun(16);
+    EXPECT_FALSE(sOne.first.empty());
+    EXPECT_EQ(sOne.first, sMany.first);
+    EXPECT_EQ(sOne.second, sMany.second);
 }
