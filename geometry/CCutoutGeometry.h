@@ -1,5 +1,5 @@
 #pragma once
-// CCutoutGeometry: a small mesh that follows the opaque part of an RGBA image. It finds an outline of
+// CCutoutGeometry: a small mesh that follows the opaque area of an RGBA image. It finds an outline of
 // the opaque pixels (an adaptive ring of 4 to 20 points that shrinks onto them, or a grid of rows over
 // their bounds whose outer columns are pulled in), triangulates it, and builds one level of detail of a
 // mesh record from it: positions scaled to the image's aspect, an optional depth bulge, one of several

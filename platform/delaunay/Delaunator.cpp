@@ -105,7 +105,7 @@ void CBuilder::Run()
     if (n < 3)
         throw std::invalid_argument("Delaunay triangulation: fewer than three points");
 
-    // Exact duplicates: only the first point of each position takes part.
+    // Exact duplicates: only the first point of each position is triangulated.
     std::vector<std::size_t> vOrder(n);
     std::iota(vOrder.begin(), vOrder.end(), std::size_t{0});
     std::sort(vOrder.begin(), vOrder.end(),

@@ -12,7 +12,7 @@
 // each is located by a walk through the triangles that starts at the hull near its direction, and the
 // Delaunay property is restored by edge flips. Orientation and in-circle tests are exact in sign, so
 // collinear and co-circular input gives a valid triangulation (co-circular points are joined in one
-// of the equivalent ways). Exact duplicate points take part in no triangle: the first of them is used.
+// of the equivalent ways). Of exact duplicate points only the first is used; the others are in no triangle.
 //
 // Failures throw std::invalid_argument: an odd number of coordinates, a coordinate that is not finite,
 // fewer than three distinct points, all points on one line, or a mesh that cannot be linked.
