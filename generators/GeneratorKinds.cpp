@@ -1,6 +1,7 @@
 #include "generators/GeneratorKinds.h"
 
 #include "generators/CBaseNode.h"
+#include "generators/CBranchNode.h"
 
 #include "model/document/CObjectManager.h"
 
@@ -25,4 +26,5 @@ void Register()
 void RegisterGeneratorKinds()
 {
     Register<CBaseNode>();
+    Register<CBranchNode>();
 }
