@@ -166,7 +166,11 @@ bool CBranchNode::RecordBool(int nRecord) const
 
 int CBranchNode::RecordEnumeration(int nRecord) const
 {
-    return m_acOffsetProperties[nRecord].GetAsEnumeration(m_vEdits, true);
+    // A node's choice is stored as the explicit value where the record lists values, else as the
+    // position behind "Generated".
+    const bool bRaw =
+        !KindTables().m_vPropertyRecs[static_cast<std::size_t>(nRecord)].m_vEnumerationValues.empty();
+    return m_acOffsetProperties[nRecord].GetAsEnumeration(m_vEdits, bRaw);
 }
 
 // --- Answers to children and the model ---------------------------------------------------------------------

@@ -252,6 +252,15 @@ public:
     void GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden) override;
     // Appends LOD 0's branch skin.
     void GetLodSkins(std::vector<CSkin*>& vSkins) override;
+    // Vertex editing and paint act on the branch skin (edit skin 0) and the blend skin (edit skin 1) of an
+    // LOD; null for any other index or an LOD the node holds no record for. Decorators are not edited.
+    bool CanBeVertexEdited() const override;
+    int GetNumEditSkins() override;
+    // "Branch", "Blend", or "Error" for any other index.
+    std::string GetEditSkinName(int nIndex) override;
+    CSkin* GetEditSkin(int nIndex, int nLod) override;
+    // LOD 0's branch skin; null for other LODs.
+    CSkin* GetPaintSkin(int nLod) override;
     // Frees the lower LODs and empties LOD 0's samples and skins (storage kept) and the sub-division skin.
     void ClearBranchData();
     // Empties the frame pass's spine, keeping its storage.

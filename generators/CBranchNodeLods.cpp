@@ -87,6 +87,52 @@ void CBranchNode::GetLodSkins(std::vector<CSkin*>& vSkins)
     vSkins.push_back(&m_cLod0.m_cGeometry.m_cSkin);
 }
 
+bool CBranchNode::CanBeVertexEdited() const
+{
+    return !RecordBool(REC_DECORATOR_ENABLED);
+}
+
+int CBranchNode::GetNumEditSkins()
+{
+    return 2;
+}
+
+std::string CBranchNode::GetEditSkinName(int nIndex)
+{
+    switch (nIndex)
+    {
+        case 0:
+            return "Branch";
+        case 1:
+            return "Blend";
+        default:
+            return "Error";
+    }
+}
+
+CSkin* CBranchNode::GetEditSkin(int nIndex, int nLod)
+{
+    SLod* pLod = GetLod(nLod);
+    if (pLod == nullptr)
+    {
+        return nullptr;
+    }
+    switch (nIndex)
+    {
+        case 0:
+            return &pLod->m_cGeometry.m_cSkin;
+        case 1:
+            return &pLod->m_cGeometry.m_cBlendSkin;
+        default:
+            return nullptr;
+    }
+}
+
+CSkin* CBranchNode::GetPaintSkin(int nLod)
+{
+    return nLod == 0 ? &m_cLod0.m_cGeometry.m_cSkin : nullptr;
+}
+
 void CBranchNode::ClearBranchData()
 {
     m_pLods.reset();

@@ -523,10 +523,11 @@ void CBranchNode::CheckForFeatures(SLod& sLod, int nLodIndex)
     {
         return;
     }
+    // Extra vertices added by vertex editing are cut into the surface as features.
     std::size_t uiEditCount = 0;
     if (const CVertexEditor* pEditor = GetVertexEditor(0, nLodIndex, false))
     {
-        uiEditCount = pEditor->CustomVertices().size() + (pEditor->IsEdited() ? pEditor->Moves().size() : 0);
+        uiEditCount = pEditor->CustomVertices().size();
     }
     bool bPainted = false;
     if (m_pFreeHandData != nullptr)
