@@ -227,6 +227,15 @@ bool CBranchNode::HasUvTiles()
     return m_pUvCutData != nullptr;
 }
 
+void CBranchNode::ClearNodeEditsExtra()
+{
+    if (m_pUvCutData != nullptr)
+    {
+        m_pUvCutData->m_vDropMaterials.clear();
+        m_pUvCutData->m_vDropTiles.clear();
+    }
+}
+
 bool CBranchNode::IsSubDivLoser() const
 {
     return m_pSubDData != nullptr && m_pSubDData->m_bFailed;

@@ -326,6 +326,14 @@ public:
     // samples, 0 and 1 the extension spots', -5 the bottom spine. Outputs stay as given for a missing LOD.
     void GetSpineInfo(int nIndex, int nLod, std::vector<CSpineVertex>*& pSpine, CSkin*& pSkin,
                       CSkin*& pBlendSkin, bool& bSide, bool& bBreak, bool bFollowExtensions) override;
+    // The stitch backup (the same skin for every LOD) and the LOD's branch skin; the skin stays as given
+    // for an LOD the node holds no record for.
+    void GetStitchSkin(int nLod, CSkin*& pBackup, CSkin*& pSkin) override;
+    // Keeps LOD 0's branch skin for a stitch generator, and puts it back after a failed stitch.
+    void PrepareToBeStitched() override;
+    void RecoverFromBadStitch() override;
+    // Forgets the materials dropped on UV tiles.
+    void ClearNodeEditsExtra() override;
     bool IsSubDivLoser() const override;
     CSkin* GetSubDivSkin(int nSlot) override;
     float GetSize() override;

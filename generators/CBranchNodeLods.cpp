@@ -133,6 +133,25 @@ CSkin* CBranchNode::GetPaintSkin(int nLod)
     return nLod == 0 ? &m_cLod0.m_cGeometry.m_cSkin : nullptr;
 }
 
+void CBranchNode::GetStitchSkin(int nLod, CSkin*& pBackup, CSkin*& pSkin)
+{
+    pBackup = &m_cPreStitchSkin;
+    if (SLod* pLod = GetLod(nLod))
+    {
+        pSkin = &pLod->m_cGeometry.m_cSkin;
+    }
+}
+
+void CBranchNode::PrepareToBeStitched()
+{
+    m_cPreStitchSkin = m_cLod0.m_cGeometry.m_cSkin;
+}
+
+void CBranchNode::RecoverFromBadStitch()
+{
+    m_cLod0.m_cGeometry.m_cSkin = m_cPreStitchSkin;
+}
+
 void CBranchNode::ClearBranchData()
 {
     m_pLods.reset();

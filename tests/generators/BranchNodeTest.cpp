@@ -240,6 +240,19 @@ TEST(BranchNodeDocument, TwoDropsComeBackInOrderWithWeightOne)
     EXPECT_TRUE(cTarget.m_bFrameDirty.load());
 }
 
+TEST(BranchNodeDocument, ClearingNodeEditsForgetsTheDrops)
+{
+    CBranchNode cNode;
+    cNode.m_pUvCutData = std::make_unique<CBranchNode::SUvCutData>();
+    cNode.m_pUvCutData->m_vDropMaterials.resize(2);
+    cNode.m_pUvCutData->m_vDropTiles = {1, 2};
+    cNode.ClearNodeEditsExtra();
+    ASSERT_NE(cNode.m_pUvCutData, nullptr);
+    EXPECT_TRUE(cNode.m_pUvCutData->m_vDropMaterials.empty());
+    EXPECT_TRUE(cNode.m_pUvCutData->m_vDropTiles.empty());
+    EXPECT_EQ(Saved(cNode).find("UvDrops"), std::string::npos);
+}
+
 TEST(BranchNodeDocument, NoDropsWriteNoElement)
 {
     CBranchNode cPlain;
@@ -329,6 +342,10 @@ TEST_F(BranchSkin, AMissingLodAnswersAsDeadAndEmpty)
         EXPECT_EQ(pSkin, nullptr);
         EXPECT_EQ(m_cTrunk.GetEditSkin(0, nLod), nullptr);
         EXPECT_EQ(m_cTrunk.GetEditSkin(1, nLod), nullptr);
+        CSkin* pBackup = nullptr;
+        m_cTrunk.GetStitchSkin(nLod, pBackup, pSkin);
+        EXPECT_EQ(pSkin, nullptr);
+        EXPECT_EQ(pBackup, &m_cTrunk.m_cPreStitchSkin);
         // Building a LOD the node has no record for changes nothing.
         m_cTrunk.m_bValidPosition.store(true);
         m_cTrunk.ComputeLodSkin(nLod, 0.5f, false, OrlVec3(0.0f, 0.0f, 0.0f), 0.0f, 0.0f, true);
@@ -352,6 +369,22 @@ TEST_F(BranchSkin, EditSkinsAreTheBranchAndBlendSkinsOfALod)
     EXPECT_TRUE(m_cTrunk.CanBeVertexEdited());
     Set(m_cTrunk, CBranchNode::REC_DECORATOR_ENABLED, true);
     EXPECT_FALSE(m_cTrunk.CanBeVertexEdited());
+}
+
+TEST_F(BranchSkin, AFailedStitchGetsLodZerosSkinBack)
+{
+    CSkin& cSkin = m_cTrunk.m_cLod0.m_cGeometry.m_cSkin;
+    FillSkin(cSkin, 4, OrlVec3(0.0f, 0.0f, 1.0f));
+    m_cTrunk.PrepareToBeStitched();
+    FillSkin(cSkin, 9, OrlVec3(0.0f, 1.0f, 0.0f));
+    m_cTrunk.RecoverFromBadStitch();
+    EXPECT_EQ(cSkin.GetNumVertices(), 4u);
+    EXPECT_VEC3_NEAR(cSkin.GetVertices()[3].m_vecNormal, OrlVec3(0.0f, 0.0f, 1.0f), 0.0f);
+    CSkin* pBackup = nullptr;
+    CSkin* pSkin = nullptr;
+    m_cTrunk.GetStitchSkin(0, pBackup, pSkin);
+    EXPECT_EQ(pBackup, &m_cTrunk.m_cPreStitchSkin);
+    EXPECT_EQ(pSkin, &cSkin);
 }
 
 TEST_F(BranchSkin, RenderedSkinsFollowTheNodeState)
