@@ -2,6 +2,7 @@
 
 #include "model/generator/CGenerator.h"
 #include "model/node/SPropertyRec.h"
+#include "model/tree/CTreeModel.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlProperty.h"
@@ -378,6 +379,39 @@ TEST_F(BranchGenerator, PlainPropertiesStartAtTheirDefaultsAndClamp)
     for (const std::string& strSeed : m_cTemplate.GetSeedNames())
     {
         EXPECT_NE(m_cGenerator.GetProperty(strSeed), nullptr) << strSeed;
+    }
+}
+
+TEST_F(BranchGenerator, AGeneratorChangeRedoesWhatItsRecordSays)
+{
+    CBranchNode& cNode = *m_cTree.AddNode(std::make_unique<CBranchNode>(), &m_cGenerator, nullptr);
+    CTreeModel& cModel = m_cTree.Model();
+    struct SCase
+    {
+        const char* szName;
+        bool bFrame;
+        bool bLods;
+    };
+    // Seedless records, so that no other record's values are drawn again.
+    const SCase asCases[] = {
+        {"Skin:Visibility", true, true},
+        {"Physics:Radius scalar", false, true},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.szName);
+        m_cGenerator.InvokeCalculate();
+        cNode.m_bFrameDirty.store(false);
+        cNode.m_bSkinDirty.store(false);
+        cModel.m_bLodsDirty = false;
+
+        CSplineProperty& cCurve = Curve(sCase.szName);
+        cCurve.m_fValue = 0.25f;
+        cCurve.MarkAsDirty();
+        m_cGenerator.InvokeCalculate();
+        EXPECT_EQ(cNode.m_bFrameDirty.load(), sCase.bFrame);
+        EXPECT_TRUE(cNode.m_bSkinDirty.load());
+        EXPECT_EQ(cModel.m_bLodsDirty, sCase.bLods);
     }
 }
 
