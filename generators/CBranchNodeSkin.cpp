@@ -11,8 +11,6 @@
 
 #include "geometry/CVertexEditor.h"
 
-#include "assets/CAssets.h"
-
 #include "framework/CRandom.h"
 
 #include <string>
@@ -557,16 +555,8 @@ void CBranchNode::CheckForFeatures(SLod& sLod, int nLodIndex)
 
 int CBranchNode::CountFeatureMeshVertices(int /*nLodIndex*/) const
 {
-    if (!RecordBool(REC_FEATURES_MESH_ENABLED) || m_pGenerator == nullptr ||
-        m_pGenerator->GetModel() == nullptr)
-    {
-        return 0;
-    }
-    std::vector<std::string> vNames;
-    std::vector<int> vIds;
-    m_pGenerator->GetModel()->GetAssets()->GetAllMeshesForMaterial(static_cast<int>(m_uiMaterialId), vNames,
-                                                                   vIds);
-    // The asset library keeps the cutout meshes' names only, no geometry: no mesh contributes vertices.
+    // The cutout meshes of the branch material would add the vertex count of their LOD for this one;
+    // the asset library names the cutout meshes of a material but holds no mesh geometry to count.
     return 0;
 }
 
