@@ -542,6 +542,65 @@ TEST_F(BranchSkin, ABranchInheritsItsWeldParentsMaterial)
     EXPECT_EQ(cBelow.m_uiMaterialId, 33u);
 }
 
+TEST(BranchNodeMaterials, WhatAChildInheritsByRecord)
+{
+    CBranchNode cNode;
+    cNode.m_uiMaterialId = 14;
+    int nArea = 0;
+    EXPECT_EQ(cNode.InheritBranchMaterial(CBranchNode::REC_MATERIALS_BRANCH, nArea), 14u);
+    EXPECT_EQ(nArea, -10);
+    EXPECT_EQ(cNode.InheritBranchMaterial(CBranchNode::REC_MATERIALS_EXTENSION, nArea), 14u);
+    EXPECT_EQ(cNode.InheritBranchMaterial(CBranchNode::REC_SKIN_TYPE, nArea), 0u);
+    int nMaterial = -1;
+    EXPECT_FALSE(cNode.InheritMaterialId(CBranchNode::REC_SKIN_TYPE, nMaterial));
+    EXPECT_EQ(nMaterial, 0);
+
+    // Tile data without tiles gives no material; the extension material stays the node's own.
+    cNode.m_pUvCutData = std::make_unique<CBranchNode::SUvCutData>();
+    EXPECT_EQ(cNode.InheritBranchMaterial(CBranchNode::REC_MATERIALS_BRANCH, nArea), 0u);
+    EXPECT_EQ(nArea, -10);
+    CNode::SUvAwareMaterial sTile;
+    sTile.m_nMaterialId = 6;
+    sTile.m_nUvAreaIndex = 1;
+    cNode.m_pUvCutData->m_vDropMaterials = {sTile};
+    EXPECT_TRUE(cNode.InheritMaterialId(CBranchNode::REC_MATERIALS_BRANCH, nMaterial));
+    EXPECT_EQ(nMaterial, 6);
+    EXPECT_EQ(cNode.InheritBranchMaterial(CBranchNode::REC_MATERIALS_EXTENSION, nArea), 14u);
+    EXPECT_EQ(nArea, -10);
+}
+
+TEST(BranchNodeSpines, SpineInformationByIdentifier)
+{
+    CBranchNode cNode;
+    CBranchNode::SLod& sLod = cNode.m_cLod0;
+    sLod.m_cGeometry.m_vSamples = Spine(3, 4);
+    std::vector<CSpineVertex>* pSpine = nullptr;
+    CSkin* pSkin = nullptr;
+    CSkin* pBlend = nullptr;
+    bool bSide = false;
+    bool bBreak = false;
+    // Without extension spots every spot is the LOD's own spine.
+    cNode.GetSpineInfo(1, 0, pSpine, pSkin, pBlend, bSide, bBreak, false);
+    EXPECT_EQ(pSpine, &sLod.m_cGeometry.m_vSamples);
+    EXPECT_TRUE(bSide);
+    EXPECT_EQ(pSkin, &sLod.m_cGeometry.m_cSkin);
+    EXPECT_EQ(pBlend, &sLod.m_cGeometry.m_cBlendSkin);
+
+    sLod.m_pExtensionSpines = std::make_unique<std::array<std::vector<CSpineVertex>, 2>>();
+    sLod.m_pBottomSpine = std::make_unique<std::vector<CSpineVertex>>();
+    cNode.m_bFirstSpotSmaller = true;
+    cNode.GetSpineInfo(0, 0, pSpine, pSkin, pBlend, bSide, bBreak, false);
+    EXPECT_EQ(pSpine, &(*sLod.m_pExtensionSpines)[0]);
+    EXPECT_TRUE(bSide);
+    cNode.GetSpineInfo(1, 0, pSpine, pSkin, pBlend, bSide, bBreak, false);
+    EXPECT_EQ(pSpine, &(*sLod.m_pExtensionSpines)[1]);
+    EXPECT_FALSE(bSide);
+    cNode.GetSpineInfo(-1, 0, pSpine, pSkin, pBlend, bSide, bBreak, false);
+    EXPECT_EQ(pSpine, &sLod.m_cGeometry.m_vSamples);
+    cNode.GetSpineInfo(-5, 0, pSpine, pSkin, pBlend, bSide, bBreak, false);
+    EXPECT_EQ(pSpine, sLod.m_pBottomSpine.get());
+}
+
 TEST_F(BranchSkin, TheTilingStyleKeepsOrDropsTheTileData)
 {
     m_cTree.Model().SetNumLods(3);
