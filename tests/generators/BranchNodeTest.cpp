@@ -16,6 +16,7 @@
 
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/model/RowGenerator.h"
 #include "tests/support/model/TestTreeBuilder.h"
 
 #include <gtest/gtest.h>
@@ -977,4 +978,34 @@ TEST_F(BranchSkin, TheWeldDataIsTheNodesOwnAfterEveryBuild)
     m_cTrunk.ComputeBranch(*m_cTrunk.GetLod(1), 0.5f, 1, &sSubstitute);
     EXPECT_EQ(m_cTrunk.m_pWeldData.get(), pOwn);
     EXPECT_EQ(sSubstitute.m_nWeldSamples, 1);
+}
+
+// --- In a model ----------------------------------------------------------------------------------------------
+
+TEST(BranchNodeModel, AModelMakesBranchNodesWithTheirGeneratorsValues)
+{
+    dvtest::SysApp().Clear();
+    dvtest::CTestTreeBuilder cTree;
+    CTreeModel& cModel = cTree.Model();
+    CBranchNode* pTemplate = cTree.KeepTemplate(std::make_unique<CBranchNode>());
+    dvtest::CRowGenerator* pTrunks = cTree.AddRowGenerator(pTemplate, cModel.GetTreeGenerator(), 2);
+    dvtest::CRowGenerator* pBranches = cTree.AddRowGenerator(pTemplate, pTrunks, 3);
+    EXPECT_TRUE(cTree.Compute());
+    ASSERT_EQ(pTrunks->GetNodes().size(), 2u);
+    ASSERT_EQ(pBranches->GetNodes().size(), 6u);
+    for (CNode* pNode : pBranches->GetNodes())
+    {
+        auto* pBranch = dynamic_cast<CBranchNode*>(pNode);
+        ASSERT_NE(pBranch, nullptr);
+        // The generator gave the node its values: the record defaults.
+        EXPECT_FLOAT_EQ(pBranch->RecordFloat(CBranchNode::REC_SKIN_VISIBILITY), 1.0f);
+        EXPECT_EQ(pBranch->RecordInt(CBranchNode::REC_UV_U_ABSOLUTE), 1);
+        // Without a spine from the frame pass, nothing is drawn at any level of detail.
+        for (int nLod = 0; nLod < 4; ++nLod)
+        {
+            std::vector<CSkin*> vSkins;
+            pBranch->GetRenderedSkins(nLod, vSkins, true);
+            EXPECT_TRUE(vSkins.empty()) << nLod;
+        }
+    }
 }
