@@ -303,11 +303,11 @@ bool CBranchNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int /*
     const CSpineVertex& sUpper = vSamples[uiUpper];
     const float fSpan = sUpper.m_fPercent - sLower.m_fPercent;
     const float fT = fSpan != 0.0f ? std::clamp((fPercent - sLower.m_fPercent) / fSpan, 0.0f, 1.0f) : 1.0f;
-    vecPosition = sLower.m_vPosition + (sUpper.m_vPosition - sLower.m_vPosition) * fT;
-    fStartDistance = sLower.m_fLength + (sUpper.m_fLength - sLower.m_fLength) * fT;
-    OrlMatrix3 matFrame = fT < 0.5f ? sLower.m_mFrame : sUpper.m_mFrame;
-    matFrame = matFrame * OrlMatrix3::Rotation(OrlVec3(0.0f, 0.0f, 1.0f), 360.0f * fAnglePercent);
-    matOrientation = matFrame;
-    matAttachmentFrame = matFrame;
+    // Only the position, length and frame of the blend are used; the wind record's mode does not matter.
+    const CSpineVertex sAt = CSpineVertex::Lerp(sLower, sUpper, fT, Dravolith::LEGACY_CUSTOM);
+    vecPosition = sAt.m_vPosition;
+    fStartDistance = sAt.m_fLength;
+    matOrientation = sAt.m_mFrame * OrlMatrix3::Rotation(OrlVec3(0.0f, 0.0f, 1.0f), 360.0f * fAnglePercent);
+    matAttachmentFrame = matOrientation;
     return true;
 }

@@ -602,6 +602,40 @@ TEST(BranchNodeSpines, SpineInformationByIdentifier)
     EXPECT_EQ(pSpine, sLod.m_pBottomSpine.get());
 }
 
+TEST(BranchNodeSpines, ChildrenAnchorAlongLodZerosSamples)
+{
+    CBranchNode cNode;
+    OrlVec3 vecPosition;
+    OrlMatrix3 matFrame;
+    OrlMatrix3 matAttachment;
+    float fDistance = -1.0f;
+    float fLimit = 0.0f;
+    const auto Anchor = [&](float fPercent, float fTurn)
+    {
+        return cNode.ComputeAnchorPoint(fPercent, fTurn, 0, vecPosition, matFrame, matAttachment, fDistance,
+                                        fLimit, nullptr, 0, nullptr, false);
+    };
+    cNode.m_bValidPosition.store(true);
+    EXPECT_FALSE(Anchor(0.5f, 0.0f));
+
+    cNode.m_cLod0.m_cGeometry.m_vSamples = Spine(3, 4);
+    ASSERT_TRUE(Anchor(0.25f, 0.0f));
+    EXPECT_VEC3_NEAR(vecPosition, OrlVec3(0.0f, 0.0f, 0.5f), c_fTolerance);
+    EXPECT_NEAR(fDistance, 0.5f, c_fTolerance);
+    // A quarter turn about the spine.
+    ASSERT_TRUE(Anchor(1.0f, 0.25f));
+    EXPECT_VEC3_NEAR(vecPosition, OrlVec3(0.0f, 0.0f, 2.0f), c_fTolerance);
+    EXPECT_VEC3_NEAR(matFrame * OrlVec3(0.0f, 0.0f, 1.0f), OrlVec3(0.0f, 0.0f, 1.0f), c_fTolerance);
+    EXPECT_NEAR(std::fabs((matFrame * OrlVec3(1.0f, 0.0f, 0.0f)).Dot(OrlVec3(1.0f, 0.0f, 0.0f))), 0.0f,
+                c_fTolerance);
+    // Past the end the last sample holds.
+    ASSERT_TRUE(Anchor(1.5f, 0.0f));
+    EXPECT_VEC3_NEAR(vecPosition, OrlVec3(0.0f, 0.0f, 2.0f), c_fTolerance);
+
+    cNode.m_bValidPosition.store(false);
+    EXPECT_FALSE(Anchor(0.5f, 0.0f));
+}
+
 TEST_F(BranchSkin, TheTilingStyleKeepsOrDropsTheTileData)
 {
     m_cTree.Model().SetNumLods(3);
