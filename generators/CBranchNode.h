@@ -126,7 +126,7 @@ public:
     // presence means the branch has UV tiles.
     struct SUvCutData
     {
-        // The pieces of one LOD's skins, one per UV tile.
+        // The skins of one LOD cut along the UV tiles, one per tile.
         struct SCut
         {
             std::vector<CSkin> m_vSkins;
@@ -134,7 +134,7 @@ public:
         };
 
         bool m_bTipFirst = false;
-        // Every assigned material takes part (tiling style 2).
+        // Every assigned material is used (tiling style 2).
         bool m_bPatchwork = false;
         std::vector<SCut> m_vCuts;
         // Materials dropped on tiles and the tiles they went to, entry by entry.
@@ -246,7 +246,7 @@ public:
     const SLod* GetLod(int nLod) const;
     // True also for an index the node holds no record for.
     bool IsLodDead(int nLod) override;
-    // Appends the skins to draw for LOD nLod: the non-empty tile pieces of a tiled branch, else the
+    // Appends the skins to draw for LOD nLod: the non-empty tile skins of a tiled branch, else the
     // sub-division skin of a sub-division branch or the branch skin, when they have vertices. Nothing for
     // a pruned or deleted node, a missing LOD, or (unless bIncludeHidden) a hidden node or generator.
     void GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden) override;
@@ -280,7 +280,7 @@ public:
     void JoinExtensionToParent(SLod& sLod, int nLodIndex);
     // Moves the LOD's skins, samples and extension spines by the node's sink.
     void ApplySink(SLod& sLod, float fLodFraction);
-    // Cuts the LOD's skins along the UV tiles; false when the tile materials do not cover the pieces
+    // Cuts the LOD's skins along the UV tiles; false when the tile materials do not cover the tile skins
     // (the tile data is dropped then).
     bool ApplyUvTiles(SLod& sLod, int nLodIndex);
 

@@ -61,11 +61,11 @@ void CBranchNode::GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool b
     {
         if (static_cast<std::size_t>(nLod) < m_pUvCutData->m_vCuts.size())
         {
-            for (CSkin& cPart : m_pUvCutData->m_vCuts[static_cast<std::size_t>(nLod)].m_vSkins)
+            for (CSkin& cTileSkin : m_pUvCutData->m_vCuts[static_cast<std::size_t>(nLod)].m_vSkins)
             {
-                if (cPart.GetNumIndices() != 0)
+                if (cTileSkin.GetNumIndices() != 0)
                 {
-                    vSkins.push_back(&cPart);
+                    vSkins.push_back(&cTileSkin);
                 }
             }
         }

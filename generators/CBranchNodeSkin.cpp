@@ -305,9 +305,9 @@ void CBranchNode::ComputeLodSkin(int nLod, float fLodFraction, bool bCheckParent
         const std::size_t uiAbove = static_cast<std::size_t>(nLod - 1);
         if (m_pUvCutData != nullptr && uiAbove < m_pUvCutData->m_vCuts.size())
         {
-            for (CSkin& cPart : m_pUvCutData->m_vCuts[uiAbove].m_vSkins)
+            for (CSkin& cTileSkin : m_pUvCutData->m_vCuts[uiAbove].m_vSkins)
             {
-                Copy(cPart);
+                Copy(cTileSkin);
             }
         }
     };
@@ -662,8 +662,8 @@ void CBranchNode::ApplySink(SLod& sLod, float fLodFraction)
 
 bool CBranchNode::ApplyUvTiles(SLod& /*sLod*/, int nLodIndex)
 {
-    // The cut along the tile seams fills the LOD's entry; until a cut is made it holds no pieces, and
-    // no piece can lack a material.
+    // The cut along the tile seams fills the LOD's entry; until a cut is made it holds no tile skins, and
+    // no tile skin can lack a material.
     if (m_pUvCutData != nullptr && nLodIndex >= 0 &&
         static_cast<std::size_t>(nLodIndex) >= m_pUvCutData->m_vCuts.size())
     {

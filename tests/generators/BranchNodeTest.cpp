@@ -416,20 +416,20 @@ TEST_F(BranchSkin, RenderedSkinsFollowTheNodeState)
     EXPECT_TRUE(vSkins.empty());
     m_cTrunk.m_bPruned.store(false);
 
-    // A tiled branch draws its non-empty tile pieces of that LOD only.
+    // A tiled branch draws its non-empty tile skins of that LOD only.
     m_cTrunk.m_pUvCutData = std::make_unique<CBranchNode::SUvCutData>();
     m_cTrunk.m_pUvCutData->m_vCuts.resize(2);
-    std::vector<CSkin>& vParts = m_cTrunk.m_pUvCutData->m_vCuts[0].m_vSkins;
-    vParts.resize(3);
-    for (CSkin* pPart : {&vParts[0], &vParts[2]})
+    std::vector<CSkin>& vTileSkins = m_cTrunk.m_pUvCutData->m_vCuts[0].m_vSkins;
+    vTileSkins.resize(3);
+    for (CSkin* pTileSkin : {&vTileSkins[0], &vTileSkins[2]})
     {
-        FillSkin(*pPart, 3, OrlVec3(0.0f, 0.0f, 1.0f));
-        pPart->CopyIndices(std::vector<unsigned int>{0, 1, 2});
+        FillSkin(*pTileSkin, 3, OrlVec3(0.0f, 0.0f, 1.0f));
+        pTileSkin->CopyIndices(std::vector<unsigned int>{0, 1, 2});
     }
     m_cTrunk.m_pUvCutData->m_vCuts[0].m_vBlendSkins.resize(1);
     FillSkin(m_cTrunk.m_pUvCutData->m_vCuts[0].m_vBlendSkins[0], 3, OrlVec3(0.0f, 0.0f, 1.0f));
     m_cTrunk.GetRenderedSkins(0, vSkins, false);
-    EXPECT_EQ(vSkins, (std::vector<CSkin*>{&vParts[0], &vParts[2]}));
+    EXPECT_EQ(vSkins, (std::vector<CSkin*>{&vTileSkins[0], &vTileSkins[2]}));
 
     std::vector<CSkin*> vLodSkins;
     m_cTrunk.GetLodSkins(vLodSkins);
