@@ -236,10 +236,11 @@ struct STreeGeometryBatch
 
     // Merges the chunk's polygons and vertices into this batch.
     void AddChunk(STreeGeometryChunk* pChunk, CTreeGeometry* pGeometry);
-    // The batch index of skin vertex uiIndex, added when the pass's map does not have it yet.
+    // The batch index of skin vertex uiIndex, added when the pass's table does not have it yet. The
+    // table has one entry per skin vertex, c_uiNone for a vertex not yet exported.
     std::uint32_t AddVertex(std::uint32_t uiIndex, const CSkin* pSkin, const STreeGeometryChunk* pChunk,
-                            std::map<std::uint32_t, std::uint32_t>& mapVertices,
-                            Dravolith::EWindMode eWindMode, bool bTwoSided, bool bWithoutLightmap);
+                            std::vector<std::uint32_t>& vVertexMap, Dravolith::EWindMode eWindMode,
+                            bool bTwoSided, bool bWithoutLightmap);
     // Copies the spine samples when the batch has none yet.
     void AddSpine(const std::vector<SChunkSpineSample>* pSpine);
     // The first material of the polygon map, else of the leaf-reference map, else -1.

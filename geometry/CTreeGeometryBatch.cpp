@@ -33,17 +33,15 @@ STreeGeometryBatch* AppendChild(STreeGeometryBatch* pParent, const std::string& 
     return pChild;
 }
 
-// Normalised a x normalised b, squared length.
-float CrossLengthSquared(const OrlVec3& a, const OrlVec3& b)
-{
-    OrlVec3 na = a;
-    OrlVec3 nb = b;
-    na.Normalize();
-    nb.Normalize();
-    return na.Cross(nb).LengthSquared();
-}
-
 constexpr float c_fDegenerate = 1e-9f;
+
+// The squared length of normalised a x normalised b, compared with the degenerate limit without the
+// two square roots: |a x b|^2 against the limit times |a|^2 |b|^2. A zero edge is degenerate.
+bool IsDegenerate(const OrlVec3& a, const OrlVec3& b)
+{
+    const float fLengths = a.LengthSquared() * b.LengthSquared();
+    return !(a.Cross(b).LengthSquared() > c_fDegenerate * fLengths) || fLengths == 0.0f;
+}
 } // namespace
 
 std::string FindUniqueName(const std::string& strName, std::set<std::string>& setNames)
@@ -53,7 +51,8 @@ std::string FindUniqueName(const std::string& strName, std::set<std::string>& se
     if (setNames.insert(strClean).second)
         return strClean;
     std::string strBase = strClean;
-    while (!strBase.empty() && (std::isdigit(static_cast<unsigned char>(strBase.back())) || strBase.back() == '_'))
+    while (!strBase.empty() &&
+           (std::isdigit(static_cast<unsigned char>(strBase.back())) || strBase.back() == '_'))
         strBase.pop_back();
     for (int n = 2;; ++n)
     {
@@ -67,12 +66,18 @@ int CTreeGeometry::WindRow(Dravolith::EWindMode eMode)
 {
     switch (eMode)
     {
-    case Dravolith::LEGACY_BEST: return 4;
-    case Dravolith::LEGACY_BETTER: return 3;
-    case Dravolith::LEGACY_FAST: return 2;
-    case Dravolith::LEGACY_FASTEST: return 1;
-    case Dravolith::LEGACY_PALM: return 5;
-    default: return 0;
+        case Dravolith::LEGACY_BEST:
+            return 4;
+        case Dravolith::LEGACY_BETTER:
+            return 3;
+        case Dravolith::LEGACY_FAST:
+            return 2;
+        case Dravolith::LEGACY_FASTEST:
+            return 1;
+        case Dravolith::LEGACY_PALM:
+            return 5;
+        default:
+            return 0;
     }
 }
 
@@ -203,7 +208,8 @@ void CTreeGeometry::Batch()
                 std::vector<CNode*> vChain{c.m_pNode};
                 if (m_pHierarchy != nullptr && c.m_pNode != nullptr && !m_pHierarchy->IsStartNode(c.m_pNode))
                 {
-                    CNode* pParent = c.m_pParentNode != nullptr ? c.m_pParentNode : m_pHierarchy->GetParentNode(c.m_pNode);
+                    CNode* pParent =
+                        c.m_pParentNode != nullptr ? c.m_pParentNode : m_pHierarchy->GetParentNode(c.m_pNode);
                     // A guard against cycles: no tree is deeper than its node count.
                     for (int nGuard = 0; pParent != nullptr && nGuard < 100000; ++nGuard)
                     {
@@ -229,7 +235,8 @@ void CTreeGeometry::Batch()
                     {
                         if (pChild->m_pHierarchyKey != e)
                             continue;
-                        if (!bDeepest || pChild->m_vecChunks.empty() || pChild->m_vecChunks.front()->m_bBlend == c.m_bBlend)
+                        if (!bDeepest || pChild->m_vecChunks.empty() ||
+                            pChild->m_vecChunks.front()->m_bBlend == c.m_bBlend)
                         {
                             pFound = pChild;
                             break;
@@ -238,10 +245,11 @@ void CTreeGeometry::Batch()
                     }
                     if (pFound == nullptr)
                     {
-                        std::string strName = !strRemembered.empty()
-                                                  ? strRemembered
-                                                  : (m_pHierarchy != nullptr ? m_pHierarchy->GetGeneratorName(c.m_pGenerator)
-                                                                             : std::string("UNKNOWN"));
+                        std::string strName =
+                            !strRemembered.empty()
+                                ? strRemembered
+                                : (m_pHierarchy != nullptr ? m_pHierarchy->GetGeneratorName(c.m_pGenerator)
+                                                           : std::string("UNKNOWN"));
                         if (bDeepest && c.m_bBlend)
                             strName += "_Blend";
                         pFound = AppendChild(pTarget, FindUniqueName(strName, m_setBatchNames));
@@ -331,7 +339,8 @@ void CTreeGeometry::Batch()
 void CTreeGeometry::AddChunkToTarget(STreeGeometryChunk& c, STreeGeometryBatch* pTarget)
 {
     const SExportOptions& o = m_sOptions;
-    if (o.IncludeBranchSpines && (c.m_eGeometryType == GEOMETRY_BRANCHES || c.m_eGeometryType == GEOMETRY_SUBDIV_BRANCHES) &&
+    if (o.IncludeBranchSpines &&
+        (c.m_eGeometryType == GEOMETRY_BRANCHES || c.m_eGeometryType == GEOMETRY_SUBDIV_BRANCHES) &&
         o.Grouping == SExportOptions::GROUPING_HIERARCHY)
         pTarget->AddSpine(c.m_pSpine);
     if (o.IncludeLeafReferences && IsLeaf(c.m_eGeometryType))
@@ -369,8 +378,8 @@ void STreeGeometryBatch::AddChunk(STreeGeometryChunk* pChunk, CTreeGeometry* pGe
         pSkin->CopyAmbientOcclusionFromTreeBuffer(
             OrlVec4(pGeometry->m_afAmbientOcclusion[0], pGeometry->m_afAmbientOcclusion[1],
                     pGeometry->m_afAmbientOcclusion[2], pGeometry->m_afAmbientOcclusion[3]),
-            OrlVec4(pGeometry->m_afGroundEffect[0], pGeometry->m_afGroundEffect[1], pGeometry->m_afGroundEffect[2],
-                    pGeometry->m_afGroundEffect[3]));
+            OrlVec4(pGeometry->m_afGroundEffect[0], pGeometry->m_afGroundEffect[1],
+                    pGeometry->m_afGroundEffect[2], pGeometry->m_afGroundEffect[3]));
 
         const unsigned int* pIndices = nullptr;
         int nFirst = 0;
@@ -378,7 +387,8 @@ void STreeGeometryBatch::AddChunk(STreeGeometryChunk* pChunk, CTreeGeometry* pGe
         int nCorners = 3;
         const unsigned int uiQuadCount = pSkin->GetNumQuadIndices();
         const unsigned int uiTriCount = pSkin->GetNumIndices();
-        auto fnClamp = [](int nA, int nB, unsigned int uiCount, int& nOutFirst, int& nOutEnd) {
+        auto fnClamp = [](int nA, int nB, unsigned int uiCount, int& nOutFirst, int& nOutEnd)
+        {
             const int nCount = static_cast<int>(std::min<unsigned int>(uiCount, 0x7FFFFFFFu));
             if (nA < 0)
             {
@@ -416,8 +426,8 @@ void STreeGeometryBatch::AddChunk(STreeGeometryChunk* pChunk, CTreeGeometry* pGe
 
         const CSkinVertex* pVertices = pSkin->GetVertices();
         const unsigned int uiVertexCount = pSkin->GetNumVertices();
-        if (nPass == 0 && o.Grouping == SExportOptions::GROUPING_HIERARCHY && !o.GameMode && m_nPolygons == 0 &&
-            uiVertexCount > 0)
+        if (nPass == 0 && o.Grouping == SExportOptions::GROUPING_HIERARCHY && !o.GameMode &&
+            m_nPolygons == 0 && uiVertexCount > 0)
         {
             m_vecPivot = pSkin->GetAnchor();
             if (IsLeaf(ch.m_eGeometryType) && nEnd > nFirst && pIndices[nFirst] < uiVertexCount)
@@ -426,20 +436,31 @@ void STreeGeometryBatch::AddChunk(STreeGeometryChunk* pChunk, CTreeGeometry* pGe
 
         int nMaterial = nPass == 0 ? ch.m_nMaterial : ch.m_nBlendMaterial;
         const bool bTwoSided = pGeometry->IsTwoSided(nMaterial >= 1000 ? nMaterial % 1000 : nMaterial);
-        if (o.GameMode && nMaterial >= 0 && pGeometry->m_mapAtlasedMaterials.count(static_cast<std::uint32_t>(nMaterial)) != 0)
+        if (o.GameMode && nMaterial >= 0 &&
+            pGeometry->m_mapAtlasedMaterials.count(static_cast<std::uint32_t>(nMaterial)) != 0)
         {
             const auto it = pGeometry->m_mapMaterialRemap.find(nMaterial);
             if (it != pGeometry->m_mapMaterialRemap.end())
                 nMaterial = it->second;
         }
         std::vector<SPolygon>& vPolygons = m_mapPolygons[static_cast<std::uint32_t>(nMaterial)];
-        std::map<std::uint32_t, std::uint32_t> mapVertices;
+        std::vector<std::uint32_t> vVertexMap(uiVertexCount, c_uiNone);
+        // Geometric growth: a batch that receives many chunks must not reallocate once per chunk.
+        const std::size_t uiNeeded =
+            m_vecVertices.size() +
+            std::min<std::size_t>(uiVertexCount, static_cast<std::size_t>(nEnd - nFirst));
+        if (uiNeeded > m_vecVertices.capacity())
+            m_vecVertices.reserve(std::max(uiNeeded, 2 * m_vecVertices.capacity()));
+        const std::size_t uiPolygonsNeeded =
+            vPolygons.size() + static_cast<std::size_t>(nEnd - nFirst) / 3 * 2;
+        if (uiPolygonsNeeded > vPolygons.capacity())
+            vPolygons.reserve(std::max(uiPolygonsNeeded, 2 * vPolygons.capacity()));
         const bool bWithoutLightmap = !o.IncludeLightmapUVs;
         const Dravolith::EWindMode eWind = pGeometry->GetLayoutWindMode();
-        auto fnVertex = [&](unsigned int i) {
-            return AddVertex(i, pSkin, pChunk, mapVertices, eWind, bTwoSided, bWithoutLightmap);
-        };
-        auto fnTriangle = [&](unsigned int a, unsigned int b, unsigned int c) {
+        auto fnVertex = [&](unsigned int i)
+        { return AddVertex(i, pSkin, pChunk, vVertexMap, eWind, bTwoSided, bWithoutLightmap); };
+        auto fnTriangle = [&](unsigned int a, unsigned int b, unsigned int c)
+        {
             SPolygon sPolygon;
             sPolygon.m_auiVertices[0] = fnVertex(a);
             sPolygon.m_auiVertices[1] = fnVertex(b);
@@ -465,18 +486,18 @@ void STreeGeometryBatch::AddChunk(STreeGeometryChunk* pChunk, CTreeGeometry* pGe
             const OrlVec3& pc = pVertices[pCorner[2]].m_vecPosition;
             if (nCorners == 3)
             {
-                if (CrossLengthSquared(pa - pb, pa - pc) > c_fDegenerate)
+                if (!IsDegenerate(pa - pb, pa - pc))
                     fnTriangle(pCorner[0], pCorner[1], pCorner[2]);
                 continue;
             }
             const OrlVec3& pd = pVertices[pCorner[3]].m_vecPosition;
-            const float fFirst = CrossLengthSquared(pb - pa, pc - pa);
-            const float fSecond = CrossLengthSquared(pc - pa, pd - pa);
-            if (fFirst <= c_fDegenerate || fSecond <= c_fDegenerate)
+            const bool bFirstDegenerate = IsDegenerate(pb - pa, pc - pa);
+            const bool bSecondDegenerate = IsDegenerate(pc - pa, pd - pa);
+            if (bFirstDegenerate || bSecondDegenerate)
             {
-                if (fFirst > c_fDegenerate)
+                if (!bFirstDegenerate)
                     fnTriangle(pCorner[0], pCorner[1], pCorner[2]);
-                else if (fSecond > c_fDegenerate)
+                else if (!bSecondDegenerate)
                     fnTriangle(pCorner[0], pCorner[2], pCorner[3]);
             }
             else if (!o.GameMode)
@@ -495,9 +516,9 @@ void STreeGeometryBatch::AddChunk(STreeGeometryChunk* pChunk, CTreeGeometry* pGe
             }
         }
         if (nDropped > 0 && OrlSysApp::m_pOrlSysApp != nullptr)
-            OrlSysApp::m_pOrlSysApp->PrintToConsole(
-                "<warning>Export: %d polygon(s) of a mesh name vertices it does not have and were left out.\n",
-                nDropped);
+            OrlSysApp::m_pOrlSysApp->PrintToConsole("<warning>Export: %d polygon(s) of a mesh name vertices "
+                                                    "it does not have and were left out.\n",
+                                                    nDropped);
     }
 
     if (ch.m_eGeometryType == GEOMETRY_MESHES && ch.m_pObject != nullptr)
@@ -523,15 +544,16 @@ void STreeGeometryBatch::AddChunk(STreeGeometryChunk* pChunk, CTreeGeometry* pGe
     }
 }
 
-std::uint32_t STreeGeometryBatch::AddVertex(std::uint32_t uiIndex, const CSkin* pSkin, const STreeGeometryChunk* pChunk,
-                                            std::map<std::uint32_t, std::uint32_t>& mapVertices,
-                                            Dravolith::EWindMode eWindMode, bool bTwoSided, bool bWithoutLightmap)
+std::uint32_t STreeGeometryBatch::AddVertex(std::uint32_t uiIndex, const CSkin* pSkin,
+                                            const STreeGeometryChunk* pChunk,
+                                            std::vector<std::uint32_t>& vVertexMap,
+                                            Dravolith::EWindMode eWindMode, bool bTwoSided,
+                                            bool bWithoutLightmap)
 {
-    const auto itFound = mapVertices.find(uiIndex);
-    if (itFound != mapVertices.end())
-        return itFound->second;
+    if (vVertexMap[uiIndex] != c_uiNone)
+        return vVertexMap[uiIndex];
     const std::uint32_t uiResult = static_cast<std::uint32_t>(m_vecVertices.size());
-    mapVertices.emplace(uiIndex, uiResult);
+    vVertexMap[uiIndex] = uiResult;
 
     const CSkinVertex& s = pSkin->GetVertices()[uiIndex];
     const CSkinVertexExtra* pExtra = pSkin->GetExtras() != nullptr ? &pSkin->GetExtras()[uiIndex] : nullptr;
@@ -571,8 +593,9 @@ std::uint32_t STreeGeometryBatch::AddVertex(std::uint32_t uiIndex, const CSkin* 
     {
         const OrlVec3 vecDir1 = UnpackNormalizedFloat(w[8]);
         const OrlVec3 vecDir2 = UnpackNormalizedFloat(w[9]);
-        const float afBlock[16] = {w[0],     w[1],     w[2],     vecDir1.x, vecDir1.y, vecDir1.z, w[3],           w[4],
-                                   w[5],     w[6],     vecDir2.x, vecDir2.y, vecDir2.z, w[7],     s.m_fWindExtraX, 0.0f};
+        const float afBlock[16] = {
+            w[0], w[1],      w[2],      vecDir1.x, vecDir1.y, vecDir1.z,       w[3], w[4], w[5],
+            w[6], vecDir2.x, vecDir2.y, vecDir2.z, w[7],      s.m_fWindExtraX, 0.0f};
         std::copy(afBlock, afBlock + 16, out);
     }
     else
@@ -580,13 +603,28 @@ std::uint32_t STreeGeometryBatch::AddVertex(std::uint32_t uiIndex, const CSkin* 
         const OrlVec3 vecZ = UnpackNormalizedFloat(s.m_fWindExtraX);
         const OrlVec3 vecW = UnpackNormalizedFloat(s.m_fWindExtraY);
         const OrlVec3 vecA = UnpackNormalizedFloat(s.m_fWindExtraZ);
-        const float afBlock[16] = {w[0],   w[1],   w[2],   w[3],   vecZ.x, vecZ.y, vecZ.z, s.m_fWindExtraZ,
-                                   s.m_fWindExtraY, s.m_fWindExtraX, vecW.x, vecW.y, vecW.z, vecA.x, vecA.y, vecA.z};
+        const float afBlock[16] = {w[0],
+                                   w[1],
+                                   w[2],
+                                   w[3],
+                                   vecZ.x,
+                                   vecZ.y,
+                                   vecZ.z,
+                                   s.m_fWindExtraZ,
+                                   s.m_fWindExtraY,
+                                   s.m_fWindExtraX,
+                                   vecW.x,
+                                   vecW.y,
+                                   vecW.z,
+                                   vecA.x,
+                                   vecA.y,
+                                   vecA.z};
         std::copy(afBlock, afBlock + 16, out);
     }
 
     v.m_fVertexAlpha = std::clamp(s.m_fLodValue, 0.0f, 1.0f);
-    v.m_vecVertexColor = OrlVec3(s.m_aucColor[0] / 255.0f, s.m_aucColor[1] / 255.0f, s.m_aucColor[2] / 255.0f);
+    v.m_vecVertexColor =
+        OrlVec3(s.m_aucColor[0] / 255.0f, s.m_aucColor[1] / 255.0f, s.m_aucColor[2] / 255.0f);
     v.m_fOne = 1.0f;
     v.m_sObjectId = SChunkIdentity::Of(*pChunk);
     v.m_eChunkGeometryType = static_cast<std::uint8_t>(pChunk->m_eGeometryType);
@@ -601,22 +639,24 @@ void STreeGeometryBatch::AddSpine(const std::vector<SChunkSpineSample>* pSpine)
     if (pSpine == nullptr || !m_vecSpine.empty())
         return;
     m_vecSpine.resize(pSpine->size());
-    dvskin::ParallelFor(pSpine->size(), [&](std::size_t k) {
-        const SChunkSpineSample& s = (*pSpine)[k];
-        float* out = m_vecSpine[k].m_afValues;
-        out[0] = s.m_vecPosition.x;
-        out[1] = s.m_vecPosition.y;
-        out[2] = s.m_vecPosition.z;
-        out[3] = out[4] = out[5] = 0.0f;
-        out[6] = s.m_fRadius;
-        const float* w = s.m_sWindData.m_afData;
-        for (int j = 0; j < 4; ++j)
-        {
-            out[7 + j] = w[3 * j];
-            out[11 + j] = w[3 * j + 1];
-            out[15 + j] = w[3 * j + 2];
-        }
-    });
+    dvskin::ParallelFor(pSpine->size(),
+                        [&](std::size_t k)
+                        {
+                            const SChunkSpineSample& s = (*pSpine)[k];
+                            float* out = m_vecSpine[k].m_afValues;
+                            out[0] = s.m_vecPosition.x;
+                            out[1] = s.m_vecPosition.y;
+                            out[2] = s.m_vecPosition.z;
+                            out[3] = out[4] = out[5] = 0.0f;
+                            out[6] = s.m_fRadius;
+                            const float* w = s.m_sWindData.m_afData;
+                            for (int j = 0; j < 4; ++j)
+                            {
+                                out[7 + j] = w[3 * j];
+                                out[11 + j] = w[3 * j + 1];
+                                out[15 + j] = w[3 * j + 2];
+                            }
+                        });
 }
 
 STreeGeometryBatch::~STreeGeometryBatch()

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_map>
 
 namespace
 {
@@ -22,6 +24,35 @@ bool CountsAsTransparent(const STreeGeometryBatch& sBatch, const STreeGeometryBa
     }
     return false;
 }
+
+// Weld keys are equal when identities and positions are (positions compared as floats, so -0 equals
+// 0); the hash agrees with that equality. Point numbers follow the vertex order, not the table's, so the
+// result is that of the ordered key map, found in constant time per vertex.
+struct SPointKeyHash
+{
+    std::size_t operator()(const SUniquePointKey& k) const
+    {
+        std::uint64_t h = reinterpret_cast<std::uintptr_t>(k.m_sObject.m_pOwner);
+        h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(k.m_sObject.m_nSubIndex);
+        for (int i = 0; i < 3; ++i)
+        {
+            const float f = k.m_vecPosition[i] + 0.0f;
+            std::uint32_t uiBits = 0;
+            std::memcpy(&uiBits, &f, sizeof(uiBits));
+            h = (h ^ uiBits) * 0x100000001B3ull;
+        }
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+};
+
+struct SPointKeyEqual
+{
+    bool operator()(const SUniquePointKey& a, const SUniquePointKey& b) const
+    {
+        return a.m_sObject == b.m_sObject && a.m_vecPosition.x == b.m_vecPosition.x &&
+               a.m_vecPosition.y == b.m_vecPosition.y && a.m_vecPosition.z == b.m_vecPosition.z;
+    }
+};
 
 // The logistic ground curve through 0.5 at h = 0.5, flat outside [0, 1]; a height that is no number
 // counts as the top.
@@ -58,7 +89,8 @@ bool SSortPolygonsFunctor::operator()(const STreeGeometryBatch::SPolygon& a,
     return !CountsAsTransparent(*m_pBatch, a) && CountsAsTransparent(*m_pBatch, b);
 }
 
-void CTreeGeometry::PreProcessBatchGeometryRecursive(STreeGeometryBatch* pBatch, const OrlVec3& vecParentPivot)
+void CTreeGeometry::PreProcessBatchGeometryRecursive(STreeGeometryBatch* pBatch,
+                                                     const OrlVec3& vecParentPivot)
 {
     if (pBatch == nullptr)
         return;
@@ -81,7 +113,8 @@ void CTreeGeometry::PreProcessBatchGeometryRecursive(STreeGeometryBatch* pBatch,
     const float fGroundStart = m_afGroundEffect[2];
     const float fGroundRange = m_afGroundEffect[3];
 
-    std::map<SUniquePointKey, std::uint32_t> mapPoints;
+    std::unordered_map<SUniquePointKey, std::uint32_t, SPointKeyHash, SPointKeyEqual> mapPoints;
+    mapPoints.reserve(B.m_vecVertices.size());
     for (std::size_t i = 0; i < B.m_vecVertices.size(); ++i)
     {
         SExportVertex& v = B.m_vecVertices[i];
@@ -93,7 +126,8 @@ void CTreeGeometry::PreProcessBatchGeometryRecursive(STreeGeometryBatch* pBatch,
         v.m_fAmbientOcclusion = a * (f * (1.0f - fGroundAmount) + fGroundAmount);
 
         const std::uint32_t uiVertex = static_cast<std::uint32_t>(i);
-        if (v.m_eChunkGeometryType == GEOMETRY_LEAVES || v.m_eChunkGeometryType == GEOMETRY_CAMERA_FACING_LEAVES)
+        if (v.m_eChunkGeometryType == GEOMETRY_LEAVES ||
+            v.m_eChunkGeometryType == GEOMETRY_CAMERA_FACING_LEAVES)
         {
             vRemap[i] = static_cast<std::uint32_t>(B.m_vecPoints.size());
             B.m_vecPoints.push_back(uiVertex);
@@ -136,18 +170,21 @@ void CTreeGeometry::PreProcessBatchGeometryRecursive(STreeGeometryBatch* pBatch,
             for (int k = 0; k < 4; ++k)
             {
                 const std::uint32_t uiVertex = sPolygon.m_auiVertices[k];
-                sPolygon.m_auiPoints[k] = uiVertex < vRemap.size() ? vRemap[uiVertex] : STreeGeometryBatch::c_uiNone;
+                sPolygon.m_auiPoints[k] =
+                    uiVertex < vRemap.size() ? vRemap[uiVertex] : STreeGeometryBatch::c_uiNone;
             }
         }
     }
 
     if (m_sOptions.TransformFlipV)
     {
-        dvskin::ParallelFor(B.m_vecVertices.size(), [&](std::size_t i) {
-            SExportVertex& v = B.m_vecVertices[i];
-            v.m_vecTexCoord.y = 1.0f - v.m_vecTexCoord.y;
-            v.m_vecLightmapTexCoord.y = 1.0f - v.m_vecLightmapTexCoord.y;
-        });
+        dvskin::ParallelFor(B.m_vecVertices.size(),
+                            [&](std::size_t i)
+                            {
+                                SExportVertex& v = B.m_vecVertices[i];
+                                v.m_vecTexCoord.y = 1.0f - v.m_vecTexCoord.y;
+                                v.m_vecLightmapTexCoord.y = 1.0f - v.m_vecLightmapTexCoord.y;
+                            });
     }
     const int nFlips = (m_sOptions.TransformFlipX ? 1 : 0) + (m_sOptions.TransformFlipY ? 1 : 0) +
                        (m_sOptions.TransformFlipZ ? 1 : 0);
@@ -156,12 +193,14 @@ void CTreeGeometry::PreProcessBatchGeometryRecursive(STreeGeometryBatch* pBatch,
         for (auto& [uiMaterial, vPolygons] : B.m_mapPolygons)
         {
             (void)uiMaterial;
-            dvskin::ParallelFor(vPolygons.size(), [&](std::size_t i) {
-                STreeGeometryBatch::SPolygon& p = vPolygons[i];
-                const int nLast = p.IsTriangle() ? 2 : 3;
-                std::swap(p.m_auiPoints[1], p.m_auiPoints[nLast]);
-                std::swap(p.m_auiVertices[1], p.m_auiVertices[nLast]);
-            });
+            dvskin::ParallelFor(vPolygons.size(),
+                                [&](std::size_t i)
+                                {
+                                    STreeGeometryBatch::SPolygon& p = vPolygons[i];
+                                    const int nLast = p.IsTriangle() ? 2 : 3;
+                                    std::swap(p.m_auiPoints[1], p.m_auiPoints[nLast]);
+                                    std::swap(p.m_auiVertices[1], p.m_auiVertices[nLast]);
+                                });
         }
     }
     // A stable sort with the batch handed to the comparator: the order repeats on every run and two

@@ -49,12 +49,24 @@ OrlVec3 HSVtoRGB(const OrlVec3& c)
     OrlVec3 rgb;
     switch (static_cast<int>(x))
     {
-    case 0: rgb = OrlVec3(fChroma, X, 0.0f); break;
-    case 1: rgb = OrlVec3(X, fChroma, 0.0f); break;
-    case 2: rgb = OrlVec3(0.0f, fChroma, X); break;
-    case 3: rgb = OrlVec3(0.0f, X, fChroma); break;
-    case 4: rgb = OrlVec3(X, 0.0f, fChroma); break;
-    default: rgb = OrlVec3(fChroma, 0.0f, X); break;
+        case 0:
+            rgb = OrlVec3(fChroma, X, 0.0f);
+            break;
+        case 1:
+            rgb = OrlVec3(X, fChroma, 0.0f);
+            break;
+        case 2:
+            rgb = OrlVec3(0.0f, fChroma, X);
+            break;
+        case 3:
+            rgb = OrlVec3(0.0f, X, fChroma);
+            break;
+        case 4:
+            rgb = OrlVec3(X, 0.0f, fChroma);
+            break;
+        default:
+            rgb = OrlVec3(fChroma, 0.0f, X);
+            break;
     }
     return OrlVec3(rgb.x + m, rgb.y + m, rgb.z + m);
 }

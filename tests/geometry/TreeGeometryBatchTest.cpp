@@ -257,7 +257,8 @@ TEST(TreeGeometryBatching, LevelZeroPutsEverythingInTheRootKeyedByTheFirstNode)
     cGeometry.SetNodeHierarchy(&cBuilder);
     CNode* pFirst = cBuilder.Node();
     cGeometry.AddChunk(CGeometryBuilder::Chunk(pFirst, cBuilder.Generator("A"), &cBuilder.Grid(1, 1)));
-    cGeometry.AddChunk(CGeometryBuilder::Chunk(cBuilder.Node(), cBuilder.Generator("B"), &cBuilder.Grid(1, 1)));
+    cGeometry.AddChunk(
+        CGeometryBuilder::Chunk(cBuilder.Node(), cBuilder.Generator("B"), &cBuilder.Grid(1, 1)));
     cGeometry.Batch();
     EXPECT_TRUE(cGeometry.m_sRootBatch.m_vecChildren.empty());
     EXPECT_EQ(cGeometry.m_sRootBatch.m_pHierarchyKey, pFirst);
@@ -272,11 +273,15 @@ TEST(TreeGeometryBatching, MaterialAndGeometryTypeGrouping)
     CTreeGeometry cGeometry(nullptr, sOptions);
     cGeometry.m_mapMaterials[1].m_strName = "bark.png";
     cGeometry.m_mapMaterials[2].m_strName = "bark.jpg";
-    cGeometry.AddChunk(CGeometryBuilder::Chunk(cBuilder.Node(), nullptr, &cBuilder.Grid(1, 1), GEOMETRY_BRANCHES, 1));
-    cGeometry.AddChunk(CGeometryBuilder::Chunk(cBuilder.Node(), nullptr, &cBuilder.Grid(1, 1), GEOMETRY_BRANCHES, 2));
-    cGeometry.AddChunk(CGeometryBuilder::Chunk(cBuilder.Node(), nullptr, &cBuilder.Grid(1, 1), GEOMETRY_BRANCHES, 1));
+    cGeometry.AddChunk(
+        CGeometryBuilder::Chunk(cBuilder.Node(), nullptr, &cBuilder.Grid(1, 1), GEOMETRY_BRANCHES, 1));
+    cGeometry.AddChunk(
+        CGeometryBuilder::Chunk(cBuilder.Node(), nullptr, &cBuilder.Grid(1, 1), GEOMETRY_BRANCHES, 2));
+    cGeometry.AddChunk(
+        CGeometryBuilder::Chunk(cBuilder.Node(), nullptr, &cBuilder.Grid(1, 1), GEOMETRY_BRANCHES, 1));
     // Unknown: grouped as material -1, whose record has no name.
-    cGeometry.AddChunk(CGeometryBuilder::Chunk(cBuilder.Node(), nullptr, &cBuilder.Grid(1, 1), GEOMETRY_BRANCHES, 77));
+    cGeometry.AddChunk(
+        CGeometryBuilder::Chunk(cBuilder.Node(), nullptr, &cBuilder.Grid(1, 1), GEOMETRY_BRANCHES, 77));
     cGeometry.Batch();
     EXPECT_EQ(ChildNames(cGeometry.m_sRootBatch), (std::vector<std::string>{"bark", "bark_2", ""}));
     EXPECT_EQ(cGeometry.m_sRootBatch.m_vecChildren[0]->m_vecChunks.size(), 2u);
@@ -288,9 +293,11 @@ TEST(TreeGeometryBatching, MaterialAndGeometryTypeGrouping)
     STreeGeometryChunk sChunk = CGeometryBuilder::Chunk(cBuilder.Node(), nullptr, &cBuilder.Grid(1, 1));
     sChunk.m_pBlendSkin = &cBuilder.Grid(1, 1);
     cByType.AddChunk(sChunk);
-    cByType.AddChunk(CGeometryBuilder::Chunk(cBuilder.Node(), nullptr, &cBuilder.Grid(1, 1), GEOMETRY_LEAVES));
+    cByType.AddChunk(
+        CGeometryBuilder::Chunk(cBuilder.Node(), nullptr, &cBuilder.Grid(1, 1), GEOMETRY_LEAVES));
     cByType.Batch();
-    EXPECT_EQ(ChildNames(cByType.m_sRootBatch), (std::vector<std::string>{"Branches", "Branches_Blend", "Leaves"}));
+    EXPECT_EQ(ChildNames(cByType.m_sRootBatch),
+              (std::vector<std::string>{"Branches", "Branches_Blend", "Leaves"}));
 }
 
 TEST(TreeGeometryBatching, GameExportsMakeOneBatchPerLevelOfDetail)
@@ -487,7 +494,8 @@ TEST(TreeGeometryBatching, LeafReferencesAndSpines)
     sOptions.IncludeBranchSpines = true;
     CTreeGeometry cGeometry(nullptr, sOptions);
     cGeometry.m_mapMaterials[3].m_strName = "leaf.png";
-    cGeometry.AddChunk(CGeometryBuilder::Chunk(cBuilder.Node(), nullptr, &cBuilder.Grid(1, 1), GEOMETRY_LEAVES, 3));
+    cGeometry.AddChunk(
+        CGeometryBuilder::Chunk(cBuilder.Node(), nullptr, &cBuilder.Grid(1, 1), GEOMETRY_LEAVES, 3));
     STreeGeometryChunk sBranch = CGeometryBuilder::Chunk(cBuilder.Node(), nullptr, &cBuilder.Grid(1, 1));
     sBranch.m_pSpine = &cBuilder.Spine(3);
     cGeometry.AddChunk(sBranch);

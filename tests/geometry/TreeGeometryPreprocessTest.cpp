@@ -69,7 +69,8 @@ TEST(TreeGeometryPreprocessing, WeldingFollowsChunkIdentities)
     CNode* pNext = cBuilder.Node();
     ASSERT_EQ(reinterpret_cast<char*>(pNext) - reinterpret_cast<char*>(pNode), 1);
     CSkin& cSkin = cBuilder.Grid(1, 1);
-    auto fnAdd = [&](CNode* pOwner, int nSubIndex, int eType) {
+    auto fnAdd = [&](CNode* pOwner, int nSubIndex, int eType)
+    {
         STreeGeometryChunk sChunk = CGeometryBuilder::Chunk(pOwner, nullptr, &cSkin, eType);
         sChunk.m_nSubIndex = nSubIndex;
         cGeometry.AddChunk(sChunk);
@@ -109,7 +110,8 @@ TEST(TreeGeometryPreprocessing, WeldingFollowsChunkIdentities)
             {
                 EXPECT_EQ(p.m_auiPoints[3], STreeGeometryBatch::c_uiNone);
                 const SExportVertex& v = cCase.m_sRootBatch.m_vecVertices[p.m_auiVertices[0]];
-                const SExportVertex& w = cCase.m_sRootBatch.m_vecVertices[cCase.m_sRootBatch.m_vecPoints[p.m_auiPoints[0]]];
+                const SExportVertex& w =
+                    cCase.m_sRootBatch.m_vecVertices[cCase.m_sRootBatch.m_vecPoints[p.m_auiPoints[0]]];
                 EXPECT_EQ(v.Position(), w.Position()) << uiMaterial;
             }
         }
@@ -125,8 +127,11 @@ TEST(TreeGeometryPreprocessing, MirroringReversesWindingAndFlipVTurnsTextures)
         bool m_bZ;
         bool m_bReversed;
     };
-    const SCase aCases[] = {{false, false, false, false}, {true, false, false, true}, {true, true, false, false},
-                            {true, true, true, true}, {false, false, true, true}};
+    const SCase aCases[] = {{false, false, false, false},
+                            {true, false, false, true},
+                            {true, true, false, false},
+                            {true, true, true, true},
+                            {false, false, true, true}};
     for (const SCase& c : aCases)
     {
         CGeometryBuilder cBuilder;
@@ -161,7 +166,8 @@ TEST(TreeGeometryPreprocessing, TrianglesBeforeQuadsAndOpaqueBeforeTransparentIn
         v.m_fVertexAlpha = fAlpha;
         B.m_vecVertices.push_back(v);
     }
-    auto fnPolygon = [](bool bQuad, std::uint32_t uiVertex, std::uint32_t uiTag) {
+    auto fnPolygon = [](bool bQuad, std::uint32_t uiVertex, std::uint32_t uiTag)
+    {
         STreeGeometryBatch::SPolygon p;
         p.m_auiVertices[0] = uiVertex;
         p.m_auiVertices[1] = uiTag;
@@ -172,7 +178,7 @@ TEST(TreeGeometryPreprocessing, TrianglesBeforeQuadsAndOpaqueBeforeTransparentIn
     };
     // Tags in the second corner tell equal polygons apart; corner 1 indices past the vertices are not
     // transparent.
-    B.m_mapPolygons[0] = {fnPolygon(true, 1, 10), fnPolygon(true, 0, 11), fnPolygon(false, 1, 12),
+    B.m_mapPolygons[0] = {fnPolygon(true, 1, 10),  fnPolygon(true, 0, 11),  fnPolygon(false, 1, 12),
                           fnPolygon(false, 0, 13), fnPolygon(false, 0, 14), fnPolygon(true, 0, 15)};
     Preprocess(cGeometry);
     std::vector<std::uint32_t> vTags;
@@ -217,7 +223,8 @@ TEST(TreeGeometryPreprocessing, PreOrderNumbersPivotsAndExtents)
 
 TEST(TreeGeometryPreprocessing, TheBatchTreeIsTheSameOnEveryThreadCountAndRun)
 {
-    auto fnDump = [](int nThreads) {
+    auto fnDump = [](int nThreads)
+    {
         omp_set_num_threads(nThreads);
         CGeometryBuilder cBuilder;
         SExportOptions sOptions;
@@ -245,7 +252,8 @@ TEST(TreeGeometryPreprocessing, TheBatchTreeIsTheSameOnEveryThreadCountAndRun)
 
 TEST(TreeGeometryPreprocessing, TwoGeometriesPreprocessAtOnce)
 {
-    auto fnDump = [] {
+    auto fnDump = []
+    {
         CGeometryBuilder cBuilder;
         SExportOptions sOptions;
         sOptions.Grouping = SExportOptions::GROUPING_MATERIAL;

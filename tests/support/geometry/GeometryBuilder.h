@@ -119,8 +119,8 @@ public:
     }
 
     // A chunk of the node and generator with the skin.
-    static STreeGeometryChunk Chunk(CNode* pNode, CGenerator* pGenerator, CSkin* pSkin, int eType = GEOMETRY_BRANCHES,
-                                    int nMaterial = 1)
+    static STreeGeometryChunk Chunk(CNode* pNode, CGenerator* pGenerator, CSkin* pSkin,
+                                    int eType = GEOMETRY_BRANCHES, int nMaterial = 1)
     {
         STreeGeometryChunk sChunk;
         sChunk.m_pNode = pNode;
@@ -173,7 +173,8 @@ inline void MakeCompiledModel(CGeometryBuilder& cBuilder, CTreeGeometry& cGeomet
         const bool bLeaf = i % 3 == 0;
         CSkin& cSkin = cBuilder.Grid(c_uiSide, c_uiSide, OrlVec3(f, f * 0.5f, f * 0.25f));
         cGeometry.AddChunk(CGeometryBuilder::Chunk(pNode, bLeaf ? pLeaves : pBranches, &cSkin,
-                                                   bLeaf ? GEOMETRY_LEAVES : GEOMETRY_BRANCHES, bLeaf ? 3 : 2));
+                                                   bLeaf ? GEOMETRY_LEAVES : GEOMETRY_BRANCHES,
+                                                   bLeaf ? 3 : 2));
     }
 }
 
@@ -182,18 +183,20 @@ inline void MakeCompiledModel(CGeometryBuilder& cBuilder, CTreeGeometry& cGeomet
 inline void DumpBatchTree(const STreeGeometryBatch& sBatch, std::string& strOut, int nDepth = 0)
 {
     char acLine[512];
-    auto fnFloat = [&](float f) {
+    auto fnFloat = [&](float f)
+    {
         std::snprintf(acLine, sizeof(acLine), " %a", static_cast<double>(f));
         strOut += acLine;
     };
-    auto fnVec = [&](const OrlVec3& v) {
+    auto fnVec = [&](const OrlVec3& v)
+    {
         fnFloat(v.x);
         fnFloat(v.y);
         fnFloat(v.z);
     };
-    std::snprintf(acLine, sizeof(acLine), "%*sbatch %d '%s' q%d t%d p%d l%d w%d\n", 2 * nDepth, "", sBatch.m_nIndex,
-                  sBatch.m_strName.c_str(), sBatch.m_nQuads, sBatch.m_nTriangles, sBatch.m_nPolygons,
-                  sBatch.m_nLeafReferences, sBatch.m_eWindGeometryType);
+    std::snprintf(acLine, sizeof(acLine), "%*sbatch %d '%s' q%d t%d p%d l%d w%d\n", 2 * nDepth, "",
+                  sBatch.m_nIndex, sBatch.m_strName.c_str(), sBatch.m_nQuads, sBatch.m_nTriangles,
+                  sBatch.m_nPolygons, sBatch.m_nLeafReferences, sBatch.m_eWindGeometryType);
     strOut += acLine;
     strOut += " pivot";
     fnVec(sBatch.m_vecPivot);
@@ -228,9 +231,9 @@ inline void DumpBatchTree(const STreeGeometryBatch& sBatch, std::string& strOut,
         strOut += " material " + std::to_string(uiMaterial) + "\n";
         for (const STreeGeometryBatch::SPolygon& p : vPolygons)
         {
-            std::snprintf(acLine, sizeof(acLine), "  %u %u %u %u / %u %u %u %u\n", p.m_auiPoints[0], p.m_auiPoints[1],
-                          p.m_auiPoints[2], p.m_auiPoints[3], p.m_auiVertices[0], p.m_auiVertices[1],
-                          p.m_auiVertices[2], p.m_auiVertices[3]);
+            std::snprintf(acLine, sizeof(acLine), "  %u %u %u %u / %u %u %u %u\n", p.m_auiPoints[0],
+                          p.m_auiPoints[1], p.m_auiPoints[2], p.m_auiPoints[3], p.m_auiVertices[0],
+                          p.m_auiVertices[1], p.m_auiVertices[2], p.m_auiVertices[3]);
             strOut += acLine;
         }
     }
