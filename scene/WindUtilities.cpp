@@ -65,7 +65,8 @@ float VfxUtil_FastNoise(const OrlVec3& p)
     }
     const float n = afCell[0] + 57.0f * afCell[1] + 113.0f * afCell[2];
     auto fnHash = [n](float c) { return Fract(std::sin(n + c) * 43758.547f); };
-    const float fLow = Mix(Mix(fnHash(0.0f), fnHash(1.0f), afT[0]), Mix(fnHash(57.0f), fnHash(58.0f), afT[0]), afT[1]);
+    const float fLow =
+        Mix(Mix(fnHash(0.0f), fnHash(1.0f), afT[0]), Mix(fnHash(57.0f), fnHash(58.0f), afT[0]), afT[1]);
     const float fHigh =
         Mix(Mix(fnHash(113.0f), fnHash(114.0f), afT[0]), Mix(fnHash(170.0f), fnHash(171.0f), afT[0]), afT[1]);
     return Mix(fLow, fHigh, afT[2]);
@@ -130,8 +131,10 @@ float VfxUtil_SimplexNoise(const OrlVec3& v)
         sh[c] = -Step(h[c], 0.0f);
     }
     // a0 = b0.xzyw + s0.xzyw * sh.xxyy; a1 = b1.xzyw + s1.xzyw * sh.zzww.
-    const float a0[4] = {b0[0] + s0[0] * sh[0], b0[2] + s0[2] * sh[0], b0[1] + s0[1] * sh[1], b0[3] + s0[3] * sh[1]};
-    const float a1[4] = {b1[0] + s1[0] * sh[2], b1[2] + s1[2] * sh[2], b1[1] + s1[1] * sh[3], b1[3] + s1[3] * sh[3]};
+    const float a0[4] = {b0[0] + s0[0] * sh[0], b0[2] + s0[2] * sh[0], b0[1] + s0[1] * sh[1],
+                         b0[3] + s0[3] * sh[1]};
+    const float a1[4] = {b1[0] + s1[0] * sh[2], b1[2] + s1[2] * sh[2], b1[1] + s1[1] * sh[3],
+                         b1[3] + s1[3] * sh[3]};
     float g0[3] = {a0[0], a0[1], h[0]};
     float g1[3] = {a0[2], a0[3], h[1]};
     float g2[3] = {a1[0], a1[1], h[2]};

@@ -96,9 +96,10 @@ void LeafMotion(SWindInputVfx& s, const OrlVec3& P, const OrlVec3& A, const OrlV
     const float e = Shape(Noise(s, A + o_f + OrlVec3(0.0f, 0.0f, k)), fStrength);
     const float f = Shape(Noise(s, A + o_f + OrlVec3(0.0f, k, 0.0f)), fStrength);
     const SFloat3x3 Rt = Rotation(W.Cross(Ld), c * 2.0f * U * tau * (2.0f * c - 1.0f) -
-                                                    beta * U * std::acos(std::clamp(Ld.Dot(W), 0.0f, 1.0f)));
+                                                   beta * U * std::acos(std::clamp(Ld.Dot(W), 0.0f, 1.0f)));
     const SFloat3x3 Rf = Rotation(Ld, (0.5f + k) * 2.0f * U * psi * (2.0f * e - 1.0f));
-    const SFloat3x3 Rp = Rotation(OrlVec3(-Ld.y, Ld.x, 0.0f), (0.5f + k) * 2.0f * U * psi * (2.0f * f - 1.0f));
+    const SFloat3x3 Rp =
+        Rotation(OrlVec3(-Ld.y, Ld.x, 0.0f), (0.5f + k) * 2.0f * U * psi * (2.0f * f - 1.0f));
     const SFloat3x3 F = WindUtil_Multiply(WindUtil_Multiply(Rt, Rf), Rp);
     const float fLength = v.Length();
     s.m_vecPosition = fLength > 0.0f ? Q + Normalised(Times(v, F)) * fLength : Q;
@@ -126,7 +127,8 @@ void FrondMotion(SWindInputVfx& s)
     const OrlVec3 vHat = v / t;
     const float theta = SafeAcos(vHat.Dot(W));
     const OrlVec3 x = W.Cross(vHat);
-    const SFloat3x3 Rb = x.Length() < 0.1f ? WindUtil_Identity() : Rotation(x / t, std::fabs(r) * (-theta) * beta);
+    const SFloat3x3 Rb =
+        x.Length() < 0.1f ? WindUtil_Identity() : Rotation(x / t, std::fabs(r) * (-theta) * beta);
     const OrlVec3 P1 = VfxUtil_UnpackVector(s.m_afBranchWind[0]);
     const float g1 = Noise(s, P1 * (1.0f - rho) + v * rho + o);
     const SFloat3x3 Rr = Rotation(Fd, tau * (2.0f * g1 - 1.0f) * r);
@@ -158,7 +160,8 @@ OrlVec3 WindBranchByLevelVfx(const SWindInputVfx& s, const SWindBranchStateVfx& 
     const float f = ((c + 1.0f) * 0.5f) * ((c + 1.0f) * 0.5f);
     const OrlVec3 n = (InstancePosition(s) * s.m_fInstanceNoiseScale + Q + D * sLevel.m_fMaxBranchLength) *
                           sLevel.m_fIndependence +
-                      sLevel.m_vecOffset + OrlVec3(100.0f, -100.0f, 55.0f) + W * (sLevel.m_fFlexibility * G * f);
+                      sLevel.m_vecOffset + OrlVec3(100.0f, -100.0f, 55.0f) +
+                      W * (sLevel.m_fFlexibility * G * f);
     const float g = Noise(s, n);
     const float fRoll = (1.0f - sLevel.m_fBend) * (1.0f - sLevel.m_fBend);
     const SFloat3x3 R1 = Rotation(D, (2.0f * h - 1.0f) * c_fPi * fRoll * fRoll);
@@ -235,9 +238,11 @@ OrlVec3 WindBranchVfx(SWindInputVfx& s, const OrlVec3& vecPoint)
         const OrlVec3 j2(0.5f * j1.x + 150.0f, 0.5f * j1.y + 100.0f, 0.5f * j1.z - 300.0f);
         const float fA = Noise(s, j1);
         const float fB = Noise(s, j2);
-        const SFloat3x3 T = Rotation(OrlVec3(0.0f, 0.0f, 1.0f), (2.0f * fB - 1.0f) * sTrunk.m_fFlexibility * t);
-        const SFloat3x3 K = Rotation(OrlVec3(W.y, -W.x, 0.0f), -SafeAcos(W.z) * SafeRoot(W.z) * sTrunk.m_fBend * t +
-                                                                   (2.0f * fA - 1.0f) * sTrunk.m_fTurbulence * t);
+        const SFloat3x3 T =
+            Rotation(OrlVec3(0.0f, 0.0f, 1.0f), (2.0f * fB - 1.0f) * sTrunk.m_fFlexibility * t);
+        const SFloat3x3 K =
+            Rotation(OrlVec3(W.y, -W.x, 0.0f), -SafeAcos(W.z) * SafeRoot(W.z) * sTrunk.m_fBend * t +
+                                                   (2.0f * fA - 1.0f) * sTrunk.m_fTurbulence * t);
         p = Normalised(Times(p, WindUtil_Multiply(K, T))) * fLength;
         M = WindUtil_Multiply(WindUtil_Multiply(M, K), K);
     }

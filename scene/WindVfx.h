@@ -56,6 +56,6 @@ void WindVfx(SWindInputVfx& sInput);
 // The point moved by the branch levels and the trunk; turns the record's frame vectors.
 OrlVec3 WindBranchVfx(SWindInputVfx& sInput, const OrlVec3& vecPoint);
 // The motion of one branch level: the moved vector; mtxAccumulated takes the level's rotation.
-OrlVec3 WindBranchByLevelVfx(const SWindInputVfx& sInput, const SWindBranchStateVfx& sLevel, const OrlVec3& vecVector,
-                             const OrlVec3& vecAnchor, const OrlVec3& vecDirection, float fWeight, float fHash,
-                             SFloat3x3& mtxAccumulated);
+OrlVec3 WindBranchByLevelVfx(const SWindInputVfx& sInput, const SWindBranchStateVfx& sLevel,
+                             const OrlVec3& vecVector, const OrlVec3& vecAnchor, const OrlVec3& vecDirection,
+                             float fWeight, float fHash, SFloat3x3& mtxAccumulated);

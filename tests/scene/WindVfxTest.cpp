@@ -171,14 +171,16 @@ TEST(WindVfx, TheSameInputGivesTheSameOutputOnAnyThread)
         vHere.push_back(s.m_vecPosition);
     }
     std::vector<OrlVec3> vThere(vInputs.size());
-    std::thread cWorker([&] {
-        for (std::size_t i = vInputs.size(); i-- > 0;)
+    std::thread cWorker(
+        [&]
         {
-            SWindInputVfx s = vInputs[i];
-            WindVfx(s);
-            vThere[i] = s.m_vecPosition;
-        }
-    });
+            for (std::size_t i = vInputs.size(); i-- > 0;)
+            {
+                SWindInputVfx s = vInputs[i];
+                WindVfx(s);
+                vThere[i] = s.m_vecPosition;
+            }
+        });
     cWorker.join();
     EXPECT_EQ(vHere, vThere);
 }
