@@ -18,5 +18,6 @@ class CWindStateMgr;
 // Moves every vertex's offset (anchor plus offset is the position) and its normal, binormal and tangent
 // by the manager's effects wind. Vertices of meshes and of unset geometry types stay. bFastNoise and
 // fInstanceNoiseScale come from the export options. Nothing moves unless the manager is in effects mode.
-void MoveExportVerticesByWindVfx(std::vector<SExportVertex>& vVertices, const Dravolith::CWindStateMgr& cManager,
-                                 bool bFastNoise = false, float fInstanceNoiseScale = 0.0f);
+void MoveExportVerticesByWindVfx(std::vector<SExportVertex>& vVertices,
+                                 const Dravolith::CWindStateMgr& cManager, bool bFastNoise = false,
+                                 float fInstanceNoiseScale = 0.0f);

@@ -514,3 +514,74 @@ TEST(TreeGeometryBatching, LeafReferencesAndSpines)
     EXPECT_EQ(pSample[8], 4.0f);
     EXPECT_EQ(pSample[11], 2.0f);
 }
+
+TEST(TreeGeometryBatching, GeneratorGroupingKeysBatchesByGenerator)
+{
+    CGeometryBuilder cBuilder;
+    SExportOptions sOptions;
+    sOptions.Grouping = SExportOptions::GROUPING_GENERATOR;
+    CTreeGeometry cGeometry(nullptr, sOptions);
+    cGeometry.SetNodeHierarchy(&cBuilder);
+    CGenerator* pFirst = cBuilder.Generator("Branch 1");
+    CGenerator* pSecond = cBuilder.Generator("Branch 1");
+    for (CGenerator* pGenerator : {pFirst, pSecond, pFirst, static_cast<CGenerator*>(nullptr)})
+        cGeometry.AddChunk(CGeometryBuilder::Chunk(cBuilder.Node(), pGenerator, &cBuilder.Grid(1, 1)));
+    cGeometry.Batch();
+    // Generator batches keep the generator's name as it is.
+    EXPECT_EQ(ChildNames(cGeometry.m_sRootBatch),
+              (std::vector<std::string>{"Branch 1", "Branch 1", "UNKNOWN"}));
+    EXPECT_EQ(cGeometry.m_sRootBatch.m_vecChildren[0]->m_vecChunks.size(), 2u);
+    EXPECT_EQ(cGeometry.m_sRootBatch.m_vecChildren[1]->m_pGroupKey, pSecond);
+}
+
+TEST(TreeGeometryBatching, LegacyModesUnpackTheSpareComponents)
+{
+    CGeometryBuilder cBuilder;
+    CSkin& cSkin = cBuilder.Grid(1, 1);
+    const OrlVec3 vecZ(0.0f, 1.0f, 0.0f);
+    const OrlVec3 vecW(1.0f, 0.0f, 0.0f);
+    const OrlVec3 vecA(0.0f, 0.0f, 1.0f);
+    for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+    {
+        CSkinVertex& v = cSkin.GetVertices()[i];
+        for (int k = 0; k < 4; ++k)
+            v.m_sWindData.m_afData[k] = static_cast<float>(k + 1);
+        v.m_fWindExtraX = PackNormalizedFloat(vecZ);
+        v.m_fWindExtraY = PackNormalizedFloat(vecW);
+        v.m_fWindExtraZ = PackNormalizedFloat(vecA);
+    }
+    CTreeGeometry cGeometry(nullptr, SExportOptions(), nullptr, Dravolith::LEGACY_BEST);
+    cGeometry.AddChunk(CGeometryBuilder::Chunk(cBuilder.Node(), nullptr, &cSkin));
+    cGeometry.Batch();
+    const float* w = cGeometry.m_sRootBatch.m_vecVertices.at(0).m_afWind;
+    EXPECT_EQ(w[0], 1.0f);
+    EXPECT_EQ(w[3], 4.0f);
+    EXPECT_NEAR(w[5], 1.0f, 0.02f);             // unpacked texture z
+    EXPECT_EQ(w[7], PackNormalizedFloat(vecA)); // anchor w as it is
+    EXPECT_EQ(w[8], PackNormalizedFloat(vecW)); // texture w as it is
+    EXPECT_EQ(w[9], PackNormalizedFloat(vecZ)); // texture z as it is
+    EXPECT_NEAR(w[10], 1.0f, 0.02f);            // unpacked texture w
+    EXPECT_NEAR(w[15], 1.0f, 0.02f);            // unpacked anchor w
+}
+
+TEST(TreeGeometryBatching, GameExportsRemapAtlasedMaterials)
+{
+    CGeometryBuilder cBuilder;
+    SExportOptions sOptions;
+    sOptions.GameMode = true;
+    sOptions.IncludeLeafReferences = true;
+    CTreeGeometry cGeometry(nullptr, sOptions);
+    cGeometry.m_mapMaterials[3].m_strName = "leaf.png";
+    cGeometry.m_mapMaterials[4].m_strName = "bark.png";
+    cGeometry.m_mapAtlasedMaterials = {{3, false}, {4, false}};
+    cGeometry.m_mapMaterialRemap = {{3, 40}, {4, 41}};
+    cGeometry.AddChunk(
+        CGeometryBuilder::Chunk(cBuilder.Node(), nullptr, &cBuilder.Grid(1, 1), GEOMETRY_LEAVES, 3));
+    cGeometry.AddChunk(
+        CGeometryBuilder::Chunk(cBuilder.Node(), nullptr, &cBuilder.Grid(1, 1), GEOMETRY_BRANCHES, 4));
+    cGeometry.Batch();
+    const STreeGeometryBatch& sLod = *cGeometry.m_sRootBatch.m_vecChildren.at(0);
+    EXPECT_EQ(sLod.m_mapLeafReferences.count(40), 1u);
+    EXPECT_EQ(sLod.m_mapPolygons.count(41), 1u);
+    EXPECT_EQ(sLod.m_mapPolygons.count(4), 0u);
+}

@@ -278,3 +278,31 @@ TEST(WindStateMgr, PrerollTicksFromTheStartToTheEnd)
     EXPECT_EQ(Block(cPrerolled, CWindStateMgr::c_nVfxBlock), Block(cByHand, CWindStateMgr::c_nVfxBlock));
     EXPECT_FLOAT_EQ(cPrerolled.GetShaderConstants()[12], -99.0f);
 }
+
+TEST(WindStateMgr, SdkBlockCarriesTheBoxLevelsAndMovingOffsets)
+{
+    CWindStateMgr cMgr(CWindStateMgr::c_nModeSdk);
+    cMgr.GustEnable(false);
+    CWindStateMgr::SConfigSdk sConfig;
+    const float afBox[6] = {-1, -2, 0, 1, 2, 8};
+    std::copy(afBox, afBox + 6, sConfig.m_afBoundingBox);
+    sConfig.StretchLimit[1] = 0.25f;
+    sConfig.HeightStart = 0.5f;
+    for (int k = 0; k < CWindStateMgr::c_nSdkTable; ++k)
+    {
+        sConfig.m_asLevels[1].Speed[k] = 10.0f;
+        sConfig.m_asLevels[1].Bend[k] = static_cast<float>(k);
+    }
+    cMgr.Configure(sConfig);
+    cMgr.ForceStrength(0.5f);
+    cMgr.Tick(0.0f, true);
+    cMgr.Tick(2.0f, true);
+    const std::vector<float> vBlock = Block(cMgr, CWindStateMgr::c_nSdkBlock);
+    EXPECT_EQ(vBlock[4], -1.0f);
+    EXPECT_EQ(vBlock[7], 0.5f);
+    EXPECT_EQ(vBlock[10], 8.0f);
+    // Branch 1: offset -= direction * step * 0.1 * speed; bend at strength 0.5 of a 20-entry ramp.
+    EXPECT_FLOAT_EQ(vBlock[20], -2.0f);
+    EXPECT_FLOAT_EQ(vBlock[24], 9.5f);
+    EXPECT_EQ(vBlock[44], 0.25f);
+}
