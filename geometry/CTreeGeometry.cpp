@@ -216,6 +216,20 @@ void CTreeGeometry::ComputeLightmapUVs(int& nResolution)
     m_nLightmapSize = nResolution;
 }
 
+OrlBox3 CTreeGeometry::GetChunkExtents() const
+{
+    OrlBox3 cBox;
+    const CSkin* pLast = nullptr;
+    for (const STreeGeometryChunk& sChunk : m_vecChunks)
+    {
+        // Chunks of one skin (leaves of a batch) follow each other: count the skin once.
+        if (sChunk.m_pSkin != nullptr && sChunk.m_pSkin != pLast)
+            sChunk.m_pSkin->AddExtents(cBox);
+        pLast = sChunk.m_pSkin;
+    }
+    return cBox;
+}
+
 int CTreeGeometry::KnownMaterial(int nMaterial) const
 {
     return m_mapMaterials.count(nMaterial) != 0 ? nMaterial : -1;

@@ -77,7 +77,7 @@ struct SChunkSpineSample
     SBranchWindData m_sWindData;
 };
 
-// One generator mesh (or part of one) handed to the compiled geometry.
+// One generator mesh, or a range of one, handed to the compiled geometry.
 struct STreeGeometryChunk
 {
     // The level of detail; AddChunk overwrites it with the options' GatherLod.
@@ -90,7 +90,8 @@ struct STreeGeometryChunk
     OrlDisplayObject* m_pObject = nullptr;
     CGenerator* m_pGenerator = nullptr;
     int m_eGeometryType = GEOMETRY_UNSET;
-    // The part within the node; -1 marks a blend skin split off another chunk.
+    // The index of the chunk within its node (ring, cap, leaf); -1 marks a blend skin split off another
+    // chunk.
     int m_nSubIndex = 0;
     // Mesh asset and its level of detail, for leaf references.
     int m_nMeshId = 0;
@@ -353,6 +354,9 @@ public:
     // settled on. No packing yet: the resolution stays as asked (a value below 1 becomes 1) and is kept
     // as the lightmap size.
     virtual void ComputeLightmapUVs(int& nResolution);
+
+    // The bounds of every chunk's skin in model space: the exported model's own extents.
+    OrlBox3 GetChunkExtents() const;
 
     void SetNodeHierarchy(const INodeHierarchy* pHierarchy) { m_pHierarchy = pHierarchy; }
     Dravolith::EWindMode GetLayoutWindMode() const { return m_eLayoutWindMode; }

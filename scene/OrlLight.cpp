@@ -1,6 +1,7 @@
 #include "scene/OrlLight.h"
 
 #include "framework/OrlPrimitives.h"
+#include "geometry/CTreeGeometry.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -31,4 +32,10 @@ void OrlLight::GetGroundEffectValues(float afValues[4], const OrlBox3& cModelExt
     afValues[2] = (m_fGroundDistance - m_fGroundBlur) * fHalfSize;
     // A blur of 0 would make a step: keep a sliver of range so heights stay numbers.
     afValues[3] = std::max(2.0f * m_fGroundBlur * fHalfSize, 1e-6f * fHalfSize);
+}
+
+void OrlLight::StoreExportValues(CTreeGeometry& cGeometry) const
+{
+    GetAoValues(cGeometry.m_afAmbientOcclusion);
+    GetGroundEffectValues(cGeometry.m_afGroundEffect, cGeometry.GetChunkExtents());
 }

@@ -10,6 +10,7 @@
 
 #include <string>
 
+class CTreeGeometry;
 struct OrlBox3;
 
 class OrlLight : public OrlDisplayObject
@@ -28,6 +29,9 @@ public:
     // rises, 2 blur times that half size. The heights come from the extents of the model being exported,
     // never from another window. Extents without size leave the occlusion alone (amount 1).
     void GetGroundEffectValues(float afValues[4], const OrlBox3& cModelExtents) const;
+    // Stores both sets of values in the geometry for its preprocessing, the ground heights from the
+    // extents of the geometry's own chunks.
+    void StoreExportValues(CTreeGeometry& cGeometry) const;
 
     // Ambient-occlusion settings: added brightness, contrast in [-1, 1], output range.
     float m_fAoBrightness = 0.0f;

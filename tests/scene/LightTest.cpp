@@ -3,6 +3,8 @@
 #include "framework/OrlPrimitives.h"
 #include "geometry/CTreeGeometry.h"
 
+#include "tests/support/geometry/GeometryBuilder.h"
+
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -63,4 +65,25 @@ TEST(Light, APreprocessedModelKeepsOcclusionAboveItsGround)
     cGeometry.PreProcessBatchGeometryRecursive(&cGeometry.m_sRootBatch, OrlVec3(0.0f, 0.0f, 0.0f));
     EXPECT_LT(cGeometry.m_sRootBatch.m_vecVertices[0].m_fAmbientOcclusion, 0.01f);
     EXPECT_NEAR(cGeometry.m_sRootBatch.m_vecVertices[1].m_fAmbientOcclusion, 0.8f, 0.01f);
+}
+
+TEST(Light, ExportValuesTakeTheGeometrysOwnExtents)
+{
+    dvtest::CGeometryBuilder cBuilder;
+    CTreeGeometry cGeometry;
+    cGeometry.AddChunk(dvtest::CGeometryBuilder::Chunk(cBuilder.Node(), nullptr, &cBuilder.Grid(4, 2)));
+    cGeometry.AddChunk(dvtest::CGeometryBuilder::Chunk(cBuilder.Node(), nullptr,
+                                                       &cBuilder.Grid(1, 1, OrlVec3(0.0f, 0.0f, 6.0f))));
+    OrlLight cLight;
+    cLight.m_fAoContrast = 0.25f;
+    cLight.m_fGroundAmount = 0.5f;
+    cLight.m_fGroundDistance = 1.0f;
+    cLight.m_fGroundBlur = 0.5f;
+    cLight.StoreExportValues(cGeometry);
+    EXPECT_FLOAT_EQ(cGeometry.m_afAmbientOcclusion[1], 2.0f);
+    // Extents (0, 0, 0) to (4, 2, 6): half size 3, top 6.
+    EXPECT_FLOAT_EQ(cGeometry.m_afGroundEffect[0], 0.5f);
+    EXPECT_FLOAT_EQ(cGeometry.m_afGroundEffect[1], 6.0f);
+    EXPECT_FLOAT_EQ(cGeometry.m_afGroundEffect[2], 1.5f);
+    EXPECT_FLOAT_EQ(cGeometry.m_afGroundEffect[3], 3.0f);
 }
