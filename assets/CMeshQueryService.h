@@ -22,9 +22,10 @@ public:
     // vertex and extra record.
     virtual bool CastRay(const CRayCast* pRayCast, const OrlRay& cRay, CSkinVertex& cVertex,
                          CSkinVertexExtra& cExtra) const = 0;
-    // The nearest triangle of the skin copy (-1 for none), its nearest point and distance.
+    // The index position of the skin copy's triangle nearest to the point (-1 for none), its nearest
+    // point and distance; without bBothSides only triangles facing the point count.
     virtual int FindClosestTriangle(const CSkin* pSkin, const CRayCast* pRayCast, const OrlVec3& vecPoint,
-                                    OrlVec3& vecClosest, float& fDistance, bool bFrontOnly) const = 0;
+                                    OrlVec3& vecClosest, float& fDistance, bool bBothSides) const = 0;
 };
 
 // Installs the service (null removes it); the caller keeps it alive while installed.

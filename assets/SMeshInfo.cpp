@@ -197,11 +197,11 @@ bool SMeshInfo::RayIntersectsOctree(const OrlRay& cRay, CSkinVertex& cVertex, CS
 }
 
 int SMeshInfo::FindClosestTriangleOctree(const OrlVec3& vecPoint, OrlVec3& vecClosest, float& fDistance,
-                                         bool bFrontOnly) const
+                                         bool bBothSides) const
 {
     const CMeshQueryService* pService = MeshQueryService();
     if (pService == nullptr || m_vLods.empty() || m_vLods[0].m_pSkinCopy == nullptr)
         return -1;
     return pService->FindClosestTriangle(m_vLods[0].m_pSkinCopy, m_vLods[0].m_pRayCast, vecPoint, vecClosest,
-                                         fDistance, bFrontOnly);
+                                         fDistance, bBothSides);
 }

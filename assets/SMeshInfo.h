@@ -190,10 +190,11 @@ struct SMeshInfo
     // outputs untouched, when the first level was never prepared.
     bool RayIntersectsOctree(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
                              bool bUnused) const;
-    // The triangle of the first level nearest to the point, with the nearest point and its distance; -1
-    // when the first level was never prepared or holds no triangle.
+    // The index position of the first level's triangle nearest to the point (as the skin's own query
+    // answers it), with the nearest point and its distance; without bBothSides only triangles facing the
+    // point count. -1 when the first level was never prepared or holds no triangle.
     int FindClosestTriangleOctree(const OrlVec3& vecPoint, OrlVec3& vecClosest, float& fDistance,
-                                  bool bFrontOnly) const;
+                                  bool bBothSides) const;
 };
 
 static_assert(sizeof(SMeshInfo::SAnchor) == 40 && offsetof(SMeshInfo::SAnchor, m_vecWeights1) == 8 &&

@@ -18,6 +18,7 @@
 #include "scene/CFan.h"
 #include "scene/CForceObject.h"
 #include "scene/CGeneratorList.h"
+#include "scene/CMeshQueries.h"
 #include "scene/CProjector.h"
 #include "scene/CSceneCamera.h"
 #include "scene/OrlLight.h"
@@ -215,6 +216,7 @@ void CTreeModel::RegisterGeneratorListLookup()
     sLookup.m_pGuidOf = [](const CGenerator* pGenerator) -> const ORL_GUID& { return pGenerator->GetGuid(); };
     sLookup.m_pSelect = [](CGenerator* pGenerator) { pGenerator->Select(true); };
     CGeneratorList::SetLookup(sLookup);
+    InstallMeshQueries();
 }
 
 void CTreeModel::BuildNodeTemplateVector()
