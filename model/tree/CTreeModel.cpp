@@ -148,6 +148,7 @@ CTreeModel::CTreeModel()
 
     BuildDefaultGeometry();
     RegisterGeneratorListLookup();
+    InstallMeshQueries();
     BuildNodeTemplateVector();
     AddStartNodeAndGenerator();
     m_uiDrawFlags = 7711;
@@ -216,7 +217,6 @@ void CTreeModel::RegisterGeneratorListLookup()
     sLookup.m_pGuidOf = [](const CGenerator* pGenerator) -> const ORL_GUID& { return pGenerator->GetGuid(); };
     sLookup.m_pSelect = [](CGenerator* pGenerator) { pGenerator->Select(true); };
     CGeneratorList::SetLookup(sLookup);
-    InstallMeshQueries();
 }
 
 void CTreeModel::BuildNodeTemplateVector()
