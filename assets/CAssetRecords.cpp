@@ -13,18 +13,18 @@ struct SLayerDefaults
 };
 
 const SLayerDefaults c_aLayerDefaults[MAP_COUNT] = {
-    {{1.0f, 1.0f, 1.0f}, MAP_SOURCE_RGB, true},     // Color
-    {{1.0f, 1.0f, 1.0f}, MAP_SOURCE_RED, false},    // Opacity
-    {{1.0f, 1.0f, 1.0f}, MAP_SOURCE_RGB, false},    // Normal
-    {{0.25f, 1.0f, 1.0f}, MAP_SOURCE_RED, false},   // Gloss
-    {{0.75f, 0.75f, 0.75f}, MAP_SOURCE_RGB, true},  // Specular
-    {{0.0f, 0.0f, 0.0f}, MAP_SOURCE_RED, false},    // Metallic
-    {{1.0f, 1.0f, 1.0f}, MAP_SOURCE_RGB, true},     // SubsurfaceColor
-    {{0.0f, 0.0f, 0.0f}, MAP_SOURCE_RED, false},    // SubsurfaceAmount
-    {{1.0f, 1.0f, 1.0f}, MAP_SOURCE_RED, false},    // AO
-    {{0.5f, 1.0f, 1.0f}, MAP_SOURCE_RED, false},    // Height
-    {{0.0f, 0.0f, 0.0f}, MAP_SOURCE_RGB, true},     // Custom
-    {{0.0f, 0.0f, 0.0f}, MAP_SOURCE_RED, false}};   // Custom2
+    {{1.0f, 1.0f, 1.0f}, MAP_SOURCE_RGB, true},    // Color
+    {{1.0f, 1.0f, 1.0f}, MAP_SOURCE_RED, false},   // Opacity
+    {{1.0f, 1.0f, 1.0f}, MAP_SOURCE_RGB, false},   // Normal
+    {{0.25f, 1.0f, 1.0f}, MAP_SOURCE_RED, false},  // Gloss
+    {{0.75f, 0.75f, 0.75f}, MAP_SOURCE_RGB, true}, // Specular
+    {{0.0f, 0.0f, 0.0f}, MAP_SOURCE_RED, false},   // Metallic
+    {{1.0f, 1.0f, 1.0f}, MAP_SOURCE_RGB, true},    // SubsurfaceColor
+    {{0.0f, 0.0f, 0.0f}, MAP_SOURCE_RED, false},   // SubsurfaceAmount
+    {{1.0f, 1.0f, 1.0f}, MAP_SOURCE_RED, false},   // AO
+    {{0.5f, 1.0f, 1.0f}, MAP_SOURCE_RED, false},   // Height
+    {{0.0f, 0.0f, 0.0f}, MAP_SOURCE_RGB, true},    // Custom
+    {{0.0f, 0.0f, 0.0f}, MAP_SOURCE_RED, false}};  // Custom2
 
 bool Near(float a, float b)
 {
@@ -32,9 +32,9 @@ bool Near(float a, float b)
 }
 
 const CAssets::SMaterial::SMap::EFlag c_aFlags[] = {
-    CAssets::SMaterial::SMap::FLAG_ENABLED,      CAssets::SMaterial::SMap::FLAG_TO_LINEAR,
-    CAssets::SMaterial::SMap::FLAG_NORMALIZE,    CAssets::SMaterial::SMap::FLAG_INVERT,
-    CAssets::SMaterial::SMap::FLAG_INVERT_RED,   CAssets::SMaterial::SMap::FLAG_INVERT_GREEN,
+    CAssets::SMaterial::SMap::FLAG_ENABLED,    CAssets::SMaterial::SMap::FLAG_TO_LINEAR,
+    CAssets::SMaterial::SMap::FLAG_NORMALIZE,  CAssets::SMaterial::SMap::FLAG_INVERT,
+    CAssets::SMaterial::SMap::FLAG_INVERT_RED, CAssets::SMaterial::SMap::FLAG_INVERT_GREEN,
     CAssets::SMaterial::SMap::FLAG_INVERT_BLUE};
 
 bool MapsMergeable(const CAssets::SMaterial::SMap& a, const CAssets::SMaterial::SMap& b)
@@ -151,8 +151,8 @@ CAssets::SMaterial& CAssets::SMaterial::operator=(const SMaterial& sOther)
 
 bool CAssets::SMaterial::CanMergeWith(const SMaterial& sOther) const
 {
-    if (m_bTwoSided != sOther.m_bTwoSided || m_nAtlas != sOther.m_nAtlas || m_strAtlasName != sOther.m_strAtlasName ||
-        m_nUnwrapAction != sOther.m_nUnwrapAction)
+    if (m_bTwoSided != sOther.m_bTwoSided || m_nAtlas != sOther.m_nAtlas ||
+        m_strAtlasName != sOther.m_strAtlasName || m_nUnwrapAction != sOther.m_nUnwrapAction)
         return false;
     if (!(m_fUnwrapScale == sOther.m_fUnwrapScale))
         return false;

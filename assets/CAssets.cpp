@@ -11,7 +11,8 @@ namespace
 template <typename TRecord>
 bool HasId(const std::vector<TRecord>& vList, int nId)
 {
-    return std::any_of(vList.begin(), vList.end(), [nId](const TRecord& sRecord) { return sRecord.m_nId == nId; });
+    return std::any_of(vList.begin(), vList.end(),
+                       [nId](const TRecord& sRecord) { return sRecord.m_nId == nId; });
 }
 
 template <typename TRecord>

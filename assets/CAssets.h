@@ -138,7 +138,10 @@ public:
             SMap& operator=(const SMap& sOther);
 
             bool HasFlag(EFlag eFlag) const { return (m_uiFlags & eFlag) != 0; }
-            void SetFlag(EFlag eFlag, bool bOn) { m_uiFlags = bOn ? (m_uiFlags | eFlag) : (m_uiFlags & ~eFlag); }
+            void SetFlag(EFlag eFlag, bool bOn)
+            {
+                m_uiFlags = bOn ? (m_uiFlags | eFlag) : (m_uiFlags & ~eFlag);
+            }
 
             // The constant value used when no image is enabled (scalar layers use x).
             OrlVec3 m_vecColor{0.0f, 0.0f, 0.0f};
@@ -333,7 +336,8 @@ public:
     static void LoadOBJFile(OrlTextScanner& cScanner, SMesh* pMesh, SMeshInfo::SLod& sLod);
     // Writes one LOD in file units: the mesh text format for ".dvh", Wavefront OBJ otherwise (quads when
     // bQuads). Written through a temporary file; false, with a console error, when it fails.
-    static bool SaveMesh(const SMesh& sMesh, const SMeshInfo::SLod& sLod, const std::string& strPath, bool bQuads);
+    static bool SaveMesh(const SMesh& sMesh, const SMeshInfo::SLod& sLod, const std::string& strPath,
+                         bool bQuads);
 
     // --- Quads and triangles -------------------------------------------------------------------------
     // Makes the LOD carry both triangles and quads over the same surface (see the source for bKeep).

@@ -12,8 +12,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdarg>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -38,7 +38,8 @@ float ReadFloat(OrlTextScanner& cScanner)
 }
 
 // Appends the vertex's index, entering it as a new vertex when the map does not hold it yet.
-void Weld(const SMeshAssetVertex& sVertex, CWeldMap& mapWeld, SMeshInfo::SLod& sLod, std::vector<int>& vIndices)
+void Weld(const SMeshAssetVertex& sVertex, CWeldMap& mapWeld, SMeshInfo::SLod& sLod,
+          std::vector<int>& vIndices)
 {
     const auto cInsert = mapWeld.emplace(sVertex, static_cast<int>(sLod.m_vVertices.size()));
     if (cInsert.second)
@@ -77,9 +78,11 @@ int ToIndex(double dNumber, size_t nCount)
 
 bool EqualNoCase(const std::string& a, const std::string& b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) {
+                                                  return std::tolower(static_cast<unsigned char>(x)) ==
+                                                         std::tolower(static_cast<unsigned char>(y));
+                                              });
 }
 
 struct SIndexVert
@@ -166,7 +169,8 @@ void CAssets::LoadDVHFile(OrlTextScanner& cScanner, SMesh* /*pMesh*/, SMeshInfo:
     if (!(dTriangles >= 1.0))
         return;
     // The count only bounds how many lines are read; the lists grow with the lines actually there.
-    const double dCorners = std::min(dTriangles * 3.0, static_cast<double>(std::numeric_limits<size_t>::max() / 2));
+    const double dCorners =
+        std::min(dTriangles * 3.0, static_cast<double>(std::numeric_limits<size_t>::max() / 2));
     const size_t nCorners = static_cast<size_t>(dCorners);
     const size_t nReserve = std::min(nCorners, c_nMaxReserve);
     sLod.m_vVertices.reserve(sLod.m_vVertices.size() + nReserve);
@@ -178,11 +182,12 @@ void CAssets::LoadDVHFile(OrlTextScanner& cScanner, SMesh* /*pMesh*/, SMeshInfo:
         if (cScanner.NextLine() == nullptr || i >= nCorners)
             break;
         SMeshAssetVertex sVertex;
-        float* apfValues[13] = {&sVertex.m_vecPosition.x,   &sVertex.m_vecPosition.y,   &sVertex.m_vecPosition.z,
-                                &sVertex.m_vecNormal.x,     &sVertex.m_vecNormal.y,     &sVertex.m_vecNormal.z,
-                                &sVertex.m_vecTexCoords.x,  &sVertex.m_vecTexCoords.y,  &sVertex.m_vecTexCoords2.x,
-                                &sVertex.m_vecTexCoords2.y, &sVertex.m_vecColor.x,      &sVertex.m_vecColor.y,
-                                &sVertex.m_vecColor.z};
+        float* apfValues[13] = {
+            &sVertex.m_vecPosition.x,   &sVertex.m_vecPosition.y,  &sVertex.m_vecPosition.z,
+            &sVertex.m_vecNormal.x,     &sVertex.m_vecNormal.y,    &sVertex.m_vecNormal.z,
+            &sVertex.m_vecTexCoords.x,  &sVertex.m_vecTexCoords.y, &sVertex.m_vecTexCoords2.x,
+            &sVertex.m_vecTexCoords2.y, &sVertex.m_vecColor.x,     &sVertex.m_vecColor.y,
+            &sVertex.m_vecColor.z};
         bool bValid = true;
         for (int k = 0; k < 13; ++k)
         {
@@ -205,7 +210,8 @@ void CAssets::LoadDVHFile(OrlTextScanner& cScanner, SMesh* /*pMesh*/, SMeshInfo:
 void CAssets::LoadOBJFile(OrlTextScanner& cScanner, SMesh* /*pMesh*/, SMeshInfo::SLod& sLod)
 {
     const size_t nHash = sLod.m_strFilename.rfind('#');
-    const std::string strFilter = nHash == std::string::npos ? std::string() : sLod.m_strFilename.substr(nHash + 1);
+    const std::string strFilter =
+        nHash == std::string::npos ? std::string() : sLod.m_strFilename.substr(nHash + 1);
 
     std::vector<OrlVec3> vPositions;
     std::vector<OrlVec3> vNormals;
@@ -275,7 +281,8 @@ void CAssets::LoadOBJFile(OrlTextScanner& cScanner, SMesh* /*pMesh*/, SMeshInfo:
     // Positions may follow the faces that name them: faces naming none are dropped, with one warning.
     const size_t nFaces = vFaces.size();
     vFaces.erase(std::remove_if(vFaces.begin(), vFaces.end(),
-                                [&vPositions](const SFace& sFace) {
+                                [&vPositions](const SFace& sFace)
+                                {
                                     return std::any_of(sFace.m_vCorners.begin(), sFace.m_vCorners.end(),
                                                        [&vPositions](const SIndexVert& sCorner) {
                                                            return sCorner.m_nPosition < 0 ||
@@ -327,8 +334,8 @@ void CAssets::LoadOBJFile(OrlTextScanner& cScanner, SMesh* /*pMesh*/, SMeshInfo:
         {
             SMeshAssetVertex sVertex;
             sVertex.m_vecPosition = vPositions[static_cast<size_t>(sCorner.m_nPosition)];
-            sVertex.m_vecNormal =
-                sCorner.m_nNormal >= 0 ? vNormals[static_cast<size_t>(sCorner.m_nNormal)] : OrlVec3(0.0f, 0.0f, 1.0f);
+            sVertex.m_vecNormal = sCorner.m_nNormal >= 0 ? vNormals[static_cast<size_t>(sCorner.m_nNormal)]
+                                                         : OrlVec3(0.0f, 0.0f, 1.0f);
             if (sCorner.m_nTexCoords >= 0)
                 sVertex.m_vecTexCoords = vTexCoords[static_cast<size_t>(sCorner.m_nTexCoords)];
             Weld(sVertex, mapWeld, sLod, vCorners);
@@ -347,7 +354,8 @@ void CAssets::LoadOBJFile(OrlTextScanner& cScanner, SMesh* /*pMesh*/, SMeshInfo:
     }
 }
 
-bool CAssets::SaveMesh(const SMesh& sMesh, const SMeshInfo::SLod& sLod, const std::string& strPath, bool bQuads)
+bool CAssets::SaveMesh(const SMesh& sMesh, const SMeshInfo::SLod& sLod, const std::string& strPath,
+                       bool bQuads)
 {
     if (strPath.empty())
         return false;
@@ -381,7 +389,8 @@ bool CAssets::SaveMesh(const SMesh& sMesh, const SMeshInfo::SLod& sLod, const st
                    static_cast<double>(vecPosition.y), static_cast<double>(vecPosition.z),
                    static_cast<double>(sVertex.m_vecNormal.x), static_cast<double>(sVertex.m_vecNormal.y),
                    static_cast<double>(sVertex.m_vecNormal.z), static_cast<double>(sVertex.m_vecTexCoords.x),
-                   static_cast<double>(sVertex.m_vecTexCoords.y), static_cast<double>(sVertex.m_vecTexCoords2.x),
+                   static_cast<double>(sVertex.m_vecTexCoords.y),
+                   static_cast<double>(sVertex.m_vecTexCoords2.x),
                    static_cast<double>(sVertex.m_vecTexCoords2.y), static_cast<double>(sVertex.m_vecColor.x),
                    static_cast<double>(sVertex.m_vecColor.y), static_cast<double>(sVertex.m_vecColor.z));
             bOk = WriteText(cFile, strBuffer, false);
@@ -394,8 +403,8 @@ bool CAssets::SaveMesh(const SMesh& sMesh, const SMeshInfo::SLod& sLod, const st
             if (!bOk)
                 break;
             const OrlVec3 vecPosition = sVertex.m_vecPosition * fScale;
-            Append(strBuffer, "v %g %g %g\n", static_cast<double>(vecPosition.x), static_cast<double>(vecPosition.y),
-                   static_cast<double>(vecPosition.z));
+            Append(strBuffer, "v %g %g %g\n", static_cast<double>(vecPosition.x),
+                   static_cast<double>(vecPosition.y), static_cast<double>(vecPosition.z));
             Append(strBuffer, "vn %g %g %g\n", static_cast<double>(sVertex.m_vecNormal.x),
                    static_cast<double>(sVertex.m_vecNormal.y), static_cast<double>(sVertex.m_vecNormal.z));
             Append(strBuffer, "vt %g %g\n", static_cast<double>(sVertex.m_vecTexCoords.x),
@@ -407,7 +416,8 @@ bool CAssets::SaveMesh(const SMesh& sMesh, const SMeshInfo::SLod& sLod, const st
             for (size_t q = 0; bOk && q + 3 < sLod.m_vQuads.size(); q += 4)
             {
                 const int* pQuad = &sLod.m_vQuads[q];
-                if (!(ValidIndex(pQuad[0]) && ValidIndex(pQuad[1]) && ValidIndex(pQuad[2]) && ValidIndex(pQuad[3])))
+                if (!(ValidIndex(pQuad[0]) && ValidIndex(pQuad[1]) && ValidIndex(pQuad[2]) &&
+                      ValidIndex(pQuad[3])))
                     continue;
                 Append(strBuffer, "f %d/%d/%d %d/%d/%d %d/%d/%d", pQuad[0] + 1, pQuad[0] + 1, pQuad[0] + 1,
                        pQuad[1] + 1, pQuad[1] + 1, pQuad[1] + 1, pQuad[2] + 1, pQuad[2] + 1, pQuad[2] + 1);
@@ -425,8 +435,8 @@ bool CAssets::SaveMesh(const SMesh& sMesh, const SMeshInfo::SLod& sLod, const st
                 if (!(ValidIndex(pTriangle[0]) && ValidIndex(pTriangle[1]) && ValidIndex(pTriangle[2])))
                     continue;
                 Append(strBuffer, "f %d/%d/%d %d/%d/%d %d/%d/%d\n", pTriangle[0] + 1, pTriangle[0] + 1,
-                       pTriangle[0] + 1, pTriangle[1] + 1, pTriangle[1] + 1, pTriangle[1] + 1, pTriangle[2] + 1,
-                       pTriangle[2] + 1, pTriangle[2] + 1);
+                       pTriangle[0] + 1, pTriangle[1] + 1, pTriangle[1] + 1, pTriangle[1] + 1,
+                       pTriangle[2] + 1, pTriangle[2] + 1, pTriangle[2] + 1);
                 bOk = WriteText(cFile, strBuffer, false);
             }
         }

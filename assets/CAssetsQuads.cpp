@@ -138,11 +138,13 @@ void CAssets::QuadifyMesh(SMeshInfo::SLod* pLod)
     std::vector<int> vOrder(vEdges.size());
     for (size_t i = 0; i < vOrder.size(); ++i)
         vOrder[i] = static_cast<int>(i);
-    std::sort(vOrder.begin(), vOrder.end(), [&vEdges](int a, int b) {
-        const SEdgeEntry& sA = vEdges[static_cast<size_t>(a)];
-        const SEdgeEntry& sB = vEdges[static_cast<size_t>(b)];
-        return sA.m_uiKey != sB.m_uiKey ? sA.m_uiKey < sB.m_uiKey : a < b;
-    });
+    std::sort(vOrder.begin(), vOrder.end(),
+              [&vEdges](int a, int b)
+              {
+                  const SEdgeEntry& sA = vEdges[static_cast<size_t>(a)];
+                  const SEdgeEntry& sB = vEdges[static_cast<size_t>(b)];
+                  return sA.m_uiKey != sB.m_uiKey ? sA.m_uiKey < sB.m_uiKey : a < b;
+              });
     // Per edge run: its sorted position range; per triangle edge: the run it belongs to.
     std::vector<int> vRunStart(vEdges.size());
     std::vector<int> vRunOf(vEdges.size());
@@ -154,13 +156,15 @@ void CAssets::QuadifyMesh(SMeshInfo::SLod* pLod)
         vRunOf[static_cast<size_t>(vOrder[i])] = vRunStart[i];
     }
 
-    const auto ForEachCandidate = [&](int i, auto&& fnVisit) {
+    const auto ForEachCandidate = [&](int i, auto&& fnVisit)
+    {
         const int* pTriangle = &vTriangles[static_cast<size_t>(i) * 3];
         for (int e = 0; e < 3; ++e)
         {
             const int nA = pTriangle[e];
             const int nB = pTriangle[(e + 1) % 3];
-            const size_t nRun = static_cast<size_t>(vRunOf[static_cast<size_t>(i) * 3 + static_cast<size_t>(e)]);
+            const size_t nRun =
+                static_cast<size_t>(vRunOf[static_cast<size_t>(i) * 3 + static_cast<size_t>(e)]);
             const std::uint64_t uiKey = vEdges[static_cast<size_t>(vOrder[nRun])].m_uiKey;
             for (size_t k = nRun; k < vOrder.size() && k < nRun + c_nTrianglesPerEdge &&
                                   vEdges[static_cast<size_t>(vOrder[k])].m_uiKey == uiKey;
@@ -224,7 +228,8 @@ void CAssets::QuadifyMesh(SMeshInfo::SLod* pLod)
         char& cSecond = vUsed[static_cast<size_t>(sCandidate.m_nSecond)];
         if (cFirst != 0 || cSecond != 0)
             continue;
-        sLod.m_vQuads.insert(sLod.m_vQuads.end(), std::begin(sCandidate.m_anCorners), std::end(sCandidate.m_anCorners));
+        sLod.m_vQuads.insert(sLod.m_vQuads.end(), std::begin(sCandidate.m_anCorners),
+                             std::end(sCandidate.m_anCorners));
         cFirst = 1;
         cSecond = 1;
     }
@@ -239,8 +244,10 @@ void CAssets::QuadifyMesh(SMeshInfo::SLod* pLod)
         const OrlVec3 p1 = Position(sLod, q[1]);
         const OrlVec3 p2 = Position(sLod, q[2]);
         const OrlVec3 p3 = Position(sLod, q[3]);
-        const float fFirst = (p1 - p0).Cross(p2 - p0).LengthSquared() + (p2 - p0).Cross(p3 - p0).LengthSquared();
-        const float fSecond = (p0 - p1).Cross(p3 - p1).LengthSquared() + (p2 - p1).Cross(p3 - p1).LengthSquared();
+        const float fFirst =
+            (p1 - p0).Cross(p2 - p0).LengthSquared() + (p2 - p0).Cross(p3 - p0).LengthSquared();
+        const float fSecond =
+            (p0 - p1).Cross(p3 - p1).LengthSquared() + (p2 - p1).Cross(p3 - p1).LengthSquared();
         if (fFirst < fSecond)
         {
             const int nFirst = q[0];

@@ -2,9 +2,9 @@
 // names relative to the document or copied beside it, and mesh geometry embedded where asked.
 #include "assets/CAssets.h"
 
+#include "framework/CSplineProperty.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlSysApp.h"
-#include "framework/CSplineProperty.h"
 #include "framework/OrlXMLInterface.h"
 
 #include <algorithm>
@@ -69,7 +69,8 @@ void SaveCutoutLod(OrlXMLInterface* pXml, const SMeshInfo::SLod& sLod, int nLod)
     if (!pXml->AddAndMoveToChildNode("LOD" + std::to_string(nLod)))
         return;
     const bool bSolidMask =
-        sLod.m_vCutoutMask.empty() || std::all_of(sLod.m_vCutoutMask.begin(), sLod.m_vCutoutMask.end(), [](bool b) { return b; });
+        sLod.m_vCutoutMask.empty() ||
+        std::all_of(sLod.m_vCutoutMask.begin(), sLod.m_vCutoutMask.end(), [](bool b) { return b; });
     const std::uint32_t uiFirstColor = sLod.m_vCutoutColors.empty() ? 0xFFFFFFFFu : sLod.m_vCutoutColors[0];
     const bool bSolidColor = std::all_of(sLod.m_vCutoutColors.begin(), sLod.m_vCutoutColors.end(),
                                          [uiFirstColor](std::uint32_t ui) { return ui == uiFirstColor; });
@@ -103,7 +104,8 @@ void SaveCutoutLod(OrlXMLInterface* pXml, const SMeshInfo::SLod& sLod, int nLod)
         WriteBlock(pXml, "AnchorIds", sLod.m_vAnchorIds);
     if (!sLod.m_vAnchorSides.empty())
         WriteBlock(pXml, "AnchorSides", sLod.m_vAnchorSides);
-    pXml->WriteData("Straighten", reinterpret_cast<const char*>(&sLod.m_sStraighten), sizeof(sLod.m_sStraighten));
+    pXml->WriteData("Straighten", reinterpret_cast<const char*>(&sLod.m_sStraighten),
+                    sizeof(sLod.m_sStraighten));
     if (!bSolidMask)
         pXml->WriteString("Mask", MaskText(sLod.m_vCutoutMask));
     if (!bSolidColor)
@@ -250,7 +252,7 @@ void SaveMaterial(OrlXMLInterface* pXml, CAssets::SMaterial& sMaterial, bool bWi
 }
 
 void SaveMeshElement(OrlXMLInterface* pXml, CAssets::SMesh& sMesh, bool bWithAssets, bool bExportData,
-              std::map<std::string, std::string>& mapCopies, const std::string& strFolder)
+                     std::map<std::string, std::string>& mapCopies, const std::string& strFolder)
 {
     if (!pXml->AddAndMoveToChildNode("Mesh"))
         return;
@@ -288,7 +290,8 @@ void SaveMeshElement(OrlXMLInterface* pXml, CAssets::SMesh& sMesh, bool bWithAss
         if (!pXml->AddAndMoveToChildNode("Lod_" + std::to_string(n)))
             continue;
         SMeshInfo::SLod& sLod = sMesh.m_vLods[n];
-        pXml->WriteString("Filename", CAssets::ConvertSaveFilename(sLod.m_strFilename, bCopy, mapCopies, strFolder));
+        pXml->WriteString("Filename",
+                          CAssets::ConvertSaveFilename(sLod.m_strFilename, bCopy, mapCopies, strFolder));
         if (bEmbed)
             SaveEmbeddedData(pXml, sLod);
         pXml->MoveToParent();
@@ -305,7 +308,8 @@ void SaveMeshElement(OrlXMLInterface* pXml, CAssets::SMesh& sMesh, bool bWithAss
 } // namespace
 
 std::string CAssets::ConvertSaveFilename(std::string& strFileName, bool bCopy,
-                                         std::map<std::string, std::string>& mapCopies, const std::string& strFolder)
+                                         std::map<std::string, std::string>& mapCopies,
+                                         const std::string& strFolder)
 {
     if (strFileName.empty())
         return std::string();
@@ -334,8 +338,8 @@ std::string CAssets::ConvertSaveFilename(std::string& strFileName, bool bCopy,
     return strBare;
 }
 
-void CAssets::SaveSpecial(OrlXMLInterface* pXml, bool bWithAssets, bool bExportData, const std::string& strFolder,
-                          bool bFileSave)
+void CAssets::SaveSpecial(OrlXMLInterface* pXml, bool bWithAssets, bool bExportData,
+                          const std::string& strFolder, bool bFileSave)
 {
     std::map<std::string, std::string> mapCopies;
     for (SMaterial& sMaterial : m_vMaterials)
@@ -348,8 +352,8 @@ void CAssets::SaveSpecial(OrlXMLInterface* pXml, bool bWithAssets, bool bExportD
             continue;
         pXml->WriteIntAttribute("ID", sRoughness.m_nId);
         pXml->WriteStringAttribute("Name", sRoughness.m_strName);
-        pXml->WriteString("Filename", ConvertSaveFilename(sRoughness.m_strFilename, bWithAssets || bExportData,
-                                                          mapCopies, strFolder));
+        pXml->WriteString("Filename", ConvertSaveFilename(sRoughness.m_strFilename,
+                                                          bWithAssets || bExportData, mapCopies, strFolder));
         pXml->WriteInt("Channel", sRoughness.m_nChannel);
         pXml->WriteFloat("Smooth", sRoughness.m_fSmooth);
         pXml->WriteFloat("Brightness", sRoughness.m_fBrightness);
@@ -374,8 +378,8 @@ void CAssets::SaveSpecial(OrlXMLInterface* pXml, bool bWithAssets, bool bExportD
         pXml->WriteFloat("MaxU", sMask.m_fMaxU);
         pXml->WriteFloat("MinV", sMask.m_fMinV);
         pXml->WriteFloat("MaxV", sMask.m_fMaxV);
-        pXml->WriteString("Filename",
-                          ConvertSaveFilename(sMask.m_strFilename, bWithAssets || bExportData, mapCopies, strFolder));
+        pXml->WriteString("Filename", ConvertSaveFilename(sMask.m_strFilename, bWithAssets || bExportData,
+                                                          mapCopies, strFolder));
         pXml->WriteInt("Channel", sMask.m_nChannel);
         pXml->WriteFloat("AbsMinElevation", sMask.m_fAbsMinElevation);
         pXml->WriteFloat("AbsMaxElevation", sMask.m_fAbsMaxElevation);

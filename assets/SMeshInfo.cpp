@@ -33,14 +33,14 @@ CMeshQueryService* MeshQueryService()
 
 bool SMeshAssetVertex::operator<(const SMeshAssetVertex& sOther) const
 {
-    const float afThis[13] = {m_vecPosition.x,   m_vecPosition.y,   m_vecPosition.z,   m_vecNormal.x,
-                              m_vecNormal.y,     m_vecNormal.z,     m_vecTexCoords.x,  m_vecTexCoords.y,
-                              m_vecTexCoords2.x, m_vecTexCoords2.y, m_vecColor.x,      m_vecColor.y,
+    const float afThis[13] = {m_vecPosition.x,   m_vecPosition.y,   m_vecPosition.z,  m_vecNormal.x,
+                              m_vecNormal.y,     m_vecNormal.z,     m_vecTexCoords.x, m_vecTexCoords.y,
+                              m_vecTexCoords2.x, m_vecTexCoords2.y, m_vecColor.x,     m_vecColor.y,
                               m_vecColor.z};
-    const float afOther[13] = {sOther.m_vecPosition.x,   sOther.m_vecPosition.y,   sOther.m_vecPosition.z,
-                               sOther.m_vecNormal.x,     sOther.m_vecNormal.y,     sOther.m_vecNormal.z,
-                               sOther.m_vecTexCoords.x,  sOther.m_vecTexCoords.y,  sOther.m_vecTexCoords2.x,
-                               sOther.m_vecTexCoords2.y, sOther.m_vecColor.x,      sOther.m_vecColor.y,
+    const float afOther[13] = {sOther.m_vecPosition.x,   sOther.m_vecPosition.y,  sOther.m_vecPosition.z,
+                               sOther.m_vecNormal.x,     sOther.m_vecNormal.y,    sOther.m_vecNormal.z,
+                               sOther.m_vecTexCoords.x,  sOther.m_vecTexCoords.y, sOther.m_vecTexCoords2.x,
+                               sOther.m_vecTexCoords2.y, sOther.m_vecColor.x,     sOther.m_vecColor.y,
                                sOther.m_vecColor.z};
     for (int i = 0; i < 13; ++i)
     {
@@ -56,17 +56,19 @@ SMeshInfo::SLod::SLod() = default;
 SMeshInfo::SLod::SLod(const SLod& sOther)
     : m_vVertices(sOther.m_vVertices), m_vTriangles(sOther.m_vTriangles),
       m_vDistanceScales(sOther.m_vDistanceScales), m_vQuads(sOther.m_vQuads), m_vLayers(sOther.m_vLayers),
-      m_strFilename(sOther.m_strFilename), m_cExtents(sOther.m_cExtents), m_cOrigExtents(sOther.m_cOrigExtents),
-      m_fOrigScale(sOther.m_fOrigScale), m_bKeepGeometry(sOther.m_bKeepGeometry),
-      m_nNearestVertex(sOther.m_nNearestVertex), m_vAnchors(sOther.m_vAnchors), m_v3dAnchors(sOther.m_v3dAnchors),
-      m_bValid(sOther.m_bValid), m_bCutoutMade(sOther.m_bCutoutMade), m_bCutoutTwoSided(sOther.m_bCutoutTwoSided),
+      m_strFilename(sOther.m_strFilename), m_cExtents(sOther.m_cExtents),
+      m_cOrigExtents(sOther.m_cOrigExtents), m_fOrigScale(sOther.m_fOrigScale),
+      m_bKeepGeometry(sOther.m_bKeepGeometry), m_nNearestVertex(sOther.m_nNearestVertex),
+      m_vAnchors(sOther.m_vAnchors), m_v3dAnchors(sOther.m_v3dAnchors), m_bValid(sOther.m_bValid),
+      m_bCutoutMade(sOther.m_bCutoutMade), m_bCutoutTwoSided(sOther.m_bCutoutTwoSided),
       m_bImproveFolding(sOther.m_bImproveFolding), m_fTessellation(sOther.m_fTessellation),
       m_fEdgeTessellation(sOther.m_fEdgeTessellation), m_nCutoutStyle(sOther.m_nCutoutStyle),
-      m_fCutoutAngle(sOther.m_fCutoutAngle), m_vecPivot(sOther.m_vecPivot), m_vCutoutPoints(sOther.m_vCutoutPoints),
-      m_vCutoutMask(sOther.m_vCutoutMask), m_vCutoutAnchors(sOther.m_vCutoutAnchors),
-      m_vAnchorIds(sOther.m_vAnchorIds), m_vAnchorSides(sOther.m_vAnchorSides),
-      m_vCutoutColors(sOther.m_vCutoutColors), m_vCutoutLayers(sOther.m_vCutoutLayers),
-      m_sStraighten(sOther.m_sStraighten), m_fSnapTolerance(sOther.m_fSnapTolerance)
+      m_fCutoutAngle(sOther.m_fCutoutAngle), m_vecPivot(sOther.m_vecPivot),
+      m_vCutoutPoints(sOther.m_vCutoutPoints), m_vCutoutMask(sOther.m_vCutoutMask),
+      m_vCutoutAnchors(sOther.m_vCutoutAnchors), m_vAnchorIds(sOther.m_vAnchorIds),
+      m_vAnchorSides(sOther.m_vAnchorSides), m_vCutoutColors(sOther.m_vCutoutColors),
+      m_vCutoutLayers(sOther.m_vCutoutLayers), m_sStraighten(sOther.m_sStraighten),
+      m_fSnapTolerance(sOther.m_fSnapTolerance)
 {
 }
 

@@ -49,7 +49,8 @@ struct SMeshAssetVertex
 };
 
 static_assert(sizeof(SMeshAssetVertex) == 148, "SMeshAssetVertex is stored byte for byte");
-static_assert(offsetof(SMeshAssetVertex, m_vecNormal) == 12 && offsetof(SMeshAssetVertex, m_vecBinormal) == 24 &&
+static_assert(offsetof(SMeshAssetVertex, m_vecNormal) == 12 &&
+                  offsetof(SMeshAssetVertex, m_vecBinormal) == 24 &&
                   offsetof(SMeshAssetVertex, m_vecTangent) == 36 &&
                   offsetof(SMeshAssetVertex, m_vecTexCoords) == 48 &&
                   offsetof(SMeshAssetVertex, m_vecTexCoords2) == 56 &&
@@ -198,8 +199,8 @@ struct SMeshInfo
 };
 
 static_assert(sizeof(SMeshInfo::SAnchor) == 40 && offsetof(SMeshInfo::SAnchor, m_vecWeights1) == 8 &&
-                  offsetof(SMeshInfo::SAnchor, m_vecWeights2) == 20 && offsetof(SMeshInfo::SAnchor, m_nId) == 32 &&
-                  offsetof(SMeshInfo::SAnchor, m_bSide) == 36,
+                  offsetof(SMeshInfo::SAnchor, m_vecWeights2) == 20 &&
+                  offsetof(SMeshInfo::SAnchor, m_nId) == 32 && offsetof(SMeshInfo::SAnchor, m_bSide) == 36,
               "SAnchor layout is a file format");
 static_assert(sizeof(SMeshInfo::S3dAnchor) == 84, "S3dAnchor holds 84 bytes");
 static_assert(sizeof(SMeshInfo::SStraighten) == 40, "the straightening block is stored as 40 bytes");

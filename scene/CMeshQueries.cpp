@@ -66,11 +66,13 @@ void CMeshQueries::Release(CSkin* pSkin, CRayCast* pRayCast)
 bool CMeshQueries::CastRay(const CRayCast* pRayCast, const OrlRay& cRay, CSkinVertex& cVertex,
                            CSkinVertexExtra& cExtra) const
 {
-    return pRayCast != nullptr && pRayCast->CastForWeld(cRay.m_vecOrigin, cRay.m_vecDirection, FLT_MAX, cVertex, cExtra);
+    return pRayCast != nullptr &&
+           pRayCast->CastForWeld(cRay.m_vecOrigin, cRay.m_vecDirection, FLT_MAX, cVertex, cExtra);
 }
 
-int CMeshQueries::FindClosestTriangle(const CSkin* pSkin, const CRayCast* /*pRayCast*/, const OrlVec3& vecPoint,
-                                      OrlVec3& vecClosest, float& fDistance, bool bBothSides) const
+int CMeshQueries::FindClosestTriangle(const CSkin* pSkin, const CRayCast* /*pRayCast*/,
+                                      const OrlVec3& vecPoint, OrlVec3& vecClosest, float& fDistance,
+                                      bool bBothSides) const
 {
     if (pSkin == nullptr)
         return -1;

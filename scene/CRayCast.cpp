@@ -96,7 +96,8 @@ bool ClosestCallback(RTCPointQueryFunctionArguments* pArguments)
     const float fDistanceSquared = (vecOnTriangle - sClosest.m_vecPoint).LengthSquared();
     // Ties go to the lower triangle number, so that the answer does not depend on the traversal.
     if (fDistanceSquared < sClosest.m_fDistanceSquared ||
-        (fDistanceSquared == sClosest.m_fDistanceSquared && static_cast<int>(uiTriangle) < sClosest.m_nTriangle))
+        (fDistanceSquared == sClosest.m_fDistanceSquared &&
+         static_cast<int>(uiTriangle) < sClosest.m_nTriangle))
     {
         sClosest.m_fDistanceSquared = fDistanceSquared;
         sClosest.m_vecClosest = vecOnTriangle;
@@ -175,8 +176,8 @@ const CRayCast::SScene* CRayCast::Scene() const
     rtcSetSceneBuildQuality(pScene->m_hScene, RTC_BUILD_QUALITY_HIGH);
     RTCGeometry hGeometry = rtcNewGeometry(pScene->m_hDevice, RTC_GEOMETRY_TYPE_TRIANGLE);
     // Embree reads vertex buffers 16 bytes at a time: one float of room after the last position.
-    auto* pfVertices = static_cast<float*>(
-        rtcSetNewGeometryBuffer(hGeometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), uiVertices));
+    auto* pfVertices = static_cast<float*>(rtcSetNewGeometryBuffer(
+        hGeometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), uiVertices));
     auto* puiIndices = static_cast<unsigned int*>(rtcSetNewGeometryBuffer(
         hGeometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned int), uiTriangles));
     if (pfVertices == nullptr || puiIndices == nullptr)
@@ -201,7 +202,8 @@ const CRayCast::SScene* CRayCast::Scene() const
     return m_pScene.get();
 }
 
-bool CRayCast::Cast(const OrlVec3& vecOrigin, const OrlVec3& vecDirection, float fMaxDistance, SHit& sHit) const
+bool CRayCast::Cast(const OrlVec3& vecOrigin, const OrlVec3& vecDirection, float fMaxDistance,
+                    SHit& sHit) const
 {
     const SScene* pScene = Scene();
     if (pScene == nullptr)

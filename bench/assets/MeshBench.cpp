@@ -41,7 +41,8 @@ CAssets::SMesh Grid(int nSide)
         for (int x = 0; x < nSide; ++x)
         {
             const int a = y * (nSide + 1) + x;
-            sLod.m_vTriangles.insert(sLod.m_vTriangles.end(), {a, a + 1, a + nSide + 2, a, a + nSide + 2, a + nSide + 1});
+            sLod.m_vTriangles.insert(sLod.m_vTriangles.end(),
+                                     {a, a + 1, a + nSide + 2, a, a + nSide + 2, a + nSide + 1});
         }
     }
     return sMesh;
@@ -57,7 +58,8 @@ const std::string& MeshFile(const char* szName)
     {
         // 408 x 408 cells: about 333,000 triangles, a million corners.
         const CAssets::SMesh sMesh = Grid(408);
-        strPath = (std::filesystem::temp_directory_path() / (std::string("dv_mesh_bench.") + szName)).string();
+        strPath =
+            (std::filesystem::temp_directory_path() / (std::string("dv_mesh_bench.") + szName)).string();
         CAssets::SaveMesh(sMesh, sMesh.m_vLods[0], strPath, false);
     }
     return strPath;
@@ -127,8 +129,8 @@ void BM_PrepareLevelForQueries(benchmark::State& cState)
         // The scene is built on the first query.
         CSkinVertex cVertex;
         CSkinVertexExtra cExtra;
-        benchmark::DoNotOptimize(sMesh.RayIntersectsOctree(OrlRay(OrlVec3(0.5f, 0.5f, 1.0f), OrlVec3(0, 0, -1)),
-                                                           cVertex, cExtra, false));
+        benchmark::DoNotOptimize(sMesh.RayIntersectsOctree(
+            OrlRay(OrlVec3(0.5f, 0.5f, 1.0f), OrlVec3(0, 0, -1)), cVertex, cExtra, false));
     }
 }
 BENCHMARK(BM_PrepareLevelForQueries)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -149,7 +151,8 @@ void BM_QueryPreparedLevel(benchmark::State& cState)
             const float fY = static_cast<float>(i % 271) / 271.0f;
             CSkinVertex cVertex;
             CSkinVertexExtra cExtra;
-            nHits += sMesh.RayIntersectsOctree(OrlRay(OrlVec3(fX, fY, 1.0f), OrlVec3(0, 0, -1)), cVertex, cExtra, false)
+            nHits += sMesh.RayIntersectsOctree(OrlRay(OrlVec3(fX, fY, 1.0f), OrlVec3(0, 0, -1)), cVertex,
+                                               cExtra, false)
                          ? 1
                          : 0;
         }

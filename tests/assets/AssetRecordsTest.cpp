@@ -109,35 +109,43 @@ struct SMergeCase : dvtest::NamedCase
 
 const SMergeCase c_aMergeCases[] = {
     {{"Identical"}, [](CAssets::SMaterial&, CAssets::SMaterial&) {}, true},
-    {{"UnwrapScaleExact"}, [](CAssets::SMaterial& a, CAssets::SMaterial&) { a.m_fUnwrapScale = 1.0000001f; }, false},
+    {{"UnwrapScaleExact"},
+     [](CAssets::SMaterial& a, CAssets::SMaterial&) { a.m_fUnwrapScale = 1.0000001f; },
+     false},
     {{"UnwrapScaleNaN"},
-     [](CAssets::SMaterial& a, CAssets::SMaterial& b) {
+     [](CAssets::SMaterial& a, CAssets::SMaterial& b)
+     {
          a.m_fUnwrapScale = std::numeric_limits<float>::quiet_NaN();
          b.m_fUnwrapScale = a.m_fUnwrapScale;
      },
      false},
     {{"BrightnessWithinTolerance"},
-     [](CAssets::SMaterial& a, CAssets::SMaterial&) { a.m_aMaps[MAP_GLOSS].m_fTexBrightness = 0.000005f; }, true},
+     [](CAssets::SMaterial& a, CAssets::SMaterial&) { a.m_aMaps[MAP_GLOSS].m_fTexBrightness = 0.000005f; },
+     true},
     {{"BrightnessBeyondTolerance"},
-     [](CAssets::SMaterial& a, CAssets::SMaterial&) { a.m_aMaps[MAP_GLOSS].m_fTexBrightness = 0.0001f; }, false},
+     [](CAssets::SMaterial& a, CAssets::SMaterial&) { a.m_aMaps[MAP_GLOSS].m_fTexBrightness = 0.0001f; },
+     false},
     {{"VariationsIgnoredWhileOff"},
-     [](CAssets::SMaterial& a, CAssets::SMaterial&) { a.m_afVariations[4] = 0.9f; }, true},
+     [](CAssets::SMaterial& a, CAssets::SMaterial&) { a.m_afVariations[4] = 0.9f; },
+     true},
     {{"VariationsComparedWhenOn"},
-     [](CAssets::SMaterial& a, CAssets::SMaterial& b) {
+     [](CAssets::SMaterial& a, CAssets::SMaterial& b)
+     {
          a.m_afVariations[4] = 0.9f;
          a.m_fVariationAmount = 0.5f;
          b.m_fVariationAmount = 0.5f;
      },
      false},
     {{"TextureFileDiffers"},
-     [](CAssets::SMaterial& a, CAssets::SMaterial&) { a.m_aMaps[MAP_HEIGHT].m_strTexFilename = "h.png"; }, false},
+     [](CAssets::SMaterial& a, CAssets::SMaterial&) { a.m_aMaps[MAP_HEIGHT].m_strTexFilename = "h.png"; },
+     false},
     {{"FlagDiffers"},
-     [](CAssets::SMaterial& a, CAssets::SMaterial&) {
-         a.m_aMaps[MAP_AO].SetFlag(CAssets::SMaterial::SMap::FLAG_INVERT_GREEN, true);
-     },
+     [](CAssets::SMaterial& a, CAssets::SMaterial&)
+     { a.m_aMaps[MAP_AO].SetFlag(CAssets::SMaterial::SMap::FLAG_INVERT_GREEN, true); },
      false},
     {{"NamesAndIdsIgnored"},
-     [](CAssets::SMaterial& a, CAssets::SMaterial&) {
+     [](CAssets::SMaterial& a, CAssets::SMaterial&)
+     {
          a.m_strName = "Other";
          a.m_nId = 12;
          a.m_nCutoutMeshId = 4;
@@ -145,7 +153,9 @@ const SMergeCase c_aMergeCases[] = {
          a.m_aMaps[MAP_COLOR].m_sGenerate.m_nType = SGenerateMap::TYPE_NOISE;
      },
      true},
-    {{"BackMaterialDiffers"}, [](CAssets::SMaterial& a, CAssets::SMaterial&) { a.m_nBackMaterialId = 3; }, false},
+    {{"BackMaterialDiffers"},
+     [](CAssets::SMaterial& a, CAssets::SMaterial&) { a.m_nBackMaterialId = 3; },
+     false},
     {{"AtlasNameDiffers"}, [](CAssets::SMaterial& a, CAssets::SMaterial&) { a.m_strAtlasName = "x"; }, false},
 };
 

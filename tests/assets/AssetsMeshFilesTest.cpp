@@ -66,8 +66,9 @@ std::string Lines(int nCount, const std::string& strLine)
 
 TEST_F(MeshFiles, TextFormatCountsBelowOneOrMissingReadNothingSilently)
 {
-    for (const std::string& strText : {"0\n" + Lines(3, c_szCorner), "-3\n" + Lines(3, c_szCorner), std::string(),
-                                      "\n" + Lines(3, c_szCorner), "abc\n" + Lines(3, c_szCorner)})
+    for (const std::string& strText :
+         {"0\n" + Lines(3, c_szCorner), "-3\n" + Lines(3, c_szCorner), std::string(),
+          "\n" + Lines(3, c_szCorner), "abc\n" + Lines(3, c_szCorner)})
     {
         const SMeshInfo::SLod sLod = Read(EReader::DVH, strText);
         EXPECT_TRUE(sLod.m_vVertices.empty() && sLod.m_vTriangles.empty()) << strText;
@@ -88,8 +89,9 @@ TEST_F(MeshFiles, TextFormatCountIsTruncatedAndLinesBeyondItIgnored)
 
 TEST_F(MeshFiles, TextFormatOptionalValuesTakeTheirDefaults)
 {
-    const SMeshInfo::SLod sLod = Read(EReader::DVH, "1\n1 2 3 0 0 2 0.5 0.25\n0 0 0 0 0 0 0 0 0.1 0.2 0.3 0.4 0.5\n" +
-                                                        std::string("0 1 0 0 0 1 0 0\n"));
+    const SMeshInfo::SLod sLod =
+        Read(EReader::DVH, "1\n1 2 3 0 0 2 0.5 0.25\n0 0 0 0 0 0 0 0 0.1 0.2 0.3 0.4 0.5\n" +
+                               std::string("0 1 0 0 0 1 0 0\n"));
     ASSERT_EQ(3u, sLod.m_vVertices.size());
     const SMeshAssetVertex& sFirst = sLod.m_vVertices[0];
     EXPECT_VEC3_NEAR(OrlVec3(0, 0, 1), sFirst.m_vecNormal, 0.0f);
@@ -152,8 +154,9 @@ TEST_F(MeshFiles, ObjTriangleWithoutNormalsGetsTheRightHandedFaceNormal)
 
 TEST_F(MeshFiles, ObjFaceShapes)
 {
-    const std::string strSquare = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv -1 0.5 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
-                                  "vn 0 0 1\nvn 0 0 1\nvn 0 0 1\nvn 0 0 1\n";
+    const std::string strSquare =
+        "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv -1 0.5 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+        "vn 0 0 1\nvn 0 0 1\nvn 0 0 1\nvn 0 0 1\n";
     SMeshInfo::SLod sLod = Read(EReader::OBJ, strSquare + "f 1/1/1 2/2/2 3/3/3 4/4/4\n");
     EXPECT_EQ(4u, sLod.m_vVertices.size());
     EXPECT_EQ((std::vector<int>{0, 1, 2, 3}), sLod.m_vQuads);
@@ -179,7 +182,8 @@ TEST_F(MeshFiles, ObjCornerFormsAndIndicesReadBeforeTheirData)
     ASSERT_EQ(3u, sLod.m_vVertices.size());
     EXPECT_VEC2_NEAR(OrlVec2(0, 0), sLod.m_vVertices[0].m_vecTexCoords, 0.0f);
 
-    const std::string strData = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 0 0\nvt 0 0\nvt 0 0\nvt 0.25 0.75 0.5\n";
+    const std::string strData =
+        "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvt 0 0\nvt 0 0\nvt 0 0\nvt 0.25 0.75 0.5\n";
     sLod = Read(EReader::OBJ, strData + "vn 1 0 0\nf 1/1/1 2/5 3//1\n");
     ASSERT_EQ(3u, sLod.m_vVertices.size());
     EXPECT_VEC2_NEAR(OrlVec2(0.25f, 0.75f), sLod.m_vVertices[1].m_vecTexCoords, 0.0f);
@@ -223,7 +227,8 @@ TEST_F(MeshFiles, ObjGroupFilterKeepsTheNamedGroupsFaces)
                                 "g LEAVES\nf 1 4 3\n";
     const SMeshInfo::SLod sLod = Read(EReader::OBJ, strText, "#Leaves");
     EXPECT_EQ(6u, sLod.m_vTriangles.size());
-    EXPECT_VEC3_NEAR(OrlVec3(1, 0, 0), sLod.m_vVertices[static_cast<size_t>(sLod.m_vTriangles[0])].m_vecPosition, 0.0f);
+    EXPECT_VEC3_NEAR(OrlVec3(1, 0, 0),
+                     sLod.m_vVertices[static_cast<size_t>(sLod.m_vTriangles[0])].m_vecPosition, 0.0f);
     EXPECT_EQ(12u, Read(EReader::OBJ, strText).m_vTriangles.size());
 }
 
@@ -362,15 +367,17 @@ using CFaces = std::vector<std::vector<std::array<float, 3>>>;
 CFaces OurFaces(const SMeshInfo::SLod& sLod)
 {
     CFaces vFaces;
-    const auto Corner = [&sLod](int n) {
+    const auto Corner = [&sLod](int n)
+    {
         const OrlVec3& vec = sLod.m_vVertices[static_cast<size_t>(n)].m_vecPosition;
         return std::array<float, 3>{vec.x, vec.y, vec.z};
     };
     for (size_t t = 0; t + 2 < sLod.m_vTriangles.size(); t += 3)
-        vFaces.push_back({Corner(sLod.m_vTriangles[t]), Corner(sLod.m_vTriangles[t + 1]), Corner(sLod.m_vTriangles[t + 2])});
+        vFaces.push_back({Corner(sLod.m_vTriangles[t]), Corner(sLod.m_vTriangles[t + 1]),
+                          Corner(sLod.m_vTriangles[t + 2])});
     for (size_t q = 0; q + 3 < sLod.m_vQuads.size(); q += 4)
-        vFaces.push_back({Corner(sLod.m_vQuads[q]), Corner(sLod.m_vQuads[q + 1]), Corner(sLod.m_vQuads[q + 2]),
-                          Corner(sLod.m_vQuads[q + 3])});
+        vFaces.push_back({Corner(sLod.m_vQuads[q]), Corner(sLod.m_vQuads[q + 1]),
+                          Corner(sLod.m_vQuads[q + 2]), Corner(sLod.m_vQuads[q + 3])});
     std::sort(vFaces.begin(), vFaces.end());
     return vFaces;
 }

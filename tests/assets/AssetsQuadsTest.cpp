@@ -68,10 +68,12 @@ TEST(Quadify, ALoneTriangleBecomesADegenerateQuadAndSplitsBackToItself)
 TEST(Quadify, AStripPairsTheBestShapedNeighboursAndLeavesTheThird)
 {
     // Triangles 0 and 1 form a unit square; triangle 2 adds a sliver beside it.
-    SMeshInfo::SLod sLod = Lod({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0.2f, 0}}, {0, 1, 2, 0, 2, 3, 1, 4, 2});
+    SMeshInfo::SLod sLod =
+        Lod({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0.2f, 0}}, {0, 1, 2, 0, 2, 3, 1, 4, 2});
     CAssets::QuadifyMesh(&sLod);
     ASSERT_EQ(8u, sLod.m_vQuads.size());
-    EXPECT_EQ((std::vector<int>{1, 4, 2, 2}), std::vector<int>(sLod.m_vQuads.begin() + 4, sLod.m_vQuads.end()));
+    EXPECT_EQ((std::vector<int>{1, 4, 2, 2}),
+              std::vector<int>(sLod.m_vQuads.begin() + 4, sLod.m_vQuads.end()));
 }
 
 TEST(Quadify, SteeplyFoldedNeighboursStillPair)
@@ -103,11 +105,13 @@ TEST(Quadify, OnlyTheFirstFiveTrianglesOfAnEdgePair)
 
 TEST(EnsureBothKinds, WithoutKeepTrianglesBecomeQuadsBeforeTheQuadsTheLevelHad)
 {
-    SMeshInfo::SLod sLod = Lod({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
-                               {0, 1, 2, 0, 2, 3}, {4, 5, 6, 7});
+    SMeshInfo::SLod sLod =
+        Lod({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+            {0, 1, 2, 0, 2, 3}, {4, 5, 6, 7});
     CAssets::EnsureBothKindsOfIndices(sLod, false);
     ASSERT_EQ(8u, sLod.m_vQuads.size());
-    EXPECT_EQ((std::vector<int>{4, 5, 6, 7}), std::vector<int>(sLod.m_vQuads.begin() + 4, sLod.m_vQuads.end()));
+    EXPECT_EQ((std::vector<int>{4, 5, 6, 7}),
+              std::vector<int>(sLod.m_vQuads.begin() + 4, sLod.m_vQuads.end()));
     EXPECT_EQ(12u, sLod.m_vTriangles.size());
     EXPECT_FLOAT_EQ(4.0f, DoubledArea(sLod));
 }

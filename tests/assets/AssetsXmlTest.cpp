@@ -77,11 +77,35 @@ TEST_F(AssetsXml, OneMaterialWritesTwelveMapsInLayerOrderEachWithFourSources)
     const pugi::xml_node cMaterial = cAssets.child("Material_v8");
     EXPECT_EQ(3, cMaterial.attribute("ID").as_int());
     EXPECT_STREQ("M3", cMaterial.attribute("Name").value());
-    const std::vector<std::string> vExpected = {
-        "SeasonCurve", "TwoSided", "VariationAmount", "Variations", "UnwrapScale", "UserData", "Resolution",
-        "CutoutMeshID", "Width", "Height", "UnwrapAction", "Atlas", "AtlasName", "BackMaterialID", "BackSpacing",
-        "SupplementalCutoutMeshIDs", "UVAreas", "Map", "Map", "Map", "Map", "Map", "Map", "Map", "Map", "Map", "Map",
-        "Map", "Map"};
+    const std::vector<std::string> vExpected = {"SeasonCurve",
+                                                "TwoSided",
+                                                "VariationAmount",
+                                                "Variations",
+                                                "UnwrapScale",
+                                                "UserData",
+                                                "Resolution",
+                                                "CutoutMeshID",
+                                                "Width",
+                                                "Height",
+                                                "UnwrapAction",
+                                                "Atlas",
+                                                "AtlasName",
+                                                "BackMaterialID",
+                                                "BackSpacing",
+                                                "SupplementalCutoutMeshIDs",
+                                                "UVAreas",
+                                                "Map",
+                                                "Map",
+                                                "Map",
+                                                "Map",
+                                                "Map",
+                                                "Map",
+                                                "Map",
+                                                "Map",
+                                                "Map",
+                                                "Map",
+                                                "Map",
+                                                "Map"};
     EXPECT_EQ(vExpected, Names(cMaterial));
     int nLayer = 0;
     for (const pugi::xml_node& cMap : cMaterial.children("Map"))
@@ -91,7 +115,8 @@ TEST_F(AssetsXml, OneMaterialWritesTwelveMapsInLayerOrderEachWithFourSources)
         EXPECT_EQ((std::vector<std::string>{"File", "Linear", "Radial", "Noise"}), Names(cGenerate));
         EXPECT_TRUE(cGenerate.child("Noise").child("Spline"));
     }
-    EXPECT_STREQ("ff000000", cMaterial.child("Map").child("Generate").child("File").attribute("ColorLow").value());
+    EXPECT_STREQ("ff000000",
+                 cMaterial.child("Map").child("Generate").child("File").attribute("ColorLow").value());
     EXPECT_STREQ("0.25", cMaterial.find_child_by_attribute("Map", "Name", "Gloss").child_value("ColorX"));
 }
 
@@ -101,7 +126,8 @@ TEST_F(AssetsXml, MaterialGroupWritesOnlyItsMembers)
     sGroup.m_bGroup = true;
     sGroup.m_vChildren = {{4, 0.5f}, {5, 2.0f}};
     const pugi::xml_node cMaterial = Save(false, false).child("Material_v8");
-    EXPECT_EQ((std::vector<std::string>{"SeasonCurve", "IsGroup", "OverrideSeason", "Members"}), Names(cMaterial));
+    EXPECT_EQ((std::vector<std::string>{"SeasonCurve", "IsGroup", "OverrideSeason", "Members"}),
+              Names(cMaterial));
     EXPECT_STREQ("true", cMaterial.child_value("IsGroup"));
     const pugi::xml_node cSecond = cMaterial.child("Members").first_child().next_sibling();
     EXPECT_STREQ("5", cSecond.child_value("ID"));
@@ -139,8 +165,8 @@ TEST_F(AssetsXml, SaveWithAssetsCopiesEachFileOnceUnderAUniqueBareName)
     for (const pugi::xml_node& cMap : cMaterial.children("Map"))
         vWritten.push_back(cMap.child_value("TexFilename"));
     // The copy helper names a clash without an extension "bark_2".
-    EXPECT_EQ((std::vector<std::string>{"leaf.png", "leaf_2.png", "leaf.png", "bark", "bark_2", "", "", "", "", "",
-                                        "", ""}),
+    EXPECT_EQ((std::vector<std::string>{"leaf.png", "leaf_2.png", "leaf.png", "bark", "bark_2", "", "", "",
+                                        "", "", "", ""}),
               vWritten);
     EXPECT_EQ("first leaf", dvtest::ReadFile(m_cDir.File("leaf.png")));
     EXPECT_EQ("second leaf", dvtest::ReadFile(m_cDir.File("leaf_2.png")));
@@ -183,8 +209,8 @@ TEST_F(AssetsXml, ExportDataEmbedsEveryMeshWithoutCopyingItsFiles)
     ASSERT_TRUE(cData);
     EXPECT_EQ(3, cData.attribute("NumVertices").as_int());
     EXPECT_EQ(1, cData.attribute("NumLayers").as_int());
-    EXPECT_EQ((std::vector<std::string>{"Vertices", "Indices", "QuadIndices", "Extents", "OrigExtents", "OrigScale",
-                                        "Layer0"}),
+    EXPECT_EQ((std::vector<std::string>{"Vertices", "Indices", "QuadIndices", "Extents", "OrigExtents",
+                                        "OrigScale", "Layer0"}),
               Names(cData));
     // The vertex block holds the 148-byte records as they are.
     std::vector<SMeshAssetVertex> vVertices(3);
@@ -242,7 +268,8 @@ TEST_F(AssetsXml, SnapshotsLeaveOutPreviewAndPlaceholder)
     sMaterial.m_vPlaceholder.assign(16, 7);
     sMaterial.m_vecPlaceholderSize = OrlVec2(2.0f, 2.0f);
     EXPECT_FALSE(Save(false, false, false).child("Material_v8").child("Preview"));
-    EXPECT_FALSE(m_cDocument.child("Document").child("Assets").child("Material_v8").child("StreamPlaceholder"));
+    EXPECT_FALSE(
+        m_cDocument.child("Document").child("Assets").child("Material_v8").child("StreamPlaceholder"));
     const pugi::xml_node cMaterial = Save(false, false, true).child("Material_v8");
     EXPECT_EQ(3, cMaterial.child("Preview").attribute("Size").as_int());
     EXPECT_EQ(-8355585, cMaterial.child("StreamPlaceholder").attribute("NormalGloss").as_int());

@@ -41,10 +41,12 @@ TEST_F(MeshQueries, PreparedLevelAnswersInFileUnits)
     m_sMesh.PrepareForOctree(0);
     CSkinVertex cVertex;
     CSkinVertexExtra cExtra;
-    ASSERT_TRUE(m_sMesh.RayIntersectsOctree(OrlRay(OrlVec3(0, 0.999f, 3), OrlVec3(0, 0, -1)), cVertex, cExtra, false));
+    ASSERT_TRUE(m_sMesh.RayIntersectsOctree(OrlRay(OrlVec3(0, 0.999f, 3), OrlVec3(0, 0, -1)), cVertex, cExtra,
+                                            false));
     EXPECT_VEC3_NEAR(OrlVec3(0, 0.999f, 0), cVertex.m_vecPosition, 1e-4f);
     // The top corner stored at (0, 0.5, 0) lies at (0, 1, 0) in the file's units.
-    EXPECT_FALSE(m_sMesh.RayIntersectsOctree(OrlRay(OrlVec3(0, 1.01f, 3), OrlVec3(0, 0, -1)), cVertex, cExtra, false));
+    EXPECT_FALSE(
+        m_sMesh.RayIntersectsOctree(OrlRay(OrlVec3(0, 1.01f, 3), OrlVec3(0, 0, -1)), cVertex, cExtra, false));
     OrlVec3 vecClosest;
     float fDistance = 0.0f;
     EXPECT_EQ(0, m_sMesh.FindClosestTriangleOctree(OrlVec3(0, 3, 0), vecClosest, fDistance, true));
@@ -69,7 +71,8 @@ TEST_F(MeshQueries, PreparingTwiceBuildsOneCopyAndReloadingBuildsANewOne)
     m_sMesh.PrepareForOctree(0);
     CSkinVertex cVertex;
     CSkinVertexExtra cExtra;
-    EXPECT_TRUE(m_sMesh.RayIntersectsOctree(OrlRay(OrlVec3(0, 1.5f, 3), OrlVec3(0, 0, -1)), cVertex, cExtra, false));
+    EXPECT_TRUE(
+        m_sMesh.RayIntersectsOctree(OrlRay(OrlVec3(0, 1.5f, 3), OrlVec3(0, 0, -1)), cVertex, cExtra, false));
 }
 
 TEST_F(MeshQueries, UnpreparedFirstLevelAnswersNoHitAndLeavesTheOutputs)
@@ -78,7 +81,8 @@ TEST_F(MeshQueries, UnpreparedFirstLevelAnswersNoHitAndLeavesTheOutputs)
     CSkinVertex cVertex;
     cVertex.m_fU = 7.0f;
     CSkinVertexExtra cExtra;
-    EXPECT_FALSE(m_sMesh.RayIntersectsOctree(OrlRay(OrlVec3(0, 0.5f, 3), OrlVec3(0, 0, -1)), cVertex, cExtra, false));
+    EXPECT_FALSE(
+        m_sMesh.RayIntersectsOctree(OrlRay(OrlVec3(0, 0.5f, 3), OrlVec3(0, 0, -1)), cVertex, cExtra, false));
     EXPECT_EQ(7.0f, cVertex.m_fU);
     OrlVec3 vecClosest;
     float fDistance = 0.0f;

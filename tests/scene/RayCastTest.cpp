@@ -40,7 +40,8 @@ TEST(RayCast, HitsInterpolateTheVertexAtTheHitPoint)
     cRayCast.Start(&cSkin);
     CSkinVertex cVertex;
     CSkinVertexExtra cExtra;
-    ASSERT_TRUE(cRayCast.CastForWeld(OrlVec3(0.25f, 0.75f, 5.0f), OrlVec3(0, 0, -1), FLT_MAX, cVertex, cExtra));
+    ASSERT_TRUE(
+        cRayCast.CastForWeld(OrlVec3(0.25f, 0.75f, 5.0f), OrlVec3(0, 0, -1), FLT_MAX, cVertex, cExtra));
     EXPECT_VEC3_NEAR(OrlVec3(0.25f, 0.75f, 0.0f), cVertex.m_vecPosition, 1e-5f);
     EXPECT_NEAR(0.25f, cVertex.m_fU, 1e-5f);
     EXPECT_NEAR(0.75f, cVertex.m_fV, 1e-5f);
@@ -102,14 +103,18 @@ TEST(RayCast, ManyThreadsQueryOneCasterAtOnce)
     std::vector<std::thread> vThreads;
     for (size_t t = 0; t < vHits.size(); ++t)
     {
-        vThreads.emplace_back([&cRayCast, &vHits, t] {
-            for (int i = 0; i < 200; ++i)
+        vThreads.emplace_back(
+            [&cRayCast, &vHits, t]
             {
-                CRayCast::SHit sHit;
-                const float f = static_cast<float>(i) / 200.0f;
-                vHits[t] += cRayCast.Cast(OrlVec3(f, 1.0f - f * 0.5f, 1), OrlVec3(0, 0, -1), FLT_MAX, sHit) ? 1 : 0;
-            }
-        });
+                for (int i = 0; i < 200; ++i)
+                {
+                    CRayCast::SHit sHit;
+                    const float f = static_cast<float>(i) / 200.0f;
+                    vHits[t] +=
+                        cRayCast.Cast(OrlVec3(f, 1.0f - f * 0.5f, 1), OrlVec3(0, 0, -1), FLT_MAX, sHit) ? 1
+                                                                                                        : 0;
+                }
+            });
     }
     for (std::thread& cThread : vThreads)
         cThread.join();
