@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
@@ -143,11 +144,13 @@ int CAssets::MaskPosition(int nId) const
     return Lookup(m_mapMasks, nId);
 }
 
-void CAssets::GetClassID(std::uint8_t aucId[16]) const
+ORL_GUID CAssets::GetClassID() const
 {
     static const std::uint8_t c_aucId[16] = {0xbd, 0x16, 0xcc, 0x34, 0x4f, 0xa5, 0x39, 0x49,
                                              0xa3, 0xf5, 0x26, 0x57, 0x0d, 0xe5, 0x8f, 0xf1};
-    std::copy(c_aucId, c_aucId + 16, aucId);
+    ORL_GUID cGuid;
+    std::memcpy(&cGuid, c_aucId, sizeof(cGuid));
+    return cGuid;
 }
 
 const std::string& CAssets::GetType() const

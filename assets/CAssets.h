@@ -1,20 +1,25 @@
 #pragma once
-// CAssets: the model's asset library, held by value by the model. It lists the model's materials, meshes,
-// roughness assets and masks, each under a name and an identifier; generators and nodes ask it for these
-// lists when they build their asset choices and their collection memberships, and for what a material
-// stands for when they pick materials: the members of a material set with the season curves that govern
-// them, its cutout meshes and its UV areas.
+// CAssets: the model's asset library, held by value by the model. It keeps the records of the model's
+// materials (with their twelve texture maps), meshes (with three levels of detail each), roughness assets
+// and masks, each under a name and an id, with one map per kind from id to list position; writes them
+// into the model document; reads and writes mesh files; and completes a mesh level's quads and
+// triangles. Generators and nodes ask it for the asset lists when they build their asset choices and
+// their collection memberships, and for what a material stands for when they pick materials: the
+// members of a material set with the season curves that govern them, its cutout meshes and its UV areas.
 //
 // Assets are listed in library order (the order in which they were added). A material is either a plain
-// material or a set whose members name other materials of the library.
+// material or a set whose members name other materials of the library. Records are copied by the rules
+// of their copy constructors and assignments (texture slots and query state stay with their owner).
 //
 // Threading: the lists belong to the user-interface thread; reading them from several threads at once is
 // safe while nobody adds assets. ExpandGroup hands out the season curves, whose lookup tables build
-// under the curves' own critical section, so entries may be evaluated from worker threads.
+// under the curves' own critical section, so entries may be evaluated from worker threads. QuadifyMesh
+// runs its loops on the worker pool and gives the same quads on any number of threads.
 
 #include "assets/SGenerateMap.h"
 #include "assets/SMeshInfo.h"
 #include "framework/OrlBezierSpline.h"
+#include "framework/OrlGuid.h"
 #include "framework/OrlVector.h"
 #include "framework/SMessageReporterObject.h"
 
@@ -290,7 +295,7 @@ public:
 
     // --- Identity and bookkeeping ---------------------------------------------------------------------
     // The library's 16-byte class identifier: bytes bd 16 cc 34 4f a5 39 49 a3 f5 26 57 0d e5 8f f1.
-    void GetClassID(std::uint8_t aucId[16]) const;
+    ORL_GUID GetClassID() const;
     // "Assets": the type name, also the element name of the library in a model document.
     const std::string& GetType() const;
     // Empties the four lists: frees the mask and roughness images, ends the meshes' queries and deletes

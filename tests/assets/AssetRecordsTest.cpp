@@ -16,8 +16,9 @@ namespace
 TEST(AssetLibrary, ClassIdAndTypeName)
 {
     CAssets cAssets;
+    const ORL_GUID cId = cAssets.GetClassID();
     std::uint8_t aucId[16] = {};
-    cAssets.GetClassID(aucId);
+    std::memcpy(aucId, &cId, 16);
     const std::uint8_t aucExpected[16] = {0xbd, 0x16, 0xcc, 0x34, 0x4f, 0xa5, 0x39, 0x49,
                                           0xa3, 0xf5, 0x26, 0x57, 0x0d, 0xe5, 0x8f, 0xf1};
     EXPECT_EQ(0, std::memcmp(aucExpected, aucId, 16));

@@ -54,6 +54,31 @@ TEST_F(MeshQueries, PreparedLevelAnswersInFileUnits)
     EXPECT_NEAR(2.0f, fDistance, 1e-5f);
 }
 
+TEST_F(MeshQueries, AVertexStoredAtHalfHeightIsHitAtFullHeight)
+{
+    // Four triangles around a centre vertex stored at (0, 0.5, 0): a ray through (0, 1, 0) in file units
+    // meets the surface exactly at that vertex.
+    CAssets::SMesh sFan;
+    SMeshInfo::SLod& sLod = sFan.m_vLods[0];
+    const OrlVec3 avecCorners[] = {
+        {0, 0.5f, 0}, {-0.5f, 0.25f, 0}, {0.5f, 0.25f, 0}, {0.5f, 0.75f, 0}, {-0.5f, 0.75f, 0}};
+    for (const OrlVec3& vecCorner : avecCorners)
+    {
+        SMeshAssetVertex sVertex;
+        sVertex.m_vecPosition = vecCorner;
+        sVertex.m_vecNormal = OrlVec3(0, 0, 1);
+        sLod.m_vVertices.push_back(sVertex);
+    }
+    sLod.m_vTriangles = {0, 1, 2, 0, 2, 3, 0, 3, 4, 0, 4, 1};
+    sLod.m_fOrigScale = 2.0f;
+    sFan.PrepareForOctree(0);
+    CSkinVertex cVertex;
+    CSkinVertexExtra cExtra;
+    ASSERT_TRUE(
+        sFan.RayIntersectsOctree(OrlRay(OrlVec3(0, 1, 3), OrlVec3(0, 0, -1)), cVertex, cExtra, false));
+    EXPECT_VEC3_NEAR(OrlVec3(0, 1, 0), cVertex.m_vecPosition, 1e-5f);
+}
+
 TEST_F(MeshQueries, PreparingTwiceBuildsOneCopyAndReloadingBuildsANewOne)
 {
     m_sMesh.PrepareForOctree(0);
