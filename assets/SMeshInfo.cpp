@@ -11,13 +11,16 @@ namespace
 std::atomic<CMeshQueryService*> g_pMeshQueryService{nullptr};
 
 // -1, 0 or 1 for a before, equal to or after b; NaN after every number and equal to NaN.
-int CompareValue(float a, float b)
+inline int CompareValue(float a, float b)
 {
+    if (a < b)
+        return -1;
+    if (b < a)
+        return 1;
+    if (a == b)
+        return 0;
     const bool bNanA = std::isnan(a);
-    const bool bNanB = std::isnan(b);
-    if (bNanA || bNanB)
-        return bNanA == bNanB ? 0 : (bNanA ? 1 : -1);
-    return a < b ? -1 : (b < a ? 1 : 0);
+    return bNanA == std::isnan(b) ? 0 : (bNanA ? 1 : -1);
 }
 } // namespace
 
@@ -33,18 +36,22 @@ CMeshQueryService* MeshQueryService()
 
 bool SMeshAssetVertex::operator<(const SMeshAssetVertex& sOther) const
 {
-    const float afThis[13] = {m_vecPosition.x,   m_vecPosition.y,   m_vecPosition.z,  m_vecNormal.x,
-                              m_vecNormal.y,     m_vecNormal.z,     m_vecTexCoords.x, m_vecTexCoords.y,
-                              m_vecTexCoords2.x, m_vecTexCoords2.y, m_vecColor.x,     m_vecColor.y,
-                              m_vecColor.z};
-    const float afOther[13] = {sOther.m_vecPosition.x,   sOther.m_vecPosition.y,  sOther.m_vecPosition.z,
-                               sOther.m_vecNormal.x,     sOther.m_vecNormal.y,    sOther.m_vecNormal.z,
-                               sOther.m_vecTexCoords.x,  sOther.m_vecTexCoords.y, sOther.m_vecTexCoords2.x,
-                               sOther.m_vecTexCoords2.y, sOther.m_vecColor.x,     sOther.m_vecColor.y,
-                               sOther.m_vecColor.z};
-    for (int i = 0; i < 13; ++i)
+    const std::pair<float, float> aValues[13] = {{m_vecPosition.x, sOther.m_vecPosition.x},
+                                                 {m_vecPosition.y, sOther.m_vecPosition.y},
+                                                 {m_vecPosition.z, sOther.m_vecPosition.z},
+                                                 {m_vecNormal.x, sOther.m_vecNormal.x},
+                                                 {m_vecNormal.y, sOther.m_vecNormal.y},
+                                                 {m_vecNormal.z, sOther.m_vecNormal.z},
+                                                 {m_vecTexCoords.x, sOther.m_vecTexCoords.x},
+                                                 {m_vecTexCoords.y, sOther.m_vecTexCoords.y},
+                                                 {m_vecTexCoords2.x, sOther.m_vecTexCoords2.x},
+                                                 {m_vecTexCoords2.y, sOther.m_vecTexCoords2.y},
+                                                 {m_vecColor.x, sOther.m_vecColor.x},
+                                                 {m_vecColor.y, sOther.m_vecColor.y},
+                                                 {m_vecColor.z, sOther.m_vecColor.z}};
+    for (const std::pair<float, float>& cPair : aValues)
     {
-        const int nOrder = CompareValue(afThis[i], afOther[i]);
+        const int nOrder = CompareValue(cPair.first, cPair.second);
         if (nOrder != 0)
             return nOrder < 0;
     }
