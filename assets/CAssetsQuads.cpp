@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <parallel/algorithm>
 
 namespace
 {
@@ -119,12 +120,13 @@ void CAssets::QuadifyMesh(SMeshInfo::SLod* pLod)
     if (nTriangles == 0)
         return;
 
-    // Edge map: every (edge, triangle, edge slot), sorted by edge and then triangle; each triangle edge
+    // Edge map: every (edge, triangle edge) sorted by edge and then by triangle edge; each triangle edge
     // then knows the start of its edge's run, of which the first five triangles count.
     struct SEdgeEntry
     {
         std::uint64_t m_uiKey;
-        int m_nTriangle;
+        // Triangle number * 3 + edge slot.
+        int m_nTriangleEdge;
     };
     std::vector<SEdgeEntry> vEdges(static_cast<size_t>(nTriangles) * 3);
 #pragma omp parallel for schedule(static)
@@ -133,27 +135,22 @@ void CAssets::QuadifyMesh(SMeshInfo::SLod* pLod)
         const int* pCorners = &vTriangles[static_cast<size_t>(t) * 3];
         for (int e = 0; e < 3; ++e)
             vEdges[static_cast<size_t>(t) * 3 + static_cast<size_t>(e)] =
-                SEdgeEntry{EdgeKey(pCorners[e], pCorners[(e + 1) % 3]), t};
+                SEdgeEntry{EdgeKey(pCorners[e], pCorners[(e + 1) % 3]), t * 3 + e};
     }
-    std::vector<int> vOrder(vEdges.size());
-    for (size_t i = 0; i < vOrder.size(); ++i)
-        vOrder[i] = static_cast<int>(i);
-    std::sort(vOrder.begin(), vOrder.end(),
-              [&vEdges](int a, int b)
-              {
-                  const SEdgeEntry& sA = vEdges[static_cast<size_t>(a)];
-                  const SEdgeEntry& sB = vEdges[static_cast<size_t>(b)];
-                  return sA.m_uiKey != sB.m_uiKey ? sA.m_uiKey < sB.m_uiKey : a < b;
-              });
-    // Per edge run: its sorted position range; per triangle edge: the run it belongs to.
-    std::vector<int> vRunStart(vEdges.size());
+    // Both sort keys are unique, so the parallel sort gives the one order on any number of threads.
+    __gnu_parallel::sort(vEdges.begin(), vEdges.end(),
+                         [](const SEdgeEntry& sA, const SEdgeEntry& sB) {
+                             return sA.m_uiKey != sB.m_uiKey ? sA.m_uiKey < sB.m_uiKey
+                                                             : sA.m_nTriangleEdge < sB.m_nTriangleEdge;
+                         });
+    // Per triangle edge: the sorted position where its edge's run starts.
     std::vector<int> vRunOf(vEdges.size());
-    for (size_t i = 0; i < vOrder.size(); ++i)
+    int nRunStart = 0;
+    for (size_t i = 0; i < vEdges.size(); ++i)
     {
-        const bool bNewRun = i == 0 || vEdges[static_cast<size_t>(vOrder[i])].m_uiKey !=
-                                           vEdges[static_cast<size_t>(vOrder[i - 1])].m_uiKey;
-        vRunStart[i] = bNewRun ? static_cast<int>(i) : vRunStart[i - 1];
-        vRunOf[static_cast<size_t>(vOrder[i])] = vRunStart[i];
+        if (i > 0 && vEdges[i].m_uiKey != vEdges[i - 1].m_uiKey)
+            nRunStart = static_cast<int>(i);
+        vRunOf[static_cast<size_t>(vEdges[i].m_nTriangleEdge)] = nRunStart;
     }
 
     const auto ForEachCandidate = [&](int i, auto&& fnVisit)
@@ -165,12 +162,11 @@ void CAssets::QuadifyMesh(SMeshInfo::SLod* pLod)
             const int nB = pTriangle[(e + 1) % 3];
             const size_t nRun =
                 static_cast<size_t>(vRunOf[static_cast<size_t>(i) * 3 + static_cast<size_t>(e)]);
-            const std::uint64_t uiKey = vEdges[static_cast<size_t>(vOrder[nRun])].m_uiKey;
-            for (size_t k = nRun; k < vOrder.size() && k < nRun + c_nTrianglesPerEdge &&
-                                  vEdges[static_cast<size_t>(vOrder[k])].m_uiKey == uiKey;
-                 ++k)
+            const std::uint64_t uiKey = vEdges[nRun].m_uiKey;
+            for (size_t k = nRun;
+                 k < vEdges.size() && k < nRun + c_nTrianglesPerEdge && vEdges[k].m_uiKey == uiKey; ++k)
             {
-                const int j = vEdges[static_cast<size_t>(vOrder[k])].m_nTriangle;
+                const int j = vEdges[k].m_nTriangleEdge / 3;
                 if (j <= i)
                     continue;
                 const int* pOther = &vTriangles[static_cast<size_t>(j) * 3];
@@ -218,7 +214,7 @@ void CAssets::QuadifyMesh(SMeshInfo::SLod* pLod)
         size_t nAt = static_cast<size_t>(vCount[static_cast<size_t>(i)]);
         ForEachCandidate(i, [&](const SQuadCandidate& sCandidate) { vCandidates[nAt++] = sCandidate; });
     }
-    std::sort(vCandidates.begin(), vCandidates.end(), BetterCandidate);
+    __gnu_parallel::sort(vCandidates.begin(), vCandidates.end(), BetterCandidate);
 
     std::vector<char> vUsed(static_cast<size_t>(nTriangles), 0);
     sLod.m_vQuads.reserve(vTriangles.size() * 2 / 3);
