@@ -100,6 +100,30 @@ TEST_F(MeshQueries, PreparingTwiceBuildsOneCopyAndReloadingBuildsANewOne)
         m_sMesh.RayIntersectsOctree(OrlRay(OrlVec3(0, 1.5f, 3), OrlVec3(0, 0, -1)), cVertex, cExtra, false));
 }
 
+TEST_F(MeshQueries, WorkersPreparingAtOnceShareOneCopyAndQueryIt)
+{
+    std::vector<CSkin*> vCopies(16, nullptr);
+    std::vector<int> vHits(16, 0);
+#pragma omp parallel for num_threads(8)
+    for (int i = 0; i < 16; ++i)
+    {
+        m_sMesh.PrepareForOctree(0);
+        vCopies[static_cast<size_t>(i)] = m_sMesh.m_vLods[0].m_pSkinCopy;
+        CSkinVertex cVertex;
+        CSkinVertexExtra cExtra;
+        vHits[static_cast<size_t>(i)] =
+            m_sMesh.RayIntersectsOctree(OrlRay(OrlVec3(0, 0.5f, 3), OrlVec3(0, 0, -1)), cVertex, cExtra,
+                                        false)
+                ? 1
+                : 0;
+    }
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_EQ(vCopies[0], vCopies[static_cast<size_t>(i)]);
+        EXPECT_EQ(1, vHits[static_cast<size_t>(i)]);
+    }
+}
+
 TEST_F(MeshQueries, UnpreparedFirstLevelAnswersNoHitAndLeavesTheOutputs)
 {
     m_sMesh.PrepareForOctree(1);
