@@ -1,0 +1,76 @@
+#pragma once
+// CTreeGeometryExporter: one file format that compiled geometry can be written in. Each format is one
+// object for the whole run, entered under its lower-case file extension into one of two registries: the
+// plain (visual-effects) registry or the game registry, chosen by IsGameExporter. Everything that needs a
+// format finds it there by the extension of an output file name's file-name part.
+//
+// The built-in formats are entered by the registration list run at start-up (RegisterExporters, in
+// ExporterRegistration.h), not by static initialisers, which a static library would drop. Custom formats
+// may be entered later at run time. Registering under a taken key replaces the entry; unregistering
+// removes the key whatever it maps to.
+//
+// Writing: an exporter writes every file through OrlSaveFile and puts its main output in place with
+// CommitOutput only when the export succeeded and was not cancelled, so an older file at the output path
+// stays as it was after a failure or a cancel.
+//
+// Threading: registration and lookups run on the GUI thread (or before it runs anything else).
+
+#include <map>
+#include <string>
+
+class CTreeGeometry;
+class OrlSaveFile;
+
+class CTreeGeometryExporter
+{
+public:
+    using Registry = std::map<std::string, CTreeGeometryExporter*>;
+
+    virtual ~CTreeGeometryExporter() = default;
+
+    // Whether the exporter belongs to the game registry.
+    virtual bool IsGameExporter() const { return false; }
+    // The extension without the dot, lower case.
+    virtual std::string GetExtension() const = 0;
+    // The format's name in the file-type lists.
+    virtual std::string GetName() const = 0;
+    // The wind algorithm the format expects of the exported models; 4 expects none.
+    virtual int GetWantedWindAlgorithm() const { return 4; }
+    // True when game exports of the format group batches by wind geometry type.
+    virtual bool GameExportGroupByWindGeometryType() const { return false; }
+    // Keeps the geometry and the path, then writes the file; true on success.
+    bool Export(CTreeGeometry* pGeometry, const std::string& strPath);
+
+    // Enters the exporter under the key in its own registry, replacing any entry there.
+    static void Register(const std::string& strExtension, CTreeGeometryExporter* pExporter);
+    // Removes the key from the exporter's registry; an absent key is no error.
+    static void Unregister(const std::string& strExtension, CTreeGeometryExporter* pExporter);
+
+    // The lower-cased text after the last dot of the file-name part of a path (after the last '/' or
+    // '\'); empty when that part has no dot or ends in one.
+    static std::string GetExtensionOfFilename(const std::string& strFilename);
+    // The exporter of the plain registry for the file's extension; null when there is none.
+    static CTreeGeometryExporter* GetExporterForFilename(const std::string& strFilename);
+    // The same in the game registry.
+    static CTreeGeometryExporter* GetGameExporterForFilename(const std::string& strFilename);
+    // The game or plain registry's exporter for the file.
+    static CTreeGeometryExporter* GetExporterForFilename(const std::string& strFilename, bool bGame);
+
+    // The file-dialog filters of a registry: "name (*.ext)" per exporter, sorted as byte strings and
+    // joined with ";;"; empty for an empty registry.
+    static std::string GetExportFilenameFilters(bool bGame);
+    // The registry itself, created empty on first use.
+    static const Registry& GetRegistry(bool bGame);
+
+protected:
+    // The format's own export of m_pGeometry to m_strOutputPath.
+    virtual bool ExportFile() = 0;
+
+    // The file name of the export in progress.
+    std::string m_strOutputPath;
+    // The geometry being exported; not owned.
+    CTreeGeometry* m_pGeometry = nullptr;
+
+private:
+    static Registry& Exporters(bool bGame);
+};
