@@ -37,18 +37,7 @@ void CGenAlgAbsoluteNumber::SetDefaults()
     sNumber.m_bClampProfile = true;
     ApplyModeCurveDefaults(m_pNumber, sNumber);
 
-    SModeCurveDefaults sJumble;
-    sJumble.m_fValue = 0.0f;
-    sJumble.m_bVariance = false;
-    sJumble.m_bProfile = false;
-    ApplyModeCurveDefaults(m_pJumble, sJumble);
-
-    ApplyModeCurveDefaults(m_pSweep, SModeCurveDefaults());
-
-    SModeCurveDefaults sRoll;
-    sRoll.m_fValue = 0.0f;
-    sRoll.m_ePreset = OrlBezierSpline::PRESET_MIN;
-    ApplyModeCurveDefaults(m_pRoll, sRoll);
+    ApplyJumbleSweepRollDefaults(m_pJumble, m_pSweep, m_pRoll);
 
     SModeCurveDefaults sFavor;
     sFavor.m_fValue = 0.0f;
@@ -56,44 +45,20 @@ void CGenAlgAbsoluteNumber::SetDefaults()
     sFavor.m_bProfile = false;
     ApplyModeCurveDefaults(m_pFavorSplits, sFavor);
 
-    if (m_pAlignStyle != nullptr)
-    {
-        m_pAlignStyle->SetEnumerationNames({"Individual", "Group"}, {});
-        m_pAlignStyle->SetAsInt(ALIGN_GROUP);
-    }
-    if (m_pAlign != nullptr)
-    {
-        m_pAlign->SetAsBool(true);
-    }
+    ApplyAlignDefaults(m_pAlignStyle, m_pAlign, ALIGN_GROUP);
 }
 
 void CGenAlgAbsoluteNumber::HandleCalculate()
 {
     ClearHints();
-    const OrlProperty* const apOwn[] = {m_pNumber,      m_pJumble,     m_pSweep, m_pRoll,
-                                        m_pFavorSplits, m_pAlignStyle, m_pAlign};
-    m_bMarkParentNodeChildrenAsDirty = std::any_of(
-        std::begin(apOwn), std::end(apOwn),
-        [](const OrlProperty* pProperty) { return pProperty != nullptr && pProperty->HasChanged(); });
+    m_bMarkParentNodeChildrenAsDirty = PlacementInputChanged();
 }
 
 bool CGenAlgAbsoluteNumber::ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden,
                                                bool bCurrent) const
 {
-    const OrlProperty* const apOwn[] = {m_pNumber,      m_pJumble,     m_pSweep, m_pRoll,
-                                        m_pFavorSplits, m_pAlignStyle, m_pAlign};
-    if (pProperty == nullptr || std::find(std::begin(apOwn), std::end(apOwn), pProperty) == std::end(apOwn))
-    {
-        return false;
-    }
-    return !bCurrent || bPlacementOverridden;
+    return HidesPlacementInput(pProperty, bPlacementOverridden, bCurrent);
 }
-
-void CGenAlgAbsoluteNumber::GrowthWizard() {}
-
-void CGenAlgAbsoluteNumber::Fewer() {}
-
-void CGenAlgAbsoluteNumber::More() {}
 
 int CGenAlgAbsoluteNumber::CountChildren(float fNumber, CNode* /*pParent*/) const
 {
@@ -127,16 +92,10 @@ bool CGenAlgAbsoluteNumber::FillLocationVector(unsigned int uiSeed, std::vector<
     const int nCount = TruncateCount(static_cast<double>(nCounted));
     int nChildren = std::max(nCount, 0);
 
-    const float fFirst = sCall.Evaluate(Input(pGenerator->m_pFirst));
-    const float fLast = sCall.Evaluate(Input(pGenerator->m_pLast));
-    if (pFirst != nullptr)
-    {
-        *pFirst = fFirst;
-    }
-    if (pLast != nullptr)
-    {
-        *pLast = fLast;
-    }
+    float fFirst = 0.0f;
+    float fLast = 0.0f;
+    sCall.EvaluateBounds(Input(pGenerator->m_pFirst), Input(pGenerator->m_pLast), fFirst, fLast, pFirst,
+                         pLast);
     int nPieces = 1;
     float fDivision = 1.0f;
     pParent->GetSplitAdjustments(nPieces, fDivision);

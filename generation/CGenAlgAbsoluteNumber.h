@@ -40,10 +40,6 @@ public:
                             CNode* pParent, float* pFirst, float* pLast) override;
     // Its own properties are hidden unless it is the current mode and placement is not overridden.
     bool ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden, bool bCurrent) const override;
-    // Filled slots that nothing calls; they do nothing.
-    void GrowthWizard() override;
-    void Fewer() override;
-    void More() override;
 
 protected:
     // Its own properties.

@@ -52,59 +52,22 @@ void CGenAlgAbsoluteSteps::SetDefaults()
     sStepRoll.m_bClampProfile = true;
     ApplyModeCurveDefaults(m_pPerStepRoll, sStepRoll);
 
-    SModeCurveDefaults sJumble;
-    sJumble.m_fValue = 0.0f;
-    sJumble.m_bVariance = false;
-    sJumble.m_bProfile = false;
-    ApplyModeCurveDefaults(m_pJumble, sJumble);
+    ApplyJumbleSweepRollDefaults(m_pJumble, m_pSweep, m_pRoll);
 
-    ApplyModeCurveDefaults(m_pSweep, SModeCurveDefaults());
-
-    SModeCurveDefaults sRoll;
-    sRoll.m_fValue = 0.0f;
-    sRoll.m_ePreset = OrlBezierSpline::PRESET_MIN;
-    ApplyModeCurveDefaults(m_pRoll, sRoll);
-
-    if (m_pAlignStyle != nullptr)
-    {
-        m_pAlignStyle->SetEnumerationNames({"Individual", "Group"}, {});
-        m_pAlignStyle->SetAsInt(ALIGN_INDIVIDUAL);
-    }
-    if (m_pAlign != nullptr)
-    {
-        m_pAlign->SetAsBool(true);
-    }
+    ApplyAlignDefaults(m_pAlignStyle, m_pAlign, ALIGN_INDIVIDUAL);
 }
 
 void CGenAlgAbsoluteSteps::HandleCalculate()
 {
     ClearHints();
-    const OrlProperty* const apOwn[] = {m_pSteps,       m_pPerStepNumber, m_pPerStepSpread,
-                                        m_pPerStepRoll, m_pJumble,        m_pSweep,
-                                        m_pRoll,        m_pAlignStyle,    m_pAlign};
-    m_bMarkParentNodeChildrenAsDirty = std::any_of(
-        std::begin(apOwn), std::end(apOwn),
-        [](const OrlProperty* pProperty) { return pProperty != nullptr && pProperty->HasChanged(); });
+    m_bMarkParentNodeChildrenAsDirty = PlacementInputChanged();
 }
 
 bool CGenAlgAbsoluteSteps::ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden,
                                               bool bCurrent) const
 {
-    const OrlProperty* const apOwn[] = {m_pSteps,       m_pPerStepNumber, m_pPerStepSpread,
-                                        m_pPerStepRoll, m_pJumble,        m_pSweep,
-                                        m_pRoll,        m_pAlignStyle,    m_pAlign};
-    if (pProperty == nullptr || std::find(std::begin(apOwn), std::end(apOwn), pProperty) == std::end(apOwn))
-    {
-        return false;
-    }
-    return !bCurrent || bPlacementOverridden;
+    return HidesPlacementInput(pProperty, bPlacementOverridden, bCurrent);
 }
-
-void CGenAlgAbsoluteSteps::GrowthWizard() {}
-
-void CGenAlgAbsoluteSteps::Fewer() {}
-
-void CGenAlgAbsoluteSteps::More() {}
 
 CSplineProperty* CGenAlgAbsoluteSteps::GetJumbleProperty()
 {
@@ -143,16 +106,10 @@ bool CGenAlgAbsoluteSteps::FillLocationVector(unsigned int uiSeed, std::vector<S
     SModeCall sCall(pGenerator, Input(pGenerator->m_pSizeScalar), Input(pGenerator->m_pSink),
                     InputGenerationSeed(), pParent, vLocations, uiSeed);
 
-    const float fFirst = sCall.Evaluate(Input(pGenerator->m_pFirst));
-    const float fLast = sCall.Evaluate(Input(pGenerator->m_pLast));
-    if (pFirst != nullptr)
-    {
-        *pFirst = fFirst;
-    }
-    if (pLast != nullptr)
-    {
-        *pLast = fLast;
-    }
+    float fFirst = 0.0f;
+    float fLast = 0.0f;
+    sCall.EvaluateBounds(Input(pGenerator->m_pFirst), Input(pGenerator->m_pLast), fFirst, fLast, pFirst,
+                         pLast);
     int nPieces = 1;
     float fDivision = 1.0f;
     pParent->GetSplitAdjustments(nPieces, fDivision);

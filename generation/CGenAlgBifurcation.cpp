@@ -71,33 +71,19 @@ void CGenAlgBifurcation::SetDefaults()
 void CGenAlgBifurcation::HandleCalculate()
 {
     ClearHints();
-    const OrlProperty* const apOwn[] = {m_pThreshold, m_pSpacing, m_pBalance, m_pLocality, m_pAlign, m_pAct};
-    m_bMarkParentNodeChildrenAsDirty = std::any_of(
-        std::begin(apOwn), std::end(apOwn),
-        [](const OrlProperty* pProperty) { return pProperty != nullptr && pProperty->HasChanged(); });
+    m_bMarkParentNodeChildrenAsDirty = PlacementInputChanged();
 }
 
 bool CGenAlgBifurcation::ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden,
                                             bool bCurrent) const
 {
-    const OrlProperty* const apOwn[] = {m_pThreshold, m_pSpacing, m_pBalance, m_pLocality, m_pAlign, m_pAct};
-    if (pProperty == nullptr || std::find(std::begin(apOwn), std::end(apOwn), pProperty) == std::end(apOwn))
-    {
-        return false;
-    }
-    return !bCurrent || bPlacementOverridden;
+    return HidesPlacementInput(pProperty, bPlacementOverridden, bCurrent);
 }
 
 bool CGenAlgBifurcation::ShouldStopParentFromChangingResolution()
 {
     return true;
 }
-
-void CGenAlgBifurcation::GrowthWizard() {}
-
-void CGenAlgBifurcation::Fewer() {}
-
-void CGenAlgBifurcation::More() {}
 
 float CGenAlgBifurcation::NearestAlignTurn(float fAlign, float fRoll)
 {
@@ -149,16 +135,10 @@ bool CGenAlgBifurcation::FillLocationVector(unsigned int uiSeed, std::vector<SLo
     SModeCall sCall(pGenerator, Input(pGenerator->m_pSizeScalar), Input(pGenerator->m_pSink),
                     InputGenerationSeed(), pParent, vLocations, uiSeed);
 
-    const float fFirst = sCall.Evaluate(Input(pGenerator->m_pFirst));
-    const float fLast = sCall.Evaluate(Input(pGenerator->m_pLast));
-    if (pFirst != nullptr)
-    {
-        *pFirst = fFirst;
-    }
-    if (pLast != nullptr)
-    {
-        *pLast = fLast;
-    }
+    float fFirst = 0.0f;
+    float fLast = 0.0f;
+    sCall.EvaluateBounds(Input(pGenerator->m_pFirst), Input(pGenerator->m_pLast), fFirst, fLast, pFirst,
+                         pLast);
     if (fFirst == fLast)
     {
         return true;

@@ -39,10 +39,6 @@ public:
     bool ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden, bool bCurrent) const override;
     // True: the parent's spine, and with it the spots, must not change with the resolution.
     bool ShouldStopParentFromChangingResolution() override;
-    // Filled slots that nothing calls; they do nothing.
-    void GrowthWizard() override;
-    void Fewer() override;
-    void More() override;
 
     // The align roll U of a child at roll fRoll, a whole number of turns away from fRoll so that U - fRoll
     // lies in [-0.5, 0.4] (within float precision for huge values); fRoll and fAlign finite.

@@ -277,14 +277,7 @@ void CGenAlgClassic::HandleCalculate()
 bool CGenAlgClassic::ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden,
                                         bool bCurrent) const
 {
-    const OrlProperty* const apOwn[] = {m_pStyle,       m_pFrequency,   m_pBalanced,  m_pAlignment,
-                                        m_pOffset,      m_pSweep,       m_pRoll,      m_pStepsEnabled,
-                                        m_pStepsNumber, m_pStepsSpread, m_pStepsRoll, m_pPerStepFrequency};
-    if (pProperty == nullptr || std::find(std::begin(apOwn), std::end(apOwn), pProperty) == std::end(apOwn))
-    {
-        return false;
-    }
-    return !bCurrent || bPlacementOverridden;
+    return HidesPlacementInput(pProperty, bPlacementOverridden, bCurrent);
 }
 
 void CGenAlgClassic::SetFrequency(unsigned int uiCount)
@@ -309,12 +302,6 @@ void CGenAlgClassic::SetFrequency(unsigned int uiCount)
         m_pStepsEnabled->SetAsBool(false);
     }
 }
-
-void CGenAlgClassic::GrowthWizard() {}
-
-void CGenAlgClassic::Fewer() {}
-
-void CGenAlgClassic::More() {}
 
 bool CGenAlgClassic::HasProperties() const
 {

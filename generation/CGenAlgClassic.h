@@ -51,10 +51,6 @@ public:
     bool ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden, bool bCurrent) const override;
     // The defaults, then Frequency uiCount, Absolute style and steps off: uiCount children per parent.
     void SetFrequency(unsigned int uiCount) override;
-    // Filled slots that nothing calls; they do nothing.
-    void GrowthWizard() override;
-    void Fewer() override;
-    void More() override;
 
     // Shared-step placement. Turns the ascending step bounds of the frequency profile into the steps'
     // weights in place: entry k becomes 1 / (bound k + 1 - bound k), so that a step where the profile is

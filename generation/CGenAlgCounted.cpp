@@ -77,12 +77,6 @@ bool CGenAlgCounted::ShouldStopParentFromChangingResolution()
     return true;
 }
 
-void CGenAlgCounted::GrowthWizard() {}
-
-void CGenAlgCounted::Fewer() {}
-
-void CGenAlgCounted::More() {}
-
 bool CGenAlgCounted::FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations, float fSize,
                                         CNode* pParent, float* /*pFirst*/, float* /*pLast*/)
 {

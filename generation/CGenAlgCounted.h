@@ -30,10 +30,6 @@ public:
     // overridden.
     bool ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden, bool bCurrent) const override;
     bool ShouldStopParentFromChangingResolution() override;
-    // Filled slots that nothing calls; they do nothing.
-    void GrowthWizard() override;
-    void Fewer() override;
-    void More() override;
 
     CSplineProperty* GetAbsoluteProperty() const { return m_pAbsolute; }
     CSplineProperty* GetRelativeProperty() const { return m_pRelative; }

@@ -71,15 +71,7 @@ void CGenAlgInterval::SetDefaults()
     sLimit.m_bProfile = false;
     ApplyModeCurveDefaults(m_pLimit, sLimit);
 
-    if (m_pAlignStyle != nullptr)
-    {
-        m_pAlignStyle->SetEnumerationNames({"Individual", "Group"}, {});
-        m_pAlignStyle->SetAsInt(ALIGN_GROUP);
-    }
-    if (m_pAlign != nullptr)
-    {
-        m_pAlign->SetAsBool(true);
-    }
+    ApplyAlignDefaults(m_pAlignStyle, m_pAlign, ALIGN_GROUP);
     if (m_pBalance != nullptr)
     {
         m_pBalance->SetAsBool(false);
@@ -89,30 +81,14 @@ void CGenAlgInterval::SetDefaults()
 void CGenAlgInterval::HandleCalculate()
 {
     ClearHints();
-    const OrlProperty* const apOwn[] = {m_pFrequency, m_pCount,      m_pSweep, m_pSpread, m_pSpiral,
-                                        m_pLimit,     m_pAlignStyle, m_pAlign, m_pBalance};
-    m_bMarkParentNodeChildrenAsDirty = std::any_of(
-        std::begin(apOwn), std::end(apOwn),
-        [](const OrlProperty* pProperty) { return pProperty != nullptr && pProperty->HasChanged(); });
+    m_bMarkParentNodeChildrenAsDirty = PlacementInputChanged();
 }
 
 bool CGenAlgInterval::ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden,
                                          bool bCurrent) const
 {
-    const OrlProperty* const apOwn[] = {m_pFrequency, m_pCount,      m_pSweep, m_pSpread, m_pSpiral,
-                                        m_pLimit,     m_pAlignStyle, m_pAlign, m_pBalance};
-    if (pProperty == nullptr || std::find(std::begin(apOwn), std::end(apOwn), pProperty) == std::end(apOwn))
-    {
-        return false;
-    }
-    return !bCurrent || bPlacementOverridden;
+    return HidesPlacementInput(pProperty, bPlacementOverridden, bCurrent);
 }
-
-void CGenAlgInterval::GrowthWizard() {}
-
-void CGenAlgInterval::Fewer() {}
-
-void CGenAlgInterval::More() {}
 
 CSplineProperty* CGenAlgInterval::GetSpreadProperty()
 {
@@ -142,16 +118,10 @@ bool CGenAlgInterval::FillLocationVector(unsigned int uiSeed, std::vector<SLocat
     SModeCall sCall(pGenerator, Input(pGenerator->m_pSizeScalar), Input(pGenerator->m_pSink),
                     InputGenerationSeed(), pParent, vLocations, uiSeed);
 
-    const float fFirst = sCall.Evaluate(Input(pGenerator->m_pFirst));
-    const float fLast = sCall.Evaluate(Input(pGenerator->m_pLast));
-    if (pFirst != nullptr)
-    {
-        *pFirst = fFirst;
-    }
-    if (pLast != nullptr)
-    {
-        *pLast = fLast;
-    }
+    float fFirst = 0.0f;
+    float fLast = 0.0f;
+    sCall.EvaluateBounds(Input(pGenerator->m_pFirst), Input(pGenerator->m_pLast), fFirst, fLast, pFirst,
+                         pLast);
     const float fFrequency = sCall.Evaluate(Input(m_pFrequency));
     const float fInterval = (fFrequency == 0.0f ? 0.0f : c_fFrequencyUnits / fFrequency) / fScaledSize;
     if (!(fInterval > 0.0f))
@@ -216,10 +186,8 @@ bool CGenAlgInterval::FillLocationVector(unsigned int uiSeed, std::vector<SLocat
             {
                 break;
             }
-            if (i >= c_nMaxWalkSteps || sCall.m_bCutRecords)
+            if (sCall.StopWalk(i))
             {
-                // The walk would go on; the call has walked or placed all it may.
-                sCall.m_bCutWalk = i >= c_nMaxWalkSteps;
                 break;
             }
         }

@@ -50,15 +50,7 @@ void CGenAlgPhyllotaxy::SetDefaults()
     sChildren.m_bInteger = true;
     sChildren.m_bNonNegative = true;
     ApplyModeCurveDefaults(m_pChildrenPerNode, sChildren);
-    if (m_pAlignStyle != nullptr)
-    {
-        m_pAlignStyle->SetEnumerationNames({"Individual", "Group"}, {});
-        m_pAlignStyle->SetAsInt(ALIGN_GROUP);
-    }
-    if (m_pAlign != nullptr)
-    {
-        m_pAlign->SetAsBool(true);
-    }
+    ApplyAlignDefaults(m_pAlignStyle, m_pAlign, ALIGN_GROUP);
     SModeCurveDefaults sInternode;
     sInternode.m_fValue = 2.0f;
     sInternode.m_bNonNegative = true;
@@ -94,20 +86,8 @@ void CGenAlgPhyllotaxy::HandleCalculate()
 bool CGenAlgPhyllotaxy::ShouldHideProperty(OrlProperty* pProperty, bool bPlacementOverridden,
                                            bool bCurrent) const
 {
-    const OrlProperty* const apOwn[] = {m_pStyle,     m_pChildrenPerNode, m_pAlignStyle, m_pAlign,
-                                        m_pInternode, m_pSpread,          m_pSpiral,     m_pLimit};
-    if (pProperty == nullptr || std::find(std::begin(apOwn), std::end(apOwn), pProperty) == std::end(apOwn))
-    {
-        return false;
-    }
-    return !bCurrent || bPlacementOverridden;
+    return HidesPlacementInput(pProperty, bPlacementOverridden, bCurrent);
 }
-
-void CGenAlgPhyllotaxy::GrowthWizard() {}
-
-void CGenAlgPhyllotaxy::Fewer() {}
-
-void CGenAlgPhyllotaxy::More() {}
 
 CSplineProperty* CGenAlgPhyllotaxy::GetSpreadProperty()
 {
@@ -137,16 +117,10 @@ bool CGenAlgPhyllotaxy::FillLocationVector(unsigned int uiSeed, std::vector<SLoc
     SModeCall sCall(pGenerator, Input(pGenerator->m_pSizeScalar), Input(pGenerator->m_pSink),
                     InputGenerationSeed(), pParent, vLocations, uiSeed);
 
-    const float fFirst = sCall.Evaluate(Input(pGenerator->m_pFirst));
-    const float fLast = sCall.Evaluate(Input(pGenerator->m_pLast));
-    if (pFirst != nullptr)
-    {
-        *pFirst = fFirst;
-    }
-    if (pLast != nullptr)
-    {
-        *pLast = fLast;
-    }
+    float fFirst = 0.0f;
+    float fLast = 0.0f;
+    sCall.EvaluateBounds(Input(pGenerator->m_pFirst), Input(pGenerator->m_pLast), fFirst, fLast, pFirst,
+                         pLast);
     const float fInternode = sCall.Evaluate(Input(m_pInternode), nullptr) / fScaledSize;
     if (!(fInternode > 0.0f))
     {
@@ -243,10 +217,8 @@ bool CGenAlgPhyllotaxy::FillLocationVector(unsigned int uiSeed, std::vector<SLoc
             {
                 break;
             }
-            if (i >= c_nMaxWalkSteps || sCall.m_bCutRecords)
+            if (sCall.StopWalk(i))
             {
-                // The walk would go on; the call has walked or placed all it may.
-                sCall.m_bCutWalk = i >= c_nMaxWalkSteps;
                 break;
             }
         }

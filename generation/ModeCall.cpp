@@ -67,6 +67,31 @@ int SModeCall::Budget(long long nCount)
     return static_cast<int>(nCount);
 }
 
+void SModeCall::EvaluateBounds(CSplineProperty* pFirstCurve, CSplineProperty* pLastCurve, float& fFirst,
+                               float& fLast, float* pFirst, float* pLast)
+{
+    fFirst = Evaluate(pFirstCurve);
+    fLast = Evaluate(pLastCurve);
+    if (pFirst != nullptr)
+    {
+        *pFirst = fFirst;
+    }
+    if (pLast != nullptr)
+    {
+        *pLast = fLast;
+    }
+}
+
+bool SModeCall::StopWalk(int nSteps)
+{
+    if (nSteps < CGenerationAlgorithm::c_nMaxWalkSteps && !m_bCutRecords)
+    {
+        return false;
+    }
+    m_bCutWalk = nSteps >= CGenerationAlgorithm::c_nMaxWalkSteps;
+    return true;
+}
+
 void SModeCall::AppendEditedChildren(float fFirst, float fLast)
 {
     const int nCount = Budget(CGenerationAlgorithm::ChildCountEdit(m_pParent));

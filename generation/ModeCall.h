@@ -34,6 +34,13 @@ struct SModeCall
     SLocation& Append(float fAbsolute, float fRelative, float fAngle, int nSide = 2);
     // How many of nCount records the call may still append; remembers a cut.
     int Budget(long long nCount);
+    // The generator's First and Last boundaries from the curves pFirstCurve and pLastCurve, drawn in that
+    // order, into fFirst and fLast; also into *pFirst and *pLast when given.
+    void EvaluateBounds(CSplineProperty* pFirstCurve, CSplineProperty* pLastCurve, float& fFirst,
+                        float& fLast, float* pFirst, float* pLast);
+    // After nSteps steps of a walk that would go on: true when the call must stop because it walked
+    // the most steps one call takes (remembered as a cut walk) or placed all it may.
+    bool StopWalk(int nSteps);
     // Appends the records of the parent's child-count edit (when positive) between fFirst and fLast:
     // each at a random place with a random angle.
     void AppendEditedChildren(float fFirst, float fLast);

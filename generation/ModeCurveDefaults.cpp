@@ -1,6 +1,7 @@
 #include "generation/ModeCurveDefaults.h"
 
 #include "framework/CSplineProperty.h"
+#include "framework/OrlProperty.h"
 
 #include <cfloat>
 
@@ -72,5 +73,34 @@ void ApplyModeCurveDefaults(CSplineProperty* pCurve, const SModeCurveDefaults& s
     if (bChanged)
     {
         pCurve->MarkAsDirty();
+    }
+}
+
+void ApplyJumbleSweepRollDefaults(CSplineProperty* pJumble, CSplineProperty* pSweep, CSplineProperty* pRoll)
+{
+    SModeCurveDefaults sJumble;
+    sJumble.m_fValue = 0.0f;
+    sJumble.m_bVariance = false;
+    sJumble.m_bProfile = false;
+    ApplyModeCurveDefaults(pJumble, sJumble);
+
+    ApplyModeCurveDefaults(pSweep, SModeCurveDefaults());
+
+    SModeCurveDefaults sRoll;
+    sRoll.m_fValue = 0.0f;
+    sRoll.m_ePreset = OrlBezierSpline::PRESET_MIN;
+    ApplyModeCurveDefaults(pRoll, sRoll);
+}
+
+void ApplyAlignDefaults(OrlProperty* pAlignStyle, OrlProperty* pAlign, int nStyle)
+{
+    if (pAlignStyle != nullptr)
+    {
+        pAlignStyle->SetEnumerationNames({"Individual", "Group"}, {});
+        pAlignStyle->SetAsInt(nStyle);
+    }
+    if (pAlign != nullptr)
+    {
+        pAlign->SetAsBool(true);
     }
 }

@@ -6,6 +6,7 @@
 #include "framework/OrlBezierSpline.h"
 
 class CSplineProperty;
+class OrlProperty;
 
 struct SModeCurveDefaults
 {
@@ -29,3 +30,9 @@ struct SModeCurveDefaults
 // Gives pCurve these defaults. Value and Variance are written only when they differ; the curve is marked
 // dirty when anything changed. Nothing for null. GUI thread.
 void ApplyModeCurveDefaults(CSplineProperty* pCurve, const SModeCurveDefaults& sDefaults);
+
+// The jumble, sweep and roll curves of the Absolute modes: jumble 0 without variance or profile, sweep
+// the plain defaults, roll 0 following the Min preset.
+void ApplyJumbleSweepRollDefaults(CSplineProperty* pJumble, CSplineProperty* pSweep, CSplineProperty* pRoll);
+// "Align style" named Individual (0) and Group (1) and set to nStyle, and "Align" on; nothing for null.
+void ApplyAlignDefaults(OrlProperty* pAlignStyle, OrlProperty* pAlign, int nStyle);

@@ -55,6 +55,32 @@ std::vector<OrlProperty*> CGenerationAlgorithm::GetPlacementInputs() const
     return {};
 }
 
+bool CGenerationAlgorithm::HasPlacementInputs() const
+{
+    const std::vector<OrlProperty*> vOwn = GetPlacementInputs();
+    return std::none_of(vOwn.begin(), vOwn.end(),
+                        [](const OrlProperty* pProperty) { return pProperty == nullptr; });
+}
+
+bool CGenerationAlgorithm::PlacementInputChanged() const
+{
+    const std::vector<OrlProperty*> vOwn = GetPlacementInputs();
+    return std::any_of(vOwn.begin(), vOwn.end(),
+                       [](const OrlProperty* pProperty)
+                       { return pProperty != nullptr && pProperty->HasChanged(); });
+}
+
+bool CGenerationAlgorithm::HidesPlacementInput(const OrlProperty* pProperty, bool bPlacementOverridden,
+                                               bool bCurrent) const
+{
+    const std::vector<OrlProperty*> vOwn = GetPlacementInputs();
+    if (pProperty == nullptr || std::find(vOwn.begin(), vOwn.end(), pProperty) == vOwn.end())
+    {
+        return false;
+    }
+    return !bCurrent || bPlacementOverridden;
+}
+
 void CGenerationAlgorithm::ReadInputs()
 {
     auto pInputs = std::make_unique<SInputs>();

@@ -149,6 +149,13 @@ public:
 protected:
     // The mode's own properties that placement reads (curves, switches, counts); none here.
     virtual std::vector<OrlProperty*> GetPlacementInputs() const;
+    // Every own property exists (the properties were created).
+    bool HasPlacementInputs() const;
+    // One of the own properties changed since the last calculation.
+    bool PlacementInputChanged() const;
+    // The modes' common hiding rule: an own property is hidden unless this is the current mode and
+    // placement is not overridden; any other property is not this mode's to hide.
+    bool HidesPlacementInput(const OrlProperty* pProperty, bool bPlacementOverridden, bool bCurrent) const;
     // The copy of pLive read by ReadInputs, or pLive itself without inputs (or for a curve not read).
     CSplineProperty* Input(CSplineProperty* pLive) const;
     // The value of a switch or integer property as read by ReadInputs, or its live value without inputs;
