@@ -75,13 +75,15 @@ void BatchSummaryRecursive(const SExportSummaryBatch& sBatch, std::string& strTe
     {
         AddSummaryString("Vertices: " + Count(sBatch.m_uiVertices), strText, nLevel);
         AddSummaryString("Polygons: " + Count(sBatch.m_uiPolygons), strText, nLevel);
-        AddSummaryString("Draw calls: " + Count(static_cast<std::uint32_t>(sBatch.m_mapPolygonsByMaterial.size())),
+        AddSummaryString("Draw calls: " +
+                             Count(static_cast<std::uint32_t>(sBatch.m_mapPolygonsByMaterial.size())),
                          strText, nLevel);
     }
     for (const auto& group : sBatch.m_mapPolygonsByMaterial)
     {
-        AddSummaryString(OrlFormatString("MaterialID %u - %s polygons", group.first, Count(group.second).c_str()),
-                         strText, nEntry + 2);
+        AddSummaryString(
+            OrlFormatString("MaterialID %u - %s polygons", group.first, Count(group.second).c_str()), strText,
+            nEntry + 2);
     }
     if (!sBatch.m_vSubBatches.empty())
     {
@@ -127,13 +129,14 @@ std::string BuildExportSummary(const std::vector<SExportSummaryFile>& vFiles)
                 }
                 const auto it = sFile.m_mapMaterialNames.find(sTexture.m_nMaterialID);
                 const std::string strName = it == sFile.m_mapMaterialNames.end() ? std::string() : it->second;
-                AddSummaryString(OrlFormatString("ID %d - %s", sTexture.m_nMaterialID, strName.c_str()), strText,
-                                 nLevel);
+                AddSummaryString(OrlFormatString("ID %d - %s", sTexture.m_nMaterialID, strName.c_str()),
+                                 strText, nLevel);
                 Open(strText, nLevel);
                 nCurrent = sTexture.m_nMaterialID;
             }
             AddSummaryString(CanonicalPath(sTexture.m_strPath), strText, nLevel);
-            AddSummaryString(OrlFormatString("%ux%u", sTexture.m_uiWidth, sTexture.m_uiHeight), strText, nLevel + 1);
+            AddSummaryString(OrlFormatString("%ux%u", sTexture.m_uiWidth, sTexture.m_uiHeight), strText,
+                             nLevel + 1);
             AddSummaryString(sTexture.m_strFormat, strText, nLevel + 1);
         }
         if (nCurrent != -1)

@@ -1,6 +1,9 @@
 #include "export/CTreeGeometryExporter.h"
 
+#include "export/CExportManager.h"
 #include "framework/OrlConsole.h"
+#include "framework/OrlSaveFile.h"
+#include "geometry/CTreeGeometry.h"
 
 #include <algorithm>
 #include <vector>
@@ -59,7 +62,8 @@ std::string CTreeGeometryExporter::GetExtensionOfFilename(const std::string& str
     return strExtension;
 }
 
-CTreeGeometryExporter* CTreeGeometryExporter::GetExporterForFilename(const std::string& strFilename, bool bGame)
+CTreeGeometryExporter* CTreeGeometryExporter::GetExporterForFilename(const std::string& strFilename,
+                                                                     bool bGame)
 {
     const std::string strExtension = GetExtensionOfFilename(strFilename);
     if (strExtension.empty())
@@ -79,6 +83,22 @@ CTreeGeometryExporter* CTreeGeometryExporter::GetExporterForFilename(const std::
 CTreeGeometryExporter* CTreeGeometryExporter::GetGameExporterForFilename(const std::string& strFilename)
 {
     return GetExporterForFilename(strFilename, true);
+}
+
+bool CTreeGeometryExporter::ExportGeometry(CTreeGeometry* pGeometry, const std::string& strPath, bool bGame)
+{
+    if (pGeometry == nullptr)
+    {
+        return false;
+    }
+    CTreeGeometryExporter* pExporter = GetExporterForFilename(strPath, bGame);
+    if (pExporter == nullptr)
+    {
+        OrlError(bGame ? "No game exporter found for file [%s].\n" : "No exporter found for file [%s].\n",
+                 strPath.c_str());
+        return false;
+    }
+    return pExporter->Export(pGeometry, strPath);
 }
 
 const CTreeGeometryExporter::Registry& CTreeGeometryExporter::GetRegistry(bool bGame)
@@ -106,4 +126,19 @@ std::string CTreeGeometryExporter::GetExportFilenameFilters(bool bGame)
         strFilters += strEntry.substr(std::min(strEntry.find_first_not_of(' '), strEntry.size()));
     }
     return strFilters;
+}
+
+bool CTreeGeometryExporter::CommitOutput(OrlSaveFile& cFile)
+{
+    if (CExportManager::Get()->WasCancelled())
+    {
+        // The file's destructor drops the temporary file; an older file at the path stays.
+        return false;
+    }
+    if (!cFile.Commit())
+    {
+        OrlError("%s\n", cFile.GetError().c_str());
+        return false;
+    }
+    return true;
 }

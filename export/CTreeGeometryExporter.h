@@ -56,6 +56,11 @@ public:
     // The game or plain registry's exporter for the file.
     static CTreeGeometryExporter* GetExporterForFilename(const std::string& strFilename, bool bGame);
 
+    // Writes the geometry to the path through the exporter registered for the path's extension, in the game
+    // registry for an export for a game engine; false, with an error message, when no exporter is
+    // registered for it.
+    static bool ExportGeometry(CTreeGeometry* pGeometry, const std::string& strPath, bool bGame);
+
     // The file-dialog filters of a registry: "name (*.ext)" per exporter, sorted as byte strings and
     // joined with ";;"; empty for an empty registry.
     static std::string GetExportFilenameFilters(bool bGame);
@@ -65,6 +70,9 @@ public:
 protected:
     // The format's own export of m_pGeometry to m_strOutputPath.
     virtual bool ExportFile() = 0;
+    // Puts the written main output in place unless the export was cancelled; a cancelled file is dropped
+    // and a failure to store it is printed as an error. True when the file now stands at its path.
+    static bool CommitOutput(OrlSaveFile& cFile);
 
     // The file name of the export in progress.
     std::string m_strOutputPath;

@@ -30,39 +30,39 @@ std::string Quoted(const std::string& strText)
         const unsigned char uc = static_cast<unsigned char>(c);
         switch (c)
         {
-        case '"':
-            strOut += "\\\"";
-            break;
-        case '\\':
-            strOut += "\\\\";
-            break;
-        case '\b':
-            strOut += "\\b";
-            break;
-        case '\f':
-            strOut += "\\f";
-            break;
-        case '\n':
-            strOut += "\\n";
-            break;
-        case '\r':
-            strOut += "\\r";
-            break;
-        case '\t':
-            strOut += "\\t";
-            break;
-        default:
-            if (uc < 0x20)
-            {
-                static const char* const c_pszHex = "0123456789abcdef";
-                strOut += "\\u00";
-                strOut += c_pszHex[uc >> 4];
-                strOut += c_pszHex[uc & 0xF];
-            }
-            else
-            {
-                strOut += c;
-            }
+            case '"':
+                strOut += "\\\"";
+                break;
+            case '\\':
+                strOut += "\\\\";
+                break;
+            case '\b':
+                strOut += "\\b";
+                break;
+            case '\f':
+                strOut += "\\f";
+                break;
+            case '\n':
+                strOut += "\\n";
+                break;
+            case '\r':
+                strOut += "\\r";
+                break;
+            case '\t':
+                strOut += "\\t";
+                break;
+            default:
+                if (uc < 0x20)
+                {
+                    static const char* const c_pszHex = "0123456789abcdef";
+                    strOut += "\\u00";
+                    strOut += c_pszHex[uc >> 4];
+                    strOut += c_pszHex[uc & 0xF];
+                }
+                else
+                {
+                    strOut += c;
+                }
         }
     }
     strOut += '"';
@@ -125,7 +125,8 @@ QString CAnalytics::GetEndpoint()
     return QStringLiteral("https://events.invalid/v1/events");
 }
 
-std::string CAnalytics::BuildEventText(const QString& strType, const std::map<std::string, std::string>& mapFields) const
+std::string CAnalytics::BuildEventText(const QString& strType,
+                                       const std::map<std::string, std::string>& mapFields) const
 {
     std::map<std::string, std::string> mapEvent = mapFields;
     mapEvent["UserID"] = GetUserID().toStdString();
@@ -133,7 +134,8 @@ std::string CAnalytics::BuildEventText(const QString& strType, const std::map<st
     return FormatEvent(strType, mapEvent);
 }
 
-std::string CAnalytics::FormatEvent(const QString& strType, const std::map<std::string, std::string>& mapFields)
+std::string CAnalytics::FormatEvent(const QString& strType,
+                                    const std::map<std::string, std::string>& mapFields)
 {
     std::string strText = "{\n";
     strText += "\t" + Quoted("type") + ": " + Quoted(strType.toStdString()) + ",\n";
@@ -146,7 +148,8 @@ std::string CAnalytics::FormatEvent(const QString& strType, const std::map<std::
             strText += ",\n";
         }
         bFirst = false;
-        strText += "\t\t" + Quoted(field.first) + ":" + (IsBare(field.second) ? field.second : Quoted(field.second));
+        strText +=
+            "\t\t" + Quoted(field.first) + ":" + (IsBare(field.second) ? field.second : Quoted(field.second));
     }
     strText += "\n\t}\n}\n";
     return strText;

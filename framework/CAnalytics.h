@@ -35,7 +35,8 @@ public:
 
     // The JSON text of an event: the caller's fields with "UserID" (this reporter's identifier) and
     // "TolvaID" ("Not available") set, in key order.
-    std::string BuildEventText(const QString& strType, const std::map<std::string, std::string>& mapFields) const;
+    std::string BuildEventText(const QString& strType,
+                               const std::map<std::string, std::string>& mapFields) const;
     // The identifier in its text form with braces and lower-case digits.
     QString GetUserID() const;
     // The text of the last event built by EventInternal.
@@ -43,7 +44,8 @@ public:
 
     // The JSON text of a type and fields, laid out one field per line; values that read as numbers in
     // their own rendering, and true, false and null, are written bare, every other value in quotes.
-    static std::string FormatEvent(const QString& strType, const std::map<std::string, std::string>& mapFields);
+    static std::string FormatEvent(const QString& strType,
+                                   const std::map<std::string, std::string>& mapFields);
     // The address events would be sent to.
     static QString GetEndpoint();
 

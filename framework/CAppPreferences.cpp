@@ -13,8 +13,8 @@ struct SUnit
 };
 
 const SUnit g_aUnits[CAppPreferences::HEIGHT_INDICATOR_COUNT] = {
-    {"Kilometer", 0.0018288f, 1000.0f}, {"Meter", 1.8288f, 1.0f},        {"Centimeter", 182.88f, 0.01f},
-    {"Mile", 0.00113636f, 1609.344f},   {"Yard", 2.0f, 0.9144f},         {"Foot", 6.0f, 0.3048f},
+    {"Kilometer", 0.0018288f, 1000.0f}, {"Meter", 1.8288f, 1.0f}, {"Centimeter", 182.88f, 0.01f},
+    {"Mile", 0.00113636f, 1609.344f},   {"Yard", 2.0f, 0.9144f},  {"Foot", 6.0f, 0.3048f},
     {"Inch", 72.0f, 0.0254f},
 };
 

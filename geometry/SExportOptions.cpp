@@ -86,20 +86,20 @@ const char* const g_aTreeCombine[] = {"Sequential", "Tree name"};
 // Value 4 (by wind geometry type) has no text.
 const char* const g_aGrouping[] = {"Hierarchy", "Material", "Geometry type", "Generator"};
 const char* const g_aGroupingLod[] = {"Highest only", "All LODs", "LODs + billboard", "Billboard only"};
-const char* const g_aHierarchyLevel[] = {"0 - All", "1 - Trunk", "2 - Major branches", "3", "4",
-                                         "5",       "6",         "7",                  "8", "9"};
+const char* const g_aHierarchyLevel[] = {
+    "0 - All", "1 - Trunk", "2 - Major branches", "3", "4", "5", "6", "7", "8", "9"};
 const char* const g_aVertexBlends[] = {"Exclude", "Include", "Separate"};
 const char* const g_aConvertUnit[] = {"None", "Kilometer", "Meter", "Centimeter",
                                       "Mile", "Yard",      "Foot",  "Inch"};
 const char* const g_aAtlasInclude[] = {"Nothing", "Non-wrapping", "Everything"};
 const char* const g_aWindStrengthFrom[] = {"Current", "Custom", "Timeline"};
 const char* const g_aAlembicLeafRef[] = {"Transforms", "Particles"};
-const char* const g_aFbxAxis[] = {"Maya Y-up",    "Maya Z-up", "3D Studio MAX", "Lightwave",
+const char* const g_aFbxAxis[] = {"Maya Y-up",     "Maya Z-up", "3D Studio MAX", "Lightwave",
                                   "Motionbuilder", "OpenGL",    "DirectX"};
 const char* const g_aFbxCacheFormat[] = {"MCX", "MCC", "PC2"};
 const char* const g_aFbxRootObject[] = {"None", "Transform", "LOD group"};
-const char* const g_aVertexColorChannels[] = {"0.0",      "1.0",        "Red",       "Green",     "Blue",
-                                              "Blend",    "AO",         "Red * AO",  "Green * AO", "Blue * AO"};
+const char* const g_aVertexColorChannels[] = {"0.0",   "1.0", "Red",      "Green",      "Blue",
+                                              "Blend", "AO",  "Red * AO", "Green * AO", "Blue * AO"};
 
 struct SEnumTexts
 {
@@ -117,19 +117,32 @@ SEnumTexts EnumTexts(EP eProperty)
 {
     switch (eProperty)
     {
-    case EP::CombinedTreeFilenames: return Texts(g_aTreeCombine);
-    case EP::Grouping: return Texts(g_aGrouping);
-    case EP::GroupingLod: return Texts(g_aGroupingLod);
-    case EP::GroupingHierarchyLevel: return Texts(g_aHierarchyLevel);
-    case EP::IncludeVertexBlends: return Texts(g_aVertexBlends);
-    case EP::TransformConvertUnit: return Texts(g_aConvertUnit);
-    case EP::AtlasInclude: return Texts(g_aAtlasInclude);
-    case EP::AnimationWindStrengthFrom: return Texts(g_aWindStrengthFrom);
-    case EP::CacheAlembicLeafRefs: return Texts(g_aAlembicLeafRef);
-    case EP::FBXAxis: return Texts(g_aFbxAxis);
-    case EP::FBXCacheFormat: return Texts(g_aFbxCacheFormat);
-    case EP::FBXRootObject: return Texts(g_aFbxRootObject);
-    default: return {nullptr, 0};
+        case EP::CombinedTreeFilenames:
+            return Texts(g_aTreeCombine);
+        case EP::Grouping:
+            return Texts(g_aGrouping);
+        case EP::GroupingLod:
+            return Texts(g_aGroupingLod);
+        case EP::GroupingHierarchyLevel:
+            return Texts(g_aHierarchyLevel);
+        case EP::IncludeVertexBlends:
+            return Texts(g_aVertexBlends);
+        case EP::TransformConvertUnit:
+            return Texts(g_aConvertUnit);
+        case EP::AtlasInclude:
+            return Texts(g_aAtlasInclude);
+        case EP::AnimationWindStrengthFrom:
+            return Texts(g_aWindStrengthFrom);
+        case EP::CacheAlembicLeafRefs:
+            return Texts(g_aAlembicLeafRef);
+        case EP::FBXAxis:
+            return Texts(g_aFbxAxis);
+        case EP::FBXCacheFormat:
+            return Texts(g_aFbxCacheFormat);
+        case EP::FBXRootObject:
+            return Texts(g_aFbxRootObject);
+        default:
+            return {nullptr, 0};
     }
 }
 

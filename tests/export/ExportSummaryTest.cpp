@@ -111,16 +111,22 @@ TEST(ExportSummary, FileSectionListsTexturesByMaterialThenSizeAndTheOtherCounts)
                                     "\t{\n"
                                     "\t\tID 2 - Bark\n"
                                     "\t\t{\n"
-                                    "\t\t\t" + Canonical(strBarkSmall) + "\n"
+                                    "\t\t\t" +
+                                    Canonical(strBarkSmall) +
+                                    "\n"
                                     "\t\t\t\t1024x1024\n"
                                     "\t\t\t\tPNG\n"
-                                    "\t\t\t" + Canonical(strBarkLarge) + "\n"
+                                    "\t\t\t" +
+                                    Canonical(strBarkLarge) +
+                                    "\n"
                                     "\t\t\t\t2048x2048\n"
                                     "\t\t\t\tDDS (DXT1)\n"
                                     "\t\t}\n\n"
                                     "\t\tID 5 - Leaves\n"
                                     "\t\t{\n"
-                                    "\t\t\t" + Canonical(strLeaf) + "\n"
+                                    "\t\t\t" +
+                                    Canonical(strLeaf) +
+                                    "\n"
                                     "\t\t\t\t512x512\n"
                                     "\t\t\t\tDDS (DXT5)\n"
                                     "\t\t}\n\n"
@@ -148,17 +154,18 @@ TEST(ExportSummary, ExportWithoutTexturesShowsAnEmptyMaterialsBlockAndFilesFollo
     sSecond.m_strPath = "/out/b.obj";
 
     const std::string strText = BuildExportSummary({sFirst, sSecond});
-    const std::string strOne = "{\n\tGeometry\n\t{\n\t}\n\n\tMaterials\n\t{\n\t}\n\n\tOther\n\t{\n\t\tBones: 0\n"
-                               "\t\tCollision objects: 0\n\t}\n\n}\n\n";
+    const std::string strOne =
+        "{\n\tGeometry\n\t{\n\t}\n\n\tMaterials\n\t{\n\t}\n\n\tOther\n\t{\n\t\tBones: 0\n"
+        "\t\tCollision objects: 0\n\t}\n\n}\n\n";
     EXPECT_EQ(strText, "/out/a.obj\n" + strOne + "/out/b.obj\n" + strOne);
 }
 
 TEST(ExportSummary, UsageFieldsSumThePolygonKindsAndKeepOtherEntries)
 {
     SModelStats sStats;
-    const unsigned int auiPolygons[SModelStats::c_nNumStages] = {1,   2,    1000, 4,    8,    16,   32,   64,
-                                                                 128, 256,  512,  1024, 2000, 3000, 4000, 2048,
-                                                                 5000, 6000, 7000, 4096, 9000, 9999};
+    const unsigned int auiPolygons[SModelStats::c_nNumStages] = {
+        1,    2,    1000, 4,    8,    16,   32,   64,   128,  256,  512,
+        1024, 2000, 3000, 4000, 2048, 5000, 6000, 7000, 4096, 9000, 9999};
     for (int i = 0; i < SModelStats::c_nNumStages; ++i)
     {
         sStats.m_auiPolygons[i] = auiPolygons[i];
@@ -168,13 +175,11 @@ TEST(ExportSummary, UsageFieldsSumThePolygonKindsAndKeepOtherEntries)
     std::map<std::string, std::string> mapUsage = {{"Grouping", "LOD"}, {"BoneCount", "old"}};
     FillExportUsageData(sStats, mapUsage);
     const std::map<std::string, std::string> mapExpected = {
-        {"Grouping", "LOD"},
-        {"TreeID", "Not available"},
-        {"BoneCount", "12"},
-        {"PolyCountBranches", "31"},   // kinds 0, 1, 3, 4, 5
-        {"PolyCountFronds", "32"},     // kind 6
-        {"PolyCountLeaves", "5056"},   // kinds 7, 8, 9, 10, 19
-        {"PolyCountZones", "3072"},    // kinds 11, 15
+        {"Grouping", "LOD"},         {"TreeID", "Not available"},
+        {"BoneCount", "12"},         {"PolyCountBranches", "31"}, // kinds 0, 1, 3, 4, 5
+        {"PolyCountFronds", "32"},                                // kind 6
+        {"PolyCountLeaves", "5056"},                              // kinds 7, 8, 9, 10, 19
+        {"PolyCountZones", "3072"},                               // kinds 11, 15
     };
     EXPECT_EQ(mapUsage, mapExpected);
 }

@@ -154,7 +154,8 @@ TEST(ExporterRegistry, RegistrationListKeepsEveryBuiltInFormatFindable)
             ASSERT_NE(entry.second, nullptr);
             EXPECT_EQ(entry.first, entry.second->GetExtension());
             EXPECT_EQ(entry.second->IsGameExporter(), bGame);
-            EXPECT_EQ(CTreeGeometryExporter::GetExporterForFilename("tree." + entry.first, bGame), entry.second);
+            EXPECT_EQ(CTreeGeometryExporter::GetExporterForFilename("tree." + entry.first, bGame),
+                      entry.second);
         }
     }
 }

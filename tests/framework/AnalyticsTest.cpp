@@ -113,6 +113,8 @@ TEST_F(AnalyticsTest, EventWithoutFieldsHoldsTheTwoIdentifiers)
 {
     CAnalytics cAnalytics(SettingsFile());
     const std::string strText = cAnalytics.BuildEventText("launch", {});
-    EXPECT_EQ(strText, "{\n\t\"type\": \"launch\",\n\t\"msg\": {\n\t\t\"TolvaID\":\"Not available\",\n\t\t\"UserID\":\"" +
-                           cAnalytics.GetUserID().toStdString() + "\"\n\t}\n}\n");
+    EXPECT_EQ(
+        strText,
+        "{\n\t\"type\": \"launch\",\n\t\"msg\": {\n\t\t\"TolvaID\":\"Not available\",\n\t\t\"UserID\":\"" +
+            cAnalytics.GetUserID().toStdString() + "\"\n\t}\n}\n");
 }
