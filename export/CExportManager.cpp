@@ -31,7 +31,8 @@ bool AsksForUnwrap(const SExportOptions& sOptions)
     {
         return false;
     }
-    return sOptions.GameMode ? sOptions.AtlasInclude != SExportOptions::ATLAS_INCLUDE_NOTHING : sOptions.TextureUnwrapUVs;
+    return sOptions.GameMode ? sOptions.AtlasInclude != SExportOptions::ATLAS_INCLUDE_NOTHING
+                             : sOptions.TextureUnwrapUVs;
 }
 
 bool AsksForLightmap(const SExportOptions& sOptions)
@@ -56,7 +57,8 @@ SExportSummaryFile SummaryOf(const CTreeGeometry& cGeometry, const std::string& 
 // The compiled geometry of the model for the options: what the gathering reads of them is copied into it.
 std::unique_ptr<CTreeGeometry> MakeGeometry(CTreeModel* pModel, const SExportOptions& sOptions)
 {
-    auto pGeometry = std::make_unique<CTreeGeometry>(pModel, pModel != nullptr ? pModel->GetAssets() : nullptr);
+    auto pGeometry =
+        std::make_unique<CTreeGeometry>(pModel, pModel != nullptr ? pModel->GetAssets() : nullptr);
     pGeometry->m_bGameExport = sOptions.GameMode;
     pGeometry->m_nGroupingLod = sOptions.GroupingLod;
     pGeometry->m_bGroupingOnlySelected = sOptions.GroupingOnlySelected;
@@ -163,14 +165,16 @@ CExportManager::EResult CExportManager::Start(CTreeModel* pModel, const SExportO
         OrlError("No model to export to \"%s\".\n", strPath.toUtf8().constData());
         ReportFailure(strPath);
     }
-    else if (AsksForUnwrap(sCurrent) || (AsksForLightmap(sCurrent) && sCurrent.GroupingLod != c_nBillboardOnly))
+    else if (AsksForUnwrap(sCurrent) ||
+             (AsksForLightmap(sCurrent) && sCurrent.GroupingLod != c_nBillboardOnly))
     {
         // Writing the file without the asked texture or lightmap coordinates would give other output than
         // asked for.
         OrlError("The export to \"%s\" asks for %s, which this version cannot compute; nothing was "
                  "written.\n",
                  strPath.toUtf8().constData(),
-                 AsksForUnwrap(sCurrent) ? "texture unwrapping into an atlas" : "lightmap texture coordinates");
+                 AsksForUnwrap(sCurrent) ? "texture unwrapping into an atlas"
+                                         : "lightmap texture coordinates");
         ReportFailure(strPath);
     }
     else
@@ -184,6 +188,9 @@ CExportManager::EResult CExportManager::Start(CTreeModel* pModel, const SExportO
             pModel->AutoCompute(true);
             if (pModel->IsLeafCollisionEnabled())
             {
+                // The pass runs here, to its end, after any pass still running on the collision thread.
+                pModel->StopCollisionThread();
+                pModel->m_bCollisionAbort.store(false);
                 pModel->NewCollision();
                 pModel->FinishNewCollision();
                 pModel->ComputeGrowth();
@@ -209,7 +216,8 @@ CExportManager::EResult CExportManager::Start(CTreeModel* pModel, const SExportO
 
     const QFileInfo cInfo(strPath);
     const std::vector<CTreeGeometry*> vGeometries = {m_pGeometry.get()};
-    Summary(vGeometries, {cInfo.completeBaseName().toStdString()}, cInfo.absolutePath(), "." + cInfo.suffix());
+    Summary(vGeometries, {cInfo.completeBaseName().toStdString()}, cInfo.absolutePath(),
+            "." + cInfo.suffix());
     if (pModel != nullptr)
     {
         Analytics(vGeometries, mapUsageData);
@@ -260,7 +268,8 @@ void CExportManager::ReportFailure(const QString& strPath)
         return;
     }
     // Nobody could close a box on the command line.
-    std::printf("<dravolith error> Something went wrong when exporting [%s].\n", strPath.toUtf8().constData());
+    std::printf("<dravolith error> Something went wrong when exporting [%s].\n",
+                strPath.toUtf8().constData());
     std::fflush(stdout);
 }
 
@@ -274,7 +283,8 @@ void CExportManager::Done()
     {
         const SExportOptions& sOptions = m_sOptions;
         if (sOptions.AnimationGrowth ||
-            (sOptions.AnimationWind && sOptions.AnimationWindStrengthFrom == SExportOptions::WIND_STRENGTH_TIMELINE))
+            (sOptions.AnimationWind &&
+             sOptions.AnimationWindStrengthFrom == SExportOptions::WIND_STRENGTH_TIMELINE))
         {
             m_pModel->SetTimelineCurrentFrame(0);
         }
@@ -292,18 +302,19 @@ void CExportManager::Done()
     }
 }
 
-void CExportManager::Summary(const std::vector<CTreeGeometry*>& vGeometries, const std::vector<std::string>& vNames,
-                             const QString& strFolder, const QString& strSuffix)
+void CExportManager::Summary(const std::vector<CTreeGeometry*>& vGeometries,
+                             const std::vector<std::string>& vNames, const QString& strFolder,
+                             const QString& strSuffix)
 {
-    if (!HasGui() || vGeometries.empty() || vGeometries.front() == nullptr ||
-        !m_sOptions.ShowSummary)
+    if (!HasGui() || vGeometries.empty() || vGeometries.front() == nullptr || !m_sOptions.ShowSummary)
     {
         return;
     }
     std::vector<SExportSummaryFile> vFiles;
     for (size_t i = 0; i < vNames.size() && i < vGeometries.size(); ++i)
     {
-        const std::string strPath = (strFolder + "/" + QString::fromStdString(vNames[i]) + strSuffix).toStdString();
+        const std::string strPath =
+            (strFolder + "/" + QString::fromStdString(vNames[i]) + strSuffix).toStdString();
         vFiles.push_back(SummaryOf(*vGeometries[i], strPath));
     }
     m_pUi->ShowSummary(BuildExportSummary(vFiles));

@@ -87,7 +87,8 @@ private:
     void Summary(const std::vector<CTreeGeometry*>& vGeometries, const std::vector<std::string>& vNames,
                  const QString& strFolder, const QString& strSuffix);
     // One usage event per geometry, with its model's polygon and bone counts.
-    void Analytics(const std::vector<CTreeGeometry*>& vGeometries, std::map<std::string, std::string>& mapUsageData);
+    void Analytics(const std::vector<CTreeGeometry*>& vGeometries,
+                   std::map<std::string, std::string>& mapUsageData);
     // Lets Qt process pending events once and restarts the progress timer.
     void ProcessEvents(bool bRepaint);
     // True when the progress dialog may be shown: a user interface is set and the program has a GUI.

@@ -240,7 +240,8 @@ TEST_F(ExportManagerTest, ExceptionInsideTheExportEndsItAsAFailure)
     for (const bool bAllocation : {true, false})
     {
         dvtest::SysApp().Clear();
-        m_cExporter.m_fnMiddle = [bAllocation] {
+        m_cExporter.m_fnMiddle = [bAllocation]
+        {
             if (bAllocation)
             {
                 throw std::bad_alloc();
@@ -310,7 +311,8 @@ TEST_F(ExportManagerTest, ProgressProcessesEventsOnlyWhenDue)
     m_cUi.m_bVisible = true;
     int nDelivered = 0;
     // Posts an event that only processing events delivers.
-    const auto Post = [&nDelivered] {
+    const auto Post = [&nDelivered]
+    {
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [&nDelivered] { ++nDelivered; }, Qt::QueuedConnection);
     };
@@ -389,21 +391,25 @@ TEST_F(ExportManagerTest, AnimatedExportsEndAtTimelineFrameZero)
     const struct
     {
         bool m_bGrowth;
+        bool m_bCollisions;
         bool m_bWind;
         int m_nStrengthFrom;
         unsigned int m_uiFrameSeen;
         unsigned int m_uiFrameAfter;
     } aCases[] = {
-        // Growth: exported at the timeline's end frame, left at frame 0.
-        {true, false, SExportOptions::WIND_STRENGTH_CURRENT, 40, 0},
+        // Growth: exported at the timeline's end frame, left at frame 0; with collisions the pass runs
+        // here first.
+        {true, false, false, SExportOptions::WIND_STRENGTH_CURRENT, 40, 0},
+        {true, true, false, SExportOptions::WIND_STRENGTH_CURRENT, 40, 0},
         // Wind with its strength from the timeline: exported where it stands, left at frame 0.
-        {false, true, SExportOptions::WIND_STRENGTH_TIMELINE, 7, 0},
+        {false, false, true, SExportOptions::WIND_STRENGTH_TIMELINE, 7, 0},
         // Other exports leave the frame alone.
-        {false, true, SExportOptions::WIND_STRENGTH_CUSTOM, 7, 7},
-        {false, false, SExportOptions::WIND_STRENGTH_TIMELINE, 7, 7},
+        {false, false, true, SExportOptions::WIND_STRENGTH_CUSTOM, 7, 7},
+        {false, false, false, SExportOptions::WIND_STRENGTH_TIMELINE, 7, 7},
     };
     for (const auto& sCase : aCases)
     {
+        m_cModel.EnableLeafCollision(sCase.m_bCollisions);
         STimelineData sTimeline = m_cModel.GetTimelineData();
         sTimeline.m_bGrowth = true;
         sTimeline.m_uiEndFrame = 40;
@@ -416,6 +422,7 @@ TEST_F(ExportManagerTest, AnimatedExportsEndAtTimelineFrameZero)
         EXPECT_EQ(Export(m_cDir.File("tree.tqx")), CExportManager::EXPORT_WRITTEN);
         EXPECT_EQ(m_cExporter.m_sSeen.m_uiFrame, sCase.m_uiFrameSeen);
         EXPECT_EQ(m_cModel.GetTimelineData().m_uiCurrentFrame, sCase.m_uiFrameAfter);
+        EXPECT_FALSE(m_cModel.m_bCollisionPending);
     }
 }
 
