@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <new>
 
 namespace
@@ -63,6 +64,30 @@ std::unique_ptr<CTreeGeometry> MakeGeometry(CTreeModel* pModel, const SExportOpt
     pGeometry->m_nGroupingLod = sOptions.GroupingLod;
     pGeometry->m_bGroupingOnlySelected = sOptions.GroupingOnlySelected;
     return pGeometry;
+}
+// Runs the step; an exception thrown inside it is reported as an error of the export to the path, and
+// false is returned.
+bool Guarded(const QString& strPath, const std::function<void()>& fnStep)
+{
+    const std::string strFile = strPath.toUtf8().toStdString();
+    try
+    {
+        fnStep();
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        OrlError("Not enough memory to export \"%s\".\n", strFile.c_str());
+    }
+    catch (const std::exception& e)
+    {
+        OrlError("The export to \"%s\" stopped: %s\n", strFile.c_str(), e.what());
+    }
+    catch (...)
+    {
+        OrlError("The export to \"%s\" stopped on an unknown error.\n", strFile.c_str());
+    }
+    return false;
 }
 } // namespace
 
@@ -139,6 +164,12 @@ CExportManager::EResult CExportManager::Start(CTreeModel* pModel, const SExportO
                                               const QString& strPath,
                                               std::map<std::string, std::string>& mapUsageData)
 {
+    if (m_pGeometry != nullptr)
+    {
+        // Only reachable through events processed during an export; the running export keeps its state.
+        OrlError("An export is already running; \"%s\" was not exported.\n", strPath.toUtf8().constData());
+        return EXPORT_FAILED;
+    }
     m_cProgressTimer.Start();
     m_fPreviousFraction = 0.0f;
     if (m_pUi != nullptr)
@@ -177,36 +208,13 @@ CExportManager::EResult CExportManager::Start(CTreeModel* pModel, const SExportO
                                          : "lightmap texture coordinates");
         ReportFailure(strPath);
     }
+    else if (Guarded(strPath, [&] { PrepareModel(sCurrent); }))
+    {
+        eResult = Run();
+    }
     else
     {
-        const STimelineData sTimeline = pModel->GetTimelineData();
-        if (sCurrent.AnimationGrowth && sTimeline.m_bGrowth)
-        {
-            pModel->SetTimelineCurrentFrame(sTimeline.m_uiEndFrame);
-            pModel->Invalidate();
-            pModel->Compute();
-            pModel->AutoCompute(true);
-            if (pModel->IsLeafCollisionEnabled())
-            {
-                // The pass runs here, to its end, after any pass still running on the collision thread.
-                pModel->StopCollisionThread();
-                pModel->m_bCollisionAbort.store(false);
-                pModel->NewCollision();
-                pModel->FinishNewCollision();
-                pModel->ComputeGrowth();
-            }
-        }
-
-        pModel->GatherExportData(*m_pGeometry);
-        m_pGeometry->PreProcessMaterials(nullptr);
-
-        if (AsksForLightmap(sCurrent))
-        {
-            // Only a billboard-only export comes here: it computes no coordinates.
-            SetProgress("Generating lightmap UVs", 0.0f);
-            m_nLightmapResolution = c_nBillboardLightmapResolution;
-        }
-        eResult = Run();
+        ReportFailure(strPath);
     }
 
     if (m_pUi != nullptr)
@@ -226,26 +234,46 @@ CExportManager::EResult CExportManager::Start(CTreeModel* pModel, const SExportO
     return eResult;
 }
 
+void CExportManager::PrepareModel(const SExportOptions& sOptions)
+{
+    const STimelineData sTimeline = m_pModel->GetTimelineData();
+    if (sOptions.AnimationGrowth && sTimeline.m_bGrowth)
+    {
+        m_pModel->SetTimelineCurrentFrame(sTimeline.m_uiEndFrame);
+        m_pModel->Invalidate();
+        m_pModel->Compute();
+        m_pModel->AutoCompute(true);
+        if (m_pModel->IsLeafCollisionEnabled())
+        {
+            // The pass runs here, to its end, after any pass still running on the collision thread.
+            m_pModel->StopCollisionThread();
+            m_pModel->m_bCollisionAbort.store(false);
+            m_pModel->NewCollision();
+            m_pModel->FinishNewCollision();
+            m_pModel->ComputeGrowth();
+        }
+    }
+
+    m_pModel->GatherExportData(*m_pGeometry);
+    m_pGeometry->PreProcessMaterials(nullptr);
+
+    if (AsksForLightmap(sOptions))
+    {
+        // Only a billboard-only export comes here: it computes no coordinates.
+        SetProgress("Generating lightmap UVs", 0.0f);
+        m_nLightmapResolution = c_nBillboardLightmapResolution;
+    }
+}
+
 CExportManager::EResult CExportManager::Run()
 {
     const std::string strPath = m_strPath.toUtf8().toStdString();
     bool bWritten = false;
-    try
-    {
-        bWritten = CTreeGeometryExporter::ExportGeometry(m_pGeometry.get(), strPath, m_sOptions.GameMode);
-    }
-    catch (const std::bad_alloc&)
-    {
-        OrlError("Not enough memory to export \"%s\".\n", strPath.c_str());
-    }
-    catch (const std::exception& e)
-    {
-        OrlError("The export to \"%s\" stopped: %s\n", strPath.c_str(), e.what());
-    }
-    catch (...)
-    {
-        OrlError("The export to \"%s\" stopped on an unknown error.\n", strPath.c_str());
-    }
+    Guarded(m_strPath,
+            [&] {
+                bWritten =
+                    CTreeGeometryExporter::ExportGeometry(m_pGeometry.get(), strPath, m_sOptions.GameMode);
+            });
 
     const bool bCancelled = WasCancelled();
     if (bWritten)

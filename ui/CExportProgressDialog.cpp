@@ -54,5 +54,6 @@ void CExportProgressDialog::paintEvent(QPaintEvent* pEvent)
     const QRect cBar(10, 36, width() - 21, 14);
     cPainter.drawRect(cBar);
     const int nFilled = static_cast<int>(static_cast<float>(cBar.width() - 1) * m_fFraction);
-    cPainter.fillRect(QRect(cBar.left() + 1, cBar.top() + 1, nFilled, cBar.height() - 1), palette().highlight());
+    cPainter.fillRect(QRect(cBar.left() + 1, cBar.top() + 1, nFilled, cBar.height() - 1),
+                      palette().highlight());
 }

@@ -91,9 +91,9 @@ void CExportWidgetsUi::RestoreCursor()
 
 void CExportWidgetsUi::ShowExportFailure(const QString& strPath)
 {
-    QMessageBox::warning(m_pMainWindow, QApplication::translate("CExportManager", "Export"),
-                         QApplication::translate("CExportManager", "Something went wrong when exporting\n%1")
-                             .arg(strPath));
+    QMessageBox::warning(
+        m_pMainWindow, QApplication::translate("CExportManager", "Export"),
+        QApplication::translate("CExportManager", "Something went wrong when exporting\n%1").arg(strPath));
 }
 
 void CExportWidgetsUi::ShowSummary(const std::string& strText)

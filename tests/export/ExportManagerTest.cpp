@@ -459,3 +459,31 @@ TEST_F(ExportManagerTest, SummaryIsShownOnlyWithAGuiAndTheUsageEventIsAlwaysBuil
         EXPECT_EQ(m_cUi.m_vSummaries.size(), 1u);
     }
 }
+
+TEST_F(ExportManagerTest, StartDuringAnExportIsRefusedAndLeavesTheRunningOneAlone)
+{
+    const std::string strPath = m_cDir.File("tree.tqx");
+    const std::string strNested = m_cDir.File("nested.tqx");
+    CExportManager::EResult eNested = CExportManager::EXPORT_WRITTEN;
+    // As an event processed while the file is written could do.
+    bool bNested = false;
+    m_cExporter.m_fnMiddle = [&]
+    {
+        if (bNested)
+        {
+            return;
+        }
+        bNested = true;
+        std::map<std::string, std::string> mapUsage;
+        eNested =
+            CExportManager::Get()->Start(&m_cModel, m_sOptions, QString::fromStdString(strNested), mapUsage);
+        EXPECT_NE(CExportManager::Get()->GetCurrentOptions(), nullptr);
+    };
+
+    EXPECT_EQ(Export(strPath), CExportManager::EXPORT_WRITTEN);
+    EXPECT_EQ(eNested, CExportManager::EXPORT_FAILED);
+    EXPECT_TRUE(dvtest::SysApp().Contains("An export is already running"));
+    EXPECT_EQ(dvtest::ReadFile(strPath), "new");
+    EXPECT_EQ(dvtest::ReadFile(strNested), "");
+    EXPECT_EQ(m_cExporter.m_sSeen.m_nCalls, 1);
+}
