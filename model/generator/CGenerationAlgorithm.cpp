@@ -44,6 +44,8 @@ struct CGenerationAlgorithm::SInputs
     std::vector<std::pair<const CSplineProperty*, std::unique_ptr<CSplineProperty>>> m_vCurves;
     std::vector<std::pair<const OrlProperty*, int>> m_vValues;
     int m_nGenerationSeed = 0;
+    // The template kind's relative size factor, from the generator's derived properties.
+    float m_fSizeFactor = 1.0f;
 };
 
 CGenerationAlgorithm::CGenerationAlgorithm(CGenerator* pGenerator) : m_pGenerator(pGenerator) {}
@@ -92,6 +94,7 @@ void CGenerationAlgorithm::ReadInputs()
                            {cGenerator.m_pFirst, cGenerator.m_pLast, cGenerator.m_pSizeScalar,
                             cGenerator.m_pSink, cGenerator.m_pPruning});
         pInputs->m_nGenerationSeed = cGenerator.GetGenerationSeed();
+        pInputs->m_fSizeFactor = SizeFactor();
     }
     for (OrlProperty* pProperty : vProperties)
     {
@@ -411,13 +414,18 @@ int CGenerationAlgorithm::ChildCountEdit(const CNode* pParent)
     return TruncateCount(pParent->m_vEdits[static_cast<size_t>(nIndex)].m_cOffset.GetInt());
 }
 
-float CGenerationAlgorithm::ScaledPlacementSize(float fSize) const
+float CGenerationAlgorithm::SizeFactor() const
 {
     const CNode* pTemplate = m_pGenerator != nullptr ? m_pGenerator->GetTemplateNode() : nullptr;
     // The node base answers 1; kinds that scale their placement answer their own factor.
-    return pTemplate != nullptr
-               ? fSize * pTemplate->GetRelativeSizeFactor(m_pGenerator->GetDerivedProperties())
-               : fSize;
+    return pTemplate != nullptr ? pTemplate->GetRelativeSizeFactor(m_pGenerator->GetDerivedProperties())
+                                : 1.0f;
+}
+
+float CGenerationAlgorithm::ScaledPlacementSize(float fSize) const
+{
+    // Workers read the factor taken with the inputs, never the live derived properties.
+    return fSize * (m_pInputs != nullptr ? m_pInputs->m_fSizeFactor : SizeFactor());
 }
 
 int CGenerationAlgorithm::LimitToCallBudget(long long nCount, long long nAppended, bool& bCut)

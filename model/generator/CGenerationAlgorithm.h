@@ -25,11 +25,11 @@
 // the model. FillLocationVector, Prune and the shared steps run in the model's compute, possibly for
 // several parents at once: when a compute starts, the generator has its current mode read its inputs
 // (ReadInputs: copies of its curves and of the generator's range, size-scalar, sink and pruning curves,
-// and the values of its switches and counts), and placement reads those copies only, so that worker
-// threads never read a live property (whose lazy evaluation may run the generator's reaction) and a
-// property changed while a compute waits reaches the records with the next compute. Without inputs read
-// (a call outside a compute) placement reads the live properties on the calling thread. Placement writes
-// only the vector and the sources it is given.
+// the template kind's size factor and the values of its switches and counts), and placement reads those
+// copies only, so that worker threads never read a live property (whose lazy evaluation may run the
+// generator's reaction) and a property changed while a compute waits reaches the records with the next
+// compute. Without inputs read (a call outside a compute) placement reads the live properties on the
+// calling thread. Placement writes only the vector and the sources it is given.
 
 #include <memory>
 #include <vector>
@@ -167,7 +167,8 @@ protected:
 
     // Clears the three hints (the first step of every HandleCalculate).
     void ClearHints();
-    // The placement size scaled by the relative size factor of the generator's template kind.
+    // The placement size scaled by the relative size factor of the generator's template kind (as read by
+    // ReadInputs, or live without inputs).
     float ScaledPlacementSize(float fSize) const;
     // Limits nCount to what a call may still append, given nAppended records appended already; sets
     // bCut when that cuts the count.
@@ -181,6 +182,9 @@ public:
 
 protected:
     CGenerator* m_pGenerator;
+    // The template kind's relative size factor from the live derived properties; owning thread.
+    float SizeFactor() const;
+
     struct SInputs;
     std::unique_ptr<SInputs> m_pInputs;
     bool m_bMarkNodeChildrenAsDirty = false;

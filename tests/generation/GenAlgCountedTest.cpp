@@ -197,6 +197,32 @@ TEST_P(CountedTest, TheKindsRelativeSizeFactorScalesThePlacementSize)
     EXPECT_TRUE(bResult);
 }
 
+TEST_P(CountedTest, PlacementInsideAComputeUsesTheSizeFactorReadWithTheInputs)
+{
+    CScalingKind cKind;
+    CGenerator cScaled(&m_cModel, &cKind);
+    cScaled.GetProperty("Generation:Mode")->SetAsInt(GetParam().nMode);
+    auto* pRelative = static_cast<CSplineProperty*>(cScaled.GetProperty(Name("+ Relative")));
+    pRelative->m_fValue = 1.0f;
+    pRelative->MarkAsDirty();
+    cScaled.GetProperty("Generation:Mode")->PullData();
+    CGenerationAlgorithm& cMode = *cScaled.GetGenerationAlgorithm(GetParam().nMode);
+    const auto Count = [&cMode, this]
+    {
+        std::vector<SLocation> vLocations;
+        cMode.FillLocationVector(c_uiParentSeed, vLocations, 10.0f, &m_cParent, nullptr, nullptr);
+        return vLocations.size();
+    };
+
+    cKind.m_fFactor = 0.5f;
+    cMode.ReadInputs();
+    // The kind's factor changes while the compute runs: placement keeps the one it read.
+    cKind.m_fFactor = 0.0f;
+    EXPECT_EQ(Count(), 6u);
+    cMode.DropInputs();
+    EXPECT_EQ(Count(), 0u);
+}
+
 TEST_P(CountedTest, HugeCountsSaturateAndAreCutWithOneWarning)
 {
     SetCurve(Name("+ Relative"), 1.0f);
