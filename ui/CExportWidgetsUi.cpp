@@ -1,5 +1,6 @@
 #include "ui/CExportWidgetsUi.h"
 
+#include "export/CExportManager.h"
 #include "ui/CExportProgressDialog.h"
 
 #include <QApplication>
@@ -18,6 +19,11 @@ CExportWidgetsUi::CExportWidgetsUi(QWidget* pMainWindow)
 
 CExportWidgetsUi::~CExportWidgetsUi()
 {
+    // The manager outlives the main window: it must not keep a dangling interface.
+    if (CExportManager::Get()->GetUi() == this)
+    {
+        CExportManager::Get()->SetUi(nullptr);
+    }
     RestoreCursor();
     // Parented dialogs go with their parent; one without a parent is ours.
     if (m_pMainWindow == nullptr)

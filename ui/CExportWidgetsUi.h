@@ -1,7 +1,8 @@
 #pragma once
 // CExportWidgetsUi: the widgets of exports for the export manager: the progress dialog, the wait cursor,
 // the failure box and the summary window, all parented to the main window. The main window makes one
-// and hands it to the manager at start-up (CExportManager::SetUi); the command line makes none.
+// and hands it to the manager at start-up (CExportManager::SetUi); the command line makes none. Going
+// away, it takes itself back from the manager.
 
 #include "export/CExportUi.h"
 
