@@ -15,7 +15,10 @@
 //
 // Threading: registration and lookups run on the GUI thread (or before it runs anything else).
 
+#include "geometry/SExportOptions.h"
+
 #include <map>
+#include <set>
 #include <string>
 
 class CTreeGeometry;
@@ -40,6 +43,9 @@ public:
     virtual bool GameExportGroupByWindGeometryType() const { return false; }
     // Keeps the geometry and the path, then writes the file; true on success.
     bool Export(CTreeGeometry* pGeometry, const std::string& strPath);
+    // Adds the export options that apply to the format, which the export dialog then shows. The base adds
+    // none.
+    virtual void SetupCombinedDialog(std::set<SExportOptions::EExportProperties>& /*setShown*/) {}
 
     // Enters the exporter under the key in its own registry, replacing any entry there.
     static void Register(const std::string& strExtension, CTreeGeometryExporter* pExporter);
