@@ -20,6 +20,7 @@
 
 namespace
 {
+// "Billboard only": nothing is unwrapped and no lightmap coordinates are computed.
 constexpr int c_nBillboardOnly = SExportOptions::GROUPING_LOD_BILLBOARD_ONLY;
 // The lightmap resolution of a billboard-only export.
 constexpr int c_nBillboardLightmapResolution = 16;
@@ -65,6 +66,7 @@ std::unique_ptr<CTreeGeometry> MakeGeometry(CTreeModel* pModel, const SExportOpt
     pGeometry->m_bGroupingOnlySelected = sOptions.GroupingOnlySelected;
     return pGeometry;
 }
+
 // Runs the step; an exception thrown inside it is reported as an error of the export to the path, and
 // false is returned.
 bool Guarded(const QString& strPath, const std::function<void()>& fnStep)
