@@ -14,11 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -338,6 +340,17 @@ TEST_F(ExportManagerTest, ProgressProcessesEventsOnlyWhenDue)
     cManager.SetProgress("Exporting materials", 0.6f);
     EXPECT_EQ(nDelivered, 2);
     EXPECT_EQ(m_cUi.m_nRepaints, 2);
+
+    // Once more than 250 ms passed, polling for cancellation processes events too.
+    Post();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(cManager.WasCancelled());
+    EXPECT_EQ(nDelivered, 3);
+    // After more than 500 ms an unchanged message processes them again.
+    Post();
+    std::this_thread::sleep_for(std::chrono::milliseconds(520));
+    cManager.SetProgress("Exporting materials", 0.7f);
+    EXPECT_EQ(nDelivered, 4);
 
     m_cUi.m_bCancelled = true;
     EXPECT_TRUE(cManager.WasCancelled());
