@@ -1,0 +1,37 @@
+#pragma once
+// OrlImage: an image held in memory, 8 bits a channel, row after row without padding: the pixel in
+// column c and row r starts at byte (r · width + c) · depth. An image with no pixels answers null for
+// its data.
+
+#include <cstdint>
+#include <vector>
+
+class OrlImage
+{
+public:
+    // The largest width or height accepted, and the most channels.
+    static constexpr std::uint32_t c_uiMaxSide = 1u << 15;
+    static constexpr std::uint32_t c_uiMaxDepth = 4;
+
+    OrlImage() = default;
+
+    // Makes a width × height image of depth channels, every byte 0. A zero or too large size or depth
+    // leaves the image empty and answers false.
+    bool Create(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiDepth);
+    // Back to an empty image.
+    void Clear();
+
+    std::uint32_t GetWidth() const { return m_uiWidth; }
+    std::uint32_t GetHeight() const { return m_uiHeight; }
+    // Channels, which is also the bytes a pixel: 4 for RGBA.
+    std::uint32_t GetDepth() const { return m_uiDepth; }
+    // The pixel bytes; null when the image holds none.
+    const std::uint8_t* GetRawData() const { return m_vPixels.empty() ? nullptr : m_vPixels.data(); }
+    std::uint8_t* GetRawData() { return m_vPixels.empty() ? nullptr : m_vPixels.data(); }
+
+private:
+    std::uint32_t m_uiWidth = 0;
+    std::uint32_t m_uiHeight = 0;
+    std::uint32_t m_uiDepth = 0;
+    std::vector<std::uint8_t> m_vPixels;
+};
