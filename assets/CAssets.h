@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+class OrlXMLInterface;
+
 // One asset of the library as the listings give it out.
 struct SAssetInfo
 {
@@ -109,6 +111,10 @@ public:
                                  std::vector<int>& vIds) const;
     // The library keeps no lightmap scalars: nothing to reset.
     void ResetLightmapScalars() {}
+    // Writes the library's own children of a model document's "Assets" element at the cursor; with
+    // bWithAssets its files go beside the document, with bExportData its mesh data is embedded. The
+    // library keeps nothing in documents yet: nothing is written.
+    void SaveSpecial(OrlXMLInterface* /*pXml*/, bool /*bWithAssets*/, bool /*bExportData*/) const {}
 
 private:
     std::vector<SMaterial> m_vMaterials;

@@ -1,6 +1,25 @@
 #include "generators/GeneratorKinds.h"
 
 #include "generators/CBaseNode.h"
+#include "generators/CBatchedLeafNode.h"
+#include "generators/CBranchMeshNode.h"
+#include "generators/CCageNode.h"
+#include "generators/CCapNode.h"
+#include "generators/CCardNode.h"
+#include "generators/CConversionToolsNode.h"
+#include "generators/CDecalNode.h"
+#include "generators/CFinNode.h"
+#include "generators/CFrondNode.h"
+#include "generators/CKnotNode.h"
+#include "generators/CLeafMeshNode.h"
+#include "generators/CLeafNode.h"
+#include "generators/CMeshDetailNode.h"
+#include "generators/CProxyNode.h"
+#include "generators/CSpineNode.h"
+#include "generators/CStitchNode.h"
+#include "generators/CSubDivNode.h"
+#include "generators/CTargetNode.h"
+#include "generators/CZoneNode.h"
 
 #include "model/document/CObjectManager.h"
 
@@ -24,5 +43,26 @@ void Register()
 
 void RegisterGeneratorKinds()
 {
+    // In the order of the models' prototype list: where kinds share a class identifier, the first
+    // registered keeps it (documents name kinds by type).
+    Register<CLeafMeshNode>();
+    Register<CBatchedLeafNode>();
+    Register<CFrondNode>();
+    Register<CCapNode>();
+    Register<CFinNode>();
+    Register<CKnotNode>();
+    Register<CBranchMeshNode>();
+    Register<CConversionToolsNode>();
+    Register<CStitchNode>();
+    Register<CTargetNode>();
+    Register<CZoneNode>();
+    Register<CCardNode>();
+    Register<CCageNode>();
+    Register<CMeshDetailNode>();
+    Register<CDecalNode>();
     Register<CBaseNode>();
+    Register<CSpineNode>();
+    Register<CLeafNode>();
+    Register<CProxyNode>();
+    Register<CSubDivNode>();
 }

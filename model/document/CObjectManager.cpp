@@ -20,13 +20,30 @@
 
 namespace
 {
+// A kind registered under a class identifier: its type and its creator.
+struct SKindById
+{
+    std::string m_strType;
+    CObjectManager::NodeCreator m_pCreate = nullptr;
+};
+
 // The registered node kinds, by class identifier and by type name.
 struct SNodeKinds
 {
     std::mutex m_cMutex;
-    std::map<ORL_GUID, CObjectManager::NodeCreator> m_mapById;
+    std::map<ORL_GUID, SKindById> m_mapById;
     std::map<std::string, CObjectManager::NodeCreator> m_mapByType;
 };
+
+CObjectManager::NodeCreator CreatorOf(const CObjectManager::NodeCreator& pCreate)
+{
+    return pCreate;
+}
+
+CObjectManager::NodeCreator CreatorOf(const SKindById& sKind)
+{
+    return sKind.m_pCreate;
+}
 
 SNodeKinds& NodeKinds()
 {
@@ -34,8 +51,8 @@ SNodeKinds& NodeKinds()
     return s_sKinds;
 }
 
-template <class Key>
-std::unique_ptr<CNode> CreateFrom(const std::map<Key, CObjectManager::NodeCreator>& mapKinds, const Key& cKey)
+template <class Key, class Entry>
+std::unique_ptr<CNode> CreateFrom(const std::map<Key, Entry>& mapKinds, const Key& cKey)
 {
     CObjectManager::NodeCreator pCreate = nullptr;
     {
@@ -43,7 +60,7 @@ std::unique_ptr<CNode> CreateFrom(const std::map<Key, CObjectManager::NodeCreato
         const auto it = mapKinds.find(cKey);
         if (it != mapKinds.end())
         {
-            pCreate = it->second;
+            pCreate = CreatorOf(it->second);
         }
     }
     return pCreate != nullptr ? pCreate() : nullptr;
@@ -96,6 +113,12 @@ CGenerator* CObjectManager::NewGenerator(CTreeModel* pModel, CNode* pTemplateNod
     if (pModel == nullptr)
     {
         OrlError("Object Manager : A generator needs a model\n");
+        return nullptr;
+    }
+    if (pTemplateNode == nullptr)
+    {
+        // A kind whose prototype the model does not hold (its kind is not registered).
+        OrlError("Object Manager : A generator needs a node template\n");
         return nullptr;
     }
     auto pGenerator = std::make_unique<CGenerator>(pModel, pTemplateNode);
@@ -312,8 +335,25 @@ void CObjectManager::RegisterNodeKind(const ORL_GUID& cClassId, const std::strin
     }
     SNodeKinds& sKinds = NodeKinds();
     std::lock_guard<std::mutex> cLock(sKinds.m_cMutex);
-    sKinds.m_mapById[cClassId] = pCreate;
+    // Some kinds share a class identifier: the identifier stays with the kind that registered it first,
+    // and only that kind's own registration replaces its creator.
+    const auto itById = sKinds.m_mapById.find(cClassId);
+    if (itById == sKinds.m_mapById.end())
+    {
+        sKinds.m_mapById[cClassId] = SKindById{strType, pCreate};
+    }
+    else if (itById->second.m_strType == strType)
+    {
+        itById->second.m_pCreate = pCreate;
+    }
     sKinds.m_mapByType[strType] = pCreate;
+}
+
+bool CObjectManager::HasNodeKinds()
+{
+    SNodeKinds& sKinds = NodeKinds();
+    std::lock_guard<std::mutex> cLock(sKinds.m_cMutex);
+    return !sKinds.m_mapByType.empty();
 }
 
 std::unique_ptr<CNode> CObjectManager::CreateNode(const ORL_GUID& cClassId)

@@ -32,7 +32,8 @@ public:
     // --- Generators and links -----------------------------------------------------------------------------
     // A new generator of pModel for the template node (not owned), appended to the model's generators;
     // it binds to the model's forces, and the material, roughness and mesh lists are handed on again. Its
-    // name is not made unique here (CTreeModel::UniqueGeneratorName). Null model: an error and null.
+    // name is not made unique here (CTreeModel::UniqueGeneratorName). Null model or null template: an
+    // error and null.
     static CGenerator* NewGenerator(CTreeModel* pModel, CNode* pTemplateNode);
     // A new link of pModel from pSource to pTarget (either may be null), appended to the model's links.
     // The source's node children are marked dirty. The links already into pTarget are recorded for undo
@@ -92,9 +93,13 @@ public:
     // --- Node kinds: registration table -------------------------------------------------------------------
     // Makes a new, default-constructed node of one kind; the caller owns it.
     using NodeCreator = std::unique_ptr<CNode> (*)();
-    // Registers a kind under its class identifier and type name. Registering an identifier or a name
-    // again replaces its creator; a null creator registers nothing.
+    // Registers a kind under its class identifier and type name. Registering a name again replaces its
+    // creator. Kinds may share a class identifier: the identifier makes the kind that registered it
+    // first, and only a registration of that same type replaces it. A null creator registers nothing.
     static void RegisterNodeKind(const ORL_GUID& cClassId, const std::string& strType, NodeCreator pCreate);
+    // True once any kind is registered: a program that uses the model without its generator kinds
+    // registers none.
+    static bool HasNodeKinds();
     // A new node of the kind registered under the identifier or the type name; null when none is.
     static std::unique_ptr<CNode> CreateNode(const ORL_GUID& cClassId);
     static std::unique_ptr<CNode> CreateNode(const std::string& strType);

@@ -5,10 +5,17 @@
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
 #include "model/node/CNodeChildren.h"
+#include "model/services/CModelRuleScript.h"
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
+#include "scene/CCollisionObject.h"
+#include "scene/CFan.h"
+#include "scene/CForceObject.h"
+#include "scene/CProjector.h"
+#include "scene/CSceneCamera.h"
+#include "scene/OrlLight.h"
 
 #include <QFileInfo>
 
@@ -113,23 +120,89 @@ bool CTreeDocument::CheckWorkingLock()
 void CTreeDocument::SaveObject(OrlPropertyContainer* pObject, OrlMasterXMLInterface* pXml, int nLevelOffset,
                                bool bTemplate)
 {
-    if (pObject == nullptr || pXml == nullptr || !CheckWorkingLock())
+    if (pXml == nullptr || !CheckWorkingLock())
     {
         return;
     }
-    auto* pNode = bTemplate ? nullptr : dynamic_cast<CNode*>(pObject);
-    auto* pGenerator = dynamic_cast<CGenerator*>(pObject);
-    auto* pLink = dynamic_cast<CLink*>(pObject);
-    if (pNode == nullptr && pGenerator == nullptr && pLink == nullptr)
+    if (pObject == nullptr)
+    {
+        ReleaseWorkingLock();
+        return;
+    }
+    // The element of the object's class: directly under the root, or in a list element there. Only
+    // generators and links belong to a template.
+    const char* szElement = nullptr;
+    const char* szList = nullptr;
+    CNode* pNode = nullptr;
+    if (!bTemplate)
+    {
+        if (dynamic_cast<CTreeDocument*>(pObject) != nullptr)
+        {
+            szElement = "Window";
+        }
+        else if (dynamic_cast<OrlLight*>(pObject) != nullptr)
+        {
+            szElement = "Light";
+        }
+        else if (dynamic_cast<CFan*>(pObject) != nullptr)
+        {
+            szElement = "Fan";
+        }
+        else if (dynamic_cast<CForceObject*>(pObject) != nullptr)
+        {
+            szList = "Forces";
+            szElement = "Force";
+        }
+        else if ((pNode = dynamic_cast<CNode*>(pObject)) != nullptr)
+        {
+            szList = "Nodes";
+            szElement = "Node";
+        }
+        else if (dynamic_cast<CCollisionObject*>(pObject) != nullptr)
+        {
+            szList = "CollisionObjects";
+            szElement = "CollisionObject";
+        }
+        else if (dynamic_cast<CSceneCamera*>(pObject) != nullptr)
+        {
+            szList = "SceneCameras";
+            szElement = "SceneCamera";
+        }
+        else if (dynamic_cast<CProjector*>(pObject) != nullptr)
+        {
+            szList = "Projectors";
+            szElement = "Projector";
+        }
+    }
+    auto* pGenerator = szElement == nullptr ? dynamic_cast<CGenerator*>(pObject) : nullptr;
+    auto* pLink = szElement == nullptr && pGenerator == nullptr ? dynamic_cast<CLink*>(pObject) : nullptr;
+    if (pGenerator != nullptr)
+    {
+        szList = "Generators";
+        szElement = "Generator";
+    }
+    else if (pLink != nullptr)
+    {
+        szList = "Links";
+        szElement = "Link";
+    }
+    if (szElement == nullptr)
     {
         ReleaseWorkingLock();
         return;
     }
     pXml->PushPosition();
     pXml->MoveToRootNode();
+    if (szList != nullptr)
+    {
+        AppendListElement(pXml, szList, szElement);
+    }
+    else
+    {
+        pXml->AddAndMoveToChildNode(szElement);
+    }
     if (pNode != nullptr)
     {
-        AppendListElement(pXml, "Nodes", "Node");
         pXml->WriteStringAttribute("Type", pNode->GetType());
         const CGenerator* pNodeGenerator = pNode->GetGenerator();
         WriteGuid(pXml, "GeneratorGUID", pNodeGenerator != nullptr ? pNodeGenerator->GetGuid() : ORL_GUID{});
@@ -140,31 +213,31 @@ void CTreeDocument::SaveObject(OrlPropertyContainer* pObject, OrlMasterXMLInterf
     }
     else if (pGenerator != nullptr)
     {
-        AppendListElement(pXml, "Generators", "Generator");
         pXml->WriteStringAttribute("Type", pGenerator->GetType());
         pXml->WriteInt("Level", pGenerator->GetLevel() + nLevelOffset);
     }
-    else
+    else if (pLink != nullptr)
     {
-        AppendListElement(pXml, "Links", "Link");
         const CGenerator* pSource = pLink->GetSourceGenerator();
         const CGenerator* pTarget = pLink->GetTargetGenerator();
         // A missing end is written as the empty identifier, which names no generator.
         WriteGuid(pXml, "SourceGUID", pSource != nullptr ? pSource->GetGuid() : ORL_GUID{});
         WriteGuid(pXml, "TargetGUID", pTarget != nullptr ? pTarget->GetGuid() : ORL_GUID{});
     }
-    auto* pDisplayObject = dynamic_cast<OrlDisplayObject*>(pObject);
     if (pNode == nullptr || !m_bSmartSave)
     {
-        pXml->WriteString("Name", pDisplayObject->GetName());
+        pXml->WriteString("Name", pObject->GetName());
     }
-    WriteGuid(pXml, "GUID", pDisplayObject->GetGuid());
-    pXml->WriteBool("Hidden", pDisplayObject->IsHiddenRaw());
+    WriteGuid(pXml, "GUID", pObject->GetGuid());
+    if (auto* pDisplayObject = dynamic_cast<OrlDisplayObject*>(pObject))
+    {
+        pXml->WriteBool("Hidden", pDisplayObject->IsHiddenRaw());
+    }
 
     pXml->AddAndMoveToChildNode("Extra");
     if (pXml->LockRoot())
     {
-        pDisplayObject->Save(pXml);
+        pObject->Save(pXml);
         pXml->UnlockRoot();
     }
     pXml->MoveToParent();
@@ -636,6 +709,7 @@ void CTreeDocument::SetCurrentFilename(const std::string& strPath)
 {
     m_strFilename = strPath;
     m_strWindowName = strPath;
+    SetName(strPath);
 }
 
 void CTreeDocument::SetWindowName()
@@ -650,6 +724,7 @@ void CTreeDocument::SetWindowName()
     {
         m_strWindowName += "*";
     }
+    SetName(m_strWindowName);
     if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
     {
         pApp->RedrawPropertyBars(true, false);

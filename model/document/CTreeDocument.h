@@ -3,8 +3,12 @@
 // XML elements of the model document and back, through the framework's XML interface: "Generator"
 // elements in a "Generators" list and "Link" elements in a "Links" list, each with its identifiers, name,
 // hidden state, its own "Extra" data and its saved properties, under the document's root element
-// "Dravolith". A whole generator graph is written and read with SaveGeneratorGraph and
-// LoadGeneratorGraph; the other parts of the document (header, scene objects, nodes) come later.
+// "Dravolith". SaveDocumentContents writes a whole model document in its fixed order; a whole generator
+// graph is written and read with SaveGeneratorGraph and LoadGeneratorGraph.
+//
+// The document is a display system and a property container: it is written as the document's "Window"
+// element, whose own data begins with the model's settings (the tree window appends its display
+// settings to Save and Load).
 //
 // Reading creates objects through the object factory and finds the generators of links by the
 // identifiers stored in the same document. Damaged elements are skipped with a console message; a
@@ -14,6 +18,9 @@
 // document starting inside another.
 
 #include "model/tree/CTreeModel.h"
+
+#include "framework/OrlDisplaySystem.h"
+#include "framework/OrlPropertyContainer.h"
 
 #include <map>
 #include <string>
@@ -33,7 +40,7 @@ class OrlXMLInterface;
 // While a document is imported: the nodes read so far by identifier; null at every other time.
 extern std::map<ORL_GUID, CNode*>* g_pGuidNodeMap;
 
-class CTreeDocument
+class CTreeDocument : public OrlDisplaySystem, public OrlPropertyContainer
 {
 public:
     // The text that element reads give when an element is missing.
@@ -49,6 +56,14 @@ public:
 
     CTreeModel& GetModel() { return m_cModel; }
 
+    // The tree window gives its own identity; a document without a window (tools, tests) answers this
+    // fixed one and "TreeDocument".
+    ORL_GUID GetClassID() const override;
+    std::string GetType() const override;
+    // The own data of the "Window" element: the model's settings (CTreeModel::Save and Load).
+    void Save(OrlXMLInterface* pXml) override;
+    void Load(OrlXMLInterface* pXml) override;
+
     // Discards what pXml held and starts a model document: the root element "Dravolith" with the
     // attributes "Version", "VersionString", "Title", "BuildInfo" and "OS"; the cursor is left on it.
     void InitializeXML(OrlMasterXMLInterface* pXml) const;
@@ -56,9 +71,11 @@ public:
     static std::string VersionString();
 
     // Appends the object's element under the root (the cursor must be on the root and is left there): a
-    // generator as "Generator" in "Generators", a link as "Link" in "Links", a node (not in template
-    // form) as "Node" in "Nodes" with its kind, generator and parent node (each list made when its
-    // first object is written). nLevelOffset is added to a generator's level; bTemplate leaves out the
+    // generator as "Generator" in "Generators", a link as "Link" in "Links"; not in template form also
+    // the document itself as "Window", the light as "Light", the wind object as "Fan", and a force, node,
+    // collision object, scene camera or projector in its list ("Forces", "Nodes", "CollisionObjects",
+    // "SceneCameras", "Projectors"; each list made when its first object is written), a node with its
+    // kind, generator and parent node. nLevelOffset is added to a generator's level; bTemplate leaves out the
     // generator properties that a template does not keep and writes displacement sources as -2. Other
     // objects, and null, write nothing. Writes nothing while the working lock is held elsewhere.
     void SaveObject(OrlPropertyContainer* pObject, OrlMasterXMLInterface* pXml, int nLevelOffset,
@@ -73,6 +90,17 @@ public:
     // Returns the object it created; null when it loaded onto an existing object or skipped the element.
     OrlPropertyContainer* LoadObject(OrlMasterXMLInterface* pXml, bool bUseExisting, bool bKeepIdentifiers,
                                      CGenerator* pTarget);
+
+    // Writes a model document under the root that InitializeXML made, in the document's fixed order: the
+    // thumbnail pair (unless the application is autosaving; strThumbnail holds the image's JPEG bytes),
+    // "SmartSave" under smart save, "RecoverWindFromV8", "SceneUnitScale", the header blocks, "Window",
+    // "Light" and "Fan" when the model has them, "Assets", "RuleScript", the forces, generators, links,
+    // collision objects, scene cameras and projectors, "DVE" with the export-data switch, and the node
+    // tree. The caller holds no working lock (each object takes it).
+    void SaveDocumentContents(OrlMasterXMLInterface* pXml, const std::string& strThumbnail);
+    // Reads what the "RuleScript" element under the root holds into the model's rule script; false when
+    // there is no such element or no script.
+    bool LoadRuleScript(OrlMasterXMLInterface* pXml);
 
     // Writes the node tree breadth-first from the model's root node as "Node" elements in "Nodes". Under
     // smart save the skip marks are computed first and the children of a node whose subtree can be
@@ -181,13 +209,16 @@ public:
     void ClearPathToApp() { m_strPathToApp.clear(); }
     // Per-save switch: copy each file named by a Filename property beside the file being written.
     void SetSaveWithAssets(bool bWithAssets) { m_bSaveWithAssets = bWithAssets; }
-    // The texture format of the engine-model export kept with the document.
+    // Per-save switch: write the "DVE" block and embed the asset library's mesh data.
+    void SetSaveExportData(bool bExportData) { m_bSaveExportData = bExportData; }
+    // The texture format of the engine-model export kept with the document ("DVE").
     void GetDveExportData(std::string& strOut) const { strOut = m_strTextureSaveFormat; }
+    void SetTextureSaveFormat(const std::string& strFormat) { m_strTextureSaveFormat = strFormat; }
     // Tells the user that a compiled real-time model cannot be edited.
     static void ShowDVRWarning();
     // Deletes the selected objects of the window; the document has none of its own.
     virtual void DeleteSelectedWindowObjects() {}
-    virtual ~CTreeDocument() = default;
+    ~CTreeDocument() override = default;
     // --- end of file, window name and working folder ---
 
 private:
@@ -199,6 +230,12 @@ private:
     OrlPropertyContainer* LoadLink(OrlMasterXMLInterface* pXml, bool bUseExisting, bool bKeepIdentifiers);
     // Why the model's links would not be a forest; empty when they are one.
     std::string GraphFault() const;
+
+    // "Assets": the asset library's own children, then an empty "Properties" (the library has no
+    // properties).
+    void SaveAssets(OrlMasterXMLInterface* pXml);
+    // "RuleScript": the script's own data in "Extra", then an empty "Properties".
+    void SaveRuleScript(OrlMasterXMLInterface* pXml);
 
     // "Properties": one element per saved property that is not a push button, in the container's order.
     // Filename and Folder values are written relative to the working folder; with the save-with-assets
@@ -217,6 +254,7 @@ private:
     std::string m_strTextureSaveFormat = "PNG";
     bool m_bSmartSave = false;
     bool m_bSaveWithAssets = false;
+    bool m_bSaveExportData = false;
     // While a document is read: the stored identifier text of each generator made or found so far.
     std::map<std::string, CGenerator*> m_mapLoadedGenerators;
 };

@@ -9,6 +9,7 @@
 #include <memory>
 
 class CTreeModel;
+class OrlXMLInterface;
 
 class CModelRuleScript
 {
@@ -24,6 +25,10 @@ public:
     virtual bool ShouldComputeForTimeline() const = 0;
     // Runs the script against its model.
     virtual void Run() = 0;
+    // The script's own data in a model document ("Extra" of its "RuleScript" element), written and read
+    // at the cursor. Nothing by default.
+    virtual void Save(OrlXMLInterface* /*pXml*/) {}
+    virtual void Load(OrlXMLInterface* /*pXml*/) {}
 
     // Makes the rule script of a model; the model owns the result.
     using Creator = std::unique_ptr<CModelRuleScript> (*)(CTreeModel* pModel);

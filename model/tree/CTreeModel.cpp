@@ -219,7 +219,75 @@ void CTreeModel::RegisterGeneratorListLookup()
 
 void CTreeModel::BuildNodeTemplateVector()
 {
-    m_vNodeTemplates.push_back(new CStartNode);
+    // The position of a kind is what the generation editor's add commands carry, so the order is fixed.
+    // The start node is the model's own kind; every other kind lives above the model and is made by the
+    // object factory from its type name.
+    // Each entry: the kind's type name and the name of its class, from which the prototype is named.
+    struct SKind
+    {
+        const char* m_szType;
+        const char* m_szClass;
+    };
+    static const SKind s_asKinds[c_nNumNodeTemplates] = {{"Tree", "CStartNode"},
+                                                         {"Branch", "CBranchNode"},
+                                                         {"Leaf Mesh", "CLeafMeshNode"},
+                                                         {"BatchedLeaf", "CBatchedLeafNode"},
+                                                         {"Frond", "CFrondNode"},
+                                                         {"Cap", "CCapNode"},
+                                                         {"Fin", "CFinNode"},
+                                                         {"Knot", "CKnotNode"},
+                                                         {"BranchMesh", "CBranchMeshNode"},
+                                                         {"Conversion-Tools", "CConversionToolsNode"},
+                                                         {"Stitch", "CStitchNode"},
+                                                         {"Target", "CTargetNode"},
+                                                         {"Zone", "CZoneNode"},
+                                                         {"Card", "CCardNode"},
+                                                         {"Cage", "CCageNode"},
+                                                         {"MeshDetail", "CMeshDetailNode"},
+                                                         {"Decal", "CDecalNode"},
+                                                         {"Base", "CBaseNode"},
+                                                         {"Spine", "CSpineNode"},
+                                                         {"Leaf", "CLeafNode"},
+                                                         {"Proxy", "CProxyNode"},
+                                                         {"SubDiv", "CSubDivNode"}};
+    m_vNodeTemplates.reserve(c_nNumNodeTemplates);
+    const bool bReportMissing = CObjectManager::HasNodeKinds();
+    for (const SKind& sKind : s_asKinds)
+    {
+        std::unique_ptr<CNode> pTemplate;
+        if (m_vNodeTemplates.empty())
+        {
+            pTemplate = std::make_unique<CStartNode>();
+        }
+        else
+        {
+            pTemplate = CObjectManager::CreateNode(std::string(sKind.m_szType));
+        }
+        if (pTemplate == nullptr)
+        {
+            // The kind is not registered: its position stays empty, so no generator of it can be made. A
+            // program that registers no kinds at all uses the model without generators (the lower layers'
+            // own tools and tests); one that registers some is missing this one.
+            if (bReportMissing)
+            {
+                OrlPrint(std::string(
+                             "<error>[INTERNAL ERROR - CTreeModel::BuildNodeTemplateVector( )]No node kind "
+                             "is registered under the type [") +
+                         sKind.m_szType + "]; its generators cannot be made.\n");
+            }
+            m_vNodeTemplates.push_back(nullptr);
+            continue;
+        }
+        pTemplate->BuildPropertyRecs();
+        // The kind's tables are shared by every model: the map is filled once, so that building another
+        // model never rewrites it under a compute that reads it.
+        if (pTemplate->GetPropertyRecIndexMap().size() != pTemplate->GetPropertyRecs().size())
+        {
+            pTemplate->BuildPropertyRecMap();
+        }
+        pTemplate->SetName(std::string(sKind.m_szClass) + " Template");
+        m_vNodeTemplates.push_back(pTemplate.release());
+    }
 }
 
 void CTreeModel::AddStartNodeAndGenerator()
@@ -257,7 +325,11 @@ void CTreeModel::Clear(bool bObjects, bool bTemplates)
     {
         for (CNode* pTemplate : m_vNodeTemplates)
         {
-            delete pTemplate;
+            if (pTemplate != nullptr)
+            {
+                pTemplate->OnDelete();
+                delete pTemplate;
+            }
         }
         m_vNodeTemplates.clear();
     }
@@ -305,7 +377,7 @@ CNode* CTreeModel::GetNodeTemplate(const std::string& strType) const
 {
     for (CNode* pTemplate : m_vNodeTemplates)
     {
-        if (pTemplate->GetType() == strType)
+        if (pTemplate != nullptr && pTemplate->GetType() == strType)
         {
             return pTemplate;
         }

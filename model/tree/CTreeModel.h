@@ -164,7 +164,8 @@ public:
     float m_fClusterPlaneScale = 0.0f;
 
 private:
-    // Fills the node templates (element 0 the start node's prototype).
+    // Fills the node templates: one prototype per kind in a fixed order, element 0 the start node's. A
+    // kind that the object factory does not know leaves its position null, with an internal error.
     void BuildNodeTemplateVector();
     // Lets generator lists (scene/) find this layer's generators by identifier and select them.
     static void RegisterGeneratorListLookup();
@@ -173,14 +174,17 @@ private:
 
 public:
     // --- Objects and the object factory ------------------------------------------------------------------
+    // The number of prototype positions of a model; further kinds may be appended (AddNodeTemplate).
+    static constexpr unsigned int c_nNumNodeTemplates = 22;
     // One prototype per node kind, owned by the model; element 0 is the start node's prototype (the tree
-    // generator's template).
+    // generator's template). A position whose kind is not registered holds null.
     const std::vector<CNode*>& GetNodeTemplates() const { return m_vNodeTemplates; }
     // The first template whose GetType is strType; null when none.
     CNode* GetNodeTemplate(const std::string& strType) const;
     // The template at that position; past the end, an internal error naming the position and the
     // number of templates, and null.
     CNode* GetNodeTemplate(unsigned int uiIndex) const;
+    unsigned int GetNumNodeTemplates() const { return static_cast<unsigned int>(m_vNodeTemplates.size()); }
     // Appends a prototype of a further kind; the model owns it. Returns it (null for null).
     CNode* AddNodeTemplate(std::unique_ptr<CNode> pTemplate);
     // Adds the generators of the internal template file strFile (in the internal_templates folder one

@@ -206,7 +206,7 @@ bool CTreeModel::StubNewHandDrawnNode(CNode* pStrokeNode, float fStartPercent, f
                 pTaker->MatchStyles(pSource);
         }
         if (pTaker == nullptr)
-            pTaker = CObjectManager::NewGenerator(this, GetNodeTemplate(1u));
+            pTaker = CObjectManager::NewGenerator(this, GetNodeTemplate(std::string("Branch")));
         if (pTaker == nullptr)
         {
             OrlInternalError("", " No generator could be made for a hand-drawn node.\n");

@@ -315,6 +315,32 @@ void TestSysApp::Clear()
     m_strExePath.clear();
     m_fNormalSize = 1.0f;
     m_fDisplayScaling = 1.0f;
+    m_bAutoSaving = false;
+    m_fManHeight = 6.0f;
+}
+
+bool TestSysApp::IsAutoSaving() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_bAutoSaving;
+}
+
+float TestSysApp::GetManHeight() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_fManHeight;
+}
+
+void TestSysApp::SetAutoSaving(bool autoSaving)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_bAutoSaving = autoSaving;
+}
+
+void TestSysApp::SetManHeight(float height)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_fManHeight = height;
 }
 
 TestSysApp& SysApp()

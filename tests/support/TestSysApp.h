@@ -115,8 +115,17 @@ public:
     void SetDisplayScaling(float scaling);
     // --- end of debug drawing ---
 
+    // --- Document saving ---
+    // The values set by SetAutoSaving and SetManHeight (false and 6 until set).
+    bool IsAutoSaving() const override;
+    float GetManHeight() const override;
+    void SetAutoSaving(bool autoSaving);
+    void SetManHeight(float height);
+    // --- end of document saving ---
+
     // Forgets every message and request, clears the loading, actual-file-load, undoing, saving,
-    // edit-mode, mouse-button, node-edit-loss and drawing-size states and drops the factory.
+    // edit-mode, mouse-button, node-edit-loss, drawing-size and autosave states, restores the figure
+    // height and drops the factory.
     void Clear();
 
 private:
@@ -146,6 +155,9 @@ private:
     // Debug drawing.
     float m_fNormalSize = 1.0f;
     float m_fDisplayScaling = 1.0f;
+    // Document saving.
+    bool m_bAutoSaving = false;
+    float m_fManHeight = 6.0f;
 };
 
 // The application's custom-property factory for curve columns (type 22): a curve property with its first

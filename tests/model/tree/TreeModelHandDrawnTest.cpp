@@ -87,7 +87,7 @@ CDrawKind* Kind(CNode* pNode)
     return dynamic_cast<CDrawKind*>(pNode);
 }
 
-// A model document that knows the kinds "Branch" (template 1), "Leaf" and "Cage", with a trunk
+// A model document that knows the kinds "Branch", "Leaf" and "Cage", with a trunk
 // generator below the tree generator and one trunk node on the start node.
 class CEditDocument : public CTreeDocument
 {
@@ -206,7 +206,8 @@ TEST_F(HandDrawnEditingTest, StrokeWithoutDocumentMakesATakerFromTheFirstKind)
         CNode* pStroke = cModel.GetStartNode();
         if (!sCase.bFromStart)
         {
-            CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate(1u));
+            CGenerator* pTrunk =
+                CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate(std::string("Branch")));
             pTrunk->SetLevel(1);
             CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pTrunk);
             pStroke = pTrunk->GetTemplateNode()->Clone().release();

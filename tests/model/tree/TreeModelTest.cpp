@@ -150,17 +150,31 @@ TEST(TreeModel, StartNodeIdentity)
 TEST(TreeModel, NodeTemplatesByTypeAndIndex)
 {
     CTreeModel cModel;
-    CNode* pTest = cModel.AddNodeTemplate(std::make_unique<CTestNode>());
+    // Without registered kinds (this program registers none) only the tree's own prototype is made; the
+    // other positions are kept, empty, and found by neither lookup.
+    ASSERT_EQ(cModel.GetNumNodeTemplates(), CTreeModel::c_nNumNodeTemplates);
+    ASSERT_NE(cModel.GetNodeTemplate(0u), nullptr);
+    EXPECT_EQ(cModel.GetNodeTemplate(0u)->GetType(), "Tree");
+    dvtest::SysApp().Clear();
+    EXPECT_EQ(cModel.GetNodeTemplate(1u), nullptr);
+    EXPECT_EQ(cModel.GetNodeTemplate("Branch"), nullptr);
+    EXPECT_TRUE(dvtest::SysApp().Messages().empty()) << "an empty position inside the list is no error";
+    EXPECT_EQ(cModel.GetNodeTemplate(22u), nullptr);
+    EXPECT_EQ(
+        (std::vector<std::string>{"<error>[INTERNAL ERROR - CTreeModel::GetNodeTemplate( )]Node template "
+                                  "index out of range (22 not int [0, 22))"}),
+        dvtest::SysApp().Messages());
 
+    CNode* pTest = cModel.AddNodeTemplate(std::make_unique<CTestNode>());
     EXPECT_EQ(cModel.GetNodeTemplate("Tree"), cModel.GetNodeTemplates()[0]);
     EXPECT_EQ(cModel.GetNodeTemplate("Test"), pTest);
     EXPECT_EQ(cModel.GetNodeTemplate("Missing"), nullptr);
-    EXPECT_EQ(cModel.GetNodeTemplate(1u), pTest);
+    EXPECT_EQ(cModel.GetNodeTemplate(22u), pTest);
     dvtest::SysApp().Clear();
-    EXPECT_EQ(cModel.GetNodeTemplate(2u), nullptr);
+    EXPECT_EQ(cModel.GetNodeTemplate(23u), nullptr);
     EXPECT_EQ(
         (std::vector<std::string>{"<error>[INTERNAL ERROR - CTreeModel::GetNodeTemplate( )]Node template "
-                                  "index out of range (2 not int [0, 2))"}),
+                                  "index out of range (23 not int [0, 23))"}),
         dvtest::SysApp().Messages());
     dvtest::SysApp().Clear();
     EXPECT_EQ(cModel.AddNodeTemplate(nullptr), nullptr);
@@ -282,7 +296,7 @@ TEST(TreeModel, ClearLeavesNoStartNode)
     EXPECT_TRUE(cModel.GetLinks().empty());
     EXPECT_TRUE(cModel.GetChildren().empty());
     EXPECT_EQ(cModel.GetTreeGenerator(), nullptr);
-    EXPECT_EQ(cModel.GetNodeTemplates().size(), 2u);
+    EXPECT_EQ(cModel.GetNodeTemplates().size(), CTreeModel::c_nNumNodeTemplates + 1u);
 
     // Without a start node a compute has nothing to walk.
     EXPECT_TRUE(cModel.Compute());

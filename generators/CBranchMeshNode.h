@@ -1,0 +1,25 @@
+#pragma once
+// CBranchMeshNode: the node kind of the "BranchMesh" generator, which places a mesh as a branch. So far the kind
+// carries its identity only, so that models hold its prototype, documents name it and generators of
+// the kind can be made; it has no property records and builds nothing.
+
+#include "model/node/TNodeKind.h"
+
+#include <string>
+
+class CBranchMeshNode : public TNodeKind<CBranchMeshNode>
+{
+public:
+    static ORL_GUID ClassId();
+    static ORL_GUID GeneratorGuid();
+    // "BranchMesh".
+    static const char* TypeName();
+    // "Mesh".
+    std::string GetGeneratorName() const override;
+
+    // Offers children no place to attach.
+    bool ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex, OrlVec3& vecPosition,
+                            OrlMatrix3& matOrientation, OrlMatrix3& matAttachmentFrame, float& fStartDistance,
+                            float& fRadiusLimit, SWeldHints* pHints, unsigned int uiSeedId,
+                            CGenerator* pChildGenerator, bool bFlag) override;
+};

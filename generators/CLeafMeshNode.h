@@ -1,0 +1,25 @@
+#pragma once
+// CLeafMeshNode: the node kind of the "Leaf Mesh" generator, which places mesh leaves. So far the kind
+// carries its identity only, so that models hold its prototype, documents name it and generators of
+// the kind can be made; it has no property records and builds nothing.
+
+#include "model/node/TNodeKind.h"
+
+#include <string>
+
+class CLeafMeshNode : public TNodeKind<CLeafMeshNode>
+{
+public:
+    static ORL_GUID ClassId();
+    static ORL_GUID GeneratorGuid();
+    // "Leaf Mesh".
+    static const char* TypeName();
+    // "Leaf mesh".
+    std::string GetGeneratorName() const override;
+
+    // Offers children no place to attach.
+    bool ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex, OrlVec3& vecPosition,
+                            OrlMatrix3& matOrientation, OrlMatrix3& matAttachmentFrame, float& fStartDistance,
+                            float& fRadiusLimit, SWeldHints* pHints, unsigned int uiSeedId,
+                            CGenerator* pChildGenerator, bool bFlag) override;
+};

@@ -1,0 +1,25 @@
+#pragma once
+// CMeshDetailNode: the node kind of the "MeshDetail" generator, which places detail meshes on a surface. So far the kind
+// carries its identity only, so that models hold its prototype, documents name it and generators of
+// the kind can be made; it has no property records and builds nothing.
+
+#include "model/node/TNodeKind.h"
+
+#include <string>
+
+class CMeshDetailNode : public TNodeKind<CMeshDetailNode>
+{
+public:
+    static ORL_GUID ClassId();
+    static ORL_GUID GeneratorGuid();
+    // "MeshDetail".
+    static const char* TypeName();
+    // "Mesh detail".
+    std::string GetGeneratorName() const override;
+
+    // Offers children no place to attach.
+    bool ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex, OrlVec3& vecPosition,
+                            OrlMatrix3& matOrientation, OrlMatrix3& matAttachmentFrame, float& fStartDistance,
+                            float& fRadiusLimit, SWeldHints* pHints, unsigned int uiSeedId,
+                            CGenerator* pChildGenerator, bool bFlag) override;
+};

@@ -1,0 +1,151 @@
+// The whole model document in its fixed order, and the document's own part of it ("Window").
+
+#include "model/document/CTreeDocument.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/generator/CLink.h"
+#include "model/services/CModelRuleScript.h"
+
+#include "framework/OrlSysApp.h"
+#include "framework/OrlXMLInterface.h"
+#include "scene/CCollisionObject.h"
+#include "scene/CFan.h"
+#include "scene/CForceObject.h"
+#include "scene/CProjector.h"
+#include "scene/CSceneCamera.h"
+#include "scene/OrlLight.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <limits>
+
+ORL_GUID CTreeDocument::GetClassID() const
+{
+    return ORL_GUID{0x5B0E2C71u, 0x94D3u, 0x4F6Au, {0x8C, 0x2E, 0x13, 0x7A, 0xD4, 0x60, 0x9B, 0xE5}};
+}
+
+std::string CTreeDocument::GetType() const
+{
+    return "TreeDocument";
+}
+
+void CTreeDocument::Save(OrlXMLInterface* pXml)
+{
+    m_cModel.Save(pXml);
+}
+
+void CTreeDocument::Load(OrlXMLInterface* pXml)
+{
+    m_cModel.Load(pXml);
+}
+
+void CTreeDocument::SaveDocumentContents(OrlMasterXMLInterface* pXml, const std::string& strThumbnail)
+{
+    if (pXml == nullptr)
+    {
+        return;
+    }
+    pXml->MoveToRootNode();
+    const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pApp == nullptr || !pApp->IsAutoSaving())
+    {
+        // The file browser reads a size below 1 as no thumbnail.
+        const std::size_t uiSize = std::min<std::size_t>(strThumbnail.size(), std::numeric_limits<int>::max());
+        pXml->WriteInt("ThumbnailSize", static_cast<int>(uiSize));
+        pXml->WriteData("Thumbnail", strThumbnail.data(), static_cast<unsigned>(uiSize));
+    }
+    if (m_bSmartSave)
+    {
+        pXml->WriteBool("SmartSave", true);
+    }
+    pXml->WriteBool("RecoverWindFromV8", false);
+    // Without application services the reference figure has its usual height of 6 units.
+    pXml->WriteFloat("SceneUnitScale", pApp != nullptr ? pApp->GetManHeight() : 6.0f);
+
+    SaveStats(pXml);
+    SaveTreeInfo(pXml);
+    SaveCoreCollisionObjects(pXml);
+    SaveLoadGenerateCollisionDialog(pXml, true);
+    SaveLoadDrawFlags(pXml, true);
+    SaveLoadQuickSave(pXml, true);
+    SaveLoadUnwrapDialog(pXml, true);
+    pXml->MoveToRootNode();
+
+    SaveObject(this, pXml, 0, false);
+    SaveObject(m_cModel.GetLight(), pXml, 0, false);
+    SaveObject(m_cModel.GetFan(), pXml, 0, false);
+    SaveAssets(pXml);
+    SaveRuleScript(pXml);
+    for (CForceObject* pForce : m_cModel.GetForceObjects())
+    {
+        SaveObject(pForce, pXml, 0, false);
+    }
+    SaveGeneratorGraph(pXml);
+    for (CCollisionObject* pObject : m_cModel.GetCollisionObjects())
+    {
+        SaveObject(pObject, pXml, 0, false);
+    }
+    for (CSceneCamera* pCamera : m_cModel.GetSceneCameras())
+    {
+        SaveObject(pCamera, pXml, 0, false);
+    }
+    for (CProjector* pProjector : m_cModel.GetProjectors())
+    {
+        SaveObject(pProjector, pXml, 0, false);
+    }
+    if (m_bSaveExportData)
+    {
+        pXml->AddAndMoveToChildNode("DVE");
+        pXml->WriteString("TextureSaveFormat", m_strTextureSaveFormat);
+        pXml->MoveToRootNode();
+    }
+    SaveNodeTree(pXml);
+    pXml->MoveToRootNode();
+}
+
+void CTreeDocument::SaveAssets(OrlMasterXMLInterface* pXml)
+{
+    pXml->MoveToRootNode();
+    pXml->AddAndMoveToChildNode("Assets");
+    if (pXml->LockRoot())
+    {
+        m_cModel.GetAssets()->SaveSpecial(pXml, m_bSaveWithAssets, m_bSaveExportData);
+        pXml->UnlockRoot();
+    }
+    pXml->AddAndMoveToChildNode("Properties");
+    pXml->MoveToRootNode();
+}
+
+void CTreeDocument::SaveRuleScript(OrlMasterXMLInterface* pXml)
+{
+    pXml->MoveToRootNode();
+    pXml->AddAndMoveToChildNode("RuleScript");
+    pXml->AddAndMoveToChildNode("Extra");
+    if (CModelRuleScript* pScript = m_cModel.GetRuleScript(); pScript != nullptr && pXml->LockRoot())
+    {
+        pScript->Save(pXml);
+        pXml->UnlockRoot();
+    }
+    pXml->MoveToParent();
+    pXml->AddAndMoveToChildNode("Properties");
+    pXml->MoveToRootNode();
+}
+
+bool CTreeDocument::LoadRuleScript(OrlMasterXMLInterface* pXml)
+{
+    CModelRuleScript* pScript = m_cModel.GetRuleScript();
+    if (pXml == nullptr || pScript == nullptr)
+    {
+        return false;
+    }
+    pXml->PushPosition();
+    pXml->MoveToRootNode();
+    const bool bFound = pXml->MoveToChildNode("RuleScript") && pXml->MoveToChildNode("Extra");
+    if (bFound && pXml->LockRoot())
+    {
+        pScript->Load(pXml);
+        pXml->UnlockRoot();
+    }
+    pXml->PopPosition();
+    return bFound;
+}
