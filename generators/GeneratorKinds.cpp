@@ -3,6 +3,7 @@
 #include "generators/CBaseNode.h"
 #include "generators/CBatchedLeafNode.h"
 #include "generators/CBranchMeshNode.h"
+#include "generators/CBranchNode.h"
 #include "generators/CCageNode.h"
 #include "generators/CCapNode.h"
 #include "generators/CCardNode.h"
@@ -45,6 +46,7 @@ void RegisterGeneratorKinds()
 {
     // In the order of the models' prototype list: where kinds share a class identifier, the first
     // registered keeps it (documents name kinds by type).
+    Register<CBranchNode>();
     Register<CLeafMeshNode>();
     Register<CBatchedLeafNode>();
     Register<CFrondNode>();

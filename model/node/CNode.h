@@ -480,6 +480,10 @@ public:
     std::atomic<bool> m_bParentGeneration{false};
     std::atomic<bool> m_bSurfaceSpot{false};
     std::atomic<bool> m_bSiblingExtensions{false};
+    // The frame is mirrored (an extension grown from its parent's bottom spine); its winding is reversed.
+    std::atomic<bool> m_bMirrored{false};
+    // Which extension spot of its parent an extension continues.
+    std::int16_t m_nExtensionSpotIndex = 0;
 
 private:
     // The steps of FetchStartData once the parent's size is known. The start frame on cParent by the

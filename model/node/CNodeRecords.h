@@ -77,6 +77,15 @@ struct CNode::SForceOffsetProperty
     const SEdit* GetEdit(const CNode* pNode) const;
 };
 
+// Where a child sits on its parent's spine: written by the parent's spine search, handed back to the
+// parent when the child asks for its anchor or casts its weld rays.
+struct CNode::SWeldHints
+{
+    // The parent's spine sample just below the anchor, and the distance along the spine from it.
+    unsigned int m_uiSampleIndex = 0;
+    float m_fDistancePastSample = 0.0f;
+};
+
 // A hand-drawn node's stroke, start frame and control-point edits.
 struct CNode::SHandDrawnData
 {
@@ -98,6 +107,8 @@ struct CNode::SHandDrawnData
     float m_fWrapAroundValue = 0.0f;
     bool m_bWrapAround = false;
     bool m_bSpineComputed = false;
+    // The node was just converted to hand-drawn; its kind completes the conversion on its next skin.
+    bool m_bPendingConversion = false;
 };
 
 // --- Hand-drawn control points, bends and paint ------------------------------------------------------------

@@ -1,0 +1,412 @@
+#pragma once
+// CBranchNode: the node kind of the branch generator. The generator's template node and every branch it
+// places are branch nodes. The frame pass leaves an unsampled spine (m_vSpine); the skin pass samples it
+// once per level of detail (LOD) and builds each LOD's meshes with ComputeBranch, whose stages run in a
+// fixed order (texture settings, split and feature decisions, rings, texture coordinates, extension
+// spots, normals, triangles and quads, vertex edits, the join to an extended parent, the blend skin, the
+// sink, UV tiles and the bottom spine).
+//
+// LOD 0 lives inline (m_cLod0); the lower LODs 1..n-1 are an owned array (m_pLods) that the model's LOD
+// computation replaces with PrepareForLods. Every LOD query accepts any index: an index that the node has
+// no record for (the array was freed, or the model's LOD count changed) answers as a dead, empty LOD.
+//
+// The kind's 259 property records sit at fixed indices (ERecords names the ones the skin pass reads);
+// nodes read their values by index through their offset properties, in constant time. The table, the
+// property order and the five seed names are built once (CBranchNodeRecords.cpp) and only read
+// afterwards.
+//
+// Threading: a node's skin pass runs on the thread that computes it. It writes only the node's own
+// records, except the extension join, which writes the joined ring of the parent's branch skin (a parent
+// is computed before its children; split siblings write disjoint ranges of that ring). Model messages go
+// through the per-thread reporter.
+
+#include "generators/STexCoordValues.h"
+
+#include "model/node/CNode.h"
+#include "model/node/COffsetProperty.h"
+#include "model/node/CSpineVertex.h"
+#include "model/node/TNodeKind.h"
+
+#include "geometry/CBone.h"
+#include "geometry/CSkin.h"
+#include "geometry/CSkinVertex.h"
+
+#include "framework/OrlPrimitives.h"
+#include "framework/OrlVector.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class OrlXMLInterface;
+
+class CBranchNode : public TNodeKind<CBranchNode>
+{
+public:
+    // Indices of the records that the skin pass reads; the table holds NUM_RECORDS records in all.
+    enum ERecords
+    {
+        REC_SKIN_TYPE = 12,
+        REC_MATERIALS_BRANCH = 18,
+        REC_UV_U_ABSOLUTE = 19,
+        REC_SPLITS_CHANCE = 110,
+        REC_SPLITS_SEED = 115,
+        REC_UV_OVERRIDE_V_FOR_EXTENSIONS = 133,
+        REC_DECORATOR_ENABLED = 134,
+        REC_SKIN_VISIBILITY = 137,
+        REC_MATERIALS_EXTENSION = 159,
+        REC_UV_TILING_STYLE = 177,
+        REC_FEATURES_MESH_LOD_OFFSET = 218,
+        REC_FEATURES_MESH_ENABLED = 222,
+        NUM_RECORDS = 259
+    };
+
+    // The seed names, in stream order.
+    enum ESeeds
+    {
+        SEED_SPINE = 0,
+        SEED_BRANCH,
+        SEED_LOD,
+        SEED_VERTEX_COLORS,
+        SEED_WELDING,
+        NUM_SEEDS
+    };
+
+    // "Skin:Type" values.
+    enum ESkinType
+    {
+        SKIN_POLYGONS = 0,
+        SKIN_SUBD_RECTANGULAR,
+        SKIN_SUBD_ARBITRARY,
+        SKIN_SPINE_ONLY
+    };
+
+    // The model messages of the skin pass (catalogue numbers).
+    enum ESkinMessage
+    {
+        MSG_SINK_COLLISION = 22,
+        MSG_SPLIT_ONE_U_TILE = 26,
+        MSG_SPLIT_SUBD = 27,
+        MSG_TILE_MATERIAL_MISMATCH = 46,
+        MSG_WELD_AND_SINK = 52,
+        MSG_FEATURES_SPLIT = 82,
+        MSG_VERTEX_EDITS_LOST = 103
+    };
+
+    // The geometry of one LOD.
+    struct SGeometry
+    {
+        std::vector<CSpineVertex> m_vSamples;
+        // Length of the sampled spine.
+        float m_fLength = 0.0f;
+        // The mesh that is rendered and exported.
+        CSkin m_cSkin;
+        std::vector<CBone> m_vBones;
+        // Joins a welded branch to its parent; LOD 0 only.
+        CSkin m_cBlendSkin;
+    };
+
+    // One LOD record. A new record has no extension spines, no bottom spine and both flags clear.
+    struct SLod
+    {
+        SGeometry m_cGeometry;
+        // The spines of the two extension spots of a split end; null with one spot.
+        std::unique_ptr<std::array<std::vector<CSpineVertex>, 2>> m_pExtensionSpines;
+        std::unique_ptr<std::vector<CSpineVertex>> m_pBottomSpine;
+        // The LOD has no geometry.
+        bool m_bDead = false;
+        // The LOD is triangulated by the mesh-feature triangulator.
+        bool m_bHasFeatures = false;
+    };
+
+    // The UV-tile data of a tiled branch: one cut per LOD and the materials dropped on tiles. Its
+    // presence means the branch has UV tiles.
+    struct SUvCutData
+    {
+        // The skins of one LOD cut along the UV tiles, one per tile.
+        struct SCut
+        {
+            std::vector<CSkin> m_vSkins;
+            std::vector<CSkin> m_vBlendSkins;
+        };
+
+        bool m_bTipFirst = false;
+        // Every assigned material is used (tiling style 2).
+        bool m_bPatchwork = false;
+        std::vector<SCut> m_vCuts;
+        // Materials dropped on tiles and the tiles they went to, entry by entry.
+        std::vector<SUvAwareMaterial> m_vDropMaterials;
+        std::vector<int> m_vDropTiles;
+    };
+
+    // The sub-division data of a branch built as a sub-division surface.
+    struct SSubDData
+    {
+        // What the cage writes for this node.
+        CSkin m_cSubDivSkin;
+        // The ring taken from a sub-division parent; empty when none.
+        std::vector<CSkinVertex> m_vTakenVertices;
+        // The quads could not be taken.
+        bool m_bFailed = false;
+    };
+
+    // The weld rings of a welded branch on its parent's skin.
+    struct SWeldData
+    {
+        std::vector<CSkinVertex> m_vRing;
+        std::vector<CSkinVertexExtra> m_vRingExtras;
+        std::vector<CSkinVertex> m_vInnerRing;
+        std::vector<CSkinVertex> m_vTextureRing;
+        OrlVec3 m_vecCenter{0.0f, 0.0f, 0.0f};
+        OrlVec3 m_vecUnweldedStart{0.0f, 0.0f, 0.0f};
+        // Samples in the welded lead-in: the sample up to which the branch blends into the weld.
+        std::int32_t m_nWeldSamples = 1;
+        float m_fSpreadWeight = 0.0f;
+        bool m_bPinchFlares = false;
+        bool m_bValid = false;
+        OrlVec3 m_vecFailedRayOrigin{0.0f, 0.0f, 0.0f};
+        OrlVec3 m_vecFailedRayDirection{0.0f, 0.0f, 0.0f};
+    };
+
+    // Growth-animation data, present only while timeline growth is on.
+    struct SGrowthCache
+    {
+        // LOD 0's samples of the fully grown branch.
+        std::vector<CSpineVertex> m_vSamples;
+        OrlVec3 m_vecStartPosition{0.0f, 0.0f, 0.0f};
+        // The weld sample's position minus the start position, for a welded branch.
+        OrlVec3 m_vecWeldAxis{0.0f, 0.0f, 0.0f};
+        bool m_bValidAtFullGrowth = false;
+    };
+
+    // The control-point data of a hand-drawn branch.
+    struct SControlPointData
+    {
+        // The first computed spine sample past a hand-drawn weld.
+        unsigned int m_uiWeldStartIndex = 0;
+    };
+
+    // Every member at its initial value: 259 offset properties (the base's offset-property pointer
+    // points at the first), five random streams seeded 0, an empty LOD 0 and no lower LODs.
+    CBranchNode();
+    // Removes the node's control points from its model before freeing its control-point data, then the
+    // other owned records.
+    ~CBranchNode() override;
+
+    // --- Identity and tables -------------------------------------------------------------------------------
+    // {496FB9F8-CAE7-4205-BAB0-EAEC4B901732}.
+    static ORL_GUID ClassId();
+    // {96FBD971-931D-4472-946C-55EA0B2E3193}.
+    static ORL_GUID GeneratorGuid();
+    // "Branch": the type and the generator name.
+    static const char* TypeName();
+    // The five seed names, the 259 records and the property order (CBranchNodeRecords.cpp).
+    static void FillKindTables(SNodeKindTables& sTables);
+    // Fills the records into vRecs (sized to NUM_RECORDS here), group by group in builder order.
+    static void BuildRecords(std::vector<SPropertyRec>& vRecs);
+    // The fixed display order, a permutation of the record indices.
+    static void BuildPropertyOrder(std::vector<int>& vOrder);
+
+    int GetVersion() const override;
+    bool IsBranchNode() const override;
+    // 2: where the generator inserts its own seed properties in the property order.
+    int GetSeedIndex() const override;
+
+    // --- Persistence ---------------------------------------------------------------------------------------
+    // The node base's content, then "UvDrops" with one "Drop" per material dropped on a UV tile (only
+    // when there is at least one drop).
+    void Save(OrlXMLInterface* pXml) override;
+    // "UvDrops" first (the drops replace the node's; entries without a valid index are skipped), then
+    // the node base's content; marks the frame dirty.
+    void Load(OrlXMLInterface* pXml) override;
+
+    // --- Skin pass -----------------------------------------------------------------------------------------
+    // Builds LOD 0 from the frame pass's spine.
+    void ComputeSkin() override;
+    // Builds LOD nLod (1 or more) with the LOD fraction fLodFraction; the node's valid-position flag is
+    // the same afterwards as before. bCheckParentLod kills the LOD unless the parent is a live stitch
+    // node; bCopyToLodData writes the positions of this LOD into the LOD positions of the one above.
+    // The point and the two scales are not used.
+    void ComputeLodSkin(int nLod, float fLodFraction, bool bCheckParentLod, const OrlVec3& vecPoint, float fA,
+                        float fB, bool bCopyToLodData) override;
+    // Builds one LOD's meshes from its samples. pWeld, when given, stands in for m_pWeldData until the
+    // call returns.
+    void ComputeBranch(SLod& sLod, float fLodFraction, int nLodIndex, SWeldData* pWeld);
+
+    // --- LOD records and queries ---------------------------------------------------------------------------
+    // Replaces the lower LODs with nCount - 1 new records (none for nCount 1 or less) and revives LOD 0.
+    void PrepareForLods(int nCount) override;
+    // The number of LOD records the node holds (LOD 0 included).
+    int GetNumLodRecords() const { return 1 + m_nNumLowerLods; }
+    // LOD nLod; null for an index the node holds no record for.
+    SLod* GetLod(int nLod);
+    const SLod* GetLod(int nLod) const;
+    // True also for an index the node holds no record for.
+    bool IsLodDead(int nLod) override;
+    // Appends the skins to draw for LOD nLod: the non-empty tile skins of a tiled branch, else the
+    // sub-division skin of a sub-division branch or the branch skin, when they have vertices. Nothing for
+    // a pruned or deleted node, a missing LOD, or (unless bIncludeHidden) a hidden node or generator.
+    void GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden) override;
+    // Appends LOD 0's branch skin.
+    void GetLodSkins(std::vector<CSkin*>& vSkins) override;
+    // Vertex editing and paint act on the branch skin (edit skin 0) and the blend skin (edit skin 1) of an
+    // LOD; null for any other index or an LOD the node holds no record for. Decorators are not edited.
+    bool CanBeVertexEdited() const override;
+    int GetNumEditSkins() override;
+    // "Branch", "Blend", or "Error" for any other index.
+    std::string GetEditSkinName(int nIndex) override;
+    CSkin* GetEditSkin(int nIndex, int nLod) override;
+    // LOD 0's branch skin; null for other LODs.
+    CSkin* GetPaintSkin(int nLod) override;
+    // Frees the lower LODs and empties LOD 0's samples and skins (storage kept) and the sub-division skin.
+    void ClearBranchData();
+    // Empties the frame pass's spine, keeping its storage.
+    void CleanUpFrameMemory();
+    // 1 while LOD 0 has no extension spines; the decided number of spots otherwise.
+    int GetNumExtensionSpots() override;
+
+    // --- Decisions taken before the rings ------------------------------------------------------------------
+    // One spot unless the end splits by chance; a split needs two U tiles and a polygon skin.
+    void ComputeNumExtensionSpots(const STexCoordValues& sValues);
+    // Whether the LOD is triangulated with mesh features (paint, vertex edits, cutout meshes, a snapped
+    // parent); a split end refuses features.
+    void CheckForFeatures(SLod& sLod, int nLodIndex);
+
+    // --- Stages of ComputeBranch that act in this source -----------------------------------------------------
+    // Copies the parent's last ring onto this extension's first ring.
+    void JoinExtensionToParent(SLod& sLod, int nLodIndex);
+    // Moves the LOD's skins, samples and extension spines by the node's sink.
+    void ApplySink(SLod& sLod, float fLodFraction);
+    // Cuts the LOD's skins along the UV tiles; false when the tile materials do not cover the tile skins
+    // (the tile data is dropped then).
+    bool ApplyUvTiles(SLod& sLod, int nLodIndex);
+
+    // --- Stages filled by the spine, ring, texture and mesh work -------------------------------------------
+    // Samples the frame pass's spine for an LOD fraction into the LOD's samples.
+    void SampleSpine(SLod& sLod, float fLodFraction);
+    void ComputeCubicSpine();
+    void FakeAWeldRing(SWeldData& sOut, int nLod, float fLodFraction);
+    void UvAdjustLengthSamples(const STexCoordValues& sValues, SLod& sLod, int nLodIndex);
+    void ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodIndex, const STexCoordValues& sValues);
+    void ShapeExtension(SLod& sLod);
+    void CompleteConversionToHandDrawn();
+    void ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sValues, bool bFirst, bool bSecond);
+    void UvApplyVTolerance(SLod& sLod);
+    void ComputeTwoExtensionSpots(SLod& sLod, const STexCoordValues& sValues);
+    void ComputeBottomV();
+    void ComputeBranchNormals(SLod& sLod);
+    void ComputeFeatureTriangles(SLod& sLod, int nLodIndex, float fLodFraction);
+    void ComputeBranchTriangles(SLod& sLod);
+    void ComputeBranchQuads(SLod& sLod);
+    void ComputeBlendSkin(SLod& sLod);
+    void ComputeFeaturesBlendSkin(SLod& sLod);
+    void ComputeBottomSpine(SLod& sLod);
+    void ComputeAsDecorator(SLod& sLod, int nLodIndex);
+    void BuildSubDFaces();
+    // The tile count around the branch from "UV Mapping:U:Absolute"; the other settings keep their
+    // defaults.
+    void FillBaseTexCoordValues(STexCoordValues& sValues) override;
+
+    // --- Answers to children and the model -----------------------------------------------------------------
+    // The node itself, or for a "Spine only" node its parent's weld parent.
+    CNode* GetWeldParent() override;
+    // The material a child inherits from record nRecord: for "Materials:Branch" the last tile's material
+    // with its UV area (0 and -10 for an empty tile list) or, without tile data, m_uiMaterialId; for
+    // "Materials:Extension" m_uiMaterialId; 0 for other records. nUvArea is -10 unless a tile gives one.
+    std::uint32_t InheritBranchMaterial(int nRecord, int& nUvArea);
+    // InheritBranchMaterial into nMaterialId; true for the two material records.
+    bool InheritMaterialId(int nIndex, int& nMaterialId) override;
+    int GetBranchMaterialIndex() override;
+    bool ExtensionsRequireSeams() override;
+    bool HasUvTiles() override;
+    // Samples and skins of LOD nLod: spine -1 (or an LOD without extension spines) the LOD's own
+    // samples, 0 and 1 the extension spots', -5 the bottom spine. Outputs stay as given for a missing LOD.
+    void GetSpineInfo(int nIndex, int nLod, std::vector<CSpineVertex>*& pSpine, CSkin*& pSkin,
+                      CSkin*& pBlendSkin, bool& bSide, bool& bBreak, bool bFollowExtensions) override;
+    // The stitch backup (the same skin for every LOD) and the LOD's branch skin; the skin stays as given
+    // for an LOD the node holds no record for.
+    void GetStitchSkin(int nLod, CSkin*& pBackup, CSkin*& pSkin) override;
+    // Keeps LOD 0's branch skin for a stitch generator, and puts it back after a failed stitch.
+    void PrepareToBeStitched() override;
+    void RecoverFromBadStitch() override;
+    // Forgets the materials dropped on UV tiles.
+    void ClearNodeEditsExtra() override;
+    bool IsSubDivLoser() const override;
+    CSkin* GetSubDivSkin(int nSlot) override;
+    float GetSize() override;
+    // The position and frame at fPercent along LOD 0's samples, turned by 360 x fAnglePercent degrees;
+    // false without samples or a valid position.
+    bool ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex, OrlVec3& vecPosition,
+                            OrlMatrix3& matOrientation, OrlMatrix3& matAttachmentFrame, float& fStartDistance,
+                            float& fRadiusLimit, SWeldHints* pHints, unsigned int uiSeedId,
+                            CGenerator* pChildGenerator, bool bFlag) override;
+
+    // --- Record values ---------------------------------------------------------------------------------------
+    float RecordFloat(int nRecord) const;
+    int RecordInt(int nRecord) const;
+    bool RecordBool(int nRecord) const;
+    int RecordEnumeration(int nRecord) const;
+
+    // --- Members ---------------------------------------------------------------------------------------------
+    COffsetProperty m_acOffsetProperties[NUM_RECORDS];
+
+    SLod m_cLod0;
+    std::unique_ptr<SLod[]> m_pLods;
+    int m_nNumLowerLods = 0;
+
+    std::vector<CSpineVertex> m_vSpine;
+    float m_fMarkPercent = 0.0f;
+    float m_fSpineLength = 0.0f;
+    float m_fSize = 0.0f;
+    // Length of LOD 0's sampled spine.
+    float m_fLength = 0.0f;
+    float m_fRadius = 0.0f;
+    bool m_bBroken = false;
+    float m_fBreakPercent = -1.0f;
+    float m_afShapeControl[7] = {0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f};
+    float m_fRadiusFloor = 0.0f;
+
+    float m_fUvAspectRatio = 1.0f;
+    std::unique_ptr<SUvCutData> m_pUvCutData;
+
+    // 0: inherit from the weld parent.
+    std::uint32_t m_uiMaterialId = 0;
+    int m_nInheritedMaterialSlot = -10;
+
+    std::unique_ptr<SControlPointData> m_pHandDrawnData;
+    std::unique_ptr<SWeldHints> m_pWeldHints;
+    // While ComputeBranch runs with a substitute weld ring, this holds the substitute (not owned then).
+    std::unique_ptr<SWeldData> m_pWeldData;
+    std::unique_ptr<SSubDData> m_pSubDData;
+
+    std::int16_t m_nNumExtensionSpots = 1;
+    int m_nWindLevel = 0;
+
+    std::unique_ptr<SGrowthCache> m_pGrowth;
+    float m_fGrowthRadiusScale = 1.0f;
+    float m_fMaxRadius = 0.0f;
+
+    CSkin m_cPreStitchSkin;
+    std::vector<float> m_vFrameScratch;
+    // The node's bounding box of the last skin build: sampling resets it, the rings grow it, the sink
+    // moves it.
+    OrlBox3 m_cSkinBox;
+
+    bool m_bWelded = false;
+    bool m_bSubDivision = false;
+    bool m_bFirstSpotSmaller = false;
+    bool m_bShapeOriented = false;
+    bool m_bGrowing = false;
+    bool m_bHitObstruction = false;
+    bool m_bWindOrigin = false;
+    bool m_bCollisionKilled = false;
+    bool m_bDisplaced = false;
+
+private:
+    // Vertices of the cutout meshes assigned to the branch material at this LOD.
+    int CountFeatureMeshVertices(int nLodIndex) const;
+    void ApplyVertexEdits(int nSkin, CSkin& cSkin, int nLodIndex, bool bRecomputeNormals, SLod& sLod);
+};

@@ -1,0 +1,101 @@
+// The stages of the branch skin pass that the spine, ring, texture-coordinate and mesh work fill, in the
+// order in which ComputeBranch calls them. Each does the least that keeps the pass whole: sampling copies
+// the frame pass's spine, the texture settings give the tile count around, and the mesh stages leave
+// the LOD's geometry as it is.
+
+#include "generators/CBranchNode.h"
+
+#include "model/node/CNodeRecords.h"
+
+#include <algorithm>
+
+// --- Spine sampling, welding and hand drawing --------------------------------------------------------------
+
+void CBranchNode::SampleSpine(SLod& sLod, float /*fLodFraction*/)
+{
+    SGeometry& sGeometry = sLod.m_cGeometry;
+    sGeometry.m_vSamples = m_vSpine;
+    sGeometry.m_fLength = sGeometry.m_vSamples.empty() ? 0.0f : sGeometry.m_vSamples.back().m_fLength;
+    m_cSkinBox.MakeEmpty();
+    for (const CSpineVertex& sSample : sGeometry.m_vSamples)
+    {
+        m_cSkinBox.ExpandAround(sSample.m_vPosition);
+    }
+}
+
+void CBranchNode::ComputeCubicSpine() {}
+
+void CBranchNode::FakeAWeldRing(SWeldData& sOut, int /*nLod*/, float /*fLodFraction*/)
+{
+    // Lower LODs weld with one lead-in sample on the node's own ring data.
+    if (m_pWeldData != nullptr)
+    {
+        sOut = *m_pWeldData;
+    }
+    sOut.m_nWeldSamples = 1;
+}
+
+void CBranchNode::CompleteConversionToHandDrawn()
+{
+    if (m_pHandDrawn != nullptr)
+    {
+        m_pHandDrawn->m_bPendingConversion = false;
+    }
+}
+
+void CBranchNode::ComputeBlendSkin(SLod& /*sLod*/) {}
+
+void CBranchNode::ComputeFeaturesBlendSkin(SLod& /*sLod*/) {}
+
+// --- Texture coordinates ---------------------------------------------------------------------------------------
+
+void CBranchNode::FillBaseTexCoordValues(STexCoordValues& sValues)
+{
+    sValues.m_fUTileCount = static_cast<float>(std::max(1, RecordInt(REC_UV_U_ABSOLUTE)));
+}
+
+void CBranchNode::UvAdjustLengthSamples(const STexCoordValues& /*sValues*/, SLod& /*sLod*/, int /*nLodIndex*/)
+{
+}
+
+void CBranchNode::ComputeBranchTexCoords(SLod& /*sLod*/, const STexCoordValues& /*sValues*/, bool /*bFirst*/,
+                                         bool /*bSecond*/)
+{
+}
+
+void CBranchNode::UvApplyVTolerance(SLod& /*sLod*/) {}
+
+void CBranchNode::ComputeBottomV() {}
+
+// --- Rings, extension spots and normals --------------------------------------------------------------------
+
+void CBranchNode::ComputeBranchRings(SLod& /*sLod*/, float /*fLodFraction*/, int /*nLodIndex*/,
+                                     const STexCoordValues& /*sValues*/)
+{
+}
+
+void CBranchNode::ShapeExtension(SLod& /*sLod*/) {}
+
+void CBranchNode::ComputeTwoExtensionSpots(SLod& sLod, const STexCoordValues& /*sValues*/)
+{
+    // The two spots' spines, filled when the spot circles are built.
+    sLod.m_pExtensionSpines = std::make_unique<std::array<std::vector<CSpineVertex>, 2>>();
+}
+
+void CBranchNode::ComputeBranchNormals(SLod& /*sLod*/) {}
+
+// --- Triangles, quads, features and the bottom spine -----------------------------------------------------------
+
+void CBranchNode::ComputeFeatureTriangles(SLod& /*sLod*/, int /*nLodIndex*/, float /*fLodFraction*/) {}
+
+void CBranchNode::ComputeBranchTriangles(SLod& /*sLod*/) {}
+
+void CBranchNode::ComputeBranchQuads(SLod& /*sLod*/) {}
+
+void CBranchNode::ComputeBottomSpine(SLod& /*sLod*/) {}
+
+// --- Decorators and sub-division surfaces ----------------------------------------------------------------------
+
+void CBranchNode::ComputeAsDecorator(SLod& /*sLod*/, int /*nLodIndex*/) {}
+
+void CBranchNode::BuildSubDFaces() {}
