@@ -1,29 +1,188 @@
 #include "geometry/CTreeGeometry.h"
 
-#include <algorithm>
+#include "framework/CAppPreferences.h"
+#include "framework/OrlSysApp.h"
+#include "geometry/CBone.h"
+#include "geometry/CSkin.h"
 
-CTreeGeometry::CTreeGeometry(CTreeModel* pModel, const CAssets* pAssets)
-    : m_pModel(pModel), m_pAssets(pAssets)
+#include <algorithm>
+#include <cstdio>
+
+namespace
 {
+const char* const g_apGeometryLabels[] = {"Branches", "SubDivBranches",     "Caps",  "Fronds",
+                                          "Leaves",   "CameraFacingLeaves", "Meshes"};
+const char* const g_apWindLabels[] = {"Branches", "Fronds", "Leaves", "CameraFacingLeaves", "Billboards"};
+
+float ManHeight()
+{
+    return OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetManHeight() : 6.0f;
 }
 
-CTreeGeometry::~CTreeGeometry() = default;
+// Clamps [first, end) to [0, count]; -1 in the first means the whole list.
+void ClampRange(int& nFirst, int& nEnd, unsigned int uiCount)
+{
+    const int nCount = static_cast<int>(std::min<unsigned int>(uiCount, 0x7FFFFFFFu));
+    if (nFirst == -1)
+    {
+        nFirst = 0;
+        nEnd = nCount;
+    }
+    nFirst = std::clamp(nFirst, 0, nCount);
+    nEnd = std::clamp(nEnd, nFirst, nCount);
+}
+} // namespace
+
+const char* GeometryTypeLabel(int eGeometryType)
+{
+    return eGeometryType >= 0 && eGeometryType < GEOMETRY_UNSET ? g_apGeometryLabels[eGeometryType] : nullptr;
+}
+
+const char* WindGeometryTypeLabel(int eWindGeometryType)
+{
+    return eWindGeometryType >= 0 && eWindGeometryType < WIND_GEOMETRY_NONE
+               ? g_apWindLabels[eWindGeometryType]
+               : nullptr;
+}
+
+SChunkIdentity SChunkIdentity::Of(const STreeGeometryChunk& sChunk)
+{
+    if (sChunk.m_pObject != nullptr)
+        return {sChunk.m_pObject, 0};
+    return {sChunk.m_pNode, sChunk.m_nSubIndex};
+}
+
+CTreeGeometry::CTreeGeometry(CTreeModel* pModel, const SExportOptions& sOptions, const CAssets* pAssets,
+                             Dravolith::EWindMode eWindMode)
+    : m_sOptions(sOptions), m_pModel(pModel), m_pAssets(pAssets), m_eLayoutWindMode(eWindMode)
+{
+    if (m_sOptions.TransformSwapYZ)
+        m_mtxAxisConversion.RotateX(-90.0f);
+    // Exact zeros and ones: the rotation's cosine leaves a tiny residue.
+    for (int i = 0; i < 9; ++i)
+    {
+        const float f = m_mtxAxisConversion[i];
+        m_mtxAxisConversion[i] = std::abs(f) < 1e-6f ? 0.0f : f;
+    }
+    const bool abFlip[3] = {m_sOptions.TransformFlipX, m_sOptions.TransformFlipY, m_sOptions.TransformFlipZ};
+    for (int nRow = 0; nRow < 3; ++nRow)
+    {
+        if (abFlip[nRow])
+        {
+            for (int nColumn = 0; nColumn < 3; ++nColumn)
+                m_mtxAxisConversion(nRow, nColumn) = -m_mtxAxisConversion(nRow, nColumn);
+        }
+    }
+    float fScale = m_sOptions.TransformScale;
+    const int nUnit = m_sOptions.TransformConvertUnit;
+    if (nUnit >= SExportOptions::CONVERT_UNIT_KILOMETER && nUnit <= SExportOptions::CONVERT_UNIT_INCH)
+    {
+        const auto eTarget = static_cast<CAppPreferences::EHeightIndicator>(nUnit - 1);
+        const auto eScene = CAppPreferences::HeightFtoE(ManHeight());
+        fScale *= CAppPreferences::HeightEtoF(eTarget) / CAppPreferences::HeightEtoF(eScene);
+    }
+    m_sOptions.TransformScale = fScale;
+    for (int i = 0; i < 9; ++i)
+        m_mtxAxisConversion[i] *= fScale;
+}
+
+CTreeGeometry::~CTreeGeometry()
+{
+    Clear(true);
+}
+
+void CTreeGeometry::Clear(bool bAll)
+{
+    m_sRootBatch.Clear();
+    if (bAll)
+    {
+        m_mapMaterials.clear();
+        m_mapAtlasedMaterials.clear();
+    }
+    m_mapBones.clear();
+    m_vecCollisionObjects.clear();
+    m_vecChunks.clear();
+    for (const std::string& strFile : m_vecTemporaryFiles)
+        std::remove(strFile.c_str());
+    m_vecTemporaryFiles.clear();
+    m_strUnwrapBase.clear();
+}
 
 void CTreeGeometry::AddChunk(const STreeGeometryChunk& sChunk)
 {
-    m_vChunks.push_back(sChunk);
-    m_vChunks.back().m_nLod = m_nCurrentLod;
+    STreeGeometryChunk sCopy = sChunk;
+    sCopy.m_nLod = m_sOptions.GatherLod;
+    if (sCopy.m_pSkin != nullptr)
+    {
+        ClampRange(sCopy.m_nFirstTriangleIndex, sCopy.m_nEndTriangleIndex, sCopy.m_pSkin->GetNumIndices());
+        ClampRange(sCopy.m_nFirstQuadIndex, sCopy.m_nEndQuadIndex, sCopy.m_pSkin->GetNumQuadIndices());
+    }
+    const bool bBlends = m_sOptions.IncludeVertexBlends != SExportOptions::VERTEX_BLENDS_EXCLUDE;
+    const int nCount = sCopy.m_nEndTriangleIndex - sCopy.m_nFirstTriangleIndex;
+    const bool bMain = nCount >= 3;
+    if (!bMain && (sChunk.m_pBlendSkin == nullptr || !bBlends))
+        return;
+    if (bMain)
+    {
+        m_vecChunks.push_back(sCopy);
+        if (sChunk.m_pBlendSkin == nullptr)
+            return;
+        if (!bBlends)
+        {
+            m_vecChunks.back().m_nBlendMaterial = -1;
+            m_vecChunks.back().m_pBlendSkin = nullptr;
+            return;
+        }
+    }
+    if (!m_sOptions.GameMode && m_sOptions.TextureUnwrapUVs)
+    {
+        // The unwrapping splits the blend skin off later.
+        return;
+    }
+    if (bMain)
+    {
+        m_vecChunks.back().m_nBlendMaterial = -1;
+        m_vecChunks.back().m_pBlendSkin = nullptr;
+    }
+    STreeGeometryChunk sBlend = sChunk;
+    sBlend.m_nMaterial = sChunk.m_nBlendMaterial;
+    sBlend.m_pSkin = sChunk.m_pBlendSkin;
+    sBlend.m_nSubIndex = -1;
+    sBlend.m_nFirstTriangleIndex = sBlend.m_nEndTriangleIndex = -1;
+    sBlend.m_nFirstQuadIndex = sBlend.m_nEndQuadIndex = -1;
+    sBlend.m_nBlendMaterial = -1;
+    sBlend.m_pBlendSkin = nullptr;
+    sBlend.m_pSpine = nullptr;
+    sBlend.m_pUnwrapProperty = nullptr;
+    sBlend.m_pUnwrapCurve = nullptr;
+    sBlend.m_bBlend = true;
+    AddChunk(sBlend);
+}
+
+void CTreeGeometry::AddBone(const CBone* pBone, CNode* pNode)
+{
+    if (pBone == nullptr)
+        return;
+    STreeGeometryBone& sBone = m_mapBones[pBone->m_uiID];
+    sBone.m_uiId = pBone->m_uiID;
+    sBone.m_uiParentId = static_cast<std::uint32_t>(pBone->m_nParentID);
+    sBone.m_pNode = pNode;
+    sBone.m_vecStart = pBone->m_vecStart;
+    sBone.m_vecEnd = pBone->m_vecEnd;
+    sBone.m_fRadius = pBone->m_fRadius;
+    sBone.m_fMass = pBone->m_fMass;
+    sBone.m_vIndices.clear();
 }
 
 void CTreeGeometry::AddCollisionObject(const STreeGeometryCollision& sCollision)
 {
-    m_vCollisionObjects.push_back(sCollision);
+    m_vecCollisionObjects.push_back(sCollision);
 }
 
 void CTreeGeometry::PreProcessMaterials(const MaterialMap* pMaterials)
 {
     m_mapMaterials.clear();
-    for (const STreeGeometryChunk& sChunk : m_vChunks)
+    for (const STreeGeometryChunk& sChunk : m_vecChunks)
     {
         const int nId = sChunk.m_nMaterial;
         if (nId < 0 || m_mapMaterials.count(nId) != 0)
@@ -55,4 +214,29 @@ void CTreeGeometry::ComputeLightmapUVs(int& nResolution)
 {
     nResolution = std::max(nResolution, 1);
     m_nLightmapSize = nResolution;
+}
+
+OrlBox3 CTreeGeometry::GetChunkExtents() const
+{
+    OrlBox3 cBox;
+    const CSkin* pLast = nullptr;
+    for (const STreeGeometryChunk& sChunk : m_vecChunks)
+    {
+        // Chunks of one skin (leaves of a batch) follow each other: count the skin once.
+        if (sChunk.m_pSkin != nullptr && sChunk.m_pSkin != pLast)
+            sChunk.m_pSkin->AddExtents(cBox);
+        pLast = sChunk.m_pSkin;
+    }
+    return cBox;
+}
+
+int CTreeGeometry::KnownMaterial(int nMaterial) const
+{
+    return m_mapMaterials.count(nMaterial) != 0 ? nMaterial : -1;
+}
+
+bool CTreeGeometry::IsTwoSided(int /*nMaterial*/) const
+{
+    // The material records carry no two-sided flag yet.
+    return false;
 }

@@ -1,110 +1,410 @@
 #pragma once
-// CTreeGeometry: a model's compiled (export) geometry. The model walks its nodes, batched generators and
-// scene objects once per level of detail and hands their meshes over as chunks, then its collision
-// objects as collision records; the exporters batch and write what was handed over. The export side
-// copies the export options into the settings below before the model gathers.
+// CTreeGeometry: the compiled (export) geometry of one model. It is built with a copy of the export
+// options; the model's gathering hands every generator mesh over as a chunk (AddChunk), its bones and
+// collision objects likewise; Batch then sorts the chunks into a tree of batches and merges their
+// vertices and polygons, and PreProcessBatchGeometryRecursive numbers the batches, finishes the vertex
+// values, welds vertices into points and computes pivots and extents. Exporters read the batch tree, the
+// axis conversion and the options copy.
 //
-// This share keeps what was handed over and offers the two steps that follow the gathering for the
-// lightmap preview: the material preparation (the materials the chunks use, looked up in the asset
-// library or in a given map) and the lightmap coordinates (kept at the asked resolution; no packing
-// yet). Both are virtual so that the export side can refine them.
+// Compiled geometry stays in model space (Z up, model units); exporters apply m_mtxAxisConversion, which
+// holds the axis swap, the mirrors and the effective scale.
 //
-// Ownership: a chunk borrows its node, generator, object and skin pointers from the model, which
-// outlives the geometry; the model and the asset library given at construction are borrowed too.
-// Threading: gathering runs on the GUI thread, one call after another, so the hand-over operations are
-// never called concurrently.
+// Nodes and generators are opaque handles here: the model installs an INodeHierarchy that answers
+// parents, start nodes and names when batches follow the node hierarchy. Scene objects that own a mesh
+// are display objects, whose names and transforms the batching reads directly.
+//
+// Ownership: chunks borrow their node, generator, object and skin pointers from the model, which
+// outlives the geometry; batches point at chunk records of m_vecChunks, valid until the next Clear.
+// Threading: gathering, batching and preprocessing run on one thread; the data-parallel loops inside
+// join before returning, and their results do not depend on the number of threads. Two geometries may
+// be batched and preprocessed on two threads at once: nothing here is process-wide.
 
 #include "assets/CAssets.h"
+#include "framework/EWindMode.h"
+#include "framework/OrlMatrix.h"
+#include "framework/OrlPrimitives.h"
 #include "framework/OrlVector.h"
+#include "geometry/SBranchWindData.h"
+#include "geometry/SExportOptions.h"
 
+#include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+class CBone;
 class CGenerator;
 class CNode;
 class CSkin;
 class CTreeModel;
+class OrlDisplayObject;
 
-// One generator mesh (or part of one) handed to the compiled geometry.
+// The kind of geometry a chunk holds; the labels name geometry-type batches.
+enum EGeometryType : int
+{
+    GEOMETRY_BRANCHES = 0,
+    GEOMETRY_SUBDIV_BRANCHES = 1,
+    GEOMETRY_CAPS = 2,
+    GEOMETRY_FRONDS = 3,
+    GEOMETRY_LEAVES = 4,
+    GEOMETRY_CAMERA_FACING_LEAVES = 5,
+    GEOMETRY_MESHES = 6,
+    GEOMETRY_UNSET = 7
+};
+
+// The wind kind of a batch, used by game exporters.
+enum EWindGeometryType : int
+{
+    WIND_GEOMETRY_BRANCHES = 0,
+    WIND_GEOMETRY_FRONDS = 1,
+    WIND_GEOMETRY_LEAVES = 2,
+    WIND_GEOMETRY_CAMERA_FACING_LEAVES = 3,
+    WIND_GEOMETRY_BILLBOARDS = 4,
+    WIND_GEOMETRY_NONE = 5
+};
+
+// "Branches" ... "Meshes" for 0..6; null otherwise.
+const char* GeometryTypeLabel(int eGeometryType);
+// "Branches", "Fronds", "Leaves", "CameraFacingLeaves", "Billboards" for 0..4; null otherwise.
+const char* WindGeometryTypeLabel(int eWindGeometryType);
+
+// A spine sample handed over with a branch chunk: where the spine is, its radius and its wind record.
+struct SChunkSpineSample
+{
+    OrlVec3 m_vecPosition{0.0f, 0.0f, 0.0f};
+    float m_fRadius = 0.0f;
+    SBranchWindData m_sWindData;
+};
+
+// One generator mesh, or a range of one, handed to the compiled geometry.
 struct STreeGeometryChunk
 {
-    // The level of detail; the hand-over overwrites it with the geometry's current level.
+    // The level of detail; AddChunk overwrites it with the options' GatherLod.
     int m_nLod = 0;
-    // The generated node that made the chunk.
+    // The generated node that made the chunk (an opaque handle here).
     CNode* m_pNode = nullptr;
     // The parent to use instead of the node's own when batches follow the node hierarchy.
     CNode* m_pParentNode = nullptr;
-    // A scene object that owns the mesh (a force object with a mesh).
-    const void* m_pObject = nullptr;
+    // A scene object that owns the mesh: it names the chunk's batch and places mesh vertices.
+    OrlDisplayObject* m_pObject = nullptr;
     CGenerator* m_pGenerator = nullptr;
-    // 0 branches, 1 sub-division branches, 2 caps, 3 fronds, 4 leaves, 5 camera-facing leaves, 6 meshes,
-    // 7 not set.
-    int m_eGeometryType = 7;
-    // The part within the node; -1 marks a blend skin split off another chunk.
+    int m_eGeometryType = GEOMETRY_UNSET;
+    // The index of the chunk within its node (ring, cap, leaf); -1 marks a blend skin split off another
+    // chunk.
     int m_nSubIndex = 0;
+    // Mesh asset and its level of detail, for leaf references.
+    int m_nMeshId = 0;
+    int m_nMeshLod = 0;
+    // Keeps chunks apart in unwrap grouping.
+    int m_nSeparateIndex = -1;
+    // The chunk's leaves belong to the second leaf wind group.
+    bool m_bWindLeaf2 = false;
+    // Identifiers of 1000 and above are texture variations of the identifier modulo 1000.
     int m_nMaterial = -1;
     // The mesh; not owned.
     CSkin* m_pSkin = nullptr;
+    // [first, end) of the skin's triangle and quad index lists; -1 in the first means the whole list.
+    int m_nFirstTriangleIndex = -1;
+    int m_nEndTriangleIndex = -1;
+    int m_nFirstQuadIndex = -1;
+    int m_nEndQuadIndex = -1;
+    // A leaf reference: position, rotation (axis and angle in degrees) and scale.
+    OrlVec3 m_vecLeafPosition{0.0f, 0.0f, 0.0f};
+    OrlVec4 m_vecLeafRotation{0.0f, 0.0f, 0.0f, 0.0f};
+    float m_fLeafScale = 1.0f;
+    // The band that blends a branch into its parent, and its material; not owned.
+    int m_nBlendMaterial = -1;
+    CSkin* m_pBlendSkin = nullptr;
+    // A property value of the generator taken for the chunk, the property and its curve (unwrapping).
+    float m_fUnwrapValue = 0.0f;
+    const void* m_pUnwrapProperty = nullptr;
+    const void* m_pUnwrapCurve = nullptr;
+    // The spine samples of the node's level of detail, exported as branch spines; not owned.
+    const std::vector<SChunkSpineSample>* m_pSpine = nullptr;
+    // Added to every texture coordinate of the chunk.
+    OrlVec2 m_vecTexCoordOffset{0.0f, 0.0f};
+    // The chunk is the blend skin split off another chunk.
+    bool m_bBlend = false;
+    int m_nBlendMaskSlot1 = -1;
+    int m_nBlendMaskSlot0 = -1;
+    bool m_bBlendMasks = false;
+};
+
+// A chunk's object identity: its scene object, or its node together with its sub-index. Vertices of
+// chunks with one identity may share points; those of different identities never do.
+struct SChunkIdentity
+{
+    const void* m_pOwner = nullptr;
+    std::int64_t m_nSubIndex = 0;
+
+    bool operator==(const SChunkIdentity& o) const
+    {
+        return m_pOwner == o.m_pOwner && m_nSubIndex == o.m_nSubIndex;
+    }
+    bool operator!=(const SChunkIdentity& o) const { return !(*this == o); }
+    bool operator<(const SChunkIdentity& o) const
+    {
+        return m_pOwner != o.m_pOwner ? std::less<const void*>()(m_pOwner, o.m_pOwner)
+                                      : m_nSubIndex < o.m_nSubIndex;
+    }
+    bool IsNull() const { return m_pOwner == nullptr && m_nSubIndex == 0; }
+    static SChunkIdentity Of(const STreeGeometryChunk& sChunk);
+};
+
+// One merged vertex of a batch, in model space.
+struct SExportVertex
+{
+    OrlVec3 m_vecLodOffset{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vecAnchor{0.0f, 0.0f, 0.0f};
+    // Anchor plus offset is the position.
+    OrlVec3 m_vecOffset{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vecNormal{0.0f, 0.0f, 1.0f};
+    OrlVec3 m_vecBinormal{0.0f, 1.0f, 0.0f};
+    OrlVec3 m_vecTangent{1.0f, 0.0f, 0.0f};
+    // Raw from the skin; finished by preprocessing.
+    float m_fAmbientOcclusion = 0.0f;
+    OrlVec2 m_vecLightmapTexCoord{0.0f, 0.0f};
+    OrlVec2 m_vecTexCoord{0.0f, 0.0f};
+    // Laid out by the wind mode of the geometry's layout.
+    float m_afWind[16] = {};
+    OrlVec3 m_vecExtraPosition{0.0f, 0.0f, 0.0f};
+    // The blend weight, in [0, 1].
+    float m_fVertexAlpha = 1.0f;
+    OrlVec3 m_vecVertexColor{1.0f, 1.0f, 1.0f};
+    float m_fOne = 1.0f;
+    SChunkIdentity m_sObjectId;
+    std::uint8_t m_eChunkGeometryType = GEOMETRY_UNSET;
+    std::uint8_t m_bWindLeaf2 = 0;
+    std::uint32_t m_nBoneId = 0;
+    std::uint8_t m_bTwoSided = 0;
+
+    OrlVec3 Position() const { return m_vecAnchor + m_vecOffset; }
+};
+
+// One spine sample of a batch: position, three zeros, radius, then the twelve wind values transposed
+// (x of the four triples, y of the four, z of the four).
+struct SExportSpineVertex
+{
+    float m_afValues[19] = {};
+};
+
+struct STreeGeometryBone
+{
+    std::uint32_t m_uiId = 0;
+    std::uint32_t m_uiParentId = 0;
+    CNode* m_pNode = nullptr;
+    OrlVec3 m_vecStart{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vecEnd{0.0f, 0.0f, 0.0f};
+    float m_fRadius = 0.0f;
+    float m_fMass = 0.0f;
+    std::vector<std::uint32_t> m_vIndices;
 };
 
 // One collision object of the model.
 struct STreeGeometryCollision
 {
     OrlVec3 m_vecPosition{0.0f, 0.0f, 0.0f};
-    // The far end of a capsule; equal to the position for a sphere.
+    // The far end of a capsule; (0, 0, 0) unless the object gives one.
     OrlVec3 m_vecPosition2{0.0f, 0.0f, 0.0f};
     float m_fRadius = 0.0f;
     std::string m_strUserData;
 };
+
+class CTreeGeometry;
+
+// One node of the batch tree; owns its sub-batches.
+struct STreeGeometryBatch
+{
+    static constexpr std::uint32_t c_uiNone = 0xFFFFFFFFu;
+
+    // Four point indices, then four vertex indices; a triangle has c_uiNone in the fourth of each.
+    struct SPolygon
+    {
+        std::uint32_t m_auiPoints[4] = {c_uiNone, c_uiNone, c_uiNone, c_uiNone};
+        std::uint32_t m_auiVertices[4] = {c_uiNone, c_uiNone, c_uiNone, c_uiNone};
+        bool IsTriangle() const { return m_auiPoints[3] == c_uiNone || m_auiVertices[3] == c_uiNone; }
+    };
+
+    STreeGeometryBatch() = default;
+    ~STreeGeometryBatch();
+    STreeGeometryBatch(const STreeGeometryBatch&) = delete;
+    STreeGeometryBatch& operator=(const STreeGeometryBatch&) = delete;
+
+    // Deletes every sub-batch and empties the batch; the name, index, group key and wind geometry type
+    // stay.
+    void Clear();
+
+    // Merges the chunk's polygons and vertices into this batch.
+    void AddChunk(STreeGeometryChunk* pChunk, CTreeGeometry* pGeometry);
+    // The batch index of skin vertex uiIndex, added when the pass's table does not have it yet. The
+    // table has one entry per skin vertex, c_uiNone for a vertex not yet exported.
+    std::uint32_t AddVertex(std::uint32_t uiIndex, const CSkin* pSkin, const STreeGeometryChunk* pChunk,
+                            std::vector<std::uint32_t>& vVertexMap, Dravolith::EWindMode eWindMode,
+                            bool bTwoSided, bool bWithoutLightmap);
+    // Copies the spine samples when the batch has none yet.
+    void AddSpine(const std::vector<SChunkSpineSample>* pSpine);
+    // The first material of the polygon map, else of the leaf-reference map, else -1.
+    int FirstMaterial() const;
+    // The number of batches in this batch's tree, itself included.
+    int CountBatches() const;
+
+    int m_nIndex = 0;
+    std::string m_strName;
+    const void* m_pGroupKey = nullptr;
+    OrlVec3 m_vecPivot{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vecPivotRelative{0.0f, 0.0f, 0.0f};
+    OrlBox3 m_boxExtents;
+    OrlBox3 m_boxTotalExtents;
+    std::vector<STreeGeometryBatch*> m_vecChildren;
+    std::vector<STreeGeometryChunk*> m_vecChunks;
+    std::vector<SExportVertex> m_vecVertices;
+    std::vector<std::uint32_t> m_vecPoints;
+    std::map<std::uint32_t, std::vector<SPolygon>> m_mapPolygons;
+    int m_nQuads = 0;
+    int m_nTriangles = 0;
+    int m_nPolygons = 0;
+    int m_nLeafReferences = 0;
+    std::map<std::uint32_t, std::vector<STreeGeometryChunk*>> m_mapLeafReferences;
+    std::vector<SExportSpineVertex> m_vecSpine;
+    // The node (or object) a hierarchy batch stands for.
+    const void* m_pHierarchyKey = nullptr;
+    int m_eWindGeometryType = WIND_GEOMETRY_NONE;
+};
+
+// The weld key of one vertex: its object identity (none for sub-division branches, which weld by
+// position alone) and its position.
+struct SUniquePointKey
+{
+    SChunkIdentity m_sObject;
+    OrlVec3 m_vecPosition{0.0f, 0.0f, 0.0f};
+    bool operator<(const SUniquePointKey& other) const;
+};
+
+// The polygon order of preprocessing: triangles before quads, then polygons without a transparent
+// corner (vertex alpha below 1) before those with one. Reads the vertices of the batch it was made for.
+struct SSortPolygonsFunctor
+{
+    explicit SSortPolygonsFunctor(const STreeGeometryBatch& sBatch) : m_pBatch(&sBatch) {}
+    bool operator()(const STreeGeometryBatch::SPolygon& a, const STreeGeometryBatch::SPolygon& b) const;
+    const STreeGeometryBatch* m_pBatch;
+};
+
+// A name not yet in setNames, entered there: blanks become underscores; a taken name loses its
+// trailing digits and underscores and gets "_2", "_3" ..., the first one free.
+std::string FindUniqueName(const std::string& strName, std::set<std::string>& setNames);
 
 class CTreeGeometry
 {
 public:
     using MaterialMap = std::map<int, CAssets::SMaterial>;
 
-    // An empty geometry of pModel whose material preparation looks materials up in pAssets (the
-    // model's library). Either may be null: without a library no material is found.
-    explicit CTreeGeometry(CTreeModel* pModel = nullptr, const CAssets* pAssets = nullptr);
+    // What batching needs to know of the model's nodes and generators, which this layer cannot name.
+    class INodeHierarchy
+    {
+    public:
+        virtual ~INodeHierarchy() = default;
+        // The node's parent in the tree; null at the top.
+        virtual CNode* GetParentNode(CNode* pNode) const = 0;
+        virtual bool IsStartNode(CNode* pNode) const = 0;
+        virtual std::string GetGeneratorName(CGenerator* pGenerator) const = 0;
+    };
+
+    // An empty geometry of pModel with a copy of the options; the axis conversion and effective scale
+    // follow from the transform options and the application's scene unit. pAssets (the model's library)
+    // serves the material preparation; eWindMode is the model's wind mode, which decides the layout of
+    // every vertex's wind block. Any pointer may be null.
+    explicit CTreeGeometry(CTreeModel* pModel = nullptr, const SExportOptions& sOptions = SExportOptions(),
+                           const CAssets* pAssets = nullptr, Dravolith::EWindMode eWindMode = Dravolith::VFX);
     virtual ~CTreeGeometry();
     CTreeGeometry(const CTreeGeometry&) = delete;
     CTreeGeometry& operator=(const CTreeGeometry&) = delete;
 
-    // Appends a copy of the chunk, stamped with m_nCurrentLod.
+    // Empties the batch tree, bones, collision objects, chunks and temporary files (deleted from disk);
+    // with bAll also the materials.
+    void Clear(bool bAll);
+
+    // Appends a copy of the chunk, stamped with the options' GatherLod; drops a chunk without a
+    // triangle and splits a blend skin off into a chunk of its own as the options ask. Index ranges are
+    // clamped to the skin's lists.
     virtual void AddChunk(const STreeGeometryChunk& sChunk);
-    // Appends a copy of the record.
+    // Records the bone under its identifier; a second bone with the same identifier overwrites the first.
+    void AddBone(const CBone* pBone, CNode* pNode);
     virtual void AddCollisionObject(const STreeGeometryCollision& sCollision);
+
+    // Sorts the chunks into the batch tree below the root batch and merges their geometry.
+    void Batch();
+    // Numbers the batch and its sub-batches, finishes vertex values, welds points, flips V and winding
+    // as asked, orders polygons and computes pivots and extents. The caller resets m_nBatchCounter and
+    // m_nPolygonTotal and sets the light values first.
+    void PreProcessBatchGeometryRecursive(STreeGeometryBatch* pBatch, const OrlVec3& vecParentPivot);
+    // m_nBatchCounter becomes the number of batches in the tree, root included.
+    void RecomputeBatchCount();
+    // The wind geometry type of a chunk for the wind row of the model's wind mode (options and the
+    // model's level-of-detail count decide leaves in the first two rows).
+    int ComputeWindGeometryType(const STreeGeometryChunk& sChunk, int nWindRow) const;
+    // The wind row that a wind mode looks wind geometry types up in.
+    static int WindRow(Dravolith::EWindMode eMode);
 
     // Fills the material map with one record per material identifier that a chunk uses (identifiers
     // below 0 are skipped), from pMaterials, or from the asset library when pMaterials is null. An
     // identifier found in neither gets a default record carrying the identifier.
     virtual void PreProcessMaterials(const MaterialMap* pMaterials);
     // Lays out lightmap coordinates for the chunks at nResolution texels and writes back the resolution
-    // settled on. This share lays nothing out: the resolution stays as asked (a value below 1 becomes 1)
-    // and is kept as the lightmap size.
+    // settled on. No packing yet: the resolution stays as asked (a value below 1 becomes 1) and is kept
+    // as the lightmap size.
     virtual void ComputeLightmapUVs(int& nResolution);
 
+    // The bounds of every chunk's skin in model space: the exported model's own extents.
+    OrlBox3 GetChunkExtents() const;
+
+    void SetNodeHierarchy(const INodeHierarchy* pHierarchy) { m_pHierarchy = pHierarchy; }
+    Dravolith::EWindMode GetLayoutWindMode() const { return m_eLayoutWindMode; }
+    // The effective scale (also stored in the options copy's TransformScale).
+    float GetScale() const { return m_sOptions.TransformScale; }
+
     CTreeModel* GetModel() const { return m_pModel; }
-    const std::vector<STreeGeometryChunk>& GetChunks() const { return m_vChunks; }
-    const std::vector<STreeGeometryCollision>& GetCollisionObjects() const { return m_vCollisionObjects; }
+    const std::vector<STreeGeometryChunk>& GetChunks() const { return m_vecChunks; }
+    const std::vector<STreeGeometryCollision>& GetCollisionObjects() const { return m_vecCollisionObjects; }
     const MaterialMap& GetMaterials() const { return m_mapMaterials; }
     int GetLightmapSize() const { return m_nLightmapSize; }
 
-    // Export settings that the gathering reads, copied from the export options by the export side.
-    // Game export: with m_nGroupingLod not 0, every level of detail of the model is gathered.
-    bool m_bGameExport = false;
-    // 0 gathers the highest level only.
-    int m_nGroupingLod = 1;
-    // Only selected objects (or those of selected generators) are gathered.
-    bool m_bGroupingOnlySelected = false;
-    // The level of detail being gathered; written by the model before each walk.
-    int m_nCurrentLod = 0;
+    SExportOptions m_sOptions;
+    OrlMatrix3 m_mtxAxisConversion;
+    int m_nBatchCounter = 0;
+    int m_nPolygonTotal = 0;
+    int m_nFrameCount = 1;
+    STreeGeometryBatch m_sRootBatch;
+    MaterialMap m_mapMaterials;
+    std::map<std::uint32_t, STreeGeometryBone> m_mapBones;
+    std::vector<STreeGeometryCollision> m_vecCollisionObjects;
+    std::vector<STreeGeometryChunk> m_vecChunks;
+    // Materials drawn into the atlas (with their two-sided flag) and their atlas material in game
+    // exports.
+    std::map<std::uint32_t, bool> m_mapAtlasedMaterials;
+    std::map<int, int> m_mapMaterialRemap;
+    // Files written for the export that Clear deletes.
+    std::vector<std::string> m_vecTemporaryFiles;
+    std::string m_strUnwrapBase;
+    int m_nLightmapSize = 0;
+    // The model's number of levels of detail, written by the gathering.
+    int m_nModelLodCount = 1;
+    // The light's ambient-occlusion values (brightness, contrast factor, minimum, maximum) and
+    // ground-effect values (amount, height, start height, height range), set before preprocessing. The
+    // defaults leave the raw occlusion as it is.
+    float m_afAmbientOcclusion[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    float m_afGroundEffect[4] = {1.0f, 0.0f, 0.0f, 1.0f};
 
 private:
+    void AddChunkToTarget(STreeGeometryChunk& sChunk, STreeGeometryBatch* pTarget);
+    int KnownMaterial(int nMaterial) const;
+    bool IsTwoSided(int nMaterial) const;
+    friend struct STreeGeometryBatch;
+
     CTreeModel* m_pModel;
     const CAssets* m_pAssets;
-    std::vector<STreeGeometryChunk> m_vChunks;
-    std::vector<STreeGeometryCollision> m_vCollisionObjects;
-    MaterialMap m_mapMaterials;
-    int m_nLightmapSize = 0;
+    const INodeHierarchy* m_pHierarchy = nullptr;
+    Dravolith::EWindMode m_eLayoutWindMode;
+    // Batch names in use during one Batch call.
+    std::set<std::string> m_setBatchNames;
 };

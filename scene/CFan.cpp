@@ -29,14 +29,12 @@ void CFan::SetWindParameters(Dravolith::CWindStateMgr& cManager, const OrlBox3& 
     if (nMode >= 0 && nMode < Dravolith::CWindStateMgr::c_nModeSdk)
     {
         Dravolith::CWindStateMgr::SConfigLegacy sConfig = cManager.GetConfigLegacy();
-        sConfig.m_fStrength = StrengthOf(*this, sConfig.m_fStrength);
-        sConfig.m_fGlobalHeight = fHeight;
+        sConfig.GlobalHeight = fHeight;
         cManager.Configure(sConfig);
     }
     else if (nMode == Dravolith::CWindStateMgr::c_nModeSdk)
     {
         Dravolith::CWindStateMgr::SConfigSdk sConfig = cManager.GetConfigSdk();
-        sConfig.m_fStrength = StrengthOf(*this, sConfig.m_fStrength);
         const float afBox[6] = {cExtents.m_vecMin.x, cExtents.m_vecMin.y, cExtents.m_vecMin.z,
                                 cExtents.m_vecMax.x, cExtents.m_vecMax.y, cExtents.m_vecMax.z};
         std::copy(afBox, afBox + 6, sConfig.m_afBoundingBox);
@@ -45,8 +43,13 @@ void CFan::SetWindParameters(Dravolith::CWindStateMgr& cManager, const OrlBox3& 
     else if (nMode == Dravolith::CWindStateMgr::c_nModeVfx)
     {
         Dravolith::CWindStateMgr::SConfigVfx sConfig = cManager.GetConfigVfx();
-        sConfig.m_fStrength = StrengthOf(*this, sConfig.m_fStrength);
-        sConfig.m_fHeight = fHeight;
+        sConfig.GlobalHeight = fHeight;
         cManager.Configure(sConfig);
     }
+    else
+    {
+        return;
+    }
+    cManager.SetStrength(StrengthOf(*this, cManager.GetStrength()));
+    cManager.Tick(cManager.GetTime(), true);
 }

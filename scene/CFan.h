@@ -39,11 +39,11 @@ public:
     // Scales the wind object's position and size.
     void GlobalScale(float fFactor) { ScaleSceneObject(*this, fFactor); }
 
-    // Fills the configuration of cManager's current mode and applies it: the strength from
-    // "Settings:Strength" (kept when the wind object has no such property), and the tree's height for the
-    // legacy and visual-effects modes, the model's box as it is for the games SDK mode. cExtents are the
-    // model's extents (the wind object sits below the model and cannot ask it). The engine mode and off
-    // touch no configuration.
+    // Fills the configuration of cManager's current mode and applies it: the tree's height for the
+    // legacy and visual-effects modes, the model's box as it is for the games SDK mode; then blends the
+    // strength towards "Settings:Strength" (kept when the wind object has no such property) and ticks
+    // at the manager's last tick time. cExtents are the model's extents (the wind object sits below the
+    // model and cannot ask it). The engine mode and off touch no configuration.
     void SetWindParameters(Dravolith::CWindStateMgr& cManager, const OrlBox3& cExtents);
     // The larger of 0 and the top of valid extents; c_fDefaultHeight for extents that are not valid.
     static float ModelHeight(const OrlBox3& cExtents);

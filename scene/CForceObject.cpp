@@ -282,7 +282,7 @@ bool CForceObject::IsShownModelGeometry()
 
 void CForceObject::GatherExportData(CTreeGeometry& cGeometry)
 {
-    if (cGeometry.m_bGroupingOnlySelected && !IsSelected())
+    if (cGeometry.m_sOptions.GroupingOnlySelected && !IsSelected())
     {
         return;
     }
@@ -299,7 +299,7 @@ void CForceObject::GatherExportData(CTreeGeometry& cGeometry)
     {
         RebuildMeshBuffers();
     }
-    const int nLod = cGeometry.m_nCurrentLod;
+    const int nLod = cGeometry.m_sOptions.GatherLod;
     if (nLod < 0 || static_cast<std::size_t>(nLod) >= m_vMeshLevels.size())
     {
         return;

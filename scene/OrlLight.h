@@ -1,6 +1,7 @@
 #pragma once
-// OrlLight: the scene light of a model, owned by the model and written to its document. This share is
-// the object's identity only; lighting and its settings come with the drawing.
+// OrlLight: the scene light of a model, owned by the model and written to its document. This share holds
+// the light's identity and the ambient-occlusion and ground-effect settings that exports bake into the
+// exported vertices.
 //
 // Threading: GUI thread only.
 
@@ -8,6 +9,9 @@
 #include "framework/OrlGuid.h"
 
 #include <string>
+
+class CTreeGeometry;
+struct OrlBox3;
 
 class OrlLight : public OrlDisplayObject
 {
@@ -17,4 +21,26 @@ public:
 
     ORL_GUID GetClassID() const override { return ORL_GUID{}; }
     std::string GetType() const override { return "Light"; }
+
+    // Brightness; contrast c mapped to c + 1 when negative and 4c + 1 otherwise; minimum; maximum.
+    void GetAoValues(float afValues[4]) const;
+    // Ground amount; the model's top (the largest float for empty extents); the height where the
+    // darkening starts, (distance - blur) times half the model's size; the height range over which it
+    // rises, 2 blur times that half size. The heights come from the extents of the model being exported,
+    // never from another window. Extents without size leave the occlusion alone (amount 1).
+    void GetGroundEffectValues(float afValues[4], const OrlBox3& cModelExtents) const;
+    // Stores both sets of values in the geometry for its preprocessing, the ground heights from the
+    // extents of the geometry's own chunks.
+    void StoreExportValues(CTreeGeometry& cGeometry) const;
+
+    // Ambient-occlusion settings: added brightness, contrast in [-1, 1], output range.
+    float m_fAoBrightness = 0.0f;
+    float m_fAoContrast = 0.0f;
+    float m_fAoMinimum = 0.0f;
+    float m_fAoMaximum = 1.0f;
+    // Ground effect: the occlusion factor at the ground (1: none), and where the darkening fades out, in
+    // half model sizes.
+    float m_fGroundAmount = 1.0f;
+    float m_fGroundDistance = 0.0f;
+    float m_fGroundBlur = 0.5f;
 };

@@ -60,6 +60,9 @@ public:
     // fixed one and "TreeDocument".
     ORL_GUID GetClassID() const override;
     std::string GetType() const override;
+    // Both bases hear of deletions under the same name; one answer serves both (nothing here; the tree
+    // window drops the object from its views).
+    void OnObjectDeletion(OrlBase* /*pObject*/) override {}
     // The own data of the "Window" element: the model's settings (CTreeModel::Save and Load).
     void Save(OrlXMLInterface* pXml) override;
     void Load(OrlXMLInterface* pXml) override;

@@ -50,7 +50,8 @@ void CTreeDocument::SaveDocumentContents(OrlMasterXMLInterface* pXml, const std:
     if (pApp == nullptr || !pApp->IsAutoSaving())
     {
         // The file browser reads a size below 1 as no thumbnail.
-        const std::size_t uiSize = std::min<std::size_t>(strThumbnail.size(), std::numeric_limits<int>::max());
+        const std::size_t uiSize =
+            std::min<std::size_t>(strThumbnail.size(), std::numeric_limits<int>::max());
         pXml->WriteInt("ThumbnailSize", static_cast<int>(uiSize));
         pXml->WriteData("Thumbnail", strThumbnail.data(), static_cast<unsigned>(uiSize));
     }

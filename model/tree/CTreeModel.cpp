@@ -221,8 +221,8 @@ void CTreeModel::BuildNodeTemplateVector()
 {
     // The position of a kind is what the generation editor's add commands carry, so the order is fixed.
     // The start node is the model's own kind; every other kind lives above the model and is made by the
-    // object factory from its type name.
-    // Each entry: the kind's type name and the name of its class, from which the prototype is named.
+    // object factory from its type name. Each entry: the type name and the name of the kind's class, from
+    // which the prototype is named.
     struct SKind
     {
         const char* m_szType;

@@ -47,6 +47,24 @@ void RenderAmbientOcclusion(CTreeModel* pModel)
         sDraw.m_pComputeAmbientOcclusion(pModel);
     }
 }
+
+// Answers the compiled geometry's questions about nodes and generators when batches follow the node
+// hierarchy. Stateless, so one instance serves every geometry.
+class CModelNodeHierarchy : public CTreeGeometry::INodeHierarchy
+{
+public:
+    CNode* GetParentNode(CNode* pNode) const override
+    {
+        return pNode != nullptr ? pNode->GetNodeParent() : nullptr;
+    }
+    bool IsStartNode(CNode* pNode) const override { return pNode != nullptr && pNode->IsStartNode(); }
+    std::string GetGeneratorName(CGenerator* pGenerator) const override
+    {
+        return pGenerator != nullptr ? pGenerator->GetName() : std::string("UNKNOWN");
+    }
+};
+
+const CModelNodeHierarchy g_cNodeHierarchy;
 } // namespace
 
 void CTreeModel::GatherExportData(CTreeGeometry& cGeometry)
@@ -57,8 +75,11 @@ void CTreeModel::GatherExportData(CTreeGeometry& cGeometry)
     {
         ComputeWindAnchor();
     }
+    cGeometry.SetNodeHierarchy(&g_cNodeHierarchy);
+    cGeometry.m_nModelLodCount = std::max(m_nNumLods, 1);
     int nLods = 1;
-    if (cGeometry.m_bGameExport && cGeometry.m_nGroupingLod != 0)
+    if (cGeometry.m_sOptions.GameMode &&
+        cGeometry.m_sOptions.GroupingLod != SExportOptions::GROUPING_LOD_HIGHEST_ONLY)
     {
         nLods = m_nNumLods;
         RenderAmbientOcclusion(this);
@@ -70,7 +91,7 @@ void CTreeModel::GatherExportData(CTreeGeometry& cGeometry)
     std::deque<CNode*> dqQueue;
     for (int nLod = 0; nLod < nLods; ++nLod)
     {
-        cGeometry.m_nCurrentLod = nLod;
+        cGeometry.m_sOptions.GatherLod = nLod;
         if (m_pStartNode != nullptr)
         {
             dqQueue.push_back(m_pStartNode);
@@ -163,9 +184,11 @@ void CTreeModel::ExportCompute(CTreeWindow* pWindow)
 bool CTreeModel::GenerateUnwrappedUVs(bool /*bFlag*/)
 {
     {
-        CTreeGeometry cGeometry(this, &m_cAssets);
-        cGeometry.m_bGameExport = true;
-        cGeometry.m_nGroupingLod = 0;
+        SExportOptions sOptions;
+        sOptions.GameMode = true;
+        sOptions.GroupingLod = SExportOptions::GROUPING_LOD_HIGHEST_ONLY;
+        CTreeGeometry cGeometry(this, sOptions, &m_cAssets,
+                                static_cast<Dravolith::EWindMode>(m_cWindStateMgr.GetMode()));
         GatherExportData(cGeometry);
         cGeometry.PreProcessMaterials(nullptr);
 

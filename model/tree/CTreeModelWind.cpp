@@ -210,7 +210,7 @@ void CTreeModel::ComputeWindAnchor()
         Dravolith::CWindStateMgr::SConfigVfx sConfig = m_cWindStateMgr.GetConfigVfx();
         for (int i = 0; i < 4; ++i)
         {
-            sConfig.m_afAnchor[i] = Component(m_vWindAnchor, i);
+            sConfig.MaxBranchLength[i] = Component(m_vWindAnchor, i);
         }
         m_cWindStateMgr.Configure(sConfig);
     }
@@ -228,10 +228,10 @@ void CTreeModel::ComputeWindAnchor()
     else if (nMode >= 0 && nMode < Dravolith::CWindStateMgr::c_nModeSdk)
     {
         Dravolith::CWindStateMgr::SConfigLegacy sConfig = m_cWindStateMgr.GetConfigLegacy();
-        sConfig.m_afSecondaryAnchor[0] = vecSum.x;
-        sConfig.m_afSecondaryAnchor[1] = vecSum.y;
-        sConfig.m_afSecondaryAnchor[2] = vecSum.z;
-        sConfig.m_fAnchorX = m_vWindAnchor.x;
+        sConfig.FrondStyleBranchAnchorX = vecSum.x;
+        sConfig.FrondStyleBranchAnchorY = vecSum.y;
+        sConfig.FrondStyleBranchAnchorZ = vecSum.z;
+        sConfig.MaxBranchLength = m_vWindAnchor.x;
         m_cWindStateMgr.Configure(sConfig);
     }
     m_bWindAnchorDirty = false;

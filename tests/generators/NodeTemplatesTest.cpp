@@ -6,9 +6,11 @@
 #include "generators/GeneratorKinds.h"
 
 #include "model/document/CObjectManager.h"
+#include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
+#include "framework/OrlXMLInterface.h"
 #include "tests/support/TestSysApp.h"
 
 #include <gtest/gtest.h>
@@ -162,5 +164,31 @@ TEST_F(NodeTemplatesTest, OnlyConversionToolsAndStitchNodesForceNodeSaves)
         const bool bForced = pTemplate->GetType() == "Conversion-Tools" || pTemplate->GetType() == "Stitch";
         EXPECT_EQ(pTemplate->ForceNodeSaves(), bForced) << pTemplate->GetType();
     }
+}
+TEST(NodeTemplatesDocumentTest, DocumentsNameKindsThatAnotherModelResolvesToItsOwnPrototypes)
+{
+    RegisterGeneratorKinds();
+    CTreeDocument cSource;
+    CTreeModel& cModel = cSource.GetModel();
+    for (unsigned int uiPosition : {19u, 13u, 9u})
+    {
+        CGenerator* pGenerator = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate(uiPosition));
+        ASSERT_NE(pGenerator, nullptr);
+        pGenerator->SetLevel(1);
+        ASSERT_NE(CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pGenerator), nullptr);
+    }
+    OrlMasterXMLInterface cXml;
+    cSource.InitializeXML(&cXml);
+    cSource.SaveGeneratorGraph(&cXml);
+
+    CTreeDocument cTarget;
+    ASSERT_TRUE(cTarget.LoadGeneratorGraph(&cXml));
+    std::vector<std::string> vTypes;
+    for (const CGenerator* pGenerator : cTarget.GetModel().GetGenerators())
+    {
+        vTypes.push_back(pGenerator->GetType());
+        EXPECT_EQ(pGenerator->GetTemplateNode(), cTarget.GetModel().GetNodeTemplate(pGenerator->GetType()));
+    }
+    EXPECT_EQ((std::vector<std::string>{"Tree", "Leaf", "Card", "Conversion-Tools"}), vTypes);
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "geometry/CTreeGeometry.h"
 
 #include "assets/CAssets.h"
+#include "geometry/CSkin.h"
 
 #include <gtest/gtest.h>
 
@@ -8,20 +9,36 @@
 
 namespace
 {
+// A skin with one triangle's indices, which every chunk below shows.
+CSkin& TriangleSkin()
+{
+    static CSkin s_cSkin = []
+    {
+        CSkin cSkin;
+        cSkin.SetNumIndices(3);
+        return cSkin;
+    }();
+    return s_cSkin;
+}
+
 STreeGeometryChunk Chunk(int nMaterial)
 {
     STreeGeometryChunk sChunk;
     sChunk.m_nMaterial = nMaterial;
+    sChunk.m_pSkin = &TriangleSkin();
     return sChunk;
 }
 
 TEST(TreeGeometry, KeepsChunksStampedWithTheCurrentLevelAndCollisionRecordsInOrder)
 {
     CTreeGeometry cGeometry;
+    CSkin cSkin;
+    cSkin.SetNumIndices(3);
     STreeGeometryChunk sChunk;
+    sChunk.m_pSkin = &cSkin;
     sChunk.m_nLod = 7;
     cGeometry.AddChunk(sChunk);
-    cGeometry.m_nCurrentLod = 2;
+    cGeometry.m_sOptions.GatherLod = 2;
     cGeometry.AddChunk(sChunk);
     ASSERT_EQ(cGeometry.GetChunks().size(), 2u);
     EXPECT_EQ(cGeometry.GetChunks()[0].m_nLod, 0);
@@ -63,7 +80,7 @@ TEST(TreeGeometry, MaterialsComeFromTheGivenMapOrTheLibrary)
     for (const SCase& sCase : aCases)
     {
         SCOPED_TRACE(sCase.m_pName);
-        CTreeGeometry cGeometry(nullptr, sCase.m_pAssets);
+        CTreeGeometry cGeometry(nullptr, SExportOptions(), sCase.m_pAssets);
         // Unset materials are skipped; a material used twice is prepared once.
         for (int nMaterial : {4, -1, 9, 4})
         {

@@ -25,19 +25,13 @@ struct SFilled
 
 SFilled Fill(CFan& cFan, int nMode, const OrlBox3& cExtents)
 {
+    // Heights start at 0, so that a mode that must not fill them shows it.
     CWindStateMgr cManager(nMode);
-    CWindStateMgr::SConfigLegacy sLegacy;
-    sLegacy.m_fStrength = 0.25f;
-    CWindStateMgr::SConfigSdk sSdk;
-    sSdk.m_fStrength = 0.25f;
-    CWindStateMgr::SConfigVfx sVfx;
-    sVfx.m_fStrength = 0.25f;
-    cManager.Configure(sLegacy);
-    cManager.Configure(sSdk);
-    cManager.Configure(sVfx);
+    cManager.GetConfigLegacy().GlobalHeight = 0.0f;
+    cManager.GetConfigVfx().GlobalHeight = 0.0f;
     cFan.SetWindParameters(cManager, cExtents);
-    return {cManager.GetStrength(), cManager.GetConfigLegacy().m_fGlobalHeight,
-            cManager.GetConfigVfx().m_fHeight, cManager.GetConfigSdk().m_afBoundingBox[0],
+    return {cManager.GetStrength(), cManager.GetConfigLegacy().GlobalHeight,
+            cManager.GetConfigVfx().GlobalHeight, cManager.GetConfigSdk().m_afBoundingBox[0],
             cManager.GetConfigSdk().m_afBoundingBox[5]};
 }
 
@@ -97,7 +91,23 @@ TEST(Fan, TreeHeightFallsBackForEmptyExtentsAndStaysAboveZero)
 TEST(Fan, WithoutAStrengthSettingTheAppliedStrengthStays)
 {
     CFan cFan(nullptr);
-    EXPECT_FLOAT_EQ(Fill(cFan, CWindStateMgr::c_nModeVfx, OrlBox3()).m_fStrength, 0.25f);
+    CWindStateMgr cManager(CWindStateMgr::c_nModeVfx);
+    cManager.ForceStrength(0.25f);
+    cFan.SetWindParameters(cManager, OrlBox3());
+    EXPECT_FLOAT_EQ(cManager.GetStrength(), 0.25f);
+    EXPECT_FLOAT_EQ(cManager.GetCurrentStrength(), 0.25f);
+}
+
+TEST(Fan, TheFilledModeIsActiveAndTicked)
+{
+    CFan cFan(nullptr);
+    cFan.CreateProperty("Settings:Strength", ORL_REAL, true)->SetAsDouble(0.5);
+    CWindStateMgr cManager(CWindStateMgr::c_nModeVfx);
+    cFan.SetWindParameters(cManager, OrlBox3(OrlVec3(0, 0, 0), OrlVec3(1, 1, 20)));
+    EXPECT_TRUE(cManager.IsConfigured());
+    EXPECT_EQ(cManager.GetTime(), 0.0f);
+    // One over the tree's height.
+    EXPECT_FLOAT_EQ(cManager.GetShaderConstants()[4], 0.05f);
 }
 
 TEST(Fan, TheGamesModeTakesTheBoxAsItIs)

@@ -149,8 +149,8 @@ TEST_F(ForceExport, HandsTheMeshOfTheGatheredLevelOnlyWhenItBelongsToTheModel)
         m_cForce.GetMeshLevels()[0]->SetNumIndices(sCase.m_uiIndices);
 
         CTreeGeometry cGeometry;
-        cGeometry.m_bGroupingOnlySelected = sCase.m_bOnlySelected;
-        cGeometry.m_nCurrentLod = sCase.m_nLod;
+        cGeometry.m_sOptions.GroupingOnlySelected = sCase.m_bOnlySelected;
+        cGeometry.m_sOptions.GatherLod = sCase.m_nLod;
         m_cForce.GatherExportData(cGeometry);
         ASSERT_EQ(cGeometry.GetChunks().size(), sCase.m_bAdded ? 1u : 0u);
         if (sCase.m_bAdded)

@@ -77,11 +77,12 @@ TEST_F(DocumentContentsTest, ANewModelWritesTheHeaderItsOwnObjectsAndNoEmptyList
     pugi::xml_document cDoc;
     const pugi::xml_node cRoot = Root(cDoc, cXml);
     // A new model has its tree generator and start node, a light and a wind object, and nothing else.
-    EXPECT_EQ((std::vector<std::string>{"ThumbnailSize", "Thumbnail", "RecoverWindFromV8", "SceneUnitScale",
-                                        "Statistics", "TreeInfo", "CoreCollisionObjects",
-                                        "GenerateCollisionDialog8", "DrawFlags8", "QuickSaveSettings2", "Window",
-                                        "Light", "Fan", "Assets", "RuleScript", "Generators", "Nodes"}),
-              ChildNames(cRoot));
+    EXPECT_EQ(
+        (std::vector<std::string>{"ThumbnailSize", "Thumbnail", "RecoverWindFromV8", "SceneUnitScale",
+                                  "Statistics", "TreeInfo", "CoreCollisionObjects",
+                                  "GenerateCollisionDialog8", "DrawFlags8", "QuickSaveSettings2", "Window",
+                                  "Light", "Fan", "Assets", "RuleScript", "Generators", "Nodes"}),
+        ChildNames(cRoot));
     EXPECT_EQ(0, cRoot.child("ThumbnailSize").text().as_int(-1));
     EXPECT_STREQ("false", cRoot.child("RecoverWindFromV8").text().as_string());
     EXPECT_FLOAT_EQ(6.0f, cRoot.child("SceneUnitScale").text().as_float());
@@ -90,8 +91,8 @@ TEST_F(DocumentContentsTest, ANewModelWritesTheHeaderItsOwnObjectsAndNoEmptyList
 
 TEST_F(DocumentContentsTest, EveryKindOfObjectComesInItsListInTheFixedOrder)
 {
-    CGenerator* pChild =
-        CObjectManager::NewGenerator(&m_cModel, m_cModel.AddNodeTemplate(std::make_unique<dvtest::CTestNode>()));
+    CGenerator* pChild = CObjectManager::NewGenerator(
+        &m_cModel, m_cModel.AddNodeTemplate(std::make_unique<dvtest::CTestNode>()));
     ASSERT_NE(CObjectManager::NewLink(&m_cModel, m_cModel.GetTreeGenerator(), pChild), nullptr);
     ASSERT_NE(CObjectManager::NewForceObject(&m_cModel, CForceObject::FORCE_MAGNET), nullptr);
     ASSERT_NE(CObjectManager::NewForceObject(&m_cModel, CForceObject::FORCE_DIRECTION), nullptr);
@@ -108,11 +109,28 @@ TEST_F(DocumentContentsTest, EveryKindOfObjectComesInItsListInTheFixedOrder)
     Write(cXml, "not written while autosaving");
     pugi::xml_document cDoc;
     const pugi::xml_node cRoot = Root(cDoc, cXml);
-    EXPECT_EQ((std::vector<std::string>{"SmartSave", "RecoverWindFromV8", "SceneUnitScale", "Statistics",
-                                        "TreeInfo", "CoreCollisionObjects", "GenerateCollisionDialog8",
-                                        "DrawFlags8", "QuickSaveSettings2", "Window", "Light", "Fan", "Assets",
-                                        "RuleScript", "Forces", "Generators", "Links", "CollisionObjects",
-                                        "SceneCameras", "Projectors", "DVE", "Nodes"}),
+    EXPECT_EQ((std::vector<std::string>{"SmartSave",
+                                        "RecoverWindFromV8",
+                                        "SceneUnitScale",
+                                        "Statistics",
+                                        "TreeInfo",
+                                        "CoreCollisionObjects",
+                                        "GenerateCollisionDialog8",
+                                        "DrawFlags8",
+                                        "QuickSaveSettings2",
+                                        "Window",
+                                        "Light",
+                                        "Fan",
+                                        "Assets",
+                                        "RuleScript",
+                                        "Forces",
+                                        "Generators",
+                                        "Links",
+                                        "CollisionObjects",
+                                        "SceneCameras",
+                                        "Projectors",
+                                        "DVE",
+                                        "Nodes"}),
               ChildNames(cRoot));
     EXPECT_STREQ("true", cRoot.child("SmartSave").text().as_string());
     EXPECT_FLOAT_EQ(1.75f, cRoot.child("SceneUnitScale").text().as_float());

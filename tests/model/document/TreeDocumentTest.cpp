@@ -939,6 +939,7 @@ TEST(TreeDocumentFileTest, TheWindowIsNamedAfterTheFileWithoutItsFolder)
         cDocument.SetModified(sCase.bModified);
         cDocument.SetWindowName();
         EXPECT_EQ(sCase.szName, cDocument.GetWindowName()) << sCase.szPath;
+        EXPECT_EQ(sCase.szName, cDocument.GetName()) << "the document object bears the window name";
         EXPECT_EQ(sCase.szPath, cDocument.GetCurrentFilename());
     }
 }

@@ -55,7 +55,7 @@ TEST_F(StatsAndAnimationTest, StatisticsCountGeometryForcesAndHandTheTreeToTheWi
     EXPECT_EQ(m_cModel.m_sSelectedStats.m_uiGeometryForcePolygons, 4u);
     EXPECT_VEC3_NEAR(m_cModel.m_sStats.m_cExtents.m_vecMax, OrlVec3(11.0f, 2.0f, 3.0f), 1e-6f);
     EXPECT_FALSE(m_cModel.m_bStatsStale);
-    EXPECT_FLOAT_EQ(m_cModel.m_cWindStateMgr.GetConfigLegacy().m_fGlobalHeight, 3.0f);
+    EXPECT_FLOAT_EQ(m_cModel.m_cWindStateMgr.GetConfigLegacy().GlobalHeight, 3.0f);
     EXPECT_FLOAT_EQ(m_cModel.m_cWindStateMgr.GetStrength(), 0.5f);
 
     // Counted afresh, not added to the last count.
@@ -69,7 +69,7 @@ TEST_F(StatsAndAnimationTest, AnEmptyModelGivesTheWindTheDefaultHeight)
 {
     m_cModel.m_cWindStateMgr.SetMode(Dravolith::CWindStateMgr::c_nModeVfx);
     m_cModel.UpdateStats();
-    EXPECT_FLOAT_EQ(m_cModel.m_cWindStateMgr.GetConfigVfx().m_fHeight, CFan::c_fDefaultHeight);
+    EXPECT_FLOAT_EQ(m_cModel.m_cWindStateMgr.GetConfigVfx().GlobalHeight, CFan::c_fDefaultHeight);
 }
 
 TEST_F(StatsAndAnimationTest, AFinishedComputeHandsTheWindItsSettings)

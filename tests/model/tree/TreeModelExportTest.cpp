@@ -34,7 +34,14 @@ constexpr int c_nAoQuality = 2;
 class CMeshNode : public dvtest::CTestNode
 {
 public:
-    explicit CMeshNode(bool bBatched = false) : m_bBatched(bBatched) {}
+    // Each skin holds one triangle's indices: the compiled geometry drops empty chunks.
+    explicit CMeshNode(bool bBatched = false) : m_bBatched(bBatched)
+    {
+        for (CSkin& cSkin : m_acSkins)
+        {
+            cSkin.SetNumIndices(3);
+        }
+    }
     std::unique_ptr<CNode> Clone() const override { return std::make_unique<CMeshNode>(m_bBatched); }
     bool IsBatched() override { return m_bBatched; }
     void GatherExportData(CTreeGeometry& cGeometry) override
@@ -42,7 +49,7 @@ public:
         STreeGeometryChunk sChunk;
         sChunk.m_pNode = this;
         sChunk.m_pGenerator = GetGenerator();
-        sChunk.m_pSkin = &m_acSkins[cGeometry.m_nCurrentLod];
+        sChunk.m_pSkin = &m_acSkins[cGeometry.m_sOptions.GatherLod];
         cGeometry.AddChunk(sChunk);
     }
     // One bone of mass 1 under the parent's, the way kinds with bones add theirs: held by the node in an
@@ -175,9 +182,10 @@ TEST_F(ExportGathering, EveryGeneratorHandsItsSkinsForEachLevelGathered)
         SCOPED_TRACE(sCase.m_pName);
         g_vDrawLog.clear();
         m_cModel.SetNumLods(sCase.m_nModelLods);
-        CTreeGeometry cGeometry;
-        cGeometry.m_bGameExport = sCase.m_bGameExport;
-        cGeometry.m_nGroupingLod = sCase.m_nGroupingLod;
+        SExportOptions sOptions;
+        sOptions.GameMode = sCase.m_bGameExport;
+        sOptions.GroupingLod = sCase.m_nGroupingLod;
+        CTreeGeometry cGeometry(nullptr, sOptions);
         m_cModel.GatherExportData(cGeometry);
 
         const auto vOrder = LevelOrder();
@@ -212,8 +220,9 @@ TEST_F(ExportGathering, GroupedLevelsAreBuiltBeforeTheyAreGathered)
     m_cModel.m_sLodData.m_nNumLods = 3;
     m_cModel.SetNumLods(3);
     m_cModel.m_bLodsDirty = true;
-    CTreeGeometry cGeometry;
-    cGeometry.m_bGameExport = true;
+    SExportOptions sOptions;
+    sOptions.GameMode = true;
+    CTreeGeometry cGeometry(nullptr, sOptions);
     m_cModel.GatherExportData(cGeometry);
 
     EXPECT_FALSE(m_cModel.m_bLodsDirty);
@@ -227,8 +236,7 @@ TEST_F(ExportGathering, GroupedLevelsAreBuiltBeforeTheyAreGathered)
     m_cModel.SetNumLods(1);
     m_cModel.m_bLodsDirty = true;
     g_vDrawLog.clear();
-    CTreeGeometry cSingle;
-    cSingle.m_bGameExport = true;
+    CTreeGeometry cSingle(nullptr, sOptions);
     m_cModel.GatherExportData(cSingle);
     EXPECT_TRUE(m_cModel.m_bLodsDirty);
     EXPECT_EQ(Count(g_vDrawLog, "buffers 0 forced"), 0);
@@ -255,8 +263,9 @@ TEST_F(ExportGathering, ForceMeshesFollowTheGeneratorsOnEveryLevel)
     CForceObject* pIncluded = AddMeshForce(m_cModel, true);
     AddMeshForce(m_cModel, false);
     m_cModel.SetNumLods(2);
-    CTreeGeometry cGeometry;
-    cGeometry.m_bGameExport = true;
+    SExportOptions sOptions;
+    sOptions.GameMode = true;
+    CTreeGeometry cGeometry(nullptr, sOptions);
     m_cModel.GatherExportData(cGeometry);
 
     const auto& vChunks = cGeometry.GetChunks();
@@ -322,9 +331,10 @@ TEST_F(ExportGathering, CollisionObjectsBecomeRecordsInModelOrder)
         pObject->SetTranslation(sCase.m_vecPosition);
         pObject->SetRotation(sCase.m_vecRotation);
     }
-    CTreeGeometry cGeometry;
-    cGeometry.m_bGameExport = true;
-    cGeometry.m_nGroupingLod = 1;
+    SExportOptions sOptions;
+    sOptions.GameMode = true;
+    sOptions.GroupingLod = 1;
+    CTreeGeometry cGeometry(nullptr, sOptions);
     m_cModel.SetNumLods(3);
     m_cModel.GatherExportData(cGeometry);
 

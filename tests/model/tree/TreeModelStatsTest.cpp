@@ -53,6 +53,11 @@ TEST(ModelStats, ANewRecordAndAClearedOneHoldNoCounts)
     sStats.m_cExtents = OrlBox3(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(1.0f, 1.0f, 1.0f));
     sStats.Clear();
     ExpectCleared(sStats, "cleared");
+
+    // The empty box takes the first point it is extended by as both its corners.
+    sStats.m_cExtents.ExpandAround(OrlVec3(-2.0f, 3.0f, 0.5f));
+    EXPECT_EQ(sStats.m_cExtents.m_vecMin, OrlVec3(-2.0f, 3.0f, 0.5f));
+    EXPECT_EQ(sStats.m_cExtents.m_vecMax, OrlVec3(-2.0f, 3.0f, 0.5f));
 }
 
 // Two batched generators with batch nodes (Leaves: 100 triangles on stage 3; Twigs: 40 quads on stage 5)

@@ -289,13 +289,24 @@ TEST(TreeModel, ClearLeavesNoStartNode)
     CGenerator* pChild =
         CObjectManager::NewGenerator(&cModel, cModel.AddNodeTemplate(std::make_unique<CTestNode>()));
     ASSERT_NE(CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pChild), nullptr);
+    ASSERT_NE(CObjectManager::NewForceObject(&cModel, CForceObject::FORCE_MAGNET), nullptr);
+    ASSERT_NE(CObjectManager::NewCollisionObject(&cModel), nullptr);
+    ASSERT_NE(CObjectManager::NewCamera(&cModel), nullptr);
+    ASSERT_NE(CObjectManager::NewProjector(&cModel, CProjector::EType{}), nullptr);
+    const std::vector<CNode*> vTemplates = cModel.GetNodeTemplates();
     cModel.Clear(true, false);
 
     EXPECT_EQ(cModel.GetStartNode(), nullptr);
     EXPECT_TRUE(cModel.GetGenerators().empty());
     EXPECT_TRUE(cModel.GetLinks().empty());
+    EXPECT_TRUE(cModel.GetForceObjects().empty());
+    EXPECT_TRUE(cModel.GetCollisionObjects().empty());
     EXPECT_TRUE(cModel.GetChildren().empty());
     EXPECT_EQ(cModel.GetTreeGenerator(), nullptr);
+    // Scene cameras, projectors and the prototypes are not the document's objects: they stay.
+    EXPECT_EQ(cModel.GetSceneCameras().size(), 1u);
+    EXPECT_EQ(cModel.GetProjectors().size(), 1u);
+    EXPECT_EQ(cModel.GetNodeTemplates(), vTemplates);
     EXPECT_EQ(cModel.GetNodeTemplates().size(), CTreeModel::c_nNumNodeTemplates + 1u);
 
     // Without a start node a compute has nothing to walk.

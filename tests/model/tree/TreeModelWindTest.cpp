@@ -266,11 +266,11 @@ TEST_F(WindAnchorTest, EachModeGetsWhatItNeeds)
         // Configurations start from markers, so that a mode that must change nothing shows it.
         Mgr cFresh(nMode);
         Mgr::SConfigLegacy sLegacy;
-        sLegacy.m_fAnchorX = -7.0f;
+        sLegacy.MaxBranchLength = -7.0f;
         Mgr::SConfigSdk sSdk;
         sSdk.m_afBoundingBox[0] = -7.0f;
         Mgr::SConfigVfx sVfx;
-        sVfx.m_afAnchor[0] = -7.0f;
+        sVfx.MaxBranchLength[0] = -7.0f;
         cFresh.Configure(sLegacy);
         cFresh.Configure(sSdk);
         cFresh.Configure(sVfx);
@@ -286,13 +286,13 @@ TEST_F(WindAnchorTest, EachModeGetsWhatItNeeds)
 
         const Mgr& cMgr = m_cModel.m_cWindStateMgr;
         const bool bLegacy = nMode <= 5;
-        EXPECT_FLOAT_EQ(cMgr.GetConfigLegacy().m_fAnchorX, bLegacy ? 3.0f : -7.0f);
+        EXPECT_FLOAT_EQ(cMgr.GetConfigLegacy().MaxBranchLength, bLegacy ? 3.0f : -7.0f);
         if (bLegacy)
         {
             // The mean of (2, 4, 6) and (4, 0, 2).
-            EXPECT_FLOAT_EQ(cMgr.GetConfigLegacy().m_afSecondaryAnchor[0], 3.0f);
-            EXPECT_FLOAT_EQ(cMgr.GetConfigLegacy().m_afSecondaryAnchor[1], 2.0f);
-            EXPECT_FLOAT_EQ(cMgr.GetConfigLegacy().m_afSecondaryAnchor[2], 4.0f);
+            EXPECT_FLOAT_EQ(cMgr.GetConfigLegacy().FrondStyleBranchAnchorX, 3.0f);
+            EXPECT_FLOAT_EQ(cMgr.GetConfigLegacy().FrondStyleBranchAnchorY, 2.0f);
+            EXPECT_FLOAT_EQ(cMgr.GetConfigLegacy().FrondStyleBranchAnchorZ, 4.0f);
         }
         if (nMode == 6)
         {
@@ -311,12 +311,12 @@ TEST_F(WindAnchorTest, EachModeGetsWhatItNeeds)
             const float afAnchor[4] = {3.0f, 1.0f, 5.0f, 1.0f};
             for (int i = 0; i < 4; ++i)
             {
-                EXPECT_FLOAT_EQ(cMgr.GetConfigVfx().m_afAnchor[i], afAnchor[i]) << i;
+                EXPECT_FLOAT_EQ(cMgr.GetConfigVfx().MaxBranchLength[i], afAnchor[i]) << i;
             }
         }
         else
         {
-            EXPECT_FLOAT_EQ(cMgr.GetConfigVfx().m_afAnchor[0], -7.0f);
+            EXPECT_FLOAT_EQ(cMgr.GetConfigVfx().MaxBranchLength[0], -7.0f);
         }
     }
 }
@@ -338,7 +338,7 @@ TEST_F(WindAnchorTest, BatchNodesAddTheirRippleAndAnEmptyTreeAnchorsAtOne)
     m_cModel.m_cWindStateMgr.SetMode(7);
     m_cModel.ComputeWindAnchor();
     EXPECT_VEC4_NEAR(m_cModel.m_vWindAnchor, OrlVec4(1.0f, 1.0f, 1.0f, 1.0f), 0.0f);
-    for (float fValue : m_cModel.m_cWindStateMgr.GetConfigVfx().m_afAnchor)
+    for (float fValue : m_cModel.m_cWindStateMgr.GetConfigVfx().MaxBranchLength)
     {
         EXPECT_FLOAT_EQ(fValue, 1.0f);
     }
@@ -388,9 +388,9 @@ TEST_F(WindAnchorTest, WindIsOnOnlyWhenTheWindObjectIsEnabledAndTheTimelineDoesN
 TEST_F(WindAnchorTest, StrengthComesFromTheTimelineCurveOrTheManager)
 {
     Dravolith::CWindStateMgr::SConfigVfx sVfx;
-    sVfx.m_fStrength = 0.4f;
     m_cModel.m_cWindStateMgr.SetMode(7);
     m_cModel.m_cWindStateMgr.Configure(sVfx);
+    m_cModel.m_cWindStateMgr.SetStrength(0.4f);
     m_cModel.GetWindCurve()->AllocateProfileSpline()->SelectPreset(OrlBezierSpline::PRESET_LINEAR_GROWTH);
 
     struct SCase
@@ -416,7 +416,7 @@ TEST_F(WindAnchorTest, StrengthComesFromTheTimelineCurveOrTheManager)
 
 TEST_F(WindAnchorTest, ARecordingStartsAfterThePrerollAndRunsOnItsOwnClock)
 {
-    m_cModel.m_cWindStateMgr.Advance(12.0f);
+    m_cModel.m_cWindStateMgr.Tick(12.0f, true);
     m_cModel.RecordBegin();
     EXPECT_TRUE(m_cModel.m_bRecording);
     EXPECT_TRUE(m_cModel.m_bRecordingWind);

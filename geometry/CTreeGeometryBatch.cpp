@@ -1,0 +1,684 @@
+// Batching: the chunks of a compiled geometry sorted into the batch tree, their polygons and vertices
+// merged into batches.
+
+#include "geometry/CTreeGeometry.h"
+
+#include "framework/OrlDisplayObject.h"
+#include "framework/OrlSysApp.h"
+#include "geometry/CSkin.h"
+#include "geometry/SkinParallel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace
+{
+bool IsLeaf(int eType)
+{
+    return eType == GEOMETRY_LEAVES || eType == GEOMETRY_CAMERA_FACING_LEAVES;
+}
+
+const std::string& NameOf(const OrlDisplayObject* pObject)
+{
+    static const std::string s_strNone = "UNKNOWN";
+    return pObject != nullptr ? pObject->GetName() : s_strNone;
+}
+
+STreeGeometryBatch* AppendChild(STreeGeometryBatch* pParent, const std::string& strName)
+{
+    auto* pChild = new STreeGeometryBatch;
+    pChild->m_strName = strName;
+    pParent->m_vecChildren.push_back(pChild);
+    return pChild;
+}
+
+constexpr float c_fDegenerate = 1e-9f;
+
+// The squared length of normalised a x normalised b, compared with the degenerate limit without the
+// two square roots: |a x b|^2 against the limit times |a|^2 |b|^2. A zero edge is degenerate.
+bool IsDegenerate(const OrlVec3& a, const OrlVec3& b)
+{
+    const float fLengths = a.LengthSquared() * b.LengthSquared();
+    return !(a.Cross(b).LengthSquared() > c_fDegenerate * fLengths) || fLengths == 0.0f;
+}
+} // namespace
+
+std::string FindUniqueName(const std::string& strName, std::set<std::string>& setNames)
+{
+    std::string strClean = strName;
+    std::replace(strClean.begin(), strClean.end(), ' ', '_');
+    if (setNames.insert(strClean).second)
+        return strClean;
+    std::string strBase = strClean;
+    while (!strBase.empty() &&
+           (std::isdigit(static_cast<unsigned char>(strBase.back())) || strBase.back() == '_'))
+        strBase.pop_back();
+    for (int n = 2;; ++n)
+    {
+        std::string strCandidate = strBase + "_" + std::to_string(n);
+        if (setNames.insert(strCandidate).second)
+            return strCandidate;
+    }
+}
+
+int CTreeGeometry::WindRow(Dravolith::EWindMode eMode)
+{
+    switch (eMode)
+    {
+        case Dravolith::LEGACY_BEST:
+            return 4;
+        case Dravolith::LEGACY_BETTER:
+            return 3;
+        case Dravolith::LEGACY_FAST:
+            return 2;
+        case Dravolith::LEGACY_FASTEST:
+            return 1;
+        case Dravolith::LEGACY_PALM:
+            return 5;
+        default:
+            return 0;
+    }
+}
+
+int CTreeGeometry::ComputeWindGeometryType(const STreeGeometryChunk& sChunk, int nWindRow) const
+{
+    const int eType = sChunk.m_eGeometryType;
+    if (eType == GEOMETRY_CAMERA_FACING_LEAVES)
+        return WIND_GEOMETRY_CAMERA_FACING_LEAVES;
+    if (eType == GEOMETRY_LEAVES)
+    {
+        if (nWindRow >= 2)
+            return WIND_GEOMETRY_LEAVES;
+        const bool bSmoothLod = (m_sOptions.GroupingLod == SExportOptions::GROUPING_LOD_ALL ||
+                                 m_sOptions.GroupingLod == SExportOptions::GROUPING_LOD_WITH_BILLBOARD) &&
+                                !m_sOptions.AtlasMaterialIgnoreSmoothLOD && m_nModelLodCount > 1;
+        return bSmoothLod ? WIND_GEOMETRY_LEAVES : WIND_GEOMETRY_BRANCHES;
+    }
+    // Palm wind moves every other kind as a frond.
+    return nWindRow == 5 ? WIND_GEOMETRY_FRONDS : WIND_GEOMETRY_BRANCHES;
+}
+
+int STreeGeometryBatch::FirstMaterial() const
+{
+    if (!m_mapPolygons.empty())
+        return static_cast<int>(m_mapPolygons.begin()->first);
+    if (!m_mapLeafReferences.empty())
+        return static_cast<int>(m_mapLeafReferences.begin()->first);
+    return -1;
+}
+
+int STreeGeometryBatch::CountBatches() const
+{
+    int nCount = 0;
+    std::vector<const STreeGeometryBatch*> vStack{this};
+    while (!vStack.empty())
+    {
+        const STreeGeometryBatch* pBatch = vStack.back();
+        vStack.pop_back();
+        ++nCount;
+        for (const STreeGeometryBatch* pChild : pBatch->m_vecChildren)
+            vStack.push_back(pChild);
+    }
+    return nCount;
+}
+
+void CTreeGeometry::RecomputeBatchCount()
+{
+    m_nBatchCounter = m_sRootBatch.CountBatches();
+}
+
+void CTreeGeometry::Batch()
+{
+    m_setBatchNames.clear();
+    const SExportOptions& o = m_sOptions;
+    const int G = o.Grouping;
+    const int L = o.GroupingHierarchyLevel;
+    const bool bGame = o.GameMode;
+    const int nWindRow = WindRow(m_eLayoutWindMode);
+    for (STreeGeometryChunk& c : m_vecChunks)
+    {
+        STreeGeometryBatch* pTarget = &m_sRootBatch;
+        if (bGame)
+        {
+            const int nLod = std::max(c.m_nLod, 0);
+            while (nLod >= static_cast<int>(m_sRootBatch.m_vecChildren.size()))
+            {
+                const int nNext = static_cast<int>(m_sRootBatch.m_vecChildren.size());
+                char acName[64];
+                if (o.FBXRootObject != 0)
+                    std::snprintf(acName, sizeof(acName), "LOD%d", nNext);
+                else
+                    std::snprintf(acName, sizeof(acName), "_LOD%d", nNext);
+                AppendChild(&m_sRootBatch, o.FBXRootObject != 0 ? acName : m_sRootBatch.m_strName + acName);
+            }
+            pTarget = m_sRootBatch.m_vecChildren[static_cast<std::size_t>(nLod)];
+        }
+        bool bHierarchy = false;
+        bool bGroupBelow = true;
+        if (G == SExportOptions::GROUPING_WIND_GEOMETRY_TYPE)
+        {
+            bGroupBelow = false;
+            if (L != 0)
+            {
+                bHierarchy = bGame && L > 0;
+            }
+            else
+            {
+                const int eWind = ComputeWindGeometryType(c, nWindRow);
+                STreeGeometryBatch* pFound = nullptr;
+                for (STreeGeometryBatch* pChild : pTarget->m_vecChildren)
+                {
+                    if (pChild->m_eWindGeometryType == eWind)
+                    {
+                        pFound = pChild;
+                        break;
+                    }
+                }
+                if (pFound == nullptr)
+                {
+                    const char* pLabel = WindGeometryTypeLabel(eWind);
+                    pFound = AppendChild(pTarget, pLabel != nullptr ? pLabel : "");
+                    pFound->m_eWindGeometryType = eWind;
+                }
+                pTarget = pFound;
+            }
+        }
+        else
+        {
+            bHierarchy = G == SExportOptions::GROUPING_HIERARCHY || (bGame && L > 0);
+        }
+
+        if (bHierarchy)
+        {
+            if (c.m_pGenerator == nullptr)
+            {
+                if (G == SExportOptions::GROUPING_HIERARCHY && L < 1)
+                {
+                    bGroupBelow = false;
+                }
+                else
+                {
+                    pTarget = AppendChild(pTarget, FindUniqueName(NameOf(c.m_pObject), m_setBatchNames));
+                    pTarget->m_pHierarchyKey = c.m_pObject;
+                }
+            }
+            else
+            {
+                std::vector<CNode*> vChain{c.m_pNode};
+                if (m_pHierarchy != nullptr && c.m_pNode != nullptr && !m_pHierarchy->IsStartNode(c.m_pNode))
+                {
+                    CNode* pParent =
+                        c.m_pParentNode != nullptr ? c.m_pParentNode : m_pHierarchy->GetParentNode(c.m_pNode);
+                    // A guard against cycles: no tree is deeper than its node count.
+                    for (int nGuard = 0; pParent != nullptr && nGuard < 100000; ++nGuard)
+                    {
+                        vChain.insert(vChain.begin(), pParent);
+                        if (m_pHierarchy->IsStartNode(pParent))
+                            break;
+                        pParent = m_pHierarchy->GetParentNode(pParent);
+                    }
+                }
+                if (!vChain.empty() && m_pHierarchy != nullptr && vChain.front() != nullptr &&
+                    m_pHierarchy->IsStartNode(vChain.front()))
+                    vChain.erase(vChain.begin());
+                while (!vChain.empty() && static_cast<int>(vChain.size()) > L)
+                    vChain.pop_back();
+                for (std::size_t i = 0; i < vChain.size(); ++i)
+                {
+                    CNode* e = vChain[i];
+                    const bool bDeepest = o.IncludeVertexBlends == SExportOptions::VERTEX_BLENDS_SEPARATE &&
+                                          i + 1 == vChain.size();
+                    STreeGeometryBatch* pFound = nullptr;
+                    std::string strRemembered;
+                    for (STreeGeometryBatch* pChild : pTarget->m_vecChildren)
+                    {
+                        if (pChild->m_pHierarchyKey != e)
+                            continue;
+                        if (!bDeepest || pChild->m_vecChunks.empty() ||
+                            pChild->m_vecChunks.front()->m_bBlend == c.m_bBlend)
+                        {
+                            pFound = pChild;
+                            break;
+                        }
+                        strRemembered = pChild->m_strName;
+                    }
+                    if (pFound == nullptr)
+                    {
+                        std::string strName =
+                            !strRemembered.empty()
+                                ? strRemembered
+                                : (m_pHierarchy != nullptr ? m_pHierarchy->GetGeneratorName(c.m_pGenerator)
+                                                           : std::string("UNKNOWN"));
+                        if (bDeepest && c.m_bBlend)
+                            strName += "_Blend";
+                        pFound = AppendChild(pTarget, FindUniqueName(strName, m_setBatchNames));
+                        pFound->m_pHierarchyKey = e;
+                    }
+                    pTarget = pFound;
+                }
+                if (pTarget->m_pHierarchyKey == nullptr)
+                    pTarget->m_pHierarchyKey = c.m_pNode;
+            }
+        }
+        else if (G == SExportOptions::GROUPING_WIND_GEOMETRY_TYPE)
+        {
+            bGroupBelow = false;
+        }
+
+        if (bGroupBelow)
+        {
+            const bool bSeparate = o.IncludeVertexBlends == SExportOptions::VERTEX_BLENDS_SEPARATE;
+            const std::string strBlend = bSeparate && c.m_bBlend ? "_Blend" : "";
+            if (G == SExportOptions::GROUPING_MATERIAL)
+            {
+                const int m = KnownMaterial(c.m_nMaterial);
+                STreeGeometryBatch* pFound = nullptr;
+                for (STreeGeometryBatch* pChild : pTarget->m_vecChildren)
+                {
+                    if (pChild->FirstMaterial() != m)
+                        continue;
+                    if (!bSeparate || (IsLeaf(c.m_eGeometryType) && o.IncludeLeafReferences) ||
+                        pChild->m_vecChunks.empty() || pChild->m_vecChunks.front()->m_bBlend == c.m_bBlend)
+                    {
+                        pFound = pChild;
+                        break;
+                    }
+                }
+                if (pFound == nullptr)
+                {
+                    CAssets::SMaterial& sMaterial = m_mapMaterials[m];
+                    std::string strName = sMaterial.m_strName;
+                    if (strName.size() > 3)
+                        strName.resize(strName.size() - 4);
+                    pFound = AppendChild(pTarget, FindUniqueName(strName + strBlend, m_setBatchNames));
+                }
+                pTarget = pFound;
+            }
+            else if (G == SExportOptions::GROUPING_GEOMETRY_TYPE)
+            {
+                const char* pLabel = GeometryTypeLabel(c.m_eGeometryType);
+                const std::string strName = std::string(pLabel != nullptr ? pLabel : "") + strBlend;
+                STreeGeometryBatch* pFound = nullptr;
+                for (STreeGeometryBatch* pChild : pTarget->m_vecChildren)
+                {
+                    if (pChild->m_strName == strName)
+                    {
+                        pFound = pChild;
+                        break;
+                    }
+                }
+                pTarget = pFound != nullptr ? pFound : AppendChild(pTarget, strName);
+            }
+            else if (G == SExportOptions::GROUPING_GENERATOR)
+            {
+                STreeGeometryBatch* pFound = nullptr;
+                for (STreeGeometryBatch* pChild : pTarget->m_vecChildren)
+                {
+                    if (pChild->m_pGroupKey == c.m_pGenerator)
+                    {
+                        pFound = pChild;
+                        break;
+                    }
+                }
+                if (pFound == nullptr)
+                {
+                    const std::string strName = c.m_pGenerator != nullptr && m_pHierarchy != nullptr
+                                                    ? m_pHierarchy->GetGeneratorName(c.m_pGenerator)
+                                                    : std::string("UNKNOWN");
+                    pFound = AppendChild(pTarget, strName);
+                    pFound->m_pGroupKey = c.m_pGenerator;
+                }
+                pTarget = pFound;
+            }
+        }
+        AddChunkToTarget(c, pTarget);
+    }
+}
+
+void CTreeGeometry::AddChunkToTarget(STreeGeometryChunk& c, STreeGeometryBatch* pTarget)
+{
+    const SExportOptions& o = m_sOptions;
+    if (o.IncludeBranchSpines &&
+        (c.m_eGeometryType == GEOMETRY_BRANCHES || c.m_eGeometryType == GEOMETRY_SUBDIV_BRANCHES) &&
+        o.Grouping == SExportOptions::GROUPING_HIERARCHY)
+        pTarget->AddSpine(c.m_pSpine);
+    if (o.IncludeLeafReferences && IsLeaf(c.m_eGeometryType))
+    {
+        ++pTarget->m_nLeafReferences;
+        int m = KnownMaterial(c.m_nMaterial);
+        if (o.GameMode && m >= 0 && m_mapAtlasedMaterials.count(static_cast<std::uint32_t>(m)) != 0)
+        {
+            const auto it = m_mapMaterialRemap.find(m);
+            if (it != m_mapMaterialRemap.end())
+                m = it->second;
+        }
+        pTarget->m_mapLeafReferences[static_cast<std::uint32_t>(m)].push_back(&c);
+    }
+    else
+    {
+        pTarget->AddChunk(&c, this);
+    }
+    pTarget->m_vecChunks.push_back(&c);
+}
+
+void STreeGeometryBatch::AddChunk(STreeGeometryChunk* pChunk, CTreeGeometry* pGeometry)
+{
+    const STreeGeometryChunk& ch = *pChunk;
+    const SExportOptions& o = pGeometry->m_sOptions;
+    const bool bSecondPass = o.IncludeVertexBlends != SExportOptions::VERTEX_BLENDS_EXCLUDE &&
+                             ch.m_eGeometryType == GEOMETRY_BRANCHES && ch.m_pBlendSkin != nullptr;
+    const std::size_t uiFirstNewVertex = m_vecVertices.size();
+    for (int nPass = 0; nPass < (bSecondPass ? 2 : 1); ++nPass)
+    {
+        CSkin* pSkin = nPass == 0 ? ch.m_pSkin : ch.m_pBlendSkin;
+        if (pSkin == nullptr)
+            continue;
+        pSkin->ProcessPositionOffsetsForEngine();
+        pSkin->CopyAmbientOcclusionFromTreeBuffer(
+            OrlVec4(pGeometry->m_afAmbientOcclusion[0], pGeometry->m_afAmbientOcclusion[1],
+                    pGeometry->m_afAmbientOcclusion[2], pGeometry->m_afAmbientOcclusion[3]),
+            OrlVec4(pGeometry->m_afGroundEffect[0], pGeometry->m_afGroundEffect[1],
+                    pGeometry->m_afGroundEffect[2], pGeometry->m_afGroundEffect[3]));
+
+        const unsigned int* pIndices = nullptr;
+        int nFirst = 0;
+        int nEnd = 0;
+        int nCorners = 3;
+        const unsigned int uiQuadCount = pSkin->GetNumQuadIndices();
+        const unsigned int uiTriCount = pSkin->GetNumIndices();
+        auto fnClamp = [](int nA, int nB, unsigned int uiCount, int& nOutFirst, int& nOutEnd)
+        {
+            const int nCount = static_cast<int>(std::min<unsigned int>(uiCount, 0x7FFFFFFFu));
+            if (nA < 0)
+            {
+                nA = 0;
+                nB = nCount;
+            }
+            nOutFirst = std::clamp(nA, 0, nCount);
+            nOutEnd = std::clamp(nB, nOutFirst, nCount);
+        };
+        if (uiQuadCount > 0)
+        {
+            if (nPass == 0)
+                fnClamp(ch.m_nFirstQuadIndex, ch.m_nEndQuadIndex, uiQuadCount, nFirst, nEnd);
+            else
+                fnClamp(0, static_cast<int>(uiQuadCount), uiQuadCount, nFirst, nEnd);
+            pIndices = pSkin->GetQuadIndices();
+            nCorners = 4;
+            if (nEnd <= nFirst && nPass == 0)
+            {
+                fnClamp(ch.m_nFirstTriangleIndex, ch.m_nEndTriangleIndex, uiTriCount, nFirst, nEnd);
+                pIndices = pSkin->GetIndices();
+                nCorners = 3;
+            }
+        }
+        else
+        {
+            if (nPass == 0)
+                fnClamp(ch.m_nFirstTriangleIndex, ch.m_nEndTriangleIndex, uiTriCount, nFirst, nEnd);
+            else
+                fnClamp(0, static_cast<int>(uiTriCount), uiTriCount, nFirst, nEnd);
+            pIndices = pSkin->GetIndices();
+        }
+        if (pIndices == nullptr)
+            continue;
+
+        const CSkinVertex* pVertices = pSkin->GetVertices();
+        const unsigned int uiVertexCount = pSkin->GetNumVertices();
+        if (nPass == 0 && o.Grouping == SExportOptions::GROUPING_HIERARCHY && !o.GameMode &&
+            m_nPolygons == 0 && uiVertexCount > 0)
+        {
+            m_vecPivot = pSkin->GetAnchor();
+            if (IsLeaf(ch.m_eGeometryType) && nEnd > nFirst && pIndices[nFirst] < uiVertexCount)
+                m_vecPivot += pVertices[pIndices[nFirst]].m_vecAnchor;
+        }
+
+        int nMaterial = nPass == 0 ? ch.m_nMaterial : ch.m_nBlendMaterial;
+        const bool bTwoSided = pGeometry->IsTwoSided(nMaterial >= 1000 ? nMaterial % 1000 : nMaterial);
+        if (o.GameMode && nMaterial >= 0 &&
+            pGeometry->m_mapAtlasedMaterials.count(static_cast<std::uint32_t>(nMaterial)) != 0)
+        {
+            const auto it = pGeometry->m_mapMaterialRemap.find(nMaterial);
+            if (it != pGeometry->m_mapMaterialRemap.end())
+                nMaterial = it->second;
+        }
+        std::vector<SPolygon>& vPolygons = m_mapPolygons[static_cast<std::uint32_t>(nMaterial)];
+        std::vector<std::uint32_t> vVertexMap(uiVertexCount, c_uiNone);
+        // Geometric growth: a batch that receives many chunks must not reallocate once per chunk.
+        const std::size_t uiNeeded =
+            m_vecVertices.size() +
+            std::min<std::size_t>(uiVertexCount, static_cast<std::size_t>(nEnd - nFirst));
+        if (uiNeeded > m_vecVertices.capacity())
+            m_vecVertices.reserve(std::max(uiNeeded, 2 * m_vecVertices.capacity()));
+        const std::size_t uiPolygonsNeeded =
+            vPolygons.size() + static_cast<std::size_t>(nEnd - nFirst) / 3 * 2;
+        if (uiPolygonsNeeded > vPolygons.capacity())
+            vPolygons.reserve(std::max(uiPolygonsNeeded, 2 * vPolygons.capacity()));
+        const bool bWithoutLightmap = !o.IncludeLightmapUVs;
+        const Dravolith::EWindMode eWind = pGeometry->GetLayoutWindMode();
+        auto fnVertex = [&](unsigned int i)
+        { return AddVertex(i, pSkin, pChunk, vVertexMap, eWind, bTwoSided, bWithoutLightmap); };
+        auto fnTriangle = [&](unsigned int a, unsigned int b, unsigned int c)
+        {
+            SPolygon sPolygon;
+            sPolygon.m_auiVertices[0] = fnVertex(a);
+            sPolygon.m_auiVertices[1] = fnVertex(b);
+            sPolygon.m_auiVertices[2] = fnVertex(c);
+            vPolygons.push_back(sPolygon);
+            ++m_nTriangles;
+            ++m_nPolygons;
+        };
+        int nDropped = 0;
+        for (int k = nFirst; k + nCorners <= nEnd; k += nCorners)
+        {
+            const unsigned int* pCorner = pIndices + k;
+            bool bInside = true;
+            for (int j = 0; j < nCorners; ++j)
+                bInside = bInside && pCorner[j] < uiVertexCount;
+            if (!bInside)
+            {
+                ++nDropped;
+                continue;
+            }
+            const OrlVec3& pa = pVertices[pCorner[0]].m_vecPosition;
+            const OrlVec3& pb = pVertices[pCorner[1]].m_vecPosition;
+            const OrlVec3& pc = pVertices[pCorner[2]].m_vecPosition;
+            if (nCorners == 3)
+            {
+                if (!IsDegenerate(pa - pb, pa - pc))
+                    fnTriangle(pCorner[0], pCorner[1], pCorner[2]);
+                continue;
+            }
+            const OrlVec3& pd = pVertices[pCorner[3]].m_vecPosition;
+            const bool bFirstDegenerate = IsDegenerate(pb - pa, pc - pa);
+            const bool bSecondDegenerate = IsDegenerate(pc - pa, pd - pa);
+            if (bFirstDegenerate || bSecondDegenerate)
+            {
+                if (!bFirstDegenerate)
+                    fnTriangle(pCorner[0], pCorner[1], pCorner[2]);
+                else if (!bSecondDegenerate)
+                    fnTriangle(pCorner[0], pCorner[2], pCorner[3]);
+            }
+            else if (!o.GameMode)
+            {
+                SPolygon sPolygon;
+                for (int j = 0; j < 4; ++j)
+                    sPolygon.m_auiVertices[j] = fnVertex(pCorner[j]);
+                vPolygons.push_back(sPolygon);
+                ++m_nQuads;
+                ++m_nPolygons;
+            }
+            else
+            {
+                fnTriangle(pCorner[0], pCorner[1], pCorner[2]);
+                fnTriangle(pCorner[0], pCorner[2], pCorner[3]);
+            }
+        }
+        if (nDropped > 0 && OrlSysApp::m_pOrlSysApp != nullptr)
+            OrlSysApp::m_pOrlSysApp->PrintToConsole("<warning>Export: %d polygon(s) of a mesh name vertices "
+                                                    "it does not have and were left out.\n",
+                                                    nDropped);
+    }
+
+    if (ch.m_eGeometryType == GEOMETRY_MESHES && ch.m_pObject != nullptr)
+    {
+        const OrlMatrix4 mtxComposite = ch.m_pObject->GetCompositeTransform();
+        OrlMatrix3 mtxRotation;
+        mtxRotation.Rotate(ch.m_pObject->GetRotation());
+        const OrlVec3 vecScale = ch.m_pObject->GetScale();
+        OrlMatrix3 mtxScaled = mtxRotation;
+        for (int nColumn = 0; nColumn < 3; ++nColumn)
+            mtxScaled.SetColumn(nColumn, mtxRotation.Column(nColumn) * vecScale[nColumn]);
+        for (std::size_t i = uiFirstNewVertex; i < m_vecVertices.size(); ++i)
+        {
+            SExportVertex& v = m_vecVertices[i];
+            v.m_vecAnchor = mtxComposite * v.m_vecAnchor;
+            v.m_vecOffset = mtxScaled * v.m_vecOffset;
+            for (OrlVec3* pDirection : {&v.m_vecNormal, &v.m_vecBinormal, &v.m_vecTangent})
+            {
+                *pDirection = mtxRotation * *pDirection;
+                pDirection->Normalize();
+            }
+        }
+    }
+}
+
+std::uint32_t STreeGeometryBatch::AddVertex(std::uint32_t uiIndex, const CSkin* pSkin,
+                                            const STreeGeometryChunk* pChunk,
+                                            std::vector<std::uint32_t>& vVertexMap,
+                                            Dravolith::EWindMode eWindMode, bool bTwoSided,
+                                            bool bWithoutLightmap)
+{
+    if (vVertexMap[uiIndex] != c_uiNone)
+        return vVertexMap[uiIndex];
+    const std::uint32_t uiResult = static_cast<std::uint32_t>(m_vecVertices.size());
+    vVertexMap[uiIndex] = uiResult;
+
+    const CSkinVertex& s = pSkin->GetVertices()[uiIndex];
+    const CSkinVertexExtra* pExtra = pSkin->GetExtras() != nullptr ? &pSkin->GetExtras()[uiIndex] : nullptr;
+    SExportVertex v;
+    v.m_vecAnchor = s.m_vecAnchor;
+    v.m_vecOffset = s.m_vecPosition - s.m_vecAnchor;
+    v.m_vecLodOffset = s.m_vecLodPosition - s.m_vecAnchor;
+    v.m_vecNormal = s.m_vecNormal;
+    v.m_vecBinormal = s.m_vecBinormal;
+    v.m_vecTangent = s.m_vecTangent;
+    v.m_fAmbientOcclusion = s.m_fPositionW;
+    v.m_vecTexCoord = OrlVec2(s.m_fU, s.m_fV) + pChunk->m_vecTexCoordOffset;
+    if (pExtra != nullptr)
+    {
+        if (!bWithoutLightmap)
+            v.m_vecLightmapTexCoord = OrlVec2(pExtra->m_afExtraTexCoords[0], pExtra->m_afExtraTexCoords[1]);
+        v.m_vecExtraPosition = pExtra->m_vecVelocity;
+        v.m_nBoneId = pExtra->m_uiBoneID;
+    }
+
+    const float* w = s.m_sWindData.m_afData;
+    float* out = v.m_afWind;
+    if (eWindMode == Dravolith::VFX)
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            out[k] = w[3 * k];
+            out[4 + k] = w[3 * k + 1];
+            out[8 + k] = w[3 * k + 2];
+        }
+        out[12] = s.m_fWindExtraX;
+        out[13] = s.m_fWindExtraY;
+        out[14] = s.m_fWindExtraZ;
+        out[15] = s.m_fBinormalW;
+    }
+    else if (eWindMode == Dravolith::SDK)
+    {
+        const OrlVec3 vecDir1 = UnpackNormalizedFloat(w[8]);
+        const OrlVec3 vecDir2 = UnpackNormalizedFloat(w[9]);
+        const float afBlock[16] = {
+            w[0], w[1],      w[2],      vecDir1.x, vecDir1.y, vecDir1.z,       w[3], w[4], w[5],
+            w[6], vecDir2.x, vecDir2.y, vecDir2.z, w[7],      s.m_fWindExtraX, 0.0f};
+        std::copy(afBlock, afBlock + 16, out);
+    }
+    else
+    {
+        const OrlVec3 vecZ = UnpackNormalizedFloat(s.m_fWindExtraX);
+        const OrlVec3 vecW = UnpackNormalizedFloat(s.m_fWindExtraY);
+        const OrlVec3 vecA = UnpackNormalizedFloat(s.m_fWindExtraZ);
+        const float afBlock[16] = {w[0],
+                                   w[1],
+                                   w[2],
+                                   w[3],
+                                   vecZ.x,
+                                   vecZ.y,
+                                   vecZ.z,
+                                   s.m_fWindExtraZ,
+                                   s.m_fWindExtraY,
+                                   s.m_fWindExtraX,
+                                   vecW.x,
+                                   vecW.y,
+                                   vecW.z,
+                                   vecA.x,
+                                   vecA.y,
+                                   vecA.z};
+        std::copy(afBlock, afBlock + 16, out);
+    }
+
+    v.m_fVertexAlpha = std::clamp(s.m_fLodValue, 0.0f, 1.0f);
+    v.m_vecVertexColor =
+        OrlVec3(s.m_aucColor[0] / 255.0f, s.m_aucColor[1] / 255.0f, s.m_aucColor[2] / 255.0f);
+    v.m_fOne = 1.0f;
+    v.m_sObjectId = SChunkIdentity::Of(*pChunk);
+    v.m_eChunkGeometryType = static_cast<std::uint8_t>(pChunk->m_eGeometryType);
+    v.m_bWindLeaf2 = pChunk->m_bWindLeaf2 ? 1 : 0;
+    v.m_bTwoSided = bTwoSided ? 1 : 0;
+    m_vecVertices.push_back(v);
+    return uiResult;
+}
+
+void STreeGeometryBatch::AddSpine(const std::vector<SChunkSpineSample>* pSpine)
+{
+    if (pSpine == nullptr || !m_vecSpine.empty())
+        return;
+    m_vecSpine.resize(pSpine->size());
+    dvskin::ParallelFor(pSpine->size(),
+                        [&](std::size_t k)
+                        {
+                            const SChunkSpineSample& s = (*pSpine)[k];
+                            float* out = m_vecSpine[k].m_afValues;
+                            out[0] = s.m_vecPosition.x;
+                            out[1] = s.m_vecPosition.y;
+                            out[2] = s.m_vecPosition.z;
+                            out[3] = out[4] = out[5] = 0.0f;
+                            out[6] = s.m_fRadius;
+                            const float* w = s.m_sWindData.m_afData;
+                            for (int j = 0; j < 4; ++j)
+                            {
+                                out[7 + j] = w[3 * j];
+                                out[11 + j] = w[3 * j + 1];
+                                out[15 + j] = w[3 * j + 2];
+                            }
+                        });
+}
+
+STreeGeometryBatch::~STreeGeometryBatch()
+{
+    Clear();
+}
+
+void STreeGeometryBatch::Clear()
+{
+    for (STreeGeometryBatch* pChild : m_vecChildren)
+        delete pChild;
+    m_vecChildren.clear();
+    m_vecChunks.clear();
+    m_vecVertices.clear();
+    m_vecPoints.clear();
+    m_vecSpine.clear();
+    m_mapPolygons.clear();
+    m_mapLeafReferences.clear();
+    m_vecPivot = OrlVec3(0.0f, 0.0f, 0.0f);
+    m_vecPivotRelative = OrlVec3(0.0f, 0.0f, 0.0f);
+    m_nQuads = m_nTriangles = m_nPolygons = m_nLeafReferences = 0;
+    m_pHierarchyKey = nullptr;
+    m_boxExtents.MakeEmpty();
+    m_boxTotalExtents.MakeEmpty();
+}

@@ -1,0 +1,226 @@
+// Batch preprocessing for export: numbering, finished occlusion, welded points, V and winding flips,
+// polygon order, pivots and extents.
+
+#include "geometry/CTreeGeometry.h"
+
+#include "geometry/SkinParallel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+
+namespace
+{
+bool CountsAsTransparent(const STreeGeometryBatch& sBatch, const STreeGeometryBatch::SPolygon& sPolygon)
+{
+    const int nCorners = sPolygon.IsTriangle() ? 3 : 4;
+    const std::size_t uiCount = sBatch.m_vecVertices.size();
+    for (int k = 0; k < nCorners; ++k)
+    {
+        const std::uint32_t uiVertex = sPolygon.m_auiVertices[k];
+        if (uiVertex < uiCount && sBatch.m_vecVertices[uiVertex].m_fVertexAlpha < 1.0f)
+            return true;
+    }
+    return false;
+}
+
+// Weld keys are equal when identities and positions are (positions compared as floats, so -0 equals
+// 0); the hash agrees with that equality. Point numbers follow the vertex order, not the table's, so the
+// result is that of the ordered key map, found in constant time per vertex.
+struct SPointKeyHash
+{
+    std::size_t operator()(const SUniquePointKey& k) const
+    {
+        std::uint64_t h = reinterpret_cast<std::uintptr_t>(k.m_sObject.m_pOwner);
+        h = h * 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(k.m_sObject.m_nSubIndex);
+        for (int i = 0; i < 3; ++i)
+        {
+            const float f = k.m_vecPosition[i] + 0.0f;
+            std::uint32_t uiBits = 0;
+            std::memcpy(&uiBits, &f, sizeof(uiBits));
+            h = (h ^ uiBits) * 0x100000001B3ull;
+        }
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+};
+
+struct SPointKeyEqual
+{
+    bool operator()(const SUniquePointKey& a, const SUniquePointKey& b) const
+    {
+        return a.m_sObject == b.m_sObject && a.m_vecPosition.x == b.m_vecPosition.x &&
+               a.m_vecPosition.y == b.m_vecPosition.y && a.m_vecPosition.z == b.m_vecPosition.z;
+    }
+};
+
+// The logistic ground curve through 0.5 at h = 0.5, flat outside [0, 1]; a height that is no number
+// counts as the top.
+float GroundCurve(float h)
+{
+    if (!(h < 1.0f))
+        return 1.0f / (std::exp(-6.0f) + 1.0f);
+    if (h <= 0.0f)
+        return 1.0f / (std::exp(6.0f) + 1.0f);
+    return 1.0f / (std::exp(-(12.0f * h - 6.0f)) + 1.0f);
+}
+} // namespace
+
+bool SUniquePointKey::operator<(const SUniquePointKey& other) const
+{
+    // Identities compare first, the missing one (sub-division branches) lowest: keys of one identity
+    // weld by position, and mixing keys with and without an identity still gives a strict weak order.
+    if (m_sObject != other.m_sObject)
+        return m_sObject < other.m_sObject;
+    if (m_vecPosition.x != other.m_vecPosition.x)
+        return m_vecPosition.x < other.m_vecPosition.x;
+    if (m_vecPosition.y != other.m_vecPosition.y)
+        return m_vecPosition.y < other.m_vecPosition.y;
+    return m_vecPosition.z < other.m_vecPosition.z;
+}
+
+bool SSortPolygonsFunctor::operator()(const STreeGeometryBatch::SPolygon& a,
+                                      const STreeGeometryBatch::SPolygon& b) const
+{
+    const bool bTriangleA = a.IsTriangle();
+    const bool bTriangleB = b.IsTriangle();
+    if (bTriangleA != bTriangleB)
+        return bTriangleA;
+    return !CountsAsTransparent(*m_pBatch, a) && CountsAsTransparent(*m_pBatch, b);
+}
+
+void CTreeGeometry::PreProcessBatchGeometryRecursive(STreeGeometryBatch* pBatch,
+                                                     const OrlVec3& vecParentPivot)
+{
+    if (pBatch == nullptr)
+        return;
+    STreeGeometryBatch& B = *pBatch;
+    B.m_nIndex = m_nBatchCounter++;
+    if (B.m_mapPolygons.empty() && !B.m_vecChildren.empty())
+        B.m_vecPivot = B.m_vecChildren.front()->m_vecPivot;
+
+    std::vector<std::uint32_t> vRemap(B.m_vecVertices.size(), STreeGeometryBatch::c_uiNone);
+    B.m_vecPoints.clear();
+    B.m_boxExtents.MakeEmpty();
+    if (B.m_vecVertices.empty())
+        B.m_boxExtents = OrlBox3(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(0.0f, 0.0f, 0.0f));
+
+    const float fBrightness = m_afAmbientOcclusion[0];
+    const float fContrast = m_afAmbientOcclusion[1];
+    const float fMinimum = m_afAmbientOcclusion[2];
+    const float fMaximum = m_afAmbientOcclusion[3];
+    const float fGroundAmount = m_afGroundEffect[0];
+    const float fGroundStart = m_afGroundEffect[2];
+    const float fGroundRange = m_afGroundEffect[3];
+
+    std::unordered_map<SUniquePointKey, std::uint32_t, SPointKeyHash, SPointKeyEqual> mapPoints;
+    mapPoints.reserve(B.m_vecVertices.size());
+    for (std::size_t i = 0; i < B.m_vecVertices.size(); ++i)
+    {
+        SExportVertex& v = B.m_vecVertices[i];
+        float a = std::clamp((v.m_fAmbientOcclusion + fBrightness - 0.5f) * fContrast + 0.5f, 0.0f, 1.0f);
+        a = a * (fMaximum - fMinimum) + fMinimum;
+        const OrlVec3 vecPosition = v.Position();
+        const float h = (vecPosition.z - fGroundStart) / fGroundRange;
+        const float f = GroundCurve(h);
+        v.m_fAmbientOcclusion = a * (f * (1.0f - fGroundAmount) + fGroundAmount);
+
+        const std::uint32_t uiVertex = static_cast<std::uint32_t>(i);
+        if (v.m_eChunkGeometryType == GEOMETRY_LEAVES ||
+            v.m_eChunkGeometryType == GEOMETRY_CAMERA_FACING_LEAVES)
+        {
+            vRemap[i] = static_cast<std::uint32_t>(B.m_vecPoints.size());
+            B.m_vecPoints.push_back(uiVertex);
+            if (v.m_eChunkGeometryType == GEOMETRY_LEAVES)
+            {
+                B.m_boxExtents.ExpandAround(vecPosition);
+            }
+            else
+            {
+                const float r = v.m_vecOffset.Length();
+                for (int nAxis = 0; nAxis < 3; ++nAxis)
+                {
+                    OrlVec3 vecStep(0.0f, 0.0f, 0.0f);
+                    vecStep[nAxis] = r;
+                    B.m_boxExtents.ExpandAround(v.m_vecAnchor + vecStep);
+                    B.m_boxExtents.ExpandAround(v.m_vecAnchor - vecStep);
+                }
+            }
+            continue;
+        }
+        SUniquePointKey sKey;
+        if (v.m_eChunkGeometryType != GEOMETRY_SUBDIV_BRANCHES)
+            sKey.m_sObject = v.m_sObjectId;
+        sKey.m_vecPosition = vecPosition;
+        const auto itInserted = mapPoints.emplace(sKey, static_cast<std::uint32_t>(B.m_vecPoints.size()));
+        if (itInserted.second)
+        {
+            B.m_vecPoints.push_back(uiVertex);
+            B.m_boxExtents.ExpandAround(vecPosition);
+        }
+        vRemap[i] = itInserted.first->second;
+    }
+
+    for (auto& [uiMaterial, vPolygons] : B.m_mapPolygons)
+    {
+        (void)uiMaterial;
+        m_nPolygonTotal += static_cast<int>(vPolygons.size());
+        for (STreeGeometryBatch::SPolygon& sPolygon : vPolygons)
+        {
+            for (int k = 0; k < 4; ++k)
+            {
+                const std::uint32_t uiVertex = sPolygon.m_auiVertices[k];
+                sPolygon.m_auiPoints[k] =
+                    uiVertex < vRemap.size() ? vRemap[uiVertex] : STreeGeometryBatch::c_uiNone;
+            }
+        }
+    }
+
+    if (m_sOptions.TransformFlipV)
+    {
+        dvskin::ParallelFor(B.m_vecVertices.size(),
+                            [&](std::size_t i)
+                            {
+                                SExportVertex& v = B.m_vecVertices[i];
+                                v.m_vecTexCoord.y = 1.0f - v.m_vecTexCoord.y;
+                                v.m_vecLightmapTexCoord.y = 1.0f - v.m_vecLightmapTexCoord.y;
+                            });
+    }
+    const int nFlips = (m_sOptions.TransformFlipX ? 1 : 0) + (m_sOptions.TransformFlipY ? 1 : 0) +
+                       (m_sOptions.TransformFlipZ ? 1 : 0);
+    if (nFlips % 2 == 1)
+    {
+        for (auto& [uiMaterial, vPolygons] : B.m_mapPolygons)
+        {
+            (void)uiMaterial;
+            dvskin::ParallelFor(vPolygons.size(),
+                                [&](std::size_t i)
+                                {
+                                    STreeGeometryBatch::SPolygon& p = vPolygons[i];
+                                    const int nLast = p.IsTriangle() ? 2 : 3;
+                                    std::swap(p.m_auiPoints[1], p.m_auiPoints[nLast]);
+                                    std::swap(p.m_auiVertices[1], p.m_auiVertices[nLast]);
+                                });
+        }
+    }
+    // A stable sort with the batch handed to the comparator: the order repeats on every run and two
+    // geometries can be preprocessed at once.
+    const SSortPolygonsFunctor fnOrder(B);
+    for (auto& [uiMaterial, vPolygons] : B.m_mapPolygons)
+    {
+        (void)uiMaterial;
+        std::stable_sort(vPolygons.begin(), vPolygons.end(), fnOrder);
+    }
+
+    B.m_vecPivotRelative = B.m_vecPivot - vecParentPivot;
+    B.m_boxTotalExtents = B.m_boxExtents;
+    for (STreeGeometryBatch* pChild : B.m_vecChildren)
+    {
+        PreProcessBatchGeometryRecursive(pChild, B.m_vecPivot);
+        if (pChild->m_boxTotalExtents.IsValid())
+        {
+            B.m_boxTotalExtents.ExpandAround(pChild->m_boxTotalExtents.m_vecMin);
+            B.m_boxTotalExtents.ExpandAround(pChild->m_boxTotalExtents.m_vecMax);
+        }
+    }
+}

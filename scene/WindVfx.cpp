@@ -1,0 +1,275 @@
+#include "scene/WindVfx.h"
+
+#include "scene/CWindStateMgr.h"
+#include "scene/WindUtilities.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float c_fPi = 3.14159265358979f;
+
+OrlVec3 RowXyz(const float* pBlock, int nRow)
+{
+    return OrlVec3(pBlock[4 * nRow], pBlock[4 * nRow + 1], pBlock[4 * nRow + 2]);
+}
+
+float Noise(const SWindInputVfx& s, const OrlVec3& p)
+{
+    return s.m_bFastNoise ? VfxUtil_FastNoise(p) : VfxUtil_SimplexNoise(p);
+}
+
+// acos of a dot product that rounding may have pushed past +-1.
+float SafeAcos(float c)
+{
+    return std::acos(std::clamp(c, -1.0f, 1.0f));
+}
+
+// sqrt(1 - |c|) of a dot product, clamped the same way.
+float SafeRoot(float c)
+{
+    return std::sqrt(1.0f - std::min(std::fabs(c), 1.0f));
+}
+
+OrlVec3 Normalised(const OrlVec3& v)
+{
+    OrlVec3 r = v;
+    r.Normalize();
+    return r;
+}
+
+SFloat3x3 Rotation(const OrlVec3& vecAxis, float fAngle)
+{
+    return WindUtil_RotationMatrix(vecAxis.x, vecAxis.y, vecAxis.z, fAngle);
+}
+
+OrlVec3 Times(const OrlVec3& v, const SFloat3x3& M)
+{
+    return dv_float3_x_float3x3(v, M);
+}
+
+OrlVec3 InstancePosition(const SWindInputVfx& s)
+{
+    return OrlVec3(s.m_afInstance[0], s.m_afInstance[1], s.m_afInstance[2]);
+}
+
+SWindBranchStateVfx LevelState(const SWindInputVfx& s, int k)
+{
+    const float* b = s.m_afBlock;
+    SWindBranchStateVfx sLevel;
+    sLevel.m_vecOffset = RowXyz(b, 3 + 2 * k);
+    sLevel.m_fIndependence = b[4 * (3 + 2 * k) + 3];
+    sLevel.m_fBend = b[4 * (4 + 2 * k)];
+    sLevel.m_fTurbulence = b[4 * (4 + 2 * k) + 1];
+    sLevel.m_fFlexibility = b[4 * (4 + 2 * k) + 2];
+    sLevel.m_fMaxBranchLength = k >= 1 ? b[8 + k - 1] : 0.0f;
+    return sLevel;
+}
+
+// The leaf's shaping of flutter noise, sharper at low strength.
+float Shape(float x, float s)
+{
+    const float y = 2.0f * x - 1.0f;
+    const float fSign = y > 0.0f ? 1.0f : (y < 0.0f ? -1.0f : 0.0f);
+    return fSign * std::pow(std::fabs(y), s + 1.75f * (1.0f - s));
+}
+
+void LeafMotion(SWindInputVfx& s, const OrlVec3& P, const OrlVec3& A, const OrlVec3& Q, int nGroup)
+{
+    const float* b = s.m_afBlock;
+    const int nRow = 15 + 3 * nGroup;
+    const OrlVec3 W = RowXyz(b, 0);
+    const float fStrength = b[3];
+    const OrlVec3 o_t = RowXyz(b, nRow);
+    const float e_t = b[4 * nRow + 3];
+    const OrlVec3 o_f = RowXyz(b, nRow + 1);
+    const float beta = b[4 * (nRow + 1) + 3];
+    const float tau = b[4 * (nRow + 2)];
+    const float psi = b[4 * (nRow + 2) + 1];
+
+    const OrlVec3 Ld = VfxUtil_UnpackNormalizedFloat(s.m_afExtras[1]);
+    const float U = s.m_afExtras[0];
+    const float k = s.m_afExtras[3];
+    const OrlVec3 v = P - A;
+    const float c = Noise(s, A * e_t + o_t - OrlVec3(0.0f, 0.0f, k));
+    const float e = Shape(Noise(s, A + o_f + OrlVec3(0.0f, 0.0f, k)), fStrength);
+    const float f = Shape(Noise(s, A + o_f + OrlVec3(0.0f, k, 0.0f)), fStrength);
+    const SFloat3x3 Rt = Rotation(W.Cross(Ld), c * 2.0f * U * tau * (2.0f * c - 1.0f) -
+                                                   beta * U * std::acos(std::clamp(Ld.Dot(W), 0.0f, 1.0f)));
+    const SFloat3x3 Rf = Rotation(Ld, (0.5f + k) * 2.0f * U * psi * (2.0f * e - 1.0f));
+    const SFloat3x3 Rp =
+        Rotation(OrlVec3(-Ld.y, Ld.x, 0.0f), (0.5f + k) * 2.0f * U * psi * (2.0f * f - 1.0f));
+    const SFloat3x3 F = WindUtil_Multiply(WindUtil_Multiply(Rt, Rf), Rp);
+    const float fLength = v.Length();
+    s.m_vecPosition = fLength > 0.0f ? Q + Normalised(Times(v, F)) * fLength : Q;
+    s.m_vecNormal = Times(s.m_vecNormal, F);
+    s.m_vecBinormal = Times(s.m_vecBinormal, F);
+    s.m_vecTangent = Times(s.m_vecTangent, F);
+}
+
+void FrondMotion(SWindInputVfx& s)
+{
+    const float* b = s.m_afBlock;
+    const OrlVec3 W = RowXyz(b, 0);
+    const OrlVec3 o = RowXyz(b, 13);
+    const float e_f = b[4 * 13 + 3];
+    const float beta = b[4 * 14];
+    const float tau = b[4 * 14 + 1];
+    const float rho = b[4 * 14 + 2];
+    const OrlVec3 A = s.m_vecAnchor;
+    const OrlVec3 v = s.m_vecPosition - A;
+    const float t = v.Length();
+    if (t <= 0.001f)
+        return;
+    const OrlVec3 Fd = VfxUtil_UnpackNormalizedFloat(s.m_afExtras[0]);
+    const float r = s.m_afExtras[1];
+    const OrlVec3 vHat = v / t;
+    const float theta = SafeAcos(vHat.Dot(W));
+    const OrlVec3 x = W.Cross(vHat);
+    const SFloat3x3 Rb =
+        x.Length() < 0.1f ? WindUtil_Identity() : Rotation(x / t, std::fabs(r) * (-theta) * beta);
+    const OrlVec3 P1 = VfxUtil_UnpackVector(s.m_afBranchWind[0]);
+    const float g1 = Noise(s, P1 * (1.0f - rho) + v * rho + o);
+    const SFloat3x3 Rr = Rotation(Fd, tau * (2.0f * g1 - 1.0f) * r);
+    s.m_vecPosition = A + Normalised(Times(v, WindUtil_Multiply(Rr, Rb))) * t;
+    const float g2 = Noise(s, (A - Fd * (0.1f * t)) * e_f + o);
+    const float g3 = Noise(s, (A + Fd * (0.1f * t)) * e_f + o);
+    const SFloat3x3 Rw = Rotation(vHat, 2.0f * tau * r * (g2 - g3));
+    const SFloat3x3 mtxFrame = WindUtil_Multiply(WindUtil_Multiply(Rr, Rw), Rb);
+    s.m_vecNormal = Times(s.m_vecNormal, mtxFrame);
+    s.m_vecBinormal = Times(s.m_vecBinormal, mtxFrame);
+    s.m_vecTangent = Times(s.m_vecTangent, mtxFrame);
+}
+} // namespace
+
+void SWindInputVfx::SetBlock(const Dravolith::CWindStateMgr& cManager)
+{
+    const float* pBlock = cManager.GetMode() == Dravolith::VFX ? cManager.GetShaderConstants() : nullptr;
+    if (pBlock != nullptr)
+        std::copy(pBlock, pBlock + 84, m_afBlock);
+    else
+        std::fill(m_afBlock, m_afBlock + 84, 0.0f);
+}
+
+OrlVec3 WindBranchByLevelVfx(const SWindInputVfx& s, const SWindBranchStateVfx& sLevel, const OrlVec3& V,
+                             const OrlVec3& Q, const OrlVec3& D, float G, float h, SFloat3x3& M)
+{
+    const OrlVec3 W = RowXyz(s.m_afBlock, 0);
+    const float c = D.Dot(W);
+    const float f = ((c + 1.0f) * 0.5f) * ((c + 1.0f) * 0.5f);
+    const OrlVec3 n = (InstancePosition(s) * s.m_fInstanceNoiseScale + Q + D * sLevel.m_fMaxBranchLength) *
+                          sLevel.m_fIndependence +
+                      sLevel.m_vecOffset + OrlVec3(100.0f, -100.0f, 55.0f) +
+                      W * (sLevel.m_fFlexibility * G * f);
+    const float g = Noise(s, n);
+    const float fRoll = (1.0f - sLevel.m_fBend) * (1.0f - sLevel.m_fBend);
+    const SFloat3x3 R1 = Rotation(D, (2.0f * h - 1.0f) * c_fPi * fRoll * fRoll);
+    const OrlVec3 a = WindUtil_Apply(R1, W.Cross(D));
+    const float alpha =
+        (2.0f * g - 1.0f) * sLevel.m_fTurbulence * G - sLevel.m_fBend * G * SafeAcos(c) * SafeRoot(c);
+    const SFloat3x3 R2 = Rotation(a, alpha);
+    OrlVec3 Vp = Times(V, R2);
+    const float fLength = V.Length() * (1.0f - 0.1f * std::min(std::fabs(alpha), 1.0f));
+    if (fLength > 0.0f)
+        Vp = Normalised(Vp) * fLength;
+    M = WindUtil_Multiply(WindUtil_Multiply(M, R2), R2);
+    return Vp;
+}
+
+OrlVec3 WindBranchVfx(SWindInputVfx& s, const OrlVec3& vecPoint)
+{
+    const float* b = s.m_afBlock;
+    OrlVec3 P[5];
+    OrlVec3 Dk[5];
+    float Gk[5] = {};
+    float hk[5] = {};
+    for (int k = 1; k <= 4; ++k)
+    {
+        P[k] = VfxUtil_UnpackVector(s.m_afBranchWind[k - 1]);
+        Dk[k] = VfxUtil_UnpackNormalizedFloat(s.m_afBranchWind[3 + k]);
+        const float fLength = b[8 + k - 1];
+        // A level length the model has not written yet weighs nothing.
+        Gk[k] = fLength != 0.0f ? s.m_afBranchWind[7 + k] / fLength : 0.0f;
+        const double dHash = static_cast<double>(P[k].x) * 1346.3 * static_cast<double>(P[k].y) + P[k].z;
+        hk[k] = static_cast<float>(dHash - std::floor(dHash));
+    }
+    SFloat3x3 M = WindUtil_Identity();
+    int nLevel = 1;
+    OrlVec3 A = P[1];
+    OrlVec3 Q = P[1];
+    OrlVec3 D = Dk[1];
+    float G = Gk[1];
+    float h = hk[1];
+    if (Gk[2] != 0.0f && !(P[2] == P[1]))
+    {
+        Q = P[1] + WindBranchByLevelVfx(s, LevelState(s, 1), P[2] - P[1], Q, Dk[1], Gk[1], hk[1], M);
+        nLevel = 2;
+        A = P[2];
+        D = Dk[2];
+        G = Gk[2];
+        h = hk[2];
+    }
+    for (int k = 2; k <= 3; ++k)
+    {
+        if (Gk[k + 1] != 0.0f && !(P[k + 1] == P[k]))
+        {
+            Q = Q + WindBranchByLevelVfx(s, LevelState(s, k), Times(P[k + 1] - P[k], M), Q, D, G, h, M);
+            nLevel = k + 1;
+            A = P[k + 1];
+            D = Times(Dk[k + 1], M);
+            G = Gk[k + 1];
+            h = hk[k + 1];
+        }
+    }
+    OrlVec3 p = vecPoint;
+    if (G != 0.0f)
+        p = Q + WindBranchByLevelVfx(s, LevelState(s, nLevel), Times(p - A, M), Q, D, G, h, M);
+
+    const float fLength = p.Length();
+    if (fLength > 0.0f)
+    {
+        const OrlVec3 W = RowXyz(b, 0);
+        const float fInvHeight = b[4];
+        const float H = fInvHeight != 0.0f ? 1.0f / fInvHeight : 1.0f;
+        const SWindBranchStateVfx sTrunk = LevelState(s, 0);
+        const float t = std::max(0.0f, p.z - H * sTrunk.m_fIndependence) / H;
+        const OrlVec3 j1 = sTrunk.m_vecOffset + InstancePosition(s) * s.m_fInstanceNoiseScale;
+        const OrlVec3 j2(0.5f * j1.x + 150.0f, 0.5f * j1.y + 100.0f, 0.5f * j1.z - 300.0f);
+        const float fA = Noise(s, j1);
+        const float fB = Noise(s, j2);
+        const SFloat3x3 T =
+            Rotation(OrlVec3(0.0f, 0.0f, 1.0f), (2.0f * fB - 1.0f) * sTrunk.m_fFlexibility * t);
+        const SFloat3x3 K =
+            Rotation(OrlVec3(W.y, -W.x, 0.0f), -SafeAcos(W.z) * SafeRoot(W.z) * sTrunk.m_fBend * t +
+                                                   (2.0f * fA - 1.0f) * sTrunk.m_fTurbulence * t);
+        p = Normalised(Times(p, WindUtil_Multiply(K, T))) * fLength;
+        M = WindUtil_Multiply(WindUtil_Multiply(M, K), K);
+    }
+    s.m_vecNormal = Times(s.m_vecNormal, M);
+    s.m_vecBinormal = Times(s.m_vecBinormal, M);
+    s.m_vecTangent = Times(s.m_vecTangent, M);
+    return p;
+}
+
+void WindVfx(SWindInputVfx& s)
+{
+    const int nType = static_cast<int>(s.m_fGeometryType);
+    if (s.m_fGeometryType == 0.0f)
+        return;
+    if (s.m_fGeometryType == 2.0f)
+    {
+        FrondMotion(s);
+        s.m_vecPosition = WindBranchVfx(s, s.m_vecPosition);
+        return;
+    }
+    if (s.m_fGeometryType == static_cast<float>(nType) && nType >= 3 && nType <= 6)
+    {
+        const OrlVec3 P = s.m_vecPosition;
+        const OrlVec3 A = s.m_vecAnchor;
+        const OrlVec3 Q = WindBranchVfx(s, A);
+        LeafMotion(s, P, A, Q, (nType == 3 || nType == 5) ? 0 : 1);
+        return;
+    }
+    s.m_vecPosition = WindBranchVfx(s, s.m_vecPosition);
+}

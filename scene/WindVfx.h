@@ -1,0 +1,61 @@
+#pragma once
+// The effects-mode wind evaluated on the CPU: moves one vertex of exported geometry (its position and
+// normal, binormal and tangent) the way the view's effects wind shaders move it, from a copy of the wind
+// state manager's effects block. Exports call it once per vertex and frame from several worker threads;
+// each thread owns its SWindInputVfx, and nothing else is shared.
+
+#include "framework/OrlVector.h"
+#include "geometry/ColorHelpers.h"
+
+namespace Dravolith
+{
+class CWindStateMgr;
+}
+
+// One vertex in and out.
+struct SWindInputVfx
+{
+    // Model space, relative to the tree's base; moved in place.
+    OrlVec3 m_vecPosition{0.0f, 0.0f, 0.0f};
+    // 0 no wind, 1 branch, 2 frond, 3 or 5 leaf of group 1, 4 or 6 leaf of group 2; others count as 1.
+    float m_fGeometryType = 1.0f;
+    // The leaf's or frond's attachment point.
+    OrlVec3 m_vecAnchor{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vecNormal{0.0f, 0.0f, 1.0f};
+    OrlVec3 m_vecBinormal{0.0f, 1.0f, 0.0f};
+    OrlVec3 m_vecTangent{1.0f, 0.0f, 0.0f};
+    float m_afCarried[2] = {};
+    // Four packed level positions, four packed level directions, four level weights.
+    float m_afBranchWind[12] = {};
+    // Leaf: amplitude, packed leaf direction, unused, per-leaf offset. Frond: packed direction, weight.
+    float m_afExtras[4] = {};
+    // The first three values are the instance position.
+    float m_afInstance[4] = {};
+    bool m_bFastNoise = false;
+    float m_fInstanceNoiseScale = 0.0f;
+    // A copy of the manager's effects block.
+    float m_afBlock[84] = {};
+
+    // Copies the effects block of the manager (zeros when it has none).
+    void SetBlock(const Dravolith::CWindStateMgr& cManager);
+};
+
+// The state of one branch level.
+struct SWindBranchStateVfx
+{
+    OrlVec3 m_vecOffset{0.0f, 0.0f, 0.0f};
+    float m_fIndependence = 0.0f;
+    float m_fBend = 0.0f;
+    float m_fTurbulence = 0.0f;
+    float m_fFlexibility = 0.0f;
+    float m_fMaxBranchLength = 0.0f;
+};
+
+// Moves the vertex by its geometry type.
+void WindVfx(SWindInputVfx& sInput);
+// The point moved by the branch levels and the trunk; turns the record's frame vectors.
+OrlVec3 WindBranchVfx(SWindInputVfx& sInput, const OrlVec3& vecPoint);
+// The motion of one branch level: the moved vector; mtxAccumulated takes the level's rotation.
+OrlVec3 WindBranchByLevelVfx(const SWindInputVfx& sInput, const SWindBranchStateVfx& sLevel,
+                             const OrlVec3& vecVector, const OrlVec3& vecAnchor, const OrlVec3& vecDirection,
+                             float fWeight, float fHash, SFloat3x3& mtxAccumulated);

@@ -1,0 +1,281 @@
+#include "geometry/CTreeGeometry.h"
+
+#include "tests/support/geometry/GeometryBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <omp.h>
+
+#include <cmath>
+#include <string>
+#include <thread>
+#include <vector>
+
+using dvtest::CGeometryBuilder;
+
+namespace
+{
+void Preprocess(CTreeGeometry& cGeometry)
+{
+    cGeometry.m_nBatchCounter = 0;
+    cGeometry.m_nPolygonTotal = 0;
+    cGeometry.PreProcessBatchGeometryRecursive(&cGeometry.m_sRootBatch, OrlVec3(0.0f, 0.0f, 0.0f));
+}
+
+// A batch of one vertex with the given raw occlusion at height fZ, preprocessed with the light values.
+float FinishedOcclusion(float fRaw, float fZ, const float afAo[4], const float afGround[4])
+{
+    CTreeGeometry cGeometry;
+    std::copy(afAo, afAo + 4, cGeometry.m_afAmbientOcclusion);
+    std::copy(afGround, afGround + 4, cGeometry.m_afGroundEffect);
+    SExportVertex v;
+    v.m_fAmbientOcclusion = fRaw;
+    v.m_vecOffset = OrlVec3(0.0f, 0.0f, fZ);
+    cGeometry.m_sRootBatch.m_vecVertices.push_back(v);
+    Preprocess(cGeometry);
+    return cGeometry.m_sRootBatch.m_vecVertices[0].m_fAmbientOcclusion;
+}
+} // namespace
+
+TEST(TreeGeometryPreprocessing, OcclusionFollowsTheLightAndTheGroundCurve)
+{
+    const float afNeutralGround[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    const float afPlain[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    EXPECT_FLOAT_EQ(FinishedOcclusion(0.3f, 0.0f, afPlain, afNeutralGround), 0.3f);
+    // Contrast 0.25 maps to the factor 4c + 1 = 2.
+    const float afContrast[4] = {0.0f, 2.0f, 0.0f, 1.0f};
+    EXPECT_NEAR(FinishedOcclusion(0.3f, 0.0f, afContrast, afNeutralGround), 0.1f, 1e-6f);
+    const float afRange[4] = {0.0f, 1.0f, 0.2f, 0.6f};
+    EXPECT_NEAR(FinishedOcclusion(0.5f, 0.0f, afRange, afNeutralGround), 0.4f, 1e-6f);
+
+    // Ground amount 0, start 10, range 4: the logistic curve.
+    const float afGround[4] = {0.0f, 0.0f, 10.0f, 4.0f};
+    EXPECT_NEAR(FinishedOcclusion(1.0f, 10.0f, afPlain, afGround), 0.00247262f, 1e-7f);
+    EXPECT_NEAR(FinishedOcclusion(1.0f, 12.0f, afPlain, afGround), 0.5f, 1e-6f);
+    EXPECT_NEAR(FinishedOcclusion(1.0f, 14.0f, afPlain, afGround), 0.99752736f, 1e-6f);
+    EXPECT_NEAR(FinishedOcclusion(1.0f, 400.0f, afPlain, afGround), 0.99752736f, 1e-6f);
+    // A range of 0 makes the height no number: treated as the top.
+    const float afFlat[4] = {0.0f, 0.0f, 10.0f, 0.0f};
+    EXPECT_NEAR(FinishedOcclusion(1.0f, 10.0f, afPlain, afFlat), 0.99752736f, 1e-6f);
+}
+
+TEST(TreeGeometryPreprocessing, WeldingFollowsChunkIdentities)
+{
+    CGeometryBuilder cBuilder;
+    CTreeGeometry cGeometry;
+    cBuilder.StartNode();
+    CNode* pNode = cBuilder.Node();
+    // Handles are adjacent bytes: the next node's address is this one's plus 1.
+    CNode* pNext = cBuilder.Node();
+    ASSERT_EQ(reinterpret_cast<char*>(pNext) - reinterpret_cast<char*>(pNode), 1);
+    CSkin& cSkin = cBuilder.Grid(1, 1);
+    auto fnAdd = [&](CNode* pOwner, int nSubIndex, int eType)
+    {
+        STreeGeometryChunk sChunk = CGeometryBuilder::Chunk(pOwner, nullptr, &cSkin, eType);
+        sChunk.m_nSubIndex = nSubIndex;
+        cGeometry.AddChunk(sChunk);
+    };
+    fnAdd(pNode, 1, GEOMETRY_BRANCHES);
+    // Node plus sub-index would collide with the chunk above; the pair does not.
+    fnAdd(pNext, 0, GEOMETRY_BRANCHES);
+    cGeometry.Batch();
+    Preprocess(cGeometry);
+    EXPECT_EQ(cGeometry.m_sRootBatch.m_vecPoints.size(), 8u);
+
+    struct SCase
+    {
+        const char* m_pName;
+        int eFirst;
+        int eSecond;
+        bool bSameNode;
+        std::size_t uiPoints;
+    };
+    const SCase aCases[] = {
+        {"same node", GEOMETRY_BRANCHES, GEOMETRY_BRANCHES, true, 4},
+        {"two nodes", GEOMETRY_BRANCHES, GEOMETRY_BRANCHES, false, 8},
+        {"sub-division branches of two nodes", GEOMETRY_SUBDIV_BRANCHES, GEOMETRY_SUBDIV_BRANCHES, false, 4},
+        {"leaves of one node", GEOMETRY_LEAVES, GEOMETRY_LEAVES, true, 8},
+    };
+    for (const SCase& c : aCases)
+    {
+        CTreeGeometry cCase;
+        cCase.AddChunk(CGeometryBuilder::Chunk(pNode, nullptr, &cSkin, c.eFirst));
+        cCase.AddChunk(CGeometryBuilder::Chunk(c.bSameNode ? pNode : pNext, nullptr, &cSkin, c.eSecond));
+        cCase.Batch();
+        Preprocess(cCase);
+        EXPECT_EQ(cCase.m_sRootBatch.m_vecPoints.size(), c.uiPoints) << c.m_pName;
+        for (const auto& [uiMaterial, vPolygons] : cCase.m_sRootBatch.m_mapPolygons)
+        {
+            for (const auto& p : vPolygons)
+            {
+                EXPECT_EQ(p.m_auiPoints[3], STreeGeometryBatch::c_uiNone);
+                const SExportVertex& v = cCase.m_sRootBatch.m_vecVertices[p.m_auiVertices[0]];
+                const SExportVertex& w =
+                    cCase.m_sRootBatch.m_vecVertices[cCase.m_sRootBatch.m_vecPoints[p.m_auiPoints[0]]];
+                EXPECT_EQ(v.Position(), w.Position()) << uiMaterial;
+            }
+        }
+    }
+}
+
+TEST(TreeGeometryPreprocessing, MirroringReversesWindingAndFlipVTurnsTextures)
+{
+    struct SCase
+    {
+        bool m_bX;
+        bool m_bY;
+        bool m_bZ;
+        bool m_bReversed;
+    };
+    const SCase aCases[] = {{false, false, false, false},
+                            {true, false, false, true},
+                            {true, true, false, false},
+                            {true, true, true, true},
+                            {false, false, true, true}};
+    for (const SCase& c : aCases)
+    {
+        CGeometryBuilder cBuilder;
+        CSkin& cSkin = cBuilder.Grid(1, 1, OrlVec3(0, 0, 0), true);
+        SExportOptions sOptions;
+        sOptions.TransformFlipX = c.m_bX;
+        sOptions.TransformFlipY = c.m_bY;
+        sOptions.TransformFlipZ = c.m_bZ;
+        sOptions.TransformFlipV = true;
+        CTreeGeometry cGeometry(nullptr, sOptions);
+        cGeometry.AddChunk(CGeometryBuilder::Chunk(cBuilder.Node(), nullptr, &cSkin));
+        cGeometry.Batch();
+        Preprocess(cGeometry);
+        const auto& p = cGeometry.m_sRootBatch.m_mapPolygons.at(1).at(0);
+        const std::vector<std::uint32_t> vExpected =
+            c.m_bReversed ? std::vector<std::uint32_t>{0, 3, 2, 1} : std::vector<std::uint32_t>{0, 1, 2, 3};
+        EXPECT_EQ(std::vector<std::uint32_t>(p.m_auiVertices, p.m_auiVertices + 4), vExpected)
+            << c.m_bX << c.m_bY << c.m_bZ;
+        EXPECT_EQ(std::vector<std::uint32_t>(p.m_auiPoints, p.m_auiPoints + 4), vExpected);
+        // The first corner had v = 0.
+        EXPECT_EQ(cGeometry.m_sRootBatch.m_vecVertices[0].m_vecTexCoord.y, 1.0f);
+    }
+}
+
+TEST(TreeGeometryPreprocessing, TrianglesBeforeQuadsAndOpaqueBeforeTransparentInStableOrder)
+{
+    CTreeGeometry cGeometry;
+    STreeGeometryBatch& B = cGeometry.m_sRootBatch;
+    for (float fAlpha : {1.0f, 0.5f})
+    {
+        SExportVertex v;
+        v.m_fVertexAlpha = fAlpha;
+        B.m_vecVertices.push_back(v);
+    }
+    auto fnPolygon = [](bool bQuad, std::uint32_t uiVertex, std::uint32_t uiTag)
+    {
+        STreeGeometryBatch::SPolygon p;
+        p.m_auiVertices[0] = uiVertex;
+        p.m_auiVertices[1] = uiTag;
+        p.m_auiVertices[2] = 0;
+        if (bQuad)
+            p.m_auiVertices[3] = 0;
+        return p;
+    };
+    // Tags in the second corner tell equal polygons apart; corner 1 indices past the vertices are not
+    // transparent.
+    B.m_mapPolygons[0] = {fnPolygon(true, 1, 10),  fnPolygon(true, 0, 11),  fnPolygon(false, 1, 12),
+                          fnPolygon(false, 0, 13), fnPolygon(false, 0, 14), fnPolygon(true, 0, 15)};
+    Preprocess(cGeometry);
+    std::vector<std::uint32_t> vTags;
+    for (const auto& p : B.m_mapPolygons[0])
+        vTags.push_back(p.m_auiVertices[1]);
+    EXPECT_EQ(vTags, (std::vector<std::uint32_t>{13, 14, 12, 11, 15, 10}));
+    EXPECT_EQ(cGeometry.m_nPolygonTotal, 6);
+}
+
+TEST(TreeGeometryPreprocessing, PreOrderNumbersPivotsAndExtents)
+{
+    CTreeGeometry cGeometry;
+    STreeGeometryBatch& B = cGeometry.m_sRootBatch;
+    auto* pFirst = new STreeGeometryBatch;
+    auto* pSecond = new STreeGeometryBatch;
+    auto* pDeep = new STreeGeometryBatch;
+    B.m_vecChildren = {pFirst, pSecond};
+    pFirst->m_vecChildren = {pDeep};
+    pFirst->m_vecPivot = OrlVec3(1, 1, 1);
+    pDeep->m_vecPivot = OrlVec3(3, 1, 1);
+    for (const OrlVec3& vec : {OrlVec3(1, 1, 1), OrlVec3(2, 2, 2)})
+    {
+        SExportVertex v;
+        v.m_vecAnchor = vec;
+        pSecond->m_vecVertices.push_back(v);
+    }
+    Preprocess(cGeometry);
+    EXPECT_EQ(B.m_nIndex, 0);
+    EXPECT_EQ(pFirst->m_nIndex, 1);
+    EXPECT_EQ(pDeep->m_nIndex, 2);
+    EXPECT_EQ(pSecond->m_nIndex, 3);
+    // No polygons: a batch takes its first sub-batch's pivot as it stands when the batch is reached.
+    EXPECT_EQ(B.m_vecPivot, OrlVec3(1, 1, 1));
+    EXPECT_EQ(pFirst->m_vecPivot, OrlVec3(3, 1, 1));
+    EXPECT_EQ(pFirst->m_vecPivotRelative, OrlVec3(2, 0, 0));
+    EXPECT_EQ(pDeep->m_vecPivotRelative, OrlVec3(0, 0, 0));
+    // The root has no vertices: its own extents are the origin.
+    EXPECT_EQ(B.m_boxTotalExtents.m_vecMin, OrlVec3(0, 0, 0));
+    EXPECT_EQ(B.m_boxTotalExtents.m_vecMax, OrlVec3(2, 2, 2));
+    EXPECT_EQ(pSecond->m_boxExtents.m_vecMin, OrlVec3(1, 1, 1));
+}
+
+TEST(TreeGeometryPreprocessing, TheBatchTreeIsTheSameOnEveryThreadCountAndRun)
+{
+    auto fnDump = [](int nThreads)
+    {
+        omp_set_num_threads(nThreads);
+        CGeometryBuilder cBuilder;
+        SExportOptions sOptions;
+        // Trunk-level batches of several thousand vertices: the parallel loops split them.
+        sOptions.GroupingHierarchyLevel = 1;
+        sOptions.TransformFlipV = true;
+        sOptions.TransformFlipX = true;
+        sOptions.IncludeBranchSpines = true;
+        CTreeGeometry cGeometry(nullptr, sOptions);
+        dvtest::MakeCompiledModel(cBuilder, cGeometry, 40000);
+        cGeometry.Batch();
+        Preprocess(cGeometry);
+        std::string strDump;
+        dvtest::DumpBatchTree(cGeometry.m_sRootBatch, strDump);
+        return strDump;
+    };
+    const int nDefault = omp_get_max_threads();
+    const std::string strOne = fnDump(1);
+    const std::string strSixteen = fnDump(16);
+    omp_set_num_threads(nDefault);
+    EXPECT_GT(strOne.size(), 100000u);
+    EXPECT_TRUE(strOne == strSixteen);
+    EXPECT_TRUE(strOne == fnDump(16));
+}
+
+TEST(TreeGeometryPreprocessing, TwoGeometriesPreprocessAtOnce)
+{
+    auto fnDump = []
+    {
+        CGeometryBuilder cBuilder;
+        SExportOptions sOptions;
+        sOptions.Grouping = SExportOptions::GROUPING_MATERIAL;
+        CTreeGeometry cGeometry(nullptr, sOptions);
+        dvtest::MakeCompiledModel(cBuilder, cGeometry, 20000);
+        // Transparent corners on every other vertex, so that the order depends on the batch read.
+        for (const STreeGeometryChunk& sChunk : cGeometry.m_vecChunks)
+            for (unsigned int i = 0; i < sChunk.m_pSkin->GetNumVertices(); i += 2)
+                sChunk.m_pSkin->GetVertices()[i].m_fLodValue = 0.5f;
+        cGeometry.Batch();
+        Preprocess(cGeometry);
+        std::string strDump;
+        dvtest::DumpBatchTree(cGeometry.m_sRootBatch, strDump);
+        return strDump;
+    };
+    const std::string strAlone = fnDump();
+    std::string strFirst;
+    std::string strSecond;
+    std::thread cFirst([&] { strFirst = fnDump(); });
+    std::thread cSecond([&] { strSecond = fnDump(); });
+    cFirst.join();
+    cSecond.join();
+    EXPECT_TRUE(strFirst == strAlone);
+    EXPECT_TRUE(strSecond == strAlone);
+}

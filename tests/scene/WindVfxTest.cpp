@@ -1,0 +1,186 @@
+#include "scene/WindVfx.h"
+
+#include "geometry/SBranchWindData.h"
+#include "scene/CWindStateMgr.h"
+#include "scene/WindUtilities.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+#include <vector>
+
+namespace
+{
+// A ticked effects manager: wind along +X at strength 0.6, every table ramping with strength.
+Dravolith::CWindStateMgr Manager()
+{
+    Dravolith::CWindStateMgr cMgr(Dravolith::VFX);
+    cMgr.SetSeed(5);
+    cMgr.GustEnable(false);
+    Dravolith::CWindStateMgr::SConfigVfx sConfig;
+    for (int k = 0; k < Dravolith::CWindStateMgr::c_nVfxTable; ++k)
+    {
+        const float f = static_cast<float>(k) / 99.0f;
+        for (auto& sLevel : sConfig.m_asLevels)
+        {
+            sLevel.Frequency[k] = f;
+            sLevel.Bend[k] = 0.5f * f;
+            sLevel.Turbulence[k] = 0.3f * f;
+            sLevel.Flexibility[k] = 0.2f * f;
+        }
+        for (auto& sLeaf : sConfig.m_asLeaf)
+        {
+            sLeaf.Bend[k] = f;
+            sLeaf.TurbulenceAmount[k] = f;
+            sLeaf.FlutterAmount[k] = f;
+            sLeaf.FlutterFrequency[k] = f;
+        }
+        sConfig.m_sFrond.Bend[k] = f;
+        sConfig.m_sFrond.TurbulenceAmount[k] = f;
+    }
+    sConfig.m_asLevels[0].Independence = 0.1f;
+    for (float& f : sConfig.MaxBranchLength)
+        f = 4.0f;
+    sConfig.GlobalHeight = 10.0f;
+    cMgr.Configure(sConfig);
+    cMgr.ForceStrength(0.6f);
+    cMgr.Tick(0.0f, true);
+    cMgr.Tick(1.5f, true);
+    return cMgr;
+}
+
+SWindInputVfx Branch(const OrlVec3& vecPosition)
+{
+    SWindInputVfx s;
+    s.SetBlock(Manager());
+    s.m_vecPosition = vecPosition;
+    s.m_fGeometryType = 1.0f;
+    // Level 1 from the base, level 2 two units up, pointing +Z, weights 1.
+    s.m_afBranchWind[0] = PackArbitraryVector(OrlVec3(0.0f, 0.0f, 0.1f));
+    s.m_afBranchWind[1] = PackArbitraryVector(OrlVec3(0.0f, 0.0f, 2.0f));
+    s.m_afBranchWind[4] = PackNormalizedFloat(OrlVec3(0.0f, 0.0f, 1.0f));
+    s.m_afBranchWind[5] = PackNormalizedFloat(OrlVec3(1.0f, 0.0f, 0.0f));
+    s.m_afBranchWind[8] = 1.0f;
+    s.m_afBranchWind[9] = 1.0f;
+    return s;
+}
+
+bool Finite(const OrlVec3& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+} // namespace
+
+TEST(WindVfx, NoWindTypeKeepsEverything)
+{
+    SWindInputVfx s = Branch(OrlVec3(1, 2, 3));
+    s.m_fGeometryType = 0.0f;
+    WindVfx(s);
+    EXPECT_EQ(s.m_vecPosition, OrlVec3(1, 2, 3));
+    EXPECT_EQ(s.m_vecNormal, OrlVec3(0, 0, 1));
+}
+
+TEST(WindVfx, BranchesBendWithTheWindAndKeepTheirFrames)
+{
+    SWindInputVfx s = Branch(OrlVec3(0.5f, 0.0f, 5.0f));
+    WindVfx(s);
+    ASSERT_TRUE(Finite(s.m_vecPosition));
+    EXPECT_GT((s.m_vecPosition - OrlVec3(0.5f, 0.0f, 5.0f)).Length(), 1e-3f);
+    // Rotations keep the frame vectors unit length.
+    EXPECT_NEAR(s.m_vecNormal.Length(), 1.0f, 1e-4f);
+    EXPECT_NEAR(s.m_vecTangent.Length(), 1.0f, 1e-4f);
+}
+
+TEST(WindVfx, TrunkMotionNeedsAPointAboveTheStartHeight)
+{
+    // No branch weights: only the trunk moves points.
+    SWindInputVfx s = Branch(OrlVec3(0.0f, 0.0f, 0.0f));
+    for (int k = 8; k < 12; ++k)
+        s.m_afBranchWind[k] = 0.0f;
+    SWindInputVfx sOrigin = s;
+    WindVfx(sOrigin);
+    EXPECT_EQ(sOrigin.m_vecPosition, OrlVec3(0, 0, 0));
+    // Start height 0.1 of a 10-unit tree: 1 unit.
+    SWindInputVfx sLow = s;
+    sLow.m_vecPosition = OrlVec3(0.3f, 0.0f, 0.5f);
+    WindVfx(sLow);
+    EXPECT_NEAR((sLow.m_vecPosition - OrlVec3(0.3f, 0.0f, 0.5f)).Length(), 0.0f, 1e-6f);
+    SWindInputVfx sHigh = s;
+    sHigh.m_vecPosition = OrlVec3(0.3f, 0.0f, 8.0f);
+    WindVfx(sHigh);
+    EXPECT_GT((sHigh.m_vecPosition - OrlVec3(0.3f, 0.0f, 8.0f)).Length(), 1e-3f);
+    // The trunk keeps the distance from the base.
+    EXPECT_NEAR(sHigh.m_vecPosition.Length(), OrlVec3(0.3f, 0.0f, 8.0f).Length(), 1e-4f);
+}
+
+TEST(WindVfx, UnwrittenBranchLengthsAndRoundedDirectionsGiveNumbers)
+{
+    SWindInputVfx s = Branch(OrlVec3(0.5f, 0.0f, 5.0f));
+    // The model has not written its branch lengths yet.
+    for (int k = 8; k < 12; ++k)
+        s.m_afBlock[k] = 0.0f;
+    // A wind direction rounded just past unit length.
+    s.m_afBlock[0] = 0.0f;
+    s.m_afBlock[2] = 1.0000001f;
+    WindVfx(s);
+    EXPECT_TRUE(Finite(s.m_vecPosition));
+    EXPECT_TRUE(Finite(s.m_vecNormal));
+}
+
+TEST(WindVfx, LeavesAndFrondsStayNearTheirAnchors)
+{
+    SWindInputVfx sLeaf = Branch(OrlVec3(0.0f, 0.0f, 5.0f));
+    sLeaf.m_fGeometryType = 3.0f;
+    sLeaf.m_vecAnchor = OrlVec3(0.0f, 0.0f, 5.0f);
+    sLeaf.m_afExtras[0] = 0.5f;
+    sLeaf.m_afExtras[1] = PackNormalizedFloat(OrlVec3(0.0f, 1.0f, 0.0f));
+    SWindInputVfx sAnchorOnly = sLeaf;
+    const OrlVec3 vecMovedAnchor = WindBranchVfx(sAnchorOnly, sLeaf.m_vecAnchor);
+    // A vertex at its anchor stays at the moved anchor.
+    WindVfx(sLeaf);
+    EXPECT_NEAR((sLeaf.m_vecPosition - vecMovedAnchor).Length(), 0.0f, 1e-5f);
+    // A vertex off its anchor keeps its distance.
+    SWindInputVfx sTip = sLeaf;
+    sTip.m_vecPosition = OrlVec3(0.0f, 0.5f, 5.0f);
+    sTip.m_vecAnchor = OrlVec3(0.0f, 0.0f, 5.0f);
+    WindVfx(sTip);
+    EXPECT_NEAR((sTip.m_vecPosition - vecMovedAnchor).Length(), 0.5f, 1e-4f);
+
+    SWindInputVfx sFrond = Branch(OrlVec3(0.0f, 0.0f, 5.0005f));
+    sFrond.m_fGeometryType = 2.0f;
+    sFrond.m_vecAnchor = OrlVec3(0.0f, 0.0f, 5.0f);
+    sFrond.m_afExtras[1] = 1.0f;
+    SWindInputVfx sBranchOnly = sFrond;
+    sBranchOnly.m_fGeometryType = 1.0f;
+    WindVfx(sFrond);
+    WindVfx(sBranchOnly);
+    // Within 0.001 of the anchor no frond motion: the branch motion alone.
+    EXPECT_EQ(sFrond.m_vecPosition, sBranchOnly.m_vecPosition);
+}
+
+TEST(WindVfx, TheSameInputGivesTheSameOutputOnAnyThread)
+{
+    std::vector<SWindInputVfx> vInputs;
+    for (int i = 0; i < 64; ++i)
+        vInputs.push_back(Branch(OrlVec3(0.1f * i, 0.05f * i, 0.2f * i)));
+    std::vector<OrlVec3> vHere;
+    for (SWindInputVfx s : vInputs)
+    {
+        WindVfx(s);
+        vHere.push_back(s.m_vecPosition);
+    }
+    std::vector<OrlVec3> vThere(vInputs.size());
+    std::thread cWorker(
+        [&]
+        {
+            for (std::size_t i = vInputs.size(); i-- > 0;)
+            {
+                SWindInputVfx s = vInputs[i];
+                WindVfx(s);
+                vThere[i] = s.m_vecPosition;
+            }
+        });
+    cWorker.join();
+    EXPECT_EQ(vHere, vThere);
+}
