@@ -42,31 +42,6 @@ bool AsksForLightmap(const SExportOptions& sOptions)
     return sOptions.GameMode && sOptions.IncludeLightmapUVs;
 }
 
-// What the compiled geometry holds for the summary: its materials and collision objects. Batches, bones
-// and written textures join when the geometry is batched before the exporter runs.
-SExportSummaryFile SummaryOf(const CTreeGeometry& cGeometry, const std::string& strPath)
-{
-    SExportSummaryFile sFile;
-    sFile.m_strPath = strPath;
-    for (const auto& material : cGeometry.GetMaterials())
-    {
-        sFile.m_mapMaterialNames[material.first] = material.second.m_strName;
-    }
-    sFile.m_uiCollisionObjects = static_cast<std::uint32_t>(cGeometry.GetCollisionObjects().size());
-    return sFile;
-}
-
-// The compiled geometry of the model for the options: what the gathering reads of them is copied into it.
-std::unique_ptr<CTreeGeometry> MakeGeometry(CTreeModel* pModel, const SExportOptions& sOptions)
-{
-    auto pGeometry =
-        std::make_unique<CTreeGeometry>(pModel, pModel != nullptr ? pModel->GetAssets() : nullptr);
-    pGeometry->m_bGameExport = sOptions.GameMode;
-    pGeometry->m_nGroupingLod = sOptions.GroupingLod;
-    pGeometry->m_bGroupingOnlySelected = sOptions.GroupingOnlySelected;
-    return pGeometry;
-}
-
 // Runs the step; an exception thrown inside it is reported as an error of the export to the path, and
 // false is returned.
 bool Guarded(const QString& strPath, const std::function<void()>& fnStep)
@@ -116,7 +91,7 @@ bool CExportManager::IsExporting() const
 
 const SExportOptions* CExportManager::GetCurrentOptions() const
 {
-    return m_pGeometry != nullptr ? &m_sOptions : nullptr;
+    return m_pGeometry != nullptr ? &m_pGeometry->m_sOptions : nullptr;
 }
 
 void CExportManager::ProcessEvents(bool bRepaint)
@@ -186,11 +161,12 @@ CExportManager::EResult CExportManager::Start(CTreeModel* pModel, const SExportO
     }
 
     m_pModel = pModel;
-    m_sOptions = sOptions;
-    m_nLightmapResolution = 0;
-    m_pGeometry = MakeGeometry(pModel, m_sOptions);
+    m_pGeometry = std::make_unique<CTreeGeometry>(
+        pModel, sOptions, pModel != nullptr ? pModel->GetAssets() : nullptr,
+        pModel != nullptr ? static_cast<Dravolith::EWindMode>(pModel->m_cWindStateMgr.GetMode())
+                          : Dravolith::VFX);
     m_strPath = strPath;
-    const SExportOptions& sCurrent = m_sOptions;
+    const SExportOptions& sCurrent = m_pGeometry->m_sOptions;
 
     EResult eResult = EXPORT_FAILED;
     if (pModel == nullptr)
@@ -263,7 +239,7 @@ void CExportManager::PrepareModel(const SExportOptions& sOptions)
     {
         // Only a billboard-only export comes here: it computes no coordinates.
         SetProgress("Generating lightmap UVs", 0.0f);
-        m_nLightmapResolution = c_nBillboardLightmapResolution;
+        m_pGeometry->m_nLightmapSize = c_nBillboardLightmapResolution;
     }
 }
 
@@ -271,11 +247,7 @@ CExportManager::EResult CExportManager::Run()
 {
     const std::string strPath = m_strPath.toUtf8().toStdString();
     bool bWritten = false;
-    Guarded(m_strPath,
-            [&] {
-                bWritten =
-                    CTreeGeometryExporter::ExportGeometry(m_pGeometry.get(), strPath, m_sOptions.GameMode);
-            });
+    Guarded(m_strPath, [&] { bWritten = CTreeGeometryExporter::ExportGeometry(m_pGeometry.get(), strPath); });
 
     const bool bCancelled = WasCancelled();
     if (bWritten)
@@ -311,7 +283,7 @@ void CExportManager::Done()
     }
     if (m_pGeometry != nullptr && m_pModel != nullptr)
     {
-        const SExportOptions& sOptions = m_sOptions;
+        const SExportOptions& sOptions = m_pGeometry->m_sOptions;
         if (sOptions.AnimationGrowth ||
             (sOptions.AnimationWind &&
              sOptions.AnimationWindStrengthFrom == SExportOptions::WIND_STRENGTH_TIMELINE))
@@ -336,7 +308,8 @@ void CExportManager::Summary(const std::vector<CTreeGeometry*>& vGeometries,
                              const std::vector<std::string>& vNames, const QString& strFolder,
                              const QString& strSuffix)
 {
-    if (!HasGui() || vGeometries.empty() || vGeometries.front() == nullptr || !m_sOptions.ShowSummary)
+    if (!HasGui() || vGeometries.empty() || vGeometries.front() == nullptr ||
+        !vGeometries.front()->m_sOptions.ShowSummary)
     {
         return;
     }
@@ -345,7 +318,7 @@ void CExportManager::Summary(const std::vector<CTreeGeometry*>& vGeometries,
     {
         const std::string strPath =
             (strFolder + "/" + QString::fromStdString(vNames[i]) + strSuffix).toStdString();
-        vFiles.push_back(SummaryOf(*vGeometries[i], strPath));
+        vFiles.push_back(MakeExportSummaryFile(*vGeometries[i], strPath));
     }
     m_pUi->ShowSummary(BuildExportSummary(vFiles));
 }

@@ -20,7 +20,6 @@
 // Threading: GUI thread only; one export at a time.
 
 #include "framework/OrlTimer.h"
-#include "geometry/SExportOptions.h"
 
 #include <QString>
 
@@ -32,6 +31,7 @@
 class CExportUi;
 class CTreeGeometry;
 class CTreeModel;
+struct SExportOptions;
 
 class CExportManager
 {
@@ -71,8 +71,6 @@ public:
     void SetProgress(const QString& strMessage, float fFraction);
     // True after the user pressed Cancel in the progress dialog.
     bool WasCancelled();
-    // The lightmap resolution settled on by the export in progress; 0 while none is asked for.
-    int GetLightmapResolution() const { return m_nLightmapResolution; }
 
 private:
     // Brings the model to the state the options ask for (growth at the timeline's end frame), gathers its
@@ -99,9 +97,6 @@ private:
 
     CTreeModel* m_pModel = nullptr;
     std::unique_ptr<CTreeGeometry> m_pGeometry;
-    // The options of the export in progress.
-    SExportOptions m_sOptions;
-    int m_nLightmapResolution = 0;
     QString m_strPath;
     CExportUi* m_pUi = nullptr;
     OrlTimer m_cProgressTimer;

@@ -1,6 +1,7 @@
 #include "export/CExportSummary.h"
 
 #include "framework/OrlString.h"
+#include "geometry/CTreeGeometry.h"
 #include "model/tree/SModelStats.h"
 
 #include <QFileInfo>
@@ -44,7 +45,57 @@ unsigned int SumPolygons(const SModelStats& sStats, std::initializer_list<int> k
     }
     return uiSum;
 }
+void FillSummaryBatch(const STreeGeometryBatch& sBatch, SExportSummaryBatch& sSummary)
+{
+    sSummary.m_strName = sBatch.m_strName;
+    sSummary.m_uiVertices = static_cast<std::uint32_t>(sBatch.m_vecVertices.size());
+    sSummary.m_uiPolygons = static_cast<std::uint32_t>(std::max(sBatch.m_nPolygons, 0));
+    for (const auto& group : sBatch.m_mapPolygons)
+    {
+        sSummary.m_mapPolygonsByMaterial[group.first] = static_cast<std::uint32_t>(group.second.size());
+    }
+    for (const STreeGeometryBatch* pChild : sBatch.m_vecChildren)
+    {
+        if (pChild != nullptr)
+        {
+            sSummary.m_vSubBatches.emplace_back();
+            FillSummaryBatch(*pChild, sSummary.m_vSubBatches.back());
+        }
+    }
+}
+
 } // namespace
+
+SExportSummaryFile MakeExportSummaryFile(const CTreeGeometry& cGeometry, const std::string& strPath)
+{
+    SExportSummaryFile sFile;
+    sFile.m_strPath = strPath;
+    const STreeGeometryBatch& sRoot = cGeometry.m_sRootBatch;
+    if (sRoot.m_vecChildren.empty())
+    {
+        // Ungrouped geometry stays in the root batch: it is the one top batch then.
+        if (!sRoot.m_vecVertices.empty() || !sRoot.m_mapPolygons.empty())
+        {
+            sFile.m_vTopBatches.emplace_back();
+            FillSummaryBatch(sRoot, sFile.m_vTopBatches.back());
+        }
+    }
+    for (const STreeGeometryBatch* pTop : sRoot.m_vecChildren)
+    {
+        if (pTop != nullptr)
+        {
+            sFile.m_vTopBatches.emplace_back();
+            FillSummaryBatch(*pTop, sFile.m_vTopBatches.back());
+        }
+    }
+    for (const auto& material : cGeometry.GetMaterials())
+    {
+        sFile.m_mapMaterialNames[material.first] = material.second.m_strName;
+    }
+    sFile.m_uiBones = static_cast<std::uint32_t>(cGeometry.m_mapBones.size());
+    sFile.m_uiCollisionObjects = static_cast<std::uint32_t>(cGeometry.GetCollisionObjects().size());
+    return sFile;
+}
 
 bool SExportSummaryTexture::operator<(const SExportSummaryTexture& other) const
 {

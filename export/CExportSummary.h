@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+class CTreeGeometry;
 struct SModelStats;
 
 // One batch of the exported batch tree.
@@ -53,6 +54,10 @@ struct SExportSummaryFile
     std::uint32_t m_uiBones = 0;
     std::uint32_t m_uiCollisionObjects = 0;
 };
+
+// The records of an exported geometry: its levels of detail (the root batch's children, or the root batch
+// itself when it holds the ungrouped geometry) with their batches, its material names, bones and collision objects.
+SExportSummaryFile MakeExportSummaryFile(const CTreeGeometry& cGeometry, const std::string& strPath);
 
 // Appends nLevel tabs (none below 1), the line and a line feed.
 void AddSummaryString(const std::string& strLine, std::string& strText, int nLevel);

@@ -4,6 +4,8 @@
 #include "framework/OrlConsole.h"
 #include "framework/OrlSaveFile.h"
 #include "geometry/CTreeGeometry.h"
+#include "model/tree/CTreeModel.h"
+#include "scene/OrlLight.h"
 
 #include <algorithm>
 #include <vector>
@@ -85,20 +87,51 @@ CTreeGeometryExporter* CTreeGeometryExporter::GetGameExporterForFilename(const s
     return GetExporterForFilename(strFilename, true);
 }
 
-bool CTreeGeometryExporter::ExportGeometry(CTreeGeometry* pGeometry, const std::string& strPath, bool bGame)
+bool CTreeGeometryExporter::ExportGeometry(CTreeGeometry* pGeometry, const std::string& strPath)
 {
     if (pGeometry == nullptr)
     {
         return false;
     }
-    CTreeGeometryExporter* pExporter = GetExporterForFilename(strPath, bGame);
+    const SExportOptions& sOptions = pGeometry->m_sOptions;
+    CTreeGeometryExporter* pExporter = GetExporterForFilename(strPath, sOptions.GameMode);
     if (pExporter == nullptr)
     {
-        OrlError(bGame ? "No game exporter found for file [%s].\n" : "No exporter found for file [%s].\n",
+        OrlError(sOptions.GameMode ? "No game exporter found for file [%s].\n"
+                                   : "No exporter found for file [%s].\n",
                  strPath.c_str());
         return false;
     }
+    PrepareForExport(*pGeometry);
     return pExporter->Export(pGeometry, strPath);
+}
+
+void CTreeGeometryExporter::PrepareForExport(CTreeGeometry& cGeometry)
+{
+    const SExportOptions& sOptions = cGeometry.m_sOptions;
+    if (sOptions.Include3dGeometry || sOptions.IncludeBones || sOptions.IncludeLeafReferences ||
+        sOptions.IncludeBranchSpines)
+    {
+        const CTreeModel* pModel = cGeometry.GetModel();
+        if (pModel != nullptr && pModel->GetLight() != nullptr)
+        {
+            pModel->GetLight()->StoreExportValues(cGeometry);
+        }
+        cGeometry.Batch();
+        cGeometry.m_nBatchCounter = 0;
+        cGeometry.m_nPolygonTotal = 0;
+        cGeometry.PreProcessBatchGeometryRecursive(&cGeometry.m_sRootBatch, OrlVec3(0.0f, 0.0f, 0.0f));
+        cGeometry.RecomputeBatchCount();
+    }
+    cGeometry.m_nFrameCount = 1;
+    if (sOptions.AnimationGrowth && cGeometry.GetModel() != nullptr)
+    {
+        cGeometry.m_nFrameCount = static_cast<int>(cGeometry.GetModel()->GetTimelineData().m_uiEndFrame);
+    }
+    else if (sOptions.AnimationWind)
+    {
+        cGeometry.m_nFrameCount = static_cast<int>(sOptions.AnimationLength * sOptions.AnimationFPS);
+    }
 }
 
 const CTreeGeometryExporter::Registry& CTreeGeometryExporter::GetRegistry(bool bGame)

@@ -63,9 +63,14 @@ public:
     static CTreeGeometryExporter* GetExporterForFilename(const std::string& strFilename, bool bGame);
 
     // Writes the geometry to the path through the exporter registered for the path's extension, in the game
-    // registry for an export for a game engine; false, with an error message, when no exporter is
-    // registered for it.
-    static bool ExportGeometry(CTreeGeometry* pGeometry, const std::string& strPath, bool bGame);
+    // registry when the geometry's options are for a game engine: prepares the geometry for the exporter
+    // (PrepareForExport), then lets it write. False, with an error message, when no exporter is registered
+    // for the path.
+    static bool ExportGeometry(CTreeGeometry* pGeometry, const std::string& strPath);
+    // What every exporter reads ready made: when geometry, bones, leaf references or spines are exported,
+    // the light's occlusion values, the batch tree and its preprocessing; and the frame count (the
+    // timeline's end frame for growth, the animation's length times its rate for wind, else 1).
+    static void PrepareForExport(CTreeGeometry& cGeometry);
 
     // The file-dialog filters of a registry: "name (*.ext)" per exporter, sorted as byte strings and
     // joined with ";;"; empty for an empty registry.

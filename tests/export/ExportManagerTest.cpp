@@ -95,7 +95,8 @@ struct SSeen
     bool m_bExporting = false;
     bool m_bGame = false;
     unsigned int m_uiFrame = 0;
-    int m_nLightmapResolution = -1;
+    int m_nLightmapSize = -1;
+    int m_nFrameCount = 0;
 };
 
 // An exporter registered under the test extension (plain or game) whose behaviour each test sets. By
@@ -126,7 +127,8 @@ protected:
         m_sSeen.m_bHadOptions = pManager->GetCurrentOptions() != nullptr;
         m_sSeen.m_bExporting = pManager->IsExporting();
         m_sSeen.m_bGame = m_bGame;
-        m_sSeen.m_nLightmapResolution = pManager->GetLightmapResolution();
+        m_sSeen.m_nLightmapSize = m_pGeometry->GetLightmapSize();
+        m_sSeen.m_nFrameCount = m_pGeometry->m_nFrameCount;
         if (m_pModel != nullptr)
         {
             m_sSeen.m_uiFrame = m_pModel->GetTimelineData().m_uiCurrentFrame;
@@ -395,7 +397,7 @@ TEST_F(ExportManagerTest, BillboardOnlyComputesNeitherLightmapNorUnwrap)
     m_sOptions.GroupingLod = SExportOptions::GROUPING_LOD_BILLBOARD_ONLY;
 
     EXPECT_EQ(Export(m_cDir.File("tree.tqx")), CExportManager::EXPORT_WRITTEN);
-    EXPECT_EQ(m_cGameExporter.m_sSeen.m_nLightmapResolution, 16);
+    EXPECT_EQ(m_cGameExporter.m_sSeen.m_nLightmapSize, 16);
     EXPECT_EQ(m_cUi.m_vMessages.front(), "Generating lightmap UVs");
 }
 
@@ -409,16 +411,18 @@ TEST_F(ExportManagerTest, AnimatedExportsEndAtTimelineFrameZero)
         int m_nStrengthFrom;
         unsigned int m_uiFrameSeen;
         unsigned int m_uiFrameAfter;
+        // Growth exports the timeline's frames; wind its default 5 s at 30 frames per second.
+        int m_nFrameCount;
     } aCases[] = {
         // Growth: exported at the timeline's end frame, left at frame 0; with collisions the pass runs
         // here first.
-        {true, false, false, SExportOptions::WIND_STRENGTH_CURRENT, 40, 0},
-        {true, true, false, SExportOptions::WIND_STRENGTH_CURRENT, 40, 0},
+        {true, false, false, SExportOptions::WIND_STRENGTH_CURRENT, 40, 0, 40},
+        {true, true, false, SExportOptions::WIND_STRENGTH_CURRENT, 40, 0, 40},
         // Wind with its strength from the timeline: exported where it stands, left at frame 0.
-        {false, false, true, SExportOptions::WIND_STRENGTH_TIMELINE, 7, 0},
+        {false, false, true, SExportOptions::WIND_STRENGTH_TIMELINE, 7, 0, 150},
         // Other exports leave the frame alone.
-        {false, false, true, SExportOptions::WIND_STRENGTH_CUSTOM, 7, 7},
-        {false, false, false, SExportOptions::WIND_STRENGTH_TIMELINE, 7, 7},
+        {false, false, true, SExportOptions::WIND_STRENGTH_CUSTOM, 7, 7, 150},
+        {false, false, false, SExportOptions::WIND_STRENGTH_TIMELINE, 7, 7, 1},
     };
     for (const auto& sCase : aCases)
     {
@@ -436,6 +440,7 @@ TEST_F(ExportManagerTest, AnimatedExportsEndAtTimelineFrameZero)
         EXPECT_EQ(m_cExporter.m_sSeen.m_uiFrame, sCase.m_uiFrameSeen);
         EXPECT_EQ(m_cModel.GetTimelineData().m_uiCurrentFrame, sCase.m_uiFrameAfter);
         EXPECT_FALSE(m_cModel.m_bCollisionPending);
+        EXPECT_EQ(m_cExporter.m_sSeen.m_nFrameCount, sCase.m_nFrameCount);
     }
 }
 

@@ -1,8 +1,12 @@
 #include "export/CExportSummary.h"
 
+#include "export/CTreeGeometryExporter.h"
+#include "geometry/CTreeGeometry.h"
+
 #include "model/tree/SModelStats.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/geometry/GeometryBuilder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -182,4 +186,95 @@ TEST(ExportSummary, UsageFieldsSumThePolygonKindsAndKeepOtherEntries)
         {"PolyCountZones", "3072"},                               // kinds 11, 15
     };
     EXPECT_EQ(mapUsage, mapExpected);
+}
+
+namespace
+{
+std::uint32_t SummedVertices(const SExportSummaryBatch& sBatch)
+{
+    std::uint32_t uiSum = sBatch.m_uiVertices;
+    for (const SExportSummaryBatch& sSub : sBatch.m_vSubBatches)
+    {
+        uiSum += SummedVertices(sSub);
+    }
+    return uiSum;
+}
+
+std::uint32_t SummedPolygons(const SExportSummaryBatch& sBatch)
+{
+    std::uint32_t uiSum = 0;
+    for (const auto& group : sBatch.m_mapPolygonsByMaterial)
+    {
+        uiSum += group.second;
+    }
+    for (const SExportSummaryBatch& sSub : sBatch.m_vSubBatches)
+    {
+        uiSum += SummedPolygons(sSub);
+    }
+    return uiSum;
+}
+} // namespace
+
+TEST(ExportSummary, ExportedGeometryGivesItsBatchTreeMaterialsAndCounts)
+{
+    dvtest::CGeometryBuilder cBuilder;
+    CTreeGeometry cGeometry;
+    cGeometry.SetNodeHierarchy(&cBuilder);
+    CGenerator* pTrunk = cBuilder.Generator("Trunk");
+    cGeometry.AddChunk(
+        dvtest::CGeometryBuilder::Chunk(cBuilder.Node(), pTrunk, &cBuilder.Grid(3, 3), GEOMETRY_BRANCHES, 4));
+    cGeometry.AddCollisionObject(STreeGeometryCollision());
+    cGeometry.PreProcessMaterials(nullptr);
+    CTreeGeometryExporter::PrepareForExport(cGeometry);
+
+    const SExportSummaryFile sFile = MakeExportSummaryFile(cGeometry, "/out/tree.fbx");
+    EXPECT_EQ(sFile.m_strPath, "/out/tree.fbx");
+    ASSERT_FALSE(sFile.m_vTopBatches.empty());
+    std::uint32_t uiVertices = 0;
+    std::uint32_t uiPolygons = 0;
+    for (const SExportSummaryBatch& sTop : sFile.m_vTopBatches)
+    {
+        uiVertices += SummedVertices(sTop);
+        uiPolygons += SummedPolygons(sTop);
+    }
+    // A 3 by 3 grid: 16 corners, 18 triangles, all of material 4.
+    EXPECT_EQ(uiVertices, 16u);
+    EXPECT_EQ(uiPolygons, 18u);
+    EXPECT_EQ(sFile.m_mapMaterialNames.count(4), 1u);
+    EXPECT_EQ(sFile.m_uiCollisionObjects, 1u);
+    EXPECT_NE(BuildExportSummary({sFile}).find("MaterialID 4 - 18 polygons"), std::string::npos)
+        << BuildExportSummary({sFile});
+}
+
+TEST(ExportSummary, PreparationBatchesOnlyWhatIsExportedAndCountsFrames)
+{
+    const struct
+    {
+        bool m_bGeometry;
+        bool m_bWind;
+        int m_nFrames;
+        bool m_bBatched;
+    } aCases[] = {
+        {true, false, 1, true},
+        // Animation length 2 s at 12 frames per second.
+        {true, true, 24, true},
+        // Nothing that batches read is exported.
+        {false, false, 1, false},
+    };
+    for (const auto& sCase : aCases)
+    {
+        dvtest::CGeometryBuilder cBuilder;
+        SExportOptions sOptions;
+        sOptions.Include3dGeometry = sCase.m_bGeometry;
+        sOptions.AnimationWind = sCase.m_bWind;
+        sOptions.AnimationLength = 2.0f;
+        sOptions.AnimationFPS = 12.0f;
+        CTreeGeometry cGeometry(nullptr, sOptions);
+        cGeometry.SetNodeHierarchy(&cBuilder);
+        cGeometry.AddChunk(dvtest::CGeometryBuilder::Chunk(cBuilder.Node(), cBuilder.Generator("Trunk"),
+                                                           &cBuilder.Grid(1, 1)));
+        CTreeGeometryExporter::PrepareForExport(cGeometry);
+        EXPECT_EQ(cGeometry.m_nFrameCount, sCase.m_nFrames);
+        EXPECT_EQ(cGeometry.m_sRootBatch.m_nPolygons > 0, sCase.m_bBatched);
+    }
 }
