@@ -2,7 +2,7 @@
 // CTreeGeometryExporter: one file format that compiled geometry can be written in. Each format is one
 // object for the whole run, entered under its lower-case file extension into one of two registries: the
 // plain (visual-effects) registry or the game registry, chosen by IsGameExporter. Everything that needs a
-// format finds it there by the extension of an output file name's file-name part.
+// format finds it there by the extension of an output path's file name (folders do not count).
 //
 // The built-in formats are entered by the registration list run at start-up (RegisterExporters, in
 // ExporterRegistration.h), not by static initialisers, which a static library would drop. Custom formats
@@ -52,8 +52,8 @@ public:
     // Removes the key from the exporter's registry; an absent key is no error.
     static void Unregister(const std::string& strExtension, CTreeGeometryExporter* pExporter);
 
-    // The lower-cased text after the last dot of the file-name part of a path (after the last '/' or
-    // '\'); empty when that part has no dot or ends in one.
+    // The lower-cased text after the last dot of a path's file name (the text after the last '/' or '\');
+    // empty when the file name has no dot or ends in one.
     static std::string GetExtensionOfFilename(const std::string& strFilename);
     // The exporter of the plain registry for the file's extension; null when there is none.
     static CTreeGeometryExporter* GetExporterForFilename(const std::string& strFilename);

@@ -46,7 +46,7 @@ private:
 };
 } // namespace
 
-TEST(ExporterRegistry, ExtensionComesFromTheFileNamePart)
+TEST(ExporterRegistry, ExtensionComesFromTheFileNameNotItsFolders)
 {
     const struct
     {
