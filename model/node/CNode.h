@@ -568,9 +568,9 @@ public:
         bool operator()(const SLocation& sA, const SLocation& sB) const;
     };
 
-    // Recomputes m_bHierarchyValid down the tree; more than 20 children run in one parallel region,
-    // never nested.
-    void PropagateHierachyValid(bool bParentValid, bool bInParallel);
+    // Recomputes m_bHierarchyValid down the tree; more than 20 children run in one parallel region of
+    // up to nThreads threads (0: the OpenMP default), never nested. True when any node's validity changed.
+    bool PropagateHierachyValid(bool bParentValid, bool bInParallel, int nThreads = 0);
     void ComputeFrameOnly();
     void ComputeSkinOnly();
     // Sets bFound when a computation will have to knock nodes out by collision.
