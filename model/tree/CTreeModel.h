@@ -1492,6 +1492,11 @@ public:
     // Rebuilds the bone hierarchy (root bone 0, then the nodes' bones from the start node); skipped while
     // the degradation is active.
     void ComputeExtra();
+    // Sets which generators' nodes the bone and wind-anchor walks visit: those whose kind, or the kind of
+    // a descendant generator, builds bones or adds to the anchor.
+    void MarkGeneratorsForFinishingWalks();
+    // ComputeExtra with the generators already marked.
+    void BuildBones();
 
     // Unless the pass has finished (or never started): sets the collision abort flag under the collision
     // mutex, then waits for the collision thread without a time limit. GUI thread.

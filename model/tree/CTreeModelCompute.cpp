@@ -170,14 +170,19 @@ void CTreeModel::RunFinishingWalks()
     // The bone pass stays on this thread: node kinds read their properties while they build bones. The
     // anchor walk reads only what the nodes hold, in the same order as alone, so with more than one
     // compute thread it runs beside the bone pass and its sums stay the same.
+    MarkGeneratorsForFinishingWalks();
+    // Walks that visit no generator's nodes are not worth a second thread.
+    const bool bAnyInWalks =
+        std::any_of(m_vGenerators.begin(), m_vGenerators.end(),
+                    [](const CGenerator* pGenerator) { return pGenerator->m_bInFinishingWalks; });
     bool bAnchorDone = false;
-    if (GetComputeThreadCount() > 1 && m_pStartNode != nullptr && omp_in_parallel() == 0)
+    if (bAnyInWalks && GetComputeThreadCount() > 1 && m_pStartNode != nullptr && omp_in_parallel() == 0)
     {
 #pragma omp parallel num_threads(2)
         {
             if (omp_get_thread_num() == 0)
             {
-                ComputeExtra();
+                BuildBones();
             }
             else
             {
@@ -188,7 +193,7 @@ void CTreeModel::RunFinishingWalks()
     }
     else
     {
-        ComputeExtra();
+        BuildBones();
     }
     // A team of one thread (the system gave no second one) leaves the anchor walk to this thread.
     if (!bAnchorDone)

@@ -212,7 +212,34 @@ void CTreeModel::FinishNewCollision()
     ViewNotices().RedrawActiveView();
 }
 
+void CTreeModel::MarkGeneratorsForFinishingWalks()
+{
+    auto fnKindTakesPart = [](const CGenerator* pGenerator)
+    {
+        const CNode* pTemplate = pGenerator->GetTemplateNode();
+        return pTemplate == nullptr || pTemplate->BuildsBonesOrWindAnchor();
+    };
+    std::vector<CGenerator*> vDescendants;
+    for (CGenerator* pGenerator : m_vGenerators)
+    {
+        bool bInWalks = fnKindTakesPart(pGenerator);
+        if (!bInWalks)
+        {
+            vDescendants.clear();
+            GetAllDescendantsOf(pGenerator, vDescendants);
+            bInWalks = std::any_of(vDescendants.begin(), vDescendants.end(), fnKindTakesPart);
+        }
+        pGenerator->m_bInFinishingWalks = bInWalks;
+    }
+}
+
 void CTreeModel::ComputeExtra()
+{
+    MarkGeneratorsForFinishingWalks();
+    BuildBones();
+}
+
+void CTreeModel::BuildBones()
 {
     if (m_sDegradation.m_bActive)
     {

@@ -176,6 +176,7 @@ void CTreeModel::ResetWindWeights()
 
 void CTreeModel::ComputeWindAnchor()
 {
+    MarkGeneratorsForFinishingWalks();
     ApplyWindAnchor(WalkWindAnchor());
 }
 

@@ -784,4 +784,60 @@ TEST(ComputeFinishingWalks, UnchangedModelKeepsItsBonesAndAnchorAndEveryThreadCo
         EXPECT_EQ(vFirst, vReference) << nThreads << " threads";
     }
 }
+
+// A kind that answers that it has no bones and no anchor share; counts the walks that visit it anyway.
+class CQuietNode : public dvtest::CTestNode
+{
+public:
+    explicit CQuietNode(SWalkCounts* pCounts) : m_pCounts(pCounts) {}
+    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CQuietNode>(m_pCounts); }
+    bool BuildsBonesOrWindAnchor() const override { return false; }
+    void ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind) override
+    {
+        ++m_pCounts->m_nBones;
+        CNode::ComputeExtra(pParent, fTopZ, bGrassWind);
+    }
+    void ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVec4& vecAnchor, float& fRipple) override
+    {
+        ++m_pCounts->m_nAnchor;
+        CNode::ComputeSecondaryWindAnchor(vecSum, nCount, vecAnchor, fRipple);
+    }
+
+private:
+    SWalkCounts* m_pCounts;
+};
+
+TEST(ComputeFinishingWalks, SubtreesOfKindsWithoutBonesOrAnchorAreNotWalked)
+{
+    for (int nThreads : {1, 4})
+    {
+        SWalkCounts sQuiet;
+        SWalkCounts sWalked;
+        CTreeModel cModel;
+        dvtest::CTestTreeBuilder cTree{cModel};
+        cModel.SetComputeThreadCount(nThreads);
+        CNode* pQuiet = cModel.AddNodeTemplate(std::make_unique<CQuietNode>(&sQuiet));
+        CNode* pWalked = cModel.AddNodeTemplate(std::make_unique<CWalkedNode>(&sWalked));
+        // Quiet nodes with walked children are visited on the way; a quiet subtree is not.
+        CGenerator* pQuietAbove = cTree.AddRowGenerator(pQuiet, cModel.GetTreeGenerator(), 3);
+        cTree.AddRowGenerator(pWalked, pQuietAbove, 2);
+        CGenerator* pQuietOnly = cTree.AddRowGenerator(pQuiet, cModel.GetTreeGenerator(), 4);
+        cTree.AddRowGenerator(pQuiet, pQuietOnly, 2);
+        cModel.Compute();
+        EXPECT_EQ(sQuiet.m_nBones.load(), 3) << nThreads;
+        EXPECT_EQ(sQuiet.m_nAnchor.load(), 3) << nThreads;
+        EXPECT_EQ(sWalked.m_nBones.load(), 6) << nThreads;
+        EXPECT_EQ(sWalked.m_nAnchor.load(), 6) << nThreads;
+        // The root bone and the six bones of the walked kind.
+        std::vector<std::int64_t> vBones;
+        AppendBones(cModel.m_vBones[0], vBones);
+        EXPECT_EQ(vBones.size(), 3u * 7u) << nThreads;
+
+        // The public passes mark the generators themselves.
+        cModel.ComputeExtra();
+        cModel.ComputeWindAnchor();
+        EXPECT_EQ(sQuiet.m_nBones.load(), 6) << nThreads;
+        EXPECT_EQ(sWalked.m_nAnchor.load(), 12) << nThreads;
+    }
+}
 } // namespace
