@@ -714,16 +714,26 @@ void AppendBones(const CBone& cBone, std::vector<std::int64_t>& vOut)
     }
 }
 
-TEST(ComputeFinishingWalks, UnchangedModelKeepsItsBonesAndAnchorAndEveryThreadCountGivesTheSame)
+TEST(ComputeFinishingWalks, UnchangedModelKeepsItsBonesAndAnchorAndEveryThreadCountWholeOrSlicedGivesTheSame)
 {
-    std::vector<std::int64_t> vReference;
-    for (int nThreads : {1, 4, 16})
+    struct SCase
     {
+        int m_nThreads;
+        bool m_bSliced;
+    };
+    const SCase asCases[] = {{1, false}, {4, false}, {16, false}, {1, true}, {4, true}, {16, true}};
+    std::vector<std::int64_t> vReference;
+    for (const SCase& sCase : asCases)
+    {
+        const int nThreads = sCase.m_nThreads;
         SWalkCounts sCounts;
         CTreeModel cModel;
         dvtest::CTestTreeBuilder cTree{cModel};
         cModel.SetComputeThreadCount(nThreads);
-        cModel.SetUseQuantumComputing(false);
+        // After the first compute, sliced recomputes run with a clock that stands still: each finishes
+        // in its first slice.
+        cModel.SetUseQuantumComputing(sCase.m_bSliced);
+        cModel.SetComputeClock([]() { return 0.0; });
         CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<CWalkedNode>(&sCounts));
         CGenerator* pBranches = cTree.AddRowGenerator(pTemplate, cModel.GetTreeGenerator(), 5);
         CGenerator* pLeaves = cTree.AddRowGenerator(pTemplate, pBranches, 30);
@@ -748,40 +758,40 @@ TEST(ComputeFinishingWalks, UnchangedModelKeepsItsBonesAndAnchorAndEveryThreadCo
         cModel.Compute();
         const std::vector<std::int64_t> vFirst = fnResult();
         ASSERT_EQ(pLeaves->GetNodes().size(), 150u);
-        EXPECT_EQ(sCounts.m_nBones.load(), nNodes) << nThreads;
-        EXPECT_EQ(sCounts.m_nAnchor.load(), nNodes) << nThreads;
-        EXPECT_EQ(vFirst.size(), 3u * (nNodes + 1) + 5u) << nThreads;
+        EXPECT_EQ(sCounts.m_nBones.load(), nNodes) << nThreads << sCase.m_bSliced;
+        EXPECT_EQ(sCounts.m_nAnchor.load(), nNodes) << nThreads << sCase.m_bSliced;
+        EXPECT_EQ(vFirst.size(), 3u * (nNodes + 1) + 5u) << nThreads << sCase.m_bSliced;
 
         // Nothing dirty: the walks are not repeated, and what they gave stays.
         cModel.NeedsCompute();
         cModel.Compute();
-        EXPECT_EQ(sCounts.m_nBones.load(), nNodes) << nThreads;
-        EXPECT_EQ(sCounts.m_nAnchor.load(), nNodes) << nThreads;
-        EXPECT_EQ(fnResult(), vFirst) << nThreads;
+        EXPECT_EQ(sCounts.m_nBones.load(), nNodes) << nThreads << sCase.m_bSliced;
+        EXPECT_EQ(sCounts.m_nAnchor.load(), nNodes) << nThreads << sCase.m_bSliced;
+        EXPECT_EQ(fnResult(), vFirst) << nThreads << sCase.m_bSliced;
 
         // A recomputed node, a node whose validity changes and an invalidated model walk again.
         pLeaves->GetNodes()[7]->MarkFrameAsDirty();
         cModel.Compute();
-        EXPECT_EQ(sCounts.m_nBones.load(), 2 * nNodes) << nThreads;
-        EXPECT_EQ(sCounts.m_nAnchor.load(), 2 * nNodes) << nThreads;
-        EXPECT_EQ(fnResult(), vFirst) << nThreads;
+        EXPECT_EQ(sCounts.m_nBones.load(), 2 * nNodes) << nThreads << sCase.m_bSliced;
+        EXPECT_EQ(sCounts.m_nAnchor.load(), 2 * nNodes) << nThreads << sCase.m_bSliced;
+        EXPECT_EQ(fnResult(), vFirst) << nThreads << sCase.m_bSliced;
         pLeaves->GetNodes()[9]->m_bValidPosition.store(false);
         cModel.NeedsCompute();
         cModel.Compute();
-        EXPECT_EQ(sCounts.m_nBones.load(), 3 * nNodes) << nThreads;
-        EXPECT_FALSE(pLeaves->GetNodes()[9]->m_bHierarchyValid.load()) << nThreads;
+        EXPECT_EQ(sCounts.m_nBones.load(), 3 * nNodes) << nThreads << sCase.m_bSliced;
+        EXPECT_FALSE(pLeaves->GetNodes()[9]->m_bHierarchyValid.load()) << nThreads << sCase.m_bSliced;
         pLeaves->GetNodes()[9]->m_bValidPosition.store(true);
         cModel.Invalidate();
         cModel.Compute();
-        EXPECT_EQ(sCounts.m_nBones.load(), 4 * nNodes) << nThreads;
-        EXPECT_EQ(sCounts.m_nAnchor.load(), 4 * nNodes) << nThreads;
-        EXPECT_EQ(fnResult(), vFirst) << nThreads;
+        EXPECT_EQ(sCounts.m_nBones.load(), 4 * nNodes) << nThreads << sCase.m_bSliced;
+        EXPECT_EQ(sCounts.m_nAnchor.load(), 4 * nNodes) << nThreads << sCase.m_bSliced;
+        EXPECT_EQ(fnResult(), vFirst) << nThreads << sCase.m_bSliced;
 
         if (vReference.empty())
         {
             vReference = vFirst;
         }
-        EXPECT_EQ(vFirst, vReference) << nThreads << " threads";
+        EXPECT_EQ(vFirst, vReference) << nThreads << " threads, sliced " << sCase.m_bSliced;
     }
 }
 
