@@ -5,6 +5,8 @@
 
 #include "framework/OrlConsole.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -463,7 +465,7 @@ void CSkin::CutUVSeams(float fTolerance, Dravolith::EWindMode eWindMode, std::ve
     // merge distinct vertices that happen to share them. The tiles are welded apart from each other, each
     // into its own skin, so several tiles of a large skin weld at once.
     const int nAreas = static_cast<int>(vAreas.size());
-    const bool bParallel = nAreas > 1 && vPieces.size() >= 4096;
+    const bool bParallel = nAreas > 1 && vPieces.size() >= 4096 && omp_in_parallel() == 0;
 #pragma omp parallel for schedule(dynamic, 1) if (bParallel)
     for (int a = 0; a < nAreas; ++a)
     {
