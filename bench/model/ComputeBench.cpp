@@ -1,6 +1,6 @@
 // The model's compute walk over a large model: a recompute with nothing dirty, and the per-node cost of
-// the walk itself when every node's frame is dirty but cheap to compute, for nodes that take part in the
-// bone and wind-anchor walks and for leaf-like nodes that have neither bones nor an anchor share.
+// the walk itself when every node's frame is dirty but cheap to compute, for nodes of a kind that the bone
+// and wind-anchor walks visit and for leaf-like nodes that have neither bones nor an anchor share.
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 

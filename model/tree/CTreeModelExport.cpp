@@ -214,7 +214,7 @@ void CTreeModel::FinishNewCollision()
 
 void CTreeModel::MarkGeneratorsForFinishingWalks()
 {
-    auto fnKindTakesPart = [](const CGenerator* pGenerator)
+    auto fnKindIsWalked = [](const CGenerator* pGenerator)
     {
         const CNode* pTemplate = pGenerator->GetTemplateNode();
         return pTemplate == nullptr || pTemplate->BuildsBonesOrWindAnchor();
@@ -222,12 +222,12 @@ void CTreeModel::MarkGeneratorsForFinishingWalks()
     std::vector<CGenerator*> vDescendants;
     for (CGenerator* pGenerator : m_vGenerators)
     {
-        bool bInWalks = fnKindTakesPart(pGenerator);
+        bool bInWalks = fnKindIsWalked(pGenerator);
         if (!bInWalks)
         {
             vDescendants.clear();
             GetAllDescendantsOf(pGenerator, vDescendants);
-            bInWalks = std::any_of(vDescendants.begin(), vDescendants.end(), fnKindTakesPart);
+            bInWalks = std::any_of(vDescendants.begin(), vDescendants.end(), fnKindIsWalked);
         }
         pGenerator->m_bInFinishingWalks = bInWalks;
     }
