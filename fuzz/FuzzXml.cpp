@@ -4,6 +4,7 @@
 
 #include "framework/OrlXMLInterface.h"
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -22,7 +23,27 @@ std::string ListDocument(OrlXMLInterface& rXml)
     if (!rXml.MoveToRootNode())
         return strList;
     const auto Record = [&](int nDepth)
-    { strList += std::to_string(nDepth) + " <" + rXml.GetNodeName() + "> " + rXml.GetNodeContent() + "\n"; };
+    {
+        const std::string strName = rXml.GetNodeName();
+        strList += std::to_string(nDepth) + " <" + strName + "> " + rXml.GetNodeContent() + "\n";
+        // The element's text read as each kind of value, from its parent as readers read values.
+        if (strName.empty() || !rXml.PushPosition())
+            return;
+        if (rXml.MoveToParent())
+        {
+            const float fValue = rXml.ReadFloat(strName, -1.0f);
+            const double dValue = rXml.ReadDouble(strName, -1.0);
+            std::uint32_t nFloatBits = 0;
+            std::uint64_t nDoubleBits = 0;
+            std::memcpy(&nFloatBits, &fValue, sizeof(fValue));
+            std::memcpy(&nDoubleBits, &dValue, sizeof(dValue));
+            strList += "  " + std::to_string(rXml.ReadInt(strName, -1)) + " " + std::to_string(nFloatBits) +
+                       " " + std::to_string(nDoubleBits) + " " +
+                       (rXml.ReadBool(strName, false) ? "true " : "false ") +
+                       std::to_string(static_cast<int>(rXml.ReadChar(strName, '?'))) + "\n";
+        }
+        rXml.PopPosition();
+    };
     int nDepth = 0;
     Record(nDepth);
     for (int nListed = 1; nListed < c_nMaxListedNodes; ++nListed)
