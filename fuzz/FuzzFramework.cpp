@@ -20,7 +20,8 @@ std::unique_ptr<CSplineProperty> MakeCurve(std::uint8_t nFlags)
     auto pProperty = std::make_unique<CSplineProperty>("Curve", nullptr);
     pProperty->m_bHasVariance = (nFlags & 1) != 0;
     pProperty->m_bProfileCurve = (nFlags & 2) != 0;
-    pProperty->m_bHasEnabled = (nFlags & 4) != 0;
+    pProperty->m_bParentCurve = (nFlags & 4) != 0;
+    pProperty->m_bHasEnabled = (nFlags & 8) != 0;
     pProperty->m_bHasEnabledCombo = (nFlags & 8) != 0;
     pProperty->m_bCompoundParentSplines = (nFlags & 16) == 0;
     pProperty->m_bInteger = (nFlags & 32) != 0;

@@ -107,11 +107,13 @@ void XmlSeeds()
 
 void CurveSeeds()
 {
-    // The first byte of a seed chooses the property's kind (see FuzzCurve): here variance and profile.
-    const std::string strKind(1, '\x03');
+    // The first byte of a seed chooses the property's kind (see FuzzCurve): here variance, profile and
+    // parent levels.
+    const std::string strKind(1, '\x07');
     CSplineProperty cProperty("Length", nullptr);
     cProperty.m_bHasVariance = true;
     cProperty.m_bProfileCurve = true;
+    cProperty.m_bParentCurve = true;
     cProperty.m_fValue = 2.5f;
     cProperty.m_fVariance = 0.25f;
     cProperty.AllocateParentLevels(2);
@@ -133,7 +135,7 @@ void CurveSeeds()
     cXml.NewData("Property", "");
     cProperty.Save(&cXml);
     Seed("curve", "drawn.xml", strKind + cXml.SaveDataToString());
-    Seed("curve", "single-curve.xml", "\x10" + cXml.SaveDataToString());
+    Seed("curve", "single-curve.xml", "\x14" + cXml.SaveDataToString());
 }
 
 void TextSeeds()
