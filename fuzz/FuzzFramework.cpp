@@ -14,7 +14,7 @@
 namespace
 {
 // A property that reads what the flags of the byte ask for (the property's kind decides which parts
-// of its element it writes and reads).
+// of its element it writes and reads), with the curves its kind has.
 std::unique_ptr<CSplineProperty> MakeCurve(std::uint8_t nFlags)
 {
     auto pProperty = std::make_unique<CSplineProperty>("Curve", nullptr);
@@ -27,6 +27,11 @@ std::unique_ptr<CSplineProperty> MakeCurve(std::uint8_t nFlags)
     pProperty->m_bInteger = (nFlags & 32) != 0;
     pProperty->m_bClampProfileCurve = (nFlags & 64) != 0;
     pProperty->m_bLockFirstProfilePoint = (nFlags & 128) != 0;
+    // As generators make their curve properties: one flat parent level, a profile curve.
+    if (pProperty->m_bParentCurve)
+        pProperty->ResetParentCurves();
+    if (pProperty->m_bProfileCurve)
+        pProperty->AllocateProfileSpline();
     return pProperty;
 }
 
