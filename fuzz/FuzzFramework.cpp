@@ -23,7 +23,7 @@ std::unique_ptr<CSplineProperty> MakeCurve(std::uint8_t nFlags)
     pProperty->m_bParentCurve = (nFlags & 4) != 0;
     pProperty->m_bHasEnabled = (nFlags & 8) != 0;
     pProperty->m_bHasEnabledCombo = (nFlags & 8) != 0;
-    pProperty->m_bCompoundParentSplines = (nFlags & 16) == 0;
+    pProperty->m_bHasValue = (nFlags & 16) == 0;
     pProperty->m_bInteger = (nFlags & 32) != 0;
     pProperty->m_bClampProfileCurve = (nFlags & 64) != 0;
     pProperty->m_bLockFirstProfilePoint = (nFlags & 128) != 0;
@@ -69,9 +69,15 @@ void FuzzCurve(const std::uint8_t* pData, std::size_t nSize)
     {
         const float fX = static_cast<float>(i) / 10.0f;
         for (int nLevel = 0; nLevel < cCopy.GetNumParentSplines(); ++nLevel)
-            FuzzCheck(cRead.GetParentSpline(nLevel)->Evaluate(fX) ==
-                          cCopy.GetParentSpline(nLevel)->Evaluate(fX),
-                      "curve: a parent level evaluates differently after a round trip");
+        {
+            // Compared as bits: a curve that evaluates to NaN must do so after the round trip too.
+            const float fRead = cRead.GetParentSpline(nLevel)->Evaluate(fX);
+            const float fCopy = cCopy.GetParentSpline(nLevel)->Evaluate(fX);
+            FuzzCheck(std::memcmp(&fRead, &fCopy, sizeof(float)) == 0 || (fRead != fRead && fCopy != fCopy),
+                      "curve: parent level " + std::to_string(nLevel) +
+                          " evaluates differently after a round trip: " + std::to_string(fRead) + " and " +
+                          std::to_string(fCopy) + " at " + std::to_string(fX));
+        }
     }
 }
 

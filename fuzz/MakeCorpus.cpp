@@ -135,7 +135,7 @@ void CurveSeeds()
     cXml.NewData("Property", "");
     cProperty.Save(&cXml);
     Seed("curve", "drawn.xml", strKind + cXml.SaveDataToString());
-    Seed("curve", "single-curve.xml", "\x14" + cXml.SaveDataToString());
+    Seed("curve", "no-value.xml", "\x17" + cXml.SaveDataToString());
 }
 
 void TextSeeds()
