@@ -33,7 +33,10 @@ CSVGIconEngine::CSVGIconEngine(const QString& strName, const QColor& cColour)
 {
 }
 
-CSVGIconEngine::CSVGIconEngine(const QByteArray& aSvg, const QColor& cColour) : m_aSvg(aSvg), m_cColour(cColour) {}
+CSVGIconEngine::CSVGIconEngine(const QByteArray& aSvg, const QColor& cColour)
+    : m_aSvg(aSvg), m_cColour(cColour)
+{
+}
 
 void CSVGIconEngine::paint(QPainter* pPainter, const QRect& cRect, QIcon::Mode eMode, QIcon::State /*eState*/)
 {

@@ -80,6 +80,8 @@ MainWindow::~MainWindow()
     if (m_pEmbreeDevice)
         rtcReleaseDevice(m_pEmbreeDevice);
     m_pEmbreeDevice = nullptr;
+    delete m_pSizeAllCursor;
+    delete m_pRotateCursor;
 }
 
 void MainWindow::LoadPreferences()
@@ -201,14 +203,14 @@ bool MainWindow::IsMouseButtonDown(OrlMouseState::EMouseButtonType eButton)
     }
     switch (eButton)
     {
-    case OrlMouseState::MOUSE_BUTTON_LEFT:
-        return bLeft;
-    case OrlMouseState::MOUSE_BUTTON_MIDDLE:
-        return bMiddle;
-    case OrlMouseState::MOUSE_BUTTON_RIGHT:
-        return bRight;
-    default:
-        return false;
+        case OrlMouseState::MOUSE_BUTTON_LEFT:
+            return bLeft;
+        case OrlMouseState::MOUSE_BUTTON_MIDDLE:
+            return bMiddle;
+        case OrlMouseState::MOUSE_BUTTON_RIGHT:
+            return bRight;
+        default:
+            return false;
     }
 }
 

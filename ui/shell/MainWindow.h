@@ -141,6 +141,34 @@ public:
     // owners.
     void LoadPreferences();
     void SavePreferences();
+    // A curve (type 22) or UV-patch (type 23) property made by a generator for itself and marked custom;
+    // null for other owners and types.
+    OrlProperty* CreateCustomProperty(OrlDataType eType, OrlPropertyContainer* pOwner,
+                                      const std::string& strName, bool bUnused) override;
+
+    // --- Asset panes ---
+    // Asset kinds as the panes number them.
+    enum EAssetType
+    {
+        ASSET_MATERIAL = 1,
+        ASSET_MESH = 2,
+        ASSET_DISPLACEMENT = 3,
+        ASSET_MASK = 4
+    };
+    // Brings the asset's pane to the front with the asset selected. With bIsIndex false, nValue is an
+    // asset identifier; one the active model does not hold shows nothing and changes nothing.
+    void EnsureAssetShowing(int nType, int nValue, bool bIsIndex);
+    // The list position of the asset of that kind and identifier in the model's library; -1 when it
+    // holds none. The library is not changed.
+    static int AssetIndexForId(CTreeModel& cModel, int nType, int nId);
+    void RepopulateAssetBars();
+    void RefreshAssetPanes();
+
+    // The size-all and rotate cursors, made on first use from "app_data/Cursors"; Qt's own shapes
+    // when the bitmaps are missing.
+    QCursor* GetSizeAllCursor();
+    QCursor* GetRotateCursor();
+
     CAppPreferences& Preferences() { return m_cPreferences; }
     const CAppPreferences& Preferences() const { return m_cPreferences; }
 
@@ -196,6 +224,8 @@ private:
     bool m_bAutoSaving = false;
     bool m_bShowLaunchDialog = false;
     RTCDevice m_pEmbreeDevice = nullptr;
+    QCursor* m_pSizeAllCursor = nullptr;
+    QCursor* m_pRotateCursor = nullptr;
 
     // The offscreen OpenGL context of head-less runs: made once; after a failure it is not tried again.
     enum class EGlState

@@ -123,7 +123,8 @@ void MainWindow::StartInteractiveDegradationCompute()
     {
         m_pDegradationTimer = new QTimer(this);
         m_pDegradationTimer->setSingleShot(true);
-        connect(m_pDegradationTimer, &QTimer::timeout, this, &MainWindow::SlotRecoverFromInteractiveDegradation);
+        connect(m_pDegradationTimer, &QTimer::timeout, this,
+                &MainWindow::SlotRecoverFromInteractiveDegradation);
     }
     if (!m_pDegradationTimer->isActive())
         m_pDegradationTimer->start(2);
@@ -131,7 +132,8 @@ void MainWindow::StartInteractiveDegradationCompute()
 
 void MainWindow::SlotRecoverFromInteractiveDegradation()
 {
-    if (!IsMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT) && !IsMouseButtonDown(OrlMouseState::MOUSE_BUTTON_MIDDLE))
+    if (!IsMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT) &&
+        !IsMouseButtonDown(OrlMouseState::MOUSE_BUTTON_MIDDLE))
         RedrawActiveDisplaySystem();
     else
         m_pDegradationTimer->start(2);
@@ -152,11 +154,13 @@ void MainWindow::BreakQuantumCompute()
 
 bool MainWindow::IsUserCausingComputes()
 {
-    if (!IsMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT) || IsMouseButtonDown(OrlMouseState::MOUSE_BUTTON_MIDDLE))
+    if (!IsMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT) ||
+        IsMouseButtonDown(OrlMouseState::MOUSE_BUTTON_MIDDLE))
         return false;
     if (const QWidget* pFocus = QApplication::focusWidget())
     {
-        for (const char* pClass : {"CDoubleSpinBox", "CThumbWheel", "QSlider", "CBezierSplineEditor", "CScrollableToolbox"})
+        for (const char* pClass :
+             {"CDoubleSpinBox", "CThumbWheel", "QSlider", "CBezierSplineEditor", "CScrollableToolbox"})
         {
             if (pFocus->inherits(pClass))
                 return true;

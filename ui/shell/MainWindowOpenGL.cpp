@@ -23,14 +23,14 @@ int MainWindow::SamplesForPreference(int nSamples)
 {
     switch (nSamples)
     {
-    case 1:
-        return 2;
-    case 2:
-        return 4;
-    case 3:
-        return 8;
-    default:
-        return 0;
+        case 1:
+            return 2;
+        case 2:
+            return 4;
+        case 3:
+            return 8;
+        default:
+            return 0;
     }
 }
 
@@ -67,12 +67,12 @@ bool MainWindow::MakeOpenGLCurrent()
     // offscreen one.
     switch (m_eGlState)
     {
-    case EGlState::FAILED:
-        return false;
-    case EGlState::READY:
-        return m_pOffscreenContext->makeCurrent(m_pOffscreenSurface);
-    case EGlState::NOT_TRIED:
-        break;
+        case EGlState::FAILED:
+            return false;
+        case EGlState::READY:
+            return m_pOffscreenContext->makeCurrent(m_pOffscreenSurface);
+        case EGlState::NOT_TRIED:
+            break;
     }
     std::string strReason;
     if (!CreateOffscreenContext(strReason))

@@ -84,9 +84,10 @@ void MainWindow::SlotChangeTheme(int /*nUnused*/)
 #ifdef _WIN32
         const int nSmall = static_cast<int>(4.0f * fScale + 0.25f);
         const int nLarge = static_cast<int>(20.02 * fScale + 0.25);
-        strSheet += QStringLiteral("QMenu::item:checked, QMenu::item:unchecked { padding:%1px %2px %1px %1px }")
-                        .arg(nSmall)
-                        .arg(nLarge);
+        strSheet +=
+            QStringLiteral("QMenu::item:checked, QMenu::item:unchecked { padding:%1px %2px %1px %1px }")
+                .arg(nSmall)
+                .arg(nLarge);
 #endif
         pApp->setStyleSheet(strSheet);
         QApplication::setFont(cFont);

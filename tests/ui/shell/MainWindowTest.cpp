@@ -3,8 +3,14 @@
 #include "ui/treewindow/CTreeWindow.h"
 
 #include "tests/support/TestSysApp.h"
+#include "tests/support/model/TestNode.h"
+#include "tests/support/model/TestTreeBuilder.h"
 
 #include "model/document/CMessageReporter.h"
+#include "model/generator/CGenerator.h"
+
+#include "assets/CAssets.h"
+#include "framework/CSplineProperty.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -16,7 +22,9 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -75,17 +83,21 @@ TEST_F(CommandLineWindow, NoTimerEverStarts)
 TEST_F(CommandLineWindow, ConsoleGoesToStandardOutputUnchanged)
 {
     MainWindow cWindow(false, true);
-    EXPECT_EQ("<warning>12 nodes\n<flush>", CapturedConsole(cWindow, [](MainWindow& w) {
-                  w.PrintToConsole("<warning>%d nodes\n", 12);
-                  w.PrintToConsole(std::string("<flush>"));
-              }));
+    EXPECT_EQ("<warning>12 nodes\n<flush>", CapturedConsole(cWindow,
+                                                            [](MainWindow& w)
+                                                            {
+                                                                w.PrintToConsole("<warning>%d nodes\n", 12);
+                                                                w.PrintToConsole(std::string("<flush>"));
+                                                            }));
 
     // Worker threads of a parallel loop print whole messages.
-    const std::string strOut = CapturedConsole(cWindow, [](MainWindow& w) {
+    const std::string strOut = CapturedConsole(cWindow,
+                                               [](MainWindow& w)
+                                               {
 #pragma omp parallel for num_threads(4)
-        for (int i = 0; i < 40; ++i)
-            w.PrintToConsole("line %02d\n", i);
-    });
+                                                   for (int i = 0; i < 40; ++i)
+                                                       w.PrintToConsole("line %02d\n", i);
+                                               });
     for (int i = 0; i < 40; ++i)
     {
         char aLine[16];
@@ -100,19 +112,22 @@ TEST_F(CommandLineWindow, VertexBufferFailurePrintsItsBlockAndSwitchesToImmediat
     MainWindow cWindow(false, true);
     CTreeWindow* pTree = cWindow.NewCommandLineTreeWindow();
     EXPECT_TRUE(cWindow.VBOsActive());
-    const std::string strBlock = "<error>High speed rendering has failed.\n"
-                                 "<error>\n"
-                                 "<error>reason: out of memory\n"
-                                 "<error>\n"
-                                 "<error>The application may be in an unstable state.  Please save your work.\n"
-                                 "<error>Consider using the tree_window setting 'Conserve graphics card memory'\n"
-                                 "<error>on this tree if it is a high polygon model.'\n"
-                                 "<error>\n"
-                                 "<error>Immediate mode rendering will be used for the rest of the session.\n\n";
-    const std::string strOut = CapturedConsole(cWindow, [](MainWindow& w) {
-        w.NotifyThatVBOsFailed("out of memory");
-        w.NotifyThatVBOsFailed("out of memory");
-    });
+    const std::string strBlock =
+        "<error>High speed rendering has failed.\n"
+        "<error>\n"
+        "<error>reason: out of memory\n"
+        "<error>\n"
+        "<error>The application may be in an unstable state.  Please save your work.\n"
+        "<error>Consider using the tree_window setting 'Conserve graphics card memory'\n"
+        "<error>on this tree if it is a high polygon model.'\n"
+        "<error>\n"
+        "<error>Immediate mode rendering will be used for the rest of the session.\n\n";
+    const std::string strOut = CapturedConsole(cWindow,
+                                               [](MainWindow& w)
+                                               {
+                                                   w.NotifyThatVBOsFailed("out of memory");
+                                                   w.NotifyThatVBOsFailed("out of memory");
+                                               });
     EXPECT_EQ(strBlock + strBlock, strOut);
     EXPECT_FALSE(cWindow.VBOsActive());
     EXPECT_TRUE(pTree->m_bImmediateMode);
@@ -312,11 +327,66 @@ protected:
 TEST_F(CommandLineWindow, AContextThatCannotBeMadeIsReportedOnceAndRefused)
 {
     NoContextWindow cWindow;
-    const std::string strOut = CapturedConsole(cWindow, [](MainWindow& w) {
-        EXPECT_FALSE(w.MakeOpenGLCurrent());
-        EXPECT_FALSE(w.MakeOpenGLCurrent());
-        w.MakeActiveWindowGlContextCurrent();
-    });
+    const std::string strOut = CapturedConsole(cWindow,
+                                               [](MainWindow& w)
+                                               {
+                                                   EXPECT_FALSE(w.MakeOpenGLCurrent());
+                                                   EXPECT_FALSE(w.MakeOpenGLCurrent());
+                                                   w.MakeActiveWindowGlContextCurrent();
+                                               });
     EXPECT_EQ("<dravolith error> No OpenGL context: the context cannot be created\n", strOut);
     EXPECT_EQ(1, cWindow.m_nAttempts);
+}
+
+TEST_F(CommandLineWindow, CustomPropertiesAreMadeByGeneratorsForThemselves)
+{
+    MainWindow cWindow(false, true);
+    dvtest::CTestTreeBuilder cTree;
+    CGenerator* pGenerator = cTree.AddGenerator(cTree.KeepTemplate(std::make_unique<dvtest::CTestNode>()));
+
+    OrlProperty* pCurve = cWindow.CreateCustomProperty(ORL_CURVE, pGenerator, "Custom:Bend", false);
+    ASSERT_NE(nullptr, pCurve);
+    EXPECT_EQ(pCurve, pGenerator->GetProperty("Custom:Bend"));
+    EXPECT_EQ(ORL_CURVE, pCurve->GetDataType());
+    EXPECT_TRUE(pCurve->IsCustom());
+    ASSERT_NE(nullptr, static_cast<CSplineProperty*>(pCurve)->GetParentSpline(0));
+
+    OrlProperty* pPatch = cWindow.CreateCustomProperty(ORL_UV_PATCH, pGenerator, "Custom:Patch", true);
+    ASSERT_NE(nullptr, pPatch);
+    EXPECT_EQ(ORL_UV_PATCH, pPatch->GetDataType());
+    EXPECT_TRUE(pPatch->IsCustom());
+
+    // Other types, and owners that are not generators, get nothing.
+    EXPECT_EQ(nullptr, cWindow.CreateCustomProperty(ORL_REAL, pGenerator, "Custom:Value", true));
+    CTreeWindow* pTree = cWindow.NewCommandLineTreeWindow();
+    EXPECT_EQ(nullptr, cWindow.CreateCustomProperty(ORL_CURVE, pTree, "Custom:Bend", true));
+    EXPECT_EQ(nullptr, cWindow.CreateCustomProperty(ORL_CURVE, nullptr, "Custom:Bend", true));
+}
+
+TEST_F(CommandLineWindow, AssetIdentifiersAreLookedUpWithoutChangingTheLibrary)
+{
+    MainWindow cWindow(false, true);
+    CTreeWindow* pTree = cWindow.NewCommandLineTreeWindow();
+    CAssets* pAssets = pTree->GetModel().GetAssets();
+    ASSERT_TRUE(pAssets->AddMeshAsset("trunk", 7));
+    ASSERT_TRUE(pAssets->AddMeshAsset("twig", 3));
+    ASSERT_TRUE(pAssets->AddMaterialAsset("bark", 11));
+
+    EXPECT_EQ(1, MainWindow::AssetIndexForId(pTree->GetModel(), MainWindow::ASSET_MESH, 3));
+    EXPECT_EQ(0, MainWindow::AssetIndexForId(pTree->GetModel(), MainWindow::ASSET_MATERIAL, 11));
+    EXPECT_EQ(-1, MainWindow::AssetIndexForId(pTree->GetModel(), MainWindow::ASSET_MESH, 11));
+    EXPECT_EQ(-1, MainWindow::AssetIndexForId(pTree->GetModel(), MainWindow::ASSET_MASK, 0));
+    EXPECT_EQ(-1, MainWindow::AssetIndexForId(pTree->GetModel(), 9, 7));
+
+    cWindow.SuppressGuiUpdates(false);
+    cWindow.EnsureAssetShowing(MainWindow::ASSET_MESH, 42, false);
+    cWindow.EnsureAssetShowing(MainWindow::ASSET_MASK, 42, false);
+    std::vector<SAssetInfo> vMeshes;
+    pAssets->GetMeshAssets(vMeshes);
+    ASSERT_EQ(2u, vMeshes.size());
+    EXPECT_EQ(7, vMeshes[0].m_nId);
+    EXPECT_EQ(3, vMeshes[1].m_nId);
+    std::vector<SAssetInfo> vMasks;
+    pAssets->GetMaskAssets(vMasks);
+    EXPECT_TRUE(vMasks.empty());
 }

@@ -38,7 +38,8 @@ TEST(StyleSheetLengths, ScalesEveryPixelLengthOnce)
         {"1.2.3px", 2.0f, "0px"},
     };
     for (const SCase& c : aCases)
-        EXPECT_EQ(QString(c.m_pOut), MainWindow::ScaleStyleSheetLengths(QString(c.m_pIn), c.m_fScale)) << c.m_pIn;
+        EXPECT_EQ(QString(c.m_pOut), MainWindow::ScaleStyleSheetLengths(QString(c.m_pIn), c.m_fScale))
+            << c.m_pIn;
 }
 
 namespace
