@@ -310,6 +310,39 @@ EEditMode MainWindow::GetEditMode()
     return static_cast<EEditMode>(pWindow ? pWindow->GetEditMode() : 0);
 }
 
+void MainWindow::ForceEditMode(EEditMode eMode)
+{
+    CTreeWindow* pWindow = GetActiveTreeWindow(true);
+    if (pWindow == nullptr || static_cast<int>(eMode) == pWindow->GetEditMode())
+        return;
+    switch (static_cast<int>(eMode))
+    {
+        case 0:
+            pWindow->SlotGeneratorEdit();
+            break;
+        case 1:
+            pWindow->SlotNodeEdit();
+            break;
+        case 2:
+            pWindow->SlotFreehandEdit();
+            break;
+        default:
+            break;
+    }
+}
+
+void MainWindow::ForceGeneratorEditing()
+{
+    if (CTreeWindow* pWindow = GetActiveTreeWindow(true))
+        pWindow->ForceGeneratorEditing();
+}
+
+void MainWindow::ForceNodeEditing()
+{
+    if (CTreeWindow* pWindow = GetActiveTreeWindow(true))
+        pWindow->ForceNodeEditing();
+}
+
 int MainWindow::GetFreeHandMode()
 {
     // The free-hand tools come with the views.

@@ -119,6 +119,10 @@ public:
     int GetControlScheme() override;
 
     EEditMode GetEditMode() override;
+    // Switches the active window to the mode when it differs (0 generator, 1 node, 2 free-hand editing).
+    void ForceEditMode(EEditMode eMode) override;
+    void ForceGeneratorEditing() override;
+    void ForceNodeEditing() override;
     int GetFreeHandMode() override;
     Dravolith::EWindMode GetWindMode() const override;
     float GetControlPointSizeScalar() override;

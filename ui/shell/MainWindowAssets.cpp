@@ -52,20 +52,20 @@ int MainWindow::AssetIndexForId(CTreeModel& cModel, int nType, int nId)
     std::vector<SAssetInfo> vList;
     switch (nType)
     {
-    case ASSET_MATERIAL:
-        pAssets->GetMaterialAssets(vList);
-        break;
-    case ASSET_MESH:
-        pAssets->GetMeshAssets(vList);
-        break;
-    case ASSET_DISPLACEMENT:
-        pAssets->GetRoughnessAssets(vList);
-        break;
-    case ASSET_MASK:
-        pAssets->GetMaskAssets(vList);
-        break;
-    default:
-        return -1;
+        case ASSET_MATERIAL:
+            pAssets->GetMaterialAssets(vList);
+            break;
+        case ASSET_MESH:
+            pAssets->GetMeshAssets(vList);
+            break;
+        case ASSET_DISPLACEMENT:
+            pAssets->GetRoughnessAssets(vList);
+            break;
+        case ASSET_MASK:
+            pAssets->GetMaskAssets(vList);
+            break;
+        default:
+            return -1;
     }
     for (size_t i = 0; i < vList.size(); ++i)
     {

@@ -20,6 +20,11 @@ public:
 
     // 0 generator editing, 1 node editing, 2 free-hand editing.
     int GetEditMode() const { return m_nEditMode; }
+    void SlotGeneratorEdit() { m_nEditMode = 0; }
+    void SlotNodeEdit() { m_nEditMode = 1; }
+    void SlotFreehandEdit() { m_nEditMode = 2; }
+    void ForceGeneratorEditing() { SlotGeneratorEdit(); }
+    void ForceNodeEditing() { SlotNodeEdit(); }
     float GetControlPointSizeScalar() const { return 1.0f; }
     float GetNormalSize() const { return 1.0f; }
     // True when the action key is held in a free-hand drawing tool; never without a view.

@@ -196,6 +196,27 @@ TEST_F(CommandLineWindow, DefaultsOfTheServicesWithoutAWindow)
     EXPECT_EQ(16, pTree->m_nHintFlags);
 }
 
+TEST_F(CommandLineWindow, EditModesAreTheActiveWindows)
+{
+    MainWindow cWindow(false, true);
+    // Without a window there is nothing to switch.
+    cWindow.ForceEditMode(static_cast<EEditMode>(2));
+    cWindow.ForceNodeEditing();
+    EXPECT_EQ(0, static_cast<int>(cWindow.GetEditMode()));
+
+    cWindow.NewCommandLineTreeWindow();
+    const int aSteps[][2] = {{2, 2}, {1, 1}, {7, 1}, {-1, 1}, {0, 0}};
+    for (const auto& c : aSteps)
+    {
+        cWindow.ForceEditMode(static_cast<EEditMode>(c[0]));
+        EXPECT_EQ(c[1], static_cast<int>(cWindow.GetEditMode())) << c[0];
+    }
+    cWindow.ForceNodeEditing();
+    EXPECT_EQ(1, static_cast<int>(cWindow.GetEditMode()));
+    cWindow.ForceGeneratorEditing();
+    EXPECT_EQ(0, static_cast<int>(cWindow.GetEditMode()));
+}
+
 TEST_F(CommandLineWindow, ShutDownDeletesTheCommandLineWindow)
 {
     // The window's destructor is what joins its model's worker threads: the sanitiser builds report a
@@ -389,4 +410,29 @@ TEST_F(CommandLineWindow, AssetIdentifiersAreLookedUpWithoutChangingTheLibrary)
     std::vector<SAssetInfo> vMasks;
     pAssets->GetMaskAssets(vMasks);
     EXPECT_TRUE(vMasks.empty());
+}
+
+TEST_F(CommandLineWindow, WithoutADisplayTheContextIsReportedMissingOnceOrWorks)
+{
+    // These tests run on Qt's offscreen platform, which may or may not offer OpenGL: either way the
+    // answer stays the same and a failure is reported once.
+    MainWindow cWindow(false, true);
+    bool bFirst = false;
+    bool bSecond = false;
+    const std::string strOut = CapturedConsole(cWindow,
+                                               [&](MainWindow& w)
+                                               {
+                                                   bFirst = w.MakeOpenGLCurrent();
+                                                   bSecond = w.MakeOpenGLCurrent();
+                                               });
+    EXPECT_EQ(bFirst, bSecond);
+    if (bFirst)
+    {
+        EXPECT_EQ("", strOut);
+    }
+    else
+    {
+        EXPECT_EQ(0u, strOut.find("<dravolith error> No OpenGL context: "));
+        EXPECT_EQ(strOut.find('\n'), strOut.size() - 1);
+    }
 }
