@@ -20,6 +20,7 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -316,6 +317,43 @@ TEST_F(InteractiveWindow, OnlyTheInteractiveWindowLoadsThePreferences)
     CMessageReporter::m_eWindowStyle = nStyle;
     QSettings().clear();
     qApp->setStyleSheet(QString());
+}
+
+TEST_F(InteractiveWindow, DelayedRedrawTimersAreMadeOnFirstUseAndKeepTheirFirstDelay)
+{
+    MainWindow cWindow(true, true);
+    const int nTimers = static_cast<int>(cWindow.findChildren<QTimer*>().size());
+    cWindow.ScheduleRedrawPropertyBar(2.6f);
+    cWindow.StartInteractiveDegradationCompute();
+    const QList<QTimer*> vTimers = cWindow.findChildren<QTimer*>();
+    ASSERT_EQ(nTimers + 2, vTimers.size());
+    QTimer* pPropertyBar = vTimers.at(nTimers);
+    QTimer* pDegradation = vTimers.at(nTimers + 1);
+    EXPECT_TRUE(pPropertyBar->isActive());
+    EXPECT_TRUE(pPropertyBar->isSingleShot());
+    // The delay is rounded to the nearest millisecond.
+    EXPECT_EQ(3, pPropertyBar->interval());
+    cWindow.ScheduleRedrawPropertyBar(40.0f);
+    EXPECT_EQ(3, pPropertyBar->interval());
+    EXPECT_TRUE(pDegradation->isActive());
+    EXPECT_EQ(2, pDegradation->interval());
+    cWindow.StartInteractiveDegradationCompute();
+    EXPECT_EQ(nTimers + 2, cWindow.findChildren<QTimer*>().size());
+}
+
+TEST_F(InteractiveWindow, MultithreadingFollowsThePreference)
+{
+    const int nBefore = omp_get_max_threads();
+    MainWindow cWindow(true, true);
+    cWindow.Preferences().m_bMultithreading = false;
+    cWindow.EnableMultithreading(true);
+    EXPECT_EQ(1, omp_get_max_threads());
+    cWindow.Preferences().m_bMultithreading = true;
+    cWindow.EnableMultithreading(false);
+    EXPECT_EQ(1, omp_get_max_threads());
+    cWindow.EnableMultithreading(true);
+    EXPECT_EQ(std::max(1, omp_get_num_procs()), omp_get_max_threads());
+    omp_set_num_threads(nBefore);
 }
 
 TEST_F(InteractiveWindow, BackgroundComputingFollowsThePreference)
