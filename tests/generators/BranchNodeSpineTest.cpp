@@ -29,8 +29,8 @@ class CScriptedForce : public CForceObject
 {
 public:
     int Collide(const OrlVec3& /*vecReference*/, const OrlVec3& /*vecPosition*/, OrlVec3& /*vecDirection*/,
-                float /*fStep*/, float /*fRadiusHere*/, float /*fRadiusNext*/, float fDistance, int /*nBehavior*/,
-                bool& bHit, bool& bTookPart) override
+                float /*fStep*/, float /*fRadiusHere*/, float /*fRadiusNext*/, float fDistance,
+                int /*nBehavior*/, bool& bHit, bool& bTookPart) override
     {
         bTookPart = true;
         const int nStep = m_fStep > 0.0f ? static_cast<int>(std::lround(fDistance / m_fStep)) : 0;
@@ -44,6 +44,26 @@ public:
     int m_nResult = COLLISION_NONE;
     std::vector<int> m_vHitSteps;
     int m_nCalls = 0;
+};
+
+// A branch parent that records the spreads it is asked to give quads for and answers as told.
+class CQuadParent : public CBranchNode
+{
+public:
+    int TakeQuads(const OrlVec3& /*vecPosition*/, float fUpper, float fLower,
+                  std::vector<int>& vQuads) override
+    {
+        m_fUpper = fUpper;
+        m_fLower = fLower;
+        vQuads = {1, 2};
+        return m_nAnswer;
+    }
+    void GiveBackQuads(std::vector<int>& vQuads) override { m_nGivenBack += static_cast<int>(vQuads.size()); }
+
+    int m_nAnswer = 0;
+    float m_fUpper = 0.0f;
+    float m_fLower = 0.0f;
+    int m_nGivenBack = 0;
 };
 
 // A parent branch with a straight LOD-0 spine 40 long up the Z axis, and branch nodes of one generator on
@@ -107,9 +127,16 @@ protected:
     dvtest::CTestTreeBuilder m_cTree;
     CBranchNode& m_cTemplate = *m_cTree.KeepTemplate(std::make_unique<CBranchNode>());
     CGenerator& m_cGenerator = *m_cTree.AddGenerator(&m_cTemplate);
-    CBranchNode& MakeParent()
+    CBranchNode& MakeParent() { return MakeParentOfKind(std::make_unique<CBranchNode>()); }
+
+    CBranchNode& MakeParentOfKind(std::unique_ptr<CBranchNode> pKind)
     {
-        CBranchNode& cParent = AddBranch(nullptr);
+        CBranchNode& cParent = *m_cTree.AddNode(std::move(pKind), &m_cGenerator, nullptr);
+        const std::vector<SPropertyRec>& vRecs = cParent.GetPropertyRecs();
+        for (unsigned int i = 0; i < vRecs.size(); ++i)
+        {
+            cParent.SetOffsetPropertyValue(i, vRecs[i].m_cDefault);
+        }
         for (int i = 0; i <= 40; ++i)
         {
             CSpineVertex sSample;
@@ -180,7 +207,8 @@ TEST_F(BranchSpine, EqualInputsGiveBitIdenticalSpines)
     ASSERT_EQ(vFirst.size(), m_cTrunk.m_vSpine.size());
     for (std::size_t i = 0; i < vFirst.size(); ++i)
     {
-        EXPECT_EQ(std::memcmp(&vFirst[i].m_vPosition, &m_cTrunk.m_vSpine[i].m_vPosition, sizeof(OrlVec3)), 0) << i;
+        EXPECT_EQ(std::memcmp(&vFirst[i].m_vPosition, &m_cTrunk.m_vSpine[i].m_vPosition, sizeof(OrlVec3)), 0)
+            << i;
         EXPECT_TRUE(vFirst[i].m_mFrame == m_cTrunk.m_vSpine[i].m_mFrame) << i;
     }
 }
@@ -234,8 +262,8 @@ TEST_F(BranchSpine, WeldingFollowsTheSwitchTheAllowanceAndTheResolution)
         float m_fResolution;
         bool m_bWelds;
     };
-    const SCase aCases[] = {{1.0f, 0.0f, true},   {1.0f, 0.333f, true}, {1.0f, 0.667f, true},
-                            {1.0f, 1.0f, false},  {0.5f, 0.0f, false},  {0.51f, 0.0f, true}};
+    const SCase aCases[] = {{1.0f, 0.0f, true},  {1.0f, 0.333f, true}, {1.0f, 0.667f, true},
+                            {1.0f, 1.0f, false}, {0.5f, 0.0f, false},  {0.51f, 0.0f, true}};
     for (const SCase& sCase : aCases)
     {
         Set(m_cTrunk, CBranchNode::REC_WELDING_ALLOW, sCase.m_fAllow);
@@ -296,6 +324,47 @@ TEST_F(BranchSpine, AChildOnATooShortParentIsRemoved)
     Set(m_cTrunk, CBranchNode::REC_RADIUS_ABSOLUTE, 13.0f);
     m_cTrunk.ComputeFrame();
     EXPECT_TRUE(m_cTrunk.m_bValidPosition.load());
+}
+
+TEST_F(BranchSpine, SubDivisionBranchesTakeQuadsWiderOnTheSideTheyLeanTo)
+{
+    auto pOwnParent = std::make_unique<CQuadParent>();
+    CQuadParent& cParent = *pOwnParent;
+    MakeParentOfKind(std::move(pOwnParent));
+    Set(cParent, CBranchNode::REC_SKIN_TYPE, static_cast<int>(CBranchNode::SKIN_SUBD_RECTANGULAR));
+    CBranchNode& cBranch = AddBranch(&cParent);
+    Set(cBranch, CBranchNode::REC_SKIN_TYPE, static_cast<int>(CBranchNode::SKIN_SUBD_RECTANGULAR));
+    Set(cBranch, CBranchNode::REC_SUBD_UPPER_SPREAD, 1.0f);
+    Set(cBranch, CBranchNode::REC_SUBD_LOWER_SPREAD, 1.0f);
+    struct SCase
+    {
+        float m_fAngle;
+        float m_fUpper;
+        float m_fLower;
+    };
+    for (const SCase& sCase : {SCase{0.5f, 0.5f, 0.5f}, SCase{0.25f, 0.5f, 1.5f}, SCase{0.75f, 1.5f, 0.5f}})
+    {
+        Set(cBranch, CBranchNode::REC_START_ANGLE, sCase.m_fAngle);
+        cBranch.ComputeFrame();
+        EXPECT_TRUE(cBranch.m_bValidPosition.load());
+        EXPECT_FALSE(cBranch.m_bWelded);
+        EXPECT_FLOAT_EQ(cParent.m_fUpper, sCase.m_fUpper) << sCase.m_fAngle;
+        EXPECT_FLOAT_EQ(cParent.m_fLower, sCase.m_fLower) << sCase.m_fAngle;
+    }
+    // The quads of each pass go back at the start of the next.
+    EXPECT_EQ(cParent.m_nGivenBack, 4);
+
+    // A failed taking keeps the spine, names the reason and stops the children.
+    const int anMessages[] = {13, 14, 15};
+    for (int nAnswer = 1; nAnswer <= 3; ++nAnswer)
+    {
+        m_cGenerator.GetReporter()->Clear();
+        cParent.m_nAnswer = nAnswer;
+        cBranch.ComputeFrame();
+        EXPECT_TRUE(cBranch.IsSubDivLoser());
+        EXPECT_FALSE(cBranch.m_vSpine.empty());
+        EXPECT_TRUE(Reported(anMessages[nAnswer - 1])) << nAnswer;
+    }
 }
 
 // --- Initial orientation ------------------------------------------------------------------------------------------
