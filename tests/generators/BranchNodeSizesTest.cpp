@@ -150,8 +150,10 @@ TEST_F(BranchSizes, MeasuredSizeAreaAndVolumeComeFromLodZero)
     m_cBranch.m_fRadius = 0.5f;
     EXPECT_FLOAT_EQ(m_cBranch.GetVolume(), 2.0f);
     // The base transform is the first sample's frame.
-    m_cBranch.m_cLod0.m_cGeometry.m_vSamples[0].m_mFrame = OrlMatrix3::Rotation(OrlVec3(1.0f, 0.0f, 0.0f), 30.0f);
-    EXPECT_TRUE(m_cBranch.GetBaseTransformForVertex(7) == m_cBranch.m_cLod0.m_cGeometry.m_vSamples[0].m_mFrame);
+    m_cBranch.m_cLod0.m_cGeometry.m_vSamples[0].m_mFrame =
+        OrlMatrix3::Rotation(OrlVec3(1.0f, 0.0f, 0.0f), 30.0f);
+    EXPECT_TRUE(m_cBranch.GetBaseTransformForVertex(7) ==
+                m_cBranch.m_cLod0.m_cGeometry.m_vSamples[0].m_mFrame);
 }
 
 TEST_F(BranchSizes, MeshIndexWalksDownToALevelWithVertices)
