@@ -132,7 +132,8 @@ TEST_F(BranchDeform, NoiseOnACrawledSpineFadesBeforeTheFirstTouch)
     for (int k = 0; k < 4; ++k)
     {
         const std::size_t i = static_cast<std::size_t>(4 + k);
-        EXPECT_NEAR(m_cBranch.m_vSpine[i].m_vPosition.x, vFree[i].m_vPosition.x * afKeep[k], c_fTolerance) << i;
+        EXPECT_NEAR(m_cBranch.m_vSpine[i].m_vPosition.x, vFree[i].m_vPosition.x * afKeep[k], c_fTolerance)
+            << i;
     }
     EXPECT_EQ(m_cBranch.m_vSpine[8].m_vPosition.x, 0.0f);
     EXPECT_EQ(m_cBranch.m_vSpine[10].m_vPosition.x, 0.0f);
@@ -183,8 +184,8 @@ TEST_F(BranchDeform, FullUniformJinksMakeAPolyline)
     // Two jinks of half the spine each: straight from sample 0 to 4 and from 4 to 8.
     EXPECT_NEAR(m_cBranch.m_vSpine[4].m_vPosition.x, vBefore[4].m_vPosition.x, c_fTolerance);
     EXPECT_NEAR(m_cBranch.m_vSpine[2].m_vPosition.x, vBefore[4].m_vPosition.x * 0.5f, c_fTolerance);
-    EXPECT_NEAR(m_cBranch.m_vSpine[6].m_vPosition.x, (vBefore[4].m_vPosition.x + vBefore[8].m_vPosition.x) * 0.5f,
-                c_fTolerance);
+    EXPECT_NEAR(m_cBranch.m_vSpine[6].m_vPosition.x,
+                (vBefore[4].m_vPosition.x + vBefore[8].m_vPosition.x) * 0.5f, c_fTolerance);
     EXPECT_NEAR(m_cBranch.m_vSpine[8].m_vPosition.x, vBefore[8].m_vPosition.x, c_fTolerance);
 
     // One sample: nothing to jink.
@@ -263,8 +264,8 @@ TEST_F(BranchDeform, TheBaseRingRelaxesTowardAnEvenRing)
     // A ring of four base vertices, one pushed out; the band above sits one unit higher.
     m_cBranch.m_pSubDData = std::make_unique<CBranchNode::SSubDData>();
     CBranchNode::SSubDData& sData = *m_cBranch.m_pSubDData;
-    const OrlVec3 avecRing[4] = {OrlVec3(1.0f, 0.0f, 0.0f), OrlVec3(0.0f, 1.0f, 0.0f), OrlVec3(-2.0f, 0.0f, 0.0f),
-                                 OrlVec3(0.0f, -1.0f, 0.0f)};
+    const OrlVec3 avecRing[4] = {OrlVec3(1.0f, 0.0f, 0.0f), OrlVec3(0.0f, 1.0f, 0.0f),
+                                 OrlVec3(-2.0f, 0.0f, 0.0f), OrlVec3(0.0f, -1.0f, 0.0f)};
     sData.m_vTakenVertices.resize(4);
     sData.m_vFaces.resize(8);
     for (std::size_t k = 0; k < 4; ++k)

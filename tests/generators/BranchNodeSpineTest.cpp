@@ -11,12 +11,14 @@
 #include "framework/OrlMatrix.h"
 
 #include "tests/support/TestSysApp.h"
+#include "tests/support/model/RowGenerator.h"
 #include "tests/support/model/TestTreeBuilder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -585,4 +587,54 @@ TEST_F(BranchSpine, BreakRules)
     m_cTrunk.m_fRadiusLimit = -1.0f;
     m_cTrunk.BreakSpine(-1);
     EXPECT_FALSE(m_cTrunk.m_bBroken);
+}
+
+// --- In a model --------------------------------------------------------------------------------------------------------
+
+TEST(BranchSpineModel, SpinesAreBitIdenticalOnOneAndSixteenThreads)
+{
+    dvtest::SysApp().Clear();
+    dvtest::CTestTreeBuilder cTree;
+    CTreeModel& cModel = cTree.Model();
+    CBranchNode* pTemplate = cTree.KeepTemplate(std::make_unique<CBranchNode>());
+    CGenerator* pTrunks = cTree.AddRowGenerator(pTemplate, cModel.GetTreeGenerator(), 3);
+    CGenerator* pBranches = cTree.AddRowGenerator(pTemplate, pTrunks, 40);
+    auto Spines = [&]()
+    {
+        std::vector<std::vector<CSpineVertex>> vSpines;
+        for (CGenerator* pGenerator : {pTrunks, pBranches})
+        {
+            for (CNode* pNode : pGenerator->GetNodes())
+            {
+                vSpines.push_back(static_cast<CBranchNode*>(pNode)->m_vSpine);
+            }
+        }
+        return vSpines;
+    };
+    cModel.SetComputeThreadCount(1);
+    ASSERT_TRUE(cTree.Compute());
+    const std::vector<std::vector<CSpineVertex>> vOne = Spines();
+    ASSERT_EQ(vOne.size(), 123u);
+    std::size_t nSamples = 0;
+    for (const std::vector<CSpineVertex>& vSpine : vOne)
+    {
+        nSamples += vSpine.size();
+    }
+    EXPECT_GT(nSamples, 0u);
+
+    cModel.SetComputeThreadCount(16);
+    ASSERT_TRUE(cTree.Compute());
+    const std::vector<std::vector<CSpineVertex>> vSixteen = Spines();
+    ASSERT_EQ(vSixteen.size(), vOne.size());
+    for (std::size_t n = 0; n < vOne.size(); ++n)
+    {
+        ASSERT_EQ(vOne[n].size(), vSixteen[n].size()) << n;
+        for (std::size_t i = 0; i < vOne[n].size(); ++i)
+        {
+            EXPECT_EQ(std::memcmp(&vOne[n][i].m_vPosition, &vSixteen[n][i].m_vPosition, sizeof(OrlVec3)), 0);
+            EXPECT_EQ(
+                std::memcmp(vOne[n][i].m_mFrame.Data(), vSixteen[n][i].m_mFrame.Data(), 9 * sizeof(float)),
+                0);
+        }
+    }
 }
