@@ -678,7 +678,6 @@ public:
     bool m_bMeshCrawl = false;
     bool m_bCrawlIntact = true;
     bool m_bExtensionMain = false;
-    bool m_bTwoExtensionSpots = false;
 
 private:
     // Vertices of the cutout meshes assigned to the branch material at this LOD.
