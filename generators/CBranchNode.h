@@ -544,6 +544,9 @@ public:
     // is the step's direction before the forces. False when the branch was removed.
     bool CollideStep(SWalk& sWalk, int nStep, int nCount, float fStepLength, const OrlVec3& vecPosition,
                      const OrlVec3& vecReference, OrlVec3& vecDirection, OrlMatrix3& matOrientation);
+    // The nip test of force link nSlot at step nStep: a welded branch whose first step a force cuts between
+    // its weld and its unwelded start is removed (false).
+    bool NipTest(int nStep, std::size_t nSlot, const OrlVec3& vecPosition, float fRadius);
     // The keep, ground and escapee rules after the walk; false when the branch was removed.
     bool KeepAfterWalk(SWalk& sWalk);
     // Lets obstructing geometry forces bend the direction force alignment gives a new branch.

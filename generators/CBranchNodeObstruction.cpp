@@ -196,10 +196,18 @@ bool CBranchNode::CollideStep(SWalk& sWalk, int nStep, int nCount, float fStepLe
         {
             const SForceOffsetProperty& sLink = m_vForceOffsetProperties[nSlot];
             const int nBehavior = m_pGenerator != nullptr ? m_pGenerator->GetForceBehaviorIndex(nSlot) : 0;
-            if (sLink.m_pForce == nullptr || !sLink.IsEnabledForCompute(this, false) ||
-                (sLink.m_pForce->GetForceType() == CForceObject::FORCE_GEOMETRY &&
-                 Obstructs(*sLink.m_pForce, nBehavior)))
+            if (sLink.m_pForce == nullptr || !sLink.IsEnabledForCompute(this, false))
             {
+                continue;
+            }
+            // An obstructing geometry force acts through the obstruction slot; here only its nip test runs.
+            if (sLink.m_pForce->GetForceType() == CForceObject::FORCE_GEOMETRY &&
+                Obstructs(*sLink.m_pForce, nBehavior))
+            {
+                if (!NipTest(nStep, nSlot, vecPosition, fRadiusNext * sRecord.m_fToleranceFactor))
+                {
+                    return false;
+                }
                 continue;
             }
             ++sWalk.m_nEvaluations;
@@ -257,19 +265,9 @@ bool CBranchNode::CollideStep(SWalk& sWalk, int nStep, int nCount, float fStepLe
         {
             sWalk.m_nBreakIndex = nStep + 1 < nCount ? nStep + 1 : -1;
         }
-        if (!bObstruction && nStep == 1 && m_bWelded && m_pWeldData != nullptr)
+        if (!bObstruction && !NipTest(nStep, nSlot, vecPosition, fRadiusNext * sRecord.m_fToleranceFactor))
         {
-            OrlVec3 vecToStart = m_pWeldData->m_vecUnweldedStart - vecPosition;
-            const float fLength = vecToStart.Length();
-            vecToStart.Normalize();
-            if (m_vForceOffsetProperties[nSlot].m_pForce->NipIt(vecPosition, vecToStart, fLength,
-                                                                fRadiusNext * sRecord.m_fToleranceFactor,
-                                                                false, nullptr, nullptr))
-            {
-                ReportMessage(*this, MSG_NIPPED);
-                Destroy();
-                return false;
-            }
+            return false;
         }
     }
     if (bTurned)
@@ -281,6 +279,26 @@ bool CBranchNode::CollideStep(SWalk& sWalk, int nStep, int nCount, float fStepLe
         m_fStopPercent = t;
         m_fSpineLength *= t;
         m_fSize = m_fSpineLength;
+    }
+    return true;
+}
+
+bool CBranchNode::NipTest(int nStep, std::size_t nSlot, const OrlVec3& vecPosition, float fRadius)
+{
+    // Only the first step of a welded branch can be cut off between its weld and its unwelded start.
+    if (nStep != 1 || !m_bWelded || m_pWeldData == nullptr)
+    {
+        return true;
+    }
+    OrlVec3 vecToStart = m_pWeldData->m_vecUnweldedStart - vecPosition;
+    const float fLength = vecToStart.Length();
+    vecToStart.Normalize();
+    if (m_vForceOffsetProperties[nSlot].m_pForce->NipIt(vecPosition, vecToStart, fLength, fRadius, false,
+                                                        nullptr, nullptr))
+    {
+        ReportMessage(*this, MSG_NIPPED);
+        Destroy();
+        return false;
     }
     return true;
 }

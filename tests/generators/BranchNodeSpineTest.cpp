@@ -41,7 +41,16 @@ public:
         return nStep == m_nResultStep ? m_nResult : COLLISION_NONE;
     }
 
+    bool NipIt(const OrlVec3& /*vecPosition*/, const OrlVec3& /*vecDirection*/, float /*fLength*/,
+               float /*fRadius*/, bool /*bFlag*/, OrlVec3* /*pHit*/, OrlVec3* /*pNormal*/) override
+    {
+        ++m_nNipCalls;
+        return m_bNips;
+    }
+
     float m_fStep = 1.0f;
+    bool m_bNips = false;
+    int m_nNipCalls = 0;
     int m_nResultStep = -1;
     int m_nResult = COLLISION_NONE;
     std::vector<int> m_vHitSteps;
@@ -550,6 +559,26 @@ TEST_F(BranchSpine, LateNoiseIsSkippedWhenCollisionsRan)
     EXPECT_TRUE(m_cTrunk.m_bMeshCrawl);
     EXPECT_TRUE(m_cTrunk.m_vSpine[5].m_bCollided);
     EXPECT_TRUE(Reported(21));
+    m_cTrunk.m_vForceOffsetProperties.clear();
+}
+
+TEST_F(BranchSpine, TheNipTestRemovesOnlyWeldedBranchesAtTheirFirstStep)
+{
+    CScriptedForce cForce;
+    cForce.InitForCompute();
+    cForce.m_bNips = true;
+    LinkForce(m_cTrunk, cForce, 0.0f);
+    m_cTrunk.ComputeFrame();
+    EXPECT_TRUE(m_cTrunk.m_bValidPosition.load());
+    EXPECT_EQ(cForce.m_nNipCalls, 0);
+
+    Set(m_cTrunk, CBranchNode::REC_WELDING_ENABLED, true);
+    m_cTrunk.m_pWeldData = std::make_unique<CBranchNode::SWeldData>();
+    m_cTrunk.ComputeFrame();
+    EXPECT_EQ(cForce.m_nNipCalls, 1);
+    EXPECT_FALSE(m_cTrunk.m_bValidPosition.load());
+    EXPECT_TRUE(m_cTrunk.m_vSpine.empty());
+    EXPECT_TRUE(Reported(40));
     m_cTrunk.m_vForceOffsetProperties.clear();
 }
 
