@@ -454,6 +454,33 @@ TEST_F(BranchSpine, AForceAgainstTheGrowthTurnsItAboutAPerpendicularAxis)
     }
 }
 
+TEST_F(BranchSpine, StrongForcesAreReportedWhenEvaluatedMoreThanOnce)
+{
+    CForceObject cForce;
+    cForce.InitForCompute();
+    LinkForce(m_cTrunk, cForce, 3.0f);
+    m_cTrunk.ComputeFrame();
+    EXPECT_FALSE(Reported(47));
+    m_cTrunk.m_vForceOffsetProperties.clear();
+    LinkForce(m_cTrunk, cForce, 3.5f);
+    m_cTrunk.ComputeFrame();
+    EXPECT_TRUE(Reported(47));
+    m_cTrunk.m_vForceOffsetProperties.clear();
+}
+
+TEST_F(BranchSpine, GroundPruningRemovesBranchesThatGrowBelowGround)
+{
+    // Straight down from the parent's base.
+    Set(m_cTrunk, CBranchNode::REC_START_ANGLE, 1.0f);
+    m_cTrunk.ComputeFrame();
+    ASSERT_TRUE(m_cTrunk.m_bValidPosition.load());
+    ASSERT_LT(m_cTrunk.m_vSpine.back().m_vPosition.z, 0.0f);
+    Set(m_cTrunk, CBranchNode::REC_PRUNE_GROUND, true);
+    m_cTrunk.ComputeFrame();
+    EXPECT_FALSE(m_cTrunk.m_bValidPosition.load());
+    EXPECT_TRUE(m_cTrunk.m_vSpine.empty());
+}
+
 TEST_F(BranchSpine, RepeatedForceEvaluationsJitterTheSameWayAtEveryStep)
 {
     CForceObject cForce;
