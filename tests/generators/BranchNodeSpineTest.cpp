@@ -284,6 +284,32 @@ TEST_F(BranchSpine, WeldingFollowsTheSwitchTheAllowanceAndTheResolution)
     }
 }
 
+TEST_F(BranchSpine, AnExtensionContinuesFromItsParentsLastSampleAndNeverWelds)
+{
+    for (CSpineVertex& sSample : m_cParent.m_cLod0.m_cGeometry.m_vSamples)
+    {
+        sSample.m_fRadius = 0.5f;
+    }
+    m_cTrunk.m_bExtension.store(true);
+    m_cTrunk.m_nExtensionSpotIndex = -1;
+    Set(m_cTrunk, CBranchNode::REC_WELDING_ENABLED, true);
+    Set(m_cTrunk, CBranchNode::REC_EXTENSION_LENGTH_SCALE, 0.5f);
+    m_cTrunk.ComputeFrame();
+    ASSERT_TRUE(m_cTrunk.m_bValidPosition.load());
+    EXPECT_FALSE(m_cTrunk.m_bWelded);
+    // The radius and the start come from the parent's last sample; the length is scaled.
+    EXPECT_FLOAT_EQ(m_cTrunk.m_fRadius, 0.5f);
+    ASSERT_FALSE(m_cTrunk.m_vSpine.empty());
+    EXPECT_LT(Distance(m_cTrunk.m_vSpine.front().m_vPosition, OrlVec3(0.0f, 0.0f, 40.0f)), c_fTolerance);
+    EXPECT_FLOAT_EQ(m_cTrunk.m_fSpineLength, 5.0f);
+
+    // A zero length is reported for an extension.
+    Set(m_cTrunk, CBranchNode::REC_EXTENSION_LENGTH_SCALE, 0.0f);
+    m_cTrunk.ComputeFrame();
+    EXPECT_FALSE(m_cTrunk.m_bValidPosition.load());
+    EXPECT_TRUE(Reported(18));
+}
+
 TEST_F(BranchSpine, TheStartRollTurnsBothStartFramesAboutY)
 {
     m_cTrunk.ComputeFrame();
