@@ -446,6 +446,34 @@ TEST_F(BranchSpine, AShapeControlledBranchOutsideTheShapeHasNoLength)
     EXPECT_NEAR(m_cTrunk.ComputeInitialOrientation(matOrientation, fRoll), 6.0f, c_fTolerance);
 }
 
+TEST_F(BranchSpine, AZigzagFirstTurnsHalfItsAngleThenAlternates)
+{
+    // A turn every fifth of the length (two units, so at steps 0, 3, 6 and 9) of 20 degrees.
+    Set(m_cTrunk, CBranchNode::REC_ZIGZAG_ABSOLUTE, 2.0f);
+    Set(m_cTrunk, CBranchNode::REC_ZIGZAG_RELATIVE, 0.0f);
+    Set(m_cTrunk, CBranchNode::REC_ZIGZAG_INTENSITY, 20.0f / 45.0f);
+    m_cTrunk.ComputeFrame();
+    ASSERT_EQ(m_cTrunk.m_vSpine.size(), 11u);
+    auto Segment = [this](std::size_t i)
+    { return m_cTrunk.m_vSpine[i + 1].m_vPosition - m_cTrunk.m_vSpine[i].m_vPosition; };
+    const OrlVec3 vecAxis = m_cTrunk.m_matStartOrientation.Column(2);
+    EXPECT_NEAR(Segment(0).AngleTo(vecAxis), 10.0f, 0.01f);
+    EXPECT_NEAR(Segment(2).AngleTo(Segment(0)), 0.0f, 0.01f);
+    EXPECT_NEAR(Segment(3).AngleTo(vecAxis), 10.0f, 0.01f);
+    EXPECT_NEAR(Segment(3).AngleTo(Segment(0)), 20.0f, 0.01f);
+    EXPECT_NEAR(Segment(6).AngleTo(Segment(0)), 0.0f, 0.01f);
+}
+
+TEST_F(BranchSpine, GravityPullsALeaningBranchDown)
+{
+    Set(m_cTrunk, CBranchNode::REC_START_ANGLE, 0.5f);
+    m_cTrunk.ComputeFrame();
+    const float fStraightTip = m_cTrunk.m_vSpine.back().m_vPosition.z;
+    Set(m_cTrunk, CBranchNode::REC_GRAVITY, 0.5f);
+    m_cTrunk.ComputeFrame();
+    EXPECT_LT(m_cTrunk.m_vSpine.back().m_vPosition.z, fStraightTip - 0.5f);
+}
+
 // --- Forces ---------------------------------------------------------------------------------------------------------
 
 TEST_F(BranchSpine, ADirectionForceBendsTheSpineTowardItsAxis)
