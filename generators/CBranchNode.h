@@ -491,7 +491,7 @@ public:
     void LateNoiseOnMesh(float fAmount, int nLookAhead);
     // Straightens the runs of samples whose direction stays within "Spine:Shape:Straightness" x 45 degrees.
     void Linearity();
-    // Blends the spine toward a polyline of randomly long straight pieces.
+    // Blends the spine toward a polyline of randomly long straight stretches.
     void Jink();
     // Turns sample nIndex - 1's frame so that its forward axis points at sample nIndex.
     void AimSampleAtNext(std::size_t nIndex);
