@@ -37,30 +37,121 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+class CForceObject;
 class OrlXMLInterface;
+struct SMeshInfo;
 
 class CBranchNode : public TNodeKind<CBranchNode>
 {
 public:
-    // Indices of the records that the skin pass reads; the table holds NUM_RECORDS records in all.
+    // Indices of the records that the frame and skin passes read; the table holds NUM_RECORDS records in
+    // all.
     enum ERecords
     {
+        REC_SEGMENTS_ACCURACY = 0,
+        REC_LENGTH_ABSOLUTE = 3,
+        REC_START_ANGLE = 4,
+        REC_BREAK_CHANCE = 5,
+        REC_BREAK_BROKEN = 6,
+        REC_BREAK_SPOT = 7,
+        REC_BREAK_SEED = 8,
+        REC_ALIGNMENT = 9,
+        REC_ROLL = 10,
+        REC_TWIST = 11,
         REC_SKIN_TYPE = 12,
+        REC_RADIUS_ABSOLUTE = 15,
+        REC_RADIUS_PERCENT_OF_PARENT = 16,
         REC_MATERIALS_BRANCH = 18,
         REC_UV_U_ABSOLUTE = 19,
+        REC_WELDING_ENABLED = 46,
+        REC_SUBD_UPPER_SPREAD = 50,
+        REC_SUBD_LOWER_SPREAD = 51,
+        REC_LENGTH_PERCENT_OF_PARENT = 73,
+        REC_GROWTH_SPEED_SCALE = 75,
+        REC_UNIFY = 92,
+        REC_EARLY_NOISE_AMOUNT = 93,
+        REC_EARLY_NOISE_TURBULENCE = 94,
+        REC_EARLY_NOISE_THRESHOLD = 95,
+        REC_LATE_NOISE_AMOUNT = 96,
+        REC_LATE_NOISE_TURBULENCE = 97,
+        REC_LATE_NOISE_SMOOTH = 98,
+        REC_STRAIGHTNESS = 99,
+        REC_NOISE_SEED = 100,
+        REC_ANCESTOR = 101,
+        REC_SUBD_RELAX_SCALE = 103,
+        REC_SEASON_DESCENDANT_OFFSET = 107,
         REC_SPLITS_CHANCE = 110,
         REC_SPLITS_SEED = 115,
+        REC_PRUNE_INTERIOR = 118,
+        REC_PRUNE_UP = 119,
+        REC_PRUNE_DOWN = 120,
+        REC_SHAPE_STYLE = 122,
+        REC_SHAPE_POSITION = 123,
+        REC_SHAPE_SIZE_ABSOLUTE = 124,
+        REC_SHAPE_SIZE_PERCENT = 125,
+        REC_SHAPE_DISTRIBUTION = 126,
+        REC_LENGTH_SHAPE_SCALE = 127,
+        REC_LENGTH_STOP_SHAPE_CONTROL = 128,
+        REC_PRUNE_GROUND = 129,
+        REC_GRAVITY = 130,
         REC_UV_OVERRIDE_V_FOR_EXTENSIONS = 133,
         REC_DECORATOR_ENABLED = 134,
         REC_SKIN_VISIBILITY = 137,
+        REC_RADIUS_CLAMP_TO_PARENT = 143,
+        REC_LENGTH_COMPENSATION = 144,
+        REC_LENGTH_KILL_RATIO = 145,
+        REC_LENGTH_PERCENT_OF_RADIUS = 146,
+        REC_LOD_WEIGHT = 150,
+        REC_MATCH_ONE_V_TILE = 151,
         REC_MATERIALS_EXTENSION = 159,
+        REC_PRUNE_GENERAL = 161,
+        REC_SHAPE_DISTRIBUTION_STYLE = 163,
+        REC_PATH_AMOUNT = 166,
+        REC_PATH_LENGTH = 167,
+        REC_PATH_OFFSET = 168,
+        REC_PATH_TWIST = 169,
+        REC_SEGMENTS_INFLUENCE = 176,
         REC_UV_TILING_STYLE = 177,
+        REC_JINK_AMOUNT = 180,
+        REC_JINK_ABSOLUTE = 181,
+        REC_JINK_RELATIVE = 182,
+        REC_JINK_UNIFORMITY = 183,
+        REC_JINK_SEED = 184,
+        REC_OBSTRUCTION_MAX_ITERATIONS = 190,
+        REC_OBSTRUCTION_DEFLECTION_LIMIT = 191,
+        REC_OBSTRUCTION_TOLERANCE = 192,
+        REC_OBSTRUCTION_GIVE_UP_ACTION = 193,
+        REC_OBSTRUCTION_LOOK_AHEAD = 194,
+        REC_OBSTRUCTION_FOLLOW_STRENGTH = 195,
+        REC_OBSTRUCTION_FOLLOW_ANGLE = 196,
+        REC_START_ROLL = 197,
+        REC_OBSTRUCTION_HIT_BACKFACES = 198,
+        REC_OBSTRUCTION_NOISE_AMOUNT = 199,
+        REC_OBSTRUCTION_NOISE_TURBULENCE = 200,
+        REC_OBSTRUCTION_NOISE_SEED = 201,
+        REC_OBSTRUCTION_BOUNCE_CHANCE = 202,
+        REC_OBSTRUCTION_BOUNCE_STRENGTH = 203,
+        REC_OBSTRUCTION_BOUNCE_VARIATION = 204,
+        REC_ALIGN_AMOUNT = 205,
+        REC_ALIGN_STYLE = 206,
+        REC_OBSTRUCTION_KEEP_ACTION = 207,
+        REC_CURL_UP = 208,
+        REC_CURL_RIGHT = 209,
+        REC_CURL_OUT = 210,
+        REC_ZIGZAG_ABSOLUTE = 211,
+        REC_ZIGZAG_RELATIVE = 212,
+        REC_ZIGZAG_INTENSITY = 213,
         REC_FEATURES_MESH_LOD_OFFSET = 218,
+        REC_OBSTRUCTION_BOUNCE_RECOVERY = 219,
         REC_FEATURES_MESH_ENABLED = 222,
+        REC_WELDING_ALLOW = 247,
+        REC_EXTENSION_LENGTH_SCALE = 248,
+        REC_EXTENSION_SPREAD = 249,
         NUM_RECORDS = 259
     };
 
@@ -151,6 +242,21 @@ public:
         std::vector<CSkinVertex> m_vTakenVertices;
         // The quads could not be taken.
         bool m_bFailed = false;
+        // One corner of a face of the branch's sub-division cage: its position, the displacement added
+        // to it later and its texture coordinates.
+        struct SCorner
+        {
+            OrlVec3 m_vecPosition{0.0f, 0.0f, 0.0f};
+            OrlVec3 m_vecOffset{0.0f, 0.0f, 0.0f};
+            float m_fU = 0.0f;
+            float m_fV = 0.0f;
+        };
+        // The cage faces: first the band around the base (corners 2 and 3 on the base ring, 1 and 0 on
+        // the ring above), then the band above it.
+        std::vector<std::array<SCorner, 4>> m_vFaces;
+        // The quads taken from the parent, handed back at the next frame pass.
+        std::vector<int> m_vTakenQuads;
+        OrlVec3 m_vecStartPosition{0.0f, 0.0f, 0.0f};
     };
 
     // The weld rings of a welded branch on its parent's skin.
@@ -180,6 +286,16 @@ public:
         // The weld sample's position minus the start position, for a welded branch.
         OrlVec3 m_vecWeldAxis{0.0f, 0.0f, 0.0f};
         bool m_bValidAtFullGrowth = false;
+        float m_fAdjustedPosition = 0.0f;
+        float m_fAdjustedAngle = 1.0f;
+        OrlMatrix3 m_matInitialOrientation{true};
+        OrlMatrix3 m_matStart{true};
+        // Turns the start frame's Z axis onto the initial direction.
+        OrlMatrix3 m_matStartCorrection{true};
+        float m_fGrowthStartFrame = 0.0f;
+        // The frame of the parent's last sample, for an extension.
+        OrlMatrix3 m_matParentEnd{true};
+        float m_fExtensionRoll = 0.0f;
     };
 
     // The control-point data of a hand-drawn branch.
@@ -344,6 +460,147 @@ public:
                             float& fRadiusLimit, SWeldHints* pHints, unsigned int uiSeedId,
                             CGenerator* pChildGenerator, bool bFlag) override;
 
+    // --- Frame pass --------------------------------------------------------------------------------------------
+    // Places the node on its parent and grows its computed spine (m_vSpine): resets the pass state, takes
+    // the season material, decides the weld, fetches and rolls the start frame, takes sub-division quads,
+    // grows the spine, then shapes it. A failure leaves the position invalid.
+    void ComputeFrame() override;
+    // Marks the frame or the skin dirty by the flags of the records whose properties changed.
+    void Calculate() override;
+    // Marks the stitch parent's frame dirty too (outside a model computation).
+    void MarkFrameAsDirty() override;
+    // Empties the computed spine, frees the lower LODs and the sub-division skin, zeroes the spine length
+    // and the extents and leaves the node unwelded and invalid. LOD 0 and m_fSize stay.
+    void Destroy();
+
+    // The path walk: N = max(2, "Segments:Accuracy") samples along the initial orientation, turned step by
+    // step by twist, forces, spread, path curve, early noise, ancestor pull, zigzag, parent curl, gravity
+    // and collisions; then break, late noise, linearity and jinks.
+    void ComputeSpine();
+    // Decides whether and where the branch breaks; nIndex is a sample a force pruned at, or -1.
+    void BreakSpine(int nIndex);
+    // The frame the branch starts to grow in (into matOrientation) and its path length (-1 when a shape
+    // control allows none); fRoll receives the roll about the growth direction, in degrees.
+    float ComputeInitialOrientation(OrlMatrix3& matOrientation, float& fRoll);
+
+    // --- Spine deformations ----------------------------------------------------------------------------------
+    // Smooth sideways wandering of amplitude fAmount across the samples' frames, faded in over three radii.
+    void LateNoise(float fAmount);
+    // The same for a spine that crawled along a geometry force: stops before the first touching sample and
+    // fades out over nLookAhead samples before it.
+    void LateNoiseOnMesh(float fAmount, int nLookAhead);
+    // Straightens the runs of samples whose direction stays within "Spine:Shape:Straightness" x 45 degrees.
+    void Linearity();
+    // Blends the spine toward a polyline of randomly long straight stretches.
+    void Jink();
+    // Turns sample nIndex - 1's frame so that its forward axis points at sample nIndex.
+    void AimSampleAtNext(std::size_t nIndex);
+
+    // --- Pruning, shaping and relaxation ---------------------------------------------------------------------
+    // False when a branch growing along vecDirection points into the centre of its neighbours by more than
+    // fThreshold allows.
+    bool ComputePruneInterior(float fThreshold, const OrlVec3& vecDirection);
+    // Sets m_bShaped and, for a sphere, the shape control placed on or beyond the spine.
+    void ComputeShaping();
+    // Evens out the ring where a sub-division branch leaves its parent (offsets and v only).
+    void RelaxLengthSegments();
+    // A point of the cloud SmoothRelax smooths.
+    struct SRelaxPoint
+    {
+        OrlVec3 m_vecPosition{0.0f, 0.0f, 0.0f};
+        OrlVec3 m_vecNewPosition{0.0f, 0.0f, 0.0f};
+        float m_fWeight = 0.0f;
+        bool m_bFixed = false;
+        bool m_bMoved = false;
+    };
+    // Orders positions by x, then y, then z (exact comparison).
+    struct SPositionOrder
+    {
+        bool operator()(const OrlVec3& a, const OrlVec3& b) const;
+    };
+    using RelaxPoints = std::map<OrlVec3, SRelaxPoint, SPositionOrder>;
+    // One smoothing pass of the points around vecCenter; every new position is computed from the old ones.
+    static void SmoothRelax(RelaxPoints& mapPoints, const OrlVec3& vecCenter);
+    // Moves samples away from sharp bends where rings would cut through each other.
+    void AdjustElbows();
+
+    // --- Shape control and growth frame ----------------------------------------------------------------------
+    // The length the nearest shaped ancestor allows along vecDirection; -1 without one.
+    float ComputeShapeOrientation(const OrlVec3& vecDirection);
+    float GetShapedLength(const OrlVec3& vecStart, const OrlVec3& vecLevelStart, const OrlVec3& vecDirection,
+                          float fScale, int nLevel) override;
+    // The timeline frame at which the growing branch reaches fLength; 5000000 without growth data, -1 for a
+    // zero growth speed.
+    int GetFrameForLength(float fLength) override;
+
+    // --- Obstruction and collision -----------------------------------------------------------------------------
+    // The state of one spine walk (CBranchNodeWalk.h).
+    struct SWalk;
+    // Fills the walk's obstruction record from the properties and the node's force links and answers the
+    // first obstructing force (null when none); bRemove is set when the branch must go.
+    CForceObject* FillObstruct(SWalk& sWalk, bool bForAlign, bool& bRemove);
+    // The collision step at sample nStep of nCount: the slots of the force links and the obstruction may
+    // turn matOrientation (vecDirection follows), mark the sample, prune or stop the branch. vecReference
+    // is the step's direction before the forces. False when the branch was removed.
+    bool CollideStep(SWalk& sWalk, int nStep, int nCount, float fStepLength, const OrlVec3& vecPosition,
+                     const OrlVec3& vecReference, OrlVec3& vecDirection, OrlMatrix3& matOrientation);
+    // The nip test of force link nSlot at step nStep: a welded branch whose first step a force cuts between
+    // its weld and its unwelded start is removed (false).
+    bool NipTest(int nStep, std::size_t nSlot, const OrlVec3& vecPosition, float fRadius);
+    // The keep, ground and escapee rules after the walk; false when the branch was removed.
+    bool KeepAfterWalk(SWalk& sWalk);
+    // Lets obstructing geometry forces bend the direction force alignment gives a new branch.
+    void CollideForAlign(const OrlVec3& vecPosition, const OrlVec3& vecOther, OrlVec3& vecDirection) override;
+
+    // --- Sizes and capabilities --------------------------------------------------------------------------------
+    // The length before the node's own size scalar: radius, parent and absolute terms.
+    float GetRealLength();
+    // The base radius: the parent's last radius for an extension, else absolute and parent terms.
+    float GetRealRadius();
+    // Degrees: the start-angle property, measured from the control points of a hand-drawn branch.
+    float GetRealStartAngle();
+    float GetAccurateSize() override;
+    float GetMeasuredSize() override;
+    float GetSizeHint() override;
+    float GetArea() override;
+    float GetAverageSize(CGenerator* pGenerator, const PropertyList& vProperties) const override;
+    float GetVolume() const override;
+    float GetLodWeight() override;
+    int GetLodGroup() const override;
+    float GetSeasonOffset() const override;
+    // Which level of a feature mesh to use at LOD nLod with nLodOffset; -1 without a mesh.
+    int GetMeshIndex(const SMeshInfo* pMesh, int nLod, int nLodOffset) const;
+    int GetBranchMaterialID() const { return m_nMaterial; }
+    void GetAlignVectors(OrlVec3& vecAxis, OrlVec3& vecUp, int& nMode) const override;
+    int GetAlignStyle() override;
+    float GetForceAlignValue() override;
+    OrlMatrix3 GetBaseTransformForVertex(int nIndex) override;
+    // Maps an edit index of the older record layout onto the current records.
+    int RecoverCorruptedNodeEditIndex(int nIndex) override;
+    bool DoesGeneratorMakeGeometry(const PropertyList& vProperties) const override;
+    bool IsSubDivNode() const override;
+    bool CanBeSubDivNode() const override;
+    bool IsAffectingSubDiv(const PropertyList& vProperties) const override;
+    bool IsUnderShapeInfluence() override;
+    bool ShapingUsedAllDescendants(const PropertyList& vProperties) override;
+    bool RecomputeSkinIfParentSkinChanged() const override;
+    bool CanBeKnockedOutByCollision() override;
+    CNode* GetDeformParent() override;
+    bool HandlesExtensionsInternally() override;
+    bool CanBeStitched() const override;
+    bool CanHaveChildren() const override;
+    bool CanHaveInheritedMaterial() const override;
+    bool CanBeShaped() override;
+    bool CanBeBent() const override;
+    bool CanBePainted() const override;
+    bool SupportsBends() override;
+    bool SupportsPolygonSubdivPlacement() const override;
+    bool CanConvertToHandDrawn() const override;
+    bool CanOriginateHandDrawnObjects() const override;
+    bool CanHandleClickPlace() const override;
+    int ArtDirectorSupport() override;
+    void AllowPaintWrapping(bool& bU, bool& bV) override;
+
     // --- Record values ---------------------------------------------------------------------------------------
     float RecordFloat(int nRecord) const;
     int RecordInt(int nRecord) const;
@@ -404,6 +661,26 @@ public:
     bool m_bWindOrigin = false;
     bool m_bCollisionKilled = false;
     bool m_bDisplaced = false;
+
+    // --- Frame-pass state ---------------------------------------------------------------------------------------
+    // Percent at which a geometry force stopped the spine; -1 when none.
+    float m_fStopPercent = -1.0f;
+    // Read by the radius profile: 1 for short branches, falling to 0 with length.
+    float m_fLengthCompensation = 0.0f;
+    // The branch material of the current season.
+    int m_nMaterial = 0;
+    float m_fGrowthScale = 1.0f;
+    // The shape control a shaped branch carries for its descendants.
+    float m_fShapeRadius = 0.0f;
+    OrlVec3 m_vecShapeCenter{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vecShapeAxis{0.0f, 0.0f, 0.0f};
+    bool m_bProceduralSpine = false;
+    bool m_bFlipped = false;
+    bool m_bShapeFallback = false;
+    bool m_bShapeControlled = false;
+    bool m_bMeshCrawl = false;
+    bool m_bCrawlIntact = true;
+    bool m_bExtensionMain = false;
 
 private:
     // Vertices of the cutout meshes assigned to the branch material at this LOD.

@@ -404,3 +404,61 @@ void CForceObject::Load(OrlXMLInterface* pXml)
     m_bFmv2 = pXml->ReadBool("fmv2", false);
     m_cGeneratorList.Load(pXml);
 }
+
+// --- Collision and obstruction of growing spines ---------------------------------------------------------------
+// No geometry force kind builds a mesh to test against yet: every contact test answers "no effect".
+
+void CForceObject::SObstruct::BuildSuperScene()
+{
+    m_bSceneBuilt = !m_vObstructingForces.empty();
+}
+
+void CForceObject::SObstruct::Init(unsigned int uiSeed, unsigned int uiSecondSeed)
+{
+    m_uiSeed = uiSeed;
+    m_uiSecondSeed = uiSecondSeed;
+    m_fBounce = 0.0f;
+    m_bKeptFailure = false;
+}
+
+void CForceObject::SObstruct::EndSuperScene()
+{
+    m_bSceneBuilt = false;
+}
+
+int CForceObject::Collide(const OrlVec3& /*vecReference*/, const OrlVec3& /*vecPosition*/,
+                          OrlVec3& /*vecDirection*/, float /*fStep*/, float /*fRadiusHere*/,
+                          float /*fRadiusNext*/, float /*fDistance*/, int /*nBehavior*/, bool& bHit,
+                          bool& /*bTookPart*/)
+{
+    bHit = false;
+    return COLLISION_NONE;
+}
+
+int CForceObject::MaCollideObstruct(const OrlVec3& /*vecReference*/, const OrlVec3& /*vecPosition*/,
+                                    OrlVec3& /*vecDirection*/, float /*fStep*/, float /*fRadiusHere*/,
+                                    float /*fRadiusNext*/, float /*fDistance*/, SObstruct* /*pRecord*/,
+                                    bool& bHit, bool& bTooBent, OrlVec3* /*pContact*/)
+{
+    bHit = false;
+    bTooBent = false;
+    return COLLISION_NONE;
+}
+
+bool CForceObject::MaPointInside(const OrlVec3& /*vecPoint*/, float /*fStep*/)
+{
+    return false;
+}
+
+bool CForceObject::NipIt(const OrlVec3& /*vecPosition*/, const OrlVec3& /*vecDirection*/, float /*fLength*/,
+                         float /*fRadius*/, bool /*bFlag*/, OrlVec3* /*pHit*/, OrlVec3* /*pNormal*/)
+{
+    return false;
+}
+
+bool CForceObject::RayIntersects(const OrlVec3& /*vecStart*/, const OrlVec3& /*vecDirection*/,
+                                 OrlVec3& /*vecHit*/, OrlVec3& /*vecNormal*/, float& /*fDistance*/,
+                                 bool /*bFlag*/)
+{
+    return false;
+}

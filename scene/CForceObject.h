@@ -147,6 +147,96 @@ public:
     OrlProperty* GetMeshProperty() const { return m_pMesh; }
     CSplineProperty* GetGrowthProfileProperty() const { return m_pGrowthProfile; }
 
+    // --- Collision and obstruction of growing spines ---
+    // What a contact test tells the growing spine to do.
+    enum ECollision
+    {
+        COLLISION_NONE = 0,
+        // The step's direction was changed (a crawl or a deflection).
+        COLLISION_DIRECTION_CHANGED = 1,
+        // Cut the spine after the sample.
+        COLLISION_PRUNE = 2,
+        // Stop the spine at the sample.
+        COLLISION_STOP = 3,
+        // Remove the node.
+        COLLISION_REMOVE = 4
+    };
+
+    // The obstruction state of one spine crawling over the obstructing geometry forces; made, filled and
+    // destroyed by the growing node, one per spine.
+    struct SObstruct
+    {
+        int m_nMaxIterations = 0;
+        float m_fToleranceFactor = 1.0f;
+        // Degrees.
+        float m_fDeflectionLimit = 0.0f;
+        float m_fFollowStrength = 0.0f;
+        // Degrees.
+        float m_fFollowAngle = 0.0f;
+        // 0 keep it, 1 prune it, 2 stop it, 3 destroy it.
+        int m_nGiveUpAction = 0;
+        // Samples looked ahead.
+        int m_nLookAhead = 0;
+        std::vector<CForceObject*> m_vObstructingForces;
+        bool m_bSkipBackFaces = true;
+        // Degrees.
+        float m_fFollowNoiseAmount = 0.0f;
+        float m_fFollowNoiseTurbulence = 0.0f;
+        float m_fBounceChance = 0.0f;
+        float m_fBounceStrength = 0.0f;
+        float m_fBounceRecovery = 0.0f;
+        float m_fBounceVariation = 0.0f;
+        // The profile values at the current step, set by the spine before each obstruction call.
+        float m_fCurrentFollowNoiseAmount = 0.0f;
+        float m_fCurrentFollowNoiseTurbulence = 0.0f;
+        float m_fCurrentBounceChance = 0.0f;
+        float m_fCurrentBounceStrength = 0.0f;
+        float m_fCurrentBounceRecovery = 0.0f;
+        float m_fCurrentFraction = 0.0f;
+        // Subtracted from geometry-force strengths; lowered by the recovery step after each step.
+        float m_fBounce = 0.0f;
+        float m_fBounceRecoveryStep = 0.0f;
+        // A crawl failed and the give-up action kept the spine.
+        bool m_bKeptFailure = false;
+        bool m_bEnabled = false;
+        bool m_bDebug = false;
+        bool m_bDebugStep = false;
+        unsigned int m_uiSeed = 0;
+        unsigned int m_uiSecondSeed = 0;
+        bool m_bSceneBuilt = false;
+
+        // Combines the obstructing forces' meshes into one scene for the crawl.
+        void BuildSuperScene();
+        // Seeds the follow noise and the bounces.
+        void Init(unsigned int uiSeed, unsigned int uiSecondSeed);
+        // Releases the combined scene.
+        void EndSuperScene();
+    };
+
+    // The collide action of a non-obstructing force on one path step. vecReference is the step's
+    // direction before the forces; vecDirection may be changed. Answers an ECollision; bHit is set when
+    // the step touches the force, bTookPart when the force acts on the step. Without a geometry force
+    // kind to test against, no force has an effect.
+    virtual int Collide(const OrlVec3& vecReference, const OrlVec3& vecPosition, OrlVec3& vecDirection,
+                        float fStep, float fRadiusHere, float fRadiusNext, float fDistance, int nBehavior,
+                        bool& bHit, bool& bTookPart);
+    // Obstruction of one path step by the obstructing geometry forces: deflects the step around their
+    // meshes. Answers an ECollision with the hit and too-bent flags (and the contact point when asked).
+    virtual int MaCollideObstruct(const OrlVec3& vecReference, const OrlVec3& vecPosition,
+                                  OrlVec3& vecDirection, float fStep, float fRadiusHere, float fRadiusNext,
+                                  float fDistance, SObstruct* pRecord, bool& bHit, bool& bTooBent,
+                                  OrlVec3* pContact);
+    // True when the point lies inside the force's geometry.
+    virtual bool MaPointInside(const OrlVec3& vecPoint, float fStep);
+    // True when the force cuts the segment of length fLength from vecPosition along the unit vecDirection
+    // with the radius fRadius.
+    virtual bool NipIt(const OrlVec3& vecPosition, const OrlVec3& vecDirection, float fLength, float fRadius,
+                       bool bFlag, OrlVec3* pHit, OrlVec3* pNormal);
+    // True when the ray hits the force's geometry; fDistance then holds the distance to the hit.
+    virtual bool RayIntersects(const OrlVec3& vecStart, const OrlVec3& vecDirection, OrlVec3& vecHit,
+                               OrlVec3& vecNormal, float& fDistance, bool bFlag);
+    // --- end of collision and obstruction ---
+
     // --- Containers (location filling) ---
     // Whether a point (world space) lies inside the force as a container, with how deep in fAmount.
     // Container volumes are not evaluated in this share of the force: false, fAmount untouched. Only

@@ -1,9 +1,16 @@
 // The branch node's fixed costs: making a node (259 offset properties and its random streams), and one
 // skin pass over a 64-sample spine for four levels of detail (LOD 0, then the LOD records replaced and
-// LODs 1 to 3 built), the decisions and the stage order included.
+// LODs 1 to 3 built), the decisions and the stage order included. The frame pass: one 100-step spine walk
+// (target 30 microseconds on one core), and the frame pass of 10,000 branches in a model on 1 and 16
+// threads (target: at least ten times faster on 16).
 #include "generators/CBranchNode.h"
 
+#include "model/generator/CGenerator.h"
 #include "model/node/SPropertyRec.h"
+#include "model/tree/CTreeModel.h"
+
+#include "tests/support/model/RowGenerator.h"
+#include "tests/support/model/TestTreeBuilder.h"
 
 #include <benchmark/benchmark.h>
 
@@ -61,4 +68,96 @@ void BM_BranchNodeSkinPass(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BranchNodeSkinPass);
+} // namespace
+
+// --- Frame pass ----------------------------------------------------------------------------------------------------
+
+namespace
+{
+// One spine walk of 100 steps without forces: a branch 10 long, its start frame the identity.
+void BM_BranchNodeSpine100Steps(benchmark::State& state)
+{
+    CBranchNode cNode;
+    const std::vector<SPropertyRec>& vRecs = cNode.GetPropertyRecs();
+    for (unsigned int i = 0; i < vRecs.size(); ++i)
+    {
+        cNode.SetOffsetPropertyValue(i, vRecs[i].m_cDefault);
+    }
+    OrlVariant cAccuracy(vRecs[CBranchNode::REC_SEGMENTS_ACCURACY].m_eDataType);
+    cAccuracy = 100;
+    cNode.SetOffsetPropertyValue(CBranchNode::REC_SEGMENTS_ACCURACY, cAccuracy);
+    OrlVariant cLength(vRecs[CBranchNode::REC_LENGTH_ABSOLUTE].m_eDataType);
+    cLength = 10.0f;
+    cNode.SetOffsetPropertyValue(CBranchNode::REC_LENGTH_ABSOLUTE, cLength);
+    cNode.m_fRadius = 0.1f;
+    for (auto _ : state)
+    {
+        cNode.m_bValidPosition.store(true);
+        cNode.ComputeSpine();
+        benchmark::DoNotOptimize(cNode.m_vSpine.data());
+    }
+}
+BENCHMARK(BM_BranchNodeSpine100Steps)->Unit(benchmark::kMicrosecond);
+
+void Set(CBranchNode& cNode, int nRecord, float fValue)
+{
+    OrlVariant cValue(cNode.GetPropertyRecs()[static_cast<std::size_t>(nRecord)].m_eDataType);
+    cValue = fValue;
+    cNode.SetOffsetPropertyValue(static_cast<unsigned int>(nRecord), cValue);
+}
+
+// 100 trunks with 100 branches each on the model's tree generator, placed and computed by the model.
+// The frame pass of the 10,000 branches then runs on N OpenMP threads, each on an equal share in node
+// order (the trunks' passes are done, so the branches only read them).
+class CBranchBenchModel
+{
+public:
+    CBranchBenchModel()
+    {
+        m_cModel.SetUseQuantumComputing(false);
+        CNode* pTemplate = m_cTree.KeepTemplate(std::make_unique<CBranchNode>());
+        CGenerator* pTrunks = m_cTree.AddRowGenerator(pTemplate, m_cModel.GetTreeGenerator(), 100);
+        CGenerator* pBranches = m_cTree.AddRowGenerator(pTemplate, pTrunks, 100);
+        m_cTree.Compute();
+        // Every branch grows a 50-step spine 10 long with radius 0.1.
+        for (CNode* pNode : pBranches->GetNodes())
+        {
+            auto* pBranch = static_cast<CBranchNode*>(pNode);
+            Set(*pBranch, CBranchNode::REC_LENGTH_ABSOLUTE, 10.0f);
+            Set(*pBranch, CBranchNode::REC_LENGTH_PERCENT_OF_PARENT, 0.0f);
+            Set(*pBranch, CBranchNode::REC_RADIUS_ABSOLUTE, 0.1f);
+            Set(*pBranch, CBranchNode::REC_RADIUS_PERCENT_OF_PARENT, 0.0f);
+            m_vBranches.push_back(pBranch);
+        }
+    }
+
+    dvtest::CTestTreeBuilder m_cTree;
+    CTreeModel& m_cModel = m_cTree.Model();
+    std::vector<CBranchNode*> m_vBranches;
+};
+
+void BM_BranchFramePass10000(benchmark::State& state)
+{
+    static CBranchBenchModel cModel;
+    const auto nThreads = static_cast<int>(state.range(0));
+    std::vector<CBranchNode*>& vNodes = cModel.m_vBranches;
+    const auto nCount = static_cast<long>(vNodes.size());
+    for (auto _ : state)
+    {
+#pragma omp parallel for schedule(static) num_threads(nThreads)
+        for (long n = 0; n < nCount; ++n)
+        {
+            vNodes[static_cast<std::size_t>(n)]->ComputeFrame();
+        }
+        benchmark::DoNotOptimize(vNodes.front()->m_vSpine.data());
+    }
+    long nSamples = 0;
+    for (const CBranchNode* pNode : vNodes)
+    {
+        nSamples += static_cast<long>(pNode->m_vSpine.size());
+    }
+    state.counters["nodes"] = static_cast<double>(vNodes.size());
+    state.counters["samples"] = static_cast<double>(nSamples);
+}
+BENCHMARK(BM_BranchFramePass10000)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -189,3 +189,53 @@ TEST(ForceObject, HasNoSourceGeneratorsYet)
     EXPECT_TRUE(cForce.GetBehaviorTable().empty());
 }
 } // namespace
+
+TEST(ForceObject, ContactTestsHaveNoEffectWithoutGeometry)
+{
+    CForceObject cForce;
+    cForce.InitForCompute();
+    OrlVec3 vecDirection(0.0f, 0.0f, 1.0f);
+    bool bHit = true;
+    bool bTookPart = false;
+    EXPECT_EQ(cForce.Collide(vecDirection, OrlVec3(0.0f, 0.0f, 0.0f), vecDirection, 1.0f, 0.5f, 0.5f, 0.0f, 0,
+                             bHit, bTookPart),
+              CForceObject::COLLISION_NONE);
+    EXPECT_FALSE(bHit);
+    CForceObject::SObstruct sRecord;
+    bool bTooBent = true;
+    bHit = true;
+    EXPECT_EQ(cForce.MaCollideObstruct(vecDirection, OrlVec3(0.0f, 0.0f, 0.0f), vecDirection, 1.0f, 0.5f,
+                                       0.5f, 0.0f, &sRecord, bHit, bTooBent, nullptr),
+              CForceObject::COLLISION_NONE);
+    EXPECT_FALSE(bHit);
+    EXPECT_FALSE(bTooBent);
+    EXPECT_EQ(vecDirection.z, 1.0f);
+    EXPECT_FALSE(cForce.MaPointInside(OrlVec3(0.0f, 0.0f, 0.0f), 1.0f));
+    EXPECT_FALSE(cForce.NipIt(OrlVec3(0.0f, 0.0f, 0.0f), vecDirection, 1.0f, 0.5f, false, nullptr, nullptr));
+    OrlVec3 vecHit;
+    OrlVec3 vecNormal;
+    float fDistance = -1.0f;
+    EXPECT_FALSE(
+        cForce.RayIntersects(OrlVec3(0.0f, 0.0f, 0.0f), vecDirection, vecHit, vecNormal, fDistance, true));
+    EXPECT_EQ(fDistance, -1.0f);
+}
+
+TEST(ForceObject, AnObstructionRecordKeepsItsSeedsAndScene)
+{
+    CForceObject cForce;
+    CForceObject::SObstruct sRecord;
+    sRecord.m_fBounce = 0.5f;
+    sRecord.m_bKeptFailure = true;
+    sRecord.Init(7, 51);
+    EXPECT_EQ(sRecord.m_uiSeed, 7u);
+    EXPECT_EQ(sRecord.m_uiSecondSeed, 51u);
+    EXPECT_EQ(sRecord.m_fBounce, 0.0f);
+    EXPECT_FALSE(sRecord.m_bKeptFailure);
+    sRecord.BuildSuperScene();
+    EXPECT_FALSE(sRecord.m_bSceneBuilt);
+    sRecord.m_vObstructingForces.push_back(&cForce);
+    sRecord.BuildSuperScene();
+    EXPECT_TRUE(sRecord.m_bSceneBuilt);
+    sRecord.EndSuperScene();
+    EXPECT_FALSE(sRecord.m_bSceneBuilt);
+}
