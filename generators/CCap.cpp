@@ -102,7 +102,8 @@ bool CCap::Load(OrlXMLInterface* pXml, const std::string& strPrefix)
     if (pXml->MoveToChildNode(strPrefix + "Cap"))
     {
         CSkin cSkin;
-        if (cSkin.Load(pXml, strPrefix + "Cap", strPrefix + "Cap", true) || !pXml->HasData(strPrefix + "CapSkin"))
+        if (cSkin.Load(pXml, strPrefix + "Cap", strPrefix + "Cap", true) ||
+            !pXml->HasData(strPrefix + "CapSkin"))
         {
             m_fBorder = pXml->ReadFloat("Border", m_fBorder);
             m_vecTip = OrlVec3(pXml->ReadFloat("TipX", 0.0f), pXml->ReadFloat("TipY", 0.0f),

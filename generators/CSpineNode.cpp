@@ -40,7 +40,13 @@ float ListFloat(const CNode::PropertyList& vProperties, int nRecord)
     {
         return 0.0f;
     }
-    return static_cast<float>(*vProperties[static_cast<std::size_t>(nRecord)]);
+    OrlProperty* pProperty = vProperties[static_cast<std::size_t>(nRecord)];
+    // A curve property's value is its base value; the curves shape it per node.
+    if (const auto* pCurve = dynamic_cast<const CSplineProperty*>(pProperty))
+    {
+        return pCurve->m_fValue;
+    }
+    return static_cast<float>(*pProperty);
 }
 } // namespace
 

@@ -39,12 +39,13 @@ OrlMatrix3 BlendFrames(const OrlMatrix3& a, const OrlMatrix3& b, float t)
 }
 } // namespace
 
-bool CSpineNode::SearchSamples(const std::vector<CSpineVertex>& vSamples, float fPercent, int& nLower, int& nUpper,
-                               float& fBlend)
+bool CSpineNode::SearchSamples(const std::vector<CSpineVertex>& vSamples, float fPercent, int& nLower,
+                               int& nUpper, float& fBlend)
 {
     const float fThreshold = fPercent - 0.0000001f;
-    const auto it = std::find_if(vSamples.begin(), vSamples.end(),
-                                 [fThreshold](const CSpineVertex& cSample) { return fThreshold <= cSample.m_fPercent; });
+    const auto it =
+        std::find_if(vSamples.begin(), vSamples.end(),
+                     [fThreshold](const CSpineVertex& cSample) { return fThreshold <= cSample.m_fPercent; });
     if (it == vSamples.end())
     {
         return false;
@@ -83,7 +84,8 @@ bool CSpineNode::SearchSpine(float fPercent, const CSpineVertex*& pUpper, const 
 }
 
 bool CSpineNode::FindPointOnSpine(float fPercent, const CSpineVertex*& pUpper, const CSpineVertex*& pLower,
-                                  float& fBlend, SWeldHints* pHints, unsigned int uiChoice, EParts* pPart) const
+                                  float& fBlend, SWeldHints* pHints, unsigned int uiChoice,
+                                  EParts* pPart) const
 {
     if (m_vLods.empty())
     {
@@ -171,7 +173,8 @@ void CSpineNode::FindVertexByPercent(const SLod& sLod, float fAround, int nSampl
     for (int n = 0; n < 2; ++n)
     {
         cExtra.m_afSurfaceValues[n] = Lerp(ea.m_afSurfaceValues[n], ec.m_afSurfaceValues[n], w);
-        cExtra.m_afInterpolatedValues[n] = Lerp(ea.m_afInterpolatedValues[n], ec.m_afInterpolatedValues[n], w);
+        cExtra.m_afInterpolatedValues[n] =
+            Lerp(ea.m_afInterpolatedValues[n], ec.m_afInterpolatedValues[n], w);
     }
 }
 
@@ -200,8 +203,7 @@ void CSpineNode::FindClosestPointOnSpine(const OrlVec3& vecPoint, const std::vec
             vecClosest = vecProjection;
             // Along the spine by distance; samples at the same distance give the segment's own fraction.
             const float fSpan = cB.m_fLength - cA.m_fLength;
-            const float fAlong =
-                fSpan != 0.0f ? (vecProjection - cA.m_vPosition).Length() / fSpan : t;
+            const float fAlong = fSpan != 0.0f ? (vecProjection - cA.m_vPosition).Length() / fSpan : t;
             fPercent = cA.m_fPercent + (cB.m_fPercent - cA.m_fPercent) * fAlong;
         }
     }
@@ -218,12 +220,14 @@ float CSpineNode::GetAnchorPercentFromPosition(const OrlVec3& vecPoint, EParts& 
     OrlVec3 avecClosest[3] = {vecPoint, vecPoint, vecPoint};
     float afPercent[3] = {-1.0f, -1.0f, -1.0f};
     FindClosestPointOnSpine(vecPoint, sLod.m_apGeometry[PART_MAIN]->m_vSamples, avecClosest[0], afPercent[0]);
-    if (!IsBifurcated() || sLod.m_apGeometry[PART_LEFT] == nullptr || sLod.m_apGeometry[PART_RIGHT] == nullptr)
+    if (!IsBifurcated() || sLod.m_apGeometry[PART_LEFT] == nullptr ||
+        sLod.m_apGeometry[PART_RIGHT] == nullptr)
     {
         return afPercent[0];
     }
     FindClosestPointOnSpine(vecPoint, sLod.m_apGeometry[PART_LEFT]->m_vSamples, avecClosest[1], afPercent[1]);
-    FindClosestPointOnSpine(vecPoint, sLod.m_apGeometry[PART_RIGHT]->m_vSamples, avecClosest[2], afPercent[2]);
+    FindClosestPointOnSpine(vecPoint, sLod.m_apGeometry[PART_RIGHT]->m_vSamples, avecClosest[2],
+                            afPercent[2]);
     const float d0 = (vecPoint - avecClosest[0]).Length();
     const float d1 = (vecPoint - avecClosest[1]).Length();
     const float d2 = (vecPoint - avecClosest[2]).Length();
@@ -244,8 +248,8 @@ float CSpineNode::GetAnchorPercentFromPosition(const OrlVec3& vecPoint)
     return static_cast<const CSpineNode*>(this)->GetAnchorPercentFromPosition(vecPoint, ePart);
 }
 
-bool CSpineNode::GetNearestHandDrawnOriginationPercents(const OrlVec3& vecPoint, float& fPercent, float& fAngle,
-                                                        ESeedRequirements& eRequirements,
+bool CSpineNode::GetNearestHandDrawnOriginationPercents(const OrlVec3& vecPoint, float& fPercent,
+                                                        float& fAngle, ESeedRequirements& eRequirements,
                                                         const OrlVec3& vecAxisA, const OrlVec3& vecAxisB,
                                                         const OrlVec3& vecView)
 {
@@ -303,7 +307,7 @@ float CSpineNode::GetRadiusLimitFromPosition(float fPercent, unsigned int uiSeed
 }
 
 bool CSpineNode::ComputeProfileHandle(float fPercent, OrlVec3& vecPosition, OrlMatrix3& matFrame,
-                                                 unsigned int uiChoice, int& nHandleKind, float& fRadius) const
+                                      unsigned int uiChoice, int& nHandleKind, float& fRadius) const
 {
     nHandleKind = 14;
     const CSpineVertex* pUpper = nullptr;
@@ -327,9 +331,9 @@ bool CSpineNode::ComputeProfileHandle(float fPercent, OrlVec3& vecPosition, OrlM
 
 bool CSpineNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int /*nAnchorIndex*/,
                                     OrlVec3& vecPosition, OrlMatrix3& matOrientation,
-                                    OrlMatrix3& matAttachmentFrame, float& fStartDistance, float& fRadiusLimit,
-                                    SWeldHints* pHints, unsigned int uiSeedId, CGenerator* pChildGenerator,
-                                    bool bFlag)
+                                    OrlMatrix3& matAttachmentFrame, float& fStartDistance,
+                                    float& fRadiusLimit, SWeldHints* pHints, unsigned int uiSeedId,
+                                    CGenerator* pChildGenerator, bool bFlag)
 {
     const CSpineVertex* pUpper = nullptr;
     const CSpineVertex* pLower = nullptr;
@@ -379,8 +383,7 @@ bool CSpineNode::FindSpotMask(unsigned int /*uiMaskId*/, SSpotMask& /*sMask*/) c
 
 float CSpineNode::SpotRandomValue(const OrlVec3& vecPosition)
 {
-    const double dScaled =
-        static_cast<double>(vecPosition.x + vecPosition.y + vecPosition.z) * 2147483648.0;
+    const double dScaled = static_cast<double>(vecPosition.x + vecPosition.y + vecPosition.z) * 2147483648.0;
     // Values beyond the 64-bit range (or not numbers) have no integer part to take: they read as 0.
     const std::int64_t nWhole =
         std::isfinite(dScaled) && std::fabs(dScaled) < 9.2e18 ? static_cast<std::int64_t>(dScaled) : 0;
@@ -407,7 +410,8 @@ float CSpineNode::SampleMaskImage(const OrlImage* pImage, float fU, float fV)
     return static_cast<float>(pImage->GetRawData()[uiByte]) / 255.0f;
 }
 
-bool CSpineNode::SpotPassesMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, const SSpotMask& sMask)
+bool CSpineNode::SpotPassesMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame,
+                                const SSpotMask& sMask)
 {
     bool bPasses = false;
     switch (sMask.m_nType)
@@ -488,7 +492,8 @@ bool CSpineNode::SurfaceTexCoordsAtSpot(const OrlVec3& vecPosition, const OrlMat
     return true;
 }
 
-bool CSpineNode::SpotPassesUVMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, const SSpotMask& sMask)
+bool CSpineNode::SpotPassesUVMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame,
+                                  const SSpotMask& sMask)
 {
     float u = 0.0f;
     float v = 0.0f;
@@ -497,7 +502,8 @@ bool CSpineNode::SpotPassesUVMask(const OrlVec3& vecPosition, const OrlMatrix3& 
         return false;
     }
     const float e = sMask.m_fFuzziness * SpotRandomValue(vecPosition);
-    return sMask.m_fMinU - e <= u && u <= sMask.m_fMaxU + e && sMask.m_fMinV - e <= v && v <= sMask.m_fMaxV + e;
+    return sMask.m_fMinU - e <= u && u <= sMask.m_fMaxU + e && sMask.m_fMinV - e <= v &&
+           v <= sMask.m_fMaxV + e;
 }
 
 bool CSpineNode::SpotPassesImageMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame,

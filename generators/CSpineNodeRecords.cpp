@@ -367,17 +367,17 @@ void CSpineNode::ApplyFlagBytes(SPropertyRec& sRec, const std::array<std::uint8_
 std::array<std::uint8_t, 5> CSpineNode::PackFlagBytes(const SPropertyRec& sRec)
 {
     std::array<std::uint8_t, 5> aucBytes{};
-    aucBytes[0] = static_cast<std::uint8_t>(
-        Mask(sRec.m_bProfileCurve, 0) | Mask(sRec.m_bParentCurve, 1) | Mask(sRec.m_bDistributionCurve, 2) |
-        Mask(sRec.m_bLodCurve, 3) | Mask(sRec.m_bHasVariance, 4) | Mask(sRec.m_bHasValue, 5) |
-        Mask(sRec.m_bDirtiesFrame, 6) | Mask(sRec.m_bDirtiesSkin, 7));
-    aucBytes[1] = static_cast<std::uint8_t>(Mask(sRec.m_bMaterialAsset, 0) | Mask(sRec.m_bMaterialGroup, 1) |
-                                            Mask(sRec.m_bGeometryColumn, 2) | Mask(sRec.m_bRoughnessAsset, 5) |
-                                            Mask(sRec.m_bPlainEnumeration, 6) |
-                                            Mask(sRec.m_bRefreshesPropertyBars, 7));
-    aucBytes[2] = static_cast<std::uint8_t>(Mask(sRec.m_bUpdatesGui, 0) | Mask(sRec.m_bStopsHighlighting, 3) |
-                                            Mask(sRec.m_bClampProfileCurve, 6) |
-                                            Mask(sRec.m_bAltGeneratorValue, 7));
+    aucBytes[0] = static_cast<std::uint8_t>(Mask(sRec.m_bProfileCurve, 0) | Mask(sRec.m_bParentCurve, 1) |
+                                            Mask(sRec.m_bDistributionCurve, 2) | Mask(sRec.m_bLodCurve, 3) |
+                                            Mask(sRec.m_bHasVariance, 4) | Mask(sRec.m_bHasValue, 5) |
+                                            Mask(sRec.m_bDirtiesFrame, 6) | Mask(sRec.m_bDirtiesSkin, 7));
+    aucBytes[1] =
+        static_cast<std::uint8_t>(Mask(sRec.m_bMaterialAsset, 0) | Mask(sRec.m_bMaterialGroup, 1) |
+                                  Mask(sRec.m_bGeometryColumn, 2) | Mask(sRec.m_bRoughnessAsset, 5) |
+                                  Mask(sRec.m_bPlainEnumeration, 6) | Mask(sRec.m_bRefreshesPropertyBars, 7));
+    aucBytes[2] =
+        static_cast<std::uint8_t>(Mask(sRec.m_bUpdatesGui, 0) | Mask(sRec.m_bStopsHighlighting, 3) |
+                                  Mask(sRec.m_bClampProfileCurve, 6) | Mask(sRec.m_bAltGeneratorValue, 7));
     aucBytes[3] = static_cast<std::uint8_t>(Mask(sRec.m_bSaved, 0) | Mask(sRec.m_bResamplesHandDrawn, 1) |
                                             Mask(sRec.m_bButton, 3) | Mask(sRec.m_bInheritOption, 4));
     return aucBytes;

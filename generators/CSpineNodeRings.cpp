@@ -41,8 +41,8 @@ void CurveValues(const CGenerator* pGenerator, int nRecord, float& fValue, float
     {
         return;
     }
-    const auto* pCurve =
-        dynamic_cast<const CSplineProperty*>(pGenerator->GetDerivedProperty(static_cast<unsigned int>(nRecord)));
+    const auto* pCurve = dynamic_cast<const CSplineProperty*>(
+        pGenerator->GetDerivedProperty(static_cast<unsigned int>(nRecord)));
     if (pCurve != nullptr)
     {
         fValue = pCurve->m_fValue;
@@ -62,7 +62,8 @@ void CSpineNode::ComputeRadialCounts(float fLod, int& nCount, int& nQuadCount)
     else
     {
         const float s = GetEffectiveSizeScalar();
-        const double dRatio = s != 0.0f ? static_cast<double>(m_fClampedRadius) / static_cast<double>(s) : 0.0;
+        const double dRatio =
+            s != 0.0f ? static_cast<double>(m_fClampedRadius) / static_cast<double>(s) : 0.0;
         const double k = dRatio > 0.0 ? std::sqrt(dRatio) : 0.0;
         dRadial = std::trunc(static_cast<double>(RecordInt(REC_SEGMENTS_RADIAL)) * k * 2.0);
     }
@@ -126,7 +127,8 @@ void CSpineNode::ComputeBranchRings(SLod& sLod, float fLod, EParts ePart)
         {
             c = m_nLastMainRingCount;
         }
-        cSample.m_nBranchVertexStart = static_cast<std::int32_t>(std::min<std::uint64_t>(ullTotal, INT32_MAX));
+        cSample.m_nBranchVertexStart =
+            static_cast<std::int32_t>(std::min<std::uint64_t>(ullTotal, INT32_MAX));
         cSample.m_nBranchVertexCount = c;
         ullTotal += static_cast<std::uint64_t>(c);
     }
@@ -169,9 +171,10 @@ void CSpineNode::ComputeBranchRings(SLod& sLod, float fLod, EParts ePart)
     if (bForked && ePart != PART_MAIN)
     {
         const bool bLeft = ePart == PART_LEFT;
-        fSideScale = (RecordFloat(REC_BIFURCATION_RADIUS_SCALE) +
-                      (bLeft ? m_fLeftForkRadiusOffset : m_fRightForkRadiusOffset)) *
-                     RecordFloat(bLeft ? REC_BIFURCATION_LEFT_RADIUS_SCALE : REC_BIFURCATION_RIGHT_RADIUS_SCALE);
+        fSideScale =
+            (RecordFloat(REC_BIFURCATION_RADIUS_SCALE) +
+             (bLeft ? m_fLeftForkRadiusOffset : m_fRightForkRadiusOffset)) *
+            RecordFloat(bLeft ? REC_BIFURCATION_LEFT_RADIUS_SCALE : REC_BIFURCATION_RIGHT_RADIUS_SCALE);
         fSideScale = std::min(std::max(fSideScale, 0.0f), 1.0f);
     }
 
@@ -226,11 +229,11 @@ void CSpineNode::ComputeBranchRings(SLod& sLod, float fLod, EParts ePart)
         const OrlVec3 vecX = matRing.Column(0);
         const OrlVec3 vecY = matRing.Column(1);
         const int c = cSample.m_nBranchVertexCount;
-        const float fWeldBlend =
-            bWeldRing && fWeldReach != 0.0f
-                ? std::min(std::max(1.0f - cSample.m_fLength / fWeldReach, 0.0f), 1.0f)
-                : 0.0f;
-        const float fWeldProfile = fWeldBlend != 0.0f ? RecordProfile(REC_WELD_DISTANCE, 1.0f - fWeldBlend) : 0.0f;
+        const float fWeldBlend = bWeldRing && fWeldReach != 0.0f
+                                     ? std::min(std::max(1.0f - cSample.m_fLength / fWeldReach, 0.0f), 1.0f)
+                                     : 0.0f;
+        const float fWeldProfile =
+            fWeldBlend != 0.0f ? RecordProfile(REC_WELD_DISTANCE, 1.0f - fWeldBlend) : 0.0f;
         const float fRingRadius = cSample.m_fRadius;
         for (int k = 0; k < c; ++k)
         {
@@ -243,9 +246,10 @@ void CSpineNode::ComputeBranchRings(SLod& sLod, float fLod, EParts ePart)
                 float fFactor = 1.0f;
                 for (const CFlare& cFlare : sGeometry.m_vFlares)
                 {
-                    fFactor += cFlare.Distance(fTheta, cSample.m_fLength, &m_acOffsetProperties[REC_FLARES_LENGTH],
-                                               pFlareLengthCurve, &m_acOffsetProperties[REC_FLARES_HEIGHT],
-                                               pFlareHeightCurve, m_vEdits, 0, 0.0f);
+                    fFactor +=
+                        cFlare.Distance(fTheta, cSample.m_fLength, &m_acOffsetProperties[REC_FLARES_LENGTH],
+                                        pFlareLengthCurve, &m_acOffsetProperties[REC_FLARES_HEIGHT],
+                                        pFlareHeightCurve, m_vEdits, 0, 0.0f);
                 }
                 fRadius *= fFactor;
             }
@@ -254,7 +258,8 @@ void CSpineNode::ComputeBranchRings(SLod& sLod, float fLod, EParts ePart)
                 const OrlVec3 vecRing = vecX * fCos + vecY * fSin;
                 const float fUp = SpreadFalloff(vecRing, vecParentDirection);
                 const float fDown = SpreadFalloff(vecRing, -vecParentDirection);
-                fRadius += fWeldProfile * fWeldBlend * fRingRadius * (fUp * fUpperSpread + fDown * fLowerSpread);
+                fRadius +=
+                    fWeldProfile * fWeldBlend * fRingRadius * (fUp * fUpperSpread + fDown * fLowerSpread);
             }
             const std::size_t uiVertex = static_cast<std::size_t>(cSample.m_nBranchVertexStart + k);
             CSkinVertex& cVertex = pVertices[uiVertex];
@@ -274,8 +279,9 @@ void CSpineNode::ComputeBranchRings(SLod& sLod, float fLod, EParts ePart)
 
     if (bForked && ePart == PART_MAIN && !vSamples.empty())
     {
-        sLod.m_vecForkPoint = vSamples.back().m_vPosition + sLod.m_vecForkDirection * (sLod.m_fForkLengthScalar *
-                                                                                      RecordFloat(REC_BIFURCATION_DISTANCE));
+        sLod.m_vecForkPoint =
+            vSamples.back().m_vPosition +
+            sLod.m_vecForkDirection * (sLod.m_fForkLengthScalar * RecordFloat(REC_BIFURCATION_DISTANCE));
     }
 }
 
@@ -316,10 +322,10 @@ void CSpineNode::ComputeFlareEntries(SLod& sLod, EParts ePart)
     vFlares.resize(static_cast<std::size_t>(n));
     for (CFlare& cFlare : vFlares)
     {
-        cFlare.m_fHalfWidth = (fWv + fWidthEdit + fWvar * (2.0f * cRandom.GetNext() - 1.0f)) * c_fTwoPi /
-                              static_cast<float>(n);
-        cFlare.m_fHeight =
-            std::max(0.0f, (fHv + RecordFloat(REC_FLARES_HEIGHT)) * s + fHvar * s * (2.0f * cRandom.GetNext() - 1.0f));
+        cFlare.m_fHalfWidth =
+            (fWv + fWidthEdit + fWvar * (2.0f * cRandom.GetNext() - 1.0f)) * c_fTwoPi / static_cast<float>(n);
+        cFlare.m_fHeight = std::max(0.0f, (fHv + RecordFloat(REC_FLARES_HEIGHT)) * s +
+                                              fHvar * s * (2.0f * cRandom.GetNext() - 1.0f));
         cFlare.m_fLength = RecordFloat(REC_FLARES_LENGTH) + fLv + fLvar * (2.0f * cRandom.GetNext() - 1.0f);
     }
     std::sort(vSpacing.begin(), vSpacing.end());
@@ -337,9 +343,9 @@ void CSpineNode::ComputeFlareEntries(SLod& sLod, EParts ePart)
 
 void CSpineNode::ApplyAdaptiveAngleToSpines(SLod& sLod, float fLod)
 {
-    const float fThreshold = std::max(15.0f * RecordFloat(REC_SEGMENTS_OPTIMIZATION),
-                                      15.0f * RecordFloat(REC_LOD_OPTIMIZATION) *
-                                          RecordProfile(REC_LOD_OPTIMIZATION, fLod));
+    const float fThreshold =
+        std::max(15.0f * RecordFloat(REC_SEGMENTS_OPTIMIZATION),
+                 15.0f * RecordFloat(REC_LOD_OPTIMIZATION) * RecordProfile(REC_LOD_OPTIMIZATION, fLod));
     for (int nPart = 0; nPart < NumParts(); ++nPart)
     {
         SGeometry* pGeometry = sLod.m_apGeometry[static_cast<std::size_t>(nPart)].get();
@@ -352,10 +358,12 @@ void CSpineNode::ApplyAdaptiveAngleToSpines(SLod& sLod, float fLod)
         std::size_t j = 1;
         while (j + 1 < vSamples.size())
         {
-            const bool bFrondEnd = j == pGeometry->m_uiFirstFrondSample || j == pGeometry->m_uiLastFrondSample;
+            const bool bFrondEnd =
+                j == pGeometry->m_uiFirstFrondSample || j == pGeometry->m_uiLastFrondSample;
             const bool bForkStart = nPart != PART_MAIN && j == 1;
-            const bool bWeld = nPart == PART_MAIN && m_bWelded &&
-                               static_cast<std::int64_t>(j) < static_cast<std::int64_t>(sLod.m_nWeldSampleCount);
+            const bool bWeld =
+                nPart == PART_MAIN && m_bWelded &&
+                static_cast<std::int64_t>(j) < static_cast<std::int64_t>(sLod.m_nWeldSampleCount);
             if (bFrondEnd || bForkStart || bWeld)
             {
                 ++j;
@@ -399,12 +407,14 @@ void CSpineNode::BreakSpine(const int anCollision[3], float fDrawLeft, float fDr
     {
         sBreak = SBreak();
     }
-    const auto SampleCount = [this](int nPart) -> int {
+    const auto SampleCount = [this](int nPart) -> int
+    {
         const std::vector<CSpineVertex>* pSpine = m_apFrameSpines[static_cast<std::size_t>(nPart)].get();
         return pSpine != nullptr ? static_cast<int>(pSpine->size()) : 0;
     };
     // The percent of a sample; a spine of one sample (or none) has all its samples at 0.
-    const auto SamplePercent = [&SampleCount](int nPart, int nSample) {
+    const auto SamplePercent = [&SampleCount](int nPart, int nSample)
+    {
         const int nSpans = SampleCount(nPart) - 1;
         return nSpans > 0 ? static_cast<float>(nSample) / static_cast<float>(nSpans) : 0.0f;
     };
@@ -464,7 +474,8 @@ void CSpineNode::BreakSpine(const int anCollision[3], float fDrawLeft, float fDr
                 bRight = !(fDrawRight >= 0.5f && bLeft);
                 break;
         }
-        const auto BreakFork = [this, p](EParts ePart, int nSpotRecord) {
+        const auto BreakFork = [this, p](EParts ePart, int nSpotRecord)
+        {
             const float x = p + RecordFloat(nSpotRecord);
             if (x > 0.0f)
             {

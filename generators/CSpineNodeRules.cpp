@@ -36,9 +36,14 @@ bool ListBool(const CNode::PropertyList& vProperties, int nRecord)
     return pProperty != nullptr && static_cast<bool>(*pProperty);
 }
 
+// A curve property's value is its base value; other properties answer as integers.
 int ListInt(const CNode::PropertyList& vProperties, int nRecord)
 {
     OrlProperty* pProperty = ListProperty(vProperties, nRecord);
+    if (const auto* pCurve = dynamic_cast<const CSplineProperty*>(pProperty))
+    {
+        return static_cast<int>(pCurve->m_fValue);
+    }
     return pProperty != nullptr ? pProperty->GetAsInt() : 0;
 }
 
@@ -97,7 +102,8 @@ bool CSpineNode::IsPropertyRandom(OrlProperty* pProperty) const
     {
         return false;
     }
-    for (int nRecord : {REC_SPINE_DISTURBANCE_SEED, REC_SPINE_BREAK_SEED, REC_BIFURCATION_SEED, REC_FLARES_SEED})
+    for (int nRecord :
+         {REC_SPINE_DISTURBANCE_SEED, REC_SPINE_BREAK_SEED, REC_BIFURCATION_SEED, REC_FLARES_SEED})
     {
         if (GetNodeEditProperty(nRecord) == pProperty)
         {
@@ -112,7 +118,8 @@ bool CSpineNode::IsPropertyVisible(OrlProperty* /*pProperty*/) const
     return true;
 }
 
-void CSpineNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups, const std::vector<OrlProperty*>* pProperties)
+void CSpineNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
+                                 const std::vector<OrlProperty*>* pProperties)
 {
     vGroups.clear();
     const bool bBranch = pProperties == nullptr || ListBool(*pProperties, REC_GEOMETRY_BRANCH);
@@ -128,7 +135,8 @@ void CSpineNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups, const std::
     {
         strFrond += "|Segments:Frond|Segments:Length|Segments:Optimization";
     }
-    const auto Add = [&vGroups](const char* szLabel, const std::string& strFilter) {
+    const auto Add = [&vGroups](const char* szLabel, const std::string& strFilter)
+    {
         SFilterGroup sGroup;
         sGroup.m_strLabel = szLabel;
         sGroup.m_strFilter = strFilter;
@@ -161,7 +169,8 @@ bool CSpineNode::IsSeedPropertyVisible(unsigned int uiIndex, const PropertyList&
         case SEED_FROND:
             return ListBool(vProperties, REC_GEOMETRY_FROND);
         default:
-            OrlPrint("<error>[INTERNAL ERROR - '%s'] Generator queried visibility status of an invalid seed (%d)\n",
+            OrlPrint("<error>[INTERNAL ERROR - '%s'] Generator queried visibility status of an invalid seed "
+                     "(%d)\n",
                      GetName().c_str(), static_cast<int>(uiIndex));
             return true;
     }
@@ -247,7 +256,8 @@ void CSpineNode::UpdateGui()
     }
     const int s = RecordEnumeration(REC_SEGMENTS_STYLE);
     const int b = RecordEnumeration(REC_PHYSICS_BONE_STYLE);
-    SetCurveIntegerOnly(GetNodeEditProperty(REC_SEGMENTS_LENGTH), !(s == SEGMENTS_RELATIVE || s == SEGMENTS_LENGTH_RELATIVE));
+    SetCurveIntegerOnly(GetNodeEditProperty(REC_SEGMENTS_LENGTH),
+                        !(s == SEGMENTS_RELATIVE || s == SEGMENTS_LENGTH_RELATIVE));
     SetCurveIntegerOnly(GetNodeEditProperty(REC_PHYSICS_BONES), b != 1);
     const bool bWhole = s != SEGMENTS_RELATIVE && s != SEGMENTS_RADIAL_RELATIVE;
     SetCurveIntegerOnly(GetNodeEditProperty(REC_SEGMENTS_RADIAL), bWhole);

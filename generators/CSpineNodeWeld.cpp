@@ -60,7 +60,8 @@ void CSpineNode::SetupWeldingNew()
     }
     const float fLean = 2.0f * (RecordFloat(REC_SPINE_START_ANGLE) - 0.5f);
     const float fLimit = m_fSecondRadiusLimit >= 0.0f ? m_fSecondRadiusLimit : 0.0f;
-    m_fWeldDistance = ClampedReach(RecordFloat(REC_WELD_RATIO) * fLimit * 2.0f * (1.0f + 1.5f * fLean * fLean));
+    m_fWeldDistance =
+        ClampedReach(RecordFloat(REC_WELD_RATIO) * fLimit * 2.0f * (1.0f + 1.5f * fLean * fLean));
 }
 
 namespace
@@ -127,7 +128,8 @@ bool CSpineNode::Weld(SLod& sLod, float fLod)
     int s = sLod.m_nWeldSampleCount;
     if (bGrowthFriendly)
     {
-        if (s > 0 && s < nSamples && CastRing(*this, sLod, s, *pParent, fLod, m_pWeldHints.get(), vHits, bLeft, bRight))
+        if (s > 0 && s < nSamples &&
+            CastRing(*this, sLod, s, *pParent, fLod, m_pWeldHints.get(), vHits, bLeft, bRight))
         {
             nWeld = s;
         }
@@ -263,7 +265,8 @@ bool CSpineNode::Weld(SLod& sLod, float fLod)
             FindVertexByPercent(sLod, f, 0, cA, cExtraA);
             FindVertexByPercent(sLod, f, nWeld, cB, cExtraB);
             const OrlVec3 p = cA.m_vecPosition + (cB.m_vecPosition - cA.m_vecPosition) * fStep;
-            const float fAlong = fAxisSquared > 0.0f ? (p - cB.m_vecPosition).Dot(vecAxis) / fAxisSquared : 0.0f;
+            const float fAlong =
+                fAxisSquared > 0.0f ? (p - cB.m_vecPosition).Dot(vecAxis) / fAxisSquared : 0.0f;
             const OrlVec3 vecOnAxis = cB.m_vecPosition + vecAxis * fAlong;
             CSkinVertex& cVertex = pVertices[cSample.m_nBranchVertexStart + k];
             cVertex.m_vecPosition = vecOnAxis + (p - vecOnAxis) * fPull;
@@ -289,17 +292,21 @@ bool CSpineNode::Weld(SLod& sLod, float fLod)
                 CSkinVertex& cVertex = pVertices[cSample.m_nBranchVertexStart + k];
                 CSkinVertexExtra& cExtra = pExtras[cSample.m_nBranchVertexStart + k];
                 const float fSpan = (cA.m_vecPosition - vecCentre).Length();
-                const float o =
-                    fSpan != 0.0f ? (cVertex.m_vecPosition - cA.m_vecPosition).Length() * fKeep / fSpan : 0.0f;
-                cExtra.m_afSurfaceValues[0] = cExtraA.m_afSurfaceValues[0] + (fMidU - cExtraA.m_afSurfaceValues[0]) * o;
-                cExtra.m_afSurfaceValues[1] = cExtraA.m_afSurfaceValues[1] + (fMidV - cExtraA.m_afSurfaceValues[1]) * o;
+                const float o = fSpan != 0.0f
+                                    ? (cVertex.m_vecPosition - cA.m_vecPosition).Length() * fKeep / fSpan
+                                    : 0.0f;
+                cExtra.m_afSurfaceValues[0] =
+                    cExtraA.m_afSurfaceValues[0] + (fMidU - cExtraA.m_afSurfaceValues[0]) * o;
+                cExtra.m_afSurfaceValues[1] =
+                    cExtraA.m_afSurfaceValues[1] + (fMidV - cExtraA.m_afSurfaceValues[1]) * o;
                 cVertex.m_fLodValue = fWeight * o;
             }
         }
     }
 
     const int nBlendStyle = RecordEnumeration(REC_WELD_BLEND_STYLE);
-    if (nBlendStyle == BLEND_DISABLED || (nBlendStyle == BLEND_STANDARD && (pSpineParent == nullptr || bBlocked)))
+    if (nBlendStyle == BLEND_DISABLED ||
+        (nBlendStyle == BLEND_STANDARD && (pSpineParent == nullptr || bBlocked)))
     {
         for (const CSpineVertex& cSample : vSamples)
         {
@@ -359,15 +366,16 @@ bool CSpineNode::WeldNew(SLod& sLod, float fLod)
 }
 
 void CSpineNode::FindSpotOnRingForCoverage(float fAround, float fBetween, const CSpineVertex* pA,
-                                           const CSpineVertex* pB, const SGeometry* pGeometry, OrlVec3& vecPoint,
-                                           float& fGap) const
+                                           const CSpineVertex* pB, const SGeometry* pGeometry,
+                                           OrlVec3& vecPoint, float& fGap) const
 {
     if (pA == nullptr || pB == nullptr || pGeometry == nullptr || pGeometry->m_pBranchSkin == nullptr)
     {
         return;
     }
     const CSkin& cSkin = *pGeometry->m_pBranchSkin;
-    const auto OnRing = [&cSkin, fAround](const CSpineVertex& cRing) {
+    const auto OnRing = [&cSkin, fAround](const CSpineVertex& cRing)
+    {
         const int nCount = cRing.m_nBranchVertexCount;
         if (nCount <= 0)
         {
