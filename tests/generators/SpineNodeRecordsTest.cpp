@@ -94,7 +94,8 @@ TEST(SpineNodeRecords, TheDisplayOrderIsAPermutationFromTheGeometrySwitchesToThe
     {
         EXPECT_EQ(i, vSorted[static_cast<std::size_t>(i)]);
     }
-    EXPECT_EQ((std::vector<int>{71, 162, 12, 151, 167}), std::vector<int>(vOrder.begin(), vOrder.begin() + 5));
+    EXPECT_EQ((std::vector<int>{71, 162, 12, 151, 167}),
+              std::vector<int>(vOrder.begin(), vOrder.begin() + 5));
     EXPECT_EQ(138, vOrder[194]);
     EXPECT_EQ(194, vOrder[195]);
     const std::vector<SPropertyRec>& vRecs = cNode.GetPropertyRecs();
@@ -111,8 +112,9 @@ TEST(SpineNodeRecords, AWrongRecordCountIsReportedAndTheSessionGoesOn)
     const std::vector<std::string> vMessages = dvtest::SysApp().Messages();
     ASSERT_EQ(1u, vMessages.size());
     EXPECT_NE(std::string::npos, vMessages[0].find("<alert>"));
-    EXPECT_NE(std::string::npos,
-              vMessages[0].find("SpineNode template does not have matching property order and property record"));
+    EXPECT_NE(
+        std::string::npos,
+        vMessages[0].find("SpineNode template does not have matching property order and property record"));
 
     dvtest::SysApp().Clear();
     EXPECT_TRUE(CSpineNode::BuildPropertyOrder(vOrder, 196));
@@ -150,7 +152,8 @@ TEST(SpineNodeRecords, FlagBytesComeBackAsTheyWereGiven)
             << sCase.m_szName;
     }
     // The default record is 30 00 00 01 00.
-    EXPECT_EQ((std::array<std::uint8_t, 5>{0x30, 0x00, 0x00, 0x01, 0x00}), CSpineNode::PackFlagBytes(SPropertyRec()));
+    EXPECT_EQ((std::array<std::uint8_t, 5>{0x30, 0x00, 0x00, 0x01, 0x00}),
+              CSpineNode::PackFlagBytes(SPropertyRec()));
 }
 
 TEST(SpineNodeRecords, TheOnlyDroopParentCurveIsTheBreakChance)
@@ -161,7 +164,8 @@ TEST(SpineNodeRecords, TheOnlyDroopParentCurveIsTheBreakChance)
         {
             continue;
         }
-        EXPECT_EQ(sRec.m_strName == "Spine:Break chance" ? OrlBezierSpline::PRESET_DROOP : OrlBezierSpline::PRESET_MAX,
+        EXPECT_EQ(sRec.m_strName == "Spine:Break chance" ? OrlBezierSpline::PRESET_DROOP
+                                                         : OrlBezierSpline::PRESET_MAX,
                   sRec.m_eParentCurvePreset)
             << sRec.m_strName;
     }
@@ -176,9 +180,8 @@ class SpineGenerator : public SpineFixture
 
 TEST_F(SpineGenerator, ANewGeneratorHasTheRecordsDefaults)
 {
-    const auto Curve = [this](const char* szName) {
-        return dynamic_cast<CSplineProperty*>(m_cGenerator.GetProperty(szName));
-    };
+    const auto Curve = [this](const char* szName)
+    { return dynamic_cast<CSplineProperty*>(m_cGenerator.GetProperty(szName)); };
     ASSERT_NE(nullptr, Curve("Spine:Length"));
     EXPECT_FLOAT_EQ(20.0f, Curve("Spine:Length")->m_fValue);
     EXPECT_FLOAT_EQ(5.0f, Curve("Spine:Length")->m_fVariance);

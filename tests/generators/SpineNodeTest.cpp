@@ -134,8 +134,8 @@ TEST_F(SpineNodeValues, RelativeVTilesAreDividedByTheSizeScalar)
         bool m_bVAbsolute;
         float m_fVTile;
     };
-    for (const SCase& sCase : {SCase{0, false, false, 1.5f}, SCase{1, false, true, 3.0f}, SCase{2, true, false, 1.5f},
-                               SCase{3, true, true, 3.0f}})
+    for (const SCase& sCase : {SCase{0, false, false, 1.5f}, SCase{1, false, true, 3.0f},
+                               SCase{2, true, false, 1.5f}, SCase{3, true, true, 3.0f}})
     {
         Set(cNode, CSpineNode::REC_TEX_BASE_STYLE, sCase.m_nStyle);
         STexCoordValues sValues;
@@ -164,7 +164,8 @@ TEST_F(SpineNodeValues, ChildrenInheritTheMaterialOfTheRecordTheyAskFor)
         int m_nMaterial;
         bool m_bKnown;
     };
-    for (const SCase& sCase : {SCase{16, 3, true}, SCase{50, 4, true}, SCase{79, 5, true}, SCase{17, 0, false}})
+    for (const SCase& sCase :
+         {SCase{16, 3, true}, SCase{50, 4, true}, SCase{79, 5, true}, SCase{17, 0, false}})
     {
         int nSlot = 99;
         EXPECT_EQ(sCase.m_nMaterial, cNode.InheritMaterial(sCase.m_nRecord, nSlot)) << sCase.m_nRecord;
@@ -188,7 +189,8 @@ TEST_F(SpineNodeValues, LevelOfDetailBasesAreKeptPerGenerator)
     dvtest::SysApp().Clear();
     EXPECT_EQ(nullptr, cNode.GetLodValues(&m_cGenerator));
     ASSERT_EQ(1u, dvtest::SysApp().Messages().size());
-    EXPECT_NE(std::string::npos, dvtest::SysApp().Messages()[0].find("Failed to find LOD basis data for generator"));
+    EXPECT_NE(std::string::npos,
+              dvtest::SysApp().Messages()[0].find("Failed to find LOD basis data for generator"));
 
     cNode.ComputeLodValues(&m_cGenerator, m_cGenerator.GetDerivedProperties());
     const OrlVec4* pBasis = cNode.GetLodValues(&m_cGenerator);

@@ -40,8 +40,9 @@ inline std::vector<CSpineVertex> Straight(int nCount, float fStep = 1.0f, float 
     std::vector<CSpineVertex> vSamples;
     for (int i = 0; i < nCount; ++i)
     {
-        vSamples.push_back(Sample(fStart + fStep * static_cast<float>(i),
-                                  nCount > 1 ? static_cast<float>(i) / static_cast<float>(nCount - 1) : 0.0f));
+        vSamples.push_back(
+            Sample(fStart + fStep * static_cast<float>(i),
+                   nCount > 1 ? static_cast<float>(i) / static_cast<float>(nCount - 1) : 0.0f));
     }
     return vSamples;
 }
@@ -58,14 +59,14 @@ public:
     static ORL_GUID GeneratorGuid() { return ClassId(); }
     static const char* TypeName() { return "Test plane"; }
 
-    bool ComputeAnchorPoint(float, float, int, OrlVec3&, OrlMatrix3&, OrlMatrix3&, float&, float&, SWeldHints*,
-                            unsigned int, CGenerator*, bool) override
+    bool ComputeAnchorPoint(float, float, int, OrlVec3&, OrlMatrix3&, OrlMatrix3&, float&, float&,
+                            SWeldHints*, unsigned int, CGenerator*, bool) override
     {
         return false;
     }
 
-    bool RayIntersects(const OrlRay& cRay, float, CSkinVertex& cVertex, CSkinVertexExtra& cExtra, unsigned int,
-                       float, SWeldHints*, int& nIndex) override
+    bool RayIntersects(const OrlRay& cRay, float, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
+                       unsigned int, float, SWeldHints*, int& nIndex) override
     {
         ++m_nRays;
         const OrlVec3 vecOrigin = cRay.m_vecOrigin;
