@@ -338,6 +338,8 @@ bool CSpineNode::Weld(SLod& sLod, float fLod)
                 }
             }
             vSamples.erase(vSamples.begin() + i);
+            // The weld ring's sample moved down with the rest; it stays out of the loop.
+            --nWeld;
             continue;
         }
         OrlVec3 vecMean(0.0f, 0.0f, 0.0f);

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -69,6 +70,10 @@ public:
                        unsigned int, float, SWeldHints*, int& nIndex) override
     {
         ++m_nRays;
+        if (m_bMisses)
+        {
+            return false;
+        }
         const OrlVec3 vecOrigin = cRay.m_vecOrigin;
         const OrlVec3 vecDirection = cRay.m_vecDirection;
         if (vecDirection.z == 0.0f)
@@ -84,7 +89,13 @@ public:
         cVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
         cVertex.m_vecBinormal = OrlVec3(1.0f, 0.0f, 0.0f);
         cVertex.m_vecTangent = OrlVec3(0.0f, 1.0f, 0.0f);
-        cVertex.m_fU = m_fU >= 0.0f ? m_fU : cVertex.m_vecPosition.x;
+        cVertex.m_fU = cVertex.m_vecPosition.x;
+        if (m_bAngleU)
+        {
+            const float fTurn =
+                std::atan2(cVertex.m_vecPosition.y, cVertex.m_vecPosition.x) / 6.28318530717959f;
+            cVertex.m_fU = fTurn < 0.0f ? fTurn + 1.0f : fTurn;
+        }
         cVertex.m_fV = cVertex.m_vecPosition.y;
         cExtra.m_afInterpolatedValues[0] = 0.0f;
         cExtra.m_afInterpolatedValues[1] = 1.0f;
@@ -93,10 +104,12 @@ public:
     }
 
     int m_nRays = 0;
+    // Every ray misses.
+    bool m_bMisses = false;
     // The hit kind reported (which part of a forked parent was hit).
     int m_nKind = 0;
-    // A fixed texture U for every hit; negative: the hit's x.
-    float m_fU = -1.0f;
+    // The texture U of a hit is its turn around the Z axis (0 .. 1, a seam along +X) instead of its x.
+    bool m_bAngleU = false;
 };
 
 class SpineFixture : public testing::Test
