@@ -408,15 +408,38 @@ void CSpineNode::ComputeLodValues(const CGenerator* pGenerator, const PropertyLi
     {
         return;
     }
-    // The basis the levels of detail measure against: the generator's typical branch volume and
-    // radius, frond area and length, from its values.
-    const float fLength = std::max(ListFloat(vProperties, REC_SPINE_LENGTH), 0.0f);
-    const float fRadius = std::max(ListFloat(vProperties, REC_BRANCH_RADIUS), 0.0f);
-    const bool bFronds = ListFloat(vProperties, REC_GEOMETRY_FROND) != 0.0f;
-    const float fFrondWidth = bFronds ? std::max(ListFloat(vProperties, 75), 0.0f) : 0.0f;
+    // The largest value a curve property can give a node: its value at the top of its parent curve,
+    // plus its whole variance.
+    const auto Largest = [&vProperties](int nRecord)
+    {
+        if (nRecord < 0 || static_cast<std::size_t>(nRecord) >= vProperties.size())
+        {
+            return 0.0f;
+        }
+        auto* pCurve = dynamic_cast<CSplineProperty*>(vProperties[static_cast<std::size_t>(nRecord)]);
+        if (pCurve == nullptr)
+        {
+            return 0.0f;
+        }
+        if (pCurve->GetNumParentSplines() == 0)
+        {
+            pCurve->AllocateParentSpline();
+        }
+        float fTop = 1.0f;
+        if (OrlBezierSpline* pParent = pCurve->GetParentSpline(0))
+        {
+            pParent->CreateEvenlySpacedPoints(true);
+            fTop = pParent->GetMaxValue();
+        }
+        return pCurve->m_fValue * fTop + std::fabs(pCurve->m_fVariance);
+    };
+    const float fLength = Largest(REC_SPINE_LENGTH);
+    const float fRadius = Largest(REC_BRANCH_RADIUS);
+    const float fWidth = Largest(REC_FROND_WIDTH);
     SLodBases& sBases = LodBases();
     std::lock_guard<std::mutex> cLock(sBases.m_cMutex);
-    sBases.m_mapBases[pGenerator] = OrlVec4(fLength * fRadius, fRadius, fLength * fFrondWidth, fLength);
+    sBases.m_mapBases[pGenerator] =
+        OrlVec4(fRadius * fLength * fRadius, fRadius, fLength * fWidth * 0.5f, fLength);
 }
 
 const OrlVec4* CSpineNode::GetLodValues(const CGenerator* pGenerator) const

@@ -195,10 +195,12 @@ TEST_F(SpineNodeValues, LevelOfDetailBasesAreKeptPerGenerator)
     cNode.ComputeLodValues(&m_cGenerator, m_cGenerator.GetDerivedProperties());
     const OrlVec4* pBasis = cNode.GetLodValues(&m_cGenerator);
     ASSERT_NE(nullptr, pBasis);
-    // Length 20 and radius 0.75 by default.
-    EXPECT_FLOAT_EQ(15.0f, pBasis->x);
-    EXPECT_FLOAT_EQ(0.75f, pBasis->y);
-    EXPECT_FLOAT_EQ(20.0f, pBasis->w);
+    // The largest length and radius: value plus variance, 20 + 5 and 0.75 + 0.05.
+    EXPECT_FLOAT_EQ(0.8f * 25.0f * 0.8f, pBasis->x);
+    EXPECT_FLOAT_EQ(0.8f, pBasis->y);
+    EXPECT_FLOAT_EQ(25.0f, pBasis->w);
+    // Frond area: length x width (1) x 0.5.
+    EXPECT_FLOAT_EQ(12.5f, pBasis->z);
 }
 
 TEST_F(SpineNodeValues, TheConversionAnchorIsTheFirstBranchVertex)
