@@ -54,7 +54,8 @@ public:
             for (int c = 0; c <= c_nColumns; ++c)
             {
                 CSkinVertex& cVertex = m_cSkin.GetVertices()[r * (c_nColumns + 1) + c];
-                cVertex.m_vecPosition = OrlVec3(-5.0f + 0.2f * static_cast<float>(c), -5.0f + 0.1f * static_cast<float>(r), 0.0f);
+                cVertex.m_vecPosition =
+                    OrlVec3(-5.0f + 0.2f * static_cast<float>(c), -5.0f + 0.1f * static_cast<float>(r), 0.0f);
                 cVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
                 cVertex.m_fU = static_cast<float>(c) / c_nColumns;
                 cVertex.m_fV = static_cast<float>(r) / c_nRows;
@@ -78,14 +79,14 @@ public:
         }
     }
 
-    bool ComputeAnchorPoint(float, float, int, OrlVec3&, OrlMatrix3&, OrlMatrix3&, float&, float&, SWeldHints*,
-                            unsigned int, CGenerator*, bool) override
+    bool ComputeAnchorPoint(float, float, int, OrlVec3&, OrlMatrix3&, OrlMatrix3&, float&, float&,
+                            SWeldHints*, unsigned int, CGenerator*, bool) override
     {
         return false;
     }
 
-    bool RayIntersects(const OrlRay& cRay, float, CSkinVertex& cVertex, CSkinVertexExtra& cExtra, unsigned int,
-                       float, SWeldHints*, int& nIndex) override
+    bool RayIntersects(const OrlRay& cRay, float, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
+                       unsigned int, float, SWeldHints*, int& nIndex) override
     {
         float fDistance = 0.0f;
         nIndex = 0;
@@ -96,7 +97,8 @@ public:
             {
                 return false;
             }
-            cVertex.m_vecPosition = cRay.m_vecOrigin + cRay.m_vecDirection * (-cRay.m_vecOrigin.z / cRay.m_vecDirection.z);
+            cVertex.m_vecPosition =
+                cRay.m_vecOrigin + cRay.m_vecDirection * (-cRay.m_vecOrigin.z / cRay.m_vecDirection.z);
             cVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
             return true;
         }
