@@ -392,3 +392,44 @@ TEST_F(SpineBreaks, ABreakByChancePassesIntoTheForksByStyle)
     EXPECT_FALSE(cNode.IsBifurcated());
 }
 } // namespace
+
+namespace
+{
+TEST(SpineCap, TheBorderRingIsPulledTowardTheTipAndTheCapFansAroundIt)
+{
+    // One ring of 5 vertices (the last repeats the first) of radius 2 at height 1, and room for its
+    // border ring.
+    CSkin cBranch;
+    cBranch.SetNumVertices(10);
+    for (int k = 0; k < 5; ++k)
+    {
+        const float fTheta = static_cast<float>(k) / 4.0f * c_fTwoPi;
+        cBranch.GetVertices()[k].m_vecPosition =
+            OrlVec3(2.0f * std::cos(fTheta), 2.0f * std::sin(fTheta), 1.0f);
+    }
+    CCap cCap;
+    cCap.m_fBorder = 0.25f;
+    const OrlVec3 vecTip(0.0f, 0.0f, 1.0f);
+    cCap.Compute(cBranch, 0, 5, vecTip, false, 1.0f);
+    for (int k = 0; k < 5; ++k)
+    {
+        const OrlVec3& p = cBranch.GetVertices()[5 + k].m_vecPosition;
+        EXPECT_NEAR(1.5f, std::hypot(p.x, p.y), c_fTolerance) << k;
+    }
+    ASSERT_EQ(6u, cCap.m_cSkin.GetNumVertices());
+    EXPECT_EQ(vecTip, cCap.m_cSkin.GetVertices()[5].m_vecPosition);
+    EXPECT_EQ(12u, cCap.m_cSkin.GetNumIndices());
+    EXPECT_EQ(0u, cCap.m_cSkin.GetNumQuadIndices());
+    cCap.Compute(cBranch, 0, 5, vecTip, true, 1.0f);
+    EXPECT_EQ(8u, cCap.m_cSkin.GetNumQuadIndices());
+
+    // Shrinking for a lower level of detail moves the LOD positions toward the tip.
+    cCap.CorrectForLod(1.0f);
+    EXPECT_EQ(vecTip, cCap.m_cSkin.GetVertices()[0].m_vecLodPosition);
+
+    // A ring without room for its border ring empties the cap.
+    cCap.Compute(cBranch, 5, 5, vecTip, false, 1.0f);
+    EXPECT_EQ(0u, cCap.m_cSkin.GetNumVertices());
+    EXPECT_EQ(0u, cCap.m_cSkin.GetNumIndices());
+}
+} // namespace
