@@ -108,6 +108,7 @@ public:
     // Requests a redraw of the active view on the next idle pass; nothing is drawn inside the call.
     virtual void RedrawActiveDisplaySystem();
     virtual void RedrawPropertyBars(bool refill, bool immediate);
+    virtual void SetPropertyBarFilter(const std::string& /*filter*/) {}
     // The display system of the active document window; null when there is none.
     virtual OrlDisplaySystem* GetActiveDisplaySystem();
     // The viewing direction of the active document window's camera; (0, 1, 0) without one.

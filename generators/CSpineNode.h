@@ -1,23 +1,505 @@
 #pragma once
-// CSpineNode: the node kind of the "Spine" generator, which grows a bare spine. So far the kind
-// carries its identity only, so that models hold its prototype, documents name it and generators of
-// the kind can be made; it has no property records and builds nothing.
+// CSpineNode: the node kind of the "Spine" generator, the all-in-one generator that grows one spine, or
+// one that forks once into a left and a right part, and builds along it a branch tube with root
+// flares, an end cap and fronds. The generator's template node and every node it places are spine
+// nodes.
+//
+// A node holds its levels of detail (SLod), each with one geometry record (SGeometry) per part (EParts):
+// the main part alone, or main, left and right on a forked node. The skin pass lays rings of skin
+// vertices around the sampled spine of each part (CSpineNodeRings.cpp), welds the first ring onto the
+// parent's surface (CSpineNodeWeld.cpp) and thins straight stretches; children are placed through the
+// point queries and masks of CSpineNodeQueries.cpp. The 196 property records, the display order, the
+// filter tabs and the rules on a generator's property list live in CSpineNodeRecords.cpp and
+// CSpineNodeRules.cpp; the node-level answers (sizes, materials, texture values, drawing) in
+// CSpineNode.cpp.
+//
+// Threading: a node's passes run on the thread that computes it and write only the node's own records;
+// its queries only read and may run in parallel for several children. The class-wide tables are built
+// once, before any computation, and only read afterwards; so is the map of level-of-detail bases, which
+// generators fill while they prepare a computation on the interface thread.
 
+#include "generators/CCap.h"
+#include "generators/CFlare.h"
+#include "generators/STexCoordValues.h"
+
+#include "model/node/CNode.h"
+#include "model/node/COffsetProperty.h"
+#include "model/node/CSpineVertex.h"
 #include "model/node/TNodeKind.h"
 
+#include "geometry/CBone.h"
+#include "geometry/CSkin.h"
+#include "geometry/CSkinVertex.h"
+
+#include "framework/OrlPrimitives.h"
+#include "framework/OrlVariant.h"
+#include "framework/OrlVector.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
+
+class OrlImage;
 
 class CSpineNode : public TNodeKind<CSpineNode>
 {
 public:
+    // The parts of a spine.
+    enum EParts : std::int32_t
+    {
+        PART_MAIN = 0,
+        PART_LEFT = 1,
+        PART_RIGHT = 2
+    };
+
+    // Indices of the records the node reads; the table holds NUM_RECORDS records in all.
+    enum ERecords
+    {
+        REC_SEGMENTS_LENGTH = 1,
+        REC_SPINE_LENGTH = 2,
+        REC_SPINE_START_ANGLE = 3,
+        REC_SPINE_DISTURBANCE_SEED = 5,
+        REC_SPINE_BREAK_CHANCE = 6,
+        REC_SPINE_BROKEN = 7,
+        REC_SPINE_BREAK_SPOT = 8,
+        REC_SPINE_BREAK_SEED = 9,
+        REC_GEOMETRY_BRANCH = 12,
+        REC_SEGMENTS_RADIAL = 13,
+        REC_BRANCH_RADIUS = 14,
+        REC_MATERIALS_BRANCH = 16,
+        REC_TEX_BASE_STYLE = 18,
+        REC_TEX_BASE_U_TILE = 19,
+        REC_TEX_BASE_V_TILE = 20,
+        REC_TEX_BASE_U_OFFSET = 21,
+        REC_TEX_BASE_V_OFFSET = 22,
+        REC_TEX_BASE_TWIST = 23,
+        REC_TEX_BASE_FLIP_TWIST = 24,
+        REC_TEX_DETAIL_STYLE = 25,
+        REC_TEX_DETAIL_U_TILE = 26,
+        REC_TEX_DETAIL_V_TILE = 27,
+        REC_TEX_DETAIL_U_OFFSET = 28,
+        REC_TEX_DETAIL_V_OFFSET = 29,
+        REC_TEX_DETAIL_TWIST = 30,
+        REC_TEX_DETAIL_CLAMP_STYLE = 32,
+        REC_TEX_DETAIL_CLAMP_LEFT = 33,
+        REC_TEX_DETAIL_CLAMP_RIGHT = 34,
+        REC_TEX_DETAIL_CLAMP_BOTTOM = 35,
+        REC_TEX_DETAIL_CLAMP_TOP = 36,
+        REC_FLARES_SEED = 44,
+        REC_FLARES_NUMBER = 45,
+        REC_FLARES_BALANCE = 46,
+        REC_FLARES_LENGTH = 47,
+        REC_FLARES_WIDTH = 48,
+        REC_FLARES_HEIGHT = 49,
+        REC_MATERIALS_CAP = 50,
+        REC_CAP_BORDER = 53,
+        REC_SEGMENTS_CAP = 55,
+        REC_WELD_ENABLED = 63,
+        REC_WELD_TEXTURE_PULL = 65,
+        REC_SEGMENTS_WELD = 67,
+        REC_WELD_UPPER_SPREAD = 68,
+        REC_WELD_LOWER_SPREAD = 69,
+        REC_WELD_DISTANCE = 70,
+        REC_GEOMETRY_FROND = 71,
+        REC_SEGMENTS_FROND_SHAPE = 72,
+        REC_FROND_WIDTH = 75,
+        REC_MATERIALS_FROND = 79,
+        REC_SEGMENTS_STYLE = 95,
+        REC_PHYSICS_BONES = 96,
+        REC_LOD_RADIAL_SEGMENTS = 98,
+        REC_BIFURCATION_SEED = 106,
+        REC_BIFURCATION_DISTANCE = 111,
+        REC_BIFURCATION_RADIUS_SCALE = 114,
+        REC_BIFURCATION_LEFT_RADIUS_SCALE = 117,
+        REC_BIFURCATION_RIGHT_RADIUS_SCALE = 119,
+        REC_BIFURCATION_LEFT_BREAK_SPOT = 120,
+        REC_BIFURCATION_RIGHT_BREAK_SPOT = 121,
+        REC_BIFURCATION_BREAK_STYLE = 123,
+        REC_WIND_APPLY = 124,
+        REC_WIND_WEIGHT = 125,
+        REC_SEGMENTS_MULTIPLIER = 128,
+        REC_LOD_SEGMENT_MULTIPLIER = 135,
+        REC_PHYSICS_BONE_STYLE = 136,
+        REC_PHYSICS_CAP_OVERRIDE = 138,
+        REC_SEGMENTS_OPTIMIZATION = 146,
+        REC_BRANCH_CLAMP_RADIUS = 148,
+        REC_LOD_OPTIMIZATION = 149,
+        REC_GEOMETRY_CAP = 151,
+        REC_GEOMETRY_LEAF_STYLE_FRONDS = 162,
+        REC_WIND_GROUP = 163,
+        REC_WIND_EDIT_GLOBAL = 165,
+        REC_SPINE_PERTURBANCE = 166,
+        REC_HAND_DRAWN_TOGGLE = 167,
+        REC_BRANCH_ROLL = 170,
+        REC_SPINE_LENGTH_STYLE = 174,
+        REC_SPINE_LENGTH_PERCENT = 175,
+        REC_SPINE_LIMIT_LENGTH = 176,
+        REC_BRANCH_RADIUS_STYLE = 177,
+        REC_WELD_BLEND_OFFSET = 178,
+        REC_MATERIALS_SYNC_INDEX = 179,
+        REC_WELD_BLEND_STYLE = 180,
+        REC_WELD_RATIO = 185,
+        REC_WELD_STYLE = 191,
+        REC_LIGHTMAP_WEIGHT = 194,
+        NUM_RECORDS = 196
+    };
+
+    // The seed names, in stream order.
+    enum ESeeds
+    {
+        SEED_SPINE = 0,
+        SEED_BRANCH,
+        SEED_FROND,
+        SEED_LOD,
+        NUM_SEEDS
+    };
+
+    // "Segments:Style" values.
+    enum ESegmentStyle
+    {
+        SEGMENTS_RELATIVE = 0,
+        SEGMENTS_LENGTH_RELATIVE,
+        SEGMENTS_RADIAL_RELATIVE,
+        SEGMENTS_ABSOLUTE
+    };
+
+    // "Branch:Welding:Style" and "Branch:Welding:Intersection Blending:Style" values.
+    enum EWeldStyle
+    {
+        WELD_CLASSIC = 0,
+        WELD_GROWTH_FRIENDLY
+    };
+    enum EBlendStyle
+    {
+        BLEND_STANDARD = 0,
+        BLEND_FORCE,
+        BLEND_DISABLED
+    };
+
+    // "Bifurcation:Break:Style" values.
+    enum EForkBreakStyle
+    {
+        FORK_BREAK_RANDOM = 0,
+        FORK_BREAK_LEFT,
+        FORK_BREAK_RIGHT,
+        FORK_BREAK_BOTH,
+        FORK_BREAK_NEITHER
+    };
+
+    // Model messages the node reports (catalogue numbers).
+    enum EMessageNumber
+    {
+        MSG_FAILED_WELD = 98
+    };
+
+    // Radial segments of one ring are capped at this many vertices, and a part's vertex block at
+    // c_uiMaxRingVertices in all, so that a count never overflows 32 bits.
+    static constexpr int c_nMaxRadialSegments = 10000;
+    static constexpr unsigned int c_uiMaxRingVertices = 1u << 26;
+
+    // The geometry of one part of one level of detail. Owns its skins, cap, buffer and bones.
+    struct SGeometry
+    {
+        std::vector<CSpineVertex> m_vSamples;
+        // Working data of the skin pass.
+        std::vector<CSpineVertex> m_vWorkSamples;
+        float m_fLength = 0.0f;
+        // A sample kept with the part by the skin pass; the texture pass reads its percent.
+        CSpineVertex m_cReferenceSample;
+        std::unique_ptr<CSkin> m_pBranchSkin;
+        std::vector<CFlare> m_vFlares;
+        std::unique_ptr<CCap> m_pCap;
+        std::unique_ptr<CSkin> m_pFrondSkin;
+        std::unique_ptr<CSkin> m_pFrondMeshSkin;
+        std::unique_ptr<std::uint32_t> m_pBuffer;
+        std::uint32_t m_uiFirstFrondSample = 0;
+        std::uint32_t m_uiLastFrondSample = 0;
+        float m_fFrondLength = 0.0f;
+        std::uint32_t m_uiFrondIndexCount = 0;
+        std::uint32_t m_uiRowVertexCount = 0;
+        std::uint32_t m_uiFrondCount = 0;
+        std::uint32_t m_uiSkippedRowCount = 0;
+        float m_fFrondStartDistance = 0.0f;
+        float m_fFrondRangeLength = 0.0f;
+        std::vector<CBone> m_vBones;
+        // The frond is mirrored across its width.
+        bool m_bFrondFlipped = false;
+    };
+
+    // One level of detail.
+    struct SLod
+    {
+        // Main, left, right; the side parts exist only on a forked node.
+        std::array<std::unique_ptr<SGeometry>, 3> m_apGeometry;
+        // The leading main-part samples that belong to the weld.
+        std::int32_t m_nWeldSampleCount = 1;
+        // The unit sum of the side parts' first-segment directions.
+        OrlVec3 m_vecForkDirection{0.0f, 0.0f, 0.0f};
+        OrlVec3 m_vecForkPoint{0.0f, 0.0f, 0.0f};
+        float m_fForkLengthScalar = 0.0f;
+        std::array<OrlVec3, 2> m_avecForkBounds{OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(0.0f, 0.0f, 0.0f)};
+        // The frond guide pass's reach; the collision capsule is at least this wide with fronds on.
+        float m_fFrondReach = 0.0f;
+        bool m_bBranchLeftOut = false;
+        bool m_bFrondsLeftOut = false;
+        // The node's welded flag as it stood when this level was welded.
+        bool m_bWelded = false;
+        // Bark skins by key; emptied by the skin pass.
+        std::map<std::uint32_t, std::vector<std::unique_ptr<CSkin>>> m_mapBarkSkins;
+    };
+
+    // Where one part breaks: its percent along the part (-1: not broken) and whether it is broken.
+    struct SBreak
+    {
+        float m_fPercent = -1.0f;
+        bool m_bBroken = false;
+    };
+
+    // The level-of-detail basis of one generator.
+    struct SLodBasis
+    {
+        float m_fVolume = 0.0f;
+        float m_fRadius = 0.0f;
+        float m_fFrondArea = 0.0f;
+        float m_fLength = 0.0f;
+    };
+
+    // The part of a spine mask test that describes the mask: its kind and ranges, as the model's mask
+    // asset stores them, and for an image mask the image sampled at (u, v).
+    struct SSpotMask
+    {
+        // 0 terrain, 1 UV, 2 image.
+        int m_nType = 0;
+        bool m_bExclusive = false;
+        float m_fFuzziness = 0.0f;
+        bool m_bUseRelative = false;
+        float m_fMinElevation = 0.0f;
+        float m_fMaxElevation = 1.0f;
+        float m_fAbsMinElevation = 0.0f;
+        float m_fAbsMaxElevation = 0.0f;
+        float m_fMinSlope = 0.0f;
+        float m_fMaxSlope = 1.0f;
+        float m_fMinU = 0.0f;
+        float m_fMaxU = 1.0f;
+        float m_fMinV = 0.0f;
+        float m_fMaxV = 1.0f;
+        // The image of an image mask; not owned. Null reads as 0 everywhere.
+        const OrlImage* m_pImage = nullptr;
+    };
+
+    // Every member at its initial value; the base's offset-property pointer points at the node's 196
+    // offset properties.
+    CSpineNode();
+    // Takes the node's control points out of its model before freeing its own records.
+    ~CSpineNode() override;
+
+    // --- Identity and tables (CSpineNodeRecords.cpp) -----------------------------------------------------
+    // Memory order b6 f5 e5 f9 56 37 2f 4d 8a 46 83 59 0b a7 10 4b.
     static ORL_GUID ClassId();
     static ORL_GUID GeneratorGuid();
     // "Spine".
     static const char* TypeName();
+    static void FillKindTables(SNodeKindTables& sTables);
+    // The records, NUM_RECORDS of them, built from the table.
+    static void BuildRecords(std::vector<SPropertyRec>& vRecs);
+    // The display order for nRecordCount records: the fixed permutation when the count is NUM_RECORDS;
+    // otherwise an alert on the console and false, with the order sized to the count (zeros).
+    static bool BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount);
+    // A record's flags as the five flag bytes of the document form: curve, variance and dirty bits in the
+    // first byte, asset kinds in the second, interface reactions in the third, saving and editing in the
+    // fourth; the fifth is always 0.
+    static std::array<std::uint8_t, 5> PackFlagBytes(const SPropertyRec& sRec);
+    // Sets the record's flags from the first four flag bytes.
+    static void ApplyFlagBytes(SPropertyRec& sRec, const std::array<std::uint8_t, 4>& aucBytes);
 
-    // Offers children no place to attach.
+    // 2: the generator inserts its seed properties at display position 2.
+    int GetSeedIndex() const override;
+
+    // --- Node-level answers (CSpineNode.cpp) ------------------------------------------------------------
+    float GetSize() override;
+    // The base radius.
+    float GetSizeHint() override;
+    // Total length x base radius.
+    float GetVolume() const override;
+    float GetAverageSize(CGenerator* pGenerator, const PropertyList& vProperties) const override;
+    float GetRealLength() const;
+    // Also writes the clamped radius.
+    float GetRealRadius();
+    float GetRealStartAngle() const;
+    bool RecomputeSkinIfParentSkinChanged() const override;
+    // The branch, cap or frond material id for records 16, 50, 79, else 0; the slot is always -10.
+    int InheritMaterial(int nIndex, int& nUvSlot) const;
+    // InheritMaterial into nMaterialId; true for the three material records.
+    bool InheritMaterialId(int nIndex, int& nMaterialId) override;
+    int InheritMeshId(int nIndex) override;
+    int GetBranchMaterialID() const { return m_nBranchMaterialId; }
+    int GetCapMaterialID() const;
+    int GetMeshId() override;
+    int GetMeshPropertyIndex() override;
+    bool IsTreatedAsLeaf() const;
+    // Sample 1 (or 0 when alone) of level 0's main part; outputs untouched without one.
+    void GetCameraFocusInfo(OrlVec3& vecPosition, OrlMatrix3& matFrame) override;
+    // Level 0's main-part branch skin's first vertex; outputs untouched without one.
+    void GetAnchorDataForConversion(OrlVec3& vecPosition, float& fU, OrlVec3& vecDirection) override;
+    void AccountForHandDrawnSize() override;
+    void ComputeLodValues(const CGenerator* pGenerator, const PropertyList& vProperties) override;
+    // The generator's basis as (volume, radius, frond area, length); null, with a console error, for a
+    // generator without one.
+    const OrlVec4* GetLodValues(const CGenerator* pGenerator) const override;
+    void FillBaseTexCoordValues(STexCoordValues& sValues) override;
+    void FillDetailTexCoordValues(STexCoordValues& sValues) override;
+    // The vertices of level nLod's skins as 12-pixel points.
+    void DrawImmediateModeIndicator(int nLod) override;
+    void Embarquerate() override;
+    // Sets the material ids from the node's records, else from what the parent passes on.
+    void UpdateMaterialIds();
+
+    // --- Property-bar rules (CSpineNodeRules.cpp) --------------------------------------------------------
+    bool IsPropertyRandom(OrlProperty* pProperty) const override;
+    bool IsPropertyVisible(OrlProperty* pProperty) const override;
+    void GetFilterGroups(std::vector<SFilterGroup>& vGroups,
+                         const std::vector<OrlProperty*>* pProperties) override;
+    bool IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    bool IsSeedPropertyVisible(unsigned int uiIndex, const PropertyList& vProperties) override;
+    bool SkipPropertyForTemplate(OrlProperty* pProperty, const PropertyList& vProperties) const override;
+    bool IsGeneratorPropertyButton(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    void GeneratorButtonPressed(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    void HandleGeneratorHandDrawEnable(const PropertyList& vProperties) override;
+    void UpdateGeneratorGui(const PropertyList& vProperties) override;
+    void UpdateGui() override;
+    bool BranchWindEnabledOnGenerator(const PropertyList& vProperties) override;
+    void SetBranchWindEnabledOnGenerator(const PropertyList& vProperties, bool bEnabled) override;
+    bool DoesGeneratorRepresentLeaves(const PropertyList& vProperties) const override;
+    void HandleWindWizardLeafWindGroup(const PropertyList& vProperties, int nGroup, bool bForce) override;
+    void ResetGeneratorLightmapScalars(const PropertyList& vProperties) override;
+    bool ShouldGeneratorSyncMaterials(const PropertyList& vProperties) override;
+    void CopyGeneratorMaterials(CGenerator* pSource, CGenerator* pTarget) override;
+    // The same, copying the texture-coordinate settings as well when bTexCoords is set.
+    void CopyGeneratorMaterials(CGenerator* pSource, CGenerator* pTarget, bool bTexCoords);
+    // The icon file for the generator's geometry switches (a name inside the legacy icon folder).
+    static const char* GetGeneratorIconFile(const PropertyList& vProperties);
+    void BindGeneratorIconTexture(const PropertyList& vProperties) override;
+
+    // --- Rings, flares and breaks (CSpineNodeRings.cpp) --------------------------------------------------
+    // The ring count N before the per-sample profile, and the odd quad count, for LOD value fLod.
+    void ComputeRadialCounts(float fLod, int& nCount, int& nQuadCount);
+    void ComputeBranchRings(SLod& sLod, float fLod, EParts ePart);
+    void ComputeFlareEntries(SLod& sLod, EParts ePart);
+    void ApplyAdaptiveAngleToSpines(SLod& sLod, float fLod);
+    // anCollision: per part, the sample where a collision breaks it (-1: none); two draws of 0..1.
+    void BreakSpine(const int anCollision[3], float fDrawLeft, float fDrawRight);
+
+    // --- Point queries, anchors and masks (CSpineNodeQueries.cpp) ----------------------------------------
+    // Locates fPercent on a list of samples; false for an empty list or a percent past the last sample.
+    static bool SearchSamples(const std::vector<CSpineVertex>& vSamples, float fPercent, int& nLower,
+                              int& nUpper, float& fBlend);
+    bool SearchSpine(float fPercent, const CSpineVertex*& pUpper, const CSpineVertex*& pLower, float& fBlend,
+                     SWeldHints* pHints, const SGeometry& sGeometry, int& nLower, int& nUpper,
+                     bool bWorkList) const;
+    // The part for fPercent and uiChoice on level 0, searched; the part is also written to ePart.
+    bool FindPointOnSpine(float fPercent, const CSpineVertex*& pUpper, const CSpineVertex*& pLower,
+                          float& fBlend, SWeldHints* pHints, unsigned int uiChoice,
+                          EParts* pPart = nullptr) const;
+    static bool QuickFindSpinePoint(const std::vector<CSpineVertex>& vSamples, OrlVec3& vecPosition,
+                                    float fPercent);
+    // The vertex and extra at fraction fAround of the main-part ring of sample nSample.
+    void FindVertexByPercent(const SLod& sLod, float fAround, int nSample, CSkinVertex& cVertex,
+                             CSkinVertexExtra& cExtra) const;
+    static void FindClosestPointOnSpine(const OrlVec3& vecPoint, const std::vector<CSpineVertex>& vSamples,
+                                        OrlVec3& vecClosest, float& fPercent);
+    float GetAnchorPercentFromPosition(const OrlVec3& vecPoint) override;
+    // The part and percent of the spine point nearest vecPoint; 0 without a level.
+    float GetAnchorPercentFromPosition(const OrlVec3& vecPoint, EParts& ePart) const;
+    bool GetNearestHandDrawnOriginationPercents(const OrlVec3& vecPoint, float& fPercent, float& fAngle,
+                                                ESeedRequirements& eRequirements, const OrlVec3& vecAxisA,
+                                                const OrlVec3& vecAxisB, const OrlVec3& vecView) override;
+    float GetRadiusLimitFromPosition(float fPercent, unsigned int uiSeedId, float& fSecondLimit) override;
+    bool ComputeProfileHandle(float fPercent, OrlVec3& vecPosition, OrlMatrix3& matFrame,
+                              unsigned int uiChoice, int& nHandleKind, float& fRadius) const;
     bool ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex, OrlVec3& vecPosition,
                             OrlMatrix3& matOrientation, OrlMatrix3& matAttachmentFrame, float& fStartDistance,
                             float& fRadiusLimit, SWeldHints* pHints, unsigned int uiSeedId,
                             CGenerator* pChildGenerator, bool bFlag) override;
+    bool SpotPassesMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, const SSpotMask& sMask);
+    bool SpotPassesTerrainMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame,
+                               const SSpotMask& sMask) const;
+    bool SpotPassesUVMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, const SSpotMask& sMask);
+    bool SpotPassesImageMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, const SSpotMask& sMask);
+    // The mask behind a model mask id; false for an id without one.
+    bool FindSpotMask(unsigned int uiMaskId, SSpotMask& sMask) const;
+    // The texture coordinates of the node's own surface under a spot; false without a hit.
+    bool SurfaceTexCoordsAtSpot(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, float& fU, float& fV);
+    // The spot's fixed random value in [0, 1).
+    static float SpotRandomValue(const OrlVec3& vecPosition);
+    // The image's value at (u, v), 0..1 from its first channel; 0 without an image.
+    static float SampleMaskImage(const OrlImage* pImage, float fU, float fV);
+
+    // --- Welding (CSpineNodeWeld.cpp) --------------------------------------------------------------------
+    void SetupWelding();
+    void SetupWeldingNew();
+    // Welds level sLod's main part; false when the node has no parent or the weld fails.
+    bool Weld(SLod& sLod, float fLod);
+    bool WeldNew(SLod& sLod, float fLod);
+    void FindSpotOnRingForCoverage(float fAround, float fBetween, const CSpineVertex* pA,
+                                   const CSpineVertex* pB, const SGeometry* pGeometry, OrlVec3& vecPoint,
+                                   float& fGap) const;
+
+    // --- Record values -----------------------------------------------------------------------------------
+    float RecordFloat(int nRecord) const;
+    int RecordInt(int nRecord) const;
+    bool RecordBool(int nRecord) const;
+    int RecordEnumeration(int nRecord) const;
+    // The record's profile at x: the node's edited curve plus the generator's, else the generator's.
+    float RecordProfile(int nRecord, float fX) const;
+    // The base value plus the node's raw edit, as an integer.
+    int RecordSeed(int nRecord) const;
+
+    // --- Levels ------------------------------------------------------------------------------------------
+    // Level 0, made with one geometry per part (three when forked) when missing.
+    SLod& PrepareLevelZero();
+    bool IsBifurcated() const { return m_bBifurcated; }
+    void SetBifurcated(bool bBifurcated) { m_bBifurcated = bBifurcated; }
+    int NumParts() const { return m_bBifurcated ? 3 : 1; }
+
+    // --- Members -----------------------------------------------------------------------------------------
+    COffsetProperty m_acOffsetProperties[NUM_RECORDS];
+    OrlVariant m_acAltValues[3];
+    std::vector<std::unique_ptr<SLod>> m_vLods;
+    std::array<std::unique_ptr<std::vector<CSpineVertex>>, 3> m_apFrameSpines;
+    float m_fComputedLength = 0.0f;
+    float m_fSize = 0.0f;
+    float m_fTotalLength = 0.0f;
+    float m_fBaseRadius = 0.0f;
+
+    // Working values of the frame and skin passes.
+    float m_fBifurcationSpot = 0.0f;
+    int m_nBifurcationSample = -1;
+    float m_fMinForkBreakPercent = 0.0f;
+    float m_fLeftForkRadiusOffset = 0.0f;
+    float m_fRightForkRadiusOffset = 0.0f;
+    float m_fForkCosine = 0.0f;
+    OrlVec3 m_vecUp{0.0f, 1.0f, 0.0f};
+    // The ring count of the main part's last ring.
+    std::int32_t m_nLastMainRingCount = 0;
+    float m_fCapScale = 1.0f;
+    float m_fWeldDistance = 0.0f;
+    // The node's bounding box of the last ring pass.
+    OrlBox3 m_cBox;
+
+    std::array<SBreak, 3> m_asBreaks;
+    std::unique_ptr<SWeldHints> m_pWeldHints;
+    std::int32_t m_nBranchMaterialId = 0;
+    std::int32_t m_nCapMaterialId = 0;
+    std::int32_t m_nFrondMaterialId = 0;
+    std::int32_t m_nFrondMeshId = 0;
+    float m_afExtent[2] = {0.0f, 1.0f};
+    float m_fClampedRadius = 0.0f;
+    OrlVariant m_cAltOffsetValue;
+    bool m_bWelded = false;
+
+private:
+    bool m_bBifurcated = false;
 };

@@ -13,4 +13,14 @@ struct STexCoordValues
     float m_fUOffset = 0.0f;
     float m_fVOffset = 0.0f;
     float m_fUTwist = 0.0f;
+    // The tile counts are absolute rather than relative to the branch's size.
+    bool m_bUAbsolute = false;
+    bool m_bVAbsolute = false;
+    // The coordinates are clamped to [left, right] around and [bottom, top] along the branch.
+    bool m_bClampU = false;
+    bool m_bClampV = false;
+    float m_fClampLeft = 0.0f;
+    float m_fClampRight = 1.0f;
+    float m_fClampBottom = 0.0f;
+    float m_fClampTop = 1.0f;
 };

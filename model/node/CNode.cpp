@@ -1163,7 +1163,7 @@ bool CNode::CanBeKnockedOutByCollision()
 
 void CNode::ComputeLodValues(const CGenerator* /*pGenerator*/, const PropertyList& /*vProperties*/) {}
 
-const OrlVec2* CNode::GetLodValues(const CGenerator* /*pGenerator*/) const
+const OrlVec4* CNode::GetLodValues(const CGenerator* /*pGenerator*/) const
 {
     return nullptr;
 }

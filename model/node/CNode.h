@@ -849,7 +849,8 @@ public:
                                                 std::vector<int>& vMaterials, std::vector<bool>& vFlags);
 
     virtual void ComputeLodValues(const CGenerator* pGenerator, const PropertyList& vProperties);
-    virtual const OrlVec2* GetLodValues(const CGenerator* pGenerator) const;
+    // The generator's level-of-detail basis, four values of the kind's own meaning; null without one.
+    virtual const OrlVec4* GetLodValues(const CGenerator* pGenerator) const;
     virtual void AccountForHandDrawnSize();
 
     // --- Drawing -----------------------------------------------------------------------------------------

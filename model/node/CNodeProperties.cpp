@@ -255,7 +255,14 @@ void CNode::AddPropertiesFromRecs(std::vector<SPropertyRec>& vRecs)
     for (int nRecord : vOrder)
     {
         SPropertyRec& sRec = vRecs[static_cast<size_t>(nRecord)];
-        sRec.m_nPropertyIndex = static_cast<int>(GetNumProperties());
+        // Every node of a kind finds the same index, so the shared record is written only by the first
+        // node that creates its properties (the kind's prototype, before any computation); nodes made
+        // on compute threads afterwards only read it.
+        const int nPropertyIndex = static_cast<int>(GetNumProperties());
+        if (sRec.m_nPropertyIndex != nPropertyIndex)
+        {
+            sRec.m_nPropertyIndex = nPropertyIndex;
+        }
         m_pOffsetProperties[nRecord].CreateProperty(this, sRec);
     }
     m_bPropertiesAdded.store(true);

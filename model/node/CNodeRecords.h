@@ -84,6 +84,8 @@ struct CNode::SWeldHints
     // The parent's spine sample just below the anchor, and the distance along the spine from it.
     unsigned int m_uiSampleIndex = 0;
     float m_fDistancePastSample = 0.0f;
+    // The part of a forked parent the anchor lies on: 0 main, 1 left, 2 right.
+    int m_nPart = 0;
 };
 
 // A hand-drawn node's stroke, start frame and control-point edits.
