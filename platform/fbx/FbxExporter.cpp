@@ -90,7 +90,10 @@ bool FbxExporter::Export(FbxDocument* pDocument)
         return false;
     }
     CFbxRecordTree cTree;
-    CFbxSceneWriter(*pScene).Write(m_nVersion, m_strFileName, cTree);
+    CFbxSceneWriter cWriter(*pScene);
+    if (m_bFixedTime)
+        cWriter.SetTimeStamp(m_sTime);
+    cWriter.Write(m_nVersion, m_strFileName, cTree);
     std::string strBytes;
     std::string strError;
     if (!CFbxBinaryWriter::Write(cTree, m_nVersion, strBytes, strError))

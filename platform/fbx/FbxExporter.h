@@ -3,6 +3,7 @@
 // temporary file that replaces the target only when every byte was written.
 
 #include "platform/fbx/FbxIO.h"
+#include "platform/fbx/FbxSceneWriter.h"
 
 #include <cstdint>
 #include <memory>
@@ -38,6 +39,14 @@ public:
     // Writes the scene; false, with the target unchanged, when anything fails.
     bool Export(FbxDocument* pDocument);
 
+    // Writes this creation time into the file instead of the clock's, so that repeated exports of one
+    // scene are byte-identical.
+    void SetTimeStamp(const SFbxTimeStamp& sTime)
+    {
+        m_sTime = sTime;
+        m_bFixedTime = true;
+    }
+
     FbxStatus& GetStatus() { return m_cStatus; }
     const char* GetFileName() const { return m_strFileName.c_str(); }
 
@@ -50,5 +59,7 @@ private:
     std::uint32_t m_nVersion = 7400;
     std::unique_ptr<CFbxSaveFile> m_pFile;
     FbxStatus m_cStatus;
+    SFbxTimeStamp m_sTime;
+    bool m_bFixedTime = false;
 };
 } // namespace fbxsdk
