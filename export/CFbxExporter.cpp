@@ -81,19 +81,40 @@ CTreeGeometryFBXExporter::~CTreeGeometryFBXExporter() = default;
 void CTreeGeometryFBXExporter::SetupCombinedDialog(std::set<SExportOptions::EExportProperties>& setShown)
 {
     using E = SExportOptions::EExportProperties;
-    for (E e :
-         {E::Grouping,           E::GroupingHierarchyLevel, E::Include3dGeometry,
-          E::IncludeBones,       E::IncludeLeafReferences,  E::IncludeBranchSpines,
-          E::IncludeVertexBlends, E::TransformSceneUnit,    E::TransformConvertUnit,
-          E::TransformScale,     E::TransformSwapYZ,        E::TransformFlipX,
-          E::TransformFlipY,     E::TransformFlipZ,         E::TransformFlipV,
-          E::TextureSaveFormat,  E::TextureMaxResolution,   E::TextureUnwrapUVs,
-          E::TextureVariations,  E::TextureFlipOpacity,     E::TextureFlipNormalG,
-          E::AnimationWind,      E::AnimationWindLoop,      E::AnimationWindGusting,
-          E::AnimationWindStrengthFrom, E::AnimationWindStrength, E::AnimationFPS,
-          E::AnimationLength,    E::AnimationTotalFrames,   E::FBXAxis,
-          E::FBXCacheFormat,     E::FBXCacheCompatible,     E::FBXCacheFilePerFrame,
-          E::FBXBonesSmooth})
+    for (E e : {E::Grouping,
+                E::GroupingHierarchyLevel,
+                E::Include3dGeometry,
+                E::IncludeBones,
+                E::IncludeLeafReferences,
+                E::IncludeBranchSpines,
+                E::IncludeVertexBlends,
+                E::TransformSceneUnit,
+                E::TransformConvertUnit,
+                E::TransformScale,
+                E::TransformSwapYZ,
+                E::TransformFlipX,
+                E::TransformFlipY,
+                E::TransformFlipZ,
+                E::TransformFlipV,
+                E::TextureSaveFormat,
+                E::TextureMaxResolution,
+                E::TextureUnwrapUVs,
+                E::TextureVariations,
+                E::TextureFlipOpacity,
+                E::TextureFlipNormalG,
+                E::AnimationWind,
+                E::AnimationWindLoop,
+                E::AnimationWindGusting,
+                E::AnimationWindStrengthFrom,
+                E::AnimationWindStrength,
+                E::AnimationFPS,
+                E::AnimationLength,
+                E::AnimationTotalFrames,
+                E::FBXAxis,
+                E::FBXCacheFormat,
+                E::FBXCacheCompatible,
+                E::FBXCacheFilePerFrame,
+                E::FBXBonesSmooth})
         setShown.insert(e);
 }
 
@@ -168,6 +189,8 @@ bool CTreeGeometryFBXExporter::WriteScene()
         sWriter.m_pExporter->SetFileExportVersion("FBX201300", FbxExporter::eNone);
     // A fixed creation time: the clock would make every export's bytes differ.
     sWriter.m_pExporter->SetTimeStamp(SFbxTimeStamp());
+    // Arrays are stored uncompressed: compressing them costs most of the export's time.
+    sWriter.m_pExporter->SetCompressionLevel(0);
     if (!sWriter.m_pExporter->Initialize(m_strOutputPath.c_str(), -1, nullptr))
     {
         OrlError("%s\n", sWriter.m_pExporter->GetStatus().GetErrorString());
@@ -229,8 +252,8 @@ void CTreeGeometryFBXExporter::MakeSceneInfo()
     std::string strComment;
     if (const auto* pStart = pModel ? dynamic_cast<const CStartNode*>(pModel->GetStartNode()) : nullptr)
     {
-        for (const char* pKey : {"Names", "ScientificNames", "SpeciesCategories", "FileCategories", "Biome", "Size",
-                                 "Tags", "Description"})
+        for (const char* pKey : {"Names", "ScientificNames", "SpeciesCategories", "FileCategories", "Biome",
+                                 "Size", "Tags", "Description"})
         {
             const auto it = pStart->m_mapTreeInfo.find(pKey);
             if (it != pStart->m_mapTreeInfo.end())
@@ -263,9 +286,10 @@ bool CTreeGeometryFBXExporter::WriteMaterialFile(const std::string& strPath) con
             const CAssets::SMaterial::SMap& sMap = sMaterial.m_aMaps[nMap];
             cWriter.StartTag("Map");
             cWriter.WriteAttribute("Name", std::string(c_apMaps[nMap]));
-            cWriter.WriteAttribute("Color", OrlFormatString("%g %g %g", static_cast<double>(sMap.m_vecColor.x),
-                                                            static_cast<double>(sMap.m_vecColor.y),
-                                                            static_cast<double>(sMap.m_vecColor.z)));
+            cWriter.WriteAttribute("Color",
+                                   OrlFormatString("%g %g %g", static_cast<double>(sMap.m_vecColor.x),
+                                                   static_cast<double>(sMap.m_vecColor.y),
+                                                   static_cast<double>(sMap.m_vecColor.z)));
             if (sMap.HasFlag(CAssets::SMaterial::SMap::FLAG_ENABLED))
                 cWriter.WriteAttribute("File", sMap.m_strTexFilename);
             cWriter.EndTag();

@@ -91,7 +91,8 @@ private:
     // cancelled.
     bool ExportBatchRecursive(const STreeGeometryBatch* pBatch, fbxsdk::FbxNode* pParent);
     void ExportMesh(const STreeGeometryBatch& sBatch, fbxsdk::FbxNode* pNode, const OrlVec3& vecOrigin);
-    void ExportLeafReferences(const STreeGeometryBatch& sBatch, fbxsdk::FbxNode* pNode, const OrlVec3& vecOrigin);
+    void ExportLeafReferences(const STreeGeometryBatch& sBatch, fbxsdk::FbxNode* pNode,
+                              const OrlVec3& vecOrigin);
     void ExportSpine(const STreeGeometryBatch& sBatch, fbxsdk::FbxNode* pParent, const OrlVec3& vecOrigin);
     fbxsdk::FbxSurfacePhong* MaterialOf(std::uint32_t uiMaterial);
 

@@ -66,10 +66,10 @@ bool CTreeGeometryFBXExporter::ExportBatchRecursive(const STreeGeometryBatch* pB
         return false;
     if (!m_bAnimate)
     {
-        CExportManager::Get()->SetProgress("Exporting geometry", m_uiProgressTotal > 0
-                                                                     ? static_cast<float>(m_uiProgress) /
-                                                                           static_cast<float>(m_uiProgressTotal)
-                                                                     : 0.0f);
+        CExportManager::Get()->SetProgress("Exporting geometry",
+                                           m_uiProgressTotal > 0 ? static_cast<float>(m_uiProgress) /
+                                                                       static_cast<float>(m_uiProgressTotal)
+                                                                 : 0.0f);
         ++m_uiProgress;
     }
     const SExportOptions& sOptions = m_pGeometry->m_sOptions;
@@ -97,7 +97,8 @@ bool CTreeGeometryFBXExporter::ExportBatchRecursive(const STreeGeometryBatch* pB
     return true;
 }
 
-void CTreeGeometryFBXExporter::ExportMesh(const STreeGeometryBatch& sBatch, FbxNode* pNode, const OrlVec3& vecOrigin)
+void CTreeGeometryFBXExporter::ExportMesh(const STreeGeometryBatch& sBatch, FbxNode* pNode,
+                                          const OrlVec3& vecOrigin)
 {
     const SExportOptions& sOptions = m_pGeometry->m_sOptions;
     const OrlMatrix3& mtxExport = m_pGeometry->m_mtxAxisConversion;
@@ -112,7 +113,8 @@ void CTreeGeometryFBXExporter::ExportMesh(const STreeGeometryBatch& sBatch, FbxN
     FbxLayerElementUV* pUVs = FbxLayerElementUV::Create(pMesh, "uv0");
     FbxLayerElementVertexColor* pColors = FbxLayerElementVertexColor::Create(pMesh, "color");
     FbxLayerElementUV* pBlendAo = FbxLayerElementUV::Create(pMesh, "blend_ao");
-    for (FbxLayerElement* pElement : std::initializer_list<FbxLayerElement*>{pNormals, pUVs, pColors, pBlendAo})
+    for (FbxLayerElement* pElement :
+         std::initializer_list<FbxLayerElement*>{pNormals, pUVs, pColors, pBlendAo})
     {
         pElement->SetMappingMode(FbxLayerElement::eByPolygonVertex);
         pElement->SetReferenceMode(FbxLayerElement::eIndexToDirect);
@@ -139,8 +141,8 @@ void CTreeGeometryFBXExporter::ExportMesh(const STreeGeometryBatch& sBatch, FbxN
     {
         pNormals->GetDirectArray().Add(ToNormal(mtxExport, sVertex.m_vecNormal));
         pUVs->GetDirectArray().Add(FbxVector2(sVertex.m_vecTexCoord.x, sVertex.m_vecTexCoord.y));
-        pColors->GetDirectArray().Add(
-            FbxColor(sVertex.m_vecVertexColor.x, sVertex.m_vecVertexColor.y, sVertex.m_vecVertexColor.z, 1.0));
+        pColors->GetDirectArray().Add(FbxColor(sVertex.m_vecVertexColor.x, sVertex.m_vecVertexColor.y,
+                                               sVertex.m_vecVertexColor.z, 1.0));
         pBlendAo->GetDirectArray().Add(FbxVector2(sVertex.m_fVertexAlpha, sVertex.m_fAmbientOcclusion));
     }
 
@@ -197,8 +199,8 @@ void CTreeGeometryFBXExporter::ExportLeafReferences(const STreeGeometryBatch& sB
     for (const auto& [uiMaterial, vReferences] : sBatch.m_mapLeafReferences)
     {
         const auto itMaterial = m_pGeometry->m_mapMaterials.find(static_cast<int>(uiMaterial));
-        const std::string strName = itMaterial != m_pGeometry->m_mapMaterials.end() ? itMaterial->second.m_strName
-                                                                                     : std::string();
+        const std::string strName =
+            itMaterial != m_pGeometry->m_mapMaterials.end() ? itMaterial->second.m_strName : std::string();
         FbxNode* pGroup = FbxNode::Create(m_pScene, strName.c_str());
         pNode->AddChild(pGroup);
 
@@ -242,9 +244,9 @@ void CTreeGeometryFBXExporter::ExportLeafReferences(const STreeGeometryBatch& sB
             FbxMatrix cMatrix;
             for (int r = 0; r < 3; ++r)
             {
-                const OrlVec3 vecRow = mtxExport * OrlVec3(static_cast<float>(adRows[r][0]),
-                                                           static_cast<float>(adRows[r][1]),
-                                                           static_cast<float>(adRows[r][2]));
+                const OrlVec3 vecRow =
+                    mtxExport * OrlVec3(static_cast<float>(adRows[r][0]), static_cast<float>(adRows[r][1]),
+                                        static_cast<float>(adRows[r][2]));
                 cMatrix.SetRow(r, FbxVector4(vecRow.x, vecRow.y, vecRow.z, 0.0));
             }
             FbxVector4 vT, vR, vShearing, vS;
@@ -257,15 +259,17 @@ void CTreeGeometryFBXExporter::ExportLeafReferences(const STreeGeometryBatch& sB
     }
 }
 
-void CTreeGeometryFBXExporter::ExportSpine(const STreeGeometryBatch& sBatch, FbxNode* pParent, const OrlVec3& vecOrigin)
+void CTreeGeometryFBXExporter::ExportSpine(const STreeGeometryBatch& sBatch, FbxNode* pParent,
+                                           const OrlVec3& vecOrigin)
 {
     const OrlMatrix3& mtxExport = m_pGeometry->m_mtxAxisConversion;
     const std::string strName = sBatch.m_strName + "_Spine";
     // A cubic curve needs four control points: a single sample is drawn as a curve from it to itself.
     std::vector<OrlVec3> vSamples;
     for (const SExportSpineVertex& sSample : sBatch.m_vecSpine)
-        vSamples.push_back(mtxExport * (OrlVec3(sSample.m_afValues[0], sSample.m_afValues[1], sSample.m_afValues[2]) -
-                                        vecOrigin));
+        vSamples.push_back(
+            mtxExport *
+            (OrlVec3(sSample.m_afValues[0], sSample.m_afValues[1], sSample.m_afValues[2]) - vecOrigin));
     if (vSamples.size() == 1)
         vSamples.push_back(vSamples.front());
     const int nSamples = static_cast<int>(vSamples.size());

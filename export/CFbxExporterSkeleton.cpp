@@ -62,9 +62,9 @@ void CTreeGeometryFBXExporter::MakeMaterials()
     m_mapMaterials[c_uiDefaultMaterial] = FbxSurfacePhong::Create(m_pScene, "Default");
 }
 
-void CTreeGeometryFBXExporter::MakeBonesRecursive(const STreeGeometryBone* pBone, const STreeGeometryBone* pParent,
-                                                  FbxNode* pParentStart, FbxNode* pParentEnd,
-                                                  std::set<std::uint32_t>& setVisited)
+void CTreeGeometryFBXExporter::MakeBonesRecursive(const STreeGeometryBone* pBone,
+                                                  const STreeGeometryBone* pParent, FbxNode* pParentStart,
+                                                  FbxNode* pParentEnd, std::set<std::uint32_t>& setVisited)
 {
     // A bone reached twice (a cycle of identifiers) is made once.
     if (!setVisited.insert(pBone->m_uiId).second)
@@ -78,7 +78,8 @@ void CTreeGeometryFBXExporter::MakeBonesRecursive(const STreeGeometryBone* pBone
     }
 
     FbxNode* pStart = nullptr;
-    if (pParent && pParentEnd && pBone->m_pNode == pParent->m_pNode && pParentEnd->LclTranslation.Get() == vStart)
+    if (pParent && pParentEnd && pBone->m_pNode == pParent->m_pNode &&
+        pParentEnd->LclTranslation.Get() == vStart)
     {
         // The bone continues its parent: the parent's end node is its start.
         pStart = pParentEnd;
@@ -87,7 +88,8 @@ void CTreeGeometryFBXExporter::MakeBonesRecursive(const STreeGeometryBone* pBone
     {
         FbxSkeleton* pAttribute = FbxSkeleton::Create(m_pScene, "");
         pAttribute->Size.Set(dSize);
-        pStart = FbxNode::Create(m_pScene, OrlFormatString("Bone_%d_Start", static_cast<int>(pBone->m_uiId)).c_str());
+        pStart = FbxNode::Create(m_pScene,
+                                 OrlFormatString("Bone_%d_Start", static_cast<int>(pBone->m_uiId)).c_str());
         pStart->SetNodeAttribute(pAttribute);
         pStart->LclTranslation.Set(vStart);
         if (pParent)
@@ -111,7 +113,8 @@ void CTreeGeometryFBXExporter::MakeBonesRecursive(const STreeGeometryBone* pBone
     FbxSkeleton* pEndAttribute = FbxSkeleton::Create(m_pScene, "");
     pEndAttribute->SetSkeletonType(FbxSkeleton::eLimbNode);
     pEndAttribute->Size.Set(dSize);
-    FbxNode* pEnd = FbxNode::Create(m_pScene, OrlFormatString("Bone_%d_End", static_cast<int>(pBone->m_uiId)).c_str());
+    FbxNode* pEnd =
+        FbxNode::Create(m_pScene, OrlFormatString("Bone_%d_End", static_cast<int>(pBone->m_uiId)).c_str());
     pEnd->SetNodeAttribute(pEndAttribute);
     const OrlVec3 vecLength = pBone->m_vecEnd - pBone->m_vecStart;
     pEnd->LclTranslation.Set(ToDouble3(vecLength));
@@ -188,12 +191,13 @@ void CTreeGeometryFBXExporter::AssociateVertexToSkin(const OrlVec3& vecPosition,
     }
     const OrlVec3 vecAxis = sBone.m_pBone->m_vecEnd - sBone.m_pBone->m_vecStart;
     const OrlVec3 vecFromStart = vecPosition - sBone.m_pBone->m_vecStart;
-    const double dSquared = static_cast<double>(vecAxis.x) * vecAxis.x + static_cast<double>(vecAxis.y) * vecAxis.y +
+    const double dSquared = static_cast<double>(vecAxis.x) * vecAxis.x +
+                            static_cast<double>(vecAxis.y) * vecAxis.y +
                             static_cast<double>(vecAxis.z) * vecAxis.z;
     const double dLength = dSquared > 0.0 ? std::sqrt(dSquared) : 0.0;
-    const double dDistance =
-        std::sqrt(static_cast<double>(vecFromStart.x) * vecFromStart.x +
-                  static_cast<double>(vecFromStart.y) * vecFromStart.y + static_cast<double>(vecFromStart.z) * vecFromStart.z);
+    const double dDistance = std::sqrt(static_cast<double>(vecFromStart.x) * vecFromStart.x +
+                                       static_cast<double>(vecFromStart.y) * vecFromStart.y +
+                                       static_cast<double>(vecFromStart.z) * vecFromStart.z);
     const double dT = dDistance / dLength;
     double dWeight = 1.0;
     if (dT < 1.0)

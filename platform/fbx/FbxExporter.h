@@ -47,6 +47,11 @@ public:
         m_bFixedTime = true;
     }
 
+    // zlib level of large arrays, 1 (fastest) to 9 (smallest); 0 writes every array uncompressed, which
+    // gives larger files written many times faster.
+    void SetCompressionLevel(int iLevel) { m_iCompressionLevel = iLevel < 0 ? 0 : iLevel > 9 ? 9 : iLevel; }
+    int GetCompressionLevel() const { return m_iCompressionLevel; }
+
     FbxStatus& GetStatus() { return m_cStatus; }
     const char* GetFileName() const { return m_strFileName.c_str(); }
 
@@ -61,5 +66,6 @@ private:
     FbxStatus m_cStatus;
     SFbxTimeStamp m_sTime;
     bool m_bFixedTime = false;
+    int m_iCompressionLevel = 6;
 };
 } // namespace fbxsdk

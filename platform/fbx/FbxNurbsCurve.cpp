@@ -67,7 +67,8 @@ bool FbxNurbsCurve::ReadContent(const CFbxRecord& cRecord, CFbxSceneReader& rRea
     }
     m_vControlPoints.resize(vPoints.size() / 4);
     for (std::size_t i = 0; i < m_vControlPoints.size(); ++i)
-        m_vControlPoints[i] = FbxVector4(vPoints[4 * i], vPoints[4 * i + 1], vPoints[4 * i + 2], vPoints[4 * i + 3]);
+        m_vControlPoints[i] =
+            FbxVector4(vPoints[4 * i], vPoints[4 * i + 1], vPoints[4 * i + 2], vPoints[4 * i + 3]);
     return rReader.ReadArray(cRecord, "KnotVector", m_vKnots, false);
 }
 
