@@ -8,11 +8,13 @@
 #include "platform/fbx/Fbx.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/geometry/GeometryBuilder.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cmath>
 #include <cstring>
@@ -281,7 +283,8 @@ TEST_F(FbxExporterTest, AxisChoiceConvertsTheScene)
 
 TEST_F(FbxExporterTest, CompatibleCacheWritesTheOlderFileVersion)
 {
-    auto version = [](const std::string& strBytes) {
+    auto version = [](const std::string& strBytes)
+    {
         std::uint32_t nVersion = 0;
         std::memcpy(&nVersion, strBytes.data() + 23, 4);
         return nVersion;
@@ -460,7 +463,8 @@ TEST_F(FbxExporterTest, SpinesBecomeOpenCubicCurves)
     m_cGeometry.m_sOptions.FBXAxis = SExportOptions::FBX_AXIS_3DS_MAX;
     m_pBranch->m_vecSpine.resize(3);
     for (int k = 0; k < 3; ++k)
-        m_pBranch->m_vecSpine[static_cast<std::size_t>(k)].m_afValues[2] = 4.0f * static_cast<float>(k) + 1.0f;
+        m_pBranch->m_vecSpine[static_cast<std::size_t>(k)].m_afValues[2] =
+            4.0f * static_cast<float>(k) + 1.0f;
     m_cGeometry.m_sRootBatch.m_vecSpine.resize(1);
     Read(Export());
     const FbxNode* pNode = Node("Branch_Spine");
@@ -473,7 +477,8 @@ TEST_F(FbxExporterTest, SpinesBecomeOpenCubicCurves)
     const double adZ[7] = {1, 2, 4, 5, 6, 8, 9};
     for (int i = 0; i < 7; ++i)
         EXPECT_DOUBLE_EQ(pCurve->GetControlPointAt(i)[2], adZ[i]) << i;
-    const std::vector<double> vKnots(pCurve->GetKnotVector(), pCurve->GetKnotVector() + pCurve->GetKnotCount());
+    const std::vector<double> vKnots(pCurve->GetKnotVector(),
+                                     pCurve->GetKnotVector() + pCurve->GetKnotCount());
     EXPECT_EQ(vKnots, (std::vector<double>{0, 0, 0, 0, 1, 2, 3, 4, 4, 4, 4}));
 
     // A single sample still gives a curve that readers can evaluate: four points, eight knots.
@@ -541,5 +546,71 @@ TEST_F(FbxExporterTest, IndependentImporterReadsBothVersions)
         EXPECT_EQ(mapMeshes["Leaf"], std::make_pair(2u, 6u)) << bCompatible;
         EXPECT_GE(nBones, 2u) << bCompatible;
     }
+}
+} // namespace
+
+namespace
+{
+// Triangles and quads of a batch tree as the exporter writes them (a quad with a repeated point is a
+// triangle).
+void CountPolygons(const STreeGeometryBatch& sBatch, unsigned& nTriangles, unsigned& nQuads)
+{
+    for (const auto& [uiMaterial, vPolygons] : sBatch.m_mapPolygons)
+    {
+        for (const STreeGeometryBatch::SPolygon& sPolygon : vPolygons)
+        {
+            bool bQuad = !sPolygon.IsTriangle();
+            for (int i = 1; bQuad && i < 4; ++i)
+                bQuad = sPolygon.m_auiPoints[i] != sPolygon.m_auiPoints[i - 1];
+            ++(bQuad ? nQuads : nTriangles);
+        }
+    }
+    for (const STreeGeometryBatch* pChild : sBatch.m_vecChildren)
+        CountPolygons(*pChild, nTriangles, nQuads);
+}
+
+std::string ExportCompiledModel(const std::string& strPath, int nThreads, unsigned* pTriangles = nullptr,
+                                unsigned* pQuads = nullptr)
+{
+    omp_set_num_threads(nThreads);
+    dvtest::CGeometryBuilder cBuilder;
+    SExportOptions sOptions;
+    sOptions.GroupingHierarchyLevel = 1;
+    sOptions.IncludeBones = false;
+    CTreeGeometry cGeometry(nullptr, sOptions);
+    dvtest::MakeCompiledModel(cBuilder, cGeometry, 6000);
+    CTreeGeometryExporter::PrepareForExport(cGeometry);
+    CTestFbxExporter cExporter;
+    EXPECT_TRUE(cExporter.Export(&cGeometry, strPath));
+    if (pTriangles && pQuads)
+        CountPolygons(cGeometry.m_sRootBatch, *pTriangles, *pQuads);
+    return ReadBytes(strPath);
+}
+
+TEST(FbxExporterCompiledModel, SameBytesOnOneAndSixteenThreadsAndTheImporterCountsCorners)
+{
+    dvtest::TempDir cTemp;
+    unsigned nTriangles = 0;
+    unsigned nQuads = 0;
+    const std::string strOne = ExportCompiledModel(cTemp.File("one.fbx"), 1, &nTriangles, &nQuads);
+    const std::string strSixteen = ExportCompiledModel(cTemp.File("one.fbx"), 16);
+    omp_set_num_threads(omp_get_num_procs());
+    ASSERT_FALSE(strOne.empty());
+    EXPECT_EQ(strOne, strSixteen);
+    // The fixture's grids are all triangles; quads are counted by the hand-made batch above.
+    ASSERT_GT(nTriangles, 0u);
+
+    Assimp::Importer cImporter;
+    const aiScene* pScene = cImporter.ReadFile(cTemp.File("one.fbx"), aiProcess_Triangulate);
+    ASSERT_NE(pScene, nullptr) << cImporter.GetErrorString();
+    unsigned nFaces = 0;
+    unsigned nVertices = 0;
+    for (unsigned m = 0; m < pScene->mNumMeshes; ++m)
+    {
+        nFaces += pScene->mMeshes[m]->mNumFaces;
+        nVertices += pScene->mMeshes[m]->mNumVertices;
+    }
+    EXPECT_EQ(nFaces, nTriangles + 2 * nQuads);
+    EXPECT_EQ(nVertices, 3 * nTriangles + 4 * nQuads);
 }
 } // namespace

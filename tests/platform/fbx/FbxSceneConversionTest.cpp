@@ -70,8 +70,8 @@ TEST(FbxNurbsCurve, PointsThatAreNotQuadruplesAreRefused)
     CSceneHolder cRead;
     // Cut one number off the points by rewriting the file's record tree.
     std::string strError;
-    ASSERT_TRUE(CFbxBinaryReader::Read(reinterpret_cast<const std::uint8_t*>(strBytes.data()), strBytes.size(),
-                                       cTree, strError))
+    ASSERT_TRUE(CFbxBinaryReader::Read(reinterpret_cast<const std::uint8_t*>(strBytes.data()),
+                                       strBytes.size(), cTree, strError))
         << strError;
     CFbxRecord* pObjects = cTree.GetRoot().FindChild("Objects");
     ASSERT_NE(pObjects, nullptr);
@@ -132,7 +132,8 @@ TEST_F(FbxAxisConversionTest, ZUpToYUpTurnsEverythingAlike)
     ASSERT_EQ(m_cScene.Scene()->GetPoseCount(), 1);
     FbxAxisSystem::MayaYUp.DeepConvertScene(m_cScene.Scene());
     int iSign = 0;
-    EXPECT_EQ(m_cScene.Scene()->GetGlobalSettings().GetAxisSystem().GetUpVector(iSign), FbxAxisSystem::eYAxis);
+    EXPECT_EQ(m_cScene.Scene()->GetGlobalSettings().GetAxisSystem().GetUpVector(iSign),
+              FbxAxisSystem::eYAxis);
     // (x, y, z) becomes (x, z, -y).
     const FbxDouble3 t = m_pNode->LclTranslation.Get();
     ExpectVector(FbxVector4(t[0], t[1], t[2]), 1, 3, -2);
@@ -146,7 +147,8 @@ TEST_F(FbxAxisConversionTest, ZUpToYUpTurnsEverythingAlike)
     ExpectVector(cGlobal.MultR(FbxVector4(1, 0, 0, 0)), 0, 0, -1);
     FbxAMatrix cLink;
     ExpectVector(m_pCluster->GetTransformLinkMatrix(cLink).GetT(), 0, 4, 0);
-    ExpectVector(m_cScene.Scene()->GetPose(0)->GetMatrix(m_cScene.Scene()->GetPose(0)->Find(m_pBone)).GetT(), 0, 4, 0);
+    ExpectVector(m_cScene.Scene()->GetPose(0)->GetMatrix(m_cScene.Scene()->GetPose(0)->Find(m_pBone)).GetT(),
+                 0, 4, 0);
 }
 
 TEST_F(FbxAxisConversionTest, TheSceneOwnSystemChangesNothing)
@@ -179,7 +181,8 @@ TEST(FbxExporterTime, AFixedTimeStampGivesEqualBytes)
     CSceneHolder cScene;
     FbxNode* pNode = FbxNode::Create(cScene.Scene(), "Node");
     cScene.Scene()->GetRootNode()->AddChild(pNode);
-    auto write = [&](const std::string& strName) {
+    auto write = [&](const std::string& strName)
+    {
         FbxExporter* pExporter = FbxExporter::Create(cScene.Manager(), "");
         SFbxTimeStamp sTime;
         sTime.m_iYear = 2001;
