@@ -5,9 +5,12 @@
 #include "export/CFbxExporter.h"
 #include "export/ExporterRegistration.h"
 #include "geometry/CTreeGeometry.h"
+#include "model/tree/CStartNode.h"
+#include "model/tree/CTreeModel.h"
 #include "platform/fbx/Fbx.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TestSysApp.h"
 #include "tests/support/geometry/GeometryBuilder.h"
 
 #include <assimp/Importer.hpp>
@@ -612,5 +615,36 @@ TEST(FbxExporterCompiledModel, SameBytesOnOneAndSixteenThreadsAndTheImporterCoun
     }
     EXPECT_EQ(nFaces, nTriangles + 2 * nQuads);
     EXPECT_EQ(nVertices, 3 * nTriangles + 4 * nQuads);
+}
+} // namespace
+
+namespace
+{
+TEST(FbxExporterSceneInfo, TreeInformationBecomesCommentLinesAndTheManHeightTheUnit)
+{
+    dvtest::TempDir cTemp;
+    CTreeModel cModel;
+    auto* pStart = dynamic_cast<CStartNode*>(cModel.GetStartNode());
+    ASSERT_NE(pStart, nullptr);
+    pStart->m_mapTreeInfo = {{"Tags", "oak, deciduous"}, {"Names", "Oak"}, {"Unlisted", "left out"}};
+    dvtest::SysApp().SetManHeight(1.8288f);
+    CTreeGeometry cGeometry(&cModel, SExportOptions());
+    cGeometry.m_sRootBatch.m_strName = "Tree";
+    CTestFbxExporter cExporter;
+    const std::string strPath = cTemp.File("tree");
+    ASSERT_TRUE(cExporter.Export(&cGeometry, strPath));
+    dvtest::SysApp().SetManHeight(6.0f);
+    EXPECT_FALSE(ReadBytes(cTemp.File("tree.dvmat")).empty());
+
+    FbxManager* pManager = FbxManager::Create();
+    FbxScene* pScene = FbxScene::Create(pManager, "");
+    FbxImporter* pImporter = FbxImporter::Create(pManager, "");
+    ASSERT_TRUE(pImporter->Initialize(strPath.c_str()));
+    ASSERT_TRUE(pImporter->Import(pScene));
+    ASSERT_NE(pScene->GetDocumentInfo(), nullptr);
+    EXPECT_EQ(pScene->GetDocumentInfo()->mComment.Str(), "Names: Oak\nTags: oak, deciduous\n");
+    // "None" with a man height of 1.8288 declares metres.
+    EXPECT_DOUBLE_EQ(pScene->GetGlobalSettings().GetSystemUnit().GetScaleFactor(), 100.0);
+    pManager->Destroy();
 }
 } // namespace
