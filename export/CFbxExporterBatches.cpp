@@ -8,6 +8,7 @@
 #include "platform/fbx/Fbx.h"
 
 #include <cmath>
+#include <vector>
 
 using namespace fbxsdk;
 
@@ -120,30 +121,54 @@ void CTreeGeometryFBXExporter::ExportMesh(const STreeGeometryBatch& sBatch, FbxN
         pElement->SetReferenceMode(FbxLayerElement::eIndexToDirect);
     }
 
-    // Control points, each at the position of the vertex it was welded from.
+    // Control points, each at the position of the vertex it was welded from, and the per-vertex values:
+    // every index is written by one thread only.
     const int nPoints = static_cast<int>(sBatch.m_vecPoints.size());
+    const int nVertices = static_cast<int>(sBatch.m_vecVertices.size());
     pMesh->InitControlPoints(nPoints);
     FbxVector4* pPoints = pMesh->GetControlPoints();
-    ClusterMap mapClusters;
-    for (int i = 0; i < nPoints; ++i)
+    std::vector<OrlVec3> vPositions(static_cast<std::size_t>(nPoints), OrlVec3(0.0f, 0.0f, 0.0f));
+    pNormals->GetDirectArray().SetCount(nVertices);
+    pUVs->GetDirectArray().SetCount(nVertices);
+    pColors->GetDirectArray().SetCount(nVertices);
+    pBlendAo->GetDirectArray().SetCount(nVertices);
+#pragma omp parallel
     {
-        const std::uint32_t uiVertex = sBatch.m_vecPoints[static_cast<std::size_t>(i)];
-        if (uiVertex >= sBatch.m_vecVertices.size())
-            continue;
-        const SExportVertex& sVertex = sBatch.m_vecVertices[uiVertex];
-        const OrlVec3 vecPosition = mtxExport * (sVertex.Position() - vecOrigin);
-        pPoints[i] = ToPoint(vecPosition);
-        if (sOptions.IncludeBones)
-            AssociateVertexToSkin(vecPosition, sVertex.m_nBoneId, static_cast<std::uint32_t>(i), mapClusters);
+#pragma omp for schedule(static)
+        for (int i = 0; i < nPoints; ++i)
+        {
+            const std::uint32_t uiVertex = sBatch.m_vecPoints[static_cast<std::size_t>(i)];
+            if (uiVertex >= sBatch.m_vecVertices.size())
+                continue;
+            const OrlVec3 vecPosition = mtxExport * (sBatch.m_vecVertices[uiVertex].Position() - vecOrigin);
+            vPositions[static_cast<std::size_t>(i)] = vecPosition;
+            pPoints[i] = ToPoint(vecPosition);
+        }
+#pragma omp for schedule(static)
+        for (int v = 0; v < nVertices; ++v)
+        {
+            const SExportVertex& sVertex = sBatch.m_vecVertices[static_cast<std::size_t>(v)];
+            pNormals->GetDirectArray().SetAt(v, ToNormal(mtxExport, sVertex.m_vecNormal));
+            pUVs->GetDirectArray().SetAt(v, FbxVector2(sVertex.m_vecTexCoord.x, sVertex.m_vecTexCoord.y));
+            pColors->GetDirectArray().SetAt(v,
+                                            FbxColor(sVertex.m_vecVertexColor.x, sVertex.m_vecVertexColor.y,
+                                                     sVertex.m_vecVertexColor.z, 1.0));
+            pBlendAo->GetDirectArray().SetAt(v,
+                                             FbxVector2(sVertex.m_fVertexAlpha, sVertex.m_fAmbientOcclusion));
+        }
     }
-
-    for (const SExportVertex& sVertex : sBatch.m_vecVertices)
+    // Skin weights fill shared maps: on this thread, in point order.
+    ClusterMap mapClusters;
+    if (sOptions.IncludeBones)
     {
-        pNormals->GetDirectArray().Add(ToNormal(mtxExport, sVertex.m_vecNormal));
-        pUVs->GetDirectArray().Add(FbxVector2(sVertex.m_vecTexCoord.x, sVertex.m_vecTexCoord.y));
-        pColors->GetDirectArray().Add(FbxColor(sVertex.m_vecVertexColor.x, sVertex.m_vecVertexColor.y,
-                                               sVertex.m_vecVertexColor.z, 1.0));
-        pBlendAo->GetDirectArray().Add(FbxVector2(sVertex.m_fVertexAlpha, sVertex.m_fAmbientOcclusion));
+        for (int i = 0; i < nPoints; ++i)
+        {
+            const std::uint32_t uiVertex = sBatch.m_vecPoints[static_cast<std::size_t>(i)];
+            if (uiVertex < sBatch.m_vecVertices.size())
+                AssociateVertexToSkin(vPositions[static_cast<std::size_t>(i)],
+                                      sBatch.m_vecVertices[uiVertex].m_nBoneId, static_cast<std::uint32_t>(i),
+                                      mapClusters);
+        }
     }
 
     FbxLayer* pLayer0 = pMesh->GetLayer(0);
