@@ -196,9 +196,6 @@ bool CTreeGeometryFBXExporter::WriteScene()
         OrlError("%s\n", sWriter.m_pExporter->GetStatus().GetErrorString());
         return false;
     }
-    if (!WriteMaterialFile(MaterialFilePath(m_strOutputPath)))
-        return false;
-
     MakeMaterials();
     CExportManager::Get()->SetProgress("Exporting geometry", 0.0f);
 
@@ -224,8 +221,11 @@ bool CTreeGeometryFBXExporter::WriteScene()
         }
     }
 
-    // A cancelled walk leaves a partial scene, which is not written.
+    // A cancelled walk leaves a partial scene, which is not written; neither is the material file, so that
+    // both older files stay as they were.
     if (!ExportBatchRecursive(&m_pGeometry->m_sRootBatch, nullptr) || IsCancelled())
+        return false;
+    if (!WriteMaterialFile(MaterialFilePath(m_strOutputPath)))
         return false;
 
     m_pManager->CreateMissingBindPoses(m_pScene);

@@ -312,9 +312,16 @@ TEST_F(FbxExporterTest, RepeatedExportsAreByteIdentical)
 TEST_F(FbxExporterTest, CancelWritesNothingAndKeepsTheOlderFile)
 {
     const std::string strPath = m_cTemp.WriteFile("tree.fbx", "older");
+    const std::string strMaterials = m_cTemp.WriteFile("tree.dvmat", "older materials");
     m_cExporter.m_bCancel = true;
     EXPECT_FALSE(m_cExporter.Export(&m_cGeometry, strPath));
     EXPECT_EQ(ReadBytes(strPath), "older");
+    EXPECT_EQ(ReadBytes(strMaterials), "older materials");
+    // Without the cancel the same exporter replaces both.
+    m_cExporter.m_bCancel = false;
+    EXPECT_TRUE(m_cExporter.Export(&m_cGeometry, strPath));
+    EXPECT_NE(ReadBytes(strPath), "older");
+    EXPECT_NE(ReadBytes(strMaterials), "older materials");
 }
 
 TEST_F(FbxExporterTest, MaterialsCarryColoursTexturesAndTheDefault)
