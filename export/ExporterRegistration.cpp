@@ -1,5 +1,6 @@
 #include "export/ExporterRegistration.h"
 
+#include "export/CFbxExporter.h"
 #include "export/CTreeGeometryExporter.h"
 
 namespace
@@ -19,4 +20,5 @@ void RegisterExporters()
     // The registries are made now, so that the file-type lists exist before the first format arrives.
     CTreeGeometryExporter::GetRegistry(false);
     CTreeGeometryExporter::GetRegistry(true);
+    RegisterOnce<CTreeGeometryFBXExporter>();
 }

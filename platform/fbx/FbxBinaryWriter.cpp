@@ -120,6 +120,17 @@ public:
             return Fail("array of more than 2^32 elements");
         m_strOut.push_back(cType);
         const std::size_t nBytes = vValues.size() * sizeof(T);
+        if (nBytes < m_sOptions.m_nCompressFrom && HostIsLittleEndian())
+        {
+            // Stored as they are: straight into the file.
+            if (nBytes > std::numeric_limits<std::uint32_t>::max())
+                return Fail("array of more than 4 GiB");
+            Put<std::uint32_t>(static_cast<std::uint32_t>(vValues.size()));
+            Put<std::uint32_t>(0);
+            Put<std::uint32_t>(static_cast<std::uint32_t>(nBytes));
+            m_strOut.append(reinterpret_cast<const char*>(vValues.data()), nBytes);
+            return true;
+        }
         std::string strRaw(nBytes, '\0');
         if (HostIsLittleEndian())
         {
@@ -216,6 +227,22 @@ bool CFbxBinaryWriter::IsWritableVersion(std::uint32_t nVersion)
     return nVersion == 7300 || nVersion == 7400 || nVersion == 7500;
 }
 
+namespace
+{
+// At least the bytes of a record list as it is written uncompressed: headers, names and values.
+std::size_t EstimateSize(const CFbxRecord& cParent)
+{
+    std::size_t nSize = 25;
+    for (const CFbxRecord& cChild : cParent.GetChildren())
+    {
+        nSize += 25 + cChild.GetName().size() + EstimateSize(cChild);
+        for (const CFbxValue& cValue : cChild.GetValues())
+            nSize += 13 + cValue.GetString().size() + cValue.GetArraySize() * 8;
+    }
+    return nSize;
+}
+} // namespace
+
 bool CFbxBinaryWriter::Write(const CFbxRecordTree& cTree, std::uint32_t nVersion, std::string& strOut,
                              std::string& strError)
 {
@@ -233,6 +260,8 @@ bool CFbxBinaryWriter::Write(const CFbxRecordTree& cTree, std::uint32_t nVersion
         return false;
     }
     std::string strFile;
+    // The records' own sizes, so that the file's bytes are not moved as they grow.
+    strFile.reserve(EstimateSize(cTree.GetRoot()) + 1024);
     strFile.append(c_acMagic, sizeof(c_acMagic));
     strFile.push_back('\x1a');
     strFile.push_back('\0');

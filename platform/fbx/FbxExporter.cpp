@@ -7,6 +7,8 @@
 #include "platform/fbx/FbxScene.h"
 #include "platform/fbx/FbxSceneWriter.h"
 
+#include <cstdint>
+
 namespace fbxsdk
 {
 FbxExporter::FbxExporter(FbxManager& rManager, const char* pName) : FbxObject(rManager, pName) {}
@@ -90,10 +92,18 @@ bool FbxExporter::Export(FbxDocument* pDocument)
         return false;
     }
     CFbxRecordTree cTree;
-    CFbxSceneWriter(*pScene).Write(m_nVersion, m_strFileName, cTree);
+    CFbxSceneWriter cWriter(*pScene);
+    if (m_bFixedTime)
+        cWriter.SetTimeStamp(m_sTime);
+    cWriter.Write(m_nVersion, m_strFileName, cTree);
+    CFbxBinaryWriter::SOptions sOptions;
+    if (m_iCompressionLevel == 0)
+        sOptions.m_nCompressFrom = SIZE_MAX;
+    else
+        sOptions.m_iLevel = m_iCompressionLevel;
     std::string strBytes;
     std::string strError;
-    if (!CFbxBinaryWriter::Write(cTree, m_nVersion, strBytes, strError))
+    if (!CFbxBinaryWriter::Write(cTree, m_nVersion, sOptions, strBytes, strError))
     {
         m_cStatus.SetCode(FbxStatus::eFailure, "cannot write \"" + m_strFileName + "\": " + strError);
         return false;

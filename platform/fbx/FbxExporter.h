@@ -3,6 +3,7 @@
 // temporary file that replaces the target only when every byte was written.
 
 #include "platform/fbx/FbxIO.h"
+#include "platform/fbx/FbxSceneWriter.h"
 
 #include <cstdint>
 #include <memory>
@@ -38,6 +39,19 @@ public:
     // Writes the scene; false, with the target unchanged, when anything fails.
     bool Export(FbxDocument* pDocument);
 
+    // Writes this creation time into the file instead of the clock's, so that repeated exports of one
+    // scene are byte-identical.
+    void SetTimeStamp(const SFbxTimeStamp& sTime)
+    {
+        m_sTime = sTime;
+        m_bFixedTime = true;
+    }
+
+    // zlib level of large arrays, 1 (fastest) to 9 (smallest); 0 writes every array uncompressed, which
+    // gives larger files written many times faster.
+    void SetCompressionLevel(int iLevel) { m_iCompressionLevel = iLevel < 0 ? 0 : iLevel > 9 ? 9 : iLevel; }
+    int GetCompressionLevel() const { return m_iCompressionLevel; }
+
     FbxStatus& GetStatus() { return m_cStatus; }
     const char* GetFileName() const { return m_strFileName.c_str(); }
 
@@ -50,5 +64,8 @@ private:
     std::uint32_t m_nVersion = 7400;
     std::unique_ptr<CFbxSaveFile> m_pFile;
     FbxStatus m_cStatus;
+    SFbxTimeStamp m_sTime;
+    bool m_bFixedTime = false;
+    int m_iCompressionLevel = 6;
 };
 } // namespace fbxsdk

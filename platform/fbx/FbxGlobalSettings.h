@@ -60,6 +60,17 @@ public:
     // False when the indexes are not three different axes or a sign is not ±1.
     static bool FromFileAxes(const SFileAxes& sAxes, FbxAxisSystem& rSystem);
 
+    // Rewrites the whole scene from its own axis system into this one: the local transforms of every
+    // node, the control points and normals of every geometry (meshes and curves), the matrices of
+    // every cluster and pose; the scene then declares this system. Up maps to up, front to front and
+    // the third axis to the third axis, so a change of handedness mirrors the scene. Rotation and
+    // scaling pivots and pre- and post-rotations are left as they are.
+    void DeepConvertScene(FbxScene* pScene) const;
+
+    // The common systems: the two Z-up ones (front towards -Y, right-handed) and the Y-up ones (front
+    // towards +Z), of which Lightwave and DirectX are left-handed.
+    static const FbxAxisSystem MayaZUp, MayaYUp, Max, Motionbuilder, OpenGL, DirectX, Lightwave;
+
 private:
     int m_iUp = eYAxis;
     int m_iFront = eParityOdd;

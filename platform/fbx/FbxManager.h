@@ -13,6 +13,7 @@ namespace fbxsdk
 class FbxIOPluginRegistry;
 class FbxIOSettings;
 class FbxPose;
+class FbxScene;
 
 class FbxManager
 {
@@ -26,6 +27,11 @@ public:
     void SetIOSettings(FbxIOSettings* pSettings) { m_pIOSettings = pSettings; }
     FbxIOSettings* GetIOSettings() const { return m_pIOSettings; }
     FbxIOPluginRegistry* GetIOPluginRegistry() const { return m_pRegistry.get(); }
+
+    // Gives every skinned geometry's node that no bind pose of the scene holds a place in one new bind
+    // pose, with its global matrix, together with the link nodes of its clusters at their link
+    // matrices.
+    void CreateMissingBindPoses(FbxScene* pScene);
 
     // The objects the manager holds, in the order they were made.
     int GetObjectCount() const { return static_cast<int>(m_vObjects.size()); }

@@ -284,4 +284,18 @@ void FbxNode::WriteContent(CFbxRecord& rRecord, CFbxSceneWriter& /*rWriter*/) co
     rRecord.AddChild("Shading").AddValue(CFbxValue::Bool(m_eShadingMode != eWireFrame));
     rRecord.AddChild("Culling").AddValue(CFbxValue::String("CullingOff"));
 }
+
+FbxAMatrix FbxNode::EvaluateGlobalTransform() const
+{
+    auto xyz = [](const FbxDouble3& d, double w) { return FbxVector4(d[0], d[1], d[2], w); };
+    FbxAMatrix cGlobal(xyz(LclTranslation.Get(), 1.0), xyz(LclRotation.Get(), 0.0),
+                       xyz(LclScaling.Get(), 0.0));
+    for (const FbxNode* pParent = GetParent(); pParent; pParent = pParent->GetParent())
+    {
+        const FbxAMatrix cLocal(xyz(pParent->LclTranslation.Get(), 1.0), xyz(pParent->LclRotation.Get(), 0.0),
+                                xyz(pParent->LclScaling.Get(), 0.0));
+        cGlobal = cLocal * cGlobal;
+    }
+    return cGlobal;
+}
 } // namespace fbxsdk

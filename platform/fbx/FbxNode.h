@@ -106,6 +106,10 @@ public:
     FbxNode* GetTarget() const;
     void SetTarget(FbxNode* pTarget);
 
+    // The node's global matrix: the product of the local translation, rotation and scaling of the
+    // node and its ancestors (Euler XYZ; pivots, offsets and pre- and post-rotations are not applied).
+    FbxAMatrix EvaluateGlobalTransform() const;
+
     void SetShadingMode(EShadingMode eMode) { m_eShadingMode = eMode; }
     EShadingMode GetShadingMode() const { return m_eShadingMode; }
 

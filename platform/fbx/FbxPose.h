@@ -36,6 +36,8 @@ public:
     int Add(FbxNode* pNode, const FbxMatrix& cMatrix, bool bLocalMatrix = false,
             bool bMultipleBindPose = true);
     void Remove(int i);
+    // Replaces the matrix of entry i; nothing outside the entries.
+    void SetMatrix(int i, const FbxMatrix& cMatrix);
     // Drops the entries of a node (the manager calls this when the node is destroyed).
     void ForgetNode(const FbxObject* pNode);
 

@@ -7,6 +7,7 @@
 #include "platform/fbx/FbxManager.h"
 #include "platform/fbx/FbxMaterial.h"
 #include "platform/fbx/FbxNode.h"
+#include "platform/fbx/FbxNurbsCurve.h"
 #include "platform/fbx/FbxPose.h"
 #include "platform/fbx/FbxRecord.h"
 #include "platform/fbx/FbxScene.h"
@@ -409,6 +410,8 @@ FbxObject* CFbxSceneReader::MakeObject(const CFbxRecord& cRecord)
             return FbxMesh::Create(pScene, pName);
         if (strType == "Shape")
             return FbxShape::Create(pScene, pName);
+        if (strType == "NurbsCurve")
+            return FbxNurbsCurve::Create(pScene, pName);
         return nullptr;
     }
     if (strKind == "Deformer")

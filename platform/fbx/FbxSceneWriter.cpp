@@ -59,12 +59,7 @@ void AddPropertyValues(const SFbxPropertyData& rData, CFbxRecord& rP)
     }
 }
 
-struct STimeStamp
-{
-    int m_iYear, m_iMonth, m_iDay, m_iHour, m_iMinute, m_iSecond;
-};
-
-STimeStamp NowUtc()
+SFbxTimeStamp NowUtc()
 {
     const std::time_t nNow = std::time(nullptr);
     std::tm sTime{};
@@ -141,7 +136,7 @@ void CFbxSceneWriter::WriteHeader(std::uint32_t nVersion, const std::string& str
                                   CFbxRecord& rRoot) const
 {
     const FbxDocumentInfo* pInfo = m_cScene.GetDocumentInfo();
-    const STimeStamp sNow = NowUtc();
+    const SFbxTimeStamp sNow = m_bFixedTime ? m_sTime : NowUtc();
     std::string strCreator = pInfo ? pInfo->Original_ApplicationName.Get().Str() : std::string();
     if (strCreator.empty())
         strCreator = "FBX writer";

@@ -17,10 +17,23 @@ class CFbxRecordTree;
 class FbxObject;
 class FbxScene;
 
+// The creation time written into a file's header (universal time).
+struct SFbxTimeStamp
+{
+    int m_iYear = 1970, m_iMonth = 1, m_iDay = 1, m_iHour = 0, m_iMinute = 0, m_iSecond = 0;
+};
+
 class CFbxSceneWriter
 {
 public:
     explicit CFbxSceneWriter(const FbxScene& cScene);
+
+    // Writes this creation time instead of the clock's, so that one scene always gives the same bytes.
+    void SetTimeStamp(const SFbxTimeStamp& sTime)
+    {
+        m_sTime = sTime;
+        m_bFixedTime = true;
+    }
 
     // The tree of the scene for a file version; strFileName goes into the scene information.
     void Write(std::uint32_t nVersion, const std::string& strFileName, CFbxRecordTree& rTree);
@@ -44,5 +57,7 @@ private:
     const FbxScene& m_cScene;
     std::vector<const FbxObject*> m_vObjects;
     std::map<const FbxObject*, std::int64_t> m_mapIds;
+    SFbxTimeStamp m_sTime;
+    bool m_bFixedTime = false;
 };
 } // namespace fbxsdk

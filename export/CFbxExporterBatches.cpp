@@ -1,0 +1,341 @@
+// The FBX exporter's walk over the batch tree: one node per batch with its mesh, leaf-reference instances
+// and branch spine.
+
+#include "export/CFbxExporter.h"
+
+#include "export/CExportManager.h"
+#include "geometry/CTreeGeometry.h"
+#include "platform/fbx/Fbx.h"
+
+#include <cmath>
+#include <vector>
+
+using namespace fbxsdk;
+
+namespace
+{
+FbxDouble3 ToDouble3(const OrlVec3& v)
+{
+    return FbxDouble3(static_cast<double>(v.x), static_cast<double>(v.y), static_cast<double>(v.z));
+}
+
+FbxVector4 ToPoint(const OrlVec3& v)
+{
+    return FbxVector4(static_cast<double>(v.x), static_cast<double>(v.y), static_cast<double>(v.z), 1.0);
+}
+
+// The transformed normal, normalised unless it has no length.
+FbxVector4 ToNormal(const OrlMatrix3& mtxExport, const OrlVec3& vecNormal)
+{
+    OrlVec3 v = mtxExport * vecNormal;
+    const float fLength = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (fLength > 0.0f)
+        v = OrlVec3(v.x / fLength, v.y / fLength, v.z / fLength);
+    return ToPoint(v);
+}
+
+// The corners of a polygon: a triangle's three; a quad's four, less each corner after the first that
+// repeats the point of the corner before it.
+int PolygonCorners(const STreeGeometryBatch::SPolygon& sPolygon, int aiCorners[4])
+{
+    if (sPolygon.IsTriangle())
+    {
+        for (int i = 0; i < 3; ++i)
+            aiCorners[i] = i;
+        return 3;
+    }
+    int nCorners = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        if (i > 0 && sPolygon.m_auiPoints[i] == sPolygon.m_auiPoints[i - 1])
+            continue;
+        aiCorners[nCorners++] = i;
+    }
+    return nCorners;
+}
+} // namespace
+
+FbxSurfacePhong* CTreeGeometryFBXExporter::MaterialOf(std::uint32_t uiMaterial)
+{
+    // An identifier without a material is entered as none.
+    return m_mapMaterials[uiMaterial];
+}
+
+bool CTreeGeometryFBXExporter::ExportBatchRecursive(const STreeGeometryBatch* pBatch, FbxNode* pParent)
+{
+    if (IsCancelled())
+        return false;
+    if (!m_bAnimate)
+    {
+        CExportManager::Get()->SetProgress("Exporting geometry",
+                                           m_uiProgressTotal > 0 ? static_cast<float>(m_uiProgress) /
+                                                                       static_cast<float>(m_uiProgressTotal)
+                                                                 : 0.0f);
+        ++m_uiProgress;
+    }
+    const SExportOptions& sOptions = m_pGeometry->m_sOptions;
+    const OrlMatrix3& mtxExport = m_pGeometry->m_mtxAxisConversion;
+    const OrlVec3 vecOrigin = sOptions.IncludeBones ? OrlVec3(0.0f, 0.0f, 0.0f) : pBatch->m_vecPivot;
+    FbxNode* pAttach = pParent ? pParent : m_pScene->GetRootNode();
+
+    FbxNode* pNode = FbxNode::Create(m_pScene, pBatch->m_strName.c_str());
+    if (!sOptions.IncludeBones)
+        pNode->LclTranslation.Set(ToDouble3(mtxExport * pBatch->m_vecPivotRelative));
+    pAttach->AddChild(pNode);
+
+    if (sOptions.Include3dGeometry)
+        ExportMesh(*pBatch, pNode, vecOrigin);
+    if (sOptions.IncludeLeafReferences)
+        ExportLeafReferences(*pBatch, pNode, vecOrigin);
+    if (sOptions.IncludeBranchSpines && !pBatch->m_vecSpine.empty())
+        ExportSpine(*pBatch, pAttach, vecOrigin);
+
+    for (const STreeGeometryBatch* pChild : pBatch->m_vecChildren)
+    {
+        if (!ExportBatchRecursive(pChild, pNode))
+            return false;
+    }
+    return true;
+}
+
+void CTreeGeometryFBXExporter::ExportMesh(const STreeGeometryBatch& sBatch, FbxNode* pNode,
+                                          const OrlVec3& vecOrigin)
+{
+    const SExportOptions& sOptions = m_pGeometry->m_sOptions;
+    const OrlMatrix3& mtxExport = m_pGeometry->m_mtxAxisConversion;
+    FbxMesh* pMesh = FbxMesh::Create(m_pScene, sBatch.m_strName.c_str());
+    while (pMesh->GetLayerCount() < 2)
+        pMesh->CreateLayer();
+
+    FbxLayerElementMaterial* pMaterials = FbxLayerElementMaterial::Create(pMesh, "material");
+    pMaterials->SetMappingMode(FbxLayerElement::eByPolygon);
+    pMaterials->SetReferenceMode(FbxLayerElement::eIndexToDirect);
+    FbxLayerElementNormal* pNormals = FbxLayerElementNormal::Create(pMesh, "normal");
+    FbxLayerElementUV* pUVs = FbxLayerElementUV::Create(pMesh, "uv0");
+    FbxLayerElementVertexColor* pColors = FbxLayerElementVertexColor::Create(pMesh, "color");
+    FbxLayerElementUV* pBlendAo = FbxLayerElementUV::Create(pMesh, "blend_ao");
+    for (FbxLayerElement* pElement :
+         std::initializer_list<FbxLayerElement*>{pNormals, pUVs, pColors, pBlendAo})
+    {
+        pElement->SetMappingMode(FbxLayerElement::eByPolygonVertex);
+        pElement->SetReferenceMode(FbxLayerElement::eIndexToDirect);
+    }
+
+    // Control points, each at the position of the vertex it was welded from, and the per-vertex values:
+    // every index is written by one thread only.
+    const int nPoints = static_cast<int>(sBatch.m_vecPoints.size());
+    const int nVertices = static_cast<int>(sBatch.m_vecVertices.size());
+    pMesh->InitControlPoints(nPoints);
+    FbxVector4* pPoints = pMesh->GetControlPoints();
+    std::vector<OrlVec3> vPositions(static_cast<std::size_t>(nPoints), OrlVec3(0.0f, 0.0f, 0.0f));
+    pNormals->GetDirectArray().SetCount(nVertices);
+    pUVs->GetDirectArray().SetCount(nVertices);
+    pColors->GetDirectArray().SetCount(nVertices);
+    pBlendAo->GetDirectArray().SetCount(nVertices);
+#pragma omp parallel
+    {
+#pragma omp for schedule(static)
+        for (int i = 0; i < nPoints; ++i)
+        {
+            const std::uint32_t uiVertex = sBatch.m_vecPoints[static_cast<std::size_t>(i)];
+            if (uiVertex >= sBatch.m_vecVertices.size())
+                continue;
+            const OrlVec3 vecPosition = mtxExport * (sBatch.m_vecVertices[uiVertex].Position() - vecOrigin);
+            vPositions[static_cast<std::size_t>(i)] = vecPosition;
+            pPoints[i] = ToPoint(vecPosition);
+        }
+#pragma omp for schedule(static)
+        for (int v = 0; v < nVertices; ++v)
+        {
+            const SExportVertex& sVertex = sBatch.m_vecVertices[static_cast<std::size_t>(v)];
+            pNormals->GetDirectArray().SetAt(v, ToNormal(mtxExport, sVertex.m_vecNormal));
+            pUVs->GetDirectArray().SetAt(v, FbxVector2(sVertex.m_vecTexCoord.x, sVertex.m_vecTexCoord.y));
+            pColors->GetDirectArray().SetAt(v,
+                                            FbxColor(sVertex.m_vecVertexColor.x, sVertex.m_vecVertexColor.y,
+                                                     sVertex.m_vecVertexColor.z, 1.0));
+            pBlendAo->GetDirectArray().SetAt(v,
+                                             FbxVector2(sVertex.m_fVertexAlpha, sVertex.m_fAmbientOcclusion));
+        }
+    }
+    // Skin weights fill shared maps: on this thread, in point order.
+    ClusterMap mapClusters;
+    if (sOptions.IncludeBones)
+    {
+        for (int i = 0; i < nPoints; ++i)
+        {
+            const std::uint32_t uiVertex = sBatch.m_vecPoints[static_cast<std::size_t>(i)];
+            if (uiVertex < sBatch.m_vecVertices.size())
+                AssociateVertexToSkin(vPositions[static_cast<std::size_t>(i)],
+                                      sBatch.m_vecVertices[uiVertex].m_nBoneId, static_cast<std::uint32_t>(i),
+                                      mapClusters);
+        }
+    }
+
+    FbxLayer* pLayer0 = pMesh->GetLayer(0);
+    pLayer0->SetMaterials(pMaterials);
+    pLayer0->SetNormals(pNormals);
+    pLayer0->SetUVs(pUVs);
+    pLayer0->SetVertexColors(pColors);
+    pMesh->GetLayer(1)->SetUVs(pBlendAo);
+    pNode->SetNodeAttribute(pMesh);
+    pNode->SetShadingMode(FbxNode::eFullShading);
+
+    const std::uint32_t uiVertexCount = static_cast<std::uint32_t>(sBatch.m_vecVertices.size());
+    for (const auto& [uiMaterial, vPolygons] : sBatch.m_mapPolygons)
+    {
+        const int nMaterial = pNode->AddMaterial(MaterialOf(uiMaterial));
+        for (const STreeGeometryBatch::SPolygon& sPolygon : vPolygons)
+        {
+            int aiCorners[4];
+            const int nCorners = PolygonCorners(sPolygon, aiCorners);
+            pMesh->BeginPolygon(nMaterial);
+            for (int c = 0; c < nCorners; ++c)
+            {
+                const std::uint32_t uiPoint = sPolygon.m_auiPoints[aiCorners[c]];
+                const std::uint32_t uiVertex = sPolygon.m_auiVertices[aiCorners[c]];
+                const int nVertex = uiVertex < uiVertexCount ? static_cast<int>(uiVertex) : 0;
+                pMesh->AddPolygon(static_cast<int>(uiPoint), nVertex);
+                pNormals->GetIndexArray().Add(nVertex);
+                pColors->GetIndexArray().Add(nVertex);
+                pBlendAo->GetIndexArray().Add(nVertex);
+            }
+            pMesh->EndPolygon();
+        }
+    }
+
+    if (sOptions.IncludeBones && !mapClusters.empty())
+    {
+        FbxSkin* pSkin = FbxSkin::Create(m_pScene, "");
+        const FbxAMatrix cMeshMatrix = pNode->EvaluateGlobalTransform();
+        for (const auto& [pLink, pCluster] : mapClusters)
+        {
+            pCluster->SetTransformMatrix(cMeshMatrix);
+            pCluster->SetTransformLinkMatrix(pLink->EvaluateGlobalTransform());
+            pSkin->AddCluster(pCluster);
+        }
+        pMesh->AddDeformer(pSkin);
+    }
+}
+
+void CTreeGeometryFBXExporter::ExportLeafReferences(const STreeGeometryBatch& sBatch, FbxNode* pNode,
+                                                    const OrlVec3& vecOrigin)
+{
+    const OrlMatrix3& mtxExport = m_pGeometry->m_mtxAxisConversion;
+    for (const auto& [uiMaterial, vReferences] : sBatch.m_mapLeafReferences)
+    {
+        const auto itMaterial = m_pGeometry->m_mapMaterials.find(static_cast<int>(uiMaterial));
+        const std::string strName =
+            itMaterial != m_pGeometry->m_mapMaterials.end() ? itMaterial->second.m_strName : std::string();
+        FbxNode* pGroup = FbxNode::Create(m_pScene, strName.c_str());
+        pNode->AddChild(pGroup);
+
+        // One placeholder triangle that every instance of the material shows.
+        FbxMesh* pPlaceholder = FbxMesh::Create(m_pScene, strName.c_str());
+        pPlaceholder->InitControlPoints(3);
+        pPlaceholder->SetControlPointAt(FbxVector4(0.0, 0.0, 0.0), 0);
+        pPlaceholder->SetControlPointAt(FbxVector4(0.5, 1.0, 0.0), 1);
+        pPlaceholder->SetControlPointAt(FbxVector4(-0.5, 1.0, 0.0), 2);
+        if (pPlaceholder->GetLayerCount() == 0)
+            pPlaceholder->CreateLayer();
+        FbxLayerElementMaterial* pMaterials = FbxLayerElementMaterial::Create(pPlaceholder, "MaterialLayer");
+        pMaterials->SetMappingMode(FbxLayerElement::eByPolygon);
+        pMaterials->SetReferenceMode(FbxLayerElement::eIndexToDirect);
+        pPlaceholder->GetLayer(0)->SetMaterials(pMaterials);
+        pPlaceholder->BeginPolygon(0);
+        for (int i = 0; i < 3; ++i)
+            pPlaceholder->AddPolygon(i);
+        pPlaceholder->EndPolygon();
+
+        for (const STreeGeometryChunk* pReference : vReferences)
+        {
+            FbxNode* pInstance = FbxNode::Create(m_pScene, (strName + " Instance").c_str());
+            pInstance->SetNodeAttribute(pPlaceholder);
+            pInstance->SetShadingMode(FbxNode::eFullShading);
+            pInstance->AddMaterial(MaterialOf(static_cast<std::uint32_t>(pReference->m_nMaterial)));
+            pGroup->AddChild(pInstance);
+            pInstance->LclTranslation.Set(ToDouble3(mtxExport * (pReference->m_vecLeafPosition - vecOrigin)));
+
+            // The reference's rotation (rows are the images of the axes) followed by the export transform.
+            const double dAngle = static_cast<double>(pReference->m_vecLeafRotation.w) * 0.017453292;
+            const double x = pReference->m_vecLeafRotation.x;
+            const double y = pReference->m_vecLeafRotation.y;
+            const double z = pReference->m_vecLeafRotation.z;
+            const double s = std::sin(dAngle);
+            const double c = std::cos(dAngle);
+            const double t = 1.0 - c;
+            const double adRows[3][3] = {{t * x * x + c, t * x * y + s * z, t * x * z - s * y},
+                                         {t * x * y - s * z, t * y * y + c, t * y * z + s * x},
+                                         {t * x * z + s * y, t * y * z - s * x, t * z * z + c}};
+            FbxMatrix cMatrix;
+            for (int r = 0; r < 3; ++r)
+            {
+                const OrlVec3 vecRow =
+                    mtxExport * OrlVec3(static_cast<float>(adRows[r][0]), static_cast<float>(adRows[r][1]),
+                                        static_cast<float>(adRows[r][2]));
+                cMatrix.SetRow(r, FbxVector4(vecRow.x, vecRow.y, vecRow.z, 0.0));
+            }
+            FbxVector4 vT, vR, vShearing, vS;
+            double dSign = 1.0;
+            cMatrix.GetElements(vT, vR, vShearing, vS, dSign);
+            pInstance->LclRotation.Set(FbxDouble3(vR[0], vR[1], vR[2]));
+            const double dScale = static_cast<double>(pReference->m_fLeafScale);
+            pInstance->LclScaling.Set(FbxDouble3(dScale, dScale, dScale));
+        }
+    }
+}
+
+void CTreeGeometryFBXExporter::ExportSpine(const STreeGeometryBatch& sBatch, FbxNode* pParent,
+                                           const OrlVec3& vecOrigin)
+{
+    const OrlMatrix3& mtxExport = m_pGeometry->m_mtxAxisConversion;
+    const std::string strName = sBatch.m_strName + "_Spine";
+    // A cubic curve needs four control points: a single sample is drawn as a curve from it to itself.
+    std::vector<OrlVec3> vSamples;
+    for (const SExportSpineVertex& sSample : sBatch.m_vecSpine)
+        vSamples.push_back(
+            mtxExport *
+            (OrlVec3(sSample.m_afValues[0], sSample.m_afValues[1], sSample.m_afValues[2]) - vecOrigin));
+    if (vSamples.size() == 1)
+        vSamples.push_back(vSamples.front());
+    const int nSamples = static_cast<int>(vSamples.size());
+    const int nPoints = 3 * (nSamples - 1) + 1;
+
+    FbxNurbsCurve* pCurve = FbxNurbsCurve::Create(m_pScene, strName.c_str());
+    pCurve->SetOrder(4);
+    pCurve->SetDimension(FbxNurbsCurve::e3D);
+    pCurve->InitControlPoints(nPoints, FbxNurbsCurve::eOpen);
+    FbxVector4* pPoints = pCurve->GetControlPoints();
+    for (int k = 0; k < nSamples; ++k)
+        pPoints[3 * k] = ToPoint(vSamples[static_cast<std::size_t>(k)]);
+    for (int j = 0; j + 1 < nSamples; ++j)
+    {
+        const FbxVector4 a = pPoints[3 * j];
+        const FbxVector4 b = pPoints[3 * j + 3];
+        for (int i = 0; i < 3; ++i)
+        {
+            pPoints[3 * j + 1][i] = (3.0 * a[i] + b[i]) * 0.25;
+            pPoints[3 * j + 2][i] = (a[i] + 3.0 * b[i]) * 0.25;
+        }
+    }
+    // Four zeros, then 1, 2, ... with the last value repeated four times.
+    double* pKnots = pCurve->GetKnotVector();
+    const int nKnots = pCurve->GetKnotCount();
+    double dValue = 1.0;
+    for (int i = 0; i < nKnots; ++i)
+    {
+        if (i < 4)
+        {
+            pKnots[i] = 0.0;
+            continue;
+        }
+        pKnots[i] = dValue;
+        if (i < nKnots - 4)
+            dValue += 1.0;
+    }
+
+    FbxNode* pNode = FbxNode::Create(m_pScene, strName.c_str());
+    pNode->SetNodeAttribute(pCurve);
+    if (!m_pGeometry->m_sOptions.IncludeBones)
+        pNode->LclTranslation.Set(ToDouble3(mtxExport * sBatch.m_vecPivotRelative));
+    pParent->AddChild(pNode);
+}

@@ -1,0 +1,131 @@
+// Conversion of a whole scene from one axis system into another.
+
+#include "platform/fbx/FbxDeformer.h"
+#include "platform/fbx/FbxGeometry.h"
+#include "platform/fbx/FbxGlobalSettings.h"
+#include "platform/fbx/FbxLayer.h"
+#include "platform/fbx/FbxNode.h"
+#include "platform/fbx/FbxPose.h"
+#include "platform/fbx/FbxScene.h"
+
+#include <cmath>
+
+namespace fbxsdk
+{
+const FbxAxisSystem FbxAxisSystem::MayaZUp(eZAxis, -eParityOdd, eRightHanded);
+const FbxAxisSystem FbxAxisSystem::MayaYUp(eYAxis, eParityOdd, eRightHanded);
+const FbxAxisSystem FbxAxisSystem::Max(eZAxis, -eParityOdd, eRightHanded);
+const FbxAxisSystem FbxAxisSystem::Motionbuilder(eYAxis, eParityOdd, eRightHanded);
+const FbxAxisSystem FbxAxisSystem::OpenGL(eYAxis, eParityOdd, eRightHanded);
+const FbxAxisSystem FbxAxisSystem::DirectX(eYAxis, eParityOdd, eLeftHanded);
+const FbxAxisSystem FbxAxisSystem::Lightwave(eYAxis, eParityOdd, eLeftHanded);
+
+namespace
+{
+// The change of basis as a matrix whose column form maps a point of the source system to the same
+// point in the target system: each source axis (up, front, third) goes to the target's.
+FbxAMatrix BasisChange(const FbxAxisSystem& cFrom, const FbxAxisSystem& cTo)
+{
+    const FbxAxisSystem::SFileAxes s = cFrom.GetFileAxes();
+    const FbxAxisSystem::SFileAxes t = cTo.GetFileAxes();
+    const int aiFrom[3] = {s.m_iUp, s.m_iFront, s.m_iCoord};
+    const int aiFromSign[3] = {s.m_iUpSign, s.m_iFrontSign, s.m_iCoordSign};
+    const int aiTo[3] = {t.m_iUp, t.m_iFront, t.m_iCoord};
+    const int aiToSign[3] = {t.m_iUpSign, t.m_iFrontSign, t.m_iCoordSign};
+    FbxAMatrix cMatrix;
+    for (int r = 0; r < 3; ++r)
+    {
+        for (int c = 0; c < 3; ++c)
+            cMatrix.Set(r, c, 0.0);
+    }
+    // Rows of the stored matrix are the images of the source axes (its column form is the transpose).
+    for (int k = 0; k < 3; ++k)
+        cMatrix.Set(aiFrom[k], aiTo[k], static_cast<double>(aiFromSign[k] * aiToSign[k]));
+    return cMatrix;
+}
+
+FbxVector4 ConvertPoint(const FbxAMatrix& cBasis, const FbxVector4& v)
+{
+    FbxVector4 r = cBasis.MultR(v);
+    r[3] = v[3];
+    return r;
+}
+
+void ConvertDirections(const FbxAMatrix& cBasis, FbxLayerElementArrayTemplate<FbxVector4>& rArray)
+{
+    for (int i = 0; i < rArray.GetCount(); ++i)
+        rArray.SetAt(i, ConvertPoint(cBasis, rArray.GetAt(i)));
+}
+
+void ConvertNode(const FbxAMatrix& cBasis, const FbxAMatrix& cInverse, FbxNode& rNode)
+{
+    const FbxDouble3 t = rNode.LclTranslation.Get();
+    const FbxVector4 vT = ConvertPoint(cBasis, FbxVector4(t[0], t[1], t[2], 1.0));
+    rNode.LclTranslation.Set(FbxDouble3(vT[0], vT[1], vT[2]));
+
+    const FbxDouble3 r = rNode.LclRotation.Get();
+    FbxAMatrix cRotation;
+    cRotation.SetR(FbxVector4(r[0], r[1], r[2], 0.0));
+    const FbxVector4 vR = (cBasis * cRotation * cInverse).GetR();
+    rNode.LclRotation.Set(FbxDouble3(vR[0], vR[1], vR[2]));
+
+    // Scaling factors follow their axes to the new places.
+    const FbxDouble3 sc = rNode.LclScaling.Get();
+    const FbxVector4 vS = ConvertPoint(cBasis, FbxVector4(sc[0], sc[1], sc[2], 0.0));
+    rNode.LclScaling.Set(FbxDouble3(std::fabs(vS[0]), std::fabs(vS[1]), std::fabs(vS[2])));
+
+    const FbxVector4 vG = ConvertPoint(cBasis, rNode.GetGeometricTranslation(FbxNode::eSourcePivot));
+    rNode.SetGeometricTranslation(FbxNode::eSourcePivot, vG);
+}
+} // namespace
+
+void FbxAxisSystem::DeepConvertScene(FbxScene* pScene) const
+{
+    if (!pScene)
+        return;
+    const FbxAxisSystem cFrom = pScene->GetGlobalSettings().GetAxisSystem();
+    if (cFrom == *this)
+        return;
+    const FbxAMatrix cBasis = BasisChange(cFrom, *this);
+    const FbxAMatrix cInverse = cBasis.Transpose();
+
+    for (int i = 0; i < pScene->GetSrcObjectCount<FbxNode>(); ++i)
+    {
+        FbxNode* pNode = pScene->GetSrcObject<FbxNode>(i);
+        if (pNode != pScene->GetRootNode())
+            ConvertNode(cBasis, cInverse, *pNode);
+    }
+    for (int i = 0; i < pScene->GetSrcObjectCount<FbxGeometryBase>(); ++i)
+    {
+        FbxGeometryBase* pGeometry = pScene->GetSrcObject<FbxGeometryBase>(i);
+        FbxVector4* pPoints = pGeometry->GetControlPoints();
+        for (int p = 0; p < pGeometry->GetControlPointsCount(); ++p)
+            pPoints[p] = ConvertPoint(cBasis, pPoints[p]);
+        for (int e = 0; e < pGeometry->GetElementNormalCount(); ++e)
+            ConvertDirections(cBasis, pGeometry->GetElementNormal(e)->GetDirectArray());
+        for (int e = 0; e < pGeometry->GetElementBinormalCount(); ++e)
+            ConvertDirections(cBasis, pGeometry->GetElementBinormal(e)->GetDirectArray());
+        for (int e = 0; e < pGeometry->GetElementTangentCount(); ++e)
+            ConvertDirections(cBasis, pGeometry->GetElementTangent(e)->GetDirectArray());
+    }
+    for (int i = 0; i < pScene->GetSrcObjectCount<FbxCluster>(); ++i)
+    {
+        FbxCluster* pCluster = pScene->GetSrcObject<FbxCluster>(i);
+        FbxAMatrix cMatrix;
+        pCluster->SetTransformMatrix(cBasis * pCluster->GetTransformMatrix(cMatrix) * cInverse);
+        pCluster->SetTransformLinkMatrix(cBasis * pCluster->GetTransformLinkMatrix(cMatrix) * cInverse);
+        if (pCluster->IsTransformAssociateModelMatrixSet())
+        {
+            pCluster->SetTransformAssociateModelMatrix(
+                cBasis * pCluster->GetTransformAssociateModelMatrix(cMatrix) * cInverse);
+        }
+    }
+    for (int i = 0; i < pScene->GetPoseCount(); ++i)
+    {
+        FbxPose* pPose = pScene->GetPose(i);
+        for (int e = 0; e < pPose->GetCount(); ++e)
+            pPose->SetMatrix(e, FbxMatrix(cBasis * pPose->GetMatrix(e) * cInverse));
+    }
+    pScene->GetGlobalSettings().SetAxisSystem(*this);
+}
+} // namespace fbxsdk
