@@ -240,7 +240,6 @@ public:
     virtual void PropertyBarExpandGroup(const std::string& /*group*/) {}
     virtual void PropertyBarCollapseGroup(const std::string& /*group*/) {}
     virtual void ShowActiveWindowProperties() {}
-    virtual void SetPropertyBarFilter(const std::string& /*filter*/) {}
     virtual void SetPropertyBarHighlight(const std::string& /*property*/) {}
     virtual void OpenDisplaySystem(OrlDisplaySystem* /*system*/) {}
     virtual void OpenDrawOrderDialog(OrlDisplayObject* /*object*/) {}
