@@ -27,9 +27,20 @@ void Prepare(CTreeDocument& cDocument)
     cDocument.GetModel().AddNodeTemplate(std::make_unique<dvtest::CTestNode>());
 }
 
+// Without application services objects get no identifiers of their own: the benchmark numbers them.
+ORL_GUID NumberedGuid(unsigned int uiNumber)
+{
+    ORL_GUID cGuid{};
+    cGuid.m_uData1 = uiNumber;
+    cGuid.m_uData2 = 0xD0C5u;
+    return cGuid;
+}
+
 CNode* MakeNode(CGenerator* pGenerator, CNode* pParent)
 {
+    static unsigned int s_uiNodes = 0;
     auto* pNode = new dvtest::CTestNode();
+    pNode->SetGuid(NumberedGuid(++s_uiNodes));
     pParent->AddChild(pNode, true);
     pNode->SetGenerator(pGenerator);
     pGenerator->AddNode(pNode);
@@ -46,6 +57,10 @@ public:
         CNode* pTemplate = cModel.GetNodeTemplate("Test");
         CGenerator* pBranches = CObjectManager::NewGenerator(&cModel, pTemplate);
         CGenerator* pLeaves = CObjectManager::NewGenerator(&cModel, pTemplate);
+        cModel.GetStartNode()->SetGuid(NumberedGuid(0));
+        cModel.GetStartGenerator()->SetGuid(NumberedGuid(1u << 30));
+        pBranches->SetGuid(NumberedGuid((1u << 30) + 1));
+        pLeaves->SetGuid(NumberedGuid((1u << 30) + 2));
         CObjectManager::NewLink(&cModel, cModel.GetStartGenerator(), pBranches);
         CObjectManager::NewLink(&cModel, pBranches, pLeaves);
         for (unsigned int b = 0; b < c_uiBranches; ++b)

@@ -32,10 +32,10 @@ bool IsAutoSaving()
 }
 
 // The object lists of a document in reading order, with the element of one object of each.
-const char* const c_aPasses[] = {"Forces", "Generators", "Links", "Nodes", "CollisionObjects", "SceneCameras",
-                                 "Projectors"};
-const char* const c_aPassObject[] = {"Force", "Generator", "Link", "Node", "CollisionObject", "SceneCamera",
-                                     "Projector"};
+const char* const c_aPasses[] = {"Forces",           "Generators",   "Links",     "Nodes",
+                                 "CollisionObjects", "SceneCameras", "Projectors"};
+const char* const c_aPassObject[] = {"Force",           "Generator",   "Link",     "Node",
+                                     "CollisionObject", "SceneCamera", "Projector"};
 
 // Whether the root's "Nodes" list holds a tree node; the cursor is back on the root afterwards.
 bool HasTreeNode(OrlXMLInterface* pXml)
@@ -46,8 +46,8 @@ bool HasTreeNode(OrlXMLInterface* pXml)
     {
         for (bool bMore = pXml->MoveToFirstChildNode(); bMore && !bFound; bMore = pXml->MoveToNextSibling())
         {
-            bFound = pXml->GetNodeName() == "Node" &&
-                     pXml->ReadStringAttribute("Type", std::string()) == "Tree";
+            bFound =
+                pXml->GetNodeName() == "Node" && pXml->ReadStringAttribute("Type", std::string()) == "Tree";
         }
     }
     pXml->MoveToRootNode();
@@ -215,17 +215,20 @@ bool CTreeDocument::GetFileStats(const std::string& strPath, int& nTotal, OrlBox
     cBounds = OrlBox3();
     if (cXml.MoveToChildNode("Bounds"))
     {
-        cBounds.m_vecMin = OrlVec3(cXml.ReadFloatAttribute("MinX", 0.0f), cXml.ReadFloatAttribute("MinY", 0.0f),
-                                   cXml.ReadFloatAttribute("MinZ", 0.0f));
-        cBounds.m_vecMax = OrlVec3(cXml.ReadFloatAttribute("MaxX", 0.0f), cXml.ReadFloatAttribute("MaxY", 0.0f),
-                                   cXml.ReadFloatAttribute("MaxZ", 0.0f));
+        cBounds.m_vecMin =
+            OrlVec3(cXml.ReadFloatAttribute("MinX", 0.0f), cXml.ReadFloatAttribute("MinY", 0.0f),
+                    cXml.ReadFloatAttribute("MinZ", 0.0f));
+        cBounds.m_vecMax =
+            OrlVec3(cXml.ReadFloatAttribute("MaxX", 0.0f), cXml.ReadFloatAttribute("MaxY", 0.0f),
+                    cXml.ReadFloatAttribute("MaxZ", 0.0f));
     }
     return true;
 }
 
 // --- Loading ---------------------------------------------------------------------------------------------
 
-bool CTreeDocument::LoadFile(const std::string& strPath, bool /*bAsNew*/, bool* /*pOutFlag*/, bool bComputeOff)
+bool CTreeDocument::LoadFile(const std::string& strPath, bool /*bAsNew*/, bool* /*pOutFlag*/,
+                             bool bComputeOff)
 {
     const std::size_t uiDot = strPath.find_last_of('.');
     if (uiDot != std::string::npos && strPath.compare(uiDot + 1, std::string::npos, "dvr") == 0)
@@ -295,8 +298,8 @@ bool CTreeDocument::LoadFile(const std::string& strPath, bool /*bAsNew*/, bool* 
     }
 
     // Only a model document with a tree node replaces the model.
-    const bool bValid = pXml->GetRootNodeName() == "Dravolith" && pXml->MoveToChildNode("Window") &&
-                        HasTreeNode(pXml.get());
+    const bool bValid =
+        pXml->GetRootNodeName() == "Dravolith" && pXml->MoveToChildNode("Window") && HasTreeNode(pXml.get());
     if (!bValid)
     {
         OrlPrint("<alert>File [" + strPath + "] is not a valid Dravolith file.\n");
@@ -322,10 +325,12 @@ bool CTreeDocument::LoadFile(const std::string& strPath, bool /*bAsNew*/, bool* 
         {
             OrlBox3& cBox = m_cModel.m_sStats.m_cExtents;
             cBox = OrlBox3();
-            cBox.m_vecMin = OrlVec3(pXml->ReadFloatAttribute("MinX", 0.0f), pXml->ReadFloatAttribute("MinY", 0.0f),
-                                    pXml->ReadFloatAttribute("MinZ", 0.0f));
-            cBox.m_vecMax = OrlVec3(pXml->ReadFloatAttribute("MaxX", 0.0f), pXml->ReadFloatAttribute("MaxY", 0.0f),
-                                    pXml->ReadFloatAttribute("MaxZ", 0.0f));
+            cBox.m_vecMin =
+                OrlVec3(pXml->ReadFloatAttribute("MinX", 0.0f), pXml->ReadFloatAttribute("MinY", 0.0f),
+                        pXml->ReadFloatAttribute("MinZ", 0.0f));
+            cBox.m_vecMax =
+                OrlVec3(pXml->ReadFloatAttribute("MaxX", 0.0f), pXml->ReadFloatAttribute("MaxY", 0.0f),
+                        pXml->ReadFloatAttribute("MaxZ", 0.0f));
         }
         pXml->MoveToRootNode();
     }

@@ -131,12 +131,20 @@ OrlPropertyContainer* CTreeDocument::LoadNode(OrlMasterXMLInterface* pXml, bool 
             return nullptr;
         }
         pNode = pCreated = pNew.release();
+        // A second node under an identifier read before gets a fresh one; its children, which name the
+        // identifier, go to the first.
+        const bool bDuplicate = bGuidRead && g_pGuidNodeMap != nullptr && g_pGuidNodeMap->count(cStored) != 0;
         if (!bGuidRead)
         {
             ++m_mapLoadLosses["identifiers that are not 16 bytes of Base64 (fresh ones given)"];
         }
-        pNode->SetGuid(bGuidRead && bKeepIdentifiers && pRemap == nullptr ? cStored : FreshGuid());
-        if (g_pGuidNodeMap != nullptr && bGuidRead)
+        else if (bDuplicate)
+        {
+            ++m_mapLoadLosses["identifiers of a node read before (fresh ones given)"];
+        }
+        const bool bKeep = bGuidRead && !bDuplicate && bKeepIdentifiers && pRemap == nullptr;
+        pNode->SetGuid(bKeep ? cStored : FreshGuid());
+        if (g_pGuidNodeMap != nullptr && bGuidRead && !bDuplicate)
         {
             (*g_pGuidNodeMap)[cStored] = pNode;
         }

@@ -1,7 +1,7 @@
 #include "model/document/DocumentVersion.h"
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <vector>
 

@@ -93,7 +93,10 @@ class CThumbnailNotices : public CModelViewNotices
 {
 public:
     std::string RenderThumbnail() override { return m_strThumbnail; }
-    void WarnAboutSceneUnit(float fDocument, float /*fCurrent*/) override { m_vWarnings.push_back(fDocument); }
+    void WarnAboutSceneUnit(float fDocument, float /*fCurrent*/) override
+    {
+        m_vWarnings.push_back(fDocument);
+    }
     std::string m_strThumbnail;
     std::vector<float> m_vWarnings;
 };
@@ -152,7 +155,10 @@ protected:
         return pNode;
     }
 
-    std::string Path(const std::string& strName) const { return m_cDir.filePath(QString::fromStdString(strName)).toStdString(); }
+    std::string Path(const std::string& strName) const
+    {
+        return m_cDir.filePath(QString::fromStdString(strName)).toStdString();
+    }
 
     // Every node below the start node, breadth-first, as "name generator-name parent-identifier".
     static std::vector<std::string> NodeSummary(CTreeModel& cModel)
@@ -284,8 +290,8 @@ TEST_F(DocumentFilesTest, OnlyALowerCaseRealTimeExtensionIsRefusedUnread)
 TEST_F(DocumentFilesTest, RefusedFilesLeaveTheModelAsItWas)
 {
     Build();
-    const std::string strWrongRoot = EditedCopy("root.dvm", [](pugi::xml_document& cDoc)
-                                                { cDoc.child("Dravolith").set_name("Forest"); });
+    const std::string strWrongRoot =
+        EditedCopy("root.dvm", [](pugi::xml_document& cDoc) { cDoc.child("Dravolith").set_name("Forest"); });
     const std::string strNoTree =
         EditedCopy("notree.dvm",
                    [](pugi::xml_document& cDoc)
@@ -340,9 +346,10 @@ TEST_F(DocumentFilesTest, ListsAreReadInTheirFixedOrderWhateverTheFileSays)
     Prepare(cLoaded);
     SysApp().Clear();
     ASSERT_TRUE(cLoaded.LoadFile(strPath));
-    EXPECT_EQ(std::vector<std::string>{"<warning>Tree Document : 1 elements of another kind in an object list "
-                                       "left out of the document.\n"},
-              SysApp().Messages());
+    EXPECT_EQ(
+        std::vector<std::string>{"<warning>Tree Document : 1 elements of another kind in an object list "
+                                 "left out of the document.\n"},
+        SysApp().Messages());
     EXPECT_EQ(2u, cLoaded.GetModel().GetLinks().size());
     EXPECT_EQ(NodeSummary(m_cDocument.GetModel()), NodeSummary(cLoaded.GetModel()));
 }
@@ -353,42 +360,44 @@ TEST_F(DocumentFilesTest, DamagedGraphsAreMendedWithOneWarningPerKindOfLoss)
     const std::string strTree = GuidText(m_cDocument.GetModel().GetStartGenerator()->GetGuid());
     const std::string strBranches = GuidText(m_pBranches->GetGuid());
     const std::string strLeaves = GuidText(m_pLeaves->GetGuid());
-    const std::string strPath = EditedCopy(
-        "damaged.dvm",
-        [&](pugi::xml_document& cDoc)
-        {
-            pugi::xml_node cRoot = cDoc.child("Dravolith");
-            pugi::xml_node cLinks = cRoot.child("Links");
-            const auto AddLink = [&](const std::string& strSource, const std::string& strTarget)
-            {
-                pugi::xml_node cLink = cLinks.append_copy(cLinks.first_child());
-                cLink.child("SourceGUID").text().set(strSource.c_str());
-                cLink.child("TargetGUID").text().set(strTarget.c_str());
-                cLink.child("GUID").text().set("AAAAAAAAAAAAAAAAAAAAAA==");
-            };
-            AddLink(strLeaves, strBranches);                 // a cycle
-            AddLink(strBranches, strTree);                   // the tree generator as a child
-            AddLink(strTree, strLeaves);                     // a second parent
-            AddLink(strTree, "bm90IGEgZ2VuZXJhdG9yIQ=="); // a missing end
-            // A second tree generator, and a second tree node.
-            pugi::xml_node cGenerators = cRoot.child("Generators");
-            cGenerators.append_copy(cGenerators.first_child())
-                .child("GUID")
-                .text()
-                .set("ZZZZZZZZZZZZZZZZZZZZZQ==");
-            pugi::xml_node cNodes = cRoot.child("Nodes");
-            const pugi::xml_node cLeaf = cNodes.last_child();
-            cNodes.append_copy(cNodes.first_child());
-            // A node whose parent is not in the document, and one whose identifier is no identifier.
-            pugi::xml_node cOrphan = cNodes.append_copy(cLeaf);
-            cOrphan.child("ParentGUID").text().set("bm90IGEgbm9kZSBhdCBhbGwh");
-            cOrphan.child("GUID").text().set("b3JwaGFuIG5vZGUgaGVyZSE=");
-            pugi::xml_node cOdd = cNodes.append_copy(cLeaf);
-            cOdd.child("GUID").text().set("not base64");
-            cOdd.child("Name").text().set("Odd");
-            // An element of another kind in a list, and an object of no known kind.
-            cNodes.append_child("Gadget");
-        });
+    const std::string strPath =
+        EditedCopy("damaged.dvm",
+                   [&](pugi::xml_document& cDoc)
+                   {
+                       pugi::xml_node cRoot = cDoc.child("Dravolith");
+                       pugi::xml_node cLinks = cRoot.child("Links");
+                       const auto AddLink = [&](const std::string& strSource, const std::string& strTarget)
+                       {
+                           pugi::xml_node cLink = cLinks.append_copy(cLinks.first_child());
+                           cLink.child("SourceGUID").text().set(strSource.c_str());
+                           cLink.child("TargetGUID").text().set(strTarget.c_str());
+                           cLink.child("GUID").text().set("AAAAAAAAAAAAAAAAAAAAAA==");
+                       };
+                       AddLink(strLeaves, strBranches);              // a cycle
+                       AddLink(strBranches, strTree);                // the tree generator as a child
+                       AddLink(strTree, strLeaves);                  // a second parent
+                       AddLink(strTree, "bm90IGEgZ2VuZXJhdG9yIQ=="); // a missing end
+                       // A second tree generator, and a second tree node.
+                       pugi::xml_node cGenerators = cRoot.child("Generators");
+                       cGenerators.append_copy(cGenerators.first_child())
+                           .child("GUID")
+                           .text()
+                           .set("ZZZZZZZZZZZZZZZZZZZZZQ==");
+                       pugi::xml_node cNodes = cRoot.child("Nodes");
+                       const pugi::xml_node cLeaf = cNodes.last_child();
+                       cNodes.append_copy(cNodes.first_child());
+                       // A node whose parent is not in the document, and one whose identifier is no identifier.
+                       pugi::xml_node cOrphan = cNodes.append_copy(cLeaf);
+                       cOrphan.child("ParentGUID").text().set("bm90IGEgbm9kZSBhdCBhbGwh");
+                       cOrphan.child("GUID").text().set("b3JwaGFuIG5vZGUgaGVyZSE=");
+                       pugi::xml_node cOdd = cNodes.append_copy(cLeaf);
+                       cOdd.child("GUID").text().set("not base64");
+                       cOdd.child("Name").text().set("Odd");
+                       // A second node under the identifier of the second branch node.
+                       cNodes.append_copy(cNodes.first_child().next_sibling().next_sibling());
+                       // An element of another kind in a list, and an object of no known kind.
+                       cNodes.append_child("Gadget");
+                   });
     CTreeDocument cLoaded;
     Prepare(cLoaded);
     SysApp().Clear();
@@ -400,31 +409,31 @@ TEST_F(DocumentFilesTest, DamagedGraphsAreMendedWithOneWarningPerKindOfLoss)
     std::vector<CGenerator*> vAncestors;
     cModel.GetAllAncestorsOf(cModel.GetGenerators()[2], vAncestors);
     EXPECT_EQ(2u, vAncestors.size());
-    for (const char* szLoss : {"1 links closing a cycle", "1 links giving the tree generator a parent",
-                               "1 links giving a generator a second parent", "1 links missing an end",
-                               "1 second tree generators", "1 second tree nodes",
-                               "1 nodes without their parent node",
-                               "1 identifiers that are not 16 bytes of Base64",
-                               "1 elements of another kind in an object list"})
+    for (const char* szLoss :
+         {"1 links closing a cycle", "1 links giving the tree generator a parent",
+          "1 links giving a generator a second parent", "1 links missing an end", "1 second tree generators",
+          "1 second tree nodes", "1 nodes without their parent node",
+          "1 identifiers that are not 16 bytes of Base64", "1 elements of another kind in an object list",
+          "1 identifiers of a node read before"})
     {
         EXPECT_EQ(1, SysApp().Count(szLoss)) << szLoss;
     }
     // The node with the unreadable identifier is there under a fresh one.
     const std::vector<std::string> vNodes = NodeSummary(cModel);
-    ASSERT_EQ(5u, vNodes.size());
+    ASSERT_EQ(6u, vNodes.size());
     std::set<std::string> setGuids;
     for (const std::string& strNode : vNodes)
     {
         setGuids.insert(strNode.substr(0, strNode.find(' ')));
     }
-    EXPECT_EQ(5u, setGuids.size());
+    EXPECT_EQ(6u, setGuids.size());
 }
 
 TEST_F(DocumentFilesTest, AStrayGeneratorOfAnEarlierDeletionIsGoneAfterLoading)
 {
     Build();
-    CGenerator* pStray = CObjectManager::NewGenerator(&m_cDocument.GetModel(),
-                                                      m_cDocument.GetModel().GetNodeTemplate("Test"));
+    CGenerator* pStray =
+        CObjectManager::NewGenerator(&m_cDocument.GetModel(), m_cDocument.GetModel().GetNodeTemplate("Test"));
     pStray->SetName("Stray");
     pStray->m_eFadePolicy = 2;
     const std::string strPath = Path("stray.dvm");
@@ -557,7 +566,8 @@ TEST_F(DocumentFilesTest, AnotherNumericLocaleWritesAndReadsTheSameDocument)
     const std::string strC = Path("first.dvm");
     ASSERT_TRUE(m_cDocument.SaveFile(strC, false, false));
     const std::string strPrevious = std::setlocale(LC_NUMERIC, nullptr);
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr && std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr)
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr &&
+        std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr)
     {
         GTEST_SKIP() << "no locale with a decimal comma on this machine";
     }
@@ -577,7 +587,8 @@ TEST_F(DocumentFilesTest, FileStatisticsComeFromTheStatisticsBlock)
     const std::string strPath = EditedCopy("stats.dvm",
                                            [](pugi::xml_document& cDoc)
                                            {
-                                               pugi::xml_node cStats = cDoc.child("Dravolith").child("Statistics");
+                                               pugi::xml_node cStats =
+                                                   cDoc.child("Dravolith").child("Statistics");
                                                cStats.child("TotalTriangles").text().set(1234);
                                                cStats.child("Bounds").attribute("MaxZ").set_value("7.5");
                                                cStats.child("Bounds").remove_attribute("MinX");
@@ -647,8 +658,8 @@ TEST_F(DocumentFilesTest, AnIncrementalSaveTakesTheNextFreeNumber)
 TEST(DocumentVersions, OnlyLaterVersionsThanThisOneAreNewer)
 {
     const std::pair<const char*, bool> asCases[] = {
-        {"9.5.1 ", false}, {"9.5.2", true}, {"9.6", true},   {"9.5", false},  {"9", false},
-        {"10", true},      {"8.9.9", false}, {"", false},     {"abc", false},  {"9.5. 7 ", true},
+        {"9.5.1 ", false}, {"9.5.2", true},  {"9.6", true},   {"9.5", false},     {"9", false},
+        {"10", true},      {"8.9.9", false}, {"", false},     {"abc", false},     {"9.5. 7 ", true},
         {"9.x.3", false},  {"10.0.0", true}, {"9.6.0", true}, {" 9 .5.1", false},
     };
     for (const auto& sCase : asCases)
@@ -660,8 +671,8 @@ TEST(DocumentVersions, OnlyLaterVersionsThanThisOneAreNewer)
 TEST(DocumentVersions, FrondCollisionIsFixedForVersionsEightZeroAndEightOne)
 {
     const std::pair<const char*, bool> asCases[] = {
-        {"8.0.3", true}, {"8.1", true},    {"8.2.0", false}, {"8", false},
-        {"7.1.0", false}, {"9.0.0", false}, {"", false},     {"8.1.9 beta", true},
+        {"8.0.3", true},  {"8.1", true},    {"8.2.0", false}, {"8", false},
+        {"7.1.0", false}, {"9.0.0", false}, {"", false},      {"8.1.9 beta", true},
     };
     for (const auto& sCase : asCases)
     {

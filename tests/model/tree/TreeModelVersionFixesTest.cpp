@@ -39,7 +39,8 @@ protected:
 
     CGenerator* Make(const std::string& strName, CGenerator* pParent, CNode* pTemplate = nullptr)
     {
-        CGenerator* pGenerator = CObjectManager::NewGenerator(&m_cModel, pTemplate != nullptr ? pTemplate : m_pTemplate);
+        CGenerator* pGenerator =
+            CObjectManager::NewGenerator(&m_cModel, pTemplate != nullptr ? pTemplate : m_pTemplate);
         pGenerator->SetName(strName);
         if (pParent != nullptr)
         {
