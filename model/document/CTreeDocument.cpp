@@ -364,7 +364,7 @@ OrlPropertyContainer* CTreeDocument::LoadGenerator(OrlMasterXMLInterface* pXml, 
         {
             return nullptr;
         }
-        LoadCommon(pXml, pTarget, true);
+        LoadCommon(pXml, pTarget, true, pRemap);
         return nullptr;
     }
     if (pTemplate == nullptr)

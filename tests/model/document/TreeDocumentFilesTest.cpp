@@ -680,3 +680,194 @@ TEST(DocumentVersions, FrondCollisionIsFixedForVersionsEightZeroAndEightOne)
     }
 }
 } // namespace
+
+namespace
+{
+// The test kind under the type name of leaves.
+class CLeafKind : public dvtest::CTestNode
+{
+public:
+    std::string GetType() const override { return "Leaf"; }
+};
+
+TEST_F(DocumentFilesTest, TheHeaderDecidesAboutTheVersionAlertAndTheWindRecovery)
+{
+    Build();
+    struct SCase
+    {
+        const char* m_szVersion;
+        const char* m_szRecoverWind;
+        bool m_bAlert;
+        int m_nMode;
+    };
+    // The wind object's old algorithm 4 gives mode 1 when the wind is recovered; 7 marks no recovery.
+    const SCase asCases[] = {
+        {"9.5.1 ", "false", false, 7},
+        {"9.6.0", "false", true, 7},
+        {"10.0.0", nullptr, true, 1},
+        {nullptr, "TRUE", false, 1},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        const std::string strPath =
+            EditedCopy("header.dvm",
+                       [&](pugi::xml_document& cDoc)
+                       {
+                           pugi::xml_node cRoot = cDoc.child("Dravolith");
+                           if (sCase.m_szVersion != nullptr)
+                               cRoot.attribute("VersionString").set_value(sCase.m_szVersion);
+                           else
+                               cRoot.remove_attribute("VersionString");
+                           if (sCase.m_szRecoverWind != nullptr)
+                               cRoot.child("RecoverWindFromV8").text().set(sCase.m_szRecoverWind);
+                           else
+                               cRoot.remove_child("RecoverWindFromV8");
+                       });
+        CTreeDocument cLoaded;
+        Prepare(cLoaded);
+        CFan* pFan = cLoaded.GetModel().GetFan();
+        pFan->CreateProperty("Settings:Algorithm", ORL_INTEGER, false)->SetAsInt(4);
+        pFan->CreateProperty("Settings:Mode", ORL_INTEGER, false)->SetAsInt(7);
+        SysApp().Clear();
+        ASSERT_TRUE(cLoaded.LoadFile(strPath, false, nullptr, false)) << sCase.m_szVersion;
+        EXPECT_EQ(
+            sCase.m_bAlert ? 1 : 0,
+            SysApp().Count("<alert>File [" + strPath +
+                           "] was created in a newer version of Dravolith and may not load correctly.\n"))
+            << (sCase.m_szVersion != nullptr ? sCase.m_szVersion : "no version");
+        EXPECT_EQ(sCase.m_nMode, pFan->GetProperty("Settings:Mode")->GetAsInt());
+    }
+}
+
+TEST_F(DocumentFilesTest, OpeningWithComputingOffLeavesTheModelUncomputed)
+{
+    Build();
+    const std::string strPath = Path("tree.dvm");
+    ASSERT_TRUE(m_cDocument.SaveFile(strPath, false, false));
+    CTreeDocument cLoaded;
+    Prepare(cLoaded);
+    ASSERT_TRUE(cLoaded.LoadFile(strPath, false, nullptr, true));
+    EXPECT_TRUE(cLoaded.GetModel().IsComputeOff());
+}
+
+TEST_F(DocumentFilesTest, AReadDuringAnotherSerializationIsRefusedAndTheLockStaysWithItsHolder)
+{
+    Build();
+    const std::string strPath = Path("tree.dvm");
+    ASSERT_TRUE(m_cDocument.SaveFile(strPath, false, false));
+    ASSERT_TRUE(m_cDocument.CheckWorkingLock());
+    SysApp().Clear();
+    EXPECT_FALSE(m_cDocument.LoadFile(strPath));
+    EXPECT_EQ(
+        (std::vector<std::string>{"<error>Serializer should not be used during another serialization.\n",
+                                  "<alert>File [" + strPath + "] is invalid or corrupt.\n"}),
+        SysApp().Messages());
+    EXPECT_FALSE(m_cDocument.IsLoading());
+    EXPECT_FALSE(m_cDocument.CheckWorkingLock()) << "the lock stays taken";
+    m_cDocument.ReleaseWorkingLock();
+}
+
+// A generator element with the given properties, each (element name, property name, value).
+std::string GeneratorElement(const std::string& strType,
+                             const std::vector<std::pair<std::string, std::string>>& vProperties,
+                             const std::string& strElement = "Generator")
+{
+    std::string strXml =
+        "<Dravolith><Generators><" + strElement + " Type=\"" + strType + "\"><Name>Pull</Name><Properties>";
+    for (const auto& sProperty : vProperties)
+    {
+        strXml += "<Property><Name>" + sProperty.first + "</Name><Value>" + sProperty.second +
+                  "</Value></Property>";
+    }
+    return strXml + "</Properties></" + strElement + "></Generators></Dravolith>";
+}
+
+// Loads the single element of the string onto pTarget (null: creates) with the remap.
+OrlPropertyContainer* LoadElement(CTreeDocument& cDocument, const std::string& strXml, CGenerator* pTarget,
+                                  SAssetImportRemap* pRemap)
+{
+    OrlMasterXMLInterface cXml;
+    EXPECT_TRUE(cXml.LoadDataFromString(strXml));
+    cXml.MoveToRootNode();
+    cXml.MoveToFirstChildNode();
+    cXml.MoveToFirstChildNode();
+    return cDocument.LoadObject(&cXml, false, false, pTarget, pRemap);
+}
+
+TEST_F(DocumentFilesTest, AnImportTranslatesAssetReferencesAndForceNames)
+{
+    CGenerator* pGenerator =
+        CObjectManager::NewGenerator(&m_cDocument.GetModel(), m_cDocument.GetModel().GetNodeTemplate("Test"));
+    const char* const aszIntegers[] = {
+        "Materials:Branch:Material", "Leaves:Type:2:Geometry", "Masks:Mask",
+        "Displacement:Source",       "Materials:Branch:Count", "Mesh:Material:Material"};
+    for (const char* szName : aszIntegers)
+    {
+        pGenerator->CreateProperty(szName, ORL_INTEGER, true)->SetAsInt(-5);
+    }
+    pGenerator->CreateProperty("Collision:Include forces", ORL_STRING, true);
+    SAssetImportRemap sRemap;
+    sRemap.m_mapMaterials = {{3u, 30u}};
+    sRemap.m_mapMeshes = {{3u, 31u}};
+    sRemap.m_mapMasks = {{4u, 41u}};
+    sRemap.m_mapRoughness = {{3u, 32u}};
+    const std::string strXml = GeneratorElement("Test", {{"Materials:Branch:Material", "3"},
+                                                         {"Leaves:Type:2:Geometry", "3"},
+                                                         {"Masks:Mask", "3"},
+                                                         {"Displacement:Source", "3"},
+                                                         {"Materials:Branch:Count", "3"},
+                                                         {"Mesh:Material:Material", "9"},
+                                                         {"Collision:Include forces", "Pull"}});
+    LoadElement(m_cDocument, strXml, pGenerator, &sRemap);
+    const auto Int = [&](const char* szName) { return pGenerator->GetProperty(szName)->GetAsInt(); };
+    EXPECT_EQ(30, Int("Materials:Branch:Material"));
+    EXPECT_EQ(31, Int("Leaves:Type:2:Geometry"));
+    EXPECT_EQ(-5, Int("Masks:Mask")) << "3 is no key of the mask table: the value stays";
+    EXPECT_EQ(32, Int("Displacement:Source"));
+    EXPECT_EQ(3, Int("Materials:Branch:Count")) << "no row matches: the stored number is set";
+    EXPECT_EQ(-5, Int("Mesh:Material:Material"));
+    ASSERT_EQ(1u, sRemap.m_vForceContainerProps.size());
+    EXPECT_EQ("Pull", sRemap.m_vForceContainerProps[0].second);
+
+    // An imported force records the name it received.
+    CObjectManager::NewForceObject(&m_cDocument.GetModel(), CForceObject::FORCE_DIRECTION)->SetName("Pull");
+    auto* pForce = dynamic_cast<CForceObject*>(
+        LoadElement(m_cDocument, GeneratorElement("", {}, "Force"), nullptr, &sRemap));
+    ASSERT_NE(nullptr, pForce);
+    EXPECT_EQ(pForce->GetName(), sRemap.m_mapForceNames["Pull"]);
+    EXPECT_EQ("Forces:" + pForce->GetName(), sRemap.m_mapForcePropertyNames["Forces:Pull"]);
+}
+
+TEST_F(DocumentFilesTest, LeavesFacingTheCameraAreOrientedAsSuch)
+{
+    CNode* pTemplate = m_cDocument.GetModel().AddNodeTemplate(std::make_unique<CLeafKind>());
+    CGenerator* pLeaves = CObjectManager::NewGenerator(&m_cDocument.GetModel(), pTemplate);
+    pLeaves->CreateProperty("Meshes:Face camera", ORL_BOOLEAN, true);
+    pLeaves->CreateProperty("Meshes:Orientation", ORL_INTEGER, true)->SetAsInt(0);
+    CGenerator* pOther =
+        CObjectManager::NewGenerator(&m_cDocument.GetModel(), m_cDocument.GetModel().GetNodeTemplate("Test"));
+    pOther->CreateProperty("Meshes:Face camera", ORL_BOOLEAN, true);
+    pOther->CreateProperty("Meshes:Orientation", ORL_INTEGER, true)->SetAsInt(0);
+
+    LoadElement(m_cDocument, GeneratorElement("Leaf", {{"Meshes:Face camera", "true"}}), pLeaves, nullptr);
+    LoadElement(m_cDocument, GeneratorElement("Test", {{"Meshes:Face camera", "true"}}), pOther, nullptr);
+    EXPECT_EQ(2, pLeaves->GetProperty("Meshes:Orientation")->GetAsInt());
+    EXPECT_EQ(0, pOther->GetProperty("Meshes:Orientation")->GetAsInt());
+}
+
+TEST_F(DocumentFilesTest, RelativeFileNamesAreResolvedAgainstTheDocumentsFolder)
+{
+    CGenerator* pGenerator =
+        CObjectManager::NewGenerator(&m_cDocument.GetModel(), m_cDocument.GetModel().GetNodeTemplate("Test"));
+    pGenerator->CreateProperty("Texture:Relative", ORL_FILENAME, true);
+    pGenerator->CreateProperty("Texture:Starred", ORL_FILENAME, true);
+    m_cDocument.SetPathToFileFolder("/models/oak/tree.dvm");
+    LoadElement(
+        m_cDocument,
+        GeneratorElement("Test", {{"Texture:Relative", "bark.png"}, {"Texture:Starred", "*bark.png"}}),
+        pGenerator, nullptr);
+    m_cDocument.ClearPathToApp();
+    EXPECT_EQ("/models/oak/bark.png", pGenerator->GetProperty("Texture:Relative")->GetAsString());
+    EXPECT_EQ("bark.png", pGenerator->GetProperty("Texture:Starred")->GetAsString());
+}
+} // namespace
