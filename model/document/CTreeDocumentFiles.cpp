@@ -9,6 +9,7 @@
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
 #include "model/services/CModelViewNotices.h"
+#include "model/services/SModelServices.h"
 #include "model/tree/SModelStats.h"
 
 #include "framework/OrlConsole.h"
@@ -22,6 +23,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
 
 namespace
 {
@@ -37,24 +39,39 @@ const char* const c_aPasses[] = {"Forces",           "Generators",   "Links",   
 const char* const c_aPassObject[] = {"Force",           "Generator",   "Link",     "Node",
                                      "CollisionObject", "SceneCamera", "Projector"};
 
-// Whether the root's "Nodes" list holds a tree node; the cursor is back on the root afterwards.
+// Whether the root's "Nodes" list holds a tree node of a tree generator of the "Generators" list; the
+// cursor is back on the root afterwards.
 bool HasTreeNode(OrlXMLInterface* pXml)
 {
+    std::set<std::string> setTreeGenerators;
+    pXml->MoveToRootNode();
+    if (pXml->MoveToChildNode("Generators"))
+    {
+        for (bool bMore = pXml->MoveToFirstChildNode(); bMore; bMore = pXml->MoveToNextSibling())
+        {
+            if (pXml->GetNodeName() == "Generator" &&
+                pXml->ReadStringAttribute("Type", std::string()) == "Tree")
+            {
+                setTreeGenerators.insert(pXml->ReadString("GUID", std::string()));
+            }
+        }
+    }
     pXml->MoveToRootNode();
     bool bFound = false;
     if (pXml->MoveToChildNode("Nodes"))
     {
         for (bool bMore = pXml->MoveToFirstChildNode(); bMore && !bFound; bMore = pXml->MoveToNextSibling())
         {
-            bFound =
-                pXml->GetNodeName() == "Node" && pXml->ReadStringAttribute("Type", std::string()) == "Tree";
+            bFound = pXml->GetNodeName() == "Node" &&
+                     pXml->ReadStringAttribute("Type", std::string()) == "Tree" &&
+                     setTreeGenerators.count(pXml->ReadString("GeneratorGUID", std::string())) != 0;
         }
     }
     pXml->MoveToRootNode();
     return bFound;
 }
 
-// The part of a path after its last "/" or "\\".
+// Where the file name of a path begins: after its last "/" or "\\".
 std::size_t FileNameStart(const std::string& strPath)
 {
     const std::size_t uiSlash = strPath.find_last_of("/\\");
@@ -92,6 +109,10 @@ bool CTreeDocument::SaveFile(const std::string& strPath, bool bWithAssets, bool 
         // Smart save stays as the caller set it (SetSmartSave); the node tree computes its skip marks.
         cXml.m_bSmartSave = m_bSmartSave;
         const std::string strThumbnail = bAutoSaving ? std::string() : ViewNotices().RenderThumbnail();
+        if (bExportData && ModelServices().m_sExport.m_pGetTextureSaveFormat != nullptr)
+        {
+            m_strTextureSaveFormat = ModelServices().m_sExport.m_pGetTextureSaveFormat();
+        }
         SaveDocumentContents(&cXml, strThumbnail);
         std::string strFile = strTarget;
         for (char& c : strFile)

@@ -7,28 +7,28 @@
 
 namespace
 {
-// One part of a version text: decimal digits with optional blanks around them; anything else is 0. A
+// One field of a version text: decimal digits with optional blanks around them; anything else is 0. A
 // number too long for an int counts as the largest int.
-int ReadPart(const std::string& strPart)
+int ReadField(const std::string& strField)
 {
     std::size_t i = 0;
-    while (i < strPart.size() && std::isspace(static_cast<unsigned char>(strPart[i])) != 0)
+    while (i < strField.size() && std::isspace(static_cast<unsigned char>(strField[i])) != 0)
     {
         ++i;
     }
     const std::size_t uiStart = i;
     long long llValue = 0;
-    while (i < strPart.size() && std::isdigit(static_cast<unsigned char>(strPart[i])) != 0)
+    while (i < strField.size() && std::isdigit(static_cast<unsigned char>(strField[i])) != 0)
     {
-        llValue = std::min<long long>(llValue * 10 + (strPart[i] - '0'), INT_MAX);
+        llValue = std::min<long long>(llValue * 10 + (strField[i] - '0'), INT_MAX);
         ++i;
     }
     const std::size_t uiEnd = i;
-    while (i < strPart.size() && std::isspace(static_cast<unsigned char>(strPart[i])) != 0)
+    while (i < strField.size() && std::isspace(static_cast<unsigned char>(strField[i])) != 0)
     {
         ++i;
     }
-    if (uiEnd == uiStart || i != strPart.size())
+    if (uiEnd == uiStart || i != strField.size())
     {
         return 0;
     }
@@ -37,19 +37,19 @@ int ReadPart(const std::string& strPart)
 
 std::vector<int> ReadVersion(const std::string& strVersion)
 {
-    std::vector<int> vParts;
+    std::vector<int> vFields;
     if (strVersion.empty())
     {
-        return vParts;
+        return vFields;
     }
     std::size_t uiStart = 0;
     for (;;)
     {
         const std::size_t uiDot = strVersion.find('.', uiStart);
-        vParts.push_back(ReadPart(strVersion.substr(uiStart, uiDot - uiStart)));
+        vFields.push_back(ReadField(strVersion.substr(uiStart, uiDot - uiStart)));
         if (uiDot == std::string::npos)
         {
-            return vParts;
+            return vFields;
         }
         uiStart = uiDot + 1;
     }
@@ -58,17 +58,17 @@ std::vector<int> ReadVersion(const std::string& strVersion)
 
 bool FileVersionIsNewer(std::string strVersion)
 {
-    const std::vector<int> vParts = ReadVersion(strVersion);
+    const std::vector<int> vFields = ReadVersion(strVersion);
     const int anThis[3] = {9, 5, 1};
     for (std::size_t i = 0; i < 3; ++i)
     {
-        if (i >= vParts.size())
+        if (i >= vFields.size())
         {
             return false;
         }
-        if (vParts[i] != anThis[i])
+        if (vFields[i] != anThis[i])
         {
-            return vParts[i] > anThis[i];
+            return vFields[i] > anThis[i];
         }
     }
     return false;
@@ -76,6 +76,6 @@ bool FileVersionIsNewer(std::string strVersion)
 
 bool NeedToFixFrondCollision820(std::string strVersion)
 {
-    const std::vector<int> vParts = ReadVersion(strVersion);
-    return vParts.size() >= 2 && vParts[0] == 8 && vParts[1] <= 1;
+    const std::vector<int> vFields = ReadVersion(strVersion);
+    return vFields.size() >= 2 && vFields[0] == 8 && vFields[1] <= 1;
 }

@@ -299,6 +299,13 @@ TEST_F(DocumentFilesTest, RefusedFilesLeaveTheModelAsItWas)
                        pugi::xml_node cNodes = cDoc.child("Dravolith").child("Nodes");
                        cNodes.remove_child(cNodes.find_child_by_attribute("Node", "Type", "Tree"));
                    });
+    const std::string strNoTreeGenerator = EditedCopy(
+        "notreegenerator.dvm",
+        [](pugi::xml_document& cDoc)
+        {
+            pugi::xml_node cGenerators = cDoc.child("Dravolith").child("Generators");
+            cGenerators.remove_child(cGenerators.find_child_by_attribute("Generator", "Type", "Tree"));
+        });
     const std::string strBroken = Path("broken.dvm");
     WriteText(strBroken, "<Dravolith><Window>");
     struct SCase
@@ -309,6 +316,7 @@ TEST_F(DocumentFilesTest, RefusedFilesLeaveTheModelAsItWas)
     const SCase asCases[] = {
         {strWrongRoot, "<alert>File [" + strWrongRoot + "] is not a valid Dravolith file.\n"},
         {strNoTree, "<alert>File [" + strNoTree + "] is not a valid Dravolith file.\n"},
+        {strNoTreeGenerator, "<alert>File [" + strNoTreeGenerator + "] is not a valid Dravolith file.\n"},
         {strBroken, "<alert>File [" + strBroken + "] is invalid or corrupt.\n"},
         {Path("missing.dvm"), "<alert>File [" + Path("missing.dvm") + "] cannot be found.\n"},
     };
@@ -540,6 +548,18 @@ TEST_F(DocumentFilesTest, AnExportSaveAddsTheTextureFormatWhichLoadsBack)
     std::string strFormat;
     cLoaded.GetDveExportData(strFormat);
     EXPECT_EQ("TGA", strFormat);
+
+    // With the export manager's services installed, its current format is written.
+    SModelServices sServices = ModelServices();
+    sServices.m_sExport.m_pGetTextureSaveFormat = []() { return std::string("DDS"); };
+    CModelServicesScope cScope(sServices);
+    ASSERT_TRUE(m_cDocument.SaveFile(strPath, false, true));
+    pugi::xml_document cDoc;
+    cDoc.load_string(DocumentText(strPath).c_str());
+    EXPECT_STREQ("DDS", cDoc.child("Dravolith").child("DVE").child("TextureSaveFormat").child_value());
+    ASSERT_TRUE(m_cDocument.SaveFile(strPath, false, false));
+    cDoc.load_string(DocumentText(strPath).c_str());
+    EXPECT_FALSE(cDoc.child("Dravolith").child("DVE")) << "only an export save writes the block";
 }
 
 TEST_F(DocumentFilesTest, TheSceneUnitWarningNeedsTheUserInterface)
