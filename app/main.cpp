@@ -1,5 +1,6 @@
 // Entry point of the tree-modelling program.
 
+#include "export/ExporterRegistration.h"
 #include "generation/GenerationModes.h"
 
 #include <cstdio>
@@ -28,6 +29,8 @@ int main(int, char**)
 {
     // Before any generator exists: every generator holds one object per registered placement mode.
     RegisterGenerationModes();
+    // Before anything looks up an export format by a file's extension.
+    RegisterExporters();
     PrintUsage();
     return 0;
 }

@@ -1,24 +1,41 @@
 #include "assets/CAssets.h"
 
+#include "framework/OrlSysApp.h"
+
+#include <GL/gl.h>
+
 #include <algorithm>
+#include <cstring>
 
 namespace
 {
-bool AddAsset(std::vector<SAssetInfo>& vList, const std::string& strName, int nId)
+template <typename TRecord>
+bool HasId(const std::vector<TRecord>& vList, int nId)
 {
-    const bool bTaken = std::any_of(vList.begin(), vList.end(),
-                                    [nId](const SAssetInfo& cAsset) { return cAsset.m_nId == nId; });
-    if (bTaken)
-        return false;
-    vList.push_back(SAssetInfo{strName, nId});
-    return true;
+    return std::any_of(vList.begin(), vList.end(),
+                       [nId](const TRecord& sRecord) { return sRecord.m_nId == nId; });
 }
 
-const SAssetInfo* FindAsset(const std::vector<SAssetInfo>& vList, int nId)
+template <typename TRecord>
+void List(const std::vector<TRecord>& vList, std::vector<SAssetInfo>& vAssets)
 {
-    const auto it = std::find_if(vList.begin(), vList.end(),
-                                 [nId](const SAssetInfo& cAsset) { return cAsset.m_nId == nId; });
-    return it != vList.end() ? &*it : nullptr;
+    vAssets.clear();
+    for (const TRecord& sRecord : vList)
+        vAssets.push_back(SAssetInfo{sRecord.m_strName, sRecord.m_nId});
+}
+
+template <typename TRecord>
+void Map(const std::vector<TRecord>& vList, std::map<int, int>& mapIds)
+{
+    mapIds.clear();
+    for (size_t i = 0; i < vList.size(); ++i)
+        mapIds[vList[i].m_nId] = static_cast<int>(i);
+}
+
+int Lookup(const std::map<int, int>& mapIds, int nId)
+{
+    const auto it = mapIds.find(nId);
+    return it != mapIds.end() ? it->second : -1;
 }
 } // namespace
 
@@ -35,44 +52,140 @@ bool CAssets::AddMaterial(const SMaterial& sMaterial)
     if (FindMaterial(sMaterial.m_nId) != nullptr)
         return false;
     m_vMaterials.push_back(sMaterial);
+    ComputeMapping();
     return true;
 }
 
 bool CAssets::AddMeshAsset(const std::string& strName, int nId)
 {
-    return AddAsset(m_vMeshes, strName, nId);
+    if (HasId(m_vMeshes, nId))
+        return false;
+    m_vMeshes.emplace_back();
+    m_vMeshes.back().m_strName = strName;
+    m_vMeshes.back().m_nId = nId;
+    ComputeMapping();
+    return true;
 }
 
 bool CAssets::AddRoughnessAsset(const std::string& strName, int nId)
 {
-    return AddAsset(m_vRoughness, strName, nId);
+    if (HasId(m_vRoughness, nId))
+        return false;
+    m_vRoughness.emplace_back();
+    m_vRoughness.back().m_strName = strName;
+    m_vRoughness.back().m_nId = nId;
+    ComputeMapping();
+    return true;
 }
 
 bool CAssets::AddMaskAsset(const std::string& strName, int nId)
 {
-    return AddAsset(m_vMasks, strName, nId);
+    if (HasId(m_vMasks, nId))
+        return false;
+    m_vMasks.emplace_back();
+    m_vMasks.back().m_strName = strName;
+    m_vMasks.back().m_nId = nId;
+    ComputeMapping();
+    return true;
 }
 
 void CAssets::GetMaterialAssets(std::vector<SAssetInfo>& vAssets) const
 {
-    vAssets.clear();
-    for (const SMaterial& sMaterial : m_vMaterials)
-        vAssets.push_back(SAssetInfo{sMaterial.m_strName, sMaterial.m_nId});
+    List(m_vMaterials, vAssets);
 }
 
 void CAssets::GetMeshAssets(std::vector<SAssetInfo>& vAssets) const
 {
-    vAssets = m_vMeshes;
+    List(m_vMeshes, vAssets);
 }
 
 void CAssets::GetRoughnessAssets(std::vector<SAssetInfo>& vAssets) const
 {
-    vAssets = m_vRoughness;
+    List(m_vRoughness, vAssets);
 }
 
 void CAssets::GetMaskAssets(std::vector<SAssetInfo>& vAssets) const
 {
-    vAssets = m_vMasks;
+    List(m_vMasks, vAssets);
+}
+
+CAssets::SMesh* CAssets::FindMesh(int nId)
+{
+    const auto it = std::find_if(m_vMeshes.begin(), m_vMeshes.end(),
+                                 [nId](const SMesh& sMesh) { return sMesh.m_nId == nId; });
+    return it != m_vMeshes.end() ? &*it : nullptr;
+}
+
+void CAssets::ComputeMapping()
+{
+    Map(m_vMaterials, m_mapMaterials);
+    Map(m_vMeshes, m_mapMeshes);
+    Map(m_vRoughness, m_mapRoughness);
+    Map(m_vMasks, m_mapMasks);
+}
+
+int CAssets::MaterialPosition(int nId) const
+{
+    return Lookup(m_mapMaterials, nId);
+}
+
+int CAssets::MeshPosition(int nId) const
+{
+    return Lookup(m_mapMeshes, nId);
+}
+
+int CAssets::RoughnessPosition(int nId) const
+{
+    return Lookup(m_mapRoughness, nId);
+}
+
+int CAssets::MaskPosition(int nId) const
+{
+    return Lookup(m_mapMasks, nId);
+}
+
+ORL_GUID CAssets::GetClassID() const
+{
+    static const std::uint8_t c_aucId[16] = {0xbd, 0x16, 0xcc, 0x34, 0x4f, 0xa5, 0x39, 0x49,
+                                             0xa3, 0xf5, 0x26, 0x57, 0x0d, 0xe5, 0x8f, 0xf1};
+    ORL_GUID cGuid;
+    std::memcpy(&cGuid, c_aucId, sizeof(cGuid));
+    return cGuid;
+}
+
+const std::string& CAssets::GetType() const
+{
+    static const std::string c_strType = "Assets";
+    return c_strType;
+}
+
+void CAssets::Clear()
+{
+    for (SRoughness& sRoughness : m_vRoughness)
+        sRoughness.m_pImage.reset();
+    for (SMask& sMask : m_vMasks)
+        sMask.m_pImage.reset();
+    for (SMesh& sMesh : m_vMeshes)
+        for (SMeshInfo::SLod& sLod : sMesh.m_vLods)
+            sLod.ReleaseQueries();
+    for (SMaterial& sMaterial : m_vMaterials)
+    {
+        for (SMaterial::STextureSlot& sSlot : sMaterial.m_aTextures)
+        {
+            if (sSlot.m_uiTexture == 0)
+                continue;
+            if (OrlSysApp::m_pOrlSysApp != nullptr)
+                OrlSysApp::m_pOrlSysApp->MakeOpenGLCurrent();
+            const GLuint uiTexture = sSlot.m_uiTexture;
+            glDeleteTextures(1, &uiTexture);
+            sSlot.m_uiTexture = 0;
+            glFinish();
+        }
+    }
+    m_vMaterials.clear();
+    m_vMeshes.clear();
+    m_vRoughness.clear();
+    m_vMasks.clear();
 }
 
 CAssets::SMaterial* CAssets::FindMaterial(int nId)
@@ -149,7 +262,7 @@ void CAssets::GetAllMeshesForMaterial(int nMaterialId, std::vector<std::string>&
                     pMaterial->m_vSupplementalCutoutMeshIds.end());
     for (int nMesh : vCutouts)
     {
-        if (const SAssetInfo* pMesh = FindAsset(m_vMeshes, nMesh))
+        if (const SMesh* pMesh = const_cast<CAssets*>(this)->FindMesh(nMesh))
         {
             vNames.push_back(pMesh->m_strName);
             vIds.push_back(pMesh->m_nId);

@@ -1,27 +1,37 @@
 #pragma once
-// CAssets: the model's asset library, held by value by the model. It lists the model's materials, meshes,
-// roughness assets and masks, each under a name and an identifier; generators and nodes ask it for these
-// lists when they build their asset choices and their collection memberships, and for what a material
-// stands for when they pick materials: the members of a material set with the season curves that govern
-// them, its cutout meshes and its UV areas.
+// CAssets: the model's asset library, held by value by the model. It keeps the records of the model's
+// materials (with their twelve texture maps), meshes (with three levels of detail each), roughness assets
+// and masks, each under a name and an id, with one map per kind from id to list position; writes them
+// into the model document; reads and writes mesh files; and completes a mesh level's quads and
+// triangles. Generators and nodes ask it for the asset lists when they build their asset choices and
+// their collection memberships, and for what a material stands for when they pick materials: the
+// members of a material set with the season curves that govern them, its cutout meshes and its UV areas.
 //
 // Assets are listed in library order (the order in which they were added). A material is either a plain
-// material or a set whose members name other materials of the library.
+// material or a set whose members name other materials of the library. Records are copied by the rules
+// of their copy constructors and assignments (texture slots and query state stay with their owner).
 //
 // Threading: the lists belong to the user-interface thread; reading them from several threads at once is
 // safe while nobody adds assets. ExpandGroup hands out the season curves, whose lookup tables build
-// under the curves' own critical section, so entries may be evaluated from worker threads.
+// under the curves' own critical section, so entries may be evaluated from worker threads. QuadifyMesh
+// runs its loops on the worker pool and gives the same quads on any number of threads.
 
+#include "assets/SGenerateMap.h"
+#include "assets/SMeshInfo.h"
 #include "framework/OrlBezierSpline.h"
+#include "framework/OrlGuid.h"
 #include "framework/OrlVector.h"
+#include "framework/SMessageReporterObject.h"
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 class OrlProperty;
+class OrlTextScanner;
 class OrlXMLInterface;
 
 // The translations of one import of another document: stored asset identifier to the identifier of the
@@ -65,8 +75,54 @@ public:
         OrlBezierSpline* m_pSeasonCurve = nullptr;
     };
 
+    // A roughness (displacement) asset; also the height data of each material. The image buffer is
+    // shared by copies; the record in the library's list holds it.
+    struct SRoughness : SMessageReporterObject
+    {
+        std::string m_strName;
+        int m_nId = -1;
+        std::string m_strFilename;
+        int m_nChannel = 0;
+        float m_fSmooth = 0.0f;
+        float m_fBrightness = 0.0f;
+        float m_fContrast = 0.0f;
+        bool m_bNormalize = true;
+        std::shared_ptr<std::vector<float>> m_pImage;
+        int m_nImageWidth = 0;
+        int m_nImageHeight = 0;
+        // 12-byte records found in the image.
+        std::vector<OrlVec3> m_vInterestPoints;
+    };
+
+    // A mask asset. The image buffer is shared by copies, like a roughness asset's.
+    struct SMask : SMessageReporterObject
+    {
+        std::string m_strName;
+        int m_nId = -1;
+        bool m_bExclusive = false;
+        float m_fFuzziness = 0.0f;
+        int m_nType = 0;
+        float m_fMinElevation = 0.0f;
+        float m_fMaxElevation = 1.0f;
+        float m_fMinSlope = 0.0f;
+        float m_fMaxSlope = 1.0f;
+        float m_fMinU = 0.0f;
+        float m_fMaxU = 1.0f;
+        float m_fMinV = 0.0f;
+        float m_fMaxV = 1.0f;
+        std::string m_strFilename;
+        int m_nChannel = 0;
+        float m_fAbsMinElevation = 0.0f;
+        float m_fAbsMaxElevation = 50.0f;
+        bool m_bUseRelative = true;
+        int m_nLayer = 0;
+        std::shared_ptr<std::vector<float>> m_pImage;
+        int m_nImageWidth = 0;
+        int m_nImageHeight = 0;
+    };
+
     // A material asset: a plain material, or a set (m_bGroup) of members that name other materials.
-    struct SMaterial
+    struct SMaterial : SMessageReporterObject
     {
         struct SChild
         {
@@ -74,18 +130,141 @@ public:
             float m_fWeight = 1.0f;
         };
 
-        int m_nId = -1;
+        // One texture map of a material.
+        struct SMap
+        {
+            // Flag bits.
+            enum EFlag : unsigned
+            {
+                FLAG_ENABLED = 1u << 0,
+                FLAG_TO_LINEAR = 1u << 1,
+                FLAG_NORMALIZE = 1u << 2,
+                FLAG_INVERT = 1u << 3,
+                FLAG_INVERT_RED = 1u << 4,
+                FLAG_INVERT_GREEN = 1u << 5,
+                FLAG_INVERT_BLUE = 1u << 6
+            };
+            // Load-state bits.
+            enum ELoadState : unsigned
+            {
+                LOAD_REGENERATE = 1u << 0,
+                LOAD_RESULT = 1u << 1,
+                LOAD_AT_ONCE = 1u << 2
+            };
+
+            SMap() = default;
+            SMap(const SMap&) = default;
+            // Copies the settings and the image's value range; keeps the target's image size and marks it
+            // for regeneration only.
+            SMap& operator=(const SMap& sOther);
+
+            bool HasFlag(EFlag eFlag) const { return (m_uiFlags & eFlag) != 0; }
+            void SetFlag(EFlag eFlag, bool bOn)
+            {
+                m_uiFlags = bOn ? (m_uiFlags | eFlag) : (m_uiFlags & ~eFlag);
+            }
+
+            // The constant value used when no image is enabled (scalar layers use x).
+            OrlVec3 m_vecColor{0.0f, 0.0f, 0.0f};
+            std::string m_strTexFilename;
+            int m_nTexSource = MAP_SOURCE_RED;
+            float m_fTexBrightness = 0.0f;
+            float m_fTexContrast = 0.0f;
+            float m_fTexSaturation = 0.0f;
+            float m_fTexRed = 0.0f;
+            float m_fTexGreen = 0.0f;
+            float m_fTexBlue = 0.0f;
+            float m_fTexMin = 0.0f;
+            float m_fTexMax = 1.0f;
+            unsigned m_uiFlags = FLAG_ENABLED;
+            SGenerateMap m_sGenerate;
+            unsigned m_uiLoadState = LOAD_REGENERATE | LOAD_AT_ONCE;
+            // Lowest and highest value found in the loaded image, and a third value reported with them.
+            float m_fImageMin = 0.0f;
+            float m_fImageMax = 1.0f;
+            float m_fImageValue = 0.5f;
+            OrlVec2 m_vecTexSize{0.0f, 0.0f};
+        };
+
+        // One packed OpenGL texture of the material and its size in pixels.
+        struct STextureSlot
+        {
+            std::uint32_t m_uiTexture = 0;
+            float m_fWidth = 0.0f;
+            float m_fHeight = 0.0f;
+        };
+        static constexpr int c_nTextureSlots = 6;
+
+        // Sets the per-layer defaults of a new material.
+        SMaterial();
+        // Copies every field, texture slots and height data included (shared, not owned).
+        SMaterial(const SMaterial& sOther);
+        // Copies every field except the texture slots and the height data, then marks every map for
+        // regeneration and a forced reload and the height data out of date.
+        SMaterial& operator=(const SMaterial& sOther);
+
+        // True when both may become one material in a combined export.
+        bool CanMergeWith(const SMaterial& sOther) const;
+        // Takes over the other's six texture slots (names and sizes).
+        void CopyGLFrom(const SMaterial& sOther);
+
         std::string m_strName;
+        int m_nId = -1;
+        bool m_bTwoSided = false;
+        // Three colour variations, red, green, blue each.
+        float m_afVariations[9] = {0.28f, 0.37f, 0.0f, 0.59f, 0.72f, 0.32f, 0.46f, 0.55f, 0.46f};
+        float m_fVariationAmount = 0.0f;
+        float m_fUnwrapScale = 1.0f;
+        std::string m_strUserData;
         // Weight of the material across the seasons; Max (always 1) unless changed.
         OrlBezierSpline m_cSeasonCurve;
+        // The primary cutout mesh; -1 for none.
+        int m_nCutoutMeshId = -1;
+        // The back face's material; not above 0 means none.
+        int m_nBackMaterialId = -1;
+        float m_fBackSpacing = 0.001f;
+        std::vector<int> m_vSupplementalCutoutMeshIds;
+        int m_nUnwrapAction = 0;
+        int m_nResolution = 0;
+        int m_nAtlas = 0;
+        std::string m_strAtlasName;
+        std::vector<SUVArea> m_vUVAreas;
+        SMap m_aMaps[MAP_COUNT];
+        STextureSlot m_aTextures[c_nTextureSlots];
+        // The encoded preview picture, and the streaming placeholder (RGBA bytes) with its colours.
+        std::vector<std::uint8_t> m_vPreview;
+        OrlVec2 m_vecPlaceholderSize{0.0f, 0.0f};
+        std::vector<std::uint8_t> m_vPlaceholder;
+        std::uint32_t m_uiSpecularMetal = 0xFFFFFFFFu;
+        std::uint32_t m_uiSubsurface = 0xFFFFFFFFu;
+        std::uint32_t m_uiNormalGloss = 0xFF8080FFu;
         bool m_bGroup = false;
         // A set whose own season curve governs every member instead of the members' curves.
         bool m_bOverrideSeason = false;
         std::vector<SChild> m_vChildren;
-        // The primary cutout mesh; -1 for none.
-        int m_nCutoutMeshId = -1;
-        std::vector<int> m_vSupplementalCutoutMeshIds;
-        std::vector<SUVArea> m_vUVAreas;
+        SRoughness m_sHeightData;
+        bool m_bHeightDataOutOfDate = true;
+    };
+
+    // A mesh asset.
+    struct SMesh : SMessageReporterObject, SMeshInfo
+    {
+        // Three levels of detail.
+        SMesh();
+
+        int m_nId = -1;
+        bool m_bFixWinding = false;
+        bool m_bFlipNormals = false;
+        bool m_bEmbedded = false;
+        bool m_bCollection = false;
+        int m_anCollectionData[2] = {0, 0};
+        float m_afCollectionData[3] = {0.0f, 0.0f, 0.0f};
+        // The material whose cutout this mesh gives; -1 none.
+        int m_nCutoutMaterialId = -1;
+        int m_nMoreLodsMeshId = -1;
+        // The geometry with the LODs of the m_nMoreLodsMeshId mesh appended; made and released by the
+        // library, not by the record.
+        SMeshInfo* m_pCombinedLods = nullptr;
     };
 
     // Cutout codes that a material resolves to one of its cutout meshes.
@@ -129,10 +308,62 @@ public:
                                  std::vector<int>& vIds) const;
     // The library keeps no lightmap scalars: nothing to reset.
     void ResetLightmapScalars() {}
-    // Writes the library's own children of a model document's "Assets" element at the cursor; with
-    // bWithAssets its files go beside the document, with bExportData its mesh data is embedded. The
-    // library keeps nothing in documents yet: nothing is written.
-    void SaveSpecial(OrlXMLInterface* /*pXml*/, bool /*bWithAssets*/, bool /*bExportData*/) const {}
+    // --- Identity and bookkeeping ---------------------------------------------------------------------
+    // The library's 16-byte class identifier: bytes bd 16 cc 34 4f a5 39 49 a3 f5 26 57 0d e5 8f f1.
+    ORL_GUID GetClassID() const;
+    // "Assets": the type name, also the element name of the library in a model document.
+    const std::string& GetType() const;
+    // Empties the four lists: frees the mask and roughness images, ends the meshes' queries and deletes
+    // the materials' textures (making the main window's context current first, only when there are
+    // some). The id maps, built-in materials and changed flag stay.
+    void Clear();
+    // Rebuilds the four maps from id to list position; a later record wins an id held twice.
+    void ComputeMapping();
+    // List position of an asset by id, -1 when the maps hold none.
+    int MaterialPosition(int nId) const;
+    int MeshPosition(int nId) const;
+    int RoughnessPosition(int nId) const;
+    int MaskPosition(int nId) const;
+
+    // Record lists in library order.
+    std::vector<SMaterial>& Materials() { return m_vMaterials; }
+    std::vector<SMesh>& Meshes() { return m_vMeshes; }
+    std::vector<SRoughness>& RoughnessAssets() { return m_vRoughness; }
+    std::vector<SMask>& Masks() { return m_vMasks; }
+    SMesh* FindMesh(int nId);
+
+    // --- The library's element of a model document --------------------------------------------------
+    // Writes every material, mesh, roughness asset and mask under the cursor's element. File names are
+    // written relative to strFolder (the folder of the document being written); with bWithAssets each
+    // named file is copied into strFolder and written by its bare name, and the record then names the
+    // copy (a failed copy keeps the record's name, writes it relative and warns); with bExportData every
+    // mesh's geometry is embedded. bFileSave tells a save to a file (which carries previews and
+    // streaming placeholders) from an in-memory snapshot.
+    void SaveSpecial(OrlXMLInterface* pXml, bool bWithAssets, bool bExportData, const std::string& strFolder,
+                     bool bFileSave);
+    // The text one file name is written as (see SaveSpecial); copies maps source names to the bare names
+    // of their copies within one save. The name is changed to the copy's path when a copy is made.
+    static std::string ConvertSaveFilename(std::string& strFileName, bool bCopy,
+                                           std::map<std::string, std::string>& mapCopies,
+                                           const std::string& strFolder);
+
+    // --- Mesh files ----------------------------------------------------------------------------------
+    // Reads the mesh text format (a triangle count, then one corner per line) into the LOD, welding equal
+    // corners. The scanner is open, reading integers as floats with spaces and quotes as delimiters.
+    static void LoadDVHFile(OrlTextScanner& cScanner, SMesh* pMesh, SMeshInfo::SLod& sLod);
+    // Reads a Wavefront OBJ file into the LOD: positions, normals, texture coordinates and faces; a
+    // "#Name" ending of the LOD's file name keeps only the faces of that group.
+    static void LoadOBJFile(OrlTextScanner& cScanner, SMesh* pMesh, SMeshInfo::SLod& sLod);
+    // Writes one LOD in file units: the mesh text format for ".dvh", Wavefront OBJ otherwise (quads when
+    // bQuads). Written through a temporary file; false, with a console error, when it fails.
+    static bool SaveMesh(const SMesh& sMesh, const SMeshInfo::SLod& sLod, const std::string& strPath,
+                         bool bQuads);
+
+    // --- Quads and triangles -------------------------------------------------------------------------
+    // Makes the LOD carry both triangles and quads over the same surface (see the source for bKeep).
+    static void EnsureBothKindsOfIndices(SMeshInfo::SLod& sLod, bool bKeep);
+    // Replaces the LOD's quads by quads paired from its triangles; the triangles stay. Null does nothing.
+    static void QuadifyMesh(SMeshInfo::SLod* pLod);
     // Reads the library's own children of an "Assets" element (the cursor on it, locked as the root);
     // with a remap the stored assets are added under fresh identifiers entered in it. The library keeps
     // nothing in documents yet: nothing is read.
@@ -146,7 +377,15 @@ public:
 
 private:
     std::vector<SMaterial> m_vMaterials;
-    std::vector<SAssetInfo> m_vMeshes;
-    std::vector<SAssetInfo> m_vRoughness;
-    std::vector<SAssetInfo> m_vMasks;
+    std::vector<SMesh> m_vMeshes;
+    std::vector<SRoughness> m_vRoughness;
+    std::vector<SMask> m_vMasks;
+    std::map<int, int> m_mapMaterials;
+    std::map<int, int> m_mapMeshes;
+    std::map<int, int> m_mapRoughness;
+    std::map<int, int> m_mapMasks;
 };
+
+// Exchanges two materials by copy and assignment: texture slots and height data stay in place, and both
+// materials' maps are marked for regeneration and reload.
+void OrlSwap(CAssets::SMaterial& a, CAssets::SMaterial& b);

@@ -6,7 +6,8 @@
 #     [PUBLIC_LIBS targets...]    outside libraries that public headers need
 #     [TESTS files...]            test sources, relative to tests/<folder>/
 #     [GL_TESTS files...]         test sources that need an OpenGL context (label "gl", run under Xvfb)
-#     [TEST_LIBS targets...])     extra libraries for the test programs
+#     [TEST_LIBS targets...]      extra libraries for the test programs
+#     [WIDGET_TESTS])             the test programs run a widget application (offscreen without "gl")
 #
 # Makes the static library dv_<folder> (alias dv::<folder>) and its test programs <folder>_tests and
 # <folder>_gl_tests. A folder may depend only on folders below it in DV_LAYERS. Every source and header
@@ -51,7 +52,7 @@ function(dv_target_defaults target)
 endfunction()
 
 function(dv_add_test_program name folder)
-    cmake_parse_arguments(T "GL" "" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(T "GL;WIDGETS" "" "SOURCES;LIBS" ${ARGN})
     if(T_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "dv_add_test_program: unknown arguments ${T_UNPARSED_ARGUMENTS}")
     endif()
@@ -59,11 +60,15 @@ function(dv_add_test_program name folder)
     add_executable(${name} ${sources})
     dv_target_defaults(${name})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+    set(kind "")
+    if(T_WIDGETS)
+        set(kind "widgets_")
+    endif()
     if(T_GL)
-        target_link_libraries(${name} PRIVATE dv_testsupport_gl)
+        target_link_libraries(${name} PRIVATE dv_testsupport_${kind}gl)
         set(label gl)
     else()
-        target_link_libraries(${name} PRIVATE dv_testsupport_main)
+        target_link_libraries(${name} PRIVATE dv_testsupport_${kind}main)
         set(label ${folder})
     endif()
     target_link_libraries(${name} PRIVATE dv::${folder} ${T_LIBS} GTest::gmock)
@@ -114,7 +119,7 @@ function(dv_listing_mismatch out dir kind)
 endfunction()
 
 function(dv_add_library folder)
-    cmake_parse_arguments(L "" ""
+    cmake_parse_arguments(L "WIDGET_TESTS" ""
         "SOURCES;DEPENDS;PUBLIC_DEPENDS;LIBS;PUBLIC_LIBS;TESTS;GL_TESTS;TEST_LIBS" ${ARGN})
     if(L_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "dv_add_library(${folder}): unknown arguments ${L_UNPARSED_ARGUMENTS}")
@@ -152,11 +157,15 @@ function(dv_add_library folder)
     endif()
     add_library(dv::${folder} ALIAS ${target})
 
+    set(widgets "")
+    if(L_WIDGET_TESTS)
+        set(widgets WIDGETS)
+    endif()
     if(DV_BUILD_TESTS AND L_TESTS)
-        dv_add_test_program(${folder}_tests ${folder} SOURCES ${L_TESTS} LIBS ${L_TEST_LIBS})
+        dv_add_test_program(${folder}_tests ${folder} ${widgets} SOURCES ${L_TESTS} LIBS ${L_TEST_LIBS})
     endif()
     if(DV_BUILD_TESTS AND L_GL_TESTS)
-        dv_add_test_program(${folder}_gl_tests ${folder} GL SOURCES ${L_GL_TESTS} LIBS ${L_TEST_LIBS})
+        dv_add_test_program(${folder}_gl_tests ${folder} GL ${widgets} SOURCES ${L_GL_TESTS} LIBS ${L_TEST_LIBS})
     endif()
 endfunction()
 

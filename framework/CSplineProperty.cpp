@@ -524,9 +524,14 @@ void CSplineProperty::Save(OrlXMLInterface* pXml) const
         pXml->PushPosition();
         if (pXml->AddAndMoveToChildNode("CompoundParentSpline"))
         {
-            pXml->WriteIntAttribute("Count", GetNumParentSplines());
-            for (const OrlBezierSpline& cLevel : m_vParentSplines)
-                SaveSplineAs(pXml, "Spline", &cLevel);
+            // Load reads parent levels only for a curve that has them, and so they are written only then:
+            // a document read and written again must stay the same.
+            pXml->WriteIntAttribute("Count", m_bParentCurve ? GetNumParentSplines() : 0);
+            if (m_bParentCurve)
+            {
+                for (const OrlBezierSpline& cLevel : m_vParentSplines)
+                    SaveSplineAs(pXml, "Spline", &cLevel);
+            }
         }
         pXml->PopPosition();
     }

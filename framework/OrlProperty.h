@@ -89,6 +89,8 @@ public:
     OrlDataType GetOffsetPropertyType() const { return m_eOffsetType; }
 
     OrlDataType GetDataType() const { return m_eDataType; }
+    // The application marks the properties it makes for a container with their custom type (22 and up).
+    void SetDataType(OrlDataType type) { m_eDataType = type; }
 
     // Getters: PullData, then the value through the getter's own view, whatever the data type.
     // The value as an integer clamped to the integer bounds (a bound of magnitude 2^30 or more is open).

@@ -251,3 +251,8 @@ bool OrlSysApp::CopyFileTo(const std::string& strSource, const std::string& strF
     }
     return false;
 }
+
+OrlVec3 OrlSysApp::GetClickPoint()
+{
+    return OrlVec3(0.0f, 0.0f, 0.0f);
+}

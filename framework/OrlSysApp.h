@@ -8,8 +8,10 @@
 //
 // Every virtual operation has a neutral default: it does nothing and answers false, null or empty.
 // The defaults of CreateUuid and GetExePath do real work, so that any implementation (the test
-// programs' included) has identifiers and finds its data folders; IsUserCausingComputes answers from
-// the mouse buttons.
+// programs' included) has identifiers and finds its data folders. A few defaults answer what a program
+// without a user would: warn about node-edit losses, hide the selection on edit, use sliders, shaders in
+// use, a figure height of 6, free-hand mode 5, wind mode off (9), node/generator conflicts resolved
+// with 3, progress dialogs that go on.
 //
 // Threading: PrintToConsole may be called from worker threads; every other operation belongs to the
 // GUI thread.
@@ -19,6 +21,7 @@
 #include "framework/OrlString.h"
 
 #include <string>
+#include <vector>
 
 enum OrlDataType : int;
 namespace Dravolith
@@ -27,12 +30,19 @@ enum EWindMode : int;
 }
 // 0 generator editing, 1 node editing, 2 free-hand editing.
 enum EEditMode : int;
+class CSceneCamera;
+class Orl3dCamera;
+class OrlBase;
 class OrlDisplayObject;
 class OrlDisplaySystem;
+class OrlPlugin;
 class OrlProperty;
 class OrlPropertyContainer;
 class OrlSandboxIcon;
 class OrlVec3;
+struct IDispatch;
+// The ray-tracing library's device handle, as its own header declares it.
+typedef struct RTCDeviceTy* RTCDevice;
 
 class OrlSysApp
 {
@@ -46,6 +56,26 @@ public:
 
     // The application-services object of the program; null until one has been published.
     static OrlSysApp* m_pOrlSysApp;
+
+    // When the wind fan is drawn.
+    enum EFanVisibility
+    {
+        FAN_ALWAYS = 0,
+        FAN_WHEN_WIND_ON = 1,
+        FAN_NEVER = 2
+    };
+    // Warnings a document window shows once.
+    enum EOneTimeWarning
+    {
+        WARNING_NODE_EDITS = 0,
+        WARNING_HAND_DRAWN,
+        WARNING_COUNT
+    };
+    // Control-bar identifiers; nothing in this program gives them a meaning.
+    enum EControlBars
+    {
+        CONTROL_BAR_NONE = 0
+    };
 
     // Formats a printf-style message of any length and hands it to the virtual PrintToConsole. A null
     // format prints nothing. A leading tag such as "<warning>" or "<error>" gives the kind of message;
@@ -130,22 +160,19 @@ public:
     // --- end of model compute ---
 
     // --- Levels of detail and degradation --------------------------------------------------------------
-    // True while the user drags a value so that computations follow the input. The default knows only the
-    // buttons: the left one held without the right one; the main window adds what has the focus.
-    virtual bool IsUserCausingComputes()
-    {
-        return IsMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT) &&
-               !IsMouseButtonDown(OrlMouseState::MOUSE_BUTTON_RIGHT);
-    }
+    // True while the user drags a value or a node so that computations follow the input; false without
+    // a user.
+    virtual bool IsUserCausingComputes() { return false; }
     // Make an OpenGL context current outside a paint: the active window's, or the main window's shared
-    // one (an offscreen context without a window). GUI thread.
+    // one (an offscreen context without a window). MakeOpenGLCurrent answers false when no context could
+    // be made current (always so here). GUI thread.
     virtual void MakeActiveWindowGlContextCurrent() {}
-    virtual void MakeOpenGLCurrent() {}
+    virtual bool MakeOpenGLCurrent() { return false; }
     // --- end of levels of detail and degradation ---
 
     // --- Node-edit losses and deletion ---
-    // The user's setting: warn before a command drops per-node edits. Off by default.
-    virtual bool IsWarningAboutNodeEditLosses() const { return false; }
+    // The user's setting: warn before a command drops per-node edits. On by default.
+    virtual bool IsWarningAboutNodeEditLosses() const { return true; }
     // Asks the user whether a command may drop nEdits node edits; true to go on (the default, without a
     // user to ask).
     virtual bool OkayToClearNodeEdits(int /*nEdits*/) { return true; }
@@ -175,4 +202,170 @@ public:
     // The height of the six-foot reference figure in scene units, from the preferences; 6 (feet) by
     // default.
     virtual float GetManHeight() const { return 6.0f; }
+
+    // --- Further services --------------------------------------------------------------------------------
+    // Selection and objects. The object lists are not read by any component; the defaults are empty.
+    virtual void DeleteSelected() {}
+    virtual void DeleteObjects(std::vector<OrlSandboxIcon*>& /*objects*/) {}
+    // A selection change: with immediate the property bar follows before the call returns, otherwise on
+    // the next idle pass.
+    virtual void SelectionChanged(bool /*immediate*/) {}
+    virtual void InvertSelection(bool /*flag*/) {}
+    virtual std::vector<OrlBase*>* GetAllObjects() { return nullptr; }
+    virtual std::vector<OrlBase*>* GetDisplayObjects() { return nullptr; }
+    virtual std::vector<OrlBase*>* GetDisplaySystems() { return nullptr; }
+    virtual std::vector<OrlBase*>* GetManipulators() { return nullptr; }
+    virtual std::vector<OrlBase*>* GetInputs() { return nullptr; }
+    virtual std::vector<OrlBase*>* GetDrivers() { return nullptr; }
+    virtual std::vector<OrlBase*> GetExposedObjects() { return {}; }
+    virtual int GetNumSelectedObjects() { return 0; }
+
+    // Redraw requests: each sets a pending mark and schedules an idle or draw pass.
+    virtual void RedrawAllDisplaySystems() {}
+    virtual void RedrawSandbox() {}
+    virtual void RedrawGenerationEditor(bool /*redrawView*/) {}
+    virtual void HideBadSwap() {}
+    virtual void HideNextSwap() {}
+    virtual void RecoverFromBadSwap(bool /*flag*/) {}
+    virtual void UpdateActiveToolBar() {}
+    virtual void RedrawMaterialPreview() {}
+    virtual void RedrawMeshPreview(bool /*flag*/) {}
+    virtual void UpdateTimeline() {}
+    // Vertex buffers: in use until they failed once.
+    virtual bool VBOsActive() { return false; }
+    virtual void NotifyThatVBOsFailed(const std::string& /*reason*/) {}
+
+    // Property bar and dialogs.
+    virtual void PropertyBarExpandGroup(const std::string& /*group*/) {}
+    virtual void PropertyBarCollapseGroup(const std::string& /*group*/) {}
+    virtual void ShowActiveWindowProperties() {}
+    virtual void SetPropertyBarFilter(const std::string& /*filter*/) {}
+    virtual void SetPropertyBarHighlight(const std::string& /*property*/) {}
+    virtual void OpenDisplaySystem(OrlDisplaySystem* /*system*/) {}
+    virtual void OpenDrawOrderDialog(OrlDisplayObject* /*object*/) {}
+    virtual void OpenDrawOrderDialog(OrlDisplaySystem* /*system*/) {}
+    // Turns the user interface's updates off (command-line runs) or on again.
+    virtual void SuppressGuiUpdates(bool /*suppress*/) {}
+    virtual void OpenRenameDialogForSelectedObjects() {}
+    virtual void UpdateMenuStates() {}
+    virtual void StartInteractiveDegradationCompute() {}
+    // Shadow anti-aliasing samples.
+    virtual int GetNumShadowSamples() { return 1; }
+    virtual void BeginWaitCursor() {}
+    virtual void EndWaitCursor() {}
+    virtual bool HideSelectionOnEdit() { return true; }
+    virtual bool UseSlidersOnPropertyBars() { return true; }
+    virtual void ToggleSliders() {}
+    virtual bool ShadersInUse() { return true; }
+    virtual bool ConserveGraphicsMemory() { return false; }
+    virtual void UpdateNodeManipulators() {}
+    virtual bool IsTakingScreenShot() { return false; }
+    virtual bool UseBackgroundGradient() { return false; }
+    virtual float GetControlPointSizeScalar() { return 1.0f; }
+
+    // Edit modes of the active document window.
+    virtual void ForceEditMode(EEditMode /*mode*/) {}
+    virtual void ForceGeneratorEditing() {}
+    virtual void ForceNodeEditing() {}
+    virtual bool IsArtDirectorShowing() { return false; }
+    virtual bool IsBeautyRender() { return false; }
+    virtual void KillAllControlPoints() {}
+    virtual int GetFreeHandMode() { return 5; }
+    virtual void UpdateMessages() {}
+
+    // Scene-camera outputs.
+    virtual void ExportMaterialFromSceneCamera(CSceneCamera* /*camera*/) {}
+    virtual void ExportImageFromSceneCamera(CSceneCamera* /*camera*/) {}
+    virtual void RenderPhotoFromSceneCamera(CSceneCamera* /*camera*/) {}
+
+    // Asks how a node edit that conflicts with its generator is resolved.
+    virtual int ResolveNodeGeneratorConflict(const std::string& /*node*/, const std::string& /*generator*/)
+    {
+        return 3;
+    }
+    virtual EFanVisibility GetFanVisibility() { return FAN_ALWAYS; }
+    virtual void SetFanVisibility(EFanVisibility /*visibility*/) {}
+    // True when the warning is to be shown now (the first time for the active window).
+    virtual bool OneTimeWarning(EOneTimeWarning /*kind*/) { return false; }
+
+    // Navigation.
+    virtual int GetControlScheme() { return 0; }
+    virtual bool ShouldBeRotating() { return false; }
+    virtual bool ShouldBePanning(bool /*flag*/) { return false; }
+    virtual bool ShouldBeZooming(bool /*flag*/) { return false; }
+    virtual bool IsRightClickNavigating() { return false; }
+    virtual bool ShouldReverseWheelZoom() { return false; }
+    virtual bool ShouldReverseZoom() { return false; }
+
+    virtual void SetStatusBarText(const std::string& /*text*/) const {}
+    virtual void ShowControlBar(EControlBars /*bar*/) {}
+    virtual void AddPropertyToFavorites(std::string /*group*/, std::string /*property*/) {}
+    virtual void RemovePropertyFromFavorites(std::string /*group*/, std::string /*property*/) {}
+    virtual void ClearFavorites(std::string /*group*/) {}
+    virtual std::string GetPropertyTab() { return std::string(); }
+    virtual void RestorePreviousUndoBuffer() {}
+    virtual bool IsExportingPlayer() const { return false; }
+    virtual std::string GetHelpPath() const { return std::string(); }
+    virtual std::string GetCurrentFilePath() const { return std::string(); }
+    // The active document's forms of the file services above; empty and false by default.
+    virtual std::string ConvertPathToRelative(const std::string& /*path*/) const { return std::string(); }
+    virtual std::string ConvertPathToAbsolute(const std::string& /*path*/) const { return std::string(); }
+    virtual bool CopyFileTo(const std::string& /*from*/, const std::string& /*to*/) const { return false; }
+    // Loads an image into a newly allocated buffer (the caller frees it with delete[]).
+    virtual bool LoadImageData(const std::string& /*path*/, bool /*flip*/, int& /*width*/, int& /*height*/,
+                               int& /*channels*/, unsigned char*& /*data*/) const
+    {
+        return false;
+    }
+    virtual unsigned char* ResizeImageData(int /*width*/, int /*height*/, int /*channels*/,
+                                           const unsigned char* /*data*/, int /*newWidth*/,
+                                           int /*newHeight*/) const
+    {
+        return nullptr;
+    }
+    virtual void GetCameras(std::vector<Orl3dCamera*>& /*cameras*/) const {}
+    // Seconds since the application started.
+    virtual double GetTime() const { return 0.0; }
+    virtual unsigned int SetTimer(OrlSandboxIcon* /*object*/, unsigned int /*milliseconds*/) { return 0; }
+    virtual void KillTimer(unsigned int /*timer*/) {}
+    virtual void GetPluginInterface(const std::string& /*name*/, IDispatch** /*dispatch*/) {}
+    virtual void SetPluginInterface(OrlPlugin* /*plugin*/, IDispatch* /*dispatch*/) {}
+    virtual void RemovePluginInterface(OrlPlugin* /*plugin*/) {}
+    virtual void NameChanged(OrlSandboxIcon* /*object*/) {}
+
+    // Keyboard state.
+    virtual bool IsLeftCtrlDown() { return false; }
+    virtual bool IsRightCtrlDown() { return false; }
+    virtual bool IsCtrlDown() { return false; }
+    virtual bool IsLeftShiftDown() { return false; }
+    virtual bool IsRightShiftDown() { return false; }
+    virtual bool IsShiftDown() { return false; }
+    virtual bool IsLeftAltDown() { return false; }
+    virtual bool IsRightAltDown() { return false; }
+    virtual bool IsAltDown() { return false; }
+    virtual bool IsCharacterDown(char /*c*/) { return false; }
+    virtual bool IsActionKeyDown() { return false; }
+
+    virtual bool IsExportMode() { return false; }
+    // The click point of the active document window's camera; the origin without one.
+    virtual OrlVec3 GetClickPoint();
+    virtual void ShowScriptEditor() {}
+    virtual bool IsUsingLocalCoordinates() { return false; }
+    virtual void UpdateFreeHand() {}
+    virtual void UpdateFreeHandGUI() {}
+    // The ray-tracing device of the application; null without one.
+    virtual RTCDevice GetEmbreeDevice() { return nullptr; }
+
+    // Time slicing: whether long computations are cut into slices, and a request to drop a running
+    // sliced computation so that it restarts from the changed values.
+    virtual void BreakQuantumCompute() {}
+    virtual bool UseQuantumComputing() { return false; }
+    virtual void ImportFbxCamera() {}
+
+    // Asks for a draw pass after delayMs milliseconds unless one is pending; nothing from a worker thread
+    // inside a parallel region.
+    virtual void ScheduleOnIdleDraw(float /*delayMs*/) {}
+    // The document window that shows the model (a CTreeModel); null when none does.
+    virtual OrlDisplaySystem* GetTreeWindowForModel(const OrlDisplayObject* /*model*/) { return nullptr; }
+    // --- end of further services ---
 };

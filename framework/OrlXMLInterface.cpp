@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -607,6 +608,46 @@ bool IsDeeperThan(const pugi::xml_node& hRoot, unsigned nLimit)
         }
     }
 }
+
+// Joins runs of neighbouring text nodes of every element of the tree under hRoot into one node. The
+// parser leaves a text that a comment or processing instruction interrupts as two nodes, while the
+// written document has neither the comment nor the break: without the join, an element's text would
+// read differently once the document is saved and loaded again. A walk without recursion.
+void JoinNeighbouringText(const pugi::xml_node& hRoot)
+{
+    pugi::xml_node hNode = hRoot;
+    for (;;)
+    {
+        for (pugi::xml_node hChild = hNode.first_child(); hChild; hChild = hChild.next_sibling())
+        {
+            if (hChild.type() != pugi::node_pcdata || hChild.next_sibling().type() != pugi::node_pcdata)
+                continue;
+            std::string strText = hChild.value();
+            while (hChild.next_sibling().type() == pugi::node_pcdata)
+            {
+                strText += hChild.next_sibling().value();
+                hNode.remove_child(hChild.next_sibling());
+            }
+            hChild.set_value(strText.c_str());
+        }
+        if (const pugi::xml_node hChild = ElementFrom(hNode.first_child()))
+        {
+            hNode = hChild;
+            continue;
+        }
+        for (;;)
+        {
+            if (hNode == hRoot)
+                return;
+            if (const pugi::xml_node hNext = ElementFrom(hNode.next_sibling()))
+            {
+                hNode = hNext;
+                break;
+            }
+            hNode = hNode.parent();
+        }
+    }
+}
 } // namespace
 
 class OrlXMLInterfaceDef
@@ -683,6 +724,7 @@ public:
                         std::to_string(OrlMasterXMLInterface::c_nMaxDepth) +
                         " levels deep, deeper than any document may be");
         }
+        JoinNeighbouringText(m_hRoot);
         m_hCursor = m_hRoot;
         return true;
     }

@@ -1,5 +1,5 @@
 #pragma once
-// The working record of the skin's UV seam cut: one piece of the mesh with full copies of its corners,
+// The working record of the skin's UV seam cut: one fragment of the mesh with full copies of its corners,
 // so that cutting never touches shared vertex data.
 
 #include "geometry/CSkinVertex.h"

@@ -1,5 +1,6 @@
 // The model's compute walk over a large model: a recompute with nothing dirty, and the per-node cost of
-// the walk itself when every node's frame is dirty but cheap to compute.
+// the walk itself when every node's frame is dirty but cheap to compute, for nodes of a kind that the bone
+// and wind-anchor walks visit and for leaf-like nodes that have neither bones nor an anchor share.
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
@@ -14,15 +15,23 @@
 
 namespace
 {
+// A cheap node kind like a leaf: no bones, no share of the wind anchor.
+class CLeafLikeNode : public dvtest::CTestNode
+{
+public:
+    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CLeafLikeNode>(); }
+    bool BuildsBonesOrWindAnchor() const override { return false; }
+};
+
 // 100 nodes under the root, 1000 under each of those: 100,100 nodes in two generators below the tree
 // generator, placed by the model's first compute.
 class CBenchModel
 {
 public:
-    CBenchModel()
+    explicit CBenchModel(std::unique_ptr<CNode> pKind)
     {
         m_cModel.SetUseQuantumComputing(false);
-        CNode* pTemplate = m_cTree.GiveTemplate(std::make_unique<dvtest::CTestNode>());
+        CNode* pTemplate = m_cTree.GiveTemplate(std::move(pKind));
         CGenerator* pFirst = m_cTree.AddRowGenerator(pTemplate, m_cModel.GetTreeGenerator(), 100);
         m_cTree.AddRowGenerator(pTemplate, pFirst, 1000);
         m_cTree.Compute();
@@ -45,7 +54,13 @@ public:
 
 CBenchModel& Model()
 {
-    static CBenchModel cModel;
+    static CBenchModel cModel(std::make_unique<dvtest::CTestNode>());
+    return cModel;
+}
+
+CBenchModel& LeafLikeModel()
+{
+    static CBenchModel cModel(std::make_unique<CLeafLikeNode>());
     return cModel;
 }
 
@@ -83,9 +98,8 @@ void BM_CleanRecomputeAfterDraw(benchmark::State& state)
 }
 BENCHMARK(BM_CleanRecomputeAfterDraw)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
-void BM_DirtyWalkPerNode(benchmark::State& state)
+void RunDirtyWalk(benchmark::State& state, CBenchModel& cModel)
 {
-    CBenchModel& cModel = Model();
     cModel.m_cModel.SetComputeThreadCount(static_cast<int>(state.range(0)));
     for (auto _ : state)
     {
@@ -96,6 +110,17 @@ void BM_DirtyWalkPerNode(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(cModel.m_vNodes.size()));
 }
+
+void BM_DirtyWalkPerNode(benchmark::State& state)
+{
+    RunDirtyWalk(state, Model());
+}
 // Wall time: the main thread's processor time leaves out the other threads' share of the walk.
 BENCHMARK(BM_DirtyWalkPerNode)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DirtyWalkPerLeafLikeNode(benchmark::State& state)
+{
+    RunDirtyWalk(state, LeafLikeModel());
+}
+BENCHMARK(BM_DirtyWalkPerLeafLikeNode)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

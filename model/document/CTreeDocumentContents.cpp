@@ -110,7 +110,8 @@ void CTreeDocument::SaveAssets(OrlMasterXMLInterface* pXml)
     pXml->AddAndMoveToChildNode("Assets");
     if (pXml->LockRoot())
     {
-        m_cModel.GetAssets()->SaveSpecial(pXml, m_bSaveWithAssets, m_bSaveExportData);
+        // File names relative to the working folder, as the properties write theirs.
+        m_cModel.GetAssets()->SaveSpecial(pXml, m_bSaveWithAssets, m_bSaveExportData, m_strPathToApp, true);
         pXml->UnlockRoot();
     }
     pXml->AddAndMoveToChildNode("Properties");

@@ -927,6 +927,9 @@ public:
 
     // Held out of computation: its nodes are neither computed nor drawn.
     std::atomic<bool> m_bExcludedFromCompute{false};
+    // Whether the model's bone and wind-anchor walks visit this generator's nodes; the model sets it
+    // before the walks (CNode::BuildsBonesOrWindAnchor).
+    bool m_bInFinishingWalks = true;
 
     // Raised by worker threads when a node recomputed; cleared by FinishCompute.
     std::atomic<bool> m_bNodesChanged{false};

@@ -688,11 +688,17 @@ void CNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
                              [&](CNode& cChild)
                              {
                                  if (cChild.m_pGenerator == nullptr ||
-                                     !cChild.m_pGenerator->m_bExcludedFromCompute.load())
+                                     (!cChild.m_pGenerator->m_bExcludedFromCompute.load() &&
+                                      cChild.m_pGenerator->m_bInFinishingWalks))
                                  {
                                      cChild.ComputeExtra(pParent, fTopZ, bGrassWind);
                                  }
                              });
+}
+
+bool CNode::BuildsBonesOrWindAnchor() const
+{
+    return true;
 }
 
 int CNode::GetBoneIDForPercent(float /*fPercent*/, int /*nIndex*/)
@@ -1189,8 +1195,15 @@ int CNode::GetBranchWindLevel()
 
 void CNode::ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVec4& vecAnchor, float& fRipple)
 {
-    dvnode::ForEachChildNode(*this, [&](CNode& cChild)
-                             { cChild.ComputeSecondaryWindAnchor(vecSum, nCount, vecAnchor, fRipple); });
+    dvnode::ForEachChildNode(*this,
+                             [&](CNode& cChild)
+                             {
+                                 if (cChild.m_pGenerator == nullptr ||
+                                     cChild.m_pGenerator->m_bInFinishingWalks)
+                                 {
+                                     cChild.ComputeSecondaryWindAnchor(vecSum, nCount, vecAnchor, fRipple);
+                                 }
+                             });
 }
 
 CNode::SWindPropagationData CNode::GetWindPropagationData(int /*nLevel*/)

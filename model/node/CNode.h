@@ -532,8 +532,13 @@ public:
     virtual void ComputeFrame();
     virtual void ComputeSkin();
     // Nothing when the generator is held out of computation; otherwise the same call on every child
-    // whose generator is not held out.
+    // whose generator is not held out and is in the walk (BuildsBonesOrWindAnchor).
     virtual void ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind);
+    // Whether nodes of this kind build bones in ComputeExtra or add to the secondary wind anchor in
+    // ComputeSecondaryWindAnchor; a kind that overrides either keeps the default, true. The model leaves
+    // a generator's nodes out of both walks when its kind and the kinds of all its descendant generators
+    // answer false, as nothing in their subtrees would add anything.
+    virtual bool BuildsBonesOrWindAnchor() const;
     // The bone of the nearest ancestor whose kind answers it, at the position where the node just below
     // that ancestor sits; 0 when no ancestor answers.
     virtual int GetBoneIDForPercent(float fPercent, int nIndex);
@@ -572,9 +577,9 @@ public:
         bool operator()(const SLocation& sA, const SLocation& sB) const;
     };
 
-    // Recomputes m_bHierarchyValid down the tree; more than 20 children run in one parallel region,
-    // never nested.
-    void PropagateHierachyValid(bool bParentValid, bool bInParallel);
+    // Recomputes m_bHierarchyValid down the tree; more than 20 children run in one parallel region of
+    // up to nThreads threads (0: the OpenMP default), never nested. True when any node's validity changed.
+    bool PropagateHierachyValid(bool bParentValid, bool bInParallel, int nThreads = 0);
     void ComputeFrameOnly();
     void ComputeSkinOnly();
     // Sets bFound when a computation will have to knock nodes out by collision.
@@ -885,6 +890,7 @@ public:
     virtual SBranchWindData GetBranchWindData(float fPercent, int nAnchorIndex, unsigned int uiLevel,
                                               int& nCount, bool bFlag);
     virtual int GetBranchWindLevel();
+    // The base asks every child whose generator is in the walk (BuildsBonesOrWindAnchor), in child order.
     virtual void ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVec4& vecAnchor, float& fRipple);
     virtual SWindPropagationData GetWindPropagationData(int nLevel);
     virtual float AdjustWindWeight(float fWeight);

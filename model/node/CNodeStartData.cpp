@@ -15,6 +15,8 @@
 #include "geometry/CSkin.h"
 #include "scene/CForceObject.h"
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cstddef>
 
@@ -389,36 +391,49 @@ float CNode::EvaluatePropertyProfile(float fX, int nIndex)
 
 // --- Hierarchy validity ------------------------------------------------------------------------------------
 
-void CNode::PropagateHierachyValid(bool bParentValid, bool bInParallel)
+bool CNode::PropagateHierachyValid(bool bParentValid, bool bInParallel, int nThreads)
 {
     if (m_pGenerator != nullptr && m_pGenerator->m_bExcludedFromCompute.load())
     {
-        return;
+        return false;
     }
     bool bValid = false;
     if (!m_bPruned.load() && !m_bDeleted.load())
     {
         bValid = m_bValidPosition.load() && bParentValid && IsVisible(true) && !m_bNotGrown.load();
     }
-    if (m_bHierarchyValid.exchange(bValid) != bValid && m_pGenerator != nullptr)
+    bool bChanged = false;
+    if (m_bHierarchyValid.exchange(bValid) != bValid)
     {
-        m_pGenerator->m_bRebuildVertexBuffers.store(true);
-    }
-    const std::vector<CNode*> vChildren = dvnode::ChildNodes(*this);
-    if (!bInParallel && vChildren.size() > 20)
-    {
-        const long long nCount = static_cast<long long>(vChildren.size());
-#pragma omp parallel for schedule(static)
-        for (long long i = 0; i < nCount; ++i)
+        bChanged = true;
+        if (m_pGenerator != nullptr)
         {
-            vChildren[static_cast<size_t>(i)]->PropagateHierachyValid(bValid, true);
+            m_pGenerator->m_bRebuildVertexBuffers.store(true);
         }
-        return;
     }
-    for (CNode* pChild : vChildren)
+    const std::vector<OrlDisplayObject*>& vChildren = GetChildren();
+    const int nCount = static_cast<int>(vChildren.size());
+    const int nUsed = nThreads > 0 ? nThreads : omp_get_max_threads();
+    if (!bInParallel && nCount > 20 && nUsed > 1)
     {
-        pChild->PropagateHierachyValid(bValid, bInParallel);
+#pragma omp parallel for schedule(static) num_threads(nUsed) reduction(|| : bChanged)
+        for (int i = 0; i < nCount; ++i)
+        {
+            if (CNode* pChild = dvnode::AsNode(vChildren[static_cast<std::size_t>(i)]))
+            {
+                bChanged = pChild->PropagateHierachyValid(bValid, true, nThreads) || bChanged;
+            }
+        }
+        return bChanged;
     }
+    for (OrlDisplayObject* pObject : vChildren)
+    {
+        if (CNode* pChild = dvnode::AsNode(pObject))
+        {
+            bChanged = pChild->PropagateHierachyValid(bValid, bInParallel, nThreads) || bChanged;
+        }
+    }
+    return bChanged;
 }
 
 // --- Single stages and the pre-pass ------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "scene/CFan.h"
 #include "scene/CForceObject.h"
 #include "scene/CGeneratorList.h"
+#include "scene/CMeshQueries.h"
 #include "scene/CProjector.h"
 #include "scene/CSceneCamera.h"
 #include "scene/OrlLight.h"
@@ -147,6 +148,7 @@ CTreeModel::CTreeModel()
 
     BuildDefaultGeometry();
     RegisterGeneratorListLookup();
+    InstallMeshQueries();
     BuildNodeTemplateVector();
     AddStartNodeAndGenerator();
     m_uiDrawFlags = 7711;

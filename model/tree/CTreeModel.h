@@ -482,12 +482,52 @@ private:
     // Breaks a sliced compute and forgets the generators it held.
     void ForgetQuantizedCompute();
 
+    // What the secondary wind anchor's walk over the nodes gathers, before the batch ripples and the
+    // defaults: the sum and count of anchor points, the anchor maxima and the ripple.
+    struct SWindAnchorWalk
+    {
+        OrlVec3 m_vecSum{0.0f, 0.0f, 0.0f};
+        int m_nCount = 0;
+        OrlVec4 m_vecAnchor{0.0f, 0.0f, 0.0f, 0.0f};
+        float m_fRipple = 0.0f;
+    };
+    SWindAnchorWalk WalkWindAnchor();
+    // ComputeWindAnchor with the walk's results already gathered.
+    void ApplyWindAnchor(const SWindAnchorWalk& sWalk);
+    // What the bone pass and the anchor walk read besides the nodes themselves: with the same inputs, no
+    // node changed and no node's hierarchy validity changed, the two walks give what they gave before.
+    struct SFinishingWalkInputs
+    {
+        const CNode* m_pStartNode = nullptr;
+        float m_fTopZ = 0.0f;
+        bool m_bGrassWind = false;
+        // Per generator: its address, its node count, and whether it is excluded or hidden.
+        std::vector<const CGenerator*> m_vGenerators;
+        std::vector<std::size_t> m_vNodeCounts;
+        std::vector<unsigned char> m_vStates;
+        bool operator==(const SFinishingWalkInputs& other) const;
+    };
+    SFinishingWalkInputs FinishingWalkInputs() const;
+    // The bone pass on this thread and the anchor walk, beside it on a second thread when the compute
+    // has more than one; the walk's results go to m_sAnchorWalk.
+    void RunFinishingWalks();
+
+    // Set by a finished walk that changed no node and no hierarchy validity; FinishCompute then reuses
+    // the last bone pass and anchor walk when their inputs are unchanged too.
+    bool m_bFinishingWalksMayBeReused = false;
+    // Whether the bones and m_sAnchorWalk are those of m_sFinishingInputs.
+    bool m_bFinishingWalksCurrent = false;
+    SFinishingWalkInputs m_sFinishingInputs;
+    SWindAnchorWalk m_sAnchorWalk;
+
     ComputeClock m_fnComputeClock;
     int m_nComputeThreadCount = 0;
     bool m_bUseQuantumComputing = true;
     bool m_bUnslicedCompute = true;
     bool m_bQuantumPassAdvanced = false;
     bool m_bQuantumChanged = false;
+    // Whether a hierarchy validity changed at the end of a slice or of the walk of the running compute.
+    bool m_bValidityChangedInCompute = false;
     int m_nQuantumPass = 0;
     int m_nQuantumActiveCount = 0;
     int m_nQuantumIndex = 0;
@@ -1354,8 +1394,8 @@ public:
     void RecordBegin();
     void RecordBumpTime(float fSeconds) { m_fRecordTime += fSeconds; }
     void RecordEnd();
-    // Documents of version 8: every generator's template recovers its wind data from the old layout. The
-    // wind object's own mode recovery belongs to the wind object.
+    // Documents of version 8: every generator's template recovers its wind data from the old layout, then
+    // the wind object its mode from the old algorithm (CFan::RecoverWindFromV8).
     void RecoverWindFromV8();
 
     // --- Fixes of documents written by earlier versions (run while a document loads) ---
@@ -1472,6 +1512,11 @@ public:
     // Rebuilds the bone hierarchy (root bone 0, then the nodes' bones from the start node); skipped while
     // the degradation is active.
     void ComputeExtra();
+    // Sets which generators' nodes the bone and wind-anchor walks visit: those whose kind, or the kind of
+    // a descendant generator, builds bones or adds to the anchor.
+    void MarkGeneratorsForFinishingWalks();
+    // ComputeExtra with the generators already marked.
+    void BuildBones();
 
     // Unless the pass has finished (or never started): sets the collision abort flag under the collision
     // mutex, then waits for the collision thread without a time limit. GUI thread.

@@ -138,13 +138,90 @@ bool CTreeModel::ComputeNormal(bool& bChanged)
     return FinishCompute(false);
 }
 
+bool CTreeModel::SFinishingWalkInputs::operator==(const SFinishingWalkInputs& other) const
+{
+    return m_pStartNode == other.m_pStartNode && m_fTopZ == other.m_fTopZ &&
+           m_bGrassWind == other.m_bGrassWind && m_vGenerators == other.m_vGenerators &&
+           m_vNodeCounts == other.m_vNodeCounts && m_vStates == other.m_vStates;
+}
+
+CTreeModel::SFinishingWalkInputs CTreeModel::FinishingWalkInputs() const
+{
+    SFinishingWalkInputs sInputs;
+    sInputs.m_pStartNode = m_pStartNode;
+    const OrlBox3& cExtents = GetExtents();
+    sInputs.m_fTopZ = cExtents.IsValid() ? cExtents.m_vecMax.z : 0.0f;
+    sInputs.m_bGrassWind = m_pFan != nullptr && m_pFan->IsGrassWind();
+    sInputs.m_vGenerators.reserve(m_vGenerators.size());
+    sInputs.m_vNodeCounts.reserve(m_vGenerators.size());
+    sInputs.m_vStates.reserve(m_vGenerators.size());
+    for (const CGenerator* pGenerator : m_vGenerators)
+    {
+        sInputs.m_vGenerators.push_back(pGenerator);
+        sInputs.m_vNodeCounts.push_back(pGenerator->GetNodes().size());
+        sInputs.m_vStates.push_back(static_cast<unsigned char>(
+            (pGenerator->m_bExcludedFromCompute.load() ? 1 : 0) | (pGenerator->IsHidden() ? 2 : 0)));
+    }
+    return sInputs;
+}
+
+void CTreeModel::RunFinishingWalks()
+{
+    // The bone pass stays on this thread: node kinds read their properties while they build bones. The
+    // anchor walk reads only what the nodes hold, in the same order as alone, so with more than one
+    // compute thread it runs beside the bone pass and its sums stay the same.
+    MarkGeneratorsForFinishingWalks();
+    // Walks that visit no generator's nodes are not worth a second thread.
+    const bool bAnyInWalks =
+        std::any_of(m_vGenerators.begin(), m_vGenerators.end(),
+                    [](const CGenerator* pGenerator) { return pGenerator->m_bInFinishingWalks; });
+    bool bAnchorDone = false;
+    if (bAnyInWalks && GetComputeThreadCount() > 1 && m_pStartNode != nullptr && omp_in_parallel() == 0)
+    {
+#pragma omp parallel num_threads(2)
+        {
+            if (omp_get_thread_num() == 0)
+            {
+                BuildBones();
+            }
+            else
+            {
+                m_sAnchorWalk = WalkWindAnchor();
+                bAnchorDone = true;
+            }
+        }
+    }
+    else
+    {
+        BuildBones();
+    }
+    // A team of one thread (the system gave no second one) leaves the anchor walk to this thread.
+    if (!bAnchorDone)
+    {
+        m_sAnchorWalk = WalkWindAnchor();
+    }
+}
+
 bool CTreeModel::FinishCompute(bool bAnyChanged)
 {
     // Kills and deletion notices that worker threads queued during the walk.
     DrainControlPointKills();
     FlushDeletionNotices();
     SetExtents(m_cQuantumExtents);
-    ComputeExtra();
+    // A walk that changed nothing leaves the bones and the wind anchor's sums as the last walks made
+    // them, unless what those walks read besides the nodes has moved.
+    SFinishingWalkInputs sInputs = FinishingWalkInputs();
+    const bool bReuse =
+        m_bFinishingWalksMayBeReused && m_bFinishingWalksCurrent && sInputs == m_sFinishingInputs;
+    m_bFinishingWalksMayBeReused = false;
+    if (!bReuse)
+    {
+        RunFinishingWalks();
+        // Skipped bones, and growth states that change after the walks, are not kept for reuse.
+        m_bFinishingWalksCurrent =
+            !m_sDegradation.m_bActive && !m_sDegradation.m_bRestore && !m_sTimelineData.m_bGrowth;
+        m_sFinishingInputs = std::move(sInputs);
+    }
     for (CGenerator* pGenerator : m_vGenerators)
     {
         pGenerator->FinishCompute();
@@ -168,7 +245,7 @@ bool CTreeModel::FinishCompute(bool bAnyChanged)
     }
     if (m_bWindAnchorDirty)
     {
-        ComputeWindAnchor();
+        ApplyWindAnchor(m_sAnchorWalk);
     }
     m_bWindAnchorDirty = true;
     ViewNotices().RedrawActiveView();
@@ -244,10 +321,11 @@ void CTreeModel::ComputeActiveGeneratorsStatus()
 
 void CTreeModel::Invalidate()
 {
+    m_bFinishingWalksCurrent = false;
     if (m_pStartNode != nullptr)
     {
         m_pStartNode->MarkFrameAsDirty();
-        m_pStartNode->PropagateHierachyValid(false, false);
+        m_pStartNode->PropagateHierachyValid(false, false, GetComputeThreadCount());
     }
     m_bDisplayListsDirty = true;
     m_bClearDisplayLists = true;
@@ -415,6 +493,7 @@ void CTreeModel::SetupQuantizedCompute()
     m_nQuantumIndex = 0;
     m_nQuantumCount = 0;
     m_bQuantumChanged = false;
+    m_bValidityChangedInCompute = false;
 }
 
 void CTreeModel::ProcessQuantumDelayedGenerators()
@@ -627,9 +706,9 @@ bool CTreeModel::ComputeGeneralNewQuantized(bool& bChanged)
 
 void CTreeModel::FinishQuantum()
 {
-    if (m_pStartNode != nullptr)
+    if (m_pStartNode != nullptr && m_pStartNode->PropagateHierachyValid(true, false, GetComputeThreadCount()))
     {
-        m_pStartNode->PropagateHierachyValid(true, false);
+        m_bValidityChangedInCompute = true;
     }
     m_bRebuildVertexBuffers = true;
     ViewNotices().RedrawActiveView();
@@ -638,13 +717,14 @@ void CTreeModel::FinishQuantum()
 void CTreeModel::FinishQuantizedCompute()
 {
     m_bWindAnchorDirty = true;
-    if (m_pStartNode != nullptr)
+    if (m_pStartNode != nullptr && m_pStartNode->PropagateHierachyValid(true, false, GetComputeThreadCount()))
     {
-        m_pStartNode->PropagateHierachyValid(true, false);
+        m_bValidityChangedInCompute = true;
     }
     ClearNeedsCompute();
     m_bRebuildVertexBuffers = true;
     ComputeBatches();
+    m_bFinishingWalksMayBeReused = !m_bQuantumChanged && !m_bValidityChangedInCompute;
     FinishCompute(m_bQuantumChanged);
     m_bQuantizing = false;
     m_bComputing = false;

@@ -235,7 +235,34 @@ void CTreeModel::FinishNewCollision()
     ViewNotices().RedrawActiveView();
 }
 
+void CTreeModel::MarkGeneratorsForFinishingWalks()
+{
+    auto fnKindIsWalked = [](const CGenerator* pGenerator)
+    {
+        const CNode* pTemplate = pGenerator->GetTemplateNode();
+        return pTemplate == nullptr || pTemplate->BuildsBonesOrWindAnchor();
+    };
+    std::vector<CGenerator*> vDescendants;
+    for (CGenerator* pGenerator : m_vGenerators)
+    {
+        bool bInWalks = fnKindIsWalked(pGenerator);
+        if (!bInWalks)
+        {
+            vDescendants.clear();
+            GetAllDescendantsOf(pGenerator, vDescendants);
+            bInWalks = std::any_of(vDescendants.begin(), vDescendants.end(), fnKindIsWalked);
+        }
+        pGenerator->m_bInFinishingWalks = bInWalks;
+    }
+}
+
 void CTreeModel::ComputeExtra()
+{
+    MarkGeneratorsForFinishingWalks();
+    BuildBones();
+}
+
+void CTreeModel::BuildBones()
 {
     if (m_sDegradation.m_bActive)
     {

@@ -108,7 +108,7 @@ bool CTreeModel::ComputeGrowth()
             pGenerator->ComputeBatchGrowth();
         }
     }
-    m_pStartNode->PropagateHierachyValid(true, false);
+    m_pStartNode->PropagateHierachyValid(true, false, GetComputeThreadCount());
     m_bClearDisplayLists = true;
     return true;
 }

@@ -4,10 +4,15 @@
 #include "model/document/CMessageReporter.h"
 #include "model/generator/CGenerator.h"
 
+#include <algorithm>
+
 void CTreeModel::ConsolidateGeneratorMessages()
 {
     const int nCount = static_cast<int>(m_vGenerators.size());
-#pragma omp parallel for schedule(static)
+    // A generator without new reports consolidates in a moment: waking the compute's threads pays only for
+    // many generators, and never more threads than generators.
+    const int nThreads = std::max(1, std::min(GetComputeThreadCount(), nCount));
+#pragma omp parallel for schedule(static) num_threads(nThreads) if (nCount >= 8 && nThreads > 1)
     for (int i = 0; i < nCount; ++i)
     {
         m_vGenerators[static_cast<size_t>(i)]->GetReporter()->ConsolidateMessages();

@@ -176,14 +176,27 @@ void CTreeModel::ResetWindWeights()
 
 void CTreeModel::ComputeWindAnchor()
 {
-    m_vWindAnchor = OrlVec4(0.0f, 0.0f, 0.0f, 0.0f);
-    m_fWindRipple = 0.0f;
-    OrlVec3 vecSum(0.0f, 0.0f, 0.0f);
-    int nCount = 0;
+    MarkGeneratorsForFinishingWalks();
+    ApplyWindAnchor(WalkWindAnchor());
+}
+
+CTreeModel::SWindAnchorWalk CTreeModel::WalkWindAnchor()
+{
+    SWindAnchorWalk sWalk;
     if (m_pStartNode != nullptr)
     {
-        m_pStartNode->ComputeSecondaryWindAnchor(vecSum, nCount, m_vWindAnchor, m_fWindRipple);
+        m_pStartNode->ComputeSecondaryWindAnchor(sWalk.m_vecSum, sWalk.m_nCount, sWalk.m_vecAnchor,
+                                                 sWalk.m_fRipple);
     }
+    return sWalk;
+}
+
+void CTreeModel::ApplyWindAnchor(const SWindAnchorWalk& sWalk)
+{
+    m_vWindAnchor = sWalk.m_vecAnchor;
+    m_fWindRipple = sWalk.m_fRipple;
+    OrlVec3 vecSum = sWalk.m_vecSum;
+    const int nCount = sWalk.m_nCount;
     for (CGenerator* pGenerator : m_vActiveGenerators)
     {
         CNode* pTemplate = pGenerator->GetTemplateNode();

@@ -142,6 +142,9 @@ private:
             return Fail(nPos, "record end offset " + std::to_string(nEndOffset) + " outside its list (" +
                                   std::to_string(nPos) + " to " + std::to_string(nLimit) + ")");
         }
+        if (nEndOffset - nPos < nHeader)
+            return Fail(nPos,
+                        "record end offset " + std::to_string(nEndOffset) + " lies inside its own header");
         nEnd = static_cast<std::size_t>(nEndOffset);
         const std::size_t nNameStart = nPos + nHeader;
         if (nNameLength > nEnd - nNameStart)

@@ -141,6 +141,15 @@ TEST_F(SysAppTest, BaseServicesAreNeutral)
     EXPECT_TRUE(dvtest::SysApp().Messages().empty());
 }
 
+TEST_F(SysAppTest, BaseServicesAnswerAsAProgramWithoutAUser)
+{
+    OrlSysApp services;
+    // Node edits may still be lost: warn. Nobody drags anything, and there is no OpenGL context.
+    EXPECT_TRUE(services.IsWarningAboutNodeEditLosses());
+    EXPECT_FALSE(services.IsUserCausingComputes());
+    EXPECT_FALSE(services.MakeOpenGLCurrent());
+}
+
 TEST_F(SysAppTest, PublishedServicesNeverDangle)
 {
     {

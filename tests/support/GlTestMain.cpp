@@ -1,9 +1,15 @@
 // main of the test programs that draw: a GUI application on the display that the test command's Xvfb
-// provides, with Mesa's software renderer.
+// provides, with Mesa's software renderer. Built with DV_TEST_WIDGETS it makes a widget application.
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestSysApp.h"
 
+#ifdef DV_TEST_WIDGETS
+#include <QApplication>
+using TestApplication = QApplication;
+#else
 #include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 
 #include <gmock/gmock.h>
 
@@ -29,7 +35,7 @@ int main(int argc, char** argv)
     // Keep Mesa's driver loaded to the end, so that leak reports from inside it can be attributed
     // (and suppressed) instead of pointing into an unloaded module.
     dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE);
-    QGuiApplication app(argc, argv);
+    TestApplication app(argc, argv);
     dvtest::IsolateSettings();
     return RUN_ALL_TESTS();
 }

@@ -1,8 +1,15 @@
-// main of the test programs that need no OpenGL.
+// main of the test programs that need no OpenGL. Built with DV_TEST_WIDGETS it makes a widget
+// application on Qt's offscreen platform instead, for tests of widget classes that need no display.
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestSysApp.h"
 
+#ifdef DV_TEST_WIDGETS
+#include <QApplication>
+
+#include <cstdlib>
+#else
 #include <QCoreApplication>
+#endif
 
 #include <gmock/gmock.h>
 
@@ -11,7 +18,12 @@ int main(int argc, char** argv)
     testing::InitGoogleMock(&argc, argv);
     dvtest::IsolateUserFolders();
     dvtest::InstallSysApp();
+#ifdef DV_TEST_WIDGETS
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+#else
     QCoreApplication app(argc, argv);
+#endif
     dvtest::IsolateSettings();
     return RUN_ALL_TESTS();
 }

@@ -372,4 +372,10 @@ OrlProperty* MakeCurveColumn(OrlDataType type, OrlPropertyContainer* owner, cons
     }
     return pProperty;
 }
+
+bool TestSysApp::IsUserCausingComputes()
+{
+    return IsMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT) &&
+           !IsMouseButtonDown(OrlMouseState::MOUSE_BUTTON_RIGHT);
+}
 } // namespace dvtest

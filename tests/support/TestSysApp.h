@@ -67,6 +67,8 @@ public:
     std::vector<SPropertyBarRedraw> PropertyBarRedraws() const;
 
     bool IsMouseButtonDown(OrlMouseState::EMouseButtonType button) override;
+    // The buttons alone decide: the left one held without the right one.
+    bool IsUserCausingComputes() override;
     // The mode set by SetEditMode: 0 generator editing (the default), 1 node editing, 2 free-hand editing.
     EEditMode GetEditMode() override;
 

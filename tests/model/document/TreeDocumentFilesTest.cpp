@@ -891,3 +891,35 @@ TEST_F(DocumentFilesTest, RelativeFileNamesAreResolvedAgainstTheDocumentsFolder)
     EXPECT_EQ("bark.png", pGenerator->GetProperty("Texture:Starred")->GetAsString());
 }
 } // namespace
+
+namespace
+{
+// A document that records what the window layer is told of a save or a load.
+class CRecordingDocument : public CTreeDocument
+{
+public:
+    void HoldProperties(CGenerator* pGenerator) override { m_vHeld.push_back(pGenerator->GetName()); }
+    void AddObject(OrlDisplayObject* pObject) override { m_vAdded.push_back(pObject->GetType()); }
+    std::vector<std::string> m_vHeld;
+    std::vector<std::string> m_vAdded;
+};
+
+TEST_F(DocumentFilesTest, SavesAndLoadsHoldEveryGeneratorsPropertiesAndShowTheSceneObjects)
+{
+    Build();
+    const std::string strPath = Path("tree.dvm");
+    ASSERT_TRUE(m_cDocument.SaveFile(strPath, false, false));
+    CRecordingDocument cLoaded;
+    Prepare(cLoaded);
+    ASSERT_TRUE(cLoaded.LoadFile(strPath));
+    EXPECT_EQ((std::vector<std::string>{"Tree", "Branches", "Leaves"}), cLoaded.m_vHeld);
+    EXPECT_EQ(4u, cLoaded.m_vAdded.size());
+    cLoaded.m_vHeld.clear();
+    SysApp().SetAutoSaving(true);
+    ASSERT_TRUE(cLoaded.SaveFile(Path("backup.dvm"), false, false));
+    SysApp().SetAutoSaving(false);
+    EXPECT_TRUE(cLoaded.m_vHeld.empty()) << "an autosave holds nothing";
+    ASSERT_TRUE(cLoaded.SaveFile(Path("saved.dvm"), false, false));
+    EXPECT_EQ(3u, cLoaded.m_vHeld.size());
+}
+} // namespace

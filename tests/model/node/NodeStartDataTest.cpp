@@ -493,7 +493,7 @@ TEST_P(NodeHierarchyTest, ValidityFollowsTheParentAndEachChildsOwnState)
     m_cParent.m_bValidPosition = true;
     m_cGenerator.m_bRebuildVertexBuffers = false;
 
-    m_cParent.PropagateHierachyValid(true, false);
+    EXPECT_TRUE(m_cParent.PropagateHierachyValid(true, false));
     EXPECT_TRUE(m_cParent.m_bHierarchyValid.load());
     for (int i = 0; i < nChildren; ++i)
     {
@@ -501,8 +501,16 @@ TEST_P(NodeHierarchyTest, ValidityFollowsTheParentAndEachChildsOwnState)
     }
     EXPECT_TRUE(m_cGenerator.m_bRebuildVertexBuffers.load());
 
+    // Again with nothing moved: no validity changes, on one thread or several.
+    for (int nThreads : {1, 4, 16})
+    {
+        m_cGenerator.m_bRebuildVertexBuffers = false;
+        EXPECT_FALSE(m_cParent.PropagateHierachyValid(true, false, nThreads)) << nThreads;
+        EXPECT_FALSE(m_cGenerator.m_bRebuildVertexBuffers.load()) << nThreads;
+    }
+
     m_cParent.m_bValidPosition = false;
-    m_cParent.PropagateHierachyValid(true, false);
+    EXPECT_TRUE(m_cParent.PropagateHierachyValid(true, false, 4));
     for (CStartChild* pChild : vChildren)
     {
         EXPECT_FALSE(pChild->m_bHierarchyValid.load());

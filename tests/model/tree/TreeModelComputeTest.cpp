@@ -6,6 +6,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "framework/CSplineProperty.h"
+#include "geometry/CBone.h"
 #include "geometry/SBranchWindData.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/RowGenerator.h"
@@ -16,6 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -647,6 +651,203 @@ TEST(ComputeTree, PlacedNodesGetBitIdenticalValuesOnEveryThreadCount)
             vReference = vValues;
         }
         EXPECT_EQ(vValues, vReference) << nThreads << " threads";
+    }
+}
+
+// How often the finishing walks visited the nodes of CWalkedNode's kind.
+struct SWalkCounts
+{
+    std::atomic<int> m_nBones{0};
+    std::atomic<int> m_nAnchor{0};
+};
+
+// A node kind with one bone under its parent's and a point, a maximum and a ripple for the wind anchor,
+// all from a weight its frame compute sets; counts the walks over it.
+class CWalkedNode : public dvtest::CTestNode
+{
+public:
+    explicit CWalkedNode(SWalkCounts* pCounts) : m_pCounts(pCounts) {}
+    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CWalkedNode>(m_pCounts); }
+    void ComputeFrame() override
+    {
+        m_fWeight = 0.1f * static_cast<float>(m_uiSeedId + 1) + 0.013f;
+        m_bValidPosition.store(true);
+    }
+    void ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind) override
+    {
+        ++m_pCounts->m_nBones;
+        m_vBones.clear();
+        m_vBones.reserve(1);
+        CBone cBone;
+        cBone.m_uiID = CBone::m_uiNextID++;
+        cBone.m_nParentID = static_cast<std::int32_t>(pParent->m_uiID);
+        cBone.m_fMass = m_fWeight;
+        m_vBones.push_back(cBone);
+        pParent->m_vChildren.push_back(&m_vBones.back());
+        CNode::ComputeExtra(&m_vBones.back(), fTopZ, bGrassWind);
+    }
+    void ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVec4& vecAnchor, float& fRipple) override
+    {
+        ++m_pCounts->m_nAnchor;
+        vecSum = vecSum + OrlVec3(m_fWeight, 1.0f / m_fWeight, 0.0f);
+        ++nCount;
+        vecAnchor.x = std::max(vecAnchor.x, m_fWeight);
+        fRipple += m_fWeight * 0.37f;
+        CNode::ComputeSecondaryWindAnchor(vecSum, nCount, vecAnchor, fRipple);
+    }
+
+private:
+    SWalkCounts* m_pCounts;
+    float m_fWeight = 0.0f;
+    std::vector<CBone> m_vBones;
+};
+
+// The bone tree below a bone, depth first: ID, parent ID and mass with children's bits of each bone.
+void AppendBones(const CBone& cBone, std::vector<std::int64_t>& vOut)
+{
+    std::uint32_t uiMass;
+    std::memcpy(&uiMass, &cBone.m_fMassWithChildren, sizeof(uiMass));
+    vOut.insert(vOut.end(), {cBone.m_uiID, cBone.m_nParentID, uiMass});
+    for (const CBone* pChild : cBone.m_vChildren)
+    {
+        AppendBones(*pChild, vOut);
+    }
+}
+
+TEST(ComputeFinishingWalks, UnchangedModelKeepsItsBonesAndAnchorAndEveryThreadCountWholeOrSlicedGivesTheSame)
+{
+    struct SCase
+    {
+        int m_nThreads;
+        bool m_bSliced;
+    };
+    const SCase asCases[] = {{1, false}, {4, false}, {16, false}, {1, true}, {4, true}, {16, true}};
+    std::vector<std::int64_t> vReference;
+    for (const SCase& sCase : asCases)
+    {
+        const int nThreads = sCase.m_nThreads;
+        SWalkCounts sCounts;
+        CTreeModel cModel;
+        dvtest::CTestTreeBuilder cTree{cModel};
+        cModel.SetComputeThreadCount(nThreads);
+        // After the first compute, sliced recomputes run with a clock that stands still: each finishes
+        // in its first slice.
+        cModel.SetUseQuantumComputing(sCase.m_bSliced);
+        cModel.SetComputeClock([]() { return 0.0; });
+        CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<CWalkedNode>(&sCounts));
+        CGenerator* pBranches = cTree.AddRowGenerator(pTemplate, cModel.GetTreeGenerator(), 5);
+        CGenerator* pLeaves = cTree.AddRowGenerator(pTemplate, pBranches, 30);
+        const int nNodes = 5 + 5 * 30;
+        auto fnResult = [&cModel]()
+        {
+            std::vector<std::int64_t> vResult;
+            AppendBones(cModel.m_vBones[0], vResult);
+            const OrlVec4& v = cModel.m_vWindAnchor;
+            for (float fValue : {v.x, v.y, v.z, v.w})
+            {
+                std::uint32_t uiBits;
+                std::memcpy(&uiBits, &fValue, sizeof(uiBits));
+                vResult.push_back(uiBits);
+            }
+            std::uint32_t uiRipple;
+            std::memcpy(&uiRipple, &cModel.m_fWindRipple, sizeof(uiRipple));
+            vResult.push_back(uiRipple);
+            return vResult;
+        };
+
+        cModel.Compute();
+        const std::vector<std::int64_t> vFirst = fnResult();
+        ASSERT_EQ(pLeaves->GetNodes().size(), 150u);
+        EXPECT_EQ(sCounts.m_nBones.load(), nNodes) << nThreads << sCase.m_bSliced;
+        EXPECT_EQ(sCounts.m_nAnchor.load(), nNodes) << nThreads << sCase.m_bSliced;
+        EXPECT_EQ(vFirst.size(), 3u * (nNodes + 1) + 5u) << nThreads << sCase.m_bSliced;
+
+        // Nothing dirty: the walks are not repeated, and what they gave stays.
+        cModel.NeedsCompute();
+        cModel.Compute();
+        EXPECT_EQ(sCounts.m_nBones.load(), nNodes) << nThreads << sCase.m_bSliced;
+        EXPECT_EQ(sCounts.m_nAnchor.load(), nNodes) << nThreads << sCase.m_bSliced;
+        EXPECT_EQ(fnResult(), vFirst) << nThreads << sCase.m_bSliced;
+
+        // A recomputed node, a node whose validity changes and an invalidated model walk again.
+        pLeaves->GetNodes()[7]->MarkFrameAsDirty();
+        cModel.Compute();
+        EXPECT_EQ(sCounts.m_nBones.load(), 2 * nNodes) << nThreads << sCase.m_bSliced;
+        EXPECT_EQ(sCounts.m_nAnchor.load(), 2 * nNodes) << nThreads << sCase.m_bSliced;
+        EXPECT_EQ(fnResult(), vFirst) << nThreads << sCase.m_bSliced;
+        pLeaves->GetNodes()[9]->m_bValidPosition.store(false);
+        cModel.NeedsCompute();
+        cModel.Compute();
+        EXPECT_EQ(sCounts.m_nBones.load(), 3 * nNodes) << nThreads << sCase.m_bSliced;
+        EXPECT_FALSE(pLeaves->GetNodes()[9]->m_bHierarchyValid.load()) << nThreads << sCase.m_bSliced;
+        pLeaves->GetNodes()[9]->m_bValidPosition.store(true);
+        cModel.Invalidate();
+        cModel.Compute();
+        EXPECT_EQ(sCounts.m_nBones.load(), 4 * nNodes) << nThreads << sCase.m_bSliced;
+        EXPECT_EQ(sCounts.m_nAnchor.load(), 4 * nNodes) << nThreads << sCase.m_bSliced;
+        EXPECT_EQ(fnResult(), vFirst) << nThreads << sCase.m_bSliced;
+
+        if (vReference.empty())
+        {
+            vReference = vFirst;
+        }
+        EXPECT_EQ(vFirst, vReference) << nThreads << " threads, sliced " << sCase.m_bSliced;
+    }
+}
+
+// A kind that answers that it has no bones and no anchor share; counts the walks that visit it anyway.
+class CQuietNode : public dvtest::CTestNode
+{
+public:
+    explicit CQuietNode(SWalkCounts* pCounts) : m_pCounts(pCounts) {}
+    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CQuietNode>(m_pCounts); }
+    bool BuildsBonesOrWindAnchor() const override { return false; }
+    void ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind) override
+    {
+        ++m_pCounts->m_nBones;
+        CNode::ComputeExtra(pParent, fTopZ, bGrassWind);
+    }
+    void ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVec4& vecAnchor, float& fRipple) override
+    {
+        ++m_pCounts->m_nAnchor;
+        CNode::ComputeSecondaryWindAnchor(vecSum, nCount, vecAnchor, fRipple);
+    }
+
+private:
+    SWalkCounts* m_pCounts;
+};
+
+TEST(ComputeFinishingWalks, SubtreesOfKindsWithoutBonesOrAnchorAreNotWalked)
+{
+    for (int nThreads : {1, 4})
+    {
+        SWalkCounts sQuiet;
+        SWalkCounts sWalked;
+        CTreeModel cModel;
+        dvtest::CTestTreeBuilder cTree{cModel};
+        cModel.SetComputeThreadCount(nThreads);
+        CNode* pQuiet = cModel.AddNodeTemplate(std::make_unique<CQuietNode>(&sQuiet));
+        CNode* pWalked = cModel.AddNodeTemplate(std::make_unique<CWalkedNode>(&sWalked));
+        // Quiet nodes with walked children are visited on the way; a quiet subtree is not.
+        CGenerator* pQuietAbove = cTree.AddRowGenerator(pQuiet, cModel.GetTreeGenerator(), 3);
+        cTree.AddRowGenerator(pWalked, pQuietAbove, 2);
+        CGenerator* pQuietOnly = cTree.AddRowGenerator(pQuiet, cModel.GetTreeGenerator(), 4);
+        cTree.AddRowGenerator(pQuiet, pQuietOnly, 2);
+        cModel.Compute();
+        EXPECT_EQ(sQuiet.m_nBones.load(), 3) << nThreads;
+        EXPECT_EQ(sQuiet.m_nAnchor.load(), 3) << nThreads;
+        EXPECT_EQ(sWalked.m_nBones.load(), 6) << nThreads;
+        EXPECT_EQ(sWalked.m_nAnchor.load(), 6) << nThreads;
+        // The root bone and the six bones of the walked kind.
+        std::vector<std::int64_t> vBones;
+        AppendBones(cModel.m_vBones[0], vBones);
+        EXPECT_EQ(vBones.size(), 3u * 7u) << nThreads;
+
+        // The public passes mark the generators themselves.
+        cModel.ComputeExtra();
+        cModel.ComputeWindAnchor();
+        EXPECT_EQ(sQuiet.m_nBones.load(), 6) << nThreads;
+        EXPECT_EQ(sWalked.m_nAnchor.load(), 12) << nThreads;
     }
 }
 } // namespace

@@ -1,0 +1,216 @@
+#include "assets/SMeshInfo.h"
+
+#include "assets/CMeshQueryService.h"
+
+#include <atomic>
+#include <cmath>
+#include <utility>
+
+namespace
+{
+std::atomic<CMeshQueryService*> g_pMeshQueryService{nullptr};
+
+// -1, 0 or 1 for a before, equal to or after b; NaN after every number and equal to NaN.
+inline int CompareValue(float a, float b)
+{
+    if (a < b)
+        return -1;
+    if (b < a)
+        return 1;
+    if (a == b)
+        return 0;
+    const bool bNanA = std::isnan(a);
+    return bNanA == std::isnan(b) ? 0 : (bNanA ? 1 : -1);
+}
+} // namespace
+
+void InstallMeshQueryService(CMeshQueryService* pService)
+{
+    g_pMeshQueryService.store(pService);
+}
+
+CMeshQueryService* MeshQueryService()
+{
+    return g_pMeshQueryService.load();
+}
+
+bool SMeshAssetVertex::operator<(const SMeshAssetVertex& sOther) const
+{
+    const std::pair<float, float> aValues[13] = {{m_vecPosition.x, sOther.m_vecPosition.x},
+                                                 {m_vecPosition.y, sOther.m_vecPosition.y},
+                                                 {m_vecPosition.z, sOther.m_vecPosition.z},
+                                                 {m_vecNormal.x, sOther.m_vecNormal.x},
+                                                 {m_vecNormal.y, sOther.m_vecNormal.y},
+                                                 {m_vecNormal.z, sOther.m_vecNormal.z},
+                                                 {m_vecTexCoords.x, sOther.m_vecTexCoords.x},
+                                                 {m_vecTexCoords.y, sOther.m_vecTexCoords.y},
+                                                 {m_vecTexCoords2.x, sOther.m_vecTexCoords2.x},
+                                                 {m_vecTexCoords2.y, sOther.m_vecTexCoords2.y},
+                                                 {m_vecColor.x, sOther.m_vecColor.x},
+                                                 {m_vecColor.y, sOther.m_vecColor.y},
+                                                 {m_vecColor.z, sOther.m_vecColor.z}};
+    for (const std::pair<float, float>& cPair : aValues)
+    {
+        const int nOrder = CompareValue(cPair.first, cPair.second);
+        if (nOrder != 0)
+            return nOrder < 0;
+    }
+    return false;
+}
+
+SMeshInfo::SLod::SLod() = default;
+
+SMeshInfo::SLod::SLod(const SLod& sOther)
+    : m_vVertices(sOther.m_vVertices), m_vTriangles(sOther.m_vTriangles),
+      m_vDistanceScales(sOther.m_vDistanceScales), m_vQuads(sOther.m_vQuads), m_vLayers(sOther.m_vLayers),
+      m_strFilename(sOther.m_strFilename), m_cExtents(sOther.m_cExtents),
+      m_cOrigExtents(sOther.m_cOrigExtents), m_fOrigScale(sOther.m_fOrigScale),
+      m_bKeepGeometry(sOther.m_bKeepGeometry), m_nNearestVertex(sOther.m_nNearestVertex),
+      m_vAnchors(sOther.m_vAnchors), m_v3dAnchors(sOther.m_v3dAnchors), m_bValid(sOther.m_bValid),
+      m_bCutoutMade(sOther.m_bCutoutMade), m_bCutoutTwoSided(sOther.m_bCutoutTwoSided),
+      m_bImproveFolding(sOther.m_bImproveFolding), m_fTessellation(sOther.m_fTessellation),
+      m_fEdgeTessellation(sOther.m_fEdgeTessellation), m_nCutoutStyle(sOther.m_nCutoutStyle),
+      m_fCutoutAngle(sOther.m_fCutoutAngle), m_vecPivot(sOther.m_vecPivot),
+      m_vCutoutPoints(sOther.m_vCutoutPoints), m_vCutoutMask(sOther.m_vCutoutMask),
+      m_vCutoutAnchors(sOther.m_vCutoutAnchors), m_vAnchorIds(sOther.m_vAnchorIds),
+      m_vAnchorSides(sOther.m_vAnchorSides), m_vCutoutColors(sOther.m_vCutoutColors),
+      m_vCutoutLayers(sOther.m_vCutoutLayers), m_sStraighten(sOther.m_sStraighten),
+      m_fSnapTolerance(sOther.m_fSnapTolerance)
+{
+}
+
+SMeshInfo::SLod::SLod(SLod&& sOther) noexcept
+{
+    *this = std::move(sOther);
+}
+
+SMeshInfo::SLod& SMeshInfo::SLod::operator=(const SLod& sOther)
+{
+    if (this == &sOther)
+        return *this;
+    ReleaseQueries();
+    m_vVertices = sOther.m_vVertices;
+    m_vTriangles = sOther.m_vTriangles;
+    m_vDistanceScales = sOther.m_vDistanceScales;
+    m_vQuads = sOther.m_vQuads;
+    m_vLayers = sOther.m_vLayers;
+    m_strFilename = sOther.m_strFilename;
+    m_cExtents = sOther.m_cExtents;
+    m_cOrigExtents = sOther.m_cOrigExtents;
+    m_fOrigScale = sOther.m_fOrigScale;
+    m_bKeepGeometry = sOther.m_bKeepGeometry;
+    m_vAnchors = sOther.m_vAnchors;
+    m_v3dAnchors = sOther.m_v3dAnchors;
+    m_bValid = sOther.m_bValid;
+    m_bCutoutMade = sOther.m_bCutoutMade;
+    m_bCutoutTwoSided = sOther.m_bCutoutTwoSided;
+    m_bImproveFolding = sOther.m_bImproveFolding;
+    m_fTessellation = sOther.m_fTessellation;
+    m_fEdgeTessellation = sOther.m_fEdgeTessellation;
+    m_nCutoutStyle = sOther.m_nCutoutStyle;
+    m_fCutoutAngle = sOther.m_fCutoutAngle;
+    m_vecPivot = sOther.m_vecPivot;
+    m_vCutoutPoints = sOther.m_vCutoutPoints;
+    m_vCutoutMask = sOther.m_vCutoutMask;
+    m_vCutoutAnchors = sOther.m_vCutoutAnchors;
+    m_vAnchorIds = sOther.m_vAnchorIds;
+    m_vAnchorSides = sOther.m_vAnchorSides;
+    m_vCutoutColors = sOther.m_vCutoutColors;
+    m_vCutoutLayers = sOther.m_vCutoutLayers;
+    m_sStraighten = sOther.m_sStraighten;
+    m_fSnapTolerance = sOther.m_fSnapTolerance;
+    return *this;
+}
+
+SMeshInfo::SLod& SMeshInfo::SLod::operator=(SLod&& sOther) noexcept
+{
+    if (this == &sOther)
+        return *this;
+    ReleaseQueries();
+    m_vVertices = std::move(sOther.m_vVertices);
+    m_vTriangles = std::move(sOther.m_vTriangles);
+    m_vDistanceScales = std::move(sOther.m_vDistanceScales);
+    m_vQuads = std::move(sOther.m_vQuads);
+    m_vLayers = std::move(sOther.m_vLayers);
+    m_strFilename = std::move(sOther.m_strFilename);
+    m_cExtents = sOther.m_cExtents;
+    m_cOrigExtents = sOther.m_cOrigExtents;
+    m_fOrigScale = sOther.m_fOrigScale;
+    m_bKeepGeometry = sOther.m_bKeepGeometry;
+    m_nNearestVertex = sOther.m_nNearestVertex;
+    m_vAnchors = std::move(sOther.m_vAnchors);
+    m_v3dAnchors = std::move(sOther.m_v3dAnchors);
+    m_bValid = sOther.m_bValid;
+    m_bCutoutMade = sOther.m_bCutoutMade;
+    m_bCutoutTwoSided = sOther.m_bCutoutTwoSided;
+    m_bImproveFolding = sOther.m_bImproveFolding;
+    m_fTessellation = sOther.m_fTessellation;
+    m_fEdgeTessellation = sOther.m_fEdgeTessellation;
+    m_nCutoutStyle = sOther.m_nCutoutStyle;
+    m_fCutoutAngle = sOther.m_fCutoutAngle;
+    m_vecPivot = sOther.m_vecPivot;
+    m_vCutoutPoints = std::move(sOther.m_vCutoutPoints);
+    m_vCutoutMask = std::move(sOther.m_vCutoutMask);
+    m_vCutoutAnchors = std::move(sOther.m_vCutoutAnchors);
+    m_vAnchorIds = std::move(sOther.m_vAnchorIds);
+    m_vAnchorSides = std::move(sOther.m_vAnchorSides);
+    m_vCutoutColors = std::move(sOther.m_vCutoutColors);
+    m_vCutoutLayers = std::move(sOther.m_vCutoutLayers);
+    m_sStraighten = sOther.m_sStraighten;
+    m_fSnapTolerance = sOther.m_fSnapTolerance;
+    // Moving hands over the query state.
+    m_pSkinCopy = std::exchange(sOther.m_pSkinCopy, nullptr);
+    m_pRayCast = std::exchange(sOther.m_pRayCast, nullptr);
+    return *this;
+}
+
+SMeshInfo::SLod::~SLod()
+{
+    // A level that still holds query state frees it here, so that nothing leaks when a mesh record goes.
+    ReleaseQueries();
+}
+
+void SMeshInfo::SLod::ReleaseQueries()
+{
+    if (m_pSkinCopy == nullptr && m_pRayCast == nullptr)
+        return;
+    if (CMeshQueryService* pService = MeshQueryService())
+        pService->Release(m_pSkinCopy, m_pRayCast);
+    m_pSkinCopy = nullptr;
+    m_pRayCast = nullptr;
+}
+
+void SMeshInfo::PrepareForOctree(int nLod)
+{
+    CMeshQueryService* pService = MeshQueryService();
+    if (pService == nullptr || nLod < 0 || nLod >= static_cast<int>(m_vLods.size()))
+        return;
+    SLod& sLod = m_vLods[static_cast<size_t>(nLod)];
+#pragma omp critical(PrepareForOctree)
+    {
+        if (sLod.m_pSkinCopy == nullptr)
+            sLod.m_pSkinCopy = pService->MakeSkinCopy(sLod);
+        if (sLod.m_pRayCast == nullptr)
+            sLod.m_pRayCast = pService->StartRayCast(sLod.m_pSkinCopy);
+    }
+}
+
+bool SMeshInfo::RayIntersectsOctree(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
+                                    bool /*bUnused*/) const
+{
+    const CMeshQueryService* pService = MeshQueryService();
+    if (pService == nullptr || m_vLods.empty() || m_vLods[0].m_pSkinCopy == nullptr ||
+        m_vLods[0].m_pRayCast == nullptr)
+        return false;
+    return pService->CastRay(m_vLods[0].m_pRayCast, cRay, cVertex, cExtra);
+}
+
+int SMeshInfo::FindClosestTriangleOctree(const OrlVec3& vecPoint, OrlVec3& vecClosest, float& fDistance,
+                                         bool bBothSides) const
+{
+    const CMeshQueryService* pService = MeshQueryService();
+    if (pService == nullptr || m_vLods.empty() || m_vLods[0].m_pSkinCopy == nullptr)
+        return -1;
+    return pService->FindClosestTriangle(m_vLods[0].m_pSkinCopy, m_vLods[0].m_pRayCast, vecPoint, vecClosest,
+                                         fDistance, bBothSides);
+}

@@ -1,0 +1,104 @@
+#pragma once
+// CExportManager: drives the export of one model from the call that starts it to the written file. It
+// shows the modal progress dialog (through the interface the window layer sets, CExportUi), builds the
+// compiled geometry from the model and the export options, brings the model to the state the options ask
+// for (growth at the timeline's end frame), gathers the export data, prepares the materials and lets the
+// exporter registered for the output file's extension write the file. It then reports a failure, shows the
+// optional summary, records the usage event and cleans up, leaving a growth or timeline-wind export's
+// model at frame 0 again.
+//
+// SetProgress and WasCancelled are the progress and cancellation channel of every exporter and every
+// long export step. While the progress dialog is hidden (always on the command line) they do nothing and
+// WasCancelled answers false. Otherwise they let Qt process pending events so that the dialog repaints
+// and its Cancel button works: SetProgress unless the message is unchanged, the previous fraction was at
+// least 0.00001 and no more than 500 ms passed; WasCancelled only when more than 250 ms passed.
+//
+// Start answers how the export ended: written, failed or cancelled. A failure without a user interface
+// is printed to standard output ("<dravolith error> Something went wrong when exporting [path].");
+// with one it is shown in a warning box. An exception thrown inside the export ends it as a failure.
+//
+// Threading: GUI thread only; one export at a time.
+
+#include "framework/OrlTimer.h"
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CExportUi;
+class CTreeGeometry;
+class CTreeModel;
+struct SExportOptions;
+
+class CExportManager
+{
+public:
+    enum EResult
+    {
+        EXPORT_WRITTEN = 0,
+        EXPORT_FAILED = 1,
+        EXPORT_CANCELLED = 2
+    };
+
+    // The program's manager, created on first use.
+    static CExportManager* Get();
+
+    CExportManager();
+    ~CExportManager();
+    CExportManager(const CExportManager&) = delete;
+    CExportManager& operator=(const CExportManager&) = delete;
+
+    // The user interface of exports (not owned); null on the command line. Set once by the window layer.
+    void SetUi(CExportUi* pUi) { m_pUi = pUi; }
+    CExportUi* GetUi() const { return m_pUi; }
+
+    // Exports the model to the path with the options and returns when everything is done. The usage
+    // data, already holding the chosen options, is completed with the model's polygon and bone counts and
+    // recorded. Options that ask for texture unwrapping, or for lightmap coordinates in a game export,
+    // fail the export with a message: those steps are not available yet.
+    EResult Start(CTreeModel* pModel, const SExportOptions& sOptions, const QString& strPath,
+                  std::map<std::string, std::string>& mapUsageData);
+
+    // True exactly while the progress dialog is visible.
+    bool IsExporting() const;
+    // The options of the export in progress (the compiled geometry's copy); null when none runs.
+    const SExportOptions* GetCurrentOptions() const;
+
+    // Reports progress: a short message and a fraction from 0 to 1.
+    void SetProgress(const QString& strMessage, float fFraction);
+    // True after the user pressed Cancel in the progress dialog.
+    bool WasCancelled();
+
+private:
+    // Brings the model to the state the options ask for (growth at the timeline's end frame), gathers its
+    // export data into the geometry and prepares the materials.
+    void PrepareModel(const SExportOptions& sOptions);
+    // The export proper of the current geometry: the registered exporter writes the file; a failure that
+    // was not cancelled is reported. Exceptions end it as a failure.
+    EResult Run();
+    // The clean-up after an export: dialog closed, timeline frame 0 after growth or timeline wind, the
+    // geometry deleted, the cursor restored, the active view redrawn.
+    void Done();
+    // The failure box, or its line on standard output without a user interface.
+    void ReportFailure(const QString& strPath);
+    // The summary of the exported geometries, shown only with a user interface and when asked for.
+    void Summary(const std::vector<CTreeGeometry*>& vGeometries, const std::vector<std::string>& vNames,
+                 const QString& strFolder, const QString& strSuffix);
+    // One usage event per geometry, with its model's polygon and bone counts.
+    void Analytics(const std::vector<CTreeGeometry*>& vGeometries,
+                   std::map<std::string, std::string>& mapUsageData);
+    // Lets Qt process pending events once and restarts the progress timer.
+    void ProcessEvents(bool bRepaint);
+    // True when the progress dialog may be shown: a user interface is set and the program has a GUI.
+    bool HasGui() const;
+
+    CTreeModel* m_pModel = nullptr;
+    std::unique_ptr<CTreeGeometry> m_pGeometry;
+    QString m_strPath;
+    CExportUi* m_pUi = nullptr;
+    OrlTimer m_cProgressTimer;
+    float m_fPreviousFraction = 0.0f;
+};

@@ -1,0 +1,22 @@
+#include "export/ExporterRegistration.h"
+
+#include "export/CTreeGeometryExporter.h"
+
+namespace
+{
+// Makes the exporter once and registers it under its extension.
+template <typename TExporter>
+void RegisterOnce()
+{
+    static TExporter s_cExporter;
+    CTreeGeometryExporter::Register(s_cExporter.GetExtension(), &s_cExporter);
+}
+} // namespace
+
+void RegisterExporters()
+{
+    // Each built-in format adds its line here: RegisterOnce<CTreeGeometry...Exporter>();
+    // The registries are made now, so that the file-type lists exist before the first format arrives.
+    CTreeGeometryExporter::GetRegistry(false);
+    CTreeGeometryExporter::GetRegistry(true);
+}

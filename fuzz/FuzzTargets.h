@@ -1,0 +1,62 @@
+#pragma once
+// The fuzz targets: one entry function per reader of outside input. Each entry reads the bytes the way
+// the program reads a file of that kind and, where the read succeeds, writes what it read and reads that
+// back; the second read must succeed and give the same result. A broken round trip throws
+// CFuzzFailure; a crash, a sanitizer report, a hang or unbounded memory is the reader's fault.
+//
+// The libFuzzer programs (FuzzMain.cpp, one per target, built with -DDV_FUZZ=ON) and the regression test
+// (tests/fuzz) call the same entries, so that every input kept under fuzz/regressions/<name>/ runs in
+// the normal test suite too.
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A round trip that failed or changed what was read.
+class CFuzzFailure : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+using FuzzEntry = void (*)(const std::uint8_t* pData, std::size_t nSize);
+
+struct SFuzzTarget
+{
+    // The target's name: its program is fuzz_<name>, its inputs lie in fuzz/corpus/<name>/.
+    const char* m_szName;
+    FuzzEntry m_pEntry;
+};
+
+// Every target, in a fixed order.
+const std::vector<SFuzzTarget>& FuzzTargets();
+// The target of that name; null when there is none.
+const SFuzzTarget* FindFuzzTarget(const std::string& strName);
+
+// Throws CFuzzFailure with the text when the condition does not hold.
+void FuzzCheck(bool bCondition, const std::string& strWhat);
+
+// A file of this process's own temporary folder (made on first use, removed at exit), for readers that
+// read files only. The same name gives the same path.
+std::string FuzzTempPath(const std::string& strName);
+// Writes the bytes to the path; throws when the file cannot be written.
+void FuzzWriteFile(const std::string& strPath, const void* pData, std::size_t nSize);
+// The file's bytes; empty when it cannot be read.
+std::string FuzzReadFile(const std::string& strPath);
+
+// The entries, by reader.
+void FuzzXmlText(const std::uint8_t* pData, std::size_t nSize);
+void FuzzXmlFile(const std::uint8_t* pData, std::size_t nSize);
+void FuzzXmlSnapshot(const std::uint8_t* pData, std::size_t nSize);
+void FuzzBase64(const std::uint8_t* pData, std::size_t nSize);
+void FuzzCurve(const std::uint8_t* pData, std::size_t nSize);
+void FuzzTextScanner(const std::uint8_t* pData, std::size_t nSize);
+void FuzzNodeData(const std::uint8_t* pData, std::size_t nSize);
+void FuzzSkinBinary(const std::uint8_t* pData, std::size_t nSize);
+void FuzzSkinXml(const std::uint8_t* pData, std::size_t nSize);
+void FuzzFbxRecords(const std::uint8_t* pData, std::size_t nSize);
+void FuzzFbxScene(const std::uint8_t* pData, std::size_t nSize);
+void FuzzModelDocument(const std::uint8_t* pData, std::size_t nSize);
+void FuzzModelTemplate(const std::uint8_t* pData, std::size_t nSize);

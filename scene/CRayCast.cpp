@@ -1,0 +1,314 @@
+#include "scene/CRayCast.h"
+
+#include "geometry/CSkin.h"
+#include "geometry/CSkinVertex.h"
+
+#include <embree3/rtcore.h>
+
+#include <atomic>
+#include <cfloat>
+#include <cmath>
+#include <mutex>
+#include <vector>
+
+struct CRayCast::SLock
+{
+    std::mutex m_cMutex;
+    // Set with release order once the scene is complete.
+    std::atomic<bool> m_bBuilt{false};
+};
+
+struct CRayCast::SScene
+{
+    RTCDevice m_hDevice = nullptr;
+    RTCScene m_hScene = nullptr;
+    // The triangles as the scene holds them; out-of-range corners become degenerate triangles.
+    std::vector<OrlVec3> m_vPositions;
+    std::vector<unsigned int> m_vIndices;
+
+    ~SScene()
+    {
+        if (m_hScene != nullptr)
+            rtcReleaseScene(m_hScene);
+        if (m_hDevice != nullptr)
+            rtcReleaseDevice(m_hDevice);
+    }
+};
+
+namespace
+{
+// The point of triangle (a, b, c) nearest to p.
+OrlVec3 ClosestOnTriangle(const OrlVec3& p, const OrlVec3& a, const OrlVec3& b, const OrlVec3& c)
+{
+    const OrlVec3 ab = b - a;
+    const OrlVec3 ac = c - a;
+    const OrlVec3 ap = p - a;
+    const float d1 = ab.Dot(ap);
+    const float d2 = ac.Dot(ap);
+    if (d1 <= 0.0f && d2 <= 0.0f)
+        return a;
+    const OrlVec3 bp = p - b;
+    const float d3 = ab.Dot(bp);
+    const float d4 = ac.Dot(bp);
+    if (d3 >= 0.0f && d4 <= d3)
+        return b;
+    const float vc = d1 * d4 - d3 * d2;
+    if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f)
+        return a + ab * (d1 / (d1 - d3));
+    const OrlVec3 cp = p - c;
+    const float d5 = ab.Dot(cp);
+    const float d6 = ac.Dot(cp);
+    if (d6 >= 0.0f && d5 <= d6)
+        return c;
+    const float vb = d5 * d2 - d1 * d6;
+    if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f)
+        return a + ac * (d2 / (d2 - d6));
+    const float va = d3 * d6 - d5 * d4;
+    if (va <= 0.0f && (d4 - d3) >= 0.0f && (d5 - d6) >= 0.0f)
+        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    const float fDenominator = va + vb + vc;
+    if (fDenominator == 0.0f)
+        return a;
+    const float v = vb / fDenominator;
+    const float w = vc / fDenominator;
+    return a + ab * v + ac * w;
+}
+
+struct SClosest
+{
+    const std::vector<OrlVec3>* m_pPositions;
+    const std::vector<unsigned int>* m_pIndices;
+    OrlVec3 m_vecPoint;
+    OrlVec3 m_vecClosest;
+    float m_fDistanceSquared = FLT_MAX;
+    int m_nTriangle = -1;
+};
+
+bool ClosestCallback(RTCPointQueryFunctionArguments* pArguments)
+{
+    SClosest& sClosest = *static_cast<SClosest*>(pArguments->userPtr);
+    const unsigned int uiTriangle = pArguments->primID;
+    const std::vector<unsigned int>& vIndices = *sClosest.m_pIndices;
+    const std::vector<OrlVec3>& vPositions = *sClosest.m_pPositions;
+    const OrlVec3 vecOnTriangle =
+        ClosestOnTriangle(sClosest.m_vecPoint, vPositions[vIndices[uiTriangle * 3]],
+                          vPositions[vIndices[uiTriangle * 3 + 1]], vPositions[vIndices[uiTriangle * 3 + 2]]);
+    const float fDistanceSquared = (vecOnTriangle - sClosest.m_vecPoint).LengthSquared();
+    // Ties go to the lower triangle number, so that the answer does not depend on the traversal.
+    if (fDistanceSquared < sClosest.m_fDistanceSquared ||
+        (fDistanceSquared == sClosest.m_fDistanceSquared &&
+         static_cast<int>(uiTriangle) < sClosest.m_nTriangle))
+    {
+        sClosest.m_fDistanceSquared = fDistanceSquared;
+        sClosest.m_vecClosest = vecOnTriangle;
+        sClosest.m_nTriangle = static_cast<int>(uiTriangle);
+        pArguments->query->radius = std::sqrt(fDistanceSquared);
+        return true;
+    }
+    return false;
+}
+} // namespace
+
+CRayCast::CRayCast() : m_pLock(std::make_unique<SLock>()) {}
+
+CRayCast::~CRayCast() = default;
+
+CRayCast::CRayCast(const CRayCast&) : m_pLock(std::make_unique<SLock>()) {}
+
+CRayCast& CRayCast::operator=(const CRayCast&)
+{
+    return *this;
+}
+
+void CRayCast::Start(CSkin* pSkin)
+{
+    if (m_bStarted && pSkin == m_pSkin)
+        return;
+    Update(pSkin);
+    m_bStarted = true;
+}
+
+void CRayCast::Update(CSkin* pSkin)
+{
+    std::lock_guard<std::mutex> cGuard(m_pLock->m_cMutex);
+    m_pSkin = pSkin;
+    m_pScene.reset();
+    m_pLock->m_bBuilt.store(false, std::memory_order_release);
+}
+
+void CRayCast::End()
+{
+    std::lock_guard<std::mutex> cGuard(m_pLock->m_cMutex);
+    m_pSkin = nullptr;
+    m_bStarted = false;
+    m_pScene.reset();
+    m_pLock->m_bBuilt.store(false, std::memory_order_release);
+}
+
+const CRayCast::SScene* CRayCast::Scene() const
+{
+    if (m_pLock->m_bBuilt.load(std::memory_order_acquire))
+        return m_pScene.get();
+    std::lock_guard<std::mutex> cGuard(m_pLock->m_cMutex);
+    if (m_pLock->m_bBuilt.load(std::memory_order_relaxed))
+        return m_pScene.get();
+    if (!m_bStarted || m_pSkin == nullptr || m_pSkin->GetNumIndices() < 3 || m_pSkin->GetNumVertices() == 0)
+        return nullptr;
+
+    auto pScene = std::make_unique<SScene>();
+    const unsigned int uiVertices = m_pSkin->GetNumVertices();
+    const unsigned int uiTriangles = m_pSkin->GetNumIndices() / 3;
+    pScene->m_vPositions.resize(uiVertices);
+    for (unsigned int v = 0; v < uiVertices; ++v)
+        pScene->m_vPositions[v] = m_pSkin->GetVertices()[v].m_vecPosition;
+    pScene->m_vIndices.assign(m_pSkin->GetIndices(), m_pSkin->GetIndices() + uiTriangles * 3);
+    for (unsigned int t = 0; t < uiTriangles; ++t)
+    {
+        unsigned int* pCorners = &pScene->m_vIndices[t * 3];
+        if (pCorners[0] >= uiVertices || pCorners[1] >= uiVertices || pCorners[2] >= uiVertices)
+            pCorners[0] = pCorners[1] = pCorners[2] = 0;
+    }
+
+    pScene->m_hDevice = rtcNewDevice(nullptr);
+    if (pScene->m_hDevice == nullptr)
+        return nullptr;
+    pScene->m_hScene = rtcNewScene(pScene->m_hDevice);
+    rtcSetSceneBuildQuality(pScene->m_hScene, RTC_BUILD_QUALITY_HIGH);
+    RTCGeometry hGeometry = rtcNewGeometry(pScene->m_hDevice, RTC_GEOMETRY_TYPE_TRIANGLE);
+    // Embree reads vertex buffers 16 bytes at a time: one float of room after the last position.
+    auto* pfVertices = static_cast<float*>(rtcSetNewGeometryBuffer(
+        hGeometry, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), uiVertices));
+    auto* puiIndices = static_cast<unsigned int*>(rtcSetNewGeometryBuffer(
+        hGeometry, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned int), uiTriangles));
+    if (pfVertices == nullptr || puiIndices == nullptr)
+    {
+        rtcReleaseGeometry(hGeometry);
+        return nullptr;
+    }
+    for (unsigned int v = 0; v < uiVertices; ++v)
+    {
+        pfVertices[v * 3] = pScene->m_vPositions[v].x;
+        pfVertices[v * 3 + 1] = pScene->m_vPositions[v].y;
+        pfVertices[v * 3 + 2] = pScene->m_vPositions[v].z;
+    }
+    std::copy(pScene->m_vIndices.begin(), pScene->m_vIndices.end(), puiIndices);
+    rtcCommitGeometry(hGeometry);
+    rtcAttachGeometry(pScene->m_hScene, hGeometry);
+    rtcReleaseGeometry(hGeometry);
+    rtcCommitScene(pScene->m_hScene);
+
+    m_pScene = std::move(pScene);
+    m_pLock->m_bBuilt.store(true, std::memory_order_release);
+    return m_pScene.get();
+}
+
+bool CRayCast::Cast(const OrlVec3& vecOrigin, const OrlVec3& vecDirection, float fMaxDistance,
+                    SHit& sHit) const
+{
+    const SScene* pScene = Scene();
+    if (pScene == nullptr)
+        return false;
+    RTCIntersectContext sContext;
+    rtcInitIntersectContext(&sContext);
+    RTCRayHit sRayHit{};
+    sRayHit.ray.org_x = vecOrigin.x;
+    sRayHit.ray.org_y = vecOrigin.y;
+    sRayHit.ray.org_z = vecOrigin.z;
+    sRayHit.ray.dir_x = vecDirection.x;
+    sRayHit.ray.dir_y = vecDirection.y;
+    sRayHit.ray.dir_z = vecDirection.z;
+    sRayHit.ray.tnear = 0.0f;
+    sRayHit.ray.tfar = fMaxDistance;
+    sRayHit.ray.mask = 0xFFFFFFFFu;
+    sRayHit.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+    sRayHit.hit.primID = RTC_INVALID_GEOMETRY_ID;
+    rtcIntersect1(pScene->m_hScene, &sContext, &sRayHit);
+    if (sRayHit.hit.geomID == RTC_INVALID_GEOMETRY_ID)
+        return false;
+    sHit.m_fDistance = sRayHit.ray.tfar;
+    sHit.m_nTriangle = static_cast<int>(sRayHit.hit.primID);
+    sHit.m_fU = sRayHit.hit.u;
+    sHit.m_fV = sRayHit.hit.v;
+    return true;
+}
+
+bool CRayCast::CastForWeld(const OrlVec3& vecOrigin, const OrlVec3& vecDirection, float fMaxDistance,
+                           CSkinVertex& cVertex, CSkinVertexExtra& cExtra) const
+{
+    SHit sHit;
+    if (!Cast(vecOrigin, vecDirection, fMaxDistance, sHit))
+        return false;
+    const SScene* pScene = Scene();
+    const unsigned int* pCorners = &pScene->m_vIndices[static_cast<size_t>(sHit.m_nTriangle) * 3];
+    const float afWeights[3] = {1.0f - sHit.m_fU - sHit.m_fV, sHit.m_fU, sHit.m_fV};
+    int nMost = 0;
+    for (int k = 1; k < 3; ++k)
+        if (afWeights[k] > afWeights[nMost])
+            nMost = k;
+    const CSkinVertex* pVertices = m_pSkin->GetVertices();
+    const CSkinVertexExtra* pExtras = m_pSkin->GetExtras();
+    cVertex = pVertices[pCorners[nMost]];
+    if (pExtras != nullptr)
+        cExtra = pExtras[pCorners[nMost]];
+    cVertex.m_vecPosition = OrlVec3(0.0f, 0.0f, 0.0f);
+    cVertex.m_vecLodPosition = OrlVec3(0.0f, 0.0f, 0.0f);
+    cVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 0.0f);
+    cVertex.m_vecBinormal = OrlVec3(0.0f, 0.0f, 0.0f);
+    cVertex.m_vecTangent = OrlVec3(0.0f, 0.0f, 0.0f);
+    cVertex.m_fU = 0.0f;
+    cVertex.m_fV = 0.0f;
+    float afInterpolated[2] = {0.0f, 0.0f};
+    float afExtraTexCoords[2] = {0.0f, 0.0f};
+    for (int k = 0; k < 3; ++k)
+    {
+        const CSkinVertex& cCorner = pVertices[pCorners[k]];
+        const float w = afWeights[k];
+        cVertex.m_vecPosition = cVertex.m_vecPosition + cCorner.m_vecPosition * w;
+        cVertex.m_vecLodPosition = cVertex.m_vecLodPosition + cCorner.m_vecLodPosition * w;
+        cVertex.m_vecNormal = cVertex.m_vecNormal + cCorner.m_vecNormal * w;
+        cVertex.m_vecBinormal = cVertex.m_vecBinormal + cCorner.m_vecBinormal * w;
+        cVertex.m_vecTangent = cVertex.m_vecTangent + cCorner.m_vecTangent * w;
+        cVertex.m_fU += cCorner.m_fU * w;
+        cVertex.m_fV += cCorner.m_fV * w;
+        if (pExtras != nullptr)
+        {
+            for (int n = 0; n < 2; ++n)
+            {
+                afInterpolated[n] += pExtras[pCorners[k]].m_afInterpolatedValues[n] * w;
+                afExtraTexCoords[n] += pExtras[pCorners[k]].m_afExtraTexCoords[n] * w;
+            }
+        }
+    }
+    cVertex.m_vecNormal.Normalize();
+    if (pExtras != nullptr)
+    {
+        for (int n = 0; n < 2; ++n)
+        {
+            cExtra.m_afInterpolatedValues[n] = afInterpolated[n];
+            cExtra.m_afExtraTexCoords[n] = afExtraTexCoords[n];
+        }
+    }
+    return true;
+}
+
+int CRayCast::ClosestPoint(const OrlVec3& vecPoint, OrlVec3& vecClosest, float& fDistance) const
+{
+    const SScene* pScene = Scene();
+    if (pScene == nullptr)
+        return -1;
+    RTCPointQuery sQuery{};
+    sQuery.x = vecPoint.x;
+    sQuery.y = vecPoint.y;
+    sQuery.z = vecPoint.z;
+    sQuery.radius = std::numeric_limits<float>::infinity();
+    sQuery.time = 0.0f;
+    RTCPointQueryContext sContext;
+    rtcInitPointQueryContext(&sContext);
+    SClosest sClosest{&pScene->m_vPositions, &pScene->m_vIndices, vecPoint, vecPoint};
+    rtcPointQuery(pScene->m_hScene, &sQuery, &sContext, ClosestCallback, &sClosest);
+    if (sClosest.m_nTriangle < 0)
+        return -1;
+    vecClosest = sClosest.m_vecClosest;
+    fDistance = std::sqrt(sClosest.m_fDistanceSquared);
+    return sClosest.m_nTriangle;
+}

@@ -1,0 +1,124 @@
+// Ray and closest-point queries against a skin through the Embree scene.
+#include "scene/CRayCast.h"
+
+#include "geometry/CSkin.h"
+#include "geometry/CSkinVertex.h"
+#include "tests/support/DomainAsserts.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <thread>
+#include <vector>
+
+namespace
+{
+// A unit square in the plane z = 0 as two triangles, with texture coordinates equal to x and y.
+void MakeSquare(CSkin& cSkin)
+{
+    cSkin.SetNumVertices(4);
+    const OrlVec3 avecCorners[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    for (unsigned int v = 0; v < 4; ++v)
+    {
+        CSkinVertex& cVertex = cSkin.GetVertices()[v];
+        cVertex.m_vecPosition = avecCorners[v];
+        cVertex.m_vecNormal = OrlVec3(0, 0, 1);
+        cVertex.m_fU = avecCorners[v].x;
+        cVertex.m_fV = avecCorners[v].y;
+        cSkin.GetExtras()[v].m_afInterpolatedValues[0] = avecCorners[v].x * 10.0f;
+    }
+    cSkin.SetNumIndices(6);
+    const unsigned int auiIndices[] = {0, 1, 2, 0, 2, 3};
+    std::copy(auiIndices, auiIndices + 6, cSkin.GetIndices());
+}
+
+TEST(RayCast, HitsInterpolateTheVertexAtTheHitPoint)
+{
+    CSkin cSkin;
+    MakeSquare(cSkin);
+    CRayCast cRayCast;
+    cRayCast.Start(&cSkin);
+    CSkinVertex cVertex;
+    CSkinVertexExtra cExtra;
+    ASSERT_TRUE(
+        cRayCast.CastForWeld(OrlVec3(0.25f, 0.75f, 5.0f), OrlVec3(0, 0, -1), FLT_MAX, cVertex, cExtra));
+    EXPECT_VEC3_NEAR(OrlVec3(0.25f, 0.75f, 0.0f), cVertex.m_vecPosition, 1e-5f);
+    EXPECT_NEAR(0.25f, cVertex.m_fU, 1e-5f);
+    EXPECT_NEAR(0.75f, cVertex.m_fV, 1e-5f);
+    EXPECT_NEAR(2.5f, cExtra.m_afInterpolatedValues[0], 1e-4f);
+    EXPECT_VEC3_NEAR(OrlVec3(0, 0, 1), cVertex.m_vecNormal, 1e-6f);
+
+    CRayCast::SHit sHit;
+    EXPECT_FALSE(cRayCast.Cast(OrlVec3(2, 2, 5), OrlVec3(0, 0, -1), FLT_MAX, sHit));
+    EXPECT_FALSE(cRayCast.Cast(OrlVec3(0.5f, 0.5f, 5), OrlVec3(0, 0, -1), 4.0f, sHit));
+    ASSERT_TRUE(cRayCast.Cast(OrlVec3(0.5f, 0.25f, 5), OrlVec3(0, 0, -1), 6.0f, sHit));
+    EXPECT_NEAR(5.0f, sHit.m_fDistance, 1e-5f);
+    EXPECT_EQ(0, sHit.m_nTriangle);
+}
+
+TEST(RayCast, ClosestPointFindsTheNearestTriangle)
+{
+    CSkin cSkin;
+    MakeSquare(cSkin);
+    CRayCast cRayCast;
+    cRayCast.Start(&cSkin);
+    OrlVec3 vecClosest;
+    float fDistance = 0.0f;
+    EXPECT_EQ(1, cRayCast.ClosestPoint(OrlVec3(-1.0f, 0.75f, 2.0f), vecClosest, fDistance));
+    EXPECT_VEC3_NEAR(OrlVec3(0.0f, 0.75f, 0.0f), vecClosest, 1e-5f);
+    EXPECT_NEAR(std::sqrt(5.0f), fDistance, 1e-5f);
+}
+
+TEST(RayCast, NoSessionOrEmptySkinFindsNothingAndEndForgetsTheSkin)
+{
+    CRayCast cRayCast;
+    CRayCast::SHit sHit;
+    EXPECT_FALSE(cRayCast.Cast(OrlVec3(0, 0, 1), OrlVec3(0, 0, -1), FLT_MAX, sHit));
+    CSkin cEmpty;
+    cRayCast.Start(&cEmpty);
+    EXPECT_TRUE(cRayCast.IsStarted());
+    EXPECT_FALSE(cRayCast.Cast(OrlVec3(0, 0, 1), OrlVec3(0, 0, -1), FLT_MAX, sHit));
+    OrlVec3 vecClosest;
+    float fDistance = 0.0f;
+    EXPECT_EQ(-1, cRayCast.ClosestPoint(OrlVec3(0, 0, 0), vecClosest, fDistance));
+    cRayCast.End();
+    EXPECT_FALSE(cRayCast.IsStarted());
+    EXPECT_EQ(nullptr, cRayCast.GetSkin());
+    // Indices that name no vertex make no hit and no fault.
+    CSkin cBroken;
+    MakeSquare(cBroken);
+    cBroken.GetIndices()[1] = 99;
+    cRayCast.Start(&cBroken);
+    EXPECT_FALSE(cRayCast.Cast(OrlVec3(0.75f, 0.25f, 1), OrlVec3(0, 0, -1), FLT_MAX, sHit));
+    EXPECT_TRUE(cRayCast.Cast(OrlVec3(0.25f, 0.75f, 1), OrlVec3(0, 0, -1), FLT_MAX, sHit));
+}
+
+TEST(RayCast, ManyThreadsQueryOneCasterAtOnce)
+{
+    CSkin cSkin;
+    MakeSquare(cSkin);
+    CRayCast cRayCast;
+    cRayCast.Start(&cSkin);
+    std::vector<int> vHits(8, 0);
+    std::vector<std::thread> vThreads;
+    for (size_t t = 0; t < vHits.size(); ++t)
+    {
+        vThreads.emplace_back(
+            [&cRayCast, &vHits, t]
+            {
+                for (int i = 0; i < 200; ++i)
+                {
+                    CRayCast::SHit sHit;
+                    const float f = static_cast<float>(i) / 200.0f;
+                    vHits[t] +=
+                        cRayCast.Cast(OrlVec3(f, 1.0f - f * 0.5f, 1), OrlVec3(0, 0, -1), FLT_MAX, sHit) ? 1
+                                                                                                        : 0;
+                }
+            });
+    }
+    for (std::thread& cThread : vThreads)
+        cThread.join();
+    for (const int nHits : vHits)
+        EXPECT_EQ(200, nHits);
+}
+} // namespace

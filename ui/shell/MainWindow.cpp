@@ -1,0 +1,448 @@
+#include "ui/shell/MainWindow.h"
+
+#include "ui/treewindow/CTreeWindow.h"
+
+#include "model/document/CMessageReporter.h"
+
+#include "framework/EWindMode.h"
+#include "framework/OrlVector.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QScreen>
+#include <QTimer>
+#include <QUuid>
+
+#include <embree3/rtcore.h>
+#include <omp.h>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+// Ray-tracing device errors are of no consequence to the program: a failed query answers no hit.
+void IgnoreDeviceError(void* /*pUser*/, RTCError /*eCode*/, const char* /*pMessage*/) {}
+} // namespace
+
+MainWindow::MainWindow(bool bInteractive, bool bNoDocument, QWidget* pParent)
+    : QMainWindow(pParent), OrlSysApp(this), m_bGuiSuppressed(!bInteractive), m_bShowLaunchDialog(bNoDocument)
+{
+    const QList<QScreen*> vScreens = QGuiApplication::screens();
+    if (!vScreens.isEmpty())
+        move(vScreens.first()->availableGeometry().topLeft());
+
+    m_pEmbreeDevice = rtcNewDevice(nullptr);
+    if (m_pEmbreeDevice)
+        rtcSetDeviceErrorFunction(m_pEmbreeDevice, IgnoreDeviceError, nullptr);
+
+    setAcceptDrops(true);
+    setUnifiedTitleAndToolBarOnMac(true);
+
+    m_pIdleTimer = new QTimer(this);
+    m_pIdleTimer->setSingleShot(true);
+    connect(m_pIdleTimer, &QTimer::timeout, this, &MainWindow::OnIdle);
+    m_pIdleDrawTimer = new QTimer(this);
+    m_pIdleDrawTimer->setSingleShot(true);
+    connect(m_pIdleDrawTimer, &QTimer::timeout, this, &MainWindow::OnIdleDraw);
+    m_cTimer.Start();
+    m_strExePath = QCoreApplication::applicationDirPath().toStdString();
+
+    if (bInteractive)
+    {
+        LoadPreferences();
+        EnableMultithreading(true);
+    }
+    SlotChangeTheme(1);
+
+    m_bConstructing = false;
+    if (!bInteractive)
+    {
+        // A command-line export computes every model in one pass.
+        m_cPreferences.m_bUseBackgroundComputing = false;
+    }
+}
+
+MainWindow::~MainWindow()
+{
+    m_bClosing = true;
+    m_pIdleTimer->stop();
+    m_pIdleDrawTimer->stop();
+    // The window's model stops its collision thread and waits for its texture streamer.
+    delete m_pCommandLineTreeWindow;
+    m_pCommandLineTreeWindow = nullptr;
+    if (m_pOffscreenContext)
+        m_pOffscreenContext->doneCurrent();
+    if (m_pEmbreeDevice)
+        rtcReleaseDevice(m_pEmbreeDevice);
+    m_pEmbreeDevice = nullptr;
+    delete m_pSizeAllCursor;
+    delete m_pRotateCursor;
+}
+
+void MainWindow::LoadPreferences()
+{
+    m_cPreferences.LoadPreferences();
+    CMessageReporter::m_eWindowStyle = m_cPreferences.m_nWindowMessageStyle;
+    CMessageReporter::m_bFullMessage = m_cPreferences.m_bWindowMessageFull;
+}
+
+void MainWindow::SavePreferences()
+{
+    m_cPreferences.m_nSelectionStyle = static_cast<int>(CTreeModel::GetSelectionStyle());
+    m_cPreferences.m_nWindowMessageStyle = CMessageReporter::m_eWindowStyle;
+    m_cPreferences.m_bWindowMessageFull = CMessageReporter::m_bFullMessage;
+    m_cPreferences.SavePreferences();
+}
+
+// --- Document windows ------------------------------------------------------------------------------------
+
+CTreeWindow* MainWindow::GetActiveTreeWindow(bool bPreferLoading) const
+{
+    if (m_bGuiSuppressed)
+        return m_pCommandLineTreeWindow;
+    if (bPreferLoading && m_pLoadingTreeWindow)
+        return m_pLoadingTreeWindow;
+    // The document area comes with the interactive window.
+    return nullptr;
+}
+
+CTreeWindow* MainWindow::GetTreeWindowForModel(const CTreeModel* /*pModel*/)
+{
+    if (m_bGuiSuppressed)
+        return m_pCommandLineTreeWindow;
+    return nullptr;
+}
+
+OrlDisplaySystem* MainWindow::GetTreeWindowForModel(const OrlDisplayObject* pModel)
+{
+    return GetTreeWindowForModel(dynamic_cast<const CTreeModel*>(pModel));
+}
+
+CTreeWindow* MainWindow::NewCommandLineTreeWindow()
+{
+    delete m_pCommandLineTreeWindow;
+    m_pCommandLineTreeWindow = new CTreeWindow;
+    return m_pCommandLineTreeWindow;
+}
+
+OrlDisplaySystem* MainWindow::GetActiveDisplaySystem()
+{
+    if (m_bGuiSuppressed)
+        return nullptr;
+    return GetActiveTreeWindow(true);
+}
+
+// --- Console ---------------------------------------------------------------------------------------------
+
+void MainWindow::PrintToConsole(const std::string& strText) const
+{
+    if (m_bGuiSuppressed)
+    {
+        std::fputs(strText.c_str(), stdout);
+        std::fflush(stdout);
+        return;
+    }
+    // The console view comes with the interactive window; until then the text goes to standard output,
+    // one message at a time.
+#pragma omp critical(PrintToConsole)
+    {
+        std::fputs(strText.c_str(), stdout);
+        std::fflush(stdout);
+    }
+}
+
+// --- Service operations ----------------------------------------------------------------------------------
+
+ORL_GUID MainWindow::CreateUuid()
+{
+    return OrlSysApp::CreateUuid();
+}
+
+bool MainWindow::IsCtrlDown()
+{
+    return QGuiApplication::queryKeyboardModifiers() & Qt::ControlModifier;
+}
+
+bool MainWindow::IsShiftDown()
+{
+    return QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier;
+}
+
+bool MainWindow::IsAltDown()
+{
+    return QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;
+}
+
+bool MainWindow::IsCharacterDown(char c)
+{
+    const int nCode = QChar(c).toUpper().unicode();
+    return nCode >= 0 && nCode < 128 && m_abKeyDown[nCode];
+}
+
+bool MainWindow::IsActionKeyDown()
+{
+    return IsCharacterDown(' ');
+}
+
+bool MainWindow::IsMouseButtonDown(OrlMouseState::EMouseButtonType eButton)
+{
+    const Qt::MouseButtons eHeld = QGuiApplication::mouseButtons();
+    bool bLeft = m_bLeftButton && (eHeld & Qt::LeftButton);
+    bool bMiddle = m_bMiddleButton && (eHeld & (Qt::MiddleButton | Qt::BackButton | Qt::ForwardButton));
+    const bool bRight = m_bRightButton && (eHeld & Qt::RightButton);
+    // The default scheme navigates with Alt and the left button as with the middle one.
+    if (m_cPreferences.m_eControlScheme == 0 && bLeft && IsAltDown())
+    {
+        bMiddle = true;
+        bLeft = IsShiftDown();
+    }
+    switch (eButton)
+    {
+        case OrlMouseState::MOUSE_BUTTON_LEFT:
+            return bLeft;
+        case OrlMouseState::MOUSE_BUTTON_MIDDLE:
+            return bMiddle;
+        case OrlMouseState::MOUSE_BUTTON_RIGHT:
+            return bRight;
+        default:
+            return false;
+    }
+}
+
+float MainWindow::GetDisplayScaling(bool /*bUnused*/) const
+{
+    return 1.0f + 2.0f * m_cPreferences.m_fDisplayScaling;
+}
+
+int MainWindow::ShadowSamplesForPreference(int nShadowSamples)
+{
+    static const int c_anSamples[] = {1, 5, 9, 17, 25};
+    return nShadowSamples >= 0 && nShadowSamples < 5 ? c_anSamples[nShadowSamples] : 1;
+}
+
+int MainWindow::GetNumShadowSamples()
+{
+    return ShadowSamplesForPreference(m_cPreferences.m_nShadowSamples);
+}
+
+bool MainWindow::IsWarningAboutNodeEditLosses() const
+{
+    return m_cPreferences.m_bWarnAboutNodeEditLosses;
+}
+
+bool MainWindow::UseSlidersOnPropertyBars()
+{
+    return m_cPreferences.m_bUseSliders;
+}
+
+void MainWindow::ToggleSliders()
+{
+    m_cPreferences.m_bUseSliders = !m_cPreferences.m_bUseSliders;
+    RedrawPropertyBars(true, false);
+}
+
+bool MainWindow::HideSelectionOnEdit()
+{
+    return m_cPreferences.m_bHighlightSelectedGeneratorsNodes;
+}
+
+OrlSysApp::EFanVisibility MainWindow::GetFanVisibility()
+{
+    return static_cast<EFanVisibility>(m_cPreferences.m_nFanVisibility);
+}
+
+void MainWindow::SetFanVisibility(EFanVisibility eVisibility)
+{
+    m_cPreferences.m_nFanVisibility = eVisibility;
+    UpdateMenuStates();
+}
+
+void MainWindow::EnableMultithreading(bool bEnable)
+{
+    if (bEnable && m_cPreferences.m_bMultithreading)
+        omp_set_num_threads(std::max(1, omp_get_num_procs()));
+    else
+        omp_set_num_threads(1);
+}
+
+float MainWindow::GetManHeight() const
+{
+    if (m_bGuiSuppressed && m_pCommandLineTreeWindow && m_pCommandLineTreeWindow->GetManHeight() > 0.0f)
+        return m_pCommandLineTreeWindow->GetManHeight();
+    return m_cPreferences.m_fSizeIndicator;
+}
+
+double MainWindow::GetTime() const
+{
+    OrlTimer cNow = m_cTimer;
+    cNow.Stop();
+    return static_cast<double>(cNow.GetSec());
+}
+
+std::string MainWindow::GetExePath() const
+{
+    return m_strExePath;
+}
+
+void MainWindow::BeginWaitCursor()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void MainWindow::EndWaitCursor()
+{
+    QApplication::restoreOverrideCursor();
+}
+
+int MainWindow::GetControlScheme()
+{
+    return m_cPreferences.m_eControlScheme;
+}
+
+EEditMode MainWindow::GetEditMode()
+{
+    const CTreeWindow* pWindow = GetActiveTreeWindow(true);
+    return static_cast<EEditMode>(pWindow ? pWindow->GetEditMode() : 0);
+}
+
+void MainWindow::ForceEditMode(EEditMode eMode)
+{
+    CTreeWindow* pWindow = GetActiveTreeWindow(true);
+    if (pWindow == nullptr || static_cast<int>(eMode) == pWindow->GetEditMode())
+        return;
+    switch (static_cast<int>(eMode))
+    {
+        case 0:
+            pWindow->SlotGeneratorEdit();
+            break;
+        case 1:
+            pWindow->SlotNodeEdit();
+            break;
+        case 2:
+            pWindow->SlotFreehandEdit();
+            break;
+        default:
+            break;
+    }
+}
+
+void MainWindow::ForceGeneratorEditing()
+{
+    if (CTreeWindow* pWindow = GetActiveTreeWindow(true))
+        pWindow->ForceGeneratorEditing();
+}
+
+void MainWindow::ForceNodeEditing()
+{
+    if (CTreeWindow* pWindow = GetActiveTreeWindow(true))
+        pWindow->ForceNodeEditing();
+}
+
+int MainWindow::GetFreeHandMode()
+{
+    // The free-hand tools come with the views.
+    return 5;
+}
+
+Dravolith::EWindMode MainWindow::GetWindMode() const
+{
+    // The wind state manager comes with the views; without it the wind is off.
+    return Dravolith::OFF;
+}
+
+float MainWindow::GetControlPointSizeScalar()
+{
+    const CTreeWindow* pWindow = GetActiveTreeWindow(true);
+    return pWindow ? pWindow->GetControlPointSizeScalar() : 1.0f;
+}
+
+float MainWindow::GetNormalSize() const
+{
+    const CTreeWindow* pWindow = GetActiveTreeWindow(true);
+    return pWindow ? pWindow->GetNormalSize() : 1.0f;
+}
+
+void MainWindow::UpdateHintFlags(const std::string& strText)
+{
+    CTreeWindow* pWindow = GetActiveTreeWindow(true);
+    if (pWindow && strText.find("Shape Control:") != std::string::npos)
+        pWindow->m_nHintFlags = 16;
+}
+
+OrlVec3 MainWindow::GetLookVector()
+{
+    // The cameras come with the views.
+    return OrlVec3::kUnitY;
+}
+
+OrlVec3 MainWindow::GetClickPoint()
+{
+    return OrlVec3(0.0f, 0.0f, 0.0f);
+}
+
+void MainWindow::UpdateNodeManipulators()
+{
+    if (CTreeWindow* pWindow = GetActiveTreeWindow(true))
+        pWindow->m_bUpdateNodeManipulators = true;
+}
+
+void MainWindow::HideNextSwap()
+{
+    if (CTreeWindow* pWindow = GetActiveTreeWindow(true))
+        pWindow->m_bSkipNextSwap = true;
+}
+
+bool MainWindow::IsBeautyRender()
+{
+    const CTreeWindow* pWindow = GetActiveTreeWindow(true);
+    return pWindow && pWindow->m_bBeautyRender;
+}
+
+bool MainWindow::IsSaving() const
+{
+    // The document's saving, loading and undoing states come with document loading.
+    return false;
+}
+
+bool MainWindow::IsLoading() const
+{
+    return false;
+}
+
+bool MainWindow::IsUndoing() const
+{
+    return false;
+}
+
+bool MainWindow::VBOsActive()
+{
+    const CTreeWindow* pWindow = GetActiveTreeWindow(true);
+    if (pWindow && pWindow->ConserveGraphicsCardMemory())
+        return false;
+    return !m_bVBOsFailed;
+}
+
+void MainWindow::NotifyThatVBOsFailed(const std::string& strReason)
+{
+    PrintToConsole("<error>High speed rendering has failed.\n");
+    PrintToConsole("<error>\n");
+    PrintToConsole("<error>reason: %s\n", strReason.c_str());
+    PrintToConsole("<error>\n");
+    PrintToConsole("<error>The application may be in an unstable state.  Please save your work.\n");
+    PrintToConsole("<error>Consider using the tree_window setting 'Conserve graphics card memory'\n");
+    PrintToConsole("<error>on this tree if it is a high polygon model.'\n");
+    PrintToConsole("<error>\n");
+    PrintToConsole("<error>Immediate mode rendering will be used for the rest of the session.\n\n");
+    m_bVBOsFailed = true;
+    if (CTreeWindow* pWindow = GetActiveTreeWindow(true))
+    {
+        pWindow->m_bImmediateMode = true;
+        pWindow->m_bImmediateModeSkins = true;
+    }
+    RedrawActiveDisplaySystem();
+}

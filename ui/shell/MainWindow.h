@@ -1,0 +1,244 @@
+#pragma once
+// MainWindow: the program's one top-level window and its application-services object (OrlSysApp). It is
+// built in one of two modes. Head-less (command-line) mode suppresses the user interface: console
+// output goes to standard output, no idle or draw pass is ever scheduled, the active document window is
+// the command-line window, and OpenGL work runs in an offscreen context. Interactive mode loads the
+// preferences and schedules idle and draw passes; its form, docks and document area come with the
+// interactive window.
+//
+// Both modes publish the window as OrlSysApp::m_pOrlSysApp, create the ray-tracing device and apply the
+// theme. The destructor deletes the command-line window (joining its worker threads) and then releases
+// the ray-tracing device.
+//
+// Threading: GUI thread, except PrintToConsole and the two scheduling calls, which worker threads of a
+// parallel loop may make (a scheduling request from such a thread is dropped).
+
+#include "framework/CAppPreferences.h"
+#include "framework/OrlSysApp.h"
+#include "framework/OrlTimer.h"
+
+#include <QMainWindow>
+#include <QSurfaceFormat>
+
+#include <string>
+
+class CTreeModel;
+class CTreeWindow;
+class QCursor;
+class QOffscreenSurface;
+class QOpenGLContext;
+class QTimer;
+
+class MainWindow : public QMainWindow, public OrlSysApp
+{
+    Q_OBJECT
+
+public:
+    MainWindow(bool bInteractive, bool bNoDocument, QWidget* pParent = nullptr);
+    ~MainWindow() override;
+
+    // --- Document windows ---
+    // The command-line document window: bPreferLoading also answers a window being loaded.
+    CTreeWindow* GetActiveTreeWindow(bool bPreferLoading) const;
+    CTreeWindow* GetTreeWindowForModel(const CTreeModel* pModel);
+    OrlDisplaySystem* GetTreeWindowForModel(const OrlDisplayObject* pModel) override;
+    // Replaces the command-line document window by a new, empty one and returns it; the main window
+    // owns it.
+    CTreeWindow* NewCommandLineTreeWindow();
+    OrlDisplaySystem* GetActiveDisplaySystem() override;
+
+    // --- OpenGL ---
+    // The surface format of document windows: multisampling from the preference (1, 2, 3 give 2, 4, 8
+    // samples, anything else none), 24-bit depth, 8-bit stencil and alpha, double buffered, swap
+    // interval 1.
+    QSurfaceFormat GetTreeWindowGLFormat() const;
+    static int SamplesForPreference(int nSamples);
+    // Makes the shared context current: without a user interface an offscreen context with the
+    // document-window format, made on the first call. False (and, once, "<dravolith error> No OpenGL
+    // context: ..." on the console) when no context could be made current.
+    bool MakeOpenGLCurrent() override;
+    void MakeActiveWindowGlContextCurrent() override;
+
+    // --- Theme ---
+    // Applies the style sheet "app_data/style.css" (next to the executable's folder) with its pixel
+    // lengths scaled by GetDisplayScaling, the 11-pixel application font and, with a user interface,
+    // the document area's background. The argument is not used.
+    void SlotChangeTheme(int nUnused = 0);
+    // Every "<number>px" of the text with the number multiplied by fScale and truncated after adding
+    // 0.25; a "px" without digits before it gets a 0.
+    static QString ScaleStyleSheetLengths(const QString& strSheet, float fScale);
+
+    // --- Requests and passes ---
+    void ScheduleOnIdle(float fDelayMs) override;
+    void ScheduleOnIdleDraw(float fDelayMs) override;
+    void ScheduleRedrawPropertyBar(float fDelayMs);
+    void RedrawPropertyBars(bool bRefill, bool bImmediate) override;
+    void RedrawGenerationEditor(bool bRedrawView) override;
+    void UpdateActiveToolBar() override;
+    void RedrawMeshPreview(bool bFlag) override;
+    void SetPropertyBarFilter(const std::string& strFilter) override;
+    void RedrawAllDisplaySystems() override;
+    void RedrawActiveDisplaySystem() override;
+    void SelectionChanged(bool bImmediate) override;
+    void StartInteractiveDegradationCompute() override;
+    bool UseQuantumComputing() override;
+    void BreakQuantumCompute() override;
+    bool IsUserCausingComputes() override;
+
+    // --- Console and mode ---
+    using OrlSysApp::PrintToConsole;
+    void PrintToConsole(const std::string& strText) const override;
+    void SuppressGuiUpdates(bool bSuppress) override { m_bGuiSuppressed = bSuppress; }
+    bool IsGuiSuppressed() const override { return m_bGuiSuppressed; }
+
+    // --- Service operations ---
+    ORL_GUID CreateUuid() override;
+    bool IsCtrlDown() override;
+    bool IsShiftDown() override;
+    bool IsAltDown() override;
+    bool IsCharacterDown(char c) override;
+    bool IsActionKeyDown() override;
+    bool IsMouseButtonDown(OrlMouseState::EMouseButtonType eButton) override;
+    float GetDisplayScaling(bool bUnused) const override;
+    int GetNumShadowSamples() override;
+    static int ShadowSamplesForPreference(int nShadowSamples);
+    bool IsWarningAboutNodeEditLosses() const override;
+    bool UseSlidersOnPropertyBars() override;
+    void ToggleSliders() override;
+    bool HideSelectionOnEdit() override;
+    EFanVisibility GetFanVisibility() override;
+    void SetFanVisibility(EFanVisibility eVisibility) override;
+    void EnableMultithreading(bool bEnable) override;
+    float GetManHeight() const override;
+    double GetTime() const override;
+    std::string GetExePath() const override;
+    RTCDevice GetEmbreeDevice() override { return m_pEmbreeDevice; }
+    bool IsAutoSaving() const override { return m_bAutoSaving; }
+    void BeginWaitCursor() override;
+    void EndWaitCursor() override;
+    int GetControlScheme() override;
+
+    EEditMode GetEditMode() override;
+    // Switches the active window to the mode when it differs (0 generator, 1 node, 2 free-hand editing).
+    void ForceEditMode(EEditMode eMode) override;
+    void ForceGeneratorEditing() override;
+    void ForceNodeEditing() override;
+    int GetFreeHandMode() override;
+    Dravolith::EWindMode GetWindMode() const override;
+    float GetControlPointSizeScalar() override;
+    float GetNormalSize() const override;
+    void UpdateHintFlags(const std::string& strText) override;
+    OrlVec3 GetLookVector() override;
+    OrlVec3 GetClickPoint() override;
+    void UpdateNodeManipulators() override;
+    void HideNextSwap() override;
+    bool IsBeautyRender() override;
+    bool IsSaving() const override;
+    bool IsLoading() const override;
+    bool IsUndoing() const override;
+    bool VBOsActive() override;
+    // Reports on the console that vertex buffers failed; drawing uses immediate mode from then on.
+    void NotifyThatVBOsFailed(const std::string& strReason) override;
+
+    // Reads the preferences from the settings store (interactive runs only) and hands the message
+    // window's style to its owner; SavePreferences first takes the class-wide values back from their
+    // owners.
+    void LoadPreferences();
+    void SavePreferences();
+    // A curve (type 22) or UV-patch (type 23) property made by a generator for itself and marked custom;
+    // null for other owners and types.
+    OrlProperty* CreateCustomProperty(OrlDataType eType, OrlPropertyContainer* pOwner,
+                                      const std::string& strName, bool bUnused) override;
+
+    // --- Asset panes ---
+    // Asset kinds as the panes number them.
+    enum EAssetType
+    {
+        ASSET_MATERIAL = 1,
+        ASSET_MESH = 2,
+        ASSET_DISPLACEMENT = 3,
+        ASSET_MASK = 4
+    };
+    // Brings the asset's pane to the front with the asset selected. With bIsIndex false, nValue is an
+    // asset identifier; one the active model does not hold shows nothing and changes nothing.
+    void EnsureAssetShowing(int nType, int nValue, bool bIsIndex);
+    // The list position of the asset of that kind and identifier in the model's library; -1 when it
+    // holds none. The library is not changed.
+    static int AssetIndexForId(CTreeModel& cModel, int nType, int nId);
+    void RepopulateAssetBars();
+    void RefreshAssetPanes();
+
+    // The size-all and rotate cursors, made on first use from "app_data/Cursors"; Qt's own shapes
+    // when the bitmaps are missing.
+    QCursor* GetSizeAllCursor();
+    QCursor* GetRotateCursor();
+
+    CAppPreferences& Preferences() { return m_cPreferences; }
+    const CAppPreferences& Preferences() const { return m_cPreferences; }
+
+public slots:
+    void OnIdle();
+    void OnIdleDraw();
+    void ScheduledPropertyBarRedraw();
+    void SlotRecoverFromInteractiveDegradation();
+
+protected:
+    // Makes the offscreen context and surface; false with the reason when they cannot be used. The
+    // context is current on the surface when it returns true.
+    virtual bool CreateOffscreenContext(std::string& strReason);
+
+private:
+    void StartTimer(QTimer* pTimer, float fDelayMs);
+    bool IsWorkerInParallelRegion() const;
+
+    // Pending work of the idle and draw passes.
+    bool m_bSelectionChanged = false;
+    bool m_bRedrawAllDisplaySystems = false;
+    bool m_bRedrawActiveDisplaySystem = false;
+    bool m_bRedrawGenerationEditor = false;
+    bool m_bRedrawPropertyBar = false;
+    bool m_bRefillPropertyBar = false;
+    bool m_bUpdateToolBar = false;
+    bool m_bRedrawMeshPreview = false;
+    bool m_bMeshPreviewArgument = false;
+    bool m_bRepopulateAssetBars = false;
+    bool m_bRepaintNow = false;
+    std::string m_strPendingPropertyFilter;
+
+    std::string m_strExePath;
+    QTimer* m_pIdleTimer = nullptr;
+    QTimer* m_pIdleDrawTimer = nullptr;
+    QTimer* m_pDegradationTimer = nullptr;
+    QTimer* m_pPropertyBarTimer = nullptr;
+    CAppPreferences m_cPreferences;
+    OrlTimer m_cTimer;
+
+    CTreeWindow* m_pLoadingTreeWindow = nullptr;
+    CTreeWindow* m_pCommandLineTreeWindow = nullptr;
+
+    bool m_abKeyDown[128] = {};
+    bool m_bLeftButton = false;
+    bool m_bMiddleButton = false;
+    bool m_bRightButton = false;
+    bool m_bVBOsFailed = false;
+    bool m_bGuiSuppressed = false;
+    bool m_bConstructing = true;
+    bool m_bClosing = false;
+    bool m_bModalOperation = false;
+    bool m_bAutoSaving = false;
+    bool m_bShowLaunchDialog = false;
+    RTCDevice m_pEmbreeDevice = nullptr;
+    QCursor* m_pSizeAllCursor = nullptr;
+    QCursor* m_pRotateCursor = nullptr;
+
+    // The offscreen OpenGL context of head-less runs: made once; after a failure it is not tried again.
+    enum class EGlState
+    {
+        NOT_TRIED,
+        READY,
+        FAILED
+    };
+    EGlState m_eGlState = EGlState::NOT_TRIED;
+    QOffscreenSurface* m_pOffscreenSurface = nullptr;
+    QOpenGLContext* m_pOffscreenContext = nullptr;
+};

@@ -1,0 +1,127 @@
+// The main window's services around assets and custom properties, and its cursors.
+#include "ui/shell/MainWindow.h"
+
+#include "ui/treewindow/CTreeWindow.h"
+
+#include "model/generator/CGenerator.h"
+
+#include "assets/CAssets.h"
+#include "assets/CUvPatchProperty.h"
+#include "framework/CSplineProperty.h"
+
+#include <QBitmap>
+#include <QCursor>
+
+#include <vector>
+
+OrlProperty* MainWindow::CreateCustomProperty(OrlDataType eType, OrlPropertyContainer* pOwner,
+                                              const std::string& strName, bool /*bUnused*/)
+{
+    auto* pGenerator = dynamic_cast<CGenerator*>(pOwner);
+    if (pGenerator == nullptr)
+        return nullptr;
+    if (eType == ORL_CURVE)
+    {
+        CSplineProperty* pCurve = pGenerator->CreateSplineProperty(strName);
+        if (pCurve == nullptr)
+            return nullptr;
+        pCurve->SetDataType(ORL_CURVE);
+        pCurve->MarkAsDirty();
+        pCurve->AllocateParentSpline();
+        if (OrlBezierSpline* pParent = pCurve->GetParentSpline(0))
+            pParent->SelectPreset(OrlBezierSpline::PRESET_MAX);
+        pCurve->SetCustom(true);
+        return pCurve;
+    }
+    if (eType == ORL_UV_PATCH)
+    {
+        CUvPatchProperty* pPatch = pGenerator->CreateUvPatchProperty(strName);
+        if (pPatch != nullptr)
+        {
+            pPatch->SetCustom(true);
+            pPatch->SetDataType(ORL_UV_PATCH);
+        }
+        return pPatch;
+    }
+    return nullptr;
+}
+
+int MainWindow::AssetIndexForId(CTreeModel& cModel, int nType, int nId)
+{
+    const CAssets* pAssets = cModel.GetAssets();
+    std::vector<SAssetInfo> vList;
+    switch (nType)
+    {
+        case ASSET_MATERIAL:
+            pAssets->GetMaterialAssets(vList);
+            break;
+        case ASSET_MESH:
+            pAssets->GetMeshAssets(vList);
+            break;
+        case ASSET_DISPLACEMENT:
+            pAssets->GetRoughnessAssets(vList);
+            break;
+        case ASSET_MASK:
+            pAssets->GetMaskAssets(vList);
+            break;
+        default:
+            return -1;
+    }
+    for (size_t i = 0; i < vList.size(); ++i)
+    {
+        if (vList[i].m_nId == nId)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void MainWindow::EnsureAssetShowing(int nType, int nValue, bool bIsIndex)
+{
+    if (m_bGuiSuppressed)
+        return;
+    CTreeWindow* pWindow = GetActiveTreeWindow(true);
+    if (pWindow == nullptr)
+        return;
+    const int nIndex = bIsIndex ? nValue : AssetIndexForId(pWindow->GetModel(), nType, nValue);
+    if (nIndex < 0)
+        return;
+    // The asset panes, which show the asset at that index, come with the interactive window.
+}
+
+void MainWindow::RepopulateAssetBars()
+{
+    // Nothing while the interface is suppressed; the panes come with the interactive window.
+}
+
+void MainWindow::RefreshAssetPanes()
+{
+    // The panes come with the interactive window.
+}
+
+namespace
+{
+QCursor* MakeCursor(const std::string& strExePath, const char* pName, int nHotX, int nHotY,
+                    Qt::CursorShape eFallback)
+{
+    const QString strBase = QString::fromStdString(strExePath) + "/../app_data/Cursors/" + pName;
+    const QBitmap cShape(strBase + ".bmp");
+    const QBitmap cMask(strBase + "_mask.bmp");
+    if (cShape.isNull() || cMask.isNull())
+        return new QCursor(eFallback);
+    return new QCursor(cShape, cMask, nHotX, nHotY);
+}
+} // namespace
+
+QCursor* MainWindow::GetSizeAllCursor()
+{
+    if (m_pSizeAllCursor == nullptr)
+        m_pSizeAllCursor = MakeCursor(m_strExePath, "size_all", 13, 13, Qt::SizeAllCursor);
+    return m_pSizeAllCursor;
+}
+
+QCursor* MainWindow::GetRotateCursor()
+{
+    if (m_pRotateCursor == nullptr)
+        m_pRotateCursor = MakeCursor(m_strExePath, "rotate", 12, 12, Qt::OpenHandCursor);
+    return m_pRotateCursor;
+}

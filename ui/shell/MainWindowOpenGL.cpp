@@ -1,0 +1,92 @@
+// The main window's OpenGL context outside the views: without a user interface an offscreen context on an
+// offscreen surface, made once.
+#include "ui/shell/MainWindow.h"
+
+#include "ui/shell/GlewLoader.h"
+
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+
+QSurfaceFormat MainWindow::GetTreeWindowGLFormat() const
+{
+    QSurfaceFormat cFormat;
+    cFormat.setSamples(SamplesForPreference(m_cPreferences.m_nSamples));
+    cFormat.setDepthBufferSize(24);
+    cFormat.setStencilBufferSize(8);
+    cFormat.setAlphaBufferSize(8);
+    cFormat.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
+    cFormat.setSwapInterval(1);
+    return cFormat;
+}
+
+int MainWindow::SamplesForPreference(int nSamples)
+{
+    switch (nSamples)
+    {
+        case 1:
+            return 2;
+        case 2:
+            return 4;
+        case 3:
+            return 8;
+        default:
+            return 0;
+    }
+}
+
+bool MainWindow::CreateOffscreenContext(std::string& strReason)
+{
+    const QSurfaceFormat cFormat = GetTreeWindowGLFormat();
+    m_pOffscreenSurface = new QOffscreenSurface;
+    m_pOffscreenSurface->setParent(this);
+    m_pOffscreenSurface->setFormat(cFormat);
+    m_pOffscreenSurface->create();
+    if (!m_pOffscreenSurface->isValid())
+    {
+        strReason = "the offscreen surface cannot be created";
+        return false;
+    }
+    m_pOffscreenContext = new QOpenGLContext(this);
+    m_pOffscreenContext->setFormat(cFormat);
+    if (!m_pOffscreenContext->create())
+    {
+        strReason = "the context cannot be created";
+        return false;
+    }
+    if (!m_pOffscreenContext->makeCurrent(m_pOffscreenSurface))
+    {
+        strReason = "the context cannot be made current";
+        return false;
+    }
+    return LoadGlEntryPoints(strReason);
+}
+
+bool MainWindow::MakeOpenGLCurrent()
+{
+    // The views' shared context comes with the interactive window; until then both modes use the
+    // offscreen one.
+    switch (m_eGlState)
+    {
+        case EGlState::FAILED:
+            return false;
+        case EGlState::READY:
+            return m_pOffscreenContext->makeCurrent(m_pOffscreenSurface);
+        case EGlState::NOT_TRIED:
+            break;
+    }
+    std::string strReason;
+    if (!CreateOffscreenContext(strReason))
+    {
+        m_eGlState = EGlState::FAILED;
+        PrintToConsole("<dravolith error> No OpenGL context: %s\n", strReason.c_str());
+        return false;
+    }
+    m_eGlState = EGlState::READY;
+    return true;
+}
+
+void MainWindow::MakeActiveWindowGlContextCurrent()
+{
+    // Without views the shared context stands in for the active window's.
+    MakeOpenGLCurrent();
+}
