@@ -27,10 +27,26 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+class OrlProperty;
 class OrlTextScanner;
 class OrlXMLInterface;
+
+// The translations of one import of another document: stored asset identifier to the identifier of the
+// asset added for it, stored force name to the name the imported force received (and the same with
+// "Forces:" before both), and the text properties naming forces that the importer rewrites afterwards.
+struct SAssetImportRemap
+{
+    std::map<std::uint32_t, std::uint32_t> m_mapMaterials;
+    std::map<std::uint32_t, std::uint32_t> m_mapMeshes;
+    std::map<std::uint32_t, std::uint32_t> m_mapRoughness;
+    std::map<std::uint32_t, std::uint32_t> m_mapMasks;
+    std::map<std::string, std::string> m_mapForceNames;
+    std::map<std::string, std::string> m_mapForcePropertyNames;
+    std::vector<std::pair<OrlProperty*, std::string>> m_vForceContainerProps;
+};
 
 // One asset of the library as the listings give it out.
 struct SAssetInfo
@@ -348,6 +364,16 @@ public:
     static void EnsureBothKindsOfIndices(SMeshInfo::SLod& sLod, bool bKeep);
     // Replaces the LOD's quads by quads paired from its triangles; the triangles stay. Null does nothing.
     static void QuadifyMesh(SMeshInfo::SLod* pLod);
+    // Reads the library's own children of an "Assets" element (the cursor on it, locked as the root);
+    // with a remap the stored assets are added under fresh identifiers entered in it. The library keeps
+    // nothing in documents yet: nothing is read.
+    void LoadSpecial(OrlXMLInterface* /*pXml*/, SAssetImportRemap* /*pRemap*/) {}
+    // One text per level of detail of a mesh whose geometry is neither embedded nor found in its file:
+    // the mesh's name, ": " and the file name. The library reads no mesh files yet: none.
+    std::vector<std::string> GetUnreconciledMeshes() const { return {}; }
+    // Deletes every mesh marked as a legacy collection; true when any was deleted. The library keeps no
+    // such marks yet: false.
+    bool DeleteCollections() { return false; }
 
 private:
     std::vector<SMaterial> m_vMaterials;

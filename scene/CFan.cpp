@@ -53,3 +53,30 @@ void CFan::SetWindParameters(Dravolith::CWindStateMgr& cManager, const OrlBox3& 
     cManager.SetStrength(StrengthOf(*this, cManager.GetStrength()));
     cManager.Tick(cManager.GetTime(), true);
 }
+
+void CFan::RecoverWindFromV8()
+{
+    OrlProperty* pAlgorithm = GetProperty("Settings:Algorithm");
+    OrlProperty* pMode = GetProperty("Settings:Mode");
+    if (pAlgorithm == nullptr || pMode == nullptr)
+    {
+        return;
+    }
+    int nMode = 0;
+    switch (pAlgorithm->GetAsInt())
+    {
+        case 0:
+        case 1:
+            nMode = 2;
+            break;
+        case 3:
+            nMode = 3;
+            break;
+        case 4:
+            nMode = 1;
+            break;
+        default:
+            break;
+    }
+    pMode->SetAsInt(nMode);
+}

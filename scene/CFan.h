@@ -47,6 +47,9 @@ public:
     void SetWindParameters(Dravolith::CWindStateMgr& cManager, const OrlBox3& cExtents);
     // The larger of 0 and the top of valid extents; c_fDefaultHeight for extents that are not valid.
     static float ModelHeight(const OrlBox3& cExtents);
+    // Documents of version 8: "Settings:Mode" from the old "Settings:Algorithm" (0 and 1 give 2, 3 gives
+    // 3, 4 gives 1, any other value 0). Nothing when either property is missing.
+    void RecoverWindFromV8();
 
 private:
     CTreeModel* m_pModel;

@@ -116,6 +116,10 @@ public:
     // (false when missing) and adds the stored generators to the list.
     void Save(OrlXMLInterface* pXml) override;
     void Load(OrlXMLInterface* pXml) override;
+    // Converts a Geometry force bound to a legacy mesh collection into one acting on the generators that
+    // used the collection; true when it converted. The asset library marks no mesh as a collection yet,
+    // so no force is bound to one: false.
+    bool ReplaceCollectionIfNecessary() { return false; }
     // Whether the last Load found "fmv2" set.
     bool HasGeneratorListForm() const { return m_bFmv2; }
     // "Mesh:Mesh" for a Geometry force; -1 for the other kinds.

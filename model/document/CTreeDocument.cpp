@@ -8,6 +8,7 @@
 #include "model/services/CModelRuleScript.h"
 
 #include "framework/OrlConsole.h"
+#include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
 #include "scene/CCollisionObject.h"
@@ -301,7 +302,8 @@ void CTreeDocument::SaveGeneratorGraph(OrlMasterXMLInterface* pXml)
 // --- Reading ---------------------------------------------------------------------------------------------
 
 OrlPropertyContainer* CTreeDocument::LoadObject(OrlMasterXMLInterface* pXml, bool bUseExisting,
-                                                bool bKeepIdentifiers, CGenerator* pTarget)
+                                                bool bKeepIdentifiers, CGenerator* pTarget,
+                                                SAssetImportRemap* pRemap)
 {
     if (pXml == nullptr)
     {
@@ -310,13 +312,27 @@ OrlPropertyContainer* CTreeDocument::LoadObject(OrlMasterXMLInterface* pXml, boo
     const std::string strName = pXml->GetNodeName();
     pXml->PushPosition();
     OrlPropertyContainer* pResult = nullptr;
-    if (strName == "Generator")
+    if (strName == "Node")
     {
-        pResult = LoadGenerator(pXml, bUseExisting, bKeepIdentifiers, pTarget);
+        pResult = LoadNode(pXml, bUseExisting, bKeepIdentifiers, pRemap);
+    }
+    else if (strName == "Generator")
+    {
+        pResult = LoadGenerator(pXml, bUseExisting, bKeepIdentifiers, pTarget, pRemap);
     }
     else if (strName == "Link")
     {
         pResult = LoadLink(pXml, bUseExisting, bKeepIdentifiers);
+    }
+    else if (strName == "Force" || strName == "CollisionObject" || strName == "SceneCamera" ||
+             strName == "Projector")
+    {
+        pResult = LoadSceneObject(pXml, strName, bUseExisting, pRemap);
+    }
+    else if (strName == "Window" || strName == "Light" || strName == "Fan" || strName == "Assets" ||
+             strName == "RuleScript")
+    {
+        LoadSingleObject(pXml, strName);
     }
     else
     {
@@ -327,22 +343,41 @@ OrlPropertyContainer* CTreeDocument::LoadObject(OrlMasterXMLInterface* pXml, boo
 }
 
 OrlPropertyContainer* CTreeDocument::LoadGenerator(OrlMasterXMLInterface* pXml, bool bUseExisting,
-                                                   bool bKeepIdentifiers, CGenerator* pTarget)
+                                                   bool bKeepIdentifiers, CGenerator* pTarget,
+                                                   SAssetImportRemap* pRemap)
 {
     const std::string strType = pXml->ReadStringAttribute("Type", UNKNOWN_STRING);
     CNode* pTemplate = m_cModel.GetNodeTemplate(strType);
+    // An imported tree generator stands for the model's own.
+    if (pRemap != nullptr && pTarget == nullptr && strType == "Tree")
+    {
+        CGenerator* pTree = m_cModel.GetStartGenerator();
+        if (pTree != nullptr)
+        {
+            m_mapLoadedGenerators[pXml->ReadString("GUID", UNKNOWN_STRING)] = pTree;
+        }
+        return pTree;
+    }
     if (pTarget != nullptr)
     {
         if (pTarget->GetType() != strType)
         {
             return nullptr;
         }
-        LoadCommon(pXml, pTarget, true);
+        LoadCommon(pXml, pTarget, true, pRemap);
         return nullptr;
     }
     if (pTemplate == nullptr)
     {
-        OrlWarning("Tree Document : A generator of the unknown type [" + strType + "] was skipped.\n");
+        // A whole document reports its losses by kind once it is read.
+        if (m_bLoading)
+        {
+            ++m_mapLoadLosses["generators of an unknown type"];
+        }
+        else
+        {
+            OrlWarning("Tree Document : A generator of the unknown type [" + strType + "] was skipped.\n");
+        }
         return nullptr;
     }
     const std::string strGuid = pXml->ReadString("GUID", UNKNOWN_STRING);
@@ -351,6 +386,12 @@ OrlPropertyContainer* CTreeDocument::LoadGenerator(OrlMasterXMLInterface* pXml, 
 
     CGenerator* pGenerator = bUseExisting ? FindGenerator(strGuid) : nullptr;
     CGenerator* pCreated = nullptr;
+    if (pGenerator == nullptr && m_bLoading && pTemplate == m_cModel.GetNodeTemplate(0u) &&
+        m_cModel.GetStartGenerator() != nullptr)
+    {
+        ++m_mapLoadLosses["second tree generators"];
+        return nullptr;
+    }
     if (pGenerator == nullptr)
     {
         pGenerator = pCreated = CObjectManager::NewGenerator(&m_cModel, pTemplate);
@@ -377,7 +418,7 @@ OrlPropertyContainer* CTreeDocument::LoadGenerator(OrlMasterXMLInterface* pXml, 
         }
     }
     pGenerator->SetLevel(ReadLevel(pXml, 1));
-    LoadCommon(pXml, pGenerator, false);
+    LoadCommon(pXml, pGenerator, false, pRemap);
     return pCreated;
 }
 
@@ -417,8 +458,32 @@ OrlPropertyContainer* CTreeDocument::LoadLink(OrlMasterXMLInterface* pXml, bool 
     CGenerator* pTarget = Lookup("TargetGUID");
     if (pSource == nullptr || pTarget == nullptr)
     {
+        ++m_mapLoadLosses["links missing an end"];
         m_cModel.DeleteObjects({pLink}, false);
         return nullptr;
+    }
+    // A whole document is outside input: a link that would give a generator a second parent, the tree
+    // generator a parent or the graph a cycle is left out, so that every ancestor walk ends.
+    if (m_bLoading)
+    {
+        std::vector<CLink*> vInto;
+        m_cModel.GetAllLinksTo(pTarget, vInto);
+        std::vector<CGenerator*> vAncestors;
+        m_cModel.GetAllAncestorsOf(pSource, vAncestors);
+        const bool bCycle = pSource == pTarget ||
+                            std::find(vAncestors.begin(), vAncestors.end(), pTarget) != vAncestors.end();
+        const char* szLoss =
+            pTarget->IsTreeGenerator() ? "links giving the tree generator a parent"
+            : bCycle                   ? "links closing a cycle"
+            : std::any_of(vInto.begin(), vInto.end(), [&](const CLink* p) { return p != pLink; })
+                ? "links giving a generator a second parent"
+                : nullptr;
+        if (szLoss != nullptr)
+        {
+            ++m_mapLoadLosses[szLoss];
+            m_cModel.DeleteObjects({pLink}, false);
+            return nullptr;
+        }
     }
     pLink->SetSourceGenerator(pSource);
     pLink->SetTargetGenerator(pTarget);
@@ -428,7 +493,8 @@ OrlPropertyContainer* CTreeDocument::LoadLink(OrlMasterXMLInterface* pXml, bool 
     return pCreated;
 }
 
-void CTreeDocument::LoadCommon(OrlMasterXMLInterface* pXml, OrlPropertyContainer* pObject, bool bTarget)
+void CTreeDocument::LoadCommon(OrlMasterXMLInterface* pXml, OrlPropertyContainer* pObject, bool bTarget,
+                               SAssetImportRemap* pRemap)
 {
     auto* pDisplayObject = dynamic_cast<OrlDisplayObject*>(pObject);
     if (!bTarget && pDisplayObject != nullptr)
@@ -437,8 +503,14 @@ void CTreeDocument::LoadCommon(OrlMasterXMLInterface* pXml, OrlPropertyContainer
         if (strName != UNKNOWN_STRING)
         {
             pDisplayObject->SetName(strName);
+            if (pRemap != nullptr && dynamic_cast<CForceObject*>(pObject) != nullptr)
+            {
+                pRemap->m_mapForcePropertyNames["Forces:" + strName] = "Forces:" + pDisplayObject->GetName();
+                pRemap->m_mapForceNames[strName] = pDisplayObject->GetName();
+            }
         }
         pDisplayObject->Hide(pXml->ReadBool("Hidden", false));
+        pDisplayObject->IsolateHide(pXml->ReadBool("IsolateHidden", false));
         if (pXml->MoveToChildNode("Extra"))
         {
             if (pXml->LockRoot())
@@ -451,8 +523,27 @@ void CTreeDocument::LoadCommon(OrlMasterXMLInterface* pXml, OrlPropertyContainer
     }
     if (pXml->MoveToChildNode("Properties"))
     {
-        LoadProperties(pObject, pXml, bTarget);
+        LoadProperties(pObject, pXml, bTarget, pRemap, m_strPathToApp);
         pXml->MoveToParent();
+    }
+    if (auto* pNode = dynamic_cast<CNode*>(pObject))
+    {
+        if (CGenerator* pGenerator = pNode->GetGenerator())
+        {
+            pGenerator->ComputeNodeValues(pNode, false, true);
+        }
+    }
+    if (auto* pGenerator = dynamic_cast<CGenerator*>(pObject))
+    {
+        // Leaves that face the camera are oriented as such.
+        const CNode* pTemplate = pGenerator->GetTemplateNode();
+        OrlProperty* pFace = pGenerator->GetProperty("Meshes:Face camera");
+        OrlProperty* pOrientation = pGenerator->GetProperty("Meshes:Orientation");
+        if (pTemplate != nullptr && pTemplate->GetType() == "Leaf" && pFace != nullptr &&
+            pOrientation != nullptr && static_cast<bool>(*pFace))
+        {
+            pOrientation->SetAsInt(2);
+        }
     }
     pObject->InvokeCalculate();
 }

@@ -36,6 +36,7 @@ class CSceneCamera;
 class OrlMasterXMLInterface;
 class OrlPropertyContainer;
 class OrlXMLInterface;
+struct SAssetImportRemap;
 
 // While a document is imported: the nodes read so far by identifier; null at every other time.
 extern std::map<ORL_GUID, CNode*>* g_pGuidNodeMap;
@@ -84,15 +85,22 @@ public:
     void SaveObject(OrlPropertyContainer* pObject, OrlMasterXMLInterface* pXml, int nLevelOffset,
                     bool bTemplate);
 
-    // Reads the element under the cursor (left there again) into the model: a "Generator" is created
-    // through the object factory (or, with bUseExisting, found by its stored identifier; with pTarget,
-    // loaded onto that generator, whose name, visibility, extra data, level, random seeds and
-    // generation settings stay); bKeepIdentifiers gives a created generator or link its stored identifier. A
-    // "Link" is created without ends (or found with bUseExisting) and joined to the generators that this
+    // Reads the element under the cursor (left there again) into the model. "Generator": created through
+    // the object factory (or, with bUseExisting, found by its stored identifier; with pTarget, loaded onto
+    // that generator, whose name, visibility, extra data, level, random seeds and generation settings
+    // stay). "Link": created without ends (or found with bUseExisting) and joined to the generators this
     // read made under the stored identifiers; a link whose ends cannot both be found is deleted again.
-    // Returns the object it created; null when it loaded onto an existing object or skipped the element.
+    // "Node": a clone of its kind's template (a new start node for "Tree") below the parent node of the
+    // stored identifier, with the generator this read made; entered in g_pGuidNodeMap while it exists.
+    // "Force", "CollisionObject", "SceneCamera", "Projector": made by the factory (found with
+    // bUseExisting) and registered with the document's view. "Window", "Light", "Fan", "Assets",
+    // "RuleScript": read onto the document, the model's light, wind object, asset library and rule
+    // script. bKeepIdentifiers gives a created generator, link or node its stored identifier. With pRemap
+    // (an import) the document's tree node and tree generator stand for the model's own, nodes get fresh
+    // identifiers, asset identifiers and force names are translated. Returns the object it created; null
+    // when it loaded onto an existing object or skipped the element.
     OrlPropertyContainer* LoadObject(OrlMasterXMLInterface* pXml, bool bUseExisting, bool bKeepIdentifiers,
-                                     CGenerator* pTarget);
+                                     CGenerator* pTarget, SAssetImportRemap* pRemap = nullptr);
 
     // Writes a model document under the root that InitializeXML made, in the document's fixed order: the
     // thumbnail pair (unless the application is autosaving; strThumbnail holds the image's JPEG bytes),
@@ -219,6 +227,41 @@ public:
     void SetTextureSaveFormat(const std::string& strFormat) { m_strTextureSaveFormat = strFormat; }
     // Tells the user that a compiled real-time model cannot be edited.
     static void ShowDVRWarning();
+    // --- Saving and loading files ---
+    // Writes the model document to strPath (the document's own file name when empty; the given path
+    // always while autosaving), gzip-compressed; bWithAssets copies the named files beside it,
+    // bExportData adds the "DVE" block and embeds mesh data. The target is replaced only when every byte
+    // was written. On success, unless autosaving, the document takes the target as its file name and is
+    // no longer modified. A failure prints "<alert>There was an error saving to the file [path]" (not
+    // while autosaving) and changes nothing of the document.
+    bool SaveFile(const std::string& strPath, bool bWithAssets, bool bExportData);
+    // Saves under the next numbered name: the number after the file name's last "_" counts up ("_001"
+    // appended when there is none); refused when no file name is set or the next name exists.
+    bool SaveIncremental();
+    // The name SaveIncremental would use for strPath: number and extension come from the file name alone.
+    static std::string NextIncrementalName(const std::string& strPath);
+    // The "Statistics" block of a model document file: total triangles and bounds; false, with both
+    // untouched, when the file is not a readable model document with statistics.
+    static bool GetFileStats(const std::string& strPath, int& nTotal, OrlBox3& cBounds);
+    // Reads a model document file (plain or gzip) into the document: the model is emptied only once the
+    // file is known to be a model document with a tree node. bComputeOff switches computing off first.
+    // The second and third arguments belong to the caller (opening as untitled, an out-flag) and are not
+    // used. Afterwards the document is not modified and bears the path as its file name. False, with a
+    // console alert and the model untouched, when the file is refused.
+    bool LoadFile(const std::string& strPath, bool bAsNew = false, bool* pOutFlag = nullptr,
+                  bool bComputeOff = false);
+    bool IsLoading() const { return m_bLoading; }
+    bool IsActualFileLoad() const { return m_bActualFileLoad; }
+    bool IsSaving() const { return m_bSaving; }
+    // The scene unit the last loaded document was made with; -1 when it named none.
+    float GetSceneUnitScale() const { return m_fSceneUnitScale; }
+    // Keeps a copy of the generator's element for a later revert; nothing to keep in a document without
+    // the undo history.
+    virtual void HoldProperties(CGenerator* /*pGenerator*/) {}
+    // Registers an object read from a document with the document's view; the tree window shows it.
+    virtual void AddObject(OrlDisplayObject* /*pObject*/) {}
+    // --- end of saving and loading files ---
+
     // Deletes the selected objects of the window; the document has none of its own.
     virtual void DeleteSelectedWindowObjects() {}
     ~CTreeDocument() override = default;
@@ -227,10 +270,20 @@ public:
 private:
     // The steps shared by every object read: name, visibility and "Extra" (not onto a target
     // generator), then the properties and a recalculation.
-    void LoadCommon(OrlMasterXMLInterface* pXml, OrlPropertyContainer* pObject, bool bTarget);
+    void LoadCommon(OrlMasterXMLInterface* pXml, OrlPropertyContainer* pObject, bool bTarget,
+                    SAssetImportRemap* pRemap = nullptr);
     OrlPropertyContainer* LoadGenerator(OrlMasterXMLInterface* pXml, bool bUseExisting, bool bKeepIdentifiers,
-                                        CGenerator* pTarget);
+                                        CGenerator* pTarget, SAssetImportRemap* pRemap);
     OrlPropertyContainer* LoadLink(OrlMasterXMLInterface* pXml, bool bUseExisting, bool bKeepIdentifiers);
+    OrlPropertyContainer* LoadNode(OrlMasterXMLInterface* pXml, bool bUseExisting, bool bKeepIdentifiers,
+                                   SAssetImportRemap* pRemap);
+    OrlPropertyContainer* LoadSceneObject(OrlMasterXMLInterface* pXml, const std::string& strKind,
+                                          bool bUseExisting, SAssetImportRemap* pRemap);
+    void LoadSingleObject(OrlMasterXMLInterface* pXml, const std::string& strKind);
+    // Reports what a read left out, one warning per kind of loss, and forgets the counts.
+    void ReportLoadLosses();
+    // Counts of what the reader left out since the last report, by kind of loss.
+    std::map<std::string, int> m_mapLoadLosses;
     // Why the model's links would not be a forest; empty when they are one.
     std::string GraphFault() const;
 
@@ -246,7 +299,10 @@ private:
     void SaveProperties(OrlPropertyContainer* pObject, OrlXMLInterface* pXml, bool bTemplate) const;
     // Reads "Properties" in two passes (the second retries the elements whose property did not exist
     // yet); with bTarget the random seeds and generation settings are kept.
-    static void LoadProperties(OrlPropertyContainer* pObject, OrlXMLInterface* pXml, bool bTarget);
+    // With pRemap integer asset references and force names are translated; relative file names are
+    // resolved against strFolder (unless empty).
+    static void LoadProperties(OrlPropertyContainer* pObject, OrlXMLInterface* pXml, bool bTarget,
+                               SAssetImportRemap* pRemap, const std::string& strFolder);
 
     CTreeModel m_cModel;
     std::string m_strFilename;
@@ -258,6 +314,10 @@ private:
     bool m_bSmartSave = false;
     bool m_bSaveWithAssets = false;
     bool m_bSaveExportData = false;
+    bool m_bSaving = false;
+    bool m_bLoading = false;
+    bool m_bActualFileLoad = false;
+    float m_fSceneUnitScale = -1.0f;
     // While a document is read: the stored identifier text of each generator made or found so far.
     std::map<std::string, CGenerator*> m_mapLoadedGenerators;
 };

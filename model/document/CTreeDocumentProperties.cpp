@@ -3,6 +3,8 @@
 
 #include "model/document/CTreeDocument.h"
 
+#include "assets/CAssets.h"
+
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 
@@ -16,7 +18,9 @@
 #include "framework/OrlXMLInterface.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -139,11 +143,78 @@ unsigned int ParseColor(const std::string& strText)
     return uiColor;
 }
 
+// The asset table that translates an imported integer property, by its name; null when the name is
+// no asset reference. A row matches when the name holds the prefix and, from the prefix's last character
+// on, the suffix.
+const std::map<std::uint32_t, std::uint32_t>* AssetTableFor(const std::string& strName,
+                                                            const SAssetImportRemap& sRemap)
+{
+    enum ETable
+    {
+        MATERIALS,
+        MESHES,
+        MASKS,
+        ROUGHNESS
+    };
+    struct SRow
+    {
+        const char* m_szPrefix;
+        const char* m_szSuffix;
+        ETable m_eTable;
+    };
+    static const SRow c_asRows[] = {{"Materials:Branch:", ":Material", MATERIALS},
+                                    {"Materials:Extension:", ":Material", MATERIALS},
+                                    {"Materials:Cap:", ":Material", MATERIALS},
+                                    {"Materials:Frond:", ":Material", MATERIALS},
+                                    {"Material:Frond:", ":Material", MATERIALS},
+                                    {"Material:Inner:", ":Material", MATERIALS},
+                                    {"Material:Core:", ":Material", MATERIALS},
+                                    {"Leaves:Type:", ":Material", MATERIALS},
+                                    {"Fins:Type:", ":Material", MATERIALS},
+                                    {"Cap:Material:", ":Material", MATERIALS},
+                                    {"Geometry:Mesh:", ":Material", MATERIALS},
+                                    {"Leaves:Type:", ":Geometry", MESHES},
+                                    {"Leaves:Type:", ":Mesh", MESHES},
+                                    {"Materials:Frond:", ":Geometry", MESHES},
+                                    {"Geometry:Mesh:", ":Geometry", MESHES},
+                                    {"Masks:", ":Mask", MASKS},
+                                    {"Displacement:", ":Source", ROUGHNESS},
+                                    {"Mesh:Material:", ":Material", MATERIALS},
+                                    {"Mesh:", ":Mesh", MESHES},
+                                    {"Meshes:Meshes:", ":Material", MATERIALS},
+                                    {"Meshes:Meshes:", ":Geometry", MESHES}};
+    for (const SRow& sRow : c_asRows)
+    {
+        const std::string strPrefix = sRow.m_szPrefix;
+        const std::size_t uiAt = strName.find(strPrefix);
+        if (uiAt == std::string::npos ||
+            strName.find(sRow.m_szSuffix, uiAt + strPrefix.size() - 1) == std::string::npos)
+        {
+            continue;
+        }
+        switch (sRow.m_eTable)
+        {
+            case MATERIALS:
+                return &sRemap.m_mapMaterials;
+            case MESHES:
+                return &sRemap.m_mapMeshes;
+            case MASKS:
+                return &sRemap.m_mapMasks;
+            case ROUGHNESS:
+                return &sRemap.m_mapRoughness;
+        }
+    }
+    return nullptr;
+}
+
 struct SPropertyReader
 {
     OrlPropertyContainer* m_pObject;
     OrlXMLInterface* m_pXml;
     bool m_bTarget;
+    SAssetImportRemap* m_pRemap;
+    // The folder that relative file names of the document are resolved against.
+    std::string m_strFolder;
     // Interpolated colours are set once every other property of the element is in place.
     std::vector<std::pair<OrlProperty*, unsigned int>> m_vDeferredColors;
 
@@ -155,6 +226,19 @@ struct SPropertyReader
         OrlProperty* pProperty = m_pObject->GetProperty(strName);
         if (strElement == "SplineProperty")
         {
+            // An imported force's curve follows the force's new name.
+            if (m_pRemap != nullptr)
+            {
+                const auto it = m_pRemap->m_mapForcePropertyNames.find(strName);
+                if (it != m_pRemap->m_mapForcePropertyNames.end())
+                {
+                    if (auto* pRenamed = dynamic_cast<CSplineProperty*>(m_pObject->GetProperty(it->second)))
+                    {
+                        pRenamed->Load(m_pXml);
+                        return true;
+                    }
+                }
+            }
             if (auto* pCurve = dynamic_cast<CSplineProperty*>(pProperty))
             {
                 pCurve->Load(m_pXml);
@@ -203,15 +287,37 @@ struct SPropertyReader
                 cProperty.SetAsBool(m_pXml->ReadBool("Value", false));
                 break;
             case ORL_INTEGER:
-                cProperty.SetAsInt(m_pXml->ReadInt("Value", 0));
+            {
+                const int nValue = m_pXml->ReadInt("Value", 0);
+                const auto* pTable =
+                    m_pRemap != nullptr ? AssetTableFor(cProperty.GetName(), *m_pRemap) : nullptr;
+                if (pTable == nullptr)
+                {
+                    cProperty.SetAsInt(nValue);
+                    break;
+                }
+                const auto it = pTable->find(static_cast<std::uint32_t>(nValue));
+                if (it != pTable->end())
+                {
+                    cProperty.SetAsInt(static_cast<int>(it->second));
+                }
                 break;
+            }
             case ORL_REAL:
             case ORL_CURVE:
                 ApplyReal(cProperty, m_pXml->ReadDouble("Value", 0.0));
                 break;
             case ORL_STRING:
-                cProperty.SetAsString(m_pXml->ReadString("Value", ""));
+            {
+                std::string strValue = m_pXml->ReadString("Value", "");
+                if (m_pRemap != nullptr && !strValue.empty() && Contains(cProperty.GetName(), "forces"))
+                {
+                    m_pRemap->m_vForceContainerProps.emplace_back(&cProperty, std::move(strValue));
+                    break;
+                }
+                cProperty.SetAsString(strValue);
                 break;
+            }
             case ORL_FILENAME:
             case ORL_FOLDER:
             {
@@ -223,6 +329,10 @@ struct SPropertyReader
                 else if (!strValue.empty() && strValue[0] == '*')
                 {
                     strValue.erase(0, 1);
+                }
+                else if (!strValue.empty() && !m_strFolder.empty())
+                {
+                    strValue = OrlSysApp::ConvertPathToAbsolute(strValue, m_strFolder);
                 }
                 cProperty.SetAsString(strValue);
                 break;
@@ -316,9 +426,10 @@ void CTreeDocument::SaveProperties(OrlPropertyContainer* pObject, OrlXMLInterfac
     }
 }
 
-void CTreeDocument::LoadProperties(OrlPropertyContainer* pObject, OrlXMLInterface* pXml, bool bTarget)
+void CTreeDocument::LoadProperties(OrlPropertyContainer* pObject, OrlXMLInterface* pXml, bool bTarget,
+                                   SAssetImportRemap* pRemap, const std::string& strFolder)
 {
-    SPropertyReader sReader{pObject, pXml, bTarget, {}};
+    SPropertyReader sReader{pObject, pXml, bTarget, pRemap, strFolder, {}};
     std::vector<bool> vApplied;
     for (int nPass = 0; nPass < 2; ++nPass)
     {

@@ -13,6 +13,8 @@
 // Threading: GUI thread only. Notices raised inside a compute's parallel region are queued by the model
 // and sent when the compute finishes.
 
+#include <string>
+
 class CNode;
 
 class CModelViewNotices
@@ -61,6 +63,14 @@ public:
     // (a node's own calculation tells it so); otherwise it shows the anchor of a selected node and removes
     // that of an unselected one.
     virtual void HandleAnchorForNode(CNode* /*pNode*/, bool /*bSkip*/) {}
+
+    // --- Documents ---
+    // The JPEG bytes of a 512 by 512 picture of the active view for a saved document; empty without a
+    // view that can draw one (the document then stores no thumbnail).
+    virtual std::string RenderThumbnail() { return std::string(); }
+    // A document was made with another scene unit than the current one (both as the height of the
+    // reference figure in scene units): the views warn the user with a modal box.
+    virtual void WarnAboutSceneUnit(float /*fDocumentUnit*/, float /*fCurrentUnit*/) {}
 };
 
 // The installed view notices; a neutral object that does nothing while none is installed.

@@ -7,6 +7,7 @@
 //
 // Threading: installed on the GUI thread while no compute runs; read on the GUI thread.
 
+#include <string>
 #include <vector>
 
 class CModelViewNotices;
@@ -63,6 +64,9 @@ struct SExportServices
     void (*m_pLoadShaders)(CTreeModel* pModel) = nullptr;
     // Sets the flag bits on each of the 12 texture maps of every material asset of the model.
     void (*m_pSetMaterialMapFlags)(CTreeModel* pModel, unsigned int uiFlags) = nullptr;
+    // The texture save format of the export manager's current options ("PNG", "TGA", ...), which a
+    // document written for an engine export carries.
+    std::string (*m_pGetTextureSaveFormat)() = nullptr;
 };
 
 // What the generators' drawing needs of the render layer: a stage's shaders, the shared shader constants

@@ -308,6 +308,17 @@ void CTreeModel::AddStartNodeAndGenerator()
     NeedsCompute();
 }
 
+bool CTreeModel::AdoptStartNode(CNode* pStart)
+{
+    if (pStart == nullptr || m_pStartNode != nullptr)
+    {
+        return false;
+    }
+    m_pStartNode = pStart;
+    AddChild(pStart, true);
+    return true;
+}
+
 void CTreeModel::Clear(bool bObjects, bool bTemplates)
 {
     if (bObjects)

@@ -204,6 +204,9 @@ public:
     CGenerator* GetTreeGenerator() const;
     // The root of the node tree; null only after Clear.
     CNode* GetStartNode() const { return m_pStartNode; }
+    // A start node read from a document becomes the root of the node tree, a child of the model, unless
+    // the model has one already (then nothing, and false).
+    bool AdoptStartNode(CNode* pStart);
     // The tree generator followed by its descendants in GetAllDescendantsOf order (rebuilt by every
     // compute).
     const std::vector<CGenerator*>& GetActiveGenerators() const { return m_vActiveGenerators; }
@@ -1391,9 +1394,22 @@ public:
     void RecordBegin();
     void RecordBumpTime(float fSeconds) { m_fRecordTime += fSeconds; }
     void RecordEnd();
-    // Documents of version 8: every generator's template recovers its wind data from the old layout. The
-    // wind object's own mode recovery belongs to the wind object.
+    // Documents of version 8: every generator's template recovers its wind data from the old layout, then
+    // the wind object its mode from the old algorithm (CFan::RecoverWindFromV8).
     void RecoverWindFromV8();
+
+    // --- Fixes of documents written by earlier versions (run while a document loads) ---
+    // Every frond generator that has "Collision:Style" gets style 3 (nothing collides).
+    void HandleFrondCollisionPriorTo820();
+    // Generators left behind by deleting collapsed generators in earlier versions are destroyed with
+    // their links and nodes: a faded-out generator never linked, without ancestors and without
+    // descendants, and one hidden by a collapse that no ancestor holds. A generator under a collapsed
+    // ancestor is marked hidden by the collapse; a collapsed generator without descendants is
+    // neither collapsed nor marked as having descendants afterwards.
+    void HandleGeneratorCollapsedDeleteBug();
+    // Every force converts itself when it is bound to a legacy mesh collection, then the library drops
+    // its collections; three console notes when anything was converted or dropped. Returns whether it was.
+    bool ConvertCollections();
 
     // Loads the wind shader constants through the installed animation services (nothing without them);
     // bWindOff draws without wind (exports).

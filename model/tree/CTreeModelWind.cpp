@@ -259,6 +259,10 @@ void CTreeModel::RecoverWindFromV8()
             pTemplate->RecoverWindDataFromV8(pGenerator);
         }
     }
+    if (m_pFan != nullptr)
+    {
+        m_pFan->RecoverWindFromV8();
+    }
 }
 
 bool CTreeModel::IsWindEnabled() const

@@ -1,0 +1,925 @@
+#include "model/document/CTreeDocument.h"
+
+#include "model/document/CObjectManager.h"
+#include "model/document/DocumentVersion.h"
+#include "model/generator/CGenerator.h"
+#include "model/generator/CLink.h"
+#include "model/node/CNode.h"
+#include "model/node/CNodeChildren.h"
+#include "model/services/CModelViewNotices.h"
+#include "model/services/SModelServices.h"
+#include "model/tree/CTreeModel.h"
+
+#include "framework/OrlProperty.h"
+#include "framework/OrlXMLInterface.h"
+#include "scene/CCollisionObject.h"
+#include "scene/CFan.h"
+#include "scene/CForceObject.h"
+#include "scene/CProjector.h"
+#include "scene/CSceneCamera.h"
+#include "tests/support/TestSysApp.h"
+#include "tests/support/model/TestNode.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <clocale>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using dvtest::SysApp;
+
+namespace
+{
+std::string GuidText(const ORL_GUID& cGuid)
+{
+    std::string strText;
+    OrlXMLInterface::Base64Encode(reinterpret_cast<const char*>(&cGuid), sizeof(ORL_GUID), strText);
+    return strText;
+}
+
+// The text of a document file (plain or gzip) without its "Date" entry, which a later save renews.
+std::string DocumentText(const std::string& strPath)
+{
+    OrlMasterXMLInterface cXml;
+    if (!cXml.LoadDataFromFile(strPath))
+    {
+        return "<unreadable>";
+    }
+    pugi::xml_document cDoc;
+    cDoc.load_string(cXml.SaveDataToString().c_str());
+    pugi::xml_node cInfo = cDoc.child("Dravolith").child("TreeInfo");
+    for (pugi::xml_node cItem = cInfo.first_child(); cItem;)
+    {
+        pugi::xml_node cNext = cItem.next_sibling();
+        if (std::string(cItem.attribute("Key").as_string()) == "Date")
+        {
+            cInfo.remove_child(cItem);
+        }
+        cItem = cNext;
+    }
+    std::ostringstream cOut;
+    cDoc.save(cOut);
+    return cOut.str();
+}
+
+bool IsGzip(const std::string& strPath)
+{
+    std::ifstream cIn(strPath, std::ios::binary);
+    unsigned char auiMagic[2] = {0, 0};
+    cIn.read(reinterpret_cast<char*>(auiMagic), 2);
+    return auiMagic[0] == 0x1f && auiMagic[1] == 0x8b;
+}
+
+void WriteText(const std::string& strPath, const std::string& strText)
+{
+    std::ofstream cOut(strPath, std::ios::binary);
+    cOut << strText;
+}
+
+// View notices that hand out a fixed thumbnail and record scene-unit warnings.
+class CThumbnailNotices : public CModelViewNotices
+{
+public:
+    std::string RenderThumbnail() override { return m_strThumbnail; }
+    void WarnAboutSceneUnit(float fDocument, float /*fCurrent*/) override
+    {
+        m_vWarnings.push_back(fDocument);
+    }
+    std::string m_strThumbnail;
+    std::vector<float> m_vWarnings;
+};
+
+// A document with the test node kind as a template; Build gives it two generators below the tree
+// generator (branches, and leaves below them), nodes of both, and one object of each scene kind.
+class DocumentFilesTest : public ::testing::Test
+{
+protected:
+    DocumentFilesTest()
+    {
+        SysApp().Clear();
+        Prepare(m_cDocument);
+    }
+    ~DocumentFilesTest() override { SysApp().Clear(); }
+
+    static void Prepare(CTreeDocument& cDocument)
+    {
+        cDocument.GetModel().AddNodeTemplate(std::make_unique<dvtest::CTestNode>());
+    }
+
+    void Build()
+    {
+        CTreeModel& cModel = m_cDocument.GetModel();
+        CNode* pTemplate = cModel.GetNodeTemplate("Test");
+        m_pBranches = CObjectManager::NewGenerator(&cModel, pTemplate);
+        m_pBranches->SetName("Branches");
+        m_pBranches->SetLevel(1);
+        m_pLeaves = CObjectManager::NewGenerator(&cModel, pTemplate);
+        m_pLeaves->SetName("Leaves");
+        m_pLeaves->SetLevel(2);
+        m_pLeaves->Hide(true);
+        CObjectManager::NewLink(&cModel, cModel.GetStartGenerator(), m_pBranches);
+        CObjectManager::NewLink(&cModel, m_pBranches, m_pLeaves);
+        CNode* pStart = cModel.GetStartNode();
+        CNode* pB1 = MakeNode("B1", m_pBranches, pStart);
+        MakeNode("B2", m_pBranches, pStart);
+        MakeNode("L1", m_pLeaves, pB1);
+        CObjectManager::NewForceObject(&cModel, CForceObject::FORCE_MAGNET)->SetName("Pull");
+        CObjectManager::NewCollisionObject(&cModel);
+        CObjectManager::NewCamera(&cModel);
+        CObjectManager::NewProjector(&cModel, static_cast<CProjector::EType>(0));
+        // The generators take up the renamed force.
+        cModel.UpdateForcesOnGenerators();
+        // A document bears its file's name from its first save on.
+        m_cDocument.SaveFile(Path("first.dvm"), false, false);
+    }
+
+    static CNode* MakeNode(const std::string& strName, CGenerator* pGenerator, CNode* pParent)
+    {
+        auto* pNode = new dvtest::CTestNode();
+        pNode->SetName(strName);
+        pParent->AddChild(pNode, true);
+        pNode->SetGenerator(pGenerator);
+        pGenerator->AddNode(pNode);
+        return pNode;
+    }
+
+    std::string Path(const std::string& strName) const
+    {
+        return m_cDir.filePath(QString::fromStdString(strName)).toStdString();
+    }
+
+    // Every node below the start node, breadth-first, as "name generator-name parent-identifier".
+    static std::vector<std::string> NodeSummary(CTreeModel& cModel)
+    {
+        std::vector<std::string> vOut;
+        std::vector<CNode*> vQueue{cModel.GetStartNode()};
+        for (std::size_t i = 0; i < vQueue.size(); ++i)
+        {
+            CNode* pNode = vQueue[i];
+            if (pNode == nullptr)
+            {
+                continue;
+            }
+            const CNode* pParent = dvnode::AsNode(pNode->GetParent());
+            vOut.push_back(GuidText(pNode->GetGuid()) + " " + pNode->GetName() + " " +
+                           (pNode->GetGenerator() != nullptr ? pNode->GetGenerator()->GetName() : "-") + " " +
+                           (pParent != nullptr ? GuidText(pParent->GetGuid()) : "-"));
+            for (CNode* pChild : dvnode::ChildNodes(*pNode))
+            {
+                vQueue.push_back(pChild);
+            }
+        }
+        return vOut;
+    }
+
+    // Saves the built document, then changes its text with fnEdit (pugixml) and writes it plain.
+    template <typename Fn>
+    std::string EditedCopy(const std::string& strName, Fn fnEdit)
+    {
+        const std::string strSource = Path("source.dvm");
+        EXPECT_TRUE(m_cDocument.SaveFile(strSource, false, false));
+        OrlMasterXMLInterface cXml;
+        EXPECT_TRUE(cXml.LoadDataFromFile(strSource));
+        pugi::xml_document cDoc;
+        EXPECT_TRUE(cDoc.load_string(cXml.SaveDataToString().c_str()));
+        fnEdit(cDoc);
+        const std::string strPath = Path(strName);
+        cDoc.save_file(strPath.c_str());
+        return strPath;
+    }
+
+    QTemporaryDir m_cDir;
+    CTreeDocument m_cDocument;
+    CGenerator* m_pBranches = nullptr;
+    CGenerator* m_pLeaves = nullptr;
+};
+
+TEST_F(DocumentFilesTest, ASavedDocumentLoadsBackTheSameObjectsAndSavesTheSameDocumentAgain)
+{
+    Build();
+    const std::string strFirst = Path("tree.dvm");
+    // The document's own element bears the window name, which follows the file from the first save on.
+    ASSERT_TRUE(m_cDocument.SaveFile(strFirst, false, false));
+    ASSERT_TRUE(m_cDocument.SaveFile(strFirst, false, false));
+    EXPECT_TRUE(IsGzip(strFirst)) << "documents are written compressed";
+
+    CTreeDocument cLoaded;
+    Prepare(cLoaded);
+    SysApp().Clear();
+    ASSERT_TRUE(cLoaded.LoadFile(strFirst, false, nullptr, false));
+    EXPECT_TRUE(SysApp().Messages().empty()) << SysApp().Messages().front();
+    CTreeModel& cModel = cLoaded.GetModel();
+    EXPECT_EQ(strFirst, cLoaded.GetCurrentFilename());
+    EXPECT_FALSE(cLoaded.IsModified());
+    EXPECT_EQ("tree.dvm", cLoaded.GetWindowName());
+
+    // The same generators, links, nodes and scene objects under the same identifiers.
+    ASSERT_EQ(m_cDocument.GetModel().GetGenerators().size(), cModel.GetGenerators().size());
+    for (std::size_t i = 0; i < cModel.GetGenerators().size(); ++i)
+    {
+        const CGenerator* pOld = m_cDocument.GetModel().GetGenerators()[i];
+        const CGenerator* pNew = cModel.GetGenerators()[i];
+        EXPECT_EQ(GuidText(pOld->GetGuid()), GuidText(pNew->GetGuid()));
+        EXPECT_EQ(pOld->GetName(), pNew->GetName());
+        EXPECT_EQ(pOld->GetLevel(), pNew->GetLevel());
+        EXPECT_EQ(pOld->IsHiddenRaw(), pNew->IsHiddenRaw());
+    }
+    ASSERT_EQ(2u, cModel.GetLinks().size());
+    EXPECT_EQ(cModel.GetStartGenerator(), cModel.GetLinks()[0]->GetSourceGenerator());
+    EXPECT_EQ("Leaves", cModel.GetLinks()[1]->GetTargetGenerator()->GetName());
+    EXPECT_EQ(NodeSummary(m_cDocument.GetModel()), NodeSummary(cModel));
+    ASSERT_EQ(1u, cModel.GetForceObjects().size());
+    EXPECT_EQ("Pull", cModel.GetForceObjects()[0]->GetName());
+    EXPECT_EQ(CForceObject::FORCE_MAGNET, cModel.GetForceObjects()[0]->GetForceType());
+    EXPECT_EQ(GuidText(m_cDocument.GetModel().GetForceObjects()[0]->GetGuid()),
+              GuidText(cModel.GetForceObjects()[0]->GetGuid()));
+    EXPECT_EQ(1u, cModel.GetCollisionObjects().size());
+    EXPECT_EQ(m_cDocument.GetModel().GetSceneCameras().size(), cModel.GetSceneCameras().size());
+    EXPECT_EQ(m_cDocument.GetModel().GetProjectors().size(), cModel.GetProjectors().size());
+
+    const std::string strSecond = Path("again.dvm");
+    ASSERT_TRUE(cLoaded.SaveFile(strSecond, false, false));
+    EXPECT_EQ(DocumentText(strFirst), DocumentText(strSecond));
+}
+
+TEST_F(DocumentFilesTest, APlainDocumentLoadsAsACompressedOneDoes)
+{
+    Build();
+    const std::string strPlain = EditedCopy("plain.dvm", [](pugi::xml_document&) {});
+    EXPECT_FALSE(IsGzip(strPlain));
+    CTreeDocument cLoaded;
+    Prepare(cLoaded);
+    ASSERT_TRUE(cLoaded.LoadFile(strPlain));
+    EXPECT_EQ(NodeSummary(m_cDocument.GetModel()), NodeSummary(cLoaded.GetModel()));
+}
+
+TEST_F(DocumentFilesTest, OnlyALowerCaseRealTimeExtensionIsRefusedUnread)
+{
+    Build();
+    const std::string strSource = Path("model.dvm");
+    ASSERT_TRUE(m_cDocument.SaveFile(strSource, false, false));
+    const std::string strUpper = Path("x.DVR");
+    ASSERT_TRUE(QFile::copy(QString::fromStdString(strSource), QString::fromStdString(strUpper)));
+
+    CTreeDocument cRefused;
+    SysApp().Clear();
+    EXPECT_FALSE(cRefused.LoadFile(Path("x.dvr")));
+    ASSERT_EQ(1u, SysApp().Messages().size());
+    const std::string strWarning = SysApp().Messages().front();
+    EXPECT_NE(std::string::npos, strWarning.find("compiled Dravolith Model ('.dvr' file)"));
+    EXPECT_NE(std::string::npos, strWarning.find("'The Dravolith Pipeline'"));
+
+    CTreeDocument cLoaded;
+    Prepare(cLoaded);
+    EXPECT_TRUE(cLoaded.LoadFile(strUpper));
+    EXPECT_EQ(3u, cLoaded.GetModel().GetGenerators().size());
+}
+
+TEST_F(DocumentFilesTest, RefusedFilesLeaveTheModelAsItWas)
+{
+    Build();
+    const std::string strWrongRoot =
+        EditedCopy("root.dvm", [](pugi::xml_document& cDoc) { cDoc.child("Dravolith").set_name("Forest"); });
+    const std::string strNoTree =
+        EditedCopy("notree.dvm",
+                   [](pugi::xml_document& cDoc)
+                   {
+                       pugi::xml_node cNodes = cDoc.child("Dravolith").child("Nodes");
+                       cNodes.remove_child(cNodes.find_child_by_attribute("Node", "Type", "Tree"));
+                   });
+    const std::string strNoTreeGenerator = EditedCopy(
+        "notreegenerator.dvm",
+        [](pugi::xml_document& cDoc)
+        {
+            pugi::xml_node cGenerators = cDoc.child("Dravolith").child("Generators");
+            cGenerators.remove_child(cGenerators.find_child_by_attribute("Generator", "Type", "Tree"));
+        });
+    const std::string strBroken = Path("broken.dvm");
+    WriteText(strBroken, "<Dravolith><Window>");
+    struct SCase
+    {
+        std::string m_strPath;
+        std::string m_strMessage;
+    };
+    const SCase asCases[] = {
+        {strWrongRoot, "<alert>File [" + strWrongRoot + "] is not a valid Dravolith file.\n"},
+        {strNoTree, "<alert>File [" + strNoTree + "] is not a valid Dravolith file.\n"},
+        {strNoTreeGenerator, "<alert>File [" + strNoTreeGenerator + "] is not a valid Dravolith file.\n"},
+        {strBroken, "<alert>File [" + strBroken + "] is invalid or corrupt.\n"},
+        {Path("missing.dvm"), "<alert>File [" + Path("missing.dvm") + "] cannot be found.\n"},
+    };
+    const std::vector<std::string> vBefore = NodeSummary(m_cDocument.GetModel());
+    m_cDocument.SetModified(true);
+    for (const SCase& sCase : asCases)
+    {
+        SysApp().Clear();
+        EXPECT_FALSE(m_cDocument.LoadFile(sCase.m_strPath)) << sCase.m_strPath;
+        EXPECT_EQ(std::vector<std::string>{sCase.m_strMessage}, SysApp().Messages());
+        EXPECT_EQ(3u, m_cDocument.GetModel().GetGenerators().size());
+        EXPECT_EQ(vBefore, NodeSummary(m_cDocument.GetModel()));
+        EXPECT_FALSE(m_cDocument.IsLoading());
+        EXPECT_TRUE(m_cDocument.CheckWorkingLock()) << "the lock was released";
+        m_cDocument.ReleaseWorkingLock();
+    }
+    EXPECT_TRUE(m_cDocument.IsModified());
+}
+
+TEST_F(DocumentFilesTest, ListsAreReadInTheirFixedOrderWhateverTheFileSays)
+{
+    Build();
+    const std::string strPath = EditedCopy("order.dvm",
+                                           [](pugi::xml_document& cDoc)
+                                           {
+                                               pugi::xml_node cRoot = cDoc.child("Dravolith");
+                                               // Links and nodes first, then the generators.
+                                               cRoot.prepend_move(cRoot.child("Generators"));
+                                               cRoot.prepend_move(cRoot.child("Nodes"));
+                                               cRoot.prepend_move(cRoot.child("Links"));
+                                               // An element of the wrong kind in a list is skipped.
+                                               cRoot.child("Forces").append_child("Generator");
+                                           });
+    CTreeDocument cLoaded;
+    Prepare(cLoaded);
+    SysApp().Clear();
+    ASSERT_TRUE(cLoaded.LoadFile(strPath));
+    EXPECT_EQ(
+        std::vector<std::string>{"<warning>Tree Document : 1 elements of another kind in an object list "
+                                 "left out of the document.\n"},
+        SysApp().Messages());
+    EXPECT_EQ(2u, cLoaded.GetModel().GetLinks().size());
+    EXPECT_EQ(NodeSummary(m_cDocument.GetModel()), NodeSummary(cLoaded.GetModel()));
+}
+
+TEST_F(DocumentFilesTest, DamagedGraphsAreMendedWithOneWarningPerKindOfLoss)
+{
+    Build();
+    const std::string strTree = GuidText(m_cDocument.GetModel().GetStartGenerator()->GetGuid());
+    const std::string strBranches = GuidText(m_pBranches->GetGuid());
+    const std::string strLeaves = GuidText(m_pLeaves->GetGuid());
+    const std::string strPath =
+        EditedCopy("damaged.dvm",
+                   [&](pugi::xml_document& cDoc)
+                   {
+                       pugi::xml_node cRoot = cDoc.child("Dravolith");
+                       pugi::xml_node cLinks = cRoot.child("Links");
+                       const auto AddLink = [&](const std::string& strSource, const std::string& strTarget)
+                       {
+                           pugi::xml_node cLink = cLinks.append_copy(cLinks.first_child());
+                           cLink.child("SourceGUID").text().set(strSource.c_str());
+                           cLink.child("TargetGUID").text().set(strTarget.c_str());
+                           cLink.child("GUID").text().set("AAAAAAAAAAAAAAAAAAAAAA==");
+                       };
+                       AddLink(strLeaves, strBranches);              // a cycle
+                       AddLink(strBranches, strTree);                // the tree generator as a child
+                       AddLink(strTree, strLeaves);                  // a second parent
+                       AddLink(strTree, "bm90IGEgZ2VuZXJhdG9yIQ=="); // a missing end
+                       // A second tree generator, and a second tree node.
+                       pugi::xml_node cGenerators = cRoot.child("Generators");
+                       cGenerators.append_copy(cGenerators.first_child())
+                           .child("GUID")
+                           .text()
+                           .set("ZZZZZZZZZZZZZZZZZZZZZQ==");
+                       pugi::xml_node cNodes = cRoot.child("Nodes");
+                       const pugi::xml_node cLeaf = cNodes.last_child();
+                       cNodes.append_copy(cNodes.first_child());
+                       // A node whose parent is not in the document, and one whose identifier is no identifier.
+                       pugi::xml_node cOrphan = cNodes.append_copy(cLeaf);
+                       cOrphan.child("ParentGUID").text().set("bm90IGEgbm9kZSBhdCBhbGwh");
+                       cOrphan.child("GUID").text().set("b3JwaGFuIG5vZGUgaGVyZSE=");
+                       pugi::xml_node cOdd = cNodes.append_copy(cLeaf);
+                       cOdd.child("GUID").text().set("not base64");
+                       cOdd.child("Name").text().set("Odd");
+                       // A second node under the identifier of the second branch node.
+                       cNodes.append_copy(cNodes.first_child().next_sibling().next_sibling());
+                       // An element of another kind in a list, and an object of no known kind.
+                       cNodes.append_child("Gadget");
+                   });
+    CTreeDocument cLoaded;
+    Prepare(cLoaded);
+    SysApp().Clear();
+    ASSERT_TRUE(cLoaded.LoadFile(strPath));
+    CTreeModel& cModel = cLoaded.GetModel();
+    EXPECT_EQ(3u, cModel.GetGenerators().size());
+    ASSERT_EQ(2u, cModel.GetLinks().size());
+    EXPECT_FALSE(cModel.HasCycle());
+    std::vector<CGenerator*> vAncestors;
+    cModel.GetAllAncestorsOf(cModel.GetGenerators()[2], vAncestors);
+    EXPECT_EQ(2u, vAncestors.size());
+    for (const char* szLoss :
+         {"1 links closing a cycle", "1 links giving the tree generator a parent",
+          "1 links giving a generator a second parent", "1 links missing an end", "1 second tree generators",
+          "1 second tree nodes", "1 nodes without their parent node",
+          "1 identifiers that are not 16 bytes of Base64", "1 elements of another kind in an object list",
+          "1 identifiers of a node read before"})
+    {
+        EXPECT_EQ(1, SysApp().Count(szLoss)) << szLoss;
+    }
+    // The node with the unreadable identifier is there under a fresh one.
+    const std::vector<std::string> vNodes = NodeSummary(cModel);
+    ASSERT_EQ(6u, vNodes.size());
+    std::set<std::string> setGuids;
+    for (const std::string& strNode : vNodes)
+    {
+        setGuids.insert(strNode.substr(0, strNode.find(' ')));
+    }
+    EXPECT_EQ(6u, setGuids.size());
+}
+
+TEST_F(DocumentFilesTest, AStrayGeneratorOfAnEarlierDeletionIsGoneAfterLoading)
+{
+    Build();
+    CGenerator* pStray =
+        CObjectManager::NewGenerator(&m_cDocument.GetModel(), m_cDocument.GetModel().GetNodeTemplate("Test"));
+    pStray->SetName("Stray");
+    pStray->m_eFadePolicy = 2;
+    const std::string strPath = Path("stray.dvm");
+    ASSERT_TRUE(m_cDocument.SaveFile(strPath, false, false));
+
+    CTreeDocument cLoaded;
+    Prepare(cLoaded);
+    ASSERT_TRUE(cLoaded.LoadFile(strPath));
+    for (const CGenerator* pGenerator : cLoaded.GetModel().GetGenerators())
+    {
+        EXPECT_NE("Stray", pGenerator->GetName());
+    }
+    EXPECT_EQ(3u, cLoaded.GetModel().GetGenerators().size());
+    EXPECT_EQ(2u, cLoaded.GetModel().GetLinks().size());
+}
+
+TEST_F(DocumentFilesTest, FailedSavesChangeNothingOfTheDocument)
+{
+    Build();
+    const std::string strGood = Path("good.dvm");
+    ASSERT_TRUE(m_cDocument.SaveFile(strGood, false, false));
+    m_cDocument.SetModified(true);
+    m_cDocument.SetWindowName();
+    const std::string strBad = Path("no such folder/tree.dvm");
+    struct SCase
+    {
+        const char* m_szWhat;
+        std::function<bool()> m_fnSave;
+    };
+    const SCase asCases[] = {
+        {"save", [&] { return m_cDocument.SaveFile(strBad, false, false); }},
+        {"save with assets", [&] { return m_cDocument.SaveFile(strBad, true, false); }},
+        {"export data", [&] { return m_cDocument.SaveFile(strBad, false, true); }},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SysApp().Clear();
+        EXPECT_FALSE(sCase.m_fnSave()) << sCase.m_szWhat;
+        EXPECT_EQ(strGood, m_cDocument.GetCurrentFilename());
+        EXPECT_EQ("good.dvm*", m_cDocument.GetWindowName());
+        EXPECT_TRUE(m_cDocument.IsModified());
+        EXPECT_TRUE(SysApp().Contains("<alert>There was an error saving to the file [" + strBad + "]\n"));
+    }
+    SysApp().Clear();
+    SysApp().SetAutoSaving(true);
+    EXPECT_FALSE(m_cDocument.SaveFile(strBad, false, false));
+    EXPECT_TRUE(SysApp().Messages().empty()) << "autosave failures are the caller's to report";
+    SysApp().SetAutoSaving(false);
+
+    // Without any file name there is nothing to save to.
+    CTreeDocument cNew;
+    SysApp().Clear();
+    EXPECT_FALSE(cNew.SaveFile("", false, false));
+    EXPECT_TRUE(SysApp().Contains("<alert>There was an error saving to the file []\n"));
+}
+
+TEST_F(DocumentFilesTest, AnAutosaveLeavesTheDocumentAsItWasAndHasNoThumbnail)
+{
+    Build();
+    CThumbnailNotices cNotices;
+    cNotices.m_strThumbnail = std::string("\xff\xd8jpeg", 6);
+    CModelServicesScope cScope(&cNotices);
+    m_cDocument.SetModified(true);
+    SysApp().SetAutoSaving(true);
+    const std::string strBackup = Path("backup.dvm");
+    ASSERT_TRUE(m_cDocument.SaveFile(strBackup, false, false));
+    SysApp().SetAutoSaving(false);
+    EXPECT_EQ(Path("first.dvm"), m_cDocument.GetCurrentFilename());
+    EXPECT_TRUE(m_cDocument.IsModified());
+    pugi::xml_document cDoc;
+    cDoc.load_string(DocumentText(strBackup).c_str());
+    EXPECT_FALSE(cDoc.child("Dravolith").child("ThumbnailSize"));
+
+    // A plain save takes the thumbnail from the view.
+    const std::string strSaved = Path("saved.dvm");
+    ASSERT_TRUE(m_cDocument.SaveFile(strSaved, false, false));
+    cDoc.load_string(DocumentText(strSaved).c_str());
+    EXPECT_EQ(6, cDoc.child("Dravolith").child("ThumbnailSize").text().as_int());
+    EXPECT_EQ(strSaved, m_cDocument.GetCurrentFilename());
+    EXPECT_FALSE(m_cDocument.IsModified());
+}
+
+TEST_F(DocumentFilesTest, WithoutAViewTheThumbnailIsEmpty)
+{
+    Build();
+    const std::string strPath = Path("plain.dvm");
+    ASSERT_TRUE(m_cDocument.SaveFile(strPath, false, false));
+    pugi::xml_document cDoc;
+    cDoc.load_string(DocumentText(strPath).c_str());
+    EXPECT_EQ(0, cDoc.child("Dravolith").child("ThumbnailSize").text().as_int(-1));
+    ASSERT_TRUE(cDoc.child("Dravolith").child("Thumbnail"));
+    EXPECT_STREQ("", cDoc.child("Dravolith").child("Thumbnail").child_value());
+}
+
+TEST_F(DocumentFilesTest, AnExportSaveAddsTheTextureFormatWhichLoadsBack)
+{
+    Build();
+    m_cDocument.SetTextureSaveFormat("TGA");
+    const std::string strPath = Path("engine.dve");
+    ASSERT_TRUE(m_cDocument.SaveFile(strPath, false, true));
+    CTreeDocument cLoaded;
+    Prepare(cLoaded);
+    ASSERT_TRUE(cLoaded.LoadFile(strPath));
+    std::string strFormat;
+    cLoaded.GetDveExportData(strFormat);
+    EXPECT_EQ("TGA", strFormat);
+
+    // With the export manager's services installed, its current format is written.
+    SModelServices sServices = ModelServices();
+    sServices.m_sExport.m_pGetTextureSaveFormat = []() { return std::string("DDS"); };
+    CModelServicesScope cScope(sServices);
+    ASSERT_TRUE(m_cDocument.SaveFile(strPath, false, true));
+    pugi::xml_document cDoc;
+    cDoc.load_string(DocumentText(strPath).c_str());
+    EXPECT_STREQ("DDS", cDoc.child("Dravolith").child("DVE").child("TextureSaveFormat").child_value());
+    ASSERT_TRUE(m_cDocument.SaveFile(strPath, false, false));
+    cDoc.load_string(DocumentText(strPath).c_str());
+    EXPECT_FALSE(cDoc.child("Dravolith").child("DVE")) << "only an export save writes the block";
+}
+
+TEST_F(DocumentFilesTest, TheSceneUnitWarningNeedsTheUserInterface)
+{
+    Build();
+    SysApp().SetManHeight(1.8f);
+    const std::string strPath = Path("metres.dvm");
+    ASSERT_TRUE(m_cDocument.SaveFile(strPath, false, false));
+    SysApp().SetManHeight(6.0f);
+    CThumbnailNotices cNotices;
+    CModelServicesScope cScope(&cNotices);
+    CTreeDocument cLoaded;
+    Prepare(cLoaded);
+    ASSERT_TRUE(cLoaded.LoadFile(strPath));
+    // The test services run without a user interface, as the command line does.
+    EXPECT_TRUE(cNotices.m_vWarnings.empty());
+    EXPECT_FLOAT_EQ(1.8f, cLoaded.GetSceneUnitScale());
+}
+
+TEST_F(DocumentFilesTest, AnotherNumericLocaleWritesAndReadsTheSameDocument)
+{
+    Build();
+    m_pBranches->CreateProperty("Test:Ratio", ORL_REAL, true)->SetAsDouble(0.625);
+    const std::string strC = Path("first.dvm");
+    ASSERT_TRUE(m_cDocument.SaveFile(strC, false, false));
+    const std::string strPrevious = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr &&
+        std::setlocale(LC_NUMERIC, "fr_FR.UTF-8") == nullptr)
+    {
+        GTEST_SKIP() << "no locale with a decimal comma on this machine";
+    }
+    const std::string strComma = Path("comma.dvm");
+    ASSERT_TRUE(m_cDocument.SaveFile(strComma, false, false));
+    CTreeDocument cLoaded;
+    Prepare(cLoaded);
+    const bool bLoaded = cLoaded.LoadFile(strComma);
+    std::setlocale(LC_NUMERIC, strPrevious.c_str());
+    ASSERT_TRUE(bLoaded);
+    EXPECT_EQ(DocumentText(strC), DocumentText(strComma));
+    EXPECT_EQ(std::string::npos, DocumentText(strComma).find("0,625"));
+}
+
+TEST_F(DocumentFilesTest, FileStatisticsComeFromTheStatisticsBlock)
+{
+    const std::string strPath = EditedCopy("stats.dvm",
+                                           [](pugi::xml_document& cDoc)
+                                           {
+                                               pugi::xml_node cStats =
+                                                   cDoc.child("Dravolith").child("Statistics");
+                                               cStats.child("TotalTriangles").text().set(1234);
+                                               cStats.child("Bounds").attribute("MaxZ").set_value("7.5");
+                                               cStats.child("Bounds").remove_attribute("MinX");
+                                           });
+    int nTotal = -1;
+    OrlBox3 cBounds;
+    ASSERT_TRUE(CTreeDocument::GetFileStats(strPath, nTotal, cBounds));
+    EXPECT_EQ(1234, nTotal);
+    EXPECT_FLOAT_EQ(7.5f, cBounds.m_vecMax.z);
+    EXPECT_FLOAT_EQ(0.0f, cBounds.m_vecMin.x);
+
+    nTotal = -1;
+    EXPECT_FALSE(CTreeDocument::GetFileStats(Path("missing.dvm"), nTotal, cBounds));
+    EXPECT_EQ(-1, nTotal);
+}
+
+TEST(IncrementalNames, NumberAndExtensionComeFromTheFileNameAlone)
+{
+    const std::pair<const char*, const char*> asCases[] = {
+        {"tree.dvm", "tree_001.dvm"},
+        {"tree_001.dvm", "tree_002.dvm"},
+        {"tree_v2.dvm", "tree_v2_001.dvm"},
+        {"tree_099.dvm", "tree_100.dvm"},
+        {"tree_999.dvm", "tree_1000.dvm"},
+        {"tree_.dvm", "tree_001.dvm"},
+        {"tree_final.dvm", "tree_final_001.dvm"},
+        {"tree", "tree_001."},
+        {"/my.models/tree", "/my.models/tree_001."},
+        {"/my_models/tree.dvm", "/my_models/tree_001.dvm"},
+        {"C:\\a_1\\tree.dvm", "C:\\a_1\\tree_001.dvm"},
+        {"tree_99999999999999999999.dvm", "tree_100000000000000000000.dvm"},
+        {"tree_0000000000000000000041.dvm", "tree_042.dvm"},
+    };
+    for (const auto& sCase : asCases)
+    {
+        EXPECT_EQ(sCase.second, CTreeDocument::NextIncrementalName(sCase.first)) << sCase.first;
+    }
+}
+
+TEST_F(DocumentFilesTest, AnIncrementalSaveTakesTheNextFreeNumber)
+{
+    CTreeDocument cUnsaved;
+    SysApp().Clear();
+    EXPECT_FALSE(cUnsaved.SaveIncremental());
+    EXPECT_TRUE(SysApp().Contains("<alert>Cannot save incremental version with no current save file.\n"));
+    EXPECT_EQ("New Dravolith", cUnsaved.GetWindowName());
+
+    Build();
+    ASSERT_TRUE(m_cDocument.SaveFile(Path("tree.dvm"), false, false));
+    m_cDocument.SetModified(true);
+    ASSERT_TRUE(m_cDocument.SaveIncremental());
+    EXPECT_EQ(Path("tree_001.dvm"), m_cDocument.GetCurrentFilename());
+    EXPECT_FALSE(m_cDocument.IsModified());
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(Path("tree_001.dvm"))));
+
+    // The next name is taken: nothing is written, the document keeps its name.
+    WriteText(Path("tree_002.dvm"), "taken");
+    SysApp().Clear();
+    EXPECT_FALSE(m_cDocument.SaveIncremental());
+    EXPECT_TRUE(SysApp().Contains("<alert>Incremented file already exists. File not saved.\n"));
+    EXPECT_EQ(Path("tree_001.dvm"), m_cDocument.GetCurrentFilename());
+    std::ifstream cIn(Path("tree_002.dvm"));
+    std::string strText((std::istreambuf_iterator<char>(cIn)), std::istreambuf_iterator<char>());
+    EXPECT_EQ("taken", strText);
+}
+
+TEST(DocumentVersions, OnlyLaterVersionsThanThisOneAreNewer)
+{
+    const std::pair<const char*, bool> asCases[] = {
+        {"9.5.1 ", false}, {"9.5.2", true},  {"9.6", true},   {"9.5", false},     {"9", false},
+        {"10", true},      {"8.9.9", false}, {"", false},     {"abc", false},     {"9.5. 7 ", true},
+        {"9.x.3", false},  {"10.0.0", true}, {"9.6.0", true}, {" 9 .5.1", false},
+    };
+    for (const auto& sCase : asCases)
+    {
+        EXPECT_EQ(sCase.second, FileVersionIsNewer(sCase.first)) << "[" << sCase.first << "]";
+    }
+}
+
+TEST(DocumentVersions, FrondCollisionIsFixedForVersionsEightZeroAndEightOne)
+{
+    const std::pair<const char*, bool> asCases[] = {
+        {"8.0.3", true},  {"8.1", true},    {"8.2.0", false}, {"8", false},
+        {"7.1.0", false}, {"9.0.0", false}, {"", false},      {"8.1.9 beta", true},
+    };
+    for (const auto& sCase : asCases)
+    {
+        EXPECT_EQ(sCase.second, NeedToFixFrondCollision820(sCase.first)) << "[" << sCase.first << "]";
+    }
+}
+} // namespace
+
+namespace
+{
+// The test kind under the type name of leaves.
+class CLeafKind : public dvtest::CTestNode
+{
+public:
+    std::string GetType() const override { return "Leaf"; }
+};
+
+TEST_F(DocumentFilesTest, TheHeaderDecidesAboutTheVersionAlertAndTheWindRecovery)
+{
+    Build();
+    struct SCase
+    {
+        const char* m_szVersion;
+        const char* m_szRecoverWind;
+        bool m_bAlert;
+        int m_nMode;
+    };
+    // The wind object's old algorithm 4 gives mode 1 when the wind is recovered; 7 marks no recovery.
+    const SCase asCases[] = {
+        {"9.5.1 ", "false", false, 7},
+        {"9.6.0", "false", true, 7},
+        {"10.0.0", nullptr, true, 1},
+        {nullptr, "TRUE", false, 1},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        const std::string strPath =
+            EditedCopy("header.dvm",
+                       [&](pugi::xml_document& cDoc)
+                       {
+                           pugi::xml_node cRoot = cDoc.child("Dravolith");
+                           if (sCase.m_szVersion != nullptr)
+                               cRoot.attribute("VersionString").set_value(sCase.m_szVersion);
+                           else
+                               cRoot.remove_attribute("VersionString");
+                           if (sCase.m_szRecoverWind != nullptr)
+                               cRoot.child("RecoverWindFromV8").text().set(sCase.m_szRecoverWind);
+                           else
+                               cRoot.remove_child("RecoverWindFromV8");
+                       });
+        CTreeDocument cLoaded;
+        Prepare(cLoaded);
+        CFan* pFan = cLoaded.GetModel().GetFan();
+        pFan->CreateProperty("Settings:Algorithm", ORL_INTEGER, false)->SetAsInt(4);
+        pFan->CreateProperty("Settings:Mode", ORL_INTEGER, false)->SetAsInt(7);
+        SysApp().Clear();
+        ASSERT_TRUE(cLoaded.LoadFile(strPath, false, nullptr, false)) << sCase.m_szVersion;
+        EXPECT_EQ(
+            sCase.m_bAlert ? 1 : 0,
+            SysApp().Count("<alert>File [" + strPath +
+                           "] was created in a newer version of Dravolith and may not load correctly.\n"))
+            << (sCase.m_szVersion != nullptr ? sCase.m_szVersion : "no version");
+        EXPECT_EQ(sCase.m_nMode, pFan->GetProperty("Settings:Mode")->GetAsInt());
+    }
+}
+
+TEST_F(DocumentFilesTest, OpeningWithComputingOffLeavesTheModelUncomputed)
+{
+    Build();
+    const std::string strPath = Path("tree.dvm");
+    ASSERT_TRUE(m_cDocument.SaveFile(strPath, false, false));
+    CTreeDocument cLoaded;
+    Prepare(cLoaded);
+    ASSERT_TRUE(cLoaded.LoadFile(strPath, false, nullptr, true));
+    EXPECT_TRUE(cLoaded.GetModel().IsComputeOff());
+}
+
+TEST_F(DocumentFilesTest, AReadDuringAnotherSerializationIsRefusedAndTheLockStaysWithItsHolder)
+{
+    Build();
+    const std::string strPath = Path("tree.dvm");
+    ASSERT_TRUE(m_cDocument.SaveFile(strPath, false, false));
+    ASSERT_TRUE(m_cDocument.CheckWorkingLock());
+    SysApp().Clear();
+    EXPECT_FALSE(m_cDocument.LoadFile(strPath));
+    EXPECT_EQ(
+        (std::vector<std::string>{"<error>Serializer should not be used during another serialization.\n",
+                                  "<alert>File [" + strPath + "] is invalid or corrupt.\n"}),
+        SysApp().Messages());
+    EXPECT_FALSE(m_cDocument.IsLoading());
+    EXPECT_FALSE(m_cDocument.CheckWorkingLock()) << "the lock stays taken";
+    m_cDocument.ReleaseWorkingLock();
+}
+
+// A generator element with the given properties, each (element name, property name, value).
+std::string GeneratorElement(const std::string& strType,
+                             const std::vector<std::pair<std::string, std::string>>& vProperties,
+                             const std::string& strElement = "Generator")
+{
+    std::string strXml =
+        "<Dravolith><Generators><" + strElement + " Type=\"" + strType + "\"><Name>Pull</Name><Properties>";
+    for (const auto& sProperty : vProperties)
+    {
+        strXml += "<Property><Name>" + sProperty.first + "</Name><Value>" + sProperty.second +
+                  "</Value></Property>";
+    }
+    return strXml + "</Properties></" + strElement + "></Generators></Dravolith>";
+}
+
+// Loads the single element of the string onto pTarget (null: creates) with the remap.
+OrlPropertyContainer* LoadElement(CTreeDocument& cDocument, const std::string& strXml, CGenerator* pTarget,
+                                  SAssetImportRemap* pRemap)
+{
+    OrlMasterXMLInterface cXml;
+    EXPECT_TRUE(cXml.LoadDataFromString(strXml));
+    cXml.MoveToRootNode();
+    cXml.MoveToFirstChildNode();
+    cXml.MoveToFirstChildNode();
+    return cDocument.LoadObject(&cXml, false, false, pTarget, pRemap);
+}
+
+TEST_F(DocumentFilesTest, AnImportTranslatesAssetReferencesAndForceNames)
+{
+    CGenerator* pGenerator =
+        CObjectManager::NewGenerator(&m_cDocument.GetModel(), m_cDocument.GetModel().GetNodeTemplate("Test"));
+    const char* const aszIntegers[] = {
+        "Materials:Branch:Material", "Leaves:Type:2:Geometry", "Masks:Mask",
+        "Displacement:Source",       "Materials:Branch:Count", "Mesh:Material:Material"};
+    for (const char* szName : aszIntegers)
+    {
+        pGenerator->CreateProperty(szName, ORL_INTEGER, true)->SetAsInt(-5);
+    }
+    pGenerator->CreateProperty("Collision:Include forces", ORL_STRING, true);
+    SAssetImportRemap sRemap;
+    sRemap.m_mapMaterials = {{3u, 30u}};
+    sRemap.m_mapMeshes = {{3u, 31u}};
+    sRemap.m_mapMasks = {{4u, 41u}};
+    sRemap.m_mapRoughness = {{3u, 32u}};
+    const std::string strXml = GeneratorElement("Test", {{"Materials:Branch:Material", "3"},
+                                                         {"Leaves:Type:2:Geometry", "3"},
+                                                         {"Masks:Mask", "3"},
+                                                         {"Displacement:Source", "3"},
+                                                         {"Materials:Branch:Count", "3"},
+                                                         {"Mesh:Material:Material", "9"},
+                                                         {"Collision:Include forces", "Pull"}});
+    LoadElement(m_cDocument, strXml, pGenerator, &sRemap);
+    const auto Int = [&](const char* szName) { return pGenerator->GetProperty(szName)->GetAsInt(); };
+    EXPECT_EQ(30, Int("Materials:Branch:Material"));
+    EXPECT_EQ(31, Int("Leaves:Type:2:Geometry"));
+    EXPECT_EQ(-5, Int("Masks:Mask")) << "3 is no key of the mask table: the value stays";
+    EXPECT_EQ(32, Int("Displacement:Source"));
+    EXPECT_EQ(3, Int("Materials:Branch:Count")) << "no row matches: the stored number is set";
+    EXPECT_EQ(-5, Int("Mesh:Material:Material"));
+    ASSERT_EQ(1u, sRemap.m_vForceContainerProps.size());
+    EXPECT_EQ("Pull", sRemap.m_vForceContainerProps[0].second);
+
+    // An imported force records the name it received.
+    CObjectManager::NewForceObject(&m_cDocument.GetModel(), CForceObject::FORCE_DIRECTION)->SetName("Pull");
+    auto* pForce = dynamic_cast<CForceObject*>(
+        LoadElement(m_cDocument, GeneratorElement("", {}, "Force"), nullptr, &sRemap));
+    ASSERT_NE(nullptr, pForce);
+    EXPECT_EQ(pForce->GetName(), sRemap.m_mapForceNames["Pull"]);
+    EXPECT_EQ("Forces:" + pForce->GetName(), sRemap.m_mapForcePropertyNames["Forces:Pull"]);
+}
+
+TEST_F(DocumentFilesTest, LeavesFacingTheCameraAreOrientedAsSuch)
+{
+    CNode* pTemplate = m_cDocument.GetModel().AddNodeTemplate(std::make_unique<CLeafKind>());
+    CGenerator* pLeaves = CObjectManager::NewGenerator(&m_cDocument.GetModel(), pTemplate);
+    pLeaves->CreateProperty("Meshes:Face camera", ORL_BOOLEAN, true);
+    pLeaves->CreateProperty("Meshes:Orientation", ORL_INTEGER, true)->SetAsInt(0);
+    CGenerator* pOther =
+        CObjectManager::NewGenerator(&m_cDocument.GetModel(), m_cDocument.GetModel().GetNodeTemplate("Test"));
+    pOther->CreateProperty("Meshes:Face camera", ORL_BOOLEAN, true);
+    pOther->CreateProperty("Meshes:Orientation", ORL_INTEGER, true)->SetAsInt(0);
+
+    LoadElement(m_cDocument, GeneratorElement("Leaf", {{"Meshes:Face camera", "true"}}), pLeaves, nullptr);
+    LoadElement(m_cDocument, GeneratorElement("Test", {{"Meshes:Face camera", "true"}}), pOther, nullptr);
+    EXPECT_EQ(2, pLeaves->GetProperty("Meshes:Orientation")->GetAsInt());
+    EXPECT_EQ(0, pOther->GetProperty("Meshes:Orientation")->GetAsInt());
+}
+
+TEST_F(DocumentFilesTest, RelativeFileNamesAreResolvedAgainstTheDocumentsFolder)
+{
+    CGenerator* pGenerator =
+        CObjectManager::NewGenerator(&m_cDocument.GetModel(), m_cDocument.GetModel().GetNodeTemplate("Test"));
+    pGenerator->CreateProperty("Texture:Relative", ORL_FILENAME, true);
+    pGenerator->CreateProperty("Texture:Starred", ORL_FILENAME, true);
+    m_cDocument.SetPathToFileFolder("/models/oak/tree.dvm");
+    LoadElement(
+        m_cDocument,
+        GeneratorElement("Test", {{"Texture:Relative", "bark.png"}, {"Texture:Starred", "*bark.png"}}),
+        pGenerator, nullptr);
+    m_cDocument.ClearPathToApp();
+    EXPECT_EQ("/models/oak/bark.png", pGenerator->GetProperty("Texture:Relative")->GetAsString());
+    EXPECT_EQ("bark.png", pGenerator->GetProperty("Texture:Starred")->GetAsString());
+}
+} // namespace
+
+namespace
+{
+// A document that records what the window layer is told of a save or a load.
+class CRecordingDocument : public CTreeDocument
+{
+public:
+    void HoldProperties(CGenerator* pGenerator) override { m_vHeld.push_back(pGenerator->GetName()); }
+    void AddObject(OrlDisplayObject* pObject) override { m_vAdded.push_back(pObject->GetType()); }
+    std::vector<std::string> m_vHeld;
+    std::vector<std::string> m_vAdded;
+};
+
+TEST_F(DocumentFilesTest, SavesAndLoadsHoldEveryGeneratorsPropertiesAndShowTheSceneObjects)
+{
+    Build();
+    const std::string strPath = Path("tree.dvm");
+    ASSERT_TRUE(m_cDocument.SaveFile(strPath, false, false));
+    CRecordingDocument cLoaded;
+    Prepare(cLoaded);
+    ASSERT_TRUE(cLoaded.LoadFile(strPath));
+    EXPECT_EQ((std::vector<std::string>{"Tree", "Branches", "Leaves"}), cLoaded.m_vHeld);
+    EXPECT_EQ(4u, cLoaded.m_vAdded.size());
+    cLoaded.m_vHeld.clear();
+    SysApp().SetAutoSaving(true);
+    ASSERT_TRUE(cLoaded.SaveFile(Path("backup.dvm"), false, false));
+    SysApp().SetAutoSaving(false);
+    EXPECT_TRUE(cLoaded.m_vHeld.empty()) << "an autosave holds nothing";
+    ASSERT_TRUE(cLoaded.SaveFile(Path("saved.dvm"), false, false));
+    EXPECT_EQ(3u, cLoaded.m_vHeld.size());
+}
+} // namespace

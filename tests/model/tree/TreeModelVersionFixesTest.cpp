@@ -1,0 +1,148 @@
+#include "model/tree/CTreeModel.h"
+
+#include "model/document/CObjectManager.h"
+#include "model/document/CTreeDocument.h"
+#include "model/generator/CGenerator.h"
+#include "model/generator/CLink.h"
+
+#include "framework/OrlProperty.h"
+#include "scene/CFan.h"
+#include "tests/support/TestSysApp.h"
+#include "tests/support/model/TestNode.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+using dvtest::SysApp;
+
+namespace
+{
+// The test kind under the type name of fronds.
+class CFrondKind : public dvtest::CTestNode
+{
+public:
+    std::string GetType() const override { return "Frond"; }
+};
+
+class VersionFixesTest : public ::testing::Test
+{
+protected:
+    VersionFixesTest()
+    {
+        SysApp().Clear();
+        m_pTemplate = m_cModel.AddNodeTemplate(std::make_unique<dvtest::CTestNode>());
+    }
+    ~VersionFixesTest() override { SysApp().Clear(); }
+
+    CGenerator* Make(const std::string& strName, CGenerator* pParent, CNode* pTemplate = nullptr)
+    {
+        CGenerator* pGenerator =
+            CObjectManager::NewGenerator(&m_cModel, pTemplate != nullptr ? pTemplate : m_pTemplate);
+        pGenerator->SetName(strName);
+        if (pParent != nullptr)
+        {
+            CObjectManager::NewLink(&m_cModel, pParent, pGenerator);
+            pParent->m_bHasDescendants = true;
+            pGenerator->m_bEverBeenLinked = true;
+        }
+        return pGenerator;
+    }
+
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> vNames;
+        for (const CGenerator* pGenerator : m_cModel.GetGenerators())
+        {
+            vNames.push_back(pGenerator->GetName());
+        }
+        return vNames;
+    }
+
+    CTreeDocument m_cDocument;
+    CTreeModel& m_cModel = m_cDocument.GetModel();
+    CNode* m_pTemplate = nullptr;
+};
+
+TEST_F(VersionFixesTest, StrayGeneratorsAreDestroyedWithTheirLinksAndCollapseMarksAreRepaired)
+{
+    CGenerator* pTree = m_cModel.GetStartGenerator();
+    pTree->SetName("Tree");
+    CGenerator* pCollapsed = Make("Collapsed", pTree);
+    pCollapsed->m_bCollapsed = true;
+    CGenerator* pHidden = Make("Hidden", pCollapsed);
+    pHidden->m_bHiddenByCollapse = true;
+    CGenerator* pGrandchild = Make("Grandchild", pHidden);
+    pGrandchild->m_bHiddenByCollapse = true;
+    CGenerator* pUnmarked = Make("Unmarked", pCollapsed);
+    CGenerator* pOpen = Make("Open", pTree);
+    CGenerator* pWronglyHidden = Make("WronglyHidden", pOpen);
+    pWronglyHidden->m_bHiddenByCollapse = true;
+    Make("BelowWronglyHidden", pWronglyHidden);
+    CGenerator* pFaded = Make("Faded", nullptr);
+    pFaded->m_eFadePolicy = 2;
+    CGenerator* pFadedButLinkedOnce = Make("FadedButLinkedOnce", nullptr);
+    pFadedButLinkedOnce->m_eFadePolicy = 2;
+    pFadedButLinkedOnce->m_bEverBeenLinked = true;
+    CGenerator* pEmptyCollapsed = Make("EmptyCollapsed", pOpen);
+    pEmptyCollapsed->m_bCollapsed = true;
+    pEmptyCollapsed->m_bHasDescendants = true;
+
+    m_cModel.HandleGeneratorCollapsedDeleteBug();
+
+    EXPECT_EQ((std::vector<std::string>{"Tree", "Collapsed", "Hidden", "Grandchild", "Unmarked", "Open",
+                                        "BelowWronglyHidden", "FadedButLinkedOnce", "EmptyCollapsed"}),
+              Names());
+    EXPECT_TRUE(pGrandchild->m_bHiddenByCollapse) << "its grandparent is collapsed";
+    EXPECT_TRUE(pUnmarked->m_bHiddenByCollapse);
+    EXPECT_FALSE(pEmptyCollapsed->m_bCollapsed);
+    EXPECT_FALSE(pEmptyCollapsed->m_bHasDescendants);
+    EXPECT_TRUE(pCollapsed->m_bCollapsed);
+    // No link names a removed generator; the one below the removed generator lost its parent.
+    EXPECT_EQ(6u, m_cModel.GetLinks().size());
+    for (const CLink* pLink : m_cModel.GetLinks())
+    {
+        EXPECT_NE("WronglyHidden", pLink->GetTargetGenerator()->GetName());
+        EXPECT_NE("WronglyHidden", pLink->GetSourceGenerator()->GetName());
+    }
+}
+
+TEST_F(VersionFixesTest, OnlyFrondGeneratorsGetTheCollisionStyleNothing)
+{
+    CNode* pFrondTemplate = m_cModel.AddNodeTemplate(std::make_unique<CFrondKind>());
+    CGenerator* pFrond = Make("Frond", nullptr, pFrondTemplate);
+    pFrond->CreateProperty("Collision:Style", ORL_INTEGER, true)->SetAsInt(0);
+    CGenerator* pOther = Make("Other", nullptr);
+    pOther->CreateProperty("Collision:Style", ORL_INTEGER, true)->SetAsInt(0);
+    Make("FrondWithoutStyle", nullptr, pFrondTemplate);
+
+    m_cModel.HandleFrondCollisionPriorTo820();
+
+    EXPECT_EQ(3, pFrond->GetProperty("Collision:Style")->GetAsInt());
+    EXPECT_EQ(0, pOther->GetProperty("Collision:Style")->GetAsInt());
+}
+
+TEST_F(VersionFixesTest, TheWindObjectTakesItsModeFromTheOldAlgorithm)
+{
+    CFan* pFan = m_cModel.GetFan();
+    ASSERT_NE(nullptr, pFan);
+    OrlProperty* pAlgorithm = pFan->CreateProperty("Settings:Algorithm", ORL_INTEGER, true);
+    OrlProperty* pMode = pFan->CreateProperty("Settings:Mode", ORL_INTEGER, true);
+    const std::pair<int, int> asCases[] = {{0, 2}, {1, 2}, {2, 0}, {3, 3}, {4, 1}, {5, 0}, {-1, 0}};
+    for (const auto& sCase : asCases)
+    {
+        pAlgorithm->SetAsInt(sCase.first);
+        pMode->SetAsInt(7);
+        m_cModel.RecoverWindFromV8();
+        EXPECT_EQ(sCase.second, pMode->GetAsInt()) << "algorithm " << sCase.first;
+    }
+}
+
+TEST_F(VersionFixesTest, AModelWithoutLegacyCollectionsConvertsNothingSilently)
+{
+    EXPECT_FALSE(m_cModel.ConvertCollections());
+    EXPECT_TRUE(SysApp().Messages().empty());
+}
+} // namespace
