@@ -1,6 +1,7 @@
 #include "export/ExporterRegistration.h"
 
 #include "export/CTreeGeometryExporter.h"
+#include "export/CTreeGeometryOBJExporter.h"
 
 namespace
 {
@@ -15,7 +16,8 @@ void RegisterOnce()
 
 void RegisterExporters()
 {
-    // Each built-in format adds its line here: RegisterOnce<CTreeGeometry...Exporter>();
+    // Each built-in format adds its line here once its writer exists.
+    RegisterOnce<CTreeGeometryOBJExporter>();
     // The registries are made now, so that the file-type lists exist before the first format arrives.
     CTreeGeometryExporter::GetRegistry(false);
     CTreeGeometryExporter::GetRegistry(true);

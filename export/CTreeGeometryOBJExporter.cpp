@@ -1,0 +1,274 @@
+#include "export/CTreeGeometryOBJExporter.h"
+
+#include "export/CExportManager.h"
+#include "export/ExportMaterials.h"
+#include "framework/OrlConsole.h"
+#include "framework/OrlSaveFile.h"
+#include "geometry/CTreeGeometry.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace
+{
+constexpr const char* c_pszGenerated = "# Generated using Dravolith tools\n\n";
+
+void AppendIndex(std::string& strOut, std::uint32_t uiValue)
+{
+    char acBuffer[16];
+    const std::to_chars_result r = std::to_chars(acBuffer, acBuffer + sizeof(acBuffer), uiValue);
+    strOut.append(acBuffer, r.ptr);
+}
+
+void AppendVector(std::string& strOut, const char* pszTag, const OrlVec3& v)
+{
+    strOut += pszTag;
+    for (const float f : {v.x, v.y, v.z})
+    {
+        strOut += ' ';
+        COBJExporterInner::AppendNumber(strOut, f);
+    }
+    strOut += '\n';
+}
+
+void CollectBatches(const STreeGeometryBatch* pBatch, std::vector<const STreeGeometryBatch*>& vBatches)
+{
+    vBatches.push_back(pBatch);
+    for (const STreeGeometryBatch* pChild : pBatch->m_vecChildren)
+    {
+        CollectBatches(pChild, vBatches);
+    }
+}
+
+bool WriteText(OrlSaveFile& cFile, const std::string& strText)
+{
+    return cFile.Write(strText.data(), strText.size());
+}
+
+// Batches formatted per round on the worker pool: enough to keep every thread busy, few enough to keep
+// the texts small and to look at the cancel button often.
+constexpr std::size_t c_uiBatchesPerRound = 64;
+} // namespace
+
+void COBJExporterInner::AppendNumber(std::string& strOut, double dValue)
+{
+    char acBuffer[32];
+    const std::to_chars_result r =
+        std::to_chars(acBuffer, acBuffer + sizeof(acBuffer), dValue, std::chars_format::general, 6);
+    strOut.append(acBuffer, r.ptr);
+}
+
+void COBJExporterInner::FormatBatch(const STreeGeometryBatch& sBatch, const CTreeGeometry& cGeometry,
+                                    std::uint32_t uiPointBase, std::uint32_t uiVertexBase, std::string& strOut)
+{
+    strOut.clear();
+    if (sBatch.m_vecVertices.empty())
+    {
+        return;
+    }
+    const OrlMatrix3& mtx = cGeometry.m_mtxAxisConversion;
+    strOut.reserve(64 * (sBatch.m_vecPoints.size() + 2 * sBatch.m_vecVertices.size()) +
+                   40 * static_cast<std::size_t>(std::max(0, sBatch.m_nPolygons)));
+    for (const std::uint32_t uiVertex : sBatch.m_vecPoints)
+    {
+        const OrlVec3 vecPosition =
+            uiVertex < sBatch.m_vecVertices.size() ? sBatch.m_vecVertices[uiVertex].Position() : OrlVec3(0, 0, 0);
+        AppendVector(strOut, "v", mtx * vecPosition);
+    }
+    for (const SExportVertex& sVertex : sBatch.m_vecVertices)
+    {
+        OrlVec3 vecNormal = mtx * sVertex.m_vecNormal;
+        const float fLength = std::sqrt(vecNormal.x * vecNormal.x + vecNormal.y * vecNormal.y + vecNormal.z * vecNormal.z);
+        if (fLength != 0.0f)
+        {
+            vecNormal = vecNormal * (1.0f / fLength);
+        }
+        AppendVector(strOut, "vn", vecNormal);
+        strOut += "vt ";
+        AppendNumber(strOut, sVertex.m_vecTexCoord.x);
+        strOut += ' ';
+        AppendNumber(strOut, sVertex.m_vecTexCoord.y);
+        strOut += '\n';
+    }
+    strOut += "g ";
+    strOut += sBatch.m_strName;
+    strOut += "SG\n";
+    for (const auto& entry : sBatch.m_mapPolygons)
+    {
+        const auto itMaterial = cGeometry.m_mapMaterials.find(static_cast<int>(entry.first));
+        strOut += "usemtl ";
+        if (itMaterial != cGeometry.m_mapMaterials.end())
+        {
+            strOut += itMaterial->second.m_strName;
+        }
+        strOut += "\ns 1\n\n";
+        for (const STreeGeometryBatch::SPolygon& sPolygon : entry.second)
+        {
+            strOut += "f ";
+            const int nCorners = sPolygon.IsTriangle() ? 3 : 4;
+            for (int c = 0; c < nCorners; ++c)
+            {
+                AppendIndex(strOut, uiPointBase + sPolygon.m_auiPoints[c]);
+                strOut += '/';
+                AppendIndex(strOut, uiVertexBase + sPolygon.m_auiVertices[c]);
+                strOut += '/';
+                AppendIndex(strOut, uiVertexBase + sPolygon.m_auiVertices[c]);
+                strOut += ' ';
+            }
+            strOut += '\n';
+        }
+        strOut += '\n';
+    }
+    strOut += "\n\n";
+}
+
+bool COBJExporterInner::ExportBatches(const STreeGeometryBatch* pRoot, const CTreeGeometry& cGeometry,
+                                      OrlSaveFile& cFile)
+{
+    std::vector<const STreeGeometryBatch*> vBatches;
+    CollectBatches(pRoot, vBatches);
+    // The index bases of every batch, known before any text is made.
+    std::vector<std::uint32_t> vPointBases(vBatches.size() + 1, 1);
+    std::vector<std::uint32_t> vVertexBases(vBatches.size() + 1, 1);
+    for (std::size_t i = 0; i < vBatches.size(); ++i)
+    {
+        const bool bWritten = !vBatches[i]->m_vecVertices.empty();
+        vPointBases[i + 1] =
+            vPointBases[i] + (bWritten ? static_cast<std::uint32_t>(vBatches[i]->m_vecPoints.size()) : 0u);
+        vVertexBases[i + 1] =
+            vVertexBases[i] + (bWritten ? static_cast<std::uint32_t>(vBatches[i]->m_vecVertices.size()) : 0u);
+    }
+
+    CExportManager* pManager = CExportManager::Get();
+    std::vector<std::string> vTexts(std::min(c_uiBatchesPerRound, vBatches.size()));
+    for (std::size_t uiFirst = 0; uiFirst < vBatches.size(); uiFirst += c_uiBatchesPerRound)
+    {
+        if (pManager->WasCancelled())
+        {
+            return false;
+        }
+        pManager->SetProgress("Exporting geometry",
+                              static_cast<float>(uiFirst) / static_cast<float>(vBatches.size()));
+        const std::size_t uiCount = std::min(c_uiBatchesPerRound, vBatches.size() - uiFirst);
+        const long long nCount = static_cast<long long>(uiCount);
+#pragma omp parallel for schedule(dynamic, 1)
+        for (long long n = 0; n < nCount; ++n)
+        {
+            const std::size_t i = uiFirst + static_cast<std::size_t>(n);
+            FormatBatch(*vBatches[i], cGeometry, vPointBases[i], vVertexBases[i], vTexts[static_cast<std::size_t>(n)]);
+        }
+        for (std::size_t n = 0; n < uiCount; ++n)
+        {
+            if (!WriteText(cFile, vTexts[n]))
+            {
+                return false;
+            }
+        }
+    }
+    return !pManager->WasCancelled();
+}
+
+CTreeGeometryOBJExporter::CTreeGeometryOBJExporter()
+    : CRosterExporter(*FindExporterIdentity("CTreeGeometryOBJExporter"))
+{
+}
+
+float CTreeGeometryOBJExporter::SpecularExponent(float fGloss)
+{
+    const float fRoughness = 1.0f - fGloss;
+    if (!(fRoughness > 0.001f))
+    {
+        return 128.0f;
+    }
+    const float fExponent = 2.0f * 126.0f * (1.0f / (fRoughness * fRoughness) - 1.0f) + 1.0f;
+    if (fExponent <= 1.0f)
+    {
+        return 1.0f;
+    }
+    return fExponent >= 128.0f ? 128.0f : fExponent;
+}
+
+std::string CTreeGeometryOBJExporter::FormatMaterialLibrary(const CTreeGeometry& cGeometry)
+{
+    std::string strOut = "# Wavefront Object Material File\n";
+    strOut += c_pszGenerated;
+    for (const auto& entry : cGeometry.m_mapMaterialsByName)
+    {
+        const auto it = cGeometry.m_mapMaterials.find(entry.second);
+        if (it == cGeometry.m_mapMaterials.end())
+        {
+            continue;
+        }
+        const CAssets::SMaterial& sMaterial = it->second;
+        strOut += "newmtl " + entry.first + "\n";
+        const auto fnMap = [&](EMapLayer eLayer, const char* pszTag)
+        {
+            const std::string& strFile = sMaterial.m_aMaps[eLayer].m_strTexFilename;
+            if (!strFile.empty())
+            {
+                strOut += std::string(pszTag) + " " + strFile + "\n";
+            }
+        };
+        fnMap(MAP_COLOR, "map_Kd");
+        fnMap(MAP_OPACITY, "map_d");
+        const std::string& strNormal = sMaterial.m_aMaps[MAP_NORMAL].m_strTexFilename;
+        if (!strNormal.empty())
+        {
+            strOut += "map_bump " + strNormal + "\nbump " + strNormal + " -bm 1\n";
+        }
+        strOut += "Ns ";
+        COBJExporterInner::AppendNumber(strOut, SpecularExponent(sMaterial.m_aMaps[MAP_GLOSS].m_vecColor.x));
+        strOut += "\nillum 2\n\n\n";
+    }
+    return strOut;
+}
+
+bool CTreeGeometryOBJExporter::ExportMaterialFile()
+{
+    const std::string strBase = CutFileExtension(m_strOutputPath);
+    if (!ExportMaterials(*m_pGeometry, strBase + ".dvmat", m_strOutputPath, nullptr, false))
+    {
+        return false;
+    }
+    OrlSaveFile cFile(strBase + ".mtl");
+    if (!cFile.Open(true) || !WriteText(cFile, FormatMaterialLibrary(*m_pGeometry)))
+    {
+        OrlError("%s\n", cFile.GetError().c_str());
+        return false;
+    }
+    return CommitOutput(cFile);
+}
+
+bool CTreeGeometryOBJExporter::ExportFile()
+{
+    if (!ExportMaterialFile())
+    {
+        return false;
+    }
+    CExportManager* pManager = CExportManager::Get();
+    if (pManager->WasCancelled())
+    {
+        return false;
+    }
+    pManager->SetProgress("Exporting geometry", 0.0f);
+    OrlSaveFile cFile(m_strOutputPath);
+    if (!cFile.Open(true))
+    {
+        OrlError("%s\n", cFile.GetError().c_str());
+        return false;
+    }
+    const std::string strLibrary = CutFileExtension(m_strOutputPath);
+    const size_t nSlash = strLibrary.find_last_of("/\\");
+    std::string strHeader = "# Wavefront Object File\n";
+    strHeader += c_pszGenerated;
+    strHeader += "mtllib " + (nSlash == std::string::npos ? strLibrary : strLibrary.substr(nSlash + 1)) + ".mtl\n\n";
+    if (!WriteText(cFile, strHeader) || !m_cInner.ExportBatches(&m_pGeometry->m_sRootBatch, *m_pGeometry, cFile))
+    {
+        if (!pManager->WasCancelled())
+        {
+            OrlError("%s\n", cFile.GetError().c_str());
+        }
+        return false;
+    }
+    return CommitOutput(cFile);
+}
