@@ -59,7 +59,8 @@ void COBJExporterInner::AppendNumber(std::string& strOut, double dValue)
 }
 
 void COBJExporterInner::FormatBatch(const STreeGeometryBatch& sBatch, const CTreeGeometry& cGeometry,
-                                    std::uint32_t uiPointBase, std::uint32_t uiVertexBase, std::string& strOut)
+                                    std::uint32_t uiPointBase, std::uint32_t uiVertexBase,
+                                    std::string& strOut)
 {
     strOut.clear();
     if (sBatch.m_vecVertices.empty())
@@ -71,14 +72,16 @@ void COBJExporterInner::FormatBatch(const STreeGeometryBatch& sBatch, const CTre
                    40 * static_cast<std::size_t>(std::max(0, sBatch.m_nPolygons)));
     for (const std::uint32_t uiVertex : sBatch.m_vecPoints)
     {
-        const OrlVec3 vecPosition =
-            uiVertex < sBatch.m_vecVertices.size() ? sBatch.m_vecVertices[uiVertex].Position() : OrlVec3(0, 0, 0);
+        const OrlVec3 vecPosition = uiVertex < sBatch.m_vecVertices.size()
+                                        ? sBatch.m_vecVertices[uiVertex].Position()
+                                        : OrlVec3(0, 0, 0);
         AppendVector(strOut, "v", mtx * vecPosition);
     }
     for (const SExportVertex& sVertex : sBatch.m_vecVertices)
     {
         OrlVec3 vecNormal = mtx * sVertex.m_vecNormal;
-        const float fLength = std::sqrt(vecNormal.x * vecNormal.x + vecNormal.y * vecNormal.y + vecNormal.z * vecNormal.z);
+        const float fLength =
+            std::sqrt(vecNormal.x * vecNormal.x + vecNormal.y * vecNormal.y + vecNormal.z * vecNormal.z);
         if (fLength != 0.0f)
         {
             vecNormal = vecNormal * (1.0f / fLength);
@@ -155,7 +158,8 @@ bool COBJExporterInner::ExportBatches(const STreeGeometryBatch* pRoot, const CTr
         for (long long n = 0; n < nCount; ++n)
         {
             const std::size_t i = uiFirst + static_cast<std::size_t>(n);
-            FormatBatch(*vBatches[i], cGeometry, vPointBases[i], vVertexBases[i], vTexts[static_cast<std::size_t>(n)]);
+            FormatBatch(*vBatches[i], cGeometry, vPointBases[i], vVertexBases[i],
+                        vTexts[static_cast<std::size_t>(n)]);
         }
         for (std::size_t n = 0; n < uiCount; ++n)
         {
@@ -261,8 +265,10 @@ bool CTreeGeometryOBJExporter::ExportFile()
     const size_t nSlash = strLibrary.find_last_of("/\\");
     std::string strHeader = "# Wavefront Object File\n";
     strHeader += c_pszGenerated;
-    strHeader += "mtllib " + (nSlash == std::string::npos ? strLibrary : strLibrary.substr(nSlash + 1)) + ".mtl\n\n";
-    if (!WriteText(cFile, strHeader) || !m_cInner.ExportBatches(&m_pGeometry->m_sRootBatch, *m_pGeometry, cFile))
+    strHeader +=
+        "mtllib " + (nSlash == std::string::npos ? strLibrary : strLibrary.substr(nSlash + 1)) + ".mtl\n\n";
+    if (!WriteText(cFile, strHeader) ||
+        !m_cInner.ExportBatches(&m_pGeometry->m_sRootBatch, *m_pGeometry, cFile))
     {
         if (!pManager->WasCancelled())
         {

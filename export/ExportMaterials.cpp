@@ -13,8 +13,8 @@
 #include <QString>
 #include <QVector>
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -82,8 +82,9 @@ bool ExportMap(CTreeGeometry& cGeometry, CAssets::SMaterial& sMaterial, EMapLaye
     CAssets::SMaterial::SMap& sMap = sMaterial.m_aMaps[eLayer];
     const bool bBaked = IsBaked(cGeometry, sMaterial.m_nId);
     const std::string strName = sMaterial.m_strName;
-    if (!bBaked && sOptions.TextureVariations && sMaterial.m_fVariationAmount != 0.0f && eLayer != MAP_COLOR &&
-        eLayer != MAP_SUBSURFACE_COLOR && KeptTriplet(sMaterial) >= 0 && strName.size() > 4)
+    if (!bBaked && sOptions.TextureVariations && sMaterial.m_fVariationAmount != 0.0f &&
+        eLayer != MAP_COLOR && eLayer != MAP_SUBSURFACE_COLOR && KeptTriplet(sMaterial) >= 0 &&
+        strName.size() > 4)
     {
         // A variation copy shares its base material's non-colour maps.
         std::string strBase = strName.substr(0, strName.size() - 4);
@@ -143,11 +144,12 @@ void WriteConstant(OrlFastXMLWriter& cWriter, CAssets::SMaterial::SMap& sMap)
     }
 }
 
-void WriteTextureEntry(OrlFastXMLWriter& cWriter, CAssets::SMaterial::SMap& sMap, const std::string& strSource,
-                       const SExportOptions& sOptions)
+void WriteTextureEntry(OrlFastXMLWriter& cWriter, CAssets::SMaterial::SMap& sMap,
+                       const std::string& strSource, const SExportOptions& sOptions)
 {
     sMap.m_vecColor = OrlVec3(1.0f, 1.0f, 1.0f);
-    sMap.m_strTexFilename = CutFileExtension(FileNamePart(sMap.m_strTexFilename)) + TextureExtension(sOptions);
+    sMap.m_strTexFilename =
+        CutFileExtension(FileNamePart(sMap.m_strTexFilename)) + TextureExtension(sOptions);
     cWriter.WriteAttribute("File", sMap.m_strTexFilename);
     cWriter.WriteAttribute("Source", strSource);
 }
@@ -250,7 +252,8 @@ void SanitizeMaterialNames(CTreeGeometry& cGeometry)
         if (cGeometry.m_mapMaterialsByName.count(sMaterial.m_strName) != 0)
         {
             // Another material has the name: number this one, keeping "_Mat" at the end.
-            const std::string strStem = sMaterial.m_strName.substr(0, sMaterial.m_strName.size() - strSuffix.size());
+            const std::string strStem =
+                sMaterial.m_strName.substr(0, sMaterial.m_strName.size() - strSuffix.size());
             for (int n = 2;; ++n)
             {
                 const std::string strCandidate = strStem + "_" + std::to_string(n) + strSuffix;
@@ -317,8 +320,9 @@ void PrepareMaterialVariations(CTreeGeometry& cGeometry)
             {
                 continue;
             }
-            const unsigned int uiFirst =
-                sChunk.m_nFirstTriangleIndex > 0 ? static_cast<unsigned int>(sChunk.m_nFirstTriangleIndex) : 0u;
+            const unsigned int uiFirst = sChunk.m_nFirstTriangleIndex > 0
+                                             ? static_cast<unsigned int>(sChunk.m_nFirstTriangleIndex)
+                                             : 0u;
             if (uiFirst >= sChunk.m_pSkin->GetNumIndices())
             {
                 continue;

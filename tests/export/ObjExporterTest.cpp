@@ -43,8 +43,10 @@ protected:
         CGenerator* pLeaves = m_cBuilder.Generator("Leaves");
         CSkin& cFirst = m_cBuilder.Grid(2, 1);
         CSkin& cSecond = m_cBuilder.Grid(2, 1, OrlVec3(0.0f, 0.0f, 1.0f), true);
-        cGeometry.AddChunk(dvtest::CGeometryBuilder::Chunk(m_cBuilder.Node(), pLeaves, &cFirst, GEOMETRY_LEAVES, 1));
-        cGeometry.AddChunk(dvtest::CGeometryBuilder::Chunk(m_cBuilder.Node(), pLeaves, &cSecond, GEOMETRY_LEAVES, 2));
+        cGeometry.AddChunk(
+            dvtest::CGeometryBuilder::Chunk(m_cBuilder.Node(), pLeaves, &cFirst, GEOMETRY_LEAVES, 1));
+        cGeometry.AddChunk(
+            dvtest::CGeometryBuilder::Chunk(m_cBuilder.Node(), pLeaves, &cSecond, GEOMETRY_LEAVES, 2));
     }
 
     bool Export(CTreeGeometry& cGeometry, const std::string& strPath)
@@ -102,7 +104,8 @@ TEST_F(ObjExportTest, WritesHeaderFacesMaterialLibraryAndMaterialFile)
                       "newmtl Leaf_Mat\nNs 60.1111\nillum 2\n\n\n"
                       "newmtl Oak_bark_2_Mat\nNs 1\nillum 2\n\n\n");
     const std::string strMaterials = dvtest::ReadFile(m_cDir.File("tree.dvmat"));
-    EXPECT_NE(strMaterials.find("<Materials Count=\"2\" Mesh=\"tree.obj\" FlipOpacity=\"0\""), std::string::npos)
+    EXPECT_NE(strMaterials.find("<Materials Count=\"2\" Mesh=\"tree.obj\" FlipOpacity=\"0\""),
+              std::string::npos)
         << strMaterials;
 }
 
@@ -255,7 +258,8 @@ TEST_F(ObjExportTest, FrameCountBonesAndCollisionObjectsAreConverted)
     CTreeGeometry cGeometry(nullptr, sOptions);
     Fill(cGeometry);
     // Bone 3's parent comes later in identifier order; bone 7 names no bone.
-    for (const auto& bone : std::vector<std::pair<std::uint32_t, std::uint32_t>>{{3, 5}, {5, 0}, {7, 9}, {8, 5}})
+    for (const auto& bone :
+         std::vector<std::pair<std::uint32_t, std::uint32_t>>{{3, 5}, {5, 0}, {7, 9}, {8, 5}})
     {
         STreeGeometryBone& sBone = cGeometry.m_mapBones[bone.first];
         sBone.m_uiId = bone.first;
@@ -328,8 +332,8 @@ TEST_F(ObjExportTest, GameVertexColoursFollowTheChannelChoices)
     sOptions.VertexColorBlue = 5;   // blend weight
     sOptions.VertexColorAlpha = 12; // out of range: 1
     CTreeGeometryExporter::PackGameVertexColors(sBatch, sOptions);
-    for (const STreeGeometryBatch* pBatch : {static_cast<const STreeGeometryBatch*>(&sBatch),
-                                            static_cast<const STreeGeometryBatch*>(pChild)})
+    for (const STreeGeometryBatch* pBatch :
+         {static_cast<const STreeGeometryBatch*>(&sBatch), static_cast<const STreeGeometryBatch*>(pChild)})
     {
         const SExportVertex& v = pBatch->m_vecVertices[0];
         EXPECT_FLOAT_EQ(v.m_vecVertexColor.x, 0.4f);
