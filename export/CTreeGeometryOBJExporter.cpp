@@ -8,27 +8,43 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
 constexpr const char* c_pszGenerated = "# Generated using Dravolith tools\n\n";
 
-void AppendIndex(std::string& strOut, std::uint32_t uiValue)
+// The longest texts of one number: "%g" of a float ("-1.17549e-38"), an index of 32 bits.
+constexpr std::size_t c_uiNumberChars = 14;
+constexpr std::size_t c_uiIndexChars = 10;
+
+char* PutNumber(char* p, float f)
 {
-    char acBuffer[16];
-    const std::to_chars_result r = std::to_chars(acBuffer, acBuffer + sizeof(acBuffer), uiValue);
-    strOut.append(acBuffer, r.ptr);
+    return std::to_chars(p, p + 32, static_cast<double>(f), std::chars_format::general, 6).ptr;
 }
 
-void AppendVector(std::string& strOut, const char* pszTag, const OrlVec3& v)
+char* PutIndex(char* p, std::uint32_t ui)
 {
-    strOut += pszTag;
-    for (const float f : {v.x, v.y, v.z})
-    {
-        strOut += ' ';
-        COBJExporterInner::AppendNumber(strOut, f);
-    }
-    strOut += '\n';
+    return std::to_chars(p, p + 16, ui).ptr;
+}
+
+char* PutText(char* p, const char* pszText, std::size_t uiLength)
+{
+    std::memcpy(p, pszText, uiLength);
+    return p + uiLength;
+}
+
+// One line "tag x y z".
+char* PutVector(char* p, const char* pszTag, std::size_t uiTagLength, const OrlVec3& v)
+{
+    p = PutText(p, pszTag, uiTagLength);
+    p = PutNumber(p, v.x);
+    *p++ = ' ';
+    p = PutNumber(p, v.y);
+    *p++ = ' ';
+    p = PutNumber(p, v.z);
+    *p++ = '\n';
+    return p;
 }
 
 void CollectBatches(const STreeGeometryBatch* pBatch, std::vector<const STreeGeometryBatch*>& vBatches)
@@ -67,15 +83,33 @@ void COBJExporterInner::FormatBatch(const STreeGeometryBatch& sBatch, const CTre
     {
         return;
     }
+    // The text is written into a buffer sized for the longest numbers, then cut to what was written.
+    std::size_t uiBound = sBatch.m_strName.size() + 16;
+    // "v" and "vn" lines: tag, three numbers each after a blank, line feed; "vt" lines two numbers.
+    constexpr std::size_t c_uiVectorLine = 3 + 3 * (c_uiNumberChars + 1) + 1;
+    constexpr std::size_t c_uiTexCoordLine = 3 + 2 * (c_uiNumberChars + 1) + 1;
+    uiBound += sBatch.m_vecPoints.size() * c_uiVectorLine;
+    uiBound += sBatch.m_vecVertices.size() * (c_uiVectorLine + c_uiTexCoordLine);
+    std::vector<const std::string*> vMaterialNames;
+    const std::string strNoName;
+    for (const auto& entry : sBatch.m_mapPolygons)
+    {
+        const auto it = cGeometry.m_mapMaterials.find(static_cast<int>(entry.first));
+        vMaterialNames.push_back(it != cGeometry.m_mapMaterials.end() ? &it->second.m_strName : &strNoName);
+        uiBound += vMaterialNames.back()->size() + 16;
+        uiBound += entry.second.size() * (3 + 4 * (3 * c_uiIndexChars + 3));
+    }
+    strOut.resize(uiBound);
+    char* const pStart = &strOut[0];
+    char* p = pStart;
+
     const OrlMatrix3& mtx = cGeometry.m_mtxAxisConversion;
-    strOut.reserve(64 * (sBatch.m_vecPoints.size() + 2 * sBatch.m_vecVertices.size()) +
-                   40 * static_cast<std::size_t>(std::max(0, sBatch.m_nPolygons)));
+    const std::size_t uiVertices = sBatch.m_vecVertices.size();
     for (const std::uint32_t uiVertex : sBatch.m_vecPoints)
     {
-        const OrlVec3 vecPosition = uiVertex < sBatch.m_vecVertices.size()
-                                        ? sBatch.m_vecVertices[uiVertex].Position()
-                                        : OrlVec3(0, 0, 0);
-        AppendVector(strOut, "v", mtx * vecPosition);
+        const OrlVec3 vecPosition =
+            uiVertex < uiVertices ? sBatch.m_vecVertices[uiVertex].Position() : OrlVec3(0.0f, 0.0f, 0.0f);
+        p = PutVector(p, "v ", 2, mtx * vecPosition);
     }
     for (const SExportVertex& sVertex : sBatch.m_vecVertices)
     {
@@ -86,43 +120,48 @@ void COBJExporterInner::FormatBatch(const STreeGeometryBatch& sBatch, const CTre
         {
             vecNormal = vecNormal * (1.0f / fLength);
         }
-        AppendVector(strOut, "vn", vecNormal);
-        strOut += "vt ";
-        AppendNumber(strOut, sVertex.m_vecTexCoord.x);
-        strOut += ' ';
-        AppendNumber(strOut, sVertex.m_vecTexCoord.y);
-        strOut += '\n';
+        p = PutVector(p, "vn ", 3, vecNormal);
+        p = PutText(p, "vt ", 3);
+        p = PutNumber(p, sVertex.m_vecTexCoord.x);
+        *p++ = ' ';
+        p = PutNumber(p, sVertex.m_vecTexCoord.y);
+        *p++ = '\n';
     }
-    strOut += "g ";
-    strOut += sBatch.m_strName;
-    strOut += "SG\n";
+    p = PutText(p, "g ", 2);
+    p = PutText(p, sBatch.m_strName.data(), sBatch.m_strName.size());
+    p = PutText(p, "SG\n", 3);
+    std::size_t uiMaterial = 0;
     for (const auto& entry : sBatch.m_mapPolygons)
     {
-        const auto itMaterial = cGeometry.m_mapMaterials.find(static_cast<int>(entry.first));
-        strOut += "usemtl ";
-        if (itMaterial != cGeometry.m_mapMaterials.end())
-        {
-            strOut += itMaterial->second.m_strName;
-        }
-        strOut += "\ns 1\n\n";
+        const std::string& strMaterial = *vMaterialNames[uiMaterial++];
+        p = PutText(p, "usemtl ", 7);
+        p = PutText(p, strMaterial.data(), strMaterial.size());
+        p = PutText(p, "\ns 1\n\n", 6);
         for (const STreeGeometryBatch::SPolygon& sPolygon : entry.second)
         {
-            strOut += "f ";
+            *p++ = 'f';
+            *p++ = ' ';
             const int nCorners = sPolygon.IsTriangle() ? 3 : 4;
             for (int c = 0; c < nCorners; ++c)
             {
-                AppendIndex(strOut, uiPointBase + sPolygon.m_auiPoints[c]);
-                strOut += '/';
-                AppendIndex(strOut, uiVertexBase + sPolygon.m_auiVertices[c]);
-                strOut += '/';
-                AppendIndex(strOut, uiVertexBase + sPolygon.m_auiVertices[c]);
-                strOut += ' ';
+                const std::uint32_t uiTex = uiVertexBase + sPolygon.m_auiVertices[c];
+                p = PutIndex(p, uiPointBase + sPolygon.m_auiPoints[c]);
+                *p++ = '/';
+                char* const pTex = p;
+                p = PutIndex(p, uiTex);
+                const std::size_t uiTexLength = static_cast<std::size_t>(p - pTex);
+                *p++ = '/';
+                std::memmove(p, pTex, uiTexLength);
+                p += uiTexLength;
+                *p++ = ' ';
             }
-            strOut += '\n';
+            *p++ = '\n';
         }
-        strOut += '\n';
+        *p++ = '\n';
     }
-    strOut += "\n\n";
+    *p++ = '\n';
+    *p++ = '\n';
+    strOut.resize(static_cast<std::size_t>(p - pStart));
 }
 
 bool COBJExporterInner::ExportBatches(const STreeGeometryBatch* pRoot, const CTreeGeometry& cGeometry,

@@ -93,6 +93,7 @@ TEST_F(ObjExportTest, WritesHeaderFacesMaterialLibraryAndMaterialFile)
     const std::string strHeader =
         "# Wavefront Object File\n# Generated using Dravolith tools\n\nmtllib tree.mtl\n\n";
     EXPECT_EQ(strObj.substr(0, strHeader.size()), strHeader);
+    EXPECT_EQ(strObj.find('\0'), std::string::npos);
     const std::vector<std::string> vFaces = Lines(strObj, "f ");
     ASSERT_FALSE(vFaces.empty());
     EXPECT_EQ(vFaces.front(), "f 1/1/1 2/2/2 3/3/3 ");
