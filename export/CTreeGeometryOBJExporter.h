@@ -28,8 +28,8 @@ public:
     // coordinate and normal have uiVertexBase; empty for a batch without vertices.
     static void FormatBatch(const STreeGeometryBatch& sBatch, const CTreeGeometry& cGeometry,
                             std::uint32_t uiPointBase, std::uint32_t uiVertexBase, std::string& strOut);
-    // Appends the number as "%g" prints it in the C locale.
-    static void AppendNumber(std::string& strOut, double dValue);
+    // Appends the number as "%g" prints it in the C locale, whatever the process's locale.
+    static void AppendNumber(std::string& strOut, float fValue);
 };
 
 class CTreeGeometryOBJExporter : public CRosterExporter

@@ -16,6 +16,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -197,29 +198,71 @@ TEST_F(ObjExportTest, SpecularExponentFromGloss)
 
 TEST(ObjNumbers, TextEqualsPrintfGeneralInTheCLocale)
 {
-    std::mt19937 cRandom(12345);
-    std::uniform_int_distribution<std::uint32_t> cBits;
-    std::uniform_real_distribution<float> cSmall(-1000.0f, 1000.0f);
     char acBuffer[64];
     std::string strText;
-    for (int i = 0; i < 2000000; ++i)
+    const auto fnCheck = [&](float f)
     {
-        float f;
-        if (i % 2 == 0)
-        {
-            const std::uint32_t uiBits = cBits(cRandom);
-            std::memcpy(&f, &uiBits, sizeof(f));
-            if (f != f)
-                continue;
-        }
-        else
-        {
-            f = cSmall(cRandom);
-        }
         strText.clear();
         COBJExporterInner::AppendNumber(strText, f);
         std::snprintf(acBuffer, sizeof(acBuffer), "%g", static_cast<double>(f));
-        ASSERT_EQ(strText, acBuffer);
+        return strText == acBuffer;
+    };
+    // Values at the edges of the layouts and of the rounding: halfway cases, carries, exponent limits.
+    for (const float f : {0.0f,
+                          -0.0f,
+                          1.0f,
+                          -1.0f,
+                          0.5f,
+                          0.0625f,
+                          16777.25f,
+                          16777.35f,
+                          999999.5f,
+                          999999.4f,
+                          9999995.0f,
+                          1e-4f,
+                          9.99999e-5f,
+                          1e-5f,
+                          0.000123456f,
+                          123456.0f,
+                          1234567.0f,
+                          100000.0f,
+                          1e6f,
+                          3.4028235e38f,
+                          1.1754944e-38f,
+                          1e-45f,
+                          7.0e-39f,
+                          60.1111f,
+                          128.0f,
+                          std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity()})
+        EXPECT_TRUE(fnCheck(f)) << acBuffer << " != " << strText;
+
+    std::mt19937 cRandom(12345);
+    std::uniform_int_distribution<std::uint32_t> cBits;
+    std::uniform_real_distribution<float> cWide(-1000.0f, 1000.0f);
+    std::uniform_int_distribution<int> cGrid(-4096, 4096);
+    for (int i = 0; i < 2000000; ++i)
+    {
+        float f;
+        switch (i % 3)
+        {
+            case 0:
+            {
+                const std::uint32_t uiBits = cBits(cRandom);
+                std::memcpy(&f, &uiBits, sizeof(f));
+                if (f != f)
+                    continue;
+                break;
+            }
+            case 1:
+                f = cWide(cRandom);
+                break;
+            default:
+                // Short decimal values, as texture coordinates and grid positions are.
+                f = static_cast<float>(cGrid(cRandom)) / 64.0f;
+                break;
+        }
+        ASSERT_TRUE(fnCheck(f)) << acBuffer << " != " << strText;
     }
 }
 
@@ -230,7 +273,7 @@ TEST_F(ObjExportTest, DecimalCommaLocaleStillWritesPoints)
     if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
         GTEST_SKIP() << "no decimal-comma locale installed";
     std::string strText;
-    COBJExporterInner::AppendNumber(strText, 0.5);
+    COBJExporterInner::AppendNumber(strText, 0.5f);
     std::setlocale(LC_NUMERIC, strOld.c_str());
     EXPECT_EQ(strText, "0.5");
 }
