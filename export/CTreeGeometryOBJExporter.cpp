@@ -67,16 +67,15 @@ char* PutNumber(char* p, float f)
         }
         return PutNumberExact(p, f);
     }
-    // The decimal exponent: the largest e with 10^e <= |f| (off by one near powers of ten, which the
-    // scaled value corrects).
-    int nLow = -46;
-    int nHigh = 39;
-    while (nHigh - nLow > 1)
+    // The decimal exponent: the largest e with 10^e <= |f|, estimated from the binary exponent (it is
+    // the estimate or one more; near powers of ten the scaled value corrects an error of one).
+    int nBinary = 0;
+    std::frexp(dAbs, &nBinary);
+    int nExponent = ((nBinary - 1) * 78913) >> 18;
+    if (s_cPowers(nExponent + 1) <= dAbs)
     {
-        const int nMiddle = (nLow + nHigh) / 2;
-        (s_cPowers(nMiddle) <= dAbs ? nLow : nHigh) = nMiddle;
+        ++nExponent;
     }
-    int nExponent = nLow;
     double dScaled = dAbs * s_cPowers(5 - nExponent);
     if (dScaled < 99999.5)
     {
