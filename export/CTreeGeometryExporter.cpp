@@ -1,6 +1,7 @@
 #include "export/CTreeGeometryExporter.h"
 
 #include "export/CExportManager.h"
+#include "export/ExportMaterials.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlSaveFile.h"
 #include "geometry/CTreeGeometry.h"
@@ -93,7 +94,13 @@ bool CTreeGeometryExporter::ExportGeometry(CTreeGeometry* pGeometry, const std::
     {
         return false;
     }
+    pGeometry->m_sRootBatch.m_strName = RootBatchName(strPath);
     const SExportOptions& sOptions = pGeometry->m_sOptions;
+    if (GetExtensionOfFilename(strPath) == "dve")
+    {
+        OrlError("Engine model files (.dve) cannot be written by this version: [%s].\n", strPath.c_str());
+        return false;
+    }
     CTreeGeometryExporter* pExporter = GetExporterForFilename(strPath, sOptions.GameMode);
     if (pExporter == nullptr)
     {
@@ -102,8 +109,74 @@ bool CTreeGeometryExporter::ExportGeometry(CTreeGeometry* pGeometry, const std::
                  strPath.c_str());
         return false;
     }
+    PrepareMaterialVariations(*pGeometry);
     PrepareForExport(*pGeometry);
     return pExporter->Export(pGeometry, strPath);
+}
+
+std::string CTreeGeometryExporter::RootBatchName(const std::string& strPath)
+{
+    const size_t nSlash = strPath.find_last_of("/\\");
+    std::string strName = nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
+    const size_t nDot = strName.rfind('.');
+    if (nDot != std::string::npos)
+    {
+        strName.resize(nDot);
+    }
+    std::replace(strName.begin(), strName.end(), ' ', '_');
+    return strName;
+}
+
+namespace
+{
+float ChannelValue(int nChoice, const SExportVertex& sVertex)
+{
+    const OrlVec3& c = sVertex.m_vecVertexColor;
+    const float fAo = sVertex.m_fAmbientOcclusion;
+    switch (nChoice)
+    {
+        case 0:
+            return 0.0f;
+        case 2:
+            return c.x;
+        case 3:
+            return c.y;
+        case 4:
+            return c.z;
+        case 5:
+            return sVertex.m_fVertexAlpha;
+        case 6:
+            return fAo;
+        case 7:
+            return c.x * fAo;
+        case 8:
+            return c.y * fAo;
+        case 9:
+            return c.z * fAo;
+        default:
+            return 1.0f;
+    }
+}
+} // namespace
+
+void CTreeGeometryExporter::PackGameVertexColors(STreeGeometryBatch& sBatch, const SExportOptions& sOptions)
+{
+    const long long nCount = static_cast<long long>(sBatch.m_vecVertices.size());
+#pragma omp parallel for schedule(static)
+    for (long long n = 0; n < nCount; ++n)
+    {
+        SExportVertex& sVertex = sBatch.m_vecVertices[static_cast<std::size_t>(n)];
+        const float fRed = ChannelValue(sOptions.VertexColorRed, sVertex);
+        const float fGreen = ChannelValue(sOptions.VertexColorGreen, sVertex);
+        const float fBlue = ChannelValue(sOptions.VertexColorBlue, sVertex);
+        const float fAlpha = ChannelValue(sOptions.VertexColorAlpha, sVertex);
+        sVertex.m_vecVertexColor = OrlVec3(fRed, fGreen, fBlue);
+        sVertex.m_fVertexColorAlpha = fAlpha;
+    }
+    for (STreeGeometryBatch* pChild : sBatch.m_vecChildren)
+    {
+        PackGameVertexColors(*pChild, sOptions);
+    }
 }
 
 void CTreeGeometryExporter::PrepareForExport(CTreeGeometry& cGeometry)
@@ -123,6 +196,37 @@ void CTreeGeometryExporter::PrepareForExport(CTreeGeometry& cGeometry)
         cGeometry.PreProcessBatchGeometryRecursive(&cGeometry.m_sRootBatch, OrlVec3(0.0f, 0.0f, 0.0f));
         cGeometry.RecomputeBatchCount();
     }
+    if (sOptions.GameMode)
+    {
+        PackGameVertexColors(cGeometry.m_sRootBatch, sOptions);
+    }
+
+    // Bones and collision objects into export space; each bone is listed as its parent's child.
+    const OrlMatrix3& mtx = cGeometry.m_mtxAxisConversion;
+    const float fScale = cGeometry.GetScale();
+    for (auto& entry : cGeometry.m_mapBones)
+    {
+        STreeGeometryBone& sBone = entry.second;
+        sBone.m_vecStart = mtx * sBone.m_vecStart;
+        sBone.m_vecEnd = mtx * sBone.m_vecEnd;
+        sBone.m_fRadius *= fScale;
+        const auto itParent = cGeometry.m_mapBones.find(sBone.m_uiParentId);
+        if (itParent != cGeometry.m_mapBones.end() && itParent->first != entry.first)
+        {
+            itParent->second.m_vecChildren.push_back(entry.first);
+        }
+        else
+        {
+            sBone.m_uiParentId = 0;
+        }
+    }
+    for (STreeGeometryCollision& sCollision : cGeometry.m_vecCollisionObjects)
+    {
+        sCollision.m_vecPosition = mtx * sCollision.m_vecPosition;
+        sCollision.m_vecPosition2 = mtx * sCollision.m_vecPosition2;
+        sCollision.m_fRadius *= fScale;
+    }
+
     cGeometry.m_nFrameCount = 1;
     if (sOptions.AnimationGrowth && cGeometry.GetModel() != nullptr)
     {

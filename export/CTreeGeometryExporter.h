@@ -22,6 +22,7 @@
 #include <string>
 
 class CTreeGeometry;
+struct STreeGeometryBatch;
 class OrlSaveFile;
 
 class CTreeGeometryExporter
@@ -63,13 +64,21 @@ public:
     static CTreeGeometryExporter* GetExporterForFilename(const std::string& strFilename, bool bGame);
 
     // Writes the geometry to the path through the exporter registered for the path's extension, in the game
-    // registry when the geometry's options are for a game engine: prepares the geometry for the exporter
+    // registry when the geometry's options are for a game engine: names the root batch after the file,
+    // makes the material variations and export names, prepares the geometry for the exporter
     // (PrepareForExport), then lets it write. False, with an error message, when no exporter is registered
-    // for the path.
+    // for the path; engine model files (".dve") cannot be written by this version and fail the same way.
     static bool ExportGeometry(CTreeGeometry* pGeometry, const std::string& strPath);
+    // The root batch's name for an output path: the file name without its extension, blanks as "_".
+    static std::string RootBatchName(const std::string& strPath);
+    // Rewrites the vertex colours of the batch tree from the options' four channel choices (0 "0.0",
+    // 1 "1.0", 2-4 red, green, blue, 5 the blend weight, 6 the occlusion, 7-9 red, green, blue times the
+    // occlusion, any other 1.0), each vertex from its values before the rewrite.
+    static void PackGameVertexColors(STreeGeometryBatch& sBatch, const SExportOptions& sOptions);
     // What every exporter reads ready made: when geometry, bones, leaf references or spines are exported,
-    // the light's occlusion values, the batch tree and its preprocessing; and the frame count (the
-    // timeline's end frame for growth, the animation's length times its rate for wind, else 1).
+    // the light's occlusion values, the batch tree and its preprocessing; packed vertex colours for game
+    // exports; bones (with their children lists) and collision objects in export space; and the frame
+    // count (the timeline's end frame for growth, the animation's length times its rate for wind, else 1).
     static void PrepareForExport(CTreeGeometry& cGeometry);
 
     // The file-dialog filters of a registry: "name (*.ext)" per exporter, sorted as byte strings and

@@ -2,6 +2,7 @@
 
 #include "export/CFbxExporter.h"
 #include "export/CTreeGeometryExporter.h"
+#include "export/CTreeGeometryOBJExporter.h"
 
 namespace
 {
@@ -16,7 +17,8 @@ void RegisterOnce()
 
 void RegisterExporters()
 {
-    // Each built-in format adds its line here: RegisterOnce<CTreeGeometry...Exporter>();
+    // Each built-in format adds its line here once its writer exists.
+    RegisterOnce<CTreeGeometryOBJExporter>();
     // The registries are made now, so that the file-type lists exist before the first format arrives.
     CTreeGeometryExporter::GetRegistry(false);
     CTreeGeometryExporter::GetRegistry(true);

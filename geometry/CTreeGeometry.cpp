@@ -97,6 +97,8 @@ void CTreeGeometry::Clear(bool bAll)
     if (bAll)
     {
         m_mapMaterials.clear();
+        m_mapMaterialsByName.clear();
+        m_setSanitizedMaterials.clear();
         m_mapAtlasedMaterials.clear();
     }
     m_mapBones.clear();

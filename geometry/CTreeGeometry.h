@@ -172,6 +172,8 @@ struct SExportVertex
     // The blend weight, in [0, 1].
     float m_fVertexAlpha = 1.0f;
     OrlVec3 m_vecVertexColor{1.0f, 1.0f, 1.0f};
+    // The fourth vertex-colour channel; game exports fill it from their channel choices.
+    float m_fVertexColorAlpha = 1.0f;
     float m_fOne = 1.0f;
     SChunkIdentity m_sObjectId;
     std::uint8_t m_eChunkGeometryType = GEOMETRY_UNSET;
@@ -199,6 +201,8 @@ struct STreeGeometryBone
     float m_fRadius = 0.0f;
     float m_fMass = 0.0f;
     std::vector<std::uint32_t> m_vIndices;
+    // The bones whose parent this is, in ascending identifier order; filled by the export.
+    std::vector<std::uint32_t> m_vecChildren;
 };
 
 // One collision object of the model.
@@ -376,6 +380,11 @@ public:
     int m_nFrameCount = 1;
     STreeGeometryBatch m_sRootBatch;
     MaterialMap m_mapMaterials;
+    // The export names of the materials (file-safe and unique), each with its identifier; filled by the
+    // export side's material naming.
+    std::map<std::string, int> m_mapMaterialsByName;
+    // Materials whose names the export side has already made file-safe.
+    std::set<int> m_setSanitizedMaterials;
     std::map<std::uint32_t, STreeGeometryBone> m_mapBones;
     std::vector<STreeGeometryCollision> m_vecCollisionObjects;
     std::vector<STreeGeometryChunk> m_vecChunks;

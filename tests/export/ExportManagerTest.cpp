@@ -2,6 +2,7 @@
 
 #include "export/CExportUi.h"
 #include "export/CTreeGeometryExporter.h"
+#include "export/ExporterRegistration.h"
 #include "framework/CAnalytics.h"
 #include "framework/OrlSaveFile.h"
 #include "geometry/CTreeGeometry.h"
@@ -288,6 +289,29 @@ TEST_F(ExportManagerTest, CancelKeepsTheOlderFileShowsNoBoxAndIsReported)
     EXPECT_EQ(dvtest::ReadFile(strPath), "old");
     EXPECT_TRUE(m_cUi.m_vFailures.empty());
     EXPECT_EQ(m_strOut, "");
+}
+
+TEST_F(ExportManagerTest, CancelledObjExportFailsAndKeepsTheOlderFile)
+{
+    // The user presses Cancel once the geometry is being written.
+    class CCancelOnGeometry : public CRecordingUi
+    {
+    public:
+        void SetProgressMessage(const QString& strMessage) override
+        {
+            CRecordingUi::SetProgressMessage(strMessage);
+            m_bCancelled = m_bCancelled || strMessage == "Exporting geometry";
+        }
+    } cUi;
+    RegisterExporters();
+    CGuiSysApp cGui;
+    CExportManager::Get()->SetUi(&cUi);
+    const std::string strPath = OldFile("tree.obj");
+
+    EXPECT_EQ(Export(strPath), CExportManager::EXPORT_CANCELLED);
+    EXPECT_EQ(dvtest::ReadFile(strPath), "old");
+    EXPECT_TRUE(cUi.m_vFailures.empty());
+    CExportManager::Get()->SetUi(nullptr);
 }
 
 TEST_F(ExportManagerTest, WithoutAGuiNothingIsCancelledAndProgressIsInert)

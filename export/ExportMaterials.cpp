@@ -1,0 +1,440 @@
+#include "export/ExportMaterials.h"
+
+#include "assets/CAssets.h"
+#include "export/CExportManager.h"
+#include "export/ExportTextures.h"
+#include "framework/OrlConsole.h"
+#include "framework/OrlFastXMLWriter.h"
+#include "geometry/CSkin.h"
+#include "geometry/CTreeGeometry.h"
+#include "model/tree/CTreeModel.h"
+
+#include <QChar>
+#include <QString>
+#include <QVector>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace
+{
+constexpr const char* c_pszMatSuffix = "_Mat";
+constexpr float c_fSmallValue = 0.00001f;
+
+// The texture extension of the options, with its dot (".png").
+std::string TextureExtension(const SExportOptions& sOptions)
+{
+    return sOptions.GetTextureExtension();
+}
+
+// The text after the last '/' or '\'.
+std::string FileNamePart(const std::string& strPath)
+{
+    const size_t nSlash = strPath.find_last_of("/\\");
+    return nSlash == std::string::npos ? strPath : strPath.substr(nSlash + 1);
+}
+
+// The folder of a path with its separator; empty without one.
+std::string FolderPart(const std::string& strPath)
+{
+    const size_t nSlash = strPath.find_last_of("/\\");
+    return nSlash == std::string::npos ? std::string() : strPath.substr(0, nSlash + 1);
+}
+
+bool HasTexture(const CAssets::SMaterial::SMap& sMap)
+{
+    return !sMap.m_strTexFilename.empty();
+}
+
+// Whether the material's maps are baked textures whose file names are already final.
+bool IsBaked(const CTreeGeometry& cGeometry, int nMaterialId)
+{
+    const SExportOptions& sOptions = cGeometry.m_sOptions;
+    if (!sOptions.GameMode)
+    {
+        return sOptions.TextureUnwrapUVs;
+    }
+    return sOptions.AtlasInclude != SExportOptions::ATLAS_INCLUDE_NOTHING && nMaterialId >= 0 &&
+           cGeometry.m_mapAtlasedMaterials.count(static_cast<std::uint32_t>(nMaterialId)) != 0;
+}
+
+// The first variation triplet a variation copy keeps; -1 for a base material.
+int KeptTriplet(const CAssets::SMaterial& sMaterial)
+{
+    for (int k = 0; k < 3; ++k)
+    {
+        if (sMaterial.m_afVariations[3 * k] >= 0.0f)
+        {
+            return k;
+        }
+    }
+    return -1;
+}
+
+// Writes one map's texture file, or points a variation copy's shared map at its base's texture. False
+// when no file stands for the map.
+bool ExportMap(CTreeGeometry& cGeometry, CAssets::SMaterial& sMaterial, EMapLayer eLayer,
+               const std::string& strFolder)
+{
+    const SExportOptions& sOptions = cGeometry.m_sOptions;
+    CAssets::SMaterial::SMap& sMap = sMaterial.m_aMaps[eLayer];
+    const bool bBaked = IsBaked(cGeometry, sMaterial.m_nId);
+    const std::string strName = sMaterial.m_strName;
+    if (!bBaked && sOptions.TextureVariations && sMaterial.m_fVariationAmount != 0.0f &&
+        eLayer != MAP_COLOR && eLayer != MAP_SUBSURFACE_COLOR && KeptTriplet(sMaterial) >= 0 &&
+        strName.size() > 4)
+    {
+        // A variation copy shares its base material's non-colour maps.
+        std::string strBase = strName.substr(0, strName.size() - 4);
+        const size_t nUnderscore = strBase.rfind('_');
+        if (nUnderscore != std::string::npos)
+        {
+            strBase.resize(nUnderscore);
+        }
+        sMap.m_strTexFilename = strBase + "_" + GetMapName(eLayer);
+        return true;
+    }
+
+    std::string strTexture;
+    if (bBaked)
+    {
+        strTexture = CutFileExtension(FileNamePart(sMap.m_strTexFilename));
+    }
+    else
+    {
+        strTexture = GetExportTextureName(strName, eLayer);
+    }
+    const std::string strPath = strFolder + strTexture + TextureExtension(sOptions);
+    if (sOptions.TextureSkipWriting)
+    {
+        if (!bBaked)
+        {
+            sMap.m_strTexFilename = strTexture;
+        }
+        return true;
+    }
+    std::string strError;
+    if (!SaveExportTexture(cGeometry, sMaterial.m_nId, eLayer, strPath, strError))
+    {
+        OrlWarning("The %s map of material \"%s\" is written as its constant value: %s (\"%s\").\n",
+                   GetMapName(eLayer).c_str(), strName.c_str(), strError.c_str(), strPath.c_str());
+        return false;
+    }
+    if (!bBaked)
+    {
+        sMap.m_strTexFilename = strTexture;
+    }
+    return true;
+}
+
+void WriteConstant(OrlFastXMLWriter& cWriter, CAssets::SMaterial::SMap& sMap)
+{
+    sMap.m_strTexFilename.clear();
+    if (sMap.m_nTexSource != 0)
+    {
+        cWriter.WriteAttribute("Value", sMap.m_vecColor.x);
+    }
+    else
+    {
+        cWriter.WriteAttribute("ColorR", sMap.m_vecColor.x);
+        cWriter.WriteAttribute("ColorG", sMap.m_vecColor.y);
+        cWriter.WriteAttribute("ColorB", sMap.m_vecColor.z);
+    }
+}
+
+void WriteTextureEntry(OrlFastXMLWriter& cWriter, CAssets::SMaterial::SMap& sMap,
+                       const std::string& strSource, const SExportOptions& sOptions)
+{
+    sMap.m_vecColor = OrlVec3(1.0f, 1.0f, 1.0f);
+    sMap.m_strTexFilename =
+        CutFileExtension(FileNamePart(sMap.m_strTexFilename)) + TextureExtension(sOptions);
+    cWriter.WriteAttribute("File", sMap.m_strTexFilename);
+    cWriter.WriteAttribute("Source", strSource);
+}
+
+// Writes the material's maps: texture files where a texture stands for the map, constants otherwise.
+void WriteMaps(CTreeGeometry& cGeometry, CAssets::SMaterial& sMaterial, const std::string& strFolder,
+               std::map<std::string, bool>& mapBakedDone, OrlFastXMLWriter& cWriter)
+{
+    const SExportOptions& sOptions = cGeometry.m_sOptions;
+    const bool bBaked = IsBaked(cGeometry, sMaterial.m_nId);
+    const bool bNoSubsurface = sMaterial.m_aMaps[MAP_SUBSURFACE_AMOUNT].m_vecColor.x < c_fSmallValue;
+    for (int nLayer = 0; nLayer < MAP_COUNT; ++nLayer)
+    {
+        const EMapLayer eLayer = static_cast<EMapLayer>(nLayer);
+        CAssets::SMaterial::SMap& sMap = sMaterial.m_aMaps[nLayer];
+        // The map's texture before the export, named in the XML as its source.
+        const std::string strSource = sMap.m_strTexFilename;
+        bool bTexture = false;
+        bool bWritten = false;
+        if (bBaked && HasTexture(sMap))
+        {
+            // Each baked file is written once; later maps naming it share its result.
+            const auto itDone = mapBakedDone.find(sMap.m_strTexFilename);
+            if (itDone == mapBakedDone.end())
+            {
+                const std::string strBakedName = sMap.m_strTexFilename;
+                bWritten = ExportMap(cGeometry, sMaterial, eLayer, strFolder);
+                mapBakedDone[strBakedName] = bWritten;
+            }
+            bTexture = itDone == mapBakedDone.end() ? bWritten : itDone->second;
+        }
+        else
+        {
+            if ((eLayer == MAP_SUBSURFACE_COLOR || eLayer == MAP_SUBSURFACE_AMOUNT) && bNoSubsurface)
+            {
+                continue;
+            }
+            if (HasTexture(sMap))
+            {
+                bWritten = ExportMap(cGeometry, sMaterial, eLayer, strFolder);
+                bTexture = bWritten;
+            }
+            else if (eLayer == MAP_OPACITY || eLayer == MAP_NORMAL ||
+                     (eLayer == MAP_METALLIC && sMap.m_vecColor.x < c_fSmallValue) ||
+                     (eLayer == MAP_AO && sMap.m_vecColor.x > 0.999f))
+            {
+                continue;
+            }
+        }
+        cWriter.StartTag("Map");
+        cWriter.WriteAttribute("Name", GetMapName(eLayer));
+        if (bTexture)
+        {
+            WriteTextureEntry(cWriter, sMap, strSource, sOptions);
+        }
+        else
+        {
+            WriteConstant(cWriter, sMap);
+        }
+        cWriter.EndTag();
+    }
+}
+
+bool IsAsciiAlnum(char32_t c)
+{
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9');
+}
+} // namespace
+
+std::string SanitizeMaterialName(const std::string& strName)
+{
+    const QVector<uint> vCodes = QString::fromUtf8(strName.data(), static_cast<int>(strName.size())).toUcs4();
+    QString strOut;
+    for (const uint c : vCodes)
+    {
+        const bool bKeep = c < 128 ? IsAsciiAlnum(c) : QChar::isLetterOrNumber(c);
+        if (bKeep)
+        {
+            strOut.append(QString::fromUcs4(&c, 1));
+        }
+        else if (strOut.isEmpty() || !strOut.endsWith(QLatin1Char('_')))
+        {
+            strOut.append(QLatin1Char('_'));
+        }
+    }
+    return strOut.toUtf8().toStdString() + c_pszMatSuffix;
+}
+
+void SanitizeMaterialNames(CTreeGeometry& cGeometry)
+{
+    cGeometry.m_mapMaterialsByName.clear();
+    const std::string strSuffix = c_pszMatSuffix;
+    for (auto& entry : cGeometry.m_mapMaterials)
+    {
+        CAssets::SMaterial& sMaterial = entry.second;
+        if (cGeometry.m_setSanitizedMaterials.insert(entry.first).second)
+        {
+            sMaterial.m_strName = SanitizeMaterialName(sMaterial.m_strName);
+        }
+        if (cGeometry.m_mapMaterialsByName.count(sMaterial.m_strName) != 0)
+        {
+            // Another material has the name: number this one, keeping "_Mat" at the end.
+            const std::string strStem =
+                sMaterial.m_strName.substr(0, sMaterial.m_strName.size() - strSuffix.size());
+            for (int n = 2;; ++n)
+            {
+                const std::string strCandidate = strStem + "_" + std::to_string(n) + strSuffix;
+                if (cGeometry.m_mapMaterialsByName.count(strCandidate) == 0)
+                {
+                    sMaterial.m_strName = strCandidate;
+                    break;
+                }
+            }
+        }
+        cGeometry.m_mapMaterialsByName[sMaterial.m_strName] = entry.first;
+        if (!cGeometry.m_sOptions.AtlasAllowSeparate)
+        {
+            sMaterial.m_strAtlasName.clear();
+        }
+    }
+}
+
+void PrepareMaterialVariations(CTreeGeometry& cGeometry)
+{
+    const bool bVariations = cGeometry.m_sOptions.TextureVariations;
+    std::vector<int> vBases;
+    for (auto& entry : cGeometry.m_mapMaterials)
+    {
+        CAssets::SMaterial& sMaterial = entry.second;
+        if (!bVariations)
+        {
+            sMaterial.m_fVariationAmount = 0.0f;
+        }
+        else if (sMaterial.m_fVariationAmount > 0.0f && entry.first >= 0 && entry.first < 1000)
+        {
+            vBases.push_back(entry.first);
+        }
+    }
+    for (const int nId : vBases)
+    {
+        CAssets::SMaterial sBase = cGeometry.m_mapMaterials[nId];
+        for (int k = 0; k < 3; ++k)
+        {
+            CAssets::SMaterial sCopy = sBase;
+            sCopy.m_nId = nId + 1000 * (k + 1);
+            sCopy.m_strName = sBase.m_strName + "_v" + std::to_string(k + 2);
+            for (int i = 0; i < 9; ++i)
+            {
+                if (i / 3 != k)
+                {
+                    sCopy.m_afVariations[i] = -1.0f;
+                }
+            }
+            cGeometry.m_mapMaterials[sCopy.m_nId] = sCopy;
+        }
+        for (float& f : cGeometry.m_mapMaterials[nId].m_afVariations)
+        {
+            f = -1.0f;
+        }
+    }
+    if (!vBases.empty())
+    {
+        for (STreeGeometryChunk& sChunk : cGeometry.m_vecChunks)
+        {
+            const auto it = cGeometry.m_mapMaterials.find(sChunk.m_nMaterial);
+            if (it == cGeometry.m_mapMaterials.end() || it->second.m_fVariationAmount <= 0.0f ||
+                sChunk.m_pSkin == nullptr || sChunk.m_pSkin->GetNumIndices() == 0)
+            {
+                continue;
+            }
+            const unsigned int uiFirst = sChunk.m_nFirstTriangleIndex > 0
+                                             ? static_cast<unsigned int>(sChunk.m_nFirstTriangleIndex)
+                                             : 0u;
+            if (uiFirst >= sChunk.m_pSkin->GetNumIndices())
+            {
+                continue;
+            }
+            const unsigned int uiVertex = sChunk.m_pSkin->GetIndices()[uiFirst];
+            if (uiVertex >= sChunk.m_pSkin->GetNumVertices())
+            {
+                continue;
+            }
+            const float fValue = sChunk.m_pSkin->GetVertices()[uiVertex].m_fBinormalW;
+            const int nStep = std::min(3, std::max(0, static_cast<int>(4.0f * fValue)));
+            sChunk.m_nMaterial += nStep * 1000;
+        }
+    }
+    SanitizeMaterialNames(cGeometry);
+}
+
+std::string GetExportTextureName(const std::string& strMaterialName, EMapLayer eLayer)
+{
+    const std::string strSuffix = c_pszMatSuffix;
+    std::string strBase = strMaterialName;
+    if (strBase.size() >= strSuffix.size() &&
+        strBase.compare(strBase.size() - strSuffix.size(), strSuffix.size(), strSuffix) == 0)
+    {
+        strBase.resize(strBase.size() - strSuffix.size());
+    }
+    return eLayer == MAP_COLOR ? strBase : strBase + "_" + GetMapName(eLayer);
+}
+
+std::string CutFileExtension(const std::string& strPath)
+{
+    const size_t nSlash = strPath.find_last_of("/\\");
+    const size_t nFirst = nSlash == std::string::npos ? 0 : nSlash + 1;
+    const size_t nDot = strPath.rfind('.');
+    if (nDot == std::string::npos || nDot < nFirst)
+    {
+        return strPath;
+    }
+    return strPath.substr(0, nDot);
+}
+
+bool ExportMaterials(CTreeGeometry& cGeometry, const std::string& strMaterialPath,
+                     const std::string& strExportPath, OrlFastXMLWriter* pWriter, bool bAllMaterials)
+{
+    const SExportOptions& sOptions = cGeometry.m_sOptions;
+    if (bAllMaterials && cGeometry.GetModel() != nullptr)
+    {
+        cGeometry.m_mapMaterials.clear();
+        cGeometry.m_setSanitizedMaterials.clear();
+        for (const CAssets::SMaterial& sMaterial : cGeometry.GetModel()->GetAssets()->Materials())
+        {
+            if (!sMaterial.m_bGroup)
+            {
+                cGeometry.m_mapMaterials[sMaterial.m_nId] = sMaterial;
+            }
+        }
+        const bool bVariations = cGeometry.m_sOptions.TextureVariations;
+        cGeometry.m_sOptions.TextureVariations = true;
+        PrepareMaterialVariations(cGeometry);
+        cGeometry.m_sOptions.TextureVariations = bVariations;
+    }
+    if (cGeometry.m_mapMaterialsByName.empty() && !cGeometry.m_mapMaterials.empty())
+    {
+        SanitizeMaterialNames(cGeometry);
+    }
+
+    OrlFastXMLWriter cOwnWriter;
+    OrlFastXMLWriter* pOut = pWriter;
+    if (pOut == nullptr)
+    {
+        if (!cOwnWriter.Open(strMaterialPath, "Generated using Dravolith tools", false))
+        {
+            OrlError("Cannot write the material file \"%s\".\n", strMaterialPath.c_str());
+            return false;
+        }
+        pOut = &cOwnWriter;
+    }
+
+    pOut->StartTag("Materials");
+    pOut->WriteAttribute("Count", static_cast<int>(cGeometry.m_mapMaterials.size()));
+    if (pWriter == nullptr)
+    {
+        pOut->WriteAttribute("Mesh", FileNamePart(strExportPath));
+    }
+    pOut->WriteAttribute("FlipOpacity", sOptions.TextureFlipOpacity ? 1 : 0);
+
+    const std::string strFolder = FolderPart(strExportPath);
+    std::map<std::string, bool> mapBakedDone;
+    const float fCount = static_cast<float>(cGeometry.m_mapMaterialsByName.size());
+    int nDone = 0;
+    CExportManager* pManager = CExportManager::Get();
+    for (const auto& entry : cGeometry.m_mapMaterialsByName)
+    {
+        pManager->SetProgress("Exporting materials", static_cast<float>(nDone++) / fCount);
+        CAssets::SMaterial& sMaterial = cGeometry.m_mapMaterials[entry.second];
+        pOut->StartTag("Material");
+        pOut->WriteAttribute("ID", std::max(0, entry.second));
+        pOut->WriteAttribute("Name", sMaterial.m_strName);
+        pOut->WriteAttribute("TwoSided", sMaterial.m_bTwoSided ? 1 : 0);
+        pOut->WriteAttribute("UserData", sMaterial.m_strUserData);
+        pOut->WriteAttribute("VertexOpacity", sOptions.IncludeVertexBlends != 0 ? 1 : 0);
+        // The scene light of this version has no backside-normal flip: never flipped.
+        pOut->WriteAttribute("FlipNormalsOnBackside", 0);
+        WriteMaps(cGeometry, sMaterial, strFolder, mapBakedDone, *pOut);
+        pOut->EndTag();
+    }
+    pOut->EndTag();
+
+    if (pWriter == nullptr && !cOwnWriter.Close())
+    {
+        OrlError("Cannot write the material file \"%s\".\n", strMaterialPath.c_str());
+        return false;
+    }
+    return true;
+}

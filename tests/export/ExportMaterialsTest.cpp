@@ -1,0 +1,201 @@
+#include "export/ExportMaterials.h"
+#include "export/CRosterExporter.h"
+#include "geometry/CSkin.h"
+#include "geometry/CTreeGeometry.h"
+
+#include "tests/support/TempDir.h"
+#include "tests/support/TestSysApp.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+TEST(ExportMaterials, NamesBecomeFileSafeAndKeepLettersOfAnyScript)
+{
+    const struct
+    {
+        const char* m_pszName;
+        const char* m_pszSanitized;
+    } aCases[] = {
+        {"Oak bark #2", "Oak_bark_2_Mat"},
+        {"Leaf", "Leaf_Mat"},
+        {"__a  b__", "_a_b__Mat"},
+        {"Ahorn Blätter", "Ahorn_Blätter_Mat"},
+        {"枫叶 1", "枫叶_1_Mat"},
+        {"a/b\\c.png", "a_b_c_png_Mat"},
+        {"", "_Mat"},
+    };
+    for (const auto& sCase : aCases)
+        EXPECT_EQ(SanitizeMaterialName(sCase.m_pszName), sCase.m_pszSanitized) << sCase.m_pszName;
+}
+
+TEST(ExportMaterials, MaterialsThatSanitiseAlikeGetDistinctNames)
+{
+    CTreeGeometry cGeometry;
+    for (const auto& entry :
+         {std::make_pair(1, "Bark #1"), std::make_pair(2, "Bark_1"), std::make_pair(3, "Leaf")})
+    {
+        cGeometry.m_mapMaterials[entry.first].m_nId = entry.first;
+        cGeometry.m_mapMaterials[entry.first].m_strName = entry.second;
+    }
+    SanitizeMaterialNames(cGeometry);
+    EXPECT_EQ(cGeometry.m_mapMaterials[1].m_strName, "Bark_1_Mat");
+    EXPECT_EQ(cGeometry.m_mapMaterials[2].m_strName, "Bark_1_2_Mat");
+    EXPECT_EQ(cGeometry.m_mapMaterialsByName.size(), 3u);
+    // A second naming keeps the names.
+    SanitizeMaterialNames(cGeometry);
+    EXPECT_EQ(cGeometry.m_mapMaterials[2].m_strName, "Bark_1_2_Mat");
+    EXPECT_EQ(cGeometry.m_mapMaterialsByName.at("Bark_1_2_Mat"), 2);
+}
+
+TEST(ExportMaterials, TextureNamesAndFileExtensionCuts)
+{
+    EXPECT_EQ(GetExportTextureName("Leaf_Mat", MAP_COLOR), "Leaf");
+    EXPECT_EQ(GetExportTextureName("Leaf_Mat", MAP_OPACITY), "Leaf_Opacity");
+    EXPECT_EQ(GetExportTextureName("Bark_Mat", MAP_NORMAL), "Bark_Normal");
+    EXPECT_EQ(CutFileExtension("/data.old/tree"), "/data.old/tree");
+    EXPECT_EQ(CutFileExtension("C:\\data.old\\tree"), "C:\\data.old\\tree");
+    EXPECT_EQ(CutFileExtension("out/tree.obj"), "out/tree");
+    EXPECT_EQ(CutFileExtension("tree"), "tree");
+}
+
+TEST(ExportMaterials, MapsWhoseTexturesCannotBeWrittenBecomeConstants)
+{
+    dvtest::TempDir cDir;
+    CTreeGeometry cGeometry;
+    CAssets::SMaterial& sMaterial = cGeometry.m_mapMaterials[4];
+    sMaterial.m_nId = 4;
+    sMaterial.m_strName = "Leaf";
+    sMaterial.m_aMaps[MAP_COLOR].m_strTexFilename = "/textures/leaf_color.png";
+    sMaterial.m_aMaps[MAP_COLOR].m_vecColor = OrlVec3(0.25f, 0.5f, 0.75f);
+    sMaterial.m_aMaps[MAP_AO].m_vecColor = OrlVec3(1.0f, 1.0f, 1.0f);
+    const std::string strPath = cDir.File("tree.dvmat");
+    dvtest::SysApp().Clear();
+    ASSERT_TRUE(ExportMaterials(cGeometry, strPath, cDir.File("tree.obj"), nullptr, false));
+    const std::string strXml = dvtest::ReadFile(strPath);
+    EXPECT_NE(strXml.find("Generated using Dravolith tools"), std::string::npos);
+    EXPECT_NE(strXml.find("Name=\"Leaf_Mat\""), std::string::npos) << strXml;
+    EXPECT_EQ(strXml.find("File="), std::string::npos) << strXml;
+    EXPECT_NE(strXml.find("<Map Name=\"Color\" ColorR=\"0.25\""), std::string::npos) << strXml;
+    // No Opacity or Normal constants, and an occlusion of 1 is left out.
+    EXPECT_EQ(strXml.find("Name=\"Opacity\""), std::string::npos);
+    EXPECT_EQ(strXml.find("Name=\"AO\""), std::string::npos);
+    EXPECT_TRUE(dvtest::SysApp().Contains("Leaf.png"));
+    EXPECT_TRUE(cGeometry.m_mapMaterials[4].m_aMaps[MAP_COLOR].m_strTexFilename.empty());
+}
+
+TEST(ExportMaterials, SkippedWritingStillNamesTheTextureFiles)
+{
+    dvtest::TempDir cDir;
+    SExportOptions sOptions;
+    sOptions.TextureSkipWriting = true;
+    CTreeGeometry cGeometry(nullptr, sOptions);
+    CAssets::SMaterial& sMaterial = cGeometry.m_mapMaterials[1];
+    sMaterial.m_nId = 1;
+    sMaterial.m_strName = "Leaf";
+    sMaterial.m_aMaps[MAP_COLOR].m_strTexFilename = "/textures/leaf_color.tga";
+    sMaterial.m_aMaps[MAP_OPACITY].m_strTexFilename = "/textures/leaf_alpha.tga";
+    ASSERT_TRUE(ExportMaterials(cGeometry, cDir.File("tree.dvmat"), cDir.File("tree.obj"), nullptr, false));
+    const std::string strXml = dvtest::ReadFile(cDir.File("tree.dvmat"));
+    EXPECT_NE(strXml.find("File=\"Leaf.png\" Source=\"/textures/leaf_color.tga\""), std::string::npos)
+        << strXml;
+    EXPECT_NE(strXml.find("File=\"Leaf_Opacity.png\""), std::string::npos) << strXml;
+}
+
+TEST(ExportMaterials, VariationsGetCopiesAndChunksMoveToTheirCopy)
+{
+    CTreeGeometry cGeometry;
+    CAssets::SMaterial& sMaterial = cGeometry.m_mapMaterials[5];
+    sMaterial.m_nId = 5;
+    sMaterial.m_strName = "Leaf";
+    sMaterial.m_fVariationAmount = 0.5f;
+    CSkin cSkin;
+    cSkin.SetNumVertices(3);
+    for (unsigned int i = 0; i < 3; ++i)
+        CSkinVertex::SetDefaultValues(&cSkin.GetVertices()[i]);
+    cSkin.GetVertices()[0].m_fBinormalW = 0.6f;
+    cSkin.CopyIndices(std::vector<unsigned int>{0, 1, 2});
+    STreeGeometryChunk sChunk;
+    sChunk.m_pSkin = &cSkin;
+    sChunk.m_nMaterial = 5;
+    cGeometry.m_vecChunks.push_back(sChunk);
+
+    PrepareMaterialVariations(cGeometry);
+    EXPECT_EQ(cGeometry.m_vecChunks[0].m_nMaterial, 2005);
+    ASSERT_EQ(cGeometry.m_mapMaterials.count(2005), 1u);
+    const CAssets::SMaterial& sCopy = cGeometry.m_mapMaterials[2005];
+    EXPECT_EQ(sCopy.m_strName, "Leaf_v3_Mat");
+    EXPECT_LT(sCopy.m_afVariations[0], 0.0f);
+    EXPECT_GE(sCopy.m_afVariations[3], 0.0f);
+    EXPECT_LT(cGeometry.m_mapMaterials[5].m_afVariations[3], 0.0f);
+    EXPECT_EQ(cGeometry.m_mapMaterials[1005].m_strName, "Leaf_v2_Mat");
+    EXPECT_EQ(cGeometry.m_mapMaterials[3005].m_strName, "Leaf_v4_Mat");
+}
+
+TEST(ExporterRoster, IdentitiesFillTheRegistriesAndOrderTheFileTypeLists)
+{
+    class CWriterless : public CRosterExporter
+    {
+    public:
+        using CRosterExporter::CRosterExporter;
+
+    protected:
+        bool ExportFile() override { return false; }
+    };
+    // The program's registries may hold built-in formats; test on the roster alone.
+    const CTreeGeometryExporter::Registry mapPlain = CTreeGeometryExporter::GetRegistry(false);
+    const CTreeGeometryExporter::Registry mapGame = CTreeGeometryExporter::GetRegistry(true);
+    for (const auto& entry : mapPlain)
+        CTreeGeometryExporter::Unregister(entry.first, entry.second);
+    for (const auto& entry : mapGame)
+        CTreeGeometryExporter::Unregister(entry.first, entry.second);
+
+    std::vector<std::unique_ptr<CWriterless>> vExporters;
+    for (const SExporterIdentity& sIdentity : GetExporterRoster())
+    {
+        vExporters.push_back(std::make_unique<CWriterless>(sIdentity));
+        CTreeGeometryExporter::Register(sIdentity.m_pszExtension, vExporters.back().get());
+    }
+    EXPECT_EQ(CTreeGeometryExporter::GetRegistry(false).size(), 3u);
+    EXPECT_EQ(CTreeGeometryExporter::GetRegistry(true).size(), 7u);
+    for (const char* pszExtension : {"obj", "usd", "xml"})
+    {
+        CTreeGeometryExporter* pPlain =
+            CTreeGeometryExporter::GetExporterForFilename(std::string("t.") + pszExtension);
+        CTreeGeometryExporter* pGame =
+            CTreeGeometryExporter::GetGameExporterForFilename(std::string("t.") + pszExtension);
+        ASSERT_NE(pPlain, nullptr);
+        ASSERT_NE(pGame, nullptr);
+        EXPECT_FALSE(pPlain->IsGameExporter());
+        EXPECT_TRUE(pGame->IsGameExporter());
+    }
+    EXPECT_EQ(CTreeGeometryExporter::GetExportFilenameFilters(true),
+              "Tolva / UnrealEngine (*.dv);;UnrealEngine (*.dv9);;Dravolith SDK (*.dvsdk);;"
+              "Autodesk FBX (*.fbx);;Wavefront OBJ (*.obj);;Universal Scene Description (*.usd);;"
+              "Dravolith Raw XML (*.xml)");
+    EXPECT_EQ(CTreeGeometryExporter::GetExportFilenameFilters(false),
+              "Wavefront OBJ (*.obj);;Universal Scene Description (*.usd);;Dravolith Raw XML (*.xml)");
+
+    // The OBJ format's dialog options and wind algorithm.
+    std::set<SExportOptions::EExportProperties> setShown;
+    CTreeGeometryExporter* pObj = CTreeGeometryExporter::GetExporterForFilename("t.obj");
+    pObj->SetupCombinedDialog(setShown);
+    EXPECT_EQ(setShown.size(), 16u);
+    EXPECT_EQ(setShown.count(SExportOptions::EExportProperties::Grouping), 1u);
+    EXPECT_EQ(setShown.count(SExportOptions::EExportProperties::TexturePacking), 0u);
+    EXPECT_EQ(CTreeGeometryExporter::GetGameExporterForFilename("t.dv")->GetWantedWindAlgorithm(), 2);
+    EXPECT_TRUE(
+        CTreeGeometryExporter::GetGameExporterForFilename("t.xml")->GameExportGroupByWindGeometryType());
+    EXPECT_FALSE(
+        CTreeGeometryExporter::GetGameExporterForFilename("t.dv9")->GameExportGroupByWindGeometryType());
+
+    for (const auto& pExporter : vExporters)
+        CTreeGeometryExporter::Unregister(pExporter->GetExtension(), pExporter.get());
+    for (const auto& entry : mapPlain)
+        CTreeGeometryExporter::Register(entry.first, entry.second);
+    for (const auto& entry : mapGame)
+        CTreeGeometryExporter::Register(entry.first, entry.second);
+}
