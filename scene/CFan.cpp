@@ -53,3 +53,9 @@ void CFan::SetWindParameters(Dravolith::CWindStateMgr& cManager, const OrlBox3& 
     cManager.SetStrength(StrengthOf(*this, cManager.GetStrength()));
     cManager.Tick(cManager.GetTime(), true);
 }
+
+int CFan::GetWindAlgorithm() const
+{
+    OrlProperty* pMode = GetProperty("Settings:Mode");
+    return pMode != nullptr ? pMode->GetAsInt() : 0;
+}
