@@ -147,8 +147,10 @@ CCombinedExportDialog::CCombinedExportDialog(QWidget* parent, const std::vector<
     connect(m_pUi->m_pShowAtlas, &QPushButton::clicked, this, &CCombinedExportDialog::ShowAtlas);
     connect(m_pUi->m_pReset, &QToolButton::clicked, m_pUi->m_pAtlasPreview,
             &CAtlasPreview::ResetAtlasAdjustments);
-    connect(m_pUi->m_pAtlasPreview, &CAtlasPreview::ToolChanged, this, &CCombinedExportDialog::AtlasToolChanged);
-    for (QToolButton* pTool : {m_pUi->m_pTranslate, m_pUi->m_pRotate, m_pUi->m_pScaleUniform, m_pUi->m_pScale})
+    connect(m_pUi->m_pAtlasPreview, &CAtlasPreview::ToolChanged, this,
+            &CCombinedExportDialog::AtlasToolChanged);
+    for (QToolButton* pTool :
+         {m_pUi->m_pTranslate, m_pUi->m_pRotate, m_pUi->m_pScaleUniform, m_pUi->m_pScale})
         connect(pTool, &QToolButton::toggled, this, &CCombinedExportDialog::AtlasToolButton);
     connect(m_pUi->m_pAtlasChoice, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &CCombinedExportDialog::AtlasNameChanged);
@@ -192,7 +194,8 @@ void CCombinedExportDialog::CreateOptionProperties()
     SetNames(Prop(EP::TextureMaxResolution), {"Original", "8192", "4096", "2048", "1024", "512", "256"},
              {99999999, 8192, 4096, 2048, 1024, 512, 256});
     for (EP eMember : {EP::TextureAtlasResolution, EP::TextureBillboardResolution})
-        SetNames(Prop(eMember), {"8192", "4096", "2048", "1024", "512", "256"}, {8192, 4096, 2048, 1024, 512, 256});
+        SetNames(Prop(eMember), {"8192", "4096", "2048", "1024", "512", "256"},
+                 {8192, 4096, 2048, 1024, 512, 256});
     QStringList vCounts;
     std::vector<int> vCountValues;
     for (int n = 3; n <= 16; ++n)
@@ -407,8 +410,8 @@ void CCombinedExportDialog::Calculate()
     for (EP eMember : {EP::AnimationWindLoop, EP::AnimationWindGusting, EP::AnimationWindStrengthFrom})
         Prop(eMember)->SetGuiEditable(bWind);
     Prop(EP::AnimationWindStrength)->SetGuiEditable(bWind && nFrom == 1);
-    for (EP eMember : {EP::AnimationFPS, EP::CacheVelocities, EP::AnimationTotalFrames, EP::FBXCacheCompatible,
-                       EP::FBXCacheFilePerFrame, EP::FBXCacheFormat})
+    for (EP eMember : {EP::AnimationFPS, EP::CacheVelocities, EP::AnimationTotalFrames,
+                       EP::FBXCacheCompatible, EP::FBXCacheFilePerFrame, EP::FBXCacheFormat})
         Prop(eMember)->SetGuiEditable(bWind || bGrowth);
     Prop(EP::AnimationLength)->SetGuiEditable(bWind && !bGrowth && nFrom != 2);
     Prop(EP::FBXBonesSmooth)->SetGuiEditable(static_cast<bool>(*Prop(EP::IncludeBones)));
@@ -424,8 +427,9 @@ void CCombinedExportDialog::Calculate()
         ->SetAsString(CAppPreferences::HeightToString(CAppPreferences::HeightFtoE(fManHeight)));
 
     // Both values are read through their clamps.
-    const double dFrames = std::ceil(static_cast<double>(static_cast<float>(Prop(EP::AnimationFPS)->GetAsDouble()) *
-                                                         static_cast<float>(Prop(EP::AnimationLength)->GetAsDouble())));
+    const double dFrames =
+        std::ceil(static_cast<double>(static_cast<float>(Prop(EP::AnimationFPS)->GetAsDouble()) *
+                                      static_cast<float>(Prop(EP::AnimationLength)->GetAsDouble())));
     const int nFrames = std::isfinite(dFrames) && std::fabs(dFrames) < 2.0e9 ? static_cast<int>(dFrames) : 0;
     Prop(EP::AnimationTotalFrames)->SetAsString(std::to_string(nFrames));
 
@@ -461,7 +465,8 @@ void CCombinedExportDialog::AtlasNameChanged(int /*nIndex*/)
 
 void CCombinedExportDialog::AtlasToolChanged()
 {
-    QToolButton* aButtons[] = {m_pUi->m_pTranslate, m_pUi->m_pRotate, m_pUi->m_pScaleUniform, m_pUi->m_pScale};
+    QToolButton* aButtons[] = {m_pUi->m_pTranslate, m_pUi->m_pRotate, m_pUi->m_pScaleUniform,
+                               m_pUi->m_pScale};
     const int nTool = static_cast<int>(m_pUi->m_pAtlasPreview->GetCurrentTool());
     if (nTool >= 0 && nTool < 4)
         aButtons[nTool]->setChecked(true);
@@ -471,7 +476,8 @@ void CCombinedExportDialog::AtlasToolButton(bool bChecked)
 {
     if (!bChecked)
         return;
-    QToolButton* aButtons[] = {m_pUi->m_pTranslate, m_pUi->m_pRotate, m_pUi->m_pScaleUniform, m_pUi->m_pScale};
+    QToolButton* aButtons[] = {m_pUi->m_pTranslate, m_pUi->m_pRotate, m_pUi->m_pScaleUniform,
+                               m_pUi->m_pScale};
     for (int i = 0; i < 4; ++i)
         if (aButtons[i]->isChecked())
             m_pUi->m_pAtlasPreview->SetCurrentTool(static_cast<CAtlasPreview::ETool>(i));
@@ -553,14 +559,14 @@ void CCombinedExportDialog::UpdateWarning()
 {
     static const char* const c_apAlgorithms[] = {"Visual Effects", "Games", "Legacy UE4/Tolva", "Lumberyard"};
     QString strText;
-    auto Append = [&strText](const QString& strMessage) {
+    auto Append = [&strText](const QString& strMessage)
+    {
         if (!strText.isEmpty())
             strText += QStringLiteral("\n\n");
         strText += strMessage;
     };
-    auto Algorithm = [](CTreeModel* pModel) {
-        return pModel != nullptr && pModel->GetFan() != nullptr ? pModel->GetFan()->GetWindAlgorithm() : 0;
-    };
+    auto Algorithm = [](CTreeModel* pModel)
+    { return pModel != nullptr && pModel->GetFan() != nullptr ? pModel->GetFan()->GetWindAlgorithm() : 0; };
     if (IsGameMode())
     {
         const std::string strTest = "test." + CurrentExtension().toStdString();
@@ -578,22 +584,25 @@ void CCombinedExportDialog::UpdateWarning()
             }
             const QString strName = QString::fromLatin1(c_apAlgorithms[nWanted]);
             if (!bFirst)
-                Append(tr("This tree is not set to the '%1' wind algorithm expected by the '%2' file type. Wind "
-                          "effects may not work correctly.")
-                           .arg(strName, CurrentFiletypeName()));
+                Append(
+                    tr("This tree is not set to the '%1' wind algorithm expected by the '%2' file type. Wind "
+                       "effects may not work correctly.")
+                        .arg(strName, CurrentFiletypeName()));
             else if (!bOthers)
-                Append(tr("One or more trees are not set to the '%1' wind algorithm expected by the '%2' file "
-                          "type. Wind effects may not work correctly.")
-                           .arg(strName, CurrentFiletypeName()));
+                Append(
+                    tr("One or more trees are not set to the '%1' wind algorithm expected by the '%2' file "
+                       "type. Wind effects may not work correctly.")
+                        .arg(strName, CurrentFiletypeName()));
         }
     }
     else if (!m_vModels.empty())
     {
         OrlProperty* pWind = Prop(EP::AnimationWind);
-        if (Algorithm(m_vModels[0]) != 0 && m_setShown.count(EP::AnimationWind) != 0 && pWind->IsGuiEditable() &&
-            static_cast<bool>(*pWind))
-            Append(tr("This tree is not set to the 'Visual Effects' wind algorithm. Wind animation point caches "
-                      "may not work correctly."));
+        if (Algorithm(m_vModels[0]) != 0 && m_setShown.count(EP::AnimationWind) != 0 &&
+            pWind->IsGuiEditable() && static_cast<bool>(*pWind))
+            Append(
+                tr("This tree is not set to the 'Visual Effects' wind algorithm. Wind animation point caches "
+                   "may not work correctly."));
         if (m_setShown.count(EP::AnimationGrowth) != 0 && static_cast<bool>(*Prop(EP::AnimationGrowth)))
         {
             for (CTreeModel* pModel : m_vModels)
@@ -702,9 +711,9 @@ CScrollableToolboxItem* CCombinedExportDialog::MakeControl(const std::string& st
         switch (pProperty->GetDataType())
         {
             case ORL_BOOLEAN:
-                pItem = IsPropertyButton(pProperty) ? static_cast<CScrollableToolboxItem*>(
-                                                          pToolbox->GetCachedItem<CStiButton>())
-                                                    : pToolbox->GetCachedItem<CStiCheckbox>();
+                pItem = IsPropertyButton(pProperty)
+                            ? static_cast<CScrollableToolboxItem*>(pToolbox->GetCachedItem<CStiButton>())
+                            : pToolbox->GetCachedItem<CStiCheckbox>();
                 break;
             case ORL_INTEGER:
             case ORL_REAL:
@@ -713,9 +722,9 @@ CScrollableToolboxItem* CCombinedExportDialog::MakeControl(const std::string& st
                             : pToolbox->GetCachedItem<CStiNumber>();
                 break;
             case ORL_STRING:
-                pItem = IsPropertyButton(pProperty) ? static_cast<CScrollableToolboxItem*>(
-                                                          pToolbox->GetCachedItem<CStiButton>())
-                                                    : pToolbox->GetCachedItem<CStiString>();
+                pItem = IsPropertyButton(pProperty)
+                            ? static_cast<CScrollableToolboxItem*>(pToolbox->GetCachedItem<CStiButton>())
+                            : pToolbox->GetCachedItem<CStiString>();
                 break;
             default:
                 pItem = pToolbox->GetCachedItem<CStiProperty>();
@@ -785,7 +794,8 @@ void CCombinedExportDialog::SaveDialogState()
     cSettings.beginGroup(c_pGroup);
     cSettings.setValue("OptionsExpanded", m_pUi->m_pShowOptions->isChecked());
     cSettings.setValue("Game", IsGameMode());
-    cSettings.setValue("Preset", m_pUi->m_pPreset->currentIndex() >= 0 ? m_pUi->m_pPreset->currentText() : QString());
+    cSettings.setValue("Preset",
+                       m_pUi->m_pPreset->currentIndex() >= 0 ? m_pUi->m_pPreset->currentText() : QString());
     SaveTo(cSettings);
     cSettings.endGroup();
 }

@@ -71,7 +71,8 @@ std::string FloatText(float fValue)
     return QString::number(static_cast<double>(fValue), 'g', 6).toStdString();
 }
 
-const char* const c_apColorKeys[] = {"VertexColorRed", "VertexColorGreen", "VertexColorBlue", "VertexColorAlpha"};
+const char* const c_apColorKeys[] = {"VertexColorRed", "VertexColorGreen", "VertexColorBlue",
+                                     "VertexColorAlpha"};
 } // namespace
 
 void CCombinedExportDialog::ReportError(const std::string& strError, std::string* pError) const
@@ -218,8 +219,8 @@ bool CCombinedExportDialog::CheckStore(const QSettings& cStore, std::string& str
     if ((bRate || bLength) && dRate * dLength > c_dMaxAnimationFrames)
     {
         strError = std::string("The option ") + (bRate ? "AnimationFPS" : "AnimationLength") +
-                   " makes the animation longer than " + std::to_string(static_cast<long>(c_dMaxAnimationFrames)) +
-                   " frames.";
+                   " makes the animation longer than " +
+                   std::to_string(static_cast<long>(c_dMaxAnimationFrames)) + " frames.";
         return false;
     }
     return true;
@@ -291,7 +292,8 @@ QString CCombinedExportDialog::PresetDirectory(bool bUser) const
 {
     const QString strMode = IsGameMode() ? QStringLiteral("Games/") : QStringLiteral("VFX/");
     if (bUser)
-        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/export_presets/" + strMode;
+        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/export_presets/" +
+               strMode;
     const std::string strExe =
         OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetExePath() : std::string();
     return QString::fromStdString(strExe) + "/.." + "/export_presets/" + strMode;
@@ -305,18 +307,21 @@ void CCombinedExportDialog::LoadPresets()
     {
         QFileInfoList vFiles =
             QDir(PresetDirectory(bUser)).entryInfoList({QStringLiteral("*.ini")}, QDir::Files, QDir::NoSort);
-        std::sort(vFiles.begin(), vFiles.end(), [](const QFileInfo& a, const QFileInfo& b) {
-            QString strA = a.fileName(), strB = b.fileName();
-            strA.replace('_', '#');
-            strB.replace('_', '#');
-            return strA.compare(strB, Qt::CaseInsensitive) < 0;
-        });
+        std::sort(vFiles.begin(), vFiles.end(),
+                  [](const QFileInfo& a, const QFileInfo& b)
+                  {
+                      QString strA = a.fileName(), strB = b.fileName();
+                      strA.replace('_', '#');
+                      strB.replace('_', '#');
+                      return strA.compare(strB, Qt::CaseInsensitive) < 0;
+                  });
         if (bUser && !vFiles.isEmpty())
             m_pUi->m_pPreset->insertSeparator(m_pUi->m_pPreset->count());
         for (const QFileInfo& cFile : vFiles)
         {
             const QString strShown = cFile.completeBaseName().replace('_', ' ').trimmed();
-            m_pUi->m_pPreset->addItem(strShown, (bUser ? QStringLiteral("&") : QString()) + cFile.absoluteFilePath());
+            m_pUi->m_pPreset->addItem(strShown,
+                                      (bUser ? QStringLiteral("&") : QString()) + cFile.absoluteFilePath());
         }
     }
     m_pUi->m_pPreset->setCurrentIndex(0);
@@ -364,14 +369,17 @@ void CCombinedExportDialog::PresetMenu()
     cMenu.addSeparator();
     QAction* pLoad = cMenu.addAction(tr("Load options..."));
     QAction* pSave = cMenu.addAction(tr("Save options..."));
-    QAction* pChosen = cMenu.exec(m_pUi->m_pSavePreset->mapToGlobal(m_pUi->m_pSavePreset->rect().bottomLeft()));
+    QAction* pChosen =
+        cMenu.exec(m_pUi->m_pSavePreset->mapToGlobal(m_pUi->m_pSavePreset->rect().bottomLeft()));
     if (pChosen == pNew || pChosen == pEdit)
     {
         if (m_pNewPresetDialog == nullptr)
         {
             m_pNewPresetDialog = new CNewPresetDialog(this);
-            connect(m_pNewPresetDialog->m_pCancel, &QPushButton::clicked, m_pNewPresetDialog, &QDialog::reject);
-            connect(m_pNewPresetDialog->m_pOk, &QPushButton::clicked, this, &CCombinedExportDialog::SavePreset);
+            connect(m_pNewPresetDialog->m_pCancel, &QPushButton::clicked, m_pNewPresetDialog,
+                    &QDialog::reject);
+            connect(m_pNewPresetDialog->m_pOk, &QPushButton::clicked, this,
+                    &CCombinedExportDialog::SavePreset);
         }
         const bool bNew = pChosen == pNew;
         m_pNewPresetDialog->m_bNewPreset = bNew;
@@ -388,7 +396,7 @@ void CCombinedExportDialog::PresetMenu()
     else if (pChosen == pLoad)
     {
         const std::string strPath = OrlSysApp::m_pOrlSysApp->GetOpenFilename(tr("Load options").toStdString(),
-                                                                              "Dravolith options (*.ini)");
+                                                                             "Dravolith options (*.ini)");
         if (!strPath.empty())
             LoadFrom(QString::fromStdString(strPath), IsGameMode());
     }
@@ -400,7 +408,8 @@ void CCombinedExportDialog::PresetMenu()
             SaveTo(QString::fromStdString(strPath));
     }
     else if (pChosen == pDelete &&
-             QMessageBox::question(this, tr("Delete preset"), tr("Are you sure you wish to delete the current preset?"),
+             QMessageBox::question(this, tr("Delete preset"),
+                                   tr("Are you sure you wish to delete the current preset?"),
                                    QMessageBox::Yes | QMessageBox::Cancel) == QMessageBox::Yes)
     {
         DeleteCurrentPreset();
@@ -419,8 +428,8 @@ void CCombinedExportDialog::SavePreset()
 bool CCombinedExportDialog::WritePreset(const QString& strName, const QString& strDescription, bool bNew,
                                         std::string* pError)
 {
-    if (strName.trimmed().isEmpty() || strName.contains('/') || strName.contains('\\') || strName.contains("..") ||
-        strName.contains(':'))
+    if (strName.trimmed().isEmpty() || strName.contains('/') || strName.contains('\\') ||
+        strName.contains("..") || strName.contains(':'))
     {
         ReportError("The preset name \"" + strName.toStdString() + "\" cannot name a file.", pError);
         return false;
@@ -493,8 +502,8 @@ bool CCombinedExportDialog::LoadFrom(const QString& strPath, bool bGame, std::st
 
 // --- Command line ---
 
-bool CCombinedExportDialog::PrepareForCommandLine(bool bGame, const QString& strOutput, const QString& strOptions,
-                                                  std::string* pError)
+bool CCombinedExportDialog::PrepareForCommandLine(bool bGame, const QString& strOutput,
+                                                  const QString& strOptions, std::string* pError)
 {
     SetMode(bGame);
     GameVFX();
@@ -502,8 +511,8 @@ bool CCombinedExportDialog::PrepareForCommandLine(bool bGame, const QString& str
         CTreeGeometryExporter::GetExporterForFilename(strOutput.toStdString(), bGame);
     if (pExporter != nullptr)
     {
-        const QString strEntry = QString::fromStdString(pExporter->GetName() + " (*." + pExporter->GetExtension() + ")")
-                                     .trimmed();
+        const QString strEntry =
+            QString::fromStdString(pExporter->GetName() + " (*." + pExporter->GetExtension() + ")").trimmed();
         const int nIndex = m_pUi->m_pFileType->findText(strEntry);
         if (nIndex >= 0)
             m_pUi->m_pFileType->setCurrentIndex(nIndex);
@@ -534,8 +543,8 @@ void CCombinedExportDialog::GetAnalyticsData(std::map<std::string, std::string>&
     SaveTo(sOptions);
     mapData["Type"] = IsGameMode() ? "Game" : "VFX";
     mapData["Filetype"] = m_pUi->m_pFileType->currentText().toStdString();
-    mapData["Preset"] = m_pUi->m_pPreset->currentIndex() >= 0 ? m_pUi->m_pPreset->currentText().toStdString()
-                                                               : std::string();
+    mapData["Preset"] =
+        m_pUi->m_pPreset->currentIndex() >= 0 ? m_pUi->m_pPreset->currentText().toStdString() : std::string();
     if (m_setShown.count(EP::VertexColor) != 0)
         mapData["VertexColor"] = Prop(EP::VertexColor)->GetAsString();
     for (int i = 0; i < c_nOptionCount; ++i)

@@ -210,11 +210,14 @@ public:
         m_pShowAtlas->setText(Tr("Show atlas"));
         label_2->setText(Tr("File type"));
         label_4->setText(Tr("Atlas preview"));
-        m_pTranslate->setToolTip(Tr("<html><head/><body><p>Translate tool&nbsp;&nbsp;&nbsp;&nbsp;W</p></body></html>"));
-        m_pRotate->setToolTip(Tr("<html><head/><body><p>Rotate tool&nbsp;&nbsp;&nbsp;&nbsp;E</p></body></html>"));
+        m_pTranslate->setToolTip(
+            Tr("<html><head/><body><p>Translate tool&nbsp;&nbsp;&nbsp;&nbsp;W</p></body></html>"));
+        m_pRotate->setToolTip(
+            Tr("<html><head/><body><p>Rotate tool&nbsp;&nbsp;&nbsp;&nbsp;E</p></body></html>"));
         m_pScaleUniform->setToolTip(
             Tr("<html><head/><body><p>Scale uniform tool&nbsp;&nbsp;&nbsp;&nbsp;R</p></body></html>"));
-        m_pScale->setToolTip(Tr("<html><head/><body><p>Scale tool&nbsp;&nbsp;&nbsp;&nbsp;R</p></body></html>"));
+        m_pScale->setToolTip(
+            Tr("<html><head/><body><p>Scale tool&nbsp;&nbsp;&nbsp;&nbsp;R</p></body></html>"));
         m_pReset->setToolTip(Tr("Remove all manual edits"));
     }
 

@@ -42,7 +42,10 @@ public:
     std::string GetExtension() const override { return m_strExtension; }
     std::string GetName() const override { return m_strName; }
     int GetWantedWindAlgorithm() const override { return m_nWanted; }
-    void SetupCombinedDialog(std::set<EP>& setShown) override { setShown.insert(m_setShown.begin(), m_setShown.end()); }
+    void SetupCombinedDialog(std::set<EP>& setShown) override
+    {
+        setShown.insert(m_setShown.begin(), m_setShown.end());
+    }
 
     int m_nWanted = 4;
 
@@ -57,10 +60,10 @@ private:
 };
 
 const std::set<EP> c_setMeshOptions = {
-    EP::Include3dGeometry, EP::IncludeBones,      EP::IncludeLeafReferences, EP::TexturePacking,
-    EP::TextureMaxResolution, EP::BillboardCount, EP::AnimationGrowth,       EP::AnimationWind,
-    EP::AnimationWindStrengthFrom, EP::AnimationWindStrength, EP::AnimationFPS, EP::AnimationLength,
-    EP::AnimationTotalFrames, EP::TextureVariations, EP::AtlasAllowVWrapping, EP::VertexColor};
+    EP::Include3dGeometry,         EP::IncludeBones,          EP::IncludeLeafReferences, EP::TexturePacking,
+    EP::TextureMaxResolution,      EP::BillboardCount,        EP::AnimationGrowth,       EP::AnimationWind,
+    EP::AnimationWindStrengthFrom, EP::AnimationWindStrength, EP::AnimationFPS,          EP::AnimationLength,
+    EP::AnimationTotalFrames,      EP::TextureVariations,     EP::AtlasAllowVWrapping,   EP::VertexColor};
 
 class CombinedExportDialogTest : public ::testing::Test
 {
@@ -88,9 +91,11 @@ protected:
 
     static QString UserPresets(const QString& strMode)
     {
-        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/export_presets/" + strMode;
+        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/export_presets/" +
+               strMode;
     }
-    std::string InstalledPreset(const std::string& strMode, const std::string& strFile, const std::string& strText)
+    std::string InstalledPreset(const std::string& strMode, const std::string& strFile,
+                                const std::string& strText)
     {
         const QString strFolder = QString::fromStdString(m_cExeRoot.Path() + "/export_presets/" + strMode);
         QDir().mkpath(strFolder);
@@ -158,7 +163,8 @@ TEST_F(CombinedExportDialogTest, GameModeAddsTheCombineOptionsOnlyForSeveralMode
     CTreeModel cSecond;
     for (size_t nModels : {1u, 2u})
     {
-        m_vModels = nModels == 1 ? std::vector<CTreeModel*>{&m_cModel} : std::vector<CTreeModel*>{&m_cModel, &cSecond};
+        m_vModels = nModels == 1 ? std::vector<CTreeModel*>{&m_cModel}
+                                 : std::vector<CTreeModel*>{&m_cModel, &cSecond};
         auto pDialog = MakeDialog();
         ASSERT_TRUE(pDialog->PrepareForCommandLine(true, "out.tgam", QString()));
         const auto& setShown = pDialog->GetShown();
@@ -207,7 +213,7 @@ TEST_F(CombinedExportDialogTest, StoredListOptionsAndChannelsLoadAsTheirEntriesO
         int m_nGrouping;
         int m_nRed;
     } const aCases[] = {
-        {"Grouping=Material", 1, 2}, {"Grouping=1", 1, 2},         {"Grouping=material", 0, 2},
+        {"Grouping=Material", 1, 2}, {"Grouping=1", 1, 2},        {"Grouping=material", 0, 2},
         {"VertexColorRed=12", 0, 9}, {"VertexColorRed=-3", 0, 0}, {"VertexColorRed=7", 0, 7},
     };
     // One file per case: the settings store caches files by path and time.
@@ -217,7 +223,8 @@ TEST_F(CombinedExportDialogTest, StoredListOptionsAndChannelsLoadAsTheirEntriesO
         const std::string strFile = m_cFiles.WriteFile("case" + std::to_string(nCase++) + ".ini",
                                                        std::string("[General]\n") + sCase.m_pLine + "\n");
         auto pDialog = MakeDialog();
-        ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "a.tmsh", QString::fromStdString(strFile))) << sCase.m_pLine;
+        ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "a.tmsh", QString::fromStdString(strFile)))
+            << sCase.m_pLine;
         SExportOptions sOptions;
         pDialog->SaveTo(sOptions);
         EXPECT_EQ(sOptions.Grouping, sCase.m_nGrouping) << sCase.m_pLine;
@@ -300,12 +307,13 @@ TEST_F(CombinedExportDialogTest, BadOptionsFilesAreRefusedWithTheKeyNamed)
     int nCase = 0;
     for (const SCase& sCase : aCases)
     {
-        const std::string strFile =
-            m_cFiles.WriteFile("bad" + std::to_string(nCase++) + ".ini", std::string("[General]\n") + sCase.m_pText);
+        const std::string strFile = m_cFiles.WriteFile("bad" + std::to_string(nCase++) + ".ini",
+                                                       std::string("[General]\n") + sCase.m_pText);
         auto pDialog = MakeDialog();
         dvtest::SysApp().Clear();
         std::string strError;
-        EXPECT_FALSE(pDialog->PrepareForCommandLine(false, "a.tmsh", QString::fromStdString(strFile), &strError))
+        EXPECT_FALSE(
+            pDialog->PrepareForCommandLine(false, "a.tmsh", QString::fromStdString(strFile), &strError))
             << sCase.m_pText;
         EXPECT_NE(strError.find(sCase.m_pKey), std::string::npos) << strError;
         EXPECT_TRUE(dvtest::SysApp().Contains("<dravolith error>")) << sCase.m_pText;
@@ -316,16 +324,16 @@ TEST_F(CombinedExportDialogTest, AMissingOptionsFileIsAnError)
 {
     auto pDialog = MakeDialog();
     std::string strError;
-    EXPECT_FALSE(pDialog->PrepareForCommandLine(false, "a.tmsh", QString::fromStdString(m_cFiles.File("none.ini")),
-                                                &strError));
+    EXPECT_FALSE(pDialog->PrepareForCommandLine(
+        false, "a.tmsh", QString::fromStdString(m_cFiles.File("none.ini")), &strError));
     EXPECT_NE(strError.find("none.ini"), std::string::npos);
     EXPECT_FALSE(pDialog->LoadFrom(QString::fromStdString(m_cFiles.Path()), false));
 }
 
 TEST_F(CombinedExportDialogTest, AStoreNeverSelectsTheNewTexturePackingEntry)
 {
-    const std::string strFile =
-        m_cFiles.WriteFile("packing.ini", "[General]\nTexturePacking=New texture packing...\nIncludeBones=true\n");
+    const std::string strFile = m_cFiles.WriteFile(
+        "packing.ini", "[General]\nTexturePacking=New texture packing...\nIncludeBones=true\n");
     auto pDialog = MakeDialog();
     ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "a.tmsh", QString::fromStdString(strFile)));
     SExportOptions sOptions;
@@ -470,8 +478,9 @@ TEST_F(CombinedExportDialogTest, GameWarningsNameTheWantedAlgorithm)
     auto pDialog = MakeDialog();
     ASSERT_TRUE(pDialog->PrepareForCommandLine(true, "a.tgam", QString()));
     EXPECT_TRUE(WarningShown(*pDialog));
-    EXPECT_TRUE(Warning(*pDialog).contains("This tree is not set to the 'Legacy UE4/Tolva' wind algorithm expected by "
-                                           "the 'Test game' file type."))
+    EXPECT_TRUE(Warning(*pDialog).contains(
+        "This tree is not set to the 'Legacy UE4/Tolva' wind algorithm expected by "
+        "the 'Test game' file type."))
         << Warning(*pDialog).toStdString();
 
     SetWindAlgorithm(m_cModel, 2);
@@ -488,10 +497,11 @@ TEST_F(CombinedExportDialogTest, VfxWarningsStandOneBlankLineApart)
     pDialog->Prop(EP::AnimationWind)->SetAsBool(true);
     pDialog->Prop(EP::AnimationGrowth)->SetAsBool(true);
     pDialog->InvokeCalculate();
-    EXPECT_EQ(Warning(*pDialog),
-              "<p style=\"line-height:16px;\">This tree is not set to the 'Visual Effects' wind algorithm. Wind "
-              "animation point caches may not work correctly.<br/><br/>Growth is being exported, but one or more "
-              "trees is not set up for growth.</p>");
+    EXPECT_EQ(
+        Warning(*pDialog),
+        "<p style=\"line-height:16px;\">This tree is not set to the 'Visual Effects' wind algorithm. Wind "
+        "animation point caches may not work correctly.<br/><br/>Growth is being exported, but one or more "
+        "trees is not set up for growth.</p>");
 }
 
 TEST_F(CombinedExportDialogTest, UsageDataHoldsListTextsAndShortNumbers)
@@ -606,5 +616,92 @@ TEST_F(CombinedExportDialogTest, TheStoredStateOfCustomOptionsIsTheNextDialogsSt
     pDialog->SaveTo(sOptions);
     EXPECT_EQ(sOptions.BillboardCount, 11);
     EXPECT_EQ(sOptions.VertexColorAlpha, 5);
+}
+} // namespace
+
+namespace
+{
+TEST_F(CombinedExportDialogTest, SeveralCombinedModelsAreWarnedAboutByTheFirstModel)
+{
+    m_cGame.m_nWanted = 1;
+    CTreeModel cSecond;
+    CTreeModel cThird;
+    SetWindAlgorithm(m_cModel, 1);
+    SetWindAlgorithm(cSecond, 1);
+    SetWindAlgorithm(cThird, 0);
+    m_vModels = {&m_cModel, &cSecond, &cThird};
+    auto pDialog = MakeDialog();
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(true, "a.tgam", QString()));
+    pDialog->Prop(EP::CombinedExport)->SetAsBool(true);
+    pDialog->InvokeCalculate();
+    EXPECT_TRUE(Warning(*pDialog).contains("One or more trees are not set to the 'Games' wind algorithm"));
+
+    // Only the first model counts while the models are not combined.
+    pDialog->Prop(EP::CombinedExport)->SetAsBool(false);
+    pDialog->InvokeCalculate();
+    EXPECT_FALSE(WarningShown(*pDialog));
+
+    // The first model decides the wording.
+    SetWindAlgorithm(m_cModel, 0);
+    SetWindAlgorithm(cThird, 1);
+    pDialog->Prop(EP::CombinedExport)->SetAsBool(true);
+    pDialog->InvokeCalculate();
+    EXPECT_TRUE(Warning(*pDialog).contains("This tree is not set to the 'Games' wind algorithm"));
+}
+
+TEST_F(CombinedExportDialogTest, VertexColourChoicesGiveTheButtonText)
+{
+    struct SCase
+    {
+        int m_aChoice[4];
+        const char* m_pText;
+    } const aCases[] = {
+        {{2, 3, 4, 6}, "RGB,AO"},
+        {{1, 0, 4, 0}, "1,0,B,0"},
+        {{6, 6, 6, 1}, "AO,1"},
+        {{7, 8, 9, 5}, "RGB*AO,Blend"},
+    };
+    int nCase = 0;
+    for (const SCase& sCase : aCases)
+    {
+        std::string strText = "[General]\n";
+        const char* apKeys[] = {"VertexColorRed", "VertexColorGreen", "VertexColorBlue", "VertexColorAlpha"};
+        for (int c = 0; c < 4; ++c)
+            strText += std::string(apKeys[c]) + "=" + std::to_string(sCase.m_aChoice[c]) + "\n";
+        const std::string strFile = m_cFiles.WriteFile("colors" + std::to_string(nCase++) + ".ini", strText);
+        auto pDialog = MakeDialog();
+        ASSERT_TRUE(pDialog->PrepareForCommandLine(true, "a.tgam", QString::fromStdString(strFile)));
+        EXPECT_EQ(pDialog->Prop(EP::VertexColor)->GetAsString(), sCase.m_pText);
+    }
+}
+
+TEST_F(CombinedExportDialogTest, PackerListsComeFromTheDataFolders)
+{
+    const QString strRoot = QString::fromStdString(m_cExeRoot.Path());
+    QDir().mkpath(strRoot + "/texture_packing");
+    QDir().mkpath(strRoot + "/vertex_packing");
+    const QString strUser =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/texture_packing";
+    QDir().mkpath(strUser);
+    for (const QString& strPath :
+         {strRoot + "/texture_packing/Standard.xml", strRoot + "/texture_packing/Standard.fx",
+          strRoot + "/vertex_packing/Compact.xml", strUser + "/mine.xml"})
+    {
+        QFile cFile(strPath);
+        ASSERT_TRUE(cFile.open(QIODevice::WriteOnly));
+    }
+    auto pDialog = MakeDialog();
+    std::vector<std::string> vNames;
+    std::vector<int> vValues;
+    pDialog->Prop(EP::TexturePacking)->GetEnumerationNames(vNames, vValues);
+    EXPECT_EQ(vNames, (std::vector<std::string>{"Standard", "mine", "-", "New texture packing..."}));
+    EXPECT_EQ(vValues, (std::vector<int>{0, 1, -1, 999}));
+    pDialog->Prop(EP::SDKVertexPacking)->GetEnumerationNames(vNames, vValues);
+    EXPECT_EQ(vNames, (std::vector<std::string>{"Compact"}));
+
+    // A new packer made in the user's folder becomes the choice.
+    pDialog->FillTexturePacking("mine");
+    EXPECT_EQ(pDialog->Prop(EP::TexturePacking)->GetAsInt(), 1);
+    QDir(strUser).removeRecursively();
 }
 } // namespace
