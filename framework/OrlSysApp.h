@@ -200,6 +200,20 @@ public:
     virtual float GetDisplayScaling(bool /*flag*/) const { return 1.0f; }
     // --- end of wind and debug drawing ---
 
+    // True when the active document window's model has at least one selected object; false without one.
+    virtual bool HasActiveModelSelection() const { return false; }
+    // Asks the user for a file to open or to save (the save dialog proposes the suggested name) with a
+    // file-dialog filter; the chosen path, empty when cancelled or without a user to ask.
+    virtual std::string GetOpenFilename(const std::string& /*caption*/, const std::string& /*filter*/)
+    {
+        return std::string();
+    }
+    virtual std::string GetSaveFilename(const std::string& /*caption*/, const std::string& /*filter*/,
+                                        const std::string& /*suggestedName*/)
+    {
+        return std::string();
+    }
+
     // The height of the six-foot reference figure in scene units, from the preferences; 6 (feet) by
     // default.
     virtual float GetManHeight() const { return 6.0f; }

@@ -80,3 +80,9 @@ void CFan::RecoverWindFromV8()
     }
     pMode->SetAsInt(nMode);
 }
+
+int CFan::GetWindAlgorithm() const
+{
+    OrlProperty* pMode = GetProperty("Settings:Mode");
+    return pMode != nullptr ? pMode->GetAsInt() : 0;
+}

@@ -36,6 +36,9 @@ public:
     CTreeModel* GetModel() const { return m_pModel; }
     // True when the wind moves grass rather than a tree.
     bool IsGrassWind() const { return false; }
+    // The wind algorithm of the "Settings:Mode" property: 0 visual effects, 1 games, 2 legacy, 3 the
+    // engine mode; 0 while the wind object has no such property.
+    int GetWindAlgorithm() const;
     // Scales the wind object's position and size.
     void GlobalScale(float fFactor) { ScaleSceneObject(*this, fFactor); }
 

@@ -119,3 +119,14 @@ TEST(Fan, TheGamesModeTakesTheBoxAsItIs)
     EXPECT_EQ(cManager.GetConfigSdk().m_afBoundingBox[3], -FLT_MAX);
 }
 } // namespace
+
+namespace
+{
+TEST(FanWindAlgorithm, IsTheModeSettingOrVisualEffectsWithoutOne)
+{
+    CFan cFan(nullptr);
+    EXPECT_EQ(cFan.GetWindAlgorithm(), 0);
+    cFan.CreateProperty("Settings:Mode", ORL_INTEGER, true)->SetAsInt(3);
+    EXPECT_EQ(cFan.GetWindAlgorithm(), 3);
+}
+} // namespace
