@@ -490,6 +490,13 @@ public:
         return fContrast < 0.0f ? fContrast + 1.0f : 4.0f * fContrast + 1.0f;
     }
 
+    // --- Drawing -------------------------------------------------------------------------------------
+    // Packs a map's adjustments into a 4 x 4 matrix (element (r, c) at 4 * r + c) for the shaders: the
+    // normalising scale and offset, contrast factor, brightness, saturation, colour shifts, value range
+    // and channel flags. A map that is not in use (disabled, failed, or without a file or generated
+    // picture) gives the identity. Element (2, 0) is 1 when both bA and bB are set.
+    static void PackMapToConstant(const SMaterial::SMap& sMap, float afMatrix[16], bool bA, bool bB);
+
 private:
     std::vector<SMaterial> m_vMaterials;
     std::vector<SMesh> m_vMeshes;

@@ -101,7 +101,8 @@ bool FindMap(const std::string& strFilename, const std::string& strSuffix, CAsse
 {
     const size_t uiDot = strFilename.rfind('.');
     const std::string strBase = uiDot == std::string::npos ? strFilename : strFilename.substr(0, uiDot);
-    const std::string strExtension = uiDot == std::string::npos ? std::string() : strFilename.substr(uiDot + 1);
+    const std::string strExtension =
+        uiDot == std::string::npos ? std::string() : strFilename.substr(uiDot + 1);
     const std::string strCandidate = strBase + strSuffix + "." + strExtension;
     if (!FileExists(strCandidate))
         return false;
@@ -173,7 +174,8 @@ unsigned int CAssets::MakeNewMesh(std::string strName, int nId)
     {
         // A new mesh's levels start with zero boxes, not empty ones.
         for (SMeshInfo::SLod& sLod : m_vMeshes.back().m_vLods)
-            sLod.m_cExtents = sLod.m_cOrigExtents = OrlBox3(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(0.0f, 0.0f, 0.0f));
+            sLod.m_cExtents = sLod.m_cOrigExtents =
+                OrlBox3(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(0.0f, 0.0f, 0.0f));
         ComputeMapping();
     }
     return uiIndex;
@@ -242,7 +244,8 @@ void CAssets::DeleteMesh(unsigned int uiIndex)
         sLod.ReleaseQueries();
     m_vMeshes.erase(m_vMeshes.begin() + uiIndex);
     ComputeMapping();
-    const auto Repair = [this](int& nMeshId) {
+    const auto Repair = [this](int& nMeshId)
+    {
         if (nMeshId >= 0 && MeshPosition(nMeshId) < 0)
             nMeshId = -1;
     };

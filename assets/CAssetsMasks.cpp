@@ -135,9 +135,8 @@ void CAssets::SmoothImage(std::vector<float>& vImage, unsigned int uiWidth, unsi
     const auto nWidth = static_cast<std::int64_t>(uiWidth);
     const auto nHeight = static_cast<std::int64_t>(uiHeight);
     // Wraps an index of at most one size past either end (the kernel is shorter than the image).
-    const auto WrapIndex = [](std::int64_t n, std::int64_t nSize) {
-        return n < 0 ? n + nSize : (n >= nSize ? n - nSize : n);
-    };
+    const auto WrapIndex = [](std::int64_t n, std::int64_t nSize)
+    { return n < 0 ? n + nSize : (n >= nSize ? n - nSize : n); };
 
     std::vector<float> vTemp(vImage.size());
 #pragma omp parallel for schedule(static)

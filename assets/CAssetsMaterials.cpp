@@ -76,8 +76,9 @@ OrlVec2 CAssets::MaterialTextureSize(int nMaterialId) const
     const SMaterial* pMaterial = FindMaterial(nMaterialId);
     if (pMaterial == nullptr)
         return OrlVec2(0.0f, 0.0f);
-    OrlVec2 vecSize = pMaterial->m_aMaps[MAP_COLOR].m_vecTexSize.x > 0.0f ? pMaterial->m_aMaps[MAP_COLOR].m_vecTexSize
-                                                                          : OrlVec2(0.0f, 0.0f);
+    OrlVec2 vecSize = pMaterial->m_aMaps[MAP_COLOR].m_vecTexSize.x > 0.0f
+                          ? pMaterial->m_aMaps[MAP_COLOR].m_vecTexSize
+                          : OrlVec2(0.0f, 0.0f);
     for (int i = MAP_COLOR + 1; i < MAP_COUNT; ++i)
         if (pMaterial->m_aMaps[i].m_vecTexSize.x > vecSize.x)
             vecSize = pMaterial->m_aMaps[i].m_vecTexSize;
@@ -146,4 +147,42 @@ std::string CAssets::GetMaterialName(int nMaterialId) const
 {
     const SMaterial* pMaterial = FindMaterial(nMaterialId);
     return pMaterial != nullptr ? pMaterial->m_strName : std::string();
+}
+
+void CAssets::PackMapToConstant(const SMaterial::SMap& sMap, float afMatrix[16], bool bA, bool bB)
+{
+    for (int i = 0; i < 16; ++i)
+        afMatrix[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    const auto At = [afMatrix](int r, int c) -> float& { return afMatrix[4 * r + c]; };
+    At(2, 0) = (bA && bB) ? 1.0f : 0.0f;
+    const bool bUsed =
+        sMap.HasFlag(SMaterial::SMap::FLAG_ENABLED) &&
+        (sMap.m_uiLoadState & SMaterial::SMap::LOAD_RESULT) == 0 &&
+        (!sMap.m_strTexFilename.empty() || sMap.m_sGenerate.m_nType != SGenerateMap::TYPE_FILE);
+    if (!bUsed)
+        return;
+    if (sMap.HasFlag(SMaterial::SMap::FLAG_NORMALIZE) && sMap.m_fImageMax > sMap.m_fImageMin)
+    {
+        At(0, 0) = 1.0f / (sMap.m_fImageMax - sMap.m_fImageMin);
+        At(1, 0) = -sMap.m_fImageMin;
+    }
+    At(1, 1) = ContrastFactor(sMap.m_fTexContrast);
+    At(2, 1) = sMap.m_fTexBrightness;
+    At(2, 2) = sMap.m_fTexSaturation + 1.0f;
+    At(0, 3) = sMap.m_fTexRed;
+    At(1, 3) = sMap.m_fTexGreen;
+    At(2, 3) = sMap.m_fTexBlue;
+    At(3, 2) = sMap.m_fTexMin;
+    At(3, 3) = sMap.m_fTexMax;
+    const bool bInvert = sMap.HasFlag(SMaterial::SMap::FLAG_INVERT);
+    int nFlags = 0;
+    if (bInvert != sMap.HasFlag(SMaterial::SMap::FLAG_INVERT_RED))
+        nFlags |= 1;
+    if (bInvert != sMap.HasFlag(SMaterial::SMap::FLAG_INVERT_GREEN))
+        nFlags |= 2;
+    if (bInvert != sMap.HasFlag(SMaterial::SMap::FLAG_INVERT_BLUE))
+        nFlags |= 4;
+    if (sMap.HasFlag(SMaterial::SMap::FLAG_TO_LINEAR))
+        nFlags |= 8;
+    At(3, 0) = static_cast<float>(nFlags);
 }

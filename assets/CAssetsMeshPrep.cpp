@@ -60,9 +60,9 @@ bool UVLess(const STempUV& a, const STempUV& b)
 // Upper bound of a u value in the sorted list (NaN entries count as above every number).
 size_t UpperBound(const std::vector<STempUV>& vSorted, float fU)
 {
-    const auto it = std::upper_bound(vSorted.begin(), vSorted.end(), fU, [](float f, const STempUV& s) {
-        return f < s.m_fU || std::isnan(s.m_fU);
-    });
+    const auto it =
+        std::upper_bound(vSorted.begin(), vSorted.end(), fU,
+                         [](float f, const STempUV& s) { return f < s.m_fU || std::isnan(s.m_fU); });
     return static_cast<size_t>(it - vSorted.begin());
 }
 
@@ -103,8 +103,7 @@ bool TriangleCoversAPoint(const SMeshInfo::SLod& sLod, const std::vector<STempUV
         const float fW2 = Cross(q1.x, q1.y, q2.x, q2.y, p.m_fU, p.m_fV);
         if ((fW1 < 0.0f) != (fW2 < 0.0f))
             continue;
-        const bool bInside =
-            fD < 0.0f ? (fW1 < -1e-7f && fD <= fW1 + fW2) : (fW1 > 1e-7f && fW1 + fW2 <= fD);
+        const bool bInside = fD < 0.0f ? (fW1 < -1e-7f && fD <= fW1 + fW2) : (fW1 > 1e-7f && fW1 + fW2 <= fD);
         if (bInside)
             return true;
     }

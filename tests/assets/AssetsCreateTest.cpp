@@ -32,8 +32,8 @@ class TempFolder
 public:
     TempFolder()
         : m_cPath(std::filesystem::temp_directory_path() /
-                  ("assets_create_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-                   ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                  ("assets_create_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                   "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name()))
     {
         std::filesystem::remove_all(m_cPath);
         std::filesystem::create_directories(m_cPath);
@@ -186,12 +186,14 @@ TEST(CreateAssetsTest, AMaterialIsMadeFromAnImageAndItsCompanions)
     // The Gloss file wins over the Roughness file and clears the inversion.
     cFolder.Touch("Leaf_Gloss.png");
     const int nSecond = cAssets.MakeMaterialFromFilename(strLeaf, false);
-    EXPECT_FALSE(cAssets.FindMaterial(nSecond)->m_aMaps[MAP_GLOSS].HasFlag(CAssets::SMaterial::SMap::FLAG_INVERT));
+    EXPECT_FALSE(
+        cAssets.FindMaterial(nSecond)->m_aMaps[MAP_GLOSS].HasFlag(CAssets::SMaterial::SMap::FLAG_INVERT));
     EXPECT_EQ(cAssets.FindMaterial(nSecond)->m_strName, "Leaf 3");
 
     // A name without extension looks for companions ending in a dot.
     cFolder.Touch("Bare_Opacity.");
     const int nBare = cAssets.MakeMaterialFromFilename(cFolder.Path("Bare"), false);
-    EXPECT_EQ(cAssets.FindMaterial(nBare)->m_aMaps[MAP_OPACITY].m_strTexFilename, cFolder.Path("Bare_Opacity."));
+    EXPECT_EQ(cAssets.FindMaterial(nBare)->m_aMaps[MAP_OPACITY].m_strTexFilename,
+              cFolder.Path("Bare_Opacity."));
     EXPECT_TRUE(cAssets.FindMaterial(nBare)->m_aMaps[MAP_COLOR].m_strTexFilename.empty());
 }

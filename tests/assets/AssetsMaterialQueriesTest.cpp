@@ -107,3 +107,44 @@ TEST_F(MaterialQueriesTest, TheCutoutBoxSpansTheFirstLevelsOfItsMeshes)
     EXPECT_EQ(cBox.m_vecMax.x, 4.0f);
     EXPECT_EQ(cBox.m_vecMax.y, 2.0f);
 }
+
+TEST(PackMapToConstantTest, AMapsAdjustmentsArePackedIntoOneMatrix)
+{
+    CAssets::SMaterial::SMap sMap;
+    float afMatrix[16];
+    // A map without a file or generated picture is not in use: the identity, apart from the flag pair.
+    CAssets::PackMapToConstant(sMap, afMatrix, true, true);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(afMatrix[i], i == 8 ? 1.0f : (i % 5 == 0 ? 1.0f : 0.0f)) << i;
+
+    sMap.m_strTexFilename = "bark.png";
+    sMap.m_uiLoadState = 0;
+    sMap.SetFlag(CAssets::SMaterial::SMap::FLAG_INVERT, true);
+    sMap.SetFlag(CAssets::SMaterial::SMap::FLAG_INVERT_GREEN, true);
+    sMap.SetFlag(CAssets::SMaterial::SMap::FLAG_NORMALIZE, true);
+    sMap.m_fImageMin = 0.25f;
+    sMap.m_fImageMax = 0.75f;
+    sMap.m_fTexContrast = 0.5f;
+    sMap.m_fTexBrightness = 0.1f;
+    sMap.m_fTexSaturation = -0.5f;
+    sMap.m_fTexGreen = 0.2f;
+    sMap.m_fTexMin = 0.1f;
+    sMap.m_fTexMax = 0.9f;
+    CAssets::PackMapToConstant(sMap, afMatrix, true, false);
+    EXPECT_EQ(afMatrix[12], 5.0f); // red and blue inverted, green not
+    EXPECT_EQ(afMatrix[0], 2.0f);
+    EXPECT_EQ(afMatrix[4], -0.25f);
+    EXPECT_EQ(afMatrix[5], 3.0f);
+    EXPECT_EQ(afMatrix[9], 0.1f);
+    EXPECT_EQ(afMatrix[10], 0.5f);
+    EXPECT_EQ(afMatrix[7], 0.2f);
+    EXPECT_EQ(afMatrix[14], 0.1f);
+    EXPECT_EQ(afMatrix[15], 0.9f);
+    EXPECT_EQ(afMatrix[8], 0.0f);
+
+    // A failed load is not in use.
+    sMap.m_uiLoadState = CAssets::SMaterial::SMap::LOAD_RESULT;
+    CAssets::PackMapToConstant(sMap, afMatrix, false, false);
+    EXPECT_EQ(afMatrix[12], 0.0f);
+    EXPECT_EQ(afMatrix[5], 1.0f);
+}

@@ -137,10 +137,11 @@ TEST(MeshPrepTest, OverlappingTextureCoordinatesClearTheUnwrappedFlag)
     // Two triangles sharing an edge side by side in texture space.
     EXPECT_TRUE(KeepsUnwrapped(UvLod({{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {0, 1, 2, 1, 3, 2})));
     // A vertex of another triangle inside the first.
-    EXPECT_FALSE(KeepsUnwrapped(
-        UvLod({{0, 0}, {1, 0}, {0, 1}, {0.2f, 0.2f}, {2, 2}, {3, 2}}, {0, 1, 2, 3, 4, 5})));
+    EXPECT_FALSE(
+        KeepsUnwrapped(UvLod({{0, 0}, {1, 0}, {0, 1}, {0.2f, 0.2f}, {2, 2}, {3, 2}}, {0, 1, 2, 3, 4, 5})));
     // Another vertex on a triangle's first or third corner never counts.
-    EXPECT_TRUE(KeepsUnwrapped(UvLod({{0, 0}, {1, 0}, {0, 1}, {0, 0}, {0, 1}, {-1, -1}}, {0, 1, 2, 3, 5, 4})));
+    EXPECT_TRUE(
+        KeepsUnwrapped(UvLod({{0, 0}, {1, 0}, {0, 1}, {0, 0}, {0, 1}, {-1, -1}}, {0, 1, 2, 3, 5, 4})));
     // On the second corner of a counter-clockwise triangle whose u lies between the others: inside.
     EXPECT_FALSE(KeepsUnwrapped(
         UvLod({{0, 0}, {0.5f, 0.2f}, {1, 1}, {0.5f, 0.2f}, {5, 5}, {6, 5}}, {0, 1, 2, 3, 4, 5})));
@@ -165,7 +166,8 @@ TEST(MeshPrepTest, TheOverlapAnswerIsTheSameOnAnyThreadCount)
         for (int x = 0; x < c_nCells; ++x)
         {
             const int n = y * (c_nCells + 1) + x;
-            vTriangles.insert(vTriangles.end(), {n, n + 1, n + c_nCells + 1, n + 1, n + c_nCells + 2, n + c_nCells + 1});
+            vTriangles.insert(vTriangles.end(),
+                              {n, n + 1, n + c_nCells + 1, n + 1, n + c_nCells + 2, n + c_nCells + 1});
         }
     const SMeshInfo::SLod sClean = UvLod(vUVs, vTriangles);
     SMeshInfo::SLod sStray = sClean;
