@@ -204,7 +204,10 @@ void CAssets::ExpandGroup(int nMaterialId, std::vector<SGroupEntry>& vEntries)
 {
     SMaterial* pMaterial = FindMaterial(nMaterialId);
     if (pMaterial == nullptr)
+    {
+        vEntries.push_back(SGroupEntry{0, 1.0f, nullptr});
         return;
+    }
     if (!pMaterial->m_bGroup)
     {
         vEntries.push_back(SGroupEntry{pMaterial->m_nId, 1.0f, &pMaterial->m_cSeasonCurve});
@@ -213,11 +216,12 @@ void CAssets::ExpandGroup(int nMaterialId, std::vector<SGroupEntry>& vEntries)
     for (const SMaterial::SChild& sChild : pMaterial->m_vChildren)
     {
         SMaterial* pMember = FindMaterial(sChild.m_nMaterialId);
-        if (pMember == nullptr)
-            continue;
-        OrlBezierSpline* pCurve =
-            pMaterial->m_bOverrideSeason ? &pMaterial->m_cSeasonCurve : &pMember->m_cSeasonCurve;
-        vEntries.push_back(SGroupEntry{pMember->m_nId, 1.0f, pCurve});
+        OrlBezierSpline* pCurve = nullptr;
+        if (pMaterial->m_bOverrideSeason)
+            pCurve = &pMaterial->m_cSeasonCurve;
+        else if (pMember != nullptr)
+            pCurve = &pMember->m_cSeasonCurve;
+        vEntries.push_back(SGroupEntry{sChild.m_nMaterialId, sChild.m_fWeight, pCurve});
     }
 }
 

@@ -48,6 +48,24 @@ struct SAssetImportRemap
     std::vector<std::pair<OrlProperty*, std::string>> m_vForceContainerProps;
 };
 
+// Receives the library's own notifications that assets of one kind changed (a deleted material that
+// was another's back material, for instance). The model implements it and registers itself with the
+// library it holds; the library never reaches the model otherwise.
+class CAssetsListener
+{
+public:
+    virtual ~CAssetsListener() = default;
+    virtual void MaterialAssetsChanged(bool bGenerators, bool bOthers, bool bRedraw) = 0;
+    virtual void MeshAssetsChanged(bool bGenerators, bool bOthers, bool bRedraw) = 0;
+    virtual void MaskAssetsChanged(bool bGenerators, bool bOthers, bool bRedraw) = 0;
+    virtual void RoughnessAssetsChanged(bool bGenerators, bool bOthers, bool bRedraw) = 0;
+};
+
+// Wrap-around bilinear interpolation over a grid of nWidth x nHeight floats stored row after row: both
+// coordinates are wrapped into [0, 1), so the image tiles in both directions. No allocation, no lock.
+float BilinearInterpolation(const float* pGrid, unsigned int nWidth, unsigned int nHeight, float fU,
+                            float fV);
+
 // One asset of the library as the listings give it out.
 struct SAssetInfo
 {
@@ -263,8 +281,12 @@ public:
         int m_nCutoutMaterialId = -1;
         int m_nMoreLodsMeshId = -1;
         // The geometry with the LODs of the m_nMoreLodsMeshId mesh appended; made and released by the
-        // library, not by the record.
-        SMeshInfo* m_pCombinedLods = nullptr;
+        // library (UpdateMeshCombinedLODs), shared by copies of the record.
+        std::shared_ptr<SMeshInfo> m_pCombinedLods;
+
+        // Gives every level whose cutout is not yet made the default cutout: the texture square inset by
+        // a tenth, a full mask and opaque white colours. Levels with a made cutout keep theirs.
+        void InitializeCutout();
     };
 
     // Cutout codes that a material resolves to one of its cutout meshes.
@@ -290,9 +312,10 @@ public:
     SMaterial* FindMaterial(int nId);
     const SMaterial* FindMaterial(int nId) const;
 
-    // Appends what a material stands for: a set its members (those the library holds, in member order),
-    // a plain material itself, an identifier that names no material (0 included) nothing. Every entry
-    // has weight 1 and the member's season curve, or the set's when the set overrides the seasons.
+    // Appends what a material stands for: a set its members in member order (id, member weight, and
+    // the set's season curve when it overrides the seasons, else the member's, none for a member the
+    // library lacks); a plain material itself with weight 1 and its curve; an id that names no material
+    // one entry (0, 1, none).
     void ExpandGroup(int nMaterialId, std::vector<SGroupEntry>& vEntries);
     // The mesh that a cutout code gives for the material: code -10 with index n the n-th of the
     // primary and the supplemental cutouts (counting modulo their number + 1; the primary may be -1),
@@ -375,6 +398,131 @@ public:
     // such marks yet: false.
     bool DeleteCollections() { return false; }
 
+    // --- Mesh preparation ----------------------------------------------------------------------------
+    // Gives a vertex whose binormal or tangent is shorter than 0.1 a frame built from its normal; true
+    // when the vertex was changed.
+    static bool CorrectBinormalTangentProblems(SMeshAssetVertex& sVertex);
+    // Rescale one level of the mesh (positions and extents) between the two size conventions: every
+    // level divided by its own scale (unitized) or by the first level's.
+    static void UnitizeLodMesh(const SMesh& sMesh, SMeshInfo::SLod& sLod);
+    static void ScaleLodMeshLikeTheFirstOne(const SMesh& sMesh, SMeshInfo::SLod& sLod);
+    static void ReturnLodMeshToOriginalSize(const SMesh& sMesh, SMeshInfo::SLod& sLod);
+    static void ScaleLodMeshFromOriginalLikeTheFirstOne(const SMesh& sMesh, SMeshInfo::SLod& sLod);
+    // Switches the mesh's size convention; levels 2 and 3 are rescaled, nothing when it is already set.
+    static void UnitizeLodMeshes(SMesh& sMesh, bool bUnitized);
+    // Fills the level's distance scales (distance from the origin relative to the farthest vertex) and
+    // its nearest vertex.
+    static void ComputeMeshDistanceScales(SMeshInfo::SLod& sLod);
+    // Recomputes the distance scales of each level whose count differs from its vertex count.
+    static void UpdateVertexDistanceScalesIfNecessary(SMeshInfo& sMesh);
+    // The geometry to use for a mesh: its combined levels when it has them, else its own; null for an id
+    // that no mesh carries. Stale distance scales are refreshed first.
+    SMeshInfo* GetMesh(unsigned int uiMeshId);
+    // Tests whether the level's texture coordinates overlap (clearing the mesh's unwrapped-UV flag when
+    // they do) and copies them into the unwrapped coordinates. Runs on the worker pool; the answer does
+    // not depend on the number of threads.
+    static void HandleUnwrappedUVs(SMesh& sMesh, SMeshInfo::SLod& sLod);
+    // Rebuilds the combined levels of every mesh that continues into other meshes and releases those of
+    // the others.
+    void UpdateMeshCombinedLODs();
+    bool IsMeshACollection(int nMeshId) const;
+    bool CollectionsInUse() const;
+    void PrintCollectionTriangleCounts() const {}
+    // Compiles the first level's triangles into a new OpenGL display list, owned by the caller. Needs a
+    // current context.
+    static unsigned int MakeDisplayListFromMesh(const SMeshInfo& sMesh);
+    static bool CheckFilenameForXML(const std::string& /*strFilename*/) { return true; }
+
+    // --- Creating and deleting assets ----------------------------------------------------------------
+    // Each returns the list position of the record that now carries the name and id. Id -1 asks for a
+    // fresh id from the kind's process-wide counter (never handed out twice in one run). A record with
+    // the same name and id is returned unchanged; a name taken under another id is made unique; a record
+    // that already carries the id is renamed instead of adding one. No notification is sent.
+    unsigned int MakeNewMaterial(std::string strName, int nId);
+    unsigned int MakeNewMesh(std::string strName, int nId);
+    unsigned int MakeNewMask(std::string strName, int nId);
+    unsigned int MakeNewRoughness(std::string strName, int nId);
+    // Each removes the record at a list position; a position past the end does nothing. Deleting a
+    // material clears it as other materials' back material (telling the listener that mesh assets
+    // changed when any did) and deletes its textures; deleting a mesh clears the cutout references of
+    // plain materials that named it.
+    void DeleteMaterial(unsigned int uiIndex);
+    void DeleteMesh(unsigned int uiIndex);
+    void DeleteMask(unsigned int uiIndex);
+    void DeleteRoughness(unsigned int uiIndex);
+    // Makes a material named after an image file with the file as its Color map and the companion files
+    // found beside it ("_Opacity", "_Normal", "_Height" and so on) as its other maps; tells the listener
+    // and returns the new material's id. bVertexDisplacement picks "_VertexDisplacement" over "_Height".
+    int MakeMaterialFromFilename(const std::string& strFilename, bool bVertexDisplacement);
+    // A name that no record of the list carries: the name itself, else its last word counted up when it
+    // is a number, else the word "2" appended, repeated until free.
+    template <typename TRecord>
+    static std::string FindUniqueName(const std::string& strName, const std::vector<TRecord>& vRecords);
+    // The receiver of the library's own notifications (the owning model); null for none.
+    void SetListener(CAssetsListener* pListener) { m_pListener = pListener; }
+
+    // --- Material queries (an id no material carries gives the neutral result) -----------------------
+    // Appends the mesh codes a cutout code can give for the material; -3 (the simple leaf) when none.
+    void GetAllMaterialAssignedCutouts(int nMaterialId, int nCode, std::vector<int>& vCodes) const;
+    // Width over height of the Color (else Opacity) texture as last loaded, times the UV area's first
+    // edge over its second when the area index names one. 1 when not found.
+    float GetMaterialAspectRatio(int nMaterialId, int nArea) const;
+    // The widest texture size of the material's maps as last loaded; (0, 0) when not found.
+    OrlVec2 MaterialTextureSize(int nMaterialId) const;
+    bool MaterialAssetHasDetailTextures(int /*nMaterialId*/) const { return false; }
+    float GetMaterialUnwrapScale(int nMaterialId) const;
+    // The back material's id with its spacing in fBackSpacing; -1 (spacing untouched) when not found.
+    int GetMaterialBackMaterial(int nMaterialId, float& fBackSpacing) const;
+    bool IsMaterialTwoSided(int nMaterialId) const;
+    // The material's season weight at x (both clamped to [0, 1]); 1 when not found.
+    float EvaluateMaterialSeasonCurve(int nMaterialId, float fX) const;
+    // The box around the first levels of the material's cutout meshes; empty when there are none.
+    OrlBox3 GetMeshGroupExtentsForMaterial(int nMaterialId);
+    std::string GetMaterialName(int nMaterialId) const;
+    void ReportAllAssets() const {}
+    void ReportAsset(SMessageReporterObject* /*pObject*/) const {}
+
+    // --- Masks, roughness and image sampling (no allocation, no lock) ---------------------------------
+    // The built-in noise tile, tiled four times as often along v, as a value in [0.25, 0.75].
+    static float GetNoise(float fU, float fV);
+    // The roughness asset's value at (u, v); 0.5 without the asset or its image.
+    float GetRoughness(int nId, float fU, float fV) const;
+    const SRoughness* GetRoughness(int nId) const;
+    // The material's height data at (u, v); 0.5 without the material or its height image.
+    float GetMaterialRoughness(int nMaterialId, float fU, float fV) const;
+    // The value of a roughness choice: -2 the noise tile, -3 the material's height data, otherwise a
+    // roughness asset (so -1, no image, gives 0.5).
+    float GetCompositeRoughness(int nCode, int nMaterialId, float fU, float fV) const;
+    const SMask* GetMask(int nId) const;
+    // The mask image's value at (u, v); 0 without an image.
+    static float GetValueFromMaskImage(const SMask& sMask, float fU, float fV);
+    // Roughness records keep no interest points.
+    void FindRoughnessInterestPoints() {}
+    // Blurs a grid in place with a normalised Gaussian of fSmooth pixels, wrapping at the edges: a
+    // horizontal pass by rows into a buffer, then a vertical pass by columns back. Nothing when fSmooth
+    // is not above 0 or the grid does not match its size.
+    static void SmoothImage(std::vector<float>& vImage, unsigned int uiWidth, unsigned int uiHeight,
+                            float fSmooth);
+    // Applies a roughness asset's brightness and contrast to its grid and, with Normalize, stretches the
+    // result to [0, 1] when it spans more than 0.001.
+    static void AdjustRoughness(std::vector<float>& vImage, unsigned int uiWidth, float fBrightness,
+                                float fContrast, bool bNormalize);
+    // Rewrites the alpha of an RGBA picture (4 bytes a pixel) from the Height map's settings.
+    static void AdjustHeightAlpha(std::vector<std::uint8_t>& vPicture, unsigned int uiWidth,
+                                  const SMaterial::SMap& sHeightMap);
+    // The contrast factor of the roughness and height adjustments.
+    static float ContrastFactor(float fContrast)
+    {
+        return fContrast < 0.0f ? fContrast + 1.0f : 4.0f * fContrast + 1.0f;
+    }
+
+    // --- Drawing -------------------------------------------------------------------------------------
+    // Packs a map's adjustments into a 4 x 4 matrix (element (r, c) at 4 * r + c) for the shaders: the
+    // normalising scale and offset, contrast factor, brightness, saturation, colour shifts, value range
+    // and channel flags. A map that is not in use (disabled, failed, or without a file or generated
+    // picture) gives the identity. Element (2, 0) is 1 when both bA and bB are set.
+    static void PackMapToConstant(const SMaterial::SMap& sMap, float afMatrix[16], bool bA, bool bB);
+
 private:
     std::vector<SMaterial> m_vMaterials;
     std::vector<SMesh> m_vMeshes;
@@ -384,6 +532,8 @@ private:
     std::map<int, int> m_mapMeshes;
     std::map<int, int> m_mapRoughness;
     std::map<int, int> m_mapMasks;
+    // Receives the library's own notifications; not owned.
+    CAssetsListener* m_pListener = nullptr;
 };
 
 // Exchanges two materials by copy and assignment: texture slots and height data stay in place, and both

@@ -31,6 +31,16 @@ float SeasonWeight(OrlBezierSpline* pCurve, float fSeason)
     return pCurve != nullptr ? pCurve->Evaluate(std::min(std::max(fSeason, 0.0f), 1.0f)) : 1.0f;
 }
 
+// Expands a material for picking: only entries whose material the library holds take part.
+void ExpandHeld(CAssets* pAssets, int nMaterialId, std::vector<CAssets::SGroupEntry>& vEntries)
+{
+    pAssets->ExpandGroup(nMaterialId, vEntries);
+    vEntries.erase(std::remove_if(vEntries.begin(), vEntries.end(),
+                                  [pAssets](const CAssets::SGroupEntry& sEntry)
+                                  { return pAssets->FindMaterial(sEntry.m_nMaterialId) == nullptr; }),
+                   vEntries.end());
+}
+
 struct SCandidate
 {
     int m_nMaterial = 0;
@@ -141,7 +151,7 @@ void CGenerator::GetSeasonMaterialForNode(CNode* pNode, int nRecord, int& nMater
         vEntries.clear();
         if (pAssets != nullptr)
         {
-            pAssets->ExpandGroup(nRowMaterial, vEntries);
+            ExpandHeld(pAssets, nRowMaterial, vEntries);
         }
         if (vEntries.empty())
         {
@@ -256,7 +266,7 @@ void CGenerator::GetAllMaterialsForProperty(int nRecord, CNode* pNode,
             continue;
         }
         vEntries.clear();
-        pAssets->ExpandGroup(vCells[static_cast<size_t>(sColumns.m_nMaterial)]->GetAsInt(), vEntries);
+        ExpandHeld(pAssets, vCells[static_cast<size_t>(sColumns.m_nMaterial)]->GetAsInt(), vEntries);
         for (const CAssets::SGroupEntry& sEntry : vEntries)
         {
             const float fEntryWeight = fWeight * SeasonWeight(sEntry.m_pSeasonCurve, fSeason);

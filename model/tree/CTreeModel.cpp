@@ -148,6 +148,7 @@ CTreeModel::CTreeModel()
 
     BuildDefaultGeometry();
     RegisterGeneratorListLookup();
+    m_cAssets.SetListener(this);
     InstallMeshQueries();
     BuildNodeTemplateVector();
     AddStartNodeAndGenerator();
@@ -556,46 +557,6 @@ void CTreeModel::UpdateForcesOnGenerators()
     {
         pGenerator->UpdateForces(m_vForceObjects);
     }
-}
-
-namespace
-{
-// Hands one asset list to every generator, then asks for the redraws.
-void HandOnAssetList(const std::vector<CGenerator*>& vGenerators, bool bGenerators,
-                     const std::vector<SAssetInfo>& vAssets,
-                     void (CGenerator::*pfnChanged)(const std::vector<SAssetInfo>&))
-{
-    if (bGenerators)
-    {
-        for (CGenerator* pGenerator : vGenerators)
-        {
-            (pGenerator->*pfnChanged)(vAssets);
-        }
-    }
-    ViewNotices().RedrawPropertyBars(true, false);
-    ViewNotices().RedrawActiveView();
-}
-} // namespace
-
-void CTreeModel::MaterialAssetsChanged(bool bGenerators, bool /*bOthers*/, bool /*bRedraw*/)
-{
-    std::vector<SAssetInfo> vAssets;
-    m_cAssets.GetMaterialAssets(vAssets);
-    HandOnAssetList(m_vGenerators, bGenerators, vAssets, &CGenerator::MaterialAssetsChanged);
-}
-
-void CTreeModel::RoughnessAssetsChanged(bool bGenerators, bool /*bOthers*/, bool /*bRedraw*/)
-{
-    std::vector<SAssetInfo> vAssets;
-    m_cAssets.GetRoughnessAssets(vAssets);
-    HandOnAssetList(m_vGenerators, bGenerators, vAssets, &CGenerator::RoughnessAssetsChanged);
-}
-
-void CTreeModel::MeshAssetsChanged(bool bGenerators, bool /*bOthers*/, bool /*bRedraw*/)
-{
-    std::vector<SAssetInfo> vAssets;
-    m_cAssets.GetMeshAssets(vAssets);
-    HandOnAssetList(m_vGenerators, bGenerators, vAssets, &CGenerator::MeshAssetsChanged);
 }
 
 // --- Default geometry --------------------------------------------------------------------------------------

@@ -128,7 +128,7 @@ struct STimelineData
 // fLength; fronds add nothing. An invalid node (IsValid(true) false) or null returns fLength.
 float ComputeChainLength(CNode* pNode, float fLength);
 
-class CTreeModel : public OrlDisplayObject
+class CTreeModel : public OrlDisplayObject, public CAssetsListener
 {
 public:
     // --- Model object ------------------------------------------------------------------------------------
@@ -955,11 +955,15 @@ public:
     // (CGenerator::MarkDirtyForContainerForce).
     void MarkGeneratorsAsDirtyForContainerForce(CForceObject* pForce);
 
-    // Hand the library's current list of that kind to every generator (with bGenerators), then redraw
-    // the property bars and the active view. The other two flags are for the list's further users.
-    void MaterialAssetsChanged(bool bGenerators, bool bOthers, bool bRedraw);
-    void RoughnessAssetsChanged(bool bGenerators, bool bOthers, bool bRedraw);
-    void MeshAssetsChanged(bool bGenerators, bool bOthers, bool bRedraw);
+    // Each asks for a reset of the drawn buffers, hands the library's current list of its kind to every
+    // generator (with bGenerators) and to the start node's tree (with bStartNode; masks always reach
+    // the tree), and asks for a property-bar refresh and a redraw. Meshes first rebuild the library's
+    // combined levels; meshes, masks (with a start node) and roughness invalidate the model. The third
+    // flag has no effect.
+    void MaterialAssetsChanged(bool bGenerators, bool bStartNode, bool bRedraw) override;
+    void RoughnessAssetsChanged(bool bGenerators, bool bStartNode, bool bRedraw) override;
+    void MeshAssetsChanged(bool bGenerators, bool bStartNode, bool bRedraw) override;
+    void MaskAssetsChanged(bool bGenerators, bool bStartNode, bool bRedraw) override;
 
     // Forces changed since the last compute, and those changed while a mouse button is held (not owned).
     std::set<CForceObject*> m_setChangedForces;

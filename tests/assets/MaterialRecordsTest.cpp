@@ -87,11 +87,14 @@ TEST_F(MaterialRecordsTest, ASetExpandsToItsMembersWithTheCurvesThatGovernThem)
     AddSet(8, true, {5, 6});
     std::vector<CAssets::SGroupEntry> vEntries;
     m_cAssets.ExpandGroup(7, vEntries);
-    ASSERT_EQ(vEntries.size(), 2u);
+    // Every member in order with its own weight; a member the library lacks has no curve.
+    ASSERT_EQ(vEntries.size(), 3u);
     EXPECT_EQ(vEntries[0].m_nMaterialId, 5);
-    EXPECT_EQ(vEntries[1].m_nMaterialId, 6);
+    EXPECT_EQ(vEntries[1].m_nMaterialId, 99);
+    EXPECT_EQ(vEntries[2].m_nMaterialId, 6);
     EXPECT_EQ(vEntries[0].m_pSeasonCurve, &m_cAssets.FindMaterial(5)->m_cSeasonCurve);
-    EXPECT_EQ(vEntries[1].m_fWeight, 1.0f);
+    EXPECT_EQ(vEntries[1].m_pSeasonCurve, nullptr);
+    EXPECT_EQ(vEntries[2].m_fWeight, 2.0f);
 
     vEntries.clear();
     m_cAssets.ExpandGroup(8, vEntries);
@@ -99,15 +102,18 @@ TEST_F(MaterialRecordsTest, ASetExpandsToItsMembersWithTheCurvesThatGovernThem)
     EXPECT_EQ(vEntries[1].m_pSeasonCurve, &m_cAssets.FindMaterial(8)->m_cSeasonCurve);
 }
 
-TEST_F(MaterialRecordsTest, APlainMaterialIsItsOwnEntryAndAnUnknownIdGivesNone)
+TEST_F(MaterialRecordsTest, APlainMaterialIsItsOwnEntryAndAnUnknownIdGivesTheNeutralEntry)
 {
     std::vector<CAssets::SGroupEntry> vEntries;
     m_cAssets.ExpandGroup(6, vEntries);
     ASSERT_EQ(vEntries.size(), 1u);
     EXPECT_EQ(vEntries[0].m_nMaterialId, 6);
-    m_cAssets.ExpandGroup(0, vEntries);
+    EXPECT_EQ(vEntries[0].m_fWeight, 1.0f);
     m_cAssets.ExpandGroup(99, vEntries);
-    EXPECT_EQ(vEntries.size(), 1u);
+    ASSERT_EQ(vEntries.size(), 2u);
+    EXPECT_EQ(vEntries[1].m_nMaterialId, 0);
+    EXPECT_EQ(vEntries[1].m_fWeight, 1.0f);
+    EXPECT_EQ(vEntries[1].m_pSeasonCurve, nullptr);
 }
 
 TEST_F(MaterialRecordsTest, TheMeshesOfAMaterialAreItsListedCutoutsAndItsUvAreasAreAppended)

@@ -1,0 +1,79 @@
+// The model's side of asset changes: the four notifications that hand the library's fresh lists to the
+// generators, the start node's tree and the force objects, mark what must be recomputed and redraw.
+
+#include "model/tree/CTreeModel.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
+#include "model/services/CModelViewNotices.h"
+
+namespace
+{
+void HandToGenerators(const std::vector<CGenerator*>& vGenerators, bool bGenerators,
+                      const std::vector<SAssetInfo>& vAssets,
+                      void (CGenerator::*pfnChanged)(const std::vector<SAssetInfo>&))
+{
+    if (!bGenerators)
+        return;
+    for (CGenerator* pGenerator : vGenerators)
+        (pGenerator->*pfnChanged)(vAssets);
+}
+
+void Redraw()
+{
+    ViewNotices().RedrawPropertyBars(false, false);
+    ViewNotices().RedrawActiveView();
+}
+} // namespace
+
+void CTreeModel::MaterialAssetsChanged(bool bGenerators, bool bStartNode, bool /*bRedraw*/)
+{
+    m_bClearDisplayLists = true;
+    std::vector<SAssetInfo> vAssets;
+    m_cAssets.GetMaterialAssets(vAssets);
+    HandToGenerators(m_vGenerators, bGenerators, vAssets, &CGenerator::MaterialAssetsChanged);
+    if (bStartNode && m_pStartNode != nullptr)
+        m_pStartNode->MaterialAssetsChanged(vAssets, true);
+    Redraw();
+}
+
+void CTreeModel::MeshAssetsChanged(bool bGenerators, bool bStartNode, bool /*bRedraw*/)
+{
+    m_bClearDisplayLists = true;
+    // The combined levels come first, so that whoever reads a mesh's geometry while taking the new list
+    // sees them.
+    m_cAssets.UpdateMeshCombinedLODs();
+    std::vector<SAssetInfo> vAssets;
+    m_cAssets.GetMeshAssets(vAssets);
+    HandToGenerators(m_vGenerators, bGenerators, vAssets, &CGenerator::MeshAssetsChanged);
+    if (bStartNode && m_pStartNode != nullptr)
+        m_pStartNode->MeshAssetsChanged(vAssets, true);
+    Invalidate();
+    Redraw();
+}
+
+void CTreeModel::MaskAssetsChanged(bool bGenerators, bool /*bStartNode*/, bool /*bRedraw*/)
+{
+    m_bClearDisplayLists = true;
+    std::vector<SAssetInfo> vAssets;
+    m_cAssets.GetMaskAssets(vAssets);
+    HandToGenerators(m_vGenerators, bGenerators, vAssets, &CGenerator::MaskAssetsChanged);
+    if (m_pStartNode != nullptr)
+    {
+        m_pStartNode->MaskAssetsChanged();
+        Invalidate();
+    }
+    Redraw();
+}
+
+void CTreeModel::RoughnessAssetsChanged(bool bGenerators, bool bStartNode, bool /*bRedraw*/)
+{
+    m_bClearDisplayLists = true;
+    std::vector<SAssetInfo> vAssets;
+    m_cAssets.GetRoughnessAssets(vAssets);
+    HandToGenerators(m_vGenerators, bGenerators, vAssets, &CGenerator::RoughnessAssetsChanged);
+    if (bStartNode && m_pStartNode != nullptr)
+        m_pStartNode->RoughnessAssetsChanged(vAssets, true);
+    Invalidate();
+    Redraw();
+}

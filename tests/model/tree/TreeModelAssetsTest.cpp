@@ -1,0 +1,144 @@
+#include "model/tree/CTreeModel.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
+
+#include "tests/support/TestSysApp.h"
+#include "tests/support/model/CommandTree.h"
+#include "tests/support/model/NamedTree.h"
+#include "tests/support/model/TestNode.h"
+#include "tests/support/model/ViewNoticesRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using dvtest::SysApp;
+
+namespace
+{
+// A node kind that logs which asset notices reach it, and for mesh notices whether the library's mesh
+// 1 already has its combined levels.
+class CAssetNode : public dvtest::CTestNode
+{
+public:
+    void MaterialAssetsChanged(const std::vector<SAssetInfo>& vAssets, bool bRecurse) override
+    {
+        m_vLog.push_back("material");
+        dvtest::CTestNode::MaterialAssetsChanged(vAssets, bRecurse);
+    }
+    void MeshAssetsChanged(const std::vector<SAssetInfo>& vAssets, bool bRecurse) override
+    {
+        const CAssets::SMesh* pMesh = s_pAssets != nullptr ? s_pAssets->FindMesh(1) : nullptr;
+        m_vLog.push_back(pMesh != nullptr && pMesh->m_pCombinedLods ? "mesh combined" : "mesh");
+        dvtest::CTestNode::MeshAssetsChanged(vAssets, bRecurse);
+    }
+    void MaskAssetsChanged() override
+    {
+        m_vLog.push_back("mask");
+        dvtest::CTestNode::MaskAssetsChanged();
+    }
+
+    std::vector<std::string> m_vLog;
+    static CAssets* s_pAssets;
+};
+CAssets* CAssetNode::s_pAssets = nullptr;
+
+class TreeModelAssetsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SysApp().Clear();
+        dvtest::BuildThreeLevels(m_cTree);
+        CAssetNode::s_pAssets = Model().GetAssets();
+        Settle();
+    }
+    void TearDown() override
+    {
+        CAssetNode::s_pAssets = nullptr;
+        SysApp().Clear();
+    }
+    void Settle()
+    {
+        Model().ClearNeedsCompute();
+        Model().m_bClearDisplayLists = false;
+        m_cNotices.Clear();
+    }
+
+    CTreeModel& Model() { return m_cTree.Model(); }
+    std::vector<std::string>& Log(const std::string& strNode)
+    {
+        return static_cast<CAssetNode*>(m_cTree.Node(strNode))->m_vLog;
+    }
+
+    dvtest::CViewNoticesRecorder m_cNotices;
+    dvtest::CNamedTree<CAssetNode> m_cTree;
+};
+} // namespace
+
+TEST_F(TreeModelAssetsTest, AMaterialNoticeRedrawsWithoutInvalidating)
+{
+    Model().MaterialAssetsChanged(false, false, true);
+    EXPECT_TRUE(Model().m_bClearDisplayLists);
+    EXPECT_FALSE(Model().IsComputeNeeded());
+    EXPECT_TRUE(Log("w").empty());
+    EXPECT_EQ(m_cNotices.ActiveViewRedraws(), 1);
+    ASSERT_EQ(m_cNotices.PropertyBarRedraws().size(), 1u);
+    EXPECT_FALSE(m_cNotices.PropertyBarRedraws().back().m_bRefill);
+
+    Model().MaterialAssetsChanged(false, true, true);
+    EXPECT_EQ(Log("w"), (std::vector<std::string>{"material"}));
+    EXPECT_FALSE(Model().IsComputeNeeded());
+}
+
+TEST_F(TreeModelAssetsTest, MasksReachTheWholeTreeAndInvalidate)
+{
+    Model().MaskAssetsChanged(false, false, true);
+    EXPECT_EQ(Log("t"), (std::vector<std::string>{"mask"}));
+    EXPECT_EQ(Log("w"), (std::vector<std::string>{"mask"}));
+    EXPECT_TRUE(Model().IsComputeNeeded());
+    EXPECT_TRUE(Model().m_bClearDisplayLists);
+
+    Settle();
+    Model().RoughnessAssetsChanged(false, false, true);
+    EXPECT_TRUE(Model().IsComputeNeeded());
+    EXPECT_EQ(Log("w"), (std::vector<std::string>{"mask"}));
+}
+
+TEST_F(TreeModelAssetsTest, MeshNoticesComeAfterTheCombinedLevels)
+{
+    CAssets& cAssets = *Model().GetAssets();
+    cAssets.AddMeshAsset("chained", 1);
+    cAssets.AddMeshAsset("more", 2);
+    cAssets.FindMesh(1)->m_nMoreLodsMeshId = 2;
+    Model().MeshAssetsChanged(true, true, true);
+    EXPECT_EQ(Log("b"), (std::vector<std::string>{"mesh combined"}));
+    EXPECT_TRUE(Model().IsComputeNeeded());
+}
+
+TEST_F(TreeModelAssetsTest, TheLibraryTellsItsModel)
+{
+    // Deleting a material that another uses as its back material is a mesh notice of the model.
+    CAssets& cAssets = *Model().GetAssets();
+    cAssets.MakeNewMaterial("front", 1);
+    cAssets.MakeNewMaterial("back", 2);
+    cAssets.FindMaterial(1)->m_nBackMaterialId = 2;
+    cAssets.DeleteMaterial(1);
+    EXPECT_EQ(Log("w"), (std::vector<std::string>{"mesh"}));
+    EXPECT_TRUE(Model().IsComputeNeeded());
+}
+
+TEST(TreeModelAssetsBareTest, AModelWithoutGeneratorsOrTreeTakesEveryNotice)
+{
+    dvtest::CViewNoticesRecorder cNotices;
+    CTreeModel cModel;
+    cNotices.Clear();
+    cModel.MaterialAssetsChanged(true, true, true);
+    cModel.MeshAssetsChanged(true, true, true);
+    cModel.MaskAssetsChanged(true, true, true);
+    cModel.RoughnessAssetsChanged(true, true, true);
+    EXPECT_TRUE(cModel.m_bClearDisplayLists);
+    EXPECT_EQ(cNotices.ActiveViewRedraws(), 4);
+}
