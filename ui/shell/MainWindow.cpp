@@ -125,7 +125,11 @@ OrlDisplaySystem* MainWindow::GetTreeWindowForModel(const OrlDisplayObject* pMod
 
 CTreeWindow* MainWindow::NewCommandLineTreeWindow()
 {
-    delete m_pCommandLineTreeWindow;
+    // The services ask for the active window while a window is made or destroyed: never hand out the
+    // one being deleted.
+    CTreeWindow* pOld = m_pCommandLineTreeWindow;
+    m_pCommandLineTreeWindow = nullptr;
+    delete pOld;
     m_pCommandLineTreeWindow = new CTreeWindow;
     return m_pCommandLineTreeWindow;
 }

@@ -27,6 +27,10 @@
 #include <string>
 #include <vector>
 
+#ifdef __SANITIZE_ADDRESS__
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace
 {
 // A main window in command-line mode, published while it lives; the test programs' own services come back
@@ -454,6 +458,10 @@ TEST_F(CommandLineWindow, WithoutADisplayTheContextIsReportedMissingOnceOrWorks)
 {
     // These tests run on Qt's offscreen platform, which may or may not offer OpenGL: either way the
     // answer stays the same and a failure is reported once.
+#ifdef __SANITIZE_ADDRESS__
+    // The system's OpenGL libraries keep allocations past their unloading; they are not ours to free.
+    __lsan::ScopedDisabler cSystemLibraries;
+#endif
     MainWindow cWindow(false, true);
     bool bFirst = false;
     bool bSecond = false;
