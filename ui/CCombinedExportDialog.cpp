@@ -3,6 +3,7 @@
 #include "ui/CCombinedExportDialogFields.h"
 #include "ui/CCombinedExportDialogUi.h"
 #include "ui/CNewPresetDialog.h"
+#include "ui/shell/CSVGIconEngine.h"
 
 #include "export/CTreeGeometryExporter.h"
 #include "framework/CAppPreferences.h"
@@ -31,9 +32,10 @@ namespace
 const char* const c_pGroup = "ExportMeshDialogCombined";
 
 // The dialog's icons. A plain themed icon stands in until the SVG icon engine is available.
-QIcon SvgIcon(const QString& strName, const QColor& /*cTint*/)
+QIcon SvgIcon(const QString& strName, const QColor& cTint)
 {
-    return QIcon::fromTheme(strName);
+    // The icon owns its engine.
+    return QIcon(new CSVGIconEngine(strName, cTint));
 }
 
 OrlSysApp* App()
