@@ -19,13 +19,3 @@ std::string CBranchMeshNode::GetGeneratorName() const
 {
     return "Mesh";
 }
-
-bool CBranchMeshNode::ComputeAnchorPoint(float /*fPercent*/, float /*fAnglePercent*/, int /*nAnchorIndex*/,
-                                         OrlVec3& /*vecPosition*/, OrlMatrix3& /*matOrientation*/,
-                                         OrlMatrix3& /*matAttachmentFrame*/, float& /*fStartDistance*/,
-                                         float& /*fRadiusLimit*/, SWeldHints* /*pHints*/,
-                                         unsigned int /*uiSeedId*/, CGenerator* /*pChildGenerator*/,
-                                         bool /*bFlag*/)
-{
-    return false;
-}

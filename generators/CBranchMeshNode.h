@@ -3,11 +3,11 @@
 // carries its identity only, so that models hold its prototype, documents name it and generators of
 // the kind can be made; it has no property records and builds nothing.
 
-#include "model/node/TNodeKind.h"
+#include "generators/TIdentityNodeKind.h"
 
 #include <string>
 
-class CBranchMeshNode : public TNodeKind<CBranchMeshNode>
+class CBranchMeshNode : public TIdentityNodeKind<CBranchMeshNode>
 {
 public:
     static ORL_GUID ClassId();
@@ -16,10 +16,4 @@ public:
     static const char* TypeName();
     // "Mesh".
     std::string GetGeneratorName() const override;
-
-    // Offers children no place to attach.
-    bool ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex, OrlVec3& vecPosition,
-                            OrlMatrix3& matOrientation, OrlMatrix3& matAttachmentFrame, float& fStartDistance,
-                            float& fRadiusLimit, SWeldHints* pHints, unsigned int uiSeedId,
-                            CGenerator* pChildGenerator, bool bFlag) override;
 };

@@ -24,14 +24,3 @@ bool CConversionToolsNode::ForceNodeSaves() const
 {
     return true;
 }
-
-bool CConversionToolsNode::ComputeAnchorPoint(float /*fPercent*/, float /*fAnglePercent*/,
-                                              int /*nAnchorIndex*/, OrlVec3& /*vecPosition*/,
-                                              OrlMatrix3& /*matOrientation*/,
-                                              OrlMatrix3& /*matAttachmentFrame*/, float& /*fStartDistance*/,
-                                              float& /*fRadiusLimit*/, SWeldHints* /*pHints*/,
-                                              unsigned int /*uiSeedId*/, CGenerator* /*pChildGenerator*/,
-                                              bool /*bFlag*/)
-{
-    return false;
-}

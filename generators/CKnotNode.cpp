@@ -14,12 +14,3 @@ const char* CKnotNode::TypeName()
 {
     return "Knot";
 }
-
-bool CKnotNode::ComputeAnchorPoint(float /*fPercent*/, float /*fAnglePercent*/, int /*nAnchorIndex*/,
-                                   OrlVec3& /*vecPosition*/, OrlMatrix3& /*matOrientation*/,
-                                   OrlMatrix3& /*matAttachmentFrame*/, float& /*fStartDistance*/,
-                                   float& /*fRadiusLimit*/, SWeldHints* /*pHints*/, unsigned int /*uiSeedId*/,
-                                   CGenerator* /*pChildGenerator*/, bool /*bFlag*/)
-{
-    return false;
-}

@@ -19,13 +19,3 @@ std::string CMeshDetailNode::GetGeneratorName() const
 {
     return "Mesh detail";
 }
-
-bool CMeshDetailNode::ComputeAnchorPoint(float /*fPercent*/, float /*fAnglePercent*/, int /*nAnchorIndex*/,
-                                         OrlVec3& /*vecPosition*/, OrlMatrix3& /*matOrientation*/,
-                                         OrlMatrix3& /*matAttachmentFrame*/, float& /*fStartDistance*/,
-                                         float& /*fRadiusLimit*/, SWeldHints* /*pHints*/,
-                                         unsigned int /*uiSeedId*/, CGenerator* /*pChildGenerator*/,
-                                         bool /*bFlag*/)
-{
-    return false;
-}

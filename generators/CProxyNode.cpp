@@ -14,13 +14,3 @@ const char* CProxyNode::TypeName()
 {
     return "Proxy";
 }
-
-bool CProxyNode::ComputeAnchorPoint(float /*fPercent*/, float /*fAnglePercent*/, int /*nAnchorIndex*/,
-                                    OrlVec3& /*vecPosition*/, OrlMatrix3& /*matOrientation*/,
-                                    OrlMatrix3& /*matAttachmentFrame*/, float& /*fStartDistance*/,
-                                    float& /*fRadiusLimit*/, SWeldHints* /*pHints*/,
-                                    unsigned int /*uiSeedId*/, CGenerator* /*pChildGenerator*/,
-                                    bool /*bFlag*/)
-{
-    return false;
-}
