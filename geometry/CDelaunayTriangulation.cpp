@@ -88,35 +88,6 @@ float Cross2(const OrlVec2& a, const OrlVec2& b)
 }
 } // namespace
 
-OrlVec3 ClosestPointOnTriangle(const OrlVec3& a, const OrlVec3& b, const OrlVec3& c, const OrlVec3& p)
-{
-    // Which Voronoi region of the triangle (a corner, an edge or the face) holds p.
-    const OrlVec3 ab = b - a, ac = c - a;
-    const OrlVec3 ap = p - a;
-    const float d1 = ab.Dot(ap), d2 = ac.Dot(ap);
-    if (d1 <= 0.0f && d2 <= 0.0f)
-        return a;
-    const OrlVec3 bp = p - b;
-    const float d3 = ab.Dot(bp), d4 = ac.Dot(bp);
-    if (d3 >= 0.0f && d4 <= d3)
-        return b;
-    const float vc = d1 * d4 - d3 * d2;
-    if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f)
-        return a + ab * (d1 / (d1 - d3));
-    const OrlVec3 cp = p - c;
-    const float d5 = ab.Dot(cp), d6 = ac.Dot(cp);
-    if (d6 >= 0.0f && d5 <= d6)
-        return c;
-    const float vb = d5 * d2 - d1 * d6;
-    if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f)
-        return a + ac * (d2 / (d2 - d6));
-    const float va = d3 * d6 - d5 * d4;
-    if (va <= 0.0f && (d4 - d3) >= 0.0f && (d5 - d6) >= 0.0f)
-        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
-    const float k = 1.0f / (va + vb + vc);
-    return a + ab * (vb * k) + ac * (vc * k);
-}
-
 struct CDelaunayTriangulation::SCullMasks
 {
     const Mask& m_vFirst;

@@ -9,11 +9,9 @@
 // thread; the coordinate conversions run as data-parallel loops.
 
 #include "framework/OrlVector.h"
+#include "geometry/ClosestPointOnTriangle.h"
 
 #include <vector>
-
-// The point of triangle abc closest to p.
-OrlVec3 ClosestPointOnTriangle(const OrlVec3& a, const OrlVec3& b, const OrlVec3& c, const OrlVec3& p);
 
 class CDelaunayTriangulation
 {

@@ -2,7 +2,9 @@
 // bounding sphere. Every query is a linear scan over the triangles and only reads the skin.
 
 #include "geometry/CSkinQueries.h"
+
 #include "geometry/CSkin.h"
+#include "geometry/ClosestPointOnTriangle.h"
 
 #include "framework/OrlCameraDescription.h"
 #include "framework/OrlConsole.h"
@@ -82,50 +84,6 @@ bool RayHitsCorners(const OrlRay& cRay, const OrlVec3& a, const OrlVec3& b, cons
     return IntersectsTriangle(&cRay.m_vecOrigin.x, &cRay.m_vecDirection.x, &a.x, &b.x, &c.x, &t, &u, &v) == 1;
 }
 
-// The point of the triangle (a, b, c) closest to p, with its edges ab and ac, by the Voronoi regions of
-// the corners, the edges and the face.
-OrlVec3 ClosestOnTriangle(const OrlVec3& p, const OrlVec3& a, const OrlVec3& b, const OrlVec3& c,
-                          const OrlVec3& ab, const OrlVec3& ac)
-{
-    const OrlVec3 ap = p - a;
-    const float d1 = ab.Dot(ap);
-    const float d2 = ac.Dot(ap);
-    if (d1 <= 0.0f && d2 <= 0.0f)
-    {
-        return a;
-    }
-    const OrlVec3 bp = p - b;
-    const float d3 = ab.Dot(bp);
-    const float d4 = ac.Dot(bp);
-    if (d3 >= 0.0f && d4 <= d3)
-    {
-        return b;
-    }
-    const float vc = d1 * d4 - d3 * d2;
-    if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f)
-    {
-        return a + ab * (d1 / (d1 - d3));
-    }
-    const OrlVec3 cp = p - c;
-    const float d5 = ab.Dot(cp);
-    const float d6 = ac.Dot(cp);
-    if (d6 >= 0.0f && d5 <= d6)
-    {
-        return c;
-    }
-    const float vb = d5 * d2 - d1 * d6;
-    if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f)
-    {
-        return a + ac * (d2 / (d2 - d6));
-    }
-    const float va = d3 * d6 - d5 * d4;
-    if (va <= 0.0f && d4 - d3 >= 0.0f && d5 - d6 >= 0.0f)
-    {
-        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
-    }
-    const float s = 1.0f / (va + vb + vc);
-    return a + ab * (vb * s) + ac * (vc * s);
-}
 } // namespace
 
 int IntersectsTriangle(const float* pOrigin, const float* pDirection, const float* pCorner0,
@@ -413,9 +371,9 @@ unsigned int CSkin::FindClosestTriangle(const OrlVec3& vecPoint, OrlVec3& vecClo
         {
             continue;
         }
-        const OrlVec3 q = ClosestOnTriangle(vecPoint, a, m_pVertices[m_pIndices[i + 1]].m_vecPosition,
-                                            m_pVertices[m_pIndices[i + 2]].m_vecPosition, sData.m_vEdgesAB[t],
-                                            sData.m_vEdgesAC[t]);
+        const OrlVec3 q = ClosestPointOnTriangle(a, m_pVertices[m_pIndices[i + 1]].m_vecPosition,
+                                                 m_pVertices[m_pIndices[i + 2]].m_vecPosition, vecPoint,
+                                                 sData.m_vEdgesAB[t], sData.m_vEdgesAC[t]);
         const float fSquared = (q - vecPoint).LengthSquared();
         if (fSquared < fBest)
         {
@@ -451,7 +409,7 @@ unsigned int CSkin::FindClosestTriangleBruteForce(const OrlVec3& vecPoint, OrlVe
                 continue;
             }
         }
-        const OrlVec3 q = ClosestOnTriangle(vecPoint, a, b, c, ab, ac);
+        const OrlVec3 q = ClosestPointOnTriangle(a, b, c, vecPoint, ab, ac);
         const float fSquared = (q - vecPoint).LengthSquared();
         if (fSquared < fBest)
         {

@@ -2,6 +2,7 @@
 
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
+#include "geometry/ClosestPointOnTriangle.h"
 
 #include <embree3/rtcore.h>
 
@@ -37,42 +38,6 @@ struct CRayCast::SScene
 
 namespace
 {
-// The point of triangle (a, b, c) nearest to p.
-OrlVec3 ClosestOnTriangle(const OrlVec3& p, const OrlVec3& a, const OrlVec3& b, const OrlVec3& c)
-{
-    const OrlVec3 ab = b - a;
-    const OrlVec3 ac = c - a;
-    const OrlVec3 ap = p - a;
-    const float d1 = ab.Dot(ap);
-    const float d2 = ac.Dot(ap);
-    if (d1 <= 0.0f && d2 <= 0.0f)
-        return a;
-    const OrlVec3 bp = p - b;
-    const float d3 = ab.Dot(bp);
-    const float d4 = ac.Dot(bp);
-    if (d3 >= 0.0f && d4 <= d3)
-        return b;
-    const float vc = d1 * d4 - d3 * d2;
-    if (vc <= 0.0f && d1 >= 0.0f && d3 <= 0.0f)
-        return a + ab * (d1 / (d1 - d3));
-    const OrlVec3 cp = p - c;
-    const float d5 = ab.Dot(cp);
-    const float d6 = ac.Dot(cp);
-    if (d6 >= 0.0f && d5 <= d6)
-        return c;
-    const float vb = d5 * d2 - d1 * d6;
-    if (vb <= 0.0f && d2 >= 0.0f && d6 <= 0.0f)
-        return a + ac * (d2 / (d2 - d6));
-    const float va = d3 * d6 - d5 * d4;
-    if (va <= 0.0f && (d4 - d3) >= 0.0f && (d5 - d6) >= 0.0f)
-        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
-    const float fDenominator = va + vb + vc;
-    if (fDenominator == 0.0f)
-        return a;
-    const float v = vb / fDenominator;
-    const float w = vc / fDenominator;
-    return a + ab * v + ac * w;
-}
 
 struct SClosest
 {
@@ -91,8 +56,8 @@ bool ClosestCallback(RTCPointQueryFunctionArguments* pArguments)
     const std::vector<unsigned int>& vIndices = *sClosest.m_pIndices;
     const std::vector<OrlVec3>& vPositions = *sClosest.m_pPositions;
     const OrlVec3 vecOnTriangle =
-        ClosestOnTriangle(sClosest.m_vecPoint, vPositions[vIndices[uiTriangle * 3]],
-                          vPositions[vIndices[uiTriangle * 3 + 1]], vPositions[vIndices[uiTriangle * 3 + 2]]);
+        ClosestPointOnTriangle(vPositions[vIndices[uiTriangle * 3]], vPositions[vIndices[uiTriangle * 3 + 1]],
+                               vPositions[vIndices[uiTriangle * 3 + 2]], sClosest.m_vecPoint);
     const float fDistanceSquared = (vecOnTriangle - sClosest.m_vecPoint).LengthSquared();
     // Ties go to the lower triangle number, so that the answer does not depend on the traversal.
     if (fDistanceSquared < sClosest.m_fDistanceSquared ||
