@@ -176,6 +176,7 @@ void CAssets::LoadDVHFile(OrlTextScanner& cScanner, SMesh* /*pMesh*/, SMeshInfo:
     sLod.m_vVertices.reserve(sLod.m_vVertices.size() + nReserve);
     sLod.m_vTriangles.reserve(sLod.m_vTriangles.size() + nReserve);
 
+    const size_t nFirstCorner = sLod.m_vTriangles.size();
     CWeldMap mapWeld;
     for (size_t i = 0;; ++i)
     {
@@ -204,6 +205,13 @@ void CAssets::LoadDVHFile(OrlTextScanner& cScanner, SMesh* /*pMesh*/, SMeshInfo:
         sVertex.m_vecTangent = OrlVec3(0.0f, 0.0f, 0.0f);
         sLod.m_cOrigExtents.ExpandAround(sVertex.m_vecPosition);
         Weld(sVertex, mapWeld, sLod, sLod.m_vTriangles);
+    }
+    // A file that ends inside a triangle keeps its whole triangles only.
+    const size_t nLeftOver = (sLod.m_vTriangles.size() - nFirstCorner) % 3;
+    if (nLeftOver != 0)
+    {
+        sLod.m_vTriangles.resize(sLod.m_vTriangles.size() - nLeftOver);
+        OrlWarning(" The mesh file ends inside a triangle; its last %zu corner(s) are left out\n", nLeftOver);
     }
 }
 

@@ -87,3 +87,21 @@ void FuzzModelTemplate(const std::uint8_t* pData, std::size_t nSize)
               "model template: the model with the template is refused");
     CheckGraphRoundTrip(cModel, "model template");
 }
+
+void FuzzModelFile(const std::uint8_t* pData, std::size_t nSize)
+{
+    // A whole document file, plain or compressed, read the way the program opens one.
+    const std::string strPath = FuzzTempPath("document.dvm");
+    FuzzWriteFile(strPath, pData, nSize);
+    CFuzzDocument cDocument;
+    if (!cDocument.LoadFile(strPath))
+        return;
+    cDocument.Compute();
+    const std::string strCopy = FuzzTempPath("document-copy.dvm");
+    FuzzCheck(cDocument.SaveFile(strCopy, false, false), "model file: a read document cannot be saved");
+    CFuzzDocument cCopy;
+    FuzzCheck(cCopy.LoadFile(strCopy), "model file: the saved document is refused");
+    FuzzCheck(cCopy.SavedGraph() == cDocument.SavedGraph(),
+              "model file: the saved document reads differently");
+    cCopy.Compute();
+}

@@ -52,6 +52,9 @@ const std::vector<SFuzzTarget>& FuzzTargets()
         {"fbx_scene", &FuzzFbxScene},
         {"model_document", &FuzzModelDocument},
         {"model_template", &FuzzModelTemplate},
+        {"model_file", &FuzzModelFile},
+        {"mesh_dvh", &FuzzMeshDvh},
+        {"mesh_obj", &FuzzMeshObj},
     };
     return c_vTargets;
 }

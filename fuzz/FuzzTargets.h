@@ -60,3 +60,6 @@ void FuzzFbxRecords(const std::uint8_t* pData, std::size_t nSize);
 void FuzzFbxScene(const std::uint8_t* pData, std::size_t nSize);
 void FuzzModelDocument(const std::uint8_t* pData, std::size_t nSize);
 void FuzzModelTemplate(const std::uint8_t* pData, std::size_t nSize);
+void FuzzModelFile(const std::uint8_t* pData, std::size_t nSize);
+void FuzzMeshDvh(const std::uint8_t* pData, std::size_t nSize);
+void FuzzMeshObj(const std::uint8_t* pData, std::size_t nSize);

@@ -237,6 +237,33 @@ void ModelSeeds()
         Seed(szTarget, "graph.xml", strText);
         Seed(szTarget, "cut-graph.xml", strText.substr(0, strText.size() / 2));
     }
+
+    // Whole document files: compressed as the program saves them, and plain.
+    Seed("model_file", "graph.dvm", strText);
+    const std::string strSaved = FuzzTempPath("seed.dvm");
+    if (cDocument.SaveFile(strSaved, false, false))
+    {
+        const std::string strBytes = FuzzReadFile(strSaved);
+        Seed("model_file", "saved.dvm", strBytes);
+        Seed("model_file", "cut-saved.dvm", strBytes.substr(0, strBytes.size() / 2));
+    }
+}
+
+void MeshSeeds()
+{
+    // Two triangles sharing an edge: the corner lines are position, normal and texture coordinates.
+    SeedWithDamage("mesh_dvh", "quad.dvh",
+                   "2\n"
+                   "0 0 0 0 0 1 0 0\n1 0 0 0 0 1 1 0\n1 1 0 0 0 1 1 1\n"
+                   "0 0 0 0 0 1 0 0\n1 1 0 0 0 1 1 1\n0 1 0 0 0 1 0 1\n");
+    SeedWithDamage("mesh_obj", "quad.obj",
+                   "# a quad and a triangle in two groups\n"
+                   "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\n"
+                   "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                   "vn 0 0 1\nvn 1 0 0\n"
+                   "g Leaf\nf 1/1/1 2/2/1 3/3/1 4/4/1\n"
+                   "g Stem\nf 1/1/2 4/4/2 5/1/2\n"
+                   "f -1 -2 -3\n");
 }
 
 // Keeps the writers' warnings off the output.
@@ -266,6 +293,7 @@ int main(int argc, char** argv)
     SkinSeeds();
     FbxSeeds(argv[2]);
     ModelSeeds();
+    MeshSeeds();
     OrlSysApp::m_pOrlSysApp = nullptr;
     return 0;
 }

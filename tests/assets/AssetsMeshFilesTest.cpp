@@ -87,6 +87,17 @@ TEST_F(MeshFiles, TextFormatCountIsTruncatedAndLinesBeyondItIgnored)
     EXPECT_EQ(5.0f, sLod.m_cOrigExtents.m_vecMax.x);
 }
 
+TEST_F(MeshFiles, TextFormatEndingInsideATriangleKeepsTheWholeTrianglesOnly)
+{
+    // Two triangles promised, five corners present: the second triangle is incomplete.
+    const SMeshInfo::SLod sLod = Read(EReader::DVH, "2\n" + Lines(4, c_szCorner) + "1 1 0 0 0 1 1 1\n");
+    EXPECT_EQ((std::vector<int>{0, 0, 0}), sLod.m_vTriangles);
+    EXPECT_EQ(
+        std::vector<std::string>{"<warning> The mesh file ends inside a triangle; its last 2 corner(s) are "
+                                 "left out\n"},
+        Messages());
+}
+
 TEST_F(MeshFiles, TextFormatOptionalValuesTakeTheirDefaults)
 {
     const SMeshInfo::SLod sLod =
@@ -130,17 +141,19 @@ TEST_F(MeshFiles, TextFormatWeldsEqualCornersOnly)
 TEST_F(MeshFiles, TextFormatHostileCountsAndValuesAreBounded)
 {
     // A count far beyond the lines present reserves no more than a small block and reads what is there.
+    // Corners that end inside a triangle are left out.
     SMeshInfo::SLod sLod = Read(EReader::DVH, "1e30\n" + Lines(4, c_szCorner));
-    EXPECT_EQ(4u, sLod.m_vTriangles.size());
+    EXPECT_EQ(3u, sLod.m_vTriangles.size());
     EXPECT_LE(sLod.m_vVertices.capacity(), 1u << 16);
     sLod = Read(EReader::DVH, "99999999999\n" + Lines(2, c_szCorner));
-    EXPECT_EQ(2u, sLod.m_vTriangles.size());
+    EXPECT_TRUE(sLod.m_vTriangles.empty());
     // NaN corners weld consistently.
     sLod = Read(EReader::DVH, "2\n" + Lines(3, "nan 0 0 0 0 1 0 0\n") + Lines(3, "0 nan 0 0 0 1 0 0\n"));
     EXPECT_EQ(6u, sLod.m_vTriangles.size());
     // Binary garbage is read as words without crashing.
     sLod = Read(EReader::DVH, std::string("3\n\x01\xff\xfe 1 2\0 3\n\n\n\n\n", 17));
     EXPECT_LE(sLod.m_vTriangles.size(), 9u);
+    EXPECT_EQ(0u, sLod.m_vTriangles.size() % 3);
 }
 
 TEST_F(MeshFiles, ObjTriangleWithoutNormalsGetsTheRightHandedFaceNormal)
