@@ -190,9 +190,9 @@ void CTreeGeometry::PreProcessBatchGeometryRecursive(STreeGeometryBatch* pBatch,
                        (m_sOptions.TransformFlipZ ? 1 : 0);
     if (nFlips % 2 == 1)
     {
-        for (auto& [uiMaterial, vPolygons] : B.m_mapPolygons)
+        for (auto& rEntry : B.m_mapPolygons)
         {
-            (void)uiMaterial;
+            std::vector<STreeGeometryBatch::SPolygon>& vPolygons = rEntry.second;
             dvskin::ParallelFor(vPolygons.size(),
                                 [&](std::size_t i)
                                 {
