@@ -21,6 +21,7 @@
 // through the per-thread reporter.
 
 #include "generators/STexCoordValues.h"
+#include "generators/SWeldData.h"
 
 #include "model/node/CNode.h"
 #include "model/node/COffsetProperty.h"
@@ -259,23 +260,9 @@ public:
         OrlVec3 m_vecStartPosition{0.0f, 0.0f, 0.0f};
     };
 
-    // The weld rings of a welded branch on its parent's skin.
-    struct SWeldData
-    {
-        std::vector<CSkinVertex> m_vRing;
-        std::vector<CSkinVertexExtra> m_vRingExtras;
-        std::vector<CSkinVertex> m_vInnerRing;
-        std::vector<CSkinVertex> m_vTextureRing;
-        OrlVec3 m_vecCenter{0.0f, 0.0f, 0.0f};
-        OrlVec3 m_vecUnweldedStart{0.0f, 0.0f, 0.0f};
-        // Samples in the welded lead-in: the sample up to which the branch blends into the weld.
-        std::int32_t m_nWeldSamples = 1;
-        float m_fSpreadWeight = 0.0f;
-        bool m_bPinchFlares = false;
-        bool m_bValid = false;
-        OrlVec3 m_vecFailedRayOrigin{0.0f, 0.0f, 0.0f};
-        OrlVec3 m_vecFailedRayDirection{0.0f, 0.0f, 0.0f};
-    };
+    // The weld rings of a welded branch on its parent's skin (generators/SWeldData.h).
+    using SWeldData = ::SWeldData;
+    using SWeldRingCache = ::SWeldRingCache;
 
     // Growth-animation data, present only while timeline growth is on.
     struct SGrowthCache
