@@ -253,9 +253,14 @@ void CBranchNode::ComputeFrame()
                 m_pHandDrawnData->m_uiWeldStartIndex = 0;
             }
             m_vSpine.clear();
-            if (m_bWelded)
+            // A hand-drawn branch welds where its spine leaves the parent; without a spine it cannot.
+            if (m_bWelded && !m_vSpine.empty())
             {
                 ComputeHandDrawnWeldRing();
+            }
+            else
+            {
+                m_bWelded = false;
             }
             if (m_pGrowth != nullptr && m_bWelded)
             {

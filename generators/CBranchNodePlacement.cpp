@@ -44,7 +44,8 @@ OrlMatrix3 BlendFrames(const OrlMatrix3& a, const OrlMatrix3& b, float t)
 
 // The shared search: the first sample at or past the percent and the one before it.
 bool SearchSamples(const std::vector<CSpineVertex>& vSamples, float fPercent, const CSpineVertex*& pUpper,
-                   const CSpineVertex*& pLower, float& fT, unsigned int& uiLowerIndex, unsigned int& uiUpperIndex)
+                   const CSpineVertex*& pLower, float& fT, unsigned int& uiLowerIndex,
+                   unsigned int& uiUpperIndex)
 {
     if (vSamples.empty())
     {
@@ -71,9 +72,9 @@ bool SearchSamples(const std::vector<CSpineVertex>& vSamples, float fPercent, co
 
 // --- Spine searches -------------------------------------------------------------------------------------------
 
-bool CBranchNode::SearchSpine(float fPercent, const CSpineVertex*& pUpper, const CSpineVertex*& pLower, float& fT,
-                              SWeldHints* pHints, const SGeometry& sGeometry, unsigned int& uiLowerIndex,
-                              unsigned int& uiUpperIndex, bool /*bUnused*/) const
+bool CBranchNode::SearchSpine(float fPercent, const CSpineVertex*& pUpper, const CSpineVertex*& pLower,
+                              float& fT, SWeldHints* pHints, const SGeometry& sGeometry,
+                              unsigned int& uiLowerIndex, unsigned int& uiUpperIndex, bool /*bUnused*/) const
 {
     if (!SearchSamples(sGeometry.m_vSamples, fPercent, pUpper, pLower, fT, uiLowerIndex, uiUpperIndex))
     {
@@ -90,8 +91,8 @@ bool CBranchNode::SearchSpine(float fPercent, const CSpineVertex*& pUpper, const
 bool CBranchNode::SearchSubDSpine(float fPercent, const CSpineVertex*& pUpper, const CSpineVertex*& pLower,
                                   float& fT, unsigned int& uiLowerIndex, unsigned int& uiUpperIndex) const
 {
-    return m_pSubDData != nullptr &&
-           SearchSamples(m_pSubDData->m_vCubicSpine, fPercent, pUpper, pLower, fT, uiLowerIndex, uiUpperIndex);
+    return m_pSubDData != nullptr && SearchSamples(m_pSubDData->m_vCubicSpine, fPercent, pUpper, pLower, fT,
+                                                   uiLowerIndex, uiUpperIndex);
 }
 
 bool CBranchNode::QuickFindSpinePoint(const std::vector<CSpineVertex>& vSamples, OrlVec3& vecPosition,
@@ -170,12 +171,14 @@ bool CBranchNode::SurfaceTexCoordsAtSpot(const OrlVec3& vecPosition, const OrlMa
     if (m_bSubDivision && m_pSubDData != nullptr)
     {
         float fDistance = 0.0f;
-        bHit = m_pSubDData->m_cSubDivSkin.RayIntersects(cRay, cVertex, cExtra, fDistance, S, 0, false, true, 1.0f);
+        bHit = m_pSubDData->m_cSubDivSkin.RayIntersects(cRay, cVertex, cExtra, fDistance, S, 0, false, true,
+                                                        1.0f);
     }
     else
     {
         float fDistance = 0.0f;
-        bHit = m_cLod0.m_cGeometry.m_cSkin.RayIntersects(cRay, cVertex, cExtra, fDistance, S, 0, false, true, 1.0f);
+        bHit = m_cLod0.m_cGeometry.m_cSkin.RayIntersects(cRay, cVertex, cExtra, fDistance, S, 0, false, true,
+                                                         1.0f);
     }
     if (!bHit)
     {
@@ -197,9 +200,9 @@ bool CBranchNode::SpotPassesGeneratorMasks(const OrlVec3& vecPosition, const Orl
 
 bool CBranchNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int /*nAnchorIndex*/,
                                      OrlVec3& vecPosition, OrlMatrix3& matOrientation,
-                                     OrlMatrix3& matAttachmentFrame, float& fStartDistance, float& fRadiusLimit,
-                                     SWeldHints* pHints, unsigned int /*uiSeedId*/, CGenerator* pChildGenerator,
-                                     bool /*bFlag*/)
+                                     OrlMatrix3& matAttachmentFrame, float& fStartDistance,
+                                     float& fRadiusLimit, SWeldHints* pHints, unsigned int /*uiSeedId*/,
+                                     CGenerator* pChildGenerator, bool /*bFlag*/)
 {
     if (m_cLod0.m_cGeometry.m_vSamples.empty() || !m_bValidPosition.load())
     {
@@ -240,7 +243,8 @@ bool CBranchNode::ComputeApproximateSubDAnchorPoint(float fPercent, float fAngle
     {
         float fLimit = 0.0f;
         return ComputeAnchorPoint(fPercent, fAnglePercent, m_nAnchorIndex, vecPosition, matOrientation,
-                                  matOrientation, fStartDistance, fLimit, nullptr, uiSeedId, pGenerator, true);
+                                  matOrientation, fStartDistance, fLimit, nullptr, uiSeedId, pGenerator,
+                                  true);
     }
     const CSpineVertex* pUpper = nullptr;
     const CSpineVertex* pLower = nullptr;
@@ -289,7 +293,8 @@ float CBranchNode::GetRadiusLimitFromPosition(float fPercent, unsigned int /*uiS
     {
         return 0.0f;
     }
-    fSecondLimit = (pLower->m_fBaseRadius + (pUpper->m_fBaseRadius - pLower->m_fBaseRadius) * t) * c_fRadiusLimitShare;
+    fSecondLimit =
+        (pLower->m_fBaseRadius + (pUpper->m_fBaseRadius - pLower->m_fBaseRadius) * t) * c_fRadiusLimitShare;
     return (pLower->m_fRadius + (pUpper->m_fRadius - pLower->m_fRadius) * t) * c_fRadiusLimitShare;
 }
 
@@ -439,13 +444,14 @@ float CBranchNode::GetSeasonPercent(bool& /*bFlag*/, bool& bBlownAway)
             {
                 continue;
             }
-            const float fStrength =
-                cGroup.GetProperty() != nullptr ? static_cast<float>(cGroup.GetProperty()->GetAsDouble()) : 0.0f;
+            const float fStrength = cGroup.GetProperty() != nullptr
+                                        ? static_cast<float>(cGroup.GetProperty()->GetAsDouble())
+                                        : 0.0f;
             OrlVec3 F(0.0f, 0.0f, 0.0f);
             const OrlMatrix3 matIdentity;
             const OrlVec3 vecUp(0.0f, 0.0f, 1.0f);
-            pForce->Compute(false, 2, fStrength, m_vecStartPosition, matIdentity, m_vecStartPosition, matIdentity,
-                            vecUp, vecUp, F, 0);
+            pForce->Compute(false, 2, fStrength, m_vecStartPosition, matIdentity, m_vecStartPosition,
+                            matIdentity, vecUp, vecUp, F, 0);
             const float m = F.Length();
             const OrlVec3 vecUnit = m != 0.0f ? F / m : F;
             const float fTerm = (vecUnit.Dot(d) + 1.0f) * 0.5f * m;

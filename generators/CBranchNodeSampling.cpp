@@ -62,8 +62,9 @@ OrlVec3 ZAxis(const OrlMatrix3& mat)
 float CBranchNode::EvaluateRecordProfile(int nRecord, float fX) const
 {
     OrlBezierSpline* pCurve =
-        m_pGenerator != nullptr ? m_pGenerator->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(nRecord))
-                                : nullptr;
+        m_pGenerator != nullptr
+            ? m_pGenerator->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(nRecord))
+            : nullptr;
     return m_acOffsetProperties[nRecord].EvaluateProfile(fX, pCurve, m_vEdits);
 }
 
@@ -132,9 +133,10 @@ void CBranchNode::SampleSpineOnly(std::vector<CSpineVertex>& vSamples, SLod* pLo
         case c_nBasisParentLength:
             if (pParent != nullptr)
             {
-                dCount = std::trunc(
-                    dCount + static_cast<double>(fRelative) * pParent->GetNumRelativeSegments(0, m_fSpineLength) +
-                    0.5);
+                dCount = std::trunc(dCount +
+                                    static_cast<double>(fRelative) *
+                                        pParent->GetNumRelativeSegments(0, m_fSpineLength) +
+                                    0.5);
             }
             break;
         default:
@@ -222,7 +224,8 @@ void CBranchNode::SampleSpineOnly(std::vector<CSpineVertex>& vSamples, SLod* pLo
     }
 
     // --- Samples ---
-    std::size_t uiStart = IsHandDrawn() && m_pHandDrawnData != nullptr ? m_pHandDrawnData->m_uiWeldStartIndex : 0;
+    std::size_t uiStart =
+        IsHandDrawn() && m_pHandDrawnData != nullptr ? m_pHandDrawnData->m_uiWeldStartIndex : 0;
     if (N > 0)
     {
         uiStart = std::min(uiStart, N - 1);
@@ -231,8 +234,8 @@ void CBranchNode::SampleSpineOnly(std::vector<CSpineVertex>& vSamples, SLod* pLo
         if (bWeld)
         {
             const double r = static_cast<double>(m_pWeldData->m_vRing.size()) * RecordFloat(c_nWeldScalar);
-            const int w = CappedCount(static_cast<double>(RecordFloat(c_nWeldOffset)) * r, c_dMaxLengthSegments,
-                                      "weld");
+            const int w = CappedCount(static_cast<double>(RecordFloat(c_nWeldOffset)) * r,
+                                      c_dMaxLengthSegments, "weld");
             const int W = w > 3 ? w / 2 : 2;
             m_pWeldData->m_nWeldSamples = W;
             L = fLodValue > 0.0f ? 2 : static_cast<std::size_t>(W);
@@ -314,7 +317,8 @@ void CBranchNode::SampleSpineOnly(std::vector<CSpineVertex>& vSamples, SLod* pLo
                 }
                 else
                 {
-                    sSample.m_fPercent = fLast != 0.0f && sSample.m_fLength != 0.0f ? sSample.m_fLength / fLast : 0.0f;
+                    sSample.m_fPercent =
+                        fLast != 0.0f && sSample.m_fLength != 0.0f ? sSample.m_fLength / fLast : 0.0f;
                 }
                 OrlVec3 T;
                 if (i == 0)
@@ -465,7 +469,8 @@ void CBranchNode::ApplyAdaptiveAngleToSpines(std::vector<CSpineVertex>& vSamples
                 fAngle = std::acos(fCos) * 57.295776f;
             }
         }
-        const float fLimit = EvaluateRecordProfile(c_nLengthOptimization, vSamples[i].m_fPercent) * fThreshold;
+        const float fLimit =
+            EvaluateRecordProfile(c_nLengthOptimization, vSamples[i].m_fPercent) * fThreshold;
         if (fAngle < fLimit)
         {
             vSamples.erase(vSamples.begin() + static_cast<std::ptrdiff_t>(i));
@@ -477,8 +482,8 @@ void CBranchNode::ApplyAdaptiveAngleToSpines(std::vector<CSpineVertex>& vSamples
     }
 }
 
-void ResampleSpine(const std::vector<CSpineVertex>& vSource, std::vector<CSpineVertex>& vTarget, float fLength,
-                   Dravolith::EWindMode eWindMode)
+void ResampleSpine(const std::vector<CSpineVertex>& vSource, std::vector<CSpineVertex>& vTarget,
+                   float fLength, Dravolith::EWindMode eWindMode)
 {
     const std::size_t n = vSource.size();
     if (n < 2 || !(fLength > 0.0f))
@@ -550,8 +555,9 @@ int CBranchNode::ComputeMasterSegments(float fLodValue, int nLod)
         }
         return std::max(m, 4);
     }
-    const float fResolution =
-        m_pGenerator != nullptr && m_pGenerator->GetModel() != nullptr ? m_pGenerator->GetModel()->GetResolution() : 0.0f;
+    const float fResolution = m_pGenerator != nullptr && m_pGenerator->GetModel() != nullptr
+                                  ? m_pGenerator->GetModel()->GetResolution()
+                                  : 0.0f;
     m = CappedCount(static_cast<double>(m) * EvaluateRecordProfile(c_nResolutionRadial, fResolution),
                     c_dMaxRadialSegments, "radial");
     return std::max(m, 4);

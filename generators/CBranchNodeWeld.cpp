@@ -65,7 +65,8 @@ void CBranchNode::FixWeldSeam(SWeldData& sWeld)
     {
         return;
     }
-    const float P = sWeld.m_vRingExtras[0].m_afInterpolatedValues[1] - sWeld.m_vRingExtras[0].m_afInterpolatedValues[0];
+    const float P =
+        sWeld.m_vRingExtras[0].m_afInterpolatedValues[1] - sWeld.m_vRingExtras[0].m_afInterpolatedValues[0];
     float fMin = vRing[0].m_fU;
     float fMax = vRing[0].m_fU;
     for (std::size_t i = 1; i < vRing.size(); ++i)
@@ -210,8 +211,8 @@ void CBranchNode::ComputeWeldRing(bool bUseCaster)
     OrlMatrix3 matInitial;
     float fRollOut = 0.0f;
     const float fLength = ComputeInitialOrientation(matInitial, fRollOut);
-    const float q = std::clamp(RecordFloat(c_nSquashAmount) * EvaluateRecordProfile(c_nSquashAmount, 0.0f), 0.0f,
-                               0.99999f);
+    const float q = std::clamp(RecordFloat(c_nSquashAmount) * EvaluateRecordProfile(c_nSquashAmount, 0.0f),
+                               0.0f, 0.99999f);
     const float qr = RecordFloat(c_nSquashRotate);
     const float qp = EvaluateRecordProfile(c_nSquashRotate, 0.0f);
     if (!(fLength > 0.0f))
@@ -402,8 +403,8 @@ void CBranchNode::ComputeWeldRing(bool bUseCaster)
         std::vector<CSkinVertex>& vRing =
             nRing == 0 ? sWeld.m_vRing : (nRing == 1 ? sWeld.m_vInnerRing : sWeld.m_vTextureRing);
         OrlVec3 vecPoint;
-        if (!WeldHit(pCaster, vecOrigin, vecDirection, &vRing[k], nRing == 0 ? &sWeld.m_vRingExtras[k] : nullptr,
-                     vecPoint))
+        if (!WeldHit(pCaster, vecOrigin, vecDirection, &vRing[k],
+                     nRing == 0 ? &sWeld.m_vRingExtras[k] : nullptr, vecPoint))
         {
             bFailed.store(true);
             return;

@@ -55,8 +55,9 @@ struct SMeshFlare
             return 1.0f;
         }
         const float phi = c_fTwoPi * (ti + m_fAngle);
-        return 1.0f + m_cNoise.m_cFastNoise.GetNoise(std::cos(phi) * m_fNoiseScale, std::sin(phi) * m_fNoiseScale) *
-                          0.9f * m_fRadius;
+        return 1.0f +
+               m_cNoise.m_cFastNoise.GetNoise(std::cos(phi) * m_fNoiseScale, std::sin(phi) * m_fNoiseScale) *
+                   0.9f * m_fRadius;
     }
 };
 
@@ -152,7 +153,8 @@ void CBranchNode::ComputeMeshWeldRing()
             sHints = *m_pWeldHints;
         }
         int nIndex = 0;
-        return W->RayIntersects(OrlRay(vecOrigin, d), 0.0f, cVertex, cExtra, m_uiSeedId, fDistance, &sHints, nIndex);
+        return W->RayIntersects(OrlRay(vecOrigin, d), 0.0f, cVertex, cExtra, m_uiSeedId, fDistance, &sHints,
+                                nIndex);
     };
     CSkinVertex cCentre;
     CSkinVertexExtra cScratch;
@@ -176,8 +178,8 @@ void CBranchNode::ComputeMeshWeldRing()
     }
     SizeRings(sWeld, n);
 
-    const float q =
-        std::clamp(RecordFloat(c_nSquashAmount) * EvaluateRecordProfile(c_nSquashAmount, 0.0f), 0.0f, 0.99999f);
+    const float q = std::clamp(RecordFloat(c_nSquashAmount) * EvaluateRecordProfile(c_nSquashAmount, 0.0f),
+                               0.0f, 0.99999f);
     OrlVec3 vecSquashAxis(1.0f, 0.0f, 0.0f);
     if (q > 0.0f)
     {
@@ -305,7 +307,9 @@ void CBranchNode::ComputeStartNodeWeldRing()
         }
         const float phi = c_fTwoPi * (ti + fa);
         const float fTerm =
-            (cNoise.m_cFastNoise.GetNoise(std::cos(phi) * fs, std::sin(phi) * fs) * 0.9f * 0.5f * (1.0f - h) + h) * fr;
+            (cNoise.m_cFastNoise.GetNoise(std::cos(phi) * fs, std::sin(phi) * fs) * 0.9f * 0.5f * (1.0f - h) +
+             h) *
+            fr;
         return (bHalf ? fTerm * 0.5f : fTerm) + 1.0f;
     };
 
@@ -416,8 +420,8 @@ void CBranchNode::ComputeHandDrawnWeldRing()
     {
         sHints = *m_pWeldHints;
     }
-    if (!W->ComputeAnchorPoint(fPercent, 0.0f, -1, P, A, A2, fDistance, fLimit, &sHints, m_uiSeedId, m_pGenerator,
-                               false))
+    if (!W->ComputeAnchorPoint(fPercent, 0.0f, -1, P, A, A2, fDistance, fLimit, &sHints, m_uiSeedId,
+                               m_pGenerator, false))
     {
         ReportNewMessage(static_cast<EMessage>(c_nMessageDeformed));
         m_bWelded = false;
@@ -451,13 +455,14 @@ void CBranchNode::ComputeHandDrawnWeldRing()
         const OrlVec3 wk = Mk * OrlVec3(1.0f, 0.0f, 0.0f);
         const float fUp = std::clamp(U.Dot(wk), 0.0f, 1.0f);
         const float fDown = std::clamp(wk.Dot(D), 0.0f, 1.0f);
-        const OrlVec3 vecWeldOrigin = P + wk * fOuter + U * (fUp * fUp * fUpper * fOuter) +
-                                      D * (fDown * fDown * fLower * fOuter);
-        bFailed = !W->RayIntersectsReverse(OrlRay(vecWeldOrigin, e), sWeld.m_vRing[uk], sWeld.m_vRingExtras[uk]) ||
-                  !W->RayIntersectsReverse(OrlRay(P + Mk * OrlVec3(fInner, 0.0f, 0.0f), e), sWeld.m_vInnerRing[uk],
-                                           cScratch) ||
-                  !W->RayIntersectsReverse(OrlRay(P + Mk * OrlVec3(fInner * 0.25f, 0.0f, 0.0f), e),
-                                           sWeld.m_vTextureRing[uk], cScratch);
+        const OrlVec3 vecWeldOrigin =
+            P + wk * fOuter + U * (fUp * fUp * fUpper * fOuter) + D * (fDown * fDown * fLower * fOuter);
+        bFailed =
+            !W->RayIntersectsReverse(OrlRay(vecWeldOrigin, e), sWeld.m_vRing[uk], sWeld.m_vRingExtras[uk]) ||
+            !W->RayIntersectsReverse(OrlRay(P + Mk * OrlVec3(fInner, 0.0f, 0.0f), e), sWeld.m_vInnerRing[uk],
+                                     cScratch) ||
+            !W->RayIntersectsReverse(OrlRay(P + Mk * OrlVec3(fInner * 0.25f, 0.0f, 0.0f), e),
+                                     sWeld.m_vTextureRing[uk], cScratch);
     }
     if (bFailed)
     {
@@ -523,7 +528,8 @@ void CBranchNode::ComputeHandDrawnMeshWeldRing()
             sHints = *m_pWeldHints;
         }
         int nIndex = 0;
-        return W->RayIntersects(OrlRay(vecOrigin, d), 0.0f, cVertex, cExtra, m_uiSeedId, fDistance, &sHints, nIndex);
+        return W->RayIntersects(OrlRay(vecOrigin, d), 0.0f, cVertex, cExtra, m_uiSeedId, fDistance, &sHints,
+                                nIndex);
     };
     CSkinVertex cCentre;
     CSkinVertexExtra cScratch;
@@ -605,8 +611,8 @@ void CBranchNode::FakeAWeldRing(SWeldData& sOut, int nLod, float fLodFraction)
     sOut.m_bPinchFlares = sIn.m_bPinchFlares;
     sOut.m_bValid = sIn.m_bValid;
     sOut.m_nWeldSamples = 1;
-    const std::size_t n = std::min({sIn.m_vRing.size(), sIn.m_vRingExtras.size(), sIn.m_vInnerRing.size(),
-                                    sIn.m_vTextureRing.size()});
+    const std::size_t n = std::min(
+        {sIn.m_vRing.size(), sIn.m_vRingExtras.size(), sIn.m_vInnerRing.size(), sIn.m_vTextureRing.size()});
     if (n < 2)
     {
         // No pair of neighbours to resample between.
@@ -616,13 +622,15 @@ void CBranchNode::FakeAWeldRing(SWeldData& sOut, int nLod, float fLodFraction)
     std::vector<float> vDistances(n, 0.0f);
     for (std::size_t j = 1; j < n; ++j)
     {
-        vDistances[j] = vDistances[j - 1] + (sIn.m_vRing[j].m_vecPosition - sIn.m_vRing[j - 1].m_vecPosition).Length();
+        vDistances[j] =
+            vDistances[j - 1] + (sIn.m_vRing[j].m_vecPosition - sIn.m_vRing[j - 1].m_vecPosition).Length();
     }
     const float fTotal = vDistances[n - 1];
     const int nCount = ComputeMasterSegments(fLodFraction, nLod);
     SizeRings(sOut, nCount);
     CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
-    const Dravolith::EWindMode eMode = pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::ENGINE;
+    const Dravolith::EWindMode eMode =
+        pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::ENGINE;
     for (int j = 0; j < nCount; ++j)
     {
         const float fTarget = static_cast<float>(j) / static_cast<float>(nCount - 1) * fTotal;
@@ -643,7 +651,8 @@ void CBranchNode::FakeAWeldRing(SWeldData& sOut, int nLod, float fLodFraction)
         const std::size_t k = static_cast<std::size_t>(j);
         CSkinVertex::Lerp(&sOut.m_vRing[k], &sIn.m_vRing[uiA], &sIn.m_vRing[uiB], fT, eMode);
         CSkinVertex::Lerp(&sOut.m_vInnerRing[k], &sIn.m_vInnerRing[uiA], &sIn.m_vInnerRing[uiB], fT, eMode);
-        CSkinVertex::Lerp(&sOut.m_vTextureRing[k], &sIn.m_vTextureRing[uiA], &sIn.m_vTextureRing[uiB], fT, eMode);
+        CSkinVertex::Lerp(&sOut.m_vTextureRing[k], &sIn.m_vTextureRing[uiA], &sIn.m_vTextureRing[uiB], fT,
+                          eMode);
         sOut.m_vRingExtras[k] = sIn.m_vRingExtras[uiA];
     }
 }

@@ -62,8 +62,8 @@ bool SpotPassesMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, cons
     return sMask.m_bExclusive ? !bPasses : bPasses;
 }
 
-bool SpotPassesTerrainMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, const CAssets::SMask& sMask,
-                           const OrlBox3& cExtents)
+bool SpotPassesTerrainMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame,
+                           const CAssets::SMask& sMask, const OrlBox3& cExtents)
 {
     const float F = sMask.m_fFuzziness;
     const float fNoise = F * 2.0f * SpotRandomValue(vecPosition) - F;
@@ -115,7 +115,8 @@ bool SpotPassesUVMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, co
         return false;
     }
     const float F = sMask.m_fFuzziness * SpotRandomValue(vecPosition);
-    return !(u < sMask.m_fMinU - F || v < sMask.m_fMinV - F || u > sMask.m_fMaxU + F || v > sMask.m_fMaxV + F);
+    return !(u < sMask.m_fMinU - F || v < sMask.m_fMinV - F || u > sMask.m_fMaxU + F ||
+             v > sMask.m_fMaxV + F);
 }
 
 bool SpotPassesImageMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, const CAssets::SMask& sMask,
@@ -142,8 +143,9 @@ const CAssets::SMask* FindSpotMask(const CGenerator* pGenerator, unsigned int ui
     return pModel->GetAssets()->GetMask(static_cast<int>(uiMaskId));
 }
 
-bool SpotPassesGeneratorMasks(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, CGenerator* pChildGenerator,
-                              const OrlBox3& cExtents, const SurfaceLookup& fnSurface)
+bool SpotPassesGeneratorMasks(const OrlVec3& vecPosition, const OrlMatrix3& matFrame,
+                              CGenerator* pChildGenerator, const OrlBox3& cExtents,
+                              const SurfaceLookup& fnSurface)
 {
     if (pChildGenerator == nullptr)
     {

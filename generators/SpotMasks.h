@@ -23,8 +23,8 @@ namespace SpotMasks
 {
 // The texture coordinates of the carrying node's surface under a spot with the given anchor frame;
 // false when there is no surface there.
-using SurfaceLookup = std::function<bool(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, float& fU,
-                                         float& fV)>;
+using SurfaceLookup =
+    std::function<bool(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, float& fU, float& fV)>;
 
 // The spot's fixed random value in [0, 1): the shared random table at an index hashed from x + y + z.
 float SpotRandomValue(const OrlVec3& vecPosition);
@@ -33,8 +33,8 @@ float SpotRandomValue(const OrlVec3& vecPosition);
 bool SpotPassesMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, const CAssets::SMask& sMask,
                     const OrlBox3& cExtents, const SurfaceLookup& fnSurface);
 // Elevation (relative to the extents' height, or absolute) and slope of the frame's Z axis.
-bool SpotPassesTerrainMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, const CAssets::SMask& sMask,
-                           const OrlBox3& cExtents);
+bool SpotPassesTerrainMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame,
+                           const CAssets::SMask& sMask, const OrlBox3& cExtents);
 bool SpotPassesUVMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, const CAssets::SMask& sMask,
                       const SurfaceLookup& fnSurface);
 bool SpotPassesImageMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, const CAssets::SMask& sMask,
@@ -44,6 +44,7 @@ bool SpotPassesImageMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame,
 const CAssets::SMask* FindSpotMask(const CGenerator* pGenerator, unsigned int uiMaskId);
 // Every mask of the child generator, in order: false at the first that rejects the spot. Ids without a
 // mask are passed over; a null generator passes every spot.
-bool SpotPassesGeneratorMasks(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, CGenerator* pChildGenerator,
-                              const OrlBox3& cExtents, const SurfaceLookup& fnSurface);
+bool SpotPassesGeneratorMasks(const OrlVec3& vecPosition, const OrlMatrix3& matFrame,
+                              CGenerator* pChildGenerator, const OrlBox3& cExtents,
+                              const SurfaceLookup& fnSurface);
 } // namespace SpotMasks

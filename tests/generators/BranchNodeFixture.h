@@ -30,14 +30,15 @@ namespace dvtest
 class CCylinderParent : public CBranchNode
 {
 public:
-    bool RayIntersects(const OrlRay& cRay, float /*fLodFraction*/, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
-                       unsigned int /*uiSeedId*/, float /*fDistance*/, SWeldHints* /*pHints*/, int& nIndex) override
+    bool RayIntersects(const OrlRay& cRay, float /*fLodFraction*/, CSkinVertex& cVertex,
+                       CSkinVertexExtra& cExtra, unsigned int /*uiSeedId*/, float /*fDistance*/,
+                       SWeldHints* /*pHints*/, int& nIndex) override
     {
         ++m_nRays;
         float fDistance = 0.0f;
         nIndex = 0;
-        return m_cLod0.m_cGeometry.m_cSkin.RayIntersects(cRay, cVertex, cExtra, fDistance, 0.0f, 0, false, false,
-                                                         1.0f);
+        return m_cLod0.m_cGeometry.m_cSkin.RayIntersects(cRay, cVertex, cExtra, fDistance, 0.0f, 0, false,
+                                                         false, 1.0f);
     }
     bool RayIntersectsReverse(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra) override
     {
@@ -102,7 +103,8 @@ protected:
     // the start frame's Z axis with radius 0.5 and 11 samples.
     CBranchNode& AddBranch(CNode* pParent, const SNodeOptions& sOptions = SNodeOptions())
     {
-        CBranchNode& cNode = *m_cTree.AddNode(std::make_unique<CBranchNode>(), &m_cGenerator, pParent, sOptions);
+        CBranchNode& cNode =
+            *m_cTree.AddNode(std::make_unique<CBranchNode>(), &m_cGenerator, pParent, sOptions);
         // The anchor percent on the parent follows the relative one.
         cNode.m_fAbsoluteStartPercent = sOptions.m_fRelative.value_or(0.0f);
         Defaults(cNode);

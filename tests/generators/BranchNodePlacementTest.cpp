@@ -18,8 +18,8 @@ protected:
                 float& fLimit, CNode::SWeldHints* pHints = nullptr, CGenerator* pGenerator = nullptr)
     {
         OrlMatrix3 matSecond;
-        return m_cParent.ComputeAnchorPoint(fPercent, fAngle, -1, vecPosition, matFrame, matSecond, fDistance, fLimit,
-                                            pHints, 0, pGenerator, false);
+        return m_cParent.ComputeAnchorPoint(fPercent, fAngle, -1, vecPosition, matFrame, matSecond, fDistance,
+                                            fLimit, pHints, 0, pGenerator, false);
     }
 
     bool AnchorAt(float fPercent, OrlVec3& vecPosition)
@@ -41,8 +41,8 @@ TEST_F(BranchPlacement, AnchorsInterpolateTheSamplesAroundThePercent)
         bool m_bFound;
         float m_fHeight;
     };
-    const SCase aCases[] = {{0.0f, true, 0.0f},       {0.5125f, true, 20.5f}, {1.0f, true, 40.0f},
-                            {1.0f + 5e-8f, true, 40.0f}, {1.001f, false, 0.0f}, {-0.5f, true, 0.0f}};
+    const SCase aCases[] = {{0.0f, true, 0.0f},          {0.5125f, true, 20.5f}, {1.0f, true, 40.0f},
+                            {1.0f + 5e-8f, true, 40.0f}, {1.001f, false, 0.0f},  {-0.5f, true, 0.0f}};
     for (const SCase& sCase : aCases)
     {
         OrlVec3 vecPosition(-1.0f, -1.0f, -1.0f);
@@ -197,7 +197,9 @@ TEST_F(BranchPlacement, SeasonPercentsAddOffsetsAndClamp)
         float m_fOffset;
         float m_fExpected;
     };
-    const SCase aCases[] = {{1.0f, 0.7f, 0.5f, 1.0f}, {1.0f, 0.2f, 0.1f, 0.3f}, {0.5f, 0.4f, 0.0f, 0.2f},
+    const SCase aCases[] = {{1.0f, 0.7f, 0.5f, 1.0f},
+                            {1.0f, 0.2f, 0.1f, 0.3f},
+                            {0.5f, 0.4f, 0.0f, 0.2f},
                             {1.0f, 0.0f, -0.25f, 0.0f}};
     for (const SCase& sCase : aCases)
     {
@@ -209,7 +211,8 @@ TEST_F(BranchPlacement, SeasonPercentsAddOffsetsAndClamp)
         m_cTree.Model().SetTimelineData(sData);
         bool bFlag = true;
         bool bBlown = true;
-        EXPECT_NEAR(m_cParent.GetSeasonPercent(bFlag, bBlown), sCase.m_fExpected, c_fTolerance) << sCase.m_fSeason;
+        EXPECT_NEAR(m_cParent.GetSeasonPercent(bFlag, bBlown), sCase.m_fExpected, c_fTolerance)
+            << sCase.m_fSeason;
         EXPECT_FALSE(bBlown);
         EXPECT_TRUE(bFlag);
     }

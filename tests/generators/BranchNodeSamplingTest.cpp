@@ -82,7 +82,8 @@ TEST_F(BranchSampling, TheWeldLeadInRunsFromTheCentreAndLowerLodsGetTwoSamples)
         for (std::size_t k = 0; k <= sCase.m_uiLeadIn; ++k)
         {
             const float f = static_cast<float>(k) / static_cast<float>(sCase.m_uiLeadIn);
-            EXPECT_LT((vSamples[k].m_vPosition - (vecCenter + (vecStart - vecCenter) * f)).Length(), c_fTolerance)
+            EXPECT_LT((vSamples[k].m_vPosition - (vecCenter + (vecStart - vecCenter) * f)).Length(),
+                      c_fTolerance)
                 << k;
         }
         EXPECT_NEAR(vSamples[sCase.m_uiLeadIn].m_fLength, 1.0f, c_fTolerance);

@@ -45,7 +45,8 @@ protected:
     static std::vector<float> Positions(const CBranchNode::SWeldData& sWeld)
     {
         std::vector<float> vValues;
-        for (const std::vector<CSkinVertex>* pRing : {&sWeld.m_vRing, &sWeld.m_vInnerRing, &sWeld.m_vTextureRing})
+        for (const std::vector<CSkinVertex>* pRing :
+             {&sWeld.m_vRing, &sWeld.m_vInnerRing, &sWeld.m_vTextureRing})
         {
             for (const CSkinVertex& cVertex : *pRing)
             {
@@ -229,7 +230,8 @@ TEST_F(BranchWeld, GrowthRecastsTheCachedRings)
     ASSERT_TRUE(m_cTrunk.ComputeGrowthWeldRingFromCache(OrlMatrix3(), &m_cParent));
     for (std::size_t i = 0; i < vRing.size(); ++i)
     {
-        EXPECT_LT((m_cTrunk.m_pWeldData->m_vRing[i].m_vecPosition - vRing[i].m_vecPosition).Length(), 0.01f) << i;
+        EXPECT_LT((m_cTrunk.m_pWeldData->m_vRing[i].m_vecPosition - vRing[i].m_vecPosition).Length(), 0.01f)
+            << i;
     }
     // A parent without a skin misses.
     m_cParent.m_cLod0.m_cGeometry.m_cSkin.Clear();
@@ -248,8 +250,10 @@ TEST_F(BranchWeld, LowerLevelsResampleTheRingsAndLeadInWithOneSample)
     EXPECT_EQ(sLower.m_vecCenter, sWeld.m_vecCenter);
     EXPECT_EQ(sLower.m_bValid, sWeld.m_bValid);
     ASSERT_EQ(sLower.m_vRing.size(), sWeld.m_vRing.size());
-    EXPECT_LT((sLower.m_vRing.front().m_vecPosition - sWeld.m_vRing.front().m_vecPosition).Length(), c_fTolerance);
-    EXPECT_LT((sLower.m_vRing.back().m_vecPosition - sWeld.m_vRing.back().m_vecPosition).Length(), c_fTolerance);
+    EXPECT_LT((sLower.m_vRing.front().m_vecPosition - sWeld.m_vRing.front().m_vecPosition).Length(),
+              c_fTolerance);
+    EXPECT_LT((sLower.m_vRing.back().m_vecPosition - sWeld.m_vRing.back().m_vecPosition).Length(),
+              c_fTolerance);
     EXPECT_TRUE(sLower.m_vecFailedRayDirection == OrlVec3(0.0f, 0.0f, 0.0f));
 
     // A level-0 ring of one vertex has no neighbours to resample between.

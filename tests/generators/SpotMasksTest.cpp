@@ -48,8 +48,8 @@ TEST(SpotMasks, RelativeElevationTakesItsEndsInEitherOrder)
         float m_fHeight;
         bool m_bPasses;
     };
-    for (const SCase& sCase : {SCase{1.0f, false}, SCase{2.0f, true}, SCase{5.0f, true}, SCase{8.0f, true},
-                               SCase{9.0f, false}})
+    for (const SCase& sCase :
+         {SCase{1.0f, false}, SCase{2.0f, true}, SCase{5.0f, true}, SCase{8.0f, true}, SCase{9.0f, false}})
     {
         const OrlVec3 vecSpot(0.0f, 0.0f, sCase.m_fHeight);
         EXPECT_EQ(SpotMasks::SpotPassesMask(vecSpot, matUp, sMask, Extents(), nullptr), sCase.m_bPasses)
@@ -93,13 +93,15 @@ TEST(SpotMasks, AnEmptyExtentsBoxGivesTheHeightNoNoise)
     OrlBox3 cEmpty;
     cEmpty.MakeEmpty();
     // The limits are meaningless on an empty box; the answer is still a plain yes or no, never a crash.
-    const bool bPasses = SpotMasks::SpotPassesTerrainMask(OrlVec3(0.0f, 0.0f, 3.0f), OrlMatrix3(), sMask, cEmpty);
+    const bool bPasses =
+        SpotMasks::SpotPassesTerrainMask(OrlVec3(0.0f, 0.0f, 3.0f), OrlMatrix3(), sMask, cEmpty);
     EXPECT_FALSE(bPasses);
 }
 
 TEST(SpotMasks, FuzzinessIsTheSameForSpotsWithTheSameSum)
 {
-    EXPECT_EQ(SpotMasks::SpotRandomValue(OrlVec3(1.0f, 2.0f, 3.0f)), SpotMasks::SpotRandomValue(OrlVec3(3.0f, 2.0f, 1.0f)));
+    EXPECT_EQ(SpotMasks::SpotRandomValue(OrlVec3(1.0f, 2.0f, 3.0f)),
+              SpotMasks::SpotRandomValue(OrlVec3(3.0f, 2.0f, 1.0f)));
     const float fValue = SpotMasks::SpotRandomValue(OrlVec3(0.125f, 3.5f, -1.25f));
     EXPECT_GE(fValue, 0.0f);
     EXPECT_LT(fValue, 1.0f);
@@ -148,7 +150,8 @@ TEST(SpotMasks, ImageMasksPassFromHalfTheImageValue)
         float m_fU;
         bool m_bPasses;
     };
-    for (const SCase& sCase : {SCase{0.0f, false}, SCase{0.25f, true}, SCase{0.5f, false}, SCase{0.75f, true}})
+    for (const SCase& sCase :
+         {SCase{0.0f, false}, SCase{0.25f, true}, SCase{0.5f, false}, SCase{0.75f, true}})
     {
         sSurface.m_fU = sCase.m_fU;
         EXPECT_EQ(SpotMasks::SpotPassesMask(OrlVec3(0.0f, 0.0f, 1.0f), OrlMatrix3(), sMask, Extents(),
@@ -162,15 +165,17 @@ TEST(SpotMasks, OtherTypesNeverPassUnlessExclusive)
 {
     CAssets::SMask sMask;
     sMask.m_nType = 3;
-    EXPECT_FALSE(SpotMasks::SpotPassesMask(OrlVec3(0.0f, 0.0f, 0.0f), OrlMatrix3(), sMask, Extents(), nullptr));
+    EXPECT_FALSE(
+        SpotMasks::SpotPassesMask(OrlVec3(0.0f, 0.0f, 0.0f), OrlMatrix3(), sMask, Extents(), nullptr));
     sMask.m_bExclusive = true;
-    EXPECT_TRUE(SpotMasks::SpotPassesMask(OrlVec3(0.0f, 0.0f, 0.0f), OrlMatrix3(), sMask, Extents(), nullptr));
+    EXPECT_TRUE(
+        SpotMasks::SpotPassesMask(OrlVec3(0.0f, 0.0f, 0.0f), OrlMatrix3(), sMask, Extents(), nullptr));
 }
 
 TEST(SpotMasks, GeneratorsWithoutAModelOrMasksPassEverySpot)
 {
     EXPECT_EQ(SpotMasks::FindSpotMask(nullptr, 3), nullptr);
-    EXPECT_TRUE(
-        SpotMasks::SpotPassesGeneratorMasks(OrlVec3(0.0f, 0.0f, 0.0f), OrlMatrix3(), nullptr, Extents(), nullptr));
+    EXPECT_TRUE(SpotMasks::SpotPassesGeneratorMasks(OrlVec3(0.0f, 0.0f, 0.0f), OrlMatrix3(), nullptr,
+                                                    Extents(), nullptr));
 }
 } // namespace
