@@ -285,3 +285,40 @@ TEST_F(BranchMasks, TextureCoordinateMasksReadTheSkinUnderTheSpot)
     EXPECT_FALSE(Passes(0.75f));
 }
 } // namespace
+
+namespace
+{
+TEST_F(BranchPlacement, SubDivisionAnchorsNeedQuadsAndACage)
+{
+    OrlVec3 vecPosition;
+    OrlMatrix3 matFrame;
+    float fDistance = 0.0f;
+    // No sub-division spine, then a lost claim to the quads.
+    EXPECT_FALSE(m_cParent.ComputeApproximateSubDAnchorPoint(0.5f, 0.0f, vecPosition, matFrame, fDistance, 0,
+                                                             nullptr));
+    m_cParent.m_pSubDData = std::make_unique<CBranchNode::SSubDData>();
+    m_cParent.m_pSubDData->m_vCubicSpine = m_cParent.m_cLod0.m_cGeometry.m_vSamples;
+    m_cParent.m_pSubDData->m_bFailed = true;
+    EXPECT_FALSE(m_cParent.ComputeApproximateSubDAnchorPoint(0.5f, 0.0f, vecPosition, matFrame, fDistance, 0,
+                                                             nullptr));
+    // Without a cage there is no surface to anchor on.
+    m_cParent.m_pSubDData->m_bFailed = false;
+    EXPECT_FALSE(m_cParent.ComputeApproximateSubDAnchorPoint(0.5f, 0.0f, vecPosition, matFrame, fDistance, 0,
+                                                             nullptr));
+}
+
+TEST(BranchSpineSearch, QuickPointsInterpolateAnySamples)
+{
+    std::vector<CSpineVertex> vSamples(3);
+    for (std::size_t i = 0; i < vSamples.size(); ++i)
+    {
+        vSamples[i].m_vPosition = OrlVec3(2.0f * static_cast<float>(i), 0.0f, 0.0f);
+        vSamples[i].m_fPercent = 0.5f * static_cast<float>(i);
+    }
+    OrlVec3 vecPosition;
+    ASSERT_TRUE(CBranchNode::QuickFindSpinePoint(vSamples, vecPosition, 0.75f));
+    EXPECT_NEAR(vecPosition.x, 3.0f, c_fTolerance);
+    EXPECT_FALSE(CBranchNode::QuickFindSpinePoint(vSamples, vecPosition, std::nanf("")));
+    EXPECT_FALSE(CBranchNode::QuickFindSpinePoint(std::vector<CSpineVertex>(), vecPosition, 0.5f));
+}
+} // namespace

@@ -267,3 +267,96 @@ TEST(BranchSplitSegments, SplitsRaiseRingCountsToWholeTiles)
     }
 }
 } // namespace
+
+namespace
+{
+// Samplings of computed spines written by hand.
+class BranchSamplingShapes : public dvtest::BranchFixture
+{
+protected:
+    void SetUp() override
+    {
+        BranchFixture::SetUp();
+        m_cGenerator.m_bResolutionLocked = true;
+        Set(m_cBranch, 2, 0.0f);
+        Set(m_cBranch, 1, 10);
+        m_cBranch.m_bValidPosition.store(true);
+    }
+
+    // nCount samples one unit apart along +Z, each with the given frame.
+    void Straight(int nCount, const OrlMatrix3& matFrame)
+    {
+        m_cBranch.m_vSpine.clear();
+        for (int i = 0; i < nCount; ++i)
+        {
+            CSpineVertex sSample;
+            sSample.m_mFrame = matFrame;
+            sSample.m_vPosition = OrlVec3(0.0f, 0.0f, static_cast<float>(i));
+            m_cBranch.m_vSpine.push_back(sSample);
+        }
+    }
+
+    const std::vector<CSpineVertex>& Samples() const { return m_cBranch.m_cLod0.m_cGeometry.m_vSamples; }
+
+    CBranchNode& m_cBranch = AddBranch(nullptr);
+};
+
+TEST_F(BranchSamplingShapes, FramesFacingBackwardsTurnIntoProperRotationsAlongTheSpine)
+{
+    Straight(11, OrlMatrix3::Rotation(OrlVec3(1.0f, 0.0f, 0.0f), 180.0f));
+    m_cBranch.SampleSpine(m_cBranch.m_cLod0, 0.0f);
+    ASSERT_EQ(Samples().size(), 11u);
+    for (const CSpineVertex& sSample : Samples())
+    {
+        const OrlMatrix3& m = sSample.m_mFrame;
+        EXPECT_LT((m.Column(2) - OrlVec3(0.0f, 0.0f, 1.0f)).Length(), c_fTolerance);
+        // Right-handed: X x Y = Z, never a mirror.
+        EXPECT_GT(m.Column(0).Cross(m.Column(1)).Dot(m.Column(2)), 0.99f);
+    }
+}
+
+TEST_F(BranchSamplingShapes, SmoothingTurnsInteriorFramesButNeverTheEnds)
+{
+    // Five samples up +Z, then five along +X.
+    Straight(6, OrlMatrix3());
+    for (int i = 1; i <= 5; ++i)
+    {
+        CSpineVertex sSample;
+        sSample.m_vPosition = OrlVec3(static_cast<float>(i), 0.0f, 5.0f);
+        sSample.m_mFrame = OrlMatrix3::Rotation(OrlVec3(0.0f, 1.0f, 0.0f), 90.0f);
+        m_cBranch.m_vSpine.push_back(sSample);
+    }
+    m_cBranch.SampleSpine(m_cBranch.m_cLod0, 0.0f);
+    const std::vector<CSpineVertex> vPlain = Samples();
+    Set(m_cBranch, 121, 1.0f);
+    m_cBranch.SampleSpine(m_cBranch.m_cLod0, 0.0f);
+    ASSERT_EQ(Samples().size(), vPlain.size());
+    EXPECT_TRUE(Samples().front().m_mFrame == vPlain.front().m_mFrame);
+    EXPECT_TRUE(Samples().back().m_mFrame == vPlain.back().m_mFrame);
+    float fLargest = 0.0f;
+    for (std::size_t i = 1; i + 1 < vPlain.size(); ++i)
+    {
+        fLargest =
+            std::max(fLargest, (Samples()[i].m_mFrame.Column(2) - vPlain[i].m_mFrame.Column(2)).Length());
+    }
+    EXPECT_GT(fLargest, 0.01f);
+}
+
+TEST_F(BranchSamplingShapes, TestRingsMeasureTheirDistanceToTheTakenRing)
+{
+    m_cBranch.m_fRadius = 1.0f;
+    m_cBranch.m_pSubDData = std::make_unique<CBranchNode::SSubDData>();
+    for (int k = 0; k < 4; ++k)
+    {
+        CSkinVertex cVertex;
+        const float fTurn = static_cast<float>(k) * 1.5707964f;
+        cVertex.m_vecPosition = OrlVec3(std::cos(fTurn), std::sin(fTurn), 0.0f);
+        m_cBranch.m_pSubDData->m_vTakenVertices.push_back(cVertex);
+    }
+    const CSpineVertex sSample;
+    EXPECT_NEAR(m_cBranch.ComputeTestRingDistances(0.0f, 0.0f, &sSample, 5), 0.0f, c_fTolerance);
+    EXPECT_NEAR(m_cBranch.ComputeTestRingDistances(60.0f, 30.0f, &sSample, 5), 4.0f * std::sqrt(2.0f),
+                c_fTolerance);
+    EXPECT_EQ(m_cBranch.ComputeTestRingDistances(0.0f, 0.0f, &sSample, 1), 0.0f);
+}
+} // namespace
