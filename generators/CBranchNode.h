@@ -21,6 +21,7 @@
 // through the per-thread reporter.
 
 #include "generators/STexCoordValues.h"
+#include "generators/SWeldData.h"
 
 #include "model/node/CNode.h"
 #include "model/node/COffsetProperty.h"
@@ -257,25 +258,13 @@ public:
         // The quads taken from the parent, handed back at the next frame pass.
         std::vector<int> m_vTakenQuads;
         OrlVec3 m_vecStartPosition{0.0f, 0.0f, 0.0f};
+        // The smooth spine of the sub-division surface (ComputeCubicSpine); children anchor on it.
+        std::vector<CSpineVertex> m_vCubicSpine;
     };
 
-    // The weld rings of a welded branch on its parent's skin.
-    struct SWeldData
-    {
-        std::vector<CSkinVertex> m_vRing;
-        std::vector<CSkinVertexExtra> m_vRingExtras;
-        std::vector<CSkinVertex> m_vInnerRing;
-        std::vector<CSkinVertex> m_vTextureRing;
-        OrlVec3 m_vecCenter{0.0f, 0.0f, 0.0f};
-        OrlVec3 m_vecUnweldedStart{0.0f, 0.0f, 0.0f};
-        // Samples in the welded lead-in: the sample up to which the branch blends into the weld.
-        std::int32_t m_nWeldSamples = 1;
-        float m_fSpreadWeight = 0.0f;
-        bool m_bPinchFlares = false;
-        bool m_bValid = false;
-        OrlVec3 m_vecFailedRayOrigin{0.0f, 0.0f, 0.0f};
-        OrlVec3 m_vecFailedRayDirection{0.0f, 0.0f, 0.0f};
-    };
+    // The weld rings of a welded branch on its parent's skin (generators/SWeldData.h).
+    using SWeldData = ::SWeldData;
+    using SWeldRingCache = ::SWeldRingCache;
 
     // Growth-animation data, present only while timeline growth is on.
     struct SGrowthCache
@@ -296,6 +285,8 @@ public:
         // The frame of the parent's last sample, for an extension.
         OrlMatrix3 m_matParentEnd{true};
         float m_fExtensionRoll = 0.0f;
+        // The weld rings relative to the start position; null until the first CacheWeldRing.
+        std::unique_ptr<SWeldRingCache> m_pWeldRingCache;
     };
 
     // The control-point data of a hand-drawn branch.
@@ -682,8 +673,108 @@ public:
     bool m_bCrawlIntact = true;
     bool m_bExtensionMain = false;
 
+    // === Spine sampling, child placement and weld rings ===================================================
+    // (CBranchNodeSampling.cpp, CBranchNodePlacement.cpp, CBranchNodeWeld*.cpp)
+
+    // --- Sampling -------------------------------------------------------------------------------------------
+    // The sampling proper of one LOD into vSamples: length segment count and distribution, break and
+    // stop, the weld lead-in, frames turned onto the sampled polyline, smoothing, adaptive thinning, the
+    // sub-division trim and the checks. With a null pLod no extents and no sampled length are written.
+    // fLodValue is 0 for LOD 0 and above 0 for lower LODs.
+    void SampleSpineOnly(std::vector<CSpineVertex>& vSamples, SLod* pLod, float fLodValue);
+    // Removes samples where the spine turns less than the optimization threshold since the last kept
+    // one; the first and last samples and the weld lead-in stay.
+    void ApplyAdaptiveAngleToSpines(std::vector<CSpineVertex>& vSamples, float fLodValue);
+    // The ring vertex count of the branch for an LOD: at least 4.
+    int ComputeMasterSegments(float fLodValue, int nLod);
+    // How many of this branch's segments span fSize: kind 0 length, kind 1 radial; 0 otherwise.
+    int GetNumRelativeSegments(int nKind, float fSize) override;
+    // Summed distance between a test ring of nCount - 1 points around the sample (turned by fAngle +
+    // fOffset degrees) and the sub-division ring vertices; 0 when nCount < 2.
+    float ComputeTestRingDistances(float fAngle, float fOffset, const CSpineVertex* pSample,
+                                   int nCount) const;
+    // The profile curve of record nRecord at fX (the node's edited curve added to the generator's).
+    float EvaluateRecordProfile(int nRecord, float fX) const;
+    // Reports an empty spine and counts the reports, so that one sampling reports it once.
+    void ReportEmptySpine();
+    std::size_t m_nEmptySpineReports = 0;
+
+    // --- Child placement ------------------------------------------------------------------------------------
+    // The samples around fPercent in LOD 0: false without samples or past the last sample's percent
+    // (1e-7 of slack). The two bools are not used.
+    bool FindPointOnSpine(float fPercent, const CSpineVertex*& pUpper, const CSpineVertex*& pLower, float& fT,
+                          SWeldHints* pHints, bool bA, bool bB) const;
+    // The search of FindPointOnSpine over one geometry's samples; writes the hints when given.
+    bool SearchSpine(float fPercent, const CSpineVertex*& pUpper, const CSpineVertex*& pLower, float& fT,
+                     SWeldHints* pHints, const SGeometry& sGeometry, unsigned int& uiLowerIndex,
+                     unsigned int& uiUpperIndex, bool bUnused) const;
+    // The same search over the sub-division spine; false without one.
+    bool SearchSubDSpine(float fPercent, const CSpineVertex*& pUpper, const CSpineVertex*& pLower, float& fT,
+                         unsigned int& uiLowerIndex, unsigned int& uiUpperIndex) const;
+    // The interpolated position at fPercent along any samples; false as the search.
+    static bool QuickFindSpinePoint(const std::vector<CSpineVertex>& vSamples, OrlVec3& vecPosition,
+                                    float fPercent);
+    // The point of the samples' polyline closest to vecPoint and its percent; percent -1 (closest
+    // untouched) with fewer than 2 samples.
+    static void FindClosestPointOnSpine(const OrlVec3& vecPoint, const std::vector<CSpineVertex>& vSamples,
+                                        OrlVec3& vecClosest, float& fPercent);
+    bool ComputeApproximateSubDAnchorPoint(float fPercent, float fAnglePercent, OrlVec3& vecPosition,
+                                           OrlMatrix3& matOrientation, float& fStartDistance,
+                                           unsigned int uiSeedId, CGenerator* pGenerator) override;
+    float GetAnchorPercentFromPosition(const OrlVec3& vecPosition) override;
+    float GetRadiusLimitFromPosition(float fPercent, unsigned int uiSeedId, float& fSecondLimit) override;
+    // The computed spine's sample nearest fPercent, moved by nOffset samples (not below the first).
+    bool ComputeAccurateAnchorPoint(float fPercent, OrlVec3& vecPosition, int nOffset) override;
+    void FindSpotOnRingForCoverage(float fAround, float fAlong, const CSpineVertex* pLower,
+                                   const CSpineVertex* pUpper, const SGeometry& sGeometry,
+                                   OrlVec3& vecPosition, float& fDistance) const;
+    bool GetCollisionInfo(OrlVec3& vecBase, float& fRadius, bool& bFlag, OrlVec3& vecTip,
+                          float fPercentLimit) override;
+    void GetSkewInfo(float& fMaxRadius, float& fSkew) override;
+    float GetSeasonPercent(bool& bFlag, bool& bBlownAway) override;
+    // False when one of the child generator's masks rejects the spot.
+    bool SpotPassesGeneratorMasks(const OrlVec3& vecPosition, const OrlMatrix3& matFrame,
+                                  CGenerator* pChildGenerator);
+    // The branch surface's texture coordinates under a spot; false without a hit.
+    bool SurfaceTexCoordsAtSpot(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, float& fU, float& fV);
+
+    // --- Weld rings -----------------------------------------------------------------------------------------
+    // Moves the start onto the parent skin when "Spine:Orientation:Weld start" is on.
+    void WeldStart();
+    // Builds the weld rings on the weld parent's skin, moves the start onto it, or unwelds. bUseCaster
+    // casts through one shared scene of the weld parent's edit skin.
+    void ComputeWeldRing(bool bUseCaster);
+    // One weld ray: through the caster when given, else through the weld parent's RayIntersects.
+    bool WeldHit(const CRayCast* pCaster, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
+                 CSkinVertex* pVertex, CSkinVertexExtra* pExtra, OrlVec3& vecHit);
+    // Whether a branch whose weld failed stays in the model.
+    bool ShouldKeepWeld() const;
+    // Stores the rings relative to the start in the growth cache.
+    void CacheWeldRing();
+    // Casts the rings again from the cache for a growth step; false on the first miss.
+    bool ComputeGrowthWeldRingFromCache(const OrlMatrix3& matGrowth, CNode* pWeldParent);
+    // The vertex at fraction fX around the ring (x = 1 is the last vertex exactly).
+    static void FindSpotOnWeldRing(CSkinVertex& cOut, float fX, const std::vector<CSkinVertex>& vRing,
+                                   Dravolith::EWindMode eMode);
+    void ComputeMeshWeldRing();
+    void ComputeStartNodeWeldRing();
+    void ComputeHandDrawnWeldRing();
+    void ComputeHandDrawnMeshWeldRing();
+    void ComputeHandDrawnStartNodeWeldRing();
+    // The ring count n raised for a split end with nUTiles tiles around: the smallest c >= max(n, 3U)
+    // with c - 1 a multiple of U.
+    static int SplitAdjustSegments(int nCount, int nUTiles);
+    // The rings of a weld spread over the turn: the U seam of the weld ring unwrapped by the U period,
+    // the texture ring wrapped into its range.
+    static void FixWeldSeam(SWeldData& sWeld);
+
 private:
     // Vertices of the cutout meshes assigned to the branch material at this LOD.
     int CountFeatureMeshVertices(int nLodIndex) const;
     void ApplyVertexEdits(int nSkin, CSkin& cSkin, int nLodIndex, bool bRecomputeNormals, SLod& sLod);
 };
+
+// Resamples vSource into vTarget, as many samples evenly spaced by arc length (CSpineVertex::Lerp with the
+// wind mode). Nothing happens with fewer than 2 source samples or a length of 0 or less.
+void ResampleSpine(const std::vector<CSpineVertex>& vSource, std::vector<CSpineVertex>& vTarget,
+                   float fLength, Dravolith::EWindMode eWindMode);

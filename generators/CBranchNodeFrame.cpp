@@ -28,6 +28,8 @@ constexpr int c_nMainExtensionSpot = -5;
 constexpr int c_nDroppedMaterial = -9;
 // Messages of a failed quad taking, by the parent's answer 1, 2 and 3.
 constexpr int c_anQuadMessages[3] = {13, 14, 15};
+// With more children than this on the parent, welds cast through one shared scene of its skin.
+constexpr std::size_t c_nSharedCasterSiblings = 15;
 
 CTreeModel* ModelOf(const CNode& cNode)
 {
@@ -251,9 +253,39 @@ void CBranchNode::ComputeFrame()
                 m_pHandDrawnData->m_uiWeldStartIndex = 0;
             }
             m_vSpine.clear();
+            // A hand-drawn branch welds where its spine leaves the parent; without a spine it cannot.
+            if (m_bWelded && !m_vSpine.empty())
+            {
+                ComputeHandDrawnWeldRing();
+            }
+            else
+            {
+                m_bWelded = false;
+            }
+            if (m_pGrowth != nullptr && m_bWelded)
+            {
+                CacheWeldRing();
+            }
         }
         else
         {
+            WeldStart();
+            if (m_bWelded && !m_bSubDivision)
+            {
+                // Many welding siblings share one ray-cast scene of the parent's skin.
+                const std::size_t uiSiblings = pParent != nullptr ? pParent->GetChildren().size() : 0;
+                ComputeWeldRing(uiSiblings > c_nSharedCasterSiblings);
+                // A spine-only branch survives a failed weld, unwelded.
+                if (!m_bValidPosition.load() && RecordEnumeration(REC_SKIN_TYPE) == SKIN_SPINE_ONLY)
+                {
+                    m_bWelded = false;
+                    m_bValidPosition.store(true);
+                }
+                if (m_pGrowth != nullptr && m_bWelded)
+                {
+                    CacheWeldRing();
+                }
+            }
             ComputeSpine();
         }
         if (m_bValidPosition.load())

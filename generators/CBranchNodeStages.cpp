@@ -11,29 +11,7 @@
 
 // --- Spine sampling, welding and hand drawing --------------------------------------------------------------
 
-void CBranchNode::SampleSpine(SLod& sLod, float /*fLodFraction*/)
-{
-    SGeometry& sGeometry = sLod.m_cGeometry;
-    sGeometry.m_vSamples = m_vSpine;
-    sGeometry.m_fLength = sGeometry.m_vSamples.empty() ? 0.0f : sGeometry.m_vSamples.back().m_fLength;
-    m_cSkinBox.MakeEmpty();
-    for (const CSpineVertex& sSample : sGeometry.m_vSamples)
-    {
-        m_cSkinBox.ExpandAround(sSample.m_vPosition);
-    }
-}
-
 void CBranchNode::ComputeCubicSpine() {}
-
-void CBranchNode::FakeAWeldRing(SWeldData& sOut, int /*nLod*/, float /*fLodFraction*/)
-{
-    // Lower LODs weld with one lead-in sample on the node's own ring data.
-    if (m_pWeldData != nullptr)
-    {
-        sOut = *m_pWeldData;
-    }
-    sOut.m_nWeldSamples = 1;
-}
 
 void CBranchNode::CompleteConversionToHandDrawn()
 {

@@ -14,4 +14,6 @@ public:
     static ORL_GUID GeneratorGuid();
     // "Cage".
     static const char* TypeName();
+    // The cage's sub-division level; 0 (not sub-divided) while the kind builds nothing.
+    int GetCageLevel() const { return 0; }
 };

@@ -21,6 +21,7 @@
 #include "generators/CCap.h"
 #include "generators/CFlare.h"
 #include "generators/STexCoordValues.h"
+#include "generators/SpotMasks.h"
 
 #include "model/node/CNode.h"
 #include "model/node/COffsetProperty.h"
@@ -41,8 +42,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class OrlImage;
 
 class CSpineNode : public TNodeKind<CSpineNode>
 {
@@ -267,28 +266,8 @@ public:
         float m_fLength = 0.0f;
     };
 
-    // The part of a spine mask test that describes the mask: its kind and ranges, as the model's mask
-    // asset stores them, and for an image mask the image sampled at (u, v).
-    struct SSpotMask
-    {
-        // 0 terrain, 1 UV, 2 image.
-        int m_nType = 0;
-        bool m_bExclusive = false;
-        float m_fFuzziness = 0.0f;
-        bool m_bUseRelative = false;
-        float m_fMinElevation = 0.0f;
-        float m_fMaxElevation = 1.0f;
-        float m_fAbsMinElevation = 0.0f;
-        float m_fAbsMaxElevation = 0.0f;
-        float m_fMinSlope = 0.0f;
-        float m_fMaxSlope = 1.0f;
-        float m_fMinU = 0.0f;
-        float m_fMaxU = 1.0f;
-        float m_fMinV = 0.0f;
-        float m_fMaxV = 1.0f;
-        // The image of an image mask; not owned. Null reads as 0 everywhere.
-        const OrlImage* m_pImage = nullptr;
-    };
+    // A mask asset as the spot tests read it (generators/SpotMasks.h).
+    using SSpotMask = CAssets::SMask;
 
     // Every member at its initial value; the base's offset-property pointer points at the node's 196
     // offset properties.
@@ -423,19 +402,10 @@ public:
                             OrlMatrix3& matOrientation, OrlMatrix3& matAttachmentFrame, float& fStartDistance,
                             float& fRadiusLimit, SWeldHints* pHints, unsigned int uiSeedId,
                             CGenerator* pChildGenerator, bool bFlag) override;
+    // The shared spot test of one mask with the node's extents and surface.
     bool SpotPassesMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, const SSpotMask& sMask);
-    bool SpotPassesTerrainMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame,
-                               const SSpotMask& sMask) const;
-    bool SpotPassesUVMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, const SSpotMask& sMask);
-    bool SpotPassesImageMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, const SSpotMask& sMask);
-    // The mask behind a model mask id; false for an id without one.
-    bool FindSpotMask(unsigned int uiMaskId, SSpotMask& sMask) const;
     // The texture coordinates of the node's own surface under a spot; false without a hit.
     bool SurfaceTexCoordsAtSpot(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, float& fU, float& fV);
-    // The spot's fixed random value in [0, 1).
-    static float SpotRandomValue(const OrlVec3& vecPosition);
-    // The image's value at (u, v), 0..1 from its first channel; 0 without an image.
-    static float SampleMaskImage(const OrlImage* pImage, float fU, float fV);
 
     // --- Welding (CSpineNodeWeld.cpp) --------------------------------------------------------------------
     void SetupWelding();

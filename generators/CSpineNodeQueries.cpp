@@ -358,118 +358,23 @@ bool CSpineNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int /*n
     {
         vecPosition = vecPosition - pMain->m_vSamples[1].m_mFrame.Column(2) * fSink;
     }
-    if (pChildGenerator != nullptr)
+    if (!SpotMasks::SpotPassesGeneratorMasks(
+            vecPosition, matOrientation, pChildGenerator, GetExtents(),
+            [this](const OrlVec3& vecSpot, const OrlMatrix3& matSpot, float& fU, float& fV)
+            { return SurfaceTexCoordsAtSpot(vecSpot, matSpot, fU, fV); }))
     {
-        std::vector<unsigned int> vMasks;
-        pChildGenerator->GetMasks(vMasks);
-        for (unsigned int uiMask : vMasks)
-        {
-            SSpotMask sMask;
-            if (FindSpotMask(uiMask, sMask) && !SpotPassesMask(vecPosition, matOrientation, sMask))
-            {
-                return false;
-            }
-        }
+        return false;
     }
     return true;
-}
-
-bool CSpineNode::FindSpotMask(unsigned int /*uiMaskId*/, SSpotMask& /*sMask*/) const
-{
-    // The model's asset library keeps masks as names only so far; with no mask data behind an id, the
-    // id is passed over like one the library does not know.
-    return false;
-}
-
-float CSpineNode::SpotRandomValue(const OrlVec3& vecPosition)
-{
-    const double dScaled = static_cast<double>(vecPosition.x + vecPosition.y + vecPosition.z) * 2147483648.0;
-    // Values beyond the 64-bit range (or not numbers) have no integer part to take: they read as 0.
-    const std::int64_t nWhole =
-        std::isfinite(dScaled) && std::fabs(dScaled) < 9.2e18 ? static_cast<std::int64_t>(dScaled) : 0;
-    const std::uint32_t uiIndex = static_cast<std::uint32_t>(static_cast<std::uint64_t>(nWhole)) % 9999u + 1u;
-    return CRandom::m_pTable[uiIndex];
-}
-
-float CSpineNode::SampleMaskImage(const OrlImage* pImage, float fU, float fV)
-{
-    if (pImage == nullptr || pImage->GetRawData() == nullptr || !std::isfinite(fU) || !std::isfinite(fV))
-    {
-        return 0.0f;
-    }
-    // Texture space repeats; the nearest pixel, rows from the bottom (v = 0) up.
-    const float fWrappedU = fU - std::floor(fU);
-    const float fWrappedV = fV - std::floor(fV);
-    const std::uint32_t uiWidth = pImage->GetWidth();
-    const std::uint32_t uiHeight = pImage->GetHeight();
-    const std::uint32_t uiColumn =
-        std::min(static_cast<std::uint32_t>(fWrappedU * static_cast<float>(uiWidth)), uiWidth - 1);
-    const std::uint32_t uiRow =
-        std::min(static_cast<std::uint32_t>(fWrappedV * static_cast<float>(uiHeight)), uiHeight - 1);
-    const std::size_t uiByte = (static_cast<std::size_t>(uiRow) * uiWidth + uiColumn) * pImage->GetDepth();
-    return static_cast<float>(pImage->GetRawData()[uiByte]) / 255.0f;
 }
 
 bool CSpineNode::SpotPassesMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame,
                                 const SSpotMask& sMask)
 {
-    bool bPasses = false;
-    switch (sMask.m_nType)
-    {
-        case 0:
-            bPasses = SpotPassesTerrainMask(vecPosition, matFrame, sMask);
-            break;
-        case 1:
-            bPasses = SpotPassesUVMask(vecPosition, matFrame, sMask);
-            break;
-        case 2:
-            bPasses = SpotPassesImageMask(vecPosition, matFrame, sMask);
-            break;
-        default:
-            bPasses = false;
-            break;
-    }
-    return sMask.m_bExclusive ? !bPasses : bPasses;
-}
-
-bool CSpineNode::SpotPassesTerrainMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame,
-                                       const SSpotMask& sMask) const
-{
-    const float c = sMask.m_fFuzziness * (2.0f * SpotRandomValue(vecPosition) - 1.0f);
-    float fLow = 0.0f;
-    float fHigh = 0.0f;
-    float h = vecPosition.z;
-    if (sMask.m_bUseRelative)
-    {
-        const OrlBox3& cBox = GetExtents();
-        const float fBottom = cBox.m_vecMin.z;
-        const float fRange = cBox.m_vecMax.z - cBox.m_vecMin.z;
-        fLow = std::min(sMask.m_fMinElevation, sMask.m_fMaxElevation) * fRange + fBottom;
-        fHigh = std::max(sMask.m_fMinElevation, sMask.m_fMaxElevation) * fRange + fBottom;
-        if (cBox.IsValid())
-        {
-            h = vecPosition.z + fRange * c;
-        }
-    }
-    else
-    {
-        fLow = std::min(sMask.m_fAbsMinElevation, sMask.m_fAbsMaxElevation);
-        fHigh = std::max(sMask.m_fAbsMinElevation, sMask.m_fAbsMaxElevation);
-        h = vecPosition.z + (fHigh - fLow) * c;
-    }
-    if (h < fLow || h > fHigh)
-    {
-        return false;
-    }
-    OrlVec3 vecAxis = matFrame.Column(2);
-    vecAxis.Normalize();
-    const float m = std::fabs(vecAxis.z);
-    const float e = std::fabs(c);
-    if (sMask.m_fMinSlope - e > 0.0f && sMask.m_fMinSlope - e > m)
-    {
-        return false;
-    }
-    return m <= std::min(sMask.m_fMaxSlope + e, 1.0f);
+    return SpotMasks::SpotPassesMask(
+        vecPosition, matFrame, sMask, GetExtents(),
+        [this](const OrlVec3& vecSpot, const OrlMatrix3& matSpot, float& fU, float& fV)
+        { return SurfaceTexCoordsAtSpot(vecSpot, matSpot, fU, fV); });
 }
 
 // The texture coordinates of the node's own surface under a spot: a ray from well outside the branch
@@ -490,31 +395,4 @@ bool CSpineNode::SurfaceTexCoordsAtSpot(const OrlVec3& vecPosition, const OrlMat
     fU = cVertex.m_fU;
     fV = cVertex.m_fV;
     return true;
-}
-
-bool CSpineNode::SpotPassesUVMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame,
-                                  const SSpotMask& sMask)
-{
-    float u = 0.0f;
-    float v = 0.0f;
-    if (!SurfaceTexCoordsAtSpot(vecPosition, matFrame, u, v))
-    {
-        return false;
-    }
-    const float e = sMask.m_fFuzziness * SpotRandomValue(vecPosition);
-    return sMask.m_fMinU - e <= u && u <= sMask.m_fMaxU + e && sMask.m_fMinV - e <= v &&
-           v <= sMask.m_fMaxV + e;
-}
-
-bool CSpineNode::SpotPassesImageMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame,
-                                     const SSpotMask& sMask)
-{
-    float u = 0.0f;
-    float v = 0.0f;
-    if (!SurfaceTexCoordsAtSpot(vecPosition, matFrame, u, v))
-    {
-        return false;
-    }
-    const float c = sMask.m_fFuzziness * (2.0f * SpotRandomValue(vecPosition) - 1.0f);
-    return SampleMaskImage(sMask.m_pImage, u, v) >= 0.5f + c;
 }

@@ -87,10 +87,18 @@ CRayCast& CRayCast::operator=(const CRayCast&)
 
 void CRayCast::Start(CSkin* pSkin)
 {
-    if (m_bStarted && pSkin == m_pSkin)
-        return;
-    Update(pSkin);
-    m_bStarted = true;
+    {
+        // Several nodes may start the same caster at once: the first one in opens the session.
+        std::lock_guard<std::mutex> cGuard(m_pLock->m_cMutex);
+        if (m_bStarted && pSkin == m_pSkin)
+            return;
+        m_pSkin = pSkin;
+        m_pScene.reset();
+        m_pLock->m_bBuilt.store(false, std::memory_order_release);
+        m_bStarted = true;
+    }
+    // The scene is built here, once, rather than by the first query.
+    Scene();
 }
 
 void CRayCast::Update(CSkin* pSkin)

@@ -10,6 +10,7 @@
 
 #include "framework/OrlMatrix.h"
 
+#include "tests/generators/BranchNodeFixture.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/RowGenerator.h"
 #include "tests/support/model/TestTreeBuilder.h"
@@ -164,6 +165,17 @@ protected:
         return cParent;
     }
 
+    // A branch half way up a parent whose cylinder skin it can weld to, leaving it at right angles.
+    CBranchNode& AddWeldableBranch()
+    {
+        CBranchNode& cParent = MakeParentOfKind(std::make_unique<dvtest::CCylinderParent>());
+        dvtest::MakeCylinderSkin(cParent.m_cLod0.m_cGeometry.m_cSkin, 2.0f, 40.0f, 32, 40);
+        CBranchNode& cBranch = AddBranch(&cParent);
+        cBranch.m_fAbsoluteStartPercent = 0.5f;
+        Set(cBranch, CBranchNode::REC_START_ANGLE, 0.5f);
+        return cBranch;
+    }
+
     CBranchNode& m_cParent = MakeParent();
     CBranchNode& m_cTrunk = AddBranch(&m_cParent);
 };
@@ -266,7 +278,8 @@ TEST_F(BranchSpine, ADecoratorHasNoFramePass)
 
 TEST_F(BranchSpine, WeldingFollowsTheSwitchTheAllowanceAndTheResolution)
 {
-    Set(m_cTrunk, CBranchNode::REC_WELDING_ENABLED, true);
+    CBranchNode& cTrunk = AddWeldableBranch();
+    Set(cTrunk, CBranchNode::REC_WELDING_ENABLED, true);
     struct SCase
     {
         float m_fAllow;
@@ -277,10 +290,10 @@ TEST_F(BranchSpine, WeldingFollowsTheSwitchTheAllowanceAndTheResolution)
                             {1.0f, 1.0f, false}, {0.5f, 0.0f, false},  {0.51f, 0.0f, true}};
     for (const SCase& sCase : aCases)
     {
-        Set(m_cTrunk, CBranchNode::REC_WELDING_ALLOW, sCase.m_fAllow);
+        Set(cTrunk, CBranchNode::REC_WELDING_ALLOW, sCase.m_fAllow);
         m_cTree.Model().SetResolutionFromGUI(sCase.m_fResolution);
-        m_cTrunk.ComputeFrame();
-        EXPECT_EQ(m_cTrunk.m_bWelded, sCase.m_bWelds) << sCase.m_fAllow << " " << sCase.m_fResolution;
+        cTrunk.ComputeFrame();
+        EXPECT_EQ(cTrunk.m_bWelded, sCase.m_bWelds) << sCase.m_fAllow << " " << sCase.m_fResolution;
     }
 }
 
@@ -645,22 +658,23 @@ TEST_F(BranchSpine, LateNoiseIsSkippedWhenCollisionsRan)
 
 TEST_F(BranchSpine, TheNipTestRemovesOnlyWeldedBranchesAtTheirFirstStep)
 {
+    CBranchNode& cTrunk = AddWeldableBranch();
     CScriptedForce cForce;
     cForce.InitForCompute();
     cForce.m_bNips = true;
-    LinkForce(m_cTrunk, cForce, 0.0f);
-    m_cTrunk.ComputeFrame();
-    EXPECT_TRUE(m_cTrunk.m_bValidPosition.load());
+    LinkForce(cTrunk, cForce, 0.0f);
+    cTrunk.ComputeFrame();
+    EXPECT_TRUE(cTrunk.m_bValidPosition.load());
     EXPECT_EQ(cForce.m_nNipCalls, 0);
 
-    Set(m_cTrunk, CBranchNode::REC_WELDING_ENABLED, true);
-    m_cTrunk.m_pWeldData = std::make_unique<CBranchNode::SWeldData>();
-    m_cTrunk.ComputeFrame();
+    Set(cTrunk, CBranchNode::REC_WELDING_ENABLED, true);
+    cTrunk.m_pWeldData = std::make_unique<CBranchNode::SWeldData>();
+    cTrunk.ComputeFrame();
     EXPECT_EQ(cForce.m_nNipCalls, 1);
-    EXPECT_FALSE(m_cTrunk.m_bValidPosition.load());
-    EXPECT_TRUE(m_cTrunk.m_vSpine.empty());
+    EXPECT_FALSE(cTrunk.m_bValidPosition.load());
+    EXPECT_TRUE(cTrunk.m_vSpine.empty());
     EXPECT_TRUE(Reported(40));
-    m_cTrunk.m_vForceOffsetProperties.clear();
+    cTrunk.m_vForceOffsetProperties.clear();
 }
 
 TEST_F(BranchSpine, CollideForAlignWithoutObstructionLeavesTheDirection)

@@ -87,8 +87,18 @@ protected:
         {
             cNode.SetOffsetPropertyValue(i, vRecs[i].m_cDefault);
         }
+        // Sampling takes every sample of the three-sample spines below.
+        SampleEvery(cNode, 3);
         cNode.m_bValidPosition.store(true);
         return cNode;
+    }
+
+    // Length segments that take each of nCount computed samples, one unit apart, as they are.
+    void SampleEvery(CBranchNode& cNode, int nCount)
+    {
+        m_cGenerator.m_bResolutionLocked = true;
+        Set(cNode, 1, nCount - 1);
+        Set(cNode, 2, 0.0f);
     }
 
     // The generator's value of a record for the node, of the record's type.
@@ -441,6 +451,7 @@ TEST_F(BranchSkin, RenderedSkinsFollowTheNodeState)
 TEST_F(BranchSkin, ASampledSpineBuildsLodZero)
 {
     m_cTrunk.m_vSpine = Spine(4, 5);
+    SampleEvery(m_cTrunk, 4);
     m_cTrunk.ComputeSkin();
     EXPECT_EQ(m_cTrunk.m_cLod0.m_cGeometry.m_vSamples.size(), 4u);
     EXPECT_FLOAT_EQ(m_cTrunk.m_fLength, 3.0f);
@@ -628,9 +639,8 @@ TEST(BranchNodeSpines, ChildrenAnchorAlongLodZerosSamples)
     EXPECT_VEC3_NEAR(matFrame * OrlVec3(0.0f, 0.0f, 1.0f), OrlVec3(0.0f, 0.0f, 1.0f), c_fTolerance);
     EXPECT_NEAR(std::fabs((matFrame * OrlVec3(1.0f, 0.0f, 0.0f)).Dot(OrlVec3(1.0f, 0.0f, 0.0f))), 0.0f,
                 c_fTolerance);
-    // Past the end the last sample holds.
-    ASSERT_TRUE(Anchor(1.5f, 0.0f));
-    EXPECT_VEC3_NEAR(vecPosition, OrlVec3(0.0f, 0.0f, 2.0f), c_fTolerance);
+    // Past the end there is no anchor.
+    EXPECT_FALSE(Anchor(1.5f, 0.0f));
 
     cNode.m_bValidPosition.store(false);
     EXPECT_FALSE(Anchor(0.5f, 0.0f));
@@ -995,16 +1005,19 @@ TEST_F(BranchSkin, ALodBelowANodeThatIsNotAStitchIsDeadWhenAsked)
 TEST_F(BranchSkin, TheWeldDataIsTheNodesOwnAfterEveryBuild)
 {
     m_cTrunk.m_vSpine = Spine(4, 4);
+    SampleEvery(m_cTrunk, 4);
     m_cTrunk.m_bWelded = true;
     m_cTrunk.m_pWeldData = std::make_unique<CBranchNode::SWeldData>();
-    m_cTrunk.m_pWeldData->m_nWeldSamples = 3;
     CBranchNode::SWeldData* pOwn = m_cTrunk.m_pWeldData.get();
     m_cTrunk.PrepareForLods(3);
     m_cTrunk.ComputeSkin();
+    // LOD 0's sampling sets the weld sample count; the lower LODs' substitutes (1) do not replace it.
+    const int nWeldSamples = m_cTrunk.m_pWeldData->m_nWeldSamples;
+    EXPECT_GT(nWeldSamples, 1);
     m_cTrunk.ComputeLodSkin(1, 0.5f, false, OrlVec3(0.0f, 0.0f, 0.0f), 0.0f, 0.0f, true);
     m_cTrunk.ComputeLodSkin(2, 1.0f, false, OrlVec3(0.0f, 0.0f, 0.0f), 0.0f, 0.0f, false);
     EXPECT_EQ(m_cTrunk.m_pWeldData.get(), pOwn);
-    EXPECT_EQ(m_cTrunk.m_pWeldData->m_nWeldSamples, 3);
+    EXPECT_EQ(m_cTrunk.m_pWeldData->m_nWeldSamples, nWeldSamples);
 
     // A substitute handed in is the caller's: the node's record comes back, the substitute survives.
     CBranchNode::SWeldData sSubstitute;

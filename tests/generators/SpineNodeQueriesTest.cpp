@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace
@@ -247,6 +248,7 @@ TEST_F(SpineQueries, TerrainMasksTestElevationAndSlopeAndInvertWhenExclusive)
     CSpineNode& cNode = AddSpine();
     CSpineNode::SSpotMask sMask;
     sMask.m_nType = 0;
+    sMask.m_bUseRelative = false;
     sMask.m_fAbsMinElevation = 0.0f;
     sMask.m_fAbsMaxElevation = 10.0f;
     sMask.m_fMinSlope = 0.0f;
@@ -274,16 +276,16 @@ TEST_F(SpineQueries, TerrainMasksTestElevationAndSlopeAndInvertWhenExclusive)
 TEST(SpineSpotRandom, TheSameSpotAlwaysGetsTheSameValue)
 {
     const OrlVec3 vecSpot(0.125f, 3.5f, -1.25f);
-    const float fFirst = CSpineNode::SpotRandomValue(vecSpot);
-    EXPECT_EQ(fFirst, CSpineNode::SpotRandomValue(vecSpot));
+    const float fFirst = SpotMasks::SpotRandomValue(vecSpot);
+    EXPECT_EQ(fFirst, SpotMasks::SpotRandomValue(vecSpot));
     EXPECT_GE(fFirst, 0.0f);
     EXPECT_LT(fFirst, 1.0f);
-    EXPECT_NE(fFirst, CSpineNode::SpotRandomValue(OrlVec3(0.126f, 3.5f, -1.25f)));
+    EXPECT_NE(fFirst, SpotMasks::SpotRandomValue(OrlVec3(0.126f, 3.5f, -1.25f)));
     // Far-off and broken positions still give a value.
-    const float fFar = CSpineNode::SpotRandomValue(OrlVec3(3e30f, 0.0f, 0.0f));
+    const float fFar = SpotMasks::SpotRandomValue(OrlVec3(3e30f, 0.0f, 0.0f));
     EXPECT_GE(fFar, 0.0f);
     EXPECT_LT(fFar, 1.0f);
-    EXPECT_GE(CSpineNode::SpotRandomValue(OrlVec3(std::nanf(""), 0.0f, 0.0f)), 0.0f);
+    EXPECT_GE(SpotMasks::SpotRandomValue(OrlVec3(std::nanf(""), 0.0f, 0.0f)), 0.0f);
 }
 
 // A spine node whose own surface answers every ray with fixed texture coordinates.
@@ -331,18 +333,16 @@ TEST(SpineMasks, UVAndImageMasksReadTheSurfaceUnderTheSpot)
     cNode.m_bHits = false;
     EXPECT_FALSE(cNode.SpotPassesMask(vecSpot, matFrame, sMask));
 
-    // Image: a 2 x 2 image whose right column is white passes spots on the right half.
-    OrlImage cImage;
-    ASSERT_TRUE(cImage.Create(2, 2, 1));
-    cImage.GetRawData()[1] = 255;
-    cImage.GetRawData()[3] = 255;
+    // Image: a 2 x 2 image whose right column is white passes spots on that column.
+    sMask.m_pImage = std::make_shared<std::vector<float>>(std::vector<float>{0.0f, 1.0f, 0.0f, 1.0f});
+    sMask.m_nImageWidth = 2;
+    sMask.m_nImageHeight = 2;
     sMask.m_nType = 2;
-    sMask.m_pImage = &cImage;
     cNode.m_bHits = true;
-    cNode.m_fU = 0.75f;
+    cNode.m_fU = 0.5f;
     EXPECT_TRUE(cNode.SpotPassesMask(vecSpot, matFrame, sMask));
-    cNode.m_fU = 0.25f;
+    cNode.m_fU = 0.0f;
     EXPECT_FALSE(cNode.SpotPassesMask(vecSpot, matFrame, sMask));
-    EXPECT_FLOAT_EQ(0.0f, CSpineNode::SampleMaskImage(nullptr, 0.5f, 0.5f));
+    EXPECT_FLOAT_EQ(0.0f, CAssets::GetValueFromMaskImage(CAssets::SMask(), 0.5f, 0.5f));
 }
 } // namespace

@@ -121,4 +121,34 @@ TEST(RayCast, ManyThreadsQueryOneCasterAtOnce)
     for (const int nHits : vHits)
         EXPECT_EQ(200, nHits);
 }
+
+TEST(RayCast, ManyThreadsStartingOneCasterShareOneScene)
+{
+    CSkin cSkin;
+    MakeSquare(cSkin);
+    CRayCast cRayCast;
+    std::vector<int> vHits(8, 0);
+    std::vector<std::thread> vThreads;
+    for (size_t t = 0; t < vHits.size(); ++t)
+    {
+        vThreads.emplace_back(
+            [&cRayCast, &cSkin, &vHits, t]
+            {
+                // Every thread starts the caster on the same skin before it casts, as welding siblings do.
+                cRayCast.Start(&cSkin);
+                for (int i = 0; i < 100; ++i)
+                {
+                    CRayCast::SHit sHit;
+                    const float f = static_cast<float>(i) / 100.0f;
+                    vHits[t] += cRayCast.Cast(OrlVec3(f, 0.5f, 1), OrlVec3(0, 0, -1), FLT_MAX, sHit) ? 1 : 0;
+                }
+            });
+    }
+    for (std::thread& cThread : vThreads)
+        cThread.join();
+    for (const int nHits : vHits)
+        EXPECT_EQ(100, nHits);
+    EXPECT_TRUE(cRayCast.IsStarted());
+    EXPECT_EQ(&cSkin, cRayCast.GetSkin());
+}
 } // namespace

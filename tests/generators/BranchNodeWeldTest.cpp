@@ -1,0 +1,380 @@
+#include "tests/generators/BranchNodeFixture.h"
+
+#include <omp.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+constexpr float c_fTolerance = 1e-3f;
+
+float RadiusAroundZ(const OrlVec3& vec)
+{
+    return std::sqrt(vec.x * vec.x + vec.y * vec.y);
+}
+
+// A welding branch at the middle of the cylinder parent, leaving it at right angles.
+class BranchWeld : public dvtest::BranchFixture
+{
+protected:
+    void SetUp() override
+    {
+        BranchFixture::SetUp();
+        m_cGenerator.m_bResolutionLocked = true;
+        Prepare(m_cTrunk);
+    }
+
+    void Prepare(CBranchNode& cBranch)
+    {
+        Set(cBranch, CBranchNode::REC_WELDING_ENABLED, true);
+        Set(cBranch, CBranchNode::REC_START_ANGLE, 0.5f);
+        // No flares, so that rings are plain circles on the parent.
+        Set(cBranch, 41, 0.0f);
+    }
+
+    // The frame pass up to the weld: the start on the parent, then the weld ring alone.
+    void Start(CBranchNode& cBranch)
+    {
+        ASSERT_TRUE(cBranch.FetchStartData(cBranch.m_pWeldHints.get(), nullptr));
+        cBranch.m_fRadius = cBranch.GetRealRadius();
+        cBranch.m_bWelded = true;
+    }
+
+    static std::vector<float> Positions(const CBranchNode::SWeldData& sWeld)
+    {
+        std::vector<float> vValues;
+        for (const std::vector<CSkinVertex>* pRing :
+             {&sWeld.m_vRing, &sWeld.m_vInnerRing, &sWeld.m_vTextureRing})
+        {
+            for (const CSkinVertex& cVertex : *pRing)
+            {
+                vValues.insert(vValues.end(), {cVertex.m_vecPosition.x, cVertex.m_vecPosition.y,
+                                               cVertex.m_vecPosition.z, cVertex.m_fU, cVertex.m_fV});
+            }
+        }
+        return vValues;
+    }
+
+    dvtest::CCylinderParent& m_cParent = MakeParent<dvtest::CCylinderParent>(true);
+    CBranchNode& m_cTrunk = AddBranch(&m_cParent, dvtest::SNodeOptions().Along(0.5f));
+};
+
+TEST_F(BranchWeld, TheRingsLieOnTheParentAndTheStartMovesOntoIt)
+{
+    Start(m_cTrunk);
+    const OrlVec3 vecUnwelded = m_cTrunk.m_vecStartPosition;
+    m_cTrunk.ComputeWeldRing(false);
+    ASSERT_TRUE(m_cTrunk.m_bWelded);
+    const CBranchNode::SWeldData& sWeld = *m_cTrunk.m_pWeldData;
+    EXPECT_TRUE(sWeld.m_bValid);
+    EXPECT_EQ(sWeld.m_vecUnweldedStart, vecUnwelded);
+    EXPECT_NEAR(RadiusAroundZ(sWeld.m_vecCenter), 2.0f, 0.01f);
+    // Offset 1 moves the start r = 0.5 out of the skin along the branch; at 90 degrees there is no slant.
+    EXPECT_NEAR((m_cTrunk.m_vecStartPosition - sWeld.m_vecCenter).Length(), 0.5f, c_fTolerance);
+    EXPECT_FLOAT_EQ(sWeld.m_fSpreadWeight, 0.0f);
+    EXPECT_TRUE(sWeld.m_bPinchFlares);
+
+    const std::size_t n = static_cast<std::size_t>(m_cTrunk.ComputeMasterSegments(0.0f, 0));
+    ASSERT_EQ(sWeld.m_vRing.size(), n);
+    ASSERT_EQ(sWeld.m_vRingExtras.size(), n);
+    ASSERT_EQ(sWeld.m_vInnerRing.size(), n);
+    ASSERT_EQ(sWeld.m_vTextureRing.size(), n);
+    for (const std::vector<CSkinVertex>* pRing : {&sWeld.m_vRing, &sWeld.m_vInnerRing, &sWeld.m_vTextureRing})
+    {
+        for (const CSkinVertex& cVertex : *pRing)
+        {
+            EXPECT_NEAR(RadiusAroundZ(cVertex.m_vecPosition), 2.0f, 0.01f);
+            EXPECT_LT((cVertex.m_vecPosition - sWeld.m_vecCenter).Length(), 1.0f);
+        }
+        EXPECT_LT((pRing->front().m_vecPosition - pRing->back().m_vecPosition).Length(), c_fTolerance);
+    }
+    // The weld ring is wider than the inner ring, which is wider than the texture ring.
+    const auto Spread = [&sWeld](const std::vector<CSkinVertex>& vRing)
+    {
+        float fLargest = 0.0f;
+        for (const CSkinVertex& cVertex : vRing)
+        {
+            fLargest = std::max(fLargest, (cVertex.m_vecPosition - sWeld.m_vecCenter).Length());
+        }
+        return fLargest;
+    };
+    EXPECT_GT(Spread(sWeld.m_vRing), Spread(sWeld.m_vInnerRing));
+    EXPECT_GT(Spread(sWeld.m_vInnerRing), Spread(sWeld.m_vTextureRing));
+}
+
+TEST_F(BranchWeld, RingsAreBitIdenticalOnOneAndSixteenThreadsAndThroughTheSharedScene)
+{
+    Start(m_cTrunk);
+    const OrlVec3 vecStart = m_cTrunk.m_vecStartPosition;
+    const int nThreads = omp_get_max_threads();
+    omp_set_num_threads(1);
+    m_cTrunk.ComputeWeldRing(false);
+    const std::vector<float> vOne = Positions(*m_cTrunk.m_pWeldData);
+    omp_set_num_threads(16);
+    m_cTrunk.m_vecStartPosition = vecStart;
+    m_cTrunk.m_bWelded = true;
+    m_cTrunk.ComputeWeldRing(false);
+    const std::vector<float> vSixteen = Positions(*m_cTrunk.m_pWeldData);
+    ASSERT_EQ(vOne.size(), vSixteen.size());
+    EXPECT_EQ(std::memcmp(vOne.data(), vSixteen.data(), vOne.size() * sizeof(float)), 0);
+
+    // The shared scene of the parent's skin finds the same points.
+    m_cTrunk.m_vecStartPosition = vecStart;
+    m_cTrunk.m_bWelded = true;
+    m_cParent.m_nRays = 0;
+    m_cTrunk.ComputeWeldRing(true);
+    omp_set_num_threads(nThreads);
+    ASSERT_TRUE(m_cTrunk.m_bWelded);
+    EXPECT_EQ(m_cParent.m_nRays, 0);
+    const std::vector<float> vShared = Positions(*m_cTrunk.m_pWeldData);
+    ASSERT_EQ(vShared.size(), vOne.size());
+    for (std::size_t i = 0; i < vOne.size(); ++i)
+    {
+        EXPECT_NEAR(vShared[i], vOne[i], c_fTolerance) << i;
+    }
+    m_cParent.m_cRayCast.End();
+}
+
+TEST_F(BranchWeld, AMissedCentreRayNamesWhereTheBranchSits)
+{
+    m_cParent.m_cLod0.m_cGeometry.m_cSkin.Clear();
+    struct SCase
+    {
+        float m_fPercent;
+        int m_nMessage;
+    };
+    for (const SCase& sCase : {SCase{0.05f, 28}, SCase{0.5f, 30}, SCase{0.95f, 29}})
+    {
+        CBranchNode& cBranch = AddBranch(&m_cParent, dvtest::SNodeOptions().Along(sCase.m_fPercent));
+        Prepare(cBranch);
+        Start(cBranch);
+        ClearReports();
+        cBranch.ComputeWeldRing(false);
+        EXPECT_FALSE(cBranch.m_bWelded);
+        EXPECT_FALSE(cBranch.m_bValidPosition.load());
+        EXPECT_EQ(Reports(), std::vector<int>{sCase.m_nMessage}) << sCase.m_fPercent;
+        EXPECT_NE(cBranch.m_pWeldData->m_vecFailedRayDirection.Length(), 0.0f);
+    }
+}
+
+TEST_F(BranchWeld, ARingPastTheParentsEndFailsWithAMessageAndKeepsTheBranchWhenAsked)
+{
+    CBranchNode& cBranch = AddBranch(&m_cParent, dvtest::SNodeOptions().Along(0.999f));
+    Prepare(cBranch);
+    Set(cBranch, 172, true);
+    Start(cBranch);
+    const OrlVec3 vecStart = cBranch.m_vecStartPosition;
+    cBranch.ComputeWeldRing(false);
+    EXPECT_FALSE(cBranch.m_bWelded);
+    EXPECT_TRUE(cBranch.m_bValidPosition.load());
+    EXPECT_EQ(cBranch.m_vecStartPosition, vecStart);
+    EXPECT_TRUE(cBranch.m_pWeldData->m_vRing.empty());
+    EXPECT_FALSE(cBranch.m_pWeldData->m_bValid);
+    EXPECT_EQ(Count(29), 1);
+
+    Set(cBranch, 172, false);
+    cBranch.m_bWelded = true;
+    cBranch.ComputeWeldRing(false);
+    EXPECT_FALSE(cBranch.m_bValidPosition.load());
+}
+
+TEST_F(BranchWeld, AWeldParentOfSizeZeroFailsEveryRingPoint)
+{
+    Start(m_cTrunk);
+    m_cParent.m_fSize = 0.0f;
+    m_cTrunk.ComputeWeldRing(false);
+    EXPECT_FALSE(m_cTrunk.m_bWelded);
+    EXPECT_EQ(Count(30), 1);
+}
+
+TEST_F(BranchWeld, NoRadiusLimitOrAnExtensionDoesNotWeld)
+{
+    Start(m_cTrunk);
+    m_cTrunk.m_fRadiusLimit = 0.0f;
+    m_cTrunk.ComputeWeldRing(false);
+    EXPECT_FALSE(m_cTrunk.m_bWelded);
+    EXPECT_TRUE(Reports().empty());
+}
+
+TEST_F(BranchWeld, TheFramePassWeldsAndSamplingLeadsInFromTheCentre)
+{
+    m_cTrunk.ComputeFrame();
+    ASSERT_TRUE(m_cTrunk.m_bValidPosition.load());
+    ASSERT_TRUE(m_cTrunk.m_bWelded);
+    const OrlVec3 vecCenter = m_cTrunk.m_pWeldData->m_vecCenter;
+    EXPECT_LT((m_cTrunk.m_vSpine.front().m_vPosition - m_cTrunk.m_vecStartPosition).Length(), c_fTolerance);
+    m_cTrunk.SampleSpine(m_cTrunk.m_cLod0, 0.0f);
+    ASSERT_TRUE(m_cTrunk.m_bValidPosition.load());
+    const std::vector<CSpineVertex>& vSamples = m_cTrunk.m_cLod0.m_cGeometry.m_vSamples;
+    ASSERT_GT(vSamples.size(), static_cast<std::size_t>(m_cTrunk.m_pWeldData->m_nWeldSamples) + 1);
+    EXPECT_LT((vSamples.front().m_vPosition - vecCenter).Length(), c_fTolerance);
+}
+
+TEST_F(BranchWeld, GrowthRecastsTheCachedRings)
+{
+    Start(m_cTrunk);
+    m_cTrunk.m_pGrowth = std::make_unique<CBranchNode::SGrowthCache>();
+    m_cTrunk.m_pGrowth->m_vecStartPosition = m_cTrunk.m_vecStartPosition;
+    m_cTrunk.ComputeWeldRing(false);
+    ASSERT_TRUE(m_cTrunk.m_bWelded);
+    m_cTrunk.CacheWeldRing();
+    const std::vector<CSkinVertex> vRing = m_cTrunk.m_pWeldData->m_vRing;
+    ASSERT_NE(m_cTrunk.m_pGrowth->m_pWeldRingCache, nullptr);
+    EXPECT_EQ(m_cTrunk.m_pGrowth->m_pWeldRingCache->m_vRing.size(), vRing.size());
+
+    // Fully grown from the original start, the rings come back where they were.
+    m_cTrunk.m_vecStartPosition = m_cTrunk.m_pGrowth->m_vecStartPosition;
+    m_cTrunk.m_fGrowthScale = 1.0f;
+    ASSERT_TRUE(m_cTrunk.ComputeGrowthWeldRingFromCache(OrlMatrix3(), &m_cParent));
+    for (std::size_t i = 0; i < vRing.size(); ++i)
+    {
+        EXPECT_LT((m_cTrunk.m_pWeldData->m_vRing[i].m_vecPosition - vRing[i].m_vecPosition).Length(), 0.01f)
+            << i;
+    }
+    // A parent without a skin misses.
+    m_cParent.m_cLod0.m_cGeometry.m_cSkin.Clear();
+    EXPECT_FALSE(m_cTrunk.ComputeGrowthWeldRingFromCache(OrlMatrix3(), &m_cParent));
+}
+
+TEST_F(BranchWeld, LowerLevelsResampleTheRingsAndLeadInWithOneSample)
+{
+    Start(m_cTrunk);
+    m_cTrunk.ComputeWeldRing(false);
+    ASSERT_TRUE(m_cTrunk.m_bWelded);
+    const CBranchNode::SWeldData& sWeld = *m_cTrunk.m_pWeldData;
+    CBranchNode::SWeldData sLower;
+    m_cTrunk.FakeAWeldRing(sLower, 1, 0.5f);
+    EXPECT_EQ(sLower.m_nWeldSamples, 1);
+    EXPECT_EQ(sLower.m_vecCenter, sWeld.m_vecCenter);
+    EXPECT_EQ(sLower.m_bValid, sWeld.m_bValid);
+    ASSERT_EQ(sLower.m_vRing.size(), sWeld.m_vRing.size());
+    EXPECT_LT((sLower.m_vRing.front().m_vecPosition - sWeld.m_vRing.front().m_vecPosition).Length(),
+              c_fTolerance);
+    EXPECT_LT((sLower.m_vRing.back().m_vecPosition - sWeld.m_vRing.back().m_vecPosition).Length(),
+              c_fTolerance);
+    EXPECT_TRUE(sLower.m_vecFailedRayDirection == OrlVec3(0.0f, 0.0f, 0.0f));
+
+    // A level-0 ring of one vertex has no neighbours to resample between.
+    m_cTrunk.m_pWeldData->m_vRing.resize(1);
+    CBranchNode::SWeldData sEmpty;
+    m_cTrunk.FakeAWeldRing(sEmpty, 1, 0.5f);
+    EXPECT_TRUE(sEmpty.m_vRing.empty());
+}
+
+TEST_F(BranchWeld, MeshWeldsCastADiscAlongTheBranchAxis)
+{
+    Set(m_cTrunk, 173, true);
+    Start(m_cTrunk);
+    m_cTrunk.ComputeWeldRing(false);
+    ASSERT_TRUE(m_cTrunk.m_bWelded);
+    const CBranchNode::SWeldData& sWeld = *m_cTrunk.m_pWeldData;
+    EXPECT_TRUE(sWeld.m_bValid);
+    EXPECT_NEAR(RadiusAroundZ(sWeld.m_vecCenter), 2.0f, 0.01f);
+    for (const CSkinVertex& cVertex : sWeld.m_vRing)
+    {
+        EXPECT_NEAR(RadiusAroundZ(cVertex.m_vecPosition), 2.0f, 0.02f);
+    }
+
+    // Without a skin the mesh weld fails with its message and leaves no usable rings.
+    m_cParent.m_cLod0.m_cGeometry.m_cSkin.Clear();
+    Set(m_cTrunk, 172, true);
+    m_cTrunk.m_bWelded = true;
+    m_cTrunk.ComputeWeldRing(false);
+    EXPECT_FALSE(m_cTrunk.m_bWelded);
+    EXPECT_FALSE(m_cTrunk.m_pWeldData->m_bValid);
+    EXPECT_EQ(Count(34), 1);
+}
+
+TEST_F(BranchWeld, GroundWeldsAreCirclesAroundTheMovedStart)
+{
+    m_cTrunk.m_vecStartPosition = OrlVec3(1.0f, 2.0f, 0.0f);
+    m_cTrunk.m_matStartOrientation = OrlMatrix3();
+    Set(m_cTrunk, CBranchNode::REC_START_ANGLE, 0.0f);
+    m_cTrunk.ComputeStartNodeWeldRing();
+    const CBranchNode::SWeldData& sWeld = *m_cTrunk.m_pWeldData;
+    EXPECT_FALSE(sWeld.m_bValid);
+    EXPECT_FLOAT_EQ(sWeld.m_fSpreadWeight, 1.0f);
+    const OrlVec3& S = m_cTrunk.m_vecStartPosition;
+    const float s = 0.1f;
+    const float fExpected = (S.z * s + 0.5f) * (s + 1.0f);
+    ASSERT_FALSE(sWeld.m_vRing.empty());
+    for (const CSkinVertex& cVertex : sWeld.m_vRing)
+    {
+        EXPECT_FLOAT_EQ(cVertex.m_vecPosition.z, 0.0f);
+        EXPECT_NEAR((cVertex.m_vecPosition - OrlVec3(S.x, S.y, 0.0f)).Length(), fExpected, c_fTolerance);
+    }
+}
+
+TEST_F(BranchWeld, HandDrawnSpinesWeldWhereTheyLeaveTheParent)
+{
+    Start(m_cTrunk);
+    m_cTrunk.m_vSpine.clear();
+    for (int i = 0; i <= 10; ++i)
+    {
+        CSpineVertex sSample;
+        sSample.m_mFrame = OrlMatrix3::Rotation(OrlVec3(1.0f, 0.0f, 0.0f), -90.0f);
+        sSample.m_vPosition = OrlVec3(0.0f, static_cast<float>(i), 20.0f);
+        m_cTrunk.m_vSpine.push_back(sSample);
+    }
+    m_cTrunk.ComputeHandDrawnWeldRing();
+    ASSERT_TRUE(m_cTrunk.m_bWelded);
+    ASSERT_NE(m_cTrunk.m_pWeldData, nullptr);
+    EXPECT_TRUE(m_cTrunk.m_pWeldData->m_bValid);
+    EXPECT_NEAR(m_cTrunk.m_pWeldData->m_vecCenter.y, 2.0f, 0.01f);
+    // The first sample at least 2 r x offset = 1 past the exit.
+    EXPECT_EQ(m_cTrunk.m_pHandDrawnData->m_uiWeldStartIndex, 3u);
+
+    // A spine that never leaves the parent keeps its spine unwelded.
+    for (CSpineVertex& sSample : m_cTrunk.m_vSpine)
+    {
+        sSample.m_vPosition.y *= 0.1f;
+    }
+    ClearReports();
+    m_cTrunk.m_bWelded = true;
+    m_cTrunk.ComputeHandDrawnWeldRing();
+    EXPECT_FALSE(m_cTrunk.m_bWelded);
+    EXPECT_EQ(Reports(), std::vector<int>{30});
+    EXPECT_EQ(m_cTrunk.m_vSpine.size(), 11u);
+}
+
+TEST(BranchWeldRing, SpotsAroundARingInterpolateNeighbours)
+{
+    std::vector<CSkinVertex> vRing(5);
+    for (std::size_t i = 0; i < vRing.size(); ++i)
+    {
+        CSkinVertex::SetDefaultValues(&vRing[i]);
+        vRing[i].m_vecPosition = OrlVec3(static_cast<float>(i), 0.0f, 0.0f);
+        vRing[i].m_fU = static_cast<float>(i) * 0.25f;
+    }
+    CSkinVertex cOut;
+    CBranchNode::FindSpotOnWeldRing(cOut, 1.0f, vRing, Dravolith::ENGINE);
+    EXPECT_EQ(cOut.m_vecPosition, vRing.back().m_vecPosition);
+    CBranchNode::FindSpotOnWeldRing(cOut, 2.5f / 4.0f, vRing, Dravolith::ENGINE);
+    EXPECT_NEAR(cOut.m_vecPosition.x, 2.5f, 1e-5f);
+    EXPECT_NEAR(cOut.m_fU, 0.625f, 1e-5f);
+}
+
+TEST(BranchWeldRing, TheSeamFixUnwrapsTheWeldRingAndWrapsTheTextureRing)
+{
+    CBranchNode::SWeldData sWeld;
+    for (float u : {0.8f, 0.9f, 0.05f, 0.15f})
+    {
+        CSkinVertex cVertex;
+        cVertex.m_fU = u;
+        sWeld.m_vRing.push_back(cVertex);
+        CSkinVertexExtra cExtra;
+        cExtra.m_afInterpolatedValues[0] = 0.0f;
+        cExtra.m_afInterpolatedValues[1] = 1.0f;
+        sWeld.m_vRingExtras.push_back(cExtra);
+    }
+    CSkinVertex cTexture;
+    cTexture.m_fU = 0.1f;
+    sWeld.m_vTextureRing.push_back(cTexture);
+    CBranchNode::FixWeldSeam(sWeld);
+    EXPECT_NEAR(sWeld.m_vRing[2].m_fU, 1.05f, 1e-5f);
+    EXPECT_NEAR(sWeld.m_vRing[3].m_fU, 1.15f, 1e-5f);
+    EXPECT_NEAR(sWeld.m_vTextureRing[0].m_fU, 1.1f, 1e-5f);
+}
+} // namespace
