@@ -457,3 +457,41 @@ TEST_F(ObjExportTest, WithNothingIncludedTheExporterStillRunsOnUnbatchedGeometry
     EXPECT_EQ(strText.rfind("# Wavefront Object File\n", 0), 0u);
     EXPECT_EQ(strText.find("\nf "), std::string::npos);
 }
+
+TEST(ObjBatchText, NormalsAreUnitLengthAndAZeroNormalStaysZero)
+{
+    CTreeGeometry cGeometry;
+    STreeGeometryBatch sBatch;
+    sBatch.m_strName = "Leaves";
+    const OrlVec3 avNormals[3] = {{0.0f, 0.0f, 2.0f}, {0.0f, 0.0f, 0.0f}, {3.0f, 4.0f, 0.0f}};
+    for (std::uint32_t i = 0; i < 3; ++i)
+    {
+        SExportVertex sVertex;
+        sVertex.m_vecAnchor = OrlVec3(static_cast<float>(i), 0.0f, 0.0f);
+        sVertex.m_vecNormal = avNormals[i];
+        sBatch.m_vecVertices.push_back(sVertex);
+        sBatch.m_vecPoints.push_back(i);
+    }
+    STreeGeometryBatch::SPolygon sTriangle;
+    for (std::uint32_t i = 0; i < 3; ++i)
+        sTriangle.m_auiPoints[i] = sTriangle.m_auiVertices[i] = i;
+    sBatch.m_mapPolygons[0].push_back(sTriangle);
+    std::string strText;
+    std::uint32_t uiPointBase = 1;
+    std::uint32_t uiVertexBase = 1;
+    COBJExporterInner::FormatBatch(sBatch, cGeometry, uiPointBase, uiVertexBase, strText);
+    const std::vector<std::string> vNormals = Lines(strText, "vn ");
+    ASSERT_EQ(vNormals.size(), 3u) << strText;
+    EXPECT_EQ(vNormals[1], "vn 0 0 0");
+    // Directions go through the axis conversion and come out of unit length.
+    OrlVec3 vecExpected = cGeometry.m_mtxAxisConversion * OrlVec3(3.0f, 4.0f, 0.0f);
+    vecExpected = vecExpected * (1.0f / vecExpected.Length());
+    std::string strExpected = "vn";
+    for (const float f : {vecExpected.x, vecExpected.y, vecExpected.z})
+    {
+        strExpected += ' ';
+        COBJExporterInner::AppendNumber(strExpected, f);
+    }
+    EXPECT_EQ(vNormals[2], strExpected);
+    EXPECT_NEAR(vecExpected.Length(), 1.0f, 1e-6f);
+}
