@@ -92,6 +92,16 @@ SExportSummaryFile MakeExportSummaryFile(const CTreeGeometry& cGeometry, const s
     {
         sFile.m_mapMaterialNames[material.first] = material.second.m_strName;
     }
+    for (const STextureSummary& sTexture : cGeometry.m_vecTextureSummaries)
+    {
+        SExportSummaryTexture sEntry;
+        sEntry.m_nMaterialID = sTexture.m_nMaterialID;
+        sEntry.m_strPath = sTexture.m_strFile;
+        sEntry.m_strFormat = sTexture.m_strFormat;
+        sEntry.m_uiWidth = static_cast<std::uint32_t>(std::max(0, sTexture.m_nWidth));
+        sEntry.m_uiHeight = static_cast<std::uint32_t>(std::max(0, sTexture.m_nHeight));
+        sFile.m_vTextures.push_back(sEntry);
+    }
     sFile.m_uiBones = static_cast<std::uint32_t>(cGeometry.m_mapBones.size());
     sFile.m_uiCollisionObjects = static_cast<std::uint32_t>(cGeometry.GetCollisionObjects().size());
     return sFile;

@@ -1,9 +1,9 @@
 #include "export/CFbxExporter.h"
 
 #include "export/CExportManager.h"
+#include "export/ExportMaterials.h"
 #include "framework/CAppPreferences.h"
 #include "framework/OrlConsole.h"
-#include "framework/OrlFastXMLWriter.h"
 #include "framework/OrlString.h"
 #include "framework/OrlSysApp.h"
 #include "geometry/CTreeGeometry.h"
@@ -120,8 +120,7 @@ void CTreeGeometryFBXExporter::SetupCombinedDialog(std::set<SExportOptions::EExp
 
 std::string CTreeGeometryFBXExporter::MaterialFilePath(const std::string& strOutputPath)
 {
-    const std::string::size_type nDot = strOutputPath.rfind('.');
-    return (nDot == std::string::npos ? strOutputPath : strOutputPath.substr(0, nDot)) + ".dvmat";
+    return CutFileExtension(strOutputPath) + ".dvmat";
 }
 
 int CTreeGeometryFBXExporter::UnitIndex(int nConvertUnit, float fManHeight)
@@ -196,6 +195,11 @@ bool CTreeGeometryFBXExporter::WriteScene()
         OrlError("%s\n", sWriter.m_pExporter->GetStatus().GetErrorString());
         return false;
     }
+    // The material side file and the textures beside the file; the materials then name the written
+    // textures. A cancel before this point leaves every older file as it was.
+    if (IsCancelled() ||
+        !ExportMaterials(*m_pGeometry, MaterialFilePath(m_strOutputPath), m_strOutputPath, nullptr, false))
+        return false;
     MakeMaterials();
     CExportManager::Get()->SetProgress("Exporting geometry", 0.0f);
 
@@ -221,11 +225,8 @@ bool CTreeGeometryFBXExporter::WriteScene()
         }
     }
 
-    // A cancelled walk leaves a partial scene, which is not written; neither is the material file, so that
-    // both older files stay as they were.
+    // A cancelled walk leaves a partial scene, which is not written, so that an older file stays as it was.
     if (!ExportBatchRecursive(&m_pGeometry->m_sRootBatch, nullptr) || IsCancelled())
-        return false;
-    if (!WriteMaterialFile(MaterialFilePath(m_strOutputPath)))
         return false;
 
     m_pManager->CreateMissingBindPoses(m_pScene);
@@ -262,45 +263,4 @@ void CTreeGeometryFBXExporter::MakeSceneInfo()
     }
     pInfo->mComment = strComment.c_str();
     m_pScene->SetDocumentInfo(pInfo);
-}
-
-bool CTreeGeometryFBXExporter::WriteMaterialFile(const std::string& strPath) const
-{
-    // Textures are not written with the export yet: the file names the maps' own texture files.
-    static const char* const c_apMaps[] = {"Color", "Opacity", "Normal"};
-    OrlFastXMLWriter cWriter;
-    if (!cWriter.Open(strPath, "", false))
-    {
-        OrlError("%s\n", cWriter.GetLastError().c_str());
-        return false;
-    }
-    cWriter.StartTag("Materials");
-    for (const auto& [nId, sMaterial] : m_pGeometry->m_mapMaterials)
-    {
-        cWriter.StartTag("Material");
-        cWriter.WriteAttribute("Name", sMaterial.m_strName);
-        cWriter.WriteAttribute("ID", nId);
-        cWriter.WriteAttribute("TwoSided", std::string(sMaterial.m_bTwoSided ? "true" : "false"));
-        for (int nMap = 0; nMap < 3; ++nMap)
-        {
-            const CAssets::SMaterial::SMap& sMap = sMaterial.m_aMaps[nMap];
-            cWriter.StartTag("Map");
-            cWriter.WriteAttribute("Name", std::string(c_apMaps[nMap]));
-            cWriter.WriteAttribute("Color",
-                                   OrlFormatString("%g %g %g", static_cast<double>(sMap.m_vecColor.x),
-                                                   static_cast<double>(sMap.m_vecColor.y),
-                                                   static_cast<double>(sMap.m_vecColor.z)));
-            if (sMap.HasFlag(CAssets::SMaterial::SMap::FLAG_ENABLED))
-                cWriter.WriteAttribute("File", sMap.m_strTexFilename);
-            cWriter.EndTag();
-        }
-        cWriter.EndTag();
-    }
-    cWriter.EndTag();
-    if (!cWriter.Close())
-    {
-        OrlError("%s\n", cWriter.GetLastError().c_str());
-        return false;
-    }
-    return true;
 }

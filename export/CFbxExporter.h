@@ -4,7 +4,8 @@
 // by material, layer elements "material", "normal", "uv0", "color" and "blend_ao"), Phong materials with
 // file textures, an optional skeleton of start and end nodes per bone with skin clusters, leaf-reference
 // instances sharing one placeholder mesh per material, and branch spines as open cubic NURBS curves.
-// Beside the file it writes the material side file (".dvmat").
+// Beside the file it writes the material side file (".dvmat") and the materials' texture files, which the
+// file textures name.
 //
 // The scene is written only when the batch walk ran to its end: a cancelled export writes nothing and an
 // older file at the path stays as it was. The file carries a fixed creation time, so repeated exports of
@@ -45,8 +46,8 @@ public:
     std::string GetName() const override { return "    Autodesk FBX"; }
     void SetupCombinedDialog(std::set<SExportOptions::EExportProperties>& setShown) override;
 
-    // The material side file of an output path: the path up to its last "." (all of it without one) plus
-    // ".dvmat".
+    // The material side file of an output path: the path without its file name's extension, plus ".dvmat"
+    // ("/data.old/tree" gives "/data.old/tree.dvmat").
     static std::string MaterialFilePath(const std::string& strOutputPath);
     // The FBX unit index (0 kilometre, 1 metre, 2 centimetre, 3 mile, 4 yard, 5 foot, 6 inch) of the
     // options' unit conversion, or of the man height when the conversion is "None".
@@ -71,8 +72,6 @@ private:
     // The export proper; the scene exists and is torn down by the caller.
     bool WriteScene();
     void MakeSceneInfo();
-    // Writes the ".dvmat" file: the geometry's materials with their colours and map file names.
-    bool WriteMaterialFile(const std::string& strPath) const;
 
     // Phong materials with file textures, and "Default" under c_uiDefaultMaterial.
     void MakeMaterials();

@@ -30,6 +30,11 @@ void ConnectTexture(FbxScene* pScene, const std::string& strName, const SMap& sM
     rProperty.ConnectSrcObject(pTexture);
 }
 
+bool HasTextureFile(const SMap& sMap)
+{
+    return sMap.HasFlag(SMap::FLAG_ENABLED) && !sMap.m_strTexFilename.empty();
+}
+
 FbxDouble3 ToDouble3(const OrlVec3& v)
 {
     return FbxDouble3(static_cast<double>(v.x), static_cast<double>(v.y), static_cast<double>(v.z));
@@ -42,7 +47,8 @@ void CTreeGeometryFBXExporter::MakeMaterials()
     {
         FbxSurfacePhong* pPhong = FbxSurfacePhong::Create(m_pScene, sMaterial.m_strName.c_str());
         const SMap& sColor = sMaterial.m_aMaps[MAP_COLOR];
-        if (!sColor.HasFlag(SMap::FLAG_ENABLED))
+        // A map stands as a texture only with a file to name; without one its colour counts.
+        if (!HasTextureFile(sColor))
         {
             pPhong->Diffuse.Set(ToDouble3(sColor.m_vecColor));
         }
@@ -52,10 +58,10 @@ void CTreeGeometryFBXExporter::MakeMaterials()
             ConnectTexture(m_pScene, sMaterial.m_strName + "_Color", sColor, pPhong->Diffuse);
         }
         const SMap& sOpacity = sMaterial.m_aMaps[MAP_OPACITY];
-        if (sOpacity.HasFlag(SMap::FLAG_ENABLED))
+        if (HasTextureFile(sOpacity))
             ConnectTexture(m_pScene, sMaterial.m_strName + "_Opacity", sOpacity, pPhong->TransparentColor);
         const SMap& sNormal = sMaterial.m_aMaps[MAP_NORMAL];
-        if (sNormal.HasFlag(SMap::FLAG_ENABLED))
+        if (HasTextureFile(sNormal))
             ConnectTexture(m_pScene, sMaterial.m_strName + "_Normal", sNormal, pPhong->NormalMap);
         m_mapMaterials[static_cast<std::uint32_t>(nId)] = pPhong;
     }

@@ -94,6 +94,7 @@ bool CTreeGeometryExporter::ExportGeometry(CTreeGeometry* pGeometry, const std::
     {
         return false;
     }
+    pGeometry->m_vecTextureSummaries.clear();
     pGeometry->m_sRootBatch.m_strName = RootBatchName(strPath);
     const SExportOptions& sOptions = pGeometry->m_sOptions;
     if (GetExtensionOfFilename(strPath) == "dve")

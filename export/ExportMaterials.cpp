@@ -43,9 +43,22 @@ std::string FolderPart(const std::string& strPath)
     return nSlash == std::string::npos ? std::string() : strPath.substr(0, nSlash + 1);
 }
 
+// The map takes its value from a texture: a file or a generated image.
 bool HasTexture(const CAssets::SMaterial::SMap& sMap)
 {
-    return !sMap.m_strTexFilename.empty();
+    return sMap.HasFlag(CAssets::SMaterial::SMap::FLAG_ENABLED);
+}
+
+bool IsGenerated(const CAssets::SMaterial::SMap& sMap)
+{
+    return sMap.m_sGenerate.m_nType != SGenerateMap::TYPE_FILE;
+}
+
+// Layers whose 8-bit files hold sRGB colour.
+bool IsSrgbLayer(EMapLayer eLayer)
+{
+    return eLayer == MAP_COLOR || eLayer == MAP_SPECULAR || eLayer == MAP_SUBSURFACE_COLOR ||
+           eLayer == MAP_CUSTOM;
 }
 
 // Whether the material's maps are baked textures whose file names are already final.
@@ -74,10 +87,11 @@ int KeptTriplet(const CAssets::SMaterial& sMaterial)
 }
 
 // Writes one map's texture file, or points a variation copy's shared map at its base's texture. False
-// when no file stands for the map.
+// when no file stands for the map. A texture written now is described in the summary, and bWritten set.
 bool ExportMap(CTreeGeometry& cGeometry, CAssets::SMaterial& sMaterial, EMapLayer eLayer,
-               const std::string& strFolder)
+               const std::string& strFolder, STextureSummary& sSummary, bool& bWritten)
 {
+    bWritten = false;
     const SExportOptions& sOptions = cGeometry.m_sOptions;
     CAssets::SMaterial::SMap& sMap = sMaterial.m_aMaps[eLayer];
     const bool bBaked = IsBaked(cGeometry, sMaterial.m_nId);
@@ -97,36 +111,79 @@ bool ExportMap(CTreeGeometry& cGeometry, CAssets::SMaterial& sMaterial, EMapLaye
         return true;
     }
 
-    std::string strTexture;
-    if (bBaked)
-    {
-        strTexture = CutFileExtension(FileNamePart(sMap.m_strTexFilename));
-    }
-    else
-    {
-        strTexture = GetExportTextureName(strName, eLayer);
-    }
+    // A baked map keeps its own file name; others are named after the material and the layer.
+    const std::string strTexture = bBaked ? CutFileExtension(FileNamePart(sMap.m_strTexFilename))
+                                          : GetExportTextureName(strName, eLayer);
     const std::string strPath = strFolder + strTexture + TextureExtension(sOptions);
-    if (sOptions.TextureSkipWriting)
+    STextureData sTexture;
+    if (!sOptions.TextureSkipWriting && !LoadTexture(cGeometry, sMaterial, eLayer, false, sTexture))
     {
-        if (!bBaked)
-        {
-            sMap.m_strTexFilename = strTexture;
-        }
-        return true;
-    }
-    std::string strError;
-    if (!SaveExportTexture(cGeometry, sMaterial.m_nId, eLayer, strPath, strError))
-    {
-        OrlWarning("The %s map of material \"%s\" is written as its constant value: %s (\"%s\").\n",
-                   GetMapName(eLayer).c_str(), strName.c_str(), strError.c_str(), strPath.c_str());
+        OrlWarning("The %s map of material \"%s\" is written as its constant value: its texture cannot be "
+                   "loaded, so \"%s\" is not written.\n",
+                   GetMapName(eLayer).c_str(), strName.c_str(), strPath.c_str());
         return false;
     }
     if (!bBaked)
     {
         sMap.m_strTexFilename = strTexture;
     }
+    if (sOptions.TextureSkipWriting)
+    {
+        return true;
+    }
+    if (!SaveTexture(strPath, sMap.m_nTexSource != 0, sTexture, IsSrgbLayer(eLayer), &sSummary,
+                     CTreeGeometry::MIP_HANDLING_PLAIN))
+    {
+        OrlWarning("The %s map of material \"%s\" is written as its constant value: \"%s\" cannot be "
+                   "written.\n",
+                   GetMapName(eLayer).c_str(), strName.c_str(), strPath.c_str());
+        return false;
+    }
+    sSummary.m_nMaterialID = sMaterial.m_nId;
+    bWritten = true;
     return true;
+}
+
+// A baked texture named with the tile placeholder stands for one file per UDIM tile: each tile from 1001
+// on is written until the geometry's tiles end or a tile has no texture. True when any tile stands.
+bool ExportTiledMap(CTreeGeometry& cGeometry, CAssets::SMaterial& sMaterial, EMapLayer eLayer,
+                    const std::string& strFolder, std::vector<STextureSummary>& vSummaries)
+{
+    static const std::string c_strTile = "<UDIM>";
+    CAssets::SMaterial::SMap& sMap = sMaterial.m_aMaps[eLayer];
+    const std::string strTiled = sMap.m_strTexFilename;
+    const size_t nTile = strTiled.find(c_strTile);
+    if (nTile == std::string::npos)
+    {
+        STextureSummary sSummary;
+        bool bWritten = false;
+        const bool bResult = ExportMap(cGeometry, sMaterial, eLayer, strFolder, sSummary, bWritten);
+        if (bWritten)
+        {
+            vSummaries.push_back(sSummary);
+        }
+        return bResult;
+    }
+    bool bAny = false;
+    for (int nTileNumber = 1001; nTileNumber <= 1000 + cGeometry.m_nMaxTileCount; ++nTileNumber)
+    {
+        std::string strFile = strTiled;
+        strFile.replace(nTile, c_strTile.size(), std::to_string(nTileNumber));
+        sMap.m_strTexFilename = strFile;
+        STextureSummary sSummary;
+        bool bWritten = false;
+        if (!ExportMap(cGeometry, sMaterial, eLayer, strFolder, sSummary, bWritten))
+        {
+            break;
+        }
+        bAny = true;
+        if (bWritten)
+        {
+            vSummaries.push_back(sSummary);
+        }
+    }
+    sMap.m_strTexFilename = strTiled;
+    return bAny;
 }
 
 void WriteConstant(OrlFastXMLWriter& cWriter, CAssets::SMaterial::SMap& sMap)
@@ -155,6 +212,7 @@ void WriteTextureEntry(OrlFastXMLWriter& cWriter, CAssets::SMaterial::SMap& sMap
 }
 
 // Writes the material's maps: texture files where a texture stands for the map, constants otherwise.
+// The summaries of the texture files written go to the geometry.
 void WriteMaps(CTreeGeometry& cGeometry, CAssets::SMaterial& sMaterial, const std::string& strFolder,
                std::map<std::string, bool>& mapBakedDone, OrlFastXMLWriter& cWriter)
 {
@@ -167,19 +225,23 @@ void WriteMaps(CTreeGeometry& cGeometry, CAssets::SMaterial& sMaterial, const st
         CAssets::SMaterial::SMap& sMap = sMaterial.m_aMaps[nLayer];
         // The map's texture before the export, named in the XML as its source.
         const std::string strSource = sMap.m_strTexFilename;
+        const bool bFile = HasTexture(sMap) && !sMap.m_strTexFilename.empty();
+        std::vector<STextureSummary> vSummaries;
         bool bTexture = false;
-        bool bWritten = false;
-        if (bBaked && HasTexture(sMap))
+        if (bBaked && bFile)
         {
             // Each baked file is written once; later maps naming it share its result.
             const auto itDone = mapBakedDone.find(sMap.m_strTexFilename);
             if (itDone == mapBakedDone.end())
             {
                 const std::string strBakedName = sMap.m_strTexFilename;
-                bWritten = ExportMap(cGeometry, sMaterial, eLayer, strFolder);
-                mapBakedDone[strBakedName] = bWritten;
+                bTexture = ExportTiledMap(cGeometry, sMaterial, eLayer, strFolder, vSummaries);
+                mapBakedDone[strBakedName] = bTexture;
             }
-            bTexture = itDone == mapBakedDone.end() ? bWritten : itDone->second;
+            else
+            {
+                bTexture = itDone->second;
+            }
         }
         else
         {
@@ -187,11 +249,19 @@ void WriteMaps(CTreeGeometry& cGeometry, CAssets::SMaterial& sMaterial, const st
             {
                 continue;
             }
-            if (HasTexture(sMap))
+            if (bFile || (HasTexture(sMap) && IsGenerated(sMap)))
             {
-                bWritten = ExportMap(cGeometry, sMaterial, eLayer, strFolder);
-                bTexture = bWritten;
+                STextureSummary sSummary;
+                bool bWritten = false;
+                bTexture = ExportMap(cGeometry, sMaterial, eLayer, strFolder, sSummary, bWritten) &&
+                           !sMap.m_strTexFilename.empty();
+                if (bWritten)
+                {
+                    vSummaries.push_back(sSummary);
+                }
             }
+            // A map with neither file nor generated image is its constant: texture-enabled or not, a
+            // metallic value of 0 and an occlusion of 1 say nothing and are left out.
             else if (eLayer == MAP_OPACITY || eLayer == MAP_NORMAL ||
                      (eLayer == MAP_METALLIC && sMap.m_vecColor.x < c_fSmallValue) ||
                      (eLayer == MAP_AO && sMap.m_vecColor.x > 0.999f))
@@ -207,9 +277,15 @@ void WriteMaps(CTreeGeometry& cGeometry, CAssets::SMaterial& sMaterial, const st
         }
         else
         {
+            sMap.SetFlag(CAssets::SMaterial::SMap::FLAG_ENABLED, false);
             WriteConstant(cWriter, sMap);
         }
         cWriter.EndTag();
+        for (STextureSummary& sSummary : vSummaries)
+        {
+            sSummary.m_nMaterialID = sMaterial.m_nId;
+            cGeometry.m_vecTextureSummaries.push_back(sSummary);
+        }
     }
 }
 

@@ -1,15 +1,90 @@
 #pragma once
-// Writing the texture file of one material map for an export. Texture loading and saving are not
-// available in this version: SaveExportTexture reports failure with its reason, and callers write such a
-// map as its constant value instead of naming a file that was never written.
+// The texture side of an export: every map of a material turned into a plain floating-point image, and
+// such images written as texture files.
+//
+// Loading reads a map's texture file (format from the file's contents, then from its name), or makes its
+// generated image (linear or radial gradient, noise, a normal map from a height field), or takes its
+// constant colour, applies all of the map's adjustments (source channel, remap curve, normalisation,
+// inversions, brightness, contrast, saturation, tint, range, linearisation, colour variation) and brings
+// the maps of one request to one common size. Saving turns an image into a bitmap of the layout the file
+// format needs and writes it: DDS through the texture compressor with a mip chain made here, the console
+// format through its outside tool, every other format through the image library. Files are written beside
+// their target and put in place only when complete, so a failed save leaves an older file as it was.
+//
+// Everything runs on the calling thread; only the pixel passes are parallel loops over rows, each row
+// written by one thread, so results do not depend on the number of threads. Inputs (curves, options,
+// colours) are read before a parallel pass starts.
 
-#include "assets/SGenerateMap.h"
+#include "assets/CAssets.h"
+#include "geometry/CTreeGeometry.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
-class CTreeGeometry;
+struct FIBITMAP;
 
-// Writes map eLayer of material nMaterialId of the geometry as the image file strPath. False, with the
-// reason in strError, when the texture could not be loaded or saved.
-bool SaveExportTexture(const CTreeGeometry& cGeometry, int nMaterialId, EMapLayer eLayer,
-                       const std::string& strPath, std::string& strError);
+// A floating-point image: m_nWidth x m_nHeight pixels of m_nChannels values (3 RGB or 4 RGBA), row after
+// row with the bottom row first, channels interleaved; values in [0, 1].
+struct STextureData
+{
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    int m_nChannels = 3;
+    std::vector<float> m_vecPixels;
+
+    bool HasPixels() const { return !m_vecPixels.empty(); }
+};
+
+// The largest width or height of an image read from a file: twice the largest resolution the export
+// offers. Larger images are refused with a message before their pixels are read.
+constexpr int c_nMaxTextureSide = 16384;
+
+// Loads the maps vLayers of the material at one common size into the matching records of vOut (one per
+// layer; a null record is skipped). The size is the largest width and height of the maps that have an
+// image (at least 4 x 4), limited by the options' TextureMaxResolution (longer side) and raised to powers
+// of two in game exports; billboard materials keep their full size. A map without an image is filled
+// with its constant colour when bFill is set; otherwise its record stays untouched and the result is
+// false, while the other maps are still loaded.
+bool LoadTexturesToSameSize(const CTreeGeometry& cGeometry, const CAssets::SMaterial& sMaterial,
+                            const std::vector<EMapLayer>& vLayers, bool bFill,
+                            const std::vector<STextureData*>& vOut);
+// The same for one map.
+bool LoadTexture(const CTreeGeometry& cGeometry, const CAssets::SMaterial& sMaterial, EMapLayer eLayer,
+                 bool bFill, STextureData& sOut);
+// An RGBA image whose colour comes from eColorLayer and whose alpha from the first channel of
+// eAlphaLayer, both loaded at one size. A layer without pixels gives its constant: the colour layer's
+// colour (linearised; a flat normal for the Normal layer), the alpha layer's first value. False, and
+// sOut untouched, when loading fails.
+bool LoadMergedTexture(const CTreeGeometry& cGeometry, const CAssets::SMaterial& sMaterial,
+                       EMapLayer eColorLayer, EMapLayer eAlphaLayer, bool bFill, STextureData& sOut);
+
+// The 1024 x 1024 image of a generated map (its SGenerateMap type is not a file) as 32-bit pixels, bottom
+// row first, bytes B, G, R, A. The Normal layer's image is the normal map of the generated height field.
+// Empty for a map whose type is a file.
+std::vector<std::uint8_t> GenerateMapImage(const CAssets::SMaterial::SMap& sMap, EMapLayer eLayer);
+
+// Writes the image to strFile in the format of the file's extension: grayscale as the luminance (one
+// channel), bToSrgb converts colour from linear to sRGB for 8-bit formats; DDS (and the console format)
+// get an RGBA bitmap whatever bGrayscale says. Fills the summary when one is given. False, with a
+// message, when the format is unknown or cannot be written, or writing fails.
+bool SaveTexture(const std::string& strFile, bool bGrayscale, const STextureData& sTexture, bool bToSrgb,
+                 STextureSummary* pSummary, CTreeGeometry::EMipHandling eMipHandling);
+// Writes a bitmap (which stays the caller's) to strFile in the format of the name: DDS compressed as DXT5
+// when the bitmap has 32 bits per pixel, else DXT1, with a mip chain made by eMipHandling; ".gnf" as such
+// a DDS converted by the console tool; other formats through the image library. Fills the summary on
+// success.
+bool DoActualImageSave(FIBITMAP* pBitmap, const std::string& strFile,
+                       CTreeGeometry::EMipHandling eMipHandling, STextureSummary* pSummary);
+
+// The next smaller mip level of a 32-bit (B, G, R, A) image of nWidth x nHeight pixels, rows without
+// padding: half the width and height (integer halves, at least 1), each pixel from its 2 x 2 block by the
+// mip handling. Rows in parallel.
+std::vector<std::uint8_t> MakeMipLevel(const std::vector<std::uint8_t>& vSource, int nWidth, int nHeight,
+                                       CTreeGeometry::EMipHandling eMipHandling);
+// The sizes of the mip levels made here for an image of nWidth x nHeight: the image itself, then halves
+// while the current level is at least 2 pixels wide and high; the compressor makes the rest.
+std::vector<std::pair<int, int>> OwnMipLevelSizes(int nWidth, int nHeight);
+
+// The text written beside a TIFF foliage albedo texture (".exportsettings").
+extern const char* const c_pszFoliageExportSettings;

@@ -215,6 +215,19 @@ struct STreeGeometryCollision
     std::string m_strUserData;
 };
 
+// One texture file written by an export, for the export summary.
+struct STextureSummary
+{
+    // The material the texture belongs to; set by the caller of the texture writer.
+    int m_nMaterialID = -1;
+    // The file as written.
+    std::string m_strFile;
+    // "DDS (DXT5)", or the image format's name followed by " (RGBA)", " (RGB)" or " (Grayscale)".
+    std::string m_strFormat;
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+};
+
 class CTreeGeometry;
 
 // One node of the batch tree; owns its sub-batches.
@@ -302,6 +315,18 @@ class CTreeGeometry
 {
 public:
     using MaterialMap = std::map<int, CAssets::SMaterial>;
+
+    // How each smaller level of a DDS texture's mip chain is made from the one above.
+    enum EMipHandling : int
+    {
+        // Every channel the mean of its 2 x 2 block.
+        MIP_HANDLING_PLAIN = 0,
+        // Colour the mean; alpha lifted toward the block's largest value, so thin foliage stays visible
+        // in the distance.
+        MIP_HANDLING_FOLIAGE_ALBEDO = 1,
+        // The mean normal, renormalised; alpha the mean.
+        MIP_HANDLING_NORMAL_MAP = 2
+    };
 
     // What batching needs to know of the model's nodes and generators, which this layer cannot name.
     class INodeHierarchy
@@ -403,6 +428,12 @@ public:
     // defaults leave the raw occlusion as it is.
     float m_afAmbientOcclusion[4] = {0.0f, 1.0f, 0.0f, 1.0f};
     float m_afGroundEffect[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+    // The texture files written by the export; emptied when an export starts.
+    std::vector<STextureSummary> m_vecTextureSummaries;
+    // Set by texture packing while it loads its source maps: linearised colour maps go back to sRGB.
+    bool m_bPackingTextures = false;
+    // The number of UDIM tiles the unwrapping laid out (tiles 1001 up to 1000 + this number).
+    int m_nMaxTileCount = 0;
 
 private:
     void AddChunkToTarget(STreeGeometryChunk& sChunk, STreeGeometryBatch* pTarget);

@@ -1,4 +1,5 @@
 #include "export/ExportMaterials.h"
+#include "export/CExportSummary.h"
 #include "export/CRosterExporter.h"
 #include "geometry/CSkin.h"
 #include "geometry/CTreeGeometry.h"
@@ -6,8 +7,13 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 
+#include <FreeImage.h>
+#include <QDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <string>
@@ -198,4 +204,152 @@ TEST(ExporterRoster, IdentitiesFillTheRegistriesAndOrderTheFileTypeLists)
         CTreeGeometryExporter::Register(entry.first, entry.second);
     for (const auto& entry : mapGame)
         CTreeGeometryExporter::Register(entry.first, entry.second);
+}
+
+namespace
+{
+// A flat RGBA image file written with the image library.
+std::string WriteFlatImage(const std::string& strPath, int nWidth, int nHeight, BYTE uiValue)
+{
+    FIBITMAP* pBitmap = FreeImage_Allocate(nWidth, nHeight, 32);
+    for (int y = 0; y < nHeight; ++y)
+        std::fill_n(FreeImage_GetScanLine(pBitmap, y), nWidth * 4, uiValue);
+    EXPECT_TRUE(FreeImage_Save(FreeImage_GetFIFFromFilename(strPath.c_str()), pBitmap, strPath.c_str(), 0));
+    FreeImage_Unload(pBitmap);
+    return strPath;
+}
+
+// Width, height and bits per pixel of an image file; zeros when it cannot be read.
+std::vector<unsigned> ImageShape(const std::string& strPath)
+{
+    const FREE_IMAGE_FORMAT eFormat = FreeImage_GetFileType(strPath.c_str(), 0);
+    FIBITMAP* pBitmap = eFormat == FIF_UNKNOWN ? nullptr : FreeImage_Load(eFormat, strPath.c_str(), 0);
+    if (pBitmap == nullptr)
+        return {0, 0, 0};
+    std::vector<unsigned> vShape = {FreeImage_GetWidth(pBitmap), FreeImage_GetHeight(pBitmap),
+                                    FreeImage_GetBPP(pBitmap)};
+    FreeImage_Unload(pBitmap);
+    return vShape;
+}
+} // namespace
+
+TEST(ExportMaterials, MapsAreWrittenAsTextureFilesWithTheirSummaries)
+{
+    dvtest::TempDir cDir;
+    const std::string strColor = WriteFlatImage(cDir.File("leaf_color.tga"), 64, 32, 200);
+    const std::string strOpacity = WriteFlatImage(cDir.File("leaf_alpha.png"), 16, 16, 255);
+    ASSERT_EQ(mkdir(cDir.File("out").c_str(), 0755), 0);
+    CTreeGeometry cGeometry;
+    CAssets::SMaterial& sMaterial = cGeometry.m_mapMaterials[3];
+    sMaterial.m_nId = 3;
+    sMaterial.m_strName = "Leaf";
+    sMaterial.m_aMaps[MAP_COLOR].m_strTexFilename = strColor;
+    sMaterial.m_aMaps[MAP_OPACITY].m_strTexFilename = strOpacity;
+    sMaterial.m_aMaps[MAP_OPACITY].m_nTexSource = MAP_SOURCE_RED;
+    // A generated map has no file but is written all the same.
+    sMaterial.m_aMaps[MAP_NORMAL].m_sGenerate.m_nType = SGenerateMap::TYPE_NOISE;
+
+    dvtest::SysApp().Clear();
+    ASSERT_TRUE(
+        ExportMaterials(cGeometry, cDir.File("out/tree.dvmat"), cDir.File("out/tree.obj"), nullptr, false));
+    EXPECT_EQ(ImageShape(cDir.File("out/Leaf.png")), (std::vector<unsigned>{64, 32, 24}));
+    EXPECT_EQ(ImageShape(cDir.File("out/Leaf_Opacity.png")), (std::vector<unsigned>{16, 16, 8}));
+    EXPECT_EQ(ImageShape(cDir.File("out/Leaf_Normal.png")), (std::vector<unsigned>{1024, 1024, 24}));
+
+    const std::string strXml = dvtest::ReadFile(cDir.File("out/tree.dvmat"));
+    EXPECT_NE(strXml.find("File=\"Leaf.png\" Source=\"" + strColor + "\""), std::string::npos) << strXml;
+    EXPECT_NE(strXml.find("File=\"Leaf_Opacity.png\""), std::string::npos) << strXml;
+    EXPECT_NE(strXml.find("File=\"Leaf_Normal.png\""), std::string::npos) << strXml;
+
+    ASSERT_EQ(cGeometry.m_vecTextureSummaries.size(), 3u);
+    const STextureSummary& sFirst = cGeometry.m_vecTextureSummaries[0];
+    EXPECT_EQ(sFirst.m_nMaterialID, 3);
+    EXPECT_EQ(sFirst.m_strFile, cDir.File("out/Leaf.png"));
+    EXPECT_EQ(sFirst.m_strFormat, "PNG (RGB)");
+    EXPECT_EQ(sFirst.m_nWidth, 64);
+    EXPECT_EQ(cGeometry.m_vecTextureSummaries[1].m_strFormat, "PNG (Grayscale)");
+
+    // The export summary lists them under the material.
+    const std::string strSummary =
+        BuildExportSummary({MakeExportSummaryFile(cGeometry, cDir.File("out/tree.obj"))});
+    EXPECT_NE(strSummary.find("ID 3 - Leaf_Mat"), std::string::npos) << strSummary;
+    EXPECT_NE(strSummary.find("64x32"), std::string::npos) << strSummary;
+    EXPECT_NE(strSummary.find("PNG (Grayscale)"), std::string::npos) << strSummary;
+}
+
+TEST(ExportMaterials, TiledBakedMapsWriteOneTexturePerTileAndOneMapElement)
+{
+    dvtest::TempDir cDir;
+    for (int nTile = 1001; nTile <= 1003; ++nTile)
+        WriteFlatImage(cDir.File("Tree_Color." + std::to_string(nTile) + ".tga"), 8, 8, 90);
+    ASSERT_EQ(mkdir(cDir.File("out").c_str(), 0755), 0);
+    SExportOptions sOptions;
+    sOptions.TextureUnwrapUVs = true;
+    CTreeGeometry cGeometry(nullptr, sOptions);
+    // Two tiles laid out (a third file lies around from elsewhere); the second material shares the file.
+    cGeometry.m_nMaxTileCount = 2;
+    for (const int nId : {1, 2})
+    {
+        CAssets::SMaterial& sMaterial = cGeometry.m_mapMaterials[nId];
+        sMaterial.m_nId = nId;
+        sMaterial.m_strName = nId == 1 ? "Bark" : "Twig";
+        sMaterial.m_aMaps[MAP_COLOR].m_strTexFilename = cDir.File("Tree_Color.<UDIM>.tga");
+    }
+    ASSERT_TRUE(
+        ExportMaterials(cGeometry, cDir.File("out/tree.dvmat"), cDir.File("out/tree.obj"), nullptr, false));
+    EXPECT_EQ(ImageShape(cDir.File("out/Tree_Color.1001.png"))[0], 8u);
+    EXPECT_EQ(ImageShape(cDir.File("out/Tree_Color.1002.png"))[0], 8u);
+    EXPECT_EQ(ImageShape(cDir.File("out/Tree_Color.1003.png"))[0], 0u);
+    EXPECT_EQ(cGeometry.m_vecTextureSummaries.size(), 2u);
+    const std::string strXml = dvtest::ReadFile(cDir.File("out/tree.dvmat"));
+    const std::string strEntry = "File=\"Tree_Color.&lt;UDIM&gt;.png\"";
+    const size_t nFirst = strXml.find(strEntry);
+    ASSERT_NE(nFirst, std::string::npos) << strXml;
+    EXPECT_NE(strXml.find(strEntry, nFirst + 1), std::string::npos)
+        << "the second material names the file too";
+
+    // Without any tile the map is a constant.
+    CTreeGeometry cNoTiles(nullptr, sOptions);
+    cNoTiles.m_mapMaterials[1] = cGeometry.m_mapMaterials[1];
+    cNoTiles.m_mapMaterials[1].m_aMaps[MAP_COLOR].m_strTexFilename = cDir.File("Tree_Color.<UDIM>.tga");
+    ASSERT_TRUE(
+        ExportMaterials(cNoTiles, cDir.File("out/t2.dvmat"), cDir.File("out/t2.obj"), nullptr, false));
+    EXPECT_EQ(dvtest::ReadFile(cDir.File("out/t2.dvmat")).find("File="), std::string::npos);
+}
+
+TEST(ExportMaterials, VariationCopiesShareTheirBaseMapsAndConstantsFollowTheirValues)
+{
+    dvtest::TempDir cDir;
+    const std::string strOpacity = WriteFlatImage(cDir.File("alpha.png"), 4, 4, 255);
+    const std::string strColor = WriteFlatImage(cDir.File("colour.png"), 4, 4, 128);
+    CTreeGeometry cGeometry;
+    CAssets::SMaterial& sLeaf = cGeometry.m_mapMaterials[5];
+    sLeaf.m_nId = 5;
+    sLeaf.m_strName = "Leaf";
+    sLeaf.m_fVariationAmount = 0.5f;
+    sLeaf.m_aMaps[MAP_COLOR].m_strTexFilename = strColor;
+    sLeaf.m_aMaps[MAP_OPACITY].m_strTexFilename = strOpacity;
+    sLeaf.m_aMaps[MAP_AO].SetFlag(CAssets::SMaterial::SMap::FLAG_ENABLED, false);
+    sLeaf.m_aMaps[MAP_AO].m_vecColor = OrlVec3(0.5f, 0.5f, 0.5f);
+    PrepareMaterialVariations(cGeometry);
+
+    // The export goes into the current folder when the path has none.
+    const std::string strOld = QDir::currentPath().toStdString();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(cDir.Path())));
+    const bool bResult = ExportMaterials(cGeometry, "tree.dvmat", "tree.obj", nullptr, false);
+    QDir::setCurrent(QString::fromStdString(strOld));
+    ASSERT_TRUE(bResult);
+
+    // Each copy has a colour map of its own, and shares the base's opacity texture.
+    for (const char* pszFile : {"Leaf.png", "Leaf_v2.png", "Leaf_v3.png", "Leaf_v4.png", "Leaf_Opacity.png"})
+        EXPECT_EQ(ImageShape(cDir.File(pszFile))[0], 4u) << pszFile;
+    EXPECT_EQ(ImageShape(cDir.File("Leaf_v3_Opacity.png"))[0], 0u);
+    const std::string strXml = dvtest::ReadFile(cDir.File("tree.dvmat"));
+    const size_t nCopy = strXml.find("Name=\"Leaf_v3_Mat\"");
+    ASSERT_NE(nCopy, std::string::npos) << strXml;
+    EXPECT_NE(strXml.find("<Map Name=\"Opacity\" File=\"Leaf_Opacity.png\"", nCopy), std::string::npos)
+        << strXml;
+    EXPECT_EQ(cGeometry.m_vecTextureSummaries.size(), 5u);
+    // An occlusion below 1 without texture is written as its value.
+    EXPECT_NE(strXml.find("<Map Name=\"AO\" Value=\"0.5\""), std::string::npos) << strXml;
 }

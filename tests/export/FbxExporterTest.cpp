@@ -13,6 +13,7 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/support/geometry/GeometryBuilder.h"
 
+#include <FreeImage.h>
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -88,7 +89,7 @@ protected:
         CAssets::SMaterial& sBark = m_cGeometry.m_mapMaterials[1];
         sBark.m_nId = 1;
         sBark.m_strName = "Bark";
-        sBark.m_aMaps[MAP_COLOR].m_strTexFilename = "bark.png";
+        sBark.m_aMaps[MAP_COLOR].m_strTexFilename = WriteBarkTexture();
         CAssets::SMaterial& sLeaf = m_cGeometry.m_mapMaterials[2];
         sLeaf.m_nId = 2;
         sLeaf.m_strName = "Leaf";
@@ -96,6 +97,8 @@ protected:
         sLeaf.m_aMaps[MAP_COLOR].m_vecColor = OrlVec3(0.25f, 0.5f, 0.125f);
         sLeaf.m_aMaps[MAP_OPACITY].SetFlag(CAssets::SMaterial::SMap::FLAG_ENABLED, false);
         sLeaf.m_aMaps[MAP_NORMAL].SetFlag(CAssets::SMaterial::SMap::FLAG_ENABLED, false);
+        // The names count as export names already, as the export entry leaves them.
+        m_cGeometry.m_setSanitizedMaterials = {1, 2};
 
         m_cGeometry.m_sRootBatch.m_strName = "Tree";
         auto* pBranch = new STreeGeometryBatch;
@@ -113,12 +116,27 @@ protected:
         pBranch->m_mapPolygons[2].push_back(Polygon({1, 4, 2}));
         pBranch->m_mapPolygons[2].push_back(Polygon({4, 5, 5, 2}));
         m_pBranch = pBranch;
+        m_mapModelMaterials = m_cGeometry.m_mapMaterials;
+    }
+
+    // A small bark texture in the temporary folder.
+    std::string WriteBarkTexture()
+    {
+        const std::string strPath = m_cTemp.File("bark_source.tga");
+        FIBITMAP* pBitmap = FreeImage_Allocate(8, 8, 24);
+        EXPECT_TRUE(FreeImage_Save(FIF_TARGA, pBitmap, strPath.c_str(), 0));
+        FreeImage_Unload(pBitmap);
+        return strPath;
     }
 
     // Exports to the file name in the temporary folder; the path written.
     std::string Export(const std::string& strName = "tree.fbx")
     {
         const std::string strPath = m_cTemp.File(strName);
+        // Each export starts from the model's materials, as a fresh compiled geometry does: the material
+        // export points the maps at the textures it wrote.
+        m_cGeometry.m_mapMaterials = m_mapModelMaterials;
+        m_cGeometry.m_mapMaterialsByName.clear();
         EXPECT_TRUE(m_cExporter.Export(&m_cGeometry, strPath));
         return strPath;
     }
@@ -176,6 +194,7 @@ protected:
     };
 
     dvtest::TempDir m_cTemp;
+    CTreeGeometry::MaterialMap m_mapModelMaterials;
     CTreeGeometry m_cGeometry;
     STreeGeometryBatch* m_pBranch = nullptr;
     CTestFbxExporter m_cExporter;
@@ -185,8 +204,10 @@ protected:
 
 TEST(FbxExporterPaths, MaterialFileSitsBesideTheOutput)
 {
-    const std::pair<const char*, const char*> asCases[] = {
-        {"tree.fbx", "tree.dvmat"}, {"tree", "tree.dvmat"}, {"/out/tree.v2.fbx", "/out/tree.v2.dvmat"}};
+    const std::pair<const char*, const char*> asCases[] = {{"tree.fbx", "tree.dvmat"},
+                                                           {"tree", "tree.dvmat"},
+                                                           {"/out/tree.v2.fbx", "/out/tree.v2.dvmat"},
+                                                           {"/data.old/tree", "/data.old/tree.dvmat"}};
     for (const auto& [pPath, pExpected] : asCases)
         EXPECT_EQ(CTreeGeometryFBXExporter::MaterialFilePath(pPath), pExpected) << pPath;
 }
@@ -341,7 +362,11 @@ TEST_F(FbxExporterTest, MaterialsCarryColoursTexturesAndTheDefault)
     const auto* pTexture = dynamic_cast<const FbxFileTexture*>(pBark->Diffuse.GetSrcObject(0));
     ASSERT_NE(pTexture, nullptr);
     EXPECT_STREQ(pTexture->GetName(), "Bark_Color");
-    EXPECT_STREQ(pTexture->GetRelativeFileName(), "bark.png");
+    // The texture named is the one written beside the file, which the side file names too.
+    EXPECT_STREQ(pTexture->GetRelativeFileName(), "Bark.png");
+    const FREE_IMAGE_FORMAT eFormat = FreeImage_GetFileType(m_cTemp.File("Bark.png").c_str(), 0);
+    EXPECT_EQ(eFormat, FIF_PNG);
+    EXPECT_NE(ReadBytes(m_cTemp.File("tree.dvmat")).find("File=\"Bark.png\""), std::string::npos);
     EXPECT_EQ(pLeaf->Diffuse.Get(), FbxDouble3(0.25, 0.5, 0.125));
     EXPECT_EQ(pLeaf->Diffuse.GetSrcObjectCount(), 0);
 }

@@ -7,6 +7,7 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/support/geometry/GeometryBuilder.h"
 
+#include <FreeImage.h>
 #include <assimp/Importer.hpp>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -385,4 +386,112 @@ TEST_F(ObjExportTest, GameVertexColoursFollowTheChannelChoices)
         EXPECT_FLOAT_EQ(v.m_vecVertexColor.z, 0.25f);
         EXPECT_FLOAT_EQ(v.m_fVertexColorAlpha, 1.0f);
     }
+}
+
+TEST_F(ObjExportTest, TexturesAreWrittenBesideTheFileAndNamedInTheMaterialLibrary)
+{
+    // A leaf colour texture and a generated opacity map; the bark's colour file is missing.
+    const std::string strSource = m_cDir.File("leaf_source.tga");
+    FIBITMAP* pBitmap = FreeImage_Allocate(32, 16, 24);
+    ASSERT_TRUE(FreeImage_Save(FIF_TARGA, pBitmap, strSource.c_str(), 0));
+    FreeImage_Unload(pBitmap);
+    CTreeGeometry cGeometry;
+    Fill(cGeometry);
+    CAssets::SMaterial& sLeaf = cGeometry.m_mapMaterials[2];
+    sLeaf.m_aMaps[MAP_COLOR].m_strTexFilename = strSource;
+    sLeaf.m_aMaps[MAP_OPACITY].m_sGenerate.m_nType = SGenerateMap::TYPE_RADIAL;
+    cGeometry.m_mapMaterials[1].m_aMaps[MAP_COLOR].m_strTexFilename = m_cDir.File("missing.png");
+    ASSERT_TRUE(Export(cGeometry, m_cDir.File("tree.obj")));
+
+    const std::string strLibrary = dvtest::ReadFile(m_cDir.File("tree.mtl"));
+    EXPECT_NE(strLibrary.find("newmtl Leaf_Mat\nmap_Kd Leaf.png\nmap_d Leaf_Opacity.png\n"),
+              std::string::npos)
+        << strLibrary;
+    EXPECT_EQ(strLibrary.find("missing"), std::string::npos) << strLibrary;
+    EXPECT_EQ(strLibrary.find("Oak_bark_2.png"), std::string::npos) << strLibrary;
+    EXPECT_TRUE(dvtest::SysApp().Contains("Oak_bark_2.png"));
+    for (const char* pszFile : {"Leaf.png", "Leaf_Opacity.png"})
+    {
+        const std::string strFile = m_cDir.File(pszFile);
+        EXPECT_EQ(FreeImage_GetFileType(strFile.c_str(), 0), FIF_PNG) << pszFile;
+    }
+    EXPECT_EQ(cGeometry.m_vecTextureSummaries.size(), 2u);
+
+    // The independent reader finds the texture through the material library.
+    Assimp::Importer cImporter;
+    const aiScene* pScene = cImporter.ReadFile(m_cDir.File("tree.obj"), 0);
+    ASSERT_NE(pScene, nullptr) << cImporter.GetErrorString();
+    bool bFound = false;
+    for (unsigned int i = 0; i < pScene->mNumMaterials; ++i)
+    {
+        aiString strTexture;
+        if (pScene->mMaterials[i]->GetTexture(aiTextureType_DIFFUSE, 0, &strTexture) == aiReturn_SUCCESS)
+        {
+            EXPECT_STREQ(strTexture.C_Str(), "Leaf.png");
+            bFound = true;
+        }
+    }
+    EXPECT_TRUE(bFound);
+}
+
+TEST_F(ObjExportTest, WithNothingIncludedTheExporterStillRunsOnUnbatchedGeometry)
+{
+    SExportOptions sOptions;
+    sOptions.Include3dGeometry = false;
+    sOptions.IncludeBones = false;
+    sOptions.IncludeLeafReferences = false;
+    sOptions.IncludeBranchSpines = false;
+    sOptions.AnimationGrowth = false;
+    sOptions.AnimationWind = false;
+    CTreeGeometry cGeometry(nullptr, sOptions);
+    Fill(cGeometry);
+    STreeGeometryBone& sBone = cGeometry.m_mapBones[4];
+    sBone.m_uiId = 4;
+    sBone.m_uiParentId = 11;
+    ASSERT_TRUE(Export(cGeometry, m_cDir.File("empty.obj")));
+    EXPECT_TRUE(cGeometry.m_sRootBatch.m_vecChildren.empty());
+    EXPECT_TRUE(cGeometry.m_sRootBatch.m_vecVertices.empty());
+    EXPECT_EQ(cGeometry.m_mapBones[4].m_uiParentId, 0u) << "bones are converted all the same";
+    EXPECT_EQ(cGeometry.m_nFrameCount, 1);
+    const std::string strText = dvtest::ReadFile(m_cDir.File("empty.obj"));
+    EXPECT_EQ(strText.rfind("# Wavefront Object File\n", 0), 0u);
+    EXPECT_EQ(strText.find("\nf "), std::string::npos);
+}
+
+TEST(ObjBatchText, NormalsAreUnitLengthAndAZeroNormalStaysZero)
+{
+    CTreeGeometry cGeometry;
+    STreeGeometryBatch sBatch;
+    sBatch.m_strName = "Leaves";
+    const OrlVec3 avNormals[3] = {{0.0f, 0.0f, 2.0f}, {0.0f, 0.0f, 0.0f}, {3.0f, 4.0f, 0.0f}};
+    for (std::uint32_t i = 0; i < 3; ++i)
+    {
+        SExportVertex sVertex;
+        sVertex.m_vecAnchor = OrlVec3(static_cast<float>(i), 0.0f, 0.0f);
+        sVertex.m_vecNormal = avNormals[i];
+        sBatch.m_vecVertices.push_back(sVertex);
+        sBatch.m_vecPoints.push_back(i);
+    }
+    STreeGeometryBatch::SPolygon sTriangle;
+    for (std::uint32_t i = 0; i < 3; ++i)
+        sTriangle.m_auiPoints[i] = sTriangle.m_auiVertices[i] = i;
+    sBatch.m_mapPolygons[0].push_back(sTriangle);
+    std::string strText;
+    std::uint32_t uiPointBase = 1;
+    std::uint32_t uiVertexBase = 1;
+    COBJExporterInner::FormatBatch(sBatch, cGeometry, uiPointBase, uiVertexBase, strText);
+    const std::vector<std::string> vNormals = Lines(strText, "vn ");
+    ASSERT_EQ(vNormals.size(), 3u) << strText;
+    EXPECT_EQ(vNormals[1], "vn 0 0 0");
+    // Directions go through the axis conversion and come out of unit length.
+    OrlVec3 vecExpected = cGeometry.m_mtxAxisConversion * OrlVec3(3.0f, 4.0f, 0.0f);
+    vecExpected = vecExpected * (1.0f / vecExpected.Length());
+    std::string strExpected = "vn";
+    for (const float f : {vecExpected.x, vecExpected.y, vecExpected.z})
+    {
+        strExpected += ' ';
+        COBJExporterInner::AppendNumber(strExpected, f);
+    }
+    EXPECT_EQ(vNormals[2], strExpected);
+    EXPECT_NEAR(vecExpected.Length(), 1.0f, 1e-6f);
 }

@@ -1,0 +1,97 @@
+// Export texture preparation on all cores: a 2048 x 2048 colour map loaded from a PNG file, adjusted
+// (contrast, saturation, tint, linearisation) and written as PNG, then the same without the file codecs
+// (a generated map adjusted and converted), and DDS compression with its mip chain. Items are pixels.
+#include "export/ExportTextures.h"
+#include "geometry/CTreeGeometry.h"
+
+#include <FreeImage.h>
+#include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
+
+#include <string>
+
+namespace
+{
+constexpr int c_nSize = 2048;
+
+std::string WriteSource(const QTemporaryDir& cDir)
+{
+    const std::string strPath = cDir.filePath("source.png").toStdString();
+    FIBITMAP* pBitmap = FreeImage_Allocate(c_nSize, c_nSize, 24);
+    for (int y = 0; y < c_nSize; ++y)
+    {
+        BYTE* pLine = FreeImage_GetScanLine(pBitmap, y);
+        for (int x = 0; x < c_nSize; ++x)
+        {
+            pLine[3 * x + FI_RGBA_RED] = static_cast<BYTE>(x ^ y);
+            pLine[3 * x + FI_RGBA_GREEN] = static_cast<BYTE>(x * 3 + y);
+            pLine[3 * x + FI_RGBA_BLUE] = static_cast<BYTE>(y * 5);
+        }
+    }
+    FreeImage_Save(FIF_PNG, pBitmap, strPath.c_str(), PNG_Z_BEST_SPEED);
+    FreeImage_Unload(pBitmap);
+    return strPath;
+}
+
+CAssets::SMaterial AdjustedMaterial()
+{
+    CAssets::SMaterial sMaterial;
+    sMaterial.m_nId = 1;
+    sMaterial.m_strName = "Bark_Mat";
+    CAssets::SMaterial::SMap& sMap = sMaterial.m_aMaps[MAP_COLOR];
+    sMap.m_vecColor = OrlVec3(0.9f, 0.8f, 0.7f);
+    sMap.m_fTexContrast = 0.2f;
+    sMap.m_fTexSaturation = -0.3f;
+    sMap.m_fTexRed = 0.05f;
+    sMap.SetFlag(CAssets::SMaterial::SMap::FLAG_TO_LINEAR, true);
+    return sMaterial;
+}
+
+void BM_TexturePrepareFilePng(benchmark::State& state)
+{
+    QTemporaryDir cDir;
+    CAssets::SMaterial sMaterial = AdjustedMaterial();
+    sMaterial.m_aMaps[MAP_COLOR].m_strTexFilename = WriteSource(cDir);
+    const std::string strOut = cDir.filePath("out.png").toStdString();
+    CTreeGeometry cGeometry;
+    for (auto _ : state)
+    {
+        STextureData sData;
+        LoadTexture(cGeometry, sMaterial, MAP_COLOR, false, sData);
+        SaveTexture(strOut, false, sData, true, nullptr, CTreeGeometry::MIP_HANDLING_PLAIN);
+    }
+    state.SetItemsProcessed(state.iterations() * c_nSize * c_nSize);
+}
+BENCHMARK(BM_TexturePrepareFilePng)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TextureAdjustGenerated(benchmark::State& state)
+{
+    CAssets::SMaterial sMaterial = AdjustedMaterial();
+    sMaterial.m_aMaps[MAP_COLOR].m_sGenerate.m_nType = SGenerateMap::TYPE_NOISE;
+    CTreeGeometry cGeometry;
+    for (auto _ : state)
+    {
+        STextureData sData;
+        LoadTexture(cGeometry, sMaterial, MAP_COLOR, false, sData);
+        benchmark::DoNotOptimize(sData.m_vecPixels.data());
+    }
+    state.SetItemsProcessed(state.iterations() * 1024 * 1024);
+}
+BENCHMARK(BM_TextureAdjustGenerated)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TextureSaveDds(benchmark::State& state)
+{
+    QTemporaryDir cDir;
+    STextureData sData;
+    sData.m_nWidth = 1024;
+    sData.m_nHeight = 1024;
+    sData.m_nChannels = 4;
+    sData.m_vecPixels.assign(std::size_t(1024) * 1024 * 4, 0.5f);
+    const std::string strOut = cDir.filePath("out.dds").toStdString();
+    for (auto _ : state)
+        SaveTexture(strOut, false, sData, false, nullptr, CTreeGeometry::MIP_HANDLING_FOLIAGE_ALBEDO);
+    state.SetItemsProcessed(state.iterations() * 1024 * 1024);
+}
+BENCHMARK(BM_TextureSaveDds)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
