@@ -764,8 +764,8 @@ public:
     // The ring count n raised for a split end with nUTiles tiles around: the smallest c >= max(n, 3U)
     // with c - 1 a multiple of U.
     static int SplitAdjustSegments(int nCount, int nUTiles);
-    // The rings of a weld spread over the turn: the U seam of the weld ring unwrapped by the U period,
-    // the texture ring wrapped into its range.
+    // The U seam of a weld: the weld ring unwrapped by the U period of its first extra, the texture ring
+    // shifted into the weld ring's U range (the inner ring is left as it is).
     static void FixWeldSeam(SWeldData& sWeld);
 
 private:
