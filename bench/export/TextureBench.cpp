@@ -1,6 +1,7 @@
 // Export texture preparation on all cores: a 2048 x 2048 colour map loaded from a PNG file, adjusted
 // (contrast, saturation, tint, linearisation) and written as PNG, then the same without the file codecs
-// (a generated map adjusted and converted), and DDS compression with its mip chain. Items are pixels.
+// (a generated gradient, adjusted), and DDS compression with its mip chain. Items are pixels. The PNG
+// codec runs on one thread and bounds the first figure; noise maps cost what the noise layer costs.
 #include "export/ExportTextures.h"
 #include "geometry/CTreeGeometry.h"
 
@@ -68,7 +69,7 @@ BENCHMARK(BM_TexturePrepareFilePng)->Unit(benchmark::kMillisecond)->UseRealTime(
 void BM_TextureAdjustGenerated(benchmark::State& state)
 {
     CAssets::SMaterial sMaterial = AdjustedMaterial();
-    sMaterial.m_aMaps[MAP_COLOR].m_sGenerate.m_nType = SGenerateMap::TYPE_NOISE;
+    sMaterial.m_aMaps[MAP_COLOR].m_sGenerate.m_nType = SGenerateMap::TYPE_RADIAL;
     CTreeGeometry cGeometry;
     for (auto _ : state)
     {

@@ -472,3 +472,65 @@ TEST_F(ExportTextureLoad, PixelsAreTheSameOnOneAndSixteenThreads)
     EXPECT_EQ(aResults[0][1].m_vecPixels, aResults[1][1].m_vecPixels);
     EXPECT_EQ(aResults[0][0].m_nWidth, 200);
 }
+
+TEST_F(ExportTextureLoad, EveryPixelTypeIsReadToFloatsInItsOwnScale)
+{
+    // One pixel value per channel written in the file's own type, and what the loader must give.
+    const struct
+    {
+        const char* m_pszFile;
+        FREE_IMAGE_TYPE m_eType;
+        float m_afExpected[3];
+    } aCases[] = {
+        {"grey16.png", FIT_UINT16, {0.25f, 0.25f, 0.25f}}, {"rgb16.png", FIT_RGB16, {0.25f, 0.5f, 0.75f}},
+        {"rgba16.png", FIT_RGBA16, {0.25f, 0.5f, 0.75f}},  {"greyf.tif", FIT_FLOAT, {0.25f, 0.25f, 0.25f}},
+        {"rgbf.exr", FIT_RGBF, {0.25f, 0.5f, 0.75f}},      {"rgbaf.exr", FIT_RGBAF, {0.25f, 0.5f, 0.75f}},
+    };
+    for (const auto& sCase : aCases)
+    {
+        const int nSize = 6;
+        FIBITMAP* pBitmap = FreeImage_AllocateT(sCase.m_eType, nSize, nSize);
+        ASSERT_NE(pBitmap, nullptr) << sCase.m_pszFile;
+        for (int y = 0; y < nSize; ++y)
+        {
+            BYTE* pLine = FreeImage_GetScanLine(pBitmap, y);
+            for (int x = 0; x < nSize; ++x)
+            {
+                switch (sCase.m_eType)
+                {
+                    case FIT_UINT16:
+                        reinterpret_cast<std::uint16_t*>(pLine)[x] = 16384;
+                        break;
+                    case FIT_RGB16:
+                        reinterpret_cast<FIRGB16*>(pLine)[x] = FIRGB16{16384, 32768, 49151};
+                        break;
+                    case FIT_RGBA16:
+                        reinterpret_cast<FIRGBA16*>(pLine)[x] = FIRGBA16{16384, 32768, 49151, 65535};
+                        break;
+                    case FIT_FLOAT:
+                        reinterpret_cast<float*>(pLine)[x] = 0.25f;
+                        break;
+                    case FIT_RGBF:
+                        reinterpret_cast<FIRGBF*>(pLine)[x] = FIRGBF{0.25f, 0.5f, 0.75f};
+                        break;
+                    default:
+                        reinterpret_cast<FIRGBAF*>(pLine)[x] = FIRGBAF{0.25f, 0.5f, 0.75f, 1.0f};
+                        break;
+                }
+            }
+        }
+        const std::string strPath = m_cDir.File(sCase.m_pszFile);
+        ASSERT_TRUE(
+            FreeImage_Save(FreeImage_GetFIFFromFilename(strPath.c_str()), pBitmap, strPath.c_str(), 0))
+            << sCase.m_pszFile;
+        FreeImage_Unload(pBitmap);
+
+        CAssets::SMaterial sMaterial = PlainMaterial();
+        sMaterial.m_aMaps[MAP_GLOSS].m_strTexFilename = strPath;
+        STextureData sData;
+        ASSERT_TRUE(LoadTexture(m_cGeometry, sMaterial, MAP_GLOSS, false, sData)) << sCase.m_pszFile;
+        EXPECT_EQ(sData.m_nWidth, nSize);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(Pixel(sData, 2, 3)[i], sCase.m_afExpected[i], 1e-3f) << sCase.m_pszFile << " " << i;
+    }
+}
