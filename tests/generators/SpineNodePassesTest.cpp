@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -793,6 +794,8 @@ std::vector<std::vector<unsigned char>> ModelBuffers(int nThreads)
 {
     const int nSaved = omp_get_max_threads();
     omp_set_num_threads(nThreads);
+    // Generators are seeded from the clock: both models get the same seeds.
+    CGenerator::SetSeedClock([]() { return static_cast<std::time_t>(1700000000); });
     dvtest::SysApp().Clear();
     dvtest::CTestTreeBuilder cTree;
     CTreeModel& cModel = cTree.Model();
@@ -800,7 +803,13 @@ std::vector<std::vector<unsigned char>> ModelBuffers(int nThreads)
     dvtest::CRowGenerator* pTrunks = cTree.AddRowGenerator(pTemplate, cModel.GetTreeGenerator(), 1);
     dvtest::CRowGenerator* pBranches = cTree.AddRowGenerator(pTemplate, pTrunks, 6);
     cTree.AddRowGenerator(pTemplate, pBranches, 4);
-    cTree.Compute();
+    // A computation that runs out of its time slice goes on with the next call.
+    bool bDone = false;
+    for (int nCall = 0; nCall < 1000 && !bDone; ++nCall)
+    {
+        bDone = cTree.Compute() && !cModel.IsComputeNeeded();
+    }
+    EXPECT_TRUE(bDone);
     std::vector<std::vector<unsigned char>> vBuffers;
     for (CSpineNode* pNode : cTree.TreeNodes<CSpineNode>())
     {
@@ -822,8 +831,12 @@ std::vector<std::vector<unsigned char>> ModelBuffers(int nThreads)
                               pIndices + sizeof(unsigned int) * cSkin.GetNumIndices());
             }
         }
+        // A node that found no place on its parent (a twig beyond a broken tip) has no mesh; every
+        // other node has one. The mark travels with the bytes.
+        vBytes.push_back(pNode->m_bValidPosition.load() == !vBytes.empty() ? 1 : 0);
         vBuffers.push_back(vBytes);
     }
+    CGenerator::SetSeedClock(nullptr);
     omp_set_num_threads(nSaved);
     return vBuffers;
 }
@@ -838,8 +851,11 @@ TEST(SpineModel, ATrunkWithTwoLevelsOfSpineBranchesComputesTheSameOnOneAndSixtee
     for (std::size_t i = 0; i < vOne.size(); ++i)
     {
         EXPECT_TRUE(vOne[i] == vSixteen[i]) << i;
-        uiWithGeometry += vOne[i].empty() ? 0 : 1;
+        ASSERT_FALSE(vOne[i].empty());
+        // Every placed node, the twigs on the branches included, built its branch mesh.
+        EXPECT_EQ(1, vOne[i].back()) << i;
+        uiWithGeometry += vOne[i].size() > 1 ? 1 : 0;
     }
-    EXPECT_GT(uiWithGeometry, 0u);
+    EXPECT_GT(uiWithGeometry, vOne.size() / 2);
 }
 } // namespace
