@@ -591,6 +591,10 @@ public:
                       std::vector<float>& vRadii, std::vector<OrlMatrix3>& vFrames) const;
 
     // Skin pass (CSpineNodeSkin.cpp).
+    // The property-change hook: the base records the edits; then every changed record of the first
+    // NUM_RECORDS dirties the frame or the skin, resamples a hand-drawn node, ends highlighting or asks
+    // for the interface and property bars, as its flags say.
+    void Calculate() override;
     void ComputeSkin() override;
     void ComputeBranch(SLod& sLod, float fLod);
     void InitCap(SLod& sLod, float fLod, EParts ePart);

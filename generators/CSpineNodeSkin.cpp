@@ -2,10 +2,14 @@
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNodeRecords.h"
+#include "model/node/SPropertyRec.h"
+#include "model/services/CModelViewNotices.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/CRandom.h"
 #include "framework/OrlConsole.h"
+#include "framework/OrlProperty.h"
+#include "framework/OrlSysApp.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -40,6 +44,63 @@ void GiveBackBorderRing(CSpineNode::SGeometry& sGeometry)
     }
 }
 } // namespace
+
+void CSpineNode::Calculate()
+{
+    CNode::Calculate();
+    if (m_bSuppressCalculate.load() || !m_bPropertiesAdded.load())
+    {
+        return;
+    }
+    const std::vector<SPropertyRec>& vRecs = KindTables().m_vPropertyRecs;
+    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const bool bLoading = OrlSysApp::m_pOrlSysApp != nullptr && OrlSysApp::m_pOrlSysApp->IsLoading();
+    bool bUpdateGui = false;
+    bool bRefreshBars = false;
+    for (std::size_t i = 0; i < vRecs.size() && i < static_cast<std::size_t>(NUM_RECORDS); ++i)
+    {
+        OrlProperty* pProperty = GetNodeEditProperty(static_cast<int>(i));
+        if (pProperty == nullptr || !pProperty->HasChanged())
+        {
+            continue;
+        }
+        const SPropertyRec& sRec = vRecs[i];
+        if (sRec.m_bPlainEnumeration)
+        {
+            ViewNotices().RedrawPropertyBars(true, false);
+        }
+        else if (sRec.m_bDirtiesFrame)
+        {
+            MarkFrameAsDirty();
+        }
+        else if (sRec.m_bDirtiesSkin)
+        {
+            MarkSkinAsDirty();
+        }
+        if (sRec.m_bResamplesHandDrawn && !bLoading)
+        {
+            if (pModel != nullptr)
+            {
+                pModel->KillControlPoints(this, true);
+            }
+            ResampleHandDrawn();
+        }
+        if (sRec.m_bStopsHighlighting && pModel != nullptr)
+        {
+            pModel->m_bClearDisplayLists = true;
+        }
+        bUpdateGui = bUpdateGui || sRec.m_bUpdatesGui;
+        bRefreshBars = bRefreshBars || sRec.m_bRefreshesPropertyBars;
+    }
+    if (bUpdateGui)
+    {
+        UpdateGui();
+    }
+    if (bRefreshBars && IsSelected())
+    {
+        ViewNotices().RedrawPropertyBars(true, false);
+    }
+}
 
 void CSpineNode::ComputeSkin()
 {

@@ -210,6 +210,41 @@ TEST_F(SpinePasses, ABezierPathUsesOnlyWholeSegments)
     EXPECT_TRUE(vOut.empty());
 }
 
+TEST_F(SpinePasses, TheFramePassReportsTheKindAsNoLongerSupported)
+{
+    CSpineNode& cNode = StraightNode();
+    cNode.ComputeFrame();
+    const std::vector<int> vReports = Reports();
+    EXPECT_NE(vReports.end(),
+              std::find(vReports.begin(), vReports.end(), CSpineNode::c_nMsgNoLongerSupported));
+}
+
+TEST_F(SpinePasses, AHandDrawnCurveGivesAnUnforkedPathAlongIt)
+{
+    CSpineNode& cNode = StraightNode();
+    Set(cNode, CSpineNode::REC_SEGMENTS_ACCURACY, 7);
+    Set(cNode, CSpineNode::REC_BIFURCATION_CHANCE, 1.0f);
+    cNode.m_pHandDrawn = std::make_unique<CNode::SHandDrawnData>();
+    cNode.m_pHandDrawn->m_vHandDrawnPoints = {OrlVec3(0, 0, 0), OrlVec3(0, 0, 1), OrlVec3(0, 0, 2),
+                                              OrlVec3(0, 0, 3)};
+    cNode.ComputeHandDrawnSpine();
+    ASSERT_NE(nullptr, cNode.m_apFrameSpines[CSpineNode::PART_MAIN]);
+    const std::vector<CSpineVertex>& vPath = *cNode.m_apFrameSpines[CSpineNode::PART_MAIN];
+    ASSERT_EQ(7u, vPath.size());
+    EXPECT_FALSE(cNode.IsBifurcated());
+    EXPECT_NEAR(3.0f, cNode.m_fComputedLength, 1e-3f);
+    EXPECT_NEAR(3.0f, vPath.back().m_vPosition.DistanceTo(vPath.front().m_vPosition), 1e-3f);
+    EXPECT_TRUE(cNode.m_pHandDrawn->m_bSpineComputed);
+
+    // A stroke whose count is not one of whole segments is used up to its last whole segment, with a
+    // message; two points hold none and leave the path alone.
+    cNode.m_pHandDrawn->m_vHandDrawnPoints.push_back(OrlVec3(0, 0, 9));
+    dvtest::SysApp().Clear();
+    cNode.ComputeHandDrawnSpine();
+    EXPECT_TRUE(dvtest::SysApp().Contains("not a whole number of curve segments"));
+    EXPECT_NEAR(3.0f, cNode.m_fComputedLength, 1e-3f);
+}
+
 // --- Sampling ---------------------------------------------------------------------------------------------
 
 class SpineSampling : public SpinePasses
@@ -509,6 +544,55 @@ TEST_F(SpinePasses, ACapWithoutBorderGivesItsReservedRingBack)
     }
 }
 
+TEST_F(SpinePasses, ACapSmallForTheGeneratorsBasisIsCulledUnlessTheThresholdKeepsIt)
+{
+    struct SCase
+    {
+        float m_fThreshold;
+        bool m_bCap;
+    };
+    for (const SCase& sCase : {SCase{0.0f, false}, SCase{1.0f, true}})
+    {
+        CSpineNode& cNode = AddSpine();
+        Set(cNode, CSpineNode::REC_GEOMETRY_CAP, true);
+        Set(cNode, CSpineNode::REC_CAP_BORDER, 0.25f);
+        Set(cNode, CSpineNode::REC_LOD_CAP_THRESHOLD, sCase.m_fThreshold);
+        cNode.ComputeLodValues(&m_cGenerator, m_cGenerator.GetDerivedProperties());
+        const OrlVec4* pBasis = cNode.GetLodValues(&m_cGenerator);
+        ASSERT_NE(nullptr, pBasis);
+        if (cNode.RecordProfile(CSpineNode::REC_LOD_CAP_THRESHOLD, 0.0f) <= 0.0f)
+        {
+            GTEST_SKIP() << "the threshold's profile is flat at 0";
+        }
+        // A ring as small as the radius basis allows.
+        cNode.m_fBaseRadius = pBasis->y;
+        CSpineNode::SLod& sLod = Fill(cNode, Straight(2));
+        LayRings(*sLod.m_apGeometry[0], {9, 9}, 9);
+        for (int k = 0; k < 27; ++k)
+        {
+            OrlVec3& p = sLod.m_apGeometry[0]->m_pBranchSkin->GetVertices()[k].m_vecPosition;
+            p = OrlVec3(p.x * 0.01f, p.y * 0.01f, p.z);
+        }
+        cNode.InitCap(sLod, 0.0f, CSpineNode::PART_MAIN);
+        EXPECT_EQ(sCase.m_bCap, sLod.m_apGeometry[0]->m_pCap != nullptr) << sCase.m_fThreshold;
+        EXPECT_EQ(sCase.m_bCap ? 27u : 18u, sLod.m_apGeometry[0]->m_pBranchSkin->GetNumVertices());
+    }
+}
+
+TEST_F(SpinePasses, WithoutABasisForItsGeneratorACapIsKept)
+{
+    CSpineNode& cNode = AddSpine();
+    Set(cNode, CSpineNode::REC_GEOMETRY_CAP, true);
+    Set(cNode, CSpineNode::REC_CAP_BORDER, 0.25f);
+    cNode.m_fBaseRadius = 1.0f;
+    CSpineNode::SLod& sLod = Fill(cNode, Straight(2));
+    LayRings(*sLod.m_apGeometry[0], {9, 9}, 9);
+    CGenerator* pUnknown = nullptr;
+    EXPECT_EQ(nullptr, cNode.GetLodValues(pUnknown));
+    cNode.InitCap(sLod, 0.0f, CSpineNode::PART_MAIN);
+    EXPECT_NE(nullptr, sLod.m_apGeometry[0]->m_pCap);
+}
+
 TEST_F(SpinePasses, TheTrunkOfAForkHasNoCap)
 {
     CSpineNode& cNode = AddSpine();
@@ -753,6 +837,52 @@ TEST_F(SpinePasses, StaleWeldHintsNeverIndexPastTheSamples)
     sHints.m_uiSampleIndex = 77;
     EXPECT_TRUE(cFork.RayIntersects(cRay, 0.0f, cVertex, cExtra, 0, 100.0f, &sHints, nPart));
     EXPECT_EQ(2, nPart);
+}
+
+TEST_F(SpinePasses, HiddenNodesOfferTheirSkinsOnlyWhenAskedForHiddenOnes)
+{
+    CSpineNode& cNode = AddSpine();
+    CSpineNode::SLod& sLod = Fill(cNode, Straight(2));
+    LayRings(*sLod.m_apGeometry[0], {9, 9});
+    sLod.m_apGeometry[0]->m_pFrondSkin = std::make_unique<CSkin>();
+    sLod.m_apGeometry[0]->m_pFrondMeshSkin = std::make_unique<CSkin>();
+    std::vector<CSkin*> vSkins;
+    cNode.GetRenderedSkins(0, vSkins, false);
+    // The branch skin, then the mesh frond in place of the frond strips.
+    ASSERT_EQ(2u, vSkins.size());
+    EXPECT_EQ(sLod.m_apGeometry[0]->m_pBranchSkin.get(), vSkins[0]);
+    EXPECT_EQ(sLod.m_apGeometry[0]->m_pFrondMeshSkin.get(), vSkins[1]);
+    cNode.Hide(true);
+    vSkins.clear();
+    cNode.GetRenderedSkins(0, vSkins, false);
+    EXPECT_TRUE(vSkins.empty());
+    cNode.GetRenderedSkins(0, vSkins, true);
+    EXPECT_EQ(2u, vSkins.size());
+    EXPECT_EQ(0, cNode.GetNumBones(0));
+}
+
+TEST_F(SpinePasses, SpineDataListsTheSamplesAndACurveThroughThePath)
+{
+    CSpineNode& cNode = AddSpine();
+    std::vector<CSpineVertex> vSamples = Straight(3);
+    vSamples[1].m_fRadius = 0.5f;
+    Fill(cNode, vSamples);
+    GiveComputedSpine(cNode, 11, 10.0f);
+    std::vector<OrlVec3> vCurve;
+    std::vector<OrlVec3> vPositions;
+    std::vector<float> vRadii;
+    std::vector<OrlMatrix3> vFrames;
+    cNode.GetSpineData(CSpineNode::PART_MAIN, vCurve, vPositions, vRadii, vFrames);
+    ASSERT_EQ(3u, vPositions.size());
+    EXPECT_FLOAT_EQ(0.5f, vRadii[1]);
+    EXPECT_FALSE(vCurve.empty());
+    EXPECT_EQ(vRadii.size(), vFrames.size());
+    EXPECT_GT(vRadii.size(), 3u);
+    EXPECT_FLOAT_EQ(5.0f, vRadii.back());
+
+    // An arm of an unforked node has none.
+    cNode.GetSpineData(CSpineNode::PART_LEFT, vCurve, vPositions, vRadii, vFrames);
+    EXPECT_TRUE(vCurve.empty() && vPositions.empty() && vRadii.empty() && vFrames.empty());
 }
 
 // --- Whole passes -----------------------------------------------------------------------------------------
