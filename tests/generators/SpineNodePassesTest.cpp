@@ -861,6 +861,100 @@ TEST_F(SpinePasses, HiddenNodesOfferTheirSkinsOnlyWhenAskedForHiddenOnes)
     EXPECT_EQ(0, cNode.GetNumBones(0));
 }
 
+// A generator that records what its nodes hand to its render buffers.
+class CRecordingGenerator : public CGenerator
+{
+public:
+    using CGenerator::CGenerator;
+    struct SCall
+    {
+        int m_nStage;
+        int m_nPickIndex;
+        int m_nPartCode;
+        unsigned int m_uiMaterial;
+        CSkin* m_pSkin;
+        unsigned int m_uiBones;
+    };
+    void ContributeSkinToBuffer(ERenderStage eStage, int nPickIndex, int nPartCode, int /*nLod*/,
+                                int /*nPass*/, unsigned int uiMaterialId, CSkin* pSkin,
+                                unsigned int /*uiProxyCount*/, unsigned int uiBoneCount,
+                                unsigned int /*uiCountC*/) override
+    {
+        m_vCalls.push_back(SCall{eStage, nPickIndex, nPartCode, uiMaterialId, pSkin, uiBoneCount});
+    }
+    std::vector<SCall> m_vCalls;
+};
+
+TEST_F(SpinePasses, RenderBuffersGetEachSkinByStageAndThePartsBonesOnce)
+{
+    struct SCase
+    {
+        bool m_bLeafFronds;
+        int m_nGroup;
+        bool m_bBranch;
+        int m_nFrondStage;
+    };
+    for (const SCase& sCase : {SCase{false, 0, true, 6}, SCase{true, 0, true, 8}, SCase{true, 2, false, 10}})
+    {
+        auto* pGenerator =
+            m_cTree.AddGenerator(std::make_unique<CRecordingGenerator>(&m_cTree.Model(), &m_cTemplate));
+        CSpineNode& cNode = *m_cTree.AddNode(std::make_unique<CSpineNode>(), pGenerator, nullptr);
+        const std::vector<SPropertyRec>& vRecs = cNode.GetPropertyRecs();
+        for (unsigned int i = 0; i < vRecs.size(); ++i)
+        {
+            cNode.SetOffsetPropertyValue(i, vRecs[i].m_cDefault);
+        }
+        Set(cNode, CSpineNode::REC_GEOMETRY_LEAF_STYLE_FRONDS, sCase.m_bLeafFronds);
+        Set(cNode, CSpineNode::REC_WIND_GROUP, sCase.m_nGroup);
+        CSpineNode::SLod& sLod = Fill(cNode, Straight(2));
+        CSpineNode::SGeometry& sMain = *sLod.m_apGeometry[0];
+        LayRings(sMain, {9, 9});
+        if (!sCase.m_bBranch)
+        {
+            sMain.m_pBranchSkin.reset();
+        }
+        else
+        {
+            sMain.m_pCap = std::make_unique<CCap>();
+        }
+        sMain.m_pFrondSkin = std::make_unique<CSkin>();
+        sMain.m_vBones.resize(3);
+        cNode.m_bFrameDirty.store(false);
+        cNode.m_bSkinDirty.store(false);
+        cNode.m_bHierarchyValid.store(true);
+        cNode.m_nBranchMaterialId = 11;
+        cNode.m_nFrondMaterialId = 13;
+
+        // Only the node's own slot fills.
+        cNode.FillTreeBuffers(4, 0, (cNode.m_nBufferBucket + 1) % 2, 2, true);
+        EXPECT_TRUE(pGenerator->m_vCalls.empty());
+        cNode.FillTreeBuffers(4, 0, cNode.m_nBufferBucket % 2, 2, true);
+        const std::vector<CRecordingGenerator::SCall>& vCalls = pGenerator->m_vCalls;
+        ASSERT_EQ(sCase.m_bBranch ? 3u : 1u, vCalls.size());
+        const CRecordingGenerator::SCall& sFrond = vCalls.back();
+        EXPECT_EQ(sCase.m_nFrondStage, sFrond.m_nStage);
+        EXPECT_EQ(CSpineNode::REC_MATERIALS_FROND, sFrond.m_nPartCode);
+        EXPECT_EQ(13u, sFrond.m_uiMaterial);
+        EXPECT_EQ(4, sFrond.m_nPickIndex);
+        // The bones go with the branch skin when there is one, else with the fronds.
+        EXPECT_EQ(sCase.m_bBranch ? 0u : 3u, sFrond.m_uiBones);
+        if (sCase.m_bBranch)
+        {
+            EXPECT_EQ(0, vCalls[0].m_nStage);
+            EXPECT_EQ(3u, vCalls[0].m_uiBones);
+            EXPECT_EQ(11u, vCalls[0].m_uiMaterial);
+            EXPECT_EQ(4, vCalls[1].m_nStage);
+            EXPECT_EQ(&sMain.m_pCap->m_cSkin, vCalls[1].m_pSkin);
+        }
+
+        // A node whose skin is dirty hands nothing.
+        pGenerator->m_vCalls.clear();
+        cNode.m_bSkinDirty.store(true);
+        cNode.FillTreeBuffers(4, 0, cNode.m_nBufferBucket % 2, 2, true);
+        EXPECT_TRUE(pGenerator->m_vCalls.empty());
+    }
+}
+
 TEST_F(SpinePasses, SpineDataListsTheSamplesAndACurveThroughThePath)
 {
     CSpineNode& cNode = AddSpine();
