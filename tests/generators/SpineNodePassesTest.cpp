@@ -662,23 +662,25 @@ TEST_F(SpinePasses, LegacyWindStoresTheWeightInThousandthsWithTheRotationFractio
     Set(cNode, CSpineNode::REC_WIND_WEIGHT, 0.5f);
     Set(cNode, CSpineNode::REC_WIND_ROTATION, 1.25f);
     Set(cNode, CSpineNode::REC_GEOMETRY_LEAF_STYLE_FRONDS, false);
+    // A flat weight profile.
+    OrlBezierSpline* pProfile = m_cGenerator.GetProfileCurveForDerivedProperty(CSpineNode::REC_WIND_WEIGHT);
+    ASSERT_NE(nullptr, pProfile);
+    pProfile->SelectPreset(OrlBezierSpline::PRESET_MAX);
     CSpineNode::SLod& sLod = Fill(cNode, Straight(3));
     cNode.ComputeSecondaryWindData(sLod);
     EXPECT_EQ(1, cNode.GetBranchWindLevel());
-    const float fProfile = cNode.RecordProfile(CSpineNode::REC_WIND_WEIGHT, 0.5f);
-    if (fProfile == 1.0f && cNode.RecordProfile(CSpineNode::REC_WIND_WEIGHT, 0.0f) == 1.0f)
+    for (const CSpineVertex& cSample : sLod.m_apGeometry[0]->m_vSamples)
     {
-        for (const CSpineVertex& cSample : sLod.m_apGeometry[0]->m_vSamples)
-        {
-            EXPECT_FLOAT_EQ(500.25f, cSample.m_sWindData.m_afData[0]);
-        }
+        EXPECT_FLOAT_EQ(500.25f, cSample.m_sWindData.m_afData[0]);
+        // The packed direction of the samples' rotated X axes follows.
+        EXPECT_FLOAT_EQ(cNode.m_afLegacyWind[1], cSample.m_sWindData.m_afData[1]);
     }
-    else
-    {
-        const float g = std::max(0.0f, fProfile);
-        EXPECT_FLOAT_EQ(std::trunc(g * 0.5f * 1000.0f) + 0.25f,
-                        sLod.m_apGeometry[0]->m_vSamples[1].m_sWindData.m_afData[0]);
-    }
+
+    // A child halfway along reads the blend of its two samples: whole thousandths and the fraction.
+    int nLevel = 0;
+    const SBranchWindData sChild = cNode.GetBranchWindData(0.25f, 0, 0, nLevel, false);
+    EXPECT_EQ(1, nLevel);
+    EXPECT_FLOAT_EQ(500.25f, sChild.m_afData[0]);
 }
 
 TEST_F(SpinePasses, VfxWindAddsTheNodesLevelAndChildrenReadItAlongTheSpine)
@@ -706,6 +708,48 @@ TEST_F(SpinePasses, VfxWindAddsTheNodesLevelAndChildrenReadItAlongTheSpine)
     CSpineNode::SLod& sOff = Fill(cOff, Straight(3));
     cOff.ComputeSecondaryWindData(sOff);
     EXPECT_EQ(0, cOff.GetBranchWindLevel());
+}
+
+TEST_F(SpinePasses, VfxWindScalesTheParentsWeightByTheSizesAndStopsBelowFourLevels)
+{
+    SBranchWindData::CDefaultModeScope cMode(Dravolith::VFX);
+    CSpineNode& cParent = AddSpine();
+    Set(cParent, CSpineNode::REC_WIND_APPLY, true);
+    cParent.m_fSize = 10.0f;
+    CSpineNode::SLod& sParent = Fill(cParent, Straight(3));
+    for (CSpineVertex& cSample : sParent.m_apGeometry[0]->m_vSamples)
+    {
+        cSample.m_sWindData.m_afData[2] = 1.0f;
+    }
+    cParent.m_nWindLevel = 1;
+
+    CSpineNode& cChild = AddSpine(&cParent);
+    Set(cChild, CSpineNode::REC_WIND_APPLY, true);
+    cChild.m_fSize = 5.0f;
+    cChild.m_fAbsoluteStartPercent = 0.5f;
+    CSpineNode::SLod& sChild = Fill(cChild, Straight(3));
+    cChild.ComputeSecondaryWindData(sChild);
+    EXPECT_EQ(2, cChild.GetBranchWindLevel());
+    const std::vector<CSpineVertex>& vSamples = sChild.m_apGeometry[0]->m_vSamples;
+    // Level 1's weight grows towards the child's tip: 1 + 0.25 x percent x 5 / 10.
+    EXPECT_FLOAT_EQ(1.0f, vSamples.front().m_sWindData.m_afData[2]);
+    EXPECT_FLOAT_EQ(1.125f, vSamples.back().m_sWindData.m_afData[2]);
+
+    // Below a parent at the deepest level the record passes on unchanged.
+    cParent.m_nWindLevel = 4;
+    CSpineNode& cDeep = AddSpine(&cParent);
+    Set(cDeep, CSpineNode::REC_WIND_APPLY, true);
+    cDeep.m_fAbsoluteStartPercent = 0.5f;
+    CSpineNode::SLod& sDeep = Fill(cDeep, Straight(3));
+    cDeep.ComputeSecondaryWindData(sDeep);
+    EXPECT_EQ(4, cDeep.GetBranchWindLevel());
+    int nLevel = 0;
+    const SBranchWindData sHanded = cParent.GetBranchWindData(0.5f, 0, cDeep.m_uiSeedId, nLevel, false);
+    EXPECT_EQ(4, nLevel);
+    for (const CSpineVertex& cSample : sDeep.m_apGeometry[0]->m_vSamples)
+    {
+        EXPECT_EQ(0, std::memcmp(sHanded.m_afData, cSample.m_sWindData.m_afData, sizeof(sHanded.m_afData)));
+    }
 }
 
 TEST_F(SpinePasses, PackedDirectionsBlendThroughTheirVectors)
