@@ -359,6 +359,98 @@ TEST_F(SpineSampling, ClassicWeldingPadsTheWeldZoneEvenly)
     EXPECT_EQ(1, sLong.m_nWeldSampleCount);
 }
 
+TEST_F(SpineSampling, AForkSplitsTheSamplesAtTheForkAndTheArmsOpenAlongTheirAxis)
+{
+    CSpineNode& cNode = Node(10);
+    cNode.SetBifurcated(true);
+    cNode.m_nBifurcationSample = 50;
+    cNode.m_fBaseRadius = 0.5f;
+    // The arms leave the trunk's path at sample 50, one to +X and one to -X.
+    for (int nSide : {1, 2})
+    {
+        std::vector<CSpineVertex> vArm = *cNode.m_apFrameSpines[0];
+        const float fSign = nSide == 1 ? 1.0f : -1.0f;
+        for (std::size_t i = 51; i < vArm.size(); ++i)
+        {
+            vArm[i].m_vPosition =
+                vArm[50].m_vPosition + OrlVec3(fSign, 0.0f, 1.0f) * (0.2f * static_cast<float>(i - 50));
+        }
+        cNode.m_apFrameSpines[static_cast<std::size_t>(nSide)] =
+            std::make_unique<std::vector<CSpineVertex>>(vArm);
+    }
+    CSpineNode::SLod& sLod = cNode.PrepareLevelZero();
+    cNode.SampleSpine(sLod, 0.0f);
+    ASSERT_TRUE(cNode.IsBifurcated());
+    const std::vector<CSpineVertex>& vMain = sLod.m_apGeometry[0]->m_vSamples;
+    const std::vector<CSpineVertex>& vLeft = sLod.m_apGeometry[1]->m_vSamples;
+    const std::vector<CSpineVertex>& vRight = sLod.m_apGeometry[2]->m_vSamples;
+    ASSERT_GE(vLeft.size(), 2u);
+    ASSERT_GE(vRight.size(), 2u);
+    // The trunk ends where both arms begin: at the fork percent of the path.
+    const OrlVec3 vecFork =
+        (*cNode.m_apFrameSpines[0])[0].m_vPosition + OrlVec3(0.0f, 0.0f, 20.0f * 50.0f / 101.0f);
+    EXPECT_NEAR(0.0f, vMain.back().m_vPosition.DistanceTo(vecFork), 1e-3f);
+    EXPECT_EQ(vMain.back().m_vPosition, vLeft.front().m_vPosition);
+    EXPECT_EQ(vMain.back().m_vPosition, vRight.front().m_vPosition);
+    EXPECT_NEAR(vMain.back().m_fLength, sLod.m_apGeometry[0]->m_fLength, 1e-5f);
+    // The arms open to either side, so their summed first directions point up.
+    EXPECT_NEAR(1.0f, sLod.m_vecForkDirection.z, 1e-3f);
+    EXPECT_GT(vLeft[1].m_vPosition.x, 0.0f);
+    EXPECT_LT(vRight[1].m_vPosition.x, 0.0f);
+}
+
+TEST_F(SpineSampling, AStopBeforeTheBreakClearsTheBreakAndThePercentsSpanTheStoppedPart)
+{
+    CSpineNode& cNode = Node(10);
+    cNode.m_asBreaks[0].m_bBroken = true;
+    cNode.m_asBreaks[0].m_fPercent = 0.8f;
+    cNode.m_afStopPercent[0] = 0.4f;
+    CSpineNode::SLod& sLod = cNode.PrepareLevelZero();
+    cNode.SampleSpine(sLod, 0.0f);
+    EXPECT_FALSE(cNode.m_asBreaks[0].m_bBroken);
+    const std::vector<CSpineVertex>& vSamples = sLod.m_apGeometry[0]->m_vSamples;
+    ASSERT_GE(vSamples.size(), 2u);
+    EXPECT_NEAR(8.0f, vSamples.back().m_fLength, 1e-3f);
+    EXPECT_FLOAT_EQ(1.0f, vSamples.back().m_fPercent);
+
+    // A broken part keeps its percents relative to the whole length.
+    CSpineNode& cBroken = Node(10);
+    cBroken.m_asBreaks[0].m_bBroken = true;
+    cBroken.m_asBreaks[0].m_fPercent = 0.5f;
+    CSpineNode::SLod& sBroken = cBroken.PrepareLevelZero();
+    cBroken.SampleSpine(sBroken, 0.0f);
+    EXPECT_NEAR(0.5f, sBroken.m_apGeometry[0]->m_vSamples.back().m_fPercent, 1e-4f);
+}
+
+TEST_F(SpineSampling, AFrondStartingBeyondTheEndHasNoRange)
+{
+    struct SCase
+    {
+        float m_fStart;
+        float m_fEnd;
+        bool m_bRange;
+    };
+    for (const SCase& sCase : {SCase{0.2f, 0.9f, true}, SCase{1.5f, 2.0f, false}, SCase{0.6f, 0.3f, false}})
+    {
+        CSpineNode& cNode = Node(10);
+        Set(cNode, CSpineNode::REC_GEOMETRY_FROND, true);
+        Set(cNode, CSpineNode::REC_FROND_START, sCase.m_fStart);
+        Set(cNode, CSpineNode::REC_FROND_END, sCase.m_fEnd);
+        CSpineNode::SLod& sLod = cNode.PrepareLevelZero();
+        cNode.SampleSpine(sLod, 0.0f);
+        const CSpineNode::SGeometry& sMain = *sLod.m_apGeometry[0];
+        if (!sCase.m_bRange)
+        {
+            EXPECT_EQ(0xFFFFFFFFu, sMain.m_uiFirstFrondSample) << sCase.m_fStart;
+            EXPECT_EQ(0xFFFFFFFFu, sMain.m_uiLastFrondSample) << sCase.m_fStart;
+            continue;
+        }
+        ASSERT_LT(sMain.m_uiLastFrondSample, sMain.m_vSamples.size());
+        EXPECT_NEAR(sCase.m_fStart, sMain.m_vSamples[sMain.m_uiFirstFrondSample].m_fPercent, 1e-4f);
+        EXPECT_NEAR(sCase.m_fEnd, sMain.m_vSamples[sMain.m_uiLastFrondSample].m_fPercent, 1e-4f);
+    }
+}
+
 TEST_F(SpineSampling, TheSplitCurveGivesTheBendAtEachInnerSample)
 {
     CSpineNode& cNode = AddSpine();
