@@ -8,8 +8,9 @@ void CCap::Compute(CSkin& cBranchSkin, unsigned int uiRingStart, unsigned int ui
                    const OrlVec3& vecTip, bool bQuads, float fScale)
 {
     m_vecTip = vecTip;
-    const unsigned long long ullEnd =
-        static_cast<unsigned long long>(uiRingStart) + 2ull * static_cast<unsigned long long>(uiRingCount);
+    const bool bBorder = m_fBorder != 0.0f;
+    const unsigned long long ullEnd = static_cast<unsigned long long>(uiRingStart) +
+                                      (bBorder ? 2ull : 1ull) * static_cast<unsigned long long>(uiRingCount);
     if (uiRingCount < 2 || ullEnd > cBranchSkin.GetNumVertices())
     {
         m_cSkin.SetNumVertices(0);
@@ -20,7 +21,8 @@ void CCap::Compute(CSkin& cBranchSkin, unsigned int uiRingStart, unsigned int ui
 
     // The border ring: the last ring pulled toward the tip by the border fraction.
     CSkinVertex* pVertices = cBranchSkin.GetVertices();
-    for (unsigned int k = 0; k < uiRingCount; ++k)
+    const unsigned int uiRimStart = bBorder ? uiRingStart + uiRingCount : uiRingStart;
+    for (unsigned int k = 0; bBorder && k < uiRingCount; ++k)
     {
         const CSkinVertex& cRim = pVertices[uiRingStart + k];
         CSkinVertex& cBorder = pVertices[uiRingStart + uiRingCount + k];
@@ -29,13 +31,14 @@ void CCap::Compute(CSkin& cBranchSkin, unsigned int uiRingStart, unsigned int ui
         cBorder.m_vecLodPosition = cBorder.m_vecPosition;
     }
 
-    // The cap: the border ring again, then the tip, moved out along the spine by the scale.
+    // The cap: the border ring (or the last ring) again, then the tip, moved out along the spine by the
+    // scale.
     const unsigned int uiTip = uiRingCount;
     m_cSkin.SetNumVertices(uiRingCount + 1);
     CSkinVertex* pCap = m_cSkin.GetVertices();
     for (unsigned int k = 0; k < uiRingCount; ++k)
     {
-        pCap[k] = pVertices[uiRingStart + uiRingCount + k];
+        pCap[k] = pVertices[uiRimStart + k];
     }
     CSkinVertex::SetDefaultValues(&pCap[uiTip]);
     pCap[uiTip].m_vecPosition = vecTip;

@@ -21,8 +21,9 @@ public:
     // tip vecTip: writes the border ring (the nRingCount vertices after the last ring, which the branch
     // skin must hold) and fills the cap's skin with the border ring and the tip, joined by a fan of
     // triangles, or by quads and one closing fan when bQuads is set. fScale scales the cap's reach
-    // beyond the border ring. A ring of fewer than two vertices, or a branch skin without room for the
-    // border ring, empties the cap's skin and writes nothing.
+    // beyond the border ring. Without a border (m_fBorder 0) the cap closes on the last ring itself and
+    // no border ring is written. A ring of fewer than two vertices, or a branch skin without room for the
+    // rings, empties the cap's skin and writes nothing.
     void Compute(CSkin& cBranchSkin, unsigned int uiRingStart, unsigned int uiRingCount,
                  const OrlVec3& vecTip, bool bQuads, float fScale);
     // Moves every cap vertex's LOD position onto its position blended toward the tip by fLodFraction
@@ -34,8 +35,15 @@ public:
     // is broken.
     bool Load(OrlXMLInterface* pXml, const std::string& strPrefix);
 
-    // The border as a fraction of the ring radius; 0: no border ring.
+    // The border as a fraction of the ring radius; 0: no border ring, the cap closes on the last ring.
     float m_fBorder = 0.0f;
+    // The settings the owning node gives the cap: its ring count, scale, offset along the spine, the
+    // turn of its texture (radians) and its slope.
+    int m_nRings = 2;
+    float m_fScale = 1.0f;
+    float m_fOffset = 0.0f;
+    float m_fAngle = 0.0f;
+    float m_fSlope = 0.0f;
     CSkin m_cSkin;
     // The point the cap closes on, kept for CorrectForLod.
     OrlVec3 m_vecTip{0.0f, 0.0f, 0.0f};

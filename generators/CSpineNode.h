@@ -470,6 +470,169 @@ public:
     OrlVariant m_cAltOffsetValue;
     bool m_bWelded = false;
 
+    // --- Frame, sampling, skin, mesh, wind and query passes ---------------------------------------------
+    // Records read by these passes beyond the ones named above.
+    enum EPassRecords
+    {
+        REC_SEGMENTS_ACCURACY = 0,
+        REC_SPINE_DISTURBANCE = 4,
+        REC_SPINE_ALIGNMENT = 10,
+        REC_SPINE_ROLL = 11,
+        REC_BRANCH_LIGHT_SEAM = 15,
+        REC_DISPLACEMENT_SOURCE = 37,
+        REC_DISPLACEMENT_MAPPING = 38,
+        REC_DISPLACEMENT_AMOUNT = 39,
+        REC_DISPLACEMENT_U_TILE = 40,
+        REC_DISPLACEMENT_V_TILE = 41,
+        REC_DISPLACEMENT_U_OFFSET = 42,
+        REC_DISPLACEMENT_V_OFFSET = 43,
+        REC_CAP_ANGLE = 51,
+        REC_CAP_SCALE = 52,
+        REC_CAP_OFFSET = 54,
+        REC_CAP_SLOPE = 62,
+        REC_WELD_NORMAL_BLENDING = 64,
+        REC_FROND_START = 80,
+        REC_FROND_END = 81,
+        REC_FROND_COUNT = 82,
+        REC_BIFURCATION_ADJUST_FROND_START = 87,
+        REC_LOD_LENGTH_SEGMENTS = 97,
+        REC_LOD_CAP_RINGS = 99,
+        REC_LOD_FROND_COUNT = 101,
+        REC_LOD_CAP_THRESHOLD = 103,
+        REC_BIFURCATION_CHANCE = 107,
+        REC_BIFURCATION_BIFURCATED = 108,
+        REC_BIFURCATION_SPOT = 109,
+        REC_BIFURCATION_ANGLE = 110,
+        REC_BIFURCATION_WEB_ANGLE = 112,
+        REC_BIFURCATION_WEB_THICKNESS = 113,
+        REC_BIFURCATION_WEB_SPREAD = 115,
+        REC_BIFURCATION_LEFT_ANGLE = 116,
+        REC_BIFURCATION_RIGHT_ANGLE = 118,
+        REC_BIFURCATION_CAP_VARIANCE = 122,
+        REC_WIND_ROTATION = 127,
+        REC_SPINE_JINK_FREQUENCY = 129,
+        REC_SPINE_JINK_AMOUNT = 130,
+        REC_DISPLACEMENT_OFFSET = 144,
+        REC_TEX_BASE_U_CORRECTION = 150,
+        REC_DISPLACEMENT_JAGGEDNESS = 152,
+        REC_DISPLACEMENT_JAGGEDNESS_TILE = 153,
+        REC_TEX_BASE_U_LOCK = 172,
+        REC_SPINE_UNIFY_ORIENTATION = 195
+    };
+
+    // A part never has more samples than this; a document value that asks for more is capped with a
+    // console error naming the node.
+    static constexpr int c_nMaxPartSamples = 100000;
+
+    // The deprecation notice every spine node reports (catalogue number).
+    static constexpr int c_nMsgNoLongerSupported = 104;
+
+    // The curve of a hand-drawn spine: its Bezier control points, the evenly spaced points along it and
+    // the frames of the path's first point and of the start.
+    struct SHandDrawnCurve
+    {
+        std::vector<OrlVec3> m_vControlPoints;
+        std::vector<OrlVec3> m_vPoints;
+        OrlMatrix3 m_matFirstFrame{true};
+        OrlMatrix3 m_matStartFrame{true};
+    };
+
+    // Frame pass (CSpineNodeFrame.cpp). Reports the deprecation message, fetches the start data and
+    // builds the procedural or hand-drawn spine paths into m_apFrameSpines.
+    void ComputeFrame() override;
+    void ComputeSpine();
+    void ComputeHandDrawnSpine();
+    // The trunk path along m_pHandDrawnCurve's points with one relative turn per point.
+    void ComputeSpineFromCurve(const std::vector<OrlMatrix3>& vRelative);
+    // Evaluates a piecewise cubic Bezier curve of vControl at nCount even parameter steps. Only complete
+    // segments (3m + 1 points) are used; false when the points hold no segment at all.
+    static bool SampleBezierPath(const std::vector<OrlVec3>& vControl, int nCount,
+                                 std::vector<OrlVec3>& vOut);
+
+    // Sampling (CSpineNodeSampling.cpp).
+    void SampleSpine(SLod& sLod, float fLod);
+    // The sample percents of one part before the samples are made; also fills the fork, frond start and
+    // frond end indices (-1 when not set).
+    void BuildSamplePercents(SLod& sLod, float fLod, EParts ePart, std::vector<float>& vPercents, int& nFork,
+                             int& nFrondStart, int& nFrondEnd);
+    void GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden) override;
+    void GetSplitCurve(std::vector<OrlVec2>& vCurve) override;
+    void GetSpineData(EParts ePart, std::vector<OrlVec3>& vCurvePoints, std::vector<OrlVec3>& vPositions,
+                      std::vector<float>& vRadii, std::vector<OrlMatrix3>& vFrames) const;
+
+    // Skin pass (CSpineNodeSkin.cpp).
+    // The property-change hook: the base records the edits; then every changed record of the first
+    // NUM_RECORDS dirties the frame or the skin, resamples a hand-drawn node, ends highlighting or asks
+    // for the interface and property bars, as its flags say.
+    void Calculate() override;
+    void ComputeSkin() override;
+    void ComputeBranch(SLod& sLod, float fLod);
+    void InitCap(SLod& sLod, float fLod, EParts ePart);
+    void Destroy();
+    void ClearBranchData();
+    void ClearFrondData();
+
+    // Texture coordinates and displacement (CSpineNodeTexCoords.cpp).
+    void ComputeBranchTexCoords(SLod& sLod, float fLod, EParts ePart);
+
+    // Triangles, quads, normals, caps and the fork stitch (CSpineNodeTriangles.cpp).
+    void ComputeBranchTriangles(SLod& sLod, EParts ePart);
+    void ComputeBranchQuads(SLod& sLod, EParts ePart);
+    void ComputeBranchNormals(SLod& sLod, EParts ePart);
+    void ComputeCap(SLod& sLod, float fLod, EParts ePart);
+    void FixBase(SLod& sLod);
+    void FixLeft(SLod& sLod);
+    void FixRight(SLod& sLod);
+    void FixBifurcation(SLod& sLod);
+    static void AverageNormals(CSkinVertex& cA, CSkinVertex& cB);
+    static void ClearBark(SLod& sLod);
+    // The web edge across the fork, from the side parts' second rings.
+    void ComputeForkBounds(SLod& sLod);
+
+    // Wind data (CSpineNodeWind.cpp).
+    void ComputeSecondaryWindData(SLod& sLod);
+    void ComputeSecondaryWindDataVfx(SLod& sLod, const SBranchWindData& sParent, int nParentLevel);
+    void ComputeSecondaryWindDataLegacy(SLod& sLod, const SBranchWindData& sParent, int nParentLevel);
+    SBranchWindData GetBranchWindData(float fPercent, int nAnchorIndex, unsigned int uiSeedIndex, int& nLevel,
+                                      bool bFlag) override;
+    int GetBranchWindLevel() override;
+    static float InterpolatePackedFloats(float a, float b, float t);
+
+    // Bones, render buffers, collision and rays (CSpineNodeBones.cpp).
+    unsigned int GetSpineBoneCount(int nLod) const;
+    int GetNumBones(int nLod) override;
+    void GetBones(int nLod, std::vector<CBone>& vBones) const;
+    int GetBoneIDForPercent(float fPercent, int nSide) override;
+    OrlVec3 GetBoneUpDir() const;
+    void FillTreeBuffers(int nLevel, int nRow, int nColumn, int nColumnCount, bool bForce) override;
+    bool GetCollisionInfo(OrlVec3& vecStart, float& fRadius, bool& bCapsule, OrlVec3& vecEnd,
+                          float fPercentLimit);
+    bool RayIntersects(const OrlRay& cRay, float fLodFraction, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
+                       unsigned int uiSeedId, float fDistance, SWeldHints* pHints, int& nPart) override;
+
+    // Frame-pass results: per part the percent where a collision stopped it (-1: none), the length
+    // without the extension into the parent, the cosines between the first directions after the fork
+    // (right-left, left-trunk, trunk-right; never below 0) and the radius at the fork.
+    std::array<float, 3> m_afStopPercent{{-1.0f, -1.0f, -1.0f}};
+    float m_fBaseLength = 0.0f;
+    std::array<float, 3> m_afBifurcationCosines{{0.0f, 0.0f, 0.0f}};
+    float m_fBifurcationRadius = 0.0f;
+    OrlVec3 m_vecStartUp{0.0f, 1.0f, 0.0f};
+    std::unique_ptr<SHandDrawnCurve> m_pHandDrawnCurve;
+    bool m_bBifurcationDrawn = false;
+    bool m_bSpineComputed = false;
+    bool m_bOrientationFlipped = false;
+    // Skin-pass results: the level-of-detail measures of the node.
+    float m_fBranchVolume = 0.0f;
+    float m_fFrondArea = 0.0f;
+    // Wind: the node's level in the wind hierarchy (0: none) and its legacy wind record.
+    int m_nWindLevel = 0;
+    std::array<float, 4> m_afLegacyWind{{0.0f, 0.0f, 0.0f, 0.0f}};
+    // LOD positions collapse onto the spine.
+    bool m_bCollapseLod = false;
+    // The node's skins are in its generator's render buffers.
+    bool m_bBuffersFilled = false;
+
 private:
     bool m_bBifurcated = false;
 };

@@ -1,6 +1,7 @@
-// The spine node's hot paths: laying the rings of one node (100 samples, 16 vertices a ring), and one
-// weld of a short branch onto a parent whose surface has 10,000 triangles (the rings are laid again in
-// each round, since the weld rewrites them).
+// The spine node's hot paths: laying the rings of one node (100 samples, 16 vertices a ring), one weld of
+// a short branch onto a parent whose surface has 10,000 triangles (the rings are laid again in each round,
+// since the weld rewrites them), and the frame, sampling and skin passes of one node of 100 samples with
+// 16-vertex rings (target: about 100 microseconds on one core).
 #include "generators/CSpineNode.h"
 
 #include "model/generator/CGenerator.h"
@@ -184,4 +185,30 @@ void BM_SpineWeldOnto10kTriangles(benchmark::State& state)
 }
 // Argument 0: the parent scans its 10,000 triangles for every ray; 1: the parent answers from the plane.
 BENCHMARK(BM_SpineWeldOnto10kTriangles)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_SpineFrameSampleSkin100x16(benchmark::State& state)
+{
+    SSpineSetup sSetup(15);
+    CSpineNode& cNode = *sSetup.m_pNode;
+    // 100 path samples sampled into 100 samples: 100 segments over a length of 25 at 0.04 per unit.
+    sSetup.Set(CSpineNode::REC_SEGMENTS_ACCURACY, 100);
+    sSetup.Set(CSpineNode::REC_SEGMENTS_LENGTH, 99);
+    for (const int nOff :
+         {CSpineNode::REC_WELD_ENABLED, CSpineNode::REC_GEOMETRY_FROND, CSpineNode::REC_SPINE_PERTURBANCE})
+    {
+        sSetup.Set(nOff, 0);
+    }
+    // The generator's level-of-detail basis, as a computation prepares it.
+    cNode.ComputeLodValues(sSetup.m_pGenerator, sSetup.m_pGenerator->GetDerivedProperties());
+    for (auto _ : state)
+    {
+        cNode.ComputeSpine();
+        cNode.ComputeSkin();
+        benchmark::DoNotOptimize(cNode.m_vLods.front()->m_apGeometry[0]->m_pBranchSkin->GetIndices());
+    }
+    const CSpineNode::SGeometry& sMain = *cNode.m_vLods.front()->m_apGeometry[0];
+    state.counters["samples"] = static_cast<double>(sMain.m_vSamples.size());
+    state.counters["vertices"] = static_cast<double>(sMain.m_pBranchSkin->GetNumVertices());
+}
+BENCHMARK(BM_SpineFrameSampleSkin100x16)->Unit(benchmark::kMicrosecond);
 } // namespace

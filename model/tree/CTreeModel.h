@@ -247,6 +247,9 @@ public:
 
     // The model's asset library (node assets and edits).
     CAssets* GetAssets() { return &m_cAssets; }
+    // The roughness of a displacement choice at (u, v), centred on 0.5: -2 the noise tile, -3 the
+    // material's own roughness, any other value a roughness asset. Read-only; safe on worker threads.
+    float GetCompositeRoughness(int nSource, int nMaterialId, float fU, float fV) const;
 
     // Unless the force is in the model already: names it uniquely from strBaseName among the forces and
     // appends it (the model owns it from then on). Then the material and mesh lists are handed on again

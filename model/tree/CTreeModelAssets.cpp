@@ -77,3 +77,8 @@ void CTreeModel::RoughnessAssetsChanged(bool bGenerators, bool bStartNode, bool 
     Invalidate();
     Redraw();
 }
+
+float CTreeModel::GetCompositeRoughness(int nSource, int nMaterialId, float fU, float fV) const
+{
+    return m_cAssets.GetCompositeRoughness(nSource, nMaterialId, fU, fV);
+}
