@@ -18,6 +18,7 @@
 
 #include "assets/SGenerateMap.h"
 #include "assets/SMeshInfo.h"
+#include "assets/STextureLoad.h"
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlGuid.h"
 #include "framework/OrlVector.h"
@@ -30,8 +31,10 @@
 #include <utility>
 #include <vector>
 
+class CTextureStreamer;
 class OrlProperty;
 class OrlTextScanner;
+class OrlTexture;
 class OrlXMLInterface;
 
 // The translations of one import of another document: stored asset identifier to the identifier of the
@@ -61,6 +64,24 @@ public:
     virtual void RoughnessAssetsChanged(bool bGenerators, bool bOthers, bool bRedraw) = 0;
 };
 
+// What the library's material drawing reads of the model's current draw: the light's ambient-occlusion
+// and ground-effect values, its flip-backside switch, whether the visibility lookup is being rendered
+// and the draw hints. The model sets it before it draws.
+struct SMaterialDrawState
+{
+    // The hint that makes every material draw one-sided (back faces culled).
+    static constexpr std::uint32_t c_uiHintOneSided = 0x200000u;
+
+    float m_afAoValues[4] = {0.0f, 1.0f, 0.0f, 1.0f};
+    float m_afGroundValues[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    bool m_bFlipBacksideNormals = true;
+    bool m_bVisibilityLookup = false;
+    std::uint32_t m_uiDrawHints = 0;
+};
+
+// Each component converted from sRGB to linear (c / 12.92 up to 0.04045, else ((c + 0.055) / 1.055)^2.4).
+OrlVec3 sRgbToLinear(const OrlVec3& vecColor);
+
 // Wrap-around bilinear interpolation over a grid of nWidth x nHeight floats stored row after row: both
 // coordinates are wrapped into [0, 1), so the image tiles in both directions. No allocation, no lock.
 float BilinearInterpolation(const float* pGrid, unsigned int nWidth, unsigned int nHeight, float fU,
@@ -84,6 +105,13 @@ struct SUVArea
 class CAssets
 {
 public:
+    // An empty library with its built-in error and default materials and its texture streamer.
+    CAssets();
+    // Empties the library (deleting the material textures), then ends the streamer.
+    ~CAssets();
+    CAssets(const CAssets&) = delete;
+    CAssets& operator=(const CAssets&) = delete;
+
     // One weighted entry of an expanded material: the material, its weight and the season curve that
     // governs it (not owned; it lives as long as the material that holds it), or none.
     struct SGroupEntry
@@ -523,7 +551,88 @@ public:
     // picture) gives the identity. Element (2, 0) is 1 when both bA and bB are set.
     static void PackMapToConstant(const SMaterial::SMap& sMap, float afMatrix[16], bool bA, bool bB);
 
+    // --- Material textures ---------------------------------------------------------------------------
+    // A material's twelve maps are drawn through six textures (EGlTextures), each packing a colour map
+    // and an alpha map: the two layers of a slot.
+    static EMapLayer SlotColorLayer(EGlTextures eSlot);
+    static EMapLayer SlotAlphaLayer(EGlTextures eSlot);
+    // The largest texture side a material's Resolution allows: 1 the driver's largest (999999 when it
+    // tells nothing; needs a context), 2 to 6 4096 down to 256, anything else the preference
+    // "preferences/m_nMaxTextureResolution" (2048 unless the user set it).
+    static int MaxTextureResolution(int nResolution);
+    // Requests every slot one of whose maps is marked for regeneration (the Height map's slot always
+    // loaded at once) and clears the marks; asks for a material-preview redraw when it requested any.
+    void EnsureMaterialMapsLoaded(SMaterial& sMaterial);
+    // Requests one slot from the streamer with the slot's placeholder. A load at once, or a first
+    // placeholder for a slot without a texture, is applied now: failed bits, sizes, the upload (when no
+    // map failed) and, for the Height map's slot, the material's height data marked out of date and the
+    // roughness notice. Needs a current context.
+    void GenerateGlTexture(SMaterial& sMaterial, EGlTextures eSlot, EMapLayer eColorLayer,
+                           EMapLayer eAlphaLayer);
+    // Collects every finished load and applies the ones whose maps are not loaded at once; results for
+    // materials that are gone are dropped. The model calls it as it prepares to draw.
+    void StreamInTextures();
+    // Marks all twelve maps of the material for regeneration and asks for a redraw (also for an id that
+    // no material carries).
+    void ReloadMaterialMaps(int nMaterialId);
+    // Whether the streamer is working; pfFraction receives the fraction done.
+    bool IsLoadingTextures(float* pfFraction = nullptr) const;
+    CTextureStreamer& GetStreamer() { return *m_pStreamer; }
+    // The built-in materials, outside the lists: shown for maps that failed to load, and for ids that
+    // no material carries.
+    SMaterial& GetErrorMaterial() { return m_sErrorMaterial; }
+    SMaterial& GetDefaultMaterial() { return m_sDefaultMaterial; }
+
+    // --- Drawing (a current context needed) ----------------------------------------------------------
+    // The built-in solid textures, made by InitOpenGL.
+    enum EBuiltInTexture : int
+    {
+        TEXTURE_WHITE = 0,
+        TEXTURE_FLAT_NORMAL,
+        TEXTURE_CLEAR_WHITE,
+        TEXTURE_TRANSPARENT_BLACK,
+        TEXTURE_BLACK,
+        TEXTURE_DARK_GREY,
+        TEXTURE_HALF_ALPHA_WHITE,
+        TEXTURE_BUILT_IN_COUNT
+    };
+    // Makes the seven built-in textures and loads the lightmap grid picture.
+    void InitOpenGL();
+    unsigned int GetBuiltInTexture(EBuiltInTexture eTexture) const { return m_auiBuiltIn[eTexture]; }
+    // The lightmap grid's texture; 0 when its picture could not be read.
+    unsigned int GetLightmapGridTexture() const { return m_uiLightmapGrid; }
+    // A new 4 x 4 texture of one colour 0xRRGGBBAA, nearest filtering, left bound.
+    static unsigned int LoadSolidRGBATexture(std::uint32_t uiColor);
+    // What the model sets before drawing.
+    SMaterialDrawState& DrawState() { return m_sDrawState; }
+    const SMaterialDrawState& DrawState() const { return m_sDrawState; }
+    // Makes the material current: its six textures on units 0 to 5, culling, and its values and map
+    // matrices in the shader constants. A material with a failed map draws as the error material; an id
+    // that no material carries draws as the default material with the built-in textures. True when a
+    // material carries the id.
+    bool ApplyMaterial(int nMaterialId);
+    // The neutral material of branches without one: the default material's textures with a fixed blue,
+    // two-sided, without variation.
+    void ApplyBranchPassThroughMaterial();
+
 private:
+    // Applies a load's result to the material's slot (failed bits, sizes, upload, height notice).
+    void ApplyTextureLoad(SMaterial& sMaterial, STextureLoad& sLoad);
+    // Resets the map matrices to the identity and writes the light's values.
+    void BeginMaterial();
+    // The default material with the built-in textures, culling off.
+    void ApplyDefaultMaterial();
+    // Writes a material's values and map matrices into the shader constants.
+    void WriteMaterialConstants(const SMaterial& sMaterial);
+
+    std::unique_ptr<CTextureStreamer> m_pStreamer;
+    SMaterial m_sErrorMaterial;
+    SMaterial m_sDefaultMaterial;
+    unsigned int m_auiBuiltIn[TEXTURE_BUILT_IN_COUNT] = {0, 0, 0, 0, 0, 0, 0};
+    std::unique_ptr<OrlTexture> m_pLightmapGrid;
+    unsigned int m_uiLightmapGrid = 0;
+    SMaterialDrawState m_sDrawState;
+
     std::vector<SMaterial> m_vMaterials;
     std::vector<SMesh> m_vMeshes;
     std::vector<SRoughness> m_vRoughness;

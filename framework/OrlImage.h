@@ -2,8 +2,12 @@
 // OrlImage: an image held in memory, 8 bits a channel, row after row without padding: the pixel in
 // column c and row r starts at byte (r · width + c) · depth. An image with no pixels answers null for
 // its data.
+//
+// Images read from files (LoadFromFile) always have four channels in blue, green, red, alpha order and
+// keep the lowest row of the picture first, the layout that texture uploads take as it is.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class OrlImage
@@ -20,6 +24,20 @@ public:
     bool Create(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiDepth);
     // Back to an empty image.
     void Clear();
+    // True when the image holds pixels.
+    bool IsValid() const { return !m_vPixels.empty() && m_uiDepth > 0; }
+
+    // Reads an image file of any format the image library reads (the format found from the content,
+    // else from the name) into four channels, blue, green, red, alpha, lowest row first. Standard
+    // bitmaps keep their alpha only when they are transparent (else 255); 16-bit, 32-bit and float
+    // pixels are scaled to 0..255 and clamped. The image is cleared first, so a failed read leaves it
+    // empty: false for a missing, unreadable or unknown file and for a side above c_uiMaxSide. The flag
+    // has no effect.
+    bool LoadFromFile(const std::string& strPath, bool bFlag = false);
+
+    // The file-dialog filters of the image formats, in the host's two notations.
+    static const std::string& GetFilenameFilters();
+    static const std::string& GetQtFilenameFilters();
 
     std::uint32_t GetWidth() const { return m_uiWidth; }
     std::uint32_t GetHeight() const { return m_uiHeight; }

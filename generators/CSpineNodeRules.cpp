@@ -12,9 +12,11 @@
 #include "framework/OrlMultiProperty.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
+#include "framework/OrlTexture.h"
 
 #include <algorithm>
 #include <cfloat>
+#include <map>
 #include <string>
 
 // The rules of the spine generator that act on a generator's property list or on a node's property
@@ -469,8 +471,20 @@ const char* CSpineNode::GetGeneratorIconFile(const PropertyList& vProperties)
 
 void CSpineNode::BindGeneratorIconTexture(const PropertyList& vProperties)
 {
-    // The icons live in the application's legacy icon folder; the drawing layer loads and binds the
-    // file named by GetGeneratorIconFile when it draws the generator's icon, since textures belong to
-    // the layers above the generators.
-    (void)GetGeneratorIconFile(vProperties);
+    // One texture per icon file for the whole process, loaded when first needed (and again while it
+    // cannot be read); never freed, since they outlive every context's models.
+    static auto* s_pIcons = new std::map<std::string, OrlTexture*>();
+    const char* pFile = GetGeneratorIconFile(vProperties);
+    OrlTexture*& pIcon = (*s_pIcons)[pFile];
+    if (pIcon == nullptr)
+    {
+        pIcon = new OrlTexture();
+    }
+    if (!pIcon->IsValid())
+    {
+        const std::string strExePath =
+            OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetExePath() : std::string();
+        pIcon->LoadFromFile(strExePath + "/../app_data/Legacy/" + pFile, true);
+    }
+    pIcon->Bind();
 }

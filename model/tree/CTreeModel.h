@@ -968,6 +968,31 @@ public:
     void MeshAssetsChanged(bool bGenerators, bool bStartNode, bool bRedraw) override;
     void MaskAssetsChanged(bool bGenerators, bool bStartNode, bool bRedraw) override;
 
+    // --- Materials in drawing (a current context needed) -------------------------------------------------
+    // Makes the material current for drawing through the library (CAssets::ApplyMaterial); the four
+    // flags are not read. True when a material carries the id.
+    bool ApplyMaterialAsset(unsigned int uiMaterialId, bool bAlternate = false, bool bFirst = false,
+                            bool bSecond = false, bool bThird = false);
+    // The neutral material of branches without one.
+    void ApplyBranchPassThroughMaterial();
+    bool MaterialAssetHasDetailTextures(int nMaterialId) const;
+    // Makes the library's built-in textures once the model's context exists.
+    void InitOpenGL() override;
+    bool IsOpenGLInitialized() const { return m_bOpenGLInitialized; }
+    // The asset steps of preparing a draw: a requested reset of the drawn buffers is carried out and
+    // the finished texture loads are collected.
+    void PrepareToDraw();
+    // What the library's material drawing reads of the current draw. The draw hints (the word of the
+    // current draw; SMaterialDrawState::c_uiHintOneSided makes every material one-sided), the
+    // visibility-lookup flag (on while the lookup renders) and the light's values are set here by the
+    // drawing layer before it draws.
+    void SetDrawHints(std::uint32_t uiHints) { m_cAssets.DrawState().m_uiDrawHints = uiHints; }
+    std::uint32_t GetDrawHints() const { return m_cAssets.DrawState().m_uiDrawHints; }
+    void SetRenderingVisibilityLookup(bool bOn) { m_cAssets.DrawState().m_bVisibilityLookup = bOn; }
+    // Ambient-occlusion values (brightness, contrast factor, minimum, maximum), ground-effect values and
+    // the "Rendering:Flip backside normals" switch of the model's light.
+    void SetLightDrawValues(const float afAo[4], const float afGround[4], bool bFlipBacksideNormals);
+
     // Forces changed since the last compute, and those changed while a mouse button is held (not owned).
     std::set<CForceObject*> m_setChangedForces;
     std::set<CForceObject*> m_setDeferredChangedForces;

@@ -82,3 +82,46 @@ float CTreeModel::GetCompositeRoughness(int nSource, int nMaterialId, float fU, 
 {
     return m_cAssets.GetCompositeRoughness(nSource, nMaterialId, fU, fV);
 }
+
+bool CTreeModel::ApplyMaterialAsset(unsigned int uiMaterialId, bool /*bAlternate*/, bool /*bFirst*/,
+                                    bool /*bSecond*/, bool /*bThird*/)
+{
+    return m_cAssets.ApplyMaterial(static_cast<int>(uiMaterialId));
+}
+
+void CTreeModel::ApplyBranchPassThroughMaterial()
+{
+    m_cAssets.ApplyBranchPassThroughMaterial();
+}
+
+bool CTreeModel::MaterialAssetHasDetailTextures(int nMaterialId) const
+{
+    return m_cAssets.MaterialAssetHasDetailTextures(nMaterialId);
+}
+
+void CTreeModel::InitOpenGL()
+{
+    m_cAssets.InitOpenGL();
+    m_bOpenGLInitialized = true;
+}
+
+void CTreeModel::PrepareToDraw()
+{
+    if (m_bClearDisplayLists)
+    {
+        ClearDisplayListsNow();
+        m_bClearDisplayLists = false;
+    }
+    m_cAssets.StreamInTextures();
+}
+
+void CTreeModel::SetLightDrawValues(const float afAo[4], const float afGround[4], bool bFlipBacksideNormals)
+{
+    SMaterialDrawState& sState = m_cAssets.DrawState();
+    for (int i = 0; i < 4; ++i)
+    {
+        sState.m_afAoValues[i] = afAo[i];
+        sState.m_afGroundValues[i] = afGround[i];
+    }
+    sState.m_bFlipBacksideNormals = bFlipBacksideNormals;
+}

@@ -50,6 +50,12 @@ void TestSysApp::RedrawActiveDisplaySystem()
     ++m_nActiveDisplayRedraws;
 }
 
+void TestSysApp::RedrawMaterialPreview()
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    ++m_nMaterialPreviewRedraws;
+}
+
 void TestSysApp::RedrawPropertyBars(bool refill, bool immediate)
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
@@ -102,6 +108,12 @@ int TestSysApp::ActiveDisplayRedraws() const
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
     return m_nActiveDisplayRedraws;
+}
+
+int TestSysApp::MaterialPreviewRedraws() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_nMaterialPreviewRedraws;
 }
 
 std::vector<TestSysApp::SPropertyBarRedraw> TestSysApp::PropertyBarRedraws() const
@@ -297,6 +309,7 @@ void TestSysApp::Clear()
     m_vUndoCalls.clear();
     m_vHintFlagUpdates.clear();
     m_nActiveDisplayRedraws = 0;
+    m_nMaterialPreviewRedraws = 0;
     m_vPropertyBarRedraws.clear();
     m_bLoading = false;
     m_bUndoing = false;

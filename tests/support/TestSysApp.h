@@ -49,6 +49,7 @@ public:
     bool IsGuiSuppressed() const override { return true; }
     void UpdateHintFlags(const std::string& text) override;
     void RedrawActiveDisplaySystem() override;
+    void RedrawMaterialPreview() override;
     void RedrawPropertyBars(bool refill, bool immediate) override;
     // The factory's answer; null without a factory.
     OrlProperty* CreateCustomProperty(OrlDataType type, OrlPropertyContainer* owner, const std::string& name,
@@ -64,6 +65,7 @@ public:
     std::vector<SUndoCall> UndoCalls() const;
     std::vector<std::string> HintFlagUpdates() const;
     int ActiveDisplayRedraws() const;
+    int MaterialPreviewRedraws() const;
     std::vector<SPropertyBarRedraw> PropertyBarRedraws() const;
 
     bool IsMouseButtonDown(OrlMouseState::EMouseButtonType button) override;
@@ -136,6 +138,7 @@ private:
     std::vector<SUndoCall> m_vUndoCalls;
     std::vector<std::string> m_vHintFlagUpdates;
     int m_nActiveDisplayRedraws = 0;
+    int m_nMaterialPreviewRedraws = 0;
     std::vector<SPropertyBarRedraw> m_vPropertyBarRedraws;
     bool m_bLoading = false;
     bool m_bUndoing = false;

@@ -3,6 +3,8 @@
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 
+#include "assets/CTextureStreamer.h"
+
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/CommandTree.h"
 #include "tests/support/model/NamedTree.h"
@@ -141,4 +143,47 @@ TEST(TreeModelAssetsBareTest, AModelWithoutGeneratorsOrTreeTakesEveryNotice)
     cModel.RoughnessAssetsChanged(true, true, true);
     EXPECT_TRUE(cModel.m_bClearDisplayLists);
     EXPECT_EQ(cNotices.ActiveViewRedraws(), 4);
+}
+
+TEST_F(TreeModelAssetsTest, DrawPreparationCarriesOutTheResetAndCollectsTextureLoads)
+{
+    CAssets& cAssets = *Model().GetAssets();
+    // A queued load that names something: preparing to draw collects it (the material is gone, so the
+    // result is dropped).
+    STextureLoad sLoad;
+    sLoad.m_uiMaterialId = 77;
+    sLoad.m_eLayer = MAP_COLOR;
+    sLoad.m_eLayer2 = MAP_OPACITY;
+    sLoad.m_sGenerate.m_nType = SGenerateMap::TYPE_NOISE;
+    cAssets.GetStreamer().Load(sLoad, false);
+    ASSERT_EQ(cAssets.GetStreamer().PendingCount(), 1u);
+    Model().m_bRebuildVertexBuffers = false;
+    Model().MaterialAssetsChanged(true, true, true);
+
+    Model().PrepareToDraw();
+    EXPECT_FALSE(Model().m_bClearDisplayLists);
+    EXPECT_TRUE(Model().m_bRebuildVertexBuffers);
+    EXPECT_EQ(cAssets.GetStreamer().PendingCount(), 0u);
+    STextureLoad sLeft;
+    EXPECT_FALSE(cAssets.GetStreamer().CheckLoad(sLeft));
+
+    Model().m_bRebuildVertexBuffers = false;
+    Model().PrepareToDraw();
+    EXPECT_FALSE(Model().m_bRebuildVertexBuffers);
+}
+
+TEST_F(TreeModelAssetsTest, TheModelSetsWhatMaterialDrawingReads)
+{
+    const float afAo[4] = {0.5f, 2.0f, 0.1f, 0.9f};
+    const float afGround[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+    Model().SetLightDrawValues(afAo, afGround, false);
+    Model().SetDrawHints(0x21Fu);
+    Model().SetRenderingVisibilityLookup(true);
+    const SMaterialDrawState& sState = Model().GetAssets()->DrawState();
+    EXPECT_EQ(sState.m_afAoValues[1], 2.0f);
+    EXPECT_EQ(sState.m_afGroundValues[3], 4.0f);
+    EXPECT_FALSE(sState.m_bFlipBacksideNormals);
+    EXPECT_TRUE(sState.m_bVisibilityLookup);
+    EXPECT_EQ(Model().GetDrawHints(), 0x21Fu);
+    EXPECT_FALSE(Model().MaterialAssetHasDetailTextures(1));
 }

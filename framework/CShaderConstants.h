@@ -1,0 +1,49 @@
+#pragma once
+// CShaderConstants: the one block of constants that every GLSL program of the system reads, as an array
+// "CB" of 169 four-float registers (register r is floats 4r to 4r + 3). Drawing code writes its values
+// into the block (camera, light, material, wind) and binding a program uploads the whole block, so
+// switching programs never loses a value. The float positions are the contract between this program and
+// its shader files; there is exactly one instance, g_cShaderConstants.
+//
+// The block also carries the texture-binding operation that all texture-reading drawing code uses.
+// Threading: GUI thread only, where the drawing context is current.
+
+#include <cstddef>
+
+class CShaderConstants
+{
+public:
+    // Floats in the block (2712 bytes); only the first c_nUploadedFloats reach a program.
+    static constexpr int c_nFloats = 678;
+    static constexpr int c_nRegisters = 169;
+    static constexpr int c_nUploadedFloats = c_nRegisters * 4;
+
+    // Float positions of the material values that the asset library writes.
+    static constexpr int c_nMaterialValues = 139;
+    static constexpr int c_nMapMatrices = 178;
+    static constexpr int c_nVisibilityLookup = 406;
+    static constexpr int c_nAoValues = 407;
+    static constexpr int c_nGroundValues = 411;
+    static constexpr int c_nFlipBackside = 418;
+
+    // The defaults: every float 0, the two 3 x 3 transforms identity and the 25-point disc kernel of
+    // the shaders' soft sampling.
+    CShaderConstants();
+
+    // Float i of the block; i from 0 to c_nFloats - 1.
+    float& operator[](std::size_t i) { return m_afData[i]; }
+    float operator[](std::size_t i) const { return m_afData[i]; }
+    float* Data() { return m_afData; }
+    const float* Data() const { return m_afData; }
+
+    // Makes texture unit GL_TEXTURE0 + uiUnit active, binds the texture to its 2D target and, with
+    // bSetFilters, sets linear magnification and linear (bNoMipmaps) or linear-between-mipmaps
+    // minification; unit 0 is active again afterwards. Needs a current context.
+    static void BindTexture(unsigned int uiTexture, unsigned int uiUnit, bool bSetFilters, bool bNoMipmaps);
+
+private:
+    float m_afData[c_nFloats];
+};
+
+// The block that every program reads.
+extern CShaderConstants g_cShaderConstants;

@@ -1,0 +1,248 @@
+#include "framework/OrlTexture.h"
+
+#include "framework/OrlConsole.h"
+#include "framework/OrlImage.h"
+
+#include <GL/gl.h>
+
+#include <map>
+#include <vector>
+
+namespace
+{
+struct SCacheEntry
+{
+    std::uint32_t m_uiTexture = 0;
+    unsigned int m_uiReferences = 0;
+    unsigned int m_uiWidth = 0;
+    unsigned int m_uiHeight = 0;
+    bool m_bHasAlpha = false;
+};
+
+// The file textures by path, and names waiting for deletion that no entry knows. Used on the GUI thread
+// only; never destroyed, so that handles that outlive main can still drop their references.
+std::map<std::string, SCacheEntry>& Cache()
+{
+    static auto* s_pCache = new std::map<std::string, SCacheEntry>();
+    return *s_pCache;
+}
+
+std::vector<std::uint32_t>& DeleteQueue()
+{
+    static auto* s_pQueue = new std::vector<std::uint32_t>();
+    return *s_pQueue;
+}
+
+void IncrementReference(std::uint32_t uiTexture)
+{
+    if (uiTexture == 0)
+        return;
+    for (auto& [strPath, sEntry] : Cache())
+    {
+        if (sEntry.m_uiTexture == uiTexture)
+        {
+            ++sEntry.m_uiReferences;
+            return;
+        }
+    }
+}
+
+void DecrementReference(std::uint32_t uiTexture)
+{
+    if (uiTexture == 0)
+        return;
+    for (auto& [strPath, sEntry] : Cache())
+    {
+        if (sEntry.m_uiTexture == uiTexture)
+        {
+            if (sEntry.m_uiReferences > 0)
+                --sEntry.m_uiReferences;
+            return;
+        }
+    }
+    DeleteQueue().push_back(uiTexture);
+}
+} // namespace
+
+OrlTexture::OrlTexture(const OrlTexture& cOther)
+{
+    *this = cOther;
+}
+
+OrlTexture& OrlTexture::operator=(const OrlTexture& cOther)
+{
+    if (this == &cOther)
+        return *this;
+    IncrementReference(cOther.m_uiTexture);
+    DecrementReference(m_uiTexture);
+    m_uiTexture = cOther.m_uiTexture;
+    m_uiWidth = cOther.m_uiWidth;
+    m_uiHeight = cOther.m_uiHeight;
+    m_bHasAlpha = cOther.m_bHasAlpha;
+    return *this;
+}
+
+OrlTexture::~OrlTexture()
+{
+    DecrementReference(m_uiTexture);
+}
+
+void OrlTexture::Release()
+{
+    DecrementReference(m_uiTexture);
+    *this = OrlTexture();
+}
+
+bool OrlTexture::LoadFromFile(const std::string& strPath, bool bWarn)
+{
+    Release();
+    auto it = strPath.empty() ? Cache().end() : Cache().find(strPath);
+    if (it != Cache().end())
+    {
+        ++it->second.m_uiReferences;
+    }
+    else
+    {
+        OrlImage cImage;
+        SCacheEntry sEntry;
+        if (cImage.LoadFromFile(strPath))
+            sEntry.m_uiTexture = CreateTexture(cImage);
+        if (sEntry.m_uiTexture == 0)
+        {
+            if (bWarn)
+                OrlPrint("<warning> Texture [%s] failed to load\n", strPath.c_str());
+            return false;
+        }
+        sEntry.m_uiReferences = 1;
+        sEntry.m_uiWidth = cImage.GetWidth();
+        sEntry.m_uiHeight = cImage.GetHeight();
+        sEntry.m_bHasAlpha = cImage.GetDepth() == 4;
+        it = Cache().insert_or_assign(strPath, sEntry).first;
+    }
+    m_uiTexture = it->second.m_uiTexture;
+    m_uiWidth = it->second.m_uiWidth;
+    m_uiHeight = it->second.m_uiHeight;
+    m_bHasAlpha = it->second.m_bHasAlpha;
+    return true;
+}
+
+bool OrlTexture::Bind() const
+{
+    glBindTexture(GL_TEXTURE_2D, m_uiTexture);
+    return m_uiTexture != 0;
+}
+
+void OrlTexture::Unbind()
+{
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void OrlTexture::FlushCache(bool bForce)
+{
+    auto& mapCache = Cache();
+    for (auto it = mapCache.begin(); it != mapCache.end();)
+    {
+        if (bForce || it->second.m_uiReferences == 0)
+        {
+            const GLuint uiTexture = it->second.m_uiTexture;
+            glDeleteTextures(1, &uiTexture);
+            it = mapCache.erase(it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+    for (const std::uint32_t uiTexture : DeleteQueue())
+    {
+        const GLuint uiName = uiTexture;
+        glDeleteTextures(1, &uiName);
+    }
+    DeleteQueue().clear();
+}
+
+unsigned int OrlTexture::GetCacheSize()
+{
+    return static_cast<unsigned int>(Cache().size());
+}
+
+unsigned int OrlTexture::GetReferenceCount(const std::string& strPath)
+{
+    const auto it = Cache().find(strPath);
+    return it != Cache().end() ? it->second.m_uiReferences : 0u;
+}
+
+void OrlTexture::HalveImage(const std::uint8_t* pSource, unsigned int uiWidth, unsigned int uiHeight,
+                            unsigned int uiDepth, std::uint8_t* pTarget)
+{
+    const unsigned int uiHalfWidth = uiWidth / 2;
+    const unsigned int uiHalfHeight = uiHeight / 2;
+    const std::size_t uiRow = std::size_t(uiWidth) * uiDepth;
+    for (unsigned int y = 0; y < uiHalfHeight; ++y)
+    {
+        for (unsigned int x = 0; x < uiHalfWidth; ++x)
+        {
+            const std::uint8_t* pA = pSource + 2 * y * uiRow + std::size_t(2 * x) * uiDepth;
+            const std::uint8_t* pB = pA + uiDepth;
+            const std::uint8_t* pC = pA + uiRow;
+            const std::uint8_t* pD = pC + uiDepth;
+            std::uint8_t* pOut = pTarget + (std::size_t(y) * uiHalfWidth + x) * uiDepth;
+            for (unsigned int c = 0; c < uiDepth; ++c)
+            {
+                float fSum = 0.0f;
+                fSum += pA[c] / 255.0f;
+                fSum += pB[c] / 255.0f;
+                fSum += pC[c] / 255.0f;
+                fSum += pD[c] / 255.0f;
+                pOut[c] = static_cast<std::uint8_t>(fSum * 63.75f);
+            }
+        }
+    }
+}
+
+std::uint32_t OrlTexture::CreateTexture(const OrlImage& cImage)
+{
+    const unsigned int uiDepth = cImage.GetDepth();
+    if (!cImage.IsValid() || (uiDepth != 3 && uiDepth != 4))
+        return 0;
+    glPixelStorei(GL_UNPACK_LSB_FIRST, 0);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GLuint uiTexture = 0;
+    glGenTextures(1, &uiTexture);
+    if (uiTexture == 0)
+        return 0;
+    glBindTexture(GL_TEXTURE_2D, uiTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    const GLint nInternal = uiDepth == 4 ? GL_RGBA8 : GL_RGB8;
+    const GLenum eFormat = uiDepth == 4 ? GL_BGRA : GL_BGR;
+    unsigned int uiWidth = cImage.GetWidth();
+    unsigned int uiHeight = cImage.GetHeight();
+    std::vector<std::uint8_t> vLevel(cImage.GetRawData(),
+                                     cImage.GetRawData() + std::size_t(uiWidth) * uiHeight * uiDepth);
+    std::vector<std::uint8_t> vNext;
+    GLint nLevel = 0;
+    while (true)
+    {
+        glTexImage2D(GL_TEXTURE_2D, nLevel, nInternal, static_cast<GLsizei>(uiWidth),
+                     static_cast<GLsizei>(uiHeight), 0, eFormat, GL_UNSIGNED_BYTE, vLevel.data());
+        if (uiWidth / 2 <= 1 || uiHeight / 2 <= 1)
+            break;
+        vNext.resize(std::size_t(uiWidth / 2) * (uiHeight / 2) * uiDepth);
+        HalveImage(vLevel.data(), uiWidth, uiHeight, uiDepth, vNext.data());
+        vLevel.swap(vNext);
+        uiWidth /= 2;
+        uiHeight /= 2;
+        ++nLevel;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, nLevel);
+    glDisable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return uiTexture;
+}

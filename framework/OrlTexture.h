@@ -1,0 +1,62 @@
+#pragma once
+// OrlTexture: a handle on an OpenGL texture made from an image file: icons, blend masks, the lightmap
+// grid. File textures live in one process-wide cache keyed by the path exactly as given, so a picture that
+// many objects show is read and uploaded once; handles count their references, and textures whose count
+// reached 0 stay resident until FlushCache. Images are uploaded with a mipmap chain built here (box
+// averages down to the first level with a side of 1).
+//
+// Every operation that touches OpenGL needs the drawing context current; GUI thread only, no locks.
+
+#include <cstdint>
+#include <string>
+
+class OrlImage;
+
+class OrlTexture
+{
+public:
+    OrlTexture() = default;
+    // Copies share the texture and count one more reference.
+    OrlTexture(const OrlTexture& cOther);
+    OrlTexture& operator=(const OrlTexture& cOther);
+    // Drops the handle's reference (the texture itself stays cached).
+    ~OrlTexture();
+
+    // Loads the file's texture, or shares it when the cache holds the path. On failure the handle is
+    // empty and, with bWarn, "<warning> Texture [path] failed to load" is printed. Needs a context.
+    bool LoadFromFile(const std::string& strPath, bool bWarn);
+    // Drops the reference and empties the handle.
+    void Release();
+    // Binds the texture (name 0 for an empty handle) to the current unit's 2D target; true when the
+    // handle holds a texture.
+    bool Bind() const;
+    // Disables 2D texturing and binds no texture.
+    static void Unbind();
+
+    bool IsValid() const { return m_uiTexture != 0; }
+    std::uint32_t GetGlTexture() const { return m_uiTexture; }
+    unsigned int GetWidth() const { return m_uiWidth; }
+    unsigned int GetHeight() const { return m_uiHeight; }
+    bool HasAlpha() const { return m_bHasAlpha; }
+
+    // Deletes the cached textures that no handle uses any more (every one with bForce). Needs a context.
+    static void FlushCache(bool bForce);
+    // Number of cached textures, and the references of the entry for a path (0 when none).
+    static unsigned int GetCacheSize();
+    static unsigned int GetReferenceCount(const std::string& strPath);
+
+    // Uploads an image (3 or 4 channels, blue-green-red order) into a new texture with its mipmap
+    // chain and linear mipmap filtering, repeating in both directions; 0 for an empty image. The
+    // texture is not cached and belongs to the caller.
+    static std::uint32_t CreateTexture(const OrlImage& cImage);
+    // The next mipmap level of a width x height image of nDepth channels: each pixel the box average of
+    // four, as (a/255 + b/255 + c/255 + d/255) · 63.75 truncated.
+    static void HalveImage(const std::uint8_t* pSource, unsigned int uiWidth, unsigned int uiHeight,
+                           unsigned int uiDepth, std::uint8_t* pTarget);
+
+private:
+    std::uint32_t m_uiTexture = 0;
+    unsigned int m_uiWidth = 0;
+    unsigned int m_uiHeight = 0;
+    bool m_bHasAlpha = false;
+};

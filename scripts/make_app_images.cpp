@@ -1,0 +1,238 @@
+// Writes the pictures of data/app_data that the program draws with: the error material's picture
+// (MaterialError.png), the lightmap grid (lightmap_grid.tga) and the spine generator's six icons
+// (Legacy/generator_*.tga). Every picture is drawn here from simple shapes; run it again only to
+// change them:
+//   c++ -std=c++17 -O2 scripts/make_app_images.cpp -lfreeimage -o /tmp/make_app_images
+//   /tmp/make_app_images data/app_data
+#include <FreeImage.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace
+{
+struct SColor
+{
+    float r, g, b, a;
+};
+
+// An RGBA picture with the origin at the lower left, drawn with 4 x 4 samples per pixel.
+class CPicture
+{
+public:
+    CPicture(int nWidth, int nHeight) : m_nWidth(nWidth), m_nHeight(nHeight), m_vPixels(nWidth * nHeight) {}
+
+    void Fill(const SColor& sColor) { std::fill(m_vPixels.begin(), m_vPixels.end(), sColor); }
+
+    // Blends the colour over every pixel by the share of its samples that the shape covers.
+    template <typename TInside>
+    void Draw(const SColor& sColor, TInside fnInside)
+    {
+        for (int y = 0; y < m_nHeight; ++y)
+            for (int x = 0; x < m_nWidth; ++x)
+            {
+                int nCovered = 0;
+                for (int sy = 0; sy < 4; ++sy)
+                    for (int sx = 0; sx < 4; ++sx)
+                        if (fnInside(x + (sx + 0.5f) / 4.0f, y + (sy + 0.5f) / 4.0f))
+                            ++nCovered;
+                const float fCover = nCovered / 16.0f * sColor.a;
+                SColor& s = m_vPixels[y * m_nWidth + x];
+                s.r = s.r * (1.0f - fCover) + sColor.r * fCover;
+                s.g = s.g * (1.0f - fCover) + sColor.g * fCover;
+                s.b = s.b * (1.0f - fCover) + sColor.b * fCover;
+                s.a = s.a * (1.0f - fCover) + fCover;
+            }
+    }
+
+    // A segment of the given width, with round ends.
+    void Line(const SColor& sColor, float x0, float y0, float x1, float y1, float fWidth)
+    {
+        Draw(sColor,
+             [=](float x, float y)
+             {
+                 const float dx = x1 - x0;
+                 const float dy = y1 - y0;
+                 const float t =
+                     std::clamp(((x - x0) * dx + (y - y0) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+                 const float ex = x - (x0 + t * dx);
+                 const float ey = y - (y0 + t * dy);
+                 return ex * ex + ey * ey <= fWidth * fWidth / 4.0f;
+             });
+    }
+
+    // A leaf: an ellipse of half axes a (along the angle) and b.
+    void Leaf(const SColor& sColor, float cx, float cy, float a, float b, float fDegrees)
+    {
+        const float c = std::cos(fDegrees * 3.14159265f / 180.0f);
+        const float s = std::sin(fDegrees * 3.14159265f / 180.0f);
+        Draw(sColor,
+             [=](float x, float y)
+             {
+                 const float u = ((x - cx) * c + (y - cy) * s) / a;
+                 const float v = (-(x - cx) * s + (y - cy) * c) / b;
+                 return u * u + v * v <= 1.0f;
+             });
+    }
+
+    bool Save(const std::string& strPath, FREE_IMAGE_FORMAT eFormat) const
+    {
+        FIBITMAP* pBitmap = FreeImage_Allocate(m_nWidth, m_nHeight, 32);
+        if (pBitmap == nullptr)
+            return false;
+        for (int y = 0; y < m_nHeight; ++y)
+        {
+            BYTE* pLine = FreeImage_GetScanLine(pBitmap, y);
+            for (int x = 0; x < m_nWidth; ++x)
+            {
+                const SColor& s = m_vPixels[y * m_nWidth + x];
+                pLine[4 * x + FI_RGBA_RED] = Byte(s.r);
+                pLine[4 * x + FI_RGBA_GREEN] = Byte(s.g);
+                pLine[4 * x + FI_RGBA_BLUE] = Byte(s.b);
+                pLine[4 * x + FI_RGBA_ALPHA] = Byte(s.a);
+            }
+        }
+        const bool bSaved = FreeImage_Save(eFormat, pBitmap, strPath.c_str(), 0) != 0;
+        FreeImage_Unload(pBitmap);
+        return bSaved;
+    }
+
+private:
+    static BYTE Byte(float f) { return static_cast<BYTE>(std::lround(std::clamp(f, 0.0f, 1.0f) * 255.0f)); }
+
+    int m_nWidth;
+    int m_nHeight;
+    std::vector<SColor> m_vPixels;
+};
+
+const SColor c_sBark = {0.55f, 0.36f, 0.2f, 1.0f};
+const SColor c_sSpine = {0.85f, 0.85f, 0.9f, 1.0f};
+const SColor c_sFrond = {0.3f, 0.72f, 0.25f, 1.0f};
+const SColor c_sLeaf = {0.55f, 0.85f, 0.3f, 1.0f};
+
+// Red and dark red squares crossed by a white X: unmistakably not a texture of the model.
+CPicture MaterialError()
+{
+    CPicture cPicture(128, 128);
+    cPicture.Fill({0.45f, 0.0f, 0.0f, 1.0f});
+    cPicture.Draw({0.9f, 0.05f, 0.05f, 1.0f}, [](float x, float y)
+                  { return ((static_cast<int>(x) / 16) + (static_cast<int>(y) / 16)) % 2 == 0; });
+    cPicture.Line({1.0f, 1.0f, 1.0f, 1.0f}, 16, 16, 112, 112, 10);
+    cPicture.Line({1.0f, 1.0f, 1.0f, 1.0f}, 16, 112, 112, 16, 10);
+    return cPicture;
+}
+
+// Eight by eight cells whose colour runs with u (red) and v (green), checkered in brightness and edged
+// by thin dark lines, so that stretching, turning and mirroring of lightmap coordinates show.
+CPicture LightmapGrid()
+{
+    constexpr int nSize = 256;
+    constexpr int nCell = nSize / 8;
+    CPicture cPicture(nSize, nSize);
+    for (int j = 0; j < 8; ++j)
+        for (int i = 0; i < 8; ++i)
+        {
+            const float fShade = (i + j) % 2 == 0 ? 1.0f : 0.7f;
+            const SColor sColor = {(0.25f + 0.75f * i / 7.0f) * fShade, (0.25f + 0.75f * j / 7.0f) * fShade,
+                                   0.6f * fShade, 1.0f};
+            cPicture.Draw(sColor, [i, j](float x, float y)
+                          { return static_cast<int>(x) / nCell == i && static_cast<int>(y) / nCell == j; });
+        }
+    cPicture.Draw({0.1f, 0.1f, 0.1f, 1.0f},
+                  [](float x, float y)
+                  {
+                      const int nX = static_cast<int>(x) % nCell;
+                      const int nY = static_cast<int>(y) % nCell;
+                      return nX == 0 || nY == 0;
+                  });
+    // A marker in the first cell tells the origin.
+    cPicture.Draw({1.0f, 1.0f, 1.0f, 1.0f},
+                  [](float x, float y) { return x > 6 && x < 14 && y > 6 && y < 14; });
+    return cPicture;
+}
+
+// The parts of a spine generator's icon.
+void DrawSpine(CPicture& c)
+{
+    c.Line(c_sSpine, 16, 3, 14, 16, 2.5f);
+    c.Line(c_sSpine, 14, 16, 17, 29, 2.5f);
+}
+
+void DrawBranch(CPicture& c)
+{
+    c.Line(c_sBark, 15, 2, 15, 29, 5.0f);
+    c.Line(c_sBark, 15, 14, 26, 24, 3.0f);
+    c.Line(c_sBark, 15, 10, 6, 19, 2.5f);
+}
+
+void DrawFrond(CPicture& c, float fX, float fY, float fSize)
+{
+    c.Leaf(c_sFrond, fX, fY, fSize, fSize * 0.4f, 60.0f);
+    c.Line({0.15f, 0.4f, 0.12f, 1.0f}, fX - fSize * 0.45f, fY - fSize * 0.8f, fX + fSize * 0.45f,
+           fY + fSize * 0.8f, 1.0f);
+}
+
+void DrawLeaves(CPicture& c, float fX, float fY)
+{
+    c.Leaf(c_sLeaf, fX - 4, fY + 3, 3.5f, 1.8f, 30.0f);
+    c.Leaf(c_sLeaf, fX + 4, fY - 3, 3.5f, 1.8f, -30.0f);
+}
+
+struct SIcon
+{
+    const char* pName;
+    bool bBranch;
+    bool bFrond;
+    bool bLeaf;
+};
+
+CPicture Icon(const SIcon& sIcon)
+{
+    CPicture c(32, 32);
+    c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+    if (sIcon.bBranch)
+        DrawBranch(c);
+    else if (!sIcon.bFrond)
+        DrawSpine(c);
+    if (sIcon.bFrond)
+    {
+        const bool bBeside = sIcon.bBranch;
+        DrawFrond(c, bBeside ? 24.0f : 16.0f, bBeside ? 24.0f : 16.0f, bBeside ? 7.0f : 12.0f);
+        if (sIcon.bLeaf)
+            DrawLeaves(c, bBeside ? 9.0f : 16.0f, bBeside ? 8.0f : 6.0f);
+    }
+    return c;
+}
+} // namespace
+
+int main(int nArgs, char** ppArgs)
+{
+    if (nArgs != 2)
+    {
+        std::fprintf(stderr, "usage: %s <app_data folder>\n", ppArgs[0]);
+        return 2;
+    }
+    const std::string strFolder = ppArgs[1];
+    FreeImage_Initialise(FALSE);
+    bool bSaved = MaterialError().Save(strFolder + "/MaterialError.png", FIF_PNG);
+    bSaved = LightmapGrid().Save(strFolder + "/lightmap_grid.tga", FIF_TARGA) && bSaved;
+    const SIcon aIcons[] = {{"generator_branch.tga", true, false, false},
+                            {"generator_branch-frond-leaf.tga", true, true, true},
+                            {"generator_branch-frond.tga", true, true, false},
+                            {"generator_frond_leaf.tga", false, true, true},
+                            {"generator_frond.tga", false, true, false},
+                            {"generator_spine.tga", false, false, false}};
+    for (const SIcon& sIcon : aIcons)
+        bSaved = Icon(sIcon).Save(strFolder + "/Legacy/" + sIcon.pName, FIF_TARGA) && bSaved;
+    FreeImage_DeInitialise();
+    if (!bSaved)
+    {
+        std::fprintf(stderr, "a picture could not be written\n");
+        return 1;
+    }
+    return 0;
+}
