@@ -202,6 +202,10 @@ void CTreeDocument::SaveObject(OrlPropertyContainer* pObject, OrlMasterXMLInterf
     {
         pXml->AddAndMoveToChildNode(szElement);
     }
+    if (m_nSnapshotIndex >= 0)
+    {
+        pXml->WriteIntAttribute("ListIndex", m_nSnapshotIndex);
+    }
     if (pNode != nullptr)
     {
         pXml->WriteStringAttribute("Type", pNode->GetType());
@@ -327,7 +331,7 @@ OrlPropertyContainer* CTreeDocument::LoadObject(OrlMasterXMLInterface* pXml, boo
     else if (strName == "Force" || strName == "CollisionObject" || strName == "SceneCamera" ||
              strName == "Projector")
     {
-        pResult = LoadSceneObject(pXml, strName, bUseExisting, pRemap);
+        pResult = LoadSceneObject(pXml, strName, bUseExisting, bKeepIdentifiers, pRemap);
     }
     else if (strName == "Window" || strName == "Light" || strName == "Fan" || strName == "Assets" ||
              strName == "RuleScript")
@@ -523,7 +527,8 @@ void CTreeDocument::LoadCommon(OrlMasterXMLInterface* pXml, OrlPropertyContainer
     }
     if (pXml->MoveToChildNode("Properties"))
     {
-        LoadProperties(pObject, pXml, bTarget, pRemap, m_strPathToApp);
+        // A revert loads the kept seeds and generation settings too.
+        LoadProperties(pObject, pXml, bTarget && !m_bRevertingProperties, pRemap, m_strPathToApp);
         pXml->MoveToParent();
     }
     if (auto* pNode = dynamic_cast<CNode*>(pObject))
@@ -686,112 +691,6 @@ bool CTreeDocument::LoadGeneratorGraph(OrlMasterXMLInterface* pXml)
     pXml->PopPosition();
     ReleaseWorkingLock();
     return strFault.empty();
-}
-
-// --- Templates of the hand-drawing tools -----------------------------------------------------------------
-
-bool CTreeDocument::LoadTemplateFile(const std::string& strPath, bool bInternal, bool bNoSelect)
-{
-    const std::string strTag = bInternal ? "<error>" : "<alert>";
-    if (!QFileInfo::exists(QString::fromStdString(strPath)))
-    {
-        OrlPrint(strTag + "File [" + strPath + "] cannot be found.\n");
-        return false;
-    }
-    OrlMasterXMLInterface cXml;
-    if (!cXml.LoadDataFromFile(strPath) || !cXml.IsValid() || cXml.GetRootNodeName() != "Dravolith")
-    {
-        OrlPrint(strTag + "File [" + strPath + "] is invalid or corrupt.\n");
-        return false;
-    }
-    if (!CheckWorkingLock())
-    {
-        return false;
-    }
-    // The links of a template join only the generators that this read makes.
-    m_mapLoadedGenerators.clear();
-    std::vector<CGenerator*> vNew;
-    ForEachListElement(&cXml, "Generators", "Generator",
-                       [&]()
-                       {
-                           if (auto* pGenerator =
-                                   dynamic_cast<CGenerator*>(LoadObject(&cXml, false, false, nullptr)))
-                           {
-                               vNew.push_back(pGenerator);
-                           }
-                       });
-    ForEachListElement(&cXml, "Links", "Link", [&]() { LoadObject(&cXml, false, false, nullptr); });
-    m_mapLoadedGenerators.clear();
-    ReleaseWorkingLock();
-    for (CGenerator* pGenerator : vNew)
-    {
-        if (!bNoSelect)
-        {
-            pGenerator->Select(true);
-        }
-    }
-    m_cModel.UpdateForcesOnGenerators();
-    m_cModel.GeneratorsChanged();
-    m_cModel.UpdateActiveGenerators();
-    m_cModel.NeedsCompute();
-    return true;
-}
-
-CGenerator* CTreeDocument::DuplicateGeneratorWithLink(CGenerator* pGenerator)
-{
-    const std::vector<CGenerator*>& vGenerators = m_cModel.GetGenerators();
-    if (pGenerator == nullptr ||
-        std::find(vGenerators.begin(), vGenerators.end(), pGenerator) == vGenerators.end())
-    {
-        return nullptr;
-    }
-    std::vector<CLink*> vLinks;
-    m_cModel.GetAllLinksTo(pGenerator, vLinks);
-    if (vLinks.empty() || vLinks.front()->GetSourceGenerator() == nullptr)
-    {
-        return nullptr;
-    }
-    CGenerator* pSource = vLinks.front()->GetSourceGenerator();
-    OrlMasterXMLInterface cXml;
-    InitializeXML(&cXml);
-    SaveObject(pGenerator, &cXml, 0, false);
-    SaveObject(vLinks.front(), &cXml, 0, false);
-    if (!CheckWorkingLock())
-    {
-        return nullptr;
-    }
-    m_mapLoadedGenerators.clear();
-    CGenerator* pCopy = nullptr;
-    CLink* pLink = nullptr;
-    ForEachListElement(&cXml, "Generators", "Generator",
-                       [&]()
-                       { pCopy = dynamic_cast<CGenerator*>(LoadObject(&cXml, false, false, nullptr)); });
-    ForEachListElement(&cXml, "Links", "Link",
-                       [&]()
-                       {
-                           // The source is the original's, which this read did not make.
-                           m_mapLoadedGenerators[cXml.ReadString("SourceGUID", UNKNOWN_STRING)] = pSource;
-                           pLink = dynamic_cast<CLink*>(LoadObject(&cXml, false, false, nullptr));
-                       });
-    m_mapLoadedGenerators.clear();
-    ReleaseWorkingLock();
-    if (pCopy == nullptr)
-    {
-        return nullptr;
-    }
-    if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
-    {
-        pApp->AddToUndoBuffer(pCopy, "paste", true);
-        if (pLink != nullptr)
-        {
-            pApp->AddToUndoBuffer(pLink, "paste", true);
-        }
-    }
-    m_cModel.UpdateForcesOnGenerators();
-    m_cModel.GeneratorsChanged();
-    m_cModel.UpdateActiveGenerators();
-    m_cModel.NeedsCompute();
-    return pCopy;
 }
 
 // --- File, window name and working folder ----------------------------------------------------------------

@@ -23,7 +23,10 @@
 #include "framework/OrlPropertyContainer.h"
 
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CCollisionObject;
@@ -46,6 +49,11 @@ class CTreeDocument : public OrlDisplaySystem, public OrlPropertyContainer
 public:
     // The text that element reads give when an element is missing.
     static const char* const UNKNOWN_STRING;
+    // The object lists of a document in reading order, with the element of one object of each.
+    static constexpr const char* c_aPasses[7] = {"Forces",           "Generators",   "Links",     "Nodes",
+                                                 "CollisionObjects", "SceneCameras", "Projectors"};
+    static constexpr const char* c_aPassObject[7] = {"Force",           "Generator",   "Link",     "Node",
+                                                     "CollisionObject", "SceneCamera", "Projector"};
     // The console warning for a number given to a property that is not a finite number (for a curve
     // property, not one as a float): the property keeps its value.
     static std::string NotANumberWarning(const std::string& strProperty);
@@ -179,19 +187,137 @@ public:
     CNode* FindNode(const std::string& strGuid);
     // --- end of lookups by identifier ---
 
-    // --- Templates of the hand-drawing tools ---
-    // Appends the generators of a template file (a model document's "Generators" and "Links" lists) to
-    // the model in file order, each with its stored level, and the links among them. A missing file
-    // prints "File [path] cannot be found.", an unreadable one or one that is no model document "File
-    // [path] is invalid or corrupt.", tagged "<error>" with bInternal and "<alert>" without; then false
-    // and nothing is added. Without bNoSelect the new generators are selected. The generators are
-    // neither renamed nor recorded for undo.
+    // --- Templates ---
+    // Writes the selected generators (never the tree generator) in template form, their levels rebased
+    // so that the shallowest is 1, and the links among them, to the template file strPath. False, with
+    // "<alert>There was an error saving to the file [path]", when nothing was written.
+    bool SaveTemplateFile(const std::string& strPath);
+    // Adds the generators and links of a template file (a model document's "Generators" and "Links"
+    // lists) to the model. Unless bInternal, the selected generators are the parents: the template's
+    // roots are linked below the selected generator and their levels continue from its level (with two or
+    // more selected, LoadTemplateFileOntoGenerators adds one copy below each); the new generators are
+    // renamed to unique names and recorded for undo ("load template"). With bInternal (the program's own
+    // templates) the selection is ignored and nothing is renamed or recorded. Without bNoSelect the new
+    // generators are selected. Links of the file go through the same checks as a document's. A missing
+    // file prints "File [path] cannot be found.", a file that cannot be read or is no model document "File
+    // [path] is not a valid Dravolith template file."; then false.
     bool LoadTemplateFile(const std::string& strPath, bool bInternal, bool bNoSelect);
-    // A copy of the generator (properties, flags, name) linked below the source of its incoming link,
-    // recorded for undo as created ("paste"); the copy has no nodes until the next compute. Null for null,
-    // a generator of another model or one without an incoming link.
+    // One copy of the template below each target, recorded for undo; afterwards every new generator of
+    // all targets is selected. False when no target was completed.
+    bool LoadTemplateFileOntoGenerators(const std::string& strPath, const std::vector<CGenerator*>& vTargets);
+    // --- end of templates ---
+
+    // --- Undo and redo ---
+    // One undo step: while open, the snapshot document of the objects the action is about to change;
+    // once closed, the same compressed. The snapshot holds each object once, in its state before the
+    // action first changed it; created objects are listed by identifier and kind.
+    struct SUndoRedoRecord
+    {
+        // Kind codes of the created objects.
+        enum EKind
+        {
+            KIND_GENERATOR = 0,
+            KIND_LINK = 1,
+            KIND_FORCE = 2,
+            KIND_NODE = 3,
+            KIND_COLLISION_OBJECT = 4,
+            KIND_SCENE_CAMERA = 5,
+            KIND_OTHER = 6,
+            KIND_PROJECTOR = 7
+        };
+        struct SNewObject
+        {
+            ORL_GUID m_cGuid;
+            int m_nKind;
+        };
+        SUndoRedoRecord();
+        ~SUndoRedoRecord();
+        SUndoRedoRecord(const SUndoRedoRecord&) = delete;
+        SUndoRedoRecord& operator=(const SUndoRedoRecord&) = delete;
+
+        std::unique_ptr<OrlMasterXMLInterface> m_pXml;
+        std::unique_ptr<char[]> m_pBuffer;
+        unsigned int m_uiBufferSize = 0;
+        std::string m_strLabel;
+        std::vector<SNewObject> m_vNewObjects;
+        // The state of the document that applying this step leads to; the modified mark compares it
+        // with the state that was last saved or loaded.
+        unsigned long long m_ullState = 0;
+    };
+    using UndoStack = std::vector<std::unique_ptr<SUndoRedoRecord>>;
+    // The most records an undo stack keeps; the oldest goes first.
+    static constexpr unsigned int m_uiMaxUndoRedoBufferSize = 100;
+
+    // Records pObject (before the caller changes it) or, with bNewObject, its creation in the open step,
+    // opening one (and emptying the redo stack) when none is open. An object already in the open step is
+    // not written again; a second label turns the step's label into "multiple actions". Refused with an
+    // error while the document serializes.
+    void AddToUndoBuffer(OrlPropertyContainer* pObject, const std::string& strLabel, bool bNewObject);
+    // Closes the open step, if any (the idle pass calls it): its snapshot is compressed.
+    void EndUndoBufferRecord();
+    bool IsUndoRecordOpen() const { return !m_setUndoObjects.empty(); }
+    // Applies the last step of vFrom: the objects it holds get their old state back in place, the objects
+    // it created are deleted and deleted objects are made again under their identifiers at their old
+    // places. With pTo, the opposite step goes there. An open step is closed first.
+    void UndoRedo(UndoStack& vFrom, UndoStack* pTo);
+    // The Undo and Redo commands.
+    void Undo() { UndoRedo(m_vUndoBuffer, &m_vRedoBuffer); }
+    void Redo() { UndoRedo(m_vRedoBuffer, &m_vUndoBuffer); }
+    // Undoes the last edit with no way back (a cancelled computation), the objects it created included.
+    void RestorePreviousUndoBuffer();
+    void ClearUndoRedo(bool bUndo, bool bRedo);
+    // Writes into pTarget the current state of every object that pSource holds.
+    void SaveObjectsFromXML(OrlMasterXMLInterface* pSource, OrlMasterXMLInterface* pTarget);
+    const UndoStack& GetUndoBuffer() const { return m_vUndoBuffer; }
+    const UndoStack& GetRedoBuffer() const { return m_vRedoBuffer; }
+    // "Undo " and the last step's label, or "Nothing to undo"; the same for redo.
+    std::string GetUndoText() const;
+    std::string GetRedoText() const;
+    bool IsUndoing() const { return m_bUndoing; }
+    // The current state becomes the saved one: the document is not modified until it leaves it.
+    void MarkSavePoint();
+
+    // Keeps a compressed copy of the generator's element (after a save or load) for RevertProperties.
+    virtual void HoldProperties(CGenerator* pGenerator);
+    // Loads the kept copy onto the generator, its random seeds and generation settings included; a
+    // generator without a kept copy stays as it is.
+    void RevertProperties(CGenerator* pGenerator);
+    bool IsRevertingProperties() const { return m_bRevertingProperties; }
+    // --- end of undo and redo ---
+
+    // --- Selection undo ---
+    // Records a step when the model's selection differs from the last recorded one.
+    void TestForSelectionChanges();
+    // Selects what was selected before (after) the last recorded change; nothing on an empty stack.
+    // Objects deleted since are passed over.
+    void UndoSelection();
+    void RedoSelection();
+    void ClearSelectionUndoRedo();
+    bool CanUndoSelection() const { return !m_vSelectionUndo.empty(); }
+    bool CanRedoSelection() const { return !m_vSelectionRedo.empty(); }
+    // --- end of selection undo ---
+
+    // --- Copy, paste and duplicate ---
+    // The clipboard shared by every document of the program, and whether it holds exactly one generator
+    // (no link, no selected force or collision object), which "Paste into" needs.
+    static OrlMasterXMLInterface m_cCopyBuffer;
+    static bool m_bCanPasteInto;
+    // Writes the selected generators (with the descendants of collapsed ones), the links among them and
+    // the selected forces and collision objects into pTarget (the clipboard when null). Nothing selected:
+    // pTarget keeps its content. With bCut the selection is deleted afterwards.
+    void Copy(OrlMasterXMLInterface* pTarget, bool bCut);
+    // Reads the objects of pSource (the clipboard when null) as new objects, renames the generators,
+    // selects and records them ("paste"). The tree generator is refused with a warning.
+    bool Paste(OrlMasterXMLInterface* pSource);
+    // Copy and paste through a private document; the clipboard keeps its content.
+    void Duplicate();
+    // Loads the clipboard's generator onto every selected generator, keeping their names, seeds and
+    // generation settings; one undo step "Paste into". False when the clipboard holds nothing.
+    bool PasteInto();
+    // A copy of the generator with its name, selected, recorded for undo ("paste") and linked below the
+    // generator's parent; null for null or a generator of another model.
     CGenerator* DuplicateGeneratorWithLink(CGenerator* pGenerator);
-    // --- end of templates of the hand-drawing tools ---
+    // --- end of copy, paste and duplicate ---
 
     // Takes the working lock; false, with "<error>Serializer should not be used during another
     // serialization.", when it is held already.
@@ -255,16 +381,13 @@ public:
     bool IsSaving() const { return m_bSaving; }
     // The scene unit the last loaded document was made with; -1 when it named none.
     float GetSceneUnitScale() const { return m_fSceneUnitScale; }
-    // Keeps a copy of the generator's element for a later revert; nothing to keep in a document without
-    // the undo history.
-    virtual void HoldProperties(CGenerator* /*pGenerator*/) {}
     // Registers an object read from a document with the document's view; the tree window shows it.
     virtual void AddObject(OrlDisplayObject* /*pObject*/) {}
     // --- end of saving and loading files ---
 
     // Deletes the selected objects of the window; the document has none of its own.
     virtual void DeleteSelectedWindowObjects() {}
-    ~CTreeDocument() override = default;
+    ~CTreeDocument() override;
     // --- end of file, window name and working folder ---
 
 private:
@@ -278,7 +401,8 @@ private:
     OrlPropertyContainer* LoadNode(OrlMasterXMLInterface* pXml, bool bUseExisting, bool bKeepIdentifiers,
                                    SAssetImportRemap* pRemap);
     OrlPropertyContainer* LoadSceneObject(OrlMasterXMLInterface* pXml, const std::string& strKind,
-                                          bool bUseExisting, SAssetImportRemap* pRemap);
+                                          bool bUseExisting, bool bKeepIdentifiers,
+                                          SAssetImportRemap* pRemap);
     void LoadSingleObject(OrlMasterXMLInterface* pXml, const std::string& strKind);
     // Reports what a read left out, one warning per kind of loss, and forgets the counts.
     void ReportLoadLosses();
@@ -320,4 +444,64 @@ private:
     float m_fSceneUnitScale = -1.0f;
     // While a document is read: the stored identifier text of each generator made or found so far.
     std::map<std::string, CGenerator*> m_mapLoadedGenerators;
+
+    // --- Undo and redo ---
+    // Writes the object into a snapshot with its place in its list (or among its parent's children), so
+    // that an object made again by an undo goes back where it was.
+    void SaveUndoObject(OrlPropertyContainer* pObject, OrlMasterXMLInterface* pXml);
+    // The object's place in the model's list of its kind, or among its parent node's children; -1 when
+    // it is in none.
+    int UndoListIndex(const OrlPropertyContainer* pObject) const;
+    // The created-object kind of the object's class.
+    static int UndoKind(const OrlPropertyContainer* pObject);
+    // The model's object of that identifier and kind; null when gone or of a kind not looked up.
+    OrlPropertyContainer* FindUndoObject(const SUndoRedoRecord::SNewObject& sObject);
+    // Fills the node table with every node of the model's node tree and makes FindNode answer from it
+    // alone; EndNodeTable drops it again.
+    void BeginNodeTable(std::map<ORL_GUID, CNode*>& mapNodes);
+    void EndNodeTable();
+    // The state the document is in: that of the last undo step, or the base state without one.
+    unsigned long long CurrentState() const;
+    void UpdateModifiedFromState();
+
+    UndoStack m_vUndoBuffer;
+    UndoStack m_vRedoBuffer;
+    // The objects the open step holds already, by identity and identifier (so that an object made at the
+    // address of a deleted one is not taken for it).
+    std::set<std::pair<const OrlPropertyContainer*, ORL_GUID>> m_setUndoObjects;
+    // States: every new step gets a fresh one; the base state is that before the oldest step kept.
+    unsigned long long m_ullNextState = 1;
+    unsigned long long m_ullBaseState = 0;
+    unsigned long long m_ullSavedState = 0;
+    bool m_bUndoing = false;
+    bool m_bRevertingProperties = false;
+    // While a snapshot is written: the place SaveObject notes on the element; -1 at other times.
+    int m_nSnapshotIndex = -1;
+    // While an undo step is applied: FindNode answers from the node table alone.
+    bool m_bNodeTableComplete = false;
+    // The compressed template-form element of each generator, by its identifier.
+    std::map<ORL_GUID, std::string> m_mapHeldProperties;
+
+    // --- Selection undo (by identifier: a deleted object is simply not found again) ---
+    std::set<ORL_GUID> m_setSelection;
+    std::vector<std::set<ORL_GUID>> m_vSelectionUndo;
+    std::vector<std::set<ORL_GUID>> m_vSelectionRedo;
+    // Selects exactly the objects of m_setSelection that still exist.
+    void ApplySelection();
+
+    // --- Paste ---
+    // Reads the "Force", "Generator", "Link" and "CollisionObject" elements of pSource as new objects;
+    // each is selected and recorded for undo ("paste"). With bRename pasted generators get unique names
+    // and the tree generator is refused with a warning; without, it is passed over quietly.
+    std::vector<OrlPropertyContainer*> ReadPastedObjects(OrlMasterXMLInterface* pSource, bool bRename);
+    // The notices after a paste: generators and assets changed, selection changed, redraws.
+    void AnnouncePaste();
+    // The template read shared by both loaders: the generators and links of the document at pXml as new
+    // objects, renamed and recorded unless bInternal; the generators made, in creation order.
+    std::vector<CGenerator*> ReadTemplateObjects(OrlMasterXMLInterface* pXml, bool bInternal);
+    // Links the template's roots (generators that no link targets) below pParent when its kind takes
+    // children, recording each link unless bInternal.
+    void LinkTemplateRoots(const std::vector<CGenerator*>& vNew, CGenerator* pParent, bool bInternal);
+    // The closing notices of a template load.
+    void AnnounceTemplateLoad();
 };

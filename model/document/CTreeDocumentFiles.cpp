@@ -33,12 +33,6 @@ bool IsAutoSaving()
     return pApp != nullptr && pApp->IsAutoSaving();
 }
 
-// The object lists of a document in reading order, with the element of one object of each.
-const char* const c_aPasses[] = {"Forces",           "Generators",   "Links",     "Nodes",
-                                 "CollisionObjects", "SceneCameras", "Projectors"};
-const char* const c_aPassObject[] = {"Force",           "Generator",   "Link",     "Node",
-                                     "CollisionObject", "SceneCamera", "Projector"};
-
 // Whether the root's "Nodes" list holds a tree node of a tree generator of the "Generators" list; the
 // cursor is back on the root afterwards.
 bool HasTreeNode(OrlXMLInterface* pXml)
@@ -128,7 +122,7 @@ bool CTreeDocument::SaveFile(const std::string& strPath, bool bWithAssets, bool 
     if (bSaved && !bAutoSaving)
     {
         SetCurrentFilename(strTarget);
-        m_bModified = false;
+        MarkSavePoint();
         SetWindowName();
         for (CGenerator* pGenerator : m_cModel.GetGenerators())
         {
@@ -403,7 +397,11 @@ bool CTreeDocument::LoadFile(const std::string& strPath, bool /*bAsNew*/, bool* 
 
     m_cModel.HandleGeneratorCollapsedDeleteBug();
     m_cModel.UpdateForcesOnGenerators();
-    m_bModified = false;
+    // The steps recorded so far name objects of the model that the file replaced.
+    ClearUndoRedo(true, true);
+    m_setUndoObjects.clear();
+    ClearSelectionUndoRedo();
+    MarkSavePoint();
     SetWindowName();
     m_cModel.ClearNeedsCompute();
     if (CNode* pStart = m_cModel.GetStartNode())

@@ -117,6 +117,11 @@ CNode* CTreeDocument::FindNode(const ORL_GUID& cGuid)
         {
             return it->second;
         }
+        // While an undo step is applied the table holds every node of the model.
+        if (m_bNodeTableComplete)
+        {
+            return nullptr;
+        }
     }
     CNode* pRoot = m_cModel.GetStartNode();
     if (pRoot == nullptr)

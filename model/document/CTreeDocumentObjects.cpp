@@ -167,7 +167,8 @@ OrlPropertyContainer* CTreeDocument::LoadNode(OrlMasterXMLInterface* pXml, bool 
 }
 
 OrlPropertyContainer* CTreeDocument::LoadSceneObject(OrlMasterXMLInterface* pXml, const std::string& strKind,
-                                                     bool bUseExisting, SAssetImportRemap* pRemap)
+                                                     bool bUseExisting, bool bKeepIdentifiers,
+                                                     SAssetImportRemap* pRemap)
 {
     const std::string strGuid = pXml->ReadString("GUID", UNKNOWN_STRING);
     OrlDisplayObject* pObject = nullptr;
@@ -198,9 +199,10 @@ OrlPropertyContainer* CTreeDocument::LoadSceneObject(OrlMasterXMLInterface* pXml
             return nullptr;
         }
         pCreated = pObject;
-        // A whole document keeps the identifiers of its scene objects, so that it saves the same again.
+        // A whole document (and an undo step) keeps the identifiers of its scene objects, so that it saves
+        // the same again; a paste makes new objects with identifiers of their own.
         ORL_GUID cGuid{};
-        if (m_bLoading && pRemap == nullptr && ReadGuid(pXml, "GUID", cGuid))
+        if (bKeepIdentifiers && pRemap == nullptr && ReadGuid(pXml, "GUID", cGuid))
         {
             pObject->SetGuid(cGuid);
         }

@@ -1003,8 +1003,8 @@ public:
 
     // --- Deletion ----------------------------------------------------------------------------------------
     // Deletes the listed objects of the model: nodes (with their subtrees, through the object factory),
-    // links, generators, force objects and collision objects, each told OnDelete and then destroyed and
-    // taken out of its list. With bUndo each is first recorded for undo ("object deletion") and the links
+    // links, generators, force objects, collision objects, scene cameras and projectors, each told
+    // OnDelete and then destroyed and taken out of its list. With bUndo each is first recorded for undo ("object deletion") and the links
     // into and out of a deleted generator go with it. Objects that are not in their model list are
     // skipped, and so is a node whose ancestor is listed too (it goes with the ancestor). The tree
     // generator and the start node are never deleted here (a warning). A collapsed generator takes its
@@ -1013,6 +1013,10 @@ public:
     // model computes again, the views and property bars are redrawn and the selection change is
     // announced. Returns true otherwise. GUI thread.
     bool DeleteObjects(const std::vector<OrlPropertyContainer*>& vObjects, bool bUndo);
+    // Moves an object of the model to that place of its list (a node to that place among its parent
+    // node's children); a place past the end makes it the last. Objects of no list stay. An undo puts
+    // the objects it makes again where they were.
+    void MoveToListPosition(OrlPropertyContainer* pObject, std::size_t uiIndex);
 
     // Deletes what is selected in the views, recording each change for undo ("object deletion"): a hand-drawn
     // node goes (with its subtree), a placed node is only marked deleted; selected collision objects, forces,

@@ -3,6 +3,7 @@
 
 #include "model/tree/CTreeModel.h"
 
+#include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 #include "model/services/CModelRuleScript.h"
@@ -255,6 +256,11 @@ bool CTreeModel::FinishCompute(bool bAnyChanged)
     }
     SelectNodesOfPendingControlPoints();
     ConsolidateGeneratorMessages();
+    // The selection history starts afresh after every computation.
+    if (m_pDocument != nullptr)
+    {
+        m_pDocument->ClearSelectionUndoRedo();
+    }
     m_bComputedOnce = true;
     m_bLodsDirty = true;
     if (bAnyChanged && m_eCollisionQuality != 0)

@@ -439,6 +439,20 @@ bool CTreeModel::DeleteObjects(const std::vector<OrlPropertyContainer*>& vObject
                 vSceneObjects.push_back(pCollision);
             }
         }
+        else if (auto* pCamera = dynamic_cast<CSceneCamera*>(pObject))
+        {
+            if (Contains(m_vSceneCameras, pCamera))
+            {
+                vSceneObjects.push_back(pCamera);
+            }
+        }
+        else if (auto* pProjector = dynamic_cast<CProjector*>(pObject))
+        {
+            if (Contains(m_vProjectors, pProjector))
+            {
+                vSceneObjects.push_back(pProjector);
+            }
+        }
     }
 
     // The user may decline to lose the node edits of the generators concerned; nothing is deleted then.

@@ -16,20 +16,48 @@ void TestSysApp::PrintToConsole(const std::string& text) const
 
 void TestSysApp::AddToUndoBuffer(OrlSandboxIcon* object, const std::string& label, bool created)
 {
+    IActiveDocument* document = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_cMutex);
+        m_vUndoCalls.push_back({object, label, created});
+        document = m_pActiveDocument;
+    }
+    // Outside the lock: the document may print.
+    if (document != nullptr)
+    {
+        document->AddToUndoBuffer(object, label, created);
+    }
+}
+
+void TestSysApp::RestorePreviousUndoBuffer()
+{
+    IActiveDocument* document = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_cMutex);
+        document = m_pActiveDocument;
+    }
+    if (document != nullptr)
+    {
+        document->RestorePreviousUndoBuffer();
+    }
+}
+
+void TestSysApp::SetActiveDocument(IActiveDocument* document)
+{
     std::lock_guard<std::mutex> lock(m_cMutex);
-    m_vUndoCalls.push_back({object, label, created});
+    m_pActiveDocument = document;
 }
 
 bool TestSysApp::IsLoading() const
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
-    return m_bLoading;
+    return m_bLoading || (m_pActiveDocument != nullptr && m_pActiveDocument->IsLoading());
 }
 
 bool TestSysApp::IsUndoing() const
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
-    return m_bUndoing;
+    return m_bUndoing || (m_pActiveDocument != nullptr && m_pActiveDocument->IsUndoing());
 }
 
 bool TestSysApp::IsActualFileLoad() const
@@ -180,7 +208,7 @@ void TestSysApp::SelectAll(bool, bool)
 bool TestSysApp::IsSaving() const
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
-    return m_bSaving;
+    return m_bSaving || (m_pActiveDocument != nullptr && m_pActiveDocument->IsSaving());
 }
 
 int TestSysApp::SelectAllCalls() const

@@ -33,6 +33,19 @@ public:
         bool m_bImmediate;
     };
 
+    // Stands for the document of the active tree window: while one is set, undo records, the undo
+    // restore and the loading, saving and undoing states are forwarded to it, as the main window does.
+    class IActiveDocument
+    {
+    public:
+        virtual ~IActiveDocument() = default;
+        virtual void AddToUndoBuffer(OrlSandboxIcon* object, const std::string& label, bool created) = 0;
+        virtual void RestorePreviousUndoBuffer() = 0;
+        virtual bool IsLoading() const = 0;
+        virtual bool IsSaving() const = 0;
+        virtual bool IsUndoing() const = 0;
+    };
+
     using CustomPropertyFactory =
         std::function<OrlProperty*(OrlDataType, OrlPropertyContainer*, const std::string&, bool)>;
 
@@ -42,7 +55,11 @@ public:
     using OrlSysApp::PrintToConsole;
     void PrintToConsole(const std::string& text) const override;
 
+    // Recorded (see UndoCalls), then forwarded to the active document.
     void AddToUndoBuffer(OrlSandboxIcon* object, const std::string& label, bool created) override;
+    void RestorePreviousUndoBuffer() override;
+    // Null: none. The document must stay alive until it is unset. Clear leaves it set.
+    void SetActiveDocument(IActiveDocument* document);
     bool IsLoading() const override;
     bool IsUndoing() const override;
     bool IsActualFileLoad() const override;
@@ -140,6 +157,7 @@ private:
     int m_nActiveDisplayRedraws = 0;
     int m_nMaterialPreviewRedraws = 0;
     std::vector<SPropertyBarRedraw> m_vPropertyBarRedraws;
+    IActiveDocument* m_pActiveDocument = nullptr;
     bool m_bLoading = false;
     bool m_bUndoing = false;
     bool m_bActualFileLoad = false;

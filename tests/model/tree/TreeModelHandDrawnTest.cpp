@@ -448,12 +448,15 @@ TEST_F(HandDrawnEditingTest, MissingOrBrokenTemplatesCreateNothing)
     {
         const char* szWhat;
         const char* szContent;
+        const char* szTag;
         const char* szMessage;
     };
+    // An internal template that is missing is the program's error; one that cannot be read is told to
+    // the user.
     const SCase aCases[] = {
-        {"missing", nullptr, "cannot be found"},
-        {"not XML", "<Dravolith><Generators>", "is invalid or corrupt"},
-        {"another document", "<Other/>", "is invalid or corrupt"},
+        {"missing", nullptr, "<error>", "cannot be found"},
+        {"not XML", "<Dravolith><Generators>", "<alert>", "is not a valid Dravolith template file"},
+        {"another document", "<Other/>", "<alert>", "is not a valid Dravolith template file"},
     };
     for (const SCase& sCase : aCases)
     {
@@ -473,7 +476,7 @@ TEST_F(HandDrawnEditingTest, MissingOrBrokenTemplatesCreateNothing)
         EXPECT_EQ(Model().m_pHandDrawnStrokeNode, nullptr);
         EXPECT_EQ(Model().GetGenerators().size(), nGenerators);
         EXPECT_EQ(Model().GetLinks().size(), nLinks);
-        const std::string strMessage = std::string("<error>File [") + m_cDir.Path() +
+        const std::string strMessage = std::string(sCase.szTag) + "File [" + m_cDir.Path() +
                                        "/bin/../internal_templates/" + "hand_drawn_branch.dvt] " +
                                        sCase.szMessage;
         EXPECT_TRUE(SysApp().Contains(strMessage)) << strMessage;

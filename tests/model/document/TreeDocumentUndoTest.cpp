@@ -1,0 +1,475 @@
+#include "model/document/CTreeDocument.h"
+
+#include "model/document/CObjectManager.h"
+#include "model/generator/CGenerator.h"
+#include "model/generator/CLink.h"
+#include "model/node/CNode.h"
+#include "model/node/CNodeChildren.h"
+#include "model/tree/CTreeModel.h"
+
+#include "framework/OrlProperty.h"
+#include "framework/OrlXMLInterface.h"
+#include "scene/CForceObject.h"
+#include "scene/CProjector.h"
+#include "scene/CSceneCamera.h"
+#include "tests/support/TestSysApp.h"
+#include "tests/support/model/EditDocument.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+#include <string>
+#include <vector>
+
+using dvtest::SysApp;
+
+namespace
+{
+using UndoTest = dvtest::EditDocumentTest;
+
+// The snapshot of a closed step as text.
+std::string SnapshotText(const CTreeDocument::SUndoRedoRecord& sRecord)
+{
+    OrlMasterXMLInterface cXml;
+    if (sRecord.m_pBuffer == nullptr ||
+        !cXml.LoadDataFromMemory(sRecord.m_pBuffer.get(), sRecord.m_uiBufferSize))
+    {
+        return std::string();
+    }
+    return cXml.SaveDataToString();
+}
+
+std::vector<ORL_GUID> Children(const CNode* pNode)
+{
+    std::vector<ORL_GUID> vOut;
+    for (const CNode* pChild : dvnode::ChildNodes(*pNode))
+    {
+        vOut.push_back(pChild->GetGuid());
+    }
+    return vOut;
+}
+
+TEST_F(UndoTest, ChangesOfOneActionFormOneStepWithTheStateBeforeTheFirst)
+{
+    EditLength(m_pTrunk, 2.0, "length", false);
+    EditLength(m_pTrunk, 3.0, "length", false);
+    EXPECT_TRUE(m_cDocument.IsUndoRecordOpen());
+    m_cDocument.EndUndoBufferRecord();
+
+    ASSERT_EQ(1u, m_cDocument.GetUndoBuffer().size());
+    const CTreeDocument::SUndoRedoRecord& sRecord = *m_cDocument.GetUndoBuffer().back();
+    EXPECT_EQ(nullptr, sRecord.m_pXml) << "a closed step keeps only its compressed bytes";
+    pugi::xml_document cDoc;
+    ASSERT_TRUE(cDoc.load_string(SnapshotText(sRecord).c_str()));
+    const pugi::xml_node cGenerators = cDoc.child("Dravolith").child("Generators");
+    EXPECT_EQ(
+        1, std::distance(cGenerators.children("Generator").begin(), cGenerators.children("Generator").end()));
+    EXPECT_EQ("Undo length", m_cDocument.GetUndoText());
+
+    m_cDocument.Undo();
+    EXPECT_DOUBLE_EQ(1.0, Length(m_pTrunk)) << "the state before the first change comes back";
+    EXPECT_EQ("Nothing to undo", m_cDocument.GetUndoText());
+    EXPECT_EQ("Redo length", m_cDocument.GetRedoText());
+    m_cDocument.Redo();
+    EXPECT_DOUBLE_EQ(3.0, Length(m_pTrunk));
+}
+
+TEST_F(UndoTest, LabelsOfOneStep)
+{
+    struct SCase
+    {
+        const char* m_szFirst;
+        const char* m_szSecond;
+        const char* m_szLabel;
+    };
+    const SCase aCases[] = {{"length", "length", "Undo length"},
+                            {"length", "paste", "Undo multiple actions"},
+                            {"revert", "Revert", "Undo multiple actions"}};
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(std::string(sCase.m_szFirst) + "/" + sCase.m_szSecond);
+        ResetHistory();
+        EditLength(m_pTrunk, 2.0, sCase.m_szFirst, false);
+        EditLength(m_pBranches, 2.0, sCase.m_szSecond, false);
+        m_cDocument.EndUndoBufferRecord();
+        ASSERT_EQ(1u, m_cDocument.GetUndoBuffer().size());
+        EXPECT_EQ(sCase.m_szLabel, m_cDocument.GetUndoText());
+    }
+}
+
+TEST_F(UndoTest, TheHundredAndFirstStepPushesOutTheOldest)
+{
+    for (int i = 1; i <= 101; ++i)
+    {
+        EditLength(m_pTrunk, 1.0 + i);
+    }
+    EXPECT_EQ(CTreeDocument::m_uiMaxUndoRedoBufferSize, m_cDocument.GetUndoBuffer().size());
+    for (int i = 0; i < 100; ++i)
+    {
+        m_cDocument.Undo();
+    }
+    EXPECT_DOUBLE_EQ(2.0, Length(m_pTrunk)) << "the step of the first action is gone";
+    EXPECT_EQ("Nothing to undo", m_cDocument.GetUndoText());
+    m_cDocument.Undo();
+    EXPECT_DOUBLE_EQ(2.0, Length(m_pTrunk));
+    EXPECT_EQ(100u, m_cDocument.GetRedoBuffer().size());
+    // The state the document was saved in lies before the dropped step: it is out of reach.
+    EXPECT_TRUE(m_cDocument.IsModified());
+}
+
+TEST_F(UndoTest, ANewStepEmptiesTheRedoStack)
+{
+    EditLength(m_pTrunk, 2.0);
+    EditLength(m_pTrunk, 3.0);
+    m_cDocument.Undo();
+    EXPECT_EQ("Redo length", m_cDocument.GetRedoText());
+    EditLength(m_pBranches, 5.0, "width");
+    EXPECT_EQ("Nothing to redo", m_cDocument.GetRedoText());
+    EXPECT_EQ("Undo width", m_cDocument.GetUndoText());
+}
+
+TEST_F(UndoTest, TheModifiedMarkFollowsTheSavePoint)
+{
+    // Each row: an operation, then whether the document differs from its file.
+    enum EOp
+    {
+        EDIT,
+        UNDO,
+        REDO,
+        SAVE
+    };
+    struct SStep
+    {
+        EOp m_eOp;
+        bool m_bModified;
+    };
+    const SStep aSteps[] = {{EDIT, true}, {UNDO, false}, {REDO, true}, {SAVE, false},
+                            {UNDO, true}, {REDO, false}, {EDIT, true}, {UNDO, false},
+                            {UNDO, true}, {SAVE, false}, {REDO, true}, {UNDO, false}};
+    double dLength = 1.0;
+    int nStep = 0;
+    for (const SStep& sStep : aSteps)
+    {
+        SCOPED_TRACE("step " + std::to_string(nStep++));
+        switch (sStep.m_eOp)
+        {
+            case EDIT:
+                EditLength(m_pTrunk, ++dLength);
+                break;
+            case UNDO:
+                m_cDocument.Undo();
+                break;
+            case REDO:
+                m_cDocument.Redo();
+                break;
+            case SAVE:
+                m_cDocument.MarkSavePoint();
+                break;
+        }
+        EXPECT_EQ(sStep.m_bModified, m_cDocument.IsModified());
+    }
+}
+
+TEST_F(UndoTest, UndoOfAPasteDeletesThePastedObjectsAndRedoMakesThemAgain)
+{
+    SelectOnly({m_pTrunk, m_pBranches});
+    m_cDocument.Copy(nullptr, false);
+    const std::size_t uiGenerators = Model().GetGenerators().size();
+    const std::size_t uiLinks = Model().GetLinks().size();
+    ASSERT_TRUE(m_cDocument.Paste(nullptr));
+    m_cDocument.EndUndoBufferRecord();
+    ASSERT_EQ(uiGenerators + 2, Model().GetGenerators().size());
+    ASSERT_EQ(uiLinks + 1, Model().GetLinks().size());
+    const ORL_GUID cTrunk2 = Named("Trunk 2")->GetGuid();
+    const ORL_GUID cBranches2 = Named("Branches 2")->GetGuid();
+    const ORL_GUID cLink = Model().GetLinks().back()->GetGuid();
+    EXPECT_EQ("Undo paste", m_cDocument.GetUndoText());
+
+    for (int nRound = 0; nRound < 2; ++nRound)
+    {
+        SCOPED_TRACE("round " + std::to_string(nRound));
+        const int nOrganize = SysApp().OrganizeSandboxCalls();
+        m_cDocument.Undo();
+        EXPECT_EQ(uiGenerators, Model().GetGenerators().size());
+        EXPECT_EQ(uiLinks, Model().GetLinks().size());
+        EXPECT_EQ(nullptr, m_cDocument.FindGenerator(cTrunk2));
+        EXPECT_EQ(nullptr, m_cDocument.FindLink(cLink));
+        EXPECT_GT(SysApp().OrganizeSandboxCalls(), nOrganize) << "the generator graph is laid out again";
+
+        m_cDocument.Redo();
+        CGenerator* pTrunk2 = m_cDocument.FindGenerator(cTrunk2);
+        CGenerator* pBranches2 = m_cDocument.FindGenerator(cBranches2);
+        CLink* pLink = m_cDocument.FindLink(cLink);
+        ASSERT_NE(nullptr, pTrunk2);
+        ASSERT_NE(nullptr, pBranches2);
+        ASSERT_NE(nullptr, pLink);
+        EXPECT_EQ("Trunk 2", pTrunk2->GetName());
+        EXPECT_EQ(pTrunk2, pLink->GetSourceGenerator());
+        EXPECT_EQ(pBranches2, pLink->GetTargetGenerator());
+    }
+}
+
+TEST_F(UndoTest, UndoOfADeletionPutsObjectsBackWithTheirIdentifiersAndPlaces)
+{
+    CGenerator* pMiddle = MakeGenerator(m_cDocument, "Middle", m_pTrunk, 2);
+    MakeGenerator(m_cDocument, "Last", m_pTree, 1);
+    ResetHistory();
+    const std::vector<std::string> vNames = GeneratorNames();
+    const ORL_GUID cMiddle = pMiddle->GetGuid();
+    std::vector<ORL_GUID> vLinkGuids;
+    for (const CLink* pLink : Model().GetLinks())
+    {
+        vLinkGuids.push_back(pLink->GetGuid());
+    }
+    const ORL_GUID cB2 = m_pB2->GetGuid();
+    const std::vector<ORL_GUID> vChildren = Children(m_pT1);
+
+    // A generator that is neither first nor last (with its link) and the middle node of three go in one
+    // action.
+    ASSERT_TRUE(Model().DeleteObjects({m_pB2}, true));
+    ASSERT_TRUE(Model().DeleteObjects({pMiddle}, true));
+    m_cDocument.EndUndoBufferRecord();
+    ASSERT_EQ(nullptr, m_cDocument.FindGenerator(cMiddle));
+    ASSERT_EQ(vLinkGuids.size() - 1, Model().GetLinks().size());
+
+    m_cDocument.Undo();
+    EXPECT_EQ(vNames, GeneratorNames()) << "the generator is back at its old place";
+    ASSERT_EQ(vLinkGuids.size(), Model().GetLinks().size());
+    for (std::size_t i = 0; i < vLinkGuids.size(); ++i)
+    {
+        EXPECT_TRUE(Model().GetLinks()[i]->GetGuid() == vLinkGuids[i]) << "link " << i;
+    }
+    CGenerator* pRestored = m_cDocument.FindGenerator(cMiddle);
+    ASSERT_NE(nullptr, pRestored);
+    EXPECT_EQ(m_pTrunk, Model().GetParentOf(pRestored));
+    ASSERT_NE(nullptr, m_cDocument.FindNode(cB2));
+    EXPECT_TRUE(vChildren == Children(m_pT1)) << "the node is back between its siblings";
+
+    m_cDocument.Redo();
+    EXPECT_EQ(nullptr, m_cDocument.FindGenerator(cMiddle));
+    EXPECT_EQ(nullptr, m_cDocument.FindNode(cB2));
+    EXPECT_TRUE((std::vector<ORL_GUID>{m_pB1->GetGuid(), m_pB3->GetGuid()}) == Children(m_pT1));
+    m_cDocument.Undo();
+    EXPECT_EQ(vNames, GeneratorNames());
+}
+
+TEST_F(UndoTest, ADocumentAfterAnEditAndItsUndoIsTheSame)
+{
+    CForceObject* pForce = CObjectManager::NewForceObject(&Model(), CForceObject::FORCE_MAGNET);
+    CObjectManager::NewForceObject(&Model(), CForceObject::FORCE_DIRECTION);
+    Model().UpdateForcesOnGenerators();
+    // As after a computation.
+    Model().UpdateActiveGenerators();
+    ResetHistory();
+    const std::string strBefore = DocumentText(m_cDocument);
+
+    EditLength(m_pTrunk, 7.0, "length", false);
+    EditLength(m_pBranches, 3.0, "width", false);
+    ASSERT_TRUE(Model().DeleteObjects({m_pB1, pForce}, true));
+    m_cDocument.EndUndoBufferRecord();
+    ASSERT_NE(strBefore, DocumentText(m_cDocument));
+
+    m_cDocument.Undo();
+    EXPECT_EQ(strBefore, DocumentText(m_cDocument));
+    EXPECT_FALSE(m_cDocument.IsModified());
+    m_cDocument.Redo();
+    EXPECT_TRUE(m_cDocument.IsModified());
+    m_cDocument.Undo();
+    EXPECT_EQ(strBefore, DocumentText(m_cDocument));
+}
+
+TEST_F(UndoTest, CreatedSceneObjectsOfEveryKindGoAndComeBack)
+{
+    CProjector* pProjector = CObjectManager::NewProjector(&Model(), static_cast<CProjector::EType>(0));
+    CSceneCamera* pCamera = CObjectManager::NewCamera(&Model());
+    m_cDocument.AddToUndoBuffer(pProjector, "projector creation", true);
+    m_cDocument.AddToUndoBuffer(pCamera, "projector creation", true);
+    m_cDocument.EndUndoBufferRecord();
+    const ORL_GUID cProjector = pProjector->GetGuid();
+    const ORL_GUID cCamera = pCamera->GetGuid();
+
+    m_cDocument.Undo();
+    EXPECT_TRUE(Model().GetProjectors().empty());
+    EXPECT_TRUE(Model().GetSceneCameras().empty());
+    m_cDocument.Redo();
+    ASSERT_EQ(1u, Model().GetProjectors().size());
+    ASSERT_EQ(1u, Model().GetSceneCameras().size());
+    EXPECT_TRUE(Model().GetProjectors()[0]->GetGuid() == cProjector);
+    EXPECT_TRUE(Model().GetSceneCameras()[0]->GetGuid() == cCamera);
+    m_cDocument.Undo();
+    EXPECT_TRUE(Model().GetProjectors().empty());
+}
+
+TEST_F(UndoTest, RecordingDuringASerializationIsRefused)
+{
+    ASSERT_TRUE(m_cDocument.CheckWorkingLock());
+    m_cDocument.AddToUndoBuffer(m_pTrunk, "length", false);
+    m_cDocument.AddToUndoBuffer(nullptr, "length", false);
+    m_cDocument.ReleaseWorkingLock();
+    m_cDocument.EndUndoBufferRecord();
+    EXPECT_TRUE(m_cDocument.GetUndoBuffer().empty());
+    EXPECT_TRUE(SysApp().Contains(
+        "<error> Object [Trunk] tried to be added to the undo buffer during a save or load.\n"));
+    EXPECT_TRUE(SysApp().Contains(
+        "<error> Null object tried to be added to the undo buffer during a save or load.\n"));
+}
+
+TEST_F(UndoTest, RestoringThePreviousStepTakesBackTheEditAndWhatItCreated)
+{
+    EditLength(m_pTrunk, 2.0);
+    const std::size_t uiGenerators = Model().GetGenerators().size();
+    // A cancelled computation after an edit that is still open: a change and a paste.
+    SelectOnly({m_pBranches});
+    m_cDocument.Copy(nullptr, false);
+    EditLength(m_pTrunk, 9.0, "paste", false);
+    m_cDocument.Paste(nullptr);
+    ASSERT_EQ(uiGenerators + 1, Model().GetGenerators().size());
+
+    SysApp().RestorePreviousUndoBuffer();
+    EXPECT_DOUBLE_EQ(2.0, Length(m_pTrunk));
+    EXPECT_EQ(uiGenerators, Model().GetGenerators().size()) << "the pasted generator goes too";
+    EXPECT_EQ(nullptr, Named("Branches 2"));
+    EXPECT_EQ(1u, m_cDocument.GetUndoBuffer().size());
+    EXPECT_TRUE(m_cDocument.GetRedoBuffer().empty());
+}
+
+TEST_F(UndoTest, AnUndoWhileAStepIsOpenClosesItFirst)
+{
+    EditLength(m_pTrunk, 4.0, "length", false);
+    m_cDocument.Undo();
+    EXPECT_FALSE(m_cDocument.IsUndoRecordOpen());
+    EXPECT_DOUBLE_EQ(1.0, Length(m_pTrunk));
+    m_cDocument.Redo();
+    EXPECT_DOUBLE_EQ(4.0, Length(m_pTrunk));
+}
+
+TEST_F(UndoTest, AStepWhoseBytesAreDamagedLoadsNothing)
+{
+    EditLength(m_pTrunk, 4.0);
+    CTreeDocument::SUndoRedoRecord& sRecord =
+        const_cast<CTreeDocument::SUndoRedoRecord&>(*m_cDocument.GetUndoBuffer().back());
+    for (unsigned int i = 4; i < sRecord.m_uiBufferSize; ++i)
+    {
+        sRecord.m_pBuffer[i] = static_cast<char>(0x5a);
+    }
+    m_cDocument.Undo();
+    EXPECT_DOUBLE_EQ(4.0, Length(m_pTrunk));
+    EXPECT_TRUE(m_cDocument.GetUndoBuffer().empty());
+}
+
+// --- Held properties ---
+
+TEST_F(UndoTest, RevertBringsBackTheHeldSettingsSeedsAndGenerationIncluded)
+{
+    m_pTrunk->GetProperty("Random Seeds:Generation")->SetAsInt(11);
+    m_pTrunk->GetProperty("Generation:Anchors")->SetAsInt(1);
+    m_cDocument.HoldProperties(m_pTrunk);
+    m_pTrunk->GetProperty("Shape:Length")->SetAsDouble(6.0);
+    m_pTrunk->GetProperty("Random Seeds:Generation")->SetAsInt(99);
+    m_pTrunk->GetProperty("Generation:Anchors")->SetAsInt(0);
+    m_pTrunk->SetName("Renamed");
+
+    SysApp().AddToUndoBuffer(m_pTrunk, "revert", false);
+    m_cDocument.RevertProperties(m_pTrunk);
+    m_cDocument.EndUndoBufferRecord();
+    EXPECT_DOUBLE_EQ(1.0, Length(m_pTrunk));
+    EXPECT_EQ(11, m_pTrunk->GetProperty("Random Seeds:Generation")->GetAsInt());
+    EXPECT_EQ(1, m_pTrunk->GetProperty("Generation:Anchors")->GetAsInt());
+    EXPECT_EQ("Renamed", m_pTrunk->GetName()) << "the name stays";
+    EXPECT_FALSE(m_cDocument.IsRevertingProperties());
+
+    // A generator that holds nothing stays as it is.
+    m_pBranches->GetProperty("Shape:Length")->SetAsDouble(8.0);
+    m_cDocument.RevertProperties(m_pBranches);
+    EXPECT_DOUBLE_EQ(8.0, Length(m_pBranches));
+
+    m_cDocument.Undo();
+    EXPECT_DOUBLE_EQ(6.0, Length(m_pTrunk));
+    EXPECT_EQ(99, m_pTrunk->GetProperty("Random Seeds:Generation")->GetAsInt());
+}
+
+// --- Selection undo ---
+
+using SelectionUndoTest = dvtest::EditDocumentTest;
+
+TEST_F(SelectionUndoTest, StepsBackAndForthThroughSelections)
+{
+    SelectOnly({m_pTrunk});
+    m_cDocument.TestForSelectionChanges();
+    SelectOnly({m_pBranches});
+    m_cDocument.TestForSelectionChanges();
+
+    m_cDocument.UndoSelection();
+    EXPECT_TRUE(m_pTrunk->IsSelected());
+    EXPECT_FALSE(m_pBranches->IsSelected());
+    m_cDocument.TestForSelectionChanges();
+    EXPECT_TRUE(m_cDocument.CanRedoSelection()) << "the selection an undo makes records nothing";
+    m_cDocument.RedoSelection();
+    EXPECT_FALSE(m_pTrunk->IsSelected());
+    EXPECT_TRUE(m_pBranches->IsSelected());
+
+    // Back to the empty selection the history began with, then nothing further.
+    m_cDocument.UndoSelection();
+    m_cDocument.UndoSelection();
+    EXPECT_FALSE(m_pTrunk->IsSelected());
+    EXPECT_FALSE(m_cDocument.CanUndoSelection());
+    m_cDocument.UndoSelection();
+    EXPECT_FALSE(m_pBranches->IsSelected());
+}
+
+TEST_F(SelectionUndoTest, TheSameObjectsInAnotherOrderRecordNothing)
+{
+    SelectOnly({m_pTrunk, m_pBranches});
+    m_cDocument.TestForSelectionChanges();
+    SelectOnly({m_pBranches, m_pTrunk});
+    m_cDocument.TestForSelectionChanges();
+    m_cDocument.UndoSelection();
+    EXPECT_FALSE(m_pTrunk->IsSelected());
+    EXPECT_FALSE(m_cDocument.CanUndoSelection());
+}
+
+TEST_F(SelectionUndoTest, ANewSelectionAfterAnUndoEmptiesTheRedoStack)
+{
+    SelectOnly({m_pTrunk});
+    m_cDocument.TestForSelectionChanges();
+    SelectOnly({m_pBranches});
+    m_cDocument.TestForSelectionChanges();
+    m_cDocument.UndoSelection();
+    SelectOnly({m_pTree});
+    m_cDocument.TestForSelectionChanges();
+    EXPECT_FALSE(m_cDocument.CanRedoSelection());
+    m_cDocument.RedoSelection();
+    EXPECT_TRUE(m_pTree->IsSelected());
+    EXPECT_FALSE(m_pBranches->IsSelected());
+}
+
+TEST_F(SelectionUndoTest, DeletedObjectsArePassedOver)
+{
+    CGenerator* pExtra = MakeGenerator(m_cDocument, "Extra", m_pTree, 1);
+    SelectOnly({pExtra, m_pTrunk});
+    m_cDocument.TestForSelectionChanges();
+    SelectOnly({m_pBranches});
+    m_cDocument.TestForSelectionChanges();
+    ASSERT_TRUE(Model().DeleteObjects({pExtra}, false));
+
+    m_cDocument.UndoSelection();
+    EXPECT_TRUE(m_pTrunk->IsSelected());
+    std::vector<CGenerator*> vSelected;
+    Model().GetSelectedGenerators(vSelected);
+    EXPECT_EQ((std::vector<CGenerator*>{m_pTrunk}), vSelected);
+}
+
+TEST_F(SelectionUndoTest, ClearingStartsTheHistoryAfresh)
+{
+    SelectOnly({m_pTrunk});
+    m_cDocument.TestForSelectionChanges();
+    m_cDocument.ClearSelectionUndoRedo();
+    EXPECT_FALSE(m_cDocument.CanUndoSelection());
+    // The first change afterwards records the empty selection as its step back.
+    SelectOnly({m_pBranches});
+    m_cDocument.TestForSelectionChanges();
+    m_cDocument.UndoSelection();
+    EXPECT_FALSE(m_pBranches->IsSelected());
+    EXPECT_FALSE(m_pTrunk->IsSelected());
+}
+} // namespace
