@@ -32,6 +32,8 @@
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
 
+#include "framework/CNoise.h"
+
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlVector.h"
 
@@ -40,9 +42,12 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
+class CAssets;
 class CForceObject;
 class OrlXMLInterface;
 struct SMeshInfo;
@@ -673,7 +678,7 @@ public:
     bool m_bCrawlIntact = true;
     bool m_bExtensionMain = false;
 
-    // === Spine sampling, child placement and weld rings ===================================================
+    // === Spine sampling, child placement and weld rings ============================================
     // (CBranchNodeSampling.cpp, CBranchNodePlacement.cpp, CBranchNodeWeld*.cpp)
 
     // --- Sampling -------------------------------------------------------------------------------------------
@@ -685,7 +690,7 @@ public:
     // Removes samples where the spine turns less than the optimization threshold since the last kept
     // one; the first and last samples and the weld lead-in stay.
     void ApplyAdaptiveAngleToSpines(std::vector<CSpineVertex>& vSamples, float fLodValue);
-    // The ring vertex count of the branch for an LOD: at least 4.
+    // The ring vertex count of the branch for an LOD: at least 4, at most c_nMaxRingVertices.
     int ComputeMasterSegments(float fLodValue, int nLod);
     // How many of this branch's segments span fSize: kind 0 length, kind 1 radial; 0 otherwise.
     int GetNumRelativeSegments(int nKind, float fSize) override;
@@ -767,6 +772,233 @@ public:
     // The U seam of a weld: the weld ring unwrapped by the U period of its first extra, the texture ring
     // shifted into the weld ring's U range (the inner ring is left as it is).
     static void FixWeldSeam(SWeldData& sWeld);
+    // =========================================================================================================
+    // Mesh stages: rings, faces, texture coordinates, normals, blend skin and the hand-over of the skins
+    // (CBranchNodeRings.cpp, CBranchNodeTriangles.cpp, CBranchNodeTexCoords.cpp, CBranchNodeNormals.cpp,
+    // CBranchNodeDisplace.cpp, CBranchNodeBlendSkin.cpp, CBranchNodeExport.cpp).
+    // =========================================================================================================
+
+    // The most vertices one ring may hold; larger counts (from unbounded segment settings or tile counts)
+    // are capped with a console warning so that a document cannot exhaust memory.
+    static constexpr int c_nMaxRingVertices = 4096;
+
+    // Further records the mesh stages read.
+    enum EMeshRecords
+    {
+        REC_SEGMENTS_RADIAL_ABSOLUTE = 13,
+        REC_SEGMENTS_RADIAL_RELATIVE = 14,
+        REC_LIGHT_SEAM_REDUCTION = 17,
+        REC_UV_U_RELATIVE = 20,
+        REC_UV_U_OFFSET = 21,
+        REC_UV_U_TWIST = 22,
+        REC_UV_U_TWIST_RANDOM_FLIP = 23,
+        REC_UV_V_STYLE = 24,
+        REC_UV_V_ANCHOR = 25,
+        REC_UV_V_SCALE = 26,
+        REC_UV_V_OFFSET = 27,
+        REC_DISPLACEMENT_AMOUNT = 28,
+        REC_FINE_AMOUNT = 33,
+        REC_SHAPE_NOISE_AMOUNT = 36,
+        REC_SHAPE_NOISE_TWIST = 37,
+        REC_SHAPE_NOISE_SCALE = 38,
+        REC_SHAPE_NOISE_SEED = 39,
+        REC_FLARES_NOISE_SCALE = 40,
+        REC_FLARES_RADIUS = 41,
+        REC_FLARES_HEIGHT = 42,
+        REC_FLARES_PINCH = 43,
+        REC_FLARES_ANGLE = 44,
+        REC_FLARES_SEED = 45,
+        REC_DYNAMIC_LOD_RADIAL_SEGMENTS = 54,
+        REC_SKIN_ROLL = 72,
+        REC_WELDING_SPREAD_AMOUNT = 80,
+        REC_WELDING_BLEND_TEXTURE = 83,
+        REC_WELDING_BLEND_LIGHTING = 84,
+        REC_GROWTH_ANIMATE_TEXTURE = 90,
+        REC_LIGHTMAP_WEIGHT = 91,
+        REC_SUBD_TEXTURE_DENSITY = 104,
+        REC_SEGMENTS_RESOLUTION_RADIAL = 109,
+        REC_SKIN_SMOOTH = 121,
+        REC_WELDING_BLEND_CONTRAST = 131,
+        REC_WELDING_BLEND_NOISE = 132,
+        REC_SQUASH_AMOUNT = 141,
+        REC_SQUASH_ROTATE = 142,
+        REC_UV_STYLE = 158,
+        REC_UV_FRACTIONAL_ENABLE = 164,
+        REC_UV_FRACTIONAL_VALUE = 165,
+        REC_UV_V_PINCH = 185,
+        REC_UV_FRACTIONAL_AUTO = 187,
+        REC_UV_TILING_OPTIMIZE_SEGMENTS = 220,
+        REC_UV_TILING_V_TOLERANCE = 221,
+        REC_UV_V_SKEW_CORRECTION = 224,
+        REC_EXTENSION_SKIN_RADIUS = 250,
+        REC_EXTENSION_NORMAL_SMOOTH = 251,
+        REC_SEGMENTS_RADIAL_RELATIVE_BASIS = 257,
+        REC_SEGMENTS_SCALAR = 258
+    };
+
+    // Further model messages of the mesh stages (catalogue numbers).
+    enum EMeshMessage
+    {
+        MSG_LEFT_RADIAL_NOT_ONE = 25,
+        MSG_U_OFFSET_TWIST_DISABLED = 48
+    };
+
+    // Root flares of one ring build; PrepareForFlares fills it. A radius of 0 means no flares.
+    struct SFlareRec
+    {
+        float m_fRadius = 0.0f;
+        // Fraction of a turn.
+        float m_fAngle = 0.0f;
+        float m_fNoiseScale = 0.0f;
+        // Fraction of the spine over which the flares fade out.
+        float m_fHeight = 0.0f;
+        float m_fPinch = 0.0f;
+        CNoise m_cNoise{1, 0.8f};
+    };
+    // Shape noise of one ring build; PrepareForShapeNoise fills it. An amount of 0 means none.
+    struct SShapeNoiseRec
+    {
+        float m_fAmount = 0.0f;
+        float m_fTwist = 0.0f;
+        float m_fScale = 0.0f;
+        CNoise m_cNoise{1, 0.8f};
+    };
+
+    // --- Rings ---------------------------------------------------------------------------------------------
+    // The radius factor at a spine percent: the radius profile, the extension radius and the radius floor.
+    float RadiusProfile(float fPercent);
+    // Every sample's two radius fields, and m_fMaxRadius.
+    void ComputeRadiusForSpine(SLod& sLod);
+    void PrepareForFlares(SFlareRec& sRec);
+    void PrepareForShapeNoise(SShapeNoiseRec& sRec);
+    // The ring vertex count of every sample (first ring vertex and count stored in the samples) and the
+    // total; split target, sub-division parity, quad parity and weld counts applied.
+    // nSnapLoop is the size of a stitch parent's snap loop (0 without one).
+    int ComputeRingCounts(SLod& sLod, float fLodFraction, int nLodIndex, const STexCoordValues& sValues,
+                          int nSnapLoop);
+
+    // --- Faces ---------------------------------------------------------------------------------------------
+    // The band between rings of nLower and nUpper vertices as quads: the corner cursors of every quad,
+    // regular or fan, in the order the float accumulator gives them. Exposed for tests.
+    struct SBandQuad
+    {
+        bool m_bFan = false;
+        // A triangle (stored as a quad with a repeated corner) that closes the larger ring's last edge
+        // where the two counts differ by an odd number.
+        bool m_bClosing = false;
+        // Cursor on the larger and on the smaller ring before the quad.
+        int m_nLarge = 0;
+        int m_nSmall = 0;
+    };
+    static void PlanBandQuads(int nLower, int nUpper, std::vector<SBandQuad>& vQuads);
+
+    // --- Texture coordinates -------------------------------------------------------------------------------
+    int UvAdjustSegments(int nSegments, const STexCoordValues& sValues);
+    float GetUVAspectRatio() override;
+    void GetFractionalUData(float& fRadius, float& fUSpan) override;
+    bool ConvertRayHitToNormalizedUV(unsigned int& uiIndex, float& fB1, float& fB2, OrlVec2& vecUV,
+                                     float& fAspect) override;
+
+    // --- Blend skin ----------------------------------------------------------------------------------------
+    // The rows of a blend skin over nWeldSamples lead-in samples up to the height fraction fHeight: the
+    // row count and how far the last row lies from the ring below it to its own ring (1 on the ring).
+    // False when the blend covers no row beyond the first.
+    static bool PlanBlendRows(int nWeldSamples, float fHeight, int& nRows, float& fLastB);
+
+    // --- Displacement ----------------------------------------------------------------------------------------
+    // A profile curve read once into the 1000-point table its own evaluation interpolates, so that worker
+    // threads evaluate it without touching the live curves.
+    struct SProfileTable
+    {
+        std::vector<float> m_vValues;
+        void Fill(const CBranchNode& cNode, int nRecord);
+        float Evaluate(float fX) const;
+    };
+    // The displacement settings of one pass; read-only during the vertex loops.
+    struct SDisplacementRec
+    {
+        float m_fAmount = 0.0f;
+        float m_fLengthAmount = 0.0f;
+        float m_fFineAmount = 0.0f;
+        float m_fFineScale = 0.0f;
+        float m_fUScale = 0.0f;
+        float m_fVScale = 0.0f;
+        // Spine length over base radius; 0 without a positive radius.
+        float m_fLengthRatio = 0.0f;
+        // 0 "Use UVs", 1 "Fit to geometry".
+        int m_eMapping = 0;
+        // Roughness source: -2 noise, -3 the material's map, else a roughness asset.
+        int m_nSource = -2;
+        bool m_bAnimate = false;
+        CNoise m_cNoise{2, 0.8f};
+        float m_fNoiseOffsetU = 0.0f;
+        float m_fNoiseOffsetV = 0.0f;
+        // Length over which an extension blends from its parent's end.
+        float m_fBlendLength = 0.0f;
+        bool m_bOption = false;
+        CNoise m_cLengthNoise{2, 0.8f};
+
+        // Read before the vertex loop: the curves, the material, the tiles, and for an extension its
+        // parent's spine and skin.
+        SProfileTable m_cAmountProfile;
+        SProfileTable m_cLengthProfile;
+        SProfileTable m_cFineProfile;
+        SProfileTable m_cSharpness;
+        SProfileTable m_cFineSharpness;
+        std::uint32_t m_uiMaterialId = 0;
+        const CAssets* m_pAssets = nullptr;
+        bool m_bTiled = false;
+        bool m_bSubDivision = false;
+        bool m_bExtension = false;
+        const std::vector<CSpineVertex>* m_pParentSamples = nullptr;
+        const CSkin* m_pParentSkin = nullptr;
+    };
+    // One sample's part of a displacement.
+    struct SDisplacementLocalRec
+    {
+        OrlVec3 m_vSpinePos{0.0f, 0.0f, 0.0f};
+        float m_fPercent = 0.0f;
+        float m_fDistance = 0.0f;
+        // k / (ring size - 1).
+        float m_fUFraction = 0.0f;
+        float m_fWeight = 1.0f;
+        bool m_bBelowWeld = false;
+        float m_fWeldFraction = 0.0f;
+        OrlVec3 m_vAxis{0.0f, 0.0f, 1.0f};
+    };
+    // Fills the record for this pass; bExtension blends from the parent's end.
+    void PrepareForDisplacement(SDisplacementRec& sRec, bool bExtension, bool bOption);
+    // Moves the vertex radially and along the spine. Thread-safe: reads only the record. Returns true
+    // when the vertex was left for the tile step (displacement by UV area).
+    static bool DisplaceVertex(CSkinVertex& cVertex, const SDisplacementRec& sRec,
+                               const SDisplacementLocalRec& sLocal);
+    // The same with the roughness read at the vertex's texture coordinates for a material.
+    static void DisplaceVertexForUvArea(std::uint32_t uiMaterialId, CSkinVertex& cVertex,
+                                        const SDisplacementRec& sRec, const SDisplacementLocalRec& sLocal);
+
+    // --- Normals -------------------------------------------------------------------------------------------
+    void SmoothExtensionNormals(SLod& sLod);
+    // The vertex at fPercent (0..1) around the ring of sample nSample, interpolated in pSkin (the LOD's
+    // branch skin when null) into cVertex and cExtra; the other fields keep what the caller put there.
+    void FindVertexByPercent(SLod& sLod, float fPercent, int nSample, CSkinVertex& cVertex,
+                             CSkinVertexExtra& cExtra, CSkin* pSkin);
+
+    // --- Export, render buffers and collision ----------------------------------------------------------------
+    void GatherExportData(CTreeGeometry& cGeometry) override;
+    void FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCount, bool bForce) override;
+    void BuildCollisionChunks(std::vector<SSkinChunk>& vChunks) override;
+    void CollisionKill() override;
+    bool MaSelfCollides() override;
+    void ReportExtraAssets(std::set<int>& setMaterials, std::set<int>& setMeshes, std::set<int>& setMasks,
+                           std::set<int>& setRoughness) override;
+    void ReportCollectionsContributedTo(std::set<int>& setCollections) override;
+    void InsertBranchSkins(std::set<CSkin*>& setSkins) override;
+    // The collision runs of a range of nCount indices: n = 100 with quads, else 99; the last run shorter.
+    static void CollisionRuns(unsigned int uiFirst, unsigned int uiEnd, bool bQuads,
+                              std::vector<std::pair<unsigned int, unsigned int>>& vRuns);
+
+    // This node's geometry is in its generator's render buffers.
+    bool m_bBuffersFilled = false;
 
 private:
     // Vertices of the cutout meshes assigned to the branch material at this LOD.

@@ -26,7 +26,7 @@ constexpr int c_nMessageWeldSegments = 51;
 // Segment counts come from user values with unbounded scalars; beyond these a document would only
 // exhaust memory.
 constexpr double c_dMaxLengthSegments = 100000.0;
-constexpr double c_dMaxRadialSegments = 10000.0;
+constexpr double c_dMaxRadialSegments = CBranchNode::c_nMaxRingVertices;
 
 // The largest count a computed value may give, truncated toward zero; not-a-number reads as 0.
 int CappedCount(double dValue, double dCap, const char* szWhat)
@@ -89,12 +89,15 @@ void CBranchNode::SampleSpine(SLod& sLod, float fLodFraction)
         // A lower LOD never invalidates the node.
         m_bValidPosition.store(bValidBefore);
     }
-    // The radius, secondary wind and colour stages of the samples run here once the ring work provides
-    // them.
-    if (sGeometry.m_vSamples.empty() && m_nEmptySpineReports == uiReportsBefore)
+    if (sGeometry.m_vSamples.empty())
     {
-        ReportEmptySpine();
+        if (m_nEmptySpineReports == uiReportsBefore)
+        {
+            ReportEmptySpine();
+        }
+        return;
     }
+    ComputeRadiusForSpine(sLod);
 }
 
 void CBranchNode::ReportEmptySpine()

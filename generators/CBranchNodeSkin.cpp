@@ -104,6 +104,8 @@ void CBranchNode::ComputeSkin()
 {
     m_bHasSkin.store(false);
     m_bFirstSpotSmaller = false;
+    // Displacement by UV area is decided anew by every build: a changed mapping or source must not keep it.
+    m_bDisplaced = false;
     if (RecordBool(REC_DECORATOR_ENABLED))
     {
         ComputeAsDecorator(m_cLod0, 0);

@@ -5,9 +5,14 @@
 
 #include "generators/CBranchNode.h"
 
+#include "model/generator/CGenerator.h"
 #include "model/node/CNodeRecords.h"
+#include "model/tree/CTreeModel.h"
+
+#include "framework/OrlConsole.h"
 
 #include <algorithm>
+#include <cmath>
 
 // --- Spine sampling, welding and hand drawing --------------------------------------------------------------
 
@@ -21,36 +26,17 @@ void CBranchNode::CompleteConversionToHandDrawn()
     }
 }
 
-void CBranchNode::ComputeBlendSkin(SLod& /*sLod*/) {}
-
 void CBranchNode::ComputeFeaturesBlendSkin(SLod& /*sLod*/) {}
 
 // --- Texture coordinates ---------------------------------------------------------------------------------------
-
-void CBranchNode::FillBaseTexCoordValues(STexCoordValues& sValues)
-{
-    sValues.m_fUTileCount = static_cast<float>(std::max(1, RecordInt(REC_UV_U_ABSOLUTE)));
-}
 
 void CBranchNode::UvAdjustLengthSamples(const STexCoordValues& /*sValues*/, SLod& /*sLod*/, int /*nLodIndex*/)
 {
 }
 
-void CBranchNode::ComputeBranchTexCoords(SLod& /*sLod*/, const STexCoordValues& /*sValues*/, bool /*bFirst*/,
-                                         bool /*bSecond*/)
-{
-}
-
-void CBranchNode::UvApplyVTolerance(SLod& /*sLod*/) {}
-
 void CBranchNode::ComputeBottomV() {}
 
 // --- Rings, extension spots and normals --------------------------------------------------------------------
-
-void CBranchNode::ComputeBranchRings(SLod& /*sLod*/, float /*fLodFraction*/, int /*nLodIndex*/,
-                                     const STexCoordValues& /*sValues*/)
-{
-}
 
 void CBranchNode::ShapeExtension(SLod& /*sLod*/) {}
 
@@ -60,17 +46,9 @@ void CBranchNode::ComputeTwoExtensionSpots(SLod& sLod, const STexCoordValues& /*
     sLod.m_pExtensionSpines = std::make_unique<std::array<std::vector<CSpineVertex>, 2>>();
 }
 
-void CBranchNode::ComputeBranchNormals(SLod& /*sLod*/) {}
-
 // --- Triangles, quads, features and the bottom spine -----------------------------------------------------------
 
 void CBranchNode::ComputeFeatureTriangles(SLod& /*sLod*/, int /*nLodIndex*/, float /*fLodFraction*/) {}
-
-void CBranchNode::ComputeBranchTriangles(SLod& /*sLod*/) {}
-
-void CBranchNode::ComputeBranchQuads(SLod& /*sLod*/) {}
-
-void CBranchNode::ComputeBottomSpine(SLod& /*sLod*/) {}
 
 // --- Decorators and sub-division surfaces ----------------------------------------------------------------------
 

@@ -12,6 +12,7 @@ struct STexCoordValues
     float m_fVScale = 1.0f;
     float m_fUOffset = 0.0f;
     float m_fVOffset = 0.0f;
+    // U advance per unit of V.
     float m_fUTwist = 0.0f;
     // The tile counts are absolute rather than relative to the branch's size.
     bool m_bUAbsolute = false;
@@ -23,4 +24,28 @@ struct STexCoordValues
     float m_fClampRight = 1.0f;
     float m_fClampBottom = 0.0f;
     float m_fClampTop = 1.0f;
+
+    // --- The branch kind's settings ---------------------------------------------------------------------
+    // The relative U repeat, or the fractional U value when fractional U is on.
+    float m_fU = 0.0f;
+    // m_fU is already a whole repeat count.
+    bool m_bUIsCount = false;
+    // Carried for kinds that copy a parent's record; the branch kind only copies them.
+    bool m_bUOffsetFlag = false;
+    float m_afRange0[2] = {0.0f, 1.0f};
+    bool m_bVOffsetFlag = false;
+    float m_afRange1[2] = {0.0f, 1.0f};
+    bool m_bTwistFlag = true;
+    float m_afRange2[2] = {0.0f, 1.0f};
+    // The node's base radius.
+    float m_fRadius = 1.0f;
+    // "UV Mapping:U:Absolute".
+    int m_nUAbsolute = 1;
+    // V keeps the texture's aspect ratio around the branch.
+    bool m_bVKeepAspect = false;
+    // V counts from the base (else from the tip, with the V scale negated).
+    bool m_bVAnchorStart = true;
+    // How an extension takes its coordinates from its parent: 0 automatic, 1 match, 2 match U only,
+    // 3 full control.
+    int m_eExtensionStyle = 0;
 };

@@ -124,6 +124,8 @@ struct STreeGeometryChunk
     const std::vector<SChunkSpineSample>* m_pSpine = nullptr;
     // Added to every texture coordinate of the chunk.
     OrlVec2 m_vecTexCoordOffset{0.0f, 0.0f};
+    // The node's record of the exported level of detail (its kind's own type); not owned.
+    const void* m_pLodRecord = nullptr;
     // The chunk is the blend skin split off another chunk.
     bool m_bBlend = false;
     int m_nBlendMaskSlot1 = -1;

@@ -1147,6 +1147,10 @@ public:
                                         int nPass, unsigned int uiMaterialId, CSkin* pSkin,
                                         unsigned int uiProxyCount, unsigned int uiBoneCount,
                                         unsigned int uiCountC);
+    // The buffer of level nLod that holds the skin, with the skin's range [first, end) of that buffer's
+    // indices; null when no buffer of the level holds it (ranges are forgotten when a buffer is emptied).
+    const CTreeBuffer* FindSkinBuffer(const CSkin* pSkin, int nLod, unsigned int& uiFirst,
+                                      unsigned int& uiEnd) const;
     // Refills level nLod from the generated nodes when the rebuild-buffers flag is set; the flag is
     // cleared once nLod reaches nLodCount - 1.
     void CreateVertexBuffers(int nLod, int nLodCount, bool bKeepBuffers);

@@ -286,6 +286,29 @@ void CGenerator::ContributeSkinToBuffer(ERenderStage eStage, int nPickIndex, int
     cBuffer.m_uiBoneCount += uiBoneCount;
 }
 
+const CTreeBuffer* CGenerator::FindSkinBuffer(const CSkin* pSkin, int nLod, unsigned int& uiFirst,
+                                              unsigned int& uiEnd) const
+{
+    if (pSkin == nullptr || nLod < 0 || nLod >= static_cast<int>(m_vRenderPasses.size()))
+    {
+        return nullptr;
+    }
+    for (const SRenderPass& mapPass : m_vRenderPasses[static_cast<std::size_t>(nLod)])
+    {
+        for (const auto& cEntry : mapPass)
+        {
+            const auto itRange = cEntry.second->m_mapSkinRanges.find(pSkin);
+            if (itRange != cEntry.second->m_mapSkinRanges.end())
+            {
+                uiFirst = itRange->second.first;
+                uiEnd = itRange->second.second;
+                return &cEntry.second->m_cBuffer;
+            }
+        }
+    }
+    return nullptr;
+}
+
 void CGenerator::CreateVertexBuffers(int nLod, int nLodCount, bool bKeepBuffers)
 {
     if (IsHidden() || !m_bRebuildVertexBuffers || nLod < 0)

@@ -1139,9 +1139,9 @@ bool CNode::SupportsCollision()
 void CNode::PrepareForCollisions(std::vector<std::vector<CNode*>>& /*vBuckets*/, bool /*bFlag*/) {}
 void CNode::InsertBranchSkins(std::set<CSkin*>& /*setSkins*/) {}
 
-void CNode::BuildCollisionChunks()
+void CNode::BuildCollisionChunks(std::vector<SSkinChunk>& vChunks)
 {
-    dvnode::ForEachChildNode(*this, [](CNode& cChild) { cChild.BuildCollisionChunks(); });
+    dvnode::ForEachChildNode(*this, [&vChunks](CNode& cChild) { cChild.BuildCollisionChunks(vChunks); });
 }
 
 void CNode::CollisionKill()

@@ -70,6 +70,7 @@ struct SLocation;
 struct SManipulatorHandle;
 struct SPropertyRec;
 struct SRayHitLocation;
+struct SSkinChunk;
 struct SSubDivFace;
 struct STexCoordValues;
 // Model-message numbers of the message catalogue; -1 withdraws an object's messages.
@@ -923,7 +924,8 @@ public:
     virtual bool SupportsCollision();
     virtual void PrepareForCollisions(std::vector<std::vector<CNode*>>& vBuckets, bool bFlag);
     virtual void InsertBranchSkins(std::set<CSkin*>& setSkins);
-    virtual void BuildCollisionChunks();
+    // Appends the node's collision runs (see SSkinChunk), then asks the children.
+    virtual void BuildCollisionChunks(std::vector<SSkinChunk>& vChunks);
     virtual void CollisionKill();
     virtual void EliminatedDuringCollision();
     virtual bool CanBeKnockedOutByCollision();

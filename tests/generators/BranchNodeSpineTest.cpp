@@ -436,6 +436,8 @@ TEST_F(BranchSpine, OneVTileLengthIsTheCircumferenceOverTheUTiles)
 {
     Set(m_cTrunk, CBranchNode::REC_MATCH_ONE_V_TILE, true);
     Set(m_cTrunk, CBranchNode::REC_UV_U_ABSOLUTE, 2);
+    // Two tiles around: no tiles added for the radius.
+    Set(m_cTrunk, CBranchNode::REC_UV_U_RELATIVE, 0.0f);
     m_cTrunk.ComputeFrame();
     EXPECT_NEAR(m_cTrunk.m_fSpineLength, 6.2831855f * 0.5f / 2.0f, c_fTolerance);
 }

@@ -6,6 +6,7 @@
 #include "model/node/SManipulatorHandle.h"
 #include "model/node/SPropertyRec.h"
 #include "model/tree/CTreeModel.h"
+#include "scene/SSkinChunk.h"
 #include "tests/support/model/TestNode.h"
 #include "tests/support/model/VariantValues.h"
 
@@ -1398,7 +1399,10 @@ public:
         m_pLog->push_back("ReportCollectionsContributedTo");
     }
     void ResetLightmapScalars() override { m_pLog->push_back("ResetLightmapScalars"); }
-    void BuildCollisionChunks() override { m_pLog->push_back("BuildCollisionChunks"); }
+    void BuildCollisionChunks(std::vector<SSkinChunk>& /*vChunks*/) override
+    {
+        m_pLog->push_back("BuildCollisionChunks");
+    }
     void CollisionKill() override { m_pLog->push_back("CollisionKill"); }
     void MaskAssetsChanged() override { m_pLog->push_back("MaskAssetsChanged"); }
 
@@ -1466,7 +1470,12 @@ INSTANTIATE_TEST_SUITE_P(
                                        n.ReportCollectionsContributedTo(s);
                                    }},
                       SVisitorCase{{"ResetLightmapScalars"}, [](CNode& n) { n.ResetLightmapScalars(); }},
-                      SVisitorCase{{"BuildCollisionChunks"}, [](CNode& n) { n.BuildCollisionChunks(); }},
+                      SVisitorCase{{"BuildCollisionChunks"},
+                                   [](CNode& n)
+                                   {
+                                       std::vector<SSkinChunk> vChunks;
+                                       n.BuildCollisionChunks(vChunks);
+                                   }},
                       SVisitorCase{{"CollisionKill"}, [](CNode& n) { n.CollisionKill(); }},
                       SVisitorCase{{"MaskAssetsChanged"}, [](CNode& n) { n.MaskAssetsChanged(); }}),
     dvtest::CaseName());

@@ -1,0 +1,272 @@
+// Displacement of the branch skin: bark relief by noise or a roughness image, a length term along the
+// spine, a fine noise layer, faded linearly inside the weld region and blended in smoothly where an
+// extension leaves its parent's end.
+//
+// PrepareForDisplacement reads every property and curve the vertex operations need, on the calling
+// thread; DisplaceVertex then only reads that record, so the texture-coordinate pass can run it on its
+// worker threads.
+
+#include "generators/CBranchNode.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+
+#include "assets/CAssets.h"
+
+#include "framework/CRandom.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+constexpr float c_fTwoPi = 6.2831855f;
+constexpr int c_nTableSize = 1000;
+
+enum EDisplacementRecords
+{
+    REC_DISPLACEMENT_SOURCE = 29,
+    REC_DISPLACEMENT_MAPPING = 30,
+    REC_DISPLACEMENT_U_SCALE = 31,
+    REC_DISPLACEMENT_V_SCALE = 32,
+    REC_FINE_SCALE = 34,
+    REC_DISPLACEMENT_SEED = 35,
+    REC_GROWTH_ANIMATE_DISPLACEMENT = 89,
+    REC_SHARPNESS = 139,
+    REC_FINE_SHARPNESS = 140,
+    REC_LENGTH_AMOUNT = 226,
+    REC_EXTENSION_DISPLACEMENT_SCALE = 256
+};
+
+// A noise value reshaped by a sharpness curve: the noise range [-0.81, 0.81] mapped to 0..1 and back.
+float Sharpened(const CBranchNode::SProfileTable& cCurve, float n)
+{
+    return 1.62f * cCurve.Evaluate((n + 0.81f) / 1.62f) - 0.81f;
+}
+
+float NoiseAt(const CNoise& cNoise, float x, float y, float z)
+{
+    return cNoise.m_cFastNoise.GetNoise(x, y, z) * cNoise.m_fAmplitude;
+}
+
+// Steps 5 to 10 of a displacement once the radial term r and the length term fAlong are known.
+void ApplyDisplacement(CSkinVertex& cVertex, const CBranchNode::SDisplacementRec& sRec,
+                       const CBranchNode::SDisplacementLocalRec& sLocal, float r, float fAlong)
+{
+    if (sLocal.m_bBelowWeld)
+    {
+        r *= sLocal.m_fWeldFraction;
+        fAlong *= sLocal.m_fWeldFraction;
+    }
+    const float fTotal = r + 1.0f;
+    const float t = (fTotal - 1.0f) * sLocal.m_fWeight + 1.0f;
+    OrlVec3 vecDir = cVertex.m_vecPosition - sLocal.m_vSpinePos;
+    const float R = vecDir.Length();
+    vecDir.Normalize();
+    float fRadial = R * t;
+    float fAlongTotal = fAlong * t;
+
+    if (sRec.m_bExtension && sRec.m_fBlendLength > 0.0f && sRec.m_pParentSamples != nullptr &&
+        !sRec.m_pParentSamples->empty() && sRec.m_pParentSkin != nullptr &&
+        sRec.m_pParentSkin->GetNumVertices() > 0)
+    {
+        const CSpineVertex& sTip = sRec.m_pParentSamples->back();
+        const int nCount = sTip.m_nBranchVertexCount;
+        const long long nIndex =
+            static_cast<long long>(sTip.m_nBranchVertexStart) +
+            static_cast<long long>(static_cast<float>(std::max(0, nCount - 1)) * sLocal.m_fUFraction + 0.5f);
+        if (nCount > 0 && nIndex >= 0 &&
+            nIndex < static_cast<long long>(sRec.m_pParentSkin->GetNumVertices()))
+        {
+            const OrlVec3& q = sRec.m_pParentSkin->GetVertices()[nIndex].m_vecPosition;
+            const float fRp = sTip.m_vPosition.DistanceTo(q);
+            const float w = sLocal.m_fDistance / sRec.m_fBlendLength;
+            const float A = w < 1.0f ? 6.0f - 12.0f * w : -6.0f;
+            const float fSigma = 1.0f / (std::exp(A) + 1.0f);
+            fRadial = (fRadial - fRp) * fSigma + fRp;
+            OrlVec3 vecNormal = sTip.m_mFrame.Column(2);
+            vecNormal.Normalize();
+            const float fDp = std::fabs((q - sTip.m_vPosition).Dot(vecNormal));
+            fAlongTotal = (fAlongTotal - fDp) * fSigma + fDp;
+        }
+    }
+    // A sub-division branch keeps its skin: the cage carries the displacement.
+    if (sRec.m_bSubDivision)
+    {
+        return;
+    }
+    cVertex.m_vecPosition = sLocal.m_vSpinePos + vecDir * fRadial + sLocal.m_vAxis * fAlongTotal;
+}
+} // namespace
+
+void CBranchNode::SProfileTable::Fill(const CBranchNode& cNode, int nRecord)
+{
+    m_vValues.resize(c_nTableSize);
+    for (int i = 0; i < c_nTableSize; ++i)
+    {
+        m_vValues[static_cast<std::size_t>(i)] =
+            cNode.EvaluateRecordProfile(nRecord, static_cast<float>(i) / static_cast<float>(c_nTableSize - 1));
+    }
+}
+
+float CBranchNode::SProfileTable::Evaluate(float fX) const
+{
+    if (m_vValues.empty())
+    {
+        return 0.0f;
+    }
+    const float x = std::clamp(fX, 0.0f, 1.0f);
+    if (!(x == x))
+    {
+        return m_vValues.front();
+    }
+    const int nLast = static_cast<int>(m_vValues.size()) - 1;
+    const int i = std::min(static_cast<int>(static_cast<float>(nLast) * x), nLast);
+    if (i == nLast)
+    {
+        return m_vValues.back();
+    }
+    const float f = (x - static_cast<float>(i) / static_cast<float>(nLast)) * static_cast<float>(nLast);
+    const float a = m_vValues[static_cast<std::size_t>(i)];
+    const float b = m_vValues[static_cast<std::size_t>(i + 1)];
+    return a + (b - a) * f;
+}
+
+void CBranchNode::PrepareForDisplacement(SDisplacementRec& sRec, bool bExtension, bool bOption)
+{
+    sRec.m_fAmount = RecordFloat(REC_DISPLACEMENT_AMOUNT);
+    sRec.m_fLengthAmount = RecordFloat(REC_LENGTH_AMOUNT);
+    sRec.m_fFineAmount = RecordFloat(REC_FINE_AMOUNT);
+    sRec.m_fFineScale = RecordFloat(REC_FINE_SCALE);
+    sRec.m_fUScale = RecordFloat(REC_DISPLACEMENT_U_SCALE);
+    sRec.m_fVScale = RecordFloat(REC_DISPLACEMENT_V_SCALE);
+    sRec.m_fLengthRatio = m_fRadius > 0.0f ? m_fSpineLength / m_fRadius : 0.0f;
+    sRec.m_eMapping = RecordEnumeration(REC_DISPLACEMENT_MAPPING);
+    sRec.m_nSource = m_acOffsetProperties[REC_DISPLACEMENT_SOURCE].GetAsRoughness(m_vEdits);
+    sRec.m_bOption = bOption;
+    // Growth does not animate the relief: the growth state carries no growth fraction here.
+    sRec.m_bAnimate = false;
+    const int nSeed = RecordInt(REC_DISPLACEMENT_SEED);
+    if (sRec.m_fAmount == 0.0f && sRec.m_fFineAmount == 0.0f && !bExtension)
+    {
+        if (sRec.m_fLengthAmount != 0.0f)
+        {
+            sRec.m_cLengthNoise.m_cFastNoise.SetSeed(nSeed + 444);
+        }
+    }
+    else
+    {
+        CRandom cRandom(static_cast<unsigned int>(nSeed));
+        const float r1 = cRandom.GetNext();
+        const float r2 = cRandom.GetNext();
+        sRec.m_fNoiseOffsetU = r1 * 2000.0f - 1000.0f;
+        sRec.m_fNoiseOffsetV = r2 * 2000.0f - 1000.0f;
+        sRec.m_cNoise.m_cFastNoise.SetSeed(nSeed);
+        if (sRec.m_fLengthAmount != 0.0f || bExtension)
+        {
+            sRec.m_cLengthNoise.m_cFastNoise.SetSeed(nSeed + 444);
+            if (bExtension)
+            {
+                const float fScale = RecordFloat(REC_EXTENSION_DISPLACEMENT_SCALE);
+                sRec.m_fAmount *= fScale;
+                sRec.m_fLengthAmount *= fScale;
+            }
+        }
+    }
+    sRec.m_fBlendLength = 3.0f * m_fRadius;
+
+    sRec.m_cAmountProfile.Fill(*this, REC_DISPLACEMENT_AMOUNT);
+    sRec.m_cLengthProfile.Fill(*this, REC_LENGTH_AMOUNT);
+    sRec.m_cFineProfile.Fill(*this, REC_FINE_AMOUNT);
+    sRec.m_cSharpness.Fill(*this, REC_SHARPNESS);
+    sRec.m_cFineSharpness.Fill(*this, REC_FINE_SHARPNESS);
+    sRec.m_uiMaterialId = m_uiMaterialId;
+    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    sRec.m_pAssets = pModel != nullptr ? pModel->GetAssets() : nullptr;
+    sRec.m_bTiled = m_pUvCutData != nullptr;
+    sRec.m_bSubDivision = m_bSubDivision;
+    sRec.m_bExtension = bExtension;
+    sRec.m_pParentSamples = nullptr;
+    sRec.m_pParentSkin = nullptr;
+    CNode* pParent = GetNodeParent();
+    if (bExtension && pParent != nullptr)
+    {
+        std::vector<CSpineVertex>* pSamples = nullptr;
+        CSkin* pSkin = nullptr;
+        CSkin* pBlend = nullptr;
+        bool bSide = false;
+        bool bBreak = false;
+        pParent->GetSpineInfo(m_nExtensionSpotIndex, 0, pSamples, pSkin, pBlend, bSide, bBreak, false);
+        sRec.m_pParentSamples = pSamples;
+        sRec.m_pParentSkin = pSkin;
+    }
+}
+
+bool CBranchNode::DisplaceVertex(CSkinVertex& cVertex, const SDisplacementRec& sRec,
+                                 const SDisplacementLocalRec& sLocal)
+{
+    const float p = sLocal.m_fPercent;
+    const float fTheta = c_fTwoPi * sLocal.m_fUFraction;
+    const float a = sRec.m_fAmount * sRec.m_cAmountProfile.Evaluate(p);
+    float D = 0.0f;
+    float fAlong = 0.0f;
+    if (sRec.m_nSource == -2)
+    {
+        const float z = sRec.m_fUScale * sRec.m_fVScale * p * sRec.m_fLengthRatio;
+        const float x = std::cos(fTheta) * sRec.m_fUScale;
+        const float y = std::sin(fTheta) * sRec.m_fUScale;
+        if (a != 0.0f)
+        {
+            D = Sharpened(sRec.m_cSharpness, NoiseAt(sRec.m_cNoise, x, y, z));
+        }
+        if (sRec.m_fLengthAmount != 0.0f)
+        {
+            fAlong = Sharpened(sRec.m_cSharpness, NoiseAt(sRec.m_cLengthNoise, x, y, z)) *
+                     sRec.m_cLengthProfile.Evaluate(p) * sRec.m_fLengthAmount;
+        }
+    }
+    else if (sRec.m_eMapping == 1)
+    {
+        const float g = sRec.m_pAssets != nullptr
+                            ? sRec.m_pAssets->GetCompositeRoughness(
+                                  sRec.m_nSource, static_cast<int>(sRec.m_uiMaterialId),
+                                  sLocal.m_fUFraction * sRec.m_fUScale, p * sRec.m_fVScale)
+                            : 0.5f;
+        D = g - 0.5f;
+    }
+    else
+    {
+        if (sRec.m_bTiled)
+        {
+            // The tile step displaces the tile parts by their UV areas.
+            return true;
+        }
+        const float g =
+            sRec.m_pAssets != nullptr
+                ? sRec.m_pAssets->GetCompositeRoughness(sRec.m_nSource, static_cast<int>(sRec.m_uiMaterialId),
+                                                        cVertex.m_fU, cVertex.m_fV)
+                : 0.5f;
+        D = sRec.m_cSharpness.Evaluate(g) - 0.5f;
+    }
+    float r = a * D;
+    if (sRec.m_fFineAmount != 0.0f)
+    {
+        const float nf = NoiseAt(sRec.m_cNoise, std::cos(fTheta) * sRec.m_fFineScale + sRec.m_fNoiseOffsetU,
+                                 std::sin(fTheta) * sRec.m_fFineScale + sRec.m_fNoiseOffsetV,
+                                 p * sRec.m_fFineScale * sRec.m_fLengthRatio);
+        r += Sharpened(sRec.m_cFineSharpness, nf) * sRec.m_cFineProfile.Evaluate(p) * sRec.m_fFineAmount;
+    }
+    ApplyDisplacement(cVertex, sRec, sLocal, r, fAlong);
+    return false;
+}
+
+void CBranchNode::DisplaceVertexForUvArea(std::uint32_t uiMaterialId, CSkinVertex& cVertex,
+                                          const SDisplacementRec& sRec, const SDisplacementLocalRec& sLocal)
+{
+    const float a = sRec.m_fAmount * sRec.m_cAmountProfile.Evaluate(sLocal.m_fPercent);
+    const float g = sRec.m_pAssets != nullptr
+                        ? sRec.m_pAssets->GetCompositeRoughness(
+                              sRec.m_nSource, static_cast<int>(uiMaterialId), cVertex.m_fU, cVertex.m_fV)
+                        : 0.5f;
+    ApplyDisplacement(cVertex, sRec, sLocal, a * (sRec.m_cSharpness.Evaluate(g) - 0.5f), 0.0f);
+}

@@ -1,0 +1,234 @@
+// Normals, binormals and tangents of the branch rings: the ring surface's own normal (around the ring
+// crossed with along the branch), bent toward the spine near the base to hide the lighting seam at the
+// parent, pulled toward the weld ring's frames on a welded branch, reversed on a mirrored node and
+// smoothed toward the start axis on an extension; and the interpolation of a vertex around a ring.
+
+#include "generators/CBranchNode.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+OrlVec3 Normalized(OrlVec3 vec)
+{
+    vec.Normalize();
+    return vec;
+}
+
+OrlVec3 Blend(const OrlVec3& a, const OrlVec3& b, float f)
+{
+    return a + (b - a) * f;
+}
+
+// The position of the vertex at fraction t around a ring (rounded to the nearest vertex).
+const OrlVec3& RingVertexAt(const CSkinVertex* pVertices, const CSpineVertex& sSample, float t)
+{
+    const int nCount = std::max(1, static_cast<int>(sSample.m_nBranchVertexCount));
+    const int i = std::clamp(static_cast<int>(static_cast<float>(nCount - 1) * t + 0.5f), 0, nCount - 1);
+    return pVertices[sSample.m_nBranchVertexStart + i].m_vecPosition;
+}
+} // namespace
+
+void CBranchNode::ComputeBranchNormals(SLod& sLod)
+{
+    std::vector<CSpineVertex>& vSamples = sLod.m_cGeometry.m_vSamples;
+    CSkin& cSkin = sLod.m_cGeometry.m_cSkin;
+    const int n = static_cast<int>(vSamples.size());
+    if (n == 0 || cSkin.GetNumVertices() == 0)
+    {
+        return;
+    }
+    CSkinVertex* pVertices = cSkin.GetVertices();
+    const unsigned int uiVertices = cSkin.GetNumVertices();
+    // Rings that do not lie inside the skin are left alone.
+    const auto RingInSkin = [uiVertices](const CSpineVertex& sSample)
+    {
+        return sSample.m_nBranchVertexStart >= 0 && sSample.m_nBranchVertexCount > 0 &&
+               static_cast<long long>(sSample.m_nBranchVertexStart) + sSample.m_nBranchVertexCount <=
+                   static_cast<long long>(uiVertices);
+    };
+
+    const float s = 1.0f - RecordFloat(REC_LIGHT_SEAM_REDUCTION);
+    const float fLastDistance = vSamples[static_cast<std::size_t>(n - 1)].m_fLength;
+    const bool bMirrored = m_bMirrored.load();
+    const SWeldData* pWeld = m_bWelded ? m_pWeldData.get() : nullptr;
+    const int nWeld = pWeld != nullptr ? pWeld->m_nWeldSamples : 0;
+    const bool bWeldLighting = pWeld != nullptr && nWeld >= 0 && nWeld < n &&
+                               vSamples[static_cast<std::size_t>(nWeld)].m_fLength > 0.0f;
+
+    for (int j = 0; j < n; ++j)
+    {
+        const CSpineVertex& sHere = vSamples[static_cast<std::size_t>(j)];
+        const CSpineVertex& sPrev = vSamples[static_cast<std::size_t>(std::max(0, j - 1))];
+        const CSpineVertex& sNext = vSamples[static_cast<std::size_t>(std::min(n - 1, j + 1))];
+        if (!RingInSkin(sHere) || !RingInSkin(sPrev) || !RingInSkin(sNext))
+        {
+            continue;
+        }
+        const int c = sHere.m_nBranchVertexCount;
+        const int nFirst = sHere.m_nBranchVertexStart;
+        const float x = fLastDistance > 0.0f ? sHere.m_fLength / fLastDistance : 0.0f;
+        const float p = EvaluateRecordProfile(REC_LIGHT_SEAM_REDUCTION, x);
+        float f = 1.0f;
+        if (bWeldLighting)
+        {
+            const float x2 =
+                j == 0 ? 0.0f
+                       : std::clamp(sHere.m_fLength / vSamples[static_cast<std::size_t>(nWeld)].m_fLength,
+                                    0.0f, 1.0f);
+            f = std::clamp(EvaluateRecordProfile(REC_WELDING_BLEND_LIGHTING, x2), 0.0f, 0.99999f);
+        }
+        const OrlVec3 d = Normalized(sNext.m_vPosition - sPrev.m_vPosition);
+        const int m = j < n - 1 ? std::max(c, static_cast<int>(sNext.m_nBranchVertexCount)) : c;
+        // The fallback normal of a ring whose surface gives none: out from the spine to the first vertex.
+        const OrlVec3 vecFallback = Normalized(pVertices[nFirst].m_vecPosition - sHere.m_vPosition);
+        for (int q = 0; q < m; ++q)
+        {
+            const float t = m > 1 ? static_cast<float>(q) / static_cast<float>(m - 1) : 0.0f;
+            const int i = std::clamp(static_cast<int>(static_cast<float>(c - 1) * t + 0.5f), 0, c - 1);
+            CSkinVertex& cVertex = pVertices[nFirst + i];
+
+            OrlVec3 r;
+            if (sHere.m_fRadius == 0.0f || c < 2)
+            {
+                OrlMatrix3 matFrame = sHere.m_mFrame;
+                matFrame.RotateZ(360.0f * t);
+                r = matFrame.Column(1);
+            }
+            else if (i == 0 || i == c - 1)
+            {
+                // Steps over the seam duplicate, so both seam vertices get one direction.
+                r = pVertices[nFirst + 1].m_vecPosition - pVertices[nFirst + c - 2].m_vecPosition;
+            }
+            else
+            {
+                r = pVertices[nFirst + i + 1].m_vecPosition - pVertices[nFirst + i - 1].m_vecPosition;
+            }
+            const OrlVec3 a = RingVertexAt(pVertices, sNext, t) - RingVertexAt(pVertices, sPrev, t);
+            OrlVec3 vecN = Normalized(r.Cross(a));
+            if (vecN.LengthSquared() == 0.0f)
+            {
+                vecN = vecFallback;
+            }
+            OrlVec3 vecNormal = vecN;
+            if (s < 1.0f)
+            {
+                const float w = ((1.0f - s) * x + s) * p;
+                vecNormal = d + (vecN - d) * w;
+            }
+            OrlVec3 vecBinormal = Normalized(vecNormal.Cross(r));
+            OrlVec3 vecTangent = Normalized(r);
+            if (bMirrored)
+            {
+                vecNormal = -vecNormal;
+                vecBinormal = -vecBinormal;
+            }
+            if (pWeld != nullptr)
+            {
+                if (j == 0)
+                {
+                    if (static_cast<std::size_t>(i) < pWeld->m_vRing.size())
+                    {
+                        const CSkinVertex& cWeld = pWeld->m_vRing[static_cast<std::size_t>(i)];
+                        vecNormal = Normalized(Blend(vecNormal, cWeld.m_vecNormal, f));
+                        vecTangent = Normalized(Blend(vecTangent, cWeld.m_vecTangent, f));
+                        vecBinormal = Normalized(Blend(vecBinormal, cWeld.m_vecBinormal, f));
+                    }
+                }
+                else
+                {
+                    CSkinVertex cFirst;
+                    CSkinVertexExtra cExtra;
+                    FindVertexByPercent(sLod, t, 0, cFirst, cExtra, nullptr);
+                    vecNormal = Normalized(Blend(vecNormal, cFirst.m_vecNormal, f));
+                    vecBinormal = Normalized(Blend(vecBinormal, cFirst.m_vecBinormal, f));
+                    vecTangent = Normalized(vecBinormal.Cross(vecNormal));
+                    vecBinormal = Normalized(vecNormal.Cross(vecTangent));
+                }
+            }
+            cVertex.m_vecNormal = vecNormal;
+            cVertex.m_vecBinormal = vecBinormal;
+            cVertex.m_vecTangent = vecTangent;
+        }
+    }
+    if (m_bExtension.load())
+    {
+        SmoothExtensionNormals(sLod);
+    }
+}
+
+void CBranchNode::SmoothExtensionNormals(SLod& sLod)
+{
+    const float a = RecordFloat(REC_EXTENSION_NORMAL_SMOOTH);
+    std::vector<CSpineVertex>& vSamples = sLod.m_cGeometry.m_vSamples;
+    CSkin& cSkin = sLod.m_cGeometry.m_cSkin;
+    if (a == 0.0f || vSamples.size() < 2)
+    {
+        return;
+    }
+    const OrlVec3 z = Normalized(m_matStartOrientation.Column(2));
+    const OrlVec3 o = m_vecStartPosition;
+    CSkinVertex* pVertices = cSkin.GetVertices();
+    const long long nVertices = cSkin.GetNumVertices();
+    for (std::size_t j = 1; j < vSamples.size(); ++j)
+    {
+        const CSpineVertex& sSample = vSamples[j];
+        const float g =
+            std::clamp(a * EvaluateRecordProfile(REC_EXTENSION_NORMAL_SMOOTH, sSample.m_fPercent), 0.0f, 1.0f);
+        for (int k = 0; k < sSample.m_nBranchVertexCount; ++k)
+        {
+            const long long nIndex = static_cast<long long>(sSample.m_nBranchVertexStart) + k;
+            if (nIndex < 0 || nIndex >= nVertices)
+            {
+                continue;
+            }
+            CSkinVertex& cVertex = pVertices[nIndex];
+            const OrlVec3 vecFromStart = cVertex.m_vecPosition - o;
+            const OrlVec3 e = Normalized(vecFromStart - z * vecFromStart.Dot(z));
+            const float h = (e.Dot(cVertex.m_vecNormal) + 1.0f) * 0.5f * g;
+            cVertex.m_vecNormal = Normalized(cVertex.m_vecNormal + (e - cVertex.m_vecNormal) * h);
+        }
+    }
+}
+
+void CBranchNode::FindVertexByPercent(SLod& sLod, float fPercent, int nSample, CSkinVertex& cVertex,
+                                      CSkinVertexExtra& cExtra, CSkin* pSkin)
+{
+    CSkin& cSkin = pSkin != nullptr ? *pSkin : sLod.m_cGeometry.m_cSkin;
+    const std::vector<CSpineVertex>& vSamples = sLod.m_cGeometry.m_vSamples;
+    if (nSample < 0 || static_cast<std::size_t>(nSample) >= vSamples.size())
+    {
+        return;
+    }
+    const CSpineVertex& sSample = vSamples[static_cast<std::size_t>(nSample)];
+    const int c = sSample.m_nBranchVertexCount;
+    const int nFirst = sSample.m_nBranchVertexStart;
+    if (c < 1 || nFirst < 0 ||
+        static_cast<long long>(nFirst) + c > static_cast<long long>(cSkin.GetNumVertices()))
+    {
+        return;
+    }
+    const float u = std::clamp(fPercent, 0.0f, 1.0f) * static_cast<float>(c - 1);
+    const int i = std::min(static_cast<int>(u), c - 1);
+    const int i2 = i + 1 >= c ? c - 1 : i + 1;
+    const float f = u - static_cast<float>(i);
+    const CSkinVertex& cA = cSkin.GetVertices()[nFirst + i];
+    const CSkinVertex& cB = cSkin.GetVertices()[nFirst + i2];
+    const CSkinVertexExtra& cEa = cSkin.GetExtras()[nFirst + i];
+    const CSkinVertexExtra& cEb = cSkin.GetExtras()[nFirst + i2];
+    const auto Lerp = [f](float a, float b) { return a + (b - a) * f; };
+    cVertex.m_vecPosition = Blend(cA.m_vecPosition, cB.m_vecPosition, f);
+    cVertex.m_vecNormal = Blend(cA.m_vecNormal, cB.m_vecNormal, f);
+    cVertex.m_vecBinormal = Blend(cA.m_vecBinormal, cB.m_vecBinormal, f);
+    cVertex.m_vecTangent = Blend(cA.m_vecTangent, cB.m_vecTangent, f);
+    cVertex.m_fU = Lerp(cA.m_fU, cB.m_fU);
+    cVertex.m_fV = Lerp(cA.m_fV, cB.m_fV);
+    cVertex.m_fWindExtraX = Lerp(cA.m_fWindExtraX, cB.m_fWindExtraX);
+    cVertex.m_fWindExtraY = Lerp(cA.m_fWindExtraY, cB.m_fWindExtraY);
+    cVertex.m_fWindExtraZ = Lerp(cA.m_fWindExtraZ, cB.m_fWindExtraZ);
+    cExtra.m_afSurfaceValues[0] = Lerp(cEa.m_afSurfaceValues[0], cEb.m_afSurfaceValues[0]);
+    cExtra.m_afSurfaceValues[1] = Lerp(cEa.m_afSurfaceValues[1], cEb.m_afSurfaceValues[1]);
+    cExtra.m_afInterpolatedValues[0] = Lerp(cEa.m_afInterpolatedValues[0], cEb.m_afInterpolatedValues[0]);
+    cExtra.m_afInterpolatedValues[1] = Lerp(cEa.m_afInterpolatedValues[1], cEb.m_afInterpolatedValues[1]);
+}

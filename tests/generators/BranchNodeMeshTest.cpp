@@ -1,0 +1,667 @@
+#include "generators/CBranchNode.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/node/SPropertyRec.h"
+#include "model/tree/CTreeModel.h"
+
+#include "scene/SSkinChunk.h"
+
+#include "geometry/CTreeGeometry.h"
+
+#include "framework/OrlBezierSpline.h"
+
+#include "tests/support/TestSysApp.h"
+#include "tests/support/model/TestTreeBuilder.h"
+
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace
+{
+// A straight spine along +Z of nCount samples fStep apart, with radius fRadius, rings not yet built.
+std::vector<CSpineVertex> Spine(int nCount, float fStep, float fRadius)
+{
+    std::vector<CSpineVertex> vSpine;
+    const float fLength = fStep * static_cast<float>(std::max(1, nCount - 1));
+    for (int i = 0; i < nCount; ++i)
+    {
+        CSpineVertex sSample;
+        sSample.m_vPosition = OrlVec3(0.0f, 0.0f, fStep * static_cast<float>(i));
+        sSample.m_fLength = fStep * static_cast<float>(i);
+        sSample.m_fPercent = sSample.m_fLength / fLength;
+        sSample.m_fRadius = fRadius;
+        sSample.m_fBaseRadius = fRadius;
+        vSpine.push_back(sSample);
+    }
+    return vSpine;
+}
+
+// The edges of a triangle list, each with the number of triangles that use it.
+std::map<std::pair<unsigned int, unsigned int>, int> EdgeUses(const CSkin& cSkin)
+{
+    std::map<std::pair<unsigned int, unsigned int>, int> mapEdges;
+    const unsigned int* pIndices = cSkin.GetIndices();
+    for (unsigned int t = 0; t + 2 < cSkin.GetNumIndices(); t += 3)
+    {
+        for (unsigned int e = 0; e < 3; ++e)
+        {
+            const unsigned int a = pIndices[t + e];
+            const unsigned int b = pIndices[t + (e + 1) % 3];
+            ++mapEdges[{std::min(a, b), std::max(a, b)}];
+        }
+    }
+    return mapEdges;
+}
+
+// Branch nodes of one generator, with every record at its default and plain geometry settings: no
+// displacement, no flares, full resolution, a constant radius profile.
+class BranchMesh : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dvtest::SysApp().Clear();
+        SetProfile(CBranchNode::REC_RADIUS_ABSOLUTE, OrlBezierSpline::PRESET_MAX);
+        SetProfile(CBranchNode::REC_SEGMENTS_RESOLUTION_RADIAL, OrlBezierSpline::PRESET_MAX);
+        SetProfile(CBranchNode::REC_DYNAMIC_LOD_RADIAL_SEGMENTS, OrlBezierSpline::PRESET_MAX);
+        SetProfile(CBranchNode::REC_SEGMENTS_RADIAL_ABSOLUTE, OrlBezierSpline::PRESET_MAX);
+        Plain(m_cTrunk);
+    }
+
+    CBranchNode& AddBranch(CNode* pParent)
+    {
+        CBranchNode& cNode = *m_cTree.AddNode(std::make_unique<CBranchNode>(), &m_cGenerator, pParent);
+        const std::vector<SPropertyRec>& vRecs = cNode.GetPropertyRecs();
+        for (unsigned int i = 0; i < vRecs.size(); ++i)
+        {
+            cNode.SetOffsetPropertyValue(i, vRecs[i].m_cDefault);
+        }
+        cNode.m_bValidPosition.store(true);
+        return cNode;
+    }
+
+    template <class T>
+    static void Set(CBranchNode& cNode, int nRecord, T value)
+    {
+        OrlVariant cValue(cNode.GetPropertyRecs()[static_cast<std::size_t>(nRecord)].m_eDataType);
+        cValue = value;
+        cNode.SetOffsetPropertyValue(static_cast<unsigned int>(nRecord), cValue);
+    }
+
+    void SetProfile(int nRecord, OrlBezierSpline::EPreset ePreset)
+    {
+        OrlBezierSpline* pCurve =
+            m_cGenerator.GetProfileCurveForDerivedProperty(static_cast<unsigned int>(nRecord));
+        ASSERT_NE(pCurve, nullptr) << "record " << nRecord;
+        pCurve->SelectPreset(ePreset);
+    }
+
+    // No relief, no flares, 8 segments around (7 + 1), one segment per unit of radius ignored.
+    static void Plain(CBranchNode& cNode)
+    {
+        Set(cNode, CBranchNode::REC_DISPLACEMENT_AMOUNT, 0.0f);
+        Set(cNode, CBranchNode::REC_FLARES_RADIUS, 0.0f);
+        Set(cNode, CBranchNode::REC_SEGMENTS_RADIAL_ABSOLUTE, 7);
+        Set(cNode, CBranchNode::REC_SEGMENTS_RADIAL_RELATIVE, 0.0f);
+        Set(cNode, CBranchNode::REC_UV_U_RELATIVE, 0.0f);
+        cNode.m_fRadius = 1.0f;
+    }
+
+    // Computes LOD 0 of the node from a straight spine.
+    static void Compute(CBranchNode& cNode, int nSamples)
+    {
+        cNode.m_vSpine = Spine(nSamples, 1.0f, cNode.m_fRadius);
+        cNode.m_fSpineLength = static_cast<float>(std::max(1, nSamples - 1));
+        cNode.ComputeSkin();
+    }
+
+    dvtest::CTestTreeBuilder m_cTree;
+    CBranchNode& m_cTemplate = *m_cTree.KeepTemplate(std::make_unique<CBranchNode>());
+    CGenerator& m_cGenerator = *m_cTree.AddGenerator(&m_cTemplate);
+    CBranchNode& m_cTrunk = AddBranch(nullptr);
+};
+} // namespace
+
+// --- Ring counts ---------------------------------------------------------------------------------------------
+
+TEST_F(BranchMesh, RingCountsFollowTheRadialProfile)
+{
+    // Base 12: (0 relative + 11 absolute + 1) x scalar 1.
+    Set(m_cTrunk, CBranchNode::REC_SEGMENTS_RADIAL_ABSOLUTE, 11);
+    SetProfile(CBranchNode::REC_SEGMENTS_RADIAL_ABSOLUTE, OrlBezierSpline::PRESET_HALF);
+    CBranchNode::SLod sLod;
+    sLod.m_cGeometry.m_vSamples = Spine(3, 1.0f, 1.0f);
+    const int nTotal = m_cTrunk.ComputeRingCounts(sLod, 0.0f, 0, STexCoordValues(), 0);
+    EXPECT_EQ(nTotal, 24);
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(sLod.m_cGeometry.m_vSamples[static_cast<std::size_t>(i)].m_nBranchVertexCount, 8);
+        EXPECT_EQ(sLod.m_cGeometry.m_vSamples[static_cast<std::size_t>(i)].m_nBranchVertexStart, 8 * i);
+    }
+}
+
+TEST_F(BranchMesh, QuadsKeepTheRingParity)
+{
+    // Base 9 with a radial profile of one half: (9 - 4) x 0.5 + 4 = 6, raised to the odd parity.
+    m_cTree.Model().SetUseQuadsOnBranchesAndCaps(true);
+    Set(m_cTrunk, CBranchNode::REC_SEGMENTS_RADIAL_ABSOLUTE, 8);
+    SetProfile(CBranchNode::REC_SEGMENTS_RADIAL_ABSOLUTE, OrlBezierSpline::PRESET_HALF);
+    CBranchNode::SLod sLod;
+    sLod.m_cGeometry.m_vSamples = Spine(2, 1.0f, 1.0f);
+    m_cTrunk.ComputeRingCounts(sLod, 0.0f, 0, STexCoordValues(), 0);
+    EXPECT_EQ(sLod.m_cGeometry.m_vSamples[0].m_nBranchVertexCount, 7);
+}
+
+TEST_F(BranchMesh, UnboundedSegmentSettingsAreCapped)
+{
+    Set(m_cTrunk, CBranchNode::REC_SEGMENTS_SCALAR, 1.0e9f);
+    EXPECT_LE(m_cTrunk.ComputeMasterSegments(0.0f, 0), CBranchNode::c_nMaxRingVertices);
+    Compute(m_cTrunk, 3);
+    EXPECT_LE(m_cTrunk.m_cLod0.m_cGeometry.m_cSkin.GetNumVertices(),
+              3u * static_cast<unsigned int>(CBranchNode::c_nMaxRingVertices + 1));
+}
+
+// --- Faces ---------------------------------------------------------------------------------------------------
+
+TEST(BranchQuadPlan, FansFallWhereTheFloatAccumulatorPutsThem)
+{
+    struct SCase
+    {
+        int m_nLower;
+        int m_nUpper;
+        const char* m_szPlan;
+    };
+    const SCase aCases[] = {
+        {5, 5, "RRRR"}, {4, 8, "RFRRF"}, {8, 4, "RFRRF"}, {5, 9, "RRFRFR"}, {4, 4, "RRR"},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        std::vector<CBranchNode::SBandQuad> vQuads;
+        CBranchNode::PlanBandQuads(sCase.m_nLower, sCase.m_nUpper, vQuads);
+        std::string strPlan;
+        for (const CBranchNode::SBandQuad& sQuad : vQuads)
+        {
+            strPlan += sQuad.m_bClosing ? 'C' : (sQuad.m_bFan ? 'F' : 'R');
+        }
+        EXPECT_EQ(strPlan, sCase.m_szPlan) << sCase.m_nLower << " / " << sCase.m_nUpper;
+    }
+}
+
+TEST_F(BranchMesh, EveryBandIsClosedByItsFaces)
+{
+    // Every ring edge of both rings is used by exactly one triangle of the band, for even and odd count
+    // differences, as triangles and as quads.
+    for (int nQuads = 0; nQuads < 2; ++nQuads)
+    {
+        for (int a = 4; a <= 11; ++a)
+        {
+            for (int b = 4; b <= 11; ++b)
+            {
+                CBranchNode::SLod sLod;
+                std::vector<CSpineVertex>& vSamples = sLod.m_cGeometry.m_vSamples;
+                vSamples = Spine(2, 1.0f, 1.0f);
+                vSamples[0].m_nBranchVertexStart = 0;
+                vSamples[0].m_nBranchVertexCount = a;
+                vSamples[1].m_nBranchVertexStart = a;
+                vSamples[1].m_nBranchVertexCount = b;
+                CSkin& cSkin = sLod.m_cGeometry.m_cSkin;
+                cSkin.SetNumVertices(static_cast<unsigned int>(a + b));
+                for (int k = 0; k < a + b; ++k)
+                {
+                    const bool bUpper = k >= a;
+                    const int nCount = bUpper ? b : a;
+                    const float fAngle =
+                        6.2831855f * static_cast<float>(bUpper ? k - a : k) / static_cast<float>(nCount - 1);
+                    cSkin.GetVertices()[k].m_vecPosition =
+                        OrlVec3(std::cos(fAngle), std::sin(fAngle), bUpper ? 1.0f : 0.0f);
+                }
+                if (nQuads == 1)
+                {
+                    m_cTrunk.ComputeBranchQuads(sLod);
+                }
+                else
+                {
+                    m_cTrunk.ComputeBranchTriangles(sLod);
+                }
+                const auto mapEdges = EdgeUses(cSkin);
+                for (int r = 0; r < 2; ++r)
+                {
+                    const unsigned int uiFirst = r == 0 ? 0u : static_cast<unsigned int>(a);
+                    const unsigned int uiCount = static_cast<unsigned int>(r == 0 ? a : b);
+                    for (unsigned int k = 0; k + 1 < uiCount; ++k)
+                    {
+                        const auto it = mapEdges.find({uiFirst + k, uiFirst + k + 1});
+                        ASSERT_NE(it, mapEdges.end()) << (nQuads ? "quads " : "triangles ") << a << "/" << b
+                                                      << " ring " << r << " edge " << k;
+                        EXPECT_EQ(it->second, 1);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST_F(BranchMesh, EqualRingsGiveTwoTrianglesPerColumn)
+{
+    CBranchNode::SLod sLod;
+    std::vector<CSpineVertex>& vSamples = sLod.m_cGeometry.m_vSamples;
+    vSamples = Spine(2, 1.0f, 1.0f);
+    vSamples[0].m_nBranchVertexStart = 0;
+    vSamples[0].m_nBranchVertexCount = 5;
+    vSamples[1].m_nBranchVertexStart = 5;
+    vSamples[1].m_nBranchVertexCount = 5;
+    sLod.m_cGeometry.m_cSkin.SetNumVertices(10);
+    m_cTrunk.ComputeBranchTriangles(sLod);
+    const CSkin& cSkin = sLod.m_cGeometry.m_cSkin;
+    ASSERT_EQ(cSkin.GetNumIndices(), 24u);
+    const unsigned int* p = cSkin.GetIndices();
+    // (U0, L0, U1) and (L1, U1, L0).
+    EXPECT_EQ(std::vector<unsigned int>(p, p + 6), (std::vector<unsigned int>{5, 0, 6, 1, 6, 0}));
+}
+
+TEST_F(BranchMesh, OneSampleGivesNoFaces)
+{
+    m_cTree.Model().SetUseQuadsOnBranchesAndCaps(true);
+    Compute(m_cTrunk, 1);
+    const CSkin& cSkin = m_cTrunk.m_cLod0.m_cGeometry.m_cSkin;
+    EXPECT_EQ(cSkin.GetNumIndices(), 0u);
+    EXPECT_EQ(cSkin.GetNumQuadIndices(), 0u);
+    EXPECT_EQ(cSkin.GetNumVertices(), 8u);
+}
+
+// --- A whole branch ------------------------------------------------------------------------------------------
+
+TEST_F(BranchMesh, ATrunkComputesIntoAClosedTubeWithOutwardNormals)
+{
+    Compute(m_cTrunk, 5);
+    const CBranchNode::SGeometry& sGeometry = m_cTrunk.m_cLod0.m_cGeometry;
+    const CSkin& cSkin = sGeometry.m_cSkin;
+    ASSERT_EQ(cSkin.GetNumVertices(), 40u);
+    EXPECT_EQ(cSkin.GetNumIndices(), 4u * 2u * 7u * 3u);
+    for (const CSpineVertex& sSample : sGeometry.m_vSamples)
+    {
+        const CSkinVertex* pRing = cSkin.GetVertices() + sSample.m_nBranchVertexStart;
+        const int c = sSample.m_nBranchVertexCount;
+        // The seam duplicate lies on the first vertex.
+        EXPECT_EQ(pRing[c - 1].m_vecPosition, pRing[0].m_vecPosition);
+        for (int k = 0; k < c; ++k)
+        {
+            const OrlVec3 vecOut = pRing[k].m_vecPosition - sSample.m_vPosition;
+            EXPECT_NEAR(vecOut.Length(), 1.0f, 1e-5f);
+            EXPECT_NEAR(pRing[k].m_vecNormal.Length(), 1.0f, 1e-5f);
+            EXPECT_GT(pRing[k].m_vecNormal.Dot(vecOut), 0.99f);
+            EXPECT_EQ(pRing[k].m_vecLodPosition, pRing[k].m_vecPosition);
+        }
+        // U runs once around each ring (one tile), V grows along the spine.
+        EXPECT_FLOAT_EQ(pRing[c - 1].m_fU - pRing[0].m_fU, 1.0f);
+    }
+    EXPECT_LT(cSkin.GetVertices()[0].m_fV, cSkin.GetVertices()[39].m_fV);
+    // Apart from the two end rings, every edge is shared by two triangles: the tube is closed along the
+    // seam too once the seam duplicates are taken as their first vertices.
+    std::map<std::pair<unsigned int, unsigned int>, int> mapWelded;
+    const auto Weld = [](unsigned int v) { return v % 8u == 7u ? v - 7u : v; };
+    for (const auto& sEdge : EdgeUses(cSkin))
+    {
+        const unsigned int a = Weld(sEdge.first.first);
+        const unsigned int b = Weld(sEdge.first.second);
+        mapWelded[{std::min(a, b), std::max(a, b)}] += sEdge.second;
+    }
+    for (const auto& sEdge : mapWelded)
+    {
+        const bool bEndRing = (sEdge.first.first / 8u == sEdge.first.second / 8u) &&
+                              (sEdge.first.first / 8u == 0u || sEdge.first.first / 8u == 4u);
+        EXPECT_EQ(sEdge.second, bEndRing ? 1 : 2) << sEdge.first.first << "-" << sEdge.first.second;
+    }
+    // The node's box holds the tube.
+    EXPECT_LE(m_cTrunk.m_cSkinBox.m_vecMin.x, -0.9f);
+    EXPECT_GE(m_cTrunk.m_cSkinBox.m_vecMax.z, 4.0f);
+}
+
+TEST_F(BranchMesh, SkinsAreByteIdenticalOnOneAndManyThreads)
+{
+    // Relief, fine noise, flares and shape noise all on.
+    Set(m_cTrunk, CBranchNode::REC_DISPLACEMENT_AMOUNT, 0.3f);
+    Set(m_cTrunk, CBranchNode::REC_FINE_AMOUNT, 0.1f);
+    Set(m_cTrunk, CBranchNode::REC_FLARES_RADIUS, 0.5f);
+    Set(m_cTrunk, CBranchNode::REC_SHAPE_NOISE_AMOUNT, 0.2f);
+    Set(m_cTrunk, CBranchNode::REC_SEGMENTS_RADIAL_ABSOLUTE, 31);
+    const int nThreads = omp_get_max_threads();
+    std::vector<std::vector<unsigned char>> vResults;
+    for (int nCount : {1, 16})
+    {
+        omp_set_num_threads(nCount);
+        Compute(m_cTrunk, 60);
+        const CSkin& cSkin = m_cTrunk.m_cLod0.m_cGeometry.m_cSkin;
+        const auto* pBytes = reinterpret_cast<const unsigned char*>(cSkin.GetVertices());
+        vResults.emplace_back(pBytes, pBytes + cSkin.GetNumVertices() * sizeof(CSkinVertex));
+        const auto* pIndices = reinterpret_cast<const unsigned char*>(cSkin.GetIndices());
+        vResults.back().insert(vResults.back().end(), pIndices,
+                               pIndices + cSkin.GetNumIndices() * sizeof(unsigned int));
+    }
+    omp_set_num_threads(nThreads);
+    ASSERT_FALSE(vResults[0].empty());
+    EXPECT_TRUE(vResults[0] == vResults[1]);
+}
+
+TEST_F(BranchMesh, AReusedSkinIsRebuiltFromScratch)
+{
+    Compute(m_cTrunk, 4);
+    CSkin& cSkin = m_cTrunk.m_cLod0.m_cGeometry.m_cSkin;
+    std::vector<CSkinVertex> vFirst(cSkin.GetVertices(), cSkin.GetVertices() + cSkin.GetNumVertices());
+    for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+    {
+        cSkin.GetVertices()[i].m_fWindExtraX = 7.0f;
+        cSkin.GetVertices()[i].m_uiPickIndex = 12345u;
+        cSkin.GetExtras()[i].m_afMoreGeneratorValues[0] = 3.0f;
+    }
+    Compute(m_cTrunk, 4);
+    ASSERT_EQ(cSkin.GetNumVertices(), vFirst.size());
+    EXPECT_EQ(std::memcmp(cSkin.GetVertices(), vFirst.data(), vFirst.size() * sizeof(CSkinVertex)), 0);
+    EXPECT_EQ(cSkin.GetExtras()[0].m_afMoreGeneratorValues[0], 0.0f);
+}
+
+TEST_F(BranchMesh, OnlyATrunkKeepsABottomSpineRunningFromItsTip)
+{
+    // A trunk stands on the tree's start node.
+    CNode* pStart = m_cTree.Model().GetStartNode();
+    ASSERT_NE(pStart, nullptr);
+    CBranchNode& cTrunk = AddBranch(pStart);
+    Plain(cTrunk);
+    Compute(cTrunk, 5);
+    const auto& pBottom = cTrunk.m_cLod0.m_pBottomSpine;
+    ASSERT_NE(pBottom, nullptr);
+    ASSERT_EQ(pBottom->size(), 5u);
+    EXPECT_EQ(pBottom->front().m_vPosition, OrlVec3(0.0f, 0.0f, 4.0f));
+    EXPECT_FLOAT_EQ(pBottom->front().m_fPercent, 0.0f);
+    EXPECT_FLOAT_EQ(pBottom->back().m_fPercent, 1.0f);
+    // Its frames point down the trunk.
+    EXPECT_NEAR(pBottom->front().m_mFrame.Column(2).z, -1.0f, 1e-5f);
+
+    CBranchNode& cChild = AddBranch(&cTrunk);
+    Plain(cChild);
+    Compute(cChild, 3);
+    EXPECT_EQ(cChild.m_cLod0.m_pBottomSpine, nullptr);
+}
+
+TEST_F(BranchMesh, AMirroredExtensionWindsItsRingsBackwards)
+{
+    CBranchNode& cChild = AddBranch(&m_cTrunk);
+    Plain(cChild);
+    cChild.m_bExtension.store(true);
+    cChild.m_bMirrored.store(true);
+    Compute(cChild, 3);
+    const CSkin& cSkin = cChild.m_cLod0.m_cGeometry.m_cSkin;
+    ASSERT_GE(cSkin.GetNumVertices(), 8u);
+    // Vertex k of a backwards ring sits at angle -2 pi k / (count - 1).
+    const OrlVec3& vecSecond = cSkin.GetVertices()[1].m_vecPosition;
+    EXPECT_LT(vecSecond.y, 0.0f);
+}
+
+// --- Texture coordinates -------------------------------------------------------------------------------------
+
+TEST_F(BranchMesh, UTilesComeFromTheAbsoluteAndRelativeCounts)
+{
+    struct SCase
+    {
+        int m_nAbsolute;
+        float m_fRelative;
+        float m_fRadius;
+        float m_fTiles;
+    };
+    const SCase aCases[] = {
+        {1, 1.0f, 4.0f, 3.0f}, {0, 0.0f, 4.0f, 1.0f}, {2, 0.0f, 1.0f, 2.0f}, {1, 0.5f, 16.0f, 3.0f}};
+    for (const SCase& sCase : aCases)
+    {
+        Set(m_cTrunk, CBranchNode::REC_UV_U_ABSOLUTE, sCase.m_nAbsolute);
+        Set(m_cTrunk, CBranchNode::REC_UV_U_RELATIVE, sCase.m_fRelative);
+        m_cTrunk.m_fRadius = sCase.m_fRadius;
+        STexCoordValues sValues;
+        m_cTrunk.FillBaseTexCoordValues(sValues);
+        EXPECT_FLOAT_EQ(sValues.m_fUTileCount, sCase.m_fTiles)
+            << sCase.m_nAbsolute << " + " << sCase.m_fRelative;
+    }
+}
+
+TEST_F(BranchMesh, AnchoredAtTheEndVStartsAtTheTip)
+{
+    // Relative V anchored at the end: the tip carries the offset, V grows by 0.075 per unit toward the base.
+    Set(m_cTrunk, CBranchNode::REC_UV_V_STYLE, 2);
+    Set(m_cTrunk, CBranchNode::REC_UV_V_ANCHOR, 1);
+    Set(m_cTrunk, CBranchNode::REC_UV_V_SCALE, 2.0f);
+    Compute(m_cTrunk, 5);
+    const std::vector<CSpineVertex>& vSamples = m_cTrunk.m_cLod0.m_cGeometry.m_vSamples;
+    EXPECT_FLOAT_EQ(vSamples.back().m_fBaseV, 0.0f);
+    EXPECT_NEAR(vSamples.front().m_fBaseV, 4.0f * 2.0f * 0.075f, 1e-5f);
+}
+
+TEST_F(BranchMesh, KeepAspectVOfAZeroRadiusBranchStaysFinite)
+{
+    Set(m_cTrunk, CBranchNode::REC_UV_V_STYLE, 1);
+    m_cTrunk.m_fRadius = 0.0f;
+    Compute(m_cTrunk, 4);
+    for (const CSpineVertex& sSample : m_cTrunk.m_cLod0.m_cGeometry.m_vSamples)
+    {
+        EXPECT_TRUE(std::isfinite(sSample.m_fBaseV));
+    }
+    EXPECT_TRUE(std::isfinite(m_cTrunk.GetUVAspectRatio()));
+}
+
+// --- Welded bases --------------------------------------------------------------------------------------------
+
+TEST_F(BranchMesh, AWeldIndexBeyondTheSamplesReadsOnlyExistingRings)
+{
+    CBranchNode& cChild = AddBranch(&m_cTrunk);
+    Plain(cChild);
+    cChild.m_bWelded = true;
+    cChild.m_pWeldData = std::make_unique<CBranchNode::SWeldData>();
+    cChild.m_pWeldData->m_nWeldSamples = 6;
+    cChild.m_pWeldData->m_bValid = true;
+    cChild.m_pWeldData->m_fSpreadWeight = 0.5f;
+    for (int k = 0; k < 8; ++k)
+    {
+        CSkinVertex cVertex;
+        const float fAngle = 6.2831855f * static_cast<float>(k) / 7.0f;
+        cVertex.m_vecPosition = OrlVec3(1.5f * std::cos(fAngle), 1.5f * std::sin(fAngle), -0.5f);
+        cChild.m_pWeldData->m_vRing.push_back(cVertex);
+        cChild.m_pWeldData->m_vTextureRing.push_back(cVertex);
+        cChild.m_pWeldData->m_vInnerRing.push_back(cVertex);
+    }
+    for (int nSamples : {1, 2, 3, 7})
+    {
+        Compute(cChild, nSamples);
+        const CSkin& cSkin = cChild.m_cLod0.m_cGeometry.m_cSkin;
+        for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+        {
+            ASSERT_TRUE(std::isfinite(cSkin.GetVertices()[i].m_vecPosition.x)) << nSamples;
+            ASSERT_TRUE(std::isfinite(cSkin.GetVertices()[i].m_vecNormal.x)) << nSamples;
+        }
+        // Ring 0 lies on the weld ring.
+        EXPECT_EQ(cSkin.GetVertices()[3].m_vecPosition, cChild.m_pWeldData->m_vRing[3].m_vecPosition);
+    }
+}
+
+TEST(BranchBlendRows, RowsEndAtTheBlendHeight)
+{
+    struct SCase
+    {
+        int m_nWeld;
+        float m_fHeight;
+        bool m_bRows;
+        int m_nRows;
+        float m_fB;
+    };
+    const SCase aCases[] = {
+        {4, 0.3f, true, 3, 0.2f},  // the last row 0.2 of the way from ring 1 to ring 2
+        {4, 0.5f, true, 3, 1.0f},  // exactly on ring 2
+        {4, 2.0f, true, 5, 1.0f},  // beyond the lead-in: every ring
+        {4, 0.0f, false, 0, 1.0f}, // no height
+        {0, 0.5f, false, 0, 1.0f}, // no lead-in
+    };
+    for (const SCase& sCase : aCases)
+    {
+        int nRows = -1;
+        float fB = -1.0f;
+        EXPECT_EQ(CBranchNode::PlanBlendRows(sCase.m_nWeld, sCase.m_fHeight, nRows, fB), sCase.m_bRows);
+        if (sCase.m_bRows)
+        {
+            EXPECT_EQ(nRows, sCase.m_nRows);
+            EXPECT_NEAR(fB, sCase.m_fB, 1e-5f);
+        }
+    }
+}
+
+// --- Hand-over ------------------------------------------------------------------------------------------------
+
+TEST(BranchCollisionRuns, RunsOfNinetyNineOrAHundredIndices)
+{
+    std::vector<std::pair<unsigned int, unsigned int>> vRuns;
+    CBranchNode::CollisionRuns(0, 250, false, vRuns);
+    EXPECT_EQ(vRuns, (std::vector<std::pair<unsigned int, unsigned int>>{{0, 99}, {99, 198}, {198, 250}}));
+    vRuns.clear();
+    CBranchNode::CollisionRuns(10, 260, true, vRuns);
+    EXPECT_EQ(vRuns, (std::vector<std::pair<unsigned int, unsigned int>>{{10, 110}, {110, 210}, {210, 260}}));
+}
+
+TEST_F(BranchMesh, AComputedBranchReachesTheExportGeometry)
+{
+    Compute(m_cTrunk, 4);
+    m_cTrunk.m_uiMaterialId = 5;
+    CTreeGeometry cGeometry(&m_cTree.Model());
+    m_cTrunk.GatherExportData(cGeometry);
+    ASSERT_EQ(cGeometry.GetChunks().size(), 1u);
+    const STreeGeometryChunk& sChunk = cGeometry.GetChunks().front();
+    EXPECT_EQ(sChunk.m_pSkin, &m_cTrunk.m_cLod0.m_cGeometry.m_cSkin);
+    EXPECT_EQ(sChunk.m_pNode, &m_cTrunk);
+    EXPECT_EQ(sChunk.m_nMaterial, 5);
+    EXPECT_EQ(sChunk.m_eGeometryType, GEOMETRY_BRANCHES);
+    EXPECT_EQ(sChunk.m_pLodRecord, &m_cTrunk.m_cLod0.m_cGeometry);
+
+    // A spine-only branch exports nothing.
+    Set(m_cTrunk, CBranchNode::REC_SKIN_TYPE, static_cast<int>(CBranchNode::SKIN_SPINE_ONLY));
+    CTreeGeometry cSecond(&m_cTree.Model());
+    m_cTrunk.GatherExportData(cSecond);
+    EXPECT_TRUE(cSecond.GetChunks().empty());
+}
+
+TEST_F(BranchMesh, BuffersDrawTheSkinAndCollisionRunsNameWhatTheyDraw)
+{
+    Compute(m_cTrunk, 6);
+    m_cTrunk.m_bFrameDirty.store(false);
+    m_cTrunk.m_bSkinDirty.store(false);
+    // The generator's passes, then the node's contribution as the generator's fill makes it.
+    m_cGenerator.CreateVertexBuffers(0, 1, false);
+    m_cTrunk.FillTreeBuffers(0, 0, 0, 1, true);
+    const CSkin& cSkin = m_cTrunk.m_cLod0.m_cGeometry.m_cSkin;
+    unsigned int uiFirst = 0;
+    unsigned int uiEnd = 0;
+    ASSERT_NE(m_cGenerator.FindSkinBuffer(&cSkin, 0, uiFirst, uiEnd), nullptr);
+    EXPECT_EQ(uiEnd - uiFirst, cSkin.GetNumIndices());
+    EXPECT_TRUE(m_cTrunk.m_bBuffersFilled);
+
+    std::vector<SSkinChunk> vChunks;
+    m_cTrunk.BuildCollisionChunks(vChunks);
+    ASSERT_FALSE(vChunks.empty());
+    unsigned int uiCovered = 0;
+    for (const SSkinChunk& sChunk : vChunks)
+    {
+        EXPECT_EQ(sChunk.m_pNode, &m_cTrunk);
+        uiCovered += sChunk.m_uiEndIndex - sChunk.m_uiFirstIndex;
+        // The box holds every vertex the run names, read through the chunk's own arrays.
+        for (unsigned int i = sChunk.m_uiFirstIndex; i < sChunk.m_uiEndIndex; ++i)
+        {
+            const OrlVec3& p = sChunk.m_pVertices[sChunk.m_pIndices[i]].m_vecPosition;
+            EXPECT_GE(p.x, sChunk.m_vecMin.x);
+            EXPECT_LE(p.x, sChunk.m_vecMax.x);
+            EXPECT_GE(p.z, sChunk.m_vecMin.z);
+            EXPECT_LE(p.z, sChunk.m_vecMax.z);
+        }
+    }
+    EXPECT_EQ(uiCovered, cSkin.GetNumIndices());
+
+    m_cTrunk.CollisionKill();
+    EXPECT_TRUE(m_cTrunk.m_bCollisionKilled);
+}
+
+TEST_F(BranchMesh, ATrunkWithTwoLevelsOfBranchesComputesAndExports)
+{
+    // Trunk on the start node, a branch on the trunk and a twig on the branch, each placed and grown by
+    // the frame pass and skinned by the skin pass.
+    CNode* pStart = m_cTree.Model().GetStartNode();
+    ASSERT_NE(pStart, nullptr);
+    pStart->m_bValidPosition.store(true);
+    std::vector<CBranchNode*> vNodes;
+    CNode* pParent = pStart;
+    for (int nLevel = 0; nLevel < 3; ++nLevel)
+    {
+        CBranchNode& cNode = AddBranch(pParent);
+        Set(cNode, CBranchNode::REC_LENGTH_ABSOLUTE, 10.0f / static_cast<float>(nLevel + 1));
+        Set(cNode, CBranchNode::REC_LENGTH_PERCENT_OF_PARENT, 0.0f);
+        Set(cNode, CBranchNode::REC_RADIUS_ABSOLUTE, 0.5f / static_cast<float>(nLevel + 1));
+        Set(cNode, CBranchNode::REC_RADIUS_PERCENT_OF_PARENT, 0.0f);
+        Set(cNode, CBranchNode::REC_SEGMENTS_ACCURACY, 11);
+        Set(cNode, CBranchNode::REC_LENGTH_COMPENSATION, 0.0f);
+        Set(cNode, CBranchNode::REC_START_ANGLE, nLevel == 0 ? 0.0f : 0.25f);
+        cNode.m_fAbsoluteStartPercent = 0.5f;
+        cNode.ComputeFrame();
+        ASSERT_TRUE(cNode.m_bValidPosition.load()) << nLevel;
+        cNode.ComputeSkin();
+        cNode.m_bFrameDirty.store(false);
+        cNode.m_bSkinDirty.store(false);
+        vNodes.push_back(&cNode);
+        pParent = &cNode;
+    }
+    for (const CBranchNode* pNode : vNodes)
+    {
+        const CSkin& cSkin = pNode->m_cLod0.m_cGeometry.m_cSkin;
+        EXPECT_GT(cSkin.GetNumVertices(), 0u);
+        EXPECT_GT(cSkin.GetNumIndices(), 0u);
+        for (unsigned int i = 0; i < cSkin.GetNumIndices(); ++i)
+        {
+            ASSERT_LT(cSkin.GetIndices()[i], cSkin.GetNumVertices());
+        }
+        for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+        {
+            ASSERT_TRUE(std::isfinite(cSkin.GetVertices()[i].m_vecPosition.x));
+        }
+    }
+
+    CTreeGeometry cGeometry(&m_cTree.Model());
+    m_cTree.Model().GatherExportData(cGeometry);
+    std::size_t uiBranchChunks = 0;
+    for (const STreeGeometryChunk& sChunk : cGeometry.GetChunks())
+    {
+        uiBranchChunks += sChunk.m_eGeometryType == GEOMETRY_BRANCHES ? 1u : 0u;
+    }
+    EXPECT_EQ(uiBranchChunks, 3u);
+    cGeometry.Batch();
+    std::size_t uiPolygons = 0;
+    std::vector<const STreeGeometryBatch*> vStack{&cGeometry.m_sRootBatch};
+    while (!vStack.empty())
+    {
+        const STreeGeometryBatch* pBatch = vStack.back();
+        vStack.pop_back();
+        for (const auto& sEntry : pBatch->m_mapPolygons)
+        {
+            uiPolygons += sEntry.second.size();
+        }
+        for (const STreeGeometryBatch* pChild : pBatch->m_vecChildren)
+        {
+            vStack.push_back(pChild);
+        }
+    }
+    std::size_t uiTriangles = 0;
+    for (const CBranchNode* pNode : vNodes)
+    {
+        uiTriangles += pNode->m_cLod0.m_cGeometry.m_cSkin.GetNumTriangles();
+    }
+    EXPECT_EQ(uiPolygons, uiTriangles);
+}
