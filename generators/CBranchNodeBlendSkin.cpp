@@ -280,7 +280,8 @@ void CBranchNode::ComputeBlendSkin(SLod& sLod)
                                                     static_cast<float>(n - 1))) *
                              0.9f * q * (1.0f - 2.0f * std::fabs(0.5f - fBase));
             }
-            cMid.m_fLodValue = fMidBlend;
+            // Noise can push the midpoint's blend past either end: keep it a blend.
+            cMid.m_fLodValue = std::clamp(fMidBlend, 0.0f, 1.0f);
         }
         if (bLast)
         {

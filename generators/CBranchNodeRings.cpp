@@ -56,6 +56,20 @@ void StaticLoop(int nCount, const TBody& fnBody)
     }
 }
 
+// v truncated into [nLow, nHigh]; nLow for NaN.
+int SaturatedInt(double v, int nLow, int nHigh)
+{
+    if (!(v >= static_cast<double>(nLow)))
+    {
+        return nLow;
+    }
+    if (v >= static_cast<double>(nHigh))
+    {
+        return nHigh;
+    }
+    return static_cast<int>(v);
+}
+
 OrlVec3 Normalized(OrlVec3 vec)
 {
     vec.Normalize();
@@ -211,7 +225,7 @@ int CBranchNode::ComputeRingCounts(SLod& sLod, float fLodFraction, int nLodIndex
     int nTarget = -1;
     if (m_nNumExtensionSpots == 2)
     {
-        const int u = std::clamp(static_cast<int>(0.5f + sValues.m_fUTileCount), 1, c_nMaxRingVertices);
+        const int u = SaturatedInt(0.5 + static_cast<double>(sValues.m_fUTileCount), 1, c_nMaxRingVertices);
         // The smallest target >= base with target >= 3u and (target - 1) divisible by u.
         long long nCandidate = std::max<long long>(nBase, 3LL * u);
         nCandidate += (u - (nCandidate - 1) % u) % u;
@@ -296,12 +310,13 @@ int CBranchNode::ComputeRingCounts(SLod& sLod, float fLodFraction, int nLodIndex
             {
                 // In double, so that a huge profile value cannot overflow before the cap.
                 const double dCount = (static_cast<double>(nBase) - 4.0) * static_cast<double>(s) + 4.0;
-                nCount = static_cast<int>(std::clamp(dCount, 0.0, static_cast<double>(c_nMaxRingVertices)));
+                nCount = SaturatedInt(dCount, 0, c_nMaxRingVertices);
             }
             if (nTarget > 0)
             {
-                nCount = static_cast<int>(static_cast<float>(nCount) +
-                                          sSample.m_fPercent * static_cast<float>(nTarget - nCount));
+                nCount = SaturatedInt(static_cast<double>(nCount) +
+                                          static_cast<double>(sSample.m_fPercent) * (nTarget - nCount),
+                                      0, c_nMaxRingVertices);
             }
             nCount = std::max(nCount, 4);
             if (bExtension && i == 0 && s != 1.0f)
