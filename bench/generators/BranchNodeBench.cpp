@@ -76,8 +76,8 @@ BENCHMARK(BM_BranchNodeSkinPass);
 void Set(CBranchNode& cNode, int nRecord, float fValue);
 
 // The LOD-0 skin pass of one branch of 100 samples with 32-vertex rings, as its generator sets it up:
-// rings with flares and shape noise, texture coordinates with relief and fine noise, normals and
-// triangles (target 0.4 ms on one core).
+// rings, texture coordinates, normals and triangles, plain (argument 0) and with flares, shape noise, relief
+// and fine noise (argument 1) (target 0.4 ms on one core).
 void BM_BranchNodeLod0Skin100x32(benchmark::State& state)
 {
     dvtest::CTestTreeBuilder cTree;
@@ -100,8 +100,12 @@ void BM_BranchNodeLod0Skin100x32(benchmark::State& state)
     cSegments = 31;
     cNode.SetOffsetPropertyValue(CBranchNode::REC_SEGMENTS_RADIAL_ABSOLUTE, cSegments);
     Set(cNode, CBranchNode::REC_SEGMENTS_RADIAL_RELATIVE, 0.0f);
-    Set(cNode, CBranchNode::REC_FINE_AMOUNT, 0.1f);
-    Set(cNode, CBranchNode::REC_SHAPE_NOISE_AMOUNT, 0.2f);
+    // Argument 1: relief, fine noise and shape noise on (value noise per vertex); 0: plain rings.
+    const bool bNoise = state.range(0) != 0;
+    Set(cNode, CBranchNode::REC_DISPLACEMENT_AMOUNT, bNoise ? 0.5f : 0.0f);
+    Set(cNode, CBranchNode::REC_FINE_AMOUNT, bNoise ? 0.1f : 0.0f);
+    Set(cNode, CBranchNode::REC_SHAPE_NOISE_AMOUNT, bNoise ? 0.2f : 0.0f);
+    Set(cNode, CBranchNode::REC_FLARES_RADIUS, bNoise ? 0.5f : 0.0f);
     cNode.m_fRadius = 1.0f;
     cNode.m_fSpineLength = 99.0f;
     std::vector<CSpineVertex> vSpine(100);
@@ -124,7 +128,7 @@ void BM_BranchNodeLod0Skin100x32(benchmark::State& state)
     omp_set_num_threads(nThreads);
     state.counters["vertices"] = static_cast<double>(cNode.m_cLod0.m_cGeometry.m_cSkin.GetNumVertices());
 }
-BENCHMARK(BM_BranchNodeLod0Skin100x32)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BranchNodeLod0Skin100x32)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 // --- Frame pass ----------------------------------------------------------------------------------------------------
