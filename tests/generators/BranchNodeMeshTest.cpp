@@ -996,3 +996,37 @@ TEST_F(BranchMesh, LowerLodsTakeFewerRingVerticesFromTheirLodCurve)
     EXPECT_EQ(RingCount(2), 4);
     EXPECT_GT(m_cTrunk.GetLod(2)->m_cGeometry.m_cSkin.GetNumIndices(), 0u);
 }
+
+TEST_F(BranchMesh, ASubDivisionBranchHandsOnQuadsWithoutSeamDuplicates)
+{
+    CBranchNode::SLod sLod;
+    std::vector<CSpineVertex>& vSamples = sLod.m_cGeometry.m_vSamples;
+    vSamples = Spine(3, 1.0f, 1.0f);
+    for (std::size_t i = 0; i < vSamples.size(); ++i)
+    {
+        vSamples[i].m_nBranchVertexStart = static_cast<std::int32_t>(7 * i);
+        vSamples[i].m_nBranchVertexCount = 7;
+    }
+    sLod.m_cGeometry.m_cSkin.SetNumVertices(21);
+    m_cTrunk.m_bSubDivision = true;
+    m_cTrunk.m_pSubDData = std::make_unique<CBranchNode::SSubDData>();
+    m_cTrunk.ComputeBranchQuads(sLod);
+    const std::vector<std::uint32_t>& vQuads = m_cTrunk.m_pSubDData->m_vQuadIndices;
+    ASSERT_EQ(vQuads.size(), 2u * 6u * 4u);
+    const CSkin& cSkin = sLod.m_cGeometry.m_cSkin;
+    ASSERT_EQ(cSkin.GetNumQuadIndices(), vQuads.size());
+    bool bSkinHasSeams = false;
+    for (std::size_t i = 0; i < vQuads.size(); ++i)
+    {
+        EXPECT_NE(vQuads[i] % 7u, 6u) << i;
+        bSkinHasSeams = bSkinHasSeams || cSkin.GetQuadIndices()[i] % 7u == 6u;
+    }
+    // The branch skin keeps its seam duplicates.
+    EXPECT_TRUE(bSkinHasSeams);
+
+    // One sample: no quads, and the hand-over is emptied.
+    vSamples.resize(1);
+    m_cTrunk.ComputeBranchQuads(sLod);
+    EXPECT_TRUE(m_cTrunk.m_pSubDData->m_vQuadIndices.empty());
+    EXPECT_EQ(cSkin.GetNumQuadIndices(), 0u);
+}
