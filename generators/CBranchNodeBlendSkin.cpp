@@ -7,6 +7,8 @@
 
 #include "generators/CBranchNode.h"
 
+#include "geometry/SkinParallel.h"
+
 #include <omp.h>
 
 #include <algorithm>
@@ -202,7 +204,7 @@ void CBranchNode::ComputeBlendSkin(SLod& sLod)
     }
 
     const float fK = static_cast<float>(k);
-    const bool bParallel = nRows > 1 && omp_in_parallel() == 0;
+    const bool bParallel = nRows > 1 && uiVertices >= dvskin::c_uiParallelThreshold && omp_in_parallel() == 0;
 #pragma omp parallel for schedule(static) if (bParallel)
     for (int i = 0; i < nRows; ++i)
     {

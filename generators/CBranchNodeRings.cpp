@@ -11,6 +11,8 @@
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
+#include "geometry/SkinParallel.h"
+
 #include "framework/OrlConsole.h"
 
 #include <omp.h>
@@ -44,11 +46,12 @@ struct SRingInputs
 };
 
 // Runs fnBody(i) for i in [0, n) as an OpenMP static loop (contiguous blocks, one per thread), or on the
-// calling thread alone inside a parallel region.
+// calling thread alone inside a parallel region or when the loop writes fewer vertices (uiWork) than are
+// worth the threads. Each index writes only its own vertices, so the split does not change the result.
 template <typename TBody>
-void StaticLoop(int nCount, const TBody& fnBody)
+void StaticLoop(int nCount, std::size_t uiWork, const TBody& fnBody)
 {
-    const bool bParallel = nCount > 1 && omp_in_parallel() == 0;
+    const bool bParallel = nCount > 1 && uiWork >= dvskin::c_uiParallelThreshold && omp_in_parallel() == 0;
 #pragma omp parallel for schedule(static) if (bParallel)
     for (int i = 0; i < nCount; ++i)
     {
@@ -499,7 +502,7 @@ void CBranchNode::ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodInd
     const CNoise& cShapeNoise = sShape.m_cNoise;
 
     StaticLoop(
-        nSamples,
+        nSamples, static_cast<std::size_t>(nTotal),
         [&](int i)
         {
             const CSpineVertex& sSample = vSamples[static_cast<std::size_t>(i)];
@@ -623,7 +626,7 @@ void CBranchNode::ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodInd
         const CSpineVertex& s0 = vSamples[0];
         const CSpineVertex& sW = vSamples[static_cast<std::size_t>(std::min(nWeld, nSamples - 1))];
         const CSpineVertex& sN = vSamples[static_cast<std::size_t>(nNext)];
-        StaticLoop(nLast,
+        StaticLoop(nLast, static_cast<std::size_t>(nTotal),
                    [&](int i)
                    {
                        if (i < 1)

@@ -10,6 +10,8 @@
 
 #include "assets/CAssets.h"
 
+#include "geometry/SkinParallel.h"
+
 #include "framework/OrlConsole.h"
 
 #include <omp.h>
@@ -572,7 +574,9 @@ void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sSet
         }
     }
     const int nWeld = m_bWelded && m_pWeldData != nullptr ? m_pWeldData->m_nWeldSamples : -1;
-    const bool bParallel = n > 1 && omp_in_parallel() == 0;
+    // Small skins are not worth the threads; every sample writes only its own ring either way.
+    const bool bParallel = n > 1 && static_cast<std::size_t>(nVertices) >= dvskin::c_uiParallelThreshold &&
+                           omp_in_parallel() == 0;
 #pragma omp parallel for schedule(static) if (bParallel)
     for (int i = 0; i < n; ++i)
     {

@@ -335,7 +335,8 @@ TEST_F(BranchMesh, SkinsAreByteIdenticalOnOneAndManyThreads)
     Set(m_cTrunk, CBranchNode::REC_FINE_AMOUNT, 0.1f);
     Set(m_cTrunk, CBranchNode::REC_FLARES_RADIUS, 0.5f);
     Set(m_cTrunk, CBranchNode::REC_SHAPE_NOISE_AMOUNT, 0.2f);
-    Set(m_cTrunk, CBranchNode::REC_SEGMENTS_RADIAL_ABSOLUTE, 31);
+    // Rings of 128: enough vertices for the loops to take the threads.
+    Set(m_cTrunk, CBranchNode::REC_SEGMENTS_RADIAL_ABSOLUTE, 127);
     const int nThreads = omp_get_max_threads();
     std::vector<std::vector<unsigned char>> vResults;
     for (int nCount : {1, 16})
