@@ -262,6 +262,9 @@ public:
         std::vector<std::array<SCorner, 4>> m_vFaces;
         // The quads taken from the parent, handed back at the next frame pass.
         std::vector<int> m_vTakenQuads;
+        // The branch skin's quads with every seam duplicate replaced by its ring's first vertex, four
+        // indices a quad (written by ComputeBranchQuads).
+        std::vector<std::uint32_t> m_vQuadIndices;
         OrlVec3 m_vecStartPosition{0.0f, 0.0f, 0.0f};
         // The smooth spine of the sub-division surface (ComputeCubicSpine); children anchor on it.
         std::vector<CSpineVertex> m_vCubicSpine;

@@ -7,6 +7,8 @@
 
 #include "generators/CBranchNode.h"
 
+#include "geometry/SkinParallel.h"
+
 #include <omp.h>
 
 #include <algorithm>
@@ -202,7 +204,7 @@ void CBranchNode::ComputeBlendSkin(SLod& sLod)
     }
 
     const float fK = static_cast<float>(k);
-    const bool bParallel = nRows > 1 && omp_in_parallel() == 0;
+    const bool bParallel = nRows > 1 && uiVertices >= dvskin::c_uiParallelThreshold && omp_in_parallel() == 0;
 #pragma omp parallel for schedule(static) if (bParallel)
     for (int i = 0; i < nRows; ++i)
     {
@@ -280,7 +282,8 @@ void CBranchNode::ComputeBlendSkin(SLod& sLod)
                                                     static_cast<float>(n - 1))) *
                              0.9f * q * (1.0f - 2.0f * std::fabs(0.5f - fBase));
             }
-            cMid.m_fLodValue = fMidBlend;
+            // Noise can push the midpoint's blend past either end: keep it a blend.
+            cMid.m_fLodValue = std::clamp(fMidBlend, 0.0f, 1.0f);
         }
         if (bLast)
         {

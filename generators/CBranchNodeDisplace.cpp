@@ -175,11 +175,15 @@ void CBranchNode::PrepareForDisplacement(SDisplacementRec& sRec, bool bExtension
     }
     sRec.m_fBlendLength = 3.0f * m_fRadius;
 
-    sRec.m_cAmountProfile.Fill(*this, REC_DISPLACEMENT_AMOUNT);
-    sRec.m_cLengthProfile.Fill(*this, REC_LENGTH_AMOUNT);
-    sRec.m_cFineProfile.Fill(*this, REC_FINE_AMOUNT);
-    sRec.m_cSharpness.Fill(*this, REC_SHARPNESS);
-    sRec.m_cFineSharpness.Fill(*this, REC_FINE_SHARPNESS);
+    // The curves are read only when a vertex can move.
+    if (bExtension || sRec.m_fAmount != 0.0f || sRec.m_fLengthAmount != 0.0f || sRec.m_fFineAmount != 0.0f)
+    {
+        sRec.m_cAmountProfile.Fill(*this, REC_DISPLACEMENT_AMOUNT);
+        sRec.m_cLengthProfile.Fill(*this, REC_LENGTH_AMOUNT);
+        sRec.m_cFineProfile.Fill(*this, REC_FINE_AMOUNT);
+        sRec.m_cSharpness.Fill(*this, REC_SHARPNESS);
+        sRec.m_cFineSharpness.Fill(*this, REC_FINE_SHARPNESS);
+    }
     sRec.m_uiMaterialId = m_uiMaterialId;
     CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
     sRec.m_pAssets = pModel != nullptr ? pModel->GetAssets() : nullptr;

@@ -209,7 +209,8 @@ void CBranchNode::FindVertexByPercent(SLod& sLod, float fPercent, int nSample, C
     {
         return;
     }
-    const float u = std::clamp(fPercent, 0.0f, 1.0f) * static_cast<float>(c - 1);
+    const float fClamped = fPercent >= 0.0f ? std::min(fPercent, 1.0f) : 0.0f;
+    const float u = fClamped * static_cast<float>(c - 1);
     const int i = std::min(static_cast<int>(u), c - 1);
     const int i2 = i + 1 >= c ? c - 1 : i + 1;
     const float f = u - static_cast<float>(i);

@@ -11,6 +11,8 @@
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
+#include "geometry/SkinParallel.h"
+
 #include "framework/OrlConsole.h"
 
 #include <omp.h>
@@ -44,16 +46,31 @@ struct SRingInputs
 };
 
 // Runs fnBody(i) for i in [0, n) as an OpenMP static loop (contiguous blocks, one per thread), or on the
-// calling thread alone inside a parallel region.
+// calling thread alone inside a parallel region or when the loop writes fewer vertices (uiWork) than are
+// worth the threads. Each index writes only its own vertices, so the split does not change the result.
 template <typename TBody>
-void StaticLoop(int nCount, const TBody& fnBody)
+void StaticLoop(int nCount, std::size_t uiWork, const TBody& fnBody)
 {
-    const bool bParallel = nCount > 1 && omp_in_parallel() == 0;
+    const bool bParallel = nCount > 1 && uiWork >= dvskin::c_uiParallelThreshold && omp_in_parallel() == 0;
 #pragma omp parallel for schedule(static) if (bParallel)
     for (int i = 0; i < nCount; ++i)
     {
         fnBody(i);
     }
+}
+
+// v truncated into [nLow, nHigh]; nLow for NaN.
+int SaturatedInt(double v, int nLow, int nHigh)
+{
+    if (!(v >= static_cast<double>(nLow)))
+    {
+        return nLow;
+    }
+    if (v >= static_cast<double>(nHigh))
+    {
+        return nHigh;
+    }
+    return static_cast<int>(v);
 }
 
 OrlVec3 Normalized(OrlVec3 vec)
@@ -182,7 +199,7 @@ int CBranchNode::ComputeRingCounts(SLod& sLod, float fLodFraction, int nLodIndex
     int nTarget = -1;
     if (m_nNumExtensionSpots == 2)
     {
-        const int u = std::clamp(static_cast<int>(0.5f + sValues.m_fUTileCount), 1, c_nMaxRingVertices);
+        const int u = SaturatedInt(0.5 + static_cast<double>(sValues.m_fUTileCount), 1, c_nMaxRingVertices);
         // The smallest target >= base with target >= 3u and (target - 1) divisible by u.
         long long nCandidate = std::max<long long>(nBase, 3LL * u);
         nCandidate += (u - (nCandidate - 1) % u) % u;
@@ -267,12 +284,13 @@ int CBranchNode::ComputeRingCounts(SLod& sLod, float fLodFraction, int nLodIndex
             {
                 // In double, so that a huge profile value cannot overflow before the cap.
                 const double dCount = (static_cast<double>(nBase) - 4.0) * static_cast<double>(s) + 4.0;
-                nCount = static_cast<int>(std::clamp(dCount, 0.0, static_cast<double>(c_nMaxRingVertices)));
+                nCount = SaturatedInt(dCount, 0, c_nMaxRingVertices);
             }
             if (nTarget > 0)
             {
-                nCount = static_cast<int>(static_cast<float>(nCount) +
-                                          sSample.m_fPercent * static_cast<float>(nTarget - nCount));
+                nCount = SaturatedInt(static_cast<double>(nCount) +
+                                          static_cast<double>(sSample.m_fPercent) * (nTarget - nCount),
+                                      0, c_nMaxRingVertices);
             }
             nCount = std::max(nCount, 4);
             if (bExtension && i == 0 && s != 1.0f)
@@ -455,7 +473,7 @@ void CBranchNode::ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodInd
     const CNoise& cShapeNoise = sShape.m_cNoise;
 
     StaticLoop(
-        nSamples,
+        nSamples, static_cast<std::size_t>(nTotal),
         [&](int i)
         {
             const CSpineVertex& sSample = vSamples[static_cast<std::size_t>(i)];
@@ -579,7 +597,7 @@ void CBranchNode::ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodInd
         const CSpineVertex& s0 = vSamples[0];
         const CSpineVertex& sW = vSamples[static_cast<std::size_t>(std::min(nWeld, nSamples - 1))];
         const CSpineVertex& sN = vSamples[static_cast<std::size_t>(nNext)];
-        StaticLoop(nLast,
+        StaticLoop(nLast, static_cast<std::size_t>(nTotal),
                    [&](int i)
                    {
                        if (i < 1)

@@ -10,6 +10,8 @@
 
 #include "assets/CAssets.h"
 
+#include "geometry/SkinParallel.h"
+
 #include "framework/OrlConsole.h"
 
 #include <omp.h>
@@ -232,8 +234,10 @@ int CBranchNode::UvAdjustSegments(int nSegments, const STexCoordValues& sValues)
     {
         return nSegments;
     }
+    const float fTiles = sValues.m_fUTileCount + 0.5f;
+    // A tile count taken from a parent's ring may be anything: only a sane one rounds the segments.
     const int n =
-        static_cast<int>(std::min(sValues.m_fUTileCount + 0.5f, static_cast<float>(c_nMaxRingVertices)));
+        fTiles >= 1.0f && fTiles <= static_cast<float>(c_nMaxRingVertices) ? static_cast<int>(fTiles) : 1;
     if (n > 1)
     {
         return n * ((nSegments + n / 2) / n) + 1;
@@ -570,7 +574,9 @@ void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sSet
         }
     }
     const int nWeld = m_bWelded && m_pWeldData != nullptr ? m_pWeldData->m_nWeldSamples : -1;
-    const bool bParallel = n > 1 && omp_in_parallel() == 0;
+    // Small skins are not worth the threads; every sample writes only its own ring either way.
+    const bool bParallel = n > 1 && static_cast<std::size_t>(nVertices) >= dvskin::c_uiParallelThreshold &&
+                           omp_in_parallel() == 0;
 #pragma omp parallel for schedule(static) if (bParallel)
     for (int i = 0; i < n; ++i)
     {
@@ -698,7 +704,9 @@ bool CBranchNode::ConvertRayHitToNormalizedUV(unsigned int& uiIndex, float& fB1,
     {
         return false;
     }
-    const int j = static_cast<int>(static_cast<float>(vSamples.size() - 1) * fV);
+    const float fSample = static_cast<float>(vSamples.size() - 1) * fV;
+    const int j =
+        fSample >= 0.0f && fSample < static_cast<float>(vSamples.size()) ? static_cast<int>(fSample) : 0;
     const float fRadius =
         vSamples[j >= 0 && static_cast<std::size_t>(j) < vSamples.size() ? static_cast<std::size_t>(j) : 0]
             .m_fRadius;

@@ -137,10 +137,16 @@ void CBranchNode::ComputeBranchQuads(SLod& sLod)
     CSkin& cSkin = sLod.m_cGeometry.m_cSkin;
     const std::vector<CSpineVertex>& vSamples = sLod.m_cGeometry.m_vSamples;
     const std::size_t uiSamples = vSamples.size();
+    std::vector<std::uint32_t>* pSubDQuads =
+        m_bSubDivision && m_pSubDData != nullptr ? &m_pSubDData->m_vQuadIndices : nullptr;
     if (uiSamples < 2)
     {
         cSkin.SetNumQuadIndices(0);
         cSkin.SetNumIndices(0);
+        if (pSubDQuads != nullptr)
+        {
+            pSubDQuads->clear();
+        }
         return;
     }
 
@@ -152,6 +158,10 @@ void CBranchNode::ComputeBranchQuads(SLod& sLod)
         uiQuads += vPlans[j].size();
     }
     cSkin.SetNumQuadIndices(static_cast<unsigned int>(4 * uiQuads));
+    if (pSubDQuads != nullptr)
+    {
+        pSubDQuads->assign(4 * uiQuads, 0u);
+    }
     unsigned int* pQuads = cSkin.GetQuadIndices();
     const CSkinVertex* pVertices = cSkin.GetVertices();
 
@@ -226,6 +236,25 @@ void CBranchNode::ComputeBranchQuads(SLod& sLod)
             for (unsigned int c = 0; c < 4; ++c)
             {
                 pQuads[uiOut + c] = q[c];
+            }
+            // The sub-division cage closes its rings: a seam duplicate is its ring's first vertex there.
+            if (pSubDQuads != nullptr)
+            {
+                const unsigned int uiUpperSeam = RingVertex(sU, sU.m_nBranchVertexCount - 1);
+                const unsigned int uiLowerSeam = RingVertex(sB, sB.m_nBranchVertexCount - 1);
+                for (unsigned int c = 0; c < 4; ++c)
+                {
+                    unsigned int uiIndex = q[c];
+                    if (uiIndex == uiUpperSeam)
+                    {
+                        uiIndex = RingVertex(sU, 0);
+                    }
+                    if (uiIndex == uiLowerSeam)
+                    {
+                        uiIndex = RingVertex(sB, 0);
+                    }
+                    (*pSubDQuads)[uiOut + c] = uiIndex;
+                }
             }
             uiOut += 4;
         }

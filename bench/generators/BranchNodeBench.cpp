@@ -1,6 +1,7 @@
 // The branch node's fixed costs: making a node (259 offset properties and its random streams), and one
 // skin pass over a 64-sample spine for four levels of detail (LOD 0, then the LOD records replaced and
-// LODs 1 to 3 built), the decisions and the stage order included. The frame pass: one 100-step spine walk
+// LODs 1 to 3 built), the decisions and the stage order included, and the LOD-0 skin pass of a branch of
+// 100 samples with 32-vertex rings (target 0.4 ms on one core). The frame pass: one 100-step spine walk
 // (target 30 microseconds on one core), and the frame pass of 10,000 branches in a model on 1 and 16
 // threads (target: at least ten times faster on 16).
 #include "generators/CBranchNode.h"
@@ -12,7 +13,10 @@
 #include "tests/support/model/RowGenerator.h"
 #include "tests/support/model/TestTreeBuilder.h"
 
+#include "framework/OrlBezierSpline.h"
+
 #include <benchmark/benchmark.h>
+#include <omp.h>
 
 #include <memory>
 #include <vector>
@@ -68,6 +72,63 @@ void BM_BranchNodeSkinPass(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BranchNodeSkinPass);
+
+void Set(CBranchNode& cNode, int nRecord, float fValue);
+
+// The LOD-0 skin pass of one branch of 100 samples with 32-vertex rings, as its generator sets it up:
+// rings, texture coordinates, normals and triangles, plain (argument 0) and with flares, shape noise, relief
+// and fine noise (argument 1) (target 0.4 ms on one core).
+void BM_BranchNodeLod0Skin100x32(benchmark::State& state)
+{
+    dvtest::CTestTreeBuilder cTree;
+    CBranchNode* pTemplate = cTree.KeepTemplate(std::make_unique<CBranchNode>());
+    CGenerator* pGenerator = cTree.AddGenerator(pTemplate);
+    CBranchNode& cNode = *cTree.AddNode(std::make_unique<CBranchNode>(), pGenerator, nullptr);
+    const std::vector<SPropertyRec>& vRecs = cNode.GetPropertyRecs();
+    for (unsigned int i = 0; i < vRecs.size(); ++i)
+    {
+        cNode.SetOffsetPropertyValue(i, vRecs[i].m_cDefault);
+    }
+    for (int nRecord :
+         {CBranchNode::REC_SEGMENTS_RESOLUTION_RADIAL, CBranchNode::REC_DYNAMIC_LOD_RADIAL_SEGMENTS,
+          CBranchNode::REC_SEGMENTS_RADIAL_ABSOLUTE})
+    {
+        pGenerator->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(nRecord))
+            ->SelectPreset(OrlBezierSpline::PRESET_MAX);
+    }
+    OrlVariant cSegments(vRecs[CBranchNode::REC_SEGMENTS_RADIAL_ABSOLUTE].m_eDataType);
+    cSegments = 31;
+    cNode.SetOffsetPropertyValue(CBranchNode::REC_SEGMENTS_RADIAL_ABSOLUTE, cSegments);
+    Set(cNode, CBranchNode::REC_SEGMENTS_RADIAL_RELATIVE, 0.0f);
+    // Argument 1: relief, fine noise and shape noise on (value noise per vertex); 0: plain rings.
+    const bool bNoise = state.range(0) != 0;
+    Set(cNode, CBranchNode::REC_DISPLACEMENT_AMOUNT, bNoise ? 0.5f : 0.0f);
+    Set(cNode, CBranchNode::REC_FINE_AMOUNT, bNoise ? 0.1f : 0.0f);
+    Set(cNode, CBranchNode::REC_SHAPE_NOISE_AMOUNT, bNoise ? 0.2f : 0.0f);
+    Set(cNode, CBranchNode::REC_FLARES_RADIUS, bNoise ? 0.5f : 0.0f);
+    cNode.m_fRadius = 1.0f;
+    cNode.m_fSpineLength = 99.0f;
+    std::vector<CSpineVertex> vSpine(100);
+    for (int i = 0; i < 100; ++i)
+    {
+        CSpineVertex& sSample = vSpine[static_cast<std::size_t>(i)];
+        sSample.m_vPosition = OrlVec3(0.0f, 0.0f, static_cast<float>(i));
+        sSample.m_fLength = static_cast<float>(i);
+        sSample.m_fPercent = static_cast<float>(i) / 99.0f;
+    }
+    cNode.m_vSpine = vSpine;
+    const int nThreads = omp_get_max_threads();
+    omp_set_num_threads(1);
+    for (auto _ : state)
+    {
+        cNode.m_bValidPosition.store(true);
+        cNode.ComputeSkin();
+        benchmark::DoNotOptimize(cNode.m_cLod0.m_cGeometry.m_cSkin.GetVertices());
+    }
+    omp_set_num_threads(nThreads);
+    state.counters["vertices"] = static_cast<double>(cNode.m_cLod0.m_cGeometry.m_cSkin.GetNumVertices());
+}
+BENCHMARK(BM_BranchNodeLod0Skin100x32)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 } // namespace
 
 // --- Frame pass ----------------------------------------------------------------------------------------------------

@@ -9,8 +9,10 @@
 #include "geometry/CTreeGeometry.h"
 
 #include "framework/OrlBezierSpline.h"
+#include "framework/OrlProperty.h"
 
 #include "tests/support/TestSysApp.h"
+#include "tests/support/model/RowGenerator.h"
 #include "tests/support/model/TestTreeBuilder.h"
 
 #include <gtest/gtest.h>
@@ -333,7 +335,8 @@ TEST_F(BranchMesh, SkinsAreByteIdenticalOnOneAndManyThreads)
     Set(m_cTrunk, CBranchNode::REC_FINE_AMOUNT, 0.1f);
     Set(m_cTrunk, CBranchNode::REC_FLARES_RADIUS, 0.5f);
     Set(m_cTrunk, CBranchNode::REC_SHAPE_NOISE_AMOUNT, 0.2f);
-    Set(m_cTrunk, CBranchNode::REC_SEGMENTS_RADIAL_ABSOLUTE, 31);
+    // Rings of 128: enough vertices for the loops to take the threads.
+    Set(m_cTrunk, CBranchNode::REC_SEGMENTS_RADIAL_ABSOLUTE, 127);
     const int nThreads = omp_get_max_threads();
     std::vector<std::vector<unsigned char>> vResults;
     for (int nCount : {1, 16})
@@ -664,4 +667,367 @@ TEST_F(BranchMesh, ATrunkWithTwoLevelsOfBranchesComputesAndExports)
         uiTriangles += pNode->m_cLod0.m_cGeometry.m_cSkin.GetNumTriangles();
     }
     EXPECT_EQ(uiPolygons, uiTriangles);
+}
+
+TEST_F(BranchMesh, ABlendSkinCoversTheWeldedBaseUpToTheBlendHeight)
+{
+    // A welded branch on a weld ring at its base; the texture ring lies 0.5 further out and 0.5 lower,
+    // so G = sqrt(0.5), A = 4 (four samples of lead-in) and the blend texture 0.3 x 4 / G gives h = 0.3.
+    CBranchNode& cChild = AddBranch(&m_cTrunk);
+    Plain(cChild);
+    Set(cChild, CBranchNode::REC_WELDING_BLEND_CONTRAST, 0.0f);
+    Set(cChild, CBranchNode::REC_WELDING_BLEND_TEXTURE, 0.3f * 4.0f / std::sqrt(0.5f));
+    cChild.m_bWelded = true;
+    cChild.m_pWeldData = std::make_unique<CBranchNode::SWeldData>();
+    CBranchNode::SWeldData& sWeld = *cChild.m_pWeldData;
+    sWeld.m_nWeldSamples = 4;
+    sWeld.m_bValid = true;
+    for (int k = 0; k < 8; ++k)
+    {
+        const float fAngle = 6.2831855f * static_cast<float>(k) / 7.0f;
+        CSkinVertex cWeld;
+        cWeld.m_vecPosition = OrlVec3(std::cos(fAngle), std::sin(fAngle), 0.0f);
+        cWeld.m_fU = 0.25f;
+        cWeld.m_fV = 0.5f;
+        CSkinVertex cTexture;
+        cTexture.m_vecPosition = OrlVec3(1.5f * std::cos(fAngle), 1.5f * std::sin(fAngle), -0.5f);
+        cTexture.m_fU = 0.75f;
+        cTexture.m_fV = 0.5f;
+        sWeld.m_vRing.push_back(cWeld);
+        sWeld.m_vInnerRing.push_back(cWeld);
+        sWeld.m_vTextureRing.push_back(cTexture);
+    }
+    Compute(cChild, 8);
+
+    const CSkin& cBlend = cChild.m_cLod0.m_cGeometry.m_cBlendSkin;
+    // Three rows: rings 0 and 1, and a last row of 8 vertices and 7 midpoints 0.2 of the way to ring 2.
+    ASSERT_EQ(cBlend.GetNumVertices(), 8u * 4u - 1u);
+    EXPECT_EQ(cBlend.GetNumIndices(), 7u * (6u * 3u - 3u));
+    for (unsigned int i = 0; i < cBlend.GetNumIndices(); ++i)
+    {
+        ASSERT_LT(cBlend.GetIndices()[i], cBlend.GetNumVertices());
+    }
+    const CSkinVertex* pBlend = cBlend.GetVertices();
+    EXPECT_NEAR(pBlend[0].m_fLodValue, 1.0f, 1e-5f);
+    EXPECT_NEAR(pBlend[8].m_fLodValue, 1.0f - 0.25f / 0.3f, 1e-4f);
+    EXPECT_NEAR(pBlend[16].m_fLodValue, 0.0f, 1e-4f);
+    EXPECT_NEAR(pBlend[16].m_vecPosition.z, 1.2f, 1e-3f);
+    // At the weld ring the blend skin takes the weld ring's texture coordinates.
+    EXPECT_NEAR(pBlend[3].m_fU, 0.25f, 1e-5f);
+    // The branch's ring 0 moves in by a hundredth of the radius under the blend skin.
+    const OrlVec3& vecBase = cChild.m_cLod0.m_cGeometry.m_cSkin.GetVertices()[2].m_vecPosition;
+    EXPECT_NEAR(OrlVec3(vecBase.x, vecBase.y, 0.0f).Length(), 0.99f, 1e-5f);
+}
+
+TEST_F(BranchMesh, LightSeamReductionBendsTheBaseNormalsAlongTheSpine)
+{
+    Set(m_cTrunk, CBranchNode::REC_LIGHT_SEAM_REDUCTION, 1.0f);
+    SetProfile(CBranchNode::REC_LIGHT_SEAM_REDUCTION, OrlBezierSpline::PRESET_MAX);
+    Compute(m_cTrunk, 5);
+    const CSkin& cSkin = m_cTrunk.m_cLod0.m_cGeometry.m_cSkin;
+    // Base ring: the spine direction; tip ring: the surface normal.
+    EXPECT_NEAR(cSkin.GetVertices()[2].m_vecNormal.z, 1.0f, 1e-5f);
+    const CSkinVertex& cTip = cSkin.GetVertices()[4 * 8 + 2];
+    EXPECT_NEAR(cTip.m_vecNormal.z, 0.0f, 1e-5f);
+    EXPECT_NEAR(cTip.m_vecNormal.Length(), 1.0f, 1e-5f);
+}
+
+TEST_F(BranchMesh, ZeroDisplacementWeightKeepsTheRingsRound)
+{
+    Set(m_cTrunk, CBranchNode::REC_DISPLACEMENT_AMOUNT, 0.5f);
+    Set(m_cTrunk, CBranchNode::REC_FINE_AMOUNT, 0.2f);
+    m_cTrunk.m_vSpine = Spine(4, 1.0f, 1.0f);
+    for (CSpineVertex& sSample : m_cTrunk.m_vSpine)
+    {
+        sSample.m_fDisplacementScale = 0.0f;
+    }
+    m_cTrunk.m_fSpineLength = 3.0f;
+    m_cTrunk.ComputeSkin();
+    const CBranchNode::SGeometry& sGeometry = m_cTrunk.m_cLod0.m_cGeometry;
+    for (const CSpineVertex& sSample : sGeometry.m_vSamples)
+    {
+        for (int k = 0; k < sSample.m_nBranchVertexCount; ++k)
+        {
+            const OrlVec3& p =
+                sGeometry.m_cSkin.GetVertices()[sSample.m_nBranchVertexStart + k].m_vecPosition;
+            EXPECT_NEAR((p - sSample.m_vPosition).Length(), 1.0f, 1e-5f);
+        }
+    }
+
+    // With its weight back the relief moves the vertices, and the seam vertex still lies on the first.
+    Compute(m_cTrunk, 4);
+    bool bMoved = false;
+    for (const CSpineVertex& sSample : sGeometry.m_vSamples)
+    {
+        const CSkinVertex* pRing = sGeometry.m_cSkin.GetVertices() + sSample.m_nBranchVertexStart;
+        bMoved = bMoved || std::fabs((pRing[1].m_vecPosition - sSample.m_vPosition).Length() - 1.0f) > 1e-3f;
+        EXPECT_EQ(pRing[sSample.m_nBranchVertexCount - 1].m_vecPosition, pRing[0].m_vecPosition);
+    }
+    EXPECT_TRUE(bMoved);
+}
+
+TEST_F(BranchMesh, LockedUvStyleRunsUOnceAroundWithoutTwist)
+{
+    Set(m_cTrunk, CBranchNode::REC_UV_STYLE, 2);
+    Set(m_cTrunk, CBranchNode::REC_UV_U_ABSOLUTE, 3);
+    Set(m_cTrunk, CBranchNode::REC_UV_U_TWIST, 0.5f);
+    Compute(m_cTrunk, 3);
+    const CBranchNode::SGeometry& sGeometry = m_cTrunk.m_cLod0.m_cGeometry;
+    for (const CSpineVertex& sSample : sGeometry.m_vSamples)
+    {
+        const CSkinVertex* pRing = sGeometry.m_cSkin.GetVertices() + sSample.m_nBranchVertexStart;
+        EXPECT_FLOAT_EQ(pRing[0].m_fU, 0.0f);
+        EXPECT_FLOAT_EQ(pRing[sSample.m_nBranchVertexCount - 1].m_fU, 1.0f);
+    }
+}
+
+TEST_F(BranchMesh, PinchCompoundsStepByStep)
+{
+    // Relative V from the start, 0.075 per unit; a pinch of 500 halves each step onto the one below.
+    Set(m_cTrunk, CBranchNode::REC_UV_V_STYLE, 2);
+    Set(m_cTrunk, CBranchNode::REC_UV_V_PINCH, 500.0f);
+    Compute(m_cTrunk, 4);
+    const std::vector<CSpineVertex>& vSamples = m_cTrunk.m_cLod0.m_cGeometry.m_vSamples;
+    float fExpected = 0.0f;
+    for (std::size_t i = 1; i < vSamples.size(); ++i)
+    {
+        fExpected = (fExpected + 0.075f) * 0.5f;
+        EXPECT_NEAR(vSamples[i].m_fBaseV, fExpected, 1e-6f) << i;
+    }
+}
+
+TEST_F(BranchMesh, ARayHitBecomesAPositionAroundAndAlongTheBranch)
+{
+    Compute(m_cTrunk, 5);
+    unsigned int uiIndex = 0;
+    float fB1 = 0.0f;
+    float fB2 = 0.0f;
+    OrlVec2 vecUV;
+    float fAspect = 0.0f;
+    // The first corner of the first triangle: the first vertex of ring 1, a quarter along the spine.
+    ASSERT_TRUE(m_cTrunk.ConvertRayHitToNormalizedUV(uiIndex, fB1, fB2, vecUV, fAspect));
+    EXPECT_NEAR(vecUV.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(vecUV.y, 0.25f, 1e-6f);
+    EXPECT_NEAR(fAspect, 4.0f / 6.2831855f, 1e-5f);
+    // A hit past the index list is no hit.
+    uiIndex = m_cTrunk.m_cLod0.m_cGeometry.m_cSkin.GetNumIndices();
+    EXPECT_FALSE(m_cTrunk.ConvertRayHitToNormalizedUV(uiIndex, fB1, fB2, vecUV, fAspect));
+}
+
+namespace
+{
+// A model of three levels of branch generators (3 trunks on the tree generator, 4 branches on each,
+// 2 twigs on each branch) with plain generator settings, computed by the model.
+class CBranchTreeModel
+{
+public:
+    CBranchTreeModel()
+    {
+        // The whole model in one step, whatever the time it takes.
+        m_cTree.Model().SetUseQuantumComputing(false);
+        CNode* pTemplate = m_cTree.KeepTemplate(std::make_unique<CBranchNode>());
+        m_vGenerators.push_back(m_cTree.AddRowGenerator(pTemplate, m_cTree.Model().GetTreeGenerator(), 3));
+        m_vGenerators.push_back(m_cTree.AddRowGenerator(pTemplate, m_vGenerators.back(), 4));
+        m_vGenerators.push_back(m_cTree.AddRowGenerator(pTemplate, m_vGenerators.back(), 2));
+        for (CGenerator* pGenerator : m_vGenerators)
+        {
+            SetValue(*pGenerator, CBranchNode::REC_RADIUS_ABSOLUTE, 0.5);
+            SetValue(*pGenerator, CBranchNode::REC_RADIUS_PERCENT_OF_PARENT, 0.0);
+            SetValue(*pGenerator, CBranchNode::REC_LENGTH_ABSOLUTE, 10.0);
+            SetValue(*pGenerator, CBranchNode::REC_LENGTH_PERCENT_OF_PARENT, 0.0);
+            SetValue(*pGenerator, CBranchNode::REC_LENGTH_COMPENSATION, 0.0);
+            SetCount(*pGenerator, CBranchNode::REC_SEGMENTS_ACCURACY, 12);
+            for (int nRecord :
+                 {CBranchNode::REC_SEGMENTS_RESOLUTION_RADIAL, CBranchNode::REC_DYNAMIC_LOD_RADIAL_SEGMENTS,
+                  CBranchNode::REC_SEGMENTS_RADIAL_ABSOLUTE})
+            {
+                pGenerator->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(nRecord))
+                    ->SelectPreset(OrlBezierSpline::PRESET_MAX);
+            }
+        }
+    }
+
+    // Straight, plain branch values on one node.
+    static void Plain(CBranchNode& cNode)
+    {
+        const auto Set = [&cNode](int nRecord, float fValue)
+        {
+            OrlVariant cValue(cNode.GetPropertyRecs()[static_cast<std::size_t>(nRecord)].m_eDataType);
+            cValue = fValue;
+            cNode.SetOffsetPropertyValue(static_cast<unsigned int>(nRecord), cValue);
+        };
+        Set(CBranchNode::REC_LENGTH_ABSOLUTE, 10.0f);
+        Set(CBranchNode::REC_LENGTH_PERCENT_OF_PARENT, 0.0f);
+        Set(CBranchNode::REC_RADIUS_ABSOLUTE, 0.5f);
+        Set(CBranchNode::REC_RADIUS_PERCENT_OF_PARENT, 0.0f);
+        Set(CBranchNode::REC_LENGTH_COMPENSATION, 0.0f);
+    }
+
+    // An Integer record's generator value.
+    static void SetCount(CGenerator& cGenerator, int nRecord, int nValue)
+    {
+        OrlProperty* pProperty = cGenerator.GetDerivedProperty(static_cast<unsigned int>(nRecord));
+        ASSERT_NE(pProperty, nullptr);
+        pProperty->SetAsInt(nValue);
+    }
+
+    // A Real record's generator value.
+    static void SetValue(CGenerator& cGenerator, int nRecord, double dValue)
+    {
+        OrlProperty* pProperty = cGenerator.GetDerivedProperty(static_cast<unsigned int>(nRecord));
+        ASSERT_NE(pProperty, nullptr);
+        pProperty->SetAsDouble(dValue);
+    }
+
+    // Every branch node of the model, level by level.
+    std::vector<CBranchNode*> Nodes() const
+    {
+        std::vector<CBranchNode*> vNodes;
+        for (CGenerator* pGenerator : m_vGenerators)
+        {
+            for (CNode* pNode : pGenerator->GetNodes())
+            {
+                vNodes.push_back(static_cast<CBranchNode*>(pNode));
+            }
+        }
+        return vNodes;
+    }
+
+    dvtest::CTestTreeBuilder m_cTree;
+    std::vector<CGenerator*> m_vGenerators;
+};
+
+// Every node's LOD-0 skin (vertices then indices, as bytes) under the key of what the skin pass reads of
+// the node: its placement key and start, its values and its LOD-0 samples. Equal inputs must give equal
+// skins.
+std::map<std::vector<float>, std::vector<unsigned char>>
+SkinsBySamples(const std::vector<CBranchNode*>& vNodes)
+{
+    std::map<std::vector<float>, std::vector<unsigned char>> mapSkins;
+    for (const CBranchNode* pNode : vNodes)
+    {
+        // Siblings may share their samples: the node's placement key tells them apart.
+        std::vector<float> vKey{static_cast<float>(pNode->m_uiSeedId), pNode->m_vecStartPosition.x,
+                                pNode->m_vecStartPosition.y, pNode->m_vecStartPosition.z};
+        // The node's values, its noise seeds among them.
+        for (int nRecord = 0; nRecord < CBranchNode::NUM_RECORDS; ++nRecord)
+        {
+            vKey.push_back(pNode->RecordFloat(nRecord));
+        }
+        for (const CSpineVertex& sSample : pNode->m_cLod0.m_cGeometry.m_vSamples)
+        {
+            vKey.insert(vKey.end(), {sSample.m_vPosition.x, sSample.m_vPosition.y, sSample.m_vPosition.z,
+                                     sSample.m_fLength, sSample.m_fPercent, sSample.m_fRadius,
+                                     static_cast<float>(sSample.m_uiColor)});
+            for (int i = 0; i < 9; ++i)
+            {
+                vKey.push_back(sSample.m_mFrame[i]);
+            }
+        }
+        const CSkin& cSkin = pNode->m_cLod0.m_cGeometry.m_cSkin;
+        std::vector<unsigned char> vBytes;
+        const auto* pVertices = reinterpret_cast<const unsigned char*>(cSkin.GetVertices());
+        vBytes.insert(vBytes.end(), pVertices, pVertices + cSkin.GetNumVertices() * sizeof(CSkinVertex));
+        const auto* pIndices = reinterpret_cast<const unsigned char*>(cSkin.GetIndices());
+        vBytes.insert(vBytes.end(), pIndices, pIndices + cSkin.GetNumIndices() * sizeof(unsigned int));
+        mapSkins.emplace(std::move(vKey), std::move(vBytes));
+    }
+    return mapSkins;
+}
+} // namespace
+
+TEST(BranchTreeModel, ThreeLevelsComputeIntoSkinsThatExportAndMatchOnAnyThreadCount)
+{
+    dvtest::SysApp().Clear();
+    const int nThreads = omp_get_max_threads();
+    std::vector<std::map<std::vector<float>, std::vector<unsigned char>>> vRuns;
+    for (int nCount : {1, 16})
+    {
+        omp_set_num_threads(nCount);
+        CBranchTreeModel cModel;
+        ASSERT_TRUE(cModel.m_cTree.Compute());
+        // The placed nodes take plain values of their own, then the model computes them again.
+        for (CBranchNode* pNode : cModel.Nodes())
+        {
+            CBranchTreeModel::Plain(*pNode);
+            pNode->MarkFrameAsDirty();
+        }
+        ASSERT_TRUE(cModel.m_cTree.Compute());
+        const std::vector<CBranchNode*> vNodes = cModel.Nodes();
+        ASSERT_EQ(vNodes.size(), 3u + 12u + 24u);
+        for (const CBranchNode* pNode : vNodes)
+        {
+            const CSkin& cSkin = pNode->m_cLod0.m_cGeometry.m_cSkin;
+            ASSERT_GT(cSkin.GetNumVertices(), 0u);
+            ASSERT_GT(cSkin.GetNumIndices(), 0u);
+        }
+        CTreeGeometry cGeometry(&cModel.m_cTree.Model());
+        cModel.m_cTree.Model().GatherExportData(cGeometry);
+        EXPECT_EQ(cGeometry.GetChunks().size(), vNodes.size());
+        vRuns.push_back(SkinsBySamples(vNodes));
+    }
+    omp_set_num_threads(nThreads);
+    // The skin pass gives the same bytes for the same samples on any number of threads.
+    std::size_t uiCompared = 0;
+    for (const auto& sEntry : vRuns[1])
+    {
+        const auto it = vRuns[0].find(sEntry.first);
+        if (it != vRuns[0].end())
+        {
+            EXPECT_TRUE(it->second == sEntry.second);
+            ++uiCompared;
+        }
+    }
+    EXPECT_GT(uiCompared, 0u);
+}
+
+TEST_F(BranchMesh, LowerLodsTakeFewerRingVerticesFromTheirLodCurve)
+{
+    Set(m_cTrunk, CBranchNode::REC_SEGMENTS_RADIAL_ABSOLUTE, 15);
+    SetProfile(CBranchNode::REC_DYNAMIC_LOD_RADIAL_SEGMENTS, OrlBezierSpline::PRESET_LINEAR_DECAY);
+    Compute(m_cTrunk, 5);
+    m_cTrunk.PrepareForLods(3);
+    m_cTrunk.ComputeLodSkin(1, 0.5f, false, OrlVec3(0.0f, 0.0f, 0.0f), 0.0f, 0.0f, true);
+    m_cTrunk.ComputeLodSkin(2, 1.0f, false, OrlVec3(0.0f, 0.0f, 0.0f), 0.0f, 0.0f, true);
+    const auto RingCount = [this](int nLod)
+    { return m_cTrunk.GetLod(nLod)->m_cGeometry.m_vSamples.front().m_nBranchVertexCount; };
+    EXPECT_EQ(RingCount(0), 16);
+    EXPECT_EQ(RingCount(1), 8);
+    // The lowest LOD keeps the fewest vertices a ring may have.
+    EXPECT_EQ(RingCount(2), 4);
+    EXPECT_GT(m_cTrunk.GetLod(2)->m_cGeometry.m_cSkin.GetNumIndices(), 0u);
+}
+
+TEST_F(BranchMesh, ASubDivisionBranchHandsOnQuadsWithoutSeamDuplicates)
+{
+    CBranchNode::SLod sLod;
+    std::vector<CSpineVertex>& vSamples = sLod.m_cGeometry.m_vSamples;
+    vSamples = Spine(3, 1.0f, 1.0f);
+    for (std::size_t i = 0; i < vSamples.size(); ++i)
+    {
+        vSamples[i].m_nBranchVertexStart = static_cast<std::int32_t>(7 * i);
+        vSamples[i].m_nBranchVertexCount = 7;
+    }
+    sLod.m_cGeometry.m_cSkin.SetNumVertices(21);
+    m_cTrunk.m_bSubDivision = true;
+    m_cTrunk.m_pSubDData = std::make_unique<CBranchNode::SSubDData>();
+    m_cTrunk.ComputeBranchQuads(sLod);
+    const std::vector<std::uint32_t>& vQuads = m_cTrunk.m_pSubDData->m_vQuadIndices;
+    ASSERT_EQ(vQuads.size(), 2u * 6u * 4u);
+    const CSkin& cSkin = sLod.m_cGeometry.m_cSkin;
+    ASSERT_EQ(cSkin.GetNumQuadIndices(), vQuads.size());
+    bool bSkinHasSeams = false;
+    for (std::size_t i = 0; i < vQuads.size(); ++i)
+    {
+        EXPECT_NE(vQuads[i] % 7u, 6u) << i;
+        bSkinHasSeams = bSkinHasSeams || cSkin.GetQuadIndices()[i] % 7u == 6u;
+    }
+    // The branch skin keeps its seam duplicates.
+    EXPECT_TRUE(bSkinHasSeams);
+
+    // One sample: no quads, and the hand-over is emptied.
+    vSamples.resize(1);
+    m_cTrunk.ComputeBranchQuads(sLod);
+    EXPECT_TRUE(m_cTrunk.m_pSubDData->m_vQuadIndices.empty());
+    EXPECT_EQ(cSkin.GetNumQuadIndices(), 0u);
 }
