@@ -118,9 +118,13 @@ protected:
         cNode.m_fRadius = 1.0f;
     }
 
-    // Computes LOD 0 of the node from a straight spine.
-    static void Compute(CBranchNode& cNode, int nSamples)
+    // Computes LOD 0 of the node from a straight spine, with length segments that take each sample as
+    // it is.
+    void Compute(CBranchNode& cNode, int nSamples)
     {
+        m_cGenerator.m_bResolutionLocked = true;
+        Set(cNode, 1, std::max(0, nSamples - 1));
+        Set(cNode, 2, 0.0f);
         cNode.m_vSpine = Spine(nSamples, 1.0f, cNode.m_fRadius);
         cNode.m_fSpineLength = static_cast<float>(std::max(1, nSamples - 1));
         cNode.ComputeSkin();
