@@ -99,7 +99,7 @@ void CSpineNode::BuildSamplePercents(SLod& sLod, float fLod, EParts ePart, std::
 
     // Weld zone.
     const float fSpine = m_fComputedLength;
-    const int nWeldSegments = RecordInt(REC_SEGMENTS_WELD);
+    const int nWeldSegments = std::min(RecordInt(REC_SEGMENTS_WELD), c_nMaxPartSamples);
     if (m_bWelded && nWeldSegments > 0 && m_fWeldDistance > 0.0f && fSpine > 0.0f)
     {
         const float t = std::min(m_fWeldDistance / fSpine, 1.0f);
@@ -142,19 +142,20 @@ void CSpineNode::BuildSamplePercents(SLod& sLod, float fLod, EParts ePart, std::
         }
         else
         {
+            // The first entry, the weld zone's even steps up to t, then the kept entries beyond it.
             std::vector<float> vKept;
             vKept.reserve(vList.size() + static_cast<std::size_t>(nWeldSegments));
-            for (std::size_t q = 0; q < vList.size(); ++q)
+            vKept.push_back(vList.front());
+            for (int q = 1; q <= nWeldSegments; ++q)
             {
-                if (q == 0 || q + 1 == vList.size() || vList[q] > t + fMargin)
+                vKept.push_back(static_cast<float>(q) / static_cast<float>(nWeldSegments) * t);
+            }
+            for (std::size_t q = 1; q < vList.size(); ++q)
+            {
+                if (q + 1 == vList.size() || vList[q] > t + fMargin)
                 {
                     vKept.push_back(vList[q]);
                 }
-            }
-            for (int q = 1; q <= nWeldSegments; ++q)
-            {
-                vKept.insert(vKept.begin() + q,
-                             static_cast<float>(q) / static_cast<float>(nWeldSegments) * t);
             }
             vList.swap(vKept);
             sLod.m_nWeldSampleCount = nWeldSegments;
@@ -419,7 +420,8 @@ void CSpineNode::SampleSpine(SLod& sLod, float fLod)
         {
             const float p = vList[q];
             const float fScaled = static_cast<float>(n - 1) * p;
-            const std::size_t a = std::min(static_cast<std::size_t>(std::max(fScaled, 0.0f)), n - 1);
+            const std::size_t a =
+                fScaled >= 0.0f ? std::min(static_cast<std::size_t>(std::min(fScaled, 1.0e9f)), n - 1) : 0;
             const std::size_t b = std::min(a + 1, n - 1);
             const float w = fScaled - static_cast<float>(a);
             CSpineVertex cSample;

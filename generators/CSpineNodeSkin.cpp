@@ -35,6 +35,16 @@ unsigned int LastRingCount(const CSpineNode::SGeometry& sGeometry)
     return static_cast<unsigned int>(sGeometry.m_vSamples.back().m_nBranchVertexCount);
 }
 
+// A count from document values as an integer in [nMin, nMax]; a value that is not a number gives nMin.
+int ClampedCount(double dValue, int nMin, int nMax)
+{
+    if (!(dValue >= static_cast<double>(nMin)))
+    {
+        return nMin;
+    }
+    return dValue >= static_cast<double>(nMax) ? nMax : static_cast<int>(dValue);
+}
+
 // Gives the reserved border ring back to the branch skin.
 void GiveBackBorderRing(CSpineNode::SGeometry& sGeometry)
 {
@@ -478,8 +488,8 @@ void CSpineNode::InitCap(SLod& sLod, float fLod, EParts ePart)
     {
         const double dRatio =
             fScalar != 0.0f ? static_cast<double>(m_fBaseRadius) / static_cast<double>(fScalar) : 0.0;
-        nRings = static_cast<int>(
-            std::min(std::trunc(static_cast<double>(RecordInt(REC_SEGMENTS_CAP)) * dRatio * 0.5), 1.0e6));
+        nRings = ClampedCount(std::trunc(static_cast<double>(RecordInt(REC_SEGMENTS_CAP)) * dRatio * 0.5), 0,
+                              c_nMaxPartSamples);
     }
     else
     {
@@ -489,7 +499,7 @@ void CSpineNode::InitCap(SLod& sLod, float fLod, EParts ePart)
         std::trunc(static_cast<double>(RecordProfile(REC_LOD_SEGMENT_MULTIPLIER, fLod)) *
                    std::trunc(static_cast<double>(nRings) * RecordProfile(REC_LOD_CAP_RINGS, fLod)) *
                    static_cast<double>(RecordFloat(REC_SEGMENTS_MULTIPLIER)));
-    cCap.m_nRings = static_cast<int>(std::min(std::max(dRings, 1.0), 1.0e6)) + 1;
+    cCap.m_nRings = ClampedCount(dRings, 1, c_nMaxPartSamples) + 1;
     cCap.m_fScale = RecordFloat(REC_CAP_SCALE);
     cCap.m_fBorder = RecordFloat(REC_CAP_BORDER);
     cCap.m_fOffset = RecordFloat(REC_CAP_OFFSET) * fScalar;

@@ -332,6 +332,26 @@ TEST_F(SpineSampling, GrowthFriendlyWeldingGivesExactlyTheWeldSegments)
     }
 }
 
+TEST_F(SpineSampling, AHostileWeldSegmentCountIsCapped)
+{
+    for (int nStyle : {CSpineNode::WELD_CLASSIC, CSpineNode::WELD_GROWTH_FRIENDLY})
+    {
+        CSpineNode& cNode = Node(10);
+        Set(cNode, CSpineNode::REC_WELD_STYLE, nStyle);
+        Set(cNode, CSpineNode::REC_SEGMENTS_WELD, 2000000000);
+        cNode.m_bWelded = true;
+        cNode.m_fWeldDistance = 3.0f;
+        CSpineNode::SLod& sLod = cNode.PrepareLevelZero();
+        std::vector<float> vList;
+        int nFork = 0;
+        int nStart = 0;
+        int nEnd = 0;
+        cNode.BuildSamplePercents(sLod, 0.0f, CSpineNode::PART_MAIN, vList, nFork, nStart, nEnd);
+        EXPECT_LE(vList.size(), static_cast<std::size_t>(CSpineNode::c_nMaxPartSamples) + 20u) << nStyle;
+        EXPECT_TRUE(std::is_sorted(vList.begin(), vList.end())) << nStyle;
+    }
+}
+
 TEST_F(SpineSampling, ClassicWeldingPadsTheWeldZoneEvenly)
 {
     CSpineNode& cNode = Node(4);
