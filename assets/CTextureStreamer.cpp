@@ -242,21 +242,23 @@ void CTextureStreamer::ActualLoad(STextureLoad& sLoad)
         }
     }
 
-    // Alpha statistics of the largest level, summed in a fixed order.
-    std::uint8_t uiLowest = 255;
-    std::uint8_t uiHighest = 0;
-    double dSum = 0.0;
-    for (const std::uint32_t uiWord : vWords)
+    // Alpha statistics of the largest level; whole-number sums, so the result does not depend on the
+    // number of threads.
+    unsigned int uiLowest = 255;
+    unsigned int uiHighest = 0;
+    std::uint64_t uiSum = 0;
+    const auto nWords = static_cast<std::int64_t>(vWords.size());
+#pragma omp parallel for schedule(static) reduction(min : uiLowest) reduction(max : uiHighest) reduction(+ : uiSum)
+    for (std::int64_t i = 0; i < nWords; ++i)
     {
-        std::uint8_t aPixel[4];
-        std::memcpy(aPixel, &uiWord, 4);
-        uiLowest = std::min(uiLowest, aPixel[3]);
-        uiHighest = std::max(uiHighest, aPixel[3]);
-        dSum += aPixel[3];
+        const unsigned int uiAlpha = vWords[static_cast<std::size_t>(i)] >> 24;
+        uiLowest = std::min(uiLowest, uiAlpha);
+        uiHighest = std::max(uiHighest, uiAlpha);
+        uiSum += uiAlpha;
     }
-    sLoad.m_fMin = uiLowest / 255.0f;
-    sLoad.m_fMax = uiHighest / 255.0f;
-    sLoad.m_fAverage = static_cast<float>(dSum / (255.0 * static_cast<double>(vWords.size())));
+    sLoad.m_fMin = static_cast<float>(uiLowest) / 255.0f;
+    sLoad.m_fMax = static_cast<float>(uiHighest) / 255.0f;
+    sLoad.m_fAverage = static_cast<float>(static_cast<double>(uiSum) / (255.0 * static_cast<double>(nWords)));
 
     AppendSmallerLevels(vWords, uiWidth, uiHeight);
     sLoad.m_fTextureWidth = static_cast<float>(uiWidth);

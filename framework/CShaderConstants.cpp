@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 CShaderConstants g_cShaderConstants;
+int CShaderConstants::m_iCurrentShaderUniformRegister = 0;
 
 namespace
 {
@@ -14,6 +16,15 @@ namespace
 constexpr int c_nFirstTransform = 80;
 constexpr int c_nSecondTransform = 89;
 constexpr int c_nDiscKernel = 478;
+// Float positions of the matrices uploaded transposed.
+constexpr int c_anTransposed[3] = {0, 32, 48};
+
+void Transpose(float* pMatrix)
+{
+    for (int r = 0; r < 4; ++r)
+        for (int c = r + 1; c < 4; ++c)
+            std::swap(pMatrix[4 * r + c], pMatrix[4 * c + r]);
+}
 
 // Sample offsets inside the unit disc (x, y; z and w stay 0).
 const float c_afDiscKernel[25][2] = {
@@ -39,6 +50,15 @@ CShaderConstants::CShaderConstants()
         m_afData[c_nDiscKernel + 4 * i] = c_afDiscKernel[i][0];
         m_afData[c_nDiscKernel + 4 * i + 1] = c_afDiscKernel[i][1];
     }
+}
+
+void CShaderConstants::Commit()
+{
+    for (const int nAt : c_anTransposed)
+        Transpose(m_afData + nAt);
+    glUniform4fv(m_iCurrentShaderUniformRegister, c_nRegisters, m_afData);
+    for (const int nAt : c_anTransposed)
+        Transpose(m_afData + nAt);
 }
 
 void CShaderConstants::BindTexture(unsigned int uiTexture, unsigned int uiUnit, bool bSetFilters,

@@ -36,6 +36,14 @@ public:
     float* Data() { return m_afData; }
     const float* Data() const { return m_afData; }
 
+    // Uploads the first c_nRegisters registers to the array at m_iCurrentShaderUniformRegister of the
+    // bound program. The three matrices that the shaders read in the other order (float positions 0,
+    // 32 and 48) are transposed in place for the upload and back afterwards, so the block reads as
+    // written. Location -1 changes no program. Needs a current context.
+    void Commit();
+    // Location of "CB" in the program bound last; set by whoever binds a program.
+    static int m_iCurrentShaderUniformRegister;
+
     // Makes texture unit GL_TEXTURE0 + uiUnit active, binds the texture to its 2D target and, with
     // bSetFilters, sets linear magnification and linear (bNoMipmaps) or linear-between-mipmaps
     // minification; unit 0 is active again afterwards. Needs a current context.

@@ -179,8 +179,11 @@ void OrlTexture::HalveImage(const std::uint8_t* pSource, unsigned int uiWidth, u
     const unsigned int uiHalfWidth = uiWidth / 2;
     const unsigned int uiHalfHeight = uiHeight / 2;
     const std::size_t uiRow = std::size_t(uiWidth) * uiDepth;
-    for (unsigned int y = 0; y < uiHalfHeight; ++y)
+    // Rows are independent; large levels split them among the workers.
+#pragma omp parallel for schedule(static) if (std::size_t(uiHalfWidth) * uiHalfHeight > 65536)
+    for (int nY = 0; nY < static_cast<int>(uiHalfHeight); ++nY)
     {
+        const auto y = static_cast<unsigned int>(nY);
         for (unsigned int x = 0; x < uiHalfWidth; ++x)
         {
             const std::uint8_t* pA = pSource + 2 * y * uiRow + std::size_t(2 * x) * uiDepth;

@@ -175,11 +175,14 @@ TEST_F(AssetsTexturesGl, AChainUploadsDownTo32By16AndCapturesThePlaceholders)
     EXPECT_EQ(sMaterial.m_aMaps[MAP_COLOR].m_vecTexSize.x, 1024.0f);
     EXPECT_EQ(sMaterial.m_aTextures[0].m_fHeight, 512.0f);
 
-    // The stored picture is the next request's placeholder.
+    // The stored picture is the next request's placeholder (a new material may move the first one).
+    const OrlVec2 vecSize = sMaterial.m_vecPlaceholderSize;
+    const std::vector<std::uint8_t> vPicture = sMaterial.m_vPlaceholder;
+    const std::string strFile = sMaterial.m_aMaps[MAP_COLOR].m_strTexFilename;
     CAssets::SMaterial& sOther = NewMaterial(7);
-    sOther.m_vecPlaceholderSize = sMaterial.m_vecPlaceholderSize;
-    sOther.m_vPlaceholder = sMaterial.m_vPlaceholder;
-    sOther.m_aMaps[MAP_COLOR].m_strTexFilename = sMaterial.m_aMaps[MAP_COLOR].m_strTexFilename;
+    sOther.m_vecPlaceholderSize = vecSize;
+    sOther.m_vPlaceholder = vPicture;
+    sOther.m_aMaps[MAP_COLOR].m_strTexFilename = strFile;
     sOther.m_aMaps[MAP_COLOR].m_uiLoadState = 0;
     sOther.m_aMaps[MAP_OPACITY].m_uiLoadState = 0;
     m_cAssets.GenerateGlTexture(sOther, GL_TEXTURES_COLOR_OPACITY, MAP_COLOR, MAP_OPACITY);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <QSettings>
 
 #include <algorithm>
@@ -225,4 +227,32 @@ TEST(MaterialTextureTest, ReloadMarksEveryMapAndRedraws)
         EXPECT_EQ(sMap.m_uiLoadState, CAssets::SMaterial::SMap::LOAD_REGENERATE);
     cAssets.ReloadMaterialMaps(99);
     EXPECT_EQ(dvtest::SysApp().ActiveDisplayRedraws(), 2);
+}
+
+TEST(TextureStreamerTest, PreparationGivesTheSameWordsOnAnyNumberOfThreads)
+{
+    dvtest::TempDir cDir;
+    std::vector<std::uint8_t> vPixels;
+    for (unsigned int y = 0; y < 200; ++y)
+        for (unsigned int x = 0; x < 300; ++x)
+            vPixels.insert(vPixels.end(),
+                           {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                            static_cast<std::uint8_t>(x * y), static_cast<std::uint8_t>(x + y)});
+    const std::string strPath = cDir.WriteFile("gradient.tga", dvtest::TgaBytes(300, 200, 4, vPixels));
+    std::vector<STextureLoad> vResults;
+    for (const int nThreads : {1, 16})
+    {
+        omp_set_num_threads(nThreads);
+        STextureLoad sLoad = Request(GL_TEXTURES_COLOR_OPACITY, strPath, strPath);
+        sLoad.m_nChannel2 = 4;
+        CTextureStreamer::ActualLoad(sLoad);
+        vResults.push_back(sLoad);
+    }
+    omp_set_num_threads(omp_get_num_procs());
+    EXPECT_EQ(vResults[0].m_vPixels, vResults[1].m_vPixels);
+    EXPECT_EQ(vResults[0].m_fAverage, vResults[1].m_fAverage);
+    EXPECT_EQ(vResults[0].m_fMin, 0.0f);
+    EXPECT_EQ(vResults[0].m_fMax, 1.0f);
+    EXPECT_GT(vResults[0].m_fAverage, 0.3f);
+    EXPECT_LT(vResults[0].m_fAverage, 0.7f);
 }
