@@ -320,6 +320,13 @@ TEST_F(ExportTextureSave, FailuresWriteNothingAndReportTheReason)
     ASSERT_EQ(stat(m_cDir.File("dir.png").c_str(), &sInfo), 0);
     EXPECT_TRUE(S_ISDIR(sInfo.st_mode));
 
+    // A bitmap the format cannot take fails before the older file at the path is touched.
+    const std::string strOlder = m_cDir.WriteFile("older.jpg", "older content");
+    BitmapPtr pFloat(FreeImage_AllocateT(FIT_RGBAF, 4, 4));
+    ASSERT_TRUE(pFloat);
+    EXPECT_FALSE(DoActualImageSave(pFloat.get(), strOlder, CTreeGeometry::MIP_HANDLING_PLAIN, nullptr));
+    EXPECT_EQ(dvtest::ReadFile(strOlder), "older content");
+
     // A complete new file replaces an older one.
     const std::string strPath = m_cDir.WriteFile("old.png", "older content");
     ASSERT_TRUE(SaveTexture(strPath, false, sData, false, nullptr, CTreeGeometry::MIP_HANDLING_PLAIN));

@@ -371,6 +371,33 @@ TEST_F(FbxExporterTest, MaterialsCarryColoursTexturesAndTheDefault)
     EXPECT_EQ(pLeaf->Diffuse.GetSrcObjectCount(), 0);
 }
 
+TEST_F(FbxExporterTest, OpacityAndNormalMapsNameTheTexturesWrittenBesideTheFile)
+{
+    CAssets::SMaterial& sLeaf = m_mapModelMaterials[2];
+    sLeaf.m_aMaps[MAP_OPACITY].SetFlag(CAssets::SMaterial::SMap::FLAG_ENABLED, true);
+    sLeaf.m_aMaps[MAP_OPACITY].m_strTexFilename = m_mapModelMaterials[1].m_aMaps[MAP_COLOR].m_strTexFilename;
+    sLeaf.m_aMaps[MAP_NORMAL].SetFlag(CAssets::SMaterial::SMap::FLAG_ENABLED, true);
+    sLeaf.m_aMaps[MAP_NORMAL].m_sGenerate.m_nType = SGenerateMap::TYPE_LINEAR;
+    Read(Export());
+    const FbxSurfaceMaterial* pLeaf = nullptr;
+    for (int i = 0; i < m_pScene->GetMaterialCount(); ++i)
+    {
+        if (std::string(m_pScene->GetMaterial(i)->GetName()) == "Leaf")
+            pLeaf = m_pScene->GetMaterial(i);
+    }
+    const auto* pPhong = dynamic_cast<const FbxSurfacePhong*>(pLeaf);
+    ASSERT_NE(pPhong, nullptr);
+    const auto* pOpacity = dynamic_cast<const FbxFileTexture*>(pPhong->TransparentColor.GetSrcObject(0));
+    const auto* pNormal = dynamic_cast<const FbxFileTexture*>(pPhong->NormalMap.GetSrcObject(0));
+    ASSERT_TRUE(pOpacity && pNormal);
+    EXPECT_STREQ(pOpacity->GetRelativeFileName(), "Leaf_Opacity.png");
+    EXPECT_STREQ(pNormal->GetRelativeFileName(), "Leaf_Normal.png");
+    for (const char* pszFile : {"Leaf_Opacity.png", "Leaf_Normal.png"})
+        EXPECT_EQ(FreeImage_GetFileType(m_cTemp.File(pszFile).c_str(), 0), FIF_PNG) << pszFile;
+    // The leaf's colour map is disabled: its colour, and no texture.
+    EXPECT_EQ(pPhong->Diffuse.GetSrcObjectCount(), 0);
+}
+
 TEST_F(FbxExporterTest, MeshHasLayerElementsAndARepeatedQuadPointMakesATriangle)
 {
     Read(Export());
