@@ -12,6 +12,7 @@
 #include "scene/CForceObject.h"
 #include "scene/CProjector.h"
 #include "scene/CSceneCamera.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/EditDocument.h"
 
@@ -386,6 +387,28 @@ TEST_F(UndoTest, RevertBringsBackTheHeldSettingsSeedsAndGenerationIncluded)
     m_cDocument.Undo();
     EXPECT_DOUBLE_EQ(6.0, Length(m_pTrunk));
     EXPECT_EQ(99, m_pTrunk->GetProperty("Random Seeds:Generation")->GetAsInt());
+}
+
+TEST_F(UndoTest, ASavedOrLoadedDocumentHoldsWhatRevertBringsBack)
+{
+    dvtest::TempDir cDir;
+    const std::string strPath = cDir.File("held.dvm");
+    m_pTrunk->GetProperty("Random Seeds:Generation")->SetAsInt(5);
+    ASSERT_TRUE(m_cDocument.SaveFile(strPath, false, false));
+    m_pTrunk->GetProperty("Random Seeds:Generation")->SetAsInt(6);
+    m_cDocument.RevertProperties(m_pTrunk);
+    EXPECT_EQ(5, m_pTrunk->GetProperty("Random Seeds:Generation")->GetAsInt());
+
+    CTreeDocument cLoaded;
+    Prepare(cLoaded);
+    ASSERT_TRUE(cLoaded.LoadFile(strPath));
+    CGenerator* pTrunk = cLoaded.FindGenerator(m_pTrunk->GetGuid());
+    ASSERT_NE(nullptr, pTrunk);
+    pTrunk->GetProperty("Random Seeds:Generation")->SetAsInt(9);
+    cLoaded.RevertProperties(pTrunk);
+    EXPECT_EQ(5, pTrunk->GetProperty("Random Seeds:Generation")->GetAsInt());
+    EXPECT_FALSE(cLoaded.IsModified());
+    EXPECT_TRUE(cLoaded.GetUndoBuffer().empty());
 }
 
 // --- Selection undo ---
