@@ -409,6 +409,17 @@ TEST_F(UndoTest, ASavedOrLoadedDocumentHoldsWhatRevertBringsBack)
     EXPECT_EQ(5, pTrunk->GetProperty("Random Seeds:Generation")->GetAsInt());
     EXPECT_FALSE(cLoaded.IsModified());
     EXPECT_TRUE(cLoaded.GetUndoBuffer().empty());
+
+    // Loading a file into a document with a history drops the steps, which name the objects it had.
+    EditLength(m_pBranches, 2.0);
+    m_cDocument.Undo();
+    EditLength(m_pBranches, 3.0);
+    ASSERT_TRUE(m_cDocument.LoadFile(strPath));
+    EXPECT_TRUE(m_cDocument.GetUndoBuffer().empty());
+    EXPECT_TRUE(m_cDocument.GetRedoBuffer().empty());
+    EXPECT_FALSE(m_cDocument.IsModified());
+    m_cDocument.Undo();
+    EXPECT_FALSE(m_cDocument.IsModified());
 }
 
 // --- Selection undo ---
@@ -482,11 +493,11 @@ TEST_F(SelectionUndoTest, DeletedObjectsArePassedOver)
     EXPECT_EQ((std::vector<CGenerator*>{m_pTrunk}), vSelected);
 }
 
-TEST_F(SelectionUndoTest, ClearingStartsTheHistoryAfresh)
+TEST_F(SelectionUndoTest, AFinishedComputationStartsTheHistoryAfresh)
 {
     SelectOnly({m_pTrunk});
     m_cDocument.TestForSelectionChanges();
-    m_cDocument.ClearSelectionUndoRedo();
+    Model().FinishCompute(false);
     EXPECT_FALSE(m_cDocument.CanUndoSelection());
     // The first change afterwards records the empty selection as its step back.
     SelectOnly({m_pBranches});
