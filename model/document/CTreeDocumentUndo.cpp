@@ -468,18 +468,47 @@ void CTreeDocument::UndoRedo(UndoStack& vFrom, UndoStack* pTo)
                 {
                     continue;
                 }
-                for (bool bMore = cSnapshot.MoveToFirstChildNode(); bMore;
-                     bMore = cSnapshot.MoveToNextSibling())
+                // A node is read once its parent node exists: a step may hold a node before the parent
+                // that went with it (deepest first). Rounds go on while they read something; the last
+                // reads what is left, which the reader then reports.
+                const bool bNodes = std::string(c_aPassObject[uiPass]) == "Node";
+                std::set<std::size_t> setRead;
+                bool bLastRound = !bNodes;
+                for (;;)
                 {
-                    if (cSnapshot.GetNodeName() != c_aPassObject[uiPass])
+                    bool bRead = false;
+                    bool bWaiting = false;
+                    std::size_t uiChild = 0;
+                    for (bool bMore = cSnapshot.MoveToFirstChildNode(); bMore;
+                         bMore = cSnapshot.MoveToNextSibling(), ++uiChild)
                     {
-                        continue;
+                        if (cSnapshot.GetNodeName() != c_aPassObject[uiPass] || setRead.count(uiChild) != 0)
+                        {
+                            continue;
+                        }
+                        if (!bLastRound)
+                        {
+                            const std::string strParent = cSnapshot.ReadString("ParentGUID", UNKNOWN_STRING);
+                            if (strParent != UNKNOWN_STRING && FindNode(strParent) == nullptr)
+                            {
+                                bWaiting = true;
+                                continue;
+                            }
+                        }
+                        setRead.insert(uiChild);
+                        bRead = true;
+                        const int nIndex = cSnapshot.ReadIntAttribute("ListIndex", -1);
+                        if (OrlPropertyContainer* pCreated = LoadObject(&cSnapshot, true, true, nullptr))
+                        {
+                            vRecreated.emplace_back(pCreated, nIndex);
+                        }
                     }
-                    const int nIndex = cSnapshot.ReadIntAttribute("ListIndex", -1);
-                    if (OrlPropertyContainer* pCreated = LoadObject(&cSnapshot, true, true, nullptr))
+                    cSnapshot.MoveToParent();
+                    if (bLastRound || !bWaiting)
                     {
-                        vRecreated.emplace_back(pCreated, nIndex);
+                        break;
                     }
+                    bLastRound = !bRead;
                 }
                 if (uiPass == 0)
                 {

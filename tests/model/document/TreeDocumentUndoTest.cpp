@@ -254,6 +254,28 @@ TEST_F(UndoTest, UndoOfADeletionPutsObjectsBackWithTheirIdentifiersAndPlaces)
     EXPECT_EQ(vNames, GeneratorNames());
 }
 
+TEST_F(UndoTest, ANodeRecordedBeforeItsParentComesBackBelowIt)
+{
+    CNode* pTwig = MakeNode("Twig", m_pBranches, m_pB1);
+    const ORL_GUID cTwig = pTwig->GetGuid();
+    const ORL_GUID cB1 = m_pB1->GetGuid();
+    ResetHistory();
+    // Deepest first, as the views delete a subtree.
+    ASSERT_TRUE(Model().DeleteObjects({pTwig}, true));
+    ASSERT_TRUE(Model().DeleteObjects({m_pB1}, true));
+    m_cDocument.EndUndoBufferRecord();
+    ASSERT_EQ(nullptr, m_cDocument.FindNode(cB1));
+
+    m_cDocument.Undo();
+    CNode* pB1 = m_cDocument.FindNode(cB1);
+    CNode* pRestored = m_cDocument.FindNode(cTwig);
+    ASSERT_NE(nullptr, pB1);
+    ASSERT_NE(nullptr, pRestored);
+    EXPECT_EQ(pB1, pRestored->GetParent());
+    EXPECT_TRUE(Children(m_pT1).front() == cB1);
+    EXPECT_FALSE(SysApp().Contains("left out")) << "nothing was lost on the way";
+}
+
 TEST_F(UndoTest, ADocumentAfterAnEditAndItsUndoIsTheSame)
 {
     CForceObject* pForce = CObjectManager::NewForceObject(&Model(), CForceObject::FORCE_MAGNET);
