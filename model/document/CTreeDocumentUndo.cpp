@@ -259,6 +259,8 @@ std::string CTreeDocument::GetRedoText() const
 void CTreeDocument::BeginNodeTable(std::map<ORL_GUID, CNode*>& mapNodes)
 {
     mapNodes.clear();
+    // Gathered and sorted first, then appended in order: far quicker than inserting in walk order.
+    std::vector<std::pair<ORL_GUID, CNode*>> vNodes;
     if (CNode* pRoot = m_cModel.GetStartNode())
     {
         std::vector<CNode*> vStack{pRoot};
@@ -266,12 +268,16 @@ void CTreeDocument::BeginNodeTable(std::map<ORL_GUID, CNode*>& mapNodes)
         {
             CNode* pNode = vStack.back();
             vStack.pop_back();
-            mapNodes.emplace(pNode->GetGuid(), pNode);
-            for (CNode* pChild : dvnode::ChildNodes(*pNode))
-            {
-                vStack.push_back(pChild);
-            }
+            vNodes.emplace_back(pNode->GetGuid(), pNode);
+            dvnode::ForEachChildNode(*pNode, [&](CNode& cChild) { vStack.push_back(&cChild); });
         }
+    }
+    // Stable: of two nodes that bear one identifier, the first met in the walk is kept, as before.
+    std::stable_sort(vNodes.begin(), vNodes.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& sNode : vNodes)
+    {
+        mapNodes.emplace_hint(mapNodes.end(), sNode.first, sNode.second);
     }
     g_pGuidNodeMap = &mapNodes;
     m_bNodeTableComplete = true;
