@@ -12,6 +12,7 @@
 #include "scene/CForceObject.h"
 #include "scene/CProjector.h"
 #include "scene/CSceneCamera.h"
+#include "tests/support/CommaLocale.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/EditDocument.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <clocale>
 #include <string>
 #include <vector>
 
@@ -354,6 +356,23 @@ TEST_F(UndoTest, RestoringThePreviousStepTakesBackTheEditAndWhatItCreated)
     EXPECT_EQ(nullptr, Named("Branches 2"));
     EXPECT_EQ(1u, m_cDocument.GetUndoBuffer().size());
     EXPECT_TRUE(m_cDocument.GetRedoBuffer().empty());
+}
+
+TEST_F(UndoTest, StepsKeepNumbersExactUnderACommaLocaleAndLeaveTheLocaleAlone)
+{
+    dvtest::ScopedCommaLocale cLocale;
+    if (!cLocale.IsActive())
+    {
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    }
+    const std::string strLocale = std::setlocale(LC_NUMERIC, nullptr);
+    m_pTrunk->GetProperty("Shape:Length")->SetAsDouble(1.25);
+    EditLength(m_pTrunk, 2.5);
+    m_cDocument.Undo();
+    EXPECT_DOUBLE_EQ(1.25, Length(m_pTrunk));
+    EXPECT_EQ(strLocale, std::setlocale(LC_NUMERIC, nullptr));
+    m_cDocument.Redo();
+    EXPECT_DOUBLE_EQ(2.5, Length(m_pTrunk));
 }
 
 TEST_F(UndoTest, AnUndoWhileAStepIsOpenClosesItFirst)
