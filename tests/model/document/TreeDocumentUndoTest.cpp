@@ -20,8 +20,11 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <atomic>
 #include <clocale>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using dvtest::SysApp;
@@ -373,6 +376,50 @@ TEST_F(UndoTest, StepsKeepNumbersExactUnderACommaLocaleAndLeaveTheLocaleAlone)
     EXPECT_EQ(strLocale, std::setlocale(LC_NUMERIC, nullptr));
     m_cDocument.Redo();
     EXPECT_DOUBLE_EQ(2.5, Length(m_pTrunk));
+}
+
+TEST_F(UndoTest, EditsThatDeleteOrReloadObjectsStopTheCollisionPassFirst)
+{
+    SelectOnly({m_pBranches});
+    m_cDocument.Copy(nullptr, false);
+    struct SCase
+    {
+        const char* m_szWhat;
+        std::function<void()> m_fnRun;
+    };
+    const SCase aCases[] = {
+        {"paste", [&] { m_cDocument.Paste(nullptr); }},
+        {"undo", [&] { m_cDocument.Undo(); }},
+        {"redo", [&] { m_cDocument.Redo(); }},
+        {"paste into", [&] { m_cDocument.PasteInto(); }},
+        {"duplicate with link", [&] { m_cDocument.DuplicateGeneratorWithLink(m_pBranches); }},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_szWhat);
+        m_cDocument.EndUndoBufferRecord();
+        const std::size_t uiBefore = Model().GetGenerators().size();
+        std::atomic<bool> bStarted{false};
+        std::atomic<std::size_t> uiSeen{0};
+        // A pass that reads the model until it is told to stop.
+        ASSERT_TRUE(Model().m_cCollisionThread.Start(
+            [&]
+            {
+                bStarted.store(true);
+                while (!Model().m_bCollisionAbort.load())
+                {
+                    std::this_thread::yield();
+                }
+                uiSeen.store(Model().GetGenerators().size());
+            }));
+        while (!bStarted.load())
+        {
+            std::this_thread::yield();
+        }
+        sCase.m_fnRun();
+        Model().StopCollisionThread();
+        EXPECT_EQ(uiBefore, uiSeen.load()) << "the pass was stopped before the model changed";
+    }
 }
 
 TEST_F(UndoTest, AnUndoWhileAStepIsOpenClosesItFirst)
