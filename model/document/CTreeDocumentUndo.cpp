@@ -396,6 +396,8 @@ void CTreeDocument::UndoRedo(UndoStack& vFrom, UndoStack* pTo)
         const std::string strPath = m_strPathToApp;
         // Also without an opposite step: the deletions below ask nothing and nothing is recorded.
         m_bUndoing = true;
+        // File names in the snapshot are relative to the folder it was written with.
+        SetPathToApp();
         if (pTo != nullptr)
         {
             pOpposite = std::make_unique<SUndoRedoRecord>();
@@ -404,7 +406,6 @@ void CTreeDocument::UndoRedo(UndoStack& vFrom, UndoStack* pTo)
             pOpposite->m_pXml = std::make_unique<OrlMasterXMLInterface>();
             InitializeXML(pOpposite->m_pXml.get());
             m_bSaving = true;
-            SetPathToApp();
             if (bSnapshot)
             {
                 SaveObjectsFromXML(&cSnapshot, pOpposite->m_pXml.get());

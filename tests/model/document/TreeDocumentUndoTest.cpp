@@ -422,6 +422,29 @@ TEST_F(UndoTest, EditsThatDeleteOrReloadObjectsStopTheCollisionPassFirst)
     }
 }
 
+TEST_F(UndoTest, FileNamesComeBackWhole)
+{
+    // Stored relative to the program's folder while the step is written.
+    const std::string strFile = SysApp().GetExePath() + "/textures/bark.png";
+    OrlProperty* pFile = m_pTrunk->CreateProperty("Texture:File", ORL_FILENAME, true);
+    pFile->SetAsString(strFile);
+    for (const bool bRestore : {false, true})
+    {
+        SCOPED_TRACE(bRestore ? "restore" : "undo");
+        m_cDocument.AddToUndoBuffer(m_pTrunk, "texture", false);
+        pFile->SetAsString("/elsewhere/moss.png");
+        if (bRestore)
+        {
+            m_cDocument.RestorePreviousUndoBuffer();
+        }
+        else
+        {
+            m_cDocument.Undo();
+        }
+        EXPECT_EQ(strFile, pFile->GetAsString());
+    }
+}
+
 TEST_F(UndoTest, AnUndoWhileAStepIsOpenClosesItFirst)
 {
     EditLength(m_pTrunk, 4.0, "length", false);
