@@ -4,6 +4,7 @@
 
 #include "model/document/CTreeDocument.h"
 
+#include "model/base/UniqueName.h"
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
@@ -114,6 +115,7 @@ std::vector<OrlPropertyContainer*> CTreeDocument::ReadPastedObjects(OrlMasterXML
                                                                     bool bRename)
 {
     std::vector<OrlPropertyContainer*> vCreated;
+    bool bForces = false;
     if (pSource == nullptr || !pSource->IsValid())
     {
         return vCreated;
@@ -157,12 +159,32 @@ std::vector<OrlPropertyContainer*> CTreeDocument::ReadPastedObjects(OrlMasterXML
                 // The new generator counts itself, so a pasted generator's name always changes.
                 pGenerator->SetName(m_cModel.UniqueGeneratorName(pGenerator->GetName(), nullptr));
             }
+            if (auto* pForce = dynamic_cast<CForceObject*>(pObject))
+            {
+                // Generators hold their settings for each force under the force's name: a pasted force
+                // must not share the name of another.
+                pForce->SetName(UniqueName(pForce->GetName(),
+                                           [&](const std::string& strCandidate)
+                                           {
+                                               for (const CForceObject* pOther : m_cModel.GetForceObjects())
+                                               {
+                                                   if (pOther != pForce && pOther->GetName() == strCandidate)
+                                                       return true;
+                                               }
+                                               return false;
+                                           }));
+                bForces = true;
+            }
             pObject->Select(true);
             AddToUndoBuffer(pObject, "paste", true);
             vCreated.push_back(pObject);
         }
     }
     pSource->PopPosition();
+    if (bForces)
+    {
+        m_cModel.UpdateForcesOnGenerators();
+    }
     return vCreated;
 }
 

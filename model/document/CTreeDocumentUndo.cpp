@@ -259,6 +259,8 @@ std::string CTreeDocument::GetRedoText() const
 void CTreeDocument::BeginNodeTable(std::map<ORL_GUID, CNode*>& mapNodes)
 {
     mapNodes.clear();
+    // Gathered and sorted first, then appended in order: far quicker than inserting in walk order.
+    std::vector<std::pair<ORL_GUID, CNode*>> vNodes;
     if (CNode* pRoot = m_cModel.GetStartNode())
     {
         std::vector<CNode*> vStack{pRoot};
@@ -266,12 +268,16 @@ void CTreeDocument::BeginNodeTable(std::map<ORL_GUID, CNode*>& mapNodes)
         {
             CNode* pNode = vStack.back();
             vStack.pop_back();
-            mapNodes.emplace(pNode->GetGuid(), pNode);
-            for (CNode* pChild : dvnode::ChildNodes(*pNode))
-            {
-                vStack.push_back(pChild);
-            }
+            vNodes.emplace_back(pNode->GetGuid(), pNode);
+            dvnode::ForEachChildNode(*pNode, [&](CNode& cChild) { vStack.push_back(&cChild); });
         }
+    }
+    // Stable: of two nodes that bear one identifier, the first met in the walk is kept, as before.
+    std::stable_sort(vNodes.begin(), vNodes.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& sNode : vNodes)
+    {
+        mapNodes.emplace_hint(mapNodes.end(), sNode.first, sNode.second);
     }
     g_pGuidNodeMap = &mapNodes;
     m_bNodeTableComplete = true;
@@ -390,6 +396,8 @@ void CTreeDocument::UndoRedo(UndoStack& vFrom, UndoStack* pTo)
         const std::string strPath = m_strPathToApp;
         // Also without an opposite step: the deletions below ask nothing and nothing is recorded.
         m_bUndoing = true;
+        // File names in the snapshot are relative to the folder it was written with.
+        SetPathToApp();
         if (pTo != nullptr)
         {
             pOpposite = std::make_unique<SUndoRedoRecord>();
@@ -398,7 +406,6 @@ void CTreeDocument::UndoRedo(UndoStack& vFrom, UndoStack* pTo)
             pOpposite->m_pXml = std::make_unique<OrlMasterXMLInterface>();
             InitializeXML(pOpposite->m_pXml.get());
             m_bSaving = true;
-            SetPathToApp();
             if (bSnapshot)
             {
                 SaveObjectsFromXML(&cSnapshot, pOpposite->m_pXml.get());
@@ -468,18 +475,47 @@ void CTreeDocument::UndoRedo(UndoStack& vFrom, UndoStack* pTo)
                 {
                     continue;
                 }
-                for (bool bMore = cSnapshot.MoveToFirstChildNode(); bMore;
-                     bMore = cSnapshot.MoveToNextSibling())
+                // A node is read once its parent node exists: a step may hold a node before the parent
+                // that went with it (deepest first). Rounds go on while they read something; the last
+                // reads what is left, which the reader then reports.
+                const bool bNodes = std::string(c_aPassObject[uiPass]) == "Node";
+                std::set<std::size_t> setRead;
+                bool bLastRound = !bNodes;
+                for (;;)
                 {
-                    if (cSnapshot.GetNodeName() != c_aPassObject[uiPass])
+                    bool bRead = false;
+                    bool bWaiting = false;
+                    std::size_t uiChild = 0;
+                    for (bool bMore = cSnapshot.MoveToFirstChildNode(); bMore;
+                         bMore = cSnapshot.MoveToNextSibling(), ++uiChild)
                     {
-                        continue;
+                        if (cSnapshot.GetNodeName() != c_aPassObject[uiPass] || setRead.count(uiChild) != 0)
+                        {
+                            continue;
+                        }
+                        if (!bLastRound)
+                        {
+                            const std::string strParent = cSnapshot.ReadString("ParentGUID", UNKNOWN_STRING);
+                            if (strParent != UNKNOWN_STRING && FindNode(strParent) == nullptr)
+                            {
+                                bWaiting = true;
+                                continue;
+                            }
+                        }
+                        setRead.insert(uiChild);
+                        bRead = true;
+                        const int nIndex = cSnapshot.ReadIntAttribute("ListIndex", -1);
+                        if (OrlPropertyContainer* pCreated = LoadObject(&cSnapshot, true, true, nullptr))
+                        {
+                            vRecreated.emplace_back(pCreated, nIndex);
+                        }
                     }
-                    const int nIndex = cSnapshot.ReadIntAttribute("ListIndex", -1);
-                    if (OrlPropertyContainer* pCreated = LoadObject(&cSnapshot, true, true, nullptr))
+                    cSnapshot.MoveToParent();
+                    if (bLastRound || !bWaiting)
                     {
-                        vRecreated.emplace_back(pCreated, nIndex);
+                        break;
                     }
+                    bLastRound = !bRead;
                 }
                 if (uiPass == 0)
                 {

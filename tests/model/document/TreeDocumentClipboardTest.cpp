@@ -213,6 +213,9 @@ TEST_F(ClipboardTest, PastedSceneObjectsGetIdentifiersOfTheirOwn)
     EXPECT_FALSE(Model().GetCollisionObjects()[0]->GetGuid() == Model().GetCollisionObjects()[1]->GetGuid());
     EXPECT_TRUE(Model().GetForceObjects()[1]->IsSelected());
     EXPECT_FALSE(pForce->IsSelected());
+    EXPECT_NE(pForce->GetName(), Model().GetForceObjects()[1]->GetName())
+        << "generators keep their settings for each force under its name";
+    EXPECT_NE(nullptr, m_pTrunk->GetProperty("Forces:" + Model().GetForceObjects()[1]->GetName()));
 }
 
 TEST_F(ClipboardTest, DuplicateLeavesTheClipboardAlone)

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,29 @@ TEST_F(TemplatesTest, BadFilesAreRefused)
     EXPECT_FALSE(m_cDocument.LoadTemplateFile(strForeign, false, false));
     EXPECT_EQ(vNames, GeneratorNames());
     EXPECT_FALSE(m_cDocument.LoadTemplateFileOntoGenerators(strForeign, {}));
+}
+
+TEST_F(TemplatesTest, WhatTheModelsToolsAddIsUndoneAsOneStep)
+{
+    SaveDeep();
+    std::filesystem::create_directories(m_cDir.Path() + "/bin");
+    std::filesystem::create_directories(m_cDir.Path() + "/internal_templates");
+    std::filesystem::copy_file(m_strTemplate, m_cDir.Path() + "/internal_templates/deep.dvt");
+    const std::string strOldExe = SysApp().GetExePath();
+    SysApp().SetExePath(m_cDir.Path() + "/bin");
+    const std::vector<std::string> vNames = GeneratorNames();
+    const std::size_t uiLinks = Model().GetLinks().size();
+
+    CGenerator* pTop = Model().AddInternalTemplate("deep.dvt", true);
+    SysApp().SetExePath(strOldExe);
+    ASSERT_NE(nullptr, pTop);
+    EXPECT_EQ(m_pTree, Model().GetParentOf(pTop));
+    m_cDocument.EndUndoBufferRecord();
+    EXPECT_EQ("Undo load template", m_cDocument.GetUndoText());
+
+    m_cDocument.Undo();
+    EXPECT_EQ(vNames, GeneratorNames());
+    EXPECT_EQ(uiLinks, Model().GetLinks().size());
 }
 
 TEST_F(TemplatesTest, HostileLinksAndLevelsAreTamed)

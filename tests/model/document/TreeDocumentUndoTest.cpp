@@ -12,13 +12,19 @@
 #include "scene/CForceObject.h"
 #include "scene/CProjector.h"
 #include "scene/CSceneCamera.h"
+#include "tests/support/CommaLocale.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/EditDocument.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <atomic>
+#include <clocale>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using dvtest::SysApp;
@@ -253,6 +259,28 @@ TEST_F(UndoTest, UndoOfADeletionPutsObjectsBackWithTheirIdentifiersAndPlaces)
     EXPECT_EQ(vNames, GeneratorNames());
 }
 
+TEST_F(UndoTest, ANodeRecordedBeforeItsParentComesBackBelowIt)
+{
+    CNode* pTwig = MakeNode("Twig", m_pBranches, m_pB1);
+    const ORL_GUID cTwig = pTwig->GetGuid();
+    const ORL_GUID cB1 = m_pB1->GetGuid();
+    ResetHistory();
+    // Deepest first, as the views delete a subtree.
+    ASSERT_TRUE(Model().DeleteObjects({pTwig}, true));
+    ASSERT_TRUE(Model().DeleteObjects({m_pB1}, true));
+    m_cDocument.EndUndoBufferRecord();
+    ASSERT_EQ(nullptr, m_cDocument.FindNode(cB1));
+
+    m_cDocument.Undo();
+    CNode* pB1 = m_cDocument.FindNode(cB1);
+    CNode* pRestored = m_cDocument.FindNode(cTwig);
+    ASSERT_NE(nullptr, pB1);
+    ASSERT_NE(nullptr, pRestored);
+    EXPECT_EQ(pB1, pRestored->GetParent());
+    EXPECT_TRUE(Children(m_pT1).front() == cB1);
+    EXPECT_FALSE(SysApp().Contains("left out")) << "nothing was lost on the way";
+}
+
 TEST_F(UndoTest, ADocumentAfterAnEditAndItsUndoIsTheSame)
 {
     CForceObject* pForce = CObjectManager::NewForceObject(&Model(), CForceObject::FORCE_MAGNET);
@@ -333,6 +361,90 @@ TEST_F(UndoTest, RestoringThePreviousStepTakesBackTheEditAndWhatItCreated)
     EXPECT_TRUE(m_cDocument.GetRedoBuffer().empty());
 }
 
+TEST_F(UndoTest, StepsKeepNumbersExactUnderACommaLocaleAndLeaveTheLocaleAlone)
+{
+    dvtest::ScopedCommaLocale cLocale;
+    if (!cLocale.IsActive())
+    {
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    }
+    const std::string strLocale = std::setlocale(LC_NUMERIC, nullptr);
+    m_pTrunk->GetProperty("Shape:Length")->SetAsDouble(1.25);
+    EditLength(m_pTrunk, 2.5);
+    m_cDocument.Undo();
+    EXPECT_DOUBLE_EQ(1.25, Length(m_pTrunk));
+    EXPECT_EQ(strLocale, std::setlocale(LC_NUMERIC, nullptr));
+    m_cDocument.Redo();
+    EXPECT_DOUBLE_EQ(2.5, Length(m_pTrunk));
+}
+
+TEST_F(UndoTest, EditsThatDeleteOrReloadObjectsStopTheCollisionPassFirst)
+{
+    SelectOnly({m_pBranches});
+    m_cDocument.Copy(nullptr, false);
+    struct SCase
+    {
+        const char* m_szWhat;
+        std::function<void()> m_fnRun;
+    };
+    const SCase aCases[] = {
+        {"paste", [&] { m_cDocument.Paste(nullptr); }},
+        {"undo", [&] { m_cDocument.Undo(); }},
+        {"redo", [&] { m_cDocument.Redo(); }},
+        {"paste into", [&] { m_cDocument.PasteInto(); }},
+        {"duplicate with link", [&] { m_cDocument.DuplicateGeneratorWithLink(m_pBranches); }},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_szWhat);
+        m_cDocument.EndUndoBufferRecord();
+        const std::size_t uiBefore = Model().GetGenerators().size();
+        std::atomic<bool> bStarted{false};
+        std::atomic<std::size_t> uiSeen{0};
+        // A pass that reads the model until it is told to stop.
+        ASSERT_TRUE(Model().m_cCollisionThread.Start(
+            [&]
+            {
+                bStarted.store(true);
+                while (!Model().m_bCollisionAbort.load())
+                {
+                    std::this_thread::yield();
+                }
+                uiSeen.store(Model().GetGenerators().size());
+            }));
+        while (!bStarted.load())
+        {
+            std::this_thread::yield();
+        }
+        sCase.m_fnRun();
+        Model().StopCollisionThread();
+        EXPECT_EQ(uiBefore, uiSeen.load()) << "the pass was stopped before the model changed";
+    }
+}
+
+TEST_F(UndoTest, FileNamesComeBackWhole)
+{
+    // Stored relative to the program's folder while the step is written.
+    const std::string strFile = SysApp().GetExePath() + "/textures/bark.png";
+    OrlProperty* pFile = m_pTrunk->CreateProperty("Texture:File", ORL_FILENAME, true);
+    pFile->SetAsString(strFile);
+    for (const bool bRestore : {false, true})
+    {
+        SCOPED_TRACE(bRestore ? "restore" : "undo");
+        m_cDocument.AddToUndoBuffer(m_pTrunk, "texture", false);
+        pFile->SetAsString("/elsewhere/moss.png");
+        if (bRestore)
+        {
+            m_cDocument.RestorePreviousUndoBuffer();
+        }
+        else
+        {
+            m_cDocument.Undo();
+        }
+        EXPECT_EQ(strFile, pFile->GetAsString());
+    }
+}
+
 TEST_F(UndoTest, AnUndoWhileAStepIsOpenClosesItFirst)
 {
     EditLength(m_pTrunk, 4.0, "length", false);
@@ -386,6 +498,39 @@ TEST_F(UndoTest, RevertBringsBackTheHeldSettingsSeedsAndGenerationIncluded)
     m_cDocument.Undo();
     EXPECT_DOUBLE_EQ(6.0, Length(m_pTrunk));
     EXPECT_EQ(99, m_pTrunk->GetProperty("Random Seeds:Generation")->GetAsInt());
+}
+
+TEST_F(UndoTest, ASavedOrLoadedDocumentHoldsWhatRevertBringsBack)
+{
+    dvtest::TempDir cDir;
+    const std::string strPath = cDir.File("held.dvm");
+    m_pTrunk->GetProperty("Random Seeds:Generation")->SetAsInt(5);
+    ASSERT_TRUE(m_cDocument.SaveFile(strPath, false, false));
+    m_pTrunk->GetProperty("Random Seeds:Generation")->SetAsInt(6);
+    m_cDocument.RevertProperties(m_pTrunk);
+    EXPECT_EQ(5, m_pTrunk->GetProperty("Random Seeds:Generation")->GetAsInt());
+
+    CTreeDocument cLoaded;
+    Prepare(cLoaded);
+    ASSERT_TRUE(cLoaded.LoadFile(strPath));
+    CGenerator* pTrunk = cLoaded.FindGenerator(m_pTrunk->GetGuid());
+    ASSERT_NE(nullptr, pTrunk);
+    pTrunk->GetProperty("Random Seeds:Generation")->SetAsInt(9);
+    cLoaded.RevertProperties(pTrunk);
+    EXPECT_EQ(5, pTrunk->GetProperty("Random Seeds:Generation")->GetAsInt());
+    EXPECT_FALSE(cLoaded.IsModified());
+    EXPECT_TRUE(cLoaded.GetUndoBuffer().empty());
+
+    // Loading a file into a document with a history drops the steps, which name the objects it had.
+    EditLength(m_pBranches, 2.0);
+    m_cDocument.Undo();
+    EditLength(m_pBranches, 3.0);
+    ASSERT_TRUE(m_cDocument.LoadFile(strPath));
+    EXPECT_TRUE(m_cDocument.GetUndoBuffer().empty());
+    EXPECT_TRUE(m_cDocument.GetRedoBuffer().empty());
+    EXPECT_FALSE(m_cDocument.IsModified());
+    m_cDocument.Undo();
+    EXPECT_FALSE(m_cDocument.IsModified());
 }
 
 // --- Selection undo ---
@@ -459,11 +604,11 @@ TEST_F(SelectionUndoTest, DeletedObjectsArePassedOver)
     EXPECT_EQ((std::vector<CGenerator*>{m_pTrunk}), vSelected);
 }
 
-TEST_F(SelectionUndoTest, ClearingStartsTheHistoryAfresh)
+TEST_F(SelectionUndoTest, AFinishedComputationStartsTheHistoryAfresh)
 {
     SelectOnly({m_pTrunk});
     m_cDocument.TestForSelectionChanges();
-    m_cDocument.ClearSelectionUndoRedo();
+    Model().FinishCompute(false);
     EXPECT_FALSE(m_cDocument.CanUndoSelection());
     // The first change afterwards records the empty selection as its step back.
     SelectOnly({m_pBranches});
