@@ -17,6 +17,8 @@
 
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/model/RenderNode.h"
+#include "tests/support/model/TestTreeBuilder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,6 +36,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -236,6 +239,12 @@ TEST_F(ProgramRun, EveryFailureEndsWithStatusOneAndItsMessage)
          "<dravolith error> No game exporter found for file [" + m_strStart + "/x.obj3].\n"},
         {{QString::fromStdString(c_strSample), "-test", "no_such_folder"},
          "<dravolith error> Path is not a valid directory\n"},
+        {{QString::fromStdString(c_strSample), "-export", "out.obj", "-export_options", "missing.ini"},
+         "<dravolith error> The options file " + m_strStart + "/missing.ini cannot be read.\n"},
+        // Without a display the window cannot open: the run says so instead of aborting.
+        {{"corrupt.dvm"},
+         "<dravolith error> No display: the window cannot open. Use -export to export a model without "
+         "one.\n"},
     };
     for (const auto& sCase : aCases)
     {
@@ -402,4 +411,76 @@ TEST_F(ProgramRun, ATestExportWithoutAWritableReportFails)
     EXPECT_EQ(sRun.m_nExitStatus, 1);
     EXPECT_NE(sRun.m_strOut.find("<dravolith error> Cannot write"), std::string::npos) << sRun.m_strOut;
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(m_cDir.File("out/Full_AO.png"))));
+}
+
+namespace
+{
+// Lit pixels of each quarter of an image (lower left, lower right, upper left, upper right).
+std::vector<std::size_t> LitQuarters(const std::string& strPath)
+{
+    std::vector<std::size_t> vLit(4, 0);
+    FIBITMAP* pImage = FreeImage_Load(FIF_PNG, strPath.c_str(), 0);
+    if (pImage == nullptr)
+        return {};
+    const unsigned int uiWidth = FreeImage_GetWidth(pImage);
+    const unsigned int uiHeight = FreeImage_GetHeight(pImage);
+    for (unsigned int y = 0; y < uiHeight; ++y)
+    {
+        // FreeImage keeps the rows bottom up.
+        const BYTE* pRow = FreeImage_GetScanLine(pImage, static_cast<int>(y));
+        for (unsigned int x = 0; x < uiWidth; ++x)
+        {
+            if (pRow[3 * x] != 0 || pRow[3 * x + 1] != 0 || pRow[3 * x + 2] != 0)
+                ++vLit[(y >= uiHeight / 2 ? 2 : 0) + (x >= uiWidth / 2 ? 1 : 0)];
+        }
+    }
+    FreeImage_Unload(pImage);
+    return vLit;
+}
+} // namespace
+
+TEST_F(ProgramRun, TestImagesFrameTheModelInFourViews)
+{
+    // Two upright squares through the centre, each drawn from both sides: every view sees one face on.
+    MainWindow cWindow(false, false);
+    CTreeWindow* pWindow = cWindow.NewCommandLineTreeWindow();
+    CTreeModel& cModel = pWindow->GetModel();
+    dvtest::CTestTreeBuilder cTree(cModel);
+    dvtest::CRenderNode cTemplate;
+    CGenerator* pGenerator =
+        cTree.AddGenerator(&cTemplate, dvtest::SGeneratorOptions().Below(cModel.GetTreeGenerator()));
+    const OrlVec3 aCorners[2][4] = {
+        {{0.0f, -2.0f, 0.0f}, {0.0f, 2.0f, 0.0f}, {0.0f, 2.0f, 8.0f}, {0.0f, -2.0f, 8.0f}},
+        {{-2.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 8.0f}, {-2.0f, 0.0f, 8.0f}},
+    };
+    for (const auto& aSquare : aCorners)
+    {
+        for (bool bReversed : {false, true})
+        {
+            auto pNode = std::make_unique<dvtest::CRenderNode>();
+            pNode->MakeSquare(0.0f, 0.0f, 1.0f, 1.0f);
+            for (int i = 0; i < 4; ++i)
+                pNode->m_cSkin.GetVertices()[i].m_vecPosition = aSquare[bReversed ? 3 - i : i];
+            cTree.AddNode(std::move(pNode), pGenerator, cModel.GetStartNode());
+        }
+    }
+
+    const std::string strFirst = m_cDir.File("first_");
+    const std::string strSecond = m_cDir.File("second_");
+    ASSERT_TRUE(cWindow.ExportTestImages(QString::fromStdString(strFirst), 0));
+    ASSERT_TRUE(cWindow.ExportTestImages(QString::fromStdString(strSecond), 9));
+    for (const char* szMode : MainWindow::c_aszTestImageModes)
+    {
+        const std::vector<std::size_t> vLit = LitQuarters(strFirst + szMode + ".png");
+        ASSERT_EQ(vLit.size(), 4u) << szMode;
+        for (std::size_t uiQuarter = 0; uiQuarter < 4; ++uiQuarter)
+        {
+            // The view spans the model's height (8): the upright 4 x 8 square fills half of it.
+            EXPECT_NEAR(static_cast<double>(vLit[uiQuarter]), 512.0 * 512.0 / 2, 512.0 * 512.0 / 20)
+                << szMode << " view " << uiQuarter;
+        }
+        // The version does not change the images.
+        EXPECT_EQ(dvtest::ReadFile(strFirst + szMode + ".png"),
+                  dvtest::ReadFile(strSecond + szMode + ".png"));
+    }
 }

@@ -33,9 +33,8 @@ bool MainWindow::ExportCommandLineTree(const std::string& strExportFile, const s
         return false;
     }
 
+    // The options come first too: an options file that cannot be used fails before the computation.
     CTreeModel& cModel = pWindow->GetModel();
-    cModel.ExportCompute(pWindow);
-
     SExportOptions sOptions;
     std::map<std::string, std::string> mapUsageData;
     {
@@ -48,6 +47,7 @@ bool MainWindow::ExportCommandLineTree(const std::string& strExportFile, const s
         cDialog.SaveTo(sOptions);
         cDialog.GetAnalyticsData(mapUsageData);
     }
+    cModel.ExportCompute(pWindow);
     if (bGame && pExporter->GameExportGroupByWindGeometryType())
         sOptions.Grouping = SExportOptions::GROUPING_WIND_GEOMETRY_TYPE;
 

@@ -61,14 +61,16 @@ void LookAt(const OrlVec3& vecEye, const OrlVec3& vecCentre, float afMatrix[16])
     afMatrix[15] = 1.0f;
 }
 
-// The skins the model's active generators show at the highest level of detail.
+// The skins that the generators' shown nodes render at the highest level of detail.
 std::vector<const CSkin*> RenderedSkins(CTreeModel& cModel)
 {
     std::vector<const CSkin*> vAll;
-    for (CGenerator* pGenerator : cModel.GetActiveGenerators())
+    for (CGenerator* pGenerator : cModel.GetGenerators())
     {
-        for (CNode* pNode : pGenerator->GetVisibleNodes())
+        for (CNode* pNode : pGenerator->GetNodes())
         {
+            if (pNode->IsHidden())
+                continue;
             std::vector<CSkin*> vSkins;
             pNode->GetRenderedSkins(0, vSkins, false);
             vAll.insert(vAll.end(), vSkins.begin(), vSkins.end());
