@@ -60,6 +60,11 @@ SRun RunProgram(const QStringList& vArguments, const std::string& strStart, bool
     QProcessEnvironment cEnvironment = QProcessEnvironment::systemEnvironment();
     cEnvironment.insert("XDG_CONFIG_HOME", QString::fromStdString(strStart + "/config"));
     cEnvironment.remove("QT_QPA_PLATFORM");
+    // In a sanitizer build a leak report at the program's end would become its exit status, which these
+    // tests read; the same load and export paths are checked for leaks by the tests that run them in
+    // process. Memory errors still end the program with a failure.
+    const QString strAsan = cEnvironment.value("ASAN_OPTIONS");
+    cEnvironment.insert("ASAN_OPTIONS", (strAsan.isEmpty() ? QString() : strAsan + ":") + "detect_leaks=0");
     if (!bDisplay)
     {
         cEnvironment.remove("DISPLAY");
