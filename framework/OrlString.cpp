@@ -88,6 +88,18 @@ std::string OrlNoExtension(const std::string& text, char separator)
     return position == std::string::npos ? text : text.substr(0, position);
 }
 
+std::string OrlPath(const std::string& path, const std::string& separators)
+{
+    const std::size_t position = path.find_last_of(separators);
+    return position == std::string::npos ? std::string() : path.substr(0, position + 1);
+}
+
+std::string OrlNoPath(const std::string& path, const std::string& separators)
+{
+    const std::size_t position = path.find_last_of(separators);
+    return position == std::string::npos ? path : path.substr(position + 1);
+}
+
 namespace
 {
 bool IsDigit(char c)

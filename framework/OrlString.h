@@ -33,6 +33,14 @@ std::string OrlExtension(const std::string& text, char separator);
 // The text before the last separator; the whole text when the separator does not occur.
 std::string OrlNoExtension(const std::string& text, char separator);
 
+// The folder part of a path: everything up to and including the last character that is one of
+// separators (callers pass "/\\" for both slashes); empty when none occurs.
+std::string OrlPath(const std::string& path, const std::string& separators);
+
+// The name part of a path: everything after the last character that is one of separators; the whole
+// path when none occurs. OrlPath(p, s) + OrlNoPath(p, s) is p.
+std::string OrlNoPath(const std::string& path, const std::string& separators);
+
 // Parses a number from the start of the text, whatever the process locale: leading tabs, line breaks
 // and spaces are skipped, then an optional sign, digits, an optional fraction and an optional exponent.
 // Parsing stops at the first character that does not fit; a text without digits (including a null

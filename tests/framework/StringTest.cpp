@@ -120,6 +120,35 @@ TEST(StringTest, ExtensionSplitsAtTheLastSeparator)
     }
 }
 
+TEST(StringTest, PathSplitsAtTheLastOfEitherSeparator)
+{
+    struct SCase
+    {
+        const char* m_szPath;
+        const char* m_szSeparators;
+        const char* m_szFolder;
+        const char* m_szName;
+    };
+    const SCase cases[] = {
+        {"a/b\\c.dvm", "/\\", "a/b\\", "c.dvm"},
+        {"a\\b/c.dvm", "/\\", "a\\b/", "c.dvm"},
+        {"c.dvm", "/\\", "", "c.dvm"},
+        {"", "/\\", "", ""},
+        {"/trees/oak/", "/\\", "/trees/oak/", ""},
+        {"/", "/\\", "/", ""},
+        // Only the given separators count.
+        {"a/b\\c.dvm", "/", "a/", "b\\c.dvm"},
+        {"a/b", "", "", "a/b"},
+    };
+    for (const SCase& c : cases)
+    {
+        EXPECT_EQ(c.m_szFolder, OrlPath(c.m_szPath, c.m_szSeparators)) << c.m_szPath;
+        EXPECT_EQ(c.m_szName, OrlNoPath(c.m_szPath, c.m_szSeparators)) << c.m_szPath;
+        EXPECT_EQ(c.m_szPath,
+                  OrlPath(c.m_szPath, c.m_szSeparators) + OrlNoPath(c.m_szPath, c.m_szSeparators));
+    }
+}
+
 TEST(StringTest, AtofParsesTheLeadingNumber)
 {
     const float inf = std::numeric_limits<float>::infinity();

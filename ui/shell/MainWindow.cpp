@@ -409,13 +409,14 @@ bool MainWindow::IsBeautyRender()
 
 bool MainWindow::IsSaving() const
 {
-    // The document's saving, loading and undoing states come with document loading.
-    return false;
+    const CTreeWindow* pWindow = GetActiveTreeWindow(true);
+    return pWindow != nullptr && pWindow->IsSaving();
 }
 
 bool MainWindow::IsLoading() const
 {
-    return false;
+    const CTreeWindow* pWindow = GetActiveTreeWindow(true);
+    return pWindow != nullptr && pWindow->IsLoading();
 }
 
 bool MainWindow::IsUndoing() const

@@ -24,6 +24,7 @@
 
 class CTreeModel;
 class CTreeWindow;
+class QAction;
 class QCursor;
 class QOffscreenSurface;
 class QOpenGLContext;
@@ -173,6 +174,60 @@ public:
     QCursor* GetSizeAllCursor();
     QCursor* GetRotateCursor();
 
+    // --- Documents ---
+    // The one load routine of every way of opening a document. Makes a new document window and reads the
+    // file into it (strPath as UTF-8; bComputeDisabled switches the model's computation off). On success
+    // the window is the command-line window, the file becomes the current file (unless bAsNew, which
+    // leaves the document unnamed) and its folder is remembered under "FilterDirectories/Dravolith Model
+    // Files (*.dvm)". On failure the document reader has said why on the console, the path leaves the
+    // recent-file list, the window is deleted and there is no command-line window. True when the
+    // document was read.
+    bool LoadFile(const QString& strPath, bool bAsNew, bool bComputeDisabled);
+    // The recent-file list under "recentFileList": the path (backslashes made "/") put in front, at most 16
+    // entries, no duplicates. Nothing in command-line mode.
+    void SetCurrentFile(std::string strPath);
+    // Every entry equal to the path leaves the stored recent-file list.
+    static void RemoveFromRecentFiles(const QString& strPath);
+    static constexpr int c_nMaxRecentFiles = 16;
+    // The file-read mark of the active document (a window being loaded first); false without one.
+    bool IsActualFileLoad() const override;
+    // File names relative to the active document's folder (the window being loaded first; the
+    // executable's folder when there is no document or it has no folder yet). ConvertPathToAbsolute
+    // drops a leading "*" and keeps anything with a ":" or a leading "//" as it is; an absolute path is
+    // only cleaned; any other path is joined to the folder and cleaned.
+    using OrlSysApp::ConvertPathToAbsolute;
+    using OrlSysApp::ConvertPathToRelative;
+    std::string ConvertPathToRelative(const std::string& strPath) const override;
+    std::string ConvertPathToAbsolute(const std::string& strPath) const override;
+    std::string GetDocumentFolder() const;
+
+    // --- Exports ---
+    // Exports the command-line document to strExportFile through the exporter registered for its
+    // extension (the game registry with bGame), with the export dialog's options for that file type,
+    // read from strOptionsFile when it is not empty. The exporter is looked up before anything is
+    // computed. Every failure is printed to standard output; true only when the file was written.
+    bool ExportCommandLineTree(const std::string& strExportFile, const std::string& strOptionsFile,
+                               bool bGame);
+    // Triggers the export action that the other windows' Export buttons stand for; nothing without one.
+    void LaunchExport();
+    void SetLaunchExportAction(QAction* pAction) { m_pLaunchExportAction = pAction; }
+    // Test exports of the command-line document into an existing directory: "Info.txt" with one line per
+    // generator ("<name>: <nodes> nodes, <polygons> polygons") and eight 1024 x 1024 images
+    // ("Full_<mode>.png" and "Branches_<mode>.png" for the modes Opacity, Color, Normal and AO), each
+    // four views of the model from 90 degrees apart. Every failure is printed; true only when all nine
+    // files were written.
+    bool ExportTestData(const std::string& strDirectory, int nVersion);
+    // One series of four test images named strPrefix + mode + ".png"; nVersion does not change them.
+    bool ExportTestImages(const QString& strPrefix, int nVersion);
+    // The image name parts of the test images, in order.
+    static const char* const c_aszTestImageModes[4];
+    // Re-seeds the command-line model: -1 gives every generator a new random seed, any other value
+    // seeds the model with it. Nothing without a command-line document.
+    void RandomizeCommandLineTree(int nSeed);
+    // Sets a property of a generator of the command-line model; nothing without a command-line document.
+    void EditCommandLineTreeProperty(const std::string& strGenerator, const std::string& strProperty,
+                                     const std::string& strValue);
+
     CAppPreferences& Preferences() { return m_cPreferences; }
     const CAppPreferences& Preferences() const { return m_cPreferences; }
 
@@ -215,6 +270,7 @@ private:
 
     CTreeWindow* m_pLoadingTreeWindow = nullptr;
     CTreeWindow* m_pCommandLineTreeWindow = nullptr;
+    QAction* m_pLaunchExportAction = nullptr;
 
     bool m_abKeyDown[128] = {};
     bool m_bLeftButton = false;

@@ -1,0 +1,491 @@
+// Runs the built program as a user would, on the sample document shipped in the data folder, and checks
+// its exit status, its messages and the files it writes. Exported files are read back with Assimp and
+// compared with the batch tree of the same export made in this process from the same document.
+#include "ui/shell/MainWindow.h"
+
+#include "ui/treewindow/CTreeWindow.h"
+
+#include "export/CFbxExporter.h"
+#include "export/CTreeGeometryOBJExporter.h"
+#include "export/ExporterRegistration.h"
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
+#include "geometry/CSkin.h"
+#include "geometry/CTreeGeometry.h"
+#include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
+
+#include "tests/support/TempDir.h"
+#include "tests/support/TestSysApp.h"
+#include "tests/support/model/RenderNode.h"
+#include "tests/support/model/TestTreeBuilder.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <QStringList>
+
+#include <FreeImage.h>
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+const char* const c_szProgram = DV_PROGRAM;
+const std::string c_strSample = std::string(DV_SAMPLES_DIR) + "/sample_tree.dvm";
+
+struct SRun
+{
+    int m_nExitStatus = -1;
+    bool m_bCrashed = false;
+    std::string m_strOut;
+    std::string m_strErr;
+};
+
+// The program's run in a start directory, with its settings in a folder of its own; bDisplay false
+// takes every display away from it.
+SRun RunProgram(const QStringList& vArguments, const std::string& strStart, bool bDisplay = true)
+{
+    QProcessEnvironment cEnvironment = QProcessEnvironment::systemEnvironment();
+    cEnvironment.insert("XDG_CONFIG_HOME", QString::fromStdString(strStart + "/config"));
+    cEnvironment.remove("QT_QPA_PLATFORM");
+    // In a sanitizer build a leak report at the program's end would become its exit status, which these
+    // tests read; the same load and export paths are checked for leaks by the tests that run them in
+    // process. Memory errors still end the program with a failure.
+    const QString strAsan = cEnvironment.value("ASAN_OPTIONS");
+    cEnvironment.insert("ASAN_OPTIONS", (strAsan.isEmpty() ? QString() : strAsan + ":") + "detect_leaks=0");
+    if (!bDisplay)
+    {
+        cEnvironment.remove("DISPLAY");
+        cEnvironment.remove("WAYLAND_DISPLAY");
+    }
+    QProcess cProcess;
+    cProcess.setProcessEnvironment(cEnvironment);
+    cProcess.setWorkingDirectory(QString::fromStdString(strStart));
+    cProcess.start(c_szProgram, vArguments);
+    SRun sRun;
+    if (!cProcess.waitForStarted(30000) || !cProcess.waitForFinished(300000))
+    {
+        cProcess.kill();
+        cProcess.waitForFinished();
+        sRun.m_bCrashed = true;
+        return sRun;
+    }
+    sRun.m_bCrashed = cProcess.exitStatus() != QProcess::NormalExit;
+    sRun.m_nExitStatus = cProcess.exitCode();
+    sRun.m_strOut = cProcess.readAllStandardOutput().toStdString();
+    sRun.m_strErr = cProcess.readAllStandardError().toStdString();
+    return sRun;
+}
+
+std::string Canonical(const std::string& strPath)
+{
+    return QDir(QString::fromStdString(strPath)).canonicalPath().toStdString();
+}
+
+bool HasDisplay()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY");
+}
+
+// Polygon counts of a batch tree.
+struct SCounts
+{
+    std::size_t m_uiTriangles = 0;
+    std::size_t m_uiQuads = 0;
+};
+
+void CountBatch(const STreeGeometryBatch& sBatch, SCounts& sCounts)
+{
+    for (const auto& entry : sBatch.m_mapPolygons)
+    {
+        for (const STreeGeometryBatch::SPolygon& sPolygon : entry.second)
+            ++(sPolygon.IsTriangle() ? sCounts.m_uiTriangles : sCounts.m_uiQuads);
+    }
+    for (const STreeGeometryBatch* pChild : sBatch.m_vecChildren)
+        CountBatch(*pChild, sCounts);
+}
+
+// The format's own exporter that also counts the polygons of the batch tree it writes.
+template <class TExporter>
+class CCountingExporter : public TExporter
+{
+public:
+    SCounts m_sCounts;
+    int m_nExports = 0;
+
+protected:
+    bool ExportFile() override
+    {
+        ++m_nExports;
+        m_sCounts = SCounts();
+        CountBatch(this->m_pGeometry->m_sRootBatch, m_sCounts);
+        return TExporter::ExportFile();
+    }
+};
+
+// What Assimp reads of an exported file, triangulated.
+struct SRead
+{
+    bool m_bRead = false;
+    std::string m_strError;
+    std::size_t m_uiFaces = 0;
+    std::size_t m_uiVertices = 0;
+};
+
+SRead ReadBack(const std::string& strPath)
+{
+    SRead sRead;
+    Assimp::Importer cImporter;
+    const aiScene* pScene = cImporter.ReadFile(strPath, aiProcess_Triangulate);
+    sRead.m_bRead = pScene != nullptr;
+    if (pScene == nullptr)
+    {
+        sRead.m_strError = cImporter.GetErrorString();
+        return sRead;
+    }
+    for (unsigned int i = 0; i < pScene->mNumMeshes; ++i)
+    {
+        sRead.m_uiFaces += pScene->mMeshes[i]->mNumFaces;
+        sRead.m_uiVertices += pScene->mMeshes[i]->mNumVertices;
+    }
+    return sRead;
+}
+
+// The command-line main window of this process, with the program's registrations, over the sample.
+class ProgramRun : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+        RegisterExporters();
+    }
+    void SetUp() override { dvtest::SysApp().Clear(); }
+    void TearDown() override { OrlSysApp::m_pOrlSysApp = &dvtest::SysApp(); }
+
+    // The counts of the in-process export of the sample to "inprocess/sample.<extension>".
+    template <class TExporter>
+    SCounts ExportInProcess(const std::string& strExtension)
+    {
+        CTreeGeometryExporter* pOriginal = CTreeGeometryExporter::GetExporterForFilename("x." + strExtension);
+        CCountingExporter<TExporter> cCounting;
+        CTreeGeometryExporter::Register(strExtension, &cCounting);
+        {
+            MainWindow cWindow(false, false);
+            EXPECT_TRUE(cWindow.LoadFile(QString::fromStdString(c_strSample), false, false));
+            EXPECT_TRUE(QDir().mkpath(QString::fromStdString(m_cDir.File("inprocess"))));
+            EXPECT_TRUE(
+                cWindow.ExportCommandLineTree(m_cDir.File("inprocess/sample." + strExtension), "", false));
+        }
+        CTreeGeometryExporter::Register(strExtension, pOriginal);
+        EXPECT_EQ(cCounting.m_nExports, 1);
+        return cCounting.m_sCounts;
+    }
+
+    dvtest::TempDir m_cDir;
+    std::string m_strStart = Canonical(m_cDir.Path());
+};
+} // namespace
+
+TEST_F(ProgramRun, HelpPrintsTheUsageWithoutADisplay)
+{
+    const SRun sRun = RunProgram({"-h"}, m_strStart, false);
+    EXPECT_FALSE(sRun.m_bCrashed);
+    EXPECT_EQ(sRun.m_nExitStatus, 0);
+    EXPECT_EQ(sRun.m_strOut,
+              "\n"
+              "usage: ./startDravolithRedavev.sh [options]\n\n"
+              "options:\n"
+              "   yourfilehere.dvm     - filename of .dvm tree file to open.\n"
+              "  -export file          - export the loaded dvm file to the specified mesh file "
+              "(fbx, obj, abc, usd, or xml)\n"
+              "  -export_game file     - export the loaded dvm file to the specified game "
+              "format (fbx, obj, dv, dvsdk, or xml)\n"
+              "  -export_options file  - set options for exporting using the indicated ini file\n"
+              "  -h                    - this help message.\n\n");
+    EXPECT_EQ(sRun.m_strErr, "");
+}
+
+TEST_F(ProgramRun, EveryFailureEndsWithStatusOneAndItsMessage)
+{
+    m_cDir.WriteFile("corrupt.dvm", "<Dravolith><Window");
+    const std::string strMissing = m_strStart + "/missing.dvm";
+    const std::string strCorrupt = m_strStart + "/corrupt.dvm";
+    const struct
+    {
+        QStringList m_vArguments;
+        std::string m_strOut;
+    } aCases[] = {
+        {{"-export"}, "<dravolith error> Option '-export' must be followed by a filename.\n"},
+        {{"tree.dvm", "-test_version"},
+         "<dravolith error> Option '-test_version' must be followed by a version number.\n"},
+        {{"-export", "out.obj"}, "<dravolith error> No model document (.dvm) was named to export.\n"},
+        {{"-test", "."}, "<dravolith error> No model document (.dvm) was named to test.\n"},
+        {{"missing.dvm", "-export", "out.obj"},
+         "<dravolith error> File [" + strMissing + "] cannot be found.\n<alert>File [" + strMissing +
+             "] cannot be found.\n"},
+        {{"-export", "out.obj", "corrupt.dvm"}, "<alert>File [" + strCorrupt + "] is invalid or corrupt.\n"},
+        {{QString::fromStdString(c_strSample), "-export", "x.foo"},
+         "<dravolith error> No exporter found for file [" + m_strStart + "/x.foo].\n"},
+        {{QString::fromStdString(c_strSample), "-export_game", "x.obj3"},
+         "<dravolith error> No game exporter found for file [" + m_strStart + "/x.obj3].\n"},
+        {{QString::fromStdString(c_strSample), "-test", "no_such_folder"},
+         "<dravolith error> Path is not a valid directory\n"},
+        {{QString::fromStdString(c_strSample), "-export", "out.obj", "-export_options", "missing.ini"},
+         "<dravolith error> The options file " + m_strStart + "/missing.ini cannot be read.\n"},
+        // Without a display the window cannot open: the run says so instead of aborting.
+        {{"corrupt.dvm"},
+         "<dravolith error> No display: the window cannot open. Use -export to export a model without "
+         "one.\n"},
+    };
+    for (const auto& sCase : aCases)
+    {
+        const std::string strWhat = sCase.m_vArguments.join(' ').toStdString();
+        // Nothing here needs a display.
+        const SRun sRun = RunProgram(sCase.m_vArguments, m_strStart, false);
+        EXPECT_FALSE(sRun.m_bCrashed) << strWhat;
+        EXPECT_EQ(sRun.m_nExitStatus, 1) << strWhat;
+        EXPECT_EQ(sRun.m_strOut, sCase.m_strOut) << strWhat;
+    }
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_cDir.File("out.obj"))));
+}
+
+TEST_F(ProgramRun, AnUnwritableTargetFails)
+{
+    const std::string strTarget = m_strStart + "/no_such_folder/tree.obj";
+    const SRun sRun =
+        RunProgram({QString::fromStdString(c_strSample), "-export", QString::fromStdString(strTarget)},
+                   m_strStart, false);
+    EXPECT_FALSE(sRun.m_bCrashed);
+    EXPECT_EQ(sRun.m_nExitStatus, 1);
+    EXPECT_NE(
+        sRun.m_strOut.find("<dravolith error> Something went wrong when exporting [" + strTarget + "]."),
+        std::string::npos)
+        << sRun.m_strOut;
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(strTarget)));
+}
+
+TEST_F(ProgramRun, ExportsTheSampleToObjAndFbxWithTheBatchTreesCounts)
+{
+    const struct
+    {
+        const char* m_szExtension;
+        SCounts m_sCounts;
+    } aFormats[] = {
+        {"obj", ExportInProcess<CTreeGeometryOBJExporter>("obj")},
+        {"fbx", ExportInProcess<CTreeGeometryFBXExporter>("fbx")},
+    };
+    for (const auto& sFormat : aFormats)
+    {
+        const std::string strName = std::string("sample.") + sFormat.m_szExtension;
+        const SRun sRun =
+            RunProgram({QString::fromStdString(c_strSample), "-export", QString::fromStdString(strName)},
+                       m_strStart, HasDisplay());
+        ASSERT_FALSE(sRun.m_bCrashed) << strName;
+        EXPECT_EQ(sRun.m_nExitStatus, 0) << strName << ": " << sRun.m_strOut;
+        EXPECT_EQ(sRun.m_strOut.find("<dravolith error>"), std::string::npos) << sRun.m_strOut;
+
+        const SRead sRead = ReadBack(m_cDir.File(strName));
+        const SCounts& sCounts = sFormat.m_sCounts;
+        ASSERT_TRUE(sRead.m_bRead || sCounts.m_uiTriangles + sCounts.m_uiQuads == 0)
+            << strName << ": " << sRead.m_strError;
+        EXPECT_EQ(sRead.m_uiFaces, sCounts.m_uiTriangles + 2 * sCounts.m_uiQuads) << strName;
+        EXPECT_EQ(sRead.m_uiVertices, 3 * sCounts.m_uiTriangles + 4 * sCounts.m_uiQuads) << strName;
+        // The same document gives the same file in this process and in the program.
+        if (std::string(sFormat.m_szExtension) == "obj")
+        {
+            EXPECT_EQ(dvtest::ReadFile(m_cDir.File(strName)),
+                      dvtest::ReadFile(m_cDir.File("inprocess/sample.obj")));
+        }
+    }
+}
+
+TEST_F(ProgramRun, DocumentBeforeOrAfterTheOptionsExportsAlike)
+{
+    const QString strSample = QString::fromStdString(c_strSample);
+    const SRun sBefore = RunProgram({strSample, "-export", "before.obj"}, m_strStart, false);
+    const SRun sAfter = RunProgram({"-export", "after.obj", strSample}, m_strStart, false);
+    EXPECT_EQ(sBefore.m_nExitStatus, 0) << sBefore.m_strOut;
+    EXPECT_EQ(sAfter.m_nExitStatus, 0) << sAfter.m_strOut;
+    const std::string strBefore = dvtest::ReadFile(m_cDir.File("before.obj"));
+    EXPECT_FALSE(strBefore.empty());
+    // The files differ only in the names they carry.
+    std::string strAfter = dvtest::ReadFile(m_cDir.File("after.obj"));
+    for (std::size_t uiAt = strAfter.find("after"); uiAt != std::string::npos;
+         uiAt = strAfter.find("after", uiAt))
+        strAfter.replace(uiAt, 5, "before");
+    EXPECT_EQ(strBefore, strAfter);
+}
+
+TEST_F(ProgramRun, ALoadRemembersTheDocumentFolderInTheProgramsSettings)
+{
+    const SRun sRun =
+        RunProgram({QString::fromStdString(c_strSample), "-export", "remember.obj"}, m_strStart, false);
+    ASSERT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut;
+    const QString strStore = QString::fromStdString(m_strStart + "/config/Ekt, Inc./DravolithRedavev9.conf");
+    ASSERT_TRUE(QFileInfo::exists(strStore));
+    QSettings cStore(strStore, QSettings::IniFormat);
+    EXPECT_EQ(cStore.value("FilterDirectories/Dravolith Model Files (*.dvm)").toString().toStdString(),
+              QDir(DV_SAMPLES_DIR).absolutePath().toStdString());
+    // The command line leaves the recent-file list alone.
+    EXPECT_FALSE(cStore.contains("recentFileList"));
+}
+
+TEST_F(ProgramRun, TestExportWritesTheReportAndEightImages)
+{
+    if (!HasDisplay())
+        GTEST_SKIP() << "the test images need a display";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_cDir.File("out"))));
+    const SRun sRun =
+        RunProgram({QString::fromStdString(c_strSample), "-test", "out", "-test_version", "3"}, m_strStart);
+    ASSERT_FALSE(sRun.m_bCrashed);
+    EXPECT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut;
+
+    QStringList vExpected = {"Info.txt"};
+    for (const char* szSeries : {"Full_", "Branches_"})
+    {
+        for (const char* szMode : MainWindow::c_aszTestImageModes)
+            vExpected << QString(szSeries) + szMode + ".png";
+    }
+    vExpected.sort();
+    QStringList vWritten = QDir(QString::fromStdString(m_cDir.File("out"))).entryList(QDir::Files);
+    vWritten.sort();
+    EXPECT_EQ(vWritten, vExpected);
+
+    // The report is the model's, one line per generator.
+    std::string strReport;
+    // The triangles of the skins that the images draw.
+    std::size_t uiTriangles = 0;
+    {
+        MainWindow cWindow(false, false);
+        ASSERT_TRUE(cWindow.LoadFile(QString::fromStdString(c_strSample), false, false));
+        CTreeModel& cModel = cWindow.GetActiveTreeWindow(false)->GetModel();
+        cModel.ExportCompute(cWindow.GetActiveTreeWindow(false));
+        strReport = cModel.GetGeneratorReportTest();
+        for (CGenerator* pGenerator : cModel.GetActiveGenerators())
+        {
+            for (CNode* pNode : pGenerator->GetVisibleNodes())
+            {
+                std::vector<CSkin*> vSkins;
+                pNode->GetRenderedSkins(0, vSkins, false);
+                for (const CSkin* pSkin : vSkins)
+                    uiTriangles += pSkin->GetNumTriangles();
+            }
+        }
+    }
+    EXPECT_EQ(dvtest::ReadFile(m_cDir.File("out/Info.txt")), strReport);
+    EXPECT_EQ(std::count(strReport.begin(), strReport.end(), '\n'), 3);
+
+    // 1024 x 1024 colour images in which the model shows (black where it has nothing to draw).
+    FIBITMAP* pImage = FreeImage_Load(FIF_PNG, m_cDir.File("out/Full_Color.png").c_str(), 0);
+    ASSERT_NE(pImage, nullptr);
+    EXPECT_EQ(FreeImage_GetWidth(pImage), 1024u);
+    EXPECT_EQ(FreeImage_GetHeight(pImage), 1024u);
+    EXPECT_EQ(FreeImage_GetBPP(pImage), 24u);
+    std::size_t uiLit = 0;
+    for (unsigned int y = 0; y < 1024; ++y)
+    {
+        const BYTE* pRow = FreeImage_GetScanLine(pImage, static_cast<int>(y));
+        for (unsigned int x = 0; x < 3 * 1024; ++x)
+            uiLit += pRow[x] != 0 ? 1 : 0;
+    }
+    FreeImage_Unload(pImage);
+    EXPECT_EQ(uiLit > 0, uiTriangles > 0) << uiTriangles << " triangles";
+}
+
+TEST_F(ProgramRun, ATestExportWithoutAWritableReportFails)
+{
+    if (!HasDisplay())
+        GTEST_SKIP() << "the test images need a display";
+    // A folder where the report should be: it cannot be replaced.
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_cDir.File("out/Info.txt"))));
+    const SRun sRun = RunProgram({QString::fromStdString(c_strSample), "-test", "out"}, m_strStart);
+    EXPECT_EQ(sRun.m_nExitStatus, 1);
+    EXPECT_NE(sRun.m_strOut.find("<dravolith error> Cannot write"), std::string::npos) << sRun.m_strOut;
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(m_cDir.File("out/Full_AO.png"))));
+}
+
+namespace
+{
+// Lit pixels of each quarter of an image (lower left, lower right, upper left, upper right).
+std::vector<std::size_t> LitQuarters(const std::string& strPath)
+{
+    std::vector<std::size_t> vLit(4, 0);
+    FIBITMAP* pImage = FreeImage_Load(FIF_PNG, strPath.c_str(), 0);
+    if (pImage == nullptr)
+        return {};
+    const unsigned int uiWidth = FreeImage_GetWidth(pImage);
+    const unsigned int uiHeight = FreeImage_GetHeight(pImage);
+    for (unsigned int y = 0; y < uiHeight; ++y)
+    {
+        // FreeImage keeps the rows bottom up.
+        const BYTE* pRow = FreeImage_GetScanLine(pImage, static_cast<int>(y));
+        for (unsigned int x = 0; x < uiWidth; ++x)
+        {
+            if (pRow[3 * x] != 0 || pRow[3 * x + 1] != 0 || pRow[3 * x + 2] != 0)
+                ++vLit[(y >= uiHeight / 2 ? 2 : 0) + (x >= uiWidth / 2 ? 1 : 0)];
+        }
+    }
+    FreeImage_Unload(pImage);
+    return vLit;
+}
+} // namespace
+
+TEST_F(ProgramRun, TestImagesFrameTheModelInFourViews)
+{
+    // Two upright squares through the centre, each drawn from both sides: every view sees one face on.
+    MainWindow cWindow(false, false);
+    CTreeWindow* pWindow = cWindow.NewCommandLineTreeWindow();
+    CTreeModel& cModel = pWindow->GetModel();
+    dvtest::CTestTreeBuilder cTree(cModel);
+    dvtest::CRenderNode cTemplate;
+    CGenerator* pGenerator =
+        cTree.AddGenerator(&cTemplate, dvtest::SGeneratorOptions().Below(cModel.GetTreeGenerator()));
+    const OrlVec3 aCorners[2][4] = {
+        {{0.0f, -2.0f, 0.0f}, {0.0f, 2.0f, 0.0f}, {0.0f, 2.0f, 8.0f}, {0.0f, -2.0f, 8.0f}},
+        {{-2.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 0.0f}, {2.0f, 0.0f, 8.0f}, {-2.0f, 0.0f, 8.0f}},
+    };
+    for (const auto& aSquare : aCorners)
+    {
+        for (bool bReversed : {false, true})
+        {
+            auto pNode = std::make_unique<dvtest::CRenderNode>();
+            pNode->MakeSquare(0.0f, 0.0f, 1.0f, 1.0f);
+            for (int i = 0; i < 4; ++i)
+                pNode->m_cSkin.GetVertices()[i].m_vecPosition = aSquare[bReversed ? 3 - i : i];
+            cTree.AddNode(std::move(pNode), pGenerator, cModel.GetStartNode());
+        }
+    }
+
+    const std::string strFirst = m_cDir.File("first_");
+    const std::string strSecond = m_cDir.File("second_");
+    ASSERT_TRUE(cWindow.ExportTestImages(QString::fromStdString(strFirst), 0));
+    ASSERT_TRUE(cWindow.ExportTestImages(QString::fromStdString(strSecond), 9));
+    for (const char* szMode : MainWindow::c_aszTestImageModes)
+    {
+        const std::vector<std::size_t> vLit = LitQuarters(strFirst + szMode + ".png");
+        ASSERT_EQ(vLit.size(), 4u) << szMode;
+        for (std::size_t uiQuarter = 0; uiQuarter < 4; ++uiQuarter)
+        {
+            // The view spans the model's height (8): the upright 4 x 8 square fills half of it.
+            EXPECT_NEAR(static_cast<double>(vLit[uiQuarter]), 512.0 * 512.0 / 2, 512.0 * 512.0 / 20)
+                << szMode << " view " << uiQuarter;
+        }
+        // The version does not change the images.
+        EXPECT_EQ(dvtest::ReadFile(strFirst + szMode + ".png"),
+                  dvtest::ReadFile(strSecond + szMode + ".png"));
+    }
+}
