@@ -212,6 +212,12 @@ void CCombinedExportDialog::CreateOptionProperties()
     FillTexturePacking();
     Prop(EP::BillboardTopDownHeight)->SetClamp(0.0f, 1.0f);
     Prop(EP::AnimationWindStrength)->SetClamp(0.0f, 1.0f);
+    // Every option starts at its default, so that a shown option that no store names exports as the
+    // defaults say (a new property alone would read false or 0).
+    SExportOptions sDefaults;
+    MakeDefaults(sDefaults, false);
+    for (int i = 0; i < c_nOptionCount; ++i)
+        PushField(Prop(static_cast<EP>(i)), sDefaults, i, IsPropertyButton(Prop(static_cast<EP>(i))));
 }
 
 OrlProperty* CCombinedExportDialog::Prop(EP eMember) const

@@ -300,6 +300,8 @@ TEST_F(ProgramRun, ExportsTheSampleToObjAndFbxWithTheBatchTreesCounts)
 
         const SRead sRead = ReadBack(m_cDir.File(strName));
         const SCounts& sCounts = sFormat.m_sCounts;
+        // The sample is a tree: its trunk and branches have faces.
+        EXPECT_GT(sCounts.m_uiTriangles + sCounts.m_uiQuads, 0u) << strName;
         ASSERT_TRUE(sRead.m_bRead || sCounts.m_uiTriangles + sCounts.m_uiQuads == 0)
             << strName << ": " << sRead.m_strError;
         EXPECT_EQ(sRead.m_uiFaces, sCounts.m_uiTriangles + 2 * sCounts.m_uiQuads) << strName;

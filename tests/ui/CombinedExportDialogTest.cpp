@@ -362,6 +362,23 @@ TEST_F(CombinedExportDialogTest, ChangingTheFileTypeResetsHiddenOptionsToTheMode
     CTreeGeometryExporter::Unregister("tmsb", &cOther);
 }
 
+TEST_F(CombinedExportDialogTest, OptionsThatNoStoreNamesExportAsTheirDefaults)
+{
+    // A format that shows the geometry switch, reached first and with nothing stored: the switch is on,
+    // as the defaults say, and every other option is its default too.
+    CTestExporter cOther("Other mesh", "tmsb", false, {EP::Include3dGeometry, EP::IncludeLightmapUVs});
+    CTreeGeometryExporter::Register("tmsb", &cOther);
+    auto pDialog = MakeDialog();
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "a.tmsb", QString()));
+    SExportOptions sOptions;
+    pDialog->SaveTo(sOptions);
+    const SExportOptions sDefaults;
+    EXPECT_TRUE(sOptions.Include3dGeometry);
+    EXPECT_EQ(sOptions.IncludeLightmapUVs, sDefaults.IncludeLightmapUVs);
+    EXPECT_EQ(sOptions.BillboardCount, sDefaults.BillboardCount);
+    CTreeGeometryExporter::Unregister("tmsb", &cOther);
+}
+
 TEST_F(CombinedExportDialogTest, TotalFramesAreRateTimesLengthRoundedUp)
 {
     auto pDialog = MakeDialog();
