@@ -164,14 +164,24 @@ bool CBranchNode::WeldHit(const CRayCast* pCaster, const OrlVec3& vecOrigin, con
         sHints = *m_pWeldHints;
     }
     int nIndex = 0;
-    if (!pWeldParent->RayIntersects(OrlRay(vecOrigin, vecDirection), 0.0f, cVertex,
-                                    pExtra != nullptr ? *pExtra : cScratchExtra, m_uiSeedId,
-                                    1.5f * m_fRadiusLimit, &sHints, nIndex))
+    if (pWeldParent->RayIntersects(OrlRay(vecOrigin, vecDirection), 0.0f, cVertex,
+                                   pExtra != nullptr ? *pExtra : cScratchExtra, m_uiSeedId,
+                                   1.5f * m_fRadiusLimit, &sHints, nIndex))
+    {
+        vecHit = cVertex.m_vecPosition;
+        return true;
+    }
+    // A branch parent whose own search answers nothing (or misses) is asked once more through the scene of
+    // its whole edit skin, which the siblings then share. Only branch parents: their casters serve welds
+    // alone, so every sibling starts them on the same skin.
+    CSkin* pSkin =
+        dynamic_cast<CBranchNode*>(pWeldParent) != nullptr ? pWeldParent->GetEditSkin(0, 0) : nullptr;
+    if (pSkin == nullptr || pSkin->GetNumIndices() < 3)
     {
         return false;
     }
-    vecHit = cVertex.m_vecPosition;
-    return true;
+    pWeldParent->m_cRayCast.Start(pSkin);
+    return WeldHit(&pWeldParent->m_cRayCast, vecOrigin, vecDirection, pVertex, pExtra, vecHit);
 }
 
 void CBranchNode::ComputeWeldRing(bool bUseCaster)

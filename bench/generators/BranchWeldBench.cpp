@@ -174,5 +174,5 @@ void BM_BranchWelds1000(benchmark::State& state)
     omp_set_num_threads(nThreads);
     state.SetItemsProcessed(state.iterations() * nCount);
 }
-BENCHMARK(BM_BranchWelds1000)->Arg(1)->Arg(16)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BranchWelds1000)->Arg(1)->Arg(2)->Arg(4)->Arg(16)->UseRealTime()->Unit(benchmark::kMillisecond);
 } // namespace

@@ -339,6 +339,20 @@ TEST_F(BranchWeld, HandDrawnSpinesWeldWhereTheyLeaveTheParent)
     EXPECT_EQ(m_cTrunk.m_vSpine.size(), 11u);
 }
 
+TEST_F(BranchWeld, APlainBranchParentIsSearchedThroughTheSceneOfItsSkin)
+{
+    CBranchNode& cParent = MakeParent<CBranchNode>(true);
+    CBranchNode& cBranch = AddBranch(&cParent, dvtest::SNodeOptions().Along(0.5f));
+    Prepare(cBranch);
+    Start(cBranch);
+    cBranch.ComputeWeldRing(false);
+    ASSERT_TRUE(cBranch.m_bWelded);
+    EXPECT_TRUE(cBranch.m_pWeldData->m_bValid);
+    EXPECT_NEAR(RadiusAroundZ(cBranch.m_pWeldData->m_vecCenter), 2.0f, 0.01f);
+    EXPECT_TRUE(cParent.m_cRayCast.IsStarted());
+    cParent.m_cRayCast.End();
+}
+
 TEST(BranchWeldRing, SpotsAroundARingInterpolateNeighbours)
 {
     std::vector<CSkinVertex> vRing(5);
