@@ -104,8 +104,8 @@ void CBranchNode::SProfileTable::Fill(const CBranchNode& cNode, int nRecord)
     m_vValues.resize(c_nTableSize);
     for (int i = 0; i < c_nTableSize; ++i)
     {
-        m_vValues[static_cast<std::size_t>(i)] =
-            cNode.EvaluateRecordProfile(nRecord, static_cast<float>(i) / static_cast<float>(c_nTableSize - 1));
+        m_vValues[static_cast<std::size_t>(i)] = cNode.EvaluateRecordProfile(
+            nRecord, static_cast<float>(i) / static_cast<float>(c_nTableSize - 1));
     }
 }
 

@@ -174,8 +174,8 @@ void CBranchNode::SmoothExtensionNormals(SLod& sLod)
     for (std::size_t j = 1; j < vSamples.size(); ++j)
     {
         const CSpineVertex& sSample = vSamples[j];
-        const float g =
-            std::clamp(a * EvaluateRecordProfile(REC_EXTENSION_NORMAL_SMOOTH, sSample.m_fPercent), 0.0f, 1.0f);
+        const float g = std::clamp(a * EvaluateRecordProfile(REC_EXTENSION_NORMAL_SMOOTH, sSample.m_fPercent),
+                                   0.0f, 1.0f);
         for (int k = 0; k < sSample.m_nBranchVertexCount; ++k)
         {
             const long long nIndex = static_cast<long long>(sSample.m_nBranchVertexStart) + k;

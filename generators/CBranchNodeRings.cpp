@@ -242,7 +242,8 @@ int CBranchNode::ComputeRingCounts(SLod& sLod, float fLodFraction, int nLodIndex
         bWelded ? static_cast<int>(std::min<std::size_t>(m_pWeldData->m_vRing.size(),
                                                          static_cast<std::size_t>(c_nMaxRingVertices)))
                 : 0;
-    const float fWeldScale = bWelded ? EvaluateRecordProfile(REC_DYNAMIC_LOD_RADIAL_SEGMENTS, fLodFraction) : 1.0f;
+    const float fWeldScale =
+        bWelded ? EvaluateRecordProfile(REC_DYNAMIC_LOD_RADIAL_SEGMENTS, fLodFraction) : 1.0f;
     const bool bQuads = pModel != nullptr && pModel->UseQuadsOnBranchesAndCaps() && !m_bSubDivision;
 
     long long nTotal = 0;
@@ -438,8 +439,8 @@ void CBranchNode::ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodInd
         }
         if (sShape.m_fAmount != 0.0f)
         {
-            sIn.m_fShapeScale =
-                EvaluateRecordProfile(REC_SHAPE_NOISE_AMOUNT, fPercent) * sShape.m_fAmount * sSample.m_fBaseRadius;
+            sIn.m_fShapeScale = EvaluateRecordProfile(REC_SHAPE_NOISE_AMOUNT, fPercent) * sShape.m_fAmount *
+                                sSample.m_fBaseRadius;
         }
         if (fSquash > 0.0f)
         {

@@ -130,6 +130,16 @@ protected:
         cNode.ComputeSkin();
     }
 
+    // Builds LOD 0's meshes over hand-written samples, as they stand, without sampling a spine: the way to
+    // give the ring code sample lists the sampling never makes.
+    static void ComputeOnSamples(CBranchNode& cNode, std::vector<CSpineVertex> vSamples)
+    {
+        CBranchNode::SGeometry& sGeometry = cNode.m_cLod0.m_cGeometry;
+        sGeometry.m_fLength = vSamples.empty() ? 0.0f : vSamples.back().m_fLength;
+        sGeometry.m_vSamples = std::move(vSamples);
+        cNode.ComputeBranch(cNode.m_cLod0, 0.0f, 0, nullptr);
+    }
+
     dvtest::CTestTreeBuilder m_cTree;
     CBranchNode& m_cTemplate = *m_cTree.KeepTemplate(std::make_unique<CBranchNode>());
     CGenerator& m_cGenerator = *m_cTree.AddGenerator(&m_cTemplate);
@@ -171,9 +181,17 @@ TEST_F(BranchMesh, UnboundedSegmentSettingsAreCapped)
 {
     Set(m_cTrunk, CBranchNode::REC_SEGMENTS_SCALAR, 1.0e9f);
     EXPECT_LE(m_cTrunk.ComputeMasterSegments(0.0f, 0), CBranchNode::c_nMaxRingVertices);
+    // The scalar multiplies the length segments too; every ring keeps to the cap (with its seam duplicate).
     Compute(m_cTrunk, 3);
-    EXPECT_LE(m_cTrunk.m_cLod0.m_cGeometry.m_cSkin.GetNumVertices(),
-              3u * static_cast<unsigned int>(CBranchNode::c_nMaxRingVertices + 1));
+    const CBranchNode::SGeometry& sGeometry = m_cTrunk.m_cLod0.m_cGeometry;
+    ASSERT_GE(sGeometry.m_vSamples.size(), 2u);
+    unsigned int uiRings = 0;
+    for (const CSpineVertex& sSample : sGeometry.m_vSamples)
+    {
+        ASSERT_LE(sSample.m_nBranchVertexCount, CBranchNode::c_nMaxRingVertices + 1);
+        uiRings += static_cast<unsigned int>(sSample.m_nBranchVertexCount);
+    }
+    EXPECT_EQ(sGeometry.m_cSkin.GetNumVertices(), uiRings);
 }
 
 // --- Faces ---------------------------------------------------------------------------------------------------
@@ -277,11 +295,22 @@ TEST_F(BranchMesh, EqualRingsGiveTwoTrianglesPerColumn)
 TEST_F(BranchMesh, OneSampleGivesNoFaces)
 {
     m_cTree.Model().SetUseQuadsOnBranchesAndCaps(true);
-    Compute(m_cTrunk, 1);
+    // A single sample makes one ring and nothing to join it to.
+    ComputeOnSamples(m_cTrunk, Spine(1, 1.0f, 1.0f));
     const CSkin& cSkin = m_cTrunk.m_cLod0.m_cGeometry.m_cSkin;
     EXPECT_EQ(cSkin.GetNumIndices(), 0u);
     EXPECT_EQ(cSkin.GetNumQuadIndices(), 0u);
-    EXPECT_EQ(cSkin.GetNumVertices(), 8u);
+    ASSERT_EQ(cSkin.GetNumVertices(), 8u);
+    for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+    {
+        EXPECT_TRUE(std::isfinite(cSkin.GetVertices()[i].m_vecNormal.x)) << i;
+    }
+
+    // A computed spine of one sample cannot carry a skin: the branch goes, with nothing left behind.
+    Compute(m_cTrunk, 1);
+    EXPECT_FALSE(m_cTrunk.m_bValidPosition.load());
+    EXPECT_EQ(m_cTrunk.m_cLod0.m_cGeometry.m_cSkin.GetNumVertices(), 0u);
+    EXPECT_EQ(m_cTrunk.m_cLod0.m_cGeometry.m_cSkin.GetNumIndices(), 0u);
 }
 
 // --- A whole branch ------------------------------------------------------------------------------------------
@@ -482,10 +511,12 @@ TEST_F(BranchMesh, AWeldIndexBeyondTheSamplesReadsOnlyExistingRings)
         cChild.m_pWeldData->m_vTextureRing.push_back(cVertex);
         cChild.m_pWeldData->m_vInnerRing.push_back(cVertex);
     }
+    // The sampling never leaves the weld index this far out, so the samples are handed in as they are.
     for (int nSamples : {1, 2, 3, 7})
     {
-        Compute(cChild, nSamples);
+        ComputeOnSamples(cChild, Spine(nSamples, 1.0f, 1.0f));
         const CSkin& cSkin = cChild.m_cLod0.m_cGeometry.m_cSkin;
+        ASSERT_EQ(cSkin.GetNumVertices(), 8u * static_cast<unsigned int>(nSamples));
         for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
         {
             ASSERT_TRUE(std::isfinite(cSkin.GetVertices()[i].m_vecPosition.x)) << nSamples;
@@ -701,7 +732,8 @@ TEST_F(BranchMesh, ABlendSkinCoversTheWeldedBaseUpToTheBlendHeight)
         sWeld.m_vInnerRing.push_back(cWeld);
         sWeld.m_vTextureRing.push_back(cTexture);
     }
-    Compute(cChild, 8);
+    // Four samples of lead-in, as the weld sampling would give them, handed in as they are.
+    ComputeOnSamples(cChild, Spine(8, 1.0f, 1.0f));
 
     const CSkin& cBlend = cChild.m_cLod0.m_cGeometry.m_cBlendSkin;
     // Three rows: rings 0 and 1, and a last row of 8 vertices and 7 midpoints 0.2 of the way to ring 2.
@@ -740,13 +772,15 @@ TEST_F(BranchMesh, ZeroDisplacementWeightKeepsTheRingsRound)
 {
     Set(m_cTrunk, CBranchNode::REC_DISPLACEMENT_AMOUNT, 0.5f);
     Set(m_cTrunk, CBranchNode::REC_FINE_AMOUNT, 0.2f);
-    m_cTrunk.m_vSpine = Spine(4, 1.0f, 1.0f);
-    for (CSpineVertex& sSample : m_cTrunk.m_vSpine)
+    // The weight is the samples' own: sampling makes new samples, so they are weighted after it.
+    Compute(m_cTrunk, 4);
+    std::vector<CSpineVertex> vWeightless = m_cTrunk.m_cLod0.m_cGeometry.m_vSamples;
+    ASSERT_EQ(vWeightless.size(), 4u);
+    for (CSpineVertex& sSample : vWeightless)
     {
         sSample.m_fDisplacementScale = 0.0f;
     }
-    m_cTrunk.m_fSpineLength = 3.0f;
-    m_cTrunk.ComputeSkin();
+    ComputeOnSamples(m_cTrunk, vWeightless);
     const CBranchNode::SGeometry& sGeometry = m_cTrunk.m_cLod0.m_cGeometry;
     for (const CSpineVertex& sSample : sGeometry.m_vSamples)
     {
@@ -792,10 +826,11 @@ TEST_F(BranchMesh, PinchCompoundsStepByStep)
     Set(m_cTrunk, CBranchNode::REC_UV_V_PINCH, 500.0f);
     Compute(m_cTrunk, 4);
     const std::vector<CSpineVertex>& vSamples = m_cTrunk.m_cLod0.m_cGeometry.m_vSamples;
+    ASSERT_EQ(vSamples.size(), 4u);
     float fExpected = 0.0f;
     for (std::size_t i = 1; i < vSamples.size(); ++i)
     {
-        fExpected = (fExpected + 0.075f) * 0.5f;
+        fExpected = (fExpected + 0.075f * (vSamples[i].m_fLength - vSamples[i - 1].m_fLength)) * 0.5f;
         EXPECT_NEAR(vSamples[i].m_fBaseV, fExpected, 1e-6f) << i;
     }
 }
