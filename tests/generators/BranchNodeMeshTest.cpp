@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -936,50 +937,86 @@ public:
     std::vector<CGenerator*> m_vGenerators;
 };
 
-// Every node's LOD-0 skin (vertices then indices, as bytes) under the key of what the skin pass reads of
-// the node: its placement key and start, its values and its LOD-0 samples. Equal inputs must give equal
-// skins.
-std::map<std::vector<float>, std::vector<unsigned char>>
-SkinsBySamples(const std::vector<CBranchNode*>& vNodes)
+// A node's place in the tree: its index among its parent's children, for each node from the root down.
+// Node lists may hold the same nodes in another order; the scene graph keeps its order.
+std::vector<std::size_t> PlaceInTree(const CNode* pNode)
 {
-    std::map<std::vector<float>, std::vector<unsigned char>> mapSkins;
+    std::vector<std::size_t> vPlace;
+    for (const OrlDisplayObject* pObject = pNode; pObject->GetParent() != nullptr;
+         pObject = pObject->GetParent())
+    {
+        const std::vector<OrlDisplayObject*>& vSiblings = pObject->GetParent()->GetChildren();
+        vPlace.push_back(static_cast<std::size_t>(std::find(vSiblings.begin(), vSiblings.end(), pObject) -
+                                                  vSiblings.begin()));
+    }
+    std::reverse(vPlace.begin(), vPlace.end());
+    return vPlace;
+}
+
+// What the skin pass read and wrote on one node: its placement key and start, its values (noise seeds
+// among them), its LOD-0 samples, then its LOD-0 skin (vertices, then indices).
+struct SNodeSkin
+{
+    std::vector<float> m_vInputs;
+    std::vector<unsigned char> m_vSkin;
+};
+
+// Every node's inputs and skin by its place in the tree.
+std::map<std::vector<std::size_t>, SNodeSkin> SkinsByPlace(const std::vector<CBranchNode*>& vNodes)
+{
+    std::map<std::vector<std::size_t>, SNodeSkin> mapSkins;
     for (const CBranchNode* pNode : vNodes)
     {
-        // Siblings may share their samples: the node's placement key tells them apart.
-        std::vector<float> vKey{static_cast<float>(pNode->m_uiSeedId), pNode->m_vecStartPosition.x,
-                                pNode->m_vecStartPosition.y, pNode->m_vecStartPosition.z};
-        // The node's values, its noise seeds among them.
+        SNodeSkin sNode;
+        std::vector<float>& vInputs = sNode.m_vInputs;
+        vInputs = {static_cast<float>(pNode->m_uiSeedId), pNode->m_vecStartPosition.x,
+                   pNode->m_vecStartPosition.y, pNode->m_vecStartPosition.z};
         for (int nRecord = 0; nRecord < CBranchNode::NUM_RECORDS; ++nRecord)
         {
-            vKey.push_back(pNode->RecordFloat(nRecord));
+            vInputs.push_back(pNode->RecordFloat(nRecord));
         }
         for (const CSpineVertex& sSample : pNode->m_cLod0.m_cGeometry.m_vSamples)
         {
-            vKey.insert(vKey.end(), {sSample.m_vPosition.x, sSample.m_vPosition.y, sSample.m_vPosition.z,
-                                     sSample.m_fLength, sSample.m_fPercent, sSample.m_fRadius,
-                                     static_cast<float>(sSample.m_uiColor)});
+            vInputs.insert(vInputs.end(), {sSample.m_vPosition.x, sSample.m_vPosition.y,
+                                           sSample.m_vPosition.z, sSample.m_fLength, sSample.m_fPercent,
+                                           sSample.m_fRadius, static_cast<float>(sSample.m_uiColor)});
             for (int i = 0; i < 9; ++i)
             {
-                vKey.push_back(sSample.m_mFrame[i]);
+                vInputs.push_back(sSample.m_mFrame[i]);
             }
         }
         const CSkin& cSkin = pNode->m_cLod0.m_cGeometry.m_cSkin;
-        std::vector<unsigned char> vBytes;
         const auto* pVertices = reinterpret_cast<const unsigned char*>(cSkin.GetVertices());
-        vBytes.insert(vBytes.end(), pVertices, pVertices + cSkin.GetNumVertices() * sizeof(CSkinVertex));
+        sNode.m_vSkin.assign(pVertices, pVertices + cSkin.GetNumVertices() * sizeof(CSkinVertex));
         const auto* pIndices = reinterpret_cast<const unsigned char*>(cSkin.GetIndices());
-        vBytes.insert(vBytes.end(), pIndices, pIndices + cSkin.GetNumIndices() * sizeof(unsigned int));
-        mapSkins.emplace(std::move(vKey), std::move(vBytes));
+        sNode.m_vSkin.insert(sNode.m_vSkin.end(), pIndices,
+                             pIndices + cSkin.GetNumIndices() * sizeof(unsigned int));
+        EXPECT_TRUE(mapSkins.emplace(PlaceInTree(pNode), std::move(sNode)).second);
     }
     return mapSkins;
 }
+
+// Installs a fixed seed clock for its lifetime, so that equal models get equal seeds.
+class CFixedSeedClock
+{
+public:
+    CFixedSeedClock()
+    {
+        CGenerator::SetSeedClock([]() -> std::time_t { return 424242; });
+    }
+    ~CFixedSeedClock() { CGenerator::SetSeedClock(nullptr); }
+    CFixedSeedClock(const CFixedSeedClock&) = delete;
+    CFixedSeedClock& operator=(const CFixedSeedClock&) = delete;
+};
 } // namespace
 
 TEST(BranchTreeModel, ThreeLevelsComputeIntoSkinsThatExportAndMatchOnAnyThreadCount)
 {
     dvtest::SysApp().Clear();
+    // New generators are seeded from the clock: both models take the same seeds.
+    const CFixedSeedClock cClock;
     const int nThreads = omp_get_max_threads();
-    std::vector<std::map<std::vector<float>, std::vector<unsigned char>>> vRuns;
+    std::vector<std::map<std::vector<std::size_t>, SNodeSkin>> vRuns;
     for (int nCount : {1, 16})
     {
         omp_set_num_threads(nCount);
@@ -1003,21 +1040,18 @@ TEST(BranchTreeModel, ThreeLevelsComputeIntoSkinsThatExportAndMatchOnAnyThreadCo
         CTreeGeometry cGeometry(&cModel.m_cTree.Model());
         cModel.m_cTree.Model().GatherExportData(cGeometry);
         EXPECT_EQ(cGeometry.GetChunks().size(), vNodes.size());
-        vRuns.push_back(SkinsBySamples(vNodes));
+        vRuns.push_back(SkinsByPlace(vNodes));
     }
     omp_set_num_threads(nThreads);
-    // The skin pass gives the same bytes for the same samples on any number of threads.
-    std::size_t uiCompared = 0;
-    for (const auto& sEntry : vRuns[1])
+    // Every node at the same place gets the same inputs and the same skin bytes on any number of threads.
+    ASSERT_EQ(vRuns[0].size(), vRuns[1].size());
+    for (const auto& sEntry : vRuns[0])
     {
-        const auto it = vRuns[0].find(sEntry.first);
-        if (it != vRuns[0].end())
-        {
-            EXPECT_TRUE(it->second == sEntry.second);
-            ++uiCompared;
-        }
+        const auto it = vRuns[1].find(sEntry.first);
+        ASSERT_NE(it, vRuns[1].end());
+        EXPECT_TRUE(it->second.m_vInputs == sEntry.second.m_vInputs) << sEntry.first.size();
+        EXPECT_TRUE(it->second.m_vSkin == sEntry.second.m_vSkin) << sEntry.first.size();
     }
-    EXPECT_GT(uiCompared, 0u);
 }
 
 TEST_F(BranchMesh, LowerLodsTakeFewerRingVerticesFromTheirLodCurve)
