@@ -58,6 +58,29 @@ int CBranchNode::SplitAdjustSegments(int nCount, int nUTiles)
     return std::max(nCount, c);
 }
 
+float CBranchNode::WeldBaseRadius()
+{
+    const float r = GetRealRadius();
+    return m_bShapeFallback ? r : r * RadiusProfile(0.0f);
+}
+
+int CBranchNode::WeldRingCount(bool bSplit, bool bUvTiles)
+{
+    int n = ComputeMasterSegments(0.0f, 0);
+    STexCoordValues sValues;
+    FillBaseTexCoordValues(sValues);
+    ComputeNumExtensionSpots(sValues);
+    if (bSplit && m_nNumExtensionSpots == 2)
+    {
+        n = SplitAdjustSegments(n, static_cast<int>(std::floor(sValues.m_fUTileCount + 0.5f)));
+    }
+    if (bUvTiles)
+    {
+        n = UvAdjustSegments(n, sValues);
+    }
+    return n;
+}
+
 void CBranchNode::FixWeldSeam(SWeldData& sWeld)
 {
     std::vector<CSkinVertex>& vRing = sWeld.m_vRing;
@@ -231,7 +254,7 @@ void CBranchNode::ComputeWeldRing(bool bUseCaster)
     const float fBaseAngle = GetAdjustedAngle();
     const float R = m_fRadiusLimit;
     sWeld.m_bPinchFlares = R > 0.0f;
-    const float r = GetRealRadius();
+    const float r = WeldBaseRadius();
     const float a = std::clamp(GetRealStartAngle(), 0.0f, 180.0f);
     const float t = std::fabs(a - 90.0f) / 90.0f;
     sWeld.m_fSpreadWeight = t * t;
@@ -289,14 +312,7 @@ void CBranchNode::ComputeWeldRing(bool bUseCaster)
                         RecordFloat(REC_START_ROLL) * 90.0f * c_fPi / 180.0f;
 
     // --- Vertex count ---
-    int n = ComputeMasterSegments(0.0f, 0);
-    STexCoordValues sValues;
-    FillBaseTexCoordValues(sValues);
-    ComputeNumExtensionSpots(sValues);
-    if (m_nNumExtensionSpots == 2)
-    {
-        n = SplitAdjustSegments(n, static_cast<int>(std::floor(sValues.m_fUTileCount + 0.5f)));
-    }
+    const int n = WeldRingCount(true, true);
     const std::size_t uiCount = static_cast<std::size_t>(n);
     sWeld.m_vRing.assign(uiCount, CSkinVertex());
     sWeld.m_vRingExtras.assign(uiCount, CSkinVertexExtra());

@@ -113,7 +113,7 @@ void CBranchNode::ComputeMeshWeldRing()
         m_pWeldData = std::make_unique<SWeldData>();
     }
     SWeldData& sWeld = *m_pWeldData;
-    float r = GetRealRadius();
+    const float r = WeldBaseRadius();
     const float L = 10.0f * r;
     const float a = std::clamp(GetRealStartAngle(), 0.0f, 180.0f);
     const float t = std::fabs(a - 90.0f) / 90.0f;
@@ -168,14 +168,7 @@ void CBranchNode::ComputeMeshWeldRing()
     m_vecStartPosition = sWeld.m_vecCenter - d * fDo;
     const float fTheta0 = (RecordFloat(c_nSkinRoll) * 180.0f + fRollOut) * c_fPi / 180.0f;
 
-    int n = ComputeMasterSegments(0.0f, 0);
-    STexCoordValues sValues;
-    FillBaseTexCoordValues(sValues);
-    ComputeNumExtensionSpots(sValues);
-    if (m_nNumExtensionSpots == 2)
-    {
-        n = SplitAdjustSegments(n, static_cast<int>(std::floor(sValues.m_fUTileCount + 0.5f)));
-    }
+    const int n = WeldRingCount(true, true);
     SizeRings(sWeld, n);
 
     const float q = std::clamp(RecordFloat(c_nSquashAmount) * EvaluateRecordProfile(c_nSquashAmount, 0.0f),
@@ -280,7 +273,7 @@ void CBranchNode::ComputeStartNodeWeldRing()
     }
     fRoll += RecordFloat(c_nSkinRoll) * 180.0f * c_fPi / 180.0f;
 
-    const int n = ComputeMasterSegments(0.0f, 0);
+    const int n = WeldRingCount(false, true);
     SizeRings(sWeld, n);
 
     float fr = RecordFloat(c_nFlaresRadius);
@@ -542,14 +535,7 @@ void CBranchNode::ComputeHandDrawnMeshWeldRing()
     const float fDo = r * std::max(2.0f * RecordFloat(c_nWeldOffset), c_fMinOffset);
     m_vecStartPosition = sWeld.m_vecCenter - d * fDo;
 
-    int n = ComputeMasterSegments(0.0f, 0);
-    STexCoordValues sValues;
-    FillBaseTexCoordValues(sValues);
-    ComputeNumExtensionSpots(sValues);
-    if (m_nNumExtensionSpots == 2)
-    {
-        n = SplitAdjustSegments(n, static_cast<int>(std::floor(sValues.m_fUTileCount + 0.5f)));
-    }
+    const int n = WeldRingCount(true, false);
     SizeRings(sWeld, n);
 
     SMeshFlare sFlare;

@@ -166,6 +166,26 @@ TEST_F(BranchMesh, RingCountsFollowTheRadialProfile)
     }
 }
 
+TEST_F(BranchMesh, SampleRadiiFollowTheRadiusProfileUnlessTheShapeFellBack)
+{
+    SetProfile(CBranchNode::REC_RADIUS_ABSOLUTE, OrlBezierSpline::PRESET_HALF);
+    m_cTrunk.m_fRadius = 2.0f;
+    CBranchNode::SLod sLod;
+    sLod.m_cGeometry.m_vSamples = Spine(3, 1.0f, 0.0f);
+    m_cTrunk.ComputeRadiusForSpine(sLod);
+    for (const CSpineVertex& sSample : sLod.m_cGeometry.m_vSamples)
+    {
+        EXPECT_FLOAT_EQ(sSample.m_fRadius, 1.0f);
+        EXPECT_FLOAT_EQ(sSample.m_fBaseRadius, 1.0f);
+    }
+    m_cTrunk.m_bShapeFallback = true;
+    m_cTrunk.ComputeRadiusForSpine(sLod);
+    for (const CSpineVertex& sSample : sLod.m_cGeometry.m_vSamples)
+    {
+        EXPECT_FLOAT_EQ(sSample.m_fRadius, 2.0f);
+    }
+}
+
 TEST_F(BranchMesh, QuadsKeepTheRingParity)
 {
     // Base 9 with a radial profile of one half: (9 - 4) x 0.5 + 4 = 6, raised to the odd parity.
