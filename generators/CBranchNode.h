@@ -654,7 +654,6 @@ public:
     bool m_bWelded = false;
     bool m_bSubDivision = false;
     bool m_bFirstSpotSmaller = false;
-    bool m_bShapeOriented = false;
     bool m_bGrowing = false;
     bool m_bHitObstruction = false;
     bool m_bWindOrigin = false;
@@ -772,6 +771,12 @@ public:
     // The ring count n raised for a split end with nUTiles tiles around: the smallest c >= max(n, 3U)
     // with c - 1 a multiple of U.
     static int SplitAdjustSegments(int nCount, int nUTiles);
+    // The branch radius a weld ring is sized by: the real radius at the base of the radius profile (the
+    // whole radius when the shape fell back to a constant one).
+    float WeldBaseRadius();
+    // The vertex count of a weld ring: the branch's radial segments for LOD 0, raised for a split end
+    // when bSplit and rounded to the U tiles when bUvTiles.
+    int WeldRingCount(bool bSplit, bool bUvTiles);
     // The U seam of a weld: the weld ring unwrapped by the U period of its first extra, the texture ring
     // shifted into the weld ring's U range (the inner ring is left as it is).
     static void FixWeldSeam(SWeldData& sWeld);

@@ -113,7 +113,7 @@ void CBranchNode::ComputeRadiusForSpine(SLod& sLod)
     for (CSpineVertex& sSample : sLod.m_cGeometry.m_vSamples)
     {
         float r = 0.0f;
-        if (m_bShapeOriented)
+        if (m_bShapeFallback)
         {
             r = m_fRadius;
         }

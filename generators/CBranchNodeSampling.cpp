@@ -146,7 +146,7 @@ void CBranchNode::SampleSpineOnly(std::vector<CSpineVertex>& vSamples, SLod* pLo
             dCount = std::trunc(dCount + static_cast<double>(fRelative) * fRelBase * fLodLength);
             break;
     }
-    dCount = std::trunc(dCount * RecordFloat(c_nSegmentsScalar));
+    dCount = std::trunc(dCount * RecordFloat(REC_SEGMENTS_SCALAR));
     if (m_pGenerator == nullptr || !m_pGenerator->m_bResolutionLocked)
     {
         const float fResolution = pModel != nullptr ? pModel->GetResolution() : 0.0f;
@@ -369,7 +369,7 @@ void CBranchNode::SampleSpineOnly(std::vector<CSpineVertex>& vSamples, SLod* pLo
         }
 
         // --- Smoothing ---
-        const float fSmooth = RecordFloat(c_nSkinSmooth);
+        const float fSmooth = RecordFloat(REC_SKIN_SMOOTH);
         if (fSmooth > 0.0f && vSamples.size() > 2)
         {
             std::vector<OrlVec3> vTargets(vSamples.size());
@@ -525,10 +525,10 @@ int CBranchNode::ComputeMasterSegments(float fLodValue, int nLod)
 {
     const float fScalar = GetEffectiveSizeScalar();
     const float g = fScalar != 0.0f ? std::sqrt(std::max(0.0f, m_fRadius / fScalar)) : 0.0f;
-    const float fRelative = RecordFloat(c_nRadialSegmentsRelative);
+    const float fRelative = RecordFloat(REC_SEGMENTS_RADIAL_RELATIVE);
     CNode* pParent = GetNodeParent();
     double r = 0.0;
-    if (RecordEnumeration(c_nRadialRelativeBasis) == c_nBasisParentRadial)
+    if (RecordEnumeration(REC_SEGMENTS_RADIAL_RELATIVE_BASIS) == c_nBasisParentRadial)
     {
         const int nParent = pParent != nullptr ? pParent->GetNumRelativeSegments(1, m_fRadius) : 0;
         r = static_cast<double>(nParent) * fRelative + 0.5;
@@ -537,9 +537,9 @@ int CBranchNode::ComputeMasterSegments(float fLodValue, int nLod)
     {
         r = static_cast<double>(fRelative) * g * 6.2831855f;
     }
-    const double dBase = std::trunc((std::trunc(r) + RecordInt(c_nRadialSegmentsAbsolute) + 1.0) *
-                                    RecordFloat(c_nSegmentsScalar));
-    const double dLod = EvaluateRecordProfile(c_nLodRadialSegments, fLodValue);
+    const double dBase = std::trunc((std::trunc(r) + RecordInt(REC_SEGMENTS_RADIAL_ABSOLUTE) + 1.0) *
+                                    RecordFloat(REC_SEGMENTS_SCALAR));
+    const double dLod = EvaluateRecordProfile(REC_DYNAMIC_LOD_RADIAL_SEGMENTS, fLodValue);
     int m = std::max(CappedCount(std::trunc(dLod * dBase), c_dMaxRadialSegments, "radial"), 4);
     if (m_bExtension.load())
     {
@@ -561,7 +561,8 @@ int CBranchNode::ComputeMasterSegments(float fLodValue, int nLod)
     const float fResolution = m_pGenerator != nullptr && m_pGenerator->GetModel() != nullptr
                                   ? m_pGenerator->GetModel()->GetResolution()
                                   : 0.0f;
-    m = CappedCount(static_cast<double>(m) * EvaluateRecordProfile(c_nResolutionRadial, fResolution),
+    m = CappedCount(static_cast<double>(m) *
+                        EvaluateRecordProfile(REC_SEGMENTS_RESOLUTION_RADIAL, fResolution),
                     c_dMaxRadialSegments, "radial");
     return std::max(m, 4);
 }

@@ -230,7 +230,10 @@ void CBranchNode::FillBaseTexCoordValues(STexCoordValues& sValues)
 
 int CBranchNode::UvAdjustSegments(int nSegments, const STexCoordValues& sValues)
 {
-    if (m_bExtension.load() || m_pUvCutData == nullptr || !RecordBool(REC_UV_TILING_OPTIMIZE_SEGMENTS))
+    // A weld ring is made before the skin pass has made the tile data: the tiling style says whether the
+    // branch will have it, so the weld and the rings agree from the first build on.
+    const bool bTiles = m_pUvCutData != nullptr || RecordInt(REC_UV_TILING_STYLE) > 0;
+    if (m_bExtension.load() || !bTiles || !RecordBool(REC_UV_TILING_OPTIMIZE_SEGMENTS))
     {
         return nSegments;
     }

@@ -58,6 +58,29 @@ int CBranchNode::SplitAdjustSegments(int nCount, int nUTiles)
     return std::max(nCount, c);
 }
 
+float CBranchNode::WeldBaseRadius()
+{
+    const float r = GetRealRadius();
+    return m_bShapeFallback ? r : r * RadiusProfile(0.0f);
+}
+
+int CBranchNode::WeldRingCount(bool bSplit, bool bUvTiles)
+{
+    int n = ComputeMasterSegments(0.0f, 0);
+    STexCoordValues sValues;
+    FillBaseTexCoordValues(sValues);
+    ComputeNumExtensionSpots(sValues);
+    if (bSplit && m_nNumExtensionSpots == 2)
+    {
+        n = SplitAdjustSegments(n, static_cast<int>(std::floor(sValues.m_fUTileCount + 0.5f)));
+    }
+    if (bUvTiles)
+    {
+        n = UvAdjustSegments(n, sValues);
+    }
+    return n;
+}
+
 void CBranchNode::FixWeldSeam(SWeldData& sWeld)
 {
     std::vector<CSkinVertex>& vRing = sWeld.m_vRing;
@@ -221,10 +244,10 @@ void CBranchNode::ComputeWeldRing(bool bUseCaster)
     OrlMatrix3 matInitial;
     float fRollOut = 0.0f;
     const float fLength = ComputeInitialOrientation(matInitial, fRollOut);
-    const float q = std::clamp(RecordFloat(c_nSquashAmount) * EvaluateRecordProfile(c_nSquashAmount, 0.0f),
-                               0.0f, 0.99999f);
-    const float qr = RecordFloat(c_nSquashRotate);
-    const float qp = EvaluateRecordProfile(c_nSquashRotate, 0.0f);
+    const float q = std::clamp(
+        RecordFloat(REC_SQUASH_AMOUNT) * EvaluateRecordProfile(REC_SQUASH_AMOUNT, 0.0f), 0.0f, 0.99999f);
+    const float qr = RecordFloat(REC_SQUASH_ROTATE);
+    const float qp = EvaluateRecordProfile(REC_SQUASH_ROTATE, 0.0f);
     if (!(fLength > 0.0f))
     {
         Unweld(true);
@@ -241,12 +264,12 @@ void CBranchNode::ComputeWeldRing(bool bUseCaster)
     const float fBaseAngle = GetAdjustedAngle();
     const float R = m_fRadiusLimit;
     sWeld.m_bPinchFlares = R > 0.0f;
-    const float r = GetRealRadius();
+    const float r = WeldBaseRadius();
     const float a = std::clamp(GetRealStartAngle(), 0.0f, 180.0f);
     const float t = std::fabs(a - 90.0f) / 90.0f;
     sWeld.m_fSpreadWeight = t * t;
 
-    const float s = RecordFloat(c_nWeldSpreadAmount);
+    const float s = RecordFloat(REC_WELDING_SPREAD_AMOUNT);
     const float fOuter = std::min(R, (1.0f + s) * r);
     const float fInner = std::min(R, (1.0f + s * t * t) * r);
     const float ts = RecordFloat(c_nWeldTextureScale);
@@ -295,18 +318,11 @@ void CBranchNode::ComputeWeldRing(bool bUseCaster)
         m_vecStartPosition = m_vecStartPosition + M * OrlVec3(0.0f, 0.0f, -r * o2 * (a - 90.0f) / 90.0f);
     }
 
-    const float fRoll = (RecordFloat(c_nSkinRoll) * 180.0f + fRollOut) * c_fPi / 180.0f +
+    const float fRoll = (RecordFloat(REC_SKIN_ROLL) * 180.0f + fRollOut) * c_fPi / 180.0f +
                         RecordFloat(REC_START_ROLL) * 90.0f * c_fPi / 180.0f;
 
     // --- Vertex count ---
-    int n = ComputeMasterSegments(0.0f, 0);
-    STexCoordValues sValues;
-    FillBaseTexCoordValues(sValues);
-    ComputeNumExtensionSpots(sValues);
-    if (m_nNumExtensionSpots == 2)
-    {
-        n = SplitAdjustSegments(n, static_cast<int>(std::floor(sValues.m_fUTileCount + 0.5f)));
-    }
+    const int n = WeldRingCount(true, true);
     const std::size_t uiCount = static_cast<std::size_t>(n);
     sWeld.m_vRing.assign(uiCount, CSkinVertex());
     sWeld.m_vRingExtras.assign(uiCount, CSkinVertexExtra());
@@ -320,19 +336,19 @@ void CBranchNode::ComputeWeldRing(bool bUseCaster)
 
     // --- Flares ---
     CNoise cNoise(1, 0.8f);
-    float fr = RecordFloat(c_nFlaresRadius);
-    const float fa = RecordFloat(c_nFlaresAngle);
+    float fr = RecordFloat(REC_FLARES_RADIUS);
+    const float fa = RecordFloat(REC_FLARES_ANGLE);
     float fs = 0.0f;
     if (fr != 0.0f)
     {
-        fs = RecordFloat(c_nFlaresNoiseScale);
-        if (RecordFloat(c_nFlaresHeight) == 0.0f)
+        fs = RecordFloat(REC_FLARES_NOISE_SCALE);
+        if (RecordFloat(REC_FLARES_HEIGHT) == 0.0f)
         {
             fr = 0.0f;
         }
         else
         {
-            cNoise.m_cFastNoise.SetSeed(RecordInt(c_nFlaresSeed));
+            cNoise.m_cFastNoise.SetSeed(RecordInt(REC_FLARES_SEED));
         }
     }
     const float c = std::cos(qr * qp * c_fPi + fRollOut * c_fPi / 180.0f);

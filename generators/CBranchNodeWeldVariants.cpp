@@ -113,14 +113,14 @@ void CBranchNode::ComputeMeshWeldRing()
         m_pWeldData = std::make_unique<SWeldData>();
     }
     SWeldData& sWeld = *m_pWeldData;
-    float r = GetRealRadius();
+    const float r = WeldBaseRadius();
     const float L = 10.0f * r;
     const float a = std::clamp(GetRealStartAngle(), 0.0f, 180.0f);
     const float t = std::fabs(a - 90.0f) / 90.0f;
     sWeld.m_bPinchFlares = L > 0.0f;
     sWeld.m_fSpreadWeight = t * t;
     sWeld.m_bValid = true;
-    const float s = RecordFloat(c_nWeldSpreadAmount);
+    const float s = RecordFloat(REC_WELDING_SPREAD_AMOUNT);
     const float R0 = std::min(L, r + s * r);
     const float R1 = std::min(L, r + 0.5f * s * r);
     const float R2 = std::min(L, r + 0.25f * s * r);
@@ -166,37 +166,31 @@ void CBranchNode::ComputeMeshWeldRing()
     sWeld.m_vecCenter = cCentre.m_vecPosition;
     const float fDo = r * std::max(2.0f * RecordFloat(c_nWeldOffset), c_fMinOffset);
     m_vecStartPosition = sWeld.m_vecCenter - d * fDo;
-    const float fTheta0 = (RecordFloat(c_nSkinRoll) * 180.0f + fRollOut) * c_fPi / 180.0f;
+    const float fTheta0 = (RecordFloat(REC_SKIN_ROLL) * 180.0f + fRollOut) * c_fPi / 180.0f;
 
-    int n = ComputeMasterSegments(0.0f, 0);
-    STexCoordValues sValues;
-    FillBaseTexCoordValues(sValues);
-    ComputeNumExtensionSpots(sValues);
-    if (m_nNumExtensionSpots == 2)
-    {
-        n = SplitAdjustSegments(n, static_cast<int>(std::floor(sValues.m_fUTileCount + 0.5f)));
-    }
+    const int n = WeldRingCount(true, true);
     SizeRings(sWeld, n);
 
-    const float q = std::clamp(RecordFloat(c_nSquashAmount) * EvaluateRecordProfile(c_nSquashAmount, 0.0f),
-                               0.0f, 0.99999f);
+    const float q = std::clamp(
+        RecordFloat(REC_SQUASH_AMOUNT) * EvaluateRecordProfile(REC_SQUASH_AMOUNT, 0.0f), 0.0f, 0.99999f);
     OrlVec3 vecSquashAxis(1.0f, 0.0f, 0.0f);
     if (q > 0.0f)
     {
         OrlMatrix3 Fq = F;
-        Fq.RotateY(-(RecordFloat(c_nSquashRotate) * EvaluateRecordProfile(c_nSquashRotate, 0.0f) * 180.0f));
+        Fq.RotateY(
+            -(RecordFloat(REC_SQUASH_ROTATE) * EvaluateRecordProfile(REC_SQUASH_ROTATE, 0.0f) * 180.0f));
         vecSquashAxis = Fq * OrlVec3(1.0f, 0.0f, 0.0f);
         vecSquashAxis.Normalize();
     }
 
     SMeshFlare sFlare;
-    if (RecordFloat(c_nFlaresHeight) != 0.0f)
+    if (RecordFloat(REC_FLARES_HEIGHT) != 0.0f)
     {
-        sFlare.m_fRadius = RecordFloat(c_nFlaresRadius);
+        sFlare.m_fRadius = RecordFloat(REC_FLARES_RADIUS);
     }
-    sFlare.m_fNoiseScale = RecordFloat(c_nFlaresNoiseScale);
-    sFlare.m_fAngle = RecordFloat(c_nFlaresAngle);
-    sFlare.m_cNoise.m_cFastNoise.SetSeed(RecordInt(c_nFlaresSeed));
+    sFlare.m_fNoiseScale = RecordFloat(REC_FLARES_NOISE_SCALE);
+    sFlare.m_fAngle = RecordFloat(REC_FLARES_ANGLE);
+    sFlare.m_cNoise.m_cFastNoise.SetSeed(RecordInt(REC_FLARES_SEED));
     const float fLower = RecordFloat(c_nWeldSpreadLower);
     const float fUpper = RecordFloat(c_nWeldSpreadUpper);
 
@@ -256,7 +250,7 @@ void CBranchNode::ComputeStartNodeWeldRing()
     const float a = std::clamp(GetRealStartAngle(), 0.0f, 180.0f);
     const float t = std::fabs(a - 90.0f) / 90.0f;
     sWeld.m_fSpreadWeight = t;
-    const float s = RecordFloat(c_nWeldSpreadAmount);
+    const float s = RecordFloat(REC_WELDING_SPREAD_AMOUNT);
     sWeld.m_vecCenter = m_vecStartPosition;
     sWeld.m_vecUnweldedStart = m_vecStartPosition;
 
@@ -278,26 +272,26 @@ void CBranchNode::ComputeStartNodeWeldRing()
         const OrlVec3 vecMinus = OrlMatrix3::Rotation(Z, -g) * X;
         fRoll = ((vecMinus - v).Length() <= (vecPlus - v).Length() ? -g : g) * c_fPi / 180.0f;
     }
-    fRoll += RecordFloat(c_nSkinRoll) * 180.0f * c_fPi / 180.0f;
+    fRoll += RecordFloat(REC_SKIN_ROLL) * 180.0f * c_fPi / 180.0f;
 
-    const int n = ComputeMasterSegments(0.0f, 0);
+    const int n = WeldRingCount(false, true);
     SizeRings(sWeld, n);
 
-    float fr = RecordFloat(c_nFlaresRadius);
-    const float fa = RecordFloat(c_nFlaresAngle);
-    const float fs = RecordFloat(c_nFlaresNoiseScale);
+    float fr = RecordFloat(REC_FLARES_RADIUS);
+    const float fa = RecordFloat(REC_FLARES_ANGLE);
+    const float fs = RecordFloat(REC_FLARES_NOISE_SCALE);
     float fPinch = 0.0f;
     if (fr != 0.0f)
     {
-        fPinch = RecordFloat(c_nFlaresPinch);
+        fPinch = RecordFloat(REC_FLARES_PINCH);
     }
-    if (RecordFloat(c_nFlaresHeight) == 0.0f)
+    if (RecordFloat(REC_FLARES_HEIGHT) == 0.0f)
     {
         fr = 0.0f;
     }
     CNoise cNoise(1, 0.8f);
-    cNoise.m_cFastNoise.SetSeed(RecordInt(c_nFlaresSeed));
-    const float h = EvaluateRecordProfile(c_nFlaresPinch, 0.0f) * fPinch * -0.5f + 0.5f;
+    cNoise.m_cFastNoise.SetSeed(RecordInt(REC_FLARES_SEED));
+    const float h = EvaluateRecordProfile(REC_FLARES_PINCH, 0.0f) * fPinch * -0.5f + 0.5f;
     // The flare factor; bHalf gives the inner ring's half strength.
     const auto Flare = [&](float ti, bool bHalf) -> float
     {
@@ -433,7 +427,7 @@ void CBranchNode::ComputeHandDrawnWeldRing()
 
     sWeld.m_fSpreadWeight = 1.0f;
     const float R = m_fRadiusLimit;
-    const float s = RecordFloat(c_nWeldSpreadAmount);
+    const float s = RecordFloat(REC_WELDING_SPREAD_AMOUNT);
     const float fOuter = std::min(R, (1.0f + s) * m_fRadius);
     const float fInner = std::min(R / c_fRingSpread, m_fRadius);
     const int n = ComputeMasterSegments(0.0f, 0);
@@ -442,7 +436,7 @@ void CBranchNode::ComputeHandDrawnWeldRing()
     const CSpineVertex& sRingSample = m_vSpine[uiWeldStart];
     OrlVec3 e = sRingSample.m_vPosition - P;
     e.Normalize();
-    const float fRoll = RecordFloat(c_nSkinRoll) * 180.0f;
+    const float fRoll = RecordFloat(REC_SKIN_ROLL) * 180.0f;
     const float fUpper = RecordFloat(c_nWeldSpreadUpper);
     const float fLower = RecordFloat(c_nWeldSpreadLower);
     bool bFailed = false;
@@ -498,7 +492,7 @@ void CBranchNode::ComputeHandDrawnMeshWeldRing()
     sWeld.m_bPinchFlares = L > 0.0f;
     sWeld.m_fSpreadWeight = t * t;
     sWeld.m_bValid = true;
-    const float s = RecordFloat(c_nWeldSpreadAmount);
+    const float s = RecordFloat(REC_WELDING_SPREAD_AMOUNT);
     const float R0 = std::min(L, r + s * r);
     const float R1 = std::min(L, r + 0.5f * s * r);
     const float R2 = std::min(L, r + 0.1f * s * r);
@@ -542,28 +536,21 @@ void CBranchNode::ComputeHandDrawnMeshWeldRing()
     const float fDo = r * std::max(2.0f * RecordFloat(c_nWeldOffset), c_fMinOffset);
     m_vecStartPosition = sWeld.m_vecCenter - d * fDo;
 
-    int n = ComputeMasterSegments(0.0f, 0);
-    STexCoordValues sValues;
-    FillBaseTexCoordValues(sValues);
-    ComputeNumExtensionSpots(sValues);
-    if (m_nNumExtensionSpots == 2)
-    {
-        n = SplitAdjustSegments(n, static_cast<int>(std::floor(sValues.m_fUTileCount + 0.5f)));
-    }
+    const int n = WeldRingCount(true, false);
     SizeRings(sWeld, n);
 
     SMeshFlare sFlare;
-    if (RecordFloat(c_nFlaresHeight) != 0.0f)
+    if (RecordFloat(REC_FLARES_HEIGHT) != 0.0f)
     {
-        sFlare.m_fRadius = RecordFloat(c_nFlaresRadius);
+        sFlare.m_fRadius = RecordFloat(REC_FLARES_RADIUS);
     }
-    sFlare.m_fNoiseScale = RecordFloat(c_nFlaresNoiseScale);
-    sFlare.m_fAngle = RecordFloat(c_nFlaresAngle);
-    sFlare.m_cNoise.m_cFastNoise.SetSeed(RecordInt(c_nFlaresSeed));
+    sFlare.m_fNoiseScale = RecordFloat(REC_FLARES_NOISE_SCALE);
+    sFlare.m_fAngle = RecordFloat(REC_FLARES_ANGLE);
+    sFlare.m_cNoise.m_cFastNoise.SetSeed(RecordInt(REC_FLARES_SEED));
     const float fLower = RecordFloat(c_nWeldSpreadLower);
     const float fUpper = RecordFloat(c_nWeldSpreadUpper);
-    const float fSquashTurn = RecordFloat(c_nSquashRotate) * 180.0f;
-    const float fRollPhase = RecordFloat(c_nSkinRoll) * c_fPi;
+    const float fSquashTurn = RecordFloat(REC_SQUASH_ROTATE) * 180.0f;
+    const float fRollPhase = RecordFloat(REC_SKIN_ROLL) * c_fPi;
 
     for (int nRing = 0; nRing < 3; ++nRing)
     {

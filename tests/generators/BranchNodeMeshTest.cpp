@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -130,6 +131,16 @@ protected:
         cNode.ComputeSkin();
     }
 
+    // Builds LOD 0's meshes over hand-written samples, as they stand, without sampling a spine: the way to
+    // give the ring code sample lists the sampling never makes.
+    static void ComputeOnSamples(CBranchNode& cNode, std::vector<CSpineVertex> vSamples)
+    {
+        CBranchNode::SGeometry& sGeometry = cNode.m_cLod0.m_cGeometry;
+        sGeometry.m_fLength = vSamples.empty() ? 0.0f : vSamples.back().m_fLength;
+        sGeometry.m_vSamples = std::move(vSamples);
+        cNode.ComputeBranch(cNode.m_cLod0, 0.0f, 0, nullptr);
+    }
+
     dvtest::CTestTreeBuilder m_cTree;
     CBranchNode& m_cTemplate = *m_cTree.KeepTemplate(std::make_unique<CBranchNode>());
     CGenerator& m_cGenerator = *m_cTree.AddGenerator(&m_cTemplate);
@@ -155,6 +166,26 @@ TEST_F(BranchMesh, RingCountsFollowTheRadialProfile)
     }
 }
 
+TEST_F(BranchMesh, SampleRadiiFollowTheRadiusProfileUnlessTheShapeFellBack)
+{
+    SetProfile(CBranchNode::REC_RADIUS_ABSOLUTE, OrlBezierSpline::PRESET_HALF);
+    m_cTrunk.m_fRadius = 2.0f;
+    CBranchNode::SLod sLod;
+    sLod.m_cGeometry.m_vSamples = Spine(3, 1.0f, 0.0f);
+    m_cTrunk.ComputeRadiusForSpine(sLod);
+    for (const CSpineVertex& sSample : sLod.m_cGeometry.m_vSamples)
+    {
+        EXPECT_FLOAT_EQ(sSample.m_fRadius, 1.0f);
+        EXPECT_FLOAT_EQ(sSample.m_fBaseRadius, 1.0f);
+    }
+    m_cTrunk.m_bShapeFallback = true;
+    m_cTrunk.ComputeRadiusForSpine(sLod);
+    for (const CSpineVertex& sSample : sLod.m_cGeometry.m_vSamples)
+    {
+        EXPECT_FLOAT_EQ(sSample.m_fRadius, 2.0f);
+    }
+}
+
 TEST_F(BranchMesh, QuadsKeepTheRingParity)
 {
     // Base 9 with a radial profile of one half: (9 - 4) x 0.5 + 4 = 6, raised to the odd parity.
@@ -171,9 +202,17 @@ TEST_F(BranchMesh, UnboundedSegmentSettingsAreCapped)
 {
     Set(m_cTrunk, CBranchNode::REC_SEGMENTS_SCALAR, 1.0e9f);
     EXPECT_LE(m_cTrunk.ComputeMasterSegments(0.0f, 0), CBranchNode::c_nMaxRingVertices);
+    // The scalar multiplies the length segments too; every ring keeps to the cap (with its seam duplicate).
     Compute(m_cTrunk, 3);
-    EXPECT_LE(m_cTrunk.m_cLod0.m_cGeometry.m_cSkin.GetNumVertices(),
-              3u * static_cast<unsigned int>(CBranchNode::c_nMaxRingVertices + 1));
+    const CBranchNode::SGeometry& sGeometry = m_cTrunk.m_cLod0.m_cGeometry;
+    ASSERT_GE(sGeometry.m_vSamples.size(), 2u);
+    unsigned int uiRings = 0;
+    for (const CSpineVertex& sSample : sGeometry.m_vSamples)
+    {
+        ASSERT_LE(sSample.m_nBranchVertexCount, CBranchNode::c_nMaxRingVertices + 1);
+        uiRings += static_cast<unsigned int>(sSample.m_nBranchVertexCount);
+    }
+    EXPECT_EQ(sGeometry.m_cSkin.GetNumVertices(), uiRings);
 }
 
 // --- Faces ---------------------------------------------------------------------------------------------------
@@ -277,11 +316,22 @@ TEST_F(BranchMesh, EqualRingsGiveTwoTrianglesPerColumn)
 TEST_F(BranchMesh, OneSampleGivesNoFaces)
 {
     m_cTree.Model().SetUseQuadsOnBranchesAndCaps(true);
-    Compute(m_cTrunk, 1);
+    // A single sample makes one ring and nothing to join it to.
+    ComputeOnSamples(m_cTrunk, Spine(1, 1.0f, 1.0f));
     const CSkin& cSkin = m_cTrunk.m_cLod0.m_cGeometry.m_cSkin;
     EXPECT_EQ(cSkin.GetNumIndices(), 0u);
     EXPECT_EQ(cSkin.GetNumQuadIndices(), 0u);
-    EXPECT_EQ(cSkin.GetNumVertices(), 8u);
+    ASSERT_EQ(cSkin.GetNumVertices(), 8u);
+    for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
+    {
+        EXPECT_TRUE(std::isfinite(cSkin.GetVertices()[i].m_vecNormal.x)) << i;
+    }
+
+    // A computed spine of one sample cannot carry a skin: the branch goes, with nothing left behind.
+    Compute(m_cTrunk, 1);
+    EXPECT_FALSE(m_cTrunk.m_bValidPosition.load());
+    EXPECT_EQ(m_cTrunk.m_cLod0.m_cGeometry.m_cSkin.GetNumVertices(), 0u);
+    EXPECT_EQ(m_cTrunk.m_cLod0.m_cGeometry.m_cSkin.GetNumIndices(), 0u);
 }
 
 // --- A whole branch ------------------------------------------------------------------------------------------
@@ -482,10 +532,12 @@ TEST_F(BranchMesh, AWeldIndexBeyondTheSamplesReadsOnlyExistingRings)
         cChild.m_pWeldData->m_vTextureRing.push_back(cVertex);
         cChild.m_pWeldData->m_vInnerRing.push_back(cVertex);
     }
+    // The sampling never leaves the weld index this far out, so the samples are handed in as they are.
     for (int nSamples : {1, 2, 3, 7})
     {
-        Compute(cChild, nSamples);
+        ComputeOnSamples(cChild, Spine(nSamples, 1.0f, 1.0f));
         const CSkin& cSkin = cChild.m_cLod0.m_cGeometry.m_cSkin;
+        ASSERT_EQ(cSkin.GetNumVertices(), 8u * static_cast<unsigned int>(nSamples));
         for (unsigned int i = 0; i < cSkin.GetNumVertices(); ++i)
         {
             ASSERT_TRUE(std::isfinite(cSkin.GetVertices()[i].m_vecPosition.x)) << nSamples;
@@ -701,7 +753,8 @@ TEST_F(BranchMesh, ABlendSkinCoversTheWeldedBaseUpToTheBlendHeight)
         sWeld.m_vInnerRing.push_back(cWeld);
         sWeld.m_vTextureRing.push_back(cTexture);
     }
-    Compute(cChild, 8);
+    // Four samples of lead-in, as the weld sampling would give them, handed in as they are.
+    ComputeOnSamples(cChild, Spine(8, 1.0f, 1.0f));
 
     const CSkin& cBlend = cChild.m_cLod0.m_cGeometry.m_cBlendSkin;
     // Three rows: rings 0 and 1, and a last row of 8 vertices and 7 midpoints 0.2 of the way to ring 2.
@@ -740,13 +793,15 @@ TEST_F(BranchMesh, ZeroDisplacementWeightKeepsTheRingsRound)
 {
     Set(m_cTrunk, CBranchNode::REC_DISPLACEMENT_AMOUNT, 0.5f);
     Set(m_cTrunk, CBranchNode::REC_FINE_AMOUNT, 0.2f);
-    m_cTrunk.m_vSpine = Spine(4, 1.0f, 1.0f);
-    for (CSpineVertex& sSample : m_cTrunk.m_vSpine)
+    // The weight is the samples' own: sampling makes new samples, so they are weighted after it.
+    Compute(m_cTrunk, 4);
+    std::vector<CSpineVertex> vWeightless = m_cTrunk.m_cLod0.m_cGeometry.m_vSamples;
+    ASSERT_EQ(vWeightless.size(), 4u);
+    for (CSpineVertex& sSample : vWeightless)
     {
         sSample.m_fDisplacementScale = 0.0f;
     }
-    m_cTrunk.m_fSpineLength = 3.0f;
-    m_cTrunk.ComputeSkin();
+    ComputeOnSamples(m_cTrunk, vWeightless);
     const CBranchNode::SGeometry& sGeometry = m_cTrunk.m_cLod0.m_cGeometry;
     for (const CSpineVertex& sSample : sGeometry.m_vSamples)
     {
@@ -792,10 +847,11 @@ TEST_F(BranchMesh, PinchCompoundsStepByStep)
     Set(m_cTrunk, CBranchNode::REC_UV_V_PINCH, 500.0f);
     Compute(m_cTrunk, 4);
     const std::vector<CSpineVertex>& vSamples = m_cTrunk.m_cLod0.m_cGeometry.m_vSamples;
+    ASSERT_EQ(vSamples.size(), 4u);
     float fExpected = 0.0f;
     for (std::size_t i = 1; i < vSamples.size(); ++i)
     {
-        fExpected = (fExpected + 0.075f) * 0.5f;
+        fExpected = (fExpected + 0.075f * (vSamples[i].m_fLength - vSamples[i - 1].m_fLength)) * 0.5f;
         EXPECT_NEAR(vSamples[i].m_fBaseV, fExpected, 1e-6f) << i;
     }
 }
@@ -901,50 +957,86 @@ public:
     std::vector<CGenerator*> m_vGenerators;
 };
 
-// Every node's LOD-0 skin (vertices then indices, as bytes) under the key of what the skin pass reads of
-// the node: its placement key and start, its values and its LOD-0 samples. Equal inputs must give equal
-// skins.
-std::map<std::vector<float>, std::vector<unsigned char>>
-SkinsBySamples(const std::vector<CBranchNode*>& vNodes)
+// A node's place in the tree: its index among its parent's children, for each node from the root down.
+// Node lists may hold the same nodes in another order; the scene graph keeps its order.
+std::vector<std::size_t> PlaceInTree(const CNode* pNode)
 {
-    std::map<std::vector<float>, std::vector<unsigned char>> mapSkins;
+    std::vector<std::size_t> vPlace;
+    for (const OrlDisplayObject* pObject = pNode; pObject->GetParent() != nullptr;
+         pObject = pObject->GetParent())
+    {
+        const std::vector<OrlDisplayObject*>& vSiblings = pObject->GetParent()->GetChildren();
+        vPlace.push_back(static_cast<std::size_t>(std::find(vSiblings.begin(), vSiblings.end(), pObject) -
+                                                  vSiblings.begin()));
+    }
+    std::reverse(vPlace.begin(), vPlace.end());
+    return vPlace;
+}
+
+// What the skin pass read and wrote on one node: its placement key and start, its values (noise seeds
+// among them), its LOD-0 samples, then its LOD-0 skin (vertices, then indices).
+struct SNodeSkin
+{
+    std::vector<float> m_vInputs;
+    std::vector<unsigned char> m_vSkin;
+};
+
+// Every node's inputs and skin by its place in the tree.
+std::map<std::vector<std::size_t>, SNodeSkin> SkinsByPlace(const std::vector<CBranchNode*>& vNodes)
+{
+    std::map<std::vector<std::size_t>, SNodeSkin> mapSkins;
     for (const CBranchNode* pNode : vNodes)
     {
-        // Siblings may share their samples: the node's placement key tells them apart.
-        std::vector<float> vKey{static_cast<float>(pNode->m_uiSeedId), pNode->m_vecStartPosition.x,
-                                pNode->m_vecStartPosition.y, pNode->m_vecStartPosition.z};
-        // The node's values, its noise seeds among them.
+        SNodeSkin sNode;
+        std::vector<float>& vInputs = sNode.m_vInputs;
+        vInputs = {static_cast<float>(pNode->m_uiSeedId), pNode->m_vecStartPosition.x,
+                   pNode->m_vecStartPosition.y, pNode->m_vecStartPosition.z};
         for (int nRecord = 0; nRecord < CBranchNode::NUM_RECORDS; ++nRecord)
         {
-            vKey.push_back(pNode->RecordFloat(nRecord));
+            vInputs.push_back(pNode->RecordFloat(nRecord));
         }
         for (const CSpineVertex& sSample : pNode->m_cLod0.m_cGeometry.m_vSamples)
         {
-            vKey.insert(vKey.end(), {sSample.m_vPosition.x, sSample.m_vPosition.y, sSample.m_vPosition.z,
-                                     sSample.m_fLength, sSample.m_fPercent, sSample.m_fRadius,
-                                     static_cast<float>(sSample.m_uiColor)});
+            vInputs.insert(vInputs.end(), {sSample.m_vPosition.x, sSample.m_vPosition.y,
+                                           sSample.m_vPosition.z, sSample.m_fLength, sSample.m_fPercent,
+                                           sSample.m_fRadius, static_cast<float>(sSample.m_uiColor)});
             for (int i = 0; i < 9; ++i)
             {
-                vKey.push_back(sSample.m_mFrame[i]);
+                vInputs.push_back(sSample.m_mFrame[i]);
             }
         }
         const CSkin& cSkin = pNode->m_cLod0.m_cGeometry.m_cSkin;
-        std::vector<unsigned char> vBytes;
         const auto* pVertices = reinterpret_cast<const unsigned char*>(cSkin.GetVertices());
-        vBytes.insert(vBytes.end(), pVertices, pVertices + cSkin.GetNumVertices() * sizeof(CSkinVertex));
+        sNode.m_vSkin.assign(pVertices, pVertices + cSkin.GetNumVertices() * sizeof(CSkinVertex));
         const auto* pIndices = reinterpret_cast<const unsigned char*>(cSkin.GetIndices());
-        vBytes.insert(vBytes.end(), pIndices, pIndices + cSkin.GetNumIndices() * sizeof(unsigned int));
-        mapSkins.emplace(std::move(vKey), std::move(vBytes));
+        sNode.m_vSkin.insert(sNode.m_vSkin.end(), pIndices,
+                             pIndices + cSkin.GetNumIndices() * sizeof(unsigned int));
+        EXPECT_TRUE(mapSkins.emplace(PlaceInTree(pNode), std::move(sNode)).second);
     }
     return mapSkins;
 }
+
+// Installs a fixed seed clock for its lifetime, so that equal models get equal seeds.
+class CFixedSeedClock
+{
+public:
+    CFixedSeedClock()
+    {
+        CGenerator::SetSeedClock([]() -> std::time_t { return 424242; });
+    }
+    ~CFixedSeedClock() { CGenerator::SetSeedClock(nullptr); }
+    CFixedSeedClock(const CFixedSeedClock&) = delete;
+    CFixedSeedClock& operator=(const CFixedSeedClock&) = delete;
+};
 } // namespace
 
 TEST(BranchTreeModel, ThreeLevelsComputeIntoSkinsThatExportAndMatchOnAnyThreadCount)
 {
     dvtest::SysApp().Clear();
+    // New generators are seeded from the clock: both models take the same seeds.
+    const CFixedSeedClock cClock;
     const int nThreads = omp_get_max_threads();
-    std::vector<std::map<std::vector<float>, std::vector<unsigned char>>> vRuns;
+    std::vector<std::map<std::vector<std::size_t>, SNodeSkin>> vRuns;
     for (int nCount : {1, 16})
     {
         omp_set_num_threads(nCount);
@@ -968,21 +1060,18 @@ TEST(BranchTreeModel, ThreeLevelsComputeIntoSkinsThatExportAndMatchOnAnyThreadCo
         CTreeGeometry cGeometry(&cModel.m_cTree.Model());
         cModel.m_cTree.Model().GatherExportData(cGeometry);
         EXPECT_EQ(cGeometry.GetChunks().size(), vNodes.size());
-        vRuns.push_back(SkinsBySamples(vNodes));
+        vRuns.push_back(SkinsByPlace(vNodes));
     }
     omp_set_num_threads(nThreads);
-    // The skin pass gives the same bytes for the same samples on any number of threads.
-    std::size_t uiCompared = 0;
-    for (const auto& sEntry : vRuns[1])
+    // Every node at the same place gets the same inputs and the same skin bytes on any number of threads.
+    ASSERT_EQ(vRuns[0].size(), vRuns[1].size());
+    for (const auto& sEntry : vRuns[0])
     {
-        const auto it = vRuns[0].find(sEntry.first);
-        if (it != vRuns[0].end())
-        {
-            EXPECT_TRUE(it->second == sEntry.second);
-            ++uiCompared;
-        }
+        const auto it = vRuns[1].find(sEntry.first);
+        ASSERT_NE(it, vRuns[1].end());
+        EXPECT_TRUE(it->second.m_vInputs == sEntry.second.m_vInputs) << sEntry.first.size();
+        EXPECT_TRUE(it->second.m_vSkin == sEntry.second.m_vSkin) << sEntry.first.size();
     }
-    EXPECT_GT(uiCompared, 0u);
 }
 
 TEST_F(BranchMesh, LowerLodsTakeFewerRingVerticesFromTheirLodCurve)

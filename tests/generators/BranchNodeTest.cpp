@@ -1049,12 +1049,24 @@ TEST(BranchNodeModel, AModelMakesBranchNodesWithTheirGeneratorsValues)
         // The generator gave the node its values: the record defaults.
         EXPECT_FLOAT_EQ(pBranch->RecordFloat(CBranchNode::REC_SKIN_VISIBILITY), 1.0f);
         EXPECT_EQ(pBranch->RecordInt(CBranchNode::REC_UV_U_ABSOLUTE), 1);
-        // Without a spine from the frame pass, nothing is drawn at any level of detail.
+        // The frame pass gives the node its spine; the model's one level of detail draws the node's own
+        // skin and the levels the model does not have draw nothing.
+        ASSERT_FALSE(pBranch->m_vSpine.empty());
+        ASSERT_EQ(cModel.GetNumLods(), 1);
         for (int nLod = 0; nLod < 4; ++nLod)
         {
             std::vector<CSkin*> vSkins;
             pBranch->GetRenderedSkins(nLod, vSkins, true);
-            EXPECT_TRUE(vSkins.empty()) << nLod;
+            if (nLod == 0)
+            {
+                ASSERT_EQ(vSkins.size(), 1u);
+                EXPECT_EQ(vSkins[0], &pBranch->m_cLod0.m_cGeometry.m_cSkin);
+                EXPECT_GT(vSkins[0]->GetNumIndices(), 0u);
+            }
+            else
+            {
+                EXPECT_TRUE(vSkins.empty()) << nLod;
+            }
         }
     }
 }

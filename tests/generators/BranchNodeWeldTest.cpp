@@ -1,5 +1,7 @@
 #include "tests/generators/BranchNodeFixture.h"
 
+#include "framework/OrlBezierSpline.h"
+
 #include <omp.h>
 
 #include <cmath>
@@ -135,6 +137,69 @@ TEST_F(BranchWeld, RingsAreBitIdenticalOnOneAndSixteenThreadsAndThroughTheShared
         EXPECT_NEAR(vShared[i], vOne[i], c_fTolerance) << i;
     }
     m_cParent.m_cRayCast.End();
+}
+
+TEST_F(BranchWeld, RingCountsRoundToTheUTilesBeforeTheSkinPassHasTileData)
+{
+    Start(m_cTrunk);
+    const int n = m_cTrunk.ComputeMasterSegments(0.0f, 0);
+    ASSERT_NE((n - 1) % 3, 0) << "the rounding would not show";
+    // Three U tiles, the segments rounded to them: 3 x ((n + 1) / 3) + 1 vertices.
+    Set(m_cTrunk, CBranchNode::REC_UV_TILING_STYLE, 1);
+    Set(m_cTrunk, CBranchNode::REC_UV_TILING_OPTIMIZE_SEGMENTS, true);
+    Set(m_cTrunk, CBranchNode::REC_UV_U_ABSOLUTE, 3);
+    Set(m_cTrunk, CBranchNode::REC_UV_U_RELATIVE, 0.0f);
+    const std::size_t uiTiled = static_cast<std::size_t>(3 * ((n + 1) / 3) + 1);
+    ASSERT_EQ(m_cTrunk.m_pUvCutData, nullptr);
+
+    m_cTrunk.ComputeWeldRing(false);
+    ASSERT_TRUE(m_cTrunk.m_bWelded);
+    const CBranchNode::SWeldData& sWeld = *m_cTrunk.m_pWeldData;
+    EXPECT_EQ(sWeld.m_vRing.size(), uiTiled);
+    EXPECT_EQ(sWeld.m_vInnerRing.size(), uiTiled);
+    EXPECT_EQ(sWeld.m_vTextureRing.size(), uiTiled);
+
+    // The mesh weld and the ground weld round alike.
+    Set(m_cTrunk, 173, true);
+    Start(m_cTrunk);
+    m_cTrunk.ComputeWeldRing(false);
+    ASSERT_TRUE(m_cTrunk.m_bWelded);
+    EXPECT_EQ(m_cTrunk.m_pWeldData->m_vRing.size(), uiTiled);
+    m_cTrunk.m_matStartOrientation = OrlMatrix3();
+    m_cTrunk.ComputeStartNodeWeldRing();
+    EXPECT_EQ(m_cTrunk.m_pWeldData->m_vRing.size(), uiTiled);
+
+    // Without the rounding the count is the radial segments'.
+    Set(m_cTrunk, CBranchNode::REC_UV_TILING_OPTIMIZE_SEGMENTS, false);
+    m_cTrunk.ComputeStartNodeWeldRing();
+    EXPECT_EQ(m_cTrunk.m_pWeldData->m_vRing.size(), static_cast<std::size_t>(n));
+}
+
+TEST_F(BranchWeld, TheWeldIsSizedByTheRadiusAtTheBaseOfItsProfile)
+{
+    // A radius profile of one half: the start moves r x offset = 0.25 out of the skin, and the rings are
+    // narrower than those of the full radius.
+    Start(m_cTrunk);
+    m_cTrunk.ComputeWeldRing(false);
+    ASSERT_TRUE(m_cTrunk.m_bWelded);
+    const float fFullSpread =
+        (m_cTrunk.m_pWeldData->m_vInnerRing[0].m_vecPosition - m_cTrunk.m_pWeldData->m_vecCenter).Length();
+    m_cGenerator.GetProfileCurveForDerivedProperty(CBranchNode::REC_RADIUS_ABSOLUTE)
+        ->SelectPreset(OrlBezierSpline::PRESET_HALF);
+    Start(m_cTrunk);
+    m_cTrunk.ComputeWeldRing(false);
+    ASSERT_TRUE(m_cTrunk.m_bWelded);
+    const CBranchNode::SWeldData& sWeld = *m_cTrunk.m_pWeldData;
+    EXPECT_NEAR((m_cTrunk.m_vecStartPosition - sWeld.m_vecCenter).Length(), 0.25f, c_fTolerance);
+    EXPECT_LT((sWeld.m_vInnerRing[0].m_vecPosition - sWeld.m_vecCenter).Length(), 0.75f * fFullSpread);
+
+    // A shape that fell back to a constant radius welds with the whole radius.
+    m_cTrunk.m_bShapeFallback = true;
+    Start(m_cTrunk);
+    m_cTrunk.ComputeWeldRing(false);
+    ASSERT_TRUE(m_cTrunk.m_bWelded);
+    EXPECT_NEAR((m_cTrunk.m_vecStartPosition - m_cTrunk.m_pWeldData->m_vecCenter).Length(), 0.5f,
+                c_fTolerance);
 }
 
 TEST_F(BranchWeld, AMissedCentreRayNamesWhereTheBranchSits)
