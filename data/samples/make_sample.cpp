@@ -1,6 +1,6 @@
 // Writes the sample model document that the program ships in its samples folder: a tree generator with
-// a trunk (one branch generator) carrying eight branches (a second branch generator below it), every other
-// value at its default, seeded with 1 and computed once. Prints the generator report of the computed model.
+// an upright trunk (one branch generator) carrying eight branches (a second branch generator below it) at
+// their start angle, every other value at its default, seeded with 1 and computed once. Prints the generator report of the computed model.
 //
 // Usage: make_sample <output.dvm>. The shipped document was made with it; run it again after a change of
 // the generators' defaults and commit the new document.
@@ -47,8 +47,11 @@ int main(int argc, char** argv)
     }
     pTrunk->SetName("Trunk");
     pBranches->SetName("Branches");
-    // Eight branches along the trunk.
-    if (!cModel.EditProperty("Branches", "Generation:Frequency", "8"))
+    // An upright trunk (on the ground a start angle of one half stands straight up) carrying eight
+    // branches that leave it at about 55 degrees.
+    if (!cModel.EditProperty("Trunk", "Spine:Orientation:Start angle", "0.5") ||
+        !cModel.EditProperty("Branches", "Spine:Orientation:Start angle", "0.3") ||
+        !cModel.EditProperty("Branches", "Generation:Frequency", "8"))
         return 1;
     cModel.RandomizeWithSeed(1);
     bool bChanged = false;
