@@ -6,6 +6,7 @@
 
 #include "generators/CBranchNode.h"
 #include "generators/CBranchNodeSpineRecords.h"
+#include "generators/CBranchNodeWeldShared.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNodeRecords.h"
@@ -24,28 +25,7 @@
 
 using namespace BranchSpineRecords;
 
-namespace
-{
-constexpr float c_fPi = 3.14159265f;
-constexpr float c_fTwoPi = 6.2831855f;
-// Ring sizes are turned into turns around the parent with this fixed spread factor.
-constexpr float c_fRingSpread = 1.18f;
-constexpr float c_fMinOffset = 0.0001f;
-
-constexpr int c_nMessageTooLow = 28;
-constexpr int c_nMessageTooHigh = 29;
-constexpr int c_nMessageDeformed = 30;
-
-// The weld failure message for the branch's anchor percent on its parent.
-int WeldFailureMessage(float fPercent)
-{
-    if (fPercent < 0.1f)
-    {
-        return c_nMessageTooLow;
-    }
-    return fPercent > 0.9f ? c_nMessageTooHigh : c_nMessageDeformed;
-}
-} // namespace
+using namespace BranchWeld;
 
 int CBranchNode::SplitAdjustSegments(int nCount, int nUTiles)
 {

@@ -5,6 +5,7 @@
 
 #include "generators/CBranchNode.h"
 #include "generators/CBranchNodeSpineRecords.h"
+#include "generators/CBranchNodeWeldShared.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNodeRecords.h"
@@ -18,27 +19,11 @@
 #include <cmath>
 
 using namespace BranchSpineRecords;
+using namespace BranchWeld;
 
 namespace
 {
-constexpr float c_fPi = 3.14159265f;
-constexpr float c_fTwoPi = 6.2831855f;
-constexpr float c_fRingSpread = 1.18f;
-constexpr float c_fMinOffset = 0.0001f;
-
-constexpr int c_nMessageTooLow = 28;
-constexpr int c_nMessageTooHigh = 29;
-constexpr int c_nMessageDeformed = 30;
 constexpr int c_nMessageMeshWeld = 34;
-
-int WeldFailureMessage(float fPercent)
-{
-    if (fPercent < 0.1f)
-    {
-        return c_nMessageTooLow;
-    }
-    return fPercent > 0.9f ? c_nMessageTooHigh : c_nMessageDeformed;
-}
 
 // The flare factor of a mesh weld at ring parameter ti: 1 with flares off.
 struct SMeshFlare
