@@ -52,6 +52,7 @@ const std::vector<SFuzzTarget>& FuzzTargets()
         {"fbx_scene", &FuzzFbxScene},
         {"model_document", &FuzzModelDocument},
         {"model_template", &FuzzModelTemplate},
+        {"texture_image", &FuzzTextureImage},
     };
     return c_vTargets;
 }
