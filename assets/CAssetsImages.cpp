@@ -23,18 +23,18 @@ float ChannelValue(const std::uint8_t* p, int nChannel)
 {
     switch (nChannel)
     {
-    case 1:
-        return static_cast<float>(p[2]) / 255.0f;
-    case 2:
-        return static_cast<float>(p[1]) / 255.0f;
-    case 3:
-        return static_cast<float>(p[0]) / 255.0f;
-    case 4:
-        return static_cast<float>(p[3]) / 255.0f;
-    default:
-        return (static_cast<float>(p[2]) / 255.0f + static_cast<float>(p[1]) / 255.0f +
-                static_cast<float>(p[0]) / 255.0f) /
-               3.0f;
+        case 1:
+            return static_cast<float>(p[2]) / 255.0f;
+        case 2:
+            return static_cast<float>(p[1]) / 255.0f;
+        case 3:
+            return static_cast<float>(p[0]) / 255.0f;
+        case 4:
+            return static_cast<float>(p[3]) / 255.0f;
+        default:
+            return (static_cast<float>(p[2]) / 255.0f + static_cast<float>(p[1]) / 255.0f +
+                    static_cast<float>(p[0]) / 255.0f) /
+                   3.0f;
     }
 }
 
@@ -85,10 +85,10 @@ bool LoadImageIntoData(std::vector<float>& vData, unsigned int& uiWidth, unsigne
                 return false;
         }
     }
-    const unsigned int uiW = pImage != nullptr ? static_cast<unsigned int>(std::max(0, pImage->width()))
-                                               : cImage.GetWidth();
-    const unsigned int uiH = pImage != nullptr ? static_cast<unsigned int>(std::max(0, pImage->height()))
-                                               : cImage.GetHeight();
+    const unsigned int uiW =
+        pImage != nullptr ? static_cast<unsigned int>(std::max(0, pImage->width())) : cImage.GetWidth();
+    const unsigned int uiH =
+        pImage != nullptr ? static_cast<unsigned int>(std::max(0, pImage->height())) : cImage.GetHeight();
     if (uiW < 2 || uiH < 2)
         return false;
     try
@@ -108,7 +108,8 @@ bool LoadImageIntoData(std::vector<float>& vData, unsigned int& uiWidth, unsigne
             const bool bTrueColor = pImage->depth() == 32;
             for (unsigned int x = 0; x < uiW; ++x)
             {
-                const QRgb uiPixel = bTrueColor ? pLine[x] : pImage->pixel(static_cast<int>(x), static_cast<int>(y));
+                const QRgb uiPixel =
+                    bTrueColor ? pLine[x] : pImage->pixel(static_cast<int>(x), static_cast<int>(y));
                 vData[static_cast<size_t>(y) * uiW + x] = static_cast<float>(qAlpha(uiPixel)) / 255.0f;
             }
         }
@@ -179,7 +180,8 @@ bool CAssets::LoadRoughnessFromTexture(unsigned int uiTexture, void* pMap, SRoug
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &nWidth);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &nHeight);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_ALPHA_SIZE, &nAlphaBits);
-    if (nAlphaBits != 8 || nWidth <= 0 || nHeight <= 0 || nWidth > static_cast<GLint>(OrlImage::c_uiMaxSide) ||
+    if (nAlphaBits != 8 || nWidth <= 0 || nHeight <= 0 ||
+        nWidth > static_cast<GLint>(OrlImage::c_uiMaxSide) ||
         nHeight > static_cast<GLint>(OrlImage::c_uiMaxSide))
         return false;
     glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);

@@ -31,30 +31,30 @@ struct SChange
         OrlVec3 r = v;
         switch (nOrient)
         {
-        case 1:
-        case 9:
-            r = OrlVec3(v.x, v.z, v.y);
-            break;
-        case 2:
-            r = OrlVec3(v.y, v.x, v.z);
-            break;
-        case 3:
-            r = OrlVec3(v.y, -v.z, -v.x);
-            break;
-        case 4:
-            r = OrlVec3(-v.z, v.x, -v.y);
-            break;
-        case 5:
-            r = OrlVec3(v.z, v.y, v.x);
-            break;
-        case 7:
-            r = OrlVec3(v.x, -v.z, v.y);
-            break;
-        case 8:
-            r = OrlVec3(v.x, v.y, -v.z);
-            break;
-        default:
-            break;
+            case 1:
+            case 9:
+                r = OrlVec3(v.x, v.z, v.y);
+                break;
+            case 2:
+                r = OrlVec3(v.y, v.x, v.z);
+                break;
+            case 3:
+                r = OrlVec3(v.y, -v.z, -v.x);
+                break;
+            case 4:
+                r = OrlVec3(-v.z, v.x, -v.y);
+                break;
+            case 5:
+                r = OrlVec3(v.z, v.y, v.x);
+                break;
+            case 7:
+                r = OrlVec3(v.x, -v.z, v.y);
+                break;
+            case 8:
+                r = OrlVec3(v.x, v.y, -v.z);
+                break;
+            default:
+                break;
         }
         if (abNegate[0])
             r.x = -r.x;
@@ -176,7 +176,8 @@ bool PrepareLevel(CAssets::SMesh& sMesh, int nLod, const SChange& sChange)
         if (sChange.bReverse)
             std::swap(vTriangles[i + 1], vTriangles[i + 2]);
         const int a = vTriangles[i], b = vTriangles[i + 1], c = vTriangles[i + 2];
-        bool bDrop = !IndexInside(a, uiVertices) || !IndexInside(b, uiVertices) || !IndexInside(c, uiVertices);
+        bool bDrop =
+            !IndexInside(a, uiVertices) || !IndexInside(b, uiVertices) || !IndexInside(c, uiVertices);
         OrlVec3 vecFace(0.0f, 0.0f, 0.0f);
         if (!bDrop)
         {
@@ -195,7 +196,8 @@ bool PrepareLevel(CAssets::SMesh& sMesh, int nLod, const SChange& sChange)
         SMeshAssetVertex& sP = sLod.m_vVertices[static_cast<std::size_t>(a)];
         SMeshAssetVertex& sQ = sLod.m_vVertices[static_cast<std::size_t>(b)];
         SMeshAssetVertex& sS = sLod.m_vVertices[static_cast<std::size_t>(c)];
-        if (sMesh.m_bFixWinding && FacesAgainstNormals(vecFace, sP.m_vecNormal + sQ.m_vecNormal + sS.m_vecNormal))
+        if (sMesh.m_bFixWinding &&
+            FacesAgainstNormals(vecFace, sP.m_vecNormal + sQ.m_vecNormal + sS.m_vecNormal))
             std::swap(vTriangles[i + 1], vTriangles[i + 2]);
         const OrlVec3 e = sQ.m_vecPosition - sP.m_vecPosition;
         const OrlVec3 g = sS.m_vecPosition - sP.m_vecPosition;
@@ -235,10 +237,12 @@ bool PrepareLevel(CAssets::SMesh& sMesh, int nLod, const SChange& sChange)
         {
             const SMeshAssetVertex* apCorner[4];
             for (int k = 0; k < 4; ++k)
-                apCorner[k] = &sLod.m_vVertices[static_cast<std::size_t>(vQuads[i + static_cast<std::size_t>(k)])];
+                apCorner[k] =
+                    &sLod.m_vVertices[static_cast<std::size_t>(vQuads[i + static_cast<std::size_t>(k)])];
             const OrlVec3& P = apCorner[0]->m_vecPosition;
-            const OrlVec3 avecHalves[2] = {(apCorner[1]->m_vecPosition - P).Cross(apCorner[2]->m_vecPosition - P),
-                                          (apCorner[2]->m_vecPosition - P).Cross(apCorner[3]->m_vecPosition - P)};
+            const OrlVec3 avecHalves[2] = {
+                (apCorner[1]->m_vecPosition - P).Cross(apCorner[2]->m_vecPosition - P),
+                (apCorner[2]->m_vecPosition - P).Cross(apCorner[3]->m_vecPosition - P)};
             bool bAnyHalf = false;
             for (const OrlVec3& vecHalf : avecHalves)
             {
@@ -317,8 +321,9 @@ void ScaleAndFinishLevel(CAssets::SMesh& sMesh, int nLod, const SChange& sChange
             sAnchor.m_vecPosition = sChange.Apply(sAnchor.m_vecPosition);
             OrlVec3 avecRows[3];
             for (int r = 0; r < 3; ++r)
-                avecRows[r] = sChange.Apply(
-                    OrlVec3(sAnchor.m_afRotation[3 * r], sAnchor.m_afRotation[3 * r + 1], sAnchor.m_afRotation[3 * r + 2]));
+                avecRows[r] =
+                    sChange.Apply(OrlVec3(sAnchor.m_afRotation[3 * r], sAnchor.m_afRotation[3 * r + 1],
+                                          sAnchor.m_afRotation[3 * r + 2]));
             // Ortho-normalised: the first row kept in direction, the others made square to it.
             avecRows[0].Normalize();
             avecRows[2] = avecRows[0].Cross(avecRows[1]);
@@ -338,12 +343,18 @@ void ScaleAndFinishLevel(CAssets::SMesh& sMesh, int nLod, const SChange& sChange
             sAnchor.m_nIndex = nTriangle;
             if (nTriangle < 0 || static_cast<std::size_t>(3 * nTriangle + 2) >= sLod.m_vTriangles.size())
                 continue;
-            const OrlVec3& P = sLod.m_vVertices[static_cast<std::size_t>(sLod.m_vTriangles[3 * nTriangle])].m_vecPosition;
-            const OrlVec3& Q = sLod.m_vVertices[static_cast<std::size_t>(sLod.m_vTriangles[3 * nTriangle + 1])].m_vecPosition;
-            const OrlVec3& S = sLod.m_vVertices[static_cast<std::size_t>(sLod.m_vTriangles[3 * nTriangle + 2])].m_vecPosition;
+            const OrlVec3& P =
+                sLod.m_vVertices[static_cast<std::size_t>(sLod.m_vTriangles[3 * nTriangle])].m_vecPosition;
+            const OrlVec3& Q =
+                sLod.m_vVertices[static_cast<std::size_t>(sLod.m_vTriangles[3 * nTriangle + 1])]
+                    .m_vecPosition;
+            const OrlVec3& S =
+                sLod.m_vVertices[static_cast<std::size_t>(sLod.m_vTriangles[3 * nTriangle + 2])]
+                    .m_vecPosition;
             // Barycentric weights of the closest point (P's weight is one minus the others).
             const OrlVec3 v0 = Q - P, v1 = S - P, v2 = vecClosest - P;
-            const float d00 = v0.Dot(v0), d01 = v0.Dot(v1), d11 = v1.Dot(v1), d20 = v2.Dot(v0), d21 = v2.Dot(v1);
+            const float d00 = v0.Dot(v0), d01 = v0.Dot(v1), d11 = v1.Dot(v1), d20 = v2.Dot(v0),
+                        d21 = v2.Dot(v1);
             const float fDenominator = d00 * d11 - d01 * d01;
             const float fWq = fDenominator != 0.0f ? (d11 * d20 - d01 * d21) / fDenominator : 0.0f;
             const float fWs = fDenominator != 0.0f ? (d00 * d21 - d01 * d20) / fDenominator : 0.0f;
@@ -357,7 +368,8 @@ void ScaleAndFinishLevel(CAssets::SMesh& sMesh, int nLod, const SChange& sChange
             vecEdge.Normalize();
             OrlVec3 vecTangent = vecNormal.Cross(vecEdge);
             vecTangent.Normalize();
-            const float afFrame[6] = {vecNormal.x, vecNormal.y, vecNormal.z, vecTangent.x, vecTangent.y, vecTangent.z};
+            const float afFrame[6] = {vecNormal.x,  vecNormal.y,  vecNormal.z,
+                                      vecTangent.x, vecTangent.y, vecTangent.z};
             std::memcpy(sAnchor.m_aucReserved, afFrame, sizeof(afFrame));
         }
     }
@@ -428,7 +440,8 @@ bool CAssets::LoadMesh(SMesh* pMesh, int nLod)
         if (!bLoaded)
         {
             if (!strPath.empty() && OrlSysApp::m_pOrlSysApp != nullptr)
-                OrlSysApp::m_pOrlSysApp->PrintToConsole("<warning>Mesh [%s] failed to load%s.\n", strPath.c_str(), "");
+                OrlSysApp::m_pOrlSysApp->PrintToConsole("<warning>Mesh [%s] failed to load%s.\n",
+                                                        strPath.c_str(), "");
             EmptyLevel(sLod);
             sLod.m_cExtents = OrlBox3(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(0.0f, 0.0f, 0.0f));
             sLod.m_cOrigExtents = sLod.m_cExtents;
@@ -438,7 +451,8 @@ bool CAssets::LoadMesh(SMesh* pMesh, int nLod)
             // The other levels were brought to file units for a new first level: put them back.
             if (bFirstGovernsOthers)
                 for (int m = 1; m < 3; ++m)
-                    ScaleLodMeshFromOriginalLikeTheFirstOne(sMesh, sMesh.m_vLods[static_cast<std::size_t>(m)]);
+                    ScaleLodMeshFromOriginalLikeTheFirstOne(sMesh,
+                                                            sMesh.m_vLods[static_cast<std::size_t>(m)]);
             continue;
         }
         ScaleAndFinishLevel(sMesh, n, sChange);
@@ -478,7 +492,8 @@ bool CAssets::LoadMeshSingle(SMeshInfo::SLod* pLod)
     const std::size_t uiVertices = sLod.m_vVertices.size();
     for (std::size_t q = 0; q + 3 < sLod.m_vQuads.size(); q += 4)
     {
-        const int a = sLod.m_vQuads[q], b = sLod.m_vQuads[q + 1], c = sLod.m_vQuads[q + 2], d = sLod.m_vQuads[q + 3];
+        const int a = sLod.m_vQuads[q], b = sLod.m_vQuads[q + 1], c = sLod.m_vQuads[q + 2],
+                  d = sLod.m_vQuads[q + 3];
         if (a != b && b != d && a != d)
             sLod.m_vTriangles.insert(sLod.m_vTriangles.end(), {a, b, d});
         if (b != c && c != d && b != d)

@@ -55,8 +55,8 @@ std::string ChildText(OrlXMLInterface& cXml, const char* szName)
 }
 
 // A count attribute accepted when the texts could hold nPerItem numbers per item; otherwise 0.
-std::int64_t AcceptedCount(OrlXMLInterface& cXml, std::int64_t nPerItem, const std::vector<std::string>& vTexts,
-                           bool& bRefused)
+std::int64_t AcceptedCount(OrlXMLInterface& cXml, std::int64_t nPerItem,
+                           const std::vector<std::string>& vTexts, bool& bRefused)
 {
     const std::int64_t nCount = cXml.ReadIntAttribute("Count", 0);
     if (nCount <= 0)
@@ -88,7 +88,8 @@ bool ReadFaces(OrlXMLInterface& cXml, int nCorners, SObjectData& sObject, SMeshI
     const std::string strPoints = ChildText(cXml, "PointIndices");
     const std::string strVertices = ChildText(cXml, "VertexIndices");
     // Both lists are needed per corner: the shorter text decides.
-    const std::int64_t nCount = AcceptedCount(cXml, nCorners, {strPoints.size() < strVertices.size() ? strPoints : strVertices}, bRefused);
+    const std::int64_t nCount = AcceptedCount(
+        cXml, nCorners, {strPoints.size() < strVertices.size() ? strPoints : strVertices}, bRefused);
     if (nCount <= 0)
         return true;
     const auto uiCorners = static_cast<std::size_t>(nCount * nCorners);
@@ -114,10 +115,12 @@ bool ReadFaces(OrlXMLInterface& cXml, int nCorners, SObjectData& sObject, SMeshI
         }
         for (int c = 0; c < nCorners; ++c)
         {
-            const std::size_t uiVertex = sObject.uiVertexBase + static_cast<std::size_t>(vVertexIndices[uiFace * nCorners + c]);
+            const std::size_t uiVertex =
+                sObject.uiVertexBase + static_cast<std::size_t>(vVertexIndices[uiFace * nCorners + c]);
             vIndices.push_back(static_cast<int>(uiVertex));
             sLod.m_vVertices[uiVertex].m_vecPosition =
-                sObject.vPoints[static_cast<std::size_t>(vPointIndices[uiFace * nCorners + c])] + sObject.vecOffset;
+                sObject.vPoints[static_cast<std::size_t>(vPointIndices[uiFace * nCorners + c])] +
+                sObject.vecOffset;
         }
     }
     return bAllKept;
@@ -232,7 +235,8 @@ void LoadIntArrayFromString(const char* szText, void* pDestination, std::size_t 
         if (*p != '\0')
             ++p;
         nValue = bNegative ? -nValue : nValue;
-        nOut = static_cast<std::int32_t>(std::max<std::int64_t>(INT32_MIN, std::min<std::int64_t>(INT32_MAX, nValue)));
+        nOut = static_cast<std::int32_t>(
+            std::max<std::int64_t>(INT32_MIN, std::min<std::int64_t>(INT32_MAX, nValue)));
     }
 }
 
@@ -244,8 +248,8 @@ void CAssets::LoadRawFile(SMesh* /*pMesh*/, SMeshInfo::SLod& sLod)
     const std::string strFilter = uiHash == std::string::npos ? std::string() : strName.substr(uiHash + 1);
 
     OrlMasterXMLInterface cXml;
-    if (!cXml.LoadDataFromFile(strPath) || cXml.GetRootNodeName() != "DravolithRaw" || !cXml.MoveToRootNode() ||
-        !cXml.MoveToChildNode("Objects"))
+    if (!cXml.LoadDataFromFile(strPath) || cXml.GetRootNodeName() != "DravolithRaw" ||
+        !cXml.MoveToRootNode() || !cXml.MoveToChildNode("Objects"))
         return;
 
     std::set<int> setAccepted;
@@ -265,8 +269,10 @@ void CAssets::LoadRawFile(SMesh* /*pMesh*/, SMeshInfo::SLod& sLod)
         sObject.uiVertexBase = sLod.m_vVertices.size();
         if (cXml.MoveToChildNode("Points"))
         {
-            const std::string astrAxes[3] = {ChildText(cXml, "X"), ChildText(cXml, "Y"), ChildText(cXml, "Z")};
-            const std::int64_t nCount = AcceptedCount(cXml, 1, {astrAxes[0], astrAxes[1], astrAxes[2]}, bRefused);
+            const std::string astrAxes[3] = {ChildText(cXml, "X"), ChildText(cXml, "Y"),
+                                             ChildText(cXml, "Z")};
+            const std::int64_t nCount =
+                AcceptedCount(cXml, 1, {astrAxes[0], astrAxes[1], astrAxes[2]}, bRefused);
             sObject.vPoints.assign(static_cast<std::size_t>(nCount), OrlVec3(0.0f, 0.0f, 0.0f));
             for (int a = 0; a < 3 && nCount > 0; ++a)
                 LoadArrayFromString(astrAxes[a].c_str(), &sObject.vPoints[0].x + a, sObject.vPoints.size(),
@@ -275,8 +281,8 @@ void CAssets::LoadRawFile(SMesh* /*pMesh*/, SMeshInfo::SLod& sLod)
         }
         if (cXml.MoveToChildNode("Vertices"))
         {
-            static const char* const c_aszFields[] = {"NormalX",   "NormalY",   "NormalZ",
-                                                      "TexcoordU", "TexcoordV", "VertexColorR",
+            static const char* const c_aszFields[] = {"NormalX",      "NormalY",     "NormalZ",
+                                                      "TexcoordU",    "TexcoordV",   "VertexColorR",
                                                       "VertexColorG", "VertexColorB"};
             std::vector<std::string> vTexts;
             for (const char* szField : c_aszFields)
@@ -286,8 +292,9 @@ void CAssets::LoadRawFile(SMesh* /*pMesh*/, SMeshInfo::SLod& sLod)
             {
                 sLod.m_vVertices.resize(sObject.uiVertexBase + static_cast<std::size_t>(nCount));
                 SMeshAssetVertex* pFirst = &sLod.m_vVertices[sObject.uiVertexBase];
-                float* apTargets[] = {&pFirst->m_vecNormal.x,    &pFirst->m_vecNormal.y,    &pFirst->m_vecNormal.z,
-                                      &pFirst->m_vecTexCoords.x, &pFirst->m_vecTexCoords.y, &pFirst->m_vecColor.x,
+                float* apTargets[] = {&pFirst->m_vecNormal.x,    &pFirst->m_vecNormal.y,
+                                      &pFirst->m_vecNormal.z,    &pFirst->m_vecTexCoords.x,
+                                      &pFirst->m_vecTexCoords.y, &pFirst->m_vecColor.x,
                                       &pFirst->m_vecColor.y,     &pFirst->m_vecColor.z};
                 // An array the file leaves out keeps the vertex defaults (colour white, for instance).
                 for (std::size_t f = 0; f < vTexts.size(); ++f)
@@ -298,8 +305,9 @@ void CAssets::LoadRawFile(SMesh* /*pMesh*/, SMeshInfo::SLod& sLod)
             }
             cXml.MoveToParent();
         }
-        sObject.vecOffset = OrlVec3(cXml.ReadFloatAttribute("AbsX", 0.0f), cXml.ReadFloatAttribute("AbsY", 0.0f),
-                                    cXml.ReadFloatAttribute("AbsZ", 0.0f));
+        sObject.vecOffset =
+            OrlVec3(cXml.ReadFloatAttribute("AbsX", 0.0f), cXml.ReadFloatAttribute("AbsY", 0.0f),
+                    cXml.ReadFloatAttribute("AbsZ", 0.0f));
 
         for (bool bPart = cXml.MoveToFirstChildNode(); bPart; bPart = cXml.MoveToNextSibling())
         {
@@ -321,9 +329,12 @@ void CAssets::LoadRawFile(SMesh* /*pMesh*/, SMeshInfo::SLod& sLod)
                 const int nMaterial = cXml.ReadIntAttribute("Material", 0);
                 auto itOrder = mapMaterialOrder.find(nMaterial);
                 if (itOrder == mapMaterialOrder.end())
-                    itOrder = mapMaterialOrder.emplace(nMaterial, static_cast<int>(mapMaterialOrder.size()) + 1).first;
+                    itOrder =
+                        mapMaterialOrder.emplace(nMaterial, static_cast<int>(mapMaterialOrder.size()) + 1)
+                            .first;
                 std::vector<OrlVec3> vPositions(static_cast<std::size_t>(nCount), OrlVec3(0.0f, 0.0f, 0.0f));
-                std::vector<OrlVec4> vRotations(static_cast<std::size_t>(nCount), OrlVec4(0.0f, 0.0f, 0.0f, 0.0f));
+                std::vector<OrlVec4> vRotations(static_cast<std::size_t>(nCount),
+                                                OrlVec4(0.0f, 0.0f, 0.0f, 0.0f));
                 for (int a = 0; a < 3; ++a)
                     LoadArrayFromString(vTexts[static_cast<std::size_t>(a)].c_str(), &vPositions[0].x + a,
                                         vPositions.size(), sizeof(OrlVec3));

@@ -61,19 +61,23 @@ FIBITMAP* LoadExr(const std::string& strPath)
         const Imath::Box2i cWindow = cFile.dataWindow();
         const std::int64_t nWidth = static_cast<std::int64_t>(cWindow.max.x) - cWindow.min.x + 1;
         const std::int64_t nHeight = static_cast<std::int64_t>(cWindow.max.y) - cWindow.min.y + 1;
-        if (nWidth <= 0 || nHeight <= 0 || static_cast<std::uint64_t>(nWidth * nHeight) > ImageFile::c_uiMaxPixels)
+        if (nWidth <= 0 || nHeight <= 0 ||
+            static_cast<std::uint64_t>(nWidth * nHeight) > ImageFile::c_uiMaxPixels)
             return nullptr;
         std::vector<Imf::Rgba> vPixels(static_cast<std::size_t>(nWidth * nHeight));
-        cFile.setFrameBuffer(vPixels.data() - cWindow.min.x - static_cast<std::int64_t>(cWindow.min.y) * nWidth, 1,
-                             static_cast<std::size_t>(nWidth));
+        cFile.setFrameBuffer(vPixels.data() - cWindow.min.x -
+                                 static_cast<std::int64_t>(cWindow.min.y) * nWidth,
+                             1, static_cast<std::size_t>(nWidth));
         cFile.readPixels(cWindow.min.y, cWindow.max.y);
-        FIBITMAP* pBitmap = FreeImage_AllocateT(FIT_RGBAF, static_cast<int>(nWidth), static_cast<int>(nHeight));
+        FIBITMAP* pBitmap =
+            FreeImage_AllocateT(FIT_RGBAF, static_cast<int>(nWidth), static_cast<int>(nHeight));
         if (pBitmap == nullptr)
             return nullptr;
         // The file runs top down, the picture library's rows bottom up.
         for (std::int64_t y = 0; y < nHeight; ++y)
         {
-            auto* pLine = reinterpret_cast<FIRGBAF*>(FreeImage_GetScanLine(pBitmap, static_cast<int>(nHeight - 1 - y)));
+            auto* pLine =
+                reinterpret_cast<FIRGBAF*>(FreeImage_GetScanLine(pBitmap, static_cast<int>(nHeight - 1 - y)));
             const Imf::Rgba* pIn = vPixels.data() + y * nWidth;
             for (std::int64_t x = 0; x < nWidth; ++x)
                 pLine[x] = FIRGBAF{static_cast<float>(pIn[x].r), static_cast<float>(pIn[x].g),
@@ -124,7 +128,8 @@ FIBITMAP* ImageFile::OpenBitmap(const std::string& strPath)
     FIBITMAP* pBitmap = FreeImage_Load(eFormat, strPath.c_str(), nFlags);
     if (pBitmap == nullptr)
         return nullptr;
-    if (!WithinLimits(pBitmap) || (FreeImage_GetImageType(pBitmap) == FIT_BITMAP && !FreeImage_HasPixels(pBitmap)))
+    if (!WithinLimits(pBitmap) ||
+        (FreeImage_GetImageType(pBitmap) == FIT_BITMAP && !FreeImage_HasPixels(pBitmap)))
     {
         FreeImage_Unload(pBitmap);
         return nullptr;
@@ -164,13 +169,14 @@ bool ImageFile::Resize(OrlImage& cImage, unsigned int uiWidth, unsigned int uiHe
         return false;
     if (uiWidth == cImage.GetWidth() && uiHeight == cImage.GetHeight())
         return true;
-    FIBITMAP* pSource = FreeImage_Allocate(static_cast<int>(cImage.GetWidth()),
-                                           static_cast<int>(cImage.GetHeight()), 32);
+    FIBITMAP* pSource =
+        FreeImage_Allocate(static_cast<int>(cImage.GetWidth()), static_cast<int>(cImage.GetHeight()), 32);
     if (pSource == nullptr)
         return false;
     const size_t uiRow = static_cast<size_t>(cImage.GetWidth()) * 4;
     for (unsigned int y = 0; y < cImage.GetHeight(); ++y)
-        std::memcpy(FreeImage_GetScanLine(pSource, static_cast<int>(y)), cImage.GetRawData() + y * uiRow, uiRow);
+        std::memcpy(FreeImage_GetScanLine(pSource, static_cast<int>(y)), cImage.GetRawData() + y * uiRow,
+                    uiRow);
     FIBITMAP* pScaled =
         FreeImage_Rescale(pSource, static_cast<int>(uiWidth), static_cast<int>(uiHeight), FILTER_CATMULLROM);
     FreeImage_Unload(pSource);

@@ -64,66 +64,66 @@ SBgra ReadPixel(FREE_IMAGE_TYPE eType, const BYTE* pLine, std::int64_t x)
     };
     switch (eType)
     {
-    case FIT_BITMAP:
-    {
-        const BYTE* p = pLine + 4 * x;
-        s.b = p[FI_RGBA_BLUE];
-        s.g = p[FI_RGBA_GREEN];
-        s.r = p[FI_RGBA_RED];
-        s.a = p[FI_RGBA_ALPHA];
-        break;
-    }
-    case FIT_UINT16:
-        Grey(reinterpret_cast<const std::uint16_t*>(pLine)[x] / 65535.0 * 255.0);
-        break;
-    case FIT_INT16:
-        Grey(reinterpret_cast<const std::int16_t*>(pLine)[x] / 32767.0 * 255.0);
-        break;
-    case FIT_UINT32:
-        Grey(reinterpret_cast<const std::uint32_t*>(pLine)[x] * (1.0 / 4294967296.0) * 255.0);
-        break;
-    case FIT_INT32:
-        Grey(reinterpret_cast<const std::int32_t*>(pLine)[x] * (1.0 / 2147483648.0) * 255.0);
-        break;
-    case FIT_FLOAT:
-        Grey(reinterpret_cast<const float*>(pLine)[x] * 255.0);
-        break;
-    case FIT_RGB16:
-    {
-        const FIRGB16& p = reinterpret_cast<const FIRGB16*>(pLine)[x];
-        s.r = ToByte(p.red / 65535.0 * 255.0);
-        s.g = ToByte(p.green / 65535.0 * 255.0);
-        s.b = ToByte(p.blue / 65535.0 * 255.0);
-        break;
-    }
-    case FIT_RGBA16:
-    {
-        const FIRGBA16& p = reinterpret_cast<const FIRGBA16*>(pLine)[x];
-        s.r = ToByte(p.red / 65535.0 * 255.0);
-        s.g = ToByte(p.green / 65535.0 * 255.0);
-        s.b = ToByte(p.blue / 65535.0 * 255.0);
-        s.a = ToByte(p.alpha / 65535.0 * 255.0);
-        break;
-    }
-    case FIT_RGBF:
-    {
-        const FIRGBF& p = reinterpret_cast<const FIRGBF*>(pLine)[x];
-        s.r = ToByte(p.red * 255.0);
-        s.g = ToByte(p.green * 255.0);
-        s.b = ToByte(p.blue * 255.0);
-        break;
-    }
-    case FIT_RGBAF:
-    {
-        const FIRGBAF& p = reinterpret_cast<const FIRGBAF*>(pLine)[x];
-        s.r = ToByte(p.red * 255.0);
-        s.g = ToByte(p.green * 255.0);
-        s.b = ToByte(p.blue * 255.0);
-        s.a = ToByte(p.alpha * 255.0);
-        break;
-    }
-    default:
-        break;
+        case FIT_BITMAP:
+        {
+            const BYTE* p = pLine + 4 * x;
+            s.b = p[FI_RGBA_BLUE];
+            s.g = p[FI_RGBA_GREEN];
+            s.r = p[FI_RGBA_RED];
+            s.a = p[FI_RGBA_ALPHA];
+            break;
+        }
+        case FIT_UINT16:
+            Grey(reinterpret_cast<const std::uint16_t*>(pLine)[x] / 65535.0 * 255.0);
+            break;
+        case FIT_INT16:
+            Grey(reinterpret_cast<const std::int16_t*>(pLine)[x] / 32767.0 * 255.0);
+            break;
+        case FIT_UINT32:
+            Grey(reinterpret_cast<const std::uint32_t*>(pLine)[x] * (1.0 / 4294967296.0) * 255.0);
+            break;
+        case FIT_INT32:
+            Grey(reinterpret_cast<const std::int32_t*>(pLine)[x] * (1.0 / 2147483648.0) * 255.0);
+            break;
+        case FIT_FLOAT:
+            Grey(reinterpret_cast<const float*>(pLine)[x] * 255.0);
+            break;
+        case FIT_RGB16:
+        {
+            const FIRGB16& p = reinterpret_cast<const FIRGB16*>(pLine)[x];
+            s.r = ToByte(p.red / 65535.0 * 255.0);
+            s.g = ToByte(p.green / 65535.0 * 255.0);
+            s.b = ToByte(p.blue / 65535.0 * 255.0);
+            break;
+        }
+        case FIT_RGBA16:
+        {
+            const FIRGBA16& p = reinterpret_cast<const FIRGBA16*>(pLine)[x];
+            s.r = ToByte(p.red / 65535.0 * 255.0);
+            s.g = ToByte(p.green / 65535.0 * 255.0);
+            s.b = ToByte(p.blue / 65535.0 * 255.0);
+            s.a = ToByte(p.alpha / 65535.0 * 255.0);
+            break;
+        }
+        case FIT_RGBF:
+        {
+            const FIRGBF& p = reinterpret_cast<const FIRGBF*>(pLine)[x];
+            s.r = ToByte(p.red * 255.0);
+            s.g = ToByte(p.green * 255.0);
+            s.b = ToByte(p.blue * 255.0);
+            break;
+        }
+        case FIT_RGBAF:
+        {
+            const FIRGBAF& p = reinterpret_cast<const FIRGBAF*>(pLine)[x];
+            s.r = ToByte(p.red * 255.0);
+            s.g = ToByte(p.green * 255.0);
+            s.b = ToByte(p.blue * 255.0);
+            s.a = ToByte(p.alpha * 255.0);
+            break;
+        }
+        default:
+            break;
     }
     return s;
 }
@@ -243,8 +243,10 @@ FIBITMAP* GenerateMap(SGenerateMap& sGenerate, bool bNormalMap)
     for (int y = 0; y < c_nGeneratedSide; ++y)
     {
         const float* pRow = reinterpret_cast<const float*>(FreeImage_GetScanLine(pImage, y));
-        const float* pBefore = reinterpret_cast<const float*>(FreeImage_GetScanLine(pImage, std::max(0, y - 1)));
-        const float* pAfter = reinterpret_cast<const float*>(FreeImage_GetScanLine(pImage, std::min(nLast, y + 1)));
+        const float* pBefore =
+            reinterpret_cast<const float*>(FreeImage_GetScanLine(pImage, std::max(0, y - 1)));
+        const float* pAfter =
+            reinterpret_cast<const float*>(FreeImage_GetScanLine(pImage, std::min(nLast, y + 1)));
         BYTE* pOut = FreeImage_GetScanLine(pNormals, y);
         for (int x = 0; x < c_nGeneratedSide; ++x)
         {
@@ -280,7 +282,8 @@ void RemapImage(FIBITMAP* pImage, SGenerateMap& sGenerate)
         for (std::int64_t x = 0; x < nWidth; ++x)
         {
             BYTE* p = pLine + 4 * x;
-            const float afOld[3] = {p[FI_RGBA_BLUE] / 255.0f, p[FI_RGBA_GREEN] / 255.0f, p[FI_RGBA_RED] / 255.0f};
+            const float afOld[3] = {p[FI_RGBA_BLUE] / 255.0f, p[FI_RGBA_GREEN] / 255.0f,
+                                    p[FI_RGBA_RED] / 255.0f};
             float afTarget[3];
             sRamp.At(Clamp01(Luminance(afOld[2], afOld[1], afOld[0])), afTarget);
             p[FI_RGBA_BLUE] = ToByte((afOld[0] + (afTarget[0] - afOld[0]) * fRemap) * 255.0f);
@@ -341,7 +344,8 @@ FIBITMAP* Resample(FIBITMAP* pImage, std::int64_t nWidth, std::int64_t nHeight)
 }
 
 // Appends the smaller levels after level 0; returns the words the whole chain uses.
-std::uint64_t BuildSmallerLevels(std::uint32_t* pPixels, std::int64_t nWidth, std::int64_t nHeight, bool bNormals)
+std::uint64_t BuildSmallerLevels(std::uint32_t* pPixels, std::int64_t nWidth, std::int64_t nHeight,
+                                 bool bNormals)
 {
     std::uint32_t* pLevel = pPixels;
     while (nWidth > 17 && nHeight > 17)
@@ -410,11 +414,13 @@ void CTextureStreamer::ActualLoad(STextureLoad& sRequest)
 
     // Sides: the larger source, scaled down to the limit (never past the largest side, never below one
     // pixel), then raised to powers of two.
-    const auto Side = [](float f) { return f > 0.0f ? static_cast<double>(static_cast<std::int64_t>(f)) : 0.0; };
+    const auto Side = [](float f)
+    { return f > 0.0f ? static_cast<double>(static_cast<std::int64_t>(f)) : 0.0; };
     double fW = std::max({16.0, Side(sRequest.m_fWidth), Side(sRequest.m_fWidth2)});
     double fH = std::max({16.0, Side(sRequest.m_fHeight), Side(sRequest.m_fHeight2)});
     const int nLimit = std::min(sRequest.m_nMaxResolution, c_nLargestSide);
-    const double fRatio = static_cast<double>(static_cast<float>(nLimit) / static_cast<float>(std::max(fW, fH)));
+    const double fRatio =
+        static_cast<double>(static_cast<float>(nLimit) / static_cast<float>(std::max(fW, fH)));
     if (fRatio <= 1.0)
     {
         fW = static_cast<double>(static_cast<float>(fW * fRatio));
@@ -431,15 +437,15 @@ void CTextureStreamer::ActualLoad(STextureLoad& sRequest)
         pImage2 = Resample(pImage2, nWidth, nHeight);
     }
     // A picture that FreeImage could not resample counts as a map that failed to load.
-    if (pImage1 == nullptr && (sRequest.m_sGenerate.m_nType != SGenerateMap::TYPE_FILE ||
-                               !sRequest.m_strFilename.empty()))
+    if (pImage1 == nullptr &&
+        (sRequest.m_sGenerate.m_nType != SGenerateMap::TYPE_FILE || !sRequest.m_strFilename.empty()))
         sRequest.m_bFailed = true;
-    if (pImage2 == nullptr && (sRequest.m_sGenerate2.m_nType != SGenerateMap::TYPE_FILE ||
-                               !sRequest.m_strFilename2.empty()))
+    if (pImage2 == nullptr &&
+        (sRequest.m_sGenerate2.m_nType != SGenerateMap::TYPE_FILE || !sRequest.m_strFilename2.empty()))
         sRequest.m_bFailed2 = true;
 
-    const std::uint64_t uiWords =
-        STextureLoad::LevelChainWords(static_cast<std::uint64_t>(nWidth), static_cast<std::uint64_t>(nHeight));
+    const std::uint64_t uiWords = STextureLoad::LevelChainWords(static_cast<std::uint64_t>(nWidth),
+                                                                static_cast<std::uint64_t>(nHeight));
     std::uint32_t* pPixels = new (std::nothrow) std::uint32_t[uiWords];
     if (pPixels == nullptr)
     {
@@ -466,8 +472,10 @@ void CTextureStreamer::ActualLoad(STextureLoad& sRequest)
 #pragma omp parallel for schedule(static)
     for (std::int64_t y = 0; y < nHeight; ++y)
     {
-        const BYTE* pLine1 = pImage1 != nullptr ? FreeImage_GetScanLine(pImage1, static_cast<int>(y)) : nullptr;
-        const BYTE* pLine2 = pImage2 != nullptr ? FreeImage_GetScanLine(pImage2, static_cast<int>(y)) : nullptr;
+        const BYTE* pLine1 =
+            pImage1 != nullptr ? FreeImage_GetScanLine(pImage1, static_cast<int>(y)) : nullptr;
+        const BYTE* pLine2 =
+            pImage2 != nullptr ? FreeImage_GetScanLine(pImage2, static_cast<int>(y)) : nullptr;
         std::uint32_t* pOut = pPixels + y * nWidth;
         float fMin = std::numeric_limits<float>::max();
         float fMax = 0.0f;
@@ -487,22 +495,22 @@ void CTextureStreamer::ActualLoad(STextureLoad& sRequest)
                 const SBgra s = ReadPixel(eType2, pLine2, x);
                 switch (nChannel)
                 {
-                case 1:
-                    uiAlpha = s.r;
-                    break;
-                case 2:
-                    uiAlpha = s.g;
-                    break;
-                case 3:
-                    uiAlpha = s.b;
-                    break;
-                case 4:
-                    uiAlpha = s.a;
-                    break;
-                default:
-                    uiAlpha = ToByte(Luminance(static_cast<float>(s.r), static_cast<float>(s.g),
-                                               static_cast<float>(s.b)));
-                    break;
+                    case 1:
+                        uiAlpha = s.r;
+                        break;
+                    case 2:
+                        uiAlpha = s.g;
+                        break;
+                    case 3:
+                        uiAlpha = s.b;
+                        break;
+                    case 4:
+                        uiAlpha = s.a;
+                        break;
+                    default:
+                        uiAlpha = ToByte(Luminance(static_cast<float>(s.r), static_cast<float>(s.g),
+                                                   static_cast<float>(s.b)));
+                        break;
                 }
             }
             pOut[x] = uiColor | (static_cast<std::uint32_t>(uiAlpha) << 24);

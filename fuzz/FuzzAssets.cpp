@@ -1,4 +1,5 @@
-// The asset library's readers of picture files: texture preparation and image data.
+// The asset library's readers of outside files: pictures (texture preparation and image data) and raw
+// XML geometry files as mesh levels.
 
 #include "fuzz/FuzzTargets.h"
 
@@ -61,4 +62,22 @@ void FuzzTextureImage(const std::uint8_t* pData, std::size_t nSize)
     FuzzCheck(vData.size() == static_cast<std::size_t>(uiWidth) * uiHeight, "the grid matches its sizes");
     for (float f : vData)
         FuzzCheck(f >= 0.0f && f <= 1.0f, "grid values within 0..1");
+}
+
+void FuzzRawMesh(const std::uint8_t* pData, std::size_t nSize)
+{
+    const std::string strPath = FuzzTempPath("raw.xml");
+    FuzzWriteFile(strPath, pData, nSize);
+    for (const char* szFilter : {"", "#Trunk"})
+    {
+        SMeshInfo::SLod sLod;
+        sLod.m_strFilename = strPath + szFilter;
+        CAssets::LoadRawFile(nullptr, sLod);
+        const std::size_t uiVertices = sLod.m_vVertices.size();
+        FuzzCheck(sLod.m_vTriangles.size() % 3 == 0 && sLod.m_vQuads.size() % 4 == 0, "whole faces only");
+        for (const std::vector<int>* pIndices : {&sLod.m_vTriangles, &sLod.m_vQuads})
+            for (int nIndex : *pIndices)
+                FuzzCheck(nIndex >= 0 && static_cast<std::size_t>(nIndex) < uiVertices,
+                          "indices name vertices");
+    }
 }

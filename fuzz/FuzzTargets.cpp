@@ -53,6 +53,7 @@ const std::vector<SFuzzTarget>& FuzzTargets()
         {"model_document", &FuzzModelDocument},
         {"model_template", &FuzzModelTemplate},
         {"texture_image", &FuzzTextureImage},
+        {"raw_mesh", &FuzzRawMesh},
     };
     return c_vTargets;
 }

@@ -61,5 +61,6 @@ void FuzzFbxScene(const std::uint8_t* pData, std::size_t nSize);
 void FuzzModelDocument(const std::uint8_t* pData, std::size_t nSize);
 void FuzzModelTemplate(const std::uint8_t* pData, std::size_t nSize);
 void FuzzTextureImage(const std::uint8_t* pData, std::size_t nSize);
+void FuzzRawMesh(const std::uint8_t* pData, std::size_t nSize);
 // The file name extension that a texture_image input's first byte selects.
 const char* FuzzTextureImageExtension(std::uint8_t uiSelector);

@@ -312,6 +312,28 @@ void TextureSeeds()
     Seed("texture_image", "text.png", Selector(".png", false) + std::string("not a picture at all\n"));
 }
 
+// A raw geometry file of two objects, one below the other, with triangles, quads and leaf references.
+void RawMeshSeeds()
+{
+    const std::string strObject =
+        "<Points Count=\"4\"><X>0 1 1 0 </X><Y>0 0 1 1 </Y><Z>0 0 0 0 </Z></Points>"
+        "<Vertices Count=\"4\"><NormalX>0 0 0 0 </NormalX><NormalY>0 0 0 0 </NormalY><NormalZ>1 1 1 1 "
+        "</NormalZ>"
+        "<TexcoordU>0 1 1 0 </TexcoordU><TexcoordV>0 0 1 1 </TexcoordV></Vertices>"
+        "<Triangles Count=\"2\" Material=\"1\"><PointIndices>0 1 2 0 2 3 </PointIndices>"
+        "<VertexIndices>0 1 2 0 2 3 </VertexIndices></Triangles>"
+        "<Quads Count=\"1\" Material=\"2\"><PointIndices>0 1 2 3 </PointIndices>"
+        "<VertexIndices>0 1 2 3 </VertexIndices></Quads>"
+        "<LeafReferences Count=\"1\" Material=\"7\"><X>0.5 </X><Y>0.5 </Y><Z>1e-02 </Z><RotAxisX>0 "
+        "</RotAxisX>"
+        "<RotAxisY>0 </RotAxisY><RotAxisZ>1 </RotAxisZ><RotAngle>45 </RotAngle></LeafReferences>";
+    const std::string strFile = "<?xml version=\"1.0\"?>\n<DravolithRaw><Objects>"
+                                "<Object ID=\"1\" ParentID=\"-1\" Name=\"Trunk\" AbsX=\"1\">" +
+                                strObject + "</Object><Object ID=\"2\" ParentID=\"1\" Name=\"Branch\">" +
+                                strObject + "</Object></Objects></DravolithRaw>\n";
+    SeedWithDamage("raw_mesh", "tree.xml", strFile);
+}
+
 // Keeps the writers' warnings off the output.
 class CQuietSysApp : public OrlSysApp
 {
@@ -340,6 +362,7 @@ int main(int argc, char** argv)
     FbxSeeds(argv[2]);
     ModelSeeds();
     TextureSeeds();
+    RawMeshSeeds();
     OrlSysApp::m_pOrlSysApp = nullptr;
     return 0;
 }

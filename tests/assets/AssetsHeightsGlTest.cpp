@@ -24,7 +24,8 @@ protected:
     }
 
     // A width x height texture whose alpha is given per pixel (colour bytes 10, 20, 30).
-    GLuint MakeTexture(int nWidth, int nHeight, const std::vector<std::uint8_t>& vAlpha, bool bWithAlpha = true)
+    GLuint MakeTexture(int nWidth, int nHeight, const std::vector<std::uint8_t>& vAlpha,
+                       bool bWithAlpha = true)
     {
         std::vector<std::uint8_t> vBytes;
         for (std::uint8_t a : vAlpha)

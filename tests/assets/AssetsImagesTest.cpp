@@ -57,13 +57,13 @@ TEST(ImageData, TooSmallOrUnreadablePicturesFailWithNoData)
     dvtest::TempDir cDir;
     std::vector<float> vData(5, 1.0f);
     unsigned int uiWidth = 7, uiHeight = 7;
-    EXPECT_FALSE(LoadImageIntoData(vData, uiWidth, uiHeight, Save(cDir, "thin.png", Colour(1, 100, Qt::white)),
-                                   0, 0.0f, nullptr));
+    EXPECT_FALSE(LoadImageIntoData(vData, uiWidth, uiHeight,
+                                   Save(cDir, "thin.png", Colour(1, 100, Qt::white)), 0, 0.0f, nullptr));
     EXPECT_TRUE(vData.empty());
     EXPECT_EQ(uiWidth, 0u);
     EXPECT_EQ(uiHeight, 0u);
-    EXPECT_FALSE(LoadImageIntoData(vData, uiWidth, uiHeight, cDir.WriteFile("text.png", "not a picture"), 0, 0.0f,
-                                   nullptr));
+    EXPECT_FALSE(LoadImageIntoData(vData, uiWidth, uiHeight, cDir.WriteFile("text.png", "not a picture"), 0,
+                                   0.0f, nullptr));
     EXPECT_FALSE(LoadImageIntoData(vData, uiWidth, uiHeight, cDir.File("absent.png"), 0, 0.0f, nullptr));
     EXPECT_FALSE(LoadImageIntoData(vData, uiWidth, uiHeight, "", 0, 0.0f, nullptr));
     EXPECT_TRUE(LoadImageIntoData(vData, uiWidth, uiHeight, Save(cDir, "two.png", Colour(2, 2, Qt::white)), 0,
@@ -82,8 +82,8 @@ TEST(ImageData, SmoothingReducesTheFilePictureFirst)
     } aCases[] = {{256, 2.0f, 204}, {256, 20.0f, 32}, {16, 1.0f, 32}, {16, 7.0f, 32}, {100, 0.5f, 94}};
     for (const auto& c : aCases)
     {
-        const std::string strFile =
-            Save(cDir, "s" + std::to_string(c.nSide) + ".png", Colour(c.nSide, c.nSide, QColor(128, 128, 128)));
+        const std::string strFile = Save(cDir, "s" + std::to_string(c.nSide) + ".png",
+                                         Colour(c.nSide, c.nSide, QColor(128, 128, 128)));
         std::vector<float> vData;
         unsigned int uiWidth = 0, uiHeight = 0;
         ASSERT_TRUE(LoadImageIntoData(vData, uiWidth, uiHeight, strFile, 0, c.fSmooth, nullptr));

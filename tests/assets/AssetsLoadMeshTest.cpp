@@ -46,8 +46,10 @@ protected:
     std::string Triangle(const std::string& strName, float fSize, const std::string& strExtra = "")
     {
         const std::string s = std::to_string(fSize);
-        return m_cDir.WriteFile(strName, "v 0 0 0\nv " + s + " 0 0\nv 0 " + s + " 0\nvn 0 0 1\nvt 0 0\nvt 1 0\nvt 0 1\n"
-                                         "f 1/1/1 2/2/1 3/3/1\n" + strExtra);
+        return m_cDir.WriteFile(strName, "v 0 0 0\nv " + s + " 0 0\nv 0 " + s +
+                                             " 0\nvn 0 0 1\nvt 0 0\nvt 1 0\nvt 0 1\n"
+                                             "f 1/1/1 2/2/1 3/3/1\n" +
+                                             strExtra);
     }
 
     CAssets::SMesh& Mesh() { return m_cAssets.Meshes()[0]; }
@@ -84,7 +86,7 @@ TEST_F(LoadMeshAsset, OrientAndFlipDecideTheWinding)
         int nOrient, nFlip;
         bool bFlipNormals, bReversed;
     } aCases[] = {{6, 0, false, false}, {1, 0, false, true}, {1, 1, false, false}, {6, 0, true, true},
-                  {3, 0, false, false}, {8, 4, false, true}, {0, 7, false, true}, {42, 3, false, true}};
+                  {3, 0, false, false}, {8, 4, false, true}, {0, 7, false, true},  {42, 3, false, true}};
     for (const auto& c : aCases)
     {
         CAssets::SMesh& sMesh = Mesh();
@@ -107,9 +109,9 @@ TEST_F(LoadMeshAsset, DegenerateFacesGoAndFixWindingTurnsFacesToTheirNormals)
 {
     CAssets::SMesh& sMesh = Mesh();
     // A collinear triangle first, then the good one; a second good one wound against its normals.
-    sMesh.m_vLods[0].m_strFilename = m_cDir.WriteFile(
-        "mixed.obj", "v 0 0 0\nv 1 0 0\nv 2 0 0\nv 0 1 0\nvn 0 0 1\n"
-                     "f 1//1 2//1 3//1\nf 1//1 2//1 4//1\nf 1//1 4//1 2//1\n");
+    sMesh.m_vLods[0].m_strFilename =
+        m_cDir.WriteFile("mixed.obj", "v 0 0 0\nv 1 0 0\nv 2 0 0\nv 0 1 0\nvn 0 0 1\n"
+                                      "f 1//1 2//1 3//1\nf 1//1 2//1 4//1\nf 1//1 4//1 2//1\n");
     ASSERT_TRUE(m_cAssets.LoadMesh(&sMesh, 0));
     const SMeshInfo::SLod& sLod = sMesh.m_vLods[0];
     ASSERT_EQ(sLod.m_vTriangles.size(), 6u);
@@ -140,7 +142,8 @@ TEST_F(LoadMeshAsset, FailuresWarnReportFalseAndKeepTheOtherLevels)
     const std::vector<SMeshAssetVertex> vFirst = sMesh.m_vLods[0].m_vVertices;
     sMesh.m_vLods[1].m_strFilename = m_cDir.WriteFile("empty.obj", "");
     EXPECT_FALSE(m_cAssets.LoadMesh(&sMesh, 1));
-    EXPECT_TRUE(dvtest::SysApp().Contains("<warning>Mesh [" + sMesh.m_vLods[1].m_strFilename + "] failed to load.\n"));
+    EXPECT_TRUE(dvtest::SysApp().Contains("<warning>Mesh [" + sMesh.m_vLods[1].m_strFilename +
+                                          "] failed to load.\n"));
     EXPECT_TRUE(sMesh.m_vLods[1].m_vVertices.empty());
     EXPECT_EQ(sMesh.m_vLods[1].m_cExtents.m_vecMax, OrlVec3(0, 0, 0));
     EXPECT_EQ(sMesh.m_vLods[0].m_vVertices.size(), vFirst.size());
@@ -157,7 +160,8 @@ TEST_F(LoadMeshAsset, FailuresWarnReportFalseAndKeepTheOtherLevels)
 
     // Missing files of levels that failed are listed; an embedded mesh never is.
     const std::vector<std::string> vMissing = m_cAssets.GetUnreconciledMeshes();
-    EXPECT_EQ(vMissing, (std::vector<std::string>{"Leaf: " + m_cDir.File("gone.obj"), "Leaf: " + m_cDir.File("missing.obj")}));
+    EXPECT_EQ(vMissing, (std::vector<std::string>{"Leaf: " + m_cDir.File("gone.obj"),
+                                                  "Leaf: " + m_cDir.File("missing.obj")}));
     sMesh.m_bEmbedded = true;
     EXPECT_TRUE(m_cAssets.GetUnreconciledMeshes().empty());
 }
@@ -165,10 +169,11 @@ TEST_F(LoadMeshAsset, FailuresWarnReportFalseAndKeepTheOtherLevels)
 TEST_F(LoadMeshAsset, RawFilesAndSingleLevels)
 {
     const std::string strRaw = m_cDir.WriteFile(
-        "tree.xml", "<DravolithRaw><Objects><Object ID=\"1\" Name=\"Trunk\"><Points Count=\"3\"><X>0 3 0 </X>"
-                    "<Y>0 0 3 </Y><Z>0 0 0 </Z></Points><Vertices Count=\"3\"><NormalZ>1 1 1 </NormalZ></Vertices>"
-                    "<Triangles Count=\"1\"><PointIndices>0 1 2 </PointIndices><VertexIndices>0 1 2 "
-                    "</VertexIndices></Triangles></Object></Objects></DravolithRaw>");
+        "tree.xml",
+        "<DravolithRaw><Objects><Object ID=\"1\" Name=\"Trunk\"><Points Count=\"3\"><X>0 3 0 </X>"
+        "<Y>0 0 3 </Y><Z>0 0 0 </Z></Points><Vertices Count=\"3\"><NormalZ>1 1 1 </NormalZ></Vertices>"
+        "<Triangles Count=\"1\"><PointIndices>0 1 2 </PointIndices><VertexIndices>0 1 2 "
+        "</VertexIndices></Triangles></Object></Objects></DravolithRaw>");
     CAssets::SMesh& sMesh = Mesh();
     sMesh.m_vLods[0].m_strFilename = strRaw + "#trunk";
     ASSERT_TRUE(m_cAssets.LoadMesh(&sMesh, 0));

@@ -31,7 +31,8 @@ std::vector<std::int32_t> Ints(const char* szText, std::size_t uiCount)
 
 // One object: its points, four vertices (normals up), the triangles and any extra children.
 std::string Object(int nId, int nParent, const std::string& strName, const std::string& strPoints,
-                   const std::string& strTriangles, const std::string& strExtra = "", const char* szOffset = "")
+                   const std::string& strTriangles, const std::string& strExtra = "",
+                   const char* szOffset = "")
 {
     return "<Object ID=\"" + std::to_string(nId) + "\" ParentID=\"" + std::to_string(nParent) + "\" Name=\"" +
            strName + "\" " + szOffset + ">" + strPoints +
@@ -40,10 +41,10 @@ std::string Object(int nId, int nParent, const std::string& strName, const std::
            strTriangles + strExtra + "</Object>";
 }
 
-const std::string c_strSquare =
-    "<Points Count=\"4\"><X>0 1 1 0 </X><Y>0 0 1 1 </Y><Z>0 0 0 0 </Z></Points>";
-const std::string c_strTwoTriangles = "<Triangles Count=\"2\" Material=\"1\"><PointIndices>0 1 2 0 2 3 "
-                                      "</PointIndices><VertexIndices>0 1 2 0 2 3 </VertexIndices></Triangles>";
+const std::string c_strSquare = "<Points Count=\"4\"><X>0 1 1 0 </X><Y>0 0 1 1 </Y><Z>0 0 0 0 </Z></Points>";
+const std::string c_strTwoTriangles =
+    "<Triangles Count=\"2\" Material=\"1\"><PointIndices>0 1 2 0 2 3 "
+    "</PointIndices><VertexIndices>0 1 2 0 2 3 </VertexIndices></Triangles>";
 
 class RawMeshFile : public testing::Test
 {
@@ -53,9 +54,9 @@ protected:
     SMeshInfo::SLod Read(const std::string& strObjects, const std::string& strSuffix = "",
                          const char* szRoot = "DravolithRaw")
     {
-        const std::string strPath = m_cDir.WriteFile(
-            "raw.xml", std::string("<?xml version=\"1.0\"?><") + szRoot + "><Objects>" + strObjects + "</Objects></" +
-                           szRoot + ">");
+        const std::string strPath =
+            m_cDir.WriteFile("raw.xml", std::string("<?xml version=\"1.0\"?><") + szRoot + "><Objects>" +
+                                            strObjects + "</Objects></" + szRoot + ">");
         SMeshInfo::SLod sLod;
         sLod.m_strFilename = strPath + strSuffix;
         CAssets::LoadRawFile(nullptr, sLod);
@@ -95,8 +96,8 @@ TEST(RawNumberArrays, FloatsAndIntegers)
 
 TEST_F(RawMeshFile, PointsPlaceTheVerticesTheTrianglesName)
 {
-    const SMeshInfo::SLod sLod =
-        Read(Object(1, -1, "Trunk", c_strSquare, c_strTwoTriangles, "", "AbsX=\"10\" AbsY=\"0\" AbsZ=\"-1\""));
+    const SMeshInfo::SLod sLod = Read(
+        Object(1, -1, "Trunk", c_strSquare, c_strTwoTriangles, "", "AbsX=\"10\" AbsY=\"0\" AbsZ=\"-1\""));
     ASSERT_EQ(sLod.m_vVertices.size(), 4u);
     EXPECT_EQ(sLod.m_vTriangles, (std::vector<int>{0, 1, 2, 0, 2, 3}));
     const OrlVec3 avecExpected[4] = {{10, 0, -1}, {11, 0, -1}, {11, 1, -1}, {10, 1, -1}};
@@ -144,9 +145,9 @@ TEST_F(RawMeshFile, LeafReferencesBecomeAnchorsWithMaterialOrder)
                "</X><Y>0 0 </Y><Z>0 0 </Z><RotAxisX>0 0 </RotAxisX><RotAxisY>0 0 </RotAxisY><RotAxisZ>1 1 "
                "</RotAxisZ><RotAngle>90 0 </RotAngle></LeafReferences>";
     };
-    const SMeshInfo::SLod sLod = Read(Object(1, -1, "Tree", c_strSquare, c_strTwoTriangles,
-                                             Leaves(7, "1 2 ") + Leaves(3, "3 4 ") + Leaves(7, "5 6 "),
-                                             "AbsX=\"0.5\""));
+    const SMeshInfo::SLod sLod =
+        Read(Object(1, -1, "Tree", c_strSquare, c_strTwoTriangles,
+                    Leaves(7, "1 2 ") + Leaves(3, "3 4 ") + Leaves(7, "5 6 "), "AbsX=\"0.5\""));
     ASSERT_EQ(sLod.m_v3dAnchors.size(), 6u);
     const int anOrders[6] = {1, 1, 2, 2, 1, 1};
     for (std::size_t i = 0; i < 6; ++i)

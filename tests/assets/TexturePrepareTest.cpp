@@ -8,6 +8,7 @@
 
 #include <ImfRgbaFile.h>
 #include <QImage>
+#include <nvtt/nvtt.h>
 #include <omp.h>
 
 #include <gtest/gtest.h>
@@ -66,7 +67,8 @@ std::string Solid(const dvtest::TempDir& cDir, int nWidth, int nHeight)
 {
     QImage cImage(nWidth, nHeight, QImage::Format_RGB32);
     cImage.fill(QColor(40, 90, 200));
-    return SavePicture(cDir, "solid_" + std::to_string(nWidth) + "x" + std::to_string(nHeight) + ".png", cImage);
+    return SavePicture(cDir, "solid_" + std::to_string(nWidth) + "x" + std::to_string(nHeight) + ".png",
+                       cImage);
 }
 
 // The sides of every level of the chain, largest first.
@@ -89,8 +91,12 @@ TEST(TexturePrepare, SidesArePowersOfTwoWithinTheLimit)
     const struct
     {
         int nFileWidth, nFileHeight, nLimit, nWidth, nHeight;
-    } aCases[] = {{1500, 1000, 1024, 1024, 1024}, {300, 200, 1024, 512, 256}, {1024, 4096, 256, 64, 256},
-                  {20, 20, 4096, 32, 32},         {16, 16, 4096, 16, 16},     {1024, 16, 4096, 1024, 16},
+    } aCases[] = {{1500, 1000, 1024, 1024, 1024},
+                  {300, 200, 1024, 512, 256},
+                  {1024, 4096, 256, 64, 256},
+                  {20, 20, 4096, 32, 32},
+                  {16, 16, 4096, 16, 16},
+                  {1024, 16, 4096, 1024, 16},
                   // A limit of 0 still gives a texture of one texel, not a side of 0.
                   {64, 64, 0, 1, 1}};
     for (const auto& c : aCases)
@@ -279,6 +285,44 @@ TEST(TexturePrepare, DeepAndFloatingPointPictures)
     EXPECT_NEAR(f->s.m_fAverage, 191.0f / 255.0f, 1e-6f);
 }
 
+TEST(TexturePrepare, CompressedDdsFileIsReadLikeTheOthers)
+{
+    dvtest::TempDir cDir;
+    // A 32 x 32 block-compressed picture in two flat halves, written by the texture tools.
+    std::vector<std::uint8_t> vBgra(32 * 32 * 4);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+        {
+            std::uint8_t* p = &vBgra[static_cast<std::size_t>((y * 32 + x) * 4)];
+            p[0] = x < 16 ? 255 : 0;
+            p[1] = 0;
+            p[2] = x < 16 ? 0 : 255;
+            p[3] = 255;
+        }
+    const std::string strDds = cDir.File("halves.dds");
+    nvtt::InputOptions cInput;
+    cInput.setTextureLayout(nvtt::TextureType_2D, 32, 32);
+    cInput.setMipmapData(vBgra.data(), 32, 32);
+    cInput.setMipmapGeneration(false);
+    nvtt::CompressionOptions cCompression;
+    cCompression.setFormat(nvtt::Format_DXT1);
+    nvtt::OutputOptions cOutput;
+    cOutput.setFileName(strDds.c_str());
+    ASSERT_TRUE(nvtt::Compressor().process(cInput, cCompression, cOutput));
+
+    STextureLoad sRequest;
+    sRequest.m_strFilename = strDds;
+    sRequest.m_nMaxResolution = 1024;
+    auto p = Prepare(sRequest);
+    ASSERT_FALSE(p->s.m_bFailed);
+    EXPECT_EQ(p->s.m_fWidth, 32.0f);
+    EXPECT_EQ(p->s.m_fTextureWidth, 32.0f);
+    EXPECT_GT(Blue(p->At(2, 5)), 240u);
+    EXPECT_LT(Red(p->At(2, 5)), 16u);
+    EXPECT_GT(Red(p->At(29, 5)), 240u);
+    EXPECT_LT(Blue(p->At(29, 5)), 16u);
+}
+
 TEST(TexturePrepare, RemapBlendsTowardTheCurveColourWithinTheByteRange)
 {
     dvtest::TempDir cDir;
@@ -388,7 +432,8 @@ TEST(TexturePrepare, DamagedFilesMarkTheMapFailedWithoutCrashing)
     QImage cImage(64, 48, QImage::Format_ARGB32);
     cImage.fill(QColor(10, 200, 30, 128));
     const std::string strPng = SavePicture(cDir, "whole.png", cImage);
-    const std::string strJpg = SavePicture(cDir, "whole.jpg", cImage.convertToFormat(QImage::Format_RGB32), "JPG");
+    const std::string strJpg =
+        SavePicture(cDir, "whole.jpg", cImage.convertToFormat(QImage::Format_RGB32), "JPG");
     const std::string strExr = cDir.File("whole.exr");
     {
         std::vector<Imf::Rgba> vPixels(64 * 48, Imf::Rgba(0.5f, 0.5f, 0.5f, 1.0f));

@@ -3,6 +3,8 @@
 
 #include "assets/CTextureStreamer.h"
 
+#include "tests/support/TestSysApp.h"
+
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -146,8 +148,14 @@ TEST(TextureStreamer, QueuedRequestKeepsCallerPixelsOrGetsPlaceholder)
     EXPECT_EQ(sBare.m_pPixels[0], 0xff8080ffu);
     delete[] sBare.m_pPixels;
 
+    dvtest::SysApp().Clear();
     std::vector<STextureLoad> vDone = Collect(cStreamer, 2);
     ASSERT_EQ(vDone.size(), 2u);
+    // Each prepared request asks the GUI thread for a redraw, which collects results.
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (dvtest::SysApp().ActiveDisplayRedraws() < 2 && std::chrono::steady_clock::now() < tEnd)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(dvtest::SysApp().ActiveDisplayRedraws(), 2);
     for (const STextureLoad& s : vDone)
     {
         EXPECT_TRUE(s.m_bLoaded);
@@ -163,10 +171,11 @@ TEST(TextureStreamer, PreparesByKindThenFewerFilesThenArrival)
     CTextureStreamer cStreamer;
     CGate cGate;
     cStreamer.SetPreparation([&cGate](STextureLoad& s) { cGate.Prepare(s); });
-    std::vector<STextureLoad> vRequests = {Request(100, GLT_COLOR_OPACITY, 1), Request(3, GLT_SUBSURFACE, 1),
-                                           Request(20, GLT_SPECULAR_METALLIC, 2), Request(0, GLT_COLOR_OPACITY, 1),
-                                           Request(21, GLT_SPECULAR_METALLIC, 1), Request(1, GLT_NORMAL_GLOSS, 1),
-                                           Request(22, GLT_SPECULAR_METALLIC, 1)};
+    std::vector<STextureLoad> vRequests = {
+        Request(100, GLT_COLOR_OPACITY, 1),    Request(3, GLT_SUBSURFACE, 1),
+        Request(20, GLT_SPECULAR_METALLIC, 2), Request(0, GLT_COLOR_OPACITY, 1),
+        Request(21, GLT_SPECULAR_METALLIC, 1), Request(1, GLT_NORMAL_GLOSS, 1),
+        Request(22, GLT_SPECULAR_METALLIC, 1)};
     cStreamer.Load(vRequests[0], false);
     cGate.WaitUntilEntered();
     for (size_t i = 1; i < vRequests.size(); ++i)
@@ -296,7 +305,8 @@ TEST(TextureStreamer, NoRequestIsLostWhileTheWorkerEnds)
             {
                 for (int i = 0; i < c_nEach; ++i)
                 {
-                    STextureLoad s = Request(static_cast<std::uint32_t>(t * c_nEach + i), GLT_COLOR_OPACITY, 1);
+                    STextureLoad s =
+                        Request(static_cast<std::uint32_t>(t * c_nEach + i), GLT_COLOR_OPACITY, 1);
                     {
                         std::lock_guard<std::mutex> cLock(cSubmit);
                         cStreamer.Load(s, false);
