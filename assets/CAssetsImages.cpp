@@ -74,7 +74,7 @@ bool LoadImageIntoData(std::vector<float>& vData, unsigned int& uiWidth, unsigne
     OrlImage cImage;
     if (pImage == nullptr)
     {
-        if (!ImageFile::Load(strPath, cImage))
+        if (!cImage.LoadFromFile(strPath))
             return false;
         if (bSmooth)
         {

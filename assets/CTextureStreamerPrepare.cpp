@@ -6,9 +6,8 @@
 
 #include "assets/CTextureStreamer.h"
 
-#include "assets/CImageFile.h"
-
 #include "framework/CNoise.h"
+#include "framework/OrlImageFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -313,7 +312,7 @@ FIBITMAP* PrepareMap(SGenerateMap& sGenerate, const std::string& strFilename, bo
     }
     if (strFilename.empty())
         return nullptr;
-    FIBITMAP* pImage = ImageFile::OpenBitmap(strFilename);
+    FIBITMAP* pImage = OrlImageFile::OpenBitmap(strFilename);
     if (pImage == nullptr)
     {
         bFailed = true;

@@ -3,13 +3,17 @@
 // written by Qt.
 
 #include "assets/CAssets.h"
+#include "framework/OrlImage.h"
 
 #include "tests/support/TempDir.h"
 
+#include <FreeImage.h>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -173,4 +177,38 @@ TEST(ImageData, SRgbToLinear)
     EXPECT_NEAR(v.y, 0.00313f, 1e-5f);
     EXPECT_NEAR(v.z, 1.0f, 1e-6f);
     EXPECT_NEAR(sRgbToLinear(OrlVec3(0.5f, 0.5f, 0.5f)).x, 0.21404f, 1e-5f);
+}
+
+// Pictures are read by one reader for textures, image data and the framework's images: an OpenEXR file
+// comes through the OpenEXR library, clamped to bytes, and a cut one is refused without pixels.
+TEST(AssetsImages, OneReaderServesFloatingPointPictures)
+{
+    dvtest::TempDir cDir;
+    FIBITMAP* pBitmap = FreeImage_AllocateT(FIT_RGBAF, 8, 4);
+    ASSERT_NE(pBitmap, nullptr);
+    for (int y = 0; y < 4; ++y)
+    {
+        auto* pLine = reinterpret_cast<FIRGBAF*>(FreeImage_GetScanLine(pBitmap, y));
+        for (int x = 0; x < 8; ++x)
+            pLine[x] = FIRGBAF{0.5f, 2.0f, 0.0f, 1.0f};
+    }
+    const std::string strPath = cDir.File("float.exr");
+    ASSERT_TRUE(FreeImage_Save(FIF_EXR, pBitmap, strPath.c_str(), EXR_FLOAT));
+    FreeImage_Unload(pBitmap);
+
+    OrlImage cImage;
+    ASSERT_TRUE(cImage.LoadFromFile(strPath));
+    ASSERT_EQ(cImage.GetWidth(), 8u);
+    ASSERT_EQ(cImage.GetHeight(), 4u);
+    const std::uint8_t* pPixel = cImage.GetRawData();
+    EXPECT_EQ(pPixel[0], 0);
+    EXPECT_EQ(pPixel[1], 255);
+    EXPECT_EQ(pPixel[2], 127);
+    EXPECT_EQ(pPixel[3], 255);
+
+    std::ifstream cIn(strPath, std::ios::binary);
+    const std::string strBytes((std::istreambuf_iterator<char>(cIn)), std::istreambuf_iterator<char>());
+    const std::string strCut = cDir.WriteFile("cut.exr", strBytes.substr(0, strBytes.size() / 2));
+    EXPECT_FALSE(cImage.LoadFromFile(strCut));
+    EXPECT_EQ(cImage.GetRawData(), nullptr);
 }
