@@ -24,15 +24,18 @@
 #include "framework/OrlVector.h"
 #include "framework/SMessageReporterObject.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 class CTextureStreamer;
 class OrlProperty;
+class QImage;
 class OrlTextScanner;
 class OrlTexture;
 class OrlXMLInterface;
@@ -86,6 +89,22 @@ OrlVec3 sRgbToLinear(const OrlVec3& vecColor);
 // coordinates are wrapped into [0, 1), so the image tiles in both directions. No allocation, no lock.
 float BilinearInterpolation(const float* pGrid, unsigned int nWidth, unsigned int nHeight, float fU,
                             float fV);
+
+// Reads an image into a grid of values in 0..1, one a pixel, row after row: from the file at strPath
+// by the channel (0 the mean of red, green and blue; 1 red, 2 green, 3 blue, 4 alpha), or, when pImage
+// is given, from that picture's alpha. With fSmooth above 0 a file picture is first reduced (never below
+// 32 pixels a side) and the grid is smoothed by a wrap-around Gaussian of that strength. False, with an
+// empty grid and zero sizes, when nothing readable of at least 2 x 2 pixels was found.
+bool LoadImageIntoData(std::vector<float>& vData, unsigned int& uiWidth, unsigned int& uiHeight,
+                       const std::string& strPath, int nChannel, float fSmooth, const QImage* pImage);
+// Number arrays of raw geometry files: up to uiCount blank-separated numbers written one every uiStride
+// bytes from pDestination (a float or an int32 member of consecutive records). Floats: an element that
+// the text does not reach, or that does not start a number, is 0 and so is every later one. Integers: a
+// character that starts no number reads as 0 and is consumed; the character ending a number goes with
+// it; elements past the text's end keep their values.
+void LoadArrayFromString(const char* szText, void* pDestination, std::size_t uiCount, std::size_t uiStride);
+void LoadIntArrayFromString(const char* szText, void* pDestination, std::size_t uiCount,
+                            std::size_t uiStride);
 
 // One asset of the library as the listings give it out.
 struct SAssetInfo
@@ -420,11 +439,11 @@ public:
     // nothing in documents yet: nothing is read.
     void LoadSpecial(OrlXMLInterface* /*pXml*/, SAssetImportRemap* /*pRemap*/) {}
     // One text per level of detail of a mesh whose geometry is neither embedded nor found in its file:
-    // the mesh's name, ": " and the file name. The library reads no mesh files yet: none.
-    std::vector<std::string> GetUnreconciledMeshes() const { return {}; }
-    // Deletes every mesh marked as a legacy collection; true when any was deleted. The library keeps no
-    // such marks yet: false.
-    bool DeleteCollections() { return false; }
+    // the mesh's name, ": " and the file name, for levels that failed to load and whose file is missing.
+    std::vector<std::string> GetUnreconciledMeshes() const;
+    // Deletes every mesh marked as a legacy collection and tells the listener that meshes changed (also
+    // when none was); true when any was deleted.
+    bool DeleteCollections();
 
     // --- Mesh preparation ----------------------------------------------------------------------------
     // Gives a vertex whose binormal or tangent is shorter than 0.1 a frame built from its normal; true
@@ -614,6 +633,55 @@ public:
     // The neutral material of branches without one: the default material's textures with a fixed blue,
     // two-sided, without variation.
     void ApplyBranchPassThroughMaterial();
+    // --- Image data, streaming and housekeeping --------------------------------------------------------
+    // Reads the roughness asset's image ("Filename", "Channel", "Smooth") and applies its brightness,
+    // contrast and normalisation; false, with no image and zero sizes, when the file does not load.
+    bool LoadRoughness(SRoughness* pRoughness);
+    // Reads the mask's image ("Filename", "Channel", no smoothing); false as above.
+    bool LoadMask(SMask* pMask);
+    // Reads a material's packed height texture back from OpenGL (current context), adjusts its alpha by
+    // the Height map's settings (pMap points to that SMaterial::SMap) and stores it, smoothed by the
+    // record's "Smooth", as the record's image. False, the record unchanged, without an 8-bit alpha
+    // channel or on an OpenGL error.
+    bool LoadRoughnessFromTexture(unsigned int uiTexture, void* pMap, SRoughness* pRoughness);
+    // Reloads the height data of every material whose height data is out of date from its sixth texture;
+    // each material's mark is cleared whatever the result.
+    void LoadAllMaterialHeights();
+    // Deletes every asset whose id is not in its kind's set, then remaps and tells the listener that all
+    // four kinds changed.
+    void KeepOnlyTheseAssets(std::set<unsigned int>& setMaterials, std::set<unsigned int>& setMeshes,
+                             std::set<unsigned int>& setRoughness, std::set<unsigned int>& setMasks);
+    // Adds what every new library holds: the mask "Terrain" under a fresh id.
+    void MakeDefaultAssets();
+    // True once assets were added by reading or by the user; never cleared by the library.
+    bool HasChanged() const { return m_bChanged; }
+    void SetChanged() { m_bChanged = true; }
+
+    // --- Loading mesh assets --------------------------------------------------------------------------
+    // Loads level nLod (0-2) of the mesh, or all three for -1, from the files the levels name (".dvh",
+    // OBJ, raw XML, else an FBX scene; a "#Name" ending picks one piece), then orients, cleans, scales
+    // (level 0 to radius 1; the others like level 0 unless the mesh is unitized) and completes them. An
+    // embedded mesh's levels are only completed. False when a level that names a file failed (with a
+    // console warning) or, embedded, when no level in scope holds faces.
+    bool LoadMesh(SMesh* pMesh, int nLod);
+    // Reads one level from its file name alone, its quads split into triangles, without orientation,
+    // scaling or clean-up; true when it holds vertices and faces. Any thread.
+    static bool LoadMeshSingle(SMeshInfo::SLod* pLod);
+    // Turning the mark on empties the levels (a collection's geometry is built while the tree computes);
+    // turning it off loads them again. Nothing when the mark already has that value.
+    void SetCollectionOnMesh(SMesh* pMesh, bool bOn);
+    // Makes the mesh the material's cutout and, with bUpgradeMesh, maps the mesh's older Flip codes to the
+    // current ones, points its wind up and reloads it.
+    void UpgradeMeshToV8AndAssignToMaterial(int nMaterialId, int nMeshId, bool bUpgradeMesh);
+    // Reads a ".dvh" file into level 0 as it is; false when the path is empty or does not open.
+    static bool LoadDVHForGenericUse(const std::string& strPath, SMeshInfo& sInfo);
+    // A display list of a ".dvh" file's first level (an empty list, with a console error, when it does not
+    // load). Needs a current context; the caller owns the list.
+    static unsigned int MakeDisplayListFromDVHFile(const std::string& strPath);
+    // Appends a raw XML geometry file ("DravolithRaw") to the level: every object, or with a "#Name"
+    // ending the object of that name and the objects below it. A file that does not load, or whose root
+    // is another, leaves the level unchanged; faces naming missing points or vertices are dropped.
+    static void LoadRawFile(SMesh* pMesh, SMeshInfo::SLod& sLod);
 
 private:
     // Applies a load's result to the material's slot (failed bits, sizes, upload, height notice).
@@ -643,6 +711,7 @@ private:
     std::map<int, int> m_mapMasks;
     // Receives the library's own notifications; not owned.
     CAssetsListener* m_pListener = nullptr;
+    bool m_bChanged = false;
 };
 
 // Exchanges two materials by copy and assignment: texture slots and height data stay in place, and both

@@ -1,66 +1,87 @@
 #pragma once
-// CTextureStreamer: prepares the packed material textures that the asset library requests (STextureLoad)
-// and hands the results back to the GUI thread, which makes every OpenGL call itself.
+// The texture streamer of a model's asset library: a worker thread that prepares the packed textures of
+// materials (reading or generating both maps, packing, resizing and building the smaller levels) while
+// drawing goes on. The GUI thread submits requests with Load, collects prepared ones with CheckLoad on
+// every draw and makes every OpenGL call itself; the streamer never touches OpenGL.
 //
-// A request is either prepared at once on the calling thread (Load with bSynchronous) or queued; a
-// queued request that holds no pixels gets a 16 x 16 placeholder of its kind's neutral colour at once,
-// so that something can be shown until the result arrives. Queued requests are served in priority order
-// (STextureLoad::operator<, stable) and collected with CheckLoad in the order they finished. Until the
-// preparation runs on a thread of its own, CheckLoad prepares the next queued request on the collecting
-// thread when nothing has finished yet.
-//
-// Threading: Load, CheckLoad and IsLoading are called on the GUI thread; the two lists are guarded by
-// their own locks, so preparation may run on another thread.
+// Threading: the worker runs only while requests are pending and ends when it finds none; the next
+// Load starts it again. Pending and finished requests sit in two lists behind two mutexes that are never
+// held together. Preparation runs without a lock on a request that only the preparing thread sees.
 
 #include "assets/STextureLoad.h"
 
+#include <QMutex>
+#include <QThread>
+
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <list>
-#include <mutex>
 
-class CTextureStreamer
+class CTextureStreamer : public QThread
 {
+    Q_OBJECT
+
 public:
-    // The words of a placeholder: room for 16 x 16 and every smaller level.
-    static constexpr std::size_t c_uiPlaceholderWords = 342;
+    // The neutral colours of the placeholder and of a missing first map.
+    static constexpr std::uint32_t c_uiNeutralNormal = 0xff8080ffu;
+    static constexpr std::uint32_t c_uiNeutralHeight = 0x80ffffffu;
+    static constexpr std::uint32_t c_uiNeutralWhite = 0xffffffffu;
+    // Side and word count of the placeholder (16 x 16 and every smaller level).
+    static constexpr int c_nPlaceholderSide = 16;
+    static constexpr int c_nPlaceholderWords = 342;
+    // The largest prepared side, whatever the request's limit: keeps the level chain of one request
+    // within 16384 x 16384 (about 1.4 GB) even when the limit is the driver's largest.
+    static constexpr int c_nLargestSide = 16384;
 
-    CTextureStreamer() = default;
-    // Discards the queued requests and the uncollected results.
-    virtual ~CTextureStreamer();
-    CTextureStreamer(const CTextureStreamer&) = delete;
-    CTextureStreamer& operator=(const CTextureStreamer&) = delete;
+    // Lives on the creating (GUI) thread; the worker is not started.
+    CTextureStreamer();
+    // Discards pending requests, waits for the one in progress, frees uncollected results.
+    ~CTextureStreamer() override;
 
-    // Submits a request. bSynchronous: prepares it on the calling thread before returning. Otherwise a
-    // request that names something is queued (a copy, without its pixels); a request that then holds no
-    // pixels, or names nothing, gets the placeholder of its kind.
-    void Load(STextureLoad& sLoad, bool bSynchronous);
-    // Moves the oldest finished request into sLoad (its pixels included); false, sLoad untouched, when
+    // Submits a request. Synchronous: prepared at once on the calling thread and nothing is queued.
+    // Otherwise a request that names something is queued as a copy without pixels (the caller keeps any
+    // pixels it already holds, to show until the result arrives); a request that names nothing, or one
+    // queued without pixels, receives the 16 x 16 placeholder.
+    void Load(STextureLoad& sRequest, bool bSynchronous);
+    // Hands over the oldest finished request (with its pixels); false, and the record untouched, when
     // none is finished.
-    bool CheckLoad(STextureLoad& sLoad);
-    // Whether a preparation thread is running; pfFraction (may be null) receives the fraction done:
-    // 1 without pending requests, else 1 - 2n / (n + 100) clamped to [0, 1] for n pending.
-    bool IsLoading(float* pfFraction) const;
-    std::size_t PendingCount() const;
+    bool CheckLoad(STextureLoad& sRequest);
+    // Whether the worker runs; pfFraction (may be null) receives the progress 0..1 from the pending count.
+    bool IsLoading(float* pfFraction);
+    // Number of requests waiting for the worker.
+    std::size_t PendingCount();
 
-    // Prepares a request in place: reads the two maps' files (a failed read sets the map's failed flag
-    // and the texture is built from what remains), packs the colour map's colour and the alpha map's
-    // chosen channel into 32-bit words, sized to powers of two of at least 16 within the request's
-    // limit, with every smaller level after the first, and sets the sizes and the alpha statistics.
-    static void ActualLoad(STextureLoad& sLoad);
-    // The neutral colour of a kind as a word (bytes blue, green, red, alpha in memory): flat normal
-    // 0xFF8080FF for kind 1, 0x80FFFFFF for kind 5, opaque white otherwise.
+    // Prepares a request in place on the calling thread: both maps, packing, sizes, statistics and every
+    // level. Any pixels the request held before are replaced.
+    static void ActualLoad(STextureLoad& sRequest);
+    // Fills a request with the 16 x 16 placeholder of its kind.
+    static void MakePlaceholder(STextureLoad& sRequest);
+    // The neutral colour of a kind as a word: the flat normal for normal + gloss, half alpha for
+    // custom2 + height, opaque white otherwise.
     static std::uint32_t NeutralColor(EGlTextures eTextures);
-    // Replaces the request's pixels by the 16 x 16 placeholder of its kind.
-    static void FillPlaceholder(STextureLoad& sLoad);
+
+    // Replaces the worker's preparation (by default ActualLoad); for tools and tests that must control
+    // timing. Set it while no request is pending.
+    void SetPreparation(std::function<void(STextureLoad&)> fnPrepare);
+
+signals:
+    void TextureLoaded();
+    void TexturesFinishedStreaming();
+
+public slots:
+    void TextureDone();
 
 protected:
-    // Prepares the pending request that comes first in priority order and files its result; false
-    // when none is pending.
-    bool PrepareNext();
+    void run() override;
 
-    mutable std::mutex m_cPendingMutex;
-    std::mutex m_cFinishedMutex;
+private:
+    QMutex m_cPendingMutex;
+    QMutex m_cFinishedMutex;
     std::list<STextureLoad> m_listPending;
     std::list<STextureLoad> m_listFinished;
+    // Guarded by m_cPendingMutex: true from the start of the worker until it decides to end, so that a
+    // request appended after that decision starts a new worker instead of being left behind.
+    bool m_bWorkerActive = false;
+    std::function<void(STextureLoad&)> m_fnPrepare;
 };

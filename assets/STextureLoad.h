@@ -6,7 +6,8 @@
 // the result on the GUI thread.
 //
 // A request is a value: it carries copies of the maps' file names and generation settings, never the
-// material records. The pixels belong to the request that holds them and move with it.
+// material records. The pixels belong to the request that holds them and move with it; a queued copy
+// never carries them.
 
 #include "assets/SGenerateMap.h"
 #include "framework/OrlVector.h"
@@ -60,8 +61,10 @@ struct STextureLoad
     bool m_bFailed2 = false;
     SGenerateMap m_sGenerate2;
 
-    // The prepared pixels: 32-bit words whose bytes are blue, green, red, alpha, level after level, each
-    // level half the size of the one before (integer halving), m_fTextureWidth x m_fTextureHeight first.
+    // The prepared pixels: 32-bit words whose bytes are blue, green, red, alpha, rows bottom up, level
+    // after level, m_fTextureWidth x m_fTextureHeight first and each further level with both sides
+    // halved. Prepared textures hold LevelChainWords words; the levels stop at the first side of 16 or
+    // less and the words after them are zero.
     float m_fTextureWidth = 0.0f;
     float m_fTextureHeight = 0.0f;
     std::vector<std::uint32_t> m_vPixels;
@@ -70,11 +73,9 @@ struct STextureLoad
     bool m_bLoaded = false;
 
     // True when the request names something to prepare: a file or a generated map for either map.
-    bool NamesSomething() const
-    {
-        return !m_strFilename.empty() || !m_strFilename2.empty() || m_sGenerate.m_nType != 0 ||
-               m_sGenerate2.m_nType != 0;
-    }
+    bool NamesSomething() const;
     // The priority order of pending requests: lower kind first, then the request naming fewer files.
     bool operator<(const STextureLoad& sOther) const;
+    // Words that preparation allocates for a W x H texture, room for every level: floor(4 W H / 3).
+    static std::uint64_t LevelChainWords(std::uint64_t uiWidth, std::uint64_t uiHeight);
 };

@@ -1,6 +1,6 @@
 #include "framework/OrlImage.h"
 
-#include <FreeImage.h>
+#include "framework/OrlImageFile.h"
 
 #include <cstddef>
 
@@ -105,17 +105,7 @@ SPixel ReadPixel(FREE_IMAGE_TYPE eType, const BYTE* pLine, unsigned int x)
 bool OrlImage::LoadFromFile(const std::string& strPath, bool /*bFlag*/)
 {
     Clear();
-    FREE_IMAGE_FORMAT eFormat = FreeImage_GetFileType(strPath.c_str(), 0);
-    if (eFormat == FIF_UNKNOWN)
-        eFormat = FreeImage_GetFIFFromFilename(strPath.c_str());
-    if (eFormat == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(eFormat))
-        return false;
-    int nFlags = 0;
-    if (eFormat == FIF_ICO)
-        nFlags = ICO_MAKEALPHA;
-    else if (eFormat == FIF_JPEG)
-        nFlags = JPEG_ACCURATE | JPEG_EXIFROTATE;
-    FIBITMAP* pBitmap = FreeImage_Load(eFormat, strPath.c_str(), nFlags);
+    FIBITMAP* pBitmap = OrlImageFile::OpenBitmap(strPath);
     if (pBitmap == nullptr)
         return false;
     FREE_IMAGE_TYPE eType = FreeImage_GetImageType(pBitmap);

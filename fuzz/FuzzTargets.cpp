@@ -55,6 +55,8 @@ const std::vector<SFuzzTarget>& FuzzTargets()
         {"model_file", &FuzzModelFile},
         {"mesh_dvh", &FuzzMeshDvh},
         {"mesh_obj", &FuzzMeshObj},
+        {"texture_image", &FuzzTextureImage},
+        {"raw_mesh", &FuzzRawMesh},
     };
     return c_vTargets;
 }

@@ -63,3 +63,7 @@ void FuzzModelTemplate(const std::uint8_t* pData, std::size_t nSize);
 void FuzzModelFile(const std::uint8_t* pData, std::size_t nSize);
 void FuzzMeshDvh(const std::uint8_t* pData, std::size_t nSize);
 void FuzzMeshObj(const std::uint8_t* pData, std::size_t nSize);
+void FuzzTextureImage(const std::uint8_t* pData, std::size_t nSize);
+void FuzzRawMesh(const std::uint8_t* pData, std::size_t nSize);
+// The file name extension that a texture_image input's first byte selects.
+const char* FuzzTextureImageExtension(std::uint8_t uiSelector);

@@ -25,6 +25,8 @@
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
 
+#include <FreeImage.h>
+
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -266,6 +268,99 @@ void MeshSeeds()
                    "f -1 -2 -3\n");
 }
 
+// Small pictures of several formats and pixel types, written by the picture library, each behind the
+// byte that selects its file name's extension.
+void TextureSeeds()
+{
+    const auto Selector = [](const char* szExtension, bool bNormals)
+    {
+        for (unsigned int ui = 0; ui < 0x80; ++ui)
+        {
+            if (std::string(FuzzTextureImageExtension(static_cast<std::uint8_t>(ui))) == szExtension)
+                return static_cast<char>(bNormals ? ui | 0x80 : ui);
+        }
+        return '\0';
+    };
+    const auto Encode = [](FIBITMAP* pBitmap, FREE_IMAGE_FORMAT eFormat, int nFlags)
+    {
+        std::string strBytes;
+        FIMEMORY* pMemory = FreeImage_OpenMemory();
+        if (FreeImage_SaveToMemory(eFormat, pBitmap, pMemory, nFlags))
+        {
+            BYTE* pData = nullptr;
+            DWORD uiSize = 0;
+            FreeImage_AcquireMemory(pMemory, &pData, &uiSize);
+            strBytes.assign(reinterpret_cast<const char*>(pData), uiSize);
+        }
+        FreeImage_CloseMemory(pMemory);
+        FreeImage_Unload(pBitmap);
+        return strBytes;
+    };
+    const auto Colour = [](int nBpp)
+    {
+        FIBITMAP* pBitmap = FreeImage_Allocate(20, 12, nBpp);
+        for (unsigned int y = 0; y < 12; ++y)
+        {
+            BYTE* pLine = FreeImage_GetScanLine(pBitmap, static_cast<int>(y));
+            for (unsigned int x = 0; x < 20 * static_cast<unsigned int>(nBpp) / 8; ++x)
+                pLine[x] = static_cast<BYTE>(x * 11 + y * 7);
+        }
+        return pBitmap;
+    };
+    const auto Deep = [](FREE_IMAGE_TYPE eType)
+    {
+        FIBITMAP* pBitmap = FreeImage_AllocateT(eType, 16, 16);
+        const unsigned int uiPitch = FreeImage_GetLine(pBitmap);
+        for (unsigned int y = 0; y < 16; ++y)
+        {
+            BYTE* pLine = FreeImage_GetScanLine(pBitmap, static_cast<int>(y));
+            for (unsigned int x = 0; x < uiPitch; ++x)
+                pLine[x] = static_cast<BYTE>(x * 5 + y);
+        }
+        return pBitmap;
+    };
+    SeedWithDamage("texture_image", "colour.png", Selector(".png", false) + Encode(Colour(32), FIF_PNG, 0));
+    SeedWithDamage("texture_image", "normals.jpg", Selector(".jpg", true) + Encode(Colour(24), FIF_JPEG, 0));
+    SeedWithDamage("texture_image", "grey.tga", Selector(".tga", false) + Encode(Colour(8), FIF_TARGA, 0));
+    SeedWithDamage("texture_image", "colour.bmp", Selector(".bmp", false) + Encode(Colour(24), FIF_BMP, 0));
+    SeedWithDamage("texture_image", "deep.png",
+                   Selector(".png", false) + Encode(Deep(FIT_RGBA16), FIF_PNG, 0));
+    SeedWithDamage("texture_image", "grey16.tif",
+                   Selector(".tif", false) + Encode(Deep(FIT_UINT16), FIF_TIFF, 0));
+    FIBITMAP* pFloat = FreeImage_AllocateT(FIT_RGBAF, 16, 16);
+    for (unsigned int y = 0; y < 16; ++y)
+    {
+        auto* pLine = reinterpret_cast<FIRGBAF*>(FreeImage_GetScanLine(pFloat, static_cast<int>(y)));
+        for (unsigned int x = 0; x < 16; ++x)
+            pLine[x] = FIRGBAF{x / 15.0f, y / 15.0f, 1.5f, 0.5f};
+    }
+    SeedWithDamage("texture_image", "float.exr", Selector(".exr", false) + Encode(pFloat, FIF_EXR, 0));
+    // A name that promises a picture over text.
+    Seed("texture_image", "text.png", Selector(".png", false) + std::string("not a picture at all\n"));
+}
+
+// A raw geometry file of two objects, one below the other, with triangles, quads and leaf references.
+void RawMeshSeeds()
+{
+    const std::string strObject =
+        "<Points Count=\"4\"><X>0 1 1 0 </X><Y>0 0 1 1 </Y><Z>0 0 0 0 </Z></Points>"
+        "<Vertices Count=\"4\"><NormalX>0 0 0 0 </NormalX><NormalY>0 0 0 0 </NormalY><NormalZ>1 1 1 1 "
+        "</NormalZ>"
+        "<TexcoordU>0 1 1 0 </TexcoordU><TexcoordV>0 0 1 1 </TexcoordV></Vertices>"
+        "<Triangles Count=\"2\" Material=\"1\"><PointIndices>0 1 2 0 2 3 </PointIndices>"
+        "<VertexIndices>0 1 2 0 2 3 </VertexIndices></Triangles>"
+        "<Quads Count=\"1\" Material=\"2\"><PointIndices>0 1 2 3 </PointIndices>"
+        "<VertexIndices>0 1 2 3 </VertexIndices></Quads>"
+        "<LeafReferences Count=\"1\" Material=\"7\"><X>0.5 </X><Y>0.5 </Y><Z>1e-02 </Z><RotAxisX>0 "
+        "</RotAxisX>"
+        "<RotAxisY>0 </RotAxisY><RotAxisZ>1 </RotAxisZ><RotAngle>45 </RotAngle></LeafReferences>";
+    const std::string strFile = "<?xml version=\"1.0\"?>\n<DravolithRaw><Objects>"
+                                "<Object ID=\"1\" ParentID=\"-1\" Name=\"Trunk\" AbsX=\"1\">" +
+                                strObject + "</Object><Object ID=\"2\" ParentID=\"1\" Name=\"Branch\">" +
+                                strObject + "</Object></Objects></DravolithRaw>\n";
+    SeedWithDamage("raw_mesh", "tree.xml", strFile);
+}
+
 // Keeps the writers' warnings off the output.
 class CQuietSysApp : public OrlSysApp
 {
@@ -294,6 +389,8 @@ int main(int argc, char** argv)
     FbxSeeds(argv[2]);
     ModelSeeds();
     MeshSeeds();
+    TextureSeeds();
+    RawMeshSeeds();
     OrlSysApp::m_pOrlSysApp = nullptr;
     return 0;
 }

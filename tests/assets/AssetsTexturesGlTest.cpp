@@ -14,8 +14,10 @@
 
 #include <QImage>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -31,6 +33,16 @@ protected:
         dvtest::SysApp().Clear();
         // File textures cached in an earlier test's context are no names of this one.
         OrlTexture::FlushCache(true);
+    }
+
+    // Waits (at most a generous while) until the streamer's worker has prepared every queued request.
+    void FinishStreaming()
+    {
+        const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (m_cAssets.IsLoadingTextures() && std::chrono::steady_clock::now() < tEnd)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_FALSE(m_cAssets.IsLoadingTextures());
+        EXPECT_EQ(m_cAssets.GetStreamer().PendingCount(), 0u);
     }
 
     // A PNG written by Qt: one colour (0xAARRGGBB).
@@ -134,8 +146,8 @@ TEST_F(AssetsTexturesGl, AStreamedSlotShowsItsPlaceholderUntilTheResultArrives)
     EXPECT_EQ(Level(uiTexture, 0).nWidth, 16);
     for (const std::uint32_t uiWord : Pixels(uiTexture, 0))
         ASSERT_EQ(uiWord, 0xFF2040C0u);
-    EXPECT_EQ(m_cAssets.GetStreamer().PendingCount(), 1u);
 
+    FinishStreaming();
     m_cAssets.StreamInTextures();
     EXPECT_EQ(sMaterial.m_aTextures[1].m_uiTexture, uiTexture);
     EXPECT_EQ(Level(uiTexture, 0).nWidth, 64);
@@ -155,7 +167,7 @@ TEST_F(AssetsTexturesGl, AChainUploadsDownTo32By16AndCapturesThePlaceholders)
     sMaterial.m_aMaps[MAP_COLOR].m_strTexFilename =
         WritePng("color.png", 1024, 512, qRgba(200, 100, 50, 255));
     sMaterial.m_aMaps[MAP_NORMAL].m_strTexFilename =
-        WritePng("normal.png", 1024, 512, qRgba(30, 20, 10, 255));
+        WritePng("normal.png", 1024, 512, qRgba(128, 128, 255, 255));
     m_cAssets.GenerateGlTexture(sMaterial, GL_TEXTURES_COLOR_OPACITY, MAP_COLOR, MAP_OPACITY);
     m_cAssets.GenerateGlTexture(sMaterial, GL_TEXTURES_NORMAL_GLOSS, MAP_NORMAL, MAP_GLOSS);
 
@@ -171,7 +183,8 @@ TEST_F(AssetsTexturesGl, AChainUploadsDownTo32By16AndCapturesThePlaceholders)
     EXPECT_EQ(std::memcmp(sMaterial.m_vPlaceholder.data(), vLevel.data(), sMaterial.m_vPlaceholder.size()),
               0);
     EXPECT_EQ(vLevel[0], 0xFFC86432u);
-    EXPECT_EQ(sMaterial.m_uiNormalGloss, 0xFF1E140Au);
+    // The smallest uploaded level of the flat normal, renormalised level after level in bytes.
+    EXPECT_EQ(sMaterial.m_uiNormalGloss, 0xFF7B7BFEu);
     EXPECT_EQ(sMaterial.m_aMaps[MAP_COLOR].m_vecTexSize.x, 1024.0f);
     EXPECT_EQ(sMaterial.m_aTextures[0].m_fHeight, 512.0f);
 
@@ -289,8 +302,9 @@ TEST_F(AssetsTexturesGl, ApplyMaterialWritesTheMaterialsValuesAndBindsItsTexture
     EXPECT_FLOAT_EQ(g_cShaderConstants[163], 0.4f);
     EXPECT_NEAR(g_cShaderConstants[164], sRgbToLinear(OrlVec3(0.28f, 0.37f, 0.0f)).x, 1e-7f);
     EXPECT_EQ(g_cShaderConstants[173], 1.0f);
-    EXPECT_EQ(g_cShaderConstants[175], 16.0f);
-    EXPECT_EQ(g_cShaderConstants[176], 16.0f);
+    // The generated picture is 1024 pixels a side.
+    EXPECT_EQ(g_cShaderConstants[175], 1024.0f);
+    EXPECT_EQ(g_cShaderConstants[176], 1024.0f);
     // The Color map's matrix (the first) holds its contrast; the others are the identity.
     EXPECT_FLOAT_EQ(g_cShaderConstants[178 + 5], 0.5f);
     EXPECT_FLOAT_EQ(g_cShaderConstants[178 + 16 + 5], 1.0f);
@@ -388,6 +402,7 @@ TEST_F(AssetsTexturesGl, ResultsForDeletedMaterialsAreDropped)
     sMaterial.m_aMaps[MAP_OPACITY].m_uiLoadState = 0;
     m_cAssets.GenerateGlTexture(sMaterial, GL_TEXTURES_COLOR_OPACITY, MAP_COLOR, MAP_OPACITY);
     m_cAssets.DeleteMaterial(0);
+    FinishStreaming();
     m_cAssets.StreamInTextures();
     EXPECT_EQ(m_cAssets.GetStreamer().PendingCount(), 0u);
     STextureLoad sLoad;

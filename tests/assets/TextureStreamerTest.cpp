@@ -1,3 +1,6 @@
+// The texture streamer's queue: placeholders, priority order, progress, collection and shutdown, and
+// no request lost while the worker ends and new requests arrive from several threads.
+
 #include "assets/CAssets.h"
 #include "assets/CTextureStreamer.h"
 
@@ -5,20 +8,97 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/support/framework/TgaBytes.h"
 
+#include <QCoreApplication>
+#include <QSettings>
+
 #include <gtest/gtest.h>
 
 #include <omp.h>
 
-#include <QSettings>
-
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
 {
-STextureLoad Request(EGlTextures eKind, const std::string& strFile = {}, const std::string& strFile2 = {})
+// Holds the worker inside its first preparation until released, and records the order of preparation.
+class CGate
+{
+public:
+    void Prepare(STextureLoad& sRequest)
+    {
+        {
+            std::unique_lock<std::mutex> cLock(m_cMutex);
+            m_vOrder.push_back(sRequest.m_uiMaterialId);
+            m_bEntered = true;
+            m_cChanged.notify_all();
+            m_cChanged.wait(cLock, [this] { return m_bOpen; });
+        }
+        sRequest.m_bLoaded = true;
+        sRequest.m_vPixels.assign(1, sRequest.m_uiMaterialId);
+    }
+    void WaitUntilEntered()
+    {
+        std::unique_lock<std::mutex> cLock(m_cMutex);
+        m_cChanged.wait(cLock, [this] { return m_bEntered; });
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> cLock(m_cMutex);
+        m_bOpen = true;
+        m_cChanged.notify_all();
+    }
+    std::vector<std::uint32_t> Order()
+    {
+        std::lock_guard<std::mutex> cLock(m_cMutex);
+        return m_vOrder;
+    }
+
+private:
+    std::mutex m_cMutex;
+    std::condition_variable m_cChanged;
+    bool m_bEntered = false;
+    bool m_bOpen = false;
+    std::vector<std::uint32_t> m_vOrder;
+};
+
+STextureLoad Request(std::uint32_t uiId, EGlTextures eKind, int nFiles)
+{
+    STextureLoad s;
+    s.m_uiMaterialId = uiId;
+    s.m_eTextures = eKind;
+    if (nFiles > 0)
+        s.m_strFilename = "first.png";
+    if (nFiles > 1)
+        s.m_strFilename2 = "second.png";
+    return s;
+}
+
+// Collects finished requests until there are nCount of them (or a generous time has passed).
+std::vector<STextureLoad> Collect(CTextureStreamer& cStreamer, size_t uiCount)
+{
+    std::vector<STextureLoad> vDone;
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (vDone.size() < uiCount && std::chrono::steady_clock::now() < tEnd)
+    {
+        STextureLoad s;
+        if (cStreamer.CheckLoad(s))
+            vDone.push_back(std::move(s));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        QCoreApplication::processEvents();
+    }
+    return vDone;
+}
+
+// A request for a material slot naming up to two files.
+STextureLoad FileRequest(EGlTextures eKind, const std::string& strFile = {}, const std::string& strFile2 = {})
 {
     STextureLoad sLoad;
     sLoad.m_eTextures = eKind;
@@ -26,6 +106,7 @@ STextureLoad Request(EGlTextures eKind, const std::string& strFile = {}, const s
     sLoad.m_eLayer2 = CAssets::SlotAlphaLayer(eKind);
     sLoad.m_strFilename = strFile;
     sLoad.m_strFilename2 = strFile2;
+    sLoad.m_nMaxResolution = 8192;
     return sLoad;
 }
 
@@ -37,29 +118,31 @@ std::uint8_t Byte(std::uint32_t uiWord, int nByte)
 }
 } // namespace
 
-TEST(TextureStreamerTest, ARequestNamingNothingGetsItsKindsPlaceholder)
+TEST(TextureStreamer, EmptyRequestsGetThePlaceholderOfTheirKindAtOnce)
 {
     const struct
     {
         EGlTextures eKind;
-        std::uint32_t uiWord;
-    } aCases[] = {{GL_TEXTURES_COLOR_OPACITY, 0xFFFFFFFFu},
-                  {GL_TEXTURES_NORMAL_GLOSS, 0xFF8080FFu},
-                  {GL_TEXTURES_CUSTOM_AO, 0xFFFFFFFFu},
-                  {GL_TEXTURES_CUSTOM2_HEIGHT, 0x80FFFFFFu}};
+        std::uint32_t uiColor;
+    } aCases[] = {{GL_TEXTURES_CUSTOM2_HEIGHT, 0x80ffffffu},
+                  {GL_TEXTURES_NORMAL_GLOSS, 0xff8080ffu},
+                  {GL_TEXTURES_SUBSURFACE, 0xffffffffu},
+                  {GL_TEXTURES_CUSTOM_AO, 0xffffffffu},
+                  {GL_TEXTURES_COLOR_OPACITY, 0xffffffffu}};
     for (const auto& c : aCases)
     {
         CTextureStreamer cStreamer;
-        STextureLoad sLoad = Request(c.eKind);
-        // Pixels given with a request that names nothing are replaced.
-        sLoad.m_vPixels.assign(4, 0x12345678u);
-        cStreamer.Load(sLoad, false);
-        EXPECT_EQ(sLoad.m_fTextureWidth, 16.0f);
-        EXPECT_EQ(sLoad.m_fTextureHeight, 16.0f);
-        ASSERT_EQ(sLoad.m_vPixels.size(), CTextureStreamer::c_uiPlaceholderWords);
-        EXPECT_TRUE(std::all_of(sLoad.m_vPixels.begin(), sLoad.m_vPixels.end(),
-                                [&c](std::uint32_t w) { return w == c.uiWord; }));
-        EXPECT_FALSE(sLoad.m_bLoaded);
+        STextureLoad s = Request(1, c.eKind, 0);
+        // Pixels that the empty request held before are replaced.
+        s.m_vPixels.assign(4, 0x12345678u);
+        cStreamer.Load(s, false);
+        ASSERT_EQ(s.m_vPixels.size(), static_cast<std::size_t>(CTextureStreamer::c_nPlaceholderWords));
+        EXPECT_EQ(s.m_fTextureWidth, 16.0f);
+        EXPECT_EQ(s.m_fTextureHeight, 16.0f);
+        for (int i = 0; i < CTextureStreamer::c_nPlaceholderWords; ++i)
+            ASSERT_EQ(s.m_vPixels[i], c.uiColor) << "kind " << c.eKind << " word " << i;
+        EXPECT_FALSE(s.m_bLoaded);
+        EXPECT_FALSE(cStreamer.isRunning());
         EXPECT_EQ(cStreamer.PendingCount(), 0u);
     }
     // The flat normal's bytes in memory: blue 0xFF, green 0x80, red 0x80, alpha 0xFF.
@@ -68,64 +151,221 @@ TEST(TextureStreamerTest, ARequestNamingNothingGetsItsKindsPlaceholder)
     EXPECT_EQ(Byte(0xFF8080FFu, 3), 0xFF);
 }
 
-TEST(TextureStreamerTest, QueuedRequestsKeepTheirOwnPlaceholderAndComeOutByPriority)
+TEST(TextureStreamer, QueuedRequestKeepsCallerPixelsOrGetsPlaceholder)
 {
-    dvtest::TempDir cDir;
-    const std::string strA = cDir.WriteFile("a.tga", dvtest::SolidTgaBytes(16, 16, 1, 2, 3, 255));
     CTextureStreamer cStreamer;
-    // Kinds 3, 0, 1 (kind 1 naming two files, then one more kind-1 with one file) arrive in that order.
-    STextureLoad aLoads[] = {Request(GL_TEXTURES_SUBSURFACE, strA), Request(GL_TEXTURES_COLOR_OPACITY, strA),
-                             Request(GL_TEXTURES_NORMAL_GLOSS, strA, strA),
-                             Request(GL_TEXTURES_NORMAL_GLOSS, strA)};
-    aLoads[0].m_vPixels.assign(256, 0xFF0000FFu);
-    for (std::size_t i = 0; i < 4; ++i)
-    {
-        aLoads[i].m_uiMaterialId = static_cast<std::uint32_t>(i);
-        cStreamer.Load(aLoads[i], false);
-    }
-    // A request with its own pixels keeps them; the others get the placeholder.
-    EXPECT_EQ(aLoads[0].m_vPixels.size(), 256u);
-    EXPECT_EQ(aLoads[0].m_vPixels[0], 0xFF0000FFu);
-    EXPECT_EQ(aLoads[1].m_vPixels.size(), CTextureStreamer::c_uiPlaceholderWords);
-    EXPECT_EQ(cStreamer.PendingCount(), 4u);
+    CGate cGate;
+    cStreamer.SetPreparation([&cGate](STextureLoad& s) { cGate.Prepare(s); });
+    cGate.Open();
 
-    std::vector<std::uint32_t> vOrder;
-    STextureLoad sResult;
-    while (cStreamer.CheckLoad(sResult))
+    const std::vector<std::uint32_t> vShown(342, 0x12345678u);
+    STextureLoad sHeld = Request(1, GL_TEXTURES_COLOR_OPACITY, 1);
+    sHeld.m_vPixels = vShown;
+    cStreamer.Load(sHeld, false);
+    EXPECT_EQ(sHeld.m_vPixels, vShown);
+    EXPECT_EQ(sHeld.m_fTextureWidth, 0.0f);
+
+    STextureLoad sBare = Request(2, GL_TEXTURES_NORMAL_GLOSS, 1);
+    cStreamer.Load(sBare, false);
+    ASSERT_FALSE(sBare.m_vPixels.empty());
+    EXPECT_EQ(sBare.m_vPixels[0], 0xff8080ffu);
+
+    dvtest::SysApp().Clear();
+    std::vector<STextureLoad> vDone = Collect(cStreamer, 2);
+    ASSERT_EQ(vDone.size(), 2u);
+    // Each prepared request asks the GUI thread for a redraw, which collects results.
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (dvtest::SysApp().ActiveDisplayRedraws() < 2 && std::chrono::steady_clock::now() < tEnd)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(dvtest::SysApp().ActiveDisplayRedraws(), 2);
+    for (const STextureLoad& s : vDone)
     {
-        vOrder.push_back(sResult.m_uiMaterialId);
-        EXPECT_TRUE(sResult.m_bLoaded);
-        EXPECT_FALSE(sResult.m_bFailed);
+        EXPECT_TRUE(s.m_bLoaded);
+        // The queued copy never carried the pixels shown meanwhile.
+        ASSERT_EQ(s.m_vPixels.size(), 1u);
+        EXPECT_EQ(s.m_vPixels[0], s.m_uiMaterialId);
     }
-    EXPECT_EQ(vOrder, (std::vector<std::uint32_t>{1, 3, 2, 0}));
-    EXPECT_EQ(cStreamer.PendingCount(), 0u);
 }
 
-TEST(TextureStreamerTest, TheFractionDoneFollowsThePendingCount)
+TEST(TextureStreamer, PreparesByKindThenFewerFilesThenArrival)
 {
-    dvtest::TempDir cDir;
-    const std::string strA = cDir.WriteFile("a.tga", dvtest::SolidTgaBytes(16, 16, 1, 2, 3, 255));
+    CTextureStreamer cStreamer;
+    CGate cGate;
+    cStreamer.SetPreparation([&cGate](STextureLoad& s) { cGate.Prepare(s); });
+    std::vector<STextureLoad> vRequests = {
+        Request(100, GL_TEXTURES_COLOR_OPACITY, 1),    Request(3, GL_TEXTURES_SUBSURFACE, 1),
+        Request(20, GL_TEXTURES_SPECULAR_METALLIC, 2), Request(0, GL_TEXTURES_COLOR_OPACITY, 1),
+        Request(21, GL_TEXTURES_SPECULAR_METALLIC, 1), Request(1, GL_TEXTURES_NORMAL_GLOSS, 1),
+        Request(22, GL_TEXTURES_SPECULAR_METALLIC, 1)};
+    cStreamer.Load(vRequests[0], false);
+    cGate.WaitUntilEntered();
+    for (size_t i = 1; i < vRequests.size(); ++i)
+        cStreamer.Load(vRequests[i], false);
+    cGate.Open();
+    std::vector<STextureLoad> vDone = Collect(cStreamer, vRequests.size());
+    ASSERT_EQ(vDone.size(), vRequests.size());
+    EXPECT_EQ(cGate.Order(), (std::vector<std::uint32_t>{100, 0, 1, 21, 22, 20, 3}));
+    // Results come out in the order they were finished.
+    for (size_t i = 0; i < vDone.size(); ++i)
+        EXPECT_EQ(vDone[i].m_uiMaterialId, cGate.Order()[i]);
+}
+
+TEST(TextureStreamer, ProgressFollowsThePendingCount)
+{
+    CTextureStreamer cStreamer;
+    float fFraction = -1.0f;
+    EXPECT_FALSE(cStreamer.IsLoading(nullptr));
+    EXPECT_FALSE(cStreamer.IsLoading(&fFraction));
+    EXPECT_EQ(fFraction, 1.0f);
+
+    CGate cGate;
+    cStreamer.SetPreparation([&cGate](STextureLoad& s) { cGate.Prepare(s); });
+    STextureLoad sFirst = Request(0, GL_TEXTURES_COLOR_OPACITY, 1);
+    cStreamer.Load(sFirst, false);
+    cGate.WaitUntilEntered();
+    // Only the request in preparation: running, and the overlay reads 100%.
+    EXPECT_TRUE(cStreamer.IsLoading(&fFraction));
+    EXPECT_EQ(fFraction, 1.0f);
+
     const struct
     {
         int nPending;
-        float fFraction;
-    } aCases[] = {{0, 1.0f}, {1, 0.980198f}, {10, 0.818182f}, {50, 0.333333f}, {100, 0.0f}, {130, 0.0f}};
+        float fExpected;
+    } aCases[] = {{1, 0.980f}, {10, 0.818f}, {50, 0.333f}, {100, 0.0f}, {150, 0.0f}};
+    int nQueued = 0;
     for (const auto& c : aCases)
     {
-        CAssets cAssets;
-        for (int i = 0; i < c.nPending; ++i)
+        for (; nQueued < c.nPending; ++nQueued)
         {
-            STextureLoad sLoad = Request(GL_TEXTURES_COLOR_OPACITY, strA);
-            cAssets.GetStreamer().Load(sLoad, false);
+            STextureLoad s = Request(1, GL_TEXTURES_COLOR_OPACITY, 1);
+            cStreamer.Load(s, false);
         }
-        float fFraction = -1.0f;
-        EXPECT_FALSE(cAssets.IsLoadingTextures(&fFraction));
-        EXPECT_NEAR(fFraction, c.fFraction, 1e-5f) << c.nPending;
-        EXPECT_FALSE(cAssets.IsLoadingTextures());
+        fFraction = -1.0f;
+        EXPECT_TRUE(cStreamer.IsLoading(&fFraction));
+        EXPECT_NEAR(fFraction, c.fExpected, 0.0005f) << c.nPending << " pending";
     }
+    cGate.Open();
+    EXPECT_EQ(Collect(cStreamer, 151).size(), 151u);
 }
 
-TEST(TextureStreamerTest, PreparationSizesPacksAndMipmaps)
+TEST(TextureStreamer, CheckLoadWithoutResultLeavesTheRecord)
+{
+    CTextureStreamer cStreamer;
+    STextureLoad s;
+    s.m_uiMaterialId = 77;
+    s.m_fTextureWidth = 3.0f;
+    EXPECT_FALSE(cStreamer.CheckLoad(s));
+    EXPECT_EQ(s.m_uiMaterialId, 77u);
+    EXPECT_EQ(s.m_fTextureWidth, 3.0f);
+    EXPECT_TRUE(s.m_vPixels.empty());
+}
+
+TEST(TextureStreamer, DestroyingDiscardsPendingAndWaitsForTheOneInProgress)
+{
+    CGate cGate;
+    std::atomic<int> nFinished{0};
+    std::thread cOpener;
+    {
+        CTextureStreamer cStreamer;
+        cStreamer.SetPreparation(
+            [&](STextureLoad& s)
+            {
+                cGate.Prepare(s);
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                ++nFinished;
+            });
+        for (std::uint32_t i = 0; i < 4; ++i)
+        {
+            STextureLoad s = Request(i, GL_TEXTURES_COLOR_OPACITY, 1);
+            cStreamer.Load(s, false);
+            if (i == 0)
+                cGate.WaitUntilEntered();
+        }
+        EXPECT_EQ(cStreamer.PendingCount(), 3u);
+        cOpener = std::thread(
+            [&cGate]
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                cGate.Open();
+            });
+    }
+    cOpener.join();
+    // The destructor returned only after the request in progress was prepared; the three others were
+    // discarded, and the finished result's buffer was released with the streamer.
+    EXPECT_EQ(nFinished.load(), 1);
+    EXPECT_EQ(cGate.Order(), (std::vector<std::uint32_t>{0}));
+}
+
+TEST(TextureStreamer, NoRequestIsLostWhileTheWorkerEnds)
+{
+    CTextureStreamer cStreamer;
+    std::atomic<int> nPrepared{0};
+    cStreamer.SetPreparation(
+        [&nPrepared](STextureLoad& s)
+        {
+            s.m_vPixels.assign(1, s.m_uiMaterialId);
+            ++nPrepared;
+        });
+    // Several rounds: each time the worker drains the queue and decides to end while a submitter adds
+    // the next request.
+    constexpr int c_nThreads = 8;
+    constexpr int c_nEach = 150;
+    std::mutex cSubmit;
+    std::vector<std::thread> vThreads;
+    for (int t = 0; t < c_nThreads; ++t)
+        vThreads.emplace_back(
+            [&, t]
+            {
+                for (int i = 0; i < c_nEach; ++i)
+                {
+                    STextureLoad s =
+                        Request(static_cast<std::uint32_t>(t * c_nEach + i), GL_TEXTURES_COLOR_OPACITY, 1);
+                    {
+                        std::lock_guard<std::mutex> cLock(cSubmit);
+                        cStreamer.Load(s, false);
+                    }
+                    if (i % 16 == 0)
+                        std::this_thread::yield();
+                }
+            });
+    for (std::thread& cThread : vThreads)
+        cThread.join();
+    std::vector<STextureLoad> vDone = Collect(cStreamer, c_nThreads * c_nEach);
+    EXPECT_EQ(vDone.size(), static_cast<size_t>(c_nThreads * c_nEach));
+    EXPECT_EQ(nPrepared.load(), c_nThreads * c_nEach);
+    std::vector<bool> vSeen(c_nThreads * c_nEach, false);
+    for (const STextureLoad& s : vDone)
+        vSeen[s.m_uiMaterialId] = true;
+    EXPECT_EQ(std::count(vSeen.begin(), vSeen.end(), false), 0);
+}
+
+TEST(TextureStreamer, SynchronousLoadPreparesAtOnce)
+{
+    CTextureStreamer cStreamer;
+    STextureLoad s = Request(5, GL_TEXTURES_COLOR_OPACITY, 0);
+    s.m_sGenerate.m_nType = SGenerateMap::TYPE_RADIAL;
+    s.m_nMaxResolution = 64;
+    cStreamer.Load(s, true);
+    EXPECT_TRUE(s.m_bLoaded);
+    EXPECT_EQ(s.m_vPixels.size(), STextureLoad::LevelChainWords(64, 64));
+    EXPECT_EQ(s.m_fTextureWidth, 64.0f);
+    EXPECT_EQ(s.m_fWidth, 1024.0f);
+    EXPECT_FALSE(cStreamer.isRunning());
+    EXPECT_EQ(cStreamer.PendingCount(), 0u);
+    STextureLoad sNone;
+    EXPECT_FALSE(cStreamer.CheckLoad(sNone));
+}
+
+TEST(TextureStreamer, TheLibraryReportsItsStreamersProgress)
+{
+    CAssets cAssets;
+    float fFraction = -1.0f;
+    EXPECT_FALSE(cAssets.IsLoadingTextures(&fFraction));
+    EXPECT_EQ(fFraction, 1.0f);
+    EXPECT_FALSE(cAssets.IsLoadingTextures());
+}
+
+TEST(TexturePrepare, SizesPacksAndLevelsFromFiles)
 {
     dvtest::TempDir cDir;
     // The colour map 1500 x 1000, the alpha map's red channel 100 everywhere.
@@ -145,21 +385,20 @@ TEST(TextureStreamerTest, PreparationSizesPacksAndMipmaps)
                   {strLarge, {}, 0, 2048.0f, 1024.0f}};
     for (const auto& c : aCases)
     {
-        STextureLoad sLoad = Request(GL_TEXTURES_SPECULAR_METALLIC, c.strFile, c.strFile2);
+        STextureLoad sLoad = FileRequest(GL_TEXTURES_SPECULAR_METALLIC, c.strFile, c.strFile2);
         sLoad.m_nMaxResolution = c.nLimit;
         CTextureStreamer().Load(sLoad, true);
         EXPECT_TRUE(sLoad.m_bLoaded);
         ASSERT_EQ(sLoad.m_fTextureWidth, c.fWidth) << c.strFile << " " << c.nLimit;
         ASSERT_EQ(sLoad.m_fTextureHeight, c.fHeight);
-        // Every level down to the first with a side of 1.
-        std::size_t uiWords = 0;
-        for (auto w = std::size_t(c.fWidth), h = std::size_t(c.fHeight); w >= 1 && h >= 1; w /= 2, h /= 2)
-            uiWords += w * h;
-        EXPECT_EQ(sLoad.m_vPixels.size(), uiWords);
+        const auto uiWidth = static_cast<std::size_t>(c.fWidth);
+        const auto uiHeight = static_cast<std::size_t>(c.fHeight);
+        ASSERT_EQ(sLoad.m_vPixels.size(), STextureLoad::LevelChainWords(uiWidth, uiHeight));
         const std::uint32_t uiFirst = sLoad.m_vPixels.front();
         EXPECT_EQ(Byte(uiFirst, 0), c.strFile.empty() ? 0xFF : (c.strFile == strLarge ? 10 : 0));
         EXPECT_EQ(Byte(uiFirst, 3), c.strFile2.empty() ? 0xFF : 100);
-        EXPECT_EQ(sLoad.m_vPixels.back(), uiFirst);
+        // A picture of one colour keeps it on the next level.
+        EXPECT_EQ(sLoad.m_vPixels[uiWidth * uiHeight], uiFirst);
         if (!c.strFile2.empty())
         {
             EXPECT_FLOAT_EQ(sLoad.m_fMin, 100.0f / 255.0f);
@@ -170,20 +409,48 @@ TEST(TextureStreamerTest, PreparationSizesPacksAndMipmaps)
     }
 }
 
-TEST(TextureStreamerTest, UnreadableMapsAreReportedAndTheRestIsPrepared)
+TEST(TexturePrepare, UnreadableMapsAreReportedAndTheRestIsPrepared)
 {
     dvtest::TempDir cDir;
     const std::string strGood = cDir.WriteFile("good.tga", dvtest::SolidTgaBytes(32, 32, 1, 2, 3, 255));
     const std::string strText = cDir.WriteFile("text.png", "this is not a picture");
     for (const std::string& strBad : {strText, cDir.File("missing.png")})
     {
-        STextureLoad sLoad = Request(GL_TEXTURES_COLOR_OPACITY, strBad, strGood);
+        STextureLoad sLoad = FileRequest(GL_TEXTURES_COLOR_OPACITY, strBad, strGood);
         CTextureStreamer().Load(sLoad, true);
         EXPECT_TRUE(sLoad.m_bFailed) << strBad;
         EXPECT_FALSE(sLoad.m_bFailed2);
         EXPECT_EQ(sLoad.m_fTextureWidth, 32.0f);
         EXPECT_FALSE(sLoad.m_vPixels.empty());
     }
+}
+
+TEST(TexturePrepare, FilesGiveTheSameWordsOnAnyNumberOfThreads)
+{
+    dvtest::TempDir cDir;
+    std::vector<std::uint8_t> vPixels;
+    for (unsigned int y = 0; y < 200; ++y)
+        for (unsigned int x = 0; x < 300; ++x)
+            vPixels.insert(vPixels.end(),
+                           {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
+                            static_cast<std::uint8_t>(x * y), static_cast<std::uint8_t>(x + y)});
+    const std::string strPath = cDir.WriteFile("gradient.tga", dvtest::TgaBytes(300, 200, 4, vPixels));
+    std::vector<STextureLoad> vResults;
+    for (const int nThreads : {1, 16})
+    {
+        omp_set_num_threads(nThreads);
+        STextureLoad sLoad = FileRequest(GL_TEXTURES_COLOR_OPACITY, strPath, strPath);
+        sLoad.m_nChannel2 = 4;
+        CTextureStreamer::ActualLoad(sLoad);
+        vResults.push_back(sLoad);
+    }
+    omp_set_num_threads(omp_get_num_procs());
+    EXPECT_EQ(vResults[0].m_vPixels, vResults[1].m_vPixels);
+    EXPECT_EQ(vResults[0].m_fAverage, vResults[1].m_fAverage);
+    EXPECT_EQ(vResults[0].m_fMin, 0.0f);
+    EXPECT_EQ(vResults[0].m_fMax, 1.0f);
+    EXPECT_GT(vResults[0].m_fAverage, 0.3f);
+    EXPECT_LT(vResults[0].m_fAverage, 0.7f);
 }
 
 TEST(MaterialTextureTest, TheResolutionChoosesTheLargestSize)
@@ -227,32 +494,4 @@ TEST(MaterialTextureTest, ReloadMarksEveryMapAndRedraws)
         EXPECT_EQ(sMap.m_uiLoadState, CAssets::SMaterial::SMap::LOAD_REGENERATE);
     cAssets.ReloadMaterialMaps(99);
     EXPECT_EQ(dvtest::SysApp().ActiveDisplayRedraws(), 2);
-}
-
-TEST(TextureStreamerTest, PreparationGivesTheSameWordsOnAnyNumberOfThreads)
-{
-    dvtest::TempDir cDir;
-    std::vector<std::uint8_t> vPixels;
-    for (unsigned int y = 0; y < 200; ++y)
-        for (unsigned int x = 0; x < 300; ++x)
-            vPixels.insert(vPixels.end(),
-                           {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y),
-                            static_cast<std::uint8_t>(x * y), static_cast<std::uint8_t>(x + y)});
-    const std::string strPath = cDir.WriteFile("gradient.tga", dvtest::TgaBytes(300, 200, 4, vPixels));
-    std::vector<STextureLoad> vResults;
-    for (const int nThreads : {1, 16})
-    {
-        omp_set_num_threads(nThreads);
-        STextureLoad sLoad = Request(GL_TEXTURES_COLOR_OPACITY, strPath, strPath);
-        sLoad.m_nChannel2 = 4;
-        CTextureStreamer::ActualLoad(sLoad);
-        vResults.push_back(sLoad);
-    }
-    omp_set_num_threads(omp_get_num_procs());
-    EXPECT_EQ(vResults[0].m_vPixels, vResults[1].m_vPixels);
-    EXPECT_EQ(vResults[0].m_fAverage, vResults[1].m_fAverage);
-    EXPECT_EQ(vResults[0].m_fMin, 0.0f);
-    EXPECT_EQ(vResults[0].m_fMax, 1.0f);
-    EXPECT_GT(vResults[0].m_fAverage, 0.3f);
-    EXPECT_LT(vResults[0].m_fAverage, 0.7f);
 }

@@ -156,7 +156,11 @@ TEST_F(TreeModelAssetsTest, DrawPreparationCarriesOutTheResetAndCollectsTextureL
     sLoad.m_eLayer2 = MAP_OPACITY;
     sLoad.m_sGenerate.m_nType = SGenerateMap::TYPE_NOISE;
     cAssets.GetStreamer().Load(sLoad, false);
-    ASSERT_EQ(cAssets.GetStreamer().PendingCount(), 1u);
+    // The streamer's worker prepares it meanwhile.
+    const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (cAssets.IsLoadingTextures() && std::chrono::steady_clock::now() < tEnd)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_FALSE(cAssets.IsLoadingTextures());
     Model().m_bRebuildVertexBuffers = false;
     Model().MaterialAssetsChanged(true, true, true);
 

@@ -1,0 +1,221 @@
+// Loading mesh assets: scaling of the levels, orientation and winding, clean-up of degenerate faces,
+// failures and their warnings, the collection mark, the upgrade of flip codes and the list of missing
+// files.
+
+#include "assets/CAssets.h"
+
+#include "tests/support/TempDir.h"
+#include "tests/support/TestSysApp.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+float Radius(const SMeshInfo::SLod& sLod)
+{
+    float f = 0.0f;
+    for (const SMeshAssetVertex& s : sLod.m_vVertices)
+        f = std::max(f, s.m_vecPosition.Length());
+    return f;
+}
+
+// The face normal of the first triangle.
+OrlVec3 FirstFace(const SMeshInfo::SLod& sLod)
+{
+    const OrlVec3& P = sLod.m_vVertices[static_cast<std::size_t>(sLod.m_vTriangles[0])].m_vecPosition;
+    const OrlVec3& Q = sLod.m_vVertices[static_cast<std::size_t>(sLod.m_vTriangles[1])].m_vecPosition;
+    const OrlVec3& S = sLod.m_vVertices[static_cast<std::size_t>(sLod.m_vTriangles[2])].m_vecPosition;
+    return (Q - P).Cross(S - P);
+}
+
+class LoadMeshAsset : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dvtest::SysApp().Clear();
+        m_cAssets.MakeNewMesh("Leaf", 1);
+    }
+
+    // A one-triangle OBJ in the x-y plane (normal +z) scaled by fSize, with extra lines appended.
+    std::string Triangle(const std::string& strName, float fSize, const std::string& strExtra = "")
+    {
+        const std::string s = std::to_string(fSize);
+        return m_cDir.WriteFile(strName, "v 0 0 0\nv " + s + " 0 0\nv 0 " + s +
+                                             " 0\nvn 0 0 1\nvt 0 0\nvt 1 0\nvt 0 1\n"
+                                             "f 1/1/1 2/2/1 3/3/1\n" +
+                                             strExtra);
+    }
+
+    CAssets::SMesh& Mesh() { return m_cAssets.Meshes()[0]; }
+
+    dvtest::TempDir m_cDir;
+    CAssets m_cAssets;
+};
+} // namespace
+
+TEST_F(LoadMeshAsset, LevelsKeepTheirSizeRelativeToTheFirstUnlessUnitized)
+{
+    for (bool bUnitized : {false, true})
+    {
+        CAssets::SMesh& sMesh = Mesh();
+        sMesh.m_bUnitized = bUnitized;
+        sMesh.m_vLods[0].m_strFilename = Triangle("big.obj", 4.0f);
+        sMesh.m_vLods[1].m_strFilename = Triangle("small.obj", 2.0f);
+        ASSERT_TRUE(m_cAssets.LoadMesh(&sMesh, -1));
+        EXPECT_NEAR(Radius(sMesh.m_vLods[0]), 1.0f, 1e-6f);
+        EXPECT_NEAR(Radius(sMesh.m_vLods[1]), bUnitized ? 1.0f : 0.5f, 1e-6f) << bUnitized;
+        EXPECT_NEAR(sMesh.m_vLods[0].m_fOrigScale, 4.0f, 1e-6f);
+        // The origin lies inside the unscaled extents.
+        EXPECT_EQ(sMesh.m_vLods[0].m_cOrigExtents.m_vecMin, OrlVec3(0, 0, 0));
+        // Reloading the first level alone keeps the second's relative size.
+        ASSERT_TRUE(m_cAssets.LoadMesh(&sMesh, 0));
+        EXPECT_NEAR(Radius(sMesh.m_vLods[1]), bUnitized ? 1.0f : 0.5f, 1e-6f);
+    }
+}
+
+TEST_F(LoadMeshAsset, OrientAndFlipDecideTheWinding)
+{
+    const struct
+    {
+        int nOrient, nFlip;
+        bool bFlipNormals, bReversed;
+    } aCases[] = {{6, 0, false, false}, {1, 0, false, true}, {1, 1, false, false}, {6, 0, true, true},
+                  {3, 0, false, false}, {8, 4, false, true}, {0, 7, false, true},  {42, 3, false, true}};
+    for (const auto& c : aCases)
+    {
+        CAssets::SMesh& sMesh = Mesh();
+        sMesh.m_nOrient = c.nOrient;
+        sMesh.m_nFlip = c.nFlip;
+        sMesh.m_bFlipNormals = c.bFlipNormals;
+        sMesh.m_vLods[0].m_strFilename = Triangle("t.obj", 1.0f);
+        ASSERT_TRUE(m_cAssets.LoadMesh(&sMesh, 0));
+        const SMeshInfo::SLod& sLod = sMesh.m_vLods[0];
+        SCOPED_TRACE("orient " + std::to_string(c.nOrient) + " flip " + std::to_string(c.nFlip));
+        // An odd number of mirrors reverses the corners, so faces keep agreeing with their normals.
+        EXPECT_EQ(sLod.m_vTriangles, c.bReversed ? (std::vector<int>{0, 2, 1}) : (std::vector<int>{0, 1, 2}));
+        EXPECT_GT(FirstFace(sLod).Dot(sLod.m_vVertices[0].m_vecNormal), 0.0f);
+        for (const SMeshAssetVertex& s : sLod.m_vVertices)
+            EXPECT_NEAR(s.m_vecTangent.Length(), 1.0f, 1e-5f);
+    }
+}
+
+TEST_F(LoadMeshAsset, DegenerateFacesGoAndFixWindingTurnsFacesToTheirNormals)
+{
+    CAssets::SMesh& sMesh = Mesh();
+    // A collinear triangle first, then the good one; a second good one wound against its normals.
+    sMesh.m_vLods[0].m_strFilename =
+        m_cDir.WriteFile("mixed.obj", "v 0 0 0\nv 1 0 0\nv 2 0 0\nv 0 1 0\nvn 0 0 1\n"
+                                      "f 1//1 2//1 3//1\nf 1//1 2//1 4//1\nf 1//1 4//1 2//1\n");
+    ASSERT_TRUE(m_cAssets.LoadMesh(&sMesh, 0));
+    const SMeshInfo::SLod& sLod = sMesh.m_vLods[0];
+    ASSERT_EQ(sLod.m_vTriangles.size(), 6u);
+    EXPECT_LT(FirstFace(sLod).z * -1.0f, 0.0f);
+
+    sMesh.m_bFixWinding = true;
+    ASSERT_TRUE(m_cAssets.LoadMesh(&sMesh, 0));
+    const std::vector<int>& v = sMesh.m_vLods[0].m_vTriangles;
+    ASSERT_EQ(v.size(), 6u);
+    for (std::size_t t = 0; t < 2; ++t)
+    {
+        const OrlVec3& P = sMesh.m_vLods[0].m_vVertices[static_cast<std::size_t>(v[3 * t])].m_vecPosition;
+        const OrlVec3& Q = sMesh.m_vLods[0].m_vVertices[static_cast<std::size_t>(v[3 * t + 1])].m_vecPosition;
+        const OrlVec3& S = sMesh.m_vLods[0].m_vVertices[static_cast<std::size_t>(v[3 * t + 2])].m_vecPosition;
+        EXPECT_GT((Q - P).Cross(S - P).z, 0.0f) << t;
+    }
+}
+
+TEST_F(LoadMeshAsset, FailuresWarnReportFalseAndKeepTheOtherLevels)
+{
+    CAssets::SMesh& sMesh = Mesh();
+    sMesh.m_vLods[0].m_strFilename = Triangle("big.obj", 4.0f);
+    sMesh.m_vLods[1].m_strFilename = Triangle("small.obj", 2.0f);
+    sMesh.m_vLods[2].m_strFilename = Triangle("tiny.obj", 1.0f);
+    ASSERT_TRUE(m_cAssets.LoadMesh(&sMesh, -1));
+
+    // Level 1 alone from an empty file: false, a warning naming it, levels 0 and 2 untouched.
+    const std::vector<SMeshAssetVertex> vFirst = sMesh.m_vLods[0].m_vVertices;
+    sMesh.m_vLods[1].m_strFilename = m_cDir.WriteFile("empty.obj", "");
+    EXPECT_FALSE(m_cAssets.LoadMesh(&sMesh, 1));
+    EXPECT_TRUE(dvtest::SysApp().Contains("<warning>Mesh [" + sMesh.m_vLods[1].m_strFilename +
+                                          "] failed to load.\n"));
+    EXPECT_TRUE(sMesh.m_vLods[1].m_vVertices.empty());
+    EXPECT_EQ(sMesh.m_vLods[1].m_cExtents.m_vecMax, OrlVec3(0, 0, 0));
+    EXPECT_EQ(sMesh.m_vLods[0].m_vVertices.size(), vFirst.size());
+    EXPECT_NEAR(Radius(sMesh.m_vLods[2]), 0.25f, 1e-6f);
+
+    // All three, one failing: the result is false though the last level loaded.
+    sMesh.m_vLods[1].m_strFilename = m_cDir.File("missing.obj");
+    EXPECT_FALSE(m_cAssets.LoadMesh(&sMesh, -1));
+
+    // A failed first level leaves the others at the scale they had.
+    sMesh.m_vLods[0].m_strFilename = m_cDir.File("gone.obj");
+    EXPECT_FALSE(m_cAssets.LoadMesh(&sMesh, 0));
+    EXPECT_NEAR(Radius(sMesh.m_vLods[2]), 0.25f, 1e-6f);
+
+    // Missing files of levels that failed are listed; an embedded mesh never is.
+    const std::vector<std::string> vMissing = m_cAssets.GetUnreconciledMeshes();
+    EXPECT_EQ(vMissing, (std::vector<std::string>{"Leaf: " + m_cDir.File("gone.obj"),
+                                                  "Leaf: " + m_cDir.File("missing.obj")}));
+    sMesh.m_bEmbedded = true;
+    EXPECT_TRUE(m_cAssets.GetUnreconciledMeshes().empty());
+}
+
+TEST_F(LoadMeshAsset, RawFilesAndSingleLevels)
+{
+    const std::string strRaw = m_cDir.WriteFile(
+        "tree.xml",
+        "<DravolithRaw><Objects><Object ID=\"1\" Name=\"Trunk\"><Points Count=\"3\"><X>0 3 0 </X>"
+        "<Y>0 0 3 </Y><Z>0 0 0 </Z></Points><Vertices Count=\"3\"><NormalZ>1 1 1 </NormalZ></Vertices>"
+        "<Triangles Count=\"1\"><PointIndices>0 1 2 </PointIndices><VertexIndices>0 1 2 "
+        "</VertexIndices></Triangles></Object></Objects></DravolithRaw>");
+    CAssets::SMesh& sMesh = Mesh();
+    sMesh.m_vLods[0].m_strFilename = strRaw + "#trunk";
+    ASSERT_TRUE(m_cAssets.LoadMesh(&sMesh, 0));
+    EXPECT_NEAR(Radius(sMesh.m_vLods[0]), 1.0f, 1e-6f);
+
+    SMeshInfo::SLod sSingle;
+    sSingle.m_strFilename = m_cDir.WriteFile("quad.OBJ", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nf 1 2 3 4\n");
+    ASSERT_TRUE(CAssets::LoadMeshSingle(&sSingle));
+    EXPECT_TRUE(sSingle.m_vQuads.empty());
+    EXPECT_EQ(sSingle.m_vTriangles.size(), 6u);
+    EXPECT_EQ(sSingle.m_cExtents.m_vecMax, OrlVec3(1, 1, 0));
+    SMeshInfo::SLod sNone;
+    EXPECT_FALSE(CAssets::LoadMeshSingle(&sNone));
+}
+
+TEST_F(LoadMeshAsset, CollectionMarkAndFlipUpgrade)
+{
+    CAssets::SMesh& sMesh = Mesh();
+    sMesh.m_vLods[0].m_strFilename = Triangle("t.obj", 2.0f);
+    ASSERT_TRUE(m_cAssets.LoadMesh(&sMesh, -1));
+    m_cAssets.SetCollectionOnMesh(&sMesh, true);
+    EXPECT_TRUE(sMesh.m_bCollection);
+    EXPECT_TRUE(sMesh.m_vLods[0].m_vVertices.empty());
+    m_cAssets.SetCollectionOnMesh(&sMesh, true);
+    EXPECT_TRUE(sMesh.m_vLods[0].m_vVertices.empty());
+    m_cAssets.SetCollectionOnMesh(&sMesh, false);
+    EXPECT_EQ(sMesh.m_vLods[0].m_vVertices.size(), 3u);
+
+    m_cAssets.MakeNewMaterial("Bark", 5);
+    const struct
+    {
+        int nFrom, nTo;
+    } aFlips[] = {{2, 0}, {5, 7}, {0, 2}, {9, 9}};
+    for (const auto& c : aFlips)
+    {
+        sMesh.m_nFlip = c.nFrom;
+        m_cAssets.UpgradeMeshToV8AndAssignToMaterial(5, 1, true);
+        EXPECT_EQ(sMesh.m_nFlip, c.nTo) << c.nFrom;
+    }
+    EXPECT_EQ(m_cAssets.FindMaterial(5)->m_nCutoutMeshId, 1);
+    EXPECT_EQ(sMesh.m_vecWind, OrlVec3(0, 1, 0));
+    sMesh.m_nFlip = 3;
+    m_cAssets.UpgradeMeshToV8AndAssignToMaterial(5, 1, false);
+    EXPECT_EQ(sMesh.m_nFlip, 3);
+}
