@@ -20,6 +20,8 @@
 
 namespace
 {
+// The largest "Segments:Accuracy" (the top of its range).
+constexpr int c_nMaxSpineSamples = 100000;
 constexpr float c_fRadiansToDegrees = 57.2957795f;
 // Turns below this many degrees are not taken.
 constexpr float c_fSmallestTurn = 0.0001f;
@@ -339,7 +341,8 @@ void CBranchNode::ComputeSpine()
     }
 
     // Properties, read once.
-    const int nCount = std::max(2, RecordInt(REC_SEGMENTS_ACCURACY));
+    // Held to the setting's own range: a document's value never sizes the spine beyond it.
+    const int nCount = std::clamp(RecordInt(REC_SEGMENTS_ACCURACY), 2, c_nMaxSpineSamples);
     const float fInfluence = RecordFloat(REC_SEGMENTS_INFLUENCE);
     const float fEarlyAngle = RecordFloat(REC_EARLY_NOISE_AMOUNT) * 10.0f * fInfluence;
     const float fTurbulence = RecordFloat(REC_EARLY_NOISE_TURBULENCE);

@@ -218,6 +218,14 @@ TEST_F(BranchSpine, AccuracyBelowTwoStillGivesTwoSamplesEndingAtTheLength)
     }
 }
 
+TEST_F(BranchSpine, AccuracyBeyondItsRangeIsHeldToTheLargestCount)
+{
+    // A document value far beyond the setting's range sizes no spine from it.
+    Set(m_cTrunk, CBranchNode::REC_SEGMENTS_ACCURACY, 1094713344);
+    m_cTrunk.ComputeFrame();
+    EXPECT_EQ(m_cTrunk.m_vSpine.size(), 100000u);
+}
+
 TEST_F(BranchSpine, EqualInputsGiveBitIdenticalSpines)
 {
     Set(m_cTrunk, CBranchNode::REC_EARLY_NOISE_AMOUNT, 0.8f);
