@@ -48,6 +48,16 @@ bool HasBorderRing(const CSpineNode::SGeometry& sGeometry)
     return sGeometry.m_pCap != nullptr && !(sGeometry.m_pCap->m_fBorder == 0.0f);
 }
 
+// The vertices the cap's border ring adds after the last ring: as many as the last ring, none without one.
+std::uint64_t BorderRingVertices(const CSpineNode::SGeometry& sGeometry)
+{
+    if (!HasBorderRing(sGeometry) || sGeometry.m_vSamples.empty())
+    {
+        return 0;
+    }
+    return static_cast<std::uint64_t>(std::max(sGeometry.m_vSamples.back().m_nBranchVertexCount, 0));
+}
+
 // The index of fraction f along a ring of c vertices.
 unsigned int RingStep(float f, int c)
 {
@@ -87,10 +97,7 @@ void CSpineNode::ComputeBranchTriangles(SLod& sLod, EParts ePart)
     }
     SGeometry& sGeometry = *pGeometry;
     const bool bBorder = HasBorderRing(sGeometry);
-    const std::uint64_t ullBorder =
-        bBorder && !sGeometry.m_vSamples.empty()
-            ? static_cast<std::uint64_t>(std::max(sGeometry.m_vSamples.back().m_nBranchVertexCount, 0))
-            : 0;
+    const std::uint64_t ullBorder = BorderRingVertices(sGeometry);
     if (!RingsUsable(sGeometry, ullBorder))
     {
         if (sGeometry.m_pBranchSkin != nullptr)
@@ -164,10 +171,7 @@ void CSpineNode::ComputeBranchQuads(SLod& sLod, EParts ePart)
     }
     SGeometry& sGeometry = *pGeometry;
     const bool bBorder = HasBorderRing(sGeometry);
-    const std::uint64_t ullBorder =
-        bBorder && !sGeometry.m_vSamples.empty()
-            ? static_cast<std::uint64_t>(std::max(sGeometry.m_vSamples.back().m_nBranchVertexCount, 0))
-            : 0;
+    const std::uint64_t ullBorder = BorderRingVertices(sGeometry);
     if (!RingsUsable(sGeometry, ullBorder))
     {
         if (sGeometry.m_pBranchSkin != nullptr)
