@@ -1008,6 +1008,14 @@ public:
     // This node's geometry is in its generator's render buffers.
     bool m_bBuffersFilled = false;
 
+    // --- Wind data, vertex colours and bones -----------------------------------------------------------------
+
+    // --- Curves, bends, growth, bifurcation and hand-drawn form ----------------------------------------------
+
+    // --- Extension spots, mesh features, UV seams and UV tiles -----------------------------------------------
+
+    // --- Decorator mode, sub-division faces, quad exchange and rays ------------------------------------------
+
 private:
     // Vertices of the cutout meshes assigned to the branch material at this LOD.
     int CountFeatureMeshVertices(int nLodIndex) const;
