@@ -1009,6 +1009,110 @@ public:
     bool m_bBuffersFilled = false;
 
     // --- Wind data, vertex colours and bones -----------------------------------------------------------------
+    // (CBranchNodeWind.cpp, CBranchNodeColors.cpp, CBranchNodeBones.cpp)
+
+    // Records of the wind, vertex-colour and physics groups.
+    enum EWindColorBoneRecords
+    {
+        REC_PHYSICS_BONES = 52,
+        REC_WIND_V8_APPLY = 55,
+        REC_WIND_V8_WEIGHT = 56,
+        REC_WIND_V8_ROTATION = 58,
+        REC_PHYSICS_BONE_STYLE = 59,
+        REC_PHYSICS_DENSITY = 61,
+        REC_PHYSICS_RADIUS_SCALAR = 62,
+        REC_PHYSICS_LENGTH_SCALAR = 63,
+        REC_WIND_V8_LEVEL_OFFSET = 138,
+        REC_VERTEX_COLOR_RED_STYLE = 152,
+        REC_VERTEX_COLOR_RED_VALUE = 153,
+        REC_VERTEX_COLOR_GREEN_STYLE = 154,
+        REC_VERTEX_COLOR_GREEN_VALUE = 155,
+        REC_VERTEX_COLOR_BLUE_STYLE = 156,
+        REC_VERTEX_COLOR_BLUE_VALUE = 157,
+        REC_VERTEX_COLOR_HIDDEN_GREEN = 160,
+        REC_WIND_V8_INHERITED_WEIGHT_SCALE = 162,
+        REC_WIND_V8_WEIGHT_AMOUNT = 214,
+        REC_WIND_V8_WEIGHT_STYLE = 215,
+        REC_WIND_VFX_APPLY = 229,
+        REC_WIND_VFX_WEIGHT = 230,
+        REC_WIND_VFX_INHERITED_WEIGHT_SCALE = 231,
+        REC_WIND_VFX_LEVEL_OFFSET = 232,
+        REC_WIND_GAMES_APPLY = 233,
+        REC_WIND_GAMES_WEIGHT_STYLE = 234,
+        REC_WIND_GAMES_WEIGHT_VALUE = 235,
+        REC_WIND_GAMES_WEIGHT_AMOUNT = 236,
+        REC_WIND_GAMES_LEVEL_OFFSET = 237,
+        REC_WIND_LEGACY_APPLY = 238,
+        REC_WIND_LEGACY_WEIGHT = 239,
+        REC_WIND_LEGACY_ROTATION = 240,
+        REC_WIND_ENGINE_APPLY = 241,
+        REC_WIND_ENGINE_WEIGHT = 242
+    };
+    // A level offset that skips a middle wind level (catalogue number).
+    static constexpr int c_nMsgWindLevelSkip = 24;
+
+    // The wind mode of the model's wind state manager; the published default mode without a model.
+    Dravolith::EWindMode ModelWindMode() const;
+    // The record a node inherits: its wind parent's record where it sits, with the parent's level in
+    // nLevel (0 and the mode's default record without a wind parent); LOD 0 keeps the level as the
+    // node's own.
+    SBranchWindData InheritWindData(const SLod& sLod, Dravolith::EWindMode eMode, int& nLevel);
+    // Fills the wind records of the LOD's samples by the model's wind mode (nothing while it is off).
+    void ComputeSecondaryWindData(SLod& sLod);
+    void ComputeSecondaryWindDataLegacy(SLod& sLod);
+    void ComputeSecondaryWindDataSdk(SLod& sLod);
+    void ComputeSecondaryWindDataVfx(SLod& sLod);
+    void ComputeSecondaryWindDataVertexColor(SLod& sLod);
+    // The shared fill of the four-level modes: the Apply, weight and level-offset records (-1: none) and
+    // the inherited-weight scale.
+    void ComputeLayeredWindData(SLod& sLod, Dravolith::EWindMode eMode, int nApply, int nWeight,
+                                int nLevelOffset, float fInheritedScale);
+    // The legacy weight code between two samples: the whole thousandths interpolated and truncated, the
+    // lower code's fraction kept.
+    static float LerpLegacyWeightCode(float fLower, float fUpper, float t);
+
+    void ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVec4& vecMaxLength,
+                                    float& fExtra) override;
+    SBranchWindData GetBranchWindData(float fPercent, int nAnchorIndex, unsigned int uiSeedId, int& nLevel,
+                                      bool bExtension) override;
+    int GetBranchWindLevel() override;
+    int GetWindOriginationLevel() override;
+    SWindPropagationData GetWindPropagationData(int nLevel) override;
+    float AdjustWindWeight(float fWeight) override;
+    int GetWindWeightPropertyIndex() const override;
+    int GetAutoWindWeightPropertyIndex() const override;
+    int GetWindWeightStyleIndex() const override;
+    bool CapableOfBranchWind(const PropertyList& vProperties) const override;
+    bool BranchWindEnabledOnGenerator(const PropertyList& vProperties) override;
+    void SetBranchWindEnabledOnGenerator(const PropertyList& vProperties, bool bEnabled) override;
+    SBranchWindData GetWindConstructionData() override;
+    void ResetWindWeightsForGenerator(const PropertyList& vProperties) override;
+    void ResetWindWeightOffsetsForNode() override;
+    void RecoverWindDataFromV8(CGenerator* pGenerator) override;
+
+    // The colours of the LOD's samples: the artist's gradient, the engine mode's wind channels, or
+    // opaque white.
+    void ComputeSpineVertexColors(SLod& sLod);
+    // Red, green and blue (0..1) at fPercent along LOD 0's samples; the anchor index and the position
+    // are not used.
+    OrlVec3 GetVertexColorFromPosition(float fPercent, int nIndex, bool bExtension,
+                                       const OrlVec3& vecPosition) override;
+    // Channel to byte: 0 at or below 0, 255 at or above 1, else rounded to the nearest.
+    static std::uint32_t ColorChannelToByte(float fChannel);
+
+    // Builds LOD 0's bones hanging from pParent and hands each child the bone it sits on.
+    void ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind) override;
+    int GetBoneIDForPercent(float fPercent, int nIndex) override;
+    // Appends copies of LOD nLod's bones; nothing for a hidden node or an LOD it holds no record for.
+    void GetBones(int nLod, std::vector<CBone>& vBones) const;
+    int GetNumBones(int nLod) override;
+    // Writes bone IDs into the extra records of the skin and of the blend skin (may be null).
+    void AssignBoneID(SGeometry* pGeometry, CSkin* pSkin, CSkin* pBlendSkin);
+    // The last bone whose start percent is at most fPercent; null when there is none.
+    static const CBone* FindBoneForPercent(const std::vector<CBone>& vBones, float fPercent);
+    // The parent branch a decorator shares its bones with; null for a node that is no decorator or whose
+    // parent is not a branch.
+    const CBranchNode* DecoratedBranch() const;
 
     // --- Curves, bends, growth, bifurcation and hand-drawn form ----------------------------------------------
 

@@ -83,6 +83,7 @@ void CBranchNode::GatherExportData(CTreeGeometry& cGeometry)
                     sChunk.m_eGeometryType = GEOMETRY_BRANCHES;
                     sChunk.m_nMaterial = static_cast<int>(m_uiMaterialId);
                     sChunk.m_pSkin = &cPart;
+                    AssignBoneID(&sGeometry, &cPart, nullptr);
                     cGeometry.AddChunk(sChunk);
                 }
                 for (CSkin& cPart : sCut.m_vBlendSkins)
@@ -95,6 +96,7 @@ void CBranchNode::GatherExportData(CTreeGeometry& cGeometry)
                     sChunk.m_eGeometryType = GEOMETRY_BRANCHES;
                     sChunk.m_nMaterial = BlendMaterial(GetNodeParent());
                     sChunk.m_pSkin = &cPart;
+                    AssignBoneID(&sGeometry, &cPart, nullptr);
                     cGeometry.AddChunk(sChunk);
                 }
             }
@@ -126,6 +128,7 @@ void CBranchNode::GatherExportData(CTreeGeometry& cGeometry)
                     sChunk.m_pBlendSkin = &sGeometry.m_cBlendSkin;
                     sChunk.m_nBlendMaterial = BlendMaterial(pParent);
                 }
+                AssignBoneID(&sGeometry, sChunk.m_pSkin, sChunk.m_pBlendSkin);
                 cGeometry.AddChunk(sChunk);
             }
         }

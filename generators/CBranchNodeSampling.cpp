@@ -98,6 +98,8 @@ void CBranchNode::SampleSpine(SLod& sLod, float fLodFraction)
         return;
     }
     ComputeRadiusForSpine(sLod);
+    ComputeSecondaryWindData(sLod);
+    ComputeSpineVertexColors(sLod);
 }
 
 void CBranchNode::ReportEmptySpine()
