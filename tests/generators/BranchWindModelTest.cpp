@@ -8,6 +8,7 @@
 #include "geometry/CTreeGeometry.h"
 #include "scene/CWindStateMgr.h"
 
+#include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlProperty.h"
 
@@ -36,6 +37,8 @@ public:
     {
         m_cTree.Model().SetUseQuantumComputing(false);
         m_cTree.Model().m_cWindStateMgr.SetMode(eMode);
+        // Without the artist's colours: the engine mode's wind channels, white in the others.
+        m_cTree.Model().SetComputeVertexColors(false);
         CNode* pTemplate = m_cTree.KeepTemplate(std::make_unique<CBranchNode>());
         m_vGenerators.push_back(m_cTree.AddRowGenerator(pTemplate, m_cTree.Model().GetTreeGenerator(), 3));
         m_vGenerators.push_back(m_cTree.AddRowGenerator(pTemplate, m_vGenerators.back(), 4));
@@ -48,6 +51,9 @@ public:
             Value(*pGenerator, CBranchNode::REC_LENGTH_COMPENSATION)->SetAsDouble(0.0);
             Value(*pGenerator, CBranchNode::REC_SEGMENTS_ACCURACY)->SetAsInt(12);
             Value(*pGenerator, CBranchNode::REC_PHYSICS_BONES)->SetAsInt(3);
+            // One hidden green for every node.
+            dynamic_cast<CSplineProperty&>(*Value(*pGenerator, CBranchNode::REC_VERTEX_COLOR_HIDDEN_GREEN))
+                .m_fVariance = 0.0f;
             for (int nApply : {CBranchNode::REC_WIND_LEGACY_APPLY, CBranchNode::REC_WIND_GAMES_APPLY,
                                CBranchNode::REC_WIND_VFX_APPLY, CBranchNode::REC_WIND_ENGINE_APPLY})
             {
@@ -146,6 +152,20 @@ TEST(BranchWindModel, LevelsRecordsColoursAndBonesReachTheSkinsOnAnyThreadCount)
             for (const CBranchNode* pBranch : vBranches)
             {
                 EXPECT_EQ(pBranch->m_nWindLevel, 2) << static_cast<int>(eMode);
+            }
+
+            // The samples' colours follow the levels just filled: a level-1 trunk's hidden green, and the
+            // trunk's green again on its branches.
+            const std::uint32_t uiColor = eMode == Dravolith::ENGINE ? 0xFF008000u : 0xFFFFFFFFu;
+            for (const std::vector<CBranchNode*>* pNodes : {&vTrunks, &vBranches})
+            {
+                for (const CBranchNode* pNode : *pNodes)
+                {
+                    for (const CSpineVertex& sSample : pNode->m_cLod0.m_cGeometry.m_vSamples)
+                    {
+                        EXPECT_EQ(sSample.m_uiColor, uiColor) << static_cast<int>(eMode);
+                    }
+                }
             }
 
             // Every ring vertex carries its sample's wind record and colour.
