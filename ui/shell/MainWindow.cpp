@@ -355,8 +355,11 @@ int MainWindow::GetFreeHandMode()
 
 Dravolith::EWindMode MainWindow::GetWindMode() const
 {
-    // The wind state manager comes with the views; without it the wind is off.
-    return Dravolith::OFF;
+    // The active document's wind state decides; with no document window the wind is off.
+    CTreeWindow* pWindow = GetActiveTreeWindow(true);
+    if (pWindow == nullptr)
+        return Dravolith::OFF;
+    return static_cast<Dravolith::EWindMode>(pWindow->GetModel().m_cWindStateMgr.GetMode());
 }
 
 float MainWindow::GetControlPointSizeScalar()

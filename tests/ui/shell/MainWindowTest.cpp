@@ -185,6 +185,16 @@ TEST_F(CommandLineWindow, ManHeightPrefersTheWindowsOwnHeight)
     EXPECT_FLOAT_EQ(72.0f, cWindow.GetManHeight());
 }
 
+TEST_F(CommandLineWindow, WindModeIsTheActiveDocumentsAndOffWithoutOne)
+{
+    MainWindow cWindow(false, true);
+    EXPECT_EQ(Dravolith::OFF, cWindow.GetWindMode());
+    CTreeWindow* pTree = cWindow.NewCommandLineTreeWindow();
+    EXPECT_EQ(Dravolith::ENGINE, cWindow.GetWindMode());
+    pTree->GetModel().m_cWindStateMgr.SetMode(Dravolith::CWindStateMgr::c_nModeVfx);
+    EXPECT_EQ(Dravolith::VFX, cWindow.GetWindMode());
+}
+
 TEST_F(CommandLineWindow, DefaultsOfTheServicesWithoutAWindow)
 {
     MainWindow cWindow(false, true);
