@@ -457,6 +457,7 @@ TEST_F(UpgradeTest, SharedMeshIsGivenAndUpgradedOnce)
     cAssets.FindMesh(3)->m_nFlip = 1;
     CGenerator* pFirst = Make("Leaf", "First", m_pTree, 1, true);
     SetGroups(pFirst, "Leaves:Type", {{3, 5}, {0, 5}});
+    static_cast<CSplineProperty*>(Groups(pFirst, "Leaves:Type")->GetProperty(0, 2))->m_fValue = 0.7f;
     CGenerator* pSecond = Make("Leaf", "Second", m_pTree, 1, true);
     SetGroups(pSecond, "Leaves:Type", {{3, 6}});
     Upgrade(false, true, true, true, false);
@@ -467,8 +468,61 @@ TEST_F(UpgradeTest, SharedMeshIsGivenAndUpgradedOnce)
     // Upgraded once: code 1 maps to 4; a second upgrade would have made it 1 again.
     EXPECT_EQ(cAssets.FindMesh(3)->m_nFlip, 4);
     EXPECT_EQ(FirstMembers(Named("First"), "Leaves:Type"), std::vector<int>{5});
+    OrlProperty* pWeight = Groups(Named("First"), "Leaves:Type")->GetProperty(0, 1);
+    ASSERT_TRUE(pWeight != nullptr && pWeight->IsSplineProperty());
+    EXPECT_NEAR(static_cast<CSplineProperty*>(pWeight)->m_fValue, 0.7f, 1e-6f);
     EXPECT_EQ(FirstMembers(Named("Second"), "Leaves:Type"), std::vector<int>{6});
     EXPECT_EQ(Plain(Named("First"), "Lighting:Parent Puffiness:Anchor")->GetAsInt(), 2);
+}
+
+TEST_F(UpgradeTest, AFrondsMeshIsGivenWithoutUpgradeAndALaterLeafLeavesIt)
+{
+    CAssets& cAssets = *Model().GetAssets();
+    cAssets.MakeNewMaterial("Five", 5);
+    cAssets.MakeNewMaterial("Six", 6);
+    cAssets.MakeNewMesh("Three", 3);
+    cAssets.FindMesh(3)->m_nFlip = 1;
+    CGenerator* pSpine = Make("Spine", "Stem", m_pTree, 1, true);
+    Plain(pSpine, "Geometry Types:Frond")->SetAsBool(true);
+    SetGroups(pSpine, "Materials:Frond", {{3, 5}});
+    static_cast<CSplineProperty*>(Groups(pSpine, "Materials:Frond")->GetProperty(0, 2))->m_fValue = 0.4f;
+    CGenerator* pLeaf = Make("Leaf", "Leaves", pSpine, 2, true);
+    SetGroups(pLeaf, "Leaves:Type", {{3, 6}});
+    Upgrade();
+
+    EXPECT_EQ(cAssets.FindMaterial(5)->m_nCutoutMeshId, 3);
+    EXPECT_EQ(cAssets.FindMaterial(6)->m_nCutoutMeshId, -1);
+    EXPECT_EQ(cAssets.FindMesh(3)->m_nFlip, 1);
+    CGenerator* pFrond = Model().GetGenerators().back();
+    ASSERT_EQ(pFrond->GetType(), "Frond");
+    EXPECT_EQ(FirstMembers(pFrond, "Material:Frond"), std::vector<int>{5});
+    // The frond's rows keep a mesh cell between material and weight: the weight lands in its own cell.
+    OrlMultiProperty* pRows = Groups(pFrond, "Material:Frond");
+    OrlProperty* pWeight = pRows->GetProperty(0, 2);
+    ASSERT_TRUE(pWeight != nullptr && pWeight->IsSplineProperty());
+    EXPECT_NEAR(static_cast<CSplineProperty*>(pWeight)->m_fValue, 0.4f, 1e-6f);
+    EXPECT_EQ(FirstMembers(Named("Leaves"), "Leaves:Type"), std::vector<int>{6});
+}
+
+TEST_F(UpgradeTest, GenerationSettingsAndBasicsCarryOver)
+{
+    CGenerator* pOld = Make("Spine", "Limb", m_pTree, 1, true);
+    Plain(pOld, "Random Seeds:Generation")->SetAsInt(12345);
+    pOld->Hide(true);
+    pOld->m_bHasDescendants = true;
+    Upgrade();
+
+    CGenerator* pNew = Named("Limb");
+    ASSERT_NE(pNew, nullptr);
+    EXPECT_EQ(Plain(pNew, "Random Seeds:Generation")->GetAsInt(), 12345);
+    EXPECT_TRUE(pNew->IsHiddenRaw());
+    EXPECT_EQ(pNew->GetLevel(), 1);
+    EXPECT_EQ(Model().GetGenerators()[1], pNew);
+    std::vector<CLink*> vInto;
+    Model().GetAllLinksTo(pNew, vInto);
+    ASSERT_EQ(vInto.size(), 1u);
+    EXPECT_EQ(vInto[0]->GetName(), "Tree->Limb");
+    EXPECT_EQ(pNew->GetParentGenerator(), m_pTree);
 }
 
 // --- Selection, levels and the undo step ------------------------------------------------------------------
