@@ -1,5 +1,13 @@
 #include "generators/CFrondNode.h"
 
+#include "generators/KindRecordRows.h"
+
+#include "model/node/TNodeKind.h"
+
+#include "framework/OrlBezierSpline.h"
+
+#include <cfloat>
+
 ORL_GUID CFrondNode::ClassId()
 {
     return ORL_GUID{0xC85C1860u, 0x49FBu, 0x4EEAu, {0xA0, 0x11, 0xFD, 0x97, 0xE5, 0x22, 0x84, 0xC7}};
@@ -13,4 +21,37 @@ ORL_GUID CFrondNode::GeneratorGuid()
 const char* CFrondNode::TypeName()
 {
     return "Frond";
+}
+
+namespace
+{
+using namespace dvkind;
+constexpr float c_fMax = FLT_MAX;
+constexpr int MAX = OrlBezierSpline::PRESET_MAX;
+constexpr int LINEAR_GROWTH = OrlBezierSpline::PRESET_LINEAR_GROWTH;
+constexpr int LINEAR_DECAY = OrlBezierSpline::PRESET_LINEAR_DECAY;
+constexpr int EXP_GROWTH = OrlBezierSpline::PRESET_EXP_GROWTH;
+constexpr int EXP_DECAY = OrlBezierSpline::PRESET_EXP_DECAY;
+constexpr int ROUND = OrlBezierSpline::PRESET_ROUND;
+
+// The frond's records so far: its material group, shape, lighting and width segments.
+// clang-format off
+const SRow c_aRows[] = {
+    {"Material:Frond", 'I', 0.0f, 0.0f, -c_fMax, c_fMax, MATERIAL | MESH | FRAME, 0, 0, nullptr},
+    {"Shape:Boundary:Start", 'R', 0.0f, 0.0f, 0.0f, 1.0f, PARENT | VARIANCE | FRAME, MAX, 0, nullptr},
+    {"Shape:Boundary:End", 'R', 1.0f, 0.0f, 0.0f, 1.0f, PARENT | VARIANCE | FRAME, MAX, 0, nullptr},
+    {"Shape:Scale:Width", 'R', 1.0f, 0.0f, 0.0f, c_fMax, PARENT | PROFILE | VARIANCE | FRAME, MAX, MAX, nullptr},
+    {"Shape:Scale:Height", 'R', 1.0f, 0.0f, 0.0f, c_fMax, PARENT | PROFILE | VARIANCE | FRAME, MAX, MAX, nullptr},
+    {"Lighting:Alignment", 'R', 0.0f, 0.0f, 0.0f, c_fMax, PARENT | PROFILE | VARIANCE | FRAME, MAX, MAX, nullptr},
+    {"Lighting:Spread", 'R', 0.0f, 0.0f, 0.0f, c_fMax, PARENT | PROFILE | VARIANCE | FRAME, MAX, MAX, nullptr},
+    {"Segments:Width:Absolute", 'I', 4.0f, 0.0f, 0.0f, 100000.0f, PARENT | FRAME, MAX, 0, nullptr},
+    {"Segments:Width: + Relative", 'R', 1.0f, 0.0f, 0.0f, c_fMax, PARENT | FRAME, MAX, 0, nullptr},
+    {"Shape:Roll", 'R', 0.0f, 0.0f, -c_fMax, c_fMax, PARENT | PROFILE | VARIANCE | FRAME, MAX, LINEAR_GROWTH, nullptr},
+};
+// clang-format on
+} // namespace
+
+void CFrondNode::FillKindTables(SNodeKindTables& sTables)
+{
+    FillTables(sTables, {"Random Seeds:Leaves", "Random Seeds:LOD", "Random Seeds:Vertex colors"}, c_aRows);
 }

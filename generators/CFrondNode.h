@@ -1,7 +1,7 @@
 #pragma once
 // CFrondNode: the node kind of the "Frond" generator, which builds fronds along a spine. So far the kind
-// carries its identity only, so that models hold its prototype, documents name it and generators of
-// the kind can be made; it has no property records and builds nothing.
+// carries its identity and the property records that the upgrade of older generators reads or writes;
+// it builds nothing.
 
 #include "generators/TIdentityNodeKind.h"
 
@@ -14,4 +14,6 @@ public:
     static ORL_GUID GeneratorGuid();
     // "Frond".
     static const char* TypeName();
+    // Seed names, records, display order and name map.
+    static void FillKindTables(SNodeKindTables& sTables);
 };

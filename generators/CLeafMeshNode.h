@@ -1,7 +1,7 @@
 #pragma once
 // CLeafMeshNode: the node kind of the "Leaf Mesh" generator, which places mesh leaves. So far the kind
-// carries its identity only, so that models hold its prototype, documents name it and generators of
-// the kind can be made; it has no property records and builds nothing.
+// carries its identity and the property records that the upgrade of older generators reads or writes;
+// it builds nothing.
 
 #include "generators/TIdentityNodeKind.h"
 
@@ -14,6 +14,8 @@ public:
     static ORL_GUID GeneratorGuid();
     // "Leaf Mesh".
     static const char* TypeName();
+    // Seed names, records, display order and name map.
+    static void FillKindTables(SNodeKindTables& sTables);
     // "Leaf mesh".
     std::string GetGeneratorName() const override;
 };

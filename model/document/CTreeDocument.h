@@ -253,6 +253,9 @@ public:
     // not written again; a second label turns the step's label into "multiple actions". Refused with an
     // error while the document serializes.
     void AddToUndoBuffer(OrlPropertyContainer* pObject, const std::string& strLabel, bool bNewObject);
+    // Records the asset library (before the caller changes it) in the open step, opening one as
+    // AddToUndoBuffer does; once per step. Applying the step gives the library its recorded state back.
+    void AddAssetsToUndoBuffer(const std::string& strLabel);
     // Closes the open step, if any (the idle pass calls it): its snapshot is compressed.
     void EndUndoBufferRecord();
     bool IsUndoRecordOpen() const { return !m_setUndoObjects.empty(); }
@@ -452,6 +455,8 @@ private:
     // The object's place in the model's list of its kind, or among its parent node's children; -1 when
     // it is in none.
     int UndoListIndex(const OrlPropertyContainer* pObject) const;
+    // The open step, opening one under the label (and emptying the redo stack) when none is open.
+    SUndoRedoRecord& OpenUndoRecord(const std::string& strLabel);
     // The created-object kind of the object's class.
     static int UndoKind(const OrlPropertyContainer* pObject);
     // The model's object of that identifier and kind; null when gone or of a kind not looked up.

@@ -138,6 +138,28 @@ void CTreeDocument::SaveUndoObject(OrlPropertyContainer* pObject, OrlMasterXMLIn
     m_nSnapshotIndex = -1;
 }
 
+CTreeDocument::SUndoRedoRecord& CTreeDocument::OpenUndoRecord(const std::string& strLabel)
+{
+    if (!IsUndoRecordOpen() || m_vUndoBuffer.empty() || m_vUndoBuffer.back()->m_pXml == nullptr)
+    {
+        m_setUndoObjects.clear();
+        auto pRecord = std::make_unique<SUndoRedoRecord>();
+        pRecord->m_strLabel = strLabel;
+        pRecord->m_pXml = std::make_unique<OrlMasterXMLInterface>();
+        InitializeXML(pRecord->m_pXml.get());
+        pRecord->m_ullState = m_ullNextState++;
+        m_vUndoBuffer.push_back(std::move(pRecord));
+        while (m_vUndoBuffer.size() > m_uiMaxUndoRedoBufferSize)
+        {
+            // The state before the oldest kept step is the one after the dropped step.
+            m_ullBaseState = m_vUndoBuffer.front()->m_ullState;
+            m_vUndoBuffer.erase(m_vUndoBuffer.begin());
+        }
+        ClearUndoRedo(false, true);
+    }
+    return *m_vUndoBuffer.back();
+}
+
 void CTreeDocument::AddToUndoBuffer(OrlPropertyContainer* pObject, const std::string& strLabel,
                                     bool bNewObject)
 {
@@ -160,24 +182,7 @@ void CTreeDocument::AddToUndoBuffer(OrlPropertyContainer* pObject, const std::st
     {
         return;
     }
-    if (!IsUndoRecordOpen() || m_vUndoBuffer.empty() || m_vUndoBuffer.back()->m_pXml == nullptr)
-    {
-        m_setUndoObjects.clear();
-        auto pRecord = std::make_unique<SUndoRedoRecord>();
-        pRecord->m_strLabel = strLabel;
-        pRecord->m_pXml = std::make_unique<OrlMasterXMLInterface>();
-        InitializeXML(pRecord->m_pXml.get());
-        pRecord->m_ullState = m_ullNextState++;
-        m_vUndoBuffer.push_back(std::move(pRecord));
-        while (m_vUndoBuffer.size() > m_uiMaxUndoRedoBufferSize)
-        {
-            // The state before the oldest kept step is the one after the dropped step.
-            m_ullBaseState = m_vUndoBuffer.front()->m_ullState;
-            m_vUndoBuffer.erase(m_vUndoBuffer.begin());
-        }
-        ClearUndoRedo(false, true);
-    }
-    SUndoRedoRecord& sRecord = *m_vUndoBuffer.back();
+    SUndoRedoRecord& sRecord = OpenUndoRecord(strLabel);
     const auto sKey = std::make_pair(static_cast<const OrlPropertyContainer*>(pObject), pObject->GetGuid());
     if (!bNewObject && m_setUndoObjects.count(sKey) == 0)
     {
@@ -196,6 +201,37 @@ void CTreeDocument::AddToUndoBuffer(OrlPropertyContainer* pObject, const std::st
     {
         sRecord.m_vNewObjects.push_back({pObject->GetGuid(), UndoKind(pObject)});
         m_setUndoObjects.insert(sKey);
+    }
+}
+
+void CTreeDocument::AddAssetsToUndoBuffer(const std::string& strLabel)
+{
+    if (m_bWorkingLock)
+    {
+        OrlPrint("<error> The asset library tried to be added to the undo buffer during a save or load.\n");
+        return;
+    }
+    if (m_bUndoing)
+    {
+        return;
+    }
+    SUndoRedoRecord& sRecord = OpenUndoRecord(strLabel);
+    // The library is no object of the lists: it is kept under a key that no object carries.
+    const auto sKey = std::make_pair(static_cast<const OrlPropertyContainer*>(nullptr), ORL_GUID{});
+    if (m_setUndoObjects.count(sKey) == 0 && CheckWorkingLock())
+    {
+        const std::string strPath = m_strPathToApp;
+        SetPathToApp();
+        sRecord.m_pXml->PushPosition();
+        SaveAssets(sRecord.m_pXml.get());
+        sRecord.m_pXml->PopPosition();
+        m_strPathToApp = strPath;
+        ReleaseWorkingLock();
+        m_setUndoObjects.insert(sKey);
+    }
+    if (sRecord.m_strLabel != strLabel)
+    {
+        sRecord.m_strLabel = "multiple actions";
     }
 }
 

@@ -4,6 +4,7 @@
 #include "model/generator/CGenerationAlgorithm.h"
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
+#include "model/node/CNodeChildren.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlProperty.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 struct CGenerator::SPendingDeletion
 {
@@ -400,6 +402,30 @@ CNode* CGenerator::GetParentTemplateNode() const
 {
     const CGenerator* pParent = ParentOf(*this);
     return pParent != nullptr ? pParent->m_pTemplateNode : nullptr;
+}
+
+void CGenerator::PreserveNodeEditsForUndo(const std::string& strLabel)
+{
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pApp == nullptr)
+    {
+        return;
+    }
+    // Parents before their children; the undo brings a node back once its parent is there.
+    std::vector<CNode*> vStack;
+    for (auto it = m_vNodes.rbegin(); it != m_vNodes.rend(); ++it)
+    {
+        vStack.push_back(*it);
+    }
+    while (!vStack.empty())
+    {
+        CNode* pNode = vStack.back();
+        vStack.pop_back();
+        pApp->AddToUndoBuffer(pNode, strLabel, false);
+        std::vector<CNode*> vChildren;
+        dvnode::ForEachChildNode(*pNode, [&](CNode& cChild) { vChildren.push_back(&cChild); });
+        vStack.insert(vStack.end(), vChildren.rbegin(), vChildren.rend());
+    }
 }
 
 void CGenerator::MatchBasics(CGenerator* pOther) const

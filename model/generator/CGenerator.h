@@ -137,7 +137,10 @@ public:
     // The findings of a template-library check ("<warning>..." and "<error>..." lines); empty when
     // nothing is found.
     std::string TreeLibraryCheck();
-    void PreserveNodeEditsForUndo(const std::string& /*strLabel*/) {}
+    // Records every generated node and the node subtree below it (with their identifiers and node edits)
+    // in the open undo step under the label, before the caller deletes them, so that undoing the step
+    // brings them back. Nothing without application services.
+    void PreserveNodeEditsForUndo(const std::string& strLabel);
     void DebugPrint() {}
 
     // Saved flag: the generator has descendants in the generator tree.

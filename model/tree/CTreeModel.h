@@ -1447,6 +1447,51 @@ public:
     // its collections; three console notes when anything was converted or dropped. Returns whether it was.
     bool ConvertCollections();
 
+    // --- Upgrade of legacy generators ----------------------------------------------------------------------
+    // The label of every undo entry of the upgrade: "Upgrade generator".
+    static const char* const c_strUpgradeUndoMessage;
+    // Replaces the selected generators of the legacy kinds ("Spine", "SubDiv", "Leaf") at levels 1 and
+    // above, level by level (only the levels present, in rising order) and in list order within a level:
+    // a spine or sub-division generator becomes a branch generator, a leaf generator a leaf-mesh
+    // generator (bIndividualLeaves) or a batched-leaf generator. The new generator takes the old one's
+    // place in the list, its level, links, name, hidden and collapse state and generation settings, and
+    // the converted settings. With bCaps a spine generator whose cap is on, and every sub-division
+    // generator, gets a cap child; with bFronds a spine generator whose fronds are on gets a frond child;
+    // created caps and fronds join the end of the list in creation order. bExtendParent sets the new
+    // branch generators' "Generation:Shared:Extend parent" to "Any". Selected generators of other kinds
+    // are left as they are. Everything goes into one undo step ("Upgrade generator"): the replaced
+    // generators with their generated nodes (and the nodes below them, node edits included), the links
+    // they had, the asset library before leaf and frond meshes move onto their materials, and the
+    // created objects; undoing it restores the model. Replaced generators are destroyed afterwards, or
+    // with bKeepReplaced put back, unlinked, at the end of the list before the created ones. A table
+    // property that a generator lacks skips that conversion step.
+    void UpgradeToV8(bool bKeepReplaced, bool bCaps, bool bFronds, bool bExtendParent,
+                     bool bIndividualLeaves);
+    // Every property of pOld whose name contains "Generation" is copied onto pNew's property of the same
+    // name (curve properties by a conversion copy); properties pNew lacks are passed over.
+    void CopyGeneration(CGenerator* pOld, CGenerator* pNew);
+    // The converters the upgrade runs, each filling pNew from pOld by its table.
+    void ConvertSpineToV8(CGenerator* pOld, CGenerator* pNew, bool bRootParent);
+    void ConvertBranchToV8(CGenerator* pOld, CGenerator* pNew, bool bRootParent);
+    void ConvertSubDivToV8(CGenerator* pOld, CGenerator* pNew, bool bRootParent);
+    // A cap generator made from pCapPrototype and linked from pNew (the link is appended to vLinks, which
+    // the caller appends to the model's links; the cap to vCreated): for a spine generator only when its
+    // "Geometry Types:Cap" is on. A "None" or "Inherited" cap material takes the nearest ancestor's cap
+    // material.
+    void ConvertCapToV8(CGenerator* pOld, CGenerator* pNew, CNode* pCapPrototype,
+                        std::vector<CGenerator*>& vCreated, std::vector<CLink*>& vLinks);
+    void ConvertSubDivCapToV8(CGenerator* pOld, CGenerator* pNew, CNode* pCapPrototype,
+                              std::vector<CGenerator*>& vCreated, std::vector<CLink*>& vLinks);
+    // The leaf settings and leaf types; each legacy type's mesh becomes its material's cutout mesh (the
+    // mesh upgraded), each material and each mesh at most once per upgrade (the two sets).
+    void ConvertLeafToV8(CGenerator* pOld, CGenerator* pNew, std::set<int>& setMaterialsGivenMesh,
+                         std::set<int>& setUpgradedMeshes);
+    // A frond generator made from pFrondPrototype and linked from pNew, when the spine generator's
+    // "Geometry Types:Frond" is on; its material groups move as the leaf types do (meshes not upgraded).
+    void ConvertFrondToV8(CGenerator* pOld, CGenerator* pNew, CNode* pFrondPrototype,
+                          std::vector<CGenerator*>& vCreated, std::vector<CLink*>& vLinks,
+                          std::set<int>& setMaterialsGivenMesh, std::set<int>& setUpgradedMeshes);
+
     // Loads the wind shader constants through the installed animation services (nothing without them);
     // bWindOff draws without wind (exports).
     void SetupAnimationShaderVariables(bool bWindOff);
