@@ -14,4 +14,7 @@ public:
     static ORL_GUID GeneratorGuid();
     // "Zone".
     static const char* TypeName();
+
+    // Trunks grow from zones as they grow from the tree's start node.
+    bool IsZoneNode() const override { return true; }
 };

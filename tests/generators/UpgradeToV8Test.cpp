@@ -214,7 +214,8 @@ protected:
 struct SStartAngleCase
 {
     const char* szKind;
-    bool bOnTree;
+    // The kind of the generator the legacy one grows from; null for the tree itself.
+    const char* szParentKind;
     float fExpected;
 };
 
@@ -227,9 +228,9 @@ TEST_P(UpgradeStartAngleTest, StartAngleFollowsTheRootParentFlag)
     const SStartAngleCase& sCase = GetParam();
     CGenerator* pParent = m_pTree;
     int nLevel = 1;
-    if (!sCase.bOnTree)
+    if (sCase.szParentKind != nullptr)
     {
-        pParent = Make("Branch", "Trunk", m_pTree, 1);
+        pParent = Make(sCase.szParentKind, "Parent", m_pTree, 1);
         nLevel = 2;
     }
     CGenerator* pOld = Make(sCase.szKind, "Limb", pParent, nLevel, true);
@@ -242,11 +243,11 @@ TEST_P(UpgradeStartAngleTest, StartAngleFollowsTheRootParentFlag)
     EXPECT_NEAR(Curve(pNew, "Spine:Orientation:Start angle")->m_fValue, sCase.fExpected, 1e-6f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, UpgradeStartAngleTest,
-                         ::testing::Values(SStartAngleCase{"Spine", true, 0.3f},
-                                           SStartAngleCase{"Spine", false, 0.2f},
-                                           SStartAngleCase{"SubDiv", true, 0.7f},
-                                           SStartAngleCase{"SubDiv", false, 0.2f}));
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, UpgradeStartAngleTest,
+    ::testing::Values(SStartAngleCase{"Spine", nullptr, 0.3f}, SStartAngleCase{"Spine", "Zone", 0.3f},
+                      SStartAngleCase{"Spine", "Branch", 0.2f}, SStartAngleCase{"SubDiv", nullptr, 0.7f},
+                      SStartAngleCase{"SubDiv", "Zone", 0.7f}, SStartAngleCase{"SubDiv", "Branch", 0.2f}));
 
 struct SSegmentCase
 {
