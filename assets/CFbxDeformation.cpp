@@ -82,7 +82,8 @@ void ComputeShapeDeformation(FbxMesh* pMesh, FbxTime& rTime, FbxAnimLayer* pLaye
         return;
     const int n = pMesh->GetControlPointsCount();
     std::vector<FbxVector4> vResult(pVertexArray, pVertexArray + n);
-    auto apply = [&](const FbxShape* pShape, double dWeight) {
+    auto apply = [&](const FbxShape* pShape, double dWeight)
+    {
         if (!pShape)
             return;
         const FbxVector4* pTarget = pShape->GetControlPoints();
@@ -151,8 +152,8 @@ void ComputeClusterDeformation(FbxAMatrix& rGlobalPosition, FbxMesh* pMesh, FbxC
     rVertexTransformMatrix = rGlobalPosition.Inverse() * cLinkNow * cLinkBind.Inverse() * cReference;
 }
 
-void ComputeLinearDeformation(FbxAMatrix& rGlobalPosition, FbxMesh* pMesh, FbxTime& rTime, FbxVector4* pVertexArray,
-                              FbxPose* pPose)
+void ComputeLinearDeformation(FbxAMatrix& rGlobalPosition, FbxMesh* pMesh, FbxTime& rTime,
+                              FbxVector4* pVertexArray, FbxPose* pPose)
 {
     FbxCluster::ELinkMode eMode = FbxCluster::eNormalize;
     if (!pMesh || !pVertexArray || !FindLinkMode(pMesh, eMode))
@@ -200,8 +201,8 @@ void ComputeLinearDeformation(FbxAMatrix& rGlobalPosition, FbxMesh* pMesh, FbxTi
     {
         const double s = vWeights[static_cast<std::size_t>(i)];
         if (s != 0.0)
-            pVertexArray[i] =
-                FinishLinear(vMatrices[static_cast<std::size_t>(i)].MultT(pVertexArray[i]), pVertexArray[i], s, eMode);
+            pVertexArray[i] = FinishLinear(vMatrices[static_cast<std::size_t>(i)].MultT(pVertexArray[i]),
+                                           pVertexArray[i], s, eMode);
     }
 }
 
@@ -266,8 +267,8 @@ void ComputeDualQuaternionDeformation(FbxAMatrix& rGlobalPosition, FbxMesh* pMes
     }
 }
 
-void ComputeSkinDeformation(FbxAMatrix& rGlobalPosition, FbxMesh* pMesh, FbxTime& rTime, FbxVector4* pVertexArray,
-                            FbxPose* pPose)
+void ComputeSkinDeformation(FbxAMatrix& rGlobalPosition, FbxMesh* pMesh, FbxTime& rTime,
+                            FbxVector4* pVertexArray, FbxPose* pPose)
 {
     if (!pMesh || !pVertexArray)
         return;
@@ -302,7 +303,7 @@ void ComputeSkinDeformation(FbxAMatrix& rGlobalPosition, FbxMesh* pMesh, FbxTime
         if (iPoint < 0 || iPoint >= n)
             continue;
         const double b = pBlend[k];
-        pVertexArray[iPoint] =
-            vDual[static_cast<std::size_t>(iPoint)] * b + vLinear[static_cast<std::size_t>(iPoint)] * (1.0 - b);
+        pVertexArray[iPoint] = vDual[static_cast<std::size_t>(iPoint)] * b +
+                               vLinear[static_cast<std::size_t>(iPoint)] * (1.0 - b);
     }
 }

@@ -25,10 +25,11 @@ void ComputeShapeDeformation(fbxsdk::FbxMesh* pMesh, fbxsdk::FbxTime& rTime, fbx
                              fbxsdk::FbxVector4* pVertexArray);
 // Applies the mesh's skins by the first skin's skinning type; cGlobalPosition is the mesh's scene
 // transform with its geometric offset.
-void ComputeSkinDeformation(fbxsdk::FbxAMatrix& rGlobalPosition, fbxsdk::FbxMesh* pMesh, fbxsdk::FbxTime& rTime,
-                            fbxsdk::FbxVector4* pVertexArray, fbxsdk::FbxPose* pPose);
-void ComputeLinearDeformation(fbxsdk::FbxAMatrix& rGlobalPosition, fbxsdk::FbxMesh* pMesh, fbxsdk::FbxTime& rTime,
-                              fbxsdk::FbxVector4* pVertexArray, fbxsdk::FbxPose* pPose);
+void ComputeSkinDeformation(fbxsdk::FbxAMatrix& rGlobalPosition, fbxsdk::FbxMesh* pMesh,
+                            fbxsdk::FbxTime& rTime, fbxsdk::FbxVector4* pVertexArray, fbxsdk::FbxPose* pPose);
+void ComputeLinearDeformation(fbxsdk::FbxAMatrix& rGlobalPosition, fbxsdk::FbxMesh* pMesh,
+                              fbxsdk::FbxTime& rTime, fbxsdk::FbxVector4* pVertexArray,
+                              fbxsdk::FbxPose* pPose);
 void ComputeDualQuaternionDeformation(fbxsdk::FbxAMatrix& rGlobalPosition, fbxsdk::FbxMesh* pMesh,
                                       fbxsdk::FbxTime& rTime, fbxsdk::FbxVector4* pVertexArray,
                                       fbxsdk::FbxPose* pPose);

@@ -53,7 +53,8 @@ struct SMeshSource
         s.m_vecColor = OrlVec3(1.0f, 1.0f, 1.0f);
         const int nPoint = m_pMesh->GetPolygonVertex(nPolygon, nCorner);
         const FbxVector4& p = (*m_pPoints)[static_cast<std::size_t>(nPoint)];
-        s.m_vecPosition = OrlVec3(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
+        s.m_vecPosition =
+            OrlVec3(static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]));
         FbxVector4 vNormal(0, 0, 0, 0);
         m_pMesh->GetPolygonVertexNormal(nPolygon, nCorner, vNormal);
         vNormal = m_cNormalRotation.MultT(vNormal);
@@ -161,9 +162,8 @@ void FillMesh(FbxNode& rNode, FbxMesh& rMesh, FbxTime& rTime, FbxAnimLayer* pAni
         v = rGeometricPosition.MultT(v);
 
     std::map<SMeshAssetVertex, int> mapVertices;
-    ForEachTriangleCorner(rMesh, [&](int p, int k, int nCounter) {
-        mapVertices.emplace(sSource.Corner(p, k, nCounter), 0);
-    });
+    ForEachTriangleCorner(rMesh, [&](int p, int k, int nCounter)
+                          { mapVertices.emplace(sSource.Corner(p, k, nCounter), 0); });
     const std::size_t uiFirst = rLod.m_vVertices.size();
     rLod.m_vVertices.reserve(uiFirst + mapVertices.size());
     int nIndex = static_cast<int>(uiFirst);
@@ -172,9 +172,9 @@ void FillMesh(FbxNode& rNode, FbxMesh& rMesh, FbxTime& rTime, FbxAnimLayer* pAni
         rEntry.second = nIndex++;
         rLod.m_vVertices.push_back(rEntry.first);
     }
-    ForEachTriangleCorner(rMesh, [&](int p, int k, int nCounter) {
-        rLod.m_vTriangles.push_back(mapVertices.find(sSource.Corner(p, k, nCounter))->second);
-    });
+    ForEachTriangleCorner(
+        rMesh, [&](int p, int k, int nCounter)
+        { rLod.m_vTriangles.push_back(mapVertices.find(sSource.Corner(p, k, nCounter))->second); });
 }
 
 bool NameSelects(const std::string& strFilter, const char* pName)
@@ -202,11 +202,13 @@ void FillMeshDataRecursive(FbxNode* pNode, FbxTime& rTime, FbxAnimLayer* pAnimLa
         FillMesh(*pNode, *pNode->GetMesh(), rTime, pAnimLayer, cGeometricPosition, pPose, *pLod);
     }
     for (int i = 0; i < pNode->GetChildCount(); ++i)
-        FillMeshDataRecursive(pNode->GetChild(i), rTime, pAnimLayer, cGlobalPosition, pPose, pLod, strMeshName);
+        FillMeshDataRecursive(pNode->GetChild(i), rTime, pAnimLayer, cGlobalPosition, pPose, pLod,
+                              strMeshName);
 }
 
 void FillMeshAnchorPointsRecursive(FbxNode* pNode, FbxTime& rTime, FbxAMatrix& rParentGlobalPosition,
-                                   FbxPose* pPose, SMeshInfo::SLod* pLod, std::map<std::string, int>& mapMaterialGroups)
+                                   FbxPose* pPose, SMeshInfo::SLod* pLod,
+                                   std::map<std::string, int>& mapMaterialGroups)
 {
     if (!pNode || !pLod)
         return;
@@ -218,17 +220,20 @@ void FillMeshAnchorPointsRecursive(FbxNode* pNode, FbxTime& rTime, FbxAMatrix& r
         const std::string strMaterial = pNode->GetMaterialCount() > 0 && pNode->GetMaterial(0)
                                             ? std::string(pNode->GetMaterial(0)->GetName())
                                             : std::string("$$Default$$");
-        const auto it = mapMaterialGroups.emplace(strMaterial, static_cast<int>(mapMaterialGroups.size()) + 1).first;
+        const auto it =
+            mapMaterialGroups.emplace(strMaterial, static_cast<int>(mapMaterialGroups.size()) + 1).first;
         SMeshInfo::S3dAnchor sAnchor;
         sAnchor.m_nIndex = -1;
         sAnchor.m_nFlags = 0;
         const FbxVector4 vT = cGeometricPosition.GetT();
-        sAnchor.m_vecPosition = OrlVec3(static_cast<float>(vT[0]), static_cast<float>(vT[1]), static_cast<float>(vT[2]));
+        sAnchor.m_vecPosition =
+            OrlVec3(static_cast<float>(vT[0]), static_cast<float>(vT[1]), static_cast<float>(vT[2]));
         for (int k = 0; k < 9; ++k)
             sAnchor.m_afRotation[k] = static_cast<float>(cGeometricPosition.Get(k / 3, k % 3));
         sAnchor.m_nMaterialOrder = it->second;
         pLod->m_v3dAnchors.push_back(sAnchor);
     }
     for (int i = 0; i < pNode->GetChildCount(); ++i)
-        FillMeshAnchorPointsRecursive(pNode->GetChild(i), rTime, cGlobalPosition, pPose, pLod, mapMaterialGroups);
+        FillMeshAnchorPointsRecursive(pNode->GetChild(i), rTime, cGlobalPosition, pPose, pLod,
+                                      mapMaterialGroups);
 }

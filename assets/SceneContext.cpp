@@ -51,9 +51,7 @@ void DestroySdkObjects(FbxManager* pManager, bool)
 }
 
 SceneContext::SceneContext(const char* pFileName, int nWindowWidth, int nWindowHeight, bool bFlag)
-    : m_strFileName(pFileName ? pFileName : ""),
-      m_bFlag(bFlag),
-      m_nWindowWidth(nWindowWidth),
+    : m_strFileName(pFileName ? pFileName : ""), m_bFlag(bFlag), m_nWindowWidth(nWindowWidth),
       m_nWindowHeight(nWindowHeight)
 {
     InitializeSdkObjects(m_pSdkManager, m_pScene);
@@ -127,8 +125,8 @@ void SceneContext::FillMeshData(SMeshInfo::SLod* pLod)
     const std::string strMeshName =
         uiHash == std::string::npos ? std::string() : pLod->m_strFilename.substr(uiHash + 1);
     FbxAMatrix cIdentity;
-    FillMeshDataRecursive(m_pScene->GetRootNode(), m_cCurrentTime, m_pCurrentAnimLayer, cIdentity, pPose, pLod,
-                          strMeshName);
+    FillMeshDataRecursive(m_pScene->GetRootNode(), m_cCurrentTime, m_pCurrentAnimLayer, cIdentity, pPose,
+                          pLod, strMeshName);
     std::map<std::string, int> mapMaterialGroups;
     FillMeshAnchorPointsRecursive(m_pScene->GetRootNode(), m_cCurrentTime, cIdentity, pPose, pLod,
                                   mapMaterialGroups);
@@ -194,7 +192,8 @@ FbxAMatrix GetPoseMatrix(FbxPose* pPose, int nNodeIndex)
     return cResult;
 }
 
-FbxAMatrix GetGlobalPosition(FbxNode* pNode, const FbxTime& cTime, FbxPose* pPose, FbxAMatrix* pParentGlobalPosition)
+FbxAMatrix GetGlobalPosition(FbxNode* pNode, const FbxTime& cTime, FbxPose* pPose,
+                             FbxAMatrix* pParentGlobalPosition)
 {
     if (!pNode)
         return FbxAMatrix();

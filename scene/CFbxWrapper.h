@@ -34,6 +34,7 @@ public:
     std::int64_t GetStartFrame() const;
     std::int64_t GetStopFrame() const;
     void GoToTimelineFrame(long nFrame);
+
 private:
     std::unique_ptr<SceneContext> m_pScene;
 };

@@ -36,7 +36,8 @@ std::string WriteGrid()
     pMesh->InitControlPoints((nSide + 1) * (nSide + 1));
     for (int y = 0; y <= nSide; ++y)
         for (int x = 0; x <= nSide; ++x)
-            pMesh->SetControlPointAt(FbxVector4(x * 0.1, 0.01 * ((x * 7 + y * 3) % 11), y * 0.1), y * (nSide + 1) + x);
+            pMesh->SetControlPointAt(FbxVector4(x * 0.1, 0.01 * ((x * 7 + y * 3) % 11), y * 0.1),
+                                     y * (nSide + 1) + x);
     std::vector<int> vCorners, vSizes;
     vCorners.reserve(static_cast<std::size_t>(nSide) * nSide * 4);
     FbxLayerElementNormal* pNormals = pMesh->CreateElementNormal();
@@ -52,7 +53,8 @@ std::string WriteGrid()
             {
                 vCorners.push_back(i);
                 pNormals->GetDirectArray().Add(FbxVector4(0, 1, 0, 0));
-                pUV->GetDirectArray().Add(FbxVector2((i % (nSide + 1)) / double(nSide), (i / (nSide + 1)) / double(nSide)));
+                pUV->GetDirectArray().Add(
+                    FbxVector2((i % (nSide + 1)) / double(nSide), (i / (nSide + 1)) / double(nSide)));
             }
             vSizes.push_back(4);
         }

@@ -85,18 +85,18 @@ FbxAMatrix OrderedRotation(const FbxVector4& vEuler, EFbxRotationOrder eOrder)
     const FbxAMatrix z = Rotation(FbxVector4(0, 0, vEuler[2], 0));
     switch (eOrder)
     {
-    case eEulerXZY:
-        return y * z * x;
-    case eEulerYZX:
-        return x * z * y;
-    case eEulerYXZ:
-        return z * x * y;
-    case eEulerZXY:
-        return y * x * z;
-    case eEulerZYX:
-        return x * y * z;
-    default:
-        return z * y * x;
+        case eEulerXZY:
+            return y * z * x;
+        case eEulerYZX:
+            return x * z * y;
+        case eEulerYXZ:
+            return z * x * y;
+        case eEulerZXY:
+            return y * x * z;
+        case eEulerZYX:
+            return x * y * z;
+        default:
+            return z * y * x;
     }
 }
 
@@ -134,7 +134,8 @@ float FbxAnimCurve::Evaluate(FbxTime cTime, int* pLast) const
         return m_vKeys.back().GetValue();
     }
     int i = -1;
-    if (pLast && *pLast >= 0 && *pLast < n - 1 && m_vKeys[static_cast<std::size_t>(*pLast)].GetTime() <= cTime &&
+    if (pLast && *pLast >= 0 && *pLast < n - 1 &&
+        m_vKeys[static_cast<std::size_t>(*pLast)].GetTime() <= cTime &&
         cTime < m_vKeys[static_cast<std::size_t>(*pLast) + 1].GetTime())
         i = *pLast;
     if (i < 0)
@@ -150,16 +151,17 @@ float FbxAnimCurve::Evaluate(FbxTime cTime, int* pLast) const
     const double v0 = cLeft.GetValue(), v1 = cRight.GetValue();
     switch (cLeft.GetInterpolation())
     {
-    case FbxAnimCurveDef::eInterpolationConstant:
-        return (cLeft.GetFlags() & FbxAnimCurveDef::eConstantNext) != 0 ? cRight.GetValue() : cLeft.GetValue();
-    case FbxAnimCurveDef::eInterpolationLinear:
-    {
-        const double s = static_cast<double>((cTime - cLeft.GetTime()).Get()) /
-                         static_cast<double>((cRight.GetTime() - cLeft.GetTime()).Get());
-        return static_cast<float>(v0 + (v1 - v0) * s);
-    }
-    default:
-        break;
+        case FbxAnimCurveDef::eInterpolationConstant:
+            return (cLeft.GetFlags() & FbxAnimCurveDef::eConstantNext) != 0 ? cRight.GetValue()
+                                                                            : cLeft.GetValue();
+        case FbxAnimCurveDef::eInterpolationLinear:
+        {
+            const double s = static_cast<double>((cTime - cLeft.GetTime()).Get()) /
+                             static_cast<double>((cRight.GetTime() - cLeft.GetTime()).Get());
+            return static_cast<float>(v0 + (v1 - v0) * s);
+        }
+        default:
+            break;
     }
     const double dSpan = Seconds(cRight.GetTime()) - Seconds(cLeft.GetTime());
     const double s = static_cast<double>((cTime - cLeft.GetTime()).Get()) /
@@ -176,8 +178,8 @@ float FbxAnimCurve::Evaluate(FbxTime cTime, int* pLast) const
         m1 = SecantSlope(*this, i + 1);
     }
     const double s2 = s * s, s3 = s2 * s;
-    const double dValue = (2 * s3 - 3 * s2 + 1) * v0 + (s3 - 2 * s2 + s) * dSpan * m0 + (-2 * s3 + 3 * s2) * v1 +
-                          (s3 - s2) * dSpan * m1;
+    const double dValue = (2 * s3 - 3 * s2 + 1) * v0 + (s3 - 2 * s2 + s) * dSpan * m0 +
+                          (-2 * s3 + 3 * s2) * v1 + (s3 - s2) * dSpan * m1;
     return static_cast<float>(dValue);
 }
 
@@ -216,9 +218,8 @@ FbxAnimLayer* FbxNode::GetEvaluationLayer() const
 FbxAMatrix FbxNode::EvaluateLocalTransform(FbxTime cTime, EPivotSet) const
 {
     FbxAnimLayer* pLayer = GetEvaluationLayer();
-    auto value = [&](const FbxProperty& cProperty) {
-        return FbxVector4(FbxEvaluateDouble3(cProperty, pLayer, cTime));
-    };
+    auto value = [&](const FbxProperty& cProperty)
+    { return FbxVector4(FbxEvaluateDouble3(cProperty, pLayer, cTime)); };
     EFbxRotationOrder eOrder = eEulerXYZ;
     GetRotationOrder(eSourcePivot, eOrder);
     const FbxVector4 vRotationPivot = value(RotationPivot);
@@ -226,8 +227,8 @@ FbxAMatrix FbxNode::EvaluateLocalTransform(FbxTime cTime, EPivotSet) const
     return Translation(value(LclTranslation)) * Translation(value(RotationOffset)) *
            Translation(vRotationPivot) * Rotation(value(PreRotation)) *
            OrderedRotation(value(LclRotation), eOrder) * Rotation(value(PostRotation)).Inverse() *
-           Translation(vRotationPivot * -1.0) * Translation(value(ScalingOffset)) * Translation(vScalingPivot) *
-           Scaling(value(LclScaling)) * Translation(vScalingPivot * -1.0);
+           Translation(vRotationPivot * -1.0) * Translation(value(ScalingOffset)) *
+           Translation(vScalingPivot) * Scaling(value(LclScaling)) * Translation(vScalingPivot * -1.0);
 }
 
 FbxAMatrix FbxNode::EvaluateGlobalTransform(FbxTime cTime, EPivotSet ePivotSet, bool, bool) const
@@ -248,8 +249,8 @@ FbxAMatrix FbxNode::EvaluateGlobalTransform(FbxTime cTime, EPivotSet ePivotSet, 
     if (eInherit == FbxTransform::eInheritRrs)
     {
         // The parent's own scaling is dropped; its ancestors' stays.
-        const FbxVector4 vParentLocal = FbxVector4(FbxEvaluateDouble3(
-            pParent->LclScaling, pParent->GetEvaluationLayer(), cTime));
+        const FbxVector4 vParentLocal =
+            FbxVector4(FbxEvaluateDouble3(pParent->LclScaling, pParent->GetEvaluationLayer(), cTime));
         FbxVector4 vInverse(1, 1, 1);
         for (int i = 0; i < 3; ++i)
             vInverse[i] = vParentLocal[i] != 0.0 ? 1.0 / vParentLocal[i] : 1.0;

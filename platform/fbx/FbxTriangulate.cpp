@@ -75,31 +75,32 @@ void RemapElement(FbxLayerElement& rElement, const std::vector<int>& vCornerSour
     }
     if (eMapping != FbxLayerElement::eByPolygonVertex && eMapping != FbxLayerElement::eByPolygon)
         return;
-    const std::vector<int>& vSources = eMapping == FbxLayerElement::eByPolygonVertex ? vCornerSources
-                                                                                    : vPolygonSources;
-    if (rElement.GetReferenceMode() != FbxLayerElement::eDirect || rElement.GetType() == FbxLayerElement::eMaterial)
+    const std::vector<int>& vSources =
+        eMapping == FbxLayerElement::eByPolygonVertex ? vCornerSources : vPolygonSources;
+    if (rElement.GetReferenceMode() != FbxLayerElement::eDirect ||
+        rElement.GetType() == FbxLayerElement::eMaterial)
     {
         Remap(rElement.GetIndexArray().Values(), vSources, -1);
         return;
     }
     switch (rElement.GetType())
     {
-    case FbxLayerElement::eNormal:
-    case FbxLayerElement::eBiNormal:
-    case FbxLayerElement::eTangent:
-        RemapDirect<FbxVector4>(rElement, vSources);
-        break;
-    case FbxLayerElement::eUV:
-        RemapDirect<FbxVector2>(rElement, vSources);
-        break;
-    case FbxLayerElement::eVertexColor:
-        RemapDirect<FbxColor>(rElement, vSources);
-        break;
-    case FbxLayerElement::eSmoothing:
-        RemapDirect<int>(rElement, vSources);
-        break;
-    default:
-        break;
+        case FbxLayerElement::eNormal:
+        case FbxLayerElement::eBiNormal:
+        case FbxLayerElement::eTangent:
+            RemapDirect<FbxVector4>(rElement, vSources);
+            break;
+        case FbxLayerElement::eUV:
+            RemapDirect<FbxVector2>(rElement, vSources);
+            break;
+        case FbxLayerElement::eVertexColor:
+            RemapDirect<FbxColor>(rElement, vSources);
+            break;
+        case FbxLayerElement::eSmoothing:
+            RemapDirect<int>(rElement, vSources);
+            break;
+        default:
+            break;
     }
 }
 } // namespace
@@ -152,7 +153,8 @@ bool FbxTriangulatePolygon(const FbxVector4* pPositions, int n, std::vector<int>
         bool bCut = false;
         for (std::size_t i = 0; i < m && !bCut; ++i)
         {
-            const int iPrevious = vCorners[(i + m - 1) % m], iCorner = vCorners[i], iNext = vCorners[(i + 1) % m];
+            const int iPrevious = vCorners[(i + m - 1) % m], iCorner = vCorners[i],
+                      iNext = vCorners[(i + 1) % m];
             const SPoint2& a = vPoints[static_cast<std::size_t>(iPrevious)];
             const SPoint2& b = vPoints[static_cast<std::size_t>(iCorner)];
             const SPoint2& c = vPoints[static_cast<std::size_t>(iNext)];
@@ -202,10 +204,12 @@ bool FbxGeometryConverter::Triangulate(FbxMesh* pMesh)
     for (int p = 0; p < nPolygons; ++p)
     {
         const int n = pMesh->GetPolygonSize(p);
-        const std::size_t uiCorners = n < 3 ? static_cast<std::size_t>(n) : 3u * static_cast<std::size_t>(n - 2);
+        const std::size_t uiCorners =
+            n < 3 ? static_cast<std::size_t>(n) : 3u * static_cast<std::size_t>(n - 2);
         const std::size_t uiPolygons = n < 3 ? 1u : static_cast<std::size_t>(n - 2);
         vCornerStart[static_cast<std::size_t>(p) + 1] = vCornerStart[static_cast<std::size_t>(p)] + uiCorners;
-        vPolygonStart[static_cast<std::size_t>(p) + 1] = vPolygonStart[static_cast<std::size_t>(p)] + uiPolygons;
+        vPolygonStart[static_cast<std::size_t>(p) + 1] =
+            vPolygonStart[static_cast<std::size_t>(p)] + uiPolygons;
     }
     const std::size_t uiCorners = vCornerStart.back();
     const std::size_t uiNewPolygons = vPolygonStart.back();

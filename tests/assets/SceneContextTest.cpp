@@ -134,7 +134,8 @@ TEST_F(SceneContextTest, ImportsOnceAndKeepsItsListsOnASecondLoad)
     cContext.GoToTimelineFrame(6);
     const int nCameras = cContext.GetCameraNodes().GetCount();
     const int nStacks = cContext.GetAnimStackNames().GetCount();
-    const FbxTime cNow = cContext.GetCurrentTime(), cStart = cContext.GetStartTime(), cStop = cContext.GetStopTime();
+    const FbxTime cNow = cContext.GetCurrentTime(), cStart = cContext.GetStartTime(),
+                  cStop = cContext.GetStopTime();
     EXPECT_GT(nCameras, 0);
     EXPECT_GT(nStacks, 0);
 
@@ -163,13 +164,16 @@ TEST_F(SceneContextTest, OnlyScenesOutsideTheZUpRightHandedSystemAreConverted)
     for (const SCase& s : asCases)
     {
         SCOPED_TRACE(s.m_pName);
-        const std::string strPath = Write("axes.fbx", [&](FbxScene* pScene) {
-            pScene->GetGlobalSettings().SetAxisSystem(s.m_cSystem);
-            FbxNode* pCamera = CameraNode(pScene, "Camera");
-            pCamera->LclTranslation.Set(FbxDouble3(s.m_vCamera[0], s.m_vCamera[1], s.m_vCamera[2]));
-            pScene->GetRootNode()->AddChild(pCamera);
-            pScene->GetRootNode()->AddChild(TriangleNode(pScene, "Leaf", s.m_vMeshPoint));
-        });
+        const std::string strPath =
+            Write("axes.fbx",
+                  [&](FbxScene* pScene)
+                  {
+                      pScene->GetGlobalSettings().SetAxisSystem(s.m_cSystem);
+                      FbxNode* pCamera = CameraNode(pScene, "Camera");
+                      pCamera->LclTranslation.Set(FbxDouble3(s.m_vCamera[0], s.m_vCamera[1], s.m_vCamera[2]));
+                      pScene->GetRootNode()->AddChild(pCamera);
+                      pScene->GetRootNode()->AddChild(TriangleNode(pScene, "Leaf", s.m_vMeshPoint));
+                  });
         SceneContext cContext(strPath.c_str(), 720, 486, false);
         ASSERT_TRUE(cContext.LoadFile());
         EXPECT_EQ(cContext.GetScene()->GetGlobalSettings().GetAxisSystem(), FbxAxisSystem::MayaZUp);
@@ -189,9 +193,8 @@ TEST_F(SceneContextTest, OnlyScenesOutsideTheZUpRightHandedSystemAreConverted)
 
 TEST_F(SceneContextTest, WithoutStacksEveryFrameIsTimeZero)
 {
-    const std::string strPath = Write("still.fbx", [](FbxScene* pScene) {
-        pScene->GetRootNode()->AddChild(CameraNode(pScene, "Camera"));
-    });
+    const std::string strPath = Write("still.fbx", [](FbxScene* pScene)
+                                      { pScene->GetRootNode()->AddChild(CameraNode(pScene, "Camera")); });
     SceneContext cContext(strPath.c_str(), 720, 486, false);
     ASSERT_TRUE(cContext.LoadFile());
     EXPECT_EQ(cContext.GetAnimStackNames().GetCount(), 0);
@@ -209,15 +212,18 @@ TEST_F(SceneContextTest, StacksSetTheTimelineAndFramesClampToIt)
 {
     // Two stacks: "Walk" with a take of frames 10 to 20, "Run" whose take is renamed after writing so
     // that it falls back to the timeline's default span of frames 3 to 40.
-    std::string strPath = Write("stacks.fbx", [](FbxScene* pScene) {
-        pScene->GetGlobalSettings().SetTimelineDefaultTimeSpan(FbxTimeSpan(Frame(3), Frame(40)));
-        for (const char* pName : {"Walk", "Run1"})
-        {
-            FbxAnimStack* pStack = FbxAnimStack::Create(pScene, pName);
-            pStack->AddMember(FbxAnimLayer::Create(pScene, (std::string(pName) + "Layer").c_str()));
-            pStack->SetLocalTimeSpan(FbxTimeSpan(Frame(10), Frame(20)));
-        }
-    });
+    std::string strPath =
+        Write("stacks.fbx",
+              [](FbxScene* pScene)
+              {
+                  pScene->GetGlobalSettings().SetTimelineDefaultTimeSpan(FbxTimeSpan(Frame(3), Frame(40)));
+                  for (const char* pName : {"Walk", "Run1"})
+                  {
+                      FbxAnimStack* pStack = FbxAnimStack::Create(pScene, pName);
+                      pStack->AddMember(FbxAnimLayer::Create(pScene, (std::string(pName) + "Layer").c_str()));
+                      pStack->SetLocalTimeSpan(FbxTimeSpan(Frame(10), Frame(20)));
+                  }
+              });
     std::string strBytes = dvtest::ReadFile(strPath);
     for (std::size_t i = strBytes.rfind("Takes"); (i = strBytes.find("Run1", i)) != std::string::npos; ++i)
         strBytes[i + 3] = '2';
@@ -254,15 +260,17 @@ TEST_F(SceneContextTest, StacksSetTheTimelineAndFramesClampToIt)
 
 TEST_F(SceneContextTest, CameraNodesAreListedParentFirst)
 {
-    const std::string strPath = Write("cameras.fbx", [](FbxScene* pScene) {
-        FbxNode* pOuter = CameraNode(pScene, "Outer");
-        FbxNode* pGroup = FbxNode::Create(pScene, "Group");
-        pScene->GetRootNode()->AddChild(pGroup);
-        pGroup->AddChild(pOuter);
-        pOuter->AddChild(CameraNode(pScene, "Inner"));
-        pOuter->AddChild(TriangleNode(pScene, "Prop", FbxVector4(0, 0, 0)));
-        pScene->GetRootNode()->AddChild(CameraNode(pScene, "Last"));
-    });
+    const std::string strPath = Write("cameras.fbx",
+                                      [](FbxScene* pScene)
+                                      {
+                                          FbxNode* pOuter = CameraNode(pScene, "Outer");
+                                          FbxNode* pGroup = FbxNode::Create(pScene, "Group");
+                                          pScene->GetRootNode()->AddChild(pGroup);
+                                          pGroup->AddChild(pOuter);
+                                          pOuter->AddChild(CameraNode(pScene, "Inner"));
+                                          pOuter->AddChild(TriangleNode(pScene, "Prop", FbxVector4(0, 0, 0)));
+                                          pScene->GetRootNode()->AddChild(CameraNode(pScene, "Last"));
+                                      });
     SceneContext cContext(strPath.c_str(), 720, 486, false);
     ASSERT_TRUE(cContext.LoadFile());
     std::vector<std::string> vNames;
@@ -277,10 +285,13 @@ TEST_F(SceneContextTest, CameraNodesAreListedParentFirst)
 
 TEST_F(SceneContextTest, TheTextAfterTheLastHashNamesTheMesh)
 {
-    const std::string strPath = Write("parts.fbx", [](FbxScene* pScene) {
-        pScene->GetRootNode()->AddChild(TriangleNode(pScene, "Stem", FbxVector4(0, 0, 0)));
-        pScene->GetRootNode()->AddChild(TriangleNode(pScene, "b", FbxVector4(5, 0, 0)));
-    });
+    const std::string strPath =
+        Write("parts.fbx",
+              [](FbxScene* pScene)
+              {
+                  pScene->GetRootNode()->AddChild(TriangleNode(pScene, "Stem", FbxVector4(0, 0, 0)));
+                  pScene->GetRootNode()->AddChild(TriangleNode(pScene, "b", FbxVector4(5, 0, 0)));
+              });
     struct SCase
     {
         std::string m_strSuffix;
@@ -302,17 +313,20 @@ TEST_F(SceneContextTest, TheTextAfterTheLastHashNamesTheMesh)
 
 TEST_F(SceneContextTest, VertexCachesAreSwitchedOff)
 {
-    const std::string strPath = Write("cached.fbx", [](FbxScene* pScene) {
-        FbxNode* pNode = TriangleNode(pScene, "Leaf", FbxVector4(0, 0, 0));
-        pScene->GetRootNode()->AddChild(pNode);
-        FbxVertexCacheDeformer* pDeformer = FbxVertexCacheDeformer::Create(pScene, "cache");
-        FbxCache* pCache = FbxCache::Create(pScene, "cacheFile");
-        pCache->SetCacheFileName("leaf.mc", "/nowhere/leaf.mc");
-        pCache->SetCacheFileFormat(FbxCache::eChannelCache);
-        pDeformer->SetCache(pCache);
-        pDeformer->Active.Set(true);
-        pNode->GetMesh()->AddDeformer(pDeformer);
-    });
+    const std::string strPath = Write("cached.fbx",
+                                      [](FbxScene* pScene)
+                                      {
+                                          FbxNode* pNode = TriangleNode(pScene, "Leaf", FbxVector4(0, 0, 0));
+                                          pScene->GetRootNode()->AddChild(pNode);
+                                          FbxVertexCacheDeformer* pDeformer =
+                                              FbxVertexCacheDeformer::Create(pScene, "cache");
+                                          FbxCache* pCache = FbxCache::Create(pScene, "cacheFile");
+                                          pCache->SetCacheFileName("leaf.mc", "/nowhere/leaf.mc");
+                                          pCache->SetCacheFileFormat(FbxCache::eChannelCache);
+                                          pDeformer->SetCache(pCache);
+                                          pDeformer->Active.Set(true);
+                                          pNode->GetMesh()->AddDeformer(pDeformer);
+                                      });
     SceneContext cContext(strPath.c_str(), 720, 486, false);
     ASSERT_TRUE(cContext.LoadFile());
     FbxScene* pScene = cContext.GetScene();
@@ -335,13 +349,14 @@ TEST_F(SceneContextTest, SuiteScenesComeInZUpWithTheirAnimatedCamera)
     // The suite's scene is Z up: its positions come back as they were made (in its unit).
     const double dUnit = cContext.GetScene()->GetGlobalSettings().GetSystemUnit().GetScaleFactor() / 100.0;
     cContext.GoToTimelineFrame(-100);
-    ExpectPoint(GetGlobalPosition(pShot, cContext.GetCurrentTime()).GetT(), FbxVector4(0, -10, 2) * (1.0 / dUnit),
-                1e-4);
+    ExpectPoint(GetGlobalPosition(pShot, cContext.GetCurrentTime()).GetT(),
+                FbxVector4(0, -10, 2) * (1.0 / dUnit), 1e-4);
     cContext.GoToTimelineFrame(1000);
-    ExpectPoint(GetGlobalPosition(pShot, cContext.GetCurrentTime()).GetT(), FbxVector4(2, -8, 2) * (1.0 / dUnit),
-                1e-4);
+    ExpectPoint(GetGlobalPosition(pShot, cContext.GetCurrentTime()).GetT(),
+                FbxVector4(2, -8, 2) * (1.0 / dUnit), 1e-4);
     FbxNode* pTop = cContext.GetScene()->FindNodeByName("Top");
-    ExpectPoint(GetGlobalPosition(pTop, cContext.GetCurrentTime()).GetT(), FbxVector4(0, 0, 20) * (1.0 / dUnit), 1e-4);
+    ExpectPoint(GetGlobalPosition(pTop, cContext.GetCurrentTime()).GetT(),
+                FbxVector4(0, 0, 20) * (1.0 / dUnit), 1e-4);
 }
 
 TEST_F(SceneContextTest, PosesGiveGlobalTransforms)
@@ -383,7 +398,8 @@ TEST_F(SceneContextTest, PosesGiveGlobalTransforms)
         {"not in the pose", pParent, pBind, nullptr, cParentGlobal},
         {"a bind pose's matrix as it is, even marked local", pChild, pBind, nullptr, cPoseMatrix},
         {"a global matrix of a rest pose", pChild, pRestGlobal, nullptr, cPoseMatrix},
-        {"a local matrix after the parent's transform", pChild, pRestLocal, nullptr, cParentGlobal * cPoseMatrix},
+        {"a local matrix after the parent's transform", pChild, pRestLocal, nullptr,
+         cParentGlobal * cPoseMatrix},
         {"a local matrix after the given parent matrix", pChild, pRestLocal, &cGiven, cGiven * cPoseMatrix},
         {"a local matrix without parent is the matrix itself", pLoose, pRestLocal, nullptr, cPoseMatrix},
     };

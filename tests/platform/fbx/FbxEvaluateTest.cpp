@@ -114,55 +114,64 @@ TEST(FbxEvaluate, LocalTransformsApplyPivotsOffsetsAndPrePostRotations)
     };
     const SCase asCases[] = {
         {"a point on the rotation pivot stays",
-         [](FbxNode& n) {
+         [](FbxNode& n)
+         {
              n.SetRotationPivot(FbxNode::eSourcePivot, FbxVector4(1, 1, 0));
              n.LclRotation.Set(FbxDouble3(0, 0, 90));
          },
          {1, 1, 0},
          {1, 1, 0}},
         {"rotation about the pivot",
-         [](FbxNode& n) {
+         [](FbxNode& n)
+         {
              n.SetRotationPivot(FbxNode::eSourcePivot, FbxVector4(1, 1, 0));
              n.LclRotation.Set(FbxDouble3(0, 0, 90));
          },
          {2, 1, 0},
          {1, 2, 0}},
-        {"rotation offset moves", [](FbxNode& n) { n.SetRotationOffset(FbxNode::eSourcePivot, FbxVector4(5, 0, 0)); },
+        {"rotation offset moves",
+         [](FbxNode& n) { n.SetRotationOffset(FbxNode::eSourcePivot, FbxVector4(5, 0, 0)); },
          {1, 1, 1},
          {6, 1, 1}},
         {"pre-rotation after the rotation",
-         [](FbxNode& n) {
+         [](FbxNode& n)
+         {
              n.SetPreRotation(FbxNode::eSourcePivot, FbxVector4(0, 0, 90));
              n.LclRotation.Set(FbxDouble3(90, 0, 0));
          },
          {0, 1, 0},
          {0, 0, 1}},
         {"inverse post-rotation before the rotation",
-         [](FbxNode& n) {
+         [](FbxNode& n)
+         {
              n.SetPostRotation(FbxNode::eSourcePivot, FbxVector4(0, 0, 90));
              n.LclRotation.Set(FbxDouble3(90, 0, 0));
          },
          {1, 0, 0},
          {0, 0, -1}},
         {"a point on the scaling pivot stays",
-         [](FbxNode& n) {
+         [](FbxNode& n)
+         {
              n.SetScalingPivot(FbxNode::eSourcePivot, FbxVector4(1, 0, 0));
              n.LclScaling.Set(FbxDouble3(2, 2, 2));
          },
          {1, 0, 0},
          {1, 0, 0}},
         {"scaling about the pivot",
-         [](FbxNode& n) {
+         [](FbxNode& n)
+         {
              n.SetScalingPivot(FbxNode::eSourcePivot, FbxVector4(1, 0, 0));
              n.LclScaling.Set(FbxDouble3(2, 2, 2));
          },
          {2, 0, 0},
          {3, 0, 0}},
-        {"scaling offset moves", [](FbxNode& n) { n.SetScalingOffset(FbxNode::eSourcePivot, FbxVector4(0, 3, 0)); },
+        {"scaling offset moves",
+         [](FbxNode& n) { n.SetScalingOffset(FbxNode::eSourcePivot, FbxVector4(0, 3, 0)); },
          {1, 0, 0},
          {1, 3, 0}},
         {"scaling before rotation before translation",
-         [](FbxNode& n) {
+         [](FbxNode& n)
+         {
              n.LclTranslation.Set(FbxDouble3(10, 0, 0));
              n.LclRotation.Set(FbxDouble3(0, 0, 90));
              n.LclScaling.Set(FbxDouble3(2, 1, 1));
@@ -256,7 +265,8 @@ TEST(FbxEvaluate, AnimatedTransformsFollowTheCurrentStack)
     pParent->LclTranslation.Set(FbxDouble3(7, 7, 7));
     pChild->LclTranslation.Set(FbxDouble3(0, 0, 1));
 
-    auto animate = [&](const char* pStackName, float fStart, float fStop) {
+    auto animate = [&](const char* pStackName, float fStart, float fStop)
+    {
         FbxAnimStack* pStack = FbxAnimStack::Create(pScene, pStackName);
         FbxAnimLayer* pLayer = FbxAnimLayer::Create(pScene, "layer");
         pStack->AddMember(pLayer);
@@ -296,7 +306,8 @@ TEST(FbxEvaluate, ConvertSceneChangesTheBasisAboveTheNodeTree)
     pFront->LclTranslation.Set(FbxDouble3(0, 0, 1));
     FbxCluster* pCluster = FbxCluster::Create(pScene, "cluster");
     pCluster->SetTransformMatrix(FbxAMatrix(FbxVector4(0, 2, 0), FbxVector4(0, 0, 0), FbxVector4(1, 1, 1)));
-    pCluster->SetTransformLinkMatrix(FbxAMatrix(FbxVector4(0, 0, 3), FbxVector4(0, 0, 0), FbxVector4(1, 1, 1)));
+    pCluster->SetTransformLinkMatrix(
+        FbxAMatrix(FbxVector4(0, 0, 3), FbxVector4(0, 0, 0), FbxVector4(1, 1, 1)));
     FbxPose* pBind = FbxPose::Create(pScene, "bind");
     pScene->AddPose(pBind);
     pBind->Add(pUp, FbxMatrix(pUp->EvaluateGlobalTransform(FbxTime(0))));
@@ -400,7 +411,8 @@ FbxAMatrix TheirGlobal(const aiNode* pNode, const aiAnimation* pAnimation, unsig
 
 bool IsAnimated(FbxNode& rNode)
 {
-    return rNode.LclTranslation.IsAnimated() || rNode.LclRotation.IsAnimated() || rNode.LclScaling.IsAnimated();
+    return rNode.LclTranslation.IsAnimated() || rNode.LclRotation.IsAnimated() ||
+           rNode.LclScaling.IsAnimated();
 }
 } // namespace
 
@@ -450,7 +462,8 @@ TEST(FbxEvaluate, SuiteScenesAgreeWithAnIndependentImporterAfterTheAxisChange)
             for (unsigned nKey : {0u, pChannel->mNumPositionKeys / 2, pChannel->mNumPositionKeys - 1})
             {
                 const double dTicks = pChannel->mPositionKeys[nKey].mTime;
-                const double dTicksPerSecond = pAnimation->mTicksPerSecond > 0 ? pAnimation->mTicksPerSecond : dRate;
+                const double dTicksPerSecond =
+                    pAnimation->mTicksPerSecond > 0 ? pAnimation->mTicksPerSecond : dRate;
                 SCOPED_TRACE(dTicks);
                 ExpectMatrix(pNode->EvaluateGlobalTransform(Seconds(dTicks / dTicksPerSecond)),
                              cBasis * TheirGlobal(pTheirNode, pAnimation, nKey), 1e-4);

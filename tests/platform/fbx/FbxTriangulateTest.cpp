@@ -49,7 +49,16 @@ std::vector<SPolygon> SimplePolygons()
          {{1, 1, 0}, {1, 2, 0}, {0, 2, 0}, {0, 0, 0}, {2, 0, 0}, {2, 1, 0}},
          {0, 0, 1}},
         {"comb in the x-z plane",
-         {{0, 0, 0}, {4, 0, 0}, {4, 0, 3}, {3, 0, 3}, {3, 0, 1}, {2, 0, 1}, {2, 0, 3}, {1, 0, 3}, {1, 0, 1}, {0, 0, 1}},
+         {{0, 0, 0},
+          {4, 0, 0},
+          {4, 0, 3},
+          {3, 0, 3},
+          {3, 0, 1},
+          {2, 0, 1},
+          {2, 0, 3},
+          {1, 0, 3},
+          {1, 0, 1},
+          {0, 0, 1}},
          {0, -1, 0}},
         {"collinear corners", {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {0, 1, 0}}, {0, 0, 1}},
         {"tilted pentagon",
@@ -129,8 +138,8 @@ namespace
 FbxMesh* TaggedMesh(FbxScene* pScene)
 {
     FbxMesh* pMesh = FbxMesh::Create(pScene, "mesh");
-    const FbxVector4 avPoints[] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0},
-                                   {5, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}};
+    const FbxVector4 avPoints[] = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0},
+                                   {0, 2, 0}, {5, 0, 0}, {6, 0, 0}, {6, 1, 0}, {5, 1, 0}};
     pMesh->InitControlPoints(10);
     for (int i = 0; i < 10; ++i)
         pMesh->SetControlPointAt(avPoints[i], i);
@@ -208,7 +217,8 @@ TEST(FbxTriangulate, SuiteCubeBecomesTwelveTrianglesOfTheSameSurface)
     ASSERT_EQ(cHolder.ImportFixture("blender_cube.fbx"), "");
     FbxMesh* pMesh = cHolder.Scene()->GetSrcObject<FbxMesh>(0);
     ASSERT_NE(pMesh, nullptr);
-    auto surface = [&]() {
+    auto surface = [&]()
+    {
         double d = 0.0;
         for (int p = 0; p < pMesh->GetPolygonCount(); ++p)
         {
