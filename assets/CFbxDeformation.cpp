@@ -289,12 +289,14 @@ void ComputeSkinDeformation(FbxAMatrix& rGlobalPosition, FbxMesh* pMesh, FbxTime
     if (eType != FbxSkin::eBlend)
         return;
     // Both skinnings start from the points passed in (blend shapes applied); the blend weights name
-    // their points through the skin's own control-point indices.
+    // their points through the skin's own control-point indices, and a point without one takes the
+    // linear result (blend weight 0).
     const int n = pMesh->GetControlPointsCount();
     std::vector<FbxVector4> vLinear(pVertexArray, pVertexArray + n);
     std::vector<FbxVector4> vDual(pVertexArray, pVertexArray + n);
     ComputeLinearDeformation(rGlobalPosition, pMesh, rTime, vLinear.data(), pPose);
     ComputeDualQuaternionDeformation(rGlobalPosition, pMesh, rTime, vDual.data(), pPose);
+    std::copy(vLinear.begin(), vLinear.end(), pVertexArray);
     const int* pIndices = pSkin->GetControlPointIndices();
     const double* pBlend = pSkin->GetControlPointBlendWeights();
     for (int k = 0; k < pSkin->GetControlPointIndicesCount(); ++k)

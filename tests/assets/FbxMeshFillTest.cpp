@@ -70,7 +70,8 @@ protected:
     {
         FbxTime cTime(0);
         FbxAMatrix cIdentity;
-        FillMeshDataRecursive(m_pScene->GetRootNode(), cTime, nullptr, cIdentity, nullptr, &m_sLod, strFilter);
+        FillMeshDataRecursive(m_pScene->GetRootNode(), cTime, nullptr, cIdentity, nullptr, &m_sLod,
+                              strFilter);
         std::map<std::string, int> mapGroups;
         FillMeshAnchorPointsRecursive(m_pScene->GetRootNode(), cTime, cIdentity, nullptr, &m_sLod, mapGroups);
     }
@@ -205,10 +206,14 @@ TEST_F(FbxMeshFill, ColoursAreLookedUpByMappingAndReference)
     // Direct values have red 10 + position; the index array maps position i to 5 - i.
     const SCase asCases[] = {
         {"by corner, direct", FbxLayerElement::eByPolygonVertex, FbxLayerElement::eDirect, {10, 11, 12}},
-        {"by corner, index to direct", FbxLayerElement::eByPolygonVertex, FbxLayerElement::eIndexToDirect,
+        {"by corner, index to direct",
+         FbxLayerElement::eByPolygonVertex,
+         FbxLayerElement::eIndexToDirect,
          {15, 14, 13}},
         {"by point, direct", FbxLayerElement::eByControlPoint, FbxLayerElement::eDirect, {13, 11, 10}},
-        {"by point, index to direct", FbxLayerElement::eByControlPoint, FbxLayerElement::eIndexToDirect,
+        {"by point, index to direct",
+         FbxLayerElement::eByControlPoint,
+         FbxLayerElement::eIndexToDirect,
          {12, 14, 15}},
         {"one for all", FbxLayerElement::eAllSame, FbxLayerElement::eDirect, {10, 10, 10}},
         {"none", FbxLayerElement::eNone, FbxLayerElement::eDirect, {1, 1, 1}},
@@ -472,15 +477,19 @@ TEST_F(FbxMeshFill, SuiteMeshesAgreeWithAnIndependentImporter)
                 int aiCorners[3];
                 for (int k = 0; k < 3; ++k)
                     aiCorners[k] = FindCorner(
-                        sFace, sLod.m_vVertices[static_cast<std::size_t>(sLod.m_vTriangles[t + k])].m_vecPosition);
+                        sFace,
+                        sLod.m_vVertices[static_cast<std::size_t>(sLod.m_vTriangles[t + k])].m_vecPosition);
                 if (aiCorners[0] < 0 || aiCorners[1] < 0 || aiCorners[2] < 0)
                     continue;
                 bFound = true;
                 for (int k = 0; k < 3 && !sFace.m_vUVs.empty(); ++k)
                 {
-                    const SMeshAssetVertex& s = sLod.m_vVertices[static_cast<std::size_t>(sLod.m_vTriangles[t + k])];
-                    EXPECT_NEAR(s.m_vecTexCoords.x, sFace.m_vUVs[static_cast<std::size_t>(aiCorners[k])][0], 1e-5);
-                    EXPECT_NEAR(s.m_vecTexCoords.y, sFace.m_vUVs[static_cast<std::size_t>(aiCorners[k])][1], 1e-5);
+                    const SMeshAssetVertex& s =
+                        sLod.m_vVertices[static_cast<std::size_t>(sLod.m_vTriangles[t + k])];
+                    EXPECT_NEAR(s.m_vecTexCoords.x, sFace.m_vUVs[static_cast<std::size_t>(aiCorners[k])][0],
+                                1e-5);
+                    EXPECT_NEAR(s.m_vecTexCoords.y, sFace.m_vUVs[static_cast<std::size_t>(aiCorners[k])][1],
+                                1e-5);
                 }
                 break;
             }
