@@ -56,6 +56,15 @@ public:
     bool SetCurrentCamera(const char* pName);
     // Moves the current time to the frame (default time mode), clamped to the timeline.
     void GoToTimelineFrame(std::int64_t nFrame);
+    // Loads the current camera's projection and view into the OpenGL matrices (viewpoint and centre
+    // scaled by fScale) and reports its lens: field of view, aspect ratio, near and far for a perspective
+    // camera; width, height, aspect ratio, near and far for an orthographic one. False, with nothing
+    // touched, without an imported scene, a camera or a view direction.
+    bool SetupCamera(float fScale, float& rFieldOfView, float& rAspectRatio, float& rNearPlane,
+                     float& rFarPlane, float& rWidth, float& rHeight);
+    // The current camera's aspect ratio, or -1 (no camera, or an orthographic one).
+    float GetAspectRatio();
+
     unsigned int GetStatus() const { return m_nStatus; }
     fbxsdk::FbxScene* GetScene() const { return m_pScene; }
     const fbxsdk::FbxArray<fbxsdk::FbxString*>& GetAnimStackNames() const { return m_vAnimStackNames; }

@@ -1,7 +1,9 @@
 #include "scene/CFbxWrapper.h"
 
+#include "assets/CFbxCamera.h"
 #include "assets/SceneContext.h"
 
+#include "platform/fbx/FbxCamera.h"
 #include "platform/fbx/FbxNode.h"
 
 CFbxWrapper::CFbxWrapper(const char* pPath, bool bFlag)
@@ -63,4 +65,22 @@ void CFbxWrapper::GoToTimelineFrame(long nFrame)
 {
     if (m_pScene)
         m_pScene->GoToTimelineFrame(nFrame);
+}
+
+bool CFbxWrapper::SetupCamera(float fScale, float& rFieldOfView, float& rAspectRatio, float& rNearPlane,
+                              float& rFarPlane, float& rWidth, float& rHeight)
+{
+    return m_pScene &&
+           m_pScene->SetupCamera(fScale, rFieldOfView, rAspectRatio, rNearPlane, rFarPlane, rWidth, rHeight);
+}
+
+float CFbxWrapper::GetAspectRatio() const
+{
+    return m_pScene ? m_pScene->GetAspectRatio() : -1.0f;
+}
+
+bool CFbxWrapper::IsCurrentCameraOrthographic() const
+{
+    const fbxsdk::FbxCamera* pCamera = m_pScene ? GetCurrentCamera(m_pScene->GetScene()) : nullptr;
+    return pCamera && pCamera->ProjectionType.Get() == fbxsdk::FbxCamera::eOrthogonal;
 }

@@ -53,7 +53,8 @@ protected:
     // A channel whose weight curve holds the value; targets move the points by the offsets given.
     FbxBlendShapeChannel* Channel(double dWeight, const std::vector<std::pair<FbxVector4, double>>& vTargets)
     {
-        FbxBlendShape* pBlend = static_cast<FbxBlendShape*>(m_pMesh->GetDeformer(0, FbxDeformer::eBlendShape));
+        FbxBlendShape* pBlend =
+            static_cast<FbxBlendShape*>(m_pMesh->GetDeformer(0, FbxDeformer::eBlendShape));
         if (!pBlend)
         {
             pBlend = FbxBlendShape::Create(m_pScene, "blend");
@@ -261,7 +262,8 @@ TEST_F(FbxDeformation, BlendSkinningMixesByPointFromThePointsPassedIn)
     pSkin->AddControlPointIndex(1, 1.0);
     pSkin->AddControlPointIndex(2, 0.0);
     // The points passed in differ from the mesh's own (as after blend shapes).
-    const std::vector<FbxVector4> v = Skinned({FbxVector4(2, 0, 0), FbxVector4(0, 2, 0), FbxVector4(2, 0, 0)});
+    const std::vector<FbxVector4> v =
+        Skinned({FbxVector4(2, 0, 0), FbxVector4(0, 2, 0), FbxVector4(2, 0, 0)});
     const double r = std::sqrt(2.0);
     ExpectPoint(v[0], FbxVector4(1, 1, 0), 1e-12);
     ExpectPoint(v[1], FbxVector4(-r, r, 0), 1e-12);
@@ -294,7 +296,8 @@ TEST(FbxDeformationSuite, TheSkinnedArmBendsAtItsUpperBone)
     SceneContext cContext(FixturePath("blender_skin.fbx").c_str(), 720, 486, false);
     ASSERT_TRUE(cContext.LoadFile());
     ASSERT_TRUE(cContext.SetCurrentAnimStack(0));
-    auto fill = [&](std::int64_t nFrame) {
+    auto fill = [&](std::int64_t nFrame)
+    {
         cContext.GoToTimelineFrame(nFrame);
         SMeshInfo::SLod sLod;
         sLod.m_strFilename = FixturePath("blender_skin.fbx") + "#Body";
@@ -328,7 +331,8 @@ TEST(FbxDeformationSuite, TheSkinnedArmBendsAtItsUpperBone)
         {
             const double a = dSign * dAngle;
             const double ty = y * std::cos(a) - z * std::sin(a), tz = y * std::sin(a) + z * std::cos(a);
-            bMatches = bMatches || (std::fabs(qy - (y + w * (ty - y))) < 1e-5 && std::fabs(qz - (z + w * (tz - z))) < 1e-5);
+            bMatches = bMatches || (std::fabs(qy - (y + w * (ty - y))) < 1e-5 &&
+                                    std::fabs(qz - (z + w * (tz - z))) < 1e-5);
         }
         EXPECT_TRUE(bMatches) << q.y << ", " << q.z;
     }

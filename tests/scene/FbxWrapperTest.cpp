@@ -30,6 +30,12 @@ TEST(FbxWrapper, WithoutAContextEveryCallGivesItsFallback)
     EXPECT_EQ(cWrapper.GetStartFrame(), 0);
     EXPECT_EQ(cWrapper.GetStopFrame(), 0);
     cWrapper.GoToTimelineFrame(5);
+    float afOut[6] = {1, 2, 3, 4, 5, 6};
+    EXPECT_FALSE(cWrapper.SetupCamera(1.0f, afOut[0], afOut[1], afOut[2], afOut[3], afOut[4], afOut[5]));
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(afOut[i], 1.0f + i);
+    EXPECT_EQ(cWrapper.GetAspectRatio(), -1.0f);
+    EXPECT_FALSE(cWrapper.IsCurrentCameraOrthographic());
 }
 
 TEST(FbxWrapper, AnOpenSceneListsItsCamerasAndTimeline)
@@ -59,4 +65,11 @@ TEST(FbxWrapper, AnOpenSceneListsItsCamerasAndTimeline)
     EXPECT_EQ(cWrapper.GetStopFrame(), 11);
     cWrapper.GoToTimelineFrame(1000);
     EXPECT_EQ(cWrapper.GetScene()->GetCurrentTime(), cWrapper.GetScene()->GetStopTime());
+
+    // The suite's shot is a perspective camera, its top view an orthographic one.
+    EXPECT_FALSE(cWrapper.IsCurrentCameraOrthographic());
+    EXPECT_GT(cWrapper.GetAspectRatio(), 0.0f);
+    EXPECT_TRUE(cWrapper.SetCurrentCamera("Top"));
+    EXPECT_TRUE(cWrapper.IsCurrentCameraOrthographic());
+    EXPECT_EQ(cWrapper.GetAspectRatio(), -1.0f);
 }
