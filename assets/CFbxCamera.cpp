@@ -34,10 +34,11 @@ FbxAnimCurve* CurveOf(FbxProperty cProperty, FbxAnimLayer* pLayer)
 
 FbxCamera* Producer(const FbxGlobalCameraSettings& rSettings, const char* pName)
 {
-    FbxCamera* const apProducers[7] = {rSettings.GetCameraProducerPerspective(), rSettings.GetCameraProducerTop(),
-                                       rSettings.GetCameraProducerBottom(),      rSettings.GetCameraProducerFront(),
-                                       rSettings.GetCameraProducerBack(),        rSettings.GetCameraProducerRight(),
-                                       rSettings.GetCameraProducerLeft()};
+    FbxCamera* const apProducers[7] = {
+        rSettings.GetCameraProducerPerspective(), rSettings.GetCameraProducerTop(),
+        rSettings.GetCameraProducerBottom(),      rSettings.GetCameraProducerFront(),
+        rSettings.GetCameraProducerBack(),        rSettings.GetCameraProducerRight(),
+        rSettings.GetCameraProducerLeft()};
     for (int i = 0; i < 7; ++i)
     {
         if (std::strcmp(pName, FbxGlobalCameraSettings::c_apProducerNames[i]) == 0)
@@ -64,23 +65,23 @@ SLens FitLens(FbxCamera& rCamera, bool bOverscan)
     double a = c_dDefaultAspect;
     switch (rCamera.AspectRatioMode.Get())
     {
-    case FbxCamera::eWindowSize:
-        a = aw / ah;
-        break;
-    case FbxCamera::eFixedRatio:
-        a = aw;
-        break;
-    case FbxCamera::eFixedResolution:
-        a = aw / ah * p;
-        break;
-    case FbxCamera::eFixedWidth:
-        a = p / ah;
-        break;
-    case FbxCamera::eFixedHeight:
-        a = p * aw;
-        break;
-    default:
-        break;
+        case FbxCamera::eWindowSize:
+            a = aw / ah;
+            break;
+        case FbxCamera::eFixedRatio:
+            a = aw;
+            break;
+        case FbxCamera::eFixedResolution:
+            a = aw / ah * p;
+            break;
+        case FbxCamera::eFixedWidth:
+            a = p / ah;
+            break;
+        case FbxCamera::eFixedHeight:
+            a = p * aw;
+            break;
+        default:
+            break;
     }
     // A zero or missing aspect input gives no ratio: keep the default one.
     if (!Usable(a))
@@ -94,45 +95,47 @@ SLens FitLens(FbxCamera& rCamera, bool bOverscan)
     s.r = s.bAperture ? s.fh / s.fw : s.q;
     if (!s.bAperture)
         return s;
-    auto vertical = [&]() {
+    auto vertical = [&]()
+    {
         s.fw = s.fh / s.q;
         rCamera.SetApertureWidth(s.fw);
         s.r = s.fh / s.fw;
     };
-    auto horizontal = [&]() {
+    auto horizontal = [&]()
+    {
         s.fh = s.fw * s.q;
         rCamera.SetApertureHeight(s.fh);
         s.r = s.fh / s.fw;
     };
     switch (rCamera.GateFit.Get())
     {
-    case FbxCamera::eFitVertical:
-        vertical();
-        break;
-    case FbxCamera::eFitHorizontal:
-        horizontal();
-        break;
-    case FbxCamera::eFitFill:
-        if (s.r > s.q)
-            horizontal();
-        else if (s.q > s.r)
+        case FbxCamera::eFitVertical:
             vertical();
-        break;
-    case FbxCamera::eFitOverscan:
-        if (bOverscan)
-        {
-            if (s.fw > s.fh)
-                s.fh = s.fw * s.q;
-            else
-                s.fw = s.fh / s.q;
-            s.r = s.fh / s.fw;
-        }
-        break;
-    case FbxCamera::eFitStretch:
-        s.q = s.r;
-        break;
-    default:
-        break;
+            break;
+        case FbxCamera::eFitHorizontal:
+            horizontal();
+            break;
+        case FbxCamera::eFitFill:
+            if (s.r > s.q)
+                horizontal();
+            else if (s.q > s.r)
+                vertical();
+            break;
+        case FbxCamera::eFitOverscan:
+            if (bOverscan)
+            {
+                if (s.fw > s.fh)
+                    s.fh = s.fw * s.q;
+                else
+                    s.fw = s.fh / s.q;
+                s.r = s.fh / s.fw;
+            }
+            break;
+        case FbxCamera::eFitStretch:
+            s.q = s.r;
+            break;
+        default:
+            break;
     }
     return s;
 }
@@ -177,7 +180,8 @@ FbxCamera* GetCurrentCamera(FbxScene* pScene)
     return pNode ? pNode->GetCamera() : nullptr;
 }
 
-FbxCamera* GetCurrentCamera(FbxScene* pScene, FbxTime& rTime, FbxAnimLayer* pLayer, FbxArray<FbxNode*>& rCameraArray)
+FbxCamera* GetCurrentCamera(FbxScene* pScene, FbxTime& rTime, FbxAnimLayer* pLayer,
+                            FbxArray<FbxNode*>& rCameraArray)
 {
     if (!pScene)
         return nullptr;
@@ -233,55 +237,56 @@ void GetCameraAnimatedParameters(FbxNode* pNode, FbxTime& rTime, FbxAnimLayer* p
         pCamera->Roll.Set(static_cast<double>(pCurve->Evaluate(rTime)));
     switch (pCamera->GetApertureMode())
     {
-    case FbxCamera::eHorizontal:
-    case FbxCamera::eVertical:
-    {
-        double dAngle = pCamera->FieldOfView.Get();
-        if (const FbxAnimCurve* pCurve = CurveOf(pCamera->FieldOfView, pLayer))
-            dAngle = static_cast<double>(pCurve->Evaluate(rTime));
-        pCamera->FieldOfView.Set(dAngle);
-        pCamera->FocalLength.Set(pCamera->ComputeFocalLength(dAngle));
-        break;
-    }
-    case FbxCamera::eHorizAndVert:
-    {
-        const double x0 = pCamera->FieldOfViewX.Get(), y0 = pCamera->FieldOfViewY.Get();
-        double x = x0, y = y0;
-        if (const FbxAnimCurve* pCurve = CurveOf(pCamera->FieldOfViewX, pLayer))
-            x = static_cast<double>(pCurve->Evaluate(rTime));
-        if (const FbxAnimCurve* pCurve = CurveOf(pCamera->FieldOfViewY, pLayer))
-            y = static_cast<double>(pCurve->Evaluate(rTime));
-        pCamera->FieldOfViewX.Set(x);
-        pCamera->FieldOfViewY.Set(y);
-        double dWidth = pCamera->GetApertureWidth() * std::tan(x * 0.5 * c_dDegToRad) / std::tan(x0 * 0.5 * c_dDegToRad);
-        double dHeight =
-            pCamera->GetApertureHeight() * std::tan(y * 0.5 * c_dDegToRad) / std::tan(y0 * 0.5 * c_dDegToRad);
-        // An angle that gives no aperture keeps the aperture as it is.
-        if (!Usable(dWidth))
-            dWidth = pCamera->GetApertureWidth();
-        if (!Usable(dHeight))
-            dHeight = pCamera->GetApertureHeight();
-        pCamera->SetApertureWidth(dWidth);
-        pCamera->SetApertureHeight(dHeight);
-        if (Usable(dWidth / dHeight))
-            pCamera->FilmAspectRatio.Set(dWidth / dHeight);
-        break;
-    }
-    case FbxCamera::eFocalLength:
-    {
-        double dLength = pCamera->FocalLength.Get();
-        if (const FbxAnimCurve* pCurve = CurveOf(pCamera->FocalLength, pLayer))
+        case FbxCamera::eHorizontal:
+        case FbxCamera::eVertical:
         {
-            const double dValue = static_cast<double>(pCurve->Evaluate(rTime));
-            if (dValue != 0.0)
-                dLength = dValue;
+            double dAngle = pCamera->FieldOfView.Get();
+            if (const FbxAnimCurve* pCurve = CurveOf(pCamera->FieldOfView, pLayer))
+                dAngle = static_cast<double>(pCurve->Evaluate(rTime));
+            pCamera->FieldOfView.Set(dAngle);
+            pCamera->FocalLength.Set(pCamera->ComputeFocalLength(dAngle));
+            break;
         }
-        pCamera->FocalLength.Set(dLength);
-        pCamera->FieldOfView.Set(pCamera->ComputeFieldOfView(dLength));
-        break;
-    }
-    default:
-        break;
+        case FbxCamera::eHorizAndVert:
+        {
+            const double x0 = pCamera->FieldOfViewX.Get(), y0 = pCamera->FieldOfViewY.Get();
+            double x = x0, y = y0;
+            if (const FbxAnimCurve* pCurve = CurveOf(pCamera->FieldOfViewX, pLayer))
+                x = static_cast<double>(pCurve->Evaluate(rTime));
+            if (const FbxAnimCurve* pCurve = CurveOf(pCamera->FieldOfViewY, pLayer))
+                y = static_cast<double>(pCurve->Evaluate(rTime));
+            pCamera->FieldOfViewX.Set(x);
+            pCamera->FieldOfViewY.Set(y);
+            double dWidth = pCamera->GetApertureWidth() * std::tan(x * 0.5 * c_dDegToRad) /
+                            std::tan(x0 * 0.5 * c_dDegToRad);
+            double dHeight = pCamera->GetApertureHeight() * std::tan(y * 0.5 * c_dDegToRad) /
+                             std::tan(y0 * 0.5 * c_dDegToRad);
+            // An angle that gives no aperture keeps the aperture as it is.
+            if (!Usable(dWidth))
+                dWidth = pCamera->GetApertureWidth();
+            if (!Usable(dHeight))
+                dHeight = pCamera->GetApertureHeight();
+            pCamera->SetApertureWidth(dWidth);
+            pCamera->SetApertureHeight(dHeight);
+            if (Usable(dWidth / dHeight))
+                pCamera->FilmAspectRatio.Set(dWidth / dHeight);
+            break;
+        }
+        case FbxCamera::eFocalLength:
+        {
+            double dLength = pCamera->FocalLength.Get();
+            if (const FbxAnimCurve* pCurve = CurveOf(pCamera->FocalLength, pLayer))
+            {
+                const double dValue = static_cast<double>(pCurve->Evaluate(rTime));
+                if (dValue != 0.0)
+                    dLength = dValue;
+            }
+            pCamera->FocalLength.Set(dLength);
+            pCamera->FieldOfView.Set(pCamera->ComputeFieldOfView(dLength));
+            break;
+        }
+        default:
+            break;
     }
 }
 
@@ -301,8 +306,8 @@ void FbxPerspectiveMatrix(double dFieldOfView, double dAspect, double dNear, dou
     adOut[9] = -dOffsetY;
 }
 
-void FbxOrthographicMatrix(double dLeft, double dRight, double dBottom, double dTop, double dNear, double dFar,
-                           double adOut[16])
+void FbxOrthographicMatrix(double dLeft, double dRight, double dBottom, double dTop, double dNear,
+                           double dFar, double adOut[16])
 {
     std::fill(adOut, adOut + 16, 0.0);
     adOut[0] = 2.0 / (dRight - dLeft);
@@ -314,7 +319,8 @@ void FbxOrthographicMatrix(double dLeft, double dRight, double dBottom, double d
     adOut[15] = 1.0;
 }
 
-void FbxLookAtMatrix(const FbxVector4& vEye, const FbxVector4& vCentre, const FbxVector4& vUp, double adOut[16])
+void FbxLookAtMatrix(const FbxVector4& vEye, const FbxVector4& vCentre, const FbxVector4& vUp,
+                     double adOut[16])
 {
     const FbxVector4 f = Unit(vCentre - vEye);
     const FbxVector4 s = Unit(f.CrossProduct(vUp));
@@ -332,8 +338,9 @@ void FbxLookAtMatrix(const FbxVector4& vEye, const FbxVector4& vCentre, const Fb
     adOut[15] = 1.0;
 }
 
-void GlSetCameraPerspective(double dFieldOfView, double dAspect, double dNear, double dFar, const FbxVector4& vEye,
-                            const FbxVector4& vCentre, const FbxVector4& vUp, double dFilmOffsetX, double dFilmOffsetY)
+void GlSetCameraPerspective(double dFieldOfView, double dAspect, double dNear, double dFar,
+                            const FbxVector4& vEye, const FbxVector4& vCentre, const FbxVector4& vUp,
+                            double dFilmOffsetX, double dFilmOffsetY)
 {
     double adProjection[16], adModelView[16];
     FbxPerspectiveMatrix(dFieldOfView, dAspect, dNear, dFar, dFilmOffsetX, dFilmOffsetY, adProjection);
@@ -341,8 +348,9 @@ void GlSetCameraPerspective(double dFieldOfView, double dAspect, double dNear, d
     LoadMatrices(adProjection, adModelView);
 }
 
-void GlSetCameraOrthogonal(double dLeft, double dRight, double dBottom, double dTop, double dNear, double dFar,
-                           const FbxVector4& vEye, const FbxVector4& vCentre, const FbxVector4& vUp)
+void GlSetCameraOrthogonal(double dLeft, double dRight, double dBottom, double dTop, double dNear,
+                           double dFar, const FbxVector4& vEye, const FbxVector4& vCentre,
+                           const FbxVector4& vUp)
 {
     double adProjection[16], adModelView[16];
     FbxOrthographicMatrix(dLeft, dRight, dBottom, dTop, dNear, dFar, adProjection);
@@ -350,8 +358,9 @@ void GlSetCameraOrthogonal(double dLeft, double dRight, double dBottom, double d
     LoadMatrices(adProjection, adModelView);
 }
 
-bool ComputeCameraView(FbxScene* pScene, FbxTime& rTime, FbxAnimLayer* pLayer, FbxArray<FbxNode*>& rCameraArray,
-                       int nWindowWidth, int nWindowHeight, float fScale, SFbxCameraView& rView)
+bool ComputeCameraView(FbxScene* pScene, FbxTime& rTime, FbxAnimLayer* pLayer,
+                       FbxArray<FbxNode*>& rCameraArray, int nWindowWidth, int nWindowHeight, float fScale,
+                       SFbxCameraView& rView)
 {
     FbxCamera* pCamera = GetCurrentCamera(pScene, rTime, pLayer, rCameraArray);
     FbxNode* pNode = pCamera ? pCamera->GetNode() : nullptr;
@@ -384,7 +393,9 @@ bool ComputeCameraView(FbxScene* pScene, FbxTime& rTime, FbxAnimLayer* pLayer, F
     if (vForward.CrossProduct(vUp).Length() < 1e-9 * vUp.Length() || !(vUp.Length() > 0.0))
     {
         const double ax = std::fabs(vForward[0]), ay = std::fabs(vForward[1]), az = std::fabs(vForward[2]);
-        vUp = ax <= ay && ax <= az ? FbxVector4(1, 0, 0) : ay <= az ? FbxVector4(0, 1, 0) : FbxVector4(0, 0, 1);
+        vUp = ax <= ay && ax <= az ? FbxVector4(1, 0, 0)
+              : ay <= az           ? FbxVector4(0, 1, 0)
+                                   : FbxVector4(0, 0, 1);
     }
     const FbxVector4 vRight = Unit(vForward.CrossProduct(vUp));
     const double dRoll = pCamera->Roll.Get() * c_dDegToRad;
@@ -435,22 +446,24 @@ bool ComputeCameraView(FbxScene* pScene, FbxTime& rTime, FbxAnimLayer* pLayer, F
     double v = 0.0;
     switch (pCamera->GetApertureMode())
     {
-    case FbxCamera::eVertical:
-        v = pCamera->FieldOfView.Get();
-        break;
-    case FbxCamera::eHorizontal:
-        v = 2.0 * std::atan(std::tan(pCamera->FieldOfView.Get() * 0.5 * c_dDegToRad) * s.r) * c_dRadToDeg;
-        break;
-    case FbxCamera::eFocalLength:
-        v = 2.0 *
-            std::atan(std::tan(pCamera->ComputeFieldOfView(pCamera->FocalLength.Get()) * 0.5 * c_dDegToRad) * s.r) *
-            c_dRadToDeg;
-        break;
-    case FbxCamera::eHorizAndVert:
-        v = pCamera->FieldOfViewY.Get();
-        break;
-    default:
-        break;
+        case FbxCamera::eVertical:
+            v = pCamera->FieldOfView.Get();
+            break;
+        case FbxCamera::eHorizontal:
+            v = 2.0 * std::atan(std::tan(pCamera->FieldOfView.Get() * 0.5 * c_dDegToRad) * s.r) * c_dRadToDeg;
+            break;
+        case FbxCamera::eFocalLength:
+            v = 2.0 *
+                std::atan(
+                    std::tan(pCamera->ComputeFieldOfView(pCamera->FocalLength.Get()) * 0.5 * c_dDegToRad) *
+                    s.r) *
+                c_dRadToDeg;
+            break;
+        case FbxCamera::eHorizAndVert:
+            v = pCamera->FieldOfViewY.Get();
+            break;
+        default:
+            break;
     }
     const double ox = s.bAperture ? 0.0 - 2.0 * pCamera->FilmOffsetX.Get() / s.fw : 0.0;
     const double oy = s.bAperture ? 0.0 - 2.0 * pCamera->FilmOffsetY.Get() / s.fh : 0.0;
@@ -482,8 +495,8 @@ bool SetCamera(FbxScene* pScene, FbxTime& rTime, FbxAnimLayer* pLayer, FbxArray<
     return true;
 }
 
-float ComputeAspectRatio(FbxScene* pScene, FbxTime& rTime, FbxAnimLayer* pLayer, FbxArray<FbxNode*>& rCameraArray,
-                         int, int)
+float ComputeAspectRatio(FbxScene* pScene, FbxTime& rTime, FbxAnimLayer* pLayer,
+                         FbxArray<FbxNode*>& rCameraArray, int, int)
 {
     FbxCamera* pCamera = GetCurrentCamera(pScene, rTime, pLayer, rCameraArray);
     if (!pCamera || pCamera->ProjectionType.Get() != FbxCamera::ePerspective)
@@ -496,8 +509,9 @@ bool SceneContext::SetupCamera(float fScale, float& rFieldOfView, float& rAspect
 {
     if (m_nStatus < 2)
         return false;
-    return SetCamera(m_pScene, m_cCurrentTime, m_pCurrentAnimLayer, m_vCameraNodes, m_nWindowWidth, m_nWindowHeight,
-                     fScale, rFieldOfView, rAspectRatio, rNearPlane, rFarPlane, rWidth, rHeight);
+    return SetCamera(m_pScene, m_cCurrentTime, m_pCurrentAnimLayer, m_vCameraNodes, m_nWindowWidth,
+                     m_nWindowHeight, fScale, rFieldOfView, rAspectRatio, rNearPlane, rFarPlane, rWidth,
+                     rHeight);
 }
 
 float SceneContext::GetAspectRatio()

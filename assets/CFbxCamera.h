@@ -44,12 +44,14 @@ struct SFbxCameraView
 // The camera to look through: a producer camera by the default camera's name (made when missing), the
 // camera the switcher's animated index names, or the first camera node of that name, whose animated
 // values are brought up to the time; the perspective producer camera when nothing else fits.
-fbxsdk::FbxCamera* GetCurrentCamera(fbxsdk::FbxScene* pScene, fbxsdk::FbxTime& rTime, fbxsdk::FbxAnimLayer* pLayer,
+fbxsdk::FbxCamera* GetCurrentCamera(fbxsdk::FbxScene* pScene, fbxsdk::FbxTime& rTime,
+                                    fbxsdk::FbxAnimLayer* pLayer,
                                     fbxsdk::FbxArray<fbxsdk::FbxNode*>& rCameraArray);
 // The camera the default camera's name gives, or null; changes nothing.
 fbxsdk::FbxCamera* GetCurrentCamera(fbxsdk::FbxScene* pScene);
 // Writes the node camera's position, roll, field of view, focal length and aperture at the time.
-void GetCameraAnimatedParameters(fbxsdk::FbxNode* pNode, fbxsdk::FbxTime& rTime, fbxsdk::FbxAnimLayer* pLayer);
+void GetCameraAnimatedParameters(fbxsdk::FbxNode* pNode, fbxsdk::FbxTime& rTime,
+                                 fbxsdk::FbxAnimLayer* pLayer);
 bool IsProducerCamera(fbxsdk::FbxScene* pScene, fbxsdk::FbxCamera* pCamera);
 
 // The current camera's view for a window of that size with viewpoint and centre scaled by fScale; false
@@ -61,24 +63,25 @@ bool ComputeCameraView(fbxsdk::FbxScene* pScene, fbxsdk::FbxTime& rTime, fbxsdk:
 // a perspective camera, width, height, aspect ratio, near and far for an orthographic one. False (no
 // OpenGL call, nothing written) when ComputeCameraView finds no view.
 bool SetCamera(fbxsdk::FbxScene* pScene, fbxsdk::FbxTime& rTime, fbxsdk::FbxAnimLayer* pLayer,
-               fbxsdk::FbxArray<fbxsdk::FbxNode*>& rCameraArray, int nWindowWidth, int nWindowHeight, float fScale,
-               float& rFieldOfView, float& rAspectRatio, float& rNearPlane, float& rFarPlane, float& rWidth,
-               float& rHeight);
+               fbxsdk::FbxArray<fbxsdk::FbxNode*>& rCameraArray, int nWindowWidth, int nWindowHeight,
+               float fScale, float& rFieldOfView, float& rAspectRatio, float& rNearPlane, float& rFarPlane,
+               float& rWidth, float& rHeight);
 // The current camera's aspect ratio (width over height), or -1 without a camera or for an orthographic one.
 float ComputeAspectRatio(fbxsdk::FbxScene* pScene, fbxsdk::FbxTime& rTime, fbxsdk::FbxAnimLayer* pLayer,
-                         fbxsdk::FbxArray<fbxsdk::FbxNode*>& rCameraArray, int nWindowWidth, int nWindowHeight);
+                         fbxsdk::FbxArray<fbxsdk::FbxNode*>& rCameraArray, int nWindowWidth,
+                         int nWindowHeight);
 
 // The matrices of gluPerspective (shifted by the film offset), glOrtho and gluLookAt, column by column.
 void FbxPerspectiveMatrix(double dFieldOfView, double dAspect, double dNear, double dFar, double dOffsetX,
                           double dOffsetY, double adOut[16]);
-void FbxOrthographicMatrix(double dLeft, double dRight, double dBottom, double dTop, double dNear, double dFar,
-                           double adOut[16]);
-void FbxLookAtMatrix(const fbxsdk::FbxVector4& vEye, const fbxsdk::FbxVector4& vCentre, const fbxsdk::FbxVector4& vUp,
-                     double adOut[16]);
+void FbxOrthographicMatrix(double dLeft, double dRight, double dBottom, double dTop, double dNear,
+                           double dFar, double adOut[16]);
+void FbxLookAtMatrix(const fbxsdk::FbxVector4& vEye, const fbxsdk::FbxVector4& vCentre,
+                     const fbxsdk::FbxVector4& vUp, double adOut[16]);
 // Load the projection and model-view matrices; the model-view mode stays current.
 void GlSetCameraPerspective(double dFieldOfView, double dAspect, double dNear, double dFar,
                             const fbxsdk::FbxVector4& vEye, const fbxsdk::FbxVector4& vCentre,
                             const fbxsdk::FbxVector4& vUp, double dFilmOffsetX, double dFilmOffsetY);
-void GlSetCameraOrthogonal(double dLeft, double dRight, double dBottom, double dTop, double dNear, double dFar,
-                           const fbxsdk::FbxVector4& vEye, const fbxsdk::FbxVector4& vCentre,
+void GlSetCameraOrthogonal(double dLeft, double dRight, double dBottom, double dTop, double dNear,
+                           double dFar, const fbxsdk::FbxVector4& vEye, const fbxsdk::FbxVector4& vCentre,
                            const fbxsdk::FbxVector4& vUp);

@@ -7,9 +7,15 @@
 
 #include "platform/fbx/Fbx.h"
 
+#include <parallel/algorithm>
+
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 using namespace fbxsdk;
@@ -41,6 +47,29 @@ struct SMeshSource
     const FbxLayerElementVertexColor* m_pColors = nullptr;
     bool m_bColorsByCorner = false;
 
+    // The first two UV sets, by their names (null without one).
+    const FbxLayerElementUV* m_pFirstUV = nullptr;
+    const FbxLayerElementUV* m_pSecondUV = nullptr;
+
+    void FindUVSets()
+    {
+        m_pMesh->GetUVSetNames(m_cUVSets);
+        if (m_cUVSets.GetCount() > 0)
+            m_pFirstUV = m_pMesh->GetElementUV(m_cUVSets.GetStringAt(0));
+        if (m_cUVSets.GetCount() > 1)
+            m_pSecondUV = m_pMesh->GetElementUV(m_cUVSets.GetStringAt(1));
+    }
+
+    // A corner's coordinates in a UV set; 0, 0 without the set or a value for the corner.
+    OrlVec2 UV(const FbxLayerElementUV* pUV, int nPolygon, int nCorner) const
+    {
+        const int i = pUV ? m_pMesh->GetCornerDirectIndex(*pUV, nPolygon, nCorner) : -1;
+        if (i < 0)
+            return OrlVec2(0.0f, 0.0f);
+        const FbxVector2 v = pUV->GetDirectArray().GetAt(i);
+        return OrlVec2(static_cast<float>(v[0]), static_cast<float>(v[1]));
+    }
+
     // The position in the colour element's values for a corner, or -1.
     int ColorIndex(int nCorner, int nPoint) const
     {
@@ -60,19 +89,8 @@ struct SMeshSource
         vNormal = m_cNormalRotation.MultT(vNormal);
         s.m_vecNormal = OrlVec3(static_cast<float>(vNormal[0]), static_cast<float>(vNormal[1]),
                                 static_cast<float>(vNormal[2]));
-        bool bUnmapped = false;
-        if (m_cUVSets.GetCount() > 0)
-        {
-            FbxVector2 vUV(0, 0);
-            m_pMesh->GetPolygonVertexUV(nPolygon, nCorner, m_cUVSets.GetStringAt(0), vUV, bUnmapped);
-            s.m_vecTexCoords = OrlVec2(static_cast<float>(vUV[0]), static_cast<float>(vUV[1]));
-        }
-        if (m_cUVSets.GetCount() > 1)
-        {
-            FbxVector2 vUV(0, 0);
-            m_pMesh->GetPolygonVertexUV(nPolygon, nCorner, m_cUVSets.GetStringAt(1), vUV, bUnmapped);
-            s.m_vecTexCoords2 = OrlVec2(static_cast<float>(vUV[0]), static_cast<float>(vUV[1]));
-        }
+        s.m_vecTexCoords = UV(m_pFirstUV, nPolygon, nCorner);
+        s.m_vecTexCoords2 = UV(m_pSecondUV, nPolygon, nCorner);
         if (m_pColors)
         {
             const FbxColor c = m_pColors->GetDirectArray().GetAt(ColorIndex(nCornerCounter, nPoint));
@@ -102,24 +120,67 @@ bool CornersInside(const SMeshSource& sSource, int nPoints)
     return true;
 }
 
-// Calls f(polygon, corner, corner counter) for the corners of every triangle: a polygon of n > 3
-// corners as a fan of n - 2 triangles, polygons of fewer than three corners not at all. The counter
-// counts every corner of the mesh.
-template <class F>
-void ForEachTriangleCorner(const FbxMesh& rMesh, F f)
+// Where one triangle corner comes from: its polygon, its corner in the polygon and its number among all
+// corners of the mesh.
+struct SCornerRef
 {
-    int nCornerCounter = 0;
-    for (int p = 0; p < rMesh.GetPolygonCount(); ++p)
+    int m_nPolygon, m_nCorner, m_nCounter;
+};
+
+// The triangle corners of a mesh: a polygon of n > 3 corners as a fan of n - 2 triangles, polygons of
+// fewer than three corners not at all.
+std::vector<SCornerRef> TriangleCorners(const FbxMesh& rMesh)
+{
+    const int nPolygons = rMesh.GetPolygonCount();
+    std::vector<std::size_t> vStart(static_cast<std::size_t>(nPolygons) + 1, 0);
+    std::vector<int> vCounter(static_cast<std::size_t>(nPolygons) + 1, 0);
+    for (int p = 0; p < nPolygons; ++p)
     {
-        const int n = rMesh.GetPolygonSize(p);
-        for (int t = 0; t + 2 < n; ++t)
-        {
-            f(p, 0, nCornerCounter);
-            f(p, t + 1, nCornerCounter + t + 1);
-            f(p, t + 2, nCornerCounter + t + 2);
-        }
-        nCornerCounter += std::max(n, 0);
+        const int n = std::max(rMesh.GetPolygonSize(p), 0);
+        vStart[static_cast<std::size_t>(p) + 1] =
+            vStart[static_cast<std::size_t>(p)] + 3u * static_cast<std::size_t>(std::max(n - 2, 0));
+        vCounter[static_cast<std::size_t>(p) + 1] = vCounter[static_cast<std::size_t>(p)] + n;
     }
+    std::vector<SCornerRef> vCorners(vStart.back());
+#pragma omp parallel for schedule(static)
+    for (int p = 0; p < nPolygons; ++p)
+    {
+        std::size_t c = vStart[static_cast<std::size_t>(p)];
+        const int nCounter = vCounter[static_cast<std::size_t>(p)];
+        for (int t = 0; t + 2 < rMesh.GetPolygonSize(p); ++t)
+        {
+            vCorners[c++] = {p, 0, nCounter};
+            vCorners[c++] = {p, t + 1, nCounter + t + 1};
+            vCorners[c++] = {p, t + 2, nCounter + t + 2};
+        }
+    }
+    return vCorners;
+}
+
+// The thirteen values of the vertex order as unsigned integers that sort the same way: -0 as +0, every
+// NaN equal and after every number.
+using SVertexKey = std::array<std::uint32_t, 13>;
+
+std::uint32_t OrderKey(float f)
+{
+    if (std::isnan(f))
+        return 0xffffffffu;
+    f += 0.0f;
+    std::uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof(u));
+    return (u & 0x80000000u) != 0 ? ~u : (u | 0x80000000u);
+}
+
+SVertexKey KeyOf(const SMeshAssetVertex& s)
+{
+    const float afValues[13] = {
+        s.m_vecPosition.x, s.m_vecPosition.y,  s.m_vecPosition.z,  s.m_vecNormal.x,     s.m_vecNormal.y,
+        s.m_vecNormal.z,   s.m_vecTexCoords.x, s.m_vecTexCoords.y, s.m_vecTexCoords2.x, s.m_vecTexCoords2.y,
+        s.m_vecColor.x,    s.m_vecColor.y,     s.m_vecColor.z};
+    SVertexKey a;
+    for (std::size_t i = 0; i < 13; ++i)
+        a[i] = OrderKey(afValues[i]);
+    return a;
 }
 
 void FillMesh(FbxNode& rNode, FbxMesh& rMesh, FbxTime& rTime, FbxAnimLayer* pAnimLayer,
@@ -132,7 +193,7 @@ void FillMesh(FbxNode& rNode, FbxMesh& rMesh, FbxTime& rTime, FbxAnimLayer* pAni
 
     SMeshSource sSource{&rMesh, &vPoints, FbxAMatrix(), {}};
     sSource.m_cNormalRotation.SetQ(rGeometricPosition.GetQ());
-    rMesh.GetUVSetNames(sSource.m_cUVSets);
+    sSource.FindUVSets();
     if (rMesh.GetElementVertexColorCount() > 0)
     {
         const FbxLayerElementVertexColor* pColors = rMesh.GetElementVertexColor(0);
@@ -161,20 +222,42 @@ void FillMesh(FbxNode& rNode, FbxMesh& rMesh, FbxTime& rTime, FbxAnimLayer* pAni
     for (FbxVector4& v : vPoints)
         v = rGeometricPosition.MultT(v);
 
-    std::map<SMeshAssetVertex, int> mapVertices;
-    ForEachTriangleCorner(rMesh, [&](int p, int k, int nCounter)
-                          { mapVertices.emplace(sSource.Corner(p, k, nCounter), 0); });
-    const std::size_t uiFirst = rLod.m_vVertices.size();
-    rLod.m_vVertices.reserve(uiFirst + mapVertices.size());
-    int nIndex = static_cast<int>(uiFirst);
-    for (auto& rEntry : mapVertices)
+    // One vertex per distinct corner record, numbered in record order after the level's vertices: the
+    // corners' keys are sorted (ties by corner, so that each vertex is the first corner met of its
+    // kind) and numbered by their runs.
+    const std::vector<SCornerRef> vCorners = TriangleCorners(rMesh);
+    const std::size_t nCorners = vCorners.size();
+    std::vector<SVertexKey> vKeys(nCorners);
+#pragma omp parallel for schedule(static)
+    for (std::int64_t c = 0; c < static_cast<std::int64_t>(nCorners); ++c)
     {
-        rEntry.second = nIndex++;
-        rLod.m_vVertices.push_back(rEntry.first);
+        const SCornerRef& r = vCorners[static_cast<std::size_t>(c)];
+        vKeys[static_cast<std::size_t>(c)] = KeyOf(sSource.Corner(r.m_nPolygon, r.m_nCorner, r.m_nCounter));
     }
-    ForEachTriangleCorner(
-        rMesh, [&](int p, int k, int nCounter)
-        { rLod.m_vTriangles.push_back(mapVertices.find(sSource.Corner(p, k, nCounter))->second); });
+    std::vector<int> vOrder(nCorners);
+    for (std::size_t c = 0; c < nCorners; ++c)
+        vOrder[c] = static_cast<int>(c);
+    __gnu_parallel::sort(vOrder.begin(), vOrder.end(),
+                         [&vKeys](int a, int b)
+                         {
+                             const SVertexKey& ka = vKeys[static_cast<std::size_t>(a)];
+                             const SVertexKey& kb = vKeys[static_cast<std::size_t>(b)];
+                             return ka < kb || (ka == kb && a < b);
+                         });
+    std::vector<int> vIndices(nCorners);
+    int nIndex = static_cast<int>(rLod.m_vVertices.size()) - 1;
+    for (std::size_t i = 0; i < nCorners; ++i)
+    {
+        const std::size_t c = static_cast<std::size_t>(vOrder[i]);
+        if (i == 0 || vKeys[c] != vKeys[static_cast<std::size_t>(vOrder[i - 1])])
+        {
+            const SCornerRef& r = vCorners[c];
+            rLod.m_vVertices.push_back(sSource.Corner(r.m_nPolygon, r.m_nCorner, r.m_nCounter));
+            ++nIndex;
+        }
+        vIndices[c] = nIndex;
+    }
+    rLod.m_vTriangles.insert(rLod.m_vTriangles.end(), vIndices.begin(), vIndices.end());
 }
 
 bool NameSelects(const std::string& strFilter, const char* pName)

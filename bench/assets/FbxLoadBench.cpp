@@ -1,5 +1,8 @@
 // Opening an FBX scene of a million polygon corners: import, the change to Z-up axes and the
-// triangulation of its quads (target: under a second on 16 cores). The argument is the thread count.
+// triangulation of its quads (target: under a second on 16 cores); and loading it as a mesh asset
+// level: the same with the mesh filling and the level's preparation (target: about two seconds on 16
+// cores). The argument is the thread count.
+#include "assets/CAssets.h"
 #include "assets/SceneContext.h"
 
 #include "platform/fbx/Fbx.h"
@@ -81,4 +84,21 @@ void BM_FbxLoadFileMillionCorners(benchmark::State& cState)
     omp_set_num_threads(nThreads);
 }
 BENCHMARK(BM_FbxLoadFileMillionCorners)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FbxMeshAssetMillionCorners(benchmark::State& cState)
+{
+    const std::string strPath = WriteGrid();
+    const int nThreads = omp_get_max_threads();
+    omp_set_num_threads(static_cast<int>(cState.range(0)));
+    CAssets cAssets;
+    cAssets.MakeNewMesh("Grid", 1);
+    CAssets::SMesh& sMesh = cAssets.Meshes()[0];
+    sMesh.m_vLods[0].m_strFilename = strPath;
+    for (auto _ : cState)
+        benchmark::DoNotOptimize(cAssets.LoadMesh(&sMesh, 0));
+    cState.counters["triangles"] = static_cast<double>(sMesh.m_vLods[0].m_vTriangles.size() / 3);
+    cState.counters["vertices"] = static_cast<double>(sMesh.m_vLods[0].m_vVertices.size());
+    omp_set_num_threads(nThreads);
+}
+BENCHMARK(BM_FbxMeshAssetMillionCorners)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

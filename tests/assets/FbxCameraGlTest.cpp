@@ -42,7 +42,8 @@ void ExpectSame(const SMatrices& a, const SMatrices& b)
 {
     for (int i = 0; i < 16; ++i)
     {
-        EXPECT_NEAR(a.m_adProjection[i], b.m_adProjection[i], 1e-5 * (1 + std::fabs(b.m_adProjection[i]))) << i;
+        EXPECT_NEAR(a.m_adProjection[i], b.m_adProjection[i], 1e-5 * (1 + std::fabs(b.m_adProjection[i])))
+            << i;
         EXPECT_NEAR(a.m_adModelView[i], b.m_adModelView[i], 1e-5 * (1 + std::fabs(b.m_adModelView[i]))) << i;
     }
 }
@@ -77,8 +78,8 @@ TEST_F(FbxCameraGl, MatricesAgreeWithGlu)
         gluPerspective(s.m_dFov, s.m_dAspect, s.m_dNear, s.m_dFar);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        gluLookAt(s.m_vEye[0], s.m_vEye[1], s.m_vEye[2], s.m_vCentre[0], s.m_vCentre[1], s.m_vCentre[2], s.m_vUp[0],
-                  s.m_vUp[1], s.m_vUp[2]);
+        gluLookAt(s.m_vEye[0], s.m_vEye[1], s.m_vEye[2], s.m_vCentre[0], s.m_vCentre[1], s.m_vCentre[2],
+                  s.m_vUp[0], s.m_vUp[1], s.m_vUp[2]);
         ExpectSame(sOurs, Read());
 
         GlSetCameraOrthogonal(-3, 5, -2, 7, s.m_dNear, s.m_dFar, s.m_vEye, s.m_vCentre, s.m_vUp);
@@ -88,8 +89,8 @@ TEST_F(FbxCameraGl, MatricesAgreeWithGlu)
         glOrtho(-3, 5, -2, 7, s.m_dNear, s.m_dFar);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        gluLookAt(s.m_vEye[0], s.m_vEye[1], s.m_vEye[2], s.m_vCentre[0], s.m_vCentre[1], s.m_vCentre[2], s.m_vUp[0],
-                  s.m_vUp[1], s.m_vUp[2]);
+        gluLookAt(s.m_vEye[0], s.m_vEye[1], s.m_vEye[2], s.m_vCentre[0], s.m_vCentre[1], s.m_vCentre[2],
+                  s.m_vUp[0], s.m_vUp[1], s.m_vUp[2]);
         ExpectSame(sOrtho, Read());
     }
 }
@@ -107,8 +108,8 @@ TEST_F(FbxCameraGl, ASceneCameraLoadsItsView)
     FbxArray<FbxNode*> vCameras = cContext.GetCameraNodes();
     FbxTime cTime = cContext.GetCurrentTime();
     SFbxCameraView sView;
-    ASSERT_TRUE(ComputeCameraView(cContext.GetScene(), cTime, cContext.GetCurrentAnimLayer(), vCameras, 720, 486,
-                                  1.0f, sView));
+    ASSERT_TRUE(ComputeCameraView(cContext.GetScene(), cTime, cContext.GetCurrentAnimLayer(), vCameras, 720,
+                                  486, 1.0f, sView));
     SMatrices sExpected;
     std::copy(sView.m_adProjection, sView.m_adProjection + 16, sExpected.m_adProjection);
     std::copy(sView.m_adModelView, sView.m_adModelView + 16, sExpected.m_adModelView);

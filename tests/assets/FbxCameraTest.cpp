@@ -123,8 +123,9 @@ TEST_F(FbxCameraView, TheSwitcherChoosesByItsAnimatedIndex)
         float m_fIndex;
         FbxCamera* m_pExpected;
     };
-    for (const SCase& s : {SCase{2.0f, pSecond->GetCamera()}, SCase{2.7f, pSecond->GetCamera()},
-                           SCase{1.0f, pFirst->GetCamera()}, SCase{0.0f, pPerspective}, SCase{3.0f, pPerspective}})
+    for (const SCase& s :
+         {SCase{2.0f, pSecond->GetCamera()}, SCase{2.7f, pSecond->GetCamera()},
+          SCase{1.0f, pFirst->GetCamera()}, SCase{0.0f, pPerspective}, SCase{3.0f, pPerspective}})
     {
         FbxAnimCurve* pCurve = pSwitcher->CameraIndex.GetCurve(m_pLayer, "Camera Index", nullptr, true);
         pCurve->KeyClear();
@@ -215,12 +216,9 @@ TEST_F(FbxCameraView, OrthographicBoundsComeFromTheWindow)
     };
     const double S = 178.0;
     const SCase asCases[] = {
-        {1.0, 720, 486, S * 720 / 486, S},
-        {1.5, 720, 486, S * 720 / 486, S},
-        {2.0, 720, 486, S * 1440 / 486, S},
-        {0.5, 720, 486, S * 720 / 486, S},
-        {1.0, 486, 720, S, S * 720 / 486},
-        {0.5, 486, 720, S * 0.5, S * 720 / 486},
+        {1.0, 720, 486, S * 720 / 486, S},  {1.5, 720, 486, S * 720 / 486, S},
+        {2.0, 720, 486, S * 1440 / 486, S}, {0.5, 720, 486, S * 720 / 486, S},
+        {1.0, 486, 720, S, S * 720 / 486},  {0.5, 486, 720, S * 0.5, S * 720 / 486},
     };
     for (const SCase& c : asCases)
     {
@@ -251,9 +249,9 @@ TEST_F(FbxCameraView, AspectModesGiveTheRatio)
         double m_dWidth, m_dHeight, m_dAspect;
     };
     const SCase asCases[] = {
-        {0, 640, 480, 640.0 / 480}, {1, 1.5, 480, 1.5},      {2, 640, 480, 2 * 640.0 / 480},
-        {3, 640, 0.5, 4.0},         {4, 0.25, 480, 0.5},     {7, 640, 480, 1.333333},
-        {-1, 640, 480, 1.333333},   {0, 640, 0, 1.333333},   {2, 0, 480, 1.333333},
+        {0, 640, 480, 640.0 / 480}, {1, 1.5, 480, 1.5},    {2, 640, 480, 2 * 640.0 / 480},
+        {3, 640, 0.5, 4.0},         {4, 0.25, 480, 0.5},   {7, 640, 480, 1.333333},
+        {-1, 640, 480, 1.333333},   {0, 640, 0, 1.333333}, {2, 0, 480, 1.333333},
     };
     for (const SCase& s : asCases)
     {
@@ -283,8 +281,9 @@ TEST_F(FbxCameraView, GateFitsShapeTheApertureAndTheAspect)
         double m_dApertureWidth, m_dApertureHeight, m_dAspect;
     };
     const SCase asCases[] = {
-        {FbxCamera::eFitNone, 1, 1, 2},    {FbxCamera::eFitVertical, 2, 1, 2}, {FbxCamera::eFitHorizontal, 1, 0.5, 2},
-        {FbxCamera::eFitFill, 1, 0.5, 2},  {FbxCamera::eFitOverscan, 1, 1, 2}, {FbxCamera::eFitStretch, 1, 1, 1},
+        {FbxCamera::eFitNone, 1, 1, 2},         {FbxCamera::eFitVertical, 2, 1, 2},
+        {FbxCamera::eFitHorizontal, 1, 0.5, 2}, {FbxCamera::eFitFill, 1, 0.5, 2},
+        {FbxCamera::eFitOverscan, 1, 1, 2},     {FbxCamera::eFitStretch, 1, 1, 1},
     };
     for (const SCase& s : asCases)
     {
@@ -325,9 +324,8 @@ TEST_F(FbxCameraView, ApertureModesGiveTheVerticalFieldOfView)
     pCamera->SetAspect(FbxCamera::eFixedRatio, 2.0, 1.0);
     Choose("Shot");
     const double r = 0.5;
-    auto vertical = [&](double dHorizontal) {
-        return 2.0 * std::atan(std::tan(dHorizontal * 0.5 * M_PI / 180.0) * r) * 180.0 / M_PI;
-    };
+    auto vertical = [&](double dHorizontal)
+    { return 2.0 * std::atan(std::tan(dHorizontal * 0.5 * M_PI / 180.0) * r) * 180.0 / M_PI; };
     struct SCase
     {
         FbxCamera::EApertureMode m_eMode;
@@ -387,8 +385,8 @@ TEST_F(FbxCameraView, DegenerateViewsAreRefusedOrRepaired)
     SFbxCameraView v;
     EXPECT_FALSE(View(v));
     float afOut[6] = {-1, -2, -3, -4, -5, -6};
-    EXPECT_FALSE(SetCamera(m_pScene, m_cTime, m_pLayer, m_vCameras, 720, 486, 1.0f, afOut[0], afOut[1], afOut[2],
-                           afOut[3], afOut[4], afOut[5]));
+    EXPECT_FALSE(SetCamera(m_pScene, m_cTime, m_pLayer, m_vCameras, 720, 486, 1.0f, afOut[0], afOut[1],
+                           afOut[2], afOut[3], afOut[4], afOut[5]));
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(afOut[i], -1.0f - i);
     // A camera looking straight down its up vector still has a finite view.
@@ -413,8 +411,8 @@ TEST(FbxCameraSuite, TheSuitesShotLooksWhereItWasPointed)
     FbxArray<FbxNode*> vCameras = cContext.GetCameraNodes();
     FbxTime cTime = cContext.GetStartTime();
     SFbxCameraView sStart, sStop;
-    ASSERT_TRUE(ComputeCameraView(cContext.GetScene(), cTime, cContext.GetCurrentAnimLayer(), vCameras, 720, 486, 1.0f,
-                                  sStart));
+    ASSERT_TRUE(ComputeCameraView(cContext.GetScene(), cTime, cContext.GetCurrentAnimLayer(), vCameras, 720,
+                                  486, 1.0f, sStart));
     // Turned 80 degrees about x from looking down: forward (0, sin 80, -cos 80), up (0, cos 80, sin 80).
     const double a = 80.0 * M_PI / 180.0;
     ExpectPoint(Forward(sStart), FbxVector4(0, std::sin(a), -std::cos(a)), 1e-5);
@@ -425,8 +423,8 @@ TEST(FbxCameraSuite, TheSuitesShotLooksWhereItWasPointed)
     ExpectPoint(sStart.m_vViewpoint, FbxVector4(0, -10, 2) * dUnit, 1e-3 * dUnit);
     // The lens doubles its focal length over the take: the view narrows.
     cTime = cContext.GetStopTime();
-    ASSERT_TRUE(ComputeCameraView(cContext.GetScene(), cTime, cContext.GetCurrentAnimLayer(), vCameras, 720, 486, 1.0f,
-                                  sStop));
+    ASSERT_TRUE(ComputeCameraView(cContext.GetScene(), cTime, cContext.GetCurrentAnimLayer(), vCameras, 720,
+                                  486, 1.0f, sStop));
     ExpectPoint(sStop.m_vViewpoint, FbxVector4(2, -8, 2) * dUnit, 1e-3 * dUnit);
     EXPECT_LT(sStop.m_dFieldOfView, sStart.m_dFieldOfView * 0.6);
     EXPECT_GT(sStop.m_dFieldOfView, sStart.m_dFieldOfView * 0.4);
