@@ -1,7 +1,7 @@
 #pragma once
 // Geometry conversions of a scene: triangulation of polygon meshes. A polygon of more than three
 // corners becomes corners - 2 triangles by ear clipping in the plane that fits it best (so concave
-// polygons are cut correctly); the layer elements that map by polygon corner or by polygon follow
+// polygons are cut correctly, and convex ones into the fan of their first corner); the layer elements that map by polygon corner or by polygon follow
 // their corners and polygons, and elements mapped by edge, like the mesh's edge list, are dropped
 // (they name edges that no longer exist). Polygons of one or two corners are kept as they are.
 

@@ -151,8 +151,10 @@ bool FbxTriangulatePolygon(const FbxVector4* pPositions, int n, std::vector<int>
     {
         const std::size_t m = vCorners.size();
         bool bCut = false;
-        for (std::size_t i = 0; i < m && !bCut; ++i)
+        // Searching from the second corner cuts a convex polygon into the fan of its first corner.
+        for (std::size_t j = 0; j < m && !bCut; ++j)
         {
+            const std::size_t i = (j + 1) % m;
             const int iPrevious = vCorners[(i + m - 1) % m], iCorner = vCorners[i],
                       iNext = vCorners[(i + 1) % m];
             const SPoint2& a = vPoints[static_cast<std::size_t>(iPrevious)];

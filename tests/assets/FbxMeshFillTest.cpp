@@ -17,9 +17,11 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <string>
@@ -518,4 +520,59 @@ TEST_F(FbxMeshFill, MeshAssetsLoadTheSceneTheirFileNames)
     const SMeshInfo::SLod& sLod = sMesh.m_vLods[0];
     EXPECT_EQ(sLod.m_vTriangles.size(), 6u);
     EXPECT_EQ(sLod.m_vVertices.size(), 4u);
+}
+
+TEST_F(FbxMeshFill, OneThreadAndManyGiveTheSameLevel)
+{
+    // A wavy grid of pentagons, some concave, with coordinates and colours by corner.
+    const int nSide = 60;
+    std::vector<FbxVector4> vPoints;
+    std::vector<int> vCorners, vSizes;
+    for (int y = 0; y < nSide; ++y)
+    {
+        for (int x = 0; x < nSide; ++x)
+        {
+            const double dx = x * 3.0, dy = y * 3.0, dz = 0.1 * ((x * 7 + y * 3) % 5);
+            const double dDent = (x + y) % 2 == 0 ? 1.5 : 0.2;
+            for (const auto& p : {std::pair{0.0, 0.0}, std::pair{2.0, 0.0}, std::pair{2.0, 2.0},
+                                  std::pair{1.0, dDent}, std::pair{0.0, 2.0}})
+            {
+                vCorners.push_back(static_cast<int>(vPoints.size()));
+                vPoints.emplace_back(dx + p.first, dy + p.second, dz);
+            }
+            vSizes.push_back(5);
+        }
+    }
+    // Each fill triangulates and fills a fresh scene on that many threads.
+    auto fill = [&](int nThreads)
+    {
+        TearDown();
+        SetUp();
+        FbxNode* pNode = MeshNode("Grid", vPoints, vCorners, vSizes);
+        FbxMesh* pMesh = pNode->GetMesh();
+        FbxLayerElementUV* pUV = pMesh->CreateElementUV("map");
+        pUV->SetMappingMode(FbxLayerElement::eByPolygonVertex);
+        FbxLayerElementVertexColor* pColors = pMesh->CreateElementVertexColor();
+        pColors->SetMappingMode(FbxLayerElement::eByPolygonVertex);
+        for (std::size_t c = 0; c < vCorners.size(); ++c)
+        {
+            pUV->GetDirectArray().Add(FbxVector2(vPoints[c][0] / 200, vPoints[c][1] / 200));
+            pColors->GetDirectArray().Add(FbxColor((c % 3) / 2.0, 0.5, 1.0));
+        }
+        const int nBefore = omp_get_max_threads();
+        omp_set_num_threads(nThreads);
+        EXPECT_TRUE(FbxGeometryConverter(m_pManager).Triangulate(m_pScene, true));
+        m_sLod = SMeshInfo::SLod();
+        Fill();
+        omp_set_num_threads(nBefore);
+        return m_sLod;
+    };
+    const SMeshInfo::SLod sOne = fill(1);
+    const SMeshInfo::SLod sMany = fill(16);
+    ASSERT_EQ(sOne.m_vTriangles.size(), 3u * 3u * nSide * nSide);
+    EXPECT_EQ(sOne.m_vTriangles, sMany.m_vTriangles);
+    ASSERT_EQ(sOne.m_vVertices.size(), sMany.m_vVertices.size());
+    EXPECT_EQ(std::memcmp(sOne.m_vVertices.data(), sMany.m_vVertices.data(),
+                          sOne.m_vVertices.size() * sizeof(SMeshAssetVertex)),
+              0);
 }

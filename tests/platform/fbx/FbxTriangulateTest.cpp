@@ -98,6 +98,11 @@ TEST(FbxTriangulate, EarClippingCoversSimplePolygonsExactly)
         // ... and together they cover its area once.
         EXPECT_NEAR(dSum, PolygonArea(s.m_vPoints, s.m_vNormal), 1e-9);
     }
+    // A convex polygon becomes the fan of its first corner, as other tools cut it.
+    const std::vector<FbxVector4> vSquare = SimplePolygons()[1].m_vPoints;
+    std::vector<int> vTriangles;
+    EXPECT_TRUE(FbxTriangulatePolygon(vSquare.data(), 4, vTriangles));
+    EXPECT_EQ(vTriangles, (std::vector<int>{0, 1, 2, 0, 2, 3}));
 }
 
 TEST(FbxTriangulate, DegenerateAndCrossingPolygonsStillGiveTriangles)
