@@ -54,7 +54,8 @@ std::string Raw()
            "<Points Count=\"4\"><X>0 2 2 0 </X><Y>0 0 1 1 </Y><Z>0 0 0 0 </Z></Points>"
            "<Vertices Count=\"4\"><NormalX>0 0 0 0 </NormalX><NormalY>0 0 0 0 </NormalY><NormalZ>1 1 1 1 "
            "</NormalZ><TexcoordU>0 1 1 0 </TexcoordU><TexcoordV>0 0 1 1 </TexcoordV></Vertices>"
-           "<Triangles Count=\"2\" Material=\"1\"><PointIndices>0 1 2 0 2 3 </PointIndices><VertexIndices>0 1 2 "
+           "<Triangles Count=\"2\" Material=\"1\"><PointIndices>0 1 2 0 2 3 </PointIndices><VertexIndices>0 "
+           "1 2 "
            "0 2 3 </VertexIndices></Triangles></Object></Objects></DravolithRaw>";
 }
 
@@ -64,7 +65,8 @@ std::string Fbx()
     FbxManager* pManager = FbxManager::Create();
     FbxScene* pScene = FbxScene::Create(pManager, "scene");
     pScene->GetGlobalSettings().SetAxisSystem(FbxAxisSystem::MayaYUp);
-    auto add = [&](const char* pName, const std::vector<FbxVector4>& vPoints) {
+    auto add = [&](const char* pName, const std::vector<FbxVector4>& vPoints)
+    {
         FbxNode* pNode = FbxNode::Create(pScene, pName);
         FbxMesh* pMesh = FbxMesh::Create(pScene, pName);
         pNode->SetNodeAttribute(pMesh);
@@ -78,7 +80,8 @@ std::string Fbx()
         for (std::size_t i = 0; i < vPoints.size(); ++i)
         {
             // Into the file's Y-up axes: z up becomes y, y becomes -z.
-            pMesh->SetControlPointAt(FbxVector4(vPoints[i][0], vPoints[i][2], -vPoints[i][1]), static_cast<int>(i));
+            pMesh->SetControlPointAt(FbxVector4(vPoints[i][0], vPoints[i][2], -vPoints[i][1]),
+                                     static_cast<int>(i));
             pNormals->GetDirectArray().Add(FbxVector4(0, 1, 0, 0));
             pUV->GetDirectArray().Add(FbxVector2(vPoints[i][0] / 2, vPoints[i][1]));
             vCorners.push_back(static_cast<int>(i));
@@ -102,8 +105,8 @@ std::vector<SCornerValues> Corners(const SMeshInfo::SLod& sLod)
     for (int i : sLod.m_vTriangles)
     {
         const SMeshAssetVertex& s = sLod.m_vVertices[static_cast<std::size_t>(i)];
-        v.push_back({s.m_vecPosition.x, s.m_vecPosition.y, s.m_vecPosition.z, s.m_vecNormal.x, s.m_vecNormal.y,
-                     s.m_vecNormal.z, s.m_vecTexCoords.x, s.m_vecTexCoords.y});
+        v.push_back({s.m_vecPosition.x, s.m_vecPosition.y, s.m_vecPosition.z, s.m_vecNormal.x,
+                     s.m_vecNormal.y, s.m_vecNormal.z, s.m_vecTexCoords.x, s.m_vecTexCoords.y});
     }
     std::sort(v.begin(), v.end());
     return v;
@@ -114,9 +117,9 @@ TEST(FbxAssetRoad, OneLeafInFourFormatsLoadsAsOneLevel)
 {
     dvtest::SysApp().Clear();
     dvtest::TempDir cDir;
-    const std::string astrFiles[4] = {cDir.WriteFile("square.dvh", Dvh()), cDir.WriteFile("square.obj", Obj()),
-                                      cDir.WriteFile("square.xml", Raw()),
-                                      cDir.WriteFile("scene.fbx", Fbx()) + "#square"};
+    const std::string astrFiles[4] = {
+        cDir.WriteFile("square.dvh", Dvh()), cDir.WriteFile("square.obj", Obj()),
+        cDir.WriteFile("square.xml", Raw()), cDir.WriteFile("scene.fbx", Fbx()) + "#square"};
     CAssets cAssets;
     for (int i = 0; i < 4; ++i)
     {
@@ -159,5 +162,6 @@ TEST(FbxAssetRoad, OneLeafInFourFormatsLoadsAsOneLevel)
     std::vector<std::string> vNames;
     for (const pugi::xml_node& cMesh : cDocument.child("Document").child("Assets").children("Mesh"))
         vNames.push_back(cMesh.child_value("Filename"));
-    EXPECT_EQ(vNames, (std::vector<std::string>{"square.dvh", "square.obj", "square.xml", "scene.fbx#square"}));
+    EXPECT_EQ(vNames,
+              (std::vector<std::string>{"square.dvh", "square.obj", "square.xml", "scene.fbx#square"}));
 }

@@ -419,3 +419,48 @@ TEST_F(SceneContextTest, PosesGiveGlobalTransforms)
     ExpectMatrix(GetGeometry(pParent), FbxAMatrix(), 0.0);
     pManager->Destroy();
 }
+
+TEST_F(SceneContextTest, TextFilesAreReadByTheirContentWhateverTheirName)
+{
+    const std::string strText = dvtest::ReadFile(FixturePath("assimp_pair.fbx"));
+    for (const char* pName : {"pair.fbx", "pair.bin"})
+    {
+        SCOPED_TRACE(pName);
+        const std::string strPath = m_cDir.WriteFile(pName, strText);
+        SceneContext cContext(strPath.c_str(), 720, 486, false);
+        EXPECT_EQ(cContext.GetStatus(), 1u);
+        ASSERT_TRUE(cContext.LoadFile());
+        SMeshInfo::SLod sLod;
+        sLod.m_strFilename = strPath;
+        cContext.FillMeshData(&sLod);
+        // A quad and a triangle.
+        EXPECT_EQ(sLod.m_vTriangles.size(), 9u);
+    }
+}
+
+TEST_F(SceneContextTest, PolygonsThatCannotBeCutCleanlyAreFannedWithAWarning)
+{
+    const std::string strPath =
+        Write("crossed.fbx",
+              [](FbxScene* pScene)
+              {
+                  pScene->GetGlobalSettings().SetAxisSystem(FbxAxisSystem::MayaZUp);
+                  FbxNode* pNode = FbxNode::Create(pScene, "Crossed");
+                  FbxMesh* pMesh = FbxMesh::Create(pScene, "CrossedMesh");
+                  pNode->SetNodeAttribute(pMesh);
+                  pScene->GetRootNode()->AddChild(pNode);
+                  const FbxVector4 avPoints[8] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0},
+                                                  {5, 5, 0}, {-5, 5, 0}, {5, 4, 0},   {5, 6, 0}};
+                  pMesh->InitControlPoints(8);
+                  for (int i = 0; i < 8; ++i)
+                      pMesh->SetControlPointAt(avPoints[i], i);
+                  pMesh->SetPolygons({0, 1, 2, 3, 4, 5, 6, 7}, {8});
+              });
+    SceneContext cContext(strPath.c_str(), 720, 486, false);
+    ASSERT_TRUE(cContext.LoadFile());
+    EXPECT_EQ(dvtest::SysApp().Count("could not be cut into triangles"), 1);
+    SMeshInfo::SLod sLod;
+    sLod.m_strFilename = strPath;
+    cContext.FillMeshData(&sLod);
+    EXPECT_EQ(sLod.m_vTriangles.size(), 18u);
+}
