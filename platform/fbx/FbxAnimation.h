@@ -183,8 +183,7 @@ private:
 
 // The value of a property at a time in a layer: each channel of the property's curve node in the layer
 // takes its curve's value, or the channel's own value when it has no curve; without a curve node (or
-// without a layer) the property's value. Vectors fill as many values as the node has channels.
-double FbxEvaluateDouble(const FbxProperty& cProperty, FbxAnimLayer* pLayer, FbxTime cTime);
+// without a layer) the property's value; as many values as the node has channels.
 FbxDouble3 FbxEvaluateDouble3(const FbxProperty& cProperty, FbxAnimLayer* pLayer, FbxTime cTime);
 
 class FbxAnimCurve : public FbxObject

@@ -183,15 +183,6 @@ float FbxAnimCurve::Evaluate(FbxTime cTime, int* pLast) const
     return static_cast<float>(dValue);
 }
 
-double FbxEvaluateDouble(const FbxProperty& cProperty, FbxAnimLayer* pLayer, FbxTime cTime)
-{
-    const double dValue = cProperty.IsValid() ? cProperty.Get<double>() : 0.0;
-    FbxAnimCurveNode* pNode = CurveNodeOf(cProperty, pLayer);
-    if (!pNode || pNode->GetChannelsCount() == 0)
-        return dValue;
-    return ChannelValue(*pNode, 0, cTime, dValue);
-}
-
 FbxDouble3 FbxEvaluateDouble3(const FbxProperty& cProperty, FbxAnimLayer* pLayer, FbxTime cTime)
 {
     FbxDouble3 v = cProperty.IsValid() ? cProperty.Get<FbxDouble3>() : FbxDouble3();
