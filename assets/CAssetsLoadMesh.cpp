@@ -3,6 +3,7 @@
 // older orientation codes, display lists of small scene models and the list of missing mesh files.
 
 #include "assets/CAssets.h"
+#include "assets/SceneContext.h"
 
 #include "framework/OrlString.h"
 #include "framework/OrlSysApp.h"
@@ -102,8 +103,16 @@ std::string UpperExtension(const std::string& strPath)
     return strExtension;
 }
 
-// Reads the file of one level (strPath: its name without a "#Name" ending) by its extension; a scene
-// file reads nothing until a scene reader is installed in the library.
+// Any other file is read as an FBX scene: the level takes the meshes that the text after the last "#"
+// of its file name selects (every mesh without one), at time 0.
+void FillLevelFromScene(SMeshInfo::SLod& sLod, const std::string& strPath)
+{
+    SceneContext cContext(strPath.c_str(), 720, 486, false);
+    if (cContext.LoadFile())
+        cContext.FillMeshData(&sLod);
+}
+
+// Reads the file of one level (strPath: its name without a "#Name" ending) by its extension.
 void ReadLevelFile(CAssets::SMesh* pMesh, SMeshInfo::SLod& sLod, const std::string& strPath)
 {
     const std::string strExtension = UpperExtension(strPath);
@@ -123,6 +132,8 @@ void ReadLevelFile(CAssets::SMesh* pMesh, SMeshInfo::SLod& sLod, const std::stri
     }
     else if (strExtension == "XML")
         CAssets::LoadRawFile(pMesh, sLod);
+    else
+        FillLevelFromScene(sLod, strPath);
 }
 
 void EmptyLevel(SMeshInfo::SLod& sLod)
@@ -489,6 +500,8 @@ bool CAssets::LoadMeshSingle(SMeshInfo::SLod* pLod)
     }
     else if (strExtension == "XML")
         LoadRawFile(nullptr, sLod);
+    else
+        FillLevelFromScene(sLod, CutPath(sLod.m_strFilename));
     const std::size_t uiVertices = sLod.m_vVertices.size();
     for (std::size_t q = 0; q + 3 < sLod.m_vQuads.size(); q += 4)
     {

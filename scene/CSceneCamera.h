@@ -1,12 +1,15 @@
 #pragma once
 // CSceneCamera: a camera placed in a model's scene, owned by the model's scene-camera list. The model
-// reads only its name and compares camera pointers.
+// reads only its name and compares camera pointers. A camera that follows an FBX scene's camera owns
+// the wrapper of that scene.
 //
 // Threading: GUI thread only.
 
 #include "framework/OrlDisplayObject.h"
 #include "framework/OrlGuid.h"
+#include "scene/CFbxWrapper.h"
 
+#include <memory>
 #include <string>
 
 class CTreeModel;
@@ -22,6 +25,11 @@ public:
 
     CTreeModel* GetModel() const { return m_pModel; }
 
+    // The open FBX scene, or null; SetFbxWrapper replaces (and closes) the one held.
+    CFbxWrapper* GetFbxWrapper() const { return m_pFbxWrapper.get(); }
+    void SetFbxWrapper(std::unique_ptr<CFbxWrapper> pWrapper) { m_pFbxWrapper = std::move(pWrapper); }
+
 private:
     CTreeModel* m_pModel;
+    std::unique_ptr<CFbxWrapper> m_pFbxWrapper;
 };

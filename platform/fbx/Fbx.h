@@ -6,6 +6,7 @@
 #include "platform/fbx/FbxDeformer.h"
 #include "platform/fbx/FbxExporter.h"
 #include "platform/fbx/FbxGeometry.h"
+#include "platform/fbx/FbxGeometryConverter.h"
 #include "platform/fbx/FbxGlobalSettings.h"
 #include "platform/fbx/FbxIO.h"
 #include "platform/fbx/FbxImporter.h"

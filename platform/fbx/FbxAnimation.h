@@ -2,8 +2,8 @@
 // Animation: stacks (named takes with their time spans) hold layers, layers hold curve nodes, a curve
 // node animates one property of an object through its channels (X, Y and Z of a vector, or the
 // property's own name for a single value), and each channel takes its value from an animation curve
-// of keys. Keys carry their time, value, interpolation and tangent settings as files store them;
-// evaluating curves between keys is not part of this layer.
+// of keys. Keys carry their time, value, interpolation and tangent settings as files store them.
+// Evaluate gives a curve's value at any time (FbxEvaluate.cpp).
 
 #include "platform/fbx/FbxObject.h"
 
@@ -181,6 +181,11 @@ private:
     float m_afData[4] = {0.0f, 0.0f, 0.0f, 0.0f};
 };
 
+// The value of a property at a time in a layer: each channel of the property's curve node in the layer
+// takes its curve's value, or the channel's own value when it has no curve; without a curve node (or
+// without a layer) the property's value; as many values as the node has channels.
+FbxDouble3 FbxEvaluateDouble3(const FbxProperty& cProperty, FbxAnimLayer* pLayer, FbxTime cTime);
+
 class FbxAnimCurve : public FbxObject
 {
 public:
@@ -217,6 +222,13 @@ public:
     void KeySetTangentMode(int i, FbxAnimCurveDef::ETangentMode eMode);
     // The first and last key times, or false without keys.
     bool GetTimeInterval(FbxTimeSpan& rSpan) const;
+
+    // The value at a time: the first key's value before it, the last key's after it, the default
+    // value without keys; between two keys by the left key's interpolation (constant, linear, or a
+    // cubic Hermite segment whose slopes are the stored ones for user and break tangents and
+    // otherwise the neighbours' secant, flattened at the ends and, for clamped keys, at extremes).
+    // pLast, when given, holds a key index to start the search from and receives the left key.
+    float Evaluate(FbxTime cTime, int* pLast = nullptr) const;
 
     // The value stored with the curve for times without keys ("Default").
     double GetDefaultValue() const { return m_dDefault; }

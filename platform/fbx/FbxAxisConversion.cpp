@@ -128,4 +128,47 @@ void FbxAxisSystem::DeepConvertScene(FbxScene* pScene) const
     }
     pScene->GetGlobalSettings().SetAxisSystem(*this);
 }
+
+void FbxAxisSystem::ConvertScene(FbxScene* pScene) const
+{
+    if (!pScene)
+        return;
+    const FbxAxisSystem cFrom = pScene->GetGlobalSettings().GetAxisSystem();
+    if (cFrom == *this)
+        return;
+    const FbxAMatrix cBasis = BasisChange(cFrom, *this);
+
+    FbxNode* pRoot = pScene->GetRootNode();
+    auto xyz = [](const FbxDouble3& d, double w) { return FbxVector4(d[0], d[1], d[2], w); };
+    const FbxAMatrix cRoot =
+        cBasis * FbxAMatrix(xyz(pRoot->LclTranslation.Get(), 1.0), xyz(pRoot->LclRotation.Get(), 0.0),
+                            xyz(pRoot->LclScaling.Get(), 0.0));
+    const FbxVector4 vT = cRoot.GetT(), vR = cRoot.GetR(), vS = cRoot.GetS();
+    pRoot->LclTranslation.Set(FbxDouble3(vT[0], vT[1], vT[2]));
+    pRoot->LclRotation.Set(FbxDouble3(vR[0], vR[1], vR[2]));
+    pRoot->LclScaling.Set(FbxDouble3(vS[0], vS[1], vS[2]));
+
+    for (int i = 0; i < pScene->GetSrcObjectCount<FbxCluster>(); ++i)
+    {
+        FbxCluster* pCluster = pScene->GetSrcObject<FbxCluster>(i);
+        FbxAMatrix cMatrix;
+        pCluster->SetTransformMatrix(cBasis * pCluster->GetTransformMatrix(cMatrix));
+        pCluster->SetTransformLinkMatrix(cBasis * pCluster->GetTransformLinkMatrix(cMatrix));
+        if (pCluster->IsTransformAssociateModelMatrixSet())
+            pCluster->SetTransformAssociateModelMatrix(cBasis *
+                                                       pCluster->GetTransformAssociateModelMatrix(cMatrix));
+    }
+    for (int i = 0; i < pScene->GetPoseCount(); ++i)
+    {
+        FbxPose* pPose = pScene->GetPose(i);
+        for (int e = 0; e < pPose->GetCount(); ++e)
+        {
+            // A local matrix is relative to its parent, which carries the change already.
+            const FbxNode* pNode = pPose->GetNode(e);
+            if (!pPose->IsLocalMatrix(e) || !pNode || !pNode->GetParent())
+                pPose->SetMatrix(e, FbxMatrix(cBasis * pPose->GetMatrix(e)));
+        }
+    }
+    pScene->GetGlobalSettings().SetAxisSystem(*this);
+}
 } // namespace fbxsdk

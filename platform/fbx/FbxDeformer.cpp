@@ -124,6 +124,8 @@ bool FbxCluster::ReadContent(const CFbxRecord& cRecord, CFbxSceneReader& rReader
         !ReadMatrix(cRecord, "TransformLink", rReader, m_cTransformLink, bPresent) ||
         !ReadMatrix(cRecord, "TransformAssociateModel", rReader, m_cTransformAssociate, m_bAssociateSet))
         return false;
+    // Files keep the mesh's bind matrix in the link's space.
+    m_cTransform = m_cTransformLink * m_cTransform;
     const std::string strMode = rReader.ChildText(cRecord, "Mode", "Normalize");
     for (int i = 0; i < 3; ++i)
     {
@@ -140,7 +142,7 @@ void FbxCluster::WriteContent(CFbxRecord& rRecord, CFbxSceneWriter& /*rWriter*/)
     if (m_eLinkMode != eNormalize)
         rRecord.AddChild("Mode").AddValue(CFbxValue::String(c_apLinkModes[m_eLinkMode]));
     WriteWeightedIndexes(rRecord, "Weights", m_cPoints);
-    WriteMatrix(rRecord, "Transform", m_cTransform);
+    WriteMatrix(rRecord, "Transform", m_cTransformLink.Inverse() * m_cTransform);
     WriteMatrix(rRecord, "TransformLink", m_cTransformLink);
     if (m_bAssociateSet)
         WriteMatrix(rRecord, "TransformAssociateModel", m_cTransformAssociate);

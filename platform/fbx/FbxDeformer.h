@@ -107,7 +107,8 @@ public:
     void AddControlPointIndex(int iIndex, double dWeight) { m_cPoints.Add(iIndex, dWeight); }
     void SetControlPointIWCount(int nCount) { m_cPoints.SetCount(nCount); }
 
-    // The mesh's global matrix at bind time, the link's, and the associate model's.
+    // The mesh's global matrix at bind time, the link's, and the associate model's. Files store the
+    // first in the link's space (the link's inverse times it); reading and writing convert.
     FbxAMatrix& GetTransformMatrix(FbxAMatrix& rMatrix) const { return rMatrix = m_cTransform; }
     FbxAMatrix& GetTransformLinkMatrix(FbxAMatrix& rMatrix) const { return rMatrix = m_cTransformLink; }
     FbxAMatrix& GetTransformAssociateModelMatrix(FbxAMatrix& rMatrix) const

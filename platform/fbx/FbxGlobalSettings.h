@@ -66,6 +66,13 @@ public:
     // the third axis to the third axis, so a change of handedness mirrors the scene. Rotation and
     // scaling pivots and pre- and post-rotations are left as they are.
     void DeepConvertScene(FbxScene* pScene) const;
+    // Brings the scene into this system by a change of basis above its node tree: the root node's
+    // local transform takes the change, so that every global transform (animated ones included) and
+    // every global matrix of clusters and poses, which are premultiplied by it, is expressed in this
+    // system, while local transforms, animation curves and geometry keep their values. The scene then
+    // declares this system. Writers do not store the root node's transform: convert written scenes
+    // with DeepConvertScene.
+    void ConvertScene(FbxScene* pScene) const;
 
     // The common systems: the two Z-up ones (front towards -Y, right-handed) and the Y-up ones (front
     // towards +Z), of which Lightwave and DirectX are left-handed.

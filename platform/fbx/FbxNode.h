@@ -11,6 +11,7 @@
 
 namespace fbxsdk
 {
+class FbxAnimLayer;
 class FbxCamera;
 class FbxCameraSwitcher;
 class FbxGeometry;
@@ -109,6 +110,18 @@ public:
     // The node's global matrix: the product of the local translation, rotation and scaling of the
     // node and its ancestors (Euler XYZ; pivots, offsets and pre- and post-rotations are not applied).
     FbxAMatrix EvaluateGlobalTransform() const;
+    // The node's local and global matrices at a time, with the scene's current animation stack (its
+    // first layer; the first stack when none is current) animating the properties: translation,
+    // rotation offset and pivot, pre-rotation, the rotation in the node's rotation order, the inverse
+    // post-rotation, the scaling offset and pivot, and the scaling (in that order from the parent
+    // down). The global matrix follows the nodes' inherit types up to and including the root node
+    // (which carries the scene's axis conversion). bApplyTarget and bForceEval change nothing: files
+    // keep one pivot set and nothing is cached.
+    FbxAMatrix EvaluateLocalTransform(FbxTime cTime, EPivotSet ePivotSet = eSourcePivot) const;
+    FbxAMatrix EvaluateGlobalTransform(FbxTime cTime, EPivotSet ePivotSet = eSourcePivot,
+                                       bool bApplyTarget = false, bool bForceEval = false) const;
+    // The animation layer that the timed evaluation uses for this node, or null.
+    FbxAnimLayer* GetEvaluationLayer() const;
 
     void SetShadingMode(EShadingMode eMode) { m_eShadingMode = eMode; }
     EShadingMode GetShadingMode() const { return m_eShadingMode; }

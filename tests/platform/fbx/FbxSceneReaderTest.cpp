@@ -216,7 +216,9 @@ TEST(FbxSceneReader, BlenderSkinGivesClustersLinksWeightsMatricesAndBindPose)
     EXPECT_NEAR(cLink.GetS()[0], 100.0, 1e-6);
     FbxAMatrix cTransform;
     pFirst->GetTransformMatrix(cTransform);
-    EXPECT_NEAR(cTransform.Get(1, 2), -1.0, 1e-12);
+    // The mesh's global bind matrix: the file's matrix in the bone's space (-1 here) after the link's
+    // scaling of 100.
+    EXPECT_NEAR(cTransform.Get(1, 2), -100.0, 1e-9);
     EXPECT_TRUE(pFirst->IsTransformAssociateModelMatrixSet());
 
     ASSERT_EQ(cHolder.Scene()->GetPoseCount(), 1);
