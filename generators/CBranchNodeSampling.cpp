@@ -485,13 +485,13 @@ void CBranchNode::ApplyAdaptiveAngleToSpines(std::vector<CSpineVertex>& vSamples
     }
 }
 
-void ResampleSpine(const std::vector<CSpineVertex>& vSource, std::vector<CSpineVertex>& vTarget,
-                   float fLength, Dravolith::EWindMode eWindMode)
+float ResampleSpine(const std::vector<CSpineVertex>& vSource, std::vector<CSpineVertex>& vTarget,
+                    float fLength, Dravolith::EWindMode eWindMode)
 {
     const std::size_t n = vSource.size();
     if (n < 2 || !(fLength > 0.0f))
     {
-        return;
+        return fLength;
     }
     std::vector<float> a(n, 0.0f);
     for (std::size_t k = 1; k < n; ++k)
@@ -519,6 +519,7 @@ void ResampleSpine(const std::vector<CSpineVertex>& vSource, std::vector<CSpineV
             vTarget[j] = CSpineVertex::Lerp(vSource[k - 1], vSource[k], fT, eWindMode);
         }
     }
+    return fTotal;
 }
 
 int CBranchNode::ComputeMasterSegments(float fLodValue, int nLod)
