@@ -41,6 +41,13 @@ OrlVec3 Normalized(OrlVec3 vec)
     vec.Normalize();
     return vec;
 }
+
+// The angle between two unit directions in degrees, from the sine and cosine together: exact for nearly
+// parallel directions, where the arc cosine of a rounded dot product reads hundredths of a degree.
+float TurnAngle(const OrlVec3& a, const OrlVec3& b)
+{
+    return std::atan2(a.Cross(b).Length(), a.Dot(b)) * kOrlRadiansToDegrees;
+}
 } // namespace
 
 OrlMatrix3 CBranchNode::ComputeHandDrawnStartOrientation()
@@ -173,7 +180,7 @@ void CBranchNode::ComputeHandDrawnSpine()
     {
         const OrlVec3 d = Normalized(E[k + 1] - E[k]);
         const OrlVec3 z = R.Column(2);
-        const float fAngle = d.AngleTo(z);
+        const float fAngle = TurnAngle(d, z);
         const bool bZero = !(d.LengthSquared() > 0.0f) || !(z.LengthSquared() > 0.0f);
         if (bZero || fAngle < c_fSmallestCurveTurn)
         {

@@ -519,7 +519,13 @@ float ResampleSpine(const std::vector<CSpineVertex>& vSource, std::vector<CSpine
             vTarget[j] = CSpineVertex::Lerp(vSource[k - 1], vSource[k], fT, eWindMode);
         }
     }
-    return fTotal;
+    // The resampled polyline cuts the source's corners: its own length is the spine's length now.
+    float fResampled = 0.0f;
+    for (std::size_t j = 1; j < vTarget.size(); ++j)
+    {
+        fResampled += (vTarget[j].m_vPosition - vTarget[j - 1].m_vPosition).Length();
+    }
+    return fResampled;
 }
 
 int CBranchNode::ComputeMasterSegments(float fLodValue, int nLod)

@@ -1,0 +1,292 @@
+// Branch growth along the timeline: the growth percent, the cut, the answers to children and a growth
+// step of a branch on a parent.
+
+#include "tests/generators/BranchNodeFixture.h"
+
+#include "geometry/SBranchWindData.h"
+
+#include "tests/support/DomainAsserts.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace
+{
+using dvtest::BranchFixture;
+
+// nCount samples one unit apart up the Z axis with lengths, percents and radius 1.
+std::vector<CSpineVertex> Straight(int nCount)
+{
+    std::vector<CSpineVertex> vSamples(static_cast<std::size_t>(nCount));
+    for (int i = 0; i < nCount; ++i)
+    {
+        CSpineVertex& sSample = vSamples[static_cast<std::size_t>(i)];
+        sSample.m_vPosition = OrlVec3(0.0f, 0.0f, static_cast<float>(i));
+        sSample.m_fLength = static_cast<float>(i);
+        sSample.m_fPercent = static_cast<float>(i) / static_cast<float>(nCount - 1);
+        sSample.m_fRadius = 1.0f;
+    }
+    return vSamples;
+}
+
+class BranchGrowth : public BranchFixture
+{
+protected:
+    // A branch with a growth cache of the fully grown straight spine of nCount samples, no speed noise.
+    CBranchNode& Growing(CNode* pParent, int nCount)
+    {
+        CBranchNode& cNode = AddBranch(pParent);
+        Set(cNode, CBranchNode::REC_GROWTH_SPEED_NOISE_AMOUNT, 0.0f);
+        cNode.m_pGrowth = std::make_unique<CBranchNode::SGrowthCache>();
+        cNode.m_pGrowth->m_vSamples = Straight(nCount);
+        cNode.m_pGrowth->m_bValidAtFullGrowth = true;
+        cNode.m_fLength = static_cast<float>(nCount - 1);
+        return cNode;
+    }
+
+    static STimelineData Timeline(float fGrowthFrame)
+    {
+        STimelineData sTimeline;
+        sTimeline.m_bGrowth = true;
+        sTimeline.m_fBranchRate = 0.1f;
+        sTimeline.m_fGrowthPosition = fGrowthFrame;
+        return sTimeline;
+    }
+
+    static float Percent(CBranchNode& cNode, const STimelineData& sTimeline,
+                         const CNode::SGrowthProgress& sParent = CNode::SGrowthProgress())
+    {
+        bool bInPlace = false;
+        bool bParentStart = false;
+        bool bWithParent = false;
+        float fRate = 0.0f;
+        return cNode.ComputeGrowthPercent(sTimeline, sParent, bInPlace, bParentStart, fRate, bWithParent);
+    }
+};
+} // namespace
+
+// Without a growing parent a branch starts at its timing offset and, at speed scale 1 and rate 0.1, a
+// branch 10 long has grown fully 100 frames later.
+TEST_F(BranchGrowth, WithoutAParentTheSpeedCurveRunsOverTheFullLength)
+{
+    CBranchNode& cNode = Growing(nullptr, 11);
+    Set(cNode, CBranchNode::REC_GROWTH_TIMING_OFFSET, 20);
+    const auto Curve = [&](float x)
+    { return cNode.EvaluatePropertyProfile(x, CBranchNode::REC_GROWTH_SPEED_SCALE); };
+    struct SCase
+    {
+        float m_fFrame;
+        float m_fExpected;
+    };
+    const SCase aCases[] = {
+        {20.0f, Curve(0.0f)}, {70.0f, Curve(0.5f)}, {120.0f, Curve(1.0f)}, {400.0f, Curve(1.0f)}};
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(testing::Message() << "frame " << sCase.m_fFrame);
+        EXPECT_NEAR(sCase.m_fExpected, Percent(cNode, Timeline(sCase.m_fFrame)), 1e-5f);
+        EXPECT_FLOAT_EQ(20.0f, cNode.m_pGrowth->m_fGrowthStartFrame);
+    }
+    EXPECT_LE(Percent(cNode, Timeline(10.0f)), 0.0f);
+}
+
+// Values that would divide by zero leave the branch not started instead of growing by a non-number.
+TEST_F(BranchGrowth, ZeroDivisorsMeanNotStarted)
+{
+    CBranchNode& cParent = MakeParent(false);
+    struct SCase
+    {
+        std::string m_strName;
+        int m_nStyle;
+        float m_fFullLength;
+        float m_fParentSpeed;
+        float m_fBranchRate;
+        bool m_bParentGrows;
+    };
+    const SCase aCases[] = {
+        {"zero full length, no growing parent", CBranchNode::GROWTH_PARENT, 0.0f, 1.0f, 0.1f, false},
+        {"zero full length, in place", CBranchNode::GROWTH_IN_PLACE, 0.0f, 1.0f, 0.1f, true},
+        {"zero parent speed scale", CBranchNode::GROWTH_PARENT, 10.0f, 0.0f, 0.1f, true},
+        {"zero branch rate", CBranchNode::GROWTH_PARENT, 10.0f, 1.0f, 0.0f, true},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_strName);
+        CBranchNode& cNode = Growing(&cParent, 11);
+        Set(cNode, CBranchNode::REC_GROWTH_TIMING_STYLE, sCase.m_nStyle);
+        for (CSpineVertex& sSample : cNode.m_pGrowth->m_vSamples)
+        {
+            sSample.m_fLength *= sCase.m_fFullLength / 10.0f;
+        }
+        CNode::SGrowthProgress sParent;
+        sParent.m_bHasData = sCase.m_bParentGrows;
+        sParent.m_fEnd = 40.0f;
+        sParent.m_fLengthScale = sCase.m_fParentSpeed;
+        STimelineData sTimeline = Timeline(250.0f);
+        sTimeline.m_fBranchRate = sCase.m_fBranchRate;
+        const float fPercent = Percent(cNode, sTimeline, sParent);
+        EXPECT_TRUE(std::isfinite(fPercent));
+        EXPECT_LE(fPercent, 0.0f);
+    }
+}
+
+// The cut keeps a sample that the percent hits exactly and drops the later ones; between samples the next
+// sample moves onto the percent; past the tip nothing is cut.
+TEST_F(BranchGrowth, CutAtThePercent)
+{
+    CBranchNode& cNode = AddBranch(nullptr);
+    struct SCase
+    {
+        float m_fPercent;
+        std::size_t m_nCount;
+        float m_fTipZ;
+    };
+    const SCase aCases[] = {{0.5f, 6, 5.0f}, {0.55f, 7, 5.5f}, {1.0f, 11, 10.0f}, {0.1f, 2, 1.0f}};
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(testing::Message() << "percent " << sCase.m_fPercent);
+        std::vector<CSpineVertex> vSamples = Straight(11);
+        const CSpineVertex sHit = vSamples[5];
+        cNode.CutSamplesAtPercent(vSamples, sCase.m_fPercent, false, Dravolith::ENGINE);
+        ASSERT_EQ(sCase.m_nCount, vSamples.size());
+        EXPECT_NEAR(sCase.m_fTipZ, vSamples.back().m_vPosition.z, 1e-5f);
+        EXPECT_NEAR(sCase.m_fPercent, vSamples.back().m_fPercent, 1e-6f);
+        if (sCase.m_fPercent == 0.5f)
+        {
+            EXPECT_VEC3_NEAR(vSamples.back().m_vPosition, sHit.m_vPosition, 0.0f);
+            EXPECT_EQ(sHit.m_fLength, vSamples.back().m_fLength);
+        }
+        for (const CSpineVertex& sSample : vSamples)
+        {
+            EXPECT_EQ(1.0f, sSample.m_fRadius);
+        }
+    }
+}
+
+// The stretched profile never turns a radius into a non-number, whatever the profile reads.
+TEST_F(BranchGrowth, StretchedProfileKeepsRadiiFinite)
+{
+    CBranchNode& cNode = AddBranch(nullptr);
+    std::vector<CSpineVertex> vSamples = Straight(11);
+    cNode.CutSamplesAtPercent(vSamples, 0.35f, true, Dravolith::ENGINE);
+    ASSERT_EQ(5u, vSamples.size());
+    for (const CSpineVertex& sSample : vSamples)
+    {
+        EXPECT_TRUE(std::isfinite(sSample.m_fRadius));
+    }
+}
+
+// A child asks for a point on the parent's grown part: past the grown end there is none.
+TEST_F(BranchGrowth, StartDataOnlyOnTheGrownPart)
+{
+    CBranchNode& cParent = AddBranch(nullptr);
+    cParent.m_cLod0.m_cGeometry.m_vSamples = Straight(6);
+    cParent.m_fLength = 10.0f;
+    struct SCase
+    {
+        float m_fPercent;
+        bool m_bAnswer;
+        float m_fZ;
+    };
+    const SCase aCases[] = {
+        {0.0f, true, 0.0f}, {0.3f, true, 3.0f}, {0.45f, true, 4.5f}, {0.5f, true, 5.0f}, {0.8f, false, 0.0f}};
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(testing::Message() << "percent " << sCase.m_fPercent);
+        OrlVec3 vecPosition(0.0f, 0.0f, 0.0f);
+        OrlMatrix3 matFrame(true);
+        OrlVec3 vecGrowth(0.0f, 0.0f, 0.0f);
+        EXPECT_EQ(sCase.m_bAnswer,
+                  cParent.FetchGrowthStartData(sCase.m_fPercent, 0.0f, 0, vecPosition, matFrame, vecGrowth));
+        if (sCase.m_bAnswer)
+        {
+            EXPECT_NEAR(sCase.m_fZ, vecPosition.z, 1e-5f);
+        }
+    }
+    cParent.m_fLength = 0.0f;
+    OrlVec3 vecPosition;
+    OrlMatrix3 matFrame;
+    OrlVec3 vecGrowth;
+    EXPECT_FALSE(cParent.FetchGrowthStartData(0.1f, 0.0f, 0, vecPosition, matFrame, vecGrowth));
+}
+
+// The progress answer: none without a cache; the grown fraction of the full length, 0 when the full
+// branch has no length.
+TEST_F(BranchGrowth, ProgressReportsTheGrownFraction)
+{
+    CBranchNode& cNode = AddBranch(nullptr);
+    EXPECT_FALSE(cNode.GetGrowthProgress().m_bHasData);
+
+    CBranchNode& cGrowing = Growing(nullptr, 11);
+    cGrowing.m_cLod0.m_cGeometry.m_vSamples = Straight(5);
+    CNode::SGrowthProgress sProgress = cGrowing.GetGrowthProgress();
+    EXPECT_TRUE(sProgress.m_bHasData);
+    EXPECT_FLOAT_EQ(0.4f, sProgress.m_fRadiusScale);
+    EXPECT_FLOAT_EQ(4.0f, sProgress.m_fRadiusStart);
+    EXPECT_FLOAT_EQ(10.0f, sProgress.m_fEnd);
+
+    for (CSpineVertex& sSample : cGrowing.m_pGrowth->m_vSamples)
+    {
+        sSample.m_fLength = 0.0f;
+    }
+    sProgress = cGrowing.GetGrowthProgress();
+    EXPECT_EQ(0.0f, sProgress.m_fRadiusScale);
+}
+
+// A shell does not grow; a branch without growth data is hidden.
+TEST_F(BranchGrowth, ShellsAndBranchesWithoutDataAreHidden)
+{
+    CBranchNode& cShell = Growing(nullptr, 11);
+    Set(cShell, CBranchNode::REC_DECORATOR_ENABLED, true);
+    cShell.ComputeForGrowth();
+    EXPECT_TRUE(cShell.m_bNotGrown.load());
+    EXPECT_EQ(1, Count(33));
+
+    CBranchNode& cPlain = AddBranch(nullptr);
+    cPlain.m_cLod0.m_cGeometry.m_vSamples = Straight(4);
+    cPlain.ComputeForGrowth();
+    EXPECT_TRUE(cPlain.m_bNotGrown.load());
+    EXPECT_TRUE(cPlain.m_cLod0.m_cGeometry.m_vSamples.empty());
+}
+
+// A growth step of a spine-only branch on a fully grown parent: cut at its percent, moved onto the anchor
+// fetched from the parent; before its start it is hidden.
+TEST_F(BranchGrowth, GrowthStepCutsAndReattaches)
+{
+    CBranchNode& cParent = MakeParent(false);
+    cParent.m_fLength = 40.0f;
+    CBranchNode& cNode = Growing(&cParent, 11);
+    Set(cNode, CBranchNode::REC_SKIN_TYPE, static_cast<int>(CBranchNode::SKIN_SPINE_ONLY));
+    Set(cNode, CBranchNode::REC_GROWTH_WOBBLE_AMOUNT, 0.0f);
+    cNode.m_pGrowth->m_fAdjustedPosition = 0.5f;
+    cNode.m_pGrowth->m_vecStartPosition = OrlVec3(0.0f, 0.0f, 0.0f);
+
+    STimelineData sTimeline = m_cTree.Model().GetTimelineData();
+    sTimeline.m_bGrowth = true;
+    sTimeline.m_fBranchRateGUI = 1.0f;
+    sTimeline.m_uiEndFrame = 300;
+    sTimeline.m_uiCurrentFrame = 150;
+    m_cTree.Model().SetTimelineData(sTimeline);
+    m_cTree.Model().SetupGrowth();
+    const float G = m_cTree.Model().GetTimelineData().m_fGrowthPosition;
+    ASSERT_GT(G, 0.0f);
+
+    const float fExpected = Percent(cNode, m_cTree.Model().GetTimelineData());
+    cNode.ComputeForGrowth();
+    if (fExpected <= 0.0f)
+    {
+        EXPECT_TRUE(cNode.m_bNotGrown.load());
+        return;
+    }
+    ASSERT_FALSE(cNode.m_bNotGrown.load());
+    const std::vector<CSpineVertex>& vSamples = cNode.m_cLod0.m_cGeometry.m_vSamples;
+    ASSERT_GE(vSamples.size(), 2u);
+    EXPECT_NEAR(std::min(1.0f, fExpected), vSamples.back().m_fPercent, 1e-5f);
+    // The parent is a straight trunk of 40: the anchor at half its length.
+    EXPECT_NEAR(20.0f, vSamples.front().m_vPosition.z, 1e-4f);
+
+    // Before the branch's start frame it is hidden.
+    Set(cNode, CBranchNode::REC_GROWTH_TIMING_OFFSET, static_cast<int>(G) + 10);
+    cNode.ComputeForGrowth();
+    EXPECT_TRUE(cNode.m_bNotGrown.load());
+}
