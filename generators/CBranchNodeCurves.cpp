@@ -213,6 +213,11 @@ void CBranchNode::ComputeHandDrawnSpine()
     }
 
     ComputeSpineFromCurve(T);
+    // The control points shown for editing follow the curve while the node is selected.
+    if (IsSelected())
+    {
+        UpdateControlPoints();
+    }
     sRecord.m_bSpineComputed = true;
 }
 

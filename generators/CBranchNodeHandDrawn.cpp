@@ -296,7 +296,12 @@ void CBranchNode::CompleteConversionToHandDrawn()
     {
         m_pHandDrawn->m_bPendingConversion = false;
     }
-    ClearBends();
+    // The converted curve already carries the bends: they go, and the frame is computed once more without
+    // them.
+    if (m_pFreeHandData != nullptr && !m_pFreeHandData->m_vBends.empty())
+    {
+        ClearBends();
+    }
 }
 
 float CBranchNode::ConvertLineToPosition(OrlLine& cLine)

@@ -256,3 +256,70 @@ TEST_F(BranchCurve, StartOrientationTurnsAboutYByTheRoll)
                          1e-6f);
     }
 }
+
+// While a conversion completes, the roll between the converted frame's reference axis and the curve's start
+// frame turns every sample; its sign follows the side the reference lies on.
+TEST_F(BranchCurve, ConversionRollCorrectionTurnsTheWholeSpine)
+{
+    struct SCase
+    {
+        std::string m_strName;
+        OrlVec3 m_vecReference;
+        bool m_bPending;
+        float m_fExpected;
+    };
+    // The start frame is the identity; the curve starts half turned, so its X axis is -X.
+    const SCase aCases[] = {
+        {"quarter one way", OrlVec3(0.0f, 1.0f, 0.0f), true, -90.0f},
+        {"quarter the other way", OrlVec3(0.0f, -1.0f, 0.0f), true, 90.0f},
+        {"aligned", OrlVec3(-1.0f, 0.0f, 0.0f), true, 0.0f},
+        {"no conversion pending", OrlVec3(0.0f, 1.0f, 0.0f), false, 0.0f},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_strName);
+        CBranchNode& cNode = HandDrawn(UpZ(4, 1.0f), 0, 6);
+        cNode.m_pHandDrawn->m_bPendingConversion = sCase.m_bPending;
+        cNode.m_pHandDrawn->m_vecWrapAroundVector = sCase.m_vecReference;
+        cNode.ComputeHandDrawnSpine();
+        EXPECT_NEAR(sCase.m_fExpected, cNode.m_fConversionRollCorrection, 1e-3f);
+        OrlMatrix3 matExpected = Turned(OrlVec3::kUnitZ, 180.0f);
+        matExpected.RotateZ(sCase.m_fExpected);
+        ASSERT_EQ(6u, cNode.m_vSpine.size());
+        for (const CSpineVertex& sSample : cNode.m_vSpine)
+        {
+            EXPECT_MAT3_NEAR(sSample.m_mFrame, matExpected, 1e-4f);
+        }
+    }
+}
+
+// A roll curve that stays flat adds no roll along the spine; a rising one turns the tip further than the
+// base.
+TEST_F(BranchCurve, RollTurnsTheFramesOnlyWhereItsCurveChanges)
+{
+    CBranchNode& cNode = HandDrawn(UpZ(4, 1.0f), 0, 11);
+    Set(cNode, CBranchNode::REC_ROLL, 0.5f);
+    cNode.ComputeHandDrawnSpine();
+    ASSERT_EQ(11u, cNode.m_vSpine.size());
+    const float fRise = cNode.EvaluatePropertyProfile(1.0f, CBranchNode::REC_ROLL) -
+                        cNode.EvaluatePropertyProfile(0.0f, CBranchNode::REC_ROLL);
+    const OrlVec3 vecBaseX = cNode.m_vSpine.front().m_mFrame.Column(0);
+    const OrlVec3 vecTipX = cNode.m_vSpine.back().m_mFrame.Column(0);
+    if (fRise == 0.0f)
+    {
+        EXPECT_VEC3_NEAR(vecTipX, vecBaseX, 1e-4f);
+    }
+    else
+    {
+        EXPECT_GT(vecTipX.AngleTo(vecBaseX), 1.0f);
+    }
+    // The roll also tilts the start about Y; the frames still point along the spine.
+    OrlVec3 vecAlong = cNode.m_vSpine.back().m_vPosition - cNode.m_vSpine.front().m_vPosition;
+    vecAlong.Normalize();
+    EXPECT_VEC3_NEAR(vecAlong, Turned(OrlVec3::kUnitY, 90.0f) * OrlVec3::kUnitZ, 1e-4f);
+    for (const CSpineVertex& sSample : cNode.m_vSpine)
+    {
+        EXPECT_VEC3_NEAR(sSample.m_mFrame.Column(2), vecAlong, 1e-4f)
+            << "the roll turns about the spine only";
+    }
+}

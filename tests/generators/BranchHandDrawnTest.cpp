@@ -165,3 +165,41 @@ TEST_F(BranchHandDrawn, CurveDataFollowsTheHandDrawnForm)
     cNode.SetHandDrawn(false, OrlVec3(0.0f, 0.0f, 0.0f), OrlMatrix3(true), 1.0f, false);
     EXPECT_EQ(nullptr, cNode.m_pCurveData);
 }
+
+// A hand-drawn child drawn from a point straight along the branch's Y axis starts at angle 0; a point a
+// quarter round starts a quarter turn away; a point on the wrong side of the drawing plane is refused.
+TEST_F(BranchHandDrawn, OriginationPercentsOfAPointBesideTheBranch)
+{
+    CBranchNode& cParent = MakeParent(false);
+    struct SCase
+    {
+        std::string m_strName;
+        OrlVec3 m_vecPoint;
+        OrlVec3 m_vecThird;
+        bool m_bAnswer;
+        float m_fAngle;
+    };
+    const SCase aCases[] = {
+        {"along Y", OrlVec3(0.0f, 3.0f, 10.0f), OrlVec3::kUnitY, true, 0.0f},
+        {"along X", OrlVec3(3.0f, 0.0f, 10.0f), OrlVec3::kUnitY, true, 0.25f},
+        {"along -X", OrlVec3(-3.0f, 0.0f, 10.0f), OrlVec3::kUnitY, true, -0.25f},
+        {"facing away", OrlVec3(0.0f, 3.0f, 10.0f), OrlVec3(0.0f, -1.0f, 0.0f), false, 0.0f},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_strName);
+        float fPercent = -1.0f;
+        float fAngle = -1.0f;
+        CNode::ESeedRequirements eRequirements = CNode::SEED_REQUIREMENT_LEFT;
+        const bool bAnswer = cParent.GetNearestHandDrawnOriginationPercents(
+            sCase.m_vecPoint, fPercent, fAngle, eRequirements, OrlVec3::kUnitZ, OrlVec3::kUnitX,
+            sCase.m_vecThird);
+        ASSERT_EQ(sCase.m_bAnswer, bAnswer);
+        EXPECT_EQ(CNode::SEED_REQUIREMENT_NONE, eRequirements);
+        EXPECT_NEAR(0.25f, fPercent, 1e-5f);
+        if (bAnswer)
+        {
+            EXPECT_NEAR(std::fabs(sCase.m_fAngle), std::fabs(fAngle), 1e-4f);
+        }
+    }
+}
