@@ -323,3 +323,29 @@ TEST_F(BranchCurve, RollTurnsTheFramesOnlyWhereItsCurveChanges)
             << "the roll turns about the spine only";
     }
 }
+
+// The frame pass of a drawn branch on a parent replays its curve from the anchor; a bend recorded on it is
+// replayed by the next frame pass.
+TEST_F(BranchCurve, FramePassReplaysTheCurveAndThenTheBends)
+{
+    CBranchNode& cParent = MakeParent(false);
+    CBranchNode& cNode = AddBranch(&cParent, dvtest::SNodeOptions().Along(0.5f));
+    Set(cNode, CBranchNode::REC_WELDING_ENABLED, false);
+    cNode.m_pHandDrawn = std::make_unique<CNode::SHandDrawnData>();
+    cNode.m_pHandDrawn->m_cSpline.SetPoints(UpZ(4, 2.0f));
+    cNode.m_pHandDrawn->m_vHandDrawnPoints.assign(2, OrlVec3(0.0f, 0.0f, 0.0f));
+    cNode.ComputeFrame();
+    ASSERT_TRUE(cNode.m_bValidPosition.load());
+    ASSERT_EQ(11u + 6u, cNode.m_vSpine.size());
+    EXPECT_NEAR(6.0f * cNode.GetEffectiveSizeScalar(), cNode.m_fSpineLength, 1e-3f);
+    EXPECT_VEC3_NEAR(cNode.m_vSpine.front().m_vPosition, cNode.m_vecStartPosition, 1e-5f);
+    const std::vector<CSpineVertex> vUnbent = cNode.m_vSpine;
+
+    cNode.FreeHandBend(0.3f, 0.9f, vUnbent[15].m_vPosition,
+                       vUnbent[15].m_vPosition + OrlVec3(0.0f, 2.0f, 0.0f), true, 0.0f, false);
+    cNode.ComputeFrame();
+    ASSERT_EQ(vUnbent.size(), cNode.m_vSpine.size());
+    EXPECT_VEC3_NEAR(cNode.m_vSpine[2].m_vPosition, vUnbent[2].m_vPosition, 1e-5f);
+    EXPECT_GT((cNode.m_vSpine.back().m_vPosition - vUnbent.back().m_vPosition).Length(), 0.5f);
+    EXPECT_FALSE(cNode.m_vUnbentSpine.empty());
+}
