@@ -290,3 +290,69 @@ TEST_F(BranchGrowth, GrowthStepCutsAndReattaches)
     cNode.ComputeForGrowth();
     EXPECT_TRUE(cNode.m_bNotGrown.load());
 }
+
+namespace
+{
+// A branch that reports a fixed wind level.
+class CLevelBranch : public CBranchNode
+{
+public:
+    int GetBranchWindLevel() override { return m_nLevel; }
+    int m_nLevel = 1;
+};
+} // namespace
+
+// The first branch of a wind level on the path from the root sets that level's factor to pct^8 and scales
+// the level's wind values by it; a descendant of the same level inherits the factor unchanged.
+TEST_F(BranchGrowth, GrowthWindFactorIsSetOncePerLevel)
+{
+    CBranchNode& cParent = MakeParent(false);
+    cParent.m_fLength = 40.0f;
+    STimelineData sTimeline = m_cTree.Model().GetTimelineData();
+    sTimeline.m_bGrowth = true;
+    sTimeline.m_uiEndFrame = 300;
+    sTimeline.m_uiCurrentFrame = 40;
+    m_cTree.Model().SetTimelineData(sTimeline);
+    m_cTree.Model().SetupGrowth();
+
+    const auto Make = [&](CNode* pParent, int nLevel) -> CLevelBranch&
+    {
+        CLevelBranch& cNode = *m_cTree.AddNode(std::make_unique<CLevelBranch>(), &m_cGenerator, pParent);
+        Defaults(cNode);
+        cNode.m_nLevel = nLevel;
+        Set(cNode, CBranchNode::REC_SKIN_TYPE, static_cast<int>(CBranchNode::SKIN_SPINE_ONLY));
+        Set(cNode, CBranchNode::REC_GROWTH_SPEED_NOISE_AMOUNT, 0.0f);
+        Set(cNode, CBranchNode::REC_GROWTH_WOBBLE_AMOUNT, 0.0f);
+        cNode.m_pGrowth = std::make_unique<CBranchNode::SGrowthCache>();
+        cNode.m_pGrowth->m_vSamples = Straight(11);
+        for (CSpineVertex& sSample : cNode.m_pGrowth->m_vSamples)
+        {
+            for (float& fValue : sSample.m_sWindData.m_afData)
+            {
+                fValue = 1.0f;
+            }
+        }
+        cNode.m_pGrowth->m_bValidAtFullGrowth = true;
+        cNode.m_pGrowth->m_fAdjustedPosition = 0.25f;
+        cNode.m_fLength = 10.0f;
+        return cNode;
+    };
+    CLevelBranch& cFirst = Make(&cParent, 2);
+    cFirst.ComputeForGrowth();
+    ASSERT_FALSE(cFirst.m_bNotGrown.load());
+    const float fPct = cFirst.m_pGrowthState->m_fPercent;
+    ASSERT_GT(fPct, 0.0f);
+    const CNode::SGrowthWind sWind = cFirst.GetGrowthWind();
+    EXPECT_FLOAT_EQ(std::pow(fPct, 8.0f), sWind.m_afValues[1]);
+    EXPECT_EQ(2.0f, sWind.m_afValues[4]) << "only level 2 is set";
+    const CSpineVertex& sSample = cFirst.m_cLod0.m_cGeometry.m_vSamples.front();
+    EXPECT_FLOAT_EQ(std::pow(fPct, 8.0f), sSample.m_sWindData.m_afData[5]);
+    EXPECT_EQ(0.0f, sSample.m_sWindData.m_afData[2]) << "levels not set on the path scale to 0";
+    EXPECT_EQ(1.0f, sSample.m_sWindData.m_afData[3]);
+
+    // A child of the same level keeps its parent's factor.
+    cFirst.m_fLength = 10.0f;
+    CLevelBranch& cChild = Make(&cFirst, 2);
+    cChild.ComputeForGrowth();
+    EXPECT_FLOAT_EQ(sWind.m_afValues[1], cChild.GetGrowthWind().m_afValues[1]);
+}
