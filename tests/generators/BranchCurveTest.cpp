@@ -2,10 +2,13 @@
 
 #include "tests/generators/BranchNodeFixture.h"
 
+#include "scene/CForceObject.h"
+
 #include "framework/OrlMatrix.h"
 
 #include "tests/support/DomainAsserts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -348,4 +351,112 @@ TEST_F(BranchCurve, FramePassReplaysTheCurveAndThenTheBends)
     EXPECT_VEC3_NEAR(cNode.m_vSpine[2].m_vPosition, vUnbent[2].m_vPosition, 1e-5f);
     EXPECT_GT((cNode.m_vSpine.back().m_vPosition - vUnbent.back().m_vPosition).Length(), 0.5f);
     EXPECT_FALSE(cNode.m_vUnbentSpine.empty());
+}
+
+namespace
+{
+// A force whose contact test answers nResult at step nResultStep and reports a touch on the listed steps.
+class CContactForce : public CForceObject
+{
+public:
+    int Collide(const OrlVec3& /*vecReference*/, const OrlVec3& /*vecPosition*/, OrlVec3& /*vecDirection*/,
+                float fStep, float /*fRadiusHere*/, float /*fRadiusNext*/, float fDistance, int /*nBehavior*/,
+                bool& bHit, bool& bTookPart) override
+    {
+        bTookPart = true;
+        const int nStep = fStep > 0.0f ? static_cast<int>(std::lround(fDistance / fStep)) : 0;
+        ++m_nCalls;
+        bHit = std::find(m_vHitSteps.begin(), m_vHitSteps.end(), nStep) != m_vHitSteps.end();
+        return nStep == m_nResultStep ? m_nResult : COLLISION_NONE;
+    }
+
+    int m_nResultStep = -1;
+    int m_nResult = COLLISION_NONE;
+    std::vector<int> m_vHitSteps;
+    int m_nCalls = 0;
+};
+
+void LinkForce(CBranchNode& cNode, CForceObject& cForce)
+{
+    CNode::SForceOffsetProperty sLink;
+    sLink.m_pForce = &cForce;
+    sLink.m_bEnabledOnGenerator = true;
+    cNode.m_vForceOffsetProperties.push_back(sLink);
+}
+} // namespace
+
+// The keep rule decides by contact, as on a procedural spine.
+TEST_F(BranchCurve, KeepActionsDecideByContact)
+{
+    struct SCase
+    {
+        int m_nKeep;
+        bool m_bHit;
+        bool m_bKept;
+    };
+    const SCase aCases[] = {{0, false, true}, {0, true, true},  {1, false, false},
+                            {1, true, true},  {2, false, true}, {2, true, false}};
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(testing::Message() << "keep " << sCase.m_nKeep << (sCase.m_bHit ? " hit" : " missed"));
+        CBranchNode& cNode = HandDrawn(UpZ(4, 1.0f), 0, 10);
+        CContactForce cForce;
+        cForce.InitForCompute();
+        if (sCase.m_bHit)
+        {
+            cForce.m_vHitSteps = {3};
+        }
+        LinkForce(cNode, cForce);
+        Set(cNode, CBranchNode::REC_OBSTRUCTION_KEEP_ACTION, sCase.m_nKeep);
+        cNode.ComputeHandDrawnSpine();
+        EXPECT_EQ(sCase.m_bKept, cNode.m_bValidPosition.load());
+        EXPECT_EQ(sCase.m_bKept, !cNode.m_vSpine.empty());
+        EXPECT_EQ(sCase.m_bHit, cNode.m_bMeshCrawl);
+        cNode.m_vForceOffsetProperties.clear();
+    }
+}
+
+// A stop keeps the whole curve with the stop percent and the curve's lengths; a prune ends the forces for
+// the rest of the curve; a removal destroys the branch.
+TEST_F(BranchCurve, StopsPrunesAndRemovals)
+{
+    struct SCase
+    {
+        std::string m_strName;
+        int m_nResult;
+        int m_nMessage;
+        bool m_bKept;
+        int m_nCalls;
+    };
+    const SCase aCases[] = {
+        {"stop", CForceObject::COLLISION_STOP, 42, true, 10},
+        {"prune", CForceObject::COLLISION_PRUNE, 44, true, 5},
+        {"removal", CForceObject::COLLISION_REMOVE, 38, false, 5},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_strName);
+        ClearReports();
+        CBranchNode& cNode = HandDrawn(UpZ(4, 1.0f), 0, 10);
+        CContactForce cForce;
+        cForce.InitForCompute();
+        cForce.m_nResultStep = 4;
+        cForce.m_nResult = sCase.m_nResult;
+        LinkForce(cNode, cForce);
+        cNode.ComputeHandDrawnSpine();
+        EXPECT_EQ(1, Count(sCase.m_nMessage));
+        EXPECT_EQ(sCase.m_nCalls, cForce.m_nCalls);
+        EXPECT_EQ(sCase.m_bKept, cNode.m_bValidPosition.load());
+        if (sCase.m_bKept)
+        {
+            EXPECT_EQ(10u, cNode.m_vSpine.size());
+            EXPECT_NEAR(3.0f, cNode.m_fSpineLength, 1e-5f);
+            EXPECT_FALSE(cNode.m_bCrawlIntact);
+        }
+        if (sCase.m_nResult == CForceObject::COLLISION_STOP)
+        {
+            EXPECT_NEAR(4.0f / 9.0f, cNode.m_fStopPercent, 1e-6f);
+        }
+        cNode.m_vForceOffsetProperties.clear();
+    }
 }
