@@ -203,3 +203,48 @@ TEST_F(BranchHandDrawn, OriginationPercentsOfAPointBesideTheBranch)
         }
     }
 }
+
+// "Fit to mesh" moves every control point but the first into the middle of the parent's mesh, in the
+// record's start space.
+TEST_F(BranchHandDrawn, FitToMeshCentresTheControlPointsButTheFirst)
+{
+    dvtest::CCylinderParent& cParent = MakeParent<dvtest::CCylinderParent>(true);
+    CBranchNode& cNode = AddBranch(&cParent);
+    cNode.m_pHandDrawn = std::make_unique<CNode::SHandDrawnData>();
+    std::vector<OrlVec3> vControl;
+    std::vector<OrlVec3> vPlaced;
+    for (int i = 0; i < 4; ++i)
+    {
+        vControl.emplace_back(0.7f, 0.0f, static_cast<float>(i));
+        vPlaced.emplace_back(0.7f, 0.0f, 10.0f + static_cast<float>(i));
+    }
+    cNode.m_pHandDrawn->m_cSpline.SetPoints(vControl);
+    cNode.m_pCurveData = std::make_unique<CBranchNode::SCurveData>();
+    cNode.m_pCurveData->m_vCurvePoints = vPlaced;
+    for (int i = 0; i <= 8; ++i)
+    {
+        CSpineVertex sSample;
+        sSample.m_vPosition = OrlVec3(0.7f, 0.0f, 10.0f + 0.5f * static_cast<float>(i));
+        sSample.m_fLength = 0.5f * static_cast<float>(i);
+        sSample.m_fRadius = 0.5f;
+        cNode.m_cLod0.m_cGeometry.m_vSamples.push_back(sSample);
+    }
+    cNode.FitHandDrawnToMesh();
+    const std::vector<OrlVec3>& vFitted = cNode.m_pHandDrawn->m_cSpline.GetPoints();
+    ASSERT_EQ(4u, vFitted.size());
+    EXPECT_VEC3_NEAR(vFitted[0], vControl[0], 0.0f);
+    for (std::size_t k = 1; k < 4; ++k)
+    {
+        EXPECT_NEAR(0.0f, vFitted[k].x, 0.1f) << k;
+        EXPECT_NEAR(vControl[k].z, vFitted[k].z, 1e-3f) << k;
+    }
+
+    // Without a weld parent nothing moves.
+    CBranchNode& cLoose = AddBranch(nullptr);
+    cLoose.m_pHandDrawn = std::make_unique<CNode::SHandDrawnData>();
+    cLoose.m_pHandDrawn->m_cSpline.SetPoints(vControl);
+    cLoose.m_pCurveData = std::make_unique<CBranchNode::SCurveData>();
+    cLoose.m_pCurveData->m_vCurvePoints = vPlaced;
+    cLoose.FitHandDrawnToMesh();
+    EXPECT_VEC3_NEAR(cLoose.m_pHandDrawn->m_cSpline.GetPoints()[2], vControl[2], 0.0f);
+}
