@@ -3,6 +3,9 @@
 
 #include "tests/generators/BranchNodeFixture.h"
 
+#include "framework/CSplineProperty.h"
+#include "framework/OrlBezierSpline.h"
+
 #include "tests/support/DomainAsserts.h"
 
 #include <cmath>
@@ -247,4 +250,50 @@ TEST_F(BranchHandDrawn, FitToMeshCentresTheControlPointsButTheFirst)
     cLoose.m_pCurveData->m_vCurvePoints = vPlaced;
     cLoose.FitHandDrawnToMesh();
     EXPECT_VEC3_NEAR(cLoose.m_pHandDrawn->m_cSpline.GetPoints()[2], vControl[2], 0.0f);
+}
+
+// The generator's absolute length is raised to a drawn branch's size; only the generator's single node may
+// also lower it. Unchanged values leave the variance and the curves alone.
+TEST_F(BranchHandDrawn, GeneratorLengthAccountsForTheDrawnSize)
+{
+    struct SCase
+    {
+        std::string m_strName;
+        int m_nNodes;
+        float m_fLength;
+        float m_fExpected;
+        bool m_bChanged;
+    };
+    const SCase aCases[] = {
+        {"three nodes, already longer", 3, 20.0f, 20.0f, false},
+        {"three nodes, shorter", 3, 2.0f, 5.0f, true},
+        {"one node, longer", 1, 20.0f, 5.0f, true},
+        {"one node, equal", 1, 5.0f, 5.0f, false},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_strName);
+        CGenerator& cGenerator = *m_cTree.AddGenerator(&m_cTemplate);
+        std::vector<CBranchNode*> vNodes;
+        for (int i = 0; i < sCase.m_nNodes; ++i)
+        {
+            vNodes.push_back(m_cTree.AddNode(std::make_unique<CBranchNode>(), &cGenerator, nullptr));
+        }
+        auto* pLength =
+            dynamic_cast<CSplineProperty*>(cGenerator.GetDerivedProperty(CBranchNode::REC_LENGTH_ABSOLUTE));
+        ASSERT_NE(nullptr, pLength);
+        pLength->m_fValue = sCase.m_fLength;
+        pLength->m_fVariance = 0.5f;
+        pLength->AllocateProfileSpline()->SelectPreset(OrlBezierSpline::PRESET_LINEAR_GROWTH);
+        pLength->AllocateParentSpline();
+        pLength->GetParentSpline(0)->SelectPreset(OrlBezierSpline::PRESET_LINEAR_GROWTH);
+        vNodes[0]->m_fSize = 5.0f;
+        vNodes[0]->AccountForHandDrawnSize();
+        EXPECT_FLOAT_EQ(sCase.m_fExpected, pLength->m_fValue);
+        EXPECT_EQ(sCase.m_bChanged ? 0.0f : 0.5f, pLength->m_fVariance);
+        // Changed: both curves become the flat Max curve; unchanged: they keep their rise.
+        const float fCurve = sCase.m_bChanged ? 1.0f : 0.3f;
+        EXPECT_NEAR(fCurve, pLength->GetProfileSpline()->Evaluate(0.3f), 0.02f);
+        EXPECT_NEAR(fCurve, pLength->GetParentSpline(0)->Evaluate(0.3f), 0.02f);
+    }
 }
