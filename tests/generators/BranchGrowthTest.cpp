@@ -356,3 +356,40 @@ TEST_F(BranchGrowth, GrowthWindFactorIsSetOncePerLevel)
     cChild.ComputeForGrowth();
     EXPECT_FLOAT_EQ(sWind.m_afValues[1], cChild.GetGrowthWind().m_afValues[1]);
 }
+
+// A polygon branch rebuilds LOD 0's skin from its cut samples; a spine-only one keeps no skin.
+TEST_F(BranchGrowth, GrowthStepRebuildsTheSkinUnlessSpineOnly)
+{
+    CBranchNode& cParent = MakeParent(false);
+    cParent.m_fLength = 40.0f;
+    STimelineData sTimeline = m_cTree.Model().GetTimelineData();
+    sTimeline.m_bGrowth = true;
+    sTimeline.m_uiEndFrame = 300;
+    sTimeline.m_uiCurrentFrame = 40;
+    m_cTree.Model().SetTimelineData(sTimeline);
+    m_cTree.Model().SetupGrowth();
+    for (const int nSkin :
+         {static_cast<int>(CBranchNode::SKIN_POLYGONS), static_cast<int>(CBranchNode::SKIN_SPINE_ONLY)})
+    {
+        SCOPED_TRACE(testing::Message() << "skin type " << nSkin);
+        CBranchNode& cNode = Growing(&cParent, 11);
+        Set(cNode, CBranchNode::REC_SKIN_TYPE, nSkin);
+        cNode.m_pGrowth->m_fAdjustedPosition = 0.25f;
+        cNode.m_bValidPosition.store(true);
+        cNode.ComputeForGrowth();
+        ASSERT_FALSE(cNode.m_bNotGrown.load());
+        const std::vector<CSpineVertex>& vSamples = cNode.m_cLod0.m_cGeometry.m_vSamples;
+        ASSERT_GE(vSamples.size(), 2u);
+        EXPECT_LT(vSamples.size(), 11u) << "cut before the tip";
+        const unsigned int uiVertices = cNode.m_cLod0.m_cGeometry.m_cSkin.GetNumVertices();
+        if (nSkin == CBranchNode::SKIN_SPINE_ONLY)
+        {
+            EXPECT_EQ(0u, uiVertices);
+        }
+        else
+        {
+            EXPECT_GT(uiVertices, 0u);
+        }
+        EXPECT_FALSE(cNode.m_bGrowing);
+    }
+}
