@@ -6,8 +6,11 @@
 #include "geometry/SBranchWindData.h"
 
 #include "tests/support/DomainAsserts.h"
+#include "tests/support/TestSysApp.h"
+#include "tests/support/model/RowGenerator.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -391,5 +394,62 @@ TEST_F(BranchGrowth, GrowthStepRebuildsTheSkinUnlessSpineOnly)
             EXPECT_GT(uiVertices, 0u);
         }
         EXPECT_FALSE(cNode.m_bGrowing);
+    }
+}
+
+// A model's growth pass gives bit-identical grown samples on one and on sixteen threads.
+TEST(BranchGrowthModel, GrownSamplesAreBitIdenticalOnOneAndSixteenThreads)
+{
+    dvtest::SysApp().Clear();
+    dvtest::CTestTreeBuilder cTree;
+    CTreeModel& cModel = cTree.Model();
+    CBranchNode* pTemplate = cTree.KeepTemplate(std::make_unique<CBranchNode>());
+    CGenerator* pTrunks = cTree.AddRowGenerator(pTemplate, cModel.GetTreeGenerator(), 3);
+    CGenerator* pBranches = cTree.AddRowGenerator(pTemplate, pTrunks, 30);
+    STimelineData sTimeline = cModel.GetTimelineData();
+    sTimeline.m_bGrowth = true;
+    sTimeline.m_uiEndFrame = 300;
+    sTimeline.m_uiCurrentFrame = 90;
+    cModel.SetTimelineData(sTimeline);
+    cModel.SetupGrowth();
+    const auto Grown = [&]()
+    {
+        std::vector<std::vector<CSpineVertex>> vGrown;
+        for (CGenerator* pGenerator : {pTrunks, pBranches})
+        {
+            for (CNode* pNode : pGenerator->GetNodes())
+            {
+                vGrown.push_back(static_cast<CBranchNode*>(pNode)->m_cLod0.m_cGeometry.m_vSamples);
+            }
+        }
+        return vGrown;
+    };
+    cModel.SetComputeThreadCount(1);
+    ASSERT_TRUE(cTree.Compute());
+    ASSERT_TRUE(cModel.ComputeGrowth());
+    const std::vector<std::vector<CSpineVertex>> vOne = Grown();
+    ASSERT_EQ(93u, vOne.size());
+    std::size_t nSamples = 0;
+    for (const std::vector<CSpineVertex>& vSamples : vOne)
+    {
+        nSamples += vSamples.size();
+    }
+    EXPECT_GT(nSamples, 0u);
+
+    cModel.SetComputeThreadCount(16);
+    ASSERT_TRUE(cTree.Compute());
+    ASSERT_TRUE(cModel.ComputeGrowth());
+    const std::vector<std::vector<CSpineVertex>> vSixteen = Grown();
+    ASSERT_EQ(vOne.size(), vSixteen.size());
+    for (std::size_t n = 0; n < vOne.size(); ++n)
+    {
+        ASSERT_EQ(vOne[n].size(), vSixteen[n].size()) << n;
+        for (std::size_t i = 0; i < vOne[n].size(); ++i)
+        {
+            EXPECT_EQ(0, std::memcmp(&vOne[n][i].m_vPosition, &vSixteen[n][i].m_vPosition, sizeof(OrlVec3)));
+            EXPECT_EQ(0, std::memcmp(&vOne[n][i].m_vGrowth, &vSixteen[n][i].m_vGrowth, sizeof(OrlVec3)));
+            EXPECT_EQ(0, std::memcmp(vOne[n][i].m_mFrame.Data(), vSixteen[n][i].m_mFrame.Data(),
+                                     9 * sizeof(float)));
+        }
     }
 }
