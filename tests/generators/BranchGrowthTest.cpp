@@ -5,6 +5,9 @@
 
 #include "geometry/SBranchWindData.h"
 
+#include "framework/CSplineProperty.h"
+#include "framework/OrlBezierSpline.h"
+
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/RowGenerator.h"
@@ -166,16 +169,42 @@ TEST_F(BranchGrowth, CutAtThePercent)
     }
 }
 
-// The stretched profile never turns a radius into a non-number, whatever the profile reads.
-TEST_F(BranchGrowth, StretchedProfileKeepsRadiiFinite)
+// "Stretch profile" tapers the cut branch to its tip as the full branch's radius profile tapers; "Reveal
+// profile" keeps the full branch's radii. Where the full profile reads 0 the radius stays as it was
+// instead of becoming a non-number.
+TEST_F(BranchGrowth, StretchedProfileTapersTheCutTip)
 {
-    CBranchNode& cNode = AddBranch(nullptr);
-    std::vector<CSpineVertex> vSamples = Straight(11);
-    cNode.CutSamplesAtPercent(vSamples, 0.35f, true, Dravolith::ENGINE);
-    ASSERT_EQ(5u, vSamples.size());
-    for (const CSpineVertex& sSample : vSamples)
+    struct SCase
     {
-        EXPECT_TRUE(std::isfinite(sSample.m_fRadius));
+        std::string m_strName;
+        OrlBezierSpline::EPreset m_ePreset;
+        bool m_bStretch;
+        float m_fTipRadius;
+    };
+    const SCase aCases[] = {
+        {"reveal, falling profile", OrlBezierSpline::PRESET_LINEAR_DECAY, false, 1.0f},
+        {"stretch, falling profile", OrlBezierSpline::PRESET_LINEAR_DECAY, true, 0.0f},
+        {"stretch, zero profile", OrlBezierSpline::PRESET_MIN, true, 1.0f},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_strName);
+        CGenerator& cGenerator = *m_cTree.AddGenerator(&m_cTemplate);
+        CBranchNode& cNode = *m_cTree.AddNode(std::make_unique<CBranchNode>(), &cGenerator, nullptr);
+        Defaults(cNode);
+        auto* pRadius =
+            dynamic_cast<CSplineProperty*>(cGenerator.GetDerivedProperty(CBranchNode::REC_RADIUS_ABSOLUTE));
+        ASSERT_NE(nullptr, pRadius);
+        pRadius->AllocateProfileSpline()->SelectPreset(sCase.m_ePreset);
+        std::vector<CSpineVertex> vSamples = Straight(11);
+        cNode.CutSamplesAtPercent(vSamples, 0.5f, sCase.m_bStretch, Dravolith::ENGINE);
+        ASSERT_EQ(6u, vSamples.size());
+        EXPECT_NEAR(1.0f, vSamples.front().m_fRadius, 1e-4f);
+        EXPECT_NEAR(sCase.m_fTipRadius, vSamples.back().m_fRadius, 1e-3f);
+        for (const CSpineVertex& sSample : vSamples)
+        {
+            EXPECT_TRUE(std::isfinite(sSample.m_fRadius));
+        }
     }
 }
 
