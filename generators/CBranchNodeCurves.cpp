@@ -303,10 +303,20 @@ void CBranchNode::ComputeSpineFromCurve(const std::vector<OrlMatrix3>& vRelative
         if (bForces)
         {
             const OrlVec3 vecReference = D;
-            if (!CollideStep(sWalk, static_cast<int>(k), nCount, h, p, vecReference, D, G))
+            // A drawn branch welds after its spine is walked: a weld record here is an earlier pass's, and
+            // no nip test may read it.
+            const bool bWelded = m_bWelded;
+            m_bWelded = false;
+            const bool bKept = CollideStep(sWalk, static_cast<int>(k), nCount, h, p, vecReference, D, G);
+            if (!bKept)
             {
+                if (sWalk.m_pObstructing != nullptr)
+                {
+                    sWalk.m_sObstruct.EndSuperScene();
+                }
                 return;
             }
+            m_bWelded = bWelded;
             m_fSpineLength = fSpineLength;
             m_fSize = fSize;
         }
