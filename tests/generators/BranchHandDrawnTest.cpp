@@ -297,3 +297,25 @@ TEST_F(BranchHandDrawn, GeneratorLengthAccountsForTheDrawnSize)
         EXPECT_NEAR(fCurve, pLength->GetParentSpline(0)->Evaluate(0.3f), 0.02f);
     }
 }
+
+// Turning a branch hand-drawn zeroes its position and rotation edits, which the drawn curve replaces.
+TEST_F(BranchHandDrawn, TurningHandDrawnZeroesThePositionAndRotationEdits)
+{
+    CBranchNode& cParent = MakeParent(false);
+    CBranchNode& cNode = AddBranch(&cParent);
+    cNode.m_vEdits.resize(3);
+    cNode.m_vEdits[1].m_cOffset = 0.3f;
+    cNode.m_vEdits[2].m_cOffset = 0.7f;
+    cNode.m_anCommonEditIndex[CNode::COMMON_POSITION] = 1;
+    cNode.m_anCommonEditIndex[CNode::COMMON_ROTATION] = 2;
+    cNode.SetHandDrawn(true, OrlVec3(0.0f, 0.0f, 5.0f), OrlMatrix3(true), 1.0f, true);
+    ASSERT_NE(nullptr, cNode.m_pHandDrawn);
+    EXPECT_EQ(0.0f, cNode.m_vEdits[1].m_cOffset.GetFloat());
+    EXPECT_EQ(0.0f, cNode.m_vEdits[2].m_cOffset.GetFloat());
+
+    // An edit index outside the edits is left alone rather than written past the list.
+    CBranchNode& cOther = AddBranch(&cParent);
+    cOther.m_anCommonEditIndex[CNode::COMMON_POSITION] = 7;
+    cOther.SetHandDrawn(true, OrlVec3(0.0f, 0.0f, 5.0f), OrlMatrix3(true), 1.0f, true);
+    EXPECT_TRUE(cOther.m_vEdits.empty());
+}
