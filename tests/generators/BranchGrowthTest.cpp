@@ -482,3 +482,45 @@ TEST(BranchGrowthModel, GrownSamplesAreBitIdenticalOnOneAndSixteenThreads)
         }
     }
 }
+
+// "Growth:Smoothing" 1 keeps the grown branch in its fully grown direction; 0 turns it fully with its
+// parent's frame at the anchor.
+TEST_F(BranchGrowth, SmoothingDecidesHowFarTheBranchFollowsItsParent)
+{
+    CBranchNode& cParent = MakeParent(false);
+    cParent.m_fLength = 40.0f;
+    OrlMatrix3 matTilt(true);
+    matTilt.Rotate(OrlVec3::kUnitX, 30.0f);
+    for (CSpineVertex& sSample : cParent.m_cLod0.m_cGeometry.m_vSamples)
+    {
+        sSample.m_mFrame = matTilt;
+    }
+    STimelineData sTimeline = m_cTree.Model().GetTimelineData();
+    sTimeline.m_bGrowth = true;
+    sTimeline.m_uiEndFrame = 300;
+    sTimeline.m_uiCurrentFrame = 60;
+    m_cTree.Model().SetTimelineData(sTimeline);
+    m_cTree.Model().SetupGrowth();
+    struct SCase
+    {
+        float m_fSmoothing;
+        float m_fTurn;
+    };
+    const SCase aCases[] = {{1.0f, 0.0f}, {0.0f, 30.0f}, {0.5f, 15.0f}};
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(testing::Message() << "smoothing " << sCase.m_fSmoothing);
+        CBranchNode& cNode = Growing(&cParent, 11);
+        Set(cNode, CBranchNode::REC_SKIN_TYPE, static_cast<int>(CBranchNode::SKIN_SPINE_ONLY));
+        Set(cNode, CBranchNode::REC_GROWTH_WOBBLE_AMOUNT, 0.0f);
+        Set(cNode, CBranchNode::REC_GROWTH_SMOOTHING, sCase.m_fSmoothing);
+        cNode.m_pGrowth->m_fAdjustedPosition = 0.5f;
+        cNode.ComputeForGrowth();
+        ASSERT_FALSE(cNode.m_bNotGrown.load());
+        const std::vector<CSpineVertex>& vSamples = cNode.m_cLod0.m_cGeometry.m_vSamples;
+        ASSERT_GE(vSamples.size(), 2u);
+        const OrlVec3 vecAlong = vSamples.back().m_vPosition - vSamples.front().m_vPosition;
+        EXPECT_NEAR(sCase.m_fTurn, vecAlong.AngleTo(OrlVec3::kUnitZ), 1e-2f);
+        EXPECT_NEAR(sCase.m_fTurn, vSamples.back().m_mFrame.Column(2).AngleTo(OrlVec3::kUnitZ), 1e-2f);
+    }
+}
