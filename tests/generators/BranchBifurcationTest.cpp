@@ -178,3 +178,33 @@ TEST_F(BranchBifurcation, BeforeBendsUsesTheUnbentSpine)
     cNode.GetBifurcationSpots(1.0f, 0.25f, 0.5f, 1.0f, vSpots, false);
     EXPECT_TRUE(vSpots.empty());
 }
+
+// The straight stretches around a bend reach over segments within the straight limit; an angle factor of
+// 0 stops them at their first segment, so only the neighbouring steps count.
+TEST_F(BranchBifurcation, AngleFactorLimitsTheStraightStretches)
+{
+    // Two straight segments up, a right angle, two straight segments across: steps of a quarter each.
+    const std::vector<CSpineVertex> vSamples =
+        Polyline({OrlVec3(0, 0, 0), OrlVec3(0, 0, 1), OrlVec3(0, 0, 2), OrlVec3(1, 0, 2), OrlVec3(2, 0, 2)});
+    struct SCase
+    {
+        float m_fAngleFactor;
+        float m_fThreshold;
+        std::size_t m_nSpots;
+    };
+    // Locality 0: the score is the straightness, 0.25 with the factor 0 and 0.5 with 0.25 (reach 1).
+    const SCase aCases[] = {{0.0f, 0.99f, 1}, {0.0f, 1.01f, 0}, {0.25f, 1.99f, 1}, {0.25f, 2.01f, 0}};
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(testing::Message()
+                     << "factor " << sCase.m_fAngleFactor << ", threshold " << sCase.m_fThreshold);
+        std::vector<OrlVec2> vSpots;
+        CBranchNode::FindBifurcationSpots(vSamples, sCase.m_fThreshold, sCase.m_fAngleFactor, 1.0f, 0.0f,
+                                          vSpots);
+        ASSERT_EQ(sCase.m_nSpots, vSpots.size());
+        if (!vSpots.empty())
+        {
+            EXPECT_NEAR(0.51f, vSpots[0].x, 1e-6f);
+        }
+    }
+}
