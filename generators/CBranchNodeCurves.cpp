@@ -124,6 +124,11 @@ void CBranchNode::ComputeHandDrawnSpine()
     {
         s /= sRecord.m_fStartSizeScalar;
     }
+    // A size ratio that is not a number (a damaged record) draws the curve at the node's own size.
+    if (!std::isfinite(s))
+    {
+        s = GetEffectiveSizeScalar();
+    }
     const bool bOffsets = sRecord.m_vControlPointOffsets.size() == P;
     sCurve.m_vCurvePoints.resize(P);
     for (std::size_t i = 0; i < P; ++i)

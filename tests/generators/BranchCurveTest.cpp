@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -458,5 +459,18 @@ TEST_F(BranchCurve, StopsPrunesAndRemovals)
             EXPECT_NEAR(4.0f / 9.0f, cNode.m_fStopPercent, 1e-6f);
         }
         cNode.m_vForceOffsetProperties.clear();
+    }
+}
+
+// A record whose start size cannot scale the curve draws it at the node's own size.
+TEST_F(BranchCurve, ADamagedStartSizeDrawsAtTheNodesSize)
+{
+    CBranchNode& cNode = HandDrawn(UpZ(4, 1.0f), 0, 8);
+    cNode.m_pHandDrawn->m_fStartSizeScalar = std::numeric_limits<float>::quiet_NaN();
+    cNode.ComputeHandDrawnSpine();
+    EXPECT_NEAR(3.0f * cNode.GetEffectiveSizeScalar(), cNode.m_fSpineLength, 1e-4f);
+    for (const CSpineVertex& sSample : cNode.m_vSpine)
+    {
+        EXPECT_TRUE(std::isfinite(sSample.m_vPosition.z));
     }
 }
