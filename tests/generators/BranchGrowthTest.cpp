@@ -524,3 +524,26 @@ TEST_F(BranchGrowth, SmoothingDecidesHowFarTheBranchFollowsItsParent)
         EXPECT_NEAR(sCase.m_fTurn, vSamples.back().m_mFrame.Column(2).AngleTo(OrlVec3::kUnitZ), 1e-2f);
     }
 }
+
+// "In place" starts when the parent has grown past the anchor plus the branch's radius: at that very frame
+// the branch has not started, a few frames later it has.
+TEST_F(BranchGrowth, InPlaceStartsOnceTheParentPassesTheAnchor)
+{
+    CBranchNode& cParent = Growing(nullptr, 41);
+    CBranchNode& cNode = Growing(&cParent, 11);
+    Set(cNode, CBranchNode::REC_GROWTH_TIMING_STYLE, static_cast<int>(CBranchNode::GROWTH_IN_PLACE));
+    cNode.m_pGrowth->m_fAdjustedPosition = 0.5f;
+    cNode.m_fRadius = 0.5f;
+    CNode::SGrowthProgress sParent;
+    sParent.m_bHasData = true;
+    sParent.m_fEnd = 40.0f;
+    const int nStart = cParent.GetFrameForLength(0.5f + 20.0f);
+    ASSERT_GT(nStart, 0);
+    ASSERT_LT(nStart, 100000);
+    const float fStart = static_cast<float>(nStart);
+    EXPECT_LE(Percent(cNode, Timeline(fStart), sParent), 0.0f);
+    EXPECT_LE(Percent(cNode, Timeline(fStart - 5.0f), sParent), 0.0f);
+    const float fLater = Percent(cNode, Timeline(fStart + 50.0f), sParent);
+    EXPECT_GT(fLater, 0.0f);
+    EXPECT_FLOAT_EQ(fStart, cNode.m_pGrowth->m_fGrowthStartFrame);
+}
