@@ -547,3 +547,35 @@ TEST_F(BranchGrowth, InPlaceStartsOnceTheParentPassesTheAnchor)
     EXPECT_GT(fLater, 0.0f);
     EXPECT_FLOAT_EQ(fStart, cNode.m_pGrowth->m_fGrowthStartFrame);
 }
+
+// A polygon extension grows on from its parent's last sample, turned from the parent's end frame of the
+// full compute to its current one.
+TEST_F(BranchGrowth, ExtensionsGrowOnFromTheParentsEnd)
+{
+    CBranchNode& cParent = MakeParent(false);
+    cParent.m_fLength = 40.0f;
+    OrlMatrix3 matTilt(true);
+    matTilt.Rotate(OrlVec3::kUnitY, 20.0f);
+    cParent.m_cLod0.m_cGeometry.m_vSamples.back().m_mFrame = matTilt;
+    STimelineData sTimeline = m_cTree.Model().GetTimelineData();
+    sTimeline.m_bGrowth = true;
+    sTimeline.m_uiEndFrame = 300;
+    sTimeline.m_uiCurrentFrame = 60;
+    m_cTree.Model().SetTimelineData(sTimeline);
+    m_cTree.Model().SetupGrowth();
+
+    CBranchNode& cNode = Growing(&cParent, 11);
+    Set(cNode, CBranchNode::REC_SKIN_TYPE, static_cast<int>(CBranchNode::SKIN_SPINE_ONLY));
+    Set(cNode, CBranchNode::REC_GROWTH_WOBBLE_AMOUNT, 0.0f);
+    cNode.m_bExtension.store(true);
+    cNode.m_nExtensionSpotIndex = -1;
+    cNode.ComputeForGrowth();
+    ASSERT_FALSE(cNode.m_bNotGrown.load());
+    EXPECT_FLOAT_EQ(0.99f, cNode.m_pGrowth->m_fAdjustedPosition);
+    const std::vector<CSpineVertex>& vSamples = cNode.m_cLod0.m_cGeometry.m_vSamples;
+    ASSERT_GE(vSamples.size(), 2u);
+    EXPECT_VEC3_NEAR(vSamples.front().m_vPosition, OrlVec3(0.0f, 0.0f, 40.0f), 1e-5f);
+    const OrlVec3 vecAlong = vSamples.back().m_vPosition - vSamples.front().m_vPosition;
+    EXPECT_NEAR(20.0f, vecAlong.AngleTo(OrlVec3::kUnitZ), 1e-2f);
+    EXPECT_NEAR(1.0f, cNode.GetGrowthProgress().m_fScale, 1e-6f);
+}
