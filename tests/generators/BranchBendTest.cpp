@@ -225,3 +225,29 @@ TEST_F(BranchBend, ResamplingAnswersTheArcLength)
     EXPECT_EQ(0.0f, ResampleSpine(vSource, vUntouched, 0.0f, Dravolith::ENGINE));
     EXPECT_TRUE(vUntouched.empty());
 }
+
+// Every new gesture records one undo step labelled "Bend", also one that records nothing; a continuing
+// drag records none.
+TEST_F(BranchBend, NewGesturesRecordAnUndoStep)
+{
+    const auto Bends = [&]()
+    {
+        int nCount = 0;
+        for (const dvtest::TestSysApp::SUndoCall& sCall : dvtest::SysApp().UndoCalls())
+        {
+            nCount += sCall.m_strLabel == "Bend" && sCall.m_pObject == static_cast<OrlSandboxIcon*>(m_pBranch)
+                          ? 1
+                          : 0;
+        }
+        return nCount;
+    };
+    m_pBranch->FreeHandBend(0.2f, 1.0f, OrlVec3(0.0f, 0.0f, 10.0f), OrlVec3(1.0f, 0.0f, 10.0f), true, 0.0f,
+                            false);
+    EXPECT_EQ(1, Bends());
+    m_pBranch->FreeHandBend(0.2f, 1.0f, OrlVec3(0.0f, 0.0f, 10.0f), OrlVec3(2.0f, 0.0f, 10.0f), false, 0.0f,
+                            false);
+    EXPECT_EQ(1, Bends());
+    m_pBranch->FreeHandTwist(1.0f, 1.0f, 10.0f, true, 0.0f);
+    EXPECT_EQ(2, Bends());
+    EXPECT_EQ(1, NumBends());
+}
