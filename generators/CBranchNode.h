@@ -1102,8 +1102,8 @@ public:
     // One pointer move of a bend drag: bNew starts a new record; a continuing drag moves the last record's
     // drag point. bShift lets the bent stretch lengthen.
     void FreeHandBend(float fPivot, float fGrab, const OrlVec3& vecGrabAtBend, const OrlVec3& vecBendPos,
-                      bool bNew, float fCurvature, bool bShift);
-    void FreeHandTwist(float fPivot, float fGrab, float fTwist, bool bNew, float fCurvature);
+                      bool bNew, float fCurvature, bool bShift) override;
+    void FreeHandTwist(float fPivot, float fGrab, float fTwist, bool bNew, float fCurvature) override;
     // Replays the recorded bends, in order, on the computed spine.
     void FreeHandBendSpine();
     // The frame aligned with vecDirection and rolled so that its X axis turns toward vecRollX.

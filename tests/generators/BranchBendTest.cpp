@@ -251,3 +251,14 @@ TEST_F(BranchBend, NewGesturesRecordAnUndoStep)
     EXPECT_EQ(2, Bends());
     EXPECT_EQ(1, NumBends());
 }
+
+// The free-hand tool reaches a branch's bends and twists through the node interface.
+TEST_F(BranchBend, TheToolReachesTheBranchThroughTheNodeInterface)
+{
+    CNode& cNode = *m_pBranch;
+    cNode.FreeHandBend(0.2f, 1.0f, OrlVec3(0.0f, 0.0f, 10.0f), OrlVec3(1.0f, 0.0f, 10.0f), true, 0.0f, false);
+    cNode.FreeHandTwist(0.5f, 0.7f, 15.0f, true, 0.0f);
+    ASSERT_EQ(2, NumBends());
+    EXPECT_FALSE(m_pBranch->m_pFreeHandData->m_vBends[0].m_bTwist);
+    EXPECT_TRUE(m_pBranch->m_pFreeHandData->m_vBends[1].m_bTwist);
+}
