@@ -51,6 +51,7 @@ class CAssets;
 class CForceObject;
 class OrlXMLInterface;
 struct SMeshInfo;
+struct STimelineData;
 
 class CBranchNode : public TNodeKind<CBranchNode>
 {
@@ -1115,6 +1116,166 @@ public:
     const CBranchNode* DecoratedBranch() const;
 
     // --- Curves, bends, growth, bifurcation and hand-drawn form ----------------------------------------------
+    // (CBranchNodeCurves.cpp, CBranchNodeBends.cpp, CBranchNodeGrowth.cpp, CBranchNodeBifurcation.cpp,
+    // CBranchNodeHandDrawn.cpp)
+
+    // The placed curve of a hand-drawn branch, rebuilt by every frame pass; it exists only while the node
+    // is hand-drawn.
+    struct SCurveData
+    {
+        // The curve's control points placed in the node's space.
+        std::vector<OrlVec3> m_vCurvePoints;
+        // Points evenly spaced along the evaluated curve; the curve spine takes its steps from them.
+        std::vector<OrlVec3> m_vEvenPoints;
+        // The curve's frame at its first point; the curve spine starts from it.
+        OrlMatrix3 m_matCurveStart{true};
+        // The start frame times the hand-drawn start orientation.
+        OrlMatrix3 m_matHandDrawnFrame{true};
+        // Cleared when the control points are refreshed.
+        bool m_bPointsChanged = false;
+    };
+
+    // The growth state that each growth step writes beside the growth cache (present while the cache is).
+    // The wind block is handed whole from parent to child: factors of wind levels 1 to 4 and, per level,
+    // whether a branch on the path from the root has set it.
+    struct SGrowthState
+    {
+        OrlVec3 m_vecGrownStartPosition{0.0f, 0.0f, 0.0f};
+        float m_fPercent = 0.0f;
+        float m_fRate = 0.0f;
+        float m_fExtensionRadius = 0.0f;
+        float m_fExtensionScale = 1.0f;
+        std::array<float, 4> m_afWindFactors{{0.0f, 0.0f, 0.0f, 0.0f}};
+        std::array<bool, 4> m_abWindSet{{false, false, false, false}};
+    };
+
+    // "Growth:Timing:Style" values.
+    enum EGrowthTiming
+    {
+        GROWTH_IN_PLACE = 0,
+        GROWTH_PARENT = 1,
+        GROWTH_WITH_PARENT = 2
+    };
+    // "Growth:Radius style" values.
+    enum EGrowthRadiusStyle
+    {
+        GROWTH_REVEAL_PROFILE = 0,
+        GROWTH_STRETCH_PROFILE = 1
+    };
+
+    // Further records the curve, bend and growth work reads.
+    enum ECurveRecords
+    {
+        REC_GROWTH_RADIUS = 76,
+        REC_GROWTH_WOBBLE_AMOUNT = 77,
+        REC_GROWTH_SMOOTHING = 78,
+        REC_GROWTH_TIMING_START = 85,
+        REC_GROWTH_TIMING_STYLE = 86,
+        REC_GROWTH_TIMING_OFFSET = 87,
+        REC_GROWTH_WOBBLE_FREQUENCY = 88,
+        REC_GROWTH_NOISE_SEED = 147,
+        REC_GROWTH_SPEED_NOISE_AMOUNT = 148,
+        REC_GROWTH_SPEED_NOISE_FREQUENCY = 149,
+        REC_GROWTH_ALLOW_EXTENSION_CONTROL = 174,
+        REC_GROWTH_UNFURL = 175,
+        REC_GROWTH_RADIUS_STYLE = 227
+    };
+
+    // --- Curve and cubic spines ---
+    // The curve spine of a hand-drawn node: places the curve at the start, evaluates it into evenly spaced
+    // points and frames and walks it under forces. Nothing without a curve of at least one full segment.
+    void ComputeHandDrawnSpine();
+    // Walks the even points from the curve's start frame, turning by the relative frames vRelative (one per
+    // point) and letting forces bend, stop, prune or remove the spine.
+    void ComputeSpineFromCurve(const std::vector<OrlMatrix3>& vRelative);
+    // The identity turned about Y by "Spine:Orientation:Roll" x 180 degrees.
+    OrlMatrix3 ComputeHandDrawnStartOrientation() override;
+    // The Bezier chain vControl evaluated at nCount evenly stepped parameters into vOut. The segment
+    // lookup stays within the last full segment, whatever the control-point count. Empty for fewer than
+    // two control points or a count below 2.
+    static void EvaluateCurveChain(const std::vector<OrlVec3>& vControl, int nCount,
+                                   std::vector<OrlVec3>& vOut);
+    // A uniform cubic B-spline through vSamples, nPerSpan points per span, repeats dropped, lengths and
+    // percents along it (ComputeCubicSpine's smoothing, exposed for tests).
+    static void BuildCubicSpine(const std::vector<CSpineVertex>& vSamples, int nPerSpan,
+                                std::vector<CSpineVertex>& vOut);
+
+    // --- Free-hand bends and twists ---
+    using CNode::FreeHandBend;
+    using CNode::FreeHandTwist;
+    // One pointer move of a bend drag: bNew starts a new record; a continuing drag moves the last record's
+    // drag point. bShift lets the bent stretch lengthen.
+    void FreeHandBend(float fPivot, float fGrab, const OrlVec3& vecGrabAtBend, const OrlVec3& vecBendPos,
+                      bool bNew, float fCurvature, bool bShift) override;
+    void FreeHandTwist(float fPivot, float fGrab, float fTwist, bool bNew, float fCurvature) override;
+    // Replays the recorded bends, in order, on the computed spine.
+    void FreeHandBendSpine();
+    // The frame aligned with vecDirection and rolled so that its X axis turns toward vecRollX.
+    static OrlMatrix3 BendFrame(const OrlVec3& vecDirection, const OrlVec3& vecRollX);
+    // The sample a percent along nCount samples falls on: trunc(fPercent x (nCount - 1) + 0.5).
+    static int BendSample(float fPercent, std::size_t nCount);
+    // The spine before the bends, sampled as LOD 0 (filled by every replay).
+    std::vector<CSpineVertex> m_vUnbentSpine;
+
+    // --- Growth along the timeline ---
+    void ComputeForGrowth() override;
+    // The growth percent for the timeline's growth frame; 0 or less while the branch has not started.
+    float ComputeGrowthPercent(const STimelineData& sTimeline, const SGrowthProgress& sParent, bool& bInPlace,
+                               bool& bParentStart, float& fRate, bool& bWithParent);
+    // The branch's growth answer. Fields by meaning: m_bHasData valid, m_fRadiusScale the grown fraction,
+    // m_fRadiusStart the grown length, m_fEnd the full length, m_fLengthScale "Growth:Speed scale",
+    // m_fStart the start frame, m_fScale the growth scale, m_bFinished whether it is an extension,
+    // m_fProgress the rate.
+    SGrowthProgress GetGrowthProgress() override;
+    bool FetchGrowthStartData(float fPercent, float fAngle, int nAnchorIndex, OrlVec3& vecPosition,
+                              OrlMatrix3& matOrientation, OrlVec3& vecGrowth) override;
+    // The growth wind block: values 0..3 the factors of wind levels 1..4, value 4 the bits of the levels
+    // whose factor is set. All zero without growth data.
+    SGrowthWind GetGrowthWind() override;
+    // Cuts vSamples at fPercent: the first sample past the percent is interpolated onto it and the later
+    // ones dropped; with bStretch the radii first taper as the full branch's tip does.
+    void CutSamplesAtPercent(std::vector<CSpineVertex>& vSamples, float fPercent, bool bStretch,
+                             Dravolith::EWindMode eMode);
+    std::unique_ptr<SGrowthState> m_pGrowthState;
+
+    // --- Bifurcation spots ---
+    // Spots where the spine turns sharply between straight stretches: x the percent, y the turn around the
+    // branch into the bend. The placement passes threshold, angle factor, reach and locality.
+    void GetBifurcationSpots(float fThreshold, float fAngleFactor, float fReach, float fLocality,
+                             std::vector<OrlVec2>& vSpots, bool bBeforeBends) override;
+    // The scan over any samples (exposed for tests).
+    static void FindBifurcationSpots(const std::vector<CSpineVertex>& vSamples, float fThreshold,
+                                     float fAngleFactor, float fReach, float fLocality,
+                                     std::vector<OrlVec2>& vSpots);
+
+    // --- Hand-drawn form: conversion and fitting ---
+    void SetHandDrawn(bool bOn, const OrlVec3& vecStart, const OrlMatrix3& matFrame, float fCurveFit,
+                      bool bKeepForces) override;
+    bool CeaseBeingHandDrawn() override;
+    void ResetHandDrawn() override;
+    void AccountForHandDrawnSize() override;
+    void GetAnchorDataForConversion(OrlVec3& vecPoint, float& fValue, OrlVec3& vecVector) override;
+    void GetConvertToHandDrawnPoints(std::vector<OrlVec3>& vPoints) override;
+    void GetHandDrawnPointsInCurrentSpace(std::vector<OrlVec3>& vPoints) override;
+    void GetAccurateLines(float fFrom, float fTo, std::vector<OrlVec3>& vLines) override;
+    // Level-0 positions, radii and frames, then a corner fit of the computed spine (its points in
+    // vFitted, one radius of 5 and the spine's frame per fitted index appended).
+    void GetSpineData(std::vector<OrlVec3>& vFitted, std::vector<OrlVec3>& vPositions,
+                      std::vector<float>& vRadii, std::vector<OrlMatrix3>& vFrames);
+    // The roll between the converted frame and the curve's start frame, while a conversion completes.
+    void ComputeConversionRollCorrection();
+    float ConvertLineToPosition(OrlLine& cLine) override;
+    bool GetNearestHandDrawnOriginationPercents(const OrlVec3& vecPoint, float& fPercent,
+                                                float& fAnglePercent, ESeedRequirements& eRequirements,
+                                                const OrlVec3& vecFirstAxis, const OrlVec3& vecSecondAxis,
+                                                const OrlVec3& vecThirdAxis) override;
+    void FitHandDrawnToMesh() override;
+    // Moves vecPoint to the middle of the weld parent's mesh around it (100 rays about matFrame's Z axis,
+    // hits within 7 x radius, all four quarters needed); fRadius < 0 means the branch radius.
+    bool FitPointToMesh(OrlVec3& vecPoint, const OrlMatrix3& matFrame, float fRadius);
+    std::unique_ptr<SCurveData> m_pCurveData;
+    // Degrees; written while a conversion to hand-drawn completes.
+    float m_fConversionRollCorrection = 0.0f;
 
     // --- Extension spots, mesh features, UV seams and UV tiles -----------------------------------------------
 
@@ -1127,6 +1288,7 @@ private:
 };
 
 // Resamples vSource into vTarget, as many samples evenly spaced by arc length (CSpineVertex::Lerp with the
-// wind mode). Nothing happens with fewer than 2 source samples or a length of 0 or less.
-void ResampleSpine(const std::vector<CSpineVertex>& vSource, std::vector<CSpineVertex>& vTarget,
-                   float fLength, Dravolith::EWindMode eWindMode);
+// wind mode), and answers the arc length of the resampled spine. Nothing happens with fewer than 2 source
+// samples or a length of 0 or less; the answer is then fLength.
+float ResampleSpine(const std::vector<CSpineVertex>& vSource, std::vector<CSpineVertex>& vTarget,
+                    float fLength, Dravolith::EWindMode eWindMode);

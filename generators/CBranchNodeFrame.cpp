@@ -253,6 +253,7 @@ void CBranchNode::ComputeFrame()
                 m_pHandDrawnData->m_uiWeldStartIndex = 0;
             }
             m_vSpine.clear();
+            ComputeHandDrawnSpine();
             // A hand-drawn branch welds where its spine leaves the parent; without a spine it cannot.
             if (m_bWelded && !m_vSpine.empty())
             {
@@ -291,6 +292,10 @@ void CBranchNode::ComputeFrame()
         if (m_bValidPosition.load())
         {
             ComputeShaping();
+            if (m_bValidPosition.load() && m_pFreeHandData != nullptr)
+            {
+                FreeHandBendSpine();
+            }
             return;
         }
     }

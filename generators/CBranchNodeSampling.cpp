@@ -487,13 +487,13 @@ void CBranchNode::ApplyAdaptiveAngleToSpines(std::vector<CSpineVertex>& vSamples
     }
 }
 
-void ResampleSpine(const std::vector<CSpineVertex>& vSource, std::vector<CSpineVertex>& vTarget,
-                   float fLength, Dravolith::EWindMode eWindMode)
+float ResampleSpine(const std::vector<CSpineVertex>& vSource, std::vector<CSpineVertex>& vTarget,
+                    float fLength, Dravolith::EWindMode eWindMode)
 {
     const std::size_t n = vSource.size();
     if (n < 2 || !(fLength > 0.0f))
     {
-        return;
+        return fLength;
     }
     std::vector<float> a(n, 0.0f);
     for (std::size_t k = 1; k < n; ++k)
@@ -521,6 +521,13 @@ void ResampleSpine(const std::vector<CSpineVertex>& vSource, std::vector<CSpineV
             vTarget[j] = CSpineVertex::Lerp(vSource[k - 1], vSource[k], fT, eWindMode);
         }
     }
+    // The resampled polyline cuts the source's corners: its own length is the spine's length now.
+    float fResampled = 0.0f;
+    for (std::size_t j = 1; j < vTarget.size(); ++j)
+    {
+        fResampled += (vTarget[j].m_vPosition - vTarget[j - 1].m_vPosition).Length();
+    }
+    return fResampled;
 }
 
 int CBranchNode::ComputeMasterSegments(float fLodValue, int nLod)

@@ -16,16 +16,6 @@
 
 // --- Spine sampling, welding and hand drawing --------------------------------------------------------------
 
-void CBranchNode::ComputeCubicSpine() {}
-
-void CBranchNode::CompleteConversionToHandDrawn()
-{
-    if (m_pHandDrawn != nullptr)
-    {
-        m_pHandDrawn->m_bPendingConversion = false;
-    }
-}
-
 void CBranchNode::ComputeFeaturesBlendSkin(SLod& /*sLod*/) {}
 
 // --- Texture coordinates ---------------------------------------------------------------------------------------

@@ -1744,6 +1744,16 @@ void CNode::FreeHandTwist(const OrlVec3& /*vecPosition*/, float /*fAngle*/, floa
 {
 }
 
+void CNode::FreeHandBend(float /*fPivot*/, float /*fGrab*/, const OrlVec3& /*vecGrabAtBend*/,
+                         const OrlVec3& /*vecBendPos*/, bool /*bNew*/, float /*fCurvature*/, bool /*bShift*/)
+{
+}
+
+void CNode::FreeHandTwist(float /*fPivot*/, float /*fGrab*/, float /*fTwist*/, bool /*bNew*/,
+                          float /*fCurvature*/)
+{
+}
+
 void CNode::DrawBendBrush(const OrlVec3& /*vecPosition*/, float /*fRadius*/) {}
 void CNode::GetAccurateLines(float /*fFrom*/, float /*fTo*/, std::vector<OrlVec3>& /*vLines*/) {}
 

@@ -1070,6 +1070,12 @@ public:
     virtual float ConvertLineToPosition(OrlLine& cLine);
     virtual void FreeHandBend(const OrlVec3& vecFrom, const OrlVec3& vecTo, float fRadius, float fStrength);
     virtual void FreeHandTwist(const OrlVec3& vecPosition, float fAngle, float fRadius, float fStrength);
+    // One pointer move of the free-hand tool's bend or twist drag: the pivot and grab percents along the
+    // node, the grabbed point and the point under the pointer (a bend) or the angle (a twist), whether the
+    // drag starts, the curvature of the ramp and whether the bend may stretch. Nothing in the base.
+    virtual void FreeHandBend(float fPivot, float fGrab, const OrlVec3& vecGrabAtBend,
+                              const OrlVec3& vecBendPos, bool bNew, float fCurvature, bool bShift);
+    virtual void FreeHandTwist(float fPivot, float fGrab, float fTwist, bool bNew, float fCurvature);
     virtual void DrawBendBrush(const OrlVec3& vecPosition, float fRadius);
     virtual void GetAccurateLines(float fFrom, float fTo, std::vector<OrlVec3>& vLines);
     virtual void ClearBends();
