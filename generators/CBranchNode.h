@@ -1013,6 +1013,35 @@ public:
     // --- Curves, bends, growth, bifurcation and hand-drawn form ----------------------------------------------
 
     // --- Extension spots, mesh features, UV seams and UV tiles -----------------------------------------------
+    // Records of the split end, the mesh features and the tile materials.
+    enum EFeatureRecords
+    {
+        REC_SPLITS_SPREAD_1 = 112,
+        REC_SPLITS_SPREAD_2 = 113,
+        REC_SPLITS_BALANCE = 114,
+        REC_SPLITS_SMOOTH_INNER = 116,
+        REC_SPLITS_SMOOTH_OUTER = 117,
+        REC_UV_TILING_SEED = 178,
+        REC_FEATURES_FREEHAND_DENSITY = 188,
+        REC_FEATURES_FREEHAND_SEED = 189,
+        REC_SPLITS_EXPAND_1 = 216,
+        REC_SPLITS_EXPAND_2 = 217,
+        REC_FEATURES_MESH_SCALE = 243,
+        REC_FEATURES_RESOLUTION = 244,
+        REC_DYNAMIC_LOD_FEATURES = 245,
+        REC_FEATURES_STITCHING_STYLE = 252,
+        REC_FEATURES_STITCHING_SCALE_U = 253,
+        REC_FEATURES_STITCHING_SCALE_V = 254,
+        REC_FEATURES_KEEP_CHANCE = 255
+    };
+
+    // --- Split end ---
+    // (1 - 2a)^p below a = 0.5, (2(a - 0.5))^p from there (0^p for NaN): 1 at both ends of 0..1 with p = 1,
+    // 0 in the middle.
+    static float ComputeOutPercent(float a, float fPower);
+    // The whole tiles of spot 0 out of nTiles for the balance, at least one and at most nTiles - 1; the
+    // balance is raised to half a tile or lowered to one minus half a tile where that clamp applies.
+    static int SplitSpotZeroTiles(int nTiles, float& fBalance);
 
     // --- Decorator mode, sub-division faces, quad exchange and rays ------------------------------------------
 

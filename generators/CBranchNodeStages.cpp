@@ -36,16 +36,6 @@ void CBranchNode::UvAdjustLengthSamples(const STexCoordValues& /*sValues*/, SLod
 
 void CBranchNode::ComputeBottomV() {}
 
-// --- Rings, extension spots and normals --------------------------------------------------------------------
-
-void CBranchNode::ShapeExtension(SLod& /*sLod*/) {}
-
-void CBranchNode::ComputeTwoExtensionSpots(SLod& sLod, const STexCoordValues& /*sValues*/)
-{
-    // The two spots' spines, filled when the spot circles are built.
-    sLod.m_pExtensionSpines = std::make_unique<std::array<std::vector<CSpineVertex>, 2>>();
-}
-
 // --- Triangles, quads, features and the bottom spine -----------------------------------------------------------
 
 void CBranchNode::ComputeFeatureTriangles(SLod& /*sLod*/, int /*nLodIndex*/, float /*fLodFraction*/) {}
