@@ -83,11 +83,13 @@ int CBranchNode::GetSeedIndex() const
 void CBranchNode::Save(OrlXMLInterface* pXml)
 {
     CNode::Save(pXml);
-    if (pXml == nullptr || m_pUvCutData == nullptr || m_pUvCutData->m_vDropTiles.empty())
+    // Drops of tile data that a failed cut detached are kept all the same.
+    const SUvCutData* pDrops = m_pUvCutData != nullptr ? m_pUvCutData.get() : m_pDetachedUvDrops.get();
+    if (pXml == nullptr || pDrops == nullptr || pDrops->m_vDropTiles.empty())
     {
         return;
     }
-    const SUvCutData& sData = *m_pUvCutData;
+    const SUvCutData& sData = *pDrops;
     pXml->PushPosition();
     if (pXml->AddAndMoveToChildNode(c_szUvDrops))
     {
@@ -234,6 +236,7 @@ void CBranchNode::ClearNodeEditsExtra()
         m_pUvCutData->m_vDropMaterials.clear();
         m_pUvCutData->m_vDropTiles.clear();
     }
+    m_pDetachedUvDrops.reset();
 }
 
 bool CBranchNode::IsSubDivLoser() const

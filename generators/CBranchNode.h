@@ -33,6 +33,7 @@
 #include "geometry/CSkinVertex.h"
 
 #include "framework/CNoise.h"
+#include "framework/CRandom.h"
 
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlVector.h"
@@ -228,6 +229,9 @@ public:
         {
             std::vector<CSkin> m_vSkins;
             std::vector<CSkin> m_vBlendSkins;
+            // The material of every blend part and of every branch part.
+            std::vector<SUvAwareMaterial> m_vBlendMaterials;
+            std::vector<SUvAwareMaterial> m_vPartMaterials;
         };
 
         bool m_bTipFirst = false;
@@ -237,6 +241,30 @@ public:
         // Materials dropped on tiles and the tiles they went to, entry by entry.
         std::vector<SUvAwareMaterial> m_vDropMaterials;
         std::vector<int> m_vDropTiles;
+
+        // The one material of a branch that is not patchwork, chosen once per compute.
+        SUvAwareMaterial m_sMaterial;
+        bool m_bMaterialChosen = false;
+        float m_fMaterialAspect = 1.0f;
+        // The U tile range of a ring.
+        int m_nFirstTileU = 0;
+        int m_nLastTileU = 0;
+        // The material of every branch part of LOD 0, in part order, and the aspect ratio of every ring
+        // of tiles appended for LOD 0, which lower LODs replay from m_nRingReplay on.
+        std::vector<SUvAwareMaterial> m_vTileMaterials;
+        std::vector<float> m_vRingAspects;
+        int m_nRingReplay = 0;
+        // The LOD-0 part under the last drop test, and the UV area of the material being dropped.
+        int m_nMarkedTile = -1;
+        int m_nMarkedArea = -10;
+        float m_fLastUvSectionLength = 1.0f;
+        // The candidates: those marked 'First' (the first ring only) and all others, with their weight
+        // sums, and the source of the choices (reseeded on every LOD-0 compute).
+        CRandom m_cRandom;
+        std::vector<SUvAwareMaterial> m_vFirstMaterials;
+        std::vector<SUvAwareMaterial> m_vMaterials;
+        float m_fMaterialsWeight = 0.0f;
+        float m_fFirstMaterialsWeight = 0.0f;
     };
 
     // The sub-division data of a branch built as a sub-division surface.
@@ -1042,6 +1070,53 @@ public:
     // The whole tiles of spot 0 out of nTiles for the balance, at least one and at most nTiles - 1; the
     // balance is raised to half a tile or lowered to one minus half a tile where that clamp applies.
     static int SplitSpotZeroTiles(int nTiles, float& fBalance);
+
+    // --- UV tiles and tile materials ---
+    // Model messages of the tile and feature stages.
+    enum EFeatureMessage
+    {
+        MSG_INVALID_TRIANGULATION = 50,
+        MSG_FIRST_MATERIALS_SHIFTED = 53,
+        MSG_FIRST_MATERIALS_SHIFTED_FLARES = 54
+    };
+    // The weighted choice: x = fWeight times the next draw; the first candidate at which the running sum
+    // of weights reaches x. {0, 1, -10} for an empty list or a walk that never reaches x.
+    static SUvAwareMaterial ChooseUvMaterial(const std::vector<SUvAwareMaterial>& vCandidates, float fWeight,
+                                             CRandom& cRandom);
+    // Builds the candidate lists and reseeds the choice; LOD 0 only, at the start of the tile sampling.
+    void UvPrepareMaterials();
+    // Appends one ring of nTilesPerRing tiles for LOD 0 and returns its material aspect ratio; other LODs
+    // replay LOD 0's ratios in order (1 past the end of the list).
+    float UvAppendMaterialRing(int nLod, int nTilesPerRing);
+    // V of every sample of a patchwork branch, one V unit per ring of tiles whose length follows its
+    // material's aspect ratio, with samples inserted at the tile borders.
+    void ComputeBranchVCoordsForPatchwork(SLod& sLod, int nLod, const STexCoordValues& sValues);
+    // The tile borders of a patchwork branch of length fLength as (distance, V) pairs, appending the
+    // rings of materials as it goes. A tile length that is not positive makes the branch one tile; the
+    // number of rings is capped at c_nMaxPatchworkRings, the last tile then reaching the end.
+    void PatchworkBorders(float fLength, float fTileWidth, int nLod, int nTilesPerRing, bool bTipFirst,
+                          std::vector<std::pair<float, float>>& vBorders);
+    static constexpr int c_nMaxPatchworkRings = 4096;
+    SUvAwareMaterial GetUvTileMaterial(const OrlIVec2& vecTile) override;
+    // Remembers the LOD-0 part under the ray in the displayed LOD (-1 when none) and the dropped
+    // material's UV area.
+    void MarkUvTileForDrop(OrlRay& cRay, int nUvArea) override;
+    // Stores a drop on the marked tile (patchwork; false when no tile is marked, a second drop on a tile
+    // replacing the first) or on the whole branch; false without tile data.
+    bool DropMaterialOnUvTile(int nMaterialId) override;
+    // Contributes the parts of LOD nLod's cut to the generator's buffers, each with its own material; a
+    // dead LOD contributes nothing.
+    void UvCutsFillTreeBuffers(int nBuffer, int nLod, int nSlot, int nUnused);
+    // Drops the tile data for the rest of a compute; the drops stay with the node (saved with it and
+    // taken back by the next tile data).
+    void DetachUvTileData();
+    // New tile data that carries the drops of detached tile data, if any.
+    std::unique_ptr<SUvCutData> NewUvTileData();
+    // The UV area corners of material nMaterial's area nArea; false when the material has no such area.
+    bool UvAreaCorners(int nMaterial, int nArea, OrlVec2 avecCorners[4]) const;
+
+    // Drops kept from tile data that a failed cut detached.
+    std::unique_ptr<SUvCutData> m_pDetachedUvDrops;
 
     // --- Decorator mode, sub-division faces, quad exchange and rays ------------------------------------------
 

@@ -73,27 +73,33 @@ void CBranchNode::GatherExportData(CTreeGeometry& cGeometry)
             if (uiCut < m_pUvCutData->m_vCuts.size())
             {
                 SUvCutData::SCut& sCut = m_pUvCutData->m_vCuts[uiCut];
-                for (CSkin& cPart : sCut.m_vSkins)
+                for (std::size_t k = 0; k < sCut.m_vSkins.size(); ++k)
                 {
+                    CSkin& cPart = sCut.m_vSkins[k];
                     if (cPart.GetNumIndices() == 0)
                     {
                         continue;
                     }
                     STreeGeometryChunk sChunk = sBase;
                     sChunk.m_eGeometryType = GEOMETRY_BRANCHES;
-                    sChunk.m_nMaterial = static_cast<int>(m_uiMaterialId);
+                    sChunk.m_nMaterial = k < sCut.m_vPartMaterials.size()
+                                             ? sCut.m_vPartMaterials[k].m_nMaterialId
+                                             : static_cast<int>(m_uiMaterialId);
                     sChunk.m_pSkin = &cPart;
                     cGeometry.AddChunk(sChunk);
                 }
-                for (CSkin& cPart : sCut.m_vBlendSkins)
+                for (std::size_t k = 0; k < sCut.m_vBlendSkins.size(); ++k)
                 {
+                    CSkin& cPart = sCut.m_vBlendSkins[k];
                     if (cPart.GetNumIndices() == 0)
                     {
                         continue;
                     }
                     STreeGeometryChunk sChunk = sBase;
                     sChunk.m_eGeometryType = GEOMETRY_BRANCHES;
-                    sChunk.m_nMaterial = BlendMaterial(GetNodeParent());
+                    sChunk.m_nMaterial = k < sCut.m_vBlendMaterials.size()
+                                             ? sCut.m_vBlendMaterials[k].m_nMaterialId
+                                             : BlendMaterial(GetNodeParent());
                     sChunk.m_pSkin = &cPart;
                     cGeometry.AddChunk(sChunk);
                 }
@@ -184,6 +190,13 @@ void CBranchNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCou
         {
             Contribute(c_nStageSkin, REC_MATERIALS_BRANCH, uiMaterial, nullptr, 0);
         }
+        m_bBuffersFilled = true;
+        return;
+    }
+
+    if (m_pUvCutData != nullptr)
+    {
+        UvCutsFillTreeBuffers(nBuffer, nLod, nSlot, 0);
         m_bBuffersFilled = true;
         return;
     }

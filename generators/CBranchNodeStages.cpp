@@ -30,8 +30,27 @@ void CBranchNode::ComputeFeaturesBlendSkin(SLod& /*sLod*/) {}
 
 // --- Texture coordinates ---------------------------------------------------------------------------------------
 
-void CBranchNode::UvAdjustLengthSamples(const STexCoordValues& /*sValues*/, SLod& /*sLod*/, int /*nLodIndex*/)
+void CBranchNode::UvAdjustLengthSamples(const STexCoordValues& sValues, SLod& sLod, int nLodIndex)
 {
+    if (m_pUvCutData == nullptr || sLod.m_cGeometry.m_vSamples.size() < 2)
+    {
+        return;
+    }
+    if (nLodIndex == 0)
+    {
+        UvPrepareMaterials();
+    }
+    if (m_pUvCutData->m_bPatchwork)
+    {
+        ComputeBranchVCoordsForPatchwork(sLod, nLodIndex, sValues);
+        UvApplyVTolerance(sLod);
+        return;
+    }
+    UvApplyVTolerance(sLod);
+    if (nLodIndex == 0)
+    {
+        UvAppendMaterialRing(0, 1);
+    }
 }
 
 void CBranchNode::ComputeBottomV() {}

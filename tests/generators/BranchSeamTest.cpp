@@ -1,0 +1,198 @@
+#include "tests/generators/BranchNodeFixture.h"
+
+#include "framework/OrlXMLInterface.h"
+
+#include <string>
+#include <vector>
+
+namespace
+{
+using dvtest::BranchFixture;
+using SMaterial = CNode::SUvAwareMaterial;
+
+SMaterial Material(int nId, int nArea = -10)
+{
+    SMaterial sMaterial;
+    sMaterial.m_nMaterialId = nId;
+    sMaterial.m_nUvAreaIndex = nArea;
+    return sMaterial;
+}
+
+std::vector<int> Ids(const std::vector<SMaterial>& vMaterials)
+{
+    std::vector<int> vIds;
+    for (const SMaterial& sMaterial : vMaterials)
+    {
+        vIds.push_back(sMaterial.m_nMaterialId);
+    }
+    return vIds;
+}
+
+// A flat grid in the plane z = 0 with x = u and y = v: nCells x nCells quads over u, v in 0..fSpan.
+void MakeGrid(CSkin& cSkin, float fSpan, int nCells)
+{
+    const unsigned int n = static_cast<unsigned int>(nCells + 1);
+    cSkin.SetNumVertices(n * n);
+    for (unsigned int j = 0; j < n; ++j)
+    {
+        for (unsigned int i = 0; i < n; ++i)
+        {
+            CSkinVertex& cVertex = cSkin.GetVertices()[j * n + i];
+            CSkinVertex::SetDefaultValues(&cVertex);
+            CSkinVertexExtra::SetDefaultValues(&cSkin.GetExtras()[j * n + i]);
+            cVertex.m_fU = fSpan * static_cast<float>(i) / static_cast<float>(nCells);
+            cVertex.m_fV = fSpan * static_cast<float>(j) / static_cast<float>(nCells);
+            cVertex.m_vecPosition = OrlVec3(cVertex.m_fU, cVertex.m_fV, 0.0f);
+            cVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+        }
+    }
+    cSkin.SetNumIndices(static_cast<unsigned int>(nCells * nCells * 6));
+    unsigned int* p = cSkin.GetIndices();
+    for (unsigned int j = 0; j + 1 < n; ++j)
+    {
+        for (unsigned int i = 0; i + 1 < n; ++i)
+        {
+            const unsigned int a = j * n + i;
+            const unsigned int aCorners[6] = {a, a + 1, a + n, a + 1, a + n + 1, a + n};
+            std::copy(aCorners, aCorners + 6, p);
+            p += 6;
+        }
+    }
+}
+
+class BranchSeams : public BranchFixture
+{
+protected:
+    void SetUp() override
+    {
+        BranchFixture::SetUp();
+        m_pNode = &AddBranch(nullptr);
+        m_pNode->m_pUvCutData = std::make_unique<CBranchNode::SUvCutData>();
+        m_pNode->PrepareForLods(2);
+        MakeGrid(m_pNode->m_cLod0.m_cGeometry.m_cSkin, 2.0f, 4);
+        MakeGrid(m_pNode->GetLod(1)->m_cGeometry.m_cSkin, 2.0f, 2);
+    }
+
+    CBranchNode::SUvCutData& Data() { return *m_pNode->m_pUvCutData; }
+
+    static std::string Saved(CBranchNode& cNode)
+    {
+        OrlMasterXMLInterface cXml;
+        cXml.NewData("Node", "");
+        cNode.Save(&cXml);
+        return cXml.SaveDataToString();
+    }
+
+    CBranchNode* m_pNode = nullptr;
+};
+
+TEST_F(BranchSeams, EveryTileBecomesAPartWithItsOwnMaterial)
+{
+    struct SCase
+    {
+        const char* szName;
+        bool bPatchwork;
+        bool bTipFirst;
+        std::vector<int> vTileMaterials;
+        bool bExpected;
+        std::vector<int> vExpected;
+    };
+    const SCase aCases[] = {
+        {"patchwork", true, false, {4, 5, 6, 7}, true, {4, 5, 6, 7}},
+        {"one material", false, false, {}, true, {9, 9, 9, 9}},
+        // Built from the tip with a ring too many: the first entry goes.
+        {"from the tip", true, true, {3, 4, 5, 6, 7}, true, {4, 5, 6, 7}},
+        {"too few materials", true, false, {4, 5, 6}, false, {4, 5, 6}},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        Data().m_bPatchwork = sCase.bPatchwork;
+        Data().m_bTipFirst = sCase.bTipFirst;
+        Data().m_sMaterial = Material(9);
+        Data().m_vTileMaterials.clear();
+        for (int nId : sCase.vTileMaterials)
+        {
+            Data().m_vTileMaterials.push_back(Material(nId));
+        }
+        EXPECT_EQ(m_pNode->ApplyUvTiles(m_pNode->m_cLod0, 0), sCase.bExpected) << sCase.szName;
+        EXPECT_EQ(Ids(Data().m_vTileMaterials), sCase.vExpected) << sCase.szName;
+        const CBranchNode::SUvCutData::SCut& sCut = Data().m_vCuts[0];
+        ASSERT_EQ(sCut.m_vSkins.size(), 4u) << sCase.szName;
+        // Parts run along U within each row of tiles, rows from the base up.
+        const int aTiles[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+        for (std::size_t k = 0; k < 4; ++k)
+        {
+            EXPECT_EQ(sCut.m_vSkins[k].GetUVTile().x, aTiles[k][0]) << sCase.szName;
+            EXPECT_EQ(sCut.m_vSkins[k].GetUVTile().y, aTiles[k][1]) << sCase.szName;
+            EXPECT_EQ(sCut.m_vSkins[k].GetNumTriangles(), 8u) << sCase.szName;
+        }
+        if (sCase.bExpected)
+        {
+            EXPECT_EQ(Ids(sCut.m_vPartMaterials), sCase.vExpected) << sCase.szName;
+        }
+    }
+}
+
+TEST_F(BranchSeams, LowerLodsFindTheirMaterialByTileAndKeepLodZerosList)
+{
+    Data().m_bPatchwork = true;
+    Data().m_nLastTileU = 1;
+    Data().m_vTileMaterials = {Material(4), Material(5), Material(6), Material(7)};
+    ASSERT_TRUE(m_pNode->ApplyUvTiles(m_pNode->m_cLod0, 0));
+    // LOD 1 covers only the upper row of tiles: read by position, its two parts would take 4 and 5.
+    CSkin& cLower = m_pNode->GetLod(1)->m_cGeometry.m_cSkin;
+    MakeGrid(cLower, 2.0f, 2);
+    cLower.SetNumIndices(6 * 2);
+    for (unsigned int v = 0; v < cLower.GetNumVertices(); ++v)
+    {
+        cLower.GetVertices()[v].m_fV += 1.0f;
+    }
+    ASSERT_TRUE(m_pNode->ApplyUvTiles(*m_pNode->GetLod(1), 1));
+    EXPECT_EQ(Ids(Data().m_vTileMaterials), (std::vector<int>{4, 5, 6, 7}));
+    const CBranchNode::SUvCutData::SCut& sCut = Data().m_vCuts[1];
+    ASSERT_EQ(sCut.m_vSkins.size(), 2u);
+    ASSERT_EQ(sCut.m_vPartMaterials.size(), 2u);
+    EXPECT_EQ(Ids(sCut.m_vPartMaterials), (std::vector<int>{6, 7}));
+    for (std::size_t k = 0; k < sCut.m_vSkins.size(); ++k)
+    {
+        const OrlIVec2 vecTile = sCut.m_vSkins[k].GetUVTile();
+        EXPECT_EQ(sCut.m_vPartMaterials[k].m_nMaterialId, 4 + vecTile.x + 2 * vecTile.y)
+            << "tile " << vecTile.x << ", " << vecTile.y;
+    }
+}
+
+TEST_F(BranchSeams, AFailedCutKeepsTheDropsForTheDocumentAndTheNextTileData)
+{
+    Data().m_bPatchwork = true;
+    Data().m_vDropMaterials = {Material(12, 1), Material(13)};
+    Data().m_vDropTiles = {2, 0};
+    m_pNode->DetachUvTileData();
+    EXPECT_EQ(m_pNode->m_pUvCutData, nullptr);
+    EXPECT_FALSE(m_pNode->HasUvTiles());
+    const std::string strDocument = Saved(*m_pNode);
+    EXPECT_NE(strDocument.find("Material=\"12\""), std::string::npos) << strDocument;
+    EXPECT_NE(strDocument.find("Material=\"13\""), std::string::npos) << strDocument;
+
+    m_pNode->m_pUvCutData = m_pNode->NewUvTileData();
+    EXPECT_EQ(Data().m_vDropTiles, (std::vector<int>{2, 0}));
+    EXPECT_EQ(Ids(Data().m_vDropMaterials), (std::vector<int>{12, 13}));
+    EXPECT_EQ(m_pNode->m_pDetachedUvDrops, nullptr);
+
+    // Clearing the node's edits forgets kept drops too.
+    m_pNode->DetachUvTileData();
+    m_pNode->ClearNodeEditsExtra();
+    EXPECT_EQ(Saved(*m_pNode).find("UvDrops"), std::string::npos);
+}
+
+TEST_F(BranchSeams, AWholeBranchDropSurvivesTheDocument)
+{
+    Data().m_bPatchwork = false;
+    ASSERT_TRUE(m_pNode->DropMaterialOnUvTile(17));
+    CBranchNode cTarget;
+    OrlMasterXMLInterface cXml;
+    ASSERT_TRUE(cXml.LoadDataFromString(Saved(*m_pNode)));
+    cTarget.Load(&cXml);
+    ASSERT_NE(cTarget.m_pUvCutData, nullptr);
+    EXPECT_EQ(Ids(cTarget.m_pUvCutData->m_vDropMaterials), (std::vector<int>{17}));
+}
+} // namespace
