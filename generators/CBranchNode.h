@@ -1118,6 +1118,60 @@ public:
     // Drops kept from tile data that a failed cut detached.
     std::unique_ptr<SUvCutData> m_pDetachedUvDrops;
 
+    // --- Mesh features ---
+    // The feature points of one texture tile ("Preserve cross section" only): their box in point space,
+    // the lowest and highest spine segment that holds one, their heights, and whether the keep chance
+    // dropped the tile.
+    struct SFeatureCell
+    {
+        OrlBox2 m_cBox;
+        int m_nMinSegment = (1 << 30) - 1;
+        int m_nMaxSegment = 0;
+        std::vector<float> m_vY;
+        bool m_bSkip = false;
+    };
+    // A snapped parent's loop and the normal matched for every feature vertex (x -1000: none).
+    struct SFeatureSnap
+    {
+        std::vector<CSkinVertex> m_vLoop;
+        std::vector<OrlVec3> m_vNormals;
+    };
+    // The painted grid never has more steps than this across either axis.
+    static constexpr int c_nMaxPaintSteps = 2048;
+    // Appends one row of points around the branch at height y (at least 4, relative to uiRingCount by
+    // fScaleU): point 0 and its seam twin at x = fWidth (recorded in vSeams), then the others; a point
+    // within a quarter spacing of an existing point is kept as a copy of point 0, one inside the box
+    // grown by that margin is left out unless bKeepInside.
+    static void Pad(float y, float fWidth, float fScaleU, const OrlBox2& cBox, unsigned int uiRingCount,
+                    std::vector<double>& vPoints, std::vector<unsigned int>& vSeams, bool bKeepInside);
+    // The triangles of a point list (x, y pairs): the points rounded down to a grid of 0.00001, the
+    // Delaunay triangulation, every triangle turned counter-clockwise in the unrounded points. Exact
+    // duplicates take part in no triangle. Throws std::invalid_argument when no triangulation exists.
+    static void TriangulateFeaturePoints(const std::vector<double>& vPoints,
+                                         std::vector<unsigned int>& vIndices);
+    // The colour of a feature vertex: the spine colours of the two samples blended by t, the node's
+    // paint layers added to red, green and blue (at fAround, fAlong).
+    void ColorVertex(CSkinVertex& cVertex, const CSpineVertex* pLower, const CSpineVertex* pUpper, float t,
+                     float fAround, float fAlong);
+    // 2 pi base radius over the sampled length: the width of the unrolled branch in branch lengths.
+    double FeatureWidth() const;
+    // The point list of a LOD: its ring vertices, the cutout-mesh points with their padding rows, the
+    // custom vertices and the painted points; points on no spine segment are kept as copies of point 0.
+    void BuildFeaturePoints(const SLod& sLod, int nLodIndex, float fLodValue, std::vector<double>& vPoints,
+                            std::vector<unsigned int>& vSeams);
+    void AppendFeatureMeshPoints(const SLod& sLod, int nLodIndex, float fFraction, double W,
+                                 const CVertexEditor* pEditor, unsigned int& uiRunning,
+                                 std::vector<double>& vPoints, std::vector<unsigned int>& vSeams);
+    void AppendPaintedPoints(float fDensity, double W, std::vector<double>& vPoints,
+                             std::vector<unsigned int>& vSeams);
+    // Places every point's vertex on the branch surface, reading the rings of cOld; vSampleOf receives
+    // the spine sample below each vertex.
+    void PlaceFeatureVertices(SLod& sLod, int nLodIndex, const CSkin& cOld,
+                              const std::vector<double>& vPoints, std::vector<int>& vSampleOf,
+                              SFeatureSnap& sSnap);
+    void FeatureNormals(SLod& sLod, int nLodIndex, const std::vector<double>& vPoints,
+                        const std::vector<int>& vSampleOf, const SFeatureSnap& sSnap);
+
     // --- Decorator mode, sub-division faces, quad exchange and rays ------------------------------------------
 
 private:

@@ -55,10 +55,6 @@ void CBranchNode::UvAdjustLengthSamples(const STexCoordValues& sValues, SLod& sL
 
 void CBranchNode::ComputeBottomV() {}
 
-// --- Triangles, quads, features and the bottom spine -----------------------------------------------------------
-
-void CBranchNode::ComputeFeatureTriangles(SLod& /*sLod*/, int /*nLodIndex*/, float /*fLodFraction*/) {}
-
 // --- Decorators and sub-division surfaces ----------------------------------------------------------------------
 
 void CBranchNode::ComputeAsDecorator(SLod& /*sLod*/, int /*nLodIndex*/) {}

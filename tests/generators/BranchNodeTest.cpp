@@ -750,6 +750,8 @@ TEST_F(BranchSkin, ASplitEndRefusesFeatures)
     m_cTree.Model().SetNumLods(1);
     CBranchNode& cNode = AddBranch(nullptr);
     cNode.m_vSpine = Spine(3, 4);
+    // A girth to cut the feature into (the frame pass is not run here).
+    cNode.m_fRadius = 0.5f;
     cNode.PrepareToBeVertexEdited();
     CVertexEditor* pEditor = cNode.GetVertexEditor(0, 0, true);
     ASSERT_NE(pEditor, nullptr);
