@@ -192,7 +192,7 @@ std::uint32_t CBranchNode::InheritBranchMaterial(int nRecord, int& nUvArea)
     nUvArea = c_nNoUvArea;
     if (nRecord == REC_MATERIALS_BRANCH && m_pUvCutData != nullptr)
     {
-        const std::vector<SUvAwareMaterial>& vTiles = m_pUvCutData->m_vDropMaterials;
+        const std::vector<SUvAwareMaterial>& vTiles = m_pUvCutData->m_vTileMaterials;
         if (vTiles.empty())
         {
             return 0;

@@ -318,11 +318,13 @@ bool CBranchNode::MaSelfCollides()
 void CBranchNode::ReportExtraAssets(std::set<int>& setMaterials, std::set<int>& /*setMeshes*/,
                                     std::set<int>& /*setMasks*/, std::set<int>& /*setRoughness*/)
 {
-    if (m_pUvCutData == nullptr)
+    // Drops kept from tile data that a failed cut detached count as well.
+    const SUvCutData* pDrops = m_pUvCutData != nullptr ? m_pUvCutData.get() : m_pDetachedUvDrops.get();
+    if (pDrops == nullptr)
     {
         return;
     }
-    for (const SUvAwareMaterial& sMaterial : m_pUvCutData->m_vDropMaterials)
+    for (const SUvAwareMaterial& sMaterial : pDrops->m_vDropMaterials)
     {
         setMaterials.insert(sMaterial.m_nMaterialId);
     }

@@ -560,6 +560,33 @@ void CBranchNode::BuildFeaturePoints(const SLod& sLod, int nLodIndex, float fLod
     }
 }
 
+int CBranchNode::CountFeatureMeshVertices(int nLodIndex) const
+{
+    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    if (pModel == nullptr || !RecordBool(REC_FEATURES_MESH_ENABLED))
+    {
+        return 0;
+    }
+    CAssets& cAssets = *pModel->GetAssets();
+    std::vector<int> vCutouts;
+    cAssets.GetAllMaterialAssignedCutouts(static_cast<int>(m_uiMaterialId), c_nAllCutouts, vCutouts);
+    std::size_t uiCount = 0;
+    for (int nCode : vCutouts)
+    {
+        if (nCode < 0)
+        {
+            continue;
+        }
+        const SMeshInfo* pMesh = cAssets.GetMesh(static_cast<unsigned int>(nCode));
+        const int nMeshLod = GetMeshIndex(pMesh, nLodIndex, RecordInt(REC_FEATURES_MESH_LOD_OFFSET));
+        if (pMesh != nullptr && nMeshLod >= 0 && static_cast<std::size_t>(nMeshLod) < pMesh->m_vLods.size())
+        {
+            uiCount += pMesh->m_vLods[static_cast<std::size_t>(nMeshLod)].m_vVertices.size();
+        }
+    }
+    return static_cast<int>(std::min<std::size_t>(uiCount, static_cast<std::size_t>(INT32_MAX)));
+}
+
 double CBranchNode::FeatureWidth() const
 {
     // The base radius and LOD 0's sampled length; before a frame pass has set them, LOD 0's samples

@@ -556,13 +556,6 @@ void CBranchNode::CheckForFeatures(SLod& sLod, int nLodIndex)
     }
 }
 
-int CBranchNode::CountFeatureMeshVertices(int /*nLodIndex*/) const
-{
-    // The cutout meshes of the branch material would add the vertex count of their LOD for this one;
-    // the asset library names the cutout meshes of a material but holds no mesh geometry to count.
-    return 0;
-}
-
 // --- Stages that act here ------------------------------------------------------------------------------------
 
 void CBranchNode::JoinExtensionToParent(SLod& sLod, int nLodIndex)

@@ -374,6 +374,49 @@ TEST_F(BranchFeaturePoints, CutoutVerticesOnTheRingsEdgesGiveNoPoint)
     EXPECT_TRUE(Points().empty());
 }
 
+TEST_F(BranchFeaturePoints, PreservingTheCrossSectionPadsAcrossEachFeature)
+{
+    struct SCase
+    {
+        const char* szName;
+        float fKeepChance;
+        std::vector<double> vExpected;
+    };
+    const SCase aCases[] = {
+        // A feature lower than a ring spacing gets one row through its middle, between the rings; the
+        // row point that falls on the feature point is kept as a copy of point 0.
+        {"kept", 1.0f, {0.5, 0.25, 0.0, 0.25, 1.0, 0.25, 0.25, 0.25, 0.0, 0.0, 0.75, 0.25}},
+        // Keep chance 0 drops every tile: no feature point, no row.
+        {"dropped", 0.0f, {}},
+    };
+    Rings(1.0f, 0.0f, 0.9f);
+    for (const SCase& sCase : aCases)
+    {
+        Cutout({OrlVec2(0.5f, 0.225f)});
+        Set(*m_pNode, CBranchNode::REC_FEATURES_STITCHING_STYLE, 1);
+        Set(*m_pNode, CBranchNode::REC_FEATURES_KEEP_CHANCE, sCase.fKeepChance);
+        const std::vector<double> vPoints = Points();
+        ASSERT_EQ(vPoints.size(), sCase.vExpected.size()) << sCase.szName;
+        for (std::size_t i = 0; i < vPoints.size(); ++i)
+        {
+            EXPECT_NEAR(vPoints[i], sCase.vExpected[i], 1e-6) << sCase.szName << " coordinate " << i;
+        }
+    }
+}
+
+TEST_F(BranchFeaturePoints, ACutoutMeshOfTheBranchMaterialMakesFeatures)
+{
+    Rings(1.0f, 0.0f, 0.9f);
+    m_pNode->CheckForFeatures(m_pNode->m_cLod0, 0);
+    EXPECT_FALSE(m_pNode->m_cLod0.m_bHasFeatures);
+    Cutout({OrlVec2(0.5f, 0.45f)});
+    m_pNode->CheckForFeatures(m_pNode->m_cLod0, 0);
+    EXPECT_TRUE(m_pNode->m_cLod0.m_bHasFeatures);
+    Set(*m_pNode, CBranchNode::REC_FEATURES_MESH_ENABLED, false);
+    m_pNode->CheckForFeatures(m_pNode->m_cLod0, 0);
+    EXPECT_FALSE(m_pNode->m_cLod0.m_bHasFeatures);
+}
+
 TEST_F(BranchFeaturePoints, PaintedPointsFollowTheDensityAndStayOnTheSpine)
 {
     m_pNode->m_pFreeHandData = std::make_unique<CNode::SFreeHandData>();
