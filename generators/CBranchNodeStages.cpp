@@ -46,7 +46,8 @@ void CBranchNode::UvAdjustLengthSamples(const STexCoordValues& sValues, SLod& sL
         UvApplyVTolerance(sLod);
         return;
     }
-    UvApplyVTolerance(sLod);
+    // The whole-tile samples of a branch of one material follow its V, which the texture pass lays out
+    // later: here only its material is chosen.
     if (nLodIndex == 0)
     {
         UvAppendMaterialRing(0, 1);

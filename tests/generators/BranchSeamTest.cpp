@@ -2,6 +2,7 @@
 
 #include "framework/OrlXMLInterface.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -194,5 +195,89 @@ TEST_F(BranchSeams, AWholeBranchDropSurvivesTheDocument)
     cTarget.Load(&cXml);
     ASSERT_NE(cTarget.m_pUvCutData, nullptr);
     EXPECT_EQ(Ids(cTarget.m_pUvCutData->m_vDropMaterials), (std::vector<int>{17}));
+}
+} // namespace
+
+namespace
+{
+class BranchSeamPass : public BranchFixture
+{
+protected:
+    void SetUp() override
+    {
+        BranchFixture::SetUp();
+        m_cTree.Model().SetNumLods(1);
+        m_pNode = &AddBranch(nullptr);
+        m_cGenerator.m_bResolutionLocked = true;
+        Set(*m_pNode, 1, 4);
+        Set(*m_pNode, 2, 0.0f);
+        m_pNode->m_bValidPosition.store(true);
+        for (int i = 0; i < 5; ++i)
+        {
+            CSpineVertex sSample;
+            sSample.m_vPosition = OrlVec3(0.0f, 0.0f, static_cast<float>(i));
+            sSample.m_fLength = static_cast<float>(i);
+            sSample.m_fPercent = static_cast<float>(i) / 4.0f;
+            sSample.m_fRadius = 1.0f;
+            m_pNode->m_vSpine.push_back(sSample);
+        }
+        m_pNode->m_fRadius = 0.5f;
+        Set(*m_pNode, CBranchNode::REC_UV_U_ABSOLUTE, 2);
+    }
+
+    CBranchNode* m_pNode = nullptr;
+};
+
+TEST_F(BranchSeamPass, ATiledBranchIsDrawnInOnePartPerTile)
+{
+    struct SCase
+    {
+        int nStyle;
+        bool bPatchwork;
+    };
+    for (const SCase& sCase : {SCase{1, false}, SCase{2, true}})
+    {
+        Set(*m_pNode, CBranchNode::REC_UV_TILING_STYLE, sCase.nStyle);
+        ClearReports();
+        m_pNode->ComputeSkin();
+        ASSERT_NE(m_pNode->m_pUvCutData, nullptr) << sCase.nStyle;
+        const CBranchNode::SUvCutData& sData = *m_pNode->m_pUvCutData;
+        EXPECT_EQ(sData.m_bPatchwork, sCase.bPatchwork);
+        EXPECT_EQ(Count(CBranchNode::MSG_TILE_MATERIAL_MISMATCH), 0) << sCase.nStyle;
+        ASSERT_FALSE(sData.m_vCuts.empty());
+        const CBranchNode::SUvCutData::SCut& sCut = sData.m_vCuts[0];
+        // Two tiles around, and every part inside its own tile.
+        ASSERT_GE(sCut.m_vSkins.size(), 2u) << sCase.nStyle;
+        EXPECT_EQ(sCut.m_vPartMaterials.size(), sCut.m_vSkins.size());
+        unsigned int uiTriangles = 0;
+        for (const CSkin& cPart : sCut.m_vSkins)
+        {
+            uiTriangles += cPart.GetNumTriangles();
+            for (unsigned int v = 0; v < cPart.GetNumVertices(); ++v)
+            {
+                EXPECT_GE(cPart.GetVertices()[v].m_fU, -1e-4f);
+                EXPECT_LE(cPart.GetVertices()[v].m_fU, 1.0001f);
+            }
+        }
+        EXPECT_GE(uiTriangles, m_pNode->m_cLod0.m_cGeometry.m_cSkin.GetNumTriangles());
+        // Every sample of the spine is kept; a patchwork branch has samples on its tile borders.
+        const std::vector<CSpineVertex>& vSamples = m_pNode->m_cLod0.m_cGeometry.m_vSamples;
+        ASSERT_FALSE(vSamples.empty());
+        EXPECT_EQ(vSamples.front().m_fLength, 0.0f) << sCase.nStyle;
+        EXPECT_EQ(vSamples.back().m_fLength, 4.0f) << sCase.nStyle;
+        if (sCase.bPatchwork)
+        {
+            const auto OnBorder = [&vSamples](float v)
+            {
+                return std::any_of(vSamples.begin(), vSamples.end(),
+                                   [v](const CSpineVertex& s) { return s.m_fBaseV == v; });
+            };
+            EXPECT_TRUE(OnBorder(1.0f) && OnBorder(2.0f) && OnBorder(3.0f));
+            EXPECT_GE(sData.m_vTileMaterials.size(), sCut.m_vSkins.size());
+        }
+        std::vector<CSkin*> vRendered;
+        m_pNode->GetRenderedSkins(0, vRendered, true);
+        EXPECT_EQ(vRendered.size(), sCut.m_vSkins.size());
+    }
 }
 } // namespace
