@@ -402,14 +402,15 @@ void CBranchNode::MarkUvTileForDrop(OrlRay& cRay, int nUvArea)
         return;
     }
     SUvCutData& sData = *m_pUvCutData;
+    // A mark of an earlier drop never carries over to this one.
+    sData.m_nMarkedTile = -1;
+    sData.m_nMarkedArea = c_nNoArea;
     CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
     const int nLod = pModel != nullptr ? pModel->m_nDrawLod : 0;
     if (nLod < 0 || static_cast<std::size_t>(nLod) >= sData.m_vCuts.size())
     {
         return;
     }
-    sData.m_nMarkedTile = -1;
-    sData.m_nMarkedArea = c_nNoArea;
     const std::vector<CSkin>& vParts = sData.m_vCuts[static_cast<std::size_t>(nLod)].m_vSkins;
     float fNearest = FLT_MAX;
     const CSkin* pHit = nullptr;

@@ -422,6 +422,14 @@ TEST_F(BranchUvTiles, TheMarkNamesTheLodZeroPartOfTheHitTile)
         EXPECT_EQ(Data().m_nMarkedTile, sCase.nExpectedTile);
         EXPECT_EQ(Data().m_nMarkedArea, sCase.nExpectedArea);
     }
+    // A displayed LOD without a cut leaves no mark, not even an earlier one.
+    OrlRay cRay(OrlVec3(0.0f, 0.0f, 10.0f), OrlVec3(0.0f, 0.0f, -1.0f));
+    m_pNode->MarkUvTileForDrop(cRay, 3);
+    ASSERT_EQ(Data().m_nMarkedTile, 2);
+    m_cTree.Model().m_nDrawLod = 5;
+    m_pNode->MarkUvTileForDrop(cRay, 3);
+    EXPECT_EQ(Data().m_nMarkedTile, -1);
+    EXPECT_FALSE(m_pNode->DropMaterialOnUvTile(4));
     m_cTree.Model().m_nDrawLod = 0;
 }
 } // namespace
