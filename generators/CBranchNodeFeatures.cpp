@@ -705,7 +705,8 @@ void CBranchNode::PlaceFeatureVertices(SLod& sLod, int nLodIndex, const CSkin& c
     const float fBinormalW = static_cast<float>(m_uiSeedId) * (1.0f / 2147483648.0f);
     const float fSquash = std::min(RecordFloat(REC_SQUASH_AMOUNT), 0.999f);
     const float fSquashTurn = RecordFloat(REC_SQUASH_ROTATE) * 180.0f;
-    const bool bWelded = m_bWelded && m_pWeldData != nullptr && !vSamples.empty();
+    const bool bWelded =
+        m_bWelded && m_pWeldData != nullptr && !vSamples.empty() && !m_pWeldData->m_vRing.empty();
     const float fWeldPercent =
         bWelded ? vSamples[std::min<std::size_t>(
                                static_cast<std::size_t>(std::max(0, m_pWeldData->m_nWeldSamples)),

@@ -10,6 +10,7 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <stdexcept>
@@ -264,6 +265,39 @@ TEST_F(BranchFeatures, ACustomVertexIsCutIntoTheSurface)
         EXPECT_EQ(a.m_vecNormal, b.m_vecNormal);
         EXPECT_EQ(a.m_vecBinormal, b.m_vecBinormal);
         EXPECT_EQ(a.m_vecTangent, b.m_vecTangent);
+    }
+}
+
+TEST_F(BranchFeatures, PaintedFeaturesGiveTheSameSkinOnOneAndSixteenThreads)
+{
+    m_pNode->m_pFreeHandData = std::make_unique<CNode::SFreeHandData>();
+    CNode::SFreeHandData::SPaint& sPaint = m_pNode->m_pFreeHandData->m_sPaintVertices;
+    sPaint.Allocate(8);
+    for (int i = 0; i < 64; ++i)
+    {
+        sPaint.m_pData[static_cast<std::size_t>(i)] = static_cast<float>(i % 7) / 6.0f;
+    }
+    Set(*m_pNode, CBranchNode::REC_FEATURES_FREEHAND_DENSITY, 1.0f);
+    const auto Compute = [this](int nThreads)
+    {
+        const int nBefore = omp_get_max_threads();
+        omp_set_num_threads(nThreads);
+        ComputeWithCustomVertex(0.3f, 0.5f, 0.5f);
+        omp_set_num_threads(nBefore);
+        return m_pNode->m_cLod0.m_cGeometry.m_cSkin;
+    };
+    const CSkin cOne = Compute(1);
+    const CSkin cMany = Compute(16);
+    ASSERT_TRUE(m_pNode->m_cLod0.m_bHasFeatures);
+    EXPECT_TRUE(Reports().empty());
+    ASSERT_GT(cOne.GetNumTriangles(), 4096u);
+    ASSERT_EQ(cOne.GetNumVertices(), cMany.GetNumVertices());
+    ASSERT_EQ(cOne.GetNumIndices(), cMany.GetNumIndices());
+    EXPECT_TRUE(std::equal(cOne.GetIndices(), cOne.GetIndices() + cOne.GetNumIndices(), cMany.GetIndices()));
+    for (unsigned int v = 0; v < cOne.GetNumVertices(); ++v)
+    {
+        EXPECT_EQ(cOne.GetVertices()[v].m_vecPosition, cMany.GetVertices()[v].m_vecPosition) << v;
+        EXPECT_EQ(cOne.GetVertices()[v].m_vecNormal, cMany.GetVertices()[v].m_vecNormal) << v;
     }
 }
 
