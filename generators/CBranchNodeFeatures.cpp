@@ -867,7 +867,11 @@ void CBranchNode::PlaceFeatureVertices(SLod& sLod, int nLodIndex, const CSkin& c
         sLocal.m_bBelowWeld = bWelded && fPercent < fWeldPercent;
         sLocal.m_fWeldFraction = sLocal.m_bBelowWeld ? fPercent / fWeldPercent : 1.0f;
         sLocal.m_vAxis = L.m_mFrame.Column(2);
-        DisplaceVertex(cVertex, sDisplacement, sLocal);
+        // Relief read through the texture coordinates of a tiled branch is left for the tile step.
+        if (DisplaceVertex(cVertex, sDisplacement, sLocal))
+        {
+            m_bDisplaced = true;
+        }
 
         ColorVertex(cVertex, &L, &U, R, s, static_cast<float>(y));
 
