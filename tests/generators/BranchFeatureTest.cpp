@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <vector>
@@ -99,6 +101,45 @@ TEST(BranchFeaturePad, MakesAWholeRowWithItsSeamTwin)
         // The twin at x = 1 follows point (0, y) and is recorded in the seam list.
         ASSERT_EQ(vSeams.size(), 1u) << sCase.szName;
         EXPECT_EQ(vSeams[0], PointCount(sCase.vBefore) + 1) << sCase.szName;
+    }
+}
+
+TEST(BranchFeatureColour, BlendsTheSpineColoursAndAddsThePaint)
+{
+    CSpineVertex sLower;
+    sLower.m_uiColor = 0xFF0000FFu;
+    CSpineVertex sUpper;
+    sUpper.m_uiColor = 0x8000FF00u;
+    struct SCase
+    {
+        float t;
+        float fRedPaint;
+        std::uint8_t aucExpected[4];
+    };
+    const SCase aCases[] = {
+        {0.0f, -1.0f, {255, 0, 0, 255}},
+        {1.0f, -1.0f, {0, 255, 0, 128}},
+        {0.5f, -1.0f, {128, 128, 0, 192}},
+        // Paint adds to its channel and the sum is clamped; alpha is only blended.
+        {0.5f, 1.0f, {255, 128, 0, 192}},
+        {1.0f, 0.25f, {64, 255, 0, 128}},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        CBranchNode cNode;
+        if (sCase.fRedPaint >= 0.0f)
+        {
+            cNode.m_pFreeHandData = std::make_unique<CNode::SFreeHandData>();
+            CNode::SFreeHandData::SPaint& sRed = cNode.m_pFreeHandData->m_sPaintRed;
+            sRed.Allocate(2);
+            std::fill(sRed.m_pData.get(), sRed.m_pData.get() + 4, sCase.fRedPaint);
+        }
+        CSkinVertex cVertex;
+        cNode.ColorVertex(cVertex, &sLower, &sUpper, sCase.t, 0.5f, 0.5f);
+        for (int c = 0; c < 4; ++c)
+        {
+            EXPECT_EQ(cVertex.m_aucColor[c], sCase.aucExpected[c]) << "t " << sCase.t << " channel " << c;
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "tests/generators/BranchNodeFixture.h"
 
+#include "geometry/CTreeGeometry.h"
+
 #include "framework/OrlXMLInterface.h"
 
 #include <algorithm>
@@ -278,6 +280,29 @@ TEST_F(BranchSeamPass, ATiledBranchIsDrawnInOnePartPerTile)
         std::vector<CSkin*> vRendered;
         m_pNode->GetRenderedSkins(0, vRendered, true);
         EXPECT_EQ(vRendered.size(), sCut.m_vSkins.size());
+
+        // The buffers and the export take the parts, each with its own material, never the whole skin.
+        m_pNode->m_bFrameDirty.store(false);
+        m_pNode->m_bSkinDirty.store(false);
+        m_cGenerator.CreateVertexBuffers(0, 1, false);
+        m_pNode->FillTreeBuffers(0, 0, 0, 1, true);
+        unsigned int uiFirst = 0;
+        unsigned int uiEnd = 0;
+        for (const CSkin& cPart : sCut.m_vSkins)
+        {
+            ASSERT_NE(m_cGenerator.FindSkinBuffer(&cPart, 0, uiFirst, uiEnd), nullptr) << sCase.nStyle;
+            EXPECT_EQ(uiEnd - uiFirst, cPart.GetNumIndices());
+        }
+        EXPECT_EQ(m_cGenerator.FindSkinBuffer(&m_pNode->m_cLod0.m_cGeometry.m_cSkin, 0, uiFirst, uiEnd),
+                  nullptr);
+        CTreeGeometry cGeometry(&m_cTree.Model());
+        m_pNode->GatherExportData(cGeometry);
+        ASSERT_EQ(cGeometry.GetChunks().size(), sCut.m_vSkins.size());
+        for (std::size_t k = 0; k < sCut.m_vSkins.size(); ++k)
+        {
+            EXPECT_EQ(cGeometry.GetChunks()[k].m_pSkin, &sCut.m_vSkins[k]);
+            EXPECT_EQ(cGeometry.GetChunks()[k].m_nMaterial, sCut.m_vPartMaterials[k].m_nMaterialId);
+        }
     }
 }
 } // namespace
