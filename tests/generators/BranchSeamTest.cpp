@@ -1,5 +1,7 @@
 #include "tests/generators/BranchNodeFixture.h"
 
+#include "assets/CAssets.h"
+
 #include "geometry/CTreeGeometry.h"
 
 #include "framework/OrlXMLInterface.h"
@@ -133,6 +135,49 @@ TEST_F(BranchSeams, EveryTileBecomesAPartWithItsOwnMaterial)
         {
             EXPECT_EQ(Ids(sCut.m_vPartMaterials), sCase.vExpected) << sCase.szName;
         }
+    }
+}
+
+TEST_F(BranchSeams, APartWithAUvAreaIsMappedIntoIt)
+{
+    CAssets& cAssets = *m_cTree.Model().GetAssets();
+    CAssets::SMaterial& sMaterial = cAssets.Materials()[cAssets.MakeNewMaterial("patches", 4)];
+    SUVArea sWhole;
+    sWhole.m_avecCorners[0] = OrlVec2(0.0f, 0.0f);
+    sWhole.m_avecCorners[1] = OrlVec2(1.0f, 0.0f);
+    sWhole.m_avecCorners[2] = OrlVec2(1.0f, 1.0f);
+    sWhole.m_avecCorners[3] = OrlVec2(0.0f, 1.0f);
+    SUVArea sQuarter;
+    sQuarter.m_avecCorners[0] = OrlVec2(0.5f, 0.5f);
+    sQuarter.m_avecCorners[1] = OrlVec2(1.0f, 0.5f);
+    sQuarter.m_avecCorners[2] = OrlVec2(1.0f, 1.0f);
+    sQuarter.m_avecCorners[3] = OrlVec2(0.5f, 1.0f);
+    sMaterial.m_vUVAreas = {sWhole, sQuarter};
+
+    Data().m_bPatchwork = true;
+    // Area 1 of material 4 on the first tile; an area the material lacks leaves the third tile as it is.
+    Data().m_vTileMaterials = {Material(4, 1), Material(5), Material(4, 7), Material(7)};
+    ASSERT_TRUE(m_pNode->ApplyUvTiles(m_pNode->m_cLod0, 0));
+    const std::vector<CSkin>& vParts = Data().m_vCuts[0].m_vSkins;
+    ASSERT_EQ(vParts.size(), 4u);
+    const float afLow[4] = {0.5f, 0.0f, 0.0f, 0.0f};
+    for (std::size_t k = 0; k < 4; ++k)
+    {
+        float fMinU = 10.0f;
+        float fMinV = 10.0f;
+        float fMaxU = -10.0f;
+        float fMaxV = -10.0f;
+        for (unsigned int v = 0; v < vParts[k].GetNumVertices(); ++v)
+        {
+            fMinU = std::min(fMinU, vParts[k].GetVertices()[v].m_fU);
+            fMaxU = std::max(fMaxU, vParts[k].GetVertices()[v].m_fU);
+            fMinV = std::min(fMinV, vParts[k].GetVertices()[v].m_fV);
+            fMaxV = std::max(fMaxV, vParts[k].GetVertices()[v].m_fV);
+        }
+        EXPECT_NEAR(fMinU, afLow[k], 1e-5f) << "part " << k;
+        EXPECT_NEAR(fMinV, afLow[k], 1e-5f) << "part " << k;
+        EXPECT_NEAR(fMaxU, 1.0f, 1e-5f) << "part " << k;
+        EXPECT_NEAR(fMaxV, 1.0f, 1e-5f) << "part " << k;
     }
 }
 
