@@ -168,8 +168,10 @@ void CBranchNode::ComputeTwoExtensionSpots(SLod& sLod, const STexCoordValues& sV
         sSpot0.m_mFrame = A0;
         sSpot0.m_vPosition = P + (C0 - P) * t;
         sSpot0.m_fRadius = R0;
-        sSpot0.m_nBranchVertexStart = bMirrored ? o + L : o;
-        sSpot0.m_nBranchVertexCount = bMirrored ? c - L : L + 1;
+        // A mirrored node runs its arcs from the other end of the ring: each spot still names the L + 1
+        // (or c - L) vertices of its own circle.
+        sSpot0.m_nBranchVertexStart = bMirrored ? o + c - 1 - L : o;
+        sSpot0.m_nBranchVertexCount = L + 1;
         vSpot0.push_back(sSpot0);
 
         const float R1 = r * (0.5f * s2 + 1.0f) * (1.0f - b) * e2;
@@ -194,7 +196,7 @@ void CBranchNode::ComputeTwoExtensionSpots(SLod& sLod, const STexCoordValues& sV
         sSpot1.m_vPosition = P + (C1 - P) * t;
         sSpot1.m_fRadius = R1;
         sSpot1.m_nBranchVertexStart = bMirrored ? o : o + L;
-        sSpot1.m_nBranchVertexCount = bMirrored ? L + 1 : c - L;
+        sSpot1.m_nBranchVertexCount = c - L;
         vSpot1.push_back(sSpot1);
     }
 }

@@ -183,18 +183,20 @@ TEST_F(BranchExtensionSpots, BalanceAndMirroringChooseTheSpotRanges)
         float fBalance;
         bool bMirrored;
         bool bFirstSmaller;
-        int nFirstCount;
-        int nSecondStart;
+        // Ring ranges relative to the ring start: spot 0, then spot 1.
+        int aRanges[4];
     };
     // Ring of 17 around 4 tiles: 4 vertex steps a tile.
     const SCase aCases[] = {
-        {0.25f, false, true, 5, 4},
-        {0.75f, false, false, 13, 12},
-        {0.5f, false, true, 9, 8},
-        // A mirrored node counts its spots from the other end of the ring.
-        {0.25f, true, true, 13, 0},
+        {0.25f, false, true, {0, 5, 4, 13}},
+        {0.75f, false, false, {0, 13, 12, 5}},
+        {0.5f, false, true, {0, 9, 8, 9}},
+        // A mirrored node counts its spots from the other end of the ring; each spot keeps its circle's
+        // vertices.
+        {0.25f, true, true, {12, 5, 0, 13}},
+        {0.75f, true, false, {4, 13, 0, 5}},
         // Balance 0 still leaves spot 0 one tile.
-        {0.0f, false, true, 5, 4},
+        {0.0f, false, true, {0, 5, 4, 13}},
     };
     for (const SCase& sCase : aCases)
     {
@@ -202,8 +204,27 @@ TEST_F(BranchExtensionSpots, BalanceAndMirroringChooseTheSpotRanges)
         m_pNode->m_bMirrored.store(sCase.bMirrored);
         Split(3, 17, 4.0f);
         EXPECT_EQ(m_pNode->m_bFirstSpotSmaller, sCase.bFirstSmaller) << "balance " << sCase.fBalance;
-        EXPECT_EQ(Spot(0)[1].m_nBranchVertexCount, sCase.nFirstCount) << "balance " << sCase.fBalance;
-        EXPECT_EQ(Spot(1)[1].m_nBranchVertexStart - 17, sCase.nSecondStart) << "balance " << sCase.fBalance;
+        const int aActual[4] = {Spot(0)[1].m_nBranchVertexStart - 17, Spot(0)[1].m_nBranchVertexCount,
+                                Spot(1)[1].m_nBranchVertexStart - 17, Spot(1)[1].m_nBranchVertexCount};
+        for (int k = 0; k < 4; ++k)
+        {
+            EXPECT_EQ(aActual[k], sCase.aRanges[k])
+                << "balance " << sCase.fBalance << (sCase.bMirrored ? " mirrored" : "") << ", entry " << k;
+        }
+        // Every vertex of a spot's range lies on that spot's circle at the tip.
+        for (int nSpot = 0; nSpot < 2; ++nSpot)
+        {
+            const CSpineVertex& sTip = Spot(nSpot).back();
+            for (int k = 0; k < sTip.m_nBranchVertexCount; ++k)
+            {
+                const OrlVec3& vec =
+                    m_pNode->m_cLod0.m_cGeometry.m_cSkin.GetVertices()[sTip.m_nBranchVertexStart + k]
+                        .m_vecPosition;
+                EXPECT_NEAR((vec - sTip.m_vPosition).Length(), sTip.m_fRadius, 1e-5f)
+                    << "balance " << sCase.fBalance << (sCase.bMirrored ? " mirrored" : "") << ", spot "
+                    << nSpot << ", vertex " << k;
+            }
+        }
     }
 }
 
