@@ -1093,10 +1093,13 @@ public:
     void ComputeBranchVCoordsForPatchwork(SLod& sLod, int nLod, const STexCoordValues& sValues);
     // The tile borders of a patchwork branch of length fLength as (distance, V) pairs, appending the
     // rings of materials as it goes. A tile length that is not positive makes the branch one tile; the
-    // number of rings is capped at c_nMaxPatchworkRings, the last tile then reaching the end.
+    // number of rings is capped at c_nMaxPatchworkRings (and at c_nMaxPatchworkTiles tiles in all), the
+    // last tile then reaching the end.
     void PatchworkBorders(float fLength, float fTileWidth, int nLod, int nTilesPerRing, bool bTipFirst,
                           std::vector<std::pair<float, float>>& vBorders);
     static constexpr int c_nMaxPatchworkRings = 4096;
+    // The most tiles all rings of a patchwork branch may hold together.
+    static constexpr int c_nMaxPatchworkTiles = 1 << 20;
     SUvAwareMaterial GetUvTileMaterial(const OrlIVec2& vecTile) override;
     // Remembers the LOD-0 part under the ray in the displayed LOD (-1 when none) and the dropped
     // material's UV area.
@@ -1137,7 +1140,7 @@ public:
         std::vector<OrlVec3> m_vNormals;
     };
     // The painted grid never has more steps than this across either axis.
-    static constexpr int c_nMaxPaintSteps = 2048;
+    static constexpr int c_nMaxPaintSteps = 1024;
     // Appends one row of points around the branch at height y (at least 4, relative to uiRingCount by
     // fScaleU): point 0 and its seam twin at x = fWidth (recorded in vSeams), then the others; a point
     // within a quarter spacing of an existing point is kept as a copy of point 0, one inside the box

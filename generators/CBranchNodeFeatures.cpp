@@ -22,6 +22,8 @@
 
 #include "platform/delaunay/Delaunator.h"
 
+#include "framework/OrlConsole.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -40,10 +42,28 @@ constexpr int c_nAllCutouts = -10;
 constexpr int c_nSimpleLeaf = -3;
 // The texture tiles a branch's feature cells may cover; a longer tiling shares the last rows.
 constexpr std::size_t c_uiMaxFeatureCells = 65536;
+// The most points a branch's features may add; a document asking for more gets a warning and no more.
+constexpr std::size_t c_uiMaxFeaturePoints = std::size_t(1) << 21;
 
 std::size_t PointCount(const std::vector<double>& vPoints)
 {
     return vPoints.size() / 2;
+}
+
+// True (with one warning) once the feature points have reached their limit.
+bool FeaturesFull(const std::vector<double>& vPoints, bool& bWarned)
+{
+    if (vPoints.size() / 2 < c_uiMaxFeaturePoints)
+    {
+        return false;
+    }
+    if (!bWarned)
+    {
+        OrlWarning("A branch asks for more than %zu feature vertices; the rest are left out.\n",
+                   c_uiMaxFeaturePoints);
+        bWarned = true;
+    }
+    return true;
 }
 
 void AppendPoint(std::vector<double>& vPoints, double x, double y)
@@ -273,6 +293,7 @@ void CBranchNode::AppendFeatureMeshPoints(const SLod& sLod, int nLodIndex, float
     const float fScaleV = RecordFloat(REC_FEATURES_STITCHING_SCALE_V);
     CRandom cRandom(m_uiSeedId);
     const auto Percent = [&vSamples](int i) { return vSamples[static_cast<std::size_t>(i)].m_fPercent; };
+    bool bWarned = false;
 
     for (int nCode : vCutouts)
     {
@@ -321,6 +342,10 @@ void CBranchNode::AppendFeatureMeshPoints(const SLod& sLod, int nLodIndex, float
                 }
                 for (int r = 0; r < nRows; ++r)
                 {
+                    if (FeaturesFull(vPoints, bWarned))
+                    {
+                        return;
+                    }
                     SFeatureCell* pCell =
                         vCells.empty() ? nullptr : &vCells[static_cast<std::size_t>(c + r * nColumns)];
                     if (pCell != nullptr && pCell->m_bSkip)
@@ -444,6 +469,7 @@ void CBranchNode::AppendPaintedPoints(float fDensity, double W, std::vector<doub
     }
     fAround = std::max(fAround, fFinest);
     fAlong = std::max(fAlong, fFinest);
+    bool bWarned = false;
     const float fGrowth = m_pGrowth != nullptr ? m_fGrowthScale : 1.0f;
     for (int i = 0;; ++i)
     {
@@ -458,6 +484,10 @@ void CBranchNode::AppendPaintedPoints(float fDensity, double W, std::vector<doub
             if (b > 100.0)
             {
                 break;
+            }
+            if (FeaturesFull(vPoints, bWarned))
+            {
+                return;
             }
             const float fValue = sPaint.Lookup(static_cast<float>(a / 100.0), static_cast<float>(b / 100.0));
             const float q = cRandom.GetNext();

@@ -236,6 +236,9 @@ void CBranchNode::PatchworkBorders(float fLength, float fTileWidth, int nLod, in
     const auto NextLength = [&]() { return fTileWidth / UvAppendMaterialRing(nLod, nTilesPerRing); };
     float fTile = NextLength();
     const bool bUsable = std::isfinite(fTile) && fTile > 0.0f && std::isfinite(fLength);
+    // The rings, and the tiles they hold, stay within their limits whatever the tile size.
+    const int nMaxRings =
+        std::clamp(c_nMaxPatchworkTiles / std::max(1, nTilesPerRing), 1, c_nMaxPatchworkRings);
     std::deque<std::pair<float, float>> dBorders;
     if (bTipFirst)
     {
@@ -244,7 +247,7 @@ void CBranchNode::PatchworkBorders(float fLength, float fTileWidth, int nLod, in
         int nRings = 0;
         while (fRemaining > 0.0f)
         {
-            if (!bUsable || ++nRings >= c_nMaxPatchworkRings)
+            if (!bUsable || ++nRings >= nMaxRings)
             {
                 // One last tile reaches the base.
                 dBorders.emplace_front(dBorders.front().first - fRemaining, dBorders.front().second - 1.0f);
@@ -267,7 +270,7 @@ void CBranchNode::PatchworkBorders(float fLength, float fTileWidth, int nLod, in
         int nRings = 0;
         while (fCovered < fLength)
         {
-            if (!bUsable || ++nRings >= c_nMaxPatchworkRings)
+            if (!bUsable || ++nRings >= nMaxRings)
             {
                 dBorders.emplace_back(fLength, dBorders.back().second + 1.0f);
                 UvAppendMaterialRing(nLod, nTilesPerRing);

@@ -209,13 +209,31 @@ TEST_F(BranchUvTiles, BordersFollowTheTileLengthFromEitherEnd)
 
 TEST_F(BranchUvTiles, TinyTilesAreCappedAndStillReachTheEnd)
 {
-    Candidates({Material(3)}, {});
-    Borders vBorders;
-    m_pNode->PatchworkBorders(1000.0f, 1e-6f, 0, 1, false, vBorders);
-    EXPECT_LE(vBorders.size(), static_cast<std::size_t>(CBranchNode::c_nMaxPatchworkRings) + 1);
-    EXPECT_EQ(vBorders.back().first, 1000.0f);
-    // One ring more than there are tile intervals, as for any branch.
-    EXPECT_EQ(Data().m_vRingAspects.size(), vBorders.size());
+    struct SCase
+    {
+        int nTilesPerRing;
+        bool bTipFirst;
+        std::size_t uiMaxRings;
+    };
+    const SCase aCases[] = {
+        {1, false, static_cast<std::size_t>(CBranchNode::c_nMaxPatchworkRings)},
+        {1, true, static_cast<std::size_t>(CBranchNode::c_nMaxPatchworkRings)},
+        // Wide rings are capped by the tiles they hold in all.
+        {4096, false, static_cast<std::size_t>(CBranchNode::c_nMaxPatchworkTiles / 4096)},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        Candidates({Material(3)}, {});
+        Borders vBorders;
+        m_pNode->PatchworkBorders(1000.0f, 1e-6f, 0, sCase.nTilesPerRing, sCase.bTipFirst, vBorders);
+        EXPECT_LE(vBorders.size(), sCase.uiMaxRings + 1) << sCase.nTilesPerRing;
+        EXPECT_EQ(sCase.bTipFirst ? vBorders.front().first : vBorders.back().first,
+                  sCase.bTipFirst ? 0.0f : 1000.0f);
+        // One ring more than there are tile intervals, as for any branch.
+        EXPECT_EQ(Data().m_vRingAspects.size(), vBorders.size()) << sCase.nTilesPerRing;
+        EXPECT_EQ(Data().m_vTileMaterials.size(),
+                  vBorders.size() * static_cast<std::size_t>(sCase.nTilesPerRing));
+    }
 }
 
 TEST_F(BranchUvTiles, PatchworkSamplesGetTheirVAndBorderSamples)
