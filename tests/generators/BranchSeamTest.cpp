@@ -181,6 +181,33 @@ TEST_F(BranchSeams, APartWithAUvAreaIsMappedIntoIt)
     }
 }
 
+TEST_F(BranchSeams, BlendPartsShowTheWeldParentsTileMaterials)
+{
+    // The parent is cut into four tiles with their own materials.
+    Data().m_bPatchwork = true;
+    Data().m_nLastTileU = 1;
+    Data().m_vTileMaterials = {Material(4), Material(5), Material(6), Material(7)};
+    ASSERT_TRUE(m_pNode->ApplyUvTiles(m_pNode->m_cLod0, 0));
+
+    struct SCase
+    {
+        bool bParent;
+        std::vector<int> vExpected;
+    };
+    for (const SCase& sCase : {SCase{true, {4, 5, 6, 7}}, SCase{false, {0, 0, 0, 0}}})
+    {
+        CBranchNode& cChild = AddBranch(sCase.bParent ? m_pNode : nullptr);
+        cChild.m_pUvCutData = std::make_unique<CBranchNode::SUvCutData>();
+        cChild.m_pUvCutData->m_bPatchwork = false;
+        MakeGrid(cChild.m_cLod0.m_cGeometry.m_cSkin, 1.0f, 2);
+        MakeGrid(cChild.m_cLod0.m_cGeometry.m_cBlendSkin, 2.0f, 4);
+        ASSERT_TRUE(cChild.ApplyUvTiles(cChild.m_cLod0, 0));
+        const CBranchNode::SUvCutData::SCut& sCut = cChild.m_pUvCutData->m_vCuts[0];
+        ASSERT_EQ(sCut.m_vBlendSkins.size(), 4u);
+        EXPECT_EQ(Ids(sCut.m_vBlendMaterials), sCase.vExpected) << (sCase.bParent ? "parent" : "no parent");
+    }
+}
+
 TEST_F(BranchSeams, LowerLodsFindTheirMaterialByTileAndKeepLodZerosList)
 {
     Data().m_bPatchwork = true;
