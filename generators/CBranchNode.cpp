@@ -83,11 +83,13 @@ int CBranchNode::GetSeedIndex() const
 void CBranchNode::Save(OrlXMLInterface* pXml)
 {
     CNode::Save(pXml);
-    if (pXml == nullptr || m_pUvCutData == nullptr || m_pUvCutData->m_vDropTiles.empty())
+    // Drops of tile data that a failed cut detached are kept all the same.
+    const SUvCutData* pDrops = m_pUvCutData != nullptr ? m_pUvCutData.get() : m_pDetachedUvDrops.get();
+    if (pXml == nullptr || pDrops == nullptr || pDrops->m_vDropTiles.empty())
     {
         return;
     }
-    const SUvCutData& sData = *m_pUvCutData;
+    const SUvCutData& sData = *pDrops;
     pXml->PushPosition();
     if (pXml->AddAndMoveToChildNode(c_szUvDrops))
     {
@@ -190,7 +192,7 @@ std::uint32_t CBranchNode::InheritBranchMaterial(int nRecord, int& nUvArea)
     nUvArea = c_nNoUvArea;
     if (nRecord == REC_MATERIALS_BRANCH && m_pUvCutData != nullptr)
     {
-        const std::vector<SUvAwareMaterial>& vTiles = m_pUvCutData->m_vDropMaterials;
+        const std::vector<SUvAwareMaterial>& vTiles = m_pUvCutData->m_vTileMaterials;
         if (vTiles.empty())
         {
             return 0;
@@ -234,6 +236,7 @@ void CBranchNode::ClearNodeEditsExtra()
         m_pUvCutData->m_vDropMaterials.clear();
         m_pUvCutData->m_vDropTiles.clear();
     }
+    m_pDetachedUvDrops.reset();
 }
 
 bool CBranchNode::IsSubDivLoser() const

@@ -33,6 +33,7 @@
 #include "geometry/CSkinVertex.h"
 
 #include "framework/CNoise.h"
+#include "framework/CRandom.h"
 
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlVector.h"
@@ -229,6 +230,9 @@ public:
         {
             std::vector<CSkin> m_vSkins;
             std::vector<CSkin> m_vBlendSkins;
+            // The material of every blend part and of every branch part.
+            std::vector<SUvAwareMaterial> m_vBlendMaterials;
+            std::vector<SUvAwareMaterial> m_vPartMaterials;
         };
 
         bool m_bTipFirst = false;
@@ -238,6 +242,30 @@ public:
         // Materials dropped on tiles and the tiles they went to, entry by entry.
         std::vector<SUvAwareMaterial> m_vDropMaterials;
         std::vector<int> m_vDropTiles;
+
+        // The one material of a branch that is not patchwork, chosen once per compute.
+        SUvAwareMaterial m_sMaterial;
+        bool m_bMaterialChosen = false;
+        float m_fMaterialAspect = 1.0f;
+        // The U tile range of a ring.
+        int m_nFirstTileU = 0;
+        int m_nLastTileU = 0;
+        // The material of every branch part of LOD 0, in part order, and the aspect ratio of every ring
+        // of tiles appended for LOD 0, which lower LODs replay from m_nRingReplay on.
+        std::vector<SUvAwareMaterial> m_vTileMaterials;
+        std::vector<float> m_vRingAspects;
+        int m_nRingReplay = 0;
+        // The LOD-0 part under the last drop test, and the UV area of the material being dropped.
+        int m_nMarkedTile = -1;
+        int m_nMarkedArea = -10;
+        float m_fLastUvSectionLength = 1.0f;
+        // The candidates: those marked 'First' (the first ring only) and all others, with their weight
+        // sums, and the source of the choices (reseeded on every LOD-0 compute).
+        CRandom m_cRandom;
+        std::vector<SUvAwareMaterial> m_vFirstMaterials;
+        std::vector<SUvAwareMaterial> m_vMaterials;
+        float m_fMaterialsWeight = 0.0f;
+        float m_fFirstMaterialsWeight = 0.0f;
     };
 
     // The sub-division data of a branch built as a sub-division surface.
@@ -1278,6 +1306,139 @@ public:
     float m_fConversionRollCorrection = 0.0f;
 
     // --- Extension spots, mesh features, UV seams and UV tiles -----------------------------------------------
+    // Records of the split end, the mesh features and the tile materials.
+    enum EFeatureRecords
+    {
+        REC_SPLITS_SPREAD_1 = 112,
+        REC_SPLITS_SPREAD_2 = 113,
+        REC_SPLITS_BALANCE = 114,
+        REC_SPLITS_SMOOTH_INNER = 116,
+        REC_SPLITS_SMOOTH_OUTER = 117,
+        REC_UV_TILING_SEED = 178,
+        REC_FEATURES_FREEHAND_DENSITY = 188,
+        REC_FEATURES_FREEHAND_SEED = 189,
+        REC_SPLITS_EXPAND_1 = 216,
+        REC_SPLITS_EXPAND_2 = 217,
+        REC_FEATURES_MESH_SCALE = 243,
+        REC_FEATURES_RESOLUTION = 244,
+        REC_DYNAMIC_LOD_FEATURES = 245,
+        REC_FEATURES_STITCHING_STYLE = 252,
+        REC_FEATURES_STITCHING_SCALE_U = 253,
+        REC_FEATURES_STITCHING_SCALE_V = 254,
+        REC_FEATURES_KEEP_CHANCE = 255
+    };
+
+    // --- Split end ---
+    // (1 - 2a)^p below a = 0.5, (2(a - 0.5))^p from there (0^p for NaN): 1 at both ends of 0..1 with p = 1,
+    // 0 in the middle.
+    static float ComputeOutPercent(float a, float fPower);
+    // The whole tiles of spot 0 out of nTiles for the balance, at least one and at most nTiles - 1; the
+    // balance is raised to half a tile or lowered to one minus half a tile where that clamp applies.
+    static int SplitSpotZeroTiles(int nTiles, float& fBalance);
+
+    // --- UV tiles and tile materials ---
+    // Model messages of the tile and feature stages.
+    enum EFeatureMessage
+    {
+        MSG_INVALID_TRIANGULATION = 50,
+        MSG_FIRST_MATERIALS_SHIFTED = 53,
+        MSG_FIRST_MATERIALS_SHIFTED_FLARES = 54
+    };
+    // The weighted choice: x = fWeight times the next draw; the first candidate at which the running sum
+    // of weights reaches x. {0, 1, -10} for an empty list or a walk that never reaches x.
+    static SUvAwareMaterial ChooseUvMaterial(const std::vector<SUvAwareMaterial>& vCandidates, float fWeight,
+                                             CRandom& cRandom);
+    // Builds the candidate lists and reseeds the choice; LOD 0 only, at the start of the tile sampling.
+    void UvPrepareMaterials();
+    // Appends one ring of nTilesPerRing tiles for LOD 0 and returns its material aspect ratio; other LODs
+    // replay LOD 0's ratios in order (1 past the end of the list).
+    float UvAppendMaterialRing(int nLod, int nTilesPerRing);
+    // V of every sample of a patchwork branch, one V unit per ring of tiles whose length follows its
+    // material's aspect ratio, with samples inserted at the tile borders.
+    void ComputeBranchVCoordsForPatchwork(SLod& sLod, int nLod, const STexCoordValues& sValues);
+    // The tile borders of a patchwork branch of length fLength as (distance, V) pairs, appending the
+    // rings of materials as it goes. A tile length that is not positive makes the branch one tile; the
+    // number of rings is capped at c_nMaxPatchworkRings (and at c_nMaxPatchworkTiles tiles in all), the
+    // last tile then reaching the end.
+    void PatchworkBorders(float fLength, float fTileWidth, int nLod, int nTilesPerRing, bool bTipFirst,
+                          std::vector<std::pair<float, float>>& vBorders);
+    static constexpr int c_nMaxPatchworkRings = 4096;
+    // The most tiles all rings of a patchwork branch may hold together.
+    static constexpr int c_nMaxPatchworkTiles = 1 << 20;
+    SUvAwareMaterial GetUvTileMaterial(const OrlIVec2& vecTile) override;
+    // Remembers the LOD-0 part under the ray in the displayed LOD (-1 when none) and the dropped
+    // material's UV area.
+    void MarkUvTileForDrop(OrlRay& cRay, int nUvArea) override;
+    // Stores a drop on the marked tile (patchwork; false when no tile is marked, a second drop on a tile
+    // replacing the first) or on the whole branch; false without tile data.
+    bool DropMaterialOnUvTile(int nMaterialId) override;
+    // Contributes the parts of LOD nLod's cut to the generator's buffers, each with its own material; a
+    // dead LOD contributes nothing.
+    void UvCutsFillTreeBuffers(int nBuffer, int nLod, int nSlot, int nUnused);
+    // Drops the tile data for the rest of a compute; the drops stay with the node (saved with it and
+    // taken back by the next tile data).
+    void DetachUvTileData();
+    // New tile data that carries the drops of detached tile data, if any.
+    std::unique_ptr<SUvCutData> NewUvTileData();
+    // The UV area corners of material nMaterial's area nArea; false when the material has no such area.
+    bool UvAreaCorners(int nMaterial, int nArea, OrlVec2 avecCorners[4]) const;
+
+    // Drops kept from tile data that a failed cut detached.
+    std::unique_ptr<SUvCutData> m_pDetachedUvDrops;
+
+    // --- Mesh features ---
+    // The feature points of one texture tile ("Preserve cross section" only): their box in point space,
+    // the lowest and highest spine segment that holds one, their heights, and whether the keep chance
+    // dropped the tile.
+    struct SFeatureCell
+    {
+        OrlBox2 m_cBox;
+        int m_nMinSegment = (1 << 30) - 1;
+        int m_nMaxSegment = 0;
+        std::vector<float> m_vY;
+        bool m_bSkip = false;
+    };
+    // A snapped parent's loop and the normal matched for every feature vertex (x -1000: none).
+    struct SFeatureSnap
+    {
+        std::vector<CSkinVertex> m_vLoop;
+        std::vector<OrlVec3> m_vNormals;
+    };
+    // The painted grid never has more steps than this across either axis.
+    static constexpr int c_nMaxPaintSteps = 1024;
+    // Appends one row of points around the branch at height y (at least 4, relative to uiRingCount by
+    // fScaleU): point 0 and its seam twin at x = fWidth (recorded in vSeams), then the others; a point
+    // within a quarter spacing of an existing point is kept as a copy of point 0, one inside the box
+    // grown by that margin is left out unless bKeepInside.
+    static void Pad(float y, float fWidth, float fScaleU, const OrlBox2& cBox, unsigned int uiRingCount,
+                    std::vector<double>& vPoints, std::vector<unsigned int>& vSeams, bool bKeepInside);
+    // The triangles of a point list (x, y pairs): the points rounded down to a grid of 0.00001, the
+    // Delaunay triangulation, every triangle turned counter-clockwise in the unrounded points. Exact
+    // duplicates take part in no triangle. Throws std::invalid_argument when no triangulation exists.
+    static void TriangulateFeaturePoints(const std::vector<double>& vPoints,
+                                         std::vector<unsigned int>& vIndices);
+    // The colour of a feature vertex: the spine colours of the two samples blended by t, the node's
+    // paint layers added to red, green and blue (at fAround, fAlong).
+    void ColorVertex(CSkinVertex& cVertex, const CSpineVertex* pLower, const CSpineVertex* pUpper, float t,
+                     float fAround, float fAlong);
+    // 2 pi base radius over the sampled length: the width of the unrolled branch in branch lengths.
+    double FeatureWidth() const;
+    // The point list of a LOD: its ring vertices, the cutout-mesh points with their padding rows, the
+    // custom vertices and the painted points; points on no spine segment are kept as copies of point 0.
+    void BuildFeaturePoints(const SLod& sLod, int nLodIndex, float fLodValue, std::vector<double>& vPoints,
+                            std::vector<unsigned int>& vSeams);
+    void AppendFeatureMeshPoints(const SLod& sLod, int nLodIndex, float fFraction, double W,
+                                 const CVertexEditor* pEditor, unsigned int& uiRunning,
+                                 std::vector<double>& vPoints, std::vector<unsigned int>& vSeams);
+    void AppendPaintedPoints(float fDensity, double W, std::vector<double>& vPoints,
+                             std::vector<unsigned int>& vSeams);
+    // Places every point's vertex on the branch surface, reading the rings of cOld; vSampleOf receives
+    // the spine sample below each vertex.
+    void PlaceFeatureVertices(SLod& sLod, int nLodIndex, const CSkin& cOld,
+                              const std::vector<double>& vPoints, std::vector<int>& vSampleOf,
+                              SFeatureSnap& sSnap);
+    void FeatureNormals(SLod& sLod, int nLodIndex, const std::vector<double>& vPoints,
+                        const std::vector<int>& vSampleOf, const SFeatureSnap& sSnap);
 
     // --- Decorator mode, sub-division faces, quad exchange and rays ------------------------------------------
 

@@ -73,28 +73,34 @@ void CBranchNode::GatherExportData(CTreeGeometry& cGeometry)
             if (uiCut < m_pUvCutData->m_vCuts.size())
             {
                 SUvCutData::SCut& sCut = m_pUvCutData->m_vCuts[uiCut];
-                for (CSkin& cPart : sCut.m_vSkins)
+                for (std::size_t k = 0; k < sCut.m_vSkins.size(); ++k)
                 {
+                    CSkin& cPart = sCut.m_vSkins[k];
                     if (cPart.GetNumIndices() == 0)
                     {
                         continue;
                     }
                     STreeGeometryChunk sChunk = sBase;
                     sChunk.m_eGeometryType = GEOMETRY_BRANCHES;
-                    sChunk.m_nMaterial = static_cast<int>(m_uiMaterialId);
+                    sChunk.m_nMaterial = k < sCut.m_vPartMaterials.size()
+                                             ? sCut.m_vPartMaterials[k].m_nMaterialId
+                                             : static_cast<int>(m_uiMaterialId);
                     sChunk.m_pSkin = &cPart;
                     AssignBoneID(&sGeometry, &cPart, nullptr);
                     cGeometry.AddChunk(sChunk);
                 }
-                for (CSkin& cPart : sCut.m_vBlendSkins)
+                for (std::size_t k = 0; k < sCut.m_vBlendSkins.size(); ++k)
                 {
+                    CSkin& cPart = sCut.m_vBlendSkins[k];
                     if (cPart.GetNumIndices() == 0)
                     {
                         continue;
                     }
                     STreeGeometryChunk sChunk = sBase;
                     sChunk.m_eGeometryType = GEOMETRY_BRANCHES;
-                    sChunk.m_nMaterial = BlendMaterial(GetNodeParent());
+                    sChunk.m_nMaterial = k < sCut.m_vBlendMaterials.size()
+                                             ? sCut.m_vBlendMaterials[k].m_nMaterialId
+                                             : BlendMaterial(GetNodeParent());
                     sChunk.m_pSkin = &cPart;
                     AssignBoneID(&sGeometry, &cPart, nullptr);
                     cGeometry.AddChunk(sChunk);
@@ -187,6 +193,13 @@ void CBranchNode::FillTreeBuffers(int nBuffer, int nLod, int nSlot, int nSlotCou
         {
             Contribute(c_nStageSkin, REC_MATERIALS_BRANCH, uiMaterial, nullptr, 0);
         }
+        m_bBuffersFilled = true;
+        return;
+    }
+
+    if (m_pUvCutData != nullptr)
+    {
+        UvCutsFillTreeBuffers(nBuffer, nLod, nSlot, 0);
         m_bBuffersFilled = true;
         return;
     }
@@ -308,11 +321,13 @@ bool CBranchNode::MaSelfCollides()
 void CBranchNode::ReportExtraAssets(std::set<int>& setMaterials, std::set<int>& /*setMeshes*/,
                                     std::set<int>& /*setMasks*/, std::set<int>& /*setRoughness*/)
 {
-    if (m_pUvCutData == nullptr)
+    // Drops kept from tile data that a failed cut detached count as well.
+    const SUvCutData* pDrops = m_pUvCutData != nullptr ? m_pUvCutData.get() : m_pDetachedUvDrops.get();
+    if (pDrops == nullptr)
     {
         return;
     }
-    for (const SUvAwareMaterial& sMaterial : m_pUvCutData->m_vDropMaterials)
+    for (const SUvAwareMaterial& sMaterial : pDrops->m_vDropMaterials)
     {
         setMaterials.insert(sMaterial.m_nMaterialId);
     }

@@ -143,7 +143,7 @@ void CBranchNode::ComputeSkin()
         {
             if (m_pUvCutData == nullptr)
             {
-                m_pUvCutData = std::make_unique<SUvCutData>();
+                m_pUvCutData = NewUvTileData();
             }
             m_pUvCutData->m_bTipFirst = false;
             const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
@@ -154,6 +154,7 @@ void CBranchNode::ComputeSkin()
         else
         {
             m_pUvCutData.reset();
+            m_pDetachedUvDrops.reset();
         }
 
         if (m_bValidPosition.load())
@@ -459,7 +460,7 @@ void CBranchNode::ComputeBranch(SLod& sLod, float fLodFraction, int nLodIndex, S
     if (m_pUvCutData != nullptr && !ApplyUvTiles(sLod, nLodIndex))
     {
         ReportSkinMessage(*this, MSG_TILE_MATERIAL_MISMATCH);
-        m_pUvCutData.reset();
+        DetachUvTileData();
         ComputeBottomSpine(sLod);
         return;
     }
@@ -553,13 +554,6 @@ void CBranchNode::CheckForFeatures(SLod& sLod, int nLodIndex)
         sLod.m_bHasFeatures = false;
         ReportSkinMessage(*this, MSG_FEATURES_SPLIT);
     }
-}
-
-int CBranchNode::CountFeatureMeshVertices(int /*nLodIndex*/) const
-{
-    // The cutout meshes of the branch material would add the vertex count of their LOD for this one;
-    // the asset library names the cutout meshes of a material but holds no mesh geometry to count.
-    return 0;
 }
 
 // --- Stages that act here ------------------------------------------------------------------------------------
@@ -660,16 +654,4 @@ void CBranchNode::ApplySink(SLod& sLod, float fLodFraction)
         m_cSkinBox.m_vecMin = m_cSkinBox.m_vecMin - vecOffset;
         m_cSkinBox.m_vecMax = m_cSkinBox.m_vecMax - vecOffset;
     }
-}
-
-bool CBranchNode::ApplyUvTiles(SLod& /*sLod*/, int nLodIndex)
-{
-    // The cut along the tile seams fills the LOD's entry; until a cut is made it holds no tile skins, and
-    // no tile skin can lack a material.
-    if (m_pUvCutData != nullptr && nLodIndex >= 0 &&
-        static_cast<std::size_t>(nLodIndex) >= m_pUvCutData->m_vCuts.size())
-    {
-        m_pUvCutData->m_vCuts.resize(static_cast<std::size_t>(nLodIndex) + 1);
-    }
-    return true;
 }

@@ -20,25 +20,31 @@ void CBranchNode::ComputeFeaturesBlendSkin(SLod& /*sLod*/) {}
 
 // --- Texture coordinates ---------------------------------------------------------------------------------------
 
-void CBranchNode::UvAdjustLengthSamples(const STexCoordValues& /*sValues*/, SLod& /*sLod*/, int /*nLodIndex*/)
+void CBranchNode::UvAdjustLengthSamples(const STexCoordValues& sValues, SLod& sLod, int nLodIndex)
 {
+    if (m_pUvCutData == nullptr || sLod.m_cGeometry.m_vSamples.size() < 2)
+    {
+        return;
+    }
+    if (nLodIndex == 0)
+    {
+        UvPrepareMaterials();
+    }
+    if (m_pUvCutData->m_bPatchwork)
+    {
+        ComputeBranchVCoordsForPatchwork(sLod, nLodIndex, sValues);
+        UvApplyVTolerance(sLod);
+        return;
+    }
+    // The whole-tile samples of a branch of one material follow its V, which the texture pass lays out
+    // later: here only its material is chosen.
+    if (nLodIndex == 0)
+    {
+        UvAppendMaterialRing(0, 1);
+    }
 }
 
 void CBranchNode::ComputeBottomV() {}
-
-// --- Rings, extension spots and normals --------------------------------------------------------------------
-
-void CBranchNode::ShapeExtension(SLod& /*sLod*/) {}
-
-void CBranchNode::ComputeTwoExtensionSpots(SLod& sLod, const STexCoordValues& /*sValues*/)
-{
-    // The two spots' spines, filled when the spot circles are built.
-    sLod.m_pExtensionSpines = std::make_unique<std::array<std::vector<CSpineVertex>, 2>>();
-}
-
-// --- Triangles, quads, features and the bottom spine -----------------------------------------------------------
-
-void CBranchNode::ComputeFeatureTriangles(SLod& /*sLod*/, int /*nLodIndex*/, float /*fLodFraction*/) {}
 
 // --- Decorators and sub-division surfaces ----------------------------------------------------------------------
 

@@ -395,7 +395,16 @@ void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sSet
     };
 
     std::vector<float> vV(static_cast<std::size_t>(n), 0.0f);
-    if (RecordBool(REC_MATCH_ONE_V_TILE))
+    // The samples of a patchwork branch already carry their V, laid out along the tiles.
+    const bool bTileV = m_pUvCutData != nullptr && m_pUvCutData->m_bPatchwork;
+    if (bTileV)
+    {
+        for (int i = 0; i < n; ++i)
+        {
+            vV[static_cast<std::size_t>(i)] = vSamples[static_cast<std::size_t>(i)].m_fBaseV;
+        }
+    }
+    else if (RecordBool(REC_MATCH_ONE_V_TILE))
     {
         float w0 = 0.0f;
         float fSpan = 1.0f;
@@ -460,7 +469,7 @@ void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sSet
             vV[static_cast<std::size_t>(i)] = v;
         }
     }
-    if (!RecordBool(REC_MATCH_ONE_V_TILE))
+    if (!bTileV && !RecordBool(REC_MATCH_ONE_V_TILE))
     {
         for (int i = 0; i < n; ++i)
         {

@@ -531,7 +531,7 @@ TEST_F(BranchSkin, ABranchInheritsItsWeldParentsMaterial)
     CNode::SUvAwareMaterial sTile;
     sTile.m_nMaterialId = 33;
     sTile.m_nUvAreaIndex = 2;
-    m_cTrunk.m_pUvCutData->m_vDropMaterials = {CNode::SUvAwareMaterial(), sTile};
+    m_cTrunk.m_pUvCutData->m_vTileMaterials = {CNode::SUvAwareMaterial(), sTile};
     CBranchNode& cSecond = AddBranch(&m_cTrunk);
     cSecond.m_vSpine = Spine(3, 4);
     cSecond.ComputeSkin();
@@ -574,7 +574,7 @@ TEST(BranchNodeMaterials, WhatAChildInheritsByRecord)
     CNode::SUvAwareMaterial sTile;
     sTile.m_nMaterialId = 6;
     sTile.m_nUvAreaIndex = 1;
-    cNode.m_pUvCutData->m_vDropMaterials = {sTile};
+    cNode.m_pUvCutData->m_vTileMaterials = {sTile};
     EXPECT_TRUE(cNode.InheritMaterialId(CBranchNode::REC_MATERIALS_BRANCH, nMaterial));
     EXPECT_EQ(nMaterial, 6);
     EXPECT_EQ(cNode.InheritBranchMaterial(CBranchNode::REC_MATERIALS_EXTENSION, nArea), 14u);
@@ -750,6 +750,8 @@ TEST_F(BranchSkin, ASplitEndRefusesFeatures)
     m_cTree.Model().SetNumLods(1);
     CBranchNode& cNode = AddBranch(nullptr);
     cNode.m_vSpine = Spine(3, 4);
+    // A girth to cut the feature into (the frame pass is not run here).
+    cNode.m_fRadius = 0.5f;
     cNode.PrepareToBeVertexEdited();
     CVertexEditor* pEditor = cNode.GetVertexEditor(0, 0, true);
     ASSERT_NE(pEditor, nullptr);
