@@ -470,7 +470,8 @@ void CBranchNode::AppendPaintedPoints(float fDensity, double W, std::vector<doub
     fAround = std::max(fAround, fFinest);
     fAlong = std::max(fAlong, fFinest);
     bool bWarned = false;
-    const float fGrowth = m_pGrowth != nullptr ? m_fGrowthScale : 1.0f;
+    // While the branch grows, the grown share of its full length.
+    const float fGrowth = m_bGrowing ? GetGrowthProgress().m_fRadiusScale : 1.0f;
     for (int i = 0;; ++i)
     {
         const double a = static_cast<double>(i) * fAround;
@@ -571,7 +572,8 @@ void CBranchNode::BuildFeaturePoints(const SLod& sLod, int nLodIndex, float fLod
             vCustom.assign(vPoints.begin(), vPoints.begin() + 2);
         }
         const std::size_t uiHead = vCustom.size();
-        pEditor->FilloutCustomVertices(vCustom, static_cast<float>(W), m_bGrowing ? m_fGrowthScale : 1.0f);
+        pEditor->FilloutCustomVertices(vCustom, static_cast<float>(W),
+                                       m_bGrowing ? GetGrowthProgress().m_fRadiusScale : 1.0f);
         vPoints.insert(vPoints.end(), vCustom.begin() + static_cast<std::ptrdiff_t>(uiHead), vCustom.end());
     }
     AppendPaintedPoints(RecordFloat(REC_FEATURES_FREEHAND_DENSITY) * fScale, W, vPoints, vSeams);
