@@ -1037,6 +1037,10 @@ public:
     // This node's geometry is in its generator's render buffers.
     bool m_bBuffersFilled = false;
 
+    // --- Texture-coordinate styles, displacement sums and the features blend skin ----------------------------
+
+    // --- Property interface, manipulator handles, control points, edit skins and drawing ---------------------
+
     // --- Wind data, vertex colours and bones -----------------------------------------------------------------
     // (CBranchNodeWind.cpp, CBranchNodeColors.cpp, CBranchNodeBones.cpp)
 
