@@ -49,9 +49,3 @@ void CBranchNode::ComputeTwoExtensionSpots(SLod& sLod, const STexCoordValues& /*
 // --- Triangles, quads, features and the bottom spine -----------------------------------------------------------
 
 void CBranchNode::ComputeFeatureTriangles(SLod& /*sLod*/, int /*nLodIndex*/, float /*fLodFraction*/) {}
-
-// --- Decorators and sub-division surfaces ----------------------------------------------------------------------
-
-void CBranchNode::ComputeAsDecorator(SLod& /*sLod*/, int /*nLodIndex*/) {}
-
-void CBranchNode::BuildSubDFaces() {}
