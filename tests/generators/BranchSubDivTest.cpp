@@ -12,6 +12,7 @@
 #include "tests/support/DomainAsserts.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
@@ -559,6 +560,34 @@ TEST_F(BranchSubDFaces, ABranchParentHandsItsBuiltQuadsToAChild)
               0);
     EXPECT_EQ(vQuads, std::vector<int>{0});
     EXPECT_EQ(vRing.size(), 4u);
+}
+
+// --- The cage's contributors -----------------------------------------------------------------------------------
+
+TEST_F(BranchSubDiv, TheCageListsEachContributorOnceInSeedOrder)
+{
+    std::vector<CBranchNode*> vNodes;
+    for (unsigned int i = 0; i < 64; ++i)
+    {
+        // Seeds in reverse list order.
+        vNodes.push_back(&AddBranch(m_pCage, dvtest::SNodeOptions().Seed(63 - i)));
+    }
+#pragma omp parallel for schedule(dynamic, 1) num_threads(8)
+    for (int i = 0; i < 128; ++i)
+    {
+        m_pCage->AppendContributingNode(vNodes[static_cast<std::size_t>(i % 64)]);
+    }
+    m_pCage->AppendContributingNode(nullptr);
+    const std::vector<CNode*> vContributors = m_pCage->GetContributingNodes();
+    ASSERT_EQ(vContributors.size(), 64u);
+    for (std::size_t i = 0; i < 64; ++i)
+    {
+        EXPECT_EQ(vContributors[i]->m_uiSeedId, static_cast<unsigned int>(i)) << i;
+    }
+    m_pCage->ClearContributingNodes();
+    EXPECT_TRUE(m_pCage->GetContributingNodes().empty());
+    // Nodes below the cage find it.
+    EXPECT_EQ(vNodes[0]->GetCage(), m_pCage);
 }
 
 // --- Siblings on compute threads ------------------------------------------------------------------------------
