@@ -218,4 +218,72 @@ TEST_F(BranchDecorator, ShortSpotSpinesLeaveTheLaterRingsOnTheMainSpine)
     const OrlVec3& p10 = Skin().GetVertices()[33 * 10].m_vecPosition;
     EXPECT_NEAR(p10.x, 4.0f, 1e-4f);
 }
+
+// A welded parent on a cylinder grandparent: its blend skin covers its first three rings.
+class BranchDecoratorWelded : public BranchFixture
+{
+protected:
+    void SetUp() override
+    {
+        BranchFixture::SetUp();
+        m_pGrandparent = &MakeParent<dvtest::CCylinderParent>(true);
+        m_pParent = &AddBranch(m_pGrandparent);
+        Defaults(*m_pParent);
+        CBranchNode::SGeometry& sGeometry = m_pParent->m_cLod0.m_cGeometry;
+        sGeometry.m_vSamples = m_pGrandparent->m_cLod0.m_cGeometry.m_vSamples;
+        sGeometry.m_cSkin = m_pGrandparent->m_cLod0.m_cGeometry.m_cSkin;
+        for (std::size_t i = 0; i < sGeometry.m_vSamples.size(); ++i)
+        {
+            sGeometry.m_vSamples[i].m_nBranchVertexStart = static_cast<std::int32_t>(33 * i);
+            sGeometry.m_vSamples[i].m_nBranchVertexCount = 33;
+        }
+        sGeometry.m_cBlendSkin.SetNumVertices(99);
+        for (unsigned int v = 0; v < 99; ++v)
+        {
+            sGeometry.m_cBlendSkin.GetVertices()[v] = sGeometry.m_cSkin.GetVertices()[v];
+            sGeometry.m_cBlendSkin.GetExtras()[v] = sGeometry.m_cSkin.GetExtras()[v];
+            // Texture coordinates a whole tile off, which the projection brings back.
+            sGeometry.m_cBlendSkin.GetVertices()[v].m_fU += 3.0f;
+        }
+        m_pParent->m_fSize = 40.0f;
+        m_pParent->m_bWelded = true;
+        m_pDecorator = &AddBranch(m_pParent);
+        Set(*m_pDecorator, CBranchNode::REC_DECORATOR_ENABLED, true);
+        OrlBezierSpline* pScale =
+            m_cGenerator.GetProfileCurveForDerivedProperty(CBranchNode::REC_DECORATOR_SCALE);
+        ASSERT_NE(pScale, nullptr);
+        pScale->SelectPreset(OrlBezierSpline::PRESET_MAX);
+    }
+
+    static float Radius(const OrlVec3& p) { return std::sqrt(p.x * p.x + p.y * p.y); }
+
+    CBranchNode* m_pGrandparent = nullptr;
+    CBranchNode* m_pParent = nullptr;
+    CBranchNode* m_pDecorator = nullptr;
+};
+
+TEST_F(BranchDecoratorWelded, TheReachCoversTheBlendSkinAndTheFirstRingReturnsToTheGrandparent)
+{
+    // A reach inside the first band still takes every ring of the blend skin, uncut.
+    Set(*m_pDecorator, CBranchNode::REC_DECORATOR_POSITION, 0.0125f);
+    Set(*m_pDecorator, CBranchNode::REC_DECORATOR_SCALE, 1.5f);
+    m_pDecorator->ComputeAsDecorator(m_pDecorator->m_cLod0, 0);
+    const CBranchNode::SGeometry& sGeometry = m_pDecorator->m_cLod0.m_cGeometry;
+    ASSERT_EQ(sGeometry.m_vSamples.size(), 3u);
+    EXPECT_FLOAT_EQ(m_pDecorator->m_fLength, 2.0f);
+    ASSERT_EQ(sGeometry.m_cBlendSkin.GetNumVertices(), 99u);
+    ASSERT_EQ(sGeometry.m_cSkin.GetNumVertices(), 99u);
+    for (unsigned int k = 0; k < 32; ++k)
+    {
+        SCOPED_TRACE(k);
+        // The first ring is cast back onto the grandparent's surface; the others stay inflated.
+        EXPECT_NEAR(Radius(sGeometry.m_cSkin.GetVertices()[k].m_vecPosition), 2.0f, 0.02f);
+        EXPECT_NEAR(Radius(sGeometry.m_cSkin.GetVertices()[33 + k].m_vecPosition), 3.0f, 1e-4f);
+        EXPECT_NEAR(Radius(sGeometry.m_cBlendSkin.GetVertices()[k].m_vecPosition), 2.0f, 0.02f);
+        EXPECT_NEAR(Radius(sGeometry.m_cBlendSkin.GetVertices()[66 + k].m_vecPosition), 3.0f, 1e-4f);
+        // The projected blend vertex takes the hit's U moved by whole tiles to within half a tile.
+        const float u = sGeometry.m_cBlendSkin.GetVertices()[k].m_fU;
+        EXPECT_LE(std::fabs(u - (3.0f + static_cast<float>(k) / 32.0f)), 0.5f);
+    }
+}
 } // namespace
