@@ -29,6 +29,8 @@
 #include "model/node/TNodeKind.h"
 
 #include "geometry/CBone.h"
+#include "geometry/CCatmullClark.h"
+#include "geometry/CQuad.h"
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
 
@@ -43,6 +45,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -268,35 +271,49 @@ public:
         float m_fFirstMaterialsWeight = 0.0f;
     };
 
-    // The sub-division data of a branch built as a sub-division surface.
+    // The sub-division data of a branch built as a sub-division surface. Its faces and quads are rebuilt
+    // at every LOD-0 skin pass (BuildSubDFaces); between passes only sub-division children change their
+    // flags, through TakeQuads and GiveBackQuads, under m_cQuadLock.
     struct SSubDData
     {
+        // Empty vectors, zero position and tile counts, not failed, the default wind record.
+        SSubDData() = default;
+        // Back to the state of a new record; the vectors keep their capacity.
+        void Reset();
+
         // What the cage writes for this node.
         CSkin m_cSubDivSkin;
-        // The ring taken from a sub-division parent; empty when none.
-        std::vector<CSkinVertex> m_vTakenVertices;
-        // The quads could not be taken.
-        bool m_bFailed = false;
-        // One corner of a face of the branch's sub-division cage: its position, the displacement added
-        // to it later and its texture coordinates.
-        struct SCorner
-        {
-            OrlVec3 m_vecPosition{0.0f, 0.0f, 0.0f};
-            OrlVec3 m_vecOffset{0.0f, 0.0f, 0.0f};
-            float m_fU = 0.0f;
-            float m_fV = 0.0f;
-        };
-        // The cage faces: first the band around the base (corners 2 and 3 on the base ring, 1 and 0 on
-        // the ring above), then the band above it.
-        std::vector<std::array<SCorner, 4>> m_vFaces;
+        // The faces handed to the cage: first the joining faces, then one face per branch quad.
+        std::vector<SSubDivFace> m_vFaces;
+        // One quad per face, same index.
+        std::vector<CQuad> m_vQuads;
+        // The ring taken from a sub-division parent, in ring order; empty when none.
+        std::vector<CSubDivVertex> m_vTakenVertices;
         // The quads taken from the parent, handed back at the next frame pass.
         std::vector<int> m_vTakenQuads;
+        // One vertex per LOD-0 branch-skin vertex, then the taken ring when joining faces are built.
+        std::vector<CSubDivVertex> m_vVertices;
+        // Texture triples of the branch-skin vertices and of the taken-ring vertices.
+        std::vector<OrlVec3> m_vVertexTexValues;
+        std::vector<OrlVec3> m_vRingTexValues;
+        // V of the first ring's vertex that meets each taken-ring vertex.
+        std::vector<float> m_vBottomV;
         // The branch skin's quads with every seam duplicate replaced by its ring's first vertex, four
         // indices a quad (written by ComputeBranchQuads).
         std::vector<std::uint32_t> m_vQuadIndices;
-        OrlVec3 m_vecStartPosition{0.0f, 0.0f, 0.0f};
         // The smooth spine of the sub-division surface (ComputeCubicSpine); children anchor on it.
         std::vector<CSpineVertex> m_vCubicSpine;
+        // The first LOD-0 sample's wind record.
+        SBranchWindData m_sWindData;
+        // The attachment: the start position before TakeQuads, the hit point after.
+        OrlVec3 m_vecStartPosition{0.0f, 0.0f, 0.0f};
+        // Texture repeats around this branch and around the parent.
+        float m_fUTiles = 0.0f;
+        float m_fParentUTiles = 0.0f;
+        // The quads could not be taken.
+        bool m_bFailed = false;
+        // Guards the face and quad flags while children take and give back quads.
+        std::mutex m_cQuadLock;
     };
 
     // The weld rings of a welded branch on its parent's skin (generators/SWeldData.h).
@@ -1445,6 +1462,65 @@ public:
                         const std::vector<int>& vSampleOf, const SFeatureSnap& sSnap);
 
     // --- Decorator mode, sub-division faces, quad exchange and rays ------------------------------------------
+    // (CBranchNodeDecorator.cpp, CBranchNodeSubDiv.cpp, CBranchNodeRays.cpp)
+
+    // Model message of a decorator whose parent gives no spine.
+    enum EDecoratorMessage
+    {
+        MSG_DECORATOR_NO_PARENT_SPINE = 32
+    };
+    // "Decorator:Extension style" values.
+    enum EDecoratorStyle
+    {
+        DECORATOR_AUTOMATIC = 0,
+        DECORATOR_MANUAL,
+        DECORATOR_NONE
+    };
+    // Records the decorator reads.
+    enum EDecoratorRecords
+    {
+        REC_DECORATOR_POSITION = 135,
+        REC_DECORATOR_SCALE = 136,
+        REC_DECORATOR_EXTENSION_STYLE = 223
+    };
+
+    // The fraction of the parent's length one texture tile covers when its width spans the U range of the
+    // parent's first ring: perimeter / U range / fAspect / the last sample's distance, at most 1. Answers
+    // fFallback when the ring has no perimeter, no U range or the parent no length, or fAspect <= 0.
+    static float DecoratorAutomaticReach(const std::vector<CSpineVertex>& vSamples, const CSkin& cSkin,
+                                         float fAspect, float fFallback);
+    // The no-geometry step of a decorator LOD.
+    void DecoratorNoGeometry(SLod& sLod, int nLodIndex);
+
+    // Before this node takes quads from pParent: the quads of this node and of every sub-division branch
+    // sibling whose frame is still to be recomputed in this pass go back, so that the take sees only the
+    // quads of siblings that keep theirs and a recompute hands the quads out as a fresh build does.
+    void ReleaseQuadsBeforeTake(CNode* pParent);
+    int TakeQuads(OrlVec3& vecPosition, float& fStartAngle, float& fParentUTiles, const OrlMatrix3& matFrame,
+                  float fRadius, float fUpperSpread, float fLowerSpread, float fRelaxScale,
+                  std::vector<CSubDivVertex>& vRing, std::vector<int>& vQuads, bool bRectangular) override;
+    void GiveBackQuads(std::vector<int>& vQuads) override;
+    std::vector<SSubDivFace>* GetFaces() override;
+    // The bend angle in degrees at every LOD-0 sample against its percent; untouched with 2 samples or
+    // fewer.
+    void GetSplitCurve(std::vector<OrlVec2>& vCurve) override;
+    // The quad's vertex index at corner 0..3; 0 for any other corner.
+    static int PickQuad(const CQuad& cQuad, int nCorner);
+    // Sample nIndex, clamped to the first and the last; vSamples must not be empty.
+    static const CSpineVertex& GetSpinePoint(int nIndex, const std::vector<CSpineVertex>& vSamples);
+    // The taken ring's texture coordinates unwrapped across the U period fPeriod, pulled to their mean by
+    // "Skin:Intersection:Texture Blend:Pull" and smoothed around the ring. Returns 0.
+    int ComputeBlendedUVs(std::vector<OrlVec2>& vUnwrapped, std::vector<OrlVec2>& vBlended, float fPeriod);
+    // A wind value as the legacy wind modes store it on cage faces: its whole part / 1000.
+    static float LegacyCageWind(float fValue);
+
+    bool RayIntersects(const OrlRay& cRay, float fLodFraction, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
+                       unsigned int uiSeedId, float fDistance, SWeldHints* pHints, int& nIndex) override;
+    bool RayIntersectsReverse(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra) override;
+    // A sub-division branch whose attachment failed draws its faces as outlines, so that it stays pickable.
+    void DrawPickExtras() override;
+    // The unsampled spine's sample nearest vecPosition (the first of equals); 0 without a spine.
+    int GetIndexForDebug(const OrlVec3& vecPosition) override;
 
 private:
     // Vertices of the cutout meshes assigned to the branch material at this LOD.

@@ -193,14 +193,8 @@ void CBranchNode::ComputeFrame()
         m_bWelded = false;
         if (m_pSubDData != nullptr)
         {
-            if (pParent != nullptr)
-            {
-                pParent->GiveBackQuads(m_pSubDData->m_vTakenQuads);
-            }
-            m_pSubDData->m_vTakenQuads.clear();
-            m_pSubDData->m_vTakenVertices.clear();
-            m_pSubDData->m_vFaces.clear();
-            m_pSubDData->m_bFailed = false;
+            ReleaseQuadsBeforeTake(pParent);
+            m_pSubDData->Reset();
         }
         else
         {
@@ -226,8 +220,12 @@ void CBranchNode::ComputeFrame()
         }
         else
         {
-            const int nResult = pParent->TakeQuads(m_pSubDData->m_vecStartPosition, fUpper, fLower,
-                                                   m_pSubDData->m_vTakenQuads);
+            float fRingStartAngle = 0.0f;
+            const int nResult = pParent->TakeQuads(
+                m_pSubDData->m_vecStartPosition, fRingStartAngle, m_pSubDData->m_fParentUTiles,
+                m_matStartOrientation, GetRealRadius(), fUpper, fLower, RecordFloat(REC_SUBD_RELAX_SCALE),
+                m_pSubDData->m_vTakenVertices, m_pSubDData->m_vTakenQuads,
+                RecordEnumeration(REC_SKIN_TYPE) == SKIN_SUBD_RECTANGULAR);
             if (nResult == 0)
             {
                 m_bValidPosition.store(true);

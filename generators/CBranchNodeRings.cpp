@@ -185,7 +185,7 @@ int CBranchNode::ComputeRingCounts(SLod& sLod, float fLodFraction, int nLodIndex
     std::vector<CSpineVertex>& vSamples = sLod.m_cGeometry.m_vSamples;
     const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
     const bool bExtension = m_bExtension.load();
-    const std::vector<CSkinVertex>* pTaken =
+    const std::vector<CSubDivVertex>* pTaken =
         m_bSubDivision && m_pSubDData != nullptr && !m_pSubDData->m_vTakenVertices.empty()
             ? &m_pSubDData->m_vTakenVertices
             : nullptr;

@@ -598,7 +598,7 @@ float CBranchNode::ComputeTestRingDistances(float fAngle, float fOffset, const C
     {
         return 0.0f;
     }
-    const std::vector<CSkinVertex>& vRing = m_pSubDData->m_vTakenVertices;
+    const std::vector<CSubDivVertex>& vRing = m_pSubDData->m_vTakenVertices;
     float fSum = 0.0f;
     for (int k = 0; k + 1 < nCount && static_cast<std::size_t>(k) < vRing.size(); ++k)
     {

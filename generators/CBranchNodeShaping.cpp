@@ -171,7 +171,7 @@ void CBranchNode::RelaxLengthSegments()
     {
         return;
     }
-    const std::vector<CSkinVertex>& vRing = m_pSubDData->m_vTakenVertices;
+    const std::vector<CSubDivVertex>& vRing = m_pSubDData->m_vTakenVertices;
     auto& vFaces = m_pSubDData->m_vFaces;
     const std::size_t A = vRing.size();
     if (A == 0 || vFaces.size() <= A || vFaces.size() < 2 * A)

@@ -46,8 +46,3 @@ void CBranchNode::UvAdjustLengthSamples(const STexCoordValues& sValues, SLod& sL
 
 void CBranchNode::ComputeBottomV() {}
 
-// --- Decorators and sub-division surfaces ----------------------------------------------------------------------
-
-void CBranchNode::ComputeAsDecorator(SLod& /*sLod*/, int /*nLodIndex*/) {}
-
-void CBranchNode::BuildSubDFaces() {}

@@ -1595,8 +1595,10 @@ std::vector<SSubDivFace>* CNode::GetFaces()
     return nullptr;
 }
 
-int CNode::TakeQuads(const OrlVec3& /*vecPosition*/, float /*fTwist*/, float /*fUTiles*/,
-                     std::vector<int>& /*vQuads*/)
+int CNode::TakeQuads(OrlVec3& /*vecPosition*/, float& /*fStartAngle*/, float& /*fParentUTiles*/,
+                     const OrlMatrix3& /*matFrame*/, float /*fRadius*/, float /*fUpperSpread*/,
+                     float /*fLowerSpread*/, float /*fRelaxScale*/, std::vector<CSubDivVertex>& /*vRing*/,
+                     std::vector<int>& /*vQuads*/, bool /*bRectangular*/)
 {
     return 2;
 }

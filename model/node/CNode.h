@@ -51,6 +51,7 @@ class CSkin;
 class CSkinVertex;
 class CSkinVertexExtra;
 class CSplineProperty;
+class CSubDivVertex;
 class CSpineVertex;
 class CTreeBuffer;
 class CTreeGeometry;
@@ -1209,8 +1210,17 @@ public:
     virtual bool IsTroubleMaker();
     virtual SBranchWindData GetWindConstructionData();
     virtual std::vector<SSubDivFace>* GetFaces();
-    // A result code; 2 from the base.
-    virtual int TakeQuads(const OrlVec3& vecPosition, float fTwist, float fUTiles, std::vector<int>& vQuads);
+    // Cuts the faces under a sub-division child's footprint out of this node's cage faces. In: the child's
+    // position (moved onto the hit face), its frame (grows along the frame's Y axis), base radius, the
+    // upper and lower spreads of the footprint, a relax scale and whether the cut must be rectangular.
+    // Out: the start angle of the hole's boundary in degrees, this node's U tiles, the boundary ring of
+    // this node's sub-division vertices and the indices of the taken quads. A result code: 0 taken, 1
+    // conflict, 2 this kind gives no quads (the base), 3 no face hit, 4 no cage or a failed attachment.
+    virtual int TakeQuads(OrlVec3& vecPosition, float& fStartAngle, float& fParentUTiles,
+                          const OrlMatrix3& matFrame, float fRadius, float fUpperSpread, float fLowerSpread,
+                          float fRelaxScale, std::vector<CSubDivVertex>& vRing, std::vector<int>& vQuads,
+                          bool bRectangular);
+    // Frees the listed quads again and empties the list.
     virtual void GiveBackQuads(std::vector<int>& vQuads);
     virtual CSkin* GetSubDivSkin(int nSlot);
 

@@ -348,7 +348,7 @@ TEST_F(BranchSamplingShapes, TestRingsMeasureTheirDistanceToTheTakenRing)
     m_cBranch.m_pSubDData = std::make_unique<CBranchNode::SSubDData>();
     for (int k = 0; k < 4; ++k)
     {
-        CSkinVertex cVertex;
+        CSubDivVertex cVertex;
         const float fTurn = static_cast<float>(k) * 1.5707964f;
         cVertex.m_vecPosition = OrlVec3(std::cos(fTurn), std::sin(fTurn), 0.0f);
         m_cBranch.m_pSubDData->m_vTakenVertices.push_back(cVertex);

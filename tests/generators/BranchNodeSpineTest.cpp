@@ -62,8 +62,10 @@ public:
 class CQuadParent : public CBranchNode
 {
 public:
-    int TakeQuads(const OrlVec3& /*vecPosition*/, float fUpper, float fLower,
-                  std::vector<int>& vQuads) override
+    int TakeQuads(OrlVec3& /*vecPosition*/, float& /*fStartAngle*/, float& /*fParentUTiles*/,
+                  const OrlMatrix3& /*matFrame*/, float /*fRadius*/, float fUpper, float fLower,
+                  float /*fRelaxScale*/, std::vector<CSubDivVertex>& /*vRing*/, std::vector<int>& vQuads,
+                  bool /*bRectangular*/) override
     {
         m_fUpper = fUpper;
         m_fLower = fLower;

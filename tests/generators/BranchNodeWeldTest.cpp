@@ -404,9 +404,21 @@ TEST_F(BranchWeld, HandDrawnSpinesWeldWhereTheyLeaveTheParent)
     EXPECT_EQ(m_cTrunk.m_vSpine.size(), 11u);
 }
 
+// A branch parent whose own ray search finds nothing.
+class CMissingParent : public CBranchNode
+{
+public:
+    bool RayIntersects(const OrlRay& /*cRay*/, float /*fLodFraction*/, CSkinVertex& /*cVertex*/,
+                       CSkinVertexExtra& /*cExtra*/, unsigned int /*uiSeedId*/, float /*fDistance*/,
+                       SWeldHints* /*pHints*/, int& /*nIndex*/) override
+    {
+        return false;
+    }
+};
+
 TEST_F(BranchWeld, APlainBranchParentIsSearchedThroughTheSceneOfItsSkin)
 {
-    CBranchNode& cParent = MakeParent<CBranchNode>(true);
+    CBranchNode& cParent = MakeParent<CMissingParent>(true);
     CBranchNode& cBranch = AddBranch(&cParent, dvtest::SNodeOptions().Along(0.5f));
     Prepare(cBranch);
     Start(cBranch);

@@ -13,6 +13,7 @@
 #include "framework/CRandom.h"
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlVariant.h"
+#include "geometry/CSkinVertex.h"
 #include "geometry/SBranchWindData.h"
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/TestSysApp.h"
@@ -535,7 +536,12 @@ const SAnswerCase c_asAnswerCases[] = {
      [](CNode& n)
      {
          std::vector<int> vQuads;
-         return n.TakeQuads(OrlVec3::kZero, 0.0f, 1.0f, vQuads);
+         std::vector<CSubDivVertex> vRing;
+         OrlVec3 vecPosition(0.0f, 0.0f, 0.0f);
+         float fAngle = 0.0f;
+         float fUTiles = 0.0f;
+         return n.TakeQuads(vecPosition, fAngle, fUTiles, OrlMatrix3(true), 1.0f, 0.0f, 0.0f, 1.0f, vRing,
+                            vQuads, false);
      },
      2},
     {{"GetSubDivSkinIsNone"}, [](CNode& n) { return n.GetSubDivSkin(0) == nullptr; }, 1},
