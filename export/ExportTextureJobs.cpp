@@ -90,8 +90,10 @@ std::size_t EstimateTexturePixels(const CTreeGeometry& cGeometry, const STexture
             return uiWidth * uiHeight;
         }
         // Sizes past the largest texture are refused when loading, before their pixels are read.
-        uiWidth = std::max<std::size_t>(4, std::min<std::size_t>(FreeImage_GetWidth(pHeader.get()), c_nMaxTextureSide));
-        uiHeight = std::max<std::size_t>(4, std::min<std::size_t>(FreeImage_GetHeight(pHeader.get()), c_nMaxTextureSide));
+        uiWidth = std::max<std::size_t>(
+            4, std::min<std::size_t>(FreeImage_GetWidth(pHeader.get()), c_nMaxTextureSide));
+        uiHeight = std::max<std::size_t>(
+            4, std::min<std::size_t>(FreeImage_GetHeight(pHeader.get()), c_nMaxTextureSide));
     }
     // The loaded size as loading works it out (limited, raised to powers of two in game exports); a
     // resampled image is held beside its source.
@@ -99,7 +101,8 @@ std::size_t EstimateTexturePixels(const CTreeGeometry& cGeometry, const STexture
     std::size_t uiOutWidth = uiWidth;
     std::size_t uiOutHeight = uiHeight;
     const std::size_t uiLonger = std::max(uiWidth, uiHeight);
-    if (sOptions.TextureMaxResolution > 0 && uiLonger > static_cast<std::size_t>(sOptions.TextureMaxResolution))
+    if (sOptions.TextureMaxResolution > 0 &&
+        uiLonger > static_cast<std::size_t>(sOptions.TextureMaxResolution))
     {
         const std::size_t uiLimit = static_cast<std::size_t>(sOptions.TextureMaxResolution);
         uiOutWidth = std::max<std::size_t>(1, uiWidth * uiLimit / uiLonger);

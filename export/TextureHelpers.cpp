@@ -10,9 +10,39 @@
 
 namespace dvtexture
 {
-float SrgbToLinear(float c)
+namespace
+{
+float ExactSrgbToLinear(float c)
 {
     return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+// The curve at 4096 even steps over [0, 1]: interpolated between them it is within 1e-6 of the exact
+// value (the curve bends little over a step), at a fraction of a power's cost.
+constexpr int c_nLinearSteps = 4096;
+struct SSrgbToLinearTable
+{
+    // One value more at the end, so that 1 itself interpolates within the table.
+    float m_afValues[c_nLinearSteps + 2];
+    SSrgbToLinearTable()
+    {
+        for (int i = 0; i <= c_nLinearSteps; ++i)
+            m_afValues[i] = ExactSrgbToLinear(static_cast<float>(i) / static_cast<float>(c_nLinearSteps));
+        m_afValues[c_nLinearSteps + 1] = m_afValues[c_nLinearSteps];
+    }
+};
+const SSrgbToLinearTable s_sToLinear;
+} // namespace
+
+float SrgbToLinear(float c)
+{
+    if (!(c >= 0.0f && c <= 1.0f))
+        return ExactSrgbToLinear(c);
+    const float f = c * static_cast<float>(c_nLinearSteps);
+    const int i = static_cast<int>(f);
+    const float t = f - static_cast<float>(i);
+    const float* p = s_sToLinear.m_afValues + i;
+    return p[0] + t * (p[1] - p[0]);
 }
 
 float LinearToSrgb(float c)
@@ -70,11 +100,12 @@ struct SSrgbByteTable
         }
     }
 };
+
+const SSrgbByteTable s_sTable;
 } // namespace
 
 std::uint8_t LinearToSrgbByte(float c)
 {
-    static const SSrgbByteTable s_sTable;
     // Not above 0 (or NaN) gives 0; every threshold is above 0.
     if (!(c > 0.0f))
         return 0;

@@ -27,7 +27,7 @@ void PutBigEndian(std::uint8_t* p, std::uint32_t n)
 }
 
 // The sum of the filtered bytes read as signed values: smaller sums compress better.
-std::uint32_t Cost(const std::uint8_t* p, std::size_t n)
+std::uint32_t Cost(const std::uint8_t* __restrict p, std::size_t n)
 {
     std::uint32_t uiSum = 0;
     for (std::size_t i = 0; i < n; ++i)
@@ -41,12 +41,14 @@ std::uint32_t Cost(const std::uint8_t* p, std::size_t n)
 // One row filtered into pOut (the filter's type byte, then the row) by whichever of the filters None,
 // Sub, Up and Paeth costs least; pAbove is the unfiltered row above (zeros above the top row).
 // pScratch has room for three rows.
-void FilterRow(const std::uint8_t* pRow, const std::uint8_t* pAbove, std::size_t uiBytes, std::size_t uiPixel,
-               std::uint8_t* pOut, std::uint8_t* pScratch)
+void FilterRow(const std::uint8_t* __restrict pRow, const std::uint8_t* __restrict pAbove,
+               std::size_t uiBytes, std::size_t uiPixel, std::uint8_t* __restrict pOut,
+               std::uint8_t* __restrict pScratch)
 {
-    std::uint8_t* pSub = pScratch;
-    std::uint8_t* pUp = pScratch + uiBytes;
-    std::uint8_t* pPaeth = pScratch + 2 * uiBytes;
+    // Three rows of scratch that overlap nothing else, so that the compiler may work on many bytes at once.
+    std::uint8_t* __restrict pSub = pScratch;
+    std::uint8_t* __restrict pUp = pScratch + uiBytes;
+    std::uint8_t* __restrict pPaeth = pScratch + 2 * uiBytes;
     const std::size_t uiFirst = std::min(uiPixel, uiBytes);
     for (std::size_t i = 0; i < uiFirst; ++i)
     {
@@ -87,7 +89,8 @@ void FilterRow(const std::uint8_t* pRow, const std::uint8_t* pAbove, std::size_t
 
 // A raw deflate stream of the bytes that ends on a byte boundary: closed when bLast, otherwise left
 // open (a synchronising flush) so that the next band's stream can follow it.
-bool DeflateBand(const std::uint8_t* pIn, std::size_t uiIn, bool bLast, int iLevel, std::vector<std::uint8_t>& vOut)
+bool DeflateBand(const std::uint8_t* pIn, std::size_t uiIn, bool bLast, int iLevel,
+                 std::vector<std::uint8_t>& vOut)
 {
     z_stream s{};
     if (deflateInit2(&s, iLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
@@ -174,9 +177,9 @@ bool EncodePng(int nWidth, int nHeight, int nChannels, PngRowSource fnRow, const
             const std::size_t b = static_cast<std::size_t>(nBand);
             vRawSize[b] = vFiltered.size();
             vAdler[b] = adler32(1, vFiltered.data(), static_cast<uInt>(vFiltered.size()));
-            vFailed[b] = DeflateBand(vFiltered.data(), vFiltered.size(), nBand == nBands - 1, iLevel, vPacked[b])
-                             ? 0
-                             : 1;
+            vFailed[b] =
+                DeflateBand(vFiltered.data(), vFiltered.size(), nBand == nBands - 1, iLevel, vPacked[b]) ? 0
+                                                                                                         : 1;
         }
     }
     uLong uiAdler = 1;
