@@ -56,8 +56,10 @@ namespace
 // grouped by their exponent and their 8 leading mantissa bits.
 constexpr std::uint32_t c_uiBucketsFrom = 0x39800000u;
 constexpr int c_nBucketShift = 15;
-constexpr std::uint32_t c_uiOne = 0x3f800000u;
-constexpr int c_nBuckets = static_cast<int>((c_uiOne - c_uiBucketsFrom) >> c_nBucketShift);
+// The float 2, which converts to 255 as every larger input does. (1 itself gives 254: the curve's float
+// arithmetic ends a hair below 1.)
+constexpr std::uint32_t c_uiTwo = 0x40000000u;
+constexpr int c_nBuckets = static_cast<int>((c_uiTwo - c_uiBucketsFrom) >> c_nBucketShift);
 
 float FloatOfBits(std::uint32_t uiBits)
 {
@@ -66,7 +68,7 @@ float FloatOfBits(std::uint32_t uiBits)
     return f;
 }
 
-// The smallest input in [0, 1] whose converted byte is at least k, for k = 1 ... 255 (index k - 1), and
+// The smallest input in [0, 2] whose converted byte is at least k, for k = 1 ... 255 (index k - 1), and
 // the byte at the start of each bucket. The conversion grows with its input, so each threshold is found
 // by halving the range of float bit patterns, whose order is the order of the non-negative floats they
 // stand for. A bucket spans less than one byte step, so at most a step or two follow its start.
@@ -80,7 +82,7 @@ struct SSrgbByteTable
         for (int k = 1; k <= 255; ++k)
         {
             std::uint32_t uiLow = 0;
-            std::uint32_t uiHigh = c_uiOne; // 1.0f gives 255
+            std::uint32_t uiHigh = c_uiTwo;
             while (uiLow < uiHigh)
             {
                 const std::uint32_t uiMiddle = uiLow + (uiHigh - uiLow) / 2;
@@ -109,7 +111,7 @@ std::uint8_t LinearToSrgbByte(float c)
     // Not above 0 (or NaN) gives 0; every threshold is above 0.
     if (!(c > 0.0f))
         return 0;
-    if (c >= 1.0f)
+    if (c >= 2.0f)
         return 255;
     std::uint32_t uiBits = 0;
     std::memcpy(&uiBits, &c, sizeof(c));
