@@ -1,5 +1,5 @@
-#include "export/TextureHelpers.h"
 #include "export/TexturePng.h"
+#include "export/TextureHelpers.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
@@ -24,7 +24,8 @@ struct SImage
 
     const std::uint8_t* Row(int y) const
     {
-        return m_vBytes.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(m_nWidth * m_nChannels);
+        return m_vBytes.data() +
+               static_cast<std::size_t>(y) * static_cast<std::size_t>(m_nWidth * m_nChannels);
     }
 };
 
@@ -116,8 +117,8 @@ TEST(TexturePng, FilesReadBackExactlyAndDoNotDependOnTheThreads)
         EXPECT_EQ(Encode(sImage, 16), strPng);
 
         const std::string strStream = IdatStream(strPng);
-        const std::size_t uiRaw =
-            static_cast<std::size_t>(c.m_nHeight) * (static_cast<std::size_t>(c.m_nWidth * c.m_nChannels) + 1);
+        const std::size_t uiRaw = static_cast<std::size_t>(c.m_nHeight) *
+                                  (static_cast<std::size_t>(c.m_nWidth * c.m_nChannels) + 1);
         std::vector<std::uint8_t> vRaw(uiRaw + 1);
         uLongf uiOut = static_cast<uLongf>(vRaw.size());
         ASSERT_EQ(uncompress(vRaw.data(), &uiOut, reinterpret_cast<const Bytef*>(strStream.data()),
@@ -189,8 +190,14 @@ TEST(TextureColour, TableConversionsMatchTheExactCurves)
     }
     EXPECT_EQ(nWrongBytes, 0);
     EXPECT_LT(fWorst, 1e-6f);
-    const float aSpecial[] = {0.0f, -0.0f, -1.0f, 1.0f, 2.0f, std::numeric_limits<float>::infinity(),
-                              -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+    const float aSpecial[] = {0.0f,
+                              -0.0f,
+                              -1.0f,
+                              1.0f,
+                              2.0f,
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN()};
     for (const float c : aSpecial)
     {
         EXPECT_EQ(dvtexture::LinearToSrgbByte(c), dvtexture::ToByte(dvtexture::LinearToSrgb(c))) << c;
