@@ -86,10 +86,80 @@ int KeptTriplet(const CAssets::SMaterial& sMaterial)
     return -1;
 }
 
+// The texture files of one Materials element, made in two walks over the materials: the first collects
+// the texture every map asks for (on copies of the materials, writing no XML), the jobs then run several
+// at once, and the second walk, which writes the element, takes each job's result in turn. A request
+// that cannot be foreseen (a tile after a missing one) is not collected and is served on the spot.
+class CTextureRequests
+{
+public:
+    void StartCollecting() { m_bCollecting = true; }
+    // Runs the collected jobs; from now on requests take their results.
+    void RunCollected(const CTreeGeometry& cGeometry)
+    {
+        m_bCollecting = false;
+        RunTextureJobs(cGeometry, m_vJobs);
+    }
+
+    // The job of the map's texture: done now, or taken from the collected jobs. While collecting, a
+    // foreseeable request is only recorded and the job counts as done.
+    const STextureJob& Serve(const CTreeGeometry& cGeometry, const CAssets::SMaterial& sMaterial,
+                             EMapLayer eLayer, const std::string& strPath, bool bForeseeable)
+    {
+        const CAssets::SMaterial::SMap& sMap = sMaterial.m_aMaps[eLayer];
+        if (m_bCollecting)
+        {
+            m_sAssumed = STextureJob();
+            m_sAssumed.m_bLoaded = true;
+            m_sAssumed.m_bSaved = true;
+            if (bForeseeable)
+                m_vJobs.push_back(MakeJob(sMaterial, eLayer, strPath));
+            return m_sAssumed;
+        }
+        if (bForeseeable && m_uiNext < m_vJobs.size())
+        {
+            const STextureJob& sJob = m_vJobs[m_uiNext];
+            if (sJob.m_strFile == strPath && sJob.m_eLayer == eLayer &&
+                sJob.m_sMaterial.m_nId == sMaterial.m_nId &&
+                sJob.m_sMaterial.m_aMaps[eLayer].m_strTexFilename == sMap.m_strTexFilename)
+            {
+                ++m_uiNext;
+                return sJob;
+            }
+        }
+        m_sNow = MakeJob(sMaterial, eLayer, strPath);
+        std::vector<STextureJob> vNow(1, std::move(m_sNow));
+        RunTextureJobs(cGeometry, vNow);
+        m_sNow = std::move(vNow.front());
+        return m_sNow;
+    }
+
+private:
+    static STextureJob MakeJob(const CAssets::SMaterial& sMaterial, EMapLayer eLayer,
+                               const std::string& strPath)
+    {
+        STextureJob sJob;
+        sJob.m_sMaterial = sMaterial;
+        sJob.m_eLayer = eLayer;
+        sJob.m_strFile = strPath;
+        sJob.m_bGrayscale = sMaterial.m_aMaps[eLayer].m_nTexSource != 0;
+        sJob.m_bToSrgb = IsSrgbLayer(eLayer);
+        sJob.m_eMipHandling = CTreeGeometry::MIP_HANDLING_PLAIN;
+        return sJob;
+    }
+
+    bool m_bCollecting = false;
+    std::vector<STextureJob> m_vJobs;
+    std::size_t m_uiNext = 0;
+    STextureJob m_sAssumed;
+    STextureJob m_sNow;
+};
+
 // Writes one map's texture file, or points a variation copy's shared map at its base's texture. False
 // when no file stands for the map. A texture written now is described in the summary, and bWritten set.
 bool ExportMap(CTreeGeometry& cGeometry, CAssets::SMaterial& sMaterial, EMapLayer eLayer,
-               const std::string& strFolder, STextureSummary& sSummary, bool& bWritten)
+               const std::string& strFolder, CTextureRequests& cRequests, bool bForeseeable,
+               STextureSummary& sSummary, bool& bWritten)
 {
     bWritten = false;
     const SExportOptions& sOptions = cGeometry.m_sOptions;
@@ -115,8 +185,16 @@ bool ExportMap(CTreeGeometry& cGeometry, CAssets::SMaterial& sMaterial, EMapLaye
     const std::string strTexture = bBaked ? CutFileExtension(FileNamePart(sMap.m_strTexFilename))
                                           : GetExportTextureName(strName, eLayer);
     const std::string strPath = strFolder + strTexture + TextureExtension(sOptions);
-    STextureData sTexture;
-    if (!sOptions.TextureSkipWriting && !LoadTexture(cGeometry, sMaterial, eLayer, false, sTexture))
+    if (sOptions.TextureSkipWriting)
+    {
+        if (!bBaked)
+        {
+            sMap.m_strTexFilename = strTexture;
+        }
+        return true;
+    }
+    const STextureJob& sJob = cRequests.Serve(cGeometry, sMaterial, eLayer, strPath, bForeseeable);
+    if (!sJob.m_bLoaded)
     {
         OrlWarning("The %s map of material \"%s\" is written as its constant value: its texture cannot be "
                    "loaded, so \"%s\" is not written.\n",
@@ -127,18 +205,14 @@ bool ExportMap(CTreeGeometry& cGeometry, CAssets::SMaterial& sMaterial, EMapLaye
     {
         sMap.m_strTexFilename = strTexture;
     }
-    if (sOptions.TextureSkipWriting)
-    {
-        return true;
-    }
-    if (!SaveTexture(strPath, sMap.m_nTexSource != 0, sTexture, IsSrgbLayer(eLayer), &sSummary,
-                     CTreeGeometry::MIP_HANDLING_PLAIN))
+    if (!sJob.m_bSaved)
     {
         OrlWarning("The %s map of material \"%s\" is written as its constant value: \"%s\" cannot be "
                    "written.\n",
                    GetMapName(eLayer).c_str(), strName.c_str(), strPath.c_str());
         return false;
     }
+    sSummary = sJob.m_sSummary;
     sSummary.m_nMaterialID = sMaterial.m_nId;
     bWritten = true;
     return true;
@@ -147,7 +221,8 @@ bool ExportMap(CTreeGeometry& cGeometry, CAssets::SMaterial& sMaterial, EMapLaye
 // A baked texture named with the tile placeholder stands for one file per UDIM tile: each tile from 1001
 // on is written until the geometry's tiles end or a tile has no texture. True when any tile stands.
 bool ExportTiledMap(CTreeGeometry& cGeometry, CAssets::SMaterial& sMaterial, EMapLayer eLayer,
-                    const std::string& strFolder, std::vector<STextureSummary>& vSummaries)
+                    const std::string& strFolder, CTextureRequests& cRequests,
+                    std::vector<STextureSummary>& vSummaries)
 {
     static const std::string c_strTile = "<UDIM>";
     CAssets::SMaterial::SMap& sMap = sMaterial.m_aMaps[eLayer];
@@ -157,7 +232,8 @@ bool ExportTiledMap(CTreeGeometry& cGeometry, CAssets::SMaterial& sMaterial, EMa
     {
         STextureSummary sSummary;
         bool bWritten = false;
-        const bool bResult = ExportMap(cGeometry, sMaterial, eLayer, strFolder, sSummary, bWritten);
+        const bool bResult =
+            ExportMap(cGeometry, sMaterial, eLayer, strFolder, cRequests, true, sSummary, bWritten);
         if (bWritten)
         {
             vSummaries.push_back(sSummary);
@@ -172,7 +248,8 @@ bool ExportTiledMap(CTreeGeometry& cGeometry, CAssets::SMaterial& sMaterial, EMa
         sMap.m_strTexFilename = strFile;
         STextureSummary sSummary;
         bool bWritten = false;
-        if (!ExportMap(cGeometry, sMaterial, eLayer, strFolder, sSummary, bWritten))
+        // Which tiles stand is known only as they are loaded: each is served on the spot.
+        if (!ExportMap(cGeometry, sMaterial, eLayer, strFolder, cRequests, false, sSummary, bWritten))
         {
             break;
         }
@@ -214,7 +291,8 @@ void WriteTextureEntry(OrlFastXMLWriter& cWriter, CAssets::SMaterial::SMap& sMap
 // Writes the material's maps: texture files where a texture stands for the map, constants otherwise.
 // The summaries of the texture files written go to the geometry.
 void WriteMaps(CTreeGeometry& cGeometry, CAssets::SMaterial& sMaterial, const std::string& strFolder,
-               std::map<std::string, bool>& mapBakedDone, OrlFastXMLWriter& cWriter)
+               std::map<std::string, bool>& mapBakedDone, CTextureRequests& cRequests,
+               OrlFastXMLWriter& cWriter)
 {
     const SExportOptions& sOptions = cGeometry.m_sOptions;
     const bool bBaked = IsBaked(cGeometry, sMaterial.m_nId);
@@ -235,7 +313,7 @@ void WriteMaps(CTreeGeometry& cGeometry, CAssets::SMaterial& sMaterial, const st
             if (itDone == mapBakedDone.end())
             {
                 const std::string strBakedName = sMap.m_strTexFilename;
-                bTexture = ExportTiledMap(cGeometry, sMaterial, eLayer, strFolder, vSummaries);
+                bTexture = ExportTiledMap(cGeometry, sMaterial, eLayer, strFolder, cRequests, vSummaries);
                 mapBakedDone[strBakedName] = bTexture;
             }
             else
@@ -253,8 +331,9 @@ void WriteMaps(CTreeGeometry& cGeometry, CAssets::SMaterial& sMaterial, const st
             {
                 STextureSummary sSummary;
                 bool bWritten = false;
-                bTexture = ExportMap(cGeometry, sMaterial, eLayer, strFolder, sSummary, bWritten) &&
-                           !sMap.m_strTexFilename.empty();
+                bTexture =
+                    ExportMap(cGeometry, sMaterial, eLayer, strFolder, cRequests, true, sSummary, bWritten) &&
+                    !sMap.m_strTexFilename.empty();
                 if (bWritten)
                 {
                     vSummaries.push_back(sSummary);
@@ -286,6 +365,35 @@ void WriteMaps(CTreeGeometry& cGeometry, CAssets::SMaterial& sMaterial, const st
             sSummary.m_nMaterialID = sMaterial.m_nId;
             cGeometry.m_vecTextureSummaries.push_back(sSummary);
         }
+    }
+}
+
+// One "Material" element for each material, in the order of their export names, with its maps.
+void WriteMaterialElements(CTreeGeometry& cGeometry, const std::string& strFolder,
+                           CTextureRequests& cRequests, bool bProgress, OrlFastXMLWriter& cWriter)
+{
+    const SExportOptions& sOptions = cGeometry.m_sOptions;
+    std::map<std::string, bool> mapBakedDone;
+    const float fCount = static_cast<float>(cGeometry.m_mapMaterialsByName.size());
+    int nDone = 0;
+    CExportManager* pManager = CExportManager::Get();
+    for (const auto& entry : cGeometry.m_mapMaterialsByName)
+    {
+        if (bProgress)
+        {
+            pManager->SetProgress("Exporting materials", static_cast<float>(nDone++) / fCount);
+        }
+        CAssets::SMaterial& sMaterial = cGeometry.m_mapMaterials[entry.second];
+        cWriter.StartTag("Material");
+        cWriter.WriteAttribute("ID", std::max(0, entry.second));
+        cWriter.WriteAttribute("Name", sMaterial.m_strName);
+        cWriter.WriteAttribute("TwoSided", sMaterial.m_bTwoSided ? 1 : 0);
+        cWriter.WriteAttribute("UserData", sMaterial.m_strUserData);
+        cWriter.WriteAttribute("VertexOpacity", sOptions.IncludeVertexBlends != 0 ? 1 : 0);
+        // The scene light of this version has no backside-normal flip: never flipped.
+        cWriter.WriteAttribute("FlipNormalsOnBackside", 0);
+        WriteMaps(cGeometry, sMaterial, strFolder, mapBakedDone, cRequests, cWriter);
+        cWriter.EndTag();
     }
 }
 
@@ -486,25 +594,20 @@ bool ExportMaterials(CTreeGeometry& cGeometry, const std::string& strMaterialPat
     pOut->WriteAttribute("FlipOpacity", sOptions.TextureFlipOpacity ? 1 : 0);
 
     const std::string strFolder = FolderPart(strExportPath);
-    std::map<std::string, bool> mapBakedDone;
-    const float fCount = static_cast<float>(cGeometry.m_mapMaterialsByName.size());
-    int nDone = 0;
-    CExportManager* pManager = CExportManager::Get();
-    for (const auto& entry : cGeometry.m_mapMaterialsByName)
+    CTextureRequests cRequests;
+    if (!sOptions.TextureSkipWriting)
     {
-        pManager->SetProgress("Exporting materials", static_cast<float>(nDone++) / fCount);
-        CAssets::SMaterial& sMaterial = cGeometry.m_mapMaterials[entry.second];
-        pOut->StartTag("Material");
-        pOut->WriteAttribute("ID", std::max(0, entry.second));
-        pOut->WriteAttribute("Name", sMaterial.m_strName);
-        pOut->WriteAttribute("TwoSided", sMaterial.m_bTwoSided ? 1 : 0);
-        pOut->WriteAttribute("UserData", sMaterial.m_strUserData);
-        pOut->WriteAttribute("VertexOpacity", sOptions.IncludeVertexBlends != 0 ? 1 : 0);
-        // The scene light of this version has no backside-normal flip: never flipped.
-        pOut->WriteAttribute("FlipNormalsOnBackside", 0);
-        WriteMaps(cGeometry, sMaterial, strFolder, mapBakedDone, *pOut);
-        pOut->EndTag();
+        // The first walk changes the materials as the second will: it works on copies.
+        const auto mapMaterials = cGeometry.m_mapMaterials;
+        const std::vector<STextureSummary> vSummaries = cGeometry.m_vecTextureSummaries;
+        OrlFastXMLWriter cNoFile;
+        cRequests.StartCollecting();
+        WriteMaterialElements(cGeometry, strFolder, cRequests, false, cNoFile);
+        cGeometry.m_mapMaterials = mapMaterials;
+        cGeometry.m_vecTextureSummaries = vSummaries;
+        cRequests.RunCollected(cGeometry);
     }
+    WriteMaterialElements(cGeometry, strFolder, cRequests, true, *pOut);
     pOut->EndTag();
 
     if (pWriter == nullptr && !cOwnWriter.Close())

@@ -3,11 +3,13 @@
 #include "export/ExportMaterials.h"
 #include "export/ExportTextures.h"
 #include "export/TextureHelpers.h"
+#include "export/TexturePng.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlSaveFile.h"
 
 #include <FreeImage.h>
 #include <nvtt/nvtt.h>
+#include <zlib.h>
 
 #include <QFileInfo>
 #include <QProcess>
@@ -320,8 +322,79 @@ int SaveFlags(FREE_IMAGE_FORMAT eFormat)
     }
 }
 
+// Whether the PNG encoder here takes the bitmap: 8-bit grey, 24-bit colour or 32-bit colour with alpha.
+// Palette images and deeper pixel types go through the image library.
+bool IsOwnPngLayout(FIBITMAP* pBitmap)
+{
+    if (FreeImage_GetImageType(pBitmap) != FIT_BITMAP)
+    {
+        return false;
+    }
+    switch (FreeImage_GetBPP(pBitmap))
+    {
+        case 8:
+            return FreeImage_GetColorType(pBitmap) == FIC_MINISBLACK;
+        case 24:
+        case 32:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Row nRow from the top of a bitmap of IsOwnPngLayout, in the PNG's channel order.
+void BitmapPngRow(const void* pContext, int nRow, std::uint8_t* pOut)
+{
+    FIBITMAP* pBitmap = const_cast<FIBITMAP*>(static_cast<const FIBITMAP*>(pContext));
+    const unsigned uiWidth = FreeImage_GetWidth(pBitmap);
+    const unsigned uiHeight = FreeImage_GetHeight(pBitmap);
+    const BYTE* pLine = FreeImage_GetScanLine(pBitmap, static_cast<int>(uiHeight) - 1 - nRow);
+    const unsigned uiPixel = FreeImage_GetBPP(pBitmap) / 8;
+    if (uiPixel == 1)
+    {
+        std::memcpy(pOut, pLine, uiWidth);
+        return;
+    }
+    for (unsigned x = 0; x < uiWidth; ++x)
+    {
+        const BYTE* p = pLine + x * uiPixel;
+        std::uint8_t* o = pOut + x * uiPixel;
+        o[0] = p[FI_RGBA_RED];
+        o[1] = p[FI_RGBA_GREEN];
+        o[2] = p[FI_RGBA_BLUE];
+        if (uiPixel == 4)
+        {
+            o[3] = p[FI_RGBA_ALPHA];
+        }
+    }
+}
+
+bool WriteFileBytes(const std::string& strFile, const char* pData, std::size_t uiSize)
+{
+    OrlSaveFile cFile(strFile);
+    if (!cFile.Open(false) || !cFile.Write(pData, uiSize) || !cFile.Commit())
+    {
+        OrlError("%s\n", cFile.GetError().c_str());
+        return false;
+    }
+    return true;
+}
+
 bool WriteWithImageLibrary(FIBITMAP* pBitmap, FREE_IMAGE_FORMAT eFormat, const std::string& strFile)
 {
+    if (eFormat == FIF_PNG && IsOwnPngLayout(pBitmap))
+    {
+        // PNG files are deflated on all cores: the image library's codec works on one.
+        std::string strPng;
+        if (!EncodePng(
+                static_cast<int>(FreeImage_GetWidth(pBitmap)), static_cast<int>(FreeImage_GetHeight(pBitmap)),
+                static_cast<int>(FreeImage_GetBPP(pBitmap) / 8), BitmapPngRow, pBitmap, Z_BEST_SPEED, strPng))
+        {
+            OrlError("The texture \"%s\" could not be encoded as PNG.\n", strFile.c_str());
+            return false;
+        }
+        return WriteFileBytes(strFile, strPng.data(), strPng.size());
+    }
     struct SMemoryRelease
     {
         void operator()(FIMEMORY* pMemory) const { FreeImage_CloseMemory(pMemory); }
@@ -340,13 +413,7 @@ bool WriteWithImageLibrary(FIBITMAP* pBitmap, FREE_IMAGE_FORMAT eFormat, const s
         OrlError("The texture \"%s\" could not be encoded.\n", strFile.c_str());
         return false;
     }
-    OrlSaveFile cFile(strFile);
-    if (!cFile.Open(false) || !cFile.Write(reinterpret_cast<const char*>(pData), uiSize) || !cFile.Commit())
-    {
-        OrlError("%s\n", cFile.GetError().c_str());
-        return false;
-    }
-    return true;
+    return WriteFileBytes(strFile, reinterpret_cast<const char*>(pData), uiSize);
 }
 } // namespace
 
@@ -599,6 +666,18 @@ bool SaveTexture(const std::string& strFile, bool bGrayscale, const STextureData
                 {
                     for (int i = 0; i < nChannels; ++i)
                         pFloat[x * nChannels + i] = c[i];
+                }
+                continue;
+            }
+            if (bToSrgb && nBpp != 8)
+            {
+                BYTE* p = pLine + x * (nBpp / 8);
+                p[FI_RGBA_BLUE] = LinearToSrgbByte(c[2]);
+                p[FI_RGBA_GREEN] = LinearToSrgbByte(c[1]);
+                p[FI_RGBA_RED] = LinearToSrgbByte(c[0]);
+                if (nBpp == 32)
+                {
+                    p[FI_RGBA_ALPHA] = nChannels == 4 ? ToByte(fAlpha) : 255;
                 }
                 continue;
             }

@@ -18,7 +18,7 @@ namespace
 using SMap = CAssets::SMaterial::SMap;
 using namespace dvtexture;
 
-constexpr int c_nGeneratedSize = 1024;
+constexpr int c_nGeneratedSize = c_nGeneratedTextureSide;
 constexpr float c_fLumR = 0.2126f;
 constexpr float c_fLumG = 0.7152f;
 constexpr float c_fLumB = 0.0722f;
@@ -244,7 +244,15 @@ BitmapPtr LoadSource(const SMap& sMap, EMapLayer eLayer, const std::string& strM
 
 // --- Reading pixels ---
 
-// One scan line as (R, G, B, A) floats, by the bitmap's pixel type.
+// fnPixel(x, p) for every pixel x of a row, p its four floats: the pixel type is chosen once per row.
+template <class F>
+void ForEachPixel(int nWidth, float* pOut, F fnPixel)
+{
+    for (int x = 0; x < nWidth; ++x)
+        fnPixel(x, pOut + 4 * x);
+}
+
+// One scan line as (R, G, B, A) floats, by the bitmap's pixel type. Standard bitmaps have 24 or 32 bits.
 void ReadRow(FIBITMAP* pBitmap, FREE_IMAGE_TYPE eType, bool bTransparent, int y, int nWidth, float* pOut)
 {
     const BYTE* pLine = FreeImage_GetScanLine(pBitmap, y);
@@ -255,78 +263,97 @@ void ReadRow(FIBITMAP* pBitmap, FREE_IMAGE_TYPE eType, bool bTransparent, int y,
         pOut[4 * x + 2] = f;
         pOut[4 * x + 3] = 1.0f;
     };
-    for (int x = 0; x < nWidth; ++x)
+    switch (eType)
     {
-        float* p = pOut + 4 * x;
-        switch (eType)
+        case FIT_BITMAP:
         {
-            case FIT_BITMAP:
-            {
-                const BYTE* q = pLine + 4 * x;
-                p[0] = static_cast<float>(q[FI_RGBA_RED]) / 255.0f;
-                p[1] = static_cast<float>(q[FI_RGBA_GREEN]) / 255.0f;
-                p[2] = static_cast<float>(q[FI_RGBA_BLUE]) / 255.0f;
-                p[3] = bTransparent ? static_cast<float>(q[FI_RGBA_ALPHA]) / 255.0f : 1.0f;
-                break;
-            }
-            case FIT_UINT16:
-                Grey(x, static_cast<float>(reinterpret_cast<const std::uint16_t*>(pLine)[x]) / 65535.0f);
-                break;
-            case FIT_INT16:
-                Grey(x, static_cast<float>(reinterpret_cast<const std::int16_t*>(pLine)[x]) / 32767.0f);
-                break;
-            case FIT_UINT32:
-                Grey(x, static_cast<float>(reinterpret_cast<const std::uint32_t*>(pLine)[x]) * 0x1p-32f);
-                break;
-            case FIT_INT32:
-                Grey(x, static_cast<float>(reinterpret_cast<const std::int32_t*>(pLine)[x]) * 0x1p-31f);
-                break;
-            case FIT_FLOAT:
-                Grey(x, reinterpret_cast<const float*>(pLine)[x]);
-                break;
-            case FIT_RGB16:
-            {
-                const FIRGB16& c = reinterpret_cast<const FIRGB16*>(pLine)[x];
-                p[0] = static_cast<float>(c.red) / 65535.0f;
-                p[1] = static_cast<float>(c.green) / 65535.0f;
-                p[2] = static_cast<float>(c.blue) / 65535.0f;
-                p[3] = 1.0f;
-                break;
-            }
-            case FIT_RGBA16:
-            {
-                const FIRGBA16& c = reinterpret_cast<const FIRGBA16*>(pLine)[x];
-                p[0] = static_cast<float>(c.red) / 65535.0f;
-                p[1] = static_cast<float>(c.green) / 65535.0f;
-                p[2] = static_cast<float>(c.blue) / 65535.0f;
-                p[3] = static_cast<float>(c.alpha) / 65535.0f;
-                break;
-            }
-            case FIT_RGBF:
-            {
-                const FIRGBF& c = reinterpret_cast<const FIRGBF*>(pLine)[x];
-                p[0] = c.red;
-                p[1] = c.green;
-                p[2] = c.blue;
-                p[3] = 1.0f;
-                break;
-            }
-            case FIT_RGBAF:
-            {
-                const FIRGBAF& c = reinterpret_cast<const FIRGBAF*>(pLine)[x];
-                p[0] = c.red;
-                p[1] = c.green;
-                p[2] = c.blue;
-                p[3] = c.alpha;
-                break;
-            }
-            default:
-                p[0] = 0.0f;
-                p[1] = 0.0f;
-                p[2] = 0.0f;
-                p[3] = 1.0f;
-                break;
+            const int nStep = FreeImage_GetBPP(pBitmap) == 24 ? 3 : 4;
+            const bool bAlpha = bTransparent && nStep == 4;
+            ForEachPixel(nWidth, pOut,
+                         [pLine, nStep, bAlpha](int x, float* p)
+                         {
+                             const BYTE* q = pLine + nStep * x;
+                             p[0] = static_cast<float>(q[FI_RGBA_RED]) / 255.0f;
+                             p[1] = static_cast<float>(q[FI_RGBA_GREEN]) / 255.0f;
+                             p[2] = static_cast<float>(q[FI_RGBA_BLUE]) / 255.0f;
+                             p[3] = bAlpha ? static_cast<float>(q[FI_RGBA_ALPHA]) / 255.0f : 1.0f;
+                         });
+            break;
         }
+        case FIT_UINT16:
+            for (int x = 0; x < nWidth; ++x)
+                Grey(x, static_cast<float>(reinterpret_cast<const std::uint16_t*>(pLine)[x]) / 65535.0f);
+            break;
+        case FIT_INT16:
+            for (int x = 0; x < nWidth; ++x)
+                Grey(x, static_cast<float>(reinterpret_cast<const std::int16_t*>(pLine)[x]) / 32767.0f);
+            break;
+        case FIT_UINT32:
+            for (int x = 0; x < nWidth; ++x)
+                Grey(x, static_cast<float>(reinterpret_cast<const std::uint32_t*>(pLine)[x]) * 0x1p-32f);
+            break;
+        case FIT_INT32:
+            for (int x = 0; x < nWidth; ++x)
+                Grey(x, static_cast<float>(reinterpret_cast<const std::int32_t*>(pLine)[x]) * 0x1p-31f);
+            break;
+        case FIT_FLOAT:
+            for (int x = 0; x < nWidth; ++x)
+                Grey(x, reinterpret_cast<const float*>(pLine)[x]);
+            break;
+        case FIT_RGB16:
+            ForEachPixel(nWidth, pOut,
+                         [pLine](int x, float* p)
+                         {
+                             const FIRGB16& c = reinterpret_cast<const FIRGB16*>(pLine)[x];
+                             p[0] = static_cast<float>(c.red) / 65535.0f;
+                             p[1] = static_cast<float>(c.green) / 65535.0f;
+                             p[2] = static_cast<float>(c.blue) / 65535.0f;
+                             p[3] = 1.0f;
+                         });
+            break;
+        case FIT_RGBA16:
+            ForEachPixel(nWidth, pOut,
+                         [pLine](int x, float* p)
+                         {
+                             const FIRGBA16& c = reinterpret_cast<const FIRGBA16*>(pLine)[x];
+                             p[0] = static_cast<float>(c.red) / 65535.0f;
+                             p[1] = static_cast<float>(c.green) / 65535.0f;
+                             p[2] = static_cast<float>(c.blue) / 65535.0f;
+                             p[3] = static_cast<float>(c.alpha) / 65535.0f;
+                         });
+            break;
+        case FIT_RGBF:
+            ForEachPixel(nWidth, pOut,
+                         [pLine](int x, float* p)
+                         {
+                             const FIRGBF& c = reinterpret_cast<const FIRGBF*>(pLine)[x];
+                             p[0] = c.red;
+                             p[1] = c.green;
+                             p[2] = c.blue;
+                             p[3] = 1.0f;
+                         });
+            break;
+        case FIT_RGBAF:
+            ForEachPixel(nWidth, pOut,
+                         [pLine](int x, float* p)
+                         {
+                             const FIRGBAF& c = reinterpret_cast<const FIRGBAF*>(pLine)[x];
+                             p[0] = c.red;
+                             p[1] = c.green;
+                             p[2] = c.blue;
+                             p[3] = c.alpha;
+                         });
+            break;
+        default:
+            ForEachPixel(nWidth, pOut,
+                         [](int, float* p)
+                         {
+                             p[0] = 0.0f;
+                             p[1] = 0.0f;
+                             p[2] = 0.0f;
+                             p[3] = 1.0f;
+                         });
+            break;
     }
 }
 
@@ -500,7 +527,7 @@ int NextPowerOfTwo(int n)
     return nPower;
 }
 
-// Brings the source to nWidth x nHeight and 32-bit pixels where it is a standard bitmap. Null when the
+// Brings the source to nWidth x nHeight and 24- or 32-bit pixels where it is a standard bitmap. Null when the
 // image library cannot resample its pixel type.
 BitmapPtr PrepareSource(BitmapPtr pSource, int nWidth, int nHeight)
 {
@@ -523,7 +550,10 @@ BitmapPtr PrepareSource(BitmapPtr pSource, int nWidth, int nHeight)
         }
         pSource = std::move(pScaled);
     }
-    if (FreeImage_GetImageType(pSource.get()) == FIT_BITMAP && FreeImage_GetBPP(pSource.get()) != 32)
+    // 24-bit colour is read as it is; other standard bitmaps (palettes, fewer bits) become 32-bit.
+    const unsigned uiBpp = FreeImage_GetBPP(pSource.get());
+    if (FreeImage_GetImageType(pSource.get()) == FIT_BITMAP && uiBpp != 32 &&
+        !(uiBpp == 24 && FreeImage_GetColorType(pSource.get()) == FIC_RGB))
     {
         BitmapPtr p32(FreeImage_ConvertTo32Bits(pSource.get()));
         if (!p32)
@@ -554,10 +584,13 @@ void ProcessImage(const CAssets::SMaterial& sMaterial, EMapLayer eLayer, FIBITMA
 
     float fSmallest = std::numeric_limits<float>::max();
     float fLargest = -std::numeric_limits<float>::max();
-#pragma omp parallel for schedule(static) reduction(min : fSmallest) reduction(max : fLargest)
+    std::vector<float> vRow;
+#pragma omp parallel for schedule(static) reduction(min                                                      \
+                                                    : fSmallest) reduction(max                               \
+                                                                           : fLargest) firstprivate(vRow)
     for (int y = 0; y < nHeight; ++y)
     {
-        std::vector<float> vRow(static_cast<std::size_t>(nWidth) * 4);
+        vRow.resize(static_cast<std::size_t>(nWidth) * 4);
         ReadRow(pBitmap, eType, bTransparent, y, nWidth, vRow.data());
         float* pOut = pPixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(nWidth) * 3;
         for (int x = 0; x < nWidth; ++x)

@@ -11,9 +11,10 @@
 // format through its outside tool, every other format through the image library. Files are written beside
 // their target and put in place only when complete, so a failed save leaves an older file as it was.
 //
-// Everything runs on the calling thread; only the pixel passes are parallel loops over rows, each row
-// written by one thread, so results do not depend on the number of threads. Inputs (curves, options,
-// colours) are read before a parallel pass starts.
+// Loading and saving one map run on the calling thread, with the pixel passes and the PNG encoder as
+// parallel loops over rows or bands of rows, each written by one thread, so results do not depend on the
+// number of threads. Inputs (curves, options, colours) are read before a parallel pass starts. An
+// export's texture jobs run several maps at once, each on its own copy of its material.
 
 #include "assets/CAssets.h"
 #include "geometry/CTreeGeometry.h"
@@ -35,6 +36,9 @@ struct STextureData
 
     bool HasPixels() const { return !m_vecPixels.empty(); }
 };
+
+// The width and height of a generated map's image.
+constexpr int c_nGeneratedTextureSide = 1024;
 
 // The largest width or height of an image read from a file: twice the largest resolution the export
 // offers. Larger images are refused with a message before their pixels are read.
@@ -85,6 +89,33 @@ std::vector<std::uint8_t> MakeMipLevel(const std::vector<std::uint8_t>& vSource,
 // The sizes of the mip levels made here for an image of nWidth x nHeight: the image itself, then halves
 // while the current level is at least 2 pixels wide and high; the compressor makes the rest.
 std::vector<std::pair<int, int>> OwnMipLevelSizes(int nWidth, int nHeight);
+
+// One texture file of an export: map m_eLayer of a copy of its material, loaded as LoadTexture loads it
+// (without filling) and written by SaveTexture with the job's settings.
+struct STextureJob
+{
+    CAssets::SMaterial m_sMaterial;
+    EMapLayer m_eLayer = MAP_COLOR;
+    std::string m_strFile;
+    bool m_bGrayscale = false;
+    bool m_bToSrgb = false;
+    CTreeGeometry::EMipHandling m_eMipHandling = CTreeGeometry::MIP_HANDLING_PLAIN;
+
+    // What the job gave: the map loaded, and the file written with its summary.
+    bool m_bLoaded = false;
+    bool m_bSaved = false;
+    STextureSummary m_sSummary;
+};
+
+// The pixels one job may hold in memory at once: its image's pixels (the largest of its source and its
+// loaded size), read from the file's header where the format allows; a generous guess otherwise.
+std::size_t EstimateTexturePixels(const CTreeGeometry& cGeometry, const STextureJob& sJob);
+
+// Runs the jobs, several at once while their estimated pixels together stay within a memory budget (a
+// larger one runs alone). Each job writes the file and gets the results it gets alone, whatever the
+// number of threads; only the messages of jobs running at once may come in another order. The geometry
+// is only read.
+void RunTextureJobs(const CTreeGeometry& cGeometry, std::vector<STextureJob>& vJobs);
 
 // The text written beside a TIFF foliage albedo texture (".exportsettings").
 extern const char* const c_pszFoliageExportSettings;

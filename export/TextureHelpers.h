@@ -22,6 +22,10 @@ inline std::uint8_t ToByte(float c)
     return f > 0.0f ? (f < 255.0f ? static_cast<std::uint8_t>(f) : std::uint8_t(255)) : std::uint8_t(0);
 }
 
+// ToByte(LinearToSrgb(c)) without the power function: the byte is found among the smallest inputs that
+// reach each byte value, worked out once from the exact conversion.
+std::uint8_t LinearToSrgbByte(float c);
+
 // A curve read once on the calling thread, then evaluated from any thread without touching the curve:
 // the constant and diagonal shapes by themselves, any other shape from its table of 1000 evenly spaced
 // values, interpolated. Results are clamped to [0, 1]; a curve without points gives 0.

@@ -1,7 +1,8 @@
 // Export texture preparation on all cores: a 2048 x 2048 colour map loaded from a PNG file, adjusted
-// (contrast, saturation, tint, linearisation) and written as PNG, then the same without the file codecs
-// (a generated gradient, adjusted), and DDS compression with its mip chain. Items are pixels. The PNG
-// codec runs on one thread and bounds the first figure; noise maps cost what the noise layer costs.
+// (contrast, saturation, tint, linearisation) and written as PNG; an export's sixteen such maps, which
+// run several at once; the same without the file codecs (a generated gradient, adjusted); and DDS
+// compression with its mip chain. Items are pixels. Reading a PNG file runs on one thread and bounds the
+// figure of a single map; noise maps cost what the noise layer costs.
 #include "export/ExportTextures.h"
 #include "geometry/CTreeGeometry.h"
 
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -65,6 +67,34 @@ void BM_TexturePrepareFilePng(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * c_nSize * c_nSize);
 }
 BENCHMARK(BM_TexturePrepareFilePng)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TexturePrepareExportPng(benchmark::State& state)
+{
+    constexpr int c_nMaps = 16;
+    QTemporaryDir cDir;
+    CAssets::SMaterial sMaterial = AdjustedMaterial();
+    sMaterial.m_aMaps[MAP_COLOR].m_strTexFilename = WriteSource(cDir);
+    CTreeGeometry cGeometry;
+    std::vector<STextureJob> vJobs(c_nMaps);
+    for (int i = 0; i < c_nMaps; ++i)
+    {
+        vJobs[i].m_sMaterial = sMaterial;
+        vJobs[i].m_eLayer = MAP_COLOR;
+        vJobs[i].m_strFile = cDir.filePath(QString("out%1.png").arg(i)).toStdString();
+        vJobs[i].m_bToSrgb = true;
+    }
+    for (auto _ : state)
+    {
+        RunTextureJobs(cGeometry, vJobs);
+        if (!vJobs.back().m_bSaved)
+        {
+            state.SkipWithError("a texture was not written");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * c_nMaps * c_nSize * c_nSize);
+}
+BENCHMARK(BM_TexturePrepareExportPng)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TextureAdjustGenerated(benchmark::State& state)
 {

@@ -3,8 +3,16 @@
 #include "platform/fbx/FbxRecord.h"
 #include "platform/fbx/FbxZlib.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <vector>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace fbxsdk
 {
@@ -18,6 +26,61 @@ const std::uint8_t c_acFooterEnd[16] = {0xf8, 0x5a, 0x8c, 0x6a, 0xde, 0xf5, 0xd9
 const std::uint8_t c_acFooterStart[16] = {0xf0, 0xb0, 0xa0, 0x00, 0xd0, 0xc0, 0xd0, 0x60,
                                           0xb0, 0x70, 0xf0, 0x80, 0x10, 0xf0, 0x20, 0x70};
 
+// The bytes of an array value and their number.
+const void* ArrayData(const CFbxValue& cValue)
+{
+    switch (cValue.GetType())
+    {
+        case CFbxValue::eFloatArray:
+            return cValue.GetFloats()->data();
+        case CFbxValue::eDoubleArray:
+            return cValue.GetDoubles()->data();
+        case CFbxValue::eInt32Array:
+            return cValue.GetInt32s()->data();
+        case CFbxValue::eInt64Array:
+            return cValue.GetInt64s()->data();
+        case CFbxValue::eBoolArray:
+            return cValue.GetBools()->data();
+        default:
+            return nullptr;
+    }
+}
+
+std::size_t ArrayBytes(const CFbxValue& cValue)
+{
+    switch (cValue.GetType())
+    {
+        case CFbxValue::eFloatArray:
+            return cValue.GetFloats()->size() * sizeof(float);
+        case CFbxValue::eDoubleArray:
+            return cValue.GetDoubles()->size() * sizeof(double);
+        case CFbxValue::eInt32Array:
+            return cValue.GetInt32s()->size() * sizeof(std::int32_t);
+        case CFbxValue::eInt64Array:
+            return cValue.GetInt64s()->size() * sizeof(std::int64_t);
+        case CFbxValue::eBoolArray:
+            return cValue.GetBools()->size() * sizeof(std::uint8_t);
+        default:
+            return 0;
+    }
+}
+
+// A file's bytes are written once, front to back: backing the buffer by large pages spares the system
+// a page fault for every 4 KiB of it.
+void AdviseLargePages(std::string& strBuffer)
+{
+#ifdef __linux__
+    constexpr std::uintptr_t c_nLargePage = std::uintptr_t(2) << 20;
+    const auto nStart = reinterpret_cast<std::uintptr_t>(strBuffer.data());
+    const std::uintptr_t nEnd = nStart + strBuffer.capacity();
+    const std::uintptr_t nFirst = (nStart + c_nLargePage - 1) & ~(c_nLargePage - 1);
+    if (nEnd > nFirst + c_nLargePage)
+        madvise(reinterpret_cast<void*>(nFirst), (nEnd - nFirst) & ~(c_nLargePage - 1), MADV_HUGEPAGE);
+#else
+    (void)strBuffer;
+#endif
+}
+
 bool HostIsLittleEndian()
 {
     const std::uint16_t nProbe = 1;
@@ -26,13 +89,48 @@ bool HostIsLittleEndian()
     return cFirst == 1;
 }
 
+// Array payloads of at least this many bytes are copied into the file after the records are laid out,
+// all of them at once on all cores.
+constexpr std::size_t c_nDeferredCopy = std::size_t(64) << 10;
+
+// A stretch of the file's bytes still to be copied from an array.
+struct SDeferredCopy
+{
+    std::size_t m_nAt = 0;
+    const char* m_pFrom = nullptr;
+    std::size_t m_nSize = 0;
+};
+
 class CBinaryEmitter
 {
 public:
     CBinaryEmitter(std::string& strOut, bool bWide, const CFbxBinaryWriter::SOptions& sOptions,
-                   std::string& strError)
-        : m_strOut(strOut), m_bWide(bWide), m_sOptions(sOptions), m_strError(strError)
+                   const std::map<const CFbxValue*, std::string>& mapPacked, std::string& strError)
+        : m_strOut(strOut), m_bWide(bWide), m_sOptions(sOptions), m_mapPacked(mapPacked), m_strError(strError)
     {
+    }
+
+    // Copies the deferred array payloads into their places.
+    void CopyDeferred()
+    {
+        // Pieces of about one megabyte, so that a few large arrays still spread over the cores.
+        constexpr std::size_t c_nPiece = std::size_t(1) << 20;
+        std::vector<SDeferredCopy> vPieces;
+        for (const SDeferredCopy& sCopy : m_vDeferred)
+        {
+            for (std::size_t n = 0; n < sCopy.m_nSize; n += c_nPiece)
+                vPieces.push_back(
+                    {sCopy.m_nAt + n, sCopy.m_pFrom + n, std::min(c_nPiece, sCopy.m_nSize - n)});
+        }
+        char* pOut = m_strOut.data();
+        const long long nPieces = static_cast<long long>(vPieces.size());
+#pragma omp parallel for schedule(dynamic, 4)
+        for (long long i = 0; i < nPieces; ++i)
+        {
+            const SDeferredCopy& sPiece = vPieces[static_cast<std::size_t>(i)];
+            std::memcpy(pOut + sPiece.m_nAt, sPiece.m_pFrom, sPiece.m_nSize);
+        }
+        m_vDeferred.clear();
     }
 
     template <class T>
@@ -59,7 +157,10 @@ public:
             m_strOut[nAt + i] = static_cast<char>((n >> (8 * i)) & 0xff);
     }
 
-    void PutNull() { m_strOut.append(m_bWide ? 25 : 13, '\0'); }
+    void PutNull()
+    {
+        m_strOut.append(m_bWide ? 25 : 13, '\0');
+    }
 
     bool Fits(std::uint64_t n)
     {
@@ -114,21 +215,38 @@ public:
     }
 
     template <class T>
-    bool WriteArray(char cType, const std::vector<T>& vValues)
+    bool WriteArray(const CFbxValue* pValue, char cType, const std::vector<T>& vValues)
     {
         if (vValues.size() > std::numeric_limits<std::uint32_t>::max())
             return Fail("array of more than 2^32 elements");
         m_strOut.push_back(cType);
         const std::size_t nBytes = vValues.size() * sizeof(T);
-        if (nBytes < m_sOptions.m_nCompressFrom && HostIsLittleEndian())
+        if (HostIsLittleEndian())
         {
-            // Stored as they are: straight into the file.
-            if (nBytes > std::numeric_limits<std::uint32_t>::max())
+            // Deflated before the layout, or stored as they are: straight into the file.
+            const auto itPacked = m_mapPacked.find(pValue);
+            const bool bPacked = itPacked != m_mapPacked.end() && !itPacked->second.empty() &&
+                                 itPacked->second.size() < nBytes;
+            const std::size_t nStored = bPacked ? itPacked->second.size() : nBytes;
+            if (nStored > std::numeric_limits<std::uint32_t>::max())
                 return Fail("array of more than 4 GiB");
             Put<std::uint32_t>(static_cast<std::uint32_t>(vValues.size()));
-            Put<std::uint32_t>(0);
-            Put<std::uint32_t>(static_cast<std::uint32_t>(nBytes));
-            m_strOut.append(reinterpret_cast<const char*>(vValues.data()), nBytes);
+            Put<std::uint32_t>(bPacked ? 1 : 0);
+            Put<std::uint32_t>(static_cast<std::uint32_t>(nStored));
+            if (bPacked)
+            {
+                m_strOut += itPacked->second;
+            }
+            else if (nBytes >= c_nDeferredCopy)
+            {
+                m_vDeferred.push_back(
+                    {m_strOut.size(), reinterpret_cast<const char*>(vValues.data()), nBytes});
+                m_strOut.resize(m_strOut.size() + nBytes);
+            }
+            else
+            {
+                m_strOut.append(reinterpret_cast<const char*>(vValues.data()), nBytes);
+            }
             return true;
         }
         std::string strRaw(nBytes, '\0');
@@ -201,15 +319,15 @@ public:
                 return true;
             }
             case CFbxValue::eFloatArray:
-                return WriteArray('f', *cValue.GetFloats());
+                return WriteArray(&cValue, 'f', *cValue.GetFloats());
             case CFbxValue::eDoubleArray:
-                return WriteArray('d', *cValue.GetDoubles());
+                return WriteArray(&cValue, 'd', *cValue.GetDoubles());
             case CFbxValue::eInt32Array:
-                return WriteArray('i', *cValue.GetInt32s());
+                return WriteArray(&cValue, 'i', *cValue.GetInt32s());
             case CFbxValue::eInt64Array:
-                return WriteArray('l', *cValue.GetInt64s());
+                return WriteArray(&cValue, 'l', *cValue.GetInt64s());
             case CFbxValue::eBoolArray:
-                return WriteArray('b', *cValue.GetBools());
+                return WriteArray(&cValue, 'b', *cValue.GetBools());
         }
         return Fail("value of unknown type");
     }
@@ -218,7 +336,9 @@ private:
     std::string& m_strOut;
     bool m_bWide;
     const CFbxBinaryWriter::SOptions& m_sOptions;
+    const std::map<const CFbxValue*, std::string>& m_mapPacked;
     std::string& m_strError;
+    std::vector<SDeferredCopy> m_vDeferred;
 };
 } // namespace
 
@@ -229,6 +349,51 @@ bool CFbxBinaryWriter::IsWritableVersion(std::uint32_t nVersion)
 
 namespace
 {
+// The arrays of the tree that are to be deflated, in the order of the file.
+void CollectPackable(const CFbxRecord& cParent, std::size_t nFrom, std::vector<const CFbxValue*>& vArrays)
+{
+    for (const CFbxRecord& cChild : cParent.GetChildren())
+    {
+        for (const CFbxValue& cValue : cChild.GetValues())
+        {
+            if (cValue.GetArraySize() > 0 && ArrayBytes(cValue) >= nFrom)
+                vArrays.push_back(&cValue);
+        }
+        CollectPackable(cChild, nFrom, vArrays);
+    }
+}
+
+// The zlib streams of the arrays to be deflated: many small arrays at once, a large one (several deflate
+// blocks) with its blocks at once.
+std::map<const CFbxValue*, std::string> PackArrays(const CFbxRecordTree& cTree,
+                                                   const CFbxBinaryWriter::SOptions& sOptions)
+{
+    std::map<const CFbxValue*, std::string> mapPacked;
+    if (!HostIsLittleEndian() || sOptions.m_nCompressFrom == SIZE_MAX)
+        return mapPacked;
+    std::vector<const CFbxValue*> vArrays;
+    CollectPackable(cTree.GetRoot(), sOptions.m_nCompressFrom, vArrays);
+    std::vector<std::string> vPacked(vArrays.size());
+    std::vector<std::size_t> vSmall;
+    for (std::size_t i = 0; i < vArrays.size(); ++i)
+    {
+        if (ArrayBytes(*vArrays[i]) > c_nDeflateBlock)
+            vPacked[i] = FbxDeflate(ArrayData(*vArrays[i]), ArrayBytes(*vArrays[i]), sOptions.m_iLevel);
+        else
+            vSmall.push_back(i);
+    }
+    const long long nSmall = static_cast<long long>(vSmall.size());
+#pragma omp parallel for schedule(dynamic, 1)
+    for (long long n = 0; n < nSmall; ++n)
+    {
+        const std::size_t i = vSmall[static_cast<std::size_t>(n)];
+        vPacked[i] = FbxDeflate(ArrayData(*vArrays[i]), ArrayBytes(*vArrays[i]), sOptions.m_iLevel);
+    }
+    for (std::size_t i = 0; i < vArrays.size(); ++i)
+        mapPacked.emplace(vArrays[i], std::move(vPacked[i]));
+    return mapPacked;
+}
+
 // At least the bytes of a record list as it is written uncompressed: headers, names and values.
 std::size_t EstimateSize(const CFbxRecord& cParent)
 {
@@ -259,16 +424,19 @@ bool CFbxBinaryWriter::Write(const CFbxRecordTree& cTree, std::uint32_t nVersion
                    " (7300, 7400 and 7500 can be written)";
         return false;
     }
+    const std::map<const CFbxValue*, std::string> mapPacked = PackArrays(cTree, sOptions);
     std::string strFile;
     // The records' own sizes, so that the file's bytes are not moved as they grow.
     strFile.reserve(EstimateSize(cTree.GetRoot()) + 1024);
+    AdviseLargePages(strFile);
     strFile.append(c_acMagic, sizeof(c_acMagic));
     strFile.push_back('\x1a');
     strFile.push_back('\0');
-    CBinaryEmitter cEmitter(strFile, nVersion >= 7500, sOptions, strError);
+    CBinaryEmitter cEmitter(strFile, nVersion >= 7500, sOptions, mapPacked, strError);
     cEmitter.Put<std::uint32_t>(nVersion);
     if (!cEmitter.WriteList(cTree.GetRoot()))
         return false;
+    cEmitter.CopyDeferred();
     strFile.append(reinterpret_cast<const char*>(c_acFooterStart), sizeof(c_acFooterStart));
     strFile.append((16 - strFile.size() % 16) % 16, '\0');
     strFile.append(4, '\0');

@@ -15,6 +15,10 @@ namespace fbxsdk
 bool FbxInflate(const std::uint8_t* pIn, std::size_t nIn, std::size_t nExpected,
                 std::vector<std::uint8_t>& vOut, std::string& strError);
 
-// A zlib stream of the bytes (level 1 to 9; 6 is zlib's default); empty when zlib fails.
+// A zlib stream of the bytes (level 1 to 9; 6 is zlib's default); empty when zlib fails. Inputs of
+// several blocks of c_nDeflateBlock bytes are deflated block by block on all cores (each block on its
+// own, ending on a byte boundary, the checksum combined from the blocks'), so the stream is the same on
+// any number of threads and any zlib reader inflates it.
+constexpr std::size_t c_nDeflateBlock = std::size_t(256) << 10;
 std::string FbxDeflate(const void* pIn, std::size_t nIn, int iLevel = 6);
 } // namespace fbxsdk

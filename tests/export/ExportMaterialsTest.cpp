@@ -10,6 +10,7 @@
 #include <FreeImage.h>
 #include <QDir>
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <sys/stat.h>
 
@@ -275,6 +276,69 @@ TEST(ExportMaterials, MapsAreWrittenAsTextureFilesWithTheirSummaries)
     EXPECT_NE(strSummary.find("ID 3 - Leaf_Mat"), std::string::npos) << strSummary;
     EXPECT_NE(strSummary.find("64x32"), std::string::npos) << strSummary;
     EXPECT_NE(strSummary.find("PNG (Grayscale)"), std::string::npos) << strSummary;
+}
+
+// The maps of several materials are loaded and written several at once: files, the Materials XML and
+// the summaries in their order are what one thread gives, and a map whose file is missing among them
+// still becomes its constant while the maps after it are written.
+TEST(ExportMaterials, TexturesWrittenAtOnceMatchThoseWrittenOneByOne)
+{
+    dvtest::TempDir cDir;
+    const std::string strColor = WriteFlatImage(cDir.File("bark.png"), 96, 48, 150);
+    const std::string strAlpha = WriteFlatImage(cDir.File("alpha.tga"), 32, 32, 255);
+    const auto Export = [&](int nThreads, const std::string& strFolder)
+    {
+        EXPECT_EQ(mkdir(cDir.File(strFolder).c_str(), 0755), 0);
+        CTreeGeometry cGeometry;
+        for (int nId = 1; nId <= 4; ++nId)
+        {
+            CAssets::SMaterial& sMaterial = cGeometry.m_mapMaterials[nId];
+            sMaterial.m_nId = nId;
+            sMaterial.m_strName = "Mat" + std::to_string(nId);
+            sMaterial.m_aMaps[MAP_COLOR].m_strTexFilename = nId == 2 ? cDir.File("missing.png") : strColor;
+            sMaterial.m_aMaps[MAP_COLOR].m_fTexContrast = 0.1f * static_cast<float>(nId);
+            sMaterial.m_aMaps[MAP_OPACITY].m_strTexFilename = strAlpha;
+            sMaterial.m_aMaps[MAP_OPACITY].m_nTexSource = MAP_SOURCE_RED;
+            sMaterial.m_aMaps[MAP_NORMAL].m_sGenerate.m_nType =
+                nId % 2 == 0 ? SGenerateMap::TYPE_RADIAL : SGenerateMap::TYPE_NOISE;
+            // A new material draws its own noise seed: both exports get the same one.
+            sMaterial.m_aMaps[MAP_NORMAL].m_sGenerate.m_nNoiseSeed = 40 + nId;
+        }
+        const int nWas = omp_get_max_threads();
+        omp_set_num_threads(nThreads);
+        dvtest::SysApp().Clear();
+        EXPECT_TRUE(ExportMaterials(cGeometry, cDir.File(strFolder + "/tree.dvmat"),
+                                    cDir.File(strFolder + "/tree.obj"), nullptr, false));
+        omp_set_num_threads(nWas);
+        EXPECT_TRUE(dvtest::SysApp().Contains("missing.png"));
+        std::vector<std::string> vSummaries;
+        for (const STextureSummary& sSummary : cGeometry.m_vecTextureSummaries)
+        {
+            vSummaries.push_back(std::to_string(sSummary.m_nMaterialID) + " " +
+                                 sSummary.m_strFile.substr(sSummary.m_strFile.rfind('/') + 1) + " " +
+                                 sSummary.m_strFormat + " " + std::to_string(sSummary.m_nWidth));
+        }
+        return vSummaries;
+    };
+    const std::vector<std::string> vOne = Export(1, "one");
+    const std::vector<std::string> vMany = Export(16, "many");
+    EXPECT_EQ(vOne, vMany);
+    ASSERT_EQ(vOne.size(), 11u);
+    EXPECT_EQ(vOne[0], "1 Mat1.png PNG (RGB) 96");
+    EXPECT_EQ(vOne[3], "2 Mat2_Opacity.png PNG (Grayscale) 32");
+    EXPECT_EQ(dvtest::ReadFile(cDir.File("one/tree.dvmat")), dvtest::ReadFile(cDir.File("many/tree.dvmat")));
+    EXPECT_EQ(ImageShape(cDir.File("many/Mat2.png"))[0], 0u);
+    for (const char* pszFile : {"Mat1.png", "Mat1_Opacity.png", "Mat1_Normal.png", "Mat2_Normal.png",
+                                "Mat3.png", "Mat4.png", "Mat4_Normal.png"})
+    {
+        const std::string strOne = dvtest::ReadFile(cDir.File(std::string("one/") + pszFile));
+        EXPECT_FALSE(strOne.empty()) << pszFile;
+        EXPECT_TRUE(strOne == dvtest::ReadFile(cDir.File(std::string("many/") + pszFile))) << pszFile;
+    }
+    const std::string strXml = dvtest::ReadFile(cDir.File("many/tree.dvmat"));
+    const std::size_t nMat2 = strXml.find("Name=\"Mat2_Mat\"");
+    ASSERT_NE(nMat2, std::string::npos);
+    EXPECT_NE(strXml.find("<Map Name=\"Color\" ColorR=", nMat2), std::string::npos) << strXml;
 }
 
 TEST(ExportMaterials, TiledBakedMapsWriteOneTexturePerTileAndOneMapElement)

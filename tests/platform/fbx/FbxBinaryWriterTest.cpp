@@ -3,8 +3,16 @@
 #include "platform/fbx/FbxBinaryReader.h"
 #include "platform/fbx/FbxBinaryWriter.h"
 #include "platform/fbx/FbxRecord.h"
+#include "platform/fbx/FbxSaveFile.h"
+#include "platform/fbx/FbxZlib.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 
 using namespace fbxsdk;
 
@@ -168,4 +176,140 @@ TEST(FbxBinaryWriter, RefusesWhatItCannotWrite)
     cLongName.GetRoot().AddChild("Outer").AddChild(std::string(256, 'n'));
     EXPECT_FALSE(CFbxBinaryWriter::Write(cLongName, 7400, strBytes, strError));
     EXPECT_NE(strError.find("record name longer than 255 bytes"), std::string::npos) << strError;
+}
+
+namespace
+{
+// Bytes that deflate somewhat, as mesh arrays do: a slow ramp with a little noise.
+std::vector<std::uint8_t> RampBytes(std::size_t nSize)
+{
+    std::vector<std::uint8_t> vBytes(nSize);
+    std::uint32_t uiState = 12345;
+    for (std::size_t i = 0; i < nSize; ++i)
+    {
+        uiState = uiState * 1103515245u + 12345u;
+        vBytes[i] = static_cast<std::uint8_t>(i / 1000 + ((uiState >> 16) & 3));
+    }
+    return vBytes;
+}
+
+// The bytes with the given number of threads, then the number of threads as it was.
+template <class F>
+auto OnThreads(int nThreads, F fn)
+{
+    const int nWas = omp_get_max_threads();
+    omp_set_num_threads(nThreads);
+    auto result = fn();
+    omp_set_num_threads(nWas);
+    return result;
+}
+} // namespace
+
+// Inputs of one block and of several (deflated block by block on all cores): zlib itself inflates each
+// stream to the input, checksum included, and the stream does not depend on the number of threads.
+TEST(FbxZlib, DeflatedStreamsInflateToTheirInputOnAnyNumberOfThreads)
+{
+    struct SCase
+    {
+        std::size_t m_nSize;
+        int m_iLevel;
+    };
+    const SCase aCases[] = {{0, 6},
+                            {1, 1},
+                            {c_nDeflateBlock - 1, 6},
+                            {c_nDeflateBlock, 1},
+                            {c_nDeflateBlock + 1, 6},
+                            {3 * c_nDeflateBlock + 17, 1},
+                            {3 * c_nDeflateBlock + 17, 9}};
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(testing::Message() << sCase.m_nSize << " bytes at level " << sCase.m_iLevel);
+        const std::vector<std::uint8_t> vInput = RampBytes(sCase.m_nSize);
+        const std::string strOne =
+            OnThreads(1, [&] { return FbxDeflate(vInput.data(), vInput.size(), sCase.m_iLevel); });
+        const std::string strMany =
+            OnThreads(16, [&] { return FbxDeflate(vInput.data(), vInput.size(), sCase.m_iLevel); });
+        ASSERT_FALSE(strOne.empty());
+        EXPECT_EQ(strOne, strMany);
+        std::vector<std::uint8_t> vOut(vInput.size() + 1);
+        uLongf nOut = static_cast<uLongf>(vOut.size());
+        ASSERT_EQ(uncompress(vOut.data(), &nOut, reinterpret_cast<const Bytef*>(strOne.data()),
+                             static_cast<uLong>(strOne.size())),
+                  Z_OK);
+        vOut.resize(nOut);
+        EXPECT_EQ(vOut, vInput);
+        std::vector<std::uint8_t> vOurs;
+        std::string strError;
+        EXPECT_TRUE(FbxInflate(reinterpret_cast<const std::uint8_t*>(strOne.data()), strOne.size(),
+                               vInput.size(), vOurs, strError))
+            << strError;
+        EXPECT_EQ(vOurs, vInput);
+    }
+}
+
+// Arrays larger than a deflate block, stored deflated and as they are, among small records: the file
+// reads back with every value, and its bytes do not depend on the number of threads.
+TEST(FbxBinaryWriter, LargeArraysRoundTripAndGiveTheSameBytesOnAnyNumberOfThreads)
+{
+    CFbxRecordTree cTree = MakeEveryType();
+    const std::size_t nDoubles = 3 * c_nDeflateBlock / sizeof(double) + 5;
+    std::vector<double> vRamp(nDoubles);
+    for (std::size_t i = 0; i < nDoubles; ++i)
+        vRamp[i] = static_cast<double>(i % 977) * 0.5;
+    std::vector<std::int32_t> vIndices(200000);
+    for (std::size_t i = 0; i < vIndices.size(); ++i)
+        vIndices[i] = static_cast<std::int32_t>(i % 3 == 2 ? -static_cast<int>(i) - 1 : static_cast<int>(i));
+    CFbxRecord& rMesh = cTree.GetRoot().AddChild("Mesh");
+    rMesh.AddChild("Vertices").AddValue(CFbxValue::DoubleArray(vRamp));
+    rMesh.AddChild("PolygonVertexIndex").AddValue(CFbxValue::Int32Array(vIndices));
+    rMesh.AddChild("After").AddValue(CFbxValue::String("tail"));
+
+    CFbxBinaryWriter::SOptions sStored;
+    sStored.m_nCompressFrom = SIZE_MAX;
+    CFbxBinaryWriter::SOptions sPacked;
+    sPacked.m_iLevel = 1;
+    for (const CFbxBinaryWriter::SOptions& sOptions : {sStored, sPacked})
+    {
+        SCOPED_TRACE(sOptions.m_nCompressFrom == SIZE_MAX ? "stored" : "deflated");
+        const auto Write = [&]
+        {
+            std::string strBytes;
+            std::string strError;
+            EXPECT_TRUE(CFbxBinaryWriter::Write(cTree, 7400, sOptions, strBytes, strError)) << strError;
+            return strBytes;
+        };
+        const std::string strOne = OnThreads(1, Write);
+        const std::string strMany = OnThreads(16, Write);
+        EXPECT_EQ(strOne, strMany);
+        EXPECT_EQ(fbxtest::CompareRecords(cTree.GetRoot(), ReadBack(strOne).GetRoot()), "");
+        if (sOptions.m_nCompressFrom == SIZE_MAX)
+            EXPECT_GT(strOne.size(), nDoubles * sizeof(double) + vIndices.size() * 4);
+        else
+            EXPECT_LT(strOne.size(), (nDoubles * sizeof(double) + vIndices.size() * 4) / 2);
+    }
+}
+
+// A large write after a small one lands at an offset inside a page: the file holds both exactly, and
+// a later small write follows them.
+TEST(FbxSaveFile, LargeWritesAfterSmallOnesKeepEveryByteInPlace)
+{
+    const std::string strPath = testing::TempDir() + "fbx_save_large.bin";
+    std::remove(strPath.c_str());
+    const std::vector<std::uint8_t> vLarge = RampBytes((std::size_t(9) << 20) + 4099);
+    {
+        CFbxSaveFile cFile(strPath);
+        ASSERT_TRUE(cFile.Open()) << cFile.GetError();
+        ASSERT_TRUE(cFile.Write("head", 4));
+        ASSERT_TRUE(cFile.Write(vLarge.data(), vLarge.size()));
+        ASSERT_TRUE(cFile.Write("tail", 4));
+        ASSERT_TRUE(cFile.Commit()) << cFile.GetError();
+    }
+    std::ifstream cIn(strPath, std::ios::binary);
+    const std::string strFile((std::istreambuf_iterator<char>(cIn)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(strFile.size(), vLarge.size() + 8);
+    EXPECT_EQ(strFile.substr(0, 4), "head");
+    EXPECT_EQ(strFile.substr(strFile.size() - 4), "tail");
+    EXPECT_TRUE(
+        std::equal(vLarge.begin(), vLarge.end(), reinterpret_cast<const std::uint8_t*>(strFile.data()) + 4));
+    std::remove(strPath.c_str());
 }
