@@ -226,6 +226,10 @@ public:
         std::vector<CBone> m_vBones;
         // The frond is mirrored across its width.
         bool m_bFrondFlipped = false;
+        // The frond's texture runs the other way across it.
+        bool m_bFrondMappingFlipped = false;
+        // For every vertex of the frond mesh skin, its percent along the spine.
+        std::vector<float> m_vMeshPercents;
     };
 
     // One level of detail.
@@ -243,6 +247,7 @@ public:
         // The frond guide pass's reach; the collision capsule is at least this wide with fronds on.
         float m_fFrondReach = 0.0f;
         bool m_bBranchLeftOut = false;
+        bool m_bCapLeftOut = false;
         bool m_bFrondsLeftOut = false;
         // The node's welded flag as it stood when this level was welded.
         bool m_bWelded = false;
@@ -571,6 +576,82 @@ public:
     void Destroy();
     void ClearBranchData();
     void ClearFrondData();
+
+    // Fronds (CSpineNodeFronds.cpp). A frond is a ribbon of guide rows, one row of vertices across it at
+    // every kept sample of its range; copies are fanned around the spine.
+    enum EFrondRecords
+    {
+        REC_FROND_CONTOUR_STYLE = 73,
+        REC_FROND_CONTOUR = 74,
+        REC_FROND_HEIGHT = 76,
+        REC_FROND_FLIP = 77,
+        REC_FROND_LOCK_ASPECT = 78,
+        REC_FROND_SPACING = 83,
+        REC_FROND_MAPPING = 84,
+        REC_FROND_NORMALS_ALIGNMENT = 85,
+        REC_FROND_NORMALS_SPREAD = 86,
+        REC_FROND_ROLL = 88,
+        REC_DISPLACEMENT_FROND_SOURCE = 89,
+        REC_DISPLACEMENT_FROND_AMOUNT = 90,
+        REC_DISPLACEMENT_FROND_U_TILE = 91,
+        REC_DISPLACEMENT_FROND_V_TILE = 92,
+        REC_DISPLACEMENT_FROND_U_OFFSET = 93,
+        REC_DISPLACEMENT_FROND_V_OFFSET = 94,
+        REC_LOD_FROND_SHAPE_SEGMENTS = 100,
+        REC_LOD_BONES = 105,
+        REC_WIND_FRONDS_RIPPLE_SCALE = 133,
+        REC_PHYSICS_BREAKABLE_CHANCE = 137,
+        REC_PHYSICS_USE_FROND_GEOMETRY = 139,
+        REC_PHYSICS_DENSITY = 140,
+        REC_PHYSICS_RADIUS_SCALAR = 141,
+        REC_PHYSICS_LENGTH_SCALAR = 142,
+        REC_DISPLACEMENT_FROND_OFFSET = 145,
+        REC_SEGMENTS_FROND_OPTIMIZATION = 147,
+        REC_FROND_MESH_NORMAL_BIAS = 154,
+        REC_FROND_MESH_OFFSET_DIRECTION = 155,
+        REC_FROND_MESH_Z_SCALE = 156,
+        REC_LOD_FROND_MESH_INDEX = 164,
+        REC_FROND_NORMALS_INVERT = 168,
+        REC_FROND_NORMALS_TWO_SIDED = 169,
+        REC_FROND_NORMALS_LIGHT_SEAM = 190
+    };
+    // "Frond:Mapping" values.
+    enum EFrondMapping
+    {
+        FROND_MAPPING_CENTERED_SURFACE = 0,
+        FROND_MAPPING_SURFACE,
+        FROND_MAPPING_PLANAR
+    };
+    // Vertices across one guide row are capped here before the level-of-detail factors apply.
+    static constexpr int c_nMaxFrondRowVertices = 10000;
+    // All guide rows of a part's fronds together never hold more vertices than this; a document whose
+    // rows, copies and row vertices ask for more gets fewer copies (and, if need be, fewer row vertices),
+    // with a console error naming the node.
+    static constexpr std::uint64_t c_ullMaxFrondVertices = 1ull << 20;
+
+    // The frond of one part: guide rows, normals, triangles, mesh replacement, copies and sides.
+    void ComputeFrond(SLod& sLod, float fLod, float fSecond, EParts ePart);
+    void ComputeFrondGuides(SLod& sLod, float fLod, float fSecond, EParts ePart);
+    void ComputeFrondNormals(SLod& sLod, EParts ePart);
+    void ComputeFrondTriangles(SLod& sLod, EParts ePart);
+    void ComputeExtraFronds(SLod& sLod, float fUnused, EParts ePart);
+    // The mesh that replaces the frond: "Materials:Frond" as a mesh, -2 standing for the parent's.
+    int ResolveFrondMeshId();
+    // The two kept rows around fPercent along the frond, the blend between them and their indices; false
+    // before the frond, past a dropped row or in an empty range.
+    bool SearchSpineInFrondRange(float fPercent, const CSpineVertex*& pUpper, const CSpineVertex*& pLower,
+                                 float& fBlend, const SGeometry& sGeometry, int& nLower, int& nUpper) const;
+    // The arc length across every row of the frond skin (one entry per sample); false when a row names
+    // vertices the skin does not have.
+    static bool ComputeGuideDistances(const SGeometry& sGeometry, std::vector<float>& vWidths,
+                                      std::vector<std::vector<float>>& vDistances);
+    // The frond vertex at fraction fAcross of the row of cRow, with the row's direction there.
+    static void FindSpotOnGuide(CSkinVertex& cVertex, CSkinVertexExtra& cExtra, const CSpineVertex& cRow,
+                                float fAcross, const CSkin& cFrond, OrlVec3& vecDirection, float fWidth,
+                                const std::vector<float>& vDistances, bool bLeafStyle);
+
+    // Mesh fronds (CSpineNodeMeshFronds.cpp): a mesh asset bent along the guide rows.
+    void ReplaceFrondGeometryWithMesh(int nMeshId, SLod& sLod, float fLod, EParts ePart);
 
     // Texture coordinates and displacement (CSpineNodeTexCoords.cpp).
     void ComputeBranchTexCoords(SLod& sLod, float fLod, EParts ePart);
