@@ -653,6 +653,35 @@ public:
     // Mesh fronds (CSpineNodeMeshFronds.cpp): a mesh asset bent along the guide rows.
     void ReplaceFrondGeometryWithMesh(int nMeshId, SLod& sLod, float fLod, EParts ePart);
 
+    // Document form (CSpineNodePersist.cpp). After the base node: "WindGroup" for leaf-style fronds,
+    // "MeshOffset" and every level's meshes ("LODs", "LOD", "Part"), with "Bones" while the model embeds
+    // geometry. Hidden nodes, smart saves, autosaves and the states written during an undo or redo carry
+    // only the base node. Loading restores the meshes (never more levels than the document holds) and
+    // marks the frame dirty.
+    void Save(OrlXMLInterface* pXml) override;
+    void Load(OrlXMLInterface* pXml) override;
+    // The model's "File:Embed geometry" setting; false without a model.
+    bool ModelEmbedsGeometry() const;
+
+    // Bones, export data and node queries (CSpineNodeExport.cpp).
+    enum EExportRecords
+    {
+        REC_BIFURCATION_ADJUST_FREQUENCY = 143
+    };
+    // The bone walk: cuts level 0 of each part into bones hung below pParentBone and hands every child
+    // the bone it grows from. Every child is visited exactly once.
+    void ComputeExtra(CBone* pParentBone, float fValue, bool bFlag) override;
+    // Chunks of the gathered level's meshes with every vertex stamped with its bone, and the bones.
+    void GatherExportData(CTreeGeometry& cGeometry) override;
+    void ReportJunctions(std::vector<OrlVec3>& vPoints) override;
+    void RespondToJunctions(const std::vector<OrlVec3>& vPoints) override;
+    void ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVec4& vecAnchor,
+                                    float& fRipple) override;
+    void GetSplitAdjustments(int& nCount, float& fScale) override;
+    void AddExactExtents(OrlBox3& cBox) override;
+    // A child's position along this node: its start percent plus its "Common:Position" edit.
+    static float ChildPositionPercent(const CNode& cChild);
+
     // Texture coordinates and displacement (CSpineNodeTexCoords.cpp).
     void ComputeBranchTexCoords(SLod& sLod, float fLod, EParts ePart);
 

@@ -79,7 +79,8 @@ void CSpineNode::ComputeFrond(SLod& sLod, float fLod, float fSecond, EParts ePar
     }
     m_bHasSkin.store(true);
     m_nFrondMeshId = 0;
-    if (!RecordBool(REC_GEOMETRY_BRANCH) || G.m_pBranchSkin == nullptr || G.m_pBranchSkin->GetNumIndices() == 0)
+    if (!RecordBool(REC_GEOMETRY_BRANCH) || G.m_pBranchSkin == nullptr ||
+        G.m_pBranchSkin->GetNumIndices() == 0)
     {
         ApplyAdaptiveAngleToSpines(sLod, fLod);
     }
@@ -202,11 +203,10 @@ void CSpineNode::ComputeFrondGuides(SLod& sLod, float fLod, float /*fSecond*/, E
     const int nStyle = RecordEnumeration(REC_SEGMENTS_STYLE);
     if (nStyle == SEGMENTS_RELATIVE || nStyle == SEGMENTS_RADIAL_RELATIVE)
     {
-        const double dSize =
-            fScalar != 0.0f
-                ? std::sqrt(static_cast<double>(fHalfWidth) * fHalfWidth + static_cast<double>(fHeight) * fHeight) /
-                      static_cast<double>(fScalar)
-                : 0.0;
+        const double dSize = fScalar != 0.0f ? std::sqrt(static_cast<double>(fHalfWidth) * fHalfWidth +
+                                                         static_cast<double>(fHeight) * fHeight) /
+                                                   static_cast<double>(fScalar)
+                                             : 0.0;
         dRow = std::trunc(static_cast<double>(RecordFloat(REC_SEGMENTS_FROND_SHAPE)) * dSize * 0.5);
     }
     else
@@ -317,8 +317,8 @@ void CSpineNode::ComputeFrondGuides(SLod& sLod, float fLod, float /*fSecond*/, E
         const SGeometry* pMain = sLod.m_apGeometry[PART_MAIN].get();
         if (pMain != nullptr && pMain->m_vSamples.size() >= 2)
         {
-            fLeafDirection =
-                PackNormalizedFloat(pMain->m_vSamples.back().m_vPosition - pMain->m_vSamples.front().m_vPosition);
+            fLeafDirection = PackNormalizedFloat(pMain->m_vSamples.back().m_vPosition -
+                                                 pMain->m_vSamples.front().m_vPosition);
         }
         else
         {
@@ -351,13 +351,15 @@ void CSpineNode::ComputeFrondGuides(SLod& sLod, float fLod, float /*fSecond*/, E
     for (std::uint32_t i = uiFirst; i <= uiLast; ++i)
     {
         CSpineVertex& cSample = vSamples[i];
-        const float t = G.m_fFrondRangeLength != 0.0f
-                            ? std::clamp((cSample.m_fLength - G.m_fFrondStartDistance) / G.m_fFrondRangeLength,
-                                         0.0f, 1.0f)
-                            : 0.0f;
+        const float t =
+            G.m_fFrondRangeLength != 0.0f
+                ? std::clamp((cSample.m_fLength - G.m_fFrondStartDistance) / G.m_fFrondRangeLength, 0.0f,
+                             1.0f)
+                : 0.0f;
         if (i > uiFirst && i < uiLast && nMesh == 0)
         {
-            const float fLimit = std::max(0.0f, fOptimisation * RecordProfile(REC_SEGMENTS_FROND_OPTIMIZATION, t));
+            const float fLimit =
+                std::max(0.0f, fOptimisation * RecordProfile(REC_SEGMENTS_FROND_OPTIMIZATION, t));
             if (fLimit > cSample.m_mFrame.Column(2).AngleTo(vSamples[i + 1].m_mFrame.Column(2)))
             {
                 ++G.m_uiSkippedRowCount;
@@ -393,12 +395,13 @@ void CSpineNode::ComputeFrondGuides(SLod& sLod, float fLod, float /*fSecond*/, E
             const unsigned int c = bShapeFlip ? N - 1 - k : k;
             const float uPrime = static_cast<float>(k) / static_cast<float>(N - 1);
             const float u = bMappingFlip ? uPrime : 1.0f - uPrime;
-            const float r = pModel != nullptr ? pModel->GetCompositeRoughness(nSource, m_nFrondMaterialId,
-                                                                            fUOffset + u * fUTile,
-                                                                            fVTile * t - fVOffset)
-                                              : 0.5f;
+            const float r = pModel != nullptr
+                                ? pModel->GetCompositeRoughness(nSource, m_nFrondMaterialId,
+                                                                fUOffset + u * fUTile, fVTile * t - fVOffset)
+                                : 0.5f;
             const float a = fHalfWidth * w * (2.0f * uPrime - 1.0f);
-            const float d = fDisplacementProfile * fAmount * (fDisplacementOffset + r - 0.5f) + H * vContour[c];
+            const float d =
+                fDisplacementProfile * fAmount * (fDisplacementOffset + r - 0.5f) + H * vContour[c];
             OrlVec3 vecPosition = cSample.m_vPosition + vecAcross * a + vecUp * d;
             if (bLeaf && vecPosition.DistanceTo(vecAnchor) < fRaise)
             {
@@ -491,7 +494,8 @@ void CSpineNode::ComputeFrondNormals(SLod& sLod, EParts ePart)
     SGeometry* pGeometry = sLod.m_apGeometry[static_cast<std::size_t>(ePart)].get();
     std::uint32_t uiFirst = 0;
     std::uint32_t uiLast = 0;
-    if (pGeometry == nullptr || pGeometry->m_pFrondSkin == nullptr || !FrondRange(*pGeometry, uiFirst, uiLast))
+    if (pGeometry == nullptr || pGeometry->m_pFrondSkin == nullptr ||
+        !FrondRange(*pGeometry, uiFirst, uiLast))
     {
         return;
     }
@@ -536,7 +540,8 @@ void CSpineNode::ComputeFrondNormals(SLod& sLod, EParts ePart)
         const bool bNextFits = cNext.m_nFrondVertexCount >= n;
         for (int a = 0; a < n; ++a)
         {
-            const std::size_t V = static_cast<std::size_t>(cRow.m_nFrondVertexStart) + static_cast<std::size_t>(a);
+            const std::size_t V =
+                static_cast<std::size_t>(cRow.m_nFrondVertexStart) + static_cast<std::size_t>(a);
             OrlVec3 vecMinus = pVertices[a > 0 ? V - 1 : V].m_vecPosition;
             const OrlVec3 vecPlus = pVertices[a + 1 < n ? V + 1 : V].m_vecPosition;
             if (vecMinus == vecPlus)
@@ -544,8 +549,10 @@ void CSpineNode::ComputeFrondNormals(SLod& sLod, EParts ePart)
                 vecMinus = vecMinus + cRow.m_mFrame.Column(0) * 0.01f;
             }
             const OrlVec3 c = vecMinus - vecPlus;
-            const std::size_t uiNext = static_cast<std::size_t>((bNextFits ? cNext : cRow).m_nFrondVertexStart) + a;
-            const std::size_t uiPrev = static_cast<std::size_t>((bPrevFits ? cPrev : cRow).m_nFrondVertexStart) + a;
+            const std::size_t uiNext =
+                static_cast<std::size_t>((bNextFits ? cNext : cRow).m_nFrondVertexStart) + a;
+            const std::size_t uiPrev =
+                static_cast<std::size_t>((bPrevFits ? cPrev : cRow).m_nFrondVertexStart) + a;
             const OrlVec3 s = pVertices[uiNext].m_vecPosition - pVertices[uiPrev].m_vecPosition;
             OrlVec3 vecNormal = Unit(c.Cross(s));
             OrlVec3 vecTangent = Unit(c);
@@ -604,7 +611,8 @@ void CSpineNode::ComputeFrondTriangles(SLod& sLod, EParts ePart)
     SGeometry* pGeometry = sLod.m_apGeometry[static_cast<std::size_t>(ePart)].get();
     std::uint32_t uiFirst = 0;
     std::uint32_t uiLast = 0;
-    if (pGeometry == nullptr || pGeometry->m_pFrondSkin == nullptr || !FrondRange(*pGeometry, uiFirst, uiLast))
+    if (pGeometry == nullptr || pGeometry->m_pFrondSkin == nullptr ||
+        !FrondRange(*pGeometry, uiFirst, uiLast))
     {
         return;
     }
@@ -653,7 +661,8 @@ void CSpineNode::ComputeFrondTriangles(SLod& sLod, EParts ePart)
         {
             const unsigned int r = static_cast<unsigned int>(vSamples[vRows[j]].m_nFrondVertexStart);
             const unsigned int u = static_cast<unsigned int>(vSamples[vRows[j + 1]].m_nFrondVertexStart);
-            const int n = std::min(vSamples[vRows[j]].m_nFrondVertexCount, vSamples[vRows[j + 1]].m_nFrondVertexCount);
+            const int n =
+                std::min(vSamples[vRows[j]].m_nFrondVertexCount, vSamples[vRows[j + 1]].m_nFrondVertexCount);
             for (int a = 0; a + 1 < n; ++a)
             {
                 const unsigned int ua = static_cast<unsigned int>(a);
@@ -736,7 +745,8 @@ void CSpineNode::ComputeExtraFronds(SLod& sLod, float /*fUnused*/, EParts ePart)
                     cVertex.m_fU = 1.0f - cVertex.m_fU;
                 }
                 cVertex.m_vecLodPosition = cVertex.m_vecPosition;
-                cVertex.m_aucColor[0] = cVertex.m_aucColor[1] = cVertex.m_aucColor[2] = cVertex.m_aucColor[3] = 0;
+                cVertex.m_aucColor[0] = cVertex.m_aucColor[1] = cVertex.m_aucColor[2] =
+                    cVertex.m_aucColor[3] = 0;
                 cExtra.m_vecVelocity = M * cExtra.m_vecVelocity;
                 pVertices[uiDestination] = cVertex;
                 pExtras[uiDestination] = cExtra;
@@ -774,8 +784,9 @@ void CSpineNode::ComputeExtraFronds(SLod& sLod, float /*fUnused*/, EParts ePart)
     }
 }
 
-bool CSpineNode::SearchSpineInFrondRange(float fPercent, const CSpineVertex*& pUpper, const CSpineVertex*& pLower,
-                                         float& fBlend, const SGeometry& sGeometry, int& nLower, int& nUpper) const
+bool CSpineNode::SearchSpineInFrondRange(float fPercent, const CSpineVertex*& pUpper,
+                                         const CSpineVertex*& pLower, float& fBlend,
+                                         const SGeometry& sGeometry, int& nLower, int& nUpper) const
 {
     const std::vector<CSpineVertex>& vSamples = sGeometry.m_vSamples;
     const std::uint32_t uiFirst = sGeometry.m_uiFirstFrondSample;
@@ -892,7 +903,8 @@ void CSpineNode::FindSpotOnGuide(CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
     cVertex.m_vecNormal = Mix(E0.m_vecNormal, E1.m_vecNormal);
     cVertex.m_vecBinormal = Mix(E0.m_vecBinormal, E1.m_vecBinormal);
     cVertex.m_vecTangent = Mix(E0.m_vecTangent, E1.m_vecTangent);
-    cVertex.m_sWindData = SBranchWindData::Lerp(E0.m_sWindData, E1.m_sWindData, u, SBranchWindData::GetDefaultMode());
+    cVertex.m_sWindData =
+        SBranchWindData::Lerp(E0.m_sWindData, E1.m_sWindData, u, SBranchWindData::GetDefaultMode());
     if (bLeafStyle)
     {
         cVertex.m_fWindExtraX = E0.m_fWindExtraX + (E1.m_fWindExtraX - E0.m_fWindExtraX) * u;

@@ -70,8 +70,9 @@ void CSpineNode::ReplaceFrondGeometryWithMesh(int nMeshId, SLod& sLod, float fLo
         nMeshId = pParent != nullptr ? pParent->InheritMeshId(REC_MATERIALS_FROND) : 0;
     }
     CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
-    const SMeshInfo* pMesh =
-        pModel != nullptr && nMeshId > 0 ? pModel->GetAssets()->GetMesh(static_cast<unsigned int>(nMeshId)) : nullptr;
+    const SMeshInfo* pMesh = pModel != nullptr && nMeshId > 0
+                                 ? pModel->GetAssets()->GetMesh(static_cast<unsigned int>(nMeshId))
+                                 : nullptr;
     if (pMesh == nullptr || pMesh->m_vLods.empty())
     {
         G.m_pFrondMeshSkin.reset();
@@ -80,7 +81,8 @@ void CSpineNode::ReplaceFrondGeometryWithMesh(int nMeshId, SLod& sLod, float fLo
     m_nFrondMeshId = nMeshId;
 
     // The mesh level.
-    const float v = 1.0f - RecordProfile(REC_LOD_FROND_MESH_INDEX, fLod) * RecordFloat(REC_LOD_FROND_MESH_INDEX);
+    const float v =
+        1.0f - RecordProfile(REC_LOD_FROND_MESH_INDEX, fLod) * RecordFloat(REC_LOD_FROND_MESH_INDEX);
     const std::size_t uiLevels = pMesh->m_vLods.size();
     const auto HasVertices = [pMesh, uiLevels](std::size_t k)
     { return k < uiLevels && !pMesh->m_vLods[k].m_vVertices.empty(); };
@@ -208,7 +210,8 @@ void CSpineNode::ReplaceFrondGeometryWithMesh(int nMeshId, SLod& sLod, float fLo
         const float x = sVertex.m_vecPosition.x;
         const float y = sVertex.m_vecPosition.y;
         const float z = sVertex.m_vecPosition.z;
-        const float t = fAlongHeight != 0.0f ? std::clamp((y * s - fAlongMin) / fAlongHeight, 0.0f, 1.0f) : 0.0f;
+        const float t =
+            fAlongHeight != 0.0f ? std::clamp((y * s - fAlongMin) / fAlongHeight, 0.0f, 1.0f) : 0.0f;
 
         const CSpineVertex* pB = nullptr;
         const CSpineVertex* pA = nullptr;
@@ -269,7 +272,8 @@ void CSpineNode::ReplaceFrondGeometryWithMesh(int nMeshId, SLod& sLod, float fLo
         if (bLeaf)
         {
             vecPosition = vecPosition - m_vecStartPosition;
-            const float fDistanceScale = i < sLevel.m_vDistanceScales.size() ? sLevel.m_vDistanceScales[i] : 0.0f;
+            const float fDistanceScale =
+                i < sLevel.m_vDistanceScales.size() ? sLevel.m_vDistanceScales[i] : 0.0f;
             cVertex.m_fWindExtraX =
                 std::clamp(RecordProfile(REC_WIND_WEIGHT, fDistanceScale) * fWindWeight, -10.0f, 10.0f);
             cVertex.m_fWindExtraY = cA.m_fWindExtraY;
@@ -287,8 +291,8 @@ void CSpineNode::ReplaceFrondGeometryWithMesh(int nMeshId, SLod& sLod, float fLo
                                         ? InterpolatePackedFloats(cA.m_fWindExtraX, cB.m_fWindExtraX, f)
                                         : fPackedRipple;
             float fThird = cA.m_fWindExtraZ + (cB.m_fWindExtraZ - cA.m_fWindExtraZ) * f;
-            cVertex.m_fWindExtraY =
-                RecordProfile(REC_WIND_FRONDS_RIPPLE_SCALE, fThird) * fRippleScale * 2.0f * std::fabs(q - 0.5f);
+            cVertex.m_fWindExtraY = RecordProfile(REC_WIND_FRONDS_RIPPLE_SCALE, fThird) * fRippleScale *
+                                    2.0f * std::fabs(q - 0.5f);
             if (q < 0.5f)
             {
                 fThird += 0.75f;
@@ -347,8 +351,7 @@ void CSpineNode::ReplaceFrondGeometryWithMesh(int nMeshId, SLod& sLod, float fLo
 
         // Normals: the surface's, bent toward the mesh's own by the bias.
         const float fSign = bMirrored ? -1.0f : 1.0f;
-        const auto Local = [&](const OrlVec3& w)
-        { return r0 * (w.x * fSign) + r1 * w.y + r2 * w.z; };
+        const auto Local = [&](const OrlVec3& w) { return r0 * (w.x * fSign) + r1 * w.y + r2 * w.z; };
         const OrlVec3 vecMeshNormal = Local(sVertex.m_vecNormal);
         const OrlVec3 vecMeshBinormal = Local(sVertex.m_vecBinormal);
         const OrlVec3 vecMeshTangent = Local(sVertex.m_vecTangent);

@@ -46,7 +46,8 @@ protected:
         Set(cNode, CSpineNode::REC_FROND_NORMALS_INVERT, false);
         Set(cNode, CSpineNode::REC_GEOMETRY_LEAF_STYLE_FRONDS, false);
         Set(cNode, CSpineNode::REC_FROND_WIDTH, 1.0f);
-        Set(cNode, CSpineNode::REC_FROND_MAPPING, static_cast<int>(CSpineNode::FROND_MAPPING_CENTERED_SURFACE));
+        Set(cNode, CSpineNode::REC_FROND_MAPPING,
+            static_cast<int>(CSpineNode::FROND_MAPPING_CENTERED_SURFACE));
         return cNode;
     }
 
@@ -100,7 +101,8 @@ TEST_F(SpineFronds, FiveRowsOfSixGiveOneHundredTwentyIndicesAndTwentyQuads)
     // The first column of the first row pair: (L0, U0, L1) and (U1, L1, U0); each face's normal by the
     // right-hand rule is the frond normal.
     const std::vector<unsigned int> v = Indices(cSkin);
-    EXPECT_EQ((std::vector<unsigned int>{0, 6, 1, 7, 1, 6}), std::vector<unsigned int>(v.begin(), v.begin() + 6));
+    EXPECT_EQ((std::vector<unsigned int>{0, 6, 1, 7, 1, 6}),
+              std::vector<unsigned int>(v.begin(), v.begin() + 6));
     for (std::size_t t = 0; t < v.size(); t += 3)
     {
         const OrlVec3& a = cSkin.GetVertices()[v[t]].m_vecPosition;
@@ -196,8 +198,9 @@ TEST_F(SpineFronds, FlipsFollowTheSeedParityAndThePerNodeEdit)
         Set(cNode, CSpineNode::REC_FROND_MAPPING, static_cast<int>(CSpineNode::FROND_MAPPING_PLANAR));
         cNode.ComputeFrondGuides(Lod(cNode), 0.0f, 0.0f, CSpineNode::PART_MAIN);
         EXPECT_FLOAT_EQ(sCase.bMapping ? 0.0f : 1.0f, G.m_pFrondSkin->GetVertices()[0].m_fU) << strCase;
-        const bool bReported = !dvtest::SysApp().Messages().empty() &&
-                               dvtest::SysApp().Messages()[0].find("Invalid flip setting (9)") != std::string::npos;
+        const bool bReported =
+            !dvtest::SysApp().Messages().empty() &&
+            dvtest::SysApp().Messages()[0].find("Invalid flip setting (9)") != std::string::npos;
         EXPECT_EQ(sCase.nEdit == 9, bReported) << strCase;
     }
 }
@@ -261,7 +264,8 @@ TEST_F(SpineFronds, HostileCountsAreCappedAndReported)
         const std::uint64_t ullVertices = G.m_pFrondSkin->GetNumVertices();
         EXPECT_LE(ullVertices, CSpineNode::c_ullMaxFrondVertices) << sCase.nRows;
         EXPECT_EQ(sCase.uiRowVertices, G.m_uiRowVertexCount) << sCase.nRows;
-        EXPECT_EQ(ullVertices, static_cast<std::uint64_t>(sCase.nRows) * G.m_uiFrondCount * G.m_uiRowVertexCount);
+        EXPECT_EQ(ullVertices,
+                  static_cast<std::uint64_t>(sCase.nRows) * G.m_uiFrondCount * G.m_uiRowVertexCount);
         bool bRow = false;
         bool bTotal = false;
         for (const std::string& strMessage : dvtest::SysApp().Messages())
@@ -320,7 +324,8 @@ TEST_F(SpineFronds, SpreadTurnsTheOuterNormalsOppositeWaysAndLightSeamTurnsThemU
             {
                 // The normal turns toward up by the curve's share of the angle between them (all the way
                 // where the curve gives 1).
-                const float fShare = cNode.RecordProfile(CSpineNode::REC_FROND_NORMALS_LIGHT_SEAM, 1.0f / 3.0f);
+                const float fShare =
+                    cNode.RecordProfile(CSpineNode::REC_FROND_NORMALS_LIGHT_SEAM, 1.0f / 3.0f);
                 const float fStart = vecFlat.AngleTo(cNode.m_vecStartUp);
                 EXPECT_NEAR((1.0f - fShare) * fStart, pRow[a].m_vecNormal.AngleTo(cNode.m_vecStartUp), 1e-2f)
                     << a;
@@ -471,7 +476,8 @@ TEST_F(SpineFronds, TheSkinPassBuildsFrondsThatAreTwoSidedWhenAsked)
         const CSpineNode::SGeometry& G = *cNode.m_vLods.front()->m_apGeometry[0];
         ASSERT_NE(nullptr, G.m_pFrondSkin);
         const CSkin& cSkin = *G.m_pFrondSkin;
-        const unsigned int uiRows = G.m_uiLastFrondSample + 1 - G.m_uiFirstFrondSample - G.m_uiSkippedRowCount;
+        const unsigned int uiRows =
+            G.m_uiLastFrondSample + 1 - G.m_uiFirstFrondSample - G.m_uiSkippedRowCount;
         const unsigned int uiSides = bTwoSided ? 2u : 1u;
         EXPECT_EQ(uiSides * 2u * uiRows * 4u, cSkin.GetNumVertices());
         EXPECT_EQ(uiSides * 2u * G.m_uiFrondIndexCount, cSkin.GetNumIndices());
