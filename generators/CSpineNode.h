@@ -682,6 +682,17 @@ public:
     // A child's position along this node: its start percent plus its "Common:Position" edit.
     static float ChildPositionPercent(const CNode& cChild);
 
+    // Handles (CSpineNodeHandles.cpp): with level 0's main part sampled, 6 handles of the node and one
+    // per force offset, else none (the first handle index -1).
+    void AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                  const OrlCameraDescription* pCamera) override;
+    void UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                  const OrlCameraDescription* pCamera) override;
+    // Fills the node's handles from the first handle index on; an entry beyond the list stops the fill
+    // with a console warning.
+    void FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                   const OrlCameraDescription* pCamera);
+
     // Texture coordinates and displacement (CSpineNodeTexCoords.cpp).
     void ComputeBranchTexCoords(SLod& sLod, float fLod, EParts ePart);
 

@@ -98,8 +98,9 @@ void CSpineNode::ComputeExtra(CBone* pParentBone, float fValue, bool bFlag)
 
     // The distribution, shared by the parts.
     std::vector<float> D;
-    OrlBezierSpline* pBonesCurve =
-        m_pGenerator != nullptr ? m_pGenerator->GetProfileCurveForDerivedProperty(REC_PHYSICS_BONES) : nullptr;
+    OrlBezierSpline* pBonesCurve = m_pGenerator != nullptr
+                                       ? m_pGenerator->GetProfileCurveForDerivedProperty(REC_PHYSICS_BONES)
+                                       : nullptr;
     // The distribution opens with 0 and closes with 1 around its N inner values; every value is walked.
     // Without a curve the N values all lie at the tip.
     m_acOffsetProperties[REC_PHYSICS_BONES].ComputeCustomDistribution(N, D, pBonesCurve, m_vEdits, false);
@@ -114,7 +115,8 @@ void CSpineNode::ComputeExtra(CBone* pParentBone, float fValue, bool bFlag)
     }
     const float kr = RecordFloat(REC_PHYSICS_RADIUS_SCALAR);
     const float fDensity = RecordFloat(REC_PHYSICS_DENSITY);
-    const auto Profile = [this](int nRecord, float t) { return std::clamp(RecordProfile(nRecord, t), 0.0f, 1.0f); };
+    const auto Profile = [this](int nRecord, float t)
+    { return std::clamp(RecordProfile(nRecord, t), 0.0f, 1.0f); };
     OrlVec3 o(0.0f, 0.0f, 0.0f);
     if (pTrunk->m_vSamples.size() > 1)
     {
@@ -176,10 +178,11 @@ void CSpineNode::ComputeExtra(CBone* pParentBone, float fValue, bool bFlag)
                 for (std::size_t j = a; j < w; ++j)
                 {
                     const float dens = Profile(REC_PHYSICS_DENSITY, s[j].m_fPercent);
-                    const float r =
-                        Profile(REC_PHYSICS_RADIUS_SCALAR, s[j].m_fPercent) * kr * (s[j].m_fRadius + s[j + 1].m_fRadius) * 0.5f;
+                    const float r = Profile(REC_PHYSICS_RADIUS_SCALAR, s[j].m_fPercent) * kr *
+                                    (s[j].m_fRadius + s[j + 1].m_fRadius) * 0.5f;
                     m += rb * dens * c_fPi * r * r * s[j].m_vPosition.DistanceTo(s[j + 1].m_vPosition) +
-                         dens * rf * sLod.m_fFrondReach * G.m_fFrondLength * (s[j + 1].m_fPercent - s[j].m_fPercent);
+                         dens * rf * sLod.m_fFrondReach * G.m_fFrondLength *
+                             (s[j + 1].m_fPercent - s[j].m_fPercent);
                 }
                 if (m <= 0.0001f)
                 {
@@ -252,8 +255,8 @@ void CSpineNode::GatherExportData(CTreeGeometry& cGeometry)
     const int L = cGeometry.m_sOptions.GatherLod;
     const bool bSelected = !cGeometry.m_sOptions.GroupingOnlySelected || IsSelected() ||
                            (m_pGenerator != nullptr && m_pGenerator->IsSelected());
-    if (!bSelected || L < 0 || static_cast<std::size_t>(L) >= m_vLods.size() || m_vLods[static_cast<std::size_t>(L)] == nullptr ||
-        !IsVisible(false))
+    if (!bSelected || L < 0 || static_cast<std::size_t>(L) >= m_vLods.size() ||
+        m_vLods[static_cast<std::size_t>(L)] == nullptr || !IsVisible(false))
     {
         return;
     }
@@ -265,8 +268,9 @@ void CSpineNode::GatherExportData(CTreeGeometry& cGeometry)
     sBase.m_pGenerator = m_pGenerator;
     sBase.m_fUnwrapValue = RecordFloat(REC_LIGHTMAP_WEIGHT);
     sBase.m_pUnwrapProperty = &m_acOffsetProperties[REC_LIGHTMAP_WEIGHT];
-    sBase.m_pUnwrapCurve =
-        m_pGenerator != nullptr ? m_pGenerator->GetProfileCurveForDerivedProperty(REC_LIGHTMAP_WEIGHT) : nullptr;
+    sBase.m_pUnwrapCurve = m_pGenerator != nullptr
+                               ? m_pGenerator->GetProfileCurveForDerivedProperty(REC_LIGHTMAP_WEIGHT)
+                               : nullptr;
     const bool bLeaf = RecordBool(REC_GEOMETRY_LEAF_STYLE_FRONDS);
     const bool bWindGroup2 = RecordEnumeration(REC_WIND_GROUP) == 1;
     const int nFrondKind = bLeaf ? GEOMETRY_LEAVES : GEOMETRY_FRONDS;
@@ -333,7 +337,8 @@ void CSpineNode::GatherExportData(CTreeGeometry& cGeometry)
             {
                 const CSpineVertex& cSample = G.m_vSamples[k];
                 const std::uint32_t uiBone = (i == PART_MAIN && k == 0) ? P : Bone(cSample.m_fPercent);
-                if (pBranch != nullptr && cSample.m_nBranchVertexCount > 0 && cSample.m_nBranchVertexStart >= 0)
+                if (pBranch != nullptr && cSample.m_nBranchVertexCount > 0 &&
+                    cSample.m_nBranchVertexStart >= 0)
                 {
                     StampRange(pBranch, static_cast<std::uint64_t>(cSample.m_nBranchVertexStart),
                                static_cast<std::uint64_t>(cSample.m_nBranchVertexCount), uiBone);
@@ -343,7 +348,9 @@ void CSpineNode::GatherExportData(CTreeGeometry& cGeometry)
                 {
                     for (std::uint32_t c = 0; c < uiCopies; ++c)
                     {
-                        StampRange(pFrond, static_cast<std::uint64_t>(cSample.m_nFrondVertexStart) + c * ullCopyStride,
+                        StampRange(pFrond,
+                                   static_cast<std::uint64_t>(cSample.m_nFrondVertexStart) +
+                                       c * ullCopyStride,
                                    static_cast<std::uint64_t>(cSample.m_nFrondVertexCount), uiBone);
                     }
                 }
@@ -369,7 +376,8 @@ void CSpineNode::GatherExportData(CTreeGeometry& cGeometry)
                     if (cLast.m_nBranchVertexCount > 0 && cLast.m_nBranchVertexStart >= 0)
                     {
                         const std::uint64_t ullN = static_cast<std::uint64_t>(cLast.m_nBranchVertexCount);
-                        StampRange(pBranch, static_cast<std::uint64_t>(cLast.m_nBranchVertexStart) + ullN, ullN, K);
+                        StampRange(pBranch, static_cast<std::uint64_t>(cLast.m_nBranchVertexStart) + ullN,
+                                   ullN, K);
                     }
                 }
             }
@@ -440,7 +448,8 @@ void CSpineNode::ReportJunctions(std::vector<OrlVec3>& vPoints)
             if (IsBifurcated() && pLeft != nullptr && pRight != nullptr && !pLeft->m_vSamples.empty() &&
                 !pRight->m_vSamples.empty())
             {
-                vPoints.push_back((pTrunk->m_vSamples.back().m_vPosition + pLeft->m_vSamples.front().m_vPosition +
+                vPoints.push_back((pTrunk->m_vSamples.back().m_vPosition +
+                                   pLeft->m_vSamples.front().m_vPosition +
                                    pRight->m_vSamples.front().m_vPosition) *
                                   0.3333f);
             }

@@ -29,7 +29,8 @@ const char* const c_szBones = "Bones";
 
 // A mesh element under the cursor read into a new skin: in full when it carries geometry, else only its
 // occlusion. A broken element leaves the skin empty.
-std::unique_ptr<CSkin> LoadSkin(OrlXMLInterface* pXml, const std::string& strPrefix, const std::string& strSecond)
+std::unique_ptr<CSkin> LoadSkin(OrlXMLInterface* pXml, const std::string& strPrefix,
+                                const std::string& strSecond)
 {
     auto pSkin = std::make_unique<CSkin>();
     bool bFull = false;
@@ -115,8 +116,9 @@ void CSpineNode::Save(OrlXMLInterface* pXml)
                     break;
                 }
                 pXml->WriteIntAttribute(c_szIndex, i);
-                const SGeometry* pGeometry =
-                    m_vLods[j] != nullptr ? m_vLods[j]->m_apGeometry[static_cast<std::size_t>(i)].get() : nullptr;
+                const SGeometry* pGeometry = m_vLods[j] != nullptr
+                                                 ? m_vLods[j]->m_apGeometry[static_cast<std::size_t>(i)].get()
+                                                 : nullptr;
                 if (pGeometry != nullptr)
                 {
                     const SGeometry& G = *pGeometry;
@@ -130,13 +132,13 @@ void CSpineNode::Save(OrlXMLInterface* pXml)
                     }
                     if (G.m_pFrondMeshSkin != nullptr && G.m_pFrondMeshSkin->GetNumIndices() != 0)
                     {
-                        G.m_pFrondMeshSkin->Save(bEmbed, pXml, bLeaf ? "LeafMesh" : "FrondMesh", m_nFrondMaterialId,
-                                                 true, false);
+                        G.m_pFrondMeshSkin->Save(bEmbed, pXml, bLeaf ? "LeafMesh" : "FrondMesh",
+                                                 m_nFrondMaterialId, true, false);
                     }
                     else if (G.m_pFrondSkin != nullptr && G.m_pFrondSkin->GetNumIndices() != 0)
                     {
-                        G.m_pFrondSkin->Save(bEmbed, pXml, bLeaf ? "LeafFrond" : "Frond", m_nFrondMaterialId, true,
-                                             false);
+                        G.m_pFrondSkin->Save(bEmbed, pXml, bLeaf ? "LeafFrond" : "Frond", m_nFrondMaterialId,
+                                             true, false);
                     }
                     if (bEmbed && pXml->AddAndMoveToChildNode(c_szBones))
                     {

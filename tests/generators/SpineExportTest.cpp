@@ -92,7 +92,8 @@ protected:
     static std::size_t Count(const std::string& strText, const std::string& strWhat)
     {
         std::size_t n = 0;
-        for (std::size_t at = strText.find(strWhat); at != std::string::npos; at = strText.find(strWhat, at + 1))
+        for (std::size_t at = strText.find(strWhat); at != std::string::npos;
+             at = strText.find(strWhat, at + 1))
         {
             ++n;
         }
@@ -193,24 +194,24 @@ TEST_F(SpineExport, SavedMeshesReloadIntoAFreshNodeWithItsFrameDirty)
         ASSERT_EQ(pair.first->GetNumIndices(), pair.second->GetNumIndices());
         for (unsigned int i = 0; i < pair.first->GetNumVertices(); ++i)
         {
-            EXPECT_EQ(pair.first->GetVertices()[i].m_vecPosition, pair.second->GetVertices()[i].m_vecPosition);
+            EXPECT_EQ(pair.first->GetVertices()[i].m_vecPosition,
+                      pair.second->GetVertices()[i].m_vecPosition);
         }
     }
 }
 
 TEST_F(SpineExport, LoadingTakesTheLaterMeshOfASlotAndNeverMoreLevelsThanPresent)
 {
-    const std::string strDocument =
-        "<Node><LODs Count=\"2000000000\">"
-        "<LOD Level=\"0\"><Part Index=\"0\">"
-        "<FrondMeshSkin><VertexCount>0</VertexCount></FrondMeshSkin>"
-        "<LeafMeshSkin><VertexCount>0</VertexCount></LeafMeshSkin>"
-        "<FrondSkin><VertexCount>0</VertexCount></FrondSkin>"
-        "<LeafFrondSkin><VertexCount>0</VertexCount></LeafFrondSkin>"
-        "</Part><Part Index=\"5\"><BranchSkin/></Part></LOD>"
-        "<LOD Level=\"7\"><Part Index=\"1\"><BranchSkin/></Part></LOD>"
-        "<LOD Level=\"1\"><Part Index=\"2\"/></LOD>"
-        "</LODs></Node>";
+    const std::string strDocument = "<Node><LODs Count=\"2000000000\">"
+                                    "<LOD Level=\"0\"><Part Index=\"0\">"
+                                    "<FrondMeshSkin><VertexCount>0</VertexCount></FrondMeshSkin>"
+                                    "<LeafMeshSkin><VertexCount>0</VertexCount></LeafMeshSkin>"
+                                    "<FrondSkin><VertexCount>0</VertexCount></FrondSkin>"
+                                    "<LeafFrondSkin><VertexCount>0</VertexCount></LeafFrondSkin>"
+                                    "</Part><Part Index=\"5\"><BranchSkin/></Part></LOD>"
+                                    "<LOD Level=\"7\"><Part Index=\"1\"><BranchSkin/></Part></LOD>"
+                                    "<LOD Level=\"1\"><Part Index=\"2\"/></LOD>"
+                                    "</LODs></Node>";
     CSpineNode& cNode = AddSpine();
     LoadInto(cNode, strDocument);
     // Three "LOD" elements: at most three levels, whatever the count says; level 7 is skipped.
@@ -346,7 +347,8 @@ TEST_F(SpineExport, TheCapsBoneNeverReachesPastTheBranchMesh)
     ASSERT_NE(nullptr, G.m_pCap);
     // The cap gave its border ring back: the last ring is the last of the mesh.
     const CSpineVertex& cLast = G.m_vSamples.back();
-    const unsigned int uiEnd = static_cast<unsigned int>(cLast.m_nBranchVertexStart + cLast.m_nBranchVertexCount);
+    const unsigned int uiEnd =
+        static_cast<unsigned int>(cLast.m_nBranchVertexStart + cLast.m_nBranchVertexCount);
     G.m_pBranchSkin->SetNumVerticesActuallyUsed(uiEnd);
     // A sentinel in the storage just past the mesh's vertices.
     G.m_pBranchSkin->SetNumVertices(uiEnd + 1);
