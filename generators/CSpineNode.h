@@ -340,6 +340,22 @@ public:
     void Embarquerate() override;
     // Sets the material ids from the node's records, else from what the parent passes on.
     void UpdateMaterialIds();
+    // Constant answers of the kind; the alternate offset value is one whatever the slot, the alternate
+    // generator values are slots 0 to 2.
+    int GetMaterialSyncIndex() override;
+    int GetWindWeightPropertyIndex() const override;
+    int GetLodGroup() const override;
+    int ArtDirectorSupport() override;
+    bool CanHaveChildren() const override;
+    bool CanHaveInheritedMaterial() const override;
+    bool CanConvertToHandDrawn() const override;
+    bool CanOriginateHandDrawnObjects() const override;
+    bool CapableOfBranchWind(const PropertyList& vProperties) const override;
+    void SetAltOffsetValue(int nIndex, const OrlVariant& cValue) override;
+    bool IsAltValueGenerated(int nIndex) override;
+    int GetAltOffsetValue(int nIndex) override;
+    void SetAltGeneratorValue(int nIndex, const OrlVariant& cValue) override;
+    int GetAltGeneratorValue(int nIndex) override;
 
     // --- Property-bar rules (CSpineNodeRules.cpp) --------------------------------------------------------
     bool IsPropertyRandom(OrlProperty* pProperty) const override;
@@ -692,6 +708,14 @@ public:
     // with a console warning.
     void FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
                                    const OrlCameraDescription* pCamera);
+
+    // Drawing (CSpineNodeDraw.cpp): a selected node draws its meshes' extras (model draw flag 0x100) and a
+    // glyph per bone (0x20) for level nLod, then, when asked, its children's extras.
+    void DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHints,
+                                 const OrlCameraDescription* pCamera) override;
+    // A bone's glyph as 8 triangles (24 corners): apexes at the bone's ends, a square waist a fifth along
+    // it, turned by vecAcross about the bone.
+    static void BoneGlyph(const CBone& cBone, const OrlVec3& vecAcross, std::vector<OrlVec3>& vTriangles);
 
     // Texture coordinates and displacement (CSpineNodeTexCoords.cpp).
     void ComputeBranchTexCoords(SLod& sLod, float fLod, EParts ePart);

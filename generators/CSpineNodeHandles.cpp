@@ -56,8 +56,9 @@ void Drag(SManipulatorHandle& sHandle, float fFirst, float fSecond, bool bSecond
 void CSpineNode::AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
                                           const OrlCameraDescription* pCamera)
 {
-    const SGeometry* pMain =
-        !m_vLods.empty() && m_vLods.front() != nullptr ? m_vLods.front()->m_apGeometry[PART_MAIN].get() : nullptr;
+    const SGeometry* pMain = !m_vLods.empty() && m_vLods.front() != nullptr
+                                 ? m_vLods.front()->m_apGeometry[PART_MAIN].get()
+                                 : nullptr;
     if (pMain == nullptr || pMain->m_vSamples.empty())
     {
         m_nManipulatorHandleStart = -1;
@@ -92,7 +93,8 @@ void CSpineNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHan
     OrlMatrix3 matAttachment(true);
     float fStart = 0.0f;
     float fLimit = 0.0f;
-    if (!ComputeAnchorPoint(0.2f, 0.0f, 0, Q, A, matAttachment, fStart, fLimit, nullptr, 0u, m_pGenerator, false))
+    if (!ComputeAnchorPoint(0.2f, 0.0f, 0, Q, A, matAttachment, fStart, fLimit, nullptr, 0u, m_pGenerator,
+                            false))
     {
         if (pMain == nullptr || pMain->m_vSamples.empty())
         {
@@ -125,12 +127,13 @@ void CSpineNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHan
         {
             if (nEntry <= 3)
             {
-                OrlPrint("<warning>[INTERNAL WARNING]Node manipulator out of bounds [%d of %d].\n", nIndex, N);
+                OrlPrint("<warning>[INTERNAL WARNING]Node manipulator out of bounds [%d of %d].\n", nIndex,
+                         N);
             }
             else
             {
-                OrlPrint("<warning>[INTERNAL WARNING]Node manipulator out of bounds [%s, %d].\n", GetName().c_str(),
-                         nIndex);
+                OrlPrint("<warning>[INTERNAL WARNING]Node manipulator out of bounds [%s, %d].\n",
+                         GetName().c_str(), nIndex);
             }
             return nullptr;
         }
@@ -138,7 +141,8 @@ void CSpineNode::FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHan
         sHandle.m_pNode = this;
         return &sHandle;
     };
-    const auto Property = [this](int nRecord) { return m_bPropertiesAdded.load() ? GetNodeEditProperty(nRecord) : nullptr; };
+    const auto Property = [this](int nRecord)
+    { return m_bPropertiesAdded.load() ? GetNodeEditProperty(nRecord) : nullptr; };
 
     // Start angle, twice.
     for (int nEntry = 0; nEntry < 2; ++nEntry)

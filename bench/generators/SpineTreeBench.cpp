@@ -44,16 +44,11 @@ public:
         pBranches->SetName("Branches");
         pTwigs->SetName("Twigs");
         const std::vector<std::vector<std::string>> vEdits = {
-            {"Trunk", "Spine:Start angle", "0.5"},
-            {"Trunk", "Geometry Types:Frond", "false"},
-            {"Branches", "Generation:Mode", "0"},
-            {"Branches", "Generation:Frequency", "24"},
-            {"Branches", "Spine:Start angle", "0.3"},
-            {"Branches", "Geometry Types:Frond", "false"},
-            {"Twigs", "Generation:Mode", "0"},
-            {"Twigs", "Generation:Frequency", "5"},
-            {"Twigs", "Geometry Types:Frond", "true"},
-            {"Twigs", "Frond:Count", "2"},
+            {"Trunk", "Spine:Start angle", "0.5"},     {"Trunk", "Geometry Types:Frond", "false"},
+            {"Branches", "Generation:Mode", "0"},      {"Branches", "Generation:Frequency", "24"},
+            {"Branches", "Spine:Start angle", "0.3"},  {"Branches", "Geometry Types:Frond", "false"},
+            {"Twigs", "Generation:Mode", "0"},         {"Twigs", "Generation:Frequency", "5"},
+            {"Twigs", "Geometry Types:Frond", "true"}, {"Twigs", "Frond:Count", "2"},
             {"Twigs", "Segments:Frond shape", "8"},
         };
         for (const char* szGenerator : {"Trunk", "Branches", "Twigs"})
@@ -108,15 +103,17 @@ public:
             {
                 continue;
             }
-            for (const std::unique_ptr<CSpineNode::SGeometry>& pGeometry : pNode->m_vLods.front()->m_apGeometry)
+            for (const std::unique_ptr<CSpineNode::SGeometry>& pGeometry :
+                 pNode->m_vLods.front()->m_apGeometry)
             {
                 if (pGeometry == nullptr)
                 {
                     continue;
                 }
-                for (const CSkin* pSkin : {pGeometry->m_pBranchSkin.get(), pGeometry->m_pFrondSkin.get(),
-                                           pGeometry->m_pFrondMeshSkin.get(),
-                                           pGeometry->m_pCap != nullptr ? &pGeometry->m_pCap->m_cSkin : nullptr})
+                for (const CSkin* pSkin :
+                     {pGeometry->m_pBranchSkin.get(), pGeometry->m_pFrondSkin.get(),
+                      pGeometry->m_pFrondMeshSkin.get(),
+                      pGeometry->m_pCap != nullptr ? &pGeometry->m_pCap->m_cSkin : nullptr})
                 {
                     dCount += pSkin != nullptr ? pSkin->GetNumVertices() : 0.0;
                 }

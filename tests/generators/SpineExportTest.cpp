@@ -386,3 +386,34 @@ TEST_F(SpineExport, AForkReportsItsJunctionAndItsSplitAdjustment)
     EXPECT_FLOAT_EQ(1.0f, fScale);
 }
 } // namespace
+
+namespace
+{
+using SpineAnswers = spinetest::SpineFixture;
+
+TEST_F(SpineAnswers, TheAlternateOffsetValueIsOneForEverySlotAndNamesTheFrondMesh)
+{
+    CSpineNode& cNode = AddSpine();
+    for (int nSlot : {0, 1, 2})
+    {
+        EXPECT_TRUE(cNode.IsAltValueGenerated(nSlot)) << nSlot;
+    }
+    OrlVariant cValue;
+    cValue = 12;
+    cNode.SetAltOffsetValue(2, cValue);
+    for (int nSlot : {0, 1, 2})
+    {
+        EXPECT_FALSE(cNode.IsAltValueGenerated(nSlot)) << nSlot;
+        EXPECT_EQ(12, cNode.GetAltOffsetValue(nSlot)) << nSlot;
+    }
+    EXPECT_EQ(12, cNode.GetMeshId());
+    cValue = 5;
+    cNode.SetAltGeneratorValue(1, cValue);
+    EXPECT_EQ(5, cNode.GetAltGeneratorValue(1));
+    EXPECT_EQ(0, cNode.GetAltGeneratorValue(0));
+    EXPECT_EQ(0, cNode.GetAltGeneratorValue(7));
+    EXPECT_EQ(CSpineNode::REC_MATERIALS_SYNC_INDEX, cNode.GetMaterialSyncIndex());
+    EXPECT_EQ(CSpineNode::REC_WIND_WEIGHT, cNode.GetWindWeightPropertyIndex());
+    EXPECT_EQ(5, cNode.GetLodGroup());
+}
+} // namespace

@@ -28,11 +28,17 @@ TEST_F(SpineHandles, ASampledNodeWithTwoForcesPublishesEightHandlesAfterTheOther
     cNode.AppendManipulatorHandles(vHandles, nullptr);
     ASSERT_EQ(3u + 8u, vHandles.size());
     EXPECT_EQ(3, cNode.m_nManipulatorHandleStart);
-    const std::vector<std::string> vTexts = {"Start angle", "Start angle", "Roll", "Length (absolute)",
-                                             "Position",    "Rotation"};
+    const std::vector<std::string> vTexts = {"Start angle",       "Start angle", "Roll",
+                                             "Length (absolute)", "Position",    "Rotation"};
     const std::vector<int> vKinds = {4, 4, 4, 4, 5, 4, 5, 5};
-    const std::vector<int> vRecords = {CSpineNode::REC_SPINE_START_ANGLE, CSpineNode::REC_SPINE_START_ANGLE,
-                                       CSpineNode::REC_SPINE_ROLL, CSpineNode::REC_SPINE_LENGTH, -1, -1, -1, -1};
+    const std::vector<int> vRecords = {CSpineNode::REC_SPINE_START_ANGLE,
+                                       CSpineNode::REC_SPINE_START_ANGLE,
+                                       CSpineNode::REC_SPINE_ROLL,
+                                       CSpineNode::REC_SPINE_LENGTH,
+                                       -1,
+                                       -1,
+                                       -1,
+                                       -1};
     for (std::size_t i = 0; i < 8; ++i)
     {
         const SManipulatorHandle& sHandle = vHandles[3 + i];
@@ -76,6 +82,7 @@ TEST_F(SpineHandles, AnUnsampledNodeOffersNoneAndAShortListStopsTheFillWithAWarn
     cNode.FillOutManipulatorHandles(vShort, nullptr);
     EXPECT_EQ("Start angle", vShort[1].m_strHoverText);
     ASSERT_EQ(1u, dvtest::SysApp().Messages().size());
-    EXPECT_NE(std::string::npos, dvtest::SysApp().Messages()[0].find("Node manipulator out of bounds [2 of 2]"));
+    EXPECT_NE(std::string::npos,
+              dvtest::SysApp().Messages()[0].find("Node manipulator out of bounds [2 of 2]"));
 }
 } // namespace

@@ -38,7 +38,8 @@ protected:
         Set(cNode, CSpineNode::REC_FROND_LOCK_ASPECT, false);
         Set(cNode, CSpineNode::REC_DISPLACEMENT_FROND_AMOUNT, 0.0f);
         Set(cNode, CSpineNode::REC_FROND_WIDTH, 1.0f);
-        Set(cNode, CSpineNode::REC_FROND_MAPPING, static_cast<int>(CSpineNode::FROND_MAPPING_CENTERED_SURFACE));
+        Set(cNode, CSpineNode::REC_FROND_MAPPING,
+            static_cast<int>(CSpineNode::FROND_MAPPING_CENTERED_SURFACE));
         Set(cNode, CSpineNode::REC_GEOMETRY_LEAF_STYLE_FRONDS, false);
         Set(cNode, CSpineNode::REC_FROND_MESH_Z_SCALE, 0.0f);
         Set(cNode, CSpineNode::REC_LOD_FROND_MESH_INDEX, 0.0f);
@@ -56,8 +57,8 @@ protected:
         SMeshInfo* pMesh = cAssets.FindMesh(c_nMesh);
         pMesh->m_vLods.resize(1);
         SMeshInfo::SLod& sLevel = pMesh->m_vLods[0];
-        for (const OrlVec2& v : {OrlVec2(-1.0f, 0.0f), OrlVec2(1.0f, 0.0f), OrlVec2(1.0f, 2.0f), OrlVec2(-1.0f, 2.0f),
-                                 OrlVec2(0.0f, 1.0f)})
+        for (const OrlVec2& v : {OrlVec2(-1.0f, 0.0f), OrlVec2(1.0f, 0.0f), OrlVec2(1.0f, 2.0f),
+                                 OrlVec2(-1.0f, 2.0f), OrlVec2(0.0f, 1.0f)})
         {
             SMeshAssetVertex sVertex;
             sVertex.m_vecPosition = OrlVec3(v.x, v.y, 0.0f);
@@ -137,7 +138,8 @@ TEST_F(SpineMeshFronds, AShapeFlipMirrorsTheMeshOnEvenSeedsWithItsFacesReversed)
         Build(cNode);
         const CSkin& cMesh = *Main(cNode).m_pFrondMeshSkin;
         const bool bMirrored = uiSeed % 2u == 0u;
-        EXPECT_EQ(bMirrored, cMesh.GetIndices()[1] == vPlain[2] && cMesh.GetIndices()[2] == vPlain[1]) << uiSeed;
+        EXPECT_EQ(bMirrored, cMesh.GetIndices()[1] == vPlain[2] && cMesh.GetIndices()[2] == vPlain[1])
+            << uiSeed;
         const OrlVec3 vecCorner = cMesh.GetVertices()[0].m_vecPosition;
         EXPECT_NEAR(bMirrored ? -vecPlain.y : vecPlain.y, vecCorner.y, c_fTolerance) << uiSeed;
     }

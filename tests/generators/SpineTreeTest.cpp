@@ -33,7 +33,8 @@ namespace
 std::vector<std::size_t> PlaceInTree(const CNode* pNode)
 {
     std::vector<std::size_t> vPlace;
-    for (const OrlDisplayObject* pObject = pNode; pObject->GetParent() != nullptr; pObject = pObject->GetParent())
+    for (const OrlDisplayObject* pObject = pNode; pObject->GetParent() != nullptr;
+         pObject = pObject->GetParent())
     {
         const std::vector<OrlDisplayObject*>& vSiblings = pObject->GetParent()->GetChildren();
         vPlace.push_back(static_cast<std::size_t>(std::find(vSiblings.begin(), vSiblings.end(), pObject) -
@@ -57,11 +58,20 @@ void AppendSkin(const CSkin* pSkin, std::vector<unsigned char>& vBytes)
     for (unsigned int i = 0; i < uiVertices; ++i)
     {
         const CSkinVertex& cVertex = pSkin->GetVertices()[i];
-        const float afValues[] = {cVertex.m_vecPosition.x, cVertex.m_vecPosition.y, cVertex.m_vecPosition.z,
-                                  cVertex.m_vecNormal.x,   cVertex.m_vecNormal.y,   cVertex.m_vecNormal.z,
-                                  cVertex.m_vecTangent.x,  cVertex.m_vecTangent.y,  cVertex.m_vecTangent.z,
-                                  cVertex.m_fU,            cVertex.m_fV,            cVertex.m_fWindExtraX,
-                                  cVertex.m_fWindExtraY,   cVertex.m_fWindExtraZ};
+        const float afValues[] = {cVertex.m_vecPosition.x,
+                                  cVertex.m_vecPosition.y,
+                                  cVertex.m_vecPosition.z,
+                                  cVertex.m_vecNormal.x,
+                                  cVertex.m_vecNormal.y,
+                                  cVertex.m_vecNormal.z,
+                                  cVertex.m_vecTangent.x,
+                                  cVertex.m_vecTangent.y,
+                                  cVertex.m_vecTangent.z,
+                                  cVertex.m_fU,
+                                  cVertex.m_fV,
+                                  cVertex.m_fWindExtraX,
+                                  cVertex.m_fWindExtraY,
+                                  cVertex.m_fWindExtraZ};
         const auto* pValues = reinterpret_cast<const unsigned char*>(afValues);
         vBytes.insert(vBytes.end(), pValues, pValues + sizeof(afValues));
     }
