@@ -417,3 +417,94 @@ TEST_F(SpineAnswers, TheAlternateOffsetValueIsOneForEverySlotAndNamesTheFrondMes
     EXPECT_EQ(5, cNode.GetLodGroup());
 }
 } // namespace
+
+namespace
+{
+class SpineForkExport : public SpineExport
+{
+protected:
+    CSpineNode& ForkedNode()
+    {
+        CSpineNode& cNode = AddSpine();
+        Set(cNode, CSpineNode::REC_SPINE_PERTURBANCE, false);
+        Set(cNode, CSpineNode::REC_SPINE_ALIGNMENT, 0.0f);
+        Set(cNode, CSpineNode::REC_WELD_ENABLED, false);
+        Set(cNode, CSpineNode::REC_SPINE_BREAK_CHANCE, 0.0f);
+        Set(cNode, CSpineNode::REC_SEGMENTS_ACCURACY, 20);
+        Set(cNode, CSpineNode::REC_SEGMENTS_STYLE, static_cast<int>(CSpineNode::SEGMENTS_ABSOLUTE));
+        Set(cNode, CSpineNode::REC_SEGMENTS_LENGTH, 10);
+        Set(cNode, CSpineNode::REC_SEGMENTS_RADIAL, 8);
+        Set(cNode, CSpineNode::REC_BIFURCATION_CHANCE, 1.0f);
+        Set(cNode, CSpineNode::REC_BIFURCATION_SPOT, 0.5f);
+        Set(cNode, CSpineNode::REC_GEOMETRY_FROND, false);
+        Set(cNode, CSpineNode::REC_PHYSICS_BONE_STYLE, 0);
+        Set(cNode, CSpineNode::REC_PHYSICS_BONES, 6);
+        Set(cNode, CSpineNode::REC_PHYSICS_LENGTH_SCALAR, 1.0f);
+        cNode.ComputeSpine();
+        cNode.ComputeSkin();
+        return cNode;
+    }
+};
+
+TEST_F(SpineForkExport, ArmsHangFromTheTrunksLastBoneAndChildrenFollowTheirSeedsSide)
+{
+    CSpineNode& cNode = ForkedNode();
+    ASSERT_TRUE(cNode.IsBifurcated());
+    CSpineNode& cLeftChild = AddSpine(&cNode);
+    CSpineNode& cRightChild = AddSpine(&cNode);
+    CSpineNode& cTrunkChild = AddSpine(&cNode);
+    cLeftChild.m_uiSeedId = 4;
+    cRightChild.m_uiSeedId = 5;
+    cLeftChild.m_fAbsoluteStartPercent = 0.95f;
+    cRightChild.m_fAbsoluteStartPercent = 0.95f;
+    cTrunkChild.m_fAbsoluteStartPercent = cNode.m_fBifurcationSpot;
+    for (CSpineNode* pChild : {&cLeftChild, &cRightChild, &cTrunkChild})
+    {
+        CSpineNode::SLod& sLod = Fill(*pChild, Straight(3));
+        sLod.m_apGeometry[0]->m_vBones.push_back(CBone());
+        // A stale bone from an earlier walk: the walk must rebuild or drop it.
+        sLod.m_apGeometry[0]->m_vBones.back().m_uiID = 999;
+    }
+    Walk(cNode);
+    const std::vector<CBone>& vTrunk = Part(cNode, 0).m_vBones;
+    ASSERT_FALSE(vTrunk.empty());
+    for (int nArm : {1, 2})
+    {
+        const std::vector<CBone>& vArm = Part(cNode, nArm).m_vBones;
+        if (!vArm.empty())
+        {
+            EXPECT_EQ(static_cast<std::int32_t>(vTrunk.back().m_uiID), vArm.front().m_nParentID) << nArm;
+        }
+    }
+    // Every child was visited once: none keeps the stale bone.
+    for (CSpineNode* pChild : {&cLeftChild, &cRightChild, &cTrunkChild})
+    {
+        for (const CBone& cBone : Part(*pChild, 0).m_vBones)
+        {
+            EXPECT_NE(999u, cBone.m_uiID);
+        }
+    }
+
+    // Export: three parts, chunk indices 5 apart, every part's bones registered.
+    CTreeGeometry cGeometry(&m_cTree.Model());
+    cNode.GatherExportData(cGeometry);
+    std::vector<int> vIndices;
+    for (const STreeGeometryChunk& sChunk : cGeometry.GetChunks())
+    {
+        if (sChunk.m_pNode == &cNode && sChunk.m_eGeometryType == GEOMETRY_BRANCHES)
+        {
+            vIndices.push_back(sChunk.m_nSubIndex);
+        }
+    }
+    EXPECT_EQ((std::vector<int>{0, 5, 10}), vIndices);
+    std::size_t uiBones = 0;
+    for (int nPart : {0, 1, 2})
+    {
+        uiBones += Part(cNode, nPart).m_vBones.size();
+    }
+    EXPECT_EQ(uiBones, cGeometry.m_mapBones.size());
+
+    // The document holds all three parts.
+    EXPECT_EQ(3u, Count(Saved(cNode), "<Part "));
+}
+} // namespace
