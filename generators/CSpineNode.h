@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -697,6 +698,13 @@ public:
     void AddExactExtents(OrlBox3& cBox) override;
     // A child's position along this node: its start percent plus its "Common:Position" edit.
     static float ChildPositionPercent(const CNode& cChild);
+    // The node's own edits of "Wind:Weight", "Wind:Rotation" and "Wind:Fronds:Ripple scale" dropped, then
+    // the children's.
+    void ResetWindWeightOffsetsForNode() override;
+    // The node's own "Lightmap:Weight" edit dropped (an undo step first), then the children's.
+    void ResetLightmapScalars() override;
+    // The generator's collections, then the children's.
+    void ReportCollectionsContributedTo(std::set<int>& setCollections) override;
 
     // Handles (CSpineNodeHandles.cpp): with level 0's main part sampled, 6 handles of the node and one
     // per force offset, else none (the first handle index -1).

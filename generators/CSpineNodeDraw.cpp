@@ -51,7 +51,8 @@ void CSpineNode::BoneGlyph(const CBone& cBone, const OrlVec3& vecAcross, std::ve
     OrlVec3 c[5];
     for (int k = 0; k < 4; ++k)
     {
-        c[k] = cBone.m_vecStart + d * (0.2f * fLength) + (t * afX[k] + s * afY[k]) * (0.707f * cBone.m_fRadius);
+        c[k] =
+            cBone.m_vecStart + d * (0.2f * fLength) + (t * afX[k] + s * afY[k]) * (0.707f * cBone.m_fRadius);
     }
     c[4] = c[0];
     vTriangles.clear();
@@ -97,7 +98,8 @@ void CSpineNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eH
                 {
                     pGeometry->m_pCap->m_cSkin.DrawExtras(m_fClampedRadius, false, nullptr, false, 1.0f);
                 }
-                if (pGeometry->m_pFrondMeshSkin != nullptr && pGeometry->m_pFrondMeshSkin->GetNumIndices() != 0)
+                if (pGeometry->m_pFrondMeshSkin != nullptr &&
+                    pGeometry->m_pFrondMeshSkin->GetNumIndices() != 0)
                 {
                     pGeometry->m_pFrondMeshSkin->DrawExtras(fFrondSize, false, nullptr, false, 1.0f);
                 }

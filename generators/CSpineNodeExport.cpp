@@ -2,12 +2,16 @@
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNodeChildren.h"
+#include "model/node/SPropertyRec.h"
 #include "model/tree/CTreeModel.h"
 
 #include "geometry/CTreeGeometry.h"
 
+#include "framework/OrlSysApp.h"
+
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <vector>
 
 // What a computed spine node hands on after its meshes exist: the physics skeleton cut from level 0 of
@@ -544,4 +548,43 @@ void CSpineNode::AddExactExtents(OrlBox3& cBox)
             }
         }
     }
+}
+
+void CSpineNode::ResetWindWeightOffsetsForNode()
+{
+    const std::vector<SPropertyRec>& vRecs = KindTables().m_vPropertyRecs;
+    for (int nRecord : {static_cast<int>(REC_WIND_WEIGHT), static_cast<int>(REC_WIND_ROTATION),
+                        static_cast<int>(REC_WIND_FRONDS_RIPPLE_SCALE)})
+    {
+        m_acOffsetProperties[nRecord].Reset(vRecs[static_cast<std::size_t>(nRecord)],
+                                            m_bPropertiesAdded.load() ? GetNodeEditProperty(nRecord)
+                                                                      : nullptr);
+    }
+    CNode::ResetWindWeightOffsetsForNode();
+}
+
+void CSpineNode::ResetLightmapScalars()
+{
+    if (IsPropertyNodeEdited(REC_LIGHTMAP_WEIGHT))
+    {
+        if (OrlSysApp::m_pOrlSysApp != nullptr)
+        {
+            OrlSysApp::m_pOrlSysApp->AddToUndoBuffer(this, "reset lightmap scalars", false);
+        }
+        m_acOffsetProperties[REC_LIGHTMAP_WEIGHT].Reset(
+            KindTables().m_vPropertyRecs[REC_LIGHTMAP_WEIGHT],
+            m_bPropertiesAdded.load() ? GetNodeEditProperty(REC_LIGHTMAP_WEIGHT) : nullptr);
+    }
+    CNode::ResetLightmapScalars();
+}
+
+void CSpineNode::ReportCollectionsContributedTo(std::set<int>& setCollections)
+{
+    if (m_pGenerator != nullptr)
+    {
+        std::vector<int> vIds;
+        m_pGenerator->GetCollectionIds(vIds);
+        setCollections.insert(vIds.begin(), vIds.end());
+    }
+    CNode::ReportCollectionsContributedTo(setCollections);
 }

@@ -1,5 +1,6 @@
 #include "generators/CSpineNode.h"
 
+#include "model/node/COffsetProperty.h"
 #include "model/tree/CStartNode.h"
 #include "model/tree/CTreeModel.h"
 
@@ -506,5 +507,46 @@ TEST_F(SpineForkExport, ArmsHangFromTheTrunksLastBoneAndChildrenFollowTheirSeeds
 
     // The document holds all three parts.
     EXPECT_EQ(3u, Count(Saved(cNode), "<Part "));
+}
+} // namespace
+
+namespace
+{
+class SpineResets : public spinetest::SpineFixture
+{
+protected:
+    static void Edit(CSpineNode& cNode, int nRecord, float fValue)
+    {
+        SEdit sEdit;
+        sEdit.m_cOffset = fValue;
+        cNode.m_vEdits.push_back(sEdit);
+        cNode.m_acOffsetProperties[nRecord].SetNodeEditIndex(static_cast<int>(cNode.m_vEdits.size()) - 1);
+    }
+};
+
+TEST_F(SpineResets, WindAndLightmapResetsDropTheNodesOwnEditsDownTheTree)
+{
+    CSpineNode& cNode = AddSpine();
+    CSpineNode& cChild = AddSpine(&cNode);
+    const float fBase = cNode.RecordFloat(CSpineNode::REC_WIND_WEIGHT);
+    for (CSpineNode* pNode : {&cNode, &cChild})
+    {
+        Edit(*pNode, CSpineNode::REC_WIND_WEIGHT, 0.5f);
+        Edit(*pNode, CSpineNode::REC_LIGHTMAP_WEIGHT, 0.25f);
+        ASSERT_NE(fBase, pNode->RecordFloat(CSpineNode::REC_WIND_WEIGHT));
+    }
+    const float fLightmap = cNode.RecordFloat(CSpineNode::REC_LIGHTMAP_WEIGHT);
+    cNode.ResetWindWeightOffsetsForNode();
+    for (CSpineNode* pNode : {&cNode, &cChild})
+    {
+        EXPECT_EQ(fBase, pNode->RecordFloat(CSpineNode::REC_WIND_WEIGHT));
+        EXPECT_EQ(fLightmap, pNode->RecordFloat(CSpineNode::REC_LIGHTMAP_WEIGHT));
+    }
+    ASSERT_TRUE(cNode.IsPropertyNodeEdited(CSpineNode::REC_LIGHTMAP_WEIGHT));
+    cNode.ResetLightmapScalars();
+    for (CSpineNode* pNode : {&cNode, &cChild})
+    {
+        EXPECT_FALSE(pNode->IsPropertyNodeEdited(CSpineNode::REC_LIGHTMAP_WEIGHT));
+    }
 }
 } // namespace
