@@ -44,6 +44,8 @@
 #include <string>
 #include <vector>
 
+class CControlPoint;
+
 class CSpineNode : public TNodeKind<CSpineNode>
 {
 public:
@@ -557,7 +559,14 @@ public:
         std::vector<OrlVec3> m_vPoints;
         OrlMatrix3 m_matFirstFrame{true};
         OrlMatrix3 m_matStartFrame{true};
+        // The control points shown for the polygon, one per point (owned by the model).
+        std::vector<CControlPoint*> m_vControlPointObjects;
     };
+
+    // Control points (CSpineNodeHandDrawn.cpp): one per point of the hand-drawn polygon, made, placed,
+    // styled and linked along it; the old ones leave through the model before the polygon changes length.
+    void UpdateControlPoints() override;
+    void KillControlPoints() override;
 
     // Frame pass (CSpineNodeFrame.cpp). Reports the deprecation message, fetches the start data and
     // builds the procedural or hand-drawn spine paths into m_apFrameSpines.
