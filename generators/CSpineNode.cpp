@@ -538,3 +538,79 @@ void CSpineNode::DrawImmediateModeIndicator(int nLod)
 }
 
 void CSpineNode::Embarquerate() {}
+
+// --- Constant answers and the alternate values --------------------------------------------------------------
+
+int CSpineNode::GetMaterialSyncIndex()
+{
+    return REC_MATERIALS_SYNC_INDEX;
+}
+
+int CSpineNode::GetWindWeightPropertyIndex() const
+{
+    return REC_WIND_WEIGHT;
+}
+
+int CSpineNode::GetLodGroup() const
+{
+    return 5;
+}
+
+int CSpineNode::ArtDirectorSupport()
+{
+    return 2;
+}
+
+bool CSpineNode::CanHaveChildren() const
+{
+    return true;
+}
+
+bool CSpineNode::CanHaveInheritedMaterial() const
+{
+    return true;
+}
+
+bool CSpineNode::CanConvertToHandDrawn() const
+{
+    return true;
+}
+
+bool CSpineNode::CanOriginateHandDrawnObjects() const
+{
+    return true;
+}
+
+bool CSpineNode::CapableOfBranchWind(const PropertyList& /*vProperties*/) const
+{
+    return true;
+}
+
+// The node keeps one alternate offset value whatever the slot.
+void CSpineNode::SetAltOffsetValue(int /*nIndex*/, const OrlVariant& cValue)
+{
+    m_cAltOffsetValue = cValue;
+}
+
+bool CSpineNode::IsAltValueGenerated(int /*nIndex*/)
+{
+    return m_cAltOffsetValue.GetInt() == 0;
+}
+
+int CSpineNode::GetAltOffsetValue(int /*nIndex*/)
+{
+    return m_cAltOffsetValue.GetInt();
+}
+
+void CSpineNode::SetAltGeneratorValue(int nIndex, const OrlVariant& cValue)
+{
+    if (nIndex >= 0 && nIndex < 3)
+    {
+        m_acAltValues[nIndex] = cValue;
+    }
+}
+
+int CSpineNode::GetAltGeneratorValue(int nIndex)
+{
+    return nIndex >= 0 && nIndex < 3 ? m_acAltValues[nIndex].GetInt() : 0;
+}

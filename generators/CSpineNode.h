@@ -40,8 +40,11 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
+
+class CControlPoint;
 
 class CSpineNode : public TNodeKind<CSpineNode>
 {
@@ -226,6 +229,10 @@ public:
         std::vector<CBone> m_vBones;
         // The frond is mirrored across its width.
         bool m_bFrondFlipped = false;
+        // The frond's texture runs the other way across it.
+        bool m_bFrondMappingFlipped = false;
+        // For every vertex of the frond mesh skin, its percent along the spine.
+        std::vector<float> m_vMeshPercents;
     };
 
     // One level of detail.
@@ -243,6 +250,7 @@ public:
         // The frond guide pass's reach; the collision capsule is at least this wide with fronds on.
         float m_fFrondReach = 0.0f;
         bool m_bBranchLeftOut = false;
+        bool m_bCapLeftOut = false;
         bool m_bFrondsLeftOut = false;
         // The node's welded flag as it stood when this level was welded.
         bool m_bWelded = false;
@@ -335,6 +343,22 @@ public:
     void Embarquerate() override;
     // Sets the material ids from the node's records, else from what the parent passes on.
     void UpdateMaterialIds();
+    // Constant answers of the kind; the alternate offset value is one whatever the slot, the alternate
+    // generator values are slots 0 to 2.
+    int GetMaterialSyncIndex() override;
+    int GetWindWeightPropertyIndex() const override;
+    int GetLodGroup() const override;
+    int ArtDirectorSupport() override;
+    bool CanHaveChildren() const override;
+    bool CanHaveInheritedMaterial() const override;
+    bool CanConvertToHandDrawn() const override;
+    bool CanOriginateHandDrawnObjects() const override;
+    bool CapableOfBranchWind(const PropertyList& vProperties) const override;
+    void SetAltOffsetValue(int nIndex, const OrlVariant& cValue) override;
+    bool IsAltValueGenerated(int nIndex) override;
+    int GetAltOffsetValue(int nIndex) override;
+    void SetAltGeneratorValue(int nIndex, const OrlVariant& cValue) override;
+    int GetAltGeneratorValue(int nIndex) override;
 
     // --- Property-bar rules (CSpineNodeRules.cpp) --------------------------------------------------------
     bool IsPropertyRandom(OrlProperty* pProperty) const override;
@@ -535,7 +559,14 @@ public:
         std::vector<OrlVec3> m_vPoints;
         OrlMatrix3 m_matFirstFrame{true};
         OrlMatrix3 m_matStartFrame{true};
+        // The control points shown for the polygon, one per point (owned by the model).
+        std::vector<CControlPoint*> m_vControlPointObjects;
     };
+
+    // Control points (CSpineNodeHandDrawn.cpp): one per point of the hand-drawn polygon, made, placed,
+    // styled and linked along it; the old ones leave through the model before the polygon changes length.
+    void UpdateControlPoints() override;
+    void KillControlPoints() override;
 
     // Frame pass (CSpineNodeFrame.cpp). Reports the deprecation message, fetches the start data and
     // builds the procedural or hand-drawn spine paths into m_apFrameSpines.
@@ -571,6 +602,137 @@ public:
     void Destroy();
     void ClearBranchData();
     void ClearFrondData();
+
+    // Fronds (CSpineNodeFronds.cpp). A frond is a ribbon of guide rows, one row of vertices across it at
+    // every kept sample of its range; copies are fanned around the spine.
+    enum EFrondRecords
+    {
+        REC_FROND_CONTOUR_STYLE = 73,
+        REC_FROND_CONTOUR = 74,
+        REC_FROND_HEIGHT = 76,
+        REC_FROND_FLIP = 77,
+        REC_FROND_LOCK_ASPECT = 78,
+        REC_FROND_SPACING = 83,
+        REC_FROND_MAPPING = 84,
+        REC_FROND_NORMALS_ALIGNMENT = 85,
+        REC_FROND_NORMALS_SPREAD = 86,
+        REC_FROND_ROLL = 88,
+        REC_DISPLACEMENT_FROND_SOURCE = 89,
+        REC_DISPLACEMENT_FROND_AMOUNT = 90,
+        REC_DISPLACEMENT_FROND_U_TILE = 91,
+        REC_DISPLACEMENT_FROND_V_TILE = 92,
+        REC_DISPLACEMENT_FROND_U_OFFSET = 93,
+        REC_DISPLACEMENT_FROND_V_OFFSET = 94,
+        REC_LOD_FROND_SHAPE_SEGMENTS = 100,
+        REC_LOD_BONES = 105,
+        REC_WIND_FRONDS_RIPPLE_SCALE = 133,
+        REC_PHYSICS_BREAKABLE_CHANCE = 137,
+        REC_PHYSICS_USE_FROND_GEOMETRY = 139,
+        REC_PHYSICS_DENSITY = 140,
+        REC_PHYSICS_RADIUS_SCALAR = 141,
+        REC_PHYSICS_LENGTH_SCALAR = 142,
+        REC_DISPLACEMENT_FROND_OFFSET = 145,
+        REC_SEGMENTS_FROND_OPTIMIZATION = 147,
+        REC_FROND_MESH_NORMAL_BIAS = 154,
+        REC_FROND_MESH_OFFSET_DIRECTION = 155,
+        REC_FROND_MESH_Z_SCALE = 156,
+        REC_LOD_FROND_MESH_INDEX = 164,
+        REC_FROND_NORMALS_INVERT = 168,
+        REC_FROND_NORMALS_TWO_SIDED = 169,
+        REC_FROND_NORMALS_LIGHT_SEAM = 190
+    };
+    // "Frond:Mapping" values.
+    enum EFrondMapping
+    {
+        FROND_MAPPING_CENTERED_SURFACE = 0,
+        FROND_MAPPING_SURFACE,
+        FROND_MAPPING_PLANAR
+    };
+    // Vertices across one guide row are capped here before the level-of-detail factors apply.
+    static constexpr int c_nMaxFrondRowVertices = 10000;
+    // All guide rows of a part's fronds together never hold more vertices than this; a document whose
+    // rows, copies and row vertices ask for more gets fewer copies (and, if need be, fewer row vertices),
+    // with a console error naming the node.
+    static constexpr std::uint64_t c_ullMaxFrondVertices = 1ull << 20;
+
+    // The frond of one part: guide rows, normals, triangles, mesh replacement, copies and sides.
+    void ComputeFrond(SLod& sLod, float fLod, float fSecond, EParts ePart);
+    void ComputeFrondGuides(SLod& sLod, float fLod, float fSecond, EParts ePart);
+    void ComputeFrondNormals(SLod& sLod, EParts ePart);
+    void ComputeFrondTriangles(SLod& sLod, EParts ePart);
+    void ComputeExtraFronds(SLod& sLod, float fUnused, EParts ePart);
+    // The mesh that replaces the frond: "Materials:Frond" as a mesh, -2 standing for the parent's.
+    int ResolveFrondMeshId();
+    // The two kept rows around fPercent along the frond, the blend between them and their indices; false
+    // before the frond, past a dropped row or in an empty range.
+    bool SearchSpineInFrondRange(float fPercent, const CSpineVertex*& pUpper, const CSpineVertex*& pLower,
+                                 float& fBlend, const SGeometry& sGeometry, int& nLower, int& nUpper) const;
+    // The arc length across every row of the frond skin (one entry per sample); false when a row names
+    // vertices the skin does not have.
+    static bool ComputeGuideDistances(const SGeometry& sGeometry, std::vector<float>& vWidths,
+                                      std::vector<std::vector<float>>& vDistances);
+    // The frond vertex at fraction fAcross of the row of cRow, with the row's direction there.
+    static void FindSpotOnGuide(CSkinVertex& cVertex, CSkinVertexExtra& cExtra, const CSpineVertex& cRow,
+                                float fAcross, const CSkin& cFrond, OrlVec3& vecDirection, float fWidth,
+                                const std::vector<float>& vDistances, bool bLeafStyle);
+
+    // Mesh fronds (CSpineNodeMeshFronds.cpp): a mesh asset bent along the guide rows.
+    void ReplaceFrondGeometryWithMesh(int nMeshId, SLod& sLod, float fLod, EParts ePart);
+
+    // Document form (CSpineNodePersist.cpp). After the base node: "WindGroup" for leaf-style fronds,
+    // "MeshOffset" and every level's meshes ("LODs", "LOD", "Part"), with "Bones" while the model embeds
+    // geometry. Hidden nodes, smart saves, autosaves and the states written during an undo or redo carry
+    // only the base node. Loading restores the meshes (never more levels than the document holds) and
+    // marks the frame dirty.
+    void Save(OrlXMLInterface* pXml) override;
+    void Load(OrlXMLInterface* pXml) override;
+    // The model's "File:Embed geometry" setting; false without a model.
+    bool ModelEmbedsGeometry() const;
+
+    // Bones, export data and node queries (CSpineNodeExport.cpp).
+    enum EExportRecords
+    {
+        REC_BIFURCATION_ADJUST_FREQUENCY = 143
+    };
+    // The bone walk: cuts level 0 of each part into bones hung below pParentBone and hands every child
+    // the bone it grows from. Every child is visited exactly once.
+    void ComputeExtra(CBone* pParentBone, float fValue, bool bFlag) override;
+    // Chunks of the gathered level's meshes with every vertex stamped with its bone, and the bones.
+    void GatherExportData(CTreeGeometry& cGeometry) override;
+    void ReportJunctions(std::vector<OrlVec3>& vPoints) override;
+    void RespondToJunctions(const std::vector<OrlVec3>& vPoints) override;
+    void ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVec4& vecAnchor,
+                                    float& fRipple) override;
+    void GetSplitAdjustments(int& nCount, float& fScale) override;
+    void AddExactExtents(OrlBox3& cBox) override;
+    // A child's position along this node: its start percent plus its "Common:Position" edit.
+    static float ChildPositionPercent(const CNode& cChild);
+    // The node's own edits of "Wind:Weight", "Wind:Rotation" and "Wind:Fronds:Ripple scale" dropped, then
+    // the children's.
+    void ResetWindWeightOffsetsForNode() override;
+    // The node's own "Lightmap:Weight" edit dropped (an undo step first), then the children's.
+    void ResetLightmapScalars() override;
+    // The generator's collections, then the children's.
+    void ReportCollectionsContributedTo(std::set<int>& setCollections) override;
+
+    // Handles (CSpineNodeHandles.cpp): with level 0's main part sampled, 6 handles of the node and one
+    // per force offset, else none (the first handle index -1).
+    void AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                  const OrlCameraDescription* pCamera) override;
+    void UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                  const OrlCameraDescription* pCamera) override;
+    // Fills the node's handles from the first handle index on; an entry beyond the list stops the fill
+    // with a console warning.
+    void FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                   const OrlCameraDescription* pCamera);
+
+    // Drawing (CSpineNodeDraw.cpp): a selected node draws its meshes' extras (model draw flag 0x100) and a
+    // glyph per bone (0x20) for level nLod, then, when asked, its children's extras.
+    void DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHints,
+                                 const OrlCameraDescription* pCamera) override;
+    // A bone's glyph as 8 triangles (24 corners): apexes at the bone's ends, a square waist a fifth along
+    // it, turned by vecAcross about the bone.
+    static void BoneGlyph(const CBone& cBone, const OrlVec3& vecAcross, std::vector<OrlVec3>& vTriangles);
 
     // Texture coordinates and displacement (CSpineNodeTexCoords.cpp).
     void ComputeBranchTexCoords(SLod& sLod, float fLod, EParts ePart);

@@ -205,7 +205,14 @@ void CSpineNode::ComputeSkin()
     {
         ComputeBranch(sLod, 0.0f);
     }
-    if (!bFronds || sLod.m_bFrondsLeftOut)
+    if (bFronds && !sLod.m_bFrondsLeftOut)
+    {
+        for (int nPart = 0; nPart < 3; ++nPart)
+        {
+            ComputeFrond(sLod, 0.0f, 0.0f, static_cast<EParts>(nPart));
+        }
+    }
+    else
     {
         for (std::unique_ptr<SGeometry>& pGeometry : sLod.m_apGeometry)
         {
@@ -588,11 +595,17 @@ void CSpineNode::ClearFrondData()
             }
             pGeometry->m_pFrondSkin.reset();
             pGeometry->m_pFrondMeshSkin.reset();
+            pGeometry->m_vMeshPercents.clear();
             for (CSpineVertex& cSample : pGeometry->m_vSamples)
             {
                 cSample.m_nFrondVertexStart = -1;
                 cSample.m_nFrondVertexCount = 0;
             }
+            pGeometry->m_uiFirstFrondSample = 0;
+            pGeometry->m_uiLastFrondSample = 0;
+            pGeometry->m_uiFrondCount = 0;
+            pGeometry->m_uiFrondIndexCount = 0;
+            pGeometry->m_fFrondLength = 0.0f;
         }
     }
 }

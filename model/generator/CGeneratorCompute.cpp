@@ -549,6 +549,12 @@ void CGenerator::InitForCompute()
     m_nCurrentPass = 0;
     m_bComputedForPass = false;
     m_bReportedForPass = false;
+    // Kinds that size their levels of detail against a per-generator basis compute it here, before any
+    // node of the generator is computed.
+    if (m_pTemplateNode != nullptr)
+    {
+        m_pTemplateNode->ComputeLodValues(this, m_vDerivedProperties);
+    }
     ReadValueInputsForCompute();
 }
 

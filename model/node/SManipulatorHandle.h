@@ -11,6 +11,7 @@
 
 class CGenerator;
 class CNode;
+class OrlProperty;
 
 struct SManipulatorHandle
 {
@@ -39,4 +40,15 @@ struct SManipulatorHandle
     bool m_bFirstSwitch = false;
     bool m_bDimmed = false;
     float m_fLastNumber = 0.0f;
+    // The node's own property that a drag edits in node editing mode; not owned, null for none.
+    OrlProperty* m_pNodeProperty = nullptr;
+    // The force whose per-node offset the handle edits (its index in the node's force list); -1 for none.
+    int m_nForceIndex = -1;
+    // Shown while the pointer rests on the handle.
+    std::string m_strHoverText;
+    // An arrow's tip.
+    OrlVec3 m_vecTip{0.0f, 0.0f, 0.0f};
+    // A drag keeps the handle's direction; a locked handle takes no drag.
+    bool m_bFixedDirection = false;
+    bool m_bLocked = false;
 };

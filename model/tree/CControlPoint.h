@@ -61,6 +61,37 @@ public:
     // The entry of the node's control-point list that the point shows; -1 until the node sets it.
     int GetIndex() const { return m_nIndex; }
     void SetIndex(int nIndex) { m_nIndex = nIndex; }
+    // The on-curve points on either side along the node's curve (not owned); null when not set.
+    CControlPoint* GetPreviousOnCurve() const { return m_pPreviousOnCurve; }
+    CControlPoint* GetNextOnCurve() const { return m_pNextOnCurve; }
+    void SetOnCurveNeighbours(CControlPoint* pPrevious, CControlPoint* pNext)
+    {
+        m_pPreviousOnCurve = pPrevious;
+        m_pNextOnCurve = pNext;
+    }
+    // The point in the node's own space, on the node's curve as computed, and in model space.
+    void SetPositions(const OrlVec3& vecLocal, const OrlVec3& vecCurve, const OrlVec3& vecModel)
+    {
+        m_vecLocal = vecLocal;
+        m_vecCurve = vecCurve;
+        m_vecModel = vecModel;
+    }
+    const OrlVec3& GetLocalPosition() const { return m_vecLocal; }
+    const OrlVec3& GetCurvePosition() const { return m_vecCurve; }
+    const OrlVec3& GetModelPosition() const { return m_vecModel; }
+    // The curve's point style at the point.
+    void SetStyle(int nStyle) { m_nStyle = nStyle; }
+    int GetStyle() const { return m_nStyle; }
+    // The frames that turn the node's own space into model space: its start frame and the curve's.
+    void SetOrientations(const OrlMatrix3& matStart, const OrlMatrix3& matCurve)
+    {
+        m_matStart = matStart;
+        m_matCurve = matCurve;
+    }
+    const OrlMatrix3& GetStartOrientation() const { return m_matStart; }
+    const OrlMatrix3& GetCurveOrientation() const { return m_matCurve; }
+    // Added to both ends of the lines the point draws to its neighbours.
+    OrlVec3 m_vecDrawOffset{0.0f, 0.0f, 0.0f};
 
     // Requests on the model of the point's node (nothing when the node belongs to no model): grow or
     // shrink the control-point selection on the next draw, or insert an anchor point after this point
@@ -79,6 +110,14 @@ private:
     int m_nIndex = -1;
     CControlPoint* m_pPrevious = nullptr;
     CControlPoint* m_pNext = nullptr;
+    CControlPoint* m_pPreviousOnCurve = nullptr;
+    CControlPoint* m_pNextOnCurve = nullptr;
+    OrlVec3 m_vecLocal{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vecCurve{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vecModel{0.0f, 0.0f, 0.0f};
+    int m_nStyle = 0;
+    OrlMatrix3 m_matStart{true};
+    OrlMatrix3 m_matCurve{true};
     bool m_bJustAdded = false;
 };
 

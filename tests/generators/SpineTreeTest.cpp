@@ -1,0 +1,236 @@
+// A whole spine tree through the model and its document: a trunk, two levels of branches placed by the
+// placement modes, fronds on the outer level; computed on one and on sixteen threads, saved, loaded back
+// and computed again, with the meshes of every node compared byte for byte.
+#include "generators/CSpineNode.h"
+
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
+#include "model/document/CObjectManager.h"
+#include "model/document/CTreeDocument.h"
+#include "model/generator/CGenerator.h"
+#include "model/node/CNodeChildren.h"
+#include "model/tree/CTreeModel.h"
+
+#include "geometry/CTreeGeometry.h"
+
+#include "tests/support/TestSysApp.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A node's place in the tree: its index among its parent's children, from the root down.
+std::vector<std::size_t> PlaceInTree(const CNode* pNode)
+{
+    std::vector<std::size_t> vPlace;
+    for (const OrlDisplayObject* pObject = pNode; pObject->GetParent() != nullptr;
+         pObject = pObject->GetParent())
+    {
+        const std::vector<OrlDisplayObject*>& vSiblings = pObject->GetParent()->GetChildren();
+        vPlace.push_back(static_cast<std::size_t>(std::find(vSiblings.begin(), vSiblings.end(), pObject) -
+                                                  vSiblings.begin()));
+    }
+    std::reverse(vPlace.begin(), vPlace.end());
+    return vPlace;
+}
+
+void AppendSkin(const CSkin* pSkin, std::vector<unsigned char>& vBytes)
+{
+    const unsigned int uiVertices = pSkin != nullptr ? pSkin->GetNumVertices() : 0u;
+    const unsigned int uiIndices = pSkin != nullptr ? pSkin->GetNumIndices() : 0u;
+    const auto* pCounts = reinterpret_cast<const unsigned char*>(&uiVertices);
+    vBytes.insert(vBytes.end(), pCounts, pCounts + sizeof(uiVertices));
+    if (pSkin == nullptr)
+    {
+        return;
+    }
+    // Positions, frames, texture coordinates and wind values of every vertex, then the indices.
+    for (unsigned int i = 0; i < uiVertices; ++i)
+    {
+        const CSkinVertex& cVertex = pSkin->GetVertices()[i];
+        const float afValues[] = {cVertex.m_vecPosition.x,
+                                  cVertex.m_vecPosition.y,
+                                  cVertex.m_vecPosition.z,
+                                  cVertex.m_vecNormal.x,
+                                  cVertex.m_vecNormal.y,
+                                  cVertex.m_vecNormal.z,
+                                  cVertex.m_vecTangent.x,
+                                  cVertex.m_vecTangent.y,
+                                  cVertex.m_vecTangent.z,
+                                  cVertex.m_fU,
+                                  cVertex.m_fV,
+                                  cVertex.m_fWindExtraX,
+                                  cVertex.m_fWindExtraY,
+                                  cVertex.m_fWindExtraZ};
+        const auto* pValues = reinterpret_cast<const unsigned char*>(afValues);
+        vBytes.insert(vBytes.end(), pValues, pValues + sizeof(afValues));
+    }
+    const auto* pIndices = reinterpret_cast<const unsigned char*>(pSkin->GetIndices());
+    vBytes.insert(vBytes.end(), pIndices, pIndices + uiIndices * sizeof(unsigned int));
+}
+
+struct STreeResult
+{
+    std::map<std::vector<std::size_t>, std::vector<unsigned char>> m_mapMeshes;
+    std::size_t m_uiNodes = 0;
+    std::size_t m_uiFrondNodes = 0;
+    std::size_t m_uiVertices = 0;
+    std::size_t m_uiChunks = 0;
+};
+
+// The meshes of every spine node of the model by its place in the tree.
+STreeResult Meshes(CTreeModel& cModel)
+{
+    STreeResult sResult;
+    std::vector<CNode*> vQueue{cModel.GetStartNode()};
+    for (std::size_t i = 0; i < vQueue.size(); ++i)
+    {
+        for (CNode* pChild : dvnode::ChildNodes(*vQueue[i]))
+        {
+            vQueue.push_back(pChild);
+        }
+        const auto* pNode = dynamic_cast<const CSpineNode*>(vQueue[i]);
+        if (pNode == nullptr || pNode->m_vLods.empty())
+        {
+            continue;
+        }
+        ++sResult.m_uiNodes;
+        std::vector<unsigned char>& vBytes = sResult.m_mapMeshes[PlaceInTree(pNode)];
+        for (const std::unique_ptr<CSpineNode::SGeometry>& pGeometry : pNode->m_vLods.front()->m_apGeometry)
+        {
+            if (pGeometry == nullptr)
+            {
+                continue;
+            }
+            AppendSkin(pGeometry->m_pBranchSkin.get(), vBytes);
+            AppendSkin(pGeometry->m_pFrondSkin.get(), vBytes);
+            AppendSkin(pGeometry->m_pCap != nullptr ? &pGeometry->m_pCap->m_cSkin : nullptr, vBytes);
+            for (const CSkin* pSkin : {pGeometry->m_pBranchSkin.get(), pGeometry->m_pFrondSkin.get()})
+            {
+                sResult.m_uiVertices += pSkin != nullptr ? pSkin->GetNumVertices() : 0u;
+            }
+            if (pGeometry->m_pFrondSkin != nullptr && pGeometry->m_pFrondSkin->GetNumIndices() > 0)
+            {
+                ++sResult.m_uiFrondNodes;
+            }
+        }
+    }
+    CTreeGeometry cGeometry(&cModel);
+    cModel.GatherExportData(cGeometry);
+    sResult.m_uiChunks = cGeometry.GetChunks().size();
+    return sResult;
+}
+
+// A spine tree: an upright trunk, branches placed along it in the classic mode, twigs with fronds placed
+// on the branches by count.
+void Build(CTreeDocument& cDocument)
+{
+    CTreeModel& cModel = cDocument.GetModel();
+    cModel.SetUseQuantumComputing(false);
+    CNode* pTemplate = cModel.GetNodeTemplate("Spine");
+    ASSERT_NE(nullptr, pTemplate);
+    CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, pTemplate);
+    CGenerator* pBranches = CObjectManager::NewGenerator(&cModel, pTemplate);
+    CGenerator* pTwigs = CObjectManager::NewGenerator(&cModel, pTemplate);
+    ASSERT_NE(nullptr, CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pTrunk));
+    ASSERT_NE(nullptr, CObjectManager::NewLink(&cModel, pTrunk, pBranches));
+    ASSERT_NE(nullptr, CObjectManager::NewLink(&cModel, pBranches, pTwigs));
+    pTrunk->SetName("Trunk");
+    pBranches->SetName("Branches");
+    pTwigs->SetName("Twigs");
+    const std::vector<std::vector<std::string>> vEdits = {
+        {"Trunk", "Spine:Start angle", "0.5"},
+        {"Trunk", "Spine:Break chance", "0"},
+        {"Branches", "Spine:Break chance", "0"},
+        {"Twigs", "Spine:Break chance", "0"},
+        {"Trunk", "Geometry Types:Frond", "false"},
+        {"Branches", "Generation:Mode", "0"},
+        {"Branches", "Generation:Frequency", "6"},
+        {"Branches", "Spine:Start angle", "0.3"},
+        {"Branches", "Geometry Types:Frond", "false"},
+        {"Twigs", "Generation:Mode", "3"},
+        {"Twigs", "Generation:Frequency", "4"},
+        {"Twigs", "Geometry Types:Frond", "true"},
+        {"Twigs", "Frond:Count", "2"},
+    };
+    for (const std::vector<std::string>& vEdit : vEdits)
+    {
+        // A property a mode does not have is left alone.
+        cModel.EditProperty(vEdit[0], vEdit[1], vEdit[2]);
+    }
+    cModel.RandomizeWithSeed(7);
+}
+
+void Compute(CTreeModel& cModel)
+{
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+}
+
+class SpineTree : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+    }
+    void SetUp() override { dvtest::SysApp().Clear(); }
+    void TearDown() override { omp_set_num_threads(m_nThreads); }
+
+    std::string Path(const std::string& strName) const
+    {
+        return m_cDir.filePath(QString::fromStdString(strName)).toStdString();
+    }
+
+    QTemporaryDir m_cDir;
+    const int m_nThreads = omp_get_max_threads();
+};
+
+TEST_F(SpineTree, ComputesTheSameMeshesOnAnyThreadCountAndAfterASaveAndReload)
+{
+    std::vector<STreeResult> vRuns;
+    for (int nThreads : {1, 16})
+    {
+        omp_set_num_threads(nThreads);
+        CTreeDocument cDocument;
+        cDocument.GetModel().SetComputeThreadCount(nThreads);
+        Build(cDocument);
+        Compute(cDocument.GetModel());
+        vRuns.push_back(Meshes(cDocument.GetModel()));
+        if (nThreads == 16)
+        {
+            ASSERT_TRUE(cDocument.SaveFile(Path("spine.dvm"), false, false));
+        }
+    }
+    const STreeResult& sFirst = vRuns[0];
+    // Trunk, branches on it and twigs on them, every one meshed, the twigs with fronds.
+    ASSERT_GE(sFirst.m_uiNodes, 1u + 2u + 2u);
+    EXPECT_GT(sFirst.m_uiFrondNodes, 0u);
+    EXPECT_GT(sFirst.m_uiVertices, 0u);
+    EXPECT_GT(sFirst.m_uiChunks, sFirst.m_uiNodes);
+    EXPECT_TRUE(sFirst.m_mapMeshes == vRuns[1].m_mapMeshes);
+
+    // The saved document carries the meshes and loads into a model that computes the same tree.
+    std::ifstream cIn(Path("spine.dvm"), std::ios::binary);
+    ASSERT_TRUE(cIn.good());
+    omp_set_num_threads(4);
+    CTreeDocument cLoaded;
+    ASSERT_TRUE(cLoaded.LoadFile(Path("spine.dvm"), false, nullptr, false));
+    cLoaded.GetModel().SetUseQuantumComputing(false);
+    Compute(cLoaded.GetModel());
+    const STreeResult sReloaded = Meshes(cLoaded.GetModel());
+    EXPECT_EQ(sFirst.m_uiNodes, sReloaded.m_uiNodes);
+    EXPECT_TRUE(sFirst.m_mapMeshes == sReloaded.m_mapMeshes);
+}
+} // namespace
