@@ -57,15 +57,6 @@ bool UVLess(const STempUV& a, const STempUV& b)
     return a.m_nIndex < b.m_nIndex;
 }
 
-// Upper bound of a u value in the sorted list (NaN entries count as above every number).
-size_t UpperBound(const std::vector<STempUV>& vSorted, float fU)
-{
-    const auto it =
-        std::upper_bound(vSorted.begin(), vSorted.end(), fU,
-                         [](float f, const STempUV& s) { return f < s.m_fU || std::isnan(s.m_fU); });
-    return static_cast<size_t>(it - vSorted.begin());
-}
-
 float Cross(float ax, float ay, float bx, float by, float cx, float cy)
 {
     return (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
@@ -81,6 +72,11 @@ struct SVBands
     std::vector<std::uint32_t> m_vStarts;
     std::vector<std::uint32_t> m_vPositions;
     std::vector<std::uint32_t> m_vOthers;
+    // By vertex: its position in the sorted list.
+    std::vector<std::uint32_t> m_vSortedPosition;
+    // By sorted position: the end of the run of entries with the same u (for a finite or infinite u,
+    // the upper bound of that u, as NaN entries count as above every number).
+    std::vector<std::uint32_t> m_vRunEnds;
 
     int Bands() const { return static_cast<int>(m_vStarts.size()) - 1; }
 
@@ -135,6 +131,14 @@ SVBands MakeVBands(const std::vector<STempUV>& vSorted)
         else
             sBands.m_vOthers.push_back(static_cast<std::uint32_t>(j));
     }
+    sBands.m_vSortedPosition.resize(vSorted.size());
+    sBands.m_vRunEnds.resize(vSorted.size());
+    for (size_t j = vSorted.size(); j-- > 0;)
+    {
+        sBands.m_vSortedPosition[static_cast<size_t>(vSorted[j].m_nIndex)] = static_cast<std::uint32_t>(j);
+        const bool bSameAsNext = j + 1 < vSorted.size() && vSorted[j].m_fU == vSorted[j + 1].m_fU;
+        sBands.m_vRunEnds[j] = bSameAsNext ? sBands.m_vRunEnds[j + 1] : static_cast<std::uint32_t>(j + 1);
+    }
     return sBands;
 }
 
@@ -159,10 +163,16 @@ bool TriangleCoversAPoint(const SMeshInfo::SLod& sLod, const std::vector<STempUV
     const float fD = Cross(q1.x, q1.y, q2.x, q2.y, q3.x, q3.y);
     const float fMinU = std::min({q1.x, q2.x, q3.x});
     const float fMaxU = std::max({q1.x, q2.x, q3.x});
+    // The corner that holds a u value: its sorted position's run end is that value's upper bound.
+    const auto UpperBoundAt = [&](float fU)
+    {
+        const int nCorner = q1.x == fU ? pTri[0] : (q2.x == fU ? pTri[1] : pTri[2]);
+        return static_cast<size_t>(sBands.m_vRunEnds[sBands.m_vSortedPosition[static_cast<size_t>(nCorner)]]);
+    };
     // From the last entry whose u is not above the smallest u to before the last entry whose u is not
     // above the largest.
-    const size_t uiBeginBound = UpperBound(vSorted, fMinU);
-    const size_t uiEndBound = UpperBound(vSorted, fMaxU);
+    const size_t uiBeginBound = UpperBoundAt(fMinU);
+    const size_t uiEndBound = UpperBoundAt(fMaxU);
     const size_t uiBegin = uiBeginBound > 0 ? uiBeginBound - 1 : 0;
     const size_t uiEnd = uiEndBound > 0 ? uiEndBound - 1 : 0;
     const auto Covers = [&](const STempUV& p)

@@ -153,7 +153,8 @@ void CAssets::QuadifyMesh(SMeshInfo::SLod* pLod)
         vRunOf[static_cast<size_t>(vEdges[i].m_nTriangleEdge)] = nRunStart;
     }
 
-    const auto ForEachCandidate = [&](int i, auto&& fnVisit)
+    // Visits triangle i's candidates in a fixed order; bScore says whether their scores are wanted.
+    const auto ForEachCandidate = [&](int i, bool bScore, auto&& fnVisit)
     {
         const int* pTriangle = &vTriangles[static_cast<size_t>(i) * 3];
         for (int e = 0; e < 3; ++e)
@@ -190,7 +191,8 @@ void CAssets::QuadifyMesh(SMeshInfo::SLod* pLod)
                     q[0] = pTriangle[0], q[1] = pTriangle[1], q[2] = nFar, q[3] = pTriangle[2];
                 else
                     q[0] = pTriangle[0], q[1] = pTriangle[1], q[2] = pTriangle[2], q[3] = nFar;
-                sCandidate.m_fScore = QuadScore(sLod, q);
+                if (bScore)
+                    sCandidate.m_fScore = QuadScore(sLod, q);
                 fnVisit(sCandidate);
             }
         }
@@ -202,7 +204,7 @@ void CAssets::QuadifyMesh(SMeshInfo::SLod* pLod)
     for (int i = 0; i < nTriangles; ++i)
     {
         int nCount = 0;
-        ForEachCandidate(i, [&nCount](const SQuadCandidate&) { ++nCount; });
+        ForEachCandidate(i, false, [&nCount](const SQuadCandidate&) { ++nCount; });
         vCount[static_cast<size_t>(i) + 1] = nCount;
     }
     for (size_t i = 1; i < vCount.size(); ++i)
@@ -212,7 +214,7 @@ void CAssets::QuadifyMesh(SMeshInfo::SLod* pLod)
     for (int i = 0; i < nTriangles; ++i)
     {
         size_t nAt = static_cast<size_t>(vCount[static_cast<size_t>(i)]);
-        ForEachCandidate(i, [&](const SQuadCandidate& sCandidate) { vCandidates[nAt++] = sCandidate; });
+        ForEachCandidate(i, true, [&](const SQuadCandidate& sCandidate) { vCandidates[nAt++] = sCandidate; });
     }
     __gnu_parallel::sort(vCandidates.begin(), vCandidates.end(), BetterCandidate);
 
