@@ -331,7 +331,8 @@ void CAssets::HandleUnwrappedUVs(SMesh& sMesh, SMeshInfo::SLod& sLod)
         vSorted[static_cast<size_t>(i)] = STempUV{vecUV.x, vecUV.y, static_cast<std::int32_t>(i)};
     }
     // The keys are unique (the vertex index breaks ties), so every thread count gives the one order.
-    __gnu_parallel::sort(vSorted.begin(), vSorted.end(), UVLess);
+    __gnu_parallel::sort(vSorted.begin(), vSorted.end(),
+                         [](const STempUV& a, const STempUV& b) { return UVLess(a, b); });
 
     // Workers only ever set the flag; once it is set nobody needs to test further.
     std::atomic<bool> bOverlap{false};
