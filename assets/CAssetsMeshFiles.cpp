@@ -14,16 +14,123 @@
 #include <cctype>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <limits>
-#include <map>
 
 namespace
 {
 // Room reserved up front at most; lists grow beyond it only as the file really holds more.
 constexpr size_t c_nMaxReserve = 1u << 16;
 
-using CWeldMap = std::map<SMeshAssetVertex, int>;
+// The values that decide whether two corners are one vertex, in the welding order.
+void WeldValues(const SMeshAssetVertex& s, float afValues[13])
+{
+    const float afAll[13] = {s.m_vecPosition.x,   s.m_vecPosition.y,   s.m_vecPosition.z,  s.m_vecNormal.x,
+                             s.m_vecNormal.y,     s.m_vecNormal.z,     s.m_vecTexCoords.x, s.m_vecTexCoords.y,
+                             s.m_vecTexCoords2.x, s.m_vecTexCoords2.y, s.m_vecColor.x,     s.m_vecColor.y,
+                             s.m_vecColor.z};
+    std::copy(std::begin(afAll), std::end(afAll), afValues);
+}
+
+// Equal as the welding order sees it: -0 equals 0 and NaN equals NaN.
+bool SameValue(float a, float b)
+{
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
+
+// The bits of a value with every equal value mapped to the same bits.
+std::uint32_t CanonicalBits(float f)
+{
+    if (std::isnan(f))
+        return 0x7fc00000u;
+    if (f == 0.0f)
+        return 0u;
+    std::uint32_t uiBits = 0;
+    std::memcpy(&uiBits, &f, sizeof(uiBits));
+    return uiBits;
+}
+
+// Equal corners welded into one vertex: an open-addressing table of the vertices this table entered,
+// numbered in the order they first came. Two corners are one vertex exactly when neither is before the
+// other in the welding order.
+class CWeldMap
+{
+public:
+    explicit CWeldMap(SMeshInfo::SLod& sLod) : m_sLod(sLod), m_vSlots(1024, -1) {}
+
+    // The vertex's index, entering it as a new vertex when the table does not hold it yet.
+    int Find(const SMeshAssetVertex& sVertex)
+    {
+        float afValues[13];
+        WeldValues(sVertex, afValues);
+        const std::uint64_t uiHash = Hash(afValues);
+        size_t uiSlot = static_cast<size_t>(uiHash) & (m_vSlots.size() - 1);
+        while (m_vSlots[uiSlot] >= 0)
+        {
+            const int nIndex = m_vSlots[uiSlot];
+            if (m_vHashes[static_cast<size_t>(nIndex) - m_uiFirst] == uiHash &&
+                Same(m_sLod.m_vVertices[static_cast<size_t>(nIndex)], afValues))
+                return nIndex;
+            uiSlot = (uiSlot + 1) & (m_vSlots.size() - 1);
+        }
+        const int nIndex = static_cast<int>(m_sLod.m_vVertices.size());
+        if (m_vHashes.empty())
+            m_uiFirst = m_sLod.m_vVertices.size();
+        m_sLod.m_vVertices.push_back(sVertex);
+        m_vHashes.push_back(uiHash);
+        m_vSlots[uiSlot] = nIndex;
+        if (2 * m_vHashes.size() > m_vSlots.size())
+            Grow();
+        return nIndex;
+    }
+
+private:
+    static std::uint64_t Hash(const float afValues[13])
+    {
+        std::uint64_t uiHash = 0x9e3779b97f4a7c15ull;
+        for (int k = 0; k < 13; ++k)
+        {
+            uiHash ^= CanonicalBits(afValues[k]);
+            uiHash *= 0xff51afd7ed558ccdull;
+            uiHash ^= uiHash >> 32;
+        }
+        return uiHash;
+    }
+
+    static bool Same(const SMeshAssetVertex& sVertex, const float afValues[13])
+    {
+        float afOther[13];
+        WeldValues(sVertex, afOther);
+        for (int k = 0; k < 13; ++k)
+            if (!SameValue(afOther[k], afValues[k]))
+                return false;
+        return true;
+    }
+
+    void Grow()
+    {
+        std::vector<int> vSlots(m_vSlots.size() * 2, -1);
+        const size_t uiMask = vSlots.size() - 1;
+        for (size_t i = 0; i < m_vHashes.size(); ++i)
+        {
+            size_t uiSlot = static_cast<size_t>(m_vHashes[i]) & uiMask;
+            while (vSlots[uiSlot] >= 0)
+                uiSlot = (uiSlot + 1) & uiMask;
+            vSlots[uiSlot] = static_cast<int>(m_uiFirst + i);
+        }
+        m_vSlots.swap(vSlots);
+    }
+
+    SMeshInfo::SLod& m_sLod;
+    // Vertex indices by slot, -1 for an empty one; the size is a power of two.
+    std::vector<int> m_vSlots;
+    // The hash of each vertex entered, from the level's vertex m_uiFirst on.
+    std::vector<std::uint64_t> m_vHashes;
+    size_t m_uiFirst = 0;
+};
 
 // A word that is present and not empty.
 bool HasWord(const char* szWord)
@@ -37,14 +144,10 @@ float ReadFloat(OrlTextScanner& cScanner)
     return HasWord(szWord) ? OrlAtof<float>(szWord) : 0.0f;
 }
 
-// Appends the vertex's index, entering it as a new vertex when the map does not hold it yet.
-void Weld(const SMeshAssetVertex& sVertex, CWeldMap& mapWeld, SMeshInfo::SLod& sLod,
-          std::vector<int>& vIndices)
+// Appends the vertex's index, entering it as a new vertex when the table does not hold it yet.
+void Weld(const SMeshAssetVertex& sVertex, CWeldMap& mapWeld, std::vector<int>& vIndices)
 {
-    const auto cInsert = mapWeld.emplace(sVertex, static_cast<int>(sLod.m_vVertices.size()));
-    if (cInsert.second)
-        sLod.m_vVertices.push_back(sVertex);
-    vIndices.push_back(cInsert.first->second);
+    vIndices.push_back(mapWeld.Find(sVertex));
 }
 
 void NormalizeOrKeepZero(OrlVec3& vec)
@@ -177,7 +280,7 @@ void CAssets::LoadDVHFile(OrlTextScanner& cScanner, SMesh* /*pMesh*/, SMeshInfo:
     sLod.m_vTriangles.reserve(sLod.m_vTriangles.size() + nReserve);
 
     const size_t nFirstCorner = sLod.m_vTriangles.size();
-    CWeldMap mapWeld;
+    CWeldMap mapWeld(sLod);
     for (size_t i = 0;; ++i)
     {
         if (cScanner.NextLine() == nullptr || i >= nCorners)
@@ -204,7 +307,7 @@ void CAssets::LoadDVHFile(OrlTextScanner& cScanner, SMesh* /*pMesh*/, SMeshInfo:
         sVertex.m_vecBinormal = OrlVec3(0.0f, 0.0f, 0.0f);
         sVertex.m_vecTangent = OrlVec3(0.0f, 0.0f, 0.0f);
         sLod.m_cOrigExtents.ExpandAround(sVertex.m_vecPosition);
-        Weld(sVertex, mapWeld, sLod, sLod.m_vTriangles);
+        Weld(sVertex, mapWeld, sLod.m_vTriangles);
     }
     // A file that ends inside a triangle keeps its whole triangles only.
     const size_t nLeftOver = (sLod.m_vTriangles.size() - nFirstCorner) % 3;
@@ -333,7 +436,7 @@ void CAssets::LoadOBJFile(OrlTextScanner& cScanner, SMesh* /*pMesh*/, SMeshInfo:
             NormalizeOrKeepZero(vecNormal);
     }
 
-    CWeldMap mapWeld;
+    CWeldMap mapWeld(sLod);
     std::vector<int> vCorners;
     for (const SFace& sFace : vFaces)
     {
@@ -346,7 +449,7 @@ void CAssets::LoadOBJFile(OrlTextScanner& cScanner, SMesh* /*pMesh*/, SMeshInfo:
                                                          : OrlVec3(0.0f, 0.0f, 1.0f);
             if (sCorner.m_nTexCoords >= 0)
                 sVertex.m_vecTexCoords = vTexCoords[static_cast<size_t>(sCorner.m_nTexCoords)];
-            Weld(sVertex, mapWeld, sLod, vCorners);
+            Weld(sVertex, mapWeld, vCorners);
         }
         if (vCorners.size() == 4)
             sLod.m_vQuads.insert(sLod.m_vQuads.end(), vCorners.begin(), vCorners.end());

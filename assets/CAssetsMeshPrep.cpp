@@ -57,22 +57,97 @@ bool UVLess(const STempUV& a, const STempUV& b)
     return a.m_nIndex < b.m_nIndex;
 }
 
-// Upper bound of a u value in the sorted list (NaN entries count as above every number).
-size_t UpperBound(const std::vector<STempUV>& vSorted, float fU)
-{
-    const auto it =
-        std::upper_bound(vSorted.begin(), vSorted.end(), fU,
-                         [](float f, const STempUV& s) { return f < s.m_fU || std::isnan(s.m_fU); });
-    return static_cast<size_t>(it - vSorted.begin());
-}
-
 float Cross(float ax, float ay, float bx, float by, float cx, float cy)
 {
     return (bx - ax) * (cy - ay) - (cx - ax) * (by - ay);
 }
 
+// The sorted entries bucketed by v: each band of v holds the sorted positions of its finite entries in
+// ascending order; entries with an infinite or NaN coordinate are kept apart and always looked at.
+struct SVBands
+{
+    float m_fLow = 0.0f;
+    float m_fBandsPerUnit = 0.0f;
+    // Band b holds m_vPositions[m_vStarts[b], m_vStarts[b + 1]).
+    std::vector<std::uint32_t> m_vStarts;
+    std::vector<std::uint32_t> m_vPositions;
+    std::vector<std::uint32_t> m_vOthers;
+    // By vertex: its position in the sorted list.
+    std::vector<std::uint32_t> m_vSortedPosition;
+    // By sorted position: the end of the run of entries with the same u (for a finite or infinite u,
+    // the upper bound of that u, as NaN entries count as above every number).
+    std::vector<std::uint32_t> m_vRunEnds;
+
+    int Bands() const { return static_cast<int>(m_vStarts.size()) - 1; }
+
+    // The band of a finite v, clamped to the bands there are.
+    int BandOf(float fV) const
+    {
+        const float fBand = (fV - m_fLow) * m_fBandsPerUnit;
+        if (!(fBand > 0.0f))
+            return 0;
+        return fBand >= static_cast<float>(Bands() - 1) ? Bands() - 1 : static_cast<int>(fBand);
+    }
+};
+
+bool Finite(float f)
+{
+    return std::isfinite(f);
+}
+
+SVBands MakeVBands(const std::vector<STempUV>& vSorted)
+{
+    SVBands sBands;
+    float fLow = std::numeric_limits<float>::max();
+    float fHigh = std::numeric_limits<float>::lowest();
+    size_t uiFinite = 0;
+    for (const STempUV& s : vSorted)
+    {
+        if (!Finite(s.m_fU) || !Finite(s.m_fV))
+            continue;
+        fLow = std::min(fLow, s.m_fV);
+        fHigh = std::max(fHigh, s.m_fV);
+        ++uiFinite;
+    }
+    // About as many bands as a side of a square grid of the points has, times four.
+    const int nBands = std::max(1, std::min(1 << 16, static_cast<int>(4.0 * std::sqrt(double(uiFinite)))));
+    const double dSpan = uiFinite > 0 ? static_cast<double>(fHigh) - static_cast<double>(fLow) : 0.0;
+    sBands.m_fLow = uiFinite > 0 ? fLow : 0.0f;
+    sBands.m_fBandsPerUnit = dSpan > 0.0 ? static_cast<float>(nBands / dSpan) : 0.0f;
+    sBands.m_vStarts.assign(static_cast<size_t>(nBands) + 1, 0);
+    for (const STempUV& s : vSorted)
+        if (Finite(s.m_fU) && Finite(s.m_fV))
+            ++sBands.m_vStarts[static_cast<size_t>(sBands.BandOf(s.m_fV)) + 1];
+    for (size_t b = 1; b < sBands.m_vStarts.size(); ++b)
+        sBands.m_vStarts[b] += sBands.m_vStarts[b - 1];
+    sBands.m_vPositions.resize(uiFinite);
+    std::vector<std::uint32_t> vFill(sBands.m_vStarts.begin(), sBands.m_vStarts.end() - 1);
+    for (size_t j = 0; j < vSorted.size(); ++j)
+    {
+        const STempUV& s = vSorted[j];
+        if (Finite(s.m_fU) && Finite(s.m_fV))
+            sBands.m_vPositions[vFill[static_cast<size_t>(sBands.BandOf(s.m_fV))]++] =
+                static_cast<std::uint32_t>(j);
+        else
+            sBands.m_vOthers.push_back(static_cast<std::uint32_t>(j));
+    }
+    sBands.m_vSortedPosition.resize(vSorted.size());
+    sBands.m_vRunEnds.resize(vSorted.size());
+    for (size_t j = vSorted.size(); j-- > 0;)
+    {
+        sBands.m_vSortedPosition[static_cast<size_t>(vSorted[j].m_nIndex)] = static_cast<std::uint32_t>(j);
+        const bool bSameAsNext = j + 1 < vSorted.size() && vSorted[j].m_fU == vSorted[j + 1].m_fU;
+        sBands.m_vRunEnds[j] = bSameAsNext ? sBands.m_vRunEnds[j + 1] : static_cast<std::uint32_t>(j + 1);
+    }
+    return sBands;
+}
+
+// Sorted ranges at most this long are walked whole; longer ones through the v bands.
+constexpr size_t c_uiWalkWhole = 64;
+
 // True when some vertex of another index lies inside triangle i in texture space.
-bool TriangleCoversAPoint(const SMeshInfo::SLod& sLod, const std::vector<STempUV>& vSorted, size_t i)
+bool TriangleCoversAPoint(const SMeshInfo::SLod& sLod, const std::vector<STempUV>& vSorted,
+                          const SVBands& sBands, size_t i)
 {
     const int* pTri = &sLod.m_vTriangles[3 * i];
     const size_t uiVertices = sLod.m_vVertices.size();
@@ -88,25 +163,60 @@ bool TriangleCoversAPoint(const SMeshInfo::SLod& sLod, const std::vector<STempUV
     const float fD = Cross(q1.x, q1.y, q2.x, q2.y, q3.x, q3.y);
     const float fMinU = std::min({q1.x, q2.x, q3.x});
     const float fMaxU = std::max({q1.x, q2.x, q3.x});
+    // The corner that holds a u value: its sorted position's run end is that value's upper bound.
+    const auto UpperBoundAt = [&](float fU)
+    {
+        const int nCorner = q1.x == fU ? pTri[0] : (q2.x == fU ? pTri[1] : pTri[2]);
+        return static_cast<size_t>(sBands.m_vRunEnds[sBands.m_vSortedPosition[static_cast<size_t>(nCorner)]]);
+    };
     // From the last entry whose u is not above the smallest u to before the last entry whose u is not
     // above the largest.
-    const size_t uiBeginBound = UpperBound(vSorted, fMinU);
-    const size_t uiEndBound = UpperBound(vSorted, fMaxU);
+    const size_t uiBeginBound = UpperBoundAt(fMinU);
+    const size_t uiEndBound = UpperBoundAt(fMaxU);
     const size_t uiBegin = uiBeginBound > 0 ? uiBeginBound - 1 : 0;
     const size_t uiEnd = uiEndBound > 0 ? uiEndBound - 1 : 0;
-    for (size_t j = uiBegin; j < uiEnd; ++j)
+    const auto Covers = [&](const STempUV& p)
     {
-        const STempUV& p = vSorted[j];
         if (p.m_nIndex == pTri[0] || p.m_nIndex == pTri[1] || p.m_nIndex == pTri[2])
-            continue;
+            return false;
         const float fW1 = Cross(q1.x, q1.y, p.m_fU, p.m_fV, q3.x, q3.y);
         const float fW2 = Cross(q1.x, q1.y, q2.x, q2.y, p.m_fU, p.m_fV);
         if ((fW1 < 0.0f) != (fW2 < 0.0f))
-            continue;
-        const bool bInside = fD < 0.0f ? (fW1 < -1e-7f && fD <= fW1 + fW2) : (fW1 > 1e-7f && fW1 + fW2 <= fD);
-        if (bInside)
-            return true;
+            return false;
+        return fD < 0.0f ? (fW1 < -1e-7f && fD <= fW1 + fW2) : (fW1 > 1e-7f && fW1 + fW2 <= fD);
+    };
+    if (uiEnd <= uiBegin)
+        return false;
+    const float fMinV = std::min({q1.y, q2.y, q3.y});
+    const float fMaxV = std::max({q1.y, q2.y, q3.y});
+    const bool bFinite = Finite(fMinU) && Finite(fMaxU) && Finite(fMinV) && Finite(fMaxV);
+    if (!bFinite || uiEnd - uiBegin <= c_uiWalkWhole)
+    {
+        for (size_t j = uiBegin; j < uiEnd; ++j)
+            if (Covers(vSorted[j]))
+                return true;
+        return false;
     }
+    // Only points within the triangle's v range can lie inside it; the margin keeps every point that the
+    // rounding of the test could let in.
+    const float fAbs = std::max({std::fabs(fMinU), std::fabs(fMaxU), std::fabs(fMinV), std::fabs(fMaxV)});
+    const float fMargin = 0.25f * ((fMaxU - fMinU) + (fMaxV - fMinV)) + 1e-4f * (1.0f + fAbs);
+    const int nFirstBand = sBands.BandOf(fMinV - fMargin);
+    const int nLastBand = sBands.BandOf(fMaxV + fMargin);
+    for (int b = nFirstBand; b <= nLastBand; ++b)
+    {
+        const auto itBegin = sBands.m_vPositions.begin() + sBands.m_vStarts[static_cast<size_t>(b)];
+        const auto itEnd = sBands.m_vPositions.begin() + sBands.m_vStarts[static_cast<size_t>(b) + 1];
+        for (auto it = std::lower_bound(itBegin, itEnd, static_cast<std::uint32_t>(uiBegin));
+             it != itEnd && *it < uiEnd; ++it)
+            if (Covers(vSorted[*it]))
+                return true;
+    }
+    for (auto it = std::lower_bound(sBands.m_vOthers.begin(), sBands.m_vOthers.end(),
+                                    static_cast<std::uint32_t>(uiBegin));
+         it != sBands.m_vOthers.end() && *it < uiEnd; ++it)
+        if (Covers(vSorted[*it]))
+            return true;
     return false;
 }
 } // namespace
@@ -221,17 +331,19 @@ void CAssets::HandleUnwrappedUVs(SMesh& sMesh, SMeshInfo::SLod& sLod)
         vSorted[static_cast<size_t>(i)] = STempUV{vecUV.x, vecUV.y, static_cast<std::int32_t>(i)};
     }
     // The keys are unique (the vertex index breaks ties), so every thread count gives the one order.
-    __gnu_parallel::sort(vSorted.begin(), vSorted.end(), UVLess);
+    __gnu_parallel::sort(vSorted.begin(), vSorted.end(),
+                         [](const STempUV& a, const STempUV& b) { return UVLess(a, b); });
 
     // Workers only ever set the flag; once it is set nobody needs to test further.
     std::atomic<bool> bOverlap{false};
+    const SVBands sBands = MakeVBands(vSorted);
     const auto nTriangles = static_cast<std::int64_t>(sLod.m_vTriangles.size() / 3);
 #pragma omp parallel for schedule(dynamic, 1024)
     for (std::int64_t i = 0; i < nTriangles; ++i)
     {
         if (bOverlap.load(std::memory_order_relaxed))
             continue;
-        if (TriangleCoversAPoint(sLod, vSorted, static_cast<size_t>(i)))
+        if (TriangleCoversAPoint(sLod, vSorted, sBands, static_cast<size_t>(i)))
             bOverlap.store(true, std::memory_order_relaxed);
     }
 

@@ -26,10 +26,17 @@ struct SQuadCandidate
     int m_anCorners[4];
 };
 
+// A NaN score (from NaN positions) sorts after every number, so that the order stays strict and weak and
+// the pairing the same on any number of threads.
 bool BetterCandidate(const SQuadCandidate& a, const SQuadCandidate& b)
 {
-    if (a.m_fScore != b.m_fScore)
-        return a.m_fScore < b.m_fScore;
+    if (a.m_fScore < b.m_fScore)
+        return true;
+    if (b.m_fScore < a.m_fScore)
+        return false;
+    const bool bNanA = std::isnan(a.m_fScore);
+    if (bNanA != std::isnan(b.m_fScore))
+        return !bNanA;
     if (a.m_nFirst != b.m_nFirst)
         return a.m_nFirst < b.m_nFirst;
     if (a.m_nSecond != b.m_nSecond)
@@ -137,12 +144,47 @@ void CAssets::QuadifyMesh(SMeshInfo::SLod* pLod)
             vEdges[static_cast<size_t>(t) * 3 + static_cast<size_t>(e)] =
                 SEdgeEntry{EdgeKey(pCorners[e], pCorners[(e + 1) % 3]), t * 3 + e};
     }
-    // Both sort keys are unique, so the parallel sort gives the one order on any number of threads.
-    __gnu_parallel::sort(vEdges.begin(), vEdges.end(),
-                         [](const SEdgeEntry& sA, const SEdgeEntry& sB) {
-                             return sA.m_uiKey != sB.m_uiKey ? sA.m_uiKey < sB.m_uiKey
-                                                             : sA.m_nTriangleEdge < sB.m_nTriangleEdge;
-                         });
+    // Both sort keys are unique, so every way of sorting gives the one order on any number of threads.
+    const auto EdgeLess = [](const SEdgeEntry& sA, const SEdgeEntry& sB)
+    { return sA.m_uiKey != sB.m_uiKey ? sA.m_uiKey < sB.m_uiKey : sA.m_nTriangleEdge < sB.m_nTriangleEdge; };
+    // The smaller index of an edge (its key's upper half) spans a range about as long as the list for
+    // any ordinary mesh: the entries are then bucketed by it in one pass, in triangle edge order, and
+    // only each bucket is sorted.
+    std::uint32_t uiLowest = 0xffffffffu;
+    std::uint32_t uiHighest = 0;
+    for (const SEdgeEntry& sEntry : vEdges)
+    {
+        const auto uiLow = static_cast<std::uint32_t>(sEntry.m_uiKey >> 32);
+        uiLowest = std::min(uiLowest, uiLow);
+        uiHighest = std::max(uiHighest, uiLow);
+    }
+    const std::uint64_t uiBuckets = static_cast<std::uint64_t>(uiHighest) - uiLowest + 1;
+    if (uiBuckets <= 4 * static_cast<std::uint64_t>(vEdges.size()) + 1024)
+    {
+        std::vector<std::uint32_t> vStarts(static_cast<size_t>(uiBuckets) + 1, 0);
+        for (const SEdgeEntry& sEntry : vEdges)
+            ++vStarts[static_cast<size_t>((sEntry.m_uiKey >> 32) - uiLowest) + 1];
+        for (size_t b = 1; b < vStarts.size(); ++b)
+            vStarts[b] += vStarts[b - 1];
+        std::vector<SEdgeEntry> vBucketed(vEdges.size());
+        {
+            std::vector<std::uint32_t> vFill(vStarts.begin(), vStarts.end() - 1);
+            for (const SEdgeEntry& sEntry : vEdges)
+                vBucketed[vFill[static_cast<size_t>((sEntry.m_uiKey >> 32) - uiLowest)]++] = sEntry;
+        }
+        const auto nBuckets = static_cast<std::int64_t>(uiBuckets);
+#pragma omp parallel for schedule(dynamic, 4096)
+        for (std::int64_t b = 0; b < nBuckets; ++b)
+        {
+            const auto itBegin = vBucketed.begin() + vStarts[static_cast<size_t>(b)];
+            const auto itEnd = vBucketed.begin() + vStarts[static_cast<size_t>(b) + 1];
+            if (itEnd - itBegin > 1)
+                std::sort(itBegin, itEnd, EdgeLess);
+        }
+        vEdges.swap(vBucketed);
+    }
+    else
+        __gnu_parallel::sort(vEdges.begin(), vEdges.end(), EdgeLess);
     // Per triangle edge: the sorted position where its edge's run starts.
     std::vector<int> vRunOf(vEdges.size());
     int nRunStart = 0;
@@ -153,7 +195,8 @@ void CAssets::QuadifyMesh(SMeshInfo::SLod* pLod)
         vRunOf[static_cast<size_t>(vEdges[i].m_nTriangleEdge)] = nRunStart;
     }
 
-    const auto ForEachCandidate = [&](int i, auto&& fnVisit)
+    // Visits triangle i's candidates in a fixed order; bScore says whether their scores are wanted.
+    const auto ForEachCandidate = [&](int i, bool bScore, auto&& fnVisit)
     {
         const int* pTriangle = &vTriangles[static_cast<size_t>(i) * 3];
         for (int e = 0; e < 3; ++e)
@@ -190,7 +233,8 @@ void CAssets::QuadifyMesh(SMeshInfo::SLod* pLod)
                     q[0] = pTriangle[0], q[1] = pTriangle[1], q[2] = nFar, q[3] = pTriangle[2];
                 else
                     q[0] = pTriangle[0], q[1] = pTriangle[1], q[2] = pTriangle[2], q[3] = nFar;
-                sCandidate.m_fScore = QuadScore(sLod, q);
+                if (bScore)
+                    sCandidate.m_fScore = QuadScore(sLod, q);
                 fnVisit(sCandidate);
             }
         }
@@ -202,7 +246,7 @@ void CAssets::QuadifyMesh(SMeshInfo::SLod* pLod)
     for (int i = 0; i < nTriangles; ++i)
     {
         int nCount = 0;
-        ForEachCandidate(i, [&nCount](const SQuadCandidate&) { ++nCount; });
+        ForEachCandidate(i, false, [&nCount](const SQuadCandidate&) { ++nCount; });
         vCount[static_cast<size_t>(i) + 1] = nCount;
     }
     for (size_t i = 1; i < vCount.size(); ++i)
@@ -212,9 +256,11 @@ void CAssets::QuadifyMesh(SMeshInfo::SLod* pLod)
     for (int i = 0; i < nTriangles; ++i)
     {
         size_t nAt = static_cast<size_t>(vCount[static_cast<size_t>(i)]);
-        ForEachCandidate(i, [&](const SQuadCandidate& sCandidate) { vCandidates[nAt++] = sCandidate; });
+        ForEachCandidate(i, true, [&](const SQuadCandidate& sCandidate) { vCandidates[nAt++] = sCandidate; });
     }
-    __gnu_parallel::sort(vCandidates.begin(), vCandidates.end(), BetterCandidate);
+    __gnu_parallel::sort(vCandidates.begin(), vCandidates.end(),
+                         [](const SQuadCandidate& a, const SQuadCandidate& b)
+                         { return BetterCandidate(a, b); });
 
     std::vector<char> vUsed(static_cast<size_t>(nTriangles), 0);
     sLod.m_vQuads.reserve(vTriangles.size() * 2 / 3);

@@ -16,6 +16,8 @@
 #include <cmath>
 #include <filesystem>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -136,6 +138,61 @@ TEST_F(MeshFiles, TextFormatWeldsEqualCornersOnly)
     sLod = Read(EReader::DVH, "1\n0 0 0 0 0 1 0 0 0 0 1 1 1\n0 0 0 0 0 1 0 0 0 0 1 0 1\n" + strA);
     EXPECT_EQ(2u, sLod.m_vVertices.size());
     EXPECT_EQ((std::vector<int>{0, 1, 0}), sLod.m_vTriangles);
+}
+
+TEST_F(MeshFiles, WeldingNumbersVerticesByFirstUseAcrossManyCorners)
+{
+    // 1,500 distinct corners used three times each in a scrambled order: every corner becomes one vertex,
+    // numbered by its first use, whatever the size of the welding table has to grow to.
+    const int c_nDistinct = 1500;
+    std::vector<int> vUses;
+    for (int nRound = 0; nRound < 3; ++nRound)
+        for (int i = 0; i < c_nDistinct; ++i)
+            vUses.push_back((i * 7 + nRound * 11) % c_nDistinct);
+    std::string strText = std::to_string(vUses.size() / 3) + "\n";
+    for (int n : vUses)
+        strText += std::to_string(n % 40) + " " + std::to_string(n / 40) + " 0 0 0 1 0.5 " +
+                   std::to_string(n % 3) + "\n";
+    const SMeshInfo::SLod sLod = Read(EReader::DVH, strText);
+    ASSERT_EQ(static_cast<size_t>(c_nDistinct), sLod.m_vVertices.size());
+    std::vector<int> vNumberOf(c_nDistinct, -1);
+    int nNext = 0;
+    ASSERT_EQ(vUses.size(), sLod.m_vTriangles.size());
+    for (size_t k = 0; k < vUses.size(); ++k)
+    {
+        int& nNumber = vNumberOf[static_cast<size_t>(vUses[k])];
+        if (nNumber < 0)
+            nNumber = nNext++;
+        EXPECT_EQ(nNumber, sLod.m_vTriangles[k]) << k;
+    }
+    for (int n = 0; n < c_nDistinct; ++n)
+        EXPECT_EQ(static_cast<float>(n % 40),
+                  sLod.m_vVertices[static_cast<size_t>(vNumberOf[static_cast<size_t>(n)])].m_vecPosition.x);
+}
+
+TEST_F(MeshFiles, WeldingTakesSignedZerosAsEqualAndKeepsTheFirst)
+{
+    struct SCase
+    {
+        const char* m_szFirst;
+        const char* m_szSecond;
+        size_t m_nVertices;
+        bool m_bFirstNegative;
+    };
+    const SCase c_aCases[] = {
+        {"-0 0 0 0 0 1 0 0\n", "0 0 0 0 0 1 0 0\n", 1, true},
+        {"0 0 0 0 0 1 0 0\n", "-0 0 0 0 0 1 0 0\n", 1, false},
+        {"0 0 0 0 0 1 -0 0\n", "0 0 0 0 0 1 0 0\n", 1, false},
+        {"-0 0 0 0 0 1 0 0 0 0 1 1 0.5\n", "0 0 0 0 0 1 0 0\n", 2, true},
+    };
+    for (const SCase& sCase : c_aCases)
+    {
+        const SMeshInfo::SLod sLod =
+            Read(EReader::DVH, std::string("1\n") + sCase.m_szFirst + sCase.m_szSecond + sCase.m_szSecond);
+        ASSERT_EQ(sCase.m_nVertices, sLod.m_vVertices.size()) << sCase.m_szFirst;
+        EXPECT_EQ(sCase.m_bFirstNegative, std::signbit(sLod.m_vVertices[0].m_vecPosition.x))
+            << sCase.m_szFirst;
+    }
 }
 
 TEST_F(MeshFiles, TextFormatHostileCountsAndValuesAreBounded)

@@ -4,6 +4,8 @@
 
 #include <omp.h>
 
+#include <cstring>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -41,8 +43,8 @@ bool KeepsUnwrapped(SMeshInfo::SLod sLod)
     CAssets::HandleUnwrappedUVs(sMesh, sLod);
     for (const SMeshAssetVertex& sVertex : sLod.m_vVertices)
     {
-        EXPECT_EQ(sVertex.m_vecUnwrappedTexCoords.x, sVertex.m_vecTexCoords.x);
-        EXPECT_EQ(sVertex.m_vecUnwrappedTexCoords.y, sVertex.m_vecTexCoords.y);
+        // Copied as they are (NaN included).
+        EXPECT_EQ(0, std::memcmp(&sVertex.m_vecUnwrappedTexCoords, &sVertex.m_vecTexCoords, sizeof(OrlVec2)));
     }
     return sMesh.m_bUnwrappedUVs;
 }
@@ -180,6 +182,79 @@ TEST(MeshPrepTest, TheOverlapAnswerIsTheSameOnAnyThreadCount)
         EXPECT_FALSE(KeepsUnwrapped(sStray)) << n;
     }
     omp_set_num_threads(nThreads);
+}
+
+// A square grid of cells, each split into two triangles, over texture space [0, 1]² (shifted by the
+// offset), with the given extra vertices (shifted alike) after the grid's.
+SMeshInfo::SLod UvGrid(int nCells, const std::vector<OrlVec2>& vExtra, float fOffset = 0.0f)
+{
+    std::vector<OrlVec2> vUVs;
+    std::vector<int> vTriangles;
+    for (int y = 0; y <= nCells; ++y)
+        for (int x = 0; x <= nCells; ++x)
+            vUVs.emplace_back(fOffset + static_cast<float>(x) / nCells,
+                              fOffset + static_cast<float>(y) / nCells);
+    for (int y = 0; y < nCells; ++y)
+        for (int x = 0; x < nCells; ++x)
+        {
+            const int n = y * (nCells + 1) + x;
+            vTriangles.insert(vTriangles.end(),
+                              {n, n + 1, n + nCells + 1, n + 1, n + nCells + 2, n + nCells + 1});
+        }
+    for (const OrlVec2& vecExtra : vExtra)
+        vUVs.emplace_back(fOffset + vecExtra.x, fOffset + vecExtra.y);
+    return UvLod(vUVs, vTriangles);
+}
+
+TEST(MeshPrepTest, LargeAndSmallMeshesFindTheSameOverlaps)
+{
+    // Extra vertices placed in a cell of a small grid (3 × 3) and of a large one (200 × 200), where the
+    // search goes through bands of v: both must give the same answer.
+    const float fNan = std::numeric_limits<float>::quiet_NaN();
+    const float fInf = std::numeric_limits<float>::infinity();
+    struct SCase
+    {
+        // The cell: 0 first, 1 middle, 2 last, in u and in v.
+        int m_nCellU;
+        int m_nCellV;
+        // The extra vertices within the cell, in cell units (may lie outside it).
+        std::vector<OrlVec2> m_vLocal;
+        bool m_bKeeps;
+    };
+    const SCase c_aCases[] = {
+        {1, 1, {{0.25f, 0.25f}}, false},
+        {1, 1, {{0.75f, 0.75f}}, false},
+        {0, 0, {{0.25f, 0.25f}}, false},
+        {2, 2, {{0.75f, 0.75f}}, false},
+        {2, 0, {{0.6f, 0.1f}}, false},
+        {0, 2, {{0.1f, 0.6f}}, false},
+        // Beside the grid, below and above it.
+        {1, 0, {{0.25f, -0.5f}}, true},
+        {1, 2, {{0.25f, 1.5f}}, true},
+        // NaN and infinite coordinates never lie inside, and do not hide a vertex that does.
+        {1, 1, {{0.25f, fNan}}, true},
+        {1, 1, {{fNan, 0.25f}}, true},
+        {1, 1, {{0.25f, fInf}, {0.25f, -fInf}}, true},
+        {1, 1, {{0.25f, fNan}, {0.25f, 0.25f}}, false},
+        {1, 1, {{0.25f, fInf}, {0.3f, 0.3f}, {0.3f, -fInf}}, false},
+        {2, 2, {{0.75f, fNan}, {0.75f, 0.75f}}, false},
+    };
+    for (const SCase& sCase : c_aCases)
+    {
+        for (int nCells : {3, 200})
+        {
+            const auto Cell = [nCells](int nWhich)
+            { return nWhich == 0 ? 0 : (nWhich == 1 ? nCells / 2 : nCells - 1); };
+            std::vector<OrlVec2> vExtra;
+            for (const OrlVec2& vecLocal : sCase.m_vLocal)
+                vExtra.emplace_back((static_cast<float>(Cell(sCase.m_nCellU)) + vecLocal.x) / nCells,
+                                    (static_cast<float>(Cell(sCase.m_nCellV)) + vecLocal.y) / nCells);
+            EXPECT_EQ(sCase.m_bKeeps, KeepsUnwrapped(UvGrid(nCells, vExtra)))
+                << nCells << " cells, case " << (&sCase - c_aCases);
+            EXPECT_EQ(sCase.m_bKeeps, KeepsUnwrapped(UvGrid(nCells, vExtra, 1000.0f)))
+                << nCells << " cells, case " << (&sCase - c_aCases) << " shifted";
+        }
+    }
 }
 
 TEST(MeshPrepTest, CombinedLevelsFollowTheChainAtTheFirstMeshesSize)

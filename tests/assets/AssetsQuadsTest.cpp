@@ -176,4 +176,49 @@ TEST(Quadify, EqualQuadsOnOneAndManyThreads)
     // A grid of squares pairs completely.
     EXPECT_EQ(sOne.m_vTriangles.size() / 6 * 4, sOne.m_vQuads.size());
 }
+TEST(Quadify, AFarAwayIndexChangesNothingForTheOtherTriangles)
+{
+    // A triangle naming indices far beyond the others (or below zero) makes the edges span a huge
+    // index range; the other triangles must still pair exactly as without it, and it stays alone.
+    const SMeshInfo::SLod sPlain = Grid(12);
+    SMeshInfo::SLod sReference = sPlain;
+    CAssets::QuadifyMesh(&sReference);
+    const int c_aanStrays[][3] = {
+        {2000000000, 2000000001, 2000000002}, {-2000000000, 5, 7}, {3, -1, 2100000000}};
+    for (const auto& anStray : c_aanStrays)
+    {
+        SMeshInfo::SLod sLod = sPlain;
+        sLod.m_vTriangles.insert(sLod.m_vTriangles.end(), std::begin(anStray), std::end(anStray));
+        CAssets::QuadifyMesh(&sLod);
+        std::vector<int> vExpected = sReference.m_vQuads;
+        vExpected.insert(vExpected.end(), {anStray[0], anStray[1], anStray[2], anStray[2]});
+        EXPECT_EQ(vExpected, sLod.m_vQuads) << anStray[0];
+    }
+}
+
+TEST(Quadify, NanPositionsPairTheSameOnOneAndManyThreads)
+{
+    // Scores of NaN positions are ordered after every number: every triangle is used once, and the
+    // pairing does not depend on the thread count.
+    SMeshInfo::SLod sOne = Grid(60);
+    for (size_t i = 0; i < sOne.m_vVertices.size(); i += 7)
+        sOne.m_vVertices[i].m_vecPosition.y = std::nanf("");
+    SMeshInfo::SLod sMany = sOne;
+    const int nThreads = omp_get_max_threads();
+    omp_set_num_threads(1);
+    CAssets::QuadifyMesh(&sOne);
+    omp_set_num_threads(16);
+    CAssets::QuadifyMesh(&sMany);
+    omp_set_num_threads(nThreads);
+    EXPECT_EQ(sOne.m_vQuads, sMany.m_vQuads);
+    // Every triangle of the level is in exactly one quad.
+    const SMeshInfo::SLod sSplit = [&]
+    {
+        SMeshInfo::SLod sLod = sOne;
+        sLod.m_vTriangles.clear();
+        CAssets::EnsureBothKindsOfIndices(sLod, true);
+        return sLod;
+    }();
+    EXPECT_EQ(sOne.m_vTriangles.size(), sSplit.m_vTriangles.size());
+}
 } // namespace
