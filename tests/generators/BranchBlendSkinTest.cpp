@@ -1,5 +1,6 @@
 #include "tests/generators/BranchNodeFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>

@@ -1,6 +1,7 @@
 #include "tests/generators/BranchNodeFixture.h"
 
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <vector>
 

@@ -1,8 +1,8 @@
 #include "tests/generators/BranchNodeFixture.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace
@@ -256,5 +256,47 @@ TEST_F(BranchTexCoords, TheBottomRingTakesTheMeanVBelowTheFirstRing)
         }
         EXPECT_FLOAT_EQ(m_pNode->m_vSubDBottomV[4], 0.0f);
     }
+}
+TEST_F(BranchTexCoords, ASkinPassOfATiledBranchPutsARingOnEveryWholeV)
+{
+    // A branch 4 long over 5 samples, V rising 0.6 per unit, one tiled material: rings lie at V 1 and 2
+    // as well as on the samples, and every ring vertex carries its ring's V.
+    m_cTree.Model().SetNumLods(1);
+    m_cGenerator.m_bResolutionLocked = true;
+    Set(*m_pNode, 1, 4);
+    Set(*m_pNode, 2, 0.0f);
+    m_pNode->m_bValidPosition.store(true);
+    m_pNode->m_vSpine.clear();
+    for (int i = 0; i < 5; ++i)
+    {
+        CSpineVertex sSample;
+        sSample.m_vPosition = OrlVec3(0.0f, 0.0f, static_cast<float>(i));
+        sSample.m_fLength = static_cast<float>(i);
+        sSample.m_fPercent = static_cast<float>(i) / 4.0f;
+        sSample.m_fRadius = 1.0f;
+        m_pNode->m_vSpine.push_back(sSample);
+    }
+    Set(*m_pNode, CBranchNode::REC_UV_TILING_STYLE, 1);
+    RelativeV(0.6f, true);
+    m_pNode->ComputeSkin();
+    ASSERT_NE(m_pNode->m_pUvCutData, nullptr);
+    ASSERT_FALSE(m_pNode->m_pUvCutData->m_bPatchwork);
+
+    const CBranchNode::SGeometry& sGeometry = m_pNode->m_cLod0.m_cGeometry;
+    std::vector<float> vRingV;
+    for (const CSpineVertex& s : sGeometry.m_vSamples)
+    {
+        ASSERT_GT(s.m_nBranchVertexCount, 0);
+        vRingV.push_back(s.m_fBaseV);
+        for (int k = 0; k < s.m_nBranchVertexCount; ++k)
+        {
+            EXPECT_FLOAT_EQ(sGeometry.m_cSkin.GetVertices()[s.m_nBranchVertexStart + k].m_fV, s.m_fBaseV);
+        }
+    }
+    for (float w : {1.0f, 2.0f})
+    {
+        EXPECT_EQ(std::count(vRingV.begin(), vRingV.end(), w), 1) << "V " << w;
+    }
+    EXPECT_NEAR(vRingV.back(), 2.4f, 1e-4f);
 }
 } // namespace
