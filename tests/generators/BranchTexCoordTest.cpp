@@ -299,4 +299,37 @@ TEST_F(BranchTexCoords, ASkinPassOfATiledBranchPutsARingOnEveryWholeV)
     }
     EXPECT_NEAR(vRingV.back(), 2.4f, 1e-4f);
 }
+TEST_F(BranchTexCoords, ATiledExtensionContinuesItsParentsLastTile)
+{
+    // The parent's last tile is 2 long and its tip ring ends at V 3: the extension's keep-aspect V goes on
+    // from 3 at one tile per 2 units, whatever the parent's own aspect ratio.
+    CBranchNode& cParent = MakeParent(true);
+    cParent.m_pUvCutData = std::make_unique<CBranchNode::SUvCutData>();
+    cParent.m_pUvCutData->m_fLastUvSectionLength = 2.0f;
+    cParent.m_fUvAspectRatio = 5.0f;
+    for (CSpineVertex& s : cParent.m_cLod0.m_cGeometry.m_vSamples)
+    {
+        s.m_fBaseV = s.m_fPercent * 3.0f;
+    }
+    for (CBranchNode* pNode : {&cParent, m_pNode})
+    {
+        Set(*pNode, CBranchNode::REC_UV_V_STYLE, 1);
+        Set(*pNode, CBranchNode::REC_UV_V_SCALE, 1.0f);
+    }
+    CBranchNode& cChild = AddBranch(&cParent);
+    Set(cChild, CBranchNode::REC_UV_V_STYLE, 1);
+    cChild.m_fRadius = 0.5f;
+    cChild.m_bExtension.store(true);
+    cChild.m_pUvCutData = std::make_unique<CBranchNode::SUvCutData>();
+    m_pNode = &cChild;
+    Samples(5);
+    STexCoordValues sValues;
+    cChild.FillBaseTexCoordValues(sValues);
+    cChild.ComputeBranchVCoords(cChild.m_cLod0, sValues);
+    for (const CSpineVertex& s : cChild.m_cLod0.m_cGeometry.m_vSamples)
+    {
+        EXPECT_NEAR(s.m_fBaseV, 3.0f + s.m_fLength / 2.0f, 1e-4f) << s.m_fLength;
+    }
+    EXPECT_FLOAT_EQ(cChild.GetUVAspectRatio(), 1.0f);
+}
 } // namespace
