@@ -1055,6 +1055,50 @@ public:
     bool m_bBuffersFilled = false;
 
     // --- Texture-coordinate styles, displacement sums and the features blend skin ----------------------------
+    // V along the spine of an LOD into its samples (and the node's UV aspect ratio). bTiles lays it out for
+    // a branch of one tiled material: V measured in its UV area's aspect, an extension continuing its
+    // parent's last tile, and the tile data's last section length recorded.
+    void LayOutSpineV(SLod& sLod, const STexCoordValues& sValues, bool bTiles);
+    // V along the spine of a branch with tile data and no patchwork.
+    void ComputeBranchVCoords(SLod& sLod, const STexCoordValues& sValues);
+    // While the branch grows with an animated texture, every V slides by the ungrown share of the full V;
+    // a branch that is not growing records its full V instead.
+    void ApplyGrowthV(std::vector<CSpineVertex>& vSamples);
+    float GetLastUvSectionLength() override;
+
+    // What one displacement pass adds to the settings record: the displacement paint layer (null without
+    // paint), the grown share of the branch while it grows (1 otherwise), and for a sub-division branch
+    // the per-vertex sums that take the place of moving the skin.
+    struct SDisplacementExtras
+    {
+        const SFreeHandPaint* m_pPaint = nullptr;
+        float m_fGrowthFraction = 1.0f;
+        bool m_bGrowing = false;
+        std::vector<OrlVec3>* m_pSubDSums = nullptr;
+    };
+    // DisplaceVertex with paint, animated noise and, for a sub-division branch, the offset added to
+    // entry nVertex of the sums (nothing when nVertex is negative) instead of moving the vertex. The sums
+    // are added to under a named critical section.
+    static bool DisplaceVertex(CSkinVertex& cVertex, const SDisplacementRec& sRec,
+                               const SDisplacementLocalRec& sLocal, const SDisplacementExtras& sExtras,
+                               int nVertex);
+    // The extras of this node's current pass.
+    SDisplacementExtras PrepareDisplacementExtras();
+
+    // The displacement a sub-division branch's LOD-0 skin would take, one offset per skin vertex, for the
+    // sub-division faces; the ring taken from the parent carries none.
+    std::vector<OrlVec3> m_vSubDVertexOffsets;
+    std::vector<OrlVec3> m_vSubDRingOffsets;
+    // The U repeats around a sub-division branch.
+    float m_fSubDUTiles = 1.0f;
+
+    // Inserts a sample at every whole V that lies between two neighbouring samples.
+    void InsertWholeVSamples(std::vector<CSpineVertex>& vSamples) const;
+
+    // The last V of the fully grown branch, for the texture slide while it grows.
+    float m_fGrowthFullV = 0.0f;
+    // The V of the bottom ring of a sub-division branch, one per vertex taken from the parent.
+    std::vector<float> m_vSubDBottomV;
 
     // --- Property interface, manipulator handles, control points, edit skins and drawing ---------------------
 

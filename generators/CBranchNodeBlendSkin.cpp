@@ -7,6 +7,9 @@
 
 #include "generators/CBranchNode.h"
 
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+
 #include "geometry/SkinParallel.h"
 
 #include <omp.h>
@@ -14,6 +17,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <map>
 #include <set>
 #include <utility>
 #include <vector>
@@ -27,6 +31,34 @@ OrlVec3 Normalized(OrlVec3 vec)
     vec.Normalize();
     return vec;
 }
+
+// The noise scale of a blend skin: the weld centre's distance from the weld sample over 0.8 radii, 1 when
+// that is 0.
+float BlendNoiseScale(const OrlVec3& vecCentre, const OrlVec3& vecWeldSample, float fRadius)
+{
+    const float s = vecCentre.DistanceTo(vecWeldSample) * 1.25f / fRadius;
+    return s != 0.0f ? s : 1.0f;
+}
+
+// Vertex indices ordered by their vertices' positions, x first, then y, then z.
+struct SVertexComparator
+{
+    const CSkinVertex* m_pVertices = nullptr;
+    bool operator()(unsigned int a, unsigned int b) const
+    {
+        const OrlVec3& p = m_pVertices[a].m_vecPosition;
+        const OrlVec3& q = m_pVertices[b].m_vecPosition;
+        if (p.x != q.x)
+        {
+            return p.x < q.x;
+        }
+        if (p.y != q.y)
+        {
+            return p.y < q.y;
+        }
+        return p.z < q.z;
+    }
+};
 
 // Position and frame of a between b (t = 1) and a (t = 0), the vectors renormalised.
 void LerpSurface(CSkinVertex& cOut, const CSkinVertex& a, const CSkinVertex& b, float t)
@@ -149,13 +181,8 @@ void CBranchNode::ComputeBlendSkin(SLod& sLod)
     {
         cNoise.m_cFastNoise.SetSeed(static_cast<int>(m_uiSeedId));
     }
-    const float fCentreDistance =
-        pWeld->m_vecCenter.DistanceTo(vSamples[static_cast<std::size_t>(k)].m_vPosition);
-    float s = fCentreDistance * 1.25f / m_fRadius;
-    if (s == 0.0f)
-    {
-        s = 1.0f;
-    }
+    const float s =
+        BlendNoiseScale(pWeld->m_vecCenter, vSamples[static_cast<std::size_t>(k)].m_vPosition, m_fRadius);
     const auto Noise = [&cNoise](float x, float y)
     { return cNoise.m_cFastNoise.GetNoise(x, y) * cNoise.m_fAmplitude; };
 
@@ -341,5 +368,134 @@ void CBranchNode::ComputeBlendSkin(SLod& sLod)
             cVertex.m_vecPosition =
                 cVertex.m_vecPosition + Normalized(vecCentre - cVertex.m_vecPosition) * fDistance;
         }
+    }
+}
+
+void CBranchNode::ComputeFeaturesBlendSkin(SLod& sLod)
+{
+    SGeometry& sGeometry = sLod.m_cGeometry;
+    CSkin& cBlend = sGeometry.m_cBlendSkin;
+    CSkin& cSkin = sGeometry.m_cSkin;
+    const std::vector<CSpineVertex>& vSamples = sGeometry.m_vSamples;
+    const SWeldData* pWeld = m_pWeldData.get();
+    const int k = pWeld != nullptr ? pWeld->m_nWeldSamples : 0;
+    const float c = std::clamp(RecordFloat(REC_WELDING_BLEND_TEXTURE), 0.0f, 1.0f);
+    if (pWeld == nullptr || !pWeld->m_bValid || m_bExtension.load() || !(m_fRadius > 0.0f) ||
+        RecordEnumeration(REC_SKIN_TYPE) != SKIN_POLYGONS || k < 1 ||
+        static_cast<std::size_t>(k) >= vSamples.size() || pWeld->m_vRing.empty() ||
+        pWeld->m_vTextureRing.empty())
+    {
+        cBlend.Clear();
+        return;
+    }
+    const float P0 = vSamples[static_cast<std::size_t>(k - 1)].m_fPercent;
+    const float f = c * P0;
+    if (!(f > 0.0f))
+    {
+        cBlend.Clear();
+        return;
+    }
+
+    // The branch triangles that reach below the blend height, their corners merged by position.
+    const CSkinVertex* pBranch = cSkin.GetVertices();
+    CSkinVertexExtra* pBranchExtras = cSkin.GetExtras();
+    const unsigned int uiBranchVertices = cSkin.GetNumVertices();
+    const unsigned int* pIndices = cSkin.GetIndices();
+    std::map<unsigned int, unsigned int, SVertexComparator> mapBlend(SVertexComparator{pBranch});
+    std::vector<unsigned int> vIndices;
+    for (unsigned int t = 0; t + 2 < cSkin.GetNumIndices(); t += 3)
+    {
+        const unsigned int a[3] = {pIndices[t], pIndices[t + 1], pIndices[t + 2]};
+        if (std::any_of(std::begin(a), std::end(a),
+                        [uiBranchVertices](unsigned int v) { return v >= uiBranchVertices; }))
+        {
+            continue;
+        }
+        if (std::none_of(std::begin(a), std::end(a),
+                         [pBranchExtras, f](unsigned int v)
+                         { return pBranchExtras[v].m_afSurfaceValues[1] <= f; }))
+        {
+            continue;
+        }
+        for (unsigned int v : a)
+        {
+            const auto it = mapBlend.emplace(v, static_cast<unsigned int>(mapBlend.size())).first;
+            vIndices.push_back(it->second);
+        }
+    }
+    cBlend.Clear();
+    cBlend.ClearQuadIndices(true);
+    cBlend.SetNumVertices(static_cast<unsigned int>(mapBlend.size()));
+    cBlend.SetNumIndices(static_cast<unsigned int>(vIndices.size()));
+    std::copy(vIndices.begin(), vIndices.end(), cBlend.GetIndices());
+    if (mapBlend.empty())
+    {
+        return;
+    }
+
+    CNoise cNoise(1, RecordFloat(REC_WELDING_BLEND_NOISE));
+    const float q = RecordFloat(REC_WELDING_BLEND_CONTRAST);
+    if (q != 0.0f)
+    {
+        cNoise.m_cFastNoise.SetSeed(static_cast<int>(m_uiSeedId));
+    }
+    const float s =
+        BlendNoiseScale(pWeld->m_vecCenter, vSamples[static_cast<std::size_t>(k)].m_vPosition, m_fRadius);
+    const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const Dravolith::EWindMode eMode =
+        pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::ENGINE;
+
+    CSkinVertex* pOut = cBlend.GetVertices();
+    CSkinVertexExtra* pOutExtras = cBlend.GetExtras();
+    for (const auto& sEntry : mapBlend)
+    {
+        const unsigned int uiBranch = sEntry.first;
+        CSkinVertex& cVertex = pOut[sEntry.second];
+        CSkinVertexExtra& cExtra = pOutExtras[sEntry.second];
+        cVertex = pBranch[uiBranch];
+        cExtra = pBranchExtras[uiBranch];
+        const float a = cExtra.m_afSurfaceValues[0];
+        const float p = cExtra.m_afSurfaceValues[1];
+        CSkinVertex T;
+        CSkinVertex W;
+        FindSpotOnWeldRing(T, a, pWeld->m_vTextureRing, eMode);
+        FindSpotOnWeldRing(W, a, pWeld->m_vRing, eMode);
+        // Where ring k has no vertices of its own the vertex is its own reference.
+        CSkinVertex R = cVertex;
+        CSkinVertexExtra cRExtra = cExtra;
+        FindVertexByPercent(sLod, a, k, R, cRExtra, nullptr);
+        const float fSpan = T.m_vecPosition.DistanceTo(R.m_vecPosition);
+        const float b =
+            fSpan > 0.0f ? std::min(cVertex.m_vecPosition.DistanceTo(R.m_vecPosition) / fSpan, 1.0f) : 0.0f;
+        cVertex.m_fU = R.m_fU + (W.m_fU - R.m_fU) * b;
+        cVertex.m_fV = R.m_fV + (W.m_fV - R.m_fV) * b;
+        cVertex.m_vecNormal = Normalized(R.m_vecNormal + (W.m_vecNormal - R.m_vecNormal) * b);
+        cVertex.m_vecBinormal = Normalized(R.m_vecBinormal + (W.m_vecBinormal - R.m_vecBinormal) * b);
+        cVertex.m_vecTangent = Normalized(R.m_vecTangent + (W.m_vecTangent - R.m_vecTangent) * b);
+        float fBlend = std::clamp(1.0f - p / f, 0.0f, 1.0f);
+        if (q > 0.0f)
+        {
+            const float e =
+                cNoise.m_cFastNoise.GetNoise(p / P0 / s, std::cos(c_fTwoPi * a)) * cNoise.m_fAmplitude;
+            fBlend =
+                std::clamp(fBlend + e * 0.9f * q * (1.0f - 2.0f * std::fabs(0.5f - fBlend)) * q, 0.0f, 1.0f);
+        }
+        cVertex.m_fLodValue = fBlend;
+    }
+
+    // The branch skin under it moves in a little toward the spine, once per merged position.
+    CSkinVertex* pPulled = cSkin.GetVertices();
+    for (const auto& sEntry : mapBlend)
+    {
+        const unsigned int uiBranch = sEntry.first;
+        const float r = pBranchExtras[uiBranch].m_afSurfaceValues[1] / P0;
+        if (r > 1.0f)
+        {
+            continue;
+        }
+        CSkinVertex& cVertex = pPulled[uiBranch];
+        const OrlVec3& vecSpine = pBranchExtras[uiBranch].m_vecSpinePosition;
+        cVertex.m_vecPosition =
+            cVertex.m_vecPosition + (vecSpine - cVertex.m_vecPosition) * (0.01f * (1.0f - r * r));
     }
 }

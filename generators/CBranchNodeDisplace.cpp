@@ -9,6 +9,7 @@
 #include "generators/CBranchNode.h"
 
 #include "model/generator/CGenerator.h"
+#include "model/node/CNodeRecords.h"
 #include "model/tree/CTreeModel.h"
 
 #include "assets/CAssets.h"
@@ -51,14 +52,24 @@ float NoiseAt(const CNoise& cNoise, float x, float y, float z)
 
 // Steps 5 to 10 of a displacement once the radial term r and the length term fAlong are known.
 void ApplyDisplacement(CSkinVertex& cVertex, const CBranchNode::SDisplacementRec& sRec,
-                       const CBranchNode::SDisplacementLocalRec& sLocal, float r, float fAlong)
+                       const CBranchNode::SDisplacementLocalRec& sLocal, float r, float fAlong,
+                       const CBranchNode::SDisplacementExtras& sExtras, int nVertex)
 {
     if (sLocal.m_bBelowWeld)
     {
         r *= sLocal.m_fWeldFraction;
         fAlong *= sLocal.m_fWeldFraction;
     }
-    const float fTotal = r + 1.0f;
+    float fTotal = r + 1.0f;
+    if (sExtras.m_pPaint != nullptr && sExtras.m_pPaint->m_pData != nullptr)
+    {
+        // Paint lies on the full branch: while it grows, its grown part shows the paint's top.
+        const float h = sLocal.m_fPercent + (sExtras.m_bGrowing ? 1.0f - sExtras.m_fGrowthFraction : 0.0f);
+        if (h >= 0.0f && h <= 1.0f)
+        {
+            fTotal += sExtras.m_pPaint->Lookup(sLocal.m_fUFraction, h);
+        }
+    }
     const float t = (fTotal - 1.0f) * sLocal.m_fWeight + 1.0f;
     OrlVec3 vecDir = cVertex.m_vecPosition - sLocal.m_vSpinePos;
     const float R = vecDir.Length();
@@ -90,9 +101,17 @@ void ApplyDisplacement(CSkinVertex& cVertex, const CBranchNode::SDisplacementRec
             fAlongTotal = (fAlongTotal - fDp) * fSigma + fDp;
         }
     }
-    // A sub-division branch keeps its skin: the cage carries the displacement.
+    // A sub-division branch keeps its skin: the cage carries the displacement, summed per vertex.
     if (sRec.m_bSubDivision)
     {
+        std::vector<OrlVec3>* pSums = sExtras.m_pSubDSums;
+        if (pSums != nullptr && nVertex >= 0 && static_cast<std::size_t>(nVertex) < pSums->size())
+        {
+            const OrlVec3 vecOffset = sLocal.m_vSpinePos + vecDir * fRadial - cVertex.m_vecPosition;
+#pragma omp critical(subddisplace)
+            (*pSums)[static_cast<std::size_t>(nVertex)] =
+                (*pSums)[static_cast<std::size_t>(nVertex)] + vecOffset;
+        }
         return;
     }
     cVertex.m_vecPosition = sLocal.m_vSpinePos + vecDir * fRadial + sLocal.m_vAxis * fAlongTotal;
@@ -144,8 +163,7 @@ void CBranchNode::PrepareForDisplacement(SDisplacementRec& sRec, bool bExtension
     sRec.m_eMapping = RecordEnumeration(REC_DISPLACEMENT_MAPPING);
     sRec.m_nSource = m_acOffsetProperties[REC_DISPLACEMENT_SOURCE].GetAsRoughness(m_vEdits);
     sRec.m_bOption = bOption;
-    // Growth does not animate the relief: the growth state carries no growth fraction here.
-    sRec.m_bAnimate = false;
+    sRec.m_bAnimate = m_bGrowing && RecordBool(REC_GROWTH_ANIMATE_DISPLACEMENT);
     const int nSeed = RecordInt(REC_DISPLACEMENT_SEED);
     if (sRec.m_fAmount == 0.0f && sRec.m_fFineAmount == 0.0f && !bExtension)
     {
@@ -206,8 +224,29 @@ void CBranchNode::PrepareForDisplacement(SDisplacementRec& sRec, bool bExtension
     }
 }
 
+CBranchNode::SDisplacementExtras CBranchNode::PrepareDisplacementExtras()
+{
+    SDisplacementExtras sExtras;
+    const SFreeHandData* pFreeHand = m_pFreeHandData.get();
+    if (pFreeHand != nullptr && pFreeHand->m_sPaintDisplacement.m_pData != nullptr)
+    {
+        sExtras.m_pPaint = &pFreeHand->m_sPaintDisplacement;
+    }
+    sExtras.m_bGrowing = m_bGrowing && m_pGrowth != nullptr;
+    sExtras.m_fGrowthFraction = sExtras.m_bGrowing ? GetGrowthProgress().m_fRadiusScale : 1.0f;
+    sExtras.m_pSubDSums = m_bSubDivision ? &m_vSubDVertexOffsets : nullptr;
+    return sExtras;
+}
+
 bool CBranchNode::DisplaceVertex(CSkinVertex& cVertex, const SDisplacementRec& sRec,
                                  const SDisplacementLocalRec& sLocal)
+{
+    return DisplaceVertex(cVertex, sRec, sLocal, SDisplacementExtras(), -1);
+}
+
+bool CBranchNode::DisplaceVertex(CSkinVertex& cVertex, const SDisplacementRec& sRec,
+                                 const SDisplacementLocalRec& sLocal, const SDisplacementExtras& sExtras,
+                                 int nVertex)
 {
     const float p = sLocal.m_fPercent;
     const float fTheta = c_fTwoPi * sLocal.m_fUFraction;
@@ -216,7 +255,12 @@ bool CBranchNode::DisplaceVertex(CSkinVertex& cVertex, const SDisplacementRec& s
     float fAlong = 0.0f;
     if (sRec.m_nSource == -2)
     {
-        const float z = sRec.m_fUScale * sRec.m_fVScale * p * sRec.m_fLengthRatio;
+        float z = sRec.m_fUScale * sRec.m_fVScale * p * sRec.m_fLengthRatio;
+        if (a != 0.0f && sRec.m_bAnimate && sExtras.m_bGrowing)
+        {
+            // The relief slides out with the growing tip, as the texture does.
+            z += sRec.m_fVScale * sRec.m_fLengthRatio * (1.0f - sExtras.m_fGrowthFraction);
+        }
         const float x = std::cos(fTheta) * sRec.m_fUScale;
         const float y = std::sin(fTheta) * sRec.m_fUScale;
         if (a != 0.0f)
@@ -260,7 +304,7 @@ bool CBranchNode::DisplaceVertex(CSkinVertex& cVertex, const SDisplacementRec& s
                                  p * sRec.m_fFineScale * sRec.m_fLengthRatio);
         r += Sharpened(sRec.m_cFineSharpness, nf) * sRec.m_cFineProfile.Evaluate(p) * sRec.m_fFineAmount;
     }
-    ApplyDisplacement(cVertex, sRec, sLocal, r, fAlong);
+    ApplyDisplacement(cVertex, sRec, sLocal, r, fAlong, sExtras, nVertex);
     return false;
 }
 
@@ -272,5 +316,6 @@ void CBranchNode::DisplaceVertexForUvArea(std::uint32_t uiMaterialId, CSkinVerte
                         ? sRec.m_pAssets->GetCompositeRoughness(
                               sRec.m_nSource, static_cast<int>(uiMaterialId), cVertex.m_fU, cVertex.m_fV)
                         : 0.5f;
-    ApplyDisplacement(cVertex, sRec, sLocal, a * (sRec.m_cSharpness.Evaluate(g) - 0.5f), 0.0f);
+    ApplyDisplacement(cVertex, sRec, sLocal, a * (sRec.m_cSharpness.Evaluate(g) - 0.5f), 0.0f,
+                      SDisplacementExtras(), -1);
 }

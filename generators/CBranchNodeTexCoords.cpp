@@ -61,6 +61,14 @@ bool TipRingU(const std::vector<CSpineVertex>* pSamples, const CSkin* pSkin, flo
     fLastV = pSkin->GetVertices()[nLast].m_fV;
     return true;
 }
+// The spine samples and branch skin of a parent at one of its extension spots.
+void ParentSpine(CNode& cParent, int nSpot, std::vector<CSpineVertex>*& pSamples, CSkin*& pSkin)
+{
+    CSkin* pBlend = nullptr;
+    bool bSide = false;
+    bool bBreak = false;
+    cParent.GetSpineInfo(nSpot, 0, pSamples, pSkin, pBlend, bSide, bBreak, false);
+}
 } // namespace
 
 // --- The settings record -----------------------------------------------------------------------------------------
@@ -171,10 +179,7 @@ void CBranchNode::FillBaseTexCoordValues(STexCoordValues& sValues)
     }
     std::vector<CSpineVertex>* pSamples = nullptr;
     CSkin* pSkin = nullptr;
-    CSkin* pBlend = nullptr;
-    bool bSide = false;
-    bool bBreak = false;
-    pParent->GetSpineInfo(m_nExtensionSpotIndex, 0, pSamples, pSkin, pBlend, bSide, bBreak, false);
+    ParentSpine(*pParent, m_nExtensionSpotIndex, pSamples, pSkin);
     float fFirstU = 0.0f;
     float fLastU = 0.0f;
     float fLastV = 0.0f;
@@ -253,6 +258,11 @@ float CBranchNode::GetUVAspectRatio()
     return m_fUvAspectRatio;
 }
 
+float CBranchNode::GetLastUvSectionLength()
+{
+    return m_pUvCutData != nullptr ? m_pUvCutData->m_fLastUvSectionLength : 1.0f;
+}
+
 void CBranchNode::GetFractionalUData(float& fRadius, float& fUSpan)
 {
     const std::vector<CSpineVertex>& vSamples = m_cLod0.m_cGeometry.m_vSamples;
@@ -274,12 +284,9 @@ void CBranchNode::GetFractionalUData(float& fRadius, float& fUSpan)
 
 // --- U and V -----------------------------------------------------------------------------------------------------
 
-void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sSettings, bool bNoDisplacement,
-                                         bool bVOnly)
+void CBranchNode::LayOutSpineV(SLod& sLod, const STexCoordValues& sValues, bool bTiles)
 {
-    STexCoordValues sValues = sSettings;
     std::vector<CSpineVertex>& vSamples = sLod.m_cGeometry.m_vSamples;
-    CSkin& cSkin = sLod.m_cGeometry.m_cSkin;
     const int n = static_cast<int>(vSamples.size());
     m_fUvAspectRatio = 1.0f;
 
@@ -293,11 +300,7 @@ void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sSet
     CSkin* pParentSkin = nullptr;
     if (bExtensionOnEntry && pParent != nullptr)
     {
-        CSkin* pBlend = nullptr;
-        bool bSide = false;
-        bool bBreak = false;
-        pParent->GetSpineInfo(m_nExtensionSpotIndex, 0, pParentSamples, pParentSkin, pBlend, bSide, bBreak,
-                              false);
+        ParentSpine(*pParent, m_nExtensionSpotIndex, pParentSamples, pParentSkin);
     }
     const bool bParentSpine = pParentSamples != nullptr && !pParentSamples->empty() && pParentSkin != nullptr;
     const float fPe = bParentSpine ? pParentSamples->back().m_fBaseV : 0.0f;
@@ -313,7 +316,8 @@ void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sSet
 
     CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
     const float A = pModel != nullptr
-                        ? pModel->GetAssets()->GetMaterialAspectRatio(static_cast<int>(m_uiMaterialId), -10)
+                        ? pModel->GetAssets()->GetMaterialAspectRatio(static_cast<int>(m_uiMaterialId),
+                                                                      bTiles ? m_nInheritedMaterialSlot : -10)
                         : 1.0f;
     float S = sValues.m_fVScale;
     const float O = sValues.m_fVOffset;
@@ -336,10 +340,19 @@ void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sSet
     if (bExtension)
     {
         pParent->GetSkewInfo(fMaxRadius, fSkew);
-        T = pParent->GetUVAspectRatio() * S;
-        fLref = pParent->GetAccurateSize();
+        if (bTiles)
+        {
+            // A tiled extension continues the length of its parent's last tile.
+            fLref = pParent->GetLastUvSectionLength();
+        }
+        else
+        {
+            T = pParent->GetUVAspectRatio() * S;
+            fLref = pParent->GetAccurateSize();
+        }
         if (fLref == 0.0f)
         {
+            T = 1.0f;
             fLref = 1.0f;
         }
     }
@@ -356,7 +369,7 @@ void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sSet
     {
         fLref = 1.0f;
     }
-    m_fUvAspectRatio = bExtension ? T : (sValues.m_bVAnchorStart ? T : -T);
+    m_fUvAspectRatio = bExtension || bTiles ? T : (sValues.m_bVAnchorStart ? T : -T);
 
     const float fSkewScale = sValues.m_bVKeepAspect && fSkew > 0.0f ? 1.0f : 0.0f;
     std::vector<float> vSkewProfile;
@@ -395,16 +408,7 @@ void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sSet
     };
 
     std::vector<float> vV(static_cast<std::size_t>(n), 0.0f);
-    // The samples of a patchwork branch already carry their V, laid out along the tiles.
-    const bool bTileV = m_pUvCutData != nullptr && m_pUvCutData->m_bPatchwork;
-    if (bTileV)
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            vV[static_cast<std::size_t>(i)] = vSamples[static_cast<std::size_t>(i)].m_fBaseV;
-        }
-    }
-    else if (RecordBool(REC_MATCH_ONE_V_TILE))
+    if (RecordBool(REC_MATCH_ONE_V_TILE))
     {
         float w0 = 0.0f;
         float fSpan = 1.0f;
@@ -469,7 +473,7 @@ void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sSet
             vV[static_cast<std::size_t>(i)] = v;
         }
     }
-    if (!bTileV && !RecordBool(REC_MATCH_ONE_V_TILE))
+    if (!RecordBool(REC_MATCH_ONE_V_TILE))
     {
         for (int i = 0; i < n; ++i)
         {
@@ -477,7 +481,7 @@ void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sSet
             vSamples[static_cast<std::size_t>(i)].m_fBaseVUnadjusted = vV[static_cast<std::size_t>(i)];
         }
     }
-    if (bExtension)
+    if (bExtension && !bTiles)
     {
         // The aspect of the extension's own end; a one-sample LOD measures its single ring.
         const float fEndRadius = n > 1 ? (R(n - 1) + R(n - 2)) * 0.5f : R(n - 1);
@@ -488,6 +492,79 @@ void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sSet
         {
             m_fUvAspectRatio = S * (fLref / fTileWidth);
         }
+    }
+    if (bTiles && m_pUvCutData != nullptr)
+    {
+        const float fTileWidth =
+            sValues.m_fUTileCount > 0.0f ? m_fRadius * c_fTwoPi / sValues.m_fUTileCount : 0.0f;
+        m_pUvCutData->m_fLastUvSectionLength = A > 0.0f && fTileWidth > 0.0f ? fTileWidth / A : 1.0f;
+    }
+    ApplyGrowthV(vSamples);
+}
+
+void CBranchNode::ComputeBranchVCoords(SLod& sLod, const STexCoordValues& sValues)
+{
+    LayOutSpineV(sLod, sValues, true);
+}
+
+void CBranchNode::ApplyGrowthV(std::vector<CSpineVertex>& vSamples)
+{
+    if (m_bGrowing)
+    {
+        if (m_pGrowth == nullptr || !RecordBool(REC_GROWTH_ANIMATE_TEXTURE))
+        {
+            return;
+        }
+        // The texture slides out with the growing tip: the ungrown share of the full V is added.
+        const float fShift = (1.0f - GetGrowthProgress().m_fRadiusScale) * m_fGrowthFullV;
+        for (CSpineVertex& sSample : vSamples)
+        {
+            sSample.m_fBaseV += fShift;
+            sSample.m_fBaseVUnadjusted += fShift;
+        }
+        return;
+    }
+    if (m_pGrowth != nullptr)
+    {
+        m_fGrowthFullV = vSamples.empty() ? 0.0f : vSamples.back().m_fBaseV;
+    }
+}
+
+void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sValues, bool bNoDisplacement,
+                                         bool bVOnly)
+{
+    std::vector<CSpineVertex>& vSamples = sLod.m_cGeometry.m_vSamples;
+    CSkin& cSkin = sLod.m_cGeometry.m_cSkin;
+    if (m_pUvCutData == nullptr)
+    {
+        LayOutSpineV(sLod, sValues, false);
+    }
+    else if (m_pUvCutData->m_bPatchwork)
+    {
+        m_fUvAspectRatio = 1.0f;
+        // The samples of a patchwork branch carry their V, laid out along the tiles; a branch of one
+        // tiled material had its V laid out (and shifted by growth) with its whole-tile samples.
+        ApplyGrowthV(vSamples);
+    }
+    const int n = static_cast<int>(vSamples.size());
+    if (n == 0)
+    {
+        return;
+    }
+    const bool bExtensionOnEntry = m_bExtension.load();
+    CNode* pParent = GetNodeParent();
+    std::vector<CSpineVertex>* pParentSamples = nullptr;
+    CSkin* pParentSkin = nullptr;
+    if (bExtensionOnEntry && pParent != nullptr)
+    {
+        ParentSpine(*pParent, m_nExtensionSpotIndex, pParentSamples, pParentSkin);
+    }
+    const bool bParentSpine = pParentSamples != nullptr && !pParentSamples->empty() && pParentSkin != nullptr;
+    const float fPe = bParentSpine ? pParentSamples->back().m_fBaseV : 0.0f;
+    std::vector<float> vV(static_cast<std::size_t>(n), 0.0f);
+    for (int i = 0; i < n; ++i)
+    {
+        vV[static_cast<std::size_t>(i)] = vSamples[static_cast<std::size_t>(i)].m_fBaseV;
     }
 
     // U and V on the ring vertices.
@@ -585,6 +662,40 @@ void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sSet
             m_bDisplaced = true;
         }
     }
+    SDisplacementExtras sExtras = PrepareDisplacementExtras();
+    bDisplace = bDisplace || (!sLod.m_bHasFeatures && sExtras.m_pPaint != nullptr);
+    // A sub-division branch keeps its skin: what displacement would do to LOD 0 is summed per vertex.
+    const bool bSubDivision = m_bSubDivision && &sLod == &m_cLod0;
+    const bool bTakenRing = bSubDivision && m_pSubDData != nullptr && !m_pSubDData->m_vTakenVertices.empty();
+    sExtras.m_pSubDSums = bSubDivision ? &m_vSubDVertexOffsets : nullptr;
+    if (bSubDivision)
+    {
+        m_vSubDVertexOffsets.assign(static_cast<std::size_t>(nVertices), OrlVec3(0.0f, 0.0f, 0.0f));
+        if (!bTakenRing)
+        {
+            m_vSubDRingOffsets.clear();
+        }
+        const double dTiles =
+            sValues.m_bUIsCount
+                ? std::floor(static_cast<double>(sValues.m_fU) + 0.5)
+                : std::floor(std::sqrt(std::max(0.0, static_cast<double>(sValues.m_fRadius))) *
+                                 static_cast<double>(sValues.m_fU) +
+                             0.5);
+        m_fSubDUTiles = dTiles != 0.0 && std::isfinite(dTiles)
+                            ? static_cast<float>(std::clamp(dTiles, -static_cast<double>(c_nMaxRingVertices),
+                                                            static_cast<double>(c_nMaxRingVertices)))
+                            : 1.0f;
+    }
+    if (bTakenRing)
+    {
+        const std::size_t uiTaken = m_pSubDData->m_vTakenVertices.size();
+        m_vSubDRingOffsets.resize(uiTaken);
+        const std::size_t uiZeroed = std::min(
+            uiTaken, static_cast<std::size_t>(std::max(0, vSamples.front().m_nBranchVertexCount - 1)));
+        std::fill(m_vSubDRingOffsets.begin(),
+                  m_vSubDRingOffsets.begin() + static_cast<std::ptrdiff_t>(uiZeroed),
+                  OrlVec3(0.0f, 0.0f, 0.0f));
+    }
     const int nWeld = m_bWelded && m_pWeldData != nullptr ? m_pWeldData->m_nWeldSamples : -1;
     // Small skins are not worth the threads; every sample writes only its own ring either way.
     const bool bParallel = n > 1 && static_cast<std::size_t>(nVertices) >= dvskin::c_uiParallelThreshold &&
@@ -617,7 +728,7 @@ void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sSet
             sLocal.m_fUFraction = c > 1 ? static_cast<float>(k) / static_cast<float>(c - 1) : 0.0f;
             if (bDisplaceRing)
             {
-                DisplaceVertex(cVertex, sDisplacement, sLocal);
+                DisplaceVertex(cVertex, sDisplacement, sLocal, sExtras, nFirst + k);
             }
             cVertex.m_vecLodPosition = cVertex.m_vecPosition;
             cVertex.m_sWindData = sSample.m_sWindData;
