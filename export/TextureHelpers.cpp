@@ -47,7 +47,11 @@ float SrgbToLinear(float c)
 
 float LinearToSrgb(float c)
 {
-    return c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 0.41666666f) - 0.055f;
+    if (c <= 0.0031308f)
+        return c * 12.92f;
+    // 1.055 p - 0.055, written so that full intensity stays exactly 1 in float arithmetic.
+    const float p = std::pow(c, 0.41666666f);
+    return p + 0.055f * (p - 1.0f);
 }
 
 namespace
@@ -56,8 +60,7 @@ namespace
 // grouped by their exponent and their 8 leading mantissa bits.
 constexpr std::uint32_t c_uiBucketsFrom = 0x39800000u;
 constexpr int c_nBucketShift = 15;
-// The float 2, which converts to 255 as every larger input does. (1 itself gives 254: the curve's float
-// arithmetic ends a hair below 1.)
+// The float 2, which converts to 255 as every larger input does.
 constexpr std::uint32_t c_uiTwo = 0x40000000u;
 constexpr int c_nBuckets = static_cast<int>((c_uiTwo - c_uiBucketsFrom) >> c_nBucketShift);
 

@@ -1085,20 +1085,11 @@ public:
     // The extras of this node's current pass.
     SDisplacementExtras PrepareDisplacementExtras();
 
-    // The displacement a sub-division branch's LOD-0 skin would take, one offset per skin vertex, for the
-    // sub-division faces; the ring taken from the parent carries none.
-    std::vector<OrlVec3> m_vSubDVertexOffsets;
-    std::vector<OrlVec3> m_vSubDRingOffsets;
-    // The U repeats around a sub-division branch.
-    float m_fSubDUTiles = 1.0f;
-
     // Inserts a sample at every whole V that lies between two neighbouring samples.
     void InsertWholeVSamples(std::vector<CSpineVertex>& vSamples) const;
 
     // The last V of the fully grown branch, for the texture slide while it grows.
     float m_fGrowthFullV = 0.0f;
-    // The V of the bottom ring of a sub-division branch, one per vertex taken from the parent.
-    std::vector<float> m_vSubDBottomV;
 
     // --- Property interface, manipulator handles, control points, edit skins and drawing ---------------------
 

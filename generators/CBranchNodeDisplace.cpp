@@ -234,7 +234,8 @@ CBranchNode::SDisplacementExtras CBranchNode::PrepareDisplacementExtras()
     }
     sExtras.m_bGrowing = m_bGrowing && m_pGrowth != nullptr;
     sExtras.m_fGrowthFraction = sExtras.m_bGrowing ? GetGrowthProgress().m_fRadiusScale : 1.0f;
-    sExtras.m_pSubDSums = m_bSubDivision ? &m_vSubDVertexOffsets : nullptr;
+    sExtras.m_pSubDSums =
+        m_bSubDivision && m_pSubDData != nullptr ? &m_pSubDData->m_vVertexTexValues : nullptr;
     return sExtras;
 }
 

@@ -81,13 +81,13 @@ void CBranchNode::InsertWholeVSamples(std::vector<CSpineVertex>& vSamples) const
 
 void CBranchNode::ComputeBottomV()
 {
-    m_vSubDBottomV.clear();
     if (m_pSubDData == nullptr)
     {
         return;
     }
-    const std::vector<CSkinVertex>& vTaken = m_pSubDData->m_vTakenVertices;
-    m_vSubDBottomV.assign(vTaken.size(), 0.0f);
+    std::vector<float>& vBottomV = m_pSubDData->m_vBottomV;
+    const std::vector<CSubDivVertex>& vTaken = m_pSubDData->m_vTakenVertices;
+    vBottomV.assign(vTaken.size(), 0.0f);
     const std::vector<CSpineVertex>& vSamples = m_cLod0.m_cGeometry.m_vSamples;
     const CSkin& cSkin = m_cLod0.m_cGeometry.m_cSkin;
     if (vSamples.size() < 2)
@@ -113,11 +113,10 @@ void CBranchNode::ComputeBottomV()
         const OrlVec3& vecRing =
             cSkin.GetVertices()[static_cast<std::size_t>(s0.m_nBranchVertexStart) + k].m_vecPosition;
         const float v = s0.m_fBaseV - vTaken[k].m_vecPosition.DistanceTo(vecRing) * fGradient * D;
-        m_vSubDBottomV[k] = v;
+        vBottomV[k] = v;
         fSum += v;
     }
     // Every bottom vertex takes the mean over the whole ring, seam vertex counted.
     const float fMean = fSum / static_cast<float>(c);
-    std::fill(m_vSubDBottomV.begin(), m_vSubDBottomV.begin() + static_cast<std::ptrdiff_t>(uiCount), fMean);
+    std::fill(vBottomV.begin(), vBottomV.begin() + static_cast<std::ptrdiff_t>(uiCount), fMean);
 }
-

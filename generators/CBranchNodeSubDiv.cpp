@@ -28,12 +28,6 @@ namespace
 {
 constexpr int c_nTextureBlendPull = 47;
 
-Dravolith::EWindMode ModelWindMode(CGenerator* pGenerator)
-{
-    CTreeModel* pModel = pGenerator != nullptr ? pGenerator->GetModel() : nullptr;
-    return pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::ENGINE;
-}
-
 // One-sided line-triangle test (Moeller-Trumbore) without a range on the line parameter; barycentric
 // weights stay unnormalised against the determinant. On a hit, vecHit is the point on the triangle.
 bool LineHitsTriangle(const OrlVec3& vecOrigin, const OrlVec3& vecDirection, const OrlVec3& v0,
@@ -238,7 +232,7 @@ void CBranchNode::BuildSubDFaces()
         sData.m_vQuads.clear();
         return;
     }
-    const Dravolith::EWindMode eMode = ModelWindMode(m_pGenerator);
+    const Dravolith::EWindMode eMode = ModelWindMode();
     const bool bLegacy = Dravolith::IsLegacyWindMode(eMode);
     const CSkin& cSkin = m_cLod0.m_cGeometry.m_cSkin;
     const std::vector<CSpineVertex>& vSamples = m_cLod0.m_cGeometry.m_vSamples;

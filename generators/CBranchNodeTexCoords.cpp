@@ -665,15 +665,18 @@ void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sVal
     SDisplacementExtras sExtras = PrepareDisplacementExtras();
     bDisplace = bDisplace || (!sLod.m_bHasFeatures && sExtras.m_pPaint != nullptr);
     // A sub-division branch keeps its skin: what displacement would do to LOD 0 is summed per vertex.
-    const bool bSubDivision = m_bSubDivision && &sLod == &m_cLod0;
-    const bool bTakenRing = bSubDivision && m_pSubDData != nullptr && !m_pSubDData->m_vTakenVertices.empty();
-    sExtras.m_pSubDSums = bSubDivision ? &m_vSubDVertexOffsets : nullptr;
+    // The sums are the sub-division faces' texture triples (SSubDData), kept per skin vertex and per
+    // vertex of the ring taken from the parent, which carries none.
+    const bool bSubDivision = m_bSubDivision && &sLod == &m_cLod0 && m_pSubDData != nullptr;
+    const bool bTakenRing = bSubDivision && !m_pSubDData->m_vTakenVertices.empty();
+    sExtras.m_pSubDSums = bSubDivision ? &m_pSubDData->m_vVertexTexValues : nullptr;
     if (bSubDivision)
     {
-        m_vSubDVertexOffsets.assign(static_cast<std::size_t>(nVertices), OrlVec3(0.0f, 0.0f, 0.0f));
+        m_pSubDData->m_vVertexTexValues.assign(static_cast<std::size_t>(nVertices),
+                                               OrlVec3(0.0f, 0.0f, 0.0f));
         if (!bTakenRing)
         {
-            m_vSubDRingOffsets.clear();
+            m_pSubDData->m_vRingTexValues.clear();
         }
         const double dTiles =
             sValues.m_bUIsCount
@@ -681,19 +684,20 @@ void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sVal
                 : std::floor(std::sqrt(std::max(0.0, static_cast<double>(sValues.m_fRadius))) *
                                  static_cast<double>(sValues.m_fU) +
                              0.5);
-        m_fSubDUTiles = dTiles != 0.0 && std::isfinite(dTiles)
-                            ? static_cast<float>(std::clamp(dTiles, -static_cast<double>(c_nMaxRingVertices),
-                                                            static_cast<double>(c_nMaxRingVertices)))
-                            : 1.0f;
+        m_pSubDData->m_fUTiles =
+            dTiles != 0.0 && std::isfinite(dTiles)
+                ? static_cast<float>(std::clamp(dTiles, -static_cast<double>(c_nMaxRingVertices),
+                                                static_cast<double>(c_nMaxRingVertices)))
+                : 1.0f;
     }
     if (bTakenRing)
     {
         const std::size_t uiTaken = m_pSubDData->m_vTakenVertices.size();
-        m_vSubDRingOffsets.resize(uiTaken);
+        std::vector<OrlVec3>& vRing = m_pSubDData->m_vRingTexValues;
+        vRing.resize(uiTaken);
         const std::size_t uiZeroed = std::min(
             uiTaken, static_cast<std::size_t>(std::max(0, vSamples.front().m_nBranchVertexCount - 1)));
-        std::fill(m_vSubDRingOffsets.begin(),
-                  m_vSubDRingOffsets.begin() + static_cast<std::ptrdiff_t>(uiZeroed),
+        std::fill(vRing.begin(), vRing.begin() + static_cast<std::ptrdiff_t>(uiZeroed),
                   OrlVec3(0.0f, 0.0f, 0.0f));
     }
     const int nWeld = m_bWelded && m_pWeldData != nullptr ? m_pWeldData->m_nWeldSamples : -1;

@@ -45,8 +45,9 @@ void CSpineNode::UpdateControlPoints()
 
     // The drawing offset: the sink along the second sample's frame.
     OrlVec3 o(0.0f, 0.0f, 0.0f);
-    const SGeometry* pMain =
-        !m_vLods.empty() && m_vLods.front() != nullptr ? m_vLods.front()->m_apGeometry[PART_MAIN].get() : nullptr;
+    const SGeometry* pMain = !m_vLods.empty() && m_vLods.front() != nullptr
+                                 ? m_vLods.front()->m_apGeometry[PART_MAIN].get()
+                                 : nullptr;
     if (pMain != nullptr && pMain->m_vSamples.size() >= 2)
     {
         o = pMain->m_vSamples[1].m_mFrame * OrlVec3(0.0f, 0.0f, GetEffectiveSink());
@@ -61,7 +62,8 @@ void CSpineNode::UpdateControlPoints()
     {
         s /= m_pHandDrawn->m_fStartSizeScalar;
     }
-    const std::vector<OrlVec3>* pLocal = m_pHandDrawn != nullptr ? &m_pHandDrawn->m_vHandDrawnPoints : nullptr;
+    const std::vector<OrlVec3>* pLocal =
+        m_pHandDrawn != nullptr ? &m_pHandDrawn->m_vHandDrawnPoints : nullptr;
     bool bMade = false;
     for (std::size_t i = 0; i < n; ++i)
     {
@@ -78,7 +80,8 @@ void CSpineNode::UpdateControlPoints()
         pPoint->SetIndex(static_cast<int>(i));
         pPoint->SetName("cp." + std::to_string(i));
         pPoint->SetPositions(p, sCurve.m_vControlPoints[i], P);
-        pPoint->SetStyle(m_pHandDrawn != nullptr ? static_cast<int>(m_pHandDrawn->m_vControlPointStyles[i]) : 0);
+        pPoint->SetStyle(m_pHandDrawn != nullptr ? static_cast<int>(m_pHandDrawn->m_vControlPointStyles[i])
+                                                 : 0);
         pPoint->SetOrientations(m_pHandDrawn != nullptr ? m_pHandDrawn->m_matStart : OrlMatrix3(true),
                                 sCurve.m_matStartFrame);
         pPoint->m_vecDrawOffset = -o;

@@ -202,6 +202,9 @@ TEST(TextureColour, TableConversionsMatchTheExactCurves)
     {
         EXPECT_EQ(dvtexture::LinearToSrgbByte(c), dvtexture::ToByte(dvtexture::LinearToSrgb(c))) << c;
     }
+    // Full intensity stays white both ways.
+    EXPECT_EQ(dvtexture::LinearToSrgb(1.0f), 1.0f);
+    EXPECT_EQ(dvtexture::LinearToSrgbByte(1.0f), 255);
     EXPECT_EQ(dvtexture::SrgbToLinear(0.0f), 0.0f);
     EXPECT_EQ(dvtexture::SrgbToLinear(1.0f), 1.0f);
     EXPECT_FLOAT_EQ(dvtexture::SrgbToLinear(2.0f), std::pow(2.055f / 1.055f, 2.4f));

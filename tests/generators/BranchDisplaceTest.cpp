@@ -197,6 +197,10 @@ TEST_F(BranchDisplacePass, PaintAloneDisplacesAndASubDivisionBranchSumsInstead)
         m_pNode->m_pFreeHandData = std::make_unique<CNode::SFreeHandData>();
         FillPaint(m_pNode->m_pFreeHandData->m_sPaintDisplacement, 4, 0.5f);
         m_pNode->m_bSubDivision = sCase.bSubDivision;
+        if (sCase.bSubDivision)
+        {
+            m_pNode->m_pSubDData = std::make_unique<CBranchNode::SSubDData>();
+        }
         TexCoords();
         const CSkin& cSkin = m_pNode->m_cLod0.m_cGeometry.m_cSkin;
         for (unsigned int v = 0; v < cSkin.GetNumVertices(); ++v)
@@ -207,15 +211,16 @@ TEST_F(BranchDisplacePass, PaintAloneDisplacesAndASubDivisionBranchSumsInstead)
         }
         if (sCase.bSubDivision)
         {
-            ASSERT_EQ(m_pNode->m_vSubDVertexOffsets.size(), cSkin.GetNumVertices());
+            const std::vector<OrlVec3>& vSums = m_pNode->m_pSubDData->m_vVertexTexValues;
+            ASSERT_EQ(vSums.size(), cSkin.GetNumVertices());
             for (unsigned int v = 0; v < cSkin.GetNumVertices(); ++v)
             {
-                EXPECT_NEAR(m_pNode->m_vSubDVertexOffsets[v].Length(), 0.5f, 1e-5f) << v;
-                EXPECT_NEAR(m_pNode->m_vSubDVertexOffsets[v].z, 0.0f, 1e-6f) << v;
+                EXPECT_NEAR(vSums[v].Length(), 0.5f, 1e-5f) << v;
+                EXPECT_NEAR(vSums[v].z, 0.0f, 1e-6f) << v;
             }
             // A second pass starts the sums afresh.
             TexCoords();
-            EXPECT_NEAR(m_pNode->m_vSubDVertexOffsets[1].Length(), 0.5f, 1e-5f);
+            EXPECT_NEAR(vSums[1].Length(), 0.5f, 1e-5f);
         }
     }
 }

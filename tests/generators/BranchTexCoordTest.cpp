@@ -244,17 +244,19 @@ TEST_F(BranchTexCoords, TheBottomRingTakesTheMeanVBelowTheFirstRing)
         vSamples[0].m_nBranchVertexCount = 5;
         for (int k = 0; k < 5; ++k)
         {
-            CSkinVertex cTaken = m_pNode->m_cLod0.m_cGeometry.m_cSkin.GetVertices()[k];
+            CSubDivVertex cTaken;
+            cTaken.m_vecPosition = m_pNode->m_cLod0.m_cGeometry.m_cSkin.GetVertices()[k].m_vecPosition;
             cTaken.m_vecPosition.z -= 2.0f;
             m_pNode->m_pSubDData->m_vTakenVertices.push_back(cTaken);
         }
         m_pNode->ComputeBottomV();
-        ASSERT_EQ(m_pNode->m_vSubDBottomV.size(), 5u);
+        const std::vector<float>& vBottomV = m_pNode->m_pSubDData->m_vBottomV;
+        ASSERT_EQ(vBottomV.size(), 5u);
         for (int k = 0; k < 4; ++k)
         {
-            EXPECT_NEAR(m_pNode->m_vSubDBottomV[static_cast<std::size_t>(k)], sCase.fExpected, 1e-5f) << k;
+            EXPECT_NEAR(vBottomV[static_cast<std::size_t>(k)], sCase.fExpected, 1e-5f) << k;
         }
-        EXPECT_FLOAT_EQ(m_pNode->m_vSubDBottomV[4], 0.0f);
+        EXPECT_FLOAT_EQ(vBottomV[4], 0.0f);
     }
 }
 TEST_F(BranchTexCoords, ASkinPassOfATiledBranchPutsARingOnEveryWholeV)
