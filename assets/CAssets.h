@@ -34,6 +34,8 @@
 #include <vector>
 
 class CTextureStreamer;
+struct SOldColorAsset;
+struct SOldMaterialAsset;
 class OrlProperty;
 class QImage;
 class OrlTextScanner;
@@ -53,6 +55,23 @@ struct SAssetImportRemap
     std::map<std::string, std::string> m_mapForcePropertyNames;
     std::vector<std::pair<OrlProperty*, std::string>> m_vForceContainerProps;
 };
+
+// Which kinds of another document an import takes, one byte each in this order: generators, node edits
+// (only with generators), forces, materials, meshes, displacements (roughness assets), masks, collision
+// objects and capture cameras. The library reads bytes 3 to 6; a null pointer takes every kind.
+struct SImportOptions
+{
+    bool m_bGenerators = true;
+    bool m_bNodeEdits = true;
+    bool m_bForces = true;
+    bool m_bMaterials = true;
+    bool m_bMeshes = true;
+    bool m_bDisplacements = true;
+    bool m_bMasks = true;
+    bool m_bCollisionObjects = true;
+    bool m_bCaptureCameras = true;
+};
+static_assert(sizeof(SImportOptions) == 9, "the import options are nine bytes");
 
 // Receives the library's own notifications that assets of one kind changed (a deleted material that
 // was another's back material, for instance). The model implements it and registers itself with the
@@ -434,10 +453,17 @@ public:
     static void EnsureBothKindsOfIndices(SMeshInfo::SLod& sLod, bool bKeep);
     // Replaces the LOD's quads by quads paired from its triangles; the triangles stay. Null does nothing.
     static void QuadifyMesh(SMeshInfo::SLod* pLod);
-    // Reads the library's own children of an "Assets" element (the cursor on it, locked as the root);
-    // with a remap the stored assets are added under fresh identifiers entered in it. The library keeps
-    // nothing in documents yet: nothing is read.
-    void LoadSpecial(OrlXMLInterface* /*pXml*/, SAssetImportRemap* /*pRemap*/) {}
+    // Reads the children of an "Assets" element (the cursor on it; on it again on return). Without a
+    // remap (a document or an undo step) the library ends holding exactly the element's assets: emptied
+    // first unless undoing, when records are reused by id and images whose file and settings did not
+    // change are kept. With a remap (an import) the assets are appended under fresh ids, each entered in
+    // the remap, and the references between them are translated (an id the remap lacks becomes -1).
+    // pOptions picks the kinds read (null: all). Relative file names are taken against strFolder. Mesh
+    // levels, roughness and mask images and every material's Custom2/Height texture load during the call;
+    // the listener then hears that all four kinds changed. Damaged data is reported on the console and
+    // never sizes memory beyond what the element holds.
+    void LoadSpecial(OrlXMLInterface* pXml, SAssetImportRemap* pRemap,
+                     const SImportOptions* pOptions = nullptr, const std::string& strFolder = std::string());
     // One text per level of detail of a mesh whose geometry is neither embedded nor found in its file:
     // the mesh's name, ": " and the file name, for levels that failed to load and whose file is missing.
     std::vector<std::string> GetUnreconciledMeshes() const;
@@ -684,6 +710,21 @@ public:
     static void LoadRawFile(SMesh* pMesh, SMeshInfo::SLod& sLod);
 
 private:
+    // Parts of LoadSpecial, one per element kind (the cursor on the element, there again on return).
+    struct SLoadState;
+    void LoadMaterialElement(OrlXMLInterface* pXml, SMaterial& sMaterial, const std::string& strFolder);
+    void LoadMeshElement(OrlXMLInterface* pXml, SMesh& sMesh, const std::string& strFolder);
+    void LoadRoughnessElement(OrlXMLInterface* pXml, SRoughness& sRoughness, bool bNormalizeDefault,
+                              const std::string& strFolder);
+    void LoadMaskElement(OrlXMLInterface* pXml, SMask& sMask, const std::string& strFolder);
+    // An older material made current, with the colours of the first earlier colour set of its id.
+    static void ConvertOlderMaterial(const SOldMaterialAsset& sOld,
+                                     const std::vector<SOldColorAsset>& vColors, SMaterial& sMaterial);
+    void FinishLoadSpecial(SLoadState& sState);
+    // Embedded geometry of one level (the cursor on the level's element) and a mesh's cutout element.
+    static void LoadEmbeddedLevel(OrlXMLInterface* pXml, SMesh& sMesh, int nLod);
+    static void LoadCutout(OrlXMLInterface* pXml, SMesh& sMesh);
+
     // Applies a load's result to the material's slot (failed bits, sizes, upload, height notice).
     void ApplyTextureLoad(SMaterial& sMaterial, STextureLoad& sLoad);
     // Resets the map matrices to the identity and writes the light's values.
