@@ -20,6 +20,7 @@
 #include "assets/SMeshInfo.h"
 #include "assets/STextureLoad.h"
 #include "framework/OrlBezierSpline.h"
+#include "framework/OrlDisplayObject.h"
 #include "framework/OrlGuid.h"
 #include "framework/OrlVector.h"
 #include "framework/SMessageReporterObject.h"
@@ -33,7 +34,9 @@
 #include <utility>
 #include <vector>
 
+class CSkin;
 class CTextureStreamer;
+class OrlMatrix4;
 struct SOldColorAsset;
 struct SOldMaterialAsset;
 class OrlProperty;
@@ -140,13 +143,14 @@ struct SUVArea
     OrlVec2 m_avecCorners[4];
 };
 
-class CAssets
+// The library is a display object of its model, so that an undo step can hold it like any other object.
+class CAssets : public OrlDisplayObject
 {
 public:
     // An empty library with its built-in error and default materials and its texture streamer.
     CAssets();
     // Empties the library (deleting the material textures), then ends the streamer.
-    ~CAssets();
+    ~CAssets() override;
     CAssets(const CAssets&) = delete;
     CAssets& operator=(const CAssets&) = delete;
 
@@ -399,9 +403,9 @@ public:
     void ResetLightmapScalars() {}
     // --- Identity and bookkeeping ---------------------------------------------------------------------
     // The library's 16-byte class identifier: bytes bd 16 cc 34 4f a5 39 49 a3 f5 26 57 0d e5 8f f1.
-    ORL_GUID GetClassID() const;
+    ORL_GUID GetClassID() const override;
     // "Assets": the type name, also the element name of the library in a model document.
-    const std::string& GetType() const;
+    std::string GetType() const override;
     // Empties the four lists: frees the mask and roughness images, ends the meshes' queries and deletes
     // the materials' textures (making the main window's context current first, only when there are
     // some). The id maps, built-in materials and changed flag stay.
@@ -501,6 +505,17 @@ public:
     bool IsMeshACollection(int nMeshId) const;
     bool CollectionsInUse() const;
     void PrintCollectionTriangleCounts() const {}
+    static void PrintCollectionSizes() {}
+    // Appends a skin (read through the mesh-query service) to the first level of the collection mesh of
+    // that id: positions relative to the collection's anchor, transformed by pTransform when given, the
+    // level kept scaled to unit size. Stages 3 and 5 set the roll-back marks, or with bRollBack first cut
+    // the level back to them; with bCheckStyle stages that do not suit the mesh's spine style are left
+    // out; stages 7 to 10 take the skin's level-of-detail positions. Nothing for an id that names no
+    // collection. A null skin still sets the marks and the anchor.
+    void ContributeSkinToCollection(const CSkin* pSkin, int nMeshId, const OrlVec3& vecAnchor, int nStage,
+                                    const OrlMatrix4* pTransform, bool bRollBack, bool bCheckStyle);
+    // Empties every collection mesh whose id is in the set (all three levels, marks and anchor).
+    void ClearDirtyCollections(const std::set<int>& setMeshIds);
     // Compiles the first level's triangles into a new OpenGL display list, owned by the caller. Needs a
     // current context.
     static unsigned int MakeDisplayListFromMesh(const SMeshInfo& sMesh);
@@ -642,7 +657,7 @@ public:
         TEXTURE_BUILT_IN_COUNT
     };
     // Makes the seven built-in textures and loads the lightmap grid picture.
-    void InitOpenGL();
+    void InitOpenGL() override;
     unsigned int GetBuiltInTexture(EBuiltInTexture eTexture) const { return m_auiBuiltIn[eTexture]; }
     // The lightmap grid's texture; 0 when its picture could not be read.
     unsigned int GetLightmapGridTexture() const { return m_uiLightmapGrid; }

@@ -22,7 +22,8 @@ inline std::uint64_t Capacity(const OrlXMLInterface* pXml, const std::string& st
 inline bool Holds(const OrlXMLInterface* pXml, const std::string& strName, std::uint64_t uiCount,
                   std::uint64_t uiRecordSize)
 {
-    if (uiCount == 0 || uiRecordSize == 0 || uiCount > std::numeric_limits<std::uint32_t>::max() / uiRecordSize)
+    if (uiCount == 0 || uiRecordSize == 0 ||
+        uiCount > std::numeric_limits<std::uint32_t>::max() / uiRecordSize)
         return false;
     return Capacity(pXml, strName) >= uiCount * uiRecordSize;
 }

@@ -89,7 +89,8 @@ void ReadAnchorsAndLayers(const OrlXMLInterface* pXml, SMeshInfo::SLod& sLod, in
 {
     if (nAnchors > 0)
     {
-        if (assetblocks::Holds(pXml, "Anchors", static_cast<std::uint64_t>(nAnchors), sizeof(SMeshInfo::SAnchor)))
+        if (assetblocks::Holds(pXml, "Anchors", static_cast<std::uint64_t>(nAnchors),
+                               sizeof(SMeshInfo::SAnchor)))
         {
             std::vector<SMeshInfo::SAnchor> vAnchors(static_cast<std::size_t>(nAnchors));
             assetblocks::Read(pXml, "Anchors", vAnchors);
@@ -114,7 +115,8 @@ void ReadAnchorsAndLayers(const OrlXMLInterface* pXml, SMeshInfo::SLod& sLod, in
     }
 }
 
-void ReadQuads(const OrlXMLInterface* pXml, SMeshInfo::SLod& sLod, int nQuadIndices, const std::string& strOwner)
+void ReadQuads(const OrlXMLInterface* pXml, SMeshInfo::SLod& sLod, int nQuadIndices,
+               const std::string& strOwner)
 {
     if (nQuadIndices <= 0)
         return;
@@ -194,7 +196,8 @@ void CAssets::LoadCutout(OrlXMLInterface* pXml, SMesh& sMesh)
     for (int nLod = 0; nLod < 3 && nLod < static_cast<int>(sMesh.m_vLods.size()); ++nLod)
     {
         SMeshInfo::SLod& sLod = sMesh.m_vLods[static_cast<std::size_t>(nLod)];
-        const std::string strOwner = "the cutout of mesh '" + sMesh.m_strName + "', level " + std::to_string(nLod);
+        const std::string strOwner =
+            "the cutout of mesh '" + sMesh.m_strName + "', level " + std::to_string(nLod);
         const bool bMoved = pXml->MoveToChildNode("LOD" + std::to_string(nLod));
         sLod.m_bCutoutTwoSided = pXml->ReadBoolAttribute("TwoSided", sLod.m_bCutoutTwoSided);
         sLod.m_fTessellation = pXml->ReadFloatAttribute("Tessellation", sLod.m_fTessellation);
@@ -209,7 +212,8 @@ void CAssets::LoadCutout(OrlXMLInterface* pXml, SMesh& sMesh)
         sLod.m_fSnapTolerance = pXml->ReadFloatAttribute("SnapTolerance", sLod.m_fSnapTolerance);
 
         // A list takes its stored count only when its block holds that many records.
-        const auto ReadList = [&](const char* szName, auto& vList) {
+        const auto ReadList = [&](const char* szName, auto& vList)
+        {
             const int nCount = pXml->ReadIntAttribute(szName, 0);
             if (nCount <= 0)
                 return;
@@ -227,11 +231,13 @@ void CAssets::LoadCutout(OrlXMLInterface* pXml, SMesh& sMesh)
         ReadList("Anchors", sLod.m_vCutoutAnchors);
         ReadList("AnchorIds", sLod.m_vAnchorIds);
         ReadList("AnchorSides", sLod.m_vAnchorSides);
-        pXml->ReadData("Straighten", reinterpret_cast<char*>(&sLod.m_sStraighten), sizeof(sLod.m_sStraighten));
+        pXml->ReadData("Straighten", reinterpret_cast<char*>(&sLod.m_sStraighten),
+                       sizeof(sLod.m_sStraighten));
 
         const std::size_t uiBits = sLod.m_vCutoutMask.size();
-        const std::string strMask =
-            pXml->ReadBoolAttribute("SolidMask", true) ? std::string() : pXml->ReadString("Mask", std::string());
+        const std::string strMask = pXml->ReadBoolAttribute("SolidMask", true)
+                                        ? std::string()
+                                        : pXml->ReadString("Mask", std::string());
         sLod.m_vCutoutMask.clear();
         if (strMask.empty())
             sLod.m_vCutoutMask.assign(uiBits, true);
@@ -248,13 +254,16 @@ void CAssets::LoadCutout(OrlXMLInterface* pXml, SMesh& sMesh)
 
         if (pXml->ReadBoolAttribute("SolidColor", true))
         {
-            const auto Byte = [](float f) {
+            const auto Byte = [](float f)
+            {
                 const float fScaled = f * 255.0f + 0.5f;
-                return static_cast<std::uint32_t>(std::clamp(std::isnan(fScaled) ? 0.0f : fScaled, 0.0f, 255.0f));
+                return static_cast<std::uint32_t>(
+                    std::clamp(std::isnan(fScaled) ? 0.0f : fScaled, 0.0f, 255.0f));
             };
             const std::uint32_t uiColor = Byte(pXml->ReadFloatAttribute("SolidColorR", 1.0f)) |
                                           Byte(pXml->ReadFloatAttribute("SolidColorG", 1.0f)) << 8 |
-                                          Byte(pXml->ReadFloatAttribute("SolidColorB", 1.0f)) << 16 | 0xFF000000u;
+                                          Byte(pXml->ReadFloatAttribute("SolidColorB", 1.0f)) << 16 |
+                                          0xFF000000u;
             std::fill(sLod.m_vCutoutColors.begin(), sLod.m_vCutoutColors.end(), uiColor);
         }
         else if (!sLod.m_vCutoutColors.empty())
@@ -263,7 +272,8 @@ void CAssets::LoadCutout(OrlXMLInterface* pXml, SMesh& sMesh)
             const std::uint64_t uiHeld = std::min<std::uint64_t>(assetblocks::Capacity(pXml, "Color") / 4u,
                                                                  sLod.m_vCutoutColors.size());
             std::vector<std::uint32_t> vRead(sLod.m_vCutoutColors.begin(),
-                                             sLod.m_vCutoutColors.begin() + static_cast<std::ptrdiff_t>(uiHeld));
+                                             sLod.m_vCutoutColors.begin() +
+                                                 static_cast<std::ptrdiff_t>(uiHeld));
             if (assetblocks::Read(pXml, "Color", vRead))
                 std::copy(vRead.begin(), vRead.end(), sLod.m_vCutoutColors.begin());
         }

@@ -84,7 +84,8 @@ void CAssets::LoadSpecial(OrlXMLInterface* pXml, SAssetImportRemap* pRemap, cons
     // importing, in the remap.
     const auto Accept = [&](auto& vRecords, auto fnMake, std::set<int>& setIds,
                             std::map<std::uint32_t, std::uint32_t>* pMap, const std::string& strName,
-                            int nId) -> unsigned int {
+                            int nId) -> unsigned int
+    {
         const unsigned int uiIndex = (this->*fnMake)(strName, pRemap != nullptr ? -1 : nId);
         const int nLibraryId = vRecords[uiIndex].m_nId;
         setIds.insert(nLibraryId);
@@ -105,9 +106,9 @@ void CAssets::LoadSpecial(OrlXMLInterface* pXml, SAssetImportRemap* pRemap, cons
             {
                 if (!bNamed || nId < 0)
                     continue;
-                const unsigned int uiIndex = Accept(m_vMaterials, &CAssets::MakeNewMaterial,
-                                                    sState.m_setMaterials,
-                                                    pRemap ? &pRemap->m_mapMaterials : nullptr, strName, nId);
+                const unsigned int uiIndex =
+                    Accept(m_vMaterials, &CAssets::MakeNewMaterial, sState.m_setMaterials,
+                           pRemap ? &pRemap->m_mapMaterials : nullptr, strName, nId);
                 LoadMaterialElement(pXml, m_vMaterials[uiIndex], strFolder);
             }
             else if (strElement == "Mesh" && bMeshes)
@@ -142,9 +143,9 @@ void CAssets::LoadSpecial(OrlXMLInterface* pXml, SAssetImportRemap* pRemap, cons
                 if (!bNamed || nId < 0)
                     continue;
                 const SOldMaterialAsset sOld = SOldMaterialAsset::Read(pXml, strFolder);
-                const unsigned int uiIndex = Accept(m_vMaterials, &CAssets::MakeNewMaterial,
-                                                    sState.m_setMaterials,
-                                                    pRemap ? &pRemap->m_mapMaterials : nullptr, strName, nId);
+                const unsigned int uiIndex =
+                    Accept(m_vMaterials, &CAssets::MakeNewMaterial, sState.m_setMaterials,
+                           pRemap ? &pRemap->m_mapMaterials : nullptr, strName, nId);
                 ConvertOlderMaterial(sOld, sState.m_vOldColors, m_vMaterials[uiIndex]);
             }
             else if (strElement == "ColorSet" && bMaterials)
@@ -164,7 +165,8 @@ void CAssets::FinishLoadSpecial(SLoadState& sState)
     SAssetImportRemap* pRemap = sState.m_pRemap;
     if (pRemap == nullptr)
     {
-        const auto DeleteOthers = [](auto& vRecords, const std::set<int>& setIds, auto fnDelete) {
+        const auto DeleteOthers = [](auto& vRecords, const std::set<int>& setIds, auto fnDelete)
+        {
             for (unsigned int ui = 0; ui < vRecords.size();)
             {
                 if (setIds.count(vRecords[ui].m_nId) == 0)
@@ -288,7 +290,8 @@ void CAssets::LoadMaterialElement(OrlXMLInterface* pXml, SMaterial& sMaterial, c
     {
         static const char* const c_aszNames[9] = {"R1", "G1", "B1", "R2", "G2", "B2", "R3", "G3", "B3"};
         for (int i = 0; i < 9; ++i)
-            sMaterial.m_afVariations[i] = pXml->ReadFloatAttribute(c_aszNames[i], sMaterial.m_afVariations[i]);
+            sMaterial.m_afVariations[i] =
+                pXml->ReadFloatAttribute(c_aszNames[i], sMaterial.m_afVariations[i]);
         pXml->MoveToParent();
     }
     sMaterial.m_fUnwrapScale = pXml->ReadFloat("UnwrapScale", sMaterial.m_fUnwrapScale);
@@ -363,15 +366,18 @@ void CAssets::LoadMaterialElement(OrlXMLInterface* pXml, SMaterial& sMaterial, c
     }
     if (pXml->MoveToChildNode("StreamPlaceholder"))
     {
-        const int nSizeX = pXml->ReadIntAttribute("SizeX", static_cast<int>(sMaterial.m_vecPlaceholderSize.x));
-        const int nSizeY = pXml->ReadIntAttribute("SizeY", static_cast<int>(sMaterial.m_vecPlaceholderSize.y));
+        const int nSizeX =
+            pXml->ReadIntAttribute("SizeX", static_cast<int>(sMaterial.m_vecPlaceholderSize.x));
+        const int nSizeY =
+            pXml->ReadIntAttribute("SizeY", static_cast<int>(sMaterial.m_vecPlaceholderSize.y));
         const std::uint64_t uiBytes =
             nSizeX > 0 && nSizeY > 0 ? std::uint64_t(nSizeX) * std::uint64_t(nSizeY) * 4u : 0u;
         if (uiBytes > 0)
         {
             if (assetblocks::Holds(pXml, "Data", uiBytes, 1))
             {
-                sMaterial.m_vecPlaceholderSize = OrlVec2(static_cast<float>(nSizeX), static_cast<float>(nSizeY));
+                sMaterial.m_vecPlaceholderSize =
+                    OrlVec2(static_cast<float>(nSizeX), static_cast<float>(nSizeY));
                 sMaterial.m_vPlaceholder.resize(static_cast<std::size_t>(uiBytes));
                 assetblocks::Read(pXml, "Data", sMaterial.m_vPlaceholder);
             }
@@ -418,9 +424,12 @@ void CAssets::LoadMaterialElement(OrlXMLInterface* pXml, SMaterial& sMaterial, c
         sMap.m_fTexMin = pXml->ReadFloat("TexMin", sMap.m_fTexMin);
         sMap.m_fTexMax = pXml->ReadFloat("TexMax", sMap.m_fTexMax);
         static const std::pair<const char*, SMap::EFlag> c_aFlags[] = {
-            {"TexEnabled", SMap::FLAG_ENABLED},         {"TexToLinear", SMap::FLAG_TO_LINEAR},
-            {"TexInvert", SMap::FLAG_INVERT},           {"TexInvertRed", SMap::FLAG_INVERT_RED},
-            {"TexInvertGreen", SMap::FLAG_INVERT_GREEN}, {"TexInvertBlue", SMap::FLAG_INVERT_BLUE},
+            {"TexEnabled", SMap::FLAG_ENABLED},
+            {"TexToLinear", SMap::FLAG_TO_LINEAR},
+            {"TexInvert", SMap::FLAG_INVERT},
+            {"TexInvertRed", SMap::FLAG_INVERT_RED},
+            {"TexInvertGreen", SMap::FLAG_INVERT_GREEN},
+            {"TexInvertBlue", SMap::FLAG_INVERT_BLUE},
             {"Normalize", SMap::FLAG_NORMALIZE}};
         for (const auto& sFlag : c_aFlags)
             sMap.SetFlag(sFlag.second, pXml->ReadBool(sFlag.first, sMap.HasFlag(sFlag.second)));
@@ -456,7 +465,8 @@ void CAssets::LoadMeshElement(OrlXMLInterface* pXml, SMesh& sMesh, const std::st
     if (sMesh.m_vLods.size() < 3)
         sMesh.m_vLods.resize(3);
 
-    const auto EmptyArrays = [](SMeshInfo::SLod& sLod) {
+    const auto EmptyArrays = [](SMeshInfo::SLod& sLod)
+    {
         sLod.m_vVertices.clear();
         sLod.m_vTriangles.clear();
         sLod.m_vQuads.clear();

@@ -27,7 +27,7 @@ std::uint32_t SOldColorAsset::ConvertOlderTransmission(std::uint32_t uiColor)
 std::string SOldMaterialAsset::GetTextureLayerSaveName(ETextureLayer eLayer)
 {
     static const char* const c_aszNames[TextureLayerCount] = {"Diffuse", "Normal", "Specular", "Detail",
-                                                               "DetailNormal"};
+                                                              "DetailNormal"};
     return eLayer >= 0 && eLayer < TextureLayerCount ? c_aszNames[eLayer] : std::string();
 }
 
@@ -36,9 +36,8 @@ SOldColorAsset SOldColorAsset::Read(const OrlXMLInterface* pXml)
     SOldColorAsset sColor;
     sColor.m_strName = pXml->ReadStringAttribute("Name", "&&Unknown&&");
     sColor.m_nId = pXml->ReadIntAttribute("ID", -1);
-    const auto ReadColor = [pXml](const char* szName, std::uint32_t uiDefault) {
-        return static_cast<std::uint32_t>(pXml->ReadInt(szName, static_cast<int>(uiDefault)));
-    };
+    const auto ReadColor = [pXml](const char* szName, std::uint32_t uiDefault)
+    { return static_cast<std::uint32_t>(pXml->ReadInt(szName, static_cast<int>(uiDefault))); };
     sColor.m_uiAmbient = ReadColor("ActualAmbient", 0);
     if (sColor.m_uiAmbient == 0)
         sColor.m_uiAmbient = ReadColor("Ambient", 0);
@@ -113,9 +112,8 @@ void CAssets::ConvertOlderMaterial(const SOldMaterialAsset& sOld, const std::vec
         sMaterial.m_bTwoSided = true;
         return;
     }
-    const auto Channel = [](std::uint32_t uiColor, int nByte) {
-        return static_cast<float>((uiColor >> (8 * nByte)) & 0xFFu) / 255.0f;
-    };
+    const auto Channel = [](std::uint32_t uiColor, int nByte)
+    { return static_cast<float>((uiColor >> (8 * nByte)) & 0xFFu) / 255.0f; };
     sMaterial.m_bTwoSided = it->m_nCulling == 0;
     sMaterial.m_aMaps[MAP_COLOR].m_vecColor =
         OrlVec3(Channel(it->m_uiDiffuse, 0), Channel(it->m_uiDiffuse, 1), Channel(it->m_uiDiffuse, 2));

@@ -95,7 +95,8 @@ protected:
     }
 
     static std::string Embedded(const std::string& strTag, const std::string& strVertices,
-                                const std::vector<int>& vIndices, int nVertices, const std::string& strExtra = "")
+                                const std::vector<int>& vIndices, int nVertices,
+                                const std::string& strExtra = "")
     {
         return "<" + strTag + " NumVertices=\"" + std::to_string(nVertices) + "\" NumIndices=\"" +
                std::to_string(vIndices.size()) + "\"" + strExtra + "><Vertices>" + strVertices +
@@ -135,8 +136,8 @@ TEST_F(LoadSpecial, EveryAssetKindSurvivesSaveAndLoadWithIdenticalRecords)
         sBark.m_vSupplementalCutoutMeshIds = {7, 7};
         sBark.m_nBackMaterialId = 9;
         sBark.m_fBackSpacing = 0.02f;
-        sBark.m_vUVAreas.push_back({"Area", {OrlVec2(0.1f, 0.2f), OrlVec2(0.3f, 0.4f), OrlVec2(0.5f, 0.6f),
-                                             OrlVec2(0.7f, 0.8f)}});
+        sBark.m_vUVAreas.push_back(
+            {"Area", {OrlVec2(0.1f, 0.2f), OrlVec2(0.3f, 0.4f), OrlVec2(0.5f, 0.6f), OrlVec2(0.7f, 0.8f)}});
         sBark.m_aMaps[MAP_NORMAL].m_strTexFilename = m_cDir.File("bark_n.png");
         sBark.m_aMaps[MAP_NORMAL].m_vecColor = OrlVec3(0.5f, 0.25f, 1.0f);
         sBark.m_aMaps[MAP_GLOSS].SetFlag(CAssets::SMaterial::SMap::FLAG_INVERT, true);
@@ -233,8 +234,8 @@ TEST_F(LoadSpecial, ElementsAreAcceptedByKindNameAndIdRule)
         bool bAccepted;
     };
     const SCase aCases[] = {
-        {"Material_v8", 0, true, true}, {"Mesh", 0, true, true},      {"Roughness", 0, true, true},
-        {"Mask", 0, true, false},       {"Mask", 1, true, true},      {"Material", 0, true, true},
+        {"Material_v8", 0, true, true},   {"Mesh", 0, true, true},          {"Roughness", 0, true, true},
+        {"Mask", 0, true, false},         {"Mask", 1, true, true},          {"Material", 0, true, true},
         {"Material_v8", -1, true, false}, {"Material_v8", 3, false, false}, {"Unknown", 3, true, false},
     };
     for (const SCase& s : aCases)
@@ -280,13 +281,15 @@ TEST_F(LoadSpecial, MapsAreMatchedByExactLayerNameAndTheLastOneWins)
     ASSERT_NE(nullptr, p);
     EXPECT_FLOAT_EQ(0.4f, p->m_aMaps[MAP_CUSTOM2].m_vecColor.x);
     EXPECT_FALSE(p->m_aMaps[MAP_CUSTOM2].HasFlag(CAssets::SMaterial::SMap::FLAG_ENABLED));
-    EXPECT_FLOAT_EQ(CAssets::SMaterial().m_aMaps[MAP_CUSTOM].m_vecColor.x, p->m_aMaps[MAP_CUSTOM].m_vecColor.x);
+    EXPECT_FLOAT_EQ(CAssets::SMaterial().m_aMaps[MAP_CUSTOM].m_vecColor.x,
+                    p->m_aMaps[MAP_CUSTOM].m_vecColor.x);
 }
 
 TEST_F(LoadSpecial, AGroupReadsOnlyItsMembersAndAPlainSnapshotEndsTheGroup)
 {
     Load("<Material_v8 ID=\"1\" Name=\"Set\"><IsGroup>true</IsGroup><TwoSided>true</TwoSided>"
-         "<Members><Member><ID>4</ID></Member><Other/><Member><ID>5</ID><Weight>0.5</Weight></Member></Members>"
+         "<Members><Member><ID>4</ID></Member><Other/><Member><ID>5</ID><Weight>0.5</Weight></Member></"
+         "Members>"
          "</Material_v8>");
     const CAssets::SMaterial* p = m_cAssets.FindMaterial(1);
     ASSERT_NE(nullptr, p);
@@ -369,15 +372,16 @@ TEST_F(LoadSpecial, ImportAddsFreshIdsAndTranslatesEveryReferenceWithoutGrowingT
     m_cAssets.MakeNewMaterial("Mine", 1);
     m_cAssets.MakeNewMesh("Mine", 1);
     SAssetImportRemap sRemap;
-    Load("<Mesh ID=\"1\" Name=\"Leaf\"><MoreLodsMeshID>2</MoreLodsMeshID></Mesh>"
-         "<Mesh ID=\"2\" Name=\"Leaf lods\"><MoreLodsMeshID>44</MoreLodsMeshID></Mesh>"
-         "<Material_v8 ID=\"1\" Name=\"Bark\"><CutoutMeshID>1</CutoutMeshID><BackMaterialID>2</BackMaterialID>"
-         "<SupplementalCutoutMeshIDs><CutoutMesh ID=\"2\"/><CutoutMesh ID=\"9\"/></SupplementalCutoutMeshIDs>"
-         "</Material_v8>"
-         "<Material_v8 ID=\"2\" Name=\"Back\"><CutoutMeshID>-1</CutoutMeshID></Material_v8>"
-         "<Material_v8 ID=\"3\" Name=\"Set\"><IsGroup>true</IsGroup><Members>"
-         "<Member><ID>2</ID></Member><Member><ID>77</ID></Member></Members></Material_v8>",
-         &sRemap);
+    Load(
+        "<Mesh ID=\"1\" Name=\"Leaf\"><MoreLodsMeshID>2</MoreLodsMeshID></Mesh>"
+        "<Mesh ID=\"2\" Name=\"Leaf lods\"><MoreLodsMeshID>44</MoreLodsMeshID></Mesh>"
+        "<Material_v8 ID=\"1\" Name=\"Bark\"><CutoutMeshID>1</CutoutMeshID><BackMaterialID>2</BackMaterialID>"
+        "<SupplementalCutoutMeshIDs><CutoutMesh ID=\"2\"/><CutoutMesh ID=\"9\"/></SupplementalCutoutMeshIDs>"
+        "</Material_v8>"
+        "<Material_v8 ID=\"2\" Name=\"Back\"><CutoutMeshID>-1</CutoutMeshID></Material_v8>"
+        "<Material_v8 ID=\"3\" Name=\"Set\"><IsGroup>true</IsGroup><Members>"
+        "<Member><ID>2</ID></Member><Member><ID>77</ID></Member></Members></Material_v8>",
+        &sRemap);
     ASSERT_EQ(4u, m_cAssets.Materials().size());
     ASSERT_EQ(3u, m_cAssets.Meshes().size());
     ASSERT_EQ(3u, sRemap.m_mapMaterials.size());
@@ -470,7 +474,8 @@ TEST_F(LoadSpecial, OlderColourSetValuesConvert)
         {"<Transmission_v6.0>true</Transmission_v6.0>", std::max(0.1f, (std::log2(13.7f) - 2) * 0.1f),
          0.5f * 84.0f / 255.0f},
         {"<Shininess>8</Shininess><Transmission>-16777216</Transmission>", 0.1f, fDefaultAmount},
-        {"<UseSpecular>false</UseSpecular><UseTransmission>false</UseTransmission>", fDefaultGloss, fDefaultAmount},
+        {"<UseSpecular>false</UseSpecular><UseTransmission>false</UseTransmission>", fDefaultGloss,
+         fDefaultAmount},
     };
     for (const SCase& s : aCases)
     {
@@ -543,11 +548,11 @@ TEST_F(LoadSpecial, DamagedEmbeddedGeometryEmptiesItsLevelWithAWarning)
         {"negative index", Embedded("EmbeddedData_v7", strSquare, {0, -1, 2}, 4)},
         {"count far beyond the data", Embedded("EmbeddedData_v7", strSquare, {0, 1, 2}, 2000000000)},
         {"count beyond the data", Embedded("EmbeddedData_v7", strSquare, {0, 1, 2}, 5)},
-        {"quad past the vertices",
-         Embedded("EmbeddedData_v7", strSquare, {0, 1, 2}, 4,
-                  " NumQuadIndices=\"4\"><QuadIndices>" + Base64(std::vector<int>{0, 1, 2, 9}) +
-                      "</QuadIndices><X/")},
-        {"hostile layer count", Embedded("EmbeddedData_v7", strSquare, {0, 1, 2}, 4, " NumLayers=\"2147483647\"")},
+        {"quad past the vertices", Embedded("EmbeddedData_v7", strSquare, {0, 1, 2}, 4,
+                                            " NumQuadIndices=\"4\"><QuadIndices>" +
+                                                Base64(std::vector<int>{0, 1, 2, 9}) + "</QuadIndices><X/")},
+        {"hostile layer count",
+         Embedded("EmbeddedData_v7", strSquare, {0, 1, 2}, 4, " NumLayers=\"2147483647\"")},
     };
     for (const SCase& s : aCases)
     {
@@ -587,12 +592,12 @@ TEST_F(LoadSpecial, CutoutMasksColoursAnglesAndMissingLevels)
 {
     const std::string strNan = "nan";
     Load("<Mesh ID=\"1\" Name=\"Card\"><Cutout MaterialID=\"3\">"
-         "<LOD0 SolidMask=\"false\" SolidColor=\"true\" SolidColorR=\"1\" SolidColorG=\"0.5\" SolidColorB=\"0\" "
+         "<LOD0 SolidMask=\"false\" SolidColor=\"true\" SolidColorR=\"1\" SolidColorG=\"0.5\" "
+         "SolidColorB=\"0\" "
          "Angle=\"" +
-         strNan +
-         "\" Layers=\"1000000\" Points=\"3\"><Mask>PA</Mask><Points>" +
-         Base64(std::vector<OrlVec2>{OrlVec2(0, 0), OrlVec2(1, 0), OrlVec2(0, 1)}) +
-         "</Points><Layer0>" + Base64(std::vector<std::uint8_t>(65536, 3)) +
+         strNan + "\" Layers=\"1000000\" Points=\"3\"><Mask>PA</Mask><Points>" +
+         Base64(std::vector<OrlVec2>{OrlVec2(0, 0), OrlVec2(1, 0), OrlVec2(0, 1)}) + "</Points><Layer0>" +
+         Base64(std::vector<std::uint8_t>(65536, 3)) +
          "</Layer0></LOD0>"
          "<LOD2 Points=\"1000000000\"><Points>AAAA</Points></LOD2>"
          "</Cutout></Mesh>");
