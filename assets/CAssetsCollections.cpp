@@ -19,8 +19,9 @@ OrlVec3 Anchor(const CAssets::SMesh& sMesh)
 }
 } // namespace
 
-void CAssets::ContributeSkinToCollection(const CSkin* pSkin, int nMeshId, const OrlVec3& vecAnchor, int nStage,
-                                         const OrlMatrix4* pTransform, bool bRollBack, bool bCheckStyle)
+void CAssets::ContributeSkinToCollection(const CSkin* pSkin, int nMeshId, const OrlVec3& vecAnchor,
+                                         int nStage, const OrlMatrix4* pTransform, bool bRollBack,
+                                         bool bCheckStyle)
 {
     SMesh* pMesh = FindMesh(nMeshId);
     if (pMesh == nullptr || !pMesh->m_bCollection || pMesh->m_vLods.empty())
@@ -35,8 +36,10 @@ void CAssets::ContributeSkinToCollection(const CSkin* pSkin, int nMeshId, const 
     {
         if (bRollBack)
         {
-            const std::size_t uiVertices = static_cast<std::size_t>(std::max(0, pMesh->m_anCollectionData[c_nMarkVertices]));
-            const std::size_t uiIndices = static_cast<std::size_t>(std::max(0, pMesh->m_anCollectionData[c_nMarkIndices]));
+            const std::size_t uiVertices =
+                static_cast<std::size_t>(std::max(0, pMesh->m_anCollectionData[c_nMarkVertices]));
+            const std::size_t uiIndices =
+                static_cast<std::size_t>(std::max(0, pMesh->m_anCollectionData[c_nMarkIndices]));
             if (uiVertices < sLod.m_vVertices.size())
                 sLod.m_vVertices.resize(uiVertices);
             if (uiIndices < sLod.m_vTriangles.size())
@@ -75,7 +78,8 @@ void CAssets::ContributeSkinToCollection(const CSkin* pSkin, int nMeshId, const 
     for (std::size_t t = 0; t + 2 < sSkin.m_vTriangles.size(); t += 3)
     {
         const int* p = &sSkin.m_vTriangles[t];
-        const auto InRange = [uiSkinVertices](int n) { return n >= 0 && static_cast<std::size_t>(n) < uiSkinVertices; };
+        const auto InRange = [uiSkinVertices](int n)
+        { return n >= 0 && static_cast<std::size_t>(n) < uiSkinVertices; };
         if (!InRange(p[0]) || !InRange(p[1]) || !InRange(p[2]))
             continue;
         for (int c = 0; c < 3; ++c)

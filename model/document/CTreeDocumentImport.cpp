@@ -43,7 +43,8 @@ bool CTreeDocument::ImportFile(const std::string& strPath, const SImportOptions&
 {
     m_cModel.SelectAll(false, true);
     bool bResult = false;
-    const auto Notify = [this, &bResult]() {
+    const auto Notify = [this, &bResult]()
+    {
         m_cModel.ClearNeedsCompute();
         if (CNode* pStart = m_cModel.GetStartNode())
             pStart->MarkFrameAsDirty();
@@ -80,7 +81,8 @@ bool CTreeDocument::ImportFile(const std::string& strPath, const SImportOptions&
     auto pXml = std::make_unique<OrlMasterXMLInterface>();
     const bool bRead = pXml->LoadDataFromFile(strPath);
     pXml->MoveToRootNode();
-    const std::string strVersion = bRead ? pXml->ReadStringAttribute("VersionString", std::string()) : std::string();
+    const std::string strVersion =
+        bRead ? pXml->ReadStringAttribute("VersionString", std::string()) : std::string();
     if (!strVersion.empty() && FileVersionIsNewer(strVersion))
         OrlPrint("<alert>File [" + strPath +
                  "] was created in a newer version of Dravolith and may not load correctly.\n");
@@ -93,7 +95,8 @@ bool CTreeDocument::ImportFile(const std::string& strPath, const SImportOptions&
     }
 
     // Undo is recorded outside the lock: the library as it was, then every object made.
-    const auto Record = [this, &strPath](OrlPropertyContainer* pObject, bool bCreated) {
+    const auto Record = [this, &strPath](OrlPropertyContainer* pObject, bool bCreated)
+    {
         ReleaseWorkingLock();
         m_bLoading = false;
         AddToUndoBuffer(pObject, "import file", bCreated);
@@ -117,8 +120,9 @@ bool CTreeDocument::ImportFile(const std::string& strPath, const SImportOptions&
     m_mapLoadedGenerators.clear();
     std::map<ORL_GUID, CNode*> mapNodes;
     g_pGuidNodeMap = &mapNodes;
-    const bool abTaken[7] = {sOptions.m_bForces, sOptions.m_bGenerators, true, sOptions.m_bNodeEdits,
-                             sOptions.m_bCollisionObjects, sOptions.m_bCaptureCameras, true};
+    const bool abTaken[7] = {
+        sOptions.m_bForces,           sOptions.m_bGenerators,     true, sOptions.m_bNodeEdits,
+        sOptions.m_bCollisionObjects, sOptions.m_bCaptureCameras, true};
     std::vector<OrlPropertyContainer*> vCreated;
     for (std::size_t uiPass = 0; uiPass < std::size(c_aPasses); ++uiPass)
     {

@@ -37,16 +37,26 @@ enum : int
     SET_MASKS
 };
 const SAssetRow c_aRows[] = {
-    {"Materials:Branch:", ":Material", SET_MATERIALS},   {"Materials:Extension:", ":Material", SET_MATERIALS},
-    {"Materials:Cap:", ":Material", SET_MATERIALS},      {"Materials:Frond:", ":Material", SET_MATERIALS},
-    {"Material:Frond:", ":Material", SET_MATERIALS},     {"Material:Inner:", ":Material", SET_MATERIALS},
-    {"Material:Core:", ":Material", SET_MATERIALS},      {"Leaves:Type:", ":Material", SET_MATERIALS},
-    {"Fins:Type:", ":Material", SET_MATERIALS},          {"Cap:Material:", ":Material", SET_MATERIALS},
-    {"Geometry:Mesh:", ":Material", SET_MATERIALS},      {"Leaves:Type:", ":Geometry", SET_MESHES},
-    {"Materials:Frond:", ":Geometry", SET_MESHES},       {"Geometry:Mesh:", ":Geometry", SET_MESHES},
-    {"Masks:", ":Mask", SET_MASKS},                      {"Displacement:", ":Source", SET_DISPLACEMENTS},
-    {"Mesh:Material:", ":Material", SET_MATERIALS},      {"Mesh:", ":Mesh", SET_MESHES},
-    {"Meshes:Meshes:", ":Material", SET_MATERIALS},      {"Meshes:Meshes:", ":Geometry", SET_MESHES},
+    {"Materials:Branch:", ":Material", SET_MATERIALS},
+    {"Materials:Extension:", ":Material", SET_MATERIALS},
+    {"Materials:Cap:", ":Material", SET_MATERIALS},
+    {"Materials:Frond:", ":Material", SET_MATERIALS},
+    {"Material:Frond:", ":Material", SET_MATERIALS},
+    {"Material:Inner:", ":Material", SET_MATERIALS},
+    {"Material:Core:", ":Material", SET_MATERIALS},
+    {"Leaves:Type:", ":Material", SET_MATERIALS},
+    {"Fins:Type:", ":Material", SET_MATERIALS},
+    {"Cap:Material:", ":Material", SET_MATERIALS},
+    {"Geometry:Mesh:", ":Material", SET_MATERIALS},
+    {"Leaves:Type:", ":Geometry", SET_MESHES},
+    {"Materials:Frond:", ":Geometry", SET_MESHES},
+    {"Geometry:Mesh:", ":Geometry", SET_MESHES},
+    {"Masks:", ":Mask", SET_MASKS},
+    {"Displacement:", ":Source", SET_DISPLACEMENTS},
+    {"Mesh:Material:", ":Material", SET_MATERIALS},
+    {"Mesh:", ":Mesh", SET_MESHES},
+    {"Meshes:Meshes:", ":Material", SET_MATERIALS},
+    {"Meshes:Meshes:", ":Geometry", SET_MESHES},
 };
 
 bool RowMatches(const std::string& strName, const SAssetRow& sRow)
@@ -202,7 +212,8 @@ void CTreeModel::CollectUsedAssets(std::set<int>& setMaterials, std::set<int>& s
         dqPending.pop_front();
         if (pMaterial == nullptr)
             continue;
-        const auto Use = [&](int nId) {
+        const auto Use = [&](int nId)
+        {
             if (nId > 0 && setMaterials.insert(nId).second)
                 dqPending.push_back(nId);
         };
@@ -228,20 +239,22 @@ void CTreeModel::RemoveUnusedAssets()
 {
     std::set<int> setMaterials, setMeshes, setDisplacements, setMasks;
     CollectUsedAssets(setMaterials, setMeshes, setDisplacements, setMasks);
-    const auto ToKeep = [](const std::set<int>& setIds) { return std::set<unsigned int>(setIds.begin(), setIds.end()); };
+    const auto ToKeep = [](const std::set<int>& setIds)
+    { return std::set<unsigned int>(setIds.begin(), setIds.end()); };
     std::set<unsigned int> setKeepMaterials = ToKeep(setMaterials);
     std::set<unsigned int> setKeepMeshes = ToKeep(setMeshes);
     std::set<unsigned int> setKeepDisplacements = ToKeep(setDisplacements);
     std::set<unsigned int> setKeepMasks = ToKeep(setMasks);
-    const auto Unused = [](const auto& vRecords, const std::set<unsigned int>& setKeep) {
+    const auto Unused = [](const auto& vRecords, const std::set<unsigned int>& setKeep)
+    {
         for (const auto& sRecord : vRecords)
             if (setKeep.count(static_cast<unsigned int>(sRecord.m_nId)) == 0)
                 return true;
         return false;
     };
-    const bool bAny = Unused(m_cAssets.Materials(), setKeepMaterials) || Unused(m_cAssets.Meshes(), setKeepMeshes) ||
-                      Unused(m_cAssets.RoughnessAssets(), setKeepDisplacements) ||
-                      Unused(m_cAssets.Masks(), setKeepMasks);
+    const bool bAny =
+        Unused(m_cAssets.Materials(), setKeepMaterials) || Unused(m_cAssets.Meshes(), setKeepMeshes) ||
+        Unused(m_cAssets.RoughnessAssets(), setKeepDisplacements) || Unused(m_cAssets.Masks(), setKeepMasks);
     OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
     // One undo step gives every removed asset back.
     if (bAny && pApp != nullptr)
@@ -265,7 +278,8 @@ void CTreeModel::CheckAssetsForErrors(std::string& strReport, const std::string&
         if (!strDocument.empty())
         {
             std::error_code cError;
-            strFolder = std::filesystem::absolute(std::filesystem::path(strDocument), cError).parent_path().string();
+            strFolder =
+                std::filesystem::absolute(std::filesystem::path(strDocument), cError).parent_path().string();
         }
     }
 
@@ -282,8 +296,8 @@ void CTreeModel::CheckAssetsForErrors(std::string& strReport, const std::string&
         {
             const CAssets::SMaterial::SMap& sMap = sMaterial.m_aMaps[nLayer];
             if (!sMap.HasFlag(CAssets::SMaterial::SMap::FLAG_ENABLED))
-                strReport += Line("DISABLED: Map '%s' in material asset '%s'", GetMapName(static_cast<EMapLayer>(nLayer)),
-                                  sMaterial.m_strName);
+                strReport += Line("DISABLED: Map '%s' in material asset '%s'",
+                                  GetMapName(static_cast<EMapLayer>(nLayer)), sMaterial.m_strName);
             else if (!sMap.m_strTexFilename.empty())
                 CheckFile(strReport, sMap.m_strTexFilename, "material", sMaterial.m_strName, strFolder);
         }

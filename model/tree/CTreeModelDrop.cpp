@@ -164,8 +164,8 @@ void CTreeModel::DropMaterial(const SAssetDragDrop& sDrop, OrlDisplayObject* pOb
         for (CNode* pTarget : vNodes)
         {
             RecordUndo(pTarget, "dropped material");
-            pTarget->ReplaceMaterialId(static_cast<unsigned int>(nPickedMaterial), static_cast<unsigned int>(sDrop.m_nID),
-                                       nPickedProperty);
+            pTarget->ReplaceMaterialId(static_cast<unsigned int>(nPickedMaterial),
+                                       static_cast<unsigned int>(sDrop.m_nID), nPickedProperty);
         }
         FinishDrop();
         return;
@@ -292,7 +292,8 @@ void CTreeModel::DropMesh(const SAssetDragDrop& sDrop, OrlDisplayObject* pObject
         for (CNode* pTarget : vNodes)
         {
             RecordUndo(pTarget, "dropped mesh");
-            pTarget->ReplaceMeshId(static_cast<unsigned int>(nMesh), static_cast<unsigned int>(sDrop.m_nID), nIndex);
+            pTarget->ReplaceMeshId(static_cast<unsigned int>(nMesh), static_cast<unsigned int>(sDrop.m_nID),
+                                   nIndex);
         }
         FinishDrop();
         return;
@@ -316,10 +317,10 @@ void CTreeModel::DropMesh(const SAssetDragDrop& sDrop, OrlDisplayObject* pObject
         if (nMeshProperty == -1)
         {
             if (OrlSysApp::m_pOrlSysApp != nullptr)
-                OrlSysApp::m_pOrlSysApp->PrintToConsole(
-                    "<alert> Meshes cannot be dropped on '%s' generators. Try dropping a material with a mesh "
-                    "assigned to it instead.\n",
-                    pHover->GetType().c_str());
+                OrlSysApp::m_pOrlSysApp->PrintToConsole("<alert> Meshes cannot be dropped on '%s' "
+                                                        "generators. Try dropping a material with a mesh "
+                                                        "assigned to it instead.\n",
+                                                        pHover->GetType().c_str());
             FinishDrop();
             return;
         }

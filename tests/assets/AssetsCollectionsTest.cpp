@@ -22,8 +22,12 @@ public:
     CSkin* MakeSkinCopy(const SMeshInfo::SLod&) override { return nullptr; }
     CRayCast* StartRayCast(CSkin*) override { return nullptr; }
     void Release(CSkin*, CRayCast*) override {}
-    bool CastRay(const CRayCast*, const OrlRay&, CSkinVertex&, CSkinVertexExtra&) const override { return false; }
-    int FindClosestTriangle(const CSkin*, const CRayCast*, const OrlVec3&, OrlVec3&, float&, bool) const override
+    bool CastRay(const CRayCast*, const OrlRay&, CSkinVertex&, CSkinVertexExtra&) const override
+    {
+        return false;
+    }
+    int FindClosestTriangle(const CSkin*, const CRayCast*, const OrlVec3&, OrlVec3&, float&,
+                            bool) const override
     {
         return -1;
     }
@@ -57,7 +61,10 @@ SCollectionSkin Cube(const OrlVec3& vecMin)
     return s;
 }
 
-const CSkin* Skin(int n) { return reinterpret_cast<const CSkin*>(static_cast<std::uintptr_t>(0x1000 + 16 * n)); }
+const CSkin* Skin(int n)
+{
+    return reinterpret_cast<const CSkin*>(static_cast<std::uintptr_t>(0x1000 + 16 * n));
+}
 
 class AssetsCollections : public testing::Test
 {

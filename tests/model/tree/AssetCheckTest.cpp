@@ -27,8 +27,8 @@ class CReportingNode : public dvtest::CTestNode
 {
 public:
     int GetMeshId() override { return m_nMesh; }
-    void ReportExtraAssets(std::set<int>& setMaterials, std::set<int>& /*setMeshes*/, std::set<int>& /*setMasks*/,
-                           std::set<int>& /*setRoughness*/) override
+    void ReportExtraAssets(std::set<int>& setMaterials, std::set<int>& /*setMeshes*/,
+                           std::set<int>& /*setMasks*/, std::set<int>& /*setRoughness*/) override
     {
         if (m_nExtraMaterial > 0)
             setMaterials.insert(m_nExtraMaterial);
@@ -67,7 +67,10 @@ protected:
     {
         return Assets().Materials()[Assets().MakeNewMaterial(strName, -1)].m_nId;
     }
-    int Mesh(const std::string& strName) { return Assets().Meshes()[Assets().MakeNewMesh(strName, -1)].m_nId; }
+    int Mesh(const std::string& strName)
+    {
+        return Assets().Meshes()[Assets().MakeNewMesh(strName, -1)].m_nId;
+    }
 
     template <typename TRecords>
     static std::vector<std::string> Names(const TRecords& vRecords)
@@ -150,7 +153,8 @@ TEST_F(AssetCheckTest, RemovalKeepsWhatUsedMaterialsStandForAtAnyDepth)
     Refer(pMagnet, "Mesh:Material:Material", nUnused);
 
     Model().RemoveUnusedAssets();
-    EXPECT_EQ((std::vector<std::string>{"Used", "Back", "Outer set", "Inner set", "Deep member", "Back of deep member"}),
+    EXPECT_EQ((std::vector<std::string>{"Used", "Back", "Outer set", "Inner set", "Deep member",
+                                        "Back of deep member"}),
               Names(Assets().Materials()));
     EXPECT_EQ((std::vector<std::string>{"Cutout", "Extra cutout", "Force mesh", "Node mesh"}),
               Names(Assets().Meshes()));
@@ -195,7 +199,7 @@ TEST_F(AssetCheckTest, ReportLinesForUnusedDisabledMissingOutsideAndWrongCaseFil
     const std::string strExpected =
         "\t<warning>NOT IN DVM DIR: '" + strOutside + "' in material asset 'Bark'\n" +
         "\t<warning>NOT FOUND: '" + cDocument.File("trees/missing.png") + "' in material asset 'Bark'\n" +
-        "\t<warning>DISABLED: Map 'AO' in material asset 'Bark'\n" + "\t<warning>NOT IN DVM DIR: '" + strSibling +
-        "' in material asset 'Bark'\n" + "\t<warning>UNUSED: mesh asset 'Leaf'\n";
+        "\t<warning>DISABLED: Map 'AO' in material asset 'Bark'\n" + "\t<warning>NOT IN DVM DIR: '" +
+        strSibling + "' in material asset 'Bark'\n" + "\t<warning>UNUSED: mesh asset 'Leaf'\n";
     EXPECT_EQ(strExpected, strReport);
 }

@@ -136,8 +136,9 @@ TEST_F(DropTest, AMaterialOnAnUnselectedNodeReachesOnlyThatNode)
 
 TEST_F(DropTest, AMaterialOnABatchedGeneratorRecordsNoUndoStep)
 {
-    auto* pBatched = m_cTree.AddGenerator(m_cTree.KeepTemplate(std::make_unique<CBatchNode>()),
-                                          dvtest::SGeneratorOptions().Named("Batch").Below(m_cTree.Gen("Tree")));
+    auto* pBatched =
+        m_cTree.AddGenerator(m_cTree.KeepTemplate(std::make_unique<CBatchNode>()),
+                             dvtest::SGeneratorOptions().Named("Batch").Below(m_cTree.Gen("Tree")));
     pBatched->SetLevel(1);
     m_cTree.Gen("Leaves")->Select(true);
     pBatched->Select(true);
@@ -157,11 +158,11 @@ TEST_F(DropTest, AMeshOnEmptySpaceOffersAGeometryForce)
         std::vector<int> vForces;
     };
     const SCase aCases[] = {
-        {true, true, -1, 0, {1}},  // Alt adds the force without the menu
-        {true, false, 0, 1, {1}},  // the menu's first entry
-        {true, false, 1, 1, {}},   // Cancel
-        {true, false, -1, 1, {}},  // closed
-        {false, false, 0, 0, {}},  // no tree window
+        {true, true, -1, 0, {1}}, // Alt adds the force without the menu
+        {true, false, 0, 1, {1}}, // the menu's first entry
+        {true, false, 1, 1, {}},  // Cancel
+        {true, false, -1, 1, {}}, // closed
+        {false, false, 0, 0, {}}, // no tree window
     };
     for (const SCase& s : aCases)
     {
@@ -178,7 +179,8 @@ TEST_F(DropTest, AMeshOnEmptySpaceOffersAGeometryForce)
         EXPECT_EQ(s.uiMenus, m_cViews.m_vMenus.size());
         if (!m_cViews.m_vMenus.empty())
         {
-            EXPECT_EQ((std::vector<std::string>{"Add geometry force to the scene", "Cancel"}), m_cViews.m_vMenus[0]);
+            EXPECT_EQ((std::vector<std::string>{"Add geometry force to the scene", "Cancel"}),
+                      m_cViews.m_vMenus[0]);
         }
         EXPECT_EQ(s.vForces, m_cViews.m_vForces);
         // Declining the offer changes nothing and asks for no computation.
@@ -217,5 +219,6 @@ TEST_F(DropTest, OnlyGeometryForcesTakeDroppedAssets)
     EXPECT_EQ(m_nMaterial, pGeometry->GetMaterialProperty()->GetAsInt());
     EXPECT_EQ(m_nMesh, pGeometry->GetMeshProperty()->GetAsInt());
     EXPECT_NE(m_nMaterial, pMagnet->GetMaterialProperty()->GetAsInt());
-    EXPECT_EQ((std::vector<std::string>{"Geometry:dropped material", "Geometry:dropped mesh"}), UndoObjects());
+    EXPECT_EQ((std::vector<std::string>{"Geometry:dropped material", "Geometry:dropped mesh"}),
+              UndoObjects());
 }
