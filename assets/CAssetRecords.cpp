@@ -84,6 +84,8 @@ CAssets::SMaterial::SMap& CAssets::SMaterial::SMap::operator=(const SMap& sOther
 
 CAssets::SMaterial::SMaterial()
 {
+    // A material counts fully in every season until its curve is changed (as every copy already has it).
+    m_cSeasonCurve.SelectPreset(OrlBezierSpline::PRESET_MAX);
     for (int i = 0; i < MAP_COUNT; ++i)
     {
         SMap& sMap = m_aMaps[i];

@@ -153,7 +153,7 @@ ORL_GUID CAssets::GetClassID() const
     return cGuid;
 }
 
-const std::string& CAssets::GetType() const
+std::string CAssets::GetType() const
 {
     static const std::string c_strType = "Assets";
     return c_strType;

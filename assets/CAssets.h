@@ -20,6 +20,7 @@
 #include "assets/SMeshInfo.h"
 #include "assets/STextureLoad.h"
 #include "framework/OrlBezierSpline.h"
+#include "framework/OrlDisplayObject.h"
 #include "framework/OrlGuid.h"
 #include "framework/OrlVector.h"
 #include "framework/SMessageReporterObject.h"
@@ -33,7 +34,11 @@
 #include <utility>
 #include <vector>
 
+class CSkin;
 class CTextureStreamer;
+class OrlMatrix4;
+struct SOldColorAsset;
+struct SOldMaterialAsset;
 class OrlProperty;
 class QImage;
 class OrlTextScanner;
@@ -53,6 +58,23 @@ struct SAssetImportRemap
     std::map<std::string, std::string> m_mapForcePropertyNames;
     std::vector<std::pair<OrlProperty*, std::string>> m_vForceContainerProps;
 };
+
+// Which kinds of another document an import takes, one byte each in this order: generators, node edits
+// (only with generators), forces, materials, meshes, displacements (roughness assets), masks, collision
+// objects and capture cameras. The library reads bytes 3 to 6; a null pointer takes every kind.
+struct SImportOptions
+{
+    bool m_bGenerators = true;
+    bool m_bNodeEdits = true;
+    bool m_bForces = true;
+    bool m_bMaterials = true;
+    bool m_bMeshes = true;
+    bool m_bDisplacements = true;
+    bool m_bMasks = true;
+    bool m_bCollisionObjects = true;
+    bool m_bCaptureCameras = true;
+};
+static_assert(sizeof(SImportOptions) == 9, "the import options are nine bytes");
 
 // Receives the library's own notifications that assets of one kind changed (a deleted material that
 // was another's back material, for instance). The model implements it and registers itself with the
@@ -121,13 +143,14 @@ struct SUVArea
     OrlVec2 m_avecCorners[4];
 };
 
-class CAssets
+// The library is a display object of its model, so that an undo step can hold it like any other object.
+class CAssets : public OrlDisplayObject
 {
 public:
     // An empty library with its built-in error and default materials and its texture streamer.
     CAssets();
     // Empties the library (deleting the material textures), then ends the streamer.
-    ~CAssets();
+    ~CAssets() override;
     CAssets(const CAssets&) = delete;
     CAssets& operator=(const CAssets&) = delete;
 
@@ -380,9 +403,9 @@ public:
     void ResetLightmapScalars() {}
     // --- Identity and bookkeeping ---------------------------------------------------------------------
     // The library's 16-byte class identifier: bytes bd 16 cc 34 4f a5 39 49 a3 f5 26 57 0d e5 8f f1.
-    ORL_GUID GetClassID() const;
+    ORL_GUID GetClassID() const override;
     // "Assets": the type name, also the element name of the library in a model document.
-    const std::string& GetType() const;
+    std::string GetType() const override;
     // Empties the four lists: frees the mask and roughness images, ends the meshes' queries and deletes
     // the materials' textures (making the main window's context current first, only when there are
     // some). The id maps, built-in materials and changed flag stay.
@@ -434,10 +457,17 @@ public:
     static void EnsureBothKindsOfIndices(SMeshInfo::SLod& sLod, bool bKeep);
     // Replaces the LOD's quads by quads paired from its triangles; the triangles stay. Null does nothing.
     static void QuadifyMesh(SMeshInfo::SLod* pLod);
-    // Reads the library's own children of an "Assets" element (the cursor on it, locked as the root);
-    // with a remap the stored assets are added under fresh identifiers entered in it. The library keeps
-    // nothing in documents yet: nothing is read.
-    void LoadSpecial(OrlXMLInterface* /*pXml*/, SAssetImportRemap* /*pRemap*/) {}
+    // Reads the children of an "Assets" element (the cursor on it; on it again on return). Without a
+    // remap (a document or an undo step) the library ends holding exactly the element's assets: emptied
+    // first unless undoing, when records are reused by id and images whose file and settings did not
+    // change are kept. With a remap (an import) the assets are appended under fresh ids, each entered in
+    // the remap, and the references between them are translated (an id the remap lacks becomes -1).
+    // pOptions picks the kinds read (null: all). Relative file names are taken against strFolder. Mesh
+    // levels, roughness and mask images and every material's Custom2/Height texture load during the call;
+    // the listener then hears that all four kinds changed. Damaged data is reported on the console and
+    // never sizes memory beyond what the element holds.
+    void LoadSpecial(OrlXMLInterface* pXml, SAssetImportRemap* pRemap,
+                     const SImportOptions* pOptions = nullptr, const std::string& strFolder = std::string());
     // One text per level of detail of a mesh whose geometry is neither embedded nor found in its file:
     // the mesh's name, ": " and the file name, for levels that failed to load and whose file is missing.
     std::vector<std::string> GetUnreconciledMeshes() const;
@@ -475,6 +505,17 @@ public:
     bool IsMeshACollection(int nMeshId) const;
     bool CollectionsInUse() const;
     void PrintCollectionTriangleCounts() const {}
+    static void PrintCollectionSizes() {}
+    // Appends a skin (read through the mesh-query service) to the first level of the collection mesh of
+    // that id: positions relative to the collection's anchor, transformed by pTransform when given, the
+    // level kept scaled to unit size. Stages 3 and 5 set the roll-back marks, or with bRollBack first cut
+    // the level back to them; with bCheckStyle stages that do not suit the mesh's spine style are left
+    // out; stages 7 to 10 take the skin's level-of-detail positions. Nothing for an id that names no
+    // collection. A null skin still sets the marks and the anchor.
+    void ContributeSkinToCollection(const CSkin* pSkin, int nMeshId, const OrlVec3& vecAnchor, int nStage,
+                                    const OrlMatrix4* pTransform, bool bRollBack, bool bCheckStyle);
+    // Empties every collection mesh whose id is in the set (all three levels, marks and anchor).
+    void ClearDirtyCollections(const std::set<int>& setMeshIds);
     // Compiles the first level's triangles into a new OpenGL display list, owned by the caller. Needs a
     // current context.
     static unsigned int MakeDisplayListFromMesh(const SMeshInfo& sMesh);
@@ -616,7 +657,7 @@ public:
         TEXTURE_BUILT_IN_COUNT
     };
     // Makes the seven built-in textures and loads the lightmap grid picture.
-    void InitOpenGL();
+    void InitOpenGL() override;
     unsigned int GetBuiltInTexture(EBuiltInTexture eTexture) const { return m_auiBuiltIn[eTexture]; }
     // The lightmap grid's texture; 0 when its picture could not be read.
     unsigned int GetLightmapGridTexture() const { return m_uiLightmapGrid; }
@@ -684,6 +725,21 @@ public:
     static void LoadRawFile(SMesh* pMesh, SMeshInfo::SLod& sLod);
 
 private:
+    // Parts of LoadSpecial, one per element kind (the cursor on the element, there again on return).
+    struct SLoadState;
+    void LoadMaterialElement(OrlXMLInterface* pXml, SMaterial& sMaterial, const std::string& strFolder);
+    void LoadMeshElement(OrlXMLInterface* pXml, SMesh& sMesh, const std::string& strFolder);
+    void LoadRoughnessElement(OrlXMLInterface* pXml, SRoughness& sRoughness, bool bNormalizeDefault,
+                              const std::string& strFolder);
+    void LoadMaskElement(OrlXMLInterface* pXml, SMask& sMask, const std::string& strFolder);
+    // An older material made current, with the colours of the first earlier colour set of its id.
+    static void ConvertOlderMaterial(const SOldMaterialAsset& sOld,
+                                     const std::vector<SOldColorAsset>& vColors, SMaterial& sMaterial);
+    void FinishLoadSpecial(SLoadState& sState);
+    // Embedded geometry of one level (the cursor on the level's element) and a mesh's cutout element.
+    static void LoadEmbeddedLevel(OrlXMLInterface* pXml, SMesh& sMesh, int nLod);
+    static void LoadCutout(OrlXMLInterface* pXml, SMesh& sMesh);
+
     // Applies a load's result to the material's slot (failed bits, sizes, upload, height notice).
     void ApplyTextureLoad(SMaterial& sMaterial, STextureLoad& sLoad);
     // Resets the map matrices to the identity and writes the light's values.

@@ -7,10 +7,28 @@
 
 #include "assets/SMeshInfo.h"
 
+#include <vector>
+
+// What a mesh collection takes of one skin: its triangles and its vertices (position, with the vertex's
+// level-of-detail offset when asked, normal, binormal, tangent and texture coordinates), and the offset
+// its positions are relative to ((0, 0, 0) when they are not).
+struct SCollectionSkin
+{
+    std::vector<SMeshAssetVertex> m_vVertices;
+    std::vector<int> m_vTriangles;
+    OrlVec3 m_vecOffset{0.0f, 0.0f, 0.0f};
+};
+
 class CMeshQueryService
 {
 public:
     virtual ~CMeshQueryService() = default;
+    // Fills sOut from the skin; false (sOut untouched) when the service cannot read skins.
+    virtual bool ReadSkinForCollection(const CSkin* /*pSkin*/, bool /*bLodPositions*/,
+                                       SCollectionSkin& /*sOut*/) const
+    {
+        return false;
+    }
 
     // A skin copy of the level in file units (positions times m_fOrigScale), triangles only.
     virtual CSkin* MakeSkinCopy(const SMeshInfo::SLod& sLod) = 0;

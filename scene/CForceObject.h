@@ -79,6 +79,11 @@ public:
 
     // "Force:Type" read as a kind; a value outside the kinds stays as it is (Compute reports it).
     int GetForceType() const;
+    // A dropped asset: a geometry force records the undo step ("dropped material", "dropped mesh") and
+    // takes the id as its material (then asking for a property-bar refresh) or its mesh. Other kinds
+    // ignore drops.
+    void DropMaterial(int nMaterialId);
+    void DropMesh(int nMeshId);
     // The display name of a kind ("Direction", ..., "Knockout"); empty outside 0..10.
     static std::string GetNameOfType(int nType);
 

@@ -85,3 +85,27 @@ void InstallMeshQueries()
     static CMeshQueries s_cQueries;
     InstallMeshQueryService(&s_cQueries);
 }
+
+bool CMeshQueries::ReadSkinForCollection(const CSkin* pSkin, bool bLodPositions, SCollectionSkin& sOut) const
+{
+    if (pSkin == nullptr)
+        return false;
+    const unsigned int uiVertices = pSkin->GetVertices() != nullptr ? pSkin->GetNumVertices() : 0u;
+    const unsigned int uiIndices = pSkin->GetIndices() != nullptr ? pSkin->GetNumIndices() : 0u;
+    sOut.m_vecOffset = pSkin->HasRelativePositions() ? pSkin->GetAnchor() : OrlVec3(0.0f, 0.0f, 0.0f);
+    sOut.m_vVertices.assign(uiVertices, SMeshAssetVertex());
+    for (unsigned int v = 0; v < uiVertices; ++v)
+    {
+        const CSkinVertex& cVertex = pSkin->GetVertices()[v];
+        SMeshAssetVertex& sVertex = sOut.m_vVertices[v];
+        sVertex.m_vecPosition = bLodPositions ? cVertex.m_vecLodPosition : cVertex.m_vecPosition;
+        sVertex.m_vecNormal = cVertex.m_vecNormal;
+        sVertex.m_vecBinormal = cVertex.m_vecBinormal;
+        sVertex.m_vecTangent = cVertex.m_vecTangent;
+        sVertex.m_vecTexCoords = OrlVec2(cVertex.m_fU, cVertex.m_fV);
+    }
+    sOut.m_vTriangles.resize(uiIndices);
+    for (unsigned int i = 0; i < uiIndices; ++i)
+        sOut.m_vTriangles[i] = static_cast<int>(pSkin->GetIndices()[i]);
+    return true;
+}

@@ -15,6 +15,9 @@ public:
                  CSkinVertexExtra& cExtra) const override;
     int FindClosestTriangle(const CSkin* pSkin, const CRayCast* pRayCast, const OrlVec3& vecPoint,
                             OrlVec3& vecClosest, float& fDistance, bool bBothSides) const override;
+    // The skin's triangles and vertices in use; with bLodPositions each vertex's level-of-detail
+    // position stands for its position.
+    bool ReadSkinForCollection(const CSkin* pSkin, bool bLodPositions, SCollectionSkin& sOut) const override;
 };
 
 void InstallMeshQueries();

@@ -1,5 +1,7 @@
 #include "model/document/CTreeDocument.h"
 
+#include "assets/CAssets.h"
+
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
@@ -127,6 +129,15 @@ void CTreeDocument::SaveObject(OrlPropertyContainer* pObject, OrlMasterXMLInterf
     }
     if (pObject == nullptr)
     {
+        ReleaseWorkingLock();
+        return;
+    }
+    // The asset library writes its own element (an undo step that holds the library).
+    if (!bTemplate && dynamic_cast<CAssets*>(pObject) != nullptr)
+    {
+        pXml->PushPosition();
+        SaveAssets(pXml);
+        pXml->PopPosition();
         ReleaseWorkingLock();
         return;
     }

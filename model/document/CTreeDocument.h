@@ -40,6 +40,7 @@ class OrlMasterXMLInterface;
 class OrlPropertyContainer;
 class OrlXMLInterface;
 struct SAssetImportRemap;
+struct SImportOptions;
 
 // While a document is imported: the nodes read so far by identifier; null at every other time.
 extern std::map<ORL_GUID, CNode*>* g_pGuidNodeMap;
@@ -379,6 +380,12 @@ public:
     // console alert and the model untouched, when the file is refused.
     bool LoadFile(const std::string& strPath, bool bAsNew = false, bool* pOutFlag = nullptr,
                   bool bComputeOff = false);
+    // Merges another model document into this one as one undo step "import file": the kinds that the
+    // options take; assets added under fresh ids with every reference translated, generators hung under
+    // the tree generator and renamed where their names are taken, forces renamed and the texts naming
+    // them rewritten, and the links, nodes, collision objects, cameras and projectors that go with them.
+    // False, with a console alert and nothing merged, for a missing or invalid file.
+    bool ImportFile(const std::string& strPath, const SImportOptions& sOptions);
     bool IsLoading() const { return m_bLoading; }
     bool IsActualFileLoad() const { return m_bActualFileLoad; }
     bool IsSaving() const { return m_bSaving; }

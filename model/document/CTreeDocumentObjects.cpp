@@ -231,7 +231,7 @@ void CTreeDocument::LoadSingleObject(OrlMasterXMLInterface* pXml, const std::str
     {
         if (pXml->LockRoot())
         {
-            m_cModel.GetAssets()->LoadSpecial(pXml, nullptr);
+            m_cModel.GetAssets()->LoadSpecial(pXml, nullptr, nullptr, m_strPathToApp);
             pXml->UnlockRoot();
         }
         // The library has no properties of its own.

@@ -14,6 +14,7 @@
 // and sent when the compute finishes.
 
 #include <string>
+#include <vector>
 
 class CNode;
 
@@ -71,6 +72,15 @@ public:
     // A document was made with another scene unit than the current one (both as the height of the
     // reference figure in scene units): the views warn the user with a modal box.
     virtual void WarnAboutSceneUnit(float /*fDocumentUnit*/, float /*fCurrentUnit*/) {}
+
+    // --- Dropped assets ---
+    // Whether the active view is a tree window, which can add a geometry force for a dropped mesh.
+    virtual bool CanAddGeometryForce() { return false; }
+    // Shows a pop-up menu of the entries at the pointer; the chosen entry's position, -1 when the menu
+    // was closed without a choice.
+    virtual int ShowPopupMenu(const std::vector<std::string>& /*vEntries*/) { return -1; }
+    // Adds a geometry force to the scene whose mesh is the library's mesh at that list position.
+    virtual void AddGeometryForce(int /*nMeshPosition*/) {}
 };
 
 // The installed view notices; a neutral object that does nothing while none is installed.

@@ -39,6 +39,7 @@
 #include <QMutex>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -1524,6 +1525,53 @@ public:
 
 private:
     SLightingData m_sGlobalLighting;
+
+public:
+    // --- Asset checks and clean-up -----------------------------------------------------------------------
+    // Deletes every asset that nothing of the model uses (generators, geometry forces and the node tree,
+    // with the members of used material sets as deep as they nest, back materials and cutout meshes) as
+    // one undo step "remove unused assets", then redraws.
+    void RemoveUnusedAssets();
+    // Appends a line (a tab, "<warning>", the message, a line feed) for every unused asset, disabled map
+    // and asset file that is missing, outside the document folder or spelled in another letter case. The
+    // folder is strDocumentFolder, else that of the application's current document; without either the
+    // folder test is left out.
+    void CheckAssetsForErrors(std::string& strReport, const std::string& strDocumentFolder = std::string());
+
+private:
+    // The ids of the assets in use, closed over sets, back materials and cutout meshes.
+    void CollectUsedAssets(std::set<int>& setMaterials, std::set<int>& setMeshes,
+                           std::set<int>& setDisplacements, std::set<int>& setMasks);
+
+public:
+    // --- Dropped assets ----------------------------------------------------------------------------------
+    // An asset dragged from an asset pane: its kind (1 material, 2 mesh, 3 displacement, 4 mask), its row
+    // in the pane and its id. The pane carries exactly these 12 bytes.
+    struct SAssetDragDrop
+    {
+        std::int32_t m_eAssetType = 0;
+        std::int32_t m_nIndex = -1;
+        std::int32_t m_nID = -1;
+    };
+    // Applies a drop on the object under the pointer (null: empty space) by the asset's kind, using the
+    // picked material, property and hover node of the last pick; the cages are reset after a drop on an
+    // object. The asset is found by id in this model's library, and a drop whose id it lacks does nothing.
+    void DroppedOnObject(const SAssetDragDrop& sDrop, OrlDisplayObject* pObject);
+    void DropMaterial(const SAssetDragDrop& sDrop, OrlDisplayObject* pObject);
+    void DropMesh(const SAssetDragDrop& sDrop, OrlDisplayObject* pObject);
+    void DropDisplacement(const SAssetDragDrop& sDrop, OrlDisplayObject* pObject);
+    void DropMask(const SAssetDragDrop& sDrop, OrlDisplayObject* pObject);
+    // The objects a drop reaches: every selected one of the sort (generators and forces in list order,
+    // nodes parent before children) when the object is selected, else the object alone.
+    void GatherDropGenerators(CGenerator* pGenerator, std::vector<CGenerator*>& vGenerators);
+    void GatherDropNodes(CNode* pNode, std::vector<CNode*>& vNodes);
+    void GatherDropForces(CForceObject* pForce, std::vector<CForceObject*>& vForces);
+
+private:
+    // The end of a drop that changed the model: compute, reset the drawn buffers, redraw, rebuild the bar.
+    void FinishDrop();
+    // The geometry-force offer for a mesh dropped where nothing takes it; true when a force was added.
+    bool OfferGeometryForce(int nMeshPosition);
 
 public:
     // --- Statistics and reports --------------------------------------------------------------------------

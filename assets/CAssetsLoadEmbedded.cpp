@@ -1,0 +1,298 @@
+// Mesh geometry kept inside a document (the current block and two older ones) and the cutout of a mesh
+// that serves a material as its outline.
+#include "assets/CAssets.h"
+#include "assets/CAssetsLoadBlocks.h"
+
+#include "framework/OrlConsole.h"
+#include "framework/OrlXMLInterface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr std::size_t c_uiOlderVertexV6 = 76;
+constexpr std::size_t c_uiOlderVertexV5 = 56;
+constexpr std::size_t c_uiCutoutLayerBytes = 65536;
+
+void EmptyGeometry(SMeshInfo::SLod& sLod)
+{
+    sLod.m_vVertices.clear();
+    sLod.m_vTriangles.clear();
+    sLod.m_vDistanceScales.clear();
+    sLod.m_vQuads.clear();
+}
+
+// Extents from the vertices held, replaced by the stored boxes where those are valid; the unscaled
+// radius as stored.
+void ReadExtents(const OrlXMLInterface* pXml, SMeshInfo::SLod& sLod)
+{
+    sLod.m_cExtents.MakeEmpty();
+    for (const SMeshAssetVertex& sVertex : sLod.m_vVertices)
+        sLod.m_cExtents.ExpandAround(sVertex.m_vecPosition);
+    sLod.m_cOrigExtents = sLod.m_cExtents;
+    OrlBox3 cStored;
+    pXml->ReadData("Extents", reinterpret_cast<char*>(&cStored), sizeof(OrlBox3));
+    if (cStored.IsValid())
+        sLod.m_cExtents = cStored;
+    pXml->ReadData("OrigExtents", reinterpret_cast<char*>(&cStored), sizeof(OrlBox3));
+    if (cStored.IsValid())
+        sLod.m_cOrigExtents = cStored;
+    sLod.m_fOrigScale = pXml->ReadFloat("OrigScale", 1.0f);
+}
+
+// True when every index names one of the level's vertices.
+bool IndicesInRange(const std::vector<int>& vIndices, std::size_t uiVertices)
+{
+    return std::all_of(vIndices.begin(), vIndices.end(),
+                       [uiVertices](int n) { return n >= 0 && static_cast<std::size_t>(n) < uiVertices; });
+}
+
+// Vertices and triangle indices of a block whose vertex records are uiRecordSize bytes (the first
+// uiRecordSize bytes of the current record). False, with nothing sized, when the counts are not
+// positive or the blocks do not hold them.
+bool ReadVerticesAndIndices(const OrlXMLInterface* pXml, SMeshInfo::SLod& sLod, int nVertices, int nIndices,
+                            std::size_t uiRecordSize)
+{
+    if (nVertices <= 0 || nIndices <= 0)
+        return false;
+    const std::uint64_t uiVertices = static_cast<std::uint64_t>(nVertices);
+    const std::uint64_t uiIndices = static_cast<std::uint64_t>(nIndices);
+    if (!assetblocks::Holds(pXml, "Vertices", uiVertices, uiRecordSize) ||
+        !assetblocks::Holds(pXml, "Indices", uiIndices, sizeof(int)))
+        return false;
+    std::vector<SMeshAssetVertex> vVertices(static_cast<std::size_t>(uiVertices));
+    if (uiRecordSize == sizeof(SMeshAssetVertex))
+    {
+        if (!assetblocks::Read(pXml, "Vertices", vVertices))
+            return false;
+    }
+    else
+    {
+        std::vector<char> vBytes(static_cast<std::size_t>(uiVertices * uiRecordSize));
+        if (!assetblocks::Read(pXml, "Vertices", vBytes))
+            return false;
+        for (std::size_t v = 0; v < vVertices.size(); ++v)
+            std::memcpy(static_cast<void*>(&vVertices[v]), vBytes.data() + v * uiRecordSize, uiRecordSize);
+    }
+    std::vector<int> vIndices(static_cast<std::size_t>(uiIndices), 0);
+    if (!assetblocks::Read(pXml, "Indices", vIndices))
+        return false;
+    sLod.m_vVertices.swap(vVertices);
+    sLod.m_vTriangles.swap(vIndices);
+    return true;
+}
+
+void ReadAnchorsAndLayers(const OrlXMLInterface* pXml, SMeshInfo::SLod& sLod, int nAnchors, int nLayers,
+                          const std::string& strOwner)
+{
+    if (nAnchors > 0)
+    {
+        if (assetblocks::Holds(pXml, "Anchors", static_cast<std::uint64_t>(nAnchors),
+                               sizeof(SMeshInfo::SAnchor)))
+        {
+            std::vector<SMeshInfo::SAnchor> vAnchors(static_cast<std::size_t>(nAnchors));
+            assetblocks::Read(pXml, "Anchors", vAnchors);
+            sLod.m_vAnchors.swap(vAnchors);
+        }
+        else
+            assetblocks::WarnDamaged(strOwner, "Anchors");
+    }
+    sLod.m_vLayers.clear();
+    const std::size_t uiVertices = sLod.m_vVertices.size();
+    for (int nLayer = 0; nLayer < nLayers && uiVertices > 0; ++nLayer)
+    {
+        // Layers are made only as far as their blocks reach, so the count cannot size memory alone.
+        const std::string strName = "Layer" + std::to_string(nLayer);
+        if (!assetblocks::Holds(pXml, strName, uiVertices, sizeof(float)))
+        {
+            assetblocks::WarnDamaged(strOwner, strName);
+            break;
+        }
+        sLod.m_vLayers.emplace_back(uiVertices, 0.0f);
+        assetblocks::Read(pXml, strName, sLod.m_vLayers.back());
+    }
+}
+
+void ReadQuads(const OrlXMLInterface* pXml, SMeshInfo::SLod& sLod, int nQuadIndices,
+               const std::string& strOwner)
+{
+    if (nQuadIndices <= 0)
+        return;
+    if (!assetblocks::Holds(pXml, "QuadIndices", static_cast<std::uint64_t>(nQuadIndices), sizeof(int)))
+    {
+        assetblocks::WarnDamaged(strOwner, "QuadIndices");
+        return;
+    }
+    std::vector<int> vQuads(static_cast<std::size_t>(nQuadIndices), 0);
+    if (assetblocks::Read(pXml, "QuadIndices", vQuads))
+        sLod.m_vQuads.swap(vQuads);
+}
+} // namespace
+
+void assetblocks::WarnDamaged(const std::string& strOwner, const std::string& strWhat)
+{
+    OrlWarning("Assets : The data \"%s\" of %s is damaged or incomplete and was left out.\n", strWhat.c_str(),
+               strOwner.c_str());
+}
+
+void CAssets::LoadEmbeddedLevel(OrlXMLInterface* pXml, SMesh& sMesh, int nLod)
+{
+    SMeshInfo::SLod& sLod = sMesh.m_vLods[static_cast<std::size_t>(nLod)];
+    const std::string strOwner = "mesh '" + sMesh.m_strName + "', level " + std::to_string(nLod);
+    std::size_t uiRecordSize = sizeof(SMeshAssetVertex);
+    bool bCurrent = true;
+    if (!pXml->MoveToChildNode("EmbeddedData_v7"))
+    {
+        bCurrent = false;
+        if (pXml->MoveToChildNode("EmbeddedData_v6"))
+            uiRecordSize = c_uiOlderVertexV6;
+        else if (pXml->MoveToChildNode("EmbeddedData"))
+            uiRecordSize = c_uiOlderVertexV5;
+        else
+            return;
+    }
+
+    const int nVertices = pXml->ReadIntAttribute("NumVertices", 0);
+    const int nIndices = pXml->ReadIntAttribute("NumIndices", 0);
+    const bool bGood = ReadVerticesAndIndices(pXml, sLod, nVertices, nIndices, uiRecordSize);
+    const bool bCounted = nVertices > 0 && nIndices > 0;
+    if (bCounted && !bGood)
+        assetblocks::WarnDamaged(strOwner, "Vertices");
+    if (bCurrent)
+    {
+        const int nAnchors = pXml->ReadIntAttribute("NumAnchors", 0);
+        const int nLayers = pXml->ReadIntAttribute("NumLayers", 0);
+        if (bGood)
+            ReadAnchorsAndLayers(pXml, sLod, nAnchors, nLayers, strOwner);
+        ReadQuads(pXml, sLod, pXml->ReadIntAttribute("NumQuadIndices", 0), strOwner);
+    }
+    // Faces that name vertices the level lacks would be read out of bounds later on.
+    if (!IndicesInRange(sLod.m_vTriangles, sLod.m_vVertices.size()) ||
+        !IndicesInRange(sLod.m_vQuads, sLod.m_vVertices.size()))
+    {
+        OrlWarning("Assets : The embedded geometry of %s names vertices it does not hold; the level is "
+                   "left empty.\n",
+                   strOwner.c_str());
+        EmptyGeometry(sLod);
+        sLod.m_vAnchors.clear();
+        sLod.m_vLayers.clear();
+    }
+    // The first level always takes its boxes; the others (and older blocks but the oldest) only when
+    // their geometry arrived.
+    const bool bOldest = uiRecordSize == c_uiOlderVertexV5;
+    if (nLod == 0 || bOldest || bGood)
+        ReadExtents(pXml, sLod);
+    else
+        EmptyGeometry(sLod);
+    pXml->MoveToParent();
+}
+
+void CAssets::LoadCutout(OrlXMLInterface* pXml, SMesh& sMesh)
+{
+    sMesh.InitializeCutout();
+    sMesh.m_nCutoutMaterialId = pXml->ReadIntAttribute("MaterialID", sMesh.m_nCutoutMaterialId);
+    for (int nLod = 0; nLod < 3 && nLod < static_cast<int>(sMesh.m_vLods.size()); ++nLod)
+    {
+        SMeshInfo::SLod& sLod = sMesh.m_vLods[static_cast<std::size_t>(nLod)];
+        const std::string strOwner =
+            "the cutout of mesh '" + sMesh.m_strName + "', level " + std::to_string(nLod);
+        const bool bMoved = pXml->MoveToChildNode("LOD" + std::to_string(nLod));
+        sLod.m_bCutoutTwoSided = pXml->ReadBoolAttribute("TwoSided", sLod.m_bCutoutTwoSided);
+        sLod.m_fTessellation = pXml->ReadFloatAttribute("Tessellation", sLod.m_fTessellation);
+        sLod.m_fEdgeTessellation = pXml->ReadFloatAttribute("EdgeTessellation", sLod.m_fEdgeTessellation);
+        sLod.m_nCutoutStyle = pXml->ReadIntAttribute("CutoutStyle", sLod.m_nCutoutStyle);
+        sLod.m_vecPivot.x = pXml->ReadFloatAttribute("PivotX", sLod.m_vecPivot.x);
+        sLod.m_vecPivot.y = pXml->ReadFloatAttribute("PivotY", sLod.m_vecPivot.y);
+        sLod.m_fCutoutAngle = pXml->ReadFloatAttribute("Angle", sLod.m_fCutoutAngle);
+        if (std::isnan(sLod.m_fCutoutAngle))
+            sLod.m_fCutoutAngle = 0.0f;
+        sLod.m_bImproveFolding = pXml->ReadBoolAttribute("ImproveFolding", sLod.m_bImproveFolding);
+        sLod.m_fSnapTolerance = pXml->ReadFloatAttribute("SnapTolerance", sLod.m_fSnapTolerance);
+
+        // A list takes its stored count only when its block holds that many records.
+        const auto ReadList = [&](const char* szName, auto& vList)
+        {
+            const int nCount = pXml->ReadIntAttribute(szName, 0);
+            if (nCount <= 0)
+                return;
+            using TRecord = typename std::decay_t<decltype(vList)>::value_type;
+            if (!assetblocks::Holds(pXml, szName, static_cast<std::uint64_t>(nCount), sizeof(TRecord)))
+            {
+                assetblocks::WarnDamaged(strOwner, szName);
+                return;
+            }
+            std::decay_t<decltype(vList)> vRead(static_cast<std::size_t>(nCount));
+            assetblocks::Read(pXml, szName, vRead);
+            vList.swap(vRead);
+        };
+        ReadList("Points", sLod.m_vCutoutPoints);
+        ReadList("Anchors", sLod.m_vCutoutAnchors);
+        ReadList("AnchorIds", sLod.m_vAnchorIds);
+        ReadList("AnchorSides", sLod.m_vAnchorSides);
+        pXml->ReadData("Straighten", reinterpret_cast<char*>(&sLod.m_sStraighten),
+                       sizeof(sLod.m_sStraighten));
+
+        const std::size_t uiBits = sLod.m_vCutoutMask.size();
+        const std::string strMask = pXml->ReadBoolAttribute("SolidMask", true)
+                                        ? std::string()
+                                        : pXml->ReadString("Mask", std::string());
+        sLod.m_vCutoutMask.clear();
+        if (strMask.empty())
+            sLod.m_vCutoutMask.assign(uiBits, true);
+        else
+        {
+            sLod.m_vCutoutMask.reserve(strMask.size() * 4);
+            for (const char c : strMask)
+            {
+                const unsigned uiValue = static_cast<unsigned char>(c) - 65u;
+                for (unsigned b = 0; b < 4; ++b)
+                    sLod.m_vCutoutMask.push_back(((uiValue >> b) & 1u) != 0);
+            }
+        }
+
+        if (pXml->ReadBoolAttribute("SolidColor", true))
+        {
+            const auto Byte = [](float f)
+            {
+                const float fScaled = f * 255.0f + 0.5f;
+                return static_cast<std::uint32_t>(
+                    std::clamp(std::isnan(fScaled) ? 0.0f : fScaled, 0.0f, 255.0f));
+            };
+            const std::uint32_t uiColor = Byte(pXml->ReadFloatAttribute("SolidColorR", 1.0f)) |
+                                          Byte(pXml->ReadFloatAttribute("SolidColorG", 1.0f)) << 8 |
+                                          Byte(pXml->ReadFloatAttribute("SolidColorB", 1.0f)) << 16 |
+                                          0xFF000000u;
+            std::fill(sLod.m_vCutoutColors.begin(), sLod.m_vCutoutColors.end(), uiColor);
+        }
+        else if (!sLod.m_vCutoutColors.empty())
+        {
+            // The stored colours fill the list as far as the block reaches; the list keeps its length.
+            const std::uint64_t uiHeld = std::min<std::uint64_t>(assetblocks::Capacity(pXml, "Color") / 4u,
+                                                                 sLod.m_vCutoutColors.size());
+            std::vector<std::uint32_t> vRead(sLod.m_vCutoutColors.begin(),
+                                             sLod.m_vCutoutColors.begin() +
+                                                 static_cast<std::ptrdiff_t>(uiHeld));
+            if (assetblocks::Read(pXml, "Color", vRead))
+                std::copy(vRead.begin(), vRead.end(), sLod.m_vCutoutColors.begin());
+        }
+
+        const int nLayers = std::max(0, pXml->ReadIntAttribute("Layers", 0));
+        // Each layer is 64 KiB, so only layers whose blocks are present are made.
+        int nMade = 0;
+        while (nMade < nLayers && pXml->HasData("Layer" + std::to_string(nMade)))
+            ++nMade;
+        if (nMade < nLayers)
+            assetblocks::WarnDamaged(strOwner, "Layer" + std::to_string(nMade));
+        sLod.m_vCutoutLayers.resize(static_cast<std::size_t>(nMade));
+        for (int n = 0; n < nMade; ++n)
+        {
+            std::vector<std::uint8_t>& vLayer = sLod.m_vCutoutLayers[static_cast<std::size_t>(n)];
+            vLayer.resize(c_uiCutoutLayerBytes, 0);
+            assetblocks::Read(pXml, "Layer" + std::to_string(n), vLayer);
+        }
+        if (bMoved)
+            pXml->MoveToParent();
+    }
+}
