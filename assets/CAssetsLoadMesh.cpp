@@ -350,7 +350,8 @@ void ScaleAndFinishLevel(CAssets::SMesh& sMesh, int nLod, const SChange& sChange
             const OrlVec3 vecPoint = sAnchor.m_vecPosition * k;
             OrlVec3 vecClosest(0.0f, 0.0f, 0.0f);
             float fDistance = 0.0f;
-            const int nTriangle = sMesh.FindClosestTriangleOctree(vecPoint, vecClosest, fDistance, true);
+            const int nTriangle =
+                sMesh.FindClosestTriangleOctree(vecPoint, vecClosest, fDistance, true, nLod);
             sAnchor.m_nIndex = nTriangle;
             if (nTriangle < 0 || static_cast<std::size_t>(3 * nTriangle + 2) >= sLod.m_vTriangles.size())
                 continue;

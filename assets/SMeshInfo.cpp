@@ -206,11 +206,14 @@ bool SMeshInfo::RayIntersectsOctree(const OrlRay& cRay, CSkinVertex& cVertex, CS
 }
 
 int SMeshInfo::FindClosestTriangleOctree(const OrlVec3& vecPoint, OrlVec3& vecClosest, float& fDistance,
-                                         bool bBothSides) const
+                                         bool bBothSides, int nLod) const
 {
     const CMeshQueryService* pService = MeshQueryService();
-    if (pService == nullptr || m_vLods.empty() || m_vLods[0].m_pSkinCopy == nullptr)
+    if (pService == nullptr || nLod < 0 || nLod >= static_cast<int>(m_vLods.size()))
         return -1;
-    return pService->FindClosestTriangle(m_vLods[0].m_pSkinCopy, m_vLods[0].m_pRayCast, vecPoint, vecClosest,
-                                         fDistance, bBothSides);
+    const SLod& sLod = m_vLods[static_cast<size_t>(nLod)];
+    if (sLod.m_pSkinCopy == nullptr)
+        return -1;
+    return pService->FindClosestTriangle(sLod.m_pSkinCopy, sLod.m_pRayCast, vecPoint, vecClosest, fDistance,
+                                         bBothSides);
 }

@@ -191,11 +191,12 @@ struct SMeshInfo
     // outputs untouched, when the first level was never prepared.
     bool RayIntersectsOctree(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
                              bool bUnused) const;
-    // The index position of the first level's triangle nearest to the point (as the skin's own query
-    // answers it), with the nearest point and its distance; without bBothSides only triangles facing the
-    // point count. -1 when the first level was never prepared or holds no triangle.
+    // The index position of level nLod's triangle nearest to the point (as the skin's own query answers
+    // it), with the nearest point and its distance; without bBothSides only triangles facing the point
+    // count. -1 when that level was never prepared or holds no triangle. Users of the mesh search the
+    // first level; loading places each level's 3D anchors on that level's own triangles.
     int FindClosestTriangleOctree(const OrlVec3& vecPoint, OrlVec3& vecClosest, float& fDistance,
-                                  bool bBothSides) const;
+                                  bool bBothSides, int nLod = 0) const;
 };
 
 static_assert(sizeof(SMeshInfo::SAnchor) == 40 && offsetof(SMeshInfo::SAnchor, m_vecWeights1) == 8 &&

@@ -18,9 +18,10 @@ TEST(AssetsLoadSpecialGl, PlainMaterialsGetTheirHeightTextureDuringTheCall)
     dvtest::SysApp().Clear();
     CAssets cAssets;
     OrlMasterXMLInterface cXml;
-    ASSERT_TRUE(cXml.LoadDataFromString("<Document><Assets><Material_v8 ID=\"1\" Name=\"Bark\"/>"
-                                        "<Material_v8 ID=\"2\" Name=\"Set\"><IsGroup>true</IsGroup></Material_v8>"
-                                        "</Assets></Document>"));
+    ASSERT_TRUE(
+        cXml.LoadDataFromString("<Document><Assets><Material_v8 ID=\"1\" Name=\"Bark\"/>"
+                                "<Material_v8 ID=\"2\" Name=\"Set\"><IsGroup>true</IsGroup></Material_v8>"
+                                "</Assets></Document>"));
     ASSERT_TRUE(cXml.MoveToChildNode("Assets"));
     cAssets.LoadSpecial(&cXml, nullptr);
 

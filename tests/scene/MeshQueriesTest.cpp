@@ -141,6 +141,28 @@ TEST_F(MeshQueries, UnpreparedFirstLevelAnswersNoHitAndLeavesTheOutputs)
     m_sMesh.PrepareForOctree(-1);
 }
 
+TEST_F(MeshQueries, ALowerLevelIsSearchedOnItsOwnTriangles)
+{
+    // Level 1 holds the triangle twice: its second copy lies 2 units up, nearest to the point.
+    SMeshInfo::SLod& sLower = m_sMesh.m_vLods[1];
+    sLower = m_sMesh.m_vLods[0];
+    for (int i = 0; i < 3; ++i)
+    {
+        SMeshAssetVertex sVertex = sLower.m_vVertices[static_cast<std::size_t>(i)];
+        sVertex.m_vecPosition.y += 1.0f;
+        sLower.m_vVertices.push_back(sVertex);
+    }
+    sLower.m_vTriangles = {0, 1, 2, 3, 4, 5};
+    m_sMesh.PrepareForOctree(1);
+    OrlVec3 vecClosest;
+    float fDistance = 0.0f;
+    // The first level was never prepared; the lower one answers by its own triangles.
+    EXPECT_EQ(-1, m_sMesh.FindClosestTriangleOctree(OrlVec3(0, 5, 0), vecClosest, fDistance, true));
+    EXPECT_EQ(1, m_sMesh.FindClosestTriangleOctree(OrlVec3(0, 5, 0), vecClosest, fDistance, true, 1));
+    EXPECT_VEC3_NEAR(OrlVec3(0, 3, 0), vecClosest, 1e-5f);
+    EXPECT_EQ(-1, m_sMesh.FindClosestTriangleOctree(OrlVec3(0, 5, 0), vecClosest, fDistance, true, 3));
+}
+
 TEST_F(MeshQueries, ClearingTheLibraryReleasesPreparedLevels)
 {
     CAssets cAssets;
