@@ -1040,6 +1040,66 @@ public:
     // --- Texture-coordinate styles, displacement sums and the features blend skin ----------------------------
 
     // --- Property interface, manipulator handles, control points, edit skins and drawing ---------------------
+    // (CBranchNodeProperties.cpp: the node's page; CBranchNodeGeneratorUi.cpp: the generator's page.)
+    // The record named strName; -1 for a name that is no branch record.
+    static int FindRecord(const std::string& strName);
+    // The record whose property pProperty is: the node's own property of that record, or, with a list,
+    // the list's entry for it; -1 for any other property.
+    int RecordOfProperty(const OrlProperty* pProperty, const PropertyList* pList) const;
+    // Wind records of the groups that the application's wind mode nMode does not use; nGamesStyle is
+    // the games group's weight style. False for any other name.
+    static bool IsWindRecordHiddenInMode(const std::string& strRecord, int nMode, int nGamesStyle);
+
+    // The node's page: shown properties (greying some as it answers), buttons, randomize buttons and the
+    // filter tabs.
+    bool IsPropertyVisible(OrlProperty* pProperty) const override;
+    bool IsPropertyButton(OrlProperty* pProperty) const override;
+    void ButtonPressed(OrlProperty* pProperty) override;
+    bool IsPropertyRandom(OrlProperty* pProperty) const override;
+    void GetFilterGroups(std::vector<SFilterGroup>& vGroups,
+                         const std::vector<OrlProperty*>* pProperties) override;
+
+    // The generator's page and the generation editor.
+    bool IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    bool IsSeedPropertyVisible(unsigned int uiIndex, const PropertyList& vProperties) override;
+    bool IsGeneratorPropertyButton(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    void GeneratorButtonPressed(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    // bIsShapeControl, bStopsShaping, bStartsShaping.
+    void AnalyzeShapeControls(bool& bIsShapeControl, bool& bStopsShaping, bool& bStartsShaping,
+                              const PropertyList& vProperties, bool bFlag) override;
+    // vDestination's "Skin:Type" takes vSource's value.
+    void MatchStyles(const PropertyList& vDestination, const PropertyList& vSource) const override;
+    void HandleGeneratorHandDrawEnable(const PropertyList& vProperties) override;
+    void UpdateGeneratorGui(const PropertyList& vProperties) override;
+    void UpdateGui() override;
+    // "Branch" with a suffix for the skin type.
+    std::string GetSelectionString(const PropertyList& vProperties) override;
+    // The icon file (below the executable's folder) for the generator's settings.
+    static const char* GetGeneratorIconFile(const PropertyList& vProperties);
+    void BindGeneratorIconTexture(const PropertyList& vProperties) override;
+    OrlVec4 GetDefaultBackgroundIconColor(const PropertyList& vProperties) override;
+    void ResetGeneratorLightmapScalars(const PropertyList& vProperties) override;
+    void ResetLightmapScalars() override;
+    // Sets the growth records for a generator at level nLevel, for growth in place or from the parent.
+    void GrowthWizard(const PropertyList& vProperties, bool bInPlace, int nLevel) override;
+
+    // Manipulator handles (CBranchNodeHandles.cpp): five general rings and a radius ring (not for a
+    // hand-drawn branch, whose control points edit it), then one arrow per force offset.
+    void AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                  const OrlCameraDescription* pCamera) override;
+    void UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                  const OrlCameraDescription* pCamera) override;
+    // Fills the node's slice of vHandles; stops with a warning at the end of the list.
+    void FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                   const OrlCameraDescription* pCamera);
+    // Write their rings from nIndex + 1 on, advancing nIndex; false when the list ended first.
+    bool BuildGeneralGizmo(std::vector<SManipulatorHandle>& vHandles, const OrlCameraDescription* pCamera,
+                           float fUnused, int& nIndex);
+    bool BuildDisplacementGizmo(std::vector<SManipulatorHandle>& vHandles,
+                                const OrlCameraDescription* pCamera, float fUnused, int& nIndex);
+    // The LOD-0 radius at fPercent, with the direction from the spine there to vecPosition in vecOut; 0
+    // (vecOut untouched) where the spine has no point.
+    float ConvertPositionToPaintRadius(float fPercent, const OrlVec3& vecPosition, OrlVec3& vecOut) override;
 
     // --- Wind data, vertex colours and bones -----------------------------------------------------------------
     // (CBranchNodeWind.cpp, CBranchNodeColors.cpp, CBranchNodeBones.cpp)

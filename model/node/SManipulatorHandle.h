@@ -11,6 +11,7 @@
 
 class CGenerator;
 class CNode;
+class OrlProperty;
 
 struct SManipulatorHandle
 {
@@ -39,4 +40,15 @@ struct SManipulatorHandle
     bool m_bFirstSwitch = false;
     bool m_bDimmed = false;
     float m_fLastNumber = 0.0f;
+    // The property a drag changes in node editing (the node's own property of the record, or a force
+    // offset's property); null when the node has no property objects. Not owned.
+    OrlProperty* m_pProperty = nullptr;
+    // For a force arrow: the force offset's index when the force is enabled on the generator, else -1.
+    int m_nForceIndex = -1;
+    // The second point of an arrow.
+    OrlVec3 m_vecEnd{0.0f, 0.0f, 0.0f};
+    // Line thickness factor.
+    float m_fThickness = 1.0f;
+    // A drag follows the ring's middle segment instead of the segment under the pointer.
+    bool m_bMiddleSegment = false;
 };
