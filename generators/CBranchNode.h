@@ -49,6 +49,7 @@
 #include <vector>
 
 class CAssets;
+class CControlPoint;
 class CForceObject;
 class OrlXMLInterface;
 struct SMeshInfo;
@@ -331,6 +332,8 @@ public:
     {
         // The first computed spine sample past a hand-drawn weld.
         unsigned int m_uiWeldStartIndex = 0;
+        // The control points shown for the curve, in chain order; the model owns them.
+        std::vector<CControlPoint*> m_vControlPoints;
     };
 
     // Every member at its initial value: 259 offset properties (the base's offset-property pointer
@@ -1100,6 +1103,31 @@ public:
     // The LOD-0 radius at fPercent, with the direction from the spine there to vecPosition in vecOut; 0
     // (vecOut untouched) where the spine has no point.
     float ConvertPositionToPaintRadius(float fPercent, const OrlVec3& vecPosition, OrlVec3& vecOut) override;
+
+    // Control points (CBranchNodeControlPoints.cpp): one per point of the hand-drawn curve, linked along
+    // the chain. A changed point count replaces the old points in the model's list. GUI thread only: a
+    // computation asks through CTreeModel::QueueControlPointUpdate.
+    void UpdateControlPoints() override;
+    // Forgets the points, which the model has taken off its list.
+    void KillControlPoints() override;
+
+    // Overlays and report (CBranchNodeDraw.cpp). The samples of a bend brush from fStart to fEnd (fractions
+    // of a spine of nSamples) and their point sizes, growing from fMinimum to fMaximum with the power
+    // 10 fCurve; one point of fMaximum where both ends fall on one sample; none when the start lies past
+    // the spine or after the end.
+    static void BendBrushPoints(int nSamples, float fStart, float fEnd, float fCurve, float fMinimum,
+                                float fMaximum, std::vector<int>& vIndices, std::vector<float>& vSizes);
+    // The brush's points on the accurate spine (and the line through them with bLine) in the current
+    // colour. Needs a current OpenGL context.
+    void DrawBendBrush(float fStart, float fEnd, float fCurve, float fMinimum, float fMaximum, bool bLine);
+    using CNode::DrawBendBrush;
+    // Points and a line through the accurate spine, over the mesh, while the node is selected or is the
+    // model's helper node. Needs a current OpenGL context.
+    void DrawAccurateSpine();
+    // Appends the accurate spine's steps, up to nCount, to the model's debug marks. Any thread.
+    void AddAccurateSpineAsDebugMarks(int nCount);
+    // Prints the node's name, its first sample's radius (when it has samples) and its length.
+    void Report() override;
 
     // --- Wind data, vertex colours and bones -----------------------------------------------------------------
     // (CBranchNodeWind.cpp, CBranchNodeColors.cpp, CBranchNodeBones.cpp)

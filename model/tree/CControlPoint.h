@@ -15,6 +15,8 @@
 
 #include "framework/OrlDisplayObject.h"
 #include "framework/OrlGuid.h"
+#include "framework/OrlMatrix.h"
+#include "framework/OrlVector.h"
 
 #include <mutex>
 #include <string>
@@ -71,6 +73,50 @@ public:
     void AddControlPointAfter();
     void AddControlPointBefore();
 
+    // --- The point's place on a hand-drawn curve ---
+    // The point's part of a Bezier chain.
+    enum ERole
+    {
+        ROLE_HANDLE_BEFORE = 0,
+        ROLE_ANCHOR = 1,
+        ROLE_HANDLE_AFTER = 2
+    };
+    int GetRole() const { return m_nRole; }
+    void SetRole(int nRole) { m_nRole = nRole; }
+    // The points three along the chain (an anchor's neighbouring anchors, a handle's far side); null
+    // when there is none.
+    CControlPoint* GetFarPrevious() const { return m_pFarPrevious; }
+    CControlPoint* GetFarNext() const { return m_pFarNext; }
+    void SetFarNeighbours(CControlPoint* pFarPrevious, CControlPoint* pFarNext)
+    {
+        m_pFarPrevious = pFarPrevious;
+        m_pFarNext = pFarNext;
+    }
+    // Added to the point where the node draws it.
+    const OrlVec3& GetOffset() const { return m_vecOffset; }
+    void SetOffset(const OrlVec3& vecOffset) { m_vecOffset = vecOffset; }
+    // The curve's frame and the frame of the node it hangs from.
+    void SetOrientations(const OrlMatrix3& matOrientation, const OrlMatrix3& matParentOrientation)
+    {
+        m_matOrientation = matOrientation;
+        m_matParentOrientation = matParentOrientation;
+    }
+    const OrlMatrix3& GetOrientation() const { return m_matOrientation; }
+    const OrlMatrix3& GetParentOrientation() const { return m_matParentOrientation; }
+    // The point in the curve's own space, its place in the scene (the point's translation) and the point
+    // in world space.
+    void SetPositions(const OrlVec3& vecLocal, const OrlVec3& vecPosition, const OrlVec3& vecWorld)
+    {
+        m_vecLocalPoint = vecLocal;
+        SetTranslation(vecPosition);
+        m_vecWorldPoint = vecWorld;
+    }
+    const OrlVec3& GetLocalPoint() const { return m_vecLocalPoint; }
+    const OrlVec3& GetWorldPoint() const { return m_vecWorldPoint; }
+    // The curve's point style at the point (0 corner, 1 linear, 2 smooth).
+    void SetStyle(int nStyle) { m_nStyle = nStyle; }
+    int GetStyle() const { return m_nStyle; }
+
 private:
     CTreeModel* Model() const;
 
@@ -80,6 +126,15 @@ private:
     CControlPoint* m_pPrevious = nullptr;
     CControlPoint* m_pNext = nullptr;
     bool m_bJustAdded = false;
+    int m_nRole = ROLE_ANCHOR;
+    CControlPoint* m_pFarPrevious = nullptr;
+    CControlPoint* m_pFarNext = nullptr;
+    OrlVec3 m_vecOffset{0.0f, 0.0f, 0.0f};
+    OrlMatrix3 m_matOrientation{true};
+    OrlMatrix3 m_matParentOrientation{true};
+    OrlVec3 m_vecLocalPoint{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vecWorldPoint{0.0f, 0.0f, 0.0f};
+    int m_nStyle = 0;
 };
 
 class CControlPointKillQueue
