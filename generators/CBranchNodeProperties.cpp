@@ -315,8 +315,8 @@ void CBranchNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
     if (pProperties != nullptr)
     {
         OrlProperty* pEnabled = static_cast<std::size_t>(REC_DECORATOR_ENABLED) < pProperties->size()
-                                          ? (*pProperties)[REC_DECORATOR_ENABLED]
-                                          : nullptr;
+                                    ? (*pProperties)[REC_DECORATOR_ENABLED]
+                                    : nullptr;
         bDecorator = pEnabled != nullptr && static_cast<bool>(*pEnabled);
     }
     else
