@@ -52,6 +52,7 @@
 #include <vector>
 
 class CAssets;
+class CControlPoint;
 class CForceObject;
 class OrlXMLInterface;
 struct SMeshInfo;
@@ -348,6 +349,8 @@ public:
     {
         // The first computed spine sample past a hand-drawn weld.
         unsigned int m_uiWeldStartIndex = 0;
+        // The control points shown for the curve, in chain order; the model owns them.
+        std::vector<CControlPoint*> m_vControlPoints;
     };
 
     // Every member at its initial value: 259 offset properties (the base's offset-property pointer
@@ -1092,6 +1095,91 @@ public:
     float m_fGrowthFullV = 0.0f;
 
     // --- Property interface, manipulator handles, control points, edit skins and drawing ---------------------
+    // (CBranchNodeProperties.cpp: the node's page; CBranchNodeGeneratorUi.cpp: the generator's page.)
+    // The record named strName; -1 for a name that is no branch record.
+    static int FindRecord(const std::string& strName);
+    // The record whose property pProperty is: the node's own property of that record, or, with a list,
+    // the list's entry for it; -1 for any other property.
+    int RecordOfProperty(const OrlProperty* pProperty, const PropertyList* pList) const;
+    // Wind records of the groups that the application's wind mode nMode does not use; nGamesStyle is
+    // the games group's weight style. False for any other name.
+    static bool IsWindRecordHiddenInMode(const std::string& strRecord, int nMode, int nGamesStyle);
+
+    // The node's page: shown properties (greying some as it answers), buttons, randomize buttons and the
+    // filter tabs.
+    bool IsPropertyVisible(OrlProperty* pProperty) const override;
+    bool IsPropertyButton(OrlProperty* pProperty) const override;
+    void ButtonPressed(OrlProperty* pProperty) override;
+    bool IsPropertyRandom(OrlProperty* pProperty) const override;
+    void GetFilterGroups(std::vector<SFilterGroup>& vGroups,
+                         const std::vector<OrlProperty*>* pProperties) override;
+
+    // The generator's page and the generation editor.
+    bool IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    bool IsSeedPropertyVisible(unsigned int uiIndex, const PropertyList& vProperties) override;
+    bool IsGeneratorPropertyButton(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    void GeneratorButtonPressed(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    // bIsShapeControl, bStopsShaping, bStartsShaping.
+    void AnalyzeShapeControls(bool& bIsShapeControl, bool& bStopsShaping, bool& bStartsShaping,
+                              const PropertyList& vProperties, bool bFlag) override;
+    // vDestination's "Skin:Type" takes vSource's value.
+    void MatchStyles(const PropertyList& vDestination, const PropertyList& vSource) const override;
+    void HandleGeneratorHandDrawEnable(const PropertyList& vProperties) override;
+    void UpdateGeneratorGui(const PropertyList& vProperties) override;
+    void UpdateGui() override;
+    // "Branch" with a suffix for the skin type.
+    std::string GetSelectionString(const PropertyList& vProperties) override;
+    // The icon file (below the executable's folder) for the generator's settings.
+    static const char* GetGeneratorIconFile(const PropertyList& vProperties);
+    void BindGeneratorIconTexture(const PropertyList& vProperties) override;
+    OrlVec4 GetDefaultBackgroundIconColor(const PropertyList& vProperties) override;
+    void ResetGeneratorLightmapScalars(const PropertyList& vProperties) override;
+    void ResetLightmapScalars() override;
+    // Sets the growth records for a generator at level nLevel, for growth in place or from the parent.
+    void GrowthWizard(const PropertyList& vProperties, bool bInPlace, int nLevel) override;
+
+    // Manipulator handles (CBranchNodeHandles.cpp): five general rings and a radius ring (not for a
+    // hand-drawn branch, whose control points edit it), then one arrow per force offset.
+    void AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                  const OrlCameraDescription* pCamera) override;
+    void UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                  const OrlCameraDescription* pCamera) override;
+    // Fills the node's slice of vHandles; stops with a warning at the end of the list.
+    void FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                   const OrlCameraDescription* pCamera);
+    // Write their rings from nIndex + 1 on, advancing nIndex; false when the list ended first.
+    bool BuildGeneralGizmo(std::vector<SManipulatorHandle>& vHandles, const OrlCameraDescription* pCamera,
+                           float fUnused, int& nIndex);
+    bool BuildDisplacementGizmo(std::vector<SManipulatorHandle>& vHandles,
+                                const OrlCameraDescription* pCamera, float fUnused, int& nIndex);
+    // The LOD-0 radius at fPercent, with the direction from the spine there to vecPosition in vecOut; 0
+    // (vecOut untouched) where the spine has no point.
+    float ConvertPositionToPaintRadius(float fPercent, const OrlVec3& vecPosition, OrlVec3& vecOut) override;
+
+    // Control points (CBranchNodeControlPoints.cpp): one per point of the hand-drawn curve, linked along
+    // the chain. A changed point count replaces the old points in the model's list. GUI thread only: a
+    // computation asks through CTreeModel::QueueControlPointUpdate.
+    void UpdateControlPoints() override;
+    // Forgets the points, which the model has taken off its list.
+    void KillControlPoints() override;
+
+    // Overlays and report (CBranchNodeDraw.cpp). The samples of a bend brush from fStart to fEnd (fractions
+    // of a spine of nSamples) and their point sizes, growing from fMinimum to fMaximum with the power
+    // 10 fCurve; one point of fMaximum where both ends fall on one sample; none when the start lies past
+    // the spine or after the end.
+    static void BendBrushPoints(int nSamples, float fStart, float fEnd, float fCurve, float fMinimum,
+                                float fMaximum, std::vector<int>& vIndices, std::vector<float>& vSizes);
+    // The brush's points on the accurate spine (and the line through them with bLine) in the current
+    // colour. Needs a current OpenGL context.
+    void DrawBendBrush(float fStart, float fEnd, float fCurve, float fMinimum, float fMaximum, bool bLine);
+    using CNode::DrawBendBrush;
+    // Points and a line through the accurate spine, over the mesh, while the node is selected or is the
+    // model's helper node. Needs a current OpenGL context.
+    void DrawAccurateSpine();
+    // Appends the accurate spine's steps, up to nCount, to the model's debug marks. Any thread.
+    void AddAccurateSpineAsDebugMarks(int nCount);
+    // Prints the node's name, its first sample's radius (when it has samples) and its length.
+    void Report() override;
 
     // --- Wind data, vertex colours and bones -----------------------------------------------------------------
     // (CBranchNodeWind.cpp, CBranchNodeColors.cpp, CBranchNodeBones.cpp)

@@ -11,6 +11,7 @@
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNodeRecords.h"
+#include "model/tree/CTreeModel.h"
 
 #include "framework/CPointSpline.h"
 #include "framework/OrlMatrix.h"
@@ -219,9 +220,15 @@ void CBranchNode::ComputeHandDrawnSpine()
 
     ComputeSpineFromCurve(T);
     // The control points shown for editing follow the curve while the node is selected.
+    // This may run on a worker thread, where the model's control points may not be touched: the model
+    // refreshes them on the GUI thread.
     if (IsSelected())
     {
-        UpdateControlPoints();
+        CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+        if (pModel != nullptr)
+        {
+            pModel->QueueControlPointUpdate(this);
+        }
     }
     sRecord.m_bSpineComputed = true;
 }

@@ -1,7 +1,7 @@
 // Writes the pictures of data/app_data that the program draws with: the error material's picture
-// (MaterialError.png), the lightmap grid (lightmap_grid.tga) and the spine generator's six icons
-// (Legacy/generator_*.tga). Every picture is drawn here from simple shapes; run it again only to
-// change them:
+// (MaterialError.png), the lightmap grid (lightmap_grid.tga), the spine generator's six icons
+// (Legacy/generator_*.tga) and the branch generator's four (generator_branch*.tga). Every picture is
+// drawn here from simple shapes; run it again only to change them:
 //   c++ -std=c++17 -O2 scripts/make_app_images.cpp -lfreeimage -o /tmp/make_app_images
 //   /tmp/make_app_images data/app_data
 #include <FreeImage.h>
@@ -207,6 +207,44 @@ CPicture Icon(const SIcon& sIcon)
     }
     return c;
 }
+// The branch generator's four icons, by skin: polygons, sub-division surface, spine only, decorator.
+enum EBranchIcon
+{
+    BRANCH_ICON_POLYGONS,
+    BRANCH_ICON_SUBD,
+    BRANCH_ICON_SPINE,
+    BRANCH_ICON_DECORATOR
+};
+
+CPicture BranchIcon(EBranchIcon eIcon)
+{
+    CPicture c(32, 32);
+    c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+    switch (eIcon)
+    {
+        case BRANCH_ICON_POLYGONS:
+            c.Line(c_sBark, 9, 3, 20, 29, 6.0f);
+            c.Line(c_sBark, 14, 15, 26, 18, 3.0f);
+            break;
+        case BRANCH_ICON_SUBD:
+            c.Leaf({0.45f, 0.75f, 0.85f, 1.0f}, 15, 16, 13.0f, 6.0f, 70.0f);
+            c.Leaf(c_sBark, 15, 16, 10.0f, 3.5f, 70.0f);
+            break;
+        case BRANCH_ICON_SPINE:
+            c.Line(c_sSpine, 9, 3, 20, 29, 2.0f);
+            c.Line(c_sSpine, 14, 15, 26, 18, 1.5f);
+            break;
+        case BRANCH_ICON_DECORATOR:
+            c.Line(c_sBark, 16, 3, 16, 29, 4.0f);
+            for (int i = 0; i < 3; ++i)
+            {
+                c.Leaf({0.95f, 0.7f, 0.35f, 1.0f}, 10.0f, 8.0f + 8.0f * i, 3.5f, 2.0f, 20.0f);
+                c.Leaf({0.95f, 0.7f, 0.35f, 1.0f}, 22.0f, 12.0f + 8.0f * i, 3.5f, 2.0f, -20.0f);
+            }
+            break;
+    }
+    return c;
+}
 } // namespace
 
 int main(int nArgs, char** ppArgs)
@@ -228,6 +266,16 @@ int main(int nArgs, char** ppArgs)
                             {"generator_spine.tga", false, false, false}};
     for (const SIcon& sIcon : aIcons)
         bSaved = Icon(sIcon).Save(strFolder + "/Legacy/" + sIcon.pName, FIF_TARGA) && bSaved;
+    const struct
+    {
+        const char* pName;
+        EBranchIcon eIcon;
+    } aBranchIcons[] = {{"generator_branch_node.tga", BRANCH_ICON_POLYGONS},
+                        {"generator_branches_subd.tga", BRANCH_ICON_SUBD},
+                        {"generator_branch_spine.tga", BRANCH_ICON_SPINE},
+                        {"generator_branch_node_decorator.tga", BRANCH_ICON_DECORATOR}};
+    for (const auto& sIcon : aBranchIcons)
+        bSaved = BranchIcon(sIcon.eIcon).Save(strFolder + "/" + sIcon.pName, FIF_TARGA) && bSaved;
     FreeImage_DeInitialise();
     if (!bSaved)
     {

@@ -51,4 +51,8 @@ struct SManipulatorHandle
     // A drag keeps the handle's direction; a locked handle takes no drag.
     bool m_bFixedDirection = false;
     bool m_bLocked = false;
+    // Line thickness factor.
+    float m_fThickness = 1.0f;
+    // A drag follows the ring's middle segment instead of the segment under the pointer.
+    bool m_bMiddleSegment = false;
 };

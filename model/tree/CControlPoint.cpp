@@ -178,6 +178,20 @@ void CTreeModel::DrainControlPointKills()
 {
     for (const std::pair<CNode*, bool>& sKill : m_cControlPointKills.TakeAll())
         KillControlPointsNow(sKill.first, sKill.second);
+    for (const std::pair<CNode*, bool>& sUpdate : m_cControlPointUpdates.TakeAll())
+        sUpdate.first->UpdateControlPoints();
+}
+
+void CTreeModel::QueueControlPointUpdate(CNode* pNode)
+{
+    if (pNode == nullptr)
+        return;
+    if (omp_in_parallel() != 0)
+    {
+        m_cControlPointUpdates.Push(pNode, false);
+        return;
+    }
+    pNode->UpdateControlPoints();
 }
 
 void CTreeModel::ForgetNode(CNode* pNode)

@@ -15,6 +15,8 @@
 
 #include "framework/OrlDisplayObject.h"
 #include "framework/OrlGuid.h"
+#include "framework/OrlMatrix.h"
+#include "framework/OrlVector.h"
 
 #include <mutex>
 #include <string>
@@ -75,6 +77,8 @@ public:
         m_vecLocal = vecLocal;
         m_vecCurve = vecCurve;
         m_vecModel = vecModel;
+        // The point is shown and picked where it lies on the curve.
+        SetTranslation(vecCurve);
     }
     const OrlVec3& GetLocalPosition() const { return m_vecLocal; }
     const OrlVec3& GetCurvePosition() const { return m_vecCurve; }
@@ -102,6 +106,29 @@ public:
     void AddControlPointAfter();
     void AddControlPointBefore();
 
+    // --- The point's place on a hand-drawn curve ---
+    // The point's part of a Bezier chain.
+    enum ERole
+    {
+        ROLE_HANDLE_BEFORE = 0,
+        ROLE_ANCHOR = 1,
+        ROLE_HANDLE_AFTER = 2
+    };
+    int GetRole() const { return m_nRole; }
+    void SetRole(int nRole) { m_nRole = nRole; }
+    // The points three along the chain (an anchor's neighbouring anchors, a handle's far side); null
+    // when there is none.
+    CControlPoint* GetFarPrevious() const { return m_pFarPrevious; }
+    CControlPoint* GetFarNext() const { return m_pFarNext; }
+    void SetFarNeighbours(CControlPoint* pFarPrevious, CControlPoint* pFarNext)
+    {
+        m_pFarPrevious = pFarPrevious;
+        m_pFarNext = pFarNext;
+    }
+    // Added to the point where the node draws it.
+    const OrlVec3& GetOffset() const { return m_vecDrawOffset; }
+    void SetOffset(const OrlVec3& vecOffset) { m_vecDrawOffset = vecOffset; }
+
 private:
     CTreeModel* Model() const;
 
@@ -119,6 +146,9 @@ private:
     OrlMatrix3 m_matStart{true};
     OrlMatrix3 m_matCurve{true};
     bool m_bJustAdded = false;
+    int m_nRole = ROLE_ANCHOR;
+    CControlPoint* m_pFarPrevious = nullptr;
+    CControlPoint* m_pFarNext = nullptr;
 };
 
 class CControlPointKillQueue

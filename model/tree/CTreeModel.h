@@ -879,6 +879,12 @@ public:
     void ForgetNode(CNode* pNode);
     // Kills asked for from worker threads.
     CControlPointKillQueue m_cControlPointKills{this};
+    // Asks for pNode's UpdateControlPoints. Called inside a parallel region (a node computing on a worker
+    // thread), the refresh waits for the GUI thread (DrainControlPointKills carries it out after the
+    // queued kills); otherwise it runs at once.
+    void QueueControlPointUpdate(CNode* pNode);
+    // Control-point refreshes asked for from worker threads (the flag is not used).
+    CControlPointKillQueue m_cControlPointUpdates{this};
 
     // --- Visibility and focus ----------------------------------------------------------------------------
     // The model-wide visibility commands. They act on the two hidden bits of every scene object (hidden

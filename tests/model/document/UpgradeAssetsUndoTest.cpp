@@ -64,6 +64,23 @@ TEST_F(AssetsUndoTest, TheLibraryIsRecordedOnceInItsStateBeforeTheFirstChange)
     EXPECT_EQ(m_cDocument.GetUndoText(), "Undo Upgrade generator");
 }
 
+TEST_F(AssetsUndoTest, UndoPutsTheRecordedLibraryBack)
+{
+    CAssets& cAssets = *Model().GetAssets();
+    cAssets.MakeNewMaterial("Five", 5);
+    cAssets.MakeNewMesh("Three", 3);
+    m_cDocument.AddAssetsToUndoBuffer("Upgrade generator");
+    cAssets.UpgradeMeshToV8AndAssignToMaterial(5, 3, false);
+    m_cDocument.EndUndoBufferRecord();
+    ASSERT_NE(Model().GetAssets()->FindMaterial(5), nullptr);
+    ASSERT_EQ(Model().GetAssets()->FindMaterial(5)->m_nCutoutMeshId, 3);
+
+    m_cDocument.Undo();
+    ASSERT_NE(Model().GetAssets()->FindMaterial(5), nullptr);
+    EXPECT_EQ(Model().GetAssets()->FindMaterial(5)->m_nCutoutMeshId, -1);
+    EXPECT_NE(Model().GetAssets()->FindMesh(3), nullptr);
+}
+
 TEST_F(AssetsUndoTest, TheLibraryAloneOpensAStepAndASecondLabelMakesItMultiple)
 {
     m_cDocument.AddAssetsToUndoBuffer("dropped material");
