@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace delaunator
 {
@@ -105,32 +105,39 @@ void CBuilder::Run()
     if (n < 3)
         throw std::invalid_argument("Delaunay triangulation: fewer than three points");
 
-    // Exact duplicates: only the first point of each position is triangulated.
-    std::vector<std::size_t> vOrder(n);
-    std::iota(vOrder.begin(), vOrder.end(), std::size_t{0});
-    std::sort(vOrder.begin(), vOrder.end(),
-              [&](std::size_t i, std::size_t j)
+    // Exact duplicates: only the first point of each position is triangulated. The points are sorted
+    // by position (then index) with their coordinates alongside, so the sort reads no scattered memory.
+    struct SKeyed
+    {
+        double x, y;
+        std::size_t i;
+    };
+    std::vector<SKeyed> vByPosition(n);
+    for (std::size_t i = 0; i < n; ++i)
+        vByPosition[i] = {coords[2 * i], coords[2 * i + 1], i};
+    std::sort(vByPosition.begin(), vByPosition.end(),
+              [](const SKeyed& a, const SKeyed& b)
               {
-                  if (coords[2 * i] != coords[2 * j])
-                      return coords[2 * i] < coords[2 * j];
-                  if (coords[2 * i + 1] != coords[2 * j + 1])
-                      return coords[2 * i + 1] < coords[2 * j + 1];
-                  return i < j;
+                  if (a.x != b.x)
+                      return a.x < b.x;
+                  if (a.y != b.y)
+                      return a.y < b.y;
+                  return a.i < b.i;
               });
+    std::vector<char> vDuplicate(n, 0);
+    for (std::size_t k = 1; k < n; ++k)
+    {
+        if (vByPosition[k].x == vByPosition[k - 1].x && vByPosition[k].y == vByPosition[k - 1].y)
+            vDuplicate[vByPosition[k].i] = 1;
+    }
+    std::vector<SKeyed>().swap(vByPosition);
     std::vector<std::size_t> vDistinct;
     vDistinct.reserve(n);
-    for (std::size_t k = 0; k < n; ++k)
+    for (std::size_t i = 0; i < n; ++i)
     {
-        const std::size_t i = vOrder[k];
-        if (k > 0)
-        {
-            const std::size_t j = vOrder[k - 1];
-            if (coords[2 * i] == coords[2 * j] && coords[2 * i + 1] == coords[2 * j + 1])
-                continue;
-        }
-        vDistinct.push_back(i);
+        if (!vDuplicate[i])
+            vDistinct.push_back(i);
     }
-    std::sort(vDistinct.begin(), vDistinct.end());
     if (vDistinct.size() < 3)
         throw std::invalid_argument("Delaunay triangulation: fewer than three distinct points");
 
@@ -197,19 +204,17 @@ void CBuilder::Run()
         m_dCenterY = (coords[2 * i0 + 1] + coords[2 * i1 + 1] + coords[2 * i2 + 1]) / 3.0;
     }
 
-    std::vector<std::size_t> vInsert;
-    vInsert.reserve(vDistinct.size());
-    std::vector<double> vDistance(n, 0.0);
+    // Insertion order: by distance from the centre, then by index.
+    std::vector<std::pair<double, std::size_t>> vByDistance;
+    vByDistance.reserve(vDistinct.size());
     for (const std::size_t i : vDistinct)
     {
         if (i == i0 || i == i1 || i == i2)
             continue;
-        vDistance[i] = SquaredDistance(coords[2 * i], coords[2 * i + 1], m_dCenterX, m_dCenterY);
-        vInsert.push_back(i);
+        vByDistance.emplace_back(SquaredDistance(coords[2 * i], coords[2 * i + 1], m_dCenterX, m_dCenterY),
+                                 i);
     }
-    std::sort(vInsert.begin(), vInsert.end(),
-              [&](std::size_t i, std::size_t j)
-              { return vDistance[i] != vDistance[j] ? vDistance[i] < vDistance[j] : i < j; });
+    std::sort(vByDistance.begin(), vByDistance.end());
 
     const std::size_t uiMaxTriangles = 2 * vDistinct.size();
     triangles.reserve(uiMaxTriangles * 3);
@@ -228,8 +233,9 @@ void CBuilder::Run()
     m_vHullHash[HashKey(i1)] = i1;
     m_vHullHash[HashKey(i2)] = i2;
 
-    for (const std::size_t p : vInsert)
+    for (const auto& [dDistance, p] : vByDistance)
     {
+        (void)dDistance;
         const SLocation sWhere = Locate(p, StartTriangle(p));
         if (sWhere.bOutside)
             InsertOutside(p, sWhere.uiEdge);
@@ -281,19 +287,22 @@ std::size_t CBuilder::HashKey(std::size_t uiPoint) const
     const double p = dx / dSum;
     const double dAngle = (dy > 0.0 ? 3.0 - p : 1.0 + p) / 4.0;
     const std::size_t uiSize = m_vHullHash.size();
-    const auto uiKey = static_cast<std::size_t>(std::floor(dAngle * static_cast<double>(uiSize)));
-    return uiKey % uiSize;
+    // The product is not negative, so truncation is the floor.
+    const auto uiKey = static_cast<std::size_t>(dAngle * static_cast<double>(uiSize));
+    return uiKey < uiSize ? uiKey : uiKey - uiSize;
 }
 
 std::size_t CBuilder::StartTriangle(std::size_t uiPoint) const
 {
     const std::size_t uiSize = m_vHullHash.size();
-    const std::size_t uiKey = HashKey(uiPoint);
+    std::size_t uiKey = HashKey(uiPoint);
     for (std::size_t j = 0; j < uiSize; ++j)
     {
-        const std::size_t v = m_vHullHash[(uiKey + j) % uiSize];
+        const std::size_t v = m_vHullHash[uiKey];
         if (v != INVALID_INDEX && m_vHullEdge[v] != INVALID_INDEX)
             return m_vHullEdge[v] / 3;
+        if (++uiKey == uiSize)
+            uiKey = 0;
     }
     return triangles.size() / 3 - 1;
 }
