@@ -252,7 +252,9 @@ std::size_t CBuilder::AddTriangle(std::size_t a, std::size_t b, std::size_t c)
     triangles.push_back(a);
     triangles.push_back(b);
     triangles.push_back(c);
-    halfedges.insert(halfedges.end(), 3, INVALID_INDEX);
+    halfedges.push_back(INVALID_INDEX);
+    halfedges.push_back(INVALID_INDEX);
+    halfedges.push_back(INVALID_INDEX);
     return t;
 }
 
@@ -314,12 +316,13 @@ CBuilder::SLocation CBuilder::Locate(std::size_t uiPoint, std::size_t uiStartTri
     // a broken mesh. Varying the first edge tried keeps the walk from favouring one direction.
     std::size_t t = uiStartTriangle;
     const std::size_t uiLimit = 4 * triangles.size() + 16;
-    for (std::size_t uiStep = 0; uiStep < uiLimit; ++uiStep)
+    std::size_t uiFirst = 0; // uiStep % 3
+    for (std::size_t uiStep = 0; uiStep < uiLimit; ++uiStep, uiFirst = uiFirst == 2 ? 0 : uiFirst + 1)
     {
         bool bMoved = false;
-        for (std::size_t k = 0; k < 3; ++k)
+        for (std::size_t k = 0, uiCorner = uiFirst; k < 3; ++k, uiCorner = uiCorner == 2 ? 0 : uiCorner + 1)
         {
-            const std::size_t e = 3 * t + (k + uiStep) % 3;
+            const std::size_t e = 3 * t + uiCorner;
             if (Orient(triangles[e], triangles[NextHalfedge(e)], uiPoint) > 0.0)
             {
                 if (halfedges[e] == INVALID_INDEX)
@@ -468,37 +471,50 @@ void CBuilder::Legalize(std::size_t uiEdge)
 {
     // Every edge given here has the newly inserted point opposite it in its triangle; an edge whose
     // far neighbour lies inside that triangle's circumcircle is flipped, and the two edges that then
-    // face the new point are checked in turn.
+    // face the new point are checked in turn. The arrays do not grow here, so plain pointers serve.
+    std::size_t* const pTriangles = triangles.data();
+    std::size_t* const pHalfedges = halfedges.data();
+    const double* const pCoords = m_vCoords.data();
+    auto fnLink = [pHalfedges](std::size_t x, std::size_t y)
+    {
+        pHalfedges[x] = y;
+        if (y != INVALID_INDEX)
+            pHalfedges[y] = x;
+    };
     m_vLegalizeStack.clear();
     m_vLegalizeStack.push_back(uiEdge);
     while (!m_vLegalizeStack.empty())
     {
         const std::size_t a = m_vLegalizeStack.back();
         m_vLegalizeStack.pop_back();
-        const std::size_t b = halfedges[a];
+        const std::size_t b = pHalfedges[a];
         if (b == INVALID_INDEX)
             continue;
-        const std::size_t aPrev = PrevHalfedge(a), bPrev = PrevHalfedge(b);
-        const std::size_t u = triangles[a], v = triangles[NextHalfedge(a)];
-        const std::size_t pa = triangles[aPrev], pb = triangles[bPrev];
+        const std::size_t uiCornerA = a % 3, uiCornerB = b % 3;
+        const std::size_t aPrev = uiCornerA == 0 ? a + 2 : a - 1;
+        const std::size_t aNext = uiCornerA == 2 ? a - 2 : a + 1;
+        const std::size_t bPrev = uiCornerB == 0 ? b + 2 : b - 1;
+        const std::size_t bNext = uiCornerB == 2 ? b - 2 : b + 1;
+        const std::size_t u = pTriangles[a], v = pTriangles[aNext];
+        const std::size_t pa = pTriangles[aPrev], pb = pTriangles[bPrev];
         // (u, v, pa) runs clockwise, so (u, pa, v) runs counter-clockwise.
         const double dInside =
-            InCircle(m_vCoords[2 * u], m_vCoords[2 * u + 1], m_vCoords[2 * pa], m_vCoords[2 * pa + 1],
-                     m_vCoords[2 * v], m_vCoords[2 * v + 1], m_vCoords[2 * pb], m_vCoords[2 * pb + 1]);
+            InCircle(pCoords[2 * u], pCoords[2 * u + 1], pCoords[2 * pa], pCoords[2 * pa + 1], pCoords[2 * v],
+                     pCoords[2 * v + 1], pCoords[2 * pb], pCoords[2 * pb + 1]);
         if (dInside <= 0.0)
             continue;
-        const std::size_t hA = halfedges[aPrev], hB = halfedges[bPrev];
-        triangles[a] = pb; // (pb, v, pa)
-        triangles[b] = pa; // (pa, u, pb)
-        Link(a, hB);
+        const std::size_t hA = pHalfedges[aPrev], hB = pHalfedges[bPrev];
+        pTriangles[a] = pb; // (pb, v, pa)
+        pTriangles[b] = pa; // (pa, u, pb)
+        fnLink(a, hB);
         if (hB == INVALID_INDEX)
             m_vHullEdge[pb] = a;
-        Link(b, hA);
+        fnLink(b, hA);
         if (hA == INVALID_INDEX)
             m_vHullEdge[pa] = b;
-        Link(aPrev, bPrev);
+        fnLink(aPrev, bPrev);
         m_vLegalizeStack.push_back(a);
-        m_vLegalizeStack.push_back(NextHalfedge(b));
+        m_vLegalizeStack.push_back(bNext);
     }
 }
 } // namespace delaunator

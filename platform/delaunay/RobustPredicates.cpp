@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <limits>
 
 namespace delaunator
 {
@@ -12,10 +11,6 @@ namespace
 // magnitude, without overlapping bits and without zero components (zero itself is the single
 // component 0), so that its last component carries its sign. The sizes below are the largest each
 // exact determinant can reach, so no step allocates.
-
-constexpr double c_dEpsilon = std::numeric_limits<double>::epsilon() * 0.5; // 2^-53
-constexpr double c_dOrientBound = (3.0 + 16.0 * c_dEpsilon) * c_dEpsilon;
-constexpr double c_dInCircleBound = (10.0 + 96.0 * c_dEpsilon) * c_dEpsilon;
 
 // a + b = x + y exactly, x being the rounded sum.
 inline void TwoSum(double a, double b, double& x, double& y)
@@ -147,15 +142,6 @@ std::size_t CrossDifference(const double* e, std::size_t ne, const double* f, st
     return Sum(adLeft, nLeft, adRight, nRight, h);
 }
 
-double OrientExact(double ax, double ay, double bx, double by, double cx, double cy)
-{
-    double acx[2], acy[2], bcx[2], bcy[2], adDet[16];
-    const std::size_t nAcx = Difference(ax, cx, acx), nAcy = Difference(ay, cy, acy);
-    const std::size_t nBcx = Difference(bx, cx, bcx), nBcy = Difference(by, cy, bcy);
-    const std::size_t n = CrossDifference(acx, nAcx, bcy, nBcy, acy, nAcy, bcx, nBcx, adDet);
-    return adDet[n - 1];
-}
-
 // The squared length of (x, y), at most 16 components.
 std::size_t Lift(const double* x, std::size_t nx, const double* y, std::size_t ny, double* h)
 {
@@ -163,6 +149,19 @@ std::size_t Lift(const double* x, std::size_t nx, const double* y, std::size_t n
     const std::size_t nX = Product(x, nx, x, nx, adX, adScratch);
     const std::size_t nY = Product(y, ny, y, ny, adY, adScratch);
     return Sum(adX, nX, adY, nY, h);
+}
+
+} // namespace
+
+namespace detail
+{
+double Orient2dExact(double ax, double ay, double bx, double by, double cx, double cy)
+{
+    double acx[2], acy[2], bcx[2], bcy[2], adDet[16];
+    const std::size_t nAcx = Difference(ax, cx, acx), nAcy = Difference(ay, cy, acy);
+    const std::size_t nBcx = Difference(bx, cx, bcx), nBcy = Difference(by, cy, bcy);
+    const std::size_t n = CrossDifference(acx, nAcx, bcy, nBcy, acy, nAcy, bcx, nBcx, adDet);
+    return adDet[n - 1];
 }
 
 double InCircleExact(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy)
@@ -189,36 +188,5 @@ double InCircleExact(double ax, double ay, double bx, double by, double cx, doub
     const std::size_t n = Sum(adAB, nAB, adA, nC, adDet);
     return adDet[n - 1];
 }
-} // namespace
-
-double Orient2d(double ax, double ay, double bx, double by, double cx, double cy)
-{
-    const double dLeft = (ax - cx) * (by - cy);
-    const double dRight = (ay - cy) * (bx - cx);
-    const double dDet = dLeft - dRight;
-    const double dBound = c_dOrientBound * (std::fabs(dLeft) + std::fabs(dRight));
-    if (std::fabs(dDet) > dBound)
-        return dDet;
-    return OrientExact(ax, ay, bx, by, cx, cy);
-}
-
-double InCircle(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy)
-{
-    const double adx = ax - dx, ady = ay - dy;
-    const double bdx = bx - dx, bdy = by - dy;
-    const double cdx = cx - dx, cdy = cy - dy;
-    const double aLift = adx * adx + ady * ady;
-    const double bLift = bdx * bdx + bdy * bdy;
-    const double cLift = cdx * cdx + cdy * cdy;
-    const double bcdet = bdx * cdy - cdx * bdy;
-    const double cadet = cdx * ady - adx * cdy;
-    const double abdet = adx * bdy - bdx * ady;
-    const double dDet = aLift * bcdet + bLift * cadet + cLift * abdet;
-    const double dPermanent = aLift * (std::fabs(bdx * cdy) + std::fabs(cdx * bdy)) +
-                              bLift * (std::fabs(cdx * ady) + std::fabs(adx * cdy)) +
-                              cLift * (std::fabs(adx * bdy) + std::fabs(bdx * ady));
-    if (std::fabs(dDet) > c_dInCircleBound * dPermanent)
-        return dDet;
-    return InCircleExact(ax, ay, bx, by, cx, cy, dx, dy);
-}
+} // namespace detail
 } // namespace delaunator
