@@ -56,6 +56,7 @@ private:
             INVALID_INDEX; // visible hull half-edge, or the triangle's edge holding the point
         std::size_t uiTriangle = INVALID_INDEX;
         bool bOnEdge = false;
+        bool bDuplicate = false; // the point coincides with a corner of the triangle
     };
 
     std::size_t AddTriangle(std::size_t a, std::size_t b, std::size_t c);
@@ -105,47 +106,17 @@ void CBuilder::Run()
     if (n < 3)
         throw std::invalid_argument("Delaunay triangulation: fewer than three points");
 
-    // Exact duplicates: only the first point of each position is triangulated. The points are sorted
-    // by position (then index) with their coordinates alongside, so the sort reads no scattered memory.
-    struct SKeyed
-    {
-        double x, y;
-        std::size_t i;
-    };
-    std::vector<SKeyed> vByPosition(n);
-    for (std::size_t i = 0; i < n; ++i)
-        vByPosition[i] = {coords[2 * i], coords[2 * i + 1], i};
-    std::sort(vByPosition.begin(), vByPosition.end(),
-              [](const SKeyed& a, const SKeyed& b)
-              {
-                  if (a.x != b.x)
-                      return a.x < b.x;
-                  if (a.y != b.y)
-                      return a.y < b.y;
-                  return a.i < b.i;
-              });
-    std::vector<char> vDuplicate(n, 0);
-    for (std::size_t k = 1; k < n; ++k)
-    {
-        if (vByPosition[k].x == vByPosition[k - 1].x && vByPosition[k].y == vByPosition[k - 1].y)
-            vDuplicate[vByPosition[k].i] = 1;
-    }
-    std::vector<SKeyed>().swap(vByPosition);
-    std::vector<std::size_t> vDistinct;
-    vDistinct.reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
-    {
-        if (!vDuplicate[i])
-            vDistinct.push_back(i);
-    }
-    if (vDistinct.size() < 3)
-        throw std::invalid_argument("Delaunay triangulation: fewer than three distinct points");
+    // Exact duplicates: only the first point of each position is triangulated. Every choice below
+    // takes the lowest index among equals, which is the first of its position, and a later duplicate
+    // is found where the walk ends at its twin (see Locate), so no sort by position is needed.
+    auto fnSame = [&](std::size_t i, std::size_t j)
+    { return coords[2 * i] == coords[2 * j] && coords[2 * i + 1] == coords[2 * j + 1]; };
 
     // Seed triangle: the point nearest the middle of the bounds, its nearest neighbour, and the point
     // that makes the smallest circumcircle with the two.
-    double dMinX = coords[2 * vDistinct[0]], dMaxX = dMinX;
-    double dMinY = coords[2 * vDistinct[0] + 1], dMaxY = dMinY;
-    for (const std::size_t i : vDistinct)
+    double dMinX = coords[0], dMaxX = dMinX;
+    double dMinY = coords[1], dMaxY = dMinY;
+    for (std::size_t i = 0; i < n; ++i)
     {
         dMinX = std::min(dMinX, coords[2 * i]);
         dMaxX = std::max(dMaxX, coords[2 * i]);
@@ -157,9 +128,9 @@ void CBuilder::Run()
     {
         std::size_t uiBest = INVALID_INDEX;
         double dBest = std::numeric_limits<double>::infinity();
-        for (const std::size_t i : vDistinct)
+        for (std::size_t i = 0; i < n; ++i)
         {
-            if (i == uiSkip)
+            if (uiSkip != INVALID_INDEX && fnSame(i, uiSkip))
                 continue;
             const double d = SquaredDistance(x, y, coords[2 * i], coords[2 * i + 1]);
             if (uiBest == INVALID_INDEX || d < dBest)
@@ -172,9 +143,11 @@ void CBuilder::Run()
     };
     const std::size_t i0 = fnNearest(dMidX, dMidY, INVALID_INDEX);
     std::size_t i1 = fnNearest(coords[2 * i0], coords[2 * i0 + 1], i0);
+    if (i1 == INVALID_INDEX)
+        throw std::invalid_argument("Delaunay triangulation: fewer than three distinct points");
     std::size_t i2 = INVALID_INDEX;
     double dBestRadius = std::numeric_limits<double>::infinity();
-    for (const std::size_t i : vDistinct)
+    for (std::size_t i = 0; i < n; ++i)
     {
         if (i == i0 || i == i1 || Orient(i0, i1, i) == 0.0)
             continue;
@@ -189,7 +162,14 @@ void CBuilder::Run()
         }
     }
     if (i2 == INVALID_INDEX)
-        throw std::invalid_argument("Delaunay triangulation: all points lie on one line");
+    {
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            if (!fnSame(i, i0) && !fnSame(i, i1))
+                throw std::invalid_argument("Delaunay triangulation: all points lie on one line");
+        }
+        throw std::invalid_argument("Delaunay triangulation: fewer than three distinct points");
+    }
     if (Orient(i0, i1, i2) > 0.0)
         std::swap(i1, i2); // triangles run clockwise (y up)
 
@@ -206,8 +186,8 @@ void CBuilder::Run()
 
     // Insertion order: by distance from the centre, then by index.
     std::vector<std::pair<double, std::size_t>> vByDistance;
-    vByDistance.reserve(vDistinct.size());
-    for (const std::size_t i : vDistinct)
+    vByDistance.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
     {
         if (i == i0 || i == i1 || i == i2)
             continue;
@@ -216,7 +196,7 @@ void CBuilder::Run()
     }
     std::sort(vByDistance.begin(), vByDistance.end());
 
-    const std::size_t uiMaxTriangles = 2 * vDistinct.size();
+    const std::size_t uiMaxTriangles = 2 * n;
     triangles.reserve(uiMaxTriangles * 3);
     halfedges.reserve(uiMaxTriangles * 3);
     m_vHullNext.assign(n, INVALID_INDEX);
@@ -237,6 +217,8 @@ void CBuilder::Run()
     {
         (void)dDistance;
         const SLocation sWhere = Locate(p, StartTriangle(p));
+        if (sWhere.bDuplicate)
+            continue;
         if (sWhere.bOutside)
             InsertOutside(p, sWhere.uiEdge);
         else if (sWhere.bOnEdge)
@@ -341,6 +323,17 @@ CBuilder::SLocation CBuilder::Locate(std::size_t uiPoint, std::size_t uiStartTri
         {
             SLocation sIn;
             sIn.uiTriangle = t;
+            // A point at an existing position lies in the closed triangle only as one of its corners.
+            for (std::size_t k = 0; k < 3; ++k)
+            {
+                const std::size_t q = triangles[3 * t + k];
+                if (m_vCoords[2 * q] == m_vCoords[2 * uiPoint] &&
+                    m_vCoords[2 * q + 1] == m_vCoords[2 * uiPoint + 1])
+                {
+                    sIn.bDuplicate = true;
+                    return sIn;
+                }
+            }
             for (std::size_t k = 0; k < 3; ++k)
             {
                 const std::size_t e = 3 * t + k;

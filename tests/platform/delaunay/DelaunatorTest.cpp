@@ -136,6 +136,8 @@ TEST(DelaunatorTest, RejectsInputWithoutATriangulation)
         {"collinear", {0, 0, 1, 1, 2, 2, 3, 3, -5, -5}},
         {"collinear vertical", {2, 0, 2, 1, 2, -7}},
         {"duplicates of two", {0, 0, 1, 1, 0, 0, 1, 1, 1, 1}},
+        {"one position", {2, 3, 2, 3, 2, 3, 2, 3}},
+        {"collinear with duplicates", {0, 0, 0, 0, 1, 1, 1, 1, 2, 2}},
         {"not finite", {0, 0, 1, 0, 0, std::numeric_limits<double>::quiet_NaN()}},
         {"infinite", {0, 0, 1, 0, 0, std::numeric_limits<double>::infinity()}},
     };
@@ -211,6 +213,47 @@ TEST(DelaunatorTest, DegenerateSetsAreDelaunay)
         SCOPED_TRACE(strName);
         ExpectValidDelaunay(v, Delaunator(v));
     }
+}
+
+TEST(DelaunatorTest, CopiesOfPointsChangeNoTriangle)
+{
+    // Copies of points, the seed triangle's among them, are appended, so the firsts keep their
+    // indices. Random points have one Delaunay
+    // triangulation, so the triangles (in any order) must be the same; the grid's co-circular corners
+    // may be joined either way, so there only validity is checked.
+    auto fnWithCopies = [](const Coords& v)
+    {
+        Coords vCopies = v;
+        for (std::size_t i = v.size() / 2; i-- > 0;)
+        {
+            for (std::size_t uiCopies = 0; uiCopies < 1 + i % 3; ++uiCopies)
+                vCopies.insert(vCopies.end(), {v[2 * i], v[2 * i + 1]});
+        }
+        return vCopies;
+    };
+    auto fnTriangleSet = [](const Delaunator& d)
+    {
+        std::set<std::vector<std::size_t>> set;
+        for (std::size_t t = 0; t < d.triangles.size(); t += 3)
+        {
+            std::vector<std::size_t> v{d.triangles[t], d.triangles[t + 1], d.triangles[t + 2]};
+            std::rotate(v.begin(), std::min_element(v.begin(), v.end()), v.end());
+            set.insert(v);
+        }
+        return set;
+    };
+    const Coords vRandom = RandomPoints(400, 8);
+    const Coords vRandomCopies = fnWithCopies(vRandom);
+    const Delaunator dRandomCopies(vRandomCopies);
+    EXPECT_EQ(fnTriangleSet(dRandomCopies), fnTriangleSet(Delaunator(vRandom)));
+    ExpectValidDelaunay(vRandomCopies, dRandomCopies);
+
+    Coords vGrid;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            vGrid.insert(vGrid.end(), {x * 0.1, y * 0.1});
+    const Coords vGridCopies = fnWithCopies(vGrid);
+    ExpectValidDelaunay(vGridCopies, Delaunator(vGridCopies));
 }
 
 TEST(DelaunatorTest, EqualInputGivesEqualOutput)
