@@ -72,6 +72,10 @@ private:
     std::size_t StartTriangle(std::size_t uiPoint) const;
 
     const std::vector<double>& m_vCoords;
+    // The points in insertion order: their coordinates, and each one's index in the input.
+    std::vector<double> m_vLocal;
+    const double* m_pXY = nullptr;
+    std::vector<std::size_t> m_vOriginal;
     std::vector<std::size_t>& triangles;
     std::vector<std::size_t>& halfedges;
     double m_dCenterX = 0.0;
@@ -95,6 +99,7 @@ Delaunator::Delaunator(const std::vector<double>& coords)
 void CBuilder::Run()
 {
     const std::vector<double>& coords = m_vCoords;
+    m_pXY = coords.data(); // input numbering until the insertion order is known
     if (coords.size() % 2 != 0)
         throw std::invalid_argument("Delaunay triangulation: the coordinate list has an odd length");
     const std::size_t n = coords.size() / 2;
@@ -196,6 +201,23 @@ void CBuilder::Run()
     }
     std::sort(vByDistance.begin(), vByDistance.end());
 
+    // From here on the points are numbered in insertion order, with their coordinates copied in that
+    // order: the points a flip or a walk reads were inserted close together, so they share cache lines.
+    // No decision depends on the numbers themselves, and the triangles are renumbered at the end.
+    m_vOriginal.clear();
+    m_vOriginal.reserve(n);
+    m_vOriginal.insert(m_vOriginal.end(), {i0, i1, i2});
+    for (const auto& sEntry : vByDistance)
+        m_vOriginal.push_back(sEntry.second);
+    std::vector<std::pair<double, std::size_t>>().swap(vByDistance);
+    m_vLocal.resize(2 * n);
+    for (std::size_t k = 0; k < n; ++k)
+    {
+        m_vLocal[2 * k] = coords[2 * m_vOriginal[k]];
+        m_vLocal[2 * k + 1] = coords[2 * m_vOriginal[k] + 1];
+    }
+    m_pXY = m_vLocal.data();
+
     const std::size_t uiMaxTriangles = 2 * n;
     triangles.reserve(uiMaxTriangles * 3);
     halfedges.reserve(uiMaxTriangles * 3);
@@ -205,17 +227,16 @@ void CBuilder::Run()
     m_vHullHash.assign(std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(std::sqrt(double(n))))),
                        INVALID_INDEX);
 
-    AddTriangle(i0, i1, i2);
-    SetHullEdge(i0, i1, 0);
-    SetHullEdge(i1, i2, 1);
-    SetHullEdge(i2, i0, 2);
-    m_vHullHash[HashKey(i0)] = i0;
-    m_vHullHash[HashKey(i1)] = i1;
-    m_vHullHash[HashKey(i2)] = i2;
+    AddTriangle(0, 1, 2);
+    SetHullEdge(0, 1, 0);
+    SetHullEdge(1, 2, 1);
+    SetHullEdge(2, 0, 2);
+    m_vHullHash[HashKey(0)] = 0;
+    m_vHullHash[HashKey(1)] = 1;
+    m_vHullHash[HashKey(2)] = 2;
 
-    for (const auto& [dDistance, p] : vByDistance)
+    for (std::size_t p = 3; p < n; ++p)
     {
-        (void)dDistance;
         const SLocation sWhere = Locate(p, StartTriangle(p));
         if (sWhere.bDuplicate)
             continue;
@@ -226,6 +247,8 @@ void CBuilder::Run()
         else
             InsertInside(p, sWhere.uiTriangle);
     }
+    for (std::size_t& uiPoint : triangles)
+        uiPoint = m_vOriginal[uiPoint];
 }
 
 std::size_t CBuilder::AddTriangle(std::size_t a, std::size_t b, std::size_t c)
@@ -249,8 +272,8 @@ void CBuilder::Link(std::size_t a, std::size_t b)
 
 double CBuilder::Orient(std::size_t a, std::size_t b, std::size_t c) const
 {
-    return Orient2d(m_vCoords[2 * a], m_vCoords[2 * a + 1], m_vCoords[2 * b], m_vCoords[2 * b + 1],
-                    m_vCoords[2 * c], m_vCoords[2 * c + 1]);
+    return Orient2d(m_pXY[2 * a], m_pXY[2 * a + 1], m_pXY[2 * b], m_pXY[2 * b + 1], m_pXY[2 * c],
+                    m_pXY[2 * c + 1]);
 }
 
 void CBuilder::SetHullEdge(std::size_t uiFrom, std::size_t uiTo, std::size_t uiEdge)
@@ -262,8 +285,8 @@ void CBuilder::SetHullEdge(std::size_t uiFrom, std::size_t uiTo, std::size_t uiE
 
 std::size_t CBuilder::HashKey(std::size_t uiPoint) const
 {
-    const double dx = m_vCoords[2 * uiPoint] - m_dCenterX;
-    const double dy = m_vCoords[2 * uiPoint + 1] - m_dCenterY;
+    const double dx = m_pXY[2 * uiPoint] - m_dCenterX;
+    const double dy = m_pXY[2 * uiPoint + 1] - m_dCenterY;
     const double dSum = std::fabs(dx) + std::fabs(dy);
     if (!(dSum > 0.0))
         return 0;
@@ -327,8 +350,7 @@ CBuilder::SLocation CBuilder::Locate(std::size_t uiPoint, std::size_t uiStartTri
             for (std::size_t k = 0; k < 3; ++k)
             {
                 const std::size_t q = triangles[3 * t + k];
-                if (m_vCoords[2 * q] == m_vCoords[2 * uiPoint] &&
-                    m_vCoords[2 * q + 1] == m_vCoords[2 * uiPoint + 1])
+                if (m_pXY[2 * q] == m_pXY[2 * uiPoint] && m_pXY[2 * q + 1] == m_pXY[2 * uiPoint + 1])
                 {
                     sIn.bDuplicate = true;
                     return sIn;
@@ -346,7 +368,7 @@ CBuilder::SLocation CBuilder::Locate(std::size_t uiPoint, std::size_t uiStartTri
             return sIn;
         }
     }
-    ThrowUnlinked(uiPoint);
+    ThrowUnlinked(m_vOriginal[uiPoint]);
 }
 
 void CBuilder::InsertOutside(std::size_t p, std::size_t e)
@@ -363,7 +385,7 @@ void CBuilder::InsertOutside(std::size_t p, std::size_t e)
     for (std::size_t uiSteps = 0;; ++uiSteps)
     {
         if (uiSteps > m_vHullNext.size())
-            ThrowUnlinked(p);
+            ThrowUnlinked(m_vOriginal[p]);
         const std::size_t q = m_vHullNext[p];
         const std::size_t r = m_vHullNext[q];
         if (Orient(q, r, p) <= 0.0)
@@ -379,7 +401,7 @@ void CBuilder::InsertOutside(std::size_t p, std::size_t e)
     for (std::size_t uiSteps = 0;; ++uiSteps)
     {
         if (uiSteps > m_vHullNext.size())
-            ThrowUnlinked(p);
+            ThrowUnlinked(m_vOriginal[p]);
         const std::size_t q = m_vHullPrev[p];
         const std::size_t z = m_vHullPrev[q];
         if (Orient(z, q, p) <= 0.0)
@@ -467,7 +489,7 @@ void CBuilder::Legalize(std::size_t uiEdge)
     // face the new point are checked in turn. The arrays do not grow here, so plain pointers serve.
     std::size_t* const pTriangles = triangles.data();
     std::size_t* const pHalfedges = halfedges.data();
-    const double* const pCoords = m_vCoords.data();
+    const double* const pCoords = m_pXY;
     auto fnLink = [pHalfedges](std::size_t x, std::size_t y)
     {
         pHalfedges[x] = y;
