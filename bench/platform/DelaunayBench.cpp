@@ -1,9 +1,11 @@
-// Delaunay triangulation of 10,000 uniformly scattered points, and of a 100 × 100 grid, whose
-// co-circular quadruples send every in-circle test to the exact fallback.
+// Delaunay triangulation of 10,000 uniformly scattered points; of a 100 × 100 grid, whose
+// co-circular quadruples send many in-circle tests to the exact fallback; and of an unrolled branch
+// surface: 100 rings of 50 points with 5,000 scattered points between them, on a 0.00001 grid.
 #include "platform/delaunay/Delaunator.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -37,4 +39,27 @@ void BM_DelaunayGrid10k(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DelaunayGrid10k)->Unit(benchmark::kMillisecond);
+
+void BM_DelaunayRings10k(benchmark::State& state)
+{
+    std::mt19937 gen(3);
+    std::uniform_real_distribution<double> dist(0.0, 1.0);
+    const double dWidth = 6.2831853 / 20.0;
+    auto fnSnap = [](double d) { return std::floor(d * 100000.0) / 100000.0; };
+    std::vector<double> vCoords;
+    for (int r = 0; r < 100; ++r)
+        for (int k = 0; k < 50; ++k)
+            vCoords.insert(vCoords.end(), {fnSnap(dWidth * k / 49.0), fnSnap(r / 99.0)});
+    for (int i = 0; i < 5000; ++i)
+    {
+        const double x = dWidth * dist(gen);
+        vCoords.insert(vCoords.end(), {fnSnap(x), fnSnap(dist(gen))});
+    }
+    for (auto _ : state)
+    {
+        delaunator::Delaunator d(vCoords);
+        benchmark::DoNotOptimize(d.triangles.data());
+    }
+}
+BENCHMARK(BM_DelaunayRings10k)->Unit(benchmark::kMillisecond);
 } // namespace

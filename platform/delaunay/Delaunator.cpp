@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace delaunator
 {
@@ -56,6 +56,7 @@ private:
             INVALID_INDEX; // visible hull half-edge, or the triangle's edge holding the point
         std::size_t uiTriangle = INVALID_INDEX;
         bool bOnEdge = false;
+        bool bDuplicate = false; // the point coincides with a corner of the triangle
     };
 
     std::size_t AddTriangle(std::size_t a, std::size_t b, std::size_t c);
@@ -71,6 +72,10 @@ private:
     std::size_t StartTriangle(std::size_t uiPoint) const;
 
     const std::vector<double>& m_vCoords;
+    // The points in insertion order: their coordinates, and each one's index in the input.
+    std::vector<double> m_vLocal;
+    const double* m_pXY = nullptr;
+    std::vector<std::size_t> m_vOriginal;
     std::vector<std::size_t>& triangles;
     std::vector<std::size_t>& halfedges;
     double m_dCenterX = 0.0;
@@ -94,6 +99,7 @@ Delaunator::Delaunator(const std::vector<double>& coords)
 void CBuilder::Run()
 {
     const std::vector<double>& coords = m_vCoords;
+    m_pXY = coords.data(); // input numbering until the insertion order is known
     if (coords.size() % 2 != 0)
         throw std::invalid_argument("Delaunay triangulation: the coordinate list has an odd length");
     const std::size_t n = coords.size() / 2;
@@ -105,40 +111,17 @@ void CBuilder::Run()
     if (n < 3)
         throw std::invalid_argument("Delaunay triangulation: fewer than three points");
 
-    // Exact duplicates: only the first point of each position is triangulated.
-    std::vector<std::size_t> vOrder(n);
-    std::iota(vOrder.begin(), vOrder.end(), std::size_t{0});
-    std::sort(vOrder.begin(), vOrder.end(),
-              [&](std::size_t i, std::size_t j)
-              {
-                  if (coords[2 * i] != coords[2 * j])
-                      return coords[2 * i] < coords[2 * j];
-                  if (coords[2 * i + 1] != coords[2 * j + 1])
-                      return coords[2 * i + 1] < coords[2 * j + 1];
-                  return i < j;
-              });
-    std::vector<std::size_t> vDistinct;
-    vDistinct.reserve(n);
-    for (std::size_t k = 0; k < n; ++k)
-    {
-        const std::size_t i = vOrder[k];
-        if (k > 0)
-        {
-            const std::size_t j = vOrder[k - 1];
-            if (coords[2 * i] == coords[2 * j] && coords[2 * i + 1] == coords[2 * j + 1])
-                continue;
-        }
-        vDistinct.push_back(i);
-    }
-    std::sort(vDistinct.begin(), vDistinct.end());
-    if (vDistinct.size() < 3)
-        throw std::invalid_argument("Delaunay triangulation: fewer than three distinct points");
+    // Exact duplicates: only the first point of each position is triangulated. Every choice below
+    // takes the lowest index among equals, which is the first of its position, and a later duplicate
+    // is found where the walk ends at its twin (see Locate), so no sort by position is needed.
+    auto fnSame = [&](std::size_t i, std::size_t j)
+    { return coords[2 * i] == coords[2 * j] && coords[2 * i + 1] == coords[2 * j + 1]; };
 
     // Seed triangle: the point nearest the middle of the bounds, its nearest neighbour, and the point
     // that makes the smallest circumcircle with the two.
-    double dMinX = coords[2 * vDistinct[0]], dMaxX = dMinX;
-    double dMinY = coords[2 * vDistinct[0] + 1], dMaxY = dMinY;
-    for (const std::size_t i : vDistinct)
+    double dMinX = coords[0], dMaxX = dMinX;
+    double dMinY = coords[1], dMaxY = dMinY;
+    for (std::size_t i = 0; i < n; ++i)
     {
         dMinX = std::min(dMinX, coords[2 * i]);
         dMaxX = std::max(dMaxX, coords[2 * i]);
@@ -150,9 +133,9 @@ void CBuilder::Run()
     {
         std::size_t uiBest = INVALID_INDEX;
         double dBest = std::numeric_limits<double>::infinity();
-        for (const std::size_t i : vDistinct)
+        for (std::size_t i = 0; i < n; ++i)
         {
-            if (i == uiSkip)
+            if (uiSkip != INVALID_INDEX && fnSame(i, uiSkip))
                 continue;
             const double d = SquaredDistance(x, y, coords[2 * i], coords[2 * i + 1]);
             if (uiBest == INVALID_INDEX || d < dBest)
@@ -165,9 +148,11 @@ void CBuilder::Run()
     };
     const std::size_t i0 = fnNearest(dMidX, dMidY, INVALID_INDEX);
     std::size_t i1 = fnNearest(coords[2 * i0], coords[2 * i0 + 1], i0);
+    if (i1 == INVALID_INDEX)
+        throw std::invalid_argument("Delaunay triangulation: fewer than three distinct points");
     std::size_t i2 = INVALID_INDEX;
     double dBestRadius = std::numeric_limits<double>::infinity();
-    for (const std::size_t i : vDistinct)
+    for (std::size_t i = 0; i < n; ++i)
     {
         if (i == i0 || i == i1 || Orient(i0, i1, i) == 0.0)
             continue;
@@ -182,7 +167,14 @@ void CBuilder::Run()
         }
     }
     if (i2 == INVALID_INDEX)
-        throw std::invalid_argument("Delaunay triangulation: all points lie on one line");
+    {
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            if (!fnSame(i, i0) && !fnSame(i, i1))
+                throw std::invalid_argument("Delaunay triangulation: all points lie on one line");
+        }
+        throw std::invalid_argument("Delaunay triangulation: fewer than three distinct points");
+    }
     if (Orient(i0, i1, i2) > 0.0)
         std::swap(i1, i2); // triangles run clockwise (y up)
 
@@ -197,21 +189,36 @@ void CBuilder::Run()
         m_dCenterY = (coords[2 * i0 + 1] + coords[2 * i1 + 1] + coords[2 * i2 + 1]) / 3.0;
     }
 
-    std::vector<std::size_t> vInsert;
-    vInsert.reserve(vDistinct.size());
-    std::vector<double> vDistance(n, 0.0);
-    for (const std::size_t i : vDistinct)
+    // Insertion order: by distance from the centre, then by index.
+    std::vector<std::pair<double, std::size_t>> vByDistance;
+    vByDistance.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
     {
         if (i == i0 || i == i1 || i == i2)
             continue;
-        vDistance[i] = SquaredDistance(coords[2 * i], coords[2 * i + 1], m_dCenterX, m_dCenterY);
-        vInsert.push_back(i);
+        vByDistance.emplace_back(SquaredDistance(coords[2 * i], coords[2 * i + 1], m_dCenterX, m_dCenterY),
+                                 i);
     }
-    std::sort(vInsert.begin(), vInsert.end(),
-              [&](std::size_t i, std::size_t j)
-              { return vDistance[i] != vDistance[j] ? vDistance[i] < vDistance[j] : i < j; });
+    std::sort(vByDistance.begin(), vByDistance.end());
 
-    const std::size_t uiMaxTriangles = 2 * vDistinct.size();
+    // From here on the points are numbered in insertion order, with their coordinates copied in that
+    // order: the points a flip or a walk reads were inserted close together, so they share cache lines.
+    // No decision depends on the numbers themselves, and the triangles are renumbered at the end.
+    m_vOriginal.clear();
+    m_vOriginal.reserve(n);
+    m_vOriginal.insert(m_vOriginal.end(), {i0, i1, i2});
+    for (const auto& sEntry : vByDistance)
+        m_vOriginal.push_back(sEntry.second);
+    std::vector<std::pair<double, std::size_t>>().swap(vByDistance);
+    m_vLocal.resize(2 * n);
+    for (std::size_t k = 0; k < n; ++k)
+    {
+        m_vLocal[2 * k] = coords[2 * m_vOriginal[k]];
+        m_vLocal[2 * k + 1] = coords[2 * m_vOriginal[k] + 1];
+    }
+    m_pXY = m_vLocal.data();
+
+    const std::size_t uiMaxTriangles = 2 * n;
     triangles.reserve(uiMaxTriangles * 3);
     halfedges.reserve(uiMaxTriangles * 3);
     m_vHullNext.assign(n, INVALID_INDEX);
@@ -220,17 +227,19 @@ void CBuilder::Run()
     m_vHullHash.assign(std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(std::sqrt(double(n))))),
                        INVALID_INDEX);
 
-    AddTriangle(i0, i1, i2);
-    SetHullEdge(i0, i1, 0);
-    SetHullEdge(i1, i2, 1);
-    SetHullEdge(i2, i0, 2);
-    m_vHullHash[HashKey(i0)] = i0;
-    m_vHullHash[HashKey(i1)] = i1;
-    m_vHullHash[HashKey(i2)] = i2;
+    AddTriangle(0, 1, 2);
+    SetHullEdge(0, 1, 0);
+    SetHullEdge(1, 2, 1);
+    SetHullEdge(2, 0, 2);
+    m_vHullHash[HashKey(0)] = 0;
+    m_vHullHash[HashKey(1)] = 1;
+    m_vHullHash[HashKey(2)] = 2;
 
-    for (const std::size_t p : vInsert)
+    for (std::size_t p = 3; p < n; ++p)
     {
         const SLocation sWhere = Locate(p, StartTriangle(p));
+        if (sWhere.bDuplicate)
+            continue;
         if (sWhere.bOutside)
             InsertOutside(p, sWhere.uiEdge);
         else if (sWhere.bOnEdge)
@@ -238,6 +247,8 @@ void CBuilder::Run()
         else
             InsertInside(p, sWhere.uiTriangle);
     }
+    for (std::size_t& uiPoint : triangles)
+        uiPoint = m_vOriginal[uiPoint];
 }
 
 std::size_t CBuilder::AddTriangle(std::size_t a, std::size_t b, std::size_t c)
@@ -246,7 +257,9 @@ std::size_t CBuilder::AddTriangle(std::size_t a, std::size_t b, std::size_t c)
     triangles.push_back(a);
     triangles.push_back(b);
     triangles.push_back(c);
-    halfedges.insert(halfedges.end(), 3, INVALID_INDEX);
+    halfedges.push_back(INVALID_INDEX);
+    halfedges.push_back(INVALID_INDEX);
+    halfedges.push_back(INVALID_INDEX);
     return t;
 }
 
@@ -259,8 +272,8 @@ void CBuilder::Link(std::size_t a, std::size_t b)
 
 double CBuilder::Orient(std::size_t a, std::size_t b, std::size_t c) const
 {
-    return Orient2d(m_vCoords[2 * a], m_vCoords[2 * a + 1], m_vCoords[2 * b], m_vCoords[2 * b + 1],
-                    m_vCoords[2 * c], m_vCoords[2 * c + 1]);
+    return Orient2d(m_pXY[2 * a], m_pXY[2 * a + 1], m_pXY[2 * b], m_pXY[2 * b + 1], m_pXY[2 * c],
+                    m_pXY[2 * c + 1]);
 }
 
 void CBuilder::SetHullEdge(std::size_t uiFrom, std::size_t uiTo, std::size_t uiEdge)
@@ -272,8 +285,8 @@ void CBuilder::SetHullEdge(std::size_t uiFrom, std::size_t uiTo, std::size_t uiE
 
 std::size_t CBuilder::HashKey(std::size_t uiPoint) const
 {
-    const double dx = m_vCoords[2 * uiPoint] - m_dCenterX;
-    const double dy = m_vCoords[2 * uiPoint + 1] - m_dCenterY;
+    const double dx = m_pXY[2 * uiPoint] - m_dCenterX;
+    const double dy = m_pXY[2 * uiPoint + 1] - m_dCenterY;
     const double dSum = std::fabs(dx) + std::fabs(dy);
     if (!(dSum > 0.0))
         return 0;
@@ -281,19 +294,22 @@ std::size_t CBuilder::HashKey(std::size_t uiPoint) const
     const double p = dx / dSum;
     const double dAngle = (dy > 0.0 ? 3.0 - p : 1.0 + p) / 4.0;
     const std::size_t uiSize = m_vHullHash.size();
-    const auto uiKey = static_cast<std::size_t>(std::floor(dAngle * static_cast<double>(uiSize)));
-    return uiKey % uiSize;
+    // The product is not negative, so truncation is the floor.
+    const auto uiKey = static_cast<std::size_t>(dAngle * static_cast<double>(uiSize));
+    return uiKey < uiSize ? uiKey : uiKey - uiSize;
 }
 
 std::size_t CBuilder::StartTriangle(std::size_t uiPoint) const
 {
     const std::size_t uiSize = m_vHullHash.size();
-    const std::size_t uiKey = HashKey(uiPoint);
+    std::size_t uiKey = HashKey(uiPoint);
     for (std::size_t j = 0; j < uiSize; ++j)
     {
-        const std::size_t v = m_vHullHash[(uiKey + j) % uiSize];
+        const std::size_t v = m_vHullHash[uiKey];
         if (v != INVALID_INDEX && m_vHullEdge[v] != INVALID_INDEX)
             return m_vHullEdge[v] / 3;
+        if (++uiKey == uiSize)
+            uiKey = 0;
     }
     return triangles.size() / 3 - 1;
 }
@@ -305,12 +321,13 @@ CBuilder::SLocation CBuilder::Locate(std::size_t uiPoint, std::size_t uiStartTri
     // a broken mesh. Varying the first edge tried keeps the walk from favouring one direction.
     std::size_t t = uiStartTriangle;
     const std::size_t uiLimit = 4 * triangles.size() + 16;
-    for (std::size_t uiStep = 0; uiStep < uiLimit; ++uiStep)
+    std::size_t uiFirst = 0; // uiStep % 3
+    for (std::size_t uiStep = 0; uiStep < uiLimit; ++uiStep, uiFirst = uiFirst == 2 ? 0 : uiFirst + 1)
     {
         bool bMoved = false;
-        for (std::size_t k = 0; k < 3; ++k)
+        for (std::size_t k = 0, uiCorner = uiFirst; k < 3; ++k, uiCorner = uiCorner == 2 ? 0 : uiCorner + 1)
         {
-            const std::size_t e = 3 * t + (k + uiStep) % 3;
+            const std::size_t e = 3 * t + uiCorner;
             if (Orient(triangles[e], triangles[NextHalfedge(e)], uiPoint) > 0.0)
             {
                 if (halfedges[e] == INVALID_INDEX)
@@ -329,6 +346,16 @@ CBuilder::SLocation CBuilder::Locate(std::size_t uiPoint, std::size_t uiStartTri
         {
             SLocation sIn;
             sIn.uiTriangle = t;
+            // A point at an existing position lies in the closed triangle only as one of its corners.
+            for (std::size_t k = 0; k < 3; ++k)
+            {
+                const std::size_t q = triangles[3 * t + k];
+                if (m_pXY[2 * q] == m_pXY[2 * uiPoint] && m_pXY[2 * q + 1] == m_pXY[2 * uiPoint + 1])
+                {
+                    sIn.bDuplicate = true;
+                    return sIn;
+                }
+            }
             for (std::size_t k = 0; k < 3; ++k)
             {
                 const std::size_t e = 3 * t + k;
@@ -341,7 +368,7 @@ CBuilder::SLocation CBuilder::Locate(std::size_t uiPoint, std::size_t uiStartTri
             return sIn;
         }
     }
-    ThrowUnlinked(uiPoint);
+    ThrowUnlinked(m_vOriginal[uiPoint]);
 }
 
 void CBuilder::InsertOutside(std::size_t p, std::size_t e)
@@ -358,7 +385,7 @@ void CBuilder::InsertOutside(std::size_t p, std::size_t e)
     for (std::size_t uiSteps = 0;; ++uiSteps)
     {
         if (uiSteps > m_vHullNext.size())
-            ThrowUnlinked(p);
+            ThrowUnlinked(m_vOriginal[p]);
         const std::size_t q = m_vHullNext[p];
         const std::size_t r = m_vHullNext[q];
         if (Orient(q, r, p) <= 0.0)
@@ -374,7 +401,7 @@ void CBuilder::InsertOutside(std::size_t p, std::size_t e)
     for (std::size_t uiSteps = 0;; ++uiSteps)
     {
         if (uiSteps > m_vHullNext.size())
-            ThrowUnlinked(p);
+            ThrowUnlinked(m_vOriginal[p]);
         const std::size_t q = m_vHullPrev[p];
         const std::size_t z = m_vHullPrev[q];
         if (Orient(z, q, p) <= 0.0)
@@ -459,37 +486,50 @@ void CBuilder::Legalize(std::size_t uiEdge)
 {
     // Every edge given here has the newly inserted point opposite it in its triangle; an edge whose
     // far neighbour lies inside that triangle's circumcircle is flipped, and the two edges that then
-    // face the new point are checked in turn.
+    // face the new point are checked in turn. The arrays do not grow here, so plain pointers serve.
+    std::size_t* const pTriangles = triangles.data();
+    std::size_t* const pHalfedges = halfedges.data();
+    const double* const pCoords = m_pXY;
+    auto fnLink = [pHalfedges](std::size_t x, std::size_t y)
+    {
+        pHalfedges[x] = y;
+        if (y != INVALID_INDEX)
+            pHalfedges[y] = x;
+    };
     m_vLegalizeStack.clear();
     m_vLegalizeStack.push_back(uiEdge);
     while (!m_vLegalizeStack.empty())
     {
         const std::size_t a = m_vLegalizeStack.back();
         m_vLegalizeStack.pop_back();
-        const std::size_t b = halfedges[a];
+        const std::size_t b = pHalfedges[a];
         if (b == INVALID_INDEX)
             continue;
-        const std::size_t aPrev = PrevHalfedge(a), bPrev = PrevHalfedge(b);
-        const std::size_t u = triangles[a], v = triangles[NextHalfedge(a)];
-        const std::size_t pa = triangles[aPrev], pb = triangles[bPrev];
+        const std::size_t uiCornerA = a % 3, uiCornerB = b % 3;
+        const std::size_t aPrev = uiCornerA == 0 ? a + 2 : a - 1;
+        const std::size_t aNext = uiCornerA == 2 ? a - 2 : a + 1;
+        const std::size_t bPrev = uiCornerB == 0 ? b + 2 : b - 1;
+        const std::size_t bNext = uiCornerB == 2 ? b - 2 : b + 1;
+        const std::size_t u = pTriangles[a], v = pTriangles[aNext];
+        const std::size_t pa = pTriangles[aPrev], pb = pTriangles[bPrev];
         // (u, v, pa) runs clockwise, so (u, pa, v) runs counter-clockwise.
         const double dInside =
-            InCircle(m_vCoords[2 * u], m_vCoords[2 * u + 1], m_vCoords[2 * pa], m_vCoords[2 * pa + 1],
-                     m_vCoords[2 * v], m_vCoords[2 * v + 1], m_vCoords[2 * pb], m_vCoords[2 * pb + 1]);
+            InCircle(pCoords[2 * u], pCoords[2 * u + 1], pCoords[2 * pa], pCoords[2 * pa + 1], pCoords[2 * v],
+                     pCoords[2 * v + 1], pCoords[2 * pb], pCoords[2 * pb + 1]);
         if (dInside <= 0.0)
             continue;
-        const std::size_t hA = halfedges[aPrev], hB = halfedges[bPrev];
-        triangles[a] = pb; // (pb, v, pa)
-        triangles[b] = pa; // (pa, u, pb)
-        Link(a, hB);
+        const std::size_t hA = pHalfedges[aPrev], hB = pHalfedges[bPrev];
+        pTriangles[a] = pb; // (pb, v, pa)
+        pTriangles[b] = pa; // (pa, u, pb)
+        fnLink(a, hB);
         if (hB == INVALID_INDEX)
             m_vHullEdge[pb] = a;
-        Link(b, hA);
+        fnLink(b, hA);
         if (hA == INVALID_INDEX)
             m_vHullEdge[pa] = b;
-        Link(aPrev, bPrev);
+        fnLink(aPrev, bPrev);
         m_vLegalizeStack.push_back(a);
-        m_vLegalizeStack.push_back(NextHalfedge(b));
+        m_vLegalizeStack.push_back(bNext);
     }
 }
 } // namespace delaunator

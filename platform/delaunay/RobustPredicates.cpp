@@ -1,20 +1,16 @@
 #include "platform/delaunay/RobustPredicates.h"
 
 #include <cmath>
-#include <limits>
-#include <vector>
+#include <cstddef>
 
 namespace delaunator
 {
 namespace
 {
-// An expansion is a sum of doubles, kept in increasing magnitude without overlapping bits and without
-// zero components, so that its last component carries its sign.
-using Expansion = std::vector<double>;
-
-constexpr double c_dEpsilon = std::numeric_limits<double>::epsilon() * 0.5; // 2^-53
-constexpr double c_dOrientBound = (3.0 + 16.0 * c_dEpsilon) * c_dEpsilon;
-constexpr double c_dInCircleBound = (10.0 + 96.0 * c_dEpsilon) * c_dEpsilon;
+// An expansion is a sum of doubles kept in fixed arrays on the stack: components in increasing
+// magnitude, without overlapping bits and without zero components (zero itself is the single
+// component 0), so that its last component carries its sign. The sizes below are the largest each
+// exact determinant can reach, so no step allocates.
 
 // a + b = x + y exactly, x being the rounded sum.
 inline void TwoSum(double a, double b, double& x, double& y)
@@ -25,133 +21,172 @@ inline void TwoSum(double a, double b, double& x, double& y)
     y = (a - aVirtual) + (b - bVirtual);
 }
 
-// a * b = x + y exactly; the fused multiply-add gives the rounding error of the product.
+// a * b = x + y exactly, x being the rounded product.
 inline void TwoProduct(double a, double b, double& x, double& y)
 {
     x = a * b;
+#if defined(__FMA__) || defined(FP_FAST_FMA)
     y = std::fma(a, b, -x);
+#else
+    // Without a hardware fused multiply-add the library call would dominate: split each factor into
+    // two halves of 26 bits whose partial products are exact.
+    constexpr double c_dSplitter = 134217729.0; // 2^27 + 1
+    const double ac = c_dSplitter * a;
+    const double aHigh = ac - (ac - a);
+    const double aLow = a - aHigh;
+    const double bc = c_dSplitter * b;
+    const double bHigh = bc - (bc - b);
+    const double bLow = b - bHigh;
+    y = ((aHigh * bHigh - x) + aHigh * bLow + aLow * bHigh) + aLow * bLow;
+#endif
 }
 
-// Adds one double to an expansion.
-Expansion Grow(const Expansion& e, double b)
+// Appends a component unless it is zero.
+inline void Push(double* h, std::size_t& n, double d)
 {
-    Expansion h;
-    h.reserve(e.size() + 1);
-    double q = b;
-    for (const double dComponent : e)
-    {
-        double dSum = 0.0, dError = 0.0;
-        TwoSum(q, dComponent, dSum, dError);
-        if (dError != 0.0)
-            h.push_back(dError);
-        q = dSum;
-    }
-    if (q != 0.0)
-        h.push_back(q);
-    return h;
+    if (d != 0.0)
+        h[n++] = d;
 }
 
-Expansion Sum(const Expansion& e, const Expansion& f)
+// Closes an expansion: the running sum q becomes its last component; zero stays one component.
+inline std::size_t Close(double* h, std::size_t n, double q)
 {
-    Expansion h = e;
-    for (const double dComponent : f)
-        h = Grow(h, dComponent);
-    return h;
+    if (q != 0.0 || n == 0)
+        h[n++] = q;
+    return n;
 }
 
-Expansion Negate(Expansion e)
-{
-    for (double& d : e)
-        d = -d;
-    return e;
-}
-
-Expansion Product(const Expansion& e, const Expansion& f)
-{
-    Expansion h;
-    for (const double a : e)
-    {
-        for (const double b : f)
-        {
-            double x = 0.0, y = 0.0;
-            TwoProduct(a, b, x, y);
-            if (y != 0.0)
-                h = Grow(h, y);
-            if (x != 0.0)
-                h = Grow(h, x);
-        }
-    }
-    return h;
-}
-
-// a - b as an exact expansion of at most two components.
-Expansion Difference(double a, double b)
+// h = a - b exactly, one or two components.
+std::size_t Difference(double a, double b, double* h)
 {
     double x = 0.0, y = 0.0;
     TwoSum(a, -b, x, y);
-    Expansion e;
-    if (y != 0.0)
-        e.push_back(y);
-    if (x != 0.0)
-        e.push_back(x);
-    return e;
+    std::size_t n = 0;
+    Push(h, n, y);
+    return Close(h, n, x);
 }
 
-double Sign(const Expansion& e)
+// h = e + f: the components of both merged by magnitude and added from the smallest up.
+std::size_t Sum(const double* e, std::size_t ne, const double* f, std::size_t nf, double* h)
 {
-    return e.empty() ? 0.0 : e.back();
+    std::size_t i = 0, j = 0, n = 0;
+    auto fnNext = [&]()
+    {
+        if (j >= nf || (i < ne && std::fabs(e[i]) < std::fabs(f[j])))
+            return e[i++];
+        return f[j++];
+    };
+    double q = fnNext();
+    while (i < ne || j < nf)
+    {
+        double x = 0.0, y = 0.0;
+        TwoSum(q, fnNext(), x, y);
+        Push(h, n, y);
+        q = x;
+    }
+    return Close(h, n, q);
 }
 
-double OrientExact(double ax, double ay, double bx, double by, double cx, double cy)
+// h = e * b.
+std::size_t Scale(const double* e, std::size_t ne, double b, double* h)
 {
-    const Expansion acx = Difference(ax, cx), acy = Difference(ay, cy);
-    const Expansion bcx = Difference(bx, cx), bcy = Difference(by, cy);
-    return Sign(Sum(Product(acx, bcy), Negate(Product(acy, bcx))));
+    std::size_t n = 0;
+    double q = 0.0, y = 0.0;
+    TwoProduct(e[0], b, q, y);
+    Push(h, n, y);
+    for (std::size_t i = 1; i < ne; ++i)
+    {
+        double p = 0.0, pLow = 0.0, s = 0.0;
+        TwoProduct(e[i], b, p, pLow);
+        TwoSum(q, pLow, s, y);
+        Push(h, n, y);
+        TwoSum(p, s, q, y);
+        Push(h, n, y);
+    }
+    return Close(h, n, q);
+}
+
+// h = e * f for short f; h and the scratch need room for 2 * ne * nf components each.
+std::size_t Product(const double* e, std::size_t ne, const double* f, std::size_t nf, double* h,
+                    double* pScratch)
+{
+    if (nf > ne)
+        return Product(f, nf, e, ne, h, pScratch);
+    std::size_t n = Scale(e, ne, f[0], h);
+    for (std::size_t k = 1; k < nf; ++k)
+    {
+        // Scale into the back half of the scratch, then add the two into its front and copy back.
+        double* pTerm = pScratch + 2 * ne * nf;
+        const std::size_t nTerm = Scale(e, ne, f[k], pTerm);
+        n = Sum(h, n, pTerm, nTerm, pScratch);
+        for (std::size_t c = 0; c < n; ++c)
+            h[c] = pScratch[c];
+    }
+    return n;
+}
+
+inline std::size_t Negate(double* h, std::size_t n)
+{
+    for (std::size_t c = 0; c < n; ++c)
+        h[c] = -h[c];
+    return n;
+}
+
+// e * f - g * k for expansions of at most two components each (at most 16 components).
+std::size_t CrossDifference(const double* e, std::size_t ne, const double* f, std::size_t nf, const double* g,
+                            std::size_t ng, const double* k, std::size_t nk, double* h)
+{
+    double adLeft[8], adRight[8], adScratch[16];
+    const std::size_t nLeft = Product(e, ne, f, nf, adLeft, adScratch);
+    const std::size_t nRight = Negate(adRight, Product(g, ng, k, nk, adRight, adScratch));
+    return Sum(adLeft, nLeft, adRight, nRight, h);
+}
+
+// The squared length of (x, y), at most 16 components.
+std::size_t Lift(const double* x, std::size_t nx, const double* y, std::size_t ny, double* h)
+{
+    double adX[8], adY[8], adScratch[16];
+    const std::size_t nX = Product(x, nx, x, nx, adX, adScratch);
+    const std::size_t nY = Product(y, ny, y, ny, adY, adScratch);
+    return Sum(adX, nX, adY, nY, h);
+}
+
+} // namespace
+
+namespace detail
+{
+double Orient2dExact(double ax, double ay, double bx, double by, double cx, double cy)
+{
+    double acx[2], acy[2], bcx[2], bcy[2], adDet[16];
+    const std::size_t nAcx = Difference(ax, cx, acx), nAcy = Difference(ay, cy, acy);
+    const std::size_t nBcx = Difference(bx, cx, bcx), nBcy = Difference(by, cy, bcy);
+    const std::size_t n = CrossDifference(acx, nAcx, bcy, nBcy, acy, nAcy, bcx, nBcx, adDet);
+    return adDet[n - 1];
 }
 
 double InCircleExact(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy)
 {
-    const Expansion adx = Difference(ax, dx), ady = Difference(ay, dy);
-    const Expansion bdx = Difference(bx, dx), bdy = Difference(by, dy);
-    const Expansion cdx = Difference(cx, dx), cdy = Difference(cy, dy);
-    const Expansion aLift = Sum(Product(adx, adx), Product(ady, ady));
-    const Expansion bLift = Sum(Product(bdx, bdx), Product(bdy, bdy));
-    const Expansion cLift = Sum(Product(cdx, cdx), Product(cdy, cdy));
-    const Expansion bc = Sum(Product(bdx, cdy), Negate(Product(cdx, bdy)));
-    const Expansion ca = Sum(Product(cdx, ady), Negate(Product(adx, cdy)));
-    const Expansion ab = Sum(Product(adx, bdy), Negate(Product(bdx, ady)));
-    return Sign(Sum(Sum(Product(aLift, bc), Product(bLift, ca)), Product(cLift, ab)));
-}
-} // namespace
+    double adx[2], ady[2], bdx[2], bdy[2], cdx[2], cdy[2];
+    const std::size_t nAdx = Difference(ax, dx, adx), nAdy = Difference(ay, dy, ady);
+    const std::size_t nBdx = Difference(bx, dx, bdx), nBdy = Difference(by, dy, bdy);
+    const std::size_t nCdx = Difference(cx, dx, cdx), nCdy = Difference(cy, dy, cdy);
 
-double Orient2d(double ax, double ay, double bx, double by, double cx, double cy)
-{
-    const double dLeft = (ax - cx) * (by - cy);
-    const double dRight = (ay - cy) * (bx - cx);
-    const double dDet = dLeft - dRight;
-    const double dBound = c_dOrientBound * (std::fabs(dLeft) + std::fabs(dRight));
-    if (std::fabs(dDet) > dBound)
-        return dDet;
-    return OrientExact(ax, ay, bx, by, cx, cy);
-}
+    double adBc[16], adCa[16], adAb[16];
+    const std::size_t nBc = CrossDifference(bdx, nBdx, cdy, nCdy, cdx, nCdx, bdy, nBdy, adBc);
+    const std::size_t nCa = CrossDifference(cdx, nCdx, ady, nAdy, adx, nAdx, cdy, nCdy, adCa);
+    const std::size_t nAb = CrossDifference(adx, nAdx, bdy, nBdy, bdx, nBdx, ady, nAdy, adAb);
 
-double InCircle(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy)
-{
-    const double adx = ax - dx, ady = ay - dy;
-    const double bdx = bx - dx, bdy = by - dy;
-    const double cdx = cx - dx, cdy = cy - dy;
-    const double aLift = adx * adx + ady * ady;
-    const double bLift = bdx * bdx + bdy * bdy;
-    const double cLift = cdx * cdx + cdy * cdy;
-    const double bcdet = bdx * cdy - cdx * bdy;
-    const double cadet = cdx * ady - adx * cdy;
-    const double abdet = adx * bdy - bdx * ady;
-    const double dDet = aLift * bcdet + bLift * cadet + cLift * abdet;
-    const double dPermanent = aLift * (std::fabs(bdx * cdy) + std::fabs(cdx * bdy)) +
-                              bLift * (std::fabs(cdx * ady) + std::fabs(adx * cdy)) +
-                              cLift * (std::fabs(adx * bdy) + std::fabs(bdx * ady));
-    if (std::fabs(dDet) > c_dInCircleBound * dPermanent)
-        return dDet;
-    return InCircleExact(ax, ay, bx, by, cx, cy, dx, dy);
+    double adLift[16], adScratch[1024];
+    double adA[512], adB[512], adAB[1024], adDet[1536];
+    std::size_t nLift = Lift(adx, nAdx, ady, nAdy, adLift);
+    const std::size_t nA = Product(adLift, nLift, adBc, nBc, adA, adScratch);
+    nLift = Lift(bdx, nBdx, bdy, nBdy, adLift);
+    const std::size_t nB = Product(adLift, nLift, adCa, nCa, adB, adScratch);
+    const std::size_t nAB = Sum(adA, nA, adB, nB, adAB);
+    nLift = Lift(cdx, nCdx, cdy, nCdy, adLift);
+    const std::size_t nC = Product(adLift, nLift, adAb, nAb, adA, adScratch);
+    const std::size_t n = Sum(adAB, nAB, adA, nC, adDet);
+    return adDet[n - 1];
 }
+} // namespace detail
 } // namespace delaunator
