@@ -350,19 +350,18 @@ void ScaleAndFinishLevel(CAssets::SMesh& sMesh, int nLod, const SChange& sChange
             const OrlVec3 vecPoint = sAnchor.m_vecPosition * k;
             OrlVec3 vecClosest(0.0f, 0.0f, 0.0f);
             float fDistance = 0.0f;
-            const int nTriangle =
-                sMesh.FindClosestTriangleOctree(vecPoint, vecClosest, fDistance, true, nLod);
-            sAnchor.m_nIndex = nTriangle;
-            if (nTriangle < 0 || static_cast<std::size_t>(3 * nTriangle + 2) >= sLod.m_vTriangles.size())
+            // The skin answers the triangle's position in the index list (three per triangle).
+            const int nFirst = sMesh.FindClosestTriangleOctree(vecPoint, vecClosest, fDistance, true, nLod);
+            sAnchor.m_nIndex = nFirst;
+            if (nFirst < 0 || static_cast<std::size_t>(nFirst) + 2 >= sLod.m_vTriangles.size())
                 continue;
+            const std::size_t uiFirst = static_cast<std::size_t>(nFirst);
             const OrlVec3& P =
-                sLod.m_vVertices[static_cast<std::size_t>(sLod.m_vTriangles[3 * nTriangle])].m_vecPosition;
+                sLod.m_vVertices[static_cast<std::size_t>(sLod.m_vTriangles[uiFirst])].m_vecPosition;
             const OrlVec3& Q =
-                sLod.m_vVertices[static_cast<std::size_t>(sLod.m_vTriangles[3 * nTriangle + 1])]
-                    .m_vecPosition;
+                sLod.m_vVertices[static_cast<std::size_t>(sLod.m_vTriangles[uiFirst + 1])].m_vecPosition;
             const OrlVec3& S =
-                sLod.m_vVertices[static_cast<std::size_t>(sLod.m_vTriangles[3 * nTriangle + 2])]
-                    .m_vecPosition;
+                sLod.m_vVertices[static_cast<std::size_t>(sLod.m_vTriangles[uiFirst + 2])].m_vecPosition;
             // Barycentric weights of the closest point (P's weight is one minus the others).
             const OrlVec3 v0 = Q - P, v1 = S - P, v2 = vecClosest - P;
             const float d00 = v0.Dot(v0), d01 = v0.Dot(v1), d11 = v1.Dot(v1), d20 = v2.Dot(v0),

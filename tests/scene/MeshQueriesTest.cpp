@@ -158,7 +158,8 @@ TEST_F(MeshQueries, ALowerLevelIsSearchedOnItsOwnTriangles)
     float fDistance = 0.0f;
     // The first level was never prepared; the lower one answers by its own triangles.
     EXPECT_EQ(-1, m_sMesh.FindClosestTriangleOctree(OrlVec3(0, 5, 0), vecClosest, fDistance, true));
-    EXPECT_EQ(1, m_sMesh.FindClosestTriangleOctree(OrlVec3(0, 5, 0), vecClosest, fDistance, true, 1));
+    // The second triangle, at index position 3.
+    EXPECT_EQ(3, m_sMesh.FindClosestTriangleOctree(OrlVec3(0, 5, 0), vecClosest, fDistance, true, 1));
     EXPECT_VEC3_NEAR(OrlVec3(0, 3, 0), vecClosest, 1e-5f);
     EXPECT_EQ(-1, m_sMesh.FindClosestTriangleOctree(OrlVec3(0, 5, 0), vecClosest, fDistance, true, 3));
 }
