@@ -7,6 +7,7 @@
 
 #include "platform/fbx/Fbx.h"
 
+#include <omp.h>
 #include <parallel/algorithm>
 
 #include <algorithm>
@@ -183,6 +184,81 @@ SVertexKey KeyOf(const SMeshAssetVertex& s)
     return a;
 }
 
+// A hash of a key's values (equal keys, equal hashes).
+std::uint64_t HashOf(const SVertexKey& a)
+{
+    std::uint64_t h = 0x9e3779b97f4a7c15ull;
+    for (const std::uint32_t u : a)
+    {
+        h = (h ^ u) * 0xff51afd7ed558ccdull;
+        h ^= h >> 29;
+    }
+    return h ^ (h >> 32);
+}
+
+// For every key the position of the first equal key. The keys are split by hash into one share per
+// thread; each share is scanned in key order into its own open-addressed table, so the result does not
+// depend on the thread count.
+std::vector<int> FirstOfKind(const std::vector<SVertexKey>& vKeys, const std::vector<std::uint64_t>& vHashes)
+{
+    const std::size_t nKeys = vKeys.size();
+    std::vector<int> vFirst(nKeys);
+#pragma omp parallel
+    {
+        const std::uint64_t nShares = static_cast<std::uint64_t>(omp_get_num_threads());
+        const std::uint64_t nShare = static_cast<std::uint64_t>(omp_get_thread_num());
+        // The share is picked by the high bits, the slot by the low ones.
+        auto shareOf = [nShares](std::uint64_t h) { return ((h >> 32) * nShares) >> 32; };
+        std::size_t nMine = 0;
+        for (std::size_t c = 0; c < nKeys; ++c)
+            nMine += shareOf(vHashes[c]) == nShare ? 1u : 0u;
+        std::size_t nSlots = 16;
+        while (nSlots < 2 * nMine)
+            nSlots *= 2;
+        const std::size_t nMask = nSlots - 1;
+        std::vector<int> vTable(nSlots, -1);
+        for (std::size_t c = 0; c < nKeys; ++c)
+        {
+            const std::uint64_t h = vHashes[c];
+            if (shareOf(h) != nShare)
+                continue;
+            std::size_t s = static_cast<std::size_t>(h) & nMask;
+            for (;; s = (s + 1) & nMask)
+            {
+                const int e = vTable[s];
+                if (e < 0)
+                {
+                    vTable[s] = static_cast<int>(c);
+                    vFirst[c] = static_cast<int>(c);
+                    break;
+                }
+                const std::size_t ne = static_cast<std::size_t>(e);
+                if (vHashes[ne] == h && vKeys[ne] == vKeys[c])
+                {
+                    vFirst[c] = e;
+                    break;
+                }
+            }
+        }
+    }
+    return vFirst;
+}
+
+// A distinct key with the corner it was first met at, ordered by key alone.
+struct SKeyedCorner
+{
+    SVertexKey m_aKey;
+    int m_nCorner;
+
+    bool operator<(const SKeyedCorner& o) const
+    {
+        for (std::size_t i = 0; i < m_aKey.size(); ++i)
+            if (m_aKey[i] != o.m_aKey[i])
+                return m_aKey[i] < o.m_aKey[i];
+        return false;
+    }
+};
+
 void FillMesh(FbxNode& rNode, FbxMesh& rMesh, FbxTime& rTime, FbxAnimLayer* pAnimLayer,
               FbxAMatrix& rGeometricPosition, FbxPose* pPose, SMeshInfo::SLod& rLod)
 {
@@ -222,42 +298,52 @@ void FillMesh(FbxNode& rNode, FbxMesh& rMesh, FbxTime& rTime, FbxAnimLayer* pAni
     for (FbxVector4& v : vPoints)
         v = rGeometricPosition.MultT(v);
 
-    // One vertex per distinct corner record, numbered in record order after the level's vertices: the
-    // corners' keys are sorted (ties by corner, so that each vertex is the first corner met of its
-    // kind) and numbered by their runs.
+    // One vertex per distinct corner record, numbered in record order after the level's vertices, each
+    // made from the first corner of its kind.
     const std::vector<SCornerRef> vCorners = TriangleCorners(rMesh);
     const std::size_t nCorners = vCorners.size();
+    if (nCorners == 0)
+        return;
     std::vector<SVertexKey> vKeys(nCorners);
+    std::vector<std::uint64_t> vHashes(nCorners);
 #pragma omp parallel for schedule(static)
     for (std::int64_t c = 0; c < static_cast<std::int64_t>(nCorners); ++c)
     {
-        const SCornerRef& r = vCorners[static_cast<std::size_t>(c)];
-        vKeys[static_cast<std::size_t>(c)] = KeyOf(sSource.Corner(r.m_nPolygon, r.m_nCorner, r.m_nCounter));
+        const std::size_t i = static_cast<std::size_t>(c);
+        const SCornerRef& r = vCorners[i];
+        vKeys[i] = KeyOf(sSource.Corner(r.m_nPolygon, r.m_nCorner, r.m_nCounter));
+        vHashes[i] = HashOf(vKeys[i]);
     }
-    std::vector<int> vOrder(nCorners);
+    const std::vector<int> vFirst = FirstOfKind(vKeys, vHashes);
+    vHashes = std::vector<std::uint64_t>();
+
+    // The distinct records in order (they are unique, so any correct sort gives the same order).
+    std::vector<SKeyedCorner> vDistinct;
     for (std::size_t c = 0; c < nCorners; ++c)
-        vOrder[c] = static_cast<int>(c);
-    __gnu_parallel::sort(vOrder.begin(), vOrder.end(),
-                         [&vKeys](int a, int b)
-                         {
-                             const SVertexKey& ka = vKeys[static_cast<std::size_t>(a)];
-                             const SVertexKey& kb = vKeys[static_cast<std::size_t>(b)];
-                             return ka < kb || (ka == kb && a < b);
-                         });
-    std::vector<int> vIndices(nCorners);
-    int nIndex = static_cast<int>(rLod.m_vVertices.size()) - 1;
-    for (std::size_t i = 0; i < nCorners; ++i)
+        if (vFirst[c] == static_cast<int>(c))
+            vDistinct.push_back({vKeys[c], static_cast<int>(c)});
+    vKeys = std::vector<SVertexKey>();
+    __gnu_parallel::sort(vDistinct.begin(), vDistinct.end());
+
+    const std::size_t nBase = rLod.m_vVertices.size();
+    const std::int64_t nDistinct = static_cast<std::int64_t>(vDistinct.size());
+    rLod.m_vVertices.resize(nBase + vDistinct.size());
+    std::vector<int> vVertexOf(nCorners);
+#pragma omp parallel for schedule(static)
+    for (std::int64_t i = 0; i < nDistinct; ++i)
     {
-        const std::size_t c = static_cast<std::size_t>(vOrder[i]);
-        if (i == 0 || vKeys[c] != vKeys[static_cast<std::size_t>(vOrder[i - 1])])
-        {
-            const SCornerRef& r = vCorners[c];
-            rLod.m_vVertices.push_back(sSource.Corner(r.m_nPolygon, r.m_nCorner, r.m_nCounter));
-            ++nIndex;
-        }
-        vIndices[c] = nIndex;
+        const int nCorner = vDistinct[static_cast<std::size_t>(i)].m_nCorner;
+        const SCornerRef& r = vCorners[static_cast<std::size_t>(nCorner)];
+        rLod.m_vVertices[nBase + static_cast<std::size_t>(i)] =
+            sSource.Corner(r.m_nPolygon, r.m_nCorner, r.m_nCounter);
+        vVertexOf[static_cast<std::size_t>(nCorner)] = static_cast<int>(nBase + static_cast<std::size_t>(i));
     }
-    rLod.m_vTriangles.insert(rLod.m_vTriangles.end(), vIndices.begin(), vIndices.end());
+    const std::size_t nTriangleBase = rLod.m_vTriangles.size();
+    rLod.m_vTriangles.resize(nTriangleBase + nCorners);
+#pragma omp parallel for schedule(static)
+    for (std::int64_t c = 0; c < static_cast<std::int64_t>(nCorners); ++c)
+        rLod.m_vTriangles[nTriangleBase + static_cast<std::size_t>(c)] =
+            vVertexOf[static_cast<std::size_t>(vFirst[static_cast<std::size_t>(c)])];
 }
 
 bool NameSelects(const std::string& strFilter, const char* pName)
