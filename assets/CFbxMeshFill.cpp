@@ -106,19 +106,25 @@ struct SMeshSource
 bool CornersInside(const SMeshSource& sSource, int nPoints)
 {
     const FbxMesh& rMesh = *sSource.m_pMesh;
-    int nCornerCounter = 0;
-    for (int p = 0; p < rMesh.GetPolygonCount(); ++p)
+    const int nPolygons = rMesh.GetPolygonCount();
+    int nOutside = 0;
+#pragma omp parallel for schedule(static) reduction(+ : nOutside)
+    for (int p = 0; p < nPolygons; ++p)
     {
-        for (int k = 0; k < rMesh.GetPolygonSize(p); ++k, ++nCornerCounter)
+        // A polygon's corners are numbered on from its first corner's place among all corners.
+        const int nFirst = rMesh.GetPolygonVertexIndex(p);
+        for (int k = 0; k < rMesh.GetPolygonSize(p); ++k)
         {
             const int nPoint = rMesh.GetPolygonVertex(p, k);
-            if (nPoint < 0 || nPoint >= nPoints)
-                return false;
-            if (sSource.m_pColors && sSource.ColorIndex(nCornerCounter, nPoint) < 0)
-                return false;
+            if (nPoint < 0 || nPoint >= nPoints ||
+                (sSource.m_pColors && sSource.ColorIndex(nFirst + k, nPoint) < 0))
+            {
+                ++nOutside;
+                break;
+            }
         }
     }
-    return true;
+    return nOutside == 0;
 }
 
 // Where one triangle corner comes from: its polygon, its corner in the polygon and its number among all
@@ -196,22 +202,27 @@ std::uint64_t HashOf(const SVertexKey& a)
     return h ^ (h >> 32);
 }
 
-// For every key the position of the first equal key. The keys are split by hash into one share per
-// thread; each share is scanned in key order into its own open-addressed table, so the result does not
-// depend on the thread count.
+// For every key the position of the first equal key. The keys are split by hash into shares, one or
+// more per thread; each share is scanned in key order into its own open-addressed table, so the result
+// does not depend on the thread count.
 std::vector<int> FirstOfKind(const std::vector<SVertexKey>& vKeys, const std::vector<std::uint64_t>& vHashes)
 {
     const std::size_t nKeys = vKeys.size();
+    const std::uint64_t nShares = static_cast<std::uint64_t>(std::clamp(omp_get_max_threads(), 1, 64));
+    // The share is picked by the high bits of the hash, the slot by the low ones.
+    std::vector<std::uint8_t> vShares(nKeys);
+#pragma omp parallel for schedule(static)
+    for (std::int64_t c = 0; c < static_cast<std::int64_t>(nKeys); ++c)
+        vShares[static_cast<std::size_t>(c)] =
+            static_cast<std::uint8_t>(((vHashes[static_cast<std::size_t>(c)] >> 32) * nShares) >> 32);
     std::vector<int> vFirst(nKeys);
-#pragma omp parallel
+#pragma omp parallel for schedule(dynamic, 1)
+    for (std::int64_t nShareIndex = 0; nShareIndex < static_cast<std::int64_t>(nShares); ++nShareIndex)
     {
-        const std::uint64_t nShares = static_cast<std::uint64_t>(omp_get_num_threads());
-        const std::uint64_t nShare = static_cast<std::uint64_t>(omp_get_thread_num());
-        // The share is picked by the high bits, the slot by the low ones.
-        auto shareOf = [nShares](std::uint64_t h) { return ((h >> 32) * nShares) >> 32; };
+        const std::uint8_t nShare = static_cast<std::uint8_t>(nShareIndex);
         std::size_t nMine = 0;
         for (std::size_t c = 0; c < nKeys; ++c)
-            nMine += shareOf(vHashes[c]) == nShare ? 1u : 0u;
+            nMine += vShares[c] == nShare ? 1u : 0u;
         std::size_t nSlots = 16;
         while (nSlots < 2 * nMine)
             nSlots *= 2;
@@ -219,11 +230,10 @@ std::vector<int> FirstOfKind(const std::vector<SVertexKey>& vKeys, const std::ve
         std::vector<int> vTable(nSlots, -1);
         for (std::size_t c = 0; c < nKeys; ++c)
         {
-            const std::uint64_t h = vHashes[c];
-            if (shareOf(h) != nShare)
+            if (vShares[c] != nShare)
                 continue;
-            std::size_t s = static_cast<std::size_t>(h) & nMask;
-            for (;; s = (s + 1) & nMask)
+            const std::uint64_t h = vHashes[c];
+            for (std::size_t s = static_cast<std::size_t>(h) & nMask;; s = (s + 1) & nMask)
             {
                 const int e = vTable[s];
                 if (e < 0)
@@ -295,8 +305,9 @@ void FillMesh(FbxNode& rNode, FbxMesh& rMesh, FbxTime& rTime, FbxAnimLayer* pAni
         nClusters += static_cast<FbxSkin*>(rMesh.GetDeformer(s, FbxDeformer::eSkin))->GetClusterCount();
     if (nClusters > 0)
         ComputeSkinDeformation(rGeometricPosition, &rMesh, rTime, vPoints.data(), pPose);
-    for (FbxVector4& v : vPoints)
-        v = rGeometricPosition.MultT(v);
+#pragma omp parallel for schedule(static)
+    for (int i = 0; i < nPoints; ++i)
+        vPoints[static_cast<std::size_t>(i)] = rGeometricPosition.MultT(vPoints[static_cast<std::size_t>(i)]);
 
     // One vertex per distinct corner record, numbered in record order after the level's vertices, each
     // made from the first corner of its kind.
@@ -319,6 +330,10 @@ void FillMesh(FbxNode& rNode, FbxMesh& rMesh, FbxTime& rTime, FbxAnimLayer* pAni
 
     // The distinct records in order (they are unique, so any correct sort gives the same order).
     std::vector<SKeyedCorner> vDistinct;
+    std::size_t nDistinctKeys = 0;
+    for (std::size_t c = 0; c < nCorners; ++c)
+        nDistinctKeys += vFirst[c] == static_cast<int>(c) ? 1u : 0u;
+    vDistinct.reserve(nDistinctKeys);
     for (std::size_t c = 0; c < nCorners; ++c)
         if (vFirst[c] == static_cast<int>(c))
             vDistinct.push_back({vKeys[c], static_cast<int>(c)});
