@@ -254,20 +254,26 @@ std::vector<int> FirstOfKind(const std::vector<SVertexKey>& vKeys, const std::ve
     return vFirst;
 }
 
-// A distinct key with the corner it was first met at, ordered by key alone.
+// A distinct key by the corner it was first met at, with the key's first three values (the position)
+// at hand: most keys differ there, and the rest are told apart by the whole key.
 struct SKeyedCorner
 {
-    SVertexKey m_aKey;
+    std::uint32_t m_auLead[3];
     int m_nCorner;
-
-    bool operator<(const SKeyedCorner& o) const
-    {
-        for (std::size_t i = 0; i < m_aKey.size(); ++i)
-            if (m_aKey[i] != o.m_aKey[i])
-                return m_aKey[i] < o.m_aKey[i];
-        return false;
-    }
 };
+
+bool KeyedCornerLess(const SKeyedCorner& sA, const SKeyedCorner& sB, const std::vector<SVertexKey>& vKeys)
+{
+    for (std::size_t i = 0; i < 3; ++i)
+        if (sA.m_auLead[i] != sB.m_auLead[i])
+            return sA.m_auLead[i] < sB.m_auLead[i];
+    const SVertexKey& rA = vKeys[static_cast<std::size_t>(sA.m_nCorner)];
+    const SVertexKey& rB = vKeys[static_cast<std::size_t>(sB.m_nCorner)];
+    for (std::size_t i = 3; i < rA.size(); ++i)
+        if (rA[i] != rB[i])
+            return rA[i] < rB[i];
+    return false;
+}
 
 void FillMesh(FbxNode& rNode, FbxMesh& rMesh, FbxTime& rTime, FbxAnimLayer* pAnimLayer,
               FbxAMatrix& rGeometricPosition, FbxPose* pPose, SMeshInfo::SLod& rLod)
@@ -336,9 +342,11 @@ void FillMesh(FbxNode& rNode, FbxMesh& rMesh, FbxTime& rTime, FbxAnimLayer* pAni
     vDistinct.reserve(nDistinctKeys);
     for (std::size_t c = 0; c < nCorners; ++c)
         if (vFirst[c] == static_cast<int>(c))
-            vDistinct.push_back({vKeys[c], static_cast<int>(c)});
+            vDistinct.push_back({{vKeys[c][0], vKeys[c][1], vKeys[c][2]}, static_cast<int>(c)});
+    __gnu_parallel::sort(vDistinct.begin(), vDistinct.end(),
+                         [&vKeys](const SKeyedCorner& sA, const SKeyedCorner& sB)
+                         { return KeyedCornerLess(sA, sB, vKeys); });
     vKeys = std::vector<SVertexKey>();
-    __gnu_parallel::sort(vDistinct.begin(), vDistinct.end());
 
     const std::size_t nBase = rLod.m_vVertices.size();
     const std::int64_t nDistinct = static_cast<std::int64_t>(vDistinct.size());
