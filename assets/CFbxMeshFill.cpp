@@ -7,6 +7,7 @@
 
 #include "platform/fbx/Fbx.h"
 
+#include <omp.h>
 #include <parallel/algorithm>
 
 #include <algorithm>
@@ -105,19 +106,25 @@ struct SMeshSource
 bool CornersInside(const SMeshSource& sSource, int nPoints)
 {
     const FbxMesh& rMesh = *sSource.m_pMesh;
-    int nCornerCounter = 0;
-    for (int p = 0; p < rMesh.GetPolygonCount(); ++p)
+    const int nPolygons = rMesh.GetPolygonCount();
+    int nOutside = 0;
+#pragma omp parallel for schedule(static) reduction(+ : nOutside)
+    for (int p = 0; p < nPolygons; ++p)
     {
-        for (int k = 0; k < rMesh.GetPolygonSize(p); ++k, ++nCornerCounter)
+        // A polygon's corners are numbered on from its first corner's place among all corners.
+        const int nFirst = rMesh.GetPolygonVertexIndex(p);
+        for (int k = 0; k < rMesh.GetPolygonSize(p); ++k)
         {
             const int nPoint = rMesh.GetPolygonVertex(p, k);
-            if (nPoint < 0 || nPoint >= nPoints)
-                return false;
-            if (sSource.m_pColors && sSource.ColorIndex(nCornerCounter, nPoint) < 0)
-                return false;
+            if (nPoint < 0 || nPoint >= nPoints ||
+                (sSource.m_pColors && sSource.ColorIndex(nFirst + k, nPoint) < 0))
+            {
+                ++nOutside;
+                break;
+            }
         }
     }
-    return true;
+    return nOutside == 0;
 }
 
 // Where one triangle corner comes from: its polygon, its corner in the polygon and its number among all
@@ -183,6 +190,91 @@ SVertexKey KeyOf(const SMeshAssetVertex& s)
     return a;
 }
 
+// A hash of a key's values (equal keys, equal hashes).
+std::uint64_t HashOf(const SVertexKey& a)
+{
+    std::uint64_t h = 0x9e3779b97f4a7c15ull;
+    for (const std::uint32_t u : a)
+    {
+        h = (h ^ u) * 0xff51afd7ed558ccdull;
+        h ^= h >> 29;
+    }
+    return h ^ (h >> 32);
+}
+
+// For every key the position of the first equal key. The keys are split by hash into shares, one or
+// more per thread; each share is scanned in key order into its own open-addressed table, so the result
+// does not depend on the thread count.
+std::vector<int> FirstOfKind(const std::vector<SVertexKey>& vKeys, const std::vector<std::uint64_t>& vHashes)
+{
+    const std::size_t nKeys = vKeys.size();
+    const std::uint64_t nShares = static_cast<std::uint64_t>(std::clamp(omp_get_max_threads(), 1, 64));
+    // The share is picked by the high bits of the hash, the slot by the low ones.
+    std::vector<std::uint8_t> vShares(nKeys);
+#pragma omp parallel for schedule(static)
+    for (std::int64_t c = 0; c < static_cast<std::int64_t>(nKeys); ++c)
+        vShares[static_cast<std::size_t>(c)] =
+            static_cast<std::uint8_t>(((vHashes[static_cast<std::size_t>(c)] >> 32) * nShares) >> 32);
+    std::vector<int> vFirst(nKeys);
+#pragma omp parallel for schedule(dynamic, 1)
+    for (std::int64_t nShareIndex = 0; nShareIndex < static_cast<std::int64_t>(nShares); ++nShareIndex)
+    {
+        const std::uint8_t nShare = static_cast<std::uint8_t>(nShareIndex);
+        std::size_t nMine = 0;
+        for (std::size_t c = 0; c < nKeys; ++c)
+            nMine += vShares[c] == nShare ? 1u : 0u;
+        std::size_t nSlots = 16;
+        while (nSlots < 2 * nMine)
+            nSlots *= 2;
+        const std::size_t nMask = nSlots - 1;
+        std::vector<int> vTable(nSlots, -1);
+        for (std::size_t c = 0; c < nKeys; ++c)
+        {
+            if (vShares[c] != nShare)
+                continue;
+            const std::uint64_t h = vHashes[c];
+            for (std::size_t s = static_cast<std::size_t>(h) & nMask;; s = (s + 1) & nMask)
+            {
+                const int e = vTable[s];
+                if (e < 0)
+                {
+                    vTable[s] = static_cast<int>(c);
+                    vFirst[c] = static_cast<int>(c);
+                    break;
+                }
+                const std::size_t ne = static_cast<std::size_t>(e);
+                if (vHashes[ne] == h && vKeys[ne] == vKeys[c])
+                {
+                    vFirst[c] = e;
+                    break;
+                }
+            }
+        }
+    }
+    return vFirst;
+}
+
+// A distinct key by the corner it was first met at, with the key's first three values (the position)
+// at hand: most keys differ there, and the rest are told apart by the whole key.
+struct SKeyedCorner
+{
+    std::uint32_t m_auLead[3];
+    int m_nCorner;
+};
+
+bool KeyedCornerLess(const SKeyedCorner& sA, const SKeyedCorner& sB, const std::vector<SVertexKey>& vKeys)
+{
+    for (std::size_t i = 0; i < 3; ++i)
+        if (sA.m_auLead[i] != sB.m_auLead[i])
+            return sA.m_auLead[i] < sB.m_auLead[i];
+    const SVertexKey& rA = vKeys[static_cast<std::size_t>(sA.m_nCorner)];
+    const SVertexKey& rB = vKeys[static_cast<std::size_t>(sB.m_nCorner)];
+    for (std::size_t i = 3; i < rA.size(); ++i)
+        if (rA[i] != rB[i])
+            return rA[i] < rB[i];
+    return false;
+}
+
 void FillMesh(FbxNode& rNode, FbxMesh& rMesh, FbxTime& rTime, FbxAnimLayer* pAnimLayer,
               FbxAMatrix& rGeometricPosition, FbxPose* pPose, SMeshInfo::SLod& rLod)
 {
@@ -219,45 +311,62 @@ void FillMesh(FbxNode& rNode, FbxMesh& rMesh, FbxTime& rTime, FbxAnimLayer* pAni
         nClusters += static_cast<FbxSkin*>(rMesh.GetDeformer(s, FbxDeformer::eSkin))->GetClusterCount();
     if (nClusters > 0)
         ComputeSkinDeformation(rGeometricPosition, &rMesh, rTime, vPoints.data(), pPose);
-    for (FbxVector4& v : vPoints)
-        v = rGeometricPosition.MultT(v);
+#pragma omp parallel for schedule(static)
+    for (int i = 0; i < nPoints; ++i)
+        vPoints[static_cast<std::size_t>(i)] = rGeometricPosition.MultT(vPoints[static_cast<std::size_t>(i)]);
 
-    // One vertex per distinct corner record, numbered in record order after the level's vertices: the
-    // corners' keys are sorted (ties by corner, so that each vertex is the first corner met of its
-    // kind) and numbered by their runs.
+    // One vertex per distinct corner record, numbered in record order after the level's vertices, each
+    // made from the first corner of its kind.
     const std::vector<SCornerRef> vCorners = TriangleCorners(rMesh);
     const std::size_t nCorners = vCorners.size();
+    if (nCorners == 0)
+        return;
     std::vector<SVertexKey> vKeys(nCorners);
+    std::vector<std::uint64_t> vHashes(nCorners);
 #pragma omp parallel for schedule(static)
     for (std::int64_t c = 0; c < static_cast<std::int64_t>(nCorners); ++c)
     {
-        const SCornerRef& r = vCorners[static_cast<std::size_t>(c)];
-        vKeys[static_cast<std::size_t>(c)] = KeyOf(sSource.Corner(r.m_nPolygon, r.m_nCorner, r.m_nCounter));
+        const std::size_t i = static_cast<std::size_t>(c);
+        const SCornerRef& r = vCorners[i];
+        vKeys[i] = KeyOf(sSource.Corner(r.m_nPolygon, r.m_nCorner, r.m_nCounter));
+        vHashes[i] = HashOf(vKeys[i]);
     }
-    std::vector<int> vOrder(nCorners);
+    const std::vector<int> vFirst = FirstOfKind(vKeys, vHashes);
+    vHashes = std::vector<std::uint64_t>();
+
+    // The distinct records in order (they are unique, so any correct sort gives the same order).
+    std::vector<SKeyedCorner> vDistinct;
+    std::size_t nDistinctKeys = 0;
     for (std::size_t c = 0; c < nCorners; ++c)
-        vOrder[c] = static_cast<int>(c);
-    __gnu_parallel::sort(vOrder.begin(), vOrder.end(),
-                         [&vKeys](int a, int b)
-                         {
-                             const SVertexKey& ka = vKeys[static_cast<std::size_t>(a)];
-                             const SVertexKey& kb = vKeys[static_cast<std::size_t>(b)];
-                             return ka < kb || (ka == kb && a < b);
-                         });
-    std::vector<int> vIndices(nCorners);
-    int nIndex = static_cast<int>(rLod.m_vVertices.size()) - 1;
-    for (std::size_t i = 0; i < nCorners; ++i)
+        nDistinctKeys += vFirst[c] == static_cast<int>(c) ? 1u : 0u;
+    vDistinct.reserve(nDistinctKeys);
+    for (std::size_t c = 0; c < nCorners; ++c)
+        if (vFirst[c] == static_cast<int>(c))
+            vDistinct.push_back({{vKeys[c][0], vKeys[c][1], vKeys[c][2]}, static_cast<int>(c)});
+    __gnu_parallel::sort(vDistinct.begin(), vDistinct.end(),
+                         [&vKeys](const SKeyedCorner& sA, const SKeyedCorner& sB)
+                         { return KeyedCornerLess(sA, sB, vKeys); });
+    vKeys = std::vector<SVertexKey>();
+
+    const std::size_t nBase = rLod.m_vVertices.size();
+    const std::int64_t nDistinct = static_cast<std::int64_t>(vDistinct.size());
+    rLod.m_vVertices.resize(nBase + vDistinct.size());
+    std::vector<int> vVertexOf(nCorners);
+#pragma omp parallel for schedule(static)
+    for (std::int64_t i = 0; i < nDistinct; ++i)
     {
-        const std::size_t c = static_cast<std::size_t>(vOrder[i]);
-        if (i == 0 || vKeys[c] != vKeys[static_cast<std::size_t>(vOrder[i - 1])])
-        {
-            const SCornerRef& r = vCorners[c];
-            rLod.m_vVertices.push_back(sSource.Corner(r.m_nPolygon, r.m_nCorner, r.m_nCounter));
-            ++nIndex;
-        }
-        vIndices[c] = nIndex;
+        const int nCorner = vDistinct[static_cast<std::size_t>(i)].m_nCorner;
+        const SCornerRef& r = vCorners[static_cast<std::size_t>(nCorner)];
+        rLod.m_vVertices[nBase + static_cast<std::size_t>(i)] =
+            sSource.Corner(r.m_nPolygon, r.m_nCorner, r.m_nCounter);
+        vVertexOf[static_cast<std::size_t>(nCorner)] = static_cast<int>(nBase + static_cast<std::size_t>(i));
     }
-    rLod.m_vTriangles.insert(rLod.m_vTriangles.end(), vIndices.begin(), vIndices.end());
+    const std::size_t nTriangleBase = rLod.m_vTriangles.size();
+    rLod.m_vTriangles.resize(nTriangleBase + nCorners);
+#pragma omp parallel for schedule(static)
+    for (std::int64_t c = 0; c < static_cast<std::int64_t>(nCorners); ++c)
+        rLod.m_vTriangles[nTriangleBase + static_cast<std::size_t>(c)] =
+            vVertexOf[static_cast<std::size_t>(vFirst[static_cast<std::size_t>(c)])];
 }
 
 bool NameSelects(const std::string& strFilter, const char* pName)

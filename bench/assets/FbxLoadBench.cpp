@@ -1,7 +1,7 @@
 // Opening an FBX scene of a million polygon corners: import, the change to Z-up axes and the
 // triangulation of its quads (target: under a second on 16 cores); and loading it as a mesh asset
 // level: the same with the mesh filling and the level's preparation (target: about two seconds on 16
-// cores). The argument is the thread count.
+// cores); and the mesh filling alone on a scene opened once. The argument is the thread count.
 #include "assets/CAssets.h"
 #include "assets/SceneContext.h"
 
@@ -101,4 +101,23 @@ void BM_FbxMeshAssetMillionCorners(benchmark::State& cState)
     omp_set_num_threads(nThreads);
 }
 BENCHMARK(BM_FbxMeshAssetMillionCorners)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_FbxMeshFillMillionCorners(benchmark::State& cState)
+{
+    const std::string strPath = WriteGrid();
+    const int nThreads = omp_get_max_threads();
+    omp_set_num_threads(static_cast<int>(cState.range(0)));
+    SceneContext cContext(strPath.c_str(), 720, 486, false);
+    cContext.LoadFile();
+    std::size_t nVertices = 0;
+    for (auto _ : cState)
+    {
+        SMeshInfo::SLod sLod;
+        cContext.FillMeshData(&sLod);
+        nVertices = sLod.m_vVertices.size();
+        benchmark::DoNotOptimize(sLod.m_vTriangles.data());
+    }
+    cState.counters["vertices"] = static_cast<double>(nVertices);
+    omp_set_num_threads(nThreads);
+}
+BENCHMARK(BM_FbxMeshFillMillionCorners)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -336,6 +337,38 @@ TEST_F(FbxMeshFill, NotANumberKeepsTheVertexMapOrdered)
         EXPECT_EQ(m_sLod.m_vTriangles[c], 2) << c;
     EXPECT_EQ(m_sLod.m_vTriangles[1], 1);
     EXPECT_EQ(m_sLod.m_vTriangles[2], 0);
+}
+
+TEST_F(FbxMeshFill, SignedZerosAndNaNsMergeAndTheFirstCornerGivesTheVertex)
+{
+    // Three triangles on the points (0, 0, 0), (1, 0, 0) and (0, 1, 0), first coordinates by corner:
+    // -0 and +0 are one value, and so are NaNs of any sign and payload, which order after numbers.
+    const double dNaN = std::nan("1"), dOtherNaN = -std::nan("2");
+    MeshNode("Mesh", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2, 0, 1, 2, 0, 1, 2}, {3, 3, 3});
+    FbxLayerElementUV* pUV = m_pScene->GetRootNode()->GetChild(0)->GetMesh()->CreateElementUV("map");
+    pUV->SetMappingMode(FbxLayerElement::eByPolygonVertex);
+    const double adU[9] = {-0.0, 1, dNaN, 0.0, 1, dOtherNaN, -0.0, 2, dNaN};
+    const double adV[9] = {0, 0, 0, -0.0, 0, 0, 0, 0, 1};
+    for (int c = 0; c < 9; ++c)
+        pUV->GetDirectArray().Add(FbxVector2(adU[c], adV[c]));
+    Fill();
+    // Keys in order: (0, 0, 0 | 0, 0), (0, 1, 0 | NaN, 0), (0, 1, 0 | NaN, 1), (1, 0, 0 | 1, 0),
+    // (1, 0, 0 | 2, 0).
+    ASSERT_EQ(m_sLod.m_vVertices.size(), 5u);
+    EXPECT_EQ(m_sLod.m_vTriangles, (std::vector<int>{0, 3, 1, 0, 3, 1, 0, 4, 2}));
+    auto bits = [](float f)
+    {
+        std::uint32_t u = 0;
+        std::memcpy(&u, &f, sizeof(u));
+        return u;
+    };
+    // Each vertex holds the values of the first corner of its kind, bit for bit.
+    EXPECT_EQ(bits(m_sLod.m_vVertices[0].m_vecTexCoords.x), bits(-0.0f));
+    EXPECT_EQ(bits(m_sLod.m_vVertices[0].m_vecTexCoords.y), bits(0.0f));
+    EXPECT_EQ(bits(m_sLod.m_vVertices[1].m_vecTexCoords.x), bits(static_cast<float>(dNaN)));
+    EXPECT_TRUE(std::isnan(m_sLod.m_vVertices[2].m_vecTexCoords.x));
+    EXPECT_EQ(m_sLod.m_vVertices[2].m_vecTexCoords.y, 1.0f);
+    EXPECT_EQ(m_sLod.m_vVertices[4].m_vecTexCoords.x, 2.0f);
 }
 
 TEST_F(FbxMeshFill, MeshesNamingMissingValuesAreSkippedWithAWarning)
