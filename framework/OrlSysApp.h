@@ -39,7 +39,7 @@ class OrlPlugin;
 class OrlProperty;
 class OrlPropertyContainer;
 class OrlSandboxIcon;
-class OrlVec3;
+struct OrlVec3;
 struct IDispatch;
 // The ray-tracing library's device handle, as its own header declares it.
 typedef struct RTCDeviceTy* RTCDevice;

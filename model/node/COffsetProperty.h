@@ -29,7 +29,7 @@ class CNode;
 class CRandom;
 class OrlBezierSpline;
 class OrlProperty;
-class OrlVec2;
+struct OrlVec2;
 struct SAssetInfo;
 struct SPropertyRec;
 
