@@ -31,13 +31,6 @@ std::string CBatchedLeafNode::GetGeneratorName() const
 namespace
 {
 using namespace dvkind;
-constexpr float c_fMax = FLT_MAX;
-constexpr int MAX = OrlBezierSpline::PRESET_MAX;
-constexpr int LINEAR_GROWTH = OrlBezierSpline::PRESET_LINEAR_GROWTH;
-constexpr int LINEAR_DECAY = OrlBezierSpline::PRESET_LINEAR_DECAY;
-constexpr int EXP_GROWTH = OrlBezierSpline::PRESET_EXP_GROWTH;
-constexpr int EXP_DECAY = OrlBezierSpline::PRESET_EXP_DECAY;
-constexpr int ROUND = OrlBezierSpline::PRESET_ROUND;
 
 // The batched leaf's records so far: its leaves, orientation, final adjustments and puffiness.
 // clang-format off

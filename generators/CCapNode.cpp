@@ -26,13 +26,6 @@ const char* CCapNode::TypeName()
 namespace
 {
 using namespace dvkind;
-constexpr float c_fMax = FLT_MAX;
-constexpr int MAX = OrlBezierSpline::PRESET_MAX;
-constexpr int LINEAR_GROWTH = OrlBezierSpline::PRESET_LINEAR_GROWTH;
-constexpr int LINEAR_DECAY = OrlBezierSpline::PRESET_LINEAR_DECAY;
-constexpr int EXP_GROWTH = OrlBezierSpline::PRESET_EXP_GROWTH;
-constexpr int EXP_DECAY = OrlBezierSpline::PRESET_EXP_DECAY;
-constexpr int ROUND = OrlBezierSpline::PRESET_ROUND;
 
 // The cap's 23 records in record order.
 // clang-format off

@@ -4,6 +4,9 @@
 // order, name map). Kinds whose full record tables are written elsewhere (the spine and branch kinds)
 // keep their own rows.
 
+#include "framework/OrlBezierSpline.h"
+
+#include <cfloat>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,6 +16,15 @@ struct SNodeKindTables;
 
 namespace dvkind
 {
+// Shorthands of the row tables: the open range bound and the profile presets.
+constexpr float c_fMax = FLT_MAX;
+constexpr int MAX = OrlBezierSpline::PRESET_MAX;
+constexpr int LINEAR_GROWTH = OrlBezierSpline::PRESET_LINEAR_GROWTH;
+constexpr int LINEAR_DECAY = OrlBezierSpline::PRESET_LINEAR_DECAY;
+constexpr int EXP_GROWTH = OrlBezierSpline::PRESET_EXP_GROWTH;
+constexpr int EXP_DECAY = OrlBezierSpline::PRESET_EXP_DECAY;
+constexpr int ROUND = OrlBezierSpline::PRESET_ROUND;
+
 // Row flags.
 enum : std::uint32_t
 {

@@ -11,7 +11,7 @@
 
 #include <string>
 
-TEST(AssetsLoadSpecialGl, PlainMaterialsGetTheirHeightTextureDuringTheCall)
+TEST(AssetsLibraryReadGl, PlainMaterialsGetTheirHeightTextureDuringTheCall)
 {
     dvtest::GlContext cGl;
     ASSERT_TRUE(cGl.IsValid()) << cGl.Error();

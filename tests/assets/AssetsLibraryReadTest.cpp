@@ -53,7 +53,7 @@ std::vector<SMeshAssetVertex> Square()
     return v;
 }
 
-class LoadSpecial : public testing::Test
+class LibraryRead : public testing::Test
 {
 protected:
     void SetUp() override
@@ -118,7 +118,7 @@ protected:
 
 // --- What the writer produces reads back unchanged ------------------------------------------------------
 
-TEST_F(LoadSpecial, EveryAssetKindSurvivesSaveAndLoadWithIdenticalRecords)
+TEST_F(LibraryRead, EveryAssetKindSurvivesSaveAndLoadWithIdenticalRecords)
 {
     CAssets cSource;
     {
@@ -212,7 +212,7 @@ TEST_F(LoadSpecial, EveryAssetKindSurvivesSaveAndLoadWithIdenticalRecords)
     EXPECT_TRUE(m_cAssets.HasChanged());
 }
 
-TEST_F(LoadSpecial, AnEmptyElementEmptiesTheLibraryAndStillNotifies)
+TEST_F(LibraryRead, AnEmptyElementEmptiesTheLibraryAndStillNotifies)
 {
     m_cAssets.MakeNewMaterial("Old", 1);
     m_cAssets.MakeNewMask("Terrain", 2);
@@ -224,7 +224,7 @@ TEST_F(LoadSpecial, AnEmptyElementEmptiesTheLibraryAndStillNotifies)
 
 // --- Acceptance, defaults and options -------------------------------------------------------------------
 
-TEST_F(LoadSpecial, ElementsAreAcceptedByKindNameAndIdRule)
+TEST_F(LibraryRead, ElementsAreAcceptedByKindNameAndIdRule)
 {
     struct SCase
     {
@@ -249,7 +249,7 @@ TEST_F(LoadSpecial, ElementsAreAcceptedByKindNameAndIdRule)
     }
 }
 
-TEST_F(LoadSpecial, MissingValuesTakeTheirKindsDefaults)
+TEST_F(LibraryRead, MissingValuesTakeTheirKindsDefaults)
 {
     m_cAssets.MakeNewMaterial("Bark", 2);
     CAssets::SMaterial& sBark = m_cAssets.Materials()[0];
@@ -270,7 +270,7 @@ TEST_F(LoadSpecial, MissingValuesTakeTheirKindsDefaults)
     EXPECT_FLOAT_EQ(1.0f, pLeaf->m_vecRippleDir.z);
 }
 
-TEST_F(LoadSpecial, MapsAreMatchedByExactLayerNameAndTheLastOneWins)
+TEST_F(LibraryRead, MapsAreMatchedByExactLayerNameAndTheLastOneWins)
 {
     Load("<Material_v8 ID=\"1\" Name=\"M\">"
          "<Map Name=\"custom2\"><ColorX>0.9</ColorX></Map>"
@@ -285,7 +285,7 @@ TEST_F(LoadSpecial, MapsAreMatchedByExactLayerNameAndTheLastOneWins)
                     p->m_aMaps[MAP_CUSTOM].m_vecColor.x);
 }
 
-TEST_F(LoadSpecial, AGroupReadsOnlyItsMembersAndAPlainSnapshotEndsTheGroup)
+TEST_F(LibraryRead, AGroupReadsOnlyItsMembersAndAPlainSnapshotEndsTheGroup)
 {
     Load("<Material_v8 ID=\"1\" Name=\"Set\"><IsGroup>true</IsGroup><TwoSided>true</TwoSided>"
          "<Members><Member><ID>4</ID></Member><Other/><Member><ID>5</ID><Weight>0.5</Weight></Member></"
@@ -306,7 +306,7 @@ TEST_F(LoadSpecial, AGroupReadsOnlyItsMembersAndAPlainSnapshotEndsTheGroup)
     EXPECT_FALSE(m_cAssets.FindMaterial(1)->m_bGroup);
 }
 
-TEST_F(LoadSpecial, TheRoughnessNormaliseDefaultFollowsAnEarlierOlderMaterial)
+TEST_F(LibraryRead, TheRoughnessNormaliseDefaultFollowsAnEarlierOlderMaterial)
 {
     struct SCase
     {
@@ -325,7 +325,7 @@ TEST_F(LoadSpecial, TheRoughnessNormaliseDefaultFollowsAnEarlierOlderMaterial)
     }
 }
 
-TEST_F(LoadSpecial, ARoughnessEditOfBrightnessAloneIsTakenAndReloaded)
+TEST_F(LibraryRead, ARoughnessEditOfBrightnessAloneIsTakenAndReloaded)
 {
     QImage cImage(4, 4, QImage::Format_ARGB32);
     for (int y = 0; y < 4; ++y)
@@ -348,7 +348,7 @@ TEST_F(LoadSpecial, ARoughnessEditOfBrightnessAloneIsTakenAndReloaded)
     EXPECT_NE(vBefore, *sAfter.m_pImage);
 }
 
-TEST_F(LoadSpecial, UndoReusesRecordsByIdAndKeepsUnchangedImages)
+TEST_F(LibraryRead, UndoReusesRecordsByIdAndKeepsUnchangedImages)
 {
     QImage cImage(4, 4, QImage::Format_ARGB32);
     cImage.fill(qRgb(200, 100, 50));
@@ -367,7 +367,7 @@ TEST_F(LoadSpecial, UndoReusesRecordsByIdAndKeepsUnchangedImages)
     EXPECT_TRUE(m_cAssets.Materials().empty());
 }
 
-TEST_F(LoadSpecial, ImportAddsFreshIdsAndTranslatesEveryReferenceWithoutGrowingTheMap)
+TEST_F(LibraryRead, ImportAddsFreshIdsAndTranslatesEveryReferenceWithoutGrowingTheMap)
 {
     m_cAssets.MakeNewMaterial("Mine", 1);
     m_cAssets.MakeNewMesh("Mine", 1);
@@ -408,7 +408,7 @@ TEST_F(LoadSpecial, ImportAddsFreshIdsAndTranslatesEveryReferenceWithoutGrowingT
     EXPECT_EQ("Mine", m_cAssets.FindMaterial(1)->m_strName);
 }
 
-TEST_F(LoadSpecial, ImportOptionsLeaveSwitchedOffKindsUnread)
+TEST_F(LibraryRead, ImportOptionsLeaveSwitchedOffKindsUnread)
 {
     SImportOptions sOptions;
     sOptions.m_bMaterials = false;
@@ -426,7 +426,7 @@ TEST_F(LoadSpecial, ImportOptionsLeaveSwitchedOffKindsUnread)
 
 // --- Older forms ----------------------------------------------------------------------------------------
 
-TEST_F(LoadSpecial, OlderMaterialsTakeTheColoursOfTheFirstEarlierColourSet)
+TEST_F(LibraryRead, OlderMaterialsTakeTheColoursOfTheFirstEarlierColourSet)
 {
     Load("<ColorSet ID=\"7\" Name=\"Leafy\"><Diffuse>-16711936</Diffuse><Culling>1</Culling></ColorSet>"
          "<ColorSet ID=\"7\" Name=\"Second\"><Diffuse>-1</Diffuse></ColorSet>"
@@ -459,7 +459,7 @@ TEST_F(LoadSpecial, OlderMaterialsTakeTheColoursOfTheFirstEarlierColourSet)
     EXPECT_EQ(m_cDir.File("n.png"), pEarly->m_aMaps[MAP_NORMAL].m_strTexFilename);
 }
 
-TEST_F(LoadSpecial, OlderColourSetValuesConvert)
+TEST_F(LibraryRead, OlderColourSetValuesConvert)
 {
     struct SCase
     {
@@ -491,7 +491,7 @@ TEST_F(LoadSpecial, OlderColourSetValuesConvert)
 
 // --- Embedded geometry and cutouts ----------------------------------------------------------------------
 
-TEST_F(LoadSpecial, OlderVertexBlocksKeepWhatTheirRecordsHeld)
+TEST_F(LibraryRead, OlderVertexBlocksKeepWhatTheirRecordsHeld)
 {
     const std::vector<SMeshAssetVertex> vSquare = Square();
     struct SCase
@@ -519,7 +519,7 @@ TEST_F(LoadSpecial, OlderVertexBlocksKeepWhatTheirRecordsHeld)
     }
 }
 
-TEST_F(LoadSpecial, TheCurrentBlockIsPreferredWhereverItStands)
+TEST_F(LibraryRead, TheCurrentBlockIsPreferredWhereverItStands)
 {
     std::vector<SMeshAssetVertex> vMoved = Square();
     for (SMeshAssetVertex& v : vMoved)
@@ -535,7 +535,7 @@ TEST_F(LoadSpecial, TheCurrentBlockIsPreferredWhereverItStands)
     EXPECT_FLOAT_EQ(0.5f, p->m_vLods[0].m_vVertices[0].m_vecPosition.z);
 }
 
-TEST_F(LoadSpecial, DamagedEmbeddedGeometryEmptiesItsLevelWithAWarning)
+TEST_F(LibraryRead, DamagedEmbeddedGeometryEmptiesItsLevelWithAWarning)
 {
     const std::string strSquare = Base64(Square());
     struct SCase
@@ -573,7 +573,7 @@ TEST_F(LoadSpecial, DamagedEmbeddedGeometryEmptiesItsLevelWithAWarning)
     }
 }
 
-TEST_F(LoadSpecial, ALowerLevelWithShortVerticesIsEmptiedAndKeepsItsBoxes)
+TEST_F(LibraryRead, ALowerLevelWithShortVerticesIsEmptiedAndKeepsItsBoxes)
 {
     const std::string strGood = Embedded("EmbeddedData_v7", Base64(Square()), {0, 1, 2, 0, 2, 3}, 4);
     const std::string strShort =
@@ -588,7 +588,7 @@ TEST_F(LoadSpecial, ALowerLevelWithShortVerticesIsEmptiedAndKeepsItsBoxes)
     EXPECT_FLOAT_EQ(0.0f, p->m_vLods[1].m_cExtents.m_vecMax.x);
 }
 
-TEST_F(LoadSpecial, CutoutMasksColoursAnglesAndMissingLevels)
+TEST_F(LibraryRead, CutoutMasksColoursAnglesAndMissingLevels)
 {
     const std::string strNan = "nan";
     Load("<Mesh ID=\"1\" Name=\"Card\"><Cutout MaterialID=\"3\">"
