@@ -99,10 +99,11 @@ void ComputeShapeDeformation(FbxMesh* pMesh, FbxTime& rTime, FbxAnimLayer* pLaye
             const FbxBlendShapeChannel* pChannel = pBlend->GetBlendShapeChannel(c);
             if (!pChannel)
                 continue;
+            // The weight curve animates the channel's stored weight; without one on the layer (or
+            // without a layer) the stored weight holds, as it does for every reader of the file.
             const FbxAnimCurve* pCurve = pMesh->GetShapeChannel(b, c, pLayer);
-            if (!pCurve)
-                continue;
-            const double w = static_cast<double>(pCurve->Evaluate(rTime));
+            const double w =
+                pCurve ? static_cast<double>(pCurve->Evaluate(rTime)) : pChannel->DeformPercent.Get();
             const int t = pChannel->GetTargetShapeCount();
             const double* pFull = pChannel->GetTargetShapeFullWeights();
             if (t < 1 || !pFull)
