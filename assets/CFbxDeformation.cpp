@@ -109,7 +109,8 @@ void ComputeShapeDeformation(FbxMesh* pMesh, FbxTime& rTime, FbxAnimLayer* pLaye
             if (t < 1 || !pFull)
                 continue;
             // One target at most: the first up to its full weight, else the upper one of the two full
-            // weights the weight lies between.
+            // weights the weight lies between, up to and including the upper one's (a channel at its
+            // last full weight shows its last target).
             if (w > 0.0 && w <= pFull[0])
             {
                 apply(pChannel->GetTargetShape(0), w);
@@ -117,7 +118,7 @@ void ComputeShapeDeformation(FbxMesh* pMesh, FbxTime& rTime, FbxAnimLayer* pLaye
             }
             for (int i = 0; i + 1 < t; ++i)
             {
-                if (pFull[i] < w && w < pFull[i + 1])
+                if (pFull[i] < w && w <= pFull[i + 1])
                 {
                     apply(pChannel->GetTargetShape(i + 1), w);
                     break;

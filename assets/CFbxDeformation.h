@@ -19,8 +19,8 @@ struct FbxVector4;
 
 // Adds each channel's target differences at its weight (in percent): the weight curve's value on the
 // layer, or the channel's stored weight when it has no curve there (and always without a layer). The
-// first target applies for weights in (0, first full weight], the upper target of two full weights that
-// the weight lies strictly between.
+// first target applies for weights in (0, first full weight], the upper target of two full weights for
+// weights above the lower and up to the upper one.
 void ComputeShapeDeformation(fbxsdk::FbxMesh* pMesh, fbxsdk::FbxTime& rTime, fbxsdk::FbxAnimLayer* pLayer,
                              fbxsdk::FbxVector4* pVertexArray);
 // Applies the mesh's skins by the first skin's skinning type; cGlobalPosition is the mesh's scene

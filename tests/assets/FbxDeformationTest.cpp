@@ -196,7 +196,7 @@ TEST_F(FbxDeformation, InBetweenTargetsApplyOneTargetOnce)
         FbxVector4 m_vMove;
     };
     const SCase asCases[] = {
-        {30, {0.3, 0, 0}}, {50, {0.5, 0, 0}}, {75, {0, 0.75, 0}}, {100, {0, 0, 0}}, {120, {0, 0, 0}},
+        {30, {0.3, 0, 0}}, {50, {0.5, 0, 0}}, {75, {0, 0.75, 0}}, {100, {0, 1, 0}}, {120, {0, 0, 0}},
     };
     for (const SCase& s : asCases)
     {
