@@ -99,16 +99,18 @@ void ComputeShapeDeformation(FbxMesh* pMesh, FbxTime& rTime, FbxAnimLayer* pLaye
             const FbxBlendShapeChannel* pChannel = pBlend->GetBlendShapeChannel(c);
             if (!pChannel)
                 continue;
+            // The weight curve animates the channel's stored weight; without one on the layer (or
+            // without a layer) the stored weight holds, as it does for every reader of the file.
             const FbxAnimCurve* pCurve = pMesh->GetShapeChannel(b, c, pLayer);
-            if (!pCurve)
-                continue;
-            const double w = static_cast<double>(pCurve->Evaluate(rTime));
+            const double w =
+                pCurve ? static_cast<double>(pCurve->Evaluate(rTime)) : pChannel->DeformPercent.Get();
             const int t = pChannel->GetTargetShapeCount();
             const double* pFull = pChannel->GetTargetShapeFullWeights();
             if (t < 1 || !pFull)
                 continue;
             // One target at most: the first up to its full weight, else the upper one of the two full
-            // weights the weight lies between.
+            // weights the weight lies between, up to and including the upper one's (a channel at its
+            // last full weight shows its last target).
             if (w > 0.0 && w <= pFull[0])
             {
                 apply(pChannel->GetTargetShape(0), w);
@@ -116,7 +118,7 @@ void ComputeShapeDeformation(FbxMesh* pMesh, FbxTime& rTime, FbxAnimLayer* pLaye
             }
             for (int i = 0; i + 1 < t; ++i)
             {
-                if (pFull[i] < w && w < pFull[i + 1])
+                if (pFull[i] < w && w <= pFull[i + 1])
                 {
                     apply(pChannel->GetTargetShape(i + 1), w);
                     break;

@@ -17,10 +17,10 @@ class FbxTime;
 struct FbxVector4;
 } // namespace fbxsdk
 
-// Adds each channel's target differences at its weight (in percent) from the weight curve on the layer:
-// the first target for weights in (0, first full weight], the upper target of two full weights that the
-// weight lies strictly between. Channels without a curve on the layer (all of them without a layer)
-// change nothing.
+// Adds each channel's target differences at its weight (in percent): the weight curve's value on the
+// layer, or the channel's stored weight when it has no curve there (and always without a layer). The
+// first target applies for weights in (0, first full weight], the upper target of two full weights for
+// weights above the lower and up to the upper one.
 void ComputeShapeDeformation(fbxsdk::FbxMesh* pMesh, fbxsdk::FbxTime& rTime, fbxsdk::FbxAnimLayer* pLayer,
                              fbxsdk::FbxVector4* pVertexArray);
 // Applies the mesh's skins by the first skin's skinning type; cGlobalPosition is the mesh's scene

@@ -1,12 +1,11 @@
 // The asset road for mesh files: one square leaf written in the program's own mesh format, as OBJ, as
-// raw XML and inside an FBX scene (beside another mesh) loads as the same level through each reader,
+// raw XML and inside an FBX scene (beside another mesh and a camera) loads as the same level through each reader,
 // and the library's element names every file as it was given, the scene's piece included.
 
 #include "assets/CAssets.h"
 
 #include "framework/OrlXMLInterface.h"
-#include "platform/fbx/Fbx.h"
-
+#include "tests/support/MeshAssetFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 
@@ -18,83 +17,8 @@
 #include <string>
 #include <vector>
 
-using namespace fbxsdk;
-
 namespace
 {
-// The square (0, 0)-(2, 1) in the x-y plane facing +z, with texture coordinates 0..1.
-const double c_adCorners[4][2] = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};
-
-std::string Dvh()
-{
-    const int aiCorners[6] = {0, 1, 2, 0, 2, 3};
-    std::string s = "2\n";
-    for (int c : aiCorners)
-    {
-        const double x = c_adCorners[c][0], y = c_adCorners[c][1];
-        s += std::to_string(x) + " " + std::to_string(y) + " 0 0 0 1 " + std::to_string(x / 2) + " " +
-             std::to_string(y) + " 0 0 1 1 1\n";
-    }
-    return s;
-}
-
-std::string Obj()
-{
-    std::string s;
-    for (const auto& a : c_adCorners)
-        s += "v " + std::to_string(a[0]) + " " + std::to_string(a[1]) + " 0\n";
-    for (const auto& a : c_adCorners)
-        s += "vt " + std::to_string(a[0] / 2) + " " + std::to_string(a[1]) + "\n";
-    return s + "vn 0 0 1\nf 1/1/1 2/2/1 3/3/1\nf 1/1/1 3/3/1 4/4/1\n";
-}
-
-std::string Raw()
-{
-    return "<?xml version=\"1.0\"?><DravolithRaw><Objects><Object ID=\"1\" ParentID=\"-1\" Name=\"Square\">"
-           "<Points Count=\"4\"><X>0 2 2 0 </X><Y>0 0 1 1 </Y><Z>0 0 0 0 </Z></Points>"
-           "<Vertices Count=\"4\"><NormalX>0 0 0 0 </NormalX><NormalY>0 0 0 0 </NormalY><NormalZ>1 1 1 1 "
-           "</NormalZ><TexcoordU>0 1 1 0 </TexcoordU><TexcoordV>0 0 1 1 </TexcoordV></Vertices>"
-           "<Triangles Count=\"2\" Material=\"1\"><PointIndices>0 1 2 0 2 3 </PointIndices><VertexIndices>0 "
-           "1 2 "
-           "0 2 3 </VertexIndices></Triangles></Object></Objects></DravolithRaw>";
-}
-
-// A Y-up scene with the square as one quad (node "Square") and a far-away triangle (node "Other").
-std::string Fbx()
-{
-    FbxManager* pManager = FbxManager::Create();
-    FbxScene* pScene = FbxScene::Create(pManager, "scene");
-    pScene->GetGlobalSettings().SetAxisSystem(FbxAxisSystem::MayaYUp);
-    auto add = [&](const char* pName, const std::vector<FbxVector4>& vPoints)
-    {
-        FbxNode* pNode = FbxNode::Create(pScene, pName);
-        FbxMesh* pMesh = FbxMesh::Create(pScene, pName);
-        pNode->SetNodeAttribute(pMesh);
-        pScene->GetRootNode()->AddChild(pNode);
-        pMesh->InitControlPoints(static_cast<int>(vPoints.size()));
-        std::vector<int> vCorners;
-        FbxLayerElementNormal* pNormals = pMesh->CreateElementNormal();
-        pNormals->SetMappingMode(FbxLayerElement::eByControlPoint);
-        FbxLayerElementUV* pUV = pMesh->CreateElementUV("map");
-        pUV->SetMappingMode(FbxLayerElement::eByControlPoint);
-        for (std::size_t i = 0; i < vPoints.size(); ++i)
-        {
-            // Into the file's Y-up axes: z up becomes y, y becomes -z.
-            pMesh->SetControlPointAt(FbxVector4(vPoints[i][0], vPoints[i][2], -vPoints[i][1]),
-                                     static_cast<int>(i));
-            pNormals->GetDirectArray().Add(FbxVector4(0, 1, 0, 0));
-            pUV->GetDirectArray().Add(FbxVector2(vPoints[i][0] / 2, vPoints[i][1]));
-            vCorners.push_back(static_cast<int>(i));
-        }
-        pMesh->SetPolygons(vCorners, {static_cast<int>(vPoints.size())});
-    };
-    add("Other", {{50, 50, 50}, {51, 50, 50}, {50, 51, 50}});
-    add("Square", {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}});
-    const std::string strBytes = FbxExporter::ExportToMemory(*pScene, 7400);
-    pManager->Destroy();
-    return strBytes;
-}
-
 using SCornerValues = std::array<float, 8>;
 
 // Every triangle corner's position, normal and texture coordinates, sorted, so that levels whose
@@ -117,9 +41,10 @@ TEST(FbxAssetRoad, OneLeafInFourFormatsLoadsAsOneLevel)
 {
     dvtest::SysApp().Clear();
     dvtest::TempDir cDir;
-    const std::string astrFiles[4] = {
-        cDir.WriteFile("square.dvh", Dvh()), cDir.WriteFile("square.obj", Obj()),
-        cDir.WriteFile("square.xml", Raw()), cDir.WriteFile("scene.fbx", Fbx()) + "#square"};
+    const std::string astrFiles[4] = {cDir.WriteFile("square.dvh", dvtest::LeafDvh()),
+                                      cDir.WriteFile("square.obj", dvtest::LeafObj()),
+                                      cDir.WriteFile("square.xml", dvtest::LeafRaw()),
+                                      cDir.WriteFile("scene.fbx", dvtest::LeafFbx()) + "#square"};
     CAssets cAssets;
     for (int i = 0; i < 4; ++i)
     {

@@ -50,8 +50,10 @@ protected:
     }
     void TearDown() override { m_pManager->Destroy(); }
 
-    // A channel whose weight curve holds the value; targets move the points by the offsets given.
-    FbxBlendShapeChannel* Channel(double dWeight, const std::vector<std::pair<FbxVector4, double>>& vTargets)
+    // A channel whose weight curve holds the value (without a curve: whose stored weight is the value);
+    // targets move the points by the offsets given.
+    FbxBlendShapeChannel* Channel(double dWeight, const std::vector<std::pair<FbxVector4, double>>& vTargets,
+                                  bool bCurve = true)
     {
         FbxBlendShape* pBlend =
             static_cast<FbxBlendShape*>(m_pMesh->GetDeformer(0, FbxDeformer::eBlendShape));
@@ -70,6 +72,11 @@ protected:
             pChannel->AddTargetShape(pShape, dFull);
         }
         pBlend->AddBlendShapeChannel(pChannel);
+        if (!bCurve)
+        {
+            pChannel->DeformPercent.Set(dWeight);
+            return pChannel;
+        }
         FbxAnimCurve* pCurve = pChannel->DeformPercent.GetCurve(m_pLayer, true);
         pCurve->KeyAdd(FbxTime(0), FbxAnimCurveKey(FbxTime(0), static_cast<float>(dWeight)));
         return pChannel;
@@ -157,9 +164,20 @@ TEST_F(FbxDeformation, AChannelMovesPointsByItsWeight)
         const std::vector<FbxVector4> v = Shaped(m_pLayer);
         ExpectPoint(v[0], FbxVector4(2, 3, 4 + 2 * s.m_dMoved));
         ExpectPoint(v[2], FbxVector4(0, 0, 2 * s.m_dMoved));
-        // Without a layer no channel has a curve.
+        // Without a layer no channel has a curve, and the stored weight (0 here) holds.
         ExpectPoint(Shaped(nullptr)[0], FbxVector4(2, 3, 4));
     }
+}
+
+TEST_F(FbxDeformation, AChannelWithoutACurveTakesItsStoredWeight)
+{
+    FbxBlendShapeChannel* pChannel = Channel(25, {{FbxVector4(0, 0, 2, 0), 100.0}}, false);
+    ExpectPoint(Shaped(m_pLayer)[0], FbxVector4(2, 3, 4.5));
+    ExpectPoint(Shaped(nullptr)[0], FbxVector4(2, 3, 4.5));
+    // A curve on the layer animates the stored weight; other layers keep the stored one.
+    pChannel->DeformPercent.GetCurve(m_pLayer, true)->KeyAdd(FbxTime(0), FbxAnimCurveKey(FbxTime(0), 100.0f));
+    ExpectPoint(Shaped(m_pLayer)[0], FbxVector4(2, 3, 6));
+    ExpectPoint(Shaped(nullptr)[0], FbxVector4(2, 3, 4.5));
 }
 
 TEST_F(FbxDeformation, ChannelsAddTheirDifferencesFromTheSamePoints)
@@ -178,7 +196,7 @@ TEST_F(FbxDeformation, InBetweenTargetsApplyOneTargetOnce)
         FbxVector4 m_vMove;
     };
     const SCase asCases[] = {
-        {30, {0.3, 0, 0}}, {50, {0.5, 0, 0}}, {75, {0, 0.75, 0}}, {100, {0, 0, 0}}, {120, {0, 0, 0}},
+        {30, {0.3, 0, 0}}, {50, {0.5, 0, 0}}, {75, {0, 0.75, 0}}, {100, {0, 1, 0}}, {120, {0, 0, 0}},
     };
     for (const SCase& s : asCases)
     {

@@ -406,24 +406,32 @@ TEST_F(FbxMeshFill, MeshesNamingMissingValuesAreSkippedWithAWarning)
     }
 }
 
-TEST_F(FbxMeshFill, BlendShapesWithoutAWeightCurveKeepThePoints)
+TEST_F(FbxMeshFill, BlendShapesWithoutAWeightCurveTakeTheirStoredWeight)
 {
-    FbxNode* pNode = Triangle("Morph", 0);
-    FbxMesh* pMesh = pNode->GetMesh();
-    FbxBlendShape* pBlend = FbxBlendShape::Create(m_pScene, "blend");
-    FbxBlendShapeChannel* pChannel = FbxBlendShapeChannel::Create(m_pScene, "channel");
-    FbxShape* pShape = FbxShape::Create(m_pScene, "target");
-    pShape->InitControlPoints(3);
-    for (int i = 0; i < 3; ++i)
-        pShape->SetControlPointAt(pMesh->GetControlPointAt(i) + FbxVector4(0, 0, 5, 0), i);
-    pChannel->AddTargetShape(pShape);
-    pChannel->DeformPercent.Set(100.0);
-    pBlend->AddBlendShapeChannel(pChannel);
-    pMesh->AddDeformer(pBlend);
-    Fill();
-    ASSERT_EQ(m_sLod.m_vVertices.size(), 3u);
-    for (const SMeshAssetVertex& s : m_sLod.m_vVertices)
-        EXPECT_EQ(s.m_vecPosition.z, 0.0f);
+    // A target 5 above the triangle: the stored weight of 0 keeps the points, 40 lifts them by 2.
+    for (const double dStored : {0.0, 40.0})
+    {
+        SCOPED_TRACE(dStored);
+        TearDown();
+        SetUp();
+        FbxNode* pNode = Triangle("Morph", 0);
+        FbxMesh* pMesh = pNode->GetMesh();
+        FbxBlendShape* pBlend = FbxBlendShape::Create(m_pScene, "blend");
+        FbxBlendShapeChannel* pChannel = FbxBlendShapeChannel::Create(m_pScene, "channel");
+        FbxShape* pShape = FbxShape::Create(m_pScene, "target");
+        pShape->InitControlPoints(3);
+        for (int i = 0; i < 3; ++i)
+            pShape->SetControlPointAt(pMesh->GetControlPointAt(i) + FbxVector4(0, 0, 5, 0), i);
+        pChannel->AddTargetShape(pShape);
+        pChannel->DeformPercent.Set(dStored);
+        pBlend->AddBlendShapeChannel(pChannel);
+        pMesh->AddDeformer(pBlend);
+        m_sLod = SMeshInfo::SLod();
+        Fill();
+        ASSERT_EQ(m_sLod.m_vVertices.size(), 3u);
+        for (const SMeshAssetVertex& s : m_sLod.m_vVertices)
+            EXPECT_FLOAT_EQ(s.m_vecPosition.z, static_cast<float>(dStored * 0.05));
+    }
 }
 
 namespace

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Makes the FBX test fixtures of this folder. Not run by the build or the tests: run it by hand after
 # installing the tools (apt-get install -y blender assimp-utils) and commit the results.
-#   binary FBX 7.4: Blender's exporter, one scene per file (make_fixtures_blender.py)
+#   binary FBX 7.4: Blender's exporter, one scene per file (make_fixtures_blender.py); for the deformed
+#                   scenes also the mesh as Blender evaluates it at one frame, as OBJ (<scene>_frame<N>.obj,
+#                   Blender's Z-up world space in metres, full precision), which the deformation tests
+#                   compare with ours. Blender 3.4.1 rebuilds the committed FBX files record for record
+#                   (only their time stamps and document id differ).
 #   ASCII FBX 7.5:  Assimp's ASCII exporter, from a small OBJ with two objects and two materials
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"

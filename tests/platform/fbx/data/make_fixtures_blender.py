@@ -1,4 +1,7 @@
-# Builds one FBX test scene in Blender and exports it as binary FBX 7.4.
+# Builds one FBX test scene in Blender and exports it as binary FBX 7.4. For the deformed scenes (shapes,
+# skin) it also writes the mesh as Blender evaluates it at one frame (blend-shape weights and bones at
+# that frame) as OBJ beside the FBX file, named <out>_frame<N>.obj after the frame N of the FBX file's
+# animation stack.
 # Run by make_fixtures.sh: blender -b --factory-startup --python make_fixtures_blender.py -- <scene> <out.fbx>
 import math
 import sys
@@ -156,6 +159,34 @@ def build_cameras():
     box("Target", 0.5, 0.5, 0.5)
 
 
+# The frame of the FBX file's animation stack (24 a second) at which the deformed scenes' meshes are
+# written as OBJ: between the first and the last key, so that neither weights nor bones are at a value
+# the build set. At 1/6 s it is a whole frame at 30 a second too (frame 5), the rate in which the
+# program's FBX scene context counts frames.
+OBJ_FBX_FRAME = 4
+
+
+def write_evaluated_obj(obj, blender_frame, path):
+    # The evaluated (deformed) mesh in Blender's world space: Z up, right-handed, in metres. Vertices keep
+    # the mesh's order, which is the FBX file's control-point order; faces are the mesh's polygons.
+    depsgraph = bpy.context.evaluated_depsgraph_get()
+    evaluated = obj.evaluated_get(depsgraph)
+    mesh = evaluated.to_mesh()
+    world = evaluated.matrix_world
+    with open(path, "w") as out:
+        out.write("# %s evaluated at Blender frame %d, frame %d of the FBX file's animation stack\n"
+                  % (obj.name, blender_frame, OBJ_FBX_FRAME))
+        out.write("# Blender world space: Z up, right-handed, metres\n")
+        out.write("# fbx_frame %d\n" % OBJ_FBX_FRAME)
+        out.write("o %s\n" % obj.name)
+        for vertex in mesh.vertices:
+            co = world @ vertex.co
+            out.write("v %r %r %r\n" % (co.x, co.y, co.z))
+        for poly in mesh.polygons:
+            out.write("f %s\n" % " ".join(str(i + 1) for i in poly.vertices))
+    evaluated.to_mesh_clear()
+
+
 {"cube": build_cube, "hierarchy": build_hierarchy, "shapes": build_shapes, "skin": build_skin,
  "cameras": build_cameras}[scene_name]()
 # Shape-key weights are animated on the mesh's key block, which the exporter bakes only into the one
@@ -163,3 +194,14 @@ def build_cameras():
 per_action = scene_name != "shapes"
 bpy.ops.export_scene.fbx(filepath=out_path, add_leaf_bones=False, bake_anim_use_all_actions=per_action,
                          bake_anim_use_nla_strips=per_action, bake_anim=True)
+
+deformed = {"shapes": "Morph", "skin": "Body"}.get(scene_name)
+if deformed:
+    # The stack of one action starts at the action's first frame (the exporter counts from zero there);
+    # the stack of the whole scene keeps the scene's frame numbers.
+    assert not per_action or len(bpy.data.actions) == 1
+    first = bpy.data.actions[0].frame_range[0] if per_action else 0
+    blender_frame = OBJ_FBX_FRAME + int(first)
+    scene.frame_set(blender_frame)
+    write_evaluated_obj(bpy.data.objects[deformed], blender_frame,
+                        "%s_frame%d.obj" % (out_path[:-len(".fbx")], OBJ_FBX_FRAME))
