@@ -68,7 +68,7 @@ protected:
     {
         dvtest::SysApp().Clear();
         CGenerator* pGenerator =
-            m_cTree.AddGenerator(m_cTree.KeepTemplate(std::make_unique<dvtest::CTestNode>()),
+            m_cTree.AddGenerator(m_cTree.GiveTemplate(std::make_unique<dvtest::CTestNode>()),
                                  dvtest::SGeneratorOptions().Level(1));
         m_pNode = m_cTree.AddNode(std::make_unique<CTiledNode>(), pGenerator, Model().GetStartNode());
         CAssets& cAssets = *Model().GetAssets();
