@@ -112,6 +112,16 @@ void CBranchNode::Save(OrlXMLInterface* pXml)
 
 void CBranchNode::Load(OrlXMLInterface* pXml)
 {
+    // The node base first: while an undo step is applied it resets the node's edits, the drops among them.
+    CNode::Load(pXml);
+    // The node's content holds all of its drops, none without the element: an undo step's snapshot taken
+    // before the first drop takes the drops away again.
+    if (m_pUvCutData != nullptr)
+    {
+        m_pUvCutData->m_vDropMaterials.clear();
+        m_pUvCutData->m_vDropTiles.clear();
+    }
+    m_pDetachedUvDrops.reset();
     if (pXml != nullptr && pXml->HasData(c_szUvDrops))
     {
         if (m_pUvCutData == nullptr)
@@ -119,8 +129,6 @@ void CBranchNode::Load(OrlXMLInterface* pXml)
             m_pUvCutData = std::make_unique<SUvCutData>();
         }
         SUvCutData& sData = *m_pUvCutData;
-        sData.m_vDropMaterials.clear();
-        sData.m_vDropTiles.clear();
         pXml->PushPosition();
         if (pXml->MoveToChildNode(c_szUvDrops) && pXml->MoveToFirstChildNode())
         {
@@ -145,7 +153,6 @@ void CBranchNode::Load(OrlXMLInterface* pXml)
         }
         pXml->PopPosition();
     }
-    CNode::Load(pXml);
     MarkFrameAsDirty();
 }
 

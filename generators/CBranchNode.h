@@ -1176,6 +1176,24 @@ public:
     // Points and a line through the accurate spine, over the mesh, while the node is selected or is the
     // model's helper node. Needs a current OpenGL context.
     void DrawAccurateSpine();
+    // A shown branch that is selected (or whose generator is) draws the overlays of LOD nLod that the
+    // model's draw flags ask for: the spine of a spine-only branch, normals, bones and the hints (accurate
+    // spine, shape-control sphere, failed weld point); sub-division branches draw their cages even when
+    // hidden or not selected; the model's helper node shows its wind origins. Then the children's extras
+    // with bRecurse. Needs a current OpenGL context.
+    void DrawImmediateModeExtras(bool bRecurse, int nLod, EHintFlags eHints,
+                                 const OrlCameraDescription* pCamera) override;
+
+private:
+    // The steps of DrawImmediateModeExtras.
+    void DrawSpineOnly(const SLod& sLod, bool bSelected);
+    void DrawCage(bool bSelected, bool bNodeSelected);
+    void DrawBones(const SGeometry& sGeometry);
+    void DrawHints(bool bShapeSphere, const OrlCameraDescription* pCamera);
+    void DrawWeldPoint(float fAlpha) const;
+    void DrawHelperOrigins() const;
+
+public:
     // Appends the accurate spine's steps, up to nCount, to the model's debug marks. Any thread.
     void AddAccurateSpineAsDebugMarks(int nCount);
     // Prints the node's name, its first sample's radius (when it has samples) and its length.
@@ -1514,7 +1532,8 @@ public:
     // material's UV area.
     void MarkUvTileForDrop(OrlRay& cRay, int nUvArea) override;
     // Stores a drop on the marked tile (patchwork; false when no tile is marked, a second drop on a tile
-    // replacing the first) or on the whole branch; false without tile data.
+    // replacing the first) or on the whole branch; false without tile data. The mark serves this drop
+    // only.
     bool DropMaterialOnUvTile(int nMaterialId) override;
     // Contributes the parts of LOD nLod's cut to the generator's buffers, each with its own material; a
     // dead LOD contributes nothing.

@@ -455,21 +455,26 @@ bool CBranchNode::DropMaterialOnUvTile(int nMaterialId)
         return false;
     }
     SUvCutData& sData = *m_pUvCutData;
+    // A mark serves one drop only: a later drop without its own mark never lands on this tile.
+    const int nTile = sData.m_nMarkedTile;
+    const int nArea = sData.m_nMarkedArea;
+    sData.m_nMarkedTile = -1;
+    sData.m_nMarkedArea = c_nNoArea;
     if (!sData.m_bPatchwork)
     {
         // The whole branch takes the material; the drop is stored on tile 0 so that the document keeps it.
-        sData.m_vDropMaterials.assign(1, UvMaterial(nMaterialId, 1.0f, sData.m_nMarkedArea));
+        sData.m_vDropMaterials.assign(1, UvMaterial(nMaterialId, 1.0f, nArea));
         sData.m_vDropTiles.assign(1, 0);
         MarkFrameAsDirty();
         return true;
     }
-    if (sData.m_nMarkedTile < 0)
+    if (nTile < 0)
     {
         return false;
     }
     for (std::size_t i = sData.m_vDropTiles.size(); i-- > 0;)
     {
-        if (sData.m_vDropTiles[i] == sData.m_nMarkedTile)
+        if (sData.m_vDropTiles[i] == nTile)
         {
             sData.m_vDropTiles.erase(sData.m_vDropTiles.begin() + static_cast<std::ptrdiff_t>(i));
             if (i < sData.m_vDropMaterials.size())
@@ -478,8 +483,8 @@ bool CBranchNode::DropMaterialOnUvTile(int nMaterialId)
             }
         }
     }
-    sData.m_vDropTiles.push_back(sData.m_nMarkedTile);
-    sData.m_vDropMaterials.push_back(UvMaterial(nMaterialId, 1.0f, sData.m_nMarkedArea));
+    sData.m_vDropTiles.push_back(nTile);
+    sData.m_vDropMaterials.push_back(UvMaterial(nMaterialId, 1.0f, nArea));
     MarkFrameAsDirty();
     return true;
 }

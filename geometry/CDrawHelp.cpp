@@ -9,6 +9,12 @@ CDrawHelp::DrawFunction& InstalledDrawFunction()
     static CDrawHelp::DrawFunction s_fnDraw;
     return s_fnDraw;
 }
+
+CDrawHelp::LabelFunction& InstalledLabelFunction()
+{
+    static CDrawHelp::LabelFunction s_fnLabel;
+    return s_fnLabel;
+}
 } // namespace
 
 void CDrawHelp::AddAxis(const OrlVec3& vecOrigin, const OrlMatrix3& matFrame, float fSize)
@@ -23,7 +29,13 @@ void CDrawHelp::AddSegment(const OrlVec3& vecStart, const OrlVec3& vecEnd, const
 
 void CDrawHelp::AddPoint(const OrlVec3& vecPosition, const OrlVec4& vecColor, float fSize)
 {
-    m_vPoints.push_back(SPoint{vecPosition, vecColor, fSize});
+    m_vPoints.push_back(SPoint{vecPosition, vecColor, fSize, std::string()});
+}
+
+void CDrawHelp::AddPoint(const OrlVec3& vecPosition, float fSize, const OrlVec4& vecColor,
+                         std::string strLabel)
+{
+    m_vPoints.push_back(SPoint{vecPosition, vecColor, fSize, std::move(strLabel)});
 }
 
 void CDrawHelp::Clear()
@@ -43,4 +55,14 @@ void CDrawHelp::Draw() const
     const DrawFunction& fnDraw = InstalledDrawFunction();
     if (fnDraw)
         fnDraw(*this);
+}
+
+void CDrawHelp::SetLabelFunction(LabelFunction fnLabel)
+{
+    InstalledLabelFunction() = std::move(fnLabel);
+}
+
+const CDrawHelp::LabelFunction& CDrawHelp::InstalledLabels()
+{
+    return InstalledLabelFunction();
 }

@@ -1,8 +1,9 @@
 #pragma once
-// CDrawHelp: a model's debug drawing: axes, line segments and points that computations leave behind so that
-// they can be seen in the view. This is the data side only: the lists, filled by whoever wants a mark and
-// emptied with Clear. The drawing itself is a function that the render layer installs with SetDrawFunction;
-// without one, Draw does nothing.
+// CDrawHelp: a model's debug drawing: axes, line segments and labelled points that computations leave behind
+// so that they can be seen in the view. The lists are filled by whoever wants a mark and emptied with Clear.
+// Draw hands them to a function that the render layer installs with SetDrawFunction (without one it does
+// nothing); DrawPoints draws the points itself in immediate mode, and their labels through the text
+// function that the render layer installs with SetLabelFunction (without one, labels are not drawn).
 //
 // Threading: not guarded; fill, clear and draw from one thread at a time (the GUI thread in practice).
 
@@ -10,6 +11,7 @@
 #include "framework/OrlVector.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 class CDrawHelp
@@ -33,12 +35,18 @@ public:
         OrlVec3 m_vecPosition{0.0f, 0.0f, 0.0f};
         OrlVec4 m_vecColor{1.0f, 1.0f, 1.0f, 1.0f};
         float m_fSize = 1.0f;
+        // May be empty.
+        std::string m_strLabel;
     };
     using DrawFunction = std::function<void(const CDrawHelp&)>;
+    // Draws one point's label at its position in its colour, fTextSize high, in the current model view.
+    using LabelFunction = std::function<void(const SPoint&, float fTextSize)>;
 
     void AddAxis(const OrlVec3& vecOrigin, const OrlMatrix3& matFrame, float fSize);
     void AddSegment(const OrlVec3& vecStart, const OrlVec3& vecEnd, const OrlVec4& vecColor);
     void AddPoint(const OrlVec3& vecPosition, const OrlVec4& vecColor, float fSize);
+    // A point with a label (copied).
+    void AddPoint(const OrlVec3& vecPosition, float fSize, const OrlVec4& vecColor, std::string strLabel);
     // Empties all three lists.
     void Clear();
     bool IsEmpty() const { return m_vAxes.empty() && m_vSegments.empty() && m_vPoints.empty(); }
@@ -51,8 +59,17 @@ public:
     static void SetDrawFunction(DrawFunction fnDraw);
     // Draws the lists with the installed function, if any, in the current GL context.
     void Draw() const;
+    // Installs the process-wide label function (an empty one removes it). GUI thread, at start-up.
+    static void SetLabelFunction(LabelFunction fnLabel);
+    // Draws the points in their colours and sizes, each in a batch of its own, with the depth test off
+    // when bNoDepthTest, then the labels that are not empty at fTextSize. The enable state and the
+    // current colour come back as they were; the point size stays at the last point's. Needs a current
+    // OpenGL context.
+    void DrawPoints(bool bNoDepthTest, float fTextSize) const;
 
 private:
+    static const LabelFunction& InstalledLabels();
+
     std::vector<SAxis> m_vAxes;
     std::vector<SSegment> m_vSegments;
     std::vector<SPoint> m_vPoints;

@@ -90,6 +90,11 @@ struct SStageDrawServices
     // Saves the one shader constant that a shaded record's draw may change, and restores it after.
     void (*m_pSaveConstant)() = nullptr;
     void (*m_pRestoreConstant)() = nullptr;
+    // The shaders' solid colour (red, green, blue, alpha in 0..1) for the solid programs; the model sets
+    // the OpenGL current colour itself.
+    void (*m_pSetSolidColour)(const float afColour[4]) = nullptr;
+    // Unbinds the program that m_pBindShader made current.
+    void (*m_pUnbindShader)() = nullptr;
 };
 
 struct SModelServices

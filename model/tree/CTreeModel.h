@@ -982,6 +982,15 @@ public:
                             bool bSecond = false, bool bThird = false);
     // The neutral material of branches without one.
     void ApplyBranchPassThroughMaterial();
+    // Immediate-mode drawing with the stage shaders (CTreeModelShaders.cpp). SetSolidColor sets the OpenGL
+    // current colour and hands the colour to the installed stage drawing for the solid programs.
+    // StartShader makes one shader of the stage current through the installed stage drawing: the depth
+    // shader with bDepth, else the solid shader with either solid flag, else the normal one; StopShader
+    // unbinds it (both arguments unused). Without installed stage drawing they leave the fixed-function
+    // state. A stage out of range binds handle 0.
+    void SetSolidColor(const OrlVec4& vecColour);
+    void StartShader(int nStage, bool bDepth, bool bSolid, bool bSecondSolid);
+    void StopShader(int nStage, bool bFlag);
     bool MaterialAssetHasDetailTextures(int nMaterialId) const;
     // Makes the library's built-in textures once the model's context exists.
     void InitOpenGL() override;

@@ -303,6 +303,22 @@ TEST(BranchNodeDocument, DropsWithoutAValidIndexAreSkipped)
     EXPECT_TRUE(cEmpty.m_pUvCutData->m_vDropTiles.empty());
 }
 
+TEST(BranchNodeDocument, ContentWithoutDropsTakesEveryDropAway)
+{
+    // The snapshot of an undo step taken before the first drop holds no drop element.
+    CBranchNode cPlain;
+    const std::string strBefore = Saved(cPlain);
+    CBranchNode cTiled;
+    cTiled.m_pUvCutData = std::make_unique<CBranchNode::SUvCutData>();
+    cTiled.m_pUvCutData->m_vDropTiles = {2};
+    cTiled.m_pUvCutData->m_vDropMaterials.resize(1);
+    LoadInto(cTiled, strBefore);
+    ASSERT_NE(cTiled.m_pUvCutData, nullptr);
+    EXPECT_TRUE(cTiled.m_pUvCutData->m_vDropTiles.empty());
+    EXPECT_TRUE(cTiled.m_pUvCutData->m_vDropMaterials.empty());
+    EXPECT_EQ(Saved(cTiled).find("UvDrops"), std::string::npos);
+}
+
 // --- LOD records and queries ---------------------------------------------------------------------------------
 
 TEST_F(BranchSkin, PrepareForLodsMakesLiveLowerRecords)

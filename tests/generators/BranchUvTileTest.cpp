@@ -1,9 +1,13 @@
 #include "tests/generators/BranchNodeFixture.h"
 
+#include "model/document/CTreeDocument.h"
+
 #include "tests/support/DomainAsserts.h"
+#include "tests/support/model/ActiveDocument.h"
 
 #include <array>
 #include <cmath>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -399,6 +403,9 @@ TEST_F(BranchUvTiles, DropsNeedAMarkedTileAndReplaceEarlierDropsOnIt)
         EXPECT_EQ(Data().m_vDropTiles, sStep.vTiles);
         EXPECT_EQ(Ids(Data().m_vDropMaterials), sStep.vMaterials);
     }
+    // The mark served its drop: a drop without a new mark stores nothing.
+    EXPECT_FALSE(m_pNode->DropMaterialOnUvTile(9));
+    EXPECT_EQ(Data().m_vDropTiles, (std::vector<int>{3, 2}));
 
     // A branch of one material takes the drop as a whole, the last one replacing the others.
     Data().m_bPatchwork = false;
@@ -411,6 +418,26 @@ TEST_F(BranchUvTiles, DropsNeedAMarkedTileAndReplaceEarlierDropsOnIt)
 
     m_pNode->m_pUvCutData.reset();
     EXPECT_FALSE(m_pNode->DropMaterialOnUvTile(8));
+}
+
+TEST_F(BranchUvTiles, TheAssetCheckCountsEveryDroppedMaterialKeptOrDetached)
+{
+    Data().m_vDropMaterials = {Material(5), Material(9), Material(5)};
+    Data().m_vDropTiles = {0, 1, 2};
+    std::set<int> setMaterials;
+    std::set<int> setMeshes;
+    std::set<int> setMasks;
+    std::set<int> setRoughness;
+    m_pNode->ReportExtraAssets(setMaterials, setMeshes, setMasks, setRoughness);
+    EXPECT_EQ(setMaterials, (std::set<int>{5, 9}));
+
+    // A failed cut detaches the tile data; its drops still count.
+    m_pNode->DetachUvTileData();
+    ASSERT_EQ(m_pNode->m_pUvCutData, nullptr);
+    setMaterials.clear();
+    m_pNode->ReportExtraAssets(setMaterials, setMeshes, setMasks, setRoughness);
+    EXPECT_EQ(setMaterials, (std::set<int>{5, 9}));
+    EXPECT_TRUE(setMeshes.empty() && setMasks.empty() && setRoughness.empty());
 }
 
 TEST_F(BranchUvTiles, TheMarkNamesTheLodZeroPartOfTheHitTile)
@@ -449,5 +476,77 @@ TEST_F(BranchUvTiles, TheMarkNamesTheLodZeroPartOfTheHitTile)
     EXPECT_EQ(Data().m_nMarkedTile, -1);
     EXPECT_FALSE(m_pNode->DropMaterialOnUvTile(4));
     m_cTree.Model().m_nDrawLod = 0;
+}
+} // namespace
+
+namespace
+{
+// A document whose model knows the branch kind, with one branch below the start node whose tile data
+// takes drops, as the active document of the test services (the model's undo records reach it).
+class BranchUvDropUndo : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        dvtest::SysApp().Clear();
+        CBranchNode* pTemplate = m_cTree.GiveTemplate(std::make_unique<CBranchNode>());
+        CGenerator* pGenerator = m_cTree.AddGenerator(pTemplate, dvtest::SGeneratorOptions().Level(1));
+        m_pNode = m_cTree.AddNode(std::make_unique<CBranchNode>(), pGenerator, Model().GetStartNode());
+        m_pNode->m_pUvCutData = std::make_unique<CBranchNode::SUvCutData>();
+        m_pNode->m_pUvCutData->m_bPatchwork = true;
+        CAssets& cAssets = *Model().GetAssets();
+        m_nFirst = cAssets.Materials()[cAssets.MakeNewMaterial("Bark", -1)].m_nId;
+        m_nSecond = cAssets.Materials()[cAssets.MakeNewMaterial("Moss", -1)].m_nId;
+        m_cDocument.EndUndoBufferRecord();
+        m_cDocument.ClearUndoRedo(true, true);
+    }
+    void TearDown() override { dvtest::SysApp().Clear(); }
+
+    CTreeModel& Model() { return m_cDocument.GetModel(); }
+    // One user drop of the material on the marked tile, closed as the idle pass closes a step.
+    void Drop(int nTile, int nMaterial)
+    {
+        m_pNode->m_pUvCutData->m_nMarkedTile = nTile;
+        CTreeModel::SAssetDragDrop sDrag;
+        sDrag.m_eAssetType = 1;
+        sDrag.m_nIndex = 0;
+        sDrag.m_nID = nMaterial;
+        Model().DroppedOnObject(sDrag, m_pNode);
+        m_cDocument.EndUndoBufferRecord();
+    }
+    std::vector<int> Tiles() const { return m_pNode->m_pUvCutData->m_vDropTiles; }
+    std::vector<int> Materials() const { return Ids(m_pNode->m_pUvCutData->m_vDropMaterials); }
+
+    CTreeDocument m_cDocument;
+    dvtest::CActiveDocument m_cActive{m_cDocument};
+    dvtest::CTestTreeBuilder m_cTree{m_cDocument.GetModel()};
+    CBranchNode* m_pNode = nullptr;
+    int m_nFirst = -1;
+    int m_nSecond = -1;
+};
+
+TEST_F(BranchUvDropUndo, EachDropIsOneUndoStepOfTheNode)
+{
+    Drop(1, m_nFirst);
+    Drop(3, m_nSecond);
+    // A second drop on a tile replaces the first.
+    Drop(1, m_nSecond);
+    ASSERT_EQ(m_cDocument.GetUndoBuffer().size(), 3u);
+    EXPECT_EQ("Undo dropped material", m_cDocument.GetUndoText());
+    EXPECT_EQ(Tiles(), (std::vector<int>{3, 1}));
+
+    m_cDocument.Undo();
+    EXPECT_EQ(Tiles(), (std::vector<int>{1, 3}));
+    EXPECT_EQ(Materials(), (std::vector<int>{m_nFirst, m_nSecond}));
+    m_cDocument.Undo();
+    m_cDocument.Undo();
+    // The state before the first drop had none.
+    ASSERT_NE(m_pNode->m_pUvCutData, nullptr);
+    EXPECT_TRUE(Tiles().empty());
+    EXPECT_TRUE(Materials().empty());
+
+    m_cDocument.Redo();
+    EXPECT_EQ(Tiles(), (std::vector<int>{1}));
+    EXPECT_EQ(Materials(), (std::vector<int>{m_nFirst}));
 }
 } // namespace

@@ -7,7 +7,7 @@
 
 namespace dvtest
 {
-GlFramebuffer::GlFramebuffer(int nSize) : m_nSize(nSize)
+GlFramebuffer::GlFramebuffer(int nSize, bool bDepth) : m_nSize(nSize)
 {
     QOpenGLContext* pContext = QOpenGLContext::currentContext();
     if (pContext == nullptr)
@@ -19,6 +19,13 @@ GlFramebuffer::GlFramebuffer(int nSize) : m_nSize(nSize)
     m_pF->glBindTexture(GL_TEXTURE_2D, m_uiColour);
     m_pF->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_nSize, m_nSize, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     m_pF->glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_uiColour, 0);
+    if (bDepth)
+    {
+        m_pF->glGenRenderbuffers(1, &m_uiDepth);
+        m_pF->glBindRenderbuffer(GL_RENDERBUFFER, m_uiDepth);
+        m_pF->glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, m_nSize, m_nSize);
+        m_pF->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_uiDepth);
+    }
     m_bComplete = m_pF->glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
@@ -29,6 +36,8 @@ GlFramebuffer::~GlFramebuffer()
     m_pF->glBindFramebuffer(GL_FRAMEBUFFER, 0);
     m_pF->glDeleteFramebuffers(1, &m_uiFbo);
     m_pF->glDeleteTextures(1, &m_uiColour);
+    if (m_uiDepth != 0)
+        m_pF->glDeleteRenderbuffers(1, &m_uiDepth);
 }
 
 void GlFramebuffer::Begin()
@@ -41,6 +50,11 @@ void GlFramebuffer::Begin()
     glLoadIdentity();
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
+    if (m_uiDepth != 0)
+    {
+        glClearDepth(1.0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
 }
 
 std::vector<unsigned char> GlFramebuffer::ReadPixels()

@@ -12,8 +12,9 @@ namespace dvtest
 class GlFramebuffer
 {
 public:
-    // Needs a current context (see GlContext). nSize pixels on each side.
-    explicit GlFramebuffer(int nSize);
+    // Needs a current context (see GlContext). nSize pixels on each side; with bDepth a depth buffer too,
+    // which Begin clears to the far plane.
+    explicit GlFramebuffer(int nSize, bool bDepth = false);
     ~GlFramebuffer();
     GlFramebuffer(const GlFramebuffer&) = delete;
     GlFramebuffer& operator=(const GlFramebuffer&) = delete;
@@ -33,6 +34,7 @@ private:
     QOpenGLFunctions* m_pF = nullptr;
     unsigned int m_uiFbo = 0;
     unsigned int m_uiColour = 0;
+    unsigned int m_uiDepth = 0;
     bool m_bComplete = false;
 };
 } // namespace dvtest

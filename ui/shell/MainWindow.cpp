@@ -1,8 +1,10 @@
 #include "ui/shell/MainWindow.h"
 
 #include "ui/treewindow/CTreeWindow.h"
+#include "ui/treewindow/CTreeWindowViewNotices.h"
 
 #include "model/document/CMessageReporter.h"
+#include "model/services/SModelServices.h"
 
 #include "framework/EWindMode.h"
 #include "framework/OrlVector.h"
@@ -59,6 +61,12 @@ MainWindow::MainWindow(bool bInteractive, bool bNoDocument, QWidget* pParent)
     }
     SlotChangeTheme(1);
 
+    m_pViewNotices = std::make_unique<CTreeWindowViewNotices>(
+        [this, bInteractive]() { return bInteractive ? GetActiveTreeWindow(false) : nullptr; });
+    SModelServices sServices = ModelServices();
+    sServices.m_pViewNotices = m_pViewNotices.get();
+    InstallModelServices(sServices);
+
     m_bConstructing = false;
     if (!bInteractive)
     {
@@ -82,6 +90,12 @@ MainWindow::~MainWindow()
     m_pEmbreeDevice = nullptr;
     delete m_pSizeAllCursor;
     delete m_pRotateCursor;
+    if (ModelServices().m_pViewNotices == m_pViewNotices.get())
+    {
+        SModelServices sServices = ModelServices();
+        sServices.m_pViewNotices = nullptr;
+        InstallModelServices(sServices);
+    }
 }
 
 void MainWindow::LoadPreferences()

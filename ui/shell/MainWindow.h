@@ -20,10 +20,12 @@
 #include <QMainWindow>
 #include <QSurfaceFormat>
 
+#include <memory>
 #include <string>
 
 class CTreeModel;
 class CTreeWindow;
+class CTreeWindowViewNotices;
 class QAction;
 class QCursor;
 class QOffscreenSurface;
@@ -270,6 +272,9 @@ private:
 
     CTreeWindow* m_pLoadingTreeWindow = nullptr;
     CTreeWindow* m_pCommandLineTreeWindow = nullptr;
+    // What the model tells the views, installed with the model's services while the window lives; it
+    // answers for the active tree window, which only a user interface has.
+    std::unique_ptr<CTreeWindowViewNotices> m_pViewNotices;
     QAction* m_pLaunchExportAction = nullptr;
 
     bool m_abKeyDown[128] = {};

@@ -8,6 +8,20 @@
 
 #include "model/document/CTreeDocument.h"
 
+#include "framework/OrlPrimitives.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CForceObject;
+class OrlDisplayObject;
+class QMimeData;
+
+// A Qt menu of the entries popped up at the pointer: the chosen entry's position, -1 when it is closed
+// without a choice.
+int PopupMenuAtCursor(const std::vector<std::string>& vEntries);
+
 class CTreeWindow : public CTreeDocument
 {
 public:
@@ -40,6 +54,29 @@ public:
     bool m_bUpdateNodeManipulators = false;
     bool m_bSkipNextSwap = false;
     bool m_bConserveGraphicsCardMemory = false;
+
+    // --- Drops on the view and added forces (CTreeWindowDrop.cpp) ---
+    // A drop on the 3D view over pTarget (the object under the pointer; null for empty space), whose line
+    // through the pointer is cPickLine. Data of exactly the size of an asset record is the asset dragged
+    // from an asset pane: in node or free-hand editing a material dropped on a node with UV tiles first
+    // marks the tile under the line, with the UV area chosen from a menu of the material's areas ("Whole
+    // map" or none chosen: -10); then the model applies the drop. Any other data drops nothing. The
+    // model's hover object is cleared in every case. True when an asset reached the model.
+    bool DropAsset(const QMimeData& cData, OrlDisplayObject* pTarget, const OrlLine& cPickLine);
+    // Adds a force: nValue 0..10 of that type, 11 + i a geometry force whose mesh is the library's mesh
+    // asset at list position i, named after it (a position outside the list leaves the mesh unset and
+    // the type's name). Placed at FindClosestPositivePoint of the last pick line, named uniquely among
+    // the model's forces and recorded as the new object "new force".
+    CForceObject* AddForce(int nValue);
+    // The point of the line closest to the centre of the model's extents (the origin when they are
+    // empty), or where the line crosses the ground when that point lies below it; the origin for a line
+    // whose ends coincide.
+    OrlVec3 FindClosestPositivePoint(const OrlLine& cLine);
+    // Pops up a menu of the entries at the pointer and answers the chosen entry's position, -1 when it
+    // was closed without a choice. A menu of Qt widgets by default; tests put their own choice here.
+    std::function<int(const std::vector<std::string>&)> m_fnPopupMenu = PopupMenuAtCursor;
+    // The line through the pointer at the last drop.
+    OrlLine m_cLastPickLine;
 
 private:
     float m_fManHeight = 0.0f;

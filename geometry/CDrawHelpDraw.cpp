@@ -1,0 +1,35 @@
+// The debug points drawn in immediate mode into the caller's current context.
+
+#include "geometry/CDrawHelp.h"
+
+#include <GL/gl.h>
+
+void CDrawHelp::DrawPoints(bool bNoDepthTest, float fTextSize) const
+{
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+    if (bNoDepthTest)
+    {
+        glDisable(GL_DEPTH_TEST);
+    }
+    // The size cannot change inside a batch, so every point has its own.
+    for (const SPoint& sPoint : m_vPoints)
+    {
+        glColor4f(sPoint.m_vecColor.x, sPoint.m_vecColor.y, sPoint.m_vecColor.z, sPoint.m_vecColor.w);
+        glPointSize(sPoint.m_fSize);
+        glBegin(GL_POINTS);
+        glVertex3f(sPoint.m_vecPosition.x, sPoint.m_vecPosition.y, sPoint.m_vecPosition.z);
+        glEnd();
+    }
+    const LabelFunction& fnLabel = InstalledLabels();
+    if (fnLabel)
+    {
+        for (const SPoint& sPoint : m_vPoints)
+        {
+            if (!sPoint.m_strLabel.empty())
+            {
+                fnLabel(sPoint, fTextSize);
+            }
+        }
+    }
+    glPopAttrib();
+}

@@ -1,0 +1,32 @@
+#pragma once
+// CTreeWindowViewNotices: the tree windows' side of what the model tells the views. It answers for the
+// active tree window, which a function of the main window names (null: no tree window is active, as
+// without a user interface). Implemented so far: the dropped-asset hooks (the geometry-force offer for a
+// mesh dropped where nothing takes it, and its menu); every other notice keeps the neutral default.
+//
+// Threading: GUI thread only.
+
+#include "model/services/CModelViewNotices.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CTreeWindow;
+
+class CTreeWindowViewNotices : public CModelViewNotices
+{
+public:
+    using ActiveWindow = std::function<CTreeWindow*()>;
+    explicit CTreeWindowViewNotices(ActiveWindow fnActiveWindow);
+
+    // True while a tree window is active.
+    bool CanAddGeometryForce() override;
+    // The active window's menu at the pointer; -1 without an active window.
+    int ShowPopupMenu(const std::vector<std::string>& vEntries) override;
+    // The active window adds a geometry force with the mesh at that position of the library's list.
+    void AddGeometryForce(int nMeshPosition) override;
+
+private:
+    ActiveWindow m_fnActiveWindow;
+};
