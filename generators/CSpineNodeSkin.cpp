@@ -355,6 +355,7 @@ void CSpineNode::ComputeBranch(SLod& sLod, float fLod)
         Weld(sLod, fLod);
     }
     ApplyAdaptiveAngleToSpines(sLod, fLod);
+    CompletePendingConversion(bFirst);
     ComputeBranchTexCoords(sLod, fLod, PART_MAIN);
     if (IsBifurcated())
     {
