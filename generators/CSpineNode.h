@@ -672,6 +672,19 @@ public:
     void ComputeSkin() override;
     void ComputeBranch(SLod& sLod, float fLod);
     void InitCap(SLod& sLod, float fLod, EParts ePart);
+    // The rest of a part's cap settings (CSpineNode.cpp): the last sample, the length its texture V runs
+    // to, the size scalar, the roughness and its mapping (varied on the right part of a fork by the
+    // fork's cap variance) and the texture settings.
+    void InitCapSettings(const SLod& sLod, EParts ePart, CCap& cCap);
+    enum ECapRecords
+    {
+        REC_DISPLACEMENT_CAP_SOURCE = 56,
+        REC_DISPLACEMENT_CAP_AMOUNT = 57,
+        REC_DISPLACEMENT_CAP_U_OFFSET = 58,
+        REC_DISPLACEMENT_CAP_V_OFFSET = 59,
+        REC_DISPLACEMENT_CAP_UV_TILE = 60,
+        REC_DISPLACEMENT_CAP_ANGLE = 61
+    };
     void Destroy();
     void ClearBranchData();
     void ClearFrondData();
