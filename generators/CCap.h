@@ -29,7 +29,7 @@ class CCap
 {
 public:
     // A cap never holds more vertices than this; more rings than fit are dropped, with a console error.
-    static constexpr unsigned int c_uiMaxVertices = 1u << 22;
+    static constexpr unsigned int c_uiMaxVertices = 1u << 20;
 
     // The displacement mapping of the cap's roughness lookups: (u, v) about the texture's middle, turned
     // by fAngle (radians), scaled by fTile and moved by the offsets.

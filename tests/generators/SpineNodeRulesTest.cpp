@@ -1,6 +1,7 @@
 #include "generators/CSpineNode.h"
 
 #include "model/generator/CGenerator.h"
+#include "model/node/CNodeRecords.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
@@ -208,7 +209,9 @@ TEST_F(SpineRules, TheNodesButtonsConvertItOrSelectTheWindAndNeverResetItsEdits)
 
     dvtest::SysApp().Clear();
     cNode.ButtonPressed(pToggle);
-    EXPECT_TRUE(cNode.IsHandDrawn());
+    ASSERT_TRUE(cNode.IsHandDrawn());
+    // The conversion waits for the node's next compute to turn its roll back.
+    EXPECT_TRUE(cNode.m_pHandDrawn->m_bWrapAround);
     EXPECT_LE(1, dvtest::SysApp().ActiveDisplayRedraws());
     ASSERT_FALSE(dvtest::SysApp().PropertyBarRedraws().empty());
     EXPECT_TRUE(dvtest::SysApp().PropertyBarRedraws().back().m_bRefill);
