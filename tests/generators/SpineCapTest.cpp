@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -18,7 +19,7 @@ constexpr float c_fTolerance = 1e-4f;
 
 // A branch skin whose last ring (from vertex 0) has nDistinct vertices of radius 2 at height 1, the last
 // repeating the first, with nSpare vertices after it; and a cap of nRings rings on it.
-class SpineCap : public testing::Test
+class SpineCap : public spinetest::SpineFixture
 {
 protected:
     void Build(unsigned int nDistinct, unsigned int nSpare, int nRings)
@@ -116,6 +117,22 @@ TEST_F(SpineCap, TheSlopeLiftsTheCapAndTheTubesLastRingByTheAngleAroundIt)
         EXPECT_FLOAT_EQ(BranchVertex(0).m_fV, BranchVertex(4).m_fV);
         EXPECT_NEAR(1.5f, CapVertex(4).m_vecPosition.z, c_fTolerance);
     }
+
+    // An absolute V runs on at the rate it had along the branch's length; without a length it runs on
+    // like a relative one.
+    for (const float fLength : {6.0f, 0.0f})
+    {
+        Build(4, 0, 2);
+        m_cCap.m_fSlope = 0.5f;
+        m_cCap.m_sBaseTexCoords.m_bVAbsolute = true;
+        m_cCap.m_sBaseTexCoords.m_fVScale = 2.0f;
+        m_cCap.m_fVStart = fLength;
+        Compute();
+        const float h = 1.0f;
+        EXPECT_NEAR(fLength != 0.0f ? (h + 6.0f) * 3.0f / 6.0f : 3.0f + h * 2.0f * 0.075f,
+                    BranchVertex(0).m_fV, c_fTolerance)
+            << fLength;
+    }
 }
 
 TEST_F(SpineCap, ABorderPullsTheCapInAndTheReservedRingJoinsItToTheTube)
@@ -212,6 +229,42 @@ TEST_F(SpineCap, ShrinkingForALowerLevelOfDetailMovesTheLodPositionsToTheTip)
     }
     m_cCap.CorrectForLod(0.0f);
     EXPECT_EQ(CapVertex(0).m_vecPosition, CapVertex(0).m_vecLodPosition);
+}
+
+TEST_F(SpineCap, TheRoughnessLiftsTheCapByTheNodesAmountAtMostAndNoneWhereItIsSmallest)
+{
+    CSpineNode& cNode = AddSpine();
+    Set(cNode, CSpineNode::REC_DISPLACEMENT_CAP_AMOUNT, 0.5f);
+    Build(16, 0, 4);
+    m_cCap.m_fSlope = 0.0f;
+    m_cCap.m_pNode = &cNode;
+    m_cCap.m_fSizeScalar = 2.0f;
+    m_cCap.SetRoughnessMapping(0.1f, 0.2f, 3.0f, 0.5f);
+    // The procedural noise source.
+    m_cCap.Compute(m_cBranch, &m_cTree.Model(), -2, 0, 1.0f);
+    float fLowest = 1e9f;
+    float fHighest = -1e9f;
+    for (unsigned int i = 0; i < m_cCap.m_cSkin.GetNumVertices(); ++i)
+    {
+        const float fLift = CapVertex(i).m_vecPosition.z - 1.0f;
+        fLowest = std::min(fLowest, fLift);
+        fHighest = std::max(fHighest, fLift);
+    }
+    // Amount x size scalar x a flat amount curve.
+    EXPECT_NEAR(1.0f, fHighest, c_fTolerance);
+    EXPECT_GE(fLowest, -c_fTolerance);
+    EXPECT_LT(fLowest, 0.9f);
+    // The tube's last ring follows the lifted rim.
+    for (unsigned int k = 0; k < 16; ++k)
+    {
+        EXPECT_EQ(CapVertex(k).m_vecPosition, BranchVertex(k).m_vecPosition) << k;
+    }
+
+    // Without a node there is no amount to lift by.
+    Build(16, 0, 4);
+    m_cCap.m_fSlope = 0.0f;
+    m_cCap.Compute(m_cBranch, &m_cTree.Model(), -2, 0, 1.0f);
+    EXPECT_NEAR(1.0f, CapVertex(0).m_vecPosition.z, c_fTolerance);
 }
 
 // The node gives its cap the last sample, the length its texture runs to and its size.
