@@ -4,6 +4,7 @@
 #include "model/node/CNodeRecords.h"
 #include "model/tree/CTreeModel.h"
 
+#include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlConsole.h"
@@ -613,4 +614,44 @@ void CSpineNode::SetAltGeneratorValue(int nIndex, const OrlVariant& cValue)
 int CSpineNode::GetAltGeneratorValue(int nIndex)
 {
     return nIndex >= 0 && nIndex < 3 ? m_acAltValues[nIndex].GetInt() : 0;
+}
+
+// --- Cap settings ------------------------------------------------------------------------------------------
+
+void CSpineNode::InitCapSettings(const SLod& sLod, EParts ePart, CCap& cCap)
+{
+    const SGeometry* pGeometry = sLod.m_apGeometry[static_cast<std::size_t>(ePart)].get();
+    if (pGeometry == nullptr || pGeometry->m_vSamples.empty())
+    {
+        return;
+    }
+    cCap.m_pNode = this;
+    cCap.m_cLastSample = pGeometry->m_vSamples.back();
+    // An arm's texture runs on from the trunk's.
+    const SGeometry* pTrunk = sLod.m_apGeometry[PART_MAIN].get();
+    cCap.m_fVStart = ePart != PART_MAIN && pTrunk != nullptr ? pTrunk->m_fLength + pGeometry->m_fLength
+                                                             : pGeometry->m_fLength;
+    cCap.m_fVRate = 0.075f;
+    cCap.m_fSizeScalar = GetEffectiveSizeScalar();
+    cCap.m_nAmountRecord = REC_DISPLACEMENT_CAP_AMOUNT;
+    cCap.m_nRoughnessId = m_acOffsetProperties[REC_DISPLACEMENT_CAP_SOURCE].GetAsRoughness(m_vEdits);
+    float fUOffset = RecordFloat(REC_DISPLACEMENT_CAP_U_OFFSET);
+    float fVOffset = RecordFloat(REC_DISPLACEMENT_CAP_V_OFFSET);
+    float fAngle = RecordFloat(REC_DISPLACEMENT_CAP_ANGLE);
+    if (ePart == PART_RIGHT)
+    {
+        // The same stream as the right cap's angle and slope: its third to fifth draws.
+        CRandom cRandom(static_cast<unsigned int>(RecordSeed(REC_BIFURCATION_SEED)));
+        const float w = RecordFloat(REC_BIFURCATION_CAP_VARIANCE);
+        cRandom.GetNext();
+        cRandom.GetNext();
+        fAngle += (2.0f * cRandom.GetNext() - 1.0f) * w;
+        fVOffset += (2.0f * cRandom.GetNext() - 1.0f) * w;
+        fUOffset += (2.0f * cRandom.GetNext() - 1.0f) * w;
+    }
+    cCap.SetRoughnessMapping(fUOffset, fVOffset, RecordFloat(REC_DISPLACEMENT_CAP_UV_TILE), fAngle);
+    cCap.m_sBaseTexCoords = STexCoordValues();
+    cCap.m_sDetailTexCoords = STexCoordValues();
+    FillBaseTexCoordValues(cCap.m_sBaseTexCoords);
+    FillDetailTexCoordValues(cCap.m_sDetailTexCoords);
 }

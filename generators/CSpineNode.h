@@ -42,6 +42,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CControlPoint;
@@ -568,6 +569,78 @@ public:
     void UpdateControlPoints() override;
     void KillControlPoints() override;
 
+    // Hand drawing (CSpineNodeHandDrawn.cpp): the curve-fit settings of new and resampled curves, the
+    // start orientation of a drawn spine, the points handed over when a spine is converted, the roll that
+    // keeps a converted spine's rings where they were, and the switches to and from hand-drawn form.
+    enum EHandDrawnRecords
+    {
+        REC_HAND_DRAWN_NEW_CURVE_FIT = 157,
+        REC_HAND_DRAWN_NEW_POINT_STYLE = 158,
+        REC_HAND_DRAWN_RESAMPLE_CURVE_FIT = 159,
+        REC_HAND_DRAWN_RESAMPLE_POINT_STYLE = 160
+    };
+    float GetCurveFitForNewHandDrawnObjects() override;
+    int GetPointStyleForNewHandDrawnObjects() override;
+    // The per-node "Hand Drawn:Resample:Curve fit scalar" when above 0, else 0.
+    float GetResampleCurveFitScalar() override;
+    int GetResamplePointStyle() override;
+    // The identity turned about -X by the start angle and about -Y by the roll.
+    OrlMatrix3 ComputeHandDrawnStartOrientation() override;
+    // The main part's frame-spine positions, all of them or thinned to points more than 0.1 apart.
+    void GetConvertToHandDrawnPoints(std::vector<OrlVec3>& vPoints) override;
+    void GetHandDrawnPointsInCurrentSpace(std::vector<OrlVec3>& vPoints) override;
+    // While a conversion is pending (the hand-drawn data's wrap-around flag): the signed angle about the
+    // curve's start Z axis from its start X axis to the X axis the spine had before, into
+    // m_fRollCorrection.
+    void ComputeConversionRollCorrection();
+    // A frame of the spine built from the curve, turned about its Z axis by the roll correction; marks the
+    // correction used.
+    void ApplyRollCorrection(OrlMatrix3& matFrame);
+    // Ends a pending conversion: clears the wrap-around and roll-correction-used flags.
+    void CompleteConversionToHandDrawn();
+    // The skin pass's step on level 0 (bLevelZero): completes a conversion still pending.
+    void CompletePendingConversion(bool bLevelZero);
+    // Empties the three frame spines (their storage is kept).
+    void CleanUpFrameMemory();
+    // Switching on clears the roll and the position and rotation edits and, unless bKeepForces, turns the
+    // perturbance off and the forces off; switching off frees the curve record.
+    void SetHandDrawn(bool bOn, const OrlVec3& vecStart, const OrlMatrix3& matFrame, float fCurveFit,
+                      bool bKeepForces) override;
+    // Frees the curve record and, unless a document loads or an undo runs, gives the perturbance and the
+    // forces back to the generator; true when the spine was not computed from properties.
+    bool CeaseBeingHandDrawn() override;
+    void ResetHandDrawn() override;
+
+    // Property buttons (CSpineNodeRules.cpp): "Wind:Edit global wind" selects the wind object, "Hand
+    // Drawn:Toggle hand drawn" converts the node; neither acts while a document loads or an undo runs.
+    bool IsPropertyButton(OrlProperty* pProperty) const override;
+    void ButtonPressed(OrlProperty* pProperty) override;
+    // The selection goes to the model's wind object and the property bar shows all of it.
+    void EditGlobalWind();
+
+    // Helper hints (CSpineNodeDraw.cpp), drawn along the node while a child C is placed or edited: the
+    // path from this node's start along its samples to C (bFalloff clear), or glyphs (display list
+    // uiList) along the parts whose size falls off around fCentre (bFalloff set).
+    struct SHelperHints
+    {
+        std::vector<std::vector<OrlVec3>> m_vStrips;
+        // Where a glyph goes and its uniform scale.
+        std::vector<std::pair<OrlVec3, float>> m_vGlyphs;
+    };
+    void CollectHelperHints(int nLevel, bool bFalloff, float fFrom, float fTo, float fCentre, float fReach,
+                            float fSoftness, const CNode* pChild, SHelperHints& sHints) const;
+    void DrawHelperHints(int nLevel, bool bFalloff, float fFrom, float fTo, float fCentre, float fReach,
+                         float fSoftness, CNode* pChild, unsigned int uiList, bool bAltColour) override;
+
+    // Wind-weight reset of the generator (CSpineNodeRules.cpp): "Wind:Weight", "Wind:Rotation" and
+    // "Wind:Fronds:Ripple scale" back to their starting curves, the weight's parent curve from "Spine:Length".
+    void ResetWindWeightsForGenerator(const PropertyList& vProperties) override;
+
+    // The roll (degrees) that a converted spine's frames are turned by, and whether the hand-drawn pass
+    // has used it since the conversion.
+    float m_fRollCorrection = 0.0f;
+    bool m_bRollCorrectionUsed = false;
+
     // Frame pass (CSpineNodeFrame.cpp). Reports the deprecation message, fetches the start data and
     // builds the procedural or hand-drawn spine paths into m_apFrameSpines.
     void ComputeFrame() override;
@@ -599,6 +672,19 @@ public:
     void ComputeSkin() override;
     void ComputeBranch(SLod& sLod, float fLod);
     void InitCap(SLod& sLod, float fLod, EParts ePart);
+    // The rest of a part's cap settings (CSpineNode.cpp): the last sample, the length its texture V runs
+    // to, the size scalar, the roughness and its mapping (varied on the right part of a fork by the
+    // fork's cap variance) and the texture settings.
+    void InitCapSettings(const SLod& sLod, EParts ePart, CCap& cCap);
+    enum ECapRecords
+    {
+        REC_DISPLACEMENT_CAP_SOURCE = 56,
+        REC_DISPLACEMENT_CAP_AMOUNT = 57,
+        REC_DISPLACEMENT_CAP_U_OFFSET = 58,
+        REC_DISPLACEMENT_CAP_V_OFFSET = 59,
+        REC_DISPLACEMENT_CAP_UV_TILE = 60,
+        REC_DISPLACEMENT_CAP_ANGLE = 61
+    };
     void Destroy();
     void ClearBranchData();
     void ClearFrondData();
@@ -682,8 +768,8 @@ public:
     // Document form (CSpineNodePersist.cpp). After the base node: "WindGroup" for leaf-style fronds,
     // "MeshOffset" and every level's meshes ("LODs", "LOD", "Part"), with "Bones" while the model embeds
     // geometry. Hidden nodes, smart saves, autosaves and the states written during an undo or redo carry
-    // only the base node. Loading restores the meshes (never more levels than the document holds) and
-    // marks the frame dirty.
+    // only the base node (and a converted spine's roll correction, "RollCorrection"). Loading restores
+    // the meshes (never more levels than the document holds) and marks the frame dirty.
     void Save(OrlXMLInterface* pXml) override;
     void Load(OrlXMLInterface* pXml) override;
     // The model's "File:Embed geometry" setting; false without a model.

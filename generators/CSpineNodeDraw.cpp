@@ -9,9 +9,12 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 // What a selected spine node draws over the scene: the extras of its meshes and one double-pyramid
-// glyph per bone.
+// glyph per bone; and the hints drawn along it while a child is placed or edited.
 
 namespace
 {
@@ -159,5 +162,128 @@ void CSpineNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eH
     if (bChildren)
     {
         CNode::DrawImmediateModeExtras(true, nLod, eHints, pCamera);
+    }
+}
+
+// --- Helper hints --------------------------------------------------------------------------------------------
+
+namespace
+{
+// A walk of falloff glyphs never takes more steps than this, whatever the reach and step.
+constexpr int c_nMaxHintSteps = 100000;
+} // namespace
+
+void CSpineNode::CollectHelperHints(int nLevel, bool bFalloff, float fFrom, float fTo, float fCentre,
+                                    float fReach, float fSoftness, const CNode* pChild,
+                                    SHelperHints& sHints) const
+{
+    sHints = SHelperHints();
+    if (m_bPruned.load() || m_bDeleted.load() || IsHidden() ||
+        (m_pGenerator != nullptr && m_pGenerator->IsHidden()) || nLevel < 0 ||
+        static_cast<std::size_t>(nLevel) >= m_vLods.size() ||
+        m_vLods[static_cast<std::size_t>(nLevel)] == nullptr || fTo == fFrom)
+    {
+        return;
+    }
+    const SLod& sLod = *m_vLods[static_cast<std::size_t>(nLevel)];
+    const float fSpan = fTo - fFrom;
+    const float s = fFrom + fCentre * fSpan;
+    for (int i = 0; i < NumParts(); ++i)
+    {
+        const SGeometry* pGeometry = sLod.m_apGeometry[static_cast<std::size_t>(i)].get();
+        if (pGeometry == nullptr)
+        {
+            continue;
+        }
+        const std::vector<CSpineVertex>& vSamples = pGeometry->m_vSamples;
+        if (!bFalloff)
+        {
+            // The child sits on the left part when its seed id is even, on the right when it is odd.
+            if (i != PART_MAIN && (pChild == nullptr || (pChild->m_uiSeedId % 2u == 0u) != (i == PART_LEFT)))
+            {
+                continue;
+            }
+            std::vector<OrlVec3> vStrip;
+            if (i == PART_MAIN)
+            {
+                vStrip.push_back(m_vecStartPosition);
+            }
+            std::size_t k = 0;
+            while (k < vSamples.size() && vSamples[k].m_fPercent < s)
+            {
+                vStrip.push_back(vSamples[k].m_vPosition);
+                ++k;
+            }
+            // A walk that stopped short of the part's end runs on to the child.
+            if ((k < vSamples.size() || vSamples.empty()) && pChild != nullptr)
+            {
+                vStrip.push_back(pChild->GetStartPosition());
+            }
+            sHints.m_vStrips.push_back(std::move(vStrip));
+            continue;
+        }
+
+        // Glyphs forward and backward from the centre spot, shrinking with their distance from it.
+        if (vSamples.empty())
+        {
+            continue;
+        }
+        const float h = 0.5f * m_fBaseRadius;
+        const float fStep = m_fTotalLength > 0.0f ? h / m_fTotalLength : 0.1f;
+        const float d = 2.1f * fStep;
+        const float fExponent = 50.0f - 50.0f * std::pow(fSoftness, 0.0291473f);
+        for (const float fDirection : {1.0f, -1.0f})
+        {
+            float x = s;
+            for (int nStep = 0; x <= 1.0f && nStep < c_nMaxHintSteps; ++nStep)
+            {
+                OrlVec3 vecSpot;
+                if (QuickFindSpinePoint(vSamples, vecSpot, x))
+                {
+                    const float u = std::fabs(fCentre - (x - fFrom) / fSpan);
+                    const float fWeight = u < fReach ? std::pow(1.0f - u / fReach, fExponent) : 0.0f;
+                    sHints.m_vGlyphs.emplace_back(vecSpot, fWeight * h);
+                    // A walk that cannot move on ends after its first glyph.
+                    if (!(fWeight > 0.0f) || !(d > 0.0f))
+                    {
+                        break;
+                    }
+                }
+                x += fDirection * d;
+            }
+        }
+    }
+}
+
+void CSpineNode::DrawHelperHints(int nLevel, bool bFalloff, float fFrom, float fTo, float fCentre,
+                                 float fReach, float fSoftness, CNode* pChild, unsigned int uiList,
+                                 bool bAltColour)
+{
+    SHelperHints sHints;
+    CollectHelperHints(nLevel, bFalloff, fFrom, fTo, fCentre, fReach, fSoftness, pChild, sHints);
+    if (sHints.m_vStrips.empty() && sHints.m_vGlyphs.empty())
+    {
+        return;
+    }
+    const float afAlt[4] = {0.49f, 0.588f, 0.647f, 1.0f};
+    const float afPlain[4] = {0.616f, 0.753f, 0.447f, 1.0f};
+    glColor4fv(bAltColour ? afAlt : afPlain);
+    glLineWidth(4.0f);
+    for (const std::vector<OrlVec3>& vStrip : sHints.m_vStrips)
+    {
+        glBegin(GL_LINE_STRIP);
+        for (const OrlVec3& vecPoint : vStrip)
+        {
+            glVertex3f(vecPoint.x, vecPoint.y, vecPoint.z);
+        }
+        glEnd();
+    }
+    for (const std::pair<OrlVec3, float>& sGlyph : sHints.m_vGlyphs)
+    {
+        glPushMatrix();
+        glTranslatef(sGlyph.first.x, sGlyph.first.y, sGlyph.first.z);
+        glScalef(sGlyph.second, sGlyph.second, sGlyph.second);
+        glCallList(uiList);
+        glPopMatrix();
     }
 }

@@ -685,6 +685,7 @@ void CSpineNode::ComputeSpineFromCurve(const std::vector<OrlMatrix3>& vRelative)
     std::vector<CSpineVertex>& vPath = *pSpine;
     vPath.assign(static_cast<std::size_t>(n), CSpineVertex());
     m_afStopPercent = {{-1.0f, -1.0f, -1.0f}};
+    ComputeConversionRollCorrection();
 
     m_fBaseRadius = GetRealRadius();
     const float fTipRadius = std::max(0.0f, m_fBaseRadius * RecordProfile(REC_BRANCH_RADIUS, 1.0f));
@@ -751,6 +752,7 @@ void CSpineNode::ComputeSpineFromCurve(const std::vector<OrlMatrix3>& vRelative)
             F.RotateZ((RecordProfile(REC_SPINE_ROLL, t) - c0) * R * 180.0f);
         }
         cSample.m_mFrame = F;
+        ApplyRollCorrection(cSample.m_mFrame);
         const float dc = RecordProfile(REC_SPINE_DISTURBANCE, t);
         const float q1 = cDisturbance.GetNext();
         const float q2 = cJink.GetNext();

@@ -8,6 +8,7 @@
 #include "framework/OrlXMLInterface.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 // A spine node's share of the model document: after the base node's elements, the wind group of leaf-style
@@ -26,6 +27,7 @@ const char* const c_szCount = "Count";
 const char* const c_szLevel = "Level";
 const char* const c_szIndex = "Index";
 const char* const c_szBones = "Bones";
+const char* const c_szRollCorrection = "RollCorrection";
 
 // A mesh element under the cursor read into a new skin: in full when it carries geometry, else only its
 // occlusion. A broken element leaves the skin empty.
@@ -78,6 +80,12 @@ bool CSpineNode::ModelEmbedsGeometry() const
 void CSpineNode::Save(OrlXMLInterface* pXml)
 {
     CNode::Save(pXml);
+    // A converted spine keeps turning its frames by its roll correction, so every state of the node
+    // carries it.
+    if (pXml != nullptr && IsHandDrawn() && m_fRollCorrection != 0.0f)
+    {
+        pXml->WriteFloat(c_szRollCorrection, m_fRollCorrection);
+    }
     if (pXml == nullptr || pXml->m_bSmartSave || !IsVisible(false))
     {
         return;
@@ -168,6 +176,11 @@ void CSpineNode::Load(OrlXMLInterface* pXml)
         return;
     }
     m_cAltOffsetValue = pXml->ReadInt(c_szMeshOffset, 0);
+    m_fRollCorrection = IsHandDrawn() ? pXml->ReadFloat(c_szRollCorrection, 0.0f) : 0.0f;
+    if (!std::isfinite(m_fRollCorrection))
+    {
+        m_fRollCorrection = 0.0f;
+    }
     pXml->PushPosition();
     if (pXml->MoveToChildNode(c_szLods))
     {

@@ -196,29 +196,76 @@ void CSpineNode::GeneratorButtonPressed(OrlProperty* pProperty, const PropertyLi
     {
         return;
     }
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
     if (pProperty == ListProperty(vProperties, REC_WIND_EDIT_GLOBAL))
     {
-        if (pApp != nullptr)
-        {
-            pApp->SelectAll(false, true);
-        }
-        if (pModel != nullptr && pModel->GetFan() != nullptr)
-        {
-            pModel->GetFan()->Select(true);
-        }
-        if (pApp != nullptr)
-        {
-            pApp->SetPropertyBarFilter("");
-        }
-        ViewNotices().SelectionChanged(false);
+        EditGlobalWind();
     }
     else if (pProperty == ListProperty(vProperties, REC_HAND_DRAWN_TOGGLE))
     {
-        if (pModel != nullptr)
+        if (CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr)
         {
             pModel->ConvertGeneratorToHandDrawn(m_pGenerator);
         }
+    }
+}
+
+void CSpineNode::EditGlobalWind()
+{
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    if (pApp != nullptr)
+    {
+        pApp->SelectAll(false, true);
+    }
+    if (pModel != nullptr && pModel->GetFan() != nullptr)
+    {
+        pModel->GetFan()->Select(true);
+    }
+    if (pApp != nullptr)
+    {
+        pApp->SetPropertyBarFilter("");
+    }
+    ViewNotices().SelectionChanged(false);
+}
+
+bool CSpineNode::IsPropertyButton(OrlProperty* pProperty) const
+{
+    // A node whose properties do not exist yet has no buttons of its own.
+    if (pProperty != nullptr && (pProperty == GetNodeEditProperty(REC_WIND_EDIT_GLOBAL) ||
+                                 pProperty == GetNodeEditProperty(REC_HAND_DRAWN_TOGGLE)))
+    {
+        return true;
+    }
+    return CNode::IsPropertyButton(pProperty);
+}
+
+void CSpineNode::ButtonPressed(OrlProperty* pProperty)
+{
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pApp != nullptr && (pApp->IsLoading() || pApp->IsUndoing()))
+    {
+        return;
+    }
+    if (pProperty != nullptr && pProperty == GetNodeEditProperty(REC_HAND_DRAWN_TOGGLE))
+    {
+        if (CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr)
+        {
+            pModel->ConvertNodeToHandDrawn(this, false, false, false);
+        }
+        if (pApp != nullptr)
+        {
+            pApp->RedrawActiveDisplaySystem();
+            pApp->RedrawPropertyBars(true, true);
+        }
+    }
+    else if (pProperty != nullptr && pProperty == GetNodeEditProperty(REC_WIND_EDIT_GLOBAL))
+    {
+        EditGlobalWind();
+    }
+    else
+    {
+        // The base resets the node's edits for its own button; it must not take these two for it.
+        CNode::ButtonPressed(pProperty);
     }
 }
 
@@ -227,6 +274,63 @@ void CSpineNode::HandleGeneratorHandDrawEnable(const PropertyList& vProperties)
     if (OrlProperty* pProperty = ListProperty(vProperties, REC_SPINE_PERTURBANCE))
     {
         pProperty->SetAsBool(false);
+    }
+}
+
+namespace
+{
+// A curve's value and variance, and its first parent-level curve Max; the caller marks it dirty.
+void ResetCurveValue(CSplineProperty& cCurve, float fValue, float fVariance)
+{
+    cCurve.m_fValue = fValue;
+    cCurve.m_fVariance = fVariance;
+    cCurve.AllocateParentSpline();
+    if (OrlBezierSpline* pParent = cCurve.GetParentSpline(0))
+    {
+        pParent->SelectPreset(OrlBezierSpline::PRESET_MAX);
+    }
+}
+} // namespace
+
+void CSpineNode::ResetWindWeightsForGenerator(const PropertyList& vProperties)
+{
+    if (auto* pWeight = dynamic_cast<CSplineProperty*>(ListProperty(vProperties, REC_WIND_WEIGHT)))
+    {
+        ResetCurveValue(*pWeight, 1.0f, 0.0f);
+        OrlBezierSpline* pProfile = pWeight->AllocateProfileSpline();
+        if (ListBool(vProperties, REC_GEOMETRY_LEAF_STYLE_FRONDS))
+        {
+            pProfile->SelectPreset(OrlBezierSpline::PRESET_LINEAR_GROWTH);
+        }
+        else
+        {
+            pProfile->Clear();
+            pProfile->AddControlPoint(OrlVec2(0.0f, 0.0f), OrlVec2(1.0f, 0.0f), 0.5f);
+            pProfile->AddControlPoint(OrlVec2(1.0f, 1.0f), OrlVec2(0.5547f, 0.8321f), 0.45f);
+            pProfile->SelectPreset(OrlBezierSpline::PRESET_CUSTOM);
+        }
+        // The weight grows with the spine's length over the parent levels; a copy of too few points
+        // becomes Max.
+        auto* pLength = dynamic_cast<CSplineProperty*>(ListProperty(vProperties, REC_SPINE_LENGTH));
+        OrlBezierSpline* pWeightParent = pWeight->GetParentSpline(0);
+        OrlBezierSpline* pLengthParent = pLength != nullptr ? pLength->GetParentSpline(0) : nullptr;
+        if (pWeightParent != nullptr && pLengthParent != nullptr)
+        {
+            *pWeightParent = *pLengthParent;
+        }
+        pWeight->MarkAsDirty();
+    }
+    if (auto* pRotation = dynamic_cast<CSplineProperty*>(ListProperty(vProperties, REC_WIND_ROTATION)))
+    {
+        ResetCurveValue(*pRotation, 0.0f, 1.0f);
+        pRotation->MarkAsDirty();
+    }
+    if (auto* pRipple =
+            dynamic_cast<CSplineProperty*>(ListProperty(vProperties, REC_WIND_FRONDS_RIPPLE_SCALE)))
+    {
+        ResetCurveValue(*pRipple, 1.0f, 0.0f);
+        pRipple->AllocateProfileSpline()->SelectPreset(OrlBezierSpline::PRESET_MAX);
+        pRipple->MarkAsDirty();
     }
 }
 

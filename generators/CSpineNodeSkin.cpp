@@ -355,6 +355,7 @@ void CSpineNode::ComputeBranch(SLod& sLod, float fLod)
         Weld(sLod, fLod);
     }
     ApplyAdaptiveAngleToSpines(sLod, fLod);
+    CompletePendingConversion(bFirst);
     ComputeBranchTexCoords(sLod, fLod, PART_MAIN);
     if (IsBifurcated())
     {
@@ -525,6 +526,7 @@ void CSpineNode::InitCap(SLod& sLod, float fLod, EParts ePart)
         cCap.m_fAngle = RecordFloat(REC_CAP_ANGLE) * c_fTwoPi;
         cCap.m_fSlope = RecordFloat(REC_CAP_SLOPE);
     }
+    InitCapSettings(sLod, ePart, cCap);
     if (cCap.m_fBorder == 0.0f)
     {
         GiveBackBorderRing(G);

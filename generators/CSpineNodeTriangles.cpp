@@ -356,12 +356,8 @@ void CSpineNode::ComputeCap(SLod& sLod, float /*fLod*/, EParts ePart)
         cCap.m_cSkin.Clear();
         return;
     }
-    const CSpineVertex& cLast = pGeometry->m_vSamples.back();
-    const OrlVec3 vecTip = cLast.m_vPosition + cLast.m_mFrame * OrlVec3(0.0f, 0.0f, cCap.m_fOffset);
     const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
-    const bool bQuads = pModel != nullptr && pModel->UseQuadsOnBranchesAndCaps();
-    cCap.Compute(*pGeometry->m_pBranchSkin, static_cast<unsigned int>(cLast.m_nBranchVertexStart),
-                 static_cast<unsigned int>(cLast.m_nBranchVertexCount), vecTip, bQuads, cCap.m_fScale);
+    cCap.Compute(*pGeometry->m_pBranchSkin, pModel, cCap.m_nRoughnessId, m_nCapMaterialId, 1.0f);
     cCap.m_cSkin.AddExtents(m_cBox);
     cCap.m_cSkin.SetPositionOffset(m_vecStartPosition, false);
 }

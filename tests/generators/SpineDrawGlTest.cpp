@@ -81,4 +81,98 @@ TEST_F(SpineDraw, ASelectedNodeDrawsItsBonesAndLeavesTheDepthTestOn)
         EXPECT_EQ(GL_FILL, aiMode[0]) << sCase.nLod;
     }
 }
+
+// The tokens of what DrawHelperHints sends down the pipeline, caught in feedback mode.
+struct SFeedback
+{
+    int m_nLines = 0;
+    int m_nPoints = 0;
+    GLfloat m_afColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    GLfloat m_fLineWidth = 0.0f;
+};
+
+template <class TDraw>
+SFeedback Feedback(TDraw draw)
+{
+    std::vector<GLfloat> vBuffer(4096, 0.0f);
+    glFeedbackBuffer(static_cast<GLsizei>(vBuffer.size()), GL_3D, vBuffer.data());
+    glRenderMode(GL_FEEDBACK);
+    draw();
+    const GLint nValues = glRenderMode(GL_RENDER);
+    SFeedback sFeedback;
+    for (GLint i = 0; i < nValues;)
+    {
+        const GLint nToken = static_cast<GLint>(vBuffer[static_cast<std::size_t>(i)]);
+        if (nToken == GL_LINE_TOKEN || nToken == GL_LINE_RESET_TOKEN)
+        {
+            ++sFeedback.m_nLines;
+            i += 7;
+        }
+        else if (nToken == GL_POINT_TOKEN)
+        {
+            ++sFeedback.m_nPoints;
+            i += 4;
+        }
+        else if (nToken == GL_PASS_THROUGH_TOKEN)
+        {
+            i += 2;
+        }
+        else
+        {
+            ADD_FAILURE() << "unexpected feedback token " << nToken;
+            break;
+        }
+    }
+    glGetFloatv(GL_CURRENT_COLOR, sFeedback.m_afColour);
+    glGetFloatv(GL_LINE_WIDTH, &sFeedback.m_fLineWidth);
+    return sFeedback;
+}
+
+TEST_F(SpineDraw, HelperHintsDrawThePathAsLineStripsAndTheGlyphsFromTheDisplayList)
+{
+    CSpineNode& cNode = AddSpine();
+    Fill(cNode, Straight(5));
+    cNode.m_fBaseRadius = 1.0f;
+    cNode.m_fTotalLength = 5.0f;
+    CSpineNode& cChild = AddSpine(&cNode);
+    cChild.m_vecStartPosition = OrlVec3(0.5f, 0.0f, 0.5f);
+    glViewport(0, 0, 64, 64);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-10.0, 10.0, -10.0, 10.0, -10.0, 10.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+
+    // The start, samples 0 to 2 and the child: a strip of five points, four lines, 4 pixels wide.
+    const SFeedback sPath =
+        Feedback([&] { cNode.DrawHelperHints(0, false, 0.0f, 1.0f, 0.6f, 0.0f, 0.0f, &cChild, 0, false); });
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+    EXPECT_EQ(4, sPath.m_nLines);
+    EXPECT_EQ(0, sPath.m_nPoints);
+    EXPECT_FLOAT_EQ(0.616f, sPath.m_afColour[0]);
+    EXPECT_FLOAT_EQ(4.0f, sPath.m_fLineWidth);
+
+    // Each glyph calls the display list once: here a point at the origin.
+    const GLuint uiList = glGenLists(1);
+    glNewList(uiList, GL_COMPILE);
+    glBegin(GL_POINTS);
+    glVertex3f(0.0f, 0.0f, 0.0f);
+    glEnd();
+    glEndList();
+    const SFeedback sGlyphs = Feedback(
+        [&] { cNode.DrawHelperHints(0, true, 0.0f, 1.0f, 0.8f, 0.5f, 0.5f, &cChild, uiList, true); });
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+    EXPECT_EQ(5, sGlyphs.m_nPoints);
+    EXPECT_FLOAT_EQ(0.49f, sGlyphs.m_afColour[0]);
+    GLint nDepth = 0;
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &nDepth);
+    EXPECT_EQ(1, nDepth);
+
+    // A hidden node draws nothing.
+    cNode.Hide(true);
+    const SFeedback sHidden = Feedback(
+        [&] { cNode.DrawHelperHints(0, true, 0.0f, 1.0f, 0.8f, 0.5f, 0.5f, &cChild, uiList, true); });
+    EXPECT_EQ(0, sHidden.m_nPoints + sHidden.m_nLines);
+    glDeleteLists(uiList, 1);
+}
 } // namespace

@@ -30,12 +30,7 @@ protected:
     // by the skin pass: a branch mesh, a cap and a frond.
     CSpineNode& BuiltNode(float fLength = 20.0f, CNode* pParent = nullptr)
     {
-        CSpineNode& cNode = AddSpine(pParent);
-        Set(cNode, CSpineNode::REC_SPINE_PERTURBANCE, false);
-        Set(cNode, CSpineNode::REC_BIFURCATION_CHANCE, 0.0f);
-        Set(cNode, CSpineNode::REC_SPINE_ALIGNMENT, 0.0f);
-        Set(cNode, CSpineNode::REC_SPINE_ROLL, 0.0f);
-        Set(cNode, CSpineNode::REC_WELD_ENABLED, false);
+        CSpineNode& cNode = AddStraightSpine(pParent);
         Set(cNode, CSpineNode::REC_SPINE_LENGTH, fLength);
         Set(cNode, CSpineNode::REC_SEGMENTS_STYLE, static_cast<int>(CSpineNode::SEGMENTS_ABSOLUTE));
         Set(cNode, CSpineNode::REC_SEGMENTS_LENGTH, 8);

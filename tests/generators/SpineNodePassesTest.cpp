@@ -652,7 +652,8 @@ TEST_F(SpinePasses, ACapWithoutBorderGivesItsReservedRingBack)
         cNode.ComputeBranchTriangles(sLod, CSpineNode::PART_MAIN);
         EXPECT_EQ(fBorder == 0.0f ? 96u : 144u, sMain.m_pBranchSkin->GetNumIndices()) << fBorder;
         cNode.ComputeCap(sLod, 0.0f, CSpineNode::PART_MAIN);
-        EXPECT_EQ(10u, sMain.m_pCap->m_cSkin.GetNumVertices()) << fBorder;
+        // Two rings: the eight distinct vertices of the last ring and the centre.
+        EXPECT_EQ(9u, sMain.m_pCap->m_cSkin.GetNumVertices()) << fBorder;
     }
 }
 

@@ -1,8 +1,10 @@
 #include "generators/CSpineNode.h"
 
 #include "model/generator/CGenerator.h"
+#include "model/node/CNodeRecords.h"
 
 #include "framework/CSplineProperty.h"
+#include "framework/OrlBezierSpline.h"
 #include "framework/OrlProperty.h"
 
 #include "tests/generators/SpineNodeTestSupport.h"
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -173,5 +176,103 @@ TEST_F(SpineRules, ButtonsAndTemplateSkipsAreTheirRecordsOnly)
     EXPECT_TRUE(cNode.IsPropertyRandom(cNode.GetNodeEditProperty(CSpineNode::REC_SPINE_BREAK_SEED)));
     EXPECT_FALSE(cNode.IsPropertyRandom(cNode.GetNodeEditProperty(CSpineNode::REC_FLARES_NUMBER)));
     EXPECT_FALSE(cNode.IsPropertyRandom(nullptr));
+}
+
+TEST_F(SpineRules, TheNodesButtonsConvertItOrSelectTheWindAndNeverResetItsEdits)
+{
+    CSpineNode cLoose;
+    EXPECT_FALSE(cLoose.IsPropertyButton(nullptr));
+    CSpineNode& cParent = AddSpine();
+    CSpineNode& cNode = AddSpine(&cParent);
+    cNode.AddPropertiesIfNecessary();
+    OrlProperty* pToggle = cNode.GetNodeEditProperty(CSpineNode::REC_HAND_DRAWN_TOGGLE);
+    OrlProperty* pWind = cNode.GetNodeEditProperty(CSpineNode::REC_WIND_EDIT_GLOBAL);
+    EXPECT_TRUE(cNode.IsPropertyButton(pToggle));
+    EXPECT_TRUE(cNode.IsPropertyButton(pWind));
+    EXPECT_FALSE(cNode.IsPropertyButton(cNode.GetNodeEditProperty(CSpineNode::REC_WIND_APPLY)));
+    EXPECT_FALSE(cNode.IsPropertyButton(nullptr));
+    cNode.m_apFrameSpines[CSpineNode::PART_MAIN] =
+        std::make_unique<std::vector<CSpineVertex>>(spinetest::Straight(5));
+
+    // Nothing happens while a document loads or an undo runs.
+    for (const bool bLoading : {true, false})
+    {
+        dvtest::SysApp().Clear();
+        dvtest::SysApp().SetLoading(bLoading);
+        dvtest::SysApp().SetUndoing(!bLoading);
+        cNode.ButtonPressed(pToggle);
+        cNode.ButtonPressed(pWind);
+        EXPECT_FALSE(cNode.IsHandDrawn());
+        EXPECT_EQ(0, dvtest::SysApp().SelectAllCalls());
+    }
+    dvtest::SysApp().SetUndoing(false);
+
+    dvtest::SysApp().Clear();
+    cNode.ButtonPressed(pToggle);
+    ASSERT_TRUE(cNode.IsHandDrawn());
+    // The conversion waits for the node's next compute to turn its roll back.
+    EXPECT_TRUE(cNode.m_pHandDrawn->m_bWrapAround);
+    EXPECT_LE(1, dvtest::SysApp().ActiveDisplayRedraws());
+    ASSERT_FALSE(dvtest::SysApp().PropertyBarRedraws().empty());
+    EXPECT_TRUE(dvtest::SysApp().PropertyBarRedraws().back().m_bRefill);
+    EXPECT_TRUE(dvtest::SysApp().PropertyBarRedraws().back().m_bImmediate);
+    cNode.ButtonPressed(pWind);
+    EXPECT_EQ(1, dvtest::SysApp().SelectAllCalls());
+    // The base's reset of the node's edits never runs for these buttons.
+    for (const auto& sCall : dvtest::SysApp().UndoCalls())
+    {
+        EXPECT_NE("node reset", sCall.m_strLabel);
+    }
+}
+
+TEST_F(SpineRules, TheWindWeightResetRestoresTheCurvesAndTakesTheLengthsParentCurve)
+{
+    for (const bool bLeafStyle : {false, true})
+    {
+        Property(CSpineNode::REC_GEOMETRY_LEAF_STYLE_FRONDS).SetAsBool(bLeafStyle);
+        CSplineProperty& cWeight = Curve(CSpineNode::REC_WIND_WEIGHT);
+        CSplineProperty& cRotation = Curve(CSpineNode::REC_WIND_ROTATION);
+        CSplineProperty& cRipple = Curve(CSpineNode::REC_WIND_FRONDS_RIPPLE_SCALE);
+        CSplineProperty& cLength = Curve(CSpineNode::REC_SPINE_LENGTH);
+        cWeight.m_fValue = 3.0f;
+        cWeight.m_fVariance = 0.5f;
+        cRotation.m_fValue = 2.0f;
+        cRotation.m_fVariance = 0.0f;
+        cRipple.m_fValue = 4.0f;
+        cRipple.m_fVariance = 0.3f;
+        cRipple.AllocateProfileSpline()->SelectPreset(OrlBezierSpline::PRESET_MIN);
+        cLength.AllocateParentSpline();
+        cLength.GetParentSpline(0)->SelectPreset(OrlBezierSpline::PRESET_LINEAR_DECAY);
+
+        m_cGenerator.ResetWindWeights();
+        EXPECT_FLOAT_EQ(1.0f, cWeight.m_fValue);
+        EXPECT_FLOAT_EQ(0.0f, cWeight.m_fVariance);
+        ASSERT_NE(nullptr, cWeight.GetProfileSpline());
+        OrlBezierSpline& cProfile = *cWeight.GetProfileSpline();
+        EXPECT_NEAR(0.0f, cProfile.Evaluate(0.0f), 1e-4f) << bLeafStyle;
+        EXPECT_NEAR(1.0f, cProfile.Evaluate(1.0f), 1e-4f) << bLeafStyle;
+        // The custom curve starts flat and rises late; the preset rises evenly.
+        if (bLeafStyle)
+        {
+            EXPECT_NEAR(0.5f, cProfile.Evaluate(0.5f), 1e-3f);
+        }
+        else
+        {
+            EXPECT_LT(cProfile.Evaluate(0.5f), 0.45f);
+        }
+        ASSERT_NE(nullptr, cWeight.GetParentSpline(0));
+        EXPECT_NEAR(cLength.GetParentSpline(0)->Evaluate(0.25f), cWeight.GetParentSpline(0)->Evaluate(0.25f),
+                    1e-5f);
+        EXPECT_NEAR(0.75f, cWeight.GetParentSpline(0)->Evaluate(0.25f), 1e-3f);
+
+        EXPECT_FLOAT_EQ(0.0f, cRotation.m_fValue);
+        EXPECT_FLOAT_EQ(1.0f, cRotation.m_fVariance);
+        ASSERT_NE(nullptr, cRotation.GetParentSpline(0));
+        EXPECT_TRUE(cRotation.GetParentSpline(0)->IsMaxCurve());
+        EXPECT_FLOAT_EQ(1.0f, cRipple.m_fValue);
+        EXPECT_FLOAT_EQ(0.0f, cRipple.m_fVariance);
+        EXPECT_TRUE(cRipple.GetProfileSpline()->IsMaxCurve());
+        EXPECT_TRUE(cRipple.GetParentSpline(0)->IsMaxCurve());
+    }
 }
 } // namespace

@@ -130,6 +130,18 @@ protected:
         return cNode;
     }
 
+    // A node like AddSpine's whose spine grows straight: no perturbance, fork, alignment, roll or weld.
+    CSpineNode& AddStraightSpine(CNode* pParent = nullptr)
+    {
+        CSpineNode& cNode = AddSpine(pParent);
+        Set(cNode, CSpineNode::REC_SPINE_PERTURBANCE, false);
+        Set(cNode, CSpineNode::REC_BIFURCATION_CHANCE, 0.0f);
+        Set(cNode, CSpineNode::REC_SPINE_ALIGNMENT, 0.0f);
+        Set(cNode, CSpineNode::REC_SPINE_ROLL, 0.0f);
+        Set(cNode, CSpineNode::REC_WELD_ENABLED, false);
+        return cNode;
+    }
+
     // The node's value of a record, of the record's type.
     template <class T>
     static void Set(CSpineNode& cNode, int nRecord, T value)
