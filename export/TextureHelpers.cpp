@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace dvtexture
 {
@@ -77,7 +78,8 @@ float FloatOfBits(std::uint32_t uiBits)
 // stand for. A bucket spans less than one byte step, so at most a step or two follow its start.
 struct SSrgbByteTable
 {
-    float m_afFrom[255];
+    // The thresholds, and one past the last that no input reaches.
+    float m_afFrom[256];
     std::uint8_t m_auiBucket[c_nBuckets];
 
     SSrgbByteTable()
@@ -103,6 +105,7 @@ struct SSrgbByteTable
             m_auiBucket[n] =
                 static_cast<std::uint8_t>(std::upper_bound(m_afFrom, m_afFrom + 255, fStart) - m_afFrom);
         }
+        m_afFrom[255] = std::numeric_limits<float>::infinity();
     }
 };
 
@@ -118,11 +121,11 @@ std::uint8_t LinearToSrgbByte(float c)
         return 255;
     std::uint32_t uiBits = 0;
     std::memcpy(&uiBits, &c, sizeof(c));
-    int nByte =
+    const int nByte =
         uiBits < c_uiBucketsFrom ? 0 : s_sTable.m_auiBucket[(uiBits - c_uiBucketsFrom) >> c_nBucketShift];
-    while (nByte < 255 && c >= s_sTable.m_afFrom[nByte])
-        ++nByte;
-    return static_cast<std::uint8_t>(nByte);
+    // Buckets are far narrower than the distance between two thresholds (150,000 float steps at the least,
+    // near 1), so at most one threshold follows a bucket's start; the one past byte 255 is never reached.
+    return static_cast<std::uint8_t>(nByte + (c >= s_sTable.m_afFrom[nByte] ? 1 : 0));
 }
 
 CCurveTable::CCurveTable(const OrlBezierSpline& cSpline)

@@ -15,7 +15,8 @@ void CDeflateBlocks::Deflate(std::size_t b, const void* pIn, std::size_t nIn)
 {
     SBlock& sBlock = m_vBlocks[b];
     sBlock.m_nIn = nIn;
-    sBlock.m_uiAdler = static_cast<std::uint32_t>(adler32(1, static_cast<const Bytef*>(pIn), static_cast<uInt>(nIn)));
+    sBlock.m_uiAdler =
+        static_cast<std::uint32_t>(adler32(1, static_cast<const Bytef*>(pIn), static_cast<uInt>(nIn)));
     std::string& strOut = sBlock.m_strPacked;
     z_stream s{};
     if (deflateInit2(&s, m_iLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
