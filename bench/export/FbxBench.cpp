@@ -137,7 +137,8 @@ void BM_FbxRecordsToBytes(benchmark::State& state)
 }
 BENCHMARK(BM_FbxRecordsToBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The file written. Argument: the zlib level of the arrays, 0 for none.
+// The file written, straight from the records' arrays as the export writes it. Argument: the zlib level
+// of the arrays, 0 for none.
 void BM_FbxWrite(benchmark::State& state)
 {
     fbxsdk::CFbxRecordTree cTree;
@@ -152,16 +153,15 @@ void BM_FbxWrite(benchmark::State& state)
     std::size_t uiBytes = 0;
     for (auto _ : state)
     {
-        std::string strBytes;
         std::string strError;
         fbxsdk::CFbxSaveFile cFile(strPath);
-        if (!fbxsdk::CFbxBinaryWriter::Write(cTree, 7400, sOptions, strBytes, strError) || !cFile.Open() ||
-            !cFile.Write(strBytes.data(), strBytes.size()) || !cFile.Commit())
+        if (!cFile.Open() || !fbxsdk::CFbxBinaryWriter::Write(cTree, 7400, sOptions, cFile, strError) ||
+            !cFile.Commit())
         {
             state.SkipWithError("the file could not be written");
             break;
         }
-        uiBytes = strBytes.size();
+        uiBytes = std::filesystem::file_size(strPath);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(uiBytes));
     state.counters["file_bytes"] = static_cast<double>(uiBytes);
