@@ -165,7 +165,7 @@ void CTreeGeometryFBXExporter::ExportMesh(const STreeGeometryBatch& sBatch, FbxN
 
     // Skin weights fill shared maps and make the clusters: on this thread, in point order.
     ClusterMap mapClusters;
-    if (sOptions.IncludeBones)
+    if (sOptions.IncludeBones && !m_mapBones.empty())
     {
         for (std::size_t i = 0; i < sBatch.m_vecPoints.size(); ++i)
         {
