@@ -1,8 +1,8 @@
 // Writing the compiled model of about 300,000 triangles (the fixture of tests/support/geometry) as a
 // binary FBX file: the whole export with its scene and material file on one thread and on sixteen, and
-// the file's writing alone (its records turned into bytes and written through a temporary file) on all cores, its
-// arrays stored as they are or deflated. Bytes are the FBX file's size per second. The files go to
-// shared memory where the machine has it, so that the figures are the program's, not the disk's.
+// the file's writing alone (its records turned into bytes and written through a temporary file) on all
+// cores, its arrays stored as they are or deflated. Bytes are the FBX file's size per second. The files
+// go to shared memory where the machine has it, so that the figures are the program's, not the disk's.
 #include "export/CFbxExporter.h"
 #include "geometry/CTreeGeometry.h"
 #include "platform/fbx/FbxBinaryReader.h"
