@@ -226,7 +226,7 @@ bool CTreeGeometryFBXExporter::WriteScene()
     }
 
     // A cancelled walk leaves a partial scene, which is not written, so that an older file stays as it was.
-    if (!ExportBatchRecursive(&m_pGeometry->m_sRootBatch, nullptr) || IsCancelled())
+    if (!ExportBatches() || IsCancelled())
         return false;
 
     m_pManager->CreateMissingBindPoses(m_pScene);

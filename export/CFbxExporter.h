@@ -11,7 +11,9 @@
 // older file at the path stays as it was. The file carries a fixed creation time, so repeated exports of
 // one model give the same bytes.
 //
-// Threading: runs on the GUI thread; the FBX layer's objects are used by that thread alone.
+// Threading: runs on the GUI thread, which alone makes and connects the FBX layer's objects; the meshes'
+// arrays are then filled on all cores, each array by one thread, so the file is the same on any number
+// of threads.
 
 #include "export/CTreeGeometryExporter.h"
 
@@ -19,6 +21,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 struct OrlVec3;
 struct STreeGeometryBatch;
@@ -67,7 +70,13 @@ protected:
     virtual bool IsCancelled() const;
 
 private:
-    using ClusterMap = std::map<fbxsdk::FbxNode*, fbxsdk::FbxCluster*>;
+    // The clusters of one mesh by their link node, and in the order they were made: the skin takes them
+    // in that order, which does not depend on where the nodes happen to lie in memory.
+    struct ClusterMap
+    {
+        std::map<fbxsdk::FbxNode*, fbxsdk::FbxCluster*> m_mapByLink;
+        std::vector<std::pair<fbxsdk::FbxNode*, fbxsdk::FbxCluster*>> m_vInOrder;
+    };
 
     // The export proper; the scene exists and is torn down by the caller.
     bool WriteScene();
@@ -86,10 +95,18 @@ private:
     std::uint32_t FallbackBone() const;
     fbxsdk::FbxCluster* ClusterOf(fbxsdk::FbxNode* pNode, ClusterMap& mapClusters);
 
+    struct SMeshFill;
+    // The objects of the whole batch tree, then the meshes' arrays (on all cores); false when cancelled.
+    bool ExportBatches();
     // The node, mesh, leaf references and spine of one batch, then its sub-batches; false when
-    // cancelled.
-    bool ExportBatchRecursive(const STreeGeometryBatch* pBatch, fbxsdk::FbxNode* pParent);
-    void ExportMesh(const STreeGeometryBatch& sBatch, fbxsdk::FbxNode* pNode, const OrlVec3& vecOrigin);
+    // cancelled. Meshes get their objects, materials and skin here, their arrays later from vFills.
+    bool ExportBatchRecursive(const STreeGeometryBatch* pBatch, fbxsdk::FbxNode* pParent,
+                              std::vector<SMeshFill>& vFills);
+    void ExportMesh(const STreeGeometryBatch& sBatch, fbxsdk::FbxNode* pNode, const OrlVec3& vecOrigin,
+                    std::vector<SMeshFill>& vFills);
+    // Control points, per-vertex values and polygons of a mesh; bParallel spreads its loops over the
+    // threads.
+    void FillMesh(const SMeshFill& sFill, bool bParallel) const;
     void ExportLeafReferences(const STreeGeometryBatch& sBatch, fbxsdk::FbxNode* pNode,
                               const OrlVec3& vecOrigin);
     void ExportSpine(const STreeGeometryBatch& sBatch, fbxsdk::FbxNode* pParent, const OrlVec3& vecOrigin);

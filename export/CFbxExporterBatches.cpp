@@ -7,6 +7,8 @@
 #include "geometry/CTreeGeometry.h"
 #include "platform/fbx/Fbx.h"
 
+#include <omp.h>
+
 #include <cmath>
 #include <vector>
 
@@ -61,7 +63,8 @@ FbxSurfacePhong* CTreeGeometryFBXExporter::MaterialOf(std::uint32_t uiMaterial)
     return m_mapMaterials[uiMaterial];
 }
 
-bool CTreeGeometryFBXExporter::ExportBatchRecursive(const STreeGeometryBatch* pBatch, FbxNode* pParent)
+bool CTreeGeometryFBXExporter::ExportBatchRecursive(const STreeGeometryBatch* pBatch, FbxNode* pParent,
+                                                    std::vector<SMeshFill>& vFills)
 {
     if (IsCancelled())
         return false;
@@ -84,7 +87,7 @@ bool CTreeGeometryFBXExporter::ExportBatchRecursive(const STreeGeometryBatch* pB
     pAttach->AddChild(pNode);
 
     if (sOptions.Include3dGeometry)
-        ExportMesh(*pBatch, pNode, vecOrigin);
+        ExportMesh(*pBatch, pNode, vecOrigin, vFills);
     if (sOptions.IncludeLeafReferences)
         ExportLeafReferences(*pBatch, pNode, vecOrigin);
     if (sOptions.IncludeBranchSpines && !pBatch->m_vecSpine.empty())
@@ -92,18 +95,52 @@ bool CTreeGeometryFBXExporter::ExportBatchRecursive(const STreeGeometryBatch* pB
 
     for (const STreeGeometryBatch* pChild : pBatch->m_vecChildren)
     {
-        if (!ExportBatchRecursive(pChild, pNode))
+        if (!ExportBatchRecursive(pChild, pNode, vFills))
             return false;
     }
     return true;
 }
 
+// The arrays of one batch's mesh, filled after the walk has made every object of the scene: the node's
+// material indexes of the polygon groups and the elements to fill.
+struct CTreeGeometryFBXExporter::SMeshFill
+{
+    const STreeGeometryBatch* m_pBatch = nullptr;
+    FbxMesh* m_pMesh = nullptr;
+    OrlVec3 m_vecOrigin{0.0f, 0.0f, 0.0f};
+    std::vector<int> m_vMaterials;
+    FbxLayerElementMaterial* m_pMaterials = nullptr;
+    FbxLayerElementNormal* m_pNormals = nullptr;
+    FbxLayerElementUV* m_pUVs = nullptr;
+    FbxLayerElementVertexColor* m_pColors = nullptr;
+    FbxLayerElementUV* m_pBlendAo = nullptr;
+};
+
+bool CTreeGeometryFBXExporter::ExportBatches()
+{
+    std::vector<SMeshFill> vFills;
+    if (!ExportBatchRecursive(&m_pGeometry->m_sRootBatch, nullptr, vFills))
+        return false;
+    // Each mesh's arrays are its own: many meshes are filled at once, each on one thread; a few large
+    // ones one after the other, each on all threads. Either way every value is the same.
+    const int nFills = static_cast<int>(vFills.size());
+    const bool bPerMesh = nFills >= 2 * omp_get_max_threads();
+#pragma omp parallel for schedule(dynamic, 1) if (bPerMesh)
+    for (int i = 0; i < nFills; ++i)
+        FillMesh(vFills[static_cast<std::size_t>(i)], !bPerMesh);
+    return true;
+}
+
 void CTreeGeometryFBXExporter::ExportMesh(const STreeGeometryBatch& sBatch, FbxNode* pNode,
-                                          const OrlVec3& vecOrigin)
+                                          const OrlVec3& vecOrigin, std::vector<SMeshFill>& vFills)
 {
     const SExportOptions& sOptions = m_pGeometry->m_sOptions;
     const OrlMatrix3& mtxExport = m_pGeometry->m_mtxAxisConversion;
+    SMeshFill sFill;
+    sFill.m_pBatch = &sBatch;
+    sFill.m_vecOrigin = vecOrigin;
     FbxMesh* pMesh = FbxMesh::Create(m_pScene, sBatch.m_strName.c_str());
+    sFill.m_pMesh = pMesh;
     while (pMesh->GetLayerCount() < 2)
         pMesh->CreateLayer();
 
@@ -120,54 +157,25 @@ void CTreeGeometryFBXExporter::ExportMesh(const STreeGeometryBatch& sBatch, FbxN
         pElement->SetMappingMode(FbxLayerElement::eByPolygonVertex);
         pElement->SetReferenceMode(FbxLayerElement::eIndexToDirect);
     }
+    sFill.m_pMaterials = pMaterials;
+    sFill.m_pNormals = pNormals;
+    sFill.m_pUVs = pUVs;
+    sFill.m_pColors = pColors;
+    sFill.m_pBlendAo = pBlendAo;
 
-    // Control points, each at the position of the vertex it was welded from, and the per-vertex values:
-    // every index is written by one thread only.
-    const int nPoints = static_cast<int>(sBatch.m_vecPoints.size());
-    const int nVertices = static_cast<int>(sBatch.m_vecVertices.size());
-    pMesh->InitControlPoints(nPoints);
-    FbxVector4* pPoints = pMesh->GetControlPoints();
-    std::vector<OrlVec3> vPositions(static_cast<std::size_t>(nPoints), OrlVec3(0.0f, 0.0f, 0.0f));
-    pNormals->GetDirectArray().SetCount(nVertices);
-    pUVs->GetDirectArray().SetCount(nVertices);
-    pColors->GetDirectArray().SetCount(nVertices);
-    pBlendAo->GetDirectArray().SetCount(nVertices);
-#pragma omp parallel
-    {
-#pragma omp for schedule(static)
-        for (int i = 0; i < nPoints; ++i)
-        {
-            const std::uint32_t uiVertex = sBatch.m_vecPoints[static_cast<std::size_t>(i)];
-            if (uiVertex >= sBatch.m_vecVertices.size())
-                continue;
-            const OrlVec3 vecPosition = mtxExport * (sBatch.m_vecVertices[uiVertex].Position() - vecOrigin);
-            vPositions[static_cast<std::size_t>(i)] = vecPosition;
-            pPoints[i] = ToPoint(vecPosition);
-        }
-#pragma omp for schedule(static)
-        for (int v = 0; v < nVertices; ++v)
-        {
-            const SExportVertex& sVertex = sBatch.m_vecVertices[static_cast<std::size_t>(v)];
-            pNormals->GetDirectArray().SetAt(v, ToNormal(mtxExport, sVertex.m_vecNormal));
-            pUVs->GetDirectArray().SetAt(v, FbxVector2(sVertex.m_vecTexCoord.x, sVertex.m_vecTexCoord.y));
-            pColors->GetDirectArray().SetAt(v,
-                                            FbxColor(sVertex.m_vecVertexColor.x, sVertex.m_vecVertexColor.y,
-                                                     sVertex.m_vecVertexColor.z, 1.0));
-            pBlendAo->GetDirectArray().SetAt(v,
-                                             FbxVector2(sVertex.m_fVertexAlpha, sVertex.m_fAmbientOcclusion));
-        }
-    }
-    // Skin weights fill shared maps: on this thread, in point order.
+    // Skin weights fill shared maps and make the clusters: on this thread, in point order.
     ClusterMap mapClusters;
-    if (sOptions.IncludeBones)
+    if (sOptions.IncludeBones && !m_mapBones.empty())
     {
-        for (int i = 0; i < nPoints; ++i)
+        for (std::size_t i = 0; i < sBatch.m_vecPoints.size(); ++i)
         {
-            const std::uint32_t uiVertex = sBatch.m_vecPoints[static_cast<std::size_t>(i)];
+            const std::uint32_t uiVertex = sBatch.m_vecPoints[i];
             if (uiVertex < sBatch.m_vecVertices.size())
-                AssociateVertexToSkin(vPositions[static_cast<std::size_t>(i)],
-                                      sBatch.m_vecVertices[uiVertex].m_nBoneId, static_cast<std::uint32_t>(i),
-                                      mapClusters);
+            {
+                const SExportVertex& sVertex = sBatch.m_vecVertices[uiVertex];
+                AssociateVertexToSkin(mtxExport * (sVertex.Position() - vecOrigin), sVertex.m_nBoneId,
+                                      static_cast<std::uint32_t>(i), mapClusters);
+            }
         }
     }
 
@@ -179,35 +187,14 @@ void CTreeGeometryFBXExporter::ExportMesh(const STreeGeometryBatch& sBatch, FbxN
     pMesh->GetLayer(1)->SetUVs(pBlendAo);
     pNode->SetNodeAttribute(pMesh);
     pNode->SetShadingMode(FbxNode::eFullShading);
+    for (const auto& sGroup : sBatch.m_mapPolygons)
+        sFill.m_vMaterials.push_back(pNode->AddMaterial(MaterialOf(sGroup.first)));
 
-    const std::uint32_t uiVertexCount = static_cast<std::uint32_t>(sBatch.m_vecVertices.size());
-    for (const auto& [uiMaterial, vPolygons] : sBatch.m_mapPolygons)
-    {
-        const int nMaterial = pNode->AddMaterial(MaterialOf(uiMaterial));
-        for (const STreeGeometryBatch::SPolygon& sPolygon : vPolygons)
-        {
-            int aiCorners[4];
-            const int nCorners = PolygonCorners(sPolygon, aiCorners);
-            pMesh->BeginPolygon(nMaterial);
-            for (int c = 0; c < nCorners; ++c)
-            {
-                const std::uint32_t uiPoint = sPolygon.m_auiPoints[aiCorners[c]];
-                const std::uint32_t uiVertex = sPolygon.m_auiVertices[aiCorners[c]];
-                const int nVertex = uiVertex < uiVertexCount ? static_cast<int>(uiVertex) : 0;
-                pMesh->AddPolygon(static_cast<int>(uiPoint), nVertex);
-                pNormals->GetIndexArray().Add(nVertex);
-                pColors->GetIndexArray().Add(nVertex);
-                pBlendAo->GetIndexArray().Add(nVertex);
-            }
-            pMesh->EndPolygon();
-        }
-    }
-
-    if (sOptions.IncludeBones && !mapClusters.empty())
+    if (sOptions.IncludeBones && !mapClusters.m_vInOrder.empty())
     {
         FbxSkin* pSkin = FbxSkin::Create(m_pScene, "");
         const FbxAMatrix cMeshMatrix = pNode->EvaluateGlobalTransform();
-        for (const auto& [pLink, pCluster] : mapClusters)
+        for (const auto& [pLink, pCluster] : mapClusters.m_vInOrder)
         {
             pCluster->SetTransformMatrix(cMeshMatrix);
             pCluster->SetTransformLinkMatrix(pLink->EvaluateGlobalTransform());
@@ -215,6 +202,89 @@ void CTreeGeometryFBXExporter::ExportMesh(const STreeGeometryBatch& sBatch, FbxN
         }
         pMesh->AddDeformer(pSkin);
     }
+    vFills.push_back(std::move(sFill));
+}
+
+void CTreeGeometryFBXExporter::FillMesh(const SMeshFill& sFill, bool bParallel) const
+{
+    const STreeGeometryBatch& sBatch = *sFill.m_pBatch;
+    const OrlMatrix3& mtxExport = m_pGeometry->m_mtxAxisConversion;
+    const OrlVec3 vecOrigin = sFill.m_vecOrigin;
+
+    // Control points, each at the position of the vertex it was welded from, and the per-vertex values:
+    // every index is written by one thread only.
+    const int nPoints = static_cast<int>(sBatch.m_vecPoints.size());
+    const int nVertices = static_cast<int>(sBatch.m_vecVertices.size());
+    sFill.m_pMesh->InitControlPoints(nPoints);
+    FbxVector4* pPoints = sFill.m_pMesh->GetControlPoints();
+    std::vector<FbxVector4>& vNormals = sFill.m_pNormals->GetDirectArray().Values();
+    std::vector<FbxVector2>& vUVs = sFill.m_pUVs->GetDirectArray().Values();
+    std::vector<FbxColor>& vColors = sFill.m_pColors->GetDirectArray().Values();
+    std::vector<FbxVector2>& vBlendAo = sFill.m_pBlendAo->GetDirectArray().Values();
+    vNormals.resize(static_cast<std::size_t>(nVertices));
+    vUVs.resize(static_cast<std::size_t>(nVertices));
+    vColors.resize(static_cast<std::size_t>(nVertices));
+    vBlendAo.resize(static_cast<std::size_t>(nVertices));
+#pragma omp parallel if (bParallel)
+    {
+#pragma omp for schedule(static)
+        for (int i = 0; i < nPoints; ++i)
+        {
+            const std::uint32_t uiVertex = sBatch.m_vecPoints[static_cast<std::size_t>(i)];
+            if (uiVertex < sBatch.m_vecVertices.size())
+                pPoints[i] = ToPoint(mtxExport * (sBatch.m_vecVertices[uiVertex].Position() - vecOrigin));
+        }
+#pragma omp for schedule(static)
+        for (int v = 0; v < nVertices; ++v)
+        {
+            const std::size_t i = static_cast<std::size_t>(v);
+            const SExportVertex& sVertex = sBatch.m_vecVertices[i];
+            vNormals[i] = ToNormal(mtxExport, sVertex.m_vecNormal);
+            vUVs[i] = FbxVector2(sVertex.m_vecTexCoord.x, sVertex.m_vecTexCoord.y);
+            vColors[i] = FbxColor(sVertex.m_vecVertexColor.x, sVertex.m_vecVertexColor.y,
+                                  sVertex.m_vecVertexColor.z, 1.0);
+            vBlendAo[i] = FbxVector2(sVertex.m_fVertexAlpha, sVertex.m_fAmbientOcclusion);
+        }
+    }
+
+    // The polygons, grouped by material: each corner's control point, and its vertex as the index of
+    // every per-corner element.
+    std::size_t nPolygons = 0;
+    for (const auto& sGroup : sBatch.m_mapPolygons)
+        nPolygons += sGroup.second.size();
+    std::vector<int> vCorners;
+    std::vector<int> vSizes;
+    std::vector<int> vVertexIndex;
+    std::vector<int>& vMaterialIndex = sFill.m_pMaterials->GetIndexArray().Values();
+    vCorners.reserve(4 * nPolygons);
+    vVertexIndex.reserve(4 * nPolygons);
+    vSizes.reserve(nPolygons);
+    vMaterialIndex.reserve(nPolygons);
+    const std::uint32_t uiVertexCount = static_cast<std::uint32_t>(sBatch.m_vecVertices.size());
+    std::size_t nGroup = 0;
+    for (const auto& sGroup : sBatch.m_mapPolygons)
+    {
+        const int nMaterial = sFill.m_vMaterials[nGroup++];
+        for (const STreeGeometryBatch::SPolygon& sPolygon : sGroup.second)
+        {
+            int aiCorners[4];
+            const int nCorners = PolygonCorners(sPolygon, aiCorners);
+            if (nMaterial >= 0)
+                vMaterialIndex.push_back(nMaterial);
+            vSizes.push_back(nCorners);
+            for (int c = 0; c < nCorners; ++c)
+            {
+                const std::uint32_t uiVertex = sPolygon.m_auiVertices[aiCorners[c]];
+                vCorners.push_back(static_cast<int>(sPolygon.m_auiPoints[aiCorners[c]]));
+                vVertexIndex.push_back(uiVertex < uiVertexCount ? static_cast<int>(uiVertex) : 0);
+            }
+        }
+    }
+    sFill.m_pMesh->SetPolygons(std::move(vCorners), vSizes);
+    sFill.m_pNormals->GetIndexArray().Values() = vVertexIndex;
+    sFill.m_pUVs->GetIndexArray().Values() = vVertexIndex;
+    sFill.m_pColors->GetIndexArray().Values() = vVertexIndex;
+    sFill.m_pBlendAo->GetIndexArray().Values() = std::move(vVertexIndex);
 }
 
 void CTreeGeometryFBXExporter::ExportLeafReferences(const STreeGeometryBatch& sBatch, FbxNode* pNode,

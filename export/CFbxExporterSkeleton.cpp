@@ -139,12 +139,13 @@ void CTreeGeometryFBXExporter::MakeBonesRecursive(const STreeGeometryBone* pBone
 
 FbxCluster* CTreeGeometryFBXExporter::ClusterOf(FbxNode* pNode, ClusterMap& mapClusters)
 {
-    FbxCluster*& rCluster = mapClusters[pNode];
+    FbxCluster*& rCluster = mapClusters.m_mapByLink[pNode];
     if (!rCluster)
     {
         rCluster = FbxCluster::Create(m_pScene, "");
         rCluster->SetLink(pNode);
         rCluster->SetLinkMode(FbxCluster::eNormalize);
+        mapClusters.m_vInOrder.emplace_back(pNode, rCluster);
     }
     return rCluster;
 }

@@ -415,6 +415,68 @@ bool WriteWithImageLibrary(FIBITMAP* pBitmap, FREE_IMAGE_FORMAT eFormat, const s
     }
     return WriteFileBytes(strFile, reinterpret_cast<const char*>(pData), uiSize);
 }
+// Where the channels of one 8-bit pixel go: bitmaps keep the image library's order, PNG rows R, G, B, A.
+struct SByteLayout
+{
+    int m_iRed;
+    int m_iGreen;
+    int m_iBlue;
+    int m_iAlpha;
+};
+constexpr SByteLayout c_sBitmapLayout = {FI_RGBA_RED, FI_RGBA_GREEN, FI_RGBA_BLUE, FI_RGBA_ALPHA};
+constexpr SByteLayout c_sPngLayout = {0, 1, 2, 3};
+
+// One row of nWidth floating-point pixels of nChannels values as nBpp-bit pixels (8 the luminance, 24
+// colour, 32 colour and alpha), converted to sRGB when bToSrgb.
+void RowToBytes(const float* pRow, int nWidth, int nChannels, int nBpp, bool bToSrgb,
+                const SByteLayout& sLayout, std::uint8_t* pOut)
+{
+    const int nPixel = nBpp / 8;
+    for (int x = 0; x < nWidth; ++x)
+    {
+        const float* c = pRow + static_cast<std::size_t>(x) * static_cast<std::size_t>(nChannels);
+        std::uint8_t* p = pOut + x * nPixel;
+        if (nBpp != 8 && bToSrgb)
+        {
+            p[sLayout.m_iRed] = LinearToSrgbByte(c[0]);
+            p[sLayout.m_iGreen] = LinearToSrgbByte(c[1]);
+            p[sLayout.m_iBlue] = LinearToSrgbByte(c[2]);
+        }
+        else if (nBpp != 8)
+        {
+            p[sLayout.m_iRed] = ToByte(c[0]);
+            p[sLayout.m_iGreen] = ToByte(c[1]);
+            p[sLayout.m_iBlue] = ToByte(c[2]);
+        }
+        else
+        {
+            const float r = bToSrgb ? LinearToSrgb(c[0]) : c[0];
+            const float g = bToSrgb ? LinearToSrgb(c[1]) : c[1];
+            const float b = bToSrgb ? LinearToSrgb(c[2]) : c[2];
+            p[0] = ToByte(0.2126f * r + 0.7152f * g + 0.0722f * b);
+        }
+        if (nBpp == 32)
+            p[sLayout.m_iAlpha] = nChannels == 4 ? ToByte(c[3]) : 255;
+    }
+}
+
+// A floating-point image read as the rows of a PNG file of nBpp-bit pixels, top row first.
+struct SPngRows
+{
+    const STextureData* m_pTexture;
+    int m_nBpp;
+    bool m_bToSrgb;
+};
+
+void TexturePngRow(const void* pContext, int nRow, std::uint8_t* pOut)
+{
+    const SPngRows& s = *static_cast<const SPngRows*>(pContext);
+    const STextureData& t = *s.m_pTexture;
+    const std::size_t uiRow = static_cast<std::size_t>(t.m_nHeight - 1 - nRow);
+    RowToBytes(t.m_vecPixels.data() +
+                   uiRow * static_cast<std::size_t>(t.m_nWidth) * static_cast<std::size_t>(t.m_nChannels),
+               t.m_nWidth, t.m_nChannels, s.m_nBpp, s.m_bToSrgb, c_sPngLayout, pOut);
+}
 } // namespace
 
 std::vector<std::uint8_t> MakeMipLevel(const std::vector<std::uint8_t>& vSource, int nWidth, int nHeight,
@@ -609,7 +671,39 @@ bool SaveTexture(const std::string& strFile, bool bGrayscale, const STextureData
         return false;
     }
     const bool bExr = eFormat == FIF_EXR;
-    bool bGray = bGrayscale && !bDds;
+    const bool bGray = bGrayscale && !bDds;
+    int nBpp = bDds ? 32 : bGray ? 8 : nChannels == 4 ? 32 : 24;
+    // Formats without an alpha channel get the colour alone rather than failing. JPEG is named because
+    // the library offers 32 bits for it (as CMYK), which an RGBA image is not.
+    if (nBpp == 32 && !bDds && (eFormat == FIF_JPEG || !FreeImage_FIFSupportsExportBPP(eFormat, 32)))
+    {
+        nBpp = 24;
+    }
+    if (eFormat == FIF_PNG)
+    {
+        // PNG files are encoded straight from the image, band by band on all cores, without a bitmap.
+        const SPngRows sRows{&sTexture, nBpp, bToSrgb};
+        std::string strPng;
+        if (!EncodePng(nWidth, nHeight, nBpp / 8, TexturePngRow, &sRows, Z_BEST_SPEED, strPng))
+        {
+            OrlError("The texture \"%s\" could not be encoded as PNG.\n", strFile.c_str());
+            return false;
+        }
+        if (!WriteFileBytes(strName, strPng.data(), strPng.size()))
+        {
+            return false;
+        }
+        if (pSummary != nullptr)
+        {
+            pSummary->m_strFile = strName;
+            pSummary->m_strFormat = std::string("PNG") + (nBpp == 8    ? " (Grayscale)"
+                                                          : nBpp == 32 ? " (RGBA)"
+                                                                       : " (RGB)");
+            pSummary->m_nWidth = nWidth;
+            pSummary->m_nHeight = nHeight;
+        }
+        return true;
+    }
     BitmapPtr pBitmap;
     if (bExr)
     {
@@ -618,13 +712,6 @@ bool SaveTexture(const std::string& strFile, bool bGrayscale, const STextureData
     }
     else
     {
-        int nBpp = bDds ? 32 : bGray ? 8 : nChannels == 4 ? 32 : 24;
-        // Formats without an alpha channel get the colour alone rather than failing. JPEG is named
-        // because the library offers 32 bits for it (as CMYK), which an RGBA image is not.
-        if (nBpp == 32 && !bDds && (eFormat == FIF_JPEG || !FreeImage_FIFSupportsExportBPP(eFormat, 32)))
-        {
-            nBpp = 24;
-        }
         pBitmap.reset(FreeImage_Allocate(nWidth, nHeight, nBpp));
         if (pBitmap && nBpp == 8)
         {
@@ -642,7 +729,6 @@ bool SaveTexture(const std::string& strFile, bool bGrayscale, const STextureData
         return false;
     }
     FIBITMAP* pOut = pBitmap.get();
-    const int nBpp = static_cast<int>(FreeImage_GetBPP(pOut));
     const float* pPixels = sTexture.m_vecPixels.data();
 #pragma omp parallel for schedule(static)
     for (int y = 0; y < nHeight; ++y)
@@ -651,57 +737,23 @@ bool SaveTexture(const std::string& strFile, bool bGrayscale, const STextureData
         BYTE* pLine = FreeImage_GetScanLine(pOut, bDds ? nHeight - 1 - y : y);
         const float* pRow = pPixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(nWidth) *
                                           static_cast<std::size_t>(nChannels);
+        if (!bExr)
+        {
+            RowToBytes(pRow, nWidth, nChannels, nBpp, bToSrgb, c_sBitmapLayout, pLine);
+            continue;
+        }
+        float* pFloat = reinterpret_cast<float*>(pLine);
         for (int x = 0; x < nWidth; ++x)
         {
             const float* c = pRow + static_cast<std::size_t>(x) * static_cast<std::size_t>(nChannels);
-            const float fAlpha = nChannels == 4 ? c[3] : 1.0f;
-            if (bExr)
+            if (bGray)
             {
-                float* pFloat = reinterpret_cast<float*>(pLine);
-                if (bGray)
-                {
-                    pFloat[x] = 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2];
-                }
-                else
-                {
-                    for (int i = 0; i < nChannels; ++i)
-                        pFloat[x * nChannels + i] = c[i];
-                }
-                continue;
+                pFloat[x] = 0.2126f * c[0] + 0.7152f * c[1] + 0.0722f * c[2];
             }
-            if (bToSrgb && nBpp != 8)
+            else
             {
-                BYTE* p = pLine + x * (nBpp / 8);
-                p[FI_RGBA_BLUE] = LinearToSrgbByte(c[2]);
-                p[FI_RGBA_GREEN] = LinearToSrgbByte(c[1]);
-                p[FI_RGBA_RED] = LinearToSrgbByte(c[0]);
-                if (nBpp == 32)
-                {
-                    p[FI_RGBA_ALPHA] = nChannels == 4 ? ToByte(fAlpha) : 255;
-                }
-                continue;
-            }
-            float r = c[0];
-            float g = c[1];
-            float b = c[2];
-            if (bToSrgb)
-            {
-                r = LinearToSrgb(r);
-                g = LinearToSrgb(g);
-                b = LinearToSrgb(b);
-            }
-            if (nBpp == 8)
-            {
-                pLine[x] = ToByte(0.2126f * r + 0.7152f * g + 0.0722f * b);
-                continue;
-            }
-            BYTE* p = pLine + x * (nBpp / 8);
-            p[FI_RGBA_BLUE] = ToByte(b);
-            p[FI_RGBA_GREEN] = ToByte(g);
-            p[FI_RGBA_RED] = ToByte(r);
-            if (nBpp == 32)
-            {
-                p[FI_RGBA_ALPHA] = nChannels == 4 ? ToByte(fAlpha) : 255;
+                for (int i = 0; i < nChannels; ++i)
+                    pFloat[x * nChannels + i] = c[i];
             }
         }
     }

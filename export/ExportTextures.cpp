@@ -381,94 +381,101 @@ struct SAdjustments
     bool m_bFlipAll = false;
 };
 
-void AdjustPixel(const SAdjustments& a, float fSmallest, float fRange, float* c)
+// The adjustments of a row of nWidth RGB pixels. The row overlaps nothing else, so that the adjustments'
+// values stay in registers over the row.
+void AdjustRow(const SAdjustments& sAdjust, float fSmallest, float fRange, float* __restrict pRow, int nWidth)
 {
-    if (a.m_bRaw)
+    const SAdjustments a = sAdjust;
+    for (int x = 0; x < nWidth; ++x)
     {
-        if (a.m_bLinearize && !a.m_bNormal)
+        float* __restrict c = pRow + 3 * x;
+        if (a.m_bRaw)
         {
-            for (int i = 0; i < 3; ++i)
-                c[i] = SrgbToLinear(c[i]);
-        }
-    }
-    else
-    {
-        for (int i = 0; i < 3; ++i)
-        {
-            if (a.m_bNormalize && fRange > 0.0f)
-                c[i] = (c[i] - fSmallest) / fRange;
-            if (a.m_abInvert[i])
-                c[i] = 1.0f - c[i];
-            c[i] = c[i] - 0.5f + a.m_fBrightness;
-        }
-        if (a.m_bNormal)
-        {
-            c[0] *= a.m_fContrast;
-            c[1] *= a.m_fContrast;
-            NormalizeInPlace(c[0], c[1], c[2]);
-            for (int i = 0; i < 3; ++i)
-                c[i] *= 0.5f;
-        }
-        else
-        {
-            for (int i = 0; i < 3; ++i)
-                c[i] *= a.m_fContrast;
-        }
-        for (int i = 0; i < 3; ++i)
-            c[i] += 0.5f;
-        const float fY = 0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2];
-        for (int i = 0; i < 3; ++i)
-            c[i] = (c[i] - fY) * a.m_fSaturation + fY;
-        for (int i = 0; i < 3; ++i)
-            c[i] = Clamp01(c[i] + a.m_afTint[i]);
-        for (int i = 0; i < 3; ++i)
-            c[i] = Clamp01(c[i] * (a.m_fMax - a.m_fMin) + a.m_fMin);
-        if (a.m_bNormal)
-        {
-            for (int i = 0; i < 3; ++i)
-                c[i] -= 0.5f;
-            c[2] /= std::max(a.m_fNormalStrength, 0.001f);
-            NormalizeInPlace(c[0], c[1], c[2]);
-            for (int i = 0; i < 3; ++i)
-                c[i] = c[i] * 0.5f + 0.5f;
+            if (a.m_bLinearize && !a.m_bNormal)
+            {
+                for (int i = 0; i < 3; ++i)
+                    c[i] = SrgbToLinear(c[i]);
+            }
         }
         else
         {
             for (int i = 0; i < 3; ++i)
             {
-                if (a.m_bLinearize)
-                    c[i] = SrgbToLinear(c[i]);
-                c[i] *= a.m_afConstant[i];
+                if (a.m_bNormalize && fRange > 0.0f)
+                    c[i] = (c[i] - fSmallest) / fRange;
+                if (a.m_abInvert[i])
+                    c[i] = 1.0f - c[i];
+                c[i] = c[i] - 0.5f + a.m_fBrightness;
+            }
+            if (a.m_bNormal)
+            {
+                c[0] *= a.m_fContrast;
+                c[1] *= a.m_fContrast;
+                NormalizeInPlace(c[0], c[1], c[2]);
+                for (int i = 0; i < 3; ++i)
+                    c[i] *= 0.5f;
+            }
+            else
+            {
+                for (int i = 0; i < 3; ++i)
+                    c[i] *= a.m_fContrast;
+            }
+            for (int i = 0; i < 3; ++i)
+                c[i] += 0.5f;
+            const float fY = 0.299f * c[0] + 0.587f * c[1] + 0.114f * c[2];
+            for (int i = 0; i < 3; ++i)
+                c[i] = (c[i] - fY) * a.m_fSaturation + fY;
+            for (int i = 0; i < 3; ++i)
+                c[i] = Clamp01(c[i] + a.m_afTint[i]);
+            for (int i = 0; i < 3; ++i)
+                c[i] = Clamp01(c[i] * (a.m_fMax - a.m_fMin) + a.m_fMin);
+            if (a.m_bNormal)
+            {
+                for (int i = 0; i < 3; ++i)
+                    c[i] -= 0.5f;
+                c[2] /= std::max(a.m_fNormalStrength, 0.001f);
+                NormalizeInPlace(c[0], c[1], c[2]);
+                for (int i = 0; i < 3; ++i)
+                    c[i] = c[i] * 0.5f + 0.5f;
+            }
+            else
+            {
+                for (int i = 0; i < 3; ++i)
+                {
+                    if (a.m_bLinearize)
+                        c[i] = SrgbToLinear(c[i]);
+                    c[i] *= a.m_afConstant[i];
+                }
+            }
+            for (int i = 0; i < 3; ++i)
+                c[i] = Clamp01(c[i]);
+
+            if (a.m_bVariation)
+            {
+                const OrlVec3 vecPixel(c[0], c[1], c[2]);
+                const OrlVec3 vecA = RGBtoHSV(vecPixel);
+                const OrlVec3 vecMoved = vecPixel + (a.m_vecVariation - vecPixel) * a.m_fVariationAmount;
+                const OrlVec3 vecB = RGBtoHSV(vecMoved);
+                const float t = a.m_fVariationAmount;
+                const OrlVec3 vecOut =
+                    HSVtoRGB(OrlVec3(vecB.x, vecA.y + (vecB.y - vecA.y) * t, vecA.z + (vecB.z - vecA.z) * t));
+                c[0] = vecOut.x;
+                c[1] = vecOut.y;
+                c[2] = vecOut.z;
+            }
+            if (a.m_bBackToSrgb)
+            {
+                for (int i = 0; i < 3; ++i)
+                    c[i] = LinearToSrgb(c[i]);
             }
         }
-        for (int i = 0; i < 3; ++i)
-            c[i] = Clamp01(c[i]);
-
-        if (a.m_bVariation)
-        {
-            const OrlVec3 vecPixel(c[0], c[1], c[2]);
-            const OrlVec3 vecA = RGBtoHSV(vecPixel);
-            const OrlVec3 vecMoved = vecPixel + (a.m_vecVariation - vecPixel) * a.m_fVariationAmount;
-            const OrlVec3 vecB = RGBtoHSV(vecMoved);
-            const float t = a.m_fVariationAmount;
-            const OrlVec3 vecOut =
-                HSVtoRGB(OrlVec3(vecB.x, vecA.y + (vecB.y - vecA.y) * t, vecA.z + (vecB.z - vecA.z) * t));
-            c[0] = vecOut.x;
-            c[1] = vecOut.y;
-            c[2] = vecOut.z;
-        }
-        if (a.m_bBackToSrgb)
+        if (a.m_bFlipGreen)
+            c[1] = 1.0f - c[1];
+        if (a.m_bFlipAll)
         {
             for (int i = 0; i < 3; ++i)
-                c[i] = LinearToSrgb(c[i]);
+                c[i] = 1.0f - c[i];
         }
-    }
-    if (a.m_bFlipGreen)
-        c[1] = 1.0f - c[1];
-    if (a.m_bFlipAll)
-    {
-        for (int i = 0; i < 3; ++i)
-            c[i] = 1.0f - c[i];
     }
 }
 
@@ -582,6 +589,9 @@ void ProcessImage(const CAssets::SMaterial& sMaterial, EMapLayer eLayer, FIBITMA
     const int nSource = sMap.m_nTexSource >= 1 && sMap.m_nTexSource <= 5 ? sMap.m_nTexSource : 0;
     float* pPixels = sOut.m_vecPixels.data();
 
+    // Normalising needs the smallest and largest values of the whole map before the adjustments; without
+    // it every pixel is adjusted as soon as it is read.
+    const bool bStretch = sAdjust.m_bNormalize && !sAdjust.m_bRaw;
     float fSmallest = std::numeric_limits<float>::max();
     float fLargest = -std::numeric_limits<float>::max();
     std::vector<float> vRow;
@@ -624,18 +634,19 @@ void ProcessImage(const CAssets::SMaterial& sMaterial, EMapLayer eLayer, FIBITMA
             fSmallest = std::min(fSmallest, std::min(o[0], std::min(o[1], o[2])));
             fLargest = std::max(fLargest, std::max(o[0], std::max(o[1], o[2])));
         }
+        if (!bStretch)
+            AdjustRow(sAdjust, 0.0f, 0.0f, pOut, nWidth);
     }
+    if (!bStretch)
+        return;
 
     // A map whose values are all equal cannot be stretched: normalising leaves it as it is.
     const float fRange = fLargest - fSmallest;
 #pragma omp parallel for schedule(static)
     for (int y = 0; y < nHeight; ++y)
     {
-        float* pRow = pPixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(nWidth) * 3;
-        for (int x = 0; x < nWidth; ++x)
-        {
-            AdjustPixel(sAdjust, fSmallest, fRange, pRow + 3 * x);
-        }
+        AdjustRow(sAdjust, fSmallest, fRange,
+                  pPixels + static_cast<std::size_t>(y) * static_cast<std::size_t>(nWidth) * 3, nWidth);
     }
 }
 } // namespace

@@ -7,43 +7,64 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace dvtexture
 {
 namespace
 {
-float ExactSrgbToLinear(float c)
+float FloatOfBits(std::uint32_t uiBits)
+{
+    float f = 0.0f;
+    std::memcpy(&f, &uiBits, sizeof(f));
+    return f;
+}
+} // namespace
+
+namespace srgb
+{
+float ExactToLinear(float c)
 {
     return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
 }
 
-// The curve at 4096 even steps over [0, 1]: interpolated between them it is within 1e-6 of the exact
-// value (the curve bends little over a step), at a fraction of a power's cost.
-constexpr int c_nLinearSteps = 4096;
-struct SSrgbToLinearTable
+STables::STables()
 {
-    // One value more at the end, so that 1 itself interpolates within the table.
-    float m_afValues[c_nLinearSteps + 2];
-    SSrgbToLinearTable()
-    {
-        for (int i = 0; i <= c_nLinearSteps; ++i)
-            m_afValues[i] = ExactSrgbToLinear(static_cast<float>(i) / static_cast<float>(c_nLinearSteps));
-        m_afValues[c_nLinearSteps + 1] = m_afValues[c_nLinearSteps];
-    }
-};
-const SSrgbToLinearTable s_sToLinear;
-} // namespace
+    // The curve at even steps: interpolated between them it is within 1e-6 of the exact value (the curve
+    // bends little over a step), at a fraction of a power's cost. One value more at the end, so that 1
+    // itself interpolates within the table.
+    for (int i = 0; i <= c_nLinearSteps; ++i)
+        m_afToLinear[i] = ExactToLinear(static_cast<float>(i) / static_cast<float>(c_nLinearSteps));
+    m_afToLinear[c_nLinearSteps + 1] = m_afToLinear[c_nLinearSteps];
 
-float SrgbToLinear(float c)
-{
-    if (!(c >= 0.0f && c <= 1.0f))
-        return ExactSrgbToLinear(c);
-    const float f = c * static_cast<float>(c_nLinearSteps);
-    const int i = static_cast<int>(f);
-    const float t = f - static_cast<float>(i);
-    const float* p = s_sToLinear.m_afValues + i;
-    return p[0] + t * (p[1] - p[0]);
+    // The smallest input in [0, 2] whose converted byte is at least k, for k = 1 ... 255 (index k - 1):
+    // the conversion grows with its input, so each threshold is found by halving the range of float bit
+    // patterns, whose order is the order of the non-negative floats they stand for.
+    for (int k = 1; k <= 255; ++k)
+    {
+        std::uint32_t uiLow = 0;
+        std::uint32_t uiHigh = c_uiTwo;
+        while (uiLow < uiHigh)
+        {
+            const std::uint32_t uiMiddle = uiLow + (uiHigh - uiLow) / 2;
+            if (ToByte(LinearToSrgb(FloatOfBits(uiMiddle))) >= k)
+                uiHigh = uiMiddle;
+            else
+                uiLow = uiMiddle + 1;
+        }
+        m_afFrom[k - 1] = FloatOfBits(uiLow);
+    }
+    m_afFrom[255] = std::numeric_limits<float>::infinity();
+    for (int n = 0; n < c_nBuckets; ++n)
+    {
+        const float fStart = FloatOfBits(c_uiBucketsFrom + (static_cast<std::uint32_t>(n) << c_nBucketShift));
+        m_auiBucket[n] =
+            static_cast<std::uint8_t>(std::upper_bound(m_afFrom, m_afFrom + 255, fStart) - m_afFrom);
+    }
 }
+
+const STables c_sTables;
+} // namespace srgb
 
 float LinearToSrgb(float c)
 {
@@ -52,77 +73,6 @@ float LinearToSrgb(float c)
     // 1.055 p - 0.055, written so that full intensity stays exactly 1 in float arithmetic.
     const float p = std::pow(c, 0.41666666f);
     return p + 0.055f * (p - 1.0f);
-}
-
-namespace
-{
-// The float 2^-12, below every input that reaches byte 1, and the bucket width of the lookup: floats are
-// grouped by their exponent and their 8 leading mantissa bits.
-constexpr std::uint32_t c_uiBucketsFrom = 0x39800000u;
-constexpr int c_nBucketShift = 15;
-// The float 2, which converts to 255 as every larger input does.
-constexpr std::uint32_t c_uiTwo = 0x40000000u;
-constexpr int c_nBuckets = static_cast<int>((c_uiTwo - c_uiBucketsFrom) >> c_nBucketShift);
-
-float FloatOfBits(std::uint32_t uiBits)
-{
-    float f = 0.0f;
-    std::memcpy(&f, &uiBits, sizeof(f));
-    return f;
-}
-
-// The smallest input in [0, 2] whose converted byte is at least k, for k = 1 ... 255 (index k - 1), and
-// the byte at the start of each bucket. The conversion grows with its input, so each threshold is found
-// by halving the range of float bit patterns, whose order is the order of the non-negative floats they
-// stand for. A bucket spans less than one byte step, so at most a step or two follow its start.
-struct SSrgbByteTable
-{
-    float m_afFrom[255];
-    std::uint8_t m_auiBucket[c_nBuckets];
-
-    SSrgbByteTable()
-    {
-        for (int k = 1; k <= 255; ++k)
-        {
-            std::uint32_t uiLow = 0;
-            std::uint32_t uiHigh = c_uiTwo;
-            while (uiLow < uiHigh)
-            {
-                const std::uint32_t uiMiddle = uiLow + (uiHigh - uiLow) / 2;
-                if (ToByte(LinearToSrgb(FloatOfBits(uiMiddle))) >= k)
-                    uiHigh = uiMiddle;
-                else
-                    uiLow = uiMiddle + 1;
-            }
-            m_afFrom[k - 1] = FloatOfBits(uiLow);
-        }
-        for (int n = 0; n < c_nBuckets; ++n)
-        {
-            const float fStart =
-                FloatOfBits(c_uiBucketsFrom + (static_cast<std::uint32_t>(n) << c_nBucketShift));
-            m_auiBucket[n] =
-                static_cast<std::uint8_t>(std::upper_bound(m_afFrom, m_afFrom + 255, fStart) - m_afFrom);
-        }
-    }
-};
-
-const SSrgbByteTable s_sTable;
-} // namespace
-
-std::uint8_t LinearToSrgbByte(float c)
-{
-    // Not above 0 (or NaN) gives 0; every threshold is above 0.
-    if (!(c > 0.0f))
-        return 0;
-    if (c >= 2.0f)
-        return 255;
-    std::uint32_t uiBits = 0;
-    std::memcpy(&uiBits, &c, sizeof(c));
-    int nByte =
-        uiBits < c_uiBucketsFrom ? 0 : s_sTable.m_auiBucket[(uiBits - c_uiBucketsFrom) >> c_nBucketShift];
-    while (nByte < 255 && c >= s_sTable.m_afFrom[nByte])
-        ++nByte;
-    return static_cast<std::uint8_t>(nByte);
 }
 
 CCurveTable::CCurveTable(const OrlBezierSpline& cSpline)

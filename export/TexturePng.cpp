@@ -1,5 +1,7 @@
 #include "export/TexturePng.h"
 
+#include "platform/zlib/DeflateBlocks.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -87,47 +89,6 @@ void FilterRow(const std::uint8_t* __restrict pRow, const std::uint8_t* __restri
     std::memcpy(pOut + 1, apCandidates[nBest], uiBytes);
 }
 
-// A raw deflate stream of the bytes that ends on a byte boundary: closed when bLast, otherwise left
-// open (a synchronising flush) so that the next band's stream can follow it.
-bool DeflateBand(const std::uint8_t* pIn, std::size_t uiIn, bool bLast, int iLevel,
-                 std::vector<std::uint8_t>& vOut)
-{
-    z_stream s{};
-    if (deflateInit2(&s, iLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return false;
-    vOut.resize(deflateBound(&s, static_cast<uLong>(uiIn)) + 64);
-    s.next_in = const_cast<Bytef*>(pIn);
-    s.avail_in = static_cast<uInt>(uiIn);
-    const int iFlush = bLast ? Z_FINISH : Z_SYNC_FLUSH;
-    bool bDone = false;
-    for (;;)
-    {
-        s.next_out = vOut.data() + s.total_out;
-        s.avail_out = static_cast<uInt>(vOut.size() - s.total_out);
-        const int iResult = deflate(&s, iFlush);
-        if (iResult == Z_STREAM_END || (!bLast && iResult == Z_OK && s.avail_out > 0 && s.avail_in == 0))
-        {
-            bDone = true;
-            break;
-        }
-        if (iResult != Z_OK && iResult != Z_BUF_ERROR)
-            break;
-        vOut.resize(vOut.size() * 2);
-    }
-    vOut.resize(s.total_out);
-    deflateEnd(&s);
-    return bDone;
-}
-
-// The first two bytes of a zlib stream: deflate with a 32 KiB window, the level's class, the check.
-void ZlibHeader(int iLevel, std::uint8_t* p)
-{
-    const int nClass = iLevel <= 1 ? 0 : iLevel <= 5 ? 1 : iLevel == 6 ? 2 : 3;
-    p[0] = 0x78;
-    int nFlags = nClass << 6;
-    nFlags += 31 - (p[0] * 256 + nFlags) % 31;
-    p[1] = static_cast<std::uint8_t>(nFlags);
-}
 } // namespace
 
 bool EncodePng(int nWidth, int nHeight, int nChannels, PngRowSource fnRow, const void* pContext, int iLevel,
@@ -145,10 +106,7 @@ bool EncodePng(int nWidth, int nHeight, int nChannels, PngRowSource fnRow, const
     const int nBandRows = static_cast<int>(std::max<std::size_t>(1, c_uiBandBytes / (uiRowBytes + 1)));
     const int nBands = (nHeight + nBandRows - 1) / nBandRows;
 
-    std::vector<std::vector<std::uint8_t>> vPacked(static_cast<std::size_t>(nBands));
-    std::vector<uLong> vAdler(static_cast<std::size_t>(nBands), 1);
-    std::vector<std::size_t> vRawSize(static_cast<std::size_t>(nBands), 0);
-    std::vector<char> vFailed(static_cast<std::size_t>(nBands), 0);
+    dvzlib::CDeflateBlocks cBands(static_cast<std::size_t>(nBands), iLevel);
 #pragma omp parallel
     {
         std::vector<std::uint8_t> vRows(2 * uiRowBytes, 0);
@@ -174,29 +132,20 @@ bool EncodePng(int nWidth, int nHeight, int nChannels, PngRowSource fnRow, const
                           vScratch.data());
                 std::swap(pAbove, pRow);
             }
-            const std::size_t b = static_cast<std::size_t>(nBand);
-            vRawSize[b] = vFiltered.size();
-            vAdler[b] = adler32(1, vFiltered.data(), static_cast<uInt>(vFiltered.size()));
-            vFailed[b] =
-                DeflateBand(vFiltered.data(), vFiltered.size(), nBand == nBands - 1, iLevel, vPacked[b]) ? 0
-                                                                                                         : 1;
+            cBands.Deflate(static_cast<std::size_t>(nBand), vFiltered.data(), vFiltered.size());
         }
     }
-    uLong uiAdler = 1;
-    for (std::size_t b = 0; b < vPacked.size(); ++b)
-    {
-        if (vFailed[b] != 0)
-            return false;
-        uiAdler = b == 0 ? vAdler[b] : adler32_combine(uiAdler, vAdler[b], static_cast<z_off_t>(vRawSize[b]));
-    }
+    if (!cBands.IsComplete())
+        return false;
 
     // Each band's stream is one data chunk; the first also holds the zlib header, the last the checksum.
-    std::vector<std::size_t> vChunkAt(vPacked.size());
+    const std::size_t uiBands = cBands.GetBlockCount();
+    std::vector<std::size_t> vChunkAt(uiBands);
     std::size_t uiSize = sizeof(c_acSignature) + 25;
-    for (std::size_t b = 0; b < vPacked.size(); ++b)
+    for (std::size_t b = 0; b < uiBands; ++b)
     {
         vChunkAt[b] = uiSize;
-        const std::size_t uiData = vPacked[b].size() + (b == 0 ? 2 : 0) + (b + 1 == vPacked.size() ? 4 : 0);
+        const std::size_t uiData = cBands.GetBlock(b).size() + (b == 0 ? 2 : 0) + (b + 1 == uiBands ? 4 : 0);
         if (uiData > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max()))
             return false;
         uiSize += 12 + uiData;
@@ -217,7 +166,7 @@ bool EncodePng(int nWidth, int nHeight, int nChannels, PngRowSource fnRow, const
     pHeader[19] = 0; // adaptive filtering
     pHeader[20] = 0; // not interlaced
     PutBigEndian(pHeader + 21, static_cast<std::uint32_t>(crc32(0, pHeader + 4, 17)));
-    const int nChunks = static_cast<int>(vPacked.size());
+    const int nChunks = static_cast<int>(uiBands);
 #pragma omp parallel for schedule(dynamic, 1)
     for (int nChunk = 0; nChunk < nChunks; ++nChunk)
     {
@@ -230,14 +179,15 @@ bool EncodePng(int nWidth, int nHeight, int nChannels, PngRowSource fnRow, const
         std::uint8_t* q = p + 8;
         if (b == 0)
         {
-            ZlibHeader(iLevel, q);
+            cBands.GetHeader(q);
             q += 2;
         }
-        std::memcpy(q, vPacked[b].data(), vPacked[b].size());
-        q += vPacked[b].size();
-        if (b + 1 == vPacked.size())
+        const std::string& strBand = cBands.GetBlock(b);
+        std::memcpy(q, strBand.data(), strBand.size());
+        q += strBand.size();
+        if (b + 1 == uiBands)
         {
-            PutBigEndian(q, static_cast<std::uint32_t>(uiAdler));
+            PutBigEndian(q, cBands.GetChecksum());
             q += 4;
         }
         PutBigEndian(q, static_cast<std::uint32_t>(crc32(0, p + 4, static_cast<uInt>(uiData + 4))));

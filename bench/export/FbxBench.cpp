@@ -1,8 +1,8 @@
 // Writing the compiled model of about 300,000 triangles (the fixture of tests/support/geometry) as a
-// binary FBX file: the whole export with its scene and material file on one thread, and the file's
-// writing alone (its records turned into bytes and written through a temporary file) on all cores, its
-// arrays stored as they are or deflated. Bytes are the FBX file's size per second. The files go to
-// shared memory where the machine has it, so that the figures are the program's, not the disk's.
+// binary FBX file: the whole export with its scene and material file on one thread and on sixteen, and
+// the file's writing alone (its records turned into bytes and written through a temporary file) on all
+// cores, its arrays stored as they are or deflated. Bytes are the FBX file's size per second. The files
+// go to shared memory where the machine has it, so that the figures are the program's, not the disk's.
 #include "export/CFbxExporter.h"
 #include "geometry/CTreeGeometry.h"
 #include "platform/fbx/FbxBinaryReader.h"
@@ -42,9 +42,10 @@ std::unique_ptr<QTemporaryDir> MakeOutputFolder()
     return std::make_unique<QTemporaryDir>();
 }
 
+// Arguments: bones (0 or 1), threads.
 void BM_FbxExport(benchmark::State& state)
 {
-    omp_set_num_threads(1);
+    omp_set_num_threads(static_cast<int>(state.range(1)));
     dvtest::CGeometryBuilder cBuilder;
     SExportOptions sOptions;
     sOptions.GroupingHierarchyLevel = 1;
@@ -70,7 +71,11 @@ void BM_FbxExport(benchmark::State& state)
     // The benchmarks after this one run on all cores.
     omp_set_num_threads(omp_get_num_procs());
 }
-BENCHMARK(BM_FbxExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FbxExport)
+    ->ArgsProduct({{0, 1}, {1, 16}})
+    ->ArgNames({"bones", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The records of the exported model with its skeleton, read back from an export.
 bool ExportedRecords(fbxsdk::CFbxRecordTree& rTree)
@@ -132,7 +137,8 @@ void BM_FbxRecordsToBytes(benchmark::State& state)
 }
 BENCHMARK(BM_FbxRecordsToBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The file written. Argument: the zlib level of the arrays, 0 for none.
+// The file written, straight from the records' arrays as the export writes it. Argument: the zlib level
+// of the arrays, 0 for none.
 void BM_FbxWrite(benchmark::State& state)
 {
     fbxsdk::CFbxRecordTree cTree;
@@ -147,16 +153,15 @@ void BM_FbxWrite(benchmark::State& state)
     std::size_t uiBytes = 0;
     for (auto _ : state)
     {
-        std::string strBytes;
         std::string strError;
         fbxsdk::CFbxSaveFile cFile(strPath);
-        if (!fbxsdk::CFbxBinaryWriter::Write(cTree, 7400, sOptions, strBytes, strError) || !cFile.Open() ||
-            !cFile.Write(strBytes.data(), strBytes.size()) || !cFile.Commit())
+        if (!cFile.Open() || !fbxsdk::CFbxBinaryWriter::Write(cTree, 7400, sOptions, cFile, strError) ||
+            !cFile.Commit())
         {
             state.SkipWithError("the file could not be written");
             break;
         }
-        uiBytes = strBytes.size();
+        uiBytes = std::filesystem::file_size(strPath);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(uiBytes));
     state.counters["file_bytes"] = static_cast<double>(uiBytes);

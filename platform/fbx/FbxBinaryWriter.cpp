@@ -1,6 +1,7 @@
 #include "platform/fbx/FbxBinaryWriter.h"
 
 #include "platform/fbx/FbxRecord.h"
+#include "platform/fbx/FbxSaveFile.h"
 #include "platform/fbx/FbxZlib.h"
 
 #include <algorithm>
@@ -9,10 +10,6 @@
 #include <limits>
 #include <map>
 #include <vector>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
 
 namespace fbxsdk
 {
@@ -65,22 +62,6 @@ std::size_t ArrayBytes(const CFbxValue& cValue)
     }
 }
 
-// A file's bytes are written once, front to back: backing the buffer by large pages spares the system
-// a page fault for every 4 KiB of it.
-void AdviseLargePages(std::string& strBuffer)
-{
-#ifdef __linux__
-    constexpr std::uintptr_t c_nLargePage = std::uintptr_t(2) << 20;
-    const auto nStart = reinterpret_cast<std::uintptr_t>(strBuffer.data());
-    const std::uintptr_t nEnd = nStart + strBuffer.capacity();
-    const std::uintptr_t nFirst = (nStart + c_nLargePage - 1) & ~(c_nLargePage - 1);
-    if (nEnd > nFirst + c_nLargePage)
-        madvise(reinterpret_cast<void*>(nFirst), (nEnd - nFirst) & ~(c_nLargePage - 1), MADV_HUGEPAGE);
-#else
-    (void)strBuffer;
-#endif
-}
-
 bool HostIsLittleEndian()
 {
     const std::uint16_t nProbe = 1;
@@ -89,11 +70,12 @@ bool HostIsLittleEndian()
     return cFirst == 1;
 }
 
-// Array payloads of at least this many bytes are copied into the file after the records are laid out,
-// all of them at once on all cores.
+// Array payloads of at least this many bytes are not copied into the records' bytes: the file takes
+// them from the arrays themselves.
 constexpr std::size_t c_nDeferredCopy = std::size_t(64) << 10;
 
-// A stretch of the file's bytes still to be copied from an array.
+// Bytes of the file that stay where they are (an array's values or a deflated array), to be placed
+// before the record bytes from m_nAt on.
 struct SDeferredCopy
 {
     std::size_t m_nAt = 0;
@@ -101,37 +83,29 @@ struct SDeferredCopy
     std::size_t m_nSize = 0;
 };
 
+// A file laid out: the bytes of the records (headers, names, small values) with the large payloads
+// between them, in file order.
+struct SLayout
+{
+    std::string m_strOwn;
+    std::vector<SDeferredCopy> m_vDeferred;
+    std::size_t m_nDeferredBytes = 0;
+
+    std::size_t FileSize() const { return m_strOwn.size() + m_nDeferredBytes; }
+};
+
 class CBinaryEmitter
 {
 public:
-    CBinaryEmitter(std::string& strOut, bool bWide, const CFbxBinaryWriter::SOptions& sOptions,
+    CBinaryEmitter(SLayout& rLayout, bool bWide, const CFbxBinaryWriter::SOptions& sOptions,
                    const std::map<const CFbxValue*, std::string>& mapPacked, std::string& strError)
-        : m_strOut(strOut), m_bWide(bWide), m_sOptions(sOptions), m_mapPacked(mapPacked), m_strError(strError)
+        : m_strOut(rLayout.m_strOwn), m_rLayout(rLayout), m_bWide(bWide), m_sOptions(sOptions),
+          m_mapPacked(mapPacked), m_strError(strError)
     {
     }
 
-    // Copies the deferred array payloads into their places.
-    void CopyDeferred()
-    {
-        // Pieces of about one megabyte, so that a few large arrays still spread over the cores.
-        constexpr std::size_t c_nPiece = std::size_t(1) << 20;
-        std::vector<SDeferredCopy> vPieces;
-        for (const SDeferredCopy& sCopy : m_vDeferred)
-        {
-            for (std::size_t n = 0; n < sCopy.m_nSize; n += c_nPiece)
-                vPieces.push_back(
-                    {sCopy.m_nAt + n, sCopy.m_pFrom + n, std::min(c_nPiece, sCopy.m_nSize - n)});
-        }
-        char* pOut = m_strOut.data();
-        const long long nPieces = static_cast<long long>(vPieces.size());
-#pragma omp parallel for schedule(dynamic, 4)
-        for (long long i = 0; i < nPieces; ++i)
-        {
-            const SDeferredCopy& sPiece = vPieces[static_cast<std::size_t>(i)];
-            std::memcpy(pOut + sPiece.m_nAt, sPiece.m_pFrom, sPiece.m_nSize);
-        }
-        m_vDeferred.clear();
-    }
+    // The file offset of the next byte.
+    std::size_t Tell() const { return m_strOut.size() + m_rLayout.m_nDeferredBytes; }
 
     template <class T>
     void Put(T value)
@@ -157,10 +131,7 @@ public:
             m_strOut[nAt + i] = static_cast<char>((n >> (8 * i)) & 0xff);
     }
 
-    void PutNull()
-    {
-        m_strOut.append(m_bWide ? 25 : 13, '\0');
-    }
+    void PutNull() { m_strOut.append(m_bWide ? 25 : 13, '\0'); }
 
     bool Fits(std::uint64_t n)
     {
@@ -183,7 +154,7 @@ public:
                 return false;
         }
         PutNull();
-        return Fits(m_strOut.size());
+        return Fits(Tell());
     }
 
     bool WriteRecord(const CFbxRecord& cRecord)
@@ -196,21 +167,21 @@ public:
         PutCount(0);
         m_strOut.push_back(static_cast<char>(cRecord.GetName().size()));
         m_strOut += cRecord.GetName();
-        const std::size_t nValuesStart = m_strOut.size();
+        const std::size_t nValuesStart = Tell();
         for (const CFbxValue& cValue : cRecord.GetValues())
         {
             if (!WriteValue(cValue))
                 return false;
         }
         const std::size_t nStep = m_bWide ? 8 : 4;
-        if (!Fits(m_strOut.size() - nValuesStart))
+        if (!Fits(Tell() - nValuesStart))
             return false;
-        PatchCount(nStart + 2 * nStep, m_strOut.size() - nValuesStart);
+        PatchCount(nStart + 2 * nStep, Tell() - nValuesStart);
         if (cRecord.HasNestedList() && !WriteList(cRecord))
             return false;
-        if (!Fits(m_strOut.size()))
+        if (!Fits(Tell()))
             return false;
-        PatchCount(nStart, m_strOut.size());
+        PatchCount(nStart, Tell());
         return true;
     }
 
@@ -233,15 +204,16 @@ public:
             Put<std::uint32_t>(static_cast<std::uint32_t>(vValues.size()));
             Put<std::uint32_t>(bPacked ? 1 : 0);
             Put<std::uint32_t>(static_cast<std::uint32_t>(nStored));
-            if (bPacked)
+            const char* pStored =
+                bPacked ? itPacked->second.data() : reinterpret_cast<const char*>(vValues.data());
+            if (nStored >= c_nDeferredCopy)
+            {
+                m_rLayout.m_vDeferred.push_back({m_strOut.size(), pStored, nStored});
+                m_rLayout.m_nDeferredBytes += nStored;
+            }
+            else if (bPacked)
             {
                 m_strOut += itPacked->second;
-            }
-            else if (nBytes >= c_nDeferredCopy)
-            {
-                m_vDeferred.push_back(
-                    {m_strOut.size(), reinterpret_cast<const char*>(vValues.data()), nBytes});
-                m_strOut.resize(m_strOut.size() + nBytes);
             }
             else
             {
@@ -334,11 +306,11 @@ public:
 
 private:
     std::string& m_strOut;
+    SLayout& m_rLayout;
     bool m_bWide;
     const CFbxBinaryWriter::SOptions& m_sOptions;
     const std::map<const CFbxValue*, std::string>& m_mapPacked;
     std::string& m_strError;
-    std::vector<SDeferredCopy> m_vDeferred;
 };
 } // namespace
 
@@ -414,36 +386,99 @@ bool CFbxBinaryWriter::Write(const CFbxRecordTree& cTree, std::uint32_t nVersion
     return Write(cTree, nVersion, SOptions(), strOut, strError);
 }
 
-bool CFbxBinaryWriter::Write(const CFbxRecordTree& cTree, std::uint32_t nVersion, const SOptions& sOptions,
-                             std::string& strOut, std::string& strError)
+namespace
 {
-    strOut.clear();
-    if (!IsWritableVersion(nVersion))
+// The records' bytes with their large payloads set aside; the deflated arrays go into mapPacked, which
+// the layout points into.
+bool LayOut(const CFbxRecordTree& cTree, std::uint32_t nVersion, const CFbxBinaryWriter::SOptions& sOptions,
+            std::map<const CFbxValue*, std::string>& mapPacked, SLayout& rLayout, std::string& strError)
+{
+    if (!CFbxBinaryWriter::IsWritableVersion(nVersion))
     {
         strError = "FBX binary writer: cannot write version " + std::to_string(nVersion) +
                    " (7300, 7400 and 7500 can be written)";
         return false;
     }
-    const std::map<const CFbxValue*, std::string> mapPacked = PackArrays(cTree, sOptions);
-    std::string strFile;
-    // The records' own sizes, so that the file's bytes are not moved as they grow.
+    mapPacked = PackArrays(cTree, sOptions);
+    std::string& strFile = rLayout.m_strOwn;
+    // The records' own sizes, so that the bytes are not moved as they grow.
     strFile.reserve(EstimateSize(cTree.GetRoot()) + 1024);
-    AdviseLargePages(strFile);
     strFile.append(c_acMagic, sizeof(c_acMagic));
     strFile.push_back('\x1a');
     strFile.push_back('\0');
-    CBinaryEmitter cEmitter(strFile, nVersion >= 7500, sOptions, mapPacked, strError);
+    CBinaryEmitter cEmitter(rLayout, nVersion >= 7500, sOptions, mapPacked, strError);
     cEmitter.Put<std::uint32_t>(nVersion);
     if (!cEmitter.WriteList(cTree.GetRoot()))
         return false;
-    cEmitter.CopyDeferred();
     strFile.append(reinterpret_cast<const char*>(c_acFooterStart), sizeof(c_acFooterStart));
-    strFile.append((16 - strFile.size() % 16) % 16, '\0');
+    strFile.append((16 - rLayout.FileSize() % 16) % 16, '\0');
     strFile.append(4, '\0');
     cEmitter.Put<std::uint32_t>(nVersion);
     strFile.append(120, '\0');
     strFile.append(reinterpret_cast<const char*>(c_acFooterEnd), sizeof(c_acFooterEnd));
+    return true;
+}
+} // namespace
+
+bool CFbxBinaryWriter::Write(const CFbxRecordTree& cTree, std::uint32_t nVersion, const SOptions& sOptions,
+                             std::string& strOut, std::string& strError)
+{
+    strOut.clear();
+    std::map<const CFbxValue*, std::string> mapPacked;
+    SLayout sLayout;
+    if (!LayOut(cTree, nVersion, sOptions, mapPacked, sLayout, strError))
+        return false;
+    // The stretches of the file, each copied to its place on all cores: record bytes between payloads,
+    // and the payloads in pieces of about a megabyte, so that a few large arrays still spread.
+    constexpr std::size_t c_nPiece = std::size_t(1) << 20;
+    std::vector<SDeferredCopy> vPieces;
+    std::size_t nOwn = 0;
+    std::size_t nAt = 0;
+    const auto AddStretch = [&](const char* pFrom, std::size_t nSize)
+    {
+        for (std::size_t n = 0; n < nSize; n += c_nPiece)
+            vPieces.push_back({nAt + n, pFrom + n, std::min(c_nPiece, nSize - n)});
+        nAt += nSize;
+    };
+    for (const SDeferredCopy& sDeferred : sLayout.m_vDeferred)
+    {
+        AddStretch(sLayout.m_strOwn.data() + nOwn, sDeferred.m_nAt - nOwn);
+        nOwn = sDeferred.m_nAt;
+        AddStretch(sDeferred.m_pFrom, sDeferred.m_nSize);
+    }
+    AddStretch(sLayout.m_strOwn.data() + nOwn, sLayout.m_strOwn.size() - nOwn);
+    std::string strFile(sLayout.FileSize(), '\0');
+    char* pOut = strFile.data();
+    const long long nPieces = static_cast<long long>(vPieces.size());
+#pragma omp parallel for schedule(dynamic, 4)
+    for (long long i = 0; i < nPieces; ++i)
+    {
+        const SDeferredCopy& sPiece = vPieces[static_cast<std::size_t>(i)];
+        std::memcpy(pOut + sPiece.m_nAt, sPiece.m_pFrom, sPiece.m_nSize);
+    }
     strOut = std::move(strFile);
     return true;
+}
+
+bool CFbxBinaryWriter::Write(const CFbxRecordTree& cTree, std::uint32_t nVersion, const SOptions& sOptions,
+                             CFbxSaveFile& rFile, std::string& strError)
+{
+    std::map<const CFbxValue*, std::string> mapPacked;
+    SLayout sLayout;
+    if (!LayOut(cTree, nVersion, sOptions, mapPacked, sLayout, strError))
+        return false;
+    // Straight from the records' bytes and the arrays into the file, without a copy of the whole file.
+    std::size_t nOwn = 0;
+    bool bWritten = true;
+    for (const SDeferredCopy& sDeferred : sLayout.m_vDeferred)
+    {
+        bWritten = bWritten && rFile.Write(sLayout.m_strOwn.data() + nOwn, sDeferred.m_nAt - nOwn) &&
+                   rFile.Write(sDeferred.m_pFrom, sDeferred.m_nSize);
+        nOwn = sDeferred.m_nAt;
+    }
+    bWritten = bWritten && rFile.Write(sLayout.m_strOwn.data() + nOwn, sLayout.m_strOwn.size() - nOwn);
+    if (!bWritten)
+        strError = rFile.GetError();
+    return bWritten;
 }
 } // namespace fbxsdk

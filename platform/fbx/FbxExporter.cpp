@@ -101,14 +101,15 @@ bool FbxExporter::Export(FbxDocument* pDocument)
         sOptions.m_nCompressFrom = SIZE_MAX;
     else
         sOptions.m_iLevel = m_iCompressionLevel;
-    std::string strBytes;
     std::string strError;
-    if (!CFbxBinaryWriter::Write(cTree, m_nVersion, sOptions, strBytes, strError))
+    if (!CFbxBinaryWriter::Write(cTree, m_nVersion, sOptions, *pFile, strError))
     {
-        m_cStatus.SetCode(FbxStatus::eFailure, "cannot write \"" + m_strFileName + "\": " + strError);
+        m_cStatus.SetCode(FbxStatus::eFailure, pFile->GetError().empty()
+                                                   ? "cannot write \"" + m_strFileName + "\": " + strError
+                                                   : pFile->GetError());
         return false;
     }
-    if (!pFile->Write(strBytes.data(), strBytes.size()) || !pFile->Commit())
+    if (!pFile->Commit())
     {
         m_cStatus.SetCode(FbxStatus::eFailure, pFile->GetError());
         return false;

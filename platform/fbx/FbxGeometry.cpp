@@ -113,37 +113,57 @@ void SetDirectValues(FbxLayerElement& rElement, const std::vector<double>& v)
     }
 }
 
+// The first nWidth numbers of every value, one after the other.
+template <class T>
+std::vector<double> Flatten(const std::vector<T>& vValues, int nWidth)
+{
+    std::vector<double> v(vValues.size() * static_cast<std::size_t>(nWidth));
+    double* pOut = v.data();
+    for (const T& value : vValues)
+    {
+        for (int i = 0; i < nWidth; ++i)
+            *pOut++ = value[i];
+    }
+    return v;
+}
+
 // The numbers of an element's direct array, as files store them.
 std::vector<double> GetDirectValues(const FbxLayerElement& cElement)
 {
-    std::vector<double> v;
     switch (cElement.GetType())
     {
         case FbxLayerElement::eNormal:
         case FbxLayerElement::eBiNormal:
         case FbxLayerElement::eTangent:
-            for (const FbxVector4& n :
-                 static_cast<const FbxLayerElementTemplate<FbxVector4>&>(cElement).GetDirectArray().Values())
-                v.insert(v.end(), {n[0], n[1], n[2]});
-            break;
+            return Flatten(
+                static_cast<const FbxLayerElementTemplate<FbxVector4>&>(cElement).GetDirectArray().Values(),
+                3);
         case FbxLayerElement::eUV:
-            for (const FbxVector2& uv :
-                 static_cast<const FbxLayerElementUV&>(cElement).GetDirectArray().Values())
-                v.insert(v.end(), {uv[0], uv[1]});
-            break;
+            return Flatten(static_cast<const FbxLayerElementUV&>(cElement).GetDirectArray().Values(), 2);
         case FbxLayerElement::eVertexColor:
-            for (const FbxColor& c :
-                 static_cast<const FbxLayerElementVertexColor&>(cElement).GetDirectArray().Values())
-                v.insert(v.end(), {c.mRed, c.mGreen, c.mBlue, c.mAlpha});
-            break;
+        {
+            const std::vector<FbxColor>& vColors =
+                static_cast<const FbxLayerElementVertexColor&>(cElement).GetDirectArray().Values();
+            std::vector<double> v(vColors.size() * 4);
+            for (std::size_t i = 0; i < vColors.size(); ++i)
+            {
+                const FbxColor& c = vColors[i];
+                v[4 * i] = c.mRed;
+                v[4 * i + 1] = c.mGreen;
+                v[4 * i + 2] = c.mBlue;
+                v[4 * i + 3] = c.mAlpha;
+            }
+            return v;
+        }
         case FbxLayerElement::eSmoothing:
-            for (int i : static_cast<const FbxLayerElementSmoothing&>(cElement).GetDirectArray().Values())
-                v.push_back(i);
-            break;
+        {
+            const std::vector<int>& vFlags =
+                static_cast<const FbxLayerElementSmoothing&>(cElement).GetDirectArray().Values();
+            return std::vector<double>(vFlags.begin(), vFlags.end());
+        }
         default:
-            break;
+            return {};
     }
-    return v;
 }
 } // namespace
 
@@ -701,15 +721,13 @@ bool FbxMesh::ReadElement(const CFbxRecord& cRecord, FbxLayerElement& rElement, 
 void FbxMesh::WriteContent(CFbxRecord& rRecord, CFbxSceneWriter& /*rWriter*/) const
 {
     rRecord.AddChild("GeometryVersion").AddValue(CFbxValue::Int32(124));
-    std::vector<double> vVertices;
-    vVertices.reserve(m_vControlPoints.size() * 3);
-    for (const FbxVector4& v : m_vControlPoints)
-        vVertices.insert(vVertices.end(), {v[0], v[1], v[2]});
-    rRecord.AddChild("Vertices").AddValue(CFbxValue::DoubleArray(std::move(vVertices)));
+    rRecord.AddChild("Vertices").AddValue(CFbxValue::DoubleArray(Flatten(m_vControlPoints, 3)));
+    // Each polygon's last corner is stored as -1 - its control point.
     std::vector<std::int32_t> vIndex(m_vPolygonVertices.begin(), m_vPolygonVertices.end());
-    for (int p = 0; p < GetPolygonCount(); ++p)
+    for (std::size_t p = 1; p <= m_vPolygonStarts.size(); ++p)
     {
-        const std::size_t nLast = static_cast<std::size_t>(GetPolygonVertexIndex(p) + GetPolygonSize(p) - 1);
+        const std::size_t nLast =
+            (p < m_vPolygonStarts.size() ? static_cast<std::size_t>(m_vPolygonStarts[p]) : vIndex.size()) - 1;
         vIndex[nLast] = -vIndex[nLast] - 1;
     }
     rRecord.AddChild("PolygonVertexIndex").AddValue(CFbxValue::Int32Array(std::move(vIndex)));

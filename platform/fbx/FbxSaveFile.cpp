@@ -4,15 +4,8 @@
 #include <cstring>
 #include <random>
 
-#include <algorithm>
-
 #ifdef _WIN32
 #include <windows.h>
-#endif
-#ifdef __linux__
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <unistd.h>
 #endif
 
 namespace fbxsdk
@@ -70,61 +63,12 @@ bool CFbxSaveFile::Open()
     return true;
 }
 
-namespace
-{
-// Writes of at least this many bytes are copied into the file's pages on all cores.
-constexpr std::size_t c_nMappedWrite = std::size_t(8) << 20;
-
-// Copies the bytes into the file at its current position through a shared mapping, in pieces on all
-// cores, and moves the position past them. The file's room is allocated first, so that a full disk shows
-// here as a failure rather than as a fault while copying. False, with the file's bytes and position as
-// they were up to the position, when any of this is not available: the caller then writes as usual.
-bool WriteMapped(std::FILE* pFile, const void* pData, std::size_t nSize)
-{
-#ifdef __linux__
-    if (std::fflush(pFile) != 0)
-        return false;
-    const int iFile = fileno(pFile);
-    const off_t nAt = ftello(pFile);
-    const long nPage = sysconf(_SC_PAGESIZE);
-    if (iFile < 0 || nAt < 0 || nPage <= 0)
-        return false;
-    if (fallocate(iFile, 0, nAt, static_cast<off_t>(nSize)) != 0)
-        return false;
-    const off_t nLead = nAt % nPage;
-    void* pMap =
-        mmap(nullptr, nSize + static_cast<std::size_t>(nLead), PROT_WRITE, MAP_SHARED, iFile, nAt - nLead);
-    if (pMap == MAP_FAILED)
-        return false;
-    char* pOut = static_cast<char*>(pMap) + nLead;
-    const char* pIn = static_cast<const char*>(pData);
-    constexpr std::size_t c_nPiece = std::size_t(1) << 20;
-    const long long nPieces = static_cast<long long>((nSize + c_nPiece - 1) / c_nPiece);
-#pragma omp parallel for schedule(dynamic, 4)
-    for (long long i = 0; i < nPieces; ++i)
-    {
-        const std::size_t nFrom = static_cast<std::size_t>(i) * c_nPiece;
-        std::memcpy(pOut + nFrom, pIn + nFrom, std::min(c_nPiece, nSize - nFrom));
-    }
-    const bool bUnmapped = munmap(pMap, nSize + static_cast<std::size_t>(nLead)) == 0;
-    return fseeko(pFile, nAt + static_cast<off_t>(nSize), SEEK_SET) == 0 && bUnmapped;
-#else
-    (void)pFile;
-    (void)pData;
-    (void)nSize;
-    return false;
-#endif
-}
-} // namespace
-
 bool CFbxSaveFile::Write(const void* pData, std::size_t nSize)
 {
     if (m_bFailed)
         return false;
     if (!m_pFile)
         return Fail("the file is not open");
-    if (nSize >= c_nMappedWrite && WriteMapped(m_pFile, pData, nSize))
-        return true;
     if (nSize > 0 && std::fwrite(pData, 1, nSize, m_pFile) != nSize)
         return Fail(std::strerror(errno));
     return true;

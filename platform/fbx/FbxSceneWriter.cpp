@@ -1,6 +1,7 @@
 #include "platform/fbx/FbxSceneWriter.h"
 
 #include "platform/fbx/FbxAnimation.h"
+#include "platform/fbx/FbxGeometry.h"
 #include "platform/fbx/FbxNode.h"
 #include "platform/fbx/FbxRecord.h"
 #include "platform/fbx/FbxScene.h"
@@ -279,9 +280,18 @@ void CFbxSceneWriter::WriteObjects(CFbxRecord& rRoot)
 {
     CFbxRecord& rObjects = rRoot.AddChild("Objects");
     rObjects.SetNestedList(true);
+    // Every object's record first; meshes, which hold nearly all of the data, are then written on all
+    // cores. A mesh reads only itself and writes only its own record (other objects' contents may read
+    // shared objects through their lookup caches, so they are written on this thread), and the records
+    // are the same on any number of threads.
+    std::vector<CFbxRecord>& vRecords = rObjects.GetChildren();
+    vRecords.reserve(m_vObjects.size());
     for (const FbxObject* pObject : m_vObjects)
+        rObjects.AddChild(pObject->GetRecordName());
+    const auto WriteObject = [this, &vRecords](std::size_t i)
     {
-        CFbxRecord& rRecord = rObjects.AddChild(pObject->GetRecordName());
+        const FbxObject* pObject = m_vObjects[i];
+        CFbxRecord& rRecord = vRecords[i];
         rRecord.AddValue(CFbxValue::Int64(GetId(pObject)))
             .AddValue(CFbxValue::String(EncodeName(*pObject)))
             .AddValue(CFbxValue::String(pObject->GetRecordType()));
@@ -289,7 +299,19 @@ void CFbxSceneWriter::WriteObjects(CFbxRecord& rRoot)
         rProperties.SetNestedList(true);
         WriteProperties(*pObject, rProperties, false);
         pObject->WriteContent(rRecord, *this);
+    };
+    std::vector<std::size_t> vMeshes;
+    for (std::size_t i = 0; i < m_vObjects.size(); ++i)
+    {
+        if (dynamic_cast<const FbxMesh*>(m_vObjects[i]))
+            vMeshes.push_back(i);
+        else
+            WriteObject(i);
     }
+    const long long nMeshes = static_cast<long long>(vMeshes.size());
+#pragma omp parallel for schedule(dynamic, 1)
+    for (long long i = 0; i < nMeshes; ++i)
+        WriteObject(vMeshes[static_cast<std::size_t>(i)]);
 }
 
 void CFbxSceneWriter::WriteConnections(CFbxRecord& rRoot) const

@@ -1,5 +1,7 @@
 #include "platform/fbx/FbxZlib.h"
 
+#include "platform/zlib/DeflateBlocks.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -92,76 +94,18 @@ bool FbxInflate(const std::uint8_t* pIn, std::size_t nIn, std::size_t nExpected,
 
 namespace
 {
-// A raw deflate stream of one block: closed when it is the last, else ended by a synchronising flush so
-// that the next block's stream can follow. False when zlib fails.
-bool DeflateBlock(const Bytef* pIn, std::size_t nIn, bool bLast, int iLevel, std::string& strOut)
-{
-    z_stream s{};
-    if (deflateInit2(&s, iLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        return false;
-    strOut.resize(deflateBound(&s, static_cast<uLong>(nIn)) + 64);
-    s.next_in = const_cast<Bytef*>(pIn);
-    s.avail_in = static_cast<uInt>(nIn);
-    const int iFlush = bLast ? Z_FINISH : Z_SYNC_FLUSH;
-    bool bDone = false;
-    for (;;)
-    {
-        s.next_out = reinterpret_cast<Bytef*>(strOut.data()) + s.total_out;
-        s.avail_out = static_cast<uInt>(strOut.size() - s.total_out);
-        const int iResult = deflate(&s, iFlush);
-        if (iResult == Z_STREAM_END || (!bLast && iResult == Z_OK && s.avail_out > 0 && s.avail_in == 0))
-        {
-            bDone = true;
-            break;
-        }
-        if (iResult != Z_OK && iResult != Z_BUF_ERROR)
-            break;
-        strOut.resize(strOut.size() * 2);
-    }
-    strOut.resize(s.total_out);
-    deflateEnd(&s);
-    return bDone;
-}
-
 std::string DeflateInBlocks(const Bytef* pIn, std::size_t nIn, int iLevel)
 {
     const std::size_t nBlocks = (nIn + c_nDeflateBlock - 1) / c_nDeflateBlock;
-    std::vector<std::string> vPacked(nBlocks);
-    std::vector<uLong> vAdler(nBlocks, 1);
-    std::vector<char> vFailed(nBlocks, 0);
+    dvzlib::CDeflateBlocks cBlocks(nBlocks, iLevel);
     const long long nCount = static_cast<long long>(nBlocks);
 #pragma omp parallel for schedule(dynamic, 1)
     for (long long n = 0; n < nCount; ++n)
     {
-        const std::size_t b = static_cast<std::size_t>(n);
-        const std::size_t nAt = b * c_nDeflateBlock;
-        const std::size_t nSize = std::min(c_nDeflateBlock, nIn - nAt);
-        vAdler[b] = adler32(1, pIn + nAt, static_cast<uInt>(nSize));
-        vFailed[b] = DeflateBlock(pIn + nAt, nSize, b + 1 == nBlocks, iLevel, vPacked[b]) ? 0 : 1;
+        const std::size_t nAt = static_cast<std::size_t>(n) * c_nDeflateBlock;
+        cBlocks.Deflate(static_cast<std::size_t>(n), pIn + nAt, std::min(c_nDeflateBlock, nIn - nAt));
     }
-    std::size_t nTotal = 6;
-    uLong uiAdler = 1;
-    for (std::size_t b = 0; b < nBlocks; ++b)
-    {
-        if (vFailed[b] != 0)
-            return {};
-        nTotal += vPacked[b].size();
-        const std::size_t nSize = std::min(c_nDeflateBlock, nIn - b * c_nDeflateBlock);
-        uiAdler = adler32_combine(uiAdler, vAdler[b], static_cast<z_off_t>(nSize));
-    }
-    std::string strOut;
-    strOut.reserve(nTotal);
-    // The zlib header of a 32 KiB window and the level's class, then the blocks and the checksum.
-    const int nClass = iLevel <= 1 ? 0 : iLevel <= 5 ? 1 : iLevel == 6 ? 2 : 3;
-    int nFlags = nClass << 6;
-    nFlags += 31 - (0x78 * 256 + nFlags) % 31;
-    strOut.push_back(static_cast<char>(0x78));
-    strOut.push_back(static_cast<char>(nFlags));
-    for (const std::string& strBlock : vPacked)
-        strOut += strBlock;
-    for (int i = 3; i >= 0; --i)
-        strOut.push_back(static_cast<char>((uiAdler >> (8 * i)) & 0xff));
-    return strOut;
+    return cBlocks.IsComplete() ? cBlocks.Join() : std::string();
 }
 } // namespace
 

@@ -397,22 +397,28 @@ TEST_F(ExportTextureSave, ConsoleFormatGoesThroughTheToolOnlyWhenItWorks)
 
 TEST_F(ExportTextureSave, FilesAreTheSameOnOneAndSixteenThreads)
 {
-    const STextureData sData = Gradient(333, 129, 4);
+    // Tall enough for the PNG encoder's several bands.
+    const STextureData sData = Gradient(333, 1100, 4);
     const int nThreads = omp_get_max_threads();
-    std::string astrBytes[2][2];
+    std::string astrBytes[2][3];
     for (int i = 0; i < 2; ++i)
     {
         omp_set_num_threads(i == 0 ? 1 : 16);
         const std::string strPng = m_cDir.File("p" + std::to_string(i) + ".png");
+        const std::string strGrey = m_cDir.File("g" + std::to_string(i) + ".png");
         const std::string strDds = m_cDir.File("d" + std::to_string(i) + ".dds");
         ASSERT_TRUE(SaveTexture(strPng, false, sData, true, nullptr, CTreeGeometry::MIP_HANDLING_PLAIN));
+        ASSERT_TRUE(SaveTexture(strGrey, true, sData, true, nullptr, CTreeGeometry::MIP_HANDLING_PLAIN));
         ASSERT_TRUE(
             SaveTexture(strDds, false, sData, false, nullptr, CTreeGeometry::MIP_HANDLING_FOLIAGE_ALBEDO));
         astrBytes[i][0] = dvtest::ReadFile(strPng);
-        astrBytes[i][1] = dvtest::ReadFile(strDds);
+        astrBytes[i][1] = dvtest::ReadFile(strGrey);
+        astrBytes[i][2] = dvtest::ReadFile(strDds);
     }
     omp_set_num_threads(nThreads);
-    EXPECT_EQ(astrBytes[0][0], astrBytes[1][0]);
-    EXPECT_EQ(astrBytes[0][1], astrBytes[1][1]);
-    EXPECT_FALSE(astrBytes[0][1].empty());
+    for (int k = 0; k < 3; ++k)
+    {
+        EXPECT_FALSE(astrBytes[0][k].empty()) << k;
+        EXPECT_TRUE(astrBytes[0][k] == astrBytes[1][k]) << k;
+    }
 }

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -631,17 +632,43 @@ void CountPolygons(const STreeGeometryBatch& sBatch, unsigned& nTriangles, unsig
         CountPolygons(*pChild, nTriangles, nQuads);
 }
 
-std::string ExportCompiledModel(const std::string& strPath, int nThreads, unsigned* pTriangles = nullptr,
-                                unsigned* pQuads = nullptr)
+// Vertices of every batch weighted to a chain of three bones by turns (every fourth to none, which
+// goes to the chain's root).
+void WeightToBones(STreeGeometryBatch& sBatch)
+{
+    for (std::size_t v = 0; v < sBatch.m_vecVertices.size(); ++v)
+        sBatch.m_vecVertices[v].m_nBoneId = static_cast<std::uint32_t>(v % 4);
+    for (STreeGeometryBatch* pChild : sBatch.m_vecChildren)
+        WeightToBones(*pChild);
+}
+
+std::string ExportCompiledModel(const std::string& strPath, int nThreads, bool bBones,
+                                unsigned* pTriangles = nullptr, unsigned* pQuads = nullptr)
 {
     omp_set_num_threads(nThreads);
     dvtest::CGeometryBuilder cBuilder;
     SExportOptions sOptions;
     sOptions.GroupingHierarchyLevel = 1;
-    sOptions.IncludeBones = false;
+    sOptions.IncludeBones = bBones;
+    sOptions.FBXBonesSmooth = true;
     CTreeGeometry cGeometry(nullptr, sOptions);
     dvtest::MakeCompiledModel(cBuilder, cGeometry, 6000);
     CTreeGeometryExporter::PrepareForExport(cGeometry);
+    if (bBones)
+    {
+        for (std::uint32_t uiId = 1; uiId <= 3; ++uiId)
+        {
+            STreeGeometryBone& sBone = cGeometry.m_mapBones[uiId];
+            sBone.m_uiId = uiId;
+            sBone.m_uiParentId = uiId - 1;
+            sBone.m_vecStart = OrlVec3(0.0f, 0.0f, static_cast<float>(uiId - 1));
+            sBone.m_vecEnd = OrlVec3(0.0f, 0.0f, static_cast<float>(uiId));
+            sBone.m_fRadius = 0.5f;
+            if (uiId > 1)
+                cGeometry.m_mapBones[uiId - 1].m_vIndices.push_back(uiId);
+        }
+        WeightToBones(cGeometry.m_sRootBatch);
+    }
     CTestFbxExporter cExporter;
     EXPECT_TRUE(cExporter.Export(&cGeometry, strPath));
     if (pTriangles && pQuads)
@@ -651,29 +678,40 @@ std::string ExportCompiledModel(const std::string& strPath, int nThreads, unsign
 
 TEST(FbxExporterCompiledModel, SameBytesOnOneAndSixteenThreadsAndTheImporterCountsCorners)
 {
-    dvtest::TempDir cTemp;
-    unsigned nTriangles = 0;
-    unsigned nQuads = 0;
-    const std::string strOne = ExportCompiledModel(cTemp.File("one.fbx"), 1, &nTriangles, &nQuads);
-    const std::string strSixteen = ExportCompiledModel(cTemp.File("one.fbx"), 16);
-    omp_set_num_threads(omp_get_num_procs());
-    ASSERT_FALSE(strOne.empty());
-    EXPECT_EQ(strOne, strSixteen);
-    // The fixture's grids are all triangles; quads are counted by the hand-made batch above.
-    ASSERT_GT(nTriangles, 0u);
-
-    Assimp::Importer cImporter;
-    const aiScene* pScene = cImporter.ReadFile(cTemp.File("one.fbx"), aiProcess_Triangulate);
-    ASSERT_NE(pScene, nullptr) << cImporter.GetErrorString();
-    unsigned nFaces = 0;
-    unsigned nVertices = 0;
-    for (unsigned m = 0; m < pScene->mNumMeshes; ++m)
+    for (const bool bBones : {false, true})
     {
-        nFaces += pScene->mMeshes[m]->mNumFaces;
-        nVertices += pScene->mMeshes[m]->mNumVertices;
+        SCOPED_TRACE(bBones ? "with bones" : "without bones");
+        dvtest::TempDir cTemp;
+        unsigned nTriangles = 0;
+        unsigned nQuads = 0;
+        const std::string strOne =
+            ExportCompiledModel(cTemp.File("one.fbx"), 1, bBones, &nTriangles, &nQuads);
+        const std::string strSixteen = ExportCompiledModel(cTemp.File("one.fbx"), 16, bBones);
+        omp_set_num_threads(omp_get_num_procs());
+        ASSERT_FALSE(strOne.empty());
+        const auto itDiffer =
+            std::mismatch(strOne.begin(), strOne.end(), strSixteen.begin(), strSixteen.end());
+        EXPECT_TRUE(strOne == strSixteen)
+            << "the files differ from byte " << (itDiffer.first - strOne.begin());
+        // The fixture's grids are all triangles; quads are counted by the hand-made batch above.
+        ASSERT_GT(nTriangles, 0u);
+
+        Assimp::Importer cImporter;
+        const aiScene* pScene = cImporter.ReadFile(cTemp.File("one.fbx"), aiProcess_Triangulate);
+        ASSERT_NE(pScene, nullptr) << cImporter.GetErrorString();
+        unsigned nFaces = 0;
+        unsigned nVertices = 0;
+        unsigned nBones = 0;
+        for (unsigned m = 0; m < pScene->mNumMeshes; ++m)
+        {
+            nFaces += pScene->mMeshes[m]->mNumFaces;
+            nVertices += pScene->mMeshes[m]->mNumVertices;
+            nBones += pScene->mMeshes[m]->mNumBones;
+        }
+        EXPECT_EQ(nFaces, nTriangles + 2 * nQuads);
+        EXPECT_EQ(nVertices, 3 * nTriangles + 4 * nQuads);
+        EXPECT_EQ(nBones > 0, bBones);
     }
-    EXPECT_EQ(nFaces, nTriangles + 2 * nQuads);
-    EXPECT_EQ(nVertices, 3 * nTriangles + 4 * nQuads);
 }
 } // namespace
 

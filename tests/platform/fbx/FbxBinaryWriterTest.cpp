@@ -248,7 +248,8 @@ TEST(FbxZlib, DeflatedStreamsInflateToTheirInputOnAnyNumberOfThreads)
 }
 
 // Arrays larger than a deflate block, stored deflated and as they are, among small records: the file
-// reads back with every value, and its bytes do not depend on the number of threads.
+// reads back with every value, and its bytes do not depend on the number of threads nor on whether
+// they go to memory or straight into a file.
 TEST(FbxBinaryWriter, LargeArraysRoundTripAndGiveTheSameBytesOnAnyNumberOfThreads)
 {
     CFbxRecordTree cTree = MakeEveryType();
@@ -281,6 +282,19 @@ TEST(FbxBinaryWriter, LargeArraysRoundTripAndGiveTheSameBytesOnAnyNumberOfThread
         const std::string strOne = OnThreads(1, Write);
         const std::string strMany = OnThreads(16, Write);
         EXPECT_EQ(strOne, strMany);
+        // Written into a file straight from the arrays: the same bytes.
+        const std::string strPath = testing::TempDir() + "fbx_writer_large.fbx";
+        {
+            CFbxSaveFile cFile(strPath);
+            std::string strError;
+            ASSERT_TRUE(cFile.Open()) << cFile.GetError();
+            ASSERT_TRUE(CFbxBinaryWriter::Write(cTree, 7400, sOptions, cFile, strError)) << strError;
+            ASSERT_TRUE(cFile.Commit()) << cFile.GetError();
+        }
+        std::ifstream cIn(strPath, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(cIn)), std::istreambuf_iterator<char>()),
+                  strOne);
+        std::remove(strPath.c_str());
         EXPECT_EQ(fbxtest::CompareRecords(cTree.GetRoot(), ReadBack(strOne).GetRoot()), "");
         if (sOptions.m_nCompressFrom == SIZE_MAX)
             EXPECT_GT(strOne.size(), nDoubles * sizeof(double) + vIndices.size() * 4);
