@@ -28,11 +28,6 @@ OrlVec3 Unit(OrlVec3 v)
     return v;
 }
 
-OrlVec3 Turned(const OrlVec3& v, const OrlVec3& vecAxis, float fDegrees)
-{
-    return OrlMatrix3::Rotation(vecAxis, fDegrees) * v;
-}
-
 // A row of the frond skin is usable when its sample kept it and its vertices lie in the skin.
 bool RowInSkin(const CSpineVertex& cSample, unsigned int uiVertices)
 {
@@ -577,27 +572,28 @@ void CSpineNode::ComputeFrondNormals(SLod& sLod, EParts ePart)
                     cVertex.m_fWindExtraY = fFirstPacked;
                 }
             }
+            // Each turn is built once and applied to every vector it moves.
             if (fAlignment != 0.0f)
             {
-                const OrlVec3 vecAxis = Unit(vecPlus - vecMinus);
-                vecNormal = Turned(vecNormal, vecAxis, fAlignment * fA);
-                vecBinormal = Turned(vecBinormal, vecAxis, fAlignment * fA);
+                const OrlMatrix3 matTurn = OrlMatrix3::Rotation(Unit(vecPlus - vecMinus), fAlignment * fA);
+                vecNormal = matTurn * vecNormal;
+                vecBinormal = matTurn * vecBinormal;
             }
             if (fSpread != 0.0f)
             {
                 const float f = n > 1 ? static_cast<float>(a) / static_cast<float>(n - 1) : 0.0f;
-                const float fDegrees = fSpread * fW * (2.0f * f - 1.0f);
-                vecNormal = Turned(vecNormal, -vecBinormal, fDegrees);
-                vecTangent = Turned(vecTangent, -vecBinormal, fDegrees);
+                const OrlMatrix3 matTurn =
+                    OrlMatrix3::Rotation(-vecBinormal, fSpread * fW * (2.0f * f - 1.0f));
+                vecNormal = matTurn * vecNormal;
+                vecTangent = matTurn * vecTangent;
             }
             if (fSeam != 0.0f)
             {
                 const float g = vecNormal.AngleTo(vecUp);
-                const OrlVec3 vecAxis = Unit(vecNormal.Cross(vecUp));
-                const float fDegrees = fSeam * fZ * g;
-                vecNormal = Turned(vecNormal, vecAxis, fDegrees);
-                vecTangent = Turned(vecTangent, vecAxis, fDegrees);
-                vecBinormal = Turned(vecBinormal, vecAxis, fDegrees);
+                const OrlMatrix3 matTurn = OrlMatrix3::Rotation(Unit(vecNormal.Cross(vecUp)), fSeam * fZ * g);
+                vecNormal = matTurn * vecNormal;
+                vecTangent = matTurn * vecTangent;
+                vecBinormal = matTurn * vecBinormal;
             }
             cVertex.m_vecNormal = vecNormal;
             cVertex.m_vecTangent = vecTangent;

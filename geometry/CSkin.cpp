@@ -654,42 +654,10 @@ void CSkin::StartNewStrip()
     m_ucFlags = static_cast<std::uint8_t>(m_ucFlags | c_ucStripParity);
 }
 
-void CSkin::ReportNextStripIndex(unsigned int& uiCursor, unsigned int uiIndex)
+void CSkin::ReportStripOverflow()
 {
-    if (m_uiLastStripIndex == c_uiNoStripIndex)
-    {
-        m_uiLastStripIndex = uiIndex;
-        return;
-    }
-    if (m_uiPreviousStripIndex == c_uiNoStripIndex)
-    {
-        m_uiPreviousStripIndex = m_uiLastStripIndex;
-        m_uiLastStripIndex = uiIndex;
-        return;
-    }
-    m_ucFlags = static_cast<std::uint8_t>(m_ucFlags ^ c_ucStripParity);
-    const bool bDegenerate = uiIndex == m_uiLastStripIndex || uiIndex == m_uiPreviousStripIndex ||
-                             m_uiLastStripIndex == m_uiPreviousStripIndex;
-    if (!bDegenerate)
-    {
-        ORL_SOFT_CHECK(static_cast<std::size_t>(uiCursor) + 3 <= m_uiIndexCapacity, return );
-        unsigned int* pOut = m_pIndices.get() + uiCursor;
-        if ((m_ucFlags & c_ucStripParity) != 0)
-        {
-            pOut[0] = uiIndex;
-            pOut[1] = m_uiLastStripIndex;
-            pOut[2] = m_uiPreviousStripIndex;
-        }
-        else
-        {
-            pOut[0] = m_uiPreviousStripIndex;
-            pOut[1] = m_uiLastStripIndex;
-            pOut[2] = uiIndex;
-        }
-        uiCursor += 3;
-    }
-    m_uiPreviousStripIndex = m_uiLastStripIndex;
-    m_uiLastStripIndex = uiIndex;
+    OrlSoftCheck(false, __FILE__, __LINE__,
+                 "Check failed: static_cast<std::size_t>(uiCursor) + 3 <= m_uiIndexCapacity");
 }
 
 void CSkin::FinalizeStrips(unsigned int uiCount)

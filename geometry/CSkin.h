@@ -186,7 +186,7 @@ public:
     // cursor. Strip (s0, s1, s2, s3) gives (s0, s1, s2), (s3, s2, s1); degenerate triangles are skipped
     // but keep the alternation.
     void StartNewStrip();
-    void ReportNextStripIndex(unsigned int& uiCursor, unsigned int uiIndex);
+    inline void ReportNextStripIndex(unsigned int& uiCursor, unsigned int uiIndex);
     void FinalizeStrips(unsigned int uiCount);
 
     // --- Rendering ---
@@ -343,6 +343,8 @@ public:
     void Ensure01UVs();
 
 private:
+    // Reports a strip that runs past the index array; its triangle is dropped.
+    static void ReportStripOverflow();
     // The triangle's plane normal from the computation data when it matches, else computed.
     OrlVec3 TriangleNormal(unsigned int uiIndex) const;
 
@@ -381,6 +383,49 @@ private:
     std::uint8_t m_ucFlags = c_ucStripParity;
     std::unique_ptr<SSkinComputationData> m_pComputationData;
 };
+
+// Called once per strip index by every mesh kind: inline, so that the common case costs a few compares.
+inline void CSkin::ReportNextStripIndex(unsigned int& uiCursor, unsigned int uiIndex)
+{
+    if (m_uiLastStripIndex == c_uiNoStripIndex)
+    {
+        m_uiLastStripIndex = uiIndex;
+        return;
+    }
+    if (m_uiPreviousStripIndex == c_uiNoStripIndex)
+    {
+        m_uiPreviousStripIndex = m_uiLastStripIndex;
+        m_uiLastStripIndex = uiIndex;
+        return;
+    }
+    m_ucFlags = static_cast<std::uint8_t>(m_ucFlags ^ c_ucStripParity);
+    const bool bDegenerate = uiIndex == m_uiLastStripIndex || uiIndex == m_uiPreviousStripIndex ||
+                             m_uiLastStripIndex == m_uiPreviousStripIndex;
+    if (!bDegenerate)
+    {
+        if (static_cast<std::size_t>(uiCursor) + 3 > m_uiIndexCapacity)
+        {
+            ReportStripOverflow();
+            return;
+        }
+        unsigned int* pOut = m_pIndices.get() + uiCursor;
+        if ((m_ucFlags & c_ucStripParity) != 0)
+        {
+            pOut[0] = uiIndex;
+            pOut[1] = m_uiLastStripIndex;
+            pOut[2] = m_uiPreviousStripIndex;
+        }
+        else
+        {
+            pOut[0] = m_uiPreviousStripIndex;
+            pOut[1] = m_uiLastStripIndex;
+            pOut[2] = uiIndex;
+        }
+        uiCursor += 3;
+    }
+    m_uiPreviousStripIndex = m_uiLastStripIndex;
+    m_uiLastStripIndex = uiIndex;
+}
 
 // One-sided ray-triangle test (corners counter-clockwise as seen from the origin): 1 on a hit with the
 // ray parameter and the weights of corners 1 and 2, else 0. Hits behind the origin count here.
