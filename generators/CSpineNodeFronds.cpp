@@ -631,17 +631,21 @@ void CSpineNode::ComputeFrondTriangles(SLod& sLod, EParts ePart)
     const std::uint64_t ullPerFrond = 6 * S * (N > 0 ? N - 1 : 0);
     cSkin.SetNumIndices(static_cast<unsigned int>(ullPerFrond * ullCopies));
     unsigned int uiCursor = 0;
+    std::vector<unsigned int> vStrip;
     for (std::size_t j = 0; j + 1 < vRows.size(); ++j)
     {
         const CSpineVertex& cLower = vSamples[vRows[j]];
         const CSpineVertex& cUpper = vSamples[vRows[j + 1]];
         const int n = std::min(cLower.m_nFrondVertexCount, cUpper.m_nFrondVertexCount);
-        cSkin.StartNewStrip();
+        vStrip.resize(2 * static_cast<std::size_t>(std::max(n, 0)));
         for (int a = 0; a < n; ++a)
         {
-            cSkin.ReportNextStripIndex(uiCursor, static_cast<unsigned int>(cLower.m_nFrondVertexStart + a));
-            cSkin.ReportNextStripIndex(uiCursor, static_cast<unsigned int>(cUpper.m_nFrondVertexStart + a));
+            vStrip[2 * static_cast<std::size_t>(a)] =
+                static_cast<unsigned int>(cLower.m_nFrondVertexStart + a);
+            vStrip[2 * static_cast<std::size_t>(a) + 1] =
+                static_cast<unsigned int>(cUpper.m_nFrondVertexStart + a);
         }
+        cSkin.AddStrip(uiCursor, vStrip.data(), vStrip.size());
     }
     // The count is what frond 0 wrote; the copies extend it.
     cSkin.FinalizeStrips(uiCursor);

@@ -253,14 +253,16 @@ void CSpineNode::ComputeBranchRings(SLod& sLod, float fLod, EParts ePart)
                 vSin[static_cast<std::size_t>(k)] = std::sin(fTheta);
             }
         }
+        const bool bSpreadRing = bWeldRing && fWeldReach != 0.0f;
         for (int k = 0; k < c; ++k)
         {
-            const float fTheta = c > 1 ? static_cast<float>(k) / static_cast<float>(c - 1) * c_fTwoPi : 0.0f;
             const float fCos = vCos[static_cast<std::size_t>(k)];
             const float fSin = vSin[static_cast<std::size_t>(k)];
             float fRadius = fRingRadius;
             if (bFlares)
             {
+                const float fTheta =
+                    c > 1 ? static_cast<float>(k) / static_cast<float>(c - 1) * c_fTwoPi : 0.0f;
                 float fFactor = 1.0f;
                 for (const CFlare& cFlare : sGeometry.m_vFlares)
                 {
@@ -271,7 +273,7 @@ void CSpineNode::ComputeBranchRings(SLod& sLod, float fLod, EParts ePart)
                 }
                 fRadius *= fFactor;
             }
-            if (bWeldRing && fWeldReach != 0.0f)
+            if (bSpreadRing)
             {
                 const OrlVec3 vecRing = vecX * fCos + vecY * fSin;
                 const float fUp = SpreadFalloff(vecRing, vecParentDirection);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 // Texture coordinates of a spine node's rings: V along the spine (chained from the main part into the
 // forks), U around each ring with its lock and corrections, the roughness displacement and jaggedness
@@ -178,6 +179,8 @@ void CSpineNode::ComputeBranchTexCoords(SLod& sLod, float /*fLod*/, EParts ePart
     const auto Roughness = [&](float u, float v)
     { return pModel != nullptr ? pModel->GetCompositeRoughness(nSource, m_nBranchMaterialId, u, v) : 0.5f; };
 
+    // The fractions around a ring, kept while the rings have the same vertex count.
+    std::vector<float> vFractions;
     for (std::size_t i = 0; i < vSamples.size(); ++i)
     {
         const CSpineVertex& cSample = vSamples[i];
@@ -188,11 +191,21 @@ void CSpineNode::ComputeBranchTexCoords(SLod& sLod, float /*fLod*/, EParts ePart
         {
             continue;
         }
+        if (vFractions.size() != static_cast<std::size_t>(n))
+        {
+            vFractions.resize(static_cast<std::size_t>(n));
+            for (int k = 0; k < n; ++k)
+            {
+                vFractions[static_cast<std::size_t>(k)] =
+                    n > 1 ? static_cast<float>(k) / static_cast<float>(n - 1) : 0.0f;
+            }
+        }
+        const float* pFractions = vFractions.data();
         CSkinVertex* pRing = pVertices + cSample.m_nBranchVertexStart;
         CSkinVertexExtra* pRingExtras = pExtras + cSample.m_nBranchVertexStart;
         for (int k = 0; k < n; ++k)
         {
-            const float f = n > 1 ? static_cast<float>(k) / static_cast<float>(n - 1) : 0.0f;
+            const float f = pFractions[k];
             pRing[k].m_fU = (t != 0.0f ? t * f : f) + sBase.m_fUOffset + cSample.m_fBaseV * sBase.m_fUTwist;
             pRing[k].m_fV = cSample.m_fBaseV;
         }
@@ -216,10 +229,12 @@ void CSpineNode::ComputeBranchTexCoords(SLod& sLod, float /*fLod*/, EParts ePart
                                     : fBefore);
             }
             const OrlVec3 vecAxis = cSample.m_mFrame * OrlVec3::kUnitZ;
+            const float fJaggedProfile =
+                j != 0.0f ? RecordProfile(REC_DISPLACEMENT_JAGGEDNESS, cSample.m_fPercent) : 0.0f;
             for (int k = 0; k < n; ++k)
             {
                 CSkinVertex& cVertex = pRing[k];
-                const float f = n > 1 ? static_cast<float>(k) / static_cast<float>(n - 1) : 0.0f;
+                const float f = pFractions[k];
                 const float mu = bOverride ? f : cVertex.m_fU;
                 const float mv = bOverride ? cSample.m_fPercent : cVertex.m_fV;
                 if (fAmount != 0.0f)
@@ -234,7 +249,7 @@ void CSpineNode::ComputeBranchTexCoords(SLod& sLod, float /*fLod*/, EParts ePart
                     const float r2 = Roughness((fUTile * mu + fUOffset) * fJaggedTile,
                                                (fVTile * mv - fVOffset) * fJaggedTile);
                     float h = std::min(std::max(j * (r2 - 0.5f), -fHalf), fHalf);
-                    h *= RecordProfile(REC_DISPLACEMENT_JAGGEDNESS, cSample.m_fPercent);
+                    h *= fJaggedProfile;
                     cVertex.m_vecPosition = cVertex.m_vecPosition + vecAxis * h;
                     if (sBase.m_bVAbsolute)
                     {

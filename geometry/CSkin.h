@@ -187,6 +187,9 @@ public:
     // but keep the alternation.
     void StartNewStrip();
     inline void ReportNextStripIndex(unsigned int& uiCursor, unsigned int uiIndex);
+    // A whole strip at once: the same triangles and state as StartNewStrip and one ReportNextStripIndex
+    // for each of the uiCount indices.
+    void AddStrip(unsigned int& uiCursor, const unsigned int* pIndices, std::size_t uiCount);
     void FinalizeStrips(unsigned int uiCount);
 
     // --- Rendering ---
