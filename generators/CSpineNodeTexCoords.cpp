@@ -20,17 +20,21 @@ float RoundHalfUp(float v)
     return std::fabs(v) < 8388608.0f ? std::floor(v + 0.5f) : v;
 }
 
-// Spreads U over vertices 1 .. n - 2 of a ring in proportion to the arc length from its first vertex.
-void CorrectU(CSkinVertex* pRing, int n)
+// Spreads U over vertices 1 .. n - 2 of a ring in proportion to the arc length from its first vertex;
+// vSteps keeps the step lengths between the two walks.
+void CorrectU(CSkinVertex* pRing, int n, std::vector<float>& vSteps)
 {
     if (n <= 2)
     {
         return;
     }
+    vSteps.resize(static_cast<std::size_t>(n));
     double dTotal = 0.0;
     for (int m = 1; m < n; ++m)
     {
-        dTotal += static_cast<double>(pRing[m].m_vecPosition.DistanceTo(pRing[m - 1].m_vecPosition));
+        const float fStep = pRing[m].m_vecPosition.DistanceTo(pRing[m - 1].m_vecPosition);
+        vSteps[static_cast<std::size_t>(m)] = fStep;
+        dTotal += static_cast<double>(fStep);
     }
     if (!(dTotal > 0.0))
     {
@@ -41,7 +45,7 @@ void CorrectU(CSkinVertex* pRing, int n)
     double dArc = 0.0;
     for (int m = 1; m + 1 < n; ++m)
     {
-        dArc += static_cast<double>(pRing[m].m_vecPosition.DistanceTo(pRing[m - 1].m_vecPosition));
+        dArc += static_cast<double>(vSteps[static_cast<std::size_t>(m)]);
         pRing[m].m_fU = fFirst + fSpan * static_cast<float>(dArc / dTotal);
     }
 }
@@ -181,6 +185,7 @@ void CSpineNode::ComputeBranchTexCoords(SLod& sLod, float /*fLod*/, EParts ePart
 
     // The fractions around a ring, kept while the rings have the same vertex count.
     std::vector<float> vFractions;
+    std::vector<float> vSteps;
     for (std::size_t i = 0; i < vSamples.size(); ++i)
     {
         const CSpineVertex& cSample = vSamples[i];
@@ -211,7 +216,7 @@ void CSpineNode::ComputeBranchTexCoords(SLod& sLod, float /*fLod*/, EParts ePart
         }
         if (nCorrection == 1)
         {
-            CorrectU(pRing, n);
+            CorrectU(pRing, n, vSteps);
         }
 
         const bool bWeldRing = ePart == PART_MAIN && i == 0 && m_bWelded;
@@ -278,7 +283,7 @@ void CSpineNode::ComputeBranchTexCoords(SLod& sLod, float /*fLod*/, EParts ePart
         }
         if (nCorrection == 2)
         {
-            CorrectU(pRing, n);
+            CorrectU(pRing, n, vSteps);
         }
         for (int k = 0; k < n; ++k)
         {
