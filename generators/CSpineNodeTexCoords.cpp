@@ -236,7 +236,9 @@ void CSpineNode::ComputeBranchTexCoords(SLod& sLod, float /*fLod*/, EParts ePart
             const OrlVec3 vecAxis = cSample.m_mFrame * OrlVec3::kUnitZ;
             const float fJaggedProfile =
                 j != 0.0f ? RecordProfile(REC_DISPLACEMENT_JAGGEDNESS, cSample.m_fPercent) : 0.0f;
-            for (int k = 0; k < n; ++k)
+            // The seam vertex takes the first vertex's position and V below: it is not displaced.
+            const int nDisplaced = n > 1 ? n - 1 : n;
+            for (int k = 0; k < nDisplaced; ++k)
             {
                 CSkinVertex& cVertex = pRing[k];
                 const float f = pFractions[k];
