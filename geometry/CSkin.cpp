@@ -662,49 +662,15 @@ void CSkin::ReportStripOverflow()
 
 void CSkin::AddStrip(unsigned int& uiCursor, const unsigned int* pIndices, std::size_t uiCount)
 {
-    // The strip's state is kept in locals, which the index writes cannot alias, and stored at the end.
-    unsigned int uiLast = c_uiNoStripIndex;
-    unsigned int uiPrevious = c_uiNoStripIndex;
-    bool bParity = true;
-    unsigned int uiAt = uiCursor;
-    unsigned int* pOut = m_pIndices.get();
-    const std::size_t uiCapacity = m_uiIndexCapacity;
+    // The strip's state stays in a local, which the index writes cannot alias, and is stored at the end.
+    SStripState sState{m_pIndices.get(), m_uiIndexCapacity, uiCursor,
+                       c_uiNoStripIndex, c_uiNoStripIndex,  true};
     for (std::size_t i = 0; i < uiCount; ++i)
     {
-        const unsigned int uiIndex = pIndices[i];
-        if (uiLast == c_uiNoStripIndex)
-        {
-            uiLast = uiIndex;
-            continue;
-        }
-        if (uiPrevious == c_uiNoStripIndex)
-        {
-            uiPrevious = uiLast;
-            uiLast = uiIndex;
-            continue;
-        }
-        bParity = !bParity;
-        if (uiIndex != uiLast && uiIndex != uiPrevious && uiLast != uiPrevious)
-        {
-            if (static_cast<std::size_t>(uiAt) + 3 > uiCapacity)
-            {
-                ReportStripOverflow();
-                continue;
-            }
-            unsigned int* pTriangle = pOut + uiAt;
-            pTriangle[0] = bParity ? uiIndex : uiPrevious;
-            pTriangle[1] = uiLast;
-            pTriangle[2] = bParity ? uiPrevious : uiIndex;
-            uiAt += 3;
-        }
-        uiPrevious = uiLast;
-        uiLast = uiIndex;
+        StripStep(sState, pIndices[i]);
     }
-    uiCursor = uiAt;
-    m_uiLastStripIndex = uiLast;
-    m_uiPreviousStripIndex = uiPrevious;
-    m_ucFlags =
-        static_cast<std::uint8_t>(bParity ? (m_ucFlags | c_ucStripParity) : (m_ucFlags & ~c_ucStripParity));
+    uiCursor = sState.m_uiCursor;
+    StoreStripState(sState);
 }
 
 void CSkin::FinalizeStrips(unsigned int uiCount)
