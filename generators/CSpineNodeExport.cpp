@@ -119,8 +119,16 @@ void CSpineNode::ComputeExtra(CBone* pParentBone, float fValue, bool bFlag)
     }
     const float kr = RecordFloat(REC_PHYSICS_RADIUS_SCALAR);
     const float fDensity = RecordFloat(REC_PHYSICS_DENSITY);
-    const auto Profile = [this](int nRecord, float t)
-    { return std::clamp(RecordProfile(nRecord, t), 0.0f, 1.0f); };
+    // The two profiles read at every sample: their generator curves are looked up once.
+    OrlBezierSpline* pDensityCurve = nullptr;
+    OrlBezierSpline* pRadiusCurve = nullptr;
+    if (m_pGenerator != nullptr)
+    {
+        pDensityCurve = m_pGenerator->GetProfileCurveForDerivedProperty(REC_PHYSICS_DENSITY);
+        pRadiusCurve = m_pGenerator->GetProfileCurveForDerivedProperty(REC_PHYSICS_RADIUS_SCALAR);
+    }
+    const auto Profile = [this](int nRecord, OrlBezierSpline* pCurve, float t)
+    { return std::clamp(m_acOffsetProperties[nRecord].EvaluateProfile(t, pCurve, m_vEdits), 0.0f, 1.0f); };
     OrlVec3 o(0.0f, 0.0f, 0.0f);
     if (pTrunk->m_vSamples.size() > 1)
     {
@@ -179,11 +187,17 @@ void CSpineNode::ComputeExtra(CBone* pParentBone, float fValue, bool bFlag)
                     ++w;
                 }
                 float m = 0.0f;
+                float fRadiusProfileAtStart = 0.0f;
                 for (std::size_t j = a; j < w; ++j)
                 {
-                    const float dens = Profile(REC_PHYSICS_DENSITY, s[j].m_fPercent);
-                    const float r = Profile(REC_PHYSICS_RADIUS_SCALAR, s[j].m_fPercent) * kr *
-                                    (s[j].m_fRadius + s[j + 1].m_fRadius) * 0.5f;
+                    const float dens = Profile(REC_PHYSICS_DENSITY, pDensityCurve, s[j].m_fPercent);
+                    const float fRadiusProfile =
+                        Profile(REC_PHYSICS_RADIUS_SCALAR, pRadiusCurve, s[j].m_fPercent);
+                    if (j == a)
+                    {
+                        fRadiusProfileAtStart = fRadiusProfile;
+                    }
+                    const float r = fRadiusProfile * kr * (s[j].m_fRadius + s[j + 1].m_fRadius) * 0.5f;
                     m += rb * dens * c_fPi * r * r * s[j].m_vPosition.DistanceTo(s[j + 1].m_vPosition) +
                          dens * rf * sLod.m_fFrondReach * G.m_fFrondLength *
                              (s[j + 1].m_fPercent - s[j].m_fPercent);
@@ -201,7 +215,7 @@ void CSpineNode::ComputeExtra(CBone* pParentBone, float fValue, bool bFlag)
                 {
                     r = 0.05f * G.m_fLength;
                 }
-                r = r * kr * Profile(REC_PHYSICS_RADIUS_SCALAR, s[a].m_fPercent);
+                r = r * kr * fRadiusProfileAtStart;
 
                 CBone cBone;
                 cBone.m_uiID = CBone::m_uiNextID++;

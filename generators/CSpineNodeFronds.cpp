@@ -28,11 +28,6 @@ OrlVec3 Unit(OrlVec3 v)
     return v;
 }
 
-OrlVec3 Turned(const OrlVec3& v, const OrlVec3& vecAxis, float fDegrees)
-{
-    return OrlMatrix3::Rotation(vecAxis, fDegrees) * v;
-}
-
 // A row of the frond skin is usable when its sample kept it and its vertices lie in the skin.
 bool RowInSkin(const CSpineVertex& cSample, unsigned int uiVertices)
 {
@@ -577,27 +572,28 @@ void CSpineNode::ComputeFrondNormals(SLod& sLod, EParts ePart)
                     cVertex.m_fWindExtraY = fFirstPacked;
                 }
             }
+            // Each turn is built once and applied to every vector it moves.
             if (fAlignment != 0.0f)
             {
-                const OrlVec3 vecAxis = Unit(vecPlus - vecMinus);
-                vecNormal = Turned(vecNormal, vecAxis, fAlignment * fA);
-                vecBinormal = Turned(vecBinormal, vecAxis, fAlignment * fA);
+                const OrlMatrix3 matTurn = OrlMatrix3::Rotation(Unit(vecPlus - vecMinus), fAlignment * fA);
+                vecNormal = matTurn * vecNormal;
+                vecBinormal = matTurn * vecBinormal;
             }
             if (fSpread != 0.0f)
             {
                 const float f = n > 1 ? static_cast<float>(a) / static_cast<float>(n - 1) : 0.0f;
-                const float fDegrees = fSpread * fW * (2.0f * f - 1.0f);
-                vecNormal = Turned(vecNormal, -vecBinormal, fDegrees);
-                vecTangent = Turned(vecTangent, -vecBinormal, fDegrees);
+                const OrlMatrix3 matTurn =
+                    OrlMatrix3::Rotation(-vecBinormal, fSpread * fW * (2.0f * f - 1.0f));
+                vecNormal = matTurn * vecNormal;
+                vecTangent = matTurn * vecTangent;
             }
             if (fSeam != 0.0f)
             {
                 const float g = vecNormal.AngleTo(vecUp);
-                const OrlVec3 vecAxis = Unit(vecNormal.Cross(vecUp));
-                const float fDegrees = fSeam * fZ * g;
-                vecNormal = Turned(vecNormal, vecAxis, fDegrees);
-                vecTangent = Turned(vecTangent, vecAxis, fDegrees);
-                vecBinormal = Turned(vecBinormal, vecAxis, fDegrees);
+                const OrlMatrix3 matTurn = OrlMatrix3::Rotation(Unit(vecNormal.Cross(vecUp)), fSeam * fZ * g);
+                vecNormal = matTurn * vecNormal;
+                vecTangent = matTurn * vecTangent;
+                vecBinormal = matTurn * vecBinormal;
             }
             cVertex.m_vecNormal = vecNormal;
             cVertex.m_vecTangent = vecTangent;
@@ -635,17 +631,21 @@ void CSpineNode::ComputeFrondTriangles(SLod& sLod, EParts ePart)
     const std::uint64_t ullPerFrond = 6 * S * (N > 0 ? N - 1 : 0);
     cSkin.SetNumIndices(static_cast<unsigned int>(ullPerFrond * ullCopies));
     unsigned int uiCursor = 0;
+    std::vector<unsigned int> vStrip;
     for (std::size_t j = 0; j + 1 < vRows.size(); ++j)
     {
         const CSpineVertex& cLower = vSamples[vRows[j]];
         const CSpineVertex& cUpper = vSamples[vRows[j + 1]];
         const int n = std::min(cLower.m_nFrondVertexCount, cUpper.m_nFrondVertexCount);
-        cSkin.StartNewStrip();
+        vStrip.resize(2 * static_cast<std::size_t>(std::max(n, 0)));
         for (int a = 0; a < n; ++a)
         {
-            cSkin.ReportNextStripIndex(uiCursor, static_cast<unsigned int>(cLower.m_nFrondVertexStart + a));
-            cSkin.ReportNextStripIndex(uiCursor, static_cast<unsigned int>(cUpper.m_nFrondVertexStart + a));
+            vStrip[2 * static_cast<std::size_t>(a)] =
+                static_cast<unsigned int>(cLower.m_nFrondVertexStart + a);
+            vStrip[2 * static_cast<std::size_t>(a) + 1] =
+                static_cast<unsigned int>(cUpper.m_nFrondVertexStart + a);
         }
+        cSkin.AddStrip(uiCursor, vStrip.data(), vStrip.size());
     }
     // The count is what frond 0 wrote; the copies extend it.
     cSkin.FinalizeStrips(uiCursor);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 // The rings of a spine node's parts: how many vertices each ring has, the ring radii with root flares
 // and the weld spread, the frame each ring is laid out in, and the vertices themselves; the thinning of
@@ -178,6 +179,10 @@ void CSpineNode::ComputeBranchRings(SLod& sLod, float fLod, EParts ePart)
         fSideScale = std::min(std::max(fSideScale, 0.0f), 1.0f);
     }
 
+    // The angles of a ring's vertices, kept while the rings have the same vertex count.
+    std::vector<float> vCos;
+    std::vector<float> vSin;
+    int nAngleCount = -1;
     for (std::size_t i = 0; i < vSamples.size(); ++i)
     {
         CSpineVertex& cSample = vSamples[i];
@@ -235,14 +240,29 @@ void CSpineNode::ComputeBranchRings(SLod& sLod, float fLod, EParts ePart)
         const float fWeldProfile =
             fWeldBlend != 0.0f ? RecordProfile(REC_WELD_DISTANCE, 1.0f - fWeldBlend) : 0.0f;
         const float fRingRadius = cSample.m_fRadius;
+        if (c != nAngleCount && c > 0)
+        {
+            nAngleCount = c;
+            vCos.resize(static_cast<std::size_t>(c));
+            vSin.resize(static_cast<std::size_t>(c));
+            for (int k = 0; k < c; ++k)
+            {
+                const float fTheta =
+                    c > 1 ? static_cast<float>(k) / static_cast<float>(c - 1) * c_fTwoPi : 0.0f;
+                vCos[static_cast<std::size_t>(k)] = std::cos(fTheta);
+                vSin[static_cast<std::size_t>(k)] = std::sin(fTheta);
+            }
+        }
+        const bool bSpreadRing = bWeldRing && fWeldReach != 0.0f;
         for (int k = 0; k < c; ++k)
         {
-            const float fTheta = c > 1 ? static_cast<float>(k) / static_cast<float>(c - 1) * c_fTwoPi : 0.0f;
-            const float fCos = std::cos(fTheta);
-            const float fSin = std::sin(fTheta);
+            const float fCos = vCos[static_cast<std::size_t>(k)];
+            const float fSin = vSin[static_cast<std::size_t>(k)];
             float fRadius = fRingRadius;
             if (bFlares)
             {
+                const float fTheta =
+                    c > 1 ? static_cast<float>(k) / static_cast<float>(c - 1) * c_fTwoPi : 0.0f;
                 float fFactor = 1.0f;
                 for (const CFlare& cFlare : sGeometry.m_vFlares)
                 {
@@ -253,7 +273,7 @@ void CSpineNode::ComputeBranchRings(SLod& sLod, float fLod, EParts ePart)
                 }
                 fRadius *= fFactor;
             }
-            if (bWeldRing && fWeldReach != 0.0f)
+            if (bSpreadRing)
             {
                 const OrlVec3 vecRing = vecX * fCos + vecY * fSin;
                 const float fUp = SpreadFalloff(vecRing, vecParentDirection);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 // Texture coordinates of a spine node's rings: V along the spine (chained from the main part into the
 // forks), U around each ring with its lock and corrections, the roughness displacement and jaggedness
@@ -19,17 +20,21 @@ float RoundHalfUp(float v)
     return std::fabs(v) < 8388608.0f ? std::floor(v + 0.5f) : v;
 }
 
-// Spreads U over vertices 1 .. n - 2 of a ring in proportion to the arc length from its first vertex.
-void CorrectU(CSkinVertex* pRing, int n)
+// Spreads U over vertices 1 .. n - 2 of a ring in proportion to the arc length from its first vertex;
+// vSteps keeps the step lengths between the two walks.
+void CorrectU(CSkinVertex* pRing, int n, std::vector<float>& vSteps)
 {
     if (n <= 2)
     {
         return;
     }
+    vSteps.resize(static_cast<std::size_t>(n));
     double dTotal = 0.0;
     for (int m = 1; m < n; ++m)
     {
-        dTotal += static_cast<double>(pRing[m].m_vecPosition.DistanceTo(pRing[m - 1].m_vecPosition));
+        const float fStep = pRing[m].m_vecPosition.DistanceTo(pRing[m - 1].m_vecPosition);
+        vSteps[static_cast<std::size_t>(m)] = fStep;
+        dTotal += static_cast<double>(fStep);
     }
     if (!(dTotal > 0.0))
     {
@@ -40,7 +45,7 @@ void CorrectU(CSkinVertex* pRing, int n)
     double dArc = 0.0;
     for (int m = 1; m + 1 < n; ++m)
     {
-        dArc += static_cast<double>(pRing[m].m_vecPosition.DistanceTo(pRing[m - 1].m_vecPosition));
+        dArc += static_cast<double>(vSteps[static_cast<std::size_t>(m)]);
         pRing[m].m_fU = fFirst + fSpan * static_cast<float>(dArc / dTotal);
     }
 }
@@ -178,6 +183,9 @@ void CSpineNode::ComputeBranchTexCoords(SLod& sLod, float /*fLod*/, EParts ePart
     const auto Roughness = [&](float u, float v)
     { return pModel != nullptr ? pModel->GetCompositeRoughness(nSource, m_nBranchMaterialId, u, v) : 0.5f; };
 
+    // The fractions around a ring, kept while the rings have the same vertex count.
+    std::vector<float> vFractions;
+    std::vector<float> vSteps;
     for (std::size_t i = 0; i < vSamples.size(); ++i)
     {
         const CSpineVertex& cSample = vSamples[i];
@@ -188,17 +196,27 @@ void CSpineNode::ComputeBranchTexCoords(SLod& sLod, float /*fLod*/, EParts ePart
         {
             continue;
         }
+        if (vFractions.size() != static_cast<std::size_t>(n))
+        {
+            vFractions.resize(static_cast<std::size_t>(n));
+            for (int k = 0; k < n; ++k)
+            {
+                vFractions[static_cast<std::size_t>(k)] =
+                    n > 1 ? static_cast<float>(k) / static_cast<float>(n - 1) : 0.0f;
+            }
+        }
+        const float* pFractions = vFractions.data();
         CSkinVertex* pRing = pVertices + cSample.m_nBranchVertexStart;
         CSkinVertexExtra* pRingExtras = pExtras + cSample.m_nBranchVertexStart;
         for (int k = 0; k < n; ++k)
         {
-            const float f = n > 1 ? static_cast<float>(k) / static_cast<float>(n - 1) : 0.0f;
+            const float f = pFractions[k];
             pRing[k].m_fU = (t != 0.0f ? t * f : f) + sBase.m_fUOffset + cSample.m_fBaseV * sBase.m_fUTwist;
             pRing[k].m_fV = cSample.m_fBaseV;
         }
         if (nCorrection == 1)
         {
-            CorrectU(pRing, n);
+            CorrectU(pRing, n, vSteps);
         }
 
         const bool bWeldRing = ePart == PART_MAIN && i == 0 && m_bWelded;
@@ -216,10 +234,14 @@ void CSpineNode::ComputeBranchTexCoords(SLod& sLod, float /*fLod*/, EParts ePart
                                     : fBefore);
             }
             const OrlVec3 vecAxis = cSample.m_mFrame * OrlVec3::kUnitZ;
-            for (int k = 0; k < n; ++k)
+            const float fJaggedProfile =
+                j != 0.0f ? RecordProfile(REC_DISPLACEMENT_JAGGEDNESS, cSample.m_fPercent) : 0.0f;
+            // The seam vertex takes the first vertex's position and V below: it is not displaced.
+            const int nDisplaced = n > 1 ? n - 1 : n;
+            for (int k = 0; k < nDisplaced; ++k)
             {
                 CSkinVertex& cVertex = pRing[k];
-                const float f = n > 1 ? static_cast<float>(k) / static_cast<float>(n - 1) : 0.0f;
+                const float f = pFractions[k];
                 const float mu = bOverride ? f : cVertex.m_fU;
                 const float mv = bOverride ? cSample.m_fPercent : cVertex.m_fV;
                 if (fAmount != 0.0f)
@@ -234,7 +256,7 @@ void CSpineNode::ComputeBranchTexCoords(SLod& sLod, float /*fLod*/, EParts ePart
                     const float r2 = Roughness((fUTile * mu + fUOffset) * fJaggedTile,
                                                (fVTile * mv - fVOffset) * fJaggedTile);
                     float h = std::min(std::max(j * (r2 - 0.5f), -fHalf), fHalf);
-                    h *= RecordProfile(REC_DISPLACEMENT_JAGGEDNESS, cSample.m_fPercent);
+                    h *= fJaggedProfile;
                     cVertex.m_vecPosition = cVertex.m_vecPosition + vecAxis * h;
                     if (sBase.m_bVAbsolute)
                     {
@@ -263,7 +285,7 @@ void CSpineNode::ComputeBranchTexCoords(SLod& sLod, float /*fLod*/, EParts ePart
         }
         if (nCorrection == 2)
         {
-            CorrectU(pRing, n);
+            CorrectU(pRing, n, vSteps);
         }
         for (int k = 0; k < n; ++k)
         {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 // The connectivity and shading frames of a spine node's branch skin: one triangle strip per ring
 // segment (plus one to the cap's border ring), the matching quads, the per-vertex normal, binormal and
@@ -130,6 +131,8 @@ void CSpineNode::ComputeBranchTriangles(SLod& sLod, EParts ePart)
     }
     cSkin.SetNumIndices(static_cast<unsigned int>(ullIndices));
     unsigned int uiCursor = 0;
+    // One strip per ring pair, upper and lower vertices alternating.
+    std::vector<unsigned int> vStrip;
     for (std::size_t j = 0; j + 1 < N; ++j)
     {
         CSpineVertex& cLower = vSamples[j];
@@ -138,26 +141,28 @@ void CSpineNode::ComputeBranchTriangles(SLod& sLod, EParts ePart)
         const int g = cLower.m_nBranchVertexCount;
         const int h = cUpper.m_nBranchVertexCount;
         const int m = std::max(g, h);
-        cSkin.StartNewStrip();
+        const unsigned int uiUpper = static_cast<unsigned int>(cUpper.m_nBranchVertexStart);
+        const unsigned int uiLower = static_cast<unsigned int>(cLower.m_nBranchVertexStart);
+        vStrip.resize(2 * static_cast<std::size_t>(m));
         for (int i = 0; i < m; ++i)
         {
             const float f = static_cast<float>(i) / static_cast<float>(m - 1);
-            cSkin.ReportNextStripIndex(uiCursor, static_cast<unsigned int>(cUpper.m_nBranchVertexStart) +
-                                                     RingStep(f, h));
-            cSkin.ReportNextStripIndex(uiCursor, static_cast<unsigned int>(cLower.m_nBranchVertexStart) +
-                                                     RingStep(f, g));
+            vStrip[2 * static_cast<std::size_t>(i)] = uiUpper + RingStep(f, h);
+            vStrip[2 * static_cast<std::size_t>(i) + 1] = uiLower + RingStep(f, g);
         }
+        cSkin.AddStrip(uiCursor, vStrip.data(), vStrip.size());
     }
     if (bBorder)
     {
         const unsigned int uiLast = static_cast<unsigned int>(vSamples.back().m_nBranchVertexStart);
         const unsigned int uiCount = static_cast<unsigned int>(nLast);
-        cSkin.StartNewStrip();
+        vStrip.resize(2 * static_cast<std::size_t>(uiCount));
         for (unsigned int k = 0; k < uiCount; ++k)
         {
-            cSkin.ReportNextStripIndex(uiCursor, uiLast + uiCount + k);
-            cSkin.ReportNextStripIndex(uiCursor, uiLast + k);
+            vStrip[2 * static_cast<std::size_t>(k)] = uiLast + uiCount + k;
+            vStrip[2 * static_cast<std::size_t>(k) + 1] = uiLast + k;
         }
+        cSkin.AddStrip(uiCursor, vStrip.data(), vStrip.size());
     }
     cSkin.FinalizeStrips(uiCursor);
 }
@@ -277,6 +282,18 @@ void CSpineNode::ComputeBranchNormals(SLod& sLod, EParts ePart)
             }
         }
         const bool bWeldRing = bWeldBlend && ePart == PART_MAIN && j == 0;
+        // The weld ring keeps the frames the weld gave it.
+        if (bWeldRing)
+        {
+            continue;
+        }
+        // Rings of one vertex count share their steps.
+        const int nNextCount = cNext.m_nBranchVertexCount;
+        const int nPreviousCount = cPrevious.m_nBranchVertexCount;
+        const bool bNextAlike = nNextCount == C;
+        const bool bPreviousAlike = nPreviousCount == C;
+        const CSkinVertex* pNextRing = pVertices + cNext.m_nBranchVertexStart;
+        const CSkinVertex* pPreviousRing = pVertices + cPrevious.m_nBranchVertexStart;
         for (int i = 0; i < m; ++i)
         {
             const float f = static_cast<float>(i) / static_cast<float>(m - 1);
@@ -291,21 +308,10 @@ void CSpineNode::ComputeBranchNormals(SLod& sLod, EParts ePart)
             {
                 r = pRing[k + 1].m_vecPosition - pRing[k - 1].m_vecPosition;
             }
-            const OrlVec3 s = pVertices[cNext.m_nBranchVertexStart +
-                                        static_cast<int>(RingStep(f, cNext.m_nBranchVertexCount))]
-                                  .m_vecPosition -
-                              pVertices[cPrevious.m_nBranchVertexStart +
-                                        static_cast<int>(RingStep(f, cPrevious.m_nBranchVertexCount))]
-                                  .m_vecPosition;
-            OrlVec3 n = Normalized(r.Cross(s));
-            if (n == OrlVec3(0.0f, 0.0f, 0.0f))
-            {
-                n = Normalized(pRing[0].m_vecPosition - cRing.m_vPosition);
-            }
-            const OrlVec3 vecKeptNormal = cVertex.m_vecNormal;
-            const OrlVec3 vecKeptBinormal = cVertex.m_vecBinormal;
-            const OrlVec3 vecKeptTangent = cVertex.m_vecTangent;
-            const OrlVec3 vecN = Normalized(t + (n - t) * b);
+            const unsigned int uiNextStep = bNextAlike ? k : RingStep(f, nNextCount);
+            const unsigned int uiPreviousStep = bPreviousAlike ? k : RingStep(f, nPreviousCount);
+            const OrlVec3 s =
+                pNextRing[uiNextStep].m_vecPosition - pPreviousRing[uiPreviousStep].m_vecPosition;
             if (bCollapsed || r.LengthSquared() < 1e-20f)
             {
                 cVertex.m_vecNormal = cPrevious.m_mFrame.Column(1);
@@ -314,17 +320,17 @@ void CSpineNode::ComputeBranchNormals(SLod& sLod, EParts ePart)
             }
             else
             {
+                OrlVec3 n = Normalized(r.Cross(s));
+                if (n == OrlVec3(0.0f, 0.0f, 0.0f))
+                {
+                    n = Normalized(pRing[0].m_vecPosition - cRing.m_vPosition);
+                }
+                const OrlVec3 vecN = Normalized(t + (n - t) * b);
                 cVertex.m_vecBinormal = Normalized(vecN.Cross(r));
                 cVertex.m_vecTangent = Normalized(r);
                 cVertex.m_vecNormal = vecN;
             }
-            if (bWeldRing)
-            {
-                cVertex.m_vecNormal = vecKeptNormal;
-                cVertex.m_vecBinormal = vecKeptBinormal;
-                cVertex.m_vecTangent = vecKeptTangent;
-            }
-            else if (bWeldBlend)
+            if (bWeldBlend)
             {
                 CSkinVertex cWeld;
                 CSkinVertexExtra cExtra;

@@ -654,42 +654,23 @@ void CSkin::StartNewStrip()
     m_ucFlags = static_cast<std::uint8_t>(m_ucFlags | c_ucStripParity);
 }
 
-void CSkin::ReportNextStripIndex(unsigned int& uiCursor, unsigned int uiIndex)
+void CSkin::ReportStripOverflow()
 {
-    if (m_uiLastStripIndex == c_uiNoStripIndex)
+    OrlSoftCheck(false, __FILE__, __LINE__,
+                 "Check failed: static_cast<std::size_t>(uiCursor) + 3 <= m_uiIndexCapacity");
+}
+
+void CSkin::AddStrip(unsigned int& uiCursor, const unsigned int* pIndices, std::size_t uiCount)
+{
+    // The strip's state stays in a local, which the index writes cannot alias, and is stored at the end.
+    SStripState sState{m_pIndices.get(), m_uiIndexCapacity, uiCursor,
+                       c_uiNoStripIndex, c_uiNoStripIndex,  true};
+    for (std::size_t i = 0; i < uiCount; ++i)
     {
-        m_uiLastStripIndex = uiIndex;
-        return;
+        StripStep(sState, pIndices[i]);
     }
-    if (m_uiPreviousStripIndex == c_uiNoStripIndex)
-    {
-        m_uiPreviousStripIndex = m_uiLastStripIndex;
-        m_uiLastStripIndex = uiIndex;
-        return;
-    }
-    m_ucFlags = static_cast<std::uint8_t>(m_ucFlags ^ c_ucStripParity);
-    const bool bDegenerate = uiIndex == m_uiLastStripIndex || uiIndex == m_uiPreviousStripIndex ||
-                             m_uiLastStripIndex == m_uiPreviousStripIndex;
-    if (!bDegenerate)
-    {
-        ORL_SOFT_CHECK(static_cast<std::size_t>(uiCursor) + 3 <= m_uiIndexCapacity, return );
-        unsigned int* pOut = m_pIndices.get() + uiCursor;
-        if ((m_ucFlags & c_ucStripParity) != 0)
-        {
-            pOut[0] = uiIndex;
-            pOut[1] = m_uiLastStripIndex;
-            pOut[2] = m_uiPreviousStripIndex;
-        }
-        else
-        {
-            pOut[0] = m_uiPreviousStripIndex;
-            pOut[1] = m_uiLastStripIndex;
-            pOut[2] = uiIndex;
-        }
-        uiCursor += 3;
-    }
-    m_uiPreviousStripIndex = m_uiLastStripIndex;
-    m_uiLastStripIndex = uiIndex;
+    uiCursor = sState.m_uiCursor;
+    StoreStripState(sState);
 }
 
 void CSkin::FinalizeStrips(unsigned int uiCount)

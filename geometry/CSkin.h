@@ -186,7 +186,10 @@ public:
     // cursor. Strip (s0, s1, s2, s3) gives (s0, s1, s2), (s3, s2, s1); degenerate triangles are skipped
     // but keep the alternation.
     void StartNewStrip();
-    void ReportNextStripIndex(unsigned int& uiCursor, unsigned int uiIndex);
+    inline void ReportNextStripIndex(unsigned int& uiCursor, unsigned int uiIndex);
+    // A whole strip at once: the same triangles and state as StartNewStrip and one ReportNextStripIndex
+    // for each of the uiCount indices.
+    void AddStrip(unsigned int& uiCursor, const unsigned int* pIndices, std::size_t uiCount);
     void FinalizeStrips(unsigned int uiCount);
 
     // --- Rendering ---
@@ -343,6 +346,26 @@ public:
     void Ensure01UVs();
 
 private:
+    // A strip being written: the index array, the cursor, the last two indices and the winding.
+    struct SStripState
+    {
+        unsigned int* m_pIndices;
+        std::size_t m_uiCapacity;
+        unsigned int m_uiCursor;
+        unsigned int m_uiLast;
+        unsigned int m_uiPrevious;
+        bool m_bParity;
+    };
+    static inline void StripStep(SStripState& sState, unsigned int uiIndex);
+    void StoreStripState(const SStripState& sState)
+    {
+        m_uiLastStripIndex = sState.m_uiLast;
+        m_uiPreviousStripIndex = sState.m_uiPrevious;
+        m_ucFlags = static_cast<std::uint8_t>(sState.m_bParity ? (m_ucFlags | c_ucStripParity)
+                                                               : (m_ucFlags & ~c_ucStripParity));
+    }
+    // Reports a strip that runs past the index array; its triangle is dropped.
+    static void ReportStripOverflow();
     // The triangle's plane normal from the computation data when it matches, else computed.
     OrlVec3 TriangleNormal(unsigned int uiIndex) const;
 
@@ -381,6 +404,50 @@ private:
     std::uint8_t m_ucFlags = c_ucStripParity;
     std::unique_ptr<SSkinComputationData> m_pComputationData;
 };
+
+// One strip index with the strip's state in the arguments, shared by ReportNextStripIndex and AddStrip:
+// the third index on turns the winding and writes a triangle unless it is degenerate.
+inline void CSkin::StripStep(SStripState& sState, unsigned int uiIndex)
+{
+    if (sState.m_uiLast == c_uiNoStripIndex)
+    {
+        sState.m_uiLast = uiIndex;
+        return;
+    }
+    if (sState.m_uiPrevious == c_uiNoStripIndex)
+    {
+        sState.m_uiPrevious = sState.m_uiLast;
+        sState.m_uiLast = uiIndex;
+        return;
+    }
+    sState.m_bParity = !sState.m_bParity;
+    if (uiIndex != sState.m_uiLast && uiIndex != sState.m_uiPrevious &&
+        sState.m_uiLast != sState.m_uiPrevious)
+    {
+        if (static_cast<std::size_t>(sState.m_uiCursor) + 3 > sState.m_uiCapacity)
+        {
+            ReportStripOverflow();
+            return;
+        }
+        unsigned int* pTriangle = sState.m_pIndices + sState.m_uiCursor;
+        pTriangle[0] = sState.m_bParity ? uiIndex : sState.m_uiPrevious;
+        pTriangle[1] = sState.m_uiLast;
+        pTriangle[2] = sState.m_bParity ? sState.m_uiPrevious : uiIndex;
+        sState.m_uiCursor += 3;
+    }
+    sState.m_uiPrevious = sState.m_uiLast;
+    sState.m_uiLast = uiIndex;
+}
+
+// Called once per strip index by every mesh kind: inline, so that the common case costs a few compares.
+inline void CSkin::ReportNextStripIndex(unsigned int& uiCursor, unsigned int uiIndex)
+{
+    SStripState sState{m_pIndices.get(),   m_uiIndexCapacity,      uiCursor,
+                       m_uiLastStripIndex, m_uiPreviousStripIndex, (m_ucFlags & c_ucStripParity) != 0};
+    StripStep(sState, uiIndex);
+    uiCursor = sState.m_uiCursor;
+    StoreStripState(sState);
+}
 
 // One-sided ray-triangle test (corners counter-clockwise as seen from the origin): 1 on a hit with the
 // ray parameter and the weights of corners 1 and 2, else 0. Hits behind the origin count here.

@@ -158,6 +158,12 @@ void BM_SpineTreeGenerationWithMeshes(benchmark::State& state)
         dVertices * static_cast<double>(state.iterations()) / nThreads, benchmark::Counter::kIsRate);
     state.counters["target_per_core"] = 6.4e6;
 }
-// The argument is the number of worker threads of the node loops; compare the two rates for the speed-up.
-BENCHMARK(BM_SpineTreeGenerationWithMeshes)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The argument is the number of worker threads of the node loops; compare the rates of 1 and 16 for the
+// speed-up. Four threads show the scaling where other work on the machine leaves too few cores for 16.
+BENCHMARK(BM_SpineTreeGenerationWithMeshes)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 } // namespace

@@ -178,22 +178,43 @@ TEST(Skin, StripsBecomeTrianglesOfAlternatingWinding)
         {{{0, 1, 1, 2, 3}}, {1, 2, 3}},
         {{{0, 1, 2}, {5, 6, 7, 8}}, {0, 1, 2, 5, 6, 7, 8, 7, 6}},
     };
-    for (const SCase& sCase : asCases)
+    // Index by index, and each strip at once.
+    for (const bool bWhole : {false, true})
     {
-        CSkin cSkin;
-        cSkin.SetNumIndices(30);
-        unsigned int uiCursor = 0;
-        for (const std::vector<unsigned int>& vStrip : sCase.m_vStrips)
+        for (const SCase& sCase : asCases)
         {
-            cSkin.StartNewStrip();
-            for (unsigned int uiIndex : vStrip)
+            CSkin cSkin;
+            cSkin.SetNumIndices(30);
+            unsigned int uiCursor = 0;
+            for (const std::vector<unsigned int>& vStrip : sCase.m_vStrips)
             {
-                cSkin.ReportNextStripIndex(uiCursor, uiIndex);
+                if (bWhole)
+                {
+                    cSkin.AddStrip(uiCursor, vStrip.data(), vStrip.size());
+                    continue;
+                }
+                cSkin.StartNewStrip();
+                for (unsigned int uiIndex : vStrip)
+                {
+                    cSkin.ReportNextStripIndex(uiCursor, uiIndex);
+                }
             }
+            cSkin.FinalizeStrips(uiCursor);
+            EXPECT_EQ(IndicesOf(cSkin), sCase.m_vExpected) << (bWhole ? "whole strips" : "index by index");
         }
-        cSkin.FinalizeStrips(uiCursor);
-        EXPECT_EQ(IndicesOf(cSkin), sCase.m_vExpected);
     }
+}
+
+TEST(Skin, AStripContinuesIndexByIndexAfterItWasAddedWhole)
+{
+    CSkin cSkin;
+    cSkin.SetNumIndices(30);
+    unsigned int uiCursor = 0;
+    const unsigned int auiStrip[] = {0, 1, 2, 3};
+    cSkin.AddStrip(uiCursor, auiStrip, 4);
+    cSkin.ReportNextStripIndex(uiCursor, 4);
+    cSkin.FinalizeStrips(uiCursor);
+    EXPECT_EQ(IndicesOf(cSkin), (std::vector<unsigned int>{0, 1, 2, 3, 2, 1, 2, 3, 4}));
 }
 
 TEST(Skin, QuadsBecomeTwoTrianglesEach)
