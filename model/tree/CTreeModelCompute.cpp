@@ -177,15 +177,18 @@ void CTreeModel::RunFinishingWalks()
         std::any_of(m_vGenerators.begin(), m_vGenerators.end(),
                     [](const CGenerator* pGenerator) { return pGenerator->m_bInFinishingWalks; });
     bool bAnchorDone = false;
-    if (bAnyInWalks && GetComputeThreadCount() > 1 && m_pStartNode != nullptr && omp_in_parallel() == 0)
+    const int nThreads = GetComputeThreadCount();
+    if (bAnyInWalks && nThreads > 1 && m_pStartNode != nullptr && omp_in_parallel() == 0)
     {
-#pragma omp parallel num_threads(2)
+        // The team has the compute's size although only two of its threads work: a smaller team would
+        // end the pool's surplus threads, and the next node loop would start them again.
+#pragma omp parallel num_threads(nThreads)
         {
             if (omp_get_thread_num() == 0)
             {
                 BuildBones();
             }
-            else
+            else if (omp_get_thread_num() == 1)
             {
                 m_sAnchorWalk = WalkWindAnchor();
                 bAnchorDone = true;

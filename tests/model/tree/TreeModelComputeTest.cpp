@@ -795,6 +795,72 @@ TEST(ComputeFinishingWalks, UnchangedModelKeepsItsBonesAndAnchorAndEveryThreadCo
     }
 }
 
+// Counts the threads that have run MarkTeamThreads: each thread's first run constructs its own mark.
+std::atomic<int> g_nThreadsSeen{0};
+
+struct SThreadMark
+{
+    SThreadMark() { ++g_nThreadsSeen; }
+    bool m_bSeen = true;
+};
+
+// Marks every thread of a team of nThreads, the team the compute's parallel regions are given.
+void MarkTeamThreads(int nThreads)
+{
+    std::atomic<int> nMarked{0};
+#pragma omp parallel num_threads(nThreads)
+    {
+        thread_local SThreadMark sMark;
+        if (sMark.m_bSeen)
+        {
+            ++nMarked;
+        }
+    }
+    ASSERT_EQ(nMarked.load(), nThreads);
+}
+
+TEST(ComputeFinishingWalks, RepeatedComputesKeepTheirWorkerThreads)
+{
+    // Every parallel region of a compute has the compute's team size: a smaller team in one step (the
+    // finishing walks, the message consolidation) would end the surplus worker threads, and the next
+    // node loop would have to start new ones.
+    constexpr int c_nThreads = 16;
+    SWalkCounts sCounts;
+    CTreeModel cModel;
+    dvtest::CTestTreeBuilder cTree{cModel};
+    cModel.SetComputeThreadCount(c_nThreads);
+    cModel.SetUseQuantumComputing(false);
+    CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<CWalkedNode>(&sCounts));
+    CGenerator* pBranches = cTree.AddRowGenerator(pTemplate, cModel.GetTreeGenerator(), 8);
+    CGenerator* pLeaves = cTree.AddRowGenerator(pTemplate, pBranches, 400);
+    // Enough generators that their messages are consolidated in parallel, fewer than the threads.
+    for (int i = 0; i < 8; ++i)
+    {
+        cTree.AddRowGenerator(pTemplate, pBranches, 1);
+    }
+    auto fnRecompute = [&]()
+    {
+        for (CNode* pNode : pLeaves->GetNodes())
+        {
+            pNode->MarkFrameAsDirty();
+        }
+        cModel.Compute();
+    };
+    cModel.Compute();
+    ASSERT_EQ(pLeaves->GetNodes().size(), 8u * 400u);
+    MarkTeamThreads(c_nThreads);
+    const int nSeen = g_nThreadsSeen.load();
+    const int nWalks = sCounts.m_nBones.load();
+    for (int i = 0; i < 3; ++i)
+    {
+        fnRecompute();
+    }
+    // The recomputes walked the bones again, and the team is made of the same threads.
+    EXPECT_GT(sCounts.m_nBones.load(), nWalks);
+    MarkTeamThreads(c_nThreads);
+    EXPECT_EQ(g_nThreadsSeen.load(), nSeen);
+}
+
 // A kind that answers that it has no bones and no anchor share; counts the walks that visit it anyway.
 class CQuietNode : public dvtest::CTestNode
 {
