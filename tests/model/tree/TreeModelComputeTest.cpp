@@ -1,3 +1,4 @@
+#include "model/document/CMessageReporter.h"
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
 #include "model/services/CModelViewNotices.h"
@@ -859,6 +860,74 @@ TEST(ComputeFinishingWalks, RepeatedComputesKeepTheirWorkerThreads)
     EXPECT_GT(sCounts.m_nBones.load(), nWalks);
     MarkTeamThreads(c_nThreads);
     EXPECT_EQ(g_nThreadsSeen.load(), nSeen);
+}
+
+// A kind that the finishing walks visit, whose every node with an odd seed id reports message 5 when its
+// frame is computed.
+class CReportingNode : public dvtest::CTestNode
+{
+public:
+    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CReportingNode>(); }
+    void ComputeFrame() override
+    {
+        m_bValidPosition.store(true);
+        if (m_uiSeedId % 2u == 1u)
+        {
+            ReportNewMessage(static_cast<EMessage>(5));
+        }
+    }
+};
+
+TEST(ComputeFinishingWalks, MessagesOfTheNodeLoopsAreConsolidatedAlikeOnEveryThreadCount)
+{
+    // Per generator: how many nodes carry the message after the compute.
+    std::vector<std::size_t> vReference;
+    for (int nThreads : {1, 2, 3, 4, 16})
+    {
+        CTreeModel cModel;
+        dvtest::CTestTreeBuilder cTree{cModel};
+        cModel.SetComputeThreadCount(nThreads);
+        cModel.SetUseQuantumComputing(false);
+        CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<CReportingNode>());
+        CGenerator* pBranches = cTree.AddRowGenerator(pTemplate, cModel.GetTreeGenerator(), 6);
+        std::vector<CGenerator*> vGenerators{pBranches};
+        for (int i = 0; i < 10; ++i)
+        {
+            vGenerators.push_back(cTree.AddRowGenerator(pTemplate, pBranches, 3 + 40 * i));
+        }
+        auto fnCounts = [&]()
+        {
+            std::vector<std::size_t> vCounts;
+            for (CGenerator* pGenerator : vGenerators)
+            {
+                const std::vector<CMessageReporter::SNewMessage>& vMessages =
+                    pGenerator->GetReporter()->GetNewMessages();
+                EXPECT_LE(vMessages.size(), 1u);
+                vCounts.push_back(vMessages.empty() ? 0u : vMessages.front().m_setObjects.size());
+            }
+            return vCounts;
+        };
+        cModel.Compute();
+        const std::vector<std::size_t> vFirst = fnCounts();
+        // Three of six branches; on each of them half of a generator's odd number of leaves.
+        EXPECT_EQ(vFirst.front(), 3u) << nThreads;
+        EXPECT_EQ(vFirst[1], 6u * 1u) << nThreads;
+        // A recompute of every leaf reports the same again; the walks run, and so does consolidation.
+        for (CGenerator* pGenerator : vGenerators)
+        {
+            for (CNode* pNode : pGenerator->GetNodes())
+            {
+                pNode->MarkFrameAsDirty();
+            }
+        }
+        cModel.Compute();
+        EXPECT_EQ(fnCounts(), vFirst) << nThreads;
+        if (vReference.empty())
+        {
+            vReference = vFirst;
+        }
+        EXPECT_EQ(vFirst, vReference) << nThreads << " threads";
+    }
 }
 
 // A kind that answers that it has no bones and no anchor share; counts the walks that visit it anyway.
