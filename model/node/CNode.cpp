@@ -678,57 +678,22 @@ CNode::SGrowthWind CNode::GetGrowthWind()
 void CNode::ComputeFrame() {}
 void CNode::ComputeSkin() {}
 
-namespace
-{
-// The bone pass and the anchor walk visit every node once, one child after another, and wait on memory
-// for most of each visit. Asking for the children's cache lines ahead of the visit hides that: the
-// first line (the one a node's kind is read from) far ahead, and, once it is there, the lines of the
-// generator and of the children a visit reads. Visits in child order, like ForEachChildNode.
-template <class Visit>
-void ForEachChildNodeFetchingAhead(const OrlDisplayObject& cParent, Visit visit)
-{
-    constexpr std::size_t c_nFirstLineAhead = 16;
-    constexpr std::size_t c_nNodeAhead = 8;
-    const std::vector<OrlDisplayObject*>& vChildren = cParent.GetChildren();
-    const std::size_t nCount = vChildren.size();
-    for (std::size_t i = 0; i < nCount; ++i)
-    {
-        if (i + c_nFirstLineAhead < nCount)
-        {
-            __builtin_prefetch(vChildren[i + c_nFirstLineAhead]);
-        }
-        if (i + c_nNodeAhead < nCount)
-        {
-            if (const CNode* pAhead = dvnode::AsNode(vChildren[i + c_nNodeAhead]))
-            {
-                __builtin_prefetch(&pAhead->m_pGenerator);
-                __builtin_prefetch(&pAhead->GetChildren());
-            }
-        }
-        if (CNode* pNode = dvnode::AsNode(vChildren[i]))
-        {
-            visit(*pNode);
-        }
-    }
-}
-} // namespace
-
 void CNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
 {
     if (m_pGenerator != nullptr && m_pGenerator->m_bExcludedFromCompute.load())
     {
         return;
     }
-    ForEachChildNodeFetchingAhead(*this,
-                                  [&](CNode& cChild)
-                                  {
-                                      if (cChild.m_pGenerator == nullptr ||
-                                          (!cChild.m_pGenerator->m_bExcludedFromCompute.load() &&
-                                           cChild.m_pGenerator->m_bInFinishingWalks))
-                                      {
-                                          cChild.ComputeExtra(pParent, fTopZ, bGrassWind);
-                                      }
-                                  });
+    dvnode::ForEachChildNodeFetchingAhead(*this,
+                                          [&](CNode& cChild)
+                                          {
+                                              if (cChild.m_pGenerator == nullptr ||
+                                                  (!cChild.m_pGenerator->m_bExcludedFromCompute.load() &&
+                                                   cChild.m_pGenerator->m_bInFinishingWalks))
+                                              {
+                                                  cChild.ComputeExtra(pParent, fTopZ, bGrassWind);
+                                              }
+                                          });
 }
 
 bool CNode::BuildsBonesOrWindAnchor() const
@@ -1230,7 +1195,7 @@ int CNode::GetBranchWindLevel()
 
 void CNode::ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVec4& vecAnchor, float& fRipple)
 {
-    ForEachChildNodeFetchingAhead(
+    dvnode::ForEachChildNodeFetchingAhead(
         *this,
         [&](CNode& cChild)
         {
