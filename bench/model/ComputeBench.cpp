@@ -123,4 +123,29 @@ void BM_DirtyWalkPerLeafLikeNode(benchmark::State& state)
     RunDirtyWalk(state, LeafLikeModel());
 }
 BENCHMARK(BM_DirtyWalkPerLeafLikeNode)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The two walks over every node that finish a compute that changed something, each alone on this
+// thread: the bone pass and the wind-anchor walk.
+void BM_BonePass(benchmark::State& state)
+{
+    CBenchModel& cModel = Model();
+    for (auto _ : state)
+    {
+        cModel.m_cModel.ComputeExtra();
+        benchmark::DoNotOptimize(cModel.m_cModel.m_vBones.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(cModel.m_vNodes.size()));
+}
+BENCHMARK(BM_BonePass)->Unit(benchmark::kMillisecond);
+
+void BM_WindAnchorWalk(benchmark::State& state)
+{
+    CBenchModel& cModel = Model();
+    for (auto _ : state)
+    {
+        cModel.m_cModel.ComputeWindAnchor();
+        benchmark::DoNotOptimize(cModel.m_cModel.m_vWindAnchor);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(cModel.m_vNodes.size()));
+}
+BENCHMARK(BM_WindAnchorWalk)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -684,16 +684,16 @@ void CNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
     {
         return;
     }
-    dvnode::ForEachChildNode(*this,
-                             [&](CNode& cChild)
-                             {
-                                 if (cChild.m_pGenerator == nullptr ||
-                                     (!cChild.m_pGenerator->m_bExcludedFromCompute.load() &&
-                                      cChild.m_pGenerator->m_bInFinishingWalks))
-                                 {
-                                     cChild.ComputeExtra(pParent, fTopZ, bGrassWind);
-                                 }
-                             });
+    dvnode::ForEachChildNodeFetchingAhead(*this,
+                                          [&](CNode& cChild)
+                                          {
+                                              if (cChild.m_pGenerator == nullptr ||
+                                                  (!cChild.m_pGenerator->m_bExcludedFromCompute.load() &&
+                                                   cChild.m_pGenerator->m_bInFinishingWalks))
+                                              {
+                                                  cChild.ComputeExtra(pParent, fTopZ, bGrassWind);
+                                              }
+                                          });
 }
 
 bool CNode::BuildsBonesOrWindAnchor() const
@@ -1195,15 +1195,15 @@ int CNode::GetBranchWindLevel()
 
 void CNode::ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVec4& vecAnchor, float& fRipple)
 {
-    dvnode::ForEachChildNode(*this,
-                             [&](CNode& cChild)
-                             {
-                                 if (cChild.m_pGenerator == nullptr ||
-                                     cChild.m_pGenerator->m_bInFinishingWalks)
-                                 {
-                                     cChild.ComputeSecondaryWindAnchor(vecSum, nCount, vecAnchor, fRipple);
-                                 }
-                             });
+    dvnode::ForEachChildNodeFetchingAhead(
+        *this,
+        [&](CNode& cChild)
+        {
+            if (cChild.m_pGenerator == nullptr || cChild.m_pGenerator->m_bInFinishingWalks)
+            {
+                cChild.ComputeSecondaryWindAnchor(vecSum, nCount, vecAnchor, fRipple);
+            }
+        });
 }
 
 CNode::SWindPropagationData CNode::GetWindPropagationData(int /*nLevel*/)

@@ -3,6 +3,7 @@
 
 #include "model/node/CNode.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace dvnode
@@ -25,6 +26,38 @@ void ForEachChildNode(const OrlDisplayObject& cParent, Visit visit)
     for (OrlDisplayObject* pChild : cParent.GetChildren())
     {
         if (CNode* pNode = AsNode(pChild))
+        {
+            visit(*pNode);
+        }
+    }
+}
+
+// As ForEachChildNode, for walks that visit every node once and wait on memory for most of each visit
+// (the bone pass, the anchor walk, the hierarchy validity): the children's cache lines are asked for
+// ahead of their visits, the first line (the one a node's kind is read from) far ahead and, once it is
+// there, the lines of the generator and of the children that a visit reads.
+template <class Visit>
+void ForEachChildNodeFetchingAhead(const OrlDisplayObject& cParent, Visit visit)
+{
+    constexpr std::size_t c_nFirstLineAhead = 16;
+    constexpr std::size_t c_nNodeAhead = 8;
+    const std::vector<OrlDisplayObject*>& vChildren = cParent.GetChildren();
+    const std::size_t nCount = vChildren.size();
+    for (std::size_t i = 0; i < nCount; ++i)
+    {
+        if (i + c_nFirstLineAhead < nCount)
+        {
+            __builtin_prefetch(vChildren[i + c_nFirstLineAhead]);
+        }
+        if (i + c_nNodeAhead < nCount)
+        {
+            if (const CNode* pAhead = AsNode(vChildren[i + c_nNodeAhead]))
+            {
+                __builtin_prefetch(&pAhead->m_pGenerator);
+                __builtin_prefetch(&pAhead->GetChildren());
+            }
+        }
+        if (CNode* pNode = AsNode(vChildren[i]))
         {
             visit(*pNode);
         }

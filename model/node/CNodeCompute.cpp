@@ -124,7 +124,13 @@ void FillGroup(CNode& cParent, SChildGroup& sGroup, unsigned int uiSeed, float f
 
 void SortGroup(SChildGroup& sGroup)
 {
-    std::stable_sort(sGroup.m_vLocations.begin(), sGroup.m_vLocations.end(), CNode::CLocationSortFunctor());
+    // Most placements come in order already: a look through the records spares moving them all through
+    // the sort's buffer, and leaves them as the stable sort would.
+    std::vector<SLocation>& vLocations = sGroup.m_vLocations;
+    if (!std::is_sorted(vLocations.begin(), vLocations.end(), CNode::CLocationSortFunctor()))
+    {
+        std::stable_sort(vLocations.begin(), vLocations.end(), CNode::CLocationSortFunctor());
+    }
 }
 
 // Copies one location into the child at location index uiIndex.

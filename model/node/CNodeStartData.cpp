@@ -403,8 +403,11 @@ bool CNode::PropagateHierachyValid(bool bParentValid, bool bInParallel, int nThr
         bValid = m_bValidPosition.load() && bParentValid && IsVisible(true) && !m_bNotGrown.load();
     }
     bool bChanged = false;
-    if (m_bHierarchyValid.exchange(bValid) != bValid)
+    // One thread visits the node and writes its flag: a plain comparison leaves the unchanged flag's
+    // line as it is, where an exchange would claim it on every node.
+    if (m_bHierarchyValid.load(std::memory_order_relaxed) != bValid)
     {
+        m_bHierarchyValid.store(bValid, std::memory_order_relaxed);
         bChanged = true;
         if (m_pGenerator != nullptr)
         {
@@ -426,13 +429,9 @@ bool CNode::PropagateHierachyValid(bool bParentValid, bool bInParallel, int nThr
         }
         return bChanged;
     }
-    for (OrlDisplayObject* pObject : vChildren)
-    {
-        if (CNode* pChild = dvnode::AsNode(pObject))
-        {
-            bChanged = pChild->PropagateHierachyValid(bValid, bInParallel, nThreads) || bChanged;
-        }
-    }
+    dvnode::ForEachChildNodeFetchingAhead(
+        *this, [&](CNode& cChild)
+        { bChanged = cChild.PropagateHierachyValid(bValid, bInParallel, nThreads) || bChanged; });
     return bChanged;
 }
 

@@ -513,8 +513,9 @@ private:
     };
     SFinishingWalkInputs FinishingWalkInputs() const;
     // The bone pass on this thread and the anchor walk, beside it on a second thread when the compute
-    // has more than one; the walk's results go to m_sAnchorWalk.
-    void RunFinishingWalks();
+    // has more than one; the walk's results go to m_sAnchorWalk. With a third thread the generators'
+    // messages are consolidated beside them too; true when they were.
+    bool RunFinishingWalks();
 
     // Set by a finished walk that changed no node and no hierarchy validity; FinishCompute then reuses
     // the last bone pass and anchor walk when their inputs are unchanged too.

@@ -3,6 +3,7 @@
 
 #include "model/tree/CTreeModel.h"
 
+#include "model/document/CMessageReporter.h"
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
@@ -18,6 +19,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <chrono>
 #include <climits>
@@ -166,29 +168,47 @@ CTreeModel::SFinishingWalkInputs CTreeModel::FinishingWalkInputs() const
     return sInputs;
 }
 
-void CTreeModel::RunFinishingWalks()
+bool CTreeModel::RunFinishingWalks()
 {
     // The bone pass stays on this thread: node kinds read their properties while they build bones. The
     // anchor walk reads only what the nodes hold, in the same order as alone, so with more than one
-    // compute thread it runs beside the bone pass and its sums stay the same.
+    // compute thread it runs beside the bone pass and its sums stay the same. The walks report no
+    // messages, so the generators' reporters, filled by the node loops, are consolidated beside them by
+    // the team's other threads.
     MarkGeneratorsForFinishingWalks();
     // Walks that visit no generator's nodes are not worth a second thread.
     const bool bAnyInWalks =
         std::any_of(m_vGenerators.begin(), m_vGenerators.end(),
                     [](const CGenerator* pGenerator) { return pGenerator->m_bInFinishingWalks; });
     bool bAnchorDone = false;
-    if (bAnyInWalks && GetComputeThreadCount() > 1 && m_pStartNode != nullptr && omp_in_parallel() == 0)
+    bool bMessagesDone = false;
+    const int nThreads = GetComputeThreadCount();
+    if (bAnyInWalks && nThreads > 1 && m_pStartNode != nullptr && omp_in_parallel() == 0)
     {
-#pragma omp parallel num_threads(2)
+        std::atomic<std::size_t> nNextGenerator{0};
+        // The team has the compute's size: a smaller team would end the pool's surplus threads, and the
+        // next node loop would start them again.
+#pragma omp parallel num_threads(nThreads)
         {
-            if (omp_get_thread_num() == 0)
+            const int nThread = omp_get_thread_num();
+            if (nThread == 0)
             {
                 BuildBones();
             }
-            else
+            else if (nThread == 1)
             {
                 m_sAnchorWalk = WalkWindAnchor();
                 bAnchorDone = true;
+            }
+            else
+            {
+                // Each generator's reporter is touched by the one thread that takes it.
+                for (std::size_t i = nNextGenerator++; i < m_vGenerators.size(); i = nNextGenerator++)
+                {
+                    m_vGenerators[i]->GetReporter()->ConsolidateMessages();
+                }
+#pragma omp atomic write
+                bMessagesDone = true;
             }
         }
     }
@@ -201,6 +221,7 @@ void CTreeModel::RunFinishingWalks()
     {
         m_sAnchorWalk = WalkWindAnchor();
     }
+    return bMessagesDone;
 }
 
 bool CTreeModel::FinishCompute(bool bAnyChanged)
@@ -215,9 +236,10 @@ bool CTreeModel::FinishCompute(bool bAnyChanged)
     const bool bReuse =
         m_bFinishingWalksMayBeReused && m_bFinishingWalksCurrent && sInputs == m_sFinishingInputs;
     m_bFinishingWalksMayBeReused = false;
+    bool bMessagesConsolidated = false;
     if (!bReuse)
     {
-        RunFinishingWalks();
+        bMessagesConsolidated = RunFinishingWalks();
         // Skipped bones, and growth states that change after the walks, are not kept for reuse.
         m_bFinishingWalksCurrent =
             !m_sDegradation.m_bActive && !m_sDegradation.m_bRestore && !m_sTimelineData.m_bGrowth;
@@ -255,7 +277,10 @@ bool CTreeModel::FinishCompute(bool bAnyChanged)
         m_bDegradedCompute = false;
     }
     SelectNodesOfPendingControlPoints();
-    ConsolidateGeneratorMessages();
+    if (!bMessagesConsolidated)
+    {
+        ConsolidateGeneratorMessages();
+    }
     // The selection history starts afresh after every computation.
     if (m_pDocument != nullptr)
     {

@@ -22,12 +22,13 @@ namespace
 // Waves of ordinary trees fit without reallocating.
 constexpr std::size_t c_nGrowthWaveReserve = 10000;
 
-// Calls fn on every node of vNodes in a parallel loop with a static schedule.
+// Calls fn on every node of vNodes in a parallel loop with a static schedule; a single node runs on this
+// thread without waking the team.
 template <class Fn>
 void ForEachNodeInParallel(const std::vector<CNode*>& vNodes, int nThreads, Fn fn)
 {
     const int nCount = static_cast<int>(vNodes.size());
-#pragma omp parallel for schedule(static) num_threads(nThreads)
+#pragma omp parallel for schedule(static) num_threads(nThreads) if (nCount > 1)
     for (int i = 0; i < nCount; ++i)
     {
         fn(*vNodes[static_cast<std::size_t>(i)]);

@@ -4,14 +4,13 @@
 #include "model/document/CMessageReporter.h"
 #include "model/generator/CGenerator.h"
 
-#include <algorithm>
-
 void CTreeModel::ConsolidateGeneratorMessages()
 {
     const int nCount = static_cast<int>(m_vGenerators.size());
     // A generator without new reports consolidates in a moment: waking the compute's threads pays only for
-    // many generators, and never more threads than generators.
-    const int nThreads = std::max(1, std::min(GetComputeThreadCount(), nCount));
+    // many generators. The team keeps the compute's size even with fewer generators than threads: a
+    // smaller team would end the pool's surplus threads, and the next node loop would start them again.
+    const int nThreads = GetComputeThreadCount();
 #pragma omp parallel for schedule(static) num_threads(nThreads) if (nCount >= 8 && nThreads > 1)
     for (int i = 0; i < nCount; ++i)
     {

@@ -1,3 +1,4 @@
+#include "model/document/CMessageReporter.h"
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
 #include "model/services/CModelViewNotices.h"
@@ -792,6 +793,140 @@ TEST(ComputeFinishingWalks, UnchangedModelKeepsItsBonesAndAnchorAndEveryThreadCo
             vReference = vFirst;
         }
         EXPECT_EQ(vFirst, vReference) << nThreads << " threads, sliced " << sCase.m_bSliced;
+    }
+}
+
+// Counts the threads that have run MarkTeamThreads: each thread's first run constructs its own mark.
+std::atomic<int> g_nThreadsSeen{0};
+
+struct SThreadMark
+{
+    SThreadMark() { ++g_nThreadsSeen; }
+    bool m_bSeen = true;
+};
+
+// Marks every thread of a team of nThreads, the team the compute's parallel regions are given.
+void MarkTeamThreads(int nThreads)
+{
+    std::atomic<int> nMarked{0};
+#pragma omp parallel num_threads(nThreads)
+    {
+        thread_local SThreadMark sMark;
+        if (sMark.m_bSeen)
+        {
+            ++nMarked;
+        }
+    }
+    ASSERT_EQ(nMarked.load(), nThreads);
+}
+
+TEST(ComputeFinishingWalks, RepeatedComputesKeepTheirWorkerThreads)
+{
+    // Every parallel region of a compute has the compute's team size: a smaller team in one step (the
+    // finishing walks, the message consolidation) would end the surplus worker threads, and the next
+    // node loop would have to start new ones.
+    constexpr int c_nThreads = 16;
+    SWalkCounts sCounts;
+    CTreeModel cModel;
+    dvtest::CTestTreeBuilder cTree{cModel};
+    cModel.SetComputeThreadCount(c_nThreads);
+    cModel.SetUseQuantumComputing(false);
+    CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<CWalkedNode>(&sCounts));
+    CGenerator* pBranches = cTree.AddRowGenerator(pTemplate, cModel.GetTreeGenerator(), 8);
+    CGenerator* pLeaves = cTree.AddRowGenerator(pTemplate, pBranches, 400);
+    // Enough generators that their messages are consolidated in parallel, fewer than the threads.
+    for (int i = 0; i < 8; ++i)
+    {
+        cTree.AddRowGenerator(pTemplate, pBranches, 1);
+    }
+    auto fnRecompute = [&]()
+    {
+        for (CNode* pNode : pLeaves->GetNodes())
+        {
+            pNode->MarkFrameAsDirty();
+        }
+        cModel.Compute();
+    };
+    cModel.Compute();
+    ASSERT_EQ(pLeaves->GetNodes().size(), 8u * 400u);
+    MarkTeamThreads(c_nThreads);
+    const int nSeen = g_nThreadsSeen.load();
+    const int nWalks = sCounts.m_nBones.load();
+    for (int i = 0; i < 3; ++i)
+    {
+        fnRecompute();
+    }
+    // The recomputes walked the bones again, and the team is made of the same threads.
+    EXPECT_GT(sCounts.m_nBones.load(), nWalks);
+    MarkTeamThreads(c_nThreads);
+    EXPECT_EQ(g_nThreadsSeen.load(), nSeen);
+}
+
+// A kind that the finishing walks visit, whose every node with an odd seed id reports message 5 when its
+// frame is computed.
+class CReportingNode : public dvtest::CTestNode
+{
+public:
+    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CReportingNode>(); }
+    void ComputeFrame() override
+    {
+        m_bValidPosition.store(true);
+        if (m_uiSeedId % 2u == 1u)
+        {
+            ReportNewMessage(static_cast<EMessage>(5));
+        }
+    }
+};
+
+TEST(ComputeFinishingWalks, MessagesOfTheNodeLoopsAreConsolidatedAlikeOnEveryThreadCount)
+{
+    // Per generator: how many nodes carry the message after the compute.
+    std::vector<std::size_t> vReference;
+    for (int nThreads : {1, 2, 3, 4, 16})
+    {
+        CTreeModel cModel;
+        dvtest::CTestTreeBuilder cTree{cModel};
+        cModel.SetComputeThreadCount(nThreads);
+        cModel.SetUseQuantumComputing(false);
+        CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<CReportingNode>());
+        CGenerator* pBranches = cTree.AddRowGenerator(pTemplate, cModel.GetTreeGenerator(), 6);
+        std::vector<CGenerator*> vGenerators{pBranches};
+        for (int i = 0; i < 10; ++i)
+        {
+            vGenerators.push_back(cTree.AddRowGenerator(pTemplate, pBranches, 3 + 40 * i));
+        }
+        auto fnCounts = [&]()
+        {
+            std::vector<std::size_t> vCounts;
+            for (CGenerator* pGenerator : vGenerators)
+            {
+                const std::vector<CMessageReporter::SNewMessage>& vMessages =
+                    pGenerator->GetReporter()->GetNewMessages();
+                EXPECT_LE(vMessages.size(), 1u);
+                vCounts.push_back(vMessages.empty() ? 0u : vMessages.front().m_setObjects.size());
+            }
+            return vCounts;
+        };
+        cModel.Compute();
+        const std::vector<std::size_t> vFirst = fnCounts();
+        // Three of six branches; on each of them half of a generator's odd number of leaves.
+        EXPECT_EQ(vFirst.front(), 3u) << nThreads;
+        EXPECT_EQ(vFirst[1], 6u * 1u) << nThreads;
+        // A recompute of every leaf reports the same again; the walks run, and so does consolidation.
+        for (CGenerator* pGenerator : vGenerators)
+        {
+            for (CNode* pNode : pGenerator->GetNodes())
+            {
+                pNode->MarkFrameAsDirty();
+            }
+        }
+        cModel.Compute();
+        EXPECT_EQ(fnCounts(), vFirst) << nThreads;
+        if (vReference.empty())
+        {
+            vReference = vFirst;
+        }
+        EXPECT_EQ(vFirst, vReference) << nThreads << " threads";
     }
 }
 
