@@ -399,6 +399,9 @@ public:
     // Builds one LOD's meshes from its samples. pWeld, when given, stands in for m_pWeldData until the
     // call returns.
     void ComputeBranch(SLod& sLod, float fLodFraction, int nLodIndex, SWeldData* pWeld);
+    // The team size of the pass's data-parallel loops: the model's compute thread count (1 without a
+    // model), so that a compute on one thread stays on one core.
+    int LoopThreadCount() const;
 
     // --- LOD records and queries ---------------------------------------------------------------------------
     // Replaces the lower LODs with nCount - 1 new records (none for nCount 1 or less) and revives LOD 0.

@@ -421,9 +421,12 @@ void CBranchNode::ComputeWeldRing(bool bUseCaster)
             vRing[k].m_fV = (vRing[k].m_fV - cCentre.m_fV) * ts + cCentre.m_fV;
         }
     };
+    // The rays run on the model's compute threads, or on this thread alone inside a parallel region.
+    const int nThreads = LoopThreadCount();
+    const bool bParallel = nThreads > 1 && n > 1 && omp_in_parallel() == 0;
     for (int nRing = 0; nRing < 3; ++nRing)
     {
-#pragma omp parallel for schedule(static) if (!omp_in_parallel())
+#pragma omp parallel for schedule(static) num_threads(nThreads) if (bParallel)
         for (int i = 0; i < n; ++i)
         {
             PlacePoint(nRing, i);
