@@ -15,8 +15,11 @@
 struct CRayCast::SLock
 {
     std::mutex m_cMutex;
-    // Set with release order once the scene is complete.
-    std::atomic<bool> m_bBuilt{false};
+    // Set with release order once the scene is complete. Queries read these on every call, many threads
+    // at once: they sit on a cache line of their own, which taking the mutex does not write.
+    alignas(64) std::atomic<bool> m_bBuilt{false};
+    // The skin the complete scene was built from; null while there is none.
+    std::atomic<const CSkin*> m_pBuiltSkin{nullptr};
 };
 
 struct CRayCast::SScene
@@ -87,6 +90,10 @@ CRayCast& CRayCast::operator=(const CRayCast&)
 
 void CRayCast::Start(CSkin* pSkin)
 {
+    // Siblings sharing a caster start it on the same skin, many at once: once its scene is built they pass
+    // without the lock.
+    if (pSkin != nullptr && m_pLock->m_pBuiltSkin.load(std::memory_order_acquire) == pSkin)
+        return;
     {
         // Several nodes may start the same caster at once: the first one in opens the session.
         std::lock_guard<std::mutex> cGuard(m_pLock->m_cMutex);
@@ -95,6 +102,7 @@ void CRayCast::Start(CSkin* pSkin)
         m_pSkin = pSkin;
         m_pScene.reset();
         m_pLock->m_bBuilt.store(false, std::memory_order_release);
+        m_pLock->m_pBuiltSkin.store(nullptr, std::memory_order_release);
         m_bStarted = true;
     }
     // The scene is built here, once, rather than by the first query.
@@ -107,6 +115,7 @@ void CRayCast::Update(CSkin* pSkin)
     m_pSkin = pSkin;
     m_pScene.reset();
     m_pLock->m_bBuilt.store(false, std::memory_order_release);
+    m_pLock->m_pBuiltSkin.store(nullptr, std::memory_order_release);
 }
 
 void CRayCast::End()
@@ -116,6 +125,7 @@ void CRayCast::End()
     m_bStarted = false;
     m_pScene.reset();
     m_pLock->m_bBuilt.store(false, std::memory_order_release);
+    m_pLock->m_pBuiltSkin.store(nullptr, std::memory_order_release);
 }
 
 const CRayCast::SScene* CRayCast::Scene() const
@@ -171,6 +181,7 @@ const CRayCast::SScene* CRayCast::Scene() const
     rtcCommitScene(pScene->m_hScene);
 
     m_pScene = std::move(pScene);
+    m_pLock->m_pBuiltSkin.store(m_pSkin, std::memory_order_release);
     m_pLock->m_bBuilt.store(true, std::memory_order_release);
     return m_pScene.get();
 }
@@ -179,8 +190,13 @@ bool CRayCast::Cast(const OrlVec3& vecOrigin, const OrlVec3& vecDirection, float
                     SHit& sHit) const
 {
     const SScene* pScene = Scene();
-    if (pScene == nullptr)
-        return false;
+    return pScene != nullptr && Intersect(*pScene, vecOrigin, vecDirection, fMaxDistance, sHit);
+}
+
+bool CRayCast::Intersect(const SScene& sScene, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
+                         float fMaxDistance, SHit& sHit)
+{
+    const SScene* pScene = &sScene;
     RTCIntersectContext sContext;
     rtcInitIntersectContext(&sContext);
     RTCRayHit sRayHit{};
@@ -208,10 +224,10 @@ bool CRayCast::Cast(const OrlVec3& vecOrigin, const OrlVec3& vecDirection, float
 bool CRayCast::CastForWeld(const OrlVec3& vecOrigin, const OrlVec3& vecDirection, float fMaxDistance,
                            CSkinVertex& cVertex, CSkinVertexExtra& cExtra) const
 {
-    SHit sHit;
-    if (!Cast(vecOrigin, vecDirection, fMaxDistance, sHit))
-        return false;
     const SScene* pScene = Scene();
+    SHit sHit;
+    if (pScene == nullptr || !Intersect(*pScene, vecOrigin, vecDirection, fMaxDistance, sHit))
+        return false;
     const unsigned int* pCorners = &pScene->m_vIndices[static_cast<size_t>(sHit.m_nTriangle) * 3];
     const float afWeights[3] = {1.0f - sHit.m_fU - sHit.m_fV, sHit.m_fU, sHit.m_fV};
     int nMost = 0;
