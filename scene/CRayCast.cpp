@@ -4,6 +4,8 @@
 #include "geometry/CSkinVertex.h"
 #include "geometry/ClosestPointOnTriangle.h"
 
+#include "framework/OrlSysApp.h"
+
 #include <embree3/rtcore.h>
 
 #include <atomic>
@@ -152,7 +154,13 @@ const CRayCast::SScene* CRayCast::Scene() const
             pCorners[0] = pCorners[1] = pCorners[2] = 0;
     }
 
-    pScene->m_hDevice = rtcNewDevice(nullptr);
+    // The application's one device when it has one; a device of the caster's own otherwise. A device of
+    // its own per scene starts the scheduler's threads anew for every scene.
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    RTCDevice hShared = pApp != nullptr ? pApp->GetEmbreeDevice() : nullptr;
+    if (hShared != nullptr)
+        rtcRetainDevice(hShared);
+    pScene->m_hDevice = hShared != nullptr ? hShared : rtcNewDevice(nullptr);
     if (pScene->m_hDevice == nullptr)
         return nullptr;
     pScene->m_hScene = rtcNewScene(pScene->m_hDevice);

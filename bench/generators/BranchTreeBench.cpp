@@ -16,6 +16,7 @@
 #include "framework/OrlSysApp.h"
 
 #include <benchmark/benchmark.h>
+#include <embree3/rtcore.h>
 
 #include <memory>
 #include <string>
@@ -23,6 +24,27 @@
 
 namespace
 {
+// The services of the program: like the application, they hold the one Embree device that the ray casters
+// of the branch welds share.
+class CBenchServices : public OrlSysApp
+{
+public:
+    CBenchServices() : m_hDevice(rtcNewDevice(nullptr)) {}
+    ~CBenchServices() override
+    {
+        if (m_hDevice != nullptr)
+        {
+            rtcReleaseDevice(m_hDevice);
+        }
+    }
+    CBenchServices(const CBenchServices&) = delete;
+    CBenchServices& operator=(const CBenchServices&) = delete;
+    RTCDevice GetEmbreeDevice() override { return m_hDevice; }
+
+private:
+    RTCDevice m_hDevice;
+};
+
 class CBranchTree
 {
 public:
@@ -51,7 +73,7 @@ public:
             {"Trunk", "Spine:Orientation:Start angle", "0.5"},
             {"Branches", "Spine:Orientation:Start angle", "0.3"},
             {"Branches", "Generation:Frequency", "24"},
-            {"Twigs", "Generation:Frequency", "14"},
+            {"Twigs", "Generation:Frequency", "8"},
             {"Branches", "Skin:Welding:Enabled", "true"},
             {"Twigs", "Skin:Welding:Enabled", "true"},
         };
@@ -125,7 +147,7 @@ public:
         }
     }
 
-    OrlSysApp m_cServices;
+    CBenchServices m_cServices;
     std::unique_ptr<CTreeDocument> m_pDocument;
     std::vector<CBranchNode*> m_vNodes;
 };
