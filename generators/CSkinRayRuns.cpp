@@ -50,10 +50,11 @@ void CSkinRayRuns::Build(const CSkin& cSkin)
     m_vMax.assign(uiRuns, OrlVec3(-FLT_MAX, -FLT_MAX, -FLT_MAX));
     const unsigned int* pIndices = cSkin.GetIndices();
     const CSkinVertex* pVertices = cSkin.GetVertices();
-    // A triangle starting in run r may reach two positions into the next run. The triangle test accepts
+    // The triangles start at every third index position (searches starting elsewhere search the skin
+    // whole); one starting in run r may reach two positions into the next run. The triangle test accepts
     // points up to the triangle grown to twice its size about its first corner (its tolerance over the
     // smallest determinant it takes), so each triangle bounds a, 2b - a and 2c - a.
-    for (unsigned int i = 0; i + 2 < m_uiIndices; ++i)
+    for (unsigned int i = 0; i + 2 < m_uiIndices; i += 3)
     {
         const unsigned int r = i / c_uiRun;
         const unsigned int a = pIndices[i];
@@ -120,7 +121,7 @@ bool CSkinRayRuns::RayIntersects(const CSkin& cSkin, const OrlRay& cRay, CSkinVe
     const bool bFiniteRay =
         std::isfinite(cRay.m_vecOrigin.x + cRay.m_vecOrigin.y + cRay.m_vecOrigin.z + cRay.m_vecDirection.x +
                       cRay.m_vecDirection.y + cRay.m_vecDirection.z);
-    if (!bCurrent || !bFiniteRay || uiStart >= m_uiIndices)
+    if (!bCurrent || !bFiniteRay || uiStart >= m_uiIndices || uiStart % 3 != 0)
     {
         return cSkin.RayIntersects(cRay, cVertex, cExtra, fDistance, fAccept, uiStart, false, true,
                                    fFacingLimit);

@@ -5,8 +5,9 @@
 // anchor offset, stopping at the first accepted hit): a weld casts its rays at one parent skin through
 // runs built once for the weld.
 //
-// The bounds hold for the skin as it was when Build ran; a skin that changed since (or another skin) is
-// searched whole.
+// The bounds hold for the skin as it was when Build ran, for triangles at every third index position; a
+// skin that changed since (or another skin), or a search starting between those positions, is searched
+// whole.
 
 #include "framework/OrlVector.h"
 

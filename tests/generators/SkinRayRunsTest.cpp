@@ -75,7 +75,9 @@ TEST(SkinRayRuns, AnswersAsTheWholeSearchOfTheSkin)
             vecOrigin = OrlVec3(Draw(-0.5f, 0.5f), Draw(-0.5f, 0.5f), Draw(0.0f, 15.0f));
         }
         const OrlRay cRay(vecOrigin, vecTarget - vecOrigin);
-        const unsigned int uiStart = 6u * static_cast<unsigned int>(Draw(0.0f, 400.0f));
+        // Mostly at band starts; now and then between triangle starts.
+        const unsigned int uiStart =
+            6u * static_cast<unsigned int>(Draw(0.0f, 400.0f)) + (n % 7 == 0 ? 1u : 0u);
         const float fAccept = Draw(0.0f, 1.5f);
         const float fFacing = n % 2 == 0 ? -0.25f : 1.0f;
         // Zeroed, so that fields the hit leaves alone compare equal too.
