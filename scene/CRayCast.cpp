@@ -164,7 +164,9 @@ const CRayCast::SScene* CRayCast::Scene() const
     if (pScene->m_hDevice == nullptr)
         return nullptr;
     pScene->m_hScene = rtcNewScene(pScene->m_hDevice);
-    rtcSetSceneBuildQuality(pScene->m_hScene, RTC_BUILD_QUALITY_HIGH);
+    // Skin casters are rebuilt with every compute of their skin and waited for by every welding sibling:
+    // medium quality builds several times faster than high and answers the same nearest hits.
+    rtcSetSceneBuildQuality(pScene->m_hScene, RTC_BUILD_QUALITY_MEDIUM);
     RTCGeometry hGeometry = rtcNewGeometry(pScene->m_hDevice, RTC_GEOMETRY_TYPE_TRIANGLE);
     // Embree reads vertex buffers 16 bytes at a time: one float of room after the last position.
     auto* pfVertices = static_cast<float*>(rtcSetNewGeometryBuffer(
