@@ -54,6 +54,7 @@
 class CAssets;
 class CControlPoint;
 class CForceObject;
+class CSkinRayRuns;
 class OrlXMLInterface;
 struct SMeshInfo;
 struct STimelineData;
@@ -399,6 +400,9 @@ public:
     // Builds one LOD's meshes from its samples. pWeld, when given, stands in for m_pWeldData until the
     // call returns.
     void ComputeBranch(SLod& sLod, float fLodFraction, int nLodIndex, SWeldData* pWeld);
+    // The team size of the pass's data-parallel loops: the model's compute thread count (1 without a
+    // model), so that a compute on one thread stays on one core.
+    int LoopThreadCount() const;
 
     // --- LOD records and queries ---------------------------------------------------------------------------
     // Replaces the lower LODs with nCount - 1 new records (none for nCount 1 or less) and revives LOD 0.
@@ -800,9 +804,11 @@ public:
     // Builds the weld rings on the weld parent's skin, moves the start onto it, or unwelds. bUseCaster
     // casts through one shared scene of the weld parent's edit skin.
     void ComputeWeldRing(bool bUseCaster);
-    // One weld ray: through the caster when given, else through the weld parent's RayIntersects.
+    // One weld ray: through the caster when given, else through the weld parent's RayIntersects (through
+    // pRuns, the runs of a branch weld parent's skin, when given).
     bool WeldHit(const CRayCast* pCaster, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
-                 CSkinVertex* pVertex, CSkinVertexExtra* pExtra, OrlVec3& vecHit);
+                 CSkinVertex* pVertex, CSkinVertexExtra* pExtra, OrlVec3& vecHit,
+                 const CSkinRayRuns* pRuns = nullptr);
     // Whether a branch whose weld failed stays in the model.
     bool ShouldKeepWeld() const;
     // Stores the rings relative to the start in the growth cache.
@@ -1659,6 +1665,12 @@ public:
     bool RayIntersects(const OrlRay& cRay, float fLodFraction, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
                        unsigned int uiSeedId, float fDistance, SWeldHints* pHints, int& nIndex) override;
     bool RayIntersectsReverse(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra) override;
+    // The search of RayIntersects (weld hints as there, fDistance the accepted distance), visiting only the
+    // triangles whose runs the ray meets when pRuns (built on LOD 0's skin) is given; the same answer.
+    // Welds on a branch parent ask this.
+    virtual bool RayIntersectsSkin(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
+                                   float fDistance, const SWeldHints* pHints,
+                                   const CSkinRayRuns* pRuns) const;
     // A sub-division branch whose attachment failed draws its faces as outlines, so that it stays pickable.
     void DrawPickExtras() override;
     // The unsampled spine's sample nearest vecPosition (the first of equals); 0 without a spine.

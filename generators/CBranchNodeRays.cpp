@@ -4,6 +4,8 @@
 
 #include "generators/CBranchNode.h"
 
+#include "generators/CSkinRayRuns.h"
+
 #include "model/node/CNodeRecords.h"
 
 #include <GL/gl.h>
@@ -14,14 +16,33 @@ bool CBranchNode::RayIntersects(const OrlRay& cRay, float /*fLodFraction*/, CSki
                                 CSkinVertexExtra& cExtra, unsigned int /*uiSeedId*/, float fDistance,
                                 SWeldHints* pHints, int& nIndex)
 {
+    // A sub-division branch leaves the index alone.
+    if (!m_bSubDivision || m_pSubDData == nullptr)
+    {
+        nIndex = 0;
+    }
+    return RayIntersectsSkin(cRay, cVertex, cExtra, fDistance, pHints, nullptr);
+}
+
+bool CBranchNode::RayIntersectsSkin(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
+                                    float fDistance, const SWeldHints* pHints,
+                                    const CSkinRayRuns* pRuns) const
+{
     float fHitDistance = 0.0f;
     if (m_bSubDivision && m_pSubDData != nullptr)
     {
         return m_pSubDData->m_cSubDivSkin.RayIntersects(cRay, cVertex, cExtra, fHitDistance, fDistance, 0,
                                                         false, true, 1.0f);
     }
-    nIndex = 0;
     const CSkin& cSkin = m_cLod0.m_cGeometry.m_cSkin;
+    // The first hit nearer than fDistance from uiStart on, else the nearest.
+    const auto Search = [&](unsigned int uiStart, float fFacingLimit)
+    {
+        return pRuns != nullptr ? pRuns->RayIntersects(cSkin, cRay, cVertex, cExtra, fHitDistance, fDistance,
+                                                       uiStart, fFacingLimit)
+                                : cSkin.RayIntersects(cRay, cVertex, cExtra, fHitDistance, fDistance, uiStart,
+                                                      false, true, fFacingLimit);
+    };
     const std::vector<CSpineVertex>& vSamples = m_cLod0.m_cGeometry.m_vSamples;
     if (pHints != nullptr && pHints->m_uiSampleIndex < vSamples.size())
     {
@@ -39,12 +60,12 @@ bool CBranchNode::RayIntersects(const OrlRay& cRay, float /*fLodFraction*/, CSki
             }
             uiStart = static_cast<unsigned int>(std::max(vSamples[uiSample].m_nFirstIndex, 0));
         }
-        if (cSkin.RayIntersects(cRay, cVertex, cExtra, fHitDistance, fDistance, uiStart, false, true, -0.25f))
+        if (Search(uiStart, -0.25f))
         {
             return true;
         }
     }
-    return cSkin.RayIntersects(cRay, cVertex, cExtra, fHitDistance, fDistance, 0, false, true, 1.0f);
+    return Search(0, 1.0f);
 }
 
 bool CBranchNode::RayIntersectsReverse(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra)

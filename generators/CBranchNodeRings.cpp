@@ -45,14 +45,16 @@ struct SRingInputs
     float m_fSnapFalloff = 0.0f;
 };
 
-// Runs fnBody(i) for i in [0, n) as an OpenMP static loop (contiguous blocks, one per thread), or on the
-// calling thread alone inside a parallel region or when the loop writes fewer vertices (uiWork) than are
-// worth the threads. Each index writes only its own vertices, so the split does not change the result.
+// Runs fnBody(i) for i in [0, n) as an OpenMP static loop (contiguous blocks, one per thread of a team of
+// nThreads), or on the calling thread alone inside a parallel region or when the loop writes fewer
+// vertices (uiWork) than are worth the threads. Each index writes only its own vertices, so the split does
+// not change the result.
 template <typename TBody>
-void StaticLoop(int nCount, std::size_t uiWork, const TBody& fnBody)
+void StaticLoop(int nCount, std::size_t uiWork, int nThreads, const TBody& fnBody)
 {
-    const bool bParallel = nCount > 1 && uiWork >= dvskin::c_uiParallelThreshold && omp_in_parallel() == 0;
-#pragma omp parallel for schedule(static) if (bParallel)
+    const bool bParallel =
+        nThreads > 1 && nCount > 1 && uiWork >= dvskin::c_uiParallelThreshold && omp_in_parallel() == 0;
+#pragma omp parallel for schedule(static) num_threads(nThreads) if (bParallel)
     for (int i = 0; i < nCount; ++i)
     {
         fnBody(i);
@@ -474,7 +476,7 @@ void CBranchNode::ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodInd
     const CNoise& cShapeNoise = sShape.m_cNoise;
 
     StaticLoop(
-        nSamples, static_cast<std::size_t>(nTotal),
+        nSamples, static_cast<std::size_t>(nTotal), LoopThreadCount(),
         [&](int i)
         {
             const CSpineVertex& sSample = vSamples[static_cast<std::size_t>(i)];
@@ -598,7 +600,7 @@ void CBranchNode::ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodInd
         const CSpineVertex& s0 = vSamples[0];
         const CSpineVertex& sW = vSamples[static_cast<std::size_t>(std::min(nWeld, nSamples - 1))];
         const CSpineVertex& sN = vSamples[static_cast<std::size_t>(nNext)];
-        StaticLoop(nLast, static_cast<std::size_t>(nTotal),
+        StaticLoop(nLast, static_cast<std::size_t>(nTotal), LoopThreadCount(),
                    [&](int i)
                    {
                        if (i < 1)

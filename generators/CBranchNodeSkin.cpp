@@ -119,7 +119,9 @@ void CBranchNode::ComputeSkin()
     {
         m_nInheritedMaterialSlot = -10;
 
-        // A branch without its own material takes its weld parent's.
+        // The branch's own material is the season material of the frame pass; a branch without one takes
+        // its weld parent's, anew at every pass.
+        m_uiMaterialId = static_cast<std::uint32_t>(std::max(m_nMaterial, 0));
         CNode* pParent = GetNodeParent();
         CNode* pWeldParent = pParent != nullptr ? pParent->GetWeldParent() : nullptr;
         if (m_uiMaterialId == 0 && pWeldParent != nullptr && pWeldParent->IsBranchNode())

@@ -13,6 +13,12 @@
 #include <algorithm>
 #include <cmath>
 
+int CBranchNode::LoopThreadCount() const
+{
+    const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    return pModel != nullptr ? std::max(1, pModel->GetComputeThreadCount()) : 1;
+}
+
 // --- Texture coordinates ---------------------------------------------------------------------------------------
 
 void CBranchNode::UvAdjustLengthSamples(const STexCoordValues& sValues, SLod& sLod, int nLodIndex)

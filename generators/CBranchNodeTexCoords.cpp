@@ -702,9 +702,11 @@ void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sVal
     }
     const int nWeld = m_bWelded && m_pWeldData != nullptr ? m_pWeldData->m_nWeldSamples : -1;
     // Small skins are not worth the threads; every sample writes only its own ring either way.
-    const bool bParallel = n > 1 && static_cast<std::size_t>(nVertices) >= dvskin::c_uiParallelThreshold &&
+    const int nThreads = LoopThreadCount();
+    const bool bParallel = nThreads > 1 && n > 1 &&
+                           static_cast<std::size_t>(nVertices) >= dvskin::c_uiParallelThreshold &&
                            omp_in_parallel() == 0;
-#pragma omp parallel for schedule(static) if (bParallel)
+#pragma omp parallel for schedule(static) num_threads(nThreads) if (bParallel)
     for (int i = 0; i < n; ++i)
     {
         const CSpineVertex& sSample = vSamples[static_cast<std::size_t>(i)];

@@ -7,6 +7,7 @@
 #include "generators/CBranchNode.h"
 #include "generators/CBranchNodeSpineRecords.h"
 #include "generators/CBranchNodeWeldShared.h"
+#include "generators/CSkinRayRuns.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNodeRecords.h"
@@ -129,7 +130,8 @@ void CBranchNode::WeldStart()
 }
 
 bool CBranchNode::WeldHit(const CRayCast* pCaster, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
-                          CSkinVertex* pVertex, CSkinVertexExtra* pExtra, OrlVec3& vecHit)
+                          CSkinVertex* pVertex, CSkinVertexExtra* pExtra, OrlVec3& vecHit,
+                          const CSkinRayRuns* pRuns)
 {
     CSkinVertex cScratchVertex;
     CSkinVertexExtra cScratchExtra;
@@ -167,9 +169,13 @@ bool CBranchNode::WeldHit(const CRayCast* pCaster, const OrlVec3& vecOrigin, con
         sHints = *m_pWeldHints;
     }
     int nIndex = 0;
-    if (pWeldParent->RayIntersects(OrlRay(vecOrigin, vecDirection), 0.0f, cVertex,
-                                   pExtra != nullptr ? *pExtra : cScratchExtra, m_uiSeedId,
-                                   1.5f * m_fRadiusLimit, &sHints, nIndex))
+    const OrlRay cRay(vecOrigin, vecDirection);
+    CSkinVertexExtra& cExtra = pExtra != nullptr ? *pExtra : cScratchExtra;
+    auto* pBranchParent = pRuns != nullptr ? dynamic_cast<CBranchNode*>(pWeldParent) : nullptr;
+    if (pBranchParent != nullptr
+            ? pBranchParent->RayIntersectsSkin(cRay, cVertex, cExtra, 1.5f * m_fRadiusLimit, &sHints, pRuns)
+            : pWeldParent->RayIntersects(cRay, 0.0f, cVertex, cExtra, m_uiSeedId, 1.5f * m_fRadiusLimit,
+                                         &sHints, nIndex))
     {
         vecHit = cVertex.m_vecPosition;
         return true;
@@ -264,6 +270,18 @@ void CBranchNode::ComputeWeldRing(bool bUseCaster)
         pWeldOfWeld->m_cRayCast.Start(pWeldOfWeld->GetEditSkin(0, 0));
         pCaster = &pWeldOfWeld->m_cRayCast;
     }
+    // Without the shared scene every ray searches the branch parent's skin: the runs of its triangles,
+    // bounded once for this weld, spare the rays the triangles they cannot hit.
+    CSkinRayRuns cRuns;
+    const CSkinRayRuns* pRuns = nullptr;
+    if (auto* pBranchParent = pCaster == nullptr ? dynamic_cast<CBranchNode*>(W) : nullptr)
+    {
+        if (!pBranchParent->m_bSubDivision)
+        {
+            cRuns.Build(pBranchParent->m_cLod0.m_cGeometry.m_cSkin);
+            pRuns = &cRuns;
+        }
+    }
 
     // --- Centre ray ---
     const OrlMatrix3& M = m_matStartOrientation;
@@ -271,7 +289,7 @@ void CBranchNode::ComputeWeldRing(bool bUseCaster)
     const OrlVec3 d = M * OrlVec3(0.0f, -1.0f, 0.0f);
     CSkinVertex cCentre;
     OrlVec3 vecHit;
-    if (!WeldHit(pCaster, vecCentreOrigin, d, &cCentre, nullptr, vecHit))
+    if (!WeldHit(pCaster, vecCentreOrigin, d, &cCentre, nullptr, vecHit, pRuns))
     {
         m_bWelded = false;
         sWeld.m_vecFailedRayOrigin = vecCentreOrigin;
@@ -410,7 +428,7 @@ void CBranchNode::ComputeWeldRing(bool bUseCaster)
             nRing == 0 ? sWeld.m_vRing : (nRing == 1 ? sWeld.m_vInnerRing : sWeld.m_vTextureRing);
         OrlVec3 vecPoint;
         if (!WeldHit(pCaster, vecOrigin, vecDirection, &vRing[k],
-                     nRing == 0 ? &sWeld.m_vRingExtras[k] : nullptr, vecPoint))
+                     nRing == 0 ? &sWeld.m_vRingExtras[k] : nullptr, vecPoint, pRuns))
         {
             bFailed.store(true);
             return;
@@ -421,9 +439,12 @@ void CBranchNode::ComputeWeldRing(bool bUseCaster)
             vRing[k].m_fV = (vRing[k].m_fV - cCentre.m_fV) * ts + cCentre.m_fV;
         }
     };
+    // The rays run on the model's compute threads, or on this thread alone inside a parallel region.
+    const int nThreads = LoopThreadCount();
+    const bool bParallel = nThreads > 1 && n > 1 && omp_in_parallel() == 0;
     for (int nRing = 0; nRing < 3; ++nRing)
     {
-#pragma omp parallel for schedule(static) if (!omp_in_parallel())
+#pragma omp parallel for schedule(static) num_threads(nThreads) if (bParallel)
         for (int i = 0; i < n; ++i)
         {
             PlacePoint(nRing, i);

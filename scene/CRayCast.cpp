@@ -4,6 +4,8 @@
 #include "geometry/CSkinVertex.h"
 #include "geometry/ClosestPointOnTriangle.h"
 
+#include "framework/OrlSysApp.h"
+
 #include <embree3/rtcore.h>
 
 #include <atomic>
@@ -15,8 +17,11 @@
 struct CRayCast::SLock
 {
     std::mutex m_cMutex;
-    // Set with release order once the scene is complete.
-    std::atomic<bool> m_bBuilt{false};
+    // Set with release order once the scene is complete. Queries read these on every call, many threads
+    // at once: they sit on a cache line of their own, which taking the mutex does not write.
+    alignas(64) std::atomic<bool> m_bBuilt{false};
+    // The skin the complete scene was built from; null while there is none.
+    std::atomic<const CSkin*> m_pBuiltSkin{nullptr};
 };
 
 struct CRayCast::SScene
@@ -87,6 +92,10 @@ CRayCast& CRayCast::operator=(const CRayCast&)
 
 void CRayCast::Start(CSkin* pSkin)
 {
+    // Siblings sharing a caster start it on the same skin, many at once: once its scene is built they pass
+    // without the lock.
+    if (pSkin != nullptr && m_pLock->m_pBuiltSkin.load(std::memory_order_acquire) == pSkin)
+        return;
     {
         // Several nodes may start the same caster at once: the first one in opens the session.
         std::lock_guard<std::mutex> cGuard(m_pLock->m_cMutex);
@@ -95,6 +104,7 @@ void CRayCast::Start(CSkin* pSkin)
         m_pSkin = pSkin;
         m_pScene.reset();
         m_pLock->m_bBuilt.store(false, std::memory_order_release);
+        m_pLock->m_pBuiltSkin.store(nullptr, std::memory_order_release);
         m_bStarted = true;
     }
     // The scene is built here, once, rather than by the first query.
@@ -107,6 +117,7 @@ void CRayCast::Update(CSkin* pSkin)
     m_pSkin = pSkin;
     m_pScene.reset();
     m_pLock->m_bBuilt.store(false, std::memory_order_release);
+    m_pLock->m_pBuiltSkin.store(nullptr, std::memory_order_release);
 }
 
 void CRayCast::End()
@@ -116,6 +127,7 @@ void CRayCast::End()
     m_bStarted = false;
     m_pScene.reset();
     m_pLock->m_bBuilt.store(false, std::memory_order_release);
+    m_pLock->m_pBuiltSkin.store(nullptr, std::memory_order_release);
 }
 
 const CRayCast::SScene* CRayCast::Scene() const
@@ -142,11 +154,19 @@ const CRayCast::SScene* CRayCast::Scene() const
             pCorners[0] = pCorners[1] = pCorners[2] = 0;
     }
 
-    pScene->m_hDevice = rtcNewDevice(nullptr);
+    // The application's one device when it has one; a device of the caster's own otherwise. A device of
+    // its own per scene starts the scheduler's threads anew for every scene.
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    RTCDevice hShared = pApp != nullptr ? pApp->GetEmbreeDevice() : nullptr;
+    if (hShared != nullptr)
+        rtcRetainDevice(hShared);
+    pScene->m_hDevice = hShared != nullptr ? hShared : rtcNewDevice(nullptr);
     if (pScene->m_hDevice == nullptr)
         return nullptr;
     pScene->m_hScene = rtcNewScene(pScene->m_hDevice);
-    rtcSetSceneBuildQuality(pScene->m_hScene, RTC_BUILD_QUALITY_HIGH);
+    // Skin casters are rebuilt with every compute of their skin and waited for by every welding sibling:
+    // medium quality builds several times faster than high and answers the same nearest hits.
+    rtcSetSceneBuildQuality(pScene->m_hScene, RTC_BUILD_QUALITY_MEDIUM);
     RTCGeometry hGeometry = rtcNewGeometry(pScene->m_hDevice, RTC_GEOMETRY_TYPE_TRIANGLE);
     // Embree reads vertex buffers 16 bytes at a time: one float of room after the last position.
     auto* pfVertices = static_cast<float*>(rtcSetNewGeometryBuffer(
@@ -171,6 +191,7 @@ const CRayCast::SScene* CRayCast::Scene() const
     rtcCommitScene(pScene->m_hScene);
 
     m_pScene = std::move(pScene);
+    m_pLock->m_pBuiltSkin.store(m_pSkin, std::memory_order_release);
     m_pLock->m_bBuilt.store(true, std::memory_order_release);
     return m_pScene.get();
 }
@@ -179,8 +200,13 @@ bool CRayCast::Cast(const OrlVec3& vecOrigin, const OrlVec3& vecDirection, float
                     SHit& sHit) const
 {
     const SScene* pScene = Scene();
-    if (pScene == nullptr)
-        return false;
+    return pScene != nullptr && Intersect(*pScene, vecOrigin, vecDirection, fMaxDistance, sHit);
+}
+
+bool CRayCast::Intersect(const SScene& sScene, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
+                         float fMaxDistance, SHit& sHit)
+{
+    const SScene* pScene = &sScene;
     RTCIntersectContext sContext;
     rtcInitIntersectContext(&sContext);
     RTCRayHit sRayHit{};
@@ -208,10 +234,10 @@ bool CRayCast::Cast(const OrlVec3& vecOrigin, const OrlVec3& vecDirection, float
 bool CRayCast::CastForWeld(const OrlVec3& vecOrigin, const OrlVec3& vecDirection, float fMaxDistance,
                            CSkinVertex& cVertex, CSkinVertexExtra& cExtra) const
 {
-    SHit sHit;
-    if (!Cast(vecOrigin, vecDirection, fMaxDistance, sHit))
-        return false;
     const SScene* pScene = Scene();
+    SHit sHit;
+    if (pScene == nullptr || !Intersect(*pScene, vecOrigin, vecDirection, fMaxDistance, sHit))
+        return false;
     const unsigned int* pCorners = &pScene->m_vIndices[static_cast<size_t>(sHit.m_nTriangle) * 3];
     const float afWeights[3] = {1.0f - sHit.m_fU - sHit.m_fV, sHit.m_fU, sHit.m_fV};
     int nMost = 0;

@@ -5,8 +5,9 @@
 // prepared mesh levels own one through the mesh-query service.
 //
 // The Embree scene is built on the first query after Start or Update (under the caster's own lock) and
-// kept until End; starting again on the same skin keeps it. Once built, queries may run on many threads
-// at once; Start, Update and End must not run while queries do.
+// kept until End; starting again on the same skin keeps it (and once built takes no lock, so that many
+// siblings may start a shared caster at once). Once built, queries may run on many threads at once;
+// Update, End and a Start on another skin must not run while queries do.
 
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlVector.h"
@@ -62,6 +63,9 @@ private:
     struct SScene;
     // The built scene, or null; made on demand by Scene().
     const SScene* Scene() const;
+    // The nearest hit in a built scene.
+    static bool Intersect(const SScene& sScene, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
+                          float fMaxDistance, SHit& sHit);
 
     CSkin* m_pSkin = nullptr;
     bool m_bStarted = false;

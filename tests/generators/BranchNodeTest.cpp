@@ -541,6 +541,10 @@ TEST_F(BranchSkin, ABranchInheritsItsWeldParentsMaterial)
     cChild.ComputeSkin();
     EXPECT_EQ(cChild.m_uiMaterialId, 21u);
     EXPECT_EQ(cChild.m_nInheritedMaterialSlot, -10);
+    // Inherited anew at every pass: a changed parent material reaches the child.
+    m_cTrunk.m_uiMaterialId = 22;
+    cChild.ComputeSkin();
+    EXPECT_EQ(cChild.m_uiMaterialId, 22u);
 
     // From a tiled parent: the last tile's material with its UV area.
     m_cTrunk.m_pUvCutData = std::make_unique<CBranchNode::SUvCutData>();
@@ -554,9 +558,9 @@ TEST_F(BranchSkin, ABranchInheritsItsWeldParentsMaterial)
     EXPECT_EQ(cSecond.m_uiMaterialId, 33u);
     EXPECT_EQ(cSecond.m_nInheritedMaterialSlot, 2);
 
-    // A branch with its own material keeps it; a "Spine only" parent hands the question on.
+    // A branch with its own (season) material keeps it; a "Spine only" parent hands the question on.
     CBranchNode& cOwn = AddBranch(&m_cTrunk);
-    cOwn.m_uiMaterialId = 4;
+    cOwn.m_nMaterial = 4;
     cOwn.m_vSpine = Spine(3, 4);
     cOwn.ComputeSkin();
     EXPECT_EQ(cOwn.m_uiMaterialId, 4u);

@@ -408,9 +408,9 @@ TEST_F(BranchWeld, HandDrawnSpinesWeldWhereTheyLeaveTheParent)
 class CMissingParent : public CBranchNode
 {
 public:
-    bool RayIntersects(const OrlRay& /*cRay*/, float /*fLodFraction*/, CSkinVertex& /*cVertex*/,
-                       CSkinVertexExtra& /*cExtra*/, unsigned int /*uiSeedId*/, float /*fDistance*/,
-                       SWeldHints* /*pHints*/, int& /*nIndex*/) override
+    bool RayIntersectsSkin(const OrlRay& /*cRay*/, CSkinVertex& /*cVertex*/, CSkinVertexExtra& /*cExtra*/,
+                           float /*fDistance*/, const SWeldHints* /*pHints*/,
+                           const CSkinRayRuns* /*pRuns*/) const override
     {
         return false;
     }

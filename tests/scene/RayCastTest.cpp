@@ -151,4 +151,44 @@ TEST(RayCast, ManyThreadsStartingOneCasterShareOneScene)
     EXPECT_TRUE(cRayCast.IsStarted());
     EXPECT_EQ(&cSkin, cRayCast.GetSkin());
 }
+// Starting again on the skin already built passes without a rebuild; any other skin, an Update or an End
+// in between make the next query see the skin as it is now.
+TEST(RayCast, AStartOnAnotherSkinOrAfterAnUpdateOrEndSeesTheSkinAsItIs)
+{
+    CSkin cLow;
+    MakeSquare(cLow);
+    CSkin cHigh;
+    MakeSquare(cHigh);
+    for (unsigned int v = 0; v < 4; ++v)
+        cHigh.GetVertices()[v].m_vecPosition.z = 0.5f;
+    CRayCast cRayCast;
+    const auto Distance = [&cRayCast]()
+    {
+        CRayCast::SHit sHit;
+        return cRayCast.Cast(OrlVec3(0.75f, 0.25f, 1), OrlVec3(0, 0, -1), FLT_MAX, sHit) ? sHit.m_fDistance
+                                                                                         : -1.0f;
+    };
+    cRayCast.Start(&cLow);
+    EXPECT_FLOAT_EQ(1.0f, Distance());
+    cRayCast.Start(&cLow);
+    EXPECT_FLOAT_EQ(1.0f, Distance());
+    cRayCast.Start(&cHigh);
+    EXPECT_FLOAT_EQ(0.5f, Distance());
+    cRayCast.Start(&cLow);
+    EXPECT_FLOAT_EQ(1.0f, Distance());
+
+    // The skin moved in place: an Update, or an End and a new Start, build the scene again.
+    for (unsigned int v = 0; v < 4; ++v)
+        cLow.GetVertices()[v].m_vecPosition.z = 0.25f;
+    cRayCast.Update(&cLow);
+    cRayCast.Start(&cLow);
+    EXPECT_FLOAT_EQ(0.75f, Distance());
+    for (unsigned int v = 0; v < 4; ++v)
+        cLow.GetVertices()[v].m_vecPosition.z = 0.0f;
+    cRayCast.End();
+    EXPECT_FLOAT_EQ(-1.0f, Distance());
+    cRayCast.Start(&cLow);
+    EXPECT_FLOAT_EQ(1.0f, Distance());
+    EXPECT_EQ(&cLow, cRayCast.GetSkin());
+}
 } // namespace

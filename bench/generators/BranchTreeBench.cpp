@@ -1,0 +1,181 @@
+// Generation of a whole branch tree with its meshes: a trunk, branches welded to it, twigs welded to the
+// branches, wind on every level (about 200,000 output vertices), every node's frame and skin computed
+// again in each round on 1 and on 16 worker threads. Reports the output vertices per second per core;
+// the targets are at least 6.4 million per second per core, and at least ten times the one-thread rate on
+// 16 cores.
+#include "generators/CBranchNode.h"
+
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
+#include "model/document/CObjectManager.h"
+#include "model/document/CTreeDocument.h"
+#include "model/generator/CGenerator.h"
+#include "model/node/CNodeChildren.h"
+#include "model/tree/CTreeModel.h"
+
+#include "framework/OrlSysApp.h"
+
+#include <benchmark/benchmark.h>
+#include <embree3/rtcore.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+// The services of the program: like the application, they hold the one Embree device that the ray casters
+// of the branch welds share.
+class CBenchServices : public OrlSysApp
+{
+public:
+    CBenchServices() : m_hDevice(rtcNewDevice(nullptr)) {}
+    ~CBenchServices() override
+    {
+        if (m_hDevice != nullptr)
+        {
+            rtcReleaseDevice(m_hDevice);
+        }
+    }
+    CBenchServices(const CBenchServices&) = delete;
+    CBenchServices& operator=(const CBenchServices&) = delete;
+    RTCDevice GetEmbreeDevice() override { return m_hDevice; }
+
+private:
+    RTCDevice m_hDevice;
+};
+
+class CBranchTree
+{
+public:
+    CBranchTree()
+    {
+        OrlSysApp::m_pOrlSysApp = &m_cServices;
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+        m_pDocument = std::make_unique<CTreeDocument>();
+        CTreeModel& cModel = Model();
+        cModel.SetUseQuantumComputing(false);
+        CNode* pTemplate = cModel.GetNodeTemplate("Branch");
+        CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, pTemplate);
+        CGenerator* pBranches = CObjectManager::NewGenerator(&cModel, pTemplate);
+        CGenerator* pTwigs = CObjectManager::NewGenerator(&cModel, pTemplate);
+        CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pTrunk);
+        CObjectManager::NewLink(&cModel, pTrunk, pBranches);
+        CObjectManager::NewLink(&cModel, pBranches, pTwigs);
+        pTrunk->SetName("Trunk");
+        pBranches->SetName("Branches");
+        pTwigs->SetName("Twigs");
+        pTrunk->SetLevel(1);
+        pBranches->SetLevel(2);
+        pTwigs->SetLevel(3);
+        const std::vector<std::vector<std::string>> vEdits = {
+            {"Trunk", "Spine:Orientation:Start angle", "0.5"},
+            {"Branches", "Spine:Orientation:Start angle", "0.3"},
+            {"Branches", "Generation:Frequency", "24"},
+            {"Twigs", "Generation:Frequency", "8"},
+            {"Branches", "Skin:Welding:Enabled", "true"},
+            {"Twigs", "Skin:Welding:Enabled", "true"},
+        };
+        for (const std::vector<std::string>& vEdit : vEdits)
+        {
+            cModel.EditProperty(vEdit[0], vEdit[1], vEdit[2]);
+        }
+        for (const char* szGenerator : {"Trunk", "Branches", "Twigs"})
+        {
+            cModel.EditProperty(szGenerator, "Wind:Lumberyard:Apply", "true");
+            cModel.EditProperty(szGenerator, "Segments:Radial:Absolute", "16");
+            cModel.EditProperty(szGenerator, "Segments:Length:Absolute", "40");
+        }
+        cModel.RandomizeWithSeed(7);
+        Compute();
+        CollectNodes();
+    }
+
+    CTreeModel& Model() { return m_pDocument->GetModel(); }
+
+    void Compute()
+    {
+        bool bChanged = false;
+        Model().ComputeNormal(bChanged);
+    }
+
+    void CollectNodes()
+    {
+        m_vNodes.clear();
+        std::vector<CNode*> vQueue{Model().GetStartNode()};
+        for (std::size_t i = 0; i < vQueue.size(); ++i)
+        {
+            for (CNode* pChild : dvnode::ChildNodes(*vQueue[i]))
+            {
+                vQueue.push_back(pChild);
+            }
+            if (auto* pNode = dynamic_cast<CBranchNode*>(vQueue[i]))
+            {
+                m_vNodes.push_back(pNode);
+            }
+        }
+    }
+
+    // The output vertices of level 0 of every node: branch and blend meshes.
+    double Vertices() const
+    {
+        double dCount = 0.0;
+        for (const CBranchNode* pNode : m_vNodes)
+        {
+            const CBranchNode::SGeometry& sGeometry = pNode->m_cLod0.m_cGeometry;
+            dCount += sGeometry.m_cSkin.GetNumVertices() + sGeometry.m_cBlendSkin.GetNumVertices();
+        }
+        return dCount;
+    }
+
+    double Welded() const
+    {
+        double dCount = 0.0;
+        for (const CBranchNode* pNode : m_vNodes)
+        {
+            dCount += pNode->m_bWelded && pNode->m_cLod0.m_cGeometry.m_cBlendSkin.GetNumVertices() > 0;
+        }
+        return dCount;
+    }
+
+    void MarkAllFramesDirty()
+    {
+        for (CBranchNode* pNode : m_vNodes)
+        {
+            pNode->MarkFrameAsDirty();
+        }
+    }
+
+    CBenchServices m_cServices;
+    std::unique_ptr<CTreeDocument> m_pDocument;
+    std::vector<CBranchNode*> m_vNodes;
+};
+
+CBranchTree& Tree()
+{
+    static CBranchTree cTree;
+    return cTree;
+}
+
+void BM_BranchTreeGenerationWithMeshes(benchmark::State& state)
+{
+    CBranchTree& cTree = Tree();
+    const int nThreads = static_cast<int>(state.range(0));
+    cTree.Model().SetComputeThreadCount(nThreads);
+    for (auto _ : state)
+    {
+        cTree.MarkAllFramesDirty();
+        cTree.Compute();
+    }
+    const double dVertices = cTree.Vertices();
+    state.counters["nodes"] = static_cast<double>(cTree.m_vNodes.size());
+    state.counters["welded"] = cTree.Welded();
+    state.counters["vertices"] = dVertices;
+    state.counters["vertices_per_s_per_core"] = benchmark::Counter(
+        dVertices * static_cast<double>(state.iterations()) / nThreads, benchmark::Counter::kIsRate);
+    state.counters["target_per_core"] = 6.4e6;
+}
+// The argument is the number of worker threads of the node loops; compare the two rates for the speed-up.
+BENCHMARK(BM_BranchTreeGenerationWithMeshes)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace

@@ -1,0 +1,318 @@
+// A whole branch tree through the model and its document: a trunk on the start node and two levels of
+// welded branches, all with a textured bark material and wind, three levels of detail; computed on one
+// and on sixteen threads, saved, loaded back and computed again, with the branch and blend meshes of every
+// node and every level compared byte for byte.
+#include "generators/CBranchNode.h"
+
+#include "assets/CAssets.h"
+#include "assets/CUvPatchProperty.h"
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
+#include "model/document/CObjectManager.h"
+#include "model/document/CTreeDocument.h"
+#include "model/generator/CGenerator.h"
+#include "model/node/CNodeChildren.h"
+#include "model/tree/CTreeModel.h"
+
+#include "geometry/CTreeGeometry.h"
+
+#include "tests/support/TestSysApp.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int c_nBarkMaterial = 40;
+constexpr int c_nLods = 3;
+
+// A node's place in the tree: its index among its parent's children, from the root down.
+std::vector<std::size_t> PlaceInTree(const CNode* pNode)
+{
+    std::vector<std::size_t> vPlace;
+    for (const OrlDisplayObject* pObject = pNode; pObject->GetParent() != nullptr;
+         pObject = pObject->GetParent())
+    {
+        const std::vector<OrlDisplayObject*>& vSiblings = pObject->GetParent()->GetChildren();
+        vPlace.push_back(static_cast<std::size_t>(std::find(vSiblings.begin(), vSiblings.end(), pObject) -
+                                                  vSiblings.begin()));
+    }
+    std::reverse(vPlace.begin(), vPlace.end());
+    return vPlace;
+}
+
+template <typename T>
+void AppendBytes(const T* pValues, std::size_t uiCount, std::vector<unsigned char>& vBytes)
+{
+    const auto* pBytes = reinterpret_cast<const unsigned char*>(pValues);
+    vBytes.insert(vBytes.end(), pBytes, pBytes + uiCount * sizeof(T));
+}
+
+// Positions, frames, texture coordinates, level-of-detail positions, wind values, colours and bones of
+// every vertex with the bone and the interpolated values of its extra record, then the indices.
+void AppendSkin(const CSkin& cSkin, std::vector<unsigned char>& vBytes)
+{
+    const unsigned int auiCounts[] = {cSkin.GetNumVertices(), cSkin.GetNumIndices()};
+    AppendBytes(auiCounts, 2, vBytes);
+    for (unsigned int i = 0; i < auiCounts[0]; ++i)
+    {
+        const CSkinVertex& cVertex = cSkin.GetVertices()[i];
+        const float afValues[] = {cVertex.m_vecPosition.x,
+                                  cVertex.m_vecPosition.y,
+                                  cVertex.m_vecPosition.z,
+                                  cVertex.m_vecNormal.x,
+                                  cVertex.m_vecNormal.y,
+                                  cVertex.m_vecNormal.z,
+                                  cVertex.m_vecBinormal.x,
+                                  cVertex.m_vecBinormal.y,
+                                  cVertex.m_vecBinormal.z,
+                                  cVertex.m_vecTangent.x,
+                                  cVertex.m_vecTangent.y,
+                                  cVertex.m_vecTangent.z,
+                                  cVertex.m_fU,
+                                  cVertex.m_fV,
+                                  cVertex.m_fWindExtraX,
+                                  cVertex.m_fWindExtraY,
+                                  cVertex.m_fWindExtraZ,
+                                  cVertex.m_vecLodPosition.x,
+                                  cVertex.m_vecLodPosition.y,
+                                  cVertex.m_vecLodPosition.z,
+                                  cVertex.m_fLodValue};
+        AppendBytes(afValues, sizeof(afValues) / sizeof(float), vBytes);
+        AppendBytes(cVertex.m_sWindData.m_afData, 12, vBytes);
+        AppendBytes(cVertex.m_aucColor, 4, vBytes);
+        if (const CSkinVertexExtra* pExtras = cSkin.GetExtras())
+        {
+            AppendBytes(&pExtras[i].m_uiBoneID, 1, vBytes);
+            AppendBytes(pExtras[i].m_afSurfaceValues, 2, vBytes);
+            AppendBytes(pExtras[i].m_afInterpolatedValues, 2, vBytes);
+            AppendBytes(pExtras[i].m_afExtraTexCoords, 2, vBytes);
+        }
+    }
+    AppendBytes(cSkin.GetIndices(), auiCounts[1], vBytes);
+}
+
+struct STreeResult
+{
+    std::map<std::vector<std::size_t>, std::vector<unsigned char>> m_mapMeshes;
+    std::size_t m_uiNodes = 0;
+    std::size_t m_uiWelded = 0;
+    std::size_t m_uiTextured = 0;
+    std::size_t m_uiWindy = 0;
+    // Export chunks of the branch nodes, and those in bark.
+    std::size_t m_uiChunks = 0;
+    std::size_t m_uiBarkChunks = 0;
+    // Vertices of every level's branch skins, summed over the nodes.
+    std::vector<std::size_t> m_vLodVertices = std::vector<std::size_t>(c_nLods, 0);
+};
+
+// The meshes of every branch node of the model by its place in the tree.
+STreeResult Meshes(CTreeModel& cModel)
+{
+    STreeResult sResult;
+    std::vector<CNode*> vQueue{cModel.GetStartNode()};
+    for (std::size_t i = 0; i < vQueue.size(); ++i)
+    {
+        for (CNode* pChild : dvnode::ChildNodes(*vQueue[i]))
+        {
+            vQueue.push_back(pChild);
+        }
+        auto* pNode = dynamic_cast<CBranchNode*>(vQueue[i]);
+        if (pNode == nullptr || pNode->m_cLod0.m_cGeometry.m_cSkin.GetNumVertices() == 0)
+        {
+            continue;
+        }
+        ++sResult.m_uiNodes;
+        std::vector<unsigned char>& vBytes = sResult.m_mapMeshes[PlaceInTree(pNode)];
+        const int nRecords = pNode->GetNumLodRecords();
+        AppendBytes(&nRecords, 1, vBytes);
+        for (int nLod = 0; nLod < nRecords; ++nLod)
+        {
+            const CBranchNode::SLod* pLod = pNode->GetLod(nLod);
+            const unsigned char ucDead = pLod->m_bDead ? 1u : 0u;
+            AppendBytes(&ucDead, 1, vBytes);
+            AppendSkin(pLod->m_cGeometry.m_cSkin, vBytes);
+            AppendSkin(pLod->m_cGeometry.m_cBlendSkin, vBytes);
+            if (nLod < c_nLods)
+            {
+                sResult.m_vLodVertices[static_cast<std::size_t>(nLod)] +=
+                    pLod->m_bDead ? 0u : pLod->m_cGeometry.m_cSkin.GetNumVertices();
+            }
+        }
+        const CSkin& cSkin = pNode->m_cLod0.m_cGeometry.m_cSkin;
+        sResult.m_uiWelded +=
+            pNode->m_bWelded && pNode->m_cLod0.m_cGeometry.m_cBlendSkin.GetNumVertices() > 0;
+        int nUvArea = 0;
+        sResult.m_uiTextured += pNode->InheritBranchMaterial(CBranchNode::REC_MATERIALS_BRANCH, nUvArea) ==
+                                static_cast<std::uint32_t>(c_nBarkMaterial);
+        const CSkinVertex* pLast = cSkin.GetVertices() + cSkin.GetNumVertices() - 1;
+        sResult.m_uiWindy += std::any_of(pLast->m_sWindData.m_afData, pLast->m_sWindData.m_afData + 12,
+                                         [](float f) { return f != 0.0f; });
+    }
+    CTreeGeometry cGeometry(&cModel);
+    cModel.GatherExportData(cGeometry);
+    for (const STreeGeometryChunk& sChunk : cGeometry.GetChunks())
+    {
+        if (dynamic_cast<const CBranchNode*>(sChunk.m_pNode) == nullptr || sChunk.m_pSkin == nullptr)
+        {
+            continue;
+        }
+        ++sResult.m_uiChunks;
+        sResult.m_uiBarkChunks += sChunk.m_nMaterial == c_nBarkMaterial;
+    }
+    return sResult;
+}
+
+// A branch tree: an upright trunk, branches welded to it, twigs welded to the branches; a bark texture
+// taller than wide on every level, wind on every level, three dynamic levels of detail.
+void Build(CTreeDocument& cDocument)
+{
+    CTreeModel& cModel = cDocument.GetModel();
+    cModel.SetUseQuantumComputing(false);
+    CAssets& cAssets = *cModel.GetAssets();
+    CAssets::SMaterial& sBark = cAssets.Materials()[cAssets.MakeNewMaterial("bark", c_nBarkMaterial)];
+    sBark.m_aMaps[MAP_COLOR].m_strTexFilename = "bark_color.png";
+    sBark.m_aMaps[MAP_COLOR].m_vecTexSize = OrlVec2(256.0f, 1024.0f);
+
+    CNode* pTemplate = cModel.GetNodeTemplate("Branch");
+    ASSERT_NE(nullptr, pTemplate);
+    CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, pTemplate);
+    CGenerator* pBranches = CObjectManager::NewGenerator(&cModel, pTemplate);
+    CGenerator* pTwigs = CObjectManager::NewGenerator(&cModel, pTemplate);
+    ASSERT_NE(nullptr, CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pTrunk));
+    ASSERT_NE(nullptr, CObjectManager::NewLink(&cModel, pTrunk, pBranches));
+    ASSERT_NE(nullptr, CObjectManager::NewLink(&cModel, pBranches, pTwigs));
+    pTrunk->SetName("Trunk");
+    pBranches->SetName("Branches");
+    pTwigs->SetName("Twigs");
+    // Levels as the document gives generators it links below a parent; the LOD build walks them.
+    pTrunk->SetLevel(1);
+    pBranches->SetLevel(2);
+    pTwigs->SetLevel(3);
+    const std::string strTree = cModel.GetTreeGenerator()->GetName();
+    const std::vector<std::vector<std::string>> vEdits = {
+        {"Trunk", "Spine:Orientation:Start angle", "0.5"},
+        {"Branches", "Spine:Orientation:Start angle", "0.3"},
+        {"Branches", "Generation:Frequency", "8"},
+        {"Twigs", "Generation:Frequency", "20"},
+        {"Branches", "Skin:Welding:Enabled", "true"},
+        {"Twigs", "Skin:Welding:Enabled", "true"},
+        {strTree, "Dynamic LOD:Enabled", "true"},
+        {strTree, "Dynamic LOD:Number", std::to_string(c_nLods)},
+    };
+    for (const std::vector<std::string>& vEdit : vEdits)
+    {
+        EXPECT_TRUE(cModel.EditProperty(vEdit[0], vEdit[1], vEdit[2])) << vEdit[0] << " " << vEdit[1];
+    }
+    for (CGenerator* pGenerator : {pTrunk, pBranches, pTwigs})
+    {
+        // As when the bark is dropped onto the generator.
+        pGenerator->ReplaceMaterialId(0, c_nBarkMaterial, CBranchNode::REC_MATERIALS_BRANCH, true, false);
+        EXPECT_TRUE(cModel.EditProperty(pGenerator->GetName(), "Wind:Lumberyard:Apply", "true"));
+    }
+    cModel.RandomizeWithSeed(3);
+}
+
+void Compute(CTreeModel& cModel)
+{
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+    cModel.ComputeLods(false);
+}
+
+class BranchTree : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+    }
+    void SetUp() override
+    {
+        dvtest::SysApp().Clear();
+        // The material rows' weight curves and UV patches are the application's custom properties.
+        dvtest::SysApp().SetCustomPropertyFactory(
+            [](OrlDataType eType, OrlPropertyContainer* pOwner, const std::string& strName,
+               bool bSaved) -> OrlProperty*
+            {
+                auto* pGenerator = dynamic_cast<CGenerator*>(pOwner);
+                if (eType != ORL_UV_PATCH || pGenerator == nullptr)
+                {
+                    return dvtest::MakeCurveColumn(eType, pOwner, strName, bSaved);
+                }
+                CUvPatchProperty* pPatch = pGenerator->CreateUvPatchProperty(strName);
+                if (pPatch != nullptr)
+                {
+                    pPatch->SetCustom(true);
+                    pPatch->SetDataType(ORL_UV_PATCH);
+                }
+                return pPatch;
+            });
+    }
+    void TearDown() override { omp_set_num_threads(m_nThreads); }
+
+    std::string Path(const std::string& strName) const
+    {
+        return m_cDir.filePath(QString::fromStdString(strName)).toStdString();
+    }
+
+    QTemporaryDir m_cDir;
+    const int m_nThreads = omp_get_max_threads();
+};
+
+TEST_F(BranchTree, ComputesTheSameMeshesOnAnyThreadCountAndAfterASaveAndReload)
+{
+    std::vector<STreeResult> vRuns;
+    for (int nThreads : {1, 16})
+    {
+        omp_set_num_threads(nThreads);
+        CTreeDocument cDocument;
+        cDocument.GetModel().SetComputeThreadCount(nThreads);
+        Build(cDocument);
+        Compute(cDocument.GetModel());
+        vRuns.push_back(Meshes(cDocument.GetModel()));
+        if (nThreads == 16)
+        {
+            ASSERT_TRUE(cDocument.SaveFile(Path("branches.dvm"), false, false));
+        }
+    }
+    const STreeResult& sFirst = vRuns[0];
+    // A trunk with branches and twigs (those too near an end of their parent to weld are dropped); every
+    // branch and twig welded, every node in bark and wind.
+    ASSERT_GE(sFirst.m_uiNodes, 20u);
+    EXPECT_EQ(sFirst.m_uiWelded, sFirst.m_uiNodes - 1u);
+    EXPECT_EQ(sFirst.m_uiTextured, sFirst.m_uiNodes);
+    EXPECT_EQ(sFirst.m_uiWindy, sFirst.m_uiNodes);
+    // The export takes every branch mesh and every band welding one to its parent, all in bark.
+    EXPECT_EQ(sFirst.m_uiChunks, sFirst.m_uiNodes + sFirst.m_uiWelded);
+    EXPECT_EQ(sFirst.m_uiBarkChunks, sFirst.m_uiChunks);
+    // Every lower level is coarser than the one above it.
+    for (std::size_t nLod = 1; nLod < sFirst.m_vLodVertices.size(); ++nLod)
+    {
+        EXPECT_GT(sFirst.m_vLodVertices[nLod], 0u) << nLod;
+        EXPECT_LT(sFirst.m_vLodVertices[nLod], sFirst.m_vLodVertices[nLod - 1]) << nLod;
+    }
+    EXPECT_TRUE(sFirst.m_mapMeshes == vRuns[1].m_mapMeshes);
+
+    // The saved document loads into a model that computes the same tree.
+    omp_set_num_threads(4);
+    CTreeDocument cLoaded;
+    ASSERT_TRUE(cLoaded.LoadFile(Path("branches.dvm"), false, nullptr, false));
+    cLoaded.GetModel().SetUseQuantumComputing(false);
+    cLoaded.GetModel().SetComputeThreadCount(4);
+    Compute(cLoaded.GetModel());
+    const STreeResult sReloaded = Meshes(cLoaded.GetModel());
+    EXPECT_EQ(sFirst.m_uiNodes, sReloaded.m_uiNodes);
+    EXPECT_EQ(sFirst.m_vLodVertices, sReloaded.m_vLodVertices);
+    EXPECT_TRUE(sFirst.m_mapMeshes == sReloaded.m_mapMeshes);
+}
+} // namespace
