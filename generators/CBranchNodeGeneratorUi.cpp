@@ -1,4 +1,5 @@
 #include "generators/CBranchNode.h"
+#include "generators/GlobalWindEdit.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/services/CModelViewNotices.h"
@@ -330,19 +331,7 @@ void CBranchNode::GeneratorButtonPressed(OrlProperty* pProperty, const PropertyL
     CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
     if (strRecord == "Wind:Edit global wind")
     {
-        if (pApp != nullptr)
-        {
-            pApp->SelectAll(false, true);
-        }
-        if (pModel != nullptr && pModel->GetFan() != nullptr)
-        {
-            pModel->GetFan()->Select(true);
-        }
-        if (pApp != nullptr)
-        {
-            pApp->SetPropertyBarFilter("");
-        }
-        ViewNotices().SelectionChanged(false);
+        EditGlobalWind(pModel);
     }
     else if (strRecord == "Hand Drawn:Convert to hand drawn")
     {

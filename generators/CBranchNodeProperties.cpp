@@ -1,4 +1,5 @@
 #include "generators/CBranchNode.h"
+#include "generators/GlobalWindEdit.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/services/CModelViewNotices.h"
@@ -261,25 +262,12 @@ void CBranchNode::ButtonPressed(OrlProperty* pProperty)
     const std::string strRecord =
         nRecord >= 0 ? KindTables().m_vPropertyRecs[static_cast<std::size_t>(nRecord)].m_strName
                      : std::string();
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
     CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
     // The node base's handler treats every button of the node as its reset button, so the branch's own
     // buttons do not reach it: pressing one must not throw the node's edits away.
     if (strRecord == "Wind:Edit global wind")
     {
-        if (pApp != nullptr)
-        {
-            pApp->SelectAll(false, true);
-        }
-        if (pModel != nullptr && pModel->GetFan() != nullptr)
-        {
-            pModel->GetFan()->Select(true);
-        }
-        if (pApp != nullptr)
-        {
-            pApp->SetPropertyBarFilter("");
-        }
-        ViewNotices().SelectionChanged(false);
+        EditGlobalWind(pModel);
     }
     else if (strRecord == "Hand Drawn:Convert to hand drawn")
     {

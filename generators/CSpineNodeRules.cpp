@@ -1,4 +1,5 @@
 #include "generators/CSpineNode.h"
+#include "generators/GlobalWindEdit.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/services/CModelViewNotices.h"
@@ -211,21 +212,7 @@ void CSpineNode::GeneratorButtonPressed(OrlProperty* pProperty, const PropertyLi
 
 void CSpineNode::EditGlobalWind()
 {
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
-    if (pApp != nullptr)
-    {
-        pApp->SelectAll(false, true);
-    }
-    if (pModel != nullptr && pModel->GetFan() != nullptr)
-    {
-        pModel->GetFan()->Select(true);
-    }
-    if (pApp != nullptr)
-    {
-        pApp->SetPropertyBarFilter("");
-    }
-    ViewNotices().SelectionChanged(false);
+    ::EditGlobalWind(m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr);
 }
 
 bool CSpineNode::IsPropertyButton(OrlProperty* pProperty) const
