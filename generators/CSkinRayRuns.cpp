@@ -89,12 +89,25 @@ void CSkinRayRuns::Build(const CSkin& cSkin)
         m_vMin[r] = m_vMin[r] - OrlVec3(fMargin, fMargin, fMargin);
         m_vMax[r] = m_vMax[r] + OrlVec3(fMargin, fMargin, fMargin);
     }
+    // A block bounds its runs with their margins; runs without triangles add nothing.
+    const unsigned int uiBlocks = (uiRuns + c_uiBlockRuns - 1) / c_uiBlockRuns;
+    m_vBlockMin.assign(uiBlocks, OrlVec3(FLT_MAX, FLT_MAX, FLT_MAX));
+    m_vBlockMax.assign(uiBlocks, OrlVec3(-FLT_MAX, -FLT_MAX, -FLT_MAX));
+    for (unsigned int r = 0; r < uiRuns; ++r)
+    {
+        if (m_vMin[r].x <= m_vMax[r].x)
+        {
+            Expand(m_vBlockMin[r / c_uiBlockRuns], m_vBlockMax[r / c_uiBlockRuns], m_vMin[r]);
+            Expand(m_vBlockMin[r / c_uiBlockRuns], m_vBlockMax[r / c_uiBlockRuns], m_vMax[r]);
+        }
+    }
 }
 
-bool CSkinRayRuns::Meets(unsigned int r, const OrlRay& cRay) const
+bool CSkinRayRuns::Meets(const std::vector<OrlVec3>& vMin, const std::vector<OrlVec3>& vMax, unsigned int r,
+                         const OrlRay& cRay)
 {
-    const OrlVec3& vecMin = m_vMin[r];
-    const OrlVec3& vecMax = m_vMax[r];
+    const OrlVec3& vecMin = vMin[r];
+    const OrlVec3& vecMax = vMax[r];
     if (!(vecMin.x <= vecMax.x))
     {
         return false;
@@ -136,8 +149,16 @@ bool CSkinRayRuns::RayIntersects(const CSkin& cSkin, const OrlRay& cRay, CSkinVe
     while (i + 2 < m_uiIndices)
     {
         const unsigned int r = i / c_uiRun;
+        const unsigned int uiBlock = r / c_uiBlockRuns;
+        if (!Meets(m_vBlockMin, m_vBlockMax, uiBlock, cRay))
+        {
+            // On to the first triangle start at or past the block's end.
+            const unsigned int uiBlockEnd = std::min((uiBlock + 1) * c_uiBlockRuns * c_uiRun, m_uiIndices);
+            i += (uiBlockEnd - i + 2) / 3 * 3;
+            continue;
+        }
         const unsigned int uiRunEnd = std::min((r + 1) * c_uiRun, m_uiIndices);
-        if (!Meets(r, cRay))
+        if (!Meets(m_vMin, m_vMax, r, cRay))
         {
             // On to the first triangle start at or past the run's end.
             i += (uiRunEnd - i + 2) / 3 * 3;

@@ -5,6 +5,7 @@
 // anchor offset, stopping at the first accepted hit): a weld casts its rays at one parent skin through
 // runs built once for the weld.
 //
+// Runs are grouped in blocks whose bounds hold their runs' bounds: a ray skips a block it cannot meet whole.
 // The bounds hold for the skin as it was when Build ran, for triangles at every third index position; a
 // skin that changed since (or another skin), or a search starting between those positions, is searched
 // whole.
@@ -21,8 +22,10 @@ struct OrlRay;
 class CSkinRayRuns
 {
 public:
-    // Index positions per run.
-    static constexpr unsigned int c_uiRun = 48;
+    // Index positions per run, and runs per block: a ray passes over a block whose bounds it cannot meet
+    // without testing its runs.
+    static constexpr unsigned int c_uiRun = 24;
+    static constexpr unsigned int c_uiBlockRuns = 16;
 
     // Bounds of every run of the skin's triangles.
     void Build(const CSkin& cSkin);
@@ -31,12 +34,16 @@ public:
                        float& fDistance, float fAccept, unsigned int uiStart, float fFacingLimit) const;
 
 private:
-    // Whether the ray (from its origin on) meets the bounds of run r.
-    bool Meets(unsigned int r, const OrlRay& cRay) const;
+    // Whether the ray (from its origin on) meets the bounds of box r of vMin and vMax.
+    static bool Meets(const std::vector<OrlVec3>& vMin, const std::vector<OrlVec3>& vMax, unsigned int r,
+                      const OrlRay& cRay);
 
     const CSkin* m_pSkin = nullptr;
     unsigned int m_uiIndices = 0;
     unsigned int m_uiVertices = 0;
+    // The bounds of the runs, and of the blocks of runs.
     std::vector<OrlVec3> m_vMin;
     std::vector<OrlVec3> m_vMax;
+    std::vector<OrlVec3> m_vBlockMin;
+    std::vector<OrlVec3> m_vBlockMax;
 };
