@@ -50,6 +50,12 @@ void CSkinRayRuns::Build(const CSkin& cSkin)
     m_vMax.assign(uiRuns, OrlVec3(-FLT_MAX, -FLT_MAX, -FLT_MAX));
     const unsigned int* pIndices = cSkin.GetIndices();
     const CSkinVertex* pVertices = cSkin.GetVertices();
+    m_vIndices.assign(pIndices, pIndices + m_uiIndices);
+    m_vPositions.resize(m_uiVertices);
+    for (unsigned int v = 0; v < m_uiVertices; ++v)
+    {
+        m_vPositions[v] = pVertices[v].m_vecPosition;
+    }
     // The triangles start at every third index position (searches starting elsewhere search the skin
     // whole); one starting in run r may reach two positions into the next run. The triangle test accepts
     // points up to the triangle grown to twice its size about its first corner (its tolerance over the
@@ -101,6 +107,26 @@ void CSkinRayRuns::Build(const CSkin& cSkin)
             Expand(m_vBlockMin[r / c_uiBlockRuns], m_vBlockMax[r / c_uiBlockRuns], m_vMax[r]);
         }
     }
+}
+
+bool CSkinRayRuns::Matches(const CSkin& cSkin) const
+{
+    if (&cSkin != m_pSkin || cSkin.GetNumIndices() != m_uiIndices || cSkin.GetNumVertices() != m_uiVertices ||
+        !std::equal(m_vIndices.begin(), m_vIndices.end(), cSkin.GetIndices()))
+    {
+        return false;
+    }
+    const CSkinVertex* pVertices = cSkin.GetVertices();
+    for (unsigned int v = 0; v < m_uiVertices; ++v)
+    {
+        const OrlVec3& a = m_vPositions[v];
+        const OrlVec3& b = pVertices[v].m_vecPosition;
+        if (!(a.x == b.x && a.y == b.y && a.z == b.z))
+        {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool CSkinRayRuns::Meets(const std::vector<OrlVec3>& vMin, const std::vector<OrlVec3>& vMax, unsigned int r,

@@ -29,6 +29,8 @@ public:
 
     // Bounds of every run of the skin's triangles.
     void Build(const CSkin& cSkin);
+    // Whether the skin is the one of the last Build with the same indices and vertex positions.
+    bool Matches(const CSkin& cSkin) const;
     // CSkin::RayIntersects (cRay, cVertex, cExtra, fDistance, fAccept, uiStart, false, true, fFacingLimit).
     bool RayIntersects(const CSkin& cSkin, const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
                        float& fDistance, float fAccept, unsigned int uiStart, float fFacingLimit) const;
@@ -46,4 +48,7 @@ private:
     std::vector<OrlVec3> m_vMax;
     std::vector<OrlVec3> m_vBlockMin;
     std::vector<OrlVec3> m_vBlockMax;
+    // The indices and vertex positions the bounds were made from.
+    std::vector<unsigned int> m_vIndices;
+    std::vector<OrlVec3> m_vPositions;
 };
