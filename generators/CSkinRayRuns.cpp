@@ -22,7 +22,8 @@ void Expand(OrlVec3& vecMin, OrlVec3& vecMax, const OrlVec3& p)
 }
 
 // The slab of one axis cuts the ray's parameter range [fNear, fFar]; false once it is empty.
-bool ClipSlab(float fOrigin, float fDirection, float fLow, float fHigh, float& fNear, float& fFar)
+[[gnu::always_inline]] inline bool ClipSlab(float fOrigin, float fDirection, float fLow, float fHigh,
+                                            float& fNear, float& fFar)
 {
     if (fDirection == 0.0f)
     {
