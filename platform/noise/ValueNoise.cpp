@@ -112,35 +112,34 @@ __attribute__((target_clones("avx2", "default"))) float Sample3(uint32_t uiSeed,
     {
         uiTerm += uiSeed * c_uiPrimeSeed;
     }
-    // The hash sums of the sixteen (x line, z plane) pairs, x line i and z plane k at 4 i + k.
-    uint32_t auiXZ[16];
-    for (int i = 0; i < 4; ++i)
-    {
-        for (int k = 0; k < 4; ++k)
-        {
-            auiXZ[4 * i + k] = sX.m_auiTerms[i] + sZ.m_auiTerms[k];
-        }
-    }
-    // afRows[j][k]: the cubic along x on y line j of z plane k.
-    float afRows[4][4];
+    // The hash sums of the sixteen (y line, z plane) pairs, y line j and z plane k at 4 j + k.
+    uint32_t auiYZ[16];
     for (int j = 0; j < 4; ++j)
     {
-        // afValues[4 i + k]: the lattice value at x line i, y line j and z plane k.
-        float afValues[16];
-        for (int n = 0; n < 16; ++n)
-        {
-            afValues[n] = LatticeValue(auiXZ[n] + sY.m_auiTerms[j]);
-        }
         for (int k = 0; k < 4; ++k)
         {
-            afRows[j][k] =
-                Cubic(afValues[k], afValues[4 + k], afValues[8 + k], afValues[12 + k], sX.m_fOffset);
+            auiYZ[4 * j + k] = sY.m_auiTerms[j] + sZ.m_auiTerms[k];
         }
+    }
+    // afValues[i][4 j + k]: the lattice value at x line i, y line j and z plane k.
+    float afValues[4][16];
+    for (int i = 0; i < 4; ++i)
+    {
+        for (int n = 0; n < 16; ++n)
+        {
+            afValues[i][n] = LatticeValue(sX.m_auiTerms[i] + auiYZ[n]);
+        }
+    }
+    // afRows[4 j + k]: the cubic along x on y line j of z plane k.
+    float afRows[16];
+    for (int n = 0; n < 16; ++n)
+    {
+        afRows[n] = Cubic(afValues[0][n], afValues[1][n], afValues[2][n], afValues[3][n], sX.m_fOffset);
     }
     float afPlanes[4];
     for (int k = 0; k < 4; ++k)
     {
-        afPlanes[k] = Cubic(afRows[0][k], afRows[1][k], afRows[2][k], afRows[3][k], sY.m_fOffset);
+        afPlanes[k] = Cubic(afRows[k], afRows[4 + k], afRows[8 + k], afRows[12 + k], sY.m_fOffset);
     }
     return Cubic(afPlanes[0], afPlanes[1], afPlanes[2], afPlanes[3], sZ.m_fOffset) *
            (1.0f / (c_fCubicBound * c_fCubicBound * c_fCubicBound));
