@@ -108,6 +108,8 @@ void CSkinRayRuns::Build(const CSkin& cSkin)
             Expand(m_vBlockMin[r / c_uiBlockRuns], m_vBlockMax[r / c_uiBlockRuns], m_vMax[r]);
         }
     }
+    m_vKinds = Kinds(m_vMin, m_vMax);
+    m_vBlockKinds = Kinds(m_vBlockMin, m_vBlockMax);
 }
 
 bool CSkinRayRuns::Matches(const CSkin& cSkin) const
@@ -130,19 +132,35 @@ bool CSkinRayRuns::Matches(const CSkin& cSkin) const
     return true;
 }
 
-bool CSkinRayRuns::Meets(const std::vector<OrlVec3>& vMin, const std::vector<OrlVec3>& vMax, unsigned int r,
-                         const OrlRay& cRay)
+std::vector<CSkinRayRuns::EBox> CSkinRayRuns::Kinds(const std::vector<OrlVec3>& vMin,
+                                                    const std::vector<OrlVec3>& vMax)
 {
+    std::vector<EBox> vKinds(vMin.size(), EBox::Test);
+    for (std::size_t r = 0; r < vMin.size(); ++r)
+    {
+        const OrlVec3& vecMin = vMin[r];
+        const OrlVec3& vecMax = vMax[r];
+        if (!(vecMin.x <= vecMax.x))
+        {
+            vKinds[r] = EBox::Empty;
+        }
+        else if (!std::isfinite(vecMin.x + vecMin.y + vecMin.z + vecMax.x + vecMax.y + vecMax.z))
+        {
+            vKinds[r] = EBox::Whole;
+        }
+    }
+    return vKinds;
+}
+
+bool CSkinRayRuns::Meets(const std::vector<OrlVec3>& vMin, const std::vector<OrlVec3>& vMax,
+                         const std::vector<EBox>& vKinds, unsigned int r, const OrlRay& cRay)
+{
+    if (vKinds[r] != EBox::Test)
+    {
+        return vKinds[r] == EBox::Whole;
+    }
     const OrlVec3& vecMin = vMin[r];
     const OrlVec3& vecMax = vMax[r];
-    if (!(vecMin.x <= vecMax.x))
-    {
-        return false;
-    }
-    if (!std::isfinite(vecMin.x + vecMin.y + vecMin.z + vecMax.x + vecMax.y + vecMax.z))
-    {
-        return true;
-    }
     float fNear = 0.0f;
     float fFar = FLT_MAX;
     const OrlVec3& o = cRay.m_vecOrigin;
@@ -177,7 +195,7 @@ bool CSkinRayRuns::RayIntersects(const CSkin& cSkin, const OrlRay& cRay, CSkinVe
     {
         const unsigned int r = i / c_uiRun;
         const unsigned int uiBlock = r / c_uiBlockRuns;
-        if (!Meets(m_vBlockMin, m_vBlockMax, uiBlock, cRay))
+        if (!Meets(m_vBlockMin, m_vBlockMax, m_vBlockKinds, uiBlock, cRay))
         {
             // On to the first triangle start at or past the block's end.
             const unsigned int uiBlockEnd = std::min((uiBlock + 1) * c_uiBlockRuns * c_uiRun, m_uiIndices);
@@ -185,7 +203,7 @@ bool CSkinRayRuns::RayIntersects(const CSkin& cSkin, const OrlRay& cRay, CSkinVe
             continue;
         }
         const unsigned int uiRunEnd = std::min((r + 1) * c_uiRun, m_uiIndices);
-        if (!Meets(m_vMin, m_vMax, r, cRay))
+        if (!Meets(m_vMin, m_vMax, m_vKinds, r, cRay))
         {
             // On to the first triangle start at or past the run's end.
             i += (uiRunEnd - i + 2) / 3 * 3;

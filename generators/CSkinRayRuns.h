@@ -36,9 +36,19 @@ public:
                        float& fDistance, float fAccept, unsigned int uiStart, float fFacingLimit) const;
 
 private:
-    // Whether the ray (from its origin on) meets the bounds of box r of vMin and vMax.
-    static bool Meets(const std::vector<OrlVec3>& vMin, const std::vector<OrlVec3>& vMax, unsigned int r,
-                      const OrlRay& cRay);
+    // What a box's bounds ask of a ray: nothing meets an empty box, every ray a box without finite bounds.
+    enum class EBox : unsigned char
+    {
+        Empty,
+        Whole,
+        Test
+    };
+
+    // Whether the ray (from its origin on) meets the bounds of box r of vMin and vMax, of kind vKinds[r].
+    static bool Meets(const std::vector<OrlVec3>& vMin, const std::vector<OrlVec3>& vMax,
+                      const std::vector<EBox>& vKinds, unsigned int r, const OrlRay& cRay);
+    // The kinds of the boxes of vMin and vMax.
+    static std::vector<EBox> Kinds(const std::vector<OrlVec3>& vMin, const std::vector<OrlVec3>& vMax);
 
     const CSkin* m_pSkin = nullptr;
     unsigned int m_uiIndices = 0;
@@ -48,6 +58,8 @@ private:
     std::vector<OrlVec3> m_vMax;
     std::vector<OrlVec3> m_vBlockMin;
     std::vector<OrlVec3> m_vBlockMax;
+    std::vector<EBox> m_vKinds;
+    std::vector<EBox> m_vBlockKinds;
     // The indices and vertex positions the bounds were made from.
     std::vector<unsigned int> m_vIndices;
     std::vector<OrlVec3> m_vPositions;
