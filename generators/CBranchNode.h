@@ -690,6 +690,9 @@ public:
     // While ComputeBranch runs with a substitute weld ring, this holds the substitute (not owned then).
     std::unique_ptr<SWeldData> m_pWeldData;
     std::unique_ptr<SSubDData> m_pSubDData;
+    // WeldRayRuns' runs and the lock of their making.
+    std::mutex m_cWeldRunsLock;
+    std::shared_ptr<const CSkinRayRuns> m_pWeldRuns;
 
     std::int16_t m_nNumExtensionSpots = 1;
     int m_nWindLevel = 0;
@@ -1671,6 +1674,10 @@ public:
     virtual bool RayIntersectsSkin(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
                                    float fDistance, const SWeldHints* pHints,
                                    const CSkinRayRuns* pRuns) const;
+    // The runs of LOD 0's skin for the welds of the children: made by the first child that asks and shared
+    // while the skin's positions and indices are those they were made from. Children ask from their compute
+    // threads, while the skin does not change.
+    std::shared_ptr<const CSkinRayRuns> WeldRayRuns();
     // A sub-division branch whose attachment failed draws its faces as outlines, so that it stays pickable.
     void DrawPickExtras() override;
     // The unsampled spine's sample nearest vecPosition (the first of equals); 0 without a spine.

@@ -231,8 +231,10 @@ void CBranchNode::ComputeBlendSkin(SLod& sLod)
     }
 
     const float fK = static_cast<float>(k);
-    const bool bParallel = nRows > 1 && uiVertices >= dvskin::c_uiParallelThreshold && omp_in_parallel() == 0;
-#pragma omp parallel for schedule(static) if (bParallel)
+    const int nThreads = LoopThreadCount();
+    const bool bParallel =
+        nThreads > 1 && nRows > 1 && uiVertices >= dvskin::c_uiParallelThreshold && omp_in_parallel() == 0;
+#pragma omp parallel for schedule(static) num_threads(nThreads) if (bParallel)
     for (int i = 0; i < nRows; ++i)
     {
         const bool bLast = i == nLastRing;

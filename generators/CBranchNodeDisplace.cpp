@@ -197,10 +197,17 @@ void CBranchNode::PrepareForDisplacement(SDisplacementRec& sRec, bool bExtension
     if (bExtension || sRec.m_fAmount != 0.0f || sRec.m_fLengthAmount != 0.0f || sRec.m_fFineAmount != 0.0f)
     {
         sRec.m_cAmountProfile.Fill(*this, REC_DISPLACEMENT_AMOUNT);
-        sRec.m_cLengthProfile.Fill(*this, REC_LENGTH_AMOUNT);
-        sRec.m_cFineProfile.Fill(*this, REC_FINE_AMOUNT);
         sRec.m_cSharpness.Fill(*this, REC_SHARPNESS);
-        sRec.m_cFineSharpness.Fill(*this, REC_FINE_SHARPNESS);
+        // The length and fine curves are read only with their amounts.
+        if (sRec.m_fLengthAmount != 0.0f)
+        {
+            sRec.m_cLengthProfile.Fill(*this, REC_LENGTH_AMOUNT);
+        }
+        if (sRec.m_fFineAmount != 0.0f)
+        {
+            sRec.m_cFineProfile.Fill(*this, REC_FINE_AMOUNT);
+            sRec.m_cFineSharpness.Fill(*this, REC_FINE_SHARPNESS);
+        }
     }
     sRec.m_uiMaterialId = m_uiMaterialId;
     CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;

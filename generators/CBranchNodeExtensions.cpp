@@ -214,6 +214,7 @@ void CBranchNode::ShapeExtension(SLod& sLod)
     std::vector<CSpineVertex>& vSamples = sLod.m_cGeometry.m_vSamples;
     CSkin& cSkin = sLod.m_cGeometry.m_cSkin;
     const long long nSkinVertices = static_cast<long long>(cSkin.GetNumVertices());
+    const int nThreads = LoopThreadCount();
     for (std::size_t i = 0; i < vSamples.size(); ++i)
     {
         const CSpineVertex& sSample = vSamples[i];
@@ -230,8 +231,9 @@ void CBranchNode::ShapeExtension(SLod& sLod)
         }
         const OrlVec3 P = sSample.m_vPosition;
         CSkinVertex* pVertices = cSkin.GetVertices();
-        const bool bParallel = c > 1 && omp_in_parallel() == 0;
-#pragma omp parallel for schedule(static) if (bParallel)
+        // Every vertex casts its rays; a ring worth the threads has a few of them per thread.
+        const bool bParallel = nThreads > 1 && c >= 4 * nThreads && omp_in_parallel() == 0;
+#pragma omp parallel for schedule(static) num_threads(nThreads) if (bParallel)
         for (int k = 0; k < c; ++k)
         {
             CSkinVertex& cVertex = pVertices[o + k];

@@ -10,6 +10,8 @@
 #include "model/services/CModelViewNotices.h"
 #include "model/tree/CTreeModel.h"
 
+#include "geometry/SkinParallel.h"
+
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 
@@ -39,6 +41,8 @@ CTreeModel* ModelOf(const CNode& cNode)
 
 void CBranchNode::ComputeFrame()
 {
+    // The skin operations open their teams with the model's compute thread count.
+    const dvskin::CLoopThreads cLoopThreads(LoopThreadCount());
     CTreeModel* pModel = ModelOf(*this);
     CNode* pParent = GetNodeParent();
 

@@ -56,6 +56,26 @@ void CBranchNode::ComputeBranchNormals(SLod& sLod)
     const int nWeld = pWeld != nullptr ? pWeld->m_nWeldSamples : 0;
     const bool bWeldLighting = pWeld != nullptr && nWeld >= 0 && nWeld < n &&
                                vSamples[static_cast<std::size_t>(nWeld)].m_fLength > 0.0f;
+    // The normal and binormal of the first ring at fraction t around, interpolated as FindVertexByPercent
+    // interpolates them; left alone when the ring does not lie inside the skin (a default vertex's then).
+    const CSkinVertex cDefault;
+    const bool bFirstRing = RingInSkin(vSamples.front());
+    const auto FirstRingFrame = [&](float t, OrlVec3& vecNormal, OrlVec3& vecBinormal)
+    {
+        if (!bFirstRing)
+        {
+            return;
+        }
+        const int c = vSamples.front().m_nBranchVertexCount;
+        const int nFirst = vSamples.front().m_nBranchVertexStart;
+        const float fClamped = t >= 0.0f ? std::min(t, 1.0f) : 0.0f;
+        const float u = fClamped * static_cast<float>(c - 1);
+        const int i = std::min(static_cast<int>(u), c - 1);
+        const int i2 = i + 1 >= c ? c - 1 : i + 1;
+        const float f = u - static_cast<float>(i);
+        vecNormal = Blend(pVertices[nFirst + i].m_vecNormal, pVertices[nFirst + i2].m_vecNormal, f);
+        vecBinormal = Blend(pVertices[nFirst + i].m_vecBinormal, pVertices[nFirst + i2].m_vecBinormal, f);
+    };
 
     for (int j = 0; j < n; ++j)
     {
@@ -138,11 +158,11 @@ void CBranchNode::ComputeBranchNormals(SLod& sLod)
                 }
                 else
                 {
-                    CSkinVertex cFirst;
-                    CSkinVertexExtra cExtra;
-                    FindVertexByPercent(sLod, t, 0, cFirst, cExtra, nullptr);
-                    vecNormal = Normalized(Blend(vecNormal, cFirst.m_vecNormal, f));
-                    vecBinormal = Normalized(Blend(vecBinormal, cFirst.m_vecBinormal, f));
+                    OrlVec3 vecFirstNormal = cDefault.m_vecNormal;
+                    OrlVec3 vecFirstBinormal = cDefault.m_vecBinormal;
+                    FirstRingFrame(t, vecFirstNormal, vecFirstBinormal);
+                    vecNormal = Normalized(Blend(vecNormal, vecFirstNormal, f));
+                    vecBinormal = Normalized(Blend(vecBinormal, vecFirstBinormal, f));
                     vecTangent = Normalized(vecBinormal.Cross(vecNormal));
                     vecBinormal = Normalized(vecNormal.Cross(vecTangent));
                 }

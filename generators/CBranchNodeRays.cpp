@@ -68,6 +68,19 @@ bool CBranchNode::RayIntersectsSkin(const OrlRay& cRay, CSkinVertex& cVertex, CS
     return Search(0, 1.0f);
 }
 
+std::shared_ptr<const CSkinRayRuns> CBranchNode::WeldRayRuns()
+{
+    const CSkin& cSkin = m_cLod0.m_cGeometry.m_cSkin;
+    std::lock_guard<std::mutex> cGuard(m_cWeldRunsLock);
+    if (m_pWeldRuns == nullptr || !m_pWeldRuns->Matches(cSkin))
+    {
+        auto pRuns = std::make_shared<CSkinRayRuns>();
+        pRuns->Build(cSkin);
+        m_pWeldRuns = std::move(pRuns);
+    }
+    return m_pWeldRuns;
+}
+
 bool CBranchNode::RayIntersectsReverse(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra)
 {
     return m_cLod0.m_cGeometry.m_cSkin.RayIntersectsReverse(cRay, cVertex, cExtra, false);

@@ -474,6 +474,50 @@ void CBranchNode::ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodInd
     OrlBox3& cNodeBox = m_cSkinBox;
     const CNoise& cFlareNoise = sFlares.m_cNoise;
     const CNoise& cShapeNoise = sShape.m_cNoise;
+    const auto FlareNoise = [&](float uSnapped)
+    {
+        const float af = (uSnapped + sFlares.m_fAngle) * c_fTwoPi;
+        return cFlareNoise.m_cFastNoise.GetNoise(std::cos(af) * sFlares.m_fNoiseScale,
+                                                 std::sin(af) * sFlares.m_fNoiseScale) *
+               cFlareNoise.m_fAmplitude;
+    };
+    const auto ShapeNoise = [&](float fPercent, float uSnapped)
+    {
+        const float as = fPercent * sShape.m_fTwist + c_fTwoPi * uSnapped;
+        return cShapeNoise.m_cFastNoise.GetNoise(std::cos(as) * sShape.m_fScale,
+                                                 std::sin(as) * sShape.m_fScale) *
+                   cShapeNoise.m_fAmplitude +
+               0.39f;
+    };
+    // Without snapping every ring of a vertex count samples the flare noise, and without twist the shape
+    // noise, at the same angles: those values are taken once per count. A ring whose percent is not
+    // finite samples the shape noise itself.
+    const bool bFlareTable = sFlares.m_fRadius != 0.0f && pSnap == nullptr;
+    const bool bShapeTable = sShape.m_fAmount != 0.0f && sShape.m_fTwist == 0.0f && pSnap == nullptr;
+    std::map<int, std::vector<float>> mapFlareNoise;
+    std::map<int, std::vector<float>> mapShapeNoise;
+    for (int i = 0; i < nSamples && (bFlareTable || bShapeTable); ++i)
+    {
+        const int nCount = vSamples[static_cast<std::size_t>(i)].m_nBranchVertexCount;
+        if (nCount <= 0 || mapFlareNoise.count(nCount) != 0 || mapShapeNoise.count(nCount) != 0)
+        {
+            continue;
+        }
+        std::vector<float>& vFlare = mapFlareNoise[nCount];
+        std::vector<float>& vShape = mapShapeNoise[nCount];
+        for (int k = 0; k < nCount; ++k)
+        {
+            const float u = nCount > 1 ? static_cast<float>(k) / static_cast<float>(nCount - 1) : 0.0f;
+            if (bFlareTable)
+            {
+                vFlare.push_back(FlareNoise(u));
+            }
+            if (bShapeTable)
+            {
+                vShape.push_back(ShapeNoise(0.0f, u));
+            }
+        }
+    }
 
     StaticLoop(
         nSamples, static_cast<std::size_t>(nTotal), LoopThreadCount(),
@@ -490,6 +534,14 @@ void CBranchNode::ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodInd
             {
                 pAngles = &mapSnapAngles.at(nCount);
             }
+            const auto Table = [nCount](const std::map<int, std::vector<float>>& mapTable)
+            {
+                const auto it = mapTable.find(nCount);
+                return it != mapTable.end() ? &it->second : nullptr;
+            };
+            const std::vector<float>* pFlareTable = bFlareTable ? Table(mapFlareNoise) : nullptr;
+            const std::vector<float>* pShapeTable =
+                bShapeTable && std::isfinite(sSample.m_fPercent) ? Table(mapShapeNoise) : nullptr;
             OrlBox3 cRingBox;
             for (int k = 0; k < nCount; ++k)
             {
@@ -515,20 +567,15 @@ void CBranchNode::ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodInd
                 float r = sIn.m_fRadius;
                 if (sFlares.m_fRadius != 0.0f)
                 {
-                    const float af = (uSnapped + sFlares.m_fAngle) * c_fTwoPi;
-                    const float n = cFlareNoise.m_cFastNoise.GetNoise(std::cos(af) * sFlares.m_fNoiseScale,
-                                                                      std::sin(af) * sFlares.m_fNoiseScale) *
-                                    cFlareNoise.m_fAmplitude;
+                    const float n = pFlareTable != nullptr ? (*pFlareTable)[static_cast<std::size_t>(k)]
+                                                           : FlareNoise(uSnapped);
                     const float g = n * 0.5f * (1.0f - sIn.m_fFlareFloor) + sIn.m_fFlareFloor;
                     r = r + r * g * sIn.m_fFlareScale;
                 }
                 if (sShape.m_fAmount != 0.0f)
                 {
-                    const float as = sSample.m_fPercent * sShape.m_fTwist + c_fTwoPi * uSnapped;
-                    const float n = cShapeNoise.m_cFastNoise.GetNoise(std::cos(as) * sShape.m_fScale,
-                                                                      std::sin(as) * sShape.m_fScale) *
-                                        cShapeNoise.m_fAmplitude +
-                                    0.39f;
+                    const float n = pShapeTable != nullptr ? (*pShapeTable)[static_cast<std::size_t>(k)]
+                                                           : ShapeNoise(sSample.m_fPercent, uSnapped);
                     r = r + n * sIn.m_fShapeScale;
                 }
 

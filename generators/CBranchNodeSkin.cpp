@@ -10,6 +10,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "geometry/CVertexEditor.h"
+#include "geometry/SkinParallel.h"
 
 #include "framework/CRandom.h"
 
@@ -102,6 +103,8 @@ void SetRingLodPositions(CBranchNode::SLod& sLod, bool bToSample)
 
 void CBranchNode::ComputeSkin()
 {
+    // The skin operations open their teams with the model's compute thread count.
+    const dvskin::CLoopThreads cLoopThreads(LoopThreadCount());
     m_bHasSkin.store(false);
     m_bFirstSpotSmaller = false;
     // Displacement by UV area is decided anew by every build: a changed mapping or source must not keep it.

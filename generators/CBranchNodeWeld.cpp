@@ -271,17 +271,17 @@ void CBranchNode::ComputeWeldRing(bool bUseCaster)
         pCaster = &pWeldOfWeld->m_cRayCast;
     }
     // Without the shared scene every ray searches the branch parent's skin: the runs of its triangles,
-    // bounded once for this weld, spare the rays the triangles they cannot hit.
-    CSkinRayRuns cRuns;
-    const CSkinRayRuns* pRuns = nullptr;
+    // bounded once for the parent's skin and shared by the welding siblings, spare the rays the triangles
+    // they cannot hit.
+    std::shared_ptr<const CSkinRayRuns> pSharedRuns;
     if (auto* pBranchParent = pCaster == nullptr ? dynamic_cast<CBranchNode*>(W) : nullptr)
     {
         if (!pBranchParent->m_bSubDivision)
         {
-            cRuns.Build(pBranchParent->m_cLod0.m_cGeometry.m_cSkin);
-            pRuns = &cRuns;
+            pSharedRuns = pBranchParent->WeldRayRuns();
         }
     }
+    const CSkinRayRuns* pRuns = pSharedRuns.get();
 
     // --- Centre ray ---
     const OrlMatrix3& M = m_matStartOrientation;

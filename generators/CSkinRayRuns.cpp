@@ -22,7 +22,8 @@ void Expand(OrlVec3& vecMin, OrlVec3& vecMax, const OrlVec3& p)
 }
 
 // The slab of one axis cuts the ray's parameter range [fNear, fFar]; false once it is empty.
-bool ClipSlab(float fOrigin, float fDirection, float fLow, float fHigh, float& fNear, float& fFar)
+[[gnu::always_inline]] inline bool ClipSlab(float fOrigin, float fDirection, float fLow, float fHigh,
+                                            float& fNear, float& fFar)
 {
     if (fDirection == 0.0f)
     {
@@ -50,6 +51,12 @@ void CSkinRayRuns::Build(const CSkin& cSkin)
     m_vMax.assign(uiRuns, OrlVec3(-FLT_MAX, -FLT_MAX, -FLT_MAX));
     const unsigned int* pIndices = cSkin.GetIndices();
     const CSkinVertex* pVertices = cSkin.GetVertices();
+    m_vIndices.assign(pIndices, pIndices + m_uiIndices);
+    m_vPositions.resize(m_uiVertices);
+    for (unsigned int v = 0; v < m_uiVertices; ++v)
+    {
+        m_vPositions[v] = pVertices[v].m_vecPosition;
+    }
     // The triangles start at every third index position (searches starting elsewhere search the skin
     // whole); one starting in run r may reach two positions into the next run. The triangle test accepts
     // points up to the triangle grown to twice its size about its first corner (its tolerance over the
@@ -89,20 +96,71 @@ void CSkinRayRuns::Build(const CSkin& cSkin)
         m_vMin[r] = m_vMin[r] - OrlVec3(fMargin, fMargin, fMargin);
         m_vMax[r] = m_vMax[r] + OrlVec3(fMargin, fMargin, fMargin);
     }
+    // A block bounds its runs with their margins; runs without triangles add nothing.
+    const unsigned int uiBlocks = (uiRuns + c_uiBlockRuns - 1) / c_uiBlockRuns;
+    m_vBlockMin.assign(uiBlocks, OrlVec3(FLT_MAX, FLT_MAX, FLT_MAX));
+    m_vBlockMax.assign(uiBlocks, OrlVec3(-FLT_MAX, -FLT_MAX, -FLT_MAX));
+    for (unsigned int r = 0; r < uiRuns; ++r)
+    {
+        if (m_vMin[r].x <= m_vMax[r].x)
+        {
+            Expand(m_vBlockMin[r / c_uiBlockRuns], m_vBlockMax[r / c_uiBlockRuns], m_vMin[r]);
+            Expand(m_vBlockMin[r / c_uiBlockRuns], m_vBlockMax[r / c_uiBlockRuns], m_vMax[r]);
+        }
+    }
+    m_vKinds = Kinds(m_vMin, m_vMax);
+    m_vBlockKinds = Kinds(m_vBlockMin, m_vBlockMax);
 }
 
-bool CSkinRayRuns::Meets(unsigned int r, const OrlRay& cRay) const
+bool CSkinRayRuns::Matches(const CSkin& cSkin) const
 {
-    const OrlVec3& vecMin = m_vMin[r];
-    const OrlVec3& vecMax = m_vMax[r];
-    if (!(vecMin.x <= vecMax.x))
+    if (&cSkin != m_pSkin || cSkin.GetNumIndices() != m_uiIndices || cSkin.GetNumVertices() != m_uiVertices ||
+        !std::equal(m_vIndices.begin(), m_vIndices.end(), cSkin.GetIndices()))
     {
         return false;
     }
-    if (!std::isfinite(vecMin.x + vecMin.y + vecMin.z + vecMax.x + vecMax.y + vecMax.z))
+    const CSkinVertex* pVertices = cSkin.GetVertices();
+    for (unsigned int v = 0; v < m_uiVertices; ++v)
     {
-        return true;
+        const OrlVec3& a = m_vPositions[v];
+        const OrlVec3& b = pVertices[v].m_vecPosition;
+        if (!(a.x == b.x && a.y == b.y && a.z == b.z))
+        {
+            return false;
+        }
     }
+    return true;
+}
+
+std::vector<CSkinRayRuns::EBox> CSkinRayRuns::Kinds(const std::vector<OrlVec3>& vMin,
+                                                    const std::vector<OrlVec3>& vMax)
+{
+    std::vector<EBox> vKinds(vMin.size(), EBox::Test);
+    for (std::size_t r = 0; r < vMin.size(); ++r)
+    {
+        const OrlVec3& vecMin = vMin[r];
+        const OrlVec3& vecMax = vMax[r];
+        if (!(vecMin.x <= vecMax.x))
+        {
+            vKinds[r] = EBox::Empty;
+        }
+        else if (!std::isfinite(vecMin.x + vecMin.y + vecMin.z + vecMax.x + vecMax.y + vecMax.z))
+        {
+            vKinds[r] = EBox::Whole;
+        }
+    }
+    return vKinds;
+}
+
+bool CSkinRayRuns::Meets(const std::vector<OrlVec3>& vMin, const std::vector<OrlVec3>& vMax,
+                         const std::vector<EBox>& vKinds, unsigned int r, const OrlRay& cRay)
+{
+    if (vKinds[r] != EBox::Test)
+    {
+        return vKinds[r] == EBox::Whole;
+    }
+    const OrlVec3& vecMin = vMin[r];
+    const OrlVec3& vecMax = vMax[r];
     float fNear = 0.0f;
     float fFar = FLT_MAX;
     const OrlVec3& o = cRay.m_vecOrigin;
@@ -136,8 +194,16 @@ bool CSkinRayRuns::RayIntersects(const CSkin& cSkin, const OrlRay& cRay, CSkinVe
     while (i + 2 < m_uiIndices)
     {
         const unsigned int r = i / c_uiRun;
+        const unsigned int uiBlock = r / c_uiBlockRuns;
+        if (!Meets(m_vBlockMin, m_vBlockMax, m_vBlockKinds, uiBlock, cRay))
+        {
+            // On to the first triangle start at or past the block's end.
+            const unsigned int uiBlockEnd = std::min((uiBlock + 1) * c_uiBlockRuns * c_uiRun, m_uiIndices);
+            i += (uiBlockEnd - i + 2) / 3 * 3;
+            continue;
+        }
         const unsigned int uiRunEnd = std::min((r + 1) * c_uiRun, m_uiIndices);
-        if (!Meets(r, cRay))
+        if (!Meets(m_vMin, m_vMax, m_vKinds, r, cRay))
         {
             // On to the first triangle start at or past the run's end.
             i += (uiRunEnd - i + 2) / 3 * 3;

@@ -5,6 +5,7 @@
 // anchor offset, stopping at the first accepted hit): a weld casts its rays at one parent skin through
 // runs built once for the weld.
 //
+// Runs are grouped in blocks whose bounds hold their runs' bounds: a ray skips a block it cannot meet whole.
 // The bounds hold for the skin as it was when Build ran, for triangles at every third index position; a
 // skin that changed since (or another skin), or a search starting between those positions, is searched
 // whole.
@@ -21,22 +22,45 @@ struct OrlRay;
 class CSkinRayRuns
 {
 public:
-    // Index positions per run.
-    static constexpr unsigned int c_uiRun = 48;
+    // Index positions per run, and runs per block: a ray passes over a block whose bounds it cannot meet
+    // without testing its runs.
+    static constexpr unsigned int c_uiRun = 24;
+    static constexpr unsigned int c_uiBlockRuns = 16;
 
     // Bounds of every run of the skin's triangles.
     void Build(const CSkin& cSkin);
+    // Whether the skin is the one of the last Build with the same indices and vertex positions.
+    bool Matches(const CSkin& cSkin) const;
     // CSkin::RayIntersects (cRay, cVertex, cExtra, fDistance, fAccept, uiStart, false, true, fFacingLimit).
     bool RayIntersects(const CSkin& cSkin, const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
                        float& fDistance, float fAccept, unsigned int uiStart, float fFacingLimit) const;
 
 private:
-    // Whether the ray (from its origin on) meets the bounds of run r.
-    bool Meets(unsigned int r, const OrlRay& cRay) const;
+    // What a box's bounds ask of a ray: nothing meets an empty box, every ray a box without finite bounds.
+    enum class EBox : unsigned char
+    {
+        Empty,
+        Whole,
+        Test
+    };
+
+    // Whether the ray (from its origin on) meets the bounds of box r of vMin and vMax, of kind vKinds[r].
+    static bool Meets(const std::vector<OrlVec3>& vMin, const std::vector<OrlVec3>& vMax,
+                      const std::vector<EBox>& vKinds, unsigned int r, const OrlRay& cRay);
+    // The kinds of the boxes of vMin and vMax.
+    static std::vector<EBox> Kinds(const std::vector<OrlVec3>& vMin, const std::vector<OrlVec3>& vMax);
 
     const CSkin* m_pSkin = nullptr;
     unsigned int m_uiIndices = 0;
     unsigned int m_uiVertices = 0;
+    // The bounds of the runs, and of the blocks of runs.
     std::vector<OrlVec3> m_vMin;
     std::vector<OrlVec3> m_vMax;
+    std::vector<OrlVec3> m_vBlockMin;
+    std::vector<OrlVec3> m_vBlockMax;
+    std::vector<EBox> m_vKinds;
+    std::vector<EBox> m_vBlockKinds;
+    // The indices and vertex positions the bounds were made from.
+    std::vector<unsigned int> m_vIndices;
+    std::vector<OrlVec3> m_vPositions;
 };

@@ -76,7 +76,7 @@ void ForEachVertexSum(const CSkin& cSkin, const TVertex& fnVertex)
     const unsigned int* pIndices = cSkin.GetIndices();
     const std::size_t uiTriangles = cSkin.GetNumIndices() / 3;
     const CSkinVertex* pVertices = cSkin.GetVertices();
-    const bool bParallel = uiVertices >= dvskin::c_uiParallelThreshold && omp_in_parallel() == 0;
+    const bool bParallel = dvskin::WorthThreads(uiVertices);
     const int nRanges = bParallel ? std::max(1, omp_get_max_threads()) : 1;
 #pragma omp parallel for schedule(static, 1) num_threads(nRanges) if (bParallel)
     for (int nRange = 0; nRange < nRanges; ++nRange)

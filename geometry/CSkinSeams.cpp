@@ -2,6 +2,7 @@
 
 #include "geometry/CSkinSeams.h"
 #include "geometry/CSkin.h"
+#include "geometry/SkinParallel.h"
 
 #include "framework/OrlConsole.h"
 
@@ -466,7 +467,7 @@ void CSkin::CutUVSeams(float fTolerance, Dravolith::EWindMode eWindMode, std::ve
     // merge distinct vertices that happen to share them. The tiles are welded apart from each other, each
     // into its own skin, so several tiles of a large skin weld at once.
     const int nAreas = static_cast<int>(vAreas.size());
-    const bool bParallel = nAreas > 1 && vFragments.size() >= 4096 && omp_in_parallel() == 0;
+    const bool bParallel = nAreas > 1 && dvskin::WorthThreads(vFragments.size());
 #pragma omp parallel for schedule(dynamic, 1) if (bParallel)
     for (int a = 0; a < nAreas; ++a)
     {

@@ -384,7 +384,7 @@ void CSkin::Quadify()
     std::vector<SQuadCandidate> vCandidates;
     vCandidates.reserve(uiTriangles * 3 / 2);
     const std::int64_t nTriangles = static_cast<std::int64_t>(uiTriangles);
-    const bool bParallel = uiTriangles >= dvskin::c_uiParallelThreshold && omp_in_parallel() == 0;
+    const bool bParallel = dvskin::WorthThreads(uiTriangles);
 #pragma omp parallel if (bParallel)
     {
         std::vector<SQuadCandidate> vLocal;

@@ -1,8 +1,9 @@
 #pragma once
 // The data-parallel loop of the skin operations: one call per index on the OpenMP pool, statically
-// scheduled. Small counts, and loops started inside a parallel region, run on the calling thread alone.
-// The body must write only what belongs to its own index, so that the result does not depend on the
-// number of threads.
+// scheduled, on a team of the calling thread's team size (omp_get_max_threads, which a caller that
+// computes on fewer threads sets with CLoopThreads). Small counts, a team size of one and loops started
+// inside a parallel region run on the calling thread alone, without opening a region. The body must write
+// only what belongs to its own index, so that the result does not depend on the number of threads.
 
 #include <omp.h>
 
@@ -14,15 +15,47 @@ namespace dvskin
 // Below this count a loop is not worth the threads.
 constexpr std::size_t c_uiParallelThreshold = 4096;
 
+// True when a loop over uiCount items is worth a team: enough items, a team size above one and no
+// enclosing parallel region.
+inline bool WorthThreads(std::size_t uiCount)
+{
+    return uiCount >= c_uiParallelThreshold && omp_in_parallel() == 0 && omp_get_max_threads() > 1;
+}
+
 template <typename TBody>
 void ParallelFor(std::size_t uiCount, const TBody& fnBody)
 {
-    const bool bParallel = uiCount >= c_uiParallelThreshold && omp_in_parallel() == 0;
+    if (!WorthThreads(uiCount))
+    {
+        for (std::size_t i = 0; i < uiCount; ++i)
+        {
+            fnBody(i);
+        }
+        return;
+    }
     const std::int64_t nCount = static_cast<std::int64_t>(uiCount);
-#pragma omp parallel for schedule(static) if (bParallel)
+#pragma omp parallel for schedule(static)
     for (std::int64_t i = 0; i < nCount; ++i)
     {
         fnBody(static_cast<std::size_t>(i));
     }
 }
+
+// Sets the calling thread's team size for the parallel regions it opens without a thread count (those of
+// the skin operations) while it lives, and restores the earlier size. A computation that runs on fewer
+// threads than the pool holds so keeps its skin loops to its own thread count.
+class CLoopThreads
+{
+public:
+    explicit CLoopThreads(int nThreads) : m_nKept(omp_get_max_threads())
+    {
+        omp_set_num_threads(nThreads > 1 ? nThreads : 1);
+    }
+    ~CLoopThreads() { omp_set_num_threads(m_nKept); }
+    CLoopThreads(const CLoopThreads&) = delete;
+    CLoopThreads& operator=(const CLoopThreads&) = delete;
+
+private:
+    int m_nKept;
+};
 } // namespace dvskin

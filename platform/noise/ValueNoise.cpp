@@ -12,6 +12,12 @@ constexpr float c_fCubicBound = 1.25f;
 // Scaled coordinates are clamped to this magnitude so that lattice indices fit in 32 bits.
 constexpr float c_fCoordinateLimit = 1073741824.0f;
 
+// Multipliers of the lattice hash, one per axis and one for the seed.
+constexpr uint32_t c_uiPrimeX = 0x8da6b343u;
+constexpr uint32_t c_uiPrimeY = 0xd8163841u;
+constexpr uint32_t c_uiPrimeZ = 0xcb1ab31fu;
+constexpr uint32_t c_uiPrimeSeed = 0x9e3779b9u;
+
 uint32_t Mix(uint32_t h)
 {
     h ^= h >> 16;
@@ -22,12 +28,11 @@ uint32_t Mix(uint32_t h)
     return h;
 }
 
-// A pseudo-random lattice value in [-1, 1), exact in single precision.
-float LatticeValue(uint32_t uiSeed, int32_t x, int32_t y, int32_t z)
+// The pseudo-random lattice value in [-1, 1), exact in single precision, of a lattice point whose hash
+// sum x * c_uiPrimeX + y * c_uiPrimeY + z * c_uiPrimeZ + seed * c_uiPrimeSeed is given.
+float LatticeValue(uint32_t uiSum)
 {
-    const uint32_t h = Mix(static_cast<uint32_t>(x) * 0x8da6b343u + static_cast<uint32_t>(y) * 0xd8163841u +
-                           static_cast<uint32_t>(z) * 0xcb1ab31fu + uiSeed * 0x9e3779b9u);
-    return static_cast<float>(h >> 8) * (1.0f / 8388608.0f) - 1.0f;
+    return static_cast<float>(Mix(uiSum) >> 8) * (1.0f / 8388608.0f) - 1.0f;
 }
 
 // Catmull-Rom interpolation between b (t = 0) and c (t = 1), with a and d the outer neighbours.
@@ -36,54 +41,107 @@ float Cubic(float a, float b, float c, float d, float t)
     return b + 0.5f * t * (c - a + t * (2.0f * a - 5.0f * b + 4.0f * c - d + t * (3.0f * (b - c) + d - a)));
 }
 
-// Splits a scaled coordinate into its lattice cell and the offset in it; false when not finite.
-bool Split(float f, int32_t& iCell, float& fOffset)
+// One axis of a sample: the hash terms of the four lattice lines around a finite scaled coordinate (the
+// cell's lower line is the second) and the offset in the cell. The hash sum is linear in the lattice
+// coordinates, so a sample needs four products per axis instead of one per lattice point.
+struct SAxis
 {
-    if (!std::isfinite(f))
-        return false;
+    uint32_t m_auiTerms[4];
+    float m_fOffset;
+};
+
+SAxis SplitAxis(float f, uint32_t uiPrime)
+{
     f = std::clamp(f, -c_fCoordinateLimit, c_fCoordinateLimit);
     const float fFloor = std::floor(f);
-    iCell = static_cast<int32_t>(fFloor);
-    fOffset = f - fFloor;
-    return true;
+    const int32_t iCell = static_cast<int32_t>(fFloor);
+    SAxis sAxis;
+    for (int i = 0; i < 4; ++i)
+    {
+        sAxis.m_auiTerms[i] = static_cast<uint32_t>(iCell - 1 + i) * uiPrime;
+    }
+    sAxis.m_fOffset = f - fFloor;
+    return sAxis;
 }
 
-float Sample2(uint32_t uiSeed, float x, float y)
+// The interpolation runs along x first, then y, then z, each cubic on the same four values in the same
+// order as one point at a time; the four independent cubics of a step are written side by side so that
+// the compiler can compute them together. The AVX2 build of the two samplers hashes eight lattice points
+// per instruction; it uses no fused multiply-add, so both builds give the same values bit for bit.
+__attribute__((target_clones("avx2", "default"))) float Sample2(uint32_t uiSeed, float x, float y)
 {
-    int32_t ix = 0, iy = 0;
-    float tx = 0.0f, ty = 0.0f;
-    if (!Split(x, ix, tx) || !Split(y, iy, ty))
+    if (!std::isfinite(x) || !std::isfinite(y))
         return 0.0f;
+    const SAxis sX = SplitAxis(x, c_uiPrimeX);
+    SAxis sY = SplitAxis(y, c_uiPrimeY);
+    for (uint32_t& uiTerm : sY.m_auiTerms)
+    {
+        uiTerm += uiSeed * c_uiPrimeSeed;
+    }
+    // The hash sums and the lattice values of x line i and y line j at 4 i + j.
+    uint32_t auiXY[16];
+    for (int i = 0; i < 4; ++i)
+    {
+        for (int j = 0; j < 4; ++j)
+        {
+            auiXY[4 * i + j] = sX.m_auiTerms[i] + sY.m_auiTerms[j];
+        }
+    }
+    float afValues[16];
+    for (int n = 0; n < 16; ++n)
+    {
+        afValues[n] = LatticeValue(auiXY[n]);
+    }
     float afRows[4];
     for (int j = 0; j < 4; ++j)
     {
-        const int32_t yj = iy - 1 + j;
-        afRows[j] = Cubic(LatticeValue(uiSeed, ix - 1, yj, 0), LatticeValue(uiSeed, ix, yj, 0),
-                          LatticeValue(uiSeed, ix + 1, yj, 0), LatticeValue(uiSeed, ix + 2, yj, 0), tx);
+        afRows[j] = Cubic(afValues[j], afValues[4 + j], afValues[8 + j], afValues[12 + j], sX.m_fOffset);
     }
-    return Cubic(afRows[0], afRows[1], afRows[2], afRows[3], ty) * (1.0f / (c_fCubicBound * c_fCubicBound));
+    return Cubic(afRows[0], afRows[1], afRows[2], afRows[3], sY.m_fOffset) *
+           (1.0f / (c_fCubicBound * c_fCubicBound));
 }
 
-float Sample3(uint32_t uiSeed, float x, float y, float z)
+__attribute__((target_clones("avx2", "default"))) float Sample3(uint32_t uiSeed, float x, float y, float z)
 {
-    int32_t ix = 0, iy = 0, iz = 0;
-    float tx = 0.0f, ty = 0.0f, tz = 0.0f;
-    if (!Split(x, ix, tx) || !Split(y, iy, ty) || !Split(z, iz, tz))
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
         return 0.0f;
+    const SAxis sX = SplitAxis(x, c_uiPrimeX);
+    const SAxis sY = SplitAxis(y, c_uiPrimeY);
+    SAxis sZ = SplitAxis(z, c_uiPrimeZ);
+    for (uint32_t& uiTerm : sZ.m_auiTerms)
+    {
+        uiTerm += uiSeed * c_uiPrimeSeed;
+    }
+    // The hash sums of the sixteen (y line, z plane) pairs, y line j and z plane k at 4 j + k.
+    uint32_t auiYZ[16];
+    for (int j = 0; j < 4; ++j)
+    {
+        for (int k = 0; k < 4; ++k)
+        {
+            auiYZ[4 * j + k] = sY.m_auiTerms[j] + sZ.m_auiTerms[k];
+        }
+    }
+    // afValues[i][4 j + k]: the lattice value at x line i, y line j and z plane k.
+    float afValues[4][16];
+    for (int i = 0; i < 4; ++i)
+    {
+        for (int n = 0; n < 16; ++n)
+        {
+            afValues[i][n] = LatticeValue(sX.m_auiTerms[i] + auiYZ[n]);
+        }
+    }
+    // afRows[4 j + k]: the cubic along x on y line j of z plane k.
+    float afRows[16];
+    for (int n = 0; n < 16; ++n)
+    {
+        afRows[n] = Cubic(afValues[0][n], afValues[1][n], afValues[2][n], afValues[3][n], sX.m_fOffset);
+    }
     float afPlanes[4];
     for (int k = 0; k < 4; ++k)
     {
-        const int32_t zk = iz - 1 + k;
-        float afRows[4];
-        for (int j = 0; j < 4; ++j)
-        {
-            const int32_t yj = iy - 1 + j;
-            afRows[j] = Cubic(LatticeValue(uiSeed, ix - 1, yj, zk), LatticeValue(uiSeed, ix, yj, zk),
-                              LatticeValue(uiSeed, ix + 1, yj, zk), LatticeValue(uiSeed, ix + 2, yj, zk), tx);
-        }
-        afPlanes[k] = Cubic(afRows[0], afRows[1], afRows[2], afRows[3], ty);
+        afPlanes[k] = Cubic(afRows[k], afRows[4 + k], afRows[8 + k], afRows[12 + k], sY.m_fOffset);
     }
-    return Cubic(afPlanes[0], afPlanes[1], afPlanes[2], afPlanes[3], tz) *
+    return Cubic(afPlanes[0], afPlanes[1], afPlanes[2], afPlanes[3], sZ.m_fOffset) *
            (1.0f / (c_fCubicBound * c_fCubicBound * c_fCubicBound));
 }
 

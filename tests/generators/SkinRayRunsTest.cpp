@@ -1,6 +1,8 @@
 // The run-bounded ray search answers exactly what the whole search of the skin answers.
 #include "generators/CSkinRayRuns.h"
 
+#include "generators/CBranchNode.h"
+
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
 
@@ -12,6 +14,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace
 {
@@ -117,5 +121,50 @@ TEST(SkinRayRuns, AnswersAsTheWholeSearchOfTheSkin)
     ASSERT_TRUE(cSkin.RayIntersects(cRay, cWhole, cWholeExtra, fWhole, 0.0f, 0, false, true, 1.0f));
     ASSERT_TRUE(cRuns.RayIntersects(cSkin, cRay, cRun, cRunExtra, fRun, 0.0f, 0, 1.0f));
     EXPECT_EQ(fWhole, fRun);
+}
+
+// Runs shared by the welds of a parent's children must not outlive the skin they bound: they match the
+// skin only while its indices and vertex positions are those they were built from.
+TEST(SkinRayRuns, MatchOnlyTheSkinTheyWereBuiltFrom)
+{
+    CSkin cSkin;
+    MakeTube(cSkin);
+    CSkinRayRuns cRuns;
+    cRuns.Build(cSkin);
+    EXPECT_TRUE(cRuns.Matches(cSkin));
+    CSkin cCopy;
+    MakeTube(cCopy);
+    EXPECT_FALSE(cRuns.Matches(cCopy));
+
+    const OrlVec3 vecKept = cSkin.GetVertices()[40].m_vecPosition;
+    cSkin.GetVertices()[40].m_vecPosition.z += 0.25f;
+    EXPECT_FALSE(cRuns.Matches(cSkin));
+    cSkin.GetVertices()[40].m_vecPosition = vecKept;
+    EXPECT_TRUE(cRuns.Matches(cSkin));
+    // Normals are read from the skin at every search: they do not spoil the bounds.
+    cSkin.GetVertices()[40].m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+    EXPECT_TRUE(cRuns.Matches(cSkin));
+
+    std::swap(cSkin.GetIndices()[100], cSkin.GetIndices()[200]);
+    EXPECT_FALSE(cRuns.Matches(cSkin));
+    cRuns.Build(cSkin);
+    EXPECT_TRUE(cRuns.Matches(cSkin));
+}
+
+// A parent's welding children share one build of its skin's runs until the skin changes.
+TEST(SkinRayRuns, ABranchSharesItsRunsUntilItsSkinChanges)
+{
+    CBranchNode cParent;
+    CSkin& cSkin = cParent.m_cLod0.m_cGeometry.m_cSkin;
+    MakeTube(cSkin);
+    const std::shared_ptr<const CSkinRayRuns> pFirst = cParent.WeldRayRuns();
+    ASSERT_NE(nullptr, pFirst);
+    EXPECT_EQ(pFirst, cParent.WeldRayRuns());
+    cSkin.GetVertices()[7].m_vecPosition.x += 0.5f;
+    const std::shared_ptr<const CSkinRayRuns> pSecond = cParent.WeldRayRuns();
+    EXPECT_NE(pFirst, pSecond);
+    EXPECT_TRUE(pSecond->Matches(cSkin));
+    // A child still holding the old runs keeps them whole.
+    EXPECT_FALSE(pFirst->Matches(cSkin));
 }
 } // namespace
