@@ -854,7 +854,7 @@ public:
     OrlVec3 GetBoneUpDir() const;
     void FillTreeBuffers(int nLevel, int nRow, int nColumn, int nColumnCount, bool bForce) override;
     bool GetCollisionInfo(OrlVec3& vecStart, float& fRadius, bool& bCapsule, OrlVec3& vecEnd,
-                          float fPercentLimit);
+                          float fPercentLimit) override;
     bool RayIntersects(const OrlRay& cRay, float fLodFraction, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
                        unsigned int uiSeedId, float fDistance, SWeldHints* pHints, int& nPart) override;
 

@@ -34,6 +34,7 @@ public:
     bool Triangulate(FbxMesh* pMesh);
 
 private:
-    FbxManager* m_pManager;
+    // The manager the converter was made for; the conversions here need none of its services.
+    [[maybe_unused]] FbxManager* m_pManager;
 };
 } // namespace fbxsdk
