@@ -74,7 +74,7 @@ template <class InWalk>
 std::vector<CNode*> ChildrenToSplit(const CNode& cNode, const InWalk& fnInWalk)
 {
     std::vector<CNode*> vChildren;
-    if (t_bInSplitWalk || cNode.GetChildren().size() < c_nSplitChildren)
+    if (cNode.GetChildren().size() < c_nSplitChildren || t_bInSplitWalk)
     {
         return vChildren;
     }
@@ -800,7 +800,7 @@ void CNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
         return;
     }
     // On one thread the plain walk below gives the same bones as the split.
-    if (pParent != nullptr && omp_in_parallel() != 0)
+    if (GetChildren().size() >= c_nSplitChildren && pParent != nullptr && omp_in_parallel() != 0)
     {
         const std::vector<CNode*> vChildren =
             ChildrenToSplit(*this,
