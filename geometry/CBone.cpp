@@ -4,7 +4,7 @@
 
 #include <string>
 
-unsigned int CBone::m_uiNextID = 0;
+thread_local unsigned int CBone::m_uiNextID = 0;
 
 float CBone::ComputeMassWithChildren()
 {

@@ -10,7 +10,7 @@
 // every compute (the ID counter reset to 1, the root keeping 0) and then runs the three passes below on
 // the root; they follow the child pointers depth first.
 //
-// Threading: built and read on the compute's thread only; the class-wide ID counter is not guarded.
+// Threading: a bone and the bones it points at are built and read by one thread at a time.
 
 #include "framework/OrlVector.h"
 
@@ -23,8 +23,10 @@ class CBone
 {
 public:
     // The ID the next bone built receives; bone builders take it and count it up. The model sets it to
-    // 1 before every skeleton build (the root is 0).
-    static unsigned int m_uiNextID;
+    // 1 before every skeleton build (the root is 0). One counter per thread: the model's bone pass hands
+    // the subtrees of a node with many children to worker threads, each counting from where its subtree
+    // starts.
+    static thread_local unsigned int m_uiNextID;
 
     // Own mass plus the mass with children of every child, stored and returned.
     float ComputeMassWithChildren();

@@ -774,9 +774,10 @@ public:
     // ones are marked pruned so that seed ids stay stable. Nothing is placed without "Random Seeds:
     // Generation", by a hand-drawn or inactive generator, or by a batched kind outside its batch. A Base
     // generator on a parent other than the start node reports message 108 and places no ray records.
-    // Equal seeds, parent and properties give equal records. Runs inside the children pass's lock, or
-    // from a batch computation's parallel loop (one parent per iteration): it writes the vector, and
-    // for Base generators the ray-placed hits, and the anchor-placement flag.
+    // Equal seeds, parent and properties give equal records. Runs from the children passes of several
+    // parents at once, or from a batch computation's parallel loop (one parent per iteration): it writes
+    // the vector and the anchor-placement flag; a Base generator also writes its ray-placed hits and runs
+    // inside the children pass's lock.
 
     // The identifier of the click placement that the user made last; 1 until one is made.
     void RememberLastClickPlaceID(int nId) { m_nLastClickPlaceID = nId; }

@@ -18,6 +18,8 @@
 
 #include <GL/gl.h>
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -25,6 +27,119 @@ const char* const c_strForceNamePrefix = "Forces:";
 
 namespace
 {
+// The finishing walks (bones, wind anchor) hand the subtrees below a node with at least this many
+// children in the walk to the compute team, in groups of neighbouring children, at most this many.
+// Both figures depend only on the tree, never on the thread count, so the walks give the same results
+// on any number of threads.
+constexpr std::size_t c_nSplitChildren = 64;
+constexpr std::size_t c_nMaxSplitGroups = 64;
+
+// Set while this thread walks one group of a split: splits do not nest.
+thread_local bool t_bInSplitWalk = false;
+
+std::size_t GroupBegin(std::size_t nGroup, std::size_t nChildren, std::size_t nGroups)
+{
+    return nGroup * nChildren / nGroups;
+}
+
+// fnGroup(g) for every group g: as tasks of the enclosing team when there is one, else in order here.
+template <class Fn>
+void RunSplitGroups(std::size_t nGroups, const Fn& fnGroup)
+{
+    if (omp_in_parallel() == 0)
+    {
+        t_bInSplitWalk = true;
+        for (std::size_t g = 0; g < nGroups; ++g)
+        {
+            fnGroup(g);
+        }
+        t_bInSplitWalk = false;
+        return;
+    }
+    for (std::size_t g = 0; g < nGroups; ++g)
+    {
+#pragma omp task default(shared) firstprivate(g)
+        {
+            t_bInSplitWalk = true;
+            fnGroup(g);
+            t_bInSplitWalk = false;
+        }
+    }
+#pragma omp taskwait
+}
+
+// The children of a node that a finishing walk visits, when there are enough of them to split the walk;
+// empty otherwise, and inside a split.
+template <class InWalk>
+std::vector<CNode*> ChildrenToSplit(const CNode& cNode, const InWalk& fnInWalk)
+{
+    std::vector<CNode*> vChildren;
+    if (cNode.GetChildren().size() < c_nSplitChildren || t_bInSplitWalk)
+    {
+        return vChildren;
+    }
+    dvnode::ForEachChildNode(cNode,
+                             [&](CNode& cChild)
+                             {
+                                 if (fnInWalk(cChild))
+                                 {
+                                     vChildren.push_back(&cChild);
+                                 }
+                             });
+    if (vChildren.size() < c_nSplitChildren)
+    {
+        vChildren.clear();
+    }
+    return vChildren;
+}
+
+// The bone pass below a node with many children, on the compute team. Bone IDs go out in the walk's
+// order, so each group first walks its children counting the bones it builds; from the counts, each
+// group that built any walks again numbering from where its bones start in that order. A group hangs its
+// first bones on a stand-in of the parent bone with the parent's ID; their links move to the parent
+// bone in group order afterwards, as the walk on one thread adds them.
+void ComputeExtraInGroups(const std::vector<CNode*>& vChildren, CBone& cParent, float fTopZ, bool bGrassWind)
+{
+    const std::size_t n = vChildren.size();
+    const std::size_t nGroups = std::min(n, c_nMaxSplitGroups);
+    std::vector<CBone> vStandIns(nGroups);
+    std::vector<unsigned int> vCounts(nGroups, 0u);
+    std::vector<unsigned int> vStarts(nGroups, 0u);
+    const auto fnWalk = [&](std::size_t g)
+    {
+        CBone& cStandIn = vStandIns[g];
+        cStandIn = CBone();
+        cStandIn.m_uiID = cParent.m_uiID;
+        CBone::m_uiNextID = vStarts[g];
+        for (std::size_t i = GroupBegin(g, n, nGroups); i < GroupBegin(g + 1, n, nGroups); ++i)
+        {
+            vChildren[i]->ComputeExtra(&cStandIn, fTopZ, bGrassWind);
+        }
+        vCounts[g] = CBone::m_uiNextID - vStarts[g];
+    };
+    const unsigned int uiFirst = CBone::m_uiNextID;
+    RunSplitGroups(nGroups, fnWalk);
+    unsigned int uiNext = uiFirst;
+    std::vector<std::size_t> vRenumber;
+    for (std::size_t g = 0; g < nGroups; ++g)
+    {
+        vStarts[g] = uiNext;
+        uiNext += vCounts[g];
+        // A group that built no bones took no IDs: its walk stands.
+        if (vCounts[g] != 0)
+        {
+            vRenumber.push_back(g);
+        }
+    }
+    RunSplitGroups(vRenumber.size(), [&](std::size_t k) { fnWalk(vRenumber[k]); });
+    CBone::m_uiNextID = uiNext;
+    for (const CBone& cStandIn : vStandIns)
+    {
+        cParent.m_vChildren.insert(cParent.m_vChildren.end(), cStandIn.m_vChildren.begin(),
+                                   cStandIn.m_vChildren.end());
+    }
+}
+
 // Only node construction draws from it.
 CRandom g_cRandom(0);
 std::mutex g_cRandomMutex;
@@ -684,6 +799,23 @@ void CNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
     {
         return;
     }
+    // On one thread the plain walk below gives the same bones as the split.
+    if (GetChildren().size() >= c_nSplitChildren && pParent != nullptr && omp_in_parallel() != 0)
+    {
+        const std::vector<CNode*> vChildren =
+            ChildrenToSplit(*this,
+                            [](const CNode& cChild)
+                            {
+                                return cChild.m_pGenerator == nullptr ||
+                                       (!cChild.m_pGenerator->m_bExcludedFromCompute.load() &&
+                                        cChild.m_pGenerator->m_bInFinishingWalks);
+                            });
+        if (!vChildren.empty())
+        {
+            ComputeExtraInGroups(vChildren, *pParent, fTopZ, bGrassWind);
+            return;
+        }
+    }
     dvnode::ForEachChildNodeFetchingAhead(*this,
                                           [&](CNode& cChild)
                                           {
@@ -1195,6 +1327,48 @@ int CNode::GetBranchWindLevel()
 
 void CNode::ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVec4& vecAnchor, float& fRipple)
 {
+    // Many children: each group of them sums on its own from zero (the point sum, the count, the ripple)
+    // and the sums are added in group order, on one thread as on many. The maxima do not depend on the
+    // order.
+    const std::vector<CNode*> vChildren = ChildrenToSplit(
+        *this, [](const CNode& cChild)
+        { return cChild.m_pGenerator == nullptr || cChild.m_pGenerator->m_bInFinishingWalks; });
+    if (!vChildren.empty())
+    {
+        struct SPart
+        {
+            OrlVec3 m_vecSum{0.0f, 0.0f, 0.0f};
+            int m_nCount = 0;
+            OrlVec4 m_vecAnchor{0.0f, 0.0f, 0.0f, 0.0f};
+            float m_fRipple = 0.0f;
+        };
+        const std::size_t n = vChildren.size();
+        const std::size_t nGroups = std::min(n, c_nMaxSplitGroups);
+        std::vector<SPart> vParts(nGroups);
+        RunSplitGroups(nGroups,
+                       [&](std::size_t g)
+                       {
+                           SPart& sPart = vParts[g];
+                           sPart.m_vecAnchor = vecAnchor;
+                           for (std::size_t i = GroupBegin(g, n, nGroups); i < GroupBegin(g + 1, n, nGroups);
+                                ++i)
+                           {
+                               vChildren[i]->ComputeSecondaryWindAnchor(sPart.m_vecSum, sPart.m_nCount,
+                                                                        sPart.m_vecAnchor, sPart.m_fRipple);
+                           }
+                       });
+        for (const SPart& sPart : vParts)
+        {
+            vecSum = vecSum + sPart.m_vecSum;
+            nCount += sPart.m_nCount;
+            vecAnchor.x = std::max(vecAnchor.x, sPart.m_vecAnchor.x);
+            vecAnchor.y = std::max(vecAnchor.y, sPart.m_vecAnchor.y);
+            vecAnchor.z = std::max(vecAnchor.z, sPart.m_vecAnchor.z);
+            vecAnchor.w = std::max(vecAnchor.w, sPart.m_vecAnchor.w);
+            fRipple += sPart.m_fRipple;
+        }
+        return;
+    }
     dvnode::ForEachChildNodeFetchingAhead(
         *this,
         [&](CNode& cChild)

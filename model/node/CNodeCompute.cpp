@@ -117,8 +117,19 @@ float ParentSizeForPlacement(CNode& cParent)
     return cParent.GetSize() * fFactor;
 }
 
+// Placement writes only the group's records, except for Base generators: their ray-placed hits live in
+// the generator and their projectors are the model's, so those place one parent at a time under the
+// children lock. Every other placement reads the inputs its generator read when the compute started and
+// the parent's own data, and runs beside the placements of other parents.
 void FillGroup(CNode& cParent, SChildGroup& sGroup, unsigned int uiSeed, float fParentSize)
 {
+    const CNode* pTemplate = sGroup.m_pGenerator->GetTemplateNode();
+    if (pTemplate != nullptr && pTemplate->IsBaseGenerator())
+    {
+#pragma omp critical(computechildren)
+        sGroup.m_pGenerator->FillLocationVector(uiSeed, sGroup.m_vLocations, fParentSize, &cParent, false);
+        return;
+    }
     sGroup.m_pGenerator->FillLocationVector(uiSeed, sGroup.m_vLocations, fParentSize, &cParent, false);
 }
 
@@ -347,6 +358,8 @@ bool FillChildGroups(CNode& cNode, std::vector<SChildGroup>& vGroups)
     pGenerator->GetModel()->GetAllLinksFrom(pGenerator, vLinks);
     if (vLinks.empty())
     {
+        // Deleting changes the scene graph and the child generators' node lists.
+#pragma omp critical(computechildren)
         cNode.DestroyChildren();
         return false;
     }
@@ -471,14 +484,13 @@ bool CNode::Compute(int nPass)
 
 void CNode::ComputeChildren(int nPass)
 {
-    // The child generators' placement keeps state in the generators, and creating and deleting children
-    // change the scene graph and the child generators' node lists: those run under one process-wide lock.
-    // Sorting the records, reusing children and placing them touch only this pass's records and this
-    // node's children, so they run outside it, alongside the children passes of other nodes.
+    // Creating and deleting children change the scene graph and the child generators' node lists, and
+    // Base generators keep their ray-placed hits: those run under one process-wide lock (FillGroup,
+    // FillChildGroups, MatchChildren). Filling, sorting and reusing the records and placing the children
+    // touch only this pass's records and this node's children, so they run outside it, alongside the
+    // children passes of other nodes.
     std::vector<SChildGroup> vGroups;
-    bool bMatch = false;
-#pragma omp critical(computechildren)
-    bMatch = FillChildGroups(*this, vGroups);
+    const bool bMatch = FillChildGroups(*this, vGroups);
     if (bMatch)
     {
         for (SChildGroup& sGroup : vGroups)

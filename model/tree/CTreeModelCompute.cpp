@@ -27,6 +27,25 @@
 
 namespace
 {
+// Below this many nodes in the model, the hierarchy-validity pass (a few nanoseconds a node) costs less
+// on this thread than waking the compute team.
+constexpr std::size_t c_nParallelHierarchyNodes = 1024;
+
+// The threads of the hierarchy-validity pass over the model's nodes: one for a small model.
+int HierarchyPassThreads(const std::vector<CGenerator*>& vGenerators, int nThreads)
+{
+    std::size_t nNodes = 0;
+    for (const CGenerator* pGenerator : vGenerators)
+    {
+        nNodes += pGenerator->GetNodes().size();
+        if (nNodes >= c_nParallelHierarchyNodes)
+        {
+            return nThreads;
+        }
+    }
+    return 1;
+}
+
 // A compute that is not finished, or that changed something, draws again from the idle pass.
 void ScheduleAnotherDraw()
 {
@@ -356,7 +375,8 @@ void CTreeModel::Invalidate()
     if (m_pStartNode != nullptr)
     {
         m_pStartNode->MarkFrameAsDirty();
-        m_pStartNode->PropagateHierachyValid(false, false, GetComputeThreadCount());
+        m_pStartNode->PropagateHierachyValid(false, false,
+                                             HierarchyPassThreads(m_vGenerators, GetComputeThreadCount()));
     }
     m_bDisplayListsDirty = true;
     m_bClearDisplayLists = true;
@@ -737,7 +757,9 @@ bool CTreeModel::ComputeGeneralNewQuantized(bool& bChanged)
 
 void CTreeModel::FinishQuantum()
 {
-    if (m_pStartNode != nullptr && m_pStartNode->PropagateHierachyValid(true, false, GetComputeThreadCount()))
+    if (m_pStartNode != nullptr &&
+        m_pStartNode->PropagateHierachyValid(true, false,
+                                             HierarchyPassThreads(m_vGenerators, GetComputeThreadCount())))
     {
         m_bValidityChangedInCompute = true;
     }
@@ -748,7 +770,9 @@ void CTreeModel::FinishQuantum()
 void CTreeModel::FinishQuantizedCompute()
 {
     m_bWindAnchorDirty = true;
-    if (m_pStartNode != nullptr && m_pStartNode->PropagateHierachyValid(true, false, GetComputeThreadCount()))
+    if (m_pStartNode != nullptr &&
+        m_pStartNode->PropagateHierachyValid(true, false,
+                                             HierarchyPassThreads(m_vGenerators, GetComputeThreadCount())))
     {
         m_bValidityChangedInCompute = true;
     }

@@ -14,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -62,11 +63,15 @@ class CPlacingGenerator : public CGenerator
 {
 public:
     using CGenerator::CGenerator;
+    // Children passes of several parents place at once: the records of the calls share one lock.
     bool FillLocationVector(unsigned int uiSeed, std::vector<SLocation>& vLocations, float fParentSize,
                             CNode* pParent, bool /*bFromBatch*/) override
     {
-        m_vSeeds.push_back(uiSeed);
-        m_vSizes.push_back(fParentSize);
+        {
+            std::lock_guard<std::mutex> cLock(m_cCallsMutex);
+            m_vSeeds.push_back(uiSeed);
+            m_vSizes.push_back(fParentSize);
+        }
         auto it = m_mapLocations.find(pParent);
         const std::vector<SLocation>& vMine = it != m_mapLocations.end() ? it->second : m_vDefault;
         for (SLocation sLocation : vMine)
@@ -81,6 +86,7 @@ public:
     }
     void ComputeNodeValues(CNode* pNode, bool /*bFirst*/, bool /*bSecond*/) override
     {
+        std::lock_guard<std::mutex> cLock(m_cCallsMutex);
         m_vValued.push_back(pNode);
     }
 
@@ -91,6 +97,7 @@ public:
     std::vector<unsigned int> m_vSeeds;
     std::vector<float> m_vSizes;
     std::vector<CNode*> m_vValued;
+    std::mutex m_cCallsMutex;
 };
 
 SLocation Loc(float fAbsolute, float fAngle = 0.0f, float fRelative = -2.0f)

@@ -796,6 +796,69 @@ TEST(ComputeFinishingWalks, UnchangedModelKeepsItsBonesAndAnchorAndEveryThreadCo
     }
 }
 
+// Nodes with many children: the finishing walks split their subtrees over the compute team. The bones
+// keep their IDs in depth-first order and their links in walk order, and bones and anchor are the same
+// on every thread count, whole or sliced, also when the split comes at the first level below the root.
+TEST(ComputeFinishingWalks, SplitWalksOverManyChildrenGiveTheSameBonesAndAnchorOnEveryThreadCount)
+{
+    struct SShape
+    {
+        int m_nBranches;
+        int m_nLeaves;
+    };
+    const SShape asShapes[] = {{3, 200}, {100, 70}};
+    struct SCase
+    {
+        int m_nThreads;
+        bool m_bSliced;
+    };
+    const SCase asCases[] = {{1, false}, {4, false}, {16, false}, {16, true}};
+    for (const SShape& sShape : asShapes)
+    {
+        std::vector<std::int64_t> vReference;
+        for (const SCase& sCase : asCases)
+        {
+            SWalkCounts sCounts;
+            CTreeModel cModel;
+            dvtest::CTestTreeBuilder cTree{cModel};
+            cModel.SetComputeThreadCount(sCase.m_nThreads);
+            cModel.SetUseQuantumComputing(sCase.m_bSliced);
+            cModel.SetComputeClock([]() { return 0.0; });
+            CNode* pTemplate = cModel.AddNodeTemplate(std::make_unique<CWalkedNode>(&sCounts));
+            CGenerator* pBranches =
+                cTree.AddRowGenerator(pTemplate, cModel.GetTreeGenerator(), sShape.m_nBranches);
+            cTree.AddRowGenerator(pTemplate, pBranches, sShape.m_nLeaves);
+            const std::size_t nNodes = static_cast<std::size_t>(sShape.m_nBranches * (1 + sShape.m_nLeaves));
+            cModel.Compute();
+            // One more whole walk after a changed node, as an edit gives.
+            pBranches->GetNodes()[1]->MarkFrameAsDirty();
+            cModel.Compute();
+
+            std::vector<std::int64_t> vResult;
+            AppendBones(cModel.m_vBones[0], vResult);
+            ASSERT_EQ(vResult.size(), 3u * (nNodes + 1)) << sCase.m_nThreads;
+            // Depth first, the IDs count up from the root's 0 and each bone names the bone it hangs on.
+            for (std::size_t i = 0; i < nNodes + 1; ++i)
+            {
+                EXPECT_EQ(vResult[3 * i], static_cast<std::int64_t>(i)) << sCase.m_nThreads;
+            }
+            EXPECT_EQ(cModel.m_vBones[0].m_uiNumChildren, nNodes) << sCase.m_nThreads;
+            for (float fValue : {cModel.m_vWindAnchor.x, cModel.m_fWindRipple})
+            {
+                std::uint32_t uiBits;
+                std::memcpy(&uiBits, &fValue, sizeof(uiBits));
+                vResult.push_back(uiBits);
+            }
+            if (vReference.empty())
+            {
+                vReference = vResult;
+            }
+            EXPECT_EQ(vResult, vReference) << sCase.m_nThreads << " threads, sliced " << sCase.m_bSliced
+                                           << ", " << sShape.m_nBranches << " x " << sShape.m_nLeaves;
+        }
+    }
+}
+
 // Counts the threads that have run MarkTeamThreads: each thread's first run constructs its own mark.
 std::atomic<int> g_nThreadsSeen{0};
 
