@@ -9,8 +9,8 @@
 #include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
-#include "model/node/CNodeChildren.h"
 #include "model/tree/CTreeModel.h"
+#include "tests/support/model/TreeNodes.h"
 
 #include "framework/OrlSysApp.h"
 
@@ -76,22 +76,7 @@ public:
         Model().ComputeNormal(bChanged);
     }
 
-    void CollectNodes()
-    {
-        m_vNodes.clear();
-        std::vector<CNode*> vQueue{Model().GetStartNode()};
-        for (std::size_t i = 0; i < vQueue.size(); ++i)
-        {
-            for (CNode* pChild : dvnode::ChildNodes(*vQueue[i]))
-            {
-                vQueue.push_back(pChild);
-            }
-            if (auto* pNode = dynamic_cast<CSpineNode*>(vQueue[i]))
-            {
-                m_vNodes.push_back(pNode);
-            }
-        }
-    }
+    void CollectNodes() { m_vNodes = dvtest::TreeNodesOfKind<CSpineNode>(Model()); }
 
     // The output vertices of level 0 of every node: branch, frond and cap meshes.
     double Vertices() const

@@ -11,12 +11,12 @@
 #include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
-#include "model/node/CNodeChildren.h"
 #include "model/tree/CTreeModel.h"
 
 #include "geometry/CTreeGeometry.h"
 
 #include "tests/support/TestSysApp.h"
+#include "tests/support/model/TreeNodes.h"
 
 #include <QTemporaryDir>
 
@@ -118,15 +118,9 @@ struct STreeResult
 STreeResult Meshes(CTreeModel& cModel)
 {
     STreeResult sResult;
-    std::vector<CNode*> vQueue{cModel.GetStartNode()};
-    for (std::size_t i = 0; i < vQueue.size(); ++i)
+    for (CBranchNode* pNode : dvtest::TreeNodesOfKind<CBranchNode>(cModel))
     {
-        for (CNode* pChild : dvnode::ChildNodes(*vQueue[i]))
-        {
-            vQueue.push_back(pChild);
-        }
-        auto* pNode = dynamic_cast<CBranchNode*>(vQueue[i]);
-        if (pNode == nullptr || pNode->m_cLod0.m_cGeometry.m_cSkin.GetNumVertices() == 0)
+        if (pNode->m_cLod0.m_cGeometry.m_cSkin.GetNumVertices() == 0)
         {
             continue;
         }

@@ -8,12 +8,12 @@
 #include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
-#include "model/node/CNodeChildren.h"
 #include "model/tree/CTreeModel.h"
 
 #include "geometry/CTreeGeometry.h"
 
 #include "tests/support/TestSysApp.h"
+#include "tests/support/model/TreeNodes.h"
 
 #include <QTemporaryDir>
 
@@ -92,15 +92,9 @@ struct STreeResult
 STreeResult Meshes(CTreeModel& cModel)
 {
     STreeResult sResult;
-    std::vector<CNode*> vQueue{cModel.GetStartNode()};
-    for (std::size_t i = 0; i < vQueue.size(); ++i)
+    for (const CSpineNode* pNode : dvtest::TreeNodesOfKind<CSpineNode>(cModel))
     {
-        for (CNode* pChild : dvnode::ChildNodes(*vQueue[i]))
-        {
-            vQueue.push_back(pChild);
-        }
-        const auto* pNode = dynamic_cast<const CSpineNode*>(vQueue[i]);
-        if (pNode == nullptr || pNode->m_vLods.empty())
+        if (pNode->m_vLods.empty())
         {
             continue;
         }
