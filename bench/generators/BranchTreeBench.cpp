@@ -1,10 +1,12 @@
 // Generation of a whole branch tree with its meshes: a trunk, branches welded to it, twigs welded to the
 // branches, wind on every level (about 200,000 output vertices), every node's frame and skin computed
-// again in each round on 1 and on 16 worker threads. Reports the output vertices per second per core;
+// again in each round on 1 and on 16 worker threads. Reports the output vertices per second per core and
+// the speed-up over one thread;
 // the targets are at least 6.4 million per second per core, and at least ten times the one-thread rate on
 // 16 cores.
 #include "generators/CBranchNode.h"
 
+#include "bench/generators/TreeGenerationRun.h"
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
 #include "model/document/CObjectManager.h"
@@ -146,21 +148,10 @@ CBranchTree& Tree()
 void BM_BranchTreeGenerationWithMeshes(benchmark::State& state)
 {
     CBranchTree& cTree = Tree();
-    const int nThreads = static_cast<int>(state.range(0));
-    cTree.Model().SetComputeThreadCount(nThreads);
-    for (auto _ : state)
-    {
-        cTree.MarkAllFramesDirty();
-        cTree.Compute();
-    }
-    const double dVertices = cTree.Vertices();
+    dvbench::RunTreeGeneration(state, cTree);
     state.counters["nodes"] = static_cast<double>(cTree.m_vNodes.size());
     state.counters["welded"] = cTree.Welded();
-    state.counters["vertices"] = dVertices;
-    state.counters["vertices_per_s_per_core"] = benchmark::Counter(
-        dVertices * static_cast<double>(state.iterations()) / nThreads, benchmark::Counter::kIsRate);
-    state.counters["target_per_core"] = 6.4e6;
 }
-// The argument is the number of worker threads of the node loops; compare the two rates for the speed-up.
+// The argument is the number of worker threads of the node loops.
 BENCHMARK(BM_BranchTreeGenerationWithMeshes)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

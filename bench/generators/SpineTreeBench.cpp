@@ -1,9 +1,11 @@
 // Generation of a whole spine tree with its meshes: a trunk, branches placed along it, twigs with fronds
 // on the branches (about 200,000 output vertices), every node's frame and skin computed again in each
-// round on 1 and on 16 worker threads. Reports the output vertices per second per core; the targets are
+// round on 1 and on 16 worker threads. Reports the output vertices per second per core and
+// the speed-up over one thread; the targets are
 // at least 6.4 million per second per core, and at least ten times the one-thread rate on 16 cores.
 #include "generators/CSpineNode.h"
 
+#include "bench/generators/TreeGenerationRun.h"
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
 #include "model/document/CObjectManager.h"
@@ -129,22 +131,10 @@ CSpineTree& Tree()
 void BM_SpineTreeGenerationWithMeshes(benchmark::State& state)
 {
     CSpineTree& cTree = Tree();
-    const int nThreads = static_cast<int>(state.range(0));
-    cTree.Model().SetComputeThreadCount(nThreads);
-    for (auto _ : state)
-    {
-        cTree.MarkAllFramesDirty();
-        cTree.Compute();
-    }
-    const double dVertices = cTree.Vertices();
+    dvbench::RunTreeGeneration(state, cTree);
     state.counters["nodes"] = static_cast<double>(cTree.m_vNodes.size());
-    state.counters["vertices"] = dVertices;
-    state.counters["vertices_per_s_per_core"] = benchmark::Counter(
-        dVertices * static_cast<double>(state.iterations()) / nThreads, benchmark::Counter::kIsRate);
-    state.counters["target_per_core"] = 6.4e6;
 }
-// The argument is the number of worker threads of the node loops; compare the rates of 1 and 16 for the
-// speed-up. Four threads show the scaling where other work on the machine leaves too few cores for 16.
+// The argument is the number of worker threads of the node loops. Four threads show the scaling where other work on the machine leaves too few cores for 16.
 BENCHMARK(BM_SpineTreeGenerationWithMeshes)
     ->Arg(1)
     ->Arg(4)

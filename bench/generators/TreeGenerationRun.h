@@ -1,0 +1,44 @@
+#pragma once
+// The timed rounds and counters of the whole-tree benchmarks. The benchmark's argument is the model's
+// compute thread count; each round marks every node's frame dirty and computes the model again. The
+// counters are the output vertices, the vertices per second per core, and for more than one thread the
+// speed-up over the one-thread run of the same tree, which runs first.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+
+namespace dvbench
+{
+// TTree offers Model(), MarkAllFramesDirty(), Compute() and Vertices().
+template <class TTree> void RunTreeGeneration(benchmark::State& state, TTree& cTree)
+{
+    // Seconds per round of this tree on one thread, from its one-thread run.
+    static double s_dOneThreadSeconds = 0.0;
+    const int nThreads = static_cast<int>(state.range(0));
+    cTree.Model().SetComputeThreadCount(nThreads);
+    const auto tStart = std::chrono::steady_clock::now();
+    for (auto _ : state)
+    {
+        cTree.MarkAllFramesDirty();
+        cTree.Compute();
+    }
+    const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count() /
+                            static_cast<double>(std::max<int64_t>(1, static_cast<int64_t>(state.iterations())));
+    if (nThreads == 1)
+    {
+        s_dOneThreadSeconds = dSeconds;
+    }
+    else if (s_dOneThreadSeconds > 0.0 && dSeconds > 0.0)
+    {
+        state.counters["speedup"] = s_dOneThreadSeconds / dSeconds;
+    }
+    const double dVertices = cTree.Vertices();
+    state.counters["vertices"] = dVertices;
+    state.counters["vertices_per_s_per_core"] = benchmark::Counter(
+        dVertices * static_cast<double>(state.iterations()) / nThreads, benchmark::Counter::kIsRate);
+    state.counters["target_per_core"] = 6.4e6;
+}
+} // namespace dvbench
