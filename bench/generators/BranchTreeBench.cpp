@@ -1,9 +1,8 @@
 // Generation of a whole branch tree with its meshes: a trunk, branches welded to it, twigs welded to the
-// branches, wind on every level (about 200,000 output vertices), every node's frame and skin computed
-// again in each round on 1 and on 16 worker threads. Reports the output vertices per second per core and
-// the speed-up over one thread;
-// the targets are at least 6.4 million per second per core, and at least ten times the one-thread rate on
-// 16 cores.
+// branches, wind on every level (about 200,000 output vertices), every node's frame and skin computed again in
+// each round on 1 and on 16 worker threads. Reports the output vertices per second per core and the speed-up
+// over one thread; the targets are at least 6.4 million per second per core, and at least ten times the
+// one-thread rate on 16 cores.
 #include "generators/CBranchNode.h"
 
 #include "bench/generators/TreeGenerationRun.h"

@@ -1,8 +1,8 @@
-// Generation of a whole spine tree with its meshes: a trunk, branches placed along it, twigs with fronds
-// on the branches (about 200,000 output vertices), every node's frame and skin computed again in each
-// round on 1 and on 16 worker threads. Reports the output vertices per second per core and
-// the speed-up over one thread; the targets are
-// at least 6.4 million per second per core, and at least ten times the one-thread rate on 16 cores.
+// Generation of a whole spine tree with its meshes: a trunk, branches placed along it, twigs with fronds on
+// the branches (about 200,000 output vertices), every node's frame and skin computed again in each round on 1
+// and on 16 worker threads. Reports the output vertices per second per core and the speed-up over one thread;
+// the targets are at least 6.4 million per second per core, and at least ten times the one-thread rate on 16
+// cores.
 #include "generators/CSpineNode.h"
 
 #include "bench/generators/TreeGenerationRun.h"

@@ -13,7 +13,8 @@
 namespace dvbench
 {
 // TTree offers Model(), MarkAllFramesDirty(), Compute() and Vertices().
-template <class TTree> void RunTreeGeneration(benchmark::State& state, TTree& cTree)
+template <class TTree>
+void RunTreeGeneration(benchmark::State& state, TTree& cTree)
 {
     // Seconds per round of this tree on one thread, from its one-thread run.
     static double s_dOneThreadSeconds = 0.0;
@@ -25,8 +26,9 @@ template <class TTree> void RunTreeGeneration(benchmark::State& state, TTree& cT
         cTree.MarkAllFramesDirty();
         cTree.Compute();
     }
-    const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count() /
-                            static_cast<double>(std::max<int64_t>(1, static_cast<int64_t>(state.iterations())));
+    const double dSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - tStart).count() /
+        static_cast<double>(std::max<int64_t>(1, static_cast<int64_t>(state.iterations())));
     if (nThreads == 1)
     {
         s_dOneThreadSeconds = dSeconds;

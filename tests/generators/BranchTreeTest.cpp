@@ -16,6 +16,7 @@
 #include "geometry/CTreeGeometry.h"
 
 #include "tests/support/TestSysApp.h"
+#include "tests/support/geometry/SkinBytes.h"
 #include "tests/support/model/TreeNodes.h"
 
 #include <QTemporaryDir>
@@ -33,72 +34,6 @@ namespace
 {
 constexpr int c_nBarkMaterial = 40;
 constexpr int c_nLods = 3;
-
-// A node's place in the tree: its index among its parent's children, from the root down.
-std::vector<std::size_t> PlaceInTree(const CNode* pNode)
-{
-    std::vector<std::size_t> vPlace;
-    for (const OrlDisplayObject* pObject = pNode; pObject->GetParent() != nullptr;
-         pObject = pObject->GetParent())
-    {
-        const std::vector<OrlDisplayObject*>& vSiblings = pObject->GetParent()->GetChildren();
-        vPlace.push_back(static_cast<std::size_t>(std::find(vSiblings.begin(), vSiblings.end(), pObject) -
-                                                  vSiblings.begin()));
-    }
-    std::reverse(vPlace.begin(), vPlace.end());
-    return vPlace;
-}
-
-template <typename T>
-void AppendBytes(const T* pValues, std::size_t uiCount, std::vector<unsigned char>& vBytes)
-{
-    const auto* pBytes = reinterpret_cast<const unsigned char*>(pValues);
-    vBytes.insert(vBytes.end(), pBytes, pBytes + uiCount * sizeof(T));
-}
-
-// Positions, frames, texture coordinates, level-of-detail positions, wind values, colours and bones of
-// every vertex with the bone and the interpolated values of its extra record, then the indices.
-void AppendSkin(const CSkin& cSkin, std::vector<unsigned char>& vBytes)
-{
-    const unsigned int auiCounts[] = {cSkin.GetNumVertices(), cSkin.GetNumIndices()};
-    AppendBytes(auiCounts, 2, vBytes);
-    for (unsigned int i = 0; i < auiCounts[0]; ++i)
-    {
-        const CSkinVertex& cVertex = cSkin.GetVertices()[i];
-        const float afValues[] = {cVertex.m_vecPosition.x,
-                                  cVertex.m_vecPosition.y,
-                                  cVertex.m_vecPosition.z,
-                                  cVertex.m_vecNormal.x,
-                                  cVertex.m_vecNormal.y,
-                                  cVertex.m_vecNormal.z,
-                                  cVertex.m_vecBinormal.x,
-                                  cVertex.m_vecBinormal.y,
-                                  cVertex.m_vecBinormal.z,
-                                  cVertex.m_vecTangent.x,
-                                  cVertex.m_vecTangent.y,
-                                  cVertex.m_vecTangent.z,
-                                  cVertex.m_fU,
-                                  cVertex.m_fV,
-                                  cVertex.m_fWindExtraX,
-                                  cVertex.m_fWindExtraY,
-                                  cVertex.m_fWindExtraZ,
-                                  cVertex.m_vecLodPosition.x,
-                                  cVertex.m_vecLodPosition.y,
-                                  cVertex.m_vecLodPosition.z,
-                                  cVertex.m_fLodValue};
-        AppendBytes(afValues, sizeof(afValues) / sizeof(float), vBytes);
-        AppendBytes(cVertex.m_sWindData.m_afData, 12, vBytes);
-        AppendBytes(cVertex.m_aucColor, 4, vBytes);
-        if (const CSkinVertexExtra* pExtras = cSkin.GetExtras())
-        {
-            AppendBytes(&pExtras[i].m_uiBoneID, 1, vBytes);
-            AppendBytes(pExtras[i].m_afSurfaceValues, 2, vBytes);
-            AppendBytes(pExtras[i].m_afInterpolatedValues, 2, vBytes);
-            AppendBytes(pExtras[i].m_afExtraTexCoords, 2, vBytes);
-        }
-    }
-    AppendBytes(cSkin.GetIndices(), auiCounts[1], vBytes);
-}
 
 struct STreeResult
 {
@@ -125,16 +60,16 @@ STreeResult Meshes(CTreeModel& cModel)
             continue;
         }
         ++sResult.m_uiNodes;
-        std::vector<unsigned char>& vBytes = sResult.m_mapMeshes[PlaceInTree(pNode)];
+        std::vector<unsigned char>& vBytes = sResult.m_mapMeshes[dvtest::PlaceInTree(pNode)];
         const int nRecords = pNode->GetNumLodRecords();
-        AppendBytes(&nRecords, 1, vBytes);
+        dvtest::AppendBytes(&nRecords, 1, vBytes);
         for (int nLod = 0; nLod < nRecords; ++nLod)
         {
             const CBranchNode::SLod* pLod = pNode->GetLod(nLod);
             const unsigned char ucDead = pLod->m_bDead ? 1u : 0u;
-            AppendBytes(&ucDead, 1, vBytes);
-            AppendSkin(pLod->m_cGeometry.m_cSkin, vBytes);
-            AppendSkin(pLod->m_cGeometry.m_cBlendSkin, vBytes);
+            dvtest::AppendBytes(&ucDead, 1, vBytes);
+            dvtest::AppendSkinBytes(&pLod->m_cGeometry.m_cSkin, vBytes);
+            dvtest::AppendSkinBytes(&pLod->m_cGeometry.m_cBlendSkin, vBytes);
             if (nLod < c_nLods)
             {
                 sResult.m_vLodVertices[static_cast<std::size_t>(nLod)] +=

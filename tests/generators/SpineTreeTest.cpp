@@ -13,6 +13,7 @@
 #include "geometry/CTreeGeometry.h"
 
 #include "tests/support/TestSysApp.h"
+#include "tests/support/geometry/SkinBytes.h"
 #include "tests/support/model/TreeNodes.h"
 
 #include <QTemporaryDir>
@@ -29,56 +30,6 @@
 
 namespace
 {
-// A node's place in the tree: its index among its parent's children, from the root down.
-std::vector<std::size_t> PlaceInTree(const CNode* pNode)
-{
-    std::vector<std::size_t> vPlace;
-    for (const OrlDisplayObject* pObject = pNode; pObject->GetParent() != nullptr;
-         pObject = pObject->GetParent())
-    {
-        const std::vector<OrlDisplayObject*>& vSiblings = pObject->GetParent()->GetChildren();
-        vPlace.push_back(static_cast<std::size_t>(std::find(vSiblings.begin(), vSiblings.end(), pObject) -
-                                                  vSiblings.begin()));
-    }
-    std::reverse(vPlace.begin(), vPlace.end());
-    return vPlace;
-}
-
-void AppendSkin(const CSkin* pSkin, std::vector<unsigned char>& vBytes)
-{
-    const unsigned int uiVertices = pSkin != nullptr ? pSkin->GetNumVertices() : 0u;
-    const unsigned int uiIndices = pSkin != nullptr ? pSkin->GetNumIndices() : 0u;
-    const auto* pCounts = reinterpret_cast<const unsigned char*>(&uiVertices);
-    vBytes.insert(vBytes.end(), pCounts, pCounts + sizeof(uiVertices));
-    if (pSkin == nullptr)
-    {
-        return;
-    }
-    // Positions, frames, texture coordinates and wind values of every vertex, then the indices.
-    for (unsigned int i = 0; i < uiVertices; ++i)
-    {
-        const CSkinVertex& cVertex = pSkin->GetVertices()[i];
-        const float afValues[] = {cVertex.m_vecPosition.x,
-                                  cVertex.m_vecPosition.y,
-                                  cVertex.m_vecPosition.z,
-                                  cVertex.m_vecNormal.x,
-                                  cVertex.m_vecNormal.y,
-                                  cVertex.m_vecNormal.z,
-                                  cVertex.m_vecTangent.x,
-                                  cVertex.m_vecTangent.y,
-                                  cVertex.m_vecTangent.z,
-                                  cVertex.m_fU,
-                                  cVertex.m_fV,
-                                  cVertex.m_fWindExtraX,
-                                  cVertex.m_fWindExtraY,
-                                  cVertex.m_fWindExtraZ};
-        const auto* pValues = reinterpret_cast<const unsigned char*>(afValues);
-        vBytes.insert(vBytes.end(), pValues, pValues + sizeof(afValues));
-    }
-    const auto* pIndices = reinterpret_cast<const unsigned char*>(pSkin->GetIndices());
-    vBytes.insert(vBytes.end(), pIndices, pIndices + uiIndices * sizeof(unsigned int));
-}
-
 struct STreeResult
 {
     std::map<std::vector<std::size_t>, std::vector<unsigned char>> m_mapMeshes;
@@ -99,16 +50,17 @@ STreeResult Meshes(CTreeModel& cModel)
             continue;
         }
         ++sResult.m_uiNodes;
-        std::vector<unsigned char>& vBytes = sResult.m_mapMeshes[PlaceInTree(pNode)];
+        std::vector<unsigned char>& vBytes = sResult.m_mapMeshes[dvtest::PlaceInTree(pNode)];
         for (const std::unique_ptr<CSpineNode::SGeometry>& pGeometry : pNode->m_vLods.front()->m_apGeometry)
         {
             if (pGeometry == nullptr)
             {
                 continue;
             }
-            AppendSkin(pGeometry->m_pBranchSkin.get(), vBytes);
-            AppendSkin(pGeometry->m_pFrondSkin.get(), vBytes);
-            AppendSkin(pGeometry->m_pCap != nullptr ? &pGeometry->m_pCap->m_cSkin : nullptr, vBytes);
+            dvtest::AppendSkinBytes(pGeometry->m_pBranchSkin.get(), vBytes);
+            dvtest::AppendSkinBytes(pGeometry->m_pFrondSkin.get(), vBytes);
+            dvtest::AppendSkinBytes(pGeometry->m_pCap != nullptr ? &pGeometry->m_pCap->m_cSkin : nullptr,
+                                    vBytes);
             for (const CSkin* pSkin : {pGeometry->m_pBranchSkin.get(), pGeometry->m_pFrondSkin.get()})
             {
                 sResult.m_uiVertices += pSkin != nullptr ? pSkin->GetNumVertices() : 0u;
