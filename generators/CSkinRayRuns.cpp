@@ -2,6 +2,7 @@
 
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
+#include "geometry/SkinRayHit.h"
 
 #include "framework/OrlPrimitives.h"
 
@@ -215,26 +216,12 @@ bool CSkinRayRuns::RayIntersects(const CSkin& cSkin, const OrlRay& cRay, CSkinVe
             const CSkinVertex& a = pVertices[pIndices[i]];
             const CSkinVertex& b = pVertices[pIndices[i + 1]];
             const CSkinVertex& c = pVertices[pIndices[i + 2]];
-            const OrlVec3 A = a.m_vecPosition + vecOffset;
-            const OrlVec3 B = b.m_vecPosition + vecOffset;
-            const OrlVec3 C = c.m_vecPosition + vecOffset;
             float t = 0.0f;
             float u = 0.0f;
             float v = 0.0f;
-            if (IntersectsTriangle(&cRay.m_vecOrigin.x, &cRay.m_vecDirection.x, &A.x, &B.x, &C.x, &t, &u,
-                                   &v) != 1 ||
-                !(t < fBest) || !(t >= 0.0f))
+            if (!RayHitsSkinTriangle(cRay, a, b, c, vecOffset, fBest, fFacingLimit, t, u, v))
             {
                 continue;
-            }
-            if (fFacingLimit < 1.0f)
-            {
-                OrlVec3 vecMean = (a.m_vecNormal + b.m_vecNormal + c.m_vecNormal) * 0.33333334f;
-                vecMean.Normalize();
-                if (!(cRay.m_vecDirection.Dot(vecMean) < fFacingLimit))
-                {
-                    continue;
-                }
             }
             fBest = t;
             uiBest = i;

@@ -5,6 +5,7 @@
 
 #include "geometry/CSkin.h"
 #include "geometry/ClosestPointOnTriangle.h"
+#include "geometry/SkinRayHit.h"
 
 #include "framework/OrlCameraDescription.h"
 #include "framework/OrlConsole.h"
@@ -142,20 +143,9 @@ bool CSkin::RayIntersects(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexE
         float t = 0.0f;
         float u = 0.0f;
         float v = 0.0f;
-        if (!RayHitsCorners(cRay, a.m_vecPosition + vecOffset, b.m_vecPosition + vecOffset,
-                            c.m_vecPosition + vecOffset, t, u, v) ||
-            !(t < fBest) || !(t >= 0.0f))
+        if (!RayHitsSkinTriangle(cRay, a, b, c, vecOffset, fBest, fFacingLimit, t, u, v))
         {
             continue;
-        }
-        if (fFacingLimit < 1.0f)
-        {
-            OrlVec3 vecMean = (a.m_vecNormal + b.m_vecNormal + c.m_vecNormal) * 0.33333334f;
-            vecMean.Normalize();
-            if (!(cRay.m_vecDirection.Dot(vecMean) < fFacingLimit))
-            {
-                continue;
-            }
         }
         fBest = t;
         fBestU = u;
