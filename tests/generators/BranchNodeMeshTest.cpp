@@ -14,6 +14,7 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/RowGenerator.h"
 #include "tests/support/model/TestTreeBuilder.h"
+#include "tests/support/model/TreeNodes.h"
 
 #include <gtest/gtest.h>
 #include <omp.h>
@@ -957,22 +958,8 @@ public:
     std::vector<CGenerator*> m_vGenerators;
 };
 
-// A node's place in the tree: its index among its parent's children, for each node from the root down.
-// Node lists may hold the same nodes in another order; the scene graph keeps its order.
-std::vector<std::size_t> PlaceInTree(const CNode* pNode)
-{
-    std::vector<std::size_t> vPlace;
-    for (const OrlDisplayObject* pObject = pNode; pObject->GetParent() != nullptr;
-         pObject = pObject->GetParent())
-    {
-        const std::vector<OrlDisplayObject*>& vSiblings = pObject->GetParent()->GetChildren();
-        vPlace.push_back(static_cast<std::size_t>(std::find(vSiblings.begin(), vSiblings.end(), pObject) -
-                                                  vSiblings.begin()));
-    }
-    std::reverse(vPlace.begin(), vPlace.end());
-    return vPlace;
-}
-
+// Nodes are keyed by their place in the tree: node lists may hold the same nodes in another order; the
+// scene graph keeps its order.
 // What the skin pass read and wrote on one node: its placement key and start, its values (noise seeds
 // among them), its LOD-0 samples, then its LOD-0 skin (vertices, then indices).
 struct SNodeSkin
@@ -1011,7 +998,7 @@ std::map<std::vector<std::size_t>, SNodeSkin> SkinsByPlace(const std::vector<CBr
         const auto* pIndices = reinterpret_cast<const unsigned char*>(cSkin.GetIndices());
         sNode.m_vSkin.insert(sNode.m_vSkin.end(), pIndices,
                              pIndices + cSkin.GetNumIndices() * sizeof(unsigned int));
-        EXPECT_TRUE(mapSkins.emplace(PlaceInTree(pNode), std::move(sNode)).second);
+        EXPECT_TRUE(mapSkins.emplace(dvtest::PlaceInTree(pNode), std::move(sNode)).second);
     }
     return mapSkins;
 }
