@@ -2,13 +2,19 @@
 // The timed rounds and counters of the whole-tree benchmarks. The benchmark's argument is the model's
 // compute thread count; each round marks every node's frame dirty and computes the model again. The
 // counters are the output vertices, the vertices per second per core, and for more than one thread the
-// speed-up over the one-thread run of the same tree, which runs first.
+// speed-up over the one-thread run of the same tree, which runs first, and the milliseconds each
+// generator took in the last round (gen<i>_ms, in the model's generator order), which show where the
+// threads wait.
+
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 namespace dvbench
 {
@@ -42,5 +48,10 @@ void RunTreeGeneration(benchmark::State& state, TTree& cTree)
     state.counters["vertices_per_s_per_core"] = benchmark::Counter(
         dVertices * static_cast<double>(state.iterations()) / nThreads, benchmark::Counter::kIsRate);
     state.counters["target_per_core"] = 6.4e6;
+    const std::vector<CGenerator*>& vGenerators = cTree.Model().GetGenerators();
+    for (std::size_t i = 0; i < vGenerators.size(); ++i)
+    {
+        state.counters["gen" + std::to_string(i) + "_ms"] = vGenerators[i]->GetLastComputeTime();
+    }
 }
 } // namespace dvbench
