@@ -139,6 +139,59 @@ TEST_F(BranchWeld, RingsAreBitIdenticalOnOneAndSixteenThreadsAndThroughTheShared
     m_cParent.m_cRayCast.End();
 }
 
+// Branches at the angles of the parent's vertex columns cast their centre rays (and every ray of a ring
+// point at the branch's own angle) exactly along the parent's edges between two triangles: the shared
+// scene must still find the near side of the parent there, as the parent's own search does.
+TEST_F(BranchWeld, RaysAlongTheParentsEdgesFindItsNearSideThroughTheSharedScene)
+{
+    constexpr int c_nColumns = 32;
+    // One thread: the point is the rays, and a team per ring only waits on a busy machine.
+    const int nThreads = omp_get_max_threads();
+    omp_set_num_threads(1);
+    int nCompared = 0;
+    for (float fAlong : {0.3f, 0.4f, 0.5f, 0.6f, 0.7f})
+    {
+        for (int k = 0; k < c_nColumns; ++k)
+        {
+            const float fAround = static_cast<float>(k) / static_cast<float>(c_nColumns);
+            CBranchNode& cBranch =
+                AddBranch(&m_cParent, dvtest::SNodeOptions().Along(fAlong).Around(fAround));
+            Prepare(cBranch);
+            Start(cBranch);
+            const OrlVec3 vecStart = cBranch.m_vecStartPosition;
+            cBranch.ComputeWeldRing(false);
+            EXPECT_TRUE(cBranch.m_bWelded) << fAlong << " " << k;
+            if (!cBranch.m_bWelded)
+            {
+                continue;
+            }
+            const std::vector<float> vSearched = Positions(*cBranch.m_pWeldData);
+            const OrlVec3 vecCentre = cBranch.m_pWeldData->m_vecCenter;
+
+            cBranch.m_vecStartPosition = vecStart;
+            cBranch.m_bWelded = true;
+            cBranch.ComputeWeldRing(true);
+            EXPECT_TRUE(cBranch.m_bWelded) << fAlong << " " << k;
+            EXPECT_LT((cBranch.m_pWeldData->m_vecCenter - vecCentre).Length(), c_fTolerance)
+                << fAlong << " " << k;
+            const std::vector<float> vShared = Positions(*cBranch.m_pWeldData);
+            EXPECT_EQ(vShared.size(), vSearched.size()) << fAlong << " " << k;
+            // Five values a vertex; at the parent's U seam the two sides' triangles answer U a period apart.
+            for (std::size_t i = 0; i < std::min(vShared.size(), vSearched.size()); ++i)
+            {
+                const float fDifference = vShared[i] - vSearched[i];
+                EXPECT_NEAR(i % 5 == 3 ? fDifference - std::round(fDifference) : fDifference, 0.0f,
+                            c_fTolerance)
+                    << fAlong << " " << k << " " << i;
+            }
+            ++nCompared;
+        }
+    }
+    omp_set_num_threads(nThreads);
+    EXPECT_EQ(nCompared, 5 * c_nColumns);
+    m_cParent.m_cRayCast.End();
+}
+
 TEST_F(BranchWeld, RingCountsRoundToTheUTilesBeforeTheSkinPassHasTileData)
 {
     Start(m_cTrunk);
