@@ -192,6 +192,52 @@ TEST_F(BranchWeld, RaysAlongTheParentsEdgesFindItsNearSideThroughTheSharedScene)
     m_cParent.m_cRayCast.End();
 }
 
+// A branch leaning up its parent spreads the lower half of its weld ring further down the parent, its upper
+// half as far as at right angles; a branch that low on its parent fails as too low, and is removed.
+TEST_F(BranchWeld, ALeaningBranchsRingReachesFurtherDownItsParent)
+{
+    struct SReach
+    {
+        float m_fBelow = 0.0f;
+        float m_fAbove = 0.0f;
+    };
+    const auto Weld = [this](float fStartAngle, float fAlong, SReach& sReach)
+    {
+        CBranchNode& cBranch = AddBranch(&m_cParent, dvtest::SNodeOptions().Along(fAlong));
+        Prepare(cBranch);
+        Set(cBranch, CBranchNode::REC_START_ANGLE, fStartAngle);
+        Start(cBranch);
+        const float z = cBranch.m_vecStartPosition.z;
+        ClearReports();
+        cBranch.ComputeWeldRing(false);
+        for (const CSkinVertex& cVertex : cBranch.m_pWeldData->m_vRing)
+        {
+            sReach.m_fBelow = std::max(sReach.m_fBelow, z - cVertex.m_vecPosition.z);
+            sReach.m_fAbove = std::max(sReach.m_fAbove, cVertex.m_vecPosition.z - z);
+        }
+        return cBranch.m_bWelded;
+    };
+    SReach sRight;
+    SReach sLeaning;
+    ASSERT_TRUE(Weld(0.5f, 0.5f, sRight));
+    ASSERT_TRUE(Weld(0.3f, 0.5f, sLeaning));
+    // At right angles both halves reach (1 + 0.25) x the ring size times the sine at the ring's points; the
+    // highest point lies at sine 1. At 54 degrees the lower scale 0.25 grows by 2 x 0.4 x (1 + spread 0.1)
+    // x the sine's size, the upper one stays.
+    const float V = sRight.m_fAbove / 1.25f;
+    const float fSine = sRight.m_fBelow / sRight.m_fAbove;
+    EXPECT_NEAR(sLeaning.m_fBelow, V * fSine * (1.0f + 0.25f * (1.0f + 0.88f * fSine)), c_fTolerance);
+    EXPECT_NEAR(sLeaning.m_fAbove, sRight.m_fAbove, c_fTolerance);
+
+    // Between the two reaches above the parent's base (40 long): at right angles the branch welds.
+    const float fAlong = (sRight.m_fBelow + sLeaning.m_fBelow) * 0.5f / 40.0f;
+    SReach sUnused;
+    EXPECT_TRUE(Weld(0.5f, fAlong, sUnused));
+    EXPECT_FALSE(Weld(0.3f, fAlong, sUnused));
+    EXPECT_EQ(Reports(), std::vector<int>{28});
+    EXPECT_FALSE(m_cGenerator.GetNodes().back()->m_bValidPosition.load());
+}
+
 TEST_F(BranchWeld, RingCountsRoundToTheUTilesBeforeTheSkinPassHasTileData)
 {
     Start(m_cTrunk);
