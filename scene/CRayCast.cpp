@@ -167,6 +167,9 @@ const CRayCast::SScene* CRayCast::Scene() const
     // Skin casters are rebuilt with every compute of their skin and waited for by every welding sibling:
     // medium quality builds several times faster than high and answers the same nearest hits.
     rtcSetSceneBuildQuality(pScene->m_hScene, RTC_BUILD_QUALITY_MEDIUM);
+    // Rays that run exactly along an edge between two triangles (a weld ray at the angle of a vertex
+    // column of its parent) must hit one of them: the fast mode lets them slip through to the far side.
+    rtcSetSceneFlags(pScene->m_hScene, RTC_SCENE_FLAG_ROBUST);
     RTCGeometry hGeometry = rtcNewGeometry(pScene->m_hDevice, RTC_GEOMETRY_TYPE_TRIANGLE);
     // Embree reads vertex buffers 16 bytes at a time: one float of room after the last position.
     auto* pfVertices = static_cast<float*>(rtcSetNewGeometryBuffer(

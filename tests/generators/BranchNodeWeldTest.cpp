@@ -139,6 +139,105 @@ TEST_F(BranchWeld, RingsAreBitIdenticalOnOneAndSixteenThreadsAndThroughTheShared
     m_cParent.m_cRayCast.End();
 }
 
+// Branches at the angles of the parent's vertex columns cast their centre rays (and every ray of a ring
+// point at the branch's own angle) exactly along the parent's edges between two triangles: the shared
+// scene must still find the near side of the parent there, as the parent's own search does.
+TEST_F(BranchWeld, RaysAlongTheParentsEdgesFindItsNearSideThroughTheSharedScene)
+{
+    constexpr int c_nColumns = 32;
+    // One thread: the point is the rays, and a team per ring only waits on a busy machine.
+    const int nThreads = omp_get_max_threads();
+    omp_set_num_threads(1);
+    int nCompared = 0;
+    for (float fAlong : {0.3f, 0.4f, 0.5f, 0.6f, 0.7f})
+    {
+        for (int k = 0; k < c_nColumns; ++k)
+        {
+            const float fAround = static_cast<float>(k) / static_cast<float>(c_nColumns);
+            CBranchNode& cBranch =
+                AddBranch(&m_cParent, dvtest::SNodeOptions().Along(fAlong).Around(fAround));
+            Prepare(cBranch);
+            Start(cBranch);
+            const OrlVec3 vecStart = cBranch.m_vecStartPosition;
+            cBranch.ComputeWeldRing(false);
+            EXPECT_TRUE(cBranch.m_bWelded) << fAlong << " " << k;
+            if (!cBranch.m_bWelded)
+            {
+                continue;
+            }
+            const std::vector<float> vSearched = Positions(*cBranch.m_pWeldData);
+            const OrlVec3 vecCentre = cBranch.m_pWeldData->m_vecCenter;
+
+            cBranch.m_vecStartPosition = vecStart;
+            cBranch.m_bWelded = true;
+            cBranch.ComputeWeldRing(true);
+            EXPECT_TRUE(cBranch.m_bWelded) << fAlong << " " << k;
+            EXPECT_LT((cBranch.m_pWeldData->m_vecCenter - vecCentre).Length(), c_fTolerance)
+                << fAlong << " " << k;
+            const std::vector<float> vShared = Positions(*cBranch.m_pWeldData);
+            EXPECT_EQ(vShared.size(), vSearched.size()) << fAlong << " " << k;
+            // Five values a vertex; at the parent's U seam the two sides' triangles answer U a period apart.
+            for (std::size_t i = 0; i < std::min(vShared.size(), vSearched.size()); ++i)
+            {
+                const float fDifference = vShared[i] - vSearched[i];
+                EXPECT_NEAR(i % 5 == 3 ? fDifference - std::round(fDifference) : fDifference, 0.0f,
+                            c_fTolerance)
+                    << fAlong << " " << k << " " << i;
+            }
+            ++nCompared;
+        }
+    }
+    omp_set_num_threads(nThreads);
+    EXPECT_EQ(nCompared, 5 * c_nColumns);
+    m_cParent.m_cRayCast.End();
+}
+
+// A branch leaning up its parent spreads the lower half of its weld ring further down the parent, its upper
+// half as far as at right angles; a branch that low on its parent fails as too low, and is removed.
+TEST_F(BranchWeld, ALeaningBranchsRingReachesFurtherDownItsParent)
+{
+    struct SReach
+    {
+        float m_fBelow = 0.0f;
+        float m_fAbove = 0.0f;
+    };
+    const auto Weld = [this](float fStartAngle, float fAlong, SReach& sReach)
+    {
+        CBranchNode& cBranch = AddBranch(&m_cParent, dvtest::SNodeOptions().Along(fAlong));
+        Prepare(cBranch);
+        Set(cBranch, CBranchNode::REC_START_ANGLE, fStartAngle);
+        Start(cBranch);
+        const float z = cBranch.m_vecStartPosition.z;
+        ClearReports();
+        cBranch.ComputeWeldRing(false);
+        for (const CSkinVertex& cVertex : cBranch.m_pWeldData->m_vRing)
+        {
+            sReach.m_fBelow = std::max(sReach.m_fBelow, z - cVertex.m_vecPosition.z);
+            sReach.m_fAbove = std::max(sReach.m_fAbove, cVertex.m_vecPosition.z - z);
+        }
+        return cBranch.m_bWelded;
+    };
+    SReach sRight;
+    SReach sLeaning;
+    ASSERT_TRUE(Weld(0.5f, 0.5f, sRight));
+    ASSERT_TRUE(Weld(0.3f, 0.5f, sLeaning));
+    // At right angles both halves reach (1 + 0.25) x the ring size times the sine at the ring's points; the
+    // highest point lies at sine 1. At 54 degrees the lower scale 0.25 grows by 2 x 0.4 x (1 + spread 0.1)
+    // x the sine's size, the upper one stays.
+    const float V = sRight.m_fAbove / 1.25f;
+    const float fSine = sRight.m_fBelow / sRight.m_fAbove;
+    EXPECT_NEAR(sLeaning.m_fBelow, V * fSine * (1.0f + 0.25f * (1.0f + 0.88f * fSine)), c_fTolerance);
+    EXPECT_NEAR(sLeaning.m_fAbove, sRight.m_fAbove, c_fTolerance);
+
+    // Between the two reaches above the parent's base (40 long): at right angles the branch welds.
+    const float fAlong = (sRight.m_fBelow + sLeaning.m_fBelow) * 0.5f / 40.0f;
+    SReach sUnused;
+    EXPECT_TRUE(Weld(0.5f, fAlong, sUnused));
+    EXPECT_FALSE(Weld(0.3f, fAlong, sUnused));
+    EXPECT_EQ(Reports(), std::vector<int>{28});
+    EXPECT_FALSE(m_cGenerator.GetNodes().back()->m_bValidPosition.load());
+}
+
 TEST_F(BranchWeld, RingCountsRoundToTheUTilesBeforeTheSkinPassHasTileData)
 {
     Start(m_cTrunk);
