@@ -169,51 +169,50 @@ struct CSkinRayRuns::SRay
 {
     explicit SRay(const OrlRay& cRay) : m_cRay(cRay)
     {
-        const float* pOrigin = &cRay.m_vecOrigin.x;
         const float* pDirection = &cRay.m_vecDirection.x;
         for (int k = 0; k < 3; ++k)
         {
-            m_afOrigin[k] = pOrigin[k];
             m_afInverse[k] = pDirection[k] != 0.0f ? 1.0f / pDirection[k] : 0.0f;
             m_bAlongPlane = m_bAlongPlane || pDirection[k] == 0.0f || !std::isfinite(m_afInverse[k]);
-            m_abFromMax[k] = pDirection[k] < 0.0f;
+            m_apFirst[k] = pDirection[k] < 0.0f ? &SBox::m_vecMax : &SBox::m_vecMin;
+            m_apLast[k] = pDirection[k] < 0.0f ? &SBox::m_vecMin : &SBox::m_vecMax;
         }
     }
 
     const OrlRay& m_cRay;
-    float m_afOrigin[3];
     float m_afInverse[3];
-    bool m_abFromMax[3];
+    // The bound of each axis that the ray meets first, and the one it leaves by.
+    OrlVec3 SBox::*m_apFirst[3];
+    OrlVec3 SBox::*m_apLast[3];
     bool m_bAlongPlane = false;
 };
 
-inline bool CSkinRayRuns::Meets(const SBox& sBox, const SRay& sRay)
+[[gnu::always_inline]] inline bool CSkinRayRuns::Meets(const SBox& sBox, const SRay& sRay)
 {
     if (sBox.m_eKind != EBox::Test)
     {
         return sBox.m_eKind == EBox::Whole;
     }
-    float fNear = 0.0f;
-    float fFar = FLT_MAX;
+    const OrlVec3& o = sRay.m_cRay.m_vecOrigin;
     if (sRay.m_bAlongPlane)
     {
-        const OrlVec3& o = sRay.m_cRay.m_vecOrigin;
         const OrlVec3& d = sRay.m_cRay.m_vecDirection;
+        float fNear = 0.0f;
+        float fFar = FLT_MAX;
         return ClipSlab(o.x, d.x, sBox.m_vecMin.x, sBox.m_vecMax.x, fNear, fFar) &&
                ClipSlab(o.y, d.y, sBox.m_vecMin.y, sBox.m_vecMax.y, fNear, fFar) &&
                ClipSlab(o.z, d.z, sBox.m_vecMin.z, sBox.m_vecMax.z, fNear, fFar);
     }
     // The bounds hold a margin far above the rounding of the reciprocal.
-    const float* pMin = &sBox.m_vecMin.x;
-    const float* pMax = &sBox.m_vecMax.x;
-    for (int k = 0; k < 3; ++k)
-    {
-        const float fFirst = sRay.m_abFromMax[k] ? pMax[k] : pMin[k];
-        const float fLast = sRay.m_abFromMax[k] ? pMin[k] : pMax[k];
-        fNear = std::max(fNear, (fFirst - sRay.m_afOrigin[k]) * sRay.m_afInverse[k]);
-        fFar = std::min(fFar, (fLast - sRay.m_afOrigin[k]) * sRay.m_afInverse[k]);
-    }
-    return fNear <= fFar;
+    const float* pInverse = sRay.m_afInverse;
+    const float fNearX = ((sBox.*sRay.m_apFirst[0]).x - o.x) * pInverse[0];
+    const float fNearY = ((sBox.*sRay.m_apFirst[1]).y - o.y) * pInverse[1];
+    const float fNearZ = ((sBox.*sRay.m_apFirst[2]).z - o.z) * pInverse[2];
+    const float fFarX = ((sBox.*sRay.m_apLast[0]).x - o.x) * pInverse[0];
+    const float fFarY = ((sBox.*sRay.m_apLast[1]).y - o.y) * pInverse[1];
+    const float fFarZ = ((sBox.*sRay.m_apLast[2]).z - o.z) * pInverse[2];
+    return std::max(std::max(std::max(0.0f, fNearX), fNearY), fNearZ) <=
+           std::min(std::min(std::min(FLT_MAX, fFarX), fFarY), fFarZ);
 }
 
 bool CSkinRayRuns::RayIntersects(const CSkin& cSkin, const OrlRay& cRay, CSkinVertex& cVertex,
