@@ -237,34 +237,19 @@ bool CSkinRayRuns::RayIntersects(const CSkin& cSkin, const OrlRay& cRay, CSkinVe
     const unsigned int uiRuns = static_cast<unsigned int>(m_vRuns.size());
     float fBest = FLT_MAX;
     unsigned int uiBest = m_uiIndices;
-    // Whether the triangle at index position i is a hit nearer than the best so far; then it is the best.
-    const auto Hits = [&](const SBox& sRun, unsigned int i)
-    {
-        const auto Corner = [&](unsigned int k) -> const CSkinVertex& { return pVertices[pIndices[i + k]]; };
-        float t = 0.0f;
-        float u = 0.0f;
-        float v = 0.0f;
-        if (sRun.m_eKind == EBox::Test)
-        {
-            // The run's own triangles, kept with their edges.
-            const STriangle& sTriangle = m_vTriangles[i / 3];
-            if (!RayHitsTriangleEdges(cRay.m_vecOrigin, cRay.m_vecDirection, sTriangle.m_vecCorner,
-                                      sTriangle.m_vecEdge1, sTriangle.m_vecEdge2, t, u, v) ||
-                !(t < fBest) || !(t >= 0.0f) ||
-                (fFacingLimit < 1.0f &&
-                 !SkinTriangleFaces(cRay.m_vecDirection, Corner(0), Corner(1), Corner(2), fFacingLimit)))
-            {
-                return false;
-            }
-        }
-        else if (!RayHitsSkinTriangle(cRay, Corner(0), Corner(1), Corner(2), vecOffset, fBest, fFacingLimit,
-                                      t, u, v))
-        {
-            return false;
-        }
-        fBest = t;
-        return true;
+    // The whole search from the chosen triangle stops at once on it and interpolates the hit.
+    const auto Answer = [&]() {
+        return cSkin.RayIntersects(cRay, cVertex, cExtra, fDistance, FLT_MAX, uiBest, false, true,
+                                   fFacingLimit);
     };
+    const auto Faces = [&](unsigned int i)
+    {
+        return !(fFacingLimit < 1.0f) ||
+               SkinTriangleFaces(cRay.m_vecDirection, pVertices[pIndices[i]], pVertices[pIndices[i + 1]],
+                                 pVertices[pIndices[i + 2]], fFacingLimit);
+    };
+    // Triangles start below uiStop.
+    const unsigned int uiStop = m_uiIndices >= 2 ? m_uiIndices - 2 : 0;
     const SRay sRay(cRay);
     const unsigned int uiFirstRun = uiStart / c_uiRun;
     for (unsigned int uiBlock = uiFirstRun / c_uiBlockRuns; uiBlock < m_vBlocks.size(); ++uiBlock)
@@ -281,26 +266,45 @@ bool CSkinRayRuns::RayIntersects(const CSkin& cSkin, const OrlRay& cRay, CSkinVe
             {
                 continue;
             }
-            const unsigned int uiEnd = std::min((r + 1) * c_uiRun, m_uiIndices);
-            for (unsigned int i = std::max(r * c_uiRun, uiStart); i + 2 < m_uiIndices && i < uiEnd; i += 3)
+            const unsigned int uiBegin = std::max(r * c_uiRun, uiStart);
+            const unsigned int uiEnd = std::min((r + 1) * c_uiRun, uiStop);
+            float t = 0.0f;
+            float u = 0.0f;
+            float v = 0.0f;
+            if (sRun.m_eKind == EBox::Test)
             {
-                if (!Hits(sRun, i))
+                // The run's own triangles, kept with their edges.
+                const STriangle* pTriangle = m_vTriangles.data() + uiBegin / 3;
+                for (unsigned int i = uiBegin; i < uiEnd; i += 3, ++pTriangle)
                 {
-                    continue;
+                    if (RayHitsTriangleEdges(cRay.m_vecOrigin, cRay.m_vecDirection, pTriangle->m_vecCorner,
+                                             pTriangle->m_vecEdge1, pTriangle->m_vecEdge2, t, u, v) &&
+                        t < fBest && t >= 0.0f && Faces(i))
+                    {
+                        fBest = t;
+                        uiBest = i;
+                        if (fAccept > fBest)
+                        {
+                            return Answer();
+                        }
+                    }
                 }
-                uiBest = i;
-                if (fAccept > fBest)
+                continue;
+            }
+            for (unsigned int i = uiBegin; i < uiEnd; i += 3)
+            {
+                if (RayHitsSkinTriangle(cRay, pVertices[pIndices[i]], pVertices[pIndices[i + 1]],
+                                        pVertices[pIndices[i + 2]], vecOffset, fBest, fFacingLimit, t, u, v))
                 {
-                    // The whole search from the chosen triangle stops at once on it and interpolates the hit.
-                    return cSkin.RayIntersects(cRay, cVertex, cExtra, fDistance, FLT_MAX, uiBest, false, true,
-                                               fFacingLimit);
+                    fBest = t;
+                    uiBest = i;
+                    if (fAccept > fBest)
+                    {
+                        return Answer();
+                    }
                 }
             }
         }
     }
-    if (uiBest == m_uiIndices)
-    {
-        return false;
-    }
-    return cSkin.RayIntersects(cRay, cVertex, cExtra, fDistance, FLT_MAX, uiBest, false, true, fFacingLimit);
+    return uiBest != m_uiIndices && Answer();
 }
