@@ -134,7 +134,8 @@ void CBranchNode::SProfileTable::Fill(const CBranchNode& cNode, int nRecord)
     }
 }
 
-float CBranchNode::SProfileTable::Evaluate(float fX) const
+// Inline: the vertex loops of this file are its only callers.
+inline float CBranchNode::SProfileTable::Evaluate(float fX) const
 {
     if (m_vValues.empty())
     {
