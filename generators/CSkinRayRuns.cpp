@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -129,12 +130,13 @@ bool CSkinRayRuns::Matches(const CSkin& cSkin) const
     {
         return false;
     }
+    // Compared bit for bit: a position that only changed the sign of a zero rebuilds the runs, and one
+    // that keeps its NaN keeps them, either way as a fresh build would answer.
+    static_assert(sizeof(OrlVec3) == 3 * sizeof(float), "positions are three packed floats");
     const CSkinVertex* pVertices = cSkin.GetVertices();
     for (unsigned int v = 0; v < m_uiVertices; ++v)
     {
-        const OrlVec3& a = m_vPositions[v];
-        const OrlVec3& b = pVertices[v].m_vecPosition;
-        if (!(a.x == b.x && a.y == b.y && a.z == b.z))
+        if (std::memcmp(&m_vPositions[v], &pVertices[v].m_vecPosition, sizeof(OrlVec3)) != 0)
         {
             return false;
         }
