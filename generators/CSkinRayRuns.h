@@ -6,9 +6,10 @@
 // runs built once for the weld.
 //
 // Runs are grouped in blocks whose bounds hold their runs' bounds: a ray skips a block it cannot meet whole.
-// The bounds hold for the skin as it was when Build ran, for triangles at every third index position; a
-// skin that changed since (or another skin), or a search starting between those positions, is searched
-// whole.
+// The bounds, and the corners and edges of the bounded triangles that the ray tests take, hold for the
+// skin as it was when Build ran (normals are read from the skin), for triangles at every third index
+// position; a skin of other counts (or another skin), or a search starting between those positions, is
+// searched whole. Matches tells whether the skin is still the one built from.
 
 #include "framework/OrlVector.h"
 
