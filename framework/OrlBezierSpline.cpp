@@ -473,24 +473,8 @@ std::string OrlBezierSpline::CopyCurveForScript() const
     return strScript;
 }
 
-float OrlBezierSpline::Evaluate(float x, OrlBezierSpline* pOther)
-{
-    x = ClampUnit(x);
-    float fValue = EvaluateClamped(x);
-    if (pOther != nullptr)
-        fValue += pOther->EvaluateClamped(x);
-    return fValue;
-}
-
-float OrlBezierSpline::EvaluateClamped(float x)
-{
-    if (m_bTableStale.load(std::memory_order_acquire))
-        CreateEvenlySpacedPoints(true);
-    float fValue = 0.0f;
-    return ShortCutValue(x, fValue) ? fValue : TableValue(x);
-}
-
-bool OrlBezierSpline::ShortCutValue(float x, float& fValue) const
+// Inline: every evaluation asks it first.
+inline bool OrlBezierSpline::ShortCutValue(float x, float& fValue) const
 {
     switch (m_eShortCut.load(std::memory_order_acquire))
     {
@@ -509,6 +493,23 @@ bool OrlBezierSpline::ShortCutValue(float x, float& fValue) const
         default:
             return false;
     }
+}
+
+float OrlBezierSpline::Evaluate(float x, OrlBezierSpline* pOther)
+{
+    x = ClampUnit(x);
+    float fValue = EvaluateClamped(x);
+    if (pOther != nullptr)
+        fValue += pOther->EvaluateClamped(x);
+    return fValue;
+}
+
+float OrlBezierSpline::EvaluateClamped(float x)
+{
+    if (m_bTableStale.load(std::memory_order_acquire))
+        CreateEvenlySpacedPoints(true);
+    float fValue = 0.0f;
+    return ShortCutValue(x, fValue) ? fValue : TableValue(x);
 }
 
 // The table is read as if its entries were 1/999 apart.

@@ -120,15 +120,22 @@ void ApplyDisplacement(CSkinVertex& cVertex, const CBranchNode::SDisplacementRec
 
 void CBranchNode::SProfileTable::Fill(const CBranchNode& cNode, int nRecord)
 {
+    // EvaluateRecordProfile at every entry, with the generator's curve looked up once.
+    OrlBezierSpline* pCurve =
+        cNode.m_pGenerator != nullptr
+            ? cNode.m_pGenerator->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(nRecord))
+            : nullptr;
+    const COffsetProperty& cProperty = cNode.m_acOffsetProperties[nRecord];
     m_vValues.resize(c_nTableSize);
     for (int i = 0; i < c_nTableSize; ++i)
     {
-        m_vValues[static_cast<std::size_t>(i)] = cNode.EvaluateRecordProfile(
-            nRecord, static_cast<float>(i) / static_cast<float>(c_nTableSize - 1));
+        m_vValues[static_cast<std::size_t>(i)] = cProperty.EvaluateProfile(
+            static_cast<float>(i) / static_cast<float>(c_nTableSize - 1), pCurve, cNode.m_vEdits);
     }
 }
 
-float CBranchNode::SProfileTable::Evaluate(float fX) const
+// Inline: the vertex loops of this file are its only callers.
+inline float CBranchNode::SProfileTable::Evaluate(float fX) const
 {
     if (m_vValues.empty())
     {

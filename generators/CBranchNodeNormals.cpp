@@ -77,6 +77,19 @@ void CBranchNode::ComputeBranchNormals(SLod& sLod)
         vecBinormal = Blend(pVertices[nFirst + i].m_vecBinormal, pVertices[nFirst + i2].m_vecBinormal, f);
     };
 
+    // The fractions around a ring of m vertices and the ring vertex each writes, for the last m and c; and
+    // the first ring's frames at those fractions, for the last m (welded rings past the first blend toward
+    // them).
+    std::vector<float> vFractions;
+    std::vector<int> vRingIndices;
+    int nFractionsM = -1;
+    int nFractionsC = -1;
+    std::vector<OrlVec3> vFirstNormals;
+    std::vector<OrlVec3> vFirstBinormals;
+    int nFirstFramesM = -1;
+    const long long nFirstStart = vSamples.front().m_nBranchVertexStart;
+    const long long nFirstEnd = nFirstStart + vSamples.front().m_nBranchVertexCount;
+
     for (int j = 0; j < n; ++j)
     {
         const CSpineVertex& sHere = vSamples[static_cast<std::size_t>(j)];
@@ -90,6 +103,7 @@ void CBranchNode::ComputeBranchNormals(SLod& sLod)
         const int nFirst = sHere.m_nBranchVertexStart;
         const float x = fLastDistance > 0.0f ? sHere.m_fLength / fLastDistance : 0.0f;
         const float p = EvaluateRecordProfile(REC_LIGHT_SEAM_REDUCTION, x);
+        const float w = ((1.0f - s) * x + s) * p;
         float f = 1.0f;
         if (bWeldLighting)
         {
@@ -101,12 +115,44 @@ void CBranchNode::ComputeBranchNormals(SLod& sLod)
         }
         const OrlVec3 d = Normalized(sNext.m_vPosition - sPrev.m_vPosition);
         const int m = j < n - 1 ? std::max(c, static_cast<int>(sNext.m_nBranchVertexCount)) : c;
+        if (m != nFractionsM || c != nFractionsC)
+        {
+            nFractionsM = m;
+            nFractionsC = c;
+            vFractions.resize(static_cast<std::size_t>(m));
+            vRingIndices.resize(static_cast<std::size_t>(m));
+            for (int q = 0; q < m; ++q)
+            {
+                const float t = m > 1 ? static_cast<float>(q) / static_cast<float>(m - 1) : 0.0f;
+                vFractions[static_cast<std::size_t>(q)] = t;
+                vRingIndices[static_cast<std::size_t>(q)] =
+                    std::clamp(static_cast<int>(static_cast<float>(c - 1) * t + 0.5f), 0, c - 1);
+            }
+        }
+        // The first ring's frames are read as this ring is written: kept only while the two rings are apart.
+        const bool bBlendFirst = pWeld != nullptr && j > 0;
+        const bool bApart = nFirst >= nFirstEnd || nFirst + c <= nFirstStart;
+        if (bBlendFirst && bApart && m != nFirstFramesM)
+        {
+            nFirstFramesM = m;
+            vFirstNormals.assign(static_cast<std::size_t>(m), cDefault.m_vecNormal);
+            vFirstBinormals.assign(static_cast<std::size_t>(m), cDefault.m_vecBinormal);
+            for (int q = 0; q < m; ++q)
+            {
+                FirstRingFrame(vFractions[static_cast<std::size_t>(q)],
+                               vFirstNormals[static_cast<std::size_t>(q)],
+                               vFirstBinormals[static_cast<std::size_t>(q)]);
+            }
+        }
+        // Neighbour rings of this ring's count take the vertex of this ring's index.
+        const bool bNextAlike = sNext.m_nBranchVertexCount == c;
+        const bool bPrevAlike = sPrev.m_nBranchVertexCount == c;
         // The fallback normal of a ring whose surface gives none: out from the spine to the first vertex.
         const OrlVec3 vecFallback = Normalized(pVertices[nFirst].m_vecPosition - sHere.m_vPosition);
         for (int q = 0; q < m; ++q)
         {
-            const float t = m > 1 ? static_cast<float>(q) / static_cast<float>(m - 1) : 0.0f;
-            const int i = std::clamp(static_cast<int>(static_cast<float>(c - 1) * t + 0.5f), 0, c - 1);
+            const float t = vFractions[static_cast<std::size_t>(q)];
+            const int i = vRingIndices[static_cast<std::size_t>(q)];
             CSkinVertex& cVertex = pVertices[nFirst + i];
 
             OrlVec3 r;
@@ -125,7 +171,11 @@ void CBranchNode::ComputeBranchNormals(SLod& sLod)
             {
                 r = pVertices[nFirst + i + 1].m_vecPosition - pVertices[nFirst + i - 1].m_vecPosition;
             }
-            const OrlVec3 a = RingVertexAt(pVertices, sNext, t) - RingVertexAt(pVertices, sPrev, t);
+            const OrlVec3& vecNext = bNextAlike ? pVertices[sNext.m_nBranchVertexStart + i].m_vecPosition
+                                                : RingVertexAt(pVertices, sNext, t);
+            const OrlVec3& vecPrev = bPrevAlike ? pVertices[sPrev.m_nBranchVertexStart + i].m_vecPosition
+                                                : RingVertexAt(pVertices, sPrev, t);
+            const OrlVec3 a = vecNext - vecPrev;
             OrlVec3 vecN = Normalized(r.Cross(a));
             if (vecN.LengthSquared() == 0.0f)
             {
@@ -134,42 +184,52 @@ void CBranchNode::ComputeBranchNormals(SLod& sLod)
             OrlVec3 vecNormal = vecN;
             if (s < 1.0f)
             {
-                const float w = ((1.0f - s) * x + s) * p;
                 vecNormal = d + (vecN - d) * w;
             }
             OrlVec3 vecBinormal = Normalized(vecNormal.Cross(r));
-            OrlVec3 vecTangent = Normalized(r);
             if (bMirrored)
             {
                 vecNormal = -vecNormal;
                 vecBinormal = -vecBinormal;
             }
-            if (pWeld != nullptr)
+            OrlVec3 vecTangent;
+            if (bBlendFirst)
             {
-                if (j == 0)
+                OrlVec3 vecFirstNormal = cDefault.m_vecNormal;
+                OrlVec3 vecFirstBinormal = cDefault.m_vecBinormal;
+                if (bApart)
                 {
-                    if (static_cast<std::size_t>(i) < pWeld->m_vRing.size())
-                    {
-                        const CSkinVertex& cWeld = pWeld->m_vRing[static_cast<std::size_t>(i)];
-                        vecNormal = Normalized(Blend(vecNormal, cWeld.m_vecNormal, f));
-                        vecTangent = Normalized(Blend(vecTangent, cWeld.m_vecTangent, f));
-                        vecBinormal = Normalized(Blend(vecBinormal, cWeld.m_vecBinormal, f));
-                    }
+                    vecFirstNormal = vFirstNormals[static_cast<std::size_t>(q)];
+                    vecFirstBinormal = vFirstBinormals[static_cast<std::size_t>(q)];
                 }
                 else
                 {
-                    OrlVec3 vecFirstNormal = cDefault.m_vecNormal;
-                    OrlVec3 vecFirstBinormal = cDefault.m_vecBinormal;
                     FirstRingFrame(t, vecFirstNormal, vecFirstBinormal);
-                    vecNormal = Normalized(Blend(vecNormal, vecFirstNormal, f));
-                    vecBinormal = Normalized(Blend(vecBinormal, vecFirstBinormal, f));
-                    vecTangent = Normalized(vecBinormal.Cross(vecNormal));
-                    vecBinormal = Normalized(vecNormal.Cross(vecTangent));
+                }
+                vecNormal = Normalized(Blend(vecNormal, vecFirstNormal, f));
+                vecBinormal = Normalized(Blend(vecBinormal, vecFirstBinormal, f));
+                vecTangent = Normalized(vecBinormal.Cross(vecNormal));
+                vecBinormal = Normalized(vecNormal.Cross(vecTangent));
+            }
+            else
+            {
+                vecTangent = Normalized(r);
+                if (pWeld != nullptr && static_cast<std::size_t>(i) < pWeld->m_vRing.size())
+                {
+                    const CSkinVertex& cWeld = pWeld->m_vRing[static_cast<std::size_t>(i)];
+                    vecNormal = Normalized(Blend(vecNormal, cWeld.m_vecNormal, f));
+                    vecTangent = Normalized(Blend(vecTangent, cWeld.m_vecTangent, f));
+                    vecBinormal = Normalized(Blend(vecBinormal, cWeld.m_vecBinormal, f));
                 }
             }
             cVertex.m_vecNormal = vecNormal;
             cVertex.m_vecBinormal = vecBinormal;
             cVertex.m_vecTangent = vecTangent;
+        }
+        if (!bApart)
+        {
+            // This ring wrote into the first ring's frames.
+            nFirstFramesM = -1;
         }
     }
     if (m_bExtension.load())

@@ -519,6 +519,31 @@ void CBranchNode::ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodInd
         }
     }
 
+    // The turn of vertex k around a ring of a vertex count (its angle's cosine and sine), the same for
+    // every ring of the count.
+    std::map<int, std::vector<OrlVec2>> mapTurns;
+    for (int i = 0; i < nSamples; ++i)
+    {
+        const int nCount = vSamples[static_cast<std::size_t>(i)].m_nBranchVertexCount;
+        if (nCount <= 0 || mapTurns.count(nCount) != 0)
+        {
+            continue;
+        }
+        std::vector<OrlVec2>& vTurns = mapTurns[nCount];
+        vTurns.resize(static_cast<std::size_t>(nCount));
+        for (int k = 0; k < nCount; ++k)
+        {
+            const float u = nCount > 1 ? static_cast<float>(k) / static_cast<float>(nCount - 1) : 0.0f;
+            const float a =
+                pSnap != nullptr ? mapSnapAngles.at(nCount)[static_cast<std::size_t>(k)] : c_fTwoPi * u;
+            vTurns[static_cast<std::size_t>(k)] = OrlVec2(std::cos(a), std::sin(a));
+        }
+    }
+    // The filler defaults every ring vertex starts from.
+    CSkinVertex cFreshVertex;
+    CSkinVertex::SetDefaultValues(&cFreshVertex);
+    CSkinVertexExtra cFreshExtra;
+    CSkinVertexExtra::SetDefaultValues(&cFreshExtra);
     StaticLoop(
         nSamples, static_cast<std::size_t>(nTotal), LoopThreadCount(),
         [&](int i)
@@ -542,15 +567,19 @@ void CBranchNode::ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodInd
             const std::vector<float>* pFlareTable = bFlareTable ? Table(mapFlareNoise) : nullptr;
             const std::vector<float>* pShapeTable =
                 bShapeTable && std::isfinite(sSample.m_fPercent) ? Table(mapShapeNoise) : nullptr;
+            const std::vector<OrlVec2>* pTurns = nCount > 0 ? &mapTurns.at(nCount) : nullptr;
             OrlBox3 cRingBox;
             for (int k = 0; k < nCount; ++k)
             {
                 const int nIndex = bReversed ? nFirst + nCount - 1 - k : nFirst + k;
                 CSkinVertex& cVertex = pVertices[nIndex];
                 CSkinVertexExtra& cExtra = pExtras[nIndex];
-                // A reused skin keeps the last build's values: start every vertex afresh.
-                CSkinVertex::SetDefaultValues(&cVertex);
-                CSkinVertexExtra::SetDefaultValues(&cExtra);
+                // A reused skin keeps the last build's values: start every vertex afresh (the filler
+                // defaults keep the normal's w).
+                const float fNormalW = cVertex.m_fNormalW;
+                cVertex = cFreshVertex;
+                cVertex.m_fNormalW = fNormalW;
+                cExtra = cFreshExtra;
 
                 const float u = nCount > 1 ? static_cast<float>(k) / static_cast<float>(nCount - 1) : 0.0f;
                 float uSnapped = u;
@@ -586,7 +615,8 @@ void CBranchNode::ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodInd
                 }
                 else
                 {
-                    vecPosition = sSample.m_vPosition + vecX * (r * std::cos(a)) + vecY * (r * std::sin(a));
+                    const OrlVec2& vecTurn = (*pTurns)[static_cast<std::size_t>(k)];
+                    vecPosition = sSample.m_vPosition + vecX * (r * vecTurn.x) + vecY * (r * vecTurn.y);
                 }
                 if (sIn.m_fSquash != 0.0f && sIn.m_vecSquashAxis.LengthSquared() != 0.0f)
                 {

@@ -42,19 +42,21 @@ void CBranchNode::ComputeBranchTriangles(SLod& sLod)
     cSkin.SetNumIndices(static_cast<unsigned int>(uiWorst));
 
     unsigned int uiCursor = 0;
+    std::vector<unsigned int> vStrip;
     for (std::size_t j = 0; j + 1 < uiSamples; ++j)
     {
         const CSpineVertex& sLower = vSamples[j];
         const CSpineVertex& sUpper = vSamples[j + 1];
         vSamples[j].m_nFirstIndex = static_cast<std::int32_t>(uiCursor);
-        cSkin.StartNewStrip();
         const int a = sLower.m_nBranchVertexCount;
         const int b = sUpper.m_nBranchVertexCount;
         const int m = std::max(a, b);
         if (m < 2 || a < 1 || b < 1)
         {
+            cSkin.StartNewStrip();
             continue;
         }
+        vStrip.resize(2 * static_cast<std::size_t>(m));
         for (int k = 0; k < m; ++k)
         {
             // Both rings are walked from their first vertex to their seam duplicate, so the band closes
@@ -62,9 +64,10 @@ void CBranchNode::ComputeBranchTriangles(SLod& sLod)
             const float t = static_cast<float>(k) / static_cast<float>(m - 1);
             const int nUpper = static_cast<int>(t * static_cast<float>(b - 1) + 0.5f);
             const int nLower = static_cast<int>(t * static_cast<float>(a - 1) + 0.5f);
-            cSkin.ReportNextStripIndex(uiCursor, RingVertex(sUpper, nUpper));
-            cSkin.ReportNextStripIndex(uiCursor, RingVertex(sLower, nLower));
+            vStrip[2 * static_cast<std::size_t>(k)] = RingVertex(sUpper, nUpper);
+            vStrip[2 * static_cast<std::size_t>(k) + 1] = RingVertex(sLower, nLower);
         }
+        cSkin.AddStrip(uiCursor, vStrip.data(), vStrip.size());
     }
     cSkin.FinalizeStrips(uiCursor);
 }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -48,8 +49,8 @@ void CSkinRayRuns::Build(const CSkin& cSkin)
     m_uiIndices = cSkin.GetNumIndices();
     m_uiVertices = cSkin.GetNumVertices();
     const unsigned int uiRuns = (m_uiIndices + c_uiRun - 1) / c_uiRun;
-    m_vMin.assign(uiRuns, OrlVec3(FLT_MAX, FLT_MAX, FLT_MAX));
-    m_vMax.assign(uiRuns, OrlVec3(-FLT_MAX, -FLT_MAX, -FLT_MAX));
+    const SBox sEmpty{OrlVec3(FLT_MAX, FLT_MAX, FLT_MAX), OrlVec3(-FLT_MAX, -FLT_MAX, -FLT_MAX), EBox::Test};
+    m_vRuns.assign(uiRuns, sEmpty);
     const unsigned int* pIndices = cSkin.GetIndices();
     const CSkinVertex* pVertices = cSkin.GetVertices();
     m_vIndices.assign(pIndices, pIndices + m_uiIndices);
@@ -58,59 +59,68 @@ void CSkinRayRuns::Build(const CSkin& cSkin)
     {
         m_vPositions[v] = pVertices[v].m_vecPosition;
     }
+    m_vTriangles.resize(m_uiIndices / 3);
     // The triangles start at every third index position (searches starting elsewhere search the skin
     // whole); one starting in run r may reach two positions into the next run. The triangle test accepts
     // points up to the triangle grown to twice its size about its first corner (its tolerance over the
     // smallest determinant it takes), so each triangle bounds a, 2b - a and 2c - a.
+    const OrlVec3 vecOffset(0.0f, 0.0f, 0.0f);
     for (unsigned int i = 0; i + 2 < m_uiIndices; i += 3)
     {
-        const unsigned int r = i / c_uiRun;
+        SBox& sRun = m_vRuns[i / c_uiRun];
         const unsigned int a = pIndices[i];
         const unsigned int b = pIndices[i + 1];
         const unsigned int c = pIndices[i + 2];
         if (a >= m_uiVertices || b >= m_uiVertices || c >= m_uiVertices)
         {
             // A corner beyond the vertices: the run is searched whole.
-            m_vMin[r] = OrlVec3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
-            m_vMax[r] = OrlVec3(FLT_MAX, FLT_MAX, FLT_MAX);
+            sRun.m_vecMin = OrlVec3(-FLT_MAX, -FLT_MAX, -FLT_MAX);
+            sRun.m_vecMax = OrlVec3(FLT_MAX, FLT_MAX, FLT_MAX);
             continue;
         }
         const OrlVec3& A = pVertices[a].m_vecPosition;
         const OrlVec3& B = pVertices[b].m_vecPosition;
         const OrlVec3& C = pVertices[c].m_vecPosition;
-        Expand(m_vMin[r], m_vMax[r], A);
-        Expand(m_vMin[r], m_vMax[r], B * 2.0f - A);
-        Expand(m_vMin[r], m_vMax[r], C * 2.0f - A);
+        Expand(sRun.m_vecMin, sRun.m_vecMax, A);
+        Expand(sRun.m_vecMin, sRun.m_vecMax, B * 2.0f - A);
+        Expand(sRun.m_vecMin, sRun.m_vecMax, C * 2.0f - A);
+        // The corners moved by a zero offset, as the skin's own search moves them.
+        STriangle& sTriangle = m_vTriangles[i / 3];
+        sTriangle.m_vecCorner = A + vecOffset;
+        sTriangle.m_vecEdge1 = (B + vecOffset) - sTriangle.m_vecCorner;
+        sTriangle.m_vecEdge2 = (C + vecOffset) - sTriangle.m_vecCorner;
     }
     // Room for the rounding of the triangle test.
-    for (unsigned int r = 0; r < uiRuns; ++r)
+    for (SBox& sRun : m_vRuns)
     {
-        if (!(m_vMin[r].x <= m_vMax[r].x))
+        OrlVec3& vecMin = sRun.m_vecMin;
+        OrlVec3& vecMax = sRun.m_vecMax;
+        if (!(vecMin.x <= vecMax.x))
         {
             continue;
         }
-        const float fSize =
-            std::max({m_vMax[r].x - m_vMin[r].x, m_vMax[r].y - m_vMin[r].y, m_vMax[r].z - m_vMin[r].z,
-                      std::fabs(m_vMin[r].x), std::fabs(m_vMin[r].y), std::fabs(m_vMin[r].z),
-                      std::fabs(m_vMax[r].x), std::fabs(m_vMax[r].y), std::fabs(m_vMax[r].z)});
+        const float fSize = std::max({vecMax.x - vecMin.x, vecMax.y - vecMin.y, vecMax.z - vecMin.z,
+                                      std::fabs(vecMin.x), std::fabs(vecMin.y), std::fabs(vecMin.z),
+                                      std::fabs(vecMax.x), std::fabs(vecMax.y), std::fabs(vecMax.z)});
         const float fMargin = 1.0e-3f * fSize + 1.0e-5f;
-        m_vMin[r] = m_vMin[r] - OrlVec3(fMargin, fMargin, fMargin);
-        m_vMax[r] = m_vMax[r] + OrlVec3(fMargin, fMargin, fMargin);
+        vecMin = vecMin - OrlVec3(fMargin, fMargin, fMargin);
+        vecMax = vecMax + OrlVec3(fMargin, fMargin, fMargin);
     }
     // A block bounds its runs with their margins; runs without triangles add nothing.
     const unsigned int uiBlocks = (uiRuns + c_uiBlockRuns - 1) / c_uiBlockRuns;
-    m_vBlockMin.assign(uiBlocks, OrlVec3(FLT_MAX, FLT_MAX, FLT_MAX));
-    m_vBlockMax.assign(uiBlocks, OrlVec3(-FLT_MAX, -FLT_MAX, -FLT_MAX));
+    m_vBlocks.assign(uiBlocks, sEmpty);
     for (unsigned int r = 0; r < uiRuns; ++r)
     {
-        if (m_vMin[r].x <= m_vMax[r].x)
+        const SBox& sRun = m_vRuns[r];
+        if (sRun.m_vecMin.x <= sRun.m_vecMax.x)
         {
-            Expand(m_vBlockMin[r / c_uiBlockRuns], m_vBlockMax[r / c_uiBlockRuns], m_vMin[r]);
-            Expand(m_vBlockMin[r / c_uiBlockRuns], m_vBlockMax[r / c_uiBlockRuns], m_vMax[r]);
+            SBox& sBlock = m_vBlocks[r / c_uiBlockRuns];
+            Expand(sBlock.m_vecMin, sBlock.m_vecMax, sRun.m_vecMin);
+            Expand(sBlock.m_vecMin, sBlock.m_vecMax, sRun.m_vecMax);
         }
     }
-    m_vKinds = Kinds(m_vMin, m_vMax);
-    m_vBlockKinds = Kinds(m_vBlockMin, m_vBlockMax);
+    SetKinds(m_vRuns);
+    SetKinds(m_vBlocks);
 }
 
 bool CSkinRayRuns::Matches(const CSkin& cSkin) const
@@ -120,12 +130,13 @@ bool CSkinRayRuns::Matches(const CSkin& cSkin) const
     {
         return false;
     }
+    // Compared bit for bit: a position that only changed the sign of a zero rebuilds the runs, and one
+    // that keeps its NaN keeps them, either way as a fresh build would answer.
+    static_assert(sizeof(OrlVec3) == 3 * sizeof(float), "positions are three packed floats");
     const CSkinVertex* pVertices = cSkin.GetVertices();
     for (unsigned int v = 0; v < m_uiVertices; ++v)
     {
-        const OrlVec3& a = m_vPositions[v];
-        const OrlVec3& b = pVertices[v].m_vecPosition;
-        if (!(a.x == b.x && a.y == b.y && a.z == b.z))
+        if (std::memcmp(&m_vPositions[v], &pVertices[v].m_vecPosition, sizeof(OrlVec3)) != 0)
         {
             return false;
         }
@@ -133,42 +144,77 @@ bool CSkinRayRuns::Matches(const CSkin& cSkin) const
     return true;
 }
 
-std::vector<CSkinRayRuns::EBox> CSkinRayRuns::Kinds(const std::vector<OrlVec3>& vMin,
-                                                    const std::vector<OrlVec3>& vMax)
+void CSkinRayRuns::SetKinds(std::vector<SBox>& vBoxes)
 {
-    std::vector<EBox> vKinds(vMin.size(), EBox::Test);
-    for (std::size_t r = 0; r < vMin.size(); ++r)
+    for (SBox& sBox : vBoxes)
     {
-        const OrlVec3& vecMin = vMin[r];
-        const OrlVec3& vecMax = vMax[r];
+        const OrlVec3& vecMin = sBox.m_vecMin;
+        const OrlVec3& vecMax = sBox.m_vecMax;
         if (!(vecMin.x <= vecMax.x))
         {
-            vKinds[r] = EBox::Empty;
+            sBox.m_eKind = EBox::Empty;
         }
         else if (!std::isfinite(vecMin.x + vecMin.y + vecMin.z + vecMax.x + vecMax.y + vecMax.z))
         {
-            vKinds[r] = EBox::Whole;
+            sBox.m_eKind = EBox::Whole;
+        }
+        else
+        {
+            sBox.m_eKind = EBox::Test;
         }
     }
-    return vKinds;
 }
 
-bool CSkinRayRuns::Meets(const std::vector<OrlVec3>& vMin, const std::vector<OrlVec3>& vMax,
-                         const std::vector<EBox>& vKinds, unsigned int r, const OrlRay& cRay)
+// The origin and the reciprocal direction, and which bound of each axis the ray meets first. A ray along
+// a coordinate plane (or with a component too small to invert) takes the slabs one by one.
+struct CSkinRayRuns::SRay
 {
-    if (vKinds[r] != EBox::Test)
+    explicit SRay(const OrlRay& cRay) : m_cRay(cRay)
     {
-        return vKinds[r] == EBox::Whole;
+        const float* pDirection = &cRay.m_vecDirection.x;
+        for (int k = 0; k < 3; ++k)
+        {
+            m_afInverse[k] = pDirection[k] != 0.0f ? 1.0f / pDirection[k] : 0.0f;
+            m_bAlongPlane = m_bAlongPlane || pDirection[k] == 0.0f || !std::isfinite(m_afInverse[k]);
+            m_apFirst[k] = pDirection[k] < 0.0f ? &SBox::m_vecMax : &SBox::m_vecMin;
+            m_apLast[k] = pDirection[k] < 0.0f ? &SBox::m_vecMin : &SBox::m_vecMax;
+        }
     }
-    const OrlVec3& vecMin = vMin[r];
-    const OrlVec3& vecMax = vMax[r];
-    float fNear = 0.0f;
-    float fFar = FLT_MAX;
-    const OrlVec3& o = cRay.m_vecOrigin;
-    const OrlVec3& d = cRay.m_vecDirection;
-    return ClipSlab(o.x, d.x, vecMin.x, vecMax.x, fNear, fFar) &&
-           ClipSlab(o.y, d.y, vecMin.y, vecMax.y, fNear, fFar) &&
-           ClipSlab(o.z, d.z, vecMin.z, vecMax.z, fNear, fFar);
+
+    const OrlRay& m_cRay;
+    float m_afInverse[3];
+    // The bound of each axis that the ray meets first, and the one it leaves by.
+    OrlVec3 SBox::*m_apFirst[3];
+    OrlVec3 SBox::*m_apLast[3];
+    bool m_bAlongPlane = false;
+};
+
+[[gnu::always_inline]] inline bool CSkinRayRuns::Meets(const SBox& sBox, const SRay& sRay)
+{
+    if (sBox.m_eKind != EBox::Test)
+    {
+        return sBox.m_eKind == EBox::Whole;
+    }
+    const OrlVec3& o = sRay.m_cRay.m_vecOrigin;
+    if (sRay.m_bAlongPlane)
+    {
+        const OrlVec3& d = sRay.m_cRay.m_vecDirection;
+        float fNear = 0.0f;
+        float fFar = FLT_MAX;
+        return ClipSlab(o.x, d.x, sBox.m_vecMin.x, sBox.m_vecMax.x, fNear, fFar) &&
+               ClipSlab(o.y, d.y, sBox.m_vecMin.y, sBox.m_vecMax.y, fNear, fFar) &&
+               ClipSlab(o.z, d.z, sBox.m_vecMin.z, sBox.m_vecMax.z, fNear, fFar);
+    }
+    // The bounds hold a margin far above the rounding of the reciprocal.
+    const float* pInverse = sRay.m_afInverse;
+    const float fNearX = ((sBox.*sRay.m_apFirst[0]).x - o.x) * pInverse[0];
+    const float fNearY = ((sBox.*sRay.m_apFirst[1]).y - o.y) * pInverse[1];
+    const float fNearZ = ((sBox.*sRay.m_apFirst[2]).z - o.z) * pInverse[2];
+    const float fFarX = ((sBox.*sRay.m_apLast[0]).x - o.x) * pInverse[0];
+    const float fFarY = ((sBox.*sRay.m_apLast[1]).y - o.y) * pInverse[1];
+    const float fFarZ = ((sBox.*sRay.m_apLast[2]).z - o.z) * pInverse[2];
+    return std::max(std::max(std::max(0.0f, fNearX), fNearY), fNearZ) <=
+           std::min(std::min(std::min(FLT_MAX, fFarX), fFarY), fFarZ);
 }
 
 bool CSkinRayRuns::RayIntersects(const CSkin& cSkin, const OrlRay& cRay, CSkinVertex& cVertex,
@@ -185,61 +231,82 @@ bool CSkinRayRuns::RayIntersects(const CSkin& cSkin, const OrlRay& cRay, CSkinVe
         return cSkin.RayIntersects(cRay, cVertex, cExtra, fDistance, fAccept, uiStart, false, true,
                                    fFacingLimit);
     }
-    // The same visit as the whole search, over the triangles of the runs the ray meets.
+    // The same visit as the whole search, over the triangles of the runs the ray meets: the first hit
+    // nearer than fAccept in index order, else the nearest.
     const unsigned int* pIndices = cSkin.GetIndices();
     const CSkinVertex* pVertices = cSkin.GetVertices();
     const OrlVec3 vecOffset(0.0f, 0.0f, 0.0f);
+    const unsigned int uiRuns = static_cast<unsigned int>(m_vRuns.size());
     float fBest = FLT_MAX;
     unsigned int uiBest = m_uiIndices;
-    unsigned int i = uiStart;
-    while (i + 2 < m_uiIndices)
+    // The whole search from the chosen triangle stops at once on it and interpolates the hit.
+    const auto Answer = [&]() {
+        return cSkin.RayIntersects(cRay, cVertex, cExtra, fDistance, FLT_MAX, uiBest, false, true,
+                                   fFacingLimit);
+    };
+    const auto Faces = [&](unsigned int i)
     {
-        const unsigned int r = i / c_uiRun;
-        const unsigned int uiBlock = r / c_uiBlockRuns;
-        if (!Meets(m_vBlockMin, m_vBlockMax, m_vBlockKinds, uiBlock, cRay))
+        return !(fFacingLimit < 1.0f) ||
+               SkinTriangleFaces(cRay.m_vecDirection, pVertices[pIndices[i]], pVertices[pIndices[i + 1]],
+                                 pVertices[pIndices[i + 2]], fFacingLimit);
+    };
+    // Triangles start below uiStop.
+    const unsigned int uiStop = m_uiIndices >= 2 ? m_uiIndices - 2 : 0;
+    const SRay sRay(cRay);
+    const unsigned int uiFirstRun = uiStart / c_uiRun;
+    for (unsigned int uiBlock = uiFirstRun / c_uiBlockRuns; uiBlock < m_vBlocks.size(); ++uiBlock)
+    {
+        if (!Meets(m_vBlocks[uiBlock], sRay))
         {
-            // On to the first triangle start at or past the block's end.
-            const unsigned int uiBlockEnd = std::min((uiBlock + 1) * c_uiBlockRuns * c_uiRun, m_uiIndices);
-            i += (uiBlockEnd - i + 2) / 3 * 3;
             continue;
         }
-        const unsigned int uiRunEnd = std::min((r + 1) * c_uiRun, m_uiIndices);
-        if (!Meets(m_vMin, m_vMax, m_vKinds, r, cRay))
+        const unsigned int uiRunEnd = std::min((uiBlock + 1) * c_uiBlockRuns, uiRuns);
+        for (unsigned int r = std::max(uiBlock * c_uiBlockRuns, uiFirstRun); r < uiRunEnd; ++r)
         {
-            // On to the first triangle start at or past the run's end.
-            i += (uiRunEnd - i + 2) / 3 * 3;
-            continue;
-        }
-        bool bStop = false;
-        for (; i + 2 < m_uiIndices && i < uiRunEnd; i += 3)
-        {
-            const CSkinVertex& a = pVertices[pIndices[i]];
-            const CSkinVertex& b = pVertices[pIndices[i + 1]];
-            const CSkinVertex& c = pVertices[pIndices[i + 2]];
-            float t = 0.0f;
-            float u = 0.0f;
-            float v = 0.0f;
-            if (!RayHitsSkinTriangle(cRay, a, b, c, vecOffset, fBest, fFacingLimit, t, u, v))
+            const SBox& sRun = m_vRuns[r];
+            if (!Meets(sRun, sRay))
             {
                 continue;
             }
-            fBest = t;
-            uiBest = i;
-            if (fAccept > t)
+            const unsigned int uiBegin = std::max(r * c_uiRun, uiStart);
+            const unsigned int uiEnd = std::min((r + 1) * c_uiRun, uiStop);
+            float t = 0.0f;
+            float u = 0.0f;
+            float v = 0.0f;
+            if (sRun.m_eKind == EBox::Test)
             {
-                bStop = true;
-                break;
+                // The run's own triangles, kept with their edges.
+                const STriangle* pTriangle = m_vTriangles.data() + uiBegin / 3;
+                for (unsigned int i = uiBegin; i < uiEnd; i += 3, ++pTriangle)
+                {
+                    if (RayHitsTriangleEdges(cRay.m_vecOrigin, cRay.m_vecDirection, pTriangle->m_vecCorner,
+                                             pTriangle->m_vecEdge1, pTriangle->m_vecEdge2, t, u, v) &&
+                        t < fBest && t >= 0.0f && Faces(i))
+                    {
+                        fBest = t;
+                        uiBest = i;
+                        if (fAccept > fBest)
+                        {
+                            return Answer();
+                        }
+                    }
+                }
+                continue;
+            }
+            for (unsigned int i = uiBegin; i < uiEnd; i += 3)
+            {
+                if (RayHitsSkinTriangle(cRay, pVertices[pIndices[i]], pVertices[pIndices[i + 1]],
+                                        pVertices[pIndices[i + 2]], vecOffset, fBest, fFacingLimit, t, u, v))
+                {
+                    fBest = t;
+                    uiBest = i;
+                    if (fAccept > fBest)
+                    {
+                        return Answer();
+                    }
+                }
             }
         }
-        if (bStop)
-        {
-            break;
-        }
     }
-    if (uiBest == m_uiIndices)
-    {
-        return false;
-    }
-    // The whole search from the chosen triangle stops at once on it and interpolates the hit.
-    return cSkin.RayIntersects(cRay, cVertex, cExtra, fDistance, FLT_MAX, uiBest, false, true, fFacingLimit);
+    return uiBest != m_uiIndices && Answer();
 }

@@ -6,9 +6,10 @@
 // runs built once for the weld.
 //
 // Runs are grouped in blocks whose bounds hold their runs' bounds: a ray skips a block it cannot meet whole.
-// The bounds hold for the skin as it was when Build ran, for triangles at every third index position; a
-// skin that changed since (or another skin), or a search starting between those positions, is searched
-// whole.
+// The bounds, and the corners and edges of the bounded triangles that the ray tests take, hold for the
+// skin as it was when Build ran (normals are read from the skin), for triangles at every third index
+// position; a skin of other counts (or another skin), or a search starting between those positions, is
+// searched whole. Matches tells whether the skin is still the one built from.
 
 #include "framework/OrlVector.h"
 
@@ -43,23 +44,37 @@ private:
         Whole,
         Test
     };
+    struct SBox
+    {
+        OrlVec3 m_vecMin;
+        OrlVec3 m_vecMax;
+        EBox m_eKind;
+    };
+    // A triangle's first corner and its edges to the other two, as the triangle test takes them.
+    struct STriangle
+    {
+        OrlVec3 m_vecCorner;
+        OrlVec3 m_vecEdge1;
+        OrlVec3 m_vecEdge2;
+    };
 
-    // Whether the ray (from its origin on) meets the bounds of box r of vMin and vMax, of kind vKinds[r].
-    static bool Meets(const std::vector<OrlVec3>& vMin, const std::vector<OrlVec3>& vMax,
-                      const std::vector<EBox>& vKinds, unsigned int r, const OrlRay& cRay);
-    // The kinds of the boxes of vMin and vMax.
-    static std::vector<EBox> Kinds(const std::vector<OrlVec3>& vMin, const std::vector<OrlVec3>& vMax);
+    // A ray as the box test takes it.
+    struct SRay;
+
+    // Whether the ray (from its origin on) meets the box.
+    static bool Meets(const SBox& sBox, const SRay& sRay);
+    // The kinds of the boxes.
+    static void SetKinds(std::vector<SBox>& vBoxes);
 
     const CSkin* m_pSkin = nullptr;
     unsigned int m_uiIndices = 0;
     unsigned int m_uiVertices = 0;
     // The bounds of the runs, and of the blocks of runs.
-    std::vector<OrlVec3> m_vMin;
-    std::vector<OrlVec3> m_vMax;
-    std::vector<OrlVec3> m_vBlockMin;
-    std::vector<OrlVec3> m_vBlockMax;
-    std::vector<EBox> m_vKinds;
-    std::vector<EBox> m_vBlockKinds;
+    std::vector<SBox> m_vRuns;
+    std::vector<SBox> m_vBlocks;
+    // The triangle at every third index position of the runs that bound their triangles (runs searched
+    // whole read their triangles from the skin).
+    std::vector<STriangle> m_vTriangles;
     // The indices and vertex positions the bounds were made from.
     std::vector<unsigned int> m_vIndices;
     std::vector<OrlVec3> m_vPositions;

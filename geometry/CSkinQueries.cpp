@@ -18,7 +18,6 @@
 
 namespace
 {
-constexpr float c_fEpsilon = 0.000001f;
 constexpr unsigned int c_uiNone = 0xFFFFFFFFu;
 constexpr unsigned int c_auiInterpolatedWind[4] = {2, 5, 8, 11};
 
@@ -90,36 +89,14 @@ bool RayHitsCorners(const OrlRay& cRay, const OrlVec3& a, const OrlVec3& b, cons
 int IntersectsTriangle(const float* pOrigin, const float* pDirection, const float* pCorner0,
                        const float* pCorner1, const float* pCorner2, float* pT, float* pU, float* pV)
 {
-    const OrlVec3 vecOrigin(pOrigin[0], pOrigin[1], pOrigin[2]);
-    const OrlVec3 vecDirection(pDirection[0], pDirection[1], pDirection[2]);
     const OrlVec3 vecCorner0(pCorner0[0], pCorner0[1], pCorner0[2]);
     const OrlVec3 e1 = OrlVec3(pCorner1[0], pCorner1[1], pCorner1[2]) - vecCorner0;
     const OrlVec3 e2 = OrlVec3(pCorner2[0], pCorner2[1], pCorner2[2]) - vecCorner0;
-    const OrlVec3 P = vecDirection.Cross(e2);
-    const float fDet = e1.Dot(P);
-    if (!(fDet >= c_fEpsilon))
-    {
-        return 0;
-    }
-    const OrlVec3 T = vecOrigin - vecCorner0;
-    const float u = T.Dot(P);
-    *pU = u;
-    if (u < 0.0f || u > fDet + c_fEpsilon)
-    {
-        return 0;
-    }
-    const OrlVec3 Q = T.Cross(e1);
-    const float v = vecDirection.Dot(Q);
-    *pV = v;
-    if (v < 0.0f || u + v > fDet + c_fEpsilon)
-    {
-        return 0;
-    }
-    const float fDivisor = fDet + c_fEpsilon;
-    *pT = e2.Dot(Q) / fDivisor;
-    *pU = u / fDivisor;
-    *pV = v / fDivisor;
-    return 1;
+    return RayHitsTriangleEdges(OrlVec3(pOrigin[0], pOrigin[1], pOrigin[2]),
+                                OrlVec3(pDirection[0], pDirection[1], pDirection[2]), vecCorner0, e1, e2, *pT,
+                                *pU, *pV)
+               ? 1
+               : 0;
 }
 
 bool CSkin::RayIntersects(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
