@@ -1,8 +1,13 @@
 #include "platform/noise/ValueNoise.h"
 
+#include "platform/noise/ValueNoiseKernels.h"
+
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace
 {
@@ -64,11 +69,9 @@ SAxis SplitAxis(float f, uint32_t uiPrime)
     return sAxis;
 }
 
-// The interpolation runs along x first, then y, then z, each cubic on the same four values in the same
-// order as one point at a time; the four independent cubics of a step are written side by side so that
-// the compiler can compute them together. The AVX2 build of the two samplers hashes eight lattice points
-// per instruction; it uses no fused multiply-add, so both builds give the same values bit for bit.
-__attribute__((target_clones("avx2", "default"))) float Sample2(uint32_t uiSeed, float x, float y)
+// The plain samplers, which define the values. The interpolation runs along x first, then y, then z, each
+// cubic on the four lattice lines in order.
+float Sample2(uint32_t uiSeed, float x, float y)
 {
     if (!std::isfinite(x) || !std::isfinite(y))
         return 0.0f;
@@ -101,7 +104,7 @@ __attribute__((target_clones("avx2", "default"))) float Sample2(uint32_t uiSeed,
            (1.0f / (c_fCubicBound * c_fCubicBound));
 }
 
-__attribute__((target_clones("avx2", "default"))) float Sample3(uint32_t uiSeed, float x, float y, float z)
+float Sample3(uint32_t uiSeed, float x, float y, float z)
 {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
         return 0.0f;
@@ -145,9 +148,178 @@ __attribute__((target_clones("avx2", "default"))) float Sample3(uint32_t uiSeed,
            (1.0f / (c_fCubicBound * c_fCubicBound * c_fCubicBound));
 }
 
+// The AVX2 samplers compute the same sums, hashes and cubics in the same order, eight lattice points or
+// cubics per instruction. The hash sum of a lattice point is the sum at the cell's lower corner plus a
+// constant of the point's place in the 4 x 4 (x 4) block, so one multiplication per axis and one addition
+// per eight points give all sums. There is no fused multiply-add (the build turns contraction off), so
+// each product and sum rounds as in the plain samplers and the values agree bit for bit.
+constexpr uint32_t Offset(int i, int j, int k)
+{
+    return static_cast<uint32_t>(i - 1) * c_uiPrimeX + static_cast<uint32_t>(j - 1) * c_uiPrimeY +
+           static_cast<uint32_t>(k - 1) * c_uiPrimeZ;
+}
+
+// The offsets of the 64 points of a 3D block, eight per row: row 2 i + h holds x line i and, at lane l, y line
+// j and z plane k with 4 j + k = 8 h + l, as the plain sampler's afValues[i].
+struct SOffsets3
+{
+    alignas(32) uint32_t m_auiValues[8][8];
+    constexpr SOffsets3() : m_auiValues()
+    {
+        for (int m = 0; m < 8; ++m)
+        {
+            for (int l = 0; l < 8; ++l)
+            {
+                const int n = 8 * (m % 2) + l;
+                m_auiValues[m][l] = Offset(m / 2, n / 4, n % 4);
+            }
+        }
+    }
+};
+constexpr SOffsets3 c_sOffsets3;
+
+// The offsets of the 16 points of a 2D block: x line i and y line j at 4 i + j, as the plain sampler's
+// auiXY.
+struct SOffsets2
+{
+    alignas(32) uint32_t m_auiValues[16];
+    constexpr SOffsets2() : m_auiValues()
+    {
+        for (int n = 0; n < 16; ++n)
+        {
+            m_auiValues[n] = Offset(n / 4, n % 4, 1);
+        }
+    }
+};
+constexpr SOffsets2 c_sOffsets2;
+
+// The lattice values of the eight points whose hash sums are vBase plus the offsets at puiOffsets.
+__attribute__((target("avx2"), always_inline)) inline __m256 LatticeValues8(__m256i vBase,
+                                                                            const uint32_t* puiOffsets)
+{
+    __m256i h = _mm256_add_epi32(vBase, _mm256_load_si256(reinterpret_cast<const __m256i*>(puiOffsets)));
+    h = _mm256_xor_si256(h, _mm256_srli_epi32(h, 16));
+    h = _mm256_mullo_epi32(h, _mm256_set1_epi32(static_cast<int>(0x7feb352du)));
+    h = _mm256_xor_si256(h, _mm256_srli_epi32(h, 15));
+    h = _mm256_mullo_epi32(h, _mm256_set1_epi32(static_cast<int>(0x846ca68bu)));
+    h = _mm256_xor_si256(h, _mm256_srli_epi32(h, 16));
+    // Below 2^24, so the signed conversion is exact.
+    const __m256 f = _mm256_cvtepi32_ps(_mm256_srli_epi32(h, 8));
+    return _mm256_sub_ps(_mm256_mul_ps(f, _mm256_set1_ps(1.0f / 8388608.0f)), _mm256_set1_ps(1.0f));
+}
+
+// Cubic on eight and four lanes, term by term as the scalar one; fHalfT is 0.5f * t.
+__attribute__((target("avx2"), always_inline)) inline __m256 Cubic8(__m256 a, __m256 b, __m256 c, __m256 d,
+                                                                    __m256 t, __m256 fHalfT)
+{
+    const __m256 vInner =
+        _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(3.0f), _mm256_sub_ps(b, c)), d), a);
+    const __m256 vMiddle =
+        _mm256_add_ps(_mm256_sub_ps(_mm256_add_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), a),
+                                                                _mm256_mul_ps(_mm256_set1_ps(5.0f), b)),
+                                                  _mm256_mul_ps(_mm256_set1_ps(4.0f), c)),
+                                    d),
+                      _mm256_mul_ps(t, vInner));
+    const __m256 vOuter = _mm256_add_ps(_mm256_sub_ps(c, a), _mm256_mul_ps(t, vMiddle));
+    return _mm256_add_ps(b, _mm256_mul_ps(fHalfT, vOuter));
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m128 Cubic4(__m128 a, __m128 b, __m128 c, __m128 d,
+                                                                    __m128 t, __m128 fHalfT)
+{
+    const __m128 vInner = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(3.0f), _mm_sub_ps(b, c)), d), a);
+    const __m128 vMiddle = _mm_add_ps(
+        _mm_sub_ps(_mm_add_ps(_mm_sub_ps(_mm_mul_ps(_mm_set1_ps(2.0f), a), _mm_mul_ps(_mm_set1_ps(5.0f), b)),
+                              _mm_mul_ps(_mm_set1_ps(4.0f), c)),
+                   d),
+        _mm_mul_ps(t, vInner));
+    const __m128 vOuter = _mm_add_ps(_mm_sub_ps(c, a), _mm_mul_ps(t, vMiddle));
+    return _mm_add_ps(b, _mm_mul_ps(fHalfT, vOuter));
+}
+
+// The clamped coordinates of the lanes of v, their floors and offsets, and the hash sum at the cell's lower
+// corner: lane i of vPrimes times the floor of lane i, summed, with the seed in the last lane. False if a
+// lane is not finite (the unused lanes hold 0).
+__attribute__((target("avx2"), always_inline)) inline bool
+SplitCell(__m128 v, uint32_t uiSeed, int nSeedLane, __m128i vPrimes, __m128& vOffset, __m256i& vBase)
+{
+    const __m128 vAbs = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
+    if (_mm_movemask_ps(_mm_cmplt_ps(vAbs, _mm_set1_ps(std::numeric_limits<float>::infinity()))) != 15)
+        return false;
+    const __m128 vClamped =
+        _mm_min_ps(_mm_max_ps(v, _mm_set1_ps(-c_fCoordinateLimit)), _mm_set1_ps(c_fCoordinateLimit));
+    const __m128 vFloor = _mm_floor_ps(vClamped);
+    vOffset = _mm_sub_ps(vClamped, vFloor);
+    __m128i vCell = _mm_cvttps_epi32(vFloor);
+    vCell = nSeedLane == 2 ? _mm_insert_epi32(vCell, static_cast<int>(uiSeed), 2)
+                           : _mm_insert_epi32(vCell, static_cast<int>(uiSeed), 3);
+    __m128i vSum = _mm_mullo_epi32(vCell, vPrimes);
+    vSum = _mm_add_epi32(vSum, _mm_shuffle_epi32(vSum, _MM_SHUFFLE(1, 0, 3, 2)));
+    vSum = _mm_add_epi32(vSum, _mm_shuffle_epi32(vSum, _MM_SHUFFLE(2, 3, 0, 1)));
+    vBase = _mm256_broadcastd_epi32(vSum);
+    return true;
+}
+
+__attribute__((target("avx2"), always_inline)) inline float Sample2Avx2Inline(uint32_t uiSeed, float x,
+                                                                              float y)
+{
+    __m128 vOffset;
+    __m256i vBase;
+    if (!SplitCell(_mm_setr_ps(x, y, 0.0f, 0.0f), uiSeed, 2,
+                   _mm_setr_epi32(static_cast<int>(c_uiPrimeX), static_cast<int>(c_uiPrimeY),
+                                  static_cast<int>(c_uiPrimeSeed), 0),
+                   vOffset, vBase))
+        return 0.0f;
+    const float fX = _mm_cvtss_f32(vOffset);
+    const float fY = _mm_cvtss_f32(_mm_shuffle_ps(vOffset, vOffset, 1));
+    // Lane 4 i + j: x line i, y line j; x lines 0 and 1 in the first, 2 and 3 in the second.
+    const __m256 vLow = LatticeValues8(vBase, c_sOffsets2.m_auiValues);
+    const __m256 vHigh = LatticeValues8(vBase, c_sOffsets2.m_auiValues + 8);
+    const __m128 vRows =
+        Cubic4(_mm256_castps256_ps128(vLow), _mm256_extractf128_ps(vLow, 1), _mm256_castps256_ps128(vHigh),
+               _mm256_extractf128_ps(vHigh, 1), _mm_set1_ps(fX), _mm_set1_ps(0.5f * fX));
+    return Cubic(_mm_cvtss_f32(vRows), _mm_cvtss_f32(_mm_shuffle_ps(vRows, vRows, 1)),
+                 _mm_cvtss_f32(_mm_movehl_ps(vRows, vRows)), _mm_cvtss_f32(_mm_shuffle_ps(vRows, vRows, 3)),
+                 fY) *
+           (1.0f / (c_fCubicBound * c_fCubicBound));
+}
+
+__attribute__((target("avx2"), always_inline)) inline float Sample3Avx2Inline(uint32_t uiSeed, float x,
+                                                                              float y, float z)
+{
+    __m128 vOffset;
+    __m256i vBase;
+    if (!SplitCell(_mm_setr_ps(x, y, z, 0.0f), uiSeed, 3,
+                   _mm_setr_epi32(static_cast<int>(c_uiPrimeX), static_cast<int>(c_uiPrimeY),
+                                  static_cast<int>(c_uiPrimeZ), static_cast<int>(c_uiPrimeSeed)),
+                   vOffset, vBase))
+        return 0.0f;
+    const float fX = _mm_cvtss_f32(vOffset);
+    const float fY = _mm_cvtss_f32(_mm_shuffle_ps(vOffset, vOffset, 1));
+    const float fZ = _mm_cvtss_f32(_mm_movehl_ps(vOffset, vOffset));
+    // Along x: lane l of half h is y line j and z plane k with 4 j + k = 8 h + l.
+    const __m256 vTX = _mm256_set1_ps(fX);
+    const __m256 vHalfTX = _mm256_set1_ps(0.5f * fX);
+    const uint32_t(&auiOffsets)[8][8] = c_sOffsets3.m_auiValues;
+    const __m256 vRowsLow =
+        Cubic8(LatticeValues8(vBase, auiOffsets[0]), LatticeValues8(vBase, auiOffsets[2]),
+               LatticeValues8(vBase, auiOffsets[4]), LatticeValues8(vBase, auiOffsets[6]), vTX, vHalfTX);
+    const __m256 vRowsHigh =
+        Cubic8(LatticeValues8(vBase, auiOffsets[1]), LatticeValues8(vBase, auiOffsets[3]),
+               LatticeValues8(vBase, auiOffsets[5]), LatticeValues8(vBase, auiOffsets[7]), vTX, vHalfTX);
+    // Along y: lane k of each quarter is z plane k, the quarters y lines 0 to 3.
+    const __m128 vPlanes = Cubic4(_mm256_castps256_ps128(vRowsLow), _mm256_extractf128_ps(vRowsLow, 1),
+                                  _mm256_castps256_ps128(vRowsHigh), _mm256_extractf128_ps(vRowsHigh, 1),
+                                  _mm_set1_ps(fY), _mm_set1_ps(0.5f * fY));
+    return Cubic(_mm_cvtss_f32(vPlanes), _mm_cvtss_f32(_mm_shuffle_ps(vPlanes, vPlanes, 1)),
+                 _mm_cvtss_f32(_mm_movehl_ps(vPlanes, vPlanes)),
+                 _mm_cvtss_f32(_mm_shuffle_ps(vPlanes, vPlanes, 3)), fZ) *
+           (1.0f / (c_fCubicBound * c_fCubicBound * c_fCubicBound));
+}
+
 // Sums fnSample(frequency, seed) over the configured octaves; each octave has its own seed.
 template <class Sampler>
-float Fractal(const CValueNoise& cNoise, Sampler fnSample)
+__attribute__((always_inline)) inline float Fractal(const CValueNoise& cNoise, Sampler fnSample)
 {
     const uint32_t uiSeed = static_cast<uint32_t>(cNoise.GetSeed());
     float fResult = 0.0f;
@@ -172,7 +344,75 @@ float Fractal(const CValueNoise& cNoise, Sampler fnSample)
         return 0.0f;
     return std::clamp(fResult, -1.0f, 1.0f);
 }
+
+// The fractal sums, once per build; the AVX2 ones take the samplers inline.
+float Noise2Plain(const CValueNoise& cNoise, float x, float y)
+{
+    return Fractal(cNoise, [x, y](float fFrequency, uint32_t uiSeed)
+                   { return Sample2(uiSeed, x * fFrequency, y * fFrequency); });
+}
+
+float Noise3Plain(const CValueNoise& cNoise, float x, float y, float z)
+{
+    return Fractal(cNoise, [x, y, z](float fFrequency, uint32_t uiSeed)
+                   { return Sample3(uiSeed, x * fFrequency, y * fFrequency, z * fFrequency); });
+}
+
+// The AVX2 samplers at one point, for Fractal to take inline.
+struct SSample2Avx2
+{
+    float x, y;
+    __attribute__((target("avx2"))) float operator()(float fFrequency, uint32_t uiSeed) const
+    {
+        return Sample2Avx2Inline(uiSeed, x * fFrequency, y * fFrequency);
+    }
+};
+
+struct SSample3Avx2
+{
+    float x, y, z;
+    __attribute__((target("avx2"))) float operator()(float fFrequency, uint32_t uiSeed) const
+    {
+        return Sample3Avx2Inline(uiSeed, x * fFrequency, y * fFrequency, z * fFrequency);
+    }
+};
+
+__attribute__((target("avx2"), flatten)) float Noise2Avx2(const CValueNoise& cNoise, float x, float y)
+{
+    return Fractal(cNoise, SSample2Avx2{x, y});
+}
+
+__attribute__((target("avx2"), flatten)) float Noise3Avx2(const CValueNoise& cNoise, float x, float y,
+                                                          float z)
+{
+    return Fractal(cNoise, SSample3Avx2{x, y, z});
+}
 } // namespace
+
+bool dvnoise::HasAvx2()
+{
+    return __builtin_cpu_supports("avx2");
+}
+
+float dvnoise::Sample2Plain(uint32_t uiSeed, float x, float y)
+{
+    return Sample2(uiSeed, x, y);
+}
+
+float dvnoise::Sample3Plain(uint32_t uiSeed, float x, float y, float z)
+{
+    return Sample3(uiSeed, x, y, z);
+}
+
+__attribute__((target("avx2"))) float dvnoise::Sample2Avx2(uint32_t uiSeed, float x, float y)
+{
+    return Sample2Avx2Inline(uiSeed, x, y);
+}
+
+__attribute__((target("avx2"))) float dvnoise::Sample3Avx2(uint32_t uiSeed, float x, float y, float z)
+{
+    return Sample3Avx2Inline(uiSeed, x, y, z);
+}
 
 void CValueNoise::SetOctaves(int nOctaves)
 {
@@ -196,12 +436,10 @@ float CValueNoise::GetFractalBounding() const
 
 float CValueNoise::GetNoise(float x, float y) const
 {
-    return Fractal(*this, [x, y](float fFrequency, uint32_t uiSeed)
-                   { return Sample2(uiSeed, x * fFrequency, y * fFrequency); });
+    return dvnoise::HasAvx2() ? Noise2Avx2(*this, x, y) : Noise2Plain(*this, x, y);
 }
 
 float CValueNoise::GetNoise(float x, float y, float z) const
 {
-    return Fractal(*this, [x, y, z](float fFrequency, uint32_t uiSeed)
-                   { return Sample3(uiSeed, x * fFrequency, y * fFrequency, z * fFrequency); });
+    return dvnoise::HasAvx2() ? Noise3Avx2(*this, x, y, z) : Noise3Plain(*this, x, y, z);
 }
