@@ -317,6 +317,15 @@ __attribute__((target("avx2"), always_inline)) inline float Sample3Avx2Inline(ui
            (1.0f / (c_fCubicBound * c_fCubicBound * c_fCubicBound));
 }
 
+// A fractal sum as returned: settings such as a NaN gain give no number; rounding may step a hair past the
+// bound.
+inline float Bounded(float fResult)
+{
+    if (std::isnan(fResult))
+        return 0.0f;
+    return std::clamp(fResult, -1.0f, 1.0f);
+}
+
 // Sums fnSample(frequency, seed) over the configured octaves; each octave has its own seed.
 template <class Sampler>
 __attribute__((always_inline)) inline float Fractal(const CValueNoise& cNoise, Sampler fnSample)
@@ -339,10 +348,7 @@ __attribute__((always_inline)) inline float Fractal(const CValueNoise& cNoise, S
         }
         fResult *= cNoise.GetFractalBounding();
     }
-    // Settings such as a NaN gain give no number; rounding may step a hair past the bound.
-    if (std::isnan(fResult))
-        return 0.0f;
-    return std::clamp(fResult, -1.0f, 1.0f);
+    return Bounded(fResult);
 }
 
 // The fractal sums, once per build; the AVX2 ones take the samplers inline.
@@ -386,6 +392,234 @@ __attribute__((target("avx2"), flatten)) float Noise3Avx2(const CValueNoise& cNo
                                                           float z)
 {
     return Fractal(cNoise, SSample3Avx2{x, y, z});
+}
+
+// Points sampled together: up to this many share one lattice table.
+constexpr int c_nBlock = 64;
+// A table row holds the values of one x line: up to 16 y lines of the four z planes around the block's z
+// cell; there are up to 64 rows.
+constexpr int c_nRow = 64;
+constexpr int c_nMaxRows = 64;
+// The most table values per point of a block worth hashing (a point alone hashes 64).
+constexpr int c_nTablePerPoint = 32;
+
+// The cubics along x at offset fX through the cell whose values start at pCell in a block's table, as in
+// Sample3Avx2Inline: its row 2 i + h (x line i, y lines 2 h and 2 h + 1) lies at c_nRow i + 8 h.
+__attribute__((target("avx2"), always_inline)) inline void TableCubicsX(const float* pCell, float fX,
+                                                                        __m256& vLow, __m256& vHigh)
+{
+    const __m256 vTX = _mm256_set1_ps(fX);
+    const __m256 vHalfTX = _mm256_set1_ps(0.5f * fX);
+    vLow = Cubic8(_mm256_loadu_ps(pCell), _mm256_loadu_ps(pCell + c_nRow),
+                  _mm256_loadu_ps(pCell + 2 * c_nRow), _mm256_loadu_ps(pCell + 3 * c_nRow), vTX, vHalfTX);
+    vHigh = Cubic8(_mm256_loadu_ps(pCell + 8), _mm256_loadu_ps(pCell + c_nRow + 8),
+                   _mm256_loadu_ps(pCell + 2 * c_nRow + 8), _mm256_loadu_ps(pCell + 3 * c_nRow + 8), vTX,
+                   vHalfTX);
+}
+
+// One octave of 3D noise at the nCount <= c_nBlock points of a block, each scaled by fFrequency, into
+// pSamples: the values of Sample3Avx2Inline at each point bit for bit. When the points lie in one z cell
+// and close together in x and y, as the vertices of a ring of a skin do, the lattice values around their
+// cells are hashed once into a table, from which each point loads its 64 values in eight rows; the cubics
+// along x run one point to a vector pair, those along y two points to a vector and those along z eight,
+// each lane with the operations of the one-point sampler. Other blocks are sampled one point at a time.
+__attribute__((target("avx2"))) void SampleBlock3Avx2(uint32_t uiSeed, float fFrequency, const float* pX,
+                                                      const float* pY, const float* pZ, int nCount,
+                                                      float* pSamples)
+{
+    const int nPadded = (nCount + 7) / 8 * 8;
+    // The offsets in the cells, one array per axis, the cells, and which points are in: lanes past nCount
+    // and points with a coordinate that is not finite are out.
+    alignas(32) float aafOffsets[3][c_nBlock];
+    alignas(32) int32_t aaiCells[3][c_nBlock];
+    alignas(32) int32_t aiIn[c_nBlock];
+    const __m256 vFrequency = _mm256_set1_ps(fFrequency);
+    const __m256i vLanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i avMin[3], avMax[3];
+    for (int a = 0; a < 3; ++a)
+    {
+        avMin[a] = _mm256_set1_epi32(std::numeric_limits<int32_t>::max());
+        avMax[a] = _mm256_set1_epi32(std::numeric_limits<int32_t>::min());
+    }
+    const float* apCoordinates[3] = {pX, pY, pZ};
+    int nIn = 0;
+    for (int p = 0; p < nPadded; p += 8)
+    {
+        const __m256i vPresent = _mm256_cmpgt_epi32(_mm256_set1_epi32(nCount - p), vLanes);
+        __m256i vIn = vPresent;
+        __m256 avClamped[3];
+        for (int a = 0; a < 3; ++a)
+        {
+            const __m256 v = _mm256_mul_ps(_mm256_maskload_ps(apCoordinates[a] + p, vPresent), vFrequency);
+            const __m256 vAbs = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), v);
+            vIn = _mm256_and_si256(
+                vIn, _mm256_castps_si256(_mm256_cmp_ps(
+                         vAbs, _mm256_set1_ps(std::numeric_limits<float>::infinity()), _CMP_LT_OQ)));
+            avClamped[a] = _mm256_min_ps(_mm256_max_ps(v, _mm256_set1_ps(-c_fCoordinateLimit)),
+                                         _mm256_set1_ps(c_fCoordinateLimit));
+        }
+        _mm256_store_si256(reinterpret_cast<__m256i*>(aiIn + p), vIn);
+        nIn += __builtin_popcount(static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(vIn))));
+        for (int a = 0; a < 3; ++a)
+        {
+            const __m256 vFloor = _mm256_floor_ps(avClamped[a]);
+            _mm256_store_ps(aafOffsets[a] + p, _mm256_sub_ps(avClamped[a], vFloor));
+            const __m256i vCell = _mm256_cvttps_epi32(vFloor);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(aaiCells[a] + p), vCell);
+            avMin[a] = _mm256_blendv_epi8(avMin[a], _mm256_min_epi32(avMin[a], vCell), vIn);
+            avMax[a] = _mm256_blendv_epi8(avMax[a], _mm256_max_epi32(avMax[a], vCell), vIn);
+        }
+    }
+    if (nIn == 0)
+    {
+        std::fill(pSamples, pSamples + nCount, 0.0f);
+        return;
+    }
+    // The lowest and highest cells; lattice lines run from the lowest's lower neighbour to the highest's
+    // second upper one.
+    int32_t aiMin[3];
+    long long anLines[3];
+    for (int a = 0; a < 3; ++a)
+    {
+        __m128i vLow = _mm_min_epi32(_mm256_castsi256_si128(avMin[a]), _mm256_extracti128_si256(avMin[a], 1));
+        vLow = _mm_min_epi32(vLow, _mm_shuffle_epi32(vLow, _MM_SHUFFLE(1, 0, 3, 2)));
+        vLow = _mm_min_epi32(vLow, _mm_shuffle_epi32(vLow, _MM_SHUFFLE(2, 3, 0, 1)));
+        __m128i vHigh =
+            _mm_max_epi32(_mm256_castsi256_si128(avMax[a]), _mm256_extracti128_si256(avMax[a], 1));
+        vHigh = _mm_max_epi32(vHigh, _mm_shuffle_epi32(vHigh, _MM_SHUFFLE(1, 0, 3, 2)));
+        vHigh = _mm_max_epi32(vHigh, _mm_shuffle_epi32(vHigh, _MM_SHUFFLE(2, 3, 0, 1)));
+        aiMin[a] = _mm_cvtsi128_si32(vLow);
+        anLines[a] = static_cast<long long>(_mm_cvtsi128_si32(vHigh)) - aiMin[a] + 4;
+    }
+    if (anLines[2] != 4 || anLines[1] * 4 > c_nRow || anLines[0] > c_nMaxRows ||
+        anLines[0] * anLines[1] * 4 > static_cast<long long>(c_nTablePerPoint) * nIn)
+    {
+        for (int i = 0; i < nCount; ++i)
+        {
+            pSamples[i] = aiIn[i] != 0 ? Sample3Avx2Inline(uiSeed, pX[i] * fFrequency, pY[i] * fFrequency,
+                                                           pZ[i] * fFrequency)
+                                       : 0.0f;
+        }
+        return;
+    }
+    const int nRows = static_cast<int>(anLines[0]);
+    const int nUsed = (static_cast<int>(anLines[1]) * 4 + 7) / 8 * 8;
+    // The hash terms of y, z and the seed of y line b and z plane c at 4 b + c, then the table row of each
+    // x line.
+    alignas(32) uint32_t auiYZ[c_nRow];
+    for (int n = 0; n < nUsed; ++n)
+    {
+        auiYZ[n] = static_cast<uint32_t>(aiMin[1] - 1 + n / 4) * c_uiPrimeY +
+                   static_cast<uint32_t>(aiMin[2] - 1 + n % 4) * c_uiPrimeZ + uiSeed * c_uiPrimeSeed;
+    }
+    alignas(32) float afTable[c_nMaxRows * c_nRow];
+    for (int r = 0; r < nRows; ++r)
+    {
+        const __m256i vX =
+            _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(aiMin[0] - 1 + r) * c_uiPrimeX));
+        for (int n = 0; n < nUsed; n += 8)
+        {
+            _mm256_store_ps(afTable + r * c_nRow + n, LatticeValues8(vX, auiYZ + n));
+        }
+    }
+    // Where each point's cell starts in the table; points left out read the first cell.
+    alignas(32) int32_t aiStart[c_nBlock];
+    for (int p = 0; p < nPadded; p += 8)
+    {
+        const __m256i vX =
+            _mm256_sub_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(aaiCells[0] + p)),
+                             _mm256_set1_epi32(aiMin[0]));
+        const __m256i vY =
+            _mm256_sub_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(aaiCells[1] + p)),
+                             _mm256_set1_epi32(aiMin[1]));
+        const __m256i vStart = _mm256_add_epi32(_mm256_slli_epi32(vX, 6), _mm256_slli_epi32(vY, 2));
+        _mm256_store_si256(
+            reinterpret_cast<__m256i*>(aiStart + p),
+            _mm256_and_si256(vStart, _mm256_load_si256(reinterpret_cast<const __m256i*>(aiIn + p))));
+    }
+    // Along x and y, two points at a time: the planes along z of both, the first point's in the low half.
+    alignas(32) float afPairs[c_nBlock / 2][8];
+    for (int p = 0; p < nPadded; p += 2)
+    {
+        __m256 vLow0, vHigh0, vLow1, vHigh1;
+        TableCubicsX(afTable + aiStart[p], aafOffsets[0][p], vLow0, vHigh0);
+        TableCubicsX(afTable + aiStart[p + 1], aafOffsets[0][p + 1], vLow1, vHigh1);
+        const __m256 vTY = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_set1_ps(aafOffsets[1][p])),
+                                                _mm_set1_ps(aafOffsets[1][p + 1]), 1);
+        _mm256_store_ps(afPairs[p / 2], Cubic8(_mm256_permute2f128_ps(vLow0, vLow1, 0x20),
+                                               _mm256_permute2f128_ps(vLow0, vLow1, 0x31),
+                                               _mm256_permute2f128_ps(vHigh0, vHigh1, 0x20),
+                                               _mm256_permute2f128_ps(vHigh0, vHigh1, 0x31), vTY,
+                                               _mm256_mul_ps(_mm256_set1_ps(0.5f), vTY)));
+    }
+    // Along z, eight points at once: after the transpose lane l holds point 0, 2, 4, 6, 1, 3, 5, 7.
+    const __m256i vToTransposed = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    const __m256i vFromTransposed = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    for (int p = 0; p < nPadded; p += 8)
+    {
+        const __m256 vPairs0 = _mm256_load_ps(afPairs[p / 2]);
+        const __m256 vPairs1 = _mm256_load_ps(afPairs[p / 2 + 1]);
+        const __m256 vPairs2 = _mm256_load_ps(afPairs[p / 2 + 2]);
+        const __m256 vPairs3 = _mm256_load_ps(afPairs[p / 2 + 3]);
+        const __m256 vT0 = _mm256_unpacklo_ps(vPairs0, vPairs1);
+        const __m256 vT1 = _mm256_unpackhi_ps(vPairs0, vPairs1);
+        const __m256 vT2 = _mm256_unpacklo_ps(vPairs2, vPairs3);
+        const __m256 vT3 = _mm256_unpackhi_ps(vPairs2, vPairs3);
+        const __m256 vTZ = _mm256_permutevar8x32_ps(_mm256_load_ps(aafOffsets[2] + p), vToTransposed);
+        const __m256 vSamples =
+            _mm256_mul_ps(Cubic8(_mm256_shuffle_ps(vT0, vT2, 0x44), _mm256_shuffle_ps(vT0, vT2, 0xee),
+                                 _mm256_shuffle_ps(vT1, vT3, 0x44), _mm256_shuffle_ps(vT1, vT3, 0xee), vTZ,
+                                 _mm256_mul_ps(_mm256_set1_ps(0.5f), vTZ)),
+                          _mm256_set1_ps(1.0f / (c_fCubicBound * c_fCubicBound * c_fCubicBound)));
+        // Points left out are 0, as alone.
+        const __m256 vIn = _mm256_castsi256_ps(_mm256_load_si256(reinterpret_cast<const __m256i*>(aiIn + p)));
+        _mm256_maskstore_ps(pSamples + p, _mm256_cmpgt_epi32(_mm256_set1_epi32(nCount - p), vLanes),
+                            _mm256_and_ps(_mm256_permutevar8x32_ps(vSamples, vFromTransposed), vIn));
+    }
+}
+
+// The fractal sum of SampleBlock3Avx2 over the octaves, point by point as Fractal.
+__attribute__((target("avx2"))) void Noise3BlocksAvx2(const CValueNoise& cNoise, const float* pX,
+                                                      const float* pY, const float* pZ, int nCount,
+                                                      float* pOut)
+{
+    const uint32_t uiSeed = static_cast<uint32_t>(cNoise.GetSeed());
+    for (int nStart = 0; nStart < nCount; nStart += c_nBlock)
+    {
+        const int n = std::min(c_nBlock, nCount - nStart);
+        float* pBlock = pOut + nStart;
+        if (cNoise.GetFractal() == CValueNoise::EFractal::None)
+        {
+            SampleBlock3Avx2(uiSeed, cNoise.GetFrequency(), pX + nStart, pY + nStart, pZ + nStart, n, pBlock);
+        }
+        else
+        {
+            std::fill(pBlock, pBlock + n, 0.0f);
+            float afSamples[c_nBlock];
+            float fAmplitude = 1.0f;
+            float fFrequency = cNoise.GetFrequency();
+            for (int o = 0; o < cNoise.GetOctaves(); ++o)
+            {
+                SampleBlock3Avx2(uiSeed + static_cast<uint32_t>(o), fFrequency, pX + nStart, pY + nStart,
+                                 pZ + nStart, n, afSamples);
+                for (int i = 0; i < n; ++i)
+                {
+                    pBlock[i] += fAmplitude * afSamples[i];
+                }
+                fAmplitude *= cNoise.GetGain();
+                fFrequency *= cNoise.GetLacunarity();
+            }
+            const float fBounding = cNoise.GetFractalBounding();
+            for (int i = 0; i < n; ++i)
+            {
+                pBlock[i] *= fBounding;
+            }
+        }
+        for (int i = 0; i < n; ++i)
+        {
+            pBlock[i] = Bounded(pBlock[i]);
+        }
+    }
 }
 } // namespace
 
@@ -442,4 +676,17 @@ float CValueNoise::GetNoise(float x, float y) const
 float CValueNoise::GetNoise(float x, float y, float z) const
 {
     return dvnoise::HasAvx2() ? Noise3Avx2(*this, x, y, z) : Noise3Plain(*this, x, y, z);
+}
+
+void CValueNoise::GetNoise(const float* pX, const float* pY, const float* pZ, int nCount, float* pOut) const
+{
+    if (dvnoise::HasAvx2())
+    {
+        Noise3BlocksAvx2(*this, pX, pY, pZ, nCount, pOut);
+        return;
+    }
+    for (int i = 0; i < nCount; ++i)
+    {
+        pOut[i] = Noise3Plain(*this, pX[i], pY[i], pZ[i]);
+    }
 }

@@ -350,3 +350,83 @@ TEST(ValueNoise, Avx2SamplersMatchThePlainOnesBitForBit)
             << "seed " << uiSeed << " at " << x << ", " << y << ", " << z;
     }
 }
+
+// The batched 3D noise gives every point the value it has alone, bit for bit, whether its block shares a
+// lattice table (a ring of a skin, also with a vertex that is not finite) or not (a ring with a far vertex,
+// points in many z cells or far apart), over blocks and their remainders.
+TEST(ValueNoise, BatchedPointsGetTheirOwnValuesBitForBit)
+{
+    std::mt19937 cGenerator(5);
+    std::uniform_real_distribution<float> cUnit(-1.0f, 1.0f);
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    std::vector<std::array<float, 3>> vPoints;
+    // Rings of 17 vertices of several radii stepped along z, as the bark displacement samples them.
+    for (float fRadius : {0.3f, 1.0f, 2.5f, 9.0f})
+    {
+        for (int nRing = 0; nRing < 6; ++nRing)
+        {
+            for (int k = 0; k < 17; ++k)
+            {
+                const float fTheta = 6.2831855f * static_cast<float>(k) / 16.0f;
+                vPoints.push_back({std::cos(fTheta) * fRadius, std::sin(fTheta) * fRadius,
+                                   0.73f * static_cast<float>(nRing)});
+            }
+        }
+    }
+    // A ring with a vertex that is not finite and one far away.
+    vPoints[17 * 2 + 3][0] = fNaN;
+    vPoints[17 * 3 + 8][1] = 7.0e8f;
+    // A cluster with a few non-finite and far points in it, then points spread wide.
+    for (int i = 0; i < 150; ++i)
+    {
+        vPoints.push_back({-3.0f + cUnit(cGenerator), 7.0f + cUnit(cGenerator), -2.0f + cUnit(cGenerator)});
+    }
+    vPoints[vPoints.size() - 7] = {fNaN, 1.0f, 2.0f};
+    vPoints[vPoints.size() - 20] = {1.0f, std::numeric_limits<float>::infinity(), 2.0f};
+    vPoints[vPoints.size() - 33] = {2.0e9f, 1.0f, -3.0e9f};
+    for (int i = 0; i < 100; ++i)
+    {
+        vPoints.push_back(
+            {1000.0f * cUnit(cGenerator), 50.0f * cUnit(cGenerator), 1.0e6f * cUnit(cGenerator)});
+    }
+    std::vector<float> vX, vY, vZ;
+    for (const std::array<float, 3>& p : vPoints)
+    {
+        vX.push_back(p[0]);
+        vY.push_back(p[1]);
+        vZ.push_back(p[2]);
+    }
+    const auto fnBits = [](float f)
+    {
+        uint32_t uiBits;
+        std::memcpy(&uiBits, &f, sizeof(uiBits));
+        return uiBits;
+    };
+    for (int nOctaves : {0, 1, 2, 5})
+    {
+        for (float fFrequency : {1.304f, 0.05f, 3.0e4f})
+        {
+            const CValueNoise cNoise = MakeNoise(nOctaves == 0 ? 20498 : -3, fFrequency, nOctaves);
+            // Whole, and in pieces that do not fill a block.
+            for (std::size_t uiPiece : {vPoints.size(), std::size_t(17), std::size_t(1)})
+            {
+                std::vector<float> vOut(vPoints.size(), 99.0f);
+                for (std::size_t uiStart = 0; uiStart < vPoints.size(); uiStart += uiPiece)
+                {
+                    const std::size_t n = std::min(uiPiece, vPoints.size() - uiStart);
+                    cNoise.GetNoise(&vX[uiStart], &vY[uiStart], &vZ[uiStart], static_cast<int>(n),
+                                    &vOut[uiStart]);
+                }
+                for (std::size_t i = 0; i < vPoints.size(); ++i)
+                {
+                    ASSERT_EQ(fnBits(cNoise.GetNoise(vX[i], vY[i], vZ[i])), fnBits(vOut[i]))
+                        << nOctaves << " octaves at frequency " << fFrequency << ", point " << i
+                        << " of pieces of " << uiPiece;
+                }
+            }
+        }
+    }
+    float fUntouched = 5.0f;
+    MakeNoise(1, 1.0f, 2).GetNoise(vX.data(), vY.data(), vZ.data(), 0, &fUntouched);
+    EXPECT_EQ(5.0f, fUntouched);
+}
