@@ -578,46 +578,50 @@ __attribute__((target("avx2"))) void SampleBlock3Avx2(uint32_t uiSeed, float fFr
     }
 }
 
-// The fractal sum of SampleBlock3Avx2 over the octaves, point by point as Fractal.
+// The fractal sum of SampleBlock3Avx2 over the octaves, eight points to a vector, each lane as Fractal.
 __attribute__((target("avx2"))) void Noise3BlocksAvx2(const CValueNoise& cNoise, const float* pX,
                                                       const float* pY, const float* pZ, int nCount,
                                                       float* pOut)
 {
     const uint32_t uiSeed = static_cast<uint32_t>(cNoise.GetSeed());
+    const bool bFractal = cNoise.GetFractal() != CValueNoise::EFractal::None;
+    const int nOctaves = bFractal ? cNoise.GetOctaves() : 1;
+    const __m256 vBounding = _mm256_set1_ps(cNoise.GetFractalBounding());
+    const __m256i vLanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     for (int nStart = 0; nStart < nCount; nStart += c_nBlock)
     {
         const int n = std::min(c_nBlock, nCount - nStart);
-        float* pBlock = pOut + nStart;
-        if (cNoise.GetFractal() == CValueNoise::EFractal::None)
+        const int nPadded = (n + 7) / 8 * 8;
+        alignas(32) float afSamples[c_nBlock] = {};
+        alignas(32) float afSums[c_nBlock] = {};
+        float fAmplitude = 1.0f;
+        float fFrequency = cNoise.GetFrequency();
+        for (int o = 0; o < nOctaves; ++o)
         {
-            SampleBlock3Avx2(uiSeed, cNoise.GetFrequency(), pX + nStart, pY + nStart, pZ + nStart, n, pBlock);
-        }
-        else
-        {
-            std::fill(pBlock, pBlock + n, 0.0f);
-            float afSamples[c_nBlock];
-            float fAmplitude = 1.0f;
-            float fFrequency = cNoise.GetFrequency();
-            for (int o = 0; o < cNoise.GetOctaves(); ++o)
+            SampleBlock3Avx2(uiSeed + static_cast<uint32_t>(o), fFrequency, pX + nStart, pY + nStart,
+                             pZ + nStart, n, afSamples);
+            const __m256 vAmplitude = _mm256_set1_ps(fAmplitude);
+            for (int i = 0; i < nPadded; i += 8)
             {
-                SampleBlock3Avx2(uiSeed + static_cast<uint32_t>(o), fFrequency, pX + nStart, pY + nStart,
-                                 pZ + nStart, n, afSamples);
-                for (int i = 0; i < n; ++i)
-                {
-                    pBlock[i] += fAmplitude * afSamples[i];
-                }
-                fAmplitude *= cNoise.GetGain();
-                fFrequency *= cNoise.GetLacunarity();
+                const __m256 vSamples = _mm256_load_ps(afSamples + i);
+                _mm256_store_ps(afSums + i, bFractal ? _mm256_add_ps(_mm256_load_ps(afSums + i),
+                                                                     _mm256_mul_ps(vAmplitude, vSamples))
+                                                     : vSamples);
             }
-            const float fBounding = cNoise.GetFractalBounding();
-            for (int i = 0; i < n; ++i)
-            {
-                pBlock[i] *= fBounding;
-            }
+            fAmplitude *= cNoise.GetGain();
+            fFrequency *= cNoise.GetLacunarity();
         }
-        for (int i = 0; i < n; ++i)
+        // As Bounded: no number gives 0, the rest is clamped to [-1, 1].
+        for (int i = 0; i < nPadded; i += 8)
         {
-            pBlock[i] = Bounded(pBlock[i]);
+            __m256 v = _mm256_load_ps(afSums + i);
+            if (bFractal)
+            {
+                v = _mm256_mul_ps(v, vBounding);
+            }
+            v = _mm256_andnot_ps(_mm256_cmp_ps(v, v, _CMP_UNORD_Q), v);
+            v = _mm256_min_ps(_mm256_max_ps(v, _mm256_set1_ps(-1.0f)), _mm256_set1_ps(1.0f));
+            _mm256_maskstore_ps(pOut + nStart + i, _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), vLanes), v);
         }
     }
 }
