@@ -1031,6 +1031,8 @@ public:
         bool m_bBelowWeld = false;
         float m_fWeldFraction = 0.0f;
         OrlVec3 m_vAxis{0.0f, 0.0f, 1.0f};
+        // The vertex's relief noise as its ring took it beforehand (RingReliefNoise); null: sampled here.
+        const float* m_pReliefNoise = nullptr;
     };
     // Fills the record for this pass; bExtension blends from the parent's end.
     void PrepareForDisplacement(SDisplacementRec& sRec, bool bExtension, bool bOption);
@@ -1094,6 +1096,12 @@ public:
     static bool DisplaceVertex(CSkinVertex& cVertex, const SDisplacementRec& sRec,
                                const SDisplacementLocalRec& sLocal, const SDisplacementExtras& sExtras,
                                int nVertex);
+    // The relief noise of the nCount vertices of the ring of sLocal (vertex k at U fraction k / (nCount - 1)),
+    // as DisplaceVertex samples it, taken for the whole ring at once in vScratch; null where DisplaceVertex
+    // samples none.
+    static const float* RingReliefNoise(const SDisplacementRec& sRec, const SDisplacementLocalRec& sLocal,
+                                        const SDisplacementExtras& sExtras, int nCount,
+                                        std::vector<float>& vScratch);
     // The extras of this node's current pass.
     SDisplacementExtras PrepareDisplacementExtras();
 

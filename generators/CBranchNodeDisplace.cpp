@@ -50,6 +50,29 @@ float NoiseAt(const CNoise& cNoise, float x, float y, float z)
     return cNoise.m_cFastNoise.GetNoise(x, y, z) * cNoise.m_fAmplitude;
 }
 
+// Where a vertex samples the relief noise: around the branch by its U fraction, along it by its percent,
+// and, for relief that moves the vertex (bRelief), slid out with the growing tip when animated.
+struct SReliefPoint
+{
+    float x;
+    float y;
+    float z;
+};
+
+SReliefPoint ReliefPoint(const CBranchNode::SDisplacementRec& sRec,
+                         const CBranchNode::SDisplacementLocalRec& sLocal,
+                         const CBranchNode::SDisplacementExtras& sExtras, bool bRelief)
+{
+    const float fTheta = c_fTwoPi * sLocal.m_fUFraction;
+    float z = sRec.m_fUScale * sRec.m_fVScale * sLocal.m_fPercent * sRec.m_fLengthRatio;
+    if (bRelief && sRec.m_bAnimate && sExtras.m_bGrowing)
+    {
+        // The relief slides out with the growing tip, as the texture does.
+        z += sRec.m_fVScale * sRec.m_fLengthRatio * (1.0f - sExtras.m_fGrowthFraction);
+    }
+    return {std::cos(fTheta) * sRec.m_fUScale, std::sin(fTheta) * sRec.m_fUScale, z};
+}
+
 // Steps 5 to 10 of a displacement once the radial term r and the length term fAlong are known.
 void ApplyDisplacement(CSkinVertex& cVertex, const CBranchNode::SDisplacementRec& sRec,
                        const CBranchNode::SDisplacementLocalRec& sLocal, float r, float fAlong,
@@ -270,22 +293,25 @@ bool CBranchNode::DisplaceVertex(CSkinVertex& cVertex, const SDisplacementRec& s
     float fAlong = 0.0f;
     if (sRec.m_nSource == -2)
     {
-        float z = sRec.m_fUScale * sRec.m_fVScale * p * sRec.m_fLengthRatio;
-        if (a != 0.0f && sRec.m_bAnimate && sExtras.m_bGrowing)
+        // A ring may have taken the relief noise of its vertices already.
+        const bool bTaken = a != 0.0f && sLocal.m_pReliefNoise != nullptr;
+        if (bTaken)
         {
-            // The relief slides out with the growing tip, as the texture does.
-            z += sRec.m_fVScale * sRec.m_fLengthRatio * (1.0f - sExtras.m_fGrowthFraction);
+            D = Sharpened(sRec.m_cSharpness, *sLocal.m_pReliefNoise * sRec.m_cNoise.m_fAmplitude);
         }
-        const float x = std::cos(fTheta) * sRec.m_fUScale;
-        const float y = std::sin(fTheta) * sRec.m_fUScale;
-        if (a != 0.0f)
+        if ((a != 0.0f && !bTaken) || sRec.m_fLengthAmount != 0.0f)
         {
-            D = Sharpened(sRec.m_cSharpness, NoiseAt(sRec.m_cNoise, x, y, z));
-        }
-        if (sRec.m_fLengthAmount != 0.0f)
-        {
-            fAlong = Sharpened(sRec.m_cSharpness, NoiseAt(sRec.m_cLengthNoise, x, y, z)) *
-                     sRec.m_cLengthProfile.Evaluate(p) * sRec.m_fLengthAmount;
+            const SReliefPoint sPoint = ReliefPoint(sRec, sLocal, sExtras, a != 0.0f);
+            if (a != 0.0f && !bTaken)
+            {
+                D = Sharpened(sRec.m_cSharpness, NoiseAt(sRec.m_cNoise, sPoint.x, sPoint.y, sPoint.z));
+            }
+            if (sRec.m_fLengthAmount != 0.0f)
+            {
+                fAlong =
+                    Sharpened(sRec.m_cSharpness, NoiseAt(sRec.m_cLengthNoise, sPoint.x, sPoint.y, sPoint.z)) *
+                    sRec.m_cLengthProfile.Evaluate(p) * sRec.m_fLengthAmount;
+            }
         }
     }
     else if (sRec.m_eMapping == 1)
@@ -321,6 +347,33 @@ bool CBranchNode::DisplaceVertex(CSkinVertex& cVertex, const SDisplacementRec& s
     }
     ApplyDisplacement(cVertex, sRec, sLocal, r, fAlong, sExtras, nVertex);
     return false;
+}
+
+const float* CBranchNode::RingReliefNoise(const SDisplacementRec& sRec, const SDisplacementLocalRec& sLocal,
+                                          const SDisplacementExtras& sExtras, int nCount,
+                                          std::vector<float>& vScratch)
+{
+    if (sRec.m_nSource != -2 || nCount <= 0 ||
+        sRec.m_fAmount * sRec.m_cAmountProfile.Evaluate(sLocal.m_fPercent) == 0.0f)
+    {
+        return nullptr;
+    }
+    // The vertices' x, y and z, then their noise.
+    const std::size_t n = static_cast<std::size_t>(nCount);
+    vScratch.resize(4 * n);
+    SDisplacementLocalRec sVertex = sLocal;
+    for (std::size_t k = 0; k < n; ++k)
+    {
+        sVertex.m_fUFraction = nCount > 1 ? static_cast<float>(k) / static_cast<float>(nCount - 1) : 0.0f;
+        const SReliefPoint sPoint = ReliefPoint(sRec, sVertex, sExtras, true);
+        vScratch[k] = sPoint.x;
+        vScratch[n + k] = sPoint.y;
+        vScratch[2 * n + k] = sPoint.z;
+    }
+    float* pNoise = vScratch.data() + 3 * n;
+    sRec.m_cNoise.m_cFastNoise.GetNoise(vScratch.data(), vScratch.data() + n, vScratch.data() + 2 * n, nCount,
+                                        pNoise);
+    return pNoise;
 }
 
 void CBranchNode::DisplaceVertexForUvArea(std::uint32_t uiMaterialId, CSkinVertex& cVertex,

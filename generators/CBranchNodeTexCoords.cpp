@@ -728,10 +728,14 @@ void CBranchNode::ComputeBranchTexCoords(SLod& sLod, const STexCoordValues& sVal
             sLocal.m_fWeldFraction = static_cast<float>(i) / static_cast<float>(nWeld);
         }
         const bool bDisplaceRing = bDisplace && !(nWeld >= 0 && i == 0);
+        std::vector<float> vReliefScratch;
+        const float* pRelief =
+            bDisplaceRing ? RingReliefNoise(sDisplacement, sLocal, sExtras, c, vReliefScratch) : nullptr;
         for (int k = 0; k < c; ++k)
         {
             CSkinVertex& cVertex = pVertices[nFirst + k];
             sLocal.m_fUFraction = c > 1 ? static_cast<float>(k) / static_cast<float>(c - 1) : 0.0f;
+            sLocal.m_pReliefNoise = pRelief != nullptr ? pRelief + k : nullptr;
             if (bDisplaceRing)
             {
                 DisplaceVertex(cVertex, sDisplacement, sLocal, sExtras, nFirst + k);

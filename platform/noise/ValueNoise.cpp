@@ -1,8 +1,13 @@
 #include "platform/noise/ValueNoise.h"
 
+#include "platform/noise/ValueNoiseKernels.h"
+
+#include <immintrin.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace
 {
@@ -64,11 +69,9 @@ SAxis SplitAxis(float f, uint32_t uiPrime)
     return sAxis;
 }
 
-// The interpolation runs along x first, then y, then z, each cubic on the same four values in the same
-// order as one point at a time; the four independent cubics of a step are written side by side so that
-// the compiler can compute them together. The AVX2 build of the two samplers hashes eight lattice points
-// per instruction; it uses no fused multiply-add, so both builds give the same values bit for bit.
-__attribute__((target_clones("avx2", "default"))) float Sample2(uint32_t uiSeed, float x, float y)
+// The plain samplers, which define the values. The interpolation runs along x first, then y, then z, each
+// cubic on the four lattice lines in order.
+float Sample2(uint32_t uiSeed, float x, float y)
 {
     if (!std::isfinite(x) || !std::isfinite(y))
         return 0.0f;
@@ -101,7 +104,7 @@ __attribute__((target_clones("avx2", "default"))) float Sample2(uint32_t uiSeed,
            (1.0f / (c_fCubicBound * c_fCubicBound));
 }
 
-__attribute__((target_clones("avx2", "default"))) float Sample3(uint32_t uiSeed, float x, float y, float z)
+float Sample3(uint32_t uiSeed, float x, float y, float z)
 {
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
         return 0.0f;
@@ -145,9 +148,187 @@ __attribute__((target_clones("avx2", "default"))) float Sample3(uint32_t uiSeed,
            (1.0f / (c_fCubicBound * c_fCubicBound * c_fCubicBound));
 }
 
+// The AVX2 samplers compute the same sums, hashes and cubics in the same order, eight lattice points or
+// cubics per instruction. The hash sum of a lattice point is the sum at the cell's lower corner plus a
+// constant of the point's place in the 4 x 4 (x 4) block, so one multiplication per axis and one addition
+// per eight points give all sums. There is no fused multiply-add (the build turns contraction off), so
+// each product and sum rounds as in the plain samplers and the values agree bit for bit.
+constexpr uint32_t Offset(int i, int j, int k)
+{
+    return static_cast<uint32_t>(i - 1) * c_uiPrimeX + static_cast<uint32_t>(j - 1) * c_uiPrimeY +
+           static_cast<uint32_t>(k - 1) * c_uiPrimeZ;
+}
+
+// The offsets of the 64 points of a 3D block, eight per row: row 2 i + h holds x line i and, at lane l, y line
+// j and z plane k with 4 j + k = 8 h + l, as the plain sampler's afValues[i].
+struct SOffsets3
+{
+    alignas(32) uint32_t m_auiValues[8][8];
+    constexpr SOffsets3() : m_auiValues()
+    {
+        for (int m = 0; m < 8; ++m)
+        {
+            for (int l = 0; l < 8; ++l)
+            {
+                const int n = 8 * (m % 2) + l;
+                m_auiValues[m][l] = Offset(m / 2, n / 4, n % 4);
+            }
+        }
+    }
+};
+constexpr SOffsets3 c_sOffsets3;
+
+// The offsets of the 16 points of a 2D block: x line i and y line j at 4 i + j, as the plain sampler's
+// auiXY.
+struct SOffsets2
+{
+    alignas(32) uint32_t m_auiValues[16];
+    constexpr SOffsets2() : m_auiValues()
+    {
+        for (int n = 0; n < 16; ++n)
+        {
+            m_auiValues[n] = Offset(n / 4, n % 4, 1);
+        }
+    }
+};
+constexpr SOffsets2 c_sOffsets2;
+
+// The lattice values of the eight points whose hash sums are vBase plus the offsets at puiOffsets.
+__attribute__((target("avx2"), always_inline)) inline __m256 LatticeValues8(__m256i vBase,
+                                                                            const uint32_t* puiOffsets)
+{
+    __m256i h = _mm256_add_epi32(vBase, _mm256_load_si256(reinterpret_cast<const __m256i*>(puiOffsets)));
+    h = _mm256_xor_si256(h, _mm256_srli_epi32(h, 16));
+    h = _mm256_mullo_epi32(h, _mm256_set1_epi32(static_cast<int>(0x7feb352du)));
+    h = _mm256_xor_si256(h, _mm256_srli_epi32(h, 15));
+    h = _mm256_mullo_epi32(h, _mm256_set1_epi32(static_cast<int>(0x846ca68bu)));
+    h = _mm256_xor_si256(h, _mm256_srli_epi32(h, 16));
+    // Below 2^24, so the signed conversion is exact.
+    const __m256 f = _mm256_cvtepi32_ps(_mm256_srli_epi32(h, 8));
+    return _mm256_sub_ps(_mm256_mul_ps(f, _mm256_set1_ps(1.0f / 8388608.0f)), _mm256_set1_ps(1.0f));
+}
+
+// Cubic on eight and four lanes, term by term as the scalar one; fHalfT is 0.5f * t.
+__attribute__((target("avx2"), always_inline)) inline __m256 Cubic8(__m256 a, __m256 b, __m256 c, __m256 d,
+                                                                    __m256 t, __m256 fHalfT)
+{
+    const __m256 vInner =
+        _mm256_sub_ps(_mm256_add_ps(_mm256_mul_ps(_mm256_set1_ps(3.0f), _mm256_sub_ps(b, c)), d), a);
+    const __m256 vMiddle =
+        _mm256_add_ps(_mm256_sub_ps(_mm256_add_ps(_mm256_sub_ps(_mm256_mul_ps(_mm256_set1_ps(2.0f), a),
+                                                                _mm256_mul_ps(_mm256_set1_ps(5.0f), b)),
+                                                  _mm256_mul_ps(_mm256_set1_ps(4.0f), c)),
+                                    d),
+                      _mm256_mul_ps(t, vInner));
+    const __m256 vOuter = _mm256_add_ps(_mm256_sub_ps(c, a), _mm256_mul_ps(t, vMiddle));
+    return _mm256_add_ps(b, _mm256_mul_ps(fHalfT, vOuter));
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m128 Cubic4(__m128 a, __m128 b, __m128 c, __m128 d,
+                                                                    __m128 t, __m128 fHalfT)
+{
+    const __m128 vInner = _mm_sub_ps(_mm_add_ps(_mm_mul_ps(_mm_set1_ps(3.0f), _mm_sub_ps(b, c)), d), a);
+    const __m128 vMiddle = _mm_add_ps(
+        _mm_sub_ps(_mm_add_ps(_mm_sub_ps(_mm_mul_ps(_mm_set1_ps(2.0f), a), _mm_mul_ps(_mm_set1_ps(5.0f), b)),
+                              _mm_mul_ps(_mm_set1_ps(4.0f), c)),
+                   d),
+        _mm_mul_ps(t, vInner));
+    const __m128 vOuter = _mm_add_ps(_mm_sub_ps(c, a), _mm_mul_ps(t, vMiddle));
+    return _mm_add_ps(b, _mm_mul_ps(fHalfT, vOuter));
+}
+
+// The clamped coordinates of the lanes of v, their floors and offsets, and the hash sum at the cell's lower
+// corner: lane i of vPrimes times the floor of lane i, summed, with the seed in the last lane. False if a
+// lane is not finite (the unused lanes hold 0).
+__attribute__((target("avx2"), always_inline)) inline bool
+SplitCell(__m128 v, uint32_t uiSeed, int nSeedLane, __m128i vPrimes, __m128& vOffset, __m256i& vBase)
+{
+    const __m128 vAbs = _mm_andnot_ps(_mm_set1_ps(-0.0f), v);
+    if (_mm_movemask_ps(_mm_cmplt_ps(vAbs, _mm_set1_ps(std::numeric_limits<float>::infinity()))) != 15)
+        return false;
+    const __m128 vClamped =
+        _mm_min_ps(_mm_max_ps(v, _mm_set1_ps(-c_fCoordinateLimit)), _mm_set1_ps(c_fCoordinateLimit));
+    const __m128 vFloor = _mm_floor_ps(vClamped);
+    vOffset = _mm_sub_ps(vClamped, vFloor);
+    __m128i vCell = _mm_cvttps_epi32(vFloor);
+    vCell = nSeedLane == 2 ? _mm_insert_epi32(vCell, static_cast<int>(uiSeed), 2)
+                           : _mm_insert_epi32(vCell, static_cast<int>(uiSeed), 3);
+    __m128i vSum = _mm_mullo_epi32(vCell, vPrimes);
+    vSum = _mm_add_epi32(vSum, _mm_shuffle_epi32(vSum, _MM_SHUFFLE(1, 0, 3, 2)));
+    vSum = _mm_add_epi32(vSum, _mm_shuffle_epi32(vSum, _MM_SHUFFLE(2, 3, 0, 1)));
+    vBase = _mm256_broadcastd_epi32(vSum);
+    return true;
+}
+
+__attribute__((target("avx2"), always_inline)) inline float Sample2Avx2Inline(uint32_t uiSeed, float x,
+                                                                              float y)
+{
+    __m128 vOffset;
+    __m256i vBase;
+    if (!SplitCell(_mm_setr_ps(x, y, 0.0f, 0.0f), uiSeed, 2,
+                   _mm_setr_epi32(static_cast<int>(c_uiPrimeX), static_cast<int>(c_uiPrimeY),
+                                  static_cast<int>(c_uiPrimeSeed), 0),
+                   vOffset, vBase))
+        return 0.0f;
+    const float fX = _mm_cvtss_f32(vOffset);
+    const float fY = _mm_cvtss_f32(_mm_shuffle_ps(vOffset, vOffset, 1));
+    // Lane 4 i + j: x line i, y line j; x lines 0 and 1 in the first, 2 and 3 in the second.
+    const __m256 vLow = LatticeValues8(vBase, c_sOffsets2.m_auiValues);
+    const __m256 vHigh = LatticeValues8(vBase, c_sOffsets2.m_auiValues + 8);
+    const __m128 vRows =
+        Cubic4(_mm256_castps256_ps128(vLow), _mm256_extractf128_ps(vLow, 1), _mm256_castps256_ps128(vHigh),
+               _mm256_extractf128_ps(vHigh, 1), _mm_set1_ps(fX), _mm_set1_ps(0.5f * fX));
+    return Cubic(_mm_cvtss_f32(vRows), _mm_cvtss_f32(_mm_shuffle_ps(vRows, vRows, 1)),
+                 _mm_cvtss_f32(_mm_movehl_ps(vRows, vRows)), _mm_cvtss_f32(_mm_shuffle_ps(vRows, vRows, 3)),
+                 fY) *
+           (1.0f / (c_fCubicBound * c_fCubicBound));
+}
+
+__attribute__((target("avx2"), always_inline)) inline float Sample3Avx2Inline(uint32_t uiSeed, float x,
+                                                                              float y, float z)
+{
+    __m128 vOffset;
+    __m256i vBase;
+    if (!SplitCell(_mm_setr_ps(x, y, z, 0.0f), uiSeed, 3,
+                   _mm_setr_epi32(static_cast<int>(c_uiPrimeX), static_cast<int>(c_uiPrimeY),
+                                  static_cast<int>(c_uiPrimeZ), static_cast<int>(c_uiPrimeSeed)),
+                   vOffset, vBase))
+        return 0.0f;
+    const float fX = _mm_cvtss_f32(vOffset);
+    const float fY = _mm_cvtss_f32(_mm_shuffle_ps(vOffset, vOffset, 1));
+    const float fZ = _mm_cvtss_f32(_mm_movehl_ps(vOffset, vOffset));
+    // Along x: lane l of half h is y line j and z plane k with 4 j + k = 8 h + l.
+    const __m256 vTX = _mm256_set1_ps(fX);
+    const __m256 vHalfTX = _mm256_set1_ps(0.5f * fX);
+    const uint32_t(&auiOffsets)[8][8] = c_sOffsets3.m_auiValues;
+    const __m256 vRowsLow =
+        Cubic8(LatticeValues8(vBase, auiOffsets[0]), LatticeValues8(vBase, auiOffsets[2]),
+               LatticeValues8(vBase, auiOffsets[4]), LatticeValues8(vBase, auiOffsets[6]), vTX, vHalfTX);
+    const __m256 vRowsHigh =
+        Cubic8(LatticeValues8(vBase, auiOffsets[1]), LatticeValues8(vBase, auiOffsets[3]),
+               LatticeValues8(vBase, auiOffsets[5]), LatticeValues8(vBase, auiOffsets[7]), vTX, vHalfTX);
+    // Along y: lane k of each quarter is z plane k, the quarters y lines 0 to 3.
+    const __m128 vPlanes = Cubic4(_mm256_castps256_ps128(vRowsLow), _mm256_extractf128_ps(vRowsLow, 1),
+                                  _mm256_castps256_ps128(vRowsHigh), _mm256_extractf128_ps(vRowsHigh, 1),
+                                  _mm_set1_ps(fY), _mm_set1_ps(0.5f * fY));
+    return Cubic(_mm_cvtss_f32(vPlanes), _mm_cvtss_f32(_mm_shuffle_ps(vPlanes, vPlanes, 1)),
+                 _mm_cvtss_f32(_mm_movehl_ps(vPlanes, vPlanes)),
+                 _mm_cvtss_f32(_mm_shuffle_ps(vPlanes, vPlanes, 3)), fZ) *
+           (1.0f / (c_fCubicBound * c_fCubicBound * c_fCubicBound));
+}
+
+// A fractal sum as returned: settings such as a NaN gain give no number; rounding may step a hair past the
+// bound.
+inline float Bounded(float fResult)
+{
+    if (std::isnan(fResult))
+        return 0.0f;
+    return std::clamp(fResult, -1.0f, 1.0f);
+}
+
 // Sums fnSample(frequency, seed) over the configured octaves; each octave has its own seed.
 template <class Sampler>
-float Fractal(const CValueNoise& cNoise, Sampler fnSample)
+__attribute__((always_inline)) inline float Fractal(const CValueNoise& cNoise, Sampler fnSample)
 {
     const uint32_t uiSeed = static_cast<uint32_t>(cNoise.GetSeed());
     float fResult = 0.0f;
@@ -167,12 +348,309 @@ float Fractal(const CValueNoise& cNoise, Sampler fnSample)
         }
         fResult *= cNoise.GetFractalBounding();
     }
-    // Settings such as a NaN gain give no number; rounding may step a hair past the bound.
-    if (std::isnan(fResult))
-        return 0.0f;
-    return std::clamp(fResult, -1.0f, 1.0f);
+    return Bounded(fResult);
+}
+
+// The fractal sums, once per build; the AVX2 ones take the samplers inline.
+float Noise2Plain(const CValueNoise& cNoise, float x, float y)
+{
+    return Fractal(cNoise, [x, y](float fFrequency, uint32_t uiSeed)
+                   { return Sample2(uiSeed, x * fFrequency, y * fFrequency); });
+}
+
+float Noise3Plain(const CValueNoise& cNoise, float x, float y, float z)
+{
+    return Fractal(cNoise, [x, y, z](float fFrequency, uint32_t uiSeed)
+                   { return Sample3(uiSeed, x * fFrequency, y * fFrequency, z * fFrequency); });
+}
+
+// The AVX2 samplers at one point, for Fractal to take inline.
+struct SSample2Avx2
+{
+    float x, y;
+    __attribute__((target("avx2"))) float operator()(float fFrequency, uint32_t uiSeed) const
+    {
+        return Sample2Avx2Inline(uiSeed, x * fFrequency, y * fFrequency);
+    }
+};
+
+struct SSample3Avx2
+{
+    float x, y, z;
+    __attribute__((target("avx2"))) float operator()(float fFrequency, uint32_t uiSeed) const
+    {
+        return Sample3Avx2Inline(uiSeed, x * fFrequency, y * fFrequency, z * fFrequency);
+    }
+};
+
+__attribute__((target("avx2"), flatten)) float Noise2Avx2(const CValueNoise& cNoise, float x, float y)
+{
+    return Fractal(cNoise, SSample2Avx2{x, y});
+}
+
+__attribute__((target("avx2"), flatten)) float Noise3Avx2(const CValueNoise& cNoise, float x, float y,
+                                                          float z)
+{
+    return Fractal(cNoise, SSample3Avx2{x, y, z});
+}
+
+// Points sampled together: up to this many share one lattice table.
+constexpr int c_nBlock = 64;
+// A table row holds the values of one x line: up to 16 y lines of the four z planes around the block's z
+// cell; there are up to 64 rows.
+constexpr int c_nRow = 64;
+constexpr int c_nMaxRows = 64;
+// The most table values per point of a block worth hashing (a point alone hashes 64).
+constexpr int c_nTablePerPoint = 32;
+
+// The cubics along x at offset fX through the cell whose values start at pCell in a block's table, as in
+// Sample3Avx2Inline: its row 2 i + h (x line i, y lines 2 h and 2 h + 1) lies at c_nRow i + 8 h.
+__attribute__((target("avx2"), always_inline)) inline void TableCubicsX(const float* pCell, float fX,
+                                                                        __m256& vLow, __m256& vHigh)
+{
+    const __m256 vTX = _mm256_set1_ps(fX);
+    const __m256 vHalfTX = _mm256_set1_ps(0.5f * fX);
+    vLow = Cubic8(_mm256_loadu_ps(pCell), _mm256_loadu_ps(pCell + c_nRow),
+                  _mm256_loadu_ps(pCell + 2 * c_nRow), _mm256_loadu_ps(pCell + 3 * c_nRow), vTX, vHalfTX);
+    vHigh = Cubic8(_mm256_loadu_ps(pCell + 8), _mm256_loadu_ps(pCell + c_nRow + 8),
+                   _mm256_loadu_ps(pCell + 2 * c_nRow + 8), _mm256_loadu_ps(pCell + 3 * c_nRow + 8), vTX,
+                   vHalfTX);
+}
+
+// One octave of 3D noise at the nCount <= c_nBlock points of a block, each scaled by fFrequency, into
+// pSamples: the values of Sample3Avx2Inline at each point bit for bit. When the points lie in one z cell
+// and close together in x and y, as the vertices of a ring of a skin do, the lattice values around their
+// cells are hashed once into a table, from which each point loads its 64 values in eight rows; the cubics
+// along x run one point to a vector pair, those along y two points to a vector and those along z eight,
+// each lane with the operations of the one-point sampler. Other blocks are sampled one point at a time.
+__attribute__((target("avx2"))) void SampleBlock3Avx2(uint32_t uiSeed, float fFrequency, const float* pX,
+                                                      const float* pY, const float* pZ, int nCount,
+                                                      float* pSamples)
+{
+    const int nPadded = (nCount + 7) / 8 * 8;
+    // The offsets in the cells, one array per axis, the cells, and which points are in: lanes past nCount
+    // and points with a coordinate that is not finite are out.
+    alignas(32) float aafOffsets[3][c_nBlock];
+    alignas(32) int32_t aaiCells[3][c_nBlock];
+    alignas(32) int32_t aiIn[c_nBlock];
+    const __m256 vFrequency = _mm256_set1_ps(fFrequency);
+    const __m256i vLanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    __m256i avMin[3], avMax[3];
+    for (int a = 0; a < 3; ++a)
+    {
+        avMin[a] = _mm256_set1_epi32(std::numeric_limits<int32_t>::max());
+        avMax[a] = _mm256_set1_epi32(std::numeric_limits<int32_t>::min());
+    }
+    const float* apCoordinates[3] = {pX, pY, pZ};
+    int nIn = 0;
+    for (int p = 0; p < nPadded; p += 8)
+    {
+        const __m256i vPresent = _mm256_cmpgt_epi32(_mm256_set1_epi32(nCount - p), vLanes);
+        __m256i vIn = vPresent;
+        __m256 avClamped[3];
+        for (int a = 0; a < 3; ++a)
+        {
+            const __m256 v = _mm256_mul_ps(_mm256_maskload_ps(apCoordinates[a] + p, vPresent), vFrequency);
+            const __m256 vAbs = _mm256_andnot_ps(_mm256_set1_ps(-0.0f), v);
+            vIn = _mm256_and_si256(
+                vIn, _mm256_castps_si256(_mm256_cmp_ps(
+                         vAbs, _mm256_set1_ps(std::numeric_limits<float>::infinity()), _CMP_LT_OQ)));
+            avClamped[a] = _mm256_min_ps(_mm256_max_ps(v, _mm256_set1_ps(-c_fCoordinateLimit)),
+                                         _mm256_set1_ps(c_fCoordinateLimit));
+        }
+        _mm256_store_si256(reinterpret_cast<__m256i*>(aiIn + p), vIn);
+        nIn += __builtin_popcount(static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(vIn))));
+        for (int a = 0; a < 3; ++a)
+        {
+            const __m256 vFloor = _mm256_floor_ps(avClamped[a]);
+            _mm256_store_ps(aafOffsets[a] + p, _mm256_sub_ps(avClamped[a], vFloor));
+            const __m256i vCell = _mm256_cvttps_epi32(vFloor);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(aaiCells[a] + p), vCell);
+            avMin[a] = _mm256_blendv_epi8(avMin[a], _mm256_min_epi32(avMin[a], vCell), vIn);
+            avMax[a] = _mm256_blendv_epi8(avMax[a], _mm256_max_epi32(avMax[a], vCell), vIn);
+        }
+    }
+    if (nIn == 0)
+    {
+        std::fill(pSamples, pSamples + nCount, 0.0f);
+        return;
+    }
+    // The lowest and highest cells; lattice lines run from the lowest's lower neighbour to the highest's
+    // second upper one.
+    int32_t aiMin[3];
+    long long anLines[3];
+    for (int a = 0; a < 3; ++a)
+    {
+        __m128i vLow = _mm_min_epi32(_mm256_castsi256_si128(avMin[a]), _mm256_extracti128_si256(avMin[a], 1));
+        vLow = _mm_min_epi32(vLow, _mm_shuffle_epi32(vLow, _MM_SHUFFLE(1, 0, 3, 2)));
+        vLow = _mm_min_epi32(vLow, _mm_shuffle_epi32(vLow, _MM_SHUFFLE(2, 3, 0, 1)));
+        __m128i vHigh =
+            _mm_max_epi32(_mm256_castsi256_si128(avMax[a]), _mm256_extracti128_si256(avMax[a], 1));
+        vHigh = _mm_max_epi32(vHigh, _mm_shuffle_epi32(vHigh, _MM_SHUFFLE(1, 0, 3, 2)));
+        vHigh = _mm_max_epi32(vHigh, _mm_shuffle_epi32(vHigh, _MM_SHUFFLE(2, 3, 0, 1)));
+        aiMin[a] = _mm_cvtsi128_si32(vLow);
+        anLines[a] = static_cast<long long>(_mm_cvtsi128_si32(vHigh)) - aiMin[a] + 4;
+    }
+    if (anLines[2] != 4 || anLines[1] * 4 > c_nRow || anLines[0] > c_nMaxRows ||
+        anLines[0] * anLines[1] * 4 > static_cast<long long>(c_nTablePerPoint) * nIn)
+    {
+        for (int i = 0; i < nCount; ++i)
+        {
+            pSamples[i] = aiIn[i] != 0 ? Sample3Avx2Inline(uiSeed, pX[i] * fFrequency, pY[i] * fFrequency,
+                                                           pZ[i] * fFrequency)
+                                       : 0.0f;
+        }
+        return;
+    }
+    const int nRows = static_cast<int>(anLines[0]);
+    const int nUsed = (static_cast<int>(anLines[1]) * 4 + 7) / 8 * 8;
+    // The hash terms of y, z and the seed of y line b and z plane c at 4 b + c, then the table row of each
+    // x line.
+    alignas(32) uint32_t auiYZ[c_nRow];
+    for (int n = 0; n < nUsed; ++n)
+    {
+        auiYZ[n] = static_cast<uint32_t>(aiMin[1] - 1 + n / 4) * c_uiPrimeY +
+                   static_cast<uint32_t>(aiMin[2] - 1 + n % 4) * c_uiPrimeZ + uiSeed * c_uiPrimeSeed;
+    }
+    alignas(32) float afTable[c_nMaxRows * c_nRow];
+    for (int r = 0; r < nRows; ++r)
+    {
+        const __m256i vX =
+            _mm256_set1_epi32(static_cast<int>(static_cast<uint32_t>(aiMin[0] - 1 + r) * c_uiPrimeX));
+        for (int n = 0; n < nUsed; n += 8)
+        {
+            _mm256_store_ps(afTable + r * c_nRow + n, LatticeValues8(vX, auiYZ + n));
+        }
+    }
+    // Where each point's cell starts in the table; points left out read the first cell.
+    alignas(32) int32_t aiStart[c_nBlock];
+    for (int p = 0; p < nPadded; p += 8)
+    {
+        const __m256i vX =
+            _mm256_sub_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(aaiCells[0] + p)),
+                             _mm256_set1_epi32(aiMin[0]));
+        const __m256i vY =
+            _mm256_sub_epi32(_mm256_load_si256(reinterpret_cast<const __m256i*>(aaiCells[1] + p)),
+                             _mm256_set1_epi32(aiMin[1]));
+        const __m256i vStart = _mm256_add_epi32(_mm256_slli_epi32(vX, 6), _mm256_slli_epi32(vY, 2));
+        _mm256_store_si256(
+            reinterpret_cast<__m256i*>(aiStart + p),
+            _mm256_and_si256(vStart, _mm256_load_si256(reinterpret_cast<const __m256i*>(aiIn + p))));
+    }
+    // Along x and y, two points at a time: the planes along z of both, the first point's in the low half.
+    alignas(32) float afPairs[c_nBlock / 2][8];
+    for (int p = 0; p < nPadded; p += 2)
+    {
+        __m256 vLow0, vHigh0, vLow1, vHigh1;
+        TableCubicsX(afTable + aiStart[p], aafOffsets[0][p], vLow0, vHigh0);
+        TableCubicsX(afTable + aiStart[p + 1], aafOffsets[0][p + 1], vLow1, vHigh1);
+        const __m256 vTY = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_set1_ps(aafOffsets[1][p])),
+                                                _mm_set1_ps(aafOffsets[1][p + 1]), 1);
+        _mm256_store_ps(afPairs[p / 2], Cubic8(_mm256_permute2f128_ps(vLow0, vLow1, 0x20),
+                                               _mm256_permute2f128_ps(vLow0, vLow1, 0x31),
+                                               _mm256_permute2f128_ps(vHigh0, vHigh1, 0x20),
+                                               _mm256_permute2f128_ps(vHigh0, vHigh1, 0x31), vTY,
+                                               _mm256_mul_ps(_mm256_set1_ps(0.5f), vTY)));
+    }
+    // Along z, eight points at once: after the transpose lane l holds point 0, 2, 4, 6, 1, 3, 5, 7.
+    const __m256i vToTransposed = _mm256_setr_epi32(0, 2, 4, 6, 1, 3, 5, 7);
+    const __m256i vFromTransposed = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    for (int p = 0; p < nPadded; p += 8)
+    {
+        const __m256 vPairs0 = _mm256_load_ps(afPairs[p / 2]);
+        const __m256 vPairs1 = _mm256_load_ps(afPairs[p / 2 + 1]);
+        const __m256 vPairs2 = _mm256_load_ps(afPairs[p / 2 + 2]);
+        const __m256 vPairs3 = _mm256_load_ps(afPairs[p / 2 + 3]);
+        const __m256 vT0 = _mm256_unpacklo_ps(vPairs0, vPairs1);
+        const __m256 vT1 = _mm256_unpackhi_ps(vPairs0, vPairs1);
+        const __m256 vT2 = _mm256_unpacklo_ps(vPairs2, vPairs3);
+        const __m256 vT3 = _mm256_unpackhi_ps(vPairs2, vPairs3);
+        const __m256 vTZ = _mm256_permutevar8x32_ps(_mm256_load_ps(aafOffsets[2] + p), vToTransposed);
+        const __m256 vSamples =
+            _mm256_mul_ps(Cubic8(_mm256_shuffle_ps(vT0, vT2, 0x44), _mm256_shuffle_ps(vT0, vT2, 0xee),
+                                 _mm256_shuffle_ps(vT1, vT3, 0x44), _mm256_shuffle_ps(vT1, vT3, 0xee), vTZ,
+                                 _mm256_mul_ps(_mm256_set1_ps(0.5f), vTZ)),
+                          _mm256_set1_ps(1.0f / (c_fCubicBound * c_fCubicBound * c_fCubicBound)));
+        // Points left out are 0, as alone.
+        const __m256 vIn = _mm256_castsi256_ps(_mm256_load_si256(reinterpret_cast<const __m256i*>(aiIn + p)));
+        _mm256_maskstore_ps(pSamples + p, _mm256_cmpgt_epi32(_mm256_set1_epi32(nCount - p), vLanes),
+                            _mm256_and_ps(_mm256_permutevar8x32_ps(vSamples, vFromTransposed), vIn));
+    }
+}
+
+// The fractal sum of SampleBlock3Avx2 over the octaves, eight points to a vector, each lane as Fractal.
+__attribute__((target("avx2"))) void Noise3BlocksAvx2(const CValueNoise& cNoise, const float* pX,
+                                                      const float* pY, const float* pZ, int nCount,
+                                                      float* pOut)
+{
+    const uint32_t uiSeed = static_cast<uint32_t>(cNoise.GetSeed());
+    const bool bFractal = cNoise.GetFractal() != CValueNoise::EFractal::None;
+    const int nOctaves = bFractal ? cNoise.GetOctaves() : 1;
+    const __m256 vBounding = _mm256_set1_ps(cNoise.GetFractalBounding());
+    const __m256i vLanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int nStart = 0; nStart < nCount; nStart += c_nBlock)
+    {
+        const int n = std::min(c_nBlock, nCount - nStart);
+        const int nPadded = (n + 7) / 8 * 8;
+        alignas(32) float afSamples[c_nBlock] = {};
+        alignas(32) float afSums[c_nBlock] = {};
+        float fAmplitude = 1.0f;
+        float fFrequency = cNoise.GetFrequency();
+        for (int o = 0; o < nOctaves; ++o)
+        {
+            SampleBlock3Avx2(uiSeed + static_cast<uint32_t>(o), fFrequency, pX + nStart, pY + nStart,
+                             pZ + nStart, n, afSamples);
+            const __m256 vAmplitude = _mm256_set1_ps(fAmplitude);
+            for (int i = 0; i < nPadded; i += 8)
+            {
+                const __m256 vSamples = _mm256_load_ps(afSamples + i);
+                _mm256_store_ps(afSums + i, bFractal ? _mm256_add_ps(_mm256_load_ps(afSums + i),
+                                                                     _mm256_mul_ps(vAmplitude, vSamples))
+                                                     : vSamples);
+            }
+            fAmplitude *= cNoise.GetGain();
+            fFrequency *= cNoise.GetLacunarity();
+        }
+        // As Bounded: no number gives 0, the rest is clamped to [-1, 1].
+        for (int i = 0; i < nPadded; i += 8)
+        {
+            __m256 v = _mm256_load_ps(afSums + i);
+            if (bFractal)
+            {
+                v = _mm256_mul_ps(v, vBounding);
+            }
+            v = _mm256_andnot_ps(_mm256_cmp_ps(v, v, _CMP_UNORD_Q), v);
+            v = _mm256_min_ps(_mm256_max_ps(v, _mm256_set1_ps(-1.0f)), _mm256_set1_ps(1.0f));
+            _mm256_maskstore_ps(pOut + nStart + i, _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), vLanes), v);
+        }
+    }
 }
 } // namespace
+
+bool dvnoise::HasAvx2()
+{
+    return __builtin_cpu_supports("avx2");
+}
+
+float dvnoise::Sample2Plain(uint32_t uiSeed, float x, float y)
+{
+    return Sample2(uiSeed, x, y);
+}
+
+float dvnoise::Sample3Plain(uint32_t uiSeed, float x, float y, float z)
+{
+    return Sample3(uiSeed, x, y, z);
+}
+
+__attribute__((target("avx2"))) float dvnoise::Sample2Avx2(uint32_t uiSeed, float x, float y)
+{
+    return Sample2Avx2Inline(uiSeed, x, y);
+}
+
+__attribute__((target("avx2"))) float dvnoise::Sample3Avx2(uint32_t uiSeed, float x, float y, float z)
+{
+    return Sample3Avx2Inline(uiSeed, x, y, z);
+}
 
 void CValueNoise::SetOctaves(int nOctaves)
 {
@@ -196,12 +674,23 @@ float CValueNoise::GetFractalBounding() const
 
 float CValueNoise::GetNoise(float x, float y) const
 {
-    return Fractal(*this, [x, y](float fFrequency, uint32_t uiSeed)
-                   { return Sample2(uiSeed, x * fFrequency, y * fFrequency); });
+    return dvnoise::HasAvx2() ? Noise2Avx2(*this, x, y) : Noise2Plain(*this, x, y);
 }
 
 float CValueNoise::GetNoise(float x, float y, float z) const
 {
-    return Fractal(*this, [x, y, z](float fFrequency, uint32_t uiSeed)
-                   { return Sample3(uiSeed, x * fFrequency, y * fFrequency, z * fFrequency); });
+    return dvnoise::HasAvx2() ? Noise3Avx2(*this, x, y, z) : Noise3Plain(*this, x, y, z);
+}
+
+void CValueNoise::GetNoise(const float* pX, const float* pY, const float* pZ, int nCount, float* pOut) const
+{
+    if (dvnoise::HasAvx2())
+    {
+        Noise3BlocksAvx2(*this, pX, pY, pZ, nCount, pOut);
+        return;
+    }
+    for (int i = 0; i < nCount; ++i)
+    {
+        pOut[i] = Noise3Plain(*this, pX[i], pY[i], pZ[i]);
+    }
 }

@@ -48,6 +48,12 @@ public:
     float GetNoise(float x, float y) const;
     float GetNoise(float x, float y, float z) const;
 
+    // The 3D noise at nCount points (pX[i], pY[i], pZ[i]) into pOut[i], the values of one point at a time
+    // bit for bit. Points in one z cell and close together in x and y, such as the vertices of a ring of a
+    // skin at one height, share the lattice values of their cells and cost much less so; pass one such
+    // group per call.
+    void GetNoise(const float* pX, const float* pY, const float* pZ, int nCount, float* pOut) const;
+
 private:
     int m_iSeed = 1337;
     float m_fFrequency = 1.0f;

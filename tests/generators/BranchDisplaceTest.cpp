@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace
@@ -140,6 +141,70 @@ TEST(BranchDisplaceGrowth, AnimatedReliefSlidesWithTheUngrownShare)
     EXPECT_FLOAT_EQ(Radius(0.2f, true, true), fStillHigh);
     EXPECT_FLOAT_EQ(Radius(0.2f, false, true), fStillLow);
     EXPECT_FLOAT_EQ(Radius(0.2f, true, false), fStillLow);
+}
+
+// A ring's relief noise taken at once moves its vertices exactly as sampling each does, still and animated
+// while growing, with a length term beside it; a ring without relief or with image relief takes none.
+TEST(BranchDisplaceRing, ReliefTakenForTheRingMovesVerticesAsSampledOneByOne)
+{
+    SRec sRec;
+    sRec.m_fAmount = 0.4f;
+    sRec.m_nSource = -2;
+    sRec.m_fUScale = 1.3f;
+    sRec.m_fVScale = 2.0f;
+    sRec.m_fLengthRatio = 6.0f;
+    sRec.m_cAmountProfile.m_vValues = {0.5f, 1.0f};
+    sRec.m_cSharpness.m_vValues = {0.0f, 0.3f, 1.0f};
+    sRec.m_cLengthProfile.m_vValues = {1.0f, 1.0f};
+    sRec.m_cNoise.m_cFastNoise.SetSeed(31);
+    sRec.m_cLengthNoise.m_cFastNoise.SetSeed(31 + 444);
+    for (const bool bAnimated : {false, true})
+    {
+        for (const float fLengthAmount : {0.0f, 0.2f})
+        {
+            SCOPED_TRACE(std::string(bAnimated ? "animated" : "still") + ", length " +
+                         std::to_string(fLengthAmount));
+            sRec.m_bAnimate = bAnimated;
+            sRec.m_fLengthAmount = fLengthAmount;
+            SExtras sExtras;
+            sExtras.m_bGrowing = bAnimated;
+            sExtras.m_fGrowthFraction = bAnimated ? 0.6f : 1.0f;
+            for (int nRing = 0; nRing < 8; ++nRing)
+            {
+                SLocal sLocal;
+                sLocal.m_fPercent = 0.13f * static_cast<float>(nRing);
+                const int nCount = 17;
+                std::vector<float> vScratch;
+                const float* pRelief = CBranchNode::RingReliefNoise(sRec, sLocal, sExtras, nCount, vScratch);
+                ASSERT_NE(pRelief, nullptr);
+                for (int k = 0; k < nCount; ++k)
+                {
+                    sLocal.m_fUFraction = static_cast<float>(k) / static_cast<float>(nCount - 1);
+                    const float fAngle = 6.2831855f * sLocal.m_fUFraction;
+                    CSkinVertex cAlone = VertexAtRadiusOne();
+                    cAlone.m_vecPosition = OrlVec3(std::cos(fAngle), std::sin(fAngle), 0.0f);
+                    CSkinVertex cTaken = cAlone;
+                    sLocal.m_pReliefNoise = nullptr;
+                    CBranchNode::DisplaceVertex(cAlone, sRec, sLocal, sExtras, -1);
+                    sLocal.m_pReliefNoise = pRelief + k;
+                    CBranchNode::DisplaceVertex(cTaken, sRec, sLocal, sExtras, -1);
+                    ASSERT_EQ(cAlone.m_vecPosition.x, cTaken.m_vecPosition.x)
+                        << "ring " << nRing << ", vertex " << k;
+                    ASSERT_EQ(cAlone.m_vecPosition.y, cTaken.m_vecPosition.y)
+                        << "ring " << nRing << ", vertex " << k;
+                    ASSERT_EQ(cAlone.m_vecPosition.z, cTaken.m_vecPosition.z)
+                        << "ring " << nRing << ", vertex " << k;
+                }
+            }
+        }
+    }
+    std::vector<float> vScratch;
+    SRec sFlat = sRec;
+    sFlat.m_fAmount = 0.0f;
+    EXPECT_EQ(CBranchNode::RingReliefNoise(sFlat, SLocal(), SExtras(), 17, vScratch), nullptr);
+    SRec sImage = sRec;
+    sImage.m_nSource = 0;
+    EXPECT_EQ(CBranchNode::RingReliefNoise(sImage, SLocal(), SExtras(), 17, vScratch), nullptr);
 }
 
 // A branch of radius 1 with 3 rings of 4 columns and the seam, one unit apart, its rings laid out in the

@@ -1,9 +1,14 @@
 #include "platform/noise/ValueNoise.h"
+#include "platform/noise/ValueNoiseKernels.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <vector>
 
 namespace
@@ -226,4 +231,202 @@ TEST(ValueNoise, BadSettingsGiveNumbersInRange)
     const float f = cNoise.GetNoise(0.3f, 0.4f, 0.5f);
     EXPECT_GE(f, -1.0f);
     EXPECT_LE(f, 1.0f);
+}
+
+namespace
+{
+// FNV-1a over the bit patterns of the samples of a field: a fingerprint of its exact values.
+struct SFingerprint
+{
+    uint64_t m_uiHash = 14695981039346656037ull;
+    void Add(float f)
+    {
+        uint32_t uiBits;
+        std::memcpy(&uiBits, &f, sizeof(uiBits));
+        for (int i = 0; i < 4; ++i)
+        {
+            m_uiHash ^= (uiBits >> (8 * i)) & 0xffu;
+            m_uiHash *= 1099511628211ull;
+        }
+    }
+};
+
+// Points on irregular lines through negative and positive cells, on lattice lines and at large magnitudes.
+std::vector<std::array<float, 3>> FingerprintPoints()
+{
+    std::vector<std::array<float, 3>> vPoints;
+    for (int i = 0; i < 3000; ++i)
+    {
+        const float t = static_cast<float>(i - 1500) * 0.0731f;
+        vPoints.push_back({t, -0.43f * t + 2.9f, 0.77f * t - 5.3f});
+    }
+    for (int k = -4; k <= 4; ++k)
+    {
+        const float f = static_cast<float>(k);
+        vPoints.push_back({f, f * 0.5f, -f});
+        vPoints.push_back({f, 0.25f, 1.0e-7f});
+    }
+    for (float fBig : {1.0e4f, -3.7e5f, 8.1e7f, 3.0e9f, -1.0e38f})
+    {
+        vPoints.push_back({fBig, 0.3f * fBig, 1.5f});
+        vPoints.push_back({0.5f, fBig, -fBig});
+    }
+    return vPoints;
+}
+} // namespace
+
+// Stored results and tests of other modules depend on these exact values: the sampler may get faster, but
+// its fields must not move by a single bit.
+TEST(ValueNoise, ValuesAreUnchangedBitForBit)
+{
+    struct
+    {
+        int iSeed;
+        float fFrequency;
+        int nOctaves;
+        uint64_t uiHash2;
+        uint64_t uiHash3;
+    } aCases[] = {
+        {1337, 1.0f, 0, 13058940031180573637ull, 895630019506619779ull},
+        {-7, 1.304f, 2, 17319676433963497211ull, 10426863201350921325ull},
+        {123456, 0.37f, 5, 5355082152516439222ull, 18327578344547034018ull},
+    };
+    for (const auto& c : aCases)
+    {
+        const CValueNoise cNoise = MakeNoise(c.iSeed, c.fFrequency, c.nOctaves);
+        SFingerprint s2, s3;
+        for (const std::array<float, 3>& p : FingerprintPoints())
+        {
+            s2.Add(cNoise.GetNoise(p[0], p[1]));
+            s3.Add(cNoise.GetNoise(p[0], p[1], p[2]));
+        }
+        EXPECT_EQ(c.uiHash2, s2.m_uiHash) << "2D, seed " << c.iSeed;
+        EXPECT_EQ(c.uiHash3, s3.m_uiHash) << "3D, seed " << c.iSeed;
+    }
+}
+
+// The AVX2 samplers must give the plain ones' values bit for bit, so that a field is the same on every
+// machine: random points over many cells, lattice lines, tiny and huge magnitudes and non-finite ones.
+TEST(ValueNoise, Avx2SamplersMatchThePlainOnesBitForBit)
+{
+    if (!dvnoise::HasAvx2())
+    {
+        GTEST_SKIP() << "no AVX2 on this processor";
+    }
+    std::mt19937 cGenerator(99);
+    std::uniform_real_distribution<float> cNear(-40.0f, 40.0f);
+    std::uniform_real_distribution<float> cExponent(-30.0f, 40.0f);
+    std::vector<float> vCoordinates;
+    for (int i = 0; i < 20000; ++i)
+    {
+        vCoordinates.push_back(cNear(cGenerator));
+        vCoordinates.push_back(std::round(cNear(cGenerator)));
+        const float fMagnitude = std::pow(2.0f, cExponent(cGenerator));
+        vCoordinates.push_back(i % 2 == 0 ? fMagnitude : -fMagnitude);
+    }
+    for (float f : {0.0f, -0.0f, 1.0f, -1.0f, 1073741824.0f, -1073741824.0f, 1.0e-45f,
+                    std::numeric_limits<float>::max(), std::numeric_limits<float>::infinity(),
+                    std::numeric_limits<float>::quiet_NaN()})
+    {
+        vCoordinates.push_back(f);
+    }
+    std::uniform_int_distribution<std::size_t> cPick(0, vCoordinates.size() - 1);
+    const auto fnBits = [](float f)
+    {
+        uint32_t uiBits;
+        std::memcpy(&uiBits, &f, sizeof(uiBits));
+        return uiBits;
+    };
+    for (int i = 0; i < 50000; ++i)
+    {
+        const uint32_t uiSeed = static_cast<uint32_t>(cGenerator());
+        const float x = vCoordinates[cPick(cGenerator)];
+        const float y = vCoordinates[cPick(cGenerator)];
+        const float z = vCoordinates[cPick(cGenerator)];
+        ASSERT_EQ(fnBits(dvnoise::Sample2Plain(uiSeed, x, y)), fnBits(dvnoise::Sample2Avx2(uiSeed, x, y)))
+            << "seed " << uiSeed << " at " << x << ", " << y;
+        ASSERT_EQ(fnBits(dvnoise::Sample3Plain(uiSeed, x, y, z)),
+                  fnBits(dvnoise::Sample3Avx2(uiSeed, x, y, z)))
+            << "seed " << uiSeed << " at " << x << ", " << y << ", " << z;
+    }
+}
+
+// The batched 3D noise gives every point the value it has alone, bit for bit, whether its block shares a
+// lattice table (a ring of a skin, also with a vertex that is not finite) or not (a ring with a far vertex,
+// points in many z cells or far apart), over blocks and their remainders.
+TEST(ValueNoise, BatchedPointsGetTheirOwnValuesBitForBit)
+{
+    std::mt19937 cGenerator(5);
+    std::uniform_real_distribution<float> cUnit(-1.0f, 1.0f);
+    const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    std::vector<std::array<float, 3>> vPoints;
+    // Rings of 17 vertices of several radii stepped along z, as the bark displacement samples them.
+    for (float fRadius : {0.3f, 1.0f, 2.5f, 9.0f})
+    {
+        for (int nRing = 0; nRing < 6; ++nRing)
+        {
+            for (int k = 0; k < 17; ++k)
+            {
+                const float fTheta = 6.2831855f * static_cast<float>(k) / 16.0f;
+                vPoints.push_back({std::cos(fTheta) * fRadius, std::sin(fTheta) * fRadius,
+                                   0.73f * static_cast<float>(nRing)});
+            }
+        }
+    }
+    // A ring with a vertex that is not finite and one far away.
+    vPoints[17 * 2 + 3][0] = fNaN;
+    vPoints[17 * 3 + 8][1] = 7.0e8f;
+    // A cluster with a few non-finite and far points in it, then points spread wide.
+    for (int i = 0; i < 150; ++i)
+    {
+        vPoints.push_back({-3.0f + cUnit(cGenerator), 7.0f + cUnit(cGenerator), -2.0f + cUnit(cGenerator)});
+    }
+    vPoints[vPoints.size() - 7] = {fNaN, 1.0f, 2.0f};
+    vPoints[vPoints.size() - 20] = {1.0f, std::numeric_limits<float>::infinity(), 2.0f};
+    vPoints[vPoints.size() - 33] = {2.0e9f, 1.0f, -3.0e9f};
+    for (int i = 0; i < 100; ++i)
+    {
+        vPoints.push_back(
+            {1000.0f * cUnit(cGenerator), 50.0f * cUnit(cGenerator), 1.0e6f * cUnit(cGenerator)});
+    }
+    std::vector<float> vX, vY, vZ;
+    for (const std::array<float, 3>& p : vPoints)
+    {
+        vX.push_back(p[0]);
+        vY.push_back(p[1]);
+        vZ.push_back(p[2]);
+    }
+    const auto fnBits = [](float f)
+    {
+        uint32_t uiBits;
+        std::memcpy(&uiBits, &f, sizeof(uiBits));
+        return uiBits;
+    };
+    for (int nOctaves : {0, 1, 2, 5})
+    {
+        for (float fFrequency : {1.304f, 0.05f, 3.0e4f})
+        {
+            const CValueNoise cNoise = MakeNoise(nOctaves == 0 ? 20498 : -3, fFrequency, nOctaves);
+            // Whole, and in pieces that do not fill a block.
+            for (std::size_t uiPiece : {vPoints.size(), std::size_t(17), std::size_t(1)})
+            {
+                std::vector<float> vOut(vPoints.size(), 99.0f);
+                for (std::size_t uiStart = 0; uiStart < vPoints.size(); uiStart += uiPiece)
+                {
+                    const std::size_t n = std::min(uiPiece, vPoints.size() - uiStart);
+                    cNoise.GetNoise(&vX[uiStart], &vY[uiStart], &vZ[uiStart], static_cast<int>(n),
+                                    &vOut[uiStart]);
+                }
+                for (std::size_t i = 0; i < vPoints.size(); ++i)
+                {
+                    ASSERT_EQ(fnBits(cNoise.GetNoise(vX[i], vY[i], vZ[i])), fnBits(vOut[i]))
+                        << nOctaves << " octaves at frequency " << fFrequency << ", point " << i
+                        << " of pieces of " << uiPiece;
+                }
+            }
+        }
+    }
+    float fUntouched = 5.0f;
+    MakeNoise(1, 1.0f, 2).GetNoise(vX.data(), vY.data(), vZ.data(), 0, &fUntouched);
+    EXPECT_EQ(5.0f, fUntouched);
 }
