@@ -598,6 +598,9 @@ public:
     CRandom m_cRandomB{0};
     // 5000000 until the frame is first computed.
     int m_nComputeMarker = 5000000;
+    // The microseconds the node's last compute took in an unsliced node loop of a few nodes per thread;
+    // that loop hands out the costliest nodes first. 0 before such a compute.
+    float m_fLastComputeMicroseconds = 0.0f;
 
     std::atomic<bool> m_bFrameDirty{true};
     std::atomic<bool> m_bSkinDirty{true};
