@@ -76,24 +76,17 @@ bool HasBudget(double dBudgetMs)
 // compute first. Beyond it, blocks in list order keep the hand-out cheap per node.
 constexpr int c_nCostOrderNodesPerThread = 16;
 
-// Computes the node if it has work and merges its extents into cBox (changed or not); true when it
-// changed. With bTimed, a node with work keeps how long it took.
-bool RunNode(CNode& cNode, bool bRestore, bool bTimed, OrlBox3& cBox)
+// Computes the node if it has work, keeping how long it took, and merges its extents into cBox (changed
+// or not); true when it changed.
+bool RunNodeTimed(CNode& cNode, bool bRestore, OrlBox3& cBox)
 {
     bool bChanged = false;
     if (HasComputeWork(cNode, bRestore))
     {
-        if (bTimed)
-        {
-            const auto tStart = std::chrono::steady_clock::now();
-            bChanged = cNode.Compute(0);
-            cNode.m_fLastComputeMicroseconds =
-                std::chrono::duration<float, std::micro>(std::chrono::steady_clock::now() - tStart).count();
-        }
-        else
-        {
-            bChanged = cNode.Compute(0);
-        }
+        const auto tStart = std::chrono::steady_clock::now();
+        bChanged = cNode.Compute(0);
+        cNode.m_fLastComputeMicroseconds =
+            std::chrono::duration<float, std::micro>(std::chrono::steady_clock::now() - tStart).count();
     }
     CGenerator::MergeExtents(cBox, cNode.GetExtents());
     return bChanged;
@@ -113,7 +106,12 @@ bool ComputeNodesInBlocks(const std::vector<CNode*>& vNodes, int nFrom, int nThr
         bool bChanged = false;
         for (int i = nBegin; i < nEnd; ++i)
         {
-            bChanged = RunNode(*vNodes[static_cast<std::size_t>(i)], bRestore, false, cBox) || bChanged;
+            CNode* pNode = vNodes[static_cast<std::size_t>(i)];
+            if (HasComputeWork(*pNode, bRestore) && pNode->Compute(0))
+            {
+                bChanged = true;
+            }
+            CGenerator::MergeExtents(cBox, pNode->GetExtents());
         }
         return bChanged;
     };
@@ -154,7 +152,7 @@ bool ComputeNodesInBlocks(const std::vector<CNode*>& vNodes, int nFrom, int nThr
         {
             if (bCostOrder)
             {
-                bChanged = RunNode(*vOrder[static_cast<std::size_t>(b)], bRestore, true, cBox) || bChanged;
+                bChanged = RunNodeTimed(*vOrder[static_cast<std::size_t>(b)], bRestore, cBox) || bChanged;
                 continue;
             }
             const int nBegin = nFrom + b * nBlock;
