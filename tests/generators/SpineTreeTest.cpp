@@ -127,25 +127,19 @@ void Compute(CTreeModel& cModel)
     cModel.ComputeNormal(bChanged);
 }
 
-template <class T>
-void AppendBits(const T& value, std::vector<unsigned char>& vOut)
-{
-    const auto* pBytes = reinterpret_cast<const unsigned char*>(&value);
-    vOut.insert(vOut.end(), pBytes, pBytes + sizeof(T));
-}
-
 // The bone tree below a bone, depth first: every bone's fields and the number of its children.
 void AppendBones(const CBone& cBone, std::vector<unsigned char>& vOut, std::size_t& nBones)
 {
     ++nBones;
-    AppendBits(cBone.m_uiID, vOut);
-    AppendBits(cBone.m_nParentID, vOut);
-    AppendBits(cBone.m_vecStart, vOut);
-    AppendBits(cBone.m_vecEnd, vOut);
-    AppendBits(cBone.m_fRadius, vOut);
-    AppendBits(cBone.m_fMassWithChildren, vOut);
-    AppendBits(cBone.m_uiNumChildren, vOut);
-    AppendBits(cBone.m_vChildren.size(), vOut);
+    const std::size_t uiChildren = cBone.m_vChildren.size();
+    dvtest::AppendBytes(&cBone.m_uiID, 1, vOut);
+    dvtest::AppendBytes(&cBone.m_nParentID, 1, vOut);
+    dvtest::AppendBytes(&cBone.m_vecStart, 1, vOut);
+    dvtest::AppendBytes(&cBone.m_vecEnd, 1, vOut);
+    dvtest::AppendBytes(&cBone.m_fRadius, 1, vOut);
+    dvtest::AppendBytes(&cBone.m_fMassWithChildren, 1, vOut);
+    dvtest::AppendBytes(&cBone.m_uiNumChildren, 1, vOut);
+    dvtest::AppendBytes(&uiChildren, 1, vOut);
     for (const CBone* pChild : cBone.m_vChildren)
     {
         AppendBones(*pChild, vOut, nBones);
