@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 #include <vector>
 
 // What a computed spine node hands on after its meshes exist: the physics skeleton cut from level 0 of
@@ -136,6 +137,8 @@ void CSpineNode::ComputeExtra(CBone* pParentBone, float fValue, bool bFlag)
     }
 
     const std::vector<CNode*> vChildren = dvnode::ChildNodes(*this);
+    std::vector<std::pair<CNode*, CBone*>> vPartChildren;
+    vPartChildren.reserve(vChildren.size());
     for (int i = 0; i < NumParts(); ++i)
     {
         SGeometry* pGeometry = sLod.m_apGeometry[static_cast<std::size_t>(i)].get();
@@ -238,6 +241,7 @@ void CSpineNode::ComputeExtra(CBone* pParentBone, float fValue, bool bFlag)
 
         // Children of the part. Every child is visited once, also when its part builds no bones, so that
         // no child keeps bones of an earlier walk.
+        vPartChildren.clear();
         for (CNode* pChild : vChildren)
         {
             const float p = ChildPositionPercent(*pChild);
@@ -262,9 +266,10 @@ void CSpineNode::ComputeExtra(CBone* pParentBone, float fValue, bool bFlag)
             }
             if (pChild->m_pGenerator == nullptr || !pChild->m_pGenerator->m_bExcludedFromCompute.load())
             {
-                pChild->ComputeExtra(pBone, fValue, bFlag);
+                vPartChildren.emplace_back(pChild, pBone);
             }
         }
+        ComputeExtraOfChildren(vPartChildren, fValue, bFlag);
     }
 }
 

@@ -1,7 +1,8 @@
 // The generator's node loop: one thread in seed order, one thread in list order for a handful of nodes,
 // or chunks of one node per thread; each stops when the time budget runs out and resumes later. A call
-// without a time budget (an unsliced compute) cannot stop: it reads no clock, and the parallel loop
-// hands out ascending blocks of nodes instead of chunks.
+// without a time budget (an unsliced compute) cannot stop: it reads no clock for a budget, and the
+// parallel loop hands out ascending blocks of nodes instead of chunks, or, for a few nodes per thread,
+// single nodes, the costliest of the last such compute first.
 //
 // Only nodes with work run through the loops: a node with no dirty mark, no restoring compute owed and
 // its handles already marked stale would leave CNode::Compute without changing anything, so the loops
@@ -70,10 +71,32 @@ bool HasBudget(double dBudgetMs)
     return dBudgetMs < static_cast<double>(FLT_MAX);
 }
 
-// Runs the nodes from nFrom on that have work, in ascending blocks handed out to nThreads threads, and
-// merges every node's extents into cExtents (changed or not); true when a node changed. Nothing stops
-// it, so a thread takes a block of nodes at a time and keeps what it gathers to itself until its last
-// block.
+// Up to this many nodes per thread, the end of the unsliced parallel loop, where the threads wait for the
+// last nodes, weighs on the whole: the loop times its nodes and hands out the costliest of the last such
+// compute first. Beyond it, blocks in list order keep the hand-out cheap per node.
+constexpr int c_nCostOrderNodesPerThread = 16;
+
+// Computes the node if it has work, keeping how long it took, and merges its extents into cBox (changed
+// or not); true when it changed.
+bool RunNodeTimed(CNode& cNode, bool bRestore, OrlBox3& cBox)
+{
+    bool bChanged = false;
+    if (HasComputeWork(cNode, bRestore))
+    {
+        const auto tStart = std::chrono::steady_clock::now();
+        bChanged = cNode.Compute(0);
+        cNode.m_fLastComputeMicroseconds =
+            std::chrono::duration<float, std::micro>(std::chrono::steady_clock::now() - tStart).count();
+    }
+    CGenerator::MergeExtents(cBox, cNode.GetExtents());
+    return bChanged;
+}
+
+// Runs the nodes from nFrom on that have work on nThreads threads and merges every node's extents into
+// cExtents (changed or not); true when a node changed. Nothing stops it, so a thread keeps what it
+// gathers to itself until its last node. A few nodes per thread go out one at a time, costliest first;
+// more go out in ascending blocks. The nodes compute independently of each other, so the order changes
+// only the time.
 bool ComputeNodesInBlocks(const std::vector<CNode*>& vNodes, int nFrom, int nThreads, bool bRestore,
                           OrlBox3& cExtents)
 {
@@ -105,9 +128,18 @@ bool ComputeNodesInBlocks(const std::vector<CNode*>& vNodes, int nFrom, int nThr
     {
         return fnRunRange(nFrom, n, cExtents);
     }
+    const bool bCostOrder = n - nFrom <= nThreads * c_nCostOrderNodesPerThread;
+    std::vector<CNode*> vOrder;
+    if (bCostOrder)
+    {
+        vOrder.assign(itFrom, vNodes.end());
+        std::stable_sort(vOrder.begin(), vOrder.end(),
+                         [](const CNode* pA, const CNode* pB)
+                         { return pA->m_fLastComputeMicroseconds > pB->m_fLastComputeMicroseconds; });
+    }
     // Blocks small enough that a few slow nodes (branches with many children) still spread over the
     // threads, large enough that handing them out costs little per node.
-    const int nBlock = std::clamp((n - nFrom) / (nThreads * 8), 1, 64);
+    const int nBlock = bCostOrder ? 1 : std::clamp((n - nFrom) / (nThreads * 8), 1, 64);
     const int nBlocks = (n - nFrom + nBlock - 1) / nBlock;
     std::vector<SComputeSlot> vSlots(static_cast<std::size_t>(nThreads));
 #pragma omp parallel num_threads(nThreads)
@@ -118,6 +150,11 @@ bool ComputeNodesInBlocks(const std::vector<CNode*>& vNodes, int nFrom, int nThr
 #pragma omp for schedule(dynamic, 1) nowait
         for (int b = 0; b < nBlocks; ++b)
         {
+            if (bCostOrder)
+            {
+                bChanged = RunNodeTimed(*vOrder[static_cast<std::size_t>(b)], bRestore, cBox) || bChanged;
+                continue;
+            }
             const int nBegin = nFrom + b * nBlock;
             bChanged = fnRunRange(nBegin, std::min(nBegin + nBlock, n), cBox) || bChanged;
         }

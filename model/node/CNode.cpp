@@ -28,9 +28,10 @@ const char* const c_strForceNamePrefix = "Forces:";
 namespace
 {
 // The finishing walks (bones, wind anchor) hand the subtrees below a node with at least this many
-// children in the walk to the compute team, in groups of neighbouring children, at most this many.
-// Both figures depend only on the tree, never on the thread count, so the walks give the same results
-// on any number of threads.
+// children in the walk to the compute team, in groups of neighbouring children, at most this many; the
+// bone pass also splits below a node whose children and grandchildren are this many. Both figures
+// depend only on the tree, never on the thread count, so the walks give the same results on any number
+// of threads.
 constexpr std::size_t c_nSplitChildren = 64;
 constexpr std::size_t c_nMaxSplitGroups = 64;
 
@@ -93,27 +94,73 @@ std::vector<CNode*> ChildrenToSplit(const CNode& cNode, const InWalk& fnInWalk)
     return vChildren;
 }
 
-// The bone pass below a node with many children, on the compute team. Bone IDs go out in the walk's
-// order, so each group first walks its children counting the bones it builds; from the counts, each
-// group that built any walks again numbering from where its bones start in that order. A group hangs its
-// first bones on a stand-in of the parent bone with the parent's ID; their links move to the parent
-// bone in group order afterwards, as the walk on one thread adds them.
-void ComputeExtraInGroups(const std::vector<CNode*>& vChildren, CBone& cParent, float fTopZ, bool bGrassWind)
+// Whether the bone pass below a node hands these children to the compute team: inside the team, outside
+// a split, for many children or for children with many children between them. The pass builds the same
+// bones either way, so the test may look at anything.
+bool ShouldSplitBones(const std::vector<std::pair<CNode*, CBone*>>& vChildren)
+{
+    if (vChildren.size() < 2 || t_bInSplitWalk || omp_in_parallel() == 0)
+    {
+        return false;
+    }
+    std::size_t nBelow = vChildren.size();
+    for (const std::pair<CNode*, CBone*>& pairChild : vChildren)
+    {
+        // The groups hang their bones on stand-ins of the parent bones: a child without one walks here.
+        if (pairChild.second == nullptr)
+        {
+            return false;
+        }
+        nBelow += pairChild.first->GetChildren().size();
+    }
+    return nBelow >= c_nSplitChildren;
+}
+
+// The bone pass below a node, on the compute team, in groups of neighbouring children. Bone IDs go out
+// in the walk's order, so each group first walks its children counting the bones it builds; from the
+// counts, each group that built any walks again numbering from where its bones start in that order. A
+// group hangs its first bones on stand-ins of the parent bones it uses, with their IDs; their links move
+// to the parent bones in group order afterwards, as the walk on one thread adds them.
+void ComputeExtraInGroups(const std::vector<std::pair<CNode*, CBone*>>& vChildren, float fTopZ,
+                          bool bGrassWind)
 {
     const std::size_t n = vChildren.size();
     const std::size_t nGroups = std::min(n, c_nMaxSplitGroups);
-    std::vector<CBone> vStandIns(nGroups);
+    // Per group: the distinct parent bones of its children in order of first use, and for each child the
+    // index of its parent's stand-in.
+    std::vector<std::vector<CBone*>> vParents(nGroups);
+    std::vector<std::vector<CBone>> vStandIns(nGroups);
+    std::vector<std::size_t> vStandInOf(n, 0);
+    for (std::size_t g = 0; g < nGroups; ++g)
+    {
+        std::vector<CBone*>& vGroupParents = vParents[g];
+        for (std::size_t i = GroupBegin(g, n, nGroups); i < GroupBegin(g + 1, n, nGroups); ++i)
+        {
+            CBone* pBone = vChildren[i].second;
+            auto it = std::find(vGroupParents.begin(), vGroupParents.end(), pBone);
+            vStandInOf[i] = static_cast<std::size_t>(it - vGroupParents.begin());
+            if (it == vGroupParents.end())
+            {
+                vGroupParents.push_back(pBone);
+            }
+        }
+        // Sized once: the bones built below point at their stand-ins.
+        vStandIns[g].resize(vGroupParents.size());
+    }
     std::vector<unsigned int> vCounts(nGroups, 0u);
     std::vector<unsigned int> vStarts(nGroups, 0u);
     const auto fnWalk = [&](std::size_t g)
     {
-        CBone& cStandIn = vStandIns[g];
-        cStandIn = CBone();
-        cStandIn.m_uiID = cParent.m_uiID;
+        std::vector<CBone>& vGroupStandIns = vStandIns[g];
+        for (std::size_t j = 0; j < vGroupStandIns.size(); ++j)
+        {
+            vGroupStandIns[j] = CBone();
+            vGroupStandIns[j].m_uiID = vParents[g][j]->m_uiID;
+        }
         CBone::m_uiNextID = vStarts[g];
         for (std::size_t i = GroupBegin(g, n, nGroups); i < GroupBegin(g + 1, n, nGroups); ++i)
         {
-            vChildren[i]->ComputeExtra(&cStandIn, fTopZ, bGrassWind);
+            vChildren[i].first->ComputeExtra(&vGroupStandIns[vStandInOf[i]], fTopZ, bGrassWind);
         }
         vCounts[g] = CBone::m_uiNextID - vStarts[g];
     };
@@ -133,10 +180,14 @@ void ComputeExtraInGroups(const std::vector<CNode*>& vChildren, CBone& cParent, 
     }
     RunSplitGroups(vRenumber.size(), [&](std::size_t k) { fnWalk(vRenumber[k]); });
     CBone::m_uiNextID = uiNext;
-    for (const CBone& cStandIn : vStandIns)
+    for (std::size_t g = 0; g < nGroups; ++g)
     {
-        cParent.m_vChildren.insert(cParent.m_vChildren.end(), cStandIn.m_vChildren.begin(),
-                                   cStandIn.m_vChildren.end());
+        for (std::size_t j = 0; j < vStandIns[g].size(); ++j)
+        {
+            std::vector<CBone*>& vLinks = vParents[g][j]->m_vChildren;
+            const std::vector<CBone*>& vMoved = vStandIns[g][j].m_vChildren;
+            vLinks.insert(vLinks.end(), vMoved.begin(), vMoved.end());
+        }
     }
 }
 
@@ -799,33 +850,48 @@ void CNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
     {
         return;
     }
-    // On one thread the plain walk below gives the same bones as the split.
-    if (GetChildren().size() >= c_nSplitChildren && pParent != nullptr && omp_in_parallel() != 0)
+    const auto fnInWalk = [](const CNode& cChild)
     {
-        const std::vector<CNode*> vChildren =
-            ChildrenToSplit(*this,
-                            [](const CNode& cChild)
-                            {
-                                return cChild.m_pGenerator == nullptr ||
-                                       (!cChild.m_pGenerator->m_bExcludedFromCompute.load() &&
-                                        cChild.m_pGenerator->m_bInFinishingWalks);
-                            });
-        if (!vChildren.empty())
-        {
-            ComputeExtraInGroups(vChildren, *pParent, fTopZ, bGrassWind);
-            return;
-        }
+        return cChild.m_pGenerator == nullptr || (!cChild.m_pGenerator->m_bExcludedFromCompute.load() &&
+                                                  cChild.m_pGenerator->m_bInFinishingWalks);
+    };
+    // On one thread the plain walk below gives the same bones as the split.
+    if (GetChildren().size() >= 2 && pParent != nullptr && omp_in_parallel() != 0 && !t_bInSplitWalk)
+    {
+        std::vector<std::pair<CNode*, CBone*>> vChildren;
+        dvnode::ForEachChildNode(*this,
+                                 [&](CNode& cChild)
+                                 {
+                                     if (fnInWalk(cChild))
+                                     {
+                                         vChildren.emplace_back(&cChild, pParent);
+                                     }
+                                 });
+        ComputeExtraOfChildren(vChildren, fTopZ, bGrassWind);
+        return;
     }
     dvnode::ForEachChildNodeFetchingAhead(*this,
                                           [&](CNode& cChild)
                                           {
-                                              if (cChild.m_pGenerator == nullptr ||
-                                                  (!cChild.m_pGenerator->m_bExcludedFromCompute.load() &&
-                                                   cChild.m_pGenerator->m_bInFinishingWalks))
+                                              if (fnInWalk(cChild))
                                               {
                                                   cChild.ComputeExtra(pParent, fTopZ, bGrassWind);
                                               }
                                           });
+}
+
+void CNode::ComputeExtraOfChildren(const std::vector<std::pair<CNode*, CBone*>>& vChildren, float fTopZ,
+                                   bool bGrassWind)
+{
+    if (ShouldSplitBones(vChildren))
+    {
+        ComputeExtraInGroups(vChildren, fTopZ, bGrassWind);
+        return;
+    }
+    for (const std::pair<CNode*, CBone*>& pairChild : vChildren)
+    {
+        pairChild.first->ComputeExtra(pairChild.second, fTopZ, bGrassWind);
+    }
 }
 
 bool CNode::BuildsBonesOrWindAnchor() const

@@ -39,6 +39,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CAnchor;
@@ -536,6 +537,11 @@ public:
     // Nothing when the generator is held out of computation; otherwise the same call on every child
     // whose generator is not held out and is in the walk (BuildsBonesOrWindAnchor).
     virtual void ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind);
+    // Child->ComputeExtra(pBone, fTopZ, bGrassWind) for every (child, bone) pair, as in this order. Inside
+    // the compute team, children that hold a large subtree between them walk on the team; the bones,
+    // their IDs and their child lists are those of the walk in order.
+    static void ComputeExtraOfChildren(const std::vector<std::pair<CNode*, CBone*>>& vChildren, float fTopZ,
+                                       bool bGrassWind);
     // Whether nodes of this kind build bones in ComputeExtra or add to the secondary wind anchor in
     // ComputeSecondaryWindAnchor; a kind that overrides either keeps the default, true. The model leaves
     // a generator's nodes out of both walks when its kind and the kinds of all its descendant generators
@@ -592,6 +598,9 @@ public:
     CRandom m_cRandomB{0};
     // 5000000 until the frame is first computed.
     int m_nComputeMarker = 5000000;
+    // The microseconds the node's last compute took in an unsliced node loop of a few nodes per thread;
+    // that loop hands out the costliest nodes first. 0 before such a compute.
+    float m_fLastComputeMicroseconds = 0.0f;
 
     std::atomic<bool> m_bFrameDirty{true};
     std::atomic<bool> m_bSkinDirty{true};

@@ -27,9 +27,11 @@
 
 namespace
 {
-// Below this many nodes in the model, the hierarchy-validity pass (a few nanoseconds a node) costs less
-// on this thread than waking the compute team.
-constexpr std::size_t c_nParallelHierarchyNodes = 1024;
+// Below this many nodes in the model, the hierarchy-validity pass costs less on this thread than waking
+// the compute team. The pass climbs to the root for every node's visibility, about half a microsecond a
+// node in a tree whose nodes have just computed (cold in this core's cache); the team, still awake after
+// the node loops, starts in a few microseconds.
+constexpr std::size_t c_nParallelHierarchyNodes = 128;
 
 // The threads of the hierarchy-validity pass over the model's nodes: one for a small model.
 int HierarchyPassThreads(const std::vector<CGenerator*>& vGenerators, int nThreads)

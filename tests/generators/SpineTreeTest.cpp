@@ -10,6 +10,7 @@
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
+#include "geometry/CBone.h"
 #include "geometry/CTreeGeometry.h"
 
 #include "tests/support/TestSysApp.h"
@@ -79,7 +80,7 @@ STreeResult Meshes(CTreeModel& cModel)
 
 // A spine tree: an upright trunk, branches placed along it in the classic mode, twigs with fronds placed
 // on the branches by count.
-void Build(CTreeDocument& cDocument)
+void Build(CTreeDocument& cDocument, const std::vector<std::vector<std::string>>& vMoreEdits = {})
 {
     CTreeModel& cModel = cDocument.GetModel();
     cModel.SetUseQuantumComputing(false);
@@ -109,10 +110,13 @@ void Build(CTreeDocument& cDocument)
         {"Twigs", "Geometry Types:Frond", "true"},
         {"Twigs", "Frond:Count", "2"},
     };
-    for (const std::vector<std::string>& vEdit : vEdits)
+    for (const std::vector<std::vector<std::string>>* pEdits : {&vEdits, &vMoreEdits})
     {
-        // A property a mode does not have is left alone.
-        cModel.EditProperty(vEdit[0], vEdit[1], vEdit[2]);
+        for (const std::vector<std::string>& vEdit : *pEdits)
+        {
+            // A property a mode does not have is left alone.
+            cModel.EditProperty(vEdit[0], vEdit[1], vEdit[2]);
+        }
     }
     cModel.RandomizeWithSeed(7);
 }
@@ -121,6 +125,25 @@ void Compute(CTreeModel& cModel)
 {
     bool bChanged = false;
     cModel.ComputeNormal(bChanged);
+}
+
+// The bone tree below a bone, depth first: every bone's fields and the number of its children.
+void AppendBones(const CBone& cBone, std::vector<unsigned char>& vOut, std::size_t& nBones)
+{
+    ++nBones;
+    const std::size_t uiChildren = cBone.m_vChildren.size();
+    dvtest::AppendBytes(&cBone.m_uiID, 1, vOut);
+    dvtest::AppendBytes(&cBone.m_nParentID, 1, vOut);
+    dvtest::AppendBytes(&cBone.m_vecStart, 1, vOut);
+    dvtest::AppendBytes(&cBone.m_vecEnd, 1, vOut);
+    dvtest::AppendBytes(&cBone.m_fRadius, 1, vOut);
+    dvtest::AppendBytes(&cBone.m_fMassWithChildren, 1, vOut);
+    dvtest::AppendBytes(&cBone.m_uiNumChildren, 1, vOut);
+    dvtest::AppendBytes(&uiChildren, 1, vOut);
+    for (const CBone* pChild : cBone.m_vChildren)
+    {
+        AppendBones(*pChild, vOut, nBones);
+    }
 }
 
 class SpineTree : public testing::Test
@@ -178,5 +201,65 @@ TEST_F(SpineTree, ComputesTheSameMeshesOnAnyThreadCountAndAfterASaveAndReload)
     const STreeResult sReloaded = Meshes(cLoaded.GetModel());
     EXPECT_EQ(sFirst.m_uiNodes, sReloaded.m_uiNodes);
     EXPECT_TRUE(sFirst.m_mapMeshes == sReloaded.m_mapMeshes);
+}
+// Branches with several bones each and twigs on them: enough that the bone pass below the trunk runs on
+// the compute team, its twigs hanging on different bones of their branches. The skeleton and the bone
+// IDs stamped into the meshes for export are the same on any thread count, whole or sliced.
+TEST_F(SpineTree, BuildsTheSameSkeletonOnAnyThreadCount)
+{
+    const std::vector<std::vector<std::string>> vEdits = {
+        {"Branches", "Generation:Frequency", "16"}, {"Twigs", "Generation:Mode", "0"},
+        {"Twigs", "Generation:Frequency", "5"},     {"Trunk", "Physics:Bones", "6"},
+        {"Branches", "Physics:Bones", "4"},         {"Twigs", "Physics:Bones", "2"},
+    };
+    struct SCase
+    {
+        int m_nThreads;
+        bool m_bSliced;
+    };
+    std::vector<unsigned char> vReference;
+    for (const SCase& sCase : {SCase{1, false}, SCase{4, false}, SCase{16, false}, SCase{16, true}})
+    {
+        omp_set_num_threads(sCase.m_nThreads);
+        CTreeDocument cDocument;
+        CTreeModel& cModel = cDocument.GetModel();
+        cModel.SetComputeThreadCount(sCase.m_nThreads);
+        Build(cDocument, vEdits);
+        Compute(cModel);
+        // A second compute as an edit gives, sliced with a clock that stands still where asked.
+        cModel.SetUseQuantumComputing(sCase.m_bSliced);
+        cModel.SetComputeClock([]() { return 0.0; });
+        for (CSpineNode* pNode : dvtest::TreeNodesOfKind<CSpineNode>(cModel))
+        {
+            pNode->MarkFrameAsDirty();
+        }
+        Compute(cModel);
+        ASSERT_EQ(cModel.m_vBones.size(), 1u);
+        std::vector<unsigned char> vResult;
+        std::size_t nBones = 0;
+        AppendBones(cModel.m_vBones[0], vResult, nBones);
+        const std::size_t nNodes = dvtest::TreeNodesOfKind<CSpineNode>(cModel).size();
+        ASSERT_EQ(nNodes, 1u + 16u + 16u * 5u);
+        // The trunk and the branches build several bones each.
+        EXPECT_GT(nBones, nNodes) << sCase.m_nThreads;
+        EXPECT_EQ(cModel.m_vBones[0].m_uiNumChildren + 1u, nBones) << sCase.m_nThreads;
+        const STreeResult sMeshes = Meshes(cModel);
+        for (const auto& pairMesh : sMeshes.m_mapMeshes)
+        {
+            vResult.insert(vResult.end(), pairMesh.second.begin(), pairMesh.second.end());
+        }
+        // The meshes as export stamps them with their bones.
+        CTreeGeometry cGeometry(&cModel);
+        cModel.GatherExportData(cGeometry);
+        for (const auto& pairMesh : Meshes(cModel).m_mapMeshes)
+        {
+            vResult.insert(vResult.end(), pairMesh.second.begin(), pairMesh.second.end());
+        }
+        if (vReference.empty())
+        {
+            vReference = vResult;
+        }
+        EXPECT_TRUE(vResult == vReference) << sCase.m_nThreads << " threads, sliced " << sCase.m_bSliced;
+    }
 }
 } // namespace

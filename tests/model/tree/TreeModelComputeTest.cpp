@@ -759,32 +759,40 @@ TEST(ComputeFinishingWalks, UnchangedModelKeepsItsBonesAndAnchorAndEveryThreadCo
         cModel.Compute();
         const std::vector<std::int64_t> vFirst = fnResult();
         ASSERT_EQ(pLeaves->GetNodes().size(), 150u);
-        EXPECT_EQ(sCounts.m_nBones.load(), nNodes) << nThreads << sCase.m_bSliced;
+        // The bone pass visits every node once on one thread; split over the team, it visits the
+        // subtrees it hands out twice (counting their bones, then numbering them).
+        const int nBoneVisits = sCounts.m_nBones.load();
+        if (nThreads == 1)
+        {
+            EXPECT_EQ(nBoneVisits, nNodes) << sCase.m_bSliced;
+        }
+        EXPECT_GE(nBoneVisits, nNodes) << nThreads << sCase.m_bSliced;
+        EXPECT_LE(nBoneVisits, 2 * nNodes) << nThreads << sCase.m_bSliced;
         EXPECT_EQ(sCounts.m_nAnchor.load(), nNodes) << nThreads << sCase.m_bSliced;
         EXPECT_EQ(vFirst.size(), 3u * (nNodes + 1) + 5u) << nThreads << sCase.m_bSliced;
 
         // Nothing dirty: the walks are not repeated, and what they gave stays.
         cModel.NeedsCompute();
         cModel.Compute();
-        EXPECT_EQ(sCounts.m_nBones.load(), nNodes) << nThreads << sCase.m_bSliced;
+        EXPECT_EQ(sCounts.m_nBones.load(), nBoneVisits) << nThreads << sCase.m_bSliced;
         EXPECT_EQ(sCounts.m_nAnchor.load(), nNodes) << nThreads << sCase.m_bSliced;
         EXPECT_EQ(fnResult(), vFirst) << nThreads << sCase.m_bSliced;
 
         // A recomputed node, a node whose validity changes and an invalidated model walk again.
         pLeaves->GetNodes()[7]->MarkFrameAsDirty();
         cModel.Compute();
-        EXPECT_EQ(sCounts.m_nBones.load(), 2 * nNodes) << nThreads << sCase.m_bSliced;
+        EXPECT_EQ(sCounts.m_nBones.load(), 2 * nBoneVisits) << nThreads << sCase.m_bSliced;
         EXPECT_EQ(sCounts.m_nAnchor.load(), 2 * nNodes) << nThreads << sCase.m_bSliced;
         EXPECT_EQ(fnResult(), vFirst) << nThreads << sCase.m_bSliced;
         pLeaves->GetNodes()[9]->m_bValidPosition.store(false);
         cModel.NeedsCompute();
         cModel.Compute();
-        EXPECT_EQ(sCounts.m_nBones.load(), 3 * nNodes) << nThreads << sCase.m_bSliced;
+        EXPECT_EQ(sCounts.m_nBones.load(), 3 * nBoneVisits) << nThreads << sCase.m_bSliced;
         EXPECT_FALSE(pLeaves->GetNodes()[9]->m_bHierarchyValid.load()) << nThreads << sCase.m_bSliced;
         pLeaves->GetNodes()[9]->m_bValidPosition.store(true);
         cModel.Invalidate();
         cModel.Compute();
-        EXPECT_EQ(sCounts.m_nBones.load(), 4 * nNodes) << nThreads << sCase.m_bSliced;
+        EXPECT_EQ(sCounts.m_nBones.load(), 4 * nBoneVisits) << nThreads << sCase.m_bSliced;
         EXPECT_EQ(sCounts.m_nAnchor.load(), 4 * nNodes) << nThreads << sCase.m_bSliced;
         EXPECT_EQ(fnResult(), vFirst) << nThreads << sCase.m_bSliced;
 
