@@ -690,7 +690,8 @@ public:
     // While ComputeBranch runs with a substitute weld ring, this holds the substitute (not owned then).
     std::unique_ptr<SWeldData> m_pWeldData;
     std::unique_ptr<SSubDData> m_pSubDData;
-    // WeldRayRuns' runs and the lock of their making.
+    // WeldRayRuns' runs (read and replaced through the atomic shared-pointer functions) and the lock of
+    // their making.
     std::mutex m_cWeldRunsLock;
     std::shared_ptr<const CSkinRayRuns> m_pWeldRuns;
 

@@ -10,7 +10,11 @@
 
 #include <GL/gl.h>
 
+#include <atomic>
 #include <cfloat>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 bool CBranchNode::RayIntersects(const OrlRay& cRay, float /*fLodFraction*/, CSkinVertex& cVertex,
                                 CSkinVertexExtra& cExtra, unsigned int /*uiSeedId*/, float fDistance,
@@ -70,15 +74,33 @@ bool CBranchNode::RayIntersectsSkin(const OrlRay& cRay, CSkinVertex& cVertex, CS
 
 std::shared_ptr<const CSkinRayRuns> CBranchNode::WeldRayRuns()
 {
+    // The welding siblings ask at once. Runs that bound the skin as it is pass without the lock; the one
+    // sibling that finds none builds them under it, and the others wait for it without sleeping, so that
+    // they do not wake one after another.
     const CSkin& cSkin = m_cLod0.m_cGeometry.m_cSkin;
-    std::lock_guard<std::mutex> cGuard(m_cWeldRunsLock);
-    if (m_pWeldRuns == nullptr || !m_pWeldRuns->Matches(cSkin))
+    while (true)
     {
-        auto pRuns = std::make_shared<CSkinRayRuns>();
-        pRuns->Build(cSkin);
-        m_pWeldRuns = std::move(pRuns);
+        const std::shared_ptr<const CSkinRayRuns> pSeen = std::atomic_load(&m_pWeldRuns);
+        if (pSeen != nullptr && pSeen->Matches(cSkin))
+        {
+            return pSeen;
+        }
+        std::unique_lock<std::mutex> cGuard(m_cWeldRunsLock, std::try_to_lock);
+        while (!cGuard.owns_lock())
+        {
+            std::this_thread::yield();
+            cGuard.try_lock();
+        }
+        // Runs made meanwhile by another sibling are looked at again outside the lock.
+        if (std::atomic_load(&m_pWeldRuns) == pSeen)
+        {
+            auto pRuns = std::make_shared<CSkinRayRuns>();
+            pRuns->Build(cSkin);
+            const std::shared_ptr<const CSkinRayRuns> pBuilt = std::move(pRuns);
+            std::atomic_store(&m_pWeldRuns, pBuilt);
+            return pBuilt;
+        }
     }
-    return m_pWeldRuns;
 }
 
 bool CBranchNode::RayIntersectsReverse(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra)

@@ -11,17 +11,31 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <future>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 struct CRayCast::SLock
 {
     std::mutex m_cMutex;
+    // The build of the open session once a thread has taken it on, until it is complete (or failed);
+    // guarded by the mutex. The other threads that need the scene meanwhile wait for it without the
+    // mutex, so that they all go on together when it is done instead of taking the mutex one by one.
+    std::shared_future<void> m_cBuild;
     // Set with release order once the scene is complete. Queries read these on every call, many threads
     // at once: they sit on a cache line of their own, which taking the mutex does not write.
     alignas(64) std::atomic<bool> m_bBuilt{false};
     // The skin the complete scene was built from; null while there is none.
     std::atomic<const CSkin*> m_pBuiltSkin{nullptr};
+
+    // Forgets the scene and the build of the session (under the mutex).
+    void Forget()
+    {
+        m_cBuild = std::shared_future<void>();
+        m_bBuilt.store(false, std::memory_order_release);
+        m_pBuiltSkin.store(nullptr, std::memory_order_release);
+    }
 };
 
 struct CRayCast::SScene
@@ -99,15 +113,16 @@ void CRayCast::Start(CSkin* pSkin)
     {
         // Several nodes may start the same caster at once: the first one in opens the session.
         std::lock_guard<std::mutex> cGuard(m_pLock->m_cMutex);
-        if (m_bStarted && pSkin == m_pSkin)
-            return;
-        m_pSkin = pSkin;
-        m_pScene.reset();
-        m_pLock->m_bBuilt.store(false, std::memory_order_release);
-        m_pLock->m_pBuiltSkin.store(nullptr, std::memory_order_release);
-        m_bStarted = true;
+        if (!m_bStarted || pSkin != m_pSkin)
+        {
+            m_pSkin = pSkin;
+            m_pScene.reset();
+            m_pLock->Forget();
+            m_bStarted = true;
+        }
     }
-    // The scene is built here, once, rather than by the first query.
+    // The scene is built here, once, rather than by the first query; a sibling that finds the build under
+    // way waits for it here.
     Scene();
 }
 
@@ -116,8 +131,7 @@ void CRayCast::Update(CSkin* pSkin)
     std::lock_guard<std::mutex> cGuard(m_pLock->m_cMutex);
     m_pSkin = pSkin;
     m_pScene.reset();
-    m_pLock->m_bBuilt.store(false, std::memory_order_release);
-    m_pLock->m_pBuiltSkin.store(nullptr, std::memory_order_release);
+    m_pLock->Forget();
 }
 
 void CRayCast::End()
@@ -126,27 +140,59 @@ void CRayCast::End()
     m_pSkin = nullptr;
     m_bStarted = false;
     m_pScene.reset();
-    m_pLock->m_bBuilt.store(false, std::memory_order_release);
-    m_pLock->m_pBuiltSkin.store(nullptr, std::memory_order_release);
+    m_pLock->Forget();
 }
 
 const CRayCast::SScene* CRayCast::Scene() const
 {
     if (m_pLock->m_bBuilt.load(std::memory_order_acquire))
         return m_pScene.get();
-    std::lock_guard<std::mutex> cGuard(m_pLock->m_cMutex);
-    if (m_pLock->m_bBuilt.load(std::memory_order_relaxed))
-        return m_pScene.get();
-    if (!m_bStarted || m_pSkin == nullptr || m_pSkin->GetNumIndices() < 3 || m_pSkin->GetNumVertices() == 0)
-        return nullptr;
+    // The first thread in takes the build on; the others wait for its end, all at once.
+    std::shared_future<void> cUnderWay;
+    std::optional<std::promise<void>> cDone;
+    {
+        std::lock_guard<std::mutex> cGuard(m_pLock->m_cMutex);
+        if (m_pLock->m_bBuilt.load(std::memory_order_relaxed))
+            return m_pScene.get();
+        if (!m_bStarted || m_pSkin == nullptr || m_pSkin->GetNumIndices() < 3 ||
+            m_pSkin->GetNumVertices() == 0)
+            return nullptr;
+        if (m_pLock->m_cBuild.valid())
+            cUnderWay = m_pLock->m_cBuild;
+        else
+            m_pLock->m_cBuild = cDone.emplace().get_future().share();
+    }
+    if (cUnderWay.valid())
+    {
+        cUnderWay.wait();
+        return m_pLock->m_bBuilt.load(std::memory_order_acquire) ? m_pScene.get() : nullptr;
+    }
+    // Outside the mutex: the session cannot change while its queries run.
+    std::unique_ptr<SScene> pBuilt = Build(*m_pSkin);
+    {
+        std::lock_guard<std::mutex> cGuard(m_pLock->m_cMutex);
+        m_pScene = std::move(pBuilt);
+        // A failed build leaves no build behind: the next query tries again.
+        m_pLock->m_cBuild = std::shared_future<void>();
+        if (m_pScene != nullptr)
+        {
+            m_pLock->m_pBuiltSkin.store(m_pSkin, std::memory_order_release);
+            m_pLock->m_bBuilt.store(true, std::memory_order_release);
+        }
+    }
+    cDone->set_value();
+    return m_pScene.get();
+}
 
+std::unique_ptr<CRayCast::SScene> CRayCast::Build(const CSkin& cSkin)
+{
     auto pScene = std::make_unique<SScene>();
-    const unsigned int uiVertices = m_pSkin->GetNumVertices();
-    const unsigned int uiTriangles = m_pSkin->GetNumIndices() / 3;
+    const unsigned int uiVertices = cSkin.GetNumVertices();
+    const unsigned int uiTriangles = cSkin.GetNumIndices() / 3;
     pScene->m_vPositions.resize(uiVertices);
     for (unsigned int v = 0; v < uiVertices; ++v)
-        pScene->m_vPositions[v] = m_pSkin->GetVertices()[v].m_vecPosition;
-    pScene->m_vIndices.assign(m_pSkin->GetIndices(), m_pSkin->GetIndices() + uiTriangles * 3);
+        pScene->m_vPositions[v] = cSkin.GetVertices()[v].m_vecPosition;
+    pScene->m_vIndices.assign(cSkin.GetIndices(), cSkin.GetIndices() + uiTriangles * 3);
     for (unsigned int t = 0; t < uiTriangles; ++t)
     {
         unsigned int* pCorners = &pScene->m_vIndices[t * 3];
@@ -192,11 +238,7 @@ const CRayCast::SScene* CRayCast::Scene() const
     rtcAttachGeometry(pScene->m_hScene, hGeometry);
     rtcReleaseGeometry(hGeometry);
     rtcCommitScene(pScene->m_hScene);
-
-    m_pScene = std::move(pScene);
-    m_pLock->m_pBuiltSkin.store(m_pSkin, std::memory_order_release);
-    m_pLock->m_bBuilt.store(true, std::memory_order_release);
-    return m_pScene.get();
+    return pScene;
 }
 
 bool CRayCast::Cast(const OrlVec3& vecOrigin, const OrlVec3& vecDirection, float fMaxDistance,

@@ -4,10 +4,12 @@
 // (Update) and ends with End; the started mark tells whether a session is open. Nodes own one by value;
 // prepared mesh levels own one through the mesh-query service.
 //
-// The Embree scene is built on the first query after Start or Update (under the caster's own lock) and
-// kept until End; starting again on the same skin keeps it (and once built takes no lock, so that many
-// siblings may start a shared caster at once). Once built, queries may run on many threads at once;
-// Update, End and a Start on another skin must not run while queries do.
+// The Embree scene is built on the first query after Start or Update and kept until End; starting again on
+// the same skin keeps it (and once built takes no lock, so that many siblings may start a shared caster at
+// once). The first thread that needs the scene builds it; the caster's own lock hands the build out, and
+// the others that need the scene meanwhile wait for the build's end together, not for the lock one after
+// another. Once built, queries may run on many threads at once; Update, End and a Start on another skin
+// must not run while queries do.
 
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlVector.h"
@@ -63,6 +65,8 @@ private:
     struct SScene;
     // The built scene, or null; made on demand by Scene().
     const SScene* Scene() const;
+    // A scene of the skin's triangles; null when Embree gives no device or buffers.
+    static std::unique_ptr<SScene> Build(const CSkin& cSkin);
     // The nearest hit in a built scene.
     static bool Intersect(const SScene& sScene, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
                           float fMaxDistance, SHit& sHit);

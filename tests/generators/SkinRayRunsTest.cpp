@@ -11,11 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -166,5 +169,40 @@ TEST(SkinRayRuns, ABranchSharesItsRunsUntilItsSkinChanges)
     EXPECT_TRUE(pSecond->Matches(cSkin));
     // A child still holding the old runs keeps them whole.
     EXPECT_FALSE(pFirst->Matches(cSkin));
+}
+
+// Welding siblings that ask at once all get the one build of the runs, bounding the skin as it is.
+TEST(SkinRayRuns, SiblingsAskingTogetherShareOneBuild)
+{
+    CBranchNode cParent;
+    CSkin& cSkin = cParent.m_cLod0.m_cGeometry.m_cSkin;
+    MakeTube(cSkin);
+    std::atomic<bool> bGo{false};
+    std::vector<std::shared_ptr<const CSkinRayRuns>> vRuns(8);
+    std::vector<std::thread> vThreads;
+    for (std::size_t t = 0; t < vRuns.size(); ++t)
+    {
+        vThreads.emplace_back(
+            [&, t]
+            {
+                while (!bGo.load())
+                {
+                    std::this_thread::yield();
+                }
+                vRuns[t] = cParent.WeldRayRuns();
+            });
+    }
+    bGo.store(true);
+    for (std::thread& cThread : vThreads)
+    {
+        cThread.join();
+    }
+    ASSERT_NE(nullptr, vRuns[0]);
+    EXPECT_TRUE(vRuns[0]->Matches(cSkin));
+    for (const std::shared_ptr<const CSkinRayRuns>& pRuns : vRuns)
+    {
+        EXPECT_EQ(vRuns[0], pRuns);
+    }
+    EXPECT_EQ(vRuns[0], cParent.WeldRayRuns());
 }
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cfloat>
 #include <thread>
 #include <vector>
@@ -30,6 +31,26 @@ void MakeSquare(CSkin& cSkin)
     cSkin.SetNumIndices(6);
     const unsigned int auiIndices[] = {0, 1, 2, 0, 2, 3};
     std::copy(auiIndices, auiIndices + 6, cSkin.GetIndices());
+}
+
+// A grid of n x n unit cells in the plane z = 0, two triangles a cell: large enough that its scene takes a
+// while to build.
+void MakeGrid(CSkin& cSkin, unsigned int n)
+{
+    cSkin.SetNumVertices((n + 1) * (n + 1));
+    for (unsigned int y = 0; y <= n; ++y)
+        for (unsigned int x = 0; x <= n; ++x)
+            cSkin.GetVertices()[y * (n + 1) + x].m_vecPosition =
+                OrlVec3(static_cast<float>(x), static_cast<float>(y), 0.0f);
+    cSkin.SetNumIndices(n * n * 6);
+    unsigned int* pIndices = cSkin.GetIndices();
+    for (unsigned int y = 0; y < n; ++y)
+        for (unsigned int x = 0; x < n; ++x)
+        {
+            const unsigned int a = y * (n + 1) + x;
+            const unsigned int auiCell[] = {a, a + 1, a + n + 2, a, a + n + 2, a + n + 1};
+            pIndices = std::copy(auiCell, auiCell + 6, pIndices);
+        }
 }
 
 TEST(RayCast, HitsInterpolateTheVertexAtTheHitPoint)
@@ -150,6 +171,51 @@ TEST(RayCast, ManyThreadsStartingOneCasterShareOneScene)
         EXPECT_EQ(100, nHits);
     EXPECT_TRUE(cRayCast.IsStarted());
     EXPECT_EQ(&cSkin, cRayCast.GetSkin());
+}
+// Siblings that start the caster together find its build under way: they wait for it and hit what a cast
+// after the build hits.
+TEST(RayCast, ThreadsArrivingDuringTheBuildWaitForItAndHitTheSameTriangles)
+{
+    const unsigned int n = 160;
+    CSkin cSkin;
+    MakeGrid(cSkin, n);
+    const auto Ray = [n](int i)
+    {
+        const float f = (static_cast<float>(i) + 0.3f) * static_cast<float>(n) / 64.0f;
+        return OrlVec3(f, static_cast<float>(n) - f * 0.5f, 1.0f);
+    };
+    CRayCast cRayCast;
+    std::atomic<bool> bGo{false};
+    std::vector<std::vector<int>> vTriangles(8);
+    std::vector<std::thread> vThreads;
+    for (size_t t = 0; t < vTriangles.size(); ++t)
+    {
+        vThreads.emplace_back(
+            [&, t]
+            {
+                while (!bGo.load())
+                    std::this_thread::yield();
+                cRayCast.Start(&cSkin);
+                for (int i = 0; i < 64; ++i)
+                {
+                    CRayCast::SHit sHit;
+                    vTriangles[t].push_back(
+                        cRayCast.Cast(Ray(i), OrlVec3(0, 0, -1), FLT_MAX, sHit) ? sHit.m_nTriangle : -1);
+                }
+            });
+    }
+    bGo.store(true);
+    for (std::thread& cThread : vThreads)
+        cThread.join();
+    std::vector<int> vExpected;
+    for (int i = 0; i < 64; ++i)
+    {
+        CRayCast::SHit sHit;
+        ASSERT_TRUE(cRayCast.Cast(Ray(i), OrlVec3(0, 0, -1), FLT_MAX, sHit));
+        vExpected.push_back(sHit.m_nTriangle);
+    }
+    for (const std::vector<int>& vThread : vTriangles)
+        EXPECT_EQ(vExpected, vThread);
 }
 // Starting again on the skin already built passes without a rebuild; any other skin, an Update or an End
 // in between make the next query see the skin as it is now.
