@@ -11,18 +11,9 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <vector>
-
-struct CRayCast::SLock
-{
-    std::mutex m_cMutex;
-    // Set with release order once the scene is complete. Queries read these on every call, many threads
-    // at once: they sit on a cache line of their own, which taking the mutex does not write.
-    alignas(64) std::atomic<bool> m_bBuilt{false};
-    // The skin the complete scene was built from; null while there is none.
-    std::atomic<const CSkin*> m_pBuiltSkin{nullptr};
-};
 
 struct CRayCast::SScene
 {
@@ -39,6 +30,20 @@ struct CRayCast::SScene
         if (m_hDevice != nullptr)
             rtcReleaseDevice(m_hDevice);
     }
+};
+
+struct CRayCast::SLock
+{
+    std::mutex m_cMutex;
+    // Set with release order once the scene is complete. Queries read these on every call, many threads
+    // at once: they sit on a cache line of their own, which taking the mutex does not write.
+    alignas(64) std::atomic<bool> m_bBuilt{false};
+    // The skin the complete scene was built from; null while there is none.
+    std::atomic<const CSkin*> m_pBuiltSkin{nullptr};
+    // The last scene given up by End, Update or a Start on another skin: a skin recomputed to the very same
+    // triangles (a parent whose children weld again after an unchanged compute) takes it back instead of a
+    // new build.
+    std::unique_ptr<SScene> m_pKept;
 };
 
 namespace
@@ -102,9 +107,7 @@ void CRayCast::Start(CSkin* pSkin)
         if (m_bStarted && pSkin == m_pSkin)
             return;
         m_pSkin = pSkin;
-        m_pScene.reset();
-        m_pLock->m_bBuilt.store(false, std::memory_order_release);
-        m_pLock->m_pBuiltSkin.store(nullptr, std::memory_order_release);
+        Retire();
         m_bStarted = true;
     }
     // The scene is built here, once, rather than by the first query.
@@ -115,9 +118,7 @@ void CRayCast::Update(CSkin* pSkin)
 {
     std::lock_guard<std::mutex> cGuard(m_pLock->m_cMutex);
     m_pSkin = pSkin;
-    m_pScene.reset();
-    m_pLock->m_bBuilt.store(false, std::memory_order_release);
-    m_pLock->m_pBuiltSkin.store(nullptr, std::memory_order_release);
+    Retire();
 }
 
 void CRayCast::End()
@@ -125,7 +126,13 @@ void CRayCast::End()
     std::lock_guard<std::mutex> cGuard(m_pLock->m_cMutex);
     m_pSkin = nullptr;
     m_bStarted = false;
-    m_pScene.reset();
+    Retire();
+}
+
+void CRayCast::Retire()
+{
+    if (m_pScene != nullptr)
+        m_pLock->m_pKept = std::move(m_pScene);
     m_pLock->m_bBuilt.store(false, std::memory_order_release);
     m_pLock->m_pBuiltSkin.store(nullptr, std::memory_order_release);
 }
@@ -153,6 +160,20 @@ const CRayCast::SScene* CRayCast::Scene() const
         if (pCorners[0] >= uiVertices || pCorners[1] >= uiVertices || pCorners[2] >= uiVertices)
             pCorners[0] = pCorners[1] = pCorners[2] = 0;
     }
+    const auto Publish = [this](std::unique_ptr<SScene> pBuilt)
+    {
+        m_pScene = std::move(pBuilt);
+        m_pLock->m_pBuiltSkin.store(m_pSkin, std::memory_order_release);
+        m_pLock->m_bBuilt.store(true, std::memory_order_release);
+        return m_pScene.get();
+    };
+    // The same triangles, bit for bit, as the kept scene: its answers are those of a new build.
+    std::unique_ptr<SScene> pKept = std::move(m_pLock->m_pKept);
+    if (pKept != nullptr && pKept->m_vIndices == pScene->m_vIndices &&
+        pKept->m_vPositions.size() == pScene->m_vPositions.size() &&
+        std::memcmp(pKept->m_vPositions.data(), pScene->m_vPositions.data(),
+                    pScene->m_vPositions.size() * sizeof(OrlVec3)) == 0)
+        return Publish(std::move(pKept));
 
     // The application's one device when it has one; a device of the caster's own otherwise. A device of
     // its own per scene starts the scheduler's threads anew for every scene.
@@ -192,11 +213,7 @@ const CRayCast::SScene* CRayCast::Scene() const
     rtcAttachGeometry(pScene->m_hScene, hGeometry);
     rtcReleaseGeometry(hGeometry);
     rtcCommitScene(pScene->m_hScene);
-
-    m_pScene = std::move(pScene);
-    m_pLock->m_pBuiltSkin.store(m_pSkin, std::memory_order_release);
-    m_pLock->m_bBuilt.store(true, std::memory_order_release);
-    return m_pScene.get();
+    return Publish(std::move(pScene));
 }
 
 bool CRayCast::Cast(const OrlVec3& vecOrigin, const OrlVec3& vecDirection, float fMaxDistance,

@@ -6,8 +6,10 @@
 //
 // The Embree scene is built on the first query after Start or Update (under the caster's own lock) and
 // kept until End; starting again on the same skin keeps it (and once built takes no lock, so that many
-// siblings may start a shared caster at once). Once built, queries may run on many threads at once;
-// Update, End and a Start on another skin must not run while queries do.
+// siblings may start a shared caster at once). The last scene given up is kept as well: a skin that holds
+// the very same triangles when the caster starts again takes it back without a new build. Once built,
+// queries may run on many threads at once; Update, End and a Start on another skin must not run while
+// queries do.
 
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlVector.h"
@@ -61,8 +63,11 @@ public:
 
 private:
     struct SScene;
-    // The built scene, or null; made on demand by Scene().
+    // The built scene, or null; made on demand by Scene() (or taken back from the kept one when the skin
+    // holds the same triangles).
     const SScene* Scene() const;
+    // Gives up the built scene, keeping it for a skin of the same triangles; called under the lock.
+    void Retire();
     // The nearest hit in a built scene.
     static bool Intersect(const SScene& sScene, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
                           float fMaxDistance, SHit& sHit);
