@@ -353,11 +353,18 @@ void CBranchNode::ComputeWeldRing(bool bUseCaster)
     const float sf = (c * c + std::fabs(c)) * 0.5f;
     const bool bFlipped = m_bFlipped;
 
-    // Everything the ring loops read is fixed above; the loops write only their own slots.
+    // Everything the ring loops read is fixed above; the loops write only their own slots. Every point is
+    // aimed before any ray is cast: a point off the parent (a branch too near its parent's end) fails the
+    // weld whatever the rays would hit, and then no ray is cast at all.
     std::atomic<bool> bFailed{false};
     const OrlMatrix3 matAlignment = m_matForceAlignment;
-    const auto PlacePoint = [&](int nRing, int i)
+    std::vector<OrlRay> vRays(3 * uiCount);
+    const auto AimPoint = [&](int nRing, int i)
     {
+        if (bFailed.load(std::memory_order_relaxed))
+        {
+            return;
+        }
         const float ti = static_cast<float>(i) / static_cast<float>(n - 1);
         const float theta = c_fTwoPi * ti + (bFlipped ? c_fPi : 0.0f) + fRoll;
         const float sn = std::sin(theta);
@@ -421,13 +428,23 @@ void CBranchNode::ComputeWeldRing(bool bUseCaster)
             return;
         }
         const OrlMatrix3 matRay = F * matAlignment;
-        const OrlVec3 vecOrigin = P + matRay * OrlVec3(0.0f, 5.0f * R, 0.0f);
-        const OrlVec3 vecDirection = matRay * OrlVec3(0.0f, -1.0f, 0.0f);
+        vRays[static_cast<std::size_t>(nRing * n + i)] =
+            OrlRay(P + matRay * OrlVec3(0.0f, 5.0f * R, 0.0f), matRay * OrlVec3(0.0f, -1.0f, 0.0f));
+    };
+    // A failed weld keeps none of its rays' hits: once a point has failed the rest are neither aimed nor
+    // cast.
+    const auto CastPoint = [&](int nRing, int i)
+    {
+        if (bFailed.load(std::memory_order_relaxed))
+        {
+            return;
+        }
+        const OrlRay& cRay = vRays[static_cast<std::size_t>(nRing * n + i)];
         const std::size_t k = static_cast<std::size_t>(i);
         std::vector<CSkinVertex>& vRing =
             nRing == 0 ? sWeld.m_vRing : (nRing == 1 ? sWeld.m_vInnerRing : sWeld.m_vTextureRing);
         OrlVec3 vecPoint;
-        if (!WeldHit(pCaster, vecOrigin, vecDirection, &vRing[k],
+        if (!WeldHit(pCaster, cRay.m_vecOrigin, cRay.m_vecDirection, &vRing[k],
                      nRing == 0 ? &sWeld.m_vRingExtras[k] : nullptr, vecPoint, pRuns))
         {
             bFailed.store(true);
@@ -442,13 +459,19 @@ void CBranchNode::ComputeWeldRing(bool bUseCaster)
     // The rays run on the model's compute threads, or on this thread alone inside a parallel region.
     const int nThreads = LoopThreadCount();
     const bool bParallel = nThreads > 1 && n > 1 && omp_in_parallel() == 0;
-    for (int nRing = 0; nRing < 3; ++nRing)
+    // The three rings' points in one loop, ring after ring.
+    const auto ForEachPoint = [&](const auto& Point)
     {
 #pragma omp parallel for schedule(static) num_threads(nThreads) if (bParallel)
-        for (int i = 0; i < n; ++i)
+        for (int j = 0; j < 3 * n; ++j)
         {
-            PlacePoint(nRing, i);
+            Point(j / n, j % n);
         }
+    };
+    ForEachPoint(AimPoint);
+    if (!bFailed.load())
+    {
+        ForEachPoint(CastPoint);
     }
 
     if (bFailed.load())

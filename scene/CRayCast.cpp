@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <future>
 #include <mutex>
 #include <optional>
@@ -28,6 +29,10 @@ struct CRayCast::SLock
     alignas(64) std::atomic<bool> m_bBuilt{false};
     // The skin the complete scene was built from; null while there is none.
     std::atomic<const CSkin*> m_pBuiltSkin{nullptr};
+    // The last scene given up by End, Update or a Start on another skin: a skin recomputed to the very same
+    // triangles (a parent whose children weld again after an unchanged compute) takes it back instead of a
+    // new build. Guarded by the mutex.
+    std::unique_ptr<CRayCast::SScene> m_pKept;
 
     // Forgets the scene and the build of the session (under the mutex).
     void Forget()
@@ -116,8 +121,7 @@ void CRayCast::Start(CSkin* pSkin)
         if (!m_bStarted || pSkin != m_pSkin)
         {
             m_pSkin = pSkin;
-            m_pScene.reset();
-            m_pLock->Forget();
+            Retire();
             m_bStarted = true;
         }
     }
@@ -130,8 +134,7 @@ void CRayCast::Update(CSkin* pSkin)
 {
     std::lock_guard<std::mutex> cGuard(m_pLock->m_cMutex);
     m_pSkin = pSkin;
-    m_pScene.reset();
-    m_pLock->Forget();
+    Retire();
 }
 
 void CRayCast::End()
@@ -139,7 +142,13 @@ void CRayCast::End()
     std::lock_guard<std::mutex> cGuard(m_pLock->m_cMutex);
     m_pSkin = nullptr;
     m_bStarted = false;
-    m_pScene.reset();
+    Retire();
+}
+
+void CRayCast::Retire()
+{
+    if (m_pScene != nullptr)
+        m_pLock->m_pKept = std::move(m_pScene);
     m_pLock->Forget();
 }
 
@@ -150,6 +159,7 @@ const CRayCast::SScene* CRayCast::Scene() const
     // The first thread in takes the build on; the others wait for its end, all at once.
     std::shared_future<void> cUnderWay;
     std::optional<std::promise<void>> cDone;
+    std::unique_ptr<SScene> pKept;
     {
         std::lock_guard<std::mutex> cGuard(m_pLock->m_cMutex);
         if (m_pLock->m_bBuilt.load(std::memory_order_relaxed))
@@ -160,7 +170,10 @@ const CRayCast::SScene* CRayCast::Scene() const
         if (m_pLock->m_cBuild.valid())
             cUnderWay = m_pLock->m_cBuild;
         else
+        {
             m_pLock->m_cBuild = cDone.emplace().get_future().share();
+            pKept = std::move(m_pLock->m_pKept);
+        }
     }
     if (cUnderWay.valid())
     {
@@ -168,7 +181,7 @@ const CRayCast::SScene* CRayCast::Scene() const
         return m_pLock->m_bBuilt.load(std::memory_order_acquire) ? m_pScene.get() : nullptr;
     }
     // Outside the mutex: the session cannot change while its queries run.
-    std::unique_ptr<SScene> pBuilt = Build(*m_pSkin);
+    std::unique_ptr<SScene> pBuilt = Build(*m_pSkin, std::move(pKept));
     {
         std::lock_guard<std::mutex> cGuard(m_pLock->m_cMutex);
         m_pScene = std::move(pBuilt);
@@ -184,7 +197,7 @@ const CRayCast::SScene* CRayCast::Scene() const
     return m_pScene.get();
 }
 
-std::unique_ptr<CRayCast::SScene> CRayCast::Build(const CSkin& cSkin)
+std::unique_ptr<CRayCast::SScene> CRayCast::Build(const CSkin& cSkin, std::unique_ptr<SScene> pKept)
 {
     auto pScene = std::make_unique<SScene>();
     const unsigned int uiVertices = cSkin.GetNumVertices();
@@ -199,6 +212,12 @@ std::unique_ptr<CRayCast::SScene> CRayCast::Build(const CSkin& cSkin)
         if (pCorners[0] >= uiVertices || pCorners[1] >= uiVertices || pCorners[2] >= uiVertices)
             pCorners[0] = pCorners[1] = pCorners[2] = 0;
     }
+    // The same triangles, bit for bit, as the kept scene: its answers are those of a new build.
+    if (pKept != nullptr && pKept->m_vIndices == pScene->m_vIndices &&
+        pKept->m_vPositions.size() == pScene->m_vPositions.size() &&
+        std::memcmp(pKept->m_vPositions.data(), pScene->m_vPositions.data(),
+                    pScene->m_vPositions.size() * sizeof(OrlVec3)) == 0)
+        return pKept;
 
     // The application's one device when it has one; a device of the caster's own otherwise. A device of
     // its own per scene starts the scheduler's threads anew for every scene.

@@ -8,8 +8,9 @@
 // the same skin keeps it (and once built takes no lock, so that many siblings may start a shared caster at
 // once). The first thread that needs the scene builds it; the caster's own lock hands the build out, and
 // the others that need the scene meanwhile wait for the build's end together, not for the lock one after
-// another. Once built, queries may run on many threads at once; Update, End and a Start on another skin
-// must not run while queries do.
+// another. The last scene given up is kept as well: a skin that holds the very same triangles when the
+// caster starts again takes it back without a new build. Once built, queries may run on many threads at
+// once; Update, End and a Start on another skin must not run while queries do.
 
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlVector.h"
@@ -63,10 +64,14 @@ public:
 
 private:
     struct SScene;
-    // The built scene, or null; made on demand by Scene().
+    // The built scene, or null; made on demand by Scene() (or taken back from the kept one when the skin
+    // holds the same triangles).
     const SScene* Scene() const;
-    // A scene of the skin's triangles; null when Embree gives no device or buffers.
-    static std::unique_ptr<SScene> Build(const CSkin& cSkin);
+    // A scene of the skin's triangles: the kept one when it holds the very same triangles, else a new
+    // build; null when Embree gives no device or buffers.
+    static std::unique_ptr<SScene> Build(const CSkin& cSkin, std::unique_ptr<SScene> pKept);
+    // Gives up the built scene, keeping it for a skin of the same triangles; called under the lock.
+    void Retire();
     // The nearest hit in a built scene.
     static bool Intersect(const SScene& sScene, const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
                           float fMaxDistance, SHit& sHit);

@@ -4,6 +4,7 @@
 
 #include <omp.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -527,6 +528,42 @@ TEST_F(BranchWeld, APlainBranchParentIsSearchedThroughTheSceneOfItsSkin)
     EXPECT_NEAR(RadiusAroundZ(cBranch.m_pWeldData->m_vecCenter), 2.0f, 0.01f);
     EXPECT_TRUE(cParent.m_cRayCast.IsStarted());
     cParent.m_cRayCast.End();
+}
+
+// A branch parent that counts the rays its children's welds cast at its skin.
+class CCountingParent : public CBranchNode
+{
+public:
+    bool RayIntersectsSkin(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
+                           float fDistance, const SWeldHints* pHints,
+                           const CSkinRayRuns* pRuns) const override
+    {
+        ++m_nRays;
+        return CBranchNode::RayIntersectsSkin(cRay, cVertex, cExtra, fDistance, pHints, pRuns);
+    }
+    mutable std::atomic<int> m_nRays{0};
+};
+
+// A ring that leaves the parent fails whatever its rays would hit: only the centre ray is cast. A ring on
+// the parent casts one ray per point of each of its three rings.
+TEST_F(BranchWeld, ARingPastTheParentsEndCastsNoRingRays)
+{
+    auto& cParent = MakeParent<CCountingParent>(true);
+    CBranchNode& cHigh = AddBranch(&cParent, dvtest::SNodeOptions().Along(0.999f));
+    CBranchNode& cMiddle = AddBranch(&cParent, dvtest::SNodeOptions().Along(0.5f));
+    for (CBranchNode* pBranch : {&cHigh, &cMiddle})
+    {
+        Prepare(*pBranch);
+        Start(*pBranch);
+    }
+    cHigh.ComputeWeldRing(false);
+    EXPECT_FALSE(cHigh.m_bWelded);
+    EXPECT_EQ(cParent.m_nRays.load(), 1);
+
+    cParent.m_nRays = 0;
+    cMiddle.ComputeWeldRing(false);
+    ASSERT_TRUE(cMiddle.m_bWelded);
+    EXPECT_EQ(cParent.m_nRays.load(), 1 + 3 * static_cast<int>(cMiddle.m_pWeldData->m_vRing.size()));
 }
 
 TEST(BranchWeldRing, SpotsAroundARingInterpolateNeighbours)

@@ -257,4 +257,44 @@ TEST(RayCast, AStartOnAnotherSkinOrAfterAnUpdateOrEndSeesTheSkinAsItIs)
     EXPECT_FLOAT_EQ(1.0f, Distance());
     EXPECT_EQ(&cLow, cRayCast.GetSkin());
 }
+
+// A caster ended and started again on a skin recomputed to the same triangles answers as before; the same
+// positions joined by other triangles, or a moved corner, are cast against as they are now.
+TEST(RayCast, AStartAfterAnEndOnTheSameTrianglesAnswersAsANewBuild)
+{
+    CSkin cSkin;
+    MakeSquare(cSkin);
+    CRayCast cRayCast;
+    const auto Hit = [&cRayCast]()
+    {
+        CRayCast::SHit sHit;
+        EXPECT_TRUE(cRayCast.Cast(OrlVec3(0.75f, 0.25f, 1), OrlVec3(0, 0, -1), FLT_MAX, sHit));
+        return sHit;
+    };
+    cRayCast.Start(&cSkin);
+    const CRayCast::SHit sFirst = Hit();
+    EXPECT_EQ(0, sFirst.m_nTriangle);
+    cRayCast.End();
+    MakeSquare(cSkin);
+    cRayCast.Start(&cSkin);
+    const CRayCast::SHit sAgain = Hit();
+    EXPECT_EQ(sFirst.m_nTriangle, sAgain.m_nTriangle);
+    EXPECT_EQ(sFirst.m_fDistance, sAgain.m_fDistance);
+    EXPECT_EQ(sFirst.m_fU, sAgain.m_fU);
+    EXPECT_EQ(sFirst.m_fV, sAgain.m_fV);
+
+    // The two triangles swapped: the hit is the second triangle now.
+    cRayCast.End();
+    const unsigned int auiSwapped[] = {0, 2, 3, 0, 1, 2};
+    std::copy(auiSwapped, auiSwapped + 6, cSkin.GetIndices());
+    cRayCast.Start(&cSkin);
+    EXPECT_EQ(1, Hit().m_nTriangle);
+
+    // One corner lowered: the ray meets the moved corner's triangle farther on.
+    cRayCast.End();
+    MakeSquare(cSkin);
+    cSkin.GetVertices()[1].m_vecPosition.z = -1.0f;
+    cRayCast.Start(&cSkin);
+    EXPECT_GT(Hit().m_fDistance, sFirst.m_fDistance);
+}
 } // namespace
