@@ -252,7 +252,9 @@ TEST_F(BranchTree, ComputesTheSameMeshesOnAnyThreadCountAndAfterASaveAndReload)
 // Several bones on every branch and twigs on the branches: the bone pass below the trunk runs on the
 // compute team, its children hanging on different bones of the trunk and the twigs on different bones of
 // their branches. The skeleton (IDs, links, masses) and the bone IDs export stamps into the meshes are
-// the same on any thread count, whole or sliced.
+// the same on any thread count, whole or sliced: after a compute of an unchanged tree, and after one that
+// changes how many bones each branch builds, so that every part of the pass but the first numbers its
+// bones from elsewhere than at the walk before.
 TEST_F(BranchTree, BuildsTheSameSkeletonOnAnyThreadCountWholeOrSliced)
 {
     const std::vector<std::vector<std::string>> vEdits = {
@@ -275,31 +277,38 @@ TEST_F(BranchTree, BuildsTheSameSkeletonOnAnyThreadCountWholeOrSliced)
         cModel.SetComputeThreadCount(sCase.m_nThreads);
         Build(cDocument, vEdits);
         Compute(cModel);
-        // A second compute as an edit gives, sliced with a clock that stands still where asked.
+        // Two more computes as edits give, sliced with a clock that stands still where asked.
         cModel.SetUseQuantumComputing(sCase.m_bSliced);
         cModel.SetComputeClock([]() { return 0.0; });
         const std::vector<CBranchNode*> vNodes = dvtest::TreeNodesOfKind<CBranchNode>(cModel);
-        for (CBranchNode* pNode : vNodes)
-        {
-            pNode->MarkFrameAsDirty();
-        }
-        Compute(cModel);
-        ASSERT_EQ(cModel.m_vBones.size(), 1u);
-        std::vector<unsigned char> vResult;
-        std::size_t nBones = 0;
-        dvtest::AppendBoneBytes(cModel.m_vBones[0], vResult, nBones);
-        // The trunk holds more than the 64 children and grandchildren that split the pass, and the
-        // branches build several bones each.
+        // The trunk holds more than the 64 children and grandchildren that split the pass.
         ASSERT_GE(vNodes.size(), 1u + 64u);
-        EXPECT_GT(nBones, vNodes.size() + 32u) << sCase.m_nThreads;
-        EXPECT_EQ(cModel.m_vBones[0].m_uiNumChildren + 1u, nBones) << sCase.m_nThreads;
-        // The meshes as export stamps them with their bones.
-        CTreeGeometry cGeometry(&cModel);
-        cModel.GatherExportData(cGeometry);
-        for (const auto& pairMesh : Meshes(cModel).m_mapMeshes)
+        std::vector<unsigned char> vResult;
+        std::vector<std::size_t> vBoneCounts;
+        for (const char* szBranchBones : {"4", "7"})
         {
-            vResult.insert(vResult.end(), pairMesh.second.begin(), pairMesh.second.end());
+            ASSERT_TRUE(cModel.EditProperty("Branches", "Physics:Bones", szBranchBones));
+            for (CBranchNode* pNode : vNodes)
+            {
+                pNode->MarkFrameAsDirty();
+            }
+            Compute(cModel);
+            ASSERT_EQ(cModel.m_vBones.size(), 1u);
+            std::size_t nBones = 0;
+            dvtest::AppendBoneBytes(cModel.m_vBones[0], vResult, nBones);
+            vBoneCounts.push_back(nBones);
+            // The branches build several bones each.
+            EXPECT_GT(nBones, vNodes.size() + 32u) << sCase.m_nThreads;
+            EXPECT_EQ(cModel.m_vBones[0].m_uiNumChildren + 1u, nBones) << sCase.m_nThreads;
+            // The meshes as export stamps them with their bones.
+            CTreeGeometry cGeometry(&cModel);
+            cModel.GatherExportData(cGeometry);
+            for (const auto& pairMesh : Meshes(cModel).m_mapMeshes)
+            {
+                vResult.insert(vResult.end(), pairMesh.second.begin(), pairMesh.second.end());
+            }
         }
+        EXPECT_LT(vBoneCounts[0], vBoneCounts[1]) << sCase.m_nThreads;
         if (vReference.empty())
         {
             vReference = vResult;
