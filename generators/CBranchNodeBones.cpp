@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -66,9 +68,14 @@ void CBranchNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
     }
     std::vector<CBone>& vBones = m_cLod0.m_cGeometry.m_vBones;
     // Each child hangs from the bone it sits on (fScale maps its position onto the bones' percents), or
-    // from pParent below the first bone.
+    // from pParent below the first bone. The children go to the model's split walk, which walks them in
+    // order here or on the compute team with the same bones. A decorator child copies these bones with the
+    // links its earlier siblings have added to them, so with one among the children they walk in order.
     const auto VisitChildren = [&](float fScale)
     {
+        std::vector<std::pair<CNode*, CBone*>> vChildren;
+        vChildren.reserve(GetChildren().size());
+        bool bDecoratorChild = false;
         dvnode::ForEachChildNode(
             *this,
             [&](CNode& cChild)
@@ -78,9 +85,20 @@ void CBranchNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
                     return;
                 }
                 const CBone* pBone = FindBoneForPercent(vBones, cChild.GetAdjustedPosition() * fScale);
-                cChild.ComputeExtra(pBone != nullptr ? const_cast<CBone*>(pBone) : pParent, fTopZ,
-                                    bGrassWind);
+                vChildren.emplace_back(&cChild, pBone != nullptr ? const_cast<CBone*>(pBone) : pParent);
+                const auto* pBranch = dynamic_cast<const CBranchNode*>(&cChild);
+                bDecoratorChild =
+                    bDecoratorChild || (pBranch != nullptr && pBranch->DecoratedBranch() == this);
             });
+        if (!bDecoratorChild)
+        {
+            ComputeExtraOfChildren(vChildren, fTopZ, bGrassWind);
+            return;
+        }
+        for (const std::pair<CNode*, CBone*>& pairChild : vChildren)
+        {
+            pairChild.first->ComputeExtra(pairChild.second, fTopZ, bGrassWind);
+        }
     };
 
     if (RecordBool(REC_DECORATOR_ENABLED))

@@ -117,10 +117,12 @@ bool ShouldSplitBones(const std::vector<std::pair<CNode*, CBone*>>& vChildren)
 }
 
 // The bone pass below a node, on the compute team, in groups of neighbouring children. Bone IDs go out
-// in the walk's order, so each group first walks its children counting the bones it builds; from the
-// counts, each group that built any walks again numbering from where its bones start in that order. A
-// group hangs its first bones on stand-ins of the parent bones it uses, with their IDs; their links move
-// to the parent bones in group order afterwards, as the walk on one thread adds them.
+// in the walk's order, so each group first walks its children counting the bones it builds, numbering
+// them from where they started at the last walk; from the counts, each group that built any and started
+// elsewhere walks again numbering from where its bones start in that order. A walk numbers from its
+// start alone, so an unchanged tree walks once. A group hangs its first bones on stand-ins of the parent
+// bones it uses, with their IDs; their links move to the parent bones in group order afterwards, as the
+// walk on one thread adds them.
 void ComputeExtraInGroups(const std::vector<std::pair<CNode*, CBone*>>& vChildren, float fTopZ,
                           bool bGrassWind)
 {
@@ -149,6 +151,10 @@ void ComputeExtraInGroups(const std::vector<std::pair<CNode*, CBone*>>& vChildre
     }
     std::vector<unsigned int> vCounts(nGroups, 0u);
     std::vector<unsigned int> vStarts(nGroups, 0u);
+    for (std::size_t g = 0; g < nGroups; ++g)
+    {
+        vStarts[g] = vChildren[GroupBegin(g, n, nGroups)].first->m_uiSplitBoneStart;
+    }
     const auto fnWalk = [&](std::size_t g)
     {
         std::vector<CBone>& vGroupStandIns = vStandIns[g];
@@ -170,13 +176,15 @@ void ComputeExtraInGroups(const std::vector<std::pair<CNode*, CBone*>>& vChildre
     std::vector<std::size_t> vRenumber;
     for (std::size_t g = 0; g < nGroups; ++g)
     {
-        vStarts[g] = uiNext;
-        uiNext += vCounts[g];
-        // A group that built no bones took no IDs: its walk stands.
-        if (vCounts[g] != 0)
+        // A group that built no bones took no IDs, and one that numbered from its start built these
+        // bones: its walk stands.
+        if (vCounts[g] != 0 && vStarts[g] != uiNext)
         {
             vRenumber.push_back(g);
         }
+        vStarts[g] = uiNext;
+        vChildren[GroupBegin(g, n, nGroups)].first->m_uiSplitBoneStart = uiNext;
+        uiNext += vCounts[g];
     }
     RunSplitGroups(vRenumber.size(), [&](std::size_t k) { fnWalk(vRenumber[k]); });
     CBone::m_uiNextID = uiNext;

@@ -601,6 +601,10 @@ public:
     // The microseconds the node's last compute took in an unsliced node loop of a few nodes per thread;
     // that loop hands out the costliest nodes first. 0 before such a compute.
     float m_fLastComputeMicroseconds = 0.0f;
+    // The first bone ID of the split bone walk's group that began with this node, at the last walk; the
+    // next walk numbers that group from it and walks it again only when the bones before it have changed
+    // in number. Any value gives the same bones.
+    unsigned int m_uiSplitBoneStart = 0;
 
     std::atomic<bool> m_bFrameDirty{true};
     std::atomic<bool> m_bSkinDirty{true};

@@ -13,9 +13,11 @@
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
+#include "geometry/CBone.h"
 #include "geometry/CTreeGeometry.h"
 
 #include "tests/support/TestSysApp.h"
+#include "tests/support/geometry/BoneBytes.h"
 #include "tests/support/geometry/SkinBytes.h"
 #include "tests/support/model/TreeNodes.h"
 
@@ -102,7 +104,7 @@ STreeResult Meshes(CTreeModel& cModel)
 
 // A branch tree: an upright trunk, branches welded to it, twigs welded to the branches; a bark texture
 // taller than wide on every level, wind on every level, three dynamic levels of detail.
-void Build(CTreeDocument& cDocument)
+void Build(CTreeDocument& cDocument, const std::vector<std::vector<std::string>>& vMoreEdits = {})
 {
     CTreeModel& cModel = cDocument.GetModel();
     cModel.SetUseQuantumComputing(false);
@@ -137,9 +139,12 @@ void Build(CTreeDocument& cDocument)
         {strTree, "Dynamic LOD:Enabled", "true"},
         {strTree, "Dynamic LOD:Number", std::to_string(c_nLods)},
     };
-    for (const std::vector<std::string>& vEdit : vEdits)
+    for (const std::vector<std::vector<std::string>>* pEdits : {&vEdits, &vMoreEdits})
     {
-        EXPECT_TRUE(cModel.EditProperty(vEdit[0], vEdit[1], vEdit[2])) << vEdit[0] << " " << vEdit[1];
+        for (const std::vector<std::string>& vEdit : *pEdits)
+        {
+            EXPECT_TRUE(cModel.EditProperty(vEdit[0], vEdit[1], vEdit[2])) << vEdit[0] << " " << vEdit[1];
+        }
     }
     for (CGenerator* pGenerator : {pTrunk, pBranches, pTwigs})
     {
@@ -243,5 +248,72 @@ TEST_F(BranchTree, ComputesTheSameMeshesOnAnyThreadCountAndAfterASaveAndReload)
     EXPECT_EQ(sFirst.m_uiNodes, sReloaded.m_uiNodes);
     EXPECT_EQ(sFirst.m_vLodVertices, sReloaded.m_vLodVertices);
     EXPECT_TRUE(sFirst.m_mapMeshes == sReloaded.m_mapMeshes);
+}
+// Several bones on every branch and twigs on the branches: the bone pass below the trunk runs on the
+// compute team, its children hanging on different bones of the trunk and the twigs on different bones of
+// their branches. The skeleton (IDs, links, masses) and the bone IDs export stamps into the meshes are
+// the same on any thread count, whole or sliced: after a compute of an unchanged tree, and after one that
+// changes how many bones each branch builds, so that every part of the pass but the first numbers its
+// bones from elsewhere than at the walk before.
+TEST_F(BranchTree, BuildsTheSameSkeletonOnAnyThreadCountWholeOrSliced)
+{
+    const std::vector<std::vector<std::string>> vEdits = {
+        {"Trunk", "Physics:Bones", "6"},
+        {"Branches", "Physics:Bones", "4"},
+        {"Twigs", "Physics:Bones", "2"},
+    };
+    struct SCase
+    {
+        int m_nThreads;
+        bool m_bSliced;
+    };
+    std::vector<unsigned char> vReference;
+    for (const SCase& sCase : {SCase{1, false}, SCase{1, true}, SCase{4, false}, SCase{4, true},
+                               SCase{16, false}, SCase{16, true}})
+    {
+        omp_set_num_threads(sCase.m_nThreads);
+        CTreeDocument cDocument;
+        CTreeModel& cModel = cDocument.GetModel();
+        cModel.SetComputeThreadCount(sCase.m_nThreads);
+        Build(cDocument, vEdits);
+        Compute(cModel);
+        // Two more computes as edits give, sliced with a clock that stands still where asked.
+        cModel.SetUseQuantumComputing(sCase.m_bSliced);
+        cModel.SetComputeClock([]() { return 0.0; });
+        const std::vector<CBranchNode*> vNodes = dvtest::TreeNodesOfKind<CBranchNode>(cModel);
+        // The trunk holds more than the 64 children and grandchildren that split the pass.
+        ASSERT_GE(vNodes.size(), 1u + 64u);
+        std::vector<unsigned char> vResult;
+        std::vector<std::size_t> vBoneCounts;
+        for (const char* szBranchBones : {"4", "7"})
+        {
+            ASSERT_TRUE(cModel.EditProperty("Branches", "Physics:Bones", szBranchBones));
+            for (CBranchNode* pNode : vNodes)
+            {
+                pNode->MarkFrameAsDirty();
+            }
+            Compute(cModel);
+            ASSERT_EQ(cModel.m_vBones.size(), 1u);
+            std::size_t nBones = 0;
+            dvtest::AppendBoneBytes(cModel.m_vBones[0], vResult, nBones);
+            vBoneCounts.push_back(nBones);
+            // The branches build several bones each.
+            EXPECT_GT(nBones, vNodes.size() + 32u) << sCase.m_nThreads;
+            EXPECT_EQ(cModel.m_vBones[0].m_uiNumChildren + 1u, nBones) << sCase.m_nThreads;
+            // The meshes as export stamps them with their bones.
+            CTreeGeometry cGeometry(&cModel);
+            cModel.GatherExportData(cGeometry);
+            for (const auto& pairMesh : Meshes(cModel).m_mapMeshes)
+            {
+                vResult.insert(vResult.end(), pairMesh.second.begin(), pairMesh.second.end());
+            }
+        }
+        EXPECT_LT(vBoneCounts[0], vBoneCounts[1]) << sCase.m_nThreads;
+        if (vReference.empty())
+        {
+            vReference = vResult;
+        }
+        EXPECT_TRUE(vResult == vReference) << sCase.m_nThreads << " threads, sliced " << sCase.m_bSliced;
+    }
 }
 } // namespace

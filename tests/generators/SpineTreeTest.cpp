@@ -14,6 +14,7 @@
 #include "geometry/CTreeGeometry.h"
 
 #include "tests/support/TestSysApp.h"
+#include "tests/support/geometry/BoneBytes.h"
 #include "tests/support/geometry/SkinBytes.h"
 #include "tests/support/model/TreeNodes.h"
 
@@ -127,25 +128,6 @@ void Compute(CTreeModel& cModel)
     cModel.ComputeNormal(bChanged);
 }
 
-// The bone tree below a bone, depth first: every bone's fields and the number of its children.
-void AppendBones(const CBone& cBone, std::vector<unsigned char>& vOut, std::size_t& nBones)
-{
-    ++nBones;
-    const std::size_t uiChildren = cBone.m_vChildren.size();
-    dvtest::AppendBytes(&cBone.m_uiID, 1, vOut);
-    dvtest::AppendBytes(&cBone.m_nParentID, 1, vOut);
-    dvtest::AppendBytes(&cBone.m_vecStart, 1, vOut);
-    dvtest::AppendBytes(&cBone.m_vecEnd, 1, vOut);
-    dvtest::AppendBytes(&cBone.m_fRadius, 1, vOut);
-    dvtest::AppendBytes(&cBone.m_fMassWithChildren, 1, vOut);
-    dvtest::AppendBytes(&cBone.m_uiNumChildren, 1, vOut);
-    dvtest::AppendBytes(&uiChildren, 1, vOut);
-    for (const CBone* pChild : cBone.m_vChildren)
-    {
-        AppendBones(*pChild, vOut, nBones);
-    }
-}
-
 class SpineTree : public testing::Test
 {
 protected:
@@ -237,7 +219,7 @@ TEST_F(SpineTree, BuildsTheSameSkeletonOnAnyThreadCount)
         ASSERT_EQ(cModel.m_vBones.size(), 1u);
         std::vector<unsigned char> vResult;
         std::size_t nBones = 0;
-        AppendBones(cModel.m_vBones[0], vResult, nBones);
+        dvtest::AppendBoneBytes(cModel.m_vBones[0], vResult, nBones);
         const std::size_t nNodes = dvtest::TreeNodesOfKind<CSpineNode>(cModel).size();
         ASSERT_EQ(nNodes, 1u + 16u + 16u * 5u);
         // The trunk and the branches build several bones each.

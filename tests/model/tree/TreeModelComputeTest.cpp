@@ -759,8 +759,9 @@ TEST(ComputeFinishingWalks, UnchangedModelKeepsItsBonesAndAnchorAndEveryThreadCo
         cModel.Compute();
         const std::vector<std::int64_t> vFirst = fnResult();
         ASSERT_EQ(pLeaves->GetNodes().size(), 150u);
-        // The bone pass visits every node once on one thread; split over the team, it visits the
-        // subtrees it hands out twice (counting their bones, then numbering them).
+        // The bone pass visits every node once on one thread; split over the team, it first visits the
+        // subtrees it hands out twice (counting their bones, then numbering them), and once when their
+        // bones start where they did at the walk before.
         const int nBoneVisits = sCounts.m_nBones.load();
         if (nThreads == 1)
         {
@@ -779,20 +780,29 @@ TEST(ComputeFinishingWalks, UnchangedModelKeepsItsBonesAndAnchorAndEveryThreadCo
         EXPECT_EQ(fnResult(), vFirst) << nThreads << sCase.m_bSliced;
 
         // A recomputed node, a node whose validity changes and an invalidated model walk again.
+        int nVisitsBefore = sCounts.m_nBones.load();
+        const auto fnWalkedAgain = [&]()
+        {
+            const int nVisits = sCounts.m_nBones.load() - nVisitsBefore;
+            nVisitsBefore = sCounts.m_nBones.load();
+            return nVisits >= nNodes - 1 && nVisits <= 2 * nNodes;
+        };
         pLeaves->GetNodes()[7]->MarkFrameAsDirty();
         cModel.Compute();
-        EXPECT_EQ(sCounts.m_nBones.load(), 2 * nBoneVisits) << nThreads << sCase.m_bSliced;
+        // The same bones as before: every node is visited once.
+        EXPECT_EQ(sCounts.m_nBones.load(), nBoneVisits + nNodes) << nThreads << sCase.m_bSliced;
+        EXPECT_TRUE(fnWalkedAgain()) << nThreads << sCase.m_bSliced;
         EXPECT_EQ(sCounts.m_nAnchor.load(), 2 * nNodes) << nThreads << sCase.m_bSliced;
         EXPECT_EQ(fnResult(), vFirst) << nThreads << sCase.m_bSliced;
         pLeaves->GetNodes()[9]->m_bValidPosition.store(false);
         cModel.NeedsCompute();
         cModel.Compute();
-        EXPECT_EQ(sCounts.m_nBones.load(), 3 * nBoneVisits) << nThreads << sCase.m_bSliced;
+        EXPECT_TRUE(fnWalkedAgain()) << nThreads << sCase.m_bSliced;
         EXPECT_FALSE(pLeaves->GetNodes()[9]->m_bHierarchyValid.load()) << nThreads << sCase.m_bSliced;
         pLeaves->GetNodes()[9]->m_bValidPosition.store(true);
         cModel.Invalidate();
         cModel.Compute();
-        EXPECT_EQ(sCounts.m_nBones.load(), 4 * nBoneVisits) << nThreads << sCase.m_bSliced;
+        EXPECT_TRUE(fnWalkedAgain()) << nThreads << sCase.m_bSliced;
         EXPECT_EQ(sCounts.m_nAnchor.load(), 4 * nNodes) << nThreads << sCase.m_bSliced;
         EXPECT_EQ(fnResult(), vFirst) << nThreads << sCase.m_bSliced;
 
