@@ -59,7 +59,9 @@ void CSkinRayRuns::Build(const CSkin& cSkin)
     {
         m_vPositions[v] = pVertices[v].m_vecPosition;
     }
-    m_vTriangles.resize(m_uiIndices / 3);
+    static_assert(c_uiRun % (3 * c_uiLanes) == 0, "a run holds whole quads");
+    // Lanes past the last triangle stay zero: they have no determinant, and no search visits them.
+    m_vQuads.assign((m_uiIndices / 3 + c_uiLanes - 1) / c_uiLanes, SQuad{});
     // The triangles start at every third index position (searches starting elsewhere search the skin
     // whole); one starting in run r may reach two positions into the next run. The triangle test accepts
     // points up to the triangle grown to twice its size about its first corner (its tolerance over the
@@ -85,10 +87,17 @@ void CSkinRayRuns::Build(const CSkin& cSkin)
         Expand(sRun.m_vecMin, sRun.m_vecMax, B * 2.0f - A);
         Expand(sRun.m_vecMin, sRun.m_vecMax, C * 2.0f - A);
         // The corners moved by a zero offset, as the skin's own search moves them.
-        STriangle& sTriangle = m_vTriangles[i / 3];
-        sTriangle.m_vecCorner = A + vecOffset;
-        sTriangle.m_vecEdge1 = (B + vecOffset) - sTriangle.m_vecCorner;
-        sTriangle.m_vecEdge2 = (C + vecOffset) - sTriangle.m_vecCorner;
+        const OrlVec3 vecCorner = A + vecOffset;
+        const OrlVec3 vecEdge1 = (B + vecOffset) - vecCorner;
+        const OrlVec3 vecEdge2 = (C + vecOffset) - vecCorner;
+        SQuad& sQuad = m_vQuads[i / 3 / c_uiLanes];
+        const unsigned int uiLane = i / 3 % c_uiLanes;
+        for (int k = 0; k < 3; ++k)
+        {
+            sQuad.m_afCorner[k][uiLane] = (&vecCorner.x)[k];
+            sQuad.m_afEdge1[k][uiLane] = (&vecEdge1.x)[k];
+            sQuad.m_afEdge2[k][uiLane] = (&vecEdge2.x)[k];
+        }
     }
     // Room for the rounding of the triangle test.
     for (SBox& sRun : m_vRuns)
@@ -275,19 +284,35 @@ bool CSkinRayRuns::RayIntersects(const CSkin& cSkin, const OrlRay& cRay, CSkinVe
             float v = 0.0f;
             if (sRun.m_eKind == EBox::Test)
             {
-                // The run's own triangles, kept with their edges.
-                const STriangle* pTriangle = m_vTriangles.data() + uiBegin / 3;
-                for (unsigned int i = uiBegin; i < uiEnd; i += 3, ++pTriangle)
+                // The run's own triangles, kept with their edges, tested four at a time; the hits are then
+                // taken in index order, each against the best before it.
+                const unsigned int uiFirst = uiBegin / 3;
+                const unsigned int uiLast = (uiEnd + 2) / 3;
+                for (unsigned int q = uiFirst / c_uiLanes; q * c_uiLanes < uiLast; ++q)
                 {
-                    if (RayHitsTriangleEdges(cRay.m_vecOrigin, cRay.m_vecDirection, pTriangle->m_vecCorner,
-                                             pTriangle->m_vecEdge1, pTriangle->m_vecEdge2, t, u, v) &&
-                        t < fBest && t >= 0.0f && Faces(i))
+                    const SQuad& sQuad = m_vQuads[q];
+                    float afT[c_uiLanes];
+                    int nHits = RayHitsTriangleEdges4(cRay.m_vecOrigin, cRay.m_vecDirection, sQuad.m_afCorner,
+                                                      sQuad.m_afEdge1, sQuad.m_afEdge2, afT);
+                    while (nHits != 0)
                     {
-                        fBest = t;
-                        uiBest = i;
-                        if (fAccept > fBest)
+                        const unsigned int uiLane = static_cast<unsigned int>(__builtin_ctz(nHits));
+                        nHits &= nHits - 1;
+                        const unsigned int uiTriangle = q * c_uiLanes + uiLane;
+                        if (uiTriangle < uiFirst || uiTriangle >= uiLast)
                         {
-                            return Answer();
+                            continue;
+                        }
+                        const float fT = afT[uiLane];
+                        const unsigned int i = uiTriangle * 3;
+                        if (fT < fBest && fT >= 0.0f && Faces(i))
+                        {
+                            fBest = fT;
+                            uiBest = i;
+                            if (fAccept > fBest)
+                            {
+                                return Answer();
+                            }
                         }
                     }
                 }

@@ -50,12 +50,14 @@ private:
         OrlVec3 m_vecMax;
         EBox m_eKind;
     };
-    // A triangle's first corner and its edges to the other two, as the triangle test takes them.
-    struct STriangle
+    // Four consecutive triangles, each as its first corner and its edges to the other two (as the triangle
+    // test takes them), one coordinate of the four at a time so that a ray tests the four at once.
+    static constexpr unsigned int c_uiLanes = 4;
+    struct SQuad
     {
-        OrlVec3 m_vecCorner;
-        OrlVec3 m_vecEdge1;
-        OrlVec3 m_vecEdge2;
+        alignas(16) float m_afCorner[3][c_uiLanes];
+        alignas(16) float m_afEdge1[3][c_uiLanes];
+        alignas(16) float m_afEdge2[3][c_uiLanes];
     };
 
     // A ray as the box test takes it.
@@ -72,9 +74,9 @@ private:
     // The bounds of the runs, and of the blocks of runs.
     std::vector<SBox> m_vRuns;
     std::vector<SBox> m_vBlocks;
-    // The triangle at every third index position of the runs that bound their triangles (runs searched
-    // whole read their triangles from the skin).
-    std::vector<STriangle> m_vTriangles;
+    // The triangles at every third index position, four to a quad, of the runs that bound their triangles
+    // (runs searched whole read their triangles from the skin; a run holds whole quads).
+    std::vector<SQuad> m_vQuads;
     // The indices and vertex positions the bounds were made from.
     std::vector<unsigned int> m_vIndices;
     std::vector<OrlVec3> m_vPositions;
