@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <xmmintrin.h>
+
 namespace
 {
 void Expand(OrlVec3& vecMin, OrlVec3& vecMax, const OrlVec3& p)
@@ -59,7 +61,9 @@ void CSkinRayRuns::Build(const CSkin& cSkin)
     {
         m_vPositions[v] = pVertices[v].m_vecPosition;
     }
-    m_vTriangles.resize(m_uiIndices / 3);
+    static_assert(c_uiRun % (3 * c_uiLanes) == 0, "a run holds whole quads");
+    // Lanes past the last triangle stay zero: they have no determinant, and no search visits them.
+    m_vQuads.assign((m_uiIndices / 3 + c_uiLanes - 1) / c_uiLanes, SQuad{});
     // The triangles start at every third index position (searches starting elsewhere search the skin
     // whole); one starting in run r may reach two positions into the next run. The triangle test accepts
     // points up to the triangle grown to twice its size about its first corner (its tolerance over the
@@ -85,10 +89,17 @@ void CSkinRayRuns::Build(const CSkin& cSkin)
         Expand(sRun.m_vecMin, sRun.m_vecMax, B * 2.0f - A);
         Expand(sRun.m_vecMin, sRun.m_vecMax, C * 2.0f - A);
         // The corners moved by a zero offset, as the skin's own search moves them.
-        STriangle& sTriangle = m_vTriangles[i / 3];
-        sTriangle.m_vecCorner = A + vecOffset;
-        sTriangle.m_vecEdge1 = (B + vecOffset) - sTriangle.m_vecCorner;
-        sTriangle.m_vecEdge2 = (C + vecOffset) - sTriangle.m_vecCorner;
+        const OrlVec3 vecCorner = A + vecOffset;
+        const OrlVec3 vecEdge1 = (B + vecOffset) - vecCorner;
+        const OrlVec3 vecEdge2 = (C + vecOffset) - vecCorner;
+        SQuad& sQuad = m_vQuads[i / 3 / c_uiLanes];
+        const unsigned int uiLane = i / 3 % c_uiLanes;
+        for (int k = 0; k < 3; ++k)
+        {
+            sQuad.m_afCorner[k][uiLane] = (&vecCorner.x)[k];
+            sQuad.m_afEdge1[k][uiLane] = (&vecEdge1.x)[k];
+            sQuad.m_afEdge2[k][uiLane] = (&vecEdge2.x)[k];
+        }
     }
     // Room for the rounding of the triangle test.
     for (SBox& sRun : m_vRuns)
@@ -121,6 +132,27 @@ void CSkinRayRuns::Build(const CSkin& cSkin)
     }
     SetKinds(m_vRuns);
     SetKinds(m_vBlocks);
+    Group(m_vRuns, m_vRunGroups);
+    Group(m_vBlocks, m_vBlockGroups);
+}
+
+void CSkinRayRuns::Group(const std::vector<SBox>& vBoxes, std::vector<SBoxes>& vGroups)
+{
+    // Boxes past the last are empty.
+    vGroups.assign((vBoxes.size() + c_uiLanes - 1) / c_uiLanes, SBoxes{});
+    for (std::size_t b = 0; b < vBoxes.size(); ++b)
+    {
+        const SBox& sBox = vBoxes[b];
+        SBoxes& sGroup = vGroups[b / c_uiLanes];
+        const unsigned int uiLane = b % c_uiLanes;
+        for (int k = 0; k < 3; ++k)
+        {
+            sGroup.m_afMin[k][uiLane] = (&sBox.m_vecMin.x)[k];
+            sGroup.m_afMax[k][uiLane] = (&sBox.m_vecMax.x)[k];
+        }
+        sGroup.m_nTest |= sBox.m_eKind == EBox::Test ? 1 << uiLane : 0;
+        sGroup.m_nWhole |= sBox.m_eKind == EBox::Whole ? 1 << uiLane : 0;
+    }
 }
 
 bool CSkinRayRuns::Matches(const CSkin& cSkin) const
@@ -176,6 +208,7 @@ struct CSkinRayRuns::SRay
         {
             m_afInverse[k] = pDirection[k] != 0.0f ? 1.0f / pDirection[k] : 0.0f;
             m_bAlongPlane = m_bAlongPlane || pDirection[k] == 0.0f || !std::isfinite(m_afInverse[k]);
+            m_abNegative[k] = pDirection[k] < 0.0f;
             m_apFirst[k] = pDirection[k] < 0.0f ? &SBox::m_vecMax : &SBox::m_vecMin;
             m_apLast[k] = pDirection[k] < 0.0f ? &SBox::m_vecMin : &SBox::m_vecMax;
         }
@@ -186,6 +219,7 @@ struct CSkinRayRuns::SRay
     // The bound of each axis that the ray meets first, and the one it leaves by.
     OrlVec3 SBox::*m_apFirst[3];
     OrlVec3 SBox::*m_apLast[3];
+    bool m_abNegative[3];
     bool m_bAlongPlane = false;
 };
 
@@ -215,6 +249,37 @@ struct CSkinRayRuns::SRay
     const float fFarZ = ((sBox.*sRay.m_apLast[2]).z - o.z) * pInverse[2];
     return std::max(std::max(std::max(0.0f, fNearX), fNearY), fNearZ) <=
            std::min(std::min(std::min(FLT_MAX, fFarX), fFarY), fFarZ);
+}
+
+int CSkinRayRuns::MeetsFour(const std::vector<SBox>& vBoxes, const std::vector<SBoxes>& vGroups,
+                            unsigned int g, const SRay& sRay)
+{
+    const SBoxes& sGroup = vGroups[g];
+    if (sRay.m_bAlongPlane)
+    {
+        int nMeets = 0;
+        for (unsigned int b = g * c_uiLanes; b < std::min<std::size_t>((g + 1) * c_uiLanes, vBoxes.size());
+             ++b)
+        {
+            nMeets |= Meets(vBoxes[b], sRay) ? 1 << (b - g * c_uiLanes) : 0;
+        }
+        return nMeets;
+    }
+    // Meets for the four boxes at once, each lane with the same operations in the same order (the
+    // operands of max and min swapped, so that they answer as std::max and std::min would).
+    const float* o = &sRay.m_cRay.m_vecOrigin.x;
+    __m128 fNear = _mm_setzero_ps();
+    __m128 fFar = _mm_set1_ps(FLT_MAX);
+    for (int k = 0; k < 3; ++k)
+    {
+        const __m128 fOrigin = _mm_set1_ps(o[k]);
+        const __m128 fInverse = _mm_set1_ps(sRay.m_afInverse[k]);
+        const float* pFirst = sRay.m_abNegative[k] ? sGroup.m_afMax[k] : sGroup.m_afMin[k];
+        const float* pLast = sRay.m_abNegative[k] ? sGroup.m_afMin[k] : sGroup.m_afMax[k];
+        fNear = _mm_max_ps(_mm_mul_ps(_mm_sub_ps(_mm_load_ps(pFirst), fOrigin), fInverse), fNear);
+        fFar = _mm_min_ps(_mm_mul_ps(_mm_sub_ps(_mm_load_ps(pLast), fOrigin), fInverse), fFar);
+    }
+    return (_mm_movemask_ps(_mm_cmple_ps(fNear, fFar)) & sGroup.m_nTest) | sGroup.m_nWhole;
 }
 
 bool CSkinRayRuns::RayIntersects(const CSkin& cSkin, const OrlRay& cRay, CSkinVertex& cVertex,
@@ -254,59 +319,94 @@ bool CSkinRayRuns::RayIntersects(const CSkin& cSkin, const OrlRay& cRay, CSkinVe
     const unsigned int uiStop = m_uiIndices >= 2 ? m_uiIndices - 2 : 0;
     const SRay sRay(cRay);
     const unsigned int uiFirstRun = uiStart / c_uiRun;
-    for (unsigned int uiBlock = uiFirstRun / c_uiBlockRuns; uiBlock < m_vBlocks.size(); ++uiBlock)
+    // The run's triangles in index order; true once one is accepted.
+    const auto SearchRun = [&](unsigned int r)
     {
-        if (!Meets(m_vBlocks[uiBlock], sRay))
+        const SBox& sRun = m_vRuns[r];
+        const unsigned int uiBegin = std::max(r * c_uiRun, uiStart);
+        const unsigned int uiEnd = std::min((r + 1) * c_uiRun, uiStop);
+        if (sRun.m_eKind == EBox::Test)
         {
-            continue;
-        }
-        const unsigned int uiRunEnd = std::min((uiBlock + 1) * c_uiBlockRuns, uiRuns);
-        for (unsigned int r = std::max(uiBlock * c_uiBlockRuns, uiFirstRun); r < uiRunEnd; ++r)
-        {
-            const SBox& sRun = m_vRuns[r];
-            if (!Meets(sRun, sRay))
+            // The run's own triangles, kept with their edges, tested four at a time; the hits are then
+            // taken in index order, each against the best before it.
+            const unsigned int uiFirst = uiBegin / 3;
+            const unsigned int uiLast = (uiEnd + 2) / 3;
+            for (unsigned int q = uiFirst / c_uiLanes; q * c_uiLanes < uiLast; ++q)
             {
-                continue;
-            }
-            const unsigned int uiBegin = std::max(r * c_uiRun, uiStart);
-            const unsigned int uiEnd = std::min((r + 1) * c_uiRun, uiStop);
-            float t = 0.0f;
-            float u = 0.0f;
-            float v = 0.0f;
-            if (sRun.m_eKind == EBox::Test)
-            {
-                // The run's own triangles, kept with their edges.
-                const STriangle* pTriangle = m_vTriangles.data() + uiBegin / 3;
-                for (unsigned int i = uiBegin; i < uiEnd; i += 3, ++pTriangle)
+                const SQuad& sQuad = m_vQuads[q];
+                float afT[c_uiLanes];
+                int nHits = RayHitsTriangleEdges4(cRay.m_vecOrigin, cRay.m_vecDirection, sQuad.m_afCorner,
+                                                  sQuad.m_afEdge1, sQuad.m_afEdge2, afT);
+                while (nHits != 0)
                 {
-                    if (RayHitsTriangleEdges(cRay.m_vecOrigin, cRay.m_vecDirection, pTriangle->m_vecCorner,
-                                             pTriangle->m_vecEdge1, pTriangle->m_vecEdge2, t, u, v) &&
-                        t < fBest && t >= 0.0f && Faces(i))
+                    const unsigned int uiLane = static_cast<unsigned int>(__builtin_ctz(nHits));
+                    nHits &= nHits - 1;
+                    const unsigned int uiTriangle = q * c_uiLanes + uiLane;
+                    if (uiTriangle < uiFirst || uiTriangle >= uiLast)
                     {
-                        fBest = t;
+                        continue;
+                    }
+                    const float fT = afT[uiLane];
+                    const unsigned int i = uiTriangle * 3;
+                    if (fT < fBest && fT >= 0.0f && Faces(i))
+                    {
+                        fBest = fT;
                         uiBest = i;
                         if (fAccept > fBest)
                         {
-                            return Answer();
+                            return true;
                         }
                     }
                 }
-                continue;
             }
-            for (unsigned int i = uiBegin; i < uiEnd; i += 3)
+            return false;
+        }
+        for (unsigned int i = uiBegin; i < uiEnd; i += 3)
+        {
+            float t = 0.0f;
+            float u = 0.0f;
+            float v = 0.0f;
+            if (RayHitsSkinTriangle(cRay, pVertices[pIndices[i]], pVertices[pIndices[i + 1]],
+                                    pVertices[pIndices[i + 2]], vecOffset, fBest, fFacingLimit, t, u, v))
             {
-                if (RayHitsSkinTriangle(cRay, pVertices[pIndices[i]], pVertices[pIndices[i + 1]],
-                                        pVertices[pIndices[i + 2]], vecOffset, fBest, fFacingLimit, t, u, v))
+                fBest = t;
+                uiBest = i;
+                if (fAccept > fBest)
                 {
-                    fBest = t;
-                    uiBest = i;
-                    if (fAccept > fBest)
-                    {
-                        return Answer();
-                    }
+                    return true;
                 }
             }
         }
-    }
-    return uiBest != m_uiIndices && Answer();
+        return false;
+    };
+    // The boxes of [uiBegin, uiEnd) that the ray meets, tested four at a time and visited in index order;
+    // true once Each answers true.
+    static_assert(c_uiBlockRuns % c_uiLanes == 0, "a block holds whole groups of runs");
+    const auto Visit = [&](const std::vector<SBox>& vBoxes, const std::vector<SBoxes>& vGroups,
+                           unsigned int uiBegin, unsigned int uiEnd, const auto& Each)
+    {
+        for (unsigned int g = uiBegin / c_uiLanes; g * c_uiLanes < uiEnd; ++g)
+        {
+            int nMeets = MeetsFour(vBoxes, vGroups, g, sRay);
+            while (nMeets != 0)
+            {
+                const unsigned int b = g * c_uiLanes + static_cast<unsigned int>(__builtin_ctz(nMeets));
+                nMeets &= nMeets - 1;
+                if (b >= uiBegin && b < uiEnd && Each(b))
+                {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    const bool bAccepted = Visit(
+        m_vBlocks, m_vBlockGroups, uiFirstRun / c_uiBlockRuns, static_cast<unsigned int>(m_vBlocks.size()),
+        [&](unsigned int uiBlock)
+        {
+            const unsigned int uiRunEnd = std::min((uiBlock + 1) * c_uiBlockRuns, uiRuns);
+            return Visit(m_vRuns, m_vRunGroups, std::max(uiBlock * c_uiBlockRuns, uiFirstRun), uiRunEnd,
+                         SearchRun);
+        });
+    return (bAccepted || uiBest != m_uiIndices) && Answer();
 }

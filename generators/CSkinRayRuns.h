@@ -50,12 +50,24 @@ private:
         OrlVec3 m_vecMax;
         EBox m_eKind;
     };
-    // A triangle's first corner and its edges to the other two, as the triangle test takes them.
-    struct STriangle
+    // Four consecutive triangles, each as its first corner and its edges to the other two (as the triangle
+    // test takes them), one coordinate of the four at a time so that a ray tests the four at once.
+    static constexpr unsigned int c_uiLanes = 4;
+    struct SQuad
     {
-        OrlVec3 m_vecCorner;
-        OrlVec3 m_vecEdge1;
-        OrlVec3 m_vecEdge2;
+        alignas(16) float m_afCorner[3][c_uiLanes];
+        alignas(16) float m_afEdge1[3][c_uiLanes];
+        alignas(16) float m_afEdge2[3][c_uiLanes];
+    };
+
+    // Four consecutive boxes, one coordinate of the four at a time, and which of them are to be tested and
+    // which every ray meets (bit n for box n).
+    struct SBoxes
+    {
+        alignas(16) float m_afMin[3][c_uiLanes];
+        alignas(16) float m_afMax[3][c_uiLanes];
+        int m_nTest = 0;
+        int m_nWhole = 0;
     };
 
     // A ray as the box test takes it.
@@ -63,6 +75,11 @@ private:
 
     // Whether the ray (from its origin on) meets the box.
     static bool Meets(const SBox& sBox, const SRay& sRay);
+    // Which of the boxes of group g (four of vBoxes, as vGroups holds them) the ray meets, bit n for box n.
+    static int MeetsFour(const std::vector<SBox>& vBoxes, const std::vector<SBoxes>& vGroups, unsigned int g,
+                         const SRay& sRay);
+    // The boxes in groups of four.
+    static void Group(const std::vector<SBox>& vBoxes, std::vector<SBoxes>& vGroups);
     // The kinds of the boxes.
     static void SetKinds(std::vector<SBox>& vBoxes);
 
@@ -72,9 +89,11 @@ private:
     // The bounds of the runs, and of the blocks of runs.
     std::vector<SBox> m_vRuns;
     std::vector<SBox> m_vBlocks;
-    // The triangle at every third index position of the runs that bound their triangles (runs searched
-    // whole read their triangles from the skin).
-    std::vector<STriangle> m_vTriangles;
+    std::vector<SBoxes> m_vRunGroups;
+    std::vector<SBoxes> m_vBlockGroups;
+    // The triangles at every third index position, four to a quad, of the runs that bound their triangles
+    // (runs searched whole read their triangles from the skin; a run holds whole quads).
+    std::vector<SQuad> m_vQuads;
     // The indices and vertex positions the bounds were made from.
     std::vector<unsigned int> m_vIndices;
     std::vector<OrlVec3> m_vPositions;

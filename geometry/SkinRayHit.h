@@ -11,6 +11,8 @@
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlVector.h"
 
+#include <xmmintrin.h>
+
 // IntersectsTriangle for the triangle of first corner A and edges e1 (to corner 1) and e2 (to corner 2):
 // searches that test many rays against the same triangles keep the edges and test them here.
 [[gnu::always_inline]] inline bool RayHitsTriangleEdges(const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
@@ -41,6 +43,58 @@
     u = u / fDivisor;
     v = v / fDivisor;
     return true;
+}
+
+// RayHitsTriangleEdges for four triangles at once, coordinate by coordinate (pCorner[k][lane] and the
+// edges alike): each lane takes the same operations in the same order, so it answers exactly as the
+// triangle alone would. Returns the lanes that hit (bit n for lane n) and writes their t to afT.
+[[gnu::always_inline]] inline int RayHitsTriangleEdges4(const OrlVec3& vecOrigin, const OrlVec3& vecDirection,
+                                                        const float (*pCorner)[4], const float (*pEdge1)[4],
+                                                        const float (*pEdge2)[4], float* afT)
+{
+    const __m128 dx = _mm_set1_ps(vecDirection.x);
+    const __m128 dy = _mm_set1_ps(vecDirection.y);
+    const __m128 dz = _mm_set1_ps(vecDirection.z);
+    const __m128 e1x = _mm_load_ps(pEdge1[0]);
+    const __m128 e1y = _mm_load_ps(pEdge1[1]);
+    const __m128 e1z = _mm_load_ps(pEdge1[2]);
+    const __m128 e2x = _mm_load_ps(pEdge2[0]);
+    const __m128 e2y = _mm_load_ps(pEdge2[1]);
+    const __m128 e2z = _mm_load_ps(pEdge2[2]);
+    const auto Mul = [](__m128 a, __m128 b) { return _mm_mul_ps(a, b); };
+    const auto Dot = [&](__m128 ax, __m128 ay, __m128 az, __m128 bx, __m128 by, __m128 bz)
+    { return _mm_add_ps(_mm_add_ps(Mul(ax, bx), Mul(ay, by)), Mul(az, bz)); };
+    const __m128 eps = _mm_set1_ps(0.000001f);
+    // P = d x e2, the determinant e1 . P.
+    const __m128 Px = _mm_sub_ps(Mul(dy, e2z), Mul(dz, e2y));
+    const __m128 Py = _mm_sub_ps(Mul(dz, e2x), Mul(dx, e2z));
+    const __m128 Pz = _mm_sub_ps(Mul(dx, e2y), Mul(dy, e2x));
+    const __m128 fDet = Dot(e1x, e1y, e1z, Px, Py, Pz);
+    __m128 bHit = _mm_cmpge_ps(fDet, eps);
+    if (_mm_movemask_ps(bHit) == 0)
+    {
+        return 0;
+    }
+    const __m128 fLimit = _mm_add_ps(fDet, eps);
+    const __m128 Tx = _mm_sub_ps(_mm_set1_ps(vecOrigin.x), _mm_load_ps(pCorner[0]));
+    const __m128 Ty = _mm_sub_ps(_mm_set1_ps(vecOrigin.y), _mm_load_ps(pCorner[1]));
+    const __m128 Tz = _mm_sub_ps(_mm_set1_ps(vecOrigin.z), _mm_load_ps(pCorner[2]));
+    const __m128 u = Dot(Tx, Ty, Tz, Px, Py, Pz);
+    // A lane fails where the scalar test returns false (a NaN passes these comparisons there as here).
+    const __m128 zero = _mm_setzero_ps();
+    bHit = _mm_andnot_ps(_mm_or_ps(_mm_cmplt_ps(u, zero), _mm_cmpgt_ps(u, fLimit)), bHit);
+    // Q = T x e1.
+    const __m128 Qx = _mm_sub_ps(Mul(Ty, e1z), Mul(Tz, e1y));
+    const __m128 Qy = _mm_sub_ps(Mul(Tz, e1x), Mul(Tx, e1z));
+    const __m128 Qz = _mm_sub_ps(Mul(Tx, e1y), Mul(Ty, e1x));
+    const __m128 v = Dot(dx, dy, dz, Qx, Qy, Qz);
+    bHit = _mm_andnot_ps(_mm_or_ps(_mm_cmplt_ps(v, zero), _mm_cmpgt_ps(_mm_add_ps(u, v), fLimit)), bHit);
+    const int nHits = _mm_movemask_ps(bHit);
+    if (nHits != 0)
+    {
+        _mm_storeu_ps(afT, _mm_div_ps(Dot(e2x, e2y, e2z, Qx, Qy, Qz), fLimit));
+    }
+    return nHits;
 }
 
 // Whether the mean normal of corners a, b and c lies below fFacingLimit along vecDirection.

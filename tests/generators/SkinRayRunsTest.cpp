@@ -61,6 +61,34 @@ void MakeTube(CSkin& cSkin)
     }
 }
 
+// Expects the runs to answer the search exactly as the whole skin does; whether it hit.
+bool ExpectSameHit(const CSkin& cSkin, const CSkinRayRuns& cRuns, const OrlRay& cRay, unsigned int uiStart,
+                   float fAccept, float fFacing)
+{
+    // Zeroed, so that fields the hit leaves alone compare equal too.
+    CSkinVertex cWhole;
+    CSkinVertexExtra cWholeExtra;
+    std::memset(static_cast<void*>(&cWhole), 0, sizeof(cWhole));
+    std::memset(static_cast<void*>(&cWholeExtra), 0, sizeof(cWholeExtra));
+    float fWhole = -1.0f;
+    const bool bWhole =
+        cSkin.RayIntersects(cRay, cWhole, cWholeExtra, fWhole, fAccept, uiStart, false, true, fFacing);
+    CSkinVertex cRun;
+    CSkinVertexExtra cRunExtra;
+    std::memset(static_cast<void*>(&cRun), 0, sizeof(cRun));
+    std::memset(static_cast<void*>(&cRunExtra), 0, sizeof(cRunExtra));
+    float fRun = -1.0f;
+    const bool bRun = cRuns.RayIntersects(cSkin, cRay, cRun, cRunExtra, fRun, fAccept, uiStart, fFacing);
+    EXPECT_EQ(bWhole, bRun);
+    if (bWhole && bRun)
+    {
+        EXPECT_EQ(0, std::memcmp(&fWhole, &fRun, sizeof(float)));
+        EXPECT_EQ(0, std::memcmp(&cWhole, &cRun, sizeof(CSkinVertex)));
+        EXPECT_EQ(0, std::memcmp(&cWholeExtra, &cRunExtra, sizeof(CSkinVertexExtra)));
+    }
+    return bWhole;
+}
+
 TEST(SkinRayRuns, AnswersAsTheWholeSearchOfTheSkin)
 {
     CSkin cSkin;
@@ -87,28 +115,8 @@ TEST(SkinRayRuns, AnswersAsTheWholeSearchOfTheSkin)
             6u * static_cast<unsigned int>(Draw(0.0f, 400.0f)) + (n % 7 == 0 ? 1u : 0u);
         const float fAccept = Draw(0.0f, 1.5f);
         const float fFacing = n % 2 == 0 ? -0.25f : 1.0f;
-        // Zeroed, so that fields the hit leaves alone compare equal too.
-        CSkinVertex cWhole;
-        CSkinVertexExtra cWholeExtra;
-        std::memset(static_cast<void*>(&cWhole), 0, sizeof(cWhole));
-        std::memset(static_cast<void*>(&cWholeExtra), 0, sizeof(cWholeExtra));
-        float fWhole = -1.0f;
-        const bool bWhole =
-            cSkin.RayIntersects(cRay, cWhole, cWholeExtra, fWhole, fAccept, uiStart, false, true, fFacing);
-        CSkinVertex cRun;
-        CSkinVertexExtra cRunExtra;
-        std::memset(static_cast<void*>(&cRun), 0, sizeof(cRun));
-        std::memset(static_cast<void*>(&cRunExtra), 0, sizeof(cRunExtra));
-        float fRun = -1.0f;
-        const bool bRun = cRuns.RayIntersects(cSkin, cRay, cRun, cRunExtra, fRun, fAccept, uiStart, fFacing);
-        ASSERT_EQ(bWhole, bRun) << n;
-        if (bWhole)
-        {
-            ++nHits;
-            EXPECT_EQ(0, std::memcmp(&fWhole, &fRun, sizeof(float))) << n;
-            EXPECT_EQ(0, std::memcmp(&cWhole, &cRun, sizeof(CSkinVertex))) << n;
-            EXPECT_EQ(0, std::memcmp(&cWholeExtra, &cRunExtra, sizeof(CSkinVertexExtra))) << n;
-        }
+        SCOPED_TRACE(n);
+        nHits += ExpectSameHit(cSkin, cRuns, cRay, uiStart, fAccept, fFacing) ? 1 : 0;
     }
     EXPECT_GT(nHits, 1000);
 
@@ -124,6 +132,43 @@ TEST(SkinRayRuns, AnswersAsTheWholeSearchOfTheSkin)
     ASSERT_TRUE(cSkin.RayIntersects(cRay, cWhole, cWholeExtra, fWhole, 0.0f, 0, false, true, 1.0f));
     ASSERT_TRUE(cRuns.RayIntersects(cSkin, cRay, cRun, cRunExtra, fRun, 0.0f, 0, 1.0f));
     EXPECT_EQ(fWhole, fRun);
+}
+
+// Rays in a coordinate plane or along an axis take the box slabs one by one, and a run holding a corner
+// beyond the vertices is searched whole; both still answer as the whole search.
+TEST(SkinRayRuns, RaysAlongCoordinatePlanesAndRunsSearchedWholeAnswerAsTheWholeSearch)
+{
+    CSkin cSkin;
+    MakeTube(cSkin);
+    // One corner of a triangle of the third block beyond the vertices.
+    cSkin.GetIndices()[2 * 384 + 40] = cSkin.GetNumVertices() + 5;
+    CSkinRayRuns cRuns;
+    cRuns.Build(cSkin);
+    CRandom cRandom(5);
+    const auto Draw = [&cRandom](float fLow, float fHigh)
+    { return fLow + (fHigh - fLow) * cRandom.GetNext(); };
+    int nHits = 0;
+    for (int n = 0; n < 1500; ++n)
+    {
+        OrlVec3 vecOrigin(Draw(-3.0f, 3.0f), Draw(-3.0f, 3.0f), Draw(-1.0f, 16.0f));
+        OrlVec3 vecDirection(Draw(-1.0f, 1.0f), Draw(-1.0f, 1.0f), 0.0f);
+        if (n % 3 == 1)
+        {
+            vecDirection = OrlVec3(n % 2 == 0 ? 1.0f : -1.0f, 0.0f, 0.0f);
+        }
+        else if (n % 3 == 2)
+        {
+            // Across the planes, through the run searched whole now and then.
+            vecOrigin = OrlVec3(3.0f, Draw(-0.5f, 0.5f), Draw(1.5f, 3.0f));
+            vecDirection = OrlVec3(-1.0f, Draw(-0.3f, 0.3f), Draw(-0.3f, 0.3f));
+        }
+        SCOPED_TRACE(n);
+        nHits += ExpectSameHit(cSkin, cRuns, OrlRay(vecOrigin, vecDirection), 6u * (n % 50), Draw(0.0f, 1.5f),
+                               n % 2 == 0 ? -0.25f : 1.0f)
+                     ? 1
+                     : 0;
+    }
+    EXPECT_GT(nHits, 300);
 }
 
 // Runs shared by the welds of a parent's children must not outlive the skin they bound: they match the
