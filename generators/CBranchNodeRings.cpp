@@ -16,8 +16,10 @@
 #include "framework/OrlConsole.h"
 
 #include <omp.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -587,7 +589,10 @@ void CBranchNode::ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodInd
             cRingExtra.m_afGeneratorValues[0] = sSample.m_vGrowth.x;
             cRingExtra.m_afGeneratorValues[1] = sSample.m_vGrowth.y;
             cRingExtra.m_afGeneratorValues[2] = sSample.m_vGrowth.z;
-            OrlBox3 cRingBox;
+            // The ring's box in SSE lanes: minps and maxps take the point's component exactly where
+            // OrlBox3::ExpandAround would (when it is smaller, or larger; NaN components never).
+            __m128 vecRingMin = _mm_set1_ps(FLT_MAX);
+            __m128 vecRingMax = _mm_set1_ps(-FLT_MAX);
             for (int k = 0; k < nCount; ++k)
             {
                 const int nIndex = bReversed ? nFirst + nCount - 1 - k : nFirst + k;
@@ -644,8 +649,16 @@ void CBranchNode::ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodInd
                 }
 
                 cVertex.m_vecPosition = vecPosition;
-                cRingBox.ExpandAround(vecPosition);
+                const __m128 vecLanes = _mm_setr_ps(vecPosition.x, vecPosition.y, vecPosition.z, 0.0f);
+                vecRingMin = _mm_min_ps(vecLanes, vecRingMin);
+                vecRingMax = _mm_max_ps(vecLanes, vecRingMax);
             }
+            OrlBox3 cRingBox;
+            alignas(16) float afLanes[4];
+            _mm_store_ps(afLanes, vecRingMin);
+            cRingBox.m_vecMin = OrlVec3(afLanes[0], afLanes[1], afLanes[2]);
+            _mm_store_ps(afLanes, vecRingMax);
+            cRingBox.m_vecMax = OrlVec3(afLanes[0], afLanes[1], afLanes[2]);
             if (cRingBox.IsValid())
             {
                 const OrlVec3 vecMargin(fMargin, fMargin, fMargin);
