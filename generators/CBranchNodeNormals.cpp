@@ -5,11 +5,67 @@
 
 #include "generators/CBranchNode.h"
 
+#include <xmmintrin.h>
+
 #include <algorithm>
 #include <vector>
 
 namespace
 {
+// Three-component vectors in the low lanes of an SSE register for the per-vertex frame math. Every lane
+// does the scalar operation that the OrlVec3 operators do, in the same order, and sums across lanes are
+// taken in OrlVec3's order, so the results are bit for bit those of OrlVec3; only the divisions of a
+// normalisation share one instruction. Lane 3 carries no meaning and is never stored.
+__m128 Lanes(const OrlVec3& a)
+{
+    return _mm_setr_ps(a.x, a.y, a.z, 0.0f);
+}
+
+// A skin vertex's vector, which another float of the vertex follows, in one load.
+__m128 VertexLanes(const OrlVec3& a)
+{
+    return _mm_loadu_ps(&a.x);
+}
+
+void StoreLanes(OrlVec3& o, __m128 v)
+{
+    _mm_storel_pi(reinterpret_cast<__m64*>(&o.x), v);
+    _mm_store_ss(&o.z, _mm_movehl_ps(v, v));
+}
+
+__m128 CrossLanes(__m128 a, __m128 b)
+{
+    const __m128 aYzx = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 aZxy = _mm_shuffle_ps(a, a, _MM_SHUFFLE(3, 1, 0, 2));
+    const __m128 bYzx = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 0, 2, 1));
+    const __m128 bZxy = _mm_shuffle_ps(b, b, _MM_SHUFFLE(3, 1, 0, 2));
+    return _mm_sub_ps(_mm_mul_ps(aYzx, bZxy), _mm_mul_ps(aZxy, bYzx));
+}
+
+// x * x + y * y + z * z in lane 0.
+__m128 LengthSquaredLanes(__m128 v)
+{
+    const __m128 q = _mm_mul_ps(v, v);
+    return _mm_add_ss(_mm_add_ss(q, _mm_shuffle_ps(q, q, _MM_SHUFFLE(1, 1, 1, 1))), _mm_movehl_ps(q, q));
+}
+
+// As OrlVec3::Normalize: a vector whose squared length is exactly 0 is left as it is.
+__m128 NormalizedLanes(__m128 v)
+{
+    const __m128 l2 = LengthSquaredLanes(v);
+    if (_mm_cvtss_f32(l2) == 0.0f)
+    {
+        return v;
+    }
+    const __m128 l = _mm_sqrt_ss(l2);
+    return _mm_div_ps(v, _mm_shuffle_ps(l, l, _MM_SHUFFLE(0, 0, 0, 0)));
+}
+
+__m128 BlendLanes(__m128 a, __m128 b, __m128 f)
+{
+    return _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), f));
+}
+
 OrlVec3 Normalized(OrlVec3 vec)
 {
     vec.Normalize();
@@ -149,50 +205,57 @@ void CBranchNode::ComputeBranchNormals(SLod& sLod)
         const bool bPrevAlike = sPrev.m_nBranchVertexCount == c;
         // The fallback normal of a ring whose surface gives none: out from the spine to the first vertex.
         const OrlVec3 vecFallback = Normalized(pVertices[nFirst].m_vecPosition - sHere.m_vPosition);
+        const __m128 d4 = Lanes(d);
+        const __m128 w4 = _mm_set1_ps(w);
+        const __m128 f4 = _mm_set1_ps(f);
+        const __m128 vecFallback4 = Lanes(vecFallback);
+        const __m128 vecSign = _mm_set1_ps(-0.0f);
         for (int q = 0; q < m; ++q)
         {
             const float t = vFractions[static_cast<std::size_t>(q)];
             const int i = vRingIndices[static_cast<std::size_t>(q)];
             CSkinVertex& cVertex = pVertices[nFirst + i];
 
-            OrlVec3 r;
+            __m128 r;
             if (sHere.m_fRadius == 0.0f || c < 2)
             {
                 OrlMatrix3 matFrame = sHere.m_mFrame;
                 matFrame.RotateZ(360.0f * t);
-                r = matFrame.Column(1);
+                r = Lanes(matFrame.Column(1));
             }
             else if (i == 0 || i == c - 1)
             {
                 // Steps over the seam duplicate, so both seam vertices get one direction.
-                r = pVertices[nFirst + 1].m_vecPosition - pVertices[nFirst + c - 2].m_vecPosition;
+                r = _mm_sub_ps(VertexLanes(pVertices[nFirst + 1].m_vecPosition),
+                               VertexLanes(pVertices[nFirst + c - 2].m_vecPosition));
             }
             else
             {
-                r = pVertices[nFirst + i + 1].m_vecPosition - pVertices[nFirst + i - 1].m_vecPosition;
+                r = _mm_sub_ps(VertexLanes(pVertices[nFirst + i + 1].m_vecPosition),
+                               VertexLanes(pVertices[nFirst + i - 1].m_vecPosition));
             }
             const OrlVec3& vecNext = bNextAlike ? pVertices[sNext.m_nBranchVertexStart + i].m_vecPosition
                                                 : RingVertexAt(pVertices, sNext, t);
             const OrlVec3& vecPrev = bPrevAlike ? pVertices[sPrev.m_nBranchVertexStart + i].m_vecPosition
                                                 : RingVertexAt(pVertices, sPrev, t);
-            const OrlVec3 a = vecNext - vecPrev;
-            OrlVec3 vecN = Normalized(r.Cross(a));
-            if (vecN.LengthSquared() == 0.0f)
+            const __m128 a = _mm_sub_ps(VertexLanes(vecNext), VertexLanes(vecPrev));
+            __m128 vecN = NormalizedLanes(CrossLanes(r, a));
+            if (_mm_cvtss_f32(LengthSquaredLanes(vecN)) == 0.0f)
             {
-                vecN = vecFallback;
+                vecN = vecFallback4;
             }
-            OrlVec3 vecNormal = vecN;
+            __m128 vecNormal = vecN;
             if (s < 1.0f)
             {
-                vecNormal = d + (vecN - d) * w;
+                vecNormal = _mm_add_ps(d4, _mm_mul_ps(_mm_sub_ps(vecN, d4), w4));
             }
-            OrlVec3 vecBinormal = Normalized(vecNormal.Cross(r));
+            __m128 vecBinormal = NormalizedLanes(CrossLanes(vecNormal, r));
             if (bMirrored)
             {
-                vecNormal = -vecNormal;
-                vecBinormal = -vecBinormal;
+                vecNormal = _mm_xor_ps(vecNormal, vecSign);
+                vecBinormal = _mm_xor_ps(vecBinormal, vecSign);
             }
-            OrlVec3 vecTangent;
+            __m128 vecTangent;
             if (bBlendFirst)
             {
                 OrlVec3 vecFirstNormal = cDefault.m_vecNormal;
@@ -206,25 +269,26 @@ void CBranchNode::ComputeBranchNormals(SLod& sLod)
                 {
                     FirstRingFrame(t, vecFirstNormal, vecFirstBinormal);
                 }
-                vecNormal = Normalized(Blend(vecNormal, vecFirstNormal, f));
-                vecBinormal = Normalized(Blend(vecBinormal, vecFirstBinormal, f));
-                vecTangent = Normalized(vecBinormal.Cross(vecNormal));
-                vecBinormal = Normalized(vecNormal.Cross(vecTangent));
+                vecNormal = NormalizedLanes(BlendLanes(vecNormal, Lanes(vecFirstNormal), f4));
+                vecBinormal = NormalizedLanes(BlendLanes(vecBinormal, Lanes(vecFirstBinormal), f4));
+                vecTangent = NormalizedLanes(CrossLanes(vecBinormal, vecNormal));
+                vecBinormal = NormalizedLanes(CrossLanes(vecNormal, vecTangent));
             }
             else
             {
-                vecTangent = Normalized(r);
+                vecTangent = NormalizedLanes(r);
                 if (pWeld != nullptr && static_cast<std::size_t>(i) < pWeld->m_vRing.size())
                 {
                     const CSkinVertex& cWeld = pWeld->m_vRing[static_cast<std::size_t>(i)];
-                    vecNormal = Normalized(Blend(vecNormal, cWeld.m_vecNormal, f));
-                    vecTangent = Normalized(Blend(vecTangent, cWeld.m_vecTangent, f));
-                    vecBinormal = Normalized(Blend(vecBinormal, cWeld.m_vecBinormal, f));
+                    vecNormal = NormalizedLanes(BlendLanes(vecNormal, VertexLanes(cWeld.m_vecNormal), f4));
+                    vecTangent = NormalizedLanes(BlendLanes(vecTangent, VertexLanes(cWeld.m_vecTangent), f4));
+                    vecBinormal =
+                        NormalizedLanes(BlendLanes(vecBinormal, VertexLanes(cWeld.m_vecBinormal), f4));
                 }
             }
-            cVertex.m_vecNormal = vecNormal;
-            cVertex.m_vecBinormal = vecBinormal;
-            cVertex.m_vecTangent = vecTangent;
+            StoreLanes(cVertex.m_vecNormal, vecNormal);
+            StoreLanes(cVertex.m_vecBinormal, vecBinormal);
+            StoreLanes(cVertex.m_vecTangent, vecTangent);
         }
         if (!bApart)
         {

@@ -16,8 +16,10 @@
 #include "framework/OrlConsole.h"
 
 #include <omp.h>
+#include <xmmintrin.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <map>
@@ -568,7 +570,29 @@ void CBranchNode::ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodInd
             const std::vector<float>* pShapeTable =
                 bShapeTable && std::isfinite(sSample.m_fPercent) ? Table(mapShapeNoise) : nullptr;
             const std::vector<OrlVec2>* pTurns = nCount > 0 ? &mapTurns.at(nCount) : nullptr;
-            OrlBox3 cRingBox;
+            // The filler defaults with what every vertex of this ring shares.
+            CSkinVertex cRingVertex = cFreshVertex;
+            cRingVertex.m_fPositionW = 1.0f;
+            cRingVertex.m_fLodValue = 1.0f;
+            cRingVertex.m_fBinormalW = fBinormalW;
+            cRingVertex.m_fWindExtraX = 0.0f;
+            cRingVertex.m_fWindExtraY = 0.0f;
+            cRingVertex.m_fWindExtraZ = 0.0f;
+            for (int c = 0; c < 4; ++c)
+            {
+                cRingVertex.m_aucColor[c] = static_cast<std::uint8_t>((sSample.m_uiColor >> (8 * c)) & 0xFFu);
+            }
+            CSkinVertexExtra cRingExtra = cFreshExtra;
+            cRingExtra.m_vecSpinePosition = sSample.m_vPosition;
+            cRingExtra.m_afSurfaceValues[1] = sSample.m_fPercent;
+            cRingExtra.m_vecAmbientOcclusion = OrlVec4(0.0f, 0.0f, 0.0f, 1.0f);
+            cRingExtra.m_afGeneratorValues[0] = sSample.m_vGrowth.x;
+            cRingExtra.m_afGeneratorValues[1] = sSample.m_vGrowth.y;
+            cRingExtra.m_afGeneratorValues[2] = sSample.m_vGrowth.z;
+            // The ring's box in SSE lanes: minps and maxps take the point's component exactly where
+            // OrlBox3::ExpandAround would (when it is smaller, or larger; NaN components never).
+            __m128 vecRingMin = _mm_set1_ps(FLT_MAX);
+            __m128 vecRingMax = _mm_set1_ps(-FLT_MAX);
             for (int k = 0; k < nCount; ++k)
             {
                 const int nIndex = bReversed ? nFirst + nCount - 1 - k : nFirst + k;
@@ -577,9 +601,9 @@ void CBranchNode::ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodInd
                 // A reused skin keeps the last build's values: start every vertex afresh (the filler
                 // defaults keep the normal's w).
                 const float fNormalW = cVertex.m_fNormalW;
-                cVertex = cFreshVertex;
+                cVertex = cRingVertex;
                 cVertex.m_fNormalW = fNormalW;
-                cExtra = cFreshExtra;
+                cExtra = cRingExtra;
 
                 const float u = nCount > 1 ? static_cast<float>(k) / static_cast<float>(nCount - 1) : 0.0f;
                 float uSnapped = u;
@@ -589,9 +613,7 @@ void CBranchNode::ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodInd
                     a = (*pAngles)[static_cast<std::size_t>(k)];
                     uSnapped = (a / c_fTwoPi - u) * sIn.m_fSnapFalloff + u;
                 }
-                cExtra.m_vecSpinePosition = sSample.m_vPosition;
                 cExtra.m_afSurfaceValues[0] = uSnapped;
-                cExtra.m_afSurfaceValues[1] = sSample.m_fPercent;
 
                 float r = sIn.m_fRadius;
                 if (sFlares.m_fRadius != 0.0f)
@@ -627,22 +649,16 @@ void CBranchNode::ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodInd
                 }
 
                 cVertex.m_vecPosition = vecPosition;
-                cVertex.m_fPositionW = 1.0f;
-                cVertex.m_fLodValue = 1.0f;
-                cVertex.m_fBinormalW = fBinormalW;
-                cVertex.m_fWindExtraX = 0.0f;
-                cVertex.m_fWindExtraY = 0.0f;
-                cVertex.m_fWindExtraZ = 0.0f;
-                for (int c = 0; c < 4; ++c)
-                {
-                    cVertex.m_aucColor[c] = static_cast<std::uint8_t>((sSample.m_uiColor >> (8 * c)) & 0xFFu);
-                }
-                cExtra.m_vecAmbientOcclusion = OrlVec4(0.0f, 0.0f, 0.0f, 1.0f);
-                cExtra.m_afGeneratorValues[0] = sSample.m_vGrowth.x;
-                cExtra.m_afGeneratorValues[1] = sSample.m_vGrowth.y;
-                cExtra.m_afGeneratorValues[2] = sSample.m_vGrowth.z;
-                cRingBox.ExpandAround(vecPosition);
+                const __m128 vecLanes = _mm_setr_ps(vecPosition.x, vecPosition.y, vecPosition.z, 0.0f);
+                vecRingMin = _mm_min_ps(vecLanes, vecRingMin);
+                vecRingMax = _mm_max_ps(vecLanes, vecRingMax);
             }
+            OrlBox3 cRingBox;
+            alignas(16) float afLanes[4];
+            _mm_store_ps(afLanes, vecRingMin);
+            cRingBox.m_vecMin = OrlVec3(afLanes[0], afLanes[1], afLanes[2]);
+            _mm_store_ps(afLanes, vecRingMax);
+            cRingBox.m_vecMax = OrlVec3(afLanes[0], afLanes[1], afLanes[2]);
             if (cRingBox.IsValid())
             {
                 const OrlVec3 vecMargin(fMargin, fMargin, fMargin);

@@ -665,7 +665,47 @@ void CSkin::AddStrip(unsigned int& uiCursor, const unsigned int* pIndices, std::
     // The strip's state stays in a local, which the index writes cannot alias, and is stored at the end.
     SStripState sState{m_pIndices.get(), m_uiIndexCapacity, uiCursor,
                        c_uiNoStripIndex, c_uiNoStripIndex,  true};
-    for (std::size_t i = 0; i < uiCount; ++i)
+    std::size_t i = 0;
+    // The first two indices only start the strip.
+    for (; i < uiCount && i < 2; ++i)
+    {
+        StripStep(sState, pIndices[i]);
+    }
+    // Every later step writes at most one triangle: while all of them fit and no index is the no-strip
+    // mark (which would start the strip again), the steps need neither check.
+    if (sState.m_uiLast != c_uiNoStripIndex && sState.m_uiPrevious != c_uiNoStripIndex &&
+        sState.m_uiCursor <= sState.m_uiCapacity)
+    {
+        const std::size_t uiRoom = (sState.m_uiCapacity - sState.m_uiCursor) / 3;
+        const std::size_t uiEnd = i + std::min(uiCount - i, uiRoom);
+        unsigned int* pOut = sState.m_pIndices + sState.m_uiCursor;
+        unsigned int uiLast = sState.m_uiLast;
+        unsigned int uiPrevious = sState.m_uiPrevious;
+        bool bParity = sState.m_bParity;
+        for (; i < uiEnd; ++i)
+        {
+            const unsigned int uiIndex = pIndices[i];
+            if (uiIndex == c_uiNoStripIndex)
+            {
+                break;
+            }
+            bParity = !bParity;
+            if (uiIndex != uiLast && uiIndex != uiPrevious && uiLast != uiPrevious)
+            {
+                pOut[0] = bParity ? uiIndex : uiPrevious;
+                pOut[1] = uiLast;
+                pOut[2] = bParity ? uiPrevious : uiIndex;
+                pOut += 3;
+            }
+            uiPrevious = uiLast;
+            uiLast = uiIndex;
+        }
+        sState.m_uiCursor = static_cast<unsigned int>(pOut - sState.m_pIndices);
+        sState.m_uiLast = uiLast;
+        sState.m_uiPrevious = uiPrevious;
+        sState.m_bParity = bParity;
+    }
+    for (; i < uiCount; ++i)
     {
         StripStep(sState, pIndices[i]);
     }
