@@ -78,6 +78,13 @@ void InterpolateHit(const CSkinVertex& p, const CSkinVertex& q, const CSkinVerte
     }
 }
 
+// Whether the triangle's three corners name vertices of the skin. The ray searches skip one that does
+// not, as drawing does, instead of reading past the vertex block.
+bool CornersInRange(const unsigned int* pCorners, unsigned int uiVertices)
+{
+    return pCorners[0] < uiVertices && pCorners[1] < uiVertices && pCorners[2] < uiVertices;
+}
+
 bool RayHitsCorners(const OrlRay& cRay, const OrlVec3& a, const OrlVec3& b, const OrlVec3& c, float& t,
                     float& u, float& v)
 {
@@ -114,6 +121,10 @@ bool CSkin::RayIntersects(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexE
     unsigned int uiBest = c_uiNone;
     for (unsigned int i = uiStart; i + 2 < m_uiNumIndices; i += 3)
     {
+        if (!CornersInRange(m_pIndices.get() + i, m_uiNumVertices))
+        {
+            continue;
+        }
         const CSkinVertex& a = m_pVertices[m_pIndices[i]];
         const CSkinVertex& b = m_pVertices[m_pIndices[i + 1]];
         const CSkinVertex& c = m_pVertices[m_pIndices[i + 2]];
@@ -159,6 +170,10 @@ bool CSkin::RayIntersectsReverse(const OrlRay& cRay, CSkinVertex& cVertex, CSkin
         float t = 0.0f;
         float u = 0.0f;
         float v = 0.0f;
+        if (!CornersInRange(m_pIndices.get() + i, m_uiNumVertices))
+        {
+            continue;
+        }
         if (RayHitsCorners(cRay, m_pVertices[m_pIndices[i + 2]].m_vecPosition + vecOffset,
                            m_pVertices[m_pIndices[i + 1]].m_vecPosition + vecOffset,
                            m_pVertices[m_pIndices[i]].m_vecPosition + vecOffset, t, u, v) &&
@@ -206,6 +221,10 @@ bool CSkin::RayIntersects(const OrlRay& cRay, OrlVec3& vecPoint, OrlVec3& vecNor
         float t = 0.0f;
         float u = 0.0f;
         float v = 0.0f;
+        if (!CornersInRange(m_pIndices.get() + i, m_uiNumVertices))
+        {
+            continue;
+        }
         if (RayHitsCorners(cRay, m_pVertices[m_pIndices[i]].m_vecPosition,
                            m_pVertices[m_pIndices[i + 1]].m_vecPosition,
                            m_pVertices[m_pIndices[i + 2]].m_vecPosition, t, u, v) &&
