@@ -89,6 +89,14 @@ public:
     const CSkinVertexExtra* GetExtras() const { return m_pExtras; }
     unsigned int* GetIndices() { return m_pIndices.get(); }
     const unsigned int* GetIndices() const { return m_pIndices.get(); }
+    // Whether the three corners of the triangle that starts at index uiFirst name vertices of the skin.
+    // Walks over the triangles skip one that does not instead of reading past the vertices.
+    bool TriangleInRange(unsigned int uiFirst) const
+    {
+        const unsigned int* pCorners = m_pIndices.get() + uiFirst;
+        return pCorners[0] < m_uiNumVertices && pCorners[1] < m_uiNumVertices &&
+               pCorners[2] < m_uiNumVertices;
+    }
     unsigned int* GetQuadIndices() { return m_pQuadIndices.get(); }
     const unsigned int* GetQuadIndices() const { return m_pQuadIndices.get(); }
     // Index count / 3.

@@ -123,12 +123,11 @@ void CSkin::DrawSolidTrianglesImmediateMode(bool bAllAttributes) const
     glBegin(GL_TRIANGLES);
     for (unsigned int k = 0; k + 2 < m_uiNumIndices; k += 3)
     {
-        const unsigned int* pCorners = m_pIndices.get() + k;
-        if (pCorners[0] >= m_uiNumVertices || pCorners[1] >= m_uiNumVertices ||
-            pCorners[2] >= m_uiNumVertices)
+        if (!TriangleInRange(k))
         {
             continue;
         }
+        const unsigned int* pCorners = m_pIndices.get() + k;
         for (int c = 0; c < 3; ++c)
         {
             const CSkinVertex& cVertex = m_pVertices[pCorners[c]];

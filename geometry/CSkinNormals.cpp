@@ -272,12 +272,11 @@ void CSkin::FixWindingForNormals(bool bWholeRange, bool* pResult, unsigned int u
     bool bFlipped = false;
     for (unsigned int j = uiFirst; j < uiStop && j + 2 < m_uiNumIndices; j += 3)
     {
-        unsigned int* pCorners = m_pIndices.get() + j;
-        if (pCorners[0] >= m_uiNumVertices || pCorners[1] >= m_uiNumVertices ||
-            pCorners[2] >= m_uiNumVertices)
+        if (!TriangleInRange(j))
         {
             continue;
         }
+        unsigned int* pCorners = m_pIndices.get() + j;
         const CSkinVertex& a = m_pVertices[pCorners[0]];
         const CSkinVertex& b = m_pVertices[pCorners[1]];
         const CSkinVertex& c = m_pVertices[pCorners[2]];

@@ -78,13 +78,6 @@ void InterpolateHit(const CSkinVertex& p, const CSkinVertex& q, const CSkinVerte
     }
 }
 
-// Whether the triangle's three corners name vertices of the skin. The ray searches skip one that does
-// not, as drawing does, instead of reading past the vertex block.
-bool CornersInRange(const unsigned int* pCorners, unsigned int uiVertices)
-{
-    return pCorners[0] < uiVertices && pCorners[1] < uiVertices && pCorners[2] < uiVertices;
-}
-
 bool RayHitsCorners(const OrlRay& cRay, const OrlVec3& a, const OrlVec3& b, const OrlVec3& c, float& t,
                     float& u, float& v)
 {
@@ -121,7 +114,7 @@ bool CSkin::RayIntersects(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexE
     unsigned int uiBest = c_uiNone;
     for (unsigned int i = uiStart; i + 2 < m_uiNumIndices; i += 3)
     {
-        if (!CornersInRange(m_pIndices.get() + i, m_uiNumVertices))
+        if (!TriangleInRange(i))
         {
             continue;
         }
@@ -170,7 +163,7 @@ bool CSkin::RayIntersectsReverse(const OrlRay& cRay, CSkinVertex& cVertex, CSkin
         float t = 0.0f;
         float u = 0.0f;
         float v = 0.0f;
-        if (!CornersInRange(m_pIndices.get() + i, m_uiNumVertices))
+        if (!TriangleInRange(i))
         {
             continue;
         }
@@ -221,7 +214,7 @@ bool CSkin::RayIntersects(const OrlRay& cRay, OrlVec3& vecPoint, OrlVec3& vecNor
         float t = 0.0f;
         float u = 0.0f;
         float v = 0.0f;
-        if (!CornersInRange(m_pIndices.get() + i, m_uiNumVertices))
+        if (!TriangleInRange(i))
         {
             continue;
         }

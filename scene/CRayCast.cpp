@@ -208,9 +208,11 @@ std::unique_ptr<CRayCast::SScene> CRayCast::Build(const CSkin& cSkin, std::uniqu
     pScene->m_vIndices.assign(cSkin.GetIndices(), cSkin.GetIndices() + uiTriangles * 3);
     for (unsigned int t = 0; t < uiTriangles; ++t)
     {
-        unsigned int* pCorners = &pScene->m_vIndices[t * 3];
-        if (pCorners[0] >= uiVertices || pCorners[1] >= uiVertices || pCorners[2] >= uiVertices)
+        if (!cSkin.TriangleInRange(t * 3))
+        {
+            unsigned int* pCorners = &pScene->m_vIndices[t * 3];
             pCorners[0] = pCorners[1] = pCorners[2] = 0;
+        }
     }
     // The same triangles, bit for bit, as the kept scene: its answers are those of a new build.
     if (pKept != nullptr && pKept->m_vIndices == pScene->m_vIndices &&
