@@ -546,6 +546,8 @@ void CBranchNode::ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodInd
     CSkinVertex::SetDefaultValues(&cFreshVertex);
     CSkinVertexExtra cFreshExtra;
     CSkinVertexExtra::SetDefaultValues(&cFreshExtra);
+    // Each ring's box, empty for a ring without vertices.
+    std::vector<OrlBox3> vRingBoxes(static_cast<std::size_t>(nSamples));
     StaticLoop(
         nSamples, static_cast<std::size_t>(nTotal), LoopThreadCount(),
         [&](int i)
@@ -664,13 +666,19 @@ void CBranchNode::ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodInd
                 const OrlVec3 vecMargin(fMargin, fMargin, fMargin);
                 cRingBox.m_vecMin = cRingBox.m_vecMin - vecMargin;
                 cRingBox.m_vecMax = cRingBox.m_vecMax + vecMargin;
-#pragma omp critical(branchringextents)
-                {
-                    cNodeBox.ExpandAround(cRingBox.m_vecMin);
-                    cNodeBox.ExpandAround(cRingBox.m_vecMax);
-                }
+                vRingBoxes[static_cast<std::size_t>(i)] = cRingBox;
             }
         });
+    // The node's box takes the rings' boxes after the loop: a lock per ring would be taken by every
+    // node computing at the same time.
+    for (const OrlBox3& cRingBox : vRingBoxes)
+    {
+        if (cRingBox.IsValid())
+        {
+            cNodeBox.ExpandAround(cRingBox.m_vecMin);
+            cNodeBox.ExpandAround(cRingBox.m_vecMax);
+        }
+    }
 
     // The rings of the welded lead-in blend from the weld ring into the branch.
     if (bWelded && nWeld > 1)

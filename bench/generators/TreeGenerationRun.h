@@ -3,8 +3,8 @@
 // compute thread count; each round marks every node's frame dirty and computes the model again. The
 // counters are the output vertices, the vertices per second per core, and for more than one thread the
 // speed-up over the one-thread run of the same tree, which runs first, and the milliseconds each
-// generator took in the last round (gen<i>_ms, in the model's generator order), which show where the
-// threads wait.
+// generator took in the last round (gen<i>_ms, in the model's generator order) with its node count
+// (gen<i>_nodes), which show where the threads wait.
 
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
@@ -52,6 +52,8 @@ void RunTreeGeneration(benchmark::State& state, TTree& cTree)
     for (std::size_t i = 0; i < vGenerators.size(); ++i)
     {
         state.counters["gen" + std::to_string(i) + "_ms"] = vGenerators[i]->GetLastComputeTime();
+        state.counters["gen" + std::to_string(i) + "_nodes"] =
+            static_cast<double>(vGenerators[i]->GetNodes().size());
     }
 }
 } // namespace dvbench
