@@ -225,8 +225,8 @@ void FrameLanes4(const SLanes4& r, const SLanes4& a, const int (&ai)[4], const S
 }
 
 // The frames of the ring's vertices i..i+3, none of them on the seam.
-[[gnu::flatten]] void FrameFour(CSkinVertex* pRing, const CSkinVertex* pNextRing,
-                                const CSkinVertex* pPrevRing, int i, const SRingFrame4& sFrame)
+void FrameFour(CSkinVertex* pRing, const CSkinVertex* pNextRing, const CSkinVertex* pPrevRing, int i,
+               const SRingFrame4& sFrame)
 {
     const auto Position = [](const CSkinVertex* p) { return VertexLanes(p->m_vecPosition); };
     const CSkinVertex* pAfter = pRing + i + 1;
@@ -256,8 +256,8 @@ void FrameLanes4(const SLanes4& r, const SLanes4& a, const int (&ai)[4], const S
 
 // The frames of the ring's two seam vertices, 0 and c - 1, which both step over the seam duplicate so
 // that they get one direction around the ring; lanes 2 and 3 repeat them.
-[[gnu::flatten]] void FrameSeam(CSkinVertex* pRing, const CSkinVertex* pNextRing,
-                                const CSkinVertex* pPrevRing, const SRingFrame4& sFrame)
+void FrameSeam(CSkinVertex* pRing, const CSkinVertex* pNextRing, const CSkinVertex* pPrevRing,
+               const SRingFrame4& sFrame)
 {
     const int c = sFrame.c;
     const __m128 vecR =
@@ -280,6 +280,29 @@ void FrameLanes4(const SLanes4& r, const SLanes4& a, const int (&ai)[4], const S
     StoreLanes4(cFirst.m_vecBinormal, cLast.m_vecBinormal, cFirst.m_vecBinormal, cLast.m_vecBinormal,
                 vecBinormal);
     StoreLanes4(cFirst.m_vecTangent, cLast.m_vecTangent, cFirst.m_vecTangent, cLast.m_vecTangent, vecTangent);
+}
+
+// The frames of a ring of c >= 6 vertices: its seam pair, then the vertices between four at a time, the
+// last four overlapping the ones before when the count is not a multiple (a vertex's frames depend on
+// positions only, which are not written).
+[[gnu::flatten]] void FrameRing(CSkinVertex* pRing, const CSkinVertex* pNextRing,
+                                const CSkinVertex* pPrevRing, const SRingFrame4& sFrame)
+{
+    const int c = sFrame.c;
+    FrameSeam(pRing, pNextRing, pPrevRing, sFrame);
+    for (int i = 1; i < c - 1; i += 4)
+    {
+        FrameFour(pRing, pNextRing, pPrevRing, std::min(i, c - 5), sFrame);
+    }
+}
+
+// FrameRing in the AVX encoding, for processors that have it: the same 128-bit operations in their
+// three-operand forms, which spare the register copies; no fused multiply-add, so the results are the same.
+[[gnu::target("avx"), gnu::flatten]] void FrameRingAvx(CSkinVertex* pRing, const CSkinVertex* pNextRing,
+                                                       const CSkinVertex* pPrevRing,
+                                                       const SRingFrame4& sFrame)
+{
+    FrameRing(pRing, pNextRing, pPrevRing, sFrame);
 }
 
 OrlVec3 Normalized(OrlVec3 vec)
@@ -324,6 +347,7 @@ void CBranchNode::ComputeBranchNormals(SLod& sLod)
     const float s = 1.0f - RecordFloat(REC_LIGHT_SEAM_REDUCTION);
     const float fLastDistance = vSamples[static_cast<std::size_t>(n - 1)].m_fLength;
     const bool bMirrored = m_bMirrored.load();
+    const bool bAvx = __builtin_cpu_supports("avx");
     const SWeldData* pWeld = m_bWelded ? m_pWeldData.get() : nullptr;
     const int nWeld = pWeld != nullptr ? pWeld->m_nWeldSamples : 0;
     const bool bWeldLighting = pWeld != nullptr && nWeld >= 0 && nWeld < n &&
@@ -431,9 +455,8 @@ void CBranchNode::ComputeBranchNormals(SLod& sLod)
         const bool bPrevAlike = sPrev.m_nBranchVertexCount == c;
         // The fallback normal of a ring whose surface gives none: out from the spine to the first vertex.
         const OrlVec3 vecFallback = Normalized(pVertices[nFirst].m_vecPosition - sHere.m_vPosition);
-        // The common ring goes four vertices at a time: its seam pair, then the vertices between, the last
-        // four overlapping the ones before when the count is not a multiple (a vertex's frames depend on
-        // positions only, which this loop does not write). The other rings go vertex by vertex below.
+        // The common ring, whose fractions write each vertex once and whose neighbours give its vertices'
+        // along-branch directions by index, goes four vertices at a time; the others vertex by vertex.
         const bool bWeldRingCovers = pWeld == nullptr || pWeld->m_vRing.size() >= static_cast<std::size_t>(c);
         if (sHere.m_fRadius != 0.0f && c >= 6 && m == c && bIdentityIndices && bNextAlike && bPrevAlike &&
             (bBlendFirst ? bApart : bWeldRingCovers))
@@ -450,10 +473,13 @@ void CBranchNode::ComputeBranchNormals(SLod& sLod)
             CSkinVertex* pRing = pVertices + nFirst;
             const CSkinVertex* pNextRing = pVertices + sNext.m_nBranchVertexStart;
             const CSkinVertex* pPrevRing = pVertices + sPrev.m_nBranchVertexStart;
-            FrameSeam(pRing, pNextRing, pPrevRing, sFrame);
-            for (int i = 1; i < c - 1; i += 4)
+            if (bAvx)
             {
-                FrameFour(pRing, pNextRing, pPrevRing, std::min(i, c - 5), sFrame);
+                FrameRingAvx(pRing, pNextRing, pPrevRing, sFrame);
+            }
+            else
+            {
+                FrameRing(pRing, pNextRing, pPrevRing, sFrame);
             }
         }
         else
