@@ -171,38 +171,50 @@ struct SRingFrame4
     const CSkinVertex* pWeldRing;
 };
 
-// The lanes of four vertices' frames in a ring whose neighbour rings have its vertex count: each lane as
-// the per-vertex computation in ComputeBranchNormals, from the vertex's direction around the ring r and
-// along the branch a, at ring indices ai (the first ring's and the weld ring's frames are read there).
-void FrameLanes4(const SLanes4& r, const SLanes4& a, const int (&ai)[4], const SRingFrame4& sFrame,
-                 SLanes4& vecNormal, SLanes4& vecBinormal, SLanes4& vecTangent)
+// The frames of the ring's vertices i..i+3 in a ring whose neighbour rings have its vertex count, each lane
+// as the per-vertex computation in ComputeBranchNormals. The direction around the ring steps from the
+// vertex before to the vertex after, which are the neighbours in the ring but for lane 0's vertex before
+// (pBefore0) and lane 3's vertex after (pAfter3): the seam vertices step over the seam duplicate, so that
+// both get one direction.
+void FrameFour(CSkinVertex* pRing, const CSkinVertex* pNextRing, const CSkinVertex* pPrevRing, int i,
+               const CSkinVertex* pBefore0, const CSkinVertex* pAfter3, const SRingFrame4& sFrame)
 {
+    const auto Position = [](const CSkinVertex* p) { return VertexLanes(p->m_vecPosition); };
+    CSkinVertex* pHere = pRing + i;
+    const SLanes4 r = Transposed4(_mm_sub_ps(Position(pHere + 1), Position(pBefore0)),
+                                  _mm_sub_ps(Position(pHere + 2), Position(pHere)),
+                                  _mm_sub_ps(Position(pHere + 3), Position(pHere + 1)),
+                                  _mm_sub_ps(Position(pAfter3), Position(pHere + 2)));
+    const CSkinVertex* pNext = pNextRing + i;
+    const CSkinVertex* pPrev = pPrevRing + i;
+    const SLanes4 a = Transposed4(_mm_sub_ps(Position(pNext), Position(pPrev)),
+                                  _mm_sub_ps(Position(pNext + 1), Position(pPrev + 1)),
+                                  _mm_sub_ps(Position(pNext + 2), Position(pPrev + 2)),
+                                  _mm_sub_ps(Position(pNext + 3), Position(pPrev + 3)));
     SLanes4 vecN = Normalized4(Cross4(r, a));
     const __m128 bNone = _mm_cmpeq_ps(LengthSquared4(vecN), _mm_setzero_ps());
     if (_mm_movemask_ps(bNone) != 0)
     {
         vecN = Select4(bNone, sFrame.vecFallback, vecN);
     }
-    vecNormal = sFrame.bSeamBlend ? Blend4(sFrame.d, vecN, sFrame.w) : vecN;
-    vecBinormal = Normalized4(Cross4(vecNormal, r));
+    SLanes4 vecNormal = sFrame.bSeamBlend ? Blend4(sFrame.d, vecN, sFrame.w) : vecN;
+    SLanes4 vecBinormal = Normalized4(Cross4(vecNormal, r));
     if (sFrame.bMirrored)
     {
         vecNormal = Negated4(vecNormal);
         vecBinormal = Negated4(vecBinormal);
     }
+    SLanes4 vecTangent;
     if (sFrame.pFirstFrames != nullptr)
     {
-        const float* pFirst = sFrame.pFirstFrames;
+        const float* pFirst = sFrame.pFirstFrames + i;
         const int c = sFrame.c;
-        const bool bConsecutive = ai[1] == ai[0] + 1 && ai[2] == ai[0] + 2 && ai[3] == ai[0] + 3;
-        const auto Row = [&](int nRow)
-        {
-            const float* pRow = pFirst + static_cast<std::ptrdiff_t>(nRow) * c;
-            return bConsecutive ? _mm_loadu_ps(pRow + ai[0])
-                                : _mm_setr_ps(pRow[ai[0]], pRow[ai[1]], pRow[ai[2]], pRow[ai[3]]);
-        };
-        vecNormal = Normalized4(Blend4(vecNormal, {Row(0), Row(1), Row(2)}, sFrame.f));
-        vecBinormal = Normalized4(Blend4(vecBinormal, {Row(3), Row(4), Row(5)}, sFrame.f));
+        const SLanes4 vecFirstNormal = {_mm_loadu_ps(pFirst), _mm_loadu_ps(pFirst + c),
+                                        _mm_loadu_ps(pFirst + 2 * c)};
+        const SLanes4 vecFirstBinormal = {_mm_loadu_ps(pFirst + 3 * c), _mm_loadu_ps(pFirst + 4 * c),
+                                          _mm_loadu_ps(pFirst + 5 * c)};
+        vecNormal = Normalized4(Blend4(vecNormal, vecFirstNormal, sFrame.f));
+        vecBinormal = Normalized4(Blend4(vecBinormal, vecFirstBinormal, sFrame.f));
         vecTangent = Normalized4(Cross4(vecBinormal, vecNormal));
         vecBinormal = Normalized4(Cross4(vecNormal, vecTangent));
     }
@@ -211,88 +223,35 @@ void FrameLanes4(const SLanes4& r, const SLanes4& a, const int (&ai)[4], const S
         vecTangent = Normalized4(r);
         if (sFrame.pWeldRing != nullptr)
         {
-            const CSkinVertex* pWeld = sFrame.pWeldRing;
-            const auto Weld = [&](OrlVec3 CSkinVertex::*pMember)
-            {
-                return VertexLanes4(pWeld[ai[0]].*pMember, pWeld[ai[1]].*pMember, pWeld[ai[2]].*pMember,
-                                    pWeld[ai[3]].*pMember);
+            const CSkinVertex* pWeld = sFrame.pWeldRing + i;
+            const auto Weld = [pWeld](OrlVec3 CSkinVertex::*pMember) {
+                return VertexLanes4(pWeld[0].*pMember, pWeld[1].*pMember, pWeld[2].*pMember,
+                                    pWeld[3].*pMember);
             };
             vecNormal = Normalized4(Blend4(vecNormal, Weld(&CSkinVertex::m_vecNormal), sFrame.f));
             vecTangent = Normalized4(Blend4(vecTangent, Weld(&CSkinVertex::m_vecTangent), sFrame.f));
             vecBinormal = Normalized4(Blend4(vecBinormal, Weld(&CSkinVertex::m_vecBinormal), sFrame.f));
         }
     }
+    const auto Store = [pHere](OrlVec3 CSkinVertex::*pMember, const SLanes4& v)
+    { StoreLanes4(pHere[0].*pMember, pHere[1].*pMember, pHere[2].*pMember, pHere[3].*pMember, v); };
+    Store(&CSkinVertex::m_vecNormal, vecNormal);
+    Store(&CSkinVertex::m_vecBinormal, vecBinormal);
+    Store(&CSkinVertex::m_vecTangent, vecTangent);
 }
 
-// The frames of the ring's vertices i..i+3, none of them on the seam.
-void FrameFour(CSkinVertex* pRing, const CSkinVertex* pNextRing, const CSkinVertex* pPrevRing, int i,
-               const SRingFrame4& sFrame)
-{
-    const auto Position = [](const CSkinVertex* p) { return VertexLanes(p->m_vecPosition); };
-    const CSkinVertex* pAfter = pRing + i + 1;
-    const CSkinVertex* pBefore = pRing + i - 1;
-    const SLanes4 r = Transposed4(_mm_sub_ps(Position(pAfter), Position(pBefore)),
-                                  _mm_sub_ps(Position(pAfter + 1), Position(pBefore + 1)),
-                                  _mm_sub_ps(Position(pAfter + 2), Position(pBefore + 2)),
-                                  _mm_sub_ps(Position(pAfter + 3), Position(pBefore + 3)));
-    const CSkinVertex* pNext = pNextRing + i;
-    const CSkinVertex* pPrev = pPrevRing + i;
-    const SLanes4 a = Transposed4(_mm_sub_ps(Position(pNext), Position(pPrev)),
-                                  _mm_sub_ps(Position(pNext + 1), Position(pPrev + 1)),
-                                  _mm_sub_ps(Position(pNext + 2), Position(pPrev + 2)),
-                                  _mm_sub_ps(Position(pNext + 3), Position(pPrev + 3)));
-    SLanes4 vecNormal;
-    SLanes4 vecBinormal;
-    SLanes4 vecTangent;
-    FrameLanes4(r, a, {i, i + 1, i + 2, i + 3}, sFrame, vecNormal, vecBinormal, vecTangent);
-    CSkinVertex* pOut = pRing + i;
-    StoreLanes4(pOut[0].m_vecNormal, pOut[1].m_vecNormal, pOut[2].m_vecNormal, pOut[3].m_vecNormal,
-                vecNormal);
-    StoreLanes4(pOut[0].m_vecBinormal, pOut[1].m_vecBinormal, pOut[2].m_vecBinormal, pOut[3].m_vecBinormal,
-                vecBinormal);
-    StoreLanes4(pOut[0].m_vecTangent, pOut[1].m_vecTangent, pOut[2].m_vecTangent, pOut[3].m_vecTangent,
-                vecTangent);
-}
-
-// The frames of the ring's two seam vertices, 0 and c - 1, which both step over the seam duplicate so
-// that they get one direction around the ring; lanes 2 and 3 repeat them.
-void FrameSeam(CSkinVertex* pRing, const CSkinVertex* pNextRing, const CSkinVertex* pPrevRing,
-               const SRingFrame4& sFrame)
-{
-    const int c = sFrame.c;
-    const __m128 vecR =
-        _mm_sub_ps(VertexLanes(pRing[1].m_vecPosition), VertexLanes(pRing[c - 2].m_vecPosition));
-    const SLanes4 r = {_mm_shuffle_ps(vecR, vecR, _MM_SHUFFLE(0, 0, 0, 0)),
-                       _mm_shuffle_ps(vecR, vecR, _MM_SHUFFLE(1, 1, 1, 1)),
-                       _mm_shuffle_ps(vecR, vecR, _MM_SHUFFLE(2, 2, 2, 2))};
-    const __m128 a0 =
-        _mm_sub_ps(VertexLanes(pNextRing[0].m_vecPosition), VertexLanes(pPrevRing[0].m_vecPosition));
-    const __m128 a1 =
-        _mm_sub_ps(VertexLanes(pNextRing[c - 1].m_vecPosition), VertexLanes(pPrevRing[c - 1].m_vecPosition));
-    const SLanes4 a = Transposed4(a0, a1, a0, a1);
-    SLanes4 vecNormal;
-    SLanes4 vecBinormal;
-    SLanes4 vecTangent;
-    FrameLanes4(r, a, {0, c - 1, 0, c - 1}, sFrame, vecNormal, vecBinormal, vecTangent);
-    CSkinVertex& cFirst = pRing[0];
-    CSkinVertex& cLast = pRing[c - 1];
-    StoreLanes4(cFirst.m_vecNormal, cLast.m_vecNormal, cFirst.m_vecNormal, cLast.m_vecNormal, vecNormal);
-    StoreLanes4(cFirst.m_vecBinormal, cLast.m_vecBinormal, cFirst.m_vecBinormal, cLast.m_vecBinormal,
-                vecBinormal);
-    StoreLanes4(cFirst.m_vecTangent, cLast.m_vecTangent, cFirst.m_vecTangent, cLast.m_vecTangent, vecTangent);
-}
-
-// The frames of a ring of c >= 6 vertices: its seam pair, then the vertices between four at a time, the
-// last four overlapping the ones before when the count is not a multiple (a vertex's frames depend on
-// positions only, which are not written).
+// The frames of a ring of c >= 4 vertices, four at a time, the last four overlapping the ones before when
+// the count is not a multiple (a vertex's frames depend on positions only, which are not written).
 [[gnu::flatten]] void FrameRing(CSkinVertex* pRing, const CSkinVertex* pNextRing,
                                 const CSkinVertex* pPrevRing, const SRingFrame4& sFrame)
 {
     const int c = sFrame.c;
-    FrameSeam(pRing, pNextRing, pPrevRing, sFrame);
-    for (int i = 1; i < c - 1; i += 4)
+    for (int i = 0; i < c; i += 4)
     {
-        FrameFour(pRing, pNextRing, pPrevRing, std::min(i, c - 5), sFrame);
+        const int nFirst = std::min(i, c - 4);
+        const CSkinVertex* pBefore0 = nFirst == 0 ? pRing + c - 2 : pRing + nFirst - 1;
+        const CSkinVertex* pAfter3 = nFirst + 3 == c - 1 ? pRing + 1 : pRing + nFirst + 4;
+        FrameFour(pRing, pNextRing, pPrevRing, nFirst, pBefore0, pAfter3, sFrame);
     }
 }
 
@@ -458,7 +417,7 @@ void CBranchNode::ComputeBranchNormals(SLod& sLod)
         // The common ring, whose fractions write each vertex once and whose neighbours give its vertices'
         // along-branch directions by index, goes four vertices at a time; the others vertex by vertex.
         const bool bWeldRingCovers = pWeld == nullptr || pWeld->m_vRing.size() >= static_cast<std::size_t>(c);
-        if (sHere.m_fRadius != 0.0f && c >= 6 && m == c && bIdentityIndices && bNextAlike && bPrevAlike &&
+        if (sHere.m_fRadius != 0.0f && c >= 4 && m == c && bIdentityIndices && bNextAlike && bPrevAlike &&
             (bBlendFirst ? bApart : bWeldRingCovers))
         {
             const SRingFrame4 sFrame = {Broadcast4(d),
