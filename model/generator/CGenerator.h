@@ -903,6 +903,12 @@ public:
     float GetAverageComputeTime() const;
     // Grows cTarget by cBox when cBox is valid.
     static void MergeExtents(OrlBox3& cTarget, const OrlBox3& cBox);
+    // The generators linked from this one that may have their nodes computed by this one's unsliced
+    // parallel loop as their parents finish (set by the model's walk for the coming loop; cleared by
+    // InitForCompute).
+    void SetAheadCandidates(std::vector<CGenerator*> vCandidates);
+    // A node of this generator changed while its parent generator's loop computed it ahead.
+    void NoteNodeChangedAhead();
 
     // The active-status pass of the model: the active flag becomes whether the "Generation:Shared:Active"
     // profile at the model's resolution (clamped to [0, 1]) is at least 0.5, marking the nodes dirty
@@ -937,6 +943,8 @@ public:
 
     // Raised by worker threads when a node recomputed; cleared by FinishCompute.
     std::atomic<bool> m_bNodesChanged{false};
+    std::atomic<bool> m_bChangedAhead{false};
+    std::vector<CGenerator*> m_vAheadCandidates;
     bool m_bRefillAll = true;
     // The nodes feed a geometry force, so they compute even while hidden.
     std::atomic<bool> m_bComputeWhileHidden{false};
@@ -963,6 +971,9 @@ private:
                          double dModelStartMs, bool bQuantize);
     void FinishNodeLoop(bool& bChanged, bool& bDone);
     void InterruptNodeLoop();
+    // The candidates whose nodes this loop may compute ahead: those whose own loop would compute them in
+    // any order.
+    std::vector<CGenerator*> GeneratorsComputedAhead() const;
     // The model owes a full-detail compute, so clean nodes recompute too.
     bool IsRestoringCompute() const;
 

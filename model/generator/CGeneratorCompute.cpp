@@ -13,6 +13,7 @@
 
 #include "model/generator/CGenerationAlgorithm.h"
 #include "model/node/CNode.h"
+#include "model/node/CNodeChildren.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/CRandom.h"
@@ -26,6 +27,8 @@
 #include <cfloat>
 #include <chrono>
 #include <climits>
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -97,8 +100,85 @@ bool RunNodeTimed(CNode& cNode, bool bRestore, OrlBox3& cBox)
 // gathers to itself until its last node. A few nodes per thread go out one at a time, costliest first;
 // more go out in ascending blocks. The nodes compute independently of each other, so the order changes
 // only the time.
+// The nodes of vAhead (generators linked from the loop's own) that are children of one of the loop's nodes,
+// handed to the loop's threads as their parents finish: a thread without parents left to compute takes
+// them instead of waiting for the last parents at the end of the loop. A child reads only its parent,
+// which has finished, so the results are those of the child generator's own loop, which then finds them
+// done.
+class CChildrenAhead
+{
+public:
+    explicit CChildrenAhead(const std::vector<CGenerator*>& vAhead) : m_vAhead(vAhead) {}
+
+    bool IsEmpty() const { return m_vAhead.empty(); }
+
+    // Queues the children of cParent that belong to the generators; then counts the parent as finished.
+    void AddChildrenOf(const CNode& cParent)
+    {
+        std::vector<CNode*> vChildren;
+        dvnode::ForEachChildNode(cParent,
+                                 [&](CNode& cChild)
+                                 {
+                                     if (std::find(m_vAhead.begin(), m_vAhead.end(), cChild.m_pGenerator) !=
+                                         m_vAhead.end())
+                                     {
+                                         vChildren.push_back(&cChild);
+                                     }
+                                 });
+        if (!vChildren.empty())
+        {
+            const std::lock_guard<std::mutex> cGuard(m_cLock);
+            m_vReady.insert(m_vReady.end(), vChildren.begin(), vChildren.end());
+        }
+    }
+
+    void FinishParents(int nCount) { m_nParentsDone.fetch_add(nCount, std::memory_order_release); }
+
+    // Computes queued children until every one of nParents parents has finished and none is left.
+    void Run(int nParents, bool bRestore)
+    {
+        OrlBox3 cUnused;
+        for (int nLooks = 0;; ++nLooks)
+        {
+            // Read before the queue: a parent queues its children before it counts as finished.
+            const bool bParentsDone = m_nParentsDone.load(std::memory_order_acquire) >= nParents;
+            CNode* pNode = nullptr;
+            {
+                const std::lock_guard<std::mutex> cGuard(m_cLock);
+                if (m_nNext < m_vReady.size())
+                {
+                    pNode = m_vReady[m_nNext++];
+                }
+            }
+            if (pNode == nullptr)
+            {
+                if (bParentsDone)
+                {
+                    return;
+                }
+                if ((nLooks & 15) == 15)
+                {
+                    std::this_thread::yield();
+                }
+                continue;
+            }
+            if (RunNodeTimed(*pNode, bRestore, cUnused) && pNode->m_pGenerator != nullptr)
+            {
+                pNode->m_pGenerator->NoteNodeChangedAhead();
+            }
+        }
+    }
+
+private:
+    const std::vector<CGenerator*>& m_vAhead;
+    std::mutex m_cLock;
+    std::vector<CNode*> m_vReady;
+    std::size_t m_nNext = 0;
+    std::atomic<int> m_nParentsDone{0};
+};
+
 bool ComputeNodesInBlocks(const std::vector<CNode*>& vNodes, int nFrom, int nThreads, bool bRestore,
-                          OrlBox3& cExtents)
+                          OrlBox3& cExtents, const std::vector<CGenerator*>& vAhead)
 {
     const int n = static_cast<int>(vNodes.size());
     auto fnRunRange = [&](int nBegin, int nEnd, OrlBox3& cBox)
@@ -142,6 +222,7 @@ bool ComputeNodesInBlocks(const std::vector<CNode*>& vNodes, int nFrom, int nThr
     const int nBlock = bCostOrder ? 1 : std::clamp((n - nFrom) / (nThreads * 8), 1, 64);
     const int nBlocks = (n - nFrom + nBlock - 1) / nBlock;
     std::vector<SComputeSlot> vSlots(static_cast<std::size_t>(nThreads));
+    CChildrenAhead cAhead(vAhead);
 #pragma omp parallel num_threads(nThreads)
     {
         const int nSlot = std::min(omp_get_thread_num(), nThreads - 1);
@@ -152,11 +233,30 @@ bool ComputeNodesInBlocks(const std::vector<CNode*>& vNodes, int nFrom, int nThr
         {
             if (bCostOrder)
             {
-                bChanged = RunNodeTimed(*vOrder[static_cast<std::size_t>(b)], bRestore, cBox) || bChanged;
+                CNode& cNode = *vOrder[static_cast<std::size_t>(b)];
+                bChanged = RunNodeTimed(cNode, bRestore, cBox) || bChanged;
+                if (!cAhead.IsEmpty())
+                {
+                    cAhead.AddChildrenOf(cNode);
+                    cAhead.FinishParents(1);
+                }
                 continue;
             }
             const int nBegin = nFrom + b * nBlock;
-            bChanged = fnRunRange(nBegin, std::min(nBegin + nBlock, n), cBox) || bChanged;
+            const int nEnd = std::min(nBegin + nBlock, n);
+            bChanged = fnRunRange(nBegin, nEnd, cBox) || bChanged;
+            if (!cAhead.IsEmpty())
+            {
+                for (int i = nBegin; i < nEnd; ++i)
+                {
+                    cAhead.AddChildrenOf(*vNodes[static_cast<std::size_t>(i)]);
+                }
+                cAhead.FinishParents(1);
+            }
+        }
+        if (!cAhead.IsEmpty())
+        {
+            cAhead.Run(nBlocks, bRestore);
         }
         SComputeSlot& sSlot = vSlots[static_cast<std::size_t>(nSlot)];
         sSlot.m_cExtents = cBox;
@@ -179,6 +279,43 @@ void AtomicMin(std::atomic<int>& nTarget, int nValue)
     }
 }
 } // namespace
+
+void CGenerator::NoteNodeChangedAhead()
+{
+    m_bChangedAhead.store(true);
+}
+
+void CGenerator::SetAheadCandidates(std::vector<CGenerator*> vCandidates)
+{
+    m_vAheadCandidates = std::move(vCandidates);
+}
+
+std::vector<CGenerator*> CGenerator::GeneratorsComputedAhead() const
+{
+    std::vector<CGenerator*> vAhead;
+    // A parent that orders its children's computes keeps them to their own loop.
+    const bool bParentsOrder =
+        std::any_of(m_vNodes.begin(), m_vNodes.end(),
+                    [](CNode* pNode) { return pNode->ShouldCauseSingleThreadedComputeOfChildren(); });
+    if (bParentsOrder)
+    {
+        return vAhead;
+    }
+    for (CGenerator* pChild : m_vAheadCandidates)
+    {
+        // Only a child whose own loop would run its nodes in any order on the compute's threads: not one
+        // that computes in seed order, places by rays at a later pass, or has started already.
+        CNode* pTemplate = pChild->m_pTemplateNode;
+        if (pChild == this || pChild->m_bComputeStarted || pChild->m_bExcludedFromCompute.load() ||
+            pTemplate == nullptr || pTemplate->ShouldForceSingleThreadedCompute() ||
+            pTemplate->IsBaseGenerator())
+        {
+            continue;
+        }
+        vAhead.push_back(pChild);
+    }
+    return vAhead;
+}
 
 void CGenerator::MergeExtents(OrlBox3& cTarget, const OrlBox3& cBox)
 {
@@ -369,8 +506,9 @@ void CGenerator::RunParallelLoop(OrlBox3& cExtents, bool& bChanged, double& dSli
     if (!HasBudget(dBudgetMs))
     {
         // Nothing can stop this call: every remaining node runs, in blocks, and the generator finishes.
-        const bool bAnyChanged =
-            ComputeNodesInBlocks(m_vNodes, std::max(0, m_nResumeIndex), nThreads, bRestore, cExtents);
+        const bool bAnyChanged = ComputeNodesInBlocks(m_vNodes, std::max(0, m_nResumeIndex), nThreads,
+                                                      bRestore, cExtents, GeneratorsComputedAhead());
+        m_vAheadCandidates.clear();
         m_bAnyNodeChanged = m_bAnyNodeChanged || bAnyChanged;
         if (m_bAnyNodeChanged)
         {
@@ -509,6 +647,12 @@ void CGenerator::FinishNodeLoop(bool& bChanged, bool& bDone)
 {
     m_fLastComputeTime = static_cast<float>(ComputeNowMs() - m_dComputeStartMs);
     m_bNodesChanged.store(true);
+    // Nodes that the parent generator's loop computed ahead count as changed by this one.
+    if (m_bChangedAhead.exchange(false))
+    {
+        m_bAnyNodeChanged = true;
+        m_bRebuildVertexBuffers.store(true);
+    }
     bChanged = bChanged || m_bAnyNodeChanged;
     bDone = true;
     m_bComputeFinished = true;
@@ -578,6 +722,8 @@ bool CGenerator::HideForQuantizedCompute(bool bForce)
 void CGenerator::InitForCompute()
 {
     m_cReporter.Clear();
+    m_bChangedAhead.store(false);
+    m_vAheadCandidates.clear();
     PrepareForcesForCompute();
     m_nMaPass = 0;
     // "Generation:Shared:Pass" counts from 1; the model's passes count from 0.

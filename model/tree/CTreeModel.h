@@ -480,6 +480,8 @@ private:
     bool SliceTimeUp(double dSliceStartMs) const;
     // Before a generator starts in a later pass than its parent computed: the parent's nodes place the
     // generator's children again at the current pass.
+    // The generators linked from pGenerator whose nodes its coming loop may compute as their parents finish.
+    std::vector<CGenerator*> AheadCandidates(const CGenerator* pGenerator) const;
     void PlaceChildrenForLatePass(CGenerator* pGenerator);
     bool ModelTimeOver300() const;
 

@@ -599,6 +599,7 @@ void CTreeModel::ComputeQuantumStep(bool& bChanged, double& dSliceStartMs, bool&
             PlaceChildrenForLatePass(pGenerator);
         }
         bool bFinished = false;
+        pGenerator->SetAheadCandidates(AheadCandidates(pGenerator));
         // An unsliced compute gives each generator the slice's unlimited budget, so that its node loop
         // reads no clock and cannot stop; the 300 ms check below still switches the style after it.
         pGenerator->ComputeNodesQuantized(m_cQuantumExtents, bChanged, dSliceStartMs, bFinished,
@@ -676,6 +677,24 @@ void CTreeModel::ComputeQuantumStep(bool& bChanged, double& dSliceStartMs, bool&
         }
     }
     UpdateChangedForces();
+}
+
+std::vector<CGenerator*> CTreeModel::AheadCandidates(const CGenerator* pGenerator) const
+{
+    // Only the first pass of a plain unsliced compute: a growth, degraded or restoring compute, and the
+    // later passes, whose generators place again on their parents, keep every loop to its own nodes.
+    std::vector<CGenerator*> vChildren;
+    if (!m_bUnslicedCompute || m_eComputeStyle != 0 || m_nQuantumPass != 0 || m_sTimelineData.m_bGrowth ||
+        m_sDegradation.m_bActive || m_sDegradation.m_bRestore)
+    {
+        return vChildren;
+    }
+    GetAllGeneratorsLinkedFrom(pGenerator, vChildren);
+    vChildren.erase(std::remove_if(vChildren.begin(), vChildren.end(),
+                                   [](const CGenerator* pChild)
+                                   { return pChild->GetFirstAllowedPass() > 0; }),
+                    vChildren.end());
+    return vChildren;
 }
 
 void CTreeModel::PlaceChildrenForLatePass(CGenerator* pGenerator)

@@ -19,10 +19,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -595,6 +597,138 @@ TEST(ComputeTree, ThreeLevelsOfGeneratorsBuildTheTreeOfNodes)
         cModel.Compute();
         EXPECT_EQ(pTwigs->GetNodes().size(), 6u) << nThreads;
         EXPECT_EQ(pTrunks->GetNodes().size(), 3u) << nThreads;
+    }
+}
+
+// What the nodes of CAheadNode's kind saw while the model computed.
+struct SAheadLog
+{
+    std::atomic<int> m_nChildren{0};
+    // Children computed while their parents' generator was still in its node loop.
+    std::atomic<int> m_nAhead{0};
+    std::atomic<int> m_nOverWait{0};
+};
+
+// Parents and children of one kind. The first parent can wait in its skin pass until a child of another
+// parent has been computed, which only a child computed within the parents' loop can be; a parent can
+// also ask its children to compute in seed order.
+class CAheadNode : public dvtest::CTestNode
+{
+public:
+    CAheadNode(SAheadLog* pLog, const CGenerator* const* ppParents, bool bWait, bool bOrdered)
+        : m_pLog(pLog), m_ppParents(ppParents), m_bWait(bWait), m_bOrdered(bOrdered)
+    {
+    }
+    std::unique_ptr<CNode> Clone() const override
+    {
+        return std::make_unique<CAheadNode>(m_pLog, m_ppParents, m_bWait, m_bOrdered);
+    }
+    void ComputeFrame() override { ++m_nFrames; }
+    void ComputeSkin() override
+    {
+        ++m_nSkins;
+        if (GetGenerator() == *m_ppParents)
+        {
+            if (m_bWait && m_uiSeedId == 0)
+            {
+                const auto tEnd = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (m_pLog->m_nChildren.load() == 0 && std::chrono::steady_clock::now() < tEnd)
+                {
+                    std::this_thread::yield();
+                }
+                if (m_pLog->m_nChildren.load() == 0)
+                {
+                    ++m_pLog->m_nOverWait;
+                }
+            }
+            return;
+        }
+        ++m_pLog->m_nChildren;
+        if (!(*m_ppParents)->IsComputeFinished())
+        {
+            ++m_pLog->m_nAhead;
+        }
+    }
+    bool ShouldCauseSingleThreadedComputeOfChildren() override { return m_bOrdered; }
+
+    SAheadLog* m_pLog;
+    const CGenerator* const* m_ppParents;
+    bool m_bWait;
+    bool m_bOrdered;
+    int m_nFrames = 0;
+    int m_nSkins = 0;
+};
+
+TEST(ComputeTree, ChildrenOfFinishedParentsComputeWithinTheParentsLoopOnlyWhereTheirOwnLoopWouldBeParallel)
+{
+    struct SCase
+    {
+        const char* m_szName;
+        bool m_bOrdered;
+        bool m_bSliced;
+        bool m_bAhead;
+    };
+    const SCase asCases[] = {
+        {"unsliced", false, false, true},
+        {"parents order their children", true, false, false},
+        {"sliced", false, true, false},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SAheadLog sLog;
+        const CGenerator* pParentsGenerator = nullptr;
+        dvtest::CTestTreeBuilder cTree;
+        CTreeModel& cModel = cTree.Model();
+        cModel.SetComputeThreadCount(4);
+        cModel.SetUseQuantumComputing(sCase.m_bSliced);
+        CNode* pTemplate = cTree.GiveTemplate(
+            std::make_unique<CAheadNode>(&sLog, &pParentsGenerator, false, sCase.m_bOrdered));
+        CGenerator* pParents = cTree.AddRowGenerator(pTemplate, cModel.GetTreeGenerator(), 8);
+        CGenerator* pChildren = cTree.AddRowGenerator(pTemplate, pParents, 5);
+        pParentsGenerator = pParents;
+        // The first compute, which creates the nodes, runs in one go: the second is the one watched.
+        cModel.Compute();
+        ASSERT_EQ(pChildren->GetNodes().size(), 40u) << sCase.m_szName;
+        for (CNode* pNode : pParents->GetNodes())
+        {
+            static_cast<CAheadNode*>(pNode)->m_bWait = sCase.m_bAhead;
+        }
+        for (CNode* pNode : cTree.TreeNodes<CAheadNode>())
+        {
+            static_cast<CAheadNode*>(pNode)->m_nFrames = 0;
+            static_cast<CAheadNode*>(pNode)->m_nSkins = 0;
+        }
+        sLog.m_nChildren = 0;
+        sLog.m_nAhead = 0;
+        for (CNode* pNode : pParents->GetNodes())
+        {
+            pNode->MarkFrameAsDirty();
+        }
+        pChildren->m_bRebuildVertexBuffers.store(false);
+
+        bool bChanged = false;
+        cModel.ComputeNormal(bChanged);
+
+        EXPECT_TRUE(bChanged) << sCase.m_szName;
+        EXPECT_TRUE(pChildren->IsComputeFinished()) << sCase.m_szName;
+        // Changes made ahead are the child generator's own.
+        EXPECT_TRUE(pChildren->m_bRebuildVertexBuffers.load()) << sCase.m_szName;
+        EXPECT_EQ(sLog.m_nChildren.load(), 40) << sCase.m_szName;
+        EXPECT_EQ(sLog.m_nOverWait.load(), 0) << sCase.m_szName;
+        if (sCase.m_bAhead)
+        {
+            EXPECT_GT(sLog.m_nAhead.load(), 0) << sCase.m_szName;
+        }
+        else
+        {
+            EXPECT_EQ(sLog.m_nAhead.load(), 0) << sCase.m_szName;
+        }
+        for (CNode* pNode : cTree.TreeNodes<CAheadNode>())
+        {
+            EXPECT_EQ(static_cast<CAheadNode*>(pNode)->m_nFrames, 1) << sCase.m_szName;
+            EXPECT_EQ(static_cast<CAheadNode*>(pNode)->m_nSkins, 1) << sCase.m_szName;
+            EXPECT_FALSE(pNode->m_bFrameDirty.load() || pNode->m_bSkinDirty.load()) << sCase.m_szName;
+        }
     }
 }
 
