@@ -777,6 +777,31 @@ TEST_F(BranchMesh, ABlendSkinCoversTheWeldedBaseUpToTheBlendHeight)
     EXPECT_NEAR(OrlVec3(vecBase.x, vecBase.y, 0.0f).Length(), 0.99f, 1e-5f);
 }
 
+TEST_F(BranchMesh, ARingWhoseNeighbourRingsMeetTakesTheNormalOutToItsFirstVertex)
+{
+    // The spine folds back: the rings before and after the middle one coincide, so the surface gives the
+    // middle ring no normal along the branch, and every vertex of it (seam vertices and the ones between)
+    // takes the direction out from the spine to the ring's first vertex.
+    std::vector<CSpineVertex> vSamples = Spine(3, 1.0f, 1.0f);
+    vSamples[2].m_vPosition = vSamples[0].m_vPosition;
+    ComputeOnSamples(m_cTrunk, vSamples);
+    const CBranchNode::SGeometry& sGeometry = m_cTrunk.m_cLod0.m_cGeometry;
+    ASSERT_EQ(sGeometry.m_vSamples.size(), 3u);
+    const CSpineVertex& sMiddle = sGeometry.m_vSamples[1];
+    ASSERT_GE(sMiddle.m_nBranchVertexCount, 8);
+    const CSkinVertex* pRing = sGeometry.m_cSkin.GetVertices() + sMiddle.m_nBranchVertexStart;
+    OrlVec3 vecOut = pRing[0].m_vecPosition - sMiddle.m_vPosition;
+    vecOut.Normalize();
+    for (int k = 0; k < sMiddle.m_nBranchVertexCount; ++k)
+    {
+        EXPECT_NEAR((pRing[k].m_vecNormal - vecOut).Length(), 0.0f, 1e-6f) << k;
+        EXPECT_NEAR(pRing[k].m_vecBinormal.Length(), 1.0f, 1e-5f) << k;
+    }
+    // The other rings keep their outward normals.
+    const CSkinVertex* pBase = sGeometry.m_cSkin.GetVertices() + sGeometry.m_vSamples[0].m_nBranchVertexStart;
+    EXPECT_GT(pBase[2].m_vecNormal.Dot(pBase[2].m_vecPosition - sGeometry.m_vSamples[0].m_vPosition), 0.99f);
+}
+
 TEST_F(BranchMesh, LightSeamReductionBendsTheBaseNormalsAlongTheSpine)
 {
     Set(m_cTrunk, CBranchNode::REC_LIGHT_SEAM_REDUCTION, 1.0f);
