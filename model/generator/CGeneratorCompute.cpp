@@ -144,10 +144,17 @@ public:
             const bool bParentsDone = m_nParentsDone.load(std::memory_order_acquire) >= nParents;
             CNode* pNode = nullptr;
             {
+                // The costliest of the last compute first, as the children's own loop would hand them out.
                 const std::lock_guard<std::mutex> cGuard(m_cLock);
-                if (m_nNext < m_vReady.size())
+                const auto it = std::max_element(
+                    m_vReady.begin(), m_vReady.end(),
+                    [](const CNode* pA, const CNode* pB)
+                    { return pA->m_fLastComputeMicroseconds < pB->m_fLastComputeMicroseconds; });
+                if (it != m_vReady.end())
                 {
-                    pNode = m_vReady[m_nNext++];
+                    pNode = *it;
+                    *it = m_vReady.back();
+                    m_vReady.pop_back();
                 }
             }
             if (pNode == nullptr)
@@ -173,7 +180,6 @@ private:
     const std::vector<CGenerator*>& m_vAhead;
     std::mutex m_cLock;
     std::vector<CNode*> m_vReady;
-    std::size_t m_nNext = 0;
     std::atomic<int> m_nParentsDone{0};
 };
 
