@@ -95,11 +95,6 @@ bool RunNodeTimed(CNode& cNode, bool bRestore, OrlBox3& cBox)
     return bChanged;
 }
 
-// Runs the nodes from nFrom on that have work on nThreads threads and merges every node's extents into
-// cExtents (changed or not); true when a node changed. Nothing stops it, so a thread keeps what it
-// gathers to itself until its last node. A few nodes per thread go out one at a time, costliest first;
-// more go out in ascending blocks. The nodes compute independently of each other, so the order changes
-// only the time.
 // The nodes of vAhead (generators linked from the loop's own) that are children of one of the loop's nodes,
 // handed to the loop's threads as their parents finish: a thread without parents left to compute takes
 // them instead of waiting for the last parents at the end of the loop. A child reads only its parent,
@@ -108,11 +103,16 @@ bool RunNodeTimed(CNode& cNode, bool bRestore, OrlBox3& cBox)
 class CChildrenAhead
 {
 public:
-    explicit CChildrenAhead(const std::vector<CGenerator*>& vAhead) : m_vAhead(vAhead) {}
+    // At most uiLimit children are taken (the first compute of a model knows no child counts yet); the
+    // others are left to their own loop.
+    CChildrenAhead(const std::vector<CGenerator*>& vAhead, std::size_t uiLimit)
+        : m_vAhead(vAhead), m_uiLimit(uiLimit)
+    {
+    }
 
     bool IsEmpty() const { return m_vAhead.empty(); }
 
-    // Queues the children of cParent that belong to the generators; then counts the parent as finished.
+    // Queues the children of cParent, a finished node, that belong to the generators.
     void AddChildrenOf(const CNode& cParent)
     {
         std::vector<CNode*> vChildren;
@@ -128,10 +128,20 @@ public:
         if (!vChildren.empty())
         {
             const std::lock_guard<std::mutex> cGuard(m_cLock);
-            m_vReady.insert(m_vReady.end(), vChildren.begin(), vChildren.end());
+            if (m_uiQueued + vChildren.size() > m_uiLimit)
+            {
+                return;
+            }
+            m_uiQueued += vChildren.size();
+            for (CNode* pChild : vChildren)
+            {
+                m_vReady.push_back(pChild);
+                std::push_heap(m_vReady.begin(), m_vReady.end(), CheaperLastTime);
+            }
         }
     }
 
+    // Counts parents as finished, after their children were queued.
     void FinishParents(int nCount) { m_nParentsDone.fetch_add(nCount, std::memory_order_release); }
 
     // Computes queued children until every one of nParents parents has finished and none is left.
@@ -144,16 +154,11 @@ public:
             const bool bParentsDone = m_nParentsDone.load(std::memory_order_acquire) >= nParents;
             CNode* pNode = nullptr;
             {
-                // The costliest of the last compute first, as the children's own loop would hand them out.
                 const std::lock_guard<std::mutex> cGuard(m_cLock);
-                const auto it = std::max_element(
-                    m_vReady.begin(), m_vReady.end(),
-                    [](const CNode* pA, const CNode* pB)
-                    { return pA->m_fLastComputeMicroseconds < pB->m_fLastComputeMicroseconds; });
-                if (it != m_vReady.end())
+                if (!m_vReady.empty())
                 {
-                    pNode = *it;
-                    *it = m_vReady.back();
+                    std::pop_heap(m_vReady.begin(), m_vReady.end(), CheaperLastTime);
+                    pNode = m_vReady.back();
                     m_vReady.pop_back();
                 }
             }
@@ -177,12 +182,26 @@ public:
     }
 
 private:
+    // The queue is a heap with the costliest node of the last compute on top, which goes out first, as
+    // the children's own loop would hand them out.
+    static bool CheaperLastTime(const CNode* pA, const CNode* pB)
+    {
+        return pA->m_fLastComputeMicroseconds < pB->m_fLastComputeMicroseconds;
+    }
+
     const std::vector<CGenerator*>& m_vAhead;
+    const std::size_t m_uiLimit;
     std::mutex m_cLock;
     std::vector<CNode*> m_vReady;
+    std::size_t m_uiQueued = 0;
     std::atomic<int> m_nParentsDone{0};
 };
 
+// Runs the nodes from nFrom on that have work on nThreads threads and merges every node's extents into
+// cExtents (changed or not); true when a node changed. Nothing stops it, so a thread keeps what it
+// gathers to itself until its last node. A few nodes per thread go out one at a time, costliest first;
+// more go out in ascending blocks. The nodes compute independently of each other, so the order changes
+// only the time. The threads that find no node left go on with the children that vAhead names.
 bool ComputeNodesInBlocks(const std::vector<CNode*>& vNodes, int nFrom, int nThreads, bool bRestore,
                           OrlBox3& cExtents, const std::vector<CGenerator*>& vAhead)
 {
@@ -228,7 +247,7 @@ bool ComputeNodesInBlocks(const std::vector<CNode*>& vNodes, int nFrom, int nThr
     const int nBlock = bCostOrder ? 1 : std::clamp((n - nFrom) / (nThreads * 8), 1, 64);
     const int nBlocks = (n - nFrom + nBlock - 1) / nBlock;
     std::vector<SComputeSlot> vSlots(static_cast<std::size_t>(nThreads));
-    CChildrenAhead cAhead(vAhead);
+    CChildrenAhead cAhead(vAhead, static_cast<std::size_t>(nThreads) * c_nCostOrderNodesPerThread);
 #pragma omp parallel num_threads(nThreads)
     {
         const int nSlot = std::min(omp_get_thread_num(), nThreads - 1);
@@ -299,11 +318,16 @@ void CGenerator::SetAheadCandidates(std::vector<CGenerator*> vCandidates)
 std::vector<CGenerator*> CGenerator::GeneratorsComputedAhead() const
 {
     std::vector<CGenerator*> vAhead;
-    // A parent that orders its children's computes keeps them to their own loop.
-    const bool bParentsOrder =
-        std::any_of(m_vNodes.begin(), m_vNodes.end(),
-                    [](CNode* pNode) { return pNode->ShouldCauseSingleThreadedComputeOfChildren(); });
-    if (bParentsOrder)
+    // Only where this loop and the children's own would hand out single nodes, costliest first: many
+    // cheap nodes go out in blocks, whose end weighs little, and handing them out one at a time here
+    // would cost more than it saves.
+    const std::size_t uiSingles = static_cast<std::size_t>(m_nThreadCount) * c_nCostOrderNodesPerThread;
+    std::size_t uiChildren = 0;
+    for (const CGenerator* pChild : m_vAheadCandidates)
+    {
+        uiChildren += pChild->m_vNodes.size();
+    }
+    if (m_vAheadCandidates.empty() || m_vNodes.size() > uiSingles || uiChildren > uiSingles)
     {
         return vAhead;
     }
@@ -319,6 +343,13 @@ std::vector<CGenerator*> CGenerator::GeneratorsComputedAhead() const
             continue;
         }
         vAhead.push_back(pChild);
+    }
+    // A parent that orders its children's computes keeps them to their own loop.
+    if (!vAhead.empty() &&
+        std::any_of(m_vNodes.begin(), m_vNodes.end(),
+                    [](CNode* pNode) { return pNode->ShouldCauseSingleThreadedComputeOfChildren(); }))
+    {
+        vAhead.clear();
     }
     return vAhead;
 }
@@ -512,8 +543,9 @@ void CGenerator::RunParallelLoop(OrlBox3& cExtents, bool& bChanged, double& dSli
     if (!HasBudget(dBudgetMs))
     {
         // Nothing can stop this call: every remaining node runs, in blocks, and the generator finishes.
-        const bool bAnyChanged = ComputeNodesInBlocks(m_vNodes, std::max(0, m_nResumeIndex), nThreads,
-                                                      bRestore, cExtents, GeneratorsComputedAhead());
+        const bool bAnyChanged =
+            ComputeNodesInBlocks(m_vNodes, std::max(0, m_nResumeIndex), nThreads, bRestore, cExtents,
+                                 nThreads > 1 ? GeneratorsComputedAhead() : std::vector<CGenerator*>());
         m_vAheadCandidates.clear();
         m_bAnyNodeChanged = m_bAnyNodeChanged || bAnyChanged;
         if (m_bAnyNodeChanged)

@@ -681,11 +681,12 @@ void CTreeModel::ComputeQuantumStep(bool& bChanged, double& dSliceStartMs, bool&
 
 std::vector<CGenerator*> CTreeModel::AheadCandidates(const CGenerator* pGenerator) const
 {
-    // Only the first pass of a plain unsliced compute: a growth, degraded or restoring compute, and the
-    // later passes, whose generators place again on their parents, keep every loop to its own nodes.
+    // Only the first pass of a plain unsliced compute on several threads: a growth, degraded or restoring
+    // compute, and the later passes, whose generators place again on their parents, keep every loop to its
+    // own nodes.
     std::vector<CGenerator*> vChildren;
-    if (!m_bUnslicedCompute || m_eComputeStyle != 0 || m_nQuantumPass != 0 || m_sTimelineData.m_bGrowth ||
-        m_sDegradation.m_bActive || m_sDegradation.m_bRestore)
+    if (GetComputeThreadCount() < 2 || !m_bUnslicedCompute || m_eComputeStyle != 0 || m_nQuantumPass != 0 ||
+        m_sTimelineData.m_bGrowth || m_sDegradation.m_bActive || m_sDegradation.m_bRestore)
     {
         return vChildren;
     }
