@@ -943,8 +943,6 @@ public:
 
     // Raised by worker threads when a node recomputed; cleared by FinishCompute.
     std::atomic<bool> m_bNodesChanged{false};
-    std::atomic<bool> m_bChangedAhead{false};
-    std::vector<CGenerator*> m_vAheadCandidates;
     bool m_bRefillAll = true;
     // The nodes feed a geometry force, so they compute even while hidden.
     std::atomic<bool> m_bComputeWhileHidden{false};
@@ -978,6 +976,11 @@ private:
     bool IsRestoringCompute() const;
 
     ELoop m_eLoop = ELoop::eSeedOrder;
+    // Raised by a worker that changed one of this generator's nodes in the parent generator's loop; taken
+    // into the changed flags when this generator's own loop finishes.
+    std::atomic<bool> m_bChangedAhead{false};
+    // The model's candidates for the coming loop (SetAheadCandidates).
+    std::vector<CGenerator*> m_vAheadCandidates;
     bool m_bComputeStarted = false;
     bool m_bComputeFinished = false;
     bool m_bHiddenDuringCompute = false;

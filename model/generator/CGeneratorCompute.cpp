@@ -141,8 +141,8 @@ public:
         }
     }
 
-    // Counts parents as finished, after their children were queued.
-    void FinishParents(int nCount) { m_nParentsDone.fetch_add(nCount, std::memory_order_release); }
+    // Counts a parent as finished, after its children were queued.
+    void FinishParent() { m_nParentsDone.fetch_add(1, std::memory_order_release); }
 
     // Computes queued children until every one of nParents parents has finished and none is left.
     void Run(int nParents, bool bRestore)
@@ -247,7 +247,10 @@ bool ComputeNodesInBlocks(const std::vector<CNode*>& vNodes, int nFrom, int nThr
     const int nBlock = bCostOrder ? 1 : std::clamp((n - nFrom) / (nThreads * 8), 1, 64);
     const int nBlocks = (n - nFrom + nBlock - 1) / nBlock;
     std::vector<SComputeSlot> vSlots(static_cast<std::size_t>(nThreads));
-    CChildrenAhead cAhead(vAhead, static_cast<std::size_t>(nThreads) * c_nCostOrderNodesPerThread);
+    // Children go ahead only below nodes that go out one at a time (GeneratorsComputedAhead asks no more).
+    const std::vector<CGenerator*> vNone;
+    CChildrenAhead cAhead(bCostOrder ? vAhead : vNone,
+                          static_cast<std::size_t>(nThreads) * c_nCostOrderNodesPerThread);
 #pragma omp parallel num_threads(nThreads)
     {
         const int nSlot = std::min(omp_get_thread_num(), nThreads - 1);
@@ -263,21 +266,12 @@ bool ComputeNodesInBlocks(const std::vector<CNode*>& vNodes, int nFrom, int nThr
                 if (!cAhead.IsEmpty())
                 {
                     cAhead.AddChildrenOf(cNode);
-                    cAhead.FinishParents(1);
+                    cAhead.FinishParent();
                 }
                 continue;
             }
             const int nBegin = nFrom + b * nBlock;
-            const int nEnd = std::min(nBegin + nBlock, n);
-            bChanged = fnRunRange(nBegin, nEnd, cBox) || bChanged;
-            if (!cAhead.IsEmpty())
-            {
-                for (int i = nBegin; i < nEnd; ++i)
-                {
-                    cAhead.AddChildrenOf(*vNodes[static_cast<std::size_t>(i)]);
-                }
-                cAhead.FinishParents(1);
-            }
+            bChanged = fnRunRange(nBegin, std::min(nBegin + nBlock, n), cBox) || bChanged;
         }
         if (!cAhead.IsEmpty())
         {
@@ -322,12 +316,16 @@ std::vector<CGenerator*> CGenerator::GeneratorsComputedAhead() const
     // cheap nodes go out in blocks, whose end weighs little, and handing them out one at a time here
     // would cost more than it saves.
     const std::size_t uiSingles = static_cast<std::size_t>(m_nThreadCount) * c_nCostOrderNodesPerThread;
+    if (m_vAheadCandidates.empty() || m_vNodes.size() > uiSingles)
+    {
+        return vAhead;
+    }
     std::size_t uiChildren = 0;
     for (const CGenerator* pChild : m_vAheadCandidates)
     {
         uiChildren += pChild->m_vNodes.size();
     }
-    if (m_vAheadCandidates.empty() || m_vNodes.size() > uiSingles || uiChildren > uiSingles)
+    if (uiChildren > uiSingles)
     {
         return vAhead;
     }
@@ -543,9 +541,8 @@ void CGenerator::RunParallelLoop(OrlBox3& cExtents, bool& bChanged, double& dSli
     if (!HasBudget(dBudgetMs))
     {
         // Nothing can stop this call: every remaining node runs, in blocks, and the generator finishes.
-        const bool bAnyChanged =
-            ComputeNodesInBlocks(m_vNodes, std::max(0, m_nResumeIndex), nThreads, bRestore, cExtents,
-                                 nThreads > 1 ? GeneratorsComputedAhead() : std::vector<CGenerator*>());
+        const bool bAnyChanged = ComputeNodesInBlocks(m_vNodes, std::max(0, m_nResumeIndex), nThreads,
+                                                      bRestore, cExtents, GeneratorsComputedAhead());
         m_vAheadCandidates.clear();
         m_bAnyNodeChanged = m_bAnyNodeChanged || bAnyChanged;
         if (m_bAnyNodeChanged)

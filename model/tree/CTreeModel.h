@@ -478,10 +478,10 @@ private:
     // One step of the walk over the current wave; bAllDone when the walk is complete.
     void ComputeQuantumStep(bool& bChanged, double& dSliceStartMs, bool& bKeepGoing, bool& bAllDone);
     bool SliceTimeUp(double dSliceStartMs) const;
-    // Before a generator starts in a later pass than its parent computed: the parent's nodes place the
-    // generator's children again at the current pass.
     // The generators linked from pGenerator whose nodes its coming loop may compute as their parents finish.
     std::vector<CGenerator*> AheadCandidates(const CGenerator* pGenerator) const;
+    // Before a generator starts in a later pass than its parent computed: the parent's nodes place the
+    // generator's children again at the current pass.
     void PlaceChildrenForLatePass(CGenerator* pGenerator);
     bool ModelTimeOver300() const;
 

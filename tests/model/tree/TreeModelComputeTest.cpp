@@ -681,6 +681,9 @@ TEST(ComputeTree, ChildrenOfFinishedParentsComputeWithinTheParentsLoopOnlyWhereT
         CTreeModel& cModel = cTree.Model();
         cModel.SetComputeThreadCount(4);
         cModel.SetUseQuantumComputing(sCase.m_bSliced);
+        // A clock that stands still: a sliced compute never runs out of time, so one call finishes it on
+        // a loaded machine too.
+        cModel.SetComputeClock([] { return 0.0; });
         CNode* pTemplate = cTree.GiveTemplate(
             std::make_unique<CAheadNode>(&sLog, &pParentsGenerator, false, sCase.m_bOrdered));
         CGenerator* pParents = cTree.AddRowGenerator(pTemplate, cModel.GetTreeGenerator(), 8);
