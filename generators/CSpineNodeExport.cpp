@@ -73,7 +73,8 @@ void CSpineNode::ComputeExtra(CBone* pParentBone, float fValue, bool bFlag)
     {
         const float fScalar = GetEffectiveSizeScalar();
         const double L = fScalar != 0.0f ? static_cast<double>(m_fComputedLength) / fScalar : 0.0;
-        const double x = static_cast<double>(RecordInt(REC_PHYSICS_BONES)) * L * 0.04 *
+        // The relative bone style keeps the bone value as a real number.
+        const double x = static_cast<double>(RecordFloat(REC_PHYSICS_BONES)) * L * 0.04 *
                              static_cast<double>(RecordProfile(REC_LOD_BONES, 0.0f)) +
                          0.5;
         N = x > 0.0 ? static_cast<unsigned int>(std::min(x, static_cast<double>(c_nMaxPartSamples))) : 0u;

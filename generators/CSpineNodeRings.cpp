@@ -66,7 +66,8 @@ void CSpineNode::ComputeRadialCounts(float fLod, int& nCount, int& nQuadCount)
         const double dRatio =
             s != 0.0f ? static_cast<double>(m_fClampedRadius) / static_cast<double>(s) : 0.0;
         const double k = dRatio > 0.0 ? std::sqrt(dRatio) : 0.0;
-        dRadial = std::trunc(static_cast<double>(RecordInt(REC_SEGMENTS_RADIAL)) * k * 2.0);
+        // The relative styles keep the radial value as a real number.
+        dRadial = std::trunc(static_cast<double>(RecordFloat(REC_SEGMENTS_RADIAL)) * k * 2.0);
     }
     // The count with every multiplier, in double so that no product overflows before the cap.
     double dCount = std::trunc(static_cast<double>(RecordProfile(REC_LOD_RADIAL_SEGMENTS, fLod)) * dRadial);

@@ -242,7 +242,8 @@ TEST_F(SpineExport, RelativeBonesFollowTheSpineLength)
     {
         CSpineNode& cNode = BuiltNode(sCase.fLength);
         Set(cNode, CSpineNode::REC_PHYSICS_BONE_STYLE, 1);
-        Set(cNode, CSpineNode::REC_PHYSICS_BONES, 1);
+        // The relative bone style hands the node a real bone value.
+        Set(cNode, CSpineNode::REC_PHYSICS_BONES, 1.0f);
         Set(cNode, CSpineNode::REC_PHYSICS_LENGTH_SCALAR, 1000.0f);
         const float fScalar = cNode.GetEffectiveSizeScalar();
         ASSERT_FLOAT_EQ(1.0f, fScalar);

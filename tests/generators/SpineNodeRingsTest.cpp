@@ -72,7 +72,8 @@ TEST_F(SpineRings, RelativeCountsFollowTheClampedRadius)
 {
     CSpineNode& cNode = AddSpine();
     Set(cNode, CSpineNode::REC_SEGMENTS_STYLE, static_cast<int>(CSpineNode::SEGMENTS_RELATIVE));
-    Set(cNode, CSpineNode::REC_SEGMENTS_RADIAL, 12);
+    // The relative styles hand the node a real radial value, as the generator's curve is not whole then.
+    Set(cNode, CSpineNode::REC_SEGMENTS_RADIAL, 12.0f);
     cNode.m_fClampedRadius = 0.25f;
     int nCount = 0;
     int nQuads = 0;
