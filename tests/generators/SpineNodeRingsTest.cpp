@@ -132,6 +132,42 @@ TEST_F(SpineRings, TheCapReservesRoomForTheBorderRing)
               sLod.m_apGeometry[0]->m_pBranchSkin->GetNumVertices());
 }
 
+// The relative styles hand the node a real cap value and take half its share of the base radius; the
+// whole-number styles take the value itself. Either way the cap gets one ring more than it asks for.
+TEST_F(SpineRings, TheCapValueIsRealInTheRelativeStylesAndWholeInTheOthers)
+{
+    struct SCase
+    {
+        CSpineNode::ESegmentStyle m_eStyle;
+        bool m_bReal;
+        int m_nRings;
+    };
+    for (const SCase& sCase :
+         {SCase{CSpineNode::SEGMENTS_RELATIVE, true, 4}, SCase{CSpineNode::SEGMENTS_RADIAL_RELATIVE, true, 4},
+          SCase{CSpineNode::SEGMENTS_LENGTH_RELATIVE, false, 7},
+          SCase{CSpineNode::SEGMENTS_ABSOLUTE, false, 7}})
+    {
+        CSpineNode& cNode = Node(5);
+        Set(cNode, CSpineNode::REC_SEGMENTS_STYLE, static_cast<int>(sCase.m_eStyle));
+        Set(cNode, CSpineNode::REC_GEOMETRY_CAP, true);
+        if (sCase.m_bReal)
+        {
+            Set(cNode, CSpineNode::REC_SEGMENTS_CAP, 6.0f);
+        }
+        else
+        {
+            Set(cNode, CSpineNode::REC_SEGMENTS_CAP, 6);
+        }
+        ASSERT_FLOAT_EQ(1.0f, cNode.GetEffectiveSizeScalar());
+        CSpineNode::SLod& sLod = Fill(cNode, Straight(3));
+        cNode.ComputeBranchRings(sLod, 0.0f, CSpineNode::PART_MAIN);
+        cNode.InitCap(sLod, 0.0f, CSpineNode::PART_MAIN);
+        const CSpineNode::SGeometry& sMain = *sLod.m_apGeometry[0];
+        ASSERT_NE(nullptr, sMain.m_pCap) << sCase.m_eStyle;
+        EXPECT_EQ(sCase.m_nRings, sMain.m_pCap->m_nRings) << sCase.m_eStyle;
+    }
+}
+
 TEST_F(SpineRings, RingVerticesCircleTheSampleAndRepeatTheSeam)
 {
     CSpineNode& cNode = Node(5);

@@ -24,6 +24,7 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -243,5 +244,65 @@ TEST_F(SpineTree, BuildsTheSameSkeletonOnAnyThreadCount)
         }
         EXPECT_TRUE(vResult == vReference) << sCase.m_nThreads << " threads, sliced " << sCase.m_bSliced;
     }
+}
+
+// In the relative styles the radial and bone values are real numbers: a trunk whose relative radial
+// value is 7 gets the rings of 7, not of the bits of 7.0 read as a whole number (a thousand million, capped
+// to ten thousand vertices a ring).
+TEST_F(SpineTree, RelativeStylesReadTheirCountsAsRealNumbers)
+{
+    CTreeDocument cDocument;
+    CTreeModel& cModel = cDocument.GetModel();
+    cModel.SetUseQuantumComputing(false);
+    CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Spine"));
+    ASSERT_NE(nullptr, pTrunk);
+    ASSERT_NE(nullptr, CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pTrunk));
+    pTrunk->SetName("Trunk");
+    const std::vector<std::vector<std::string>> vEdits = {
+        {"Spine:Break chance", "0"}, {"Geometry Types:Frond", "false"}, {"Segments:Style", "0"},
+        {"Segments:Radial", "7"},    {"Physics:Bone style", "1"},       {"Physics:Bones", "2"},
+    };
+    for (const std::vector<std::string>& vEdit : vEdits)
+    {
+        ASSERT_TRUE(cModel.EditProperty("Trunk", vEdit[0], vEdit[1])) << vEdit[0];
+    }
+    cModel.RandomizeWithSeed(7);
+    Compute(cModel);
+    const std::vector<CSpineNode*> vNodes = dvtest::TreeNodesOfKind<CSpineNode>(cModel);
+    ASSERT_EQ(1u, vNodes.size());
+    CSpineNode& cTrunk = *vNodes[0];
+    ASSERT_FALSE(cTrunk.m_vLods.empty());
+    const CSpineNode::SGeometry* pMain = cTrunk.m_vLods.front()->m_apGeometry[CSpineNode::PART_MAIN].get();
+    ASSERT_NE(nullptr, pMain);
+    ASSERT_NE(nullptr, pMain->m_pBranchSkin);
+
+    // The ring: R = truncate(7 x sqrt(clamped radius / size scalar) x 2), then the level-of-detail and
+    // multiplier factors, at least 4.
+    const float fScalar = cTrunk.GetEffectiveSizeScalar();
+    ASSERT_GT(fScalar, 0.0f);
+    const double dRadial =
+        std::trunc(7.0 * std::sqrt(static_cast<double>(cTrunk.m_fClampedRadius) / fScalar) * 2.0);
+    double dCount = std::trunc(cTrunk.RecordProfile(CSpineNode::REC_LOD_RADIAL_SEGMENTS, 0.0f) * dRadial);
+    dCount = std::trunc(dCount * cTrunk.RecordFloat(CSpineNode::REC_SEGMENTS_MULTIPLIER) *
+                        cTrunk.RecordProfile(CSpineNode::REC_LOD_SEGMENT_MULTIPLIER, 0.0f));
+    const int nExpected = std::max(4, static_cast<int>(dCount));
+    int nCount = 0;
+    int nQuads = 0;
+    cTrunk.ComputeRadialCounts(0.0f, nCount, nQuads);
+    EXPECT_EQ(nExpected, nCount);
+    EXPECT_LT(nCount, 100);
+    // No ring of the skin has more than the count and its seam vertex.
+    const std::size_t uiSamples = pMain->m_vSamples.size();
+    ASSERT_GT(uiSamples, 1u);
+    EXPECT_LE(pMain->m_pBranchSkin->GetNumVertices(), uiSamples * static_cast<std::size_t>(nCount + 1));
+    EXPECT_TRUE(dvtest::SysApp().Messages().empty());
+
+    // Relative bones: truncate(2 x length / size scalar x 0.04 x the bones' profile + 0.5).
+    CTreeGeometry cGeometry(&cModel);
+    cModel.GatherExportData(cGeometry);
+    const double dBones = 2.0 * (static_cast<double>(cTrunk.m_fComputedLength) / fScalar) * 0.04 *
+                              cTrunk.RecordProfile(CSpineNode::REC_LOD_BONES, 0.0f) +
+                          0.5;
+    EXPECT_EQ(static_cast<std::size_t>(dBones), pMain->m_vBones.size());
 }
 } // namespace
