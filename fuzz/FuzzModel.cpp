@@ -3,8 +3,8 @@
 
 #include "fuzz/FuzzTargets.h"
 
-#include "generators/CBaseNode.h"
 #include "generators/GeneratorKinds.h"
+#include "generators/base/CBaseNode.h"
 #include "model/document/CTreeDocument.h"
 #include "model/tree/CTreeModel.h"
 

@@ -3,7 +3,7 @@
 
 #include "fuzz/FuzzTargets.h"
 
-#include "generators/CBaseNode.h"
+#include "generators/base/CBaseNode.h"
 #include "model/generator/CGenerator.h"
 #include "model/node/CNodeDocumentData.h"
 #include "model/tree/CTreeModel.h"

@@ -5,8 +5,8 @@
 
 #include "fuzz/FuzzTargets.h"
 
-#include "generators/CBaseNode.h"
 #include "generators/GeneratorKinds.h"
+#include "generators/base/CBaseNode.h"
 #include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"

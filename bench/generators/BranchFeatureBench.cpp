@@ -1,7 +1,7 @@
 // The triangulation of a branch with mesh features: 10,000 points of an unrolled branch (rings of 50
 // points on 100 rows with the seam twins, and random feature points between them) on one core (target:
 // 10 milliseconds or less).
-#include "generators/CBranchNode.h"
+#include "generators/branch/CBranchNode.h"
 
 #include "framework/CRandom.h"
 

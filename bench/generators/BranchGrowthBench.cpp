@@ -1,7 +1,7 @@
 // One growth step of 5,000 branches on one core, skins excluded ("Spine only"): the growth percent with
 // speed noise, the cut of the fully grown samples, the fetch of the start on the parent's grown spine,
 // the growth vectors, the growth wind, the re-attachment and the wobble (target 100 ms).
-#include "generators/CBranchNode.h"
+#include "generators/branch/CBranchNode.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/SPropertyRec.h"

@@ -4,7 +4,7 @@
 // 100 samples with 32-vertex rings (target 0.4 ms on one core). The frame pass: one 100-step spine walk
 // (target 30 microseconds on one core), and the frame pass of 10,000 branches in a model on 1 and 16
 // threads (target: at least ten times faster on 16).
-#include "generators/CBranchNode.h"
+#include "generators/branch/CBranchNode.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/SPropertyRec.h"

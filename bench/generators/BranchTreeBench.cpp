@@ -3,7 +3,7 @@
 // each round on 1 and on 16 worker threads. Reports the output vertices per second per core and the speed-up
 // over one thread; the targets are at least 6.4 million per second per core, and at least ten times the
 // one-thread rate on 16 cores.
-#include "generators/CBranchNode.h"
+#include "generators/branch/CBranchNode.h"
 
 #include "bench/generators/TreeGenerationRun.h"
 #include "generation/GenerationModes.h"

@@ -1,7 +1,7 @@
 // The weld rings of branches on one parent: one 16-segment weld through the parent's built ray-cast scene
 // on one core (target: 100 microseconds or less), and the welds of 1,000 branches on 1 and 16 threads
 // (target: at least ten times faster on 16).
-#include "generators/CBranchNode.h"
+#include "generators/branch/CBranchNode.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/SPropertyRec.h"

@@ -2,7 +2,7 @@
 // a short branch onto a parent whose surface has 10,000 triangles (the rings are laid again in each round,
 // since the weld rewrites them), and the frame, sampling and skin passes of one node of 100 samples with
 // 16-vertex rings (target: about 100 microseconds on one core).
-#include "generators/CSpineNode.h"
+#include "generators/spine/CSpineNode.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/SPropertyRec.h"

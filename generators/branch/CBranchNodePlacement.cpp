@@ -1,0 +1,471 @@
+// The questions children ask the branch they sit on: where an anchor at a percent and an angle lies, the
+// radius there, which spine a child continues, the collision capsule, the UV skew and the season percent.
+// All of them read LOD 0's samples (the computed spine only for the accurate anchor) and write nothing of
+// the branch, so children of one branch may ask from several threads at once.
+
+#include "generators/branch/CBranchNode.h"
+#include "generators/branch/CBranchNodeSpineRecords.h"
+#include "generators/kind/SpotMasks.h"
+#include "generators/stitch/CCageNode.h"
+
+#include "model/generator/CForceGroup.h"
+#include "model/generator/CGenerator.h"
+#include "model/node/CNodeRecords.h"
+#include "model/tree/CTreeModel.h"
+
+#include "scene/CForceObject.h"
+
+#include "framework/CSplineProperty.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+
+using namespace BranchSpineRecords;
+
+namespace
+{
+// A percent this little below a sample still finds it.
+constexpr float c_fPercentSlack = 0.0000001f;
+// A child's radius limit is this share of the branch radius at its anchor.
+constexpr float c_fRadiusLimitShare = 0.85f;
+
+// The element-wise blend of two frames, made orthonormal again.
+OrlMatrix3 BlendFrames(const OrlMatrix3& a, const OrlMatrix3& b, float t)
+{
+    OrlMatrix3 mat(false);
+    for (int e = 0; e < 9; ++e)
+    {
+        mat[e] = a[e] + (b[e] - a[e]) * t;
+    }
+    mat.OrthoNormalize();
+    return mat;
+}
+
+// The shared search: the first sample at or past the percent and the one before it.
+bool SearchSamples(const std::vector<CSpineVertex>& vSamples, float fPercent, const CSpineVertex*& pUpper,
+                   const CSpineVertex*& pLower, float& fT, unsigned int& uiLowerIndex,
+                   unsigned int& uiUpperIndex)
+{
+    if (vSamples.empty())
+    {
+        return false;
+    }
+    std::size_t j = 0;
+    while (j < vSamples.size() && !(vSamples[j].m_fPercent >= fPercent - c_fPercentSlack))
+    {
+        ++j;
+    }
+    if (j == vSamples.size())
+    {
+        return false;
+    }
+    uiUpperIndex = static_cast<unsigned int>(j);
+    uiLowerIndex = j > 0 ? static_cast<unsigned int>(j - 1) : 0u;
+    pUpper = &vSamples[uiUpperIndex];
+    pLower = &vSamples[uiLowerIndex];
+    const float g = pUpper->m_fPercent - pLower->m_fPercent;
+    fT = g == 0.0f ? 1.0f : (fPercent - pLower->m_fPercent) / g;
+    return true;
+}
+} // namespace
+
+// --- Spine searches -------------------------------------------------------------------------------------------
+
+bool CBranchNode::SearchSpine(float fPercent, const CSpineVertex*& pUpper, const CSpineVertex*& pLower,
+                              float& fT, SWeldHints* pHints, const SGeometry& sGeometry,
+                              unsigned int& uiLowerIndex, unsigned int& uiUpperIndex, bool /*bUnused*/) const
+{
+    if (!SearchSamples(sGeometry.m_vSamples, fPercent, pUpper, pLower, fT, uiLowerIndex, uiUpperIndex))
+    {
+        return false;
+    }
+    if (pHints != nullptr)
+    {
+        pHints->m_uiSampleIndex = uiLowerIndex;
+        pHints->m_fDistancePastSample = (pUpper->m_fLength - pLower->m_fLength) * fT;
+    }
+    return true;
+}
+
+bool CBranchNode::SearchSubDSpine(float fPercent, const CSpineVertex*& pUpper, const CSpineVertex*& pLower,
+                                  float& fT, unsigned int& uiLowerIndex, unsigned int& uiUpperIndex) const
+{
+    return m_pSubDData != nullptr && SearchSamples(m_pSubDData->m_vCubicSpine, fPercent, pUpper, pLower, fT,
+                                                   uiLowerIndex, uiUpperIndex);
+}
+
+bool CBranchNode::QuickFindSpinePoint(const std::vector<CSpineVertex>& vSamples, OrlVec3& vecPosition,
+                                      float fPercent)
+{
+    const CSpineVertex* pUpper = nullptr;
+    const CSpineVertex* pLower = nullptr;
+    float fT = 1.0f;
+    unsigned int uiLower = 0;
+    unsigned int uiUpper = 0;
+    if (!SearchSamples(vSamples, fPercent, pUpper, pLower, fT, uiLower, uiUpper))
+    {
+        return false;
+    }
+    vecPosition = pLower->m_vPosition + (pUpper->m_vPosition - pLower->m_vPosition) * fT;
+    return true;
+}
+
+bool CBranchNode::FindPointOnSpine(float fPercent, const CSpineVertex*& pUpper, const CSpineVertex*& pLower,
+                                   float& fT, SWeldHints* pHints, bool /*bA*/, bool /*bB*/) const
+{
+    unsigned int uiLower = 0;
+    unsigned int uiUpper = 0;
+    return !m_cLod0.m_cGeometry.m_vSamples.empty() &&
+           SearchSpine(fPercent, pUpper, pLower, fT, pHints, m_cLod0.m_cGeometry, uiLower, uiUpper, false);
+}
+
+void CBranchNode::FindClosestPointOnSpine(const OrlVec3& vecPoint, const std::vector<CSpineVertex>& vSamples,
+                                          OrlVec3& vecClosest, float& fPercent)
+{
+    if (vSamples.size() < 2)
+    {
+        fPercent = -1.0f;
+        return;
+    }
+    float fBest = FLT_MAX;
+    for (std::size_t i = 1; i < vSamples.size(); ++i)
+    {
+        const CSpineVertex& sA = vSamples[i - 1];
+        const CSpineVertex& sB = vSamples[i];
+        const OrlVec3 D = sB.m_vPosition - sA.m_vPosition;
+        const float r = D.Dot(vecPoint - sA.m_vPosition);
+        OrlVec3 vecCandidate = sA.m_vPosition;
+        if (r > 0.0f)
+        {
+            const float v = D.Dot(D);
+            vecCandidate = r >= v ? sB.m_vPosition : sA.m_vPosition + D * (r / v);
+        }
+        const float fDistance = (vecPoint - vecCandidate).LengthSquared();
+        if (fDistance < fBest)
+        {
+            fBest = fDistance;
+            vecClosest = vecCandidate;
+            // Two samples at one distance along the spine give no span to measure in: the earlier one's
+            // percent.
+            const float fSpan = sB.m_fLength - sA.m_fLength;
+            const float fAlong = fSpan != 0.0f ? (vecCandidate - sA.m_vPosition).Length() / fSpan : 0.0f;
+            fPercent = sA.m_fPercent + (sB.m_fPercent - sA.m_fPercent) * fAlong;
+        }
+    }
+}
+
+// --- Anchors --------------------------------------------------------------------------------------------------
+
+bool CBranchNode::SurfaceTexCoordsAtSpot(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, float& fU,
+                                         float& fV)
+{
+    OrlMatrix3 matRay = matFrame;
+    matRay.Rotate(OrlVec3(-1.0f, 0.0f, 0.0f), 90.0f);
+    const OrlVec3 d = matRay * OrlVec3(0.0f, 0.0f, -1.0f);
+    const float S = GetSize();
+    const OrlRay cRay(vecPosition - d * (S * 10.0f), d);
+    CSkinVertex cVertex;
+    CSkinVertexExtra cExtra;
+    bool bHit = false;
+    if (m_bSubDivision && m_pSubDData != nullptr)
+    {
+        float fDistance = 0.0f;
+        bHit = m_pSubDData->m_cSubDivSkin.RayIntersects(cRay, cVertex, cExtra, fDistance, S, 0, false, true,
+                                                        1.0f);
+    }
+    else
+    {
+        float fDistance = 0.0f;
+        bHit = m_cLod0.m_cGeometry.m_cSkin.RayIntersects(cRay, cVertex, cExtra, fDistance, S, 0, false, true,
+                                                         1.0f);
+    }
+    if (!bHit)
+    {
+        return false;
+    }
+    fU = cVertex.m_fU;
+    fV = cVertex.m_fV;
+    return true;
+}
+
+bool CBranchNode::SpotPassesGeneratorMasks(const OrlVec3& vecPosition, const OrlMatrix3& matFrame,
+                                           CGenerator* pChildGenerator)
+{
+    return SpotMasks::SpotPassesGeneratorMasks(
+        vecPosition, matFrame, pChildGenerator, m_cSkinBox,
+        [this](const OrlVec3& vecSpot, const OrlMatrix3& matSpot, float& fU, float& fV)
+        { return SurfaceTexCoordsAtSpot(vecSpot, matSpot, fU, fV); });
+}
+
+bool CBranchNode::ComputeAnchorPoint(float fPercent, float fAnglePercent, int /*nAnchorIndex*/,
+                                     OrlVec3& vecPosition, OrlMatrix3& matOrientation,
+                                     OrlMatrix3& matAttachmentFrame, float& fStartDistance,
+                                     float& fRadiusLimit, SWeldHints* pHints, unsigned int /*uiSeedId*/,
+                                     CGenerator* pChildGenerator, bool /*bFlag*/)
+{
+    if (m_cLod0.m_cGeometry.m_vSamples.empty() || !m_bValidPosition.load())
+    {
+        return false;
+    }
+    const CSpineVertex* pUpper = nullptr;
+    const CSpineVertex* pLower = nullptr;
+    float t = 1.0f;
+    if (!FindPointOnSpine(fPercent, pUpper, pLower, t, pHints, false, false))
+    {
+        return false;
+    }
+    vecPosition = pLower->m_vPosition + (pUpper->m_vPosition - pLower->m_vPosition) * t;
+    matAttachmentFrame = BlendFrames(pLower->m_mFrame, pUpper->m_mFrame, t);
+    matAttachmentFrame.Rotate(OrlVec3(0.0f, 0.0f, 1.0f), fAnglePercent * 360.0f);
+    matOrientation = matAttachmentFrame;
+    fStartDistance = pLower->m_fLength + (pUpper->m_fLength - pLower->m_fLength) * t + m_fStartDistance;
+    fRadiusLimit = (pLower->m_fRadius + (pUpper->m_fRadius - pLower->m_fRadius) * t) * c_fRadiusLimitShare;
+    return SpotPassesGeneratorMasks(vecPosition, matOrientation, pChildGenerator);
+}
+
+bool CBranchNode::ComputeApproximateSubDAnchorPoint(float fPercent, float fAnglePercent, OrlVec3& vecPosition,
+                                                    OrlMatrix3& matOrientation, float& fStartDistance,
+                                                    unsigned int uiSeedId, CGenerator* pGenerator)
+{
+    if (m_pSubDData == nullptr || m_pSubDData->m_bFailed || m_pSubDData->m_vCubicSpine.empty())
+    {
+        return false;
+    }
+    CNode* pCage = GetCage();
+    if (pCage == nullptr)
+    {
+        return false;
+    }
+    const auto* pCageNode = dynamic_cast<const CCageNode*>(pCage);
+    const int k = pCageNode != nullptr ? pCageNode->GetCageLevel() : 0;
+    if (k == 0)
+    {
+        float fLimit = 0.0f;
+        return ComputeAnchorPoint(fPercent, fAnglePercent, m_nAnchorIndex, vecPosition, matOrientation,
+                                  matOrientation, fStartDistance, fLimit, nullptr, uiSeedId, pGenerator,
+                                  true);
+    }
+    const CSpineVertex* pUpper = nullptr;
+    const CSpineVertex* pLower = nullptr;
+    float t = 1.0f;
+    unsigned int uiLower = 0;
+    unsigned int uiUpper = 0;
+    if (!SearchSubDSpine(fPercent, pUpper, pLower, t, uiLower, uiUpper))
+    {
+        return false;
+    }
+    vecPosition = pLower->m_vPosition + (pUpper->m_vPosition - pLower->m_vPosition) * t;
+    OrlVec3 vecOnLod;
+    OrlMatrix3 matScratch;
+    OrlMatrix3 matScratch2;
+    float fScratch = 0.0f;
+    float fLimit = 0.0f;
+    if (ComputeAnchorPoint(fPercent, 0.0f, -1, vecOnLod, matScratch, matScratch2, fScratch, fLimit, nullptr,
+                           uiSeedId, m_pGenerator, false))
+    {
+        const float fKeep = 1.0f - 1.0f / static_cast<float>(k * (3 + k));
+        vecPosition = vecOnLod + (vecPosition - vecOnLod) * fKeep;
+    }
+    matOrientation = BlendFrames(pLower->m_mFrame, pUpper->m_mFrame, t);
+    matOrientation.Rotate(OrlVec3(0.0f, 0.0f, 1.0f), fAnglePercent * 360.0f);
+    fStartDistance = pLower->m_fLength + (pUpper->m_fLength - pLower->m_fLength) * t + m_fStartDistance;
+    const float s = GetEffectiveSink();
+    const std::vector<CSpineVertex>& vSamples = m_cLod0.m_cGeometry.m_vSamples;
+    if (s != 0.0f && vSamples.size() >= 2)
+    {
+        vecPosition = vecPosition - vSamples[1].m_mFrame * OrlVec3(0.0f, 0.0f, s);
+    }
+    return SpotPassesGeneratorMasks(vecPosition, matOrientation, pGenerator);
+}
+
+float CBranchNode::GetRadiusLimitFromPosition(float fPercent, unsigned int /*uiSeedId*/, float& fSecondLimit)
+{
+    if (m_cLod0.m_bDead)
+    {
+        fSecondLimit = 0.0f;
+        return 0.0f;
+    }
+    const CSpineVertex* pUpper = nullptr;
+    const CSpineVertex* pLower = nullptr;
+    float t = 1.0f;
+    if (!FindPointOnSpine(fPercent, pUpper, pLower, t, nullptr, false, false))
+    {
+        return 0.0f;
+    }
+    fSecondLimit =
+        (pLower->m_fBaseRadius + (pUpper->m_fBaseRadius - pLower->m_fBaseRadius) * t) * c_fRadiusLimitShare;
+    return (pLower->m_fRadius + (pUpper->m_fRadius - pLower->m_fRadius) * t) * c_fRadiusLimitShare;
+}
+
+bool CBranchNode::ComputeAccurateAnchorPoint(float fPercent, OrlVec3& vecPosition, int nOffset)
+{
+    if (m_vSpine.empty())
+    {
+        return false;
+    }
+    const double dNearest = std::trunc(static_cast<double>(m_vSpine.size() - 1) * fPercent + 0.5);
+    // Percents far outside the spine (or not numbers) land on its ends.
+    const double dIndex = std::isfinite(dNearest) ? std::max(0.0, dNearest + nOffset) : 0.0;
+    const std::size_t i = std::min(static_cast<std::size_t>(std::min(dIndex, 4.0e9)), m_vSpine.size() - 1);
+    vecPosition = m_vSpine[i].m_vPosition;
+    return true;
+}
+
+float CBranchNode::GetAnchorPercentFromPosition(const OrlVec3& vecPosition)
+{
+    OrlVec3 vecClosest;
+    float fPercent = -1.0f;
+    FindClosestPointOnSpine(vecPosition, m_cLod0.m_cGeometry.m_vSamples, vecClosest, fPercent);
+    return fPercent;
+}
+
+void CBranchNode::FindSpotOnRingForCoverage(float fAround, float fAlong, const CSpineVertex* pLower,
+                                            const CSpineVertex* pUpper, const SGeometry& sGeometry,
+                                            OrlVec3& vecPosition, float& fDistance) const
+{
+    const CSkin& cSkin = sGeometry.m_cSkin;
+    const auto RingPoint = [&cSkin, fAround](const CSpineVertex* pSample) -> OrlVec3
+    {
+        const int nCount = pSample != nullptr ? pSample->m_nBranchVertexCount : 0;
+        if (nCount <= 0 || pSample->m_nBranchVertexStart < 0 ||
+            static_cast<long long>(pSample->m_nBranchVertexStart) + nCount > cSkin.GetNumVertices())
+        {
+            return pSample != nullptr ? pSample->m_vPosition : OrlVec3(0.0f, 0.0f, 0.0f);
+        }
+        const float x = static_cast<float>(nCount - 1) * std::clamp(fAround, 0.0f, 1.0f);
+        const int j = static_cast<int>(x);
+        const CSkinVertex* pRing = cSkin.GetVertices() + pSample->m_nBranchVertexStart;
+        const OrlVec3& a = pRing[j].m_vecPosition;
+        const OrlVec3& b = pRing[std::min(j + 1, nCount - 1)].m_vecPosition;
+        return a + (b - a) * (x - static_cast<float>(j));
+    };
+    const OrlVec3 vecLower = RingPoint(pLower);
+    const OrlVec3 vecUpper = RingPoint(pUpper);
+    vecPosition = vecLower + (vecUpper - vecLower) * fAlong;
+    fDistance = (vecLower - vecUpper).Length();
+}
+
+// --- Spines, capsules, skew and seasons ----------------------------------------------------------------------
+
+void CBranchNode::GetSpineInfo(int nIndex, int nLod, std::vector<CSpineVertex>*& pSpine, CSkin*& pSkin,
+                               CSkin*& pBlendSkin, bool& bSide, bool& bBreak, bool bFollowExtensions)
+{
+    CNode* pParent = GetNodeParent();
+    if (bFollowExtensions && m_bExtension.load() && m_pGrowth != nullptr && pParent != nullptr &&
+        m_fGrowthScale <= 0.0f)
+    {
+        pParent->GetSpineInfo(nIndex, nLod, pSpine, pSkin, pBlendSkin, bSide, bBreak, true);
+        return;
+    }
+    SLod* pLod = GetLod(nLod);
+    if (pLod == nullptr)
+    {
+        return;
+    }
+    pSkin = &pLod->m_cGeometry.m_cSkin;
+    pBlendSkin = &pLod->m_cGeometry.m_cBlendSkin;
+    if (nIndex == -5)
+    {
+        pSpine = pLod->m_pBottomSpine.get();
+        return;
+    }
+    // Only the two spots of a split end have spines of their own; any other index reads the LOD's own.
+    if (nIndex == -1 || pLod->m_pExtensionSpines == nullptr || nIndex < 0 ||
+        nIndex >= static_cast<int>(pLod->m_pExtensionSpines->size()))
+    {
+        pSpine = &pLod->m_cGeometry.m_vSamples;
+        bSide = true;
+        bBreak = m_bBroken;
+        return;
+    }
+    pSpine = &(*pLod->m_pExtensionSpines)[static_cast<std::size_t>(nIndex)];
+    bSide = nIndex == 0 ? m_bFirstSpotSmaller : !m_bFirstSpotSmaller;
+    bBreak = false;
+}
+
+bool CBranchNode::GetCollisionInfo(OrlVec3& vecBase, float& fRadius, bool& bFlag, OrlVec3& vecTip,
+                                   float fPercentLimit)
+{
+    bFlag = true;
+    fRadius = 0.0f;
+    const std::vector<CSpineVertex>& vSamples = m_cLod0.m_cGeometry.m_vSamples;
+    if (!IsVisible(false) || vSamples.empty() || m_cLod0.m_cGeometry.m_cSkin.GetNumVertices() == 0 ||
+        m_cLod0.m_bDead)
+    {
+        return false;
+    }
+    vecBase = vSamples.front().m_vPosition;
+    if (vSamples.front().m_fPercent > fPercentLimit)
+    {
+        return false;
+    }
+    for (const CSpineVertex& sSample : vSamples)
+    {
+        if (sSample.m_fPercent > fPercentLimit)
+        {
+            break;
+        }
+        vecTip = sSample.m_vPosition;
+        fRadius = std::max(fRadius, 2.0f * sSample.m_fRadius);
+    }
+    const OrlVec3 vecSink = vSamples.front().m_mFrame * OrlVec3(0.0f, 0.0f, -GetEffectiveSink());
+    vecBase = vecBase + vecSink;
+    vecTip = vecTip + vecSink;
+    return true;
+}
+
+void CBranchNode::GetSkewInfo(float& fMaxRadius, float& fSkew)
+{
+    CNode* pParent = GetNodeParent();
+    if (m_bExtension.load() && pParent != nullptr)
+    {
+        pParent->GetSkewInfo(fMaxRadius, fSkew);
+        return;
+    }
+    fMaxRadius = m_fMaxRadius;
+    fSkew = RecordFloat(REC_UV_V_SKEW_CORRECTION) * EvaluateRecordProfile(REC_UV_V_SKEW_CORRECTION, 1.0f);
+}
+
+float CBranchNode::GetSeasonPercent(bool& /*bFlag*/, bool& bBlownAway)
+{
+    float s = RecordFloat(c_nSeasonStartOffset) + GetEffectiveSeasonOffset();
+    if (m_pGenerator != nullptr)
+    {
+        OrlVec3 d = m_matStartOrientation * OrlVec3(0.0f, 0.0f, 1.0f);
+        d.Normalize();
+        bool bAny = false;
+        float fLargest = 0.0f;
+        for (const CForceGroup& cGroup : m_pGenerator->GetForceGroups())
+        {
+            CForceObject* pForce = cGroup.GetForceObject();
+            if (!cGroup.IsEnabledForCompute() || pForce == nullptr ||
+                pForce->GetForceType() != CForceObject::FORCE_SEASON_LIGHT)
+            {
+                continue;
+            }
+            const float fStrength = cGroup.GetProperty() != nullptr
+                                        ? static_cast<float>(cGroup.GetProperty()->GetAsDouble())
+                                        : 0.0f;
+            OrlVec3 F(0.0f, 0.0f, 0.0f);
+            const OrlMatrix3 matIdentity;
+            const OrlVec3 vecUp(0.0f, 0.0f, 1.0f);
+            pForce->Compute(false, 2, fStrength, m_vecStartPosition, matIdentity, m_vecStartPosition,
+                            matIdentity, vecUp, vecUp, F, 0);
+            const float m = F.Length();
+            const OrlVec3 vecUnit = m != 0.0f ? F / m : F;
+            const float fTerm = (vecUnit.Dot(d) + 1.0f) * 0.5f * m;
+            fLargest = bAny ? std::max(fLargest, fTerm) : fTerm;
+            bAny = true;
+        }
+        s += fLargest;
+    }
+    float fSeason = 0.0f;
+    if (m_pGenerator != nullptr && m_pGenerator->GetModel() != nullptr)
+    {
+        fSeason = m_pGenerator->GetModel()->GetTimelineData().m_fSeason;
+    }
+    const float p = RecordFloat(c_nSeasonTimeScale) * fSeason + s;
+    bBlownAway = false;
+    return p > 0.0f ? std::min(p, 1.0f) : 0.0f;
+}

@@ -1,0 +1,461 @@
+#include "generators/spine/CCap.h"
+
+#include "generators/spine/CSpineNode.h"
+
+#include "model/tree/CTreeModel.h"
+
+#include "geometry/CSkinVertex.h"
+
+#include "framework/OrlConsole.h"
+#include "framework/OrlMatrix.h"
+#include "framework/OrlXMLInterface.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace
+{
+constexpr float c_fTwoPi = 6.28318530717958647692f;
+constexpr float c_fDegreesPerRadian = 57.295776f;
+
+OrlVec3 Unit(OrlVec3 v)
+{
+    v.Normalize();
+    return v;
+}
+} // namespace
+
+void CCap::SetRoughnessMapping(float fUOffset, float fVOffset, float fTile, float fAngle)
+{
+    m_fMapCos = std::cos(fAngle);
+    m_fMapSin = std::sin(fAngle);
+    m_fMapTile = fTile;
+    m_fMapU = fUOffset;
+    m_fMapV = fVOffset;
+}
+
+float CCap::LookUpNoise(const CTreeModel* pModel, int nRoughnessId, int nMaterialId, float fU, float fV) const
+{
+    if (pModel == nullptr)
+    {
+        return 0.5f;
+    }
+    const float x = fU - 0.5f;
+    const float y = fV - 0.5f;
+    const float u = m_fMapTile * (x * m_fMapCos - y * m_fMapSin) + m_fMapU + 0.5f;
+    const float v = m_fMapTile * (x * m_fMapSin + y * m_fMapCos) + m_fMapV + 0.5f;
+    return pModel->GetCompositeRoughness(nRoughnessId, nMaterialId, u, v);
+}
+
+unsigned int CCap::Vertex(int nRing, unsigned int k) const
+{
+    return nRing + 1 >= m_nBuiltRings ? static_cast<unsigned int>(m_nBuiltRings - 1) * m_uiRingSize
+                                      : static_cast<unsigned int>(nRing) * m_uiRingSize + k;
+}
+
+float CCap::AdvancedV(float fV, float fLift) const
+{
+    // An absolute V grows at the rate it has along the branch; without a length to take that rate from
+    // it grows like a relative one.
+    if (m_sBaseTexCoords.m_bVAbsolute && m_fVStart != 0.0f)
+    {
+        return (fLift + m_fVStart) * fV / m_fVStart;
+    }
+    return fV + fLift * m_sBaseTexCoords.m_fVScale * m_fVRate;
+}
+
+void CCap::Compute(CSkin& cBranchSkin, const CTreeModel* pModel, int nRoughnessId, int nMaterialId,
+                   float fGrowth)
+{
+    m_nBuiltRings = 0;
+    m_uiRingSize = 0;
+    const CSpineVertex& S = m_cLastSample;
+    const bool bBorder = m_fBorder != 0.0f;
+    const std::int64_t f = S.m_nBranchVertexStart;
+    const std::int64_t l = S.m_nBranchVertexCount;
+    const std::int64_t nNeeded = f + (bBorder ? 2 : 1) * l;
+    if (m_nRings < 2 || f < 0 || l < 3 || nNeeded > static_cast<std::int64_t>(cBranchSkin.GetNumVertices()))
+    {
+        m_cSkin.SetNumVertices(0);
+        m_cSkin.SetNumIndices(0);
+        m_cSkin.SetNumQuadIndices(0);
+        return;
+    }
+    const unsigned int N = static_cast<unsigned int>(l - 1);
+    int R = m_nRings;
+    if (static_cast<std::uint64_t>(R - 1) * N + 1 > c_uiMaxVertices)
+    {
+        R = static_cast<int>((c_uiMaxVertices - 1) / N) + 1;
+        OrlError("A cap of %d rings of %u vertices is too large; it keeps %d rings.\n", m_nRings, N, R);
+    }
+    m_nBuiltRings = R;
+    m_uiRingSize = N;
+    const unsigned int C = static_cast<unsigned int>(R - 1) * N;
+    const OrlVec3& P = S.m_vPosition;
+    const OrlMatrix3& F = S.m_mFrame;
+    const float r = S.m_fRadius;
+    m_vecTip = P;
+
+    // Topology: a strip from each ring to the next one in, the innermost to the centre.
+    m_cSkin.SetNumVertices(C + 1);
+    m_cSkin.SetNumIndices(3 * N * static_cast<unsigned int>(2 * R - 1));
+    unsigned int uiCursor = 0;
+    for (int j = 0; j + 1 < R; ++j)
+    {
+        m_cSkin.StartNewStrip();
+        for (unsigned int i = 0; i < N; ++i)
+        {
+            m_cSkin.ReportNextStripIndex(uiCursor, Vertex(j + 1, i));
+            m_cSkin.ReportNextStripIndex(uiCursor, Vertex(j, i));
+        }
+        m_cSkin.ReportNextStripIndex(uiCursor, Vertex(j + 1, 0));
+        m_cSkin.ReportNextStripIndex(uiCursor, Vertex(j, 0));
+    }
+    m_cSkin.FinalizeStrips(uiCursor);
+
+    // First pass: the rings shrink toward the tip; the roughness under each vertex.
+    CSkinVertex* pBranch = cBranchSkin.GetVertices();
+    const CSkinVertexExtra* pBranchExtras = cBranchSkin.GetExtras();
+    CSkinVertex* pCap = m_cSkin.GetVertices();
+    CSkinVertexExtra* pCapExtras = m_cSkin.GetExtras();
+    std::vector<float> vNoise(C + 1, 0.0f);
+    float fSmallest = 0.5f;
+    float fLargest = -0.5f;
+    for (int j = 0; j < R; ++j)
+    {
+        const float t = static_cast<float>(j) / static_cast<float>(R - 1);
+        const bool bCentre = j + 1 == R;
+        const unsigned int n = bCentre ? 1u : N;
+        for (unsigned int k = 0; k < n; ++k)
+        {
+            const unsigned int a = Vertex(j, k);
+            const CSkinVertex& cRim = pBranch[f + k];
+            CSkinVertex::SetDefaultValues(&pCap[a]);
+            pCap[a].m_vecPosition = bCentre ? P : cRim.m_vecPosition + (P - cRim.m_vecPosition) * t;
+            for (int b = 0; b < 4; ++b)
+            {
+                pCap[a].m_aucColor[b] = cRim.m_aucColor[b];
+            }
+            float fNoise = 0.0f;
+            if (bCentre)
+            {
+                fNoise = LookUpNoise(pModel, nRoughnessId, nMaterialId, 0.5f, 0.5f);
+            }
+            else
+            {
+                const float fTurn = c_fTwoPi * static_cast<float>(k) / static_cast<float>(n - 1);
+                const float c = (std::cos(fTurn) + 1.0f) * 0.5f;
+                const float s = (std::sin(fTurn) + 1.0f) * 0.5f;
+                fNoise =
+                    LookUpNoise(pModel, nRoughnessId, nMaterialId, c + (0.5f - c) * t, s + (0.5f - s) * t);
+            }
+            vNoise[a] = fNoise;
+            fSmallest = std::min(fSmallest, fNoise);
+            fLargest = std::max(fLargest, fNoise);
+        }
+    }
+
+    // The slope runs across the spine at the cap's angle.
+    const float theta = m_fAngle;
+    m_vecSlopeDirection = Unit(F.Column(0) * std::cos(theta) - F.Column(1) * std::sin(theta));
+    const OrlVec3 A = F.Column(2);
+
+    // Second pass: the lifts, the texture and the branch's last ring.
+    const float fAmount = m_pNode != nullptr ? m_pNode->RecordFloat(m_nAmountRecord) : 0.0f;
+    const bool bGrowth = pModel != nullptr && pModel->GetTimelineData().m_bGrowth;
+    std::vector<float> vRingU(N, 0.5f);
+    std::vector<float> vRingV(N, 0.5f);
+    for (int j = 0; j < R; ++j)
+    {
+        const float t = static_cast<float>(j) / static_cast<float>(R - 1);
+        const bool bCentre = j + 1 == R;
+        const unsigned int n = bCentre ? 1u : N;
+        const float fProfile = m_pNode != nullptr ? m_pNode->RecordProfile(m_nAmountRecord, 1.0f - t) : 0.0f;
+        for (unsigned int k = 0; k < n; ++k)
+        {
+            const unsigned int a = Vertex(j, k);
+            CSkinVertex& cVertex = pCap[a];
+            const float g = fLargest == fSmallest ? 0.0f : (vNoise[a] - fSmallest) / (fLargest - fSmallest);
+            const float fRough = g * fAmount * m_fSizeScalar * fProfile;
+            float fSigma =
+                bCentre ? 0.5f
+                        : 0.5f * (1.0f +
+                                  std::cos(c_fTwoPi * static_cast<float>(k) / static_cast<float>(n) + theta));
+            if (m_fSlope < 0.0f)
+            {
+                fSigma = 1.0f - fSigma;
+            }
+            float h = std::fabs(m_fSlope * r) * fSigma + fRough;
+            if (bGrowth)
+            {
+                h *= fGrowth;
+            }
+            cVertex.m_vecPosition = cVertex.m_vecPosition + A * h;
+            cVertex.m_vecLodPosition = cVertex.m_vecPosition;
+            cVertex.m_fLodValue = 1.0f;
+            cVertex.m_fWindExtraX = 0.0f;
+            cVertex.m_fWindExtraY = 0.0f;
+            cVertex.m_sWindData = pBranch[f].m_sWindData;
+            if (pCapExtras != nullptr)
+            {
+                CSkinVertexExtra& cExtra = pCapExtras[a];
+                cExtra.m_afInterpolatedValues[0] = 0.0f;
+                cExtra.m_afInterpolatedValues[1] = 0.0f;
+                cExtra.m_vecVelocity =
+                    pBranchExtras != nullptr ? pBranchExtras[f].m_vecVelocity : OrlVec3(0.0f, 0.0f, 0.0f);
+                cExtra.m_afExtraTexCoords[0] = 0.0f;
+                cExtra.m_afExtraTexCoords[1] = 0.0f;
+            }
+            if (j == 0)
+            {
+                const float phi = c_fTwoPi * static_cast<float>(k) / static_cast<float>(N) + theta;
+                vRingU[k] = ((std::cos(phi) + 1.0f) * 0.5f - 0.5f) * m_fScale + 0.5f;
+                vRingV[k] = ((std::sin(phi) + 1.0f) * 0.5f - 0.5f) * m_fScale + 0.5f;
+                cVertex.m_fU = vRingU[k];
+                cVertex.m_fV = vRingV[k];
+                // The tube's last ring follows the cap's rim.
+                CSkinVertex& cRim = pBranch[f + k];
+                cRim.m_vecPosition = cVertex.m_vecPosition;
+                cRim.m_vecLodPosition = cVertex.m_vecPosition;
+                cRim.m_fV = AdvancedV(cRim.m_fV, h);
+                if (k == 0)
+                {
+                    CSkinVertex& cSeam = pBranch[f + l - 1];
+                    cSeam.m_vecPosition = cVertex.m_vecPosition;
+                    cSeam.m_vecLodPosition = cVertex.m_vecPosition;
+                    cSeam.m_fV = cRim.m_fV;
+                }
+            }
+            else if (bCentre)
+            {
+                cVertex.m_fU = 0.5f;
+                cVertex.m_fV = 0.5f;
+            }
+            else
+            {
+                cVertex.m_fU = vRingU[k] + (0.5f - vRingU[k]) * t;
+                cVertex.m_fV = vRingV[k] + (0.5f - vRingV[k]) * t;
+            }
+        }
+    }
+
+    if (bBorder)
+    {
+        ComputeOuterBarkRing(A, cBranchSkin);
+    }
+    else
+    {
+        ComputeNormals();
+    }
+    if (pModel != nullptr && pModel->UseQuadsOnBranchesAndCaps())
+    {
+        ComputeQuadIndices();
+    }
+    else
+    {
+        m_cSkin.ClearQuadIndices(true);
+    }
+    m_cSkin.ClearAmbientOcclusion(true, false);
+}
+
+void CCap::ComputeNormals()
+{
+    const int R = m_nBuiltRings;
+    const unsigned int N = m_uiRingSize;
+    if (R < 2 || N < 2 || m_cSkin.GetNumVertices() < static_cast<unsigned int>(R - 1) * N + 1)
+    {
+        return;
+    }
+    CSkinVertex* pCap = m_cSkin.GetVertices();
+    const OrlVec3& D = m_vecSlopeDirection;
+    OrlVec3 vecSum(0.0f, 0.0f, 0.0f);
+    for (int i = 0; i + 1 < R; ++i)
+    {
+        for (unsigned int j = 0; j < N; ++j)
+        {
+            CSkinVertex& cVertex = pCap[Vertex(i, j)];
+            const OrlVec3& vecFrom = pCap[Vertex(i == 0 ? 0 : i - 1, j)].m_vecPosition;
+            const OrlVec3 d = Unit(pCap[Vertex(i + 1, j)].m_vecPosition - vecFrom);
+            const OrlVec3 e = Unit(pCap[Vertex(i, (j + 1) % N)].m_vecPosition -
+                                   pCap[Vertex(i, (j + N - 1) % N)].m_vecPosition);
+            cVertex.m_vecNormal = Unit(e.Cross(d));
+            cVertex.m_vecBinormal = Unit(cVertex.m_vecNormal.Cross(D));
+            cVertex.m_vecTangent = Unit(cVertex.m_vecBinormal.Cross(cVertex.m_vecNormal));
+            if (i + 2 == R && j != 0)
+            {
+                vecSum = vecSum + cVertex.m_vecNormal;
+            }
+        }
+    }
+    CSkinVertex& cCentre = pCap[Vertex(R - 1, 0)];
+    cCentre.m_vecNormal = Unit(vecSum);
+    cCentre.m_vecBinormal = Unit(cCentre.m_vecNormal.Cross(D));
+    cCentre.m_vecTangent = Unit(cCentre.m_vecBinormal.Cross(cCentre.m_vecNormal));
+}
+
+void CCap::ComputeOuterBarkRing(const OrlVec3& vecAxis, CSkin& cBranchSkin)
+{
+    const int R = m_nBuiltRings;
+    const unsigned int N = m_uiRingSize;
+    const std::int64_t f = m_cLastSample.m_nBranchVertexStart;
+    const std::int64_t l = m_cLastSample.m_nBranchVertexCount;
+    if (R < 2 || N < 2 || f < 0 || l != static_cast<std::int64_t>(N) + 1 ||
+        f + 2 * l > static_cast<std::int64_t>(cBranchSkin.GetNumVertices()))
+    {
+        ComputeNormals();
+        return;
+    }
+    CSkinVertex* pCap = m_cSkin.GetVertices();
+    const unsigned int C = Vertex(R - 1, 0);
+    const OrlVec3 vecCentre = pCap[C].m_vecPosition;
+    const OrlVec3 vecPush = vecAxis * m_fOffset;
+    for (unsigned int a = 0; a < C; ++a)
+    {
+        OrlVec3& p = pCap[a].m_vecPosition;
+        p = p + (vecCentre - p) * m_fBorder + vecPush;
+        pCap[a].m_vecLodPosition = p;
+    }
+    pCap[C].m_vecPosition = vecCentre + vecPush;
+    pCap[C].m_vecLodPosition = pCap[C].m_vecPosition;
+    ComputeNormals();
+
+    // The reserved ring after the tube's last one joins it to the pulled-in cap.
+    CSkinVertex* pBranch = cBranchSkin.GetVertices();
+    CSkinVertexExtra* pExtras = cBranchSkin.GetExtras();
+    for (unsigned int k = 0; k <= N; ++k)
+    {
+        const CSkinVertex& q = pCap[k < N ? k : 0];
+        const std::int64_t e = f + k;
+        const std::int64_t b = f + l + k;
+        const CSkinVertex& E = pBranch[e];
+        CSkinVertex& B = pBranch[b];
+        B = E;
+        B.m_vecPosition = q.m_vecPosition;
+        B.m_vecLodPosition = q.m_vecPosition;
+        B.m_vecNormal = q.m_vecNormal;
+        B.m_vecBinormal = q.m_vecBinormal;
+        B.m_vecTangent = q.m_vecTangent;
+        B.m_sWindData = q.m_sWindData;
+        B.m_fLodValue = 1.0f;
+        B.m_fBinormalW = 0.0f;
+        B.m_fWindExtraX = 0.0f;
+        B.m_fWindExtraY = 0.0f;
+        if (pExtras != nullptr)
+        {
+            pExtras[b].m_afInterpolatedValues[0] = pExtras[e].m_afInterpolatedValues[0];
+            pExtras[b].m_afInterpolatedValues[1] = pExtras[e].m_afInterpolatedValues[1];
+            pExtras[b].m_vecVelocity = pExtras[e].m_vecVelocity;
+        }
+        B.m_fV = AdvancedV(E.m_fV, (B.m_vecPosition - E.m_vecPosition).Length());
+
+        // The border's frame leans back toward the tube's.
+        const OrlVec3 nE = Unit(E.m_vecNormal);
+        const OrlVec3 nB = Unit(B.m_vecNormal);
+        float fAngle = 0.0f;
+        if (nE.LengthSquared() != 0.0f && nB.LengthSquared() != 0.0f)
+        {
+            const float c = nE.Dot(nB);
+            fAngle = c >= 1.0f ? 0.0f : (c <= -1.0f ? 180.0f : std::acos(c) * c_fDegreesPerRadian);
+        }
+        if (m_fOffset < 1.0f)
+        {
+            fAngle *= m_fOffset;
+        }
+        const OrlVec3 vecTurn = Unit(B.m_vecNormal.Cross(E.m_vecNormal));
+        if (fAngle != 0.0f && vecTurn.LengthSquared() != 0.0f)
+        {
+            const OrlMatrix3 matTurn = OrlMatrix3::Rotation(vecTurn, fAngle);
+            B.m_vecNormal = matTurn * B.m_vecNormal;
+            B.m_vecBinormal = matTurn * B.m_vecBinormal;
+            B.m_vecTangent = matTurn * B.m_vecTangent;
+        }
+    }
+}
+
+void CCap::ComputeQuadIndices()
+{
+    const int n = m_nBuiltRings;
+    const unsigned int N = m_uiRingSize;
+    if (n < 2 || N < 2)
+    {
+        m_cSkin.SetNumQuadIndices(0);
+        return;
+    }
+    const unsigned int uiRings = static_cast<unsigned int>(n);
+    m_cSkin.SetNumQuadIndices(4 * (N * (uiRings - 2) + N / 2));
+    unsigned int* pQuad = m_cSkin.GetQuadIndices();
+    unsigned int q = 0;
+    for (unsigned int i = 0; i + 2 < uiRings; ++i)
+    {
+        for (unsigned int k = 0; k < N; ++k)
+        {
+            const unsigned int k1 = (k + 1) % N;
+            pQuad[q++] = (i + 1) * N + k1;
+            pQuad[q++] = (i + 1) * N + k;
+            pQuad[q++] = i * N + k;
+            pQuad[q++] = i * N + k1;
+        }
+    }
+    const unsigned int c = (uiRings - 1) * N;
+    const unsigned int e = (uiRings - 2) * N;
+    for (unsigned int m = 0; m + 1 < N; m += 2)
+    {
+        pQuad[q++] = e + m;
+        pQuad[q++] = e + m + 1;
+        pQuad[q++] = m + 2 == N ? e : e + m + 2;
+        pQuad[q++] = c;
+    }
+}
+
+void CCap::CorrectForLod(float fLodFraction)
+{
+    CSkinVertex* pVertices = m_cSkin.GetVertices();
+    for (unsigned int i = 0; i < m_cSkin.GetNumVertices(); ++i)
+    {
+        pVertices[i].m_vecLodPosition =
+            pVertices[i].m_vecPosition + (m_vecTip - pVertices[i].m_vecPosition) * fLodFraction;
+    }
+}
+
+void CCap::Save(OrlXMLInterface* pXml, const std::string& strPrefix) const
+{
+    if (pXml == nullptr || !pXml->PushPosition())
+    {
+        return;
+    }
+    if (pXml->AddAndMoveToChildNode(strPrefix + "Cap"))
+    {
+        pXml->WriteFloat("Border", m_fBorder);
+        pXml->WriteFloat("TipX", m_vecTip.x);
+        pXml->WriteFloat("TipY", m_vecTip.y);
+        pXml->WriteFloat("TipZ", m_vecTip.z);
+        m_cSkin.Save(true, pXml, strPrefix + "Cap", 0, false, false);
+    }
+    pXml->PopPosition();
+}
+
+bool CCap::Load(OrlXMLInterface* pXml, const std::string& strPrefix)
+{
+    if (pXml == nullptr || !pXml->PushPosition())
+    {
+        return false;
+    }
+    bool bLoaded = false;
+    if (pXml->MoveToChildNode(strPrefix + "Cap"))
+    {
+        CSkin cSkin;
+        if (cSkin.Load(pXml, strPrefix + "Cap", strPrefix + "Cap", true) ||
+            !pXml->HasData(strPrefix + "CapSkin"))
+        {
+            m_fBorder = pXml->ReadFloat("Border", m_fBorder);
+            m_vecTip = OrlVec3(pXml->ReadFloat("TipX", 0.0f), pXml->ReadFloat("TipY", 0.0f),
+                               pXml->ReadFloat("TipZ", 0.0f));
+            m_cSkin = cSkin;
+            bLoaded = true;
+        }
+    }
+    pXml->PopPosition();
+    return bLoaded;
+}

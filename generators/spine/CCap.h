@@ -1,0 +1,107 @@
+#pragma once
+// CCap: the end cap that a spine node's part owns. The cap closes the tube on the part's last ring with
+// R rings (the last of them the single centre vertex) shrinking from the last ring toward the tip, in
+// its own skin: each vertex is lifted along the spine by the cap's slope (a tilt of the whole cap about
+// its angle) and by the roughness under it, and the lift of the outer ring is written back into the
+// branch skin's last ring so that tube and cap stay joined. With a border (a fraction of the ring
+// radius) the cap's rings are also pulled in toward the centre and pushed out by the offset, and the
+// ring the branch skin reserves after its last ring becomes the border that joins the tube to the
+// pulled-in cap.
+//
+// The owning node sets every setting before each Compute. The cap owns its skin. Threading: a cap is
+// built on the thread that computes its node.
+
+#include "generators/kind/STexCoordValues.h"
+
+#include "model/node/CSpineVertex.h"
+
+#include "geometry/CSkin.h"
+
+#include "framework/OrlVector.h"
+
+#include <string>
+
+class CSpineNode;
+class CTreeModel;
+class OrlXMLInterface;
+
+class CCap
+{
+public:
+    // A cap never holds more vertices than this; more rings than fit are dropped, with a console error.
+    static constexpr unsigned int c_uiMaxVertices = 1u << 20;
+
+    // The displacement mapping of the cap's roughness lookups: (u, v) about the texture's middle, turned
+    // by fAngle (radians), scaled by fTile and moved by the offsets.
+    void SetRoughnessMapping(float fUOffset, float fVOffset, float fTile, float fAngle);
+    // The model's roughness of the given source and material at (u, v) through the mapping; 0.5 without
+    // a model.
+    float LookUpNoise(const CTreeModel* pModel, int nRoughnessId, int nMaterialId, float fU, float fV) const;
+    // Builds the cap skin from the last sample's ring in cBranchSkin and rewrites the branch skin's last
+    // ring (and, with a border, the reserved ring after it). fGrowth scales the lifts while the model's
+    // growth is on. Fewer than two rings, a ring of fewer than three vertices (two distinct ones), or a
+    // branch skin without the rings the cap needs empty the cap's skin and leave the branch skin alone.
+    void Compute(CSkin& cBranchSkin, const CTreeModel* pModel, int nRoughnessId, int nMaterialId,
+                 float fGrowth);
+    // Normals, binormals and tangents of the cap skin's rings, the binormals across the slope direction.
+    void ComputeNormals();
+    // The border: the cap pulled in and pushed out, and the reserved branch ring joining it to the tube.
+    void ComputeOuterBarkRing(const OrlVec3& vecAxis, CSkin& cBranchSkin);
+    // Quads of the cap skin: N per ring, and N / 2 around the centre.
+    void ComputeQuadIndices();
+    // Moves every cap vertex's LOD position onto its position blended toward the tip by fLodFraction
+    // (0 keeps the cap, 1 collapses it onto the tip), so lower levels of detail shrink the cap away.
+    void CorrectForLod(float fLodFraction);
+    // The "<prefix>Cap" element: the border value and the cap's skin in full.
+    void Save(OrlXMLInterface* pXml, const std::string& strPrefix) const;
+    // Reads what Save wrote; false, leaving the cap as it was, when the element is missing or its skin
+    // is broken.
+    bool Load(OrlXMLInterface* pXml, const std::string& strPrefix);
+
+    // --- Settings the owning node gives the cap ----------------------------------------------------------
+    // The node whose amount record (and its curves) the lifts read; none: no roughness lift.
+    const CSpineNode* m_pNode = nullptr;
+    // The part's last sample: its frame, position, radius and ring.
+    CSpineVertex m_cLastSample;
+    // The branch's length at its end, against which an absolute texture V is extended.
+    float m_fVStart = 0.0f;
+    STexCoordValues m_sBaseTexCoords;
+    STexCoordValues m_sDetailTexCoords;
+    // The turn of the slope and of the texture about the spine (radians).
+    float m_fAngle = 0.0f;
+    // The texture's scale about its middle.
+    float m_fScale = 1.0f;
+    int m_nAmountRecord = 57;
+    int m_nRoughnessId = 0;
+    // Rings counting the centre vertex; below 2 no cap.
+    int m_nRings = 2;
+    // The border as a fraction of the ring radius; 0: no border ring, the cap closes on the last ring.
+    float m_fBorder = 0.0f;
+    float m_fOffset = 0.0f;
+    // The tilt of the cap, in ring radii.
+    float m_fSlope = 0.0f;
+    // Texture V per unit of lift.
+    float m_fVRate = 0.075f;
+    float m_fSizeScalar = 1.0f;
+
+    CSkin m_cSkin;
+    // The point the cap closes on, kept for CorrectForLod.
+    OrlVec3 m_vecTip{0.0f, 0.0f, 0.0f};
+
+private:
+    // The vertex of ring nRing at k (the centre for the last ring).
+    unsigned int Vertex(int nRing, unsigned int k) const;
+    // V advanced by a lift of fLift along the branch.
+    float AdvancedV(float fV, float fLift) const;
+
+    // The mapping: turn (cosine, sine), tile and offsets.
+    float m_fMapCos = 1.0f;
+    float m_fMapSin = 0.0f;
+    float m_fMapTile = 1.0f;
+    float m_fMapU = 0.0f;
+    float m_fMapV = 0.0f;
+    // As built by the last Compute: rings (with the centre), vertices per ring, the slope direction.
+    int m_nBuiltRings = 0;
+    unsigned int m_uiRingSize = 0;
+    OrlVec3 m_vecSlopeDirection{1.0f, 0.0f, 0.0f};
+};

@@ -1,0 +1,886 @@
+#pragma once
+// CSpineNode: the node kind of the "Spine" generator, the all-in-one generator that grows one spine, or
+// one that forks once into a left and a right part, and builds along it a branch tube with root
+// flares, an end cap and fronds. The generator's template node and every node it places are spine
+// nodes.
+//
+// A node holds its levels of detail (SLod), each with one geometry record (SGeometry) per part (EParts):
+// the main part alone, or main, left and right on a forked node. The skin pass lays rings of skin
+// vertices around the sampled spine of each part (CSpineNodeRings.cpp), welds the first ring onto the
+// parent's surface (CSpineNodeWeld.cpp) and thins straight stretches; children are placed through the
+// point queries and masks of CSpineNodeQueries.cpp. The 196 property records, the display order, the
+// filter tabs and the rules on a generator's property list live in CSpineNodeRecords.cpp and
+// CSpineNodeRules.cpp; the node-level answers (sizes, materials, texture values, drawing) in
+// CSpineNode.cpp.
+//
+// Threading: a node's passes run on the thread that computes it and write only the node's own records;
+// its queries only read and may run in parallel for several children. The class-wide tables are built
+// once, before any computation, and only read afterwards; so is the map of level-of-detail bases, which
+// generators fill while they prepare a computation on the interface thread.
+
+#include "generators/kind/STexCoordValues.h"
+#include "generators/kind/SpotMasks.h"
+#include "generators/spine/CCap.h"
+#include "generators/spine/CFlare.h"
+
+#include "model/node/CNode.h"
+#include "model/node/COffsetProperty.h"
+#include "model/node/CSpineVertex.h"
+#include "model/node/TNodeKind.h"
+
+#include "geometry/CBone.h"
+#include "geometry/CSkin.h"
+#include "geometry/CSkinVertex.h"
+
+#include "framework/OrlPrimitives.h"
+#include "framework/OrlVariant.h"
+#include "framework/OrlVector.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CControlPoint;
+
+class CSpineNode : public TNodeKind<CSpineNode>
+{
+public:
+    // The parts of a spine.
+    enum EParts : std::int32_t
+    {
+        PART_MAIN = 0,
+        PART_LEFT = 1,
+        PART_RIGHT = 2
+    };
+
+    // Indices of the records the node reads; the table holds NUM_RECORDS records in all.
+    enum ERecords
+    {
+        REC_SEGMENTS_LENGTH = 1,
+        REC_SPINE_LENGTH = 2,
+        REC_SPINE_START_ANGLE = 3,
+        REC_SPINE_DISTURBANCE_SEED = 5,
+        REC_SPINE_BREAK_CHANCE = 6,
+        REC_SPINE_BROKEN = 7,
+        REC_SPINE_BREAK_SPOT = 8,
+        REC_SPINE_BREAK_SEED = 9,
+        REC_GEOMETRY_BRANCH = 12,
+        REC_SEGMENTS_RADIAL = 13,
+        REC_BRANCH_RADIUS = 14,
+        REC_MATERIALS_BRANCH = 16,
+        REC_TEX_BASE_STYLE = 18,
+        REC_TEX_BASE_U_TILE = 19,
+        REC_TEX_BASE_V_TILE = 20,
+        REC_TEX_BASE_U_OFFSET = 21,
+        REC_TEX_BASE_V_OFFSET = 22,
+        REC_TEX_BASE_TWIST = 23,
+        REC_TEX_BASE_FLIP_TWIST = 24,
+        REC_TEX_DETAIL_STYLE = 25,
+        REC_TEX_DETAIL_U_TILE = 26,
+        REC_TEX_DETAIL_V_TILE = 27,
+        REC_TEX_DETAIL_U_OFFSET = 28,
+        REC_TEX_DETAIL_V_OFFSET = 29,
+        REC_TEX_DETAIL_TWIST = 30,
+        REC_TEX_DETAIL_CLAMP_STYLE = 32,
+        REC_TEX_DETAIL_CLAMP_LEFT = 33,
+        REC_TEX_DETAIL_CLAMP_RIGHT = 34,
+        REC_TEX_DETAIL_CLAMP_BOTTOM = 35,
+        REC_TEX_DETAIL_CLAMP_TOP = 36,
+        REC_FLARES_SEED = 44,
+        REC_FLARES_NUMBER = 45,
+        REC_FLARES_BALANCE = 46,
+        REC_FLARES_LENGTH = 47,
+        REC_FLARES_WIDTH = 48,
+        REC_FLARES_HEIGHT = 49,
+        REC_MATERIALS_CAP = 50,
+        REC_CAP_BORDER = 53,
+        REC_SEGMENTS_CAP = 55,
+        REC_WELD_ENABLED = 63,
+        REC_WELD_TEXTURE_PULL = 65,
+        REC_SEGMENTS_WELD = 67,
+        REC_WELD_UPPER_SPREAD = 68,
+        REC_WELD_LOWER_SPREAD = 69,
+        REC_WELD_DISTANCE = 70,
+        REC_GEOMETRY_FROND = 71,
+        REC_SEGMENTS_FROND_SHAPE = 72,
+        REC_FROND_WIDTH = 75,
+        REC_MATERIALS_FROND = 79,
+        REC_SEGMENTS_STYLE = 95,
+        REC_PHYSICS_BONES = 96,
+        REC_LOD_RADIAL_SEGMENTS = 98,
+        REC_BIFURCATION_SEED = 106,
+        REC_BIFURCATION_DISTANCE = 111,
+        REC_BIFURCATION_RADIUS_SCALE = 114,
+        REC_BIFURCATION_LEFT_RADIUS_SCALE = 117,
+        REC_BIFURCATION_RIGHT_RADIUS_SCALE = 119,
+        REC_BIFURCATION_LEFT_BREAK_SPOT = 120,
+        REC_BIFURCATION_RIGHT_BREAK_SPOT = 121,
+        REC_BIFURCATION_BREAK_STYLE = 123,
+        REC_WIND_APPLY = 124,
+        REC_WIND_WEIGHT = 125,
+        REC_SEGMENTS_MULTIPLIER = 128,
+        REC_LOD_SEGMENT_MULTIPLIER = 135,
+        REC_PHYSICS_BONE_STYLE = 136,
+        REC_PHYSICS_CAP_OVERRIDE = 138,
+        REC_SEGMENTS_OPTIMIZATION = 146,
+        REC_BRANCH_CLAMP_RADIUS = 148,
+        REC_LOD_OPTIMIZATION = 149,
+        REC_GEOMETRY_CAP = 151,
+        REC_GEOMETRY_LEAF_STYLE_FRONDS = 162,
+        REC_WIND_GROUP = 163,
+        REC_WIND_EDIT_GLOBAL = 165,
+        REC_SPINE_PERTURBANCE = 166,
+        REC_HAND_DRAWN_TOGGLE = 167,
+        REC_BRANCH_ROLL = 170,
+        REC_SPINE_LENGTH_STYLE = 174,
+        REC_SPINE_LENGTH_PERCENT = 175,
+        REC_SPINE_LIMIT_LENGTH = 176,
+        REC_BRANCH_RADIUS_STYLE = 177,
+        REC_WELD_BLEND_OFFSET = 178,
+        REC_MATERIALS_SYNC_INDEX = 179,
+        REC_WELD_BLEND_STYLE = 180,
+        REC_WELD_RATIO = 185,
+        REC_WELD_STYLE = 191,
+        REC_LIGHTMAP_WEIGHT = 194,
+        NUM_RECORDS = 196
+    };
+
+    // The seed names, in stream order.
+    enum ESeeds
+    {
+        SEED_SPINE = 0,
+        SEED_BRANCH,
+        SEED_FROND,
+        SEED_LOD,
+        NUM_SEEDS
+    };
+
+    // "Segments:Style" values.
+    enum ESegmentStyle
+    {
+        SEGMENTS_RELATIVE = 0,
+        SEGMENTS_LENGTH_RELATIVE,
+        SEGMENTS_RADIAL_RELATIVE,
+        SEGMENTS_ABSOLUTE
+    };
+
+    // "Branch:Welding:Style" and "Branch:Welding:Intersection Blending:Style" values.
+    enum EWeldStyle
+    {
+        WELD_CLASSIC = 0,
+        WELD_GROWTH_FRIENDLY
+    };
+    enum EBlendStyle
+    {
+        BLEND_STANDARD = 0,
+        BLEND_FORCE,
+        BLEND_DISABLED
+    };
+
+    // "Bifurcation:Break:Style" values.
+    enum EForkBreakStyle
+    {
+        FORK_BREAK_RANDOM = 0,
+        FORK_BREAK_LEFT,
+        FORK_BREAK_RIGHT,
+        FORK_BREAK_BOTH,
+        FORK_BREAK_NEITHER
+    };
+
+    // Model messages the node reports (catalogue numbers).
+    enum EMessageNumber
+    {
+        MSG_FAILED_WELD = 98
+    };
+
+    // Radial segments of one ring are capped at this many vertices, and a part's vertex block at
+    // c_uiMaxRingVertices in all, so that a count never overflows 32 bits.
+    static constexpr int c_nMaxRadialSegments = 10000;
+    static constexpr unsigned int c_uiMaxRingVertices = 1u << 26;
+
+    // The geometry of one part of one level of detail. Owns its skins, cap, buffer and bones.
+    struct SGeometry
+    {
+        std::vector<CSpineVertex> m_vSamples;
+        // Working data of the skin pass.
+        std::vector<CSpineVertex> m_vWorkSamples;
+        float m_fLength = 0.0f;
+        // A sample kept with the part by the skin pass; the texture pass reads its percent.
+        CSpineVertex m_cReferenceSample;
+        std::unique_ptr<CSkin> m_pBranchSkin;
+        std::vector<CFlare> m_vFlares;
+        std::unique_ptr<CCap> m_pCap;
+        std::unique_ptr<CSkin> m_pFrondSkin;
+        std::unique_ptr<CSkin> m_pFrondMeshSkin;
+        std::unique_ptr<std::uint32_t> m_pBuffer;
+        std::uint32_t m_uiFirstFrondSample = 0;
+        std::uint32_t m_uiLastFrondSample = 0;
+        float m_fFrondLength = 0.0f;
+        std::uint32_t m_uiFrondIndexCount = 0;
+        std::uint32_t m_uiRowVertexCount = 0;
+        std::uint32_t m_uiFrondCount = 0;
+        std::uint32_t m_uiSkippedRowCount = 0;
+        float m_fFrondStartDistance = 0.0f;
+        float m_fFrondRangeLength = 0.0f;
+        std::vector<CBone> m_vBones;
+        // The frond is mirrored across its width.
+        bool m_bFrondFlipped = false;
+        // The frond's texture runs the other way across it.
+        bool m_bFrondMappingFlipped = false;
+        // For every vertex of the frond mesh skin, its percent along the spine.
+        std::vector<float> m_vMeshPercents;
+    };
+
+    // One level of detail.
+    struct SLod
+    {
+        // Main, left, right; the side parts exist only on a forked node.
+        std::array<std::unique_ptr<SGeometry>, 3> m_apGeometry;
+        // The leading main-part samples that belong to the weld.
+        std::int32_t m_nWeldSampleCount = 1;
+        // The unit sum of the side parts' first-segment directions.
+        OrlVec3 m_vecForkDirection{0.0f, 0.0f, 0.0f};
+        OrlVec3 m_vecForkPoint{0.0f, 0.0f, 0.0f};
+        float m_fForkLengthScalar = 0.0f;
+        std::array<OrlVec3, 2> m_avecForkBounds{OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(0.0f, 0.0f, 0.0f)};
+        // The frond guide pass's reach; the collision capsule is at least this wide with fronds on.
+        float m_fFrondReach = 0.0f;
+        bool m_bBranchLeftOut = false;
+        bool m_bCapLeftOut = false;
+        bool m_bFrondsLeftOut = false;
+        // The node's welded flag as it stood when this level was welded.
+        bool m_bWelded = false;
+        // Bark skins by key; emptied by the skin pass.
+        std::map<std::uint32_t, std::vector<std::unique_ptr<CSkin>>> m_mapBarkSkins;
+    };
+
+    // Where one part breaks: its percent along the part (-1: not broken) and whether it is broken.
+    struct SBreak
+    {
+        float m_fPercent = -1.0f;
+        bool m_bBroken = false;
+    };
+
+    // The level-of-detail basis of one generator.
+    struct SLodBasis
+    {
+        float m_fVolume = 0.0f;
+        float m_fRadius = 0.0f;
+        float m_fFrondArea = 0.0f;
+        float m_fLength = 0.0f;
+    };
+
+    // A mask asset as the spot tests read it (generators/SpotMasks.h).
+    using SSpotMask = CAssets::SMask;
+
+    // Every member at its initial value; the base's offset-property pointer points at the node's 196
+    // offset properties.
+    CSpineNode();
+    // Takes the node's control points out of its model before freeing its own records.
+    ~CSpineNode() override;
+
+    // --- Identity and tables (CSpineNodeRecords.cpp) -----------------------------------------------------
+    // Memory order b6 f5 e5 f9 56 37 2f 4d 8a 46 83 59 0b a7 10 4b.
+    static ORL_GUID ClassId();
+    static ORL_GUID GeneratorGuid();
+    // "Spine".
+    static const char* TypeName();
+    static void FillKindTables(SNodeKindTables& sTables);
+    // The records, NUM_RECORDS of them, built from the table.
+    static void BuildRecords(std::vector<SPropertyRec>& vRecs);
+    // The display order for nRecordCount records: the fixed permutation when the count is NUM_RECORDS;
+    // otherwise an alert on the console and false, with the order sized to the count (zeros).
+    static bool BuildPropertyOrder(std::vector<int>& vOrder, std::size_t uiRecordCount);
+    // A record's flags as the five flag bytes of the document form: curve, variance and dirty bits in the
+    // first byte, asset kinds in the second, interface reactions in the third, saving and editing in the
+    // fourth; the fifth is always 0.
+    static std::array<std::uint8_t, 5> PackFlagBytes(const SPropertyRec& sRec);
+    // Sets the record's flags from the first four flag bytes.
+    static void ApplyFlagBytes(SPropertyRec& sRec, const std::array<std::uint8_t, 4>& aucBytes);
+
+    // 2: the generator inserts its seed properties at display position 2.
+    int GetSeedIndex() const override;
+
+    // --- Node-level answers (CSpineNode.cpp) ------------------------------------------------------------
+    float GetSize() override;
+    // The base radius.
+    float GetSizeHint() override;
+    // Total length x base radius.
+    float GetVolume() const override;
+    float GetAverageSize(CGenerator* pGenerator, const PropertyList& vProperties) const override;
+    float GetRealLength() const;
+    // Also writes the clamped radius.
+    float GetRealRadius();
+    float GetRealStartAngle() const;
+    bool RecomputeSkinIfParentSkinChanged() const override;
+    // The branch, cap or frond material id for records 16, 50, 79, else 0; the slot is always -10.
+    int InheritMaterial(int nIndex, int& nUvSlot) const;
+    // InheritMaterial into nMaterialId; true for the three material records.
+    bool InheritMaterialId(int nIndex, int& nMaterialId) override;
+    int InheritMeshId(int nIndex) override;
+    int GetBranchMaterialID() const { return m_nBranchMaterialId; }
+    int GetCapMaterialID() const;
+    int GetMeshId() override;
+    int GetMeshPropertyIndex() override;
+    bool IsTreatedAsLeaf() const;
+    // Sample 1 (or 0 when alone) of level 0's main part; outputs untouched without one.
+    void GetCameraFocusInfo(OrlVec3& vecPosition, OrlMatrix3& matFrame) override;
+    // Level 0's main-part branch skin's first vertex; outputs untouched without one.
+    void GetAnchorDataForConversion(OrlVec3& vecPosition, float& fU, OrlVec3& vecDirection) override;
+    void AccountForHandDrawnSize() override;
+    void ComputeLodValues(const CGenerator* pGenerator, const PropertyList& vProperties) override;
+    // The generator's basis as (volume, radius, frond area, length); null, with a console error, for a
+    // generator without one.
+    const OrlVec4* GetLodValues(const CGenerator* pGenerator) const override;
+    void FillBaseTexCoordValues(STexCoordValues& sValues) override;
+    void FillDetailTexCoordValues(STexCoordValues& sValues) override;
+    // The vertices of level nLod's skins as 12-pixel points.
+    void DrawImmediateModeIndicator(int nLod) override;
+    void Embarquerate() override;
+    // Sets the material ids from the node's records, else from what the parent passes on.
+    void UpdateMaterialIds();
+    // Constant answers of the kind; the alternate offset value is one whatever the slot, the alternate
+    // generator values are slots 0 to 2.
+    int GetMaterialSyncIndex() override;
+    int GetWindWeightPropertyIndex() const override;
+    int GetLodGroup() const override;
+    int ArtDirectorSupport() override;
+    bool CanHaveChildren() const override;
+    bool CanHaveInheritedMaterial() const override;
+    bool CanConvertToHandDrawn() const override;
+    bool CanOriginateHandDrawnObjects() const override;
+    bool CapableOfBranchWind(const PropertyList& vProperties) const override;
+    void SetAltOffsetValue(int nIndex, const OrlVariant& cValue) override;
+    bool IsAltValueGenerated(int nIndex) override;
+    int GetAltOffsetValue(int nIndex) override;
+    void SetAltGeneratorValue(int nIndex, const OrlVariant& cValue) override;
+    int GetAltGeneratorValue(int nIndex) override;
+
+    // --- Property-bar rules (CSpineNodeRules.cpp) --------------------------------------------------------
+    bool IsPropertyRandom(OrlProperty* pProperty) const override;
+    bool IsPropertyVisible(OrlProperty* pProperty) const override;
+    void GetFilterGroups(std::vector<SFilterGroup>& vGroups,
+                         const std::vector<OrlProperty*>* pProperties) override;
+    bool IsGeneratorPropertyVisible(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    bool IsSeedPropertyVisible(unsigned int uiIndex, const PropertyList& vProperties) override;
+    bool SkipPropertyForTemplate(OrlProperty* pProperty, const PropertyList& vProperties) const override;
+    bool IsGeneratorPropertyButton(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    void GeneratorButtonPressed(OrlProperty* pProperty, const PropertyList& vProperties) override;
+    void HandleGeneratorHandDrawEnable(const PropertyList& vProperties) override;
+    void UpdateGeneratorGui(const PropertyList& vProperties) override;
+    void UpdateGui() override;
+    bool BranchWindEnabledOnGenerator(const PropertyList& vProperties) override;
+    void SetBranchWindEnabledOnGenerator(const PropertyList& vProperties, bool bEnabled) override;
+    bool DoesGeneratorRepresentLeaves(const PropertyList& vProperties) const override;
+    void HandleWindWizardLeafWindGroup(const PropertyList& vProperties, int nGroup, bool bForce) override;
+    void ResetGeneratorLightmapScalars(const PropertyList& vProperties) override;
+    bool ShouldGeneratorSyncMaterials(const PropertyList& vProperties) override;
+    void CopyGeneratorMaterials(CGenerator* pSource, CGenerator* pTarget) override;
+    // The same, copying the texture-coordinate settings as well when bTexCoords is set.
+    void CopyGeneratorMaterials(CGenerator* pSource, CGenerator* pTarget, bool bTexCoords);
+    // The icon file for the generator's geometry switches (a name inside the legacy icon folder).
+    static const char* GetGeneratorIconFile(const PropertyList& vProperties);
+    void BindGeneratorIconTexture(const PropertyList& vProperties) override;
+
+    // --- Rings, flares and breaks (CSpineNodeRings.cpp) --------------------------------------------------
+    // The ring count N before the per-sample profile, and the odd quad count, for LOD value fLod.
+    void ComputeRadialCounts(float fLod, int& nCount, int& nQuadCount);
+    void ComputeBranchRings(SLod& sLod, float fLod, EParts ePart);
+    void ComputeFlareEntries(SLod& sLod, EParts ePart);
+    void ApplyAdaptiveAngleToSpines(SLod& sLod, float fLod);
+    // anCollision: per part, the sample where a collision breaks it (-1: none); two draws of 0..1.
+    void BreakSpine(const int anCollision[3], float fDrawLeft, float fDrawRight);
+
+    // --- Point queries, anchors and masks (CSpineNodeQueries.cpp) ----------------------------------------
+    // Locates fPercent on a list of samples; false for an empty list or a percent past the last sample.
+    static bool SearchSamples(const std::vector<CSpineVertex>& vSamples, float fPercent, int& nLower,
+                              int& nUpper, float& fBlend);
+    bool SearchSpine(float fPercent, const CSpineVertex*& pUpper, const CSpineVertex*& pLower, float& fBlend,
+                     SWeldHints* pHints, const SGeometry& sGeometry, int& nLower, int& nUpper,
+                     bool bWorkList) const;
+    // The part for fPercent and uiChoice on level 0, searched; the part is also written to ePart.
+    bool FindPointOnSpine(float fPercent, const CSpineVertex*& pUpper, const CSpineVertex*& pLower,
+                          float& fBlend, SWeldHints* pHints, unsigned int uiChoice,
+                          EParts* pPart = nullptr) const;
+    static bool QuickFindSpinePoint(const std::vector<CSpineVertex>& vSamples, OrlVec3& vecPosition,
+                                    float fPercent);
+    // The vertex and extra at fraction fAround of the main-part ring of sample nSample.
+    void FindVertexByPercent(const SLod& sLod, float fAround, int nSample, CSkinVertex& cVertex,
+                             CSkinVertexExtra& cExtra) const;
+    static void FindClosestPointOnSpine(const OrlVec3& vecPoint, const std::vector<CSpineVertex>& vSamples,
+                                        OrlVec3& vecClosest, float& fPercent);
+    float GetAnchorPercentFromPosition(const OrlVec3& vecPoint) override;
+    // The part and percent of the spine point nearest vecPoint; 0 without a level.
+    float GetAnchorPercentFromPosition(const OrlVec3& vecPoint, EParts& ePart) const;
+    bool GetNearestHandDrawnOriginationPercents(const OrlVec3& vecPoint, float& fPercent, float& fAngle,
+                                                ESeedRequirements& eRequirements, const OrlVec3& vecAxisA,
+                                                const OrlVec3& vecAxisB, const OrlVec3& vecView) override;
+    float GetRadiusLimitFromPosition(float fPercent, unsigned int uiSeedId, float& fSecondLimit) override;
+    bool ComputeProfileHandle(float fPercent, OrlVec3& vecPosition, OrlMatrix3& matFrame,
+                              unsigned int uiChoice, int& nHandleKind, float& fRadius) const;
+    bool ComputeAnchorPoint(float fPercent, float fAnglePercent, int nAnchorIndex, OrlVec3& vecPosition,
+                            OrlMatrix3& matOrientation, OrlMatrix3& matAttachmentFrame, float& fStartDistance,
+                            float& fRadiusLimit, SWeldHints* pHints, unsigned int uiSeedId,
+                            CGenerator* pChildGenerator, bool bFlag) override;
+    // The shared spot test of one mask with the node's extents and surface.
+    bool SpotPassesMask(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, const SSpotMask& sMask);
+    // The texture coordinates of the node's own surface under a spot; false without a hit.
+    bool SurfaceTexCoordsAtSpot(const OrlVec3& vecPosition, const OrlMatrix3& matFrame, float& fU, float& fV);
+
+    // --- Welding (CSpineNodeWeld.cpp) --------------------------------------------------------------------
+    void SetupWelding();
+    void SetupWeldingNew();
+    // Welds level sLod's main part; false when the node has no parent or the weld fails.
+    bool Weld(SLod& sLod, float fLod);
+    bool WeldNew(SLod& sLod, float fLod);
+    void FindSpotOnRingForCoverage(float fAround, float fBetween, const CSpineVertex* pA,
+                                   const CSpineVertex* pB, const SGeometry* pGeometry, OrlVec3& vecPoint,
+                                   float& fGap) const;
+
+    // --- Record values -----------------------------------------------------------------------------------
+    float RecordFloat(int nRecord) const;
+    int RecordInt(int nRecord) const;
+    bool RecordBool(int nRecord) const;
+    int RecordEnumeration(int nRecord) const;
+    // The record's profile at x: the node's edited curve plus the generator's, else the generator's.
+    float RecordProfile(int nRecord, float fX) const;
+    // The base value plus the node's raw edit, as an integer.
+    int RecordSeed(int nRecord) const;
+
+    // --- Levels ------------------------------------------------------------------------------------------
+    // Level 0, made with one geometry per part (three when forked) when missing.
+    SLod& PrepareLevelZero();
+    bool IsBifurcated() const { return m_bBifurcated; }
+    void SetBifurcated(bool bBifurcated) { m_bBifurcated = bBifurcated; }
+    int NumParts() const { return m_bBifurcated ? 3 : 1; }
+
+    // --- Members -----------------------------------------------------------------------------------------
+    COffsetProperty m_acOffsetProperties[NUM_RECORDS];
+    OrlVariant m_acAltValues[3];
+    std::vector<std::unique_ptr<SLod>> m_vLods;
+    std::array<std::unique_ptr<std::vector<CSpineVertex>>, 3> m_apFrameSpines;
+    float m_fComputedLength = 0.0f;
+    float m_fSize = 0.0f;
+    float m_fTotalLength = 0.0f;
+    float m_fBaseRadius = 0.0f;
+
+    // Working values of the frame and skin passes.
+    float m_fBifurcationSpot = 0.0f;
+    int m_nBifurcationSample = -1;
+    float m_fMinForkBreakPercent = 0.0f;
+    float m_fLeftForkRadiusOffset = 0.0f;
+    float m_fRightForkRadiusOffset = 0.0f;
+    float m_fForkCosine = 0.0f;
+    OrlVec3 m_vecUp{0.0f, 1.0f, 0.0f};
+    // The ring count of the main part's last ring.
+    std::int32_t m_nLastMainRingCount = 0;
+    float m_fCapScale = 1.0f;
+    float m_fWeldDistance = 0.0f;
+    // The node's bounding box of the last ring pass.
+    OrlBox3 m_cBox;
+
+    std::array<SBreak, 3> m_asBreaks;
+    std::unique_ptr<SWeldHints> m_pWeldHints;
+    std::int32_t m_nBranchMaterialId = 0;
+    std::int32_t m_nCapMaterialId = 0;
+    std::int32_t m_nFrondMaterialId = 0;
+    std::int32_t m_nFrondMeshId = 0;
+    float m_afExtent[2] = {0.0f, 1.0f};
+    float m_fClampedRadius = 0.0f;
+    OrlVariant m_cAltOffsetValue;
+    bool m_bWelded = false;
+
+    // --- Frame, sampling, skin, mesh, wind and query passes ---------------------------------------------
+    // Records read by these passes beyond the ones named above.
+    enum EPassRecords
+    {
+        REC_SEGMENTS_ACCURACY = 0,
+        REC_SPINE_DISTURBANCE = 4,
+        REC_SPINE_ALIGNMENT = 10,
+        REC_SPINE_ROLL = 11,
+        REC_BRANCH_LIGHT_SEAM = 15,
+        REC_DISPLACEMENT_SOURCE = 37,
+        REC_DISPLACEMENT_MAPPING = 38,
+        REC_DISPLACEMENT_AMOUNT = 39,
+        REC_DISPLACEMENT_U_TILE = 40,
+        REC_DISPLACEMENT_V_TILE = 41,
+        REC_DISPLACEMENT_U_OFFSET = 42,
+        REC_DISPLACEMENT_V_OFFSET = 43,
+        REC_CAP_ANGLE = 51,
+        REC_CAP_SCALE = 52,
+        REC_CAP_OFFSET = 54,
+        REC_CAP_SLOPE = 62,
+        REC_WELD_NORMAL_BLENDING = 64,
+        REC_FROND_START = 80,
+        REC_FROND_END = 81,
+        REC_FROND_COUNT = 82,
+        REC_BIFURCATION_ADJUST_FROND_START = 87,
+        REC_LOD_LENGTH_SEGMENTS = 97,
+        REC_LOD_CAP_RINGS = 99,
+        REC_LOD_FROND_COUNT = 101,
+        REC_LOD_CAP_THRESHOLD = 103,
+        REC_BIFURCATION_CHANCE = 107,
+        REC_BIFURCATION_BIFURCATED = 108,
+        REC_BIFURCATION_SPOT = 109,
+        REC_BIFURCATION_ANGLE = 110,
+        REC_BIFURCATION_WEB_ANGLE = 112,
+        REC_BIFURCATION_WEB_THICKNESS = 113,
+        REC_BIFURCATION_WEB_SPREAD = 115,
+        REC_BIFURCATION_LEFT_ANGLE = 116,
+        REC_BIFURCATION_RIGHT_ANGLE = 118,
+        REC_BIFURCATION_CAP_VARIANCE = 122,
+        REC_WIND_ROTATION = 127,
+        REC_SPINE_JINK_FREQUENCY = 129,
+        REC_SPINE_JINK_AMOUNT = 130,
+        REC_DISPLACEMENT_OFFSET = 144,
+        REC_TEX_BASE_U_CORRECTION = 150,
+        REC_DISPLACEMENT_JAGGEDNESS = 152,
+        REC_DISPLACEMENT_JAGGEDNESS_TILE = 153,
+        REC_TEX_BASE_U_LOCK = 172,
+        REC_SPINE_UNIFY_ORIENTATION = 195
+    };
+
+    // A part never has more samples than this; a document value that asks for more is capped with a
+    // console error naming the node.
+    static constexpr int c_nMaxPartSamples = 100000;
+
+    // The deprecation notice every spine node reports (catalogue number).
+    static constexpr int c_nMsgNoLongerSupported = 104;
+
+    // The curve of a hand-drawn spine: its Bezier control points, the evenly spaced points along it and
+    // the frames of the path's first point and of the start.
+    struct SHandDrawnCurve
+    {
+        std::vector<OrlVec3> m_vControlPoints;
+        std::vector<OrlVec3> m_vPoints;
+        OrlMatrix3 m_matFirstFrame{true};
+        OrlMatrix3 m_matStartFrame{true};
+        // The control points shown for the polygon, one per point (owned by the model).
+        std::vector<CControlPoint*> m_vControlPointObjects;
+    };
+
+    // Control points (CSpineNodeHandDrawn.cpp): one per point of the hand-drawn polygon, made, placed,
+    // styled and linked along it; the old ones leave through the model before the polygon changes length.
+    void UpdateControlPoints() override;
+    void KillControlPoints() override;
+
+    // Hand drawing (CSpineNodeHandDrawn.cpp): the curve-fit settings of new and resampled curves, the
+    // start orientation of a drawn spine, the points handed over when a spine is converted, the roll that
+    // keeps a converted spine's rings where they were, and the switches to and from hand-drawn form.
+    enum EHandDrawnRecords
+    {
+        REC_HAND_DRAWN_NEW_CURVE_FIT = 157,
+        REC_HAND_DRAWN_NEW_POINT_STYLE = 158,
+        REC_HAND_DRAWN_RESAMPLE_CURVE_FIT = 159,
+        REC_HAND_DRAWN_RESAMPLE_POINT_STYLE = 160
+    };
+    float GetCurveFitForNewHandDrawnObjects() override;
+    int GetPointStyleForNewHandDrawnObjects() override;
+    // The per-node "Hand Drawn:Resample:Curve fit scalar" when above 0, else 0.
+    float GetResampleCurveFitScalar() override;
+    int GetResamplePointStyle() override;
+    // The identity turned about -X by the start angle and about -Y by the roll.
+    OrlMatrix3 ComputeHandDrawnStartOrientation() override;
+    // The main part's frame-spine positions, all of them or thinned to points more than 0.1 apart.
+    void GetConvertToHandDrawnPoints(std::vector<OrlVec3>& vPoints) override;
+    void GetHandDrawnPointsInCurrentSpace(std::vector<OrlVec3>& vPoints) override;
+    // While a conversion is pending (the hand-drawn data's wrap-around flag): the signed angle about the
+    // curve's start Z axis from its start X axis to the X axis the spine had before, into
+    // m_fRollCorrection.
+    void ComputeConversionRollCorrection();
+    // A frame of the spine built from the curve, turned about its Z axis by the roll correction; marks the
+    // correction used.
+    void ApplyRollCorrection(OrlMatrix3& matFrame);
+    // Ends a pending conversion: clears the wrap-around and roll-correction-used flags.
+    void CompleteConversionToHandDrawn();
+    // The skin pass's step on level 0 (bLevelZero): completes a conversion still pending.
+    void CompletePendingConversion(bool bLevelZero);
+    // Empties the three frame spines (their storage is kept).
+    void CleanUpFrameMemory();
+    // Switching on clears the roll and the position and rotation edits and, unless bKeepForces, turns the
+    // perturbance off and the forces off; switching off frees the curve record.
+    void SetHandDrawn(bool bOn, const OrlVec3& vecStart, const OrlMatrix3& matFrame, float fCurveFit,
+                      bool bKeepForces) override;
+    // Frees the curve record and, unless a document loads or an undo runs, gives the perturbance and the
+    // forces back to the generator; true when the spine was not computed from properties.
+    bool CeaseBeingHandDrawn() override;
+    void ResetHandDrawn() override;
+
+    // Property buttons (CSpineNodeRules.cpp): "Wind:Edit global wind" selects the wind object, "Hand
+    // Drawn:Toggle hand drawn" converts the node; neither acts while a document loads or an undo runs.
+    bool IsPropertyButton(OrlProperty* pProperty) const override;
+    void ButtonPressed(OrlProperty* pProperty) override;
+    // The selection goes to the model's wind object and the property bar shows all of it.
+    void EditGlobalWind();
+
+    // Helper hints (CSpineNodeDraw.cpp), drawn along the node while a child C is placed or edited: the
+    // path from this node's start along its samples to C (bFalloff clear), or glyphs (display list
+    // uiList) along the parts whose size falls off around fCentre (bFalloff set).
+    struct SHelperHints
+    {
+        std::vector<std::vector<OrlVec3>> m_vStrips;
+        // Where a glyph goes and its uniform scale.
+        std::vector<std::pair<OrlVec3, float>> m_vGlyphs;
+    };
+    void CollectHelperHints(int nLevel, bool bFalloff, float fFrom, float fTo, float fCentre, float fReach,
+                            float fSoftness, const CNode* pChild, SHelperHints& sHints) const;
+    void DrawHelperHints(int nLevel, bool bFalloff, float fFrom, float fTo, float fCentre, float fReach,
+                         float fSoftness, CNode* pChild, unsigned int uiList, bool bAltColour) override;
+
+    // Wind-weight reset of the generator (CSpineNodeRules.cpp): "Wind:Weight", "Wind:Rotation" and
+    // "Wind:Fronds:Ripple scale" back to their starting curves, the weight's parent curve from "Spine:Length".
+    void ResetWindWeightsForGenerator(const PropertyList& vProperties) override;
+
+    // The roll (degrees) that a converted spine's frames are turned by, and whether the hand-drawn pass
+    // has used it since the conversion.
+    float m_fRollCorrection = 0.0f;
+    bool m_bRollCorrectionUsed = false;
+
+    // Frame pass (CSpineNodeFrame.cpp). Reports the deprecation message, fetches the start data and
+    // builds the procedural or hand-drawn spine paths into m_apFrameSpines.
+    void ComputeFrame() override;
+    void ComputeSpine();
+    void ComputeHandDrawnSpine();
+    // The trunk path along m_pHandDrawnCurve's points with one relative turn per point.
+    void ComputeSpineFromCurve(const std::vector<OrlMatrix3>& vRelative);
+    // Evaluates a piecewise cubic Bezier curve of vControl at nCount even parameter steps. Only complete
+    // segments (3m + 1 points) are used; false when the points hold no segment at all.
+    static bool SampleBezierPath(const std::vector<OrlVec3>& vControl, int nCount,
+                                 std::vector<OrlVec3>& vOut);
+
+    // Sampling (CSpineNodeSampling.cpp).
+    void SampleSpine(SLod& sLod, float fLod);
+    // The sample percents of one part before the samples are made; also fills the fork, frond start and
+    // frond end indices (-1 when not set).
+    void BuildSamplePercents(SLod& sLod, float fLod, EParts ePart, std::vector<float>& vPercents, int& nFork,
+                             int& nFrondStart, int& nFrondEnd);
+    void GetRenderedSkins(int nLod, std::vector<CSkin*>& vSkins, bool bIncludeHidden) override;
+    void GetSplitCurve(std::vector<OrlVec2>& vCurve) override;
+    void GetSpineData(EParts ePart, std::vector<OrlVec3>& vCurvePoints, std::vector<OrlVec3>& vPositions,
+                      std::vector<float>& vRadii, std::vector<OrlMatrix3>& vFrames) const;
+
+    // Skin pass (CSpineNodeSkin.cpp).
+    // The property-change hook: the base records the edits; then every changed record of the first
+    // NUM_RECORDS dirties the frame or the skin, resamples a hand-drawn node, ends highlighting or asks
+    // for the interface and property bars, as its flags say.
+    void Calculate() override;
+    void ComputeSkin() override;
+    void ComputeBranch(SLod& sLod, float fLod);
+    void InitCap(SLod& sLod, float fLod, EParts ePart);
+    // The rest of a part's cap settings (CSpineNode.cpp): the last sample, the length its texture V runs
+    // to, the size scalar, the roughness and its mapping (varied on the right part of a fork by the
+    // fork's cap variance) and the texture settings.
+    void InitCapSettings(const SLod& sLod, EParts ePart, CCap& cCap);
+    enum ECapRecords
+    {
+        REC_DISPLACEMENT_CAP_SOURCE = 56,
+        REC_DISPLACEMENT_CAP_AMOUNT = 57,
+        REC_DISPLACEMENT_CAP_U_OFFSET = 58,
+        REC_DISPLACEMENT_CAP_V_OFFSET = 59,
+        REC_DISPLACEMENT_CAP_UV_TILE = 60,
+        REC_DISPLACEMENT_CAP_ANGLE = 61
+    };
+    void Destroy();
+    void ClearBranchData();
+    void ClearFrondData();
+
+    // Fronds (CSpineNodeFronds.cpp). A frond is a ribbon of guide rows, one row of vertices across it at
+    // every kept sample of its range; copies are fanned around the spine.
+    enum EFrondRecords
+    {
+        REC_FROND_CONTOUR_STYLE = 73,
+        REC_FROND_CONTOUR = 74,
+        REC_FROND_HEIGHT = 76,
+        REC_FROND_FLIP = 77,
+        REC_FROND_LOCK_ASPECT = 78,
+        REC_FROND_SPACING = 83,
+        REC_FROND_MAPPING = 84,
+        REC_FROND_NORMALS_ALIGNMENT = 85,
+        REC_FROND_NORMALS_SPREAD = 86,
+        REC_FROND_ROLL = 88,
+        REC_DISPLACEMENT_FROND_SOURCE = 89,
+        REC_DISPLACEMENT_FROND_AMOUNT = 90,
+        REC_DISPLACEMENT_FROND_U_TILE = 91,
+        REC_DISPLACEMENT_FROND_V_TILE = 92,
+        REC_DISPLACEMENT_FROND_U_OFFSET = 93,
+        REC_DISPLACEMENT_FROND_V_OFFSET = 94,
+        REC_LOD_FROND_SHAPE_SEGMENTS = 100,
+        REC_LOD_BONES = 105,
+        REC_WIND_FRONDS_RIPPLE_SCALE = 133,
+        REC_PHYSICS_BREAKABLE_CHANCE = 137,
+        REC_PHYSICS_USE_FROND_GEOMETRY = 139,
+        REC_PHYSICS_DENSITY = 140,
+        REC_PHYSICS_RADIUS_SCALAR = 141,
+        REC_PHYSICS_LENGTH_SCALAR = 142,
+        REC_DISPLACEMENT_FROND_OFFSET = 145,
+        REC_SEGMENTS_FROND_OPTIMIZATION = 147,
+        REC_FROND_MESH_NORMAL_BIAS = 154,
+        REC_FROND_MESH_OFFSET_DIRECTION = 155,
+        REC_FROND_MESH_Z_SCALE = 156,
+        REC_LOD_FROND_MESH_INDEX = 164,
+        REC_FROND_NORMALS_INVERT = 168,
+        REC_FROND_NORMALS_TWO_SIDED = 169,
+        REC_FROND_NORMALS_LIGHT_SEAM = 190
+    };
+    // "Frond:Mapping" values.
+    enum EFrondMapping
+    {
+        FROND_MAPPING_CENTERED_SURFACE = 0,
+        FROND_MAPPING_SURFACE,
+        FROND_MAPPING_PLANAR
+    };
+    // Vertices across one guide row are capped here before the level-of-detail factors apply.
+    static constexpr int c_nMaxFrondRowVertices = 10000;
+    // All guide rows of a part's fronds together never hold more vertices than this; a document whose
+    // rows, copies and row vertices ask for more gets fewer copies (and, if need be, fewer row vertices),
+    // with a console error naming the node.
+    static constexpr std::uint64_t c_ullMaxFrondVertices = 1ull << 20;
+
+    // The frond of one part: guide rows, normals, triangles, mesh replacement, copies and sides.
+    void ComputeFrond(SLod& sLod, float fLod, float fSecond, EParts ePart);
+    void ComputeFrondGuides(SLod& sLod, float fLod, float fSecond, EParts ePart);
+    void ComputeFrondNormals(SLod& sLod, EParts ePart);
+    void ComputeFrondTriangles(SLod& sLod, EParts ePart);
+    void ComputeExtraFronds(SLod& sLod, float fUnused, EParts ePart);
+    // The mesh that replaces the frond: "Materials:Frond" as a mesh, -2 standing for the parent's.
+    int ResolveFrondMeshId();
+    // The two kept rows around fPercent along the frond, the blend between them and their indices; false
+    // before the frond, past a dropped row or in an empty range.
+    bool SearchSpineInFrondRange(float fPercent, const CSpineVertex*& pUpper, const CSpineVertex*& pLower,
+                                 float& fBlend, const SGeometry& sGeometry, int& nLower, int& nUpper) const;
+    // The arc length across every row of the frond skin (one entry per sample); false when a row names
+    // vertices the skin does not have.
+    static bool ComputeGuideDistances(const SGeometry& sGeometry, std::vector<float>& vWidths,
+                                      std::vector<std::vector<float>>& vDistances);
+    // The frond vertex at fraction fAcross of the row of cRow, with the row's direction there.
+    static void FindSpotOnGuide(CSkinVertex& cVertex, CSkinVertexExtra& cExtra, const CSpineVertex& cRow,
+                                float fAcross, const CSkin& cFrond, OrlVec3& vecDirection, float fWidth,
+                                const std::vector<float>& vDistances, bool bLeafStyle);
+
+    // Mesh fronds (CSpineNodeMeshFronds.cpp): a mesh asset bent along the guide rows.
+    void ReplaceFrondGeometryWithMesh(int nMeshId, SLod& sLod, float fLod, EParts ePart);
+
+    // Document form (CSpineNodePersist.cpp). After the base node: "WindGroup" for leaf-style fronds,
+    // "MeshOffset" and every level's meshes ("LODs", "LOD", "Part"), with "Bones" while the model embeds
+    // geometry. Hidden nodes, smart saves, autosaves and the states written during an undo or redo carry
+    // only the base node (and a converted spine's roll correction, "RollCorrection"). Loading restores
+    // the meshes (never more levels than the document holds) and marks the frame dirty.
+    void Save(OrlXMLInterface* pXml) override;
+    void Load(OrlXMLInterface* pXml) override;
+    // The model's "File:Embed geometry" setting; false without a model.
+    bool ModelEmbedsGeometry() const;
+
+    // Bones, export data and node queries (CSpineNodeExport.cpp).
+    enum EExportRecords
+    {
+        REC_BIFURCATION_ADJUST_FREQUENCY = 143
+    };
+    // The bone walk: cuts level 0 of each part into bones hung below pParentBone and hands every child
+    // the bone it grows from. Every child is visited exactly once.
+    void ComputeExtra(CBone* pParentBone, float fValue, bool bFlag) override;
+    // Chunks of the gathered level's meshes with every vertex stamped with its bone, and the bones.
+    void GatherExportData(CTreeGeometry& cGeometry) override;
+    void ReportJunctions(std::vector<OrlVec3>& vPoints) override;
+    void RespondToJunctions(const std::vector<OrlVec3>& vPoints) override;
+    void ComputeSecondaryWindAnchor(OrlVec3& vecSum, int& nCount, OrlVec4& vecAnchor,
+                                    float& fRipple) override;
+    void GetSplitAdjustments(int& nCount, float& fScale) override;
+    void AddExactExtents(OrlBox3& cBox) override;
+    // A child's position along this node: its start percent plus its "Common:Position" edit.
+    static float ChildPositionPercent(const CNode& cChild);
+    // The node's own edits of "Wind:Weight", "Wind:Rotation" and "Wind:Fronds:Ripple scale" dropped, then
+    // the children's.
+    void ResetWindWeightOffsetsForNode() override;
+    // The node's own "Lightmap:Weight" edit dropped (an undo step first), then the children's.
+    void ResetLightmapScalars() override;
+    // The generator's collections, then the children's.
+    void ReportCollectionsContributedTo(std::set<int>& setCollections) override;
+
+    // Handles (CSpineNodeHandles.cpp): with level 0's main part sampled, 6 handles of the node and one
+    // per force offset, else none (the first handle index -1).
+    void AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                  const OrlCameraDescription* pCamera) override;
+    void UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                  const OrlCameraDescription* pCamera) override;
+    // Fills the node's handles from the first handle index on; an entry beyond the list stops the fill
+    // with a console warning.
+    void FillOutManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
+                                   const OrlCameraDescription* pCamera);
+
+    // Drawing (CSpineNodeDraw.cpp): a selected node draws its meshes' extras (model draw flag 0x100) and a
+    // glyph per bone (0x20) for level nLod, then, when asked, its children's extras.
+    void DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eHints,
+                                 const OrlCameraDescription* pCamera) override;
+    // A bone's glyph as 8 triangles (24 corners): apexes at the bone's ends, a square waist a fifth along
+    // it, turned by vecAcross about the bone.
+    static void BoneGlyph(const CBone& cBone, const OrlVec3& vecAcross, std::vector<OrlVec3>& vTriangles);
+
+    // Texture coordinates and displacement (CSpineNodeTexCoords.cpp).
+    void ComputeBranchTexCoords(SLod& sLod, float fLod, EParts ePart);
+
+    // Triangles, quads, normals, caps and the fork stitch (CSpineNodeTriangles.cpp).
+    void ComputeBranchTriangles(SLod& sLod, EParts ePart);
+    void ComputeBranchQuads(SLod& sLod, EParts ePart);
+    void ComputeBranchNormals(SLod& sLod, EParts ePart);
+    void ComputeCap(SLod& sLod, float fLod, EParts ePart);
+    void FixBase(SLod& sLod);
+    void FixLeft(SLod& sLod);
+    void FixRight(SLod& sLod);
+    void FixBifurcation(SLod& sLod);
+    static void AverageNormals(CSkinVertex& cA, CSkinVertex& cB);
+    static void ClearBark(SLod& sLod);
+    // The web edge across the fork, from the side parts' second rings.
+    void ComputeForkBounds(SLod& sLod);
+
+    // Wind data (CSpineNodeWind.cpp).
+    void ComputeSecondaryWindData(SLod& sLod);
+    void ComputeSecondaryWindDataVfx(SLod& sLod, const SBranchWindData& sParent, int nParentLevel);
+    void ComputeSecondaryWindDataLegacy(SLod& sLod, const SBranchWindData& sParent, int nParentLevel);
+    SBranchWindData GetBranchWindData(float fPercent, int nAnchorIndex, unsigned int uiSeedIndex, int& nLevel,
+                                      bool bFlag) override;
+    int GetBranchWindLevel() override;
+    static float InterpolatePackedFloats(float a, float b, float t);
+
+    // Bones, render buffers, collision and rays (CSpineNodeBones.cpp).
+    unsigned int GetSpineBoneCount(int nLod) const;
+    int GetNumBones(int nLod) override;
+    void GetBones(int nLod, std::vector<CBone>& vBones) const;
+    int GetBoneIDForPercent(float fPercent, int nSide) override;
+    OrlVec3 GetBoneUpDir() const;
+    void FillTreeBuffers(int nLevel, int nRow, int nColumn, int nColumnCount, bool bForce) override;
+    bool GetCollisionInfo(OrlVec3& vecStart, float& fRadius, bool& bCapsule, OrlVec3& vecEnd,
+                          float fPercentLimit) override;
+    bool RayIntersects(const OrlRay& cRay, float fLodFraction, CSkinVertex& cVertex, CSkinVertexExtra& cExtra,
+                       unsigned int uiSeedId, float fDistance, SWeldHints* pHints, int& nPart) override;
+
+    // Frame-pass results: per part the percent where a collision stopped it (-1: none), the length
+    // without the extension into the parent, the cosines between the first directions after the fork
+    // (right-left, left-trunk, trunk-right; never below 0) and the radius at the fork.
+    std::array<float, 3> m_afStopPercent{{-1.0f, -1.0f, -1.0f}};
+    float m_fBaseLength = 0.0f;
+    std::array<float, 3> m_afBifurcationCosines{{0.0f, 0.0f, 0.0f}};
+    float m_fBifurcationRadius = 0.0f;
+    OrlVec3 m_vecStartUp{0.0f, 1.0f, 0.0f};
+    std::unique_ptr<SHandDrawnCurve> m_pHandDrawnCurve;
+    bool m_bBifurcationDrawn = false;
+    bool m_bSpineComputed = false;
+    bool m_bOrientationFlipped = false;
+    // Skin-pass results: the level-of-detail measures of the node.
+    float m_fBranchVolume = 0.0f;
+    float m_fFrondArea = 0.0f;
+    // Wind: the node's level in the wind hierarchy (0: none) and its legacy wind record.
+    int m_nWindLevel = 0;
+    std::array<float, 4> m_afLegacyWind{{0.0f, 0.0f, 0.0f, 0.0f}};
+    // LOD positions collapse onto the spine.
+    bool m_bCollapseLod = false;
+    // The node's skins are in its generator's render buffers.
+    bool m_bBuffersFilled = false;
+
+private:
+    bool m_bBifurcated = false;
+};

@@ -1,0 +1,852 @@
+#include "generators/spine/CSpineNode.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/node/CNodeRecords.h"
+#include "model/tree/CTreeModel.h"
+
+#include "scene/CForceObject.h"
+
+#include "framework/CPointSpline.h"
+#include "framework/CRandom.h"
+#include "framework/CSplineProperty.h"
+#include "framework/OrlConsole.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+// The frame pass of a spine node: the spine paths of the trunk and, on a forked node, of the left and
+// right branch, grown step by step from the start frame with alignment, roll, forces, disturbance, jink
+// and collisions, or laid along a hand-drawn curve. Only positions and frames of the path samples are
+// written here; the skin pass samples the paths into levels of detail.
+
+namespace
+{
+constexpr float c_fAngleEpsilon = 0.0001f;
+// The jitter seed of repeated force evaluations.
+constexpr unsigned int c_uiForceJitterSeed = 444;
+
+// Turns the frame so that its Z axis follows vecTo (a world-space turn, pre-multiplied); nothing for
+// directions within the angle epsilon of each other or without a turn axis.
+void TurnFrame(OrlMatrix3& matFrame, const OrlVec3& vecFrom, const OrlVec3& vecTo)
+{
+    const float fAngle = vecFrom.AngleTo(vecTo);
+    if (!(fAngle > c_fAngleEpsilon))
+    {
+        return;
+    }
+    OrlVec3 vecAxis = vecFrom.Cross(vecTo);
+    vecAxis.Normalize();
+    if (vecAxis.LengthSquared() == 0.0f)
+    {
+        return;
+    }
+    matFrame.MultiplyLeft(OrlMatrix3::Rotation(vecAxis, fAngle));
+    matFrame.OrthoNormalize();
+}
+
+// Aligns F's X axis towards vecTarget with weight fAmount: of the two turns about F's Z axis, the one
+// that brings X nearer the world Z axis wins.
+void AlignFrame(OrlMatrix3& matFrame, float fAmount, float fSign, const OrlVec3& vecTarget)
+{
+    const OrlVec3 vecX = matFrame.Column(0);
+    if (!(vecX.AngleTo(OrlVec3::kUnitZ) > 0.001f))
+    {
+        return;
+    }
+    const float fBeta = vecX.AngleTo(vecTarget);
+    OrlMatrix3 matFirst = matFrame;
+    OrlMatrix3 matSecond = matFrame;
+    matFirst.RotateZ(fAmount * fBeta * fSign);
+    matSecond.RotateZ(-fAmount * fBeta * fSign);
+    matFrame = matFirst.Column(0).AngleTo(OrlVec3::kUnitZ) > matSecond.Column(0).AngleTo(OrlVec3::kUnitZ)
+                   ? matSecond
+                   : matFirst;
+}
+
+// The direction towards which the world-Z alignment turns a frame's X axis.
+OrlVec3 AlignmentTarget(const OrlMatrix3& matFrame)
+{
+    const OrlVec3 z = matFrame.Column(2);
+    OrlVec3 vecSide = z.Cross(OrlVec3::kUnitZ);
+    vecSide.Normalize();
+    OrlVec3 u = vecSide.Cross(z);
+    u.Normalize();
+    return u;
+}
+
+// The generator's variance of a curve property; 0 without one.
+float GeneratorVariance(const CGenerator* pGenerator, int nRecord)
+{
+    if (pGenerator == nullptr)
+    {
+        return 0.0f;
+    }
+    const auto* pCurve = dynamic_cast<const CSplineProperty*>(
+        pGenerator->GetDerivedProperty(static_cast<unsigned int>(nRecord)));
+    return pCurve != nullptr ? pCurve->m_fVariance : 0.0f;
+}
+
+// The transpose, which is the inverse of an orthonormal frame.
+OrlMatrix3 Transposed(const OrlMatrix3& mat)
+{
+    return OrlMatrix3(OrlVec3(mat(0, 0), mat(0, 1), mat(0, 2)), OrlVec3(mat(1, 0), mat(1, 1), mat(1, 2)),
+                      OrlVec3(mat(2, 0), mat(2, 1), mat(2, 2)));
+}
+
+// The cubic Bezier point of four control points at t.
+OrlVec3 Bezier(const OrlVec3& a, const OrlVec3& b, const OrlVec3& c, const OrlVec3& d, float t)
+{
+    const float s = 1.0f - t;
+    return a * (s * s * s) + b * (3.0f * s * s * t) + c * (3.0f * s * t * t) + d * (t * t * t);
+}
+} // namespace
+
+void CSpineNode::ComputeFrame()
+{
+    ReportNewMessage(static_cast<EMessage>(c_nMsgNoLongerSupported));
+    m_bValidPosition.store(false);
+    m_bHasSkin.store(false);
+    if (m_pWeldHints == nullptr && RecordBool(REC_WELD_ENABLED))
+    {
+        m_pWeldHints = std::make_unique<SWeldHints>();
+    }
+    if (!FetchStartData(m_pWeldHints.get(), nullptr))
+    {
+        Destroy();
+    }
+    else
+    {
+        m_fComputedLength = 0.0f;
+        m_fBaseLength = 0.0f;
+        m_fTotalLength = 0.0f;
+        m_vecStartUp = m_matStartOrientation * OrlVec3::kUnitY;
+        if (IsHandDrawn())
+        {
+            ComputeHandDrawnSpine();
+        }
+        else
+        {
+            ComputeSpine();
+        }
+    }
+    SetExtents(m_cBox);
+}
+
+void CSpineNode::ComputeSpine()
+{
+    m_nBifurcationSample = -1;
+    SetBifurcated(false);
+    m_bBifurcationDrawn = false;
+    m_bSpineComputed = true;
+    for (std::unique_ptr<std::vector<CSpineVertex>>& pSpine : m_apFrameSpines)
+    {
+        if (pSpine != nullptr)
+        {
+            pSpine->clear();
+        }
+    }
+    m_afStopPercent = {{-1.0f, -1.0f, -1.0f}};
+    if (IsPruned())
+    {
+        return;
+    }
+
+    int n = std::max(2, RecordInt(REC_SEGMENTS_ACCURACY));
+    if (n > c_nMaxPartSamples)
+    {
+        OrlError("Spine node '%s' asks for %d spine samples; %d are used.\n", GetName().c_str(), n,
+                 c_nMaxPartSamples);
+        n = c_nMaxPartSamples;
+    }
+
+    // The fork decision and its draws.
+    CRandom cFork(static_cast<unsigned int>(RecordSeed(REC_BIFURCATION_SEED)));
+    const int nForkEdit = m_acOffsetProperties[REC_BIFURCATION_BIFURCATED].GetRawPropertyValueAsInt(m_vEdits);
+    bool bFork = nForkEdit == 1;
+    if (nForkEdit == 0)
+    {
+        bFork = cFork.GetNext() < RecordFloat(REC_BIFURCATION_CHANCE);
+    }
+    m_bBifurcationDrawn = bFork;
+    float fLeftAngleOffset = 0.0f;
+    float fRightAngleOffset = 0.0f;
+    if (bFork)
+    {
+        const float v = GeneratorVariance(m_pGenerator, REC_BIFURCATION_RADIUS_SCALE);
+        const float w = GeneratorVariance(m_pGenerator, REC_BIFURCATION_ANGLE);
+        const float r1 = cFork.GetNext();
+        const float r2 = cFork.GetNext();
+        const float r3 = cFork.GetNext();
+        const float r4 = cFork.GetNext();
+        m_fLeftForkRadiusOffset = (2.0f * r1 - 1.0f) * v;
+        m_fRightForkRadiusOffset = (2.0f * r2 - 1.0f) * v;
+        fLeftAngleOffset = (2.0f * r3 - 1.0f) * w;
+        fRightAngleOffset = (2.0f * r4 - 1.0f) * w;
+    }
+    SetBifurcated(bFork);
+
+    m_fBaseRadius = GetRealRadius();
+    const float fTipRadius = std::max(0.0f, m_fBaseRadius * RecordProfile(REC_BRANCH_RADIUS, 1.0f));
+    const float L = GetRealLength() * GetEffectiveSizeScalar();
+    m_fComputedLength = L;
+    m_fSize = L;
+    if (L == 0.0f)
+    {
+        m_bValidPosition.store(false);
+        ClearBranchData();
+        SetBifurcated(false);
+        return;
+    }
+    m_fBaseLength = L;
+    const float e = m_fRadiusLimit == -1.0f ? 0.0f : m_fRadiusLimit / 0.85f;
+    m_fComputedLength = L + e;
+    m_fSize = m_fComputedLength;
+    const float s = (L + e) / static_cast<float>(n - 1);
+
+    // The start frame.
+    OrlMatrix3 F = m_matStartOrientation;
+    F.Rotate(OrlVec3(-1.0f, 0.0f, 0.0f), GetRealStartAngle());
+    m_bOrientationFlipped = false;
+    if (RecordBool(REC_SPINE_UNIFY_ORIENTATION))
+    {
+        OrlMatrix3 M = m_matStartOrientation;
+        M.RotateZ(-(m_fAngleStartPercent + GetCommonOffsetValue(COMMON_ROTATION)) * 360.0f);
+        if ((M * OrlVec3::kUnitY).Dot(F * OrlVec3::kUnitZ) < 0.0f)
+        {
+            m_bOrientationFlipped = true;
+            F.RotateZ(180.0f);
+        }
+    }
+    F.RotateZ(180.0f);
+    const float g = m_bOrientationFlipped ? -1.0f : 1.0f;
+    const float A = RecordFloat(REC_SPINE_ALIGNMENT);
+    if (A != 0.0f)
+    {
+        AlignFrame(F, A, g, AlignmentTarget(F));
+    }
+    const float R = RecordFloat(REC_SPINE_ROLL);
+    const float c0 = RecordProfile(REC_SPINE_ROLL, 0.0f);
+    if (R != 0.0f)
+    {
+        F.RotateZ(R * 180.0f * c0 * g);
+    }
+
+    float D = RecordFloat(REC_SPINE_DISTURBANCE);
+    float J = RecordFloat(REC_SPINE_JINK_AMOUNT);
+    float Jf = RecordFloat(REC_SPINE_JINK_FREQUENCY);
+    if (!RecordBool(REC_SPINE_PERTURBANCE))
+    {
+        D = 0.0f;
+        J = 0.0f;
+        Jf = 0.0f;
+    }
+    else
+    {
+        D *= 45.0f;
+        J *= 90.0f;
+    }
+    const unsigned int k = static_cast<unsigned int>(RecordSeed(REC_SPINE_DISTURBANCE_SEED));
+    CRandom cDisturbance(k);
+    CRandom cJink(k * 7u);
+
+    SetupWelding();
+
+    float Y = 0.0f;
+    int b = -1;
+    float a0 = 0.0f;
+    if (bFork)
+    {
+        Y = RecordFloat(REC_BIFURCATION_SPOT);
+        if (m_bWelded && 1.25f * m_fWeldDistance > m_fComputedLength * Y)
+        {
+            Y = 1.25f * m_fWeldDistance / m_fComputedLength;
+        }
+        const float f = static_cast<float>(n) * Y;
+        if (f < 2.0f)
+        {
+            b = n - 1 < 2 ? n - 1 : 2;
+        }
+        else if (f <= static_cast<float>(n - 1))
+        {
+            b = static_cast<int>(f);
+        }
+        else
+        {
+            b = n - 1;
+        }
+        m_nBifurcationSample = b;
+        m_fBifurcationSpot = Y;
+        a0 = RecordFloat(REC_BIFURCATION_ANGLE);
+    }
+
+    const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const int m = pModel != nullptr ? pModel->GetTimelineData().m_nForceIterations : 1;
+    const OrlVec3 d0 = m_matStartOrientation * OrlVec3::kUnitZ;
+    const OrlVec3 d1 = F * OrlVec3::kUnitZ;
+    const OrlMatrix3 matInitial = F;
+    const OrlMatrix3 matStart = F;
+    const bool bForces = !m_vForceOffsetProperties.empty();
+
+    int anBreak[3] = {-1, -1, -1};
+    OrlMatrix3 matFork = F;
+    for (int nPart = 0; nPart < (bFork ? 3 : 1); ++nPart)
+    {
+        std::unique_ptr<std::vector<CSpineVertex>>& pSpine = m_apFrameSpines[static_cast<std::size_t>(nPart)];
+        if (pSpine == nullptr)
+        {
+            pSpine = std::make_unique<std::vector<CSpineVertex>>();
+        }
+        std::vector<CSpineVertex>& vPath = *pSpine;
+        vPath.assign(static_cast<std::size_t>(n), CSpineVertex());
+        const float sigma = nPart == PART_RIGHT ? -1.0f : 1.0f;
+        const float fSideAngle = nPart == PART_LEFT    ? RecordFloat(REC_BIFURCATION_LEFT_ANGLE)
+                                 : nPart == PART_RIGHT ? RecordFloat(REC_BIFURCATION_RIGHT_ANGLE)
+                                                       : 0.0f;
+        const float fSideOffset = nPart == PART_LEFT ? fLeftAngleOffset : fRightAngleOffset;
+        OrlVec3 P = m_vecStartPosition;
+        F = matStart;
+        int i0 = 0;
+        if (nPart != PART_MAIN)
+        {
+            const std::vector<CSpineVertex>& vTrunk = *m_apFrameSpines[PART_MAIN];
+            std::copy(vTrunk.begin(), vTrunk.begin() + b, vPath.begin());
+            P = vTrunk[static_cast<std::size_t>(b)].m_vPosition;
+            F = vTrunk[static_cast<std::size_t>(b)].m_mFrame;
+            i0 = b;
+        }
+        bool bStop = false;
+        for (int i = i0; i < n; ++i)
+        {
+            const float t = static_cast<float>(i) / static_cast<float>(n - 1);
+            CSpineVertex& cSample = vPath[static_cast<std::size_t>(i)];
+            if (nPart != PART_MAIN && i == b)
+            {
+                m_fBifurcationRadius = std::max(0.0f, m_fBaseRadius * RecordProfile(REC_BRANCH_RADIUS, t));
+                const float fAlpha = fSideAngle + a0 * 0.5f + fSideOffset;
+                const float fAngle = fAlpha <= 0.0f ? 0.0f : std::min(fAlpha, 0.5f) * 180.0f;
+                F.RotateX(fAngle * sigma);
+            }
+            cSample.m_vPosition = P;
+            if (nPart == PART_MAIN && i == b)
+            {
+                matFork = F;
+            }
+            const float r = cJink.GetNext();
+            const float j = r < RecordProfile(REC_SPINE_JINK_FREQUENCY, t) * Jf
+                                ? RecordProfile(REC_SPINE_JINK_AMOUNT, t) * J
+                                : 0.0f;
+            if (nPart != PART_MAIN && i >= b)
+            {
+                const float fEase = RecordProfile(REC_BIFURCATION_ANGLE,
+                                                  static_cast<float>(i - i0) / static_cast<float>(n - i0));
+                if (fEase != 1.0f)
+                {
+                    for (int nElement = 0; nElement < 9; ++nElement)
+                    {
+                        F[nElement] = matFork[nElement] + fEase * (F[nElement] - matFork[nElement]);
+                    }
+                    F.OrthoNormalize();
+                }
+            }
+            const OrlVec3 vecBefore = F.Column(2);
+            if (bForces && !bStop)
+            {
+                OrlVec3 d = F.Column(2);
+                const auto AddForces = [&](const OrlMatrix3& matGrowth, OrlVec3& vecSum)
+                {
+                    for (std::size_t nLink = 0; nLink < m_vForceOffsetProperties.size(); ++nLink)
+                    {
+                        const SForceOffsetProperty& sLink = m_vForceOffsetProperties[nLink];
+                        if (sLink.m_pForce == nullptr || !sLink.IsEnabledForCompute(this, false))
+                        {
+                            continue;
+                        }
+                        const int nBehavior =
+                            m_pGenerator != nullptr ? m_pGenerator->GetForceBehaviorIndex(nLink) : 0;
+                        OrlVec3 vecOut(0.0f, 0.0f, 0.0f);
+                        sLink.m_pForce->Compute(false, 2, sLink.ComputeStrength(t, this, -1.0f),
+                                                m_vecStartPosition, matInitial, P, matGrowth, d1, d0, vecOut,
+                                                nBehavior);
+                        vecSum = vecSum + vecOut;
+                    }
+                };
+                if (m < 2)
+                {
+                    AddForces(F, d);
+                }
+                else
+                {
+                    CRandom cJitter(c_uiForceJitterSeed);
+                    OrlVec3 vecTotal(0.0f, 0.0f, 0.0f);
+                    for (int nIteration = 0; nIteration < m; ++nIteration)
+                    {
+                        OrlMatrix3 M(true);
+                        const float fRx = cJitter.GetNext();
+                        const float fRy = cJitter.GetNext();
+                        M.RotateX(fRx * 50.0f - 25.0f);
+                        M.RotateY(fRy * 50.0f - 25.0f);
+                        OrlVec3 vecSum = d;
+                        AddForces(F * M, vecSum);
+                        vecTotal = vecTotal + vecSum;
+                    }
+                    d = vecTotal * (1.0f / static_cast<float>(m));
+                }
+                d.Normalize();
+                TurnFrame(F, F.Column(2), d);
+            }
+            if (R != 0.0f)
+            {
+                F.RotateZ((RecordProfile(REC_SPINE_ROLL, t) - c0) * R * 180.0f);
+            }
+            cSample.m_mFrame = F;
+            const float dc = RecordProfile(REC_SPINE_DISTURBANCE, t);
+            const float q1 = cDisturbance.GetNext();
+            const float q2 = cJink.GetNext();
+            const float q3 = cDisturbance.GetNext();
+            const float q4 = cJink.GetNext();
+            F.RotateY((2.0f * q1 - 1.0f) * D * dc + (2.0f * q2 - 1.0f) * j);
+            F.RotateX((2.0f * q3 - 1.0f) * D * dc + (2.0f * q4 - 1.0f) * j);
+            OrlVec3 N = P + F.Column(2) * s;
+
+            if (bForces && !bStop)
+            {
+                for (std::size_t nLink = 0; nLink < m_vForceOffsetProperties.size(); ++nLink)
+                {
+                    const SForceOffsetProperty& sLink = m_vForceOffsetProperties[nLink];
+                    if (sLink.m_pForce == nullptr || !sLink.IsEnabledForCompute(this, false))
+                    {
+                        continue;
+                    }
+                    const int nBehavior =
+                        m_pGenerator != nullptr ? m_pGenerator->GetForceBehaviorIndex(nLink) : 0;
+                    OrlVec3 vecDirection = F.Column(2);
+                    const OrlVec3 vecOld = vecDirection;
+                    bool bHit = false;
+                    bool bTookPart = false;
+                    const float fRadius = std::max(0.0f, m_fBaseRadius * RecordProfile(REC_BRANCH_RADIUS, t));
+                    int nResult =
+                        sLink.m_pForce->Collide(vecBefore, P, vecDirection, s, fRadius, fTipRadius,
+                                                static_cast<float>(i) * s, nBehavior, bHit, bTookPart);
+                    switch (nResult)
+                    {
+                        case CForceObject::COLLISION_NONE:
+                            break;
+                        case CForceObject::COLLISION_DIRECTION_CHANGED:
+                            TurnFrame(F, vecOld, vecDirection);
+                            break;
+                        case CForceObject::COLLISION_PRUNE:
+                            anBreak[nPart] = i + 1 < n ? i + 1 : -1;
+                            bStop = true;
+                            break;
+                        case CForceObject::COLLISION_STOP:
+                            if (m_afStopPercent[static_cast<std::size_t>(nPart)] < 0.0f)
+                            {
+                                m_afStopPercent[static_cast<std::size_t>(nPart)] = t;
+                                const float fShortened = m_fComputedLength * t;
+                                if (nPart != PART_RIGHT || fShortened < m_fComputedLength)
+                                {
+                                    m_fComputedLength = fShortened;
+                                    m_fBaseLength = m_fComputedLength;
+                                }
+                            }
+                            break;
+                        case CForceObject::COLLISION_REMOVE:
+                            Destroy();
+                            return;
+                        default:
+                            OrlPrint("<error>[INTERNAL ERROR - '%s']Invalid collision type.\n",
+                                     GetName().c_str());
+                            nResult = CForceObject::COLLISION_NONE;
+                            break;
+                    }
+                    N = P + F.Column(2) * s;
+                }
+            }
+            P = N;
+        }
+    }
+
+    // Completion.
+    const std::array<float, 3>& afStop = m_afStopPercent;
+    if (bFork)
+    {
+        const bool bTrunkStopped = afStop[PART_MAIN] > -1.0f && afStop[PART_MAIN] < Y;
+        const bool bBothStopped =
+            afStop[PART_LEFT] > -1.0f && afStop[PART_RIGHT] > -1.0f &&
+            std::fabs(std::min(afStop[PART_LEFT], afStop[PART_RIGHT]) - Y) * m_fComputedLength <
+                m_fBaseRadius * 6.0f;
+        if (bTrunkStopped || bBothStopped)
+        {
+            SetBifurcated(false);
+        }
+    }
+    const float r5 = cFork.GetNext();
+    const float r6 = cFork.GetNext();
+    BreakSpine(anBreak, r6, r5);
+    if (IsBifurcated())
+    {
+        m_afStopPercent[PART_MAIN] = -1.0f;
+        if (b + 1 < n)
+        {
+            const auto Direction = [this, b](int nPart)
+            {
+                const std::vector<CSpineVertex>& vPath = *m_apFrameSpines[static_cast<std::size_t>(nPart)];
+                OrlVec3 d = vPath[static_cast<std::size_t>(b + 1)].m_vPosition -
+                            vPath[static_cast<std::size_t>(b)].m_vPosition;
+                d.Normalize();
+                return d;
+            };
+            const OrlVec3 vecTrunk = Direction(PART_MAIN);
+            const OrlVec3 vecLeft = Direction(PART_LEFT);
+            const OrlVec3 vecRight = Direction(PART_RIGHT);
+            m_afBifurcationCosines = {{std::max(0.0f, vecRight.Dot(vecLeft)),
+                                       std::max(0.0f, vecLeft.Dot(vecTrunk)),
+                                       std::max(0.0f, vecTrunk.Dot(vecRight))}};
+            m_fForkCosine = m_afBifurcationCosines[0];
+        }
+        else
+        {
+            SetBifurcated(false);
+        }
+    }
+}
+
+bool CSpineNode::SampleBezierPath(const std::vector<OrlVec3>& vControl, int nCount,
+                                  std::vector<OrlVec3>& vOut)
+{
+    vOut.clear();
+    // Only whole cubic segments: a stray point or two at the end is left out.
+    const std::size_t uiSegments = vControl.size() >= 4 ? (vControl.size() - 1) / 3 : 0;
+    if (uiSegments == 0 || nCount < 2)
+    {
+        return false;
+    }
+    vOut.reserve(static_cast<std::size_t>(nCount));
+    for (int j = 0; j < nCount; ++j)
+    {
+        const double u = static_cast<double>(j) / static_cast<double>(nCount - 1);
+        const double dScaled = u * static_cast<double>(uiSegments);
+        std::size_t uiSegment = static_cast<std::size_t>(dScaled);
+        if (uiSegment >= uiSegments)
+        {
+            vOut.push_back(vControl[3 * uiSegments]);
+            continue;
+        }
+        const float fLocal = static_cast<float>(dScaled - static_cast<double>(uiSegment));
+        const std::size_t q = 3 * uiSegment;
+        vOut.push_back(Bezier(vControl[q], vControl[q + 1], vControl[q + 2], vControl[q + 3], fLocal));
+    }
+    return true;
+}
+
+void CSpineNode::ComputeHandDrawnSpine()
+{
+    const SHandDrawnData* pData = m_pHandDrawn.get();
+    if (pData == nullptr || pData->m_vHandDrawnPoints.size() < 2)
+    {
+        return;
+    }
+    const OrlMatrix3 F0 = m_matStartOrientation * ComputeHandDrawnStartOrientation();
+    OrlMatrix3 matAnchor(true);
+    if (CNode* pParent = GetNodeParent())
+    {
+        OrlVec3 vecPosition;
+        OrlMatrix3 matOrientation;
+        float fStart = 0.0f;
+        float fLimit = 0.0f;
+        if (pParent->ComputeAnchorPoint(m_fAbsoluteStartPercent, m_fAngleStartPercent, m_nAnchorIndex,
+                                        vecPosition, matOrientation, matAnchor, fStart, fLimit, nullptr,
+                                        m_uiSeedId, m_pGenerator, false) == false)
+        {
+            matAnchor = OrlMatrix3(true);
+        }
+    }
+    if (m_pHandDrawnCurve == nullptr)
+    {
+        m_pHandDrawnCurve = std::make_unique<SHandDrawnCurve>();
+    }
+    SHandDrawnCurve& sCurve = *m_pHandDrawnCurve;
+    sCurve.m_matStartFrame = F0;
+
+    float k = GetEffectiveSizeScalar();
+    if (pData->m_fStartSizeScalar != 0.0f)
+    {
+        k /= pData->m_fStartSizeScalar;
+    }
+    const std::vector<OrlVec3>& vPoints = pData->m_vHandDrawnPoints;
+    const bool bOffsets = pData->m_vControlPointOffsets.size() == vPoints.size();
+    sCurve.m_vControlPoints.resize(vPoints.size());
+    for (std::size_t i = 0; i < vPoints.size(); ++i)
+    {
+        const OrlVec3 vecPoint = bOffsets ? vPoints[i] + pData->m_vControlPointOffsets[i] : vPoints[i];
+        sCurve.m_vControlPoints[i] = m_vecStartPosition + F0 * (vecPoint * k);
+    }
+
+    int n = std::max(2, RecordInt(REC_SEGMENTS_ACCURACY));
+    n = std::min(n, c_nMaxPartSamples);
+    std::vector<OrlVec3> vSamples;
+    if (!SampleBezierPath(sCurve.m_vControlPoints, n, vSamples))
+    {
+        OrlError(
+            "Hand-drawn spine node '%s' holds %zu curve points, too few for one curve segment; its spine "
+            "is left out.\n",
+            GetName().c_str(), sCurve.m_vControlPoints.size());
+        return;
+    }
+    if ((sCurve.m_vControlPoints.size() - 1) % 3 != 0)
+    {
+        OrlError(
+            "Hand-drawn spine node '%s' holds %zu curve points, not a whole number of curve segments; the "
+            "last incomplete segment is left out.\n",
+            GetName().c_str(), sCurve.m_vControlPoints.size());
+    }
+    const float fLength = CPointSpline::ComputeEvenlySpacedPoints(vSamples, sCurve.m_vPoints, -1);
+    m_fComputedLength = fLength;
+    m_fBaseLength = fLength;
+    m_fSize = fLength;
+
+    // Frames along the points.
+    const std::vector<OrlVec3>& vEven = sCurve.m_vPoints;
+    const std::size_t uiCount = vEven.size();
+    if (uiCount < 2)
+    {
+        return;
+    }
+    const float A = RecordFloat(REC_SPINE_ALIGNMENT);
+    const float c0 = RecordProfile(REC_SPINE_ROLL, 0.0f);
+    std::vector<OrlMatrix3> vFrames(uiCount);
+    OrlMatrix3 matPrevious = matAnchor;
+    for (std::size_t j = 0; j + 1 < uiCount; ++j)
+    {
+        OrlVec3 d = vEven[j + 1] - vEven[j];
+        d.Normalize();
+        OrlMatrix3 matFrame = matPrevious;
+        if (!(d.AngleTo(matPrevious.Column(2)) < 0.001f))
+        {
+            OrlVec3 y = d.Cross(matPrevious.Column(2));
+            y.Normalize();
+            OrlVec3 x = y.Cross(d);
+            x.Normalize();
+            matFrame = OrlMatrix3(x, y, d);
+            if (j > 0 && x.AngleTo(matPrevious.Column(0)) > 90.0f)
+            {
+                matFrame.RotateZ(180.0f);
+            }
+        }
+        if (A != 0.0f)
+        {
+            if (j == 0)
+            {
+                AlignFrame(matFrame, A, 1.0f, AlignmentTarget(matFrame));
+            }
+            else
+            {
+                AlignFrame(matFrame, 1.0f, 1.0f, matPrevious.Column(0));
+            }
+        }
+        matFrame.RotateZ(
+            (RecordProfile(REC_SPINE_ROLL, static_cast<float>(j) / static_cast<float>(n - 1)) - c0) * 5.0f);
+        vFrames[j] = matFrame;
+        matPrevious = matFrame;
+    }
+    vFrames[uiCount - 1] = vFrames[uiCount - 2];
+    sCurve.m_matFirstFrame = vFrames[0];
+
+    std::vector<OrlMatrix3> vRelative(uiCount, OrlMatrix3(true));
+    for (std::size_t j = 1; j < uiCount; ++j)
+    {
+        vRelative[j] = Transposed(vFrames[j - 1]) * vFrames[j];
+        vRelative[j].OrthoNormalize();
+    }
+    ComputeSpineFromCurve(vRelative);
+    m_pHandDrawn->m_bSpineComputed = true;
+}
+
+void CSpineNode::ComputeSpineFromCurve(const std::vector<OrlMatrix3>& vRelative)
+{
+    SetBifurcated(false);
+    m_bBifurcationDrawn = false;
+    if (m_pHandDrawnCurve == nullptr)
+    {
+        return;
+    }
+    const std::vector<OrlVec3>& vPoints = m_pHandDrawnCurve->m_vPoints;
+    const int n = static_cast<int>(vPoints.size());
+    if (n < 1)
+    {
+        return;
+    }
+    std::unique_ptr<std::vector<CSpineVertex>>& pSpine = m_apFrameSpines[PART_MAIN];
+    if (pSpine == nullptr)
+    {
+        pSpine = std::make_unique<std::vector<CSpineVertex>>();
+    }
+    std::vector<CSpineVertex>& vPath = *pSpine;
+    vPath.assign(static_cast<std::size_t>(n), CSpineVertex());
+    m_afStopPercent = {{-1.0f, -1.0f, -1.0f}};
+    ComputeConversionRollCorrection();
+
+    m_fBaseRadius = GetRealRadius();
+    const float fTipRadius = std::max(0.0f, m_fBaseRadius * RecordProfile(REC_BRANCH_RADIUS, 1.0f));
+    const float R = RecordFloat(REC_SPINE_ROLL);
+    const float c0 = RecordProfile(REC_SPINE_ROLL, 0.0f);
+    float D = RecordFloat(REC_SPINE_DISTURBANCE);
+    float J = RecordFloat(REC_SPINE_JINK_AMOUNT);
+    float Jf = RecordFloat(REC_SPINE_JINK_FREQUENCY);
+    if (!RecordBool(REC_SPINE_PERTURBANCE))
+    {
+        D = 0.0f;
+        J = 0.0f;
+        Jf = 0.0f;
+    }
+    else
+    {
+        D *= 45.0f;
+        J *= 90.0f;
+    }
+    const unsigned int k = static_cast<unsigned int>(RecordSeed(REC_SPINE_DISTURBANCE_SEED));
+    CRandom cDisturbance(k);
+    CRandom cJink(k * 7u);
+    SetupWelding();
+
+    OrlVec3 P = m_vecStartPosition;
+    OrlMatrix3 F = m_pHandDrawnCurve->m_matFirstFrame;
+    const OrlMatrix3 matInitial = F;
+    const OrlVec3 d0 = m_matStartOrientation * OrlVec3::kUnitZ;
+    const OrlVec3 d1 = F * OrlVec3::kUnitZ;
+    const bool bForces = !m_vForceOffsetProperties.empty();
+    bool bStop = false;
+    for (int i = 0; i < n; ++i)
+    {
+        const float t = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f;
+        CSpineVertex& cSample = vPath[static_cast<std::size_t>(i)];
+        cSample.m_vPosition = P;
+        const float r = cJink.GetNext();
+        const float j = r < RecordProfile(REC_SPINE_JINK_FREQUENCY, t) * Jf
+                            ? RecordProfile(REC_SPINE_JINK_AMOUNT, t) * J
+                            : 0.0f;
+        const OrlVec3 vecBefore = F.Column(2);
+        if (bForces && !bStop)
+        {
+            OrlVec3 d = F.Column(2);
+            for (std::size_t nLink = 0; nLink < m_vForceOffsetProperties.size(); ++nLink)
+            {
+                const SForceOffsetProperty& sLink = m_vForceOffsetProperties[nLink];
+                if (sLink.m_pForce == nullptr || !sLink.IsEnabledForCompute(this, false))
+                {
+                    continue;
+                }
+                const int nBehavior =
+                    m_pGenerator != nullptr ? m_pGenerator->GetForceBehaviorIndex(nLink) : 0;
+                OrlVec3 vecOut(0.0f, 0.0f, 0.0f);
+                sLink.m_pForce->Compute(false, 2, sLink.ComputeStrength(t, this, -1.0f), m_vecStartPosition,
+                                        matInitial, P, F, d1, d0, vecOut, nBehavior);
+                d = d + vecOut;
+            }
+            d.Normalize();
+            TurnFrame(F, F.Column(2), d);
+        }
+        if (R != 0.0f)
+        {
+            F.RotateZ((RecordProfile(REC_SPINE_ROLL, t) - c0) * R * 180.0f);
+        }
+        cSample.m_mFrame = F;
+        ApplyRollCorrection(cSample.m_mFrame);
+        const float dc = RecordProfile(REC_SPINE_DISTURBANCE, t);
+        const float q1 = cDisturbance.GetNext();
+        const float q2 = cJink.GetNext();
+        const float q3 = cDisturbance.GetNext();
+        const float q4 = cJink.GetNext();
+        F.RotateY((2.0f * q1 - 1.0f) * D * dc + (2.0f * q2 - 1.0f) * j);
+        F.RotateX((2.0f * q3 - 1.0f) * D * dc + (2.0f * q4 - 1.0f) * j);
+        if (static_cast<std::size_t>(i) < vRelative.size())
+        {
+            F.MultiplyRight(vRelative[static_cast<std::size_t>(i)]);
+        }
+        const float fStep =
+            i + 1 < n
+                ? vPoints[static_cast<std::size_t>(i + 1)].DistanceTo(vPoints[static_cast<std::size_t>(i)])
+                : 0.0f;
+        OrlVec3 N = P + F.Column(2) * fStep;
+        if (bForces && !bStop)
+        {
+            for (std::size_t nLink = 0; nLink < m_vForceOffsetProperties.size(); ++nLink)
+            {
+                const SForceOffsetProperty& sLink = m_vForceOffsetProperties[nLink];
+                if (sLink.m_pForce == nullptr || !sLink.IsEnabledForCompute(this, false))
+                {
+                    continue;
+                }
+                const int nBehavior =
+                    m_pGenerator != nullptr ? m_pGenerator->GetForceBehaviorIndex(nLink) : 0;
+                OrlVec3 vecDirection = F.Column(2);
+                const OrlVec3 vecOld = vecDirection;
+                bool bHit = false;
+                bool bTookPart = false;
+                const float fRadius = std::max(0.0f, m_fBaseRadius * RecordProfile(REC_BRANCH_RADIUS, t));
+                const int nResult =
+                    sLink.m_pForce->Collide(vecBefore, P, vecDirection, fStep, fRadius, fTipRadius,
+                                            t * m_fComputedLength, nBehavior, bHit, bTookPart);
+                switch (nResult)
+                {
+                    case CForceObject::COLLISION_NONE:
+                        break;
+                    case CForceObject::COLLISION_DIRECTION_CHANGED:
+                        TurnFrame(F, vecOld, vecDirection);
+                        break;
+                    case CForceObject::COLLISION_PRUNE:
+                        bStop = true;
+                        break;
+                    case CForceObject::COLLISION_STOP:
+                        m_afStopPercent[PART_MAIN] = t;
+                        break;
+                    case CForceObject::COLLISION_REMOVE:
+                        Destroy();
+                        return;
+                    default:
+                        OrlPrint("<error>[INTERNAL ERROR - '%s']Invalid collision type.\n",
+                                 GetName().c_str());
+                        break;
+                }
+                N = P + F.Column(2) * fStep;
+            }
+        }
+        P = N;
+    }
+
+    // The frames follow the positions that came out.
+    for (int j = 1; j < n; ++j)
+    {
+        CSpineVertex& cSample = vPath[static_cast<std::size_t>(j)];
+        const OrlMatrix3& matPrevious = vPath[static_cast<std::size_t>(j - 1)].m_mFrame;
+        if (j + 1 < n)
+        {
+            OrlVec3 z = vPath[static_cast<std::size_t>(j + 1)].m_vPosition - cSample.m_vPosition;
+            z.Normalize();
+            OrlVec3 y = z.Cross(matPrevious.Column(0));
+            y.Normalize();
+            OrlVec3 x = y.Cross(z);
+            x.Normalize();
+            if (z.LengthSquared() > 0.0f && y.LengthSquared() > 0.0f)
+            {
+                cSample.m_mFrame = OrlMatrix3(x, y, z);
+            }
+            else
+            {
+                cSample.m_mFrame = matPrevious;
+            }
+            if (R != 0.0f)
+            {
+                cSample.m_mFrame.RotateZ(
+                    (RecordProfile(REC_SPINE_ROLL, static_cast<float>(j) / static_cast<float>(n - 1)) - c0) *
+                    R * 180.0f);
+            }
+        }
+        else
+        {
+            cSample.m_mFrame = matPrevious;
+        }
+    }
+    vPath[0].m_mFrame.OrthoNormalize();
+}

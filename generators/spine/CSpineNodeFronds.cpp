@@ -1,0 +1,921 @@
+#include "generators/spine/CSpineNode.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+
+#include "assets/CAssets.h"
+#include "assets/SMeshInfo.h"
+
+#include "geometry/SBranchWindData.h"
+
+#include "framework/OrlConsole.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+// Fronds along a spine part: the guide rows (one row of vertices across the frond at every kept sample of
+// the frond's range), their normals, the triangle and quad lists, the copies fanned around the spine and
+// the two-sided or inverted finish; plus the row lookups that the mesh fronds use.
+
+namespace
+{
+OrlVec3 Unit(OrlVec3 v)
+{
+    v.Normalize();
+    return v;
+}
+
+// A row of the frond skin is usable when its sample kept it and its vertices lie in the skin.
+bool RowInSkin(const CSpineVertex& cSample, unsigned int uiVertices)
+{
+    return !cSample.m_bNoFrond && cSample.m_nFrondVertexStart >= 0 && cSample.m_nFrondVertexCount > 0 &&
+           static_cast<std::uint64_t>(cSample.m_nFrondVertexStart) +
+                   static_cast<std::uint64_t>(cSample.m_nFrondVertexCount) <=
+               uiVertices;
+}
+
+// The frond's sample range of a part, checked against its samples; false when it holds no row pair.
+bool FrondRange(const CSpineNode::SGeometry& sGeometry, std::uint32_t& uiFirst, std::uint32_t& uiLast)
+{
+    uiFirst = sGeometry.m_uiFirstFrondSample;
+    uiLast = sGeometry.m_uiLastFrondSample;
+    const std::size_t n = sGeometry.m_vSamples.size();
+    return uiFirst < uiLast && uiLast < n;
+}
+} // namespace
+
+int CSpineNode::ResolveFrondMeshId()
+{
+    int nMesh = GetMeshId();
+    if (nMesh == -2)
+    {
+        CSpineNode* pParent = dynamic_cast<CSpineNode*>(GetNodeParent());
+        nMesh = pParent != nullptr ? pParent->InheritMeshId(REC_MATERIALS_FROND) : 0;
+    }
+    return nMesh;
+}
+
+void CSpineNode::ComputeFrond(SLod& sLod, float fLod, float fSecond, EParts ePart)
+{
+    SGeometry* pGeometry = sLod.m_apGeometry[static_cast<std::size_t>(ePart)].get();
+    if (pGeometry == nullptr)
+    {
+        return;
+    }
+    SGeometry& G = *pGeometry;
+    if ((!IsBifurcated() && ePart != PART_MAIN) || G.m_vSamples.empty())
+    {
+        G.m_pFrondSkin.reset();
+        G.m_pFrondMeshSkin.reset();
+        return;
+    }
+    m_bHasSkin.store(true);
+    m_nFrondMeshId = 0;
+    if (!RecordBool(REC_GEOMETRY_BRANCH) || G.m_pBranchSkin == nullptr ||
+        G.m_pBranchSkin->GetNumIndices() == 0)
+    {
+        ApplyAdaptiveAngleToSpines(sLod, fLod);
+    }
+    ComputeFrondGuides(sLod, fLod, fSecond, ePart);
+    if (G.m_pFrondSkin == nullptr || G.m_pFrondSkin->GetNumVertices() == 0)
+    {
+        G.m_pFrondMeshSkin.reset();
+        return;
+    }
+    if (!(G.m_uiLastFrondSample > G.m_uiFirstFrondSample))
+    {
+        return;
+    }
+    ComputeFrondNormals(sLod, ePart);
+    ComputeFrondTriangles(sLod, ePart);
+    const int nMesh = ResolveFrondMeshId();
+    if (nMesh != 0)
+    {
+        ReplaceFrondGeometryWithMesh(nMesh, sLod, fLod, ePart);
+    }
+    else
+    {
+        G.m_pFrondMeshSkin.reset();
+    }
+    if (G.m_uiFrondCount > 1)
+    {
+        ComputeExtraFronds(sLod, fLod, ePart);
+    }
+    if (G.m_pFrondMeshSkin != nullptr && G.m_pFrondMeshSkin->GetNumVertices() > 0)
+    {
+        return;
+    }
+    if (G.m_pFrondSkin == nullptr)
+    {
+        return;
+    }
+    if (RecordBool(REC_FROND_NORMALS_TWO_SIDED))
+    {
+        G.m_pFrondSkin->MakeTwoSided();
+    }
+    else if (RecordBool(REC_FROND_NORMALS_INVERT))
+    {
+        G.m_pFrondSkin->Invert();
+    }
+}
+
+void CSpineNode::ComputeFrondGuides(SLod& sLod, float fLod, float /*fSecond*/, EParts ePart)
+{
+    SGeometry* pGeometry = sLod.m_apGeometry[static_cast<std::size_t>(ePart)].get();
+    if (pGeometry == nullptr)
+    {
+        return;
+    }
+    SGeometry& G = *pGeometry;
+    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const bool bLeaf = RecordBool(REC_GEOMETRY_LEAF_STYLE_FRONDS);
+
+    // Aspect from the replacing mesh's source extents.
+    float fAspect = 0.25f;
+    const int nMesh = ResolveFrondMeshId();
+    if (nMesh != 0 && pModel != nullptr)
+    {
+        const SMeshInfo* pMesh = pModel->GetAssets()->GetMesh(static_cast<unsigned int>(nMesh));
+        if (pMesh != nullptr && !pMesh->m_vLods.empty())
+        {
+            const OrlBox3& cBox = pMesh->m_vLods.front().m_cOrigExtents;
+            const float fHeight = cBox.m_vecMax.y - cBox.m_vecMin.y;
+            if (cBox.IsValid() && fHeight != 0.0f)
+            {
+                fAspect = (cBox.m_vecMax.x - cBox.m_vecMin.x) / fHeight;
+            }
+        }
+    }
+
+    if (G.m_pFrondSkin == nullptr)
+    {
+        G.m_pFrondSkin = std::make_unique<CSkin>();
+    }
+    CSkin& cSkin = *G.m_pFrondSkin;
+    cSkin.SetPositionOffset(m_vecStartPosition, bLeaf);
+
+    std::vector<CSpineVertex>& vSamples = G.m_vSamples;
+    const std::uint32_t uiFirst = G.m_uiFirstFrondSample;
+    std::uint32_t uiLast = G.m_uiLastFrondSample;
+    if (vSamples.empty() || G.m_uiFrondCount == 0 || uiFirst >= vSamples.size() || !(uiFirst < uiLast))
+    {
+        cSkin.Clear();
+        return;
+    }
+    if (uiLast >= vSamples.size())
+    {
+        uiLast = static_cast<std::uint32_t>(vSamples.size() - 1);
+        G.m_uiLastFrondSample = uiLast;
+    }
+
+    // Size.
+    const float fScalar = GetEffectiveSizeScalar();
+    float fWidthBase = fScalar;
+    float fHeight = RecordFloat(REC_FROND_HEIGHT) * fScalar;
+    if (RecordBool(REC_FROND_LOCK_ASPECT))
+    {
+        fWidthBase = (vSamples[uiLast].m_fLength - vSamples[uiFirst].m_fLength) * fAspect;
+        fHeight = RecordFloat(REC_FROND_HEIGHT) * fAspect * G.m_fFrondLength;
+    }
+    float fHalfWidth = RecordFloat(REC_FROND_WIDTH) * fWidthBase * 0.5f;
+    if (ePart != PART_MAIN)
+    {
+        const bool bLeft = ePart == PART_LEFT;
+        const float fScale =
+            RecordFloat(bLeft ? REC_BIFURCATION_LEFT_RADIUS_SCALE : REC_BIFURCATION_RIGHT_RADIUS_SCALE) *
+            (RecordFloat(REC_BIFURCATION_RADIUS_SCALE) +
+             (bLeft ? m_fLeftForkRadiusOffset : m_fRightForkRadiusOffset));
+        fHalfWidth *= fScale;
+        fHeight *= fScale;
+    }
+    sLod.m_fFrondReach = fHalfWidth;
+
+    // Vertices per row.
+    double dRow = 0.0;
+    const int nStyle = RecordEnumeration(REC_SEGMENTS_STYLE);
+    if (nStyle == SEGMENTS_RELATIVE || nStyle == SEGMENTS_RADIAL_RELATIVE)
+    {
+        const double dSize = fScalar != 0.0f ? std::sqrt(static_cast<double>(fHalfWidth) * fHalfWidth +
+                                                         static_cast<double>(fHeight) * fHeight) /
+                                                   static_cast<double>(fScalar)
+                                             : 0.0;
+        dRow = std::trunc(static_cast<double>(RecordFloat(REC_SEGMENTS_FROND_SHAPE)) * dSize * 0.5);
+    }
+    else
+    {
+        dRow = static_cast<double>(RecordInt(REC_SEGMENTS_FROND_SHAPE));
+    }
+    if (!(dRow >= 0.0))
+    {
+        dRow = 0.0;
+    }
+    if (dRow > static_cast<double>(c_nMaxFrondRowVertices))
+    {
+        OrlPrint("<error>[INTERNAL] Frond guide vertices exceed usable value.\n");
+        dRow = static_cast<double>(c_nMaxFrondRowVertices);
+    }
+    const double dM = std::trunc(static_cast<double>(RecordProfile(REC_LOD_SEGMENT_MULTIPLIER, fLod)) *
+                                 (dRow * static_cast<double>(RecordFloat(REC_SEGMENTS_MULTIPLIER)))) +
+                      1.0;
+    double dP = std::trunc(static_cast<double>(RecordProfile(REC_LOD_FROND_SHAPE_SEGMENTS, fLod)) * dM);
+    if (!(dP >= 2.0))
+    {
+        dP = 2.0;
+    }
+    std::uint64_t ullRowVertices =
+        static_cast<std::uint64_t>(std::min(dP, static_cast<double>(c_ullMaxFrondVertices)));
+
+    // The whole block: rows x copies x row vertices, held to the frond cap.
+    const std::uint64_t ullRows = static_cast<std::uint64_t>(uiLast) + 1 - uiFirst;
+    std::uint64_t ullCopies = G.m_uiFrondCount;
+    if (ullRows * ullCopies * ullRowVertices > c_ullMaxFrondVertices)
+    {
+        OrlInternalError(GetName(), "Frond vertices (%llu rows x %llu fronds x %llu) exceed usable value.\n",
+                         static_cast<unsigned long long>(ullRows), static_cast<unsigned long long>(ullCopies),
+                         static_cast<unsigned long long>(ullRowVertices));
+        ullCopies = std::max<std::uint64_t>(1, c_ullMaxFrondVertices / (ullRows * ullRowVertices));
+        if (ullRows * ullRowVertices > c_ullMaxFrondVertices)
+        {
+            ullRowVertices = std::max<std::uint64_t>(2, c_ullMaxFrondVertices / ullRows);
+        }
+        G.m_uiFrondCount = static_cast<std::uint32_t>(ullCopies);
+    }
+    const unsigned int N = static_cast<unsigned int>(ullRowVertices);
+    G.m_uiRowVertexCount = N;
+    cSkin.SetNumVertices(static_cast<unsigned int>(ullRows * ullCopies * ullRowVertices));
+
+    // Flips.
+    const bool bEven = (m_uiSeedId % 2u) == 0u;
+    // The generator's choice; a per-node edit overrides it below.
+    const int nFlip = m_acOffsetProperties[REC_FROND_FLIP].GetBaseValueAsInt();
+    bool bShapeFlip = (nFlip == 2 || nFlip == 3) && bEven;
+    bool bMappingFlip = (nFlip == 1 || nFlip == 3) && bEven;
+    const int nEdit = m_acOffsetProperties[REC_FROND_FLIP].GetRawPropertyValueAsInt(m_vEdits);
+    switch (nEdit)
+    {
+        case 0:
+            break;
+        case 1:
+            bShapeFlip = false;
+            bMappingFlip = false;
+            break;
+        case 2:
+            bShapeFlip = false;
+            bMappingFlip = true;
+            break;
+        case 3:
+            bShapeFlip = true;
+            bMappingFlip = false;
+            break;
+        case 4:
+            bShapeFlip = true;
+            bMappingFlip = true;
+            break;
+        default:
+            OrlInternalError(GetName(), "Invalid flip setting (%d).\n", nEdit);
+            break;
+    }
+    G.m_bFrondFlipped = bShapeFlip;
+    G.m_bFrondMappingFlipped = bMappingFlip;
+
+    // Contour across the row, its middle at 0.
+    std::vector<float> vContour(N);
+    const bool bFullWidth = RecordEnumeration(REC_FROND_CONTOUR_STYLE) == 1;
+    for (unsigned int k = 0; k < N; ++k)
+    {
+        const float u = static_cast<float>(k) / static_cast<float>(N - 1);
+        const float x = bFullWidth ? u : (u < 0.5f ? 1.0f - 2.0f * u : 2.0f * u - 1.0f);
+        vContour[k] = RecordProfile(REC_FROND_CONTOUR, x);
+    }
+    const float fMiddle =
+        (N % 2u) == 1u ? vContour[(N - 1) / 2] : (vContour[N / 2 - 1] + vContour[N / 2]) * 0.5f;
+    for (float& fOffset : vContour)
+    {
+        fOffset -= fMiddle;
+    }
+
+    // Row settings.
+    const int nMapping = RecordEnumeration(REC_FROND_MAPPING);
+    float fRollScale = RecordFloat(REC_FROND_ROLL) * -180.0f;
+    if (m_bOrientationFlipped)
+    {
+        fRollScale = -fRollScale;
+    }
+    const float fOptimisation = nMesh != 0 ? 0.0f : RecordFloat(REC_SEGMENTS_FROND_OPTIMIZATION) * 15.0f;
+    G.m_uiSkippedRowCount = 0;
+    float fLeafDirection = 0.0f;
+    if (bLeaf)
+    {
+        const SGeometry* pMain = sLod.m_apGeometry[PART_MAIN].get();
+        if (pMain != nullptr && pMain->m_vSamples.size() >= 2)
+        {
+            fLeafDirection = PackNormalizedFloat(pMain->m_vSamples.back().m_vPosition -
+                                                 pMain->m_vSamples.front().m_vPosition);
+        }
+        else
+        {
+            fLeafDirection = PackNormalizedFloat(m_matStartOrientation.Column(0));
+        }
+    }
+    const Dravolith::EWindMode eMode = SBranchWindData::GetDefaultMode();
+    const bool bVfxWind = eMode == Dravolith::SDK || eMode == Dravolith::VFX;
+    const int nSource = m_acOffsetProperties[REC_DISPLACEMENT_FROND_SOURCE].GetAsRoughness(m_vEdits);
+    const float fAmount = RecordFloat(REC_DISPLACEMENT_FROND_AMOUNT);
+    const float fDisplacementOffset = RecordFloat(REC_DISPLACEMENT_FROND_OFFSET);
+    const float fUOffset = RecordFloat(REC_DISPLACEMENT_FROND_U_OFFSET);
+    const float fVOffset = RecordFloat(REC_DISPLACEMENT_FROND_V_OFFSET);
+    const float fUTile = RecordFloat(REC_DISPLACEMENT_FROND_U_TILE);
+    const float fVTile = RecordFloat(REC_DISPLACEMENT_FROND_V_TILE);
+    const float fWindWeight = RecordFloat(REC_WIND_WEIGHT);
+    const float fRipple = RecordFloat(REC_WIND_FRONDS_RIPPLE_SCALE);
+    const OrlVec3 z = m_matStartOrientation.Column(2);
+    const float fPackedStart = std::floor((z.x + 1.0f) * 0.5f * 100.0f) +
+                               std::floor((z.y * 0.99f + 1.0f) * 0.5f * 100.0f) / 100.0f +
+                               std::floor((z.z * 0.99f + 1.0f) * 0.5f * 100.0f) / 10000.0f;
+    const float fPackedUp = PackNormalizedFloat(OrlVec3(0.0f, 0.0f, 1.0f));
+    const OrlVec3 vecAnchor = cSkin.GetAnchor();
+    const float fRaise = 0.001f * fHalfWidth;
+
+    CSkinVertex* pVertices = cSkin.GetVertices();
+    CSkinVertexExtra* pExtras = cSkin.GetExtras();
+    std::vector<float> vArc(N);
+    unsigned int uiWritten = 0;
+    for (std::uint32_t i = uiFirst; i <= uiLast; ++i)
+    {
+        CSpineVertex& cSample = vSamples[i];
+        const float t =
+            G.m_fFrondRangeLength != 0.0f
+                ? std::clamp((cSample.m_fLength - G.m_fFrondStartDistance) / G.m_fFrondRangeLength, 0.0f,
+                             1.0f)
+                : 0.0f;
+        if (i > uiFirst && i < uiLast && nMesh == 0)
+        {
+            const float fLimit =
+                std::max(0.0f, fOptimisation * RecordProfile(REC_SEGMENTS_FROND_OPTIMIZATION, t));
+            if (fLimit > cSample.m_mFrame.Column(2).AngleTo(vSamples[i + 1].m_mFrame.Column(2)))
+            {
+                ++G.m_uiSkippedRowCount;
+                cSample.m_bNoFrond = true;
+                cSample.m_nFrondVertexStart = -1;
+                cSample.m_nFrondVertexCount = 0;
+                cSkin.DecrementVertices(N);
+                continue;
+            }
+        }
+        cSample.m_nFrondVertexStart = static_cast<std::int32_t>(uiWritten);
+        cSample.m_nFrondVertexCount = static_cast<std::int32_t>(N);
+        cSample.m_bNoFrond = false;
+
+        const float H = fHeight * RecordProfile(REC_FROND_HEIGHT, t);
+        float w = RecordProfile(REC_FROND_WIDTH, t);
+        if (w == 0.0f)
+        {
+            w = 0.001f * fHalfWidth;
+        }
+        OrlMatrix3 F = cSample.m_mFrame;
+        F.RotateZ(RecordProfile(REC_FROND_ROLL, t) * fRollScale + 90.0f);
+        const OrlVec3 vecAcross = F.Column(0);
+        const OrlVec3 vecUp = F.Column(1);
+        const float fDisplacementProfile = RecordProfile(REC_DISPLACEMENT_FROND_AMOUNT, t);
+        const float fRippleProfile = RecordProfile(REC_WIND_FRONDS_RIPPLE_SCALE, t);
+        const float fWeight =
+            std::clamp(RecordProfile(REC_WIND_WEIGHT, cSample.m_fPercent) * fWindWeight, -10.0f, 10.0f);
+
+        float fArc = 0.0f;
+        for (unsigned int k = 0; k < N; ++k)
+        {
+            const unsigned int c = bShapeFlip ? N - 1 - k : k;
+            const float uPrime = static_cast<float>(k) / static_cast<float>(N - 1);
+            const float u = bMappingFlip ? uPrime : 1.0f - uPrime;
+            const float r = pModel != nullptr
+                                ? pModel->GetCompositeRoughness(nSource, m_nFrondMaterialId,
+                                                                fUOffset + u * fUTile, fVTile * t - fVOffset)
+                                : 0.5f;
+            const float a = fHalfWidth * w * (2.0f * uPrime - 1.0f);
+            const float d =
+                fDisplacementProfile * fAmount * (fDisplacementOffset + r - 0.5f) + H * vContour[c];
+            OrlVec3 vecPosition = cSample.m_vPosition + vecAcross * a + vecUp * d;
+            if (bLeaf && vecPosition.DistanceTo(vecAnchor) < fRaise)
+            {
+                vecPosition.z += fRaise;
+            }
+
+            CSkinVertex cVertex;
+            cVertex.m_vecPosition = vecPosition;
+            cVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+            cVertex.m_vecBinormal = OrlVec3(0.0f, 1.0f, 0.0f);
+            cVertex.m_vecTangent = OrlVec3(1.0f, 0.0f, 0.0f);
+            cVertex.m_fU = u;
+            cVertex.m_fV = t;
+            cVertex.m_vecLodPosition = vecPosition;
+            cVertex.m_fLodValue = 1.0f;
+            cVertex.m_fBinormalW = 0.0f;
+            cVertex.m_sWindData = cSample.m_sWindData;
+            cVertex.m_aucColor[0] = cVertex.m_aucColor[1] = cVertex.m_aucColor[2] = cVertex.m_aucColor[3] = 0;
+            if (bLeaf)
+            {
+                cVertex.m_fWindExtraX = fWeight;
+                cVertex.m_fWindExtraY = fLeafDirection;
+                cVertex.m_fWindExtraZ = fPackedUp;
+            }
+            else if (bVfxWind)
+            {
+                cVertex.m_fWindExtraX = 0.0f;
+                cVertex.m_fWindExtraY = 0.0f;
+                cVertex.m_fWindExtraZ = 0.0f;
+            }
+            else
+            {
+                cVertex.m_fWindExtraX = fPackedStart;
+                cVertex.m_fWindExtraY = fRippleProfile * 2.0f * std::fabs(u - 0.5f) * fRipple;
+                cVertex.m_fWindExtraZ = t;
+            }
+            CSkinVertexExtra cExtra;
+            cExtra.m_vecAmbientOcclusion =
+                OrlVec4(cSample.m_vPosition.x, cSample.m_vPosition.y, cSample.m_vPosition.z, 0.0f);
+            cExtra.m_afInterpolatedValues[0] = 0.0f;
+            cExtra.m_afInterpolatedValues[1] = 1.0f;
+            cExtra.m_vecVelocity = cSample.m_vGrowth;
+            pVertices[uiWritten + k] = cVertex;
+            pExtras[uiWritten + k] = cExtra;
+
+            if (nMapping != FROND_MAPPING_PLANAR && k > 0)
+            {
+                fArc += vecPosition.DistanceTo(pVertices[uiWritten + k - 1].m_vecPosition);
+            }
+            vArc[k] = fArc;
+            m_cBox.ExpandAround(vecPosition);
+        }
+
+        // Texture u along the row's arc. A row of zero arc keeps its even spread.
+        const float fTotal = fArc;
+        if (nMapping == FROND_MAPPING_SURFACE && fTotal > 0.0f)
+        {
+            for (unsigned int k = 0; k < N; ++k)
+            {
+                const float f = vArc[k] / fTotal;
+                pVertices[uiWritten + k].m_fU = bMappingFlip ? f : 1.0f - f;
+            }
+        }
+        else if (nMapping == FROND_MAPPING_CENTERED_SURFACE && fTotal > 0.0f)
+        {
+            const bool bOdd = (N % 2u) == 1u;
+            const float fCentre = bOdd ? vArc[(N - 1) / 2] : (vArc[N / 2 - 1] + vArc[N / 2]) * 0.5f;
+            for (unsigned int k = 0; k < N; ++k)
+            {
+                const bool bFirstHalf = bOdd ? k <= (N - 1) / 2 : k < N / 2;
+                float f = 0.5f;
+                if (bFirstHalf)
+                {
+                    f = fCentre > 0.0f ? vArc[k] / fCentre * 0.5f : 0.5f;
+                }
+                else
+                {
+                    f = fTotal > fCentre ? (vArc[k] - fCentre) / (fTotal - fCentre) * 0.5f + 0.5f : 0.5f;
+                }
+                pVertices[uiWritten + k].m_fU = bMappingFlip ? f : 1.0f - f;
+            }
+        }
+        uiWritten += N;
+    }
+    cSkin.SetNumVerticesActuallyUsed(uiWritten * G.m_uiFrondCount);
+}
+
+void CSpineNode::ComputeFrondNormals(SLod& sLod, EParts ePart)
+{
+    SGeometry* pGeometry = sLod.m_apGeometry[static_cast<std::size_t>(ePart)].get();
+    std::uint32_t uiFirst = 0;
+    std::uint32_t uiLast = 0;
+    if (pGeometry == nullptr || pGeometry->m_pFrondSkin == nullptr ||
+        !FrondRange(*pGeometry, uiFirst, uiLast))
+    {
+        return;
+    }
+    SGeometry& G = *pGeometry;
+    CSkin& cSkin = *G.m_pFrondSkin;
+    CSkinVertex* pVertices = cSkin.GetVertices();
+    const unsigned int uiVertices = cSkin.GetNumVertices();
+    const std::vector<CSpineVertex>& vSamples = G.m_vSamples;
+
+    const float fAlignment = RecordFloat(REC_FROND_NORMALS_ALIGNMENT) * 90.0f;
+    const float fSpread = RecordFloat(REC_FROND_NORMALS_SPREAD) * 90.0f;
+    const float fSeam = RecordFloat(REC_FROND_NORMALS_LIGHT_SEAM);
+    const bool bLeaf = RecordBool(REC_GEOMETRY_LEAF_STYLE_FRONDS);
+    const bool bMesh = ResolveFrondMeshId() != 0;
+    const OrlVec3 vecUp = m_vecStartUp;
+
+    std::vector<std::uint32_t> vRows;
+    for (std::uint32_t i = uiFirst; i <= uiLast; ++i)
+    {
+        if (RowInSkin(vSamples[i], uiVertices))
+        {
+            vRows.push_back(i);
+        }
+    }
+    float fFirstPacked = 0.0f;
+    for (std::size_t j = 0; j < vRows.size(); ++j)
+    {
+        const CSpineVertex& cRow = vSamples[vRows[j]];
+        const CSpineVertex& cPrev = vSamples[vRows[j > 0 ? j - 1 : j]];
+        const CSpineVertex& cNext = vSamples[vRows[j + 1 < vRows.size() ? j + 1 : j]];
+        const float x = static_cast<float>(vRows[j] - uiFirst) / static_cast<float>(uiLast - uiFirst + 1);
+        const float fA = RecordProfile(REC_FROND_NORMALS_ALIGNMENT, x);
+        const float fW = RecordProfile(REC_FROND_NORMALS_SPREAD, x);
+        const float fZ = RecordProfile(REC_FROND_NORMALS_LIGHT_SEAM, x);
+        if (j == 0)
+        {
+            fFirstPacked = PackNormalizedFloat(cRow.m_mFrame.Column(2));
+        }
+        const int n = cRow.m_nFrondVertexCount;
+        // The neighbouring rows are as long as this one; a shorter neighbour stands in with this row.
+        const bool bPrevFits = cPrev.m_nFrondVertexCount >= n;
+        const bool bNextFits = cNext.m_nFrondVertexCount >= n;
+        for (int a = 0; a < n; ++a)
+        {
+            const std::size_t V =
+                static_cast<std::size_t>(cRow.m_nFrondVertexStart) + static_cast<std::size_t>(a);
+            OrlVec3 vecMinus = pVertices[a > 0 ? V - 1 : V].m_vecPosition;
+            const OrlVec3 vecPlus = pVertices[a + 1 < n ? V + 1 : V].m_vecPosition;
+            if (vecMinus == vecPlus)
+            {
+                vecMinus = vecMinus + cRow.m_mFrame.Column(0) * 0.01f;
+            }
+            const OrlVec3 c = vecMinus - vecPlus;
+            const std::size_t uiNext =
+                static_cast<std::size_t>((bNextFits ? cNext : cRow).m_nFrondVertexStart) + a;
+            const std::size_t uiPrev =
+                static_cast<std::size_t>((bPrevFits ? cPrev : cRow).m_nFrondVertexStart) + a;
+            const OrlVec3 s = pVertices[uiNext].m_vecPosition - pVertices[uiPrev].m_vecPosition;
+            OrlVec3 vecNormal = Unit(c.Cross(s));
+            OrlVec3 vecTangent = Unit(c);
+            if (G.m_bFrondFlipped)
+            {
+                vecTangent = -vecTangent;
+            }
+            OrlVec3 vecBinormal = Unit(s);
+
+            CSkinVertex& cVertex = pVertices[V];
+            const float fPacked = PackNormalizedFloat(vecNormal);
+            if (!bLeaf)
+            {
+                cVertex.m_fWindExtraX = fPacked;
+            }
+            else
+            {
+                cVertex.m_fWindExtraZ = fPacked;
+                if (bMesh)
+                {
+                    cVertex.m_fWindExtraX = 1.0f;
+                    cVertex.m_fWindExtraY = fFirstPacked;
+                }
+            }
+            // Each turn is built once and applied to every vector it moves.
+            if (fAlignment != 0.0f)
+            {
+                const OrlMatrix3 matTurn = OrlMatrix3::Rotation(Unit(vecPlus - vecMinus), fAlignment * fA);
+                vecNormal = matTurn * vecNormal;
+                vecBinormal = matTurn * vecBinormal;
+            }
+            if (fSpread != 0.0f)
+            {
+                const float f = n > 1 ? static_cast<float>(a) / static_cast<float>(n - 1) : 0.0f;
+                const OrlMatrix3 matTurn =
+                    OrlMatrix3::Rotation(-vecBinormal, fSpread * fW * (2.0f * f - 1.0f));
+                vecNormal = matTurn * vecNormal;
+                vecTangent = matTurn * vecTangent;
+            }
+            if (fSeam != 0.0f)
+            {
+                const float g = vecNormal.AngleTo(vecUp);
+                const OrlMatrix3 matTurn = OrlMatrix3::Rotation(Unit(vecNormal.Cross(vecUp)), fSeam * fZ * g);
+                vecNormal = matTurn * vecNormal;
+                vecTangent = matTurn * vecTangent;
+                vecBinormal = matTurn * vecBinormal;
+            }
+            cVertex.m_vecNormal = vecNormal;
+            cVertex.m_vecTangent = vecTangent;
+            cVertex.m_vecBinormal = vecBinormal;
+        }
+    }
+}
+
+void CSpineNode::ComputeFrondTriangles(SLod& sLod, EParts ePart)
+{
+    SGeometry* pGeometry = sLod.m_apGeometry[static_cast<std::size_t>(ePart)].get();
+    std::uint32_t uiFirst = 0;
+    std::uint32_t uiLast = 0;
+    if (pGeometry == nullptr || pGeometry->m_pFrondSkin == nullptr ||
+        !FrondRange(*pGeometry, uiFirst, uiLast))
+    {
+        return;
+    }
+    SGeometry& G = *pGeometry;
+    CSkin& cSkin = *G.m_pFrondSkin;
+    const unsigned int uiVertices = cSkin.GetNumVertices();
+    const std::vector<CSpineVertex>& vSamples = G.m_vSamples;
+    const std::uint64_t N = G.m_uiRowVertexCount;
+    const std::uint64_t ullCopies = std::max<std::uint32_t>(1, G.m_uiFrondCount);
+
+    std::vector<std::uint32_t> vRows;
+    for (std::uint32_t i = uiFirst; i <= uiLast; ++i)
+    {
+        if (RowInSkin(vSamples[i], uiVertices))
+        {
+            vRows.push_back(i);
+        }
+    }
+    const std::uint64_t S = vRows.empty() ? 0 : vRows.size() - 1;
+    const std::uint64_t ullPerFrond = 6 * S * (N > 0 ? N - 1 : 0);
+    cSkin.SetNumIndices(static_cast<unsigned int>(ullPerFrond * ullCopies));
+    unsigned int uiCursor = 0;
+    std::vector<unsigned int> vStrip;
+    for (std::size_t j = 0; j + 1 < vRows.size(); ++j)
+    {
+        const CSpineVertex& cLower = vSamples[vRows[j]];
+        const CSpineVertex& cUpper = vSamples[vRows[j + 1]];
+        const int n = std::min(cLower.m_nFrondVertexCount, cUpper.m_nFrondVertexCount);
+        vStrip.resize(2 * static_cast<std::size_t>(std::max(n, 0)));
+        for (int a = 0; a < n; ++a)
+        {
+            vStrip[2 * static_cast<std::size_t>(a)] =
+                static_cast<unsigned int>(cLower.m_nFrondVertexStart + a);
+            vStrip[2 * static_cast<std::size_t>(a) + 1] =
+                static_cast<unsigned int>(cUpper.m_nFrondVertexStart + a);
+        }
+        cSkin.AddStrip(uiCursor, vStrip.data(), vStrip.size());
+    }
+    // The count is what frond 0 wrote; the copies extend it.
+    cSkin.FinalizeStrips(uiCursor);
+    G.m_uiFrondIndexCount = uiCursor;
+
+    const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    if (pModel != nullptr && pModel->UseQuadsOnFrondsAndMeshes())
+    {
+        cSkin.SetNumQuadIndices(static_cast<unsigned int>(S * ullCopies * (N > 0 ? N - 1 : 0) * 4));
+        unsigned int* pQuads = cSkin.GetQuadIndices();
+        unsigned int q = 0;
+        for (std::size_t j = 0; j + 1 < vRows.size(); ++j)
+        {
+            const unsigned int r = static_cast<unsigned int>(vSamples[vRows[j]].m_nFrondVertexStart);
+            const unsigned int u = static_cast<unsigned int>(vSamples[vRows[j + 1]].m_nFrondVertexStart);
+            const int n =
+                std::min(vSamples[vRows[j]].m_nFrondVertexCount, vSamples[vRows[j + 1]].m_nFrondVertexCount);
+            for (int a = 0; a + 1 < n; ++a)
+            {
+                const unsigned int ua = static_cast<unsigned int>(a);
+                pQuads[q++] = u + ua;
+                pQuads[q++] = u + ua + 1;
+                pQuads[q++] = r + ua + 1;
+                pQuads[q++] = r + ua;
+            }
+        }
+        cSkin.SetNumQuadIndices(q);
+    }
+    else
+    {
+        cSkin.ClearQuadIndices(true);
+    }
+}
+
+void CSpineNode::ComputeExtraFronds(SLod& sLod, float /*fUnused*/, EParts ePart)
+{
+    SGeometry* pGeometry = sLod.m_apGeometry[static_cast<std::size_t>(ePart)].get();
+    if (pGeometry == nullptr || pGeometry->m_pFrondSkin == nullptr || pGeometry->m_uiFrondCount < 2)
+    {
+        return;
+    }
+    SGeometry& G = *pGeometry;
+    if (G.m_pFrondMeshSkin != nullptr && G.m_pFrondMeshSkin->GetNumIndices() != 0)
+    {
+        return;
+    }
+    std::uint32_t uiFirst = 0;
+    std::uint32_t uiLast = 0;
+    if (!FrondRange(G, uiFirst, uiLast))
+    {
+        return;
+    }
+    CSkin& cSkin = *G.m_pFrondSkin;
+    const std::vector<CSpineVertex>& vSamples = G.m_vSamples;
+    const unsigned int uiCount = G.m_uiFrondCount;
+    const std::uint64_t R = static_cast<std::uint64_t>(uiLast) + 1 - uiFirst - G.m_uiSkippedRowCount;
+    const std::uint64_t ullPerFrondVertices = R * G.m_uiRowVertexCount;
+    if (ullPerFrondVertices * uiCount > cSkin.GetNumVertices())
+    {
+        return;
+    }
+    const unsigned int uiFrondVertices = static_cast<unsigned int>(ullPerFrondVertices);
+    const float fFirstPercent = vSamples[uiFirst].m_fPercent;
+    const float fRange = vSamples[uiLast].m_fPercent - fFirstPercent;
+    const float fSpacing = RecordFloat(REC_FROND_SPACING);
+    const bool bFlip = RecordInt(REC_FROND_FLIP) != 0;
+    CSkinVertex* pVertices = cSkin.GetVertices();
+    CSkinVertexExtra* pExtras = cSkin.GetExtras();
+
+    for (unsigned int k = 1; k < uiCount; ++k)
+    {
+        unsigned int uiDestination = k * uiFrondVertices;
+        for (std::uint32_t i = uiFirst; i <= uiLast; ++i)
+        {
+            const CSpineVertex& cRow = vSamples[i];
+            if (!RowInSkin(cRow, uiFrondVertices))
+            {
+                continue;
+            }
+            const float t = fRange != 0.0f ? (cRow.m_fPercent - fFirstPercent) / fRange : 0.0f;
+            const float fAngle = static_cast<float>(k) * fSpacing * (180.0f / static_cast<float>(uiCount)) *
+                                 RecordProfile(REC_FROND_SPACING, t);
+            OrlMatrix3 M = OrlMatrix3::Rotation(cRow.m_mFrame.Column(2), fAngle);
+            M.OrthoNormalize();
+            for (int a = 0; a < cRow.m_nFrondVertexCount; ++a)
+            {
+                const unsigned int uiSource = static_cast<unsigned int>(cRow.m_nFrondVertexStart + a);
+                // The whole source vertex first, so that no word of the copy is left unwritten.
+                CSkinVertex cVertex = pVertices[uiSource];
+                CSkinVertexExtra cExtra = pExtras[uiSource];
+                cVertex.m_vecPosition = M * (cVertex.m_vecPosition - cRow.m_vPosition) + cRow.m_vPosition;
+                cVertex.m_vecNormal = M * cVertex.m_vecNormal;
+                cVertex.m_vecBinormal = M * cVertex.m_vecBinormal;
+                cVertex.m_vecTangent = M * cVertex.m_vecTangent;
+                if (bFlip && (k % 2u) == 1u)
+                {
+                    cVertex.m_fU = 1.0f - cVertex.m_fU;
+                }
+                cVertex.m_vecLodPosition = cVertex.m_vecPosition;
+                cVertex.m_aucColor[0] = cVertex.m_aucColor[1] = cVertex.m_aucColor[2] =
+                    cVertex.m_aucColor[3] = 0;
+                cExtra.m_vecVelocity = M * cExtra.m_vecVelocity;
+                pVertices[uiDestination] = cVertex;
+                pExtras[uiDestination] = cExtra;
+                m_cBox.ExpandAround(cVertex.m_vecPosition);
+                ++uiDestination;
+            }
+        }
+    }
+
+    const unsigned int uiPerFrond = G.m_uiFrondIndexCount;
+    if (uiPerFrond > 0)
+    {
+        cSkin.SetNumIndices(uiPerFrond * uiCount);
+        unsigned int* pIndices = cSkin.GetIndices();
+        for (unsigned int k = 1; k < uiCount; ++k)
+        {
+            for (unsigned int i = 0; i < uiPerFrond; ++i)
+            {
+                pIndices[k * uiPerFrond + i] = pIndices[i] + k * uiFrondVertices;
+            }
+        }
+    }
+    const unsigned int uiQuads = cSkin.GetNumQuadIndices();
+    if (uiQuads > 0 && cSkin.GetQuadIndices() != nullptr)
+    {
+        cSkin.SetNumQuadIndices(uiQuads * uiCount);
+        unsigned int* pQuads = cSkin.GetQuadIndices();
+        for (unsigned int k = 1; k < uiCount; ++k)
+        {
+            for (unsigned int i = 0; i < uiQuads; ++i)
+            {
+                pQuads[k * uiQuads + i] = pQuads[i] + k * uiFrondVertices;
+            }
+        }
+    }
+}
+
+bool CSpineNode::SearchSpineInFrondRange(float fPercent, const CSpineVertex*& pUpper,
+                                         const CSpineVertex*& pLower, float& fBlend,
+                                         const SGeometry& sGeometry, int& nLower, int& nUpper) const
+{
+    const std::vector<CSpineVertex>& vSamples = sGeometry.m_vSamples;
+    const std::uint32_t uiFirst = sGeometry.m_uiFirstFrondSample;
+    const std::uint32_t uiLast = sGeometry.m_uiLastFrondSample;
+    if (uiLast < uiFirst || uiLast >= vSamples.size() || vSamples[uiFirst].m_bNoFrond)
+    {
+        return false;
+    }
+    const float fStart = vSamples[uiFirst].m_fLength;
+    const float b = fPercent * (vSamples[uiLast].m_fLength - fStart);
+    std::uint32_t i = uiFirst;
+    if (i != uiLast && b > 0.0f)
+    {
+        while (i != uiLast && b > vSamples[i].m_fLength - fStart)
+        {
+            ++i;
+            if (vSamples[i].m_bNoFrond)
+            {
+                return false;
+            }
+        }
+    }
+    std::uint32_t uiUpper = i;
+    std::uint32_t uiLower = i;
+    if (i > uiFirst)
+    {
+        uiLower = i - 1;
+    }
+    else
+    {
+        uiLower = uiFirst;
+        uiUpper = uiLast;
+    }
+    nLower = static_cast<int>(uiLower);
+    nUpper = static_cast<int>(uiUpper);
+    const float fSpan = vSamples[uiUpper].m_fLength - vSamples[uiLower].m_fLength;
+    fBlend = fSpan != 0.0f ? (b + fStart - vSamples[uiLower].m_fLength) / fSpan : 1.0f;
+    if (fBlend < 0.0f)
+    {
+        return false;
+    }
+    pLower = &vSamples[uiLower];
+    pUpper = &vSamples[uiUpper];
+    return true;
+}
+
+bool CSpineNode::ComputeGuideDistances(const SGeometry& sGeometry, std::vector<float>& vWidths,
+                                       std::vector<std::vector<float>>& vDistances)
+{
+    const std::vector<CSpineVertex>& vSamples = sGeometry.m_vSamples;
+    vWidths.assign(vSamples.size(), 0.0f);
+    vDistances.assign(vSamples.size(), std::vector<float>());
+    if (sGeometry.m_pFrondSkin == nullptr)
+    {
+        return false;
+    }
+    const CSkin& cSkin = *sGeometry.m_pFrondSkin;
+    const CSkinVertex* pVertices = cSkin.GetVertices();
+    bool bAny = false;
+    for (std::size_t i = 0; i < vSamples.size(); ++i)
+    {
+        const CSpineVertex& cSample = vSamples[i];
+        if (cSample.m_nFrondVertexCount <= 0 || cSample.m_nFrondVertexStart < 0)
+        {
+            continue;
+        }
+        if (!RowInSkin(cSample, cSkin.GetNumVertices()))
+        {
+            return false;
+        }
+        bAny = true;
+        std::vector<float>& vList = vDistances[i];
+        vList.assign(static_cast<std::size_t>(cSample.m_nFrondVertexCount), 0.0f);
+        float fWidth = 0.0f;
+        for (int a = 1; a < cSample.m_nFrondVertexCount; ++a)
+        {
+            const std::size_t V = static_cast<std::size_t>(cSample.m_nFrondVertexStart + a);
+            fWidth += pVertices[V].m_vecPosition.DistanceTo(pVertices[V - 1].m_vecPosition);
+            vList[static_cast<std::size_t>(a)] = fWidth;
+        }
+        vWidths[i] = fWidth;
+    }
+    return bAny;
+}
+
+void CSpineNode::FindSpotOnGuide(CSkinVertex& cVertex, CSkinVertexExtra& cExtra, const CSpineVertex& cRow,
+                                 float fAcross, const CSkin& cFrond, OrlVec3& vecDirection, float fWidth,
+                                 const std::vector<float>& vDistances, bool bLeafStyle)
+{
+    const int n = std::min(cRow.m_nFrondVertexCount, static_cast<int>(vDistances.size()));
+    if (n < 2 || !RowInSkin(cRow, cFrond.GetNumVertices()))
+    {
+        vecDirection = OrlVec3(0.0f, 0.0f, 0.0f);
+        return;
+    }
+    const float d = fAcross * fWidth;
+    int c = n - 1;
+    for (int j = 1; j < n; ++j)
+    {
+        if (d < vDistances[static_cast<std::size_t>(j)])
+        {
+            c = j;
+            break;
+        }
+    }
+    const float fLow = vDistances[static_cast<std::size_t>(c - 1)];
+    const float fHigh = vDistances[static_cast<std::size_t>(c)];
+    const float u = fHigh != fLow ? (d - fLow) / (fHigh - fLow) : 0.0f;
+    const CSkinVertex& E0 = cFrond.GetVertices()[cRow.m_nFrondVertexStart + c - 1];
+    const CSkinVertex& E1 = cFrond.GetVertices()[cRow.m_nFrondVertexStart + c];
+    vecDirection = E1.m_vecPosition - E0.m_vecPosition;
+    const auto Mix = [u](const OrlVec3& a, const OrlVec3& b) { return a + (b - a) * u; };
+    cVertex.m_vecPosition = Mix(E0.m_vecPosition, E1.m_vecPosition);
+    cVertex.m_vecNormal = Mix(E0.m_vecNormal, E1.m_vecNormal);
+    cVertex.m_vecBinormal = Mix(E0.m_vecBinormal, E1.m_vecBinormal);
+    cVertex.m_vecTangent = Mix(E0.m_vecTangent, E1.m_vecTangent);
+    cVertex.m_sWindData =
+        SBranchWindData::Lerp(E0.m_sWindData, E1.m_sWindData, u, SBranchWindData::GetDefaultMode());
+    if (bLeafStyle)
+    {
+        cVertex.m_fWindExtraX = E0.m_fWindExtraX + (E1.m_fWindExtraX - E0.m_fWindExtraX) * u;
+        cVertex.m_fWindExtraY = E0.m_fWindExtraY;
+        cVertex.m_fWindExtraZ = InterpolatePackedFloats(E0.m_fWindExtraZ, E1.m_fWindExtraZ, u);
+    }
+    else
+    {
+        cVertex.m_fWindExtraX = InterpolatePackedFloats(E0.m_fWindExtraX, E1.m_fWindExtraX, u);
+        cVertex.m_fWindExtraY = E0.m_fWindExtraY + (E1.m_fWindExtraY - E0.m_fWindExtraY) * u;
+        cVertex.m_fWindExtraZ = E0.m_fWindExtraZ + (E1.m_fWindExtraZ - E0.m_fWindExtraZ) * u;
+    }
+    cExtra.m_uiBoneID = cFrond.GetExtras()[cRow.m_nFrondVertexStart + c - 1].m_uiBoneID;
+}

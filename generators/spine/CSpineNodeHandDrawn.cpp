@@ -1,0 +1,382 @@
+#include "generators/spine/CSpineNode.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/node/CNodeRecords.h"
+#include "model/tree/CControlPoint.h"
+#include "model/tree/CTreeModel.h"
+
+#include "framework/CSplineProperty.h"
+#include "framework/OrlProperty.h"
+#include "framework/OrlSysApp.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The control points through which a hand-drawn spine node's control polygon is edited in the views:
+// made, placed, styled and linked along the polygon, refreshed in place while the polygon keeps its
+// length, and handed back to the model before the polygon changes length.
+
+void CSpineNode::UpdateControlPoints()
+{
+    if (m_pHandDrawnCurve == nullptr || m_bDeleted.load())
+    {
+        return;
+    }
+    SHandDrawnCurve& sCurve = *m_pHandDrawnCurve;
+    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const std::size_t n = sCurve.m_vControlPoints.size();
+    std::vector<CControlPoint*>& vPoints = sCurve.m_vControlPointObjects;
+    const bool bReuse = vPoints.size() == n;
+    if (!bReuse)
+    {
+        // Points of the old polygon are still registered with the model: they go through the model first,
+        // so that none is left in its list without its node knowing.
+        if (!vPoints.empty() && pModel != nullptr)
+        {
+            pModel->KillControlPoints(this, true);
+        }
+        vPoints.assign(n, nullptr);
+        if (m_pHandDrawn != nullptr && m_pHandDrawn->m_vControlPointOffsets.size() != n)
+        {
+            m_pHandDrawn->m_vControlPointOffsets.assign(n, OrlVec3(0.0f, 0.0f, 0.0f));
+        }
+    }
+    if (m_pHandDrawn != nullptr)
+    {
+        m_pHandDrawn->m_vControlPointStyles.resize(n, static_cast<CPointSpline::EPointStyle>(0));
+    }
+
+    // The drawing offset: the sink along the second sample's frame.
+    OrlVec3 o(0.0f, 0.0f, 0.0f);
+    const SGeometry* pMain = !m_vLods.empty() && m_vLods.front() != nullptr
+                                 ? m_vLods.front()->m_apGeometry[PART_MAIN].get()
+                                 : nullptr;
+    if (pMain != nullptr && pMain->m_vSamples.size() >= 2)
+    {
+        o = pMain->m_vSamples[1].m_mFrame * OrlVec3(0.0f, 0.0f, GetEffectiveSink());
+    }
+    if (n == 0)
+    {
+        return;
+    }
+    const OrlMatrix3 M = m_matStartOrientation * ComputeHandDrawnStartOrientation();
+    float s = GetEffectiveSizeScalar();
+    if (m_pHandDrawn != nullptr && m_pHandDrawn->m_fStartSizeScalar != 0.0f)
+    {
+        s /= m_pHandDrawn->m_fStartSizeScalar;
+    }
+    const std::vector<OrlVec3>* pLocal =
+        m_pHandDrawn != nullptr ? &m_pHandDrawn->m_vHandDrawnPoints : nullptr;
+    bool bMade = false;
+    for (std::size_t i = 0; i < n; ++i)
+    {
+        const OrlVec3 p = pLocal != nullptr && i < pLocal->size() ? (*pLocal)[i] : OrlVec3(0.0f, 0.0f, 0.0f);
+        const OrlVec3 P = m_vecStartPosition + M * (p * s);
+        CControlPoint* pPoint = vPoints[i];
+        std::unique_ptr<CControlPoint> pNew;
+        if (pPoint == nullptr)
+        {
+            const int nKind = i % 3 == 0 ? 1 : (i % 3 == 1 ? 2 : 0);
+            pNew = std::make_unique<CControlPoint>(this, nKind);
+            pPoint = pNew.get();
+        }
+        pPoint->SetIndex(static_cast<int>(i));
+        pPoint->SetName("cp." + std::to_string(i));
+        pPoint->SetPositions(p, sCurve.m_vControlPoints[i], P);
+        pPoint->SetStyle(m_pHandDrawn != nullptr ? static_cast<int>(m_pHandDrawn->m_vControlPointStyles[i])
+                                                 : 0);
+        pPoint->SetOrientations(m_pHandDrawn != nullptr ? m_pHandDrawn->m_matStart : OrlMatrix3(true),
+                                sCurve.m_matStartFrame);
+        pPoint->m_vecDrawOffset = -o;
+        if (pNew != nullptr)
+        {
+            bMade = true;
+            vPoints[i] = pModel != nullptr ? pModel->AddControlPoint(std::move(pNew)) : nullptr;
+            if (vPoints[i] == nullptr)
+            {
+                // Without a model to own it the point cannot live on.
+                vPoints.assign(n, nullptr);
+                return;
+            }
+        }
+    }
+    if (!bMade)
+    {
+        return;
+    }
+    // Links along the polygon; a polygon that is not 3k + 1 points long links to no point past its end.
+    const auto At = [&vPoints, n](std::ptrdiff_t j) -> CControlPoint*
+    { return j >= 0 && static_cast<std::size_t>(j) < n ? vPoints[static_cast<std::size_t>(j)] : nullptr; };
+    for (std::size_t u = 0; u < n; ++u)
+    {
+        const std::ptrdiff_t i = static_cast<std::ptrdiff_t>(u);
+        CControlPoint* pPoint = vPoints[u];
+        switch (u % 3)
+        {
+            case 0:
+                pPoint->SetNeighbours(At(i - 1), At(i + 1));
+                pPoint->SetOnCurveNeighbours(At(i - 3), At(i + 3));
+                break;
+            case 1:
+                pPoint->SetNeighbours(At(i - 1), nullptr);
+                pPoint->SetOnCurveNeighbours(i > 3 ? At(i - 4) : nullptr, At(i + 2));
+                break;
+            default:
+                pPoint->SetNeighbours(nullptr, At(i + 1));
+                pPoint->SetOnCurveNeighbours(At(i - 2), At(i + 4));
+                break;
+        }
+    }
+}
+
+void CSpineNode::KillControlPoints()
+{
+    // The model owns the points and has taken them out of its list; the node only forgets them.
+    if (m_pHandDrawnCurve != nullptr)
+    {
+        m_pHandDrawnCurve->m_vControlPointObjects.clear();
+    }
+}
+
+// --- Curve-fit settings and the start orientation ------------------------------------------------------------
+
+float CSpineNode::GetCurveFitForNewHandDrawnObjects()
+{
+    return RecordFloat(REC_HAND_DRAWN_NEW_CURVE_FIT);
+}
+
+int CSpineNode::GetPointStyleForNewHandDrawnObjects()
+{
+    return RecordEnumeration(REC_HAND_DRAWN_NEW_POINT_STYLE);
+}
+
+float CSpineNode::GetResampleCurveFitScalar()
+{
+    const float fScalar = RecordFloat(REC_HAND_DRAWN_RESAMPLE_CURVE_FIT);
+    return fScalar > 0.0f ? fScalar : 0.0f;
+}
+
+int CSpineNode::GetResamplePointStyle()
+{
+    return RecordEnumeration(REC_HAND_DRAWN_RESAMPLE_POINT_STYLE);
+}
+
+OrlMatrix3 CSpineNode::ComputeHandDrawnStartOrientation()
+{
+    OrlMatrix3 matStart(true);
+    matStart.Rotate(-OrlVec3::kUnitX, RecordFloat(REC_SPINE_START_ANGLE) * 180.0f);
+    OrlMatrix3 matRoll(true);
+    matRoll.Rotate(-OrlVec3::kUnitY, RecordFloat(REC_SPINE_ROLL) * 180.0f);
+    return matStart * matRoll;
+}
+
+// --- Conversion ------------------------------------------------------------------------------------------
+
+namespace
+{
+constexpr float c_fCurrentSpaceSpacing = 0.1f;
+constexpr float c_fDegreesPerRadian = 57.295776f;
+
+// The angle whose cosine is c, in degrees, with c at or beyond either end giving 0 or 180.
+float AngleOfCosine(float c)
+{
+    if (c >= 1.0f)
+    {
+        return 0.0f;
+    }
+    if (c <= -1.0f)
+    {
+        return 180.0f;
+    }
+    return std::acos(c) * c_fDegreesPerRadian;
+}
+} // namespace
+
+void CSpineNode::GetConvertToHandDrawnPoints(std::vector<OrlVec3>& vPoints)
+{
+    if (m_apFrameSpines[PART_MAIN] == nullptr)
+    {
+        return;
+    }
+    for (const CSpineVertex& cSample : *m_apFrameSpines[PART_MAIN])
+    {
+        vPoints.push_back(cSample.m_vPosition);
+    }
+}
+
+void CSpineNode::GetHandDrawnPointsInCurrentSpace(std::vector<OrlVec3>& vPoints)
+{
+    if (m_apFrameSpines[PART_MAIN] == nullptr || m_apFrameSpines[PART_MAIN]->empty())
+    {
+        return;
+    }
+    const std::vector<CSpineVertex>& vSpine = *m_apFrameSpines[PART_MAIN];
+    vPoints.push_back(vSpine.front().m_vPosition);
+    for (std::size_t i = 1; i < vSpine.size(); ++i)
+    {
+        if ((vSpine[i].m_vPosition - vPoints.back()).Length() > c_fCurrentSpaceSpacing)
+        {
+            vPoints.push_back(vSpine[i].m_vPosition);
+        }
+    }
+}
+
+void CSpineNode::ComputeConversionRollCorrection()
+{
+    if (m_pHandDrawn == nullptr || !m_pHandDrawn->m_bWrapAround || m_pHandDrawnCurve == nullptr)
+    {
+        return;
+    }
+    const OrlMatrix3& matFirst = m_pHandDrawnCurve->m_matFirstFrame;
+    OrlVec3 X = matFirst.Column(0);
+    if (X.Length() != 0.0f)
+    {
+        X.Normalize();
+    }
+    const OrlVec3 Z = matFirst.Column(2);
+    const OrlVec3& d = m_pHandDrawn->m_vecWrapAroundVector;
+    const float fLengths = d.Length() * X.Length();
+    float fAngle = fLengths != 0.0f ? AngleOfCosine(d.Dot(X) / fLengths) : 0.0f;
+
+    // The sign: negative when X x d points away from Z.
+    OrlVec3 a = X.Cross(d);
+    if (a.Length() != 0.0f)
+    {
+        a.Normalize();
+    }
+    const float fAxisLengths = a.Length() * Z.Length();
+    if (fAxisLengths != 0.0f)
+    {
+        const float c = Z.Dot(a) / fAxisLengths;
+        if (c < 1.0f && AngleOfCosine(c) > 90.0f)
+        {
+            fAngle = -fAngle;
+        }
+    }
+    m_fRollCorrection = fAngle;
+}
+
+void CSpineNode::ApplyRollCorrection(OrlMatrix3& matFrame)
+{
+    if (m_fRollCorrection != 0.0f)
+    {
+        matFrame.RotateZ(m_fRollCorrection);
+    }
+    m_bRollCorrectionUsed = true;
+}
+
+void CSpineNode::CompleteConversionToHandDrawn()
+{
+    if (m_pHandDrawn != nullptr)
+    {
+        m_pHandDrawn->m_bWrapAround = false;
+        m_bRollCorrectionUsed = false;
+    }
+}
+
+void CSpineNode::CompletePendingConversion(bool bLevelZero)
+{
+    if (bLevelZero && m_pHandDrawn != nullptr && m_pHandDrawn->m_bWrapAround)
+    {
+        CompleteConversionToHandDrawn();
+    }
+}
+
+void CSpineNode::CleanUpFrameMemory()
+{
+    for (std::unique_ptr<std::vector<CSpineVertex>>& pSpine : m_apFrameSpines)
+    {
+        if (pSpine != nullptr)
+        {
+            pSpine->clear();
+        }
+    }
+}
+
+// --- Switching ---------------------------------------------------------------------------------------------
+
+void CSpineNode::SetHandDrawn(bool bOn, const OrlVec3& vecStart, const OrlMatrix3& matFrame, float fCurveFit,
+                              bool bKeepForces)
+{
+    if (bOn)
+    {
+        if (!bKeepForces)
+        {
+            if (OrlProperty* pPerturbance = GetNodeEditProperty(REC_SPINE_PERTURBANCE))
+            {
+                // The per-node choice "False".
+                pPerturbance->SetAsInt(2);
+            }
+            DisableForces();
+        }
+        if (OrlProperty* pRoll = GetNodeEditProperty(REC_SPINE_ROLL))
+        {
+            if (pRoll->IsSplineProperty())
+            {
+                auto* pCurve = static_cast<CSplineProperty*>(pRoll);
+                pCurve->m_fValue = 0.0f;
+                pCurve->MarkAsDirty();
+            }
+            else
+            {
+                pRoll->SetAsDouble(0.0);
+            }
+        }
+        for (int nCommon : {COMMON_ROTATION, COMMON_POSITION})
+        {
+            const int nEdit = m_anCommonEditIndex[nCommon];
+            if (nEdit >= 0 && static_cast<std::size_t>(nEdit) < m_vEdits.size())
+            {
+                m_vEdits[static_cast<std::size_t>(nEdit)].m_cOffset = 0.0f;
+            }
+        }
+    }
+    else
+    {
+        m_pHandDrawnCurve.reset();
+    }
+    CNode::SetHandDrawn(bOn, vecStart, matFrame, fCurveFit, bKeepForces);
+}
+
+bool CSpineNode::CeaseBeingHandDrawn()
+{
+    CNode::CeaseBeingHandDrawn();
+    m_pHandDrawnCurve.reset();
+    m_fRollCorrection = 0.0f;
+    m_bRollCorrectionUsed = false;
+    const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pApp == nullptr || (!pApp->IsUndoing() && !pApp->IsLoading()))
+    {
+        if (OrlProperty* pPerturbance = GetNodeEditProperty(REC_SPINE_PERTURBANCE))
+        {
+            // The per-node choice "Generated".
+            pPerturbance->SetAsInt(0);
+        }
+        MatchForcesToGenerator();
+    }
+    return !m_bSpineComputed;
+}
+
+void CSpineNode::ResetHandDrawn()
+{
+    CNode::ResetHandDrawn();
+    if (m_pHandDrawnCurve != nullptr)
+    {
+        // The points still shown leave through the model before the record forgets them.
+        CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+        if (!m_pHandDrawnCurve->m_vControlPointObjects.empty() && pModel != nullptr)
+        {
+            pModel->KillControlPoints(this, true);
+        }
+        SHandDrawnCurve& sCurve = *m_pHandDrawnCurve;
+        sCurve.m_vControlPoints.clear();
+        sCurve.m_vPoints.clear();
+        sCurve.m_vControlPointObjects.clear();
+        sCurve.m_matFirstFrame = OrlMatrix3(true);
+        sCurve.m_matStartFrame = OrlMatrix3(true);
+        m_anCommonEditIndex[COMMON_POSITION] = -1;
+        m_anCommonEditIndex[COMMON_ROTATION] = -1;
+    }
+}

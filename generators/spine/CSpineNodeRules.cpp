@@ -1,0 +1,581 @@
+#include "generators/kind/GlobalWindEdit.h"
+#include "generators/spine/CSpineNode.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/services/CModelViewNotices.h"
+#include "model/tree/CTreeModel.h"
+
+#include "scene/CFan.h"
+
+#include "framework/CSplineProperty.h"
+#include "framework/OrlBezierSpline.h"
+#include "framework/OrlConsole.h"
+#include "framework/OrlMultiProperty.h"
+#include "framework/OrlProperty.h"
+#include "framework/OrlSysApp.h"
+#include "framework/OrlTexture.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <map>
+#include <string>
+
+// The rules of the spine generator that act on a generator's property list or on a node's property
+// objects: filter tabs, visibility, buttons, integer segment counts, wind switches, material
+// synchronisation and copying, lightmap reset and the generator icon.
+
+namespace
+{
+OrlProperty* ListProperty(const CNode::PropertyList& vProperties, int nRecord)
+{
+    return nRecord >= 0 && static_cast<std::size_t>(nRecord) < vProperties.size()
+               ? vProperties[static_cast<std::size_t>(nRecord)]
+               : nullptr;
+}
+
+bool ListBool(const CNode::PropertyList& vProperties, int nRecord)
+{
+    OrlProperty* pProperty = ListProperty(vProperties, nRecord);
+    return pProperty != nullptr && static_cast<bool>(*pProperty);
+}
+
+// A curve property's value is its base value; other properties answer as integers.
+int ListInt(const CNode::PropertyList& vProperties, int nRecord)
+{
+    OrlProperty* pProperty = ListProperty(vProperties, nRecord);
+    if (const auto* pCurve = dynamic_cast<const CSplineProperty*>(pProperty))
+    {
+        return static_cast<int>(pCurve->m_fValue);
+    }
+    return pProperty != nullptr ? pProperty->GetAsInt() : 0;
+}
+
+// Makes a curve property integer-valued or not with the given clamp, marking it dirty on each change.
+void SetCurveInteger(OrlProperty* pProperty, bool bInteger, float fMin, float fMax)
+{
+    auto* pCurve = dynamic_cast<CSplineProperty*>(pProperty);
+    if (pCurve == nullptr)
+    {
+        return;
+    }
+    if (pCurve->m_bInteger != bInteger)
+    {
+        pCurve->m_bInteger = bInteger;
+        pCurve->MarkAsDirty();
+    }
+    if (pCurve->m_fValueMin != fMin || pCurve->m_fValueMax != fMax)
+    {
+        pCurve->m_fValueMin = fMin;
+        pCurve->m_fValueMax = fMax;
+        pCurve->MarkAsDirty();
+    }
+}
+
+void SetCurveIntegerOnly(OrlProperty* pProperty, bool bInteger)
+{
+    auto* pCurve = dynamic_cast<CSplineProperty*>(pProperty);
+    if (pCurve != nullptr && pCurve->m_bInteger != bInteger)
+    {
+        pCurve->m_bInteger = bInteger;
+        pCurve->MarkAsDirty();
+    }
+}
+
+// The entries of a material group; 0 when the property is not one.
+unsigned int GroupEntries(OrlProperty* pProperty)
+{
+    auto* pGroup = dynamic_cast<OrlMultiProperty*>(pProperty);
+    return pGroup != nullptr ? pGroup->GetNumGroups() : 0;
+}
+
+OrlBezierSpline* EnsureProfile(CSplineProperty& cCurve)
+{
+    OrlBezierSpline* pProfile = cCurve.GetProfileSpline();
+    return pProfile != nullptr ? pProfile : cCurve.AllocateProfileSpline();
+}
+} // namespace
+
+bool CSpineNode::IsPropertyRandom(OrlProperty* pProperty) const
+{
+    if (!m_bPropertiesAdded.load())
+    {
+        return pProperty == nullptr;
+    }
+    if (pProperty == nullptr)
+    {
+        return false;
+    }
+    for (int nRecord :
+         {REC_SPINE_DISTURBANCE_SEED, REC_SPINE_BREAK_SEED, REC_BIFURCATION_SEED, REC_FLARES_SEED})
+    {
+        if (GetNodeEditProperty(nRecord) == pProperty)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CSpineNode::IsPropertyVisible(OrlProperty* /*pProperty*/) const
+{
+    return true;
+}
+
+void CSpineNode::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
+                                 const std::vector<OrlProperty*>* pProperties)
+{
+    vGroups.clear();
+    const bool bBranch = pProperties == nullptr || ListBool(*pProperties, REC_GEOMETRY_BRANCH);
+    const bool bFrond = pProperties == nullptr || ListBool(*pProperties, REC_GEOMETRY_FROND);
+    std::string strBranch = "Geometry Types:Branch|(Branch:)(?!Cap)|Segments:Radial|Segments:Optimization|"
+                            "Segments:Weld|Materials:Branch|Texture Coordinates:";
+    if (bBranch)
+    {
+        strBranch += "|Segments:Radial|Segments:Length|Segments:Optimization";
+    }
+    std::string strFrond = "Geometry Types:Frond|Geometry Types:Leaf|Frond:|Materials:Frond";
+    if (bFrond)
+    {
+        strFrond += "|Segments:Frond|Segments:Length|Segments:Optimization";
+    }
+    const auto Add = [&vGroups](const char* szLabel, const std::string& strFilter)
+    {
+        SFilterGroup sGroup;
+        sGroup.m_strLabel = szLabel;
+        sGroup.m_strFilter = strFilter;
+        vGroups.push_back(sGroup);
+    };
+    Add("Gen", "Generation:");
+    Add("Spine", "Spine:|Bifurcation:|Segments:Accuracy|Forces:");
+    Add("Branch", strBranch);
+    Add("Frond", strFrond);
+    Add("Cap", "Cap");
+    Add("Material", "Texture|Material|Normal|Ambient|Light");
+    Add("Animation", "Wind:|Growth:");
+    Add("LOD", "Segments:|Level of Detail:");
+}
+
+bool CSpineNode::IsGeneratorPropertyVisible(OrlProperty* /*pProperty*/, const PropertyList& /*vProperties*/)
+{
+    return true;
+}
+
+bool CSpineNode::IsSeedPropertyVisible(unsigned int uiIndex, const PropertyList& vProperties)
+{
+    switch (uiIndex)
+    {
+        case SEED_SPINE:
+        case SEED_LOD:
+            return true;
+        case SEED_BRANCH:
+            return ListBool(vProperties, REC_GEOMETRY_BRANCH);
+        case SEED_FROND:
+            return ListBool(vProperties, REC_GEOMETRY_FROND);
+        default:
+            OrlPrint("<error>[INTERNAL ERROR - '%s'] Generator queried visibility status of an invalid seed "
+                     "(%d)\n",
+                     GetName().c_str(), static_cast<int>(uiIndex));
+            return true;
+    }
+}
+
+bool CSpineNode::SkipPropertyForTemplate(OrlProperty* pProperty, const PropertyList& vProperties) const
+{
+    return pProperty != nullptr && pProperty == ListProperty(vProperties, REC_PHYSICS_CAP_OVERRIDE);
+}
+
+bool CSpineNode::IsGeneratorPropertyButton(OrlProperty* pProperty, const PropertyList& vProperties)
+{
+    return pProperty != nullptr && (pProperty == ListProperty(vProperties, REC_WIND_EDIT_GLOBAL) ||
+                                    pProperty == ListProperty(vProperties, REC_HAND_DRAWN_TOGGLE));
+}
+
+void CSpineNode::GeneratorButtonPressed(OrlProperty* pProperty, const PropertyList& vProperties)
+{
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pProperty == nullptr || (pApp != nullptr && (pApp->IsLoading() || pApp->IsUndoing())))
+    {
+        return;
+    }
+    if (pProperty == ListProperty(vProperties, REC_WIND_EDIT_GLOBAL))
+    {
+        EditGlobalWind();
+    }
+    else if (pProperty == ListProperty(vProperties, REC_HAND_DRAWN_TOGGLE))
+    {
+        if (CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr)
+        {
+            pModel->ConvertGeneratorToHandDrawn(m_pGenerator);
+        }
+    }
+}
+
+void CSpineNode::EditGlobalWind()
+{
+    ::EditGlobalWind(m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr);
+}
+
+bool CSpineNode::IsPropertyButton(OrlProperty* pProperty) const
+{
+    // A node whose properties do not exist yet has no buttons of its own.
+    if (pProperty != nullptr && (pProperty == GetNodeEditProperty(REC_WIND_EDIT_GLOBAL) ||
+                                 pProperty == GetNodeEditProperty(REC_HAND_DRAWN_TOGGLE)))
+    {
+        return true;
+    }
+    return CNode::IsPropertyButton(pProperty);
+}
+
+void CSpineNode::ButtonPressed(OrlProperty* pProperty)
+{
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pApp != nullptr && (pApp->IsLoading() || pApp->IsUndoing()))
+    {
+        return;
+    }
+    if (pProperty != nullptr && pProperty == GetNodeEditProperty(REC_HAND_DRAWN_TOGGLE))
+    {
+        if (CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr)
+        {
+            pModel->ConvertNodeToHandDrawn(this, false, false, false);
+        }
+        if (pApp != nullptr)
+        {
+            pApp->RedrawActiveDisplaySystem();
+            pApp->RedrawPropertyBars(true, true);
+        }
+    }
+    else if (pProperty != nullptr && pProperty == GetNodeEditProperty(REC_WIND_EDIT_GLOBAL))
+    {
+        EditGlobalWind();
+    }
+    else
+    {
+        // The base resets the node's edits for its own button; it must not take these two for it.
+        CNode::ButtonPressed(pProperty);
+    }
+}
+
+void CSpineNode::HandleGeneratorHandDrawEnable(const PropertyList& vProperties)
+{
+    if (OrlProperty* pProperty = ListProperty(vProperties, REC_SPINE_PERTURBANCE))
+    {
+        pProperty->SetAsBool(false);
+    }
+}
+
+namespace
+{
+// A curve's value and variance, and its first parent-level curve Max; the caller marks it dirty.
+void ResetCurveValue(CSplineProperty& cCurve, float fValue, float fVariance)
+{
+    cCurve.m_fValue = fValue;
+    cCurve.m_fVariance = fVariance;
+    cCurve.AllocateParentSpline();
+    if (OrlBezierSpline* pParent = cCurve.GetParentSpline(0))
+    {
+        pParent->SelectPreset(OrlBezierSpline::PRESET_MAX);
+    }
+}
+} // namespace
+
+void CSpineNode::ResetWindWeightsForGenerator(const PropertyList& vProperties)
+{
+    if (auto* pWeight = dynamic_cast<CSplineProperty*>(ListProperty(vProperties, REC_WIND_WEIGHT)))
+    {
+        ResetCurveValue(*pWeight, 1.0f, 0.0f);
+        OrlBezierSpline* pProfile = pWeight->AllocateProfileSpline();
+        if (ListBool(vProperties, REC_GEOMETRY_LEAF_STYLE_FRONDS))
+        {
+            pProfile->SelectPreset(OrlBezierSpline::PRESET_LINEAR_GROWTH);
+        }
+        else
+        {
+            pProfile->Clear();
+            pProfile->AddControlPoint(OrlVec2(0.0f, 0.0f), OrlVec2(1.0f, 0.0f), 0.5f);
+            pProfile->AddControlPoint(OrlVec2(1.0f, 1.0f), OrlVec2(0.5547f, 0.8321f), 0.45f);
+            pProfile->SelectPreset(OrlBezierSpline::PRESET_CUSTOM);
+        }
+        // The weight grows with the spine's length over the parent levels; a copy of too few points
+        // becomes Max.
+        auto* pLength = dynamic_cast<CSplineProperty*>(ListProperty(vProperties, REC_SPINE_LENGTH));
+        OrlBezierSpline* pWeightParent = pWeight->GetParentSpline(0);
+        OrlBezierSpline* pLengthParent = pLength != nullptr ? pLength->GetParentSpline(0) : nullptr;
+        if (pWeightParent != nullptr && pLengthParent != nullptr)
+        {
+            *pWeightParent = *pLengthParent;
+        }
+        pWeight->MarkAsDirty();
+    }
+    if (auto* pRotation = dynamic_cast<CSplineProperty*>(ListProperty(vProperties, REC_WIND_ROTATION)))
+    {
+        ResetCurveValue(*pRotation, 0.0f, 1.0f);
+        pRotation->MarkAsDirty();
+    }
+    if (auto* pRipple =
+            dynamic_cast<CSplineProperty*>(ListProperty(vProperties, REC_WIND_FRONDS_RIPPLE_SCALE)))
+    {
+        ResetCurveValue(*pRipple, 1.0f, 0.0f);
+        pRipple->AllocateProfileSpline()->SelectPreset(OrlBezierSpline::PRESET_MAX);
+        pRipple->MarkAsDirty();
+    }
+}
+
+void CSpineNode::UpdateGeneratorGui(const PropertyList& vProperties)
+{
+    const int s = ListInt(vProperties, REC_SEGMENTS_STYLE);
+    const int b = ListInt(vProperties, REC_PHYSICS_BONE_STYLE);
+    if (s == SEGMENTS_RELATIVE || s == SEGMENTS_LENGTH_RELATIVE)
+    {
+        SetCurveInteger(ListProperty(vProperties, REC_SEGMENTS_LENGTH), false, 0.0f, FLT_MAX);
+    }
+    else
+    {
+        SetCurveInteger(ListProperty(vProperties, REC_SEGMENTS_LENGTH), true, 1.0f, FLT_MAX);
+    }
+    SetCurveInteger(ListProperty(vProperties, REC_PHYSICS_BONES), b != 1, 0.0f, FLT_MAX);
+    const bool bWhole = s != SEGMENTS_RELATIVE && s != SEGMENTS_RADIAL_RELATIVE;
+    for (int nRecord : {REC_SEGMENTS_RADIAL, REC_SEGMENTS_CAP, REC_SEGMENTS_FROND_SHAPE})
+    {
+        SetCurveInteger(ListProperty(vProperties, nRecord), bWhole, bWhole ? 1.0f : 0.0f, FLT_MAX);
+    }
+}
+
+void CSpineNode::UpdateGui()
+{
+    if (m_pOffsetProperties == nullptr || !m_bPropertiesAdded.load() || GetNodeEditProperty(0) == nullptr)
+    {
+        return;
+    }
+    const int s = RecordEnumeration(REC_SEGMENTS_STYLE);
+    const int b = RecordEnumeration(REC_PHYSICS_BONE_STYLE);
+    SetCurveIntegerOnly(GetNodeEditProperty(REC_SEGMENTS_LENGTH),
+                        !(s == SEGMENTS_RELATIVE || s == SEGMENTS_LENGTH_RELATIVE));
+    SetCurveIntegerOnly(GetNodeEditProperty(REC_PHYSICS_BONES), b != 1);
+    const bool bWhole = s != SEGMENTS_RELATIVE && s != SEGMENTS_RADIAL_RELATIVE;
+    SetCurveIntegerOnly(GetNodeEditProperty(REC_SEGMENTS_RADIAL), bWhole);
+    for (int nRecord : {REC_SEGMENTS_CAP, REC_SEGMENTS_FROND_SHAPE})
+    {
+        if (OrlProperty* pProperty = GetNodeEditProperty(nRecord))
+        {
+            pProperty->ChangeType(bWhole ? ORL_INTEGER : ORL_REAL);
+        }
+    }
+    if (IsSelected() && OrlSysApp::m_pOrlSysApp != nullptr)
+    {
+        OrlSysApp::m_pOrlSysApp->RedrawPropertyBars(true, false);
+    }
+}
+
+bool CSpineNode::BranchWindEnabledOnGenerator(const PropertyList& vProperties)
+{
+    return ListBool(vProperties, REC_WIND_APPLY);
+}
+
+void CSpineNode::SetBranchWindEnabledOnGenerator(const PropertyList& vProperties, bool bEnabled)
+{
+    if (OrlProperty* pProperty = ListProperty(vProperties, REC_WIND_APPLY))
+    {
+        pProperty->SetAsBool(bEnabled);
+    }
+}
+
+bool CSpineNode::DoesGeneratorRepresentLeaves(const PropertyList& vProperties) const
+{
+    return ListBool(vProperties, REC_GEOMETRY_FROND) && ListBool(vProperties, REC_GEOMETRY_LEAF_STYLE_FRONDS);
+}
+
+void CSpineNode::HandleWindWizardLeafWindGroup(const PropertyList& vProperties, int nGroup, bool bForce)
+{
+    auto* pWeight = dynamic_cast<CSplineProperty*>(ListProperty(vProperties, REC_WIND_WEIGHT));
+    if (nGroup >= 3)
+    {
+        if (pWeight != nullptr && pWeight->m_fValue != 0.0f)
+        {
+            pWeight->m_fValue = 0.0f;
+            pWeight->MarkAsDirty();
+        }
+        return;
+    }
+    if (OrlProperty* pGroup = ListProperty(vProperties, REC_WIND_GROUP))
+    {
+        pGroup->SetAsInt(nGroup);
+    }
+    if ((nGroup == 1 || bForce) && pWeight != nullptr)
+    {
+        if (OrlBezierSpline* pProfile = EnsureProfile(*pWeight))
+        {
+            pProfile->SelectPreset(OrlBezierSpline::PRESET_MAX);
+        }
+    }
+}
+
+void CSpineNode::ResetGeneratorLightmapScalars(const PropertyList& vProperties)
+{
+    auto* pWeight = dynamic_cast<CSplineProperty*>(ListProperty(vProperties, REC_LIGHTMAP_WEIGHT));
+    if (pWeight == nullptr)
+    {
+        return;
+    }
+    if (pWeight->m_fValue != 1.0f)
+    {
+        pWeight->m_fValue = 1.0f;
+    }
+    if (pWeight->GetNumParentSplines() == 0)
+    {
+        pWeight->AllocateParentSpline();
+    }
+    if (OrlBezierSpline* pParent = pWeight->GetParentSpline(0))
+    {
+        pParent->SelectPreset(OrlBezierSpline::PRESET_MAX);
+    }
+    if (OrlBezierSpline* pProfile = EnsureProfile(*pWeight))
+    {
+        pProfile->SelectPreset(OrlBezierSpline::PRESET_DROOP);
+    }
+    pWeight->MarkAsDirty();
+}
+
+bool CSpineNode::ShouldGeneratorSyncMaterials(const PropertyList& vProperties)
+{
+    if (!ListBool(vProperties, REC_MATERIALS_SYNC_INDEX) ||
+        GroupEntries(ListProperty(vProperties, REC_MATERIALS_BRANCH)) < 2)
+    {
+        return false;
+    }
+    return GroupEntries(ListProperty(vProperties, REC_MATERIALS_FROND)) >= 2 ||
+           GroupEntries(ListProperty(vProperties, REC_MATERIALS_CAP)) >= 2;
+}
+
+void CSpineNode::CopyGeneratorMaterials(CGenerator* pSource, CGenerator* pTarget)
+{
+    CopyGeneratorMaterials(pSource, pTarget, false);
+}
+
+void CSpineNode::CopyGeneratorMaterials(CGenerator* pSource, CGenerator* pTarget, bool bTexCoords)
+{
+    if (pSource == nullptr || pTarget == nullptr)
+    {
+        return;
+    }
+    const struct
+    {
+        const char* m_szSwitch;
+        const char* m_szGroup;
+    } asKinds[] = {{"Geometry Types:Branch", "Materials:Branch"},
+                   {"Geometry Types:Cap", "Materials:Cap"},
+                   {"Geometry Types:Frond", "Materials:Frond"}};
+    for (const auto& sKind : asKinds)
+    {
+        OrlProperty* pSwitch = pSource->GetProperty(sKind.m_szSwitch);
+        if (pSwitch == nullptr || !static_cast<bool>(*pSwitch))
+        {
+            continue;
+        }
+        auto* pFrom = dynamic_cast<OrlMultiProperty*>(pSource->GetProperty(sKind.m_szGroup));
+        auto* pTo = dynamic_cast<OrlMultiProperty*>(pTarget->GetProperty(sKind.m_szGroup));
+        if (pFrom == nullptr || pTo == nullptr || pTo->GetNumGroups() != 0 || pFrom->GetNumGroups() == 0)
+        {
+            continue;
+        }
+        for (unsigned int i = 0; i < pFrom->GetNumGroups(); ++i)
+        {
+            pTo->AddPropertyGroup();
+            const unsigned int uiRow = pTo->GetNumGroups() - 1;
+            OrlProperty* pMaterialFrom = pFrom->GetProperty(i, 0);
+            OrlProperty* pMaterialTo = pTo->GetProperty(uiRow, 0);
+            if (pMaterialFrom != nullptr && pMaterialTo != nullptr)
+            {
+                pMaterialTo->SetAsInt(pMaterialFrom->GetAsInt());
+            }
+            OrlProperty* pWeightFrom = pFrom->GetProperty(i, 1);
+            OrlProperty* pWeightTo = pTo->GetProperty(uiRow, 1);
+            if (pWeightFrom != nullptr && pWeightTo != nullptr)
+            {
+                float fMin = 0.0f;
+                float fMax = 0.0f;
+                pWeightFrom->GetClamp(fMin, fMax);
+                const float fWeight = static_cast<float>(*pWeightFrom);
+                pWeightTo->SetAsDouble(std::max(std::min(fWeight, fMax), fMin));
+            }
+        }
+    }
+    if (!bTexCoords)
+    {
+        return;
+    }
+    OrlProperty* pStyleFrom = pSource->GetProperty("Texture Coordinates:Base:Style");
+    OrlProperty* pStyleTo = pTarget->GetProperty("Texture Coordinates:Base:Style");
+    if (pStyleFrom == nullptr || pStyleTo == nullptr)
+    {
+        return;
+    }
+    const int nStyle = pStyleFrom->GetAsInt();
+    switch (nStyle)
+    {
+        case 0:
+            CopyGeneratorProperty(pSource, pTarget, "Texture Coordinates:Base:U tile");
+            CopyGeneratorProperty(pSource, pTarget, "Texture Coordinates:Base:V tile");
+            pStyleTo->SetAsInt(0);
+            break;
+        case 1:
+            CopyGeneratorProperty(pSource, pTarget, "Texture Coordinates:Base:U tile");
+            pStyleTo->SetAsInt(1);
+            break;
+        case 2:
+            CopyGeneratorProperty(pSource, pTarget, "Texture Coordinates:Base:V tile");
+            pStyleTo->SetAsInt(2);
+            break;
+        default:
+            break;
+    }
+    for (const char* szName :
+         {"Texture Coordinates:Detail:Style", "Texture Coordinates:Detail:U tile",
+          "Texture Coordinates:Detail:V tile", "Texture Coordinates:Detail:Twist",
+          "Texture Coordinates:Detail:Random twist direction", "Texture Coordinates:Detail:Clamp:Style",
+          "Texture Coordinates:Detail:Clamp:Left", "Texture Coordinates:Detail:Clamp:Right",
+          "Texture Coordinates:Detail:Clamp:Bottom", "Texture Coordinates:Detail:Clamp:Top"})
+    {
+        CopyGeneratorProperty(pSource, pTarget, szName);
+    }
+}
+
+const char* CSpineNode::GetGeneratorIconFile(const PropertyList& vProperties)
+{
+    const bool bBranch = ListBool(vProperties, REC_GEOMETRY_BRANCH);
+    const bool bFrond = ListBool(vProperties, REC_GEOMETRY_FROND);
+    const bool bLeaf = ListBool(vProperties, REC_GEOMETRY_LEAF_STYLE_FRONDS);
+    if (bBranch)
+    {
+        if (!bFrond)
+        {
+            return "generator_branch.tga";
+        }
+        return bLeaf ? "generator_branch-frond-leaf.tga" : "generator_branch-frond.tga";
+    }
+    if (bFrond)
+    {
+        return bLeaf ? "generator_frond_leaf.tga" : "generator_frond.tga";
+    }
+    return "generator_spine.tga";
+}
+
+void CSpineNode::BindGeneratorIconTexture(const PropertyList& vProperties)
+{
+    // One texture per icon file for the whole process, loaded when first needed (and again while it
+    // cannot be read); never freed, since they outlive every context's models.
+    static auto* s_pIcons = new std::map<std::string, OrlTexture*>();
+    const char* pFile = GetGeneratorIconFile(vProperties);
+    OrlTexture*& pIcon = (*s_pIcons)[pFile];
+    if (pIcon == nullptr)
+    {
+        pIcon = new OrlTexture();
+    }
+    if (!pIcon->IsValid())
+    {
+        const std::string strExePath =
+            OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetExePath() : std::string();
+        pIcon->LoadFromFile(strExePath + "/../app_data/Legacy/" + pFile, true);
+    }
+    pIcon->Bind();
+}

@@ -1,0 +1,324 @@
+#include "tests/generators/branch/BranchNodeFixture.h"
+
+#include "assets/CAssets.h"
+
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr float c_fTolerance = 1e-4f;
+
+// Anchors on the fixture's straight parent: samples every unit up to 40, radius 2.
+class BranchPlacement : public dvtest::BranchFixture
+{
+protected:
+    bool Anchor(float fPercent, float fAngle, OrlVec3& vecPosition, OrlMatrix3& matFrame, float& fDistance,
+                float& fLimit, CNode::SWeldHints* pHints = nullptr, CGenerator* pGenerator = nullptr)
+    {
+        OrlMatrix3 matSecond;
+        return m_cParent.ComputeAnchorPoint(fPercent, fAngle, -1, vecPosition, matFrame, matSecond, fDistance,
+                                            fLimit, pHints, 0, pGenerator, false);
+    }
+
+    bool AnchorAt(float fPercent, OrlVec3& vecPosition)
+    {
+        OrlMatrix3 matFrame;
+        float fDistance = 0.0f;
+        float fLimit = 0.0f;
+        return Anchor(fPercent, 0.0f, vecPosition, matFrame, fDistance, fLimit);
+    }
+
+    dvtest::CCylinderParent& m_cParent = MakeParent<dvtest::CCylinderParent>(true);
+};
+
+TEST_F(BranchPlacement, AnchorsInterpolateTheSamplesAroundThePercent)
+{
+    struct SCase
+    {
+        float m_fPercent;
+        bool m_bFound;
+        float m_fHeight;
+    };
+    const SCase aCases[] = {{0.0f, true, 0.0f},          {0.5125f, true, 20.5f}, {1.0f, true, 40.0f},
+                            {1.0f + 5e-8f, true, 40.0f}, {1.001f, false, 0.0f},  {-0.5f, true, 0.0f}};
+    for (const SCase& sCase : aCases)
+    {
+        OrlVec3 vecPosition(-1.0f, -1.0f, -1.0f);
+        ASSERT_EQ(AnchorAt(sCase.m_fPercent, vecPosition), sCase.m_bFound) << sCase.m_fPercent;
+        if (sCase.m_bFound)
+        {
+            EXPECT_NEAR(vecPosition.z, sCase.m_fHeight, c_fTolerance) << sCase.m_fPercent;
+        }
+    }
+}
+
+TEST_F(BranchPlacement, AnAnchorCarriesItsFrameDistanceLimitAndHints)
+{
+    m_cParent.m_fStartDistance = 3.0f;
+    m_cParent.m_cLod0.m_cGeometry.m_vSamples[21].m_fRadius = 4.0f;
+    OrlVec3 vecPosition;
+    OrlMatrix3 matFrame;
+    float fDistance = 0.0f;
+    float fLimit = 0.0f;
+    CNode::SWeldHints sHints;
+    ASSERT_TRUE(Anchor(0.5125f, 0.25f, vecPosition, matFrame, fDistance, fLimit, &sHints));
+    EXPECT_NEAR(fDistance, 23.5f, c_fTolerance);
+    // Halfway between radius 2 and 4, times 0.85.
+    EXPECT_NEAR(fLimit, 2.55f, c_fTolerance);
+    EXPECT_EQ(sHints.m_uiSampleIndex, 20u);
+    EXPECT_NEAR(sHints.m_fDistancePastSample, 0.5f, c_fTolerance);
+    // A quarter turn about the spine.
+    EXPECT_LT((matFrame.Column(0) - OrlVec3(0.0f, 1.0f, 0.0f)).Length(), c_fTolerance);
+    EXPECT_LT((matFrame.Column(2) - OrlVec3(0.0f, 0.0f, 1.0f)).Length(), c_fTolerance);
+
+    // An invalid branch or one without samples refuses anchors.
+    m_cParent.m_bValidPosition.store(false);
+    EXPECT_FALSE(Anchor(0.5f, 0.0f, vecPosition, matFrame, fDistance, fLimit));
+}
+
+TEST_F(BranchPlacement, EqualPercentsGiveTheUpperSample)
+{
+    std::vector<CSpineVertex>& vSamples = m_cParent.m_cLod0.m_cGeometry.m_vSamples;
+    vSamples[11].m_fPercent = vSamples[10].m_fPercent;
+    OrlVec3 vecPosition;
+    ASSERT_TRUE(AnchorAt(vSamples[10].m_fPercent, vecPosition));
+    EXPECT_NEAR(vecPosition.z, 10.0f, c_fTolerance);
+}
+
+TEST_F(BranchPlacement, RadiusLimitsReadTheInterpolatedRadii)
+{
+    m_cParent.m_cLod0.m_cGeometry.m_vSamples[20].m_fBaseRadius = 3.0f;
+    float fSecond = -7.0f;
+    EXPECT_NEAR(m_cParent.GetRadiusLimitFromPosition(0.5f, 0, fSecond), 1.7f, c_fTolerance);
+    EXPECT_NEAR(fSecond, 2.55f, c_fTolerance);
+    fSecond = -7.0f;
+    EXPECT_EQ(m_cParent.GetRadiusLimitFromPosition(2.0f, 0, fSecond), 0.0f);
+    EXPECT_EQ(fSecond, -7.0f);
+    // A hidden branch gives its children no room.
+    m_cParent.m_cLod0.m_bDead = true;
+    EXPECT_EQ(m_cParent.GetRadiusLimitFromPosition(0.5f, 0, fSecond), 0.0f);
+    EXPECT_EQ(fSecond, 0.0f);
+}
+
+TEST_F(BranchPlacement, AccurateAnchorsPickComputedSamples)
+{
+    for (int i = 0; i < 5; ++i)
+    {
+        CSpineVertex sSample;
+        sSample.m_vPosition = OrlVec3(static_cast<float>(i), 0.0f, 0.0f);
+        m_cParent.m_vSpine.push_back(sSample);
+    }
+    OrlVec3 vecPosition;
+    ASSERT_TRUE(m_cParent.ComputeAccurateAnchorPoint(0.0f, vecPosition, -1));
+    EXPECT_EQ(vecPosition.x, 0.0f);
+    ASSERT_TRUE(m_cParent.ComputeAccurateAnchorPoint(1.0f, vecPosition, 0));
+    EXPECT_EQ(vecPosition.x, 4.0f);
+    ASSERT_TRUE(m_cParent.ComputeAccurateAnchorPoint(0.6f, vecPosition, -1));
+    EXPECT_EQ(vecPosition.x, 1.0f);
+    ASSERT_TRUE(m_cParent.ComputeAccurateAnchorPoint(1e30f, vecPosition, 3));
+    EXPECT_EQ(vecPosition.x, 4.0f);
+    m_cParent.m_vSpine.clear();
+    EXPECT_FALSE(m_cParent.ComputeAccurateAnchorPoint(0.5f, vecPosition, 0));
+}
+
+TEST_F(BranchPlacement, PositionsMapBackToPercents)
+{
+    EXPECT_NEAR(m_cParent.GetAnchorPercentFromPosition(OrlVec3(3.0f, 0.0f, 10.0f)), 0.25f, c_fTolerance);
+    EXPECT_NEAR(m_cParent.GetAnchorPercentFromPosition(OrlVec3(0.0f, 0.0f, 55.0f)), 1.0f, c_fTolerance);
+
+    // Samples that coincide give a finite percent.
+    std::vector<CSpineVertex> vSame(3);
+    vSame[2].m_fPercent = 1.0f;
+    vSame[2].m_vPosition = OrlVec3(0.0f, 0.0f, 1.0f);
+    vSame[2].m_fLength = 1.0f;
+    OrlVec3 vecClosest;
+    float fPercent = 0.0f;
+    CBranchNode::FindClosestPointOnSpine(OrlVec3(1.0f, 0.0f, 0.0f), vSame, vecClosest, fPercent);
+    EXPECT_TRUE(std::isfinite(fPercent));
+    EXPECT_EQ(fPercent, 0.0f);
+
+    m_cParent.m_cLod0.m_cGeometry.m_vSamples.resize(1);
+    EXPECT_EQ(m_cParent.GetAnchorPercentFromPosition(OrlVec3(0.0f, 0.0f, 0.0f)), -1.0f);
+}
+
+TEST_F(BranchPlacement, SpineInfoChoosesTheSpineAndLeavesFlagsAsAsked)
+{
+    m_cParent.m_bBroken = true;
+    std::vector<CSpineVertex>* pSpine = nullptr;
+    CSkin* pSkin = nullptr;
+    CSkin* pBlend = nullptr;
+    bool bSide = false;
+    bool bBreak = false;
+    m_cParent.GetSpineInfo(-1, 0, pSpine, pSkin, pBlend, bSide, bBreak, false);
+    EXPECT_EQ(pSpine, &m_cParent.m_cLod0.m_cGeometry.m_vSamples);
+    EXPECT_TRUE(bSide);
+    EXPECT_TRUE(bBreak);
+
+    bool bFirst = false;
+    bool bSecond = true;
+    m_cParent.GetSpineInfo(-5, 0, pSpine, pSkin, pBlend, bFirst, bSecond, false);
+    EXPECT_EQ(pSpine, nullptr);
+    EXPECT_FALSE(bFirst);
+    EXPECT_TRUE(bSecond);
+
+    // An extension-spot index the branch has no spine for reads its own samples.
+    m_cParent.m_cLod0.m_pExtensionSpines = std::make_unique<std::array<std::vector<CSpineVertex>, 2>>();
+    m_cParent.GetSpineInfo(7, 0, pSpine, pSkin, pBlend, bSide, bBreak, false);
+    EXPECT_EQ(pSpine, &m_cParent.m_cLod0.m_cGeometry.m_vSamples);
+    m_cParent.GetSpineInfo(1, 0, pSpine, pSkin, pBlend, bSide, bBreak, false);
+    EXPECT_EQ(pSpine, &(*m_cParent.m_cLod0.m_pExtensionSpines)[1]);
+    EXPECT_FALSE(bBreak);
+}
+
+TEST_F(BranchPlacement, CollisionCapsulesCoverTheSamplesUpToTheLimit)
+{
+    m_cParent.m_cLod0.m_cGeometry.m_vSamples[10].m_fRadius = 3.0f;
+    OrlVec3 vecBase;
+    OrlVec3 vecTip;
+    float fRadius = -1.0f;
+    bool bFlag = false;
+    ASSERT_TRUE(m_cParent.GetCollisionInfo(vecBase, fRadius, bFlag, vecTip, 0.5f));
+    EXPECT_TRUE(bFlag);
+    EXPECT_NEAR(vecBase.z, 0.0f, c_fTolerance);
+    EXPECT_NEAR(vecTip.z, 20.0f, c_fTolerance);
+    EXPECT_FLOAT_EQ(fRadius, 6.0f);
+    m_cParent.m_cLod0.m_bDead = true;
+    EXPECT_FALSE(m_cParent.GetCollisionInfo(vecBase, fRadius, bFlag, vecTip, 0.5f));
+}
+
+TEST_F(BranchPlacement, SeasonPercentsAddOffsetsAndClamp)
+{
+    struct SCase
+    {
+        float m_fTimeScale;
+        float m_fSeason;
+        float m_fOffset;
+        float m_fExpected;
+    };
+    const SCase aCases[] = {{1.0f, 0.7f, 0.5f, 1.0f},
+                            {1.0f, 0.2f, 0.1f, 0.3f},
+                            {0.5f, 0.4f, 0.0f, 0.2f},
+                            {1.0f, 0.0f, -0.25f, 0.0f}};
+    for (const SCase& sCase : aCases)
+    {
+        Set(m_cParent, 106, sCase.m_fTimeScale);
+        Set(m_cParent, 105, 0.0f);
+        m_cParent.m_fEffectiveSeasonOffset = sCase.m_fOffset;
+        STimelineData sData = m_cTree.Model().GetTimelineData();
+        sData.m_fSeason = sCase.m_fSeason;
+        m_cTree.Model().SetTimelineData(sData);
+        bool bFlag = true;
+        bool bBlown = true;
+        EXPECT_NEAR(m_cParent.GetSeasonPercent(bFlag, bBlown), sCase.m_fExpected, c_fTolerance)
+            << sCase.m_fSeason;
+        EXPECT_FALSE(bBlown);
+        EXPECT_TRUE(bFlag);
+    }
+}
+
+TEST_F(BranchPlacement, SkewComesFromTheCorrectionAndItsCurveEnd)
+{
+    m_cParent.m_fMaxRadius = 2.5f;
+    Set(m_cParent, 224, 0.5f);
+    float fMax = 0.0f;
+    float fSkew = 0.0f;
+    m_cParent.GetSkewInfo(fMax, fSkew);
+    EXPECT_FLOAT_EQ(fMax, 2.5f);
+    EXPECT_NEAR(fSkew, 0.5f, c_fTolerance);
+}
+
+// --- Masks ------------------------------------------------------------------------------------------------------
+
+class BranchMasks : public BranchPlacement
+{
+protected:
+    CAssets::SMask& AddMask(int nId)
+    {
+        CAssets& cAssets = *m_cTree.Model().GetAssets();
+        EXPECT_TRUE(cAssets.AddMaskAsset("mask", nId));
+        CAssets::SMask& sMask = cAssets.Masks().back();
+        sMask.m_bUseRelative = false;
+        sMask.m_fAbsMinElevation = 10.0f;
+        sMask.m_fAbsMaxElevation = 20.0f;
+        return sMask;
+    }
+
+    bool Passes(float fPercent)
+    {
+        OrlVec3 vecPosition;
+        OrlMatrix3 matFrame;
+        float fDistance = 0.0f;
+        float fLimit = 0.0f;
+        return Anchor(fPercent, 0.0f, vecPosition, matFrame, fDistance, fLimit, nullptr, &m_cGenerator);
+    }
+};
+
+TEST_F(BranchMasks, AChildGeneratorsMaskRejectsSpotsOutsideIt)
+{
+    AddMask(5);
+    m_cGenerator.DropMask(5);
+    EXPECT_FALSE(Passes(0.1f));
+    EXPECT_TRUE(Passes(0.375f));
+    EXPECT_FALSE(Passes(0.75f));
+    // Without the generator no mask is tested.
+    OrlVec3 vecPosition;
+    EXPECT_TRUE(AnchorAt(0.1f, vecPosition));
+}
+
+TEST_F(BranchMasks, AnIdWithoutAMaskIsPassedOver)
+{
+    m_cGenerator.DropMask(77);
+    EXPECT_TRUE(Passes(0.1f));
+}
+
+TEST_F(BranchMasks, TextureCoordinateMasksReadTheSkinUnderTheSpot)
+{
+    CAssets::SMask& sMask = AddMask(6);
+    sMask.m_nType = 1;
+    sMask.m_fMinV = 0.0f;
+    sMask.m_fMaxV = 0.5f;
+    m_cGenerator.DropMask(6);
+    // The cylinder's v runs up the parent.
+    EXPECT_TRUE(Passes(0.25f));
+    EXPECT_FALSE(Passes(0.75f));
+}
+} // namespace
+
+namespace
+{
+TEST_F(BranchPlacement, SubDivisionAnchorsNeedQuadsAndACage)
+{
+    OrlVec3 vecPosition;
+    OrlMatrix3 matFrame;
+    float fDistance = 0.0f;
+    // No sub-division spine, then a lost claim to the quads.
+    EXPECT_FALSE(m_cParent.ComputeApproximateSubDAnchorPoint(0.5f, 0.0f, vecPosition, matFrame, fDistance, 0,
+                                                             nullptr));
+    m_cParent.m_pSubDData = std::make_unique<CBranchNode::SSubDData>();
+    m_cParent.m_pSubDData->m_vCubicSpine = m_cParent.m_cLod0.m_cGeometry.m_vSamples;
+    m_cParent.m_pSubDData->m_bFailed = true;
+    EXPECT_FALSE(m_cParent.ComputeApproximateSubDAnchorPoint(0.5f, 0.0f, vecPosition, matFrame, fDistance, 0,
+                                                             nullptr));
+    // Without a cage there is no surface to anchor on.
+    m_cParent.m_pSubDData->m_bFailed = false;
+    EXPECT_FALSE(m_cParent.ComputeApproximateSubDAnchorPoint(0.5f, 0.0f, vecPosition, matFrame, fDistance, 0,
+                                                             nullptr));
+}
+
+TEST(BranchSpineSearch, QuickPointsInterpolateAnySamples)
+{
+    std::vector<CSpineVertex> vSamples(3);
+    for (std::size_t i = 0; i < vSamples.size(); ++i)
+    {
+        vSamples[i].m_vPosition = OrlVec3(2.0f * static_cast<float>(i), 0.0f, 0.0f);
+        vSamples[i].m_fPercent = 0.5f * static_cast<float>(i);
+    }
+    OrlVec3 vecPosition;
+    ASSERT_TRUE(CBranchNode::QuickFindSpinePoint(vSamples, vecPosition, 0.75f));
+    EXPECT_NEAR(vecPosition.x, 3.0f, c_fTolerance);
+    EXPECT_FALSE(CBranchNode::QuickFindSpinePoint(vSamples, vecPosition, std::nanf("")));
+    EXPECT_FALSE(CBranchNode::QuickFindSpinePoint(std::vector<CSpineVertex>(), vecPosition, 0.5f));
+}
+} // namespace
