@@ -1,4 +1,4 @@
-#include "render/MaterialDrawServices.h"
+#include "render/draw/MaterialDrawServices.h"
 
 #include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
