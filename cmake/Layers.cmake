@@ -16,3 +16,32 @@ set(DV_LAYERS
     export
     ui
 )
+
+# The sub-folders of a folder that is laid out by subsystem, lowest first, as DV_LAYERS_<folder>. A
+# sub-folder may use the folders below its own folder and the sub-folders before it; the sub-folders of
+# one entry (several names in one quoted string) stand at one level and do not use each other. "." is the
+# folder's root, for a folder whose root holds a face above every sub-folder; without it the root holds
+# no source. Every sub-folder with a source must be named here, also one that does not exist yet.
+set(DV_LAYERS_render
+    display
+    draw
+    camera
+)
+
+# The format folders stand side by side above core/; the root's registration list names them all.
+set(DV_LAYERS_export
+    core
+    "obj fbx usd alembic raw cgf databuffer"
+    .
+)
+
+set(DV_LAYERS_ui
+    widgets
+    dialogs
+    properties
+    view
+    editing
+    "generationeditor assets uvtools timeline script"
+    "treewindow export"
+    shell
+)

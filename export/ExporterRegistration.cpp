@@ -1,8 +1,8 @@
 #include "export/ExporterRegistration.h"
 
-#include "export/CFbxExporter.h"
-#include "export/CTreeGeometryExporter.h"
-#include "export/CTreeGeometryOBJExporter.h"
+#include "export/core/CTreeGeometryExporter.h"
+#include "export/fbx/CFbxExporter.h"
+#include "export/obj/CTreeGeometryOBJExporter.h"
 
 namespace
 {

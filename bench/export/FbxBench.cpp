@@ -3,7 +3,7 @@
 // the file's writing alone (its records turned into bytes and written through a temporary file) on all
 // cores, its arrays stored as they are or deflated. Bytes are the FBX file's size per second. The files
 // go to shared memory where the machine has it, so that the figures are the program's, not the disk's.
-#include "export/CFbxExporter.h"
+#include "export/fbx/CFbxExporter.h"
 #include "geometry/CTreeGeometry.h"
 #include "platform/fbx/FbxBinaryReader.h"
 #include "platform/fbx/FbxBinaryWriter.h"

@@ -1,6 +1,6 @@
 // Wavefront OBJ text of the compiled model of about 300,000 triangles (the fixture of
 // tests/support/geometry), formatted on one thread. Bytes are the OBJ text made per second.
-#include "export/CTreeGeometryOBJExporter.h"
+#include "export/obj/CTreeGeometryOBJExporter.h"
 #include "geometry/CTreeGeometry.h"
 #include "tests/support/geometry/GeometryBuilder.h"
 

@@ -3,7 +3,7 @@
 // run several at once; the same without the file codecs (a generated gradient, adjusted); and DDS
 // compression with its mip chain. Items are pixels. Reading a PNG file runs on one thread and bounds the
 // figure of a single map; noise maps cost what the noise layer costs.
-#include "export/ExportTextures.h"
+#include "export/core/ExportTextures.h"
 #include "geometry/CTreeGeometry.h"
 
 #include <FreeImage.h>

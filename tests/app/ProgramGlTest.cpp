@@ -5,9 +5,9 @@
 
 #include "ui/treewindow/CTreeWindow.h"
 
-#include "export/CFbxExporter.h"
-#include "export/CTreeGeometryOBJExporter.h"
 #include "export/ExporterRegistration.h"
+#include "export/fbx/CFbxExporter.h"
+#include "export/obj/CTreeGeometryOBJExporter.h"
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
 #include "geometry/CSkin.h"

@@ -1,11 +1,11 @@
 // The main window's command-line export and the entry of the other windows' Export buttons.
 #include "ui/shell/MainWindow.h"
 
-#include "ui/CCombinedExportDialog.h"
+#include "ui/export/CCombinedExportDialog.h"
 #include "ui/treewindow/CTreeWindow.h"
 
-#include "export/CExportManager.h"
-#include "export/CTreeGeometryExporter.h"
+#include "export/core/CExportManager.h"
+#include "export/core/CTreeGeometryExporter.h"
 
 #include "geometry/SExportOptions.h"
 

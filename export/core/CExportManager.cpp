@@ -1,0 +1,338 @@
+#include "export/core/CExportManager.h"
+
+#include "export/core/CExportSummary.h"
+#include "export/core/CExportUi.h"
+#include "export/core/CTreeGeometryExporter.h"
+#include "framework/CAnalytics.h"
+#include "framework/OrlConsole.h"
+#include "framework/OrlSysApp.h"
+#include "geometry/CTreeGeometry.h"
+#include "geometry/SExportOptions.h"
+#include "model/tree/CTreeModel.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <exception>
+#include <functional>
+#include <new>
+
+namespace
+{
+// "Billboard only": nothing is unwrapped and no lightmap coordinates are computed.
+constexpr int c_nBillboardOnly = SExportOptions::GROUPING_LOD_BILLBOARD_ONLY;
+// The lightmap resolution of a billboard-only export.
+constexpr int c_nBillboardLightmapResolution = 16;
+
+const char* const c_pszUsageEventType = "marrowick.dravolith.export.v7";
+
+bool AsksForUnwrap(const SExportOptions& sOptions)
+{
+    if (sOptions.GroupingLod == c_nBillboardOnly)
+    {
+        return false;
+    }
+    return sOptions.GameMode ? sOptions.AtlasInclude != SExportOptions::ATLAS_INCLUDE_NOTHING
+                             : sOptions.TextureUnwrapUVs;
+}
+
+bool AsksForLightmap(const SExportOptions& sOptions)
+{
+    return sOptions.GameMode && sOptions.IncludeLightmapUVs;
+}
+
+// Runs the step; an exception thrown inside it is reported as an error of the export to the path, and
+// false is returned.
+bool Guarded(const QString& strPath, const std::function<void()>& fnStep)
+{
+    const std::string strFile = strPath.toUtf8().toStdString();
+    try
+    {
+        fnStep();
+        return true;
+    }
+    catch (const std::bad_alloc&)
+    {
+        OrlError("Not enough memory to export \"%s\".\n", strFile.c_str());
+    }
+    catch (const std::exception& e)
+    {
+        OrlError("The export to \"%s\" stopped: %s\n", strFile.c_str(), e.what());
+    }
+    catch (...)
+    {
+        OrlError("The export to \"%s\" stopped on an unknown error.\n", strFile.c_str());
+    }
+    return false;
+}
+} // namespace
+
+CExportManager* CExportManager::Get()
+{
+    static CExportManager s_cManager;
+    return &s_cManager;
+}
+
+CExportManager::CExportManager() = default;
+
+CExportManager::~CExportManager() = default;
+
+bool CExportManager::HasGui() const
+{
+    const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    return m_pUi != nullptr && pApp != nullptr && !pApp->IsGuiSuppressed();
+}
+
+bool CExportManager::IsExporting() const
+{
+    return m_pUi != nullptr && m_pUi->IsProgressVisible();
+}
+
+const SExportOptions* CExportManager::GetCurrentOptions() const
+{
+    return m_pGeometry != nullptr ? &m_pGeometry->m_sOptions : nullptr;
+}
+
+void CExportManager::ProcessEvents(bool bRepaint)
+{
+    if (bRepaint && m_pUi != nullptr)
+    {
+        m_pUi->RepaintProgress();
+    }
+    QCoreApplication::processEvents();
+    m_cProgressTimer.Start();
+}
+
+void CExportManager::SetProgress(const QString& strMessage, float fFraction)
+{
+    if (!IsExporting())
+    {
+        return;
+    }
+    const QString strPrevious = m_pUi->GetProgressMessage();
+    m_pUi->SetProgressMessage(strMessage);
+    m_pUi->SetProgressFraction(fFraction);
+    m_cProgressTimer.Stop();
+    const bool bQuiet = m_fPreviousFraction >= 0.00001f && m_cProgressTimer.GetMilliSec() <= 500.0f &&
+                        strMessage == strPrevious;
+    m_fPreviousFraction = fFraction;
+    if (!bQuiet)
+    {
+        ProcessEvents(true);
+    }
+}
+
+bool CExportManager::WasCancelled()
+{
+    if (!IsExporting())
+    {
+        return false;
+    }
+    m_cProgressTimer.Stop();
+    if (m_cProgressTimer.GetMilliSec() > 250.0f)
+    {
+        ProcessEvents(false);
+    }
+    return m_pUi->IsProgressCancelled();
+}
+
+CExportManager::EResult CExportManager::Start(CTreeModel* pModel, const SExportOptions& sOptions,
+                                              const QString& strPath,
+                                              std::map<std::string, std::string>& mapUsageData)
+{
+    if (m_pGeometry != nullptr)
+    {
+        // Only reachable through events processed during an export; the running export keeps its state.
+        OrlError("An export is already running; \"%s\" was not exported.\n", strPath.toUtf8().constData());
+        return EXPORT_FAILED;
+    }
+    m_cProgressTimer.Start();
+    m_fPreviousFraction = 0.0f;
+    if (m_pUi != nullptr)
+    {
+        m_pUi->SetWaitCursor();
+        m_pUi->ClearProgress();
+        if (HasGui())
+        {
+            m_pUi->ShowProgress();
+        }
+        m_pUi->SetProgressFraction(0.0f);
+    }
+
+    m_pModel = pModel;
+    m_pGeometry = std::make_unique<CTreeGeometry>(
+        pModel, sOptions, pModel != nullptr ? pModel->GetAssets() : nullptr,
+        pModel != nullptr ? static_cast<Dravolith::EWindMode>(pModel->m_cWindStateMgr.GetMode())
+                          : Dravolith::VFX);
+    m_strPath = strPath;
+    const SExportOptions& sCurrent = m_pGeometry->m_sOptions;
+
+    EResult eResult = EXPORT_FAILED;
+    if (pModel == nullptr)
+    {
+        OrlError("No model to export to \"%s\".\n", strPath.toUtf8().constData());
+        ReportFailure(strPath);
+    }
+    else if (AsksForUnwrap(sCurrent) ||
+             (AsksForLightmap(sCurrent) && sCurrent.GroupingLod != c_nBillboardOnly))
+    {
+        // Writing the file without the asked texture or lightmap coordinates would give other output than
+        // asked for.
+        OrlError("The export to \"%s\" asks for %s, which this version cannot compute; nothing was "
+                 "written.\n",
+                 strPath.toUtf8().constData(),
+                 AsksForUnwrap(sCurrent) ? "texture unwrapping into an atlas"
+                                         : "lightmap texture coordinates");
+        ReportFailure(strPath);
+    }
+    else if (Guarded(strPath, [&] { PrepareModel(sCurrent); }))
+    {
+        eResult = Run();
+    }
+    else
+    {
+        ReportFailure(strPath);
+    }
+
+    if (m_pUi != nullptr)
+    {
+        m_pUi->RestoreCursor();
+    }
+
+    const QFileInfo cInfo(strPath);
+    const std::vector<CTreeGeometry*> vGeometries = {m_pGeometry.get()};
+    Summary(vGeometries, {cInfo.completeBaseName().toStdString()}, cInfo.absolutePath(),
+            "." + cInfo.suffix());
+    if (pModel != nullptr)
+    {
+        Analytics(vGeometries, mapUsageData);
+    }
+    Done();
+    return eResult;
+}
+
+void CExportManager::PrepareModel(const SExportOptions& sOptions)
+{
+    const STimelineData sTimeline = m_pModel->GetTimelineData();
+    if (sOptions.AnimationGrowth && sTimeline.m_bGrowth)
+    {
+        m_pModel->SetTimelineCurrentFrame(sTimeline.m_uiEndFrame);
+        m_pModel->Invalidate();
+        m_pModel->Compute();
+        m_pModel->AutoCompute(true);
+        if (m_pModel->IsLeafCollisionEnabled())
+        {
+            // The pass runs here, to its end, after any pass still running on the collision thread.
+            m_pModel->StopCollisionThread();
+            m_pModel->m_bCollisionAbort.store(false);
+            m_pModel->NewCollision();
+            m_pModel->FinishNewCollision();
+            m_pModel->ComputeGrowth();
+        }
+    }
+
+    m_pModel->GatherExportData(*m_pGeometry);
+    m_pGeometry->PreProcessMaterials(nullptr);
+
+    if (AsksForLightmap(sOptions))
+    {
+        // Only a billboard-only export comes here: it computes no coordinates.
+        SetProgress("Generating lightmap UVs", 0.0f);
+        m_pGeometry->m_nLightmapSize = c_nBillboardLightmapResolution;
+    }
+}
+
+CExportManager::EResult CExportManager::Run()
+{
+    const std::string strPath = m_strPath.toUtf8().toStdString();
+    bool bWritten = false;
+    Guarded(m_strPath, [&] { bWritten = CTreeGeometryExporter::ExportGeometry(m_pGeometry.get(), strPath); });
+
+    const bool bCancelled = WasCancelled();
+    if (bWritten)
+    {
+        return EXPORT_WRITTEN;
+    }
+    if (bCancelled)
+    {
+        return EXPORT_CANCELLED;
+    }
+    ReportFailure(m_strPath);
+    return EXPORT_FAILED;
+}
+
+void CExportManager::ReportFailure(const QString& strPath)
+{
+    if (HasGui())
+    {
+        m_pUi->ShowExportFailure(strPath);
+        return;
+    }
+    // Nobody could close a box on the command line.
+    std::printf("<dravolith error> Something went wrong when exporting [%s].\n",
+                strPath.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+void CExportManager::Done()
+{
+    if (m_pUi != nullptr)
+    {
+        m_pUi->CloseProgress();
+    }
+    if (m_pGeometry != nullptr && m_pModel != nullptr)
+    {
+        const SExportOptions& sOptions = m_pGeometry->m_sOptions;
+        if (sOptions.AnimationGrowth ||
+            (sOptions.AnimationWind &&
+             sOptions.AnimationWindStrengthFrom == SExportOptions::WIND_STRENGTH_TIMELINE))
+        {
+            m_pModel->SetTimelineCurrentFrame(0);
+        }
+    }
+    m_pGeometry.reset();
+    m_pModel = nullptr;
+    m_strPath.clear();
+    if (m_pUi != nullptr)
+    {
+        m_pUi->RestoreCursor();
+    }
+    if (OrlSysApp::m_pOrlSysApp != nullptr)
+    {
+        OrlSysApp::m_pOrlSysApp->RedrawActiveDisplaySystem();
+    }
+}
+
+void CExportManager::Summary(const std::vector<CTreeGeometry*>& vGeometries,
+                             const std::vector<std::string>& vNames, const QString& strFolder,
+                             const QString& strSuffix)
+{
+    if (!HasGui() || vGeometries.empty() || vGeometries.front() == nullptr ||
+        !vGeometries.front()->m_sOptions.ShowSummary)
+    {
+        return;
+    }
+    std::vector<SExportSummaryFile> vFiles;
+    for (size_t i = 0; i < vNames.size() && i < vGeometries.size(); ++i)
+    {
+        const std::string strPath =
+            (strFolder + "/" + QString::fromStdString(vNames[i]) + strSuffix).toStdString();
+        vFiles.push_back(MakeExportSummaryFile(*vGeometries[i], strPath));
+    }
+    m_pUi->ShowSummary(BuildExportSummary(vFiles));
+}
+
+void CExportManager::Analytics(const std::vector<CTreeGeometry*>& vGeometries,
+                               std::map<std::string, std::string>& mapUsageData)
+{
+    for (const CTreeGeometry* pGeometry : vGeometries)
+    {
+        if (pGeometry == nullptr || pGeometry->GetModel() == nullptr)
+        {
+            continue;
+        }
+        FillExportUsageData(pGeometry->GetModel()->m_sStats, mapUsageData);
+        CAnalytics::Get()->EventInternal(c_pszUsageEventType, mapUsageData);
+    }
+}

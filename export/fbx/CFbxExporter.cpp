@@ -1,0 +1,266 @@
+#include "export/fbx/CFbxExporter.h"
+
+#include "export/core/CExportManager.h"
+#include "export/core/ExportMaterials.h"
+#include "framework/CAppPreferences.h"
+#include "framework/OrlConsole.h"
+#include "framework/OrlString.h"
+#include "framework/OrlSysApp.h"
+#include "geometry/CTreeGeometry.h"
+#include "model/document/CTreeDocument.h"
+#include "model/tree/CStartNode.h"
+#include "model/tree/CTreeModel.h"
+#include "platform/fbx/Fbx.h"
+
+#include <cmath>
+#include <memory>
+
+using namespace fbxsdk;
+
+namespace
+{
+// Destroys the writer object of an export on every path.
+struct SExporterGuard
+{
+    FbxExporter* m_pExporter = nullptr;
+    ~SExporterGuard()
+    {
+        if (m_pExporter)
+            m_pExporter->Destroy();
+    }
+};
+
+// The axis systems of the "FBXAxis" choices; null for the geometry's own (Z up) and unknown choices.
+const FbxAxisSystem* TargetAxisSystem(int nAxis)
+{
+    switch (nAxis)
+    {
+        case SExportOptions::FBX_AXIS_MAYA_Y_UP:
+            return &FbxAxisSystem::MayaYUp;
+        case SExportOptions::FBX_AXIS_MAYA_Z_UP:
+            return &FbxAxisSystem::MayaZUp;
+        case SExportOptions::FBX_AXIS_LIGHTWAVE:
+            return &FbxAxisSystem::Lightwave;
+        case SExportOptions::FBX_AXIS_MOTIONBUILDER:
+            return &FbxAxisSystem::Motionbuilder;
+        case SExportOptions::FBX_AXIS_OPENGL:
+            return &FbxAxisSystem::OpenGL;
+        case SExportOptions::FBX_AXIS_DIRECTX:
+            return &FbxAxisSystem::DirectX;
+        default:
+            return nullptr;
+    }
+}
+
+FbxSystemUnit UnitOfIndex(int nIndex)
+{
+    switch (nIndex)
+    {
+        case 0:
+            return FbxSystemUnit::km;
+        case 1:
+            return FbxSystemUnit::m;
+        case 2:
+            return FbxSystemUnit::cm;
+        case 3:
+            return FbxSystemUnit::Mile;
+        case 4:
+            return FbxSystemUnit::Yard;
+        case 6:
+            return FbxSystemUnit::Inch;
+        default:
+            return FbxSystemUnit::Foot;
+    }
+}
+} // namespace
+
+CTreeGeometryFBXExporter::CTreeGeometryFBXExporter() = default;
+
+CTreeGeometryFBXExporter::~CTreeGeometryFBXExporter() = default;
+
+void CTreeGeometryFBXExporter::SetupCombinedDialog(std::set<SExportOptions::EExportProperties>& setShown)
+{
+    using E = SExportOptions::EExportProperties;
+    for (E e : {E::Grouping,
+                E::GroupingHierarchyLevel,
+                E::Include3dGeometry,
+                E::IncludeBones,
+                E::IncludeLeafReferences,
+                E::IncludeBranchSpines,
+                E::IncludeVertexBlends,
+                E::TransformSceneUnit,
+                E::TransformConvertUnit,
+                E::TransformScale,
+                E::TransformSwapYZ,
+                E::TransformFlipX,
+                E::TransformFlipY,
+                E::TransformFlipZ,
+                E::TransformFlipV,
+                E::TextureSaveFormat,
+                E::TextureMaxResolution,
+                E::TextureUnwrapUVs,
+                E::TextureVariations,
+                E::TextureFlipOpacity,
+                E::TextureFlipNormalG,
+                E::AnimationWind,
+                E::AnimationWindLoop,
+                E::AnimationWindGusting,
+                E::AnimationWindStrengthFrom,
+                E::AnimationWindStrength,
+                E::AnimationFPS,
+                E::AnimationLength,
+                E::AnimationTotalFrames,
+                E::FBXAxis,
+                E::FBXCacheFormat,
+                E::FBXCacheCompatible,
+                E::FBXCacheFilePerFrame,
+                E::FBXBonesSmooth})
+        setShown.insert(e);
+}
+
+std::string CTreeGeometryFBXExporter::MaterialFilePath(const std::string& strOutputPath)
+{
+    return CutFileExtension(strOutputPath) + ".dvmat";
+}
+
+int CTreeGeometryFBXExporter::UnitIndex(int nConvertUnit, float fManHeight)
+{
+    if (nConvertUnit != SExportOptions::CONVERT_UNIT_NONE)
+        return nConvertUnit - 1;
+    return static_cast<int>(CAppPreferences::HeightFtoE(fManHeight));
+}
+
+bool CTreeGeometryFBXExporter::IsCancelled() const
+{
+    return CExportManager::Get()->WasCancelled();
+}
+
+bool CTreeGeometryFBXExporter::ExportFile()
+{
+    bool bResult = false;
+    if (m_pGeometry)
+    {
+        const SExportOptions& sOptions = m_pGeometry->m_sOptions;
+        m_bAnimate = sOptions.AnimationGrowth || sOptions.AnimationWind;
+        m_uiProgress = 0;
+        const int nBatches = std::max(1, m_pGeometry->m_sRootBatch.CountBatches());
+        m_uiProgressTotal = static_cast<std::uint32_t>(std::max(1, m_pGeometry->m_nFrameCount) * nBatches);
+        m_pManager = FbxManager::Create();
+        if (m_pManager)
+        {
+            m_pScene = FbxScene::Create(m_pManager, "");
+            if (m_pScene)
+                bResult = WriteScene();
+            m_pManager->Destroy();
+        }
+    }
+    m_pManager = nullptr;
+    m_pScene = nullptr;
+    m_pSkeletonRoot = nullptr;
+    m_mapMaterials.clear();
+    m_mapBones.clear();
+    return bResult;
+}
+
+bool CTreeGeometryFBXExporter::WriteScene()
+{
+    const SExportOptions& sOptions = m_pGeometry->m_sOptions;
+    FbxGlobalSettings& rSettings = m_pScene->GetGlobalSettings();
+    if (std::fabs(sOptions.AnimationFPS - 30.0f) < 0.001f)
+    {
+        rSettings.SetTimeMode(FbxTime::eFrames30);
+    }
+    else
+    {
+        rSettings.SetTimeMode(FbxTime::eCustom);
+        rSettings.SetCustomFrameRate(sOptions.AnimationFPS);
+    }
+    rSettings.SetAxisSystem(FbxAxisSystem::Max);
+    const float fManHeight = OrlSysApp::m_pOrlSysApp ? OrlSysApp::m_pOrlSysApp->GetManHeight() : 6.0f;
+    rSettings.SetSystemUnit(UnitOfIndex(UnitIndex(sOptions.TransformConvertUnit, fManHeight)));
+    MakeSceneInfo();
+
+    SExporterGuard sWriter;
+    sWriter.m_pExporter = FbxExporter::Create(m_pManager, "");
+    if (!sWriter.m_pExporter)
+        return false;
+    if (sOptions.FBXCacheCompatible)
+        sWriter.m_pExporter->SetFileExportVersion("FBX201300", FbxExporter::eNone);
+    // A fixed creation time: the clock would make every export's bytes differ.
+    sWriter.m_pExporter->SetTimeStamp(SFbxTimeStamp());
+    // Arrays are stored uncompressed: compressing them costs most of the export's time.
+    sWriter.m_pExporter->SetCompressionLevel(0);
+    if (!sWriter.m_pExporter->Initialize(m_strOutputPath.c_str(), -1, nullptr))
+    {
+        OrlError("%s\n", sWriter.m_pExporter->GetStatus().GetErrorString());
+        return false;
+    }
+    // The material side file and the textures beside the file; the materials then name the written
+    // textures. A cancel before this point leaves every older file as it was.
+    if (IsCancelled() ||
+        !ExportMaterials(*m_pGeometry, MaterialFilePath(m_strOutputPath), m_strOutputPath, nullptr, false))
+        return false;
+    MakeMaterials();
+    CExportManager::Get()->SetProgress("Exporting geometry", 0.0f);
+
+    if (sOptions.IncludeBones && !m_pGeometry->m_mapBones.empty())
+    {
+        int nRoots = 0;
+        for (const auto& [uiId, sBone] : m_pGeometry->m_mapBones)
+            nRoots += sBone.m_uiParentId == 0 ? 1 : 0;
+        if (nRoots >= 2)
+        {
+            FbxSkeleton* pAttribute = FbxSkeleton::Create(m_pScene, "");
+            pAttribute->SetSkeletonType(FbxSkeleton::eRoot);
+            pAttribute->Size.Set(100.0);
+            m_pSkeletonRoot = FbxNode::Create(m_pScene, "Root");
+            m_pSkeletonRoot->SetNodeAttribute(pAttribute);
+            m_pScene->GetRootNode()->AddChild(m_pSkeletonRoot);
+        }
+        std::set<std::uint32_t> setVisited;
+        for (const auto& [uiId, sBone] : m_pGeometry->m_mapBones)
+        {
+            if (sBone.m_uiParentId == 0)
+                MakeBonesRecursive(&sBone, nullptr, nullptr, nullptr, setVisited);
+        }
+    }
+
+    // A cancelled walk leaves a partial scene, which is not written, so that an older file stays as it was.
+    if (!ExportBatches() || IsCancelled())
+        return false;
+
+    m_pManager->CreateMissingBindPoses(m_pScene);
+    if (const FbxAxisSystem* pTarget = TargetAxisSystem(sOptions.FBXAxis))
+        pTarget->DeepConvertScene(m_pScene);
+
+    if (!sWriter.m_pExporter->Export(m_pScene))
+    {
+        OrlError("%s\n", sWriter.m_pExporter->GetStatus().GetErrorString());
+        return false;
+    }
+    return true;
+}
+
+void CTreeGeometryFBXExporter::MakeSceneInfo()
+{
+    FbxDocumentInfo* pInfo = FbxDocumentInfo::Create(m_pManager, "SceneInfo");
+    pInfo->Original_ApplicationName.Set(FbxString("Dravolith Zerodar"));
+    pInfo->Original_ApplicationVersion.Set(FbxString(OrlFormatString("%d.%d.%d %s", 9, 5, 1, "").c_str()));
+    CTreeModel* pModel = m_pGeometry->GetModel();
+    if (pModel && pModel->GetDocument())
+        pInfo->Original_FileName.Set(FbxString(pModel->GetDocument()->GetCurrentFilename().c_str()));
+    pInfo->mKeywords = "dravolith";
+    std::string strComment;
+    if (const auto* pStart = pModel ? dynamic_cast<const CStartNode*>(pModel->GetStartNode()) : nullptr)
+    {
+        for (const char* pKey : {"Names", "ScientificNames", "SpeciesCategories", "FileCategories", "Biome",
+                                 "Size", "Tags", "Description"})
+        {
+            const auto it = pStart->m_mapTreeInfo.find(pKey);
+            if (it != pStart->m_mapTreeInfo.end())
+                strComment += std::string(pKey) + ": " + it->second + "\n";
+        }
+    }
+    pInfo->mComment = strComment.c_str();
+    m_pScene->SetDocumentInfo(pInfo);
+}

@@ -1,0 +1,123 @@
+#pragma once
+// CTreeGeometryFBXExporter: writes the compiled geometry of one model as a binary FBX file through the
+// platform FBX layer. One scene node per batch of the batch tree with a mesh per batch (polygons grouped
+// by material, layer elements "material", "normal", "uv0", "color" and "blend_ao"), Phong materials with
+// file textures, an optional skeleton of start and end nodes per bone with skin clusters, leaf-reference
+// instances sharing one placeholder mesh per material, and branch spines as open cubic NURBS curves.
+// Beside the file it writes the material side file (".dvmat") and the materials' texture files, which the
+// file textures name.
+//
+// The scene is written only when the batch walk ran to its end: a cancelled export writes nothing and an
+// older file at the path stays as it was. The file carries a fixed creation time, so repeated exports of
+// one model give the same bytes.
+//
+// Threading: runs on the GUI thread, which alone makes and connects the FBX layer's objects; the meshes'
+// arrays are then filled on all cores, each array by one thread, so the file is the same on any number
+// of threads.
+
+#include "export/core/CTreeGeometryExporter.h"
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+struct OrlVec3;
+struct STreeGeometryBatch;
+struct STreeGeometryBone;
+
+namespace fbxsdk
+{
+class FbxCluster;
+class FbxManager;
+class FbxNode;
+class FbxScene;
+class FbxSurfacePhong;
+} // namespace fbxsdk
+
+class CTreeGeometryFBXExporter : public CTreeGeometryExporter
+{
+public:
+    // Identifier of the material that polygons without a material use.
+    static constexpr std::uint32_t c_uiDefaultMaterial = 0xFFFFFFFFu;
+
+    CTreeGeometryFBXExporter();
+    ~CTreeGeometryFBXExporter() override;
+
+    std::string GetExtension() const override { return "fbx"; }
+    std::string GetName() const override { return "    Autodesk FBX"; }
+    void SetupCombinedDialog(std::set<SExportOptions::EExportProperties>& setShown) override;
+
+    // The material side file of an output path: the path without its file name's extension, plus ".dvmat"
+    // ("/data.old/tree" gives "/data.old/tree.dvmat").
+    static std::string MaterialFilePath(const std::string& strOutputPath);
+    // The FBX unit index (0 kilometre, 1 metre, 2 centimetre, 3 mile, 4 yard, 5 foot, 6 inch) of the
+    // options' unit conversion, or of the man height when the conversion is "None".
+    static int UnitIndex(int nConvertUnit, float fManHeight);
+
+    // One exported bone: its record and the skeleton nodes at its start and end.
+    struct SBone
+    {
+        const STreeGeometryBone* m_pBone = nullptr;
+        fbxsdk::FbxNode* m_pStartNode = nullptr;
+        fbxsdk::FbxNode* m_pEndNode = nullptr;
+    };
+
+protected:
+    bool ExportFile() override;
+    // Whether the user cancelled the export; asks the export manager.
+    virtual bool IsCancelled() const;
+
+private:
+    // The clusters of one mesh by their link node, and in the order they were made: the skin takes them
+    // in that order, which does not depend on where the nodes happen to lie in memory.
+    struct ClusterMap
+    {
+        std::map<fbxsdk::FbxNode*, fbxsdk::FbxCluster*> m_mapByLink;
+        std::vector<std::pair<fbxsdk::FbxNode*, fbxsdk::FbxCluster*>> m_vInOrder;
+    };
+
+    // The export proper; the scene exists and is torn down by the caller.
+    bool WriteScene();
+    void MakeSceneInfo();
+
+    // Phong materials with file textures, and "Default" under c_uiDefaultMaterial.
+    void MakeMaterials();
+    // The skeleton of a bone and its descendants below the parent's nodes (null for a root bone).
+    void MakeBonesRecursive(const STreeGeometryBone* pBone, const STreeGeometryBone* pParent,
+                            fbxsdk::FbxNode* pParentStart, fbxsdk::FbxNode* pParentEnd,
+                            std::set<std::uint32_t>& setVisited);
+    // The skin weights of control point uiIndex at vecPosition for the vertex's bone (0 = none).
+    void AssociateVertexToSkin(const OrlVec3& vecPosition, std::uint32_t uiBoneId, std::uint32_t uiIndex,
+                               ClusterMap& mapClusters);
+    // The bone that a vertex of bone 0 is weighted to: the root of the lowest-numbered bone's chain.
+    std::uint32_t FallbackBone() const;
+    fbxsdk::FbxCluster* ClusterOf(fbxsdk::FbxNode* pNode, ClusterMap& mapClusters);
+
+    struct SMeshFill;
+    // The objects of the whole batch tree, then the meshes' arrays (on all cores); false when cancelled.
+    bool ExportBatches();
+    // The node, mesh, leaf references and spine of one batch, then its sub-batches; false when
+    // cancelled. Meshes get their objects, materials and skin here, their arrays later from vFills.
+    bool ExportBatchRecursive(const STreeGeometryBatch* pBatch, fbxsdk::FbxNode* pParent,
+                              std::vector<SMeshFill>& vFills);
+    void ExportMesh(const STreeGeometryBatch& sBatch, fbxsdk::FbxNode* pNode, const OrlVec3& vecOrigin,
+                    std::vector<SMeshFill>& vFills);
+    // Control points, per-vertex values and polygons of a mesh; bParallel spreads its loops over the
+    // threads.
+    void FillMesh(const SMeshFill& sFill, bool bParallel) const;
+    void ExportLeafReferences(const STreeGeometryBatch& sBatch, fbxsdk::FbxNode* pNode,
+                              const OrlVec3& vecOrigin);
+    void ExportSpine(const STreeGeometryBatch& sBatch, fbxsdk::FbxNode* pParent, const OrlVec3& vecOrigin);
+    fbxsdk::FbxSurfacePhong* MaterialOf(std::uint32_t uiMaterial);
+
+    fbxsdk::FbxManager* m_pManager = nullptr;
+    fbxsdk::FbxScene* m_pScene = nullptr;
+    std::map<std::uint32_t, fbxsdk::FbxSurfacePhong*> m_mapMaterials;
+    bool m_bAnimate = false;
+    std::uint32_t m_uiProgress = 0;
+    std::uint32_t m_uiProgressTotal = 0;
+    std::map<std::uint32_t, SBone> m_mapBones;
+    fbxsdk::FbxNode* m_pSkeletonRoot = nullptr;
+};

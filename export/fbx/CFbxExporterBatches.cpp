@@ -1,0 +1,411 @@
+// The FBX exporter's walk over the batch tree: one node per batch with its mesh, leaf-reference instances
+// and branch spine.
+
+#include "export/fbx/CFbxExporter.h"
+
+#include "export/core/CExportManager.h"
+#include "geometry/CTreeGeometry.h"
+#include "platform/fbx/Fbx.h"
+
+#include <omp.h>
+
+#include <cmath>
+#include <vector>
+
+using namespace fbxsdk;
+
+namespace
+{
+FbxDouble3 ToDouble3(const OrlVec3& v)
+{
+    return FbxDouble3(static_cast<double>(v.x), static_cast<double>(v.y), static_cast<double>(v.z));
+}
+
+FbxVector4 ToPoint(const OrlVec3& v)
+{
+    return FbxVector4(static_cast<double>(v.x), static_cast<double>(v.y), static_cast<double>(v.z), 1.0);
+}
+
+// The transformed normal, normalised unless it has no length.
+FbxVector4 ToNormal(const OrlMatrix3& mtxExport, const OrlVec3& vecNormal)
+{
+    OrlVec3 v = mtxExport * vecNormal;
+    const float fLength = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    if (fLength > 0.0f)
+        v = OrlVec3(v.x / fLength, v.y / fLength, v.z / fLength);
+    return ToPoint(v);
+}
+
+// The corners of a polygon: a triangle's three; a quad's four, less each corner after the first that
+// repeats the point of the corner before it.
+int PolygonCorners(const STreeGeometryBatch::SPolygon& sPolygon, int aiCorners[4])
+{
+    if (sPolygon.IsTriangle())
+    {
+        for (int i = 0; i < 3; ++i)
+            aiCorners[i] = i;
+        return 3;
+    }
+    int nCorners = 0;
+    for (int i = 0; i < 4; ++i)
+    {
+        if (i > 0 && sPolygon.m_auiPoints[i] == sPolygon.m_auiPoints[i - 1])
+            continue;
+        aiCorners[nCorners++] = i;
+    }
+    return nCorners;
+}
+} // namespace
+
+FbxSurfacePhong* CTreeGeometryFBXExporter::MaterialOf(std::uint32_t uiMaterial)
+{
+    // An identifier without a material is entered as none.
+    return m_mapMaterials[uiMaterial];
+}
+
+bool CTreeGeometryFBXExporter::ExportBatchRecursive(const STreeGeometryBatch* pBatch, FbxNode* pParent,
+                                                    std::vector<SMeshFill>& vFills)
+{
+    if (IsCancelled())
+        return false;
+    if (!m_bAnimate)
+    {
+        CExportManager::Get()->SetProgress("Exporting geometry",
+                                           m_uiProgressTotal > 0 ? static_cast<float>(m_uiProgress) /
+                                                                       static_cast<float>(m_uiProgressTotal)
+                                                                 : 0.0f);
+        ++m_uiProgress;
+    }
+    const SExportOptions& sOptions = m_pGeometry->m_sOptions;
+    const OrlMatrix3& mtxExport = m_pGeometry->m_mtxAxisConversion;
+    const OrlVec3 vecOrigin = sOptions.IncludeBones ? OrlVec3(0.0f, 0.0f, 0.0f) : pBatch->m_vecPivot;
+    FbxNode* pAttach = pParent ? pParent : m_pScene->GetRootNode();
+
+    FbxNode* pNode = FbxNode::Create(m_pScene, pBatch->m_strName.c_str());
+    if (!sOptions.IncludeBones)
+        pNode->LclTranslation.Set(ToDouble3(mtxExport * pBatch->m_vecPivotRelative));
+    pAttach->AddChild(pNode);
+
+    if (sOptions.Include3dGeometry)
+        ExportMesh(*pBatch, pNode, vecOrigin, vFills);
+    if (sOptions.IncludeLeafReferences)
+        ExportLeafReferences(*pBatch, pNode, vecOrigin);
+    if (sOptions.IncludeBranchSpines && !pBatch->m_vecSpine.empty())
+        ExportSpine(*pBatch, pAttach, vecOrigin);
+
+    for (const STreeGeometryBatch* pChild : pBatch->m_vecChildren)
+    {
+        if (!ExportBatchRecursive(pChild, pNode, vFills))
+            return false;
+    }
+    return true;
+}
+
+// The arrays of one batch's mesh, filled after the walk has made every object of the scene: the node's
+// material indexes of the polygon groups and the elements to fill.
+struct CTreeGeometryFBXExporter::SMeshFill
+{
+    const STreeGeometryBatch* m_pBatch = nullptr;
+    FbxMesh* m_pMesh = nullptr;
+    OrlVec3 m_vecOrigin{0.0f, 0.0f, 0.0f};
+    std::vector<int> m_vMaterials;
+    FbxLayerElementMaterial* m_pMaterials = nullptr;
+    FbxLayerElementNormal* m_pNormals = nullptr;
+    FbxLayerElementUV* m_pUVs = nullptr;
+    FbxLayerElementVertexColor* m_pColors = nullptr;
+    FbxLayerElementUV* m_pBlendAo = nullptr;
+};
+
+bool CTreeGeometryFBXExporter::ExportBatches()
+{
+    std::vector<SMeshFill> vFills;
+    if (!ExportBatchRecursive(&m_pGeometry->m_sRootBatch, nullptr, vFills))
+        return false;
+    // Each mesh's arrays are its own: many meshes are filled at once, each on one thread; a few large
+    // ones one after the other, each on all threads. Either way every value is the same.
+    const int nFills = static_cast<int>(vFills.size());
+    const bool bPerMesh = nFills >= 2 * omp_get_max_threads();
+#pragma omp parallel for schedule(dynamic, 1) if (bPerMesh)
+    for (int i = 0; i < nFills; ++i)
+        FillMesh(vFills[static_cast<std::size_t>(i)], !bPerMesh);
+    return true;
+}
+
+void CTreeGeometryFBXExporter::ExportMesh(const STreeGeometryBatch& sBatch, FbxNode* pNode,
+                                          const OrlVec3& vecOrigin, std::vector<SMeshFill>& vFills)
+{
+    const SExportOptions& sOptions = m_pGeometry->m_sOptions;
+    const OrlMatrix3& mtxExport = m_pGeometry->m_mtxAxisConversion;
+    SMeshFill sFill;
+    sFill.m_pBatch = &sBatch;
+    sFill.m_vecOrigin = vecOrigin;
+    FbxMesh* pMesh = FbxMesh::Create(m_pScene, sBatch.m_strName.c_str());
+    sFill.m_pMesh = pMesh;
+    while (pMesh->GetLayerCount() < 2)
+        pMesh->CreateLayer();
+
+    FbxLayerElementMaterial* pMaterials = FbxLayerElementMaterial::Create(pMesh, "material");
+    pMaterials->SetMappingMode(FbxLayerElement::eByPolygon);
+    pMaterials->SetReferenceMode(FbxLayerElement::eIndexToDirect);
+    FbxLayerElementNormal* pNormals = FbxLayerElementNormal::Create(pMesh, "normal");
+    FbxLayerElementUV* pUVs = FbxLayerElementUV::Create(pMesh, "uv0");
+    FbxLayerElementVertexColor* pColors = FbxLayerElementVertexColor::Create(pMesh, "color");
+    FbxLayerElementUV* pBlendAo = FbxLayerElementUV::Create(pMesh, "blend_ao");
+    for (FbxLayerElement* pElement :
+         std::initializer_list<FbxLayerElement*>{pNormals, pUVs, pColors, pBlendAo})
+    {
+        pElement->SetMappingMode(FbxLayerElement::eByPolygonVertex);
+        pElement->SetReferenceMode(FbxLayerElement::eIndexToDirect);
+    }
+    sFill.m_pMaterials = pMaterials;
+    sFill.m_pNormals = pNormals;
+    sFill.m_pUVs = pUVs;
+    sFill.m_pColors = pColors;
+    sFill.m_pBlendAo = pBlendAo;
+
+    // Skin weights fill shared maps and make the clusters: on this thread, in point order.
+    ClusterMap mapClusters;
+    if (sOptions.IncludeBones && !m_mapBones.empty())
+    {
+        for (std::size_t i = 0; i < sBatch.m_vecPoints.size(); ++i)
+        {
+            const std::uint32_t uiVertex = sBatch.m_vecPoints[i];
+            if (uiVertex < sBatch.m_vecVertices.size())
+            {
+                const SExportVertex& sVertex = sBatch.m_vecVertices[uiVertex];
+                AssociateVertexToSkin(mtxExport * (sVertex.Position() - vecOrigin), sVertex.m_nBoneId,
+                                      static_cast<std::uint32_t>(i), mapClusters);
+            }
+        }
+    }
+
+    FbxLayer* pLayer0 = pMesh->GetLayer(0);
+    pLayer0->SetMaterials(pMaterials);
+    pLayer0->SetNormals(pNormals);
+    pLayer0->SetUVs(pUVs);
+    pLayer0->SetVertexColors(pColors);
+    pMesh->GetLayer(1)->SetUVs(pBlendAo);
+    pNode->SetNodeAttribute(pMesh);
+    pNode->SetShadingMode(FbxNode::eFullShading);
+    for (const auto& sGroup : sBatch.m_mapPolygons)
+        sFill.m_vMaterials.push_back(pNode->AddMaterial(MaterialOf(sGroup.first)));
+
+    if (sOptions.IncludeBones && !mapClusters.m_vInOrder.empty())
+    {
+        FbxSkin* pSkin = FbxSkin::Create(m_pScene, "");
+        const FbxAMatrix cMeshMatrix = pNode->EvaluateGlobalTransform();
+        for (const auto& [pLink, pCluster] : mapClusters.m_vInOrder)
+        {
+            pCluster->SetTransformMatrix(cMeshMatrix);
+            pCluster->SetTransformLinkMatrix(pLink->EvaluateGlobalTransform());
+            pSkin->AddCluster(pCluster);
+        }
+        pMesh->AddDeformer(pSkin);
+    }
+    vFills.push_back(std::move(sFill));
+}
+
+void CTreeGeometryFBXExporter::FillMesh(const SMeshFill& sFill, bool bParallel) const
+{
+    const STreeGeometryBatch& sBatch = *sFill.m_pBatch;
+    const OrlMatrix3& mtxExport = m_pGeometry->m_mtxAxisConversion;
+    const OrlVec3 vecOrigin = sFill.m_vecOrigin;
+
+    // Control points, each at the position of the vertex it was welded from, and the per-vertex values:
+    // every index is written by one thread only.
+    const int nPoints = static_cast<int>(sBatch.m_vecPoints.size());
+    const int nVertices = static_cast<int>(sBatch.m_vecVertices.size());
+    sFill.m_pMesh->InitControlPoints(nPoints);
+    FbxVector4* pPoints = sFill.m_pMesh->GetControlPoints();
+    std::vector<FbxVector4>& vNormals = sFill.m_pNormals->GetDirectArray().Values();
+    std::vector<FbxVector2>& vUVs = sFill.m_pUVs->GetDirectArray().Values();
+    std::vector<FbxColor>& vColors = sFill.m_pColors->GetDirectArray().Values();
+    std::vector<FbxVector2>& vBlendAo = sFill.m_pBlendAo->GetDirectArray().Values();
+    vNormals.resize(static_cast<std::size_t>(nVertices));
+    vUVs.resize(static_cast<std::size_t>(nVertices));
+    vColors.resize(static_cast<std::size_t>(nVertices));
+    vBlendAo.resize(static_cast<std::size_t>(nVertices));
+#pragma omp parallel if (bParallel)
+    {
+#pragma omp for schedule(static)
+        for (int i = 0; i < nPoints; ++i)
+        {
+            const std::uint32_t uiVertex = sBatch.m_vecPoints[static_cast<std::size_t>(i)];
+            if (uiVertex < sBatch.m_vecVertices.size())
+                pPoints[i] = ToPoint(mtxExport * (sBatch.m_vecVertices[uiVertex].Position() - vecOrigin));
+        }
+#pragma omp for schedule(static)
+        for (int v = 0; v < nVertices; ++v)
+        {
+            const std::size_t i = static_cast<std::size_t>(v);
+            const SExportVertex& sVertex = sBatch.m_vecVertices[i];
+            vNormals[i] = ToNormal(mtxExport, sVertex.m_vecNormal);
+            vUVs[i] = FbxVector2(sVertex.m_vecTexCoord.x, sVertex.m_vecTexCoord.y);
+            vColors[i] = FbxColor(sVertex.m_vecVertexColor.x, sVertex.m_vecVertexColor.y,
+                                  sVertex.m_vecVertexColor.z, 1.0);
+            vBlendAo[i] = FbxVector2(sVertex.m_fVertexAlpha, sVertex.m_fAmbientOcclusion);
+        }
+    }
+
+    // The polygons, grouped by material: each corner's control point, and its vertex as the index of
+    // every per-corner element.
+    std::size_t nPolygons = 0;
+    for (const auto& sGroup : sBatch.m_mapPolygons)
+        nPolygons += sGroup.second.size();
+    std::vector<int> vCorners;
+    std::vector<int> vSizes;
+    std::vector<int> vVertexIndex;
+    std::vector<int>& vMaterialIndex = sFill.m_pMaterials->GetIndexArray().Values();
+    vCorners.reserve(4 * nPolygons);
+    vVertexIndex.reserve(4 * nPolygons);
+    vSizes.reserve(nPolygons);
+    vMaterialIndex.reserve(nPolygons);
+    const std::uint32_t uiVertexCount = static_cast<std::uint32_t>(sBatch.m_vecVertices.size());
+    std::size_t nGroup = 0;
+    for (const auto& sGroup : sBatch.m_mapPolygons)
+    {
+        const int nMaterial = sFill.m_vMaterials[nGroup++];
+        for (const STreeGeometryBatch::SPolygon& sPolygon : sGroup.second)
+        {
+            int aiCorners[4];
+            const int nCorners = PolygonCorners(sPolygon, aiCorners);
+            if (nMaterial >= 0)
+                vMaterialIndex.push_back(nMaterial);
+            vSizes.push_back(nCorners);
+            for (int c = 0; c < nCorners; ++c)
+            {
+                const std::uint32_t uiVertex = sPolygon.m_auiVertices[aiCorners[c]];
+                vCorners.push_back(static_cast<int>(sPolygon.m_auiPoints[aiCorners[c]]));
+                vVertexIndex.push_back(uiVertex < uiVertexCount ? static_cast<int>(uiVertex) : 0);
+            }
+        }
+    }
+    sFill.m_pMesh->SetPolygons(std::move(vCorners), vSizes);
+    sFill.m_pNormals->GetIndexArray().Values() = vVertexIndex;
+    sFill.m_pUVs->GetIndexArray().Values() = vVertexIndex;
+    sFill.m_pColors->GetIndexArray().Values() = vVertexIndex;
+    sFill.m_pBlendAo->GetIndexArray().Values() = std::move(vVertexIndex);
+}
+
+void CTreeGeometryFBXExporter::ExportLeafReferences(const STreeGeometryBatch& sBatch, FbxNode* pNode,
+                                                    const OrlVec3& vecOrigin)
+{
+    const OrlMatrix3& mtxExport = m_pGeometry->m_mtxAxisConversion;
+    for (const auto& [uiMaterial, vReferences] : sBatch.m_mapLeafReferences)
+    {
+        const auto itMaterial = m_pGeometry->m_mapMaterials.find(static_cast<int>(uiMaterial));
+        const std::string strName =
+            itMaterial != m_pGeometry->m_mapMaterials.end() ? itMaterial->second.m_strName : std::string();
+        FbxNode* pGroup = FbxNode::Create(m_pScene, strName.c_str());
+        pNode->AddChild(pGroup);
+
+        // One placeholder triangle that every instance of the material shows.
+        FbxMesh* pPlaceholder = FbxMesh::Create(m_pScene, strName.c_str());
+        pPlaceholder->InitControlPoints(3);
+        pPlaceholder->SetControlPointAt(FbxVector4(0.0, 0.0, 0.0), 0);
+        pPlaceholder->SetControlPointAt(FbxVector4(0.5, 1.0, 0.0), 1);
+        pPlaceholder->SetControlPointAt(FbxVector4(-0.5, 1.0, 0.0), 2);
+        if (pPlaceholder->GetLayerCount() == 0)
+            pPlaceholder->CreateLayer();
+        FbxLayerElementMaterial* pMaterials = FbxLayerElementMaterial::Create(pPlaceholder, "MaterialLayer");
+        pMaterials->SetMappingMode(FbxLayerElement::eByPolygon);
+        pMaterials->SetReferenceMode(FbxLayerElement::eIndexToDirect);
+        pPlaceholder->GetLayer(0)->SetMaterials(pMaterials);
+        pPlaceholder->BeginPolygon(0);
+        for (int i = 0; i < 3; ++i)
+            pPlaceholder->AddPolygon(i);
+        pPlaceholder->EndPolygon();
+
+        for (const STreeGeometryChunk* pReference : vReferences)
+        {
+            FbxNode* pInstance = FbxNode::Create(m_pScene, (strName + " Instance").c_str());
+            pInstance->SetNodeAttribute(pPlaceholder);
+            pInstance->SetShadingMode(FbxNode::eFullShading);
+            pInstance->AddMaterial(MaterialOf(static_cast<std::uint32_t>(pReference->m_nMaterial)));
+            pGroup->AddChild(pInstance);
+            pInstance->LclTranslation.Set(ToDouble3(mtxExport * (pReference->m_vecLeafPosition - vecOrigin)));
+
+            // The reference's rotation (rows are the images of the axes) followed by the export transform.
+            const double dAngle = static_cast<double>(pReference->m_vecLeafRotation.w) * 0.017453292;
+            const double x = pReference->m_vecLeafRotation.x;
+            const double y = pReference->m_vecLeafRotation.y;
+            const double z = pReference->m_vecLeafRotation.z;
+            const double s = std::sin(dAngle);
+            const double c = std::cos(dAngle);
+            const double t = 1.0 - c;
+            const double adRows[3][3] = {{t * x * x + c, t * x * y + s * z, t * x * z - s * y},
+                                         {t * x * y - s * z, t * y * y + c, t * y * z + s * x},
+                                         {t * x * z + s * y, t * y * z - s * x, t * z * z + c}};
+            FbxMatrix cMatrix;
+            for (int r = 0; r < 3; ++r)
+            {
+                const OrlVec3 vecRow =
+                    mtxExport * OrlVec3(static_cast<float>(adRows[r][0]), static_cast<float>(adRows[r][1]),
+                                        static_cast<float>(adRows[r][2]));
+                cMatrix.SetRow(r, FbxVector4(vecRow.x, vecRow.y, vecRow.z, 0.0));
+            }
+            FbxVector4 vT, vR, vShearing, vS;
+            double dSign = 1.0;
+            cMatrix.GetElements(vT, vR, vShearing, vS, dSign);
+            pInstance->LclRotation.Set(FbxDouble3(vR[0], vR[1], vR[2]));
+            const double dScale = static_cast<double>(pReference->m_fLeafScale);
+            pInstance->LclScaling.Set(FbxDouble3(dScale, dScale, dScale));
+        }
+    }
+}
+
+void CTreeGeometryFBXExporter::ExportSpine(const STreeGeometryBatch& sBatch, FbxNode* pParent,
+                                           const OrlVec3& vecOrigin)
+{
+    const OrlMatrix3& mtxExport = m_pGeometry->m_mtxAxisConversion;
+    const std::string strName = sBatch.m_strName + "_Spine";
+    // A cubic curve needs four control points: a single sample is drawn as a curve from it to itself.
+    std::vector<OrlVec3> vSamples;
+    for (const SExportSpineVertex& sSample : sBatch.m_vecSpine)
+        vSamples.push_back(
+            mtxExport *
+            (OrlVec3(sSample.m_afValues[0], sSample.m_afValues[1], sSample.m_afValues[2]) - vecOrigin));
+    if (vSamples.size() == 1)
+        vSamples.push_back(vSamples.front());
+    const int nSamples = static_cast<int>(vSamples.size());
+    const int nPoints = 3 * (nSamples - 1) + 1;
+
+    FbxNurbsCurve* pCurve = FbxNurbsCurve::Create(m_pScene, strName.c_str());
+    pCurve->SetOrder(4);
+    pCurve->SetDimension(FbxNurbsCurve::e3D);
+    pCurve->InitControlPoints(nPoints, FbxNurbsCurve::eOpen);
+    FbxVector4* pPoints = pCurve->GetControlPoints();
+    for (int k = 0; k < nSamples; ++k)
+        pPoints[3 * k] = ToPoint(vSamples[static_cast<std::size_t>(k)]);
+    for (int j = 0; j + 1 < nSamples; ++j)
+    {
+        const FbxVector4 a = pPoints[3 * j];
+        const FbxVector4 b = pPoints[3 * j + 3];
+        for (int i = 0; i < 3; ++i)
+        {
+            pPoints[3 * j + 1][i] = (3.0 * a[i] + b[i]) * 0.25;
+            pPoints[3 * j + 2][i] = (a[i] + 3.0 * b[i]) * 0.25;
+        }
+    }
+    // Four zeros, then 1, 2, ... with the last value repeated four times.
+    double* pKnots = pCurve->GetKnotVector();
+    const int nKnots = pCurve->GetKnotCount();
+    double dValue = 1.0;
+    for (int i = 0; i < nKnots; ++i)
+    {
+        if (i < 4)
+        {
+            pKnots[i] = 0.0;
+            continue;
+        }
+        pKnots[i] = dValue;
+        if (i < nKnots - 4)
+            dValue += 1.0;
+    }
+
+    FbxNode* pNode = FbxNode::Create(m_pScene, strName.c_str());
+    pNode->SetNodeAttribute(pCurve);
+    if (!m_pGeometry->m_sOptions.IncludeBones)
+        pNode->LclTranslation.Set(ToDouble3(mtxExport * sBatch.m_vecPivotRelative));
+    pParent->AddChild(pNode);
+}

@@ -1,0 +1,434 @@
+#include "export/obj/CTreeGeometryOBJExporter.h"
+
+#include "export/core/CExportManager.h"
+#include "export/core/ExportMaterials.h"
+#include "framework/OrlConsole.h"
+#include "framework/OrlSaveFile.h"
+#include "geometry/CTreeGeometry.h"
+
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+constexpr const char* c_pszGenerated = "# Generated using Dravolith tools\n\n";
+
+// The longest texts of one number: "%g" of a float ("-1.17549e-38"), an index of 32 bits.
+constexpr std::size_t c_uiNumberChars = 14;
+constexpr std::size_t c_uiIndexChars = 10;
+
+char* PutText(char* p, const char* pszText, std::size_t uiLength)
+{
+    std::memcpy(p, pszText, uiLength);
+    return p + uiLength;
+}
+
+// "%g" of the exact value, by the slower path of the standard library.
+char* PutNumberExact(char* p, float f)
+{
+    return std::to_chars(p, p + 32, static_cast<double>(f), std::chars_format::general, 6).ptr;
+}
+
+// Powers of ten as doubles, 10^-50 to 10^50.
+struct SPowersOfTen
+{
+    static constexpr int c_nLowest = -50;
+    double m_adValues[101];
+    SPowersOfTen()
+    {
+        for (int i = 0; i < 101; ++i)
+        {
+            m_adValues[i] = std::pow(10.0, i + c_nLowest);
+        }
+    }
+    double operator()(int nExponent) const { return m_adValues[nExponent - c_nLowest]; }
+};
+
+// "%g" of a float. The six significant digits come from the float scaled by a power of ten in double
+// precision, whose error (a few units of 1e-16 relative) cannot move a value across a rounding step
+// unless the value lies within 1e-7 of halfway between two six-digit results: those, zeros, and
+// non-finite values take the exact path.
+char* PutNumber(char* p, float f)
+{
+    static const SPowersOfTen s_cPowers;
+    const double dAbs = std::fabs(static_cast<double>(f));
+    if (!(dAbs > 0.0) || !std::isfinite(f))
+    {
+        if (f == 0.0f)
+        {
+            if (std::signbit(f))
+            {
+                *p++ = '-';
+            }
+            *p++ = '0';
+            return p;
+        }
+        return PutNumberExact(p, f);
+    }
+    // The decimal exponent: the largest e with 10^e <= |f|, estimated from the binary exponent (it is
+    // the estimate or one more; near powers of ten the scaled value corrects an error of one).
+    int nBinary = 0;
+    std::frexp(dAbs, &nBinary);
+    int nExponent = ((nBinary - 1) * 78913) >> 18;
+    if (s_cPowers(nExponent + 1) <= dAbs)
+    {
+        ++nExponent;
+    }
+    double dScaled = dAbs * s_cPowers(5 - nExponent);
+    if (dScaled < 99999.5)
+    {
+        --nExponent;
+        dScaled = dAbs * s_cPowers(5 - nExponent);
+    }
+    const double dWhole = std::floor(dScaled);
+    const double dFraction = dScaled - dWhole;
+    if (std::fabs(dFraction - 0.5) < 1e-7)
+    {
+        return PutNumberExact(p, f);
+    }
+    std::uint32_t uiDigits = static_cast<std::uint32_t>(dWhole) + (dFraction > 0.5 ? 1u : 0u);
+    if (uiDigits >= 1000000u)
+    {
+        uiDigits /= 10u;
+        ++nExponent;
+    }
+    char acDigits[6];
+    for (int i = 5; i >= 0; --i)
+    {
+        acDigits[i] = static_cast<char>('0' + uiDigits % 10u);
+        uiDigits /= 10u;
+    }
+    int nDigits = 6;
+    while (nDigits > 1 && acDigits[nDigits - 1] == '0')
+    {
+        --nDigits;
+    }
+    if (f < 0.0f)
+    {
+        *p++ = '-';
+    }
+    if (nExponent < -4 || nExponent >= 6)
+    {
+        *p++ = acDigits[0];
+        if (nDigits > 1)
+        {
+            *p++ = '.';
+            p = PutText(p, acDigits + 1, static_cast<std::size_t>(nDigits - 1));
+        }
+        *p++ = 'e';
+        *p++ = nExponent < 0 ? '-' : '+';
+        const int nMagnitude = nExponent < 0 ? -nExponent : nExponent;
+        *p++ = static_cast<char>('0' + nMagnitude / 10);
+        *p++ = static_cast<char>('0' + nMagnitude % 10);
+        return p;
+    }
+    if (nExponent < 0)
+    {
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = -1; i > nExponent; --i)
+        {
+            *p++ = '0';
+        }
+        return PutText(p, acDigits, static_cast<std::size_t>(nDigits));
+    }
+    for (int i = 0; i <= nExponent; ++i)
+    {
+        *p++ = i < nDigits ? acDigits[i] : '0';
+    }
+    if (nDigits > nExponent + 1)
+    {
+        *p++ = '.';
+        p = PutText(p, acDigits + nExponent + 1, static_cast<std::size_t>(nDigits - nExponent - 1));
+    }
+    return p;
+}
+
+char* PutIndex(char* p, std::uint32_t ui)
+{
+    return std::to_chars(p, p + c_uiIndexChars, ui).ptr;
+}
+
+// One line "tag x y z".
+char* PutVector(char* p, const char* pszTag, std::size_t uiTagLength, const OrlVec3& v)
+{
+    p = PutText(p, pszTag, uiTagLength);
+    p = PutNumber(p, v.x);
+    *p++ = ' ';
+    p = PutNumber(p, v.y);
+    *p++ = ' ';
+    p = PutNumber(p, v.z);
+    *p++ = '\n';
+    return p;
+}
+
+void CollectBatches(const STreeGeometryBatch* pBatch, std::vector<const STreeGeometryBatch*>& vBatches)
+{
+    vBatches.push_back(pBatch);
+    for (const STreeGeometryBatch* pChild : pBatch->m_vecChildren)
+    {
+        CollectBatches(pChild, vBatches);
+    }
+}
+
+bool WriteText(OrlSaveFile& cFile, const std::string& strText)
+{
+    return cFile.Write(strText.data(), strText.size());
+}
+
+// Batches formatted per round on the worker pool: enough to keep every thread busy, few enough to keep
+// the texts small and to look at the cancel button often.
+constexpr std::size_t c_uiBatchesPerRound = 64;
+} // namespace
+
+void COBJExporterInner::AppendNumber(std::string& strOut, float fValue)
+{
+    char acBuffer[32];
+    strOut.append(acBuffer, PutNumber(acBuffer, fValue));
+}
+
+void COBJExporterInner::FormatBatch(const STreeGeometryBatch& sBatch, const CTreeGeometry& cGeometry,
+                                    std::uint32_t uiPointBase, std::uint32_t uiVertexBase,
+                                    std::string& strOut)
+{
+    strOut.clear();
+    if (sBatch.m_vecVertices.empty())
+    {
+        return;
+    }
+    // The text is written into a buffer sized for the longest numbers, then cut to what was written.
+    std::size_t uiBound = sBatch.m_strName.size() + 16;
+    // "v" and "vn" lines: tag, three numbers each after a blank, line feed; "vt" lines two numbers.
+    constexpr std::size_t c_uiVectorLine = 3 + 3 * (c_uiNumberChars + 1) + 1;
+    constexpr std::size_t c_uiTexCoordLine = 3 + 2 * (c_uiNumberChars + 1) + 1;
+    uiBound += sBatch.m_vecPoints.size() * c_uiVectorLine;
+    uiBound += sBatch.m_vecVertices.size() * (c_uiVectorLine + c_uiTexCoordLine);
+    std::vector<const std::string*> vMaterialNames;
+    const std::string strNoName;
+    for (const auto& entry : sBatch.m_mapPolygons)
+    {
+        const auto it = cGeometry.m_mapMaterials.find(static_cast<int>(entry.first));
+        vMaterialNames.push_back(it != cGeometry.m_mapMaterials.end() ? &it->second.m_strName : &strNoName);
+        uiBound += vMaterialNames.back()->size() + 16;
+        uiBound += entry.second.size() * (3 + 4 * (3 * c_uiIndexChars + 3));
+    }
+    strOut.resize(uiBound);
+    char* const pStart = &strOut[0];
+    char* p = pStart;
+
+    const OrlMatrix3& mtx = cGeometry.m_mtxAxisConversion;
+    const std::size_t uiVertices = sBatch.m_vecVertices.size();
+    for (const std::uint32_t uiVertex : sBatch.m_vecPoints)
+    {
+        const OrlVec3 vecPosition =
+            uiVertex < uiVertices ? sBatch.m_vecVertices[uiVertex].Position() : OrlVec3(0.0f, 0.0f, 0.0f);
+        p = PutVector(p, "v ", 2, mtx * vecPosition);
+    }
+    for (const SExportVertex& sVertex : sBatch.m_vecVertices)
+    {
+        OrlVec3 vecNormal = mtx * sVertex.m_vecNormal;
+        const float fLength =
+            std::sqrt(vecNormal.x * vecNormal.x + vecNormal.y * vecNormal.y + vecNormal.z * vecNormal.z);
+        if (fLength != 0.0f)
+        {
+            vecNormal = vecNormal * (1.0f / fLength);
+        }
+        p = PutVector(p, "vn ", 3, vecNormal);
+        p = PutText(p, "vt ", 3);
+        p = PutNumber(p, sVertex.m_vecTexCoord.x);
+        *p++ = ' ';
+        p = PutNumber(p, sVertex.m_vecTexCoord.y);
+        *p++ = '\n';
+    }
+    p = PutText(p, "g ", 2);
+    p = PutText(p, sBatch.m_strName.data(), sBatch.m_strName.size());
+    p = PutText(p, "SG\n", 3);
+    std::size_t uiMaterial = 0;
+    for (const auto& entry : sBatch.m_mapPolygons)
+    {
+        const std::string& strMaterial = *vMaterialNames[uiMaterial++];
+        p = PutText(p, "usemtl ", 7);
+        p = PutText(p, strMaterial.data(), strMaterial.size());
+        p = PutText(p, "\ns 1\n\n", 6);
+        for (const STreeGeometryBatch::SPolygon& sPolygon : entry.second)
+        {
+            *p++ = 'f';
+            *p++ = ' ';
+            const int nCorners = sPolygon.IsTriangle() ? 3 : 4;
+            for (int c = 0; c < nCorners; ++c)
+            {
+                const std::uint32_t uiTex = uiVertexBase + sPolygon.m_auiVertices[c];
+                p = PutIndex(p, uiPointBase + sPolygon.m_auiPoints[c]);
+                *p++ = '/';
+                char* const pTex = p;
+                p = PutIndex(p, uiTex);
+                const std::size_t uiTexLength = static_cast<std::size_t>(p - pTex);
+                *p++ = '/';
+                std::memmove(p, pTex, uiTexLength);
+                p += uiTexLength;
+                *p++ = ' ';
+            }
+            *p++ = '\n';
+        }
+        *p++ = '\n';
+    }
+    *p++ = '\n';
+    *p++ = '\n';
+    strOut.resize(static_cast<std::size_t>(p - pStart));
+}
+
+bool COBJExporterInner::ExportBatches(const STreeGeometryBatch* pRoot, const CTreeGeometry& cGeometry,
+                                      OrlSaveFile& cFile)
+{
+    std::vector<const STreeGeometryBatch*> vBatches;
+    CollectBatches(pRoot, vBatches);
+    // The index bases of every batch, known before any text is made.
+    std::vector<std::uint32_t> vPointBases(vBatches.size() + 1, 1);
+    std::vector<std::uint32_t> vVertexBases(vBatches.size() + 1, 1);
+    for (std::size_t i = 0; i < vBatches.size(); ++i)
+    {
+        const bool bWritten = !vBatches[i]->m_vecVertices.empty();
+        vPointBases[i + 1] =
+            vPointBases[i] + (bWritten ? static_cast<std::uint32_t>(vBatches[i]->m_vecPoints.size()) : 0u);
+        vVertexBases[i + 1] =
+            vVertexBases[i] + (bWritten ? static_cast<std::uint32_t>(vBatches[i]->m_vecVertices.size()) : 0u);
+    }
+
+    CExportManager* pManager = CExportManager::Get();
+    std::vector<std::string> vTexts(std::min(c_uiBatchesPerRound, vBatches.size()));
+    for (std::size_t uiFirst = 0; uiFirst < vBatches.size(); uiFirst += c_uiBatchesPerRound)
+    {
+        if (pManager->WasCancelled())
+        {
+            return false;
+        }
+        pManager->SetProgress("Exporting geometry",
+                              static_cast<float>(uiFirst) / static_cast<float>(vBatches.size()));
+        const std::size_t uiCount = std::min(c_uiBatchesPerRound, vBatches.size() - uiFirst);
+        const long long nCount = static_cast<long long>(uiCount);
+#pragma omp parallel for schedule(dynamic, 1)
+        for (long long n = 0; n < nCount; ++n)
+        {
+            const std::size_t i = uiFirst + static_cast<std::size_t>(n);
+            FormatBatch(*vBatches[i], cGeometry, vPointBases[i], vVertexBases[i],
+                        vTexts[static_cast<std::size_t>(n)]);
+        }
+        for (std::size_t n = 0; n < uiCount; ++n)
+        {
+            if (!WriteText(cFile, vTexts[n]))
+            {
+                return false;
+            }
+        }
+    }
+    return !pManager->WasCancelled();
+}
+
+CTreeGeometryOBJExporter::CTreeGeometryOBJExporter()
+    : CRosterExporter(*FindExporterIdentity("CTreeGeometryOBJExporter"))
+{
+}
+
+float CTreeGeometryOBJExporter::SpecularExponent(float fGloss)
+{
+    const float fRoughness = 1.0f - fGloss;
+    if (!(fRoughness > 0.001f))
+    {
+        return 128.0f;
+    }
+    const float fExponent = 2.0f * 126.0f * (1.0f / (fRoughness * fRoughness) - 1.0f) + 1.0f;
+    if (fExponent <= 1.0f)
+    {
+        return 1.0f;
+    }
+    return fExponent >= 128.0f ? 128.0f : fExponent;
+}
+
+std::string CTreeGeometryOBJExporter::FormatMaterialLibrary(const CTreeGeometry& cGeometry)
+{
+    std::string strOut = "# Wavefront Object Material File\n";
+    strOut += c_pszGenerated;
+    for (const auto& entry : cGeometry.m_mapMaterialsByName)
+    {
+        const auto it = cGeometry.m_mapMaterials.find(entry.second);
+        if (it == cGeometry.m_mapMaterials.end())
+        {
+            continue;
+        }
+        const CAssets::SMaterial& sMaterial = it->second;
+        strOut += "newmtl " + entry.first + "\n";
+        const auto fnMap = [&](EMapLayer eLayer, const char* pszTag)
+        {
+            const std::string& strFile = sMaterial.m_aMaps[eLayer].m_strTexFilename;
+            if (!strFile.empty())
+            {
+                strOut += std::string(pszTag) + " " + strFile + "\n";
+            }
+        };
+        fnMap(MAP_COLOR, "map_Kd");
+        fnMap(MAP_OPACITY, "map_d");
+        const std::string& strNormal = sMaterial.m_aMaps[MAP_NORMAL].m_strTexFilename;
+        if (!strNormal.empty())
+        {
+            strOut += "map_bump " + strNormal + "\nbump " + strNormal + " -bm 1\n";
+        }
+        strOut += "Ns ";
+        COBJExporterInner::AppendNumber(strOut, SpecularExponent(sMaterial.m_aMaps[MAP_GLOSS].m_vecColor.x));
+        strOut += "\nillum 2\n\n\n";
+    }
+    return strOut;
+}
+
+bool CTreeGeometryOBJExporter::ExportMaterialFile()
+{
+    const std::string strBase = CutFileExtension(m_strOutputPath);
+    if (!ExportMaterials(*m_pGeometry, strBase + ".dvmat", m_strOutputPath, nullptr, false))
+    {
+        return false;
+    }
+    OrlSaveFile cFile(strBase + ".mtl");
+    if (!cFile.Open(true) || !WriteText(cFile, FormatMaterialLibrary(*m_pGeometry)))
+    {
+        OrlError("%s\n", cFile.GetError().c_str());
+        return false;
+    }
+    return CommitOutput(cFile);
+}
+
+bool CTreeGeometryOBJExporter::ExportFile()
+{
+    if (!ExportMaterialFile())
+    {
+        return false;
+    }
+    CExportManager* pManager = CExportManager::Get();
+    if (pManager->WasCancelled())
+    {
+        return false;
+    }
+    pManager->SetProgress("Exporting geometry", 0.0f);
+    OrlSaveFile cFile(m_strOutputPath);
+    if (!cFile.Open(true))
+    {
+        OrlError("%s\n", cFile.GetError().c_str());
+        return false;
+    }
+    const std::string strLibrary = CutFileExtension(m_strOutputPath);
+    const size_t nSlash = strLibrary.find_last_of("/\\");
+    std::string strHeader = "# Wavefront Object File\n";
+    strHeader += c_pszGenerated;
+    strHeader +=
+        "mtllib " + (nSlash == std::string::npos ? strLibrary : strLibrary.substr(nSlash + 1)) + ".mtl\n\n";
+    if (!WriteText(cFile, strHeader) ||
+        !m_cInner.ExportBatches(&m_pGeometry->m_sRootBatch, *m_pGeometry, cFile))
+    {
+        if (!pManager->WasCancelled())
+        {
+            OrlError("%s\n", cFile.GetError().c_str());
+        }
+        return false;
+    }
+    return CommitOutput(cFile);
+}

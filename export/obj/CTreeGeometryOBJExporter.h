@@ -1,0 +1,53 @@
+#pragma once
+// CTreeGeometryOBJExporter: writes compiled geometry as a Wavefront OBJ file, with a Wavefront material
+// library (".mtl"), the material file (".dvmat") and the material textures beside it. Numbers are
+// printed with six significant digits and a point as the decimal separator whatever the locale.
+//
+// Batches are formatted on the worker pool, each into its own text, and written in batch-tree order, so
+// the file does not depend on the number of threads. Every file goes through OrlSaveFile: the OBJ file
+// stands at its path only after an export that succeeded and was not cancelled.
+
+#include "export/core/CRosterExporter.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class OrlSaveFile;
+struct STreeGeometryBatch;
+
+// The OBJ writing shared by the plain and game OBJ formats.
+class COBJExporterInner
+{
+public:
+    // Writes the batch tree below pRoot (depth first, a batch before its sub-batches) to the file; the
+    // indices of each batch continue after those of the batches before it. False when the export was
+    // cancelled or a write failed.
+    bool ExportBatches(const STreeGeometryBatch* pRoot, const CTreeGeometry& cGeometry, OrlSaveFile& cFile);
+    // The text of one batch whose first point has OBJ index uiPointBase and whose first texture
+    // coordinate and normal have uiVertexBase; empty for a batch without vertices.
+    static void FormatBatch(const STreeGeometryBatch& sBatch, const CTreeGeometry& cGeometry,
+                            std::uint32_t uiPointBase, std::uint32_t uiVertexBase, std::string& strOut);
+    // Appends the number as "%g" prints it in the C locale, whatever the process's locale.
+    static void AppendNumber(std::string& strOut, float fValue);
+};
+
+class CTreeGeometryOBJExporter : public CRosterExporter
+{
+public:
+    CTreeGeometryOBJExporter();
+
+    // The Wavefront specular exponent of a gloss value: 1 to 128.
+    static float SpecularExponent(float fGloss);
+    // The text of the material library of the geometry's named materials.
+    static std::string FormatMaterialLibrary(const CTreeGeometry& cGeometry);
+
+protected:
+    bool ExportFile() override;
+
+private:
+    // Writes the material file with the textures, then the material library; false on failure or cancel.
+    bool ExportMaterialFile();
+
+    COBJExporterInner m_cInner;
+};

@@ -1,0 +1,531 @@
+#include "export/core/CExportManager.h"
+
+#include "export/ExporterRegistration.h"
+#include "export/core/CExportUi.h"
+#include "export/core/CTreeGeometryExporter.h"
+#include "framework/CAnalytics.h"
+#include "framework/OrlSaveFile.h"
+#include "geometry/CTreeGeometry.h"
+#include "model/tree/CTreeModel.h"
+
+#include "tests/support/TempDir.h"
+#include "tests/support/TestSysApp.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+const char* const c_pszTestExtension = "tqx";
+
+// The user interface of a test: a progress dialog that is only state, and records of every box, summary
+// and cursor change.
+class CRecordingUi : public CExportUi
+{
+public:
+    void ClearProgress() override
+    {
+        m_strMessage = "Exporting mesh";
+        m_fFraction = 0.0f;
+        m_bCancelled = false;
+    }
+    void ShowProgress() override
+    {
+        m_bVisible = true;
+        ++m_nShown;
+    }
+    void CloseProgress() override { m_bVisible = false; }
+    bool IsProgressVisible() const override { return m_bVisible; }
+    QString GetProgressMessage() const override { return m_strMessage; }
+    void SetProgressMessage(const QString& strMessage) override
+    {
+        m_strMessage = strMessage;
+        m_vMessages.push_back(strMessage.toStdString());
+    }
+    void SetProgressFraction(float fFraction) override { m_fFraction = fFraction; }
+    void RepaintProgress() override { ++m_nRepaints; }
+    bool IsProgressCancelled() const override { return m_bCancelled; }
+    void SetWaitCursor() override { ++m_nWaitCursors; }
+    void RestoreCursor() override { ++m_nRestoredCursors; }
+    void ShowExportFailure(const QString& strPath) override { m_vFailures.push_back(strPath.toStdString()); }
+    void ShowSummary(const std::string& strText) override { m_vSummaries.push_back(strText); }
+
+    bool m_bVisible = false;
+    bool m_bCancelled = false;
+    QString m_strMessage;
+    float m_fFraction = 0.0f;
+    int m_nShown = 0;
+    int m_nRepaints = 0;
+    int m_nWaitCursors = 0;
+    int m_nRestoredCursors = 0;
+    std::vector<std::string> m_vMessages;
+    std::vector<std::string> m_vFailures;
+    std::vector<std::string> m_vSummaries;
+};
+
+// Application services of an interactive run, published for one test.
+class CGuiSysApp : public dvtest::TestSysApp
+{
+public:
+    CGuiSysApp() : m_pPrevious(OrlSysApp::m_pOrlSysApp) { OrlSysApp::m_pOrlSysApp = this; }
+    ~CGuiSysApp() override { OrlSysApp::m_pOrlSysApp = m_pPrevious; }
+    CGuiSysApp(const CGuiSysApp&) = delete;
+    CGuiSysApp& operator=(const CGuiSysApp&) = delete;
+
+    bool IsGuiSuppressed() const override { return false; }
+
+private:
+    OrlSysApp* m_pPrevious;
+};
+
+// What the test exporter saw while it ran.
+struct SSeen
+{
+    int m_nCalls = 0;
+    bool m_bHadOptions = false;
+    bool m_bExporting = false;
+    bool m_bGame = false;
+    unsigned int m_uiFrame = 0;
+    int m_nLightmapSize = -1;
+    int m_nFrameCount = 0;
+};
+
+// An exporter registered under the test extension (plain or game) whose behaviour each test sets. By
+// default it writes "new" through a save file and commits it.
+class CTestExporter : public CTreeGeometryExporter
+{
+public:
+    explicit CTestExporter(bool bGame) : m_bGame(bGame) { Register(c_pszTestExtension, this); }
+    ~CTestExporter() override { Unregister(c_pszTestExtension, this); }
+    CTestExporter(const CTestExporter&) = delete;
+    CTestExporter& operator=(const CTestExporter&) = delete;
+
+    bool IsGameExporter() const override { return m_bGame; }
+    std::string GetExtension() const override { return c_pszTestExtension; }
+    std::string GetName() const override { return "Test"; }
+
+    // Runs between writing and committing; may cancel, throw or report progress.
+    std::function<void()> m_fnMiddle;
+    bool m_bResult = true;
+    SSeen m_sSeen;
+    CTreeModel* m_pModel = nullptr;
+
+protected:
+    bool ExportFile() override
+    {
+        CExportManager* pManager = CExportManager::Get();
+        ++m_sSeen.m_nCalls;
+        m_sSeen.m_bHadOptions = pManager->GetCurrentOptions() != nullptr;
+        m_sSeen.m_bExporting = pManager->IsExporting();
+        m_sSeen.m_bGame = m_bGame;
+        m_sSeen.m_nLightmapSize = m_pGeometry->GetLightmapSize();
+        m_sSeen.m_nFrameCount = m_pGeometry->m_nFrameCount;
+        if (m_pModel != nullptr)
+        {
+            m_sSeen.m_uiFrame = m_pModel->GetTimelineData().m_uiCurrentFrame;
+        }
+        OrlSaveFile cFile(m_strOutputPath);
+        if (!cFile.Open(false) || !cFile.Write("new", 3))
+        {
+            return false;
+        }
+        if (m_fnMiddle)
+        {
+            m_fnMiddle();
+        }
+        return CommitOutput(cFile) && m_bResult;
+    }
+
+private:
+    bool m_bGame;
+};
+
+class ExportManagerTest : public testing::Test
+{
+protected:
+    ExportManagerTest()
+    {
+        m_cExporter.m_pModel = &m_cModel;
+        m_cGameExporter.m_pModel = &m_cModel;
+        dvtest::SysApp().Clear();
+    }
+    ~ExportManagerTest() override { CExportManager::Get()->SetUi(nullptr); }
+
+    // Start on the shared manager; the standard output of the export is kept in m_strOut.
+    CExportManager::EResult Export(const std::string& strPath)
+    {
+        testing::internal::CaptureStdout();
+        const CExportManager::EResult eResult =
+            CExportManager::Get()->Start(&m_cModel, m_sOptions, QString::fromStdString(strPath), m_mapUsage);
+        m_strOut = testing::internal::GetCapturedStdout();
+        return eResult;
+    }
+
+    // A file at the path with older content.
+    std::string OldFile(const std::string& strName) const { return m_cDir.WriteFile(strName, "old"); }
+
+    dvtest::TempDir m_cDir;
+    CTreeModel m_cModel;
+    CTestExporter m_cExporter{false};
+    CTestExporter m_cGameExporter{true};
+    SExportOptions m_sOptions;
+    std::map<std::string, std::string> m_mapUsage{{"Grouping", "LOD"}};
+    CRecordingUi m_cUi;
+    std::string m_strOut;
+};
+} // namespace
+
+TEST_F(ExportManagerTest, CommandLineExportWritesThroughTheRegisteredExporter)
+{
+    CExportManager::Get()->SetUi(&m_cUi);
+    EXPECT_EQ(CExportManager::Get()->GetCurrentOptions(), nullptr);
+    const std::string strPath = m_cDir.File("Tree.TQX");
+
+    EXPECT_EQ(Export(strPath), CExportManager::EXPORT_WRITTEN);
+    EXPECT_EQ(dvtest::ReadFile(strPath), "new");
+    EXPECT_EQ(m_cExporter.m_sSeen.m_nCalls, 1);
+    EXPECT_EQ(m_cGameExporter.m_sSeen.m_nCalls, 0);
+    EXPECT_TRUE(m_cExporter.m_sSeen.m_bHadOptions);
+    // Without a GUI the dialog is never shown.
+    EXPECT_FALSE(m_cExporter.m_sSeen.m_bExporting);
+    EXPECT_EQ(m_cUi.m_nShown, 0);
+    EXPECT_EQ(m_strOut, "");
+    EXPECT_EQ(CExportManager::Get()->GetCurrentOptions(), nullptr);
+    EXPECT_EQ(m_cUi.m_nWaitCursors, 1);
+    EXPECT_GE(m_cUi.m_nRestoredCursors, 1);
+}
+
+TEST_F(ExportManagerTest, GameOptionsChooseTheGameExporter)
+{
+    m_sOptions.GameMode = true;
+    m_sOptions.IncludeLightmapUVs = false;
+    m_sOptions.AtlasInclude = SExportOptions::ATLAS_INCLUDE_NOTHING;
+    EXPECT_EQ(Export(m_cDir.File("tree.tqx")), CExportManager::EXPORT_WRITTEN);
+    EXPECT_EQ(m_cGameExporter.m_sSeen.m_nCalls, 1);
+    EXPECT_EQ(m_cExporter.m_sSeen.m_nCalls, 0);
+}
+
+TEST_F(ExportManagerTest, CommandLineFailurePrintsALineAndOpensNoBox)
+{
+    CExportManager::Get()->SetUi(&m_cUi);
+    const std::string strPath = OldFile("tree.tqx");
+    m_cExporter.m_bResult = false;
+
+    EXPECT_EQ(Export(strPath), CExportManager::EXPORT_FAILED);
+    EXPECT_EQ(m_strOut, "<dravolith error> Something went wrong when exporting [" + strPath + "].\n");
+    EXPECT_TRUE(m_cUi.m_vFailures.empty());
+}
+
+TEST_F(ExportManagerTest, NameWithoutAnExporterFailsWithAMessage)
+{
+    for (const std::string strName : {"a.b/tree", "tree.", "tree.unknown"})
+    {
+        dvtest::SysApp().Clear();
+        const std::string strPath = m_cDir.Path() + "/" + strName;
+        EXPECT_EQ(Export(strPath), CExportManager::EXPORT_FAILED) << strName;
+        EXPECT_TRUE(dvtest::SysApp().Contains("No exporter found for file [" + strPath + "]")) << strName;
+        EXPECT_NE(m_strOut.find("Something went wrong when exporting [" + strPath + "]"), std::string::npos);
+    }
+    EXPECT_EQ(m_cExporter.m_sSeen.m_nCalls, 0);
+}
+
+TEST_F(ExportManagerTest, ExceptionInsideTheExportEndsItAsAFailure)
+{
+    const std::string strPath = OldFile("tree.tqx");
+    for (const bool bAllocation : {true, false})
+    {
+        dvtest::SysApp().Clear();
+        m_cExporter.m_fnMiddle = [bAllocation]
+        {
+            if (bAllocation)
+            {
+                throw std::bad_alloc();
+            }
+            throw std::runtime_error("broken mesh");
+        };
+        EXPECT_EQ(Export(strPath), CExportManager::EXPORT_FAILED);
+        EXPECT_TRUE(dvtest::SysApp().Contains(bAllocation ? "Not enough memory" : "broken mesh"));
+        EXPECT_NE(m_strOut.find("Something went wrong when exporting"), std::string::npos);
+        // The half-written file was dropped; the older one stays.
+        EXPECT_EQ(dvtest::ReadFile(strPath), "old");
+        EXPECT_EQ(CExportManager::Get()->GetCurrentOptions(), nullptr);
+    }
+}
+
+TEST_F(ExportManagerTest, InteractiveFailureShowsTheBoxOnce)
+{
+    CGuiSysApp cGui;
+    CExportManager::Get()->SetUi(&m_cUi);
+    const std::string strPath = m_cDir.File("tree.tqx");
+    m_cExporter.m_bResult = false;
+
+    EXPECT_EQ(Export(strPath), CExportManager::EXPORT_FAILED);
+    EXPECT_EQ(m_cUi.m_vFailures, std::vector<std::string>{strPath});
+    EXPECT_EQ(m_strOut, "");
+    EXPECT_TRUE(m_cExporter.m_sSeen.m_bExporting);
+    EXPECT_FALSE(m_cUi.m_bVisible);
+    EXPECT_FALSE(CExportManager::Get()->IsExporting());
+}
+
+TEST_F(ExportManagerTest, CancelKeepsTheOlderFileShowsNoBoxAndIsReported)
+{
+    CGuiSysApp cGui;
+    CExportManager::Get()->SetUi(&m_cUi);
+    const std::string strPath = OldFile("tree.tqx");
+    // The user presses Cancel while the file is being written.
+    m_cExporter.m_fnMiddle = [this] { m_cUi.m_bCancelled = true; };
+
+    EXPECT_EQ(Export(strPath), CExportManager::EXPORT_CANCELLED);
+    EXPECT_EQ(dvtest::ReadFile(strPath), "old");
+    EXPECT_TRUE(m_cUi.m_vFailures.empty());
+    EXPECT_EQ(m_strOut, "");
+}
+
+TEST_F(ExportManagerTest, CancelledObjExportFailsAndKeepsTheOlderFile)
+{
+    // The user presses Cancel once the geometry is being written.
+    class CCancelOnGeometry : public CRecordingUi
+    {
+    public:
+        void SetProgressMessage(const QString& strMessage) override
+        {
+            CRecordingUi::SetProgressMessage(strMessage);
+            m_bCancelled = m_bCancelled || strMessage == "Exporting geometry";
+        }
+    } cUi;
+    RegisterExporters();
+    CGuiSysApp cGui;
+    CExportManager::Get()->SetUi(&cUi);
+    const std::string strPath = OldFile("tree.obj");
+
+    EXPECT_EQ(Export(strPath), CExportManager::EXPORT_CANCELLED);
+    EXPECT_EQ(dvtest::ReadFile(strPath), "old");
+    EXPECT_TRUE(cUi.m_vFailures.empty());
+    CExportManager::Get()->SetUi(nullptr);
+}
+
+TEST_F(ExportManagerTest, WithoutAGuiNothingIsCancelledAndProgressIsInert)
+{
+    CExportManager cManager;
+    cManager.SetUi(&m_cUi);
+    m_cUi.m_bCancelled = true;
+    // Hidden dialog: nothing reaches it and nothing is cancelled.
+    cManager.SetProgress("Exporting geometry", 0.5f);
+    EXPECT_FALSE(cManager.WasCancelled());
+    EXPECT_FALSE(cManager.IsExporting());
+    EXPECT_TRUE(m_cUi.m_vMessages.empty());
+    EXPECT_EQ(m_cUi.m_nRepaints, 0);
+
+    CExportManager cWithoutUi;
+    cWithoutUi.SetProgress("Exporting geometry", 0.5f);
+    EXPECT_FALSE(cWithoutUi.WasCancelled());
+    EXPECT_FALSE(cWithoutUi.IsExporting());
+}
+
+TEST_F(ExportManagerTest, ProgressProcessesEventsOnlyWhenDue)
+{
+    CExportManager cManager;
+    cManager.SetUi(&m_cUi);
+    m_cUi.m_bVisible = true;
+    int nDelivered = 0;
+    // Posts an event that only processing events delivers.
+    const auto Post = [&nDelivered]
+    {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [&nDelivered] { ++nDelivered; }, Qt::QueuedConnection);
+    };
+
+    Post();
+    // The first report (previous fraction 0) always processes events.
+    cManager.SetProgress("Exporting geometry", 0.25f);
+    EXPECT_EQ(nDelivered, 1);
+    EXPECT_EQ(m_cUi.m_nRepaints, 1);
+    EXPECT_EQ(m_cUi.m_strMessage, "Exporting geometry");
+    EXPECT_FLOAT_EQ(m_cUi.m_fFraction, 0.25f);
+
+    Post();
+    // The same message soon after: the dialog takes the values but no events run.
+    cManager.SetProgress("Exporting geometry", 0.5f);
+    EXPECT_EQ(nDelivered, 1);
+    EXPECT_FLOAT_EQ(m_cUi.m_fFraction, 0.5f);
+    // Cancellation is polled at most every 250 ms.
+    EXPECT_FALSE(cManager.WasCancelled());
+    EXPECT_EQ(nDelivered, 1);
+
+    // A new message always processes them.
+    cManager.SetProgress("Exporting materials", 0.6f);
+    EXPECT_EQ(nDelivered, 2);
+    EXPECT_EQ(m_cUi.m_nRepaints, 2);
+
+    // Once more than 250 ms passed, polling for cancellation processes events too.
+    Post();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(cManager.WasCancelled());
+    EXPECT_EQ(nDelivered, 3);
+    // After more than 500 ms an unchanged message processes them again.
+    Post();
+    std::this_thread::sleep_for(std::chrono::milliseconds(520));
+    cManager.SetProgress("Exporting materials", 0.7f);
+    EXPECT_EQ(nDelivered, 4);
+
+    m_cUi.m_bCancelled = true;
+    EXPECT_TRUE(cManager.WasCancelled());
+}
+
+TEST_F(ExportManagerTest, OptionsAskingForUnavailableStepsFailWithoutWriting)
+{
+    const struct
+    {
+        bool m_bGame;
+        bool m_bLightmap;
+        int m_nAtlas;
+        bool m_bUnwrap;
+        const char* m_pszMessage;
+    } aCases[] = {
+        {false, false, SExportOptions::ATLAS_INCLUDE_NOTHING, true, "texture unwrapping"},
+        {true, false, SExportOptions::ATLAS_INCLUDE_NON_WRAPPING, false, "texture unwrapping"},
+        {true, true, SExportOptions::ATLAS_INCLUDE_NOTHING, false, "lightmap texture coordinates"},
+    };
+    const std::string strPath = OldFile("tree.tqx");
+    for (const auto& sCase : aCases)
+    {
+        dvtest::SysApp().Clear();
+        m_sOptions.GameMode = sCase.m_bGame;
+        m_sOptions.IncludeLightmapUVs = sCase.m_bLightmap;
+        m_sOptions.AtlasInclude = sCase.m_nAtlas;
+        m_sOptions.TextureUnwrapUVs = sCase.m_bUnwrap;
+        EXPECT_EQ(Export(strPath), CExportManager::EXPORT_FAILED) << sCase.m_pszMessage;
+        EXPECT_TRUE(dvtest::SysApp().Contains(sCase.m_pszMessage)) << sCase.m_pszMessage;
+        EXPECT_EQ(dvtest::ReadFile(strPath), "old");
+    }
+    EXPECT_EQ(m_cExporter.m_sSeen.m_nCalls + m_cGameExporter.m_sSeen.m_nCalls, 0);
+}
+
+TEST_F(ExportManagerTest, BillboardOnlyComputesNeitherLightmapNorUnwrap)
+{
+    CGuiSysApp cGui;
+    CExportManager::Get()->SetUi(&m_cUi);
+    m_sOptions.GameMode = true;
+    m_sOptions.IncludeLightmapUVs = true;
+    m_sOptions.AtlasInclude = SExportOptions::ATLAS_INCLUDE_EVERYTHING;
+    m_sOptions.GroupingLod = SExportOptions::GROUPING_LOD_BILLBOARD_ONLY;
+
+    EXPECT_EQ(Export(m_cDir.File("tree.tqx")), CExportManager::EXPORT_WRITTEN);
+    EXPECT_EQ(m_cGameExporter.m_sSeen.m_nLightmapSize, 16);
+    EXPECT_EQ(m_cUi.m_vMessages.front(), "Generating lightmap UVs");
+}
+
+TEST_F(ExportManagerTest, AnimatedExportsEndAtTimelineFrameZero)
+{
+    const struct
+    {
+        bool m_bGrowth;
+        bool m_bCollisions;
+        bool m_bWind;
+        int m_nStrengthFrom;
+        unsigned int m_uiFrameSeen;
+        unsigned int m_uiFrameAfter;
+        // Growth exports the timeline's frames; wind its default 5 s at 30 frames per second.
+        int m_nFrameCount;
+    } aCases[] = {
+        // Growth: exported at the timeline's end frame, left at frame 0; with collisions the pass runs
+        // here first.
+        {true, false, false, SExportOptions::WIND_STRENGTH_CURRENT, 40, 0, 40},
+        {true, true, false, SExportOptions::WIND_STRENGTH_CURRENT, 40, 0, 40},
+        // Wind with its strength from the timeline: exported where it stands, left at frame 0.
+        {false, false, true, SExportOptions::WIND_STRENGTH_TIMELINE, 7, 0, 150},
+        // Other exports leave the frame alone.
+        {false, false, true, SExportOptions::WIND_STRENGTH_CUSTOM, 7, 7, 150},
+        {false, false, false, SExportOptions::WIND_STRENGTH_TIMELINE, 7, 7, 1},
+    };
+    for (const auto& sCase : aCases)
+    {
+        m_cModel.EnableLeafCollision(sCase.m_bCollisions);
+        STimelineData sTimeline = m_cModel.GetTimelineData();
+        sTimeline.m_bGrowth = true;
+        sTimeline.m_uiEndFrame = 40;
+        m_cModel.SetTimelineData(sTimeline);
+        m_cModel.SetTimelineCurrentFrame(7);
+        m_sOptions.AnimationGrowth = sCase.m_bGrowth;
+        m_sOptions.AnimationWind = sCase.m_bWind;
+        m_sOptions.AnimationWindStrengthFrom = sCase.m_nStrengthFrom;
+
+        EXPECT_EQ(Export(m_cDir.File("tree.tqx")), CExportManager::EXPORT_WRITTEN);
+        EXPECT_EQ(m_cExporter.m_sSeen.m_uiFrame, sCase.m_uiFrameSeen);
+        EXPECT_EQ(m_cModel.GetTimelineData().m_uiCurrentFrame, sCase.m_uiFrameAfter);
+        EXPECT_FALSE(m_cModel.m_bCollisionPending);
+        EXPECT_EQ(m_cExporter.m_sSeen.m_nFrameCount, sCase.m_nFrameCount);
+    }
+}
+
+TEST_F(ExportManagerTest, SummaryIsShownOnlyWithAGuiAndTheUsageEventIsAlwaysBuilt)
+{
+    CExportManager::Get()->SetUi(&m_cUi);
+    m_sOptions.ShowSummary = true;
+    m_cModel.m_sStats.m_uiBones = 12;
+    m_cModel.m_sStats.m_auiPolygons[0] = 1000;
+    m_cModel.m_sStats.m_auiPolygons[7] = 24;
+    const std::string strPath = m_cDir.File("tree.tqx");
+
+    // Command line: no window.
+    EXPECT_EQ(Export(strPath), CExportManager::EXPORT_WRITTEN);
+    EXPECT_TRUE(m_cUi.m_vSummaries.empty());
+    EXPECT_EQ(m_mapUsage["BoneCount"], "12");
+    EXPECT_EQ(m_mapUsage["PolyCountBranches"], "1000");
+    EXPECT_EQ(m_mapUsage["PolyCountLeaves"], "24");
+    EXPECT_EQ(m_mapUsage["Grouping"], "LOD");
+    const std::string strEvent = CAnalytics::Get()->GetLastEventText();
+    EXPECT_NE(strEvent.find("\"type\": \"marrowick.dravolith.export.v7\""), std::string::npos) << strEvent;
+    EXPECT_NE(strEvent.find("\t\t\"PolyCountBranches\":1000"), std::string::npos) << strEvent;
+
+    {
+        CGuiSysApp cGui;
+        EXPECT_EQ(Export(strPath), CExportManager::EXPORT_WRITTEN);
+        ASSERT_EQ(m_cUi.m_vSummaries.size(), 1u);
+        EXPECT_EQ(m_cUi.m_vSummaries[0].rfind(m_cDir.Path() + "/tree.tqx\n{\n\tGeometry\n", 0), 0u)
+            << m_cUi.m_vSummaries[0];
+
+        // Not asked for: no window either.
+        m_sOptions.ShowSummary = false;
+        EXPECT_EQ(Export(strPath), CExportManager::EXPORT_WRITTEN);
+        EXPECT_EQ(m_cUi.m_vSummaries.size(), 1u);
+    }
+}
+
+TEST_F(ExportManagerTest, StartDuringAnExportIsRefusedAndLeavesTheRunningOneAlone)
+{
+    const std::string strPath = m_cDir.File("tree.tqx");
+    const std::string strNested = m_cDir.File("nested.tqx");
+    CExportManager::EResult eNested = CExportManager::EXPORT_WRITTEN;
+    // As an event processed while the file is written could do.
+    bool bNested = false;
+    m_cExporter.m_fnMiddle = [&]
+    {
+        if (bNested)
+        {
+            return;
+        }
+        bNested = true;
+        std::map<std::string, std::string> mapUsage;
+        eNested =
+            CExportManager::Get()->Start(&m_cModel, m_sOptions, QString::fromStdString(strNested), mapUsage);
+        EXPECT_NE(CExportManager::Get()->GetCurrentOptions(), nullptr);
+    };
+
+    EXPECT_EQ(Export(strPath), CExportManager::EXPORT_WRITTEN);
+    EXPECT_EQ(eNested, CExportManager::EXPORT_FAILED);
+    EXPECT_TRUE(dvtest::SysApp().Contains("An export is already running"));
+    EXPECT_EQ(dvtest::ReadFile(strPath), "new");
+    EXPECT_EQ(dvtest::ReadFile(strNested), "");
+    EXPECT_EQ(m_cExporter.m_sSeen.m_nCalls, 1);
+}

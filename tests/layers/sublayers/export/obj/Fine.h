@@ -1,0 +1,3 @@
+#pragma once
+#include "export/core/Fine.h"
+#include "render/display/Fine.h"

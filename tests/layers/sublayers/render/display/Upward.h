@@ -1,0 +1,2 @@
+#pragma once
+#include "render/draw/Fine.h"

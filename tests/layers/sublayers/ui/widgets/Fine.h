@@ -1,0 +1,3 @@
+#pragma once
+#include "model/Fine.h"
+#include "ui/widgets/Upward.h"

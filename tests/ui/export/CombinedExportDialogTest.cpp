@@ -1,0 +1,724 @@
+#include "ui/export/CCombinedExportDialog.h"
+#include "ui/properties/CScrollableToolbox.h"
+
+#include "export/core/CTreeGeometryExporter.h"
+#include "framework/OrlProperty.h"
+#include "model/tree/CTreeModel.h"
+#include "scene/CFan.h"
+
+#include "tests/support/TempDir.h"
+#include "tests/support/TestSysApp.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace
+{
+using EP = SExportOptions::EExportProperties;
+
+// A format that shows a fixed set of options.
+class CTestExporter : public CTreeGeometryExporter
+{
+public:
+    CTestExporter(std::string strName, std::string strExtension, bool bGame, std::set<EP> setShown)
+        : m_strName(std::move(strName)), m_strExtension(std::move(strExtension)), m_bGame(bGame),
+          m_setShown(std::move(setShown))
+    {
+    }
+    bool IsGameExporter() const override { return m_bGame; }
+    std::string GetExtension() const override { return m_strExtension; }
+    std::string GetName() const override { return m_strName; }
+    int GetWantedWindAlgorithm() const override { return m_nWanted; }
+    void SetupCombinedDialog(std::set<EP>& setShown) override
+    {
+        setShown.insert(m_setShown.begin(), m_setShown.end());
+    }
+
+    int m_nWanted = 4;
+
+protected:
+    bool ExportFile() override { return true; }
+
+private:
+    std::string m_strName;
+    std::string m_strExtension;
+    bool m_bGame;
+    std::set<EP> m_setShown;
+};
+
+const std::set<EP> c_setMeshOptions = {
+    EP::Include3dGeometry,         EP::IncludeBones,          EP::IncludeLeafReferences, EP::TexturePacking,
+    EP::TextureMaxResolution,      EP::BillboardCount,        EP::AnimationGrowth,       EP::AnimationWind,
+    EP::AnimationWindStrengthFrom, EP::AnimationWindStrength, EP::AnimationFPS,          EP::AnimationLength,
+    EP::AnimationTotalFrames,      EP::TextureVariations,     EP::AtlasAllowVWrapping,   EP::VertexColor};
+
+class CombinedExportDialogTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QSettings().clear();
+        dvtest::SysApp().Clear();
+        dvtest::SysApp().SetExePath(m_cExeRoot.Path() + "/bin");
+        QDir().mkpath(QString::fromStdString(m_cExeRoot.Path() + "/bin"));
+        QDir(UserPresets("VFX")).removeRecursively();
+        QDir(UserPresets("Games")).removeRecursively();
+        CTreeGeometryExporter::Register("tmsh", &m_cMesh);
+        CTreeGeometryExporter::Register("tgam", &m_cGame);
+        m_vModels = {&m_cModel};
+    }
+    void TearDown() override
+    {
+        CTreeGeometryExporter::Unregister("tmsh", &m_cMesh);
+        CTreeGeometryExporter::Unregister("tgam", &m_cGame);
+        dvtest::SysApp().SetExePath(std::string());
+        QDir(UserPresets("VFX")).removeRecursively();
+        QDir(UserPresets("Games")).removeRecursively();
+    }
+
+    static QString UserPresets(const QString& strMode)
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/export_presets/" +
+               strMode;
+    }
+    std::string InstalledPreset(const std::string& strMode, const std::string& strFile,
+                                const std::string& strText)
+    {
+        const QString strFolder = QString::fromStdString(m_cExeRoot.Path() + "/export_presets/" + strMode);
+        QDir().mkpath(strFolder);
+        const QString strPath = strFolder + "/" + QString::fromStdString(strFile);
+        QFile cFile(strPath);
+        EXPECT_TRUE(cFile.open(QIODevice::WriteOnly));
+        cFile.write(strText.c_str());
+        return strPath.toStdString();
+    }
+    std::unique_ptr<CCombinedExportDialog> MakeDialog()
+    {
+        return std::make_unique<CCombinedExportDialog>(nullptr, m_vModels);
+    }
+    static QComboBox* Presets(CCombinedExportDialog& cDialog)
+    {
+        return cDialog.findChild<QComboBox*>("m_pPreset");
+    }
+    static QString Warning(CCombinedExportDialog& cDialog)
+    {
+        return cDialog.findChild<QLabel*>("m_pWarningText")->text();
+    }
+    static bool WarningShown(CCombinedExportDialog& cDialog)
+    {
+        return !cDialog.findChild<QWidget*>("m_pWarning")->isHidden();
+    }
+    static void SetWindAlgorithm(CTreeModel& cModel, int nAlgorithm)
+    {
+        OrlProperty* pMode = cModel.GetFan()->GetProperty("Settings:Mode");
+        if (pMode == nullptr)
+            pMode = cModel.GetFan()->CreateProperty("Settings:Mode", ORL_INTEGER, true);
+        pMode->SetAsInt(nAlgorithm);
+    }
+
+    dvtest::TempDir m_cExeRoot;
+    dvtest::TempDir m_cFiles;
+    CTestExporter m_cMesh{"Test mesh", "tmsh", false, c_setMeshOptions};
+    CTestExporter m_cGame{"Test game", "tgam", true, c_setMeshOptions};
+    CTreeModel m_cModel;
+    std::vector<CTreeModel*> m_vModels;
+};
+
+TEST_F(CombinedExportDialogTest, IdentifiesItselfAndHasOneButton)
+{
+    auto pDialog = MakeDialog();
+    EXPECT_EQ(pDialog->GetType(), "ExportContainer");
+    EXPECT_EQ(pDialog->windowTitle(), "Export Mesh");
+    EXPECT_EQ(pDialog->GetNumProperties(), 61u);
+    for (int i = 0; i < 61; ++i)
+        EXPECT_EQ(pDialog->IsPropertyButton(pDialog->Prop(static_cast<EP>(i))), i == 13) << i;
+}
+
+TEST_F(CombinedExportDialogTest, AnEmptyStoreGivesVfxModeWithTheFirstFileType)
+{
+    auto pDialog = MakeDialog();
+    EXPECT_FALSE(pDialog->IsGameMode());
+    EXPECT_EQ(pDialog->findChild<QComboBox*>("m_pFileType")->currentText(), "Test mesh (*.tmsh)");
+    // The exporter's options and the dialog's own additions for VFX mode.
+    std::set<EP> setExpected = c_setMeshOptions;
+    setExpected.insert({EP::ShowSummary, EP::TextureSkipWriting, EP::Grouping, EP::GroupingHierarchyLevel});
+    EXPECT_EQ(pDialog->GetShown(), setExpected);
+}
+
+TEST_F(CombinedExportDialogTest, GameModeAddsTheCombineOptionsOnlyForSeveralModels)
+{
+    CTreeModel cSecond;
+    for (size_t nModels : {1u, 2u})
+    {
+        m_vModels = nModels == 1 ? std::vector<CTreeModel*>{&m_cModel}
+                                 : std::vector<CTreeModel*>{&m_cModel, &cSecond};
+        auto pDialog = MakeDialog();
+        ASSERT_TRUE(pDialog->PrepareForCommandLine(true, "out.tgam", QString()));
+        const auto& setShown = pDialog->GetShown();
+        EXPECT_EQ(setShown.count(EP::CombinedExport), nModels == 1 ? 0u : 1u);
+        EXPECT_EQ(setShown.count(EP::GroupingLod), 1u);
+        EXPECT_EQ(setShown.count(EP::Grouping), 0u);
+        EXPECT_EQ(setShown.count(EP::GroupingOnlySelected), 0u);
+    }
+}
+
+TEST_F(CombinedExportDialogTest, WithoutAnyExporterOnlyTheDialogsOwnOptionsAreShown)
+{
+    CTreeGeometryExporter::Unregister("tgam", &m_cGame);
+    auto pDialog = MakeDialog();
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(true, "out.tgam", QString()));
+    EXPECT_TRUE(pDialog->IsGameMode());
+    EXPECT_EQ(pDialog->GetShown(), (std::set<EP>{EP::GroupingLod, EP::ShowSummary, EP::TextureSkipWriting}));
+    SExportOptions sOptions;
+    pDialog->SaveTo(sOptions);
+    EXPECT_TRUE(sOptions.GameMode);
+    EXPECT_EQ(sOptions.TextureMaxResolution, 2048);
+}
+
+TEST_F(CombinedExportDialogTest, AnOptionsFileWithOnlyGroupingGivesTheConstructorDefaultsElsewhere)
+{
+    const std::string strFile = m_cFiles.WriteFile("grouping.ini", "[General]\nGrouping=Material\n");
+    auto pDialog = MakeDialog();
+    // Values that the file does not name must not survive.
+    pDialog->Prop(EP::IncludeBones)->SetAsBool(true);
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "tree.TMSH", QString::fromStdString(strFile)));
+    SExportOptions sOptions;
+    pDialog->SaveTo(sOptions);
+    EXPECT_EQ(sOptions.Grouping, 1);
+    EXPECT_EQ(sOptions.TextureMaxResolution, 99999999);
+    EXPECT_FALSE(sOptions.IncludeBones);
+    EXPECT_TRUE(sOptions.Include3dGeometry);
+    EXPECT_EQ(sOptions.BillboardCount, 8);
+    EXPECT_FLOAT_EQ(sOptions.AnimationFPS, 30.0f);
+}
+
+TEST_F(CombinedExportDialogTest, StoredListOptionsAndChannelsLoadAsTheirEntriesOrNumbers)
+{
+    struct SCase
+    {
+        const char* m_pLine;
+        int m_nGrouping;
+        int m_nRed;
+    } const aCases[] = {
+        {"Grouping=Material", 1, 2}, {"Grouping=1", 1, 2},        {"Grouping=material", 0, 2},
+        {"VertexColorRed=12", 0, 9}, {"VertexColorRed=-3", 0, 0}, {"VertexColorRed=7", 0, 7},
+    };
+    // One file per case: the settings store caches files by path and time.
+    int nCase = 0;
+    for (const SCase& sCase : aCases)
+    {
+        const std::string strFile = m_cFiles.WriteFile("case" + std::to_string(nCase++) + ".ini",
+                                                       std::string("[General]\n") + sCase.m_pLine + "\n");
+        auto pDialog = MakeDialog();
+        ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "a.tmsh", QString::fromStdString(strFile)))
+            << sCase.m_pLine;
+        SExportOptions sOptions;
+        pDialog->SaveTo(sOptions);
+        EXPECT_EQ(sOptions.Grouping, sCase.m_nGrouping) << sCase.m_pLine;
+        EXPECT_EQ(sOptions.VertexColorRed, sCase.m_nRed) << sCase.m_pLine;
+    }
+}
+
+TEST_F(CombinedExportDialogTest, AGameExportTakesAFileSavedInVfxModeWithItsOptions)
+{
+    const std::string strFile = m_cFiles.File("vfx.ini");
+    {
+        auto pDialog = MakeDialog();
+        ASSERT_FALSE(pDialog->IsGameMode());
+        pDialog->Prop(EP::IncludeBones)->SetAsBool(true);
+        pDialog->Prop(EP::BillboardCount)->SetAsInt(12);
+        ASSERT_TRUE(pDialog->SaveTo(QString::fromStdString(strFile)));
+        QSettings cStore(QString::fromStdString(strFile), QSettings::IniFormat);
+        EXPECT_EQ(cStore.value("Type").toString(), "VFX");
+        // VFX mode writes no channel keys.
+        EXPECT_FALSE(cStore.contains("VertexColorRed"));
+        EXPECT_EQ(cStore.value("BillboardCount").toString(), "12");
+    }
+    auto pDialog = MakeDialog();
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(true, "out.tgam", QString::fromStdString(strFile)));
+    EXPECT_TRUE(pDialog->IsGameMode());
+    EXPECT_EQ(pDialog->findChild<QComboBox*>("m_pFileType")->currentText(), "Test game (*.tgam)");
+    SExportOptions sOptions;
+    pDialog->SaveTo(sOptions);
+    EXPECT_TRUE(sOptions.GameMode);
+    EXPECT_TRUE(sOptions.IncludeBones);
+    EXPECT_EQ(sOptions.BillboardCount, 12);
+    EXPECT_EQ(sOptions.VertexColorRed, 2);
+    EXPECT_EQ(sOptions.VertexColorAlpha, 1);
+}
+
+TEST_F(CombinedExportDialogTest, WithoutAnOptionsFileTheFirstPresetApplies)
+{
+    InstalledPreset("VFX", "B_first.ini", "[General]\nIncludeBones=true\nBillboardCount=5\n");
+    InstalledPreset("VFX", "C.ini", "[General]\nBillboardCount=6\n");
+    auto pDialog = MakeDialog();
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "a.tmsh", QString()));
+    SExportOptions sOptions;
+    pDialog->SaveTo(sOptions);
+    EXPECT_TRUE(sOptions.IncludeBones);
+    EXPECT_EQ(sOptions.BillboardCount, 5);
+}
+
+TEST_F(CombinedExportDialogTest, WithoutPresetsTheStoredStateApplies)
+{
+    {
+        QSettings cSettings;
+        cSettings.beginGroup("ExportMeshDialogCombined");
+        cSettings.setValue("Game", false);
+        cSettings.setValue("Preset", QString());
+        cSettings.setValue("Filetype", "Test mesh (*.tmsh)");
+        cSettings.setValue("BillboardCount", "9");
+    }
+    auto pDialog = MakeDialog();
+    EXPECT_EQ(Presets(*pDialog)->currentIndex(), -1);
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "a.tmsh", QString()));
+    SExportOptions sOptions;
+    pDialog->SaveTo(sOptions);
+    EXPECT_EQ(sOptions.BillboardCount, 9);
+}
+
+TEST_F(CombinedExportDialogTest, BadOptionsFilesAreRefusedWithTheKeyNamed)
+{
+    struct SCase
+    {
+        const char* m_pText;
+        const char* m_pKey;
+    } const aCases[] = {
+        {"AnimationFPS=0\n", "AnimationFPS"},
+        {"AnimationFPS=-30\n", "AnimationFPS"},
+        {"AnimationLength=1e30\n", "AnimationLength"},
+        {"AnimationFPS=100000\nAnimationLength=3000\n", "AnimationFPS"},
+        {"TextureMaxResolution=0\n", "TextureMaxResolution"},
+        {"BillboardCount=20\n", "BillboardCount"},
+    };
+    int nCase = 0;
+    for (const SCase& sCase : aCases)
+    {
+        const std::string strFile = m_cFiles.WriteFile("bad" + std::to_string(nCase++) + ".ini",
+                                                       std::string("[General]\n") + sCase.m_pText);
+        auto pDialog = MakeDialog();
+        dvtest::SysApp().Clear();
+        std::string strError;
+        EXPECT_FALSE(
+            pDialog->PrepareForCommandLine(false, "a.tmsh", QString::fromStdString(strFile), &strError))
+            << sCase.m_pText;
+        EXPECT_NE(strError.find(sCase.m_pKey), std::string::npos) << strError;
+        EXPECT_TRUE(dvtest::SysApp().Contains("<dravolith error>")) << sCase.m_pText;
+    }
+}
+
+TEST_F(CombinedExportDialogTest, AMissingOptionsFileIsAnError)
+{
+    auto pDialog = MakeDialog();
+    std::string strError;
+    EXPECT_FALSE(pDialog->PrepareForCommandLine(
+        false, "a.tmsh", QString::fromStdString(m_cFiles.File("none.ini")), &strError));
+    EXPECT_NE(strError.find("none.ini"), std::string::npos);
+    EXPECT_FALSE(pDialog->LoadFrom(QString::fromStdString(m_cFiles.Path()), false));
+}
+
+TEST_F(CombinedExportDialogTest, AStoreNeverSelectsTheNewTexturePackingEntry)
+{
+    const std::string strFile = m_cFiles.WriteFile(
+        "packing.ini", "[General]\nTexturePacking=New texture packing...\nIncludeBones=true\n");
+    auto pDialog = MakeDialog();
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "a.tmsh", QString::fromStdString(strFile)));
+    SExportOptions sOptions;
+    pDialog->SaveTo(sOptions);
+    EXPECT_NE(sOptions.TexturePacking, "New texture packing...");
+    EXPECT_TRUE(sOptions.IncludeBones);
+    // Chosen directly, the entry falls back to the previous choice at the next recalculation.
+    const int nBefore = pDialog->Prop(EP::TexturePacking)->GetAsInt();
+    pDialog->Prop(EP::TexturePacking)->SetAsInt(999);
+    EXPECT_EQ(pDialog->Prop(EP::TexturePacking)->GetAsInt(), nBefore);
+}
+
+TEST_F(CombinedExportDialogTest, ChangingTheFileTypeResetsHiddenOptionsToTheModesDefaults)
+{
+    CTestExporter cOther("Other mesh", "tmsb", false, {EP::IncludeBones});
+    CTreeGeometryExporter::Register("tmsb", &cOther);
+    auto pDialog = MakeDialog();
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "a.tmsh", QString()));
+    pDialog->Prop(EP::BillboardCount)->SetAsInt(12);
+    pDialog->Prop(EP::IncludeBones)->SetAsBool(true);
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "a.tmsb", QString()));
+    EXPECT_EQ(pDialog->Prop(EP::BillboardCount)->GetAsInt(), 8);
+    SExportOptions sOptions;
+    pDialog->SaveTo(sOptions);
+    EXPECT_EQ(sOptions.BillboardCount, 8);
+    CTreeGeometryExporter::Unregister("tmsb", &cOther);
+}
+
+TEST_F(CombinedExportDialogTest, OptionsThatNoStoreNamesExportAsTheirDefaults)
+{
+    // A format that shows the geometry switch, reached first and with nothing stored: the switch is on,
+    // as the defaults say, and every other option is its default too.
+    CTestExporter cOther("Other mesh", "tmsb", false, {EP::Include3dGeometry, EP::IncludeLightmapUVs});
+    CTreeGeometryExporter::Register("tmsb", &cOther);
+    auto pDialog = MakeDialog();
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "a.tmsb", QString()));
+    SExportOptions sOptions;
+    pDialog->SaveTo(sOptions);
+    const SExportOptions sDefaults;
+    EXPECT_TRUE(sOptions.Include3dGeometry);
+    EXPECT_EQ(sOptions.IncludeLightmapUVs, sDefaults.IncludeLightmapUVs);
+    EXPECT_EQ(sOptions.BillboardCount, sDefaults.BillboardCount);
+    CTreeGeometryExporter::Unregister("tmsb", &cOther);
+}
+
+TEST_F(CombinedExportDialogTest, TotalFramesAreRateTimesLengthRoundedUp)
+{
+    auto pDialog = MakeDialog();
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "a.tmsh", QString()));
+    for (auto [fLength, pFrames] : {std::pair<float, const char*>{5.01f, "151"}, {5.0f, "150"}})
+    {
+        pDialog->Prop(EP::AnimationFPS)->SetAsDouble(30.0);
+        pDialog->Prop(EP::AnimationLength)->SetAsDouble(fLength);
+        EXPECT_EQ(pDialog->Prop(EP::AnimationTotalFrames)->GetAsString(), pFrames);
+    }
+}
+
+TEST_F(CombinedExportDialogTest, LeafReferencesDisableTheAnimationOptions)
+{
+    auto pDialog = MakeDialog();
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "a.tmsh", QString()));
+    pDialog->Prop(EP::AnimationWind)->SetAsBool(true);
+    pDialog->Prop(EP::AnimationWindStrengthFrom)->SetAsInt(1);
+    pDialog->InvokeCalculate();
+    EXPECT_TRUE(pDialog->Prop(EP::AnimationWindStrength)->IsGuiEditable());
+    EXPECT_TRUE(pDialog->Prop(EP::AnimationFPS)->IsGuiEditable());
+    pDialog->Prop(EP::IncludeLeafReferences)->SetAsBool(true);
+    pDialog->InvokeCalculate();
+    for (EP eMember : {EP::AnimationWind, EP::AnimationGrowth, EP::AnimationWindStrength, EP::AnimationFPS,
+                       EP::AnimationLength})
+        EXPECT_FALSE(pDialog->Prop(eMember)->IsGuiEditable()) << static_cast<int>(eMember);
+    // A disabled option is neither taken nor stored.
+    SExportOptions sOptions;
+    pDialog->SaveTo(sOptions);
+    EXPECT_FALSE(sOptions.AnimationWind);
+}
+
+TEST_F(CombinedExportDialogTest, SceneUnitFollowsTheFigureHeight)
+{
+    dvtest::SysApp().SetManHeight(1.8f);
+    auto pDialog = MakeDialog();
+    EXPECT_EQ(pDialog->Prop(EP::TransformSceneUnit)->GetAsString(), "Meter");
+}
+
+TEST_F(CombinedExportDialogTest, PresetsListInstalledSortedThenUserPresetsAfterASeparator)
+{
+    InstalledPreset("VFX", "LowPoly.ini", "[General]\n");
+    InstalledPreset("VFX", "Low_Poly.ini", "[General]\n");
+    InstalledPreset("VFX", "notes.txt", "");
+    {
+        auto pDialog = MakeDialog();
+        QComboBox* pPresets = Presets(*pDialog);
+        ASSERT_EQ(pPresets->count(), 2);
+        EXPECT_EQ(pPresets->itemText(0), "Low Poly");
+        EXPECT_EQ(pPresets->itemText(1), "LowPoly");
+    }
+    QDir().mkpath(UserPresets("VFX"));
+    QFile cMine(UserPresets("VFX") + "/ Mine .ini");
+    ASSERT_TRUE(cMine.open(QIODevice::WriteOnly));
+    cMine.close();
+    auto pDialog = MakeDialog();
+    QComboBox* pPresets = Presets(*pDialog);
+    ASSERT_EQ(pPresets->count(), 4);
+    EXPECT_TRUE(pPresets->itemData(2).toString().isEmpty());
+    EXPECT_EQ(pPresets->itemText(3), "Mine");
+    EXPECT_TRUE(pPresets->itemData(3).toString().startsWith('&'));
+    // Game mode lists the other pair of folders.
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(true, "a.tgam", QString()));
+    EXPECT_EQ(pPresets->count(), 0);
+}
+
+TEST_F(CombinedExportDialogTest, UserPresetsAreSavedRenamedAndDeleted)
+{
+    auto pDialog = MakeDialog();
+    pDialog->Prop(EP::BillboardCount)->SetAsInt(10);
+    ASSERT_TRUE(pDialog->WritePreset("Mine", "first", true));
+    const QString strFolder = UserPresets("VFX");
+    EXPECT_TRUE(QFile::exists(strFolder + "/Mine.ini"));
+    EXPECT_EQ(Presets(*pDialog)->currentText(), "Mine");
+    {
+        QSettings cStore(strFolder + "/Mine.ini", QSettings::IniFormat);
+        EXPECT_EQ(cStore.value("Description").toString(), "first");
+        EXPECT_EQ(cStore.value("BillboardCount").toString(), "10");
+    }
+
+    ASSERT_TRUE(pDialog->WritePreset("Ours", "second", false));
+    EXPECT_FALSE(QFile::exists(strFolder + "/Mine.ini"));
+    EXPECT_TRUE(QFile::exists(strFolder + "/Ours.ini"));
+    EXPECT_EQ(Presets(*pDialog)->currentText(), "Ours");
+
+    // Renaming to the same name keeps the file.
+    ASSERT_TRUE(pDialog->WritePreset("Ours", "third", false));
+    EXPECT_TRUE(QFile::exists(strFolder + "/Ours.ini"));
+
+    EXPECT_TRUE(pDialog->DeleteCurrentPreset());
+    EXPECT_FALSE(QFile::exists(strFolder + "/Ours.ini"));
+    EXPECT_EQ(Presets(*pDialog)->count(), 0);
+}
+
+TEST_F(CombinedExportDialogTest, PresetNamesThatLeaveTheFolderAreRefused)
+{
+    auto pDialog = MakeDialog();
+    ASSERT_TRUE(pDialog->WritePreset("Mine", "", true));
+    for (const char* pName : {"../x", "..", "a/b", "a\\b", "", "  "})
+    {
+        std::string strError;
+        EXPECT_FALSE(pDialog->WritePreset(pName, "", false, &strError)) << pName;
+        EXPECT_FALSE(strError.empty());
+    }
+    // A refused rename keeps the preset it would have replaced.
+    EXPECT_TRUE(QFile::exists(UserPresets("VFX") + "/Mine.ini"));
+    EXPECT_FALSE(QFile::exists(UserPresets("VFX") + "/../x.ini"));
+}
+
+TEST_F(CombinedExportDialogTest, GameWarningsNameTheWantedAlgorithm)
+{
+    m_cGame.m_nWanted = 2;
+    SetWindAlgorithm(m_cModel, 1);
+    auto pDialog = MakeDialog();
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(true, "a.tgam", QString()));
+    EXPECT_TRUE(WarningShown(*pDialog));
+    EXPECT_TRUE(Warning(*pDialog).contains(
+        "This tree is not set to the 'Legacy UE4/Tolva' wind algorithm expected by "
+        "the 'Test game' file type."))
+        << Warning(*pDialog).toStdString();
+
+    SetWindAlgorithm(m_cModel, 2);
+    pDialog->UpdateWarning();
+    EXPECT_FALSE(WarningShown(*pDialog));
+}
+
+TEST_F(CombinedExportDialogTest, VfxWarningsStandOneBlankLineApart)
+{
+    SetWindAlgorithm(m_cModel, 1);
+    m_cModel.m_sTimelineData.m_bGrowth = false;
+    auto pDialog = MakeDialog();
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "a.tmsh", QString()));
+    pDialog->Prop(EP::AnimationWind)->SetAsBool(true);
+    pDialog->Prop(EP::AnimationGrowth)->SetAsBool(true);
+    pDialog->InvokeCalculate();
+    EXPECT_EQ(
+        Warning(*pDialog),
+        "<p style=\"line-height:16px;\">This tree is not set to the 'Visual Effects' wind algorithm. Wind "
+        "animation point caches may not work correctly.<br/><br/>Growth is being exported, but one or more "
+        "trees is not set up for growth.</p>");
+}
+
+TEST_F(CombinedExportDialogTest, UsageDataHoldsListTextsAndShortNumbers)
+{
+    auto pDialog = MakeDialog();
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "a.tmsh", QString()));
+    pDialog->Prop(EP::Grouping)->SetAsInt(3);
+    pDialog->Prop(EP::AnimationWind)->SetAsBool(true);
+    pDialog->Prop(EP::AnimationWindStrengthFrom)->SetAsInt(1);
+    pDialog->Prop(EP::AnimationWindStrength)->SetAsDouble(0.25);
+    pDialog->Prop(EP::AnimationFPS)->SetAsDouble(30.0);
+    std::map<std::string, std::string> mapData;
+    pDialog->GetAnalyticsData(mapData);
+    EXPECT_EQ(mapData["Type"], "VFX");
+    EXPECT_EQ(mapData["Filetype"], "Test mesh (*.tmsh)");
+    ASSERT_EQ(mapData.count("Preset"), 1u);
+    EXPECT_EQ(mapData["Preset"], "");
+    EXPECT_EQ(mapData["AnimationFPS"], "30");
+    EXPECT_EQ(mapData["AnimationWindStrength"], "0.25");
+    EXPECT_EQ(mapData["Grouping"], "Generator");
+    EXPECT_EQ(mapData["AnimationWind"], "true");
+    EXPECT_EQ(mapData["VertexColor"], "RGB,Blend");
+    EXPECT_EQ(mapData.count("FBXAxis"), 0u);
+    EXPECT_EQ(mapData.count("AnimationTotalFrames"), 0u);
+}
+
+TEST_F(CombinedExportDialogTest, PausesAreCounted)
+{
+    auto pDialog = MakeDialog();
+    EXPECT_TRUE(pDialog->AreReactionsConnected());
+    pDialog->PauseGUI();
+    pDialog->PauseGUI();
+    pDialog->ResumeGUI();
+    EXPECT_FALSE(pDialog->AreReactionsConnected());
+    pDialog->ResumeGUI();
+    EXPECT_TRUE(pDialog->AreReactionsConnected());
+    pDialog->ResumeGUI();
+    EXPECT_TRUE(pDialog->AreReactionsConnected());
+    pDialog->PauseGUI();
+    EXPECT_FALSE(pDialog->AreReactionsConnected());
+}
+
+TEST_F(CombinedExportDialogTest, RowsShowEachOptionOnceWithRadioColumns)
+{
+    auto pDialog = MakeDialog();
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "a.tmsh", QString()));
+    pDialog->RefillProperties();
+    auto* pToolbox = pDialog->findChild<CScrollableToolbox*>("m_pToolbox");
+    ASSERT_NE(pToolbox, nullptr);
+    std::vector<std::string> vGroups;
+    CScrollableToolboxItem* pGrouping = nullptr;
+    for (CScrollableToolboxItem* pItem : pToolbox->GetItems())
+    {
+        vGroups.push_back(pItem->GetName().toStdString());
+        if (pItem->GetName() == "Grouping")
+            pGrouping = pItem;
+    }
+    EXPECT_EQ(vGroups, (std::vector<std::string>{"Grouping", "Include", "Textures", "Atlas", "Billboard",
+                                                 "Animation", "Extra"}));
+    ASSERT_NE(pGrouping, nullptr);
+    // Four radio rows for "By", the name on the first only, then the hierarchy level.
+    ASSERT_EQ(pGrouping->GetChildren().size(), 5u);
+    EXPECT_EQ(pGrouping->GetChildren()[0]->GetName(), "By");
+    EXPECT_EQ(pGrouping->GetChildren()[1]->GetName(), "");
+    EXPECT_EQ(pGrouping->GetChildren()[4]->GetName(), "Hierarchy level");
+}
+} // namespace
+
+namespace
+{
+// Application services whose active model has a selection.
+class CSelectionSysApp : public dvtest::TestSysApp
+{
+public:
+    CSelectionSysApp() : m_pPrevious(OrlSysApp::m_pOrlSysApp) { OrlSysApp::m_pOrlSysApp = this; }
+    ~CSelectionSysApp() override { OrlSysApp::m_pOrlSysApp = m_pPrevious; }
+    CSelectionSysApp(const CSelectionSysApp&) = delete;
+    CSelectionSysApp& operator=(const CSelectionSysApp&) = delete;
+
+    bool HasActiveModelSelection() const override { return true; }
+
+private:
+    OrlSysApp* m_pPrevious;
+};
+
+TEST_F(CombinedExportDialogTest, OnlySelectedIsShownInVfxModeWhileTheActiveModelHasASelection)
+{
+    CSelectionSysApp cApp;
+    auto pDialog = MakeDialog();
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(false, "a.tmsh", QString()));
+    EXPECT_EQ(pDialog->GetShown().count(EP::GroupingOnlySelected), 1u);
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(true, "a.tgam", QString()));
+    EXPECT_EQ(pDialog->GetShown().count(EP::GroupingOnlySelected), 0u);
+}
+
+TEST_F(CombinedExportDialogTest, TheStoredStateOfCustomOptionsIsTheNextDialogsStart)
+{
+    {
+        auto pDialog = MakeDialog();
+        ASSERT_TRUE(pDialog->PrepareForCommandLine(true, "a.tgam", QString()));
+        pDialog->Prop(EP::BillboardCount)->SetAsInt(11);
+        pDialog->InvokeCalculate();
+        EXPECT_EQ(Presets(*pDialog)->currentIndex(), -1);
+        pDialog->SaveDialogState();
+        QSettings cSettings;
+        EXPECT_EQ(cSettings.value("ExportMeshDialogCombined/VertexColorAlpha").toInt(), 5);
+    }
+    auto pDialog = MakeDialog();
+    EXPECT_TRUE(pDialog->IsGameMode());
+    EXPECT_EQ(Presets(*pDialog)->currentIndex(), -1);
+    SExportOptions sOptions;
+    pDialog->SaveTo(sOptions);
+    EXPECT_EQ(sOptions.BillboardCount, 11);
+    EXPECT_EQ(sOptions.VertexColorAlpha, 5);
+}
+} // namespace
+
+namespace
+{
+TEST_F(CombinedExportDialogTest, SeveralCombinedModelsAreWarnedAboutByTheFirstModel)
+{
+    m_cGame.m_nWanted = 1;
+    CTreeModel cSecond;
+    CTreeModel cThird;
+    SetWindAlgorithm(m_cModel, 1);
+    SetWindAlgorithm(cSecond, 1);
+    SetWindAlgorithm(cThird, 0);
+    m_vModels = {&m_cModel, &cSecond, &cThird};
+    auto pDialog = MakeDialog();
+    ASSERT_TRUE(pDialog->PrepareForCommandLine(true, "a.tgam", QString()));
+    pDialog->Prop(EP::CombinedExport)->SetAsBool(true);
+    pDialog->InvokeCalculate();
+    EXPECT_TRUE(Warning(*pDialog).contains("One or more trees are not set to the 'Games' wind algorithm"));
+
+    // Only the first model counts while the models are not combined.
+    pDialog->Prop(EP::CombinedExport)->SetAsBool(false);
+    pDialog->InvokeCalculate();
+    EXPECT_FALSE(WarningShown(*pDialog));
+
+    // The first model decides the wording.
+    SetWindAlgorithm(m_cModel, 0);
+    SetWindAlgorithm(cThird, 1);
+    pDialog->Prop(EP::CombinedExport)->SetAsBool(true);
+    pDialog->InvokeCalculate();
+    EXPECT_TRUE(Warning(*pDialog).contains("This tree is not set to the 'Games' wind algorithm"));
+}
+
+TEST_F(CombinedExportDialogTest, VertexColourChoicesGiveTheButtonText)
+{
+    struct SCase
+    {
+        int m_aChoice[4];
+        const char* m_pText;
+    } const aCases[] = {
+        {{2, 3, 4, 6}, "RGB,AO"},
+        {{1, 0, 4, 0}, "1,0,B,0"},
+        {{6, 6, 6, 1}, "AO,1"},
+        {{7, 8, 9, 5}, "RGB*AO,Blend"},
+    };
+    int nCase = 0;
+    for (const SCase& sCase : aCases)
+    {
+        std::string strText = "[General]\n";
+        const char* apKeys[] = {"VertexColorRed", "VertexColorGreen", "VertexColorBlue", "VertexColorAlpha"};
+        for (int c = 0; c < 4; ++c)
+            strText += std::string(apKeys[c]) + "=" + std::to_string(sCase.m_aChoice[c]) + "\n";
+        const std::string strFile = m_cFiles.WriteFile("colors" + std::to_string(nCase++) + ".ini", strText);
+        auto pDialog = MakeDialog();
+        ASSERT_TRUE(pDialog->PrepareForCommandLine(true, "a.tgam", QString::fromStdString(strFile)));
+        EXPECT_EQ(pDialog->Prop(EP::VertexColor)->GetAsString(), sCase.m_pText);
+    }
+}
+
+TEST_F(CombinedExportDialogTest, PackerListsComeFromTheDataFolders)
+{
+    const QString strRoot = QString::fromStdString(m_cExeRoot.Path());
+    QDir().mkpath(strRoot + "/texture_packing");
+    QDir().mkpath(strRoot + "/vertex_packing");
+    const QString strUser =
+        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/texture_packing";
+    QDir().mkpath(strUser);
+    for (const QString& strPath :
+         {strRoot + "/texture_packing/Standard.xml", strRoot + "/texture_packing/Standard.fx",
+          strRoot + "/vertex_packing/Compact.xml", strUser + "/mine.xml"})
+    {
+        QFile cFile(strPath);
+        ASSERT_TRUE(cFile.open(QIODevice::WriteOnly));
+    }
+    auto pDialog = MakeDialog();
+    std::vector<std::string> vNames;
+    std::vector<int> vValues;
+    pDialog->Prop(EP::TexturePacking)->GetEnumerationNames(vNames, vValues);
+    EXPECT_EQ(vNames, (std::vector<std::string>{"Standard", "mine", "-", "New texture packing..."}));
+    EXPECT_EQ(vValues, (std::vector<int>{0, 1, -1, 999}));
+    pDialog->Prop(EP::SDKVertexPacking)->GetEnumerationNames(vNames, vValues);
+    EXPECT_EQ(vNames, (std::vector<std::string>{"Compact"}));
+
+    // A new packer made in the user's folder becomes the choice.
+    pDialog->FillTexturePacking("mine");
+    EXPECT_EQ(pDialog->Prop(EP::TexturePacking)->GetAsInt(), 1);
+    QDir(strUser).removeRecursively();
+}
+} // namespace

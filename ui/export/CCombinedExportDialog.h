@@ -1,0 +1,164 @@
+#pragma once
+// CCombinedExportDialog: the export dialog. The user chooses Game or VFX mode, a file type, a preset and
+// the export options; the dialog keeps the options in its 61 option properties (property i is member i
+// of SExportOptions::EExportProperties), in the settings store (group "ExportMeshDialogCombined"), in
+// preset files and in options files. The dialog exports nothing: its caller reads the options
+// (SaveTo(SExportOptions&)) and the usage data (GetAnalyticsData) and starts the export.
+//
+// The shown set is the set of options that the chosen file type's exporter shows, with the dialog's own
+// additions; options outside it hold their mode's defaults and are neither stored nor reported.
+//
+// The command-line export builds the dialog, never shows it, and calls PrepareForCommandLine. No path of
+// that use opens a window or waits for a user.
+//
+// Programmatic changes of the widgets are bracketed by PauseGUI and ResumeGUI, a counted switch that
+// disconnects and reconnects the dialog's reactions to its own widgets.
+
+#include "geometry/SExportOptions.h"
+#include "ui/uvtools/CAtlasPreview.h"
+
+#include "framework/OrlPropertyContainer.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+class CNewPresetDialog;
+class CScrollableToolboxItem;
+class CTreeModel;
+class OrlProperty;
+class QSettings;
+class Ui_CCombinedExportDialog;
+
+class CCombinedExportDialog : public QDialog, public OrlPropertyContainer
+{
+    Q_OBJECT
+public:
+    using EP = SExportOptions::EExportProperties;
+
+    // The models must hold at least one; they are not owned.
+    CCombinedExportDialog(QWidget* parent, const std::vector<CTreeModel*>& vModels);
+    ~CCombinedExportDialog() override;
+    CCombinedExportDialog(const CCombinedExportDialog&) = delete;
+    CCombinedExportDialog& operator=(const CCombinedExportDialog&) = delete;
+
+    ORL_GUID GetClassID() const override { return ORL_GUID{}; }
+    std::string GetType() const override { return "ExportContainer"; }
+    void Calculate() override;
+    void ButtonPressed(OrlProperty* pProperty) override;
+    bool IsPropertyButton(OrlProperty* pProperty) const override;
+
+    // --- Options between the dialog, records and stores ---
+    // Fills a record: the mode's defaults, then the shown and editable options.
+    void SaveTo(SExportOptions& sOptions);
+    // Pushes a whole record into the dialog.
+    void LoadFrom(const SExportOptions& sOptions);
+    // A default record; for a game export the four fields that differ in Game mode.
+    static void MakeDefaults(SExportOptions& sOptions, bool bGame);
+    // Writes mode, file type, the shown and editable options and (Game mode) the vertex-colour keys.
+    void SaveTo(QSettings& cStore);
+    // Reads a store into the dialog, starting from a default record. Values are checked first: a value
+    // outside its option's list or range refuses the whole store, with a message naming the key in
+    // pError (when given) and on the console; nothing is loaded then.
+    bool LoadFrom(const QSettings& cStore, bool bShowDescription, bool bLoadFiletype,
+                  std::string* pError = nullptr);
+
+    // --- Presets and options files ---
+    // The installed (false) or the user's (true) preset folder of the current mode, ending in "/".
+    QString PresetDirectory(bool bUser) const;
+    void LoadPresets();
+    void MakeCustomPreset();
+    // Writes the options to an INI file; false when it cannot be written.
+    bool SaveTo(const QString& strPath);
+    // Switches to the mode and reads an INI file; false, with a message, when the file cannot be read
+    // or holds a bad value.
+    bool LoadFrom(const QString& strPath, bool bGame, std::string* pError = nullptr);
+    // Writes a user preset under the name and selects it. Editing (bNew false) writes the new file
+    // before the current preset's file is deleted. Names that are empty or hold a separator or ".." are
+    // refused (false, with a message).
+    bool WritePreset(const QString& strName, const QString& strDescription, bool bNew,
+                     std::string* pError = nullptr);
+    // Deletes the current user preset's file and reloads the list; false when the current entry is not a
+    // user preset.
+    bool DeleteCurrentPreset();
+
+    // --- Command line ---
+    // Sets the mode, the file type of the output's exporter and, with an options path, that file's
+    // options over the defaults. False, with a message, when the options file cannot be read or holds
+    // a bad value.
+    bool PrepareForCommandLine(bool bGame, const QString& strOutput, const QString& strOptions,
+                               std::string* pError = nullptr);
+
+    // Rewrites the stored group "ExportMeshDialogCombined": panel, mode, preset, file type and options,
+    // which the next dialog starts from.
+    void SaveDialogState();
+
+    // --- Usage data ---
+    void GetAnalyticsData(std::map<std::string, std::string>& mapData);
+
+    // --- Rows, reactions, warnings ---
+    void PauseGUI();
+    void ResumeGUI();
+    bool AreReactionsConnected() const { return m_bConnected; }
+    CScrollableToolboxItem* MakeControl(const std::string& strName, OrlProperty* pProperty, bool bRadio);
+    void UpdateWarning();
+
+    bool IsGameMode() const;
+    const std::set<EP>& GetShown() const { return m_setShown; }
+    OrlProperty* Prop(EP eMember) const;
+    const QString& GetFilename() const { return m_strFilename; }
+    void SetAtlasAdjustments(const std::map<std::string, SAtlasTransform>& mapAdjustments);
+    void GetAtlasAdjustments(std::map<std::string, SAtlasTransform>& mapAdjustments) const;
+
+public slots:
+    void GameVFX();
+    void FiletypeChange(int nIndex);
+    void ShowOptions(bool bAdjustPosition = true);
+    void ShowAtlas();
+    void RefillProperties();
+    void VertexColorChanged(int nIndex);
+    void UpdateTimer();
+    void PresetChosen(int nIndex);
+    void PresetMenu();
+    void AdjustPosition(bool bCenterX, bool bCenterY);
+    void OnAccept();
+    void FillTexturePacking(std::string strNew = std::string());
+    void SavePreset();
+    void AtlasNeedsRecompute();
+    void RecomputeAtlas();
+    void AtlasNameChanged(int nIndex);
+    void AtlasToolChanged();
+    void AtlasToolButton(bool bChecked);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void CreateOptionProperties();
+    void SetMode(bool bGame);
+    void ConnectReactions(bool bConnect);
+    // The current file-type entry's extension and name.
+    QString CurrentExtension() const;
+    QString CurrentFiletypeName() const;
+    bool CheckStore(const QSettings& cStore, std::string& strError);
+    void ReportError(const std::string& strError, std::string* pError) const;
+
+    Ui_CCombinedExportDialog* m_pUi = nullptr;
+    std::vector<CTreeModel*> m_vModels;
+    std::map<std::string, CScrollableToolboxItem*> m_mapControls;
+    std::set<EP> m_setShown;
+    CNewPresetDialog* m_pNewPresetDialog = nullptr;
+    int m_nLastTexturePacking = -1;
+    bool m_bIgnoreButtonPress = false;
+    bool m_bConnected = false;
+    bool m_bAtlasNeedsRecompute = false;
+    std::map<std::string, SAtlasTransform> m_mapAtlasAdjustments;
+    int m_aVertexColor[4] = {2, 3, 4, 5};
+    QString m_strFilename;
+    int m_nPauseCount = 1;
+};
