@@ -306,6 +306,7 @@ protected:
         CTreeDocument cDocument;
         CTreeModel& cModel = cDocument.GetModel();
         cModel.SetComputeThreadCount(1);
+        cModel.SetComputeClock([]() { return 0.0; });
         const std::string strError = GetParam().m_fnBuild(cModel);
         ASSERT_EQ(strError, "") << Name();
         bool bChanged = false;
@@ -314,22 +315,51 @@ protected:
         ASSERT_TRUE(cDocument.SaveFile(Document(), false, false)) << Document();
     }
 
-    // Loads the golden document on the thread count, computes it and saves it as "<name>.dvm" in the
-    // folder (as the golden documents were saved: computed once), then computes it as an export does and
-    // exports it to "<name>.obj" there.
-    void ExportTo(const std::string& strFolder, int nThreads)
+    // Loads the golden document on the thread count into the document. The model's compute style, which
+    // documents keep, turns to sliced when a compute has taken more than 300 ms; a clock that stands
+    // still keeps that decision off a loaded machine where the document is to be compared.
+    void Load(CTreeDocument& cDocument, int nThreads, bool bStandingClock)
     {
-        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(strFolder)));
         omp_set_num_threads(nThreads);
-        CTreeDocument cDocument;
         ASSERT_TRUE(cDocument.LoadFile(Document(), false, nullptr, false)) << Document();
         CTreeModel& cModel = cDocument.GetModel();
         cModel.SetComputeThreadCount(nThreads);
+        if (bStandingClock)
+        {
+            cModel.SetComputeClock([]() { return 0.0; });
+        }
+    }
+
+    // Loads the golden document, computes it once and saves it as "<name>.dvm" in the folder, as the
+    // golden documents were saved.
+    void SaveAgainTo(const std::string& strFolder, int nThreads)
+    {
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(strFolder)));
+        CTreeDocument cDocument;
+        Load(cDocument, nThreads, true);
+        if (HasFatalFailure())
+        {
+            return;
+        }
+        CTreeModel& cModel = cDocument.GetModel();
         bool bChanged = false;
         cModel.ComputeNormal(bChanged);
         cModel.UpdateStats();
         ASSERT_TRUE(cDocument.SaveFile(strFolder + "/" + Name() + ".dvm", false, false));
+    }
 
+    // Loads the golden document and exports it to "<name>.obj" in the folder as the command line does:
+    // computed for the export on the real clock, with the default options.
+    void ExportTo(const std::string& strFolder, int nThreads)
+    {
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(strFolder)));
+        CTreeDocument cDocument;
+        Load(cDocument, nThreads, false);
+        if (HasFatalFailure())
+        {
+            return;
+        }
+        CTreeModel& cModel = cDocument.GetModel();
         cModel.ExportCompute(nullptr);
         std::map<std::string, std::string> mapUsage;
         ASSERT_EQ(CExportManager::Get()->Start(&cModel, SExportOptions(),
@@ -347,10 +377,6 @@ protected:
         }
         for (const std::string& strFile : FilesIn(strFolder))
         {
-            if (strFile == Name() + ".dvm")
-            {
-                continue;
-            }
             std::string strContent;
             ASSERT_TRUE(ReadContent(strFolder + "/" + strFile, strContent)) << strFile;
             ASSERT_TRUE(WriteContent(GoldenPath(BaselineName(strFile)), strContent)) << strFile;
@@ -363,10 +389,7 @@ protected:
         std::vector<std::string> vWritten;
         for (const std::string& strFile : FilesIn(strFolder))
         {
-            if (strFile != Name() + ".dvm")
-            {
-                vWritten.push_back(BaselineName(strFile));
-            }
+            vWritten.push_back(BaselineName(strFile));
         }
         EXPECT_EQ(vWritten, BaselinesOf(Name()))
             << strRun << ": the export wrote other files than the baselines";
@@ -445,8 +468,13 @@ TEST_P(GoldenCorpus, ExportsItsBaselinesAndSavesItselfAgain)
         ExpectBaselines(strFolder, strRun);
 
         // The documents are compared as text: the compressed bytes change with the date.
+        SaveAgainTo(strFolder + "-saved", nThreads);
+        if (HasFatalFailure())
+        {
+            return;
+        }
         std::string strSaved;
-        ASSERT_TRUE(ReadContent(strFolder + "/" + Name() + ".dvm", strSaved));
+        ASSERT_TRUE(ReadContent(strFolder + "-saved/" + Name() + ".dvm", strSaved));
         const std::string strDifference =
             FirstDifference(WithoutSaveDateAndName(strGolden), WithoutSaveDateAndName(strSaved));
         EXPECT_TRUE(strDifference.empty()) << strRun << ": the loaded document, saved again, differs from "
