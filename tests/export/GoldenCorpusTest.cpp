@@ -54,8 +54,8 @@ namespace
 const std::string c_strGoldenDir = DV_GOLDEN_DIR;
 const std::string c_strShippedSample = DV_SAMPLE_DOCUMENT;
 
-// Small enough that the corpus stays a few hundred kilobytes, large enough that every level has several
-// nodes, welds and fronds.
+// Small enough that the corpus stays near a megabyte and a half, large enough that every level has
+// several nodes (5 branches with 3 twigs each, 8 segments around and 10 along).
 constexpr dvtest::SBenchmarkTreeSize c_sGoldenBranchSize{5, 3, 8, 10};
 constexpr dvtest::SBenchmarkTreeSize c_sGoldenSpineSize{5, 3, 8, 10};
 
@@ -157,15 +157,14 @@ std::string FirstDifference(const std::string& strExpected, const std::string& s
            std::to_string(strActual.size()) + " bytes";
 }
 
-// Erases what stands between the first strOpen after uiFrom and the strClose after it; npos when there
-// is no such pair, else where the erased text stood.
-std::size_t EraseBetween(std::string& strText, std::size_t uiFrom, const std::string& strOpen,
-                         const std::string& strClose)
+// Erases what stands between the first strOpen at or after uiFrom (npos: none) and the strClose after it.
+void EraseBetween(std::string& strText, std::size_t uiFrom, const std::string& strOpen,
+                  const std::string& strClose)
 {
     const std::size_t uiOpen = uiFrom == std::string::npos ? uiFrom : strText.find(strOpen, uiFrom);
     if (uiOpen == std::string::npos)
     {
-        return uiOpen;
+        return;
     }
     const std::size_t uiStart = uiOpen + strOpen.size();
     const std::size_t uiEnd = strText.find(strClose, uiStart);
@@ -173,7 +172,6 @@ std::size_t EraseBetween(std::string& strText, std::size_t uiFrom, const std::st
     {
         strText.erase(uiStart, uiEnd - uiStart);
     }
-    return uiStart;
 }
 
 // A saved document's text without the two entries that do not come from the model: the day it was saved
