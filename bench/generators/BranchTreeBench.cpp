@@ -8,10 +8,9 @@
 #include "bench/generators/TreeGenerationRun.h"
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
-#include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
-#include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
+#include "tests/support/model/BenchmarkTrees.h"
 #include "tests/support/model/TreeNodes.h"
 
 #include "framework/OrlSysApp.h"
@@ -55,40 +54,7 @@ public:
         RegisterGenerationModes();
         RegisterGeneratorKinds();
         m_pDocument = std::make_unique<CTreeDocument>();
-        CTreeModel& cModel = Model();
-        cModel.SetUseQuantumComputing(false);
-        CNode* pTemplate = cModel.GetNodeTemplate("Branch");
-        CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, pTemplate);
-        CGenerator* pBranches = CObjectManager::NewGenerator(&cModel, pTemplate);
-        CGenerator* pTwigs = CObjectManager::NewGenerator(&cModel, pTemplate);
-        CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pTrunk);
-        CObjectManager::NewLink(&cModel, pTrunk, pBranches);
-        CObjectManager::NewLink(&cModel, pBranches, pTwigs);
-        pTrunk->SetName("Trunk");
-        pBranches->SetName("Branches");
-        pTwigs->SetName("Twigs");
-        pTrunk->SetLevel(1);
-        pBranches->SetLevel(2);
-        pTwigs->SetLevel(3);
-        const std::vector<std::vector<std::string>> vEdits = {
-            {"Trunk", "Spine:Orientation:Start angle", "0.5"},
-            {"Branches", "Spine:Orientation:Start angle", "0.3"},
-            {"Branches", "Generation:Frequency", "24"},
-            {"Twigs", "Generation:Frequency", "8"},
-            {"Branches", "Skin:Welding:Enabled", "true"},
-            {"Twigs", "Skin:Welding:Enabled", "true"},
-        };
-        for (const std::vector<std::string>& vEdit : vEdits)
-        {
-            cModel.EditProperty(vEdit[0], vEdit[1], vEdit[2]);
-        }
-        for (const char* szGenerator : {"Trunk", "Branches", "Twigs"})
-        {
-            cModel.EditProperty(szGenerator, "Wind:Lumberyard:Apply", "true");
-            cModel.EditProperty(szGenerator, "Segments:Radial:Absolute", "16");
-            cModel.EditProperty(szGenerator, "Segments:Length:Absolute", "40");
-        }
-        cModel.RandomizeWithSeed(7);
+        m_strBuildError = dvtest::BuildBranchBenchmarkTree(Model(), dvtest::c_sBranchBenchmarkSize);
         Compute();
         CollectNodes();
     }
@@ -135,6 +101,8 @@ public:
 
     CBenchServices m_cServices;
     std::unique_ptr<CTreeDocument> m_pDocument;
+    // What could not be built; empty when the tree stands.
+    std::string m_strBuildError;
     std::vector<CBranchNode*> m_vNodes;
 };
 
@@ -147,6 +115,11 @@ CBranchTree& Tree()
 void BM_BranchTreeGenerationWithMeshes(benchmark::State& state)
 {
     CBranchTree& cTree = Tree();
+    if (!cTree.m_strBuildError.empty())
+    {
+        state.SkipWithError(cTree.m_strBuildError.c_str());
+        return;
+    }
     dvbench::RunTreeGeneration(state, cTree);
     state.counters["nodes"] = static_cast<double>(cTree.m_vNodes.size());
     state.counters["welded"] = cTree.Welded();

@@ -8,10 +8,9 @@
 #include "bench/generators/TreeGenerationRun.h"
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
-#include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
-#include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
+#include "tests/support/model/BenchmarkTrees.h"
 #include "tests/support/model/TreeNodes.h"
 
 #include "framework/OrlSysApp.h"
@@ -33,39 +32,7 @@ public:
         RegisterGenerationModes();
         RegisterGeneratorKinds();
         m_pDocument = std::make_unique<CTreeDocument>();
-        CTreeModel& cModel = Model();
-        cModel.SetUseQuantumComputing(false);
-        CNode* pTemplate = cModel.GetNodeTemplate("Spine");
-        CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, pTemplate);
-        CGenerator* pBranches = CObjectManager::NewGenerator(&cModel, pTemplate);
-        CGenerator* pTwigs = CObjectManager::NewGenerator(&cModel, pTemplate);
-        CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pTrunk);
-        CObjectManager::NewLink(&cModel, pTrunk, pBranches);
-        CObjectManager::NewLink(&cModel, pBranches, pTwigs);
-        pTrunk->SetName("Trunk");
-        pBranches->SetName("Branches");
-        pTwigs->SetName("Twigs");
-        const std::vector<std::vector<std::string>> vEdits = {
-            {"Trunk", "Spine:Start angle", "0.5"},     {"Trunk", "Geometry Types:Frond", "false"},
-            {"Branches", "Generation:Mode", "0"},      {"Branches", "Generation:Frequency", "24"},
-            {"Branches", "Spine:Start angle", "0.3"},  {"Branches", "Geometry Types:Frond", "false"},
-            {"Twigs", "Generation:Mode", "0"},         {"Twigs", "Generation:Frequency", "5"},
-            {"Twigs", "Geometry Types:Frond", "true"}, {"Twigs", "Frond:Count", "2"},
-            {"Twigs", "Segments:Frond shape", "8"},
-        };
-        for (const char* szGenerator : {"Trunk", "Branches", "Twigs"})
-        {
-            cModel.EditProperty(szGenerator, "Spine:Break chance", "0");
-            cModel.EditProperty(szGenerator, "Segments:Style", "3");
-            cModel.EditProperty(szGenerator, "Segments:Length", "40");
-            cModel.EditProperty(szGenerator, "Segments:Accuracy", "80");
-            cModel.EditProperty(szGenerator, "Segments:Radial", "16");
-        }
-        for (const std::vector<std::string>& vEdit : vEdits)
-        {
-            cModel.EditProperty(vEdit[0], vEdit[1], vEdit[2]);
-        }
-        cModel.RandomizeWithSeed(7);
+        m_strBuildError = dvtest::BuildSpineBenchmarkTree(Model(), dvtest::c_sSpineBenchmarkSize);
         Compute();
         CollectNodes();
     }
@@ -119,6 +86,8 @@ public:
 
     OrlSysApp m_cServices;
     std::unique_ptr<CTreeDocument> m_pDocument;
+    // What could not be built; empty when the tree stands.
+    std::string m_strBuildError;
     std::vector<CSpineNode*> m_vNodes;
 };
 
@@ -131,6 +100,11 @@ CSpineTree& Tree()
 void BM_SpineTreeGenerationWithMeshes(benchmark::State& state)
 {
     CSpineTree& cTree = Tree();
+    if (!cTree.m_strBuildError.empty())
+    {
+        state.SkipWithError(cTree.m_strBuildError.c_str());
+        return;
+    }
     dvbench::RunTreeGeneration(state, cTree);
     state.counters["nodes"] = static_cast<double>(cTree.m_vNodes.size());
 }

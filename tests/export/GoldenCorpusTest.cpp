@@ -1,0 +1,503 @@
+// The golden corpus: model documents kept in tests/data/golden/ with the files their OBJ export writes
+// as baselines (the mesh stored gzip-compressed, "<name>.obj.gz", the rest as written). Each document is
+// loaded, computed and exported on one and on sixteen threads, and every written file must equal its
+// baseline byte for byte: equal seeds give equal bytes on any thread count within one build. The loaded
+// document, computed and saved again, must equal the golden document but for its save date and name. A
+// change that moves a single byte of either is a change of behaviour.
+//
+// The shipped sample is copied from the samples folder (and must stay equal to it); the benchmark trees
+// are built by the benchmarks' own builders at a smaller size. DV_UPDATE_GOLDEN=1 writes the documents
+// and baselines afresh instead of reading them, and then compares as usual; a regeneration belongs in a
+// commit that says why the bytes changed. A new generator kind adds its document to c_aCorpus.
+#include "export/CExportManager.h"
+#include "export/ExporterRegistration.h"
+
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
+#include "geometry/SExportOptions.h"
+#include "model/document/CTreeDocument.h"
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+
+#include "assets/CUvPatchProperty.h"
+
+#include "tests/support/TempDir.h"
+#include "tests/support/TestSysApp.h"
+#include "tests/support/model/BenchmarkTrees.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#include <gtest/gtest.h>
+#include <omp.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+const std::string c_strGoldenDir = DV_GOLDEN_DIR;
+const std::string c_strShippedSample = DV_SAMPLE_DOCUMENT;
+
+// Small enough that the corpus stays near a megabyte and a half, large enough that every level has
+// several nodes (5 branches with 3 twigs each, 8 segments around and 10 along).
+constexpr dvtest::SBenchmarkTreeSize c_sGoldenBranchSize{5, 3, 8, 10};
+constexpr dvtest::SBenchmarkTreeSize c_sGoldenSpineSize{5, 3, 8, 10};
+
+struct SGoldenDocument
+{
+    // The file names' stem in the corpus.
+    const char* m_szName;
+    // Builds the document's model; null for the shipped sample, which is copied. An empty answer when
+    // the model was built.
+    std::function<std::string(CTreeModel&)> m_fnBuild;
+};
+
+const SGoldenDocument c_aCorpus[] = {
+    {"sample_tree", nullptr},
+    {"branch_benchmark_tree",
+     [](CTreeModel& cModel) { return dvtest::BuildBranchBenchmarkTree(cModel, c_sGoldenBranchSize); }},
+    {"spine_benchmark_tree",
+     [](CTreeModel& cModel) { return dvtest::BuildSpineBenchmarkTree(cModel, c_sGoldenSpineSize); }},
+};
+
+bool UpdateAsked()
+{
+    const char* szUpdate = std::getenv("DV_UPDATE_GOLDEN");
+    return szUpdate != nullptr && std::string(szUpdate) == "1";
+}
+
+std::string GoldenPath(const std::string& strFile)
+{
+    return c_strGoldenDir + "/" + strFile;
+}
+
+// The stored form of an exported file: meshes are kept compressed.
+std::string BaselineName(const std::string& strFile)
+{
+    return QFileInfo(QString::fromStdString(strFile)).suffix() == "obj" ? strFile + ".gz" : strFile;
+}
+
+bool IsCompressed(const std::string& strPath)
+{
+    return strPath.size() > 3 && strPath.compare(strPath.size() - 3, 3, ".gz") == 0;
+}
+
+// The content of a plain or gzip-compressed file; false when it cannot be read whole.
+bool ReadContent(const std::string& strPath, std::string& strContent)
+{
+    strContent.clear();
+    gzFile pFile = gzopen(strPath.c_str(), "rb");
+    if (pFile == nullptr)
+    {
+        return false;
+    }
+    char acChunk[1 << 16];
+    int nRead = 0;
+    while ((nRead = gzread(pFile, acChunk, sizeof(acChunk))) > 0)
+    {
+        strContent.append(acChunk, static_cast<std::size_t>(nRead));
+    }
+    return gzclose(pFile) == Z_OK && nRead == 0;
+}
+
+// Writes the content, gzip-compressed when the name ends in ".gz" (with zlib's fixed header, so the
+// same content gives the same file).
+bool WriteContent(const std::string& strPath, const std::string& strContent)
+{
+    gzFile pFile = gzopen(strPath.c_str(), IsCompressed(strPath) ? "wb9" : "wbT");
+    if (pFile == nullptr)
+    {
+        return false;
+    }
+    const bool bWritten =
+        strContent.empty() || gzwrite(pFile, strContent.data(), static_cast<unsigned>(strContent.size())) ==
+                                  static_cast<int>(strContent.size());
+    return gzclose(pFile) == Z_OK && bWritten;
+}
+
+// Empty when the texts are equal; otherwise where they first differ (byte offset, line and both lines)
+// and their sizes.
+std::string FirstDifference(const std::string& strExpected, const std::string& strActual)
+{
+    if (strExpected == strActual)
+    {
+        return std::string();
+    }
+    const auto pairMismatch =
+        std::mismatch(strExpected.begin(), strExpected.end(), strActual.begin(), strActual.end());
+    const std::size_t uiOffset = static_cast<std::size_t>(pairMismatch.first - strExpected.begin());
+    const std::size_t uiLineStart = strExpected.rfind('\n', uiOffset == 0 ? 0 : uiOffset - 1);
+    const std::size_t uiFrom = uiLineStart == std::string::npos || uiOffset == 0 ? 0 : uiLineStart + 1;
+    const auto LineAt = [uiFrom](const std::string& strText)
+    {
+        const std::string strLine = strText.substr(uiFrom, strText.find('\n', uiFrom) - uiFrom);
+        return strLine.size() > 200 ? strLine.substr(0, 200) + "..." : strLine;
+    };
+    const long nLine =
+        1 + std::count(strExpected.begin(), strExpected.begin() + static_cast<long>(uiFrom), '\n');
+    return "first difference at byte " + std::to_string(uiOffset) + " (line " + std::to_string(nLine) +
+           ")\n  baseline: " + LineAt(strExpected) + "\n  now:      " + LineAt(strActual) +
+           "\n  sizes: baseline " + std::to_string(strExpected.size()) + ", now " +
+           std::to_string(strActual.size()) + " bytes";
+}
+
+// Erases what stands between the first strOpen at or after uiFrom (npos: none) and the strClose after it.
+void EraseBetween(std::string& strText, std::size_t uiFrom, const std::string& strOpen,
+                  const std::string& strClose)
+{
+    const std::size_t uiOpen = uiFrom == std::string::npos ? uiFrom : strText.find(strOpen, uiFrom);
+    if (uiOpen == std::string::npos)
+    {
+        return;
+    }
+    const std::size_t uiStart = uiOpen + strOpen.size();
+    const std::size_t uiEnd = strText.find(strClose, uiStart);
+    if (uiEnd != std::string::npos)
+    {
+        strText.erase(uiStart, uiEnd - uiStart);
+    }
+}
+
+// A saved document's text without the two entries that do not come from the model: the day it was saved
+// (the tree information's "Date" item) and the document's name, which is the name of the file it was
+// last read from or written to (the first "Name" of the "Window" element).
+std::string WithoutSaveDateAndName(std::string strDocument)
+{
+    EraseBetween(strDocument, 0, "<Item Key=\"Date\" Value=\"", "\"");
+    EraseBetween(strDocument, strDocument.find("<Window>"), "<Name>", "</Name>");
+    return strDocument;
+}
+
+// The files of a folder, sorted.
+std::vector<std::string> FilesIn(const std::string& strFolder)
+{
+    std::vector<std::string> vFiles;
+    for (const QString& strFile : QDir(QString::fromStdString(strFolder)).entryList(QDir::Files, QDir::Name))
+    {
+        vFiles.push_back(strFile.toStdString());
+    }
+    return vFiles;
+}
+
+// The baseline files of a document in the corpus: "<name>.*" but the document itself.
+std::vector<std::string> BaselinesOf(const std::string& strName)
+{
+    std::vector<std::string> vBaselines;
+    for (const std::string& strFile : FilesIn(c_strGoldenDir))
+    {
+        if (strFile.rfind(strName + ".", 0) == 0 && strFile != strName + ".dvm")
+        {
+            vBaselines.push_back(strFile);
+        }
+    }
+    return vBaselines;
+}
+
+// The application's custom properties of generators, which the branch material rows hold: curve
+// columns and UV patches.
+OrlProperty* MakeApplicationProperty(OrlDataType eType, OrlPropertyContainer* pOwner,
+                                     const std::string& strName, bool bSaved)
+{
+    auto* pGenerator = dynamic_cast<CGenerator*>(pOwner);
+    if (eType != ORL_UV_PATCH || pGenerator == nullptr)
+    {
+        return dvtest::MakeCurveColumn(eType, pOwner, strName, bSaved);
+    }
+    CUvPatchProperty* pPatch = pGenerator->CreateUvPatchProperty(strName);
+    if (pPatch != nullptr)
+    {
+        pPatch->SetCustom(true);
+        pPatch->SetDataType(ORL_UV_PATCH);
+    }
+    return pPatch;
+}
+
+// The test services with identifiers from a fixed sequence (shaped as random ones), published for its
+// lifetime: a golden document built again, on one thread (worker threads draw the identifiers of the
+// nodes they make in no fixed order), gets the same identifiers, so that a regeneration changes only
+// what the program now writes differently.
+class CSequenceIdentifiers : public dvtest::TestSysApp
+{
+public:
+    CSequenceIdentifiers() : m_pPrevious(OrlSysApp::m_pOrlSysApp)
+    {
+        SetCustomPropertyFactory(MakeApplicationProperty);
+        OrlSysApp::m_pOrlSysApp = this;
+    }
+    ~CSequenceIdentifiers() override { OrlSysApp::m_pOrlSysApp = m_pPrevious; }
+    CSequenceIdentifiers(const CSequenceIdentifiers&) = delete;
+    CSequenceIdentifiers& operator=(const CSequenceIdentifiers&) = delete;
+
+    ORL_GUID CreateUuid() override
+    {
+        ORL_GUID sGuid;
+        sGuid.m_uData1 = ++m_uCount;
+        sGuid.m_uData3 = 0x4000u;
+        sGuid.m_aData4[0] = 0x80u;
+        return sGuid;
+    }
+
+private:
+    OrlSysApp* m_pPrevious;
+    std::atomic<std::uint32_t> m_uCount{0};
+};
+
+// Names the document in the test's messages.
+void PrintTo(const SGoldenDocument& sDocument, std::ostream* pStream)
+{
+    *pStream << sDocument.m_szName;
+}
+
+class GoldenCorpus : public testing::TestWithParam<SGoldenDocument>
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+        RegisterExporters();
+    }
+    void SetUp() override
+    {
+        dvtest::SysApp().Clear();
+        dvtest::SysApp().SetCustomPropertyFactory(MakeApplicationProperty);
+    }
+    void TearDown() override
+    {
+        dvtest::SysApp().SetCustomPropertyFactory(nullptr);
+        omp_set_num_threads(m_nThreads);
+    }
+
+    std::string Name() const { return GetParam().m_szName; }
+    std::string Document() const { return GoldenPath(Name() + ".dvm"); }
+
+    // Writes the golden document afresh: the shipped sample copied, any other built, computed and saved.
+    void WriteDocument()
+    {
+        if (GetParam().m_fnBuild == nullptr)
+        {
+            ASSERT_TRUE(QFile::exists(QString::fromStdString(c_strShippedSample))) << c_strShippedSample;
+            QFile::remove(QString::fromStdString(Document()));
+            ASSERT_TRUE(
+                QFile::copy(QString::fromStdString(c_strShippedSample), QString::fromStdString(Document())))
+                << Document();
+            return;
+        }
+        CSequenceIdentifiers cServices;
+        omp_set_num_threads(1);
+        CTreeDocument cDocument;
+        CTreeModel& cModel = cDocument.GetModel();
+        cModel.SetComputeThreadCount(1);
+        cModel.SetComputeClock([]() { return 0.0; });
+        const std::string strError = GetParam().m_fnBuild(cModel);
+        ASSERT_EQ(strError, "") << Name();
+        bool bChanged = false;
+        cModel.ComputeNormal(bChanged);
+        cModel.UpdateStats();
+        ASSERT_TRUE(cDocument.SaveFile(Document(), false, false)) << Document();
+    }
+
+    // Loads the golden document on the thread count into the document. The model's compute style, which
+    // documents keep, turns to sliced when a compute has taken more than 300 ms; a clock that stands
+    // still keeps that decision off a loaded machine where the document is to be compared.
+    void Load(CTreeDocument& cDocument, int nThreads, bool bStandingClock)
+    {
+        omp_set_num_threads(nThreads);
+        ASSERT_TRUE(cDocument.LoadFile(Document(), false, nullptr, false)) << Document();
+        CTreeModel& cModel = cDocument.GetModel();
+        cModel.SetComputeThreadCount(nThreads);
+        if (bStandingClock)
+        {
+            cModel.SetComputeClock([]() { return 0.0; });
+        }
+    }
+
+    // Loads the golden document, computes it once and saves it as "<name>.dvm" in the folder, as the
+    // golden documents were saved.
+    void SaveAgainTo(const std::string& strFolder, int nThreads)
+    {
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(strFolder)));
+        CTreeDocument cDocument;
+        Load(cDocument, nThreads, true);
+        if (HasFatalFailure())
+        {
+            return;
+        }
+        CTreeModel& cModel = cDocument.GetModel();
+        bool bChanged = false;
+        cModel.ComputeNormal(bChanged);
+        cModel.UpdateStats();
+        ASSERT_TRUE(cDocument.SaveFile(strFolder + "/" + Name() + ".dvm", false, false));
+    }
+
+    // Loads the golden document and exports it to "<name>.obj" in the folder as the command line does:
+    // computed for the export on the real clock, with the default options.
+    void ExportTo(const std::string& strFolder, int nThreads)
+    {
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(strFolder)));
+        CTreeDocument cDocument;
+        Load(cDocument, nThreads, false);
+        if (HasFatalFailure())
+        {
+            return;
+        }
+        CTreeModel& cModel = cDocument.GetModel();
+        cModel.ExportCompute(nullptr);
+        std::map<std::string, std::string> mapUsage;
+        ASSERT_EQ(CExportManager::Get()->Start(&cModel, SExportOptions(),
+                                               QString::fromStdString(strFolder + "/" + Name() + ".obj"),
+                                               mapUsage),
+                  CExportManager::EXPORT_WRITTEN);
+    }
+
+    // Replaces the document's baselines with the files of an export.
+    void WriteBaselines(const std::string& strFolder)
+    {
+        for (const std::string& strOld : BaselinesOf(Name()))
+        {
+            ASSERT_TRUE(QFile::remove(QString::fromStdString(GoldenPath(strOld)))) << strOld;
+        }
+        for (const std::string& strFile : FilesIn(strFolder))
+        {
+            std::string strContent;
+            ASSERT_TRUE(ReadContent(strFolder + "/" + strFile, strContent)) << strFile;
+            ASSERT_TRUE(WriteContent(GoldenPath(BaselineName(strFile)), strContent)) << strFile;
+        }
+    }
+
+    // Every file of the export equals its baseline, and every baseline was written.
+    void ExpectBaselines(const std::string& strFolder, const std::string& strRun)
+    {
+        std::vector<std::string> vWritten;
+        for (const std::string& strFile : FilesIn(strFolder))
+        {
+            vWritten.push_back(BaselineName(strFile));
+        }
+        EXPECT_EQ(vWritten, BaselinesOf(Name()))
+            << strRun << ": the export wrote other files than the baselines";
+        for (const std::string& strBaseline : BaselinesOf(Name()))
+        {
+            const std::string strWritten =
+                strFolder + "/" +
+                (IsCompressed(strBaseline) ? strBaseline.substr(0, strBaseline.size() - 3) : strBaseline);
+            std::string strExpected;
+            std::string strActual;
+            ASSERT_TRUE(ReadContent(GoldenPath(strBaseline), strExpected)) << GoldenPath(strBaseline);
+            if (!ReadContent(strWritten, strActual))
+            {
+                continue;
+            }
+            const std::string strDifference = FirstDifference(strExpected, strActual);
+            EXPECT_TRUE(strDifference.empty())
+                << strRun << ": " << strWritten << " differs from the baseline " << GoldenPath(strBaseline)
+                << "\n"
+                << strDifference;
+        }
+    }
+
+    dvtest::TempDir m_cDir;
+    const int m_nThreads = omp_get_max_threads();
+};
+} // namespace
+
+TEST_P(GoldenCorpus, ExportsItsBaselinesAndSavesItselfAgain)
+{
+    if (UpdateAsked())
+    {
+        std::printf("DV_UPDATE_GOLDEN=1: writing %s and its baselines in %s\n", Document().c_str(),
+                    c_strGoldenDir.c_str());
+        WriteDocument();
+        if (!HasFatalFailure())
+        {
+            ExportTo(m_cDir.File("update"), 16);
+        }
+        if (!HasFatalFailure())
+        {
+            WriteBaselines(m_cDir.File("update"));
+        }
+        if (HasFatalFailure())
+        {
+            return;
+        }
+    }
+    ASSERT_TRUE(QFile::exists(QString::fromStdString(Document())))
+        << Document() << " is missing; DV_UPDATE_GOLDEN=1 writes it";
+    ASSERT_FALSE(BaselinesOf(Name()).empty())
+        << Name() << " has no baselines; DV_UPDATE_GOLDEN=1 writes them";
+
+    std::string strGolden;
+    ASSERT_TRUE(ReadContent(Document(), strGolden)) << Document();
+    if (GetParam().m_fnBuild == nullptr)
+    {
+        std::string strShipped;
+        ASSERT_TRUE(ReadContent(c_strShippedSample, strShipped)) << c_strShippedSample;
+        const std::string strDifference = FirstDifference(strGolden, strShipped);
+        EXPECT_TRUE(strDifference.empty())
+            << "the shipped sample " << c_strShippedSample << " is not the golden copy " << Document()
+            << " (DV_UPDATE_GOLDEN=1 copies it)\n"
+            << strDifference;
+    }
+
+    for (const int nThreads : {1, 16})
+    {
+        const std::string strRun = std::to_string(nThreads) + " threads";
+        const std::string strFolder = m_cDir.File(std::to_string(nThreads));
+        ExportTo(strFolder, nThreads);
+        if (HasFatalFailure())
+        {
+            return;
+        }
+        ExpectBaselines(strFolder, strRun);
+
+        // The documents are compared as text: the compressed bytes change with the date.
+        SaveAgainTo(strFolder + "-saved", nThreads);
+        if (HasFatalFailure())
+        {
+            return;
+        }
+        std::string strSaved;
+        ASSERT_TRUE(ReadContent(strFolder + "-saved/" + Name() + ".dvm", strSaved));
+        const std::string strDifference =
+            FirstDifference(WithoutSaveDateAndName(strGolden), WithoutSaveDateAndName(strSaved));
+        EXPECT_TRUE(strDifference.empty()) << strRun << ": the loaded document, saved again, differs from "
+                                           << Document() << " (save date and document name left out)\n"
+                                           << strDifference;
+    }
+}
+
+// Every baseline mesh is a sound OBJ for an independent reader: it reads, and it has faces.
+TEST_P(GoldenCorpus, BaselineMeshReadsBackWithFaces)
+{
+    std::string strMesh;
+    ASSERT_TRUE(ReadContent(GoldenPath(Name() + ".obj.gz"), strMesh)) << Name();
+    Assimp::Importer cImporter;
+    const aiScene* pScene = cImporter.ReadFileFromMemory(
+        strMesh.data(), strMesh.size(), aiProcess_Triangulate | aiProcess_ValidateDataStructure, "obj");
+    ASSERT_NE(pScene, nullptr) << cImporter.GetErrorString();
+    ASSERT_GT(pScene->mNumMeshes, 0u);
+    for (unsigned int i = 0; i < pScene->mNumMeshes; ++i)
+    {
+        EXPECT_GT(pScene->mMeshes[i]->mNumFaces, 0u) << i;
+        EXPECT_TRUE(pScene->mMeshes[i]->HasNormals()) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, GoldenCorpus, testing::ValuesIn(c_aCorpus),
+                         [](const testing::TestParamInfo<SGoldenDocument>& sInfo)
+                         { return std::string(sInfo.param.m_szName); });
