@@ -9,8 +9,8 @@
 // are built by the benchmarks' own builders at a smaller size. DV_UPDATE_GOLDEN=1 writes the documents
 // and baselines afresh instead of reading them, and then compares as usual; a regeneration belongs in a
 // commit that says why the bytes changed. A new generator kind adds its document to c_aCorpus.
-#include "export/CExportManager.h"
 #include "export/ExporterRegistration.h"
+#include "export/core/CExportManager.h"
 
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
