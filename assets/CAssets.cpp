@@ -2,8 +2,6 @@
 
 #include "framework/OrlSysApp.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cstring>
 
@@ -176,10 +174,7 @@ void CAssets::Clear()
                 continue;
             if (OrlSysApp::m_pOrlSysApp != nullptr)
                 OrlSysApp::m_pOrlSysApp->MakeOpenGLCurrent();
-            const GLuint uiTexture = sSlot.m_uiTexture;
-            glDeleteTextures(1, &uiTexture);
-            sSlot.m_uiTexture = 0;
-            glFinish();
+            DeleteSlotTexture(sSlot, true);
         }
     }
     m_vMaterials.clear();

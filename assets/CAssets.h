@@ -742,6 +742,13 @@ private:
 
     // Applies a load's result to the material's slot (failed bits, sizes, upload, height notice).
     void ApplyTextureLoad(SMaterial& sMaterial, STextureLoad& sLoad);
+    // Deletes the slot's texture in the current context and zeroes the slot's name; with bFinish then
+    // waits until OpenGL has finished.
+    static void DeleteSlotTexture(SMaterial::STextureSlot& sSlot, bool bFinish);
+    // Binds the texture (current context, its earlier errors cleared) and reads its first level into an
+    // RGBA image; false without an 8-bit alpha channel, for a size OrlImage does not take, when the image
+    // cannot be made or on an OpenGL error.
+    static bool ReadTextureImage(unsigned int uiTexture, QImage& cImage);
     // Resets the map matrices to the identity and writes the light's values.
     void BeginMaterial();
     // The default material with the built-in textures, culling off.

@@ -5,8 +5,6 @@
 
 #include "framework/OrlSysApp.h"
 
-#include <GL/gl.h>
-
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -224,9 +222,7 @@ void CAssets::DeleteMaterial(unsigned int uiIndex)
         if (!bContextMade && OrlSysApp::m_pOrlSysApp != nullptr)
             OrlSysApp::m_pOrlSysApp->MakeOpenGLCurrent();
         bContextMade = true;
-        const GLuint uiTexture = sSlot.m_uiTexture;
-        glDeleteTextures(1, &uiTexture);
-        sSlot.m_uiTexture = 0;
+        DeleteSlotTexture(sSlot, false);
     }
     m_vMaterials.erase(m_vMaterials.begin() + uiIndex);
     ComputeMapping();

@@ -9,8 +9,6 @@
 
 #include <QImage>
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -163,36 +161,12 @@ bool CAssets::LoadRoughnessFromTexture(unsigned int uiTexture, void* pMap, SRoug
     if (pMap == nullptr || pRoughness == nullptr || uiTexture == 0)
         return false;
     const SMaterial::SMap& sMap = *static_cast<const SMaterial::SMap*>(pMap);
-    while (glGetError() != GL_NO_ERROR)
-    {
-    }
-    glBindTexture(GL_TEXTURE_2D, uiTexture);
-    GLint nWidth = 0;
-    GLint nHeight = 0;
-    GLint nAlphaBits = 0;
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &nWidth);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &nHeight);
-    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_ALPHA_SIZE, &nAlphaBits);
-    if (nAlphaBits != 8 || nWidth <= 0 || nHeight <= 0 ||
-        nWidth > static_cast<GLint>(OrlImage::c_uiMaxSide) ||
-        nHeight > static_cast<GLint>(OrlImage::c_uiMaxSide))
-        return false;
-    glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
-    glPixelStorei(GL_PACK_ROW_LENGTH, nWidth);
-    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    QImage cImage(nWidth, nHeight, QImage::Format_RGBA8888);
-    if (cImage.isNull())
-        return false;
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, cImage.bits());
-    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    if (glGetError() != GL_NO_ERROR)
+    QImage cImage;
+    if (!ReadTextureImage(uiTexture, cImage))
         return false;
     // The Height map's settings act on the alpha bytes (stretching only a range above 0.001).
     std::vector<std::uint8_t> vBytes(cImage.constBits(), cImage.constBits() + cImage.sizeInBytes());
-    AdjustHeightAlpha(vBytes, static_cast<unsigned int>(nWidth), sMap);
+    AdjustHeightAlpha(vBytes, static_cast<unsigned int>(cImage.width()), sMap);
     std::copy(vBytes.begin(), vBytes.end(), cImage.bits());
 
     std::vector<float> vData;

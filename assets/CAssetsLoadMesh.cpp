@@ -1,6 +1,6 @@
 // Loading mesh assets from their files into normalised, oriented and cleaned levels of detail, and the
 // smaller mesh operations around it: one-level loading for tools, the collection mark, the upgrade of
-// older orientation codes, display lists of small scene models and the list of missing mesh files.
+// older orientation codes, the reading of small scene models and the list of missing mesh files.
 
 #include "assets/CAssets.h"
 #include "assets/SceneContext.h"
@@ -8,8 +8,6 @@
 #include "framework/OrlString.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlTextScanner.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -570,17 +568,6 @@ bool CAssets::LoadDVHForGenericUse(const std::string& strPath, SMeshInfo& sInfo)
     LoadDVHFile(cScanner, nullptr, sInfo.m_vLods[0]);
     cScanner.Close();
     return true;
-}
-
-unsigned int CAssets::MakeDisplayListFromDVHFile(const std::string& strPath)
-{
-    SMeshInfo sInfo;
-    sInfo.m_vLods.resize(3);
-    if (LoadDVHForGenericUse(strPath, sInfo))
-        return MakeDisplayListFromMesh(sInfo);
-    if (OrlSysApp::m_pOrlSysApp != nullptr)
-        OrlSysApp::m_pOrlSysApp->PrintToConsole("<error>Failed to load model '%s'.\n", strPath.c_str());
-    return glGenLists(1);
 }
 
 std::vector<std::string> CAssets::GetUnreconciledMeshes() const

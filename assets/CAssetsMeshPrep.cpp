@@ -1,10 +1,8 @@
 // Completing mesh levels after they are read: binormal and tangent repair, the size conventions of the
 // levels, distance scales, the unwrapped-UV overlap test, combined levels of meshes that continue into
-// other meshes, the default cutout and the display list of a mesh.
+// other meshes and the default cutout.
 
 #include "assets/CAssets.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -429,27 +427,4 @@ bool CAssets::IsMeshACollection(int nMeshId) const
 bool CAssets::CollectionsInUse() const
 {
     return std::any_of(m_vMeshes.begin(), m_vMeshes.end(), [](const SMesh& s) { return s.m_bCollection; });
-}
-
-unsigned int CAssets::MakeDisplayListFromMesh(const SMeshInfo& sMesh)
-{
-    const GLuint uiList = glGenLists(1);
-    glNewList(uiList, GL_COMPILE);
-    glBegin(GL_TRIANGLES);
-    if (!sMesh.m_vLods.empty())
-    {
-        const SMeshInfo::SLod& sLod = sMesh.m_vLods.front();
-        for (int nIndex : sLod.m_vTriangles)
-        {
-            if (nIndex < 0 || static_cast<size_t>(nIndex) >= sLod.m_vVertices.size())
-                continue;
-            const SMeshAssetVertex& sVertex = sLod.m_vVertices[static_cast<size_t>(nIndex)];
-            glNormal3f(sVertex.m_vecNormal.x, sVertex.m_vecNormal.y, sVertex.m_vecNormal.z);
-            glTexCoord2f(sVertex.m_vecTexCoords.x, sVertex.m_vecTexCoords.y);
-            glVertex3f(sVertex.m_vecPosition.x, sVertex.m_vecPosition.y, sVertex.m_vecPosition.z);
-        }
-    }
-    glEnd();
-    glEndList();
-    return uiList;
 }

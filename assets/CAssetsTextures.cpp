@@ -1,10 +1,11 @@
 // Material textures and drawing: the six packed textures of each material requested from the texture
-// streamer, uploaded with their mipmap chains, the placeholders captured from the uploads, and the
-// material made current for drawing through the shader constants.
+// streamer, uploaded with their mipmap chains, the placeholders captured from the uploads, the material
+// made current for drawing through the shader constants, and textures deleted or read back as images.
 #include "assets/CAssets.h"
 #include "assets/CTextureStreamer.h"
 
 #include "framework/CShaderConstants.h"
+#include "framework/OrlImage.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlTexture.h"
 
@@ -12,6 +13,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <QImage>
 #include <QSettings>
 
 #include <algorithm>
@@ -412,6 +414,47 @@ unsigned int CAssets::LoadSolidRGBATexture(std::uint32_t uiColor)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, aTexels);
     return uiTexture;
+}
+
+void CAssets::DeleteSlotTexture(SMaterial::STextureSlot& sSlot, bool bFinish)
+{
+    const GLuint uiTexture = sSlot.m_uiTexture;
+    glDeleteTextures(1, &uiTexture);
+    sSlot.m_uiTexture = 0;
+    if (bFinish)
+        glFinish();
+}
+
+bool CAssets::ReadTextureImage(unsigned int uiTexture, QImage& cImage)
+{
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    glBindTexture(GL_TEXTURE_2D, uiTexture);
+    GLint nWidth = 0;
+    GLint nHeight = 0;
+    GLint nAlphaBits = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &nWidth);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &nHeight);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_ALPHA_SIZE, &nAlphaBits);
+    if (nAlphaBits != 8 || nWidth <= 0 || nHeight <= 0 ||
+        nWidth > static_cast<GLint>(OrlImage::c_uiMaxSide) ||
+        nHeight > static_cast<GLint>(OrlImage::c_uiMaxSide))
+        return false;
+    glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+    glPixelStorei(GL_PACK_ROW_LENGTH, nWidth);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    cImage = QImage(nWidth, nHeight, QImage::Format_RGBA8888);
+    if (cImage.isNull())
+        return false;
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, cImage.bits());
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    if (glGetError() != GL_NO_ERROR)
+        return false;
+    return true;
 }
 
 void CAssets::InitOpenGL()

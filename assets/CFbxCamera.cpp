@@ -4,8 +4,6 @@
 
 #include "platform/fbx/Fbx.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -138,14 +136,6 @@ SLens FitLens(FbxCamera& rCamera, bool bOverscan)
             break;
     }
     return s;
-}
-
-void LoadMatrices(const double adProjection[16], const double adModelView[16])
-{
-    glMatrixMode(GL_PROJECTION);
-    glLoadMatrixd(adProjection);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixd(adModelView);
 }
 
 FbxVector4 Xyz(const FbxDouble3& v)
@@ -338,26 +328,6 @@ void FbxLookAtMatrix(const FbxVector4& vEye, const FbxVector4& vCentre, const Fb
     adOut[15] = 1.0;
 }
 
-void GlSetCameraPerspective(double dFieldOfView, double dAspect, double dNear, double dFar,
-                            const FbxVector4& vEye, const FbxVector4& vCentre, const FbxVector4& vUp,
-                            double dFilmOffsetX, double dFilmOffsetY)
-{
-    double adProjection[16], adModelView[16];
-    FbxPerspectiveMatrix(dFieldOfView, dAspect, dNear, dFar, dFilmOffsetX, dFilmOffsetY, adProjection);
-    FbxLookAtMatrix(vEye, vCentre, vUp, adModelView);
-    LoadMatrices(adProjection, adModelView);
-}
-
-void GlSetCameraOrthogonal(double dLeft, double dRight, double dBottom, double dTop, double dNear,
-                           double dFar, const FbxVector4& vEye, const FbxVector4& vCentre,
-                           const FbxVector4& vUp)
-{
-    double adProjection[16], adModelView[16];
-    FbxOrthographicMatrix(dLeft, dRight, dBottom, dTop, dNear, dFar, adProjection);
-    FbxLookAtMatrix(vEye, vCentre, vUp, adModelView);
-    LoadMatrices(adProjection, adModelView);
-}
-
 bool ComputeCameraView(FbxScene* pScene, FbxTime& rTime, FbxAnimLayer* pLayer,
                        FbxArray<FbxNode*>& rCameraArray, int nWindowWidth, int nWindowHeight, float fScale,
                        SFbxCameraView& rView)
@@ -471,27 +441,6 @@ bool ComputeCameraView(FbxScene* pScene, FbxTime& rTime, FbxAnimLayer* pLayer,
     rView.m_dFieldOfView = v;
     rView.m_dAspectRatio = a;
     FbxPerspectiveMatrix(v, a, rView.m_dNearPlane, rView.m_dFarPlane, ox, oy, rView.m_adProjection);
-    return true;
-}
-
-bool SetCamera(FbxScene* pScene, FbxTime& rTime, FbxAnimLayer* pLayer, FbxArray<FbxNode*>& rCameraArray,
-               int nWindowWidth, int nWindowHeight, float fScale, float& rFieldOfView, float& rAspectRatio,
-               float& rNearPlane, float& rFarPlane, float& rWidth, float& rHeight)
-{
-    SFbxCameraView sView;
-    if (!ComputeCameraView(pScene, rTime, pLayer, rCameraArray, nWindowWidth, nWindowHeight, fScale, sView))
-        return false;
-    LoadMatrices(sView.m_adProjection, sView.m_adModelView);
-    if (sView.m_bOrthographic)
-    {
-        rWidth = static_cast<float>(sView.m_dWidth);
-        rHeight = static_cast<float>(sView.m_dHeight);
-    }
-    else
-        rFieldOfView = static_cast<float>(sView.m_dFieldOfView);
-    rAspectRatio = static_cast<float>(sView.m_dAspectRatio);
-    rNearPlane = static_cast<float>(sView.m_dNearPlane);
-    rFarPlane = static_cast<float>(sView.m_dFarPlane);
     return true;
 }
 

@@ -2,10 +2,10 @@
 // Camera evaluation of an FBX scene: the choice of the camera to look through (the producer cameras,
 // the camera switcher, or a camera node by name), its animated values at a time, and its view: viewpoint,
 // centre and up vector, near and far planes, and a perspective (field of view, aspect ratio, gate fit,
-// film offset) or orthographic projection. The OpenGL matrices are computed here in plain code and
-// loaded with glLoadMatrixd.
+// film offset) or orthographic projection. The OpenGL matrices are computed in plain code; only SetCamera
+// and the GlSetCamera pair load them (with glLoadMatrixd, in CFbxCameraGl.cpp).
 //
-// Threading: GUI thread; SetCamera needs a current OpenGL context. The evaluations change the scene's
+// Threading: GUI thread; SetCamera and the GlSetCamera pair need a current OpenGL context. The evaluations change the scene's
 // camera properties (animated values, apertures fitted to the gate).
 
 #include "platform/fbx/FbxMath.h"

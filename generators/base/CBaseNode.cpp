@@ -3,14 +3,10 @@
 #include "model/generator/CGenerator.h"
 #include "model/node/CNodeRecords.h"
 #include "model/node/SPropertyRec.h"
-#include "model/services/AppServices.h"
 #include "model/services/CModelViewNotices.h"
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlProperty.h"
-
-#include <FreeImage.h>
-#include <GL/gl.h>
 
 #include <algorithm>
 
@@ -18,10 +14,6 @@ namespace
 {
 // Turns of 0.001 degrees or less are not made.
 constexpr float c_fSmallestTurn = 0.001f;
-
-const char* const c_strIconFile = "/../app_data/generator_base_node.tga";
-
-using dvmodel::App;
 
 OrlVec3 Normalized(OrlVec3 vec)
 {
@@ -67,38 +59,6 @@ void BuildBasePropertyRecs(std::vector<SPropertyRec>& vRecs)
                           vTargets);
 }
 
-// A 32-bit RGBA texture from an image file; 0 when the file cannot be read.
-GLuint LoadTextureFromFile(const std::string& strPath)
-{
-    const FREE_IMAGE_FORMAT eFormat = FreeImage_GetFileType(strPath.c_str(), 0);
-    if (eFormat == FIF_UNKNOWN)
-    {
-        return 0;
-    }
-    FIBITMAP* pImage = FreeImage_Load(eFormat, strPath.c_str(), 0);
-    if (pImage == nullptr)
-    {
-        return 0;
-    }
-    FIBITMAP* pRgba = FreeImage_ConvertTo32Bits(pImage);
-    FreeImage_Unload(pImage);
-    if (pRgba == nullptr)
-    {
-        return 0;
-    }
-    GLuint uiTexture = 0;
-    glGenTextures(1, &uiTexture);
-    glBindTexture(GL_TEXTURE_2D, uiTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    // FreeImage keeps 32-bit pixels as B, G, R, A on little-endian machines, rows bottom up as GL does.
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(FreeImage_GetWidth(pRgba)),
-                 static_cast<GLsizei>(FreeImage_GetHeight(pRgba)), 0, GL_BGRA, GL_UNSIGNED_BYTE,
-                 FreeImage_GetBits(pRgba));
-    FreeImage_Unload(pRgba);
-    return uiTexture;
-}
 } // namespace
 
 CBaseNode::CBaseNode()
@@ -211,57 +171,6 @@ OrlVec4 CBaseNode::GetDefaultBackgroundIconColor(const PropertyList& /*vProperti
 
 bool CBaseNode::IsBaseGenerator() const
 {
-    return true;
-}
-
-void CBaseNode::DrawImmediateModeExtras(bool bRecurse, int nLevel, EHintFlags eHints,
-                                        const OrlCameraDescription* pCamera)
-{
-    if (m_bCulled.load() || m_bPruned.load() || m_bDeleted.load())
-    {
-        return;
-    }
-    const bool bGeneratorHidden = m_pGenerator != nullptr && m_pGenerator->IsHidden();
-    if (!IsHidden() && !bGeneratorHidden && IsSelected())
-    {
-        glColor4f(1.0f, 0.5f, 0.0f, 1.0f);
-        glPointSize(8.0f);
-        glBegin(GL_POINTS);
-        glVertex3fv(&m_vecStartPosition.x);
-        glEnd();
-    }
-    if (bRecurse)
-    {
-        CNode::DrawImmediateModeExtras(true, nLevel, eHints, pCamera);
-    }
-}
-
-void CBaseNode::BindGeneratorIconTexture(const PropertyList& /*vProperties*/)
-{
-    BindIconTexture();
-}
-
-bool CBaseNode::BindIconTexture()
-{
-    // One texture for every Base node, made in the context that is current when it first loads.
-    static GLuint s_uiTexture = 0;
-    static bool s_bWarned = false;
-    if (s_uiTexture == 0)
-    {
-        const std::string strPath = (App() != nullptr ? App()->GetExePath() : std::string()) + c_strIconFile;
-        s_uiTexture = LoadTextureFromFile(strPath);
-        if (s_uiTexture == 0)
-        {
-            if (!s_bWarned)
-            {
-                OrlWarning("The generator icon %s could not be loaded.\n", strPath.c_str());
-            }
-            s_bWarned = true;
-            CNode::BindGeneratorIconTexture({});
-            return false;
-        }
-    }
-    glBindTexture(GL_TEXTURE_2D, s_uiTexture);
     return true;
 }
 

@@ -22,8 +22,9 @@
 
 // The branch's overlays drawn with immediate-mode OpenGL (the spine of a spine-only branch, the cage,
 // normals, bones, the accurate spine, the shape-control sphere, the weld point, the helper node's wind
-// origins and the bend brush), the accurate spine as the model's debug marks, and the branch's text
-// report. Drawing needs a current OpenGL context and runs on the GUI thread.
+// origins and the bend brush), the face outlines that keep a failed sub-division branch pickable, the
+// accurate spine as the model's debug marks, and the branch's text report. Drawing needs a current
+// OpenGL context and runs on the GUI thread.
 
 namespace
 {
@@ -199,6 +200,26 @@ void CBranchNode::DrawCage(bool bSelected, bool bNodeSelected)
     }
     glEnd();
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
+
+void CBranchNode::DrawPickExtras()
+{
+    if (m_bPruned.load() || m_bDeleted.load() || !m_bSubDivision || m_pSubDData == nullptr ||
+        !m_pSubDData->m_bFailed)
+    {
+        return;
+    }
+    // The polygon mode stays as lines: the pick pass sets its own mode for what it draws next.
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    glBegin(GL_QUADS);
+    for (const SSubDivFace& sFace : m_pSubDData->m_vFaces)
+    {
+        for (std::size_t j = 0; j < 4; ++j)
+        {
+            glVertex3fv(&sFace[j].m_vecPosition.x);
+        }
+    }
+    glEnd();
 }
 
 void CBranchNode::DrawBones(const SGeometry& sGeometry)

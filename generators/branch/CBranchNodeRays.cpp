@@ -8,8 +8,6 @@
 
 #include "model/node/CNodeRecords.h"
 
-#include <GL/gl.h>
-
 #include <atomic>
 #include <cfloat>
 #include <memory>
@@ -106,26 +104,6 @@ std::shared_ptr<const CSkinRayRuns> CBranchNode::WeldRayRuns()
 bool CBranchNode::RayIntersectsReverse(const OrlRay& cRay, CSkinVertex& cVertex, CSkinVertexExtra& cExtra)
 {
     return m_cLod0.m_cGeometry.m_cSkin.RayIntersectsReverse(cRay, cVertex, cExtra, false);
-}
-
-void CBranchNode::DrawPickExtras()
-{
-    if (m_bPruned.load() || m_bDeleted.load() || !m_bSubDivision || m_pSubDData == nullptr ||
-        !m_pSubDData->m_bFailed)
-    {
-        return;
-    }
-    // The polygon mode stays as lines: the pick pass sets its own mode for what it draws next.
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    glBegin(GL_QUADS);
-    for (const SSubDivFace& sFace : m_pSubDData->m_vFaces)
-    {
-        for (std::size_t j = 0; j < 4; ++j)
-        {
-            glVertex3fv(&sFace[j].m_vecPosition.x);
-        }
-    }
-    glEnd();
 }
 
 int CBranchNode::GetIndexForDebug(const OrlVec3& vecPosition)

@@ -10,8 +10,6 @@
 #include "framework/OrlConsole.h"
 #include "framework/OrlProperty.h"
 
-#include <GL/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -507,36 +505,6 @@ void CSpineNode::FillDetailTexCoordValues(STexCoordValues& sValues)
 }
 
 // --- Drawing ------------------------------------------------------------------------------------------------
-
-void CSpineNode::DrawImmediateModeIndicator(int nLod)
-{
-    if (nLod < 0 || static_cast<std::size_t>(nLod) >= m_vLods.size())
-    {
-        return;
-    }
-    glPointSize(12.0f);
-    const SLod& sLod = *m_vLods[static_cast<std::size_t>(nLod)];
-    for (int nPart = 0; nPart < NumParts(); ++nPart)
-    {
-        const SGeometry* pGeometry = sLod.m_apGeometry[static_cast<std::size_t>(nPart)].get();
-        if (pGeometry == nullptr)
-        {
-            continue;
-        }
-        if (pGeometry->m_pBranchSkin != nullptr)
-        {
-            pGeometry->m_pBranchSkin->DrawPoints();
-        }
-        if (pGeometry->m_pFrondSkin != nullptr)
-        {
-            pGeometry->m_pFrondSkin->DrawPoints();
-        }
-        if (pGeometry->m_pCap != nullptr)
-        {
-            pGeometry->m_pCap->m_cSkin.DrawPoints();
-        }
-    }
-}
 
 void CSpineNode::Embarquerate() {}
 

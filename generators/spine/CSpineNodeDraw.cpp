@@ -14,7 +14,8 @@
 #include <vector>
 
 // What a selected spine node draws over the scene: the extras of its meshes and one double-pyramid
-// glyph per bone; and the hints drawn along it while a child is placed or edited.
+// glyph per bone; its skins' vertices as points; and the hints drawn along it while a child is placed or
+// edited.
 
 namespace
 {
@@ -162,6 +163,36 @@ void CSpineNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eH
     if (bChildren)
     {
         CNode::DrawImmediateModeExtras(true, nLod, eHints, pCamera);
+    }
+}
+
+void CSpineNode::DrawImmediateModeIndicator(int nLod)
+{
+    if (nLod < 0 || static_cast<std::size_t>(nLod) >= m_vLods.size())
+    {
+        return;
+    }
+    glPointSize(12.0f);
+    const SLod& sLod = *m_vLods[static_cast<std::size_t>(nLod)];
+    for (int nPart = 0; nPart < NumParts(); ++nPart)
+    {
+        const SGeometry* pGeometry = sLod.m_apGeometry[static_cast<std::size_t>(nPart)].get();
+        if (pGeometry == nullptr)
+        {
+            continue;
+        }
+        if (pGeometry->m_pBranchSkin != nullptr)
+        {
+            pGeometry->m_pBranchSkin->DrawPoints();
+        }
+        if (pGeometry->m_pFrondSkin != nullptr)
+        {
+            pGeometry->m_pFrondSkin->DrawPoints();
+        }
+        if (pGeometry->m_pCap != nullptr)
+        {
+            pGeometry->m_pCap->m_cSkin.DrawPoints();
+        }
     }
 }
 

@@ -16,8 +16,6 @@
 #include "framework/OrlVariant.h"
 #include "geometry/SBranchWindData.h"
 
-#include <GL/gl.h>
-
 #include <omp.h>
 
 #include <algorithm>
@@ -439,27 +437,6 @@ std::string CNode::GetSelectionString(const PropertyList& /*vProperties*/)
 int CNode::GetVersion() const
 {
     return 7;
-}
-
-void CNode::BindGeneratorIconTexture(const PropertyList& /*vProperties*/)
-{
-    // Made once, on first use, in the context that is current then.
-    static const GLuint s_uiTexture = []()
-    {
-        const unsigned char aucWhite[4 * 4 * 4] = {
-            255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-            255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-            255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-            255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
-        GLuint uiTexture = 0;
-        glGenTextures(1, &uiTexture);
-        glBindTexture(GL_TEXTURE_2D, uiTexture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, aucWhite);
-        return uiTexture;
-    }();
-    glBindTexture(GL_TEXTURE_2D, s_uiTexture);
 }
 
 bool CNode::DoesGeneratorMakeGeometry(const PropertyList& /*vProperties*/) const
