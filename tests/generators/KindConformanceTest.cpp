@@ -104,11 +104,11 @@ constexpr bool PARTIAL = false;
 template <class Kind>
 SKindSpec Spec();
 
-#define DV_KIND_SPEC(Kind, szType, szGenerator, szClassId, szGeneratorId, uiRecords, bWhole)                               \
-    template <>                                                                                                    \
-    SKindSpec Spec<Kind>()                                                                                         \
-    {                                                                                                              \
-        return SKindSpec{szType, szGenerator, szClassId, szGeneratorId, uiRecords, bWhole};                                \
+#define DV_KIND_SPEC(Kind, szType, szGenerator, szClassId, szGeneratorId, uiRecords, bWhole)                 \
+    template <>                                                                                              \
+    SKindSpec Spec<Kind>()                                                                                   \
+    {                                                                                                        \
+        return SKindSpec{szType, szGenerator, szClassId, szGeneratorId, uiRecords, bWhole};                  \
     }
 DV_KINDS(DV_KIND_SPEC)
 #undef DV_KIND_SPEC
@@ -229,7 +229,8 @@ protected:
         }
         CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, pSpine);
         CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pTrunk);
-        CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), CObjectManager::NewGenerator(&cModel, pTemplate));
+        CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(),
+                                CObjectManager::NewGenerator(&cModel, pTemplate));
         CObjectManager::NewLink(&cModel, pTrunk, CObjectManager::NewGenerator(&cModel, pTemplate));
         cModel.RandomizeWithSeed(7);
         bool bChanged = false;
@@ -274,7 +275,8 @@ TYPED_TEST(KindConformance, TheFactoryMakesItByTypeAndItsIdentifierMakesTheFirst
     EXPECT_NE(dynamic_cast<TypeParam*>(pByType.get()), nullptr);
 
     const std::vector<SKindSpec>& vSpecs = AllSpecs();
-    const auto itFirst = std::find_if(vSpecs.begin(), vSpecs.end(), [&sSpec](const SKindSpec& sOther)
+    const auto itFirst = std::find_if(vSpecs.begin(), vSpecs.end(),
+                                      [&sSpec](const SKindSpec& sOther)
                                       { return std::string(sOther.m_szClassId) == sSpec.m_szClassId; });
     ASSERT_NE(itFirst, vSpecs.end());
     std::unique_ptr<CNode> pById = CObjectManager::CreateNode(TypeParam::ClassId());

@@ -28,8 +28,9 @@
 
 namespace dvtest
 {
-// The node's value of record nRecord, converted to the record's type first: an offset property keeps the
-// type it is given, and a kind reads its records by their declared types.
+// The node's value of record nRecord: a variant of the record's type holding the bytes of the value as
+// given. Nothing is converted, since some records are read as reals in one style and as counts in
+// another: pass the value in the type the kind reads the record as.
 template <class T>
 void Set(CNode& cNode, int nRecord, T value)
 {
