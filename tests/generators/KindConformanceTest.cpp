@@ -3,7 +3,7 @@
 // declares) and display order, cloning and size, a default node's document, and the meshes of a small
 // tree on one and on sixteen threads.
 //
-// A new kind joins with its line in DV_KINDS; the registry check fails until it has one.
+// A new kind joins with its header and its line in DV_KINDS; the registry check fails until it has them.
 #include "generators/CBaseNode.h"
 #include "generators/CBatchedLeafNode.h"
 #include "generators/CBranchMeshNode.h"
