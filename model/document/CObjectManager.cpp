@@ -33,6 +33,8 @@ struct SNodeKinds
     std::mutex m_cMutex;
     std::map<ORL_GUID, SKindById> m_mapById;
     std::map<std::string, CObjectManager::NodeCreator> m_mapByType;
+    // The type names in the order of their first registration.
+    std::vector<std::string> m_vTypes;
 };
 
 CObjectManager::NodeCreator CreatorOf(const CObjectManager::NodeCreator& pCreate)
@@ -346,6 +348,10 @@ void CObjectManager::RegisterNodeKind(const ORL_GUID& cClassId, const std::strin
     {
         itById->second.m_pCreate = pCreate;
     }
+    if (sKinds.m_mapByType.find(strType) == sKinds.m_mapByType.end())
+    {
+        sKinds.m_vTypes.push_back(strType);
+    }
     sKinds.m_mapByType[strType] = pCreate;
 }
 
@@ -354,6 +360,13 @@ bool CObjectManager::HasNodeKinds()
     SNodeKinds& sKinds = NodeKinds();
     std::lock_guard<std::mutex> cLock(sKinds.m_cMutex);
     return !sKinds.m_mapByType.empty();
+}
+
+std::vector<std::string> CObjectManager::GetNodeKindTypes()
+{
+    SNodeKinds& sKinds = NodeKinds();
+    std::lock_guard<std::mutex> cLock(sKinds.m_cMutex);
+    return sKinds.m_vTypes;
 }
 
 std::unique_ptr<CNode> CObjectManager::CreateNode(const ORL_GUID& cClassId)

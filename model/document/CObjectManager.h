@@ -100,6 +100,8 @@ public:
     // True once any kind is registered: a program that uses the model without its generator kinds
     // registers none.
     static bool HasNodeKinds();
+    // The registered type names, each once, in the order of their first registration.
+    static std::vector<std::string> GetNodeKindTypes();
     // A new node of the kind registered under the identifier or the type name; null when none is.
     static std::unique_ptr<CNode> CreateNode(const ORL_GUID& cClassId);
     static std::unique_ptr<CNode> CreateNode(const std::string& strType);

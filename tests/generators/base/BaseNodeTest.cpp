@@ -13,6 +13,7 @@
 
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/generators/KindFixture.h"
 #include "tests/support/model/TestNode.h"
 #include "tests/support/model/TestTreeBuilder.h"
 #include "tests/support/model/ViewNoticesRecorder.h"
@@ -48,23 +49,13 @@ float Determinant(const OrlMatrix3& mat)
 class BaseNodeFrame : public testing::Test
 {
 protected:
-    BaseNodeFrame() { ApplyRecordDefaults(m_cNode); }
+    BaseNodeFrame() { dvtest::ApplyRecordDefaults(m_cNode); }
 
     // A node of the generator that its node list leaves out, as a node placed by a ray.
     CBaseNode& AddLooseNode()
     {
         return *m_cTree.AddNode(std::make_unique<CBaseNode>(), &m_cGenerator, nullptr,
                                 dvtest::SNodeOptions().Unlisted());
-    }
-
-    // What the generator writes into a node it places: each record's default as the generated value.
-    static void ApplyRecordDefaults(CBaseNode& cNode)
-    {
-        const std::vector<SPropertyRec>& vRecs = cNode.GetPropertyRecs();
-        for (unsigned int i = 0; i < vRecs.size(); ++i)
-        {
-            cNode.SetOffsetPropertyValue(i, vRecs[i].m_cDefault);
-        }
     }
 
     void SetUp() override
@@ -541,7 +532,7 @@ TEST_F(BaseNodeFrame, GeneratedValuesAndNodeChoicesPickTheRules)
         SCOPED_TRACE(sCase.pName);
         CBaseNode& cNode = AddLooseNode();
         cNode.m_nRayPlacementIndex = AddHit(SurfaceHit());
-        ApplyRecordDefaults(cNode);
+        dvtest::ApplyRecordDefaults(cNode);
         OrlVariant cValue;
         cValue = sCase.nGeneratedTowards;
         cNode.SetOffsetPropertyValue(CBaseNode::POINT_TOWARDS, cValue);

@@ -13,7 +13,7 @@
 
 #include "framework/OrlPrimitives.h"
 
-#include "tests/support/TestSysApp.h"
+#include "tests/support/generators/KindFixture.h"
 #include "tests/support/model/TestTreeBuilder.h"
 
 #include <gtest/gtest.h>
@@ -94,20 +94,16 @@ inline void MakeCylinderSkin(CSkin& cSkin, float fRadius, float fHeight, int nAr
     }
 }
 
-class BranchFixture : public testing::Test
+class BranchFixture : public TKindFixture<CBranchNode>
 {
 protected:
-    void SetUp() override { SysApp().Clear(); }
-
     // A branch below pParent with every record at its default, then a straight spine of length 10 along
     // the start frame's Z axis with radius 0.5 and 11 samples.
     CBranchNode& AddBranch(CNode* pParent, const SNodeOptions& sOptions = SNodeOptions())
     {
-        CBranchNode& cNode =
-            *m_cTree.AddNode(std::make_unique<CBranchNode>(), &m_cGenerator, pParent, sOptions);
+        CBranchNode& cNode = AddNode(pParent, sOptions);
         // The anchor percent on the parent follows the relative one.
         cNode.m_fAbsoluteStartPercent = sOptions.m_fRelative.value_or(0.0f);
-        Defaults(cNode);
         Set(cNode, CBranchNode::REC_LENGTH_ABSOLUTE, 10.0f);
         Set(cNode, CBranchNode::REC_LENGTH_PERCENT_OF_PARENT, 0.0f);
         Set(cNode, CBranchNode::REC_RADIUS_ABSOLUTE, 0.5f);
@@ -117,31 +113,12 @@ protected:
         return cNode;
     }
 
-    static void Defaults(CBranchNode& cNode)
-    {
-        const std::vector<SPropertyRec>& vRecs = cNode.GetPropertyRecs();
-        for (unsigned int i = 0; i < vRecs.size(); ++i)
-        {
-            cNode.SetOffsetPropertyValue(i, vRecs[i].m_cDefault);
-        }
-    }
-
-    template <class T>
-    static void Set(CBranchNode& cNode, int nRecord, T value)
-    {
-        OrlVariant cValue(cNode.GetPropertyRecs()[static_cast<std::size_t>(nRecord)].m_eDataType);
-        cValue = value;
-        cNode.SetOffsetPropertyValue(static_cast<unsigned int>(nRecord), cValue);
-    }
-
     // A parent 40 long up the Z axis: LOD-0 samples every unit with radius 2 and percents 0..1.
     template <class TKind = CBranchNode>
     TKind& MakeParent(bool bSkin)
     {
-        auto pKind = std::make_unique<TKind>();
-        TKind* pParent = pKind.get();
-        m_cTree.AddNode(std::move(pKind), &m_cGenerator, nullptr);
-        Defaults(*pParent);
+        TKind* pParent = &AddNodeOfKind(std::make_unique<TKind>());
+        std::vector<CSpineVertex> vSamples;
         for (int i = 0; i <= 40; ++i)
         {
             CSpineVertex sSample;
@@ -150,9 +127,9 @@ protected:
             sSample.m_fPercent = static_cast<float>(i) / 40.0f;
             sSample.m_fRadius = 2.0f;
             sSample.m_fBaseRadius = 2.0f;
-            pParent->m_cLod0.m_cGeometry.m_vSamples.push_back(sSample);
+            vSamples.push_back(sSample);
         }
-        pParent->m_cLod0.m_cGeometry.m_fLength = 40.0f;
+        Fill(*pParent, vSamples);
         pParent->m_fSize = 40.0f;
         pParent->m_fSpineLength = 40.0f;
         pParent->m_fRadius = 2.0f;
@@ -163,27 +140,5 @@ protected:
         }
         return *pParent;
     }
-
-    std::vector<int> Reports() const
-    {
-        std::vector<int> vNumbers;
-        for (const CMessageReporter::SNewReport& sReport : m_cGenerator.GetReporter()->GetNewReports())
-        {
-            vNumbers.push_back(static_cast<int>(sReport.m_eMessage));
-        }
-        return vNumbers;
-    }
-
-    int Count(int nMessage) const
-    {
-        const std::vector<int> vReports = Reports();
-        return static_cast<int>(std::count(vReports.begin(), vReports.end(), nMessage));
-    }
-
-    void ClearReports() { m_cGenerator.GetReporter()->Clear(); }
-
-    CTestTreeBuilder m_cTree;
-    CBranchNode& m_cTemplate = *m_cTree.KeepTemplate(std::make_unique<CBranchNode>());
-    CGenerator& m_cGenerator = *m_cTree.AddGenerator(&m_cTemplate);
 };
 } // namespace dvtest

@@ -12,6 +12,7 @@
 
 #include "tests/generators/branch/BranchNodeFixture.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/generators/KindFixture.h"
 #include "tests/support/model/RowGenerator.h"
 #include "tests/support/model/TestTreeBuilder.h"
 
@@ -82,19 +83,12 @@ public:
 
 // A parent branch with a straight LOD-0 spine 40 long up the Z axis, and branch nodes of one generator on
 // it with straight, unshaped values: a spine of length 10 along the start frame's Z axis with radius 0.5.
-class BranchSpine : public testing::Test
+class BranchSpine : public dvtest::TKindFixture<CBranchNode>
 {
 protected:
-    void SetUp() override { dvtest::SysApp().Clear(); }
-
     CBranchNode& AddBranch(CNode* pParent)
     {
-        CBranchNode& cNode = *m_cTree.AddNode(std::make_unique<CBranchNode>(), &m_cGenerator, pParent);
-        const std::vector<SPropertyRec>& vRecs = cNode.GetPropertyRecs();
-        for (unsigned int i = 0; i < vRecs.size(); ++i)
-        {
-            cNode.SetOffsetPropertyValue(i, vRecs[i].m_cDefault);
-        }
+        CBranchNode& cNode = AddNode(pParent);
         Set(cNode, CBranchNode::REC_LENGTH_ABSOLUTE, 10.0f);
         Set(cNode, CBranchNode::REC_LENGTH_PERCENT_OF_PARENT, 0.0f);
         Set(cNode, CBranchNode::REC_RADIUS_ABSOLUTE, 0.5f);
@@ -102,30 +96,6 @@ protected:
         Set(cNode, CBranchNode::REC_SEGMENTS_ACCURACY, 11);
         Set(cNode, CBranchNode::REC_LENGTH_COMPENSATION, 0.0f);
         return cNode;
-    }
-
-    template <class T>
-    static void Set(CBranchNode& cNode, int nRecord, T value)
-    {
-        OrlVariant cValue(cNode.GetPropertyRecs()[static_cast<std::size_t>(nRecord)].m_eDataType);
-        cValue = value;
-        cNode.SetOffsetPropertyValue(static_cast<unsigned int>(nRecord), cValue);
-    }
-
-    std::vector<int> Reports() const
-    {
-        std::vector<int> vNumbers;
-        for (const CMessageReporter::SNewReport& sReport : m_cGenerator.GetReporter()->GetNewReports())
-        {
-            vNumbers.push_back(static_cast<int>(sReport.m_eMessage));
-        }
-        return vNumbers;
-    }
-
-    bool Reported(int nMessage) const
-    {
-        const std::vector<int> vReports = Reports();
-        return std::find(vReports.begin(), vReports.end(), nMessage) != vReports.end();
     }
 
     // Links a force to the node with the generator's strength fStrength.
@@ -138,19 +108,11 @@ protected:
         cNode.m_vForceOffsetProperties.push_back(sLink);
     }
 
-    dvtest::CTestTreeBuilder m_cTree;
-    CBranchNode& m_cTemplate = *m_cTree.KeepTemplate(std::make_unique<CBranchNode>());
-    CGenerator& m_cGenerator = *m_cTree.AddGenerator(&m_cTemplate);
     CBranchNode& MakeParent() { return MakeParentOfKind(std::make_unique<CBranchNode>()); }
 
     CBranchNode& MakeParentOfKind(std::unique_ptr<CBranchNode> pKind)
     {
-        CBranchNode& cParent = *m_cTree.AddNode(std::move(pKind), &m_cGenerator, nullptr);
-        const std::vector<SPropertyRec>& vRecs = cParent.GetPropertyRecs();
-        for (unsigned int i = 0; i < vRecs.size(); ++i)
-        {
-            cParent.SetOffsetPropertyValue(i, vRecs[i].m_cDefault);
-        }
+        CBranchNode& cParent = AddNodeOfKind(std::move(pKind));
         for (int i = 0; i <= 40; ++i)
         {
             CSpineVertex sSample;

@@ -8,6 +8,7 @@
 #include "framework/OrlProperty.h"
 
 #include "tests/support/TestSysApp.h"
+#include "tests/support/generators/KindFixture.h"
 #include "tests/support/model/TestTreeBuilder.h"
 
 #include <gtest/gtest.h>
@@ -43,11 +44,9 @@ const SPropertyRec* Find(const std::string& strName)
 }
 
 // A branch generator of a model with its generator-level properties made from the records.
-class BranchGenerator : public testing::Test
+class BranchGenerator : public dvtest::TKindFixture<CBranchNode>
 {
 protected:
-    void SetUp() override { dvtest::SysApp().Clear(); }
-
     // The generator's property of the record of that name.
     OrlProperty* Derived(const std::string& strName)
     {
@@ -69,10 +68,6 @@ protected:
         EXPECT_TRUE(pProperty != nullptr && pProperty->IsSplineProperty()) << strName;
         return *static_cast<CSplineProperty*>(pProperty);
     }
-
-    dvtest::CTestTreeBuilder m_cTree;
-    CBranchNode& m_cTemplate = *m_cTree.KeepTemplate(std::make_unique<CBranchNode>());
-    CGenerator& m_cGenerator = *m_cTree.AddGenerator(&m_cTemplate);
 };
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "framework/OrlMatrix.h"
 
 #include "tests/support/TestSysApp.h"
+#include "tests/support/generators/KindFixture.h"
 #include "tests/support/model/TestTreeBuilder.h"
 
 #include <gtest/gtest.h>
@@ -20,28 +21,13 @@ namespace
 constexpr float c_fTolerance = 1e-4f;
 
 // Branch nodes of one generator with the record defaults, and spines made to order.
-class BranchDeform : public testing::Test
+class BranchDeform : public dvtest::TKindFixture<CBranchNode>
 {
 protected:
-    void SetUp() override { dvtest::SysApp().Clear(); }
-
     CBranchNode& AddBranch(CNode* pParent)
     {
-        CBranchNode& cNode = *m_cTree.AddNode(std::make_unique<CBranchNode>(), &m_cGenerator, pParent);
-        const std::vector<SPropertyRec>& vRecs = cNode.GetPropertyRecs();
-        for (unsigned int i = 0; i < vRecs.size(); ++i)
-        {
-            cNode.SetOffsetPropertyValue(i, vRecs[i].m_cDefault);
-        }
+        CBranchNode& cNode = AddNode(pParent);
         return cNode;
-    }
-
-    template <class T>
-    static void Set(CBranchNode& cNode, int nRecord, T value)
-    {
-        OrlVariant cValue(cNode.GetPropertyRecs()[static_cast<std::size_t>(nRecord)].m_eDataType);
-        cValue = value;
-        cNode.SetOffsetPropertyValue(static_cast<unsigned int>(nRecord), cValue);
     }
 
     // nCount samples one unit apart up the Z axis with identity frames.
@@ -56,9 +42,6 @@ protected:
         return vSpine;
     }
 
-    dvtest::CTestTreeBuilder m_cTree;
-    CBranchNode& m_cTemplate = *m_cTree.KeepTemplate(std::make_unique<CBranchNode>());
-    CGenerator& m_cGenerator = *m_cTree.AddGenerator(&m_cTemplate);
     CBranchNode& m_cBranch = AddBranch(nullptr);
 };
 

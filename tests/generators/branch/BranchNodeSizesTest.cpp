@@ -10,6 +10,7 @@
 #include "framework/OrlMatrix.h"
 
 #include "tests/support/TestSysApp.h"
+#include "tests/support/generators/KindFixture.h"
 #include "tests/support/model/TestTreeBuilder.h"
 
 #include <gtest/gtest.h>
@@ -21,28 +22,13 @@ namespace
 {
 // A parent branch 40 long with radius 2 and a branch of the same generator on it, both with the record
 // defaults.
-class BranchSizes : public testing::Test
+class BranchSizes : public dvtest::TKindFixture<CBranchNode>
 {
 protected:
-    void SetUp() override { dvtest::SysApp().Clear(); }
-
     CBranchNode& AddBranch(CNode* pParent)
     {
-        CBranchNode& cNode = *m_cTree.AddNode(std::make_unique<CBranchNode>(), &m_cGenerator, pParent);
-        const std::vector<SPropertyRec>& vRecs = cNode.GetPropertyRecs();
-        for (unsigned int i = 0; i < vRecs.size(); ++i)
-        {
-            cNode.SetOffsetPropertyValue(i, vRecs[i].m_cDefault);
-        }
+        CBranchNode& cNode = AddNode(pParent);
         return cNode;
-    }
-
-    template <class T>
-    static void Set(CBranchNode& cNode, int nRecord, T value)
-    {
-        OrlVariant cValue(cNode.GetPropertyRecs()[static_cast<std::size_t>(nRecord)].m_eDataType);
-        cValue = value;
-        cNode.SetOffsetPropertyValue(static_cast<unsigned int>(nRecord), cValue);
     }
 
     CBranchNode& MakeParent()
@@ -53,9 +39,6 @@ protected:
         return cParent;
     }
 
-    dvtest::CTestTreeBuilder m_cTree;
-    CBranchNode& m_cTemplate = *m_cTree.KeepTemplate(std::make_unique<CBranchNode>());
-    CGenerator& m_cGenerator = *m_cTree.AddGenerator(&m_cTemplate);
     CBranchNode& m_cParent = MakeParent();
     CBranchNode& m_cBranch = AddBranch(&m_cParent);
 };

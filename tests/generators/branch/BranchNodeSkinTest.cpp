@@ -12,6 +12,7 @@
 #include "framework/OrlProperty.h"
 
 #include "tests/support/TestSysApp.h"
+#include "tests/support/generators/KindFixture.h"
 #include "tests/support/model/RowGenerator.h"
 #include "tests/support/model/TestTreeBuilder.h"
 #include "tests/support/model/TreeNodes.h"
@@ -68,7 +69,7 @@ std::map<std::pair<unsigned int, unsigned int>, int> EdgeUses(const CSkin& cSkin
 
 // Branch nodes of one generator, with every record at its default and plain geometry settings: no
 // displacement, no flares, full resolution, a constant radius profile.
-class BranchMesh : public testing::Test
+class BranchMesh : public dvtest::TKindFixture<CBranchNode>
 {
 protected:
     void SetUp() override
@@ -83,22 +84,9 @@ protected:
 
     CBranchNode& AddBranch(CNode* pParent)
     {
-        CBranchNode& cNode = *m_cTree.AddNode(std::make_unique<CBranchNode>(), &m_cGenerator, pParent);
-        const std::vector<SPropertyRec>& vRecs = cNode.GetPropertyRecs();
-        for (unsigned int i = 0; i < vRecs.size(); ++i)
-        {
-            cNode.SetOffsetPropertyValue(i, vRecs[i].m_cDefault);
-        }
+        CBranchNode& cNode = AddNode(pParent);
         cNode.m_bValidPosition.store(true);
         return cNode;
-    }
-
-    template <class T>
-    static void Set(CBranchNode& cNode, int nRecord, T value)
-    {
-        OrlVariant cValue(cNode.GetPropertyRecs()[static_cast<std::size_t>(nRecord)].m_eDataType);
-        cValue = value;
-        cNode.SetOffsetPropertyValue(static_cast<unsigned int>(nRecord), cValue);
     }
 
     void SetProfile(int nRecord, OrlBezierSpline::EPreset ePreset)
@@ -142,9 +130,6 @@ protected:
         cNode.ComputeBranch(cNode.m_cLod0, 0.0f, 0, nullptr);
     }
 
-    dvtest::CTestTreeBuilder m_cTree;
-    CBranchNode& m_cTemplate = *m_cTree.KeepTemplate(std::make_unique<CBranchNode>());
-    CGenerator& m_cGenerator = *m_cTree.AddGenerator(&m_cTemplate);
     CBranchNode& m_cTrunk = AddBranch(nullptr);
 };
 } // namespace
@@ -936,17 +921,11 @@ public:
     // Straight, plain branch values on one node.
     static void Plain(CBranchNode& cNode)
     {
-        const auto Set = [&cNode](int nRecord, float fValue)
-        {
-            OrlVariant cValue(cNode.GetPropertyRecs()[static_cast<std::size_t>(nRecord)].m_eDataType);
-            cValue = fValue;
-            cNode.SetOffsetPropertyValue(static_cast<unsigned int>(nRecord), cValue);
-        };
-        Set(CBranchNode::REC_LENGTH_ABSOLUTE, 10.0f);
-        Set(CBranchNode::REC_LENGTH_PERCENT_OF_PARENT, 0.0f);
-        Set(CBranchNode::REC_RADIUS_ABSOLUTE, 0.5f);
-        Set(CBranchNode::REC_RADIUS_PERCENT_OF_PARENT, 0.0f);
-        Set(CBranchNode::REC_LENGTH_COMPENSATION, 0.0f);
+        dvtest::Set(cNode, CBranchNode::REC_LENGTH_ABSOLUTE, 10.0f);
+        dvtest::Set(cNode, CBranchNode::REC_LENGTH_PERCENT_OF_PARENT, 0.0f);
+        dvtest::Set(cNode, CBranchNode::REC_RADIUS_ABSOLUTE, 0.5f);
+        dvtest::Set(cNode, CBranchNode::REC_RADIUS_PERCENT_OF_PARENT, 0.0f);
+        dvtest::Set(cNode, CBranchNode::REC_LENGTH_COMPENSATION, 0.0f);
     }
 
     // An Integer record's generator value.

@@ -16,6 +16,7 @@
 
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/generators/KindFixture.h"
 #include "tests/support/model/RowGenerator.h"
 #include "tests/support/model/TestTreeBuilder.h"
 
@@ -73,20 +74,13 @@ void FillSkin(CSkin& cSkin, unsigned int uiCount, const OrlVec3& vecNormal)
 }
 
 // Branch nodes of one branch generator in a model, with the generator's defaults as their values.
-class BranchSkin : public testing::Test
+class BranchSkin : public dvtest::TKindFixture<CBranchNode>
 {
 protected:
-    void SetUp() override { dvtest::SysApp().Clear(); }
-
     // A node of the generator below pParent (none: a trunk), valid, with the record defaults.
     CBranchNode& AddBranch(CNode* pParent)
     {
-        CBranchNode& cNode = *m_cTree.AddNode(std::make_unique<CBranchNode>(), &m_cGenerator, pParent);
-        const std::vector<SPropertyRec>& vRecs = cNode.GetPropertyRecs();
-        for (unsigned int i = 0; i < vRecs.size(); ++i)
-        {
-            cNode.SetOffsetPropertyValue(i, vRecs[i].m_cDefault);
-        }
+        CBranchNode& cNode = AddNode(pParent);
         // Sampling takes every sample of the three-sample spines below.
         SampleEvery(cNode, 3);
         cNode.m_bValidPosition.store(true);
@@ -101,29 +95,6 @@ protected:
         Set(cNode, 2, 0.0f);
     }
 
-    // The generator's value of a record for the node, of the record's type.
-    template <class T>
-    static void Set(CBranchNode& cNode, int nRecord, T value)
-    {
-        OrlVariant cValue(cNode.GetPropertyRecs()[static_cast<std::size_t>(nRecord)].m_eDataType);
-        cValue = value;
-        cNode.SetOffsetPropertyValue(static_cast<unsigned int>(nRecord), cValue);
-    }
-
-    // The message numbers reported so far, in order.
-    std::vector<int> Reports() const
-    {
-        std::vector<int> vNumbers;
-        for (const CMessageReporter::SNewReport& sReport : m_cGenerator.GetReporter()->GetNewReports())
-        {
-            vNumbers.push_back(static_cast<int>(sReport.m_eMessage));
-        }
-        return vNumbers;
-    }
-
-    dvtest::CTestTreeBuilder m_cTree;
-    CBranchNode& m_cTemplate = *m_cTree.KeepTemplate(std::make_unique<CBranchNode>());
-    CGenerator& m_cGenerator = *m_cTree.AddGenerator(&m_cTemplate);
     CBranchNode& m_cTrunk = AddBranch(nullptr);
 };
 

@@ -11,6 +11,7 @@
 
 #include "tests/generators/spine/SpineNodeTestSupport.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/generators/KindFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -67,9 +68,7 @@ protected:
     {
         CNode* pStart = m_cTree.Model().GetStartNode();
         ASSERT_NE(nullptr, pStart);
-        OrlVariant cValue(pStart->GetPropertyRecs()[CStartNode::FILE_EMBED_GEOMETRY].m_eDataType);
-        cValue = bEmbed;
-        pStart->SetOffsetPropertyValue(CStartNode::FILE_EMBED_GEOMETRY, cValue);
+        dvtest::Set(*pStart, CStartNode::FILE_EMBED_GEOMETRY, bEmbed);
     }
 
     // Runs the bone walk from a root bone as the model does.

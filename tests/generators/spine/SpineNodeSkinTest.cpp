@@ -8,6 +8,7 @@
 
 #include "tests/generators/spine/SpineNodeTestSupport.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/generators/KindFixture.h"
 #include "tests/support/model/RowGenerator.h"
 
 #include <gtest/gtest.h>
@@ -1056,11 +1057,7 @@ TEST_F(SpinePasses, RenderBuffersGetEachSkinByStageAndThePartsBonesOnce)
         auto* pGenerator =
             m_cTree.AddGenerator(std::make_unique<CRecordingGenerator>(&m_cTree.Model(), &m_cTemplate));
         CSpineNode& cNode = *m_cTree.AddNode(std::make_unique<CSpineNode>(), pGenerator, nullptr);
-        const std::vector<SPropertyRec>& vRecs = cNode.GetPropertyRecs();
-        for (unsigned int i = 0; i < vRecs.size(); ++i)
-        {
-            cNode.SetOffsetPropertyValue(i, vRecs[i].m_cDefault);
-        }
+        dvtest::ApplyRecordDefaults(cNode);
         Set(cNode, CSpineNode::REC_GEOMETRY_LEAF_STYLE_FRONDS, sCase.m_bLeafFronds);
         Set(cNode, CSpineNode::REC_WIND_GROUP, sCase.m_nGroup);
         CSpineNode::SLod& sLod = Fill(cNode, Straight(2));

@@ -5,15 +5,11 @@
 
 #include "generators/spine/CSpineNode.h"
 
-#include "model/document/CMessageReporter.h"
-#include "model/generator/CGenerator.h"
-#include "model/node/SPropertyRec.h"
 #include "model/node/TNodeKind.h"
 
 #include "framework/OrlPrimitives.h"
 
-#include "tests/support/TestSysApp.h"
-#include "tests/support/model/TestTreeBuilder.h"
+#include "tests/support/generators/KindFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -112,20 +108,13 @@ public:
     bool m_bAngleU = false;
 };
 
-class SpineFixture : public testing::Test
+class SpineFixture : public dvtest::TKindFixture<CSpineNode>
 {
 protected:
-    void SetUp() override { dvtest::SysApp().Clear(); }
-
     // A valid node of the generator below pParent (none: a root) with the records' defaults.
     CSpineNode& AddSpine(CNode* pParent = nullptr)
     {
-        CSpineNode& cNode = *m_cTree.AddNode(std::make_unique<CSpineNode>(), &m_cGenerator, pParent);
-        const std::vector<SPropertyRec>& vRecs = cNode.GetPropertyRecs();
-        for (unsigned int i = 0; i < vRecs.size(); ++i)
-        {
-            cNode.SetOffsetPropertyValue(i, vRecs[i].m_cDefault);
-        }
+        CSpineNode& cNode = AddNode(pParent);
         cNode.m_bValidPosition.store(true);
         return cNode;
     }
@@ -141,44 +130,5 @@ protected:
         Set(cNode, CSpineNode::REC_WELD_ENABLED, false);
         return cNode;
     }
-
-    // The node's value of a record, of the record's type.
-    template <class T>
-    static void Set(CSpineNode& cNode, int nRecord, T value)
-    {
-        OrlVariant cValue(cNode.GetPropertyRecs()[static_cast<std::size_t>(nRecord)].m_eDataType);
-        cValue = value;
-        cNode.SetOffsetPropertyValue(static_cast<unsigned int>(nRecord), cValue);
-    }
-
-    // Level 0 of the node with the given main-part samples (and side parts when forked).
-    static CSpineNode::SLod& Fill(CSpineNode& cNode, const std::vector<CSpineVertex>& vMain,
-                                  const std::vector<CSpineVertex>& vLeft = {},
-                                  const std::vector<CSpineVertex>& vRight = {})
-    {
-        CSpineNode::SLod& sLod = cNode.PrepareLevelZero();
-        sLod.m_apGeometry[CSpineNode::PART_MAIN]->m_vSamples = vMain;
-        if (cNode.IsBifurcated())
-        {
-            sLod.m_apGeometry[CSpineNode::PART_LEFT]->m_vSamples = vLeft;
-            sLod.m_apGeometry[CSpineNode::PART_RIGHT]->m_vSamples = vRight;
-        }
-        return sLod;
-    }
-
-    // The message numbers reported so far, in order.
-    std::vector<int> Reports() const
-    {
-        std::vector<int> vNumbers;
-        for (const CMessageReporter::SNewReport& sReport : m_cGenerator.GetReporter()->GetNewReports())
-        {
-            vNumbers.push_back(static_cast<int>(sReport.m_eMessage));
-        }
-        return vNumbers;
-    }
-
-    dvtest::CTestTreeBuilder m_cTree;
-    CSpineNode& m_cTemplate = *m_cTree.KeepTemplate(std::make_unique<CSpineNode>());
-    CGenerator& m_cGenerator = *m_cTree.AddGenerator(&m_cTemplate);
 };
 } // namespace spinetest
