@@ -1,9 +1,10 @@
 #pragma once
 // CDrawHelp: a model's debug drawing: axes, line segments and labelled points that computations leave behind
 // so that they can be seen in the view. The lists are filled by whoever wants a mark and emptied with Clear.
-// Draw hands them to a function that the render layer installs with SetDrawFunction (without one it does
-// nothing); DrawPoints draws the points itself in immediate mode, and their labels through the text
-// function that the render layer installs with SetLabelFunction (without one, labels are not drawn).
+// Draw hands them to an installed drawing function (without one it does nothing); DrawPoints draws the
+// points itself in immediate mode, and their labels through an installed text function (without one,
+// labels are not drawn). Both come from the render layer through the model's services record
+// (SModelServices), which hands them on here with SetDrawFunction and SetLabelFunction.
 //
 // Threading: not guarded; fill, clear and draw from one thread at a time (the GUI thread in practice).
 

@@ -4,6 +4,7 @@
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
 #include "model/services/CModelViewNotices.h"
+#include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlConsole.h"
@@ -68,22 +69,10 @@ std::unique_ptr<CNode> CreateFrom(const std::map<Key, Entry>& mapKinds, const Ke
     return pCreate != nullptr ? pCreate() : nullptr;
 }
 
-// The old links' default deletion: the model's undoable object deletion.
-bool RemoveLinksUndoably(CTreeModel* pModel, const std::vector<CLink*>& vLinks)
+SModelServices::LinkRemover CurrentLinkRemover()
 {
-    return pModel->DeleteObjects(std::vector<OrlPropertyContainer*>(vLinks.begin(), vLinks.end()), true);
-}
-
-CObjectManager::LinkRemover& CurrentLinkRemover()
-{
-    static CObjectManager::LinkRemover s_pRemover = &RemoveLinksUndoably;
-    return s_pRemover;
-}
-
-CObjectManager::WindowCreator& CurrentWindowCreator()
-{
-    static CObjectManager::WindowCreator s_pCreate = nullptr;
-    return s_pCreate;
+    const SModelServices::LinkRemover pRemover = ModelServices().m_pLinkRemover;
+    return pRemover != nullptr ? pRemover : &CObjectManager::RemoveLinksUndoably;
 }
 
 std::string NameOf(const CGenerator* pGenerator)
@@ -250,17 +239,12 @@ CProjector* CObjectManager::NewProjector(CTreeModel* pModel, CProjector::EType e
     return pProjector;
 }
 
-void CObjectManager::SetLinkRemover(LinkRemover pRemover)
+bool CObjectManager::RemoveLinksUndoably(CTreeModel* pModel, const std::vector<CLink*>& vLinks)
 {
-    CurrentLinkRemover() = pRemover != nullptr ? pRemover : &RemoveLinksUndoably;
+    return pModel->DeleteObjects(std::vector<OrlPropertyContainer*>(vLinks.begin(), vLinks.end()), true);
 }
 
 // --- Document windows ------------------------------------------------------------------------------------
-
-void CObjectManager::RegisterWindowCreator(WindowCreator pCreate)
-{
-    CurrentWindowCreator() = pCreate;
-}
 
 CTreeWindow* CObjectManager::NewWindow(EInitialTreeType eType)
 {
@@ -269,12 +253,13 @@ CTreeWindow* CObjectManager::NewWindow(EInitialTreeType eType)
         OrlError("Object Manager : Unknown new window type\n");
         return nullptr;
     }
-    if (CurrentWindowCreator() == nullptr)
+    const SModelServices::WindowCreator pCreate = ModelServices().m_pWindowCreator;
+    if (pCreate == nullptr)
     {
         OrlError("Object Manager : No document window can be made: the window layer registered none\n");
         return nullptr;
     }
-    return CurrentWindowCreator()();
+    return pCreate();
 }
 
 // --- Nodes -------------------------------------------------------------------------------------------------

@@ -56,11 +56,10 @@ public:
     // "Projector"; it then refreshes its generator choices. Null model: an error and null.
     static CProjector* NewProjector(CTreeModel* pModel, CProjector::EType eType);
 
-    // Deletes links of the model undoably; false when the deletion was refused and nothing was deleted.
-    using LinkRemover = bool (*)(CTreeModel* pModel, const std::vector<CLink*>& vLinks);
-    // The deletion that NewLink uses for the old links. The default is the model's undoable object
-    // deletion (CTreeModel::DeleteObjects with undo). Null restores the default.
-    static void SetLinkRemover(LinkRemover pRemover);
+    // The old links' default deletion, which NewLink uses unless the model's services install another
+    // (SModelServices::m_pLinkRemover): the model's undoable object deletion (CTreeModel::DeleteObjects
+    // with undo). False when the deletion was refused and nothing was deleted.
+    static bool RemoveLinksUndoably(CTreeModel* pModel, const std::vector<CLink*>& vLinks);
 
     // --- Document windows ---------------------------------------------------------------------------------
     // The kind of tree a new document window starts with; both make the same window.
@@ -69,13 +68,11 @@ public:
         INITIAL_TREE_DEFAULT = 0,
         INITIAL_TREE_EMPTY = 1
     };
-    // Makes a document window with its own document and model, the model shown in the window's views and
-    // the views zoomed to show everything. The window layer registers it; the caller owns the window.
-    using WindowCreator = CTreeWindow* (*)();
-    // Registers the window layer's creator; null removes it.
-    static void RegisterWindowCreator(WindowCreator pCreate);
-    // A new document window from the registered creator. A type other than 0 and 1 prints "<error>Object
-    // Manager : Unknown new window type" and gives null; so does a missing creator, with its own error.
+    // A new document window from the creator installed with the model's services
+    // (SModelServices::m_pWindowCreator): its own document and model, the model shown in the window's
+    // views and the views zoomed to show everything; the caller owns the window. A type other than 0 and
+    // 1 prints "<error>Object Manager : Unknown new window type" and gives null; so does a missing
+    // creator, with its own error.
     static CTreeWindow* NewWindow(EInitialTreeType eType);
 
     // --- Nodes --------------------------------------------------------------------------------------------

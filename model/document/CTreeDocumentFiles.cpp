@@ -8,8 +8,8 @@
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
+#include "model/services/CExportServices.h"
 #include "model/services/CModelViewNotices.h"
-#include "model/services/SModelServices.h"
 #include "model/tree/SModelStats.h"
 
 #include "framework/OrlConsole.h"
@@ -103,9 +103,9 @@ bool CTreeDocument::SaveFile(const std::string& strPath, bool bWithAssets, bool 
         // Smart save stays as the caller set it (SetSmartSave); the node tree computes its skip marks.
         cXml.m_bSmartSave = m_bSmartSave;
         const std::string strThumbnail = bAutoSaving ? std::string() : ViewNotices().RenderThumbnail();
-        if (bExportData && ModelServices().m_sExport.m_pGetTextureSaveFormat != nullptr)
+        if (bExportData)
         {
-            m_strTextureSaveFormat = ModelServices().m_sExport.m_pGetTextureSaveFormat();
+            m_strTextureSaveFormat = ExportServices().GetTextureSaveFormat(m_strTextureSaveFormat);
         }
         SaveDocumentContents(&cXml, strThumbnail);
         std::string strFile = strTarget;

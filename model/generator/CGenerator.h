@@ -275,11 +275,12 @@ public:
     // The mode in use; 0 until the generation properties choose another.
     int GetCurrentGenerationAlgorithmIndex() const { return m_nCurrentAlgorithm; }
 
-    // The time that seeds new generators (the standard generator is seeded from it in the constructor).
-    // The clock is the wall clock unless a test installs another one; null restores the wall clock.
-    using SeedClock = std::time_t (*)();
-    static void SetSeedClock(SeedClock pClock);
+    // The time that seeds new generators (the standard generator is seeded from it in the constructor):
+    // the seed clock installed with the model's services (SModelServices::m_pSeedClock), the wall clock
+    // without one.
     static std::time_t SeedTime();
+    // The wall clock (std::time).
+    static std::time_t WallClock();
 
     // Creates "Generation:Mode", the ten algorithm objects with their own properties, then
     // "Generation:Anchors".
@@ -1232,8 +1233,8 @@ private:
     bool IsStageActive(int nStage) const;
     void DrawRecordByType(EDrawType eType, int nStage, unsigned int uiMaterialId, SRenderData* pData,
                           unsigned int& uiPickCounter, int nEditMode);
-    // Stage shaders and materials: the stage's shader of one kind, and the record's material (the
-    // neutral branch material for the neutral branch stage), through the installed services.
+    // Stage shaders and materials: the stage's shader of one kind through the installed stage drawing, and
+    // the record's material (the neutral branch material for the neutral branch stage) through the model.
     void BindStageShader(int nStage, int eKind);
     void ApplyRecordMaterial(int nStage, unsigned int uiMaterialId, bool bNeutralBranch);
     // Appends the index ranges of pNode's rendered skins to each record's list pList (and pSecondList

@@ -5,6 +5,7 @@
 
 #include "model/generator/CGenerationAlgorithm.h"
 #include "model/node/CNode.h"
+#include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/CSplineProperty.h"
@@ -12,7 +13,6 @@
 #include "framework/OrlMultiProperty.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cfloat>
 #include <cstring>
 #include <initializer_list>
@@ -21,17 +21,6 @@
 
 namespace
 {
-std::time_t WallClock()
-{
-    return std::time(nullptr);
-}
-
-std::atomic<CGenerator::SeedClock>& SeedClockSlot()
-{
-    static std::atomic<CGenerator::SeedClock> s_pClock{&WallClock};
-    return s_pClock;
-}
-
 const char* const c_szSeedGeneration = "Random Seeds:Generation";
 const char* const c_szSeedForces = "Random Seeds:Forces";
 const char* const c_szSeedRandomizeAll = "Random Seeds:Randomize all";
@@ -182,14 +171,15 @@ void PrintNoTemplate(const std::string& strGenerator)
 
 // --- Seed clock ------------------------------------------------------------------------------------------
 
-void CGenerator::SetSeedClock(SeedClock pClock)
-{
-    SeedClockSlot().store(pClock != nullptr ? pClock : &WallClock);
-}
-
 std::time_t CGenerator::SeedTime()
 {
-    return SeedClockSlot().load()();
+    const SModelServices::SeedClock pClock = ModelServices().m_pSeedClock;
+    return pClock != nullptr ? pClock() : WallClock();
+}
+
+std::time_t CGenerator::WallClock()
+{
+    return std::time(nullptr);
 }
 
 // --- Creation and defaults -------------------------------------------------------------------------------

@@ -4,7 +4,7 @@
 #include "model/generator/CGenerator.h"
 
 #include "model/node/CNode.h"
-#include "model/services/SModelServices.h"
+#include "model/services/CStageDrawServices.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlSysApp.h"
@@ -28,12 +28,6 @@ constexpr int c_nStitchBlendStage = 21;
 constexpr int c_nAlternateMaterialStage = 18;
 
 using EShader = CTreeModel::SRenderStage::EShader;
-
-// The render layer's shader and material services; empty until it installs them.
-const SStageDrawServices& StageDraw()
-{
-    return ModelServices().m_sStageDraw;
-}
 
 bool IsModelStage(int nStage)
 {
@@ -95,18 +89,13 @@ void UploadList(CGenerator::SIndexList& sList)
     }
 }
 
-// The pick identifier's four bytes, lowest first, as the current colour and, with the services
-// installed, as the shaders' pick colour.
+// The pick identifier's four bytes, lowest first, as the current colour and as the shaders' pick colour.
 void SetPickColour(unsigned int uiId)
 {
-    if (StageDraw().m_pSetPickColour != nullptr)
-    {
-        const float afColour[4] = {static_cast<float>(uiId & 0xffu) / 255.0f,
-                                   static_cast<float>((uiId >> 8) & 0xffu) / 255.0f,
-                                   static_cast<float>((uiId >> 16) & 0xffu) / 255.0f,
-                                   static_cast<float>((uiId >> 24) & 0xffu) / 255.0f};
-        StageDraw().m_pSetPickColour(afColour);
-    }
+    const float afColour[4] = {
+        static_cast<float>(uiId & 0xffu) / 255.0f, static_cast<float>((uiId >> 8) & 0xffu) / 255.0f,
+        static_cast<float>((uiId >> 16) & 0xffu) / 255.0f, static_cast<float>((uiId >> 24) & 0xffu) / 255.0f};
+    StageDrawServices().SetPickColour(afColour);
     glColor4ub(static_cast<GLubyte>(uiId & 0xffu), static_cast<GLubyte>((uiId >> 8) & 0xffu),
                static_cast<GLubyte>((uiId >> 16) & 0xffu), static_cast<GLubyte>((uiId >> 24) & 0xffu));
 }
@@ -203,31 +192,24 @@ constexpr GLbitfield c_uiRecordAttributes = GL_ENABLE_BIT | GL_POLYGON_BIT | GL_
 
 void CGenerator::BindStageShader(int nStage, int eKind)
 {
-    if (StageDraw().m_pBindShader == nullptr)
-    {
-        return;
-    }
     const unsigned int uiShader = m_pModel != nullptr && IsModelStage(nStage)
                                       ? m_pModel->GetRenderStage(nStage).m_auiShaders[eKind]
                                       : 0u;
-    StageDraw().m_pBindShader(m_pModel, nStage, eKind, uiShader);
+    StageDrawServices().BindShader(m_pModel, nStage, eKind, uiShader);
 }
 
 void CGenerator::ApplyRecordMaterial(int nStage, unsigned int uiMaterialId, bool bNeutralBranch)
 {
-    if (bNeutralBranch)
+    if (m_pModel == nullptr)
     {
-        if (StageDraw().m_pApplyBranchPassThroughMaterial != nullptr)
-        {
-            StageDraw().m_pApplyBranchPassThroughMaterial(m_pModel);
-        }
         return;
     }
-    if (StageDraw().m_pApplyMaterialAsset != nullptr)
+    if (bNeutralBranch)
     {
-        StageDraw().m_pApplyMaterialAsset(m_pModel, uiMaterialId, nStage == c_nAlternateMaterialStage, false,
-                                          false, false);
+        m_pModel->ApplyBranchPassThroughMaterial();
+        return;
     }
+    m_pModel->ApplyMaterialAsset(uiMaterialId, nStage == c_nAlternateMaterialStage, false, false, false);
 }
 
 bool CGenerator::IsStageActive(int nStage) const
@@ -587,24 +569,15 @@ void CGenerator::DrawRecordByType(EDrawType eType, int nStage, unsigned int uiMa
             DrawTreeBufferForStageInRange(eType, nStage, pData, pData->m_sNode);
             return;
         case DRAW_SHADED:
-            if (StageDraw().m_pSetGhostConstant != nullptr)
-            {
-                StageDraw().m_pSetGhostConstant(m_bGhosted ? 1.0f : 0.0f);
-            }
+            StageDrawServices().SetGhostConstant(m_bGhosted ? 1.0f : 0.0f);
             SetShadedStageState(nStage, IsSelected());
             if (pData->m_cBuffer.NumIndices() > 0)
             {
                 ApplyRecordMaterial(nStage, uiMaterialId, nStage == c_nNeutralBranchStage);
             }
-            if (StageDraw().m_pSaveConstant != nullptr)
-            {
-                StageDraw().m_pSaveConstant();
-            }
+            StageDrawServices().SaveConstant();
             DrawTreeBufferForStage(eType, nStage, pData, uiPickCounter);
-            if (StageDraw().m_pRestoreConstant != nullptr)
-            {
-                StageDraw().m_pRestoreConstant();
-            }
+            StageDrawServices().RestoreConstant();
             return;
         default:
             return;

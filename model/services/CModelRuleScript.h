@@ -1,8 +1,8 @@
 #pragma once
-// CModelRuleScript: what the model asks of its rule script. The script layer implements it and
-// registers a creator; the model makes its script through that creator and knows the script only
-// through this interface. Without a registered creator a model has no rule script, which behaves as an
-// empty one.
+// CModelRuleScript: what the model asks of its rule script. The script layer implements it and its
+// creator is installed with the model's services (SModelServices::m_pRuleScriptCreator); the model makes
+// its script through that creator and knows the script only through this interface. Without an installed
+// creator a model has no rule script, which behaves as an empty one.
 //
 // Threading: GUI thread only.
 
@@ -30,16 +30,6 @@ public:
     virtual void Save(OrlXMLInterface* /*pXml*/) {}
     virtual void Load(OrlXMLInterface* /*pXml*/) {}
 
-    // Makes the rule script of a model; the model owns the result.
-    using Creator = std::unique_ptr<CModelRuleScript> (*)(CTreeModel* pModel);
-    // Registers the creator (null withdraws it). Called once by the script layer at start-up.
-    static void SetCreator(Creator pCreate) { m_pCreate = pCreate; }
-    // A new script for the model, or null when no creator is registered.
-    static std::unique_ptr<CModelRuleScript> Create(CTreeModel* pModel)
-    {
-        return m_pCreate != nullptr ? m_pCreate(pModel) : nullptr;
-    }
-
-private:
-    static inline Creator m_pCreate = nullptr;
+    // A new script for the model from the installed creator, or null when none is installed.
+    static std::unique_ptr<CModelRuleScript> Create(CTreeModel* pModel);
 };

@@ -1,6 +1,6 @@
 #pragma once
 // A summary of how visible a node's skins are in the visibility lookup: the drawing layer computes it
-// (SLodDrawServices::m_pComputeVisibilityInfo) and the model's level-of-detail build ranks nodes by it.
+// (CLodDrawServices::ComputeVisibilityInfo) and the model's level-of-detail build ranks nodes by it.
 
 #include "framework/OrlVector.h"
 

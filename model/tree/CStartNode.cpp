@@ -3,6 +3,7 @@
 #include "model/generator/CGenerator.h"
 #include "model/node/COffsetProperty.h"
 #include "model/node/SPropertyRec.h"
+#include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/CSplineProperty.h"
@@ -15,8 +16,6 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
-
-CStartNode::ReturnCageMaker CStartNode::m_pReturnCageMaker = nullptr;
 
 namespace
 {
@@ -71,11 +70,6 @@ int CStartNode::RingSegments(float fRadius)
     return std::max(static_cast<int>(fTenR) + 32, c_nMinRingSegments);
 }
 
-void CStartNode::SetReturnCageMaker(ReturnCageMaker pMaker)
-{
-    m_pReturnCageMaker = pMaker;
-}
-
 CStartNode::CStartNode() : m_pStartOffsetProperties(new COffsetProperty[NUM_RECORDS])
 {
     const std::vector<SPropertyRec>& vRecs = KindTables().m_vPropertyRecs;
@@ -87,9 +81,9 @@ CStartNode::CStartNode() : m_pStartOffsetProperties(new COffsetProperty[NUM_RECO
         }
     }
     m_pOffsetProperties = m_pStartOffsetProperties.get();
-    if (m_pReturnCageMaker != nullptr)
+    if (const SModelServices::ReturnCageMaker pMaker = ModelServices().m_pReturnCageMaker; pMaker != nullptr)
     {
-        m_pReturnCageNode = m_pReturnCageMaker(SUBD_LEVEL, SUBD_RELAX);
+        m_pReturnCageNode = pMaker(SUBD_LEVEL, SUBD_RELAX);
     }
 }
 

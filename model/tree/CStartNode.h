@@ -14,8 +14,9 @@
 // outline skin (rim and one radius, as line pairs) and a fill skin (a triangle fan). Children anchor on
 // the disc by their radial and angle percents.
 //
-// The start node also owns the model's return cage node (the sub-division cage), when the cage kind
-// has registered its maker (SetReturnCageMaker); the cage is born and dies with the node.
+// The start node also owns the model's return cage node (the sub-division cage), when the cage kind's
+// maker is installed with the model's services (SModelServices::m_pReturnCageMaker); the cage is born and
+// dies with the node.
 //
 // Threading: like every node (see CNode). ComputeFrame runs on the thread that computes the tree
 // generator; the switches, persistence, scaling and drawing belong to the GUI thread. The class tables
@@ -121,12 +122,6 @@ public:
     static constexpr int c_nMaxRingSegments = 65536;
     // The number of ring segments for a disc of radius fRadius (any float, not finite included).
     static int RingSegments(float fRadius);
-
-    // Makes the return cage node of a new start node: the cage reads its sub-division level and relax
-    // amount from the records nLevelRecord and nRelaxRecord. May answer null (no cage).
-    using ReturnCageMaker = std::unique_ptr<CNode> (*)(int nLevelRecord, int nRelaxRecord);
-    // Registered once by the cage kind at start-up (GUI thread, before models are made); null removes it.
-    static void SetReturnCageMaker(ReturnCageMaker pMaker);
 
     // The 63 offset properties (bases at the records' defaults until the generator hands the node its
     // values) and the return cage node; TNodeKind gives it one random stream.
@@ -337,8 +332,6 @@ private:
     static void BuildProxyCollisionPropertyRecs(std::vector<SPropertyRec>& v);
     static void BuildLightmapPropertyRecs(std::vector<SPropertyRec>& v);
     static void BuildSubDPropertyRecs(std::vector<SPropertyRec>& v);
-
-    static ReturnCageMaker m_pReturnCageMaker;
 
     std::unique_ptr<COffsetProperty[]> m_pStartOffsetProperties;
     float m_fRadius = 0.0f;

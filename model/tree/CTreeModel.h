@@ -981,10 +981,12 @@ public:
     // --- Materials in drawing (a current context needed) -------------------------------------------------
     // Makes the material current for drawing through the library (CAssets::ApplyMaterial); the four
     // flags are not read. True when a material carries the id.
-    bool ApplyMaterialAsset(unsigned int uiMaterialId, bool bAlternate = false, bool bFirst = false,
-                            bool bSecond = false, bool bThird = false);
+    // The generators' drawing calls both for every record it draws with a material; they are virtual so
+    // that a model that stands in for the library can follow that drawing.
+    virtual bool ApplyMaterialAsset(unsigned int uiMaterialId, bool bAlternate = false, bool bFirst = false,
+                                    bool bSecond = false, bool bThird = false);
     // The neutral material of branches without one.
-    void ApplyBranchPassThroughMaterial();
+    virtual void ApplyBranchPassThroughMaterial();
     // Immediate-mode drawing with the stage shaders (CTreeModelShaders.cpp). SetSolidColor sets the OpenGL
     // current colour and hands the colour to the installed stage drawing for the solid programs.
     // StartShader makes one shader of the stage current through the installed stage drawing: the depth
@@ -1176,7 +1178,7 @@ public:
     {
         int m_nStage = 0;
         // The stage's shaders by kind, as handles that only the render layer interprets (0: none). The
-        // generator's drawing hands them to SStageDrawServices.
+        // generator's drawing hands them to CStageDrawServices.
         enum EShader : int
         {
             SHADER_NORMAL = 0,

@@ -7,8 +7,9 @@
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 #include "model/node/CNodeChildren.h"
+#include "model/services/CExportServices.h"
+#include "model/services/CLodDrawServices.h"
 #include "model/services/CModelViewNotices.h"
-#include "model/services/SModelServices.h"
 #include "model/tree/CStartNode.h"
 
 #include "framework/OrlSysApp.h"
@@ -30,22 +31,15 @@ constexpr unsigned int c_uiMapRebuildTexture = 0x4u;
 
 int AoQuality(CTreeModel* pModel)
 {
-    const SExportServices& sExport = ModelServices().m_sExport;
-    return sExport.m_pGetAoQuality != nullptr ? sExport.m_pGetAoQuality(pModel) : 0;
+    return ExportServices().GetAoQuality(pModel);
 }
 
 // The visibility lookup at the light's ambient-occlusion quality, then the ambient occlusion.
 void RenderAmbientOcclusion(CTreeModel* pModel)
 {
-    const SLodDrawServices& sDraw = ModelServices().m_sLodDraw;
-    if (sDraw.m_pRenderVisibilityLookup != nullptr)
-    {
-        sDraw.m_pRenderVisibilityLookup(pModel, AoQuality(pModel));
-    }
-    if (sDraw.m_pComputeAmbientOcclusion != nullptr)
-    {
-        sDraw.m_pComputeAmbientOcclusion(pModel);
-    }
+    CLodDrawServices& cDraw = LodDrawServices();
+    cDraw.RenderVisibilityLookup(pModel, AoQuality(pModel));
+    cDraw.ComputeAmbientOcclusion(pModel);
 }
 
 // Answers the compiled geometry's questions about nodes and generators when batches follow the node
@@ -134,24 +128,18 @@ void CTreeModel::ExportCompute(CTreeWindow* pWindow)
 {
     // A pass still running from an earlier compute would read the nodes this compute rewrites.
     StopCollisionThread();
-    const SExportServices& sExport = ModelServices().m_sExport;
-    if (pWindow != nullptr && sExport.m_pGetTransparencyStyle != nullptr)
+    CExportServices& cExport = ExportServices();
+    if (pWindow != nullptr)
     {
-        m_nTransparencyStyle = sExport.m_pGetTransparencyStyle(pWindow);
+        m_nTransparencyStyle = cExport.GetTransparencyStyle(pWindow, m_nTransparencyStyle);
     }
     if (OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp)
     {
         pApp->MakeOpenGLCurrent();
     }
-    if (sExport.m_pLoadShaders != nullptr)
-    {
-        sExport.m_pLoadShaders(this);
-    }
+    cExport.LoadShaders(this);
     SetupAnimationShaderVariables(true);
-    if (sExport.m_pSetMaterialMapFlags != nullptr)
-    {
-        sExport.m_pSetMaterialMapFlags(this, c_uiMapReload | c_uiMapRebuildTexture);
-    }
+    cExport.SetMaterialMapFlags(this, c_uiMapReload | c_uiMapRebuildTexture);
 
     // An export needs every generator finished now: a sliced compute in progress is dropped (its
     // generators stay dirty and recompute), and this compute runs in one go whatever the preference.
@@ -162,11 +150,7 @@ void CTreeModel::ExportCompute(CTreeWindow* pWindow)
     m_bUseQuantumComputing = bUseQuantumComputing;
     ComputeExtra();
     ClearDisplayListsNow();
-    const SLodDrawServices& sDraw = ModelServices().m_sLodDraw;
-    if (sDraw.m_pCreateVertexBuffers != nullptr)
-    {
-        sDraw.m_pCreateVertexBuffers(this, 0, false);
-    }
+    LodDrawServices().CreateVertexBuffers(this, 0, false);
 
     m_bCollisionAbort.store(false);
     std::fill(std::begin(m_anPolysRemovedByCollision), std::end(m_anPolysRemovedByCollision), 0);

@@ -5,8 +5,8 @@
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
+#include "model/services/CLodDrawServices.h"
 #include "model/services/CModelViewNotices.h"
-#include "model/services/SModelServices.h"
 
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
@@ -146,10 +146,7 @@ void CTreeModel::UpdateLodData()
         {
             pApp->MakeActiveWindowGlContextCurrent();
         }
-        if (ModelServices().m_sLodDraw.m_pClearDisplayListsNow != nullptr)
-        {
-            ModelServices().m_sLodDraw.m_pClearDisplayListsNow(this);
-        }
+        LodDrawServices().ClearDisplayListsNow(this);
     }
     m_bLodsDirty = true;
     Redraw();
@@ -171,17 +168,12 @@ void CTreeModel::MakeLodsIfNecessary(bool bForce)
     {
         pGenerator->ClearVertexBuffers(nCount);
     }
-    if (ModelServices().m_sLodDraw.m_pCreateVertexBuffers != nullptr)
+    CLodDrawServices& cDraw = LodDrawServices();
+    for (int nLod = 0; nLod < nCount; ++nLod)
     {
-        for (int nLod = 0; nLod < nCount; ++nLod)
-        {
-            ModelServices().m_sLodDraw.m_pCreateVertexBuffers(this, nLod, true);
-        }
+        cDraw.CreateVertexBuffers(this, nLod, true);
     }
-    if (ModelServices().m_sLodDraw.m_pComputeAmbientOcclusion != nullptr)
-    {
-        ModelServices().m_sLodDraw.m_pComputeAmbientOcclusion(this);
-    }
+    cDraw.ComputeAmbientOcclusion(this);
     m_bUnwrapStale = true;
 }
 
@@ -196,10 +188,7 @@ void CTreeModel::ComputeLods(bool bMarkOnly)
     }
     if (!m_bLodVisibilityRendered)
     {
-        if (ModelServices().m_sLodDraw.m_pRenderVisibilityLookup != nullptr)
-        {
-            ModelServices().m_sLodDraw.m_pRenderVisibilityLookup(this, 0);
-        }
+        LodDrawServices().RenderVisibilityLookup(this, 0);
         m_bLodVisibilityRendered = true;
     }
     const auto fnAmount = [nCount](int nLod)
@@ -263,10 +252,7 @@ void CTreeModel::ComputeLods(bool bMarkOnly)
             vSkins.clear();
             sEntry.m_pNode->GetLodSkins(vSkins);
             sEntry.m_sInfo = SVisibilityInfo();
-            if (ModelServices().m_sLodDraw.m_pComputeVisibilityInfo != nullptr)
-            {
-                ModelServices().m_sLodDraw.m_pComputeVisibilityInfo(this, vSkins, false, sEntry.m_sInfo);
-            }
+            LodDrawServices().ComputeVisibilityInfo(this, vSkins, false, sEntry.m_sInfo);
             float& fScore = sEntry.m_sInfo.m_fMeanVisibility;
             if ((nGroup == LOD_GROUP_LEAVES || nGroup == LOD_GROUP_FRONDS) && fScore < 0.0f)
             {

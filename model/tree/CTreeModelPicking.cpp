@@ -6,7 +6,7 @@
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
-#include "model/services/SModelServices.h"
+#include "model/services/CPickServices.h"
 #include "model/tree/CControlPoint.h"
 
 #include "framework/OrlSysApp.h"
@@ -45,11 +45,7 @@ bool IsInViewport(int nX, int nY)
 
 void SetNodePicking(bool bOn)
 {
-    const SPickServices& sPick = ModelServices().m_sPick;
-    if (sPick.m_pSetNodePicking != nullptr)
-    {
-        sPick.m_pSetNodePicking(bOn);
-    }
+    PickServices().SetNodePicking(bOn);
 }
 } // namespace
 
@@ -84,15 +80,9 @@ void CTreeModel::Pick(CGenerator*& pGenerator, CNode*& pNode, float& fDepth, Orl
     {
         return;
     }
-    const SPickServices& sPick = ModelServices().m_sPick;
-    if (sPick.m_pSetupFacingData != nullptr)
-    {
-        sPick.m_pSetupFacingData(this, pCamera);
-    }
-    if (sPick.m_pSetupGlobalShaderVariables != nullptr)
-    {
-        sPick.m_pSetupGlobalShaderVariables(this, pCamera);
-    }
+    CPickServices& cPick = PickServices();
+    cPick.SetupFacingData(this, pCamera);
+    cPick.SetupGlobalShaderVariables(this, pCamera);
 
     glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_ENABLE_BIT | GL_CURRENT_BIT);
     // Identifiers are exact colours: nothing may blend, dither or multisample them.

@@ -3,41 +3,28 @@
 
 #include "model/tree/CTreeModel.h"
 
-#include "model/services/SModelServices.h"
+#include "model/services/CStageDrawServices.h"
 
 #include <GL/gl.h>
 
 void CTreeModel::SetSolidColor(const OrlVec4& vecColour)
 {
     glColor4f(vecColour.x, vecColour.y, vecColour.z, vecColour.w);
-    const SStageDrawServices& sDraw = ModelServices().m_sStageDraw;
-    if (sDraw.m_pSetSolidColour != nullptr)
-    {
-        const float afColour[4] = {vecColour.x, vecColour.y, vecColour.z, vecColour.w};
-        sDraw.m_pSetSolidColour(afColour);
-    }
+    const float afColour[4] = {vecColour.x, vecColour.y, vecColour.z, vecColour.w};
+    StageDrawServices().SetSolidColour(afColour);
 }
 
 void CTreeModel::StartShader(int nStage, bool bDepth, bool bSolid, bool bSecondSolid)
 {
-    const SStageDrawServices& sDraw = ModelServices().m_sStageDraw;
-    if (sDraw.m_pBindShader == nullptr)
-    {
-        return;
-    }
     const int eKind = bDepth                   ? SRenderStage::SHADER_DEPTH
                       : bSolid || bSecondSolid ? SRenderStage::SHADER_SOLID
                                                : SRenderStage::SHADER_NORMAL;
     const unsigned int uiShader =
         nStage >= 0 && nStage < c_nNumRenderStages ? m_asRenderStages[nStage].m_auiShaders[eKind] : 0u;
-    sDraw.m_pBindShader(this, nStage, eKind, uiShader);
+    StageDrawServices().BindShader(this, nStage, eKind, uiShader);
 }
 
 void CTreeModel::StopShader(int /*nStage*/, bool /*bFlag*/)
 {
-    const SStageDrawServices& sDraw = ModelServices().m_sStageDraw;
-    if (sDraw.m_pUnbindShader != nullptr)
-    {
-        sDraw.m_pUnbindShader();
-    }
+    StageDrawServices().UnbindShader();
 }

@@ -5,8 +5,8 @@
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
+#include "model/services/CAnimationServices.h"
 #include "model/services/CModelViewNotices.h"
-#include "model/services/SModelServices.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
@@ -310,11 +310,7 @@ void CTreeModel::RecordEnd()
 
 void CTreeModel::SetupAnimationShaderVariables(bool bWindOff)
 {
-    const SAnimationServices& sAnimation = ModelServices().m_sAnimation;
-    if (sAnimation.m_pSetupAnimationShaderVariables != nullptr)
-    {
-        sAnimation.m_pSetupAnimationShaderVariables(this, bWindOff);
-    }
+    AnimationServices().SetupAnimationShaderVariables(this, bWindOff);
 }
 
 void CTreeModel::AdvanceAnimation()

@@ -1,10 +1,9 @@
 #include "ui/shell/MainWindow.h"
 
+#include "ui/shell/InstallServices.h"
 #include "ui/treewindow/CTreeWindow.h"
-#include "ui/treewindow/CTreeWindowViewNotices.h"
 
 #include "model/document/CMessageReporter.h"
-#include "model/services/SModelServices.h"
 
 #include "framework/EWindMode.h"
 #include "framework/OrlVector.h"
@@ -61,11 +60,7 @@ MainWindow::MainWindow(bool bInteractive, bool bNoDocument, QWidget* pParent)
     }
     SlotChangeTheme(1);
 
-    m_pViewNotices = std::make_unique<CTreeWindowViewNotices>(
-        [this, bInteractive]() { return bInteractive ? GetActiveTreeWindow(false) : nullptr; });
-    SModelServices sServices = ModelServices();
-    sServices.m_pViewNotices = m_pViewNotices.get();
-    InstallModelServices(sServices);
+    m_pServices = InstallServices(bInteractive, [this]() { return GetActiveTreeWindow(false); });
 
     m_bConstructing = false;
     if (!bInteractive)
@@ -90,12 +85,7 @@ MainWindow::~MainWindow()
     m_pEmbreeDevice = nullptr;
     delete m_pSizeAllCursor;
     delete m_pRotateCursor;
-    if (ModelServices().m_pViewNotices == m_pViewNotices.get())
-    {
-        SModelServices sServices = ModelServices();
-        sServices.m_pViewNotices = nullptr;
-        InstallModelServices(sServices);
-    }
+    m_pServices.reset();
 }
 
 void MainWindow::LoadPreferences()

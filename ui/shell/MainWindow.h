@@ -25,7 +25,7 @@
 
 class CTreeModel;
 class CTreeWindow;
-class CTreeWindowViewNotices;
+class CInstalledServices;
 class QAction;
 class QCursor;
 class QOffscreenSurface;
@@ -272,9 +272,9 @@ private:
 
     CTreeWindow* m_pLoadingTreeWindow = nullptr;
     CTreeWindow* m_pCommandLineTreeWindow = nullptr;
-    // What the model tells the views, installed with the model's services while the window lives; it
-    // answers for the active tree window, which only a user interface has.
-    std::unique_ptr<CTreeWindowViewNotices> m_pViewNotices;
+    // The model's services (InstallServices), installed while the window lives; the view notices among
+    // them answer for the active tree window, which only a user interface has.
+    std::unique_ptr<CInstalledServices> m_pServices;
     QAction* m_pLaunchExportAction = nullptr;
 
     bool m_abKeyDown[128] = {};

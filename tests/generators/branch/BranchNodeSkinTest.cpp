@@ -14,6 +14,7 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/support/generators/KindFixture.h"
 #include "tests/support/model/RowGenerator.h"
+#include "tests/support/model/ServicesWith.h"
 #include "tests/support/model/TestTreeBuilder.h"
 #include "tests/support/model/TreeNodes.h"
 
@@ -1012,12 +1013,15 @@ class CFixedSeedClock
 {
 public:
     CFixedSeedClock()
+        : m_cScope(
+              dvtest::ServicesWith(&SModelServices::m_pSeedClock, []() -> std::time_t { return 424242; }))
     {
-        CGenerator::SetSeedClock([]() -> std::time_t { return 424242; });
     }
-    ~CFixedSeedClock() { CGenerator::SetSeedClock(nullptr); }
     CFixedSeedClock(const CFixedSeedClock&) = delete;
     CFixedSeedClock& operator=(const CFixedSeedClock&) = delete;
+
+private:
+    CModelServicesScope m_cScope;
 };
 } // namespace
 

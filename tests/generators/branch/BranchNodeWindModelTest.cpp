@@ -14,6 +14,7 @@
 
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/RowGenerator.h"
+#include "tests/support/model/ServicesWith.h"
 #include "tests/support/model/TestTreeBuilder.h"
 
 #include <gtest/gtest.h>
@@ -95,12 +96,15 @@ class CFixedSeedClock
 {
 public:
     CFixedSeedClock()
+        : m_cScope(
+              dvtest::ServicesWith(&SModelServices::m_pSeedClock, []() -> std::time_t { return 515151; }))
     {
-        CGenerator::SetSeedClock([]() -> std::time_t { return 515151; });
     }
-    ~CFixedSeedClock() { CGenerator::SetSeedClock(nullptr); }
     CFixedSeedClock(const CFixedSeedClock&) = delete;
     CFixedSeedClock& operator=(const CFixedSeedClock&) = delete;
+
+private:
+    CModelServicesScope m_cScope;
 };
 
 // The wind records and colours of every node's samples and the bone IDs of its exported skin, in node

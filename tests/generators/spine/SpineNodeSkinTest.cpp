@@ -10,6 +10,7 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/support/generators/KindFixture.h"
 #include "tests/support/model/RowGenerator.h"
+#include "tests/support/model/ServicesWith.h"
 
 #include <gtest/gtest.h>
 #include <omp.h>
@@ -1173,7 +1174,8 @@ std::vector<std::vector<unsigned char>> ModelBuffers(int nThreads)
     const int nSaved = omp_get_max_threads();
     omp_set_num_threads(nThreads);
     // Generators are seeded from the clock: both models get the same seeds.
-    CGenerator::SetSeedClock([]() { return static_cast<std::time_t>(1700000000); });
+    const CModelServicesScope cClock(dvtest::ServicesWith(&SModelServices::m_pSeedClock, []()
+                                                          { return static_cast<std::time_t>(1700000000); }));
     dvtest::SysApp().Clear();
     dvtest::CTestTreeBuilder cTree;
     CTreeModel& cModel = cTree.Model();
@@ -1214,7 +1216,6 @@ std::vector<std::vector<unsigned char>> ModelBuffers(int nThreads)
         vBytes.push_back(pNode->m_bValidPosition.load() == !vBytes.empty() ? 1 : 0);
         vBuffers.push_back(vBytes);
     }
-    CGenerator::SetSeedClock(nullptr);
     omp_set_num_threads(nSaved);
     return vBuffers;
 }

@@ -120,7 +120,7 @@ TEST_F(ObjectFactoryTest, AFailedRemovalLeavesTheHandDrawnFlags)
     pDrawn->m_bHandDrawn = true;
     Link(Make("Trunk"), pDrawn);
     pDrawn->m_bHandDrawnTarget = false;
-    CObjectManager::SetLinkRemover([](CTreeModel*, const std::vector<CLink*>&) { return false; });
+    RefuseLinkRemoval();
 
     EXPECT_EQ(nullptr, Link(Make("Other"), pDrawn));
     EXPECT_FALSE(pDrawn->m_bHandDrawnTarget);
@@ -143,7 +143,7 @@ TEST_F(ObjectFactoryTest, AFailedRemovalOfTheOldLinkRefusesTheNewOne)
     CGenerator* pOther = Make("Other");
     CGenerator* pBranches = Make("Branches");
     Link(pTrunk, pBranches);
-    CObjectManager::SetLinkRemover([](CTreeModel*, const std::vector<CLink*>&) { return false; });
+    RefuseLinkRemoval();
 
     EXPECT_EQ(nullptr, Link(pOther, pBranches));
 
@@ -353,7 +353,8 @@ TEST_F(ObjectFactoryTest, NewWindowChecksTheTypeAndNeedsTheWindowLayer)
         SysApp().Clear();
         m_cNotices.Clear();
         g_nWindowsMade = 0;
-        CObjectManager::RegisterWindowCreator(sCase.m_bCreator ? &MakeNoWindow : nullptr);
+        const CModelServicesScope cCreator(dvtest::ServicesWith(&SModelServices::m_pWindowCreator,
+                                                                sCase.m_bCreator ? &MakeNoWindow : nullptr));
 
         EXPECT_EQ(nullptr,
                   CObjectManager::NewWindow(static_cast<CObjectManager::EInitialTreeType>(sCase.m_nType)));
@@ -368,7 +369,6 @@ TEST_F(ObjectFactoryTest, NewWindowChecksTheTypeAndNeedsTheWindowLayer)
             EXPECT_TRUE(SysApp().Messages().empty());
         }
     }
-    CObjectManager::RegisterWindowCreator(nullptr);
 }
 
 // A generator that keeps the names of the asset lists it is handed.

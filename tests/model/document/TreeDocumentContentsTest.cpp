@@ -11,12 +11,14 @@
 #include "scene/CProjector.h"
 #include "scene/OrlLight.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/model/ServicesWith.h"
 #include "tests/support/model/TestNode.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -200,11 +202,13 @@ TEST_F(DocumentContentsTest, ObjectsOutsideGeneratorsAndLinksAreLeftOutOfTemplat
 
 TEST_F(DocumentContentsTest, TheRuleScriptsOwnDataComesBack)
 {
-    CModelRuleScript::SetCreator([](CTreeModel*) -> std::unique_ptr<CModelRuleScript>
-                                 { return std::make_unique<CTextScript>(); });
+    std::optional<CModelServicesScope> oCreator;
+    oCreator.emplace(dvtest::ServicesWith(&SModelServices::m_pRuleScriptCreator,
+                                          [](CTreeModel*) -> std::unique_ptr<CModelRuleScript>
+                                          { return std::make_unique<CTextScript>(); }));
     CTreeDocument cSource;
     CTreeDocument cTarget;
-    CModelRuleScript::SetCreator(nullptr);
+    oCreator.reset();
     auto* pSource = dynamic_cast<CTextScript*>(cSource.GetModel().GetRuleScript());
     auto* pTarget = dynamic_cast<CTextScript*>(cTarget.GetModel().GetRuleScript());
     ASSERT_NE(pSource, nullptr);

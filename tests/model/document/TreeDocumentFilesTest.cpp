@@ -6,6 +6,7 @@
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
 #include "model/node/CNodeChildren.h"
+#include "model/services/CExportServices.h"
 #include "model/services/CModelViewNotices.h"
 #include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
@@ -550,8 +551,14 @@ TEST_F(DocumentFilesTest, AnExportSaveAddsTheTextureFormatWhichLoadsBack)
     EXPECT_EQ("TGA", strFormat);
 
     // With the export manager's services installed, its current format is written.
+    class CManagerFormat : public CExportServices
+    {
+    public:
+        std::string GetTextureSaveFormat(const std::string&) override { return "DDS"; }
+    };
+    CManagerFormat cFormat;
     SModelServices sServices = ModelServices();
-    sServices.m_sExport.m_pGetTextureSaveFormat = []() { return std::string("DDS"); };
+    sServices.m_pExport = &cFormat;
     CModelServicesScope cScope(sServices);
     ASSERT_TRUE(m_cDocument.SaveFile(strPath, false, true));
     pugi::xml_document cDoc;

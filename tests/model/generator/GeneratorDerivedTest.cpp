@@ -7,6 +7,7 @@
 #include "framework/CSplineProperty.h"
 #include "framework/OrlMultiProperty.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/model/ServicesWith.h"
 #include "tests/support/model/ValueFixture.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -253,7 +255,8 @@ TEST_F(GeneratorDerivedTest, TheSeedGroupSitsAtTheKindsSeedPositionOrAfterTheLas
 TEST_F(GeneratorDerivedTest, SeedsComeFromTheClockSoGeneratorsOfOneSecondAgree)
 {
     constexpr std::time_t c_tNow = 1700000123;
-    CGenerator::SetSeedClock([]() { return c_tNow; });
+    std::optional<CModelServicesScope> oClock;
+    oClock.emplace(dvtest::ServicesWith(&SModelServices::m_pSeedClock, []() { return c_tNow; }));
     const auto Seeds = [](CGenerator& cGenerator)
     {
         return std::vector<int>{cGenerator.GetGenerationSeed(), cGenerator.GetSeedValue(0),
@@ -261,9 +264,10 @@ TEST_F(GeneratorDerivedTest, SeedsComeFromTheClockSoGeneratorsOfOneSecondAgree)
     };
     const std::vector<int> vFirst = Seeds(Make());
     const std::vector<int> vSecond = Seeds(Make());
-    CGenerator::SetSeedClock([]() { return c_tNow + 1; });
+    oClock.reset();
+    oClock.emplace(dvtest::ServicesWith(&SModelServices::m_pSeedClock, []() { return c_tNow + 1; }));
     const std::vector<int> vLater = Seeds(Make());
-    CGenerator::SetSeedClock(nullptr);
+    oClock.reset();
 
     EXPECT_EQ(vFirst, vSecond);
     EXPECT_NE(vFirst, vLater);

@@ -5,6 +5,7 @@
 #include "framework/CSplineProperty.h"
 #include "framework/OrlMultiProperty.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/model/ServicesWith.h"
 #include "tests/support/model/TestNode.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <climits>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -435,7 +437,9 @@ TEST_F(GeneratorPropertiesTest, AlgorithmPropertiesComeBetweenModeAndAnchorsAndD
 
 TEST_F(GeneratorPropertiesTest, SeedClockSeedsTheStandardGenerator)
 {
-    CGenerator::SetSeedClock([]() -> std::time_t { return 12345; });
+    std::optional<CModelServicesScope> oClock;
+    oClock.emplace(
+        dvtest::ServicesWith(&SModelServices::m_pSeedClock, []() -> std::time_t { return 12345; }));
     EXPECT_EQ(CGenerator::SeedTime(), 12345);
     m_pOther = std::make_unique<CGenerator>(&m_cModel, &m_cTemplate);
     const int nFirst = std::rand();
@@ -445,14 +449,16 @@ TEST_F(GeneratorPropertiesTest, SeedClockSeedsTheStandardGenerator)
     EXPECT_EQ(nSecond, std::rand());
     // The seeds of new generators follow the clock alone.
     const CGenerator cSame(&m_cModel, &m_cTemplate);
-    CGenerator::SetSeedClock([]() -> std::time_t { return 777777; });
+    oClock.reset();
+    oClock.emplace(
+        dvtest::ServicesWith(&SModelServices::m_pSeedClock, []() -> std::time_t { return 777777; }));
     const CGenerator cLater(&m_cModel, &m_cTemplate);
     const auto Seed = [](const CGenerator& cGenerator)
     { return cGenerator.GetProperty("Random Seeds:Generation")->GetAsInt(); };
     EXPECT_EQ(Seed(cSame), Seed(*m_pOther));
     EXPECT_NE(Seed(cLater), Seed(*m_pOther));
-    // Null restores the wall clock.
-    CGenerator::SetSeedClock(nullptr);
+    // Without an installed clock the wall clock seeds.
+    oClock.reset();
     const std::time_t tBefore = std::time(nullptr);
     const std::time_t tSeed = CGenerator::SeedTime();
     EXPECT_GE(tSeed, tBefore);

@@ -1,7 +1,10 @@
 #include "model/generator/CGenerator.h"
+#include "model/services/CStageDrawServices.h"
 #include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
+#include "assets/CAssets.h"
+#include "framework/CShaderConstants.h"
 #include "geometry/CTreeBuffer.h"
 #include "tests/support/GlContext.h"
 #include "tests/support/GlFramebuffer.h"
@@ -11,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -23,6 +27,36 @@ namespace
 {
 using dvtest::CRenderNode;
 constexpr int c_nSize = 32;
+
+// Records what the generator's drawing asks of the render layer and of the model's materials, one line per
+// call.
+std::vector<std::string> g_vCalls;
+
+// A model whose materials are recorded in the same list while m_bRecording, then applied as usual.
+class CRecordingModel : public CTreeModel
+{
+public:
+    bool ApplyMaterialAsset(unsigned int uiMaterialId, bool bAlternate, bool bFirst, bool bSecond,
+                            bool bThird) override
+    {
+        if (m_bRecording)
+        {
+            g_vCalls.push_back("material " + std::to_string(uiMaterialId) + (bAlternate ? " alternate" : "") +
+                               (bFirst || bSecond || bThird ? " with switches" : ""));
+        }
+        return CTreeModel::ApplyMaterialAsset(uiMaterialId, bAlternate, bFirst, bSecond, bThird);
+    }
+    void ApplyBranchPassThroughMaterial() override
+    {
+        if (m_bRecording)
+        {
+            g_vCalls.push_back("branch material");
+        }
+        CTreeModel::ApplyBranchPassThroughMaterial();
+    }
+
+    bool m_bRecording = false;
+};
 
 class GeneratorRenderGl : public ::testing::Test
 {
@@ -63,7 +97,7 @@ protected:
 
     dvtest::GlContext m_cGl;
     std::unique_ptr<dvtest::GlFramebuffer> m_pFramebuffer;
-    CTreeModel m_cModel;
+    CRecordingModel m_cModel;
     dvtest::CTestNode m_cTemplate;
     CGenerator m_cFirst{&m_cModel, &m_cTemplate};
     CGenerator m_cSecond{&m_cModel, &m_cTemplate};
@@ -216,55 +250,62 @@ TEST_F(GeneratorRenderGl, SelectionHighlightDrawsOnlyTheSelectedNodesInNodeEditi
     EXPECT_EQ(Pixel(vPixels, 5, 10)[1], 0);
 }
 
+TEST_F(GeneratorRenderGl, ShadedDrawingMakesTheModelsOwnMaterialsCurrent)
+{
+    m_cModel.InitOpenGL();
+    m_cModel.GetAssets()->MakeNewMaterial("Leaf", 3);
+    CRenderNode* pNode = dvtest::AddSquareNode(m_vNodes, m_cFirst, 0, 0, 32, 32);
+    pNode->m_uiMaterial = 3;
+    Fill(m_cFirst);
+    unsigned int uiCounter = 0;
+    m_cFirst.Draw(DRAW_SHADED, 0, 0, uiCounter, false);
+    glActiveTexture(GL_TEXTURE0);
+    GLint nBound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &nBound);
+    EXPECT_EQ(nBound, static_cast<GLint>(m_cModel.GetAssets()->FindMaterial(3)->m_aTextures[0].m_uiTexture));
+
+    // The neutral branch stage draws with the library's neutral branch material.
+    CGenerator cBranches(&m_cModel, &m_cTemplate);
+    dvtest::RenderNodes vNodes;
+    CRenderNode* pBranch = dvtest::AddSquareNode(vNodes, cBranches, 0, 0, 32, 32);
+    pBranch->m_nStage = 2;
+    Fill(cBranches);
+    g_cShaderConstants[140] = 0.0f;
+    dvtest::SysApp().SetEditMode(1);
+    cBranches.Draw(DRAW_SHADED, 0, m_cModel.GetRenderStage(2).m_nTrailing, uiCounter, false);
+    dvtest::SysApp().SetEditMode(0);
+    EXPECT_FLOAT_EQ(g_cShaderConstants[140], 0.21404114f);
+}
+
 // --- Stage shaders and materials --------------------------------------------------------------------------
 
 namespace
 {
-// Records what the generator's drawing asks of the render layer, one line per call.
-std::vector<std::string> g_vCalls;
-
 const char* const c_apszShaderKinds[] = {"normal", "depth", "solid", "second solid"};
-
-void RecordBind(CTreeModel* /*pModel*/, int nStage, int eKind, unsigned int uiShader)
-{
-    g_vCalls.push_back("bind " + std::string(c_apszShaderKinds[eKind]) + " " + std::to_string(nStage) + " #" +
-                       std::to_string(uiShader));
-}
-
-void RecordGhost(float fGhost)
-{
-    g_vCalls.push_back("ghost " + std::to_string(static_cast<int>(fGhost)));
-}
 
 float g_afPickColour[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
 
-void RecordPickColour(const float afColour[4])
+// The render layer's side of the generator's drawing, recorded.
+class CRecordingStageDraw : public CStageDrawServices
 {
-    std::copy(afColour, afColour + 4, g_afPickColour);
-    g_vCalls.push_back("pick colour");
-}
-
-void RecordMaterial(CTreeModel* /*pModel*/, unsigned int uiMaterialId, bool bAlternate, bool bFirst,
-                    bool bSecond, bool bThird)
-{
-    g_vCalls.push_back("material " + std::to_string(uiMaterialId) + (bAlternate ? " alternate" : "") +
-                       (bFirst || bSecond || bThird ? " with switches" : ""));
-}
-
-void RecordBranchMaterial(CTreeModel* /*pModel*/)
-{
-    g_vCalls.push_back("branch material");
-}
-
-void RecordSave()
-{
-    g_vCalls.push_back("save");
-}
-
-void RecordRestore()
-{
-    g_vCalls.push_back("restore");
-}
+public:
+    void BindShader(CTreeModel* /*pModel*/, int nStage, int eKind, unsigned int uiShader) override
+    {
+        g_vCalls.push_back("bind " + std::string(c_apszShaderKinds[eKind]) + " " + std::to_string(nStage) +
+                           " #" + std::to_string(uiShader));
+    }
+    void SetGhostConstant(float fGhost) override
+    {
+        g_vCalls.push_back("ghost " + std::to_string(static_cast<int>(fGhost)));
+    }
+    void SetPickColour(const float afColour[4]) override
+    {
+        std::copy(afColour, afColour + 4, g_afPickColour);
+        g_vCalls.push_back("pick colour");
+    }
+    void SaveConstant() override { g_vCalls.push_back("save"); }
+    void RestoreConstant() override { g_vCalls.push_back("restore"); }
+};
 
 class GeneratorStageServicesGl : public GeneratorRenderGl
 {
@@ -273,16 +314,10 @@ protected:
     {
         GeneratorRenderGl::SetUp();
         SModelServices sAll;
-        SStageDrawServices& sServices = sAll.m_sStageDraw;
-        sServices.m_pBindShader = RecordBind;
-        sServices.m_pSetGhostConstant = RecordGhost;
-        sServices.m_pSetPickColour = RecordPickColour;
-        sServices.m_pApplyMaterialAsset = RecordMaterial;
-        sServices.m_pApplyBranchPassThroughMaterial = RecordBranchMaterial;
-        sServices.m_pSaveConstant = RecordSave;
-        sServices.m_pRestoreConstant = RecordRestore;
+        sAll.m_pStageDraw = &m_cStageDraw;
         m_oServices.emplace(sAll);
         g_vCalls.clear();
+        m_cModel.m_bRecording = true;
         // Stage s has the shader handles 10s + 1 (normal) to 10s + 4 (second solid).
         for (int nStage = 0; nStage < CTreeModel::c_nNumRenderStages; ++nStage)
         {
@@ -299,6 +334,7 @@ protected:
         dvtest::SysApp().SetEditMode(0);
     }
 
+    CRecordingStageDraw m_cStageDraw;
     std::optional<CModelServicesScope> m_oServices;
 };
 } // namespace
@@ -394,6 +430,8 @@ TEST_F(GeneratorStageServicesGl, PickingSetsTheIdentifiersBytesAsThePickColour)
 TEST_F(GeneratorStageServicesGl, WithoutServicesTheFixedFunctionDrawingStays)
 {
     const CModelServicesScope cWithout{SModelServices()};
+    // The materials are the model's own, not the render layer's.
+    m_cModel.m_bRecording = false;
     dvtest::AddSquareNode(m_vNodes, m_cFirst, 0, 0, 32, 32);
     Fill(m_cFirst);
     BeginPicking();

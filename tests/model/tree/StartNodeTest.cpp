@@ -13,6 +13,7 @@
 #include "geometry/SBranchWindData.h"
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/model/ServicesWith.h"
 #include "tests/support/model/TestNode.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -1449,16 +1451,17 @@ int CCountingCage::m_nRelaxRecord = -1;
 
 TEST_F(StartNodeFixture, ReturnCageIsMadeOwnedAndFedByTheStartNode)
 {
-    CStartNode::SetReturnCageMaker(
-        [](int nLevel, int nRelax) -> std::unique_ptr<CNode>
-        {
-            CCountingCage::m_nLevelRecord = nLevel;
-            CCountingCage::m_nRelaxRecord = nRelax;
-            return std::make_unique<CCountingCage>();
-        });
+    std::optional<CModelServicesScope> oMaker;
+    oMaker.emplace(dvtest::ServicesWith(&SModelServices::m_pReturnCageMaker,
+                                        [](int nLevel, int nRelax) -> std::unique_ptr<CNode>
+                                        {
+                                            CCountingCage::m_nLevelRecord = nLevel;
+                                            CCountingCage::m_nRelaxRecord = nRelax;
+                                            return std::make_unique<CCountingCage>();
+                                        }));
     {
         CStartNode cNode;
-        CStartNode::SetReturnCageMaker(nullptr);
+        oMaker.reset();
         EXPECT_EQ(CCountingCage::m_nLevelRecord, static_cast<int>(S::SUBD_LEVEL));
         EXPECT_EQ(CCountingCage::m_nRelaxRecord, static_cast<int>(S::SUBD_RELAX));
         auto* pCage = dynamic_cast<CCountingCage*>(cNode.GetReturnCageNode());

@@ -1,4 +1,5 @@
 #include "model/generator/CGenerator.h"
+#include "model/services/CAnimationServices.h"
 #include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
@@ -108,8 +109,17 @@ TEST_F(StatsAndAnimationTest, TheAnimationStepLoadsTheWindThroughTheDrawingLayer
     m_cModel.AdvanceAnimation();
     EXPECT_TRUE(g_vAnimationCalls.empty());
 
+    class CRecordingAnimation : public CAnimationServices
+    {
+    public:
+        void SetupAnimationShaderVariables(CTreeModel* pModel, bool bWindOff) override
+        {
+            RecordAnimationSetup(pModel, bWindOff);
+        }
+    };
+    CRecordingAnimation cAnimation;
     SModelServices sServices;
-    sServices.m_sAnimation.m_pSetupAnimationShaderVariables = &RecordAnimationSetup;
+    sServices.m_pAnimation = &cAnimation;
     {
         const CModelServicesScope cServices(sServices);
         m_cModel.AdvanceAnimation();

@@ -1,5 +1,8 @@
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
+#include "model/services/CAnimationServices.h"
+#include "model/services/CExportServices.h"
+#include "model/services/CLodDrawServices.h"
 #include "model/services/SModelServices.h"
 #include "model/tree/CStartNode.h"
 #include "model/tree/CTreeModel.h"
@@ -76,27 +79,54 @@ private:
 // What the drawing layer and the window hooks were asked, in order.
 std::vector<std::string> g_vDrawLog;
 
+// Drawing, window and animation services that log each call to g_vDrawLog.
+class CRecordingLodDraw : public CLodDrawServices
+{
+public:
+    void RenderVisibilityLookup(CTreeModel*, int eType) override
+    {
+        g_vDrawLog.push_back("lookup " + std::to_string(eType));
+    }
+    void CreateVertexBuffers(CTreeModel*, int nLod, bool bForce) override
+    {
+        g_vDrawLog.push_back("buffers " + std::to_string(nLod) + (bForce ? " forced" : ""));
+    }
+    void ComputeAmbientOcclusion(CTreeModel*) override { g_vDrawLog.push_back("ao"); }
+};
+
+class CRecordingExport : public CExportServices
+{
+public:
+    int GetTransparencyStyle(CTreeWindow*, int) override { return 2; }
+    int GetAoQuality(CTreeModel*) override { return c_nAoQuality; }
+    void LoadShaders(CTreeModel*) override { g_vDrawLog.push_back("shaders"); }
+    void SetMaterialMapFlags(CTreeModel*, unsigned int uiFlags) override
+    {
+        g_vDrawLog.push_back("maps " + std::to_string(uiFlags));
+    }
+};
+
+class CRecordingAnimation : public CAnimationServices
+{
+public:
+    void SetupAnimationShaderVariables(CTreeModel*, bool bFlag) override
+    {
+        g_vDrawLog.push_back(bFlag ? "animation true" : "animation false");
+    }
+};
+
+CRecordingLodDraw g_cLodDraw;
+CRecordingExport g_cExport;
+CRecordingAnimation g_cAnimation;
+
 // Services that log each call to g_vDrawLog, which starts empty.
 SModelServices RecordingServices()
 {
     g_vDrawLog.clear();
     SModelServices sServices;
-    SLodDrawServices& sDraw = sServices.m_sLodDraw;
-    sDraw.m_pRenderVisibilityLookup = [](CTreeModel*, int eType)
-    { g_vDrawLog.push_back("lookup " + std::to_string(eType)); };
-    sDraw.m_pCreateVertexBuffers = [](CTreeModel*, int nLod, bool bForce)
-    { g_vDrawLog.push_back("buffers " + std::to_string(nLod) + (bForce ? " forced" : "")); };
-    sDraw.m_pComputeAmbientOcclusion = [](CTreeModel*) { g_vDrawLog.push_back("ao"); };
-
-    SExportServices& sExport = sServices.m_sExport;
-    sExport.m_pGetTransparencyStyle = [](CTreeWindow*) { return 2; };
-    sExport.m_pGetAoQuality = [](CTreeModel*) { return c_nAoQuality; };
-    sExport.m_pLoadShaders = [](CTreeModel*) { g_vDrawLog.push_back("shaders"); };
-    sExport.m_pSetMaterialMapFlags = [](CTreeModel*, unsigned int uiFlags)
-    { g_vDrawLog.push_back("maps " + std::to_string(uiFlags)); };
-
-    sServices.m_sAnimation.m_pSetupAnimationShaderVariables = [](CTreeModel*, bool bFlag)
-    { g_vDrawLog.push_back(bFlag ? "animation true" : "animation false"); };
+    sServices.m_pLodDraw = &g_cLodDraw;
+    sServices.m_pExport = &g_cExport;
+    sServices.m_pAnimation = &g_cAnimation;
     return sServices;
 }
 

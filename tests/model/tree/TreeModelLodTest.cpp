@@ -1,4 +1,5 @@
 #include "model/generator/CGenerator.h"
+#include "model/services/CLodDrawServices.h"
 #include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
@@ -82,22 +83,29 @@ struct SServiceCalls
 };
 SServiceCalls g_sCalls;
 
-// The installed services (the fixture's view notices among them) with fake level-of-detail drawing.
-SModelServices FakeServices()
+// Level-of-detail drawing that counts its calls and answers each skin's own visibility.
+class CFakeLodDraw : public CLodDrawServices
 {
-    SModelServices sAll = ModelServices();
-    SLodDrawServices& sServices = sAll.m_sLodDraw;
-    sServices.m_pRenderVisibilityLookup = [](CTreeModel*, int) { ++g_sCalls.m_nLookups; };
-    sServices.m_pComputeVisibilityInfo =
-        [](CTreeModel*, std::vector<CSkin*>& vSkins, bool, SVisibilityInfo& sInfo)
+public:
+    void RenderVisibilityLookup(CTreeModel*, int) override { ++g_sCalls.m_nLookups; }
+    void ComputeVisibilityInfo(CTreeModel*, std::vector<CSkin*>& vSkins, bool,
+                               SVisibilityInfo& sInfo) override
     {
         const auto* pSkin = static_cast<const CLodSkin*>(vSkins.front());
         sInfo.m_fMeanVisibility = pSkin->m_fVisibility;
         sInfo.m_vecCentre = pSkin->m_vecCentre;
-    };
-    sServices.m_pCreateVertexBuffers = [](CTreeModel*, int, bool) { ++g_sCalls.m_nVertexBuffers; };
-    sServices.m_pComputeAmbientOcclusion = [](CTreeModel*) { ++g_sCalls.m_nAmbientOcclusion; };
-    sServices.m_pClearDisplayListsNow = [](CTreeModel*) { ++g_sCalls.m_nClearDisplayLists; };
+    }
+    void CreateVertexBuffers(CTreeModel*, int, bool) override { ++g_sCalls.m_nVertexBuffers; }
+    void ComputeAmbientOcclusion(CTreeModel*) override { ++g_sCalls.m_nAmbientOcclusion; }
+    void ClearDisplayListsNow(CTreeModel*) override { ++g_sCalls.m_nClearDisplayLists; }
+};
+CFakeLodDraw g_cFakeLodDraw;
+
+// The installed services (the fixture's view notices among them) with fake level-of-detail drawing.
+SModelServices FakeServices()
+{
+    SModelServices sAll = ModelServices();
+    sAll.m_pLodDraw = &g_cFakeLodDraw;
     return sAll;
 }
 

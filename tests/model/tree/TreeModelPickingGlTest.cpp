@@ -1,5 +1,6 @@
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
+#include "model/services/CPickServices.h"
 #include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
@@ -232,16 +233,23 @@ TEST_F(PickingGl, GeneratorsThatDrawNoIdentifiersAreNotPickedAndKeepNoneFromEarl
 
 TEST_F(PickingGl, TheDrawingLayerPreparesTheCameraAndSwitchesNodePickingAroundTheNodeDraw)
 {
-    SModelServices sAll;
-    SPickServices& sServices = sAll.m_sPick;
-    sServices.m_pSetupFacingData = [](CTreeModel*, const OrlCameraDescription* pCamera)
+    class CRecordingPick : public CPickServices
     {
-        g_vServiceCalls.push_back("facing");
-        g_pServiceCamera = pCamera;
+    public:
+        void SetupFacingData(CTreeModel*, const OrlCameraDescription* pCamera) override
+        {
+            g_vServiceCalls.push_back("facing");
+            g_pServiceCamera = pCamera;
+        }
+        void SetupGlobalShaderVariables(CTreeModel*, const OrlCameraDescription*) override
+        {
+            g_vServiceCalls.push_back("shader");
+        }
+        void SetNodePicking(bool bOn) override { g_vServiceCalls.push_back(bOn ? "node on" : "node off"); }
     };
-    sServices.m_pSetupGlobalShaderVariables = [](CTreeModel*, const OrlCameraDescription*)
-    { g_vServiceCalls.push_back("shader"); };
-    sServices.m_pSetNodePicking = [](bool bOn) { g_vServiceCalls.push_back(bOn ? "node on" : "node off"); };
+    CRecordingPick cPick;
+    SModelServices sAll;
+    sAll.m_pPick = &cPick;
     const CModelServicesScope cServices(sAll);
 
     struct SCase

@@ -1,5 +1,6 @@
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
+#include "model/services/CPickServices.h"
 #include "model/services/SModelServices.h"
 #include "model/tree/CControlPoint.h"
 #include "model/tree/CTreeModel.h"
@@ -218,10 +219,15 @@ TEST_F(PickingModel, ScreenSpaceCandidatesAreTheSelectedForcesThenControlPointsB
 TEST_F(PickingModel, PickingWithoutAContextPicksNothingAndDrawsNothing)
 {
     g_nServiceCalls = 0;
+    class CCountingPick : public CPickServices
+    {
+    public:
+        void SetupFacingData(CTreeModel*, const OrlCameraDescription*) override { ++g_nServiceCalls; }
+        void SetNodePicking(bool) override { ++g_nServiceCalls; }
+    };
+    CCountingPick cPick;
     SModelServices sServices;
-    sServices.m_sPick.m_pSetupFacingData = [](CTreeModel*, const OrlCameraDescription*)
-    { ++g_nServiceCalls; };
-    sServices.m_sPick.m_pSetNodePicking = [](bool) { ++g_nServiceCalls; };
+    sServices.m_pPick = &cPick;
 
     m_pModel->m_nPickedBufferIndex = 4;
     m_pModel->m_nPickedBufferSubIndex = 2;

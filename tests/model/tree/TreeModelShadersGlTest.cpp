@@ -1,5 +1,6 @@
 #include "model/tree/CTreeModel.h"
 
+#include "model/services/CStageDrawServices.h"
 #include "model/services/SModelServices.h"
 
 #include "tests/support/DomainAsserts.h"
@@ -22,18 +23,25 @@ std::vector<SBinding> g_vBindings;
 std::vector<float> g_vSolid;
 int g_nUnbinds = 0;
 
+class CRecordingStageDraw : public CStageDrawServices
+{
+public:
+    void BindShader(CTreeModel*, int nStage, int eKind, unsigned int uiShader) override
+    {
+        g_vBindings.push_back(SBinding{nStage, eKind, uiShader});
+    }
+    void SetSolidColour(const float afColour[4]) override { g_vSolid.assign(afColour, afColour + 4); }
+    void UnbindShader() override { ++g_nUnbinds; }
+};
+CRecordingStageDraw g_cStageDraw;
+
 SModelServices RecordingServices()
 {
     g_vBindings.clear();
     g_vSolid.clear();
     g_nUnbinds = 0;
     SModelServices sServices;
-    sServices.m_sStageDraw.m_pBindShader = [](CTreeModel*, int nStage, int eKind, unsigned int uiShader) {
-        g_vBindings.push_back(SBinding{nStage, eKind, uiShader});
-    };
-    sServices.m_sStageDraw.m_pSetSolidColour = [](const float afColour[4])
-    { g_vSolid.assign(afColour, afColour + 4); };
-    sServices.m_sStageDraw.m_pUnbindShader = []() { ++g_nUnbinds; };
+    sServices.m_pStageDraw = &g_cStageDraw;
     return sServices;
 }
 

@@ -9,6 +9,7 @@
 #include "model/generator/CLink.h"
 #include "model/tree/CTreeModel.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/model/ServicesWith.h"
 #include "tests/support/model/TestNode.h"
 #include "tests/support/model/TestTreeBuilder.h"
 #include "tests/support/model/ViewNoticesRecorder.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,8 +57,15 @@ protected:
             delete pGenerator;
         }
         m_cModel.m_vGenerators.clear();
-        CObjectManager::SetLinkRemover(nullptr);
+        m_oLinkRemover.reset();
         SysApp().Clear();
+    }
+
+    // Every removal of old links is refused until the test ends.
+    void RefuseLinkRemoval()
+    {
+        m_oLinkRemover.emplace(ServicesWith(&SModelServices::m_pLinkRemover,
+                                            [](CTreeModel*, const std::vector<CLink*>&) { return false; }));
     }
 
     // A generator of the model made through the factory, with a template of its own.
@@ -83,6 +92,8 @@ protected:
 
     // What the model told the views.
     CViewNoticesRecorder m_cNotices;
+    // Installed by RefuseLinkRemoval.
+    std::optional<CModelServicesScope> m_oLinkRemover;
     // The graph tests build their own generators: the model starts without its tree generator.
     CTestTreeBuilder m_cTree{CTestTreeBuilder::EStart::Empty};
     std::vector<std::unique_ptr<CNode>>& m_vTemplates = m_cTree.Templates();

@@ -1,0 +1,40 @@
+#pragma once
+// CLodDrawServices: what the model's level-of-detail build needs of the drawing layer; the export steps use
+// the same entries for the visibility lookup, vertex buffers and ambient occlusion. The drawing layer
+// implements it and installs it with the model's other services (SModelServices::m_pLodDraw); the model
+// reaches it through LodDrawServices(), which answers a neutral object while none is installed. Every
+// entry does nothing by default, so that without a visibility source every summary is the default one.
+//
+// Threading: GUI thread, with the model's drawing context current.
+
+#include <vector>
+
+class CSkin;
+class CTreeModel;
+struct SVisibilityInfo;
+
+class CLodDrawServices
+{
+public:
+    CLodDrawServices() = default;
+    CLodDrawServices(const CLodDrawServices&) = delete;
+    CLodDrawServices& operator=(const CLodDrawServices&) = delete;
+    virtual ~CLodDrawServices() = default;
+
+    // Renders the offscreen visibility lookup (type 0 for levels of detail; the export steps pass the
+    // light's ambient-occlusion quality).
+    virtual void RenderVisibilityLookup(CTreeModel* /*pModel*/, int /*eType*/) {}
+    // Fills sInfo for the skins from the last lookup; sInfo is left as it is by default.
+    virtual void ComputeVisibilityInfo(CTreeModel* /*pModel*/, std::vector<CSkin*>& /*vSkins*/, bool /*bFlag*/,
+                                       SVisibilityInfo& /*sInfo*/)
+    {
+    }
+    // Builds the GPU buffers of one level of every active generator within the level limit.
+    virtual void CreateVertexBuffers(CTreeModel* /*pModel*/, int /*nLod*/, bool /*bForce*/) {}
+    virtual void ComputeAmbientOcclusion(CTreeModel* /*pModel*/) {}
+    // Frees the display lists and vertex buffers now (for a changed level count).
+    virtual void ClearDisplayListsNow(CTreeModel* /*pModel*/) {}
+};
+
+// The installed level-of-detail drawing; a neutral object that does nothing while none is installed.
+CLodDrawServices& LodDrawServices();

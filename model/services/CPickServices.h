@@ -1,0 +1,29 @@
+#pragma once
+// CPickServices: what picking needs of the drawing layer. The drawing layer implements it and installs it
+// with the model's other services (SModelServices::m_pPick); the model reaches it through PickServices(),
+// which answers a neutral object while none is installed. Every entry does nothing by default, which
+// leaves picking to the fixed-function state.
+//
+// Threading: GUI thread, with the view's drawing context current.
+
+class CTreeModel;
+class OrlCameraDescription;
+
+class CPickServices
+{
+public:
+    CPickServices() = default;
+    CPickServices(const CPickServices&) = delete;
+    CPickServices& operator=(const CPickServices&) = delete;
+    virtual ~CPickServices() = default;
+
+    // The camera-dependent data and shader constants that the model's drawing expects.
+    virtual void SetupFacingData(CTreeModel* /*pModel*/, const OrlCameraDescription* /*pCamera*/) {}
+    virtual void SetupGlobalShaderVariables(CTreeModel* /*pModel*/, const OrlCameraDescription* /*pCamera*/) {}
+    // Switches the global shader constants to node picking (node-pick switch 1, constant colour white)
+    // with true, and the node-pick switch back to 0 with false.
+    virtual void SetNodePicking(bool /*bOn*/) {}
+};
+
+// The installed picking services; a neutral object that does nothing while none is installed.
+CPickServices& PickServices();

@@ -1,0 +1,44 @@
+#pragma once
+// InstallServices: the one place where the program installs the model's services (SModelServices) at
+// start-up, for the window and for the command line alike; the main window calls it once it exists and
+// keeps what it answers for as long as it lives. Every service the program has is named in its source;
+// the entries whose service is not built yet stay unset (their neutral defaults) and are named on one
+// list, ServicesStillToBeBuilt, which shrinks as they land; the command line leaves the drawing entries of
+// ServicesUnsetOnTheCommandLine unset even once they are built.
+//
+// Threading: GUI thread, before any model computes.
+
+#include "model/services/SModelServices.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CTreeWindow;
+class CTreeWindowViewNotices;
+
+// The service objects the program installed. Destroying it puts back the record that was installed
+// before, so that nothing outlives the objects.
+class CInstalledServices
+{
+public:
+    // The active tree window of the views (null: none is active).
+    using ActiveWindow = std::function<CTreeWindow*()>;
+    CInstalledServices(bool bInteractive, ActiveWindow fnActiveWindow);
+    ~CInstalledServices();
+    CInstalledServices(const CInstalledServices&) = delete;
+    CInstalledServices& operator=(const CInstalledServices&) = delete;
+
+private:
+    std::unique_ptr<CTreeWindowViewNotices> m_pViewNotices;
+    SModelServices m_sReplaced;
+};
+
+// Installs every service of the program: the window's with bInteractive, the command line's without.
+std::unique_ptr<CInstalledServices> InstallServices(bool bInteractive, CInstalledServices::ActiveWindow fnActiveWindow);
+
+// The record's entries (by their names in ListModelServices) that stay unset because their service is not
+// built yet.
+const std::vector<const char*>& ServicesStillToBeBuilt();
+// The drawing entries that the command line leaves unset: it draws no view and picks nothing.
+const std::vector<const char*>& ServicesUnsetOnTheCommandLine();
