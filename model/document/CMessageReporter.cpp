@@ -6,12 +6,71 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <mutex>
+#include <set>
 
 int CMessageReporter::m_eWindowStyle = 0;
 bool CMessageReporter::m_bFullMessage = true;
 
 namespace
 {
+
+// A small number of the calling thread's own, given on its first report and given back when the thread
+// ends: no two threads that live at the same time share one, whether they are workers of an OpenMP team
+// (of any team: a plain thread's own region numbers its workers from 0 again) or plain threads. The
+// smallest free number is given first, so the numbers stay below the number of reporting threads.
+class CReportingThread
+{
+public:
+    CReportingThread()
+    {
+        const std::lock_guard<std::mutex> cLock(Mutex());
+        std::set<size_t>& setFree = Free();
+        if (setFree.empty())
+        {
+            m_nNumber = Next()++;
+        }
+        else
+        {
+            m_nNumber = *setFree.begin();
+            setFree.erase(setFree.begin());
+        }
+    }
+    ~CReportingThread()
+    {
+        const std::lock_guard<std::mutex> cLock(Mutex());
+        Free().insert(m_nNumber);
+    }
+    CReportingThread(const CReportingThread&) = delete;
+    CReportingThread& operator=(const CReportingThread&) = delete;
+
+    size_t Number() const { return m_nNumber; }
+
+private:
+    static std::mutex& Mutex()
+    {
+        static std::mutex s_cMutex;
+        return s_cMutex;
+    }
+    static std::set<size_t>& Free()
+    {
+        static std::set<size_t> s_setFree;
+        return s_setFree;
+    }
+    static size_t& Next()
+    {
+        static size_t s_nNext = 0;
+        return s_nNext;
+    }
+
+    size_t m_nNumber = 0;
+};
+
+size_t ReportingThreadNumber()
+{
+    thread_local const CReportingThread t_cThread;
+    return t_cThread.Number();
+}
 
 size_t WantedThreadListCount()
 {
@@ -42,10 +101,12 @@ CMessageReporter::CMessageReporter() : m_vThreadReports(WantedThreadListCount())
 
 void CMessageReporter::ReportNew(EMessage eId, SMessageReporterObject* pObject)
 {
-    const size_t nThread = static_cast<size_t>(omp_get_thread_num());
+    const size_t nThread = ReportingThreadNumber();
     if (nThread < m_vThreadReports.size())
     {
-        m_vThreadReports[nThread].m_vReports.push_back(SNewReport{eId, pObject});
+        SThreadReports& sThread = m_vThreadReports[nThread];
+        sThread.m_nTeamThread = omp_get_thread_num();
+        sThread.m_vReports.push_back(SNewReport{eId, pObject});
         return;
     }
 #pragma omp critical(MessageReporterOverflow)
@@ -75,14 +136,35 @@ void CMessageReporter::Apply(const SNewReport& sReport)
     m_vNewMessages.push_back(SNewMessage{eId, {sReport.m_pObject}});
 }
 
+std::vector<const CMessageReporter::SThreadReports*> CMessageReporter::ThreadListsInOrder() const
+{
+    std::vector<const SThreadReports*> vLists;
+    for (const SThreadReports& sThread : m_vThreadReports)
+    {
+        if (!sThread.m_vReports.empty())
+        {
+            vLists.push_back(&sThread);
+        }
+    }
+    // Team order first, as the threads of a compute are numbered; threads of the same number (plain
+    // threads, the GUI thread) by their own numbers.
+    std::stable_sort(vLists.begin(), vLists.end(),
+                     [](const SThreadReports* pA, const SThreadReports* pB)
+                     { return pA->m_nTeamThread < pB->m_nTeamThread; });
+    return vLists;
+}
+
 void CMessageReporter::ConsolidateMessages()
 {
-    for (SThreadReports& sThread : m_vThreadReports)
+    for (const SThreadReports* pThread : ThreadListsInOrder())
     {
-        for (const SNewReport& sReport : sThread.m_vReports)
+        for (const SNewReport& sReport : pThread->m_vReports)
         {
             Apply(sReport);
         }
+    }
+    for (SThreadReports& sThread : m_vThreadReports)
+    {
         sThread.m_vReports.clear();
     }
     for (const SNewReport& sReport : m_vOverflowReports)
@@ -146,9 +228,9 @@ EMessage CMessageReporter::GetFirstNewMessageForNode(CNode* pNode, int& nCount) 
 std::vector<CMessageReporter::SNewReport> CMessageReporter::GetNewReports() const
 {
     std::vector<SNewReport> vReports;
-    for (const SThreadReports& sThread : m_vThreadReports)
+    for (const SThreadReports* pThread : ThreadListsInOrder())
     {
-        vReports.insert(vReports.end(), sThread.m_vReports.begin(), sThread.m_vReports.end());
+        vReports.insert(vReports.end(), pThread->m_vReports.begin(), pThread->m_vReports.end());
     }
     vReports.insert(vReports.end(), m_vOverflowReports.begin(), m_vOverflowReports.end());
     return vReports;

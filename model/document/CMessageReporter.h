@@ -51,11 +51,14 @@ public:
     // Empty, with report lists for twice the current OpenMP thread count.
     CMessageReporter();
 
-    // Appends (eId, pObject) to the list of the calling OpenMP thread; MESSAGE_WITHDRAW withdraws the
-    // object's messages at the next consolidation. Lock-free for every thread numbered below the list
-    // count; a thread above it (the thread count was raised since) appends to a shared list under a lock.
+    // Appends (eId, pObject) to the list of the calling thread; MESSAGE_WITHDRAW withdraws the object's
+    // messages at the next consolidation. Each thread that reports has a number of its own while it lives
+    // (OpenMP workers and plain threads alike, never the OpenMP thread number, which threads of different
+    // teams share); reports are lock-free for every thread numbered below the list count, and a thread
+    // above it (more threads report than the lists were made for) appends to a shared list under a lock.
     void ReportNew(EMessage eId, SMessageReporterObject* pObject);
-    // Applies every pending report, thread list after thread list, each in the order of reporting, to the
+    // Applies every pending report, thread list after thread list (in the order of the threads' OpenMP
+    // numbers at their last report, then of their own numbers), each in the order of reporting, to the
     // consolidated list; drops messages left without objects and sorts the list. A number that names no
     // catalogue entry is kept as MESSAGE_SYSTEM_ERROR.
     void ConsolidateMessages();
@@ -86,7 +89,11 @@ private:
     struct alignas(64) SThreadReports
     {
         std::vector<SNewReport> m_vReports;
+        // The reporting thread's number in its OpenMP team at its last report (0 outside a team).
+        int m_nTeamThread = 0;
     };
+    // The thread lists that hold reports, in the order they are applied.
+    std::vector<const SThreadReports*> ThreadListsInOrder() const;
     std::vector<SThreadReports> m_vThreadReports;
     // Reports of threads numbered beyond the thread lists; guarded by a named critical section.
     std::vector<SNewReport> m_vOverflowReports;

@@ -165,9 +165,18 @@ private:
 
 public:
     // --- Generated nodes ---------------------------------------------------------------------------------
-    // The nodes the generator placed, in the order added (not owned). AddNode appends a node to the
-    // generated and the visible lists; a node already listed, or null, is not added again.
+    // The nodes the generator placed (not owned). AddNode appends a node to the generated and the visible
+    // lists; a node already listed, or null, is not added again. Parents place their children on several
+    // threads at once, so the order of adding follows thread timing: RestoreNodeOrder puts both lists
+    // back in tree order before anything walks them.
     void AddNode(CNode* pNode);
+    // After nodes were added: both lists in tree order, the order of a fresh compute on one thread and
+    // of a loaded document. The nodes below each parent node come in the parent's child order (a node
+    // below a node of this list right after it), the parents in their own generator's list order and
+    // their generators in the model's order; nodes without a parent node in another list keep their
+    // order, ahead of the rest. Does nothing when no node was added since the last call. GUI thread,
+    // no compute running in this generator; the parent generators' lists are in order already.
+    void RestoreNodeOrder();
     void RemoveNode(CNode* pNode);
     const std::vector<CNode*>& GetNodes() const { return m_vNodes; }
 
@@ -219,6 +228,8 @@ private:
     // Membership of the generated-node list, so that AddNode refuses a node twice in constant time; kept
     // by AddNode, RemoveNode and the list deletions.
     std::unordered_set<const CNode*> m_setListedNodes;
+    // Set by AddNode (under the children lock while parents place), cleared by RestoreNodeOrder.
+    bool m_bNodeOrderStale = false;
 
 public:
     // --- Document element and saved flags ----------------------------------------------------------------

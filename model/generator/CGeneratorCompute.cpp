@@ -29,6 +29,9 @@
 #include <climits>
 #include <mutex>
 #include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 namespace
 {
@@ -405,6 +408,9 @@ void CGenerator::ComputeNodesQuantized(OrlBox3& cExtents, bool& bChanged, double
     }
     if (!m_bComputeStarted)
     {
+        // The parents have placed this pass's nodes: the loop and everything after it see them in tree
+        // order, whatever the threads did.
+        RestoreNodeOrder();
         m_dComputeStartMs = ComputeNowMs();
         bool bSingle = m_pTemplateNode != nullptr && m_pTemplateNode->ShouldForceSingleThreadedCompute();
         if (!bSingle && !m_vNodes.empty())
@@ -849,10 +855,111 @@ void CGenerator::AddNode(CNode* pNode)
     }
     m_vNodes.push_back(pNode);
     m_vVisibleNodes.push_back(pNode);
+    m_bNodeOrderStale = true;
     if (pNode->m_vForceOffsetProperties.empty())
     {
         AddForceLinks(pNode, m_bForcesAllowedForCompute.load());
     }
+}
+
+void CGenerator::RestoreNodeOrder()
+{
+    if (!m_bNodeOrderStale)
+    {
+        return;
+    }
+    m_bNodeOrderStale = false;
+    if (m_vNodes.size() < 2)
+    {
+        return;
+    }
+    // The generators of the parent nodes, in the model's order.
+    std::vector<CGenerator*> vParents;
+    for (const CNode* pNode : m_vNodes)
+    {
+        const CNode* pParent = pNode->GetNodeParent();
+        CGenerator* pGenerator = pParent != nullptr ? pParent->GetGenerator() : nullptr;
+        if (pGenerator != nullptr && pGenerator != this &&
+            std::find(vParents.begin(), vParents.end(), pGenerator) == vParents.end())
+        {
+            vParents.push_back(pGenerator);
+        }
+    }
+    if (vParents.size() > 1 && m_pModel != nullptr)
+    {
+        const std::vector<CGenerator*>& vAll = m_pModel->GetGenerators();
+        const auto Rank = [&vAll](const CGenerator* pGenerator)
+        { return std::find(vAll.begin(), vAll.end(), pGenerator) - vAll.begin(); };
+        std::stable_sort(vParents.begin(), vParents.end(),
+                         [&Rank](const CGenerator* pA, const CGenerator* pB) { return Rank(pA) < Rank(pB); });
+    }
+
+    // Nodes reached below the parents' nodes, each once; the others first, in their present order.
+    std::unordered_set<const CNode*> setReached;
+    std::vector<CNode*> vBelow;
+    vBelow.reserve(m_vNodes.size());
+    std::vector<std::pair<const OrlDisplayObject*, std::size_t>> vStack;
+    for (const CGenerator* pGenerator : vParents)
+    {
+        for (const CNode* pParent : pGenerator->m_vNodes)
+        {
+            // Depth first through the nodes of this list below the parent, in child order.
+            vStack.assign(1, {pParent, 0});
+            while (!vStack.empty())
+            {
+                auto& [pObject, uiNext] = vStack.back();
+                const std::vector<OrlDisplayObject*>& vChildren = pObject->GetChildren();
+                if (uiNext >= vChildren.size())
+                {
+                    vStack.pop_back();
+                    continue;
+                }
+                CNode* pChild = dvnode::AsNode(vChildren[uiNext++]);
+                if (pChild == nullptr || pChild->GetGenerator() != this ||
+                    m_setListedNodes.count(pChild) == 0 || !setReached.insert(pChild).second)
+                {
+                    continue;
+                }
+                vBelow.push_back(pChild);
+                vStack.emplace_back(pChild, 0);
+            }
+        }
+    }
+    std::vector<CNode*> vOrder;
+    vOrder.reserve(m_vNodes.size());
+    for (CNode* pNode : m_vNodes)
+    {
+        if (setReached.count(pNode) == 0)
+        {
+            vOrder.push_back(pNode);
+        }
+    }
+    vOrder.insert(vOrder.end(), vBelow.begin(), vBelow.end());
+    if (vOrder == m_vNodes)
+    {
+        return;
+    }
+    const std::unordered_set<const CNode*> setVisible(m_vVisibleNodes.begin(), m_vVisibleNodes.end());
+    // The selection cache numbers the nodes by their place in the list: it follows them.
+    std::unordered_map<const CNode*, unsigned int> mapPlace;
+    for (std::size_t i = 0; i < vOrder.size(); ++i)
+    {
+        mapPlace.emplace(vOrder[i], static_cast<unsigned int>(i));
+    }
+    for (unsigned int& uiIndex : m_vNodeCache)
+    {
+        uiIndex = mapPlace[m_vNodes[uiIndex % m_vNodes.size()]];
+    }
+    m_vNodes.swap(vOrder);
+    m_vVisibleNodes.clear();
+    for (CNode* pNode : m_vNodes)
+    {
+        if (setVisible.count(pNode) != 0)
+        {
+            m_vVisibleNodes.push_back(pNode);
+        }
+    }
+    m_bRebuildVertexBuffers.store(true);
 }
 
 void CGenerator::UpdateNodeCache()

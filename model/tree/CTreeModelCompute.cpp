@@ -250,6 +250,11 @@ bool CTreeModel::FinishCompute(bool bAnyChanged)
     // Kills and deletion notices that worker threads queued during the walk.
     DrainControlPointKills();
     FlushDeletionNotices();
+    // Nodes added after their generator's loop (by a later pass of their parents) go into tree order too.
+    for (CGenerator* pGenerator : m_vGenerators)
+    {
+        pGenerator->RestoreNodeOrder();
+    }
     SetExtents(m_cQuantumExtents);
     // A walk that changed nothing leaves the bones and the wind anchor's sums as the last walks made
     // them, unless what those walks read besides the nodes has moved.

@@ -30,6 +30,7 @@
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -315,5 +316,89 @@ TEST_F(BranchTree, BuildsTheSameSkeletonOnAnyThreadCountWholeOrSliced)
         }
         EXPECT_TRUE(vResult == vReference) << sCase.m_nThreads << " threads, sliced " << sCase.m_bSliced;
     }
+}
+
+// The places in the tree of every generator's nodes, list by list: the order the levels of detail, the
+// export and the selection walk them in.
+std::vector<std::vector<std::size_t>> NodeLists(CTreeModel& cModel)
+{
+    std::vector<std::vector<std::size_t>> vLists;
+    for (const CGenerator* pGenerator : cModel.GetGenerators())
+    {
+        vLists.push_back({pGenerator->GetNodes().size()});
+        for (const CNode* pNode : pGenerator->GetNodes())
+        {
+            vLists.push_back(dvtest::PlaceInTree(pNode));
+        }
+    }
+    return vLists;
+}
+
+// Branches and twigs placed in the classic mode, whose parents place their children on every thread at
+// once: the generators' node lists, and with them the levels of detail (twigs of equal scores, the leaf
+// jitter drawn in list order), are the same on any thread count, whole or sliced, run after run, and after
+// a save and reload. A second compute adds children to parents that have some, as a larger frequency does.
+TEST_F(BranchTree, ClassicPlacementGivesTheSameNodeOrderAndLevelsOfDetailOnAnyThreadCount)
+{
+    const std::vector<std::vector<std::string>> vClassic = {
+        {"Branches", "Generation:Mode", "0"},
+        {"Twigs", "Generation:Mode", "0"},
+    };
+    struct SCase
+    {
+        int m_nThreads;
+        bool m_bSliced;
+        int m_nRepeats;
+    };
+    using SResult = std::pair<std::vector<std::vector<std::size_t>>, STreeResult>;
+    std::vector<SResult> vReference;
+    for (const SCase& sCase : {SCase{1, false, 1}, SCase{1, true, 1}, SCase{4, false, 4}, SCase{4, true, 2},
+                               SCase{16, false, 20}, SCase{16, true, 4}})
+    {
+        for (int nRepeat = 0; nRepeat < sCase.m_nRepeats; ++nRepeat)
+        {
+            omp_set_num_threads(sCase.m_nThreads);
+            CTreeDocument cDocument;
+            CTreeModel& cModel = cDocument.GetModel();
+            cModel.SetComputeThreadCount(sCase.m_nThreads);
+            Build(cDocument, vClassic);
+            Compute(cModel);
+            std::vector<SResult> vResults{{NodeLists(cModel), Meshes(cModel)}};
+            if (vReference.empty())
+            {
+                ASSERT_TRUE(cDocument.SaveFile(Path("classic.dvm"), false, false));
+            }
+            cModel.SetUseQuantumComputing(sCase.m_bSliced);
+            cModel.SetComputeClock([]() { return 0.0; });
+            ASSERT_TRUE(cModel.EditProperty("Branches", "Generation:Frequency", "10"));
+            ASSERT_TRUE(cModel.EditProperty("Twigs", "Generation:Frequency", "24"));
+            Compute(cModel);
+            vResults.emplace_back(NodeLists(cModel), Meshes(cModel));
+            ASSERT_GT(vResults[1].second.m_uiNodes, vResults[0].second.m_uiNodes);
+            if (vReference.empty())
+            {
+                vReference = vResults;
+                continue;
+            }
+            for (std::size_t i = 0; i < vResults.size(); ++i)
+            {
+                EXPECT_TRUE(vResults[i].first == vReference[i].first)
+                    << "node lists of compute " << i << ", " << sCase.m_nThreads << " threads, sliced "
+                    << sCase.m_bSliced << ", run " << nRepeat;
+                EXPECT_TRUE(vResults[i].second.m_mapMeshes == vReference[i].second.m_mapMeshes)
+                    << "meshes of compute " << i << ", " << sCase.m_nThreads << " threads, sliced "
+                    << sCase.m_bSliced << ", run " << nRepeat;
+            }
+        }
+    }
+
+    omp_set_num_threads(16);
+    CTreeDocument cLoaded;
+    ASSERT_TRUE(cLoaded.LoadFile(Path("classic.dvm"), false, nullptr, false));
+    cLoaded.GetModel().SetUseQuantumComputing(false);
+    cLoaded.GetModel().SetComputeThreadCount(16);
+    Compute(cLoaded.GetModel());
+    EXPECT_TRUE(NodeLists(cLoaded.GetModel()) == vReference.front().first);
+    EXPECT_TRUE(Meshes(cLoaded.GetModel()).m_mapMeshes == vReference.front().second.m_mapMeshes);
 }
 } // namespace

@@ -16,6 +16,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -294,6 +295,41 @@ TEST_F(MessageReporterTest, ThreadsAboveTheCountAtConstructionReportSafely)
         EXPECT_EQ(nCount, c_nThreads - 1) << nRound;
         pReporter->Clear();
     }
+}
+
+// Plain threads that report while others do, each with an OpenMP team of its own whose workers are
+// numbered from 0 again, share no list with each other: every report arrives.
+TEST_F(MessageReporterTest, PlainThreadsAndTheirOwnTeamsReportBesideEachOther)
+{
+    constexpr int c_nThreads = 4;
+    constexpr int c_nTeam = 3;
+    constexpr int c_nEach = 2000;
+    std::vector<std::thread> vThreads;
+    for (int nThread = 0; nThread < c_nThreads; ++nThread)
+    {
+        vThreads.emplace_back(
+            [this, nThread]()
+            {
+#pragma omp parallel num_threads(c_nTeam)
+                for (int i = 0; i < c_nEach; ++i)
+                {
+                    m_cReporter.ReportNew(Id(4), Node(nThread));
+                }
+            });
+    }
+    // The calling thread reports too, outside any team, as the GUI thread does.
+    for (int i = 0; i < c_nEach; ++i)
+    {
+        m_cReporter.ReportNew(Id(1), Node(c_nThreads));
+    }
+    for (std::thread& cThread : vThreads)
+    {
+        cThread.join();
+    }
+    EXPECT_EQ(m_cReporter.GetNewReports().size(),
+              static_cast<size_t>(c_nEach) * (static_cast<size_t>(c_nThreads) * c_nTeam + 1));
+    m_cReporter.ConsolidateMessages();
+    EXPECT_EQ(Consolidated(), (std::vector<SExpected>{{1, {c_nThreads}}, {4, {0, 1, 2, 3}}}));
 }
 
 // --- Queries
