@@ -497,8 +497,8 @@ void CSpineNode::InitCap(SLod& sLod, float fLod, EParts ePart)
         const double dRatio =
             fScalar != 0.0f ? static_cast<double>(m_fBaseRadius) / static_cast<double>(fScalar) : 0.0;
         // The relative styles keep the cap value as a real number.
-        nRings = ClampedCount(std::trunc(static_cast<double>(RecordFloat(REC_SEGMENTS_CAP)) * dRatio * 0.5), 0,
-                              c_nMaxPartSamples);
+        nRings = ClampedCount(std::trunc(static_cast<double>(RecordFloat(REC_SEGMENTS_CAP)) * dRatio * 0.5),
+                              0, c_nMaxPartSamples);
     }
     else
     {
