@@ -35,38 +35,6 @@ OrlMatrix3 Turn(const OrlVec3& vecAxis, float fDegrees)
     return OrlMatrix3::Rotation(Normalized(vecAxis), fDegrees);
 }
 
-void FillEnumerationRecord(SPropertyRec& sRec, const char* pName, int nDefault,
-                           const std::vector<std::string>& vNames)
-{
-    sRec.m_strName = pName;
-    sRec.m_eDataType = ORL_INTEGER;
-    sRec.m_cDefault = nDefault;
-    sRec.m_cVariance = 0.0f;
-    sRec.m_eParentCurvePreset = static_cast<OrlBezierSpline::EPreset>(1);
-    sRec.m_eProfileCurvePreset = static_cast<OrlBezierSpline::EPreset>(1);
-    sRec.m_vEnumerationNames = vNames;
-    sRec.m_bParentCurve = false;
-    sRec.m_bDirtiesFrame = true;
-    sRec.m_bDirtiesSkin = true;
-    sRec.m_bRefreshesPropertyBars = true;
-    sRec.m_bUpdatesGui = true;
-}
-
-// The four records, in record order.
-void BuildBasePropertyRecs(std::vector<SPropertyRec>& vRecs)
-{
-    const std::vector<std::string> vAxes = {"X", "Y", "Z", "-X", "-Y", "-Z"};
-    const std::vector<std::string> vTargets = {
-        "Normal",  "Tangent", "Binormal",      "Object X",   "Object Y",         "Object Z",   "World X",
-        "World Y", "World Z", "Projector ray", "Reflection", "Reflection right", "Face normal"};
-    FillEnumerationRecord(vRecs[CBaseNode::POINT_AXIS], "Orientation:Point:Axis", CBaseNode::AXIS_Y, vAxes);
-    FillEnumerationRecord(vRecs[CBaseNode::POINT_TOWARDS], "Orientation:Point:Towards",
-                          CBaseNode::TARGET_NORMAL, vTargets);
-    FillEnumerationRecord(vRecs[CBaseNode::ALIGN_AXIS], "Orientation:Align:Axis", CBaseNode::AXIS_Z, vAxes);
-    FillEnumerationRecord(vRecs[CBaseNode::ALIGN_WITH], "Orientation:Align:With", CBaseNode::TARGET_TANGENT,
-                          vTargets);
-}
-
 // A 32-bit RGBA texture from an image file; 0 when the file cannot be read.
 GLuint LoadTextureFromFile(const std::string& strPath)
 {
@@ -123,14 +91,6 @@ ORL_GUID CBaseNode::GeneratorGuid()
 const char* CBaseNode::TypeName()
 {
     return "Base";
-}
-
-void CBaseNode::FillKindTables(SNodeKindTables& sTables)
-{
-    sTables.m_vSeedNames.assign(1, "Random Seeds:Base");
-    sTables.m_vPropertyRecs.assign(NUM_RECORDS, SPropertyRec());
-    BuildBasePropertyRecs(sTables.m_vPropertyRecs);
-    BuildPropertyOrder(sTables.m_vPropertyOrder, sTables.m_vPropertyRecs.size(), TypeName());
 }
 
 // --- Framework operations --------------------------------------------------------------------------------
@@ -379,10 +339,10 @@ void CBaseNode::ComputeFrame()
         m_bValidPosition.store(false);
         return;
     }
-    const OrlVec3 vecPointed = Point(m_matStartOrientation, RecordValue(POINT_AXIS),
-                                     TargetVector(RecordValue(POINT_TOWARDS), m_sRayHit));
-    Align(m_matStartOrientation, RecordValue(ALIGN_AXIS), vecPointed,
-          TargetVector(RecordValue(ALIGN_WITH), m_sRayHit));
+    const OrlVec3 vecPointed = Point(m_matStartOrientation, RecordValue(REC_POINT_AXIS),
+                                     TargetVector(RecordValue(REC_POINT_TOWARDS), m_sRayHit));
+    Align(m_matStartOrientation, RecordValue(REC_ALIGN_AXIS), vecPointed,
+          TargetVector(RecordValue(REC_ALIGN_WITH), m_sRayHit));
     m_matAttachmentFrame = m_matStartOrientation;
 }
 

@@ -14,6 +14,9 @@
 // Threading: nodes compute on worker threads, each node on one thread. The class tables are built once
 // (see TNodeKind) and only read afterwards.
 
+#include "generators/CBaseNodeRecordList.h"
+#include "generators/kind/KindRecordList.h"
+
 #include "model/node/COffsetProperty.h"
 #include "model/node/TNodeKind.h"
 
@@ -29,14 +32,10 @@
 class CBaseNode : public TNodeKind<CBaseNode>
 {
 public:
-    // The property records, in record order.
+    // The property records, one per entry of the record list.
     enum ERecords
     {
-        POINT_AXIS = 0,
-        POINT_TOWARDS,
-        ALIGN_AXIS,
-        ALIGN_WITH,
-        NUM_RECORDS
+        DV_BASE_RECORDS(DV_KIND_RECORD_INDEX) NUM_RECORDS
     };
 
     // The axis values of "Orientation:Point:Axis" and "Orientation:Align:Axis".

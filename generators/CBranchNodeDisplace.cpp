@@ -24,21 +24,6 @@ namespace
 constexpr float c_fTwoPi = 6.2831855f;
 constexpr int c_nTableSize = 1000;
 
-enum EDisplacementRecords
-{
-    REC_DISPLACEMENT_SOURCE = 29,
-    REC_DISPLACEMENT_MAPPING = 30,
-    REC_DISPLACEMENT_U_SCALE = 31,
-    REC_DISPLACEMENT_V_SCALE = 32,
-    REC_FINE_SCALE = 34,
-    REC_DISPLACEMENT_SEED = 35,
-    REC_GROWTH_ANIMATE_DISPLACEMENT = 89,
-    REC_SHARPNESS = 139,
-    REC_FINE_SHARPNESS = 140,
-    REC_LENGTH_AMOUNT = 226,
-    REC_EXTENSION_DISPLACEMENT_SCALE = 256
-};
-
 // A noise value reshaped by a sharpness curve: the noise range [-0.81, 0.81] mapped to 0..1 and back.
 float Sharpened(const CBranchNode::SProfileTable& cCurve, float n)
 {

@@ -4,6 +4,7 @@
 #include "model/node/TNodeKind.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 
 namespace dvkind
@@ -24,12 +25,19 @@ void ApplyChoices(SPropertyRec& sRec, const char* szChoices)
     bool bInSequence = true;
     while (std::getline(cStream, strEntry, '|'))
     {
-        const std::string::size_type uiEquals = strEntry.find('=');
+        // An entry gives its value only as a whole number before the '='; a name may hold one itself.
         int nValue = static_cast<int>(vValues.size());
-        if (uiEquals != std::string::npos)
+        const std::string::size_type uiEquals = strEntry.find('=');
+        if (uiEquals != std::string::npos && uiEquals > 0)
         {
-            nValue = std::stoi(strEntry.substr(0, uiEquals));
-            strEntry.erase(0, uiEquals + 1);
+            const std::string strValue = strEntry.substr(0, uiEquals);
+            char* pEnd = nullptr;
+            const long lValue = std::strtol(strValue.c_str(), &pEnd, 10);
+            if (pEnd != nullptr && *pEnd == '\0')
+            {
+                nValue = static_cast<int>(lValue);
+                strEntry.erase(0, uiEquals + 1);
+            }
         }
         bInSequence = bInSequence && nValue == static_cast<int>(vValues.size());
         vValues.push_back(nValue);

@@ -37,35 +37,35 @@ enum ERowType : std::uint8_t
 // that a new record has set (a value, saved) are named by their absence.
 enum ERowFlag : std::uint64_t
 {
-    PROFILE = 1ull << 0,        // a profile curve along the node
-    PARENT = 1ull << 1,         // a curve over the position on the parent
-    CURVE = 1ull << 2,          // a curve property although it has neither curve
-    DISTRIBUTION = 1ull << 3,   // the profile curve spreads a count along the node
-    LOD_CURVE = 1ull << 4,      // the profile curve runs over the levels of detail
-    RESOLUTION = 1ull << 5,     // the profile curve is a resolution curve
-    CLAMP_PROFILE = 1ull << 6,  // the profile curve's result is clamped to 0..1
-    VARIANCE = 1ull << 7,       // the curve property has a variance
-    NO_VALUE = 1ull << 8,       // the curve carries no value of its own
-    FRAME = 1ull << 9,          // a change marks the frame dirty
-    SKIN = 1ull << 10,          // a change marks the skin dirty
-    ASSET = 1ull << 11,         // the value is a material asset
-    GROUP = 1ull << 12,         // a material group
-    GEOMETRY = 1ull << 13,      // the material group leads with a Geometry column
-    MESH = 1ull << 14,          // the material group has a Mesh column after its Material column
-    UV_PATCH = 1ull << 15,      // the material group has a trailing UV patch column
-    ROUGHNESS = 1ull << 16,     // the value is a roughness (displacement) asset
-    PLAIN = 1ull << 17,         // an enumeration whose per-node property has no "Generated" entry
-    BARS = 1ull << 18,          // a change redraws the property bars
-    GUI = 1ull << 19,           // a change refreshes the node's interface
-    NO_HIGHLIGHT = 1ull << 20,  // a change stops highlighting
-    ALT_VALUE = 1ull << 21,     // the generator hands the curve's variance on as the alternate slot's value
-    UNSAVED = 1ull << 22,       // documents do not write the generator's property
-    RESAMPLE = 1ull << 23,      // a change re-samples a hand-drawn spine
-    BUTTON = 1ull << 24,        // a push button (its per-node property stays a plain Boolean)
-    INHERIT = 1ull << 25,       // the geometry choices include "Inherit"
-    RANDOM_SEED = 1ull << 26,   // a per-property random seed
-    LOD_ONLY = 1ull << 27,      // only level of detail depends on the value
-    INVALIDATES = 1ull << 28,   // a generator-level change invalidates the model
+    PROFILE = 1ull << 0,       // a profile curve along the node
+    PARENT = 1ull << 1,        // a curve over the position on the parent
+    CURVE = 1ull << 2,         // a curve property although it has neither curve
+    DISTRIBUTION = 1ull << 3,  // the profile curve spreads a count along the node
+    LOD_CURVE = 1ull << 4,     // the profile curve runs over the levels of detail
+    RESOLUTION = 1ull << 5,    // the profile curve is a resolution curve
+    CLAMP_PROFILE = 1ull << 6, // the profile curve's result is clamped to 0..1
+    VARIANCE = 1ull << 7,      // the curve property has a variance
+    NO_VALUE = 1ull << 8,      // the curve carries no value of its own
+    FRAME = 1ull << 9,         // a change marks the frame dirty
+    SKIN = 1ull << 10,         // a change marks the skin dirty
+    ASSET = 1ull << 11,        // the value is a material asset
+    GROUP = 1ull << 12,        // a material group
+    GEOMETRY = 1ull << 13,     // the material group leads with a Geometry column
+    MESH = 1ull << 14,         // the material group has a Mesh column after its Material column
+    UV_PATCH = 1ull << 15,     // the material group has a trailing UV patch column
+    ROUGHNESS = 1ull << 16,    // the value is a roughness (displacement) asset
+    PLAIN = 1ull << 17,        // an enumeration whose per-node property has no "Generated" entry
+    BARS = 1ull << 18,         // a change redraws the property bars
+    GUI = 1ull << 19,          // a change refreshes the node's interface
+    NO_HIGHLIGHT = 1ull << 20, // a change stops highlighting
+    ALT_VALUE = 1ull << 21,    // the generator hands the curve's variance on as the alternate slot's value
+    UNSAVED = 1ull << 22,      // documents do not write the generator's property
+    RESAMPLE = 1ull << 23,     // a change re-samples a hand-drawn spine
+    BUTTON = 1ull << 24,       // a push button (its per-node property stays a plain Boolean)
+    INHERIT = 1ull << 25,      // the geometry choices include "Inherit"
+    RANDOM_SEED = 1ull << 26,  // a per-property random seed
+    LOD_ONLY = 1ull << 27,     // only level of detail depends on the value
+    INVALIDATES = 1ull << 28,  // a generator-level change invalidates the model
     // Not a switch of the record: the record is whole or real as a style of the kind says (the generator
     // makes its curve whole or not), so the kind reads it only through RecordNumber with that style's
     // answer (TRecordKind), never as a plain integer or real.

@@ -1,3 +1,4 @@
+#include "generators/kind/SKindRecordRow.h"
 #include "generators/GeneratorKinds.h"
 
 #include "model/document/CObjectManager.h"
@@ -140,31 +141,132 @@ std::uint64_t Digest(const std::string& strText)
     return uiHash;
 }
 
-const char* const c_aszKinds[] = {"Branch", "Leaf Mesh", "BatchedLeaf", "Frond", "Cap",  "Fin",
-                                  "Knot",   "BranchMesh", "Conversion-Tools", "Stitch", "Target", "Zone",
-                                  "Card",   "Cage",       "MeshDetail", "Decal", "Base", "Spine",
-                                  "Leaf",   "Proxy",      "SubDiv"};
+// The digest of each kind's built tables. A deliberate change of a record changes its kind's digest: run
+// the test with DV_RECORD_DUMP=<file> before and after the change and compare the two texts.
+struct SKindDigest
+{
+    const char* m_szKind;
+    std::uint64_t m_uiDigest;
+};
 
-TEST(KindRecordRows, EveryKindBuildsTheRecordsItAlwaysBuilt)
+const SKindDigest c_aDigests[] = {
+    {"Branch", 0x5db1187f9060e33eull},
+    {"Leaf Mesh", 0xdad8543e9e21f818ull},
+    {"BatchedLeaf", 0x74e12119efedba6bull},
+    {"Frond", 0xefbe68c85a15261cull},
+    {"Cap", 0x70d2cdeeb22b3b16ull},
+    {"Fin", 0x1a7c82df2c3343d2ull},
+    {"Knot", 0x689dbb5bd6984bc1ull},
+    {"BranchMesh", 0x783031105aea9488ull},
+    {"Conversion-Tools", 0xf5ce356014499fa5ull},
+    {"Stitch", 0xe69cc34a886fff58ull},
+    {"Target", 0xeb3f12d0c497f414ull},
+    {"Zone", 0xc08681937b6ed4b1ull},
+    {"Card", 0xdc47a4c2431db619ull},
+    {"Cage", 0x13cae0ac2a5de233ull},
+    {"MeshDetail", 0x5cc8ccbfabe82df3ull},
+    {"Decal", 0x79ac6b37c62c7ea6ull},
+    {"Base", 0x9ec1d4cf4ae7b5bdull},
+    {"Spine", 0xa867fc6c2f69b4cfull},
+    {"Leaf", 0xa8cc929ce5ff7133ull},
+    {"Proxy", 0x73070c5b8fc25735ull},
+    {"SubDiv", 0x3e49217c9bcec187ull},
+};
+
+TEST(KindRecordRows, EveryKindBuildsTheTablesThatDocumentsWereWrittenWith)
 {
     RegisterGeneratorKinds();
-    const char* szDump = std::getenv("DV_RECORD_DUMP");
     std::string strAll;
-    for (const char* szKind : c_aszKinds)
+    for (const SKindDigest& sKind : c_aDigests)
     {
-        std::unique_ptr<CNode> pNode = CObjectManager::CreateNode(std::string(szKind));
-        ASSERT_NE(nullptr, pNode) << szKind;
+        std::unique_ptr<CNode> pNode = CObjectManager::CreateNode(std::string(sKind.m_szKind));
+        ASSERT_NE(nullptr, pNode) << sKind.m_szKind;
         const std::string strKind = DescribeKind(*pNode);
         strAll += strKind;
-        std::printf("%s %016llx\n", szKind, static_cast<unsigned long long>(Digest(strKind)));
+        EXPECT_EQ(sKind.m_uiDigest, Digest(strKind)) << sKind.m_szKind;
     }
-    if (szDump != nullptr)
+    if (const char* szDump = std::getenv("DV_RECORD_DUMP"))
     {
         if (FILE* pFile = std::fopen(szDump, "w"))
         {
             std::fputs(strAll.c_str(), pFile);
             std::fclose(pFile);
         }
+    }
+}
+
+TEST(KindRecordRows, ChoicesCarryTheirValuesOnlyWhereTheyAreNotInSequence)
+{
+    struct SCase
+    {
+        const char* m_szChoices;
+        std::vector<std::string> m_vNames;
+        std::vector<int> m_vValues;
+    };
+    const SCase aCases[] = {
+        {"A|B|C", {"A", "B", "C"}, {}},
+        {"0=A|1=B", {"A", "B"}, {}},
+        {"0=A|2=B|5=C", {"A", "B", "C"}, {0, 2, 5}},
+        {"-1=None|0=A", {"None", "A"}, {-1, 0}},
+        {"Left=right|B", {"Left=right", "B"}, {}},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        dvkind::SKindRecordRow sRow{"Choice",         dvkind::INT, 0.0f,         0.0f,         dvkind::OPEN,
+                                    dvkind::OPEN,     -1,          dvkind::KEEP, dvkind::KEEP, 0,
+                                    sCase.m_szChoices};
+        const SPropertyRec sRec = dvkind::MakeRecord(sRow);
+        EXPECT_EQ(sCase.m_vNames, sRec.m_vEnumerationNames) << sCase.m_szChoices;
+        EXPECT_EQ(sCase.m_vValues, sRec.m_vEnumerationValues) << sCase.m_szChoices;
+    }
+}
+
+TEST(KindRecordRows, ARowSetsEveryNamedSwitchAndLeavesTheRestAsANewRecordHasThem)
+{
+    const SPropertyRec sNew;
+    dvkind::SKindRecordRow sRow{"Plain", dvkind::REAL, 0.5f,         0.25f, dvkind::OPEN, dvkind::OPEN,
+                                2,       dvkind::KEEP, dvkind::KEEP, 0};
+    SPropertyRec sRec = dvkind::MakeRecord(sRow);
+    // No flags: no variance, but a value, saved, and the new record's clamp and presets.
+    EXPECT_FALSE(sRec.m_bHasVariance);
+    EXPECT_TRUE(sRec.m_bHasValue);
+    EXPECT_TRUE(sRec.m_bSaved);
+    EXPECT_EQ(sNew.m_fMin, sRec.m_fMin);
+    EXPECT_EQ(sNew.m_fMax, sRec.m_fMax);
+    EXPECT_EQ(sNew.m_eParentCurvePreset, sRec.m_eParentCurvePreset);
+    EXPECT_EQ(sNew.m_eProfileCurvePreset, sRec.m_eProfileCurvePreset);
+    EXPECT_EQ(2, sRec.m_nSeedIndex);
+    EXPECT_EQ(0.25f, sRec.m_cVariance.GetFloat());
+
+    sRow.m_uiFlags = dvkind::NO_VALUE | dvkind::UNSAVED | dvkind::VARIANCE | dvkind::ASSET | dvkind::STYLED;
+    sRow.m_fMin = -1.0f;
+    sRow.m_fMax = 2.0f;
+    sRow.m_nProfilePreset = dvkind::ROUND;
+    sRec = dvkind::MakeRecord(sRow);
+    EXPECT_FALSE(sRec.m_bHasValue);
+    EXPECT_FALSE(sRec.m_bSaved);
+    EXPECT_TRUE(sRec.m_bHasVariance);
+    EXPECT_TRUE(sRec.m_bMaterialAsset);
+    EXPECT_FALSE(sRec.m_bMaterialGroup);
+    EXPECT_EQ(-1.0f, sRec.m_fMin);
+    EXPECT_EQ(2.0f, sRec.m_fMax);
+    EXPECT_EQ(OrlBezierSpline::PRESET_ROUND, sRec.m_eProfileCurvePreset);
+}
+
+TEST(KindRecordRows, ADisplayOrderIsAPermutationOfTheRecords)
+{
+    struct SCase
+    {
+        std::vector<int> m_vOrder;
+        bool m_bPermutation;
+    };
+    const SCase aCases[] = {
+        {{0, 1, 2}, true},  {{2, 0, 1}, true},   {{0, 0, 1}, false},
+        {{0, 1, 3}, false}, {{-1, 0, 1}, false}, {{}, true},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        EXPECT_EQ(sCase.m_bPermutation, dvkind::IsPermutation(sCase.m_vOrder.data(), sCase.m_vOrder.size()));
     }
 }
 } // namespace
