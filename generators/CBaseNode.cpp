@@ -69,10 +69,7 @@ GLuint LoadTextureFromFile(const std::string& strPath)
 }
 } // namespace
 
-CBaseNode::CBaseNode()
-{
-    m_pOffsetProperties = m_aOffsetProperties;
-}
+CBaseNode::CBaseNode() = default;
 
 CBaseNode::~CBaseNode() = default;
 
@@ -108,23 +105,9 @@ void CBaseNode::Calculate()
         return;
     }
     CNode::Calculate();
-
-    bool bUpdateGui = false;
-    bool bRefreshPropertyBars = false;
-    if (m_bPropertiesAdded.load())
-    {
-        const std::vector<SPropertyRec>& vRecs = KindTables().m_vPropertyRecs;
-        const std::size_t uiCount = std::min<std::size_t>(NUM_RECORDS, vRecs.size());
-        for (std::size_t i = 0; i < uiCount; ++i)
+    const dvkind::SRecordChanges sChanges = ReactToChangedRecords(
+        [&](int, const SPropertyRec& sRec)
         {
-            const SPropertyRec& sRec = vRecs[i];
-            OrlProperty* pProperty = sRec.m_nPropertyIndex >= 0
-                                         ? GetProperty(static_cast<unsigned int>(sRec.m_nPropertyIndex))
-                                         : nullptr;
-            if (pProperty == nullptr || !pProperty->HasChanged())
-            {
-                continue;
-            }
             if (sRec.m_bPlainEnumeration)
             {
                 ViewNotices().RedrawPropertyBars(false, false);
@@ -137,15 +120,12 @@ void CBaseNode::Calculate()
             {
                 MarkSkinAsDirty();
             }
-            bUpdateGui = bUpdateGui || sRec.m_bUpdatesGui;
-            bRefreshPropertyBars = bRefreshPropertyBars || sRec.m_bRefreshesPropertyBars;
-        }
-    }
-    if (bUpdateGui)
+        });
+    if (sChanges.m_bUpdateGui)
     {
         UpdateGui();
     }
-    if (bRefreshPropertyBars && IsSelected())
+    if (sChanges.m_bRefreshBars && IsSelected())
     {
         ViewNotices().RedrawPropertyBars(false, false);
     }
@@ -318,7 +298,7 @@ bool CBaseNode::CausesAutoComputes() const
 int CBaseNode::RecordValue(int nRecord) const
 {
     // The per-node property offers "Generated" in front of the names: an edit holds the chosen position.
-    return m_aOffsetProperties[nRecord].GetAsEnumeration(m_vEdits, false);
+    return RecordEnumeration(nRecord);
 }
 
 void CBaseNode::ComputeFrame()

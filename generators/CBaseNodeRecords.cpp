@@ -15,6 +15,11 @@ const SKindRecordRow c_aRows[] = {DV_BASE_RECORDS(DV_KIND_RECORD_ROW)};
 static_assert(sizeof(c_aRows) / sizeof(c_aRows[0]) == CBaseNode::NUM_RECORDS, "one row per record");
 } // namespace
 
+const dvkind::SKindRecordRow* CBaseNode::RecordRows()
+{
+    return c_aRows;
+}
+
 void CBaseNode::FillKindTables(SNodeKindTables& sTables)
 {
     sTables.m_vSeedNames.assign(1, "Random Seeds:Base");

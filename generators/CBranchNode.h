@@ -24,11 +24,11 @@
 #include "generators/STexCoordValues.h"
 #include "generators/SWeldData.h"
 #include "generators/kind/KindRecordList.h"
+#include "generators/kind/TRecordKind.h"
 
 #include "model/node/CNode.h"
 #include "model/node/COffsetProperty.h"
 #include "model/node/CSpineVertex.h"
-#include "model/node/TNodeKind.h"
 
 #include "geometry/CBone.h"
 #include "geometry/CCatmullClark.h"
@@ -61,7 +61,7 @@ class OrlXMLInterface;
 struct SMeshInfo;
 struct STimelineData;
 
-class CBranchNode : public TNodeKind<CBranchNode>
+class CBranchNode : public TRecordKind<CBranchNode, 0 DV_BRANCH_RECORDS(DV_KIND_RECORD_ONE)>
 {
 public:
     // Indices of the records, one per entry of the record list.
@@ -69,7 +69,7 @@ public:
     {
         DV_BRANCH_RECORDS(DV_KIND_RECORD_INDEX) NUM_RECORDS
     };
-    static_assert(NUM_RECORDS == 259, "the branch kind has 259 records");
+    static_assert(NUM_RECORDS == 259 && NUM_RECORDS == c_nRecords, "the branch kind has 259 records");
 
     // The seed names, in stream order.
     enum ESeeds
@@ -273,6 +273,8 @@ public:
     static const char* TypeName();
     // The five seed names, the 259 records and the property order (CBranchNodeRecords.cpp).
     static void FillKindTables(SNodeKindTables& sTables);
+    // The rows of the records, NUM_RECORDS of them, in record order.
+    static const dvkind::SKindRecordRow* RecordRows();
     // Fills the records into vRecs (sized to NUM_RECORDS here), group by group in builder order.
     static void BuildRecords(std::vector<SPropertyRec>& vRecs);
     // The fixed display order, a permutation of the record indices.
@@ -556,14 +558,7 @@ public:
     int ArtDirectorSupport() override;
     void AllowPaintWrapping(bool& bU, bool& bV) override;
 
-    // --- Record values ---------------------------------------------------------------------------------------
-    float RecordFloat(int nRecord) const;
-    int RecordInt(int nRecord) const;
-    bool RecordBool(int nRecord) const;
-    int RecordEnumeration(int nRecord) const;
-
     // --- Members ---------------------------------------------------------------------------------------------
-    COffsetProperty m_acOffsetProperties[NUM_RECORDS];
 
     SLod m_cLod0;
     std::unique_ptr<SLod[]> m_pLods;
@@ -660,8 +655,6 @@ public:
     // fOffset degrees) and the sub-division ring vertices; 0 when nCount < 2.
     float ComputeTestRingDistances(float fAngle, float fOffset, const CSpineVertex* pSample,
                                    int nCount) const;
-    // The profile curve of record nRecord at fX (the node's edited curve added to the generator's).
-    float EvaluateRecordProfile(int nRecord, float fX) const;
     // Reports an empty spine and counts the reports, so that one sampling reports it once.
     void ReportEmptySpine();
     std::size_t m_nEmptySpineReports = 0;

@@ -443,7 +443,7 @@ void CBranchNode::ComputeFeaturesBlendSkin(SLod& sLod)
     }
     const float s =
         BlendNoiseScale(pWeld->m_vecCenter, vSamples[static_cast<std::size_t>(k)].m_vPosition, m_fRadius);
-    const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const CTreeModel* pModel = GetModel();
     const Dravolith::EWindMode eMode =
         pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::ENGINE;
 

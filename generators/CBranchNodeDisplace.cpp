@@ -128,7 +128,7 @@ void ApplyDisplacement(CSkinVertex& cVertex, const CBranchNode::SDisplacementRec
 
 void CBranchNode::SProfileTable::Fill(const CBranchNode& cNode, int nRecord)
 {
-    // EvaluateRecordProfile at every entry, with the generator's curve looked up once.
+    // RecordProfile at every entry, with the generator's curve looked up once.
     OrlBezierSpline* pCurve =
         cNode.m_pGenerator != nullptr
             ? cNode.m_pGenerator->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(nRecord))
@@ -225,7 +225,7 @@ void CBranchNode::PrepareForDisplacement(SDisplacementRec& sRec, bool bExtension
         }
     }
     sRec.m_uiMaterialId = m_uiMaterialId;
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     sRec.m_pAssets = pModel != nullptr ? pModel->GetAssets() : nullptr;
     sRec.m_bTiled = m_pUvCutData != nullptr;
     sRec.m_bSubDivision = m_bSubDivision;

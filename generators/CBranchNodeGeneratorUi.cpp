@@ -170,7 +170,7 @@ bool CBranchNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Prope
         nRecord >= 0 ? KindTables().m_vPropertyRecs[static_cast<std::size_t>(nRecord)].m_strName : s_strNone;
     const auto Editable = [pProperty](bool bEditable) { pProperty->SetGuiEditable(bEditable); };
 
-    const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const CTreeModel* pModel = GetModel();
     const bool bVertexColors = pModel == nullptr || pModel->ComputeVertexColors();
     if (!bVertexColors && strName.compare(0, std::strlen("Vertex Color:"), "Vertex Color:") == 0)
     {
@@ -328,7 +328,7 @@ void CBranchNode::GeneratorButtonPressed(OrlProperty* pProperty, const PropertyL
         return;
     }
     const std::string& strRecord = KindTables().m_vPropertyRecs[static_cast<std::size_t>(nRecord)].m_strName;
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     if (strRecord == "Wind:Edit global wind")
     {
         EditGlobalWind(pModel);

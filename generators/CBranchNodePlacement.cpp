@@ -424,7 +424,7 @@ void CBranchNode::GetSkewInfo(float& fMaxRadius, float& fSkew)
         return;
     }
     fMaxRadius = m_fMaxRadius;
-    fSkew = RecordFloat(REC_UV_V_SKEW_CORRECTION) * EvaluateRecordProfile(REC_UV_V_SKEW_CORRECTION, 1.0f);
+    fSkew = RecordFloat(REC_UV_V_SKEW_CORRECTION) * RecordProfile(REC_UV_V_SKEW_CORRECTION, 1.0f);
 }
 
 float CBranchNode::GetSeasonPercent(bool& /*bFlag*/, bool& bBlownAway)

@@ -44,6 +44,11 @@ static_assert(sizeof(c_anPropertyOrder) / sizeof(c_anPropertyOrder[0]) == CBranc
 
 } // namespace
 
+const dvkind::SKindRecordRow* CBranchNode::RecordRows()
+{
+    return c_aRows;
+}
+
 void CBranchNode::BuildRecords(std::vector<SPropertyRec>& vRecs)
 {
     dvkind::BuildRecords(vRecs, c_aRows, NUM_RECORDS);

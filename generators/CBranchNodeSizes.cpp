@@ -226,7 +226,7 @@ int CBranchNode::GetMeshIndex(const SMeshInfo* pMesh, int nLod, int nLodOffset) 
         return -1;
     }
     float f = 0.0f;
-    const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const CTreeModel* pModel = GetModel();
     if (pModel != nullptr && pModel->GetNumLods() > 1)
     {
         f = std::min(1.0f,

@@ -335,7 +335,7 @@ void CBranchNode::ComputeBranchVCoordsForPatchwork(SLod& sLod, int nLod, const S
 
     const Dravolith::EWindMode eMode = [this]()
     {
-        CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+        CTreeModel* pModel = GetModel();
         return pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::ENGINE;
     }();
     for (const std::pair<float, float>& sBorder : vBorders)
@@ -408,7 +408,7 @@ void CBranchNode::MarkUvTileForDrop(OrlRay& cRay, int nUvArea)
     // A mark of an earlier drop never carries over to this one.
     sData.m_nMarkedTile = -1;
     sData.m_nMarkedArea = c_nNoArea;
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     const int nLod = pModel != nullptr ? pModel->m_nDrawLod : 0;
     if (nLod < 0 || static_cast<std::size_t>(nLod) >= sData.m_vCuts.size())
     {

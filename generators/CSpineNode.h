@@ -24,11 +24,11 @@
 #include "generators/STexCoordValues.h"
 #include "generators/SpotMasks.h"
 #include "generators/kind/KindRecordList.h"
+#include "generators/kind/TRecordKind.h"
 
 #include "model/node/CNode.h"
 #include "model/node/COffsetProperty.h"
 #include "model/node/CSpineVertex.h"
-#include "model/node/TNodeKind.h"
 
 #include "geometry/CBone.h"
 #include "geometry/CSkin.h"
@@ -49,7 +49,7 @@
 
 class CControlPoint;
 
-class CSpineNode : public TNodeKind<CSpineNode>
+class CSpineNode : public TRecordKind<CSpineNode, 0 DV_SPINE_RECORDS(DV_KIND_RECORD_ONE)>
 {
 public:
     // The parts of a spine.
@@ -65,7 +65,7 @@ public:
     {
         DV_SPINE_RECORDS(DV_KIND_RECORD_INDEX) NUM_RECORDS
     };
-    static_assert(NUM_RECORDS == 196, "the spine kind has 196 records");
+    static_assert(NUM_RECORDS == 196 && NUM_RECORDS == c_nRecords, "the spine kind has 196 records");
 
     // The seed names, in stream order.
     enum ESeeds
@@ -208,6 +208,8 @@ public:
     // "Spine".
     static const char* TypeName();
     static void FillKindTables(SNodeKindTables& sTables);
+    // The rows of the records, NUM_RECORDS of them, in record order.
+    static const dvkind::SKindRecordRow* RecordRows();
     // The records, NUM_RECORDS of them, built from the table.
     static void BuildRecords(std::vector<SPropertyRec>& vRecs);
     // The display order for nRecordCount records: the fixed permutation when the count is NUM_RECORDS;
@@ -359,16 +361,6 @@ public:
                                    const CSpineVertex* pB, const SGeometry* pGeometry, OrlVec3& vecPoint,
                                    float& fGap) const;
 
-    // --- Record values -----------------------------------------------------------------------------------
-    float RecordFloat(int nRecord) const;
-    int RecordInt(int nRecord) const;
-    bool RecordBool(int nRecord) const;
-    int RecordEnumeration(int nRecord) const;
-    // The record's profile at x: the node's edited curve plus the generator's, else the generator's.
-    float RecordProfile(int nRecord, float fX) const;
-    // The base value plus the node's raw edit, as an integer.
-    int RecordSeed(int nRecord) const;
-
     // --- Levels ------------------------------------------------------------------------------------------
     // Level 0, made with one geometry per part (three when forked) when missing.
     SLod& PrepareLevelZero();
@@ -377,7 +369,6 @@ public:
     int NumParts() const { return m_bBifurcated ? 3 : 1; }
 
     // --- Members -----------------------------------------------------------------------------------------
-    COffsetProperty m_acOffsetProperties[NUM_RECORDS];
     OrlVariant m_acAltValues[3];
     std::vector<std::unique_ptr<SLod>> m_vLods;
     std::array<std::unique_ptr<std::vector<CSpineVertex>>, 3> m_apFrameSpines;

@@ -67,6 +67,11 @@ const char* CSpineNode::TypeName()
     return "Spine";
 }
 
+const dvkind::SKindRecordRow* CSpineNode::RecordRows()
+{
+    return c_aRows;
+}
+
 int CSpineNode::GetSeedIndex() const
 {
     return 2;

@@ -203,7 +203,7 @@ void CSpineNode::GeneratorButtonPressed(OrlProperty* pProperty, const PropertyLi
     }
     else if (pProperty == ListProperty(vProperties, REC_HAND_DRAWN_TOGGLE))
     {
-        if (CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr)
+        if (CTreeModel* pModel = GetModel())
         {
             pModel->ConvertGeneratorToHandDrawn(m_pGenerator);
         }
@@ -212,7 +212,7 @@ void CSpineNode::GeneratorButtonPressed(OrlProperty* pProperty, const PropertyLi
 
 void CSpineNode::EditGlobalWind()
 {
-    ::EditGlobalWind(m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr);
+    ::EditGlobalWind(GetModel());
 }
 
 bool CSpineNode::IsPropertyButton(OrlProperty* pProperty) const
@@ -235,7 +235,7 @@ void CSpineNode::ButtonPressed(OrlProperty* pProperty)
     }
     if (pProperty != nullptr && pProperty == GetNodeEditProperty(REC_HAND_DRAWN_TOGGLE))
     {
-        if (CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr)
+        if (CTreeModel* pModel = GetModel())
         {
             pModel->ConvertNodeToHandDrawn(this, false, false, false);
         }

@@ -362,7 +362,7 @@ void CSpineNode::ComputeCap(SLod& sLod, float /*fLod*/, EParts ePart)
         cCap.m_cSkin.Clear();
         return;
     }
-    const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const CTreeModel* pModel = GetModel();
     cCap.Compute(*pGeometry->m_pBranchSkin, pModel, cCap.m_nRoughnessId, m_nCapMaterialId, 1.0f);
     cCap.m_cSkin.AddExtents(m_cBox);
     cCap.m_cSkin.SetPositionOffset(m_vecStartPosition, false);

@@ -431,6 +431,11 @@ CGenerator* CNode::GetGenerator() const
     return m_pGenerator;
 }
 
+CTreeModel* CNode::GetModel() const
+{
+    return m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+}
+
 std::string CNode::GetSelectionString(const PropertyList& /*vProperties*/)
 {
     return GetType();

@@ -245,7 +245,7 @@ bool CStartNode::RecordBool(unsigned int uiRecord) const
 
 CTreeModel* CStartNode::Model() const
 {
-    return m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    return GetModel();
 }
 
 // --- Frame
