@@ -7,6 +7,8 @@
 
 #include "generators/CBranchNode.h"
 
+#include "framework/OrlMathConstants.h"
+
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
@@ -24,7 +26,6 @@
 
 namespace
 {
-constexpr float c_fTwoPi = 6.2831855f;
 
 OrlVec3 Normalized(OrlVec3 vec)
 {

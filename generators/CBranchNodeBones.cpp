@@ -5,6 +5,8 @@
 
 #include "generators/CBranchNode.h"
 
+#include "framework/OrlMathConstants.h"
+
 #include "model/generator/CGenerator.h"
 #include "model/node/CNodeChildren.h"
 
@@ -15,7 +17,6 @@
 
 namespace
 {
-constexpr float c_fPi = 3.1415927f;
 constexpr float c_fLeastMass = 0.0001f;
 // Share of the spine length that stands in for the radius of a spine without thickness.
 constexpr float c_fZeroRadiusShare = 0.05f;

@@ -15,13 +15,13 @@
 #include "assets/CAssets.h"
 
 #include "framework/CRandom.h"
+#include "framework/OrlMathConstants.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr float c_fTwoPi = 6.2831855f;
 constexpr int c_nTableSize = 1000;
 
 // A noise value reshaped by a sharpness curve: the noise range [-0.81, 0.81] mapped to 0..1 and back.

@@ -23,6 +23,7 @@
 #include "platform/delaunay/Delaunator.h"
 
 #include "framework/OrlConsole.h"
+#include "framework/OrlMathConstants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -33,7 +34,6 @@
 
 namespace
 {
-constexpr float c_fTwoPi = 6.2831855f;
 // "Preserve cross section": feature tiles get padding rows.
 constexpr int c_nStylePreserve = 1;
 // Every cutout the material has, whatever its area.

@@ -14,6 +14,7 @@
 #include "geometry/SkinParallel.h"
 
 #include "framework/OrlConsole.h"
+#include "framework/OrlMathConstants.h"
 
 #include <omp.h>
 #include <xmmintrin.h>
@@ -27,7 +28,6 @@
 
 namespace
 {
-constexpr float c_fTwoPi = 6.2831855f;
 
 // What the ring fill needs of one sample, read before the parallel loop.
 struct SRingInputs

@@ -13,6 +13,7 @@
 #include "geometry/SkinParallel.h"
 
 #include "framework/OrlConsole.h"
+#include "framework/OrlMathConstants.h"
 
 #include <omp.h>
 
@@ -22,7 +23,6 @@
 
 namespace
 {
-constexpr float c_fTwoPi = 6.2831855f;
 // V per unit of length of the relative V style.
 constexpr float c_fRelativeVRate = 0.075f;
 

@@ -8,6 +8,8 @@
 
 #include "generators/CBranchNode.h"
 
+#include "framework/OrlMathConstants.h"
+
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
@@ -21,7 +23,6 @@
 
 namespace
 {
-constexpr float c_fTwoPi = 6.2831855f;
 constexpr int c_nNoArea = -10;
 
 // A material record with its weight and area.

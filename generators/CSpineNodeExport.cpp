@@ -7,6 +7,7 @@
 
 #include "geometry/CTreeGeometry.h"
 
+#include "framework/OrlMathConstants.h"
 #include "framework/OrlSysApp.h"
 
 #include <algorithm>
@@ -22,7 +23,6 @@
 
 namespace
 {
-constexpr float c_fPi = 3.1415927f;
 
 bool HasTriangles(const CSkin* pSkin)
 {

@@ -6,6 +6,7 @@
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlConsole.h"
+#include "framework/OrlMathConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,8 +19,6 @@
 
 namespace
 {
-constexpr float c_fPi = 3.14159265358979f;
-constexpr float c_fTwoPi = 2.0f * c_fPi;
 
 // The weld spread's falloff from a direction: 1 along it, 0 from 90 degrees away.
 float SpreadFalloff(const OrlVec3& vecRing, const OrlVec3& vecDirection)

@@ -4,6 +4,7 @@
 
 #include "framework/CPointSpline.h"
 #include "framework/OrlConsole.h"
+#include "framework/OrlMathConstants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -17,7 +18,6 @@
 
 namespace
 {
-constexpr float c_fPi = 3.14159265358979f;
 constexpr std::uint32_t c_uiUnset = 0xFFFFFFFFu;
 
 // The index of the first entry greater than f; the size when there is none.

@@ -8,6 +8,7 @@
 
 #include "framework/CRandom.h"
 #include "framework/OrlConsole.h"
+#include "framework/OrlMathConstants.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 
@@ -23,7 +24,6 @@
 
 namespace
 {
-constexpr float c_fTwoPi = 6.28318530717959f;
 
 // The vertex count of a part's last ring; 0 without samples or with a negative count.
 unsigned int LastRingCount(const CSpineNode::SGeometry& sGeometry)

@@ -4,6 +4,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlConsole.h"
+#include "framework/OrlMathConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,6 @@
 
 namespace
 {
-constexpr float c_fPi = 3.14159265358979f;
 
 // The ring layout of one part, checked: every ring lies inside the skin and has at least two vertices.
 bool RingsUsable(const CSpineNode::SGeometry& sGeometry, std::uint64_t ullExtra)

@@ -81,8 +81,9 @@ public:
         const COffsetProperty& cProperty = m_acOffsetProperties[nRecord];
         if (!Check(nRecord, dvkind::READ_REAL))
         {
-            return Declared(nRecord) == dvkind::READ_INT ? static_cast<float>(cProperty.GetAsInt(this->m_vEdits))
-                                                         : cProperty.GetAsFloat(this->m_vEdits);
+            return Declared(nRecord) == dvkind::READ_INT
+                       ? static_cast<float>(cProperty.GetAsInt(this->m_vEdits))
+                       : cProperty.GetAsFloat(this->m_vEdits);
         }
         return cProperty.GetAsFloat(this->m_vEdits);
     }

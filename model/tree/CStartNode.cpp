@@ -6,6 +6,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "framework/CSplineProperty.h"
+#include "framework/OrlMathConstants.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlXMLInterface.h"
 #include "geometry/CSkin.h"
@@ -20,8 +21,6 @@ CStartNode::ReturnCageMaker CStartNode::m_pReturnCageMaker = nullptr;
 
 namespace
 {
-constexpr float c_fPi = 3.14159265358979f;
-constexpr float c_fTwoPi = 2.0f * c_fPi;
 // The views' draw flag for zones and meshes without wind: only then do strokes start on the disc.
 constexpr unsigned int c_uiDrawZones = 512;
 

@@ -1,5 +1,5 @@
-#include "generators/CSpineNode.h"
 #include "generators/kind/TRecordKind.h"
+#include "generators/CSpineNode.h"
 
 #include "framework/OrlVariant.h"
 #include "tests/support/TestSysApp.h"
@@ -35,17 +35,20 @@ TEST(TRecordKind, AReadOfTheWrongTypeIsReportedAndAnswersTheDeclaredValue)
         const char* m_szReport;
     };
     const SCase aCases[] = {
-        {"a real read as a whole number", [](CSpineNode& c) { SetFloat(c, CSpineNode::REC_SPINE_LENGTH, 7.75f); },
+        {"a real read as a whole number",
+         [](CSpineNode& c) { SetFloat(c, CSpineNode::REC_SPINE_LENGTH, 7.75f); },
          [](const CSpineNode& c) { return c.RecordInt(CSpineNode::REC_SPINE_LENGTH); }, 7.0,
          "Spine record 2 \"Spine:Length\" holds a real number but is read as a whole number"},
-        {"a whole number read as a real", [](CSpineNode& c) { SetInt(c, CSpineNode::REC_SEGMENTS_ACCURACY, 7); },
+        {"a whole number read as a real",
+         [](CSpineNode& c) { SetInt(c, CSpineNode::REC_SEGMENTS_ACCURACY, 7); },
          [](const CSpineNode& c) { return c.RecordFloat(CSpineNode::REC_SEGMENTS_ACCURACY); }, 7.0,
          "\"Segments:Accuracy\" holds a whole number but is read as a real number"},
         {"a styled record read as a whole number",
          [](CSpineNode& c) { SetInt(c, CSpineNode::REC_SEGMENTS_CAP, 3); },
          [](const CSpineNode& c) { return c.RecordInt(CSpineNode::REC_SEGMENTS_CAP); }, 3.0,
          "\"Segments:Cap\" holds a number whose wholeness its style chooses but is read as a whole number"},
-        {"a styled record read as a real", [](CSpineNode& c) { SetFloat(c, CSpineNode::REC_PHYSICS_BONES, 2.5f); },
+        {"a styled record read as a real",
+         [](CSpineNode& c) { SetFloat(c, CSpineNode::REC_PHYSICS_BONES, 2.5f); },
          [](const CSpineNode& c) { return c.RecordFloat(CSpineNode::REC_PHYSICS_BONES); }, 2.5,
          "\"Physics:Bones\" holds a number whose wholeness its style chooses but is read as a real number"},
         {"a plain real read through the styled reader",
