@@ -556,9 +556,8 @@ int CBranchNode::ComputeMasterSegments(float fLodValue, int nLod)
         }
         return std::max(m, 4);
     }
-    const float fResolution = m_pGenerator != nullptr && m_pGenerator->GetModel() != nullptr
-                                  ? m_pGenerator->GetModel()->GetResolution()
-                                  : 0.0f;
+    const CTreeModel* pModel = GetModel();
+    const float fResolution = pModel != nullptr ? pModel->GetResolution() : 0.0f;
     m = CappedCount(static_cast<double>(m) * RecordProfile(REC_SEGMENTS_RESOLUTION_RADIAL, fResolution),
                     c_dMaxRadialSegments, "radial");
     return std::max(m, 4);

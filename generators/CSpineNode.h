@@ -219,8 +219,6 @@ public:
     // first byte, asset kinds in the second, interface reactions in the third, saving and editing in the
     // fourth; the fifth is always 0.
     static std::array<std::uint8_t, 5> PackFlagBytes(const SPropertyRec& sRec);
-    // Sets the record's flags from the first four flag bytes.
-    static void ApplyFlagBytes(SPropertyRec& sRec, const std::array<std::uint8_t, 4>& aucBytes);
 
     // 2: the generator inserts its seed properties at display position 2.
     int GetSeedIndex() const override;

@@ -41,11 +41,6 @@ static_assert(IsPermutation(c_anPropertyOrder, CSpineNode::NUM_RECORDS), "each r
 static_assert(sizeof(c_anPropertyOrder) / sizeof(c_anPropertyOrder[0]) == CSpineNode::NUM_RECORDS,
               "one order entry per record");
 
-constexpr bool Bit(std::uint8_t ucByte, int nBit)
-{
-    return (ucByte & (1u << nBit)) != 0;
-}
-
 constexpr std::uint8_t Mask(bool bSet, int nBit)
 {
     return static_cast<std::uint8_t>(bSet ? (1u << nBit) : 0u);
@@ -75,36 +70,6 @@ const dvkind::SKindRecordRow* CSpineNode::RecordRows()
 int CSpineNode::GetSeedIndex() const
 {
     return 2;
-}
-
-void CSpineNode::ApplyFlagBytes(SPropertyRec& sRec, const std::array<std::uint8_t, 4>& aucBytes)
-{
-    const std::uint8_t a = aucBytes[0];
-    const std::uint8_t b = aucBytes[1];
-    const std::uint8_t c = aucBytes[2];
-    const std::uint8_t d = aucBytes[3];
-    sRec.m_bProfileCurve = Bit(a, 0);
-    sRec.m_bParentCurve = Bit(a, 1);
-    sRec.m_bDistributionCurve = Bit(a, 2);
-    sRec.m_bLodCurve = Bit(a, 3);
-    sRec.m_bHasVariance = Bit(a, 4);
-    sRec.m_bHasValue = Bit(a, 5);
-    sRec.m_bDirtiesFrame = Bit(a, 6);
-    sRec.m_bDirtiesSkin = Bit(a, 7);
-    sRec.m_bMaterialAsset = Bit(b, 0);
-    sRec.m_bMaterialGroup = Bit(b, 1);
-    sRec.m_bGeometryColumn = Bit(b, 2);
-    sRec.m_bRoughnessAsset = Bit(b, 5);
-    sRec.m_bPlainEnumeration = Bit(b, 6);
-    sRec.m_bRefreshesPropertyBars = Bit(b, 7);
-    sRec.m_bUpdatesGui = Bit(c, 0);
-    sRec.m_bStopsHighlighting = Bit(c, 3);
-    sRec.m_bClampProfileCurve = Bit(c, 6);
-    sRec.m_bAltGeneratorValue = Bit(c, 7);
-    sRec.m_bSaved = Bit(d, 0);
-    sRec.m_bResamplesHandDrawn = Bit(d, 1);
-    sRec.m_bButton = Bit(d, 3);
-    sRec.m_bInheritOption = Bit(d, 4);
 }
 
 std::array<std::uint8_t, 5> CSpineNode::PackFlagBytes(const SPropertyRec& sRec)

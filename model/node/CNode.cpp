@@ -768,9 +768,9 @@ void CNode::MarkSkinAsDirty()
         return;
     }
     dvnode::ForEachChildNode(*this, [](CNode& cChild) { cChild.PropagateDirtySkin(); });
-    if (m_pGenerator != nullptr && m_pGenerator->GetModel() != nullptr)
+    if (CTreeModel* pModel = GetModel())
     {
-        m_pGenerator->GetModel()->NeedsCompute();
+        pModel->NeedsCompute();
     }
 }
 
@@ -784,9 +784,9 @@ void CNode::MarkChildrenAsDirty()
             pCage->MarkFrameAsDirty();
         }
     }
-    if (m_pGenerator != nullptr && m_pGenerator->GetModel() != nullptr)
+    if (CTreeModel* pModel = GetModel())
     {
-        m_pGenerator->GetModel()->NeedsCompute();
+        pModel->NeedsCompute();
     }
 }
 

@@ -640,9 +640,8 @@ void CNode::UpdateAssetProperties(bool bRecurse)
 
 void CNode::MaterialAssetsChanged(const std::vector<SAssetInfo>& vAssets, bool bRecurse)
 {
-    CAssets* pLibrary = m_pGenerator != nullptr && m_pGenerator->GetModel() != nullptr
-                            ? m_pGenerator->GetModel()->GetAssets()
-                            : nullptr;
+    CTreeModel* pModel = GetModel();
+    CAssets* pLibrary = pModel != nullptr ? pModel->GetAssets() : nullptr;
     ForEachRecordProperty(*this,
                           [&](const SPropertyRec& sRec, OrlProperty* pProperty)
                           {
