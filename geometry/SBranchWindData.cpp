@@ -1,13 +1,13 @@
 #include "geometry/SBranchWindData.h"
 
+#include "framework/OrlMathConstants.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 
 namespace
 {
-constexpr float c_fPi = 3.1415927f;
-constexpr float c_fTwoPi = 6.2831855f;
 // The packed unit vector +Z, and the anchor of an unused visual-effects level.
 constexpr float c_fPackedUp = 50.5099f;
 constexpr float c_fUnusedAnchor = 0.0001f;

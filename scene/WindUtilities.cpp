@@ -1,10 +1,11 @@
 #include "scene/WindUtilities.h"
 
+#include "framework/OrlMathConstants.h"
+
 #include <cmath>
 
 namespace
 {
-constexpr float c_fPi = 3.14159265358979f;
 
 float Fract(float x)
 {

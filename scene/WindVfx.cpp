@@ -1,5 +1,7 @@
 #include "scene/WindVfx.h"
 
+#include "framework/OrlMathConstants.h"
+
 #include "scene/CWindStateMgr.h"
 #include "scene/WindUtilities.h"
 
@@ -8,7 +10,6 @@
 
 namespace
 {
-constexpr float c_fPi = 3.14159265358979f;
 
 OrlVec3 RowXyz(const float* pBlock, int nRow)
 {

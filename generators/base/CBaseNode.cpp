@@ -27,44 +27,9 @@ OrlMatrix3 Turn(const OrlVec3& vecAxis, float fDegrees)
     return OrlMatrix3::Rotation(Normalized(vecAxis), fDegrees);
 }
 
-void FillEnumerationRecord(SPropertyRec& sRec, const char* pName, int nDefault,
-                           const std::vector<std::string>& vNames)
-{
-    sRec.m_strName = pName;
-    sRec.m_eDataType = ORL_INTEGER;
-    sRec.m_cDefault = nDefault;
-    sRec.m_cVariance = 0.0f;
-    sRec.m_eParentCurvePreset = static_cast<OrlBezierSpline::EPreset>(1);
-    sRec.m_eProfileCurvePreset = static_cast<OrlBezierSpline::EPreset>(1);
-    sRec.m_vEnumerationNames = vNames;
-    sRec.m_bParentCurve = false;
-    sRec.m_bDirtiesFrame = true;
-    sRec.m_bDirtiesSkin = true;
-    sRec.m_bRefreshesPropertyBars = true;
-    sRec.m_bUpdatesGui = true;
-}
-
-// The four records, in record order.
-void BuildBasePropertyRecs(std::vector<SPropertyRec>& vRecs)
-{
-    const std::vector<std::string> vAxes = {"X", "Y", "Z", "-X", "-Y", "-Z"};
-    const std::vector<std::string> vTargets = {
-        "Normal",  "Tangent", "Binormal",      "Object X",   "Object Y",         "Object Z",   "World X",
-        "World Y", "World Z", "Projector ray", "Reflection", "Reflection right", "Face normal"};
-    FillEnumerationRecord(vRecs[CBaseNode::POINT_AXIS], "Orientation:Point:Axis", CBaseNode::AXIS_Y, vAxes);
-    FillEnumerationRecord(vRecs[CBaseNode::POINT_TOWARDS], "Orientation:Point:Towards",
-                          CBaseNode::TARGET_NORMAL, vTargets);
-    FillEnumerationRecord(vRecs[CBaseNode::ALIGN_AXIS], "Orientation:Align:Axis", CBaseNode::AXIS_Z, vAxes);
-    FillEnumerationRecord(vRecs[CBaseNode::ALIGN_WITH], "Orientation:Align:With", CBaseNode::TARGET_TANGENT,
-                          vTargets);
-}
-
 } // namespace
 
-CBaseNode::CBaseNode()
-{
-    m_pOffsetProperties = m_aOffsetProperties;
-}
+CBaseNode::CBaseNode() = default;
 
 CBaseNode::~CBaseNode() = default;
 
@@ -85,14 +50,6 @@ const char* CBaseNode::TypeName()
     return "Base";
 }
 
-void CBaseNode::FillKindTables(SNodeKindTables& sTables)
-{
-    sTables.m_vSeedNames.assign(1, "Random Seeds:Base");
-    sTables.m_vPropertyRecs.assign(NUM_RECORDS, SPropertyRec());
-    BuildBasePropertyRecs(sTables.m_vPropertyRecs);
-    BuildPropertyOrder(sTables.m_vPropertyOrder, sTables.m_vPropertyRecs.size(), TypeName());
-}
-
 // --- Framework operations --------------------------------------------------------------------------------
 
 void CBaseNode::Load(OrlXMLInterface* pXml)
@@ -108,23 +65,9 @@ void CBaseNode::Calculate()
         return;
     }
     CNode::Calculate();
-
-    bool bUpdateGui = false;
-    bool bRefreshPropertyBars = false;
-    if (m_bPropertiesAdded.load())
-    {
-        const std::vector<SPropertyRec>& vRecs = KindTables().m_vPropertyRecs;
-        const std::size_t uiCount = std::min<std::size_t>(NUM_RECORDS, vRecs.size());
-        for (std::size_t i = 0; i < uiCount; ++i)
+    const dvkind::SRecordChanges sChanges = ReactToChangedRecords(
+        [&](int, const SPropertyRec& sRec)
         {
-            const SPropertyRec& sRec = vRecs[i];
-            OrlProperty* pProperty = sRec.m_nPropertyIndex >= 0
-                                         ? GetProperty(static_cast<unsigned int>(sRec.m_nPropertyIndex))
-                                         : nullptr;
-            if (pProperty == nullptr || !pProperty->HasChanged())
-            {
-                continue;
-            }
             if (sRec.m_bPlainEnumeration)
             {
                 ViewNotices().RedrawPropertyBars(false, false);
@@ -137,15 +80,12 @@ void CBaseNode::Calculate()
             {
                 MarkSkinAsDirty();
             }
-            bUpdateGui = bUpdateGui || sRec.m_bUpdatesGui;
-            bRefreshPropertyBars = bRefreshPropertyBars || sRec.m_bRefreshesPropertyBars;
-        }
-    }
-    if (bUpdateGui)
+        });
+    if (sChanges.m_bUpdateGui)
     {
         UpdateGui();
     }
-    if (bRefreshPropertyBars && IsSelected())
+    if (sChanges.m_bRefreshBars && IsSelected())
     {
         ViewNotices().RedrawPropertyBars(false, false);
     }
@@ -267,7 +207,7 @@ bool CBaseNode::CausesAutoComputes() const
 int CBaseNode::RecordValue(int nRecord) const
 {
     // The per-node property offers "Generated" in front of the names: an edit holds the chosen position.
-    return m_aOffsetProperties[nRecord].GetAsEnumeration(m_vEdits, false);
+    return RecordEnumeration(nRecord);
 }
 
 void CBaseNode::ComputeFrame()
@@ -288,10 +228,10 @@ void CBaseNode::ComputeFrame()
         m_bValidPosition.store(false);
         return;
     }
-    const OrlVec3 vecPointed = Point(m_matStartOrientation, RecordValue(POINT_AXIS),
-                                     TargetVector(RecordValue(POINT_TOWARDS), m_sRayHit));
-    Align(m_matStartOrientation, RecordValue(ALIGN_AXIS), vecPointed,
-          TargetVector(RecordValue(ALIGN_WITH), m_sRayHit));
+    const OrlVec3 vecPointed = Point(m_matStartOrientation, RecordValue(REC_POINT_AXIS),
+                                     TargetVector(RecordValue(REC_POINT_TOWARDS), m_sRayHit));
+    Align(m_matStartOrientation, RecordValue(REC_ALIGN_AXIS), vecPointed,
+          TargetVector(RecordValue(REC_ALIGN_WITH), m_sRayHit));
     m_matAttachmentFrame = m_matStartOrientation;
 }
 

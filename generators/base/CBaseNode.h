@@ -14,8 +14,11 @@
 // Threading: nodes compute on worker threads, each node on one thread. The class tables are built once
 // (see TNodeKind) and only read afterwards.
 
+#include "generators/base/CBaseNodeRecordList.h"
+#include "generators/kind/KindRecordList.h"
+#include "generators/kind/TRecordKind.h"
+
 #include "model/node/COffsetProperty.h"
-#include "model/node/TNodeKind.h"
 
 #include "framework/OrlMatrix.h"
 #include "framework/OrlVariant.h"
@@ -26,17 +29,13 @@
 #include <string>
 #include <vector>
 
-class CBaseNode : public TNodeKind<CBaseNode>
+class CBaseNode : public TRecordKind<CBaseNode, 0 DV_BASE_RECORDS(DV_KIND_RECORD_ONE)>
 {
 public:
-    // The property records, in record order.
+    // The property records, one per entry of the record list.
     enum ERecords
     {
-        POINT_AXIS = 0,
-        POINT_TOWARDS,
-        ALIGN_AXIS,
-        ALIGN_WITH,
-        NUM_RECORDS
+        DV_BASE_RECORDS(DV_KIND_RECORD_INDEX) NUM_RECORDS
     };
 
     // The axis values of "Orientation:Point:Axis" and "Orientation:Align:Axis".
@@ -84,6 +83,8 @@ public:
     // The seed name "Random Seeds:Base", the four records and their display order 0, 1, 2, 3. The
     // record-name map stays empty.
     static void FillKindTables(SNodeKindTables& sTables);
+    // The rows of the four records, in record order.
+    static const dvkind::SKindRecordRow* RecordRows();
 
     // --- Framework operations ------------------------------------------------------------------------------
     // Loads the node's record, then marks its frame dirty so that it is recomputed from the generator's
@@ -184,7 +185,6 @@ private:
     // The effective value of record nRecord.
     int RecordValue(int nRecord) const;
 
-    COffsetProperty m_aOffsetProperties[NUM_RECORDS];
     // The generator's value, then the node's value.
     OrlVariant m_aAltValues[2];
     SRayHitLocation m_sRayHit;

@@ -1,6 +1,6 @@
 #include "generators/batched/CBatchedLeafNode.h"
 
-#include "generators/kind/KindRecordRows.h"
+#include "generators/kind/SKindRecordRow.h"
 
 #include "model/node/TNodeKind.h"
 
@@ -34,21 +34,20 @@ using namespace dvkind;
 
 // The batched leaf's records so far: its leaves, orientation, final adjustments and puffiness.
 // clang-format off
-const SRow c_aRows[] = {
-    {"Leaves:Size", 'R', 1.0f, 0.0f, 0.0f, c_fMax, PARENT | VARIANCE | FRAME, MAX, 0, nullptr},
-    {"Leaves:Use actual size", 'B', 0.0f, 0.0f, -c_fMax, c_fMax, FRAME, 0, 0, nullptr},
-    {"Leaves:Flip", 'B', 1.0f, 0.0f, -c_fMax, c_fMax, SKIN, 0, 0, nullptr},
-    {"Leaves:Weld", 'B', 0.0f, 0.0f, -c_fMax, c_fMax, FRAME, 0, 0, nullptr},
-    {"Leaves:Type", 'I', 0.0f, 0.0f, -c_fMax, c_fMax, MATERIAL | SKIN, 0, 0, nullptr},
-    {"Local Orientation:Sky influence", 'R', 0.0f, 0.0f, 0.0f, 1.0f, PARENT | VARIANCE | FRAME, MAX, 0, nullptr},
-    {"Local Orientation:Align", 'R', 0.0f, 0.0f, -1.0f, 1.0f, PARENT | VARIANCE | FRAME, MAX, 0, nullptr},
-    {"Final Adjustments:Up", 'R', 0.0f, 0.0f, -1.0f, 1.0f, PARENT | VARIANCE | FRAME, MAX, 0, nullptr},
-    {"Final Adjustments:Right", 'R', 0.0f, 0.0f, -1.0f, 1.0f, PARENT | VARIANCE | FRAME, MAX, 0, nullptr},
-    {"Final Adjustments:Out", 'R', 0.0f, 0.0f, -1.0f, 1.0f, PARENT | VARIANCE | FRAME, MAX, 0, nullptr},
-    {"Lighting:Parent Puffiness:Amount", 'R', 0.0f, 0.0f, -1.0f, 1.0f, PARENT | VARIANCE | FRAME, MAX, 0, nullptr},
-    {"Lighting:Puffiness", 'R', 0.0f, 0.0f, 0.0f, 1.0f, PARENT | VARIANCE | FRAME, MAX, 0, nullptr},
-    {"Lighting:Parent Puffiness:Anchor", 'I', 1.0f, 0.0f, -c_fMax, c_fMax, FRAME, 0, 0,
-     "Global|Deep|Intermediate|Local|None|Height|Surface X|Surface Y|Surface Z"},
+const SKindRecordRow c_aRows[] = {
+    {"Leaves:Size", REAL, 1.0f, 0.0f, 0.0f, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | FRAME},
+    {"Leaves:Use actual size", BOOLEAN, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, FRAME},
+    {"Leaves:Flip", BOOLEAN, 1.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, SKIN},
+    {"Leaves:Weld", BOOLEAN, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, FRAME},
+    {"Leaves:Type", INT, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, SKIN | ASSET | GROUP},
+    {"Local Orientation:Sky influence", REAL, 0.0f, 0.0f, 0.0f, 1.0f, -1, MAX, KEEP, PARENT | VARIANCE | FRAME},
+    {"Local Orientation:Align", REAL, 0.0f, 0.0f, -1.0f, 1.0f, -1, MAX, KEEP, PARENT | VARIANCE | FRAME},
+    {"Final Adjustments:Up", REAL, 0.0f, 0.0f, -1.0f, 1.0f, -1, MAX, KEEP, PARENT | VARIANCE | FRAME},
+    {"Final Adjustments:Right", REAL, 0.0f, 0.0f, -1.0f, 1.0f, -1, MAX, KEEP, PARENT | VARIANCE | FRAME},
+    {"Final Adjustments:Out", REAL, 0.0f, 0.0f, -1.0f, 1.0f, -1, MAX, KEEP, PARENT | VARIANCE | FRAME},
+    {"Lighting:Parent Puffiness:Amount", REAL, 0.0f, 0.0f, -1.0f, 1.0f, -1, MAX, KEEP, PARENT | VARIANCE | FRAME},
+    {"Lighting:Puffiness", REAL, 0.0f, 0.0f, 0.0f, 1.0f, -1, MAX, KEEP, PARENT | VARIANCE | FRAME},
+    {"Lighting:Parent Puffiness:Anchor", INT, 1.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, FRAME, "Global|Deep|Intermediate|Local|None|Height|Surface X|Surface Y|Surface Z"},
 };
 // clang-format on
 } // namespace

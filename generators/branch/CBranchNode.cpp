@@ -21,16 +21,13 @@ const char* const c_szIndex = "Index";
 constexpr int c_nNoUvArea = -10;
 } // namespace
 
-CBranchNode::CBranchNode()
-{
-    m_pOffsetProperties = m_acOffsetProperties;
-}
+CBranchNode::CBranchNode() = default;
 
 CBranchNode::~CBranchNode()
 {
     if (m_pHandDrawnData != nullptr)
     {
-        CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+        CTreeModel* pModel = GetModel();
         if (pModel != nullptr)
         {
             pModel->KillControlPoints(this, true);
@@ -154,32 +151,6 @@ void CBranchNode::Load(OrlXMLInterface* pXml)
         pXml->PopPosition();
     }
     MarkFrameAsDirty();
-}
-
-// --- Record values -----------------------------------------------------------------------------------------
-
-float CBranchNode::RecordFloat(int nRecord) const
-{
-    return m_acOffsetProperties[nRecord].GetAsFloat(m_vEdits);
-}
-
-int CBranchNode::RecordInt(int nRecord) const
-{
-    return m_acOffsetProperties[nRecord].GetAsInt(m_vEdits);
-}
-
-bool CBranchNode::RecordBool(int nRecord) const
-{
-    return m_acOffsetProperties[nRecord].GetAsBool(m_vEdits);
-}
-
-int CBranchNode::RecordEnumeration(int nRecord) const
-{
-    // A node's choice is stored as the explicit value where the record lists values, else as the
-    // position behind "Generated".
-    const bool bRaw =
-        !KindTables().m_vPropertyRecs[static_cast<std::size_t>(nRecord)].m_vEnumerationValues.empty();
-    return m_acOffsetProperties[nRecord].GetAsEnumeration(m_vEdits, bRaw);
 }
 
 // --- Answers to children and the model ---------------------------------------------------------------------

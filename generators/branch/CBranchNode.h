@@ -10,7 +10,7 @@
 // computation replaces with PrepareForLods. Every LOD query accepts any index: an index that the node has
 // no record for (the array was freed, or the model's LOD count changed) answers as a dead, empty LOD.
 //
-// The kind's 259 property records sit at fixed indices (ERecords names the ones the skin pass reads);
+// The kind's 259 property records sit at fixed indices (ERecords names each, CBranchNodeRecordList.h);
 // nodes read their values by index through their offset properties, in constant time. The table, the
 // property order and the five seed names are built once (CBranchNodeRecords.cpp) and only read
 // afterwards.
@@ -20,13 +20,15 @@
 // is computed before its children; split siblings write disjoint ranges of that ring). Model messages go
 // through the per-thread reporter.
 
-#include "generators/branch/SWeldData.h"
+#include "generators/branch/CBranchNodeRecordList.h"
 #include "generators/kind/STexCoordValues.h"
+#include "generators/branch/SWeldData.h"
+#include "generators/kind/KindRecordList.h"
+#include "generators/kind/TRecordKind.h"
 
 #include "model/node/CNode.h"
 #include "model/node/COffsetProperty.h"
 #include "model/node/CSpineVertex.h"
-#include "model/node/TNodeKind.h"
 
 #include "geometry/CBone.h"
 #include "geometry/CCatmullClark.h"
@@ -59,114 +61,15 @@ class OrlXMLInterface;
 struct SMeshInfo;
 struct STimelineData;
 
-class CBranchNode : public TNodeKind<CBranchNode>
+class CBranchNode : public TRecordKind<CBranchNode, 0 DV_BRANCH_RECORDS(DV_KIND_RECORD_ONE)>
 {
 public:
-    // Indices of the records that the frame and skin passes read; the table holds NUM_RECORDS records in
-    // all.
+    // Indices of the records, one per entry of the record list.
     enum ERecords
     {
-        REC_SEGMENTS_ACCURACY = 0,
-        REC_LENGTH_ABSOLUTE = 3,
-        REC_START_ANGLE = 4,
-        REC_BREAK_CHANCE = 5,
-        REC_BREAK_BROKEN = 6,
-        REC_BREAK_SPOT = 7,
-        REC_BREAK_SEED = 8,
-        REC_ALIGNMENT = 9,
-        REC_ROLL = 10,
-        REC_TWIST = 11,
-        REC_SKIN_TYPE = 12,
-        REC_RADIUS_ABSOLUTE = 15,
-        REC_RADIUS_PERCENT_OF_PARENT = 16,
-        REC_MATERIALS_BRANCH = 18,
-        REC_UV_U_ABSOLUTE = 19,
-        REC_WELDING_ENABLED = 46,
-        REC_SUBD_UPPER_SPREAD = 50,
-        REC_SUBD_LOWER_SPREAD = 51,
-        REC_LENGTH_PERCENT_OF_PARENT = 73,
-        REC_GROWTH_SPEED_SCALE = 75,
-        REC_UNIFY = 92,
-        REC_EARLY_NOISE_AMOUNT = 93,
-        REC_EARLY_NOISE_TURBULENCE = 94,
-        REC_EARLY_NOISE_THRESHOLD = 95,
-        REC_LATE_NOISE_AMOUNT = 96,
-        REC_LATE_NOISE_TURBULENCE = 97,
-        REC_LATE_NOISE_SMOOTH = 98,
-        REC_STRAIGHTNESS = 99,
-        REC_NOISE_SEED = 100,
-        REC_ANCESTOR = 101,
-        REC_SUBD_RELAX_SCALE = 103,
-        REC_SEASON_DESCENDANT_OFFSET = 107,
-        REC_SPLITS_CHANCE = 110,
-        REC_SPLITS_SEED = 115,
-        REC_PRUNE_INTERIOR = 118,
-        REC_PRUNE_UP = 119,
-        REC_PRUNE_DOWN = 120,
-        REC_SHAPE_STYLE = 122,
-        REC_SHAPE_POSITION = 123,
-        REC_SHAPE_SIZE_ABSOLUTE = 124,
-        REC_SHAPE_SIZE_PERCENT = 125,
-        REC_SHAPE_DISTRIBUTION = 126,
-        REC_LENGTH_SHAPE_SCALE = 127,
-        REC_LENGTH_STOP_SHAPE_CONTROL = 128,
-        REC_PRUNE_GROUND = 129,
-        REC_GRAVITY = 130,
-        REC_UV_OVERRIDE_V_FOR_EXTENSIONS = 133,
-        REC_DECORATOR_ENABLED = 134,
-        REC_SKIN_VISIBILITY = 137,
-        REC_RADIUS_CLAMP_TO_PARENT = 143,
-        REC_LENGTH_COMPENSATION = 144,
-        REC_LENGTH_KILL_RATIO = 145,
-        REC_LENGTH_PERCENT_OF_RADIUS = 146,
-        REC_LOD_WEIGHT = 150,
-        REC_MATCH_ONE_V_TILE = 151,
-        REC_MATERIALS_EXTENSION = 159,
-        REC_PRUNE_GENERAL = 161,
-        REC_SHAPE_DISTRIBUTION_STYLE = 163,
-        REC_PATH_AMOUNT = 166,
-        REC_PATH_LENGTH = 167,
-        REC_PATH_OFFSET = 168,
-        REC_PATH_TWIST = 169,
-        REC_SEGMENTS_INFLUENCE = 176,
-        REC_UV_TILING_STYLE = 177,
-        REC_JINK_AMOUNT = 180,
-        REC_JINK_ABSOLUTE = 181,
-        REC_JINK_RELATIVE = 182,
-        REC_JINK_UNIFORMITY = 183,
-        REC_JINK_SEED = 184,
-        REC_OBSTRUCTION_MAX_ITERATIONS = 190,
-        REC_OBSTRUCTION_DEFLECTION_LIMIT = 191,
-        REC_OBSTRUCTION_TOLERANCE = 192,
-        REC_OBSTRUCTION_GIVE_UP_ACTION = 193,
-        REC_OBSTRUCTION_LOOK_AHEAD = 194,
-        REC_OBSTRUCTION_FOLLOW_STRENGTH = 195,
-        REC_OBSTRUCTION_FOLLOW_ANGLE = 196,
-        REC_START_ROLL = 197,
-        REC_OBSTRUCTION_HIT_BACKFACES = 198,
-        REC_OBSTRUCTION_NOISE_AMOUNT = 199,
-        REC_OBSTRUCTION_NOISE_TURBULENCE = 200,
-        REC_OBSTRUCTION_NOISE_SEED = 201,
-        REC_OBSTRUCTION_BOUNCE_CHANCE = 202,
-        REC_OBSTRUCTION_BOUNCE_STRENGTH = 203,
-        REC_OBSTRUCTION_BOUNCE_VARIATION = 204,
-        REC_ALIGN_AMOUNT = 205,
-        REC_ALIGN_STYLE = 206,
-        REC_OBSTRUCTION_KEEP_ACTION = 207,
-        REC_CURL_UP = 208,
-        REC_CURL_RIGHT = 209,
-        REC_CURL_OUT = 210,
-        REC_ZIGZAG_ABSOLUTE = 211,
-        REC_ZIGZAG_RELATIVE = 212,
-        REC_ZIGZAG_INTENSITY = 213,
-        REC_FEATURES_MESH_LOD_OFFSET = 218,
-        REC_OBSTRUCTION_BOUNCE_RECOVERY = 219,
-        REC_FEATURES_MESH_ENABLED = 222,
-        REC_WELDING_ALLOW = 247,
-        REC_EXTENSION_LENGTH_SCALE = 248,
-        REC_EXTENSION_SPREAD = 249,
-        NUM_RECORDS = 259
+        DV_BRANCH_RECORDS(DV_KIND_RECORD_INDEX) NUM_RECORDS
     };
+    static_assert(NUM_RECORDS == 259 && NUM_RECORDS == c_nRecords, "the branch kind has 259 records");
 
     // The seed names, in stream order.
     enum ESeeds
@@ -370,6 +273,8 @@ public:
     static const char* TypeName();
     // The five seed names, the 259 records and the property order (CBranchNodeRecords.cpp).
     static void FillKindTables(SNodeKindTables& sTables);
+    // The rows of the records, NUM_RECORDS of them, in record order.
+    static const dvkind::SKindRecordRow* RecordRows();
     // Fills the records into vRecs (sized to NUM_RECORDS here), group by group in builder order.
     static void BuildRecords(std::vector<SPropertyRec>& vRecs);
     // The fixed display order, a permutation of the record indices.
@@ -653,14 +558,7 @@ public:
     int ArtDirectorSupport() override;
     void AllowPaintWrapping(bool& bU, bool& bV) override;
 
-    // --- Record values ---------------------------------------------------------------------------------------
-    float RecordFloat(int nRecord) const;
-    int RecordInt(int nRecord) const;
-    bool RecordBool(int nRecord) const;
-    int RecordEnumeration(int nRecord) const;
-
     // --- Members ---------------------------------------------------------------------------------------------
-    COffsetProperty m_acOffsetProperties[NUM_RECORDS];
 
     SLod m_cLod0;
     std::unique_ptr<SLod[]> m_pLods;
@@ -757,8 +655,6 @@ public:
     // fOffset degrees) and the sub-division ring vertices; 0 when nCount < 2.
     float ComputeTestRingDistances(float fAngle, float fOffset, const CSpineVertex* pSample,
                                    int nCount) const;
-    // The profile curve of record nRecord at fX (the node's edited curve added to the generator's).
-    float EvaluateRecordProfile(int nRecord, float fX) const;
     // Reports an empty spine and counts the reports, so that one sampling reports it once.
     void ReportEmptySpine();
     std::size_t m_nEmptySpineReports = 0;
@@ -848,60 +744,6 @@ public:
     // The most vertices one ring may hold; larger counts (from unbounded segment settings or tile counts)
     // are capped with a console warning so that a document cannot exhaust memory.
     static constexpr int c_nMaxRingVertices = 4096;
-
-    // Further records the mesh stages read.
-    enum EMeshRecords
-    {
-        REC_SEGMENTS_RADIAL_ABSOLUTE = 13,
-        REC_SEGMENTS_RADIAL_RELATIVE = 14,
-        REC_LIGHT_SEAM_REDUCTION = 17,
-        REC_UV_U_RELATIVE = 20,
-        REC_UV_U_OFFSET = 21,
-        REC_UV_U_TWIST = 22,
-        REC_UV_U_TWIST_RANDOM_FLIP = 23,
-        REC_UV_V_STYLE = 24,
-        REC_UV_V_ANCHOR = 25,
-        REC_UV_V_SCALE = 26,
-        REC_UV_V_OFFSET = 27,
-        REC_DISPLACEMENT_AMOUNT = 28,
-        REC_FINE_AMOUNT = 33,
-        REC_SHAPE_NOISE_AMOUNT = 36,
-        REC_SHAPE_NOISE_TWIST = 37,
-        REC_SHAPE_NOISE_SCALE = 38,
-        REC_SHAPE_NOISE_SEED = 39,
-        REC_FLARES_NOISE_SCALE = 40,
-        REC_FLARES_RADIUS = 41,
-        REC_FLARES_HEIGHT = 42,
-        REC_FLARES_PINCH = 43,
-        REC_FLARES_ANGLE = 44,
-        REC_FLARES_SEED = 45,
-        REC_DYNAMIC_LOD_RADIAL_SEGMENTS = 54,
-        REC_SKIN_ROLL = 72,
-        REC_WELDING_SPREAD_AMOUNT = 80,
-        REC_WELDING_BLEND_TEXTURE = 83,
-        REC_WELDING_BLEND_LIGHTING = 84,
-        REC_GROWTH_ANIMATE_TEXTURE = 90,
-        REC_LIGHTMAP_WEIGHT = 91,
-        REC_SUBD_TEXTURE_DENSITY = 104,
-        REC_SEGMENTS_RESOLUTION_RADIAL = 109,
-        REC_SKIN_SMOOTH = 121,
-        REC_WELDING_BLEND_CONTRAST = 131,
-        REC_WELDING_BLEND_NOISE = 132,
-        REC_SQUASH_AMOUNT = 141,
-        REC_SQUASH_ROTATE = 142,
-        REC_UV_STYLE = 158,
-        REC_UV_FRACTIONAL_ENABLE = 164,
-        REC_UV_FRACTIONAL_VALUE = 165,
-        REC_UV_V_PINCH = 185,
-        REC_UV_FRACTIONAL_AUTO = 187,
-        REC_UV_TILING_OPTIMIZE_SEGMENTS = 220,
-        REC_UV_TILING_V_TOLERANCE = 221,
-        REC_UV_V_SKEW_CORRECTION = 224,
-        REC_EXTENSION_SKIN_RADIUS = 250,
-        REC_EXTENSION_NORMAL_SMOOTH = 251,
-        REC_SEGMENTS_RADIAL_RELATIVE_BASIS = 257,
-        REC_SEGMENTS_SCALAR = 258
-    };
 
     // Further model messages of the mesh stages (catalogue numbers).
     enum EMeshMessage
@@ -1220,43 +1062,6 @@ public:
     // --- Wind data, vertex colours and bones -----------------------------------------------------------------
     // (CBranchNodeWind.cpp, CBranchNodeColors.cpp, CBranchNodeBones.cpp)
 
-    // Records of the wind, vertex-colour and physics groups.
-    enum EWindColorBoneRecords
-    {
-        REC_PHYSICS_BONES = 52,
-        REC_WIND_V8_APPLY = 55,
-        REC_WIND_V8_WEIGHT = 56,
-        REC_WIND_V8_ROTATION = 58,
-        REC_PHYSICS_BONE_STYLE = 59,
-        REC_PHYSICS_DENSITY = 61,
-        REC_PHYSICS_RADIUS_SCALAR = 62,
-        REC_PHYSICS_LENGTH_SCALAR = 63,
-        REC_WIND_V8_LEVEL_OFFSET = 138,
-        REC_VERTEX_COLOR_RED_STYLE = 152,
-        REC_VERTEX_COLOR_RED_VALUE = 153,
-        REC_VERTEX_COLOR_GREEN_STYLE = 154,
-        REC_VERTEX_COLOR_GREEN_VALUE = 155,
-        REC_VERTEX_COLOR_BLUE_STYLE = 156,
-        REC_VERTEX_COLOR_BLUE_VALUE = 157,
-        REC_VERTEX_COLOR_HIDDEN_GREEN = 160,
-        REC_WIND_V8_INHERITED_WEIGHT_SCALE = 162,
-        REC_WIND_V8_WEIGHT_AMOUNT = 214,
-        REC_WIND_V8_WEIGHT_STYLE = 215,
-        REC_WIND_VFX_APPLY = 229,
-        REC_WIND_VFX_WEIGHT = 230,
-        REC_WIND_VFX_INHERITED_WEIGHT_SCALE = 231,
-        REC_WIND_VFX_LEVEL_OFFSET = 232,
-        REC_WIND_GAMES_APPLY = 233,
-        REC_WIND_GAMES_WEIGHT_STYLE = 234,
-        REC_WIND_GAMES_WEIGHT_VALUE = 235,
-        REC_WIND_GAMES_WEIGHT_AMOUNT = 236,
-        REC_WIND_GAMES_LEVEL_OFFSET = 237,
-        REC_WIND_LEGACY_APPLY = 238,
-        REC_WIND_LEGACY_WEIGHT = 239,
-        REC_WIND_LEGACY_ROTATION = 240,
-        REC_WIND_ENGINE_APPLY = 241,
-        REC_WIND_ENGINE_WEIGHT = 242
-    };
     // A level offset that skips a middle wind level (catalogue number).
     static constexpr int c_nMsgWindLevelSkip = 24;
 
@@ -1371,24 +1176,6 @@ public:
         GROWTH_STRETCH_PROFILE = 1
     };
 
-    // Further records the curve, bend and growth work reads.
-    enum ECurveRecords
-    {
-        REC_GROWTH_RADIUS = 76,
-        REC_GROWTH_WOBBLE_AMOUNT = 77,
-        REC_GROWTH_SMOOTHING = 78,
-        REC_GROWTH_TIMING_START = 85,
-        REC_GROWTH_TIMING_STYLE = 86,
-        REC_GROWTH_TIMING_OFFSET = 87,
-        REC_GROWTH_WOBBLE_FREQUENCY = 88,
-        REC_GROWTH_NOISE_SEED = 147,
-        REC_GROWTH_SPEED_NOISE_AMOUNT = 148,
-        REC_GROWTH_SPEED_NOISE_FREQUENCY = 149,
-        REC_GROWTH_ALLOW_EXTENSION_CONTROL = 174,
-        REC_GROWTH_UNFURL = 175,
-        REC_GROWTH_RADIUS_STYLE = 227
-    };
-
     // --- Curve and cubic spines ---
     // The curve spine of a hand-drawn node: places the curve at the start, evaluates it into evenly spaced
     // points and frames and walks it under forces. Nothing without a curve of at least one full segment.
@@ -1486,27 +1273,6 @@ public:
     float m_fConversionRollCorrection = 0.0f;
 
     // --- Extension spots, mesh features, UV seams and UV tiles -----------------------------------------------
-    // Records of the split end, the mesh features and the tile materials.
-    enum EFeatureRecords
-    {
-        REC_SPLITS_SPREAD_1 = 112,
-        REC_SPLITS_SPREAD_2 = 113,
-        REC_SPLITS_BALANCE = 114,
-        REC_SPLITS_SMOOTH_INNER = 116,
-        REC_SPLITS_SMOOTH_OUTER = 117,
-        REC_UV_TILING_SEED = 178,
-        REC_FEATURES_FREEHAND_DENSITY = 188,
-        REC_FEATURES_FREEHAND_SEED = 189,
-        REC_SPLITS_EXPAND_1 = 216,
-        REC_SPLITS_EXPAND_2 = 217,
-        REC_FEATURES_MESH_SCALE = 243,
-        REC_FEATURES_RESOLUTION = 244,
-        REC_DYNAMIC_LOD_FEATURES = 245,
-        REC_FEATURES_STITCHING_STYLE = 252,
-        REC_FEATURES_STITCHING_SCALE_U = 253,
-        REC_FEATURES_STITCHING_SCALE_V = 254,
-        REC_FEATURES_KEEP_CHANCE = 255
-    };
 
     // --- Split end ---
     // (1 - 2a)^p below a = 0.5, (2(a - 0.5))^p from there (0^p for NaN): 1 at both ends of 0..1 with p = 1,
@@ -1635,13 +1401,6 @@ public:
         DECORATOR_AUTOMATIC = 0,
         DECORATOR_MANUAL,
         DECORATOR_NONE
-    };
-    // Records the decorator reads.
-    enum EDecoratorRecords
-    {
-        REC_DECORATOR_POSITION = 135,
-        REC_DECORATOR_SCALE = 136,
-        REC_DECORATOR_EXTENSION_STYLE = 223
     };
 
     // The fraction of the parent's length one texture tile covers when its width spans the U range of the

@@ -7,6 +7,8 @@
 
 #include "generators/branch/CBranchNode.h"
 
+#include "framework/OrlMathConstants.h"
+
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
@@ -24,7 +26,6 @@
 
 namespace
 {
-constexpr float c_fTwoPi = 6.2831855f;
 
 OrlVec3 Normalized(OrlVec3 vec)
 {
@@ -443,7 +444,7 @@ void CBranchNode::ComputeFeaturesBlendSkin(SLod& sLod)
     }
     const float s =
         BlendNoiseScale(pWeld->m_vecCenter, vSamples[static_cast<std::size_t>(k)].m_vPosition, m_fRadius);
-    const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const CTreeModel* pModel = GetModel();
     const Dravolith::EWindMode eMode =
         pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::ENGINE;
 

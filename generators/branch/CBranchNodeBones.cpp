@@ -5,6 +5,8 @@
 
 #include "generators/branch/CBranchNode.h"
 
+#include "framework/OrlMathConstants.h"
+
 #include "model/generator/CGenerator.h"
 #include "model/node/CNodeChildren.h"
 
@@ -15,7 +17,6 @@
 
 namespace
 {
-constexpr float c_fPi = 3.1415927f;
 constexpr float c_fLeastMass = 0.0001f;
 // Share of the spine length that stands in for the radius of a spine without thickness.
 constexpr float c_fZeroRadiusShare = 0.05f;
@@ -123,15 +124,17 @@ void CBranchNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
     }
 
     double dCount = 0.0;
-    if (RecordEnumeration(REC_PHYSICS_BONE_STYLE) == c_nBoneStyleRelative)
+    // The relative bone style keeps the bone value real, the others whole.
+    const bool bWhole = RecordEnumeration(REC_PHYSICS_BONE_STYLE) != c_nBoneStyleRelative;
+    if (!bWhole)
     {
         const float fScalar = GetEffectiveSizeScalar();
         const double dLength = fScalar != 0.0f ? static_cast<double>(m_fSpineLength / fScalar) : 0.0;
-        dCount = std::trunc(static_cast<double>(RecordFloat(REC_PHYSICS_BONES)) * dLength + 0.5);
+        dCount = std::trunc(RecordNumber(REC_PHYSICS_BONES, false) * dLength + 0.5);
     }
     else
     {
-        dCount = static_cast<double>(RecordInt(REC_PHYSICS_BONES));
+        dCount = RecordNumber(REC_PHYSICS_BONES, true);
     }
     const unsigned int uiCount =
         dCount > 0.0 ? static_cast<unsigned int>(std::min(dCount, c_dMaxBoneCount)) : 0u;
@@ -182,8 +185,8 @@ void CBranchNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
             const CSpineVertex& a = vSamples[j];
             const CSpineVertex& b = vSamples[j + 1];
             const float r = (a.m_fRadius + b.m_fRadius) * 0.5f * fRadiusScalar *
-                            EvaluateRecordProfile(REC_PHYSICS_RADIUS_SCALAR, a.m_fPercent);
-            fMass += fDensity * EvaluateRecordProfile(REC_PHYSICS_DENSITY, a.m_fPercent) * c_fPi * r * r *
+                            RecordProfile(REC_PHYSICS_RADIUS_SCALAR, a.m_fPercent);
+            fMass += fDensity * RecordProfile(REC_PHYSICS_DENSITY, a.m_fPercent) * c_fPi * r * r *
                      (b.m_vPosition - a.m_vPosition).Length();
         }
         float fRadius = std::max(vSamples[s].m_fRadius, vSamples[k].m_fRadius);
@@ -197,8 +200,8 @@ void CBranchNode::ComputeExtra(CBone* pParent, float fTopZ, bool bGrassWind)
         cBone.m_nParentID = pChain != nullptr ? static_cast<std::int32_t>(pChain->m_uiID) : 0;
         cBone.m_vecStart = vSamples[s].m_vPosition;
         cBone.m_vecEnd = vSamples[k].m_vPosition;
-        cBone.m_fRadius = fRadius * fRadiusScalar *
-                          EvaluateRecordProfile(REC_PHYSICS_RADIUS_SCALAR, vSamples[s].m_fPercent);
+        cBone.m_fRadius =
+            fRadius * fRadiusScalar * RecordProfile(REC_PHYSICS_RADIUS_SCALAR, vSamples[s].m_fPercent);
         cBone.m_fMass = fMass > c_fLeastMass ? fMass : c_fLeastMass;
         cBone.m_bBreakable = false;
         cBone.m_fStartPercent = vSamples[s].m_fPercent;

@@ -55,7 +55,7 @@ std::uint32_t CBranchNode::ColorChannelToByte(float fChannel)
 void CBranchNode::ComputeSpineVertexColors(SLod& sLod)
 {
     std::vector<CSpineVertex>& vSamples = sLod.m_cGeometry.m_vSamples;
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     const bool bArtistColors = pModel == nullptr || pModel->ComputeVertexColors();
     CNode* pParent = GetNodeParent();
     const auto ParentColor = [&]()
@@ -84,12 +84,9 @@ void CBranchNode::ComputeSpineVertexColors(SLod& sLod)
         for (CSpineVertex& sSample : vSamples)
         {
             const float s = sSample.m_fPercent;
-            const float r =
-                Clamp01(fRed * EvaluateRecordProfile(REC_VERTEX_COLOR_RED_VALUE, s) + vecOffset.x);
-            const float g =
-                Clamp01(fGreen * EvaluateRecordProfile(REC_VERTEX_COLOR_GREEN_VALUE, s) + vecOffset.y);
-            const float b =
-                Clamp01(fBlue * EvaluateRecordProfile(REC_VERTEX_COLOR_BLUE_VALUE, s) + vecOffset.z);
+            const float r = Clamp01(fRed * RecordProfile(REC_VERTEX_COLOR_RED_VALUE, s) + vecOffset.x);
+            const float g = Clamp01(fGreen * RecordProfile(REC_VERTEX_COLOR_GREEN_VALUE, s) + vecOffset.y);
+            const float b = Clamp01(fBlue * RecordProfile(REC_VERTEX_COLOR_BLUE_VALUE, s) + vecOffset.z);
             sSample.m_uiColor = PackColor(r, g, b);
         }
         return;
@@ -120,7 +117,7 @@ void CBranchNode::ComputeSpineVertexColors(SLod& sLod)
     const float fWeight = RecordFloat(REC_WIND_ENGINE_WEIGHT);
     for (CSpineVertex& sSample : vSamples)
     {
-        const float w = fWeight * EvaluateRecordProfile(REC_WIND_ENGINE_WEIGHT, sSample.m_fPercent);
+        const float w = fWeight * RecordProfile(REC_WIND_ENGINE_WEIGHT, sSample.m_fPercent);
         const float fBlue = vecParent.z + (0.0f - vecParent.z) * w;
         sSample.m_uiColor = PackColor(0.0f, fGreen, fBlue);
     }

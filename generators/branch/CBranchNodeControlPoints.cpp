@@ -30,7 +30,7 @@ void CBranchNode::UpdateControlPoints()
     const std::vector<OrlVec3>& vLocal = sRecord.m_cSpline.GetPoints();
     const std::size_t n = vLocal.size();
     const std::size_t m = vPoints.size();
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     if (n != m)
     {
         // The old chain goes from the model's list too (the model then empties ours through

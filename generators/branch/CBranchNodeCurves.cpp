@@ -224,7 +224,7 @@ void CBranchNode::ComputeHandDrawnSpine()
     // refreshes them on the GUI thread.
     if (IsSelected())
     {
-        CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+        CTreeModel* pModel = GetModel();
         if (pModel != nullptr)
         {
             pModel->QueueControlPointUpdate(this);

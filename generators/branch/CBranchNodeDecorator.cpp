@@ -142,7 +142,7 @@ void CBranchNode::ComputeAsDecorator(SLod& sLod, int nLodIndex)
     }
     m_uiMaterialId = static_cast<std::uint32_t>(nMaterial);
 
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     if (nStyle == DECORATOR_AUTOMATIC && bParentExtension)
     {
         if (S.empty())
@@ -247,7 +247,7 @@ void CBranchNode::ComputeAsDecorator(SLod& sLod, int nLodIndex)
         {
             sSample.m_fBaseV = K.m_fBaseV + (sSample.m_fBaseV - K.m_fBaseV) * f;
         }
-        const float g = (fScale - 1.0f) * EvaluateRecordProfile(REC_DECORATOR_SCALE, x) + 1.0f;
+        const float g = (fScale - 1.0f) * RecordProfile(REC_DECORATOR_SCALE, x) + 1.0f;
         const int nFirst = sSample.m_nBranchVertexStart;
         const int nRing = std::max(sSample.m_nBranchVertexCount, 0);
         for (int k = 0; k < nRing; ++k)

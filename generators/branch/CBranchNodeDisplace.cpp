@@ -15,29 +15,14 @@
 #include "assets/CAssets.h"
 
 #include "framework/CRandom.h"
+#include "framework/OrlMathConstants.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-constexpr float c_fTwoPi = 6.2831855f;
 constexpr int c_nTableSize = 1000;
-
-enum EDisplacementRecords
-{
-    REC_DISPLACEMENT_SOURCE = 29,
-    REC_DISPLACEMENT_MAPPING = 30,
-    REC_DISPLACEMENT_U_SCALE = 31,
-    REC_DISPLACEMENT_V_SCALE = 32,
-    REC_FINE_SCALE = 34,
-    REC_DISPLACEMENT_SEED = 35,
-    REC_GROWTH_ANIMATE_DISPLACEMENT = 89,
-    REC_SHARPNESS = 139,
-    REC_FINE_SHARPNESS = 140,
-    REC_LENGTH_AMOUNT = 226,
-    REC_EXTENSION_DISPLACEMENT_SCALE = 256
-};
 
 // A noise value reshaped by a sharpness curve: the noise range [-0.81, 0.81] mapped to 0..1 and back.
 float Sharpened(const CBranchNode::SProfileTable& cCurve, float n)
@@ -143,7 +128,7 @@ void ApplyDisplacement(CSkinVertex& cVertex, const CBranchNode::SDisplacementRec
 
 void CBranchNode::SProfileTable::Fill(const CBranchNode& cNode, int nRecord)
 {
-    // EvaluateRecordProfile at every entry, with the generator's curve looked up once.
+    // RecordProfile at every entry, with the generator's curve looked up once.
     OrlBezierSpline* pCurve =
         cNode.m_pGenerator != nullptr
             ? cNode.m_pGenerator->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(nRecord))
@@ -240,7 +225,7 @@ void CBranchNode::PrepareForDisplacement(SDisplacementRec& sRec, bool bExtension
         }
     }
     sRec.m_uiMaterialId = m_uiMaterialId;
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     sRec.m_pAssets = pModel != nullptr ? pModel->GetAssets() : nullptr;
     sRec.m_bTiled = m_pUvCutData != nullptr;
     sRec.m_bSubDivision = m_bSubDivision;

@@ -91,7 +91,7 @@ void CameraPlane(const OrlCameraDescription* pCamera, OrlVec3& vecRight, OrlVec3
 void CBranchNode::DrawImmediateModeExtras(bool bRecurse, int nLod, EHintFlags eHints,
                                           const OrlCameraDescription* pCamera)
 {
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     const bool bNodeSelected = IsSelected();
     const bool bSelected = bNodeSelected || (m_pGenerator != nullptr && m_pGenerator->IsSelected());
     const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
@@ -331,7 +331,7 @@ void CBranchNode::DrawWeldPoint(float fAlpha) const
 
 void CBranchNode::DrawHelperOrigins() const
 {
-    const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const CTreeModel* pModel = GetModel();
     const CSkin& cSkin = m_cLod0.m_cGeometry.m_cSkin;
     if (pModel == nullptr || pModel->GetHelperNode() != this || cSkin.GetNumVertices() == 0)
     {
@@ -407,7 +407,7 @@ void CBranchNode::DrawBendBrush(float fStart, float fEnd, float fCurve, float fM
 
 void CBranchNode::DrawAccurateSpine()
 {
-    const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const CTreeModel* pModel = GetModel();
     const bool bHelper = pModel != nullptr && pModel->GetHelperNode() == this;
     if ((!IsSelected() && !bHelper) || m_vSpine.empty())
     {
@@ -434,7 +434,7 @@ void CBranchNode::DrawAccurateSpine()
 
 void CBranchNode::AddAccurateSpineAsDebugMarks(int nCount)
 {
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     if (pModel == nullptr || m_vSpine.size() <= 1 || nCount <= 1)
     {
         return;

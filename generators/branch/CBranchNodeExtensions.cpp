@@ -8,6 +8,8 @@
 
 #include "generators/branch/CBranchNode.h"
 
+#include "framework/OrlMathConstants.h"
+
 #include <omp.h>
 
 #include <algorithm>
@@ -17,8 +19,6 @@
 
 namespace
 {
-constexpr float c_fPi = 3.14159265f;
-constexpr float c_fTwoPi = 6.2831855f;
 
 // t^p for the split's blend weights, 0 at the base: the split grows out of an untouched base ring even
 // when a smoothness of 0 gives a power of 0.

@@ -23,6 +23,7 @@
 #include "platform/delaunay/Delaunator.h"
 
 #include "framework/OrlConsole.h"
+#include "framework/OrlMathConstants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -33,7 +34,6 @@
 
 namespace
 {
-constexpr float c_fTwoPi = 6.2831855f;
 // "Preserve cross section": feature tiles get padding rows.
 constexpr int c_nStylePreserve = 1;
 // Every cutout the material has, whatever its area.
@@ -250,7 +250,7 @@ void CBranchNode::AppendFeatureMeshPoints(const SLod& sLod, int nLodIndex, float
                                           const CVertexEditor* pEditor, unsigned int& uiRunning,
                                           std::vector<double>& vPoints, std::vector<unsigned int>& vSeams)
 {
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     const std::vector<CSpineVertex>& vSamples = sLod.m_cGeometry.m_vSamples;
     const CSkin& cSkin = sLod.m_cGeometry.m_cSkin;
     if (pModel == nullptr || vSamples.size() < 2)
@@ -529,10 +529,10 @@ void CBranchNode::BuildFeaturePoints(const SLod& sLod, int nLodIndex, float fLod
     const CSkin& cSkin = sLod.m_cGeometry.m_cSkin;
     const double W = FeatureWidth();
     const CVertexEditor* pEditor = GetVertexEditor(0, nLodIndex, false);
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     const float fResolution = pModel != nullptr ? pModel->GetResolution() : 1.0f;
-    const float fScale = EvaluateRecordProfile(REC_FEATURES_RESOLUTION, fResolution) *
-                         EvaluateRecordProfile(REC_DYNAMIC_LOD_FEATURES, fLodValue);
+    const float fScale = RecordProfile(REC_FEATURES_RESOLUTION, fResolution) *
+                         RecordProfile(REC_DYNAMIC_LOD_FEATURES, fLodValue);
     const float fFraction =
         std::clamp(std::clamp(RecordFloat(REC_FEATURES_MESH_SCALE), 0.0f, 1.0f) * fScale, 0.0f, 1.0f);
 
@@ -594,7 +594,7 @@ void CBranchNode::BuildFeaturePoints(const SLod& sLod, int nLodIndex, float fLod
 
 int CBranchNode::CountFeatureMeshVertices(int nLodIndex) const
 {
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     if (pModel == nullptr || !RecordBool(REC_FEATURES_MESH_ENABLED))
     {
         return 0;
@@ -748,7 +748,7 @@ void CBranchNode::PlaceFeatureVertices(SLod& sLod, int nLodIndex, const CSkin& c
     const float fRoll = RecordFloat(REC_SKIN_ROLL) * 180.0f;
     const Dravolith::EWindMode eMode = [this]()
     {
-        CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+        CTreeModel* pModel = GetModel();
         return pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::ENGINE;
     }();
     const bool bMirrored = m_bMirrored.load();
@@ -811,10 +811,9 @@ void CBranchNode::PlaceFeatureVertices(SLod& sLod, int nLodIndex, const CSkin& c
         if (sFlares.m_fRadius != 0.0f)
         {
             const float h = std::min(fPercent / sFlares.m_fHeight, 1.0f);
-            const float c = sFlares.m_fPinch * EvaluateRecordProfile(REC_FLARES_PINCH, h);
+            const float c = sFlares.m_fPinch * RecordProfile(REC_FLARES_PINCH, h);
             const float fFloor = 0.5f - 0.5f * c;
-            const float fFlareScale =
-                EvaluateRecordProfile(REC_FLARES_HEIGHT, h) * sFlares.m_fRadius * (1.0f - h);
+            const float fFlareScale = RecordProfile(REC_FLARES_HEIGHT, h) * sFlares.m_fRadius * (1.0f - h);
             const float af = (s + sFlares.m_fAngle) * c_fTwoPi;
             const float n = sFlares.m_cNoise.m_cFastNoise.GetNoise(std::cos(af) * sFlares.m_fNoiseScale,
                                                                    std::sin(af) * sFlares.m_fNoiseScale) *
@@ -829,20 +828,19 @@ void CBranchNode::PlaceFeatureVertices(SLod& sLod, int nLodIndex, const CSkin& c
                                                                   std::sin(as) * sShape.m_fScale) *
                                 sShape.m_cNoise.m_fAmplitude +
                             0.39f;
-            r = r + n * EvaluateRecordProfile(REC_SHAPE_NOISE_AMOUNT, fPercent) * sShape.m_fAmount * fBase;
+            r = r + n * RecordProfile(REC_SHAPE_NOISE_AMOUNT, fPercent) * sShape.m_fAmount * fBase;
         }
         OrlVec3 vecPosition = P + Lerp3(matL.Column(0) * r, matU.Column(0) * r, R);
         if (fSquash > 0.0f)
         {
             OrlMatrix3 matTurned = L.m_mFrame;
-            matTurned.RotateZ(EvaluateRecordProfile(REC_SQUASH_ROTATE, fPercent) * fSquashTurn);
+            matTurned.RotateZ(RecordProfile(REC_SQUASH_ROTATE, fPercent) * fSquashTurn);
             const OrlVec3 d = matTurned.Column(0);
             if (d.LengthSquared() != 0.0f)
             {
                 const float fT = (vecPosition - P).Dot(d) / d.LengthSquared();
-                vecPosition =
-                    vecPosition + (P + d * fT - vecPosition) *
-                                      (fSquash * EvaluateRecordProfile(REC_SQUASH_AMOUNT, fPercent));
+                vecPosition = vecPosition + (P + d * fT - vecPosition) *
+                                                (fSquash * RecordProfile(REC_SQUASH_AMOUNT, fPercent));
             }
         }
 
@@ -864,7 +862,7 @@ void CBranchNode::PlaceFeatureVertices(SLod& sLod, int nLodIndex, const CSkin& c
         if (bWelded && y < fWeldPercent && fWeldPercent > 0.0f)
         {
             const float t = static_cast<float>(y) / fWeldPercent;
-            const float fSpread = 1.0f - EvaluateRecordProfile(REC_WELDING_SPREAD_AMOUNT, t);
+            const float fSpread = 1.0f - RecordProfile(REC_WELDING_SPREAD_AMOUNT, t);
             CSkinVertex cA = cVertex;
             CSkinVertex cB = cVertex;
             CSkinVertex cB2 = cVertex;
@@ -994,7 +992,7 @@ void CBranchNode::FeatureNormals(SLod& sLod, int nLodIndex, const std::vector<do
                 : 0.0f;
     const Dravolith::EWindMode eMode = [this]()
     {
-        CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+        CTreeModel* pModel = GetModel();
         return pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::ENGINE;
     }();
     const float W = static_cast<float>(FeatureWidth());
@@ -1002,7 +1000,7 @@ void CBranchNode::FeatureNormals(SLod& sLod, int nLodIndex, const std::vector<do
     {
         CSkinVertex& cVertex = pVertices[j];
         const float y = static_cast<float>(vPoints[2 * j + 1]);
-        const float f = EvaluateRecordProfile(REC_LIGHT_SEAM_REDUCTION, y) * (a * y + 1.0f - a);
+        const float f = RecordProfile(REC_LIGHT_SEAM_REDUCTION, y) * (a * y + 1.0f - a);
         const std::size_t uiSample = std::min<std::size_t>(
             static_cast<std::size_t>(std::max(0, vSampleOf[j])), vSamples.empty() ? 0 : vSamples.size() - 1);
         if (!vSamples.empty())
@@ -1011,8 +1009,7 @@ void CBranchNode::FeatureNormals(SLod& sLod, int nLodIndex, const std::vector<do
         }
         if (bWelded && fWeldPercent > 0.0f)
         {
-            float w =
-                EvaluateRecordProfile(REC_WELDING_BLEND_LIGHTING, std::clamp(y / fWeldPercent, 0.0f, 1.0f));
+            float w = RecordProfile(REC_WELDING_BLEND_LIGHTING, std::clamp(y / fWeldPercent, 0.0f, 1.0f));
             w = w > 0.0f ? std::clamp(w, 0.0f, 0.99999f) : 0.0f;
             if (w > 0.0f)
             {
@@ -1034,9 +1031,8 @@ void CBranchNode::FeatureNormals(SLod& sLod, int nLodIndex, const std::vector<do
             const OrlVec3 vecOffset = cVertex.m_vecPosition - m_vecStartPosition;
             const OrlVec3 vecDir = Normalized(vecOffset - vecAxis * vecOffset.Dot(vecAxis));
             const float y = static_cast<float>(vPoints[2 * j + 1]);
-            const float w =
-                std::clamp(fSmooth * EvaluateRecordProfile(REC_EXTENSION_NORMAL_SMOOTH, y), 0.0f, 1.0f) *
-                (cVertex.m_vecNormal.Dot(vecDir) + 1.0f) * 0.5f;
+            const float w = std::clamp(fSmooth * RecordProfile(REC_EXTENSION_NORMAL_SMOOTH, y), 0.0f, 1.0f) *
+                            (cVertex.m_vecNormal.Dot(vecDir) + 1.0f) * 0.5f;
             cVertex.m_vecNormal = Normalized(Lerp3(cVertex.m_vecNormal, vecDir, w));
         }
     }

@@ -32,18 +32,13 @@ constexpr int c_nDroppedMaterial = -9;
 constexpr int c_anQuadMessages[3] = {13, 14, 15};
 // With more children than this on the parent, welds cast through one shared scene of its skin.
 constexpr std::size_t c_nSharedCasterSiblings = 15;
-
-CTreeModel* ModelOf(const CNode& cNode)
-{
-    return cNode.m_pGenerator != nullptr ? cNode.m_pGenerator->GetModel() : nullptr;
-}
 } // namespace
 
 void CBranchNode::ComputeFrame()
 {
     // The skin operations open their teams with the model's compute thread count.
     const dvskin::CLoopThreads cLoopThreads(LoopThreadCount());
-    CTreeModel* pModel = ModelOf(*this);
+    CTreeModel* pModel = GetModel();
     CNode* pParent = GetNodeParent();
 
     // Pass flags.
@@ -317,45 +312,36 @@ void CBranchNode::Calculate()
     {
         return;
     }
-    const std::vector<SPropertyRec>& vRecs = KindTables().m_vPropertyRecs;
-    bool bUpdateGui = false;
-    bool bRefreshBars = false;
-    for (std::size_t i = 0; i < vRecs.size() && i < static_cast<std::size_t>(NUM_RECORDS); ++i)
-    {
-        OrlProperty* pProperty = GetNodeEditProperty(static_cast<int>(i));
-        if (pProperty == nullptr || !pProperty->HasChanged())
+    const bool bLoading = OrlSysApp::m_pOrlSysApp != nullptr && OrlSysApp::m_pOrlSysApp->IsLoading();
+    const dvkind::SRecordChanges sChanges = ReactToChangedRecords(
+        [&](int, const SPropertyRec& sRec)
         {
-            continue;
-        }
-        const SPropertyRec& sRec = vRecs[i];
-        bUpdateGui = bUpdateGui || sRec.m_bUpdatesGui;
-        if (sRec.m_bRefreshesPropertyBars)
-        {
-            bRefreshBars = true;
-        }
-        else if (sRec.m_bDirtiesFrame)
-        {
-            MarkFrameAsDirty();
-        }
-        else if (sRec.m_bDirtiesSkin)
-        {
-            MarkSkinAsDirty();
-        }
-        const bool bLoading = OrlSysApp::m_pOrlSysApp != nullptr && OrlSysApp::m_pOrlSysApp->IsLoading();
-        if (sRec.m_bResamplesHandDrawn && !bLoading)
-        {
-            if (CTreeModel* pModel = ModelOf(*this))
+            // A record that redraws the property bars marks nothing dirty itself.
+            if (!sRec.m_bRefreshesPropertyBars)
             {
-                pModel->KillControlPoints(this, true);
+                if (sRec.m_bDirtiesFrame)
+                {
+                    MarkFrameAsDirty();
+                }
+                else if (sRec.m_bDirtiesSkin)
+                {
+                    MarkSkinAsDirty();
+                }
             }
-            ResampleHandDrawn();
-        }
-    }
-    if (bUpdateGui)
+            if (sRec.m_bResamplesHandDrawn && !bLoading)
+            {
+                if (CTreeModel* pModel = GetModel())
+                {
+                    pModel->KillControlPoints(this, true);
+                }
+                ResampleHandDrawn();
+            }
+        });
+    if (sChanges.m_bUpdateGui)
     {
         UpdateGui();
     }
-    if (bRefreshBars)
+    if (sChanges.m_bRefreshBars)
     {
         ViewNotices().RedrawPropertyBars(true, false);
     }
@@ -363,7 +349,7 @@ void CBranchNode::Calculate()
 
 void CBranchNode::MarkFrameAsDirty()
 {
-    CTreeModel* pModel = ModelOf(*this);
+    CTreeModel* pModel = GetModel();
     CNode* pParent = GetNodeParent();
     if ((pModel == nullptr || !pModel->IsComputing()) && pParent != nullptr && pParent->IsStitchNode())
     {

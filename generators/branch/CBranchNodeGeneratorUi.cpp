@@ -1,5 +1,6 @@
 #include "generators/branch/CBranchNode.h"
 #include "generators/kind/GlobalWindEdit.h"
+#include "generators/kind/KindIcon.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/services/CModelViewNotices.h"
@@ -170,7 +171,7 @@ bool CBranchNode::IsGeneratorPropertyVisible(OrlProperty* pProperty, const Prope
         nRecord >= 0 ? KindTables().m_vPropertyRecs[static_cast<std::size_t>(nRecord)].m_strName : s_strNone;
     const auto Editable = [pProperty](bool bEditable) { pProperty->SetGuiEditable(bEditable); };
 
-    const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const CTreeModel* pModel = GetModel();
     const bool bVertexColors = pModel == nullptr || pModel->ComputeVertexColors();
     if (!bVertexColors && strName.compare(0, std::strlen("Vertex Color:"), "Vertex Color:") == 0)
     {
@@ -328,7 +329,7 @@ void CBranchNode::GeneratorButtonPressed(OrlProperty* pProperty, const PropertyL
         return;
     }
     const std::string& strRecord = KindTables().m_vPropertyRecs[static_cast<std::size_t>(nRecord)].m_strName;
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     if (strRecord == "Wind:Edit global wind")
     {
         EditGlobalWind(pModel);
@@ -457,33 +458,7 @@ const char* CBranchNode::GetGeneratorIconFile(const PropertyList& vProperties)
 
 void CBranchNode::BindGeneratorIconTexture(const PropertyList& vProperties)
 {
-    // The four icons live for the whole process (they outlive every context's models); each is loaded
-    // when first needed and tried again while it cannot be read.
-    static OrlTexture* s_apIcons[4] = {nullptr, nullptr, nullptr, nullptr};
-    static const char* const s_aszFiles[4] = {
-        "/../app_data/generator_branch_node.tga", "/../app_data/generator_branches_subd.tga",
-        "/../app_data/generator_branch_spine.tga", "/../app_data/generator_branch_node_decorator.tga"};
-    const char* szFile = GetGeneratorIconFile(vProperties);
-    std::size_t uiIcon = 0;
-    while (uiIcon + 1 < 4 && std::strcmp(s_aszFiles[uiIcon], szFile) != 0)
-    {
-        ++uiIcon;
-    }
-    OrlTexture*& pIcon = s_apIcons[uiIcon];
-    if (pIcon == nullptr)
-    {
-        pIcon = new OrlTexture();
-    }
-    if (!pIcon->IsValid())
-    {
-        const std::string strExePath =
-            OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetExePath() : std::string();
-        pIcon->LoadFromFile(strExePath + szFile, true);
-    }
-    if (pIcon->IsValid())
-    {
-        pIcon->Bind();
-    }
+    dvkind::BindKindIcon(GetGeneratorIconFile(vProperties), true);
 }
 
 OrlVec4 CBranchNode::GetDefaultBackgroundIconColor(const PropertyList& vProperties)

@@ -372,7 +372,7 @@ void CBranchNode::ComputeForGrowth()
     m_fGrowthScale = 1.0f;
     CNode* pParent = GetNodeParent();
     const SGrowthProgress P = pParent != nullptr ? pParent->GetGrowthProgress() : SGrowthProgress();
-    const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const CTreeModel* pModel = GetModel();
     const STimelineData sTimeline = pModel != nullptr ? pModel->GetTimelineData() : STimelineData();
     const Dravolith::EWindMode eMode = SBranchWindData::GetDefaultMode();
 

@@ -359,7 +359,7 @@ void CBranchNode::ComputeBranchNormals(SLod& sLod)
         const int c = sHere.m_nBranchVertexCount;
         const int nFirst = sHere.m_nBranchVertexStart;
         const float x = fLastDistance > 0.0f ? sHere.m_fLength / fLastDistance : 0.0f;
-        const float p = EvaluateRecordProfile(REC_LIGHT_SEAM_REDUCTION, x);
+        const float p = RecordProfile(REC_LIGHT_SEAM_REDUCTION, x);
         const float w = ((1.0f - s) * x + s) * p;
         float f = 1.0f;
         if (bWeldLighting)
@@ -368,7 +368,7 @@ void CBranchNode::ComputeBranchNormals(SLod& sLod)
                 j == 0 ? 0.0f
                        : std::clamp(sHere.m_fLength / vSamples[static_cast<std::size_t>(nWeld)].m_fLength,
                                     0.0f, 1.0f);
-            f = std::clamp(EvaluateRecordProfile(REC_WELDING_BLEND_LIGHTING, x2), 0.0f, 0.99999f);
+            f = std::clamp(RecordProfile(REC_WELDING_BLEND_LIGHTING, x2), 0.0f, 0.99999f);
         }
         const OrlVec3 d = Normalized(sNext.m_vPosition - sPrev.m_vPosition);
         const int m = j < n - 1 ? std::max(c, static_cast<int>(sNext.m_nBranchVertexCount)) : c;
@@ -560,8 +560,8 @@ void CBranchNode::SmoothExtensionNormals(SLod& sLod)
     for (std::size_t j = 1; j < vSamples.size(); ++j)
     {
         const CSpineVertex& sSample = vSamples[j];
-        const float g = std::clamp(a * EvaluateRecordProfile(REC_EXTENSION_NORMAL_SMOOTH, sSample.m_fPercent),
-                                   0.0f, 1.0f);
+        const float g =
+            std::clamp(a * RecordProfile(REC_EXTENSION_NORMAL_SMOOTH, sSample.m_fPercent), 0.0f, 1.0f);
         for (int k = 0; k < sSample.m_nBranchVertexCount; ++k)
         {
             const long long nIndex = static_cast<long long>(sSample.m_nBranchVertexStart) + k;

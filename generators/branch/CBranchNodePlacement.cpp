@@ -424,7 +424,7 @@ void CBranchNode::GetSkewInfo(float& fMaxRadius, float& fSkew)
         return;
     }
     fMaxRadius = m_fMaxRadius;
-    fSkew = RecordFloat(REC_UV_V_SKEW_CORRECTION) * EvaluateRecordProfile(REC_UV_V_SKEW_CORRECTION, 1.0f);
+    fSkew = RecordFloat(REC_UV_V_SKEW_CORRECTION) * RecordProfile(REC_UV_V_SKEW_CORRECTION, 1.0f);
 }
 
 float CBranchNode::GetSeasonPercent(bool& /*bFlag*/, bool& bBlownAway)
@@ -461,9 +461,9 @@ float CBranchNode::GetSeasonPercent(bool& /*bFlag*/, bool& bBlownAway)
         s += fLargest;
     }
     float fSeason = 0.0f;
-    if (m_pGenerator != nullptr && m_pGenerator->GetModel() != nullptr)
+    if (const CTreeModel* pModel = GetModel())
     {
-        fSeason = m_pGenerator->GetModel()->GetTimelineData().m_fSeason;
+        fSeason = pModel->GetTimelineData().m_fSeason;
     }
     const float p = RecordFloat(c_nSeasonTimeScale) * fSeason + s;
     bBlownAway = false;

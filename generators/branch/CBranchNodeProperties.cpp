@@ -141,7 +141,7 @@ bool CBranchNode::IsPropertyVisible(OrlProperty* pProperty) const
     const std::string& strRecord =
         nRecord >= 0 ? KindTables().m_vPropertyRecs[static_cast<std::size_t>(nRecord)].m_strName : s_strNone;
 
-    const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const CTreeModel* pModel = GetModel();
     if (pModel != nullptr && !pModel->ComputeVertexColors() && Contains(strName, "Vertex Color:"))
     {
         return false;
@@ -262,7 +262,7 @@ void CBranchNode::ButtonPressed(OrlProperty* pProperty)
     const std::string strRecord =
         nRecord >= 0 ? KindTables().m_vPropertyRecs[static_cast<std::size_t>(nRecord)].m_strName
                      : std::string();
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     // The node base's handler treats every button of the node as its reset button, so the branch's own
     // buttons do not reach it: pressing one must not throw the node's edits away.
     if (strRecord == "Wind:Edit global wind")

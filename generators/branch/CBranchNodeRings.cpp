@@ -14,6 +14,7 @@
 #include "geometry/SkinParallel.h"
 
 #include "framework/OrlConsole.h"
+#include "framework/OrlMathConstants.h"
 
 #include <omp.h>
 #include <xmmintrin.h>
@@ -27,7 +28,6 @@
 
 namespace
 {
-constexpr float c_fTwoPi = 6.2831855f;
 
 // What the ring fill needs of one sample, read before the parallel loop.
 struct SRingInputs
@@ -101,10 +101,10 @@ OrlVec3 RingPoint(const CSkinVertex* pVertices, int nFirst, int nCount, float fU
 
 float CBranchNode::RadiusProfile(float fPercent)
 {
-    float b = EvaluateRecordProfile(REC_RADIUS_ABSOLUTE, fPercent);
+    float b = RecordProfile(REC_RADIUS_ABSOLUTE, fPercent);
     if (m_bExtension.load())
     {
-        const float e = EvaluateRecordProfile(REC_EXTENSION_SKIN_RADIUS, fPercent);
+        const float e = RecordProfile(REC_EXTENSION_SKIN_RADIUS, fPercent);
         const float k = std::clamp(RecordFloat(REC_EXTENSION_SKIN_RADIUS), 0.0f, 1.0f);
         b = b + (e * b - b) * k;
     }
@@ -187,7 +187,7 @@ int CBranchNode::ComputeRingCounts(SLod& sLod, float fLodFraction, int nLodIndex
                                    const STexCoordValues& sValues, int nSnapLoop)
 {
     std::vector<CSpineVertex>& vSamples = sLod.m_cGeometry.m_vSamples;
-    const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const CTreeModel* pModel = GetModel();
     const bool bExtension = m_bExtension.load();
     const std::vector<CSubDivVertex>* pTaken =
         m_bSubDivision && m_pSubDData != nullptr && !m_pSubDData->m_vTakenVertices.empty()
@@ -246,8 +246,7 @@ int CBranchNode::ComputeRingCounts(SLod& sLod, float fLodFraction, int nLodIndex
         bWelded ? static_cast<int>(std::min<std::size_t>(m_pWeldData->m_vRing.size(),
                                                          static_cast<std::size_t>(c_nMaxRingVertices)))
                 : 0;
-    const float fWeldScale =
-        bWelded ? EvaluateRecordProfile(REC_DYNAMIC_LOD_RADIAL_SEGMENTS, fLodFraction) : 1.0f;
+    const float fWeldScale = bWelded ? RecordProfile(REC_DYNAMIC_LOD_RADIAL_SEGMENTS, fLodFraction) : 1.0f;
     const bool bQuads = pModel != nullptr && pModel->UseQuadsOnBranchesAndCaps() && !m_bSubDivision;
 
     long long nTotal = 0;
@@ -255,7 +254,7 @@ int CBranchNode::ComputeRingCounts(SLod& sLod, float fLodFraction, int nLodIndex
     {
         CSpineVertex& sSample = vSamples[i];
         const int n = static_cast<int>(i);
-        float s = EvaluateRecordProfile(REC_SEGMENTS_RADIAL_ABSOLUTE, sSample.m_fPercent);
+        float s = RecordProfile(REC_SEGMENTS_RADIAL_ABSOLUTE, sSample.m_fPercent);
         if (i == 0 && nSnapLoop > 0)
         {
             s = 1.0f;
@@ -437,21 +436,21 @@ void CBranchNode::ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodInd
         if (sFlares.m_fRadius != 0.0f)
         {
             const float h = std::min(fPercent / sFlares.m_fHeight, 1.0f);
-            const float c = sFlares.m_fPinch * EvaluateRecordProfile(REC_FLARES_PINCH, h);
+            const float c = sFlares.m_fPinch * RecordProfile(REC_FLARES_PINCH, h);
             sIn.m_fFlareFloor = 0.5f - 0.5f * c;
-            sIn.m_fFlareScale = EvaluateRecordProfile(REC_FLARES_HEIGHT, h) * sFlares.m_fRadius * (1.0f - h);
+            sIn.m_fFlareScale = RecordProfile(REC_FLARES_HEIGHT, h) * sFlares.m_fRadius * (1.0f - h);
         }
         if (sShape.m_fAmount != 0.0f)
         {
-            sIn.m_fShapeScale = EvaluateRecordProfile(REC_SHAPE_NOISE_AMOUNT, fPercent) * sShape.m_fAmount *
-                                sSample.m_fBaseRadius;
+            sIn.m_fShapeScale =
+                RecordProfile(REC_SHAPE_NOISE_AMOUNT, fPercent) * sShape.m_fAmount * sSample.m_fBaseRadius;
         }
         if (fSquash > 0.0f)
         {
             OrlMatrix3 matTurned = sSample.m_mFrame;
-            matTurned.RotateZ(EvaluateRecordProfile(REC_SQUASH_ROTATE, fPercent) * fSquashTurn);
+            matTurned.RotateZ(RecordProfile(REC_SQUASH_ROTATE, fPercent) * fSquashTurn);
             sIn.m_vecSquashAxis = matTurned.Column(0);
-            sIn.m_fSquash = EvaluateRecordProfile(REC_SQUASH_AMOUNT, fPercent) * sIn.m_fWeld * fSquash;
+            sIn.m_fSquash = RecordProfile(REC_SQUASH_AMOUNT, fPercent) * sIn.m_fWeld * fSquash;
         }
         if (pSnap != nullptr)
         {
@@ -692,7 +691,7 @@ void CBranchNode::ComputeBranchRings(SLod& sLod, float fLodFraction, int nLodInd
         for (int i = 1; i < nLast; ++i)
         {
             const float t = static_cast<float>(i) / static_cast<float>(nWeld);
-            const float f = 1.0f - EvaluateRecordProfile(REC_WELDING_SPREAD_AMOUNT, t);
+            const float f = 1.0f - RecordProfile(REC_WELDING_SPREAD_AMOUNT, t);
             vSpread[static_cast<std::size_t>(i)] = f;
             vSigmoid[static_cast<std::size_t>(i)] = 1.0f / (1.0f + std::exp(-(12.0f * f - 6.0f)));
         }

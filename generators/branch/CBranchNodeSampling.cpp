@@ -59,15 +59,6 @@ OrlVec3 ZAxis(const OrlMatrix3& mat)
 }
 } // namespace
 
-float CBranchNode::EvaluateRecordProfile(int nRecord, float fX) const
-{
-    OrlBezierSpline* pCurve =
-        m_pGenerator != nullptr
-            ? m_pGenerator->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(nRecord))
-            : nullptr;
-    return m_acOffsetProperties[nRecord].EvaluateProfile(fX, pCurve, m_vEdits);
-}
-
 void CBranchNode::SampleSpine(SLod& sLod, float fLodFraction)
 {
     const bool bValidBefore = m_bValidPosition.load();
@@ -113,10 +104,10 @@ void CBranchNode::SampleSpineOnly(std::vector<CSpineVertex>& vSamples, SLod* pLo
     vSamples.clear();
     const std::size_t N = m_vSpine.size();
     CNode* pParent = GetNodeParent();
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
 
     // --- Length segment count ---
-    const float fLodLength = EvaluateRecordProfile(c_nLodLengthSegments, fLodValue);
+    const float fLodLength = RecordProfile(c_nLodLengthSegments, fLodValue);
     double dCount = std::trunc(static_cast<double>(RecordInt(c_nLengthSegmentsAbsolute)) * fLodLength);
     const float fScalar = GetEffectiveSizeScalar();
     float fRelBase = fScalar != 0.0f ? m_fSpineLength / fScalar : 0.0f;
@@ -152,7 +143,7 @@ void CBranchNode::SampleSpineOnly(std::vector<CSpineVertex>& vSamples, SLod* pLo
     if (m_pGenerator == nullptr || !m_pGenerator->m_bResolutionLocked)
     {
         const float fResolution = pModel != nullptr ? pModel->GetResolution() : 0.0f;
-        dCount = std::trunc(dCount * EvaluateRecordProfile(c_nResolutionLength, fResolution));
+        dCount = std::trunc(dCount * RecordProfile(c_nResolutionLength, fResolution));
     }
     const int n = CappedCount(dCount, c_dMaxLengthSegments, "length");
 
@@ -441,8 +432,7 @@ void CBranchNode::SampleSpineOnly(std::vector<CSpineVertex>& vSamples, SLod* pLo
 void CBranchNode::ApplyAdaptiveAngleToSpines(std::vector<CSpineVertex>& vSamples, float fLodValue)
 {
     const float a = RecordFloat(c_nLengthOptimization) * 15.0f;
-    const float b =
-        RecordFloat(c_nLodOptimization) * 15.0f * EvaluateRecordProfile(c_nLodOptimization, fLodValue);
+    const float b = RecordFloat(c_nLodOptimization) * 15.0f * RecordProfile(c_nLodOptimization, fLodValue);
     const float fThreshold = std::max(a, b);
     if (!(fThreshold > 0.0f))
     {
@@ -474,8 +464,7 @@ void CBranchNode::ApplyAdaptiveAngleToSpines(std::vector<CSpineVertex>& vSamples
                 fAngle = std::acos(fCos) * 57.295776f;
             }
         }
-        const float fLimit =
-            EvaluateRecordProfile(c_nLengthOptimization, vSamples[i].m_fPercent) * fThreshold;
+        const float fLimit = RecordProfile(c_nLengthOptimization, vSamples[i].m_fPercent) * fThreshold;
         if (fAngle < fLimit)
         {
             vSamples.erase(vSamples.begin() + static_cast<std::ptrdiff_t>(i));
@@ -548,7 +537,7 @@ int CBranchNode::ComputeMasterSegments(float fLodValue, int nLod)
     }
     const double dBase = std::trunc((std::trunc(r) + RecordInt(REC_SEGMENTS_RADIAL_ABSOLUTE) + 1.0) *
                                     RecordFloat(REC_SEGMENTS_SCALAR));
-    const double dLod = EvaluateRecordProfile(REC_DYNAMIC_LOD_RADIAL_SEGMENTS, fLodValue);
+    const double dLod = RecordProfile(REC_DYNAMIC_LOD_RADIAL_SEGMENTS, fLodValue);
     int m = std::max(CappedCount(std::trunc(dLod * dBase), c_dMaxRadialSegments, "radial"), 4);
     if (m_bExtension.load())
     {
@@ -567,11 +556,9 @@ int CBranchNode::ComputeMasterSegments(float fLodValue, int nLod)
         }
         return std::max(m, 4);
     }
-    const float fResolution = m_pGenerator != nullptr && m_pGenerator->GetModel() != nullptr
-                                  ? m_pGenerator->GetModel()->GetResolution()
-                                  : 0.0f;
-    m = CappedCount(static_cast<double>(m) *
-                        EvaluateRecordProfile(REC_SEGMENTS_RESOLUTION_RADIAL, fResolution),
+    const CTreeModel* pModel = GetModel();
+    const float fResolution = pModel != nullptr ? pModel->GetResolution() : 0.0f;
+    m = CappedCount(static_cast<double>(m) * RecordProfile(REC_SEGMENTS_RESOLUTION_RADIAL, fResolution),
                     c_dMaxRadialSegments, "radial");
     return std::max(m, 4);
 }

@@ -48,7 +48,7 @@ void CutIntoParts(const CSkin& cSource, Dravolith::EWindMode eMode, std::vector<
 
 bool CBranchNode::UvAreaCorners(int nMaterial, int nArea, OrlVec2 avecCorners[4]) const
 {
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     if (pModel == nullptr || nArea < 0)
     {
         return false;

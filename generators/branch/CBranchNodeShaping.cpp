@@ -493,7 +493,7 @@ int CBranchNode::GetFrameForLength(float fLength)
     {
         return c_nNeverFrame;
     }
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     OrlBezierSpline* pCurve = m_pGenerator != nullptr
                                   ? m_pGenerator->GetProfileCurveForDerivedProperty(REC_GROWTH_SPEED_SCALE)
                                   : nullptr;

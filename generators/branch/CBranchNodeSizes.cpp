@@ -10,6 +10,7 @@
 
 #include "assets/SMeshInfo.h"
 
+#include "framework/OrlMathConstants.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlProperty.h"
 
@@ -18,7 +19,6 @@
 
 namespace
 {
-constexpr float c_fTwoPi = 6.2831855f;
 constexpr float c_fRadiansToDegrees = 57.2957763671875f;
 // Answers of the LOD grouping.
 constexpr int c_nLodGroupBranch = 0;
@@ -226,7 +226,7 @@ int CBranchNode::GetMeshIndex(const SMeshInfo* pMesh, int nLod, int nLodOffset) 
         return -1;
     }
     float f = 0.0f;
-    const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const CTreeModel* pModel = GetModel();
     if (pModel != nullptr && pModel->GetNumLods() > 1)
     {
         f = std::min(1.0f,

@@ -151,7 +151,7 @@ void CBranchNode::ComputeSkin()
                 m_pUvCutData = NewUvTileData();
             }
             m_pUvCutData->m_bTipFirst = false;
-            const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+            const CTreeModel* pModel = GetModel();
             m_pUvCutData->m_vCuts.resize(
                 static_cast<std::size_t>(std::max(1, pModel != nullptr ? pModel->GetNumLods() : 1)));
             m_pUvCutData->m_bPatchwork = nStyle == c_nTilingPatchwork && !(bExtension && nOverride <= 0);
@@ -370,7 +370,7 @@ void CBranchNode::ComputeBranch(SLod& sLod, float fLodFraction, int nLodIndex, S
     CSkin& cSkin = sGeometry.m_cSkin;
     CNode* pParent = GetNodeParent();
     const bool bLod0 = &sLod == &m_cLod0;
-    const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const CTreeModel* pModel = GetModel();
 
     STexCoordValues sValues;
     FillBaseTexCoordValues(sValues);

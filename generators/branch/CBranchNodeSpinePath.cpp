@@ -258,7 +258,7 @@ float CBranchNode::ComputeInitialOrientation(OrlMatrix3& matOrientation, float& 
 
 void CBranchNode::ComputeSpine()
 {
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     CNode* pParent = GetNodeParent();
     const bool bExtension = m_bExtension.load();
     const OrlVec3 vecUp = OrlVec3::kUnitZ;

@@ -15,7 +15,7 @@
 
 int CBranchNode::LoopThreadCount() const
 {
-    const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const CTreeModel* pModel = GetModel();
     return pModel != nullptr ? std::max(1, pModel->GetComputeThreadCount()) : 1;
 }
 
@@ -51,7 +51,7 @@ void CBranchNode::UvAdjustLengthSamples(const STexCoordValues& sValues, SLod& sL
 
 void CBranchNode::InsertWholeVSamples(std::vector<CSpineVertex>& vSamples) const
 {
-    const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const CTreeModel* pModel = GetModel();
     const Dravolith::EWindMode eMode =
         pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::ENGINE;
     int nInserted = 0;

@@ -273,7 +273,7 @@ void CBranchNode::BuildSubDFaces()
         {
             e *= std::sqrt(std::max(sSample.m_fPercent, 0.0f));
         }
-        const float c = EvaluateRecordProfile(REC_SUBD_RELAX_SCALE, sSample.m_fPercent);
+        const float c = RecordProfile(REC_SUBD_RELAX_SCALE, sSample.m_fPercent);
         const float fWeight = c * fRelaxScale * e;
         const int nFirst = std::max(sSample.m_nBranchVertexStart, 0);
         const int nEnd =

@@ -13,6 +13,7 @@
 #include "geometry/SkinParallel.h"
 
 #include "framework/OrlConsole.h"
+#include "framework/OrlMathConstants.h"
 
 #include <omp.h>
 
@@ -22,7 +23,6 @@
 
 namespace
 {
-constexpr float c_fTwoPi = 6.2831855f;
 // V per unit of length of the relative V style.
 constexpr float c_fRelativeVRate = 0.075f;
 
@@ -156,7 +156,7 @@ void CBranchNode::FillBaseTexCoordValues(STexCoordValues& sValues)
     }
 
     // Cutout meshes cut along U: offset and twist would move them off their places.
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     if (pModel != nullptr && RecordBool(REC_FEATURES_MESH_ENABLED))
     {
         std::vector<int> vCutouts;
@@ -314,7 +314,7 @@ void CBranchNode::LayOutSpineV(SLod& sLod, const STexCoordValues& sValues, bool 
     const auto R = [&vSamples](int i) { return vSamples[static_cast<std::size_t>(i)].m_fRadius; };
     const float L = D(n - 1) - D(0);
 
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     const float A = pModel != nullptr
                         ? pModel->GetAssets()->GetMaterialAspectRatio(static_cast<int>(m_uiMaterialId),
                                                                       bTiles ? m_nInheritedMaterialSlot : -10)
@@ -378,7 +378,7 @@ void CBranchNode::LayOutSpineV(SLod& sLod, const STexCoordValues& sValues, bool 
         vSkewProfile.resize(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i)
         {
-            vSkewProfile[static_cast<std::size_t>(i)] = EvaluateRecordProfile(REC_UV_V_SKEW_CORRECTION, P(i));
+            vSkewProfile[static_cast<std::size_t>(i)] = RecordProfile(REC_UV_V_SKEW_CORRECTION, P(i));
         }
     }
     const auto SkewFactor = [&](int i, float g)
@@ -454,7 +454,7 @@ void CBranchNode::LayOutSpineV(SLod& sLod, const STexCoordValues& sValues, bool 
             float v = 0.0f;
             if (sValues.m_bVAbsolute)
             {
-                v = EvaluateRecordProfile(REC_UV_V_SCALE, P(i)) * P(i) * sValues.m_fVScale + O +
+                v = RecordProfile(REC_UV_V_SCALE, P(i)) * P(i) * sValues.m_fVScale + O +
                     (bExtension ? fPe : 0.0f);
             }
             else if (sValues.m_bVKeepAspect)

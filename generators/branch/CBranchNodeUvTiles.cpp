@@ -8,6 +8,8 @@
 
 #include "generators/branch/CBranchNode.h"
 
+#include "framework/OrlMathConstants.h"
+
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
@@ -21,7 +23,6 @@
 
 namespace
 {
-constexpr float c_fTwoPi = 6.2831855f;
 constexpr int c_nNoArea = -10;
 
 // A material record with its weight and area.
@@ -335,7 +336,7 @@ void CBranchNode::ComputeBranchVCoordsForPatchwork(SLod& sLod, int nLod, const S
 
     const Dravolith::EWindMode eMode = [this]()
     {
-        CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+        CTreeModel* pModel = GetModel();
         return pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::ENGINE;
     }();
     for (const std::pair<float, float>& sBorder : vBorders)
@@ -408,7 +409,7 @@ void CBranchNode::MarkUvTileForDrop(OrlRay& cRay, int nUvArea)
     // A mark of an earlier drop never carries over to this one.
     sData.m_nMarkedTile = -1;
     sData.m_nMarkedArea = c_nNoArea;
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     const int nLod = pModel != nullptr ? pModel->m_nDrawLod : 0;
     if (nLod < 0 || static_cast<std::size_t>(nLod) >= sData.m_vCuts.size())
     {

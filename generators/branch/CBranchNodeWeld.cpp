@@ -230,10 +230,10 @@ void CBranchNode::ComputeWeldRing(bool bUseCaster)
     OrlMatrix3 matInitial;
     float fRollOut = 0.0f;
     const float fLength = ComputeInitialOrientation(matInitial, fRollOut);
-    const float q = std::clamp(
-        RecordFloat(REC_SQUASH_AMOUNT) * EvaluateRecordProfile(REC_SQUASH_AMOUNT, 0.0f), 0.0f, 0.99999f);
+    const float q =
+        std::clamp(RecordFloat(REC_SQUASH_AMOUNT) * RecordProfile(REC_SQUASH_AMOUNT, 0.0f), 0.0f, 0.99999f);
     const float qr = RecordFloat(REC_SQUASH_ROTATE);
-    const float qp = EvaluateRecordProfile(REC_SQUASH_ROTATE, 0.0f);
+    const float qp = RecordProfile(REC_SQUASH_ROTATE, 0.0f);
     if (!(fLength > 0.0f))
     {
         Unweld(true);

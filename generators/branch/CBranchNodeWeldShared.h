@@ -2,10 +2,10 @@
 // Constants and helpers that the branch's weld sources share (CBranchNodeWeld.cpp and
 // CBranchNodeWeldVariants.cpp).
 
+#include "framework/OrlMathConstants.h"
+
 namespace BranchWeld
 {
-constexpr float c_fPi = 3.14159265f;
-constexpr float c_fTwoPi = 6.2831855f;
 // Ring sizes are turned into turns around the parent with this fixed spread factor.
 constexpr float c_fRingSpread = 1.18f;
 constexpr float c_fMinOffset = 0.0001f;

@@ -156,14 +156,13 @@ void CBranchNode::ComputeMeshWeldRing()
     const int n = WeldRingCount(true, true);
     SizeRings(sWeld, n);
 
-    const float q = std::clamp(
-        RecordFloat(REC_SQUASH_AMOUNT) * EvaluateRecordProfile(REC_SQUASH_AMOUNT, 0.0f), 0.0f, 0.99999f);
+    const float q =
+        std::clamp(RecordFloat(REC_SQUASH_AMOUNT) * RecordProfile(REC_SQUASH_AMOUNT, 0.0f), 0.0f, 0.99999f);
     OrlVec3 vecSquashAxis(1.0f, 0.0f, 0.0f);
     if (q > 0.0f)
     {
         OrlMatrix3 Fq = F;
-        Fq.RotateY(
-            -(RecordFloat(REC_SQUASH_ROTATE) * EvaluateRecordProfile(REC_SQUASH_ROTATE, 0.0f) * 180.0f));
+        Fq.RotateY(-(RecordFloat(REC_SQUASH_ROTATE) * RecordProfile(REC_SQUASH_ROTATE, 0.0f) * 180.0f));
         vecSquashAxis = Fq * OrlVec3(1.0f, 0.0f, 0.0f);
         vecSquashAxis.Normalize();
     }
@@ -276,7 +275,7 @@ void CBranchNode::ComputeStartNodeWeldRing()
     }
     CNoise cNoise(1, 0.8f);
     cNoise.m_cFastNoise.SetSeed(RecordInt(REC_FLARES_SEED));
-    const float h = EvaluateRecordProfile(REC_FLARES_PINCH, 0.0f) * fPinch * -0.5f + 0.5f;
+    const float h = RecordProfile(REC_FLARES_PINCH, 0.0f) * fPinch * -0.5f + 0.5f;
     // The flare factor; bHalf gives the inner ring's half strength.
     const auto Flare = [&](float ti, bool bHalf) -> float
     {
@@ -600,7 +599,7 @@ void CBranchNode::FakeAWeldRing(SWeldData& sOut, int nLod, float fLodFraction)
     const float fTotal = vDistances[n - 1];
     const int nCount = ComputeMasterSegments(fLodFraction, nLod);
     SizeRings(sOut, nCount);
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     const Dravolith::EWindMode eMode =
         pModel != nullptr ? pModel->m_cWindStateMgr.GetMode() : Dravolith::ENGINE;
     for (int j = 0; j < nCount; ++j)

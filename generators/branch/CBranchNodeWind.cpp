@@ -163,7 +163,7 @@ float ScaleWeight(float x, float fNumerator, float fDenominator, float t)
 
 Dravolith::EWindMode CBranchNode::ModelWindMode() const
 {
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     return pModel != nullptr ? static_cast<EWindMode>(pModel->m_cWindStateMgr.GetMode())
                              : SBranchWindData::GetDefaultMode();
 }
@@ -259,7 +259,7 @@ void CBranchNode::ComputeSecondaryWindDataLegacy(SLod& sLod)
     const float fFraction = Fraction(std::fabs(fRotation));
     for (CSpineVertex& sSample : vSamples)
     {
-        const float c = std::max(0.0f, EvaluateRecordProfile(REC_WIND_LEGACY_WEIGHT, sSample.m_fPercent));
+        const float c = std::max(0.0f, RecordProfile(REC_WIND_LEGACY_WEIGHT, sSample.m_fPercent));
         float* w = sSample.m_sWindData.m_afData;
         std::copy(afOwn, afOwn + 4, w);
         if (m_nWindLevel == 1)
@@ -338,14 +338,13 @@ void CBranchNode::ComputeSecondaryWindDataSdk(SLod& sLod)
             float fDistance = 0.0f;
             if (!bAnatomical)
             {
-                fWeight =
-                    Clamp01(fValue * EvaluateRecordProfile(REC_WIND_GAMES_WEIGHT_VALUE, sSample.m_fPercent));
+                fWeight = Clamp01(fValue * RecordProfile(REC_WIND_GAMES_WEIGHT_VALUE, sSample.m_fPercent));
             }
             else if (i > 0 && fRate > 0.0f && m_fRadius > 0.0f)
             {
                 fRun += (sSample.m_fLength - vSamples[i - 1].m_fLength) * fRate;
                 fDistance = fRun;
-                fWeight = Clamp01(EvaluateRecordProfile(REC_WIND_GAMES_WEIGHT_AMOUNT, fDistance));
+                fWeight = Clamp01(RecordProfile(REC_WIND_GAMES_WEIGHT_AMOUNT, fDistance));
             }
             float* w = sSample.m_sWindData.m_afData;
             if (m_nWindLevel == 1)
@@ -475,7 +474,7 @@ void CBranchNode::ComputeLayeredWindData(SLod& sLod, Dravolith::EWindMode eMode,
 
     for (CSpineVertex& sSample : vSamples)
     {
-        const float c = EvaluateRecordProfile(nWeight, sSample.m_fPercent);
+        const float c = RecordProfile(nWeight, sSample.m_fPercent);
         sSample.m_sWindData = sData;
         float t = s * sSample.m_fPercent;
         if (fChain > 0.0f)
@@ -636,7 +635,7 @@ CNode::SWindPropagationData CBranchNode::GetWindPropagationData(int nLevel)
 
 float CBranchNode::AdjustWindWeight(float fWeight)
 {
-    return EvaluateRecordProfile(REC_WIND_GAMES_WEIGHT_AMOUNT, fWeight);
+    return RecordProfile(REC_WIND_GAMES_WEIGHT_AMOUNT, fWeight);
 }
 
 int CBranchNode::GetWindWeightPropertyIndex() const

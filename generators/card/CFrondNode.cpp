@@ -1,6 +1,6 @@
 #include "generators/card/CFrondNode.h"
 
-#include "generators/kind/KindRecordRows.h"
+#include "generators/kind/SKindRecordRow.h"
 
 #include "model/node/TNodeKind.h"
 
@@ -29,17 +29,17 @@ using namespace dvkind;
 
 // The frond's records so far: its material group, shape, lighting and width segments.
 // clang-format off
-const SRow c_aRows[] = {
-    {"Material:Frond", 'I', 0.0f, 0.0f, -c_fMax, c_fMax, MATERIAL | MESH | FRAME, 0, 0, nullptr},
-    {"Shape:Boundary:Start", 'R', 0.0f, 0.0f, 0.0f, 1.0f, PARENT | VARIANCE | FRAME, MAX, 0, nullptr},
-    {"Shape:Boundary:End", 'R', 1.0f, 0.0f, 0.0f, 1.0f, PARENT | VARIANCE | FRAME, MAX, 0, nullptr},
-    {"Shape:Scale:Width", 'R', 1.0f, 0.0f, 0.0f, c_fMax, PARENT | PROFILE | VARIANCE | FRAME, MAX, MAX, nullptr},
-    {"Shape:Scale:Height", 'R', 1.0f, 0.0f, 0.0f, c_fMax, PARENT | PROFILE | VARIANCE | FRAME, MAX, MAX, nullptr},
-    {"Lighting:Alignment", 'R', 0.0f, 0.0f, 0.0f, c_fMax, PARENT | PROFILE | VARIANCE | FRAME, MAX, MAX, nullptr},
-    {"Lighting:Spread", 'R', 0.0f, 0.0f, 0.0f, c_fMax, PARENT | PROFILE | VARIANCE | FRAME, MAX, MAX, nullptr},
-    {"Segments:Width:Absolute", 'I', 4.0f, 0.0f, 0.0f, 100000.0f, PARENT | FRAME, MAX, 0, nullptr},
-    {"Segments:Width: + Relative", 'R', 1.0f, 0.0f, 0.0f, c_fMax, PARENT | FRAME, MAX, 0, nullptr},
-    {"Shape:Roll", 'R', 0.0f, 0.0f, -c_fMax, c_fMax, PARENT | PROFILE | VARIANCE | FRAME, MAX, LINEAR_GROWTH, nullptr},
+const SKindRecordRow c_aRows[] = {
+    {"Material:Frond", INT, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, FRAME | ASSET | GROUP | MESH},
+    {"Shape:Boundary:Start", REAL, 0.0f, 0.0f, 0.0f, 1.0f, -1, MAX, KEEP, PARENT | VARIANCE | FRAME},
+    {"Shape:Boundary:End", REAL, 1.0f, 0.0f, 0.0f, 1.0f, -1, MAX, KEEP, PARENT | VARIANCE | FRAME},
+    {"Shape:Scale:Width", REAL, 1.0f, 0.0f, 0.0f, c_fMax, -1, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME},
+    {"Shape:Scale:Height", REAL, 1.0f, 0.0f, 0.0f, c_fMax, -1, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME},
+    {"Lighting:Alignment", REAL, 0.0f, 0.0f, 0.0f, c_fMax, -1, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME},
+    {"Lighting:Spread", REAL, 0.0f, 0.0f, 0.0f, c_fMax, -1, MAX, MAX, PROFILE | PARENT | VARIANCE | FRAME},
+    {"Segments:Width:Absolute", INT, 4.0f, 0.0f, 0.0f, 100000.0f, -1, MAX, KEEP, PARENT | FRAME},
+    {"Segments:Width: + Relative", REAL, 1.0f, 0.0f, 0.0f, c_fMax, -1, MAX, KEEP, PARENT | FRAME},
+    {"Shape:Roll", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, MAX, GROWTH, PROFILE | PARENT | VARIANCE | FRAME},
 };
 // clang-format on
 } // namespace

@@ -1,6 +1,6 @@
 #include "generators/leaf/CLeafNode.h"
 
-#include "generators/kind/KindRecordRows.h"
+#include "generators/kind/SKindRecordRow.h"
 
 #include "model/node/TNodeKind.h"
 
@@ -29,19 +29,19 @@ using namespace dvkind;
 
 // The legacy leaf's records so far: weld, leaves, mesh orientation and lighting.
 // clang-format off
-const SRow c_aRows[] = {
-    {"Placement:Weld", 'B', 0.0f, 0.0f, -c_fMax, c_fMax, FRAME, 0, 0, nullptr},
-    {"Leaves:Size", 'R', 4.0f, 0.5f, 0.0f, c_fMax, CURVE | VARIANCE | SKIN, 0, 0, nullptr},
-    {"Leaves:Use actual size", 'B', 0.0f, 0.0f, -c_fMax, c_fMax, SKIN, 0, 0, nullptr},
-    {"Leaves:Flip", 'B', 1.0f, 0.0f, -c_fMax, c_fMax, SKIN, 0, 0, nullptr},
-    {"Leaves:Type", 'I', 0.0f, 0.0f, -c_fMax, c_fMax, MATERIAL | GEOMETRY | SKIN, 0, 0, nullptr},
-    {"Meshes:Alignment", 'R', 1.0f, 0.0f, 0.0f, 1.0f, CURVE | VARIANCE | SKIN, 0, 0, nullptr},
-    {"Meshes:Hang", 'R', 0.5f, 0.0f, 0.0f, 1.0f, CURVE | VARIANCE | SKIN, 0, 0, nullptr},
-    {"Meshes:Up rotation", 'R', 0.0f, 0.0f, -c_fMax, c_fMax, CURVE | VARIANCE | SKIN, 0, 0, nullptr},
-    {"Meshes:Out rotation", 'R', 0.0f, 0.0f, -c_fMax, c_fMax, CURVE | VARIANCE | SKIN, 0, 0, nullptr},
-    {"Meshes:Right rotation", 'R', 0.0f, 0.0f, -c_fMax, c_fMax, CURVE | VARIANCE | SKIN, 0, 0, nullptr},
-    {"Lighting:Global smoothing", 'R', 0.5f, 0.0f, 0.0f, 1.0f, CURVE | VARIANCE | SKIN, 0, 0, nullptr},
-    {"Lighting:Puffiness", 'R', 0.0f, 0.0f, 0.0f, 1.0f, CURVE | VARIANCE | SKIN, 0, 0, nullptr},
+const SKindRecordRow c_aRows[] = {
+    {"Placement:Weld", BOOLEAN, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, FRAME},
+    {"Leaves:Size", REAL, 4.0f, 0.5f, 0.0f, c_fMax, -1, KEEP, KEEP, CURVE | VARIANCE | SKIN},
+    {"Leaves:Use actual size", BOOLEAN, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, SKIN},
+    {"Leaves:Flip", BOOLEAN, 1.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, SKIN},
+    {"Leaves:Type", INT, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, SKIN | ASSET | GROUP | GEOMETRY},
+    {"Meshes:Alignment", REAL, 1.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, KEEP, CURVE | VARIANCE | SKIN},
+    {"Meshes:Hang", REAL, 0.5f, 0.0f, 0.0f, 1.0f, -1, KEEP, KEEP, CURVE | VARIANCE | SKIN},
+    {"Meshes:Up rotation", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, CURVE | VARIANCE | SKIN},
+    {"Meshes:Out rotation", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, CURVE | VARIANCE | SKIN},
+    {"Meshes:Right rotation", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, CURVE | VARIANCE | SKIN},
+    {"Lighting:Global smoothing", REAL, 0.5f, 0.0f, 0.0f, 1.0f, -1, KEEP, KEEP, CURVE | VARIANCE | SKIN},
+    {"Lighting:Puffiness", REAL, 0.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, KEEP, CURVE | VARIANCE | SKIN},
 };
 // clang-format on
 } // namespace

@@ -1,6 +1,6 @@
 #include "generators/mesh/CCapNode.h"
 
-#include "generators/kind/KindRecordRows.h"
+#include "generators/kind/SKindRecordRow.h"
 
 #include "model/node/TNodeKind.h"
 
@@ -29,30 +29,30 @@ using namespace dvkind;
 
 // The cap's 23 records in record order.
 // clang-format off
-const SRow c_aRows[] = {
-    {"Cap:Material", 'I', 0.0f, 0.0f, -c_fMax, c_fMax, MATERIAL | FRAME, 0, 0, nullptr},
-    {"Cap:Angle", 'R', 0.0f, 0.0f, -c_fMax, c_fMax, PARENT | VARIANCE | SKIN, MAX, 0, nullptr},
-    {"Cap:Scale", 'R', 1.0f, 0.0f, 0.0f, 1.0f, PARENT | VARIANCE | SKIN, MAX, 0, nullptr},
-    {"Cap:Offset", 'R', 0.0f, 0.0f, -c_fMax, c_fMax, PARENT | VARIANCE | SKIN, MAX, 0, nullptr},
-    {"Cap:Slope", 'R', 0.5f, 0.0f, -c_fMax, c_fMax, PARENT | VARIANCE | SKIN, MAX, 0, nullptr},
-    {"Cap:Spread", 'R', 0.0f, 0.0f, -1.0f, 1.0f, PARENT | PROFILE | VARIANCE | SKIN, MAX, EXP_GROWTH, nullptr},
-    {"Cap:Lip:Thickness", 'R', 0.0f, 0.0f, 0.0f, 1.0f, PARENT | VARIANCE | SKIN, MAX, 0, nullptr},
-    {"Cap:Lip:Height", 'R', 0.0f, 0.0f, 0.0f, 3.0f, PARENT | PROFILE | VARIANCE | SKIN, MAX, ROUND, nullptr},
-    {"Segments:Rings", 'I', 1.0f, 0.0f, 0.0f, c_fMax, PARENT | SKIN, MAX, 0, nullptr},
-    {"Segments:Lip", 'I', 1.0f, 0.0f, 1.0f, c_fMax, PARENT | SKIN, MAX, 0, nullptr},
-    {"Displacement:Source", 'I', 0.0f, 0.0f, -c_fMax, c_fMax, ROUGHNESS | SKIN, 0, 0, nullptr},
-    {"Displacement:Amount", 'R', 0.25f, 0.0f, -c_fMax, c_fMax, PARENT | PROFILE | VARIANCE | SKIN, MAX, MAX, nullptr},
-    {"Displacement:U offset", 'R', 0.0f, 0.0f, -c_fMax, c_fMax, PARENT | VARIANCE | SKIN, MAX, 0, nullptr},
-    {"Displacement:V offset", 'R', 0.0f, 0.0f, -c_fMax, c_fMax, PARENT | VARIANCE | SKIN, MAX, 0, nullptr},
-    {"Displacement:UV tile", 'R', 1.0f, 0.0f, -c_fMax, c_fMax, PARENT | VARIANCE | SKIN, MAX, 0, nullptr},
-    {"Displacement:Angle", 'R', 0.0f, 0.0f, -c_fMax, c_fMax, PARENT | VARIANCE | SKIN, MAX, 0, nullptr},
-    {"Dynamic LOD:Weight", 'R', 1.0f, 0.0f, 0.0f, c_fMax, PARENT | VARIANCE | FRAME, MAX, 0, nullptr},
-    {"Dynamic LOD:Ring segments", 'R', 1.0f, 0.0f, 0.0f, 1.0f, PROFILE, 0, LINEAR_DECAY, nullptr},
-    {"Dynamic LOD:Lip segments", 'R', 1.0f, 0.0f, 0.0f, 1.0f, PROFILE, 0, LINEAR_DECAY, nullptr},
-    {"Lightmap:Branch weight", 'R', 0.0f, 0.0f, 0.0f, c_fMax, PARENT | VARIANCE | FRAME, MAX, 0, nullptr},
-    {"Lightmap:Cap weight", 'R', 0.0f, 0.0f, 0.0f, c_fMax, PARENT | VARIANCE | FRAME, MAX, 0, nullptr},
-    {"Segments:Rings resolution", 'R', 1.0f, 0.0f, 0.0f, 1.0f, PROFILE | FRAME, 0, MAX, nullptr},
-    {"Segments:Lip resolution", 'R', 1.0f, 0.0f, 0.0f, 1.0f, PROFILE | FRAME, 0, MAX, nullptr},
+const SKindRecordRow c_aRows[] = {
+    {"Cap:Material", INT, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, FRAME | ASSET | GROUP},
+    {"Cap:Angle", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | SKIN},
+    {"Cap:Scale", REAL, 1.0f, 0.0f, 0.0f, 1.0f, -1, MAX, KEEP, PARENT | VARIANCE | SKIN},
+    {"Cap:Offset", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | SKIN},
+    {"Cap:Slope", REAL, 0.5f, 0.0f, -c_fMax, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | SKIN},
+    {"Cap:Spread", REAL, 0.0f, 0.0f, -1.0f, 1.0f, -1, MAX, EXP_GROWTH, PROFILE | PARENT | VARIANCE | SKIN},
+    {"Cap:Lip:Thickness", REAL, 0.0f, 0.0f, 0.0f, 1.0f, -1, MAX, KEEP, PARENT | VARIANCE | SKIN},
+    {"Cap:Lip:Height", REAL, 0.0f, 0.0f, 0.0f, 3.0f, -1, MAX, ROUND, PROFILE | PARENT | VARIANCE | SKIN},
+    {"Segments:Rings", INT, 1.0f, 0.0f, 0.0f, c_fMax, -1, MAX, KEEP, PARENT | SKIN},
+    {"Segments:Lip", INT, 1.0f, 0.0f, 1.0f, c_fMax, -1, MAX, KEEP, PARENT | SKIN},
+    {"Displacement:Source", INT, 0.0f, 0.0f, -c_fMax, c_fMax, -1, KEEP, KEEP, SKIN | ROUGHNESS},
+    {"Displacement:Amount", REAL, 0.25f, 0.0f, -c_fMax, c_fMax, -1, MAX, MAX, PROFILE | PARENT | VARIANCE | SKIN},
+    {"Displacement:U offset", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | SKIN},
+    {"Displacement:V offset", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | SKIN},
+    {"Displacement:UV tile", REAL, 1.0f, 0.0f, -c_fMax, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | SKIN},
+    {"Displacement:Angle", REAL, 0.0f, 0.0f, -c_fMax, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | SKIN},
+    {"Dynamic LOD:Weight", REAL, 1.0f, 0.0f, 0.0f, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | FRAME},
+    {"Dynamic LOD:Ring segments", REAL, 1.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, DECAY, PROFILE},
+    {"Dynamic LOD:Lip segments", REAL, 1.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, DECAY, PROFILE},
+    {"Lightmap:Branch weight", REAL, 0.0f, 0.0f, 0.0f, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | FRAME},
+    {"Lightmap:Cap weight", REAL, 0.0f, 0.0f, 0.0f, c_fMax, -1, MAX, KEEP, PARENT | VARIANCE | FRAME},
+    {"Segments:Rings resolution", REAL, 1.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, MAX, PROFILE | FRAME},
+    {"Segments:Lip resolution", REAL, 1.0f, 0.0f, 0.0f, 1.0f, -1, KEEP, MAX, PROFILE | FRAME},
 };
 // clang-format on
 } // namespace

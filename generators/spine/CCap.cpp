@@ -7,6 +7,7 @@
 #include "geometry/CSkinVertex.h"
 
 #include "framework/OrlConsole.h"
+#include "framework/OrlMathConstants.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlXMLInterface.h"
 
@@ -17,7 +18,6 @@
 
 namespace
 {
-constexpr float c_fTwoPi = 6.28318530717958647692f;
 constexpr float c_fDegreesPerRadian = 57.295776f;
 
 OrlVec3 Unit(OrlVec3 v)

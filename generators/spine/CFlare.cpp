@@ -1,13 +1,13 @@
 #include "generators/spine/CFlare.h"
 
+#include "framework/OrlMathConstants.h"
+
 #include "model/node/COffsetProperty.h"
 
 #include <cmath>
 
 namespace
 {
-constexpr float c_fPi = 3.14159265358979f;
-constexpr float c_fTwoPi = 2.0f * c_fPi;
 
 // fFalloff shaped by the property's profile; unshaped without a property.
 float Shape(float fFalloff, const COffsetProperty* pProperty, OrlBezierSpline* pCurve,

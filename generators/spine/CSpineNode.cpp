@@ -49,16 +49,13 @@ float ListFloat(const CNode::PropertyList& vProperties, int nRecord)
 }
 } // namespace
 
-CSpineNode::CSpineNode()
-{
-    m_pOffsetProperties = m_acOffsetProperties;
-}
+CSpineNode::CSpineNode() = default;
 
 CSpineNode::~CSpineNode()
 {
     if (IsHandDrawn())
     {
-        CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+        CTreeModel* pModel = GetModel();
         if (pModel != nullptr)
         {
             pModel->KillControlPoints(this, true);
@@ -70,44 +67,6 @@ CSpineNode::~CSpineNode()
     {
         pSpine.reset();
     }
-}
-
-// --- Record values ------------------------------------------------------------------------------------------
-
-float CSpineNode::RecordFloat(int nRecord) const
-{
-    return m_acOffsetProperties[nRecord].GetAsFloat(m_vEdits);
-}
-
-int CSpineNode::RecordInt(int nRecord) const
-{
-    return m_acOffsetProperties[nRecord].GetAsInt(m_vEdits);
-}
-
-bool CSpineNode::RecordBool(int nRecord) const
-{
-    return m_acOffsetProperties[nRecord].GetAsBool(m_vEdits);
-}
-
-int CSpineNode::RecordEnumeration(int nRecord) const
-{
-    return m_acOffsetProperties[nRecord].GetAsEnumeration(m_vEdits, false);
-}
-
-float CSpineNode::RecordProfile(int nRecord, float fX) const
-{
-    OrlBezierSpline* pCurve = nullptr;
-    if (m_pGenerator != nullptr)
-    {
-        pCurve = m_pGenerator->GetProfileCurveForDerivedProperty(static_cast<unsigned int>(nRecord));
-    }
-    return m_acOffsetProperties[nRecord].EvaluateProfile(fX, pCurve, m_vEdits);
-}
-
-int CSpineNode::RecordSeed(int nRecord) const
-{
-    const COffsetProperty& cProperty = m_acOffsetProperties[nRecord];
-    return cProperty.GetBaseValueAsInt() + cProperty.GetRawPropertyValueAsInt(m_vEdits);
 }
 
 // --- Levels -------------------------------------------------------------------------------------------------

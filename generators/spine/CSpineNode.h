@@ -18,15 +18,17 @@
 // once, before any computation, and only read afterwards; so is the map of level-of-detail bases, which
 // generators fill while they prepare a computation on the interface thread.
 
-#include "generators/kind/STexCoordValues.h"
-#include "generators/kind/SpotMasks.h"
 #include "generators/spine/CCap.h"
 #include "generators/spine/CFlare.h"
+#include "generators/spine/CSpineNodeRecordList.h"
+#include "generators/kind/STexCoordValues.h"
+#include "generators/kind/SpotMasks.h"
+#include "generators/kind/KindRecordList.h"
+#include "generators/kind/TRecordKind.h"
 
 #include "model/node/CNode.h"
 #include "model/node/COffsetProperty.h"
 #include "model/node/CSpineVertex.h"
-#include "model/node/TNodeKind.h"
 
 #include "geometry/CBone.h"
 #include "geometry/CSkin.h"
@@ -47,7 +49,7 @@
 
 class CControlPoint;
 
-class CSpineNode : public TNodeKind<CSpineNode>
+class CSpineNode : public TRecordKind<CSpineNode, 0 DV_SPINE_RECORDS(DV_KIND_RECORD_ONE)>
 {
 public:
     // The parts of a spine.
@@ -58,97 +60,12 @@ public:
         PART_RIGHT = 2
     };
 
-    // Indices of the records the node reads; the table holds NUM_RECORDS records in all.
+    // Indices of the records, one per entry of the record list.
     enum ERecords
     {
-        REC_SEGMENTS_LENGTH = 1,
-        REC_SPINE_LENGTH = 2,
-        REC_SPINE_START_ANGLE = 3,
-        REC_SPINE_DISTURBANCE_SEED = 5,
-        REC_SPINE_BREAK_CHANCE = 6,
-        REC_SPINE_BROKEN = 7,
-        REC_SPINE_BREAK_SPOT = 8,
-        REC_SPINE_BREAK_SEED = 9,
-        REC_GEOMETRY_BRANCH = 12,
-        REC_SEGMENTS_RADIAL = 13,
-        REC_BRANCH_RADIUS = 14,
-        REC_MATERIALS_BRANCH = 16,
-        REC_TEX_BASE_STYLE = 18,
-        REC_TEX_BASE_U_TILE = 19,
-        REC_TEX_BASE_V_TILE = 20,
-        REC_TEX_BASE_U_OFFSET = 21,
-        REC_TEX_BASE_V_OFFSET = 22,
-        REC_TEX_BASE_TWIST = 23,
-        REC_TEX_BASE_FLIP_TWIST = 24,
-        REC_TEX_DETAIL_STYLE = 25,
-        REC_TEX_DETAIL_U_TILE = 26,
-        REC_TEX_DETAIL_V_TILE = 27,
-        REC_TEX_DETAIL_U_OFFSET = 28,
-        REC_TEX_DETAIL_V_OFFSET = 29,
-        REC_TEX_DETAIL_TWIST = 30,
-        REC_TEX_DETAIL_CLAMP_STYLE = 32,
-        REC_TEX_DETAIL_CLAMP_LEFT = 33,
-        REC_TEX_DETAIL_CLAMP_RIGHT = 34,
-        REC_TEX_DETAIL_CLAMP_BOTTOM = 35,
-        REC_TEX_DETAIL_CLAMP_TOP = 36,
-        REC_FLARES_SEED = 44,
-        REC_FLARES_NUMBER = 45,
-        REC_FLARES_BALANCE = 46,
-        REC_FLARES_LENGTH = 47,
-        REC_FLARES_WIDTH = 48,
-        REC_FLARES_HEIGHT = 49,
-        REC_MATERIALS_CAP = 50,
-        REC_CAP_BORDER = 53,
-        REC_SEGMENTS_CAP = 55,
-        REC_WELD_ENABLED = 63,
-        REC_WELD_TEXTURE_PULL = 65,
-        REC_SEGMENTS_WELD = 67,
-        REC_WELD_UPPER_SPREAD = 68,
-        REC_WELD_LOWER_SPREAD = 69,
-        REC_WELD_DISTANCE = 70,
-        REC_GEOMETRY_FROND = 71,
-        REC_SEGMENTS_FROND_SHAPE = 72,
-        REC_FROND_WIDTH = 75,
-        REC_MATERIALS_FROND = 79,
-        REC_SEGMENTS_STYLE = 95,
-        REC_PHYSICS_BONES = 96,
-        REC_LOD_RADIAL_SEGMENTS = 98,
-        REC_BIFURCATION_SEED = 106,
-        REC_BIFURCATION_DISTANCE = 111,
-        REC_BIFURCATION_RADIUS_SCALE = 114,
-        REC_BIFURCATION_LEFT_RADIUS_SCALE = 117,
-        REC_BIFURCATION_RIGHT_RADIUS_SCALE = 119,
-        REC_BIFURCATION_LEFT_BREAK_SPOT = 120,
-        REC_BIFURCATION_RIGHT_BREAK_SPOT = 121,
-        REC_BIFURCATION_BREAK_STYLE = 123,
-        REC_WIND_APPLY = 124,
-        REC_WIND_WEIGHT = 125,
-        REC_SEGMENTS_MULTIPLIER = 128,
-        REC_LOD_SEGMENT_MULTIPLIER = 135,
-        REC_PHYSICS_BONE_STYLE = 136,
-        REC_PHYSICS_CAP_OVERRIDE = 138,
-        REC_SEGMENTS_OPTIMIZATION = 146,
-        REC_BRANCH_CLAMP_RADIUS = 148,
-        REC_LOD_OPTIMIZATION = 149,
-        REC_GEOMETRY_CAP = 151,
-        REC_GEOMETRY_LEAF_STYLE_FRONDS = 162,
-        REC_WIND_GROUP = 163,
-        REC_WIND_EDIT_GLOBAL = 165,
-        REC_SPINE_PERTURBANCE = 166,
-        REC_HAND_DRAWN_TOGGLE = 167,
-        REC_BRANCH_ROLL = 170,
-        REC_SPINE_LENGTH_STYLE = 174,
-        REC_SPINE_LENGTH_PERCENT = 175,
-        REC_SPINE_LIMIT_LENGTH = 176,
-        REC_BRANCH_RADIUS_STYLE = 177,
-        REC_WELD_BLEND_OFFSET = 178,
-        REC_MATERIALS_SYNC_INDEX = 179,
-        REC_WELD_BLEND_STYLE = 180,
-        REC_WELD_RATIO = 185,
-        REC_WELD_STYLE = 191,
-        REC_LIGHTMAP_WEIGHT = 194,
-        NUM_RECORDS = 196
+        DV_SPINE_RECORDS(DV_KIND_RECORD_INDEX) NUM_RECORDS
     };
+    static_assert(NUM_RECORDS == 196 && NUM_RECORDS == c_nRecords, "the spine kind has 196 records");
 
     // The seed names, in stream order.
     enum ESeeds
@@ -291,6 +208,8 @@ public:
     // "Spine".
     static const char* TypeName();
     static void FillKindTables(SNodeKindTables& sTables);
+    // The rows of the records, NUM_RECORDS of them, in record order.
+    static const dvkind::SKindRecordRow* RecordRows();
     // The records, NUM_RECORDS of them, built from the table.
     static void BuildRecords(std::vector<SPropertyRec>& vRecs);
     // The display order for nRecordCount records: the fixed permutation when the count is NUM_RECORDS;
@@ -300,8 +219,6 @@ public:
     // first byte, asset kinds in the second, interface reactions in the third, saving and editing in the
     // fourth; the fifth is always 0.
     static std::array<std::uint8_t, 5> PackFlagBytes(const SPropertyRec& sRec);
-    // Sets the record's flags from the first four flag bytes.
-    static void ApplyFlagBytes(SPropertyRec& sRec, const std::array<std::uint8_t, 4>& aucBytes);
 
     // 2: the generator inserts its seed properties at display position 2.
     int GetSeedIndex() const override;
@@ -442,16 +359,6 @@ public:
                                    const CSpineVertex* pB, const SGeometry* pGeometry, OrlVec3& vecPoint,
                                    float& fGap) const;
 
-    // --- Record values -----------------------------------------------------------------------------------
-    float RecordFloat(int nRecord) const;
-    int RecordInt(int nRecord) const;
-    bool RecordBool(int nRecord) const;
-    int RecordEnumeration(int nRecord) const;
-    // The record's profile at x: the node's edited curve plus the generator's, else the generator's.
-    float RecordProfile(int nRecord, float fX) const;
-    // The base value plus the node's raw edit, as an integer.
-    int RecordSeed(int nRecord) const;
-
     // --- Levels ------------------------------------------------------------------------------------------
     // Level 0, made with one geometry per part (three when forked) when missing.
     SLod& PrepareLevelZero();
@@ -460,7 +367,6 @@ public:
     int NumParts() const { return m_bBifurcated ? 3 : 1; }
 
     // --- Members -----------------------------------------------------------------------------------------
-    COffsetProperty m_acOffsetProperties[NUM_RECORDS];
     OrlVariant m_acAltValues[3];
     std::vector<std::unique_ptr<SLod>> m_vLods;
     std::array<std::unique_ptr<std::vector<CSpineVertex>>, 3> m_apFrameSpines;
@@ -496,54 +402,6 @@ public:
     bool m_bWelded = false;
 
     // --- Frame, sampling, skin, mesh, wind and query passes ---------------------------------------------
-    // Records read by these passes beyond the ones named above.
-    enum EPassRecords
-    {
-        REC_SEGMENTS_ACCURACY = 0,
-        REC_SPINE_DISTURBANCE = 4,
-        REC_SPINE_ALIGNMENT = 10,
-        REC_SPINE_ROLL = 11,
-        REC_BRANCH_LIGHT_SEAM = 15,
-        REC_DISPLACEMENT_SOURCE = 37,
-        REC_DISPLACEMENT_MAPPING = 38,
-        REC_DISPLACEMENT_AMOUNT = 39,
-        REC_DISPLACEMENT_U_TILE = 40,
-        REC_DISPLACEMENT_V_TILE = 41,
-        REC_DISPLACEMENT_U_OFFSET = 42,
-        REC_DISPLACEMENT_V_OFFSET = 43,
-        REC_CAP_ANGLE = 51,
-        REC_CAP_SCALE = 52,
-        REC_CAP_OFFSET = 54,
-        REC_CAP_SLOPE = 62,
-        REC_WELD_NORMAL_BLENDING = 64,
-        REC_FROND_START = 80,
-        REC_FROND_END = 81,
-        REC_FROND_COUNT = 82,
-        REC_BIFURCATION_ADJUST_FROND_START = 87,
-        REC_LOD_LENGTH_SEGMENTS = 97,
-        REC_LOD_CAP_RINGS = 99,
-        REC_LOD_FROND_COUNT = 101,
-        REC_LOD_CAP_THRESHOLD = 103,
-        REC_BIFURCATION_CHANCE = 107,
-        REC_BIFURCATION_BIFURCATED = 108,
-        REC_BIFURCATION_SPOT = 109,
-        REC_BIFURCATION_ANGLE = 110,
-        REC_BIFURCATION_WEB_ANGLE = 112,
-        REC_BIFURCATION_WEB_THICKNESS = 113,
-        REC_BIFURCATION_WEB_SPREAD = 115,
-        REC_BIFURCATION_LEFT_ANGLE = 116,
-        REC_BIFURCATION_RIGHT_ANGLE = 118,
-        REC_BIFURCATION_CAP_VARIANCE = 122,
-        REC_WIND_ROTATION = 127,
-        REC_SPINE_JINK_FREQUENCY = 129,
-        REC_SPINE_JINK_AMOUNT = 130,
-        REC_DISPLACEMENT_OFFSET = 144,
-        REC_TEX_BASE_U_CORRECTION = 150,
-        REC_DISPLACEMENT_JAGGEDNESS = 152,
-        REC_DISPLACEMENT_JAGGEDNESS_TILE = 153,
-        REC_TEX_BASE_U_LOCK = 172,
-        REC_SPINE_UNIFY_ORIENTATION = 195
-    };
 
     // A part never has more samples than this; a document value that asks for more is capped with a
     // console error naming the node.
@@ -572,13 +430,6 @@ public:
     // Hand drawing (CSpineNodeHandDrawn.cpp): the curve-fit settings of new and resampled curves, the
     // start orientation of a drawn spine, the points handed over when a spine is converted, the roll that
     // keeps a converted spine's rings where they were, and the switches to and from hand-drawn form.
-    enum EHandDrawnRecords
-    {
-        REC_HAND_DRAWN_NEW_CURVE_FIT = 157,
-        REC_HAND_DRAWN_NEW_POINT_STYLE = 158,
-        REC_HAND_DRAWN_RESAMPLE_CURVE_FIT = 159,
-        REC_HAND_DRAWN_RESAMPLE_POINT_STYLE = 160
-    };
     float GetCurveFitForNewHandDrawnObjects() override;
     int GetPointStyleForNewHandDrawnObjects() override;
     // The per-node "Hand Drawn:Resample:Curve fit scalar" when above 0, else 0.
@@ -676,57 +527,12 @@ public:
     // to, the size scalar, the roughness and its mapping (varied on the right part of a fork by the
     // fork's cap variance) and the texture settings.
     void InitCapSettings(const SLod& sLod, EParts ePart, CCap& cCap);
-    enum ECapRecords
-    {
-        REC_DISPLACEMENT_CAP_SOURCE = 56,
-        REC_DISPLACEMENT_CAP_AMOUNT = 57,
-        REC_DISPLACEMENT_CAP_U_OFFSET = 58,
-        REC_DISPLACEMENT_CAP_V_OFFSET = 59,
-        REC_DISPLACEMENT_CAP_UV_TILE = 60,
-        REC_DISPLACEMENT_CAP_ANGLE = 61
-    };
     void Destroy();
     void ClearBranchData();
     void ClearFrondData();
 
     // Fronds (CSpineNodeFronds.cpp). A frond is a ribbon of guide rows, one row of vertices across it at
     // every kept sample of its range; copies are fanned around the spine.
-    enum EFrondRecords
-    {
-        REC_FROND_CONTOUR_STYLE = 73,
-        REC_FROND_CONTOUR = 74,
-        REC_FROND_HEIGHT = 76,
-        REC_FROND_FLIP = 77,
-        REC_FROND_LOCK_ASPECT = 78,
-        REC_FROND_SPACING = 83,
-        REC_FROND_MAPPING = 84,
-        REC_FROND_NORMALS_ALIGNMENT = 85,
-        REC_FROND_NORMALS_SPREAD = 86,
-        REC_FROND_ROLL = 88,
-        REC_DISPLACEMENT_FROND_SOURCE = 89,
-        REC_DISPLACEMENT_FROND_AMOUNT = 90,
-        REC_DISPLACEMENT_FROND_U_TILE = 91,
-        REC_DISPLACEMENT_FROND_V_TILE = 92,
-        REC_DISPLACEMENT_FROND_U_OFFSET = 93,
-        REC_DISPLACEMENT_FROND_V_OFFSET = 94,
-        REC_LOD_FROND_SHAPE_SEGMENTS = 100,
-        REC_LOD_BONES = 105,
-        REC_WIND_FRONDS_RIPPLE_SCALE = 133,
-        REC_PHYSICS_BREAKABLE_CHANCE = 137,
-        REC_PHYSICS_USE_FROND_GEOMETRY = 139,
-        REC_PHYSICS_DENSITY = 140,
-        REC_PHYSICS_RADIUS_SCALAR = 141,
-        REC_PHYSICS_LENGTH_SCALAR = 142,
-        REC_DISPLACEMENT_FROND_OFFSET = 145,
-        REC_SEGMENTS_FROND_OPTIMIZATION = 147,
-        REC_FROND_MESH_NORMAL_BIAS = 154,
-        REC_FROND_MESH_OFFSET_DIRECTION = 155,
-        REC_FROND_MESH_Z_SCALE = 156,
-        REC_LOD_FROND_MESH_INDEX = 164,
-        REC_FROND_NORMALS_INVERT = 168,
-        REC_FROND_NORMALS_TWO_SIDED = 169,
-        REC_FROND_NORMALS_LIGHT_SEAM = 190
-    };
     // "Frond:Mapping" values.
     enum EFrondMapping
     {
@@ -776,10 +582,6 @@ public:
     bool ModelEmbedsGeometry() const;
 
     // Bones, export data and node queries (CSpineNodeExport.cpp).
-    enum EExportRecords
-    {
-        REC_BIFURCATION_ADJUST_FREQUENCY = 143
-    };
     // The bone walk: cuts level 0 of each part into bones hung below pParentBone and hands every child
     // the bone it grows from. Every child is visited exactly once.
     void ComputeExtra(CBone* pParentBone, float fValue, bool bFlag) override;

@@ -71,7 +71,7 @@ void CSpineNode::DrawImmediateModeExtras(bool bChildren, int nLod, EHintFlags eH
                                          const OrlCameraDescription* pCamera)
 {
     const bool bHidden = IsHidden() || (m_pGenerator != nullptr && m_pGenerator->IsHidden());
-    const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const CTreeModel* pModel = GetModel();
     const unsigned int uiFlags = pModel != nullptr ? pModel->GetDrawFlags() : 0u;
     const bool bSelected = IsSelected() || (m_pGenerator != nullptr && m_pGenerator->IsSelected());
     const bool bLevel = nLod >= 0 && static_cast<std::size_t>(nLod) < m_vLods.size() &&

@@ -7,6 +7,7 @@
 
 #include "geometry/CTreeGeometry.h"
 
+#include "framework/OrlMathConstants.h"
 #include "framework/OrlSysApp.h"
 
 #include <algorithm>
@@ -22,7 +23,6 @@
 
 namespace
 {
-constexpr float c_fPi = 3.1415927f;
 
 bool HasTriangles(const CSkin* pSkin)
 {
@@ -65,16 +65,18 @@ void CSpineNode::ComputeExtra(CBone* pParentBone, float fValue, bool bFlag)
 
     // Bone count.
     unsigned int N = 0;
-    if (RecordEnumeration(REC_PHYSICS_BONE_STYLE) == 0)
+    // The absolute bone style keeps the bone value whole, the relative one real.
+    const bool bWholeBones = RecordEnumeration(REC_PHYSICS_BONE_STYLE) == 0;
+    if (bWholeBones)
     {
-        N = static_cast<unsigned int>(std::clamp(RecordInt(REC_PHYSICS_BONES), 0, c_nMaxPartSamples));
+        N = static_cast<unsigned int>(
+            std::clamp(static_cast<int>(RecordNumber(REC_PHYSICS_BONES, true)), 0, c_nMaxPartSamples));
     }
     else
     {
         const float fScalar = GetEffectiveSizeScalar();
         const double L = fScalar != 0.0f ? static_cast<double>(m_fComputedLength) / fScalar : 0.0;
-        // The relative bone style keeps the bone value as a real number.
-        const double x = static_cast<double>(RecordFloat(REC_PHYSICS_BONES)) * L * 0.04 *
+        const double x = RecordNumber(REC_PHYSICS_BONES, false) * L * 0.04 *
                              static_cast<double>(RecordProfile(REC_LOD_BONES, 0.0f)) +
                          0.5;
         N = x > 0.0 ? static_cast<unsigned int>(std::min(x, static_cast<double>(c_nMaxPartSamples))) : 0u;

@@ -280,7 +280,7 @@ void CSpineNode::ComputeSpine()
         a0 = RecordFloat(REC_BIFURCATION_ANGLE);
     }
 
-    const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const CTreeModel* pModel = GetModel();
     const int m = pModel != nullptr ? pModel->GetTimelineData().m_nForceIterations : 1;
     const OrlVec3 d0 = m_matStartOrientation * OrlVec3::kUnitZ;
     const OrlVec3 d1 = F * OrlVec3::kUnitZ;

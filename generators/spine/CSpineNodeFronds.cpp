@@ -130,7 +130,7 @@ void CSpineNode::ComputeFrondGuides(SLod& sLod, float fLod, float /*fSecond*/, E
         return;
     }
     SGeometry& G = *pGeometry;
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     const bool bLeaf = RecordBool(REC_GEOMETRY_LEAF_STYLE_FRONDS);
 
     // Aspect from the replacing mesh's source extents.
@@ -196,17 +196,19 @@ void CSpineNode::ComputeFrondGuides(SLod& sLod, float fLod, float /*fSecond*/, E
     // Vertices per row.
     double dRow = 0.0;
     const int nStyle = RecordEnumeration(REC_SEGMENTS_STYLE);
-    if (nStyle == SEGMENTS_RELATIVE || nStyle == SEGMENTS_RADIAL_RELATIVE)
+    // The relative ring styles keep the frond shape value real, the others whole.
+    const bool bWhole = !(nStyle == SEGMENTS_RELATIVE || nStyle == SEGMENTS_RADIAL_RELATIVE);
+    if (!bWhole)
     {
         const double dSize = fScalar != 0.0f ? std::sqrt(static_cast<double>(fHalfWidth) * fHalfWidth +
                                                          static_cast<double>(fHeight) * fHeight) /
                                                    static_cast<double>(fScalar)
                                              : 0.0;
-        dRow = std::trunc(static_cast<double>(RecordFloat(REC_SEGMENTS_FROND_SHAPE)) * dSize * 0.5);
+        dRow = std::trunc(RecordNumber(REC_SEGMENTS_FROND_SHAPE, false) * dSize * 0.5);
     }
     else
     {
-        dRow = static_cast<double>(RecordInt(REC_SEGMENTS_FROND_SHAPE));
+        dRow = RecordNumber(REC_SEGMENTS_FROND_SHAPE, true);
     }
     if (!(dRow >= 0.0))
     {
@@ -651,7 +653,7 @@ void CSpineNode::ComputeFrondTriangles(SLod& sLod, EParts ePart)
     cSkin.FinalizeStrips(uiCursor);
     G.m_uiFrondIndexCount = uiCursor;
 
-    const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const CTreeModel* pModel = GetModel();
     if (pModel != nullptr && pModel->UseQuadsOnFrondsAndMeshes())
     {
         cSkin.SetNumQuadIndices(static_cast<unsigned int>(S * ullCopies * (N > 0 ? N - 1 : 0) * 4));

@@ -25,7 +25,7 @@ void CSpineNode::UpdateControlPoints()
         return;
     }
     SHandDrawnCurve& sCurve = *m_pHandDrawnCurve;
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     const std::size_t n = sCurve.m_vControlPoints.size();
     std::vector<CControlPoint*>& vPoints = sCurve.m_vControlPointObjects;
     const bool bReuse = vPoints.size() == n;
@@ -365,7 +365,7 @@ void CSpineNode::ResetHandDrawn()
     if (m_pHandDrawnCurve != nullptr)
     {
         // The points still shown leave through the model before the record forgets them.
-        CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+        CTreeModel* pModel = GetModel();
         if (!m_pHandDrawnCurve->m_vControlPointObjects.empty() && pModel != nullptr)
         {
             pModel->KillControlPoints(this, true);

@@ -69,7 +69,7 @@ void CSpineNode::ReplaceFrondGeometryWithMesh(int nMeshId, SLod& sLod, float fLo
         CSpineNode* pParent = dynamic_cast<CSpineNode*>(GetNodeParent());
         nMeshId = pParent != nullptr ? pParent->InheritMeshId(REC_MATERIALS_FROND) : 0;
     }
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     const SMeshInfo* pMesh = pModel != nullptr && nMeshId > 0
                                  ? pModel->GetAssets()->GetMesh(static_cast<unsigned int>(nMeshId))
                                  : nullptr;

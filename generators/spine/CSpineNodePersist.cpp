@@ -68,7 +68,7 @@ int CountChildren(OrlXMLInterface* pXml, const std::string& strName)
 
 bool CSpineNode::ModelEmbedsGeometry() const
 {
-    const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const CTreeModel* pModel = GetModel();
     const CNode* pStart = pModel != nullptr ? pModel->GetStartNode() : nullptr;
     if (pStart == nullptr || pStart->m_pOffsetProperties == nullptr)
     {

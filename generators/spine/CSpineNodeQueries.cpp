@@ -5,6 +5,7 @@
 
 #include "framework/CRandom.h"
 #include "framework/OrlImage.h"
+#include "framework/OrlMathConstants.h"
 #include "framework/OrlPrimitives.h"
 
 #include <algorithm>
@@ -18,7 +19,6 @@
 
 namespace
 {
-constexpr float c_fTwoPi = 6.28318530717959f;
 
 template <class T>
 T Lerp(const T& a, const T& b, float t)

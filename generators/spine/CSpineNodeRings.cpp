@@ -6,6 +6,7 @@
 #include "framework/CRandom.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlConsole.h"
+#include "framework/OrlMathConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,8 +19,6 @@
 
 namespace
 {
-constexpr float c_fPi = 3.14159265358979f;
-constexpr float c_fTwoPi = 2.0f * c_fPi;
 
 // The weld spread's falloff from a direction: 1 along it, 0 from 90 degrees away.
 float SpreadFalloff(const OrlVec3& vecRing, const OrlVec3& vecDirection)
@@ -56,9 +55,11 @@ void CSpineNode::ComputeRadialCounts(float fLod, int& nCount, int& nQuadCount)
 {
     const int nStyle = RecordEnumeration(REC_SEGMENTS_STYLE);
     double dRadial = 0.0;
-    if (nStyle == SEGMENTS_LENGTH_RELATIVE || nStyle == SEGMENTS_ABSOLUTE)
+    // The length-relative and absolute styles keep the radial value whole, the relative ones real.
+    const bool bWhole = nStyle == SEGMENTS_LENGTH_RELATIVE || nStyle == SEGMENTS_ABSOLUTE;
+    if (bWhole)
     {
-        dRadial = static_cast<double>(RecordInt(REC_SEGMENTS_RADIAL)) + 1.0;
+        dRadial = RecordNumber(REC_SEGMENTS_RADIAL, true) + 1.0;
     }
     else
     {
@@ -66,8 +67,7 @@ void CSpineNode::ComputeRadialCounts(float fLod, int& nCount, int& nQuadCount)
         const double dRatio =
             s != 0.0f ? static_cast<double>(m_fClampedRadius) / static_cast<double>(s) : 0.0;
         const double k = dRatio > 0.0 ? std::sqrt(dRatio) : 0.0;
-        // The relative styles keep the radial value as a real number.
-        dRadial = std::trunc(static_cast<double>(RecordFloat(REC_SEGMENTS_RADIAL)) * k * 2.0);
+        dRadial = std::trunc(RecordNumber(REC_SEGMENTS_RADIAL, false) * k * 2.0);
     }
     // The count with every multiplier, in double so that no product overflows before the cap.
     double dCount = std::trunc(static_cast<double>(RecordProfile(REC_LOD_RADIAL_SEGMENTS, fLod)) * dRadial);
@@ -107,7 +107,7 @@ void CSpineNode::ComputeBranchRings(SLod& sLod, float fLod, EParts ePart)
     ComputeFlareEntries(sLod, ePart);
 
     // Ring vertex counts and the vertex block.
-    const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const CTreeModel* pModel = GetModel();
     const bool bQuads = pModel != nullptr && pModel->UseQuadsOnBranchesAndCaps();
     const bool bForked = IsBifurcated();
     std::uint64_t ullTotal = 0;

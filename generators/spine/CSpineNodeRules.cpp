@@ -1,5 +1,6 @@
-#include "generators/kind/GlobalWindEdit.h"
 #include "generators/spine/CSpineNode.h"
+#include "generators/kind/GlobalWindEdit.h"
+#include "generators/kind/KindIcon.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/services/CModelViewNotices.h"
@@ -203,7 +204,7 @@ void CSpineNode::GeneratorButtonPressed(OrlProperty* pProperty, const PropertyLi
     }
     else if (pProperty == ListProperty(vProperties, REC_HAND_DRAWN_TOGGLE))
     {
-        if (CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr)
+        if (CTreeModel* pModel = GetModel())
         {
             pModel->ConvertGeneratorToHandDrawn(m_pGenerator);
         }
@@ -212,7 +213,7 @@ void CSpineNode::GeneratorButtonPressed(OrlProperty* pProperty, const PropertyLi
 
 void CSpineNode::EditGlobalWind()
 {
-    ::EditGlobalWind(m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr);
+    ::EditGlobalWind(GetModel());
 }
 
 bool CSpineNode::IsPropertyButton(OrlProperty* pProperty) const
@@ -235,7 +236,7 @@ void CSpineNode::ButtonPressed(OrlProperty* pProperty)
     }
     if (pProperty != nullptr && pProperty == GetNodeEditProperty(REC_HAND_DRAWN_TOGGLE))
     {
-        if (CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr)
+        if (CTreeModel* pModel = GetModel())
         {
             pModel->ConvertNodeToHandDrawn(this, false, false, false);
         }
@@ -562,20 +563,9 @@ const char* CSpineNode::GetGeneratorIconFile(const PropertyList& vProperties)
 
 void CSpineNode::BindGeneratorIconTexture(const PropertyList& vProperties)
 {
-    // One texture per icon file for the whole process, loaded when first needed (and again while it
-    // cannot be read); never freed, since they outlive every context's models.
-    static auto* s_pIcons = new std::map<std::string, OrlTexture*>();
-    const char* pFile = GetGeneratorIconFile(vProperties);
-    OrlTexture*& pIcon = (*s_pIcons)[pFile];
-    if (pIcon == nullptr)
+    if (!dvkind::BindKindIcon(std::string("/../app_data/Legacy/") + GetGeneratorIconFile(vProperties), true))
     {
-        pIcon = new OrlTexture();
+        // No icon: the texture name 0, as an empty texture binds.
+        OrlTexture().Bind();
     }
-    if (!pIcon->IsValid())
-    {
-        const std::string strExePath =
-            OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetExePath() : std::string();
-        pIcon->LoadFromFile(strExePath + "/../app_data/Legacy/" + pFile, true);
-    }
-    pIcon->Bind();
 }

@@ -4,6 +4,7 @@
 
 #include "framework/CPointSpline.h"
 #include "framework/OrlConsole.h"
+#include "framework/OrlMathConstants.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -17,7 +18,6 @@
 
 namespace
 {
-constexpr float c_fPi = 3.14159265358979f;
 constexpr std::uint32_t c_uiUnset = 0xFFFFFFFFu;
 
 // The index of the first entry greater than f; the size when there is none.
@@ -62,17 +62,18 @@ void CSpineNode::BuildSamplePercents(SLod& sLod, float fLod, EParts ePart, std::
     const int nMinimum = bForked ? 2 : 1;
     const int nStyle = RecordEnumeration(REC_SEGMENTS_STYLE);
     double dRaw = 0.0;
-    if (nStyle == SEGMENTS_RADIAL_RELATIVE || nStyle == SEGMENTS_ABSOLUTE)
+    // The radial-relative and absolute styles keep the length value whole, the others real.
+    const bool bWhole = nStyle == SEGMENTS_RADIAL_RELATIVE || nStyle == SEGMENTS_ABSOLUTE;
+    if (bWhole)
     {
-        dRaw = static_cast<double>(RecordInt(REC_SEGMENTS_LENGTH)) * dLodLength * dMultiplier;
+        dRaw = RecordNumber(REC_SEGMENTS_LENGTH, true) * dLodLength * dMultiplier;
     }
     else
     {
         const float fScalar = GetEffectiveSizeScalar();
         const double dScale =
             fScalar != 0.0f ? static_cast<double>(m_fComputedLength) / static_cast<double>(fScalar) : 0.0;
-        dRaw =
-            static_cast<double>(RecordFloat(REC_SEGMENTS_LENGTH)) * dScale * 0.04 * dLodLength * dMultiplier;
+        dRaw = RecordNumber(REC_SEGMENTS_LENGTH, false) * dScale * 0.04 * dLodLength * dMultiplier;
     }
     int nCount = nMinimum;
     if (dRaw >= static_cast<double>(nMinimum))

@@ -8,6 +8,7 @@
 
 #include "framework/CRandom.h"
 #include "framework/OrlConsole.h"
+#include "framework/OrlMathConstants.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
 
@@ -23,7 +24,6 @@
 
 namespace
 {
-constexpr float c_fTwoPi = 6.28318530717959f;
 
 // The vertex count of a part's last ring; 0 without samples or with a negative count.
 unsigned int LastRingCount(const CSpineNode::SGeometry& sGeometry)
@@ -62,51 +62,41 @@ void CSpineNode::Calculate()
     {
         return;
     }
-    const std::vector<SPropertyRec>& vRecs = KindTables().m_vPropertyRecs;
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     const bool bLoading = OrlSysApp::m_pOrlSysApp != nullptr && OrlSysApp::m_pOrlSysApp->IsLoading();
-    bool bUpdateGui = false;
-    bool bRefreshBars = false;
-    for (std::size_t i = 0; i < vRecs.size() && i < static_cast<std::size_t>(NUM_RECORDS); ++i)
-    {
-        OrlProperty* pProperty = GetNodeEditProperty(static_cast<int>(i));
-        if (pProperty == nullptr || !pProperty->HasChanged())
+    const dvkind::SRecordChanges sChanges = ReactToChangedRecords(
+        [&](int, const SPropertyRec& sRec)
         {
-            continue;
-        }
-        const SPropertyRec& sRec = vRecs[i];
-        if (sRec.m_bPlainEnumeration)
-        {
-            ViewNotices().RedrawPropertyBars(true, false);
-        }
-        else if (sRec.m_bDirtiesFrame)
-        {
-            MarkFrameAsDirty();
-        }
-        else if (sRec.m_bDirtiesSkin)
-        {
-            MarkSkinAsDirty();
-        }
-        if (sRec.m_bResamplesHandDrawn && !bLoading)
-        {
-            if (pModel != nullptr)
+            if (sRec.m_bPlainEnumeration)
             {
-                pModel->KillControlPoints(this, true);
+                ViewNotices().RedrawPropertyBars(true, false);
             }
-            ResampleHandDrawn();
-        }
-        if (sRec.m_bStopsHighlighting && pModel != nullptr)
-        {
-            pModel->m_bClearDisplayLists = true;
-        }
-        bUpdateGui = bUpdateGui || sRec.m_bUpdatesGui;
-        bRefreshBars = bRefreshBars || sRec.m_bRefreshesPropertyBars;
-    }
-    if (bUpdateGui)
+            else if (sRec.m_bDirtiesFrame)
+            {
+                MarkFrameAsDirty();
+            }
+            else if (sRec.m_bDirtiesSkin)
+            {
+                MarkSkinAsDirty();
+            }
+            if (sRec.m_bResamplesHandDrawn && !bLoading)
+            {
+                if (pModel != nullptr)
+                {
+                    pModel->KillControlPoints(this, true);
+                }
+                ResampleHandDrawn();
+            }
+            if (sRec.m_bStopsHighlighting && pModel != nullptr)
+            {
+                pModel->m_bClearDisplayLists = true;
+            }
+        });
+    if (sChanges.m_bUpdateGui)
     {
         UpdateGui();
     }
-    if (bRefreshBars && IsSelected())
+    if (sChanges.m_bRefreshBars && IsSelected())
     {
         ViewNotices().RedrawPropertyBars(true, false);
     }
@@ -369,7 +359,7 @@ void CSpineNode::ComputeBranch(SLod& sLod, float fLod)
         InitCap(sLod, fLod, static_cast<EParts>(nPart));
     }
     ComputeBranchNormals(sLod, PART_MAIN);
-    const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const CTreeModel* pModel = GetModel();
     const bool bQuads = pModel != nullptr && pModel->UseQuadsOnBranchesAndCaps();
     const auto ClearQuads = [&sLod](EParts ePart)
     {
@@ -492,17 +482,18 @@ void CSpineNode::InitCap(SLod& sLod, float fLod, EParts ePart)
     const float fScalar = GetEffectiveSizeScalar();
     int nRings = 0;
     const int nStyle = RecordEnumeration(REC_SEGMENTS_STYLE);
-    if (nStyle == SEGMENTS_RELATIVE || nStyle == SEGMENTS_RADIAL_RELATIVE)
+    // The relative ring styles keep the cap value real, the others whole.
+    const bool bWhole = !(nStyle == SEGMENTS_RELATIVE || nStyle == SEGMENTS_RADIAL_RELATIVE);
+    if (!bWhole)
     {
         const double dRatio =
             fScalar != 0.0f ? static_cast<double>(m_fBaseRadius) / static_cast<double>(fScalar) : 0.0;
-        // The relative styles keep the cap value as a real number.
-        nRings = ClampedCount(std::trunc(static_cast<double>(RecordFloat(REC_SEGMENTS_CAP)) * dRatio * 0.5),
-                              0, c_nMaxPartSamples);
+        nRings = ClampedCount(std::trunc(RecordNumber(REC_SEGMENTS_CAP, false) * dRatio * 0.5), 0,
+                              c_nMaxPartSamples);
     }
     else
     {
-        nRings = RecordInt(REC_SEGMENTS_CAP);
+        nRings = static_cast<int>(RecordNumber(REC_SEGMENTS_CAP, true));
     }
     const double dRings =
         std::trunc(static_cast<double>(RecordProfile(REC_LOD_SEGMENT_MULTIPLIER, fLod)) *

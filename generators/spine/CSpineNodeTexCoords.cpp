@@ -179,7 +179,7 @@ void CSpineNode::ComputeBranchTexCoords(SLod& sLod, float /*fLod*/, EParts ePart
     const float fVOffset = RecordFloat(REC_DISPLACEMENT_V_OFFSET);
     const float fOffset = RecordFloat(REC_DISPLACEMENT_OFFSET);
     const float fJaggedTile = RecordFloat(REC_DISPLACEMENT_JAGGEDNESS_TILE);
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     const auto Roughness = [&](float u, float v)
     { return pModel != nullptr ? pModel->GetCompositeRoughness(nSource, m_nBranchMaterialId, u, v) : 0.5f; };
 

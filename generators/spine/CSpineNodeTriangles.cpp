@@ -4,6 +4,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlConsole.h"
+#include "framework/OrlMathConstants.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,6 @@
 
 namespace
 {
-constexpr float c_fPi = 3.14159265358979f;
 
 // The ring layout of one part, checked: every ring lies inside the skin and has at least two vertices.
 bool RingsUsable(const CSpineNode::SGeometry& sGeometry, std::uint64_t ullExtra)
@@ -362,7 +362,7 @@ void CSpineNode::ComputeCap(SLod& sLod, float /*fLod*/, EParts ePart)
         cCap.m_cSkin.Clear();
         return;
     }
-    const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const CTreeModel* pModel = GetModel();
     cCap.Compute(*pGeometry->m_pBranchSkin, pModel, cCap.m_nRoughnessId, m_nCapMaterialId, 1.0f);
     cCap.m_cSkin.AddExtents(m_cBox);
     cCap.m_cSkin.SetPositionOffset(m_vecStartPosition, false);

@@ -429,6 +429,11 @@ CGenerator* CNode::GetGenerator() const
     return m_pGenerator;
 }
 
+CTreeModel* CNode::GetModel() const
+{
+    return m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+}
+
 std::string CNode::GetSelectionString(const PropertyList& /*vProperties*/)
 {
     return GetType();
@@ -740,9 +745,9 @@ void CNode::MarkSkinAsDirty()
         return;
     }
     dvnode::ForEachChildNode(*this, [](CNode& cChild) { cChild.PropagateDirtySkin(); });
-    if (m_pGenerator != nullptr && m_pGenerator->GetModel() != nullptr)
+    if (CTreeModel* pModel = GetModel())
     {
-        m_pGenerator->GetModel()->NeedsCompute();
+        pModel->NeedsCompute();
     }
 }
 
@@ -756,9 +761,9 @@ void CNode::MarkChildrenAsDirty()
             pCage->MarkFrameAsDirty();
         }
     }
-    if (m_pGenerator != nullptr && m_pGenerator->GetModel() != nullptr)
+    if (CTreeModel* pModel = GetModel())
     {
-        m_pGenerator->GetModel()->NeedsCompute();
+        pModel->NeedsCompute();
     }
 }
 

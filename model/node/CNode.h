@@ -244,6 +244,8 @@ public:
 
     virtual void SetGenerator(CGenerator* pGenerator);
     virtual CGenerator* GetGenerator() const;
+    // The model of the node's generator; null while the node has no generator.
+    CTreeModel* GetModel() const;
     virtual std::string GetGeneratorName() const = 0;
     virtual ORL_GUID GetGeneratorGuid() const = 0;
     // GetType().

@@ -427,7 +427,7 @@ void CNode::PrepareToBeVertexEdited()
     const int nSkins = GetNumEditSkins();
     if (nSkins <= 0)
         return;
-    const CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    const CTreeModel* pModel = GetModel();
     const int nLods = pModel != nullptr ? std::max(pModel->GetNumLods(), 0) : 1;
     SizeEditorTable(FreeHandData().m_vVertexEditors, nSkins, nLods);
 }

@@ -85,8 +85,8 @@ void ReadList(const OrlXMLInterface* pXml, const char* szCount, const char* szDa
 
 void CNode::KillModelControlPoints()
 {
-    if (m_pGenerator != nullptr && m_pGenerator->GetModel() != nullptr)
-        m_pGenerator->GetModel()->KillControlPoints(this, true);
+    if (CTreeModel* pModel = GetModel())
+        pModel->KillControlPoints(this, true);
 }
 
 bool CNode::ComputeParentAnchor(int nAnchorIndex, unsigned int uiSeedId, OrlVec3& vecPosition,

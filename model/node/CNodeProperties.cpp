@@ -557,7 +557,7 @@ void CNode::Calculate()
 
     if (sResult.m_bChanged && !m_bSuppressCalculate.load())
     {
-        CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+        CTreeModel* pModel = GetModel();
         if (pModel != nullptr)
         {
             pModel->BreakQuantizedCompute();
@@ -621,7 +621,7 @@ void CNode::ButtonPressed(OrlProperty* pProperty)
 
 void CNode::UpdateAssetProperties(bool bRecurse)
 {
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     if (pModel == nullptr)
     {
         OrlInternalError(GetName(), "Failed to get assets.\n");
@@ -640,9 +640,8 @@ void CNode::UpdateAssetProperties(bool bRecurse)
 
 void CNode::MaterialAssetsChanged(const std::vector<SAssetInfo>& vAssets, bool bRecurse)
 {
-    CAssets* pLibrary = m_pGenerator != nullptr && m_pGenerator->GetModel() != nullptr
-                            ? m_pGenerator->GetModel()->GetAssets()
-                            : nullptr;
+    CTreeModel* pModel = GetModel();
+    CAssets* pLibrary = pModel != nullptr ? pModel->GetAssets() : nullptr;
     ForEachRecordProperty(*this,
                           [&](const SPropertyRec& sRec, OrlProperty* pProperty)
                           {

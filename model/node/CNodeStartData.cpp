@@ -309,7 +309,7 @@ bool CNode::ComputeStartFrame(CNode& cParent, float fAngle, SWeldHints* pHints, 
     m_fSecondRadiusLimit = m_fRadiusLimit;
     ApplyExtraRotation(*this, pExtraRotation);
     ApplyPositionAndRotationOffsets(m_vecStartPosition, m_matStartOrientation);
-    CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    CTreeModel* pModel = GetModel();
     if (pModel != nullptr && pModel->m_sTimelineData.m_bGrowth)
     {
         return m_nComputeMarker != c_nNeverComputed;

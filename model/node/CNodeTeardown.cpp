@@ -43,7 +43,7 @@ void CNode::SelectForEditMode(bool bSelect)
     if (bNodeEditing)
     {
         // The control points stay until the next draw finds the node no longer selected.
-        CTreeModel* pModel = m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+        CTreeModel* pModel = GetModel();
         if (IsHandDrawn() && pModel != nullptr)
             pModel->SetControlPointKillCandidate(this);
         StoreNodeEditsAndDeleteProperties();

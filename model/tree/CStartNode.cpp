@@ -7,6 +7,7 @@
 #include "model/tree/CTreeModel.h"
 
 #include "framework/CSplineProperty.h"
+#include "framework/OrlMathConstants.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlXMLInterface.h"
 #include "geometry/CSkin.h"
@@ -19,8 +20,6 @@
 
 namespace
 {
-constexpr float c_fPi = 3.14159265358979f;
-constexpr float c_fTwoPi = 2.0f * c_fPi;
 // The views' draw flag for zones and meshes without wind: only then do strokes start on the disc.
 constexpr unsigned int c_uiDrawZones = 512;
 
@@ -239,7 +238,7 @@ bool CStartNode::RecordBool(unsigned int uiRecord) const
 
 CTreeModel* CStartNode::Model() const
 {
-    return m_pGenerator != nullptr ? m_pGenerator->GetModel() : nullptr;
+    return GetModel();
 }
 
 // --- Frame

@@ -5,6 +5,7 @@
 #include "model/generator/CGenerator.h"
 #include "model/node/SManipulatorHandle.h"
 
+#include "framework/OrlMathConstants.h"
 #include "framework/OrlSysApp.h"
 
 #include <GL/gl.h>
@@ -13,7 +14,6 @@
 
 namespace
 {
-constexpr float c_fTwoPi = 6.28318530717959f;
 constexpr int c_nHintRings = 20;
 
 // The alpha at a ring edge at fraction fEdge of the band: full at the centre, falling off to 0 at reach.
@@ -124,7 +124,6 @@ void CStartNode::UpdateManipulatorHandles(std::vector<SManipulatorHandle>& vHand
         // Radius and roll lie in the disc's vertical plane.
         bool m_bUpright;
     };
-    constexpr float c_fPi = 3.14159265358979f;
     static const SHandleShape c_aShapes[] = {
         {"Radius", SHAPE_RADIUS, 1.0f, 1.0f, false, 1.6f, 1.9f, -c_fPi / 10.0f, c_fPi / 10.0f, true, true},
         {"Roll", SHAPE_ROLL, 1.0f, -500.0f, true, 1.0f, 1.5f, -0.35f * c_fPi, 0.35f * c_fPi, false, true},

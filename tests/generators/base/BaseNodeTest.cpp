@@ -308,7 +308,7 @@ TEST_F(BaseNodeFrame, ChoosingARecordOnTheNodeDirtiesTheFrameAndRefreshesTheBarW
 {
     m_cNode.AddPropertiesIfNecessary();
     ASSERT_TRUE(m_cNode.m_bPropertiesAdded.load());
-    const SPropertyRec& sRec = m_cNode.GetPropertyRecs()[CBaseNode::POINT_AXIS];
+    const SPropertyRec& sRec = m_cNode.GetPropertyRecs()[CBaseNode::REC_POINT_AXIS];
     OrlProperty* pAxis = m_cNode.GetProperty(static_cast<unsigned int>(sRec.m_nPropertyIndex));
     ASSERT_NE(pAxis, nullptr);
     EXPECT_EQ(pAxis->GetName(), "Orientation:Point:Axis");
@@ -535,13 +535,13 @@ TEST_F(BaseNodeFrame, GeneratedValuesAndNodeChoicesPickTheRules)
         dvtest::ApplyRecordDefaults(cNode);
         OrlVariant cValue;
         cValue = sCase.nGeneratedTowards;
-        cNode.SetOffsetPropertyValue(CBaseNode::POINT_TOWARDS, cValue);
+        cNode.SetOffsetPropertyValue(CBaseNode::REC_POINT_TOWARDS, cValue);
         if (sCase.nEditedAxis >= 0)
         {
             SEdit sEdit;
             sEdit.m_cOffset = sCase.nEditedAxis + 1;
             cNode.m_vEdits.push_back(sEdit);
-            cNode.m_pOffsetProperties[CBaseNode::POINT_AXIS].SetNodeEditIndex(0);
+            cNode.m_pOffsetProperties[CBaseNode::REC_POINT_AXIS].SetNodeEditIndex(0);
         }
         cNode.ComputeFrame();
         ASSERT_TRUE(cNode.HasValidPosition());
@@ -556,8 +556,8 @@ TEST_F(BaseNodeFrame, ANodeChoiceOfGeneratedKeepsTheGeneratorsValue)
     PlaceAt(SurfaceHit());
     OrlVariant cValue;
     cValue = CBaseNode::TARGET_WORLD_X;
-    m_cNode.SetOffsetPropertyValue(CBaseNode::POINT_TOWARDS, cValue);
-    EditRecord(CBaseNode::POINT_TOWARDS, -1); // "Generated"
+    m_cNode.SetOffsetPropertyValue(CBaseNode::REC_POINT_TOWARDS, cValue);
+    EditRecord(CBaseNode::REC_POINT_TOWARDS, -1); // "Generated"
     m_cNode.ComputeFrame();
     EXPECT_VEC3_NEAR(m_cNode.m_matStartOrientation.Column(1), OrlVec3(1, 0, 0), c_fTolerance);
 }

@@ -1,5 +1,7 @@
 #include "tests/generators/branch/BranchNodeFixture.h"
 
+#include "framework/OrlMathConstants.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -10,8 +12,6 @@
 namespace
 {
 using dvtest::BranchFixture;
-
-constexpr float c_fTwoPi = 6.2831855f;
 
 // A welded branch whose LOD-0 skin is a mesh-feature skin: a cylinder of radius 1 and height 4 with 4
 // columns around (the seam repeated) and 4 bands, each vertex's around fraction and spine percent in its

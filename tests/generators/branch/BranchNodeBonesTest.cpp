@@ -1,5 +1,7 @@
 #include "tests/generators/branch/BranchWindTestSupport.h"
 
+#include "framework/OrlMathConstants.h"
+
 #include "tests/support/model/TestNode.h"
 
 #include <cmath>
@@ -8,7 +10,6 @@
 namespace
 {
 constexpr float c_fTolerance = 1e-3f;
-constexpr float c_fPi = 3.1415927f;
 
 // A parent that answers every bone question with one ID and remembers where it was asked.
 class CBoneParent : public CBranchNode

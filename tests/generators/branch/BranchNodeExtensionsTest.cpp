@@ -1,5 +1,7 @@
 #include "tests/generators/branch/BranchNodeFixture.h"
 
+#include "framework/OrlMathConstants.h"
+
 #include "tests/support/DomainAsserts.h"
 
 #include <omp.h>
@@ -12,8 +14,6 @@ namespace
 {
 using dvtest::BranchFixture;
 using dvtest::CCylinderParent;
-
-constexpr float c_fTwoPi = 6.2831855f;
 
 // Straight samples up +Z from fBase with identity frames and rings of nRing vertices (the last the seam duplicate)
 // of radius fRadius in the LOD's branch skin.

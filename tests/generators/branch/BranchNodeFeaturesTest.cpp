@@ -1,5 +1,7 @@
 #include "tests/generators/branch/BranchNodeFixture.h"
 
+#include "framework/OrlMathConstants.h"
+
 #include "model/node/CNodeRecords.h"
 
 #include "assets/CAssets.h"
@@ -21,8 +23,6 @@
 namespace
 {
 using dvtest::BranchFixture;
-
-constexpr float c_fTwoPi = 6.2831855f;
 
 std::size_t PointCount(const std::vector<double>& vPoints)
 {

@@ -1,5 +1,7 @@
 #include "tests/generators/branch/BranchNodeFixture.h"
 
+#include "framework/OrlMathConstants.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -8,8 +10,6 @@
 namespace
 {
 using dvtest::BranchFixture;
-
-constexpr float c_fTwoPi = 6.2831855f;
 
 // A branch of one tiled material over hand-written samples along +Z.
 class BranchTexCoords : public BranchFixture

@@ -1,5 +1,7 @@
 #include "tests/generators/branch/BranchNodeFixture.h"
 
+#include "framework/OrlMathConstants.h"
+
 #include "model/document/CTreeDocument.h"
 
 #include "tests/support/DomainAsserts.h"
@@ -16,8 +18,6 @@ namespace
 using dvtest::BranchFixture;
 using SMaterial = CNode::SUvAwareMaterial;
 using Borders = std::vector<std::pair<float, float>>;
-
-constexpr float c_fPi = 3.14159265f;
 
 SMaterial Material(int nId, float fWeight = 1.0f, int nArea = -10)
 {

@@ -1,4 +1,6 @@
 #include "generators/spine/CCap.h"
+
+#include "framework/OrlMathConstants.h"
 #include "generators/spine/CSpineNode.h"
 
 #include "geometry/CSkin.h"
@@ -14,7 +16,6 @@
 
 namespace
 {
-constexpr float c_fTwoPi = 6.28318530717959f;
 constexpr float c_fTolerance = 1e-4f;
 
 // A branch skin whose last ring (from vertex 0) has nDistinct vertices of radius 2 at height 1, the last

@@ -1,5 +1,7 @@
 #include "generators/spine/CSpineNode.h"
 
+#include "framework/OrlMathConstants.h"
+
 #include "model/tree/CTreeModel.h"
 
 #include "tests/generators/spine/SpineNodeTestSupport.h"
@@ -19,7 +21,6 @@ using spinetest::SpineFixture;
 using spinetest::Straight;
 
 constexpr float c_fTolerance = 1e-5f;
-constexpr float c_fTwoPi = 6.28318530717959f;
 
 class SpineRings : public SpineFixture
 {
