@@ -65,14 +65,14 @@ struct SAssetImportRemap
 struct SImportOptions
 {
     bool m_bGenerators = true;
-    bool m_bNodeEdits = true;
+    bool m_bNodes = true;
     bool m_bForces = true;
     bool m_bMaterials = true;
     bool m_bMeshes = true;
     bool m_bDisplacements = true;
     bool m_bMasks = true;
-    bool m_bCollisionObjects = true;
-    bool m_bCaptureCameras = true;
+    bool m_bCollision = true;
+    bool m_bCameras = true;
 };
 static_assert(sizeof(SImportOptions) == 9, "the import options are nine bytes");
 

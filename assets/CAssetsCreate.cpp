@@ -64,22 +64,18 @@ unsigned int MakeNew(std::vector<TRecord>& vRecords, std::string strName, int nI
     bAdded = false;
     if (nId == -1)
         nId = FreshId(nCounter, vRecords);
+    // The id decides: a record that carries it is the one asked for (ids stay unique in a list), whatever
+    // record of that name comes before it.
     for (size_t i = 0; i < vRecords.size(); ++i)
     {
         TRecord& sRecord = vRecords[i];
-        if (sRecord.m_strName == strName)
-        {
-            if (sRecord.m_nId == nId)
-                return static_cast<unsigned int>(i);
-            strName = CAssets::FindUniqueName(strName, vRecords);
-            break;
-        }
-        if (sRecord.m_nId == nId)
-        {
+        if (sRecord.m_nId != nId)
+            continue;
+        if (sRecord.m_strName != strName)
             sRecord.m_strName = CAssets::FindUniqueName(strName, vRecords);
-            return static_cast<unsigned int>(i);
-        }
+        return static_cast<unsigned int>(i);
     }
+    strName = CAssets::FindUniqueName(strName, vRecords);
     vRecords.emplace_back();
     vRecords.back().m_strName = std::move(strName);
     vRecords.back().m_nId = nId;

@@ -416,7 +416,8 @@ bool CAssets::LoadMesh(SMesh* pMesh, int nLod)
             }
             EnsureBothKindsOfIndices(sLod, true);
             HandleUnwrappedUVs(sMesh, sLod);
-            bAnyFaces = bAnyFaces || (!sLod.m_vVertices.empty() && !sLod.m_vTriangles.empty());
+            sLod.m_bValid = !sLod.m_vVertices.empty() && !sLod.m_vTriangles.empty();
+            bAnyFaces = bAnyFaces || sLod.m_bValid;
         }
         // Embedded geometry is judged by its data.
         return bAnyFaces;
@@ -455,6 +456,7 @@ bool CAssets::LoadMesh(SMesh* pMesh, int nLod)
             sLod.m_cExtents = OrlBox3(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(0.0f, 0.0f, 0.0f));
             sLod.m_cOrigExtents = sLod.m_cExtents;
             sLod.m_bKeepGeometry = false;
+            sLod.m_bValid = false;
             if (!strPath.empty())
                 bAllLoaded = false;
             // The other levels were brought to file units for a new first level: put them back.
@@ -466,6 +468,7 @@ bool CAssets::LoadMesh(SMesh* pMesh, int nLod)
         }
         ScaleAndFinishLevel(sMesh, n, sChange);
         sLod.m_bKeepGeometry = true;
+        sLod.m_bValid = true;
         ComputeMeshDistanceScales(sLod);
         HandleUnwrappedUVs(sMesh, sLod);
         if (bFirstGovernsOthers)

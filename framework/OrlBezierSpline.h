@@ -174,8 +174,10 @@ public:
     // The position where the running area reaches the fraction x of the total (0 for x <= 0, 1 for
     // x >= 1, 0 when the total is not positive).
     float ComputeDistributionImmediate(float x, OrlBezierSpline* pOther = nullptr);
-    // Raises the table values to fPower in place, then distributes as ComputeDistribution. Changes the
-    // curve without the lock: for a scratch copy owned by one thread.
+    // Raises the table values to fPower in place, then gives exactly uiCount non-decreasing positions in
+    // [0, 1]: 0 first, then one each time the running weight (each cell at least 0.01) passes another
+    // uiCount-th of the weight walked, 1 for any the walk did not reach. Changes the curve without the
+    // lock: for a scratch copy owned by one thread.
     void ComputeCustomDistributionWithPow(unsigned int uiCount, std::vector<float>& vOut, float fPower);
     // A random point under the curve (plus pOther) from exactly one draw of cRandom; false, and no draw,
     // when the total area is not positive.

@@ -240,9 +240,34 @@ void OrlBezierSpline::ComputeCustomDistributionWithPow(unsigned int uiCount, std
     // revision, no longer hold. The next refresh empties the cache and finds the same area.
     MarkChanged(false);
 
-    vOut.assign(1, 0.0f);
-    CCells(*this, nullptr, false, false).Walk(uiCount, vOut);
-    AppendOne(vOut);
+    vOut.clear();
+    if (uiCount == 0)
+        return;
+    vOut.reserve(std::min<size_t>(uiCount, 4096));
+    vOut.push_back(0.0f);
+    // The step is a share of the weight the walk actually passes (every cell counts at least the
+    // minimum, a value that is not a number counts as the minimum), so the crossings number the count,
+    // give or take the last one's rounding; several crossings in one cell repeat its position.
+    float fWalked = 0.0f;
+    for (const OrlVec2& vecEntry : m_vEvenlySpacedPoints)
+        fWalked += vecEntry.y >= c_fMinimumWeight ? vecEntry.y : c_fMinimumWeight;
+    if (uiCount > 1 && m_fArea > 0.0f && fWalked > 0.0f)
+    {
+        const float fStep = fWalked / static_cast<float>(uiCount);
+        float fRemainder = fStep;
+        for (const OrlVec2& vecEntry : m_vEvenlySpacedPoints)
+        {
+            fRemainder -= vecEntry.y >= c_fMinimumWeight ? vecEntry.y : c_fMinimumWeight;
+            while (fRemainder < 0.0f && vOut.size() < uiCount)
+            {
+                vOut.push_back(vecEntry.x);
+                fRemainder += fStep;
+            }
+            if (vOut.size() == uiCount)
+                break;
+        }
+    }
+    vOut.resize(uiCount, 1.0f);
 }
 
 bool OrlBezierSpline::ComputeRandomPointBelowCurve(CRandom& cRandom, OrlVec2& vecOut, OrlBezierSpline* pOther)

@@ -15,3 +15,15 @@ inline int OrlTruncateToInt(double dValue)
     return static_cast<int>(
         std::clamp(std::trunc(dValue), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
+
+// dValue rounded to the nearest integer (halves away from zero) and saturated to the int range; not a
+// number gives 0.
+inline int OrlRoundToInt(double dValue)
+{
+    if (std::isnan(dValue))
+    {
+        return 0;
+    }
+    return static_cast<int>(
+        std::clamp(std::round(dValue), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
+}

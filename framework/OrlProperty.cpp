@@ -1,5 +1,6 @@
 #include "framework/OrlProperty.h"
 
+#include "framework/OrlNumeric.h"
 #include "framework/OrlPropertyContainer.h"
 #include "framework/OrlString.h"
 #include "framework/OrlSysApp.h"
@@ -263,6 +264,29 @@ bool OrlProperty::SetAsInt(int value)
 
 bool OrlProperty::SetAsDouble(double value)
 {
+    if (std::isnan(value))
+        return false;
+    switch (m_eDataType)
+    {
+        case ORL_INTEGER:
+            return SetAsInt(OrlRoundToInt(value));
+        case ORL_BOOLEAN:
+            return SetAsBool(OrlRoundToInt(value) > 0);
+        case ORL_STRING:
+        case ORL_FILENAME:
+        case ORL_FOLDER:
+        case ORL_COLOR:
+        case ORL_INTERPOLATED_COLOR:
+        case ORL_INPUT_OBJECT:
+        case ORL_DISPLAY_OBJECT:
+        case ORL_DISPLAY_SYSTEM:
+        case ORL_MANIPULATOR_OBJECT:
+        case ORL_CONTAINER_OBJECT:
+            // Their four bytes are a colour or nothing: a float's bit pattern would be read as one.
+            return false;
+        default:
+            break;
+    }
     const double stored = m_cValue.GetFloat();
     // Written as "not equal" so that a NaN on either side counts as a change.
     if (!(value == stored))

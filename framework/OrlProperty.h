@@ -112,7 +112,11 @@ public:
     // Stores the value clamped to the integer bounds; reports a change whenever the value differed
     // from the stored one, even when the clamped result does not.
     bool SetAsInt(int value);
-    // Stores the value clamped to the clamp range as float; NaN on either side counts as a change.
+    // Stores the number in the property's own type, clamped to its range: an Integer takes it rounded to
+    // the nearest integer (through SetAsInt), a Boolean the rounded value limited to 0..1, every other
+    // numeric type (Real and the custom kinds) the value as float; a stored NaN differs from any value.
+    // False, and nothing stored, for NaN and for the types that hold no number (texts, colours, object
+    // references).
     bool SetAsDouble(double value);
     // Always reports a change.
     bool SetAsString(const std::string& value);

@@ -57,6 +57,9 @@ CSkin::CSkin() = default;
 CSkin::CSkin(const CSkin& other) : CSkin()
 {
     CopyFrom(other);
+    // A new copy has no tile of its own to keep (assignment keeps the target's): it takes the source's.
+    m_nUVTileU = other.m_nUVTileU;
+    m_nUVTileV = other.m_nUVTileV;
 }
 
 CSkin& CSkin::operator=(const CSkin& other)

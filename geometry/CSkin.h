@@ -50,7 +50,7 @@ public:
     static constexpr unsigned int c_uiNoStripIndex = 0xFFFFFFFFu;
 
     CSkin();
-    // Constructs empty, then assigns.
+    // Constructs empty, then assigns, and takes the other's UV tile.
     CSkin(const CSkin& other);
     // A deep copy of the other skin's vertices, extras, triangle and quad indices (each freed here when
     // the other has none), its anchor, kept occlusion, strip state and flags. The buffer index range

@@ -308,6 +308,15 @@ void CSkin::PrecomputeComputationData()
     sData.m_vEdgesAC.resize(uiCount);
     for (std::size_t t = 0; t < uiCount; ++t)
     {
+        // A triangle naming a vertex the skin lacks gets empty data; the queries skip it.
+        if (!TriangleInRange(static_cast<unsigned int>(3 * t)))
+        {
+            sData.m_vPlanes[t] = OrlPlane();
+            sData.m_vNormals[t] = OrlVec3(0.0f, 0.0f, 0.0f);
+            sData.m_vEdgesAB[t] = OrlVec3(0.0f, 0.0f, 0.0f);
+            sData.m_vEdgesAC[t] = OrlVec3(0.0f, 0.0f, 0.0f);
+            continue;
+        }
         const OrlVec3& a = m_pVertices[m_pIndices[3 * t]].m_vecPosition;
         const OrlVec3 ab = m_pVertices[m_pIndices[3 * t + 1]].m_vecPosition - a;
         const OrlVec3 ac = m_pVertices[m_pIndices[3 * t + 2]].m_vecPosition - a;
@@ -337,6 +346,10 @@ unsigned int CSkin::FindClosestTriangle(const OrlVec3& vecPoint, OrlVec3& vecClo
     unsigned int uiResult = c_uiNone;
     for (unsigned int i = 0; i + 2 < m_uiNumIndices; i += 3)
     {
+        if (!TriangleInRange(i))
+        {
+            continue;
+        }
         const unsigned int t = i / 3;
         const OrlVec3& a = m_pVertices[m_pIndices[i]].m_vecPosition;
         const OrlVec3& n = sData.m_vNormals[t];
@@ -372,6 +385,10 @@ unsigned int CSkin::FindClosestTriangleBruteForce(const OrlVec3& vecPoint, OrlVe
     unsigned int uiResult = c_uiNone;
     for (unsigned int i = 0; i + 2 < m_uiNumIndices; i += 3)
     {
+        if (!TriangleInRange(i))
+        {
+            continue;
+        }
         const OrlVec3& a = m_pVertices[m_pIndices[i]].m_vecPosition;
         const OrlVec3& b = m_pVertices[m_pIndices[i + 1]].m_vecPosition;
         const OrlVec3& c = m_pVertices[m_pIndices[i + 2]].m_vecPosition;
@@ -406,6 +423,10 @@ float CSkin::ComputeSurfaceArea() const
     float fArea = 0.0f;
     for (unsigned int i = 0; i + 2 < m_uiNumIndices; i += 3)
     {
+        if (!TriangleInRange(i))
+        {
+            continue;
+        }
         const OrlVec3& a = m_pVertices[m_pIndices[i]].m_vecPosition;
         const OrlVec3& b = m_pVertices[m_pIndices[i + 1]].m_vecPosition;
         const OrlVec3& c = m_pVertices[m_pIndices[i + 2]].m_vecPosition;
@@ -425,6 +446,10 @@ float CSkin::ComputeScreenArea(const OrlCameraDescription* pCamera, unsigned int
     float fArea = 0.0f;
     for (unsigned int i = 0; i + 2 < m_uiNumIndices; i += 3)
     {
+        if (!TriangleInRange(i))
+        {
+            continue;
+        }
         const OrlVec3* apCorners[3] = {&m_pVertices[m_pIndices[i]].m_vecPosition,
                                        &m_pVertices[m_pIndices[i + 1]].m_vecPosition,
                                        &m_pVertices[m_pIndices[i + 2]].m_vecPosition};

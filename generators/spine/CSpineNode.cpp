@@ -17,18 +17,31 @@
 
 namespace
 {
-// The level-of-detail bases of the spine generators, by generator. Written while a generator prepares
-// a computation, read by its nodes afterwards.
+// The level-of-detail bases of the spine generators, by generator serial (an address may come back for
+// a later generator). Written while a generator prepares a computation, read by its nodes afterwards,
+// dropped when the generator goes.
 struct SLodBases
 {
     std::mutex m_cMutex;
-    std::map<const CGenerator*, OrlVec4> m_mapBases;
+    std::map<std::uint64_t, OrlVec4> m_mapBases;
 };
+
+void ForgetLodBasis(std::uint64_t uiSerial);
 
 SLodBases& LodBases()
 {
     static SLodBases s_sBases;
+    static const bool s_bRegistered = (CGenerator::AddSerialForgetter(&ForgetLodBasis), true);
+    (void)s_bRegistered;
     return s_sBases;
+}
+
+// Called by every generator's destructor with its serial.
+void ForgetLodBasis(std::uint64_t uiSerial)
+{
+    SLodBases& sBases = LodBases();
+    std::lock_guard<std::mutex> cLock(sBases.m_cMutex);
+    sBases.m_mapBases.erase(uiSerial);
 }
 
 // The value of record nRecord of a generator's property list; 0 when the list does not hold it.
@@ -396,7 +409,7 @@ void CSpineNode::ComputeLodValues(const CGenerator* pGenerator, const PropertyLi
     const float fWidth = Largest(REC_FROND_WIDTH);
     SLodBases& sBases = LodBases();
     std::lock_guard<std::mutex> cLock(sBases.m_cMutex);
-    sBases.m_mapBases[pGenerator] =
+    sBases.m_mapBases[pGenerator->GetSerial()] =
         OrlVec4(fRadius * fLength * fRadius, fRadius, fLength * fWidth * 0.5f, fLength);
 }
 
@@ -404,14 +417,15 @@ const OrlVec4* CSpineNode::GetLodValues(const CGenerator* pGenerator) const
 {
     SLodBases& sBases = LodBases();
     std::lock_guard<std::mutex> cLock(sBases.m_cMutex);
-    const auto it = sBases.m_mapBases.find(pGenerator);
+    const auto it =
+        pGenerator != nullptr ? sBases.m_mapBases.find(pGenerator->GetSerial()) : sBases.m_mapBases.end();
     if (it == sBases.m_mapBases.end())
     {
         OrlInternalError(GetName(), "Failed to find LOD basis data for generator '%s'.\n",
                          pGenerator != nullptr ? pGenerator->GetName().c_str() : "");
         return nullptr;
     }
-    // Entries are never removed, so the address stays valid.
+    // An entry goes only with its generator, so the address stays valid while the generator's nodes read it.
     return &it->second;
 }
 

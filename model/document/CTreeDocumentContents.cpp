@@ -114,6 +114,12 @@ void CTreeDocument::SaveAssets(OrlMasterXMLInterface* pXml)
         m_cModel.GetAssets()->SaveSpecial(pXml, m_bSaveWithAssets, m_bSaveExportData, m_strPathToApp, true);
         pXml->UnlockRoot();
     }
+    // The library is an object of the document like the others: its name, identifier and hidden state
+    // follow its own children.
+    const CAssets* pAssets = m_cModel.GetAssets();
+    pXml->WriteString("Name", pAssets->GetName());
+    pXml->WriteData("GUID", reinterpret_cast<const char*>(&pAssets->GetGuid()), sizeof(ORL_GUID));
+    pXml->WriteBool("Hidden", pAssets->IsHiddenRaw());
     pXml->AddAndMoveToChildNode("Properties");
     pXml->MoveToRootNode();
 }

@@ -120,9 +120,8 @@ bool CTreeDocument::ImportFile(const std::string& strPath, const SImportOptions&
     m_mapLoadedGenerators.clear();
     std::map<ORL_GUID, CNode*> mapNodes;
     g_pGuidNodeMap = &mapNodes;
-    const bool abTaken[7] = {
-        sOptions.m_bForces,           sOptions.m_bGenerators,     true, sOptions.m_bNodeEdits,
-        sOptions.m_bCollisionObjects, sOptions.m_bCaptureCameras, true};
+    const bool abTaken[7] = {sOptions.m_bForces,    sOptions.m_bGenerators, true, sOptions.m_bNodes,
+                             sOptions.m_bCollision, sOptions.m_bCameras,    true};
     std::vector<OrlPropertyContainer*> vCreated;
     for (std::size_t uiPass = 0; uiPass < std::size(c_aPasses); ++uiPass)
     {

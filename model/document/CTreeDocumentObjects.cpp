@@ -229,11 +229,24 @@ void CTreeDocument::LoadSingleObject(OrlMasterXMLInterface* pXml, const std::str
     }
     else if (strKind == "Assets")
     {
+        CAssets* pAssets = m_cModel.GetAssets();
         if (pXml->LockRoot())
         {
-            m_cModel.GetAssets()->LoadSpecial(pXml, nullptr, nullptr, m_strPathToApp);
+            pAssets->LoadSpecial(pXml, nullptr, nullptr, m_strPathToApp);
             pXml->UnlockRoot();
         }
+        // Name, identifier and hidden state when the element has them (older documents do not).
+        const std::string strName = pXml->ReadString("Name", UNKNOWN_STRING);
+        if (strName != UNKNOWN_STRING)
+        {
+            pAssets->SetName(strName);
+        }
+        ORL_GUID cGuid{};
+        if (m_bLoading && ReadGuid(pXml, "GUID", cGuid))
+        {
+            pAssets->SetGuid(cGuid);
+        }
+        pAssets->Hide(pXml->ReadBool("Hidden", pAssets->IsHiddenRaw()));
         // The library has no properties of its own.
         return;
     }

@@ -24,8 +24,50 @@ struct CGenerator::SPendingDeletion
     std::unordered_set<CNode*> m_setNodes;
 };
 
+namespace
+{
+std::uint64_t NextSerial()
+{
+    static std::atomic<std::uint64_t> s_uiNext{1};
+    return s_uiNext.fetch_add(1, std::memory_order_relaxed);
+}
+
+struct SSerialForgetters
+{
+    std::mutex m_cMutex;
+    std::vector<CGenerator::SerialForgetter> m_vForgetters;
+};
+
+SSerialForgetters& Forgetters()
+{
+    static SSerialForgetters s_sForgetters;
+    return s_sForgetters;
+}
+
+void ForgetSerial(std::uint64_t uiSerial)
+{
+    SSerialForgetters& sForgetters = Forgetters();
+    std::lock_guard<std::mutex> cLock(sForgetters.m_cMutex);
+    for (CGenerator::SerialForgetter pForget : sForgetters.m_vForgetters)
+    {
+        pForget(uiSerial);
+    }
+}
+} // namespace
+
+void CGenerator::AddSerialForgetter(SerialForgetter pForget)
+{
+    SSerialForgetters& sForgetters = Forgetters();
+    std::lock_guard<std::mutex> cLock(sForgetters.m_cMutex);
+    if (pForget != nullptr && std::find(sForgetters.m_vForgetters.begin(), sForgetters.m_vForgetters.end(),
+                                        pForget) == sForgetters.m_vForgetters.end())
+    {
+        sForgetters.m_vForgetters.push_back(pForget);
+    }
+}
+
 CGenerator::CGenerator(CTreeModel* pModel, CNode* pTemplateNode)
-    : m_pModel(pModel), m_pTemplateNode(pTemplateNode),
+    : m_pModel(pModel), m_pTemplateNode(pTemplateNode), m_uiSerial(NextSerial()),
       m_bIsTreeGenerator(pTemplateNode != nullptr && pTemplateNode->IsStartNode())
 {
     if (m_pTemplateNode != nullptr)
@@ -59,6 +101,8 @@ CGenerator::~CGenerator()
         pAlgorithm.reset();
     }
     m_pBatchNode.reset();
+    // Through plain functions, never through the template node, which may already be gone.
+    ForgetSerial(m_uiSerial);
     SetParentGenerator(nullptr);
     for (CGenerator* pChild : m_vChildGenerators)
     {

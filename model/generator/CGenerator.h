@@ -30,6 +30,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -93,6 +94,13 @@ public:
 
     CTreeModel* GetModel() const { return m_pModel; }
     CNode* GetTemplateNode() const { return m_pTemplateNode; }
+    // An identity that no other generator of the process carries, before or after this one: data kept
+    // per generator outside it is keyed by it, so a later generator at the same address never finds it.
+    std::uint64_t GetSerial() const { return m_uiSerial; }
+    // Functions that every generator's destructor calls with its serial, so that data kept per
+    // generator outside it goes with it; registered once each (a repeat is ignored), never removed.
+    using SerialForgetter = void (*)(std::uint64_t uiSerial);
+    static void AddSerialForgetter(SerialForgetter pForget);
     bool IsTreeGenerator() const { return m_bIsTreeGenerator; }
 
     // Sets the changed flag, and the edited-in-edit-mode flag when the views are in an edit mode.
@@ -155,6 +163,7 @@ private:
 
     CTreeModel* m_pModel;
     CNode* m_pTemplateNode;
+    std::uint64_t m_uiSerial;
     bool m_bIsTreeGenerator;
     int m_nLevel = 0;
     CGenerator* m_pParentGenerator = nullptr;

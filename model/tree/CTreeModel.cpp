@@ -149,6 +149,8 @@ CTreeModel::CTreeModel()
     BuildDefaultGeometry();
     RegisterGeneratorListLookup();
     m_cAssets.SetListener(this);
+    // A new document's library starts with the default assets; a document read later replaces them.
+    m_cAssets.MakeDefaultAssets();
     InstallMeshQueries();
     BuildNodeTemplateVector();
     AddStartNodeAndGenerator();

@@ -596,7 +596,8 @@ public:
     void GetAllLinksFrom(const CGenerator* pGenerator, std::vector<CLink*>& vOut) const;
     void GetAllLinksTo(const CGenerator* pGenerator, std::vector<CLink*>& vOut) const;
     // The children of pGenerator in link order, then the subtree of the first child, then of the second,
-    // and so on. Sets pGenerator's m_bHasDescendants (never clears it) when it has children.
+    // and so on. Sets m_bHasDescendants of pGenerator and of every generator walked to whether it has
+    // children now (a generator whose children were unlinked loses it).
     void GetAllDescendantsOf(CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const;
     // The parents of pGenerator, then the ancestors of each: nearest first.
     void GetAllAncestorsOf(const CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const;

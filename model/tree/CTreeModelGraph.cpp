@@ -75,9 +75,10 @@ bool AppendRelatives(const RelativeMap& mapRelatives, const CGenerator* pGenerat
         }
         CGenerator* pRelative = vOut[vRuns.back().first++];
         const size_t nRun = vOut.size();
-        if (AppendOwn(pRelative) && bDown)
+        const bool bHasRelatives = AppendOwn(pRelative);
+        if (bDown)
         {
-            pRelative->m_bHasDescendants = true;
+            pRelative->m_bHasDescendants = bHasRelatives;
         }
         vRuns.emplace_back(nRun, vOut.size());
     }
@@ -149,10 +150,9 @@ void CTreeModel::GetAllDescendantsOf(CGenerator* pGenerator, std::vector<CGenera
         return;
     }
     GeneratorSet setSeen{pGenerator};
-    if (AppendRelatives(MapRelatives(m_vLinks, true), pGenerator, true, vOut, setSeen))
-    {
-        pGenerator->m_bHasDescendants = true;
-    }
+    // The flags follow the links as they are now: a generator whose children were unlinked loses its flag.
+    pGenerator->m_bHasDescendants =
+        AppendRelatives(MapRelatives(m_vLinks, true), pGenerator, true, vOut, setSeen);
 }
 
 void CTreeModel::GetAllAncestorsOf(const CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const

@@ -16,6 +16,10 @@ namespace
 // The highest collision quality ("High quality") and compute style (time slices).
 constexpr int c_nMaxCollisionQuality = 3;
 constexpr int c_nMaxComputeStyle = 1;
+// The force iterations the timeline offers run from 1 to 10000 (below 2: one plain evaluation); the count
+// drives inner loops of the spine passes, so documents are held to that span.
+constexpr int c_nMinForceIterations = 1;
+constexpr int c_nMaxForceIterations = 10000;
 
 const char* const c_szTimeline = "m_sTimelineData.";
 
@@ -35,6 +39,19 @@ int Checked(const char* szName, int nValue, int nMin, int nMax, int nCurrent)
                " is not in " + std::to_string(nMin) + ".." + std::to_string(nMax) + "; " +
                std::to_string(nCurrent) + " is kept.\n");
     return nCurrent;
+}
+
+// nValue limited to nMin..nMax, with a warning naming the setting when it had to be limited.
+int Clamped(const char* szName, int nValue, int nMin, int nMax)
+{
+    const int nClamped = std::clamp(nValue, nMin, nMax);
+    if (nClamped != nValue)
+    {
+        OrlWarning("Tree Model : The setting " + std::string(szName) + " " + std::to_string(nValue) +
+                   " is not in " + std::to_string(nMin) + ".." + std::to_string(nMax) + "; " +
+                   std::to_string(nClamped) + " is used.\n");
+    }
+    return nClamped;
 }
 
 void SaveCurve(OrlXMLInterface* pXml, const char* szName, const CSplineProperty* pCurve)
@@ -139,7 +156,9 @@ void CTreeModel::Load(OrlXMLInterface* pXml)
     sData.m_bSeasonShowDroppedLeaves =
         pXml->ReadBool(TimelineKey("m_bSeasonShowDroppedLeaves"), sData.m_bSeasonShowDroppedLeaves);
     sData.m_bForces = pXml->ReadBool(TimelineKey("m_bForces"), sData.m_bForces);
-    sData.m_nForceIterations = pXml->ReadInt(TimelineKey("m_nForceIterations"), sData.m_nForceIterations);
+    sData.m_nForceIterations = Clamped(
+        "m_nForceIterations", pXml->ReadInt(TimelineKey("m_nForceIterations"), sData.m_nForceIterations),
+        c_nMinForceIterations, c_nMaxForceIterations);
     sData.m_bWind = pXml->ReadBool(TimelineKey("m_bWind"), sData.m_bWind);
     sData.m_strPlaybackFPS = pXml->ReadString(TimelineKey("m_strPlaybackFPS"), std::string());
     // A loaded model starts with the timeline's forces off.

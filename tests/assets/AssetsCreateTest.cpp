@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -103,13 +104,20 @@ TEST(CreateAssetsTest, NamesAndIdsStayUnique)
     cAssets.GetMaterialAssets(vList);
     ASSERT_EQ(vList.size(), 3u);
     EXPECT_EQ(vList[2].m_strName, "Stem");
-    // The name is looked at first: a name found before the id's record adds a record under a unique
-    // name and that id.
-    EXPECT_EQ(cAssets.MakeNewMaterial("Bark", vList[2].m_nId), 3u);
+    // The id decides even when a record of that name comes first: the id's record takes the name, made
+    // unique, and no second record gets the id.
+    EXPECT_EQ(cAssets.MakeNewMaterial("Bark", vList[2].m_nId), 2u);
+    cAssets.GetMaterialAssets(vList);
+    ASSERT_EQ(vList.size(), 3u);
+    EXPECT_EQ(vList[2].m_strName, "Bark 3");
+    // A new id under a name in use: a record with the name made unique.
+    EXPECT_EQ(cAssets.MakeNewMaterial("Bark", 999), 3u);
     cAssets.GetMaterialAssets(vList);
     ASSERT_EQ(vList.size(), 4u);
-    EXPECT_EQ(vList[3].m_strName, "Bark 3");
-    EXPECT_EQ(vList[3].m_nId, vList[2].m_nId);
+    EXPECT_EQ(vList[3].m_strName, "Bark 4");
+    std::set<int> setIds;
+    for (const SAssetInfo& sInfo : vList)
+        EXPECT_TRUE(setIds.insert(sInfo.m_nId).second) << sInfo.m_nId;
 
     // Deleted ids are not handed out again.
     CAssets cOther;

@@ -137,6 +137,8 @@ TEST_F(LoadMeshAsset, FailuresWarnReportFalseAndKeepTheOtherLevels)
     sMesh.m_vLods[1].m_strFilename = Triangle("small.obj", 2.0f);
     sMesh.m_vLods[2].m_strFilename = Triangle("tiny.obj", 1.0f);
     ASSERT_TRUE(m_cAssets.LoadMesh(&sMesh, -1));
+    for (const SMeshInfo::SLod& sLod : sMesh.m_vLods)
+        EXPECT_TRUE(sLod.m_bValid) << sLod.m_strFilename;
 
     // Level 1 alone from an empty file: false, a warning naming it, levels 0 and 2 untouched.
     const std::vector<SMeshAssetVertex> vFirst = sMesh.m_vLods[0].m_vVertices;
@@ -148,6 +150,9 @@ TEST_F(LoadMeshAsset, FailuresWarnReportFalseAndKeepTheOtherLevels)
     EXPECT_EQ(sMesh.m_vLods[1].m_cExtents.m_vecMax, OrlVec3(0, 0, 0));
     EXPECT_EQ(sMesh.m_vLods[0].m_vVertices.size(), vFirst.size());
     EXPECT_NEAR(Radius(sMesh.m_vLods[2]), 0.25f, 1e-6f);
+    EXPECT_FALSE(sMesh.m_vLods[1].m_bValid);
+    EXPECT_TRUE(sMesh.m_vLods[0].m_bValid);
+    EXPECT_TRUE(sMesh.m_vLods[2].m_bValid);
 
     // All three, one failing: the result is false though the last level loaded.
     sMesh.m_vLods[1].m_strFilename = m_cDir.File("missing.obj");

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <string>
 #include <vector>
 
 namespace
@@ -319,18 +320,58 @@ TEST(CurveDistributionTest, PowerReshapesAScratchCopy)
     OrlBezierSpline cScratch = cGrowth;
     std::vector<float> vSquared;
     cScratch.ComputeCustomDistributionWithPow(30, vSquared, 2.0f);
-    ExpectIncreasingFromZeroToOne(vSquared);
+    ASSERT_EQ(30u, vSquared.size());
+    EXPECT_EQ(0.0f, vSquared.front());
+    EXPECT_TRUE(std::is_sorted(vSquared.begin(), vSquared.end()));
     // Under y = x^2 the area up to p grows as p^3: the positions move right.
     EXPECT_NEAR(std::cbrt(0.5f), vSquared[15], 0.01f);
     EXPECT_GT(vSquared[15], vPlain[15]);
     EXPECT_NEAR(0.25f, cScratch.Evaluate(0.5f), 0.002f);
     // The original is untouched, and the scratch copy's later distributions follow its new table.
     EXPECT_EQ(vPlain, Distribution(cGrowth, 30));
-    EXPECT_EQ(vSquared, Distribution(cScratch, 30));
+    EXPECT_NEAR(std::cbrt(0.5f), Distribution(cScratch, 30)[15], 0.01f);
 
+    // Nothing under the curve: the fixed 0 and then 1.
     OrlBezierSpline cMin = Preset(OrlBezierSpline::PRESET_MIN);
-    cMin.ComputeCustomDistributionWithPow(30, vSquared, 2.0f);
-    EXPECT_EQ((std::vector<float>{0, 1}), vSquared);
+    cMin.ComputeCustomDistributionWithPow(4, vSquared, 2.0f);
+    EXPECT_EQ((std::vector<float>{0, 1, 1, 1}), vSquared);
+}
+
+// Exactly the count asked for, whatever the power: low weights (each cell counts at least 0.01), values
+// below zero raised to a fractional power (not a number), and more positions than the table has cells.
+TEST(CurveDistributionTest, PowerGivesExactlyTheCountAsked)
+{
+    OrlBezierSpline cDip;
+    for (const OrlVec2& vecPoint : {OrlVec2(0, 1), OrlVec2(0.5f, -0.1f), OrlVec2(1, 1)})
+        cDip.AddControlPoint(vecPoint, OrlVec2(0, 0), 0.0f);
+    const struct
+    {
+        const char* szCurve;
+        OrlBezierSpline cCurve;
+    } asCurves[] = {
+        {"linear growth", Preset(OrlBezierSpline::PRESET_LINEAR_GROWTH)},
+        {"dip below zero", cDip},
+    };
+    for (const auto& sCurve : asCurves)
+    {
+        for (float fPower : {1.0f, 2.5f, 10.0f, 40.0f})
+        {
+            for (unsigned int uiCount : {0u, 1u, 2u, 7u, 30u, 999u, 5000u})
+            {
+                OrlBezierSpline cScratch = sCurve.cCurve;
+                std::vector<float> vOut = {42.0f};
+                cScratch.ComputeCustomDistributionWithPow(uiCount, vOut, fPower);
+                const std::string strCase = std::string(sCurve.szCurve) + " power " + std::to_string(fPower) +
+                                            " count " + std::to_string(uiCount);
+                ASSERT_EQ(uiCount, vOut.size()) << strCase;
+                if (uiCount == 0)
+                    continue;
+                EXPECT_EQ(0.0f, vOut.front()) << strCase;
+                EXPECT_TRUE(std::is_sorted(vOut.begin(), vOut.end())) << strCase;
+                EXPECT_LE(vOut.back(), 1.0f) << strCase;
+            }
+        }
+    }
 }
 
 TEST(CurveDistributionTest, RandomPointsLieUnderTheCurveAndFollowItsArea)

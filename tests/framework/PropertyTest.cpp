@@ -150,18 +150,116 @@ TEST_P(PropertySetterTest, SetterStoresTheClampedValueAndMarksOnlyChanges)
     EXPECT_EQ(c.m_bMarksChange ? 1 : 0, m_cContainer.m_nCalculations.load());
 }
 
-TEST_F(PropertyTest, NaNCountsAsAChangeOnEitherSide)
+TEST_F(PropertyTest, AStoredNaNDiffersFromEveryValueAndANewNaNIsRefused)
 {
     OrlProperty* property = Make("Size", ORL_REAL);
-    property->SetAsDouble(std::nan(""));
-    EXPECT_TRUE(std::isnan(property->GetAsDouble()));
+    OrlVariant nan;
+    nan = std::nanf("");
+    property->SetAsVariant(nan);
     Settle();
-    property->SetAsDouble(std::nan(""));
-    EXPECT_TRUE(m_cContainer.IsDirty());
-    property->GetAsDouble();
-    property->SetAsDouble(1.0);
+    EXPECT_FALSE(property->SetAsDouble(std::nan("")));
+    EXPECT_FALSE(m_cContainer.IsDirty());
+    EXPECT_TRUE(std::isnan(property->GetAsDouble()));
+    EXPECT_TRUE(property->SetAsDouble(1.0));
     EXPECT_TRUE(m_cContainer.IsDirty());
     EXPECT_EQ(1.0, property->GetAsDouble());
+}
+
+namespace
+{
+// SetAsDouble on each data type: the number in the property's own type and range, or refused. The
+// stored word starts as 0x12345678 so that a refused write shows as the word unchanged.
+struct SDoubleCase
+{
+    const char* m_szName;
+    OrlDataType m_eType;
+    // An integer clamp applied when minimum < maximum (a float clamp on Real).
+    int m_nClampMin;
+    int m_nClampMax;
+    double m_dSet;
+    bool m_bStored;
+    // The value read in the type's own view: GetAsInt, the Boolean, GetAsDouble, or the raw word.
+    double m_dExpected;
+};
+
+constexpr unsigned int c_uInitialWord = 0x12345678u;
+
+const SDoubleCase c_aDoubleCases[] = {
+    {"IntegerIsRounded", ORL_INTEGER, 0, 0, 2.6, true, 3},
+    {"NegativeIntegerIsRoundedAwayFromZero", ORL_INTEGER, 0, 0, -2.5, true, -3},
+    {"IntegerIsClampedToItsMaximum", ORL_INTEGER, 0, 100000, 1e30, true, 100000},
+    {"IntegerIsClampedToItsMinimum", ORL_INTEGER, 1, 10, -7.0, true, 1},
+    {"IntegerWithOpenBoundsSaturates", ORL_INTEGER, 0, 0, 1e30, true, 2147483647},
+    {"IntegerRefusesNaN", ORL_INTEGER, 0, 0, std::nan(""), false, c_uInitialWord},
+    {"BooleanOneIsTrue", ORL_BOOLEAN, 0, 0, 1.0, true, 1},
+    {"BooleanBelowAHalfIsFalse", ORL_BOOLEAN, 0, 0, 0.4, true, 0},
+    {"BooleanAboveOneIsTrue", ORL_BOOLEAN, 0, 0, 7.0, true, 1},
+    {"NegativeBooleanIsFalse", ORL_BOOLEAN, 0, 0, -1.0, true, 0},
+    {"BooleanRefusesNaN", ORL_BOOLEAN, 0, 0, std::nan(""), false, c_uInitialWord},
+    {"RealIsStored", ORL_REAL, 0, 0, 0.25, true, 0.25},
+    {"RealIsClamped", ORL_REAL, 0, 1, 1.5, true, 1.0},
+    {"RealRefusesNaN", ORL_REAL, 0, 0, std::nan(""), false, c_uInitialWord},
+    {"CurveKindIsStoredAsReal", ORL_CURVE, 0, 0, 0.5, true, 0.5},
+    {"UvPatchKindIsStoredAsReal", ORL_UV_PATCH, 0, 0, -9.0, true, -9.0},
+    {"StringRefuses", ORL_STRING, 0, 0, 1.0, false, c_uInitialWord},
+    {"FilenameRefuses", ORL_FILENAME, 0, 0, 1.0, false, c_uInitialWord},
+    {"FolderRefuses", ORL_FOLDER, 0, 0, 1.0, false, c_uInitialWord},
+    {"ColorRefuses", ORL_COLOR, 0, 0, 1.0, false, c_uInitialWord},
+    {"InputObjectRefuses", ORL_INPUT_OBJECT, 0, 0, 1.0, false, c_uInitialWord},
+    {"DisplayObjectRefuses", ORL_DISPLAY_OBJECT, 0, 0, 1.0, false, c_uInitialWord},
+    {"DisplaySystemRefuses", ORL_DISPLAY_SYSTEM, 0, 0, 1.0, false, c_uInitialWord},
+    {"ManipulatorObjectRefuses", ORL_MANIPULATOR_OBJECT, 0, 0, 1.0, false, c_uInitialWord},
+    {"ContainerObjectRefuses", ORL_CONTAINER_OBJECT, 0, 0, 1.0, false, c_uInitialWord},
+};
+
+void PrintTo(const SDoubleCase& c, std::ostream* os)
+{
+    *os << c.m_szName;
+}
+
+class PropertySetAsDoubleTest : public PropertyTest, public testing::WithParamInterface<SDoubleCase>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(EveryType, PropertySetAsDoubleTest, testing::ValuesIn(c_aDoubleCases),
+                         [](const testing::TestParamInfo<SDoubleCase>& info) { return info.param.m_szName; });
+} // namespace
+
+TEST_P(PropertySetAsDoubleTest, TheNumberIsStoredInThePropertysOwnTypeOrRefused)
+{
+    const SDoubleCase& c = GetParam();
+    OrlProperty* property = Make("Value", c.m_eType);
+    if (c.m_nClampMin < c.m_nClampMax)
+    {
+        if (c.m_eType == ORL_REAL)
+            property->SetClamp(static_cast<float>(c.m_nClampMin), static_cast<float>(c.m_nClampMax));
+        else
+            property->SetClamp(c.m_nClampMin, c.m_nClampMax);
+    }
+    OrlVariant initial;
+    initial = c_uInitialWord;
+    property->SetAsVariant(initial);
+    Settle();
+
+    EXPECT_EQ(c.m_bStored, property->SetAsDouble(c.m_dSet));
+    if (!c.m_bStored)
+    {
+        EXPECT_FALSE(m_cContainer.IsDirty());
+        EXPECT_EQ(c_uInitialWord, property->GetAsColor());
+        return;
+    }
+    switch (c.m_eType)
+    {
+        case ORL_INTEGER:
+            EXPECT_EQ(c.m_dExpected, property->GetAsInt());
+            break;
+        case ORL_BOOLEAN:
+            EXPECT_EQ(c.m_dExpected != 0.0, static_cast<bool>(*property));
+            break;
+        default:
+            EXPECT_EQ(c.m_dExpected, property->GetAsDouble());
+            break;
+    }
 }
 
 TEST_F(PropertyTest, OtherSettersCompareTheirOwnView)

@@ -116,13 +116,21 @@ TEST_F(TransformTest, UnusableRotationPropertiesTurnNothing)
         float fAngle;
     };
     const float fNaN = std::numeric_limits<float>::quiet_NaN();
+    // The values are stored as they are (a number setter refuses NaN): a stored NaN still comes in with
+    // older data.
+    const auto Store = [this](OrlTransform::ETransformProperty eSlot, float fValue)
+    {
+        OrlVariant cValue;
+        cValue = fValue;
+        Slot(eSlot)->SetAsVariant(cValue);
+    };
     // A zero axis (which would shrink the object), a NaN axis and a NaN angle.
     for (const SCase& sCase : {SCase{0.0f, 60.0f}, SCase{fNaN, 60.0f}, SCase{1.0f, fNaN}})
     {
-        Slot(OrlTransform::TRANSFORM_ROTATION_AXIS_X)->SetAsDouble(sCase.fAxisX);
-        Slot(OrlTransform::TRANSFORM_ROTATION_AXIS_Y)->SetAsDouble(0.0);
-        Slot(OrlTransform::TRANSFORM_ROTATION_AXIS_Z)->SetAsDouble(0.0);
-        Slot(OrlTransform::TRANSFORM_ROTATION_ANGLE)->SetAsDouble(sCase.fAngle);
+        Store(OrlTransform::TRANSFORM_ROTATION_AXIS_X, sCase.fAxisX);
+        Store(OrlTransform::TRANSFORM_ROTATION_AXIS_Y, 0.0f);
+        Store(OrlTransform::TRANSFORM_ROTATION_AXIS_Z, 0.0f);
+        Store(OrlTransform::TRANSFORM_ROTATION_ANGLE, sCase.fAngle);
 
         EXPECT_MAT4_NEAR(Local(), OrlMatrix4(true), 0.0f) << sCase.fAxisX << " " << sCase.fAngle;
         EXPECT_VEC4_NEAR(m_cObject.GetRotation(), OrlVec4(1, 0, 0, 0), 0.0f);

@@ -261,6 +261,44 @@ TEST(SkinQueriesTest, ScreenAreaCullsAndDropsTrianglesOutsideTheDepthRange)
     EXPECT_EQ(cDeep.ComputeScreenArea(&cCamera, 0), 0.0f);
 }
 
+// A skin built in memory is not checked as a file's is: a triangle naming a vertex the skin lacks is
+// skipped by every query, as the ray searches skip it.
+TEST(SkinQueriesTest, QueriesSkipTrianglesThatNameMissingVertices)
+{
+    CSkin cSkin = MakeSkin({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 0x40000000u, 0, 1, 2});
+    EXPECT_FLOAT_EQ(0.5f, cSkin.ComputeSurfaceArea());
+
+    OrlCameraDescription cCamera;
+    cCamera.m_vecDirection = OrlVec3(0.0f, 0.0f, -1.0f);
+    for (int i = 0; i < 4; ++i)
+    {
+        cCamera.m_anViewport[i] = i < 2 ? 0 : 100;
+    }
+    EXPECT_FLOAT_EQ(0.5f * 50.0f * 50.0f, cSkin.ComputeScreenArea(&cCamera, 0));
+
+    for (bool bWithData : {false, true})
+    {
+        if (bWithData)
+        {
+            cSkin.PrecomputeComputationData();
+            ASSERT_TRUE(cSkin.HasComputationData());
+        }
+        for (bool bBothSides : {false, true})
+        {
+            OrlVec3 vecClosest;
+            float fDistance = -1.0f;
+            EXPECT_EQ(
+                3u, cSkin.FindClosestTriangle(OrlVec3(0.25f, 0.25f, 1.0f), vecClosest, fDistance, bBothSides))
+                << bWithData << bBothSides;
+            EXPECT_FLOAT_EQ(1.0f, fDistance);
+        }
+    }
+    OrlVec3 vecClosest;
+    float fDistance = -1.0f;
+    EXPECT_EQ(3u,
+              cSkin.FindClosestTriangleBruteForce(OrlVec3(0.25f, 0.25f, 1.0f), vecClosest, fDistance, true));
+}
+
 TEST(SkinQueriesTest, OctreeEntryPointsAreStubs)
 {
     const CSkin cSkin = Unit();

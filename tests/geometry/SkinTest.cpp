@@ -162,6 +162,18 @@ TEST(Skin, AssignmentCopiesGeometryAndKeepsTheTargetsBufferRecords)
     EXPECT_EQ(cTarget.GetIndices(), nullptr);
 }
 
+TEST(Skin, ACopyTakesTheSourcesUvTile)
+{
+    CSkin cSource = MakeSkin(3, {0, 1, 2});
+    cSource.SetUVTile(OrlIVec2(-3, 4));
+    const CSkin cCopy(cSource);
+    EXPECT_EQ(OrlIVec2(-3, 4), cCopy.GetUVTile());
+    EXPECT_EQ(IndicesOf(cCopy), (std::vector<unsigned int>{0, 1, 2}));
+    std::vector<CSkin> vSkins;
+    vSkins.push_back(cSource);
+    EXPECT_EQ(OrlIVec2(-3, 4), vSkins.back().GetUVTile());
+}
+
 // --- Strips and index lists
 
 TEST(Skin, StripsBecomeTrianglesOfAlternatingWinding)

@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,7 +166,13 @@ TEST(BaseNodeRecords, FourEnumerationsInTheirFixedOrder)
     }
     EXPECT_EQ(cNode.GetPropertyOrder(), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(cNode.GetSeedNames(), (std::vector<std::string>{"Random Seeds:Base"}));
-    EXPECT_TRUE(cNode.GetPropertyRecIndexMap().empty());
+    // The name map is the class's too and is filled on demand (by whatever ran before in the process):
+    // filled, it names every record's position.
+    cNode.BuildPropertyRecMap();
+    EXPECT_EQ(cNode.GetPropertyRecIndexMap(), (std::map<std::string, int>{{"Orientation:Point:Axis", 0},
+                                                                          {"Orientation:Point:Towards", 1},
+                                                                          {"Orientation:Align:Axis", 2},
+                                                                          {"Orientation:Align:With", 3}}));
 
     // The tables are the class's: every node answers the same lists.
     CBaseNode cOther;

@@ -203,6 +203,21 @@ TEST_F(SpineNodeValues, LevelOfDetailBasesAreKeptPerGenerator)
     EXPECT_FLOAT_EQ(12.5f, pBasis->z);
 }
 
+TEST_F(SpineNodeValues, ABasisGoesWithItsGeneratorAndNeverReachesALaterOne)
+{
+    CSpineNode& cNode = AddSpine();
+    auto pFirst = std::make_unique<CGenerator>(nullptr, &m_cTemplate);
+    cNode.ComputeLodValues(pFirst.get(), m_cGenerator.GetDerivedProperties());
+    ASSERT_NE(nullptr, cNode.GetLodValues(pFirst.get()));
+    // A generator made after the first one's end (often at its very address) has no basis of its own.
+    const CGenerator* pOld = pFirst.get();
+    pFirst.reset();
+    auto pSecond = std::make_unique<CGenerator>(nullptr, &m_cTemplate);
+    dvtest::SysApp().Clear();
+    EXPECT_EQ(nullptr, cNode.GetLodValues(pSecond.get()))
+        << (pSecond.get() == pOld ? "at the same address" : "");
+}
+
 TEST_F(SpineNodeValues, TheConversionAnchorIsTheFirstBranchVertex)
 {
     CSpineNode& cNode = AddSpine();

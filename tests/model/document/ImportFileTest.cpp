@@ -97,7 +97,7 @@ TEST_F(ImportFileTest, OnlyTheChosenKindsAreTaken)
     ResetHistory();
     SImportOptions sOptions;
     sOptions.m_bGenerators = false;
-    sOptions.m_bNodeEdits = false;
+    sOptions.m_bNodes = false;
     sOptions.m_bForces = false;
     sOptions.m_bMeshes = false;
     ASSERT_TRUE(m_cDocument.ImportFile(strPath, sOptions));

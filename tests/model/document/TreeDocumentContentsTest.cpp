@@ -180,8 +180,11 @@ TEST_F(DocumentContentsTest, ObjectElementsHoldTheirPartsInOrder)
               ChildNames(cRoot.child("Fan")));
     // The wind object keeps its state in its properties: its own data is empty.
     EXPECT_TRUE(cRoot.child("Fan").child("Extra").first_child().empty());
-    // The asset library writes its own children, then its (empty) property list.
-    EXPECT_EQ((std::vector<std::string>{"Properties"}), ChildNames(cRoot.child("Assets")));
+    // The asset library writes its own children (a new library's default mask), then the object parts
+    // and its (empty) property list.
+    EXPECT_EQ((std::vector<std::string>{"Mask", "Name", "GUID", "Hidden", "Properties"}),
+              ChildNames(cRoot.child("Assets")));
+    EXPECT_EQ(24u, std::string(cRoot.child("Assets").child("GUID").text().as_string()).size());
     EXPECT_EQ((std::vector<std::string>{"Extra", "Properties"}), ChildNames(cRoot.child("RuleScript")));
 }
 

@@ -11,6 +11,7 @@
 #include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
+#include "assets/CAssets.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlXMLInterface.h"
 #include "scene/CCollisionObject.h"
@@ -264,6 +265,42 @@ TEST_F(DocumentFilesTest, APlainDocumentLoadsAsACompressedOneDoes)
     Prepare(cLoaded);
     ASSERT_TRUE(cLoaded.LoadFile(strPlain));
     EXPECT_EQ(NodeSummary(m_cDocument.GetModel()), NodeSummary(cLoaded.GetModel()));
+}
+
+// The asset library's element carries its name, identifier and hidden state; a document written before
+// it did still loads, its library keeping what it had.
+TEST_F(DocumentFilesTest, TheAssetLibraryKeepsItsNameIdentifierAndHiddenState)
+{
+    Build();
+    CAssets& cAssets = *m_cDocument.GetModel().GetAssets();
+    cAssets.SetName("Library");
+    cAssets.Hide(true);
+    for (bool bOlderForm : {false, true})
+    {
+        const std::string strPath = EditedCopy(bOlderForm ? "older.dvm" : "library.dvm",
+                                               [bOlderForm](pugi::xml_document& cDoc)
+                                               {
+                                                   pugi::xml_node cLibrary =
+                                                       cDoc.child("Dravolith").child("Assets");
+                                                   for (const char* szPart : {"Name", "GUID", "Hidden"})
+                                                   {
+                                                       if (bOlderForm)
+                                                           cLibrary.remove_child(szPart);
+                                                   }
+                                               });
+        CTreeDocument cLoaded;
+        Prepare(cLoaded);
+        SysApp().Clear();
+        CAssets& cRead = *cLoaded.GetModel().GetAssets();
+        const std::string strOwnName = cRead.GetName();
+        const std::string strOwnGuid = GuidText(cRead.GetGuid());
+        ASSERT_TRUE(cLoaded.LoadFile(strPath)) << bOlderForm;
+        EXPECT_TRUE(SysApp().Messages().empty()) << SysApp().Messages().front();
+        EXPECT_EQ(bOlderForm ? strOwnName : "Library", cRead.GetName());
+        EXPECT_EQ(bOlderForm ? strOwnGuid : GuidText(cAssets.GetGuid()), GuidText(cRead.GetGuid()));
+        EXPECT_EQ(!bOlderForm, cRead.IsHiddenRaw());
+        EXPECT_EQ(NodeSummary(m_cDocument.GetModel()), NodeSummary(cLoaded.GetModel()));
+    }
 }
 
 TEST_F(DocumentFilesTest, OnlyALowerCaseRealTimeExtensionIsRefusedUnread)

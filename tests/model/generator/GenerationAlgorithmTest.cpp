@@ -159,12 +159,11 @@ TEST_F(GenerationAlgorithmTest, SplitSpotsFavourTheSplitsAndLeaveTheSpotsAloneWi
     m_cMode.GenerateSplitSpots(vSpots, 0.5f, &m_cParent, &cShape, 4, nullptr);
     EXPECT_EQ(vSpots, std::vector<float>{0.3f});
 
-    // A split in the middle draws the spots toward it.
+    // A split in the middle draws the spots toward it: as many spots as asked, the first at 0.
     cShape.AllocateProfileSpline()->SelectPreset(OrlBezierSpline::PRESET_MAX);
     m_cMode.GenerateSplitSpots(vSpots, 0.5f, &m_cParent, &cShape, 4, &cPreview);
-    ASSERT_EQ(vSpots.size(), 5u);
+    ASSERT_EQ(vSpots.size(), 4u);
     EXPECT_EQ(vSpots.front(), 0.0f);
-    EXPECT_EQ(vSpots.back(), 1.0f);
     EXPECT_TRUE(std::is_sorted(vSpots.begin(), vSpots.end()));
     EXPECT_GT(vSpots[1], 0.25f);
     EXPECT_LT(vSpots[3], 0.75f);

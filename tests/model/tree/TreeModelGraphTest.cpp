@@ -71,6 +71,23 @@ TEST_F(GraphQueryTest, DescendantsOfALeafAreNoneAndLeaveItsFlag)
     EXPECT_FALSE(m_pB->m_bHasDescendants);
 }
 
+TEST_F(GraphQueryTest, TheDescendantsFlagIsClearedOnceTheChildrenAreUnlinked)
+{
+    Descendants(m_pRoot);
+    ASSERT_TRUE(m_pA1->m_bHasDescendants);
+    // A1's only child link loses its target: a walk from A1 and one from the root both clear its flag.
+    std::vector<CLink*> vLinks;
+    m_cModel.GetAllLinksFrom(m_pA1, vLinks);
+    ASSERT_EQ(1u, vLinks.size());
+    vLinks[0]->SetTargetGenerator(nullptr);
+    EXPECT_TRUE(Descendants(m_pA1).empty());
+    EXPECT_FALSE(m_pA1->m_bHasDescendants);
+    m_pA1->m_bHasDescendants = true;
+    Descendants(m_pRoot);
+    EXPECT_FALSE(m_pA1->m_bHasDescendants);
+    EXPECT_TRUE(m_pA->m_bHasDescendants);
+}
+
 TEST_F(GraphQueryTest, DescendantsAppendAndRecurseOnlyIntoWhatTheyAppended)
 {
     std::vector<CGenerator*> vOut{m_pRoot};

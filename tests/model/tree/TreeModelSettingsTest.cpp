@@ -166,3 +166,36 @@ TEST_F(ModelSettingsTest, OutOfRangeChoicesAndFramesKeepTheirValuesWithAWarning)
         EXPECT_NE(std::string::npos, vMessages[0].find(sCase.szSetting)) << vMessages[0];
     }
 }
+
+TEST_F(ModelSettingsTest, ForceIterationsAreHeldToTheTimelinesSpanWithAWarning)
+{
+    const struct
+    {
+        const char* szValue;
+        int nExpected;
+        bool bWarns;
+    } asCases[] = {
+        {"2000000000", 10000, true},
+        {"10001", 10000, true},
+        {"10000", 10000, false},
+        {"20", 20, false},
+        {"1", 1, false},
+        {"0", 1, true},
+        {"-7", 1, true},
+    };
+    for (const auto& sCase : asCases)
+    {
+        SysApp().Clear();
+        CTreeModel cModel;
+        LoadFrom(cModel, std::string("<m_sTimelineData.m_nForceIterations>") + sCase.szValue +
+                             "</m_sTimelineData.m_nForceIterations>");
+        EXPECT_EQ(sCase.nExpected, cModel.GetTimelineData().m_nForceIterations) << sCase.szValue;
+        const std::vector<std::string> vMessages = SysApp().Messages();
+        ASSERT_EQ(sCase.bWarns ? 1u : 0u, vMessages.size()) << sCase.szValue;
+        if (sCase.bWarns)
+        {
+            EXPECT_EQ(0u, vMessages[0].find("<warning>")) << vMessages[0];
+            EXPECT_NE(std::string::npos, vMessages[0].find("m_nForceIterations")) << vMessages[0];
+        }
+    }
+}

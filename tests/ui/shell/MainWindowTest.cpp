@@ -71,6 +71,20 @@ TEST_F(CommandLineWindow, PublishesItselfAndSetsUpTheHeadlessServices)
     EXPECT_EQ(pTree, pApp->GetTreeWindowForModel(&pTree->GetModel()));
 }
 
+TEST_F(CommandLineWindow, ANewDocumentsLibraryHoldsTheDefaultAssets)
+{
+    MainWindow cWindow(false, true);
+    CTreeWindow* pTree = cWindow.NewCommandLineTreeWindow();
+    ASSERT_NE(nullptr, pTree);
+    CAssets& cAssets = *pTree->GetModel().GetAssets();
+    EXPECT_TRUE(cAssets.Materials().empty());
+    EXPECT_TRUE(cAssets.Meshes().empty());
+    EXPECT_TRUE(cAssets.RoughnessAssets().empty());
+    ASSERT_EQ(1u, cAssets.Masks().size());
+    EXPECT_EQ("Terrain", cAssets.Masks()[0].m_strName);
+    EXPECT_GE(cAssets.Masks()[0].m_nId, 1);
+}
+
 TEST_F(CommandLineWindow, NoTimerEverStarts)
 {
     MainWindow cWindow(false, true);
@@ -451,6 +465,9 @@ TEST_F(CommandLineWindow, AssetIdentifiersAreLookedUpWithoutChangingTheLibrary)
     EXPECT_EQ(-1, MainWindow::AssetIndexForId(pTree->GetModel(), MainWindow::ASSET_MASK, 0));
     EXPECT_EQ(-1, MainWindow::AssetIndexForId(pTree->GetModel(), 9, 7));
 
+    // A new document's library holds its default mask; showing an unknown one adds nothing to it.
+    std::vector<SAssetInfo> vMasksBefore;
+    pAssets->GetMaskAssets(vMasksBefore);
     cWindow.SuppressGuiUpdates(false);
     cWindow.EnsureAssetShowing(MainWindow::ASSET_MESH, 42, false);
     cWindow.EnsureAssetShowing(MainWindow::ASSET_MASK, 42, false);
@@ -461,7 +478,12 @@ TEST_F(CommandLineWindow, AssetIdentifiersAreLookedUpWithoutChangingTheLibrary)
     EXPECT_EQ(3, vMeshes[1].m_nId);
     std::vector<SAssetInfo> vMasks;
     pAssets->GetMaskAssets(vMasks);
-    EXPECT_TRUE(vMasks.empty());
+    ASSERT_EQ(vMasksBefore.size(), vMasks.size());
+    for (std::size_t i = 0; i < vMasks.size(); ++i)
+    {
+        EXPECT_EQ(vMasksBefore[i].m_nId, vMasks[i].m_nId);
+        EXPECT_EQ(vMasksBefore[i].m_strName, vMasks[i].m_strName);
+    }
 }
 
 TEST_F(CommandLineWindow, WithoutADisplayTheContextIsReportedMissingOnceOrWorks)
