@@ -21,9 +21,9 @@
 // through the per-thread reporter.
 
 #include "generators/branch/CBranchNodeRecordList.h"
-#include "generators/kind/STexCoordValues.h"
 #include "generators/branch/SWeldData.h"
 #include "generators/kind/KindRecordList.h"
+#include "generators/kind/STexCoordValues.h"
 #include "generators/kind/TRecordKind.h"
 
 #include "model/node/CNode.h"

@@ -18,13 +18,13 @@
 // once, before any computation, and only read afterwards; so is the map of level-of-detail bases, which
 // generators fill while they prepare a computation on the interface thread.
 
+#include "generators/kind/KindRecordList.h"
+#include "generators/kind/STexCoordValues.h"
+#include "generators/kind/SpotMasks.h"
+#include "generators/kind/TRecordKind.h"
 #include "generators/spine/CCap.h"
 #include "generators/spine/CFlare.h"
 #include "generators/spine/CSpineNodeRecordList.h"
-#include "generators/kind/STexCoordValues.h"
-#include "generators/kind/SpotMasks.h"
-#include "generators/kind/KindRecordList.h"
-#include "generators/kind/TRecordKind.h"
 
 #include "model/node/CNode.h"
 #include "model/node/COffsetProperty.h"

@@ -1,5 +1,5 @@
-#include "generators/spine/CSpineNode.h"
 #include "generators/kind/SKindRecordRow.h"
+#include "generators/spine/CSpineNode.h"
 
 #include "model/node/SPropertyRec.h"
 

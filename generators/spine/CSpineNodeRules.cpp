@@ -1,6 +1,6 @@
-#include "generators/spine/CSpineNode.h"
 #include "generators/kind/GlobalWindEdit.h"
 #include "generators/kind/KindIcon.h"
+#include "generators/spine/CSpineNode.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/services/CModelViewNotices.h"

@@ -25,8 +25,8 @@ public:
     // light's ambient-occlusion quality).
     virtual void RenderVisibilityLookup(CTreeModel* /*pModel*/, int /*eType*/) {}
     // Fills sInfo for the skins from the last lookup; sInfo is left as it is by default.
-    virtual void ComputeVisibilityInfo(CTreeModel* /*pModel*/, std::vector<CSkin*>& /*vSkins*/, bool /*bFlag*/,
-                                       SVisibilityInfo& /*sInfo*/)
+    virtual void ComputeVisibilityInfo(CTreeModel* /*pModel*/, std::vector<CSkin*>& /*vSkins*/,
+                                       bool /*bFlag*/, SVisibilityInfo& /*sInfo*/)
     {
     }
     // Builds the GPU buffers of one level of every active generator within the level limit.

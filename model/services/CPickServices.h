@@ -19,7 +19,9 @@ public:
 
     // The camera-dependent data and shader constants that the model's drawing expects.
     virtual void SetupFacingData(CTreeModel* /*pModel*/, const OrlCameraDescription* /*pCamera*/) {}
-    virtual void SetupGlobalShaderVariables(CTreeModel* /*pModel*/, const OrlCameraDescription* /*pCamera*/) {}
+    virtual void SetupGlobalShaderVariables(CTreeModel* /*pModel*/, const OrlCameraDescription* /*pCamera*/)
+    {
+    }
     // Switches the global shader constants to node picking (node-pick switch 1, constant colour white)
     // with true, and the node-pick switch back to 0 with false.
     virtual void SetNodePicking(bool /*bOn*/) {}

@@ -19,7 +19,9 @@ public:
 
     // Makes a stage's shader of one kind (CTreeModel::SRenderStage::EShader) current; uiShader is the
     // stage's handle of that kind (0 when the stage or the model has none).
-    virtual void BindShader(CTreeModel* /*pModel*/, int /*nStage*/, int /*eKind*/, unsigned int /*uiShader*/) {}
+    virtual void BindShader(CTreeModel* /*pModel*/, int /*nStage*/, int /*eKind*/, unsigned int /*uiShader*/)
+    {
+    }
     // The ghost constant: 1 for a ghosted generator, 0 otherwise.
     virtual void SetGhostConstant(float /*fGhost*/) {}
     // The pick colour constant (red, green, blue, alpha in 0..1); also makes the colour constants white

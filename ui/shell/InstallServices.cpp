@@ -29,7 +29,8 @@ CInstalledServices::~CInstalledServices()
     }
 }
 
-std::unique_ptr<CInstalledServices> InstallServices(bool bInteractive, CInstalledServices::ActiveWindow fnActiveWindow)
+std::unique_ptr<CInstalledServices> InstallServices(bool bInteractive,
+                                                    CInstalledServices::ActiveWindow fnActiveWindow)
 {
     return std::make_unique<CInstalledServices>(bInteractive, std::move(fnActiveWindow));
 }
@@ -37,8 +38,8 @@ std::unique_ptr<CInstalledServices> InstallServices(bool bInteractive, CInstalle
 const std::vector<const char*>& ServicesStillToBeBuilt()
 {
     static const std::vector<const char*> s_vNames = {
-        "level-of-detail drawing", "picking",          "animation",     "export",
-        "stage drawing",           "rule script",      "return cage",   "document windows",
+        "level-of-detail drawing", "picking",      "animation",   "export",
+        "stage drawing",           "rule script",  "return cage", "document windows",
         "debug drawing",           "debug labels",
     };
     return s_vNames;

@@ -35,7 +35,8 @@ private:
 };
 
 // Installs every service of the program: the window's with bInteractive, the command line's without.
-std::unique_ptr<CInstalledServices> InstallServices(bool bInteractive, CInstalledServices::ActiveWindow fnActiveWindow);
+std::unique_ptr<CInstalledServices> InstallServices(bool bInteractive,
+                                                    CInstalledServices::ActiveWindow fnActiveWindow);
 
 // The record's entries (by their names in ListModelServices) that stay unset because their service is not
 // built yet.

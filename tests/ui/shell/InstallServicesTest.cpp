@@ -45,11 +45,13 @@ protected:
 TEST_F(InstallServicesTest, TheListsNameEntriesOfTheRecord)
 {
     const std::vector<SModelServiceEntry> vEntries = ListModelServices(SModelServices());
-    for (const std::vector<const char*>* pList : {&ServicesStillToBeBuilt(), &ServicesUnsetOnTheCommandLine()})
+    for (const std::vector<const char*>* pList :
+         {&ServicesStillToBeBuilt(), &ServicesUnsetOnTheCommandLine()})
     {
         for (const char* szName : *pList)
         {
-            EXPECT_TRUE(std::any_of(vEntries.begin(), vEntries.end(), [szName](const SModelServiceEntry& sEntry)
+            EXPECT_TRUE(std::any_of(vEntries.begin(), vEntries.end(),
+                                    [szName](const SModelServiceEntry& sEntry)
                                     { return std::strcmp(sEntry.m_szName, szName) == 0; }))
                 << szName;
         }
