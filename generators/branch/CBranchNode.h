@@ -955,7 +955,7 @@ public:
     float m_fGrowthFullV = 0.0f;
 
     // --- Property interface, manipulator handles, control points, edit skins and drawing ---------------------
-    // (CBranchNodeProperties.cpp: the node's page; CBranchNodeGeneratorUi.cpp: the generator's page.)
+    // (CBranchNodeUi.cpp: the node's page and the generator's page.)
     // The record named strName; -1 for a name that is no branch record.
     static int FindRecord(const std::string& strName);
     // The record whose property pProperty is: the node's own property of that record, or, with a list,
@@ -998,7 +998,7 @@ public:
     // Sets the growth records for a generator at level nLevel, for growth in place or from the parent.
     void GrowthWizard(const PropertyList& vProperties, bool bInPlace, int nLevel) override;
 
-    // Manipulator handles (CBranchNodeHandles.cpp): five general rings and a radius ring (not for a
+    // Manipulator handles (CBranchNodeUi.cpp): five general rings and a radius ring (not for a
     // hand-drawn branch, whose control points edit it), then one arrow per force offset.
     void AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
                                   const OrlCameraDescription* pCamera) override;

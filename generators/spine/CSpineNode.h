@@ -10,7 +10,7 @@
 // parent's surface (CSpineNodeWeld.cpp) and thins straight stretches; children are placed through the
 // point queries and masks of CSpineNodeQueries.cpp. The 196 property records, the display order, the
 // filter tabs and the rules on a generator's property list live in CSpineNodeRecords.cpp and
-// CSpineNodeRules.cpp; the node-level answers (sizes, materials, texture values, drawing) in
+// CSpineNodeUi.cpp; the node-level answers (sizes, materials, texture values, drawing) in
 // CSpineNode.cpp.
 //
 // Threading: a node's passes run on the thread that computes it and write only the node's own records;
@@ -278,7 +278,7 @@ public:
     void SetAltGeneratorValue(int nIndex, const OrlVariant& cValue) override;
     int GetAltGeneratorValue(int nIndex) override;
 
-    // --- Property-bar rules (CSpineNodeRules.cpp) --------------------------------------------------------
+    // --- Property-bar rules (CSpineNodeUi.cpp) --------------------------------------------------------
     bool IsPropertyRandom(OrlProperty* pProperty) const override;
     bool IsPropertyVisible(OrlProperty* pProperty) const override;
     void GetFilterGroups(std::vector<SFilterGroup>& vGroups,
@@ -462,7 +462,7 @@ public:
     bool CeaseBeingHandDrawn() override;
     void ResetHandDrawn() override;
 
-    // Property buttons (CSpineNodeRules.cpp): "Wind:Edit global wind" selects the wind object, "Hand
+    // Property buttons (CSpineNodeUi.cpp): "Wind:Edit global wind" selects the wind object, "Hand
     // Drawn:Toggle hand drawn" converts the node; neither acts while a document loads or an undo runs.
     bool IsPropertyButton(OrlProperty* pProperty) const override;
     void ButtonPressed(OrlProperty* pProperty) override;
@@ -483,7 +483,7 @@ public:
     void DrawHelperHints(int nLevel, bool bFalloff, float fFrom, float fTo, float fCentre, float fReach,
                          float fSoftness, CNode* pChild, unsigned int uiList, bool bAltColour) override;
 
-    // Wind-weight reset of the generator (CSpineNodeRules.cpp): "Wind:Weight", "Wind:Rotation" and
+    // Wind-weight reset of the generator (CSpineNodeUi.cpp): "Wind:Weight", "Wind:Rotation" and
     // "Wind:Fronds:Ripple scale" back to their starting curves, the weight's parent curve from "Spine:Length".
     void ResetWindWeightsForGenerator(const PropertyList& vProperties) override;
 
@@ -603,7 +603,7 @@ public:
     // The generator's collections, then the children's.
     void ReportCollectionsContributedTo(std::set<int>& setCollections) override;
 
-    // Handles (CSpineNodeHandles.cpp): with level 0's main part sampled, 6 handles of the node and one
+    // Handles (CSpineNodeUi.cpp): with level 0's main part sampled, 6 handles of the node and one
     // per force offset, else none (the first handle index -1).
     void AppendManipulatorHandles(std::vector<SManipulatorHandle>& vHandles,
                                   const OrlCameraDescription* pCamera) override;
