@@ -318,12 +318,17 @@ TYPED_TEST(KindConformance, RecordsStandOnceInIndexOrder)
         EXPECT_TRUE(setNames.insert(vRecs[i].m_strName).second) << vRecs[i].m_strName;
         EXPECT_LT(vRecs[i].m_nSeedIndex, static_cast<int>(cNode.GetSeedNames().size())) << vRecs[i].m_strName;
     }
-    // Once a node has made its properties, they stand in record order.
-    for (std::size_t i = 1; i < vRecs.size(); ++i)
+    // Once a node has made its properties, they stand in the display order.
+    TypeParam cMade;
+    cMade.AddPropertiesIfNecessary();
+    const std::vector<int>& vOrder = cNode.GetPropertyOrder();
+    for (std::size_t i = 1; i < vOrder.size(); ++i)
     {
-        if (vRecs[i - 1].m_nPropertyIndex >= 0 || vRecs[i].m_nPropertyIndex >= 0)
+        const SPropertyRec& sBefore = vRecs[static_cast<std::size_t>(vOrder[i - 1])];
+        const SPropertyRec& sRec = vRecs[static_cast<std::size_t>(vOrder[i])];
+        if (sBefore.m_nPropertyIndex >= 0 || sRec.m_nPropertyIndex >= 0)
         {
-            EXPECT_LT(vRecs[i - 1].m_nPropertyIndex, vRecs[i].m_nPropertyIndex) << vRecs[i].m_strName;
+            EXPECT_LT(sBefore.m_nPropertyIndex, sRec.m_nPropertyIndex) << sRec.m_strName;
         }
     }
     // Where the kind looks records up by name, every name leads to its own record.

@@ -35,7 +35,7 @@ std::string Bits(const OrlVariant& cValue)
     return acText;
 }
 
-// Every field of one record, flags as one string of 0 and 1 in declaration order.
+// Every field of one record as built, flags as one string of 0 and 1 in declaration order.
 std::string Describe(const SPropertyRec& r)
 {
     std::ostringstream s;
@@ -43,7 +43,7 @@ std::string Describe(const SPropertyRec& r)
       << Bits(r.m_cDefault) << "|v" << Bits(r.m_cVariance) << "|s" << r.m_nSeedIndex << "|x"
       << r.m_nDisplacementIndex << "|" << Bits(r.m_fMin) << "," << Bits(r.m_fMax) << "|e" << Bits(r.m_fExtra)
       << "|p" << static_cast<int>(r.m_eParentCurvePreset) << "," << static_cast<int>(r.m_eProfileCurvePreset)
-      << "|i" << r.m_nPropertyIndex << "|a" << r.m_nAltValueIndex << "|c" << r.m_nCompanionIndex << "|";
+      << "|a" << r.m_nAltValueIndex << "|c" << r.m_nCompanionIndex << "|";
     const bool abFlags[] = {r.m_bProfileCurve,
                             r.m_bParentCurve,
                             r.m_bDistributionCurve,
@@ -103,7 +103,9 @@ std::string Describe(const SPropertyRec& r)
     return s.str();
 }
 
-// The built tables of one kind as text: seeds, records, display order and name map.
+// The built tables of one kind as text: seeds, records and display order. What a node or a generator
+// writes into the shared tables when it first uses them (the records' property positions, the name map)
+// is left out, so that the text does not depend on what ran before in the process.
 std::string DescribeKind(CNode& cNode)
 {
     std::ostringstream s;
@@ -121,11 +123,6 @@ std::string DescribeKind(CNode& cNode)
     for (int n : cNode.GetPropertyOrder())
     {
         s << " " << n;
-    }
-    s << "\nmap";
-    for (const auto& sEntry : cNode.GetPropertyRecIndexMap())
-    {
-        s << " " << sEntry.first << "=" << sEntry.second;
     }
     s << "\n";
     return s.str();
@@ -150,27 +147,27 @@ struct SKindDigest
 };
 
 const SKindDigest c_aDigests[] = {
-    {"Branch", 0x5db1187f9060e33eull},
-    {"Leaf Mesh", 0xdad8543e9e21f818ull},
-    {"BatchedLeaf", 0x74e12119efedba6bull},
-    {"Frond", 0xefbe68c85a15261cull},
-    {"Cap", 0x70d2cdeeb22b3b16ull},
-    {"Fin", 0x1a7c82df2c3343d2ull},
-    {"Knot", 0x689dbb5bd6984bc1ull},
-    {"BranchMesh", 0x783031105aea9488ull},
-    {"Conversion-Tools", 0xf5ce356014499fa5ull},
-    {"Stitch", 0xe69cc34a886fff58ull},
-    {"Target", 0xeb3f12d0c497f414ull},
-    {"Zone", 0xc08681937b6ed4b1ull},
-    {"Card", 0xdc47a4c2431db619ull},
-    {"Cage", 0x13cae0ac2a5de233ull},
-    {"MeshDetail", 0x5cc8ccbfabe82df3ull},
-    {"Decal", 0x79ac6b37c62c7ea6ull},
-    {"Base", 0x9ec1d4cf4ae7b5bdull},
-    {"Spine", 0xa867fc6c2f69b4cfull},
-    {"Leaf", 0xa8cc929ce5ff7133ull},
-    {"Proxy", 0x73070c5b8fc25735ull},
-    {"SubDiv", 0x3e49217c9bcec187ull},
+    {"Branch", 0x658b694c67f44d38ull},
+    {"Leaf Mesh", 0xc0fbde77bc06b987ull},
+    {"BatchedLeaf", 0xb179265d3b00df24ull},
+    {"Frond", 0x8d7c7c2899a7b325ull},
+    {"Cap", 0x70df055c920115acull},
+    {"Fin", 0x19b81afece614be2ull},
+    {"Knot", 0xb0aa5fe49364efc5ull},
+    {"BranchMesh", 0xe6c3e5479ce733acull},
+    {"Conversion-Tools", 0x9ad28eccd13ff2b1ull},
+    {"Stitch", 0x15003370de70a45cull},
+    {"Target", 0xeb66681605d04040ull},
+    {"Zone", 0xfff35fb93bbc6e55ull},
+    {"Card", 0x9d20fb63118a93fdull},
+    {"Cage", 0x21506f5b2ed5671bull},
+    {"MeshDetail", 0x312fb1b7ea2f215bull},
+    {"Decal", 0xb34deeaf410f26eeull},
+    {"Base", 0xe01536c106c15cabull},
+    {"Spine", 0xc4bc6e92eddb4dc5ull},
+    {"Leaf", 0x5517139c326c5737ull},
+    {"Proxy", 0xc0320d9bea008e61ull},
+    {"SubDiv", 0x52094c097d836b8aull},
 };
 
 TEST(KindRecordRows, EveryKindBuildsTheTablesThatDocumentsWereWrittenWith)
