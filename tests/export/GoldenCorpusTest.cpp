@@ -19,10 +19,9 @@
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
-#include "assets/CUvPatchProperty.h"
-
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/model/ApplicationProperties.h"
 #include "tests/support/model/BenchmarkTrees.h"
 
 #include <QDir>
@@ -209,25 +208,6 @@ std::vector<std::string> BaselinesOf(const std::string& strName)
     return vBaselines;
 }
 
-// The application's custom properties of generators, which the branch material rows hold: curve
-// columns and UV patches.
-OrlProperty* MakeApplicationProperty(OrlDataType eType, OrlPropertyContainer* pOwner,
-                                     const std::string& strName, bool bSaved)
-{
-    auto* pGenerator = dynamic_cast<CGenerator*>(pOwner);
-    if (eType != ORL_UV_PATCH || pGenerator == nullptr)
-    {
-        return dvtest::MakeCurveColumn(eType, pOwner, strName, bSaved);
-    }
-    CUvPatchProperty* pPatch = pGenerator->CreateUvPatchProperty(strName);
-    if (pPatch != nullptr)
-    {
-        pPatch->SetCustom(true);
-        pPatch->SetDataType(ORL_UV_PATCH);
-    }
-    return pPatch;
-}
-
 // The test services with identifiers from a fixed sequence (shaped as random ones), published for its
 // lifetime: a golden document built again, on one thread (worker threads draw the identifiers of the
 // nodes they make in no fixed order), gets the same identifiers, so that a regeneration changes only
@@ -237,7 +217,7 @@ class CSequenceIdentifiers : public dvtest::TestSysApp
 public:
     CSequenceIdentifiers() : m_pPrevious(OrlSysApp::m_pOrlSysApp)
     {
-        SetCustomPropertyFactory(MakeApplicationProperty);
+        SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
         OrlSysApp::m_pOrlSysApp = this;
     }
     ~CSequenceIdentifiers() override { OrlSysApp::m_pOrlSysApp = m_pPrevious; }
@@ -276,7 +256,7 @@ protected:
     void SetUp() override
     {
         dvtest::SysApp().Clear();
-        dvtest::SysApp().SetCustomPropertyFactory(MakeApplicationProperty);
+        dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
     }
     void TearDown() override
     {

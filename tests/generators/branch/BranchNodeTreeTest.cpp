@@ -5,7 +5,6 @@
 #include "generators/branch/CBranchNode.h"
 
 #include "assets/CAssets.h"
-#include "assets/CUvPatchProperty.h"
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
 #include "model/document/CObjectManager.h"
@@ -19,6 +18,7 @@
 #include "tests/support/TestSysApp.h"
 #include "tests/support/geometry/BoneBytes.h"
 #include "tests/support/geometry/SkinBytes.h"
+#include "tests/support/model/ApplicationProperties.h"
 #include "tests/support/model/TreeNodes.h"
 
 #include <QTemporaryDir>
@@ -175,23 +175,7 @@ protected:
     {
         dvtest::SysApp().Clear();
         // The material rows' weight curves and UV patches are the application's custom properties.
-        dvtest::SysApp().SetCustomPropertyFactory(
-            [](OrlDataType eType, OrlPropertyContainer* pOwner, const std::string& strName,
-               bool bSaved) -> OrlProperty*
-            {
-                auto* pGenerator = dynamic_cast<CGenerator*>(pOwner);
-                if (eType != ORL_UV_PATCH || pGenerator == nullptr)
-                {
-                    return dvtest::MakeCurveColumn(eType, pOwner, strName, bSaved);
-                }
-                CUvPatchProperty* pPatch = pGenerator->CreateUvPatchProperty(strName);
-                if (pPatch != nullptr)
-                {
-                    pPatch->SetCustom(true);
-                    pPatch->SetDataType(ORL_UV_PATCH);
-                }
-                return pPatch;
-            });
+        dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
     }
     void TearDown() override { omp_set_num_threads(m_nThreads); }
 
