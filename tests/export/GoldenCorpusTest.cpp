@@ -3,7 +3,8 @@
 // loaded, computed and exported on one and on sixteen threads, and every written file must equal its
 // baseline byte for byte: equal seeds give equal bytes on any thread count within one build. The loaded
 // document, computed and saved again, must equal the golden document but for its save date and name. A
-// change that moves a single byte of either is a change of behaviour.
+// change that moves a single byte of either is a change of behaviour. Beside the baselines, each document's
+// OBJ and FBX exports must be the same bytes on 1, 4 and 16 threads, computed whole or in slices.
 //
 // The shipped sample is copied from the samples folder (and must stay equal to it); the benchmark trees
 // are built by the benchmarks' own builders at a smaller size. DV_UPDATE_GOLDEN=1 writes the documents
@@ -244,6 +245,31 @@ void PrintTo(const SGoldenDocument& sDocument, std::ostream* pStream)
     *pStream << sDocument.m_szName;
 }
 
+// Registers what the documents need and gives each test a folder of its own.
+class GoldenCorpusTrees : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+        RegisterExporters();
+    }
+    void SetUp() override
+    {
+        dvtest::SysApp().Clear();
+        dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+    }
+    void TearDown() override
+    {
+        dvtest::SysApp().SetCustomPropertyFactory(nullptr);
+        omp_set_num_threads(m_nThreads);
+    }
+
+    dvtest::TempDir m_cDir;
+    const int m_nThreads = omp_get_max_threads();
+};
+
 class GoldenCorpus : public testing::TestWithParam<SGoldenDocument>
 {
 protected:
@@ -459,6 +485,131 @@ TEST_P(GoldenCorpus, ExportsItsBaselinesAndSavesItselfAgain)
                                            << Document() << " (save date and document name left out)\n"
                                            << strDifference;
     }
+}
+
+namespace
+{
+// The files that an OBJ and an FBX export of the computed model write into the folder, emptied first, by
+// file name. The path is the same on every call, as the FBX file names it.
+std::map<std::string, std::string> ExportObjAndFbx(CTreeModel& cModel, const std::string& strFolder,
+                                                   const std::string& strName)
+{
+    std::map<std::string, std::string> mapFiles;
+    QDir(QString::fromStdString(strFolder)).removeRecursively();
+    EXPECT_TRUE(QDir().mkpath(QString::fromStdString(strFolder)));
+    cModel.ExportCompute(nullptr);
+    for (const char* szExtension : {".obj", ".fbx"})
+    {
+        std::map<std::string, std::string> mapUsage;
+        EXPECT_EQ(CExportManager::Get()->Start(
+                      &cModel, SExportOptions(),
+                      QString::fromStdString(strFolder + "/" + strName + szExtension), mapUsage),
+                  CExportManager::EXPORT_WRITTEN)
+            << szExtension;
+    }
+    for (const std::string& strFile : FilesIn(strFolder))
+    {
+        EXPECT_TRUE(ReadContent(strFolder + "/" + strFile, mapFiles[strFile])) << strFile;
+    }
+    EXPECT_EQ(mapFiles.count(strName + ".fbx"), 1u);
+    return mapFiles;
+}
+
+void ExpectSameFiles(const std::map<std::string, std::string>& mapReference,
+                     const std::map<std::string, std::string>& mapFiles, const std::string& strRun)
+{
+    ASSERT_EQ(mapFiles.size(), mapReference.size()) << strRun;
+    for (const auto& [strFile, strContent] : mapReference)
+    {
+        const auto it = mapFiles.find(strFile);
+        ASSERT_NE(it, mapFiles.end()) << strRun << ": " << strFile;
+        const std::string strDifference = FirstDifference(strContent, it->second);
+        EXPECT_TRUE(strDifference.empty()) << strRun << ": " << strFile << "\n" << strDifference;
+    }
+}
+
+struct SThreadCase
+{
+    int m_nThreads;
+    bool m_bSliced;
+    std::string Run() const
+    {
+        return std::to_string(m_nThreads) + " threads" + (m_bSliced ? ", sliced" : ", whole");
+    }
+};
+const SThreadCase c_aThreadCases[] = {{1, false}, {1, true}, {4, false}, {4, true}, {16, false}, {16, true}};
+} // namespace
+
+// The OBJ and FBX exports of each document, written to one path, are the same bytes on 1, 4 and 16
+// threads, computed whole or in slices: the node order, the levels of detail and the batch walk follow
+// no thread's timing.
+TEST_P(GoldenCorpus, ExportsTheSameObjAndFbxBytesOnAnyThreadCountWholeOrSliced)
+{
+    std::map<std::string, std::string> mapReference;
+    for (const SThreadCase& sCase : c_aThreadCases)
+    {
+        CTreeDocument cDocument;
+        Load(cDocument, sCase.m_nThreads, true);
+        if (HasFatalFailure())
+        {
+            return;
+        }
+        CTreeModel& cModel = cDocument.GetModel();
+        cModel.SetUseQuantumComputing(sCase.m_bSliced);
+        bool bChanged = false;
+        cModel.ComputeNormal(bChanged);
+        const std::map<std::string, std::string> mapFiles =
+            ExportObjAndFbx(cModel, m_cDir.File("same"), Name());
+        if (mapReference.empty())
+        {
+            mapReference = mapFiles;
+            continue;
+        }
+        ExpectSameFiles(mapReference, mapFiles, sCase.Run());
+    }
+}
+
+// The branch benchmark tree with many branches and twigs placed in the classic mode, whose parents place
+// their children on every thread at once (the golden copy is too small for a parent's children to be
+// shared among threads): its exports are the same bytes on any thread count, whole or sliced, run after
+// run, and after a save and reload.
+TEST_F(GoldenCorpusTrees, ClassicBranchTreeExportsTheSameObjAndFbxBytesOnAnyThreadCount)
+{
+    std::map<std::string, std::string> mapReference;
+    for (const SThreadCase& sCase : c_aThreadCases)
+    {
+        for (int nRepeat = 0; nRepeat < (sCase.m_nThreads == 16 ? 4 : 1); ++nRepeat)
+        {
+            omp_set_num_threads(sCase.m_nThreads);
+            CTreeDocument cDocument;
+            CTreeModel& cModel = cDocument.GetModel();
+            cModel.SetComputeThreadCount(sCase.m_nThreads);
+            cModel.SetComputeClock([]() { return 0.0; });
+            ASSERT_EQ(dvtest::BuildBranchBenchmarkTree(cModel, dvtest::SBenchmarkTreeSize{24, 8, 4, 6}), "");
+            cModel.SetUseQuantumComputing(sCase.m_bSliced);
+            bool bChanged = false;
+            cModel.ComputeNormal(bChanged);
+            // Saved to one path by every run, as the FBX file names the document it came from.
+            ASSERT_TRUE(cDocument.SaveFile(m_cDir.File("classic.dvm"), false, false));
+            const std::map<std::string, std::string> mapFiles =
+                ExportObjAndFbx(cModel, m_cDir.File("same"), "classic");
+            if (mapReference.empty())
+            {
+                mapReference = mapFiles;
+                continue;
+            }
+            ExpectSameFiles(mapReference, mapFiles, sCase.Run() + ", run " + std::to_string(nRepeat));
+        }
+    }
+    omp_set_num_threads(16);
+    CTreeDocument cLoaded;
+    ASSERT_TRUE(cLoaded.LoadFile(m_cDir.File("classic.dvm"), false, nullptr, false));
+    CTreeModel& cModel = cLoaded.GetModel();
+    cModel.SetComputeThreadCount(16);
+    cModel.SetComputeClock([]() { return 0.0; });
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+    ExpectSameFiles(mapReference, ExportObjAndFbx(cModel, m_cDir.File("same"), "classic"), "after reload");
 }
 
 // Every baseline mesh is a sound OBJ for an independent reader: it reads, and it has faces.
