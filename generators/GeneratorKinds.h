@@ -1,6 +1,7 @@
 #pragma once
-// The one place where the generator kinds are registered with the object factory, so that it can make
-// nodes of every kind by class identifier or type name (CObjectManager::CreateNode).
+// The one place where the generator kinds (the list of GeneratorKindList.h) are registered with the object
+// factory, so that it can make nodes of every kind by class identifier or type name
+// (CObjectManager::CreateNode).
 
 // Registers every generator kind. Calling it again changes nothing. Call it on the GUI thread before
 // documents are loaded.

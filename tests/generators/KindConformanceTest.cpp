@@ -3,29 +3,11 @@
 // declares) and display order, cloning and size, a default node's document, and the meshes of a small
 // tree on one and on sixteen threads.
 //
-// A new kind joins with its header and its line in DV_KINDS; the registry check fails until it has them.
+// A kind joins with its line in DV_KINDS, which writes down what it is to answer; its class comes from
+// generators/GeneratorKindList.h, where it is registered. The registry check fails until every registered
+// kind has its line, in the order of registration.
+#include "generators/GeneratorKindList.h"
 #include "generators/GeneratorKinds.h"
-#include "generators/base/CBaseNode.h"
-#include "generators/batched/CBatchedLeafNode.h"
-#include "generators/branch/CBranchNode.h"
-#include "generators/card/CCardNode.h"
-#include "generators/card/CDecalNode.h"
-#include "generators/card/CFinNode.h"
-#include "generators/card/CFrondNode.h"
-#include "generators/leaf/CLeafMeshNode.h"
-#include "generators/leaf/CLeafNode.h"
-#include "generators/leaf/CMeshDetailNode.h"
-#include "generators/mesh/CBranchMeshNode.h"
-#include "generators/mesh/CCapNode.h"
-#include "generators/mesh/CKnotNode.h"
-#include "generators/mesh/CProxyNode.h"
-#include "generators/spine/CSpineNode.h"
-#include "generators/stitch/CCageNode.h"
-#include "generators/stitch/CStitchNode.h"
-#include "generators/subdiv/CSubDivNode.h"
-#include "generators/tools/CConversionToolsNode.h"
-#include "generators/tools/CTargetNode.h"
-#include "generators/tools/CZoneNode.h"
 
 #include "generation/GenerationModes.h"
 #include "model/document/CObjectManager.h"

@@ -1,13 +1,31 @@
+#include "generators/GeneratorKinds.h"
 #include "generators/spine/CSpineNode.h"
 
+#include "generation/GenerationModes.h"
+#include "model/document/CObjectManager.h"
+#include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+
+#include "geometry/CBone.h"
+#include "geometry/CTreeGeometry.h"
 
 #include "tests/generators/spine/SpineNodeTestSupport.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/geometry/BoneBytes.h"
+#include "tests/support/geometry/SkinBytes.h"
+#include "tests/support/model/TreeNodes.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
+#include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -236,5 +254,284 @@ TEST_F(SpineNodeValues, TheConversionAnchorIsTheFirstBranchVertex)
     EXPECT_EQ(OrlVec3(2.0f, 3.0f, 4.0f), vecPosition);
     EXPECT_FLOAT_EQ(0.5f, fU);
     EXPECT_EQ(OrlVec3(1.0f, 0.0f, 0.0f), vecDirection);
+}
+} // namespace
+
+// A whole spine tree through the model and its document: a trunk, two levels of branches placed by the
+// placement modes, fronds on the outer level; computed on one and on sixteen threads, saved, loaded back
+// and computed again, with the meshes of every node compared byte for byte.
+namespace
+{
+struct STreeResult
+{
+    std::map<std::vector<std::size_t>, std::vector<unsigned char>> m_mapMeshes;
+    std::size_t m_uiNodes = 0;
+    std::size_t m_uiFrondNodes = 0;
+    std::size_t m_uiVertices = 0;
+    std::size_t m_uiChunks = 0;
+};
+
+// The meshes of every spine node of the model by its place in the tree.
+STreeResult Meshes(CTreeModel& cModel)
+{
+    STreeResult sResult;
+    for (const CSpineNode* pNode : dvtest::TreeNodesOfKind<CSpineNode>(cModel))
+    {
+        if (pNode->m_vLods.empty())
+        {
+            continue;
+        }
+        ++sResult.m_uiNodes;
+        std::vector<unsigned char>& vBytes = sResult.m_mapMeshes[dvtest::PlaceInTree(pNode)];
+        for (const std::unique_ptr<CSpineNode::SGeometry>& pGeometry : pNode->m_vLods.front()->m_apGeometry)
+        {
+            if (pGeometry == nullptr)
+            {
+                continue;
+            }
+            dvtest::AppendSkinBytes(pGeometry->m_pBranchSkin.get(), vBytes);
+            dvtest::AppendSkinBytes(pGeometry->m_pFrondSkin.get(), vBytes);
+            dvtest::AppendSkinBytes(pGeometry->m_pCap != nullptr ? &pGeometry->m_pCap->m_cSkin : nullptr,
+                                    vBytes);
+            for (const CSkin* pSkin : {pGeometry->m_pBranchSkin.get(), pGeometry->m_pFrondSkin.get()})
+            {
+                sResult.m_uiVertices += pSkin != nullptr ? pSkin->GetNumVertices() : 0u;
+            }
+            if (pGeometry->m_pFrondSkin != nullptr && pGeometry->m_pFrondSkin->GetNumIndices() > 0)
+            {
+                ++sResult.m_uiFrondNodes;
+            }
+        }
+    }
+    CTreeGeometry cGeometry(&cModel);
+    cModel.GatherExportData(cGeometry);
+    sResult.m_uiChunks = cGeometry.GetChunks().size();
+    return sResult;
+}
+
+// A spine tree: an upright trunk, branches placed along it in the classic mode, twigs with fronds placed
+// on the branches by count.
+void Build(CTreeDocument& cDocument, const std::vector<std::vector<std::string>>& vMoreEdits = {})
+{
+    CTreeModel& cModel = cDocument.GetModel();
+    cModel.SetUseQuantumComputing(false);
+    CNode* pTemplate = cModel.GetNodeTemplate("Spine");
+    ASSERT_NE(nullptr, pTemplate);
+    CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, pTemplate);
+    CGenerator* pBranches = CObjectManager::NewGenerator(&cModel, pTemplate);
+    CGenerator* pTwigs = CObjectManager::NewGenerator(&cModel, pTemplate);
+    ASSERT_NE(nullptr, CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pTrunk));
+    ASSERT_NE(nullptr, CObjectManager::NewLink(&cModel, pTrunk, pBranches));
+    ASSERT_NE(nullptr, CObjectManager::NewLink(&cModel, pBranches, pTwigs));
+    pTrunk->SetName("Trunk");
+    pBranches->SetName("Branches");
+    pTwigs->SetName("Twigs");
+    const std::vector<std::vector<std::string>> vEdits = {
+        {"Trunk", "Spine:Start angle", "0.5"},
+        {"Trunk", "Spine:Break chance", "0"},
+        {"Branches", "Spine:Break chance", "0"},
+        {"Twigs", "Spine:Break chance", "0"},
+        {"Trunk", "Geometry Types:Frond", "false"},
+        {"Branches", "Generation:Mode", "0"},
+        {"Branches", "Generation:Frequency", "6"},
+        {"Branches", "Spine:Start angle", "0.3"},
+        {"Branches", "Geometry Types:Frond", "false"},
+        {"Twigs", "Generation:Mode", "3"},
+        {"Twigs", "Generation:Frequency", "4"},
+        {"Twigs", "Geometry Types:Frond", "true"},
+        {"Twigs", "Frond:Count", "2"},
+    };
+    for (const std::vector<std::vector<std::string>>* pEdits : {&vEdits, &vMoreEdits})
+    {
+        for (const std::vector<std::string>& vEdit : *pEdits)
+        {
+            // A property a mode does not have is left alone.
+            cModel.EditProperty(vEdit[0], vEdit[1], vEdit[2]);
+        }
+    }
+    cModel.RandomizeWithSeed(7);
+}
+
+void Compute(CTreeModel& cModel)
+{
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+}
+
+class SpineTree : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+    }
+    void SetUp() override { dvtest::SysApp().Clear(); }
+    void TearDown() override { omp_set_num_threads(m_nThreads); }
+
+    std::string Path(const std::string& strName) const
+    {
+        return m_cDir.filePath(QString::fromStdString(strName)).toStdString();
+    }
+
+    QTemporaryDir m_cDir;
+    const int m_nThreads = omp_get_max_threads();
+};
+
+TEST_F(SpineTree, ComputesTheSameMeshesOnAnyThreadCountAndAfterASaveAndReload)
+{
+    std::vector<STreeResult> vRuns;
+    for (int nThreads : {1, 16})
+    {
+        omp_set_num_threads(nThreads);
+        CTreeDocument cDocument;
+        cDocument.GetModel().SetComputeThreadCount(nThreads);
+        Build(cDocument);
+        Compute(cDocument.GetModel());
+        vRuns.push_back(Meshes(cDocument.GetModel()));
+        if (nThreads == 16)
+        {
+            ASSERT_TRUE(cDocument.SaveFile(Path("spine.dvm"), false, false));
+        }
+    }
+    const STreeResult& sFirst = vRuns[0];
+    // Trunk, branches on it and twigs on them, every one meshed, the twigs with fronds.
+    ASSERT_GE(sFirst.m_uiNodes, 1u + 2u + 2u);
+    EXPECT_GT(sFirst.m_uiFrondNodes, 0u);
+    EXPECT_GT(sFirst.m_uiVertices, 0u);
+    EXPECT_GT(sFirst.m_uiChunks, sFirst.m_uiNodes);
+    EXPECT_TRUE(sFirst.m_mapMeshes == vRuns[1].m_mapMeshes);
+
+    // The saved document carries the meshes and loads into a model that computes the same tree.
+    std::ifstream cIn(Path("spine.dvm"), std::ios::binary);
+    ASSERT_TRUE(cIn.good());
+    omp_set_num_threads(4);
+    CTreeDocument cLoaded;
+    ASSERT_TRUE(cLoaded.LoadFile(Path("spine.dvm"), false, nullptr, false));
+    cLoaded.GetModel().SetUseQuantumComputing(false);
+    Compute(cLoaded.GetModel());
+    const STreeResult sReloaded = Meshes(cLoaded.GetModel());
+    EXPECT_EQ(sFirst.m_uiNodes, sReloaded.m_uiNodes);
+    EXPECT_TRUE(sFirst.m_mapMeshes == sReloaded.m_mapMeshes);
+}
+// Branches with several bones each and twigs on them: enough that the bone pass below the trunk runs on
+// the compute team, its twigs hanging on different bones of their branches. The skeleton and the bone
+// IDs stamped into the meshes for export are the same on any thread count, whole or sliced.
+TEST_F(SpineTree, BuildsTheSameSkeletonOnAnyThreadCount)
+{
+    const std::vector<std::vector<std::string>> vEdits = {
+        {"Branches", "Generation:Frequency", "16"}, {"Twigs", "Generation:Mode", "0"},
+        {"Twigs", "Generation:Frequency", "5"},     {"Trunk", "Physics:Bones", "6"},
+        {"Branches", "Physics:Bones", "4"},         {"Twigs", "Physics:Bones", "2"},
+    };
+    struct SCase
+    {
+        int m_nThreads;
+        bool m_bSliced;
+    };
+    std::vector<unsigned char> vReference;
+    for (const SCase& sCase : {SCase{1, false}, SCase{4, false}, SCase{16, false}, SCase{16, true}})
+    {
+        omp_set_num_threads(sCase.m_nThreads);
+        CTreeDocument cDocument;
+        CTreeModel& cModel = cDocument.GetModel();
+        cModel.SetComputeThreadCount(sCase.m_nThreads);
+        Build(cDocument, vEdits);
+        Compute(cModel);
+        // A second compute as an edit gives, sliced with a clock that stands still where asked.
+        cModel.SetUseQuantumComputing(sCase.m_bSliced);
+        cModel.SetComputeClock([]() { return 0.0; });
+        for (CSpineNode* pNode : dvtest::TreeNodesOfKind<CSpineNode>(cModel))
+        {
+            pNode->MarkFrameAsDirty();
+        }
+        Compute(cModel);
+        ASSERT_EQ(cModel.m_vBones.size(), 1u);
+        std::vector<unsigned char> vResult;
+        std::size_t nBones = 0;
+        dvtest::AppendBoneBytes(cModel.m_vBones[0], vResult, nBones);
+        const std::size_t nNodes = dvtest::TreeNodesOfKind<CSpineNode>(cModel).size();
+        ASSERT_EQ(nNodes, 1u + 16u + 16u * 5u);
+        // The trunk and the branches build several bones each.
+        EXPECT_GT(nBones, nNodes) << sCase.m_nThreads;
+        EXPECT_EQ(cModel.m_vBones[0].m_uiNumChildren + 1u, nBones) << sCase.m_nThreads;
+        const STreeResult sMeshes = Meshes(cModel);
+        for (const auto& pairMesh : sMeshes.m_mapMeshes)
+        {
+            vResult.insert(vResult.end(), pairMesh.second.begin(), pairMesh.second.end());
+        }
+        // The meshes as export stamps them with their bones.
+        CTreeGeometry cGeometry(&cModel);
+        cModel.GatherExportData(cGeometry);
+        for (const auto& pairMesh : Meshes(cModel).m_mapMeshes)
+        {
+            vResult.insert(vResult.end(), pairMesh.second.begin(), pairMesh.second.end());
+        }
+        if (vReference.empty())
+        {
+            vReference = vResult;
+        }
+        EXPECT_TRUE(vResult == vReference) << sCase.m_nThreads << " threads, sliced " << sCase.m_bSliced;
+    }
+}
+
+// In the relative styles the radial and bone values are real numbers: a trunk whose relative radial
+// value is 7 gets the rings of 7, not of the bits of 7.0 read as a whole number (a thousand million, capped
+// to ten thousand vertices a ring).
+TEST_F(SpineTree, RelativeStylesReadTheirCountsAsRealNumbers)
+{
+    CTreeDocument cDocument;
+    CTreeModel& cModel = cDocument.GetModel();
+    cModel.SetUseQuantumComputing(false);
+    CGenerator* pTrunk = CObjectManager::NewGenerator(&cModel, cModel.GetNodeTemplate("Spine"));
+    ASSERT_NE(nullptr, pTrunk);
+    ASSERT_NE(nullptr, CObjectManager::NewLink(&cModel, cModel.GetTreeGenerator(), pTrunk));
+    pTrunk->SetName("Trunk");
+    const std::vector<std::vector<std::string>> vEdits = {
+        {"Spine:Break chance", "0"}, {"Geometry Types:Frond", "false"}, {"Segments:Style", "0"},
+        {"Segments:Radial", "7"},    {"Physics:Bone style", "1"},       {"Physics:Bones", "2"},
+    };
+    for (const std::vector<std::string>& vEdit : vEdits)
+    {
+        ASSERT_TRUE(cModel.EditProperty("Trunk", vEdit[0], vEdit[1])) << vEdit[0];
+    }
+    cModel.RandomizeWithSeed(7);
+    Compute(cModel);
+    const std::vector<CSpineNode*> vNodes = dvtest::TreeNodesOfKind<CSpineNode>(cModel);
+    ASSERT_EQ(1u, vNodes.size());
+    CSpineNode& cTrunk = *vNodes[0];
+    ASSERT_FALSE(cTrunk.m_vLods.empty());
+    const CSpineNode::SGeometry* pMain = cTrunk.m_vLods.front()->m_apGeometry[CSpineNode::PART_MAIN].get();
+    ASSERT_NE(nullptr, pMain);
+    ASSERT_NE(nullptr, pMain->m_pBranchSkin);
+
+    // The ring: R = truncate(7 x sqrt(clamped radius / size scalar) x 2), then the level-of-detail and
+    // multiplier factors, at least 4.
+    const float fScalar = cTrunk.GetEffectiveSizeScalar();
+    ASSERT_GT(fScalar, 0.0f);
+    const double dRadial =
+        std::trunc(7.0 * std::sqrt(static_cast<double>(cTrunk.m_fClampedRadius) / fScalar) * 2.0);
+    double dCount = std::trunc(cTrunk.RecordProfile(CSpineNode::REC_LOD_RADIAL_SEGMENTS, 0.0f) * dRadial);
+    dCount = std::trunc(dCount * cTrunk.RecordFloat(CSpineNode::REC_SEGMENTS_MULTIPLIER) *
+                        cTrunk.RecordProfile(CSpineNode::REC_LOD_SEGMENT_MULTIPLIER, 0.0f));
+    const int nExpected = std::max(4, static_cast<int>(dCount));
+    int nCount = 0;
+    int nQuads = 0;
+    cTrunk.ComputeRadialCounts(0.0f, nCount, nQuads);
+    EXPECT_EQ(nExpected, nCount);
+    EXPECT_LT(nCount, 100);
+    // No ring of the skin has more than the count and its seam vertex.
+    const std::size_t uiSamples = pMain->m_vSamples.size();
+    ASSERT_GT(uiSamples, 1u);
+    EXPECT_LE(pMain->m_pBranchSkin->GetNumVertices(), uiSamples * static_cast<std::size_t>(nCount + 1));
+    EXPECT_TRUE(dvtest::SysApp().Messages().empty());
+
+    // Relative bones: truncate(2 x length / size scalar x 0.04 x the bones' profile + 0.5).
+    CTreeGeometry cGeometry(&cModel);
+    cModel.GatherExportData(cGeometry);
+    const double dBones = 2.0 * (static_cast<double>(cTrunk.m_fComputedLength) / fScalar) * 0.04 *
+                              cTrunk.RecordProfile(CSpineNode::REC_LOD_BONES, 0.0f) +
+                          0.5;
+    EXPECT_EQ(static_cast<std::size_t>(dBones), pMain->m_vBones.size());
 }
 } // namespace

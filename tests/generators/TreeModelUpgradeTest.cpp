@@ -1,5 +1,6 @@
 // The upgrade of legacy spine, sub-division and leaf generators to branch, cap, frond, leaf-mesh and
-// batched-leaf generators, on models made with every generator kind registered.
+// batched-leaf generators (model/tree/CTreeModelUpgrade.cpp), on models made with every generator kind
+// registered: it stands with the kinds' tests because the model's own tests cannot name the kinds.
 
 #include "generators/GeneratorKinds.h"
 
