@@ -21,8 +21,8 @@
 // through the per-thread reporter.
 //
 // The class lists the kind's own types and constants first, then its overrides under the node base's
-// topic headings in the node base's order, then the helpers of its passes, pass by pass, and last its
-// data members.
+// topic headings in the node base's order, then its own members (the tables, the helpers of each pass,
+// the page and drawing helpers), and last its data members.
 
 #include "generators/branch/CBranchNodeRecordList.h"
 #include "generators/branch/SWeldData.h"
