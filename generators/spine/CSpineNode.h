@@ -197,7 +197,7 @@ public:
         float m_fLength = 0.0f;
     };
 
-    // A mask asset as the spot tests read it (generators/SpotMasks.h).
+    // A mask asset as the spot tests read it (generators/kind/SpotMasks.h).
     using SSpotMask = CAssets::SMask;
 
     // "Frond:Mapping" values.
