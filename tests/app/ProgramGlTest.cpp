@@ -339,6 +339,45 @@ TEST_F(ProgramRun, AFullDiskFailsTheExportCleanlyAndTheNextExportRemovesWhatAKil
     EXPECT_GT(QFileInfo(QString::fromStdString(m_strStart + "/tree.obj")).size(), 65536);
 }
 
+TEST_F(ProgramRun, AnOptionsFileWithAFaultExportsNothingAndTellsTheLine)
+{
+    const struct
+    {
+        const char* m_pText;
+        const char* m_pMessage;
+    } aCases[] = {
+        {"[General]\nTransformScale=abc\n",
+         "line 2: the option TransformScale holds \"abc\", which is not a number."},
+        {"[General]\nTransformScale=1e38\n",
+         "The option TransformScale (line 2) holds 1e38, which is out of its range."},
+        {"[General]\nIncludeBones=true\nTransfromScale=2\n",
+         "line 3: the option \"TransfromScale\" is unknown."},
+        {"\x01\x9f\xff garbage\n", "line 1: \"\\x01\\x9F\\xFF garbage\" is no option (key=value)."},
+    };
+    int nCase = 0;
+    for (const auto& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pText);
+        const std::string strOptions = "options" + std::to_string(nCase++) + ".ini";
+        m_cDir.WriteFile(strOptions, sCase.m_pText);
+        const SRun sRun = RunProgram({QString::fromStdString(c_strSample), "-export", "tree.obj",
+                                      "-export_options", QString::fromStdString(strOptions)},
+                                     m_strStart, false);
+        EXPECT_FALSE(sRun.m_bCrashed);
+        EXPECT_EQ(sRun.m_nExitStatus, 1);
+        EXPECT_NE(sRun.m_strOut.find("<dravolith error> "), std::string::npos) << sRun.m_strOut;
+        EXPECT_NE(sRun.m_strOut.find(sCase.m_pMessage), std::string::npos) << sRun.m_strOut;
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_strStart + "/tree.obj")));
+    }
+    // A sound file exports with its options.
+    m_cDir.WriteFile("sound.ini", "[General]\nTransformScale=2\n");
+    const SRun sRun = RunProgram(
+        {QString::fromStdString(c_strSample), "-export", "tree.obj", "-export_options", "sound.ini"},
+        m_strStart, false);
+    EXPECT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut;
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(m_strStart + "/tree.obj")));
+}
+
 TEST_F(ProgramRun, ExportsTheSampleToObjAndFbxWithTheBatchTreesCounts)
 {
     const struct
