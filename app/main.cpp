@@ -21,6 +21,7 @@
 
 #include <FreeImage.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -93,6 +94,12 @@ int RunCommandLine(MainWindow& cWindow, const SCommandLine& sLine)
 
 int main(int argc, char** argv)
 {
+#ifndef _WIN32
+    // A write beyond the process's file size limit then fails with an error that the save reports and
+    // cleans up after, instead of ending the program in the middle of a save (its temporary file left
+    // behind). Before anything, so that the window and the command line alike run with it.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
 #ifdef _WIN32
     // Help and messages reach the command window that started the program.
     if (AttachConsole(ATTACH_PARENT_PROCESS))

@@ -164,8 +164,9 @@ double PieceNumber(const std::string& strPiece)
 }
 
 // A 0-based index from a face's number: relative when negative, -1 for 0; nCount is what was read so
-// far. Numbers outside the int range give -1.
-int ToIndex(double dNumber, size_t nCount)
+// far. Numbers outside the int range give -1, and so does a relative number that reaches before the
+// first element, which also sets bBeforeFirst.
+int ToIndex(double dNumber, size_t nCount, bool& bBeforeFirst)
 {
     if (!(std::fabs(dNumber) < 2147483647.0))
         return -1;
@@ -174,7 +175,12 @@ int ToIndex(double dNumber, size_t nCount)
     if (dNumber <= -1.0)
     {
         const double dIndex = dNumber + static_cast<double>(nCount);
-        return dIndex < 0.0 ? 0 : static_cast<int>(dIndex);
+        if (dIndex < 0.0)
+        {
+            bBeforeFirst = true;
+            return -1;
+        }
+        return static_cast<int>(dIndex);
     }
     return static_cast<int>(dNumber - 1.0);
 }
@@ -193,6 +199,8 @@ struct SIndexVert
     int m_nPosition = -1;
     int m_nNormal = -1;
     int m_nTexCoords = -1;
+    // A relative number of the corner reaches before the first element read.
+    bool m_bBeforeFirst = false;
 };
 
 struct SFace
@@ -216,10 +224,10 @@ SIndexVert ParseCorner(const std::string& strWord, size_t nPositions, size_t nNo
     const size_t nFirst = strWord.find('/');
     if (nFirst == std::string::npos)
     {
-        sCorner.m_nPosition = ToIndex(PieceNumber(strWord), nPositions);
+        sCorner.m_nPosition = ToIndex(PieceNumber(strWord), nPositions, sCorner.m_bBeforeFirst);
         return sCorner;
     }
-    sCorner.m_nPosition = ToIndex(PieceNumber(strWord.substr(0, nFirst)), nPositions);
+    sCorner.m_nPosition = ToIndex(PieceNumber(strWord.substr(0, nFirst)), nPositions, sCorner.m_bBeforeFirst);
     const size_t nSecond = strWord.find('/', nFirst + 1);
     double dTex = 0.0;
     double dNormal = 0.0;
@@ -231,8 +239,8 @@ SIndexVert ParseCorner(const std::string& strWord, size_t nPositions, size_t nNo
             dTex = PieceNumber(strWord.substr(nFirst + 1, nSecond - nFirst - 1));
         dNormal = PieceNumber(strWord.substr(nSecond + 1));
     }
-    const int nTex = ToIndex(dTex, nTexCoords);
-    const int nNormal = ToIndex(dNormal, nNormals);
+    const int nTex = ToIndex(dTex, nTexCoords, sCorner.m_bBeforeFirst);
+    const int nNormal = ToIndex(dNormal, nNormals, sCorner.m_bBeforeFirst);
     sCorner.m_nTexCoords = nTex >= 0 && static_cast<size_t>(nTex) < nTexCoords ? nTex : -1;
     sCorner.m_nNormal = nNormal >= 0 && static_cast<size_t>(nNormal) < nNormals ? nNormal : -1;
     return sCorner;
@@ -330,6 +338,13 @@ void CAssets::LoadOBJFile(OrlTextScanner& cScanner, SMesh* /*pMesh*/, SMeshInfo:
     std::vector<SFace> vFaces;
     std::string strMaterial;
     bool bStoreFaces = strFilter.empty();
+    // The faces left out for a relative index before the first element, and the first of them.
+    struct
+    {
+        size_t m_nFaces = 0;
+        unsigned m_uLine = 0;
+        std::string m_strCorner;
+    } sBeforeFirst;
 
     while (cScanner.NextLine() != nullptr)
     {
@@ -380,14 +395,35 @@ void CAssets::LoadOBJFile(OrlTextScanner& cScanner, SMesh* /*pMesh*/, SMeshInfo:
         else if (EqualNoCase(strKeyword, "f"))
         {
             SFace sFace;
+            std::string strBeforeFirst;
             for (const char* szCorner = cScanner.NextWord(false); HasWord(szCorner);
                  szCorner = cScanner.NextWord(false))
+            {
                 sFace.m_vCorners.push_back(
                     ParseCorner(szCorner, vPositions.size(), vNormals.size(), vTexCoords.size()));
-            if (bStoreFaces && !sFace.m_vCorners.empty())
+                if (sFace.m_vCorners.back().m_bBeforeFirst && strBeforeFirst.empty())
+                    strBeforeFirst = szCorner;
+            }
+            // A relative index before the first element names nothing: the face is left out rather than
+            // drawn with another element in its place.
+            if (bStoreFaces && !strBeforeFirst.empty())
+            {
+                if (sBeforeFirst.m_nFaces++ == 0)
+                {
+                    sBeforeFirst.m_uLine = cScanner.LineNum();
+                    sBeforeFirst.m_strCorner = strBeforeFirst;
+                }
+            }
+            else if (bStoreFaces && !sFace.m_vCorners.empty())
                 vFaces.push_back(std::move(sFace));
         }
     }
+
+    if (sBeforeFirst.m_nFaces > 0)
+        OrlWarning("Mesh [%s]: %zu face(s) name an element before the first one read and were left out (the "
+                   "first on line %u: \"%s\").\n",
+                   sLod.m_strFilename.c_str(), sBeforeFirst.m_nFaces, sBeforeFirst.m_uLine,
+                   sBeforeFirst.m_strCorner.c_str());
 
     // Positions may follow the faces that name them: faces naming none are dropped, with one warning.
     const size_t nFaces = vFaces.size();

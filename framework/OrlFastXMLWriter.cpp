@@ -77,7 +77,22 @@ bool OrlFastXMLWriter::Open(const std::string& strPath, const std::string& strCo
         m_strLastError = pFile->GetError();
         return false;
     }
-    m_pFile = std::move(pFile);
+    m_pOwnFile = std::move(pFile);
+    m_pFile = m_pOwnFile.get();
+    Start(strComment, bNoDeclaration);
+    return true;
+}
+
+void OrlFastXMLWriter::Open(OrlSaveFile& cFile, const std::string& strComment, bool bNoDeclaration)
+{
+    Close();
+    m_strLastError.clear();
+    m_pFile = &cFile;
+    Start(strComment, bNoDeclaration);
+}
+
+void OrlFastXMLWriter::Start(const std::string& strComment, bool bNoDeclaration)
+{
     m_bTagOpen = m_bAfterEnd = false;
     Write(UNICODE_BOM, 3);
     if (!bNoDeclaration)
@@ -88,7 +103,6 @@ bool OrlFastXMLWriter::Open(const std::string& strPath, const std::string& strCo
         AppendEscaped(m_strBuffer, strComment);
         Write(" -->\n");
     }
-    return true;
 }
 
 void OrlFastXMLWriter::StartTag(const std::string& strName)
@@ -182,11 +196,13 @@ bool OrlFastXMLWriter::Close()
     while (!m_dqTags.empty())
         EndTag();
     Flush();
-    const bool bCommitted = m_pFile->Commit();
+    // A caller's file is committed by the caller; a failed write shows as a failed empty write.
+    const bool bCommitted = m_pOwnFile ? m_pFile->Commit() : m_pFile->Write("", 0);
     if (!bCommitted)
         m_strLastError = m_pFile->GetError();
     // Without a commit the temporary file goes away with the save file.
-    m_pFile.reset();
+    m_pFile = nullptr;
+    m_pOwnFile.reset();
     m_strBuffer.clear();
     m_bTagOpen = m_bAfterEnd = false;
     return bCommitted;

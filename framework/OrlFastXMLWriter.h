@@ -10,7 +10,8 @@
 // are written as given. Numbers use '.' whatever the process's locale.
 //
 // The file is written under a temporary name in the target's folder and replaces the target only when
-// Close finds that every byte got written; otherwise the target is left as it was. A writer belongs to
+// Close finds that every byte got written; otherwise the target is left as it was. A writer may instead
+// write into a save file that its caller owns and commits together with other files. A writer belongs to
 // one thread.
 
 #include <deque>
@@ -31,6 +32,9 @@ public:
     // Closes any open file first. False, with the writer closed and nothing written, when the file
     // cannot be created.
     bool Open(const std::string& strPath, const std::string& strComment, bool bNoDeclaration);
+    // Writes into an open save file that the caller owns and commits; Close then hands every byte to it
+    // without committing it. The file must outlive the writer's Close.
+    void Open(OrlSaveFile& cFile, const std::string& strComment, bool bNoDeclaration);
 
     // Every operation below does nothing while no file is open.
     void StartTag(const std::string& strName);
@@ -45,8 +49,9 @@ public:
     // Nothing when no element is open.
     void EndTag();
 
-    // Ends the open elements and closes the file, which then replaces the target. False, with the target
-    // untouched, when anything could not be written; GetLastError says why. True when nothing was open.
+    // Ends the open elements and closes the file, which then replaces the target (a caller's file is
+    // only given the rest of the bytes). False, with the target untouched, when anything could not be
+    // written; GetLastError says why. True when nothing was open.
     bool Close();
 
     bool IsOpen() const;
@@ -63,8 +68,11 @@ private:
     void WriteIndent(size_t nDepth);
     void WriteAttributeText(const std::string& strName, const char* pText, size_t nLength);
     void Flush();
+    void Start(const std::string& strComment, bool bNoDeclaration);
 
-    std::unique_ptr<OrlSaveFile> m_pFile;
+    // The file written: the writer's own or the caller's.
+    OrlSaveFile* m_pFile = nullptr;
+    std::unique_ptr<OrlSaveFile> m_pOwnFile;
     // Output not yet handed to the file.
     std::string m_strBuffer;
     bool m_bTagOpen = false;

@@ -6,6 +6,7 @@
 #ifdef _WIN32
 #include <io.h>
 #else
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <vector>
 
 namespace
 {
@@ -51,6 +53,20 @@ int CloseFile(int nFile)
 }
 
 void SyncFolder(const fs::path&) {}
+
+// A file that is open cannot be removed here, so no lock is needed to keep a live save's file.
+void LockFile(int) {}
+
+bool RemoveIfUnlocked(const fs::path& path)
+{
+    std::error_code error;
+    return fs::remove(path, error);
+}
+
+bool IsWritable(const fs::path&)
+{
+    return true;
+}
 #else
 int CreateNew(const fs::path& path, bool)
 {
@@ -83,7 +99,106 @@ void SyncFolder(const fs::path& folder)
         close(nFolder);
     }
 }
+
+// Held while the temporary file is written, so that a save of the same target elsewhere does not take
+// it for one left behind. The lock of another save is released in a moment: waiting for it is safe.
+void LockFile(int nFile)
+{
+    while (flock(nFile, LOCK_EX) != 0 && errno == EINTR)
+    {
+    }
+}
+
+// Removes a temporary file that no save holds locked; false when it stays.
+bool RemoveIfUnlocked(const fs::path& path)
+{
+    const int nFile = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (nFile < 0)
+        return false;
+    bool bRemoved = false;
+    if (flock(nFile, LOCK_EX | LOCK_NB) == 0)
+        bRemoved = unlink(path.c_str()) == 0;
+    close(nFile);
+    return bRemoved;
+}
+
+// Whether this process may write the file: its permissions for this user (a user who may write every
+// file is asked as well).
+bool IsWritable(const fs::path& path)
+{
+    return access(path.c_str(), W_OK) == 0 || errno != EACCES;
+}
 #endif
+
+// Fresh temporary names beside a target: "<target>.<8 of [0-9a-z]>.tmp".
+class CTemporaryNames
+{
+public:
+    CTemporaryNames() : m_random(std::random_device()()) {}
+
+    std::string Next(const std::string& strTarget)
+    {
+        const char* const pDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
+        std::uniform_int_distribution<int> digit(0, 35);
+        std::string strName = strTarget + ".";
+        for (int i = 0; i < 8; ++i)
+            strName += pDigits[digit(m_random)];
+        return strName + ".tmp";
+    }
+
+private:
+    std::mt19937 m_random;
+};
+
+// The file at the target as it was before a replacement, kept under a temporary name as a second link
+// to it, so that the replacement can be undone; empty when there was none or no link can be made (a
+// file system without them): that replacement is then final.
+std::string KeepOldFile(const std::string& strTarget, CTemporaryNames& names)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(fs::u8path(strTarget), error))
+        return std::string();
+    for (int nTry = 0; nTry < 100; ++nTry)
+    {
+        const std::string strKept = names.Next(strTarget);
+        fs::create_hard_link(fs::u8path(strTarget), fs::u8path(strKept), error);
+        if (!error)
+            return strKept;
+        if (error != std::errc::file_exists)
+            break;
+    }
+    return std::string();
+}
+
+// Whether a temporary file of a save of the target has this name: "<target's name>.<8 of [0-9a-z]>.tmp".
+bool IsTemporaryName(const std::string& strName, const std::string& strTarget)
+{
+    constexpr size_t kRandom = 8;
+    if (strName.size() != strTarget.size() + 1 + kRandom + 4 ||
+        strName.compare(0, strTarget.size(), strTarget) != 0 || strName[strTarget.size()] != '.' ||
+        strName.compare(strName.size() - 4, 4, ".tmp") != 0)
+        return false;
+    const auto itRandom = strName.begin() + static_cast<std::ptrdiff_t>(strTarget.size() + 1);
+    return std::all_of(itRandom, itRandom + kRandom,
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
+}
+
+// Removes what saves of the target that ended without finishing left behind. A save under way elsewhere
+// holds its file locked and keeps it.
+void RemoveStaleTemporaries(const fs::path& target)
+{
+    const fs::path folder = target.parent_path();
+    const std::string strTarget = target.filename().u8string();
+    std::error_code error;
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, error);
+    for (; !error && it != fs::directory_iterator(); it.increment(error))
+    {
+        std::error_code statusError;
+        if (IsTemporaryName(it->path().filename().u8string(), strTarget) &&
+            fs::is_regular_file(it->symlink_status(statusError)))
+            RemoveIfUnlocked(it->path());
+    }
+}
 
 // The file to replace: a symbolic link is followed to the file it names, so that the link stays.
 fs::path ResolveTarget(const fs::path& path)
@@ -95,14 +210,20 @@ fs::path ResolveTarget(const fs::path& path)
     return error ? path : resolved;
 }
 
-// Why a target that exists cannot be replaced; empty when it is a regular file or does not exist.
-std::string TargetFault(const fs::file_status& status)
+// Why a target that exists cannot be replaced; empty when it is a writable regular file or does not
+// exist. A file that nobody may write is refused also for a user whom the system lets write it anyway.
+std::string TargetFault(const fs::path& target, const fs::file_status& status)
 {
-    if (!fs::exists(status) || fs::is_regular_file(status))
+    if (!fs::exists(status))
         return std::string();
     if (fs::is_directory(status))
         return ErrorText(EISDIR);
-    return "it is not a regular file";
+    if (!fs::is_regular_file(status))
+        return "it is not a regular file";
+    constexpr fs::perms kWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+    if ((status.permissions() & kWrite) == fs::perms::none || !IsWritable(target))
+        return "it is read-only";
+    return std::string();
 }
 } // namespace
 
@@ -117,28 +238,24 @@ bool OrlSaveFile::Open(bool bText)
 {
     Discard();
     m_bFailed = false;
+    m_bFinished = false;
     m_strReason.clear();
     m_strBuffer.clear();
 
     const fs::path target = ResolveTarget(fs::u8path(m_strPath));
     std::error_code error;
     const fs::file_status status = fs::status(target, error);
-    const std::string strFault = TargetFault(status);
+    const std::string strFault = TargetFault(target, status);
     if (!strFault.empty())
         return Fail(strFault);
     m_strTarget = target.u8string();
+    RemoveStaleTemporaries(target);
 
     // A fresh name beside the target: created exclusively, so that no other file is ever written.
-    std::random_device device;
-    std::mt19937 random(device());
-    std::uniform_int_distribution<int> digit(0, 35);
-    const char* const pDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
+    CTemporaryNames names;
     for (int nTry = 0; nTry < 100 && m_nFile < 0; ++nTry)
     {
-        std::string strSuffix = ".";
-        for (int i = 0; i < 8; ++i)
-            strSuffix += pDigits[digit(random)];
-        m_strTemporary = m_strTarget + strSuffix + ".tmp";
+        m_strTemporary = names.Next(m_strTarget);
         m_nFile = CreateNew(fs::u8path(m_strTemporary), bText);
         if (m_nFile < 0 && errno != EEXIST)
             break;
@@ -149,6 +266,7 @@ bool OrlSaveFile::Open(bool bText)
         m_strTemporary.clear();
         return Fail(ErrorText(nError));
     }
+    LockFile(m_nFile);
     // The replaced file's permissions carry over; failing to set them does not stop the save.
     if (fs::is_regular_file(status))
         fs::permissions(fs::u8path(m_strTemporary), status.permissions(), error);
@@ -171,8 +289,10 @@ bool OrlSaveFile::Write(const char* pData, size_t nSize)
     return true;
 }
 
-bool OrlSaveFile::Commit()
+bool OrlSaveFile::Finish()
 {
+    if (m_bFinished && !m_bFailed)
+        return true;
     if (m_bFailed || m_nFile < 0)
     {
         Discard();
@@ -183,17 +303,84 @@ bool OrlSaveFile::Commit()
     m_strBuffer.clear();
     if (SyncFile(m_nFile) != 0)
         return Fail("the data could not be stored on the disk: " + ErrorText(errno));
-    // A failed close has released the descriptor all the same.
+    // A failed close has released the descriptor (and the lock) all the same.
     const int nFile = m_nFile;
     m_nFile = -1;
     if (CloseFile(nFile) != 0)
         return Fail("the file could not be closed: " + ErrorText(errno));
+    m_bFinished = true;
+    return true;
+}
+
+bool OrlSaveFile::Commit()
+{
+    if (!Finish())
+        return false;
+    m_bFinished = false;
     std::error_code error;
     fs::rename(fs::u8path(m_strTemporary), fs::u8path(m_strTarget), error);
     if (error)
         return Fail("the file could not take the target's place: " + error.message());
     m_strTemporary.clear();
     SyncFolder(fs::u8path(m_strTarget).parent_path());
+    return true;
+}
+
+bool OrlSaveFile::CommitTogether(const std::vector<OrlSaveFile*>& vFiles, std::string& strError)
+{
+    const auto fnDiscardAll = [&]()
+    {
+        for (OrlSaveFile* pFile : vFiles)
+            pFile->Discard();
+    };
+    for (OrlSaveFile* pFile : vFiles)
+    {
+        if (!pFile->Finish())
+        {
+            strError = pFile->GetError();
+            fnDiscardAll();
+            return false;
+        }
+    }
+    CTemporaryNames names;
+    std::vector<std::string> vKept;
+    for (OrlSaveFile* pFile : vFiles)
+        vKept.push_back(KeepOldFile(pFile->m_strTarget, names));
+    std::error_code error;
+    size_t nReplaced = 0;
+    for (; nReplaced < vFiles.size(); ++nReplaced)
+    {
+        OrlSaveFile& cFile = *vFiles[nReplaced];
+        fs::rename(fs::u8path(cFile.m_strTemporary), fs::u8path(cFile.m_strTarget), error);
+        if (error)
+        {
+            cFile.Fail("the file could not take the target's place: " + error.message());
+            strError = cFile.GetError();
+            break;
+        }
+        cFile.m_strTemporary.clear();
+        cFile.m_bFinished = false;
+    }
+    // Undone in reverse order, so that a target named twice gets its first old file back.
+    for (size_t n = nReplaced < vFiles.size() ? nReplaced : 0; n-- > 0;)
+    {
+        const fs::path target = fs::u8path(vFiles[n]->m_strTarget);
+        if (!vKept[n].empty())
+            fs::rename(fs::u8path(vKept[n]), target, error);
+        else
+            fs::remove(target, error);
+        vKept[n].clear();
+    }
+    for (const std::string& strKept : vKept)
+    {
+        if (!strKept.empty())
+            fs::remove(fs::u8path(strKept), error);
+    }
+    fnDiscardAll();
+    if (nReplaced < vFiles.size())
+        return false;
+    for (OrlSaveFile* pFile : vFiles)
+        SyncFolder(fs::u8path(pFile->m_strTarget).parent_path());
     return true;
 }
 
@@ -244,4 +431,5 @@ void OrlSaveFile::Discard()
         m_strTemporary.clear();
     }
     m_strBuffer.clear();
+    m_bFinished = false;
 }

@@ -8,10 +8,20 @@
 //
 // The replaced file's permissions carry over; a new file gets the process's default ones. A target that
 // is a symbolic link stays a link: the file it points to is replaced. A target that exists but is no
-// regular file (a folder, a pipe, a device) is refused by Open. Writes are buffered.
+// regular file (a folder, a pipe, a device) or is read-only is refused by Open. Writes are buffered.
+//
+// Several files that must change together (the files of one export) are committed with CommitTogether:
+// all of them are finished first (everything that can fail for want of room or a write error), and only
+// then are the targets replaced; when a replacement still fails, the targets replaced before it get their
+// old files back.
+//
+// Temporary files are named "<target>.<8 letters or digits>.tmp" and locked while they are written. A
+// process that ended in the middle of a save leaves its temporary file behind; the next Open of the same
+// target removes every such file that no save holds locked.
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 class OrlSaveFile
 {
@@ -26,9 +36,18 @@ public:
     bool Open(bool bText);
     // False once any write has failed; later writes are dropped.
     bool Write(const char* pData, size_t nSize);
-    // Writes what is buffered, stores the file on the disk and replaces the target; false when anything
-    // failed, the target then stays as it was and the temporary file is gone.
+    // Writes what is buffered, stores the file on the disk and closes it, without replacing the target
+    // yet; false when anything failed, the temporary file is then gone. Later writes fail.
+    bool Finish();
+    // Finishes the file unless it was finished, then replaces the target; false when anything failed,
+    // the target then stays as it was and the temporary file is gone.
     bool Commit();
+
+    // Finishes every file, then replaces every target, in order; a target named twice ends with the last
+    // file. False, with the failed file's GetError in strError, when any step failed: every target then
+    // holds what it held before (a target that did not exist is gone again), and no temporary file of
+    // the files stays. Files that were not open fail the whole commit.
+    static bool CommitTogether(const std::vector<OrlSaveFile*>& vFiles, std::string& strError);
 
     const std::string& GetPath() const { return m_strPath; }
     // "Cannot write "<path>": <reason>" after a failure.
@@ -49,4 +68,6 @@ private:
     std::string m_strReason;
     int m_nFile = -1;
     bool m_bFailed = false;
+    // Finished and not yet committed: the temporary file is closed and complete.
+    bool m_bFinished = false;
 };

@@ -5,6 +5,7 @@
 #include "assets/CAssets.h"
 #include "assets/SceneContext.h"
 
+#include "framework/OrlSaveFile.h"
 #include "platform/fbx/Fbx.h"
 
 #include <benchmark/benchmark.h>
@@ -65,8 +66,16 @@ std::string WriteGrid()
     pMesh->SetPolygons(std::move(vCorners), vSizes);
     FbxExporter* pExporter = FbxExporter::Create(pManager, "");
     pExporter->SetCompressionLevel(1);
-    if (pExporter->Initialize(strPath.c_str()))
-        pExporter->Export(pScene);
+    fbxsdk::CFbxMemoryOutput cOutput;
+    if (pExporter->Initialize(strPath.c_str()) && pExporter->Export(pScene, cOutput))
+    {
+        OrlSaveFile cFile(strPath);
+        if (cFile.Open(false))
+        {
+            cFile.Write(cOutput.GetBytes().data(), cOutput.GetBytes().size());
+            cFile.Commit();
+        }
+    }
     pManager->Destroy();
     return strPath;
 }

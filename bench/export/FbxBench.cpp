@@ -4,11 +4,12 @@
 // cores, its arrays stored as they are or deflated. Bytes are the FBX file's size per second. The files
 // go to shared memory where the machine has it, so that the figures are the program's, not the disk's.
 #include "export/fbx/CFbxExporter.h"
+#include "export/fbx/CFbxSaveFileOutput.h"
+#include "framework/OrlSaveFile.h"
 #include "geometry/CTreeGeometry.h"
 #include "platform/fbx/FbxBinaryReader.h"
 #include "platform/fbx/FbxBinaryWriter.h"
 #include "platform/fbx/FbxRecord.h"
-#include "platform/fbx/FbxSaveFile.h"
 #include "tests/support/geometry/GeometryBuilder.h"
 
 #include <benchmark/benchmark.h>
@@ -154,9 +155,10 @@ void BM_FbxWrite(benchmark::State& state)
     for (auto _ : state)
     {
         std::string strError;
-        fbxsdk::CFbxSaveFile cFile(strPath);
-        if (!cFile.Open() || !fbxsdk::CFbxBinaryWriter::Write(cTree, 7400, sOptions, cFile, strError) ||
-            !cFile.Commit())
+        OrlSaveFile cFile(strPath);
+        CFbxSaveFileOutput cOutput(cFile);
+        if (!cFile.Open(false) ||
+            !fbxsdk::CFbxBinaryWriter::Write(cTree, 7400, sOptions, cOutput, strError) || !cFile.Commit())
         {
             state.SkipWithError("the file could not be written");
             break;

@@ -1,9 +1,7 @@
 #include "export/core/CTreeGeometryExporter.h"
 
-#include "export/core/CExportManager.h"
 #include "export/core/ExportMaterials.h"
 #include "framework/OrlConsole.h"
-#include "framework/OrlSaveFile.h"
 #include "geometry/CTreeGeometry.h"
 #include "model/tree/CTreeModel.h"
 #include "scene/OrlLight.h"
@@ -264,19 +262,4 @@ std::string CTreeGeometryExporter::GetExportFilenameFilters(bool bGame)
         strFilters += strEntry.substr(std::min(strEntry.find_first_not_of(' '), strEntry.size()));
     }
     return strFilters;
-}
-
-bool CTreeGeometryExporter::CommitOutput(OrlSaveFile& cFile)
-{
-    if (CExportManager::Get()->WasCancelled())
-    {
-        // The file's destructor drops the temporary file; an older file at the path stays.
-        return false;
-    }
-    if (!cFile.Commit())
-    {
-        OrlError("%s\n", cFile.GetError().c_str());
-        return false;
-    }
-    return true;
 }

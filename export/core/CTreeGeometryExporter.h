@@ -9,9 +9,9 @@
 // may be entered later at run time. Registering under a taken key replaces the entry; unregistering
 // removes the key whatever it maps to.
 //
-// Writing: an exporter writes every file through OrlSaveFile and puts its main output in place with
-// CommitOutput only when the export succeeded and was not cancelled, so an older file at the output path
-// stays as it was after a failure or a cancel.
+// Writing: an exporter opens its main output and its own side files in one CExportTransaction and commits
+// it only when the export succeeded, so that after a failure or a cancel every older file of the export
+// stays as it was.
 //
 // Threading: registration and lookups run on the GUI thread (or before it runs anything else).
 
@@ -23,7 +23,6 @@
 
 class CTreeGeometry;
 struct STreeGeometryBatch;
-class OrlSaveFile;
 
 class CTreeGeometryExporter
 {
@@ -90,9 +89,6 @@ public:
 protected:
     // The format's own export of m_pGeometry to m_strOutputPath.
     virtual bool ExportFile() = 0;
-    // Puts the written main output in place unless the export was cancelled; a cancelled file is dropped
-    // and a failure to store it is printed as an error. True when the file now stands at its path.
-    static bool CommitOutput(OrlSaveFile& cFile);
 
     // The file name of the export in progress.
     std::string m_strOutputPath;

@@ -2,9 +2,11 @@
 
 #include "assets/CAssets.h"
 #include "export/core/CExportManager.h"
+#include "export/core/CExportTransaction.h"
 #include "export/core/ExportTextures.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlFastXMLWriter.h"
+#include "framework/OrlSaveFile.h"
 #include "geometry/CSkin.h"
 #include "geometry/CTreeGeometry.h"
 #include "model/tree/CTreeModel.h"
@@ -548,10 +550,11 @@ std::string CutFileExtension(const std::string& strPath)
     return strPath.substr(0, nDot);
 }
 
-bool ExportMaterials(CTreeGeometry& cGeometry, const std::string& strMaterialPath,
-                     const std::string& strExportPath, OrlFastXMLWriter* pWriter, bool bAllMaterials)
+namespace
 {
-    const SExportOptions& sOptions = cGeometry.m_sOptions;
+// The model's whole library instead of the geometry's materials when asked, and export names.
+void PrepareExportedMaterials(CTreeGeometry& cGeometry, bool bAllMaterials)
+{
     if (bAllMaterials && cGeometry.GetModel() != nullptr)
     {
         cGeometry.m_mapMaterials.clear();
@@ -572,26 +575,20 @@ bool ExportMaterials(CTreeGeometry& cGeometry, const std::string& strMaterialPat
     {
         SanitizeMaterialNames(cGeometry);
     }
+}
 
-    OrlFastXMLWriter cOwnWriter;
-    OrlFastXMLWriter* pOut = pWriter;
-    if (pOut == nullptr)
+// The Materials element and the texture files of its maps; bOwnFile names the exported mesh in it.
+void WriteMaterialsElement(CTreeGeometry& cGeometry, const std::string& strExportPath, OrlFastXMLWriter& cOut,
+                           bool bOwnFile)
+{
+    const SExportOptions& sOptions = cGeometry.m_sOptions;
+    cOut.StartTag("Materials");
+    cOut.WriteAttribute("Count", static_cast<int>(cGeometry.m_mapMaterials.size()));
+    if (bOwnFile)
     {
-        if (!cOwnWriter.Open(strMaterialPath, "Generated using Dravolith tools", false))
-        {
-            OrlError("Cannot write the material file \"%s\".\n", strMaterialPath.c_str());
-            return false;
-        }
-        pOut = &cOwnWriter;
+        cOut.WriteAttribute("Mesh", FileNamePart(strExportPath));
     }
-
-    pOut->StartTag("Materials");
-    pOut->WriteAttribute("Count", static_cast<int>(cGeometry.m_mapMaterials.size()));
-    if (pWriter == nullptr)
-    {
-        pOut->WriteAttribute("Mesh", FileNamePart(strExportPath));
-    }
-    pOut->WriteAttribute("FlipOpacity", sOptions.TextureFlipOpacity ? 1 : 0);
+    cOut.WriteAttribute("FlipOpacity", sOptions.TextureFlipOpacity ? 1 : 0);
 
     const std::string strFolder = FolderPart(strExportPath);
     CTextureRequests cRequests;
@@ -607,10 +604,39 @@ bool ExportMaterials(CTreeGeometry& cGeometry, const std::string& strMaterialPat
         cGeometry.m_vecTextureSummaries = vSummaries;
         cRequests.RunCollected(cGeometry);
     }
-    WriteMaterialElements(cGeometry, strFolder, cRequests, true, *pOut);
-    pOut->EndTag();
+    WriteMaterialElements(cGeometry, strFolder, cRequests, true, cOut);
+    cOut.EndTag();
+}
+} // namespace
 
-    if (pWriter == nullptr && !cOwnWriter.Close())
+bool ExportMaterials(CTreeGeometry& cGeometry, const std::string& strMaterialPath,
+                     const std::string& strExportPath, OrlFastXMLWriter* pWriter, bool bAllMaterials)
+{
+    if (pWriter != nullptr)
+    {
+        PrepareExportedMaterials(cGeometry, bAllMaterials);
+        WriteMaterialsElement(cGeometry, strExportPath, *pWriter, false);
+        return true;
+    }
+    CExportTransaction cFiles;
+    return ExportMaterials(cGeometry, cFiles, strMaterialPath, strExportPath, bAllMaterials) &&
+           cFiles.Commit();
+}
+
+bool ExportMaterials(CTreeGeometry& cGeometry, CExportTransaction& cFiles, const std::string& strMaterialPath,
+                     const std::string& strExportPath, bool bAllMaterials)
+{
+    PrepareExportedMaterials(cGeometry, bAllMaterials);
+    OrlSaveFile* pFile = cFiles.Open(strMaterialPath, true);
+    if (pFile == nullptr)
+    {
+        OrlError("Cannot write the material file \"%s\".\n", strMaterialPath.c_str());
+        return false;
+    }
+    OrlFastXMLWriter cWriter;
+    cWriter.Open(*pFile, "Generated using Dravolith tools", false);
+    WriteMaterialsElement(cGeometry, strExportPath, cWriter, true);
+    if (!cWriter.Close())
     {
         OrlError("Cannot write the material file \"%s\".\n", strMaterialPath.c_str());
         return false;

@@ -10,6 +10,7 @@
 
 #include <string>
 
+class CExportTransaction;
 class CTreeGeometry;
 class OrlFastXMLWriter;
 
@@ -44,3 +45,7 @@ std::string CutFileExtension(const std::string& strPath);
 // of the model's library. False when the material file cannot be written.
 bool ExportMaterials(CTreeGeometry& cGeometry, const std::string& strMaterialPath,
                      const std::string& strExportPath, OrlFastXMLWriter* pWriter, bool bAllMaterials);
+// The same with the material file written as one of the export's files: it takes its place only when
+// the transaction commits with the export's other files. False when it cannot be written.
+bool ExportMaterials(CTreeGeometry& cGeometry, CExportTransaction& cFiles, const std::string& strMaterialPath,
+                     const std::string& strExportPath, bool bAllMaterials);

@@ -1,9 +1,12 @@
 #include "export/fbx/CFbxExporter.h"
 
 #include "export/core/CExportManager.h"
+#include "export/core/CExportTransaction.h"
 #include "export/core/ExportMaterials.h"
+#include "export/fbx/CFbxSaveFileOutput.h"
 #include "framework/CAppPreferences.h"
 #include "framework/OrlConsole.h"
+#include "framework/OrlSaveFile.h"
 #include "framework/OrlString.h"
 #include "framework/OrlSysApp.h"
 #include "geometry/CTreeGeometry.h"
@@ -195,10 +198,15 @@ bool CTreeGeometryFBXExporter::WriteScene()
         OrlError("%s\n", sWriter.m_pExporter->GetStatus().GetErrorString());
         return false;
     }
+    // The file itself first: a target that cannot be written fails before anything else is made.
+    CExportTransaction cFiles;
+    OrlSaveFile* pFile = cFiles.Open(m_strOutputPath, false);
+    if (pFile == nullptr)
+        return false;
     // The material side file and the textures beside the file; the materials then name the written
-    // textures. A cancel before this point leaves every older file as it was.
+    // textures. The side file takes its place with the scene's file, or not at all.
     if (IsCancelled() ||
-        !ExportMaterials(*m_pGeometry, MaterialFilePath(m_strOutputPath), m_strOutputPath, nullptr, false))
+        !ExportMaterials(*m_pGeometry, cFiles, MaterialFilePath(m_strOutputPath), m_strOutputPath, false))
         return false;
     MakeMaterials();
     CExportManager::Get()->SetProgress("Exporting geometry", 0.0f);
@@ -233,12 +241,13 @@ bool CTreeGeometryFBXExporter::WriteScene()
     if (const FbxAxisSystem* pTarget = TargetAxisSystem(sOptions.FBXAxis))
         pTarget->DeepConvertScene(m_pScene);
 
-    if (!sWriter.m_pExporter->Export(m_pScene))
+    CFbxSaveFileOutput cOutput(*pFile);
+    if (!sWriter.m_pExporter->Export(m_pScene, cOutput))
     {
         OrlError("%s\n", sWriter.m_pExporter->GetStatus().GetErrorString());
         return false;
     }
-    return true;
+    return !IsCancelled() && cFiles.Commit();
 }
 
 void CTreeGeometryFBXExporter::MakeSceneInfo()

@@ -7,8 +7,9 @@
 // Beside the file it writes the material side file (".dvmat") and the materials' texture files, which the
 // file textures name.
 //
-// The scene is written only when the batch walk ran to its end: a cancelled export writes nothing and an
-// older file at the path stays as it was. The file carries a fixed creation time, so repeated exports of
+// The scene is written only when the batch walk ran to its end, and the file and its material side file
+// take their places together (CExportTransaction) only when both were written: a failed or cancelled
+// export leaves every older file at their paths as it was. The file carries a fixed creation time, so repeated exports of
 // one model give the same bytes.
 //
 // Threading: runs on the GUI thread, which alone makes and connects the FBX layer's objects; the meshes'

@@ -1,6 +1,7 @@
 #include "export/obj/CTreeGeometryOBJExporter.h"
 
 #include "export/core/CExportManager.h"
+#include "export/core/CExportTransaction.h"
 #include "export/core/ExportMaterials.h"
 #include "framework/OrlConsole.h"
 #include "framework/OrlSaveFile.h"
@@ -381,25 +382,32 @@ std::string CTreeGeometryOBJExporter::FormatMaterialLibrary(const CTreeGeometry&
     return strOut;
 }
 
-bool CTreeGeometryOBJExporter::ExportMaterialFile()
+bool CTreeGeometryOBJExporter::ExportMaterialFile(CExportTransaction& cFiles)
 {
     const std::string strBase = CutFileExtension(m_strOutputPath);
-    if (!ExportMaterials(*m_pGeometry, strBase + ".dvmat", m_strOutputPath, nullptr, false))
+    if (!ExportMaterials(*m_pGeometry, cFiles, strBase + ".dvmat", m_strOutputPath, false))
     {
         return false;
     }
-    OrlSaveFile cFile(strBase + ".mtl");
-    if (!cFile.Open(true) || !WriteText(cFile, FormatMaterialLibrary(*m_pGeometry)))
+    OrlSaveFile* pFile = cFiles.Open(strBase + ".mtl", true);
+    if (pFile == nullptr)
     {
-        OrlError("%s\n", cFile.GetError().c_str());
         return false;
     }
-    return CommitOutput(cFile);
+    if (!WriteText(*pFile, FormatMaterialLibrary(*m_pGeometry)))
+    {
+        OrlError("%s\n", pFile->GetError().c_str());
+        return false;
+    }
+    return true;
 }
 
 bool CTreeGeometryOBJExporter::ExportFile()
 {
-    if (!ExportMaterialFile())
+    // The mesh's own file first: a target that cannot be written fails before anything else is made.
+    CExportTransaction cFiles;
+    OrlSaveFile* pFile = cFiles.Open(m_strOutputPath, true);
+    if (pFile == nullptr || !ExportMaterialFile(cFiles))
     {
         return false;
     }
@@ -409,26 +417,20 @@ bool CTreeGeometryOBJExporter::ExportFile()
         return false;
     }
     pManager->SetProgress("Exporting geometry", 0.0f);
-    OrlSaveFile cFile(m_strOutputPath);
-    if (!cFile.Open(true))
-    {
-        OrlError("%s\n", cFile.GetError().c_str());
-        return false;
-    }
     const std::string strLibrary = CutFileExtension(m_strOutputPath);
     const size_t nSlash = strLibrary.find_last_of("/\\");
     std::string strHeader = "# Wavefront Object File\n";
     strHeader += c_pszGenerated;
     strHeader +=
         "mtllib " + (nSlash == std::string::npos ? strLibrary : strLibrary.substr(nSlash + 1)) + ".mtl\n\n";
-    if (!WriteText(cFile, strHeader) ||
-        !m_cInner.ExportBatches(&m_pGeometry->m_sRootBatch, *m_pGeometry, cFile))
+    if (!WriteText(*pFile, strHeader) ||
+        !m_cInner.ExportBatches(&m_pGeometry->m_sRootBatch, *m_pGeometry, *pFile))
     {
         if (!pManager->WasCancelled())
         {
-            OrlError("%s\n", cFile.GetError().c_str());
+            OrlError("%s\n", pFile->GetError().c_str());
         }
         return false;
     }
-    return CommitOutput(cFile);
+    return cFiles.Commit();
 }

@@ -4,8 +4,9 @@
 // printed with six significant digits and a point as the decimal separator whatever the locale.
 //
 // Batches are formatted on the worker pool, each into its own text, and written in batch-tree order, so
-// the file does not depend on the number of threads. Every file goes through OrlSaveFile: the OBJ file
-// stands at its path only after an export that succeeded and was not cancelled.
+// the file does not depend on the number of threads. The OBJ file, the material library and the material
+// file are the export's transaction (CExportTransaction): they take their places together, only after an
+// export that succeeded and was not cancelled.
 
 #include "export/core/CRosterExporter.h"
 
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+class CExportTransaction;
 class OrlSaveFile;
 struct STreeGeometryBatch;
 
@@ -46,8 +48,9 @@ protected:
     bool ExportFile() override;
 
 private:
-    // Writes the material file with the textures, then the material library; false on failure or cancel.
-    bool ExportMaterialFile();
+    // Writes the material file with the textures, then the material library, into the export's files;
+    // false on failure.
+    bool ExportMaterialFile(CExportTransaction& cFiles);
 
     COBJExporterInner m_cInner;
 };

@@ -16,5 +16,6 @@
 #include "platform/fbx/FbxNode.h"
 #include "platform/fbx/FbxNodeAttribute.h"
 #include "platform/fbx/FbxNurbsCurve.h"
+#include "platform/fbx/FbxOutput.h"
 #include "platform/fbx/FbxPose.h"
 #include "platform/fbx/FbxScene.h"

@@ -1,7 +1,7 @@
 #include "platform/fbx/FbxBinaryWriter.h"
 
+#include "platform/fbx/FbxOutput.h"
 #include "platform/fbx/FbxRecord.h"
-#include "platform/fbx/FbxSaveFile.h"
 #include "platform/fbx/FbxZlib.h"
 
 #include <algorithm>
@@ -461,7 +461,7 @@ bool CFbxBinaryWriter::Write(const CFbxRecordTree& cTree, std::uint32_t nVersion
 }
 
 bool CFbxBinaryWriter::Write(const CFbxRecordTree& cTree, std::uint32_t nVersion, const SOptions& sOptions,
-                             CFbxSaveFile& rFile, std::string& strError)
+                             CFbxOutput& rFile, std::string& strError)
 {
     std::map<const CFbxValue*, std::string> mapPacked;
     SLayout sLayout;

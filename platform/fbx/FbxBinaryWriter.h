@@ -11,7 +11,7 @@
 namespace fbxsdk
 {
 class CFbxRecordTree;
-class CFbxSaveFile;
+class CFbxOutput;
 
 class CFbxBinaryWriter
 {
@@ -34,10 +34,10 @@ public:
                       std::string& strError);
     static bool Write(const CFbxRecordTree& cTree, std::uint32_t nVersion, const SOptions& sOptions,
                       std::string& strOut, std::string& strError);
-    // The same bytes written into an open save file, taken from the tree's arrays as they are rather
-    // than through a copy of the whole file; false with a message also when a write fails (the file
-    // then is not to be committed).
+    // The same bytes written into an output, taken from the tree's arrays as they are rather than
+    // through a copy of the whole file; false with a message also when a write fails (the output's file
+    // then is not to be put in place).
     static bool Write(const CFbxRecordTree& cTree, std::uint32_t nVersion, const SOptions& sOptions,
-                      CFbxSaveFile& rFile, std::string& strError);
+                      CFbxOutput& rFile, std::string& strError);
 };
 } // namespace fbxsdk

@@ -2,8 +2,8 @@
 
 #include "platform/fbx/FbxBinaryWriter.h"
 #include "platform/fbx/FbxManager.h"
+#include "platform/fbx/FbxOutput.h"
 #include "platform/fbx/FbxRecord.h"
-#include "platform/fbx/FbxSaveFile.h"
 #include "platform/fbx/FbxScene.h"
 #include "platform/fbx/FbxSceneWriter.h"
 
@@ -44,20 +44,14 @@ bool FbxExporter::Initialize(const char* pFileName, int iFileFormat, FbxIOSettin
 {
     m_cStatus.Clear();
     m_strFileName = pFileName ? pFileName : "";
-    m_pFile.reset();
+    m_bPrepared = false;
     if (iFileFormat >= 0 && iFileFormat != FbxIOPluginRegistry::c_iBinary)
     {
         m_cStatus.SetCode(FbxStatus::eInvalidParameter,
                           "cannot write \"" + m_strFileName + "\": only the binary form is written");
         return false;
     }
-    auto pFile = std::make_unique<CFbxSaveFile>(m_strFileName);
-    if (!pFile->Open())
-    {
-        m_cStatus.SetCode(FbxStatus::eFailure, pFile->GetError());
-        return false;
-    }
-    m_pFile = std::move(pFile);
+    m_bPrepared = true;
     return true;
 }
 
@@ -76,15 +70,15 @@ std::string FbxExporter::ExportToMemory(const FbxDocument& cDocument, std::uint3
     return strBytes;
 }
 
-bool FbxExporter::Export(FbxDocument* pDocument)
+bool FbxExporter::Export(FbxDocument* pDocument, CFbxOutput& rOutput)
 {
     m_cStatus.Clear();
-    if (!m_pFile)
+    if (!m_bPrepared)
     {
         m_cStatus.SetCode(FbxStatus::eFailure, "no file was prepared for export");
         return false;
     }
-    std::unique_ptr<CFbxSaveFile> pFile = std::move(m_pFile);
+    m_bPrepared = false;
     const auto* pScene = dynamic_cast<const FbxScene*>(pDocument);
     if (!pScene)
     {
@@ -102,16 +96,11 @@ bool FbxExporter::Export(FbxDocument* pDocument)
     else
         sOptions.m_iLevel = m_iCompressionLevel;
     std::string strError;
-    if (!CFbxBinaryWriter::Write(cTree, m_nVersion, sOptions, *pFile, strError))
+    if (!CFbxBinaryWriter::Write(cTree, m_nVersion, sOptions, rOutput, strError))
     {
-        m_cStatus.SetCode(FbxStatus::eFailure, pFile->GetError().empty()
+        m_cStatus.SetCode(FbxStatus::eFailure, rOutput.GetError().empty()
                                                    ? "cannot write \"" + m_strFileName + "\": " + strError
-                                                   : pFile->GetError());
-        return false;
-    }
-    if (!pFile->Commit())
-    {
-        m_cStatus.SetCode(FbxStatus::eFailure, pFile->GetError());
+                                                   : rOutput.GetError());
         return false;
     }
     return true;

@@ -1,17 +1,17 @@
 #pragma once
-// Writes a scene as a binary FBX file of version 7300, 7400 (the default) or 7500, through a
-// temporary file that replaces the target only when every byte was written.
+// Writes a scene as a binary FBX file of version 7300, 7400 (the default) or 7500 into the caller's
+// output (CFbxOutput), whose file the caller puts in place only when Export succeeded: the layer itself
+// makes no file.
 
 #include "platform/fbx/FbxIO.h"
 #include "platform/fbx/FbxSceneWriter.h"
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace fbxsdk
 {
-class CFbxSaveFile;
+class CFbxOutput;
 class FbxDocument;
 
 class FbxExporter : public FbxObject
@@ -33,11 +33,12 @@ public:
     bool SetFileVersion(std::uint32_t nVersion);
     std::uint32_t GetFileVersion() const { return m_nVersion; }
 
-    // Prepares the file (its temporary file is made here); iFileFormat -1 or the registry's binary
-    // writer id. False when the file cannot be made or the format cannot be written.
+    // Prepares one export under the file name, which the file records; iFileFormat -1 or the registry's
+    // binary writer id. False when the format cannot be written.
     bool Initialize(const char* pFileName, int iFileFormat = -1, FbxIOSettings* pSettings = nullptr);
-    // Writes the scene; false, with the target unchanged, when anything fails.
-    bool Export(FbxDocument* pDocument);
+    // Writes the scene into the output, once per Initialize; false with a message in the status when
+    // anything fails (the output's file is then not to be put in place).
+    bool Export(FbxDocument* pDocument, CFbxOutput& rOutput);
 
     // Writes this creation time into the file instead of the clock's, so that repeated exports of one
     // scene are byte-identical.
@@ -62,7 +63,7 @@ public:
 private:
     std::string m_strFileName;
     std::uint32_t m_nVersion = 7400;
-    std::unique_ptr<CFbxSaveFile> m_pFile;
+    bool m_bPrepared = false;
     FbxStatus m_cStatus;
     SFbxTimeStamp m_sTime;
     bool m_bFixedTime = false;

@@ -34,7 +34,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -53,9 +56,34 @@ struct SRun
     std::string m_strErr;
 };
 
+// A run whose files may grow only to a size (0: no limit), with the signal that the limit raises at its
+// default action, as a shell starts a program: the program must ignore the signal itself.
+class CLimitedProcess : public QProcess
+{
+public:
+    explicit CLimitedProcess(unsigned long nFileSizeLimit) : m_nFileSizeLimit(nFileSizeLimit) {}
+
+protected:
+    // Runs in the child between fork and exec: only calls that are safe there.
+    void setupChildProcess() override
+    {
+        if (m_nFileSizeLimit == 0)
+            return;
+        rlimit sLimit{};
+        getrlimit(RLIMIT_FSIZE, &sLimit);
+        sLimit.rlim_cur = m_nFileSizeLimit;
+        setrlimit(RLIMIT_FSIZE, &sLimit);
+        signal(SIGXFSZ, SIG_DFL);
+    }
+
+private:
+    unsigned long m_nFileSizeLimit;
+};
+
 // The program's run in a start directory, with its settings in a folder of its own; bDisplay false
 // takes every display away from it.
-SRun RunProgram(const QStringList& vArguments, const std::string& strStart, bool bDisplay = true)
+SRun RunProgram(const QStringList& vArguments, const std::string& strStart, bool bDisplay = true,
+                unsigned long nFileSizeLimit = 0)
 {
     QProcessEnvironment cEnvironment = QProcessEnvironment::systemEnvironment();
     cEnvironment.insert("XDG_CONFIG_HOME", QString::fromStdString(strStart + "/config"));
@@ -70,7 +98,7 @@ SRun RunProgram(const QStringList& vArguments, const std::string& strStart, bool
         cEnvironment.remove("DISPLAY");
         cEnvironment.remove("WAYLAND_DISPLAY");
     }
-    QProcess cProcess;
+    CLimitedProcess cProcess(nFileSizeLimit);
     cProcess.setProcessEnvironment(cEnvironment);
     cProcess.setWorkingDirectory(QString::fromStdString(strStart));
     cProcess.start(c_szProgram, vArguments);
@@ -276,6 +304,78 @@ TEST_F(ProgramRun, AnUnwritableTargetFails)
         std::string::npos)
         << sRun.m_strOut;
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(strTarget)));
+}
+
+TEST_F(ProgramRun, AFullDiskFailsTheExportCleanlyAndTheNextExportRemovesWhatAKilledOneLeft)
+{
+    const auto fnTemporaries = [&]()
+    {
+        std::vector<std::string> vNames;
+        for (const QString& strName : QDir(QString::fromStdString(m_strStart)).entryList(QDir::Files))
+        {
+            if (strName.endsWith(".tmp"))
+                vNames.push_back(strName.toStdString());
+        }
+        return vNames;
+    };
+    // Room for the side files, not for the mesh (about 800 kB).
+    const QStringList vArguments = {QString::fromStdString(c_strSample), "-export", "tree.obj"};
+    SRun sRun = RunProgram(vArguments, m_strStart, false, 65536);
+    EXPECT_FALSE(sRun.m_bCrashed) << "the file size limit's signal ended the program";
+    EXPECT_EQ(sRun.m_nExitStatus, 1);
+    EXPECT_NE(sRun.m_strOut.find("Cannot write \"" + m_strStart + "/tree.obj\": File too large"),
+              std::string::npos)
+        << sRun.m_strOut;
+    EXPECT_EQ(fnTemporaries(), std::vector<std::string>());
+    for (const char* pName : {"tree.obj", "tree.mtl", "tree.dvmat"})
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_strStart + "/" + pName))) << pName;
+
+    // What a save that was killed while writing leaves behind goes at the next save of its target.
+    m_cDir.WriteFile("tree.obj.k1ll3d00.tmp", "half a mesh");
+    m_cDir.WriteFile("tree.mtl.k1ll3d00.tmp", "half a library");
+    sRun = RunProgram(vArguments, m_strStart, false);
+    EXPECT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut;
+    EXPECT_EQ(fnTemporaries(), std::vector<std::string>());
+    EXPECT_GT(QFileInfo(QString::fromStdString(m_strStart + "/tree.obj")).size(), 65536);
+}
+
+TEST_F(ProgramRun, AnOptionsFileWithAFaultExportsNothingAndTellsTheLine)
+{
+    const struct
+    {
+        const char* m_pText;
+        const char* m_pMessage;
+    } aCases[] = {
+        {"[General]\nTransformScale=abc\n",
+         "line 2: the option TransformScale holds \"abc\", which is not a number."},
+        {"[General]\nTransformScale=1e38\n",
+         "The option TransformScale (line 2) holds 1e38, which is out of its range."},
+        {"[General]\nIncludeBones=true\nTransfromScale=2\n",
+         "line 3: the option \"TransfromScale\" is unknown."},
+        {"\x01\x9f\xff garbage\n", "line 1: \"\\x01\\x9F\\xFF garbage\" is no option (key=value)."},
+    };
+    int nCase = 0;
+    for (const auto& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pText);
+        const std::string strOptions = "options" + std::to_string(nCase++) + ".ini";
+        m_cDir.WriteFile(strOptions, sCase.m_pText);
+        const SRun sRun = RunProgram({QString::fromStdString(c_strSample), "-export", "tree.obj",
+                                      "-export_options", QString::fromStdString(strOptions)},
+                                     m_strStart, false);
+        EXPECT_FALSE(sRun.m_bCrashed);
+        EXPECT_EQ(sRun.m_nExitStatus, 1);
+        EXPECT_NE(sRun.m_strOut.find("<dravolith error> "), std::string::npos) << sRun.m_strOut;
+        EXPECT_NE(sRun.m_strOut.find(sCase.m_pMessage), std::string::npos) << sRun.m_strOut;
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_strStart + "/tree.obj")));
+    }
+    // A sound file exports with its options.
+    m_cDir.WriteFile("sound.ini", "[General]\nTransformScale=2\n");
+    const SRun sRun = RunProgram(
+        {QString::fromStdString(c_strSample), "-export", "tree.obj", "-export_options", "sound.ini"},
+        m_strStart, false);
+    EXPECT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut;
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(m_strStart + "/tree.obj")));
 }
 
 TEST_F(ProgramRun, ExportsTheSampleToObjAndFbxWithTheBatchTreesCounts)

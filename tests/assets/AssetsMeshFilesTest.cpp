@@ -511,3 +511,25 @@ TEST_F(MeshFiles, OurObjReaderAgreesWithAssimpOnPositionsAndFaces)
     EXPECT_EQ(OurFaces(sLod), AssimpFaces(m_cDir.File("m.obj"), nVertices));
 }
 } // namespace
+
+TEST_F(MeshFiles, ObjRelativeIndicesBeforeTheFirstElementLeaveTheFaceOutWithItsLine)
+{
+    // Each relative number reaches one before the first element read: the face is left out, never
+    // drawn with the first element in its place.
+    const std::string strData = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 0\nvn 0 0 1\n";
+    for (const char* pFace : {"f -99 2 3", "f -4 -3 -2", "f 1/-2 2/1 3/1", "f 1//-2 2//1 3//1"})
+    {
+        SCOPED_TRACE(pFace);
+        dvtest::SysApp().Clear();
+        const SMeshInfo::SLod sLod = Read(EReader::OBJ, strData + "f 1 2 3\n" + pFace + "\nf -3 -2 -1\n");
+        EXPECT_EQ((std::vector<int>{0, 1, 2, 0, 1, 2}), sLod.m_vTriangles);
+        ASSERT_EQ(1u, Messages().size());
+        EXPECT_NE(std::string::npos, Messages()[0].find("<warning>"));
+        EXPECT_NE(std::string::npos, Messages()[0].find("1 face(s)")) << Messages()[0];
+        EXPECT_NE(std::string::npos, Messages()[0].find("line 7")) << Messages()[0];
+    }
+    // A face outside the group filter is not read at all.
+    dvtest::SysApp().Clear();
+    Read(EReader::OBJ, strData + "g Bark\nf -99 2 3\ng Leaves\nf 1 2 3\n", "#Leaves");
+    EXPECT_TRUE(Messages().empty());
+}

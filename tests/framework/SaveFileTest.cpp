@@ -13,6 +13,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 using testing::HasSubstr;
 
@@ -209,4 +210,186 @@ TEST_F(SaveFileTest, ASymbolicLinkStaysAndItsFileIsReplaced)
     EXPECT_EQ(dvtest::ReadFile(strReal), "new");
     EXPECT_EQ(dvtest::ListFolder(m_dir.File("real")), "doc.xml");
     EXPECT_EQ(dvtest::ListFolder(m_dir.Path()), "link.xml real");
+}
+
+TEST_F(SaveFileTest, AReadOnlyTargetIsRefusedAndStaysAsItWas)
+{
+    const std::string strPath = m_dir.WriteFile("doc.xml", m_strOld);
+    for (const mode_t uiMode : {mode_t(0444), mode_t(0400), mode_t(0)})
+    {
+        SCOPED_TRACE(uiMode);
+        ASSERT_EQ(chmod(strPath.c_str(), uiMode), 0);
+        OrlSaveFile file(strPath);
+        EXPECT_FALSE(file.Open(false));
+        EXPECT_EQ(file.GetError(), "Cannot write \"" + strPath + "\": it is read-only");
+        EXPECT_FALSE(file.Write("new", 3));
+        EXPECT_FALSE(file.Commit());
+        EXPECT_EQ(ModeOf(strPath), uiMode);
+        ASSERT_EQ(chmod(strPath.c_str(), 0600), 0);
+        EXPECT_EQ(dvtest::ReadFile(strPath), m_strOld);
+        EXPECT_EQ(dvtest::ListFolder(m_dir.Path()), "doc.xml");
+    }
+}
+
+TEST_F(SaveFileTest, AFinishedFileReplacesTheTargetOnlyAtCommit)
+{
+    const std::string strPath = m_dir.WriteFile("doc.xml", m_strOld);
+    {
+        OrlSaveFile file(strPath);
+        ASSERT_TRUE(file.Open(false));
+        ASSERT_TRUE(file.Write("new", 3));
+        ASSERT_TRUE(file.Finish()) << file.GetError();
+        EXPECT_TRUE(file.Finish()) << "finishing twice changes nothing";
+        EXPECT_FALSE(file.Write("more", 4)) << "a finished file takes no more bytes";
+        EXPECT_EQ(dvtest::ReadFile(strPath), m_strOld);
+        ASSERT_TRUE(file.Commit()) << file.GetError();
+        EXPECT_EQ(dvtest::ReadFile(strPath), "new");
+        EXPECT_FALSE(file.Commit()) << "a committed file is not committed again";
+    }
+    EXPECT_EQ(dvtest::ListFolder(m_dir.Path()), "doc.xml");
+
+    // Dropped after Finish: the finished temporary file goes, the target stays.
+    {
+        OrlSaveFile file(strPath);
+        ASSERT_TRUE(file.Open(false));
+        file.Write("newer", 5);
+        ASSERT_TRUE(file.Finish());
+    }
+    EXPECT_EQ(dvtest::ReadFile(strPath), "new");
+    EXPECT_EQ(dvtest::ListFolder(m_dir.Path()), "doc.xml");
+
+    // A finish that fails leaves nothing to commit.
+    {
+        OrlSaveFile file(strPath);
+        ASSERT_TRUE(file.Open(false));
+        file.Write("x", 1);
+        dvtest::ScopedFileFault fault(dvtest::EFileCall::Fsync, EIO);
+        EXPECT_FALSE(file.Finish());
+        EXPECT_FALSE(file.Commit());
+    }
+    EXPECT_EQ(dvtest::ReadFile(strPath), "new");
+    EXPECT_EQ(dvtest::ListFolder(m_dir.Path()), "doc.xml");
+}
+
+TEST_F(SaveFileTest, TemporaryFilesLeftBehindGoAtTheNextSaveOfTheTarget)
+{
+    const std::string strPath = m_dir.WriteFile("doc.xml", m_strOld);
+    // Left by saves that were killed; files of other names stay, whatever they look like.
+    m_dir.WriteFile("doc.xml.a1b2c3d4.tmp", "half");
+    m_dir.WriteFile("doc.xml.zzzzzzzz.tmp", "");
+    m_dir.WriteFile("doc.xml.A1B2C3D4.tmp", "not ours");
+    m_dir.WriteFile("doc.xml.a1b2c3d.tmp", "not ours");
+    m_dir.WriteFile("other.xml.a1b2c3d4.tmp", "another target's");
+    std::filesystem::create_directory(m_dir.File("doc.xml.folder00.tmp"));
+    // A save of the same target under way keeps its file.
+    OrlSaveFile live(strPath);
+    ASSERT_TRUE(live.Open(false));
+    live.Write("live", 4);
+    ASSERT_TRUE(Save(strPath, "new", 1));
+    EXPECT_EQ(dvtest::ReadFile(strPath), "new");
+    const std::string strListing = dvtest::ListFolder(m_dir.Path());
+    EXPECT_EQ(strListing.find("doc.xml.zzzzzzzz.tmp"), std::string::npos) << strListing;
+    EXPECT_EQ(strListing.find("doc.xml.a1b2c3d4.tmp"), std::string::npos) << strListing;
+    for (const char* pKept :
+         {"doc.xml.A1B2C3D4.tmp", "doc.xml.a1b2c3d.tmp", "other.xml.a1b2c3d4.tmp", "doc.xml.folder00.tmp"})
+        EXPECT_NE(strListing.find(pKept), std::string::npos) << pKept << " in " << strListing;
+    ASSERT_TRUE(live.Commit()) << live.GetError();
+    EXPECT_EQ(dvtest::ReadFile(strPath), "live");
+}
+
+// A large write after a small one lands at an offset inside a page: the file holds both exactly, and
+// a later small write follows them.
+TEST_F(SaveFileTest, LargeWritesAfterSmallOnesKeepEveryByteInPlace)
+{
+    const std::string strPath = m_dir.File("large.bin");
+    std::string strLarge((std::size_t(9) << 20) + 4099, '\0');
+    for (std::size_t i = 0; i < strLarge.size(); ++i)
+        strLarge[i] = static_cast<char>(i * 7 + i / 251);
+    {
+        OrlSaveFile file(strPath);
+        ASSERT_TRUE(file.Open(false)) << file.GetError();
+        ASSERT_TRUE(file.Write("head", 4));
+        ASSERT_TRUE(file.Write(strLarge.data(), strLarge.size()));
+        ASSERT_TRUE(file.Write("tail", 4));
+        ASSERT_TRUE(file.Commit()) << file.GetError();
+    }
+    const std::string strFile = dvtest::ReadFile(strPath);
+    ASSERT_EQ(strFile.size(), strLarge.size() + 8);
+    EXPECT_EQ(strFile.substr(0, 4), "head");
+    EXPECT_EQ(strFile.substr(strFile.size() - 4), "tail");
+    EXPECT_TRUE(strFile.compare(4, strLarge.size(), strLarge) == 0);
+}
+
+TEST_F(SaveFileTest, FilesCommittedTogetherAllStayOldWhenOneFails)
+{
+    const std::string strFirst = m_dir.WriteFile("first.xml", "old first");
+    const std::string strNew = m_dir.File("new.xml");
+    const std::string strLast = m_dir.WriteFile("last.xml", "old last");
+    using Files = std::vector<OrlSaveFile*>;
+    struct Case
+    {
+        const char* pWhat;
+        // Commits the three files (the last one broken) together; false when the commit failed.
+        std::function<bool(const Files&, std::string&)> fnCommit;
+        const char* pReason;
+    };
+    const Case aCases[] = {
+        // Fails while the files are finished, before any target changed.
+        {"the last file's flush to the disk",
+         [](const Files& vFiles, std::string& strError)
+         {
+             EXPECT_TRUE(vFiles[0]->Finish() && vFiles[1]->Finish());
+             dvtest::ScopedFileFault fault(dvtest::EFileCall::Fsync, EIO);
+             return OrlSaveFile::CommitTogether(vFiles, strError);
+         },
+         "Input/output error"},
+        // Fails when the first two targets were replaced already: they get their old state back.
+        {"the last file's rename",
+         [&](const Files& vFiles, std::string& strError)
+         {
+             std::filesystem::remove(strLast);
+             std::filesystem::create_directory(strLast);
+             m_dir.WriteFile("last.xml/inside", "old last");
+             return OrlSaveFile::CommitTogether(vFiles, strError);
+         },
+         "Is a directory"},
+    };
+    for (const Case& c : aCases)
+    {
+        SCOPED_TRACE(c.pWhat);
+        OrlSaveFile first(strFirst);
+        OrlSaveFile added(strNew);
+        OrlSaveFile last(strLast);
+        for (OrlSaveFile* pFile : {&first, &added, &last})
+        {
+            ASSERT_TRUE(pFile->Open(false));
+            pFile->Write("new", 3);
+        }
+        std::string strError;
+        EXPECT_FALSE(c.fnCommit({&first, &added, &last}, strError));
+        EXPECT_THAT(strError, HasSubstr("Cannot write \"" + strLast + "\": "));
+        EXPECT_THAT(strError, HasSubstr(c.pReason));
+        EXPECT_EQ(dvtest::ReadFile(strFirst), "old first");
+        EXPECT_FALSE(std::filesystem::exists(strNew)) << "a target that did not exist is gone again";
+        EXPECT_EQ(dvtest::ListFolder(m_dir.Path()), "first.xml last.xml");
+        if (std::filesystem::is_directory(strLast))
+        {
+            EXPECT_EQ(dvtest::ReadFile(strLast + "/inside"), "old last");
+            std::filesystem::remove_all(strLast);
+            m_dir.WriteFile("last.xml", "old last");
+        }
+        else
+            EXPECT_EQ(dvtest::ReadFile(strLast), "old last");
+    }
+
+    // Without a fault every target takes its new file.
+    OrlSaveFile first(strFirst);
+    OrlSaveFile added(strNew);
+    ASSERT_TRUE(first.Open(false) && first.Write("new first", 9));
+    ASSERT_TRUE(added.Open(false) && added.Write("new added", 9));
+    std::string strError;
+    ASSERT_TRUE(OrlSaveFile::CommitTogether({&first, &added}, strError)) << strError;
+    EXPECT_EQ(dvtest::ReadFile(strFirst), "new first");
+    EXPECT_EQ(dvtest::ReadFile(strNew), "new added");
+    EXPECT_EQ(dvtest::ListFolder(m_dir.Path()), "first.xml last.xml new.xml");
 }

@@ -5,14 +5,12 @@
 #include <zlib.h>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <clocale>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,26 +20,6 @@
 
 namespace dvtest
 {
-ScopedFileSizeLimit::ScopedFileSizeLimit(unsigned long nBytes)
-{
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    m_nPrevious = limit.rlim_cur;
-    limit.rlim_cur = nBytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    // Without this the process would be stopped by the signal instead of seeing a failed write.
-    m_pPreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
-}
-
-ScopedFileSizeLimit::~ScopedFileSizeLimit()
-{
-    rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    limit.rlim_cur = m_nPrevious;
-    setrlimit(RLIMIT_FSIZE, &limit);
-    std::signal(SIGXFSZ, m_pPreviousHandler);
-}
-
 ScopedPipe::ScopedPipe(const std::string& strFolder) : m_strPath(strFolder + "/pipe")
 {
     if (mkfifo(m_strPath.c_str(), 0600) != 0)

@@ -1,6 +1,8 @@
 #pragma once
-// Helpers of the XML and file tests: a limit on the size of written files (so that a save fails
-// part-way, also for root), an independent gzip reader, and a pipe that cannot hang a test.
+// Helpers of the XML and file tests: an independent gzip reader, and a pipe that cannot hang a test. The
+// limit on the size of written files is the shared one (tests/support/FileSizeLimit.h).
+
+#include "tests/support/FileSizeLimit.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -9,20 +11,6 @@
 
 namespace dvtest
 {
-// Writes past the given number of bytes to any file fail (EFBIG) for the object's lifetime.
-class ScopedFileSizeLimit
-{
-public:
-    explicit ScopedFileSizeLimit(unsigned long nBytes);
-    ~ScopedFileSizeLimit();
-    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-
-private:
-    unsigned long m_nPrevious = 0;
-    void (*m_pPreviousHandler)(int) = nullptr;
-};
-
 // A named pipe in the folder for the object's lifetime. A reader that waits for a writer on it is let go
 // after two seconds (a writer opens and closes it), so that a reader that should have refused the pipe
 // makes its test fail instead of hanging it.

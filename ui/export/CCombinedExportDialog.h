@@ -31,6 +31,7 @@ class CNewPresetDialog;
 class CScrollableToolboxItem;
 class CTreeModel;
 class OrlProperty;
+class QByteArray;
 class QSettings;
 class Ui_CCombinedExportDialog;
 
@@ -88,8 +89,9 @@ public:
 
     // --- Command line ---
     // Sets the mode, the file type of the output's exporter and, with an options path, that file's
-    // options over the defaults. False, with a message, when the options file cannot be read or holds
-    // a bad value.
+    // options over the defaults. False, with a message per fault naming its line, when the options file
+    // cannot be read, holds a line that is no entry, a key that no store holds, a value that cannot be
+    // read as its option's type, or a number outside its option's range.
     bool PrepareForCommandLine(bool bGame, const QString& strOutput, const QString& strOptions,
                                std::string* pError = nullptr);
 
@@ -145,7 +147,16 @@ private:
     // The current file-type entry's extension and name.
     QString CurrentExtension() const;
     QString CurrentFiletypeName() const;
-    bool CheckStore(const QSettings& cStore, std::string& strError);
+    // Whether the store's values of the shown options (with bEveryOption the numbers of every option)
+    // are numbers in their ranges and entries of their lists; the first fault in strError, with the key's
+    // line when mapLines knows it.
+    bool CheckStore(const QSettings& cStore, std::string& strError, bool bEveryOption = false,
+                    const std::map<std::string, unsigned>& mapLines = {});
+    // The faults of an options file's text, each with its line: lines that are no "key=value" entry,
+    // keys that no store holds, and values that cannot be read as their option's type. mapLines gets
+    // the line of every key.
+    std::vector<std::string> CheckOptionsFile(const QByteArray& aText, const QSettings& cStore,
+                                              std::map<std::string, unsigned>& mapLines) const;
     void ReportError(const std::string& strError, std::string* pError) const;
 
     Ui_CCombinedExportDialog* m_pUi = nullptr;

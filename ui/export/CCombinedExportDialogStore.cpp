@@ -25,6 +25,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <set>
 
 namespace
 {
@@ -73,6 +75,77 @@ std::string FloatText(float fValue)
 
 const char* const c_apColorKeys[] = {"VertexColorRed", "VertexColorGreen", "VertexColorBlue",
                                      "VertexColorAlpha"};
+// What stores hold besides the options and the channels: the mode and file type the dialog writes with
+// them, and a preset's description. The command line reads none of them, but files saved by the dialog
+// have them.
+const char* const c_apOtherKeys[] = {"Type", "Filetype", "Description"};
+
+// The export scale: a factor of every coordinate, so that a scale beyond these bounds makes the model a
+// point or overflows its coordinates to infinity.
+constexpr float c_fMinScale = 1.0e-6f;
+constexpr float c_fMaxScale = 1.0e6f;
+
+// The largest options file read: far more than every key with a long value.
+constexpr qint64 c_nMaxOptionsFileSize = 1 << 20;
+
+// " (line N)" when the key's line is known.
+std::string LineOf(const std::map<std::string, unsigned>& mapLines, const std::string& strKey)
+{
+    const auto it = mapLines.find(strKey);
+    return it == mapLines.end() ? std::string() : " (line " + std::to_string(it->second) + ")";
+}
+
+// A piece of a file's text fit for a message: at most 40 bytes, bytes other than printable ASCII as \xNN.
+std::string Printable(const QByteArray& aText)
+{
+    std::string strOut;
+    for (int i = 0; i < aText.size() && i < 40; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(aText[i]);
+        if (c >= 0x20 && c < 0x7f)
+            strOut += static_cast<char>(c);
+        else
+        {
+            const char* const pDigits = "0123456789ABCDEF";
+            strOut += "\\x";
+            strOut += pDigits[c >> 4];
+            strOut += pDigits[c & 15];
+        }
+    }
+    return aText.size() > 40 ? strOut + "..." : strOut;
+}
+
+// Why a stored text is no value of the option's type; empty when it is one.
+std::string ValueFault(const QString& strValue, const SOptionField& sField, OrlProperty* pProperty)
+{
+    bool bOk = false;
+    if (sField.m_pBool != nullptr)
+    {
+        const QString strLower = strValue.trimmed().toLower();
+        return strLower == "true" || strLower == "false" || strLower == "1" || strLower == "0"
+                   ? std::string()
+                   : "which is neither true nor false";
+    }
+    if (sField.m_pInt != nullptr)
+    {
+        int nValue = 0;
+        if (pProperty != nullptr && pProperty->IsEnumerated() &&
+            pProperty->GetValueForEnumerationString(strValue.toStdString(), nValue))
+            return std::string();
+        strValue.toInt(&bOk);
+        return bOk                                                 ? std::string()
+               : pProperty != nullptr && pProperty->IsEnumerated() ? "which is not one of its choices"
+                                                                   : "which is not a whole number";
+    }
+    if (sField.m_pFloat != nullptr)
+    {
+        const double dValue = strValue.toDouble(&bOk);
+        if (!bOk)
+            return "which is not a number";
+        return std::isfinite(static_cast<float>(dValue)) ? std::string() : "which is not a finite number";
+    }
+    return std::string();
+}
 } // namespace
 
 void CCombinedExportDialog::ReportError(const std::string& strError, std::string* pError) const
@@ -174,38 +247,114 @@ void CCombinedExportDialog::SaveTo(QSettings& cStore)
             cStore.setValue(c_apColorKeys[c], m_aVertexColor[c]);
 }
 
-bool CCombinedExportDialog::CheckStore(const QSettings& cStore, std::string& strError)
+std::vector<std::string>
+CCombinedExportDialog::CheckOptionsFile(const QByteArray& aText, const QSettings& cStore,
+                                        std::map<std::string, unsigned>& mapLines) const
+{
+    std::map<std::string, int> mapOptions;
+    for (int i = 0; i < c_nOptionCount; ++i)
+    {
+        if (HasKey(i))
+            mapOptions[SExportOptions::GetPropertyKey(static_cast<EP>(i))] = i;
+    }
+    std::set<std::string> setOthers(std::begin(c_apOtherKeys), std::end(c_apOtherKeys));
+    setOthers.insert(std::begin(c_apColorKeys), std::end(c_apColorKeys));
+
+    std::vector<std::string> vFaults;
+    std::string strSection;
+    const QList<QByteArray> vLines = aText.split('\n');
+    for (int n = 0; n < vLines.size(); ++n)
+    {
+        const unsigned uLine = static_cast<unsigned>(n + 1);
+        QByteArray aLine = vLines[n];
+        if (n == 0 && aLine.startsWith("\xEF\xBB\xBF"))
+            aLine.remove(0, 3);
+        aLine = aLine.trimmed();
+        if (aLine.isEmpty() || aLine.startsWith(';') || aLine.startsWith('#'))
+            continue;
+        const std::string strWhere = "line " + std::to_string(uLine) + ": ";
+        if (aLine.startsWith('[') && aLine.endsWith(']'))
+        {
+            strSection = aLine.mid(1, aLine.size() - 2).trimmed().toStdString();
+            if (strSection == "General")
+                strSection.clear();
+            continue;
+        }
+        const int nEquals = aLine.indexOf('=');
+        if (nEquals <= 0)
+        {
+            vFaults.push_back(strWhere + "\"" + Printable(aLine) + "\" is no option (key=value).");
+            continue;
+        }
+        const QByteArray aKey = aLine.left(nEquals).trimmed();
+        const std::string strKey = (strSection.empty() ? "" : strSection + "/") + aKey.toStdString();
+        const auto itOption = mapOptions.find(strKey);
+        if (itOption == mapOptions.end() && setOthers.count(strKey) == 0)
+        {
+            vFaults.push_back(strWhere + "the option \"" + Printable(QByteArray::fromStdString(strKey)) +
+                              "\" is unknown.");
+            continue;
+        }
+        mapLines[strKey] = uLine;
+        const QString strValue = cStore.value(QString::fromStdString(strKey)).toString();
+        std::string strFault;
+        if (itOption != mapOptions.end())
+            strFault =
+                ValueFault(strValue, OptionField(itOption->second), Prop(static_cast<EP>(itOption->second)));
+        else if (std::find(std::begin(c_apColorKeys), std::end(c_apColorKeys), strKey) !=
+                 std::end(c_apColorKeys))
+        {
+            // A channel is a whole number (clamped when it is read).
+            SOptionField sChannel;
+            sChannel.m_pInt = &SExportOptions::VertexColorRed;
+            strFault = ValueFault(strValue, sChannel, nullptr);
+        }
+        if (!strFault.empty())
+            vFaults.push_back(strWhere + "the option " + strKey + " holds \"" +
+                              Printable(aLine.mid(nEquals + 1).trimmed()) + "\", " + strFault + ".");
+    }
+    return vFaults;
+}
+
+bool CCombinedExportDialog::CheckStore(const QSettings& cStore, std::string& strError, bool bEveryOption,
+                                       const std::map<std::string, unsigned>& mapLines)
 {
     for (int i = 0; i < c_nOptionCount; ++i)
     {
         const EP eMember = static_cast<EP>(i);
         const char* pKey = SExportOptions::GetPropertyKey(eMember);
-        if (!HasKey(i) || m_setShown.count(eMember) == 0 || !cStore.contains(pKey))
+        const bool bShown = m_setShown.count(eMember) != 0;
+        if (!HasKey(i) || !(bShown || bEveryOption) || !cStore.contains(pKey))
             continue;
         OrlProperty* pProperty = Prop(eMember);
         const SOptionField& sField = OptionField(i);
-        if (sField.m_pInt != nullptr && pProperty->IsEnumerated())
+        // The entries of a list depend on the mode and the format: only a shown one's are known.
+        if (sField.m_pInt != nullptr && pProperty->IsEnumerated() && bShown)
         {
             const int nValue = ReadListInt(cStore, pKey, 0, pProperty);
             if (!ListHolds(pProperty, nValue))
             {
-                strError = std::string("The option ") + pKey + " holds " +
+                strError = std::string("The option ") + pKey + LineOf(mapLines, pKey) + " holds " +
                            cStore.value(pKey).toString().toStdString() + ", which is not one of its choices.";
                 return false;
             }
         }
         else if (sField.m_pFloat != nullptr)
         {
-            const float fValue = cStore.value(pKey, 0.0f).toFloat();
-            bool bGood = std::isfinite(fValue);
+            bool bNumber = false;
+            const float fValue = cStore.value(pKey, 0.0f).toFloat(&bNumber);
+            bool bGood = bNumber && std::isfinite(fValue);
             if (eMember == EP::AnimationFPS)
                 bGood = bGood && fValue > 0.0f;
             if (eMember == EP::AnimationLength)
                 bGood = bGood && fValue >= 0.0f && fValue <= c_dMaxAnimationLength;
+            if (eMember == EP::TransformScale)
+                bGood = bGood && fValue >= c_fMinScale && fValue <= c_fMaxScale;
             if (!bGood)
             {
-                strError = std::string("The option ") + pKey + " holds " +
-                           cStore.value(pKey).toString().toStdString() + ", which is out of its range.";
+                strError = std::string("The option ") + pKey + LineOf(mapLines, pKey) + " holds " +
+                           cStore.value(pKey).toString().toStdString() +
+                           (bNumber ? ", which is out of its range." : ", which is not a number.");
                 return false;
             }
         }
@@ -520,16 +669,45 @@ bool CCombinedExportDialog::PrepareForCommandLine(bool bGame, const QString& str
     }
     if (strOptions.isEmpty())
         return true;
+    const std::string strFile = "The options file " + strOptions.toStdString();
     QFile cFile(strOptions);
     if (!QFileInfo(strOptions).isFile() || !cFile.open(QIODevice::ReadOnly))
     {
-        ReportError("The options file " + strOptions.toStdString() + " cannot be read.", pError);
+        ReportError(strFile + " cannot be read.", pError);
         return false;
     }
+    if (cFile.size() > c_nMaxOptionsFileSize)
+    {
+        ReportError(strFile + " is too large to be an options file.", pError);
+        return false;
+    }
+    const QByteArray aText = cFile.read(c_nMaxOptionsFileSize + 1);
     QSettings cStore(strOptions, QSettings::IniFormat);
+    // Every fault of the text is told, each with its line; none of the file's options is used then, since
+    // an export with other options than the ones asked for would hide the mistake.
+    std::map<std::string, unsigned> mapLines;
+    const std::vector<std::string> vFaults = CheckOptionsFile(aText, cStore, mapLines);
+    if (!vFaults.empty())
+    {
+        std::string strAll;
+        for (const std::string& strFault : vFaults)
+        {
+            ReportError(strFile + ", " + strFault, nullptr);
+            strAll += (strAll.empty() ? "" : "\n") + strFile + ", " + strFault;
+        }
+        if (pError != nullptr)
+            *pError = strAll;
+        return false;
+    }
     if (cStore.status() != QSettings::NoError)
     {
-        ReportError("The options file " + strOptions.toStdString() + " is not a settings file.", pError);
+        ReportError(strFile + " is not a settings file.", pError);
+        return false;
+    }
+    std::string strError;
+    if (!CheckStore(cStore, strError, true, mapLines))
+    {
+        ReportError(strError, pError);
         return false;
     }
     return LoadFrom(cStore, false, false, pError);

@@ -1,6 +1,7 @@
 #include "export/core/CExportManager.h"
 
 #include "export/ExporterRegistration.h"
+#include "export/core/CExportTransaction.h"
 #include "export/core/CExportUi.h"
 #include "export/core/CTreeGeometryExporter.h"
 #include "framework/CAnalytics.h"
@@ -134,8 +135,9 @@ protected:
         {
             m_sSeen.m_uiFrame = m_pModel->GetTimelineData().m_uiCurrentFrame;
         }
-        OrlSaveFile cFile(m_strOutputPath);
-        if (!cFile.Open(false) || !cFile.Write("new", 3))
+        CExportTransaction cFiles;
+        OrlSaveFile* pFile = cFiles.Open(m_strOutputPath, false);
+        if (pFile == nullptr || !pFile->Write("new", 3))
         {
             return false;
         }
@@ -143,7 +145,7 @@ protected:
         {
             m_fnMiddle();
         }
-        return CommitOutput(cFile) && m_bResult;
+        return cFiles.Commit() && m_bResult;
     }
 
 private:

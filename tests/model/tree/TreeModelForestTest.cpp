@@ -2,15 +2,13 @@
 #include "model/tree/CTreeModel.h"
 
 #include "tests/support/CommaLocale.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/TestNode.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -373,31 +371,6 @@ TEST_F(ForestExportTest, NamesStayOnTheirLineAndInsideTheirQuotes)
     }
 }
 
-// Limits the size of the files this process writes; writes beyond it fail instead of stopping the process.
-class ScopedFileSizeLimit
-{
-public:
-    explicit ScopedFileSizeLimit(rlim_t uiBytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_sPrevious);
-        rlimit sLimit = m_sPrevious;
-        sLimit.rlim_cur = uiBytes;
-        setrlimit(RLIMIT_FSIZE, &sLimit);
-        m_pPreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    }
-    ~ScopedFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_sPrevious);
-        std::signal(SIGXFSZ, m_pPreviousHandler);
-    }
-    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-
-private:
-    rlimit m_sPrevious{};
-    void (*m_pPreviousHandler)(int) = nullptr;
-};
-
 TEST_F(ForestExportTest, AFailedWriteEndsTheExportAtOnce)
 {
     // Nearly a hundred million lines: formatting them all after the first failed write took minutes.
@@ -405,7 +378,7 @@ TEST_F(ForestExportTest, AFailedWriteEndsTheExportAtOnce)
     m_pNode->m_cBox = OrlBox3(OrlVec3(-1.0f, -1.0f, 0.0f), OrlVec3(1.0f, 1.0f, 1.0f));
     const std::string strPath = m_cDir.File("full.dva");
     {
-        ScopedFileSizeLimit cLimit(1 << 16);
+        dvtest::ScopedFileSizeLimit cLimit(1 << 16);
         EXPECT_FALSE(
             m_cModel.ExportDVF(strPath, CNode::DVF_NAME_MESH_PATH, 5000, CTreeModel::WORLD_BUILDING_ASCII));
     }

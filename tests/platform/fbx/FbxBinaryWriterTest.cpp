@@ -2,8 +2,8 @@
 
 #include "platform/fbx/FbxBinaryReader.h"
 #include "platform/fbx/FbxBinaryWriter.h"
+#include "platform/fbx/FbxOutput.h"
 #include "platform/fbx/FbxRecord.h"
-#include "platform/fbx/FbxSaveFile.h"
 #include "platform/fbx/FbxZlib.h"
 
 #include <gtest/gtest.h>
@@ -282,19 +282,13 @@ TEST(FbxBinaryWriter, LargeArraysRoundTripAndGiveTheSameBytesOnAnyNumberOfThread
         const std::string strOne = OnThreads(1, Write);
         const std::string strMany = OnThreads(16, Write);
         EXPECT_EQ(strOne, strMany);
-        // Written into a file straight from the arrays: the same bytes.
-        const std::string strPath = testing::TempDir() + "fbx_writer_large.fbx";
+        // Written into an output straight from the arrays: the same bytes.
         {
-            CFbxSaveFile cFile(strPath);
+            CFbxMemoryOutput cOutput;
             std::string strError;
-            ASSERT_TRUE(cFile.Open()) << cFile.GetError();
-            ASSERT_TRUE(CFbxBinaryWriter::Write(cTree, 7400, sOptions, cFile, strError)) << strError;
-            ASSERT_TRUE(cFile.Commit()) << cFile.GetError();
+            ASSERT_TRUE(CFbxBinaryWriter::Write(cTree, 7400, sOptions, cOutput, strError)) << strError;
+            EXPECT_EQ(cOutput.GetBytes(), strOne);
         }
-        std::ifstream cIn(strPath, std::ios::binary);
-        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(cIn)), std::istreambuf_iterator<char>()),
-                  strOne);
-        std::remove(strPath.c_str());
         EXPECT_EQ(fbxtest::CompareRecords(cTree.GetRoot(), ReadBack(strOne).GetRoot()), "");
         if (sOptions.m_nCompressFrom == SIZE_MAX)
             EXPECT_GT(strOne.size(), nDoubles * sizeof(double) + vIndices.size() * 4);
@@ -303,27 +297,15 @@ TEST(FbxBinaryWriter, LargeArraysRoundTripAndGiveTheSameBytesOnAnyNumberOfThread
     }
 }
 
-// A large write after a small one lands at an offset inside a page: the file holds both exactly, and
-// a later small write follows them.
-TEST(FbxSaveFile, LargeWritesAfterSmallOnesKeepEveryByteInPlace)
+// An output that fails part-way fails the write with its own message.
+TEST(FbxBinaryWriter, AFailingOutputFailsTheWriteWithItsMessage)
 {
-    const std::string strPath = testing::TempDir() + "fbx_save_large.bin";
-    std::remove(strPath.c_str());
-    const std::vector<std::uint8_t> vLarge = RampBytes((std::size_t(9) << 20) + 4099);
-    {
-        CFbxSaveFile cFile(strPath);
-        ASSERT_TRUE(cFile.Open()) << cFile.GetError();
-        ASSERT_TRUE(cFile.Write("head", 4));
-        ASSERT_TRUE(cFile.Write(vLarge.data(), vLarge.size()));
-        ASSERT_TRUE(cFile.Write("tail", 4));
-        ASSERT_TRUE(cFile.Commit()) << cFile.GetError();
-    }
-    std::ifstream cIn(strPath, std::ios::binary);
-    const std::string strFile((std::istreambuf_iterator<char>(cIn)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(strFile.size(), vLarge.size() + 8);
-    EXPECT_EQ(strFile.substr(0, 4), "head");
-    EXPECT_EQ(strFile.substr(strFile.size() - 4), "tail");
-    EXPECT_TRUE(
-        std::equal(vLarge.begin(), vLarge.end(), reinterpret_cast<const std::uint8_t*>(strFile.data()) + 4));
-    std::remove(strPath.c_str());
+    CFbxRecordTree cTree;
+    cTree.GetRoot().AddChild("Creator").AddValue(CFbxValue::Int32(1));
+    CFbxMemoryOutput cOutput;
+    cOutput.SetFailure("cannot write \"x.fbx\": No space left on device");
+    std::string strError;
+    EXPECT_FALSE(CFbxBinaryWriter::Write(cTree, 7400, CFbxBinaryWriter::SOptions(), cOutput, strError));
+    EXPECT_EQ(strError, "cannot write \"x.fbx\": No space left on device");
+    EXPECT_TRUE(cOutput.GetBytes().empty());
 }

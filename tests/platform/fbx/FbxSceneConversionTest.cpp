@@ -188,13 +188,11 @@ TEST(FbxExporterTime, AFixedTimeStampGivesEqualBytes)
         sTime.m_iYear = 2001;
         pExporter->SetTimeStamp(sTime);
         const std::string strPath = cTemp.File(strName);
+        CFbxMemoryOutput cOutput;
         EXPECT_TRUE(pExporter->Initialize(strPath.c_str()));
-        EXPECT_TRUE(pExporter->Export(cScene.Scene()));
+        EXPECT_TRUE(pExporter->Export(cScene.Scene(), cOutput));
         pExporter->Destroy();
-        std::ifstream cFile(strPath, std::ios::binary);
-        std::stringstream cStream;
-        cStream << cFile.rdbuf();
-        return cStream.str();
+        return cOutput.GetBytes();
     };
     const std::string strFirst = write("a.fbx");
     EXPECT_NE(strFirst.find("2001-01-01 00:00:00:000"), std::string::npos);

@@ -572,7 +572,7 @@ TEST(FbxSceneWriter, ObjectsOutsideTheSceneAreNotWritten)
     EXPECT_EQ(cRead.Scene()->GetPose(0)->GetCount(), 1);
 }
 
-TEST(FbxExporter, WritesTheFileAndReportsFailuresWithoutTouchingTheTarget)
+TEST(FbxExporter, WritesIntoTheOutputAndReportsItsFailures)
 {
     dvtest::TempDir cDir;
     fbxtest::CSceneHolder cHolder;
@@ -585,42 +585,34 @@ TEST(FbxExporter, WritesTheFileAndReportsFailuresWithoutTouchingTheTarget)
     EXPECT_EQ(pExporter->GetFileVersion(), 7500u);
 
     const std::string strPath = cDir.File("tree.fbx");
+    CFbxMemoryOutput cOutput;
     ASSERT_TRUE(pExporter->Initialize(strPath.c_str())) << pExporter->GetStatus().GetErrorString();
-    ASSERT_TRUE(pExporter->Export(cHolder.Scene())) << pExporter->GetStatus().GetErrorString();
+    ASSERT_TRUE(pExporter->Export(cHolder.Scene(), cOutput)) << pExporter->GetStatus().GetErrorString();
+    EXPECT_FALSE(std::filesystem::exists(strPath)) << "the layer makes no file of its own";
+    cDir.WriteFile("tree.fbx", cOutput.GetBytes());
     fbxtest::CSceneHolder cRead;
     FbxImporter* pImporter = FbxImporter::Create(cRead.Manager(), "");
     ASSERT_TRUE(pImporter->Initialize(strPath.c_str()));
     ASSERT_TRUE(pImporter->Import(cRead.Scene())) << pImporter->GetStatus().GetErrorString();
     ExpectSameScene(cHolder.Scene(), cRead.Scene());
-    EXPECT_EQ(dvtest::ReadFile(strPath).size(),
-              FbxExporter::ExportToMemory(*cHolder.Scene(), 7500, strPath).size());
+    // The same records as in memory; the creation time, taken from the clock, may differ.
+    EXPECT_EQ(cOutput.GetBytes().size(), FbxExporter::ExportToMemory(*cHolder.Scene(), 7500, strPath).size());
 
     // A second export without Initialize fails; the text form is not written.
-    EXPECT_FALSE(pExporter->Export(cHolder.Scene()));
+    CFbxMemoryOutput cSecond;
+    EXPECT_FALSE(pExporter->Export(cHolder.Scene(), cSecond));
+    EXPECT_TRUE(cSecond.GetBytes().empty());
     EXPECT_FALSE(pExporter->Initialize(
         cDir.File("text.fbx").c_str(),
         cHolder.Manager()->GetIOPluginRegistry()->FindReaderIDByDescription("FBX ascii (*.fbx)")));
     EXPECT_NE(std::string(pExporter->GetStatus().GetErrorString()).find("only the binary form"),
               std::string::npos);
 
-    // A folder that is a file: nothing can be made there.
-    const std::string strFile = cDir.WriteFile("plain", "x");
-    EXPECT_FALSE(pExporter->Initialize((strFile + "/tree.fbx").c_str()));
-    EXPECT_NE(std::string(pExporter->GetStatus().GetErrorString())
-                  .find("cannot write \"" + strFile + "/tree.fbx\""),
-              std::string::npos);
-
-    // A target that is a folder: the temporary file is written but cannot take its place; the
-    // folder stays and the temporary file goes.
-    const std::string strFolder = cDir.File("folder.fbx");
-    ASSERT_TRUE(pExporter->Initialize(cDir.File("probe.fbx").c_str()));
-    ASSERT_TRUE(pExporter->Export(cHolder.Scene()));
-    ASSERT_TRUE(std::filesystem::create_directories(strFolder + "/inside"));
-    ASSERT_TRUE(pExporter->Initialize(strFolder.c_str()));
-    EXPECT_FALSE(pExporter->Export(cHolder.Scene()));
-    EXPECT_NE(std::string(pExporter->GetStatus().GetErrorString()).find("cannot write \"" + strFolder + "\""),
-              std::string::npos);
-    EXPECT_TRUE(std::filesystem::is_directory(strFolder + "/inside"));
-    for (const auto& cEntry : std::filesystem::directory_iterator(cDir.Path()))
-        EXPECT_EQ(cEntry.path().filename().string().find(".tmp"), std::string::npos) << cEntry.path();
+    // An output whose writes fail (a full disk): the export fails with the output's message.
+    CFbxMemoryOutput cFull;
+    cFull.SetFailure("cannot write \"" + strPath + "\": No space left on device");
+    ASSERT_TRUE(pExporter->Initialize(strPath.c_str()));
+    EXPECT_FALSE(pExporter->Export(cHolder.Scene(), cFull));
+    EXPECT_EQ(std::string(pExporter->GetStatus().GetErrorString()),
+              "cannot write \"" + strPath + "\": No space left on device");
 }

@@ -21,6 +21,7 @@
 
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -213,8 +214,8 @@ TEST_F(CombinedExportDialogTest, StoredListOptionsAndChannelsLoadAsTheirEntriesO
         int m_nGrouping;
         int m_nRed;
     } const aCases[] = {
-        {"Grouping=Material", 1, 2}, {"Grouping=1", 1, 2},        {"Grouping=material", 0, 2},
-        {"VertexColorRed=12", 0, 9}, {"VertexColorRed=-3", 0, 0}, {"VertexColorRed=7", 0, 7},
+        {"Grouping=Material", 1, 2}, {"Grouping=1", 1, 2},       {"VertexColorRed=12", 0, 9},
+        {"VertexColorRed=-3", 0, 0}, {"VertexColorRed=7", 0, 7},
     };
     // One file per case: the settings store caches files by path and time.
     int nCase = 0;
@@ -303,6 +304,18 @@ TEST_F(CombinedExportDialogTest, BadOptionsFilesAreRefusedWithTheKeyNamed)
         {"AnimationFPS=100000\nAnimationLength=3000\n", "AnimationFPS"},
         {"TextureMaxResolution=0\n", "TextureMaxResolution"},
         {"BillboardCount=20\n", "BillboardCount"},
+        // A text that is neither an entry (they are case-sensitive) nor a number.
+        {"Grouping=material\n", "Grouping"},
+        // The scale multiplies every coordinate: no number, zero, a mirror or an overflow.
+        {"TransformScale=abc\n", "TransformScale"},
+        {"TransformScale=0\n", "TransformScale"},
+        {"TransformScale=-1\n", "TransformScale"},
+        {"TransformScale=1e38\n", "TransformScale"},
+        {"TransformScale=inf\n", "TransformScale"},
+        {"AnimationWindStrength=1e39\n", "AnimationWindStrength"},
+        {"IncludeBones=maybe\n", "IncludeBones"},
+        {"BillboardCount=five\n", "BillboardCount"},
+        {"VertexColorRed=red\n", "VertexColorRed"},
     };
     int nCase = 0;
     for (const SCase& sCase : aCases)
@@ -317,6 +330,66 @@ TEST_F(CombinedExportDialogTest, BadOptionsFilesAreRefusedWithTheKeyNamed)
             << sCase.m_pText;
         EXPECT_NE(strError.find(sCase.m_pKey), std::string::npos) << strError;
         EXPECT_TRUE(dvtest::SysApp().Contains("<dravolith error>")) << sCase.m_pText;
+    }
+}
+
+TEST_F(CombinedExportDialogTest, EveryFaultOfAnOptionsFileIsToldWithItsLine)
+{
+    const std::string strFile = m_cFiles.WriteFile("faults.ini", "; a comment\n"
+                                                                 "[General]\n"
+                                                                 "Groupng=Material\n"
+                                                                 "TransformScale=abc\n"
+                                                                 "just some words\n"
+                                                                 "\n"
+                                                                 "IncludeBones=true\n"
+                                                                 "[Other]\n"
+                                                                 "IncludeBones=true\n");
+    auto pDialog = MakeDialog();
+    dvtest::SysApp().Clear();
+    std::string strError;
+    EXPECT_FALSE(pDialog->PrepareForCommandLine(false, "a.tmsh", QString::fromStdString(strFile), &strError));
+    const std::string strStart = "<dravolith error> The options file " + strFile + ", ";
+    for (const std::string strFault :
+         {"line 3: the option \"Groupng\" is unknown.",
+          "line 4: the option TransformScale holds \"abc\", which is not a number.",
+          "line 5: \"just some words\" is no option (key=value).",
+          "line 9: the option \"Other/IncludeBones\" is unknown."})
+    {
+        EXPECT_TRUE(dvtest::SysApp().Contains(strStart + strFault)) << strFault;
+        EXPECT_NE(strError.find(strFault), std::string::npos) << strError;
+    }
+    EXPECT_EQ(dvtest::SysApp().Count("<dravolith error>"), 4);
+    // Nothing of the file is used.
+    SExportOptions sOptions;
+    pDialog->SaveTo(sOptions);
+    EXPECT_FALSE(sOptions.IncludeBones);
+
+    // A range fault names the line of its key.
+    const std::string strRange =
+        m_cFiles.WriteFile("range.ini", "[General]\nIncludeBones=true\nTransformScale=1e38\n");
+    pDialog = MakeDialog();
+    EXPECT_FALSE(
+        pDialog->PrepareForCommandLine(false, "a.tmsh", QString::fromStdString(strRange), &strError));
+    EXPECT_EQ(strError, "The option TransformScale (line 3) holds 1e38, which is out of its range.");
+}
+
+TEST_F(CombinedExportDialogTest, AnOptionsFileOfRandomBytesIsRefusedWithoutUsingAnything)
+{
+    std::mt19937 cRandom(20261219);
+    for (int nFile = 0; nFile < 8; ++nFile)
+    {
+        std::string strBytes(4096, '\0');
+        for (char& c : strBytes)
+            c = static_cast<char>(cRandom() & 0xFF);
+        const std::string strFile = m_cFiles.WriteFile("random" + std::to_string(nFile) + ".ini", strBytes);
+        auto pDialog = MakeDialog();
+        dvtest::SysApp().Clear();
+        std::string strError;
+        EXPECT_FALSE(
+            pDialog->PrepareForCommandLine(false, "a.tmsh", QString::fromStdString(strFile), &strError))
+            << nFile;
+        EXPECT_NE(strError.find(", line "), std::string::npos) << strError;
+        EXPECT_TRUE(dvtest::SysApp().Contains("<dravolith error> The options file " + strFile)) << nFile;
     }
 }
 
