@@ -42,14 +42,10 @@ bool Lists(const std::vector<SAssetInfo>& vAssets, int nId)
                        [nId](const SAssetInfo& sAsset) { return sAsset.m_nId == nId; });
 }
 
-// The material that a row asks to inherit; documents of the legacy kinds carry it, and the upgrade moves
-// it onto the current kinds.
-constexpr int c_nInheritedMaterial = -2;
-
 // Which values a property keeps whatever the list holds.
 bool IsFixedMaterial(int nValue)
 {
-    return nValue == 0 || nValue == c_nInheritedMaterial;
+    return nValue == dvmaterial::c_nNoMaterial || nValue == dvmaterial::c_nInheritedMaterial;
 }
 bool IsNotPositive(int nValue)
 {
@@ -213,8 +209,8 @@ void CGenerator::UpdateMaterialAssetProperty(OrlProperty* pProperty,
                                              const SPropertyRec& sRec)
 {
     const bool bInherited = m_pTemplateNode != nullptr && m_pTemplateNode->CanHaveInheritedMaterial();
-    const SChoices sChoices({bInherited ? "Inherited" : "None", "Inherited"}, {0, c_nInheritedMaterial},
-                            vMaterials);
+    const SChoices sChoices({bInherited ? "Inherited" : "None", "Inherited"},
+                            {0, dvmaterial::c_nInheritedMaterial}, vMaterials);
     OrlMultiProperty* pGroup = AsGroup(pProperty);
     if (pGroup == nullptr)
     {
