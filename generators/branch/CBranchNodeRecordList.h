@@ -110,7 +110,7 @@
     X(NOISE_SEED, "Spine:Noise:Seed", INT, 15000.0f, 15000.0f, 0.0f, 30000.0f, 0, KEEP, KEEP, PARENT | VARIANCE | FRAME | SKIN | RANDOM_SEED) \
     X(ANCESTOR, "Spine:Shape:Ancestor", REAL, 0.0f, 0.0f, -1.0f, 1.0f, 0, KEEP, DECAY, PROFILE | PARENT | VARIANCE | FRAME | SKIN) \
     X(SKIN_SUBDIVISION_SMOOTH, "Skin:Subdivision:Smooth", REAL, 0.5f, 0.05f, 0.0f, c_fMax, 1, KEEP, KEEP, PARENT | VARIANCE | FRAME | SKIN) \
-    X(SUBD_RELAX_SCALE, "Skin:Subdivision:Relax scale", REAL, 1.0f, 0.0f, 0.0f, 1.0f, 1, KEEP, EXP_DECAY, PROFILE | PARENT | VARIANCE | FRAME | SKIN) \
+    X(SUBD_RELAX_SCALE, "Skin:Subdivision:Relax scale", REAL, 1.0f, 0.0f, 0.0f, c_fMax, 1, KEEP, EXP_DECAY, PROFILE | PARENT | VARIANCE | FRAME | SKIN) \
     X(SUBD_TEXTURE_DENSITY, "Skin:Subdivision:Texture density", REAL, 1.0f, 0.0f, 0.0f, c_fMax, -1, KEEP, KEEP, PARENT | VARIANCE | FRAME | SKIN) \
     X(SEASON_START_OFFSET, "Season:Start offset", REAL, 0.0f, 0.05f, -0.25f, 0.25f, 1, KEEP, KEEP, PARENT | VARIANCE | SKIN) \
     X(SEASON_TIME_SCALE, "Season:Time scale", REAL, 1.0f, 0.05f, 0.0f, 1.0f, 1, KEEP, KEEP, PROFILE | PARENT | VARIANCE | SKIN) \

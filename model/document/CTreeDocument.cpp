@@ -98,7 +98,7 @@ void CTreeDocument::InitializeXML(OrlMasterXMLInterface* pXml) const
 {
     pXml->NewData("Dravolith", "");
     const std::string strVersion = VersionString();
-    pXml->WriteFloatAttribute("Version", 8.0f);
+    pXml->WriteFloatAttribute("Version", CTreeModel::c_fDocumentVersion);
     pXml->WriteStringAttribute("VersionString", strVersion);
     pXml->WriteStringAttribute("Title", std::string(" Zerodar ") + strVersion);
     pXml->WriteStringAttribute("BuildInfo", "");

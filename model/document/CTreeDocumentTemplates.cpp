@@ -1,6 +1,7 @@
 // Templates (".dvt"): the selected generators and the links among them written in template form, and
 // added to a model again below the selected generators. Template files are outside input: their
-// generators and links are read with the same checks as a document's.
+// generators and links are read with the same checks as a document's. A loaded template's "Version"
+// becomes the model's document version; saves still write this program's.
 
 #include "model/document/CTreeDocument.h"
 
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <set>
 
@@ -28,6 +30,15 @@ int ShiftedLevel(int nLevel, int nOffset)
 {
     const std::int64_t nShifted = std::int64_t{nLevel} + nOffset;
     return static_cast<int>(std::clamp<std::int64_t>(nShifted, 0, CGenerator::c_nMaxLevel));
+}
+
+// The version that a template says its values were written for: its root's "Version"; this program's
+// when the root has none, or one that is not finite.
+float TemplateVersion(OrlMasterXMLInterface& cXml)
+{
+    cXml.MoveToRootNode();
+    const float fVersion = cXml.ReadFloatAttribute("Version", CTreeModel::c_fDocumentVersion);
+    return std::isfinite(fVersion) ? fVersion : CTreeModel::c_fDocumentVersion;
 }
 } // namespace
 
@@ -215,6 +226,7 @@ bool CTreeDocument::LoadTemplateFile(const std::string& strPath, bool bInternal,
         }
         else
         {
+            m_cModel.SetDocumentVersion(TemplateVersion(cXml));
             m_mapLoadedGenerators.clear();
             const std::vector<CGenerator*> vNew = ReadTemplateObjects(&cXml, bInternal);
             for (CGenerator* pGenerator : vNew)
@@ -278,6 +290,7 @@ bool CTreeDocument::LoadTemplateFileOntoGenerators(const std::string& strPath,
             bFailed = true;
             break;
         }
+        m_cModel.SetDocumentVersion(TemplateVersion(cXml));
         m_mapLoadedGenerators.clear();
         const std::vector<CGenerator*> vNew = ReadTemplateObjects(&cXml, false);
         for (CGenerator* pGenerator : vNew)

@@ -43,9 +43,9 @@ bool Lists(const std::vector<SAssetInfo>& vAssets, int nId)
 }
 
 // Which values a property keeps whatever the list holds.
-bool IsZero(int nValue)
+bool IsFixedMaterial(int nValue)
 {
-    return nValue == 0;
+    return nValue == dvmaterial::c_nNoMaterial || nValue == dvmaterial::c_nInheritedMaterial;
 }
 bool IsNotPositive(int nValue)
 {
@@ -209,11 +209,12 @@ void CGenerator::UpdateMaterialAssetProperty(OrlProperty* pProperty,
                                              const SPropertyRec& sRec)
 {
     const bool bInherited = m_pTemplateNode != nullptr && m_pTemplateNode->CanHaveInheritedMaterial();
-    const SChoices sChoices({bInherited ? "Inherited" : "None"}, {0}, vMaterials);
+    const SChoices sChoices({bInherited ? "Inherited" : "None", "Inherited"},
+                            {0, dvmaterial::c_nInheritedMaterial}, vMaterials);
     OrlMultiProperty* pGroup = AsGroup(pProperty);
     if (pGroup == nullptr)
     {
-        RebuildChoices(pProperty, sChoices, vMaterials, IsZero, 0);
+        RebuildChoices(pProperty, sChoices, vMaterials, IsFixedMaterial, 0);
         return;
     }
     const dvmaterial::SColumns sColumns = dvmaterial::ColumnsOf(sRec);
@@ -234,7 +235,7 @@ void CGenerator::UpdateMaterialAssetProperty(OrlProperty* pProperty,
         }
         const int nValue = vCells[uiMaterial]->GetAsInt();
         vWhole[g] = 1;
-        vValid[g] = IsZero(nValue) || Lists(vMaterials, nValue);
+        vValid[g] = IsFixedMaterial(nValue) || Lists(vMaterials, nValue);
     }
     pGroup->SetChildEnumerationNames(uiMaterial, sChoices.m_vNames, sChoices.m_vValues,
                                      sColumns.m_nMesh >= 0 ? c_vKeepMeshCells : std::vector<bool>());

@@ -45,7 +45,8 @@ void CGenerator::ReadMaterialRows(OrlMultiProperty& cGroup, const SPropertyRec& 
         {
             continue;
         }
-        sRow.m_nMaterial = vCells[static_cast<size_t>(sColumns.m_nMaterial)]->GetAsInt();
+        sRow.m_nMaterial =
+            dvmaterial::RowMaterial(vCells[static_cast<size_t>(sColumns.m_nMaterial)]->GetAsInt());
         if (sColumns.m_nGeometry >= 0)
         {
             sRow.m_nGeometry = vCells[static_cast<size_t>(sColumns.m_nGeometry)]->GetAsInt();

@@ -8,6 +8,17 @@
 
 namespace dvmaterial
 {
+// The Material column's ids that name no asset: "None" (0), and "Inherited" (-2), which rows of the
+// legacy kinds carry and the upgrade keeps. A row of either gives its node no material of its own.
+constexpr int c_nNoMaterial = 0;
+constexpr int c_nInheritedMaterial = -2;
+
+// The material a row's id gives a node: the id, or c_nNoMaterial for an id that names no asset.
+inline int RowMaterial(int nId)
+{
+    return nId == c_nInheritedMaterial ? c_nNoMaterial : nId;
+}
+
 struct SColumns
 {
     // -1 for a column that the record leaves out.

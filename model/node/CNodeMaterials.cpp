@@ -78,7 +78,8 @@ void CGenerator::GetSeasonMaterialForNode(CNode* pNode, int nRecord, int& nMater
     if (uiRows == 1 && sColumns.m_nGeometry < 0)
     {
         OrlProperty* pMaterial = pGroup->GetProperty(0, static_cast<unsigned int>(sColumns.m_nMaterial));
-        if (pMaterial != nullptr && pMaterial->GetAsInt() == 0)
+        if (pMaterial != nullptr &&
+            dvmaterial::RowMaterial(pMaterial->GetAsInt()) == dvmaterial::c_nNoMaterial)
         {
             nMaterial = nMesh = 0;
             return;

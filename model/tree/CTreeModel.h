@@ -153,6 +153,13 @@ public:
     // Leaves the list alone.
     bool TraversalOverride(unsigned int nPass, std::vector<OrlDisplayObject*>& vObjects) override;
     bool CompressSaveFile() const { return true; }
+    // The document version of this program's documents and templates, the root attribute "Version"
+    // that every save writes: a save writes every value in this program's form, whatever was loaded.
+    static constexpr float c_fDocumentVersion = 8.0f;
+    // The model's document version: c_fDocumentVersion in a new model, and from a template load on the
+    // version that the template says its values were written for. Document loads leave it alone.
+    float GetDocumentVersion() const { return m_fDocumentVersion; }
+    void SetDocumentVersion(float fVersion) { m_fDocumentVersion = fVersion; }
     // The model's own settings in a document (inside the tree window's "Extra"): the timeline data, the
     // season labels, collision quality, the growth and wind curves, resolution, cluster plane scale,
     // compute options and the atlas adjustments. Load reads each with the current value as its
@@ -853,6 +860,7 @@ public:
 private:
     std::vector<std::unique_ptr<CControlPoint>> m_vControlPoints;
     CTreeDocument* m_pDocument = nullptr;
+    float m_fDocumentVersion = c_fDocumentVersion;
 
 public:
     // --- Node teardown and control-point kills -----------------------------------------------------------

@@ -30,8 +30,8 @@ const char* const CTreeModel::c_strUpgradeUndoMessage = "Upgrade generator";
 namespace
 {
 // The material IDs that name no asset.
-constexpr int c_nMaterialNone = 0;
-constexpr int c_nMaterialInherited = -2;
+constexpr int c_nMaterialNone = dvmaterial::c_nNoMaterial;
+constexpr int c_nMaterialInherited = dvmaterial::c_nInheritedMaterial;
 // A legacy leaf or frond group: mesh, material, weight.
 constexpr std::size_t c_uiLegacyMesh = 0;
 constexpr std::size_t c_uiLegacyMaterial = 1;

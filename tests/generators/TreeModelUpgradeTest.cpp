@@ -18,6 +18,7 @@
 #include "framework/OrlXMLInterface.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/ActiveDocument.h"
+#include "tests/support/model/ApplicationProperties.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -30,14 +31,14 @@
 
 namespace
 {
-// The kinds are registered, and material groups get their weight curves as the application makes them,
-// before the fixture's document makes its model's prototypes.
+// The kinds are registered, and material groups get their weight curves and UV patches as the
+// application makes them, before the fixture's document makes its model's prototypes.
 struct SKindsRegistered
 {
     SKindsRegistered()
     {
         dvtest::SysApp().Clear();
-        dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeCurveColumn);
+        dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
         RegisterGeneratorKinds();
     }
 };
@@ -338,6 +339,7 @@ TEST_F(UpgradeTest, SubDivisionSpreadsAndSmoothAreConverted)
     CGenerator* pOld = Make("SubDiv", "Knotty", m_pTree, 1, true);
     Curve(pOld, "Branch:Intersection:Upper spread")->m_fValue = 0.4f;
     Curve(pOld, "Branch:Intersection:Lower spread")->m_fValue = 1.6f;
+    Curve(pOld, "Branch:Intersection:Relax scale")->m_fValue = 3.0f;
     Plain(pOld, "Segments:Length Style")->SetAsInt(0);
     Curve(pOld, "Segments:Relative length")->m_fValue = 10.0f;
     Upgrade();
@@ -345,6 +347,7 @@ TEST_F(UpgradeTest, SubDivisionSpreadsAndSmoothAreConverted)
     CGenerator* pNew = Named("Knotty");
     EXPECT_EQ(Curve(pNew, "Skin:Subdivision:Upper spread")->m_fValue, 0.0f);
     EXPECT_NEAR(Curve(pNew, "Skin:Subdivision:Lower spread")->m_fValue, 0.6f, 1e-6f);
+    EXPECT_EQ(Curve(pNew, "Skin:Subdivision:Relax scale")->m_fValue, 1.5f) << "halved, and not cut back to 1";
     EXPECT_EQ(Curve(pNew, "Skin:Subdivision:Smooth")->m_fValue, 0.0f);
     EXPECT_EQ(Curve(pNew, "Skin:Subdivision:Smooth")->m_fVariance, 0.0f);
     EXPECT_NEAR(Curve(pNew, "Segments:Length: + Relative")->m_fValue, 0.4f, 1e-6f);
@@ -424,6 +427,7 @@ TEST_P(UpgradeCapMaterialTest, NoneAndInheritedTakeTheNearestAncestorsCapMateria
 INSTANTIATE_TEST_SUITE_P(Materials, UpgradeCapMaterialTest,
                          ::testing::Values(SCapMaterialCase{{0, 7, -2}, true, {4, 7, 4}},
                                            SCapMaterialCase{{0, 7}, false, {0, 7}},
+                                           SCapMaterialCase{{0, 7, -2}, false, {0, 7, -2}},
                                            SCapMaterialCase{{}, true, {4}}, SCapMaterialCase{{}, false, {}}));
 
 TEST_F(UpgradeTest, ALowerLevelsNewCapLendsItsMaterialToTheLevelBelow)
@@ -446,6 +450,65 @@ TEST_F(UpgradeTest, ALowerLevelsNewCapLendsItsMaterialToTheLevelBelow)
     EXPECT_EQ(FirstMembers(vCaps[0], "Cap:Material"), std::vector<int>{9});
     EXPECT_EQ(FirstMembers(vCaps[1], "Cap:Material"), std::vector<int>{9});
 }
+
+// Every material record that the upgrade carries keeps an inherited (-2) entry as it is, beside a named
+// material; a cap or frond keeps it when no ancestor's cap or frond names a material.
+struct SInheritedCase
+{
+    const char* szKind;
+    const char* szOld;
+    std::vector<std::vector<int>> vRows;
+    // The generator that receives the record: the replacement itself, or its new cap or frond.
+    const char* szNewKind;
+    const char* szNew;
+    std::vector<int> vExpected;
+};
+
+class UpgradeInheritedMaterialTest : public UpgradeTest, public ::testing::WithParamInterface<SInheritedCase>
+{
+};
+
+TEST_P(UpgradeInheritedMaterialTest, AnInheritedMaterialStaysInherited)
+{
+    const SInheritedCase& sCase = GetParam();
+    Model().GetAssets()->MakeNewMaterial("Five", 5);
+    Model().GetAssets()->MakeNewMesh("Three", 3);
+    CGenerator* pOld = Make(sCase.szKind, "Old", m_pTree, 1, true);
+    for (const char* szSwitch : {"Geometry Types:Cap", "Geometry Types:Frond"})
+    {
+        if (pOld->GetProperty(szSwitch) != nullptr)
+        {
+            Plain(pOld, szSwitch)->SetAsBool(true);
+        }
+    }
+    SetGroups(pOld, sCase.szOld, sCase.vRows);
+    Upgrade();
+
+    CGenerator* pNew = nullptr;
+    for (CGenerator* pGenerator : Model().GetGenerators())
+    {
+        if (pGenerator->GetType() == sCase.szNewKind)
+        {
+            pNew = pGenerator;
+        }
+    }
+    ASSERT_NE(pNew, nullptr) << sCase.szNewKind;
+    EXPECT_EQ(FirstMembers(pNew, sCase.szNew), sCase.vExpected);
+    // The next change of the material list keeps it too.
+    Model().GetAssets()->MakeNewMaterial("Six", 6);
+    Model().MaterialAssetsChanged(true, true, true);
+    EXPECT_EQ(FirstMembers(pNew, sCase.szNew), sCase.vExpected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, UpgradeInheritedMaterialTest,
+    ::testing::Values(
+        SInheritedCase{"Spine", "Materials:Branch", {{-2}, {5}}, "Branch", "Materials:Branch", {-2, 5}},
+        SInheritedCase{"SubDiv", "Materials:Branch", {{5}, {-2}}, "Branch", "Materials:Branch", {5, -2}},
+        SInheritedCase{"Spine", "Materials:Cap", {{-2}}, "Cap", "Cap:Material", {-2}},
+        SInheritedCase{"SubDiv", "Materials:Cap", {{-2}, {5}}, "Cap", "Cap:Material", {-2, 5}},
+        SInheritedCase{"Spine", "Materials:Frond", {{3, -2}}, "Frond", "Material:Frond", {-2}},
+        SInheritedCase{"Leaf", "Leaves:Type", {{3, -2}, {3, 5}}, "Leaf Mesh", "Leaves:Type", {-2, 5}}));
 
 // --- Leaves and meshes -----------------------------------------------------------------------------------
 

@@ -237,6 +237,57 @@ TEST_F(TemplatesTest, WhatTheModelsToolsAddIsUndoneAsOneStep)
     EXPECT_EQ(uiLinks, Model().GetLinks().size());
 }
 
+TEST_F(TemplatesTest, ATemplatesVersionBecomesTheModelsWhileSavesWriteThisProgramsVersion)
+{
+    EXPECT_EQ(CTreeModel::c_fDocumentVersion, Model().GetDocumentVersion()) << "a new model";
+    struct SCase
+    {
+        const char* m_szRootAttributes;
+        // Loaded below two selected generators, or with nothing selected.
+        bool m_bOntoTwo;
+        float m_fVersion;
+    };
+    const SCase aCases[] = {
+        {" Version=\"7\"", false, 7.0f},
+        {"", false, CTreeModel::c_fDocumentVersion},
+        {" Version=\"6.5\"", true, 6.5f},
+        {" Version=\"nan\"", false, CTreeModel::c_fDocumentVersion},
+        {" Version=\"7.25\" VersionString=\"7.2.0 \"", true, 7.25f},
+    };
+    int nFile = 0;
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_szRootAttributes);
+        const std::string strName = "Old" + std::to_string(++nFile);
+        const std::string strPath = m_cDir.WriteFile(
+            strName + ".dvt", std::string("<Dravolith") + sCase.m_szRootAttributes +
+                                  "><Generators><Generator Type=\"Part\"><Level>1</Level><Name>" + strName +
+                                  "</Name></Generator></Generators></Dravolith>");
+        if (sCase.m_bOntoTwo)
+        {
+            SelectOnly({m_pTrunk, m_pBranches});
+        }
+        else
+        {
+            Model().SelectAll(false, true);
+        }
+        ASSERT_TRUE(m_cDocument.LoadTemplateFile(strPath, false, false));
+        EXPECT_NE(nullptr, Named(strName));
+        EXPECT_EQ(sCase.m_fVersion, Model().GetDocumentVersion());
+    }
+
+    // What a save writes is in this program's form, so it carries this program's version.
+    SaveDeep();
+    pugi::xml_document cDoc;
+    ASSERT_TRUE(cDoc.load_string(TemplateText(m_strTemplate).c_str()));
+    EXPECT_STREQ("8", cDoc.child("Dravolith").attribute("Version").value());
+    OrlMasterXMLInterface cXml;
+    m_cDocument.InitializeXML(&cXml);
+    ASSERT_TRUE(cDoc.load_string(cXml.SaveDataToString().c_str()));
+    EXPECT_STREQ("8", cDoc.child("Dravolith").attribute("Version").value());
+    EXPECT_EQ(7.25f, Model().GetDocumentVersion()) << "saving leaves the model's version alone";
+}
+
 TEST_F(TemplatesTest, HostileLinksAndLevelsAreTamed)
 {
     // A cycle, a second parent and a level at the limit.

@@ -71,11 +71,11 @@ TEST_P(MaterialListTest, RowsKeepTheirMaterialByIdAndLoseOneThatVanished)
     m_sKind.m_bInherited = GetParam().m_bInherited;
     m_sTables.Add(GroupRecord("Material"));
     Build();
-    SetColumn(0, {5, 7, 0});
+    SetColumn(0, {5, 7, 0, -2, -3});
     m_pGenerator->MaterialAssetsChanged(List({{"Moss", 9}, {"Bark", 5}}));
 
-    EXPECT_EQ(Column(0, 0), (std::vector<int>{5, 0, 0}));
-    const std::vector<std::string> vExpected{GetParam().m_szFirstChoice, "Moss", "Bark"};
+    EXPECT_EQ(Column(0, 0), (std::vector<int>{5, 0, 0, -2, 0})) << "an inherited row stays inherited";
+    const std::vector<std::string> vExpected{GetParam().m_szFirstChoice, "Inherited", "Moss", "Bark"};
     EXPECT_EQ(ChoiceNames(Group(0).GetProperty(1, 0)), vExpected);
 }
 

@@ -142,6 +142,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, EmptyGroupTest,
                                            SEmptyCase{{"UvPatch"}, false, true, {{0, -10}}}),
                          dvtest::CaseName());
 
+TEST_F(MaterialVariationTest, AnInheritedRowGivesItsNodeNoMaterialOfItsOwn)
+{
+    m_sTables.Add(GroupRecord("Material"));
+    Build();
+    SetRow(0, 0, {-2, 1.0f});
+    CMaterialNode* pNode = AddNode(3);
+    Settle();
+    pNode->SetOffsetPropertyValue(0, dvtest::IntValue(99));
+    m_pGenerator->ComputeNodeValues(pNode, false, true);
+    EXPECT_EQ(pNode->IntValue(0), 0) << "as a row of \"None\"";
+}
+
 TEST_F(MaterialVariationTest, ThePickedRowHandsItsGeometryOrUvAreaToTheNode)
 {
     m_sTables.Add(GroupRecord("Leaf", true));

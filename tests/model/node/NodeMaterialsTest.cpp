@@ -71,18 +71,24 @@ protected:
     }
 };
 
+// "None" and "Inherited" alike.
 TEST_F(MaterialLookupTest, AGroupNamingNoMaterialGivesNoneWithoutADraw)
 {
     m_sTables.Add(GroupRecord("Material"));
     Build();
-    SetRow(0, 0, {0, 1.0f});
     CMaterialNode* pNode = AddNode(4);
-    const CRandom cBefore = pNode->m_vRandom[0];
-    const SLookup sOut = Lookup(pNode);
-    EXPECT_EQ(sOut.m_nMaterial, 0);
-    EXPECT_EQ(sOut.m_nMesh, 0);
-    CRandom cAfter = pNode->m_vRandom[0];
-    EXPECT_EQ(cAfter.GetNext(), CRandom(cBefore).GetNext());
+    for (const int nMaterial : {0, -2})
+    {
+        SCOPED_TRACE(nMaterial);
+        SetRow(0, 0, {static_cast<float>(nMaterial), 1.0f});
+        Settle();
+        const CRandom cBefore = pNode->m_vRandom[0];
+        const SLookup sOut = Lookup(pNode);
+        EXPECT_EQ(sOut.m_nMaterial, 0);
+        EXPECT_EQ(sOut.m_nMesh, 0);
+        CRandom cAfter = pNode->m_vRandom[0];
+        EXPECT_EQ(cAfter.GetNext(), CRandom(cBefore).GetNext());
+    }
 }
 
 struct SNoPickCase : dvtest::NamedCase
