@@ -57,6 +57,9 @@ const std::vector<SFuzzTarget>& FuzzTargets()
         {"mesh_obj", &FuzzMeshObj},
         {"texture_image", &FuzzTextureImage},
         {"raw_mesh", &FuzzRawMesh},
+        {"fbx_mesh", &FuzzFbxMesh},
+        {"mesh_prepare", &FuzzMeshPrepare},
+        {"asset_library", &FuzzAssetLibrary},
     };
     return c_vTargets;
 }

@@ -16,9 +16,13 @@
 #include "geometry/CSkin.h"
 #include "geometry/CSkinVertex.h"
 
+#include "assets/CAssets.h"
+
+#include "platform/fbx/Fbx.h"
 #include "platform/fbx/FbxAsciiReader.h"
 #include "platform/fbx/FbxBinaryWriter.h"
 #include "platform/fbx/FbxRecord.h"
+#include "platform/fbx/FbxSceneWriter.h"
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlMatrix.h"
@@ -28,10 +32,14 @@
 #include <FreeImage.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -217,6 +225,258 @@ void FbxSeeds(const fs::path& pathFixtures)
     Seed("fbx_scene", "cut-assimp_pair-7500.fbx", strBinary.substr(0, strBinary.size() / 2));
 }
 
+// Scenes of the FBX layer, written by its own writer, for the mesh path: an animated one (two stacks,
+// a Y-up file so that the axes change, polygons to cut into triangles, two UV sets, colours, a blend
+// shape with a weight curve, an anchor node, a camera), a skinned one (linear and dual-quaternion
+// clusters on animated bones, a bind pose) and a posed one (rest poses of local and global matrices,
+// additive and total-one clusters).
+namespace fbxseeds
+{
+using namespace fbxsdk;
+
+FbxTime Seconds(double dSeconds)
+{
+    FbxTime cTime;
+    cTime.SetSecondDouble(dSeconds);
+    return cTime;
+}
+
+void Animate(FbxPropertyT<FbxDouble3>& rProperty, FbxAnimLayer* pLayer, const char* szChannel,
+             const std::vector<std::pair<double, float>>& vKeys, FbxAnimCurveDef::EInterpolationType eType)
+{
+    FbxAnimCurve* pCurve = rProperty.GetCurve(pLayer, nullptr, szChannel, true);
+    for (const auto& [dSeconds, fValue] : vKeys)
+    {
+        FbxAnimCurveKey cKey(Seconds(dSeconds), fValue);
+        cKey.SetInterpolation(eType);
+        pCurve->KeyAdd(cKey.GetTime(), cKey);
+    }
+}
+
+FbxAnimLayer* Stack(FbxScene* pScene, const char* szName, double dStop)
+{
+    FbxAnimStack* pStack = FbxAnimStack::Create(pScene, szName);
+    FbxAnimLayer* pLayer = FbxAnimLayer::Create(pScene, (std::string(szName) + "Layer").c_str());
+    pStack->AddMember(pLayer);
+    pStack->SetLocalTimeSpan(FbxTimeSpan(Seconds(0.0), Seconds(dStop)));
+    return pLayer;
+}
+
+// A strip of nQuads quads along x with a pentagon at its end: points first, then the polygons.
+FbxNode* Strip(FbxScene* pScene, const char* szName, int nQuads)
+{
+    FbxNode* pNode = FbxNode::Create(pScene, szName);
+    FbxMesh* pMesh = FbxMesh::Create(pScene, (std::string(szName) + "Mesh").c_str());
+    pNode->SetNodeAttribute(pMesh);
+    const int nPoints = 2 * (nQuads + 1) + 1;
+    pMesh->InitControlPoints(nPoints);
+    for (int i = 0; i <= nQuads; ++i)
+    {
+        pMesh->SetControlPointAt(FbxVector4(i, 0, 0.1 * i), 2 * i);
+        pMesh->SetControlPointAt(FbxVector4(i, 1, 0.1 * i), 2 * i + 1);
+    }
+    pMesh->SetControlPointAt(FbxVector4(nQuads + 0.5, 0.5, 0), nPoints - 1);
+    std::vector<int> vCorners;
+    std::vector<int> vSizes;
+    for (int i = 0; i < nQuads; ++i)
+    {
+        vCorners.insert(vCorners.end(), {2 * i, 2 * i + 2, 2 * i + 3, 2 * i + 1});
+        vSizes.push_back(4);
+    }
+    // A concave pentagon that ear clipping must cut.
+    vCorners.insert(vCorners.end(),
+                    {2 * nQuads, nPoints - 1, 2 * nQuads + 1, 2 * nQuads - 1, 2 * nQuads - 2});
+    vSizes.push_back(5);
+    pMesh->SetPolygons(vCorners, vSizes);
+    return pNode;
+}
+
+void Layers(FbxMesh* pMesh)
+{
+    FbxLayerElementNormal* pNormals = pMesh->CreateElementNormal();
+    pNormals->SetMappingMode(FbxLayerElement::eByControlPoint);
+    FbxLayerElementUV* pFirst = pMesh->CreateElementUV("map");
+    pFirst->SetMappingMode(FbxLayerElement::eByControlPoint);
+    FbxLayerElementUV* pSecond = pMesh->CreateElementUV("light");
+    pSecond->SetMappingMode(FbxLayerElement::eByPolygonVertex);
+    FbxLayerElementVertexColor* pColors = pMesh->CreateElementVertexColor();
+    pColors->SetMappingMode(FbxLayerElement::eByPolygonVertex);
+    for (int i = 0; i < pMesh->GetControlPointsCount(); ++i)
+    {
+        const FbxVector4 v = pMesh->GetControlPointAt(i);
+        pNormals->GetDirectArray().Add(FbxVector4(0, -0.1 * (i % 3), 1, 0));
+        pFirst->GetDirectArray().Add(FbxVector2(v[0] / 4, v[1]));
+    }
+    for (int c = 0; c < pMesh->GetPolygonVertexCount(); ++c)
+    {
+        pSecond->GetDirectArray().Add(FbxVector2(0.1 * c, 0.5));
+        pColors->GetDirectArray().Add(FbxColor(0.5, 0.1 * (c % 10), 1.0));
+    }
+}
+
+FbxNode* Bone(FbxScene* pScene, FbxNode* pParent, const char* szName, double dX)
+{
+    FbxNode* pBone = FbxNode::Create(pScene, szName);
+    pBone->SetNodeAttribute(FbxSkeleton::Create(pScene, szName));
+    pBone->LclTranslation.Set(FbxDouble3(dX, 0, 0));
+    pParent->AddChild(pBone);
+    return pBone;
+}
+
+FbxCluster* Cluster(FbxScene* pScene, FbxSkin* pSkin, FbxNode* pBone, FbxCluster::ELinkMode eMode,
+                    const FbxAMatrix& cMesh, const std::vector<std::pair<int, double>>& vWeights)
+{
+    FbxCluster* pCluster = FbxCluster::Create(pScene, (std::string(pBone->GetName()) + "Cluster").c_str());
+    pCluster->SetLink(pBone);
+    pCluster->SetLinkMode(eMode);
+    pCluster->SetTransformMatrix(cMesh);
+    pCluster->SetTransformLinkMatrix(pBone->EvaluateGlobalTransform(FbxTime(0)));
+    for (const auto& [nPoint, dWeight] : vWeights)
+        pCluster->AddControlPointIndex(nPoint, dWeight);
+    pSkin->AddCluster(pCluster);
+    return pCluster;
+}
+
+std::string Write(const std::function<void(FbxScene*)>& fnBuild)
+{
+    FbxManager* pManager = FbxManager::Create();
+    FbxScene* pScene = FbxScene::Create(pManager, "Seed");
+    fnBuild(pScene);
+    // A fixed creation time, so that the seeds come out the same on every run.
+    CFbxSceneWriter cWriter(*pScene);
+    cWriter.SetTimeStamp(SFbxTimeStamp{2020, 6, 1, 12, 0, 0});
+    CFbxRecordTree cTree;
+    cWriter.Write(7400, "seed.fbx", cTree);
+    pManager->Destroy();
+    std::string strBytes;
+    std::string strError;
+    return CFbxBinaryWriter::Write(cTree, 7400, strBytes, strError) ? strBytes : std::string();
+}
+
+void Animated(FbxScene* pScene)
+{
+    pScene->GetGlobalSettings().SetAxisSystem(FbxAxisSystem::MayaYUp);
+    FbxNode* pRoot = pScene->GetRootNode();
+    FbxNode* pBranch = FbxNode::Create(pScene, "Branch");
+    pRoot->AddChild(pBranch);
+    pBranch->LclRotation.Set(FbxDouble3(0, 0, 15));
+    FbxNode* pLeaf = Strip(pScene, "Leaf", 2);
+    pLeaf->SetGeometricTranslation(FbxNode::eSourcePivot, FbxVector4(0, 0, 0.5));
+    pLeaf->SetGeometricRotation(FbxNode::eSourcePivot, FbxVector4(0, 10, 0));
+    pLeaf->AddMaterial(FbxSurfacePhong::Create(pScene, "LeafMaterial"));
+    pBranch->AddChild(pLeaf);
+    FbxMesh* pMesh = pLeaf->GetMesh();
+    Layers(pMesh);
+
+    FbxBlendShape* pBlend = FbxBlendShape::Create(pScene, "Wilt");
+    FbxBlendShapeChannel* pChannel = FbxBlendShapeChannel::Create(pScene, "WiltChannel");
+    for (const double dFull : {50.0, 100.0})
+    {
+        FbxShape* pShape = FbxShape::Create(pScene, "WiltTarget");
+        pShape->InitControlPoints(pMesh->GetControlPointsCount());
+        for (int i = 0; i < pMesh->GetControlPointsCount(); ++i)
+            pShape->SetControlPointAt(pMesh->GetControlPointAt(i) + FbxVector4(0, 0, -dFull / 100 * i), i);
+        pChannel->AddTargetShape(pShape, dFull);
+    }
+    pBlend->AddBlendShapeChannel(pChannel);
+    pMesh->AddDeformer(pBlend);
+
+    FbxNode* pAnchor = Strip(pScene, "fruit_anchor", 1);
+    pAnchor->LclTranslation.Set(FbxDouble3(2, 0, 1));
+    pAnchor->AddMaterial(FbxSurfaceLambert::Create(pScene, "FruitMaterial"));
+    pBranch->AddChild(pAnchor);
+    FbxNode* pCamera = FbxNode::Create(pScene, "Shot");
+    pCamera->SetNodeAttribute(FbxCamera::Create(pScene, "ShotCamera"));
+    pCamera->LclTranslation.Set(FbxDouble3(0, -5, 1));
+    pRoot->AddChild(pCamera);
+
+    FbxAnimLayer* pSway = Stack(pScene, "Sway", 2.0);
+    Animate(pBranch->LclRotation, pSway, "Z", {{0.0, 0.0f}, {1.0, 20.0f}, {2.0, -10.0f}},
+            FbxAnimCurveDef::eInterpolationCubic);
+    Animate(pLeaf->LclTranslation, pSway, "Y", {{0.0, 0.0f}, {2.0, 0.5f}},
+            FbxAnimCurveDef::eInterpolationLinear);
+    FbxAnimCurve* pWeight = pChannel->DeformPercent.GetCurve(pSway, true);
+    for (const auto& [dSeconds, fValue] :
+         {std::pair{0.0, 0.0f}, std::pair{1.0, 75.0f}, std::pair{2.0, 100.0f}})
+        pWeight->KeyAdd(Seconds(dSeconds), FbxAnimCurveKey(Seconds(dSeconds), fValue));
+    FbxAnimLayer* pGrow = Stack(pScene, "Grow", 1.0);
+    Animate(pBranch->LclScaling, pGrow, "X", {{0.0, 0.5f}, {1.0, 1.0f}},
+            FbxAnimCurveDef::eInterpolationConstant);
+}
+
+void Skinned(FbxScene* pScene, bool bPosed)
+{
+    FbxNode* pRoot = pScene->GetRootNode();
+    FbxNode* pStem = Strip(pScene, "Stem", 3);
+    pRoot->AddChild(pStem);
+    FbxNode* pBase = Bone(pScene, pRoot, "Base", 0.0);
+    FbxNode* pTip = Bone(pScene, pBase, "Tip", 2.0);
+    const FbxAMatrix cMesh = pStem->EvaluateGlobalTransform(FbxTime(0));
+    FbxMesh* pMesh = pStem->GetMesh();
+    const int nPoints = pMesh->GetControlPointsCount();
+
+    FbxSkin* pSkin = FbxSkin::Create(pScene, "StemSkin");
+    pSkin->SetSkinningType(bPosed ? FbxSkin::eBlend : FbxSkin::eLinear);
+    std::vector<std::pair<int, double>> vBase;
+    std::vector<std::pair<int, double>> vTip;
+    for (int i = 0; i < nPoints; ++i)
+    {
+        const double dAlong = std::min(1.0, pMesh->GetControlPointAt(i)[0] / 3.0);
+        vBase.emplace_back(i, 1.0 - dAlong);
+        if (dAlong > 0.0)
+            vTip.emplace_back(i, dAlong);
+        if (bPosed)
+            pSkin->AddControlPointIndex(i, dAlong);
+    }
+    const FbxCluster::ELinkMode eMode = bPosed ? FbxCluster::eAdditive : FbxCluster::eNormalize;
+    Cluster(pScene, pSkin, pBase, eMode, cMesh, vBase);
+    Cluster(pScene, pSkin, pTip, bPosed ? FbxCluster::eTotalOne : eMode, cMesh, vTip);
+    pMesh->AddDeformer(pSkin);
+    if (!bPosed)
+    {
+        FbxSkin* pSecond = FbxSkin::Create(pScene, "StemQuaternions");
+        pSecond->SetSkinningType(FbxSkin::eDualQuaternion);
+        Cluster(pScene, pSecond, pTip, FbxCluster::eNormalize, cMesh, {{0, 0.5}, {1, 0.5}});
+        pMesh->AddDeformer(pSecond);
+    }
+
+    FbxPose* pBind = FbxPose::Create(pScene, "BindPose");
+    pBind->SetIsBindPose(true);
+    for (FbxNode* pNode : {pStem, pBase, pTip})
+        pBind->Add(pNode, FbxMatrix(pNode->EvaluateGlobalTransform(FbxTime(0))));
+    pScene->AddPose(pBind);
+    if (bPosed)
+    {
+        FbxPose* pLocal = FbxPose::Create(pScene, "RestLocal");
+        pLocal->SetIsBindPose(false);
+        pLocal->Add(pTip, FbxMatrix(FbxVector4(2, 0, 0.5), FbxVector4(0, 30, 0), FbxVector4(1, 1, 1)), true);
+        pLocal->Add(pStem, FbxMatrix(FbxVector4(0, 0, 0), FbxVector4(0, 0, 10), FbxVector4(1, 1, 1)), true);
+        pScene->AddPose(pLocal);
+        FbxPose* pGlobal = FbxPose::Create(pScene, "RestGlobal");
+        pGlobal->SetIsBindPose(false);
+        pGlobal->Add(pBase, FbxMatrix(FbxVector4(0, 0, 1), FbxVector4(0, 0, 0), FbxVector4(1, 2, 1)), false);
+        pScene->AddPose(pGlobal);
+    }
+
+    FbxAnimLayer* pBend = Stack(pScene, "Bend", 1.0);
+    Animate(pTip->LclRotation, pBend, "Y", {{0.0, 0.0f}, {1.0, 45.0f}},
+            FbxAnimCurveDef::eInterpolationLinear);
+    Animate(pBase->LclTranslation, pBend, "Z", {{0.0, 0.0f}, {0.5, 0.25f}, {1.0, 0.0f}},
+            FbxAnimCurveDef::eInterpolationCubic);
+}
+} // namespace fbxseeds
+
+void FbxMeshSeeds(const fs::path& pathFixtures)
+{
+    SeedWithDamage("fbx_mesh", "animated.fbx", fbxseeds::Write(&fbxseeds::Animated));
+    SeedWithDamage("fbx_mesh", "skinned.fbx",
+                   fbxseeds::Write([](fbxsdk::FbxScene* pScene) { fbxseeds::Skinned(pScene, false); }));
+    SeedWithDamage("fbx_mesh", "posed.fbx",
+                   fbxseeds::Write([](fbxsdk::FbxScene* pScene) { fbxseeds::Skinned(pScene, true); }));
+    // A file of an outside tool in the text form.
+    Seed("fbx_mesh", "assimp_pair.fbx", FuzzReadFile((pathFixtures / "assimp_pair.fbx").string()));
+}
+
 void ModelSeeds()
 {
     RegisterGeneratorKinds();
@@ -266,6 +526,234 @@ void MeshSeeds()
                    "g Leaf\nf 1/1/1 2/2/1 3/3/1 4/4/1\n"
                    "g Stem\nf 1/1/2 4/4/2 5/1/2\n"
                    "f -1 -2 -3\n");
+}
+
+// Descriptions of meshes for the preparation (see FuzzMeshPrepare.cpp for the layout).
+namespace prepseeds
+{
+// A byte of a value: steps of one sixteenth around zero.
+std::uint8_t Value(float f)
+{
+    return static_cast<std::uint8_t>(static_cast<int>(std::lround(f * 16.0f)) + 0x78);
+}
+
+// Bytes of the described values past the edge table.
+constexpr std::uint8_t c_uiInfinity = 0xfc;
+constexpr std::uint8_t c_uiNan = 0xfe;
+
+struct SLevel
+{
+    bool m_bFile = true;
+    std::vector<std::vector<std::uint8_t>> m_vVertices;
+    std::vector<int> m_vTriangles;
+    std::vector<int> m_vQuads;
+    std::vector<std::vector<std::uint8_t>> m_vAnchors;
+};
+
+std::vector<std::uint8_t> Vertex(float x, float y, float z, float nz, float u, float v)
+{
+    return {Value(x), Value(y), Value(z), Value(0.0f), Value(0.0f), Value(nz), Value(u), Value(v)};
+}
+
+// A grid of nSide x nSide points in the x-y plane, its cells as quads or as two triangles each.
+SLevel Grid(int nSide, bool bQuads)
+{
+    SLevel s;
+    for (int j = 0; j < nSide; ++j)
+        for (int i = 0; i < nSide; ++i)
+            s.m_vVertices.push_back(
+                Vertex(i * 0.5f, j * 0.5f, (i + j) % 2 * 0.25f, 1.0f, i / 4.0f, j / 4.0f));
+    for (int j = 0; j + 1 < nSide; ++j)
+        for (int i = 0; i + 1 < nSide; ++i)
+        {
+            const int a = j * nSide + i, b = a + 1, c = a + nSide + 1, d = a + nSide;
+            if (bQuads)
+                s.m_vQuads.insert(s.m_vQuads.end(), {a, b, c, d});
+            else
+                s.m_vTriangles.insert(s.m_vTriangles.end(), {a, b, c, a, c, d});
+        }
+    return s;
+}
+
+// Settings, then the three levels. Vertex numbers are written as the entry reads them: n + 1.
+std::string Describe(std::uint8_t uiOrient, std::uint8_t uiFlip, std::uint8_t uiFlags,
+                     const SLevel (&asLevels)[3])
+{
+    std::string strBytes = {static_cast<char>(uiOrient), static_cast<char>(uiFlip),
+                            static_cast<char>(uiFlags)};
+    for (const SLevel& s : asLevels)
+    {
+        strBytes += static_cast<char>(s.m_bFile ? 1 : 0);
+        for (const std::size_t n :
+             {s.m_vVertices.size(), s.m_vTriangles.size() / 3, s.m_vQuads.size() / 4, s.m_vAnchors.size()})
+            strBytes += static_cast<char>(n);
+        for (const std::vector<std::uint8_t>& v : s.m_vVertices)
+            strBytes.append(v.begin(), v.end());
+        for (const std::vector<int>* pIndices : {&s.m_vTriangles, &s.m_vQuads})
+            for (int n : *pIndices)
+                strBytes += static_cast<char>(n + 1);
+        for (const std::vector<std::uint8_t>& v : s.m_vAnchors)
+            strBytes.append(v.begin(), v.end());
+    }
+    return strBytes;
+}
+} // namespace prepseeds
+
+void MeshPrepareSeeds()
+{
+    using namespace prepseeds;
+    // Triangles with leaf anchors above them, a coarser level of quads, no third level; fixed winding.
+    SLevel sFine = Grid(4, false);
+    sFine.m_vAnchors = {{Value(0.5f), Value(0.5f), Value(1.0f), Value(0.0f), Value(0.0f), Value(1.0f), 32},
+                        {Value(1.2f), Value(0.2f), Value(-0.5f), Value(1.0f), Value(0.0f), Value(0.0f), 100}};
+    SLevel sCoarse = Grid(3, true);
+    SLevel sNone;
+    sNone.m_bFile = false;
+    Seed("mesh_prepare", "grid.bin", Describe(6, 1, 0x02, {sFine, sCoarse, sNone}));
+    // The same as embedded geometry with a cutout material, quads and triangles side by side.
+    SLevel sBoth = Grid(3, false);
+    sBoth.m_vQuads = Grid(3, true).m_vQuads;
+    Seed("mesh_prepare", "embedded.bin", Describe(6, 1, 0x18, {sBoth, sCoarse, sFine}));
+    // Faces that fold to lines and points, name no vertex, or meet values at the float range's edges;
+    // mirrored axes, a negated axis, flipped normals and unitized levels.
+    SLevel sBad = Grid(3, false);
+    sBad.m_vVertices.push_back(Vertex(0.5f, 0.5f, 0.0f, 1.0f, 0.0f, 0.0f));
+    sBad.m_vVertices.push_back({c_uiInfinity, 0x78, 0x78, 0x78, 0x78, c_uiNan, c_uiNan, 0x78});
+    sBad.m_vTriangles.insert(sBad.m_vTriangles.end(),
+                             {0, 1, 2, 4, 4, 5, 0, 9, 1, 0, 1, 10, 3, 4, 5, -1, 0, 1});
+    sBad.m_vQuads.insert(sBad.m_vQuads.end(), {0, 1, 1, 0, 0, 2, 8, 6, 0, 1, 4, 10});
+    Seed("mesh_prepare", "folded.bin", Describe(1, 4, 0x05, {sBad, sFine, sBad}));
+    Seed("mesh_prepare", "folded-embedded.bin", Describe(4, 8, 0x09, {sBad, sBad, sBad}));
+    // Only the second level, against a first level that was never loaded.
+    Seed("mesh_prepare", "second-only.bin", Describe(9, 0, 0x42, {sCoarse, sFine, sCoarse}));
+}
+
+// A library with textured materials (maps naming pictures, UV areas, cutout meshes, a back material,
+// preview and placeholder pictures), a material set, a mesh from a file with a cutout, an embedded mesh,
+// a roughness asset and a mask, as a document writes it. The pictures and the mesh file carry the names
+// of the files that the entry puts beside the document.
+void AssetLibrarySeeds()
+{
+    const std::string strFolder = FuzzTempPath("library-seed");
+    fs::create_directories(strFolder);
+    CAssets cAssets;
+    CAssets::SMaterial& sBark = cAssets.Materials()[cAssets.MakeNewMaterial("Bark", 3)];
+    sBark.m_bTwoSided = true;
+    sBark.m_fVariationAmount = 0.25f;
+    sBark.m_strUserData = "rough <bark> & moss";
+    sBark.m_nBackMaterialId = 4;
+    sBark.m_nCutoutMeshId = 7;
+    sBark.m_vSupplementalCutoutMeshIds = {8, 99};
+    sBark.m_vUVAreas.push_back(
+        SUVArea{"Knot", {OrlVec2(0, 0), OrlVec2(0.5f, 0), OrlVec2(0.5f, 0.5f), OrlVec2(0, 0.5f)}});
+    sBark.m_vPreview = {0x89, 'P', 'N', 'G', 1, 2, 3};
+    sBark.m_vecPlaceholderSize = OrlVec2(2.0f, 1.0f);
+    sBark.m_vPlaceholder = {10, 20, 30, 255, 40, 50, 60, 128};
+    for (const EMapLayer eLayer : {MAP_COLOR, MAP_NORMAL, MAP_HEIGHT, MAP_CUSTOM2})
+    {
+        CAssets::SMaterial::SMap& sMap = sBark.m_aMaps[eLayer];
+        sMap.m_strTexFilename = strFolder + "/grey.tga";
+        sMap.m_fTexContrast = 0.5f;
+        sMap.SetFlag(CAssets::SMaterial::SMap::FLAG_INVERT_GREEN, eLayer == MAP_NORMAL);
+    }
+    sBark.m_aMaps[MAP_OPACITY].m_sGenerate.m_nType = SGenerateMap::TYPE_RADIAL;
+    sBark.m_aMaps[MAP_AO].m_sGenerate.m_nType = SGenerateMap::TYPE_NOISE;
+    cAssets.Materials()[cAssets.MakeNewMaterial("Moss", 4)].m_aMaps[MAP_COLOR].m_vecColor =
+        OrlVec3(0.2f, 0.5f, 0.1f);
+    CAssets::SMaterial& sSet = cAssets.Materials()[cAssets.MakeNewMaterial("Bark or moss", 5)];
+    sSet.m_bGroup = true;
+    sSet.m_bOverrideSeason = true;
+    sSet.m_vChildren = {{3, 0.75f}, {4, 0.25f}, {12, 1.0f}};
+
+    CAssets::SMesh& sLeaf = cAssets.Meshes()[cAssets.MakeNewMesh("Leaf", 7)];
+    sLeaf.m_vLods[0].m_strFilename = strFolder + "/leaf.obj";
+    sLeaf.m_vLods[1].m_strFilename = strFolder + "/leaf.obj";
+    sLeaf.m_nOrient = 1;
+    sLeaf.m_nFlip = 2;
+    sLeaf.m_nCutoutMaterialId = 3;
+    sLeaf.InitializeCutout();
+    sLeaf.m_vLods[0].m_vCutoutAnchors = {OrlVec2(0.5f, 0.9f)};
+    sLeaf.m_vLods[0].m_vAnchorIds = {1};
+    sLeaf.m_vLods[0].m_vAnchorSides = {ANCHOR_SIDE_BACK};
+    CAssets::SMesh& sSquare = cAssets.Meshes()[cAssets.MakeNewMesh("Square", 8)];
+    sSquare.m_bEmbedded = true;
+    sSquare.m_nMoreLodsMeshId = 7;
+    for (int i = 0; i < 4; ++i)
+    {
+        SMeshAssetVertex sVertex;
+        sVertex.m_vecPosition = OrlVec3(static_cast<float>(i & 1), static_cast<float>(i >> 1), 0.0f);
+        sVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+        sVertex.m_vecTexCoords = OrlVec2(static_cast<float>(i & 1), static_cast<float>(i >> 1));
+        sSquare.m_vLods[0].m_vVertices.push_back(sVertex);
+    }
+    sSquare.m_vLods[0].m_vTriangles = {0, 1, 3, 0, 3, 2};
+    sSquare.m_vLods[0].m_vQuads = {0, 1, 3, 2};
+    sSquare.m_vLods[0].m_vLayers = {{0.0f, 0.5f, 1.0f}};
+    sSquare.m_vLods[0].m_vAnchors.resize(1);
+    sSquare.m_vLods[1] = sSquare.m_vLods[0];
+
+    CAssets::SRoughness& sBumps = cAssets.RoughnessAssets()[cAssets.MakeNewRoughness("Bumps", 2)];
+    sBumps.m_strFilename = strFolder + "/grey.tga";
+    sBumps.m_fSmooth = 1.5f;
+    sBumps.m_fContrast = 0.25f;
+    CAssets::SMask& sSpots = cAssets.Masks()[cAssets.MakeNewMask("Spots", 6)];
+    sSpots.m_strFilename = strFolder + "/grey.tga";
+    sSpots.m_nChannel = 4;
+    sSpots.m_bExclusive = true;
+
+    // Noise seeds are drawn at random when a map is made: fixed here, so that the seeds come out the
+    // same on every run.
+    for (CAssets::SMaterial& sMaterial : cAssets.Materials())
+        for (CAssets::SMaterial::SMap& sMap : sMaterial.m_aMaps)
+            sMap.m_sGenerate.m_nNoiseSeed = 7;
+
+    OrlMasterXMLInterface cXml;
+    cXml.NewData("Document", "");
+    cXml.AddAndMoveToChildNode("Assets");
+    cXml.LockRoot();
+    cAssets.SaveSpecial(&cXml, false, false, strFolder, true);
+    cXml.UnlockRoot();
+    SeedWithDamage("asset_library", "textured.xml", cXml.SaveDataToString());
+    // The older material and colour-set elements that earlier documents hold.
+    Seed("asset_library", "older.xml",
+         "<Document><Assets><ColorSet ID=\"2\" Name=\"Autumn\"><Diffuse>-1</Diffuse><Shininess>20</Shininess>"
+         "<UseTransmission>true</UseTransmission></ColorSet><Material ID=\"1\" Name=\"Old\"><ColorID>2"
+         "</ColorID><InvertGreenChannel>true</InvertGreenChannel><Textures><Diffuse Enabled=\"true\">grey.tga"
+         "</Diffuse><Normal Enabled=\"false\">grey.tga</Normal></Textures></Material><Mesh ID=\"3\" "
+         "Name=\"OldLeaf\"><Filename>leaf.obj</Filename><Embedded>false</Embedded></Mesh></Assets></"
+         "Document>\n");
+}
+
+// A DDS file: its 128-byte header, then the data as given. szFourCc names a block compression; null
+// means plain 32-bit pixels.
+std::string DdsFile(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiMips, const char* szFourCc,
+                    const std::string& strData)
+{
+    std::uint32_t auiHeader[31] = {};
+    auiHeader[0] = 124;
+    // Caps, height, width, pixel format; the mip count; the linear size or the pitch.
+    auiHeader[1] = 0x1 | 0x2 | 0x4 | 0x1000 | (uiMips > 1 ? 0x20000 : 0) | (szFourCc ? 0x80000 : 0x8);
+    auiHeader[2] = uiHeight;
+    auiHeader[3] = uiWidth;
+    auiHeader[4] = szFourCc ? static_cast<std::uint32_t>(strData.size()) : 4 * uiWidth;
+    auiHeader[6] = uiMips;
+    auiHeader[18] = 32;
+    if (szFourCc)
+    {
+        auiHeader[19] = 0x4;
+        std::memcpy(&auiHeader[20], szFourCc, 4);
+    }
+    else
+    {
+        auiHeader[19] = 0x40 | 0x1;
+        auiHeader[21] = 32;
+        auiHeader[22] = 0x00ff0000u;
+        auiHeader[23] = 0x0000ff00u;
+        auiHeader[24] = 0x000000ffu;
+        auiHeader[25] = 0xff000000u;
+    }
+    auiHeader[26] = 0x1000 | (uiMips > 1 ? 0x400008 : 0);
+    return "DDS " + std::string(reinterpret_cast<const char*>(auiHeader), sizeof(auiHeader)) + strData;
 }
 
 // Small pictures of several formats and pixel types, written by the picture library, each behind the
@@ -335,6 +823,30 @@ void TextureSeeds()
             pLine[x] = FIRGBAF{x / 15.0f, y / 15.0f, 1.5f, 0.5f};
     }
     SeedWithDamage("texture_image", "float.exr", Selector(".exr", false) + Encode(pFloat, FIF_EXR, 0));
+    // Radiance HDR of floating-point colours.
+    FIBITMAP* pRadiance = FreeImage_AllocateT(FIT_RGBF, 16, 8);
+    for (unsigned int y = 0; y < 8; ++y)
+    {
+        auto* pLine = reinterpret_cast<FIRGBF*>(FreeImage_GetScanLine(pRadiance, static_cast<int>(y)));
+        for (unsigned int x = 0; x < 16; ++x)
+            pLine[x] = FIRGBF{x / 4.0f, y / 7.0f, x == y ? 40.0f : 0.25f};
+    }
+    SeedWithDamage("texture_image", "radiance.hdr", Selector(".hdr", false) + Encode(pRadiance, FIF_HDR, 0));
+    // DDS files, built here since the picture library writes none: block-compressed with a mip chain,
+    // block-compressed with alpha, and plain 32-bit pixels.
+    const auto Bytes = [](std::size_t nCount, unsigned int uiStep)
+    {
+        std::string strBytes;
+        for (std::size_t i = 0; i < nCount; ++i)
+            strBytes += static_cast<char>((i * uiStep + 17) & 0xff);
+        return strBytes;
+    };
+    SeedWithDamage("texture_image", "blocks.dds",
+                   Selector(".dds", false) + DdsFile(8, 8, 4, "DXT1", Bytes(4 * 8 + 3 * 8, 37)));
+    Seed("texture_image", "alpha-blocks.dds",
+         Selector(".dds", true) + DdsFile(4, 4, 1, "DXT5", Bytes(16, 11)));
+    Seed("texture_image", "plain.dds",
+         Selector(".dds", false) + DdsFile(8, 4, 1, nullptr, Bytes(8 * 4 * 4, 5)));
     // A name that promises a picture over text.
     Seed("texture_image", "text.png", Selector(".png", false) + std::string("not a picture at all\n"));
 }
@@ -387,10 +899,13 @@ int main(int argc, char** argv)
     NodeSeeds();
     SkinSeeds();
     FbxSeeds(argv[2]);
+    FbxMeshSeeds(argv[2]);
     ModelSeeds();
     MeshSeeds();
     TextureSeeds();
     RawMeshSeeds();
+    MeshPrepareSeeds();
+    AssetLibrarySeeds();
     OrlSysApp::m_pOrlSysApp = nullptr;
     return 0;
 }

@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Targets, FuzzInputs, testing::ValuesIn(TargetNames()),
 
 TEST(FuzzInputFolders, EveryFolderNamesATarget)
 {
-    for (const char* szKind : {"corpus", "regressions"})
+    for (const char* szKind : {"corpus", "regressions", "unmended"})
     {
         const fs::path pathKind = c_pathData / szKind;
         if (!fs::is_directory(pathKind))
