@@ -710,6 +710,11 @@ public:
     // embedded mesh's levels are only completed. False when a level that names a file failed (with a
     // console warning) or, embedded, when no level in scope holds faces.
     bool LoadMesh(SMesh* pMesh, int nLod);
+    // The clean-up step of LoadMesh for a level just read: orients the level's vertices and faces by the
+    // mesh's settings, then drops the faces that name missing vertices or have no area, the kept ones in
+    // their order (turned to the normals when the mesh fixes windings), summing their tangent frames into
+    // the vertices. False when no vertex or no face is left, or for a level the mesh does not have.
+    static bool PrepareReadLevel(SMesh& sMesh, int nLod);
     // Reads one level from its file name alone, its quads split into triangles, without orientation,
     // scaling or clean-up; true when it holds vertices and faces. Any thread.
     static bool LoadMeshSingle(SMeshInfo::SLod* pLod);
