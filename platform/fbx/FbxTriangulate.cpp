@@ -46,13 +46,14 @@ bool Blocks(const SPoint2& p, const SPoint2& a, const SPoint2& b, const SPoint2&
 }
 
 // Up to this many corners, polygons are clipped as defined, searching all of them for every ear; up to
-// c_nCornersWithoutGrid an ear's test still looks at every remaining corner.
+// c_nCornersWithoutTree an ear's test still looks at every remaining corner.
 constexpr int c_nCornersClippedDirectly = 64;
-constexpr int c_nCornersWithoutGrid = 1024;
-// The work of a large polygon (corner tests and grid cells looked at) is bounded by this many times
-// n^1.5: a round polygon of n corners needs about n^1.5, cutting the fan of its first corner with slivers
-// that cross about the square root of n cells each.
-constexpr double c_dWorkPerCorner = 16.0;
+constexpr int c_nCornersWithoutTree = 1024;
+// The corners of the smallest boxes of the tree.
+constexpr int c_nCornersInABox = 8;
+// The work of a large polygon (corner tests and boxes looked at) is bounded by this many times n log n;
+// round and wavy polygons of 100,000 corners need about a sixteenth of it.
+constexpr double c_dWorkPerCorner = 64.0;
 
 void Fan(const std::vector<int>& vCorners, std::vector<int>& rTriangles)
 {
@@ -176,10 +177,10 @@ bool ClipEarsDirectly(const std::vector<SPoint2>& vPoints, std::vector<int>& rTr
 // witness goes. The corners whose answer is an ear or not known yet are kept in index order, which is the
 // order of the remaining corners, so the first ear after the first corner is found at once.
 //
-// The corners that may lie in a triangle come from a grid over the polygon's box for large polygons, so
-// that a test looks near its triangle only; smaller ones test every remaining corner, exactly as the
-// direct clipping does. The work of one polygon is bounded: beyond it the remaining corners are fanned
-// and the polygon counts as not cut.
+// Large polygons find the corners that may lie in a triangle through a tree of boxes over their corners,
+// each box counting the corners that remain in it, so that a test looks only into the boxes its triangle
+// meets; smaller ones test every remaining corner, exactly as the direct clipping does. The work of one
+// polygon is bounded: beyond it the remaining corners are fanned and the polygon counts as not cut.
 class CEarClipper
 {
 public:
@@ -203,14 +204,14 @@ private:
     // A remaining corner other than the triangle's own that blocks the ear (iPrevious, i, iNext); -1 when
     // none does.
     int FindBlocker(int iPrevious, int i, int iNext);
-    int FindBlockerInGrid(int iPrevious, int i, int iNext);
+    int FindBlockerInTree(int iPrevious, int i, int iNext);
     void Cut(int i, std::vector<int>& rTriangles);
     void FanRemaining(std::vector<int>& rTriangles) const;
 
-    void BuildGrid();
-    int Column(double x) const;
-    int Row(double y) const;
-    void RemoveFromGrid(int i);
+    void BuildTree();
+    // Builds the box of the corners m_vTreeCorners[nFirst, nEnd) and those below it; its index.
+    int BuildBox(int nFirst, int nEnd, int nParent);
+    void RemoveFromTree(int i);
     bool OutOfWork() const { return m_uiWork > m_uiBudget; }
 
     const std::vector<SPoint2>& m_vPoints;
@@ -227,17 +228,20 @@ private:
     std::size_t m_uiWork = 0;
     std::size_t m_uiBudget = 0;
 
-    // The grid: cells in rows, each cell's corners in one range of m_vCellCorners, the first
-    // m_vCellCount of it remaining.
-    bool m_bGrid = false;
-    double m_dMinX = 0.0, m_dMinY = 0.0, m_dInverseWidth = 0.0, m_dInverseHeight = 0.0;
-    double m_dCellWidth = 0.0, m_dCellHeight = 0.0, m_dMargin = 0.0;
-    int m_nColumns = 1, m_nRows = 1;
-    std::vector<int> m_vCellStart;
-    std::vector<int> m_vCellCount;
-    std::vector<int> m_vCellCorners;
-    std::vector<int> m_vCellOf;
-    std::vector<int> m_vSlot;
+    // The tree: boxes of corners halved along their longer side down to a few corners; each holds a
+    // range of m_vTreeCorners and counts the corners of it that remain.
+    struct SBox
+    {
+        double m_dMinX, m_dMinY, m_dMaxX, m_dMaxY;
+        int m_nFirst, m_nEnd;
+        int m_nParent, m_nLow, m_nHigh;
+        int m_nLeft;
+    };
+    bool m_bTree = false;
+    double m_dMargin = 0.0;
+    std::vector<SBox> m_vBoxes;
+    std::vector<int> m_vTreeCorners;
+    std::vector<int> m_vBoxOf;
 };
 
 CEarClipper::CEarClipper(const std::vector<SPoint2>& vPoints)
@@ -254,102 +258,97 @@ CEarClipper::CEarClipper(const std::vector<SPoint2>& vPoints)
     const bool bFinite =
         std::all_of(vPoints.begin(), vPoints.end(),
                     [](const SPoint2& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
-    if (m_n > c_nCornersWithoutGrid && bFinite)
-        BuildGrid();
+    if (m_n > c_nCornersWithoutTree && bFinite)
+        BuildTree();
     // Polygons that clipping directly would cut too keep every cut; the bound only stops a large polygon
     // whose corners crowd into the triangles of its ears.
     const double dCorners = static_cast<double>(m_n);
-    m_uiBudget = m_n <= c_nCornersWithoutGrid
+    m_uiBudget = m_n <= c_nCornersWithoutTree
                      ? std::numeric_limits<std::size_t>::max()
-                     : static_cast<std::size_t>(c_dWorkPerCorner * dCorners * std::sqrt(dCorners));
+                     : static_cast<std::size_t>(c_dWorkPerCorner * dCorners * std::log2(dCorners));
 }
 
-void CEarClipper::BuildGrid()
+void CEarClipper::BuildTree()
 {
-    double dMaxX = m_vPoints[0].x, dMaxY = m_vPoints[0].y;
-    m_dMinX = dMaxX;
-    m_dMinY = dMaxY;
+    double dMinX = m_vPoints[0].x, dMinY = m_vPoints[0].y, dMaxX = dMinX, dMaxY = dMinY;
     for (const SPoint2& p : m_vPoints)
     {
-        m_dMinX = std::min(m_dMinX, p.x);
-        m_dMinY = std::min(m_dMinY, p.y);
+        dMinX = std::min(dMinX, p.x);
+        dMinY = std::min(dMinY, p.y);
         dMaxX = std::max(dMaxX, p.x);
         dMaxY = std::max(dMaxY, p.y);
     }
-    const double dWidth = dMaxX - m_dMinX, dHeight = dMaxY - m_dMinY;
-    if (!std::isfinite(dWidth) || !std::isfinite(dHeight))
+    const double dSize = std::max(dMaxX - dMinX, dMaxY - dMinY);
+    if (!std::isfinite(dSize))
         return;
-    // About four corners a cell: fewer rows for a long triangle to cross, few corners to test in each.
-    const double dCells = std::max(1.0, static_cast<double>(m_n) / 4.0);
-    if (dWidth > 0.0 && dHeight > 0.0)
-        m_nColumns =
-            static_cast<int>(std::clamp(std::round(std::sqrt(dCells * dWidth / dHeight)), 1.0, dCells));
-    else
-        m_nColumns = dWidth > 0.0 ? static_cast<int>(dCells) : 1;
-    m_nRows = std::max(1, static_cast<int>(std::min(dCells, std::ceil(dCells / m_nColumns))));
-    m_dCellWidth = dWidth / m_nColumns;
-    m_dCellHeight = dHeight / m_nRows;
-    m_dInverseWidth = dWidth > 0.0 ? m_nColumns / dWidth : 0.0;
-    m_dInverseHeight = dHeight > 0.0 ? m_nRows / dHeight : 0.0;
     // Rounding in the corner tests reaches far less than this beyond a triangle.
-    m_dMargin = 1e-9 * std::max(dWidth, dHeight);
-
-    const std::size_t uiCells = static_cast<std::size_t>(m_nColumns) * static_cast<std::size_t>(m_nRows);
-    m_vCellStart.assign(uiCells + 1, 0);
-    m_vCellCount.assign(uiCells, 0);
-    m_vCellOf.resize(m_vPoints.size());
-    m_vSlot.resize(m_vPoints.size());
-    for (int i = 0; i < m_n; ++i)
-    {
-        const SPoint2& p = m_vPoints[static_cast<std::size_t>(i)];
-        const int iCell = Row(p.y) * m_nColumns + Column(p.x);
-        m_vCellOf[static_cast<std::size_t>(i)] = iCell;
-        ++m_vCellStart[static_cast<std::size_t>(iCell) + 1];
-    }
-    for (std::size_t c = 0; c < uiCells; ++c)
-    {
-        m_vCellCount[c] = m_vCellStart[c + 1];
-        m_vCellStart[c + 1] += m_vCellStart[c];
-    }
-    m_vCellCorners.resize(m_vPoints.size());
-    std::vector<int> vFill(m_vCellStart.begin(), m_vCellStart.end() - 1);
-    for (int i = 0; i < m_n; ++i)
-    {
-        const int iSlot = vFill[static_cast<std::size_t>(m_vCellOf[static_cast<std::size_t>(i)])]++;
-        m_vCellCorners[static_cast<std::size_t>(iSlot)] = i;
-        m_vSlot[static_cast<std::size_t>(i)] = iSlot;
-    }
-    m_bGrid = true;
+    m_dMargin = 1e-9 * dSize;
+    m_vTreeCorners.resize(m_vPoints.size());
+    std::iota(m_vTreeCorners.begin(), m_vTreeCorners.end(), 0);
+    m_vBoxOf.assign(m_vPoints.size(), -1);
+    m_vBoxes.reserve(m_vPoints.size() / (c_nCornersInABox / 2) + 1);
+    BuildBox(0, m_n, -1);
+    m_bTree = true;
 }
 
-int CEarClipper::Column(double x) const
+int CEarClipper::BuildBox(int nFirst, int nEnd, int nParent)
 {
-    const double d = std::floor((x - m_dMinX) * m_dInverseWidth);
-    return d > 0.0 ? static_cast<int>(std::min(d, static_cast<double>(m_nColumns - 1))) : 0;
+    const int nBox = static_cast<int>(m_vBoxes.size());
+    SBox sBox{m_vPoints[static_cast<std::size_t>(m_vTreeCorners[static_cast<std::size_t>(nFirst)])].x,
+              m_vPoints[static_cast<std::size_t>(m_vTreeCorners[static_cast<std::size_t>(nFirst)])].y,
+              0.0,
+              0.0,
+              nFirst,
+              nEnd,
+              nParent,
+              -1,
+              -1,
+              nEnd - nFirst};
+    sBox.m_dMaxX = sBox.m_dMinX;
+    sBox.m_dMaxY = sBox.m_dMinY;
+    for (int k = nFirst; k < nEnd; ++k)
+    {
+        const SPoint2& p = m_vPoints[static_cast<std::size_t>(m_vTreeCorners[static_cast<std::size_t>(k)])];
+        sBox.m_dMinX = std::min(sBox.m_dMinX, p.x);
+        sBox.m_dMinY = std::min(sBox.m_dMinY, p.y);
+        sBox.m_dMaxX = std::max(sBox.m_dMaxX, p.x);
+        sBox.m_dMaxY = std::max(sBox.m_dMaxY, p.y);
+    }
+    m_vBoxes.push_back(sBox);
+    if (nEnd - nFirst <= c_nCornersInABox)
+    {
+        for (int k = nFirst; k < nEnd; ++k)
+            m_vBoxOf[static_cast<std::size_t>(m_vTreeCorners[static_cast<std::size_t>(k)])] = nBox;
+        return nBox;
+    }
+    const bool bAcross = sBox.m_dMaxX - sBox.m_dMinX >= sBox.m_dMaxY - sBox.m_dMinY;
+    const int nMiddle = nFirst + (nEnd - nFirst) / 2;
+    std::nth_element(
+        m_vTreeCorners.begin() + nFirst, m_vTreeCorners.begin() + nMiddle, m_vTreeCorners.begin() + nEnd,
+        [this, bAcross](int a, int b)
+        {
+            const SPoint2& p = m_vPoints[static_cast<std::size_t>(a)];
+            const SPoint2& q = m_vPoints[static_cast<std::size_t>(b)];
+            return bAcross ? (p.x < q.x || (p.x == q.x && a < b)) : (p.y < q.y || (p.y == q.y && a < b));
+        });
+    const int nLow = BuildBox(nFirst, nMiddle, nBox);
+    const int nHigh = BuildBox(nMiddle, nEnd, nBox);
+    m_vBoxes[static_cast<std::size_t>(nBox)].m_nLow = nLow;
+    m_vBoxes[static_cast<std::size_t>(nBox)].m_nHigh = nHigh;
+    return nBox;
 }
 
-int CEarClipper::Row(double y) const
+void CEarClipper::RemoveFromTree(int i)
 {
-    const double d = std::floor((y - m_dMinY) * m_dInverseHeight);
-    return d > 0.0 ? static_cast<int>(std::min(d, static_cast<double>(m_nRows - 1))) : 0;
-}
-
-void CEarClipper::RemoveFromGrid(int i)
-{
-    const std::size_t uiCell = static_cast<std::size_t>(m_vCellOf[static_cast<std::size_t>(i)]);
-    const int iLast = m_vCellStart[uiCell] + --m_vCellCount[uiCell];
-    const int iSlot = m_vSlot[static_cast<std::size_t>(i)];
-    const int iMoved = m_vCellCorners[static_cast<std::size_t>(iLast)];
-    m_vCellCorners[static_cast<std::size_t>(iSlot)] = iMoved;
-    m_vSlot[static_cast<std::size_t>(iMoved)] = iSlot;
-    m_vCellCorners[static_cast<std::size_t>(iLast)] = i;
-    m_vSlot[static_cast<std::size_t>(i)] = iLast;
+    for (int nBox = m_vBoxOf[static_cast<std::size_t>(i)]; nBox >= 0;
+         nBox = m_vBoxes[static_cast<std::size_t>(nBox)].m_nParent)
+        --m_vBoxes[static_cast<std::size_t>(nBox)].m_nLeft;
 }
 
 int CEarClipper::FindBlocker(int iPrevious, int i, int iNext)
 {
-    if (m_bGrid)
-        return FindBlockerInGrid(iPrevious, i, iNext);
+    if (m_bTree)
+        return FindBlockerInTree(iPrevious, i, iNext);
     const SPoint2& a = m_vPoints[static_cast<std::size_t>(iPrevious)];
     const SPoint2& b = m_vPoints[static_cast<std::size_t>(i)];
     const SPoint2& c = m_vPoints[static_cast<std::size_t>(iNext)];
@@ -365,65 +364,66 @@ int CEarClipper::FindBlocker(int iPrevious, int i, int iNext)
     return -1;
 }
 
-int CEarClipper::FindBlockerInGrid(int iPrevious, int i, int iNext)
+int CEarClipper::FindBlockerInTree(int iPrevious, int i, int iNext)
 {
     const SPoint2& a = m_vPoints[static_cast<std::size_t>(iPrevious)];
     const SPoint2& b = m_vPoints[static_cast<std::size_t>(i)];
     const SPoint2& c = m_vPoints[static_cast<std::size_t>(iNext)];
+    const double dMinX = std::min({a.x, b.x, c.x}) - m_dMargin, dMaxX = std::max({a.x, b.x, c.x}) + m_dMargin;
+    const double dMinY = std::min({a.y, b.y, c.y}) - m_dMargin, dMaxY = std::max({a.y, b.y, c.y}) + m_dMargin;
+    // Each edge's line, and how far (in its cross products) a box may stand outside it and still be met.
     const SPoint2* apEdges[3][2] = {{&a, &b}, {&b, &c}, {&c, &a}};
-    const double dLow = std::min({a.y, b.y, c.y}) - m_dMargin;
-    const double dHigh = std::max({a.y, b.y, c.y}) + m_dMargin;
-    const int nFirstRow = Row(dLow), nLastRow = Row(dHigh);
-    for (int r = nFirstRow; r <= nLastRow; ++r)
+    double adReach[3];
+    for (int e = 0; e < 3; ++e)
+        adReach[e] =
+            -m_dMargin * std::hypot(apEdges[e][1]->x - apEdges[e][0]->x, apEdges[e][1]->y - apEdges[e][0]->y);
+    const auto Meets = [&](const SBox& sBox)
     {
-        // The triangle's reach across this row's band.
-        const double y0 = r == nFirstRow ? dLow : m_dMinY + r * m_dCellHeight;
-        const double y1 = r == nLastRow ? dHigh : m_dMinY + (r + 1) * m_dCellHeight;
-        double dLeft = std::numeric_limits<double>::infinity();
-        double dRight = -dLeft;
-        for (const auto& apEdge : apEdges)
+        if (sBox.m_dMaxX < dMinX || sBox.m_dMinX > dMaxX || sBox.m_dMaxY < dMinY || sBox.m_dMinY > dMaxY)
+            return false;
+        const SPoint2 asCorners[4] = {{sBox.m_dMinX, sBox.m_dMinY},
+                                      {sBox.m_dMaxX, sBox.m_dMinY},
+                                      {sBox.m_dMaxX, sBox.m_dMaxY},
+                                      {sBox.m_dMinX, sBox.m_dMaxY}};
+        for (int e = 0; e < 3; ++e)
         {
-            const SPoint2& p = *apEdge[0];
-            const SPoint2& q = *apEdge[1];
-            const double dBottom = std::max(y0, std::min(p.y, q.y));
-            const double dTop = std::min(y1, std::max(p.y, q.y));
-            if (dBottom > dTop)
-                continue;
-            if (p.y == q.y)
-            {
-                dLeft = std::min({dLeft, p.x, q.x});
-                dRight = std::max({dRight, p.x, q.x});
-                continue;
-            }
-            const double dSlope = (q.x - p.x) / (q.y - p.y);
-            for (const double y : {dBottom, dTop})
-            {
-                const double x = p.x + (y - p.y) * dSlope;
-                dLeft = std::min(dLeft, x);
-                dRight = std::max(dRight, x);
-            }
+            bool bOutside = true;
+            for (const SPoint2& p : asCorners)
+                bOutside = bOutside && Cross(*apEdges[e][0], *apEdges[e][1], p) < adReach[e];
+            if (bOutside)
+                return false;
         }
-        if (dLeft > dRight)
+        return true;
+    };
+    int anStack[64];
+    int nDepth = 0;
+    anStack[nDepth++] = 0;
+    while (nDepth > 0)
+    {
+        const SBox& sBox = m_vBoxes[static_cast<std::size_t>(anStack[--nDepth])];
+        ++m_uiWork;
+        if (sBox.m_nLeft == 0 || !Meets(sBox))
             continue;
-        const int nLastColumn = Column(dRight + m_dMargin);
-        for (int nColumn = Column(dLeft - m_dMargin); nColumn <= nLastColumn; ++nColumn)
+        if (sBox.m_nLow < 0)
         {
-            const std::size_t uiCell = static_cast<std::size_t>(r) * static_cast<std::size_t>(m_nColumns) +
-                                       static_cast<std::size_t>(nColumn);
-            const int iStart = m_vCellStart[uiCell];
-            const int iEnd = iStart + m_vCellCount[uiCell];
-            ++m_uiWork;
-            for (int s = iStart; s < iEnd; ++s)
+            for (int s = sBox.m_nFirst; s < sBox.m_nEnd; ++s)
             {
-                const int k = m_vCellCorners[static_cast<std::size_t>(s)];
+                const int k = m_vTreeCorners[static_cast<std::size_t>(s)];
+                if (m_vState[static_cast<std::size_t>(k)] == STATE_CUT || k == iPrevious || k == i ||
+                    k == iNext)
+                    continue;
                 ++m_uiWork;
-                if (k != iPrevious && k != i && k != iNext &&
-                    Blocks(m_vPoints[static_cast<std::size_t>(k)], a, b, c))
+                if (Blocks(m_vPoints[static_cast<std::size_t>(k)], a, b, c))
                     return k;
             }
-            if (OutOfWork())
-                return -1;
         }
+        else
+        {
+            anStack[nDepth++] = sBox.m_nLow;
+            anStack[nDepth++] = sBox.m_nHigh;
+        }
+        if (OutOfWork())
+            return -1;
     }
     return -1;
 }
@@ -464,8 +464,8 @@ void CEarClipper::Cut(int i, std::vector<int>& rTriangles)
     m_vState[ui] = STATE_CUT;
     --m_nLeft;
     m_setCandidates.erase(i);
-    if (m_bGrid)
-        RemoveFromGrid(i);
+    if (m_bTree)
+        RemoveFromTree(i);
     if (i == m_iFirst)
         m_iFirst = iNext;
     for (const int iNeighbour : {iPrevious, iNext})

@@ -260,7 +260,7 @@ std::vector<FbxVector4> RandomPolygon(std::mt19937& rRandom, int n, double dInne
 // Large polygons are cut without searching every corner for every ear, into the same triangles: random
 // star-shaped polygons (concave all round), nearly round ones, ones that cross themselves and ones
 // with corners repeated, from the sizes clipped directly up to those whose corners are found through a
-// grid.
+// tree of boxes.
 TEST(FbxTriangulate, PolygonsOfManyCornersGetTheTrianglesOfEarClippingAsDefined)
 {
     struct SCase
