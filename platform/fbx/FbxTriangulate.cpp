@@ -260,8 +260,8 @@ CEarClipper::CEarClipper(const std::vector<SPoint2>& vPoints)
                     [](const SPoint2& p) { return std::isfinite(p.x) && std::isfinite(p.y); });
     if (m_n > c_nCornersWithoutTree && bFinite)
         BuildTree();
-    // Polygons that clipping directly would cut too keep every cut; the bound only stops a large polygon
-    // whose corners crowd into the triangles of its ears.
+    // Polygons of up to c_nCornersWithoutTree corners are never stopped, so that they keep every cut of
+    // direct clipping; the bound only stops a large polygon whose corners crowd into its ears' triangles.
     const double dCorners = static_cast<double>(m_n);
     m_uiBudget = m_n <= c_nCornersWithoutTree
                      ? std::numeric_limits<std::size_t>::max()
