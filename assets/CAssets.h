@@ -492,15 +492,20 @@ public:
     static void ComputeMeshDistanceScales(SMeshInfo::SLod& sLod);
     // Recomputes the distance scales of each level whose count differs from its vertex count.
     static void UpdateVertexDistanceScalesIfNecessary(SMeshInfo& sMesh);
+    // Brings the distance scales of every mesh and of its combined levels up to date (see
+    // UpdateVertexDistanceScalesIfNecessary). The model calls it on its own thread before a compute, so
+    // that the compute's workers find every mesh complete and only read it.
+    void CompleteDistanceScales();
     // The geometry to use for a mesh: its combined levels when it has them, else its own; null for an id
-    // that no mesh carries. Stale distance scales are refreshed first.
-    SMeshInfo* GetMesh(unsigned int uiMeshId);
+    // that no mesh carries. Only reads: distance scales are as the last CompleteDistanceScales, load or
+    // UpdateMeshCombinedLODs left them. Any thread, while nothing changes the library.
+    const SMeshInfo* GetMesh(unsigned int uiMeshId) const;
     // Tests whether the level's texture coordinates overlap (clearing the mesh's unwrapped-UV flag when
     // they do) and copies them into the unwrapped coordinates. Runs on the worker pool; the answer does
     // not depend on the number of threads.
     static void HandleUnwrappedUVs(SMesh& sMesh, SMeshInfo::SLod& sLod);
-    // Rebuilds the combined levels of every mesh that continues into other meshes and releases those of
-    // the others.
+    // Rebuilds the combined levels of every mesh that continues into other meshes (their distance scales
+    // brought up to date) and releases those of the others.
     void UpdateMeshCombinedLODs();
     bool IsMeshACollection(int nMeshId) const;
     bool CollectionsInUse() const;
@@ -705,6 +710,11 @@ public:
     // embedded mesh's levels are only completed. False when a level that names a file failed (with a
     // console warning) or, embedded, when no level in scope holds faces.
     bool LoadMesh(SMesh* pMesh, int nLod);
+    // The clean-up step of LoadMesh for a level just read: orients the level's vertices and faces by the
+    // mesh's settings, then drops the faces that name missing vertices or have no area, the kept ones in
+    // their order (turned to the normals when the mesh fixes windings), summing their tangent frames into
+    // the vertices. False when no vertex or no face is left, or for a level the mesh does not have.
+    static bool PrepareReadLevel(SMesh& sMesh, int nLod);
     // Reads one level from its file name alone, its quads split into triangles, without orientation,
     // scaling or clean-up; true when it holds vertices and faces. Any thread.
     static bool LoadMeshSingle(SMeshInfo::SLod* pLod);

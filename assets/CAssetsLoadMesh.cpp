@@ -178,13 +178,14 @@ bool PrepareLevel(CAssets::SMesh& sMesh, int nLod, const SChange& sChange)
             sVertex.m_vecTexCoords = OrlVec2(0.0f, 0.0f);
     }
 
+    // Faces are kept in their order by moving each kept one down over the dropped ones: one pass.
     std::vector<int>& vTriangles = sLod.m_vTriangles;
-    std::size_t i = 0;
-    while (i + 2 < vTriangles.size())
+    std::size_t uiKept = 0;
+    for (std::size_t r = 0; r + 2 < vTriangles.size(); r += 3)
     {
         if (sChange.bReverse)
-            std::swap(vTriangles[i + 1], vTriangles[i + 2]);
-        const int a = vTriangles[i], b = vTriangles[i + 1], c = vTriangles[i + 2];
+            std::swap(vTriangles[r + 1], vTriangles[r + 2]);
+        const int a = vTriangles[r], b = vTriangles[r + 1], c = vTriangles[r + 2];
         bool bDrop =
             !IndexInside(a, uiVertices) || !IndexInside(b, uiVertices) || !IndexInside(c, uiVertices);
         OrlVec3 vecFace(0.0f, 0.0f, 0.0f);
@@ -197,11 +198,12 @@ bool PrepareLevel(CAssets::SMesh& sMesh, int nLod, const SChange& sChange)
             bDrop = !(vecFace.Dot(vecFace) >= 1e-12f);
         }
         if (bDrop)
-        {
-            vTriangles.erase(vTriangles.begin() + static_cast<std::ptrdiff_t>(i),
-                             vTriangles.begin() + static_cast<std::ptrdiff_t>(i + 3));
             continue;
-        }
+        const std::size_t i = uiKept;
+        uiKept += 3;
+        vTriangles[i] = a;
+        vTriangles[i + 1] = b;
+        vTriangles[i + 2] = c;
         SMeshAssetVertex& sP = sLod.m_vVertices[static_cast<std::size_t>(a)];
         SMeshAssetVertex& sQ = sLod.m_vVertices[static_cast<std::size_t>(b)];
         SMeshAssetVertex& sS = sLod.m_vVertices[static_cast<std::size_t>(c)];
@@ -227,19 +229,18 @@ bool PrepareLevel(CAssets::SMesh& sMesh, int nLod, const SChange& sChange)
             pVertex->m_vecBinormal = pVertex->m_vecBinormal + vecBinormal;
             pVertex->m_vecTangent = pVertex->m_vecTangent + vecTangent;
         }
-        i += 3;
     }
-    vTriangles.resize(vTriangles.size() - vTriangles.size() % 3);
+    vTriangles.resize(uiKept);
 
     std::vector<int>& vQuads = sLod.m_vQuads;
-    i = 0;
-    while (i + 3 < vQuads.size())
+    uiKept = 0;
+    for (std::size_t r = 0; r + 3 < vQuads.size(); r += 4)
     {
         if (sChange.bReverse)
-            std::swap(vQuads[i + 1], vQuads[i + 3]);
+            std::swap(vQuads[r + 1], vQuads[r + 3]);
         bool bDrop = false;
         for (int k = 0; k < 4; ++k)
-            bDrop = bDrop || !IndexInside(vQuads[i + static_cast<std::size_t>(k)], uiVertices);
+            bDrop = bDrop || !IndexInside(vQuads[r + static_cast<std::size_t>(k)], uiVertices);
         OrlVec3 vecSum(0.0f, 0.0f, 0.0f);
         OrlVec3 vecNormals(0.0f, 0.0f, 0.0f);
         if (!bDrop)
@@ -247,7 +248,7 @@ bool PrepareLevel(CAssets::SMesh& sMesh, int nLod, const SChange& sChange)
             const SMeshAssetVertex* apCorner[4];
             for (int k = 0; k < 4; ++k)
                 apCorner[k] =
-                    &sLod.m_vVertices[static_cast<std::size_t>(vQuads[i + static_cast<std::size_t>(k)])];
+                    &sLod.m_vVertices[static_cast<std::size_t>(vQuads[r + static_cast<std::size_t>(k)])];
             const OrlVec3& P = apCorner[0]->m_vecPosition;
             const OrlVec3 avecHalves[2] = {
                 (apCorner[1]->m_vecPosition - P).Cross(apCorner[2]->m_vecPosition - P),
@@ -267,16 +268,17 @@ bool PrepareLevel(CAssets::SMesh& sMesh, int nLod, const SChange& sChange)
             bDrop = !bAnyHalf || !(vecSum.Dot(vecSum) >= 1e-12f);
         }
         if (bDrop)
-        {
-            vQuads.erase(vQuads.begin() + static_cast<std::ptrdiff_t>(i),
-                         vQuads.begin() + static_cast<std::ptrdiff_t>(i + 4));
             continue;
-        }
+        const std::size_t i = uiKept;
+        uiKept += 4;
+        if (i != r)
+            std::copy(vQuads.begin() + static_cast<std::ptrdiff_t>(r),
+                      vQuads.begin() + static_cast<std::ptrdiff_t>(r + 4),
+                      vQuads.begin() + static_cast<std::ptrdiff_t>(i));
         if (sMesh.m_bFixWinding && FacesAgainstNormals(vecSum, vecNormals))
             std::swap(vQuads[i + 1], vQuads[i + 3]);
-        i += 4;
     }
-    vQuads.resize(vQuads.size() - vQuads.size() % 4);
+    vQuads.resize(uiKept);
     return !sLod.m_vVertices.empty() && (!vTriangles.empty() || !vQuads.empty());
 }
 
@@ -476,6 +478,13 @@ bool CAssets::LoadMesh(SMesh* pMesh, int nLod)
                 ScaleLodMeshFromOriginalLikeTheFirstOne(sMesh, sMesh.m_vLods[static_cast<std::size_t>(m)]);
     }
     return bAny && bAllLoaded;
+}
+
+bool CAssets::PrepareReadLevel(SMesh& sMesh, int nLod)
+{
+    if (nLod < 0 || static_cast<std::size_t>(nLod) >= sMesh.m_vLods.size())
+        return false;
+    return PrepareLevel(sMesh, nLod, MakeChange(sMesh.m_nOrient, sMesh.m_nFlip, sMesh.m_bFlipNormals));
 }
 
 bool CAssets::LoadMeshSingle(SMeshInfo::SLod* pLod)

@@ -307,15 +307,23 @@ void CAssets::UpdateVertexDistanceScalesIfNecessary(SMeshInfo& sMesh)
     }
 }
 
-SMeshInfo* CAssets::GetMesh(unsigned int uiMeshId)
+void CAssets::CompleteDistanceScales()
+{
+    for (SMesh& sMesh : m_vMeshes)
+    {
+        UpdateVertexDistanceScalesIfNecessary(sMesh);
+        if (sMesh.m_pCombinedLods)
+            UpdateVertexDistanceScalesIfNecessary(*sMesh.m_pCombinedLods);
+    }
+}
+
+const SMeshInfo* CAssets::GetMesh(unsigned int uiMeshId) const
 {
     const int nPosition = MeshPosition(static_cast<int>(uiMeshId));
     if (nPosition < 0 || static_cast<size_t>(nPosition) >= m_vMeshes.size())
         return nullptr;
-    SMesh& sMesh = m_vMeshes[static_cast<size_t>(nPosition)];
-    SMeshInfo* pInfo = sMesh.m_pCombinedLods ? sMesh.m_pCombinedLods.get() : &sMesh;
-    UpdateVertexDistanceScalesIfNecessary(*pInfo);
-    return pInfo;
+    const SMesh& sMesh = m_vMeshes[static_cast<size_t>(nPosition)];
+    return sMesh.m_pCombinedLods ? sMesh.m_pCombinedLods.get() : &sMesh;
 }
 
 void CAssets::HandleUnwrappedUVs(SMesh& sMesh, SMeshInfo::SLod& sLod)
@@ -391,6 +399,7 @@ void CAssets::UpdateMeshCombinedLODs()
         }
         while (pCombined->m_vLods.size() < 3)
             pCombined->m_vLods.emplace_back();
+        UpdateVertexDistanceScalesIfNecessary(*pCombined);
         sMesh.m_pCombinedLods = std::move(pCombined);
     }
 }

@@ -1228,6 +1228,10 @@ public:
     // Clears the geometry-contributed mark of every generated node.
     void MarkNodeGeometryAsUnreported();
     int GetPolygonCount() const { return m_nPolygonCount; }
+    // The polygons of the skins that the generated nodes render at level nLod (a skin's quads where it
+    // has them, else its triangles), asked of the nodes themselves: the same whether or not the render
+    // buffers were filled. 0 for a hidden generator.
+    std::size_t CountSkinPolygons(int nLod) const;
     // The passes of each level (one per level after CreateVertexBuffers).
     const std::vector<std::vector<SRenderPass>>& GetRenderPasses() const { return m_vRenderPasses; }
 

@@ -954,6 +954,26 @@ void CGenerator::UpdateStats(int nLod, SModelStats& sAll, SModelStats& sSelected
                   });
 }
 
+std::size_t CGenerator::CountSkinPolygons(int nLod) const
+{
+    if (IsHidden())
+    {
+        return 0;
+    }
+    std::size_t uiPolygons = 0;
+    std::vector<CSkin*> vSkins;
+    for (CNode* pNode : m_vNodes)
+    {
+        vSkins.clear();
+        pNode->GetRenderedSkins(nLod, vSkins, false);
+        for (const CSkin* pSkin : vSkins)
+        {
+            uiPolygons += pSkin->GetPolygonCount();
+        }
+    }
+    return uiPolygons;
+}
+
 void CGenerator::CollectRenderBuffersForAO(std::vector<CTreeBuffer*>& vBuffers, std::vector<int>& vMaterials,
                                            std::vector<bool>& vLeaves)
 {

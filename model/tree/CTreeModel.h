@@ -1608,8 +1608,9 @@ public:
     // Recounts both records from the active generators' render buffers and batch nodes, then clears
     // m_bStatsStale. Nothing while navigating with low-detail navigation.
     void UpdateStats();
-    // One line per generator: "<name>: <nodes> nodes, <polygons> polygons\n", polygons as counted by the
-    // last UpdateStats. Empty without generators.
+    // One line per generator: "<name>: <nodes> nodes, <polygons> polygons\n", the polygons of the skins
+    // its nodes render at the highest level of detail (CGenerator::CountSkinPolygons), drawn or not.
+    // Empty without generators.
     std::string GetGeneratorReportTest() const;
 
     // Prints "\nGenerators:\n" and each generator's report line to the console.

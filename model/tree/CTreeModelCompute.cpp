@@ -122,6 +122,8 @@ bool CTreeModel::ComputeNormal(bool& bChanged)
     {
         return true;
     }
+    // The workers read mesh assets and never complete them.
+    m_cAssets.CompleteDistanceScales();
     UpdateActiveGenerators();
     ComputeActiveGeneratorsStatus();
     m_bWindAnchorDirty = true;
@@ -833,6 +835,8 @@ bool CTreeModel::ComputeForDraw()
     }
     if (m_bQuantizing)
     {
+        // Assets may have changed since the last slice.
+        m_cAssets.CompleteDistanceScales();
         bool bChanged = false;
         ComputeGeneralNewQuantized(bChanged);
         if (bChanged)

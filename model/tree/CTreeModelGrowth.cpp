@@ -56,6 +56,8 @@ bool CTreeModel::ComputeGrowth()
     {
         return true;
     }
+    // The growth waves run on the workers, which read mesh assets and never complete them.
+    m_cAssets.CompleteDistanceScales();
     std::vector<CNode*> vWave;
     std::vector<CNode*> vNext;
     vWave.reserve(c_nGrowthWaveReserve);

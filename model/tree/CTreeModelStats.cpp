@@ -101,9 +101,9 @@ std::string CTreeModel::GetGeneratorReportTest() const
     std::string strReport;
     for (const CGenerator* pGenerator : m_vGenerators)
     {
-        strReport += OrlFormatString("%s: %d nodes, %d polygons\n", pGenerator->GetName().c_str(),
+        strReport += OrlFormatString("%s: %d nodes, %zu polygons\n", pGenerator->GetName().c_str(),
                                      static_cast<int>(pGenerator->GetNumGeneratedNodes()),
-                                     pGenerator->GetPolygonCount());
+                                     pGenerator->CountSkinPolygons(0));
     }
     return strReport;
 }

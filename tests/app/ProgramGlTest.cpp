@@ -471,12 +471,30 @@ TEST_F(ProgramRun, TestExportWritesTheReportAndEightImages)
     std::string strReport;
     // The triangles of the skins that the images draw.
     std::size_t uiTriangles = 0;
+    // The report's lines as the generators' skins give them: the command line fills no render buffers.
+    std::string strSkinReport;
+    std::size_t uiReportedPolygons = 0;
     {
         MainWindow cWindow(false, false);
         ASSERT_TRUE(cWindow.LoadFile(QString::fromStdString(c_strSample), false, false));
         CTreeModel& cModel = cWindow.GetActiveTreeWindow(false)->GetModel();
         cModel.ExportCompute(cWindow.GetActiveTreeWindow(false));
         strReport = cModel.GetGeneratorReportTest();
+        for (CGenerator* pGenerator : cModel.GetGenerators())
+        {
+            std::size_t uiPolygons = 0;
+            for (CNode* pNode : pGenerator->GetNodes())
+            {
+                std::vector<CSkin*> vSkins;
+                pNode->GetRenderedSkins(0, vSkins, false);
+                for (const CSkin* pSkin : vSkins)
+                    uiPolygons += pSkin->GetPolygonCount();
+            }
+            uiReportedPolygons += uiPolygons;
+            strSkinReport += pGenerator->GetName() + ": " +
+                             std::to_string(pGenerator->GetNumGeneratedNodes()) + " nodes, " +
+                             std::to_string(uiPolygons) + " polygons\n";
+        }
         for (CGenerator* pGenerator : cModel.GetActiveGenerators())
         {
             for (CNode* pNode : pGenerator->GetVisibleNodes())
@@ -490,6 +508,9 @@ TEST_F(ProgramRun, TestExportWritesTheReportAndEightImages)
     }
     EXPECT_EQ(dvtest::ReadFile(m_cDir.File("out/Info.txt")), strReport);
     EXPECT_EQ(std::count(strReport.begin(), strReport.end(), '\n'), 3);
+    // The trunk and the branches report their polygons.
+    EXPECT_EQ(strReport, strSkinReport);
+    EXPECT_GT(uiReportedPolygons, 0u);
 
     // 1024 x 1024 colour images in which the model shows (black where it has nothing to draw).
     FIBITMAP* pImage = FreeImage_Load(FIF_PNG, m_cDir.File("out/Full_Color.png").c_str(), 0);

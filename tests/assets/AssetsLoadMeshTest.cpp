@@ -130,6 +130,58 @@ TEST_F(LoadMeshAsset, DegenerateFacesGoAndFixWindingTurnsFacesToTheirNormals)
     }
 }
 
+// Faces that name missing vertices or have no area are dropped wherever they stand; the others keep their
+// order (and, under a mirroring orientation, their reversed corners). A partial face at the end goes too.
+TEST_F(LoadMeshAsset, TheCleanUpKeepsTheGoodFacesInTheirOrder)
+{
+    struct SCase
+    {
+        int m_nOrient;
+        std::vector<int> m_vTriangles;
+        std::vector<int> m_vQuads;
+    };
+    const SCase asCases[] = {
+        {6, {0, 1, 3, 1, 4, 3, 1, 2, 5, 2, 5, 4}, {0, 1, 4, 3, 1, 2, 5, 4}},
+        {1, {0, 3, 1, 1, 3, 4, 1, 5, 2, 2, 4, 5}, {0, 3, 4, 1, 1, 4, 5, 2}},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        SCOPED_TRACE(sCase.m_nOrient);
+        CAssets::SMesh& sMesh = Mesh();
+        sMesh.m_nOrient = sCase.m_nOrient;
+        SMeshInfo::SLod& sLod = sMesh.m_vLods[0];
+        sLod.m_vVertices.clear();
+        // Two rows of three points in the x-y plane.
+        for (int y = 0; y < 2; ++y)
+        {
+            for (int x = 0; x < 3; ++x)
+            {
+                SMeshAssetVertex sVertex;
+                sVertex.m_vecPosition = OrlVec3(static_cast<float>(x), static_cast<float>(y), 0.0f);
+                sVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+                sLod.m_vVertices.push_back(sVertex);
+            }
+        }
+        // Good, on one line, good, a missing vertex, a repeated corner, good, good, a negative index, and
+        // two indices of an unfinished face.
+        sLod.m_vTriangles = {0, 1, 3, 0, 1, 2, 1, 4, 3, 1, 9, 3, 1, 1, 4, 1, 2, 5, 2, 5, 4, -1, 0, 1, 0, 1};
+        // Good, without area, good, a missing vertex, three indices of an unfinished quad.
+        sLod.m_vQuads = {0, 1, 4, 3, 0, 1, 2, 2, 1, 2, 5, 4, 0, 1, 7, 3, 0, 1, 4};
+        ASSERT_TRUE(CAssets::PrepareReadLevel(sMesh, 0));
+        EXPECT_EQ(sLod.m_vTriangles, sCase.m_vTriangles);
+        EXPECT_EQ(sLod.m_vQuads, sCase.m_vQuads);
+    }
+
+    // Nothing left, or no such level.
+    CAssets::SMesh& sMesh = Mesh();
+    sMesh.m_vLods[0].m_vTriangles = {0, 1, 2};
+    sMesh.m_vLods[0].m_vQuads.clear();
+    EXPECT_FALSE(CAssets::PrepareReadLevel(sMesh, 0));
+    EXPECT_TRUE(sMesh.m_vLods[0].m_vTriangles.empty());
+    EXPECT_FALSE(CAssets::PrepareReadLevel(sMesh, 3));
+    EXPECT_FALSE(CAssets::PrepareReadLevel(sMesh, -1));
+}
+
 TEST_F(LoadMeshAsset, FailuresWarnReportFalseAndKeepTheOtherLevels)
 {
     CAssets::SMesh& sMesh = Mesh();

@@ -303,6 +303,43 @@ TEST(MeshPrepTest, CombinedLevelsFollowTheChainAtTheFirstMeshesSize)
     EXPECT_EQ(sM.m_pCombinedLods->m_vLods[4].m_vVertices[0].m_vecPosition.x, 2.0f);
 }
 
+// Compute workers look meshes up at once: the lookup must not write. The library's owner completes the
+// scales on its own thread beforehand, for the meshes' own levels and their combined ones alike.
+TEST(MeshPrepTest, TheLookupOnlyReadsAndCompletingFillsEveryStaleLevel)
+{
+    CAssets cAssets;
+    cAssets.AddMeshAsset("Own", 1);
+    cAssets.AddMeshAsset("Chained", 2);
+    cAssets.AddMeshAsset("Continuation", 3);
+    for (int nId : {1, 2, 3})
+    {
+        CAssets::SMesh& sMesh = *cAssets.FindMesh(nId);
+        sMesh.m_vLods[0].m_vVertices = {Vertex(1.0f, 0.0f, 0.0f), Vertex(0.0f, -4.0f, 0.0f)};
+        sMesh.m_vLods[0].m_vTriangles = {0, 1, 0};
+        sMesh.m_vLods[0].m_fOrigScale = 1.0f;
+    }
+    cAssets.FindMesh(2)->m_nMoreLodsMeshId = 3;
+    cAssets.UpdateMeshCombinedLODs();
+    // Combining completes the combined copies; then a level changes by hand and goes stale.
+    ASSERT_TRUE(cAssets.FindMesh(2)->m_pCombinedLods);
+    EXPECT_EQ(cAssets.GetMesh(2)->m_vLods[1].m_vDistanceScales, (std::vector<float>{0.25f, 1.0f}));
+    cAssets.FindMesh(2)->m_pCombinedLods->m_vLods[0].m_vVertices.push_back(Vertex(0.0f, 0.0f, 2.0f));
+
+    const CAssets& cConst = cAssets;
+    EXPECT_TRUE(cConst.GetMesh(1)->m_vLods[0].m_vDistanceScales.empty());
+    EXPECT_EQ(cConst.GetMesh(2)->m_vLods[0].m_vDistanceScales.size(), 2u);
+    EXPECT_EQ(cConst.GetMesh(1), static_cast<const SMeshInfo*>(cAssets.FindMesh(1)));
+
+    cAssets.CompleteDistanceScales();
+    EXPECT_EQ(cConst.GetMesh(1)->m_vLods[0].m_vDistanceScales, (std::vector<float>{0.25f, 1.0f}));
+    EXPECT_EQ(cConst.GetMesh(2)->m_vLods[0].m_vDistanceScales, (std::vector<float>{0.25f, 1.0f, 0.5f}));
+    EXPECT_EQ(cAssets.FindMesh(2)->m_vLods[0].m_vDistanceScales, (std::vector<float>{0.25f, 1.0f}));
+    // Levels whose scales are current are left as they are.
+    cAssets.FindMesh(3)->m_vLods[0].m_vDistanceScales = {7.0f, 8.0f};
+    cAssets.CompleteDistanceScales();
+    EXPECT_EQ(cConst.GetMesh(3)->m_vLods[0].m_vDistanceScales, (std::vector<float>{7.0f, 8.0f}));
+}
+
 TEST(MeshPrepTest, TheDefaultCutoutLeavesMadeCutoutsAlone)
 {
     CAssets::SMesh sMesh;

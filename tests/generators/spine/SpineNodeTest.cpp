@@ -7,6 +7,8 @@
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
+#include "assets/CAssets.h"
+#include "framework/OrlMultiProperty.h"
 #include "geometry/CBone.h"
 #include "geometry/CTreeGeometry.h"
 
@@ -414,6 +416,126 @@ TEST_F(SpineTree, ComputesTheSameMeshesOnAnyThreadCountAndAfterASaveAndReload)
     EXPECT_EQ(sFirst.m_uiNodes, sReloaded.m_uiNodes);
     EXPECT_TRUE(sFirst.m_mapMeshes == sReloaded.m_mapMeshes);
 }
+constexpr int c_nLeafMesh = 31;
+
+// A leaf mesh asset of one level, as a record filled by hand leaves it: a quad 2 wide and 2 high with its
+// centre vertex, and no distance scales yet.
+void AddLeafMesh(CTreeModel& cModel)
+{
+    CAssets& cAssets = *cModel.GetAssets();
+    ASSERT_TRUE(cAssets.AddMeshAsset("Leaf", c_nLeafMesh));
+    SMeshInfo* pMesh = cAssets.FindMesh(c_nLeafMesh);
+    ASSERT_NE(nullptr, pMesh);
+    pMesh->m_vLods.resize(1);
+    SMeshInfo::SLod& sLevel = pMesh->m_vLods[0];
+    for (const OrlVec2& v : {OrlVec2(-1.0f, 0.0f), OrlVec2(1.0f, 0.0f), OrlVec2(1.0f, 2.0f),
+                             OrlVec2(-1.0f, 2.0f), OrlVec2(0.0f, 1.0f)})
+    {
+        SMeshAssetVertex sVertex;
+        sVertex.m_vecPosition = OrlVec3(v.x, v.y, 0.0f);
+        sVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+        sVertex.m_vecTexCoords = OrlVec2((v.x + 1.0f) * 0.5f, v.y * 0.5f);
+        sLevel.m_vVertices.push_back(sVertex);
+    }
+    sLevel.m_vTriangles = {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4};
+    sLevel.m_cExtents = OrlBox3(OrlVec3(-1.0f, 0.0f, 0.0f), OrlVec3(1.0f, 2.0f, 0.0f));
+    sLevel.m_cOrigExtents = sLevel.m_cExtents;
+    sLevel.m_fOrigScale = 1.0f;
+    sLevel.m_bValid = true;
+}
+
+// The leaf generator's frond rows take the mesh as their geometry.
+void UseLeafMeshForFronds(CTreeModel& cModel, const std::string& strGenerator)
+{
+    CGenerator* pGenerator = nullptr;
+    for (CGenerator* p : cModel.GetGenerators())
+    {
+        if (p->GetName() == strGenerator)
+            pGenerator = p;
+    }
+    ASSERT_NE(nullptr, pGenerator);
+    auto* pRows = dynamic_cast<OrlMultiProperty*>(pGenerator->GetProperty("Materials:Frond"));
+    ASSERT_NE(nullptr, pRows);
+    ASSERT_GE(pRows->GetNumGroups(), 1u);
+    bool bSet = false;
+    for (unsigned int c = 0; OrlProperty* pCell = pRows->GetProperty(0, c); ++c)
+    {
+        const std::string strName = pCell->GetName();
+        if (strName.size() >= 9 && strName.compare(strName.size() - 9, 9, ":Geometry") == 0)
+        {
+            pCell->SetAsInt(c_nLeafMesh);
+            bSet = true;
+        }
+    }
+    ASSERT_TRUE(bSet);
+}
+
+// The frond meshes of every spine node by its place in the tree, with the wind weights of their vertices.
+std::map<std::vector<std::size_t>, std::vector<unsigned char>> FrondMeshes(CTreeModel& cModel,
+                                                                           std::vector<float>& rWindWeights)
+{
+    std::map<std::vector<std::size_t>, std::vector<unsigned char>> mapMeshes;
+    for (const CSpineNode* pNode : dvtest::TreeNodesOfKind<CSpineNode>(cModel))
+    {
+        if (pNode->m_vLods.empty())
+            continue;
+        for (const std::unique_ptr<CSpineNode::SGeometry>& pGeometry : pNode->m_vLods.front()->m_apGeometry)
+        {
+            const CSkin* pSkin = pGeometry != nullptr ? pGeometry->m_pFrondMeshSkin.get() : nullptr;
+            if (pSkin == nullptr || pSkin->GetNumVertices() == 0)
+                continue;
+            dvtest::AppendSkinBytes(pSkin, mapMeshes[dvtest::PlaceInTree(pNode)]);
+            for (unsigned int i = 0; i < pSkin->GetNumVertices(); ++i)
+                rWindWeights.push_back(pSkin->GetVertices()[i].m_fWindExtraX);
+        }
+    }
+    return mapMeshes;
+}
+
+// Twigs whose leaf-style fronds are a mesh asset read the mesh's distance scales on the compute's workers
+// (they weigh the wind). A mesh record filled by hand has none: the compute completes them on its own
+// thread before the workers start, so one and sixteen threads give the same meshes, weighted by distance.
+TEST_F(SpineTree, LeafMeshFrondsComputeTheSameOnAnyThreadCountFromDistanceScalesMadeBeforeTheWorkers)
+{
+    const std::vector<std::vector<std::string>> vEdits = {
+        {"Twigs", "Geometry Types:Leaf style fronds", "true"},
+        {"Twigs", "Frond:Count", "1"},
+    };
+    // Material rows weigh their rows by curves, which the application makes.
+    struct SCurveColumns
+    {
+        SCurveColumns() { dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeCurveColumn); }
+        ~SCurveColumns() { dvtest::SysApp().SetCustomPropertyFactory(nullptr); }
+    } sCurveColumns;
+    std::vector<std::map<std::vector<std::size_t>, std::vector<unsigned char>>> vRuns;
+    for (int nThreads : {1, 16})
+    {
+        omp_set_num_threads(nThreads);
+        CTreeDocument cDocument;
+        CTreeModel& cModel = cDocument.GetModel();
+        cModel.SetComputeThreadCount(nThreads);
+        AddLeafMesh(cModel);
+        Build(cDocument, vEdits);
+        UseLeafMeshForFronds(cModel, "Twigs");
+        const CAssets& cAssets = *cModel.GetAssets();
+        ASSERT_TRUE(cAssets.GetMesh(c_nLeafMesh)->m_vLods[0].m_vDistanceScales.empty());
+        Compute(cModel);
+
+        // The scales the compute made are those of the mesh's vertices.
+        SMeshInfo::SLod sExpected = cAssets.GetMesh(c_nLeafMesh)->m_vLods[0];
+        CAssets::ComputeMeshDistanceScales(sExpected);
+        EXPECT_EQ(cAssets.GetMesh(c_nLeafMesh)->m_vLods[0].m_vDistanceScales, sExpected.m_vDistanceScales);
+        std::vector<float> vWeights;
+        vRuns.push_back(FrondMeshes(cModel, vWeights));
+        ASSERT_FALSE(vRuns.back().empty()) << nThreads;
+        // Every frond is the mesh: its centre vertex, nearer the origin, weighs unlike its corners.
+        ASSERT_EQ(vWeights.size() % 5, 0u);
+        for (std::size_t v = 0; v < vWeights.size(); v += 5)
+            EXPECT_NE(vWeights[v + 4], vWeights[v + 2]) << v / 5;
+    }
+    EXPECT_TRUE(vRuns[0] == vRuns[1]);
+}
+
 // Branches with several bones each and twigs on them: enough that the bone pass below the trunk runs on
 // the compute team, its twigs hanging on different bones of their branches. The skeleton and the bone
 // IDs stamped into the meshes for export are the same on any thread count, whole or sliced.

@@ -4,6 +4,7 @@
 
 #include "framework/OrlProperty.h"
 #include "tests/support/DomainAsserts.h"
+#include "tests/support/model/RenderNode.h"
 #include "tests/support/model/ViewNoticesRecorder.h"
 #include "tests/support/model/WindStatsFixture.h"
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <memory>
 #include <string>
 
 namespace
@@ -183,18 +185,37 @@ TEST_F(StatsTest, NavigatingWithLowDetailLeavesTheStatisticsAlone)
     EXPECT_EQ(m_cModel.m_sStats.m_auiPolygons[3], 0u);
 }
 
-TEST_F(StatsTest, TheReportListsEveryGeneratorWithItsNodesAndPolygons)
+// The report counts the nodes' skins, so it is the same whether or not anything filled the render buffers
+// (the command line's test export computes without drawing): a count left in the generator by the buffers
+// does not enter it.
+TEST_F(StatsTest, TheReportListsEveryGeneratorWithItsNodesAndTheirSkinsPolygons)
 {
     m_cModel.Clear(true, false);
     EXPECT_EQ(m_cModel.GetGeneratorReportTest(), "");
 
     CGenerator* pLeaves = AddGenerator("Leaves", CWindNode::SConfig());
+    CGenerator* pEmpty = AddGenerator("Empty", CWindNode::SConfig());
     for (int i = 0; i < 12; ++i)
     {
-        AddNode(pLeaves, pLeaves->GetNodes().empty() ? nullptr : pLeaves->GetNodes().front());
+        auto pNode = std::make_unique<dvtest::CRenderNode>();
+        pNode->MakeSquare(0.0f, 0.0f, 1.0f, 1.0f);
+        // Every third square is also a quad: a skin's quads count where it has them.
+        if (i % 3 == 0)
+        {
+            pNode->m_cSkin.CopyQuadIndices({0, 1, 2, 3}, true);
+        }
+        m_cTree.AddNode(std::move(pNode), pLeaves,
+                        pLeaves->GetNodes().empty() ? nullptr : pLeaves->GetNodes().front());
     }
+    AddNode(pEmpty);
     pLeaves->m_nPolygonCount = 48;
-    EXPECT_EQ(m_cModel.GetGeneratorReportTest(), "Leaves: 12 nodes, 48 polygons\n");
+    EXPECT_EQ(m_cModel.GetGeneratorReportTest(),
+              "Leaves: 12 nodes, 20 polygons\nEmpty: 1 nodes, 0 polygons\n");
+    EXPECT_EQ(pLeaves->CountSkinPolygons(0), 20u);
+
+    // A hidden generator shows nothing.
+    pLeaves->Hide(true);
+    EXPECT_EQ(pLeaves->CountSkinPolygons(0), 0u);
 }
 
 // --- Global lighting ------------------------------------------------------------------------------------
