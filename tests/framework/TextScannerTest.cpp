@@ -3,6 +3,7 @@
 #include "framework/OrlVariant.h"
 
 #include "tests/framework/XmlTestSupport.h"
+#include "tests/support/ScopedPipe.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 

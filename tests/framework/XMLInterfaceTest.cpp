@@ -2,6 +2,7 @@
 
 #include "tests/framework/XmlTestSupport.h"
 #include "tests/support/CommaLocale.h"
+#include "tests/support/ScopedPipe.h"
 #include "tests/support/TempDir.h"
 
 #include <pugixml.hpp>

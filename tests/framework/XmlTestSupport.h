@@ -1,11 +1,8 @@
 #pragma once
 // Helpers of the XML and file tests: a limit on the size of written files (so that a save fails
-// part-way, also for root), an independent gzip reader, and a pipe that cannot hang a test.
+// part-way, also for root) and an independent gzip reader.
 
-#include <condition_variable>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace dvtest
 {
@@ -21,27 +18,6 @@ public:
 private:
     unsigned long m_nPrevious = 0;
     void (*m_pPreviousHandler)(int) = nullptr;
-};
-
-// A named pipe in the folder for the object's lifetime. A reader that waits for a writer on it is let go
-// after two seconds (a writer opens and closes it), so that a reader that should have refused the pipe
-// makes its test fail instead of hanging it.
-class ScopedPipe
-{
-public:
-    explicit ScopedPipe(const std::string& strFolder);
-    ~ScopedPipe();
-    ScopedPipe(const ScopedPipe&) = delete;
-    ScopedPipe& operator=(const ScopedPipe&) = delete;
-
-    const std::string& Path() const { return m_strPath; }
-
-private:
-    std::string m_strPath;
-    std::mutex m_mutex;
-    std::condition_variable m_cDone;
-    bool m_bDone = false;
-    std::thread m_cReleaser;
 };
 
 // The content of a gzip-compressed file through zlib's own reader; bOk is false on any read error.
