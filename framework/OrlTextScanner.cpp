@@ -1,8 +1,8 @@
 #include "framework/OrlTextScanner.h"
 
-#include "framework/OrlReadFile.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlVariant.h"
+#include "platform/file/OrlReadFile.h"
 
 #ifdef _WIN32
 #include <stdio.h>

@@ -1,8 +1,8 @@
 #include "framework/OrlXMLInterface.h"
 
-#include "framework/OrlReadFile.h"
 #include "framework/OrlSaveFile.h"
 #include "framework/OrlXMLSerialiser.h"
+#include "platform/file/OrlReadFile.h"
 
 #include <pugixml.hpp>
 #include <zlib.h>

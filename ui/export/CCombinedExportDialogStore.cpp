@@ -9,6 +9,7 @@
 #include "export/core/CTreeGeometryExporter.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
+#include "platform/file/OrlReadFile.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -24,10 +25,45 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <string>
+#include <system_error>
 
 namespace
 {
+// An options file holds a few kilobytes; a larger one is refused before it is read.
+constexpr long long c_nMaxOptionsBytes = 1 << 20;
+
+// Whether the options file at the path is a regular file within the size limit; strReason says why not
+// (empty for a missing file).
+bool CanReadOptionsFile(const QString& strPath, std::string& strReason)
+{
+    long long nSize = 0;
+    const int nFile = OrlOpenRegularFile(strPath.toStdString(), strReason, nSize);
+    if (nFile < 0)
+    {
+        if (strReason == std::generic_category().message(ENOENT))
+            strReason.clear();
+        return false;
+    }
+    OrlCloseFile(nFile);
+    if (nSize > c_nMaxOptionsBytes)
+    {
+        strReason = "it holds " + std::to_string(nSize) + " bytes, more than the " +
+                    std::to_string(c_nMaxOptionsBytes) + " an options file may have";
+        return false;
+    }
+    return true;
+}
+
+// The message for an options file that cannot be read.
+std::string UnreadableOptions(const QString& strPath, const std::string& strReason)
+{
+    return "The options file " + strPath.toStdString() + " cannot be read" +
+           (strReason.empty() ? std::string() : ": " + strReason) + ".";
+}
+
 using EP = SExportOptions::EExportProperties;
 
 // The longest animation a stored option may ask for, in seconds, and the most frames it may make.
@@ -485,10 +521,10 @@ bool CCombinedExportDialog::LoadFrom(const QString& strPath, bool bGame, std::st
         SetMode(bGame);
         GameVFX();
     }
-    QFile cFile(strPath);
-    if (!QFileInfo(strPath).isFile() || !cFile.open(QIODevice::ReadOnly))
+    std::string strReason;
+    if (!CanReadOptionsFile(strPath, strReason))
     {
-        ReportError("The options file " + strPath.toStdString() + " cannot be read.", pError);
+        ReportError(UnreadableOptions(strPath, strReason), pError);
         return false;
     }
     QSettings cStore(strPath, QSettings::IniFormat);
@@ -520,10 +556,10 @@ bool CCombinedExportDialog::PrepareForCommandLine(bool bGame, const QString& str
     }
     if (strOptions.isEmpty())
         return true;
-    QFile cFile(strOptions);
-    if (!QFileInfo(strOptions).isFile() || !cFile.open(QIODevice::ReadOnly))
+    std::string strReason;
+    if (!CanReadOptionsFile(strOptions, strReason))
     {
-        ReportError("The options file " + strOptions.toStdString() + " cannot be read.", pError);
+        ReportError(UnreadableOptions(strOptions, strReason), pError);
         return false;
     }
     QSettings cStore(strOptions, QSettings::IniFormat);
