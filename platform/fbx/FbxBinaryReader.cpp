@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace fbxsdk
 {
@@ -216,12 +218,25 @@ private:
         }
         else if (nEncoding == 1)
         {
-            std::vector<std::uint8_t> vBytes;
+            // The count is checked against what the stored stream can give before anything is
+            // allocated; the bytes are then reserved without being touched, so that a stream that ends
+            // early holds no more memory than it filled.
+            if (nBytes > std::uint64_t(nStored) * c_nMaxInflateRatio)
+            {
+                return Fail(nArrayStart, "compressed array of " + std::to_string(nCount) + " elements of " +
+                                             std::to_string(sizeof(T)) + " bytes cannot come from its " +
+                                             std::to_string(nStored) + " stored bytes");
+            }
+            const std::unique_ptr<std::uint8_t[]> pBytes(
+                new (std::nothrow) std::uint8_t[static_cast<std::size_t>(nBytes) + 1]);
+            if (!pBytes)
+                return Fail(nArrayStart,
+                            "no memory for a compressed array of " + std::to_string(nCount) + " elements");
             std::string strWhy;
-            if (!FbxInflate(pStored, nStored, static_cast<std::size_t>(nBytes), vBytes, strWhy))
+            if (!FbxInflate(pStored, nStored, pBytes.get(), static_cast<std::size_t>(nBytes), strWhy))
                 return Fail(nArrayStart,
                             "compressed array of " + std::to_string(nCount) + " elements: " + strWhy);
-            StoreElements(vBytes.data(), nCount, vOut);
+            StoreElements(pBytes.get(), nCount, vOut);
         }
         else
         {
