@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 
 namespace fbxsdk
 {
@@ -38,6 +39,7 @@ bool FbxInflate(const std::uint8_t* pIn, std::size_t nIn, std::uint8_t* pOut, st
     z_stream& stream = s.m_stream;
     std::size_t nInLeft = nIn;
     std::size_t nProduced = 0;
+    std::array<std::uint8_t, 1 << 16> aScratch{};
     for (;;)
     {
         if (stream.avail_in == 0 && nInLeft > 0)
@@ -50,8 +52,9 @@ bool FbxInflate(const std::uint8_t* pIn, std::size_t nIn, std::uint8_t* pOut, st
         std::uint8_t cSpare = 0;
         const bool bProbe = nProduced == nExpected;
         // Once the expected size is reached, one spare byte shows whether the stream holds more.
-        const std::size_t nRoom = bProbe ? 1 : std::min(nExpected - nProduced, c_nStep);
-        stream.next_out = bProbe ? &cSpare : pOut + nProduced;
+        const std::size_t nRoom =
+            bProbe ? 1 : std::min(nExpected - nProduced, pOut != nullptr ? c_nStep : aScratch.size());
+        stream.next_out = bProbe ? &cSpare : pOut != nullptr ? pOut + nProduced : aScratch.data();
         stream.avail_out = static_cast<uInt>(nRoom);
         const int iResult = inflate(&stream, Z_NO_FLUSH);
         const std::size_t nMade = nRoom - stream.avail_out;

@@ -11,10 +11,14 @@ namespace fbxsdk
 // zlib's header and checksum on top): an array whose elements need more than this many times its
 // stored bytes cannot come from them.
 constexpr std::uint64_t c_nMaxInflateRatio = 1032;
+// Real arrays rarely inflate more than this many times; a stream that claims to is inflated once
+// without keeping its bytes to see whether it gives them, before their memory is taken.
+constexpr std::uint64_t c_nCheckedInflateRatio = 64;
 
-// Inflates a zlib stream that must give exactly nExpected bytes into pOut, which has room for them.
-// False with a reason when the stream is corrupt, ends early, or holds more or fewer bytes than
-// expected; nothing is written past nExpected bytes.
+// Inflates a zlib stream that must give exactly nExpected bytes into pOut, which has room for them
+// (with a null pOut, only whether it does is found, in a small buffer of its own). False with a reason
+// when the stream is corrupt, ends early, or holds more or fewer bytes than expected; nothing is
+// written past nExpected bytes.
 bool FbxInflate(const std::uint8_t* pIn, std::size_t nIn, std::uint8_t* pOut, std::size_t nExpected,
                 std::string& strError);
 
