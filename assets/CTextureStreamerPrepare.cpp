@@ -7,6 +7,7 @@
 #include "assets/CTextureStreamer.h"
 
 #include "framework/CNoise.h"
+#include "framework/OrlConsole.h"
 #include "framework/OrlImageFile.h"
 
 #include <algorithm>
@@ -312,9 +313,11 @@ FIBITMAP* PrepareMap(SGenerateMap& sGenerate, const std::string& strFilename, bo
     }
     if (strFilename.empty())
         return nullptr;
-    FIBITMAP* pImage = OrlImageFile::OpenBitmap(strFilename);
+    std::string strReason;
+    FIBITMAP* pImage = OrlImageFile::OpenBitmap(strFilename, strReason);
     if (pImage == nullptr)
     {
+        OrlWarning("The picture \"%s\" is not read: %s.\n", strFilename.c_str(), strReason.c_str());
         bFailed = true;
         return nullptr;
     }

@@ -1,5 +1,6 @@
 #include "framework/OrlImage.h"
 
+#include "framework/OrlConsole.h"
 #include "framework/OrlImageFile.h"
 
 #include <cstddef>
@@ -105,9 +106,14 @@ SPixel ReadPixel(FREE_IMAGE_TYPE eType, const BYTE* pLine, unsigned int x)
 bool OrlImage::LoadFromFile(const std::string& strPath, bool /*bFlag*/)
 {
     Clear();
-    FIBITMAP* pBitmap = OrlImageFile::OpenBitmap(strPath);
+    std::string strReason;
+    FIBITMAP* pBitmap = OrlImageFile::OpenBitmap(strPath, strReason);
     if (pBitmap == nullptr)
+    {
+        if (!strPath.empty())
+            OrlWarning("The picture \"%s\" is not read: %s.\n", strPath.c_str(), strReason.c_str());
         return false;
+    }
     FREE_IMAGE_TYPE eType = FreeImage_GetImageType(pBitmap);
     if (eType == FIT_BITMAP)
     {

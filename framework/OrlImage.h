@@ -27,12 +27,12 @@ public:
     // True when the image holds pixels.
     bool IsValid() const { return !m_vPixels.empty() && m_uiDepth > 0; }
 
-    // Reads an image file of any format the image library reads (the format found from the content,
-    // else from the name) into four channels, blue, green, red, alpha, lowest row first. Standard
-    // bitmaps keep their alpha only when they are transparent (else 255); 16-bit, 32-bit and float
-    // pixels are scaled to 0..255 and clamped. The image is cleared first, so a failed read leaves it
-    // empty: false for a missing, unreadable or unknown file and for a side above c_uiMaxSide. The flag
-    // has no effect.
+    // Reads a picture file through OrlImageFile (the formats the program offers, the format found from
+    // the content, else from the name) into four channels, blue, green, red, alpha, lowest row first.
+    // Standard bitmaps keep their alpha only when they are transparent (else 255); 16-bit, 32-bit and
+    // float pixels are scaled to 0..255 and clamped. The image is cleared first, so a failed read leaves
+    // it empty: false, with a warning that names the file and the reason, for a missing, unreadable,
+    // unknown or oversized file and for a side above c_uiMaxSide. The flag has no effect.
     bool LoadFromFile(const std::string& strPath, bool bFlag = false);
 
     // The file-dialog filters of the image formats, in the host's two notations.

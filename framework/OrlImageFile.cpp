@@ -1,35 +1,316 @@
 #include "framework/OrlImageFile.h"
 
+#include "platform/file/OrlReadFile.h"
+
+#include <Iex.h>
+#include <ImfIO.h>
 #include <ImfRgbaFile.h>
 
-#include <cstdint>
+#include <algorithm>
+#include <cstdio>
 #include <exception>
 #include <vector>
 
 namespace
 {
-// OpenEXR pictures are read by the OpenEXR library itself: it reports a damaged or short file by an
-// exception, where the picture library's own stream would read past the end without stopping.
-FIBITMAP* LoadExr(const std::string& strPath)
+using OrlImageFile::SHeader;
+
+// The most bytes of a DDS, GIF or Radiance file that the header readers look at: headers are a few
+// hundred bytes, and a GIF's first picture follows its comments and colour table within them.
+constexpr std::size_t c_nHeaderWindow = std::size_t(1) << 20;
+// Radiance header lines are short; the picture library refuses lines of 255 bytes and more.
+constexpr std::size_t c_nMaxRadianceLine = 200;
+
+// An open picture file, which the picture library and OpenEXR read through its stream.
+class CPictureFile
+{
+public:
+    CPictureFile() = default;
+    ~CPictureFile()
+    {
+        if (m_pFile != nullptr)
+            std::fclose(m_pFile);
+    }
+    CPictureFile(const CPictureFile&) = delete;
+    CPictureFile& operator=(const CPictureFile&) = delete;
+
+    bool Open(const std::string& strPath, std::string& strReason)
+    {
+        long long nSize = 0;
+        const int nFile = OrlOpenRegularFile(strPath, strReason, nSize);
+        if (nFile < 0)
+        {
+            strReason = "the file cannot be opened: " + strReason;
+            return false;
+        }
+        if (nSize > OrlImageFile::c_nMaxFileBytes || nSize == 0)
+        {
+            OrlCloseFile(nFile);
+            strReason = nSize == 0
+                            ? "the file is empty"
+                            : "the file holds " + std::to_string(nSize) + " bytes, more than the " +
+                                  std::to_string(OrlImageFile::c_nMaxFileBytes) + " a picture file may have";
+            return false;
+        }
+#ifdef _WIN32
+        m_pFile = _fdopen(nFile, "rb");
+#else
+        m_pFile = fdopen(nFile, "rb");
+#endif
+        if (m_pFile == nullptr)
+        {
+            OrlCloseFile(nFile);
+            strReason = "the file cannot be opened";
+            return false;
+        }
+        return true;
+    }
+
+    std::FILE* Get() const
+    {
+        return m_pFile;
+    }
+    bool Rewind() const
+    {
+        return std::fseek(m_pFile, 0, SEEK_SET) == 0;
+    }
+
+    // Up to nCount bytes from the start; fewer when the file is shorter.
+    std::string Start(std::size_t nCount) const
+    {
+        std::string strBytes(nCount, '\0');
+        if (!Rewind())
+            return std::string();
+        strBytes.resize(std::fread(strBytes.data(), 1, nCount, m_pFile));
+        Rewind();
+        return strBytes;
+    }
+
+private:
+    std::FILE* m_pFile = nullptr;
+};
+
+// --- The picture library's view of the stream ---
+
+unsigned ReadProc(void* pBuffer, unsigned uiSize, unsigned uiCount, fi_handle pHandle)
+{
+    return static_cast<unsigned>(std::fread(pBuffer, uiSize, uiCount, static_cast<std::FILE*>(pHandle)));
+}
+
+unsigned WriteProc(void*, unsigned, unsigned, fi_handle)
+{
+    return 0;
+}
+
+int SeekProc(fi_handle pHandle, long nOffset, int nOrigin)
+{
+    return std::fseek(static_cast<std::FILE*>(pHandle), nOffset, nOrigin);
+}
+
+long TellProc(fi_handle pHandle)
+{
+    return std::ftell(static_cast<std::FILE*>(pHandle));
+}
+
+FreeImageIO* Io()
+{
+    static FreeImageIO s_sIo = {ReadProc, WriteProc, SeekProc, TellProc};
+    return &s_sIo;
+}
+
+// OpenEXR's view of the stream: a short read is an exception, as the library expects.
+class CExrStream : public Imf::IStream
+{
+public:
+    CExrStream(std::FILE* pFile, const std::string& strPath) : Imf::IStream(strPath.c_str()), m_pFile(pFile)
+    {
+    }
+
+    bool read(char c[], int n) override
+    {
+        if (n < 0 || std::fread(c, 1, static_cast<std::size_t>(n), m_pFile) != static_cast<std::size_t>(n))
+            throw IEX_NAMESPACE::InputExc("the file ends early");
+        return true;
+    }
+    uint64_t tellg() override
+    {
+        const long nAt = std::ftell(m_pFile);
+        return nAt < 0 ? 0 : static_cast<uint64_t>(nAt);
+    }
+    void seekg(uint64_t uiPos) override
+    {
+        if (uiPos > static_cast<uint64_t>(OrlImageFile::c_nMaxFileBytes) ||
+            std::fseek(m_pFile, static_cast<long>(uiPos), SEEK_SET) != 0)
+            throw IEX_NAMESPACE::InputExc("a seek leaves the file");
+    }
+    void clear() override { std::clearerr(m_pFile); }
+
+private:
+    std::FILE* m_pFile;
+};
+
+std::uint32_t Get16(const std::string& strBytes, std::size_t uiAt)
+{
+    return std::uint32_t(static_cast<unsigned char>(strBytes[uiAt])) |
+           std::uint32_t(static_cast<unsigned char>(strBytes[uiAt + 1])) << 8;
+}
+
+std::uint32_t Get32(const std::string& strBytes, std::size_t uiAt)
+{
+    return Get16(strBytes, uiAt) | Get16(strBytes, uiAt + 2) << 16;
+}
+
+// --- Headers that the picture library reads only with the pixels, or misreads ---
+
+bool ReadDdsHeader(const CPictureFile& cFile, SHeader& sHeader, std::string& strReason)
+{
+    const std::string strBytes = cFile.Start(128);
+    if (strBytes.size() < 128 || strBytes.compare(0, 4, "DDS ") != 0 || Get32(strBytes, 4) != 124)
+    {
+        strReason = "the DDS header is damaged";
+        return false;
+    }
+    constexpr std::uint32_t c_uiHasDepth = 0x800000;
+    sHeader.m_uiHeight = Get32(strBytes, 12);
+    sHeader.m_uiWidth = Get32(strBytes, 16);
+    const std::uint32_t uiDepth = Get32(strBytes, 24);
+    sHeader.m_uiDepth = (Get32(strBytes, 8) & c_uiHasDepth) != 0 && uiDepth > 1 ? uiDepth : 1;
+    return true;
+}
+
+// The larger of the logical screen and the first picture, whose own size the library allocates.
+bool ReadGifHeader(const CPictureFile& cFile, SHeader& sHeader, std::string& strReason)
+{
+    const std::string strBytes = cFile.Start(c_nHeaderWindow);
+    if (strBytes.size() < 13 || strBytes.compare(0, 4, "GIF8") != 0)
+    {
+        strReason = "the GIF header is damaged";
+        return false;
+    }
+    sHeader.m_uiWidth = Get16(strBytes, 6);
+    sHeader.m_uiHeight = Get16(strBytes, 8);
+    const unsigned char ucPacked = static_cast<unsigned char>(strBytes[10]);
+    std::size_t uiAt = 13 + ((ucPacked & 0x80) != 0 ? std::size_t(3) << ((ucPacked & 7) + 1) : 0);
+    // Extension blocks (a label, then sub-blocks of a length byte each) stand before the first picture.
+    while (uiAt < strBytes.size() && strBytes[uiAt] == 0x21)
+    {
+        uiAt += 2;
+        while (uiAt < strBytes.size() && strBytes[uiAt] != 0)
+            uiAt += 1 + static_cast<unsigned char>(strBytes[uiAt]);
+        ++uiAt;
+    }
+    if (uiAt + 9 > strBytes.size() || strBytes[uiAt] != 0x2C)
+    {
+        strReason = "the GIF file's first picture is missing or damaged";
+        return false;
+    }
+    sHeader.m_uiWidth = std::max(sHeader.m_uiWidth, Get16(strBytes, uiAt + 5));
+    sHeader.m_uiHeight = std::max(sHeader.m_uiHeight, Get16(strBytes, uiAt + 7));
+    return true;
+}
+
+// The picture library takes the size line's width as it is when it decodes but as its absolute value
+// when it allocates, so that a negative width writes far outside the pixels: the size line must name a
+// positive height and width, in the one orientation the library reads.
+bool ReadRadianceHeader(const CPictureFile& cFile, SHeader& sHeader, std::string& strReason)
+{
+    const std::string strBytes = cFile.Start(c_nHeaderWindow);
+    const auto Damaged = [&strReason](const std::string& strWhy)
+    {
+        strReason = "the Radiance header is damaged: " + strWhy;
+        return false;
+    };
+    if (strBytes.compare(0, 2, "#?") != 0)
+        return Damaged("it does not start with \"#?\"");
+    // Lines up to the empty one that ends the header, then the size line.
+    std::size_t uiAt = 0;
+    bool bEnded = false;
+    for (;;)
+    {
+        const std::size_t uiEnd = strBytes.find('\n', uiAt);
+        if (uiEnd == std::string::npos)
+            return Damaged("it has no end");
+        if (uiEnd - uiAt > c_nMaxRadianceLine)
+            return Damaged("a line is longer than " + std::to_string(c_nMaxRadianceLine) + " bytes");
+        const std::string strLine = strBytes.substr(uiAt, uiEnd - uiAt);
+        uiAt = uiEnd + 1;
+        if (bEnded)
+        {
+            int nHeight = 0;
+            int nWidth = 0;
+            if (std::sscanf(strLine.c_str(), "-Y %d +X %d", &nHeight, &nWidth) != 2 || nHeight <= 0 ||
+                nWidth <= 0)
+                return Damaged("the size line \"" + strLine +
+                               "\" is not \"-Y height +X width\" of two positive numbers");
+            sHeader.m_uiWidth = static_cast<std::uint32_t>(nWidth);
+            sHeader.m_uiHeight = static_cast<std::uint32_t>(nHeight);
+            return true;
+        }
+        bEnded = strLine.empty();
+    }
+}
+
+// --- Reading ---
+
+// The data window's width and height; false when it holds no pixels.
+bool ExrSize(const Imath::Box2i& cWindow, std::int64_t& nWidth, std::int64_t& nHeight)
+{
+    nWidth = static_cast<std::int64_t>(cWindow.max.x) - cWindow.min.x + 1;
+    nHeight = static_cast<std::int64_t>(cWindow.max.y) - cWindow.min.y + 1;
+    return nWidth > 0 && nHeight > 0 && nWidth <= UINT32_MAX && nHeight <= UINT32_MAX;
+}
+
+bool ReadExrHeader(const CPictureFile& cFile, const std::string& strPath, SHeader& sHeader,
+                   std::string& strReason)
 {
     try
     {
-        Imf::RgbaInputFile cFile(strPath.c_str());
-        const Imath::Box2i cWindow = cFile.dataWindow();
-        const std::int64_t nWidth = static_cast<std::int64_t>(cWindow.max.x) - cWindow.min.x + 1;
-        const std::int64_t nHeight = static_cast<std::int64_t>(cWindow.max.y) - cWindow.min.y + 1;
-        if (nWidth <= 0 || nHeight <= 0 ||
+        CExrStream cStream(cFile.Get(), strPath);
+        const Imf::RgbaInputFile cExr(cStream);
+        std::int64_t nWidth = 0;
+        std::int64_t nHeight = 0;
+        if (!ExrSize(cExr.dataWindow(), nWidth, nHeight))
+        {
+            strReason = "the OpenEXR picture has no pixels";
+            return false;
+        }
+        sHeader.m_uiWidth = static_cast<std::uint32_t>(nWidth);
+        sHeader.m_uiHeight = static_cast<std::uint32_t>(nHeight);
+        return true;
+    }
+    catch (const std::exception& cError)
+    {
+        strReason = std::string("the OpenEXR file is damaged (") + cError.what() + ")";
+        return false;
+    }
+}
+
+// OpenEXR pictures are read by the OpenEXR library itself: it reports a damaged or short file by an
+// exception, where the picture library's own reader would read past the end without stopping.
+FIBITMAP* LoadExr(const CPictureFile& cFile, const std::string& strPath, std::string& strReason)
+{
+    try
+    {
+        CExrStream cStream(cFile.Get(), strPath);
+        Imf::RgbaInputFile cExr(cStream);
+        const Imath::Box2i cWindow = cExr.dataWindow();
+        std::int64_t nWidth = 0;
+        std::int64_t nHeight = 0;
+        if (!ExrSize(cWindow, nWidth, nHeight) ||
             static_cast<std::uint64_t>(nWidth * nHeight) > OrlImageFile::c_uiMaxPixels)
             return nullptr;
         std::vector<Imf::Rgba> vPixels(static_cast<std::size_t>(nWidth * nHeight));
-        cFile.setFrameBuffer(vPixels.data() - cWindow.min.x -
-                                 static_cast<std::int64_t>(cWindow.min.y) * nWidth,
-                             1, static_cast<std::size_t>(nWidth));
-        cFile.readPixels(cWindow.min.y, cWindow.max.y);
+        cExr.setFrameBuffer(vPixels.data() - cWindow.min.x -
+                                static_cast<std::int64_t>(cWindow.min.y) * nWidth,
+                            1, static_cast<std::size_t>(nWidth));
+        cExr.readPixels(cWindow.min.y, cWindow.max.y);
         FIBITMAP* pBitmap =
             FreeImage_AllocateT(FIT_RGBAF, static_cast<int>(nWidth), static_cast<int>(nHeight));
         if (pBitmap == nullptr)
+        {
+            strReason = "there is no memory for its pixels";
             return nullptr;
+        }
         // The file runs top down, the picture library's rows bottom up.
         for (std::int64_t y = 0; y < nHeight; ++y)
         {
@@ -42,53 +323,130 @@ FIBITMAP* LoadExr(const std::string& strPath)
         }
         return pBitmap;
     }
-    catch (const std::exception&)
+    catch (const std::exception& cError)
     {
+        strReason = std::string("the OpenEXR file is damaged (") + cError.what() + ")";
         return nullptr;
     }
 }
-} // namespace
 
-FIBITMAP* OrlImageFile::OpenBitmap(const std::string& strPath)
+int LoadFlags(FREE_IMAGE_FORMAT eFormat)
 {
-    if (strPath.empty())
-        return nullptr;
-    FREE_IMAGE_FORMAT eFormat = FreeImage_GetFileType(strPath.c_str(), 0);
+    return eFormat == FIF_JPEG ? JPEG_ACCURATE | JPEG_EXIFROTATE : 0;
+}
+
+// The format and the size from the header, the stream back at the start; the size within the budget.
+bool ReadOpenHeader(const CPictureFile& cFile, const std::string& strPath, SHeader& sHeader,
+                    std::string& strReason)
+{
+    sHeader = SHeader();
+    FREE_IMAGE_FORMAT eFormat = FreeImage_GetFileTypeFromHandle(Io(), cFile.Get(), 0);
+    if (!cFile.Rewind())
+    {
+        strReason = "the file cannot be read";
+        return false;
+    }
     if (eFormat == FIF_UNKNOWN)
         eFormat = FreeImage_GetFIFFromFilename(strPath.c_str());
-    if (eFormat == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(eFormat))
-        return nullptr;
-    if (eFormat == FIF_EXR)
-        return LoadExr(strPath);
-    int nFlags = 0;
-    if (eFormat == FIF_ICO)
-        nFlags = ICO_MAKEALPHA;
-    else if (eFormat == FIF_JPEG)
-        nFlags = JPEG_ACCURATE | JPEG_EXIFROTATE;
-    const auto WithinLimits = [](FIBITMAP* pBitmap)
+    if (!OrlImageFile::IsReadFormat(eFormat))
     {
-        const std::uint64_t uiPixels =
-            static_cast<std::uint64_t>(FreeImage_GetWidth(pBitmap)) * FreeImage_GetHeight(pBitmap);
-        return uiPixels > 0 && uiPixels <= c_uiMaxPixels;
-    };
-    // The header alone first, where the format can read it without the pixels.
-    if (FreeImage_FIFSupportsNoPixels(eFormat))
-    {
-        FIBITMAP* pHeader = FreeImage_Load(eFormat, strPath.c_str(), nFlags | FIF_LOAD_NOPIXELS);
-        if (pHeader == nullptr)
-            return nullptr;
-        const bool bAccepted = WithinLimits(pHeader);
-        FreeImage_Unload(pHeader);
-        if (!bAccepted)
-            return nullptr;
+        strReason = "the image format is not known";
+        return false;
     }
-    FIBITMAP* pBitmap = FreeImage_Load(eFormat, strPath.c_str(), nFlags);
-    if (pBitmap == nullptr)
+    sHeader.m_eFormat = eFormat;
+    bool bRead = false;
+    if (eFormat == FIF_DDS)
+        bRead = ReadDdsHeader(cFile, sHeader, strReason);
+    else if (eFormat == FIF_GIF)
+        bRead = ReadGifHeader(cFile, sHeader, strReason);
+    else if (eFormat == FIF_EXR)
+        bRead = ReadExrHeader(cFile, strPath, sHeader, strReason);
+    else if (eFormat != FIF_HDR || ReadRadianceHeader(cFile, sHeader, strReason))
+    {
+        const SHeader sOwn = sHeader;
+        FIBITMAP* pHeader =
+            FreeImage_LoadFromHandle(eFormat, Io(), cFile.Get(), LoadFlags(eFormat) | FIF_LOAD_NOPIXELS);
+        if (pHeader != nullptr)
+        {
+            sHeader.m_uiWidth = FreeImage_GetWidth(pHeader);
+            sHeader.m_uiHeight = FreeImage_GetHeight(pHeader);
+            FreeImage_Unload(pHeader);
+        }
+        // Our own reading of a Radiance header must agree with the library's.
+        bRead = pHeader != nullptr && (eFormat != FIF_HDR || (sOwn.m_uiWidth == sHeader.m_uiWidth &&
+                                                              sOwn.m_uiHeight == sHeader.m_uiHeight));
+        if (!bRead)
+            strReason = "the image cannot be read";
+    }
+    if (!cFile.Rewind() || !bRead)
+    {
+        if (strReason.empty())
+            strReason = "the file cannot be read";
+        return false;
+    }
+    const std::uint64_t uiPixels = std::uint64_t(sHeader.m_uiWidth) * sHeader.m_uiHeight * sHeader.m_uiDepth;
+    if (uiPixels == 0 || uiPixels > OrlImageFile::c_uiMaxPixels)
+    {
+        strReason = "the image is " + std::to_string(sHeader.m_uiWidth) + " x " +
+                    std::to_string(sHeader.m_uiHeight) +
+                    (sHeader.m_uiDepth > 1 ? " x " + std::to_string(sHeader.m_uiDepth) : std::string()) +
+                    " pixels; a picture may have 1 to " + std::to_string(OrlImageFile::c_uiMaxPixels) +
+                    " pixels (8192 x 8192)";
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool OrlImageFile::IsReadFormat(FREE_IMAGE_FORMAT eFormat)
+{
+    switch (eFormat)
+    {
+        case FIF_BMP:
+        case FIF_DDS:
+        case FIF_EXR:
+        case FIF_GIF:
+        case FIF_HDR:
+        case FIF_JPEG:
+        case FIF_PNG:
+        case FIF_TARGA:
+        case FIF_TIFF:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool OrlImageFile::ReadHeader(const std::string& strPath, SHeader& sHeader, std::string& strReason)
+{
+    strReason.clear();
+    CPictureFile cFile;
+    return cFile.Open(strPath, strReason) && ReadOpenHeader(cFile, strPath, sHeader, strReason);
+}
+
+FIBITMAP* OrlImageFile::OpenBitmap(const std::string& strPath, std::string& strReason)
+{
+    strReason.clear();
+    CPictureFile cFile;
+    SHeader sHeader;
+    if (!cFile.Open(strPath, strReason) || !ReadOpenHeader(cFile, strPath, sHeader, strReason))
         return nullptr;
-    if (!WithinLimits(pBitmap) ||
+    FIBITMAP* pBitmap =
+        sHeader.m_eFormat == FIF_EXR
+            ? LoadExr(cFile, strPath, strReason)
+            : FreeImage_LoadFromHandle(sHeader.m_eFormat, Io(), cFile.Get(), LoadFlags(sHeader.m_eFormat));
+    if (pBitmap == nullptr)
+    {
+        if (strReason.empty())
+            strReason = "the image cannot be read";
+        return nullptr;
+    }
+    const std::uint64_t uiPixels = std::uint64_t(FreeImage_GetWidth(pBitmap)) * FreeImage_GetHeight(pBitmap);
+    if (uiPixels == 0 || uiPixels > c_uiMaxPixels ||
         (FreeImage_GetImageType(pBitmap) == FIT_BITMAP && !FreeImage_HasPixels(pBitmap)))
     {
         FreeImage_Unload(pBitmap);
+        strReason = "the image cannot be read";
         return nullptr;
     }
     if (FreeImage_GetImageType(pBitmap) == FIT_BITMAP && FreeImage_GetBPP(pBitmap) != 32)
@@ -96,6 +454,8 @@ FIBITMAP* OrlImageFile::OpenBitmap(const std::string& strPath)
         FIBITMAP* pConverted = FreeImage_ConvertTo32Bits(pBitmap);
         FreeImage_Unload(pBitmap);
         pBitmap = pConverted;
+        if (pBitmap == nullptr)
+            strReason = "there is no memory for its pixels";
     }
     return pBitmap;
 }

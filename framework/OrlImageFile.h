@@ -1,8 +1,10 @@
 #pragma once
-// Opening picture files through FreeImage for OrlImage and for the readers that need a picture's own
-// pixel type: the format from the contents (else from the name), a header check against the size limit
-// before any pixel is decoded, OpenEXR files through the OpenEXR library. Files are outside input: an
-// unknown, unreadable, empty or oversized picture answers null.
+// The one reader of picture files, for OrlImage, the texture preparation and the export: only regular
+// files of at most c_nMaxFileBytes, only the formats the program offers (IsReadFormat), the format from
+// the contents (else from the name), and the size from the header before any pixel is decoded: a
+// picture of more than c_uiMaxPixels is refused. FreeImage reads only the header where it can do so
+// without the pixels; DDS, GIF and Radiance headers are read here, and OpenEXR files go through the
+// OpenEXR library itself. Files are outside input: every refusal answers null with the reason.
 
 #include <FreeImage.h>
 
@@ -11,12 +13,33 @@
 
 namespace OrlImageFile
 {
-// The most pixels a picture may have (8192 x 8192): a header asking for more is refused before its
-// pixels are decoded.
+// The most pixels a picture may have (8192 x 8192; slices of a volume count as well): a header asking
+// for more is refused before its pixels are decoded.
 constexpr std::uint64_t c_uiMaxPixels = std::uint64_t(1) << 26;
+// The largest picture file that is read at all.
+constexpr long long c_nMaxFileBytes = 1LL << 30;
 
-// The decoded picture in its own pixel type (standard bitmaps as 32 bits a pixel), or null; the caller
-// unloads it. Icons keep their transparency mask as alpha; JPEG files are decoded accurately and turned
-// upright by their orientation mark.
-FIBITMAP* OpenBitmap(const std::string& strPath);
+// What a picture's header says.
+struct SHeader
+{
+    FREE_IMAGE_FORMAT m_eFormat = FIF_UNKNOWN;
+    std::uint32_t m_uiWidth = 0;
+    std::uint32_t m_uiHeight = 0;
+    // Slices of a volume picture; 1 for every flat one.
+    std::uint32_t m_uiDepth = 1;
+};
+
+// Whether the format is one the program reads: BMP, DDS, OpenEXR, GIF, Radiance HDR, JPEG, PNG, Targa
+// and TIFF, the formats of its file dialogs.
+bool IsReadFormat(FREE_IMAGE_FORMAT eFormat);
+
+// The picture's format and size from its header alone; false with the reason (which does not name the
+// file) when it is no regular file, too large a file, of no format the program reads, damaged or
+// beyond the pixel budget.
+bool ReadHeader(const std::string& strPath, SHeader& sHeader, std::string& strReason);
+
+// The decoded picture in its own pixel type (standard bitmaps as 32 bits a pixel), or null with the
+// reason as for ReadHeader; the caller unloads it. JPEG files are decoded accurately and turned upright
+// by their orientation mark.
+FIBITMAP* OpenBitmap(const std::string& strPath, std::string& strReason);
 } // namespace OrlImageFile

@@ -1,8 +1,8 @@
 #include "framework/OrlTextScanner.h"
 
-#include "framework/OrlReadFile.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlVariant.h"
+#include "platform/file/OrlReadFile.h"
 
 #ifdef _WIN32
 #include <stdio.h>
@@ -56,7 +56,14 @@ bool OrlTextScanner::Open(const char* path)
     m_strLastError.clear();
     std::string reason;
     long long size = 0;
-    const int file = OrlOpenRegularFile(path, reason, size);
+    int file = OrlOpenRegularFile(path, reason, size);
+    if (file >= 0 && size > MaxFileBytes)
+    {
+        OrlCloseFile(file);
+        file = -1;
+        reason = "it holds " + std::to_string(size) + " bytes, more than the " +
+                 std::to_string(MaxFileBytes) + " a text file may have";
+    }
     if (file >= 0)
     {
 #ifdef _WIN32

@@ -29,9 +29,14 @@ public:
     OrlTextScanner(const OrlTextScanner&) = delete;
     OrlTextScanner& operator=(const OrlTextScanner&) = delete;
 
+    // The largest file Open accepts (4 GiB, far above any text mesh); a larger one is refused before
+    // any byte is read.
+    static constexpr long long MaxFileBytes = 4LL << 30;
+
     // Opens a UTF-8 path for reading, closing any open file first. False for a null or empty path
-    // (nothing changes then) or when the path names no regular file or it cannot be opened (no file is
-    // open then; GetLastError says why). A pipe or a device is refused at once, never waited on.
+    // (nothing changes then) or when the path names no regular file, one larger than MaxFileBytes, or
+    // it cannot be opened (no file is open then; GetLastError says why). A pipe or a device is refused
+    // at once, never waited on.
     bool Open(const char* path);
     // "Cannot read "<path>": <reason>" after a failed Open; empty after a successful one.
     const std::string& GetLastError() const { return m_strLastError; }

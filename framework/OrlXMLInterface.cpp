@@ -1,8 +1,8 @@
 #include "framework/OrlXMLInterface.h"
 
-#include "framework/OrlReadFile.h"
 #include "framework/OrlSaveFile.h"
 #include "framework/OrlXMLSerialiser.h"
+#include "platform/file/OrlReadFile.h"
 
 #include <pugixml.hpp>
 #include <zlib.h>
@@ -510,8 +510,22 @@ std::string TooLarge(size_t nLimit)
     return "it holds more than " + std::to_string(nLimit) + " bytes of text, the most a document may have";
 }
 
+// Real documents compress about 5 to 35 times; deflate reaches about 1000 times on repeated text. A
+// compressed file may expand to at most c_nMaxInflateRatio times its size (and c_nInflateFloor bytes
+// whatever its size), so that a small file cannot claim the memory of a gigabyte document.
+constexpr unsigned long long c_nMaxInflateRatio = 200;
+constexpr unsigned long long c_nInflateFloor = 16ull << 20;
+
+std::string InflatesTooFar(long long nFileSize, size_t nLimit)
+{
+    return "its " + std::to_string(nFileSize) + " compressed bytes expand past " + std::to_string(nLimit) +
+           " bytes of text, more than " + std::to_string(c_nMaxInflateRatio) +
+           " times their size that a document reaches: it is refused as a compression bomb";
+}
+
 // Reads a plain or gzip-compressed file whole; false with a reason when it is no regular file, cannot be
-// read completely or holds more than nLimit bytes of text (then nothing past the limit is decompressed).
+// read completely or holds more than nLimit bytes of text, or expands more than the ratio allows
+// (then nothing past the limit is decompressed).
 bool ReadWholeFile(const std::string& strPath, size_t nLimit, std::vector<char>& vData,
                    std::string& strReason)
 {
@@ -528,6 +542,7 @@ bool ReadWholeFile(const std::string& strPath, size_t nLimit, std::vector<char>&
     }
     gzbuffer(pFile, kReadChunk);
     // A plain file's size is known beforehand: one that is too large is not read at all.
+    std::string strTooLarge;
     if (gzdirect(pFile) == 1)
     {
         if (static_cast<unsigned long long>(nFileSize) > nLimit)
@@ -537,6 +552,23 @@ bool ReadWholeFile(const std::string& strPath, size_t nLimit, std::vector<char>&
             return false;
         }
         vData.reserve(static_cast<size_t>(nFileSize) + 1);
+        strTooLarge = TooLarge(nLimit);
+    }
+    else
+    {
+        const unsigned long long nCompressed = static_cast<unsigned long long>(nFileSize);
+        const unsigned long long nByRatio = nCompressed >= nLimit / c_nMaxInflateRatio
+                                                ? nLimit
+                                                : std::max(c_nInflateFloor, nCompressed * c_nMaxInflateRatio);
+        if (nByRatio < nLimit)
+        {
+            nLimit = static_cast<size_t>(nByRatio);
+            strTooLarge = InflatesTooFar(nFileSize, nLimit);
+        }
+        else
+        {
+            strTooLarge = TooLarge(nLimit);
+        }
     }
     // One byte past the limit shows that the text goes beyond it.
     const size_t nMost = std::max(nLimit, nLimit + 1);
@@ -545,6 +577,9 @@ bool ReadWholeFile(const std::string& strPath, size_t nLimit, std::vector<char>&
     {
         const size_t nWant = std::min<size_t>(kReadChunk, nMost - vData.size());
         const size_t nOld = vData.size();
+        // Grown by doubling but never past the limit, so that the text never holds twice its size.
+        if (vData.capacity() < nOld + nWant)
+            vData.reserve(std::min(nMost, std::max(vData.capacity() * 2, nOld + nWant)));
         vData.resize(nOld + nWant);
         nRead = gzread(pFile, vData.data() + nOld, static_cast<unsigned>(nWant));
         vData.resize(nOld + static_cast<size_t>(std::max(nRead, 0)));
@@ -552,7 +587,8 @@ bool ReadWholeFile(const std::string& strPath, size_t nLimit, std::vector<char>&
         {
             gzclose(pFile);
             vData.clear();
-            strReason = TooLarge(nLimit);
+            vData.shrink_to_fit();
+            strReason = strTooLarge;
             return false;
         }
     } while (nRead > 0);

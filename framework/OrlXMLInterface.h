@@ -17,7 +17,8 @@
 // Files are read plain or gzip-compressed, recognised without a flag; text from the end marker
 // "DVR 06.0.0" on is ignored once the root element has ended. Only regular files are read (a pipe or a
 // device is refused, never waited on), and no more text than c_nMaxTextSize bytes is read or expanded;
-// documents nested deeper than c_nMaxDepth levels are refused. Saving writes a temporary file in the
+// a compressed file expands to at most 200 times its size (at least 16 MiB), which no real document
+// reaches. Documents nested deeper than c_nMaxDepth levels are refused. Saving writes a temporary file in the
 // target's folder and replaces the target only when everything was written and stored (OrlSaveFile).
 //
 // Nothing is printed and nothing is thrown: failures are false results or defaults. One interface
@@ -130,7 +131,8 @@ public:
     // standalone "no"), the comment when it is not empty, and the root element; the cursor is on it.
     void NewData(const std::string& strRootName, const std::string& strComment);
 
-    // Loads a plain or gzip-compressed regular file of at most nMaxTextSize bytes of text. On failure
+    // Loads a plain or gzip-compressed regular file of at most nMaxTextSize bytes of text (a compressed
+    // one also of at most 200 times its size, or 16 MiB), inflating no further than that. On failure
     // the interface holds no document and GetLastError says why.
     bool LoadDataFromFile(const std::string& strPath, size_t nMaxTextSize = c_nMaxTextSize);
     // Parses the text up to its first zero byte.

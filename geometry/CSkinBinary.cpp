@@ -6,8 +6,8 @@
 #include "geometry/CSkin.h"
 
 #include "framework/OrlConsole.h"
-#include "framework/OrlReadFile.h"
 #include "framework/OrlSaveFile.h"
+#include "platform/file/OrlReadFile.h"
 
 #include <QFile>
 

@@ -2,8 +2,8 @@
 
 #include "export/core/ExportTextures.h"
 #include "export/core/TextureHelpers.h"
+#include "framework/OrlImageFile.h"
 
-#include <FreeImage.h>
 #include <omp.h>
 
 #include <algorithm>
@@ -63,7 +63,6 @@ void RunJob(const CTreeGeometry& cGeometry, STextureJob& sJob)
 
 std::size_t EstimateTexturePixels(const CTreeGeometry& cGeometry, const STextureJob& sJob)
 {
-    const std::size_t uiUnknown = c_uiPixelBudget;
     if (sJob.m_eLayer < 0 || sJob.m_eLayer >= MAP_COUNT)
     {
         return 0;
@@ -78,22 +77,16 @@ std::size_t EstimateTexturePixels(const CTreeGeometry& cGeometry, const STexture
     }
     else if (!sMap.m_strTexFilename.empty())
     {
-        const FREE_IMAGE_FORMAT eFormat = FreeImage_GetFileType(sMap.m_strTexFilename.c_str(), 0);
-        if (eFormat == FIF_UNKNOWN || !FreeImage_FIFSupportsNoPixels(eFormat))
+        OrlImageFile::SHeader sHeader;
+        std::string strReason;
+        if (!OrlImageFile::ReadHeader(sMap.m_strTexFilename, sHeader, strReason))
         {
-            return uiUnknown;
-        }
-        std::unique_ptr<FIBITMAP, dvtexture::SBitmapRelease> pHeader(
-            FreeImage_Load(eFormat, sMap.m_strTexFilename.c_str(), FIF_LOAD_NOPIXELS));
-        if (!pHeader)
-        {
+            // Loading refuses it as well: it holds no pixels.
             return uiWidth * uiHeight;
         }
-        // Sizes past the largest texture are refused when loading, before their pixels are read.
-        uiWidth = std::max<std::size_t>(
-            4, std::min<std::size_t>(FreeImage_GetWidth(pHeader.get()), c_nMaxTextureSide));
-        uiHeight = std::max<std::size_t>(
-            4, std::min<std::size_t>(FreeImage_GetHeight(pHeader.get()), c_nMaxTextureSide));
+        // Sides past the largest texture are refused when loading.
+        uiWidth = std::max<std::size_t>(4, std::min<std::size_t>(sHeader.m_uiWidth, c_nMaxTextureSide));
+        uiHeight = std::max<std::size_t>(4, std::min<std::size_t>(sHeader.m_uiHeight, c_nMaxTextureSide));
     }
     // The loaded size as loading works it out (limited, raised to powers of two in game exports); a
     // resampled image is held beside its source.

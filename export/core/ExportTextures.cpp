@@ -3,13 +3,13 @@
 #include "export/core/TextureHelpers.h"
 #include "framework/CNoise.h"
 #include "framework/OrlConsole.h"
+#include "framework/OrlImageFile.h"
 #include "geometry/ColorHelpers.h"
 
 #include <FreeImage.h>
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <limits>
 #include <memory>
 
@@ -148,69 +148,23 @@ BitmapPtr BitmapFromBytes(const std::vector<std::uint8_t>& vBytes, int nWidth, i
     return pBitmap;
 }
 
-// Reads the header first where the format allows, so that a file claiming a huge size is refused before
-// anything is allocated for its pixels.
+// The file's picture through the program's one picture reader, which refuses a size beyond its budget
+// from the header before any pixel is decoded; a texture's sides have their own limit as well.
 BitmapPtr LoadImageFile(const std::string& strFile, std::string& strError)
 {
-    if (!std::ifstream(strFile, std::ios::binary).good())
+    BitmapPtr pBitmap(OrlImageFile::OpenBitmap(strFile, strError));
+    if (!pBitmap)
     {
-        strError = "the file cannot be opened";
         return nullptr;
     }
-    FREE_IMAGE_FORMAT eFormat = FreeImage_GetFileType(strFile.c_str(), 0);
-    if (eFormat == FIF_UNKNOWN)
+    const unsigned uiWidth = FreeImage_GetWidth(pBitmap.get());
+    const unsigned uiHeight = FreeImage_GetHeight(pBitmap.get());
+    if (uiWidth > static_cast<unsigned>(c_nMaxTextureSide) ||
+        uiHeight > static_cast<unsigned>(c_nMaxTextureSide))
     {
-        eFormat = FreeImage_GetFIFFromFilename(strFile.c_str());
-    }
-    if (eFormat == FIF_UNKNOWN || !FreeImage_FIFSupportsReading(eFormat))
-    {
-        strError = "the image format is not known";
-        return nullptr;
-    }
-    int nFlags = 0;
-    if (eFormat == FIF_ICO)
-    {
-        nFlags = ICO_MAKEALPHA;
-    }
-    else if (eFormat == FIF_JPEG)
-    {
-        nFlags = JPEG_ACCURATE | JPEG_EXIFROTATE;
-    }
-    const auto CheckSize = [&strError](FIBITMAP* pBitmap)
-    {
-        const unsigned uiWidth = FreeImage_GetWidth(pBitmap);
-        const unsigned uiHeight = FreeImage_GetHeight(pBitmap);
-        if (uiWidth == 0 || uiHeight == 0 || uiWidth > static_cast<unsigned>(c_nMaxTextureSide) ||
-            uiHeight > static_cast<unsigned>(c_nMaxTextureSide))
-        {
-            strError = "the image is " + std::to_string(uiWidth) + " x " + std::to_string(uiHeight) +
-                       " pixels; textures may have 1 to " + std::to_string(c_nMaxTextureSide) +
-                       " pixels per side";
-            return false;
-        }
-        return true;
-    };
-    if (FreeImage_FIFSupportsNoPixels(eFormat))
-    {
-        BitmapPtr pHeader(FreeImage_Load(eFormat, strFile.c_str(), nFlags | FIF_LOAD_NOPIXELS));
-        if (!pHeader)
-        {
-            strError = "the image cannot be read";
-            return nullptr;
-        }
-        if (!CheckSize(pHeader.get()))
-        {
-            return nullptr;
-        }
-    }
-    BitmapPtr pBitmap(FreeImage_Load(eFormat, strFile.c_str(), nFlags));
-    if (!pBitmap || !FreeImage_HasPixels(pBitmap.get()))
-    {
-        strError = "the image cannot be read";
-        return nullptr;
-    }
-    if (!CheckSize(pBitmap.get()))
-    {
+        strError = "the image is " + std::to_string(uiWidth) + " x " + std::to_string(uiHeight) +
+                   " pixels; textures may have 1 to " + std::to_string(c_nMaxTextureSide) +
+                   " pixels per side";
         return nullptr;
     }
     return pBitmap;

@@ -15,15 +15,18 @@
 #include "framework/OrlConsole.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
+#include "platform/file/OrlReadFile.h"
 
 #include <QFile>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <set>
+#include <system_error>
 
 namespace
 {
@@ -70,6 +73,16 @@ std::size_t FileNameStart(const std::string& strPath)
 {
     const std::size_t uiSlash = strPath.find_last_of("/\\");
     return uiSlash == std::string::npos ? 0 : uiSlash + 1;
+}
+
+// Why the XML interface could not read the document, without its own "Cannot read "path": " lead.
+std::string ReadFailure(const OrlMasterXMLInterface& cXml, const std::string& strPath)
+{
+    std::string strError = cXml.GetLastError();
+    const std::string strLead = "Cannot read \"" + strPath + "\": ";
+    if (strError.compare(0, strLead.size(), strLead) == 0)
+        strError.erase(0, strLead.size());
+    return strError;
 }
 } // namespace
 
@@ -256,15 +269,22 @@ bool CTreeDocument::LoadFile(const std::string& strPath, bool /*bAsNew*/, bool* 
         OrlPrint("<alert>File [" + strPath + "] is invalid or corrupt.\n");
         return false;
     }
-    if (std::FILE* pFile = std::fopen(strPath.c_str(), "rb"))
+    // A pipe or device is refused here without waiting on it; the reader refuses it again should the
+    // path change in between.
+    std::string strReason;
+    long long nSize = 0;
+    const int nFile = OrlOpenRegularFile(strPath, strReason, nSize);
+    if (nFile >= 0)
     {
-        std::fclose(pFile);
+        OrlCloseFile(nFile);
     }
     else
     {
-        std::printf("<dravolith error> File [%s] cannot be found.\n", strPath.c_str());
+        const bool bMissing = strReason == std::generic_category().message(ENOENT);
+        const std::string strWhy = bMissing ? "cannot be found" : "cannot be read: " + strReason;
+        std::printf("<dravolith error> File [%s] %s.\n", strPath.c_str(), strWhy.c_str());
         std::fflush(stdout);
-        OrlPrint("<alert>File [" + strPath + "] cannot be found.\n");
+        OrlPrint("<alert>File [" + strPath + "] " + strWhy + ".\n");
         ReleaseWorkingLock();
         return false;
     }
@@ -291,7 +311,8 @@ bool CTreeDocument::LoadFile(const std::string& strPath, bool /*bAsNew*/, bool* 
     auto pXml = std::make_unique<OrlMasterXMLInterface>();
     if (!pXml->LoadDataFromFile(strPath))
     {
-        OrlPrint("<alert>File [" + strPath + "] is invalid or corrupt.\n");
+        OrlPrint("<alert>File [" + strPath + "] is invalid or corrupt: " + ReadFailure(*pXml, strPath) +
+                 ".\n");
         return Finish(false);
     }
     pXml->MoveToRootNode();

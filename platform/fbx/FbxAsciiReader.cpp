@@ -318,10 +318,15 @@ private:
             cToken = Next();
         if (cToken.m_eKind != ETokenKind::Open)
             return Fail(cToken.m_nLine, "expected \"{\" after the array count");
-        // Every element takes at least two characters (digit and separator): the text present bounds
-        // what is reserved, whatever the count says.
-        const std::size_t nReserve =
-            static_cast<std::size_t>(std::min<std::uint64_t>(nCount, (m_nSize - m_nPos) / 2 + 1));
+        // Every element takes at least two characters (digit and separator): a count that the text left
+        // cannot hold is refused before anything is reserved.
+        const std::uint64_t nMost = (m_nSize - m_nPos) / 2 + 1;
+        if (nCount > nMost)
+        {
+            return Fail(cToken.m_nLine, "array count " + std::to_string(nCount) + " cannot fit in the " +
+                                            std::to_string(m_nSize - m_nPos) + " bytes left in the file");
+        }
+        const std::size_t nReserve = static_cast<std::size_t>(nCount);
         std::vector<std::int64_t> vIntegers;
         std::vector<double> vDoubles;
         vIntegers.reserve(nReserve);

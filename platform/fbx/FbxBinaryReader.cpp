@@ -65,6 +65,20 @@ void StoreElements(const std::uint8_t* p, std::size_t nCount, std::vector<T>& vO
         vOut[i] = LoadLittle<T>(p + i * sizeof(T));
 }
 
+// Turns elements read as little-endian bytes into the host's order, in place.
+template <class T>
+void ToHostOrder(std::vector<T>& vElements)
+{
+    if (HostIsLittleEndian())
+        return;
+    for (T& rElement : vElements)
+    {
+        std::uint8_t acBytes[sizeof(T)];
+        std::memcpy(acBytes, &rElement, sizeof(T));
+        rElement = LoadLittle<T>(acBytes);
+    }
+}
+
 class CBinaryParser
 {
 public:
@@ -216,12 +230,34 @@ private:
         }
         else if (nEncoding == 1)
         {
-            std::vector<std::uint8_t> vBytes;
+            // The count is checked against what the stored stream can give before anything is
+            // allocated, and a stream that claims to inflate far is tried first without keeping its
+            // bytes, so that a stream that ends early holds no more memory than its stored bytes; the
+            // elements are then inflated in place.
+            if (nBytes > std::uint64_t(nStored) * c_nMaxInflateRatio)
+            {
+                return Fail(nArrayStart, "compressed array of " + std::to_string(nCount) + " elements of " +
+                                             std::to_string(sizeof(T)) + " bytes cannot come from its " +
+                                             std::to_string(nStored) + " stored bytes");
+            }
             std::string strWhy;
-            if (!FbxInflate(pStored, nStored, static_cast<std::size_t>(nBytes), vBytes, strWhy))
-                return Fail(nArrayStart,
-                            "compressed array of " + std::to_string(nCount) + " elements: " + strWhy);
-            StoreElements(vBytes.data(), nCount, vOut);
+            const bool bChecked =
+                nBytes <= std::uint64_t(nStored) * c_nCheckedInflateRatio ||
+                FbxInflate(pStored, nStored, nullptr, static_cast<std::size_t>(nBytes), strWhy);
+            if (bChecked)
+            {
+                vOut.resize(nCount);
+                if (FbxInflate(pStored, nStored, reinterpret_cast<std::uint8_t*>(vOut.data()),
+                               static_cast<std::size_t>(nBytes), strWhy))
+                {
+                    ToHostOrder(vOut);
+                    nCursor += nStored;
+                    return true;
+                }
+                vOut = std::vector<T>();
+            }
+            return Fail(nArrayStart,
+                        "compressed array of " + std::to_string(nCount) + " elements: " + strWhy);
         }
         else
         {

@@ -3,9 +3,10 @@
 #include "platform/fbx/FbxAsciiReader.h"
 #include "platform/fbx/FbxBinaryReader.h"
 #include "platform/fbx/FbxManager.h"
+#include "platform/file/OrlReadFile.h"
 
-#include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace fbxsdk
 {
@@ -54,18 +55,16 @@ bool FbxIOPluginRegistry::DetectReaderFileFormat(const char* pFileName, int& iFo
 {
     if (!pFileName)
         return false;
-    std::FILE* pFile = std::fopen(pFileName, "rb");
-    if (!pFile)
+    std::string strStart;
+    std::string strReason;
+    if (!OrlReadFileStart(pFileName, 256, strStart, strReason))
         return false;
-    char acStart[256];
-    const std::size_t nRead = std::fread(acStart, 1, sizeof(acStart), pFile);
-    std::fclose(pFile);
-    if (CFbxBinaryReader::IsBinary(reinterpret_cast<const std::uint8_t*>(acStart), nRead))
+    if (CFbxBinaryReader::IsBinary(reinterpret_cast<const std::uint8_t*>(strStart.data()), strStart.size()))
     {
         iFormat = c_iBinary;
         return true;
     }
-    if (CFbxAsciiReader::IsText(acStart, nRead))
+    if (CFbxAsciiReader::IsText(strStart.data(), strStart.size()))
     {
         iFormat = c_iText;
         return true;

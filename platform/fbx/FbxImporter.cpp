@@ -6,10 +6,7 @@
 #include "platform/fbx/FbxRecord.h"
 #include "platform/fbx/FbxScene.h"
 #include "platform/fbx/FbxSceneReader.h"
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include "platform/file/OrlReadFile.h"
 
 namespace fbxsdk
 {
@@ -38,23 +35,10 @@ bool FbxImporter::Initialize(const char* pFileName, int iFileFormat, FbxIOSettin
     m_strBytes.clear();
     m_iFormat = -1;
     m_nVersion = 0;
-    std::FILE* pFile = std::fopen(m_strFileName.c_str(), "rb");
-    if (!pFile)
+    std::string strReason;
+    if (!OrlReadRegularFile(m_strFileName, c_nMaxFileBytes, m_strBytes, strReason))
     {
-        m_cStatus.SetCode(FbxStatus::eFailure,
-                          "cannot open \"" + m_strFileName + "\": " + std::strerror(errno));
-        return false;
-    }
-    char acBuffer[65536];
-    std::size_t nRead = 0;
-    while ((nRead = std::fread(acBuffer, 1, sizeof(acBuffer), pFile)) > 0)
-        m_strBytes.append(acBuffer, nRead);
-    const bool bFailed = std::ferror(pFile) != 0;
-    std::fclose(pFile);
-    if (bFailed)
-    {
-        m_cStatus.SetCode(FbxStatus::eFailure, "cannot read \"" + m_strFileName + "\"");
-        m_strBytes.clear();
+        m_cStatus.SetCode(FbxStatus::eFailure, "cannot open \"" + m_strFileName + "\": " + strReason);
         return false;
     }
     m_iFormat = iFileFormat < 0 ? DetectFormat(m_strBytes.data(), m_strBytes.size()) : iFileFormat;

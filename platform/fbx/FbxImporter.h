@@ -18,7 +18,11 @@ public:
     using FbxObject::FbxObject;
     static FbxImporter* Create(FbxManager* pManager, const char* pName);
 
-    // Reads the file; iFileFormat -1 detects the form, otherwise it is the registry's reader id.
+    // The largest file Initialize reads (1 GiB); a larger one is refused before any byte is read.
+    static constexpr long long c_nMaxFileBytes = 1LL << 30;
+
+    // Reads the file, which must be a regular file of at most c_nMaxFileBytes; iFileFormat -1 detects
+    // the form, otherwise it is the registry's reader id.
     bool Initialize(const char* pFileName, int iFileFormat = -1, FbxIOSettings* pSettings = nullptr);
     // Replaces the scene's content with the file's; false when the file is corrupt or of a version
     // that cannot be read.

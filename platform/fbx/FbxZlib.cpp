@@ -5,6 +5,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 
 namespace fbxsdk
 {
@@ -12,7 +13,6 @@ namespace
 {
 // zlib counts in 32-bit units: larger buffers are handed over in steps of this size.
 constexpr std::size_t c_nStep = std::size_t(1) << 30;
-constexpr std::size_t c_nFirstOutput = 1024;
 
 struct SInflateStream
 {
@@ -26,10 +26,9 @@ struct SInflateStream
 };
 } // namespace
 
-bool FbxInflate(const std::uint8_t* pIn, std::size_t nIn, std::size_t nExpected,
-                std::vector<std::uint8_t>& vOut, std::string& strError)
+bool FbxInflate(const std::uint8_t* pIn, std::size_t nIn, std::uint8_t* pOut, std::size_t nExpected,
+                std::string& strError)
 {
-    vOut.clear();
     SInflateStream s;
     if (inflateInit(&s.m_stream) != Z_OK)
     {
@@ -40,7 +39,7 @@ bool FbxInflate(const std::uint8_t* pIn, std::size_t nIn, std::size_t nExpected,
     z_stream& stream = s.m_stream;
     std::size_t nInLeft = nIn;
     std::size_t nProduced = 0;
-    vOut.resize(std::min(nExpected, c_nFirstOutput + nIn * 4));
+    std::array<std::uint8_t, 1 << 16> aScratch{};
     for (;;)
     {
         if (stream.avail_in == 0 && nInLeft > 0)
@@ -51,13 +50,11 @@ bool FbxInflate(const std::uint8_t* pIn, std::size_t nIn, std::size_t nExpected,
             nInLeft -= nTake;
         }
         std::uint8_t cSpare = 0;
-        const bool bFull = nProduced == vOut.size();
-        if (bFull && vOut.size() < nExpected)
-            vOut.resize(std::min(nExpected, vOut.size() * 2));
-        const bool bProbe = nProduced == vOut.size();
+        const bool bProbe = nProduced == nExpected;
         // Once the expected size is reached, one spare byte shows whether the stream holds more.
-        const std::size_t nRoom = bProbe ? 1 : std::min(vOut.size() - nProduced, c_nStep);
-        stream.next_out = bProbe ? &cSpare : vOut.data() + nProduced;
+        const std::size_t nRoom =
+            bProbe ? 1 : std::min(nExpected - nProduced, pOut != nullptr ? c_nStep : aScratch.size());
+        stream.next_out = bProbe ? &cSpare : pOut != nullptr ? pOut + nProduced : aScratch.data();
         stream.avail_out = static_cast<uInt>(nRoom);
         const int iResult = inflate(&stream, Z_NO_FLUSH);
         const std::size_t nMade = nRoom - stream.avail_out;
@@ -88,7 +85,6 @@ bool FbxInflate(const std::uint8_t* pIn, std::size_t nIn, std::size_t nExpected,
                    std::to_string(nExpected);
         return false;
     }
-    vOut.resize(nProduced);
     return true;
 }
 

@@ -4,16 +4,23 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace fbxsdk
 {
-// Inflates a zlib stream that must give exactly nExpected bytes. The output grows with what the
-// stream really holds (never to more than nExpected bytes, and never more than twice what was
-// produced), so a corrupt size cannot make it allocate much more than the data present gives. False
-// with a reason when the stream is corrupt, ends early, or holds more or fewer bytes than expected.
-bool FbxInflate(const std::uint8_t* pIn, std::size_t nIn, std::size_t nExpected,
-                std::vector<std::uint8_t>& vOut, std::string& strError);
+// Deflate gives at most 1032 bytes for one stored byte (a run of 258-byte matches of one bit each, and
+// zlib's header and checksum on top): an array whose elements need more than this many times its
+// stored bytes cannot come from them.
+constexpr std::uint64_t c_nMaxInflateRatio = 1032;
+// Real arrays rarely inflate more than this many times; a stream that claims to is inflated once
+// without keeping its bytes to see whether it gives them, before their memory is taken.
+constexpr std::uint64_t c_nCheckedInflateRatio = 64;
+
+// Inflates a zlib stream that must give exactly nExpected bytes into pOut, which has room for them
+// (with a null pOut, only whether it does is found, in a small buffer of its own). False with a reason
+// when the stream is corrupt, ends early, or holds more or fewer bytes than expected; nothing is
+// written past nExpected bytes.
+bool FbxInflate(const std::uint8_t* pIn, std::size_t nIn, std::uint8_t* pOut, std::size_t nExpected,
+                std::string& strError);
 
 // A zlib stream of the bytes (level 1 to 9; 6 is zlib's default); empty when zlib fails. Inputs of
 // several blocks of c_nDeflateBlock bytes are deflated block by block on all cores (each block on its

@@ -15,6 +15,7 @@
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 
+#include "tests/support/ScopedPipe.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/RenderNode.h"
@@ -252,6 +253,9 @@ TEST_F(ProgramRun, EveryFailureEndsWithStatusOneAndItsMessage)
     m_cDir.WriteFile("corrupt.dvm", "<Dravolith><Window");
     const std::string strMissing = m_strStart + "/missing.dvm";
     const std::string strCorrupt = m_strStart + "/corrupt.dvm";
+    const dvtest::ScopedPipe cPipeDocument(m_strStart, "pipe.dvm");
+    const dvtest::ScopedPipe cPipeOptions(m_strStart, "pipe.ini");
+    const std::string strNotRegular = "cannot be read: it is a pipe, socket or device, not a regular file.\n";
     const struct
     {
         QStringList m_vArguments;
@@ -265,7 +269,9 @@ TEST_F(ProgramRun, EveryFailureEndsWithStatusOneAndItsMessage)
         {{"missing.dvm", "-export", "out.obj"},
          "<dravolith error> File [" + strMissing + "] cannot be found.\n<alert>File [" + strMissing +
              "] cannot be found.\n"},
-        {{"-export", "out.obj", "corrupt.dvm"}, "<alert>File [" + strCorrupt + "] is invalid or corrupt.\n"},
+        {{"-export", "out.obj", "corrupt.dvm"},
+         "<alert>File [" + strCorrupt +
+             "] is invalid or corrupt: Error parsing start element tag at byte 17.\n"},
         {{QString::fromStdString(c_strSample), "-export", "x.foo"},
          "<dravolith error> No exporter found for file [" + m_strStart + "/x.foo].\n"},
         {{QString::fromStdString(c_strSample), "-export_game", "x.obj3"},
@@ -274,6 +280,11 @@ TEST_F(ProgramRun, EveryFailureEndsWithStatusOneAndItsMessage)
          "<dravolith error> Path is not a valid directory\n"},
         {{QString::fromStdString(c_strSample), "-export", "out.obj", "-export_options", "missing.ini"},
          "<dravolith error> The options file " + m_strStart + "/missing.ini cannot be read.\n"},
+        {{"pipe.dvm", "-export", "out.obj"},
+         "<dravolith error> File [" + cPipeDocument.Path() + "] " + strNotRegular + "<alert>File [" +
+             cPipeDocument.Path() + "] " + strNotRegular},
+        {{QString::fromStdString(c_strSample), "-export", "out.obj", "-export_options", "pipe.ini"},
+         "<dravolith error> The options file " + cPipeOptions.Path() + " " + strNotRegular},
         // Without a display the window cannot open: the run says so instead of aborting.
         {{"corrupt.dvm"},
          "<dravolith error> No display: the window cannot open. Use -export to export a model without "
@@ -289,6 +300,8 @@ TEST_F(ProgramRun, EveryFailureEndsWithStatusOneAndItsMessage)
         EXPECT_EQ(sRun.m_strOut, sCase.m_strOut) << strWhat;
     }
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_cDir.File("out.obj"))));
+    EXPECT_FALSE(cPipeDocument.ReaderWaited());
+    EXPECT_FALSE(cPipeOptions.ReaderWaited());
 }
 
 TEST_F(ProgramRun, AnUnwritableTargetFails)

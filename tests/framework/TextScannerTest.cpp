@@ -3,12 +3,14 @@
 #include "framework/OrlVariant.h"
 
 #include "tests/framework/XmlTestSupport.h"
+#include "tests/support/ScopedPipe.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <utility>
@@ -311,7 +313,11 @@ TEST_F(TextScannerTest, MissingFileAndBadPathsFailToOpen)
 TEST_F(TextScannerTest, OnlyRegularFilesAreOpenedAndTheRefusalSaysWhy)
 {
     const dvtest::ScopedPipe pipe(m_cDir.Path());
-    const std::pair<std::string, const char*> cases[] = {
+    // Sparse: one byte past the limit costs no disk space.
+    const std::string huge = m_cDir.WriteFile("huge.obj", "v 1 2 3\n");
+    std::filesystem::resize_file(huge, OrlTextScanner::MaxFileBytes + 1);
+    const std::pair<std::string, std::string> cases[] = {
+        {huge, "it holds 4294967297 bytes, more than the 4294967296 a text file may have"},
         {pipe.Path(), "it is a pipe, socket or device, not a regular file"},
         {"/dev/null", "it is a pipe, socket or device, not a regular file"},
         {m_cDir.Path(), "Is a directory"},
@@ -323,6 +329,7 @@ TEST_F(TextScannerTest, OnlyRegularFilesAreOpenedAndTheRefusalSaysWhy)
         EXPECT_EQ("Cannot read \"" + path + "\": " + reason, m_cScanner.GetLastError());
         EXPECT_EQ(nullptr, m_cScanner.NextLine()) << path;
     }
+    EXPECT_FALSE(pipe.ReaderWaited());
     Load("a\n");
     EXPECT_EQ("", m_cScanner.GetLastError());
 }

@@ -2,6 +2,7 @@
 
 #include "tests/framework/XmlTestSupport.h"
 #include "tests/support/CommaLocale.h"
+#include "tests/support/ScopedPipe.h"
 #include "tests/support/TempDir.h"
 
 #include <pugixml.hpp>
@@ -1023,6 +1024,54 @@ TEST_F(XMLInterfaceTest, TextPastTheLimitIsNeitherReadNorExpanded)
                                  OrlMasterXMLInterface::c_nMaxTextSize + 1);
     EXPECT_FALSE(m_xml.LoadDataFromFile(strHuge));
     EXPECT_THAT(m_xml.GetLastError(), HasSubstr("more than 1073741824 bytes"));
+}
+
+TEST_F(XMLInterfaceTest, ACompressedFileExpandsAtMostTwoHundredTimesItsSizeAboveSixteenMebibytes)
+{
+    // The root element around nPadding bytes of the filler, compressed piece by piece.
+    const auto WriteGzip =
+        [&](const std::string& strName, size_t nPadding, const std::function<char(size_t)>& fnFill)
+    {
+        const std::string strPath = m_dir.File(strName);
+        gzFile pFile = gzopen(strPath.c_str(), "wb");
+        gzputs(pFile, "<Root>");
+        std::string strPiece(size_t(1) << 20, ' ');
+        for (size_t nDone = 0; nDone < nPadding; nDone += strPiece.size())
+        {
+            strPiece.resize(std::min(strPiece.size(), nPadding - nDone));
+            for (size_t i = 0; i < strPiece.size(); ++i)
+                strPiece[i] = fnFill(nDone + i);
+            gzwrite(pFile, strPiece.data(), static_cast<unsigned>(strPiece.size()));
+        }
+        gzputs(pFile, "</Root>");
+        gzclose(pFile);
+        return strPath;
+    };
+    const auto Spaces = [](size_t) { return ' '; };
+    // Digits of a simple sequence: text that compresses only a few times.
+    const auto Digits = [](size_t i) { return static_cast<char>('0' + (i * 2654435761u >> 13) % 10); };
+    const struct
+    {
+        const char* m_pszWhat;
+        std::string m_strPath;
+        bool m_bLoads;
+    } aCases[] = {
+        // A thousand times smaller than its text but below the floor.
+        {"small bomb", WriteGzip("small.xml.gz", size_t(8) << 20, Spaces), true},
+        {"large text, little compression", WriteGzip("large.xml.gz", size_t(17) << 20, Digits), true},
+        {"bomb", WriteGzip("bomb.xml.gz", size_t(64) << 20, Spaces), false},
+    };
+    for (const auto& sCase : aCases)
+    {
+        EXPECT_EQ(m_xml.LoadDataFromFile(sCase.m_strPath), sCase.m_bLoads)
+            << sCase.m_pszWhat << ": " << m_xml.GetLastError();
+        if (!sCase.m_bLoads)
+        {
+            EXPECT_THAT(m_xml.GetLastError(), HasSubstr("\"" + sCase.m_strPath + "\": its "));
+            EXPECT_THAT(m_xml.GetLastError(), HasSubstr("more than 200 times their size"));
+            EXPECT_THAT(m_xml.GetLastError(), HasSubstr("compression bomb"));
+        }
+    }
 }
 
 TEST_F(XMLInterfaceTest, DocumentsNestedTooDeeplyAreRefused)

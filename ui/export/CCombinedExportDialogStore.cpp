@@ -9,6 +9,7 @@
 #include "export/core/CTreeGeometryExporter.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
+#include "platform/file/OrlReadFile.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -24,12 +25,47 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <iterator>
 #include <set>
+#include <string>
+#include <system_error>
 
 namespace
 {
+// An options file holds a few kilobytes; a larger one is refused before it is read.
+constexpr long long c_nMaxOptionsBytes = 1 << 20;
+
+// Whether the options file at the path is a regular file within the size limit; strReason says why not
+// (empty for a missing file).
+bool CanReadOptionsFile(const QString& strPath, std::string& strReason)
+{
+    long long nSize = 0;
+    const int nFile = OrlOpenRegularFile(strPath.toStdString(), strReason, nSize);
+    if (nFile < 0)
+    {
+        if (strReason == std::generic_category().message(ENOENT))
+            strReason.clear();
+        return false;
+    }
+    OrlCloseFile(nFile);
+    if (nSize > c_nMaxOptionsBytes)
+    {
+        strReason = "it holds " + std::to_string(nSize) + " bytes, more than the " +
+                    std::to_string(c_nMaxOptionsBytes) + " an options file may have";
+        return false;
+    }
+    return true;
+}
+
+// The message for an options file that cannot be read.
+std::string UnreadableOptions(const QString& strPath, const std::string& strReason)
+{
+    return "The options file " + strPath.toStdString() + " cannot be read" +
+           (strReason.empty() ? std::string() : ": " + strReason) + ".";
+}
+
 using EP = SExportOptions::EExportProperties;
 
 // The longest animation a stored option may ask for, in seconds, and the most frames it may make.
@@ -84,9 +120,6 @@ const char* const c_apOtherKeys[] = {"Type", "Filetype", "Description"};
 // point or overflows its coordinates to infinity.
 constexpr float c_fMinScale = 1.0e-6f;
 constexpr float c_fMaxScale = 1.0e6f;
-
-// The largest options file read: far more than every key with a long value.
-constexpr qint64 c_nMaxOptionsFileSize = 1 << 20;
 
 // " (line N)" when the key's line is known.
 std::string LineOf(const std::map<std::string, unsigned>& mapLines, const std::string& strKey)
@@ -634,10 +667,10 @@ bool CCombinedExportDialog::LoadFrom(const QString& strPath, bool bGame, std::st
         SetMode(bGame);
         GameVFX();
     }
-    QFile cFile(strPath);
-    if (!QFileInfo(strPath).isFile() || !cFile.open(QIODevice::ReadOnly))
+    std::string strReason;
+    if (!CanReadOptionsFile(strPath, strReason))
     {
-        ReportError("The options file " + strPath.toStdString() + " cannot be read.", pError);
+        ReportError(UnreadableOptions(strPath, strReason), pError);
         return false;
     }
     QSettings cStore(strPath, QSettings::IniFormat);
@@ -670,18 +703,16 @@ bool CCombinedExportDialog::PrepareForCommandLine(bool bGame, const QString& str
     if (strOptions.isEmpty())
         return true;
     const std::string strFile = "The options file " + strOptions.toStdString();
-    QFile cFile(strOptions);
-    if (!QFileInfo(strOptions).isFile() || !cFile.open(QIODevice::ReadOnly))
+    std::string strBytes;
+    std::string strReason;
+    if (!OrlReadRegularFile(strOptions.toStdString(), c_nMaxOptionsBytes, strBytes, strReason))
     {
-        ReportError(strFile + " cannot be read.", pError);
+        if (strReason == std::generic_category().message(ENOENT))
+            strReason.clear();
+        ReportError(UnreadableOptions(strOptions, strReason), pError);
         return false;
     }
-    if (cFile.size() > c_nMaxOptionsFileSize)
-    {
-        ReportError(strFile + " is too large to be an options file.", pError);
-        return false;
-    }
-    const QByteArray aText = cFile.read(c_nMaxOptionsFileSize + 1);
+    const QByteArray aText(strBytes.data(), static_cast<int>(strBytes.size()));
     QSettings cStore(strOptions, QSettings::IniFormat);
     // Every fault of the text is told, each with its line; none of the file's options is used then, since
     // an export with other options than the ones asked for would hide the mistake.

@@ -3,6 +3,8 @@
 
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/framework/PictureBytes.h"
+#include "tests/support/framework/TgaBytes.h"
 
 #include <FreeImage.h>
 #include <gtest/gtest.h>
@@ -202,6 +204,15 @@ TEST_F(ExportTextureLoad, BrokenAndHostileFilesAreRefusedWithAMessage)
         {m_cDir.WriteFile("truncated.png", strTruncated), "cannot be read"},
         {m_cDir.WriteFile("garbage.xyz", "not an image at all"), "not known"},
         {m_cDir.File("missing.png"), "cannot be opened"},
+        {m_cDir.WriteFile("huge.dds", dvtest::DdsBytes(65536, 65536, "DXT1", std::string(960, '\0'))),
+         "65536 x 65536"},
+        {m_cDir.WriteFile("negative.hdr",
+                          dvtest::RadianceBytes("-Y 5 +X -10", std::vector<std::uint8_t>(160, 1))),
+         "size line"},
+        {m_cDir.WriteFile("wide.tga",
+                          dvtest::TgaBytes(c_nMaxTextureSide + 1, 1, 3,
+                                           std::vector<std::uint8_t>(3 * (c_nMaxTextureSide + 1), 9))),
+         "pixels per side"},
     };
     for (const auto& sCase : aCases)
     {

@@ -19,6 +19,7 @@
 #include "scene/CForceObject.h"
 #include "scene/CProjector.h"
 #include "scene/CSceneCamera.h"
+#include "tests/support/ScopedPipe.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/TestNode.h"
 
@@ -346,6 +347,7 @@ TEST_F(DocumentFilesTest, RefusedFilesLeaveTheModelAsItWas)
         });
     const std::string strBroken = Path("broken.dvm");
     WriteText(strBroken, "<Dravolith><Window>");
+    const dvtest::ScopedPipe cPipe(m_cDir.path().toStdString(), "pipe.dvm");
     struct SCase
     {
         std::string m_strPath;
@@ -355,8 +357,13 @@ TEST_F(DocumentFilesTest, RefusedFilesLeaveTheModelAsItWas)
         {strWrongRoot, "<alert>File [" + strWrongRoot + "] is not a valid Dravolith file.\n"},
         {strNoTree, "<alert>File [" + strNoTree + "] is not a valid Dravolith file.\n"},
         {strNoTreeGenerator, "<alert>File [" + strNoTreeGenerator + "] is not a valid Dravolith file.\n"},
-        {strBroken, "<alert>File [" + strBroken + "] is invalid or corrupt.\n"},
+        {strBroken,
+         "<alert>File [" + strBroken + "] is invalid or corrupt: Start-end tags mismatch at byte 18.\n"},
         {Path("missing.dvm"), "<alert>File [" + Path("missing.dvm") + "] cannot be found.\n"},
+        {cPipe.Path(), "<alert>File [" + cPipe.Path() +
+                           "] cannot be read: it is a pipe, socket or device, not a regular file.\n"},
+        {"/dev/zero",
+         "<alert>File [/dev/zero] cannot be read: it is a pipe, socket or device, not a regular file.\n"},
     };
     const std::vector<std::string> vBefore = NodeSummary(m_cDocument.GetModel());
     m_cDocument.SetModified(true);
@@ -372,6 +379,7 @@ TEST_F(DocumentFilesTest, RefusedFilesLeaveTheModelAsItWas)
         m_cDocument.ReleaseWorkingLock();
     }
     EXPECT_TRUE(m_cDocument.IsModified());
+    EXPECT_FALSE(cPipe.ReaderWaited());
 }
 
 TEST_F(DocumentFilesTest, ListsAreReadInTheirFixedOrderWhateverTheFileSays)

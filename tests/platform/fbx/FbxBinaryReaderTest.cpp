@@ -188,7 +188,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "array of 4294967295 elements"},
         SCorruption{"CompressedCountTooLarge",
                     [](SSample& s) { Store32(s.m_strBytes, s.m_nArray + 1, 0x40000000u); },
-                    "compressed array of 1073741824 elements: zlib stream gives 512 bytes"},
+                    "compressed array of 1073741824 elements of 8 bytes cannot come from its "},
+        // Within what the stored bytes could give, but more than they do.
+        SCorruption{"CompressedCountPastTheStream",
+                    [](SSample& s) { Store32(s.m_strBytes, s.m_nArray + 1, 1000); },
+                    "compressed array of 1000 elements: zlib stream gives 512 bytes, expected 8000"},
         SCorruption{"CompressedCountTooSmall", [](SSample& s) { Store32(s.m_strBytes, s.m_nArray + 1, 10); },
                     "zlib stream holds more than the 80 bytes expected"},
         SCorruption{"CompressedStreamCorrupt", [](SSample& s) { s.m_strBytes[s.m_nArray + 13] ^= 0x55; },

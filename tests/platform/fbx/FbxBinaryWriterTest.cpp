@@ -238,10 +238,10 @@ TEST(FbxZlib, DeflatedStreamsInflateToTheirInputOnAnyNumberOfThreads)
                   Z_OK);
         vOut.resize(nOut);
         EXPECT_EQ(vOut, vInput);
-        std::vector<std::uint8_t> vOurs;
+        std::vector<std::uint8_t> vOurs(vInput.size());
         std::string strError;
         EXPECT_TRUE(FbxInflate(reinterpret_cast<const std::uint8_t*>(strOne.data()), strOne.size(),
-                               vInput.size(), vOurs, strError))
+                               vOurs.data(), vOurs.size(), strError))
             << strError;
         EXPECT_EQ(vOurs, vInput);
     }

@@ -3,10 +3,13 @@
 #include "platform/fbx/Fbx.h"
 #include "platform/fbx/FbxBinaryWriter.h"
 #include "platform/fbx/FbxRecord.h"
+#include "tests/support/ScopedPipe.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 using namespace fbxsdk;
 
@@ -338,6 +341,40 @@ TEST(FbxSceneReader, MissingAndForeignFilesFailAtInitialize)
     int iMajor = 0, iMinor = 0, iRevision = 0;
     pImporter->GetFileVersion(iMajor, iMinor, iRevision);
     EXPECT_EQ(iMajor * 100 + iMinor * 10 + iRevision, 740);
+    pManager->Destroy();
+}
+
+TEST(FbxSceneReader, PipesDevicesFoldersAndOversizedFilesAreRefusedBeforeAnyByteIsRead)
+{
+    dvtest::TempDir cDir;
+    const dvtest::ScopedPipe cPipe(cDir.Path(), "scene.fbx");
+    // Sparse: one byte past the limit costs no disk space.
+    const std::string strHuge = cDir.File("huge.fbx");
+    std::filesystem::resize_file(cDir.WriteFile("huge.fbx", ""), FbxImporter::c_nMaxFileBytes + 1);
+    const struct
+    {
+        std::string m_strPath;
+        const char* m_pszReason;
+    } aCases[] = {
+        {cPipe.Path(), "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {cDir.Path(), "directory"},
+        {strHuge, "more than the 1073741824 bytes"},
+    };
+    FbxManager* pManager = FbxManager::Create();
+    FbxImporter* pImporter = FbxImporter::Create(pManager, "");
+    for (const auto& sCase : aCases)
+    {
+        EXPECT_FALSE(pImporter->Initialize(sCase.m_strPath.c_str())) << sCase.m_strPath;
+        const std::string strError = pImporter->GetStatus().GetErrorString();
+        EXPECT_NE(strError.find("cannot open \"" + sCase.m_strPath + "\""), std::string::npos) << strError;
+        EXPECT_NE(strError.find(sCase.m_pszReason), std::string::npos) << strError;
+        int iFormat = -1;
+        EXPECT_FALSE(
+            pManager->GetIOPluginRegistry()->DetectReaderFileFormat(sCase.m_strPath.c_str(), iFormat))
+            << sCase.m_strPath;
+    }
+    EXPECT_FALSE(cPipe.ReaderWaited());
     pManager->Destroy();
 }
 
