@@ -30,6 +30,7 @@
 #include <vector>
 
 class CCollisionObject;
+class CDocumentLoadIndex;
 class CForceObject;
 class CGenerator;
 class CLink;
@@ -60,7 +61,7 @@ public:
     static std::string NotANumberWarning(const std::string& strProperty);
 
     // The model knows its document (CTreeModel::GetDocument).
-    CTreeDocument() { m_cModel.SetDocument(this); }
+    CTreeDocument();
     CTreeDocument(const CTreeDocument&) = delete;
     CTreeDocument& operator=(const CTreeDocument&) = delete;
 
@@ -167,9 +168,10 @@ public:
     // --- end of header blocks ---
 
     // --- Lookups by identifier ---
-    // The model's object of that kind with the identifier (its list walked in model order); null when
-    // none. Each also takes the identifier as Base64 text: a text that is not 16 bytes of Base64 finds
-    // nothing.
+    // The model's object of that kind with the identifier (the first in model order); null when none.
+    // Each also takes the identifier as Base64 text: a text that is not 16 bytes of Base64 finds nothing.
+    // While a document file is read, generators are answered from the load index, not by walking the
+    // list.
     CGenerator* FindGenerator(const ORL_GUID& cGuid);
     CGenerator* FindGenerator(const std::string& strGuid);
     CLink* FindLink(const ORL_GUID& cGuid);
@@ -454,6 +456,8 @@ private:
     float m_fSceneUnitScale = -1.0f;
     // While a document is read: the stored identifier text of each generator made or found so far.
     std::map<std::string, CGenerator*> m_mapLoadedGenerators;
+    // While a document file's objects are read: the model's generators by identifier and links by target.
+    std::unique_ptr<CDocumentLoadIndex> m_pLoadIndex;
 
     // --- Undo and redo ---
     // Writes the object into a snapshot with its place in its list (or among its parent's children), so
