@@ -119,8 +119,9 @@ public:
     // collision objects, scene cameras and projectors, "DVE" with the export-data switch, and the node
     // tree. The caller holds no working lock (each object takes it).
     void SaveDocumentContents(OrlMasterXMLInterface* pXml, const std::string& strThumbnail);
-    // Reads what the "RuleScript" element under the root holds into the model's rule script; false when
-    // there is no such element or no script.
+    // Reads what the "RuleScript" element under the root holds into the model's rule script (its name,
+    // and its identifier while a document is read whole, into the model even without a script); false
+    // when there is no such element or no script.
     bool LoadRuleScript(OrlMasterXMLInterface* pXml);
 
     // Writes the node tree breadth-first from the model's root node as "Node" elements in "Nodes". Under
@@ -426,8 +427,12 @@ private:
     // "Assets": the asset library's own children, then an empty "Properties" (the library has no
     // properties).
     void SaveAssets(OrlMasterXMLInterface* pXml);
-    // "RuleScript": the script's own data in "Extra", then an empty "Properties".
+    // "RuleScript": the script's "Name" and "GUID" (CTreeModel::GetRuleScriptName, GetRuleScriptGuid),
+    // its own data in "Extra", then an empty "Properties".
     void SaveRuleScript(OrlMasterXMLInterface* pXml);
+    // The "Name" and "GUID" of the "RuleScript" element at the cursor onto the model, each when present;
+    // the identifier only while a document is read whole.
+    void ReadRuleScriptIdentity(const OrlXMLInterface* pXml);
 
     // "Properties": one element per saved property that is not a push button, in the container's order.
     // Filename and Folder values are written relative to the working folder; with the save-with-assets
