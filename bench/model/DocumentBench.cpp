@@ -1,9 +1,14 @@
 // Saving and loading a model document of 100,000 nodes: the tree node, 100 branch nodes below it and
 // 999 leaf nodes below each, of two generators, written gzip-compressed and read back on one thread.
 // The target is under two seconds for each.
+//
+// Loading a document of 10,000 generators: 100 below the tree generator with 99 below each, linked, and
+// only the tree node. Every link names its two generators by identifier, so a lookup that walks the
+// generator list makes the load quadratic; the target is under one second.
 #include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
+#include "model/generator/CLink.h"
 #include "model/node/CNode.h"
 #include "model/tree/CTreeModel.h"
 
@@ -126,4 +131,82 @@ void BM_LoadDocument(benchmark::State& state)
     state.counters["nodes"] = 1.0 + c_uiBranches * (1.0 + c_uiLeavesPerBranch);
 }
 BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr unsigned int c_uiTopGenerators = 100;
+constexpr unsigned int c_uiGeneratorsBelowEach = 99;
+constexpr unsigned int c_uiGenerators = c_uiTopGenerators * (1 + c_uiGeneratorsBelowEach);
+
+// The document of many generators, saved once to a temporary file.
+class CManyGeneratorsDocument
+{
+public:
+    CManyGeneratorsDocument()
+    {
+        CTreeDocument cDocument;
+        Prepare(cDocument);
+        CTreeModel& cModel = cDocument.GetModel();
+        CNode* pTemplate = cModel.GetNodeTemplate("Test");
+        cModel.GetStartNode()->SetGuid(NumberedGuid(0));
+        cModel.GetStartGenerator()->SetGuid(NumberedGuid(1u << 29));
+        unsigned int uiNumber = 1u << 29;
+        // Appended and linked directly: the object factory's asset notices and cycle check, which read
+        // every generator and link each time, would spend minutes on a graph of this size.
+        const auto MakeGenerator = [&](CGenerator* pParent)
+        {
+            auto* pGenerator = new CGenerator(&cModel, pTemplate);
+            cModel.m_vGenerators.push_back(pGenerator);
+            pGenerator->SetGuid(NumberedGuid(++uiNumber));
+            auto* pLink = new CLink(&cModel);
+            pLink->SetSourceGenerator(pParent);
+            pLink->SetTargetGenerator(pGenerator);
+            pGenerator->SetParentGenerator(pParent);
+            cModel.m_vLinks.push_back(pLink);
+            pGenerator->SetLevel(pParent->GetLevel() + 1);
+            return pGenerator;
+        };
+        for (unsigned int t = 0; t < c_uiTopGenerators; ++t)
+        {
+            CGenerator* pTop = MakeGenerator(cModel.GetStartGenerator());
+            for (unsigned int b = 0; b < c_uiGeneratorsBelowEach; ++b)
+            {
+                MakeGenerator(pTop);
+            }
+        }
+        m_strPath = m_cDir.filePath("generators.dvm").toStdString();
+        m_bSaved = cDocument.SaveFile(m_strPath, false, false);
+    }
+
+    QTemporaryDir m_cDir;
+    std::string m_strPath;
+    bool m_bSaved = false;
+};
+
+void BM_LoadManyGenerators(benchmark::State& state)
+{
+    static const CManyGeneratorsDocument s_cDocument;
+    if (!s_cDocument.m_bSaved)
+    {
+        state.SkipWithError("the document was not written");
+        return;
+    }
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto pDocument = std::make_unique<CTreeDocument>();
+        Prepare(*pDocument);
+        state.ResumeTiming();
+        if (!pDocument->LoadFile(s_cDocument.m_strPath) ||
+            pDocument->GetModel().GetGenerators().size() != 1 + c_uiGenerators ||
+            pDocument->GetModel().GetLinks().size() != c_uiGenerators)
+        {
+            state.SkipWithError("the document was not read whole");
+            break;
+        }
+        state.PauseTiming();
+        pDocument.reset();
+        state.ResumeTiming();
+    }
+    state.counters["generators"] = 1.0 + c_uiGenerators;
+}
+BENCHMARK(BM_LoadManyGenerators)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

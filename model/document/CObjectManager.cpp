@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <set>
 #include <vector>
 
 namespace
@@ -85,6 +86,34 @@ std::string NameOf(const CGenerator* pGenerator)
 void TellDisplaySystemOfDeletion(OrlBase* pObject)
 {
     CTreeModel::NotifyObjectDeletion(pObject);
+}
+
+// A generator's level is its depth in the generator tree: every generator below pTop, along the links,
+// takes its parent's level plus one (kept within the levels a document may carry). Whoever links a
+// generator thus finds it, and what hangs below it, at the levels that the link gives.
+void SetLevelsBelow(const CTreeModel& cModel, const CGenerator& cTop)
+{
+    std::vector<const CGenerator*> vOpen{&cTop};
+    std::set<const CGenerator*> setSeen{&cTop};
+    std::vector<CGenerator*> vChildren;
+    while (!vOpen.empty())
+    {
+        const CGenerator* pParent = vOpen.back();
+        vOpen.pop_back();
+        const int nLevel =
+            pParent->GetLevel() < CGenerator::c_nMaxLevel ? pParent->GetLevel() + 1 : CGenerator::c_nMaxLevel;
+        vChildren.clear();
+        cModel.GetAllGeneratorsLinkedFrom(pParent, vChildren);
+        for (CGenerator* pChild : vChildren)
+        {
+            // A cycle left by an older document ends the walk instead of looping.
+            if (setSeen.insert(pChild).second)
+            {
+                pChild->SetLevel(nLevel);
+                vOpen.push_back(pChild);
+            }
+        }
+    }
 }
 
 // Takes the node out of its generator's lists.
@@ -180,6 +209,10 @@ CLink* CObjectManager::NewLink(CTreeModel* pModel, CGenerator* pSource, CGenerat
         pTarget->SetParentGenerator(pSource);
     }
     pModel->m_vLinks.push_back(pLink.get());
+    if (pSource != nullptr && pTarget != nullptr)
+    {
+        SetLevelsBelow(*pModel, *pSource);
+    }
     ViewNotices().RedrawPropertyBars(true, false);
     return pLink.release();
 }

@@ -32,12 +32,14 @@ public:
     // --- Generators and links -----------------------------------------------------------------------------
     // A new generator of pModel for the template node (not owned), appended to the model's generators;
     // it binds to the model's forces, and the material, roughness and mesh lists are handed on again. Its
-    // name is not made unique here (CTreeModel::UniqueGeneratorName). Null model or null template: an
-    // error and null.
+    // name is not made unique here (CTreeModel::UniqueGeneratorName). Its level is 0 until a link places
+    // it below a parent. Null model or null template: an error and null.
     static CGenerator* NewGenerator(CTreeModel* pModel, CNode* pTemplateNode);
     // A new link of pModel from pSource to pTarget (either may be null), appended to the model's links.
     // The source's node children are marked dirty. The links already into pTarget are recorded for undo
-    // ("link creation") and deleted first, so a generator keeps one parent. Refused with an error and
+    // ("link creation") and deleted first, so a generator keeps one parent. With both ends set, the
+    // target takes the source's level plus one and every generator below it its parent's level plus one,
+    // so that a caller setting levels afterwards sets the same ones. Refused with an error and
     // null: a null model, a link that would close a cycle (pSource is pTarget or lies below it), and a
     // deletion of the old links that failed (the old links then stay and no second parent is added).
     static CLink* NewLink(CTreeModel* pModel, CGenerator* pSource, CGenerator* pTarget);

@@ -2,6 +2,7 @@
 
 #include "assets/CAssets.h"
 
+#include "model/document/CDocumentLoadIndex.h"
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
@@ -84,6 +85,16 @@ void ForEachListElement(OrlXMLInterface* pXml, const std::string& strList, const
     pXml->MoveToRootNode();
 }
 } // namespace
+
+CTreeDocument::CTreeDocument()
+{
+    m_cModel.SetDocument(this);
+}
+
+CTreeDocument::~CTreeDocument()
+{
+    ClearUndoRedo(true, true);
+}
 
 // --- Writing ---------------------------------------------------------------------------------------------
 
@@ -414,10 +425,19 @@ OrlPropertyContainer* CTreeDocument::LoadGenerator(OrlMasterXMLInterface* pXml, 
         {
             return nullptr;
         }
+        if (m_pLoadIndex != nullptr)
+        {
+            m_pLoadIndex->GeneratorAppended(pGenerator);
+        }
         // A stored identifier that another generator of the model bears already stays with that one.
         if (bKeepIdentifiers && bGuidRead && FindGenerator(strGuid) == nullptr)
         {
+            const ORL_GUID cOld = pGenerator->GetGuid();
             pGenerator->SetGuid(cGuid);
+            if (m_pLoadIndex != nullptr)
+            {
+                m_pLoadIndex->GeneratorGuidChanged(pGenerator, cOld);
+            }
         }
     }
     if (strGuid != UNKNOWN_STRING)
@@ -450,6 +470,10 @@ OrlPropertyContainer* CTreeDocument::LoadLink(OrlMasterXMLInterface* pXml, bool 
         {
             return nullptr;
         }
+        if (m_pLoadIndex != nullptr)
+        {
+            m_pLoadIndex->LinkAppended();
+        }
         // As for generators: a stored identifier that another link of the model bears already stays with
         // that one.
         ORL_GUID cGuid{};
@@ -469,39 +493,60 @@ OrlPropertyContainer* CTreeDocument::LoadLink(OrlMasterXMLInterface* pXml, bool 
         }
         return bUseExisting ? FindGenerator(strGuid) : nullptr;
     };
+    const auto Drop = [&]()
+    {
+        if (m_pLoadIndex != nullptr)
+        {
+            m_pLoadIndex->LinkRemoving(pLink);
+        }
+        m_cModel.DeleteObjects({pLink}, false);
+    };
     CGenerator* pSource = Lookup("SourceGUID");
     CGenerator* pTarget = Lookup("TargetGUID");
     if (pSource == nullptr || pTarget == nullptr)
     {
         ++m_mapLoadLosses["links missing an end"];
-        m_cModel.DeleteObjects({pLink}, false);
+        Drop();
         return nullptr;
     }
     // A whole document is outside input: a link that would give a generator a second parent, the tree
     // generator a parent or the graph a cycle is left out, so that every ancestor walk ends.
     if (m_bLoading)
     {
-        std::vector<CLink*> vInto;
-        m_cModel.GetAllLinksTo(pTarget, vInto);
-        std::vector<CGenerator*> vAncestors;
-        m_cModel.GetAllAncestorsOf(pSource, vAncestors);
-        const bool bCycle = pSource == pTarget ||
-                            std::find(vAncestors.begin(), vAncestors.end(), pTarget) != vAncestors.end();
-        const char* szLoss =
-            pTarget->IsTreeGenerator() ? "links giving the tree generator a parent"
-            : bCycle                   ? "links closing a cycle"
-            : std::any_of(vInto.begin(), vInto.end(), [&](const CLink* p) { return p != pLink; })
-                ? "links giving a generator a second parent"
-                : nullptr;
+        bool bCycle = pSource == pTarget;
+        bool bSecondParent = false;
+        if (m_pLoadIndex != nullptr)
+        {
+            bCycle = bCycle || m_pLoadIndex->IsAncestorOf(pTarget, pSource);
+            bSecondParent = m_pLoadIndex->HasOtherLinkInto(pTarget, pLink);
+        }
+        else
+        {
+            std::vector<CLink*> vInto;
+            m_cModel.GetAllLinksTo(pTarget, vInto);
+            std::vector<CGenerator*> vAncestors;
+            m_cModel.GetAllAncestorsOf(pSource, vAncestors);
+            bCycle = bCycle || std::find(vAncestors.begin(), vAncestors.end(), pTarget) != vAncestors.end();
+            bSecondParent =
+                std::any_of(vInto.begin(), vInto.end(), [&](const CLink* p) { return p != pLink; });
+        }
+        const char* szLoss = pTarget->IsTreeGenerator() ? "links giving the tree generator a parent"
+                             : bCycle                   ? "links closing a cycle"
+                             : bSecondParent            ? "links giving a generator a second parent"
+                                                        : nullptr;
         if (szLoss != nullptr)
         {
             ++m_mapLoadLosses[szLoss];
-            m_cModel.DeleteObjects({pLink}, false);
+            Drop();
             return nullptr;
         }
     }
     pLink->SetSourceGenerator(pSource);
     pLink->SetTargetGenerator(pTarget);
+    if (m_pLoadIndex != nullptr)
+    {
+        m_pLoadIndex->LinkJoined(pLink);
+    }
     pTarget->SetParentGenerator(pSource);
     pSource->MarkNodeChildrenAsDirty();
     LoadCommon(pXml, pLink, false);

@@ -30,6 +30,7 @@
 #include <vector>
 
 class CCollisionObject;
+class CDocumentLoadIndex;
 class CForceObject;
 class CGenerator;
 class CLink;
@@ -60,7 +61,7 @@ public:
     static std::string NotANumberWarning(const std::string& strProperty);
 
     // The model knows its document (CTreeModel::GetDocument).
-    CTreeDocument() { m_cModel.SetDocument(this); }
+    CTreeDocument();
     CTreeDocument(const CTreeDocument&) = delete;
     CTreeDocument& operator=(const CTreeDocument&) = delete;
 
@@ -118,8 +119,9 @@ public:
     // collision objects, scene cameras and projectors, "DVE" with the export-data switch, and the node
     // tree. The caller holds no working lock (each object takes it).
     void SaveDocumentContents(OrlMasterXMLInterface* pXml, const std::string& strThumbnail);
-    // Reads what the "RuleScript" element under the root holds into the model's rule script; false when
-    // there is no such element or no script.
+    // Reads what the "RuleScript" element under the root holds into the model's rule script (its name,
+    // and its identifier while a document is read whole, into the model even without a script); false
+    // when there is no such element or no script.
     bool LoadRuleScript(OrlMasterXMLInterface* pXml);
 
     // Writes the node tree breadth-first from the model's root node as "Node" elements in "Nodes". Under
@@ -167,9 +169,10 @@ public:
     // --- end of header blocks ---
 
     // --- Lookups by identifier ---
-    // The model's object of that kind with the identifier (its list walked in model order); null when
-    // none. Each also takes the identifier as Base64 text: a text that is not 16 bytes of Base64 finds
-    // nothing.
+    // The model's object of that kind with the identifier (the first in model order); null when none.
+    // Each also takes the identifier as Base64 text: a text that is not 16 bytes of Base64 finds nothing.
+    // While a document file is read, generators are answered from the load index, not by walking the
+    // list.
     CGenerator* FindGenerator(const ORL_GUID& cGuid);
     CGenerator* FindGenerator(const std::string& strGuid);
     CLink* FindLink(const ORL_GUID& cGuid);
@@ -424,8 +427,12 @@ private:
     // "Assets": the asset library's own children, then an empty "Properties" (the library has no
     // properties).
     void SaveAssets(OrlMasterXMLInterface* pXml);
-    // "RuleScript": the script's own data in "Extra", then an empty "Properties".
+    // "RuleScript": the script's "Name" and "GUID" (CTreeModel::GetRuleScriptName, GetRuleScriptGuid),
+    // its own data in "Extra", then an empty "Properties".
     void SaveRuleScript(OrlMasterXMLInterface* pXml);
+    // The "Name" and "GUID" of the "RuleScript" element at the cursor onto the model, each when present;
+    // the identifier only while a document is read whole.
+    void ReadRuleScriptIdentity(const OrlXMLInterface* pXml);
 
     // "Properties": one element per saved property that is not a push button, in the container's order.
     // Filename and Folder values are written relative to the working folder; with the save-with-assets
@@ -454,6 +461,8 @@ private:
     float m_fSceneUnitScale = -1.0f;
     // While a document is read: the stored identifier text of each generator made or found so far.
     std::map<std::string, CGenerator*> m_mapLoadedGenerators;
+    // While a document file's objects are read: the model's generators by identifier and links by target.
+    std::unique_ptr<CDocumentLoadIndex> m_pLoadIndex;
 
     // --- Undo and redo ---
     // Writes the object into a snapshot with its place in its list (or among its parent's children), so

@@ -128,6 +128,10 @@ void CTreeDocument::SaveRuleScript(OrlMasterXMLInterface* pXml)
 {
     pXml->MoveToRootNode();
     pXml->AddAndMoveToChildNode("RuleScript");
+    // An object of the document like the others: its name and identifier, then its own data. It is no
+    // display object, so it has no hidden state.
+    pXml->WriteString("Name", m_cModel.GetRuleScriptName());
+    pXml->WriteData("GUID", reinterpret_cast<const char*>(&m_cModel.GetRuleScriptGuid()), sizeof(ORL_GUID));
     pXml->AddAndMoveToChildNode("Extra");
     if (CModelRuleScript* pScript = m_cModel.GetRuleScript(); pScript != nullptr && pXml->LockRoot())
     {
@@ -139,16 +143,38 @@ void CTreeDocument::SaveRuleScript(OrlMasterXMLInterface* pXml)
     pXml->MoveToRootNode();
 }
 
+void CTreeDocument::ReadRuleScriptIdentity(const OrlXMLInterface* pXml)
+{
+    // Documents written before the element carried them keep the model's own.
+    const std::string strName = pXml->ReadString("Name", UNKNOWN_STRING);
+    if (strName != UNKNOWN_STRING)
+    {
+        m_cModel.SetRuleScriptName(strName);
+    }
+    const std::string strGuid = pXml->ReadString("GUID", UNKNOWN_STRING);
+    ORL_GUID cGuid{};
+    if (m_bLoading && strGuid != UNKNOWN_STRING &&
+        OrlXMLInterface::Base64DecodeExact(strGuid, reinterpret_cast<char*>(&cGuid), sizeof(ORL_GUID)))
+    {
+        m_cModel.SetRuleScriptGuid(cGuid);
+    }
+}
+
 bool CTreeDocument::LoadRuleScript(OrlMasterXMLInterface* pXml)
 {
-    CModelRuleScript* pScript = m_cModel.GetRuleScript();
-    if (pXml == nullptr || pScript == nullptr)
+    if (pXml == nullptr)
     {
         return false;
     }
+    CModelRuleScript* pScript = m_cModel.GetRuleScript();
     pXml->PushPosition();
     pXml->MoveToRootNode();
-    const bool bFound = pXml->MoveToChildNode("RuleScript") && pXml->MoveToChildNode("Extra");
+    const bool bElement = pXml->MoveToChildNode("RuleScript");
+    if (bElement)
+    {
+        ReadRuleScriptIdentity(pXml);
+    }
+    const bool bFound = pScript != nullptr && bElement && pXml->MoveToChildNode("Extra");
     if (bFound && pXml->LockRoot())
     {
         pScript->Load(pXml);

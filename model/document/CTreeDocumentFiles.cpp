@@ -4,6 +4,7 @@
 #include "model/document/CTreeDocument.h"
 
 #include "assets/CAssets.h"
+#include "model/document/CDocumentLoadIndex.h"
 #include "model/document/DocumentVersion.h"
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
@@ -385,6 +386,7 @@ bool CTreeDocument::LoadFile(const std::string& strPath, bool /*bAsNew*/, bool* 
     }
 
     m_mapLoadedGenerators.clear();
+    m_pLoadIndex = std::make_unique<CDocumentLoadIndex>(m_cModel);
     for (std::size_t uiPass = 0; uiPass < std::size(c_aPasses); ++uiPass)
     {
         pXml->MoveToRootNode();
@@ -405,6 +407,7 @@ bool CTreeDocument::LoadFile(const std::string& strPath, bool /*bAsNew*/, bool* 
         }
     }
     pXml->MoveToRootNode();
+    m_pLoadIndex.reset();
     m_mapLoadedGenerators.clear();
     SetCurrentFilename(strPath);
     g_pGuidNodeMap = nullptr;

@@ -2,6 +2,7 @@
 
 #include "model/document/CTreeDocument.h"
 
+#include "model/document/CDocumentLoadIndex.h"
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
@@ -48,6 +49,10 @@ T* FindByText(const std::string& strGuid, Fn fnFind)
 
 CGenerator* CTreeDocument::FindGenerator(const ORL_GUID& cGuid)
 {
+    if (m_pLoadIndex != nullptr)
+    {
+        return m_pLoadIndex->FindGenerator(cGuid);
+    }
     return FindByGuid(m_cModel.GetGenerators(), cGuid);
 }
 

@@ -252,6 +252,7 @@ void CTreeDocument::LoadSingleObject(OrlMasterXMLInterface* pXml, const std::str
     }
     else if (strKind == "RuleScript")
     {
+        ReadRuleScriptIdentity(pXml);
         CModelRuleScript* pScript = m_cModel.GetRuleScript();
         if (pScript != nullptr && pXml->MoveToChildNode("Extra"))
         {

@@ -54,11 +54,6 @@ void CloseRecord(CTreeDocument::SUndoRedoRecord& sRecord)
 CTreeDocument::SUndoRedoRecord::SUndoRedoRecord() = default;
 CTreeDocument::SUndoRedoRecord::~SUndoRedoRecord() = default;
 
-CTreeDocument::~CTreeDocument()
-{
-    ClearUndoRedo(true, true);
-}
-
 // --- Recording -------------------------------------------------------------------------------------------
 
 int CTreeDocument::UndoKind(const OrlPropertyContainer* pObject)

@@ -465,6 +465,22 @@ bool CTreeModel::HasRules() const
     return m_pRuleScript != nullptr && m_pRuleScript->HasSource();
 }
 
+const ORL_GUID& CTreeModel::GetRuleScriptGuid()
+{
+    if (!m_bRuleScriptGuidSet)
+    {
+        SetRuleScriptGuid(OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->CreateUuid()
+                                                             : ORL_GUID());
+    }
+    return m_cRuleScriptGuid;
+}
+
+void CTreeModel::SetRuleScriptGuid(const ORL_GUID& cGuid)
+{
+    m_cRuleScriptGuid = cGuid;
+    m_bRuleScriptGuidSet = true;
+}
+
 void CTreeModel::GeneratorsChanged()
 {
     for (CProjector* pProjector : m_vProjectors)

@@ -238,6 +238,15 @@ public:
     CModelRuleScript* GetRuleScript() const { return m_pRuleScript.get(); }
     // True when the rule script's source is not empty.
     bool HasRules() const;
+    // The rule script's name and identifier as an object of the model document (the "Name" and "GUID" of
+    // its "RuleScript" element), kept by the model whether or not a script is installed, so that a
+    // document keeps them through a save and a load. Until a document gives others the name is "Rules"
+    // and the identifier is drawn when it is first asked for (OrlSysApp::CreateUuid; all zeros without
+    // application services).
+    const std::string& GetRuleScriptName() const { return m_strRuleScriptName; }
+    void SetRuleScriptName(const std::string& strName) { m_strRuleScriptName = strName; }
+    const ORL_GUID& GetRuleScriptGuid();
+    void SetRuleScriptGuid(const ORL_GUID& cGuid);
     // The timeline's curves: "Growth" and "Wind Strength", owned by the model.
     CSplineProperty* GetGrowthCurve() const { return m_pGrowthCurve; }
     CSplineProperty* GetWindCurve() const { return m_pWindCurve; }
@@ -287,6 +296,9 @@ private:
     CNode* m_pStartNode = nullptr;
     CFan* m_pFan = nullptr;
     std::unique_ptr<CModelRuleScript> m_pRuleScript;
+    std::string m_strRuleScriptName = "Rules";
+    ORL_GUID m_cRuleScriptGuid;
+    bool m_bRuleScriptGuidSet = false;
     CSplineProperty* m_pGrowthCurve = nullptr;
     CSplineProperty* m_pWindCurve = nullptr;
 

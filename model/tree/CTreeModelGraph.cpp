@@ -7,6 +7,7 @@
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
+#include "model/tree/CGeneratorGraph.h"
 
 #include <unordered_map>
 #include <unordered_set>
@@ -86,6 +87,47 @@ bool AppendRelatives(const RelativeMap& mapRelatives, const CGenerator* pGenerat
 }
 } // namespace
 
+struct CGeneratorGraph::STables
+{
+    RelativeMap m_mapRelatives;
+};
+
+CGeneratorGraph::CGeneratorGraph(const std::vector<CLink*>& vLinks) : m_vLinks(vLinks) {}
+
+CGeneratorGraph::~CGeneratorGraph() = default;
+
+const CGeneratorGraph::STables& CGeneratorGraph::Tables(bool bDown) const
+{
+    std::unique_ptr<STables>& pTables = bDown ? m_pChildren : m_pParents;
+    if (pTables == nullptr)
+    {
+        pTables = std::make_unique<STables>(STables{MapRelatives(m_vLinks, bDown)});
+    }
+    return *pTables;
+}
+
+void CGeneratorGraph::GetAllDescendantsOf(CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const
+{
+    if (pGenerator == nullptr)
+    {
+        return;
+    }
+    GeneratorSet setSeen{pGenerator};
+    // The flags follow the links as they are now: a generator whose children were unlinked loses its flag.
+    pGenerator->m_bHasDescendants =
+        AppendRelatives(Tables(true).m_mapRelatives, pGenerator, true, vOut, setSeen);
+}
+
+void CGeneratorGraph::GetAllAncestorsOf(const CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const
+{
+    if (pGenerator == nullptr)
+    {
+        return;
+    }
+    GeneratorSet setSeen{pGenerator};
+    AppendRelatives(Tables(false).m_mapRelatives, pGenerator, false, vOut, setSeen);
+}
+
 void CTreeModel::GetAllGeneratorsLinkedTo(const CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const
 {
     for (const CLink* pLink : m_vLinks)
@@ -145,24 +187,12 @@ void CTreeModel::GetAllLinksTo(const CGenerator* pGenerator, std::vector<CLink*>
 
 void CTreeModel::GetAllDescendantsOf(CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const
 {
-    if (pGenerator == nullptr)
-    {
-        return;
-    }
-    GeneratorSet setSeen{pGenerator};
-    // The flags follow the links as they are now: a generator whose children were unlinked loses its flag.
-    pGenerator->m_bHasDescendants =
-        AppendRelatives(MapRelatives(m_vLinks, true), pGenerator, true, vOut, setSeen);
+    CGeneratorGraph(m_vLinks).GetAllDescendantsOf(pGenerator, vOut);
 }
 
 void CTreeModel::GetAllAncestorsOf(const CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const
 {
-    if (pGenerator == nullptr)
-    {
-        return;
-    }
-    GeneratorSet setSeen{pGenerator};
-    AppendRelatives(MapRelatives(m_vLinks, false), pGenerator, false, vOut, setSeen);
+    CGeneratorGraph(m_vLinks).GetAllAncestorsOf(pGenerator, vOut);
 }
 
 CGenerator* CTreeModel::GetStartGenerator() const

@@ -2,6 +2,8 @@
 
 #include "model/tree/CTreeModel.h"
 
+#include "model/tree/CGeneratorGraph.h"
+
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
@@ -34,10 +36,11 @@ void CTreeModel::HandleGeneratorCollapsedDeleteBug()
 {
     // The links stay in place while the strays are found, so every ancestor walk sees the whole graph.
     std::vector<CGenerator*> vStrays;
+    const CGeneratorGraph cGraph(m_vLinks);
     for (CGenerator* pGenerator : m_vGenerators)
     {
         std::vector<CGenerator*> vAncestors;
-        GetAllAncestorsOf(pGenerator, vAncestors);
+        cGraph.GetAllAncestorsOf(pGenerator, vAncestors);
         const bool bAncestorCollapsed = std::any_of(vAncestors.begin(), vAncestors.end(),
                                                     [](const CGenerator* p) { return p->m_bCollapsed; });
         if (pGenerator->m_eFadePolicy == 2 && !pGenerator->m_bEverBeenLinked && vAncestors.empty() &&
@@ -83,6 +86,7 @@ void CTreeModel::HandleGeneratorCollapsedDeleteBug()
                    " generator(s) left behind by an earlier deletion were removed.\n");
         DeleteObjects(vDoomed, false);
     }
+    const CGeneratorGraph cAfter(m_vLinks);
     for (CGenerator* pGenerator : m_vGenerators)
     {
         if (!pGenerator->m_bCollapsed)
@@ -90,7 +94,7 @@ void CTreeModel::HandleGeneratorCollapsedDeleteBug()
             continue;
         }
         std::vector<CGenerator*> vDescendants;
-        GetAllDescendantsOf(pGenerator, vDescendants);
+        cAfter.GetAllDescendantsOf(pGenerator, vDescendants);
         if (vDescendants.empty())
         {
             pGenerator->m_bHasDescendants = false;

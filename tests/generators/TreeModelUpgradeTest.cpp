@@ -58,11 +58,13 @@ protected:
         CGenerator* pGenerator = CObjectManager::NewGenerator(&Model(), Model().GetNodeTemplate(strKind));
         EXPECT_NE(pGenerator, nullptr) << strKind;
         pGenerator->SetName(strName);
-        pGenerator->SetLevel(nLevel);
         if (pParent != nullptr)
         {
             CObjectManager::NewLink(&Model(), pParent, pGenerator);
         }
+        // Set after the link, which would give it its parent's level plus one: the upgrade must keep any
+        // level a document may bring.
+        pGenerator->SetLevel(nLevel);
         if (bSelected)
         {
             pGenerator->Select(true);

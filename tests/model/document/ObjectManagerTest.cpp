@@ -179,6 +179,36 @@ TEST_F(ObjectFactoryTest, ALinkThatWouldCloseACycleIsRefused)
     EXPECT_FALSE(m_cModel.HasCycle());
 }
 
+TEST_F(ObjectFactoryTest, ALinkGivesItsTargetAndWhatHangsBelowItTheLevelsOfTheirDepth)
+{
+    CGenerator* pDeep = Make("Deep");
+    CGenerator* pTop = Make("Top");
+    CGenerator* pMiddle = Make("Middle");
+    CGenerator* pBottom = Make("Bottom");
+    pDeep->SetLevel(3);
+    // A subtree made first and linked below a parent afterwards takes its levels from the parent.
+    Link(pMiddle, pBottom);
+    EXPECT_EQ(1, pBottom->GetLevel());
+    ASSERT_NE(nullptr, Link(pDeep, pMiddle));
+    EXPECT_EQ((std::vector<int>{3, 0, 4, 5}), (std::vector<int>{pDeep->GetLevel(), pTop->GetLevel(),
+                                                                pMiddle->GetLevel(), pBottom->GetLevel()}));
+    // Moved below a shallower parent, the whole subtree moves up.
+    ASSERT_NE(nullptr, Link(pTop, pMiddle));
+    EXPECT_EQ(1, pMiddle->GetLevel());
+    EXPECT_EQ(2, pBottom->GetLevel());
+    // A link without a source leaves its target's level alone; so does one that is refused.
+    pTop->SetLevel(7);
+    Link(nullptr, pTop);
+    EXPECT_EQ(7, pTop->GetLevel());
+    EXPECT_EQ(nullptr, Link(pBottom, pMiddle));
+    EXPECT_EQ(1, pMiddle->GetLevel());
+    // The deepest level a document may carry is not passed.
+    pDeep->SetLevel(CGenerator::c_nMaxLevel);
+    Link(pDeep, pMiddle);
+    EXPECT_EQ(CGenerator::c_nMaxLevel, pMiddle->GetLevel());
+    EXPECT_EQ(CGenerator::c_nMaxLevel, pBottom->GetLevel());
+}
+
 TEST_F(ObjectFactoryTest, NoModelIsAnError)
 {
     EXPECT_EQ(nullptr, CObjectManager::NewLink(nullptr, nullptr, nullptr));

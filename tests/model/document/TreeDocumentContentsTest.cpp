@@ -185,7 +185,11 @@ TEST_F(DocumentContentsTest, ObjectElementsHoldTheirPartsInOrder)
     EXPECT_EQ((std::vector<std::string>{"Mask", "Name", "GUID", "Hidden", "Properties"}),
               ChildNames(cRoot.child("Assets")));
     EXPECT_EQ(24u, std::string(cRoot.child("Assets").child("GUID").text().as_string()).size());
-    EXPECT_EQ((std::vector<std::string>{"Extra", "Properties"}), ChildNames(cRoot.child("RuleScript")));
+    // The rule script is an object of the document with a name and an identifier, but no display object.
+    EXPECT_EQ((std::vector<std::string>{"Name", "GUID", "Extra", "Properties"}),
+              ChildNames(cRoot.child("RuleScript")));
+    EXPECT_STREQ("Rules", cRoot.child("RuleScript").child("Name").text().as_string());
+    EXPECT_EQ(24u, std::string(cRoot.child("RuleScript").child("GUID").text().as_string()).size());
 }
 
 TEST_F(DocumentContentsTest, ObjectsOutsideGeneratorsAndLinksAreLeftOutOfTemplates)
@@ -221,8 +225,15 @@ TEST_F(DocumentContentsTest, TheRuleScriptsOwnDataComesBack)
     OrlMasterXMLInterface cXml;
     cSource.InitializeXML(&cXml);
     cSource.SaveDocumentContents(&cXml, std::string());
-    EXPECT_TRUE(cTarget.LoadRuleScript(&cXml));
+    cSource.GetModel().SetRuleScriptName("Taller");
+    OrlMasterXMLInterface cNamed;
+    cSource.InitializeXML(&cNamed);
+    cSource.SaveDocumentContents(&cNamed, std::string());
+    EXPECT_TRUE(cTarget.LoadRuleScript(&cNamed));
     EXPECT_EQ("grow <taller>", pTarget->m_strText);
+    // The name comes with the data; the identifier only with a whole document.
+    EXPECT_EQ("Taller", cTarget.GetModel().GetRuleScriptName());
+    EXPECT_NE(cSource.GetModel().GetRuleScriptGuid(), cTarget.GetModel().GetRuleScriptGuid());
 
     OrlMasterXMLInterface cEmpty;
     cSource.InitializeXML(&cEmpty);

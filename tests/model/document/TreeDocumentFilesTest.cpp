@@ -304,6 +304,43 @@ TEST_F(DocumentFilesTest, TheAssetLibraryKeepsItsNameIdentifierAndHiddenState)
     }
 }
 
+// The rule script's element carries its name and identifier, which the model keeps even without an
+// installed script; a document written before it did still loads, the model keeping its own.
+TEST_F(DocumentFilesTest, TheRuleScriptKeepsItsNameAndIdentifier)
+{
+    Build();
+    CTreeModel& cModel = m_cDocument.GetModel();
+    EXPECT_EQ("Rules", cModel.GetRuleScriptName());
+    cModel.SetRuleScriptName("Growth rules");
+    const std::string strGuid = GuidText(cModel.GetRuleScriptGuid());
+    // Asked again, the identifier stays.
+    EXPECT_EQ(strGuid, GuidText(cModel.GetRuleScriptGuid()));
+    for (bool bOlderForm : {false, true})
+    {
+        const std::string strPath = EditedCopy(bOlderForm ? "older_rules.dvm" : "rules.dvm",
+                                               [bOlderForm](pugi::xml_document& cDoc)
+                                               {
+                                                   pugi::xml_node cScript =
+                                                       cDoc.child("Dravolith").child("RuleScript");
+                                                   for (const char* szPart : {"Name", "GUID"})
+                                                   {
+                                                       if (bOlderForm)
+                                                           cScript.remove_child(szPart);
+                                                   }
+                                               });
+        CTreeDocument cLoaded;
+        Prepare(cLoaded);
+        SysApp().Clear();
+        CTreeModel& cRead = cLoaded.GetModel();
+        const std::string strOwnGuid = GuidText(cRead.GetRuleScriptGuid());
+        ASSERT_TRUE(cLoaded.LoadFile(strPath)) << bOlderForm;
+        EXPECT_TRUE(SysApp().Messages().empty()) << SysApp().Messages().front();
+        EXPECT_EQ(bOlderForm ? "Rules" : "Growth rules", cRead.GetRuleScriptName());
+        EXPECT_EQ(bOlderForm ? strOwnGuid : strGuid, GuidText(cRead.GetRuleScriptGuid()));
+        EXPECT_EQ(NodeSummary(cModel), NodeSummary(cRead));
+    }
+}
+
 TEST_F(DocumentFilesTest, OnlyALowerCaseRealTimeExtensionIsRefusedUnread)
 {
     Build();

@@ -813,7 +813,8 @@ TEST_F(HandDrawnEditingTest, WithoutAReadyChildTheClickPlaceTemplateTakesTheId)
     CGenerator* pBelow = Model().GetGenerators()[nGenerators + 1];
     EXPECT_EQ(pTaker->GetClickPlaceID(), 3);
     EXPECT_EQ(pTaker->GetLevel(), 2);
-    EXPECT_EQ(pBelow->GetLevel(), 6);
+    // What hangs below the taker follows it down, whatever level the template gave it.
+    EXPECT_EQ(pBelow->GetLevel(), 3);
     EXPECT_EQ(Model().GetParentOf(pTaker), m_pTrunk);
     EXPECT_EQ(Model().GetParentOf(pBelow), pTaker);
     EXPECT_TRUE(pTaker->m_bEverBeenLinked);

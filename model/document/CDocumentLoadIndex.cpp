@@ -1,0 +1,164 @@
+#include "model/document/CDocumentLoadIndex.h"
+
+#include "model/generator/CGenerator.h"
+#include "model/generator/CLink.h"
+#include "model/tree/CTreeModel.h"
+
+#include <algorithm>
+#include <set>
+
+CDocumentLoadIndex::CDocumentLoadIndex(const CTreeModel& cModel) : m_cModel(cModel)
+{
+    BuildGenerators();
+    BuildLinks();
+}
+
+void CDocumentLoadIndex::Refresh()
+{
+    if (m_uiGenerators != m_cModel.GetGenerators().size())
+    {
+        BuildGenerators();
+    }
+    if (m_uiLinks != m_cModel.GetLinks().size())
+    {
+        BuildLinks();
+    }
+}
+
+void CDocumentLoadIndex::BuildGenerators()
+{
+    m_mapGenerators.clear();
+    // emplace keeps the first generator of an identifier, as a walk in model order finds it.
+    for (CGenerator* pGenerator : m_cModel.GetGenerators())
+    {
+        m_mapGenerators.emplace(pGenerator->GetGuid(), pGenerator);
+    }
+    m_uiGenerators = m_cModel.GetGenerators().size();
+}
+
+void CDocumentLoadIndex::BuildLinks()
+{
+    m_mapLinksInto.clear();
+    for (CLink* pLink : m_cModel.GetLinks())
+    {
+        if (const CGenerator* pTarget = pLink->GetTargetGenerator())
+        {
+            m_mapLinksInto[pTarget].push_back(pLink);
+        }
+    }
+    m_uiLinks = m_cModel.GetLinks().size();
+}
+
+CGenerator* CDocumentLoadIndex::FindGenerator(const ORL_GUID& cGuid)
+{
+    Refresh();
+    const auto it = m_mapGenerators.find(cGuid);
+    return it != m_mapGenerators.end() ? it->second : nullptr;
+}
+
+void CDocumentLoadIndex::GeneratorAppended(CGenerator* pGenerator)
+{
+    if (m_uiGenerators + 1 != m_cModel.GetGenerators().size() ||
+        m_cModel.GetGenerators().back() != pGenerator)
+    {
+        BuildGenerators();
+        return;
+    }
+    m_mapGenerators.emplace(pGenerator->GetGuid(), pGenerator);
+    ++m_uiGenerators;
+}
+
+void CDocumentLoadIndex::GeneratorGuidChanged(CGenerator* pGenerator, const ORL_GUID& cOld)
+{
+    const std::vector<CGenerator*>& vGenerators = m_cModel.GetGenerators();
+    if (m_uiGenerators != vGenerators.size() || vGenerators.empty() || vGenerators.back() != pGenerator)
+    {
+        BuildGenerators();
+        return;
+    }
+    // The last generator stood for its old identifier only when no generator before it bore that one.
+    const auto it = m_mapGenerators.find(cOld);
+    if (it != m_mapGenerators.end() && it->second == pGenerator)
+    {
+        m_mapGenerators.erase(it);
+    }
+    m_mapGenerators.emplace(pGenerator->GetGuid(), pGenerator);
+}
+
+bool CDocumentLoadIndex::HasOtherLinkInto(const CGenerator* pTarget, const CLink* pExcept)
+{
+    Refresh();
+    const auto it = m_mapLinksInto.find(pTarget);
+    return it != m_mapLinksInto.end() &&
+           std::any_of(it->second.begin(), it->second.end(), [&](const CLink* p) { return p != pExcept; });
+}
+
+bool CDocumentLoadIndex::IsAncestorOf(const CGenerator* pAncestor, const CGenerator* pGenerator)
+{
+    Refresh();
+    // Up through every parent, each generator once.
+    std::vector<const CGenerator*> vOpen{pGenerator};
+    std::set<const CGenerator*> setSeen{pGenerator};
+    while (!vOpen.empty())
+    {
+        const auto it = m_mapLinksInto.find(vOpen.back());
+        vOpen.pop_back();
+        if (it == m_mapLinksInto.end())
+        {
+            continue;
+        }
+        for (const CLink* pLink : it->second)
+        {
+            const CGenerator* pParent = pLink->GetSourceGenerator();
+            if (pParent == nullptr)
+            {
+                continue;
+            }
+            if (pParent == pAncestor)
+            {
+                return true;
+            }
+            if (setSeen.insert(pParent).second)
+            {
+                vOpen.push_back(pParent);
+            }
+        }
+    }
+    return false;
+}
+
+void CDocumentLoadIndex::LinkAppended()
+{
+    if (m_uiLinks + 1 != m_cModel.GetLinks().size() ||
+        m_cModel.GetLinks().back()->GetTargetGenerator() != nullptr)
+    {
+        BuildLinks();
+        return;
+    }
+    ++m_uiLinks;
+}
+
+void CDocumentLoadIndex::LinkJoined(CLink* pLink)
+{
+    Refresh();
+    if (const CGenerator* pTarget = pLink->GetTargetGenerator())
+    {
+        std::vector<CLink*>& vInto = m_mapLinksInto[pTarget];
+        if (std::find(vInto.begin(), vInto.end(), pLink) == vInto.end())
+        {
+            vInto.push_back(pLink);
+        }
+    }
+}
+
+void CDocumentLoadIndex::LinkRemoving(const CLink* pLink)
+{
+    Refresh();
+    const auto it = m_mapLinksInto.find(pLink->GetTargetGenerator());
+    if (it != m_mapLinksInto.end())
+    {
+        it->second.erase(std::remove(it->second.begin(), it->second.end(), pLink), it->second.end());
+    }
+    // Should the deletion fail, the list keeps its length and the next question builds the tables again.
+    --m_uiLinks;
+}
