@@ -327,3 +327,21 @@ std::vector<std::string> TexturePackerTimeStampFiles(const SShaderFolders& sFold
     return {sFolders.TexturePackingFolder() + strPacker, strStandard + "TexturePacking_fs.fx",
             strStandard + "TexturePacking_vs.fx", strStandard + "math.h"};
 }
+
+CShaderTimeStamp RenderModeSourcesTime(const SShaderFolders& sFolders, const std::string& strMode)
+{
+    SShaderSourceTexts sTexts;
+    ComposeRenderModeSources(sFolders, strMode, std::string(), std::string(), FShaderErrorReport(), sTexts);
+    std::vector<std::string> vFiles = RenderModeTimeStampFiles(sFolders, strMode);
+    AddFilesRead(vFiles, sTexts.m_vFilesRead);
+    return CShaderTimeStamp::Newest(vFiles);
+}
+
+CShaderTimeStamp TexturePackerSourcesTime(const SShaderFolders& sFolders, const std::string& strPacker)
+{
+    SShaderSourceTexts sTexts;
+    ComposeTexturePackerSources(sFolders, strPacker, std::string(), FShaderErrorReport(), sTexts);
+    std::vector<std::string> vFiles = TexturePackerTimeStampFiles(sFolders, strPacker);
+    AddFilesRead(vFiles, sTexts.m_vFilesRead);
+    return CShaderTimeStamp::Newest(vFiles);
+}

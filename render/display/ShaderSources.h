@@ -112,3 +112,9 @@ int ComposeTexturePackerSources(const SShaderFolders& sFolders, const std::strin
 std::vector<std::string> RenderModeTimeStampFiles(const SShaderFolders& sFolders, const std::string& strMode);
 std::vector<std::string> TexturePackerTimeStampFiles(const SShaderFolders& sFolders,
                                                      const std::string& strPacker);
+
+// The newest time of the fixed files and of every file the program's sources read now (composed
+// without reporting). A program restored from a binary is checked against it, since the binary's
+// record names no includes; a program built in this run can use its own list of files read.
+CShaderTimeStamp RenderModeSourcesTime(const SShaderFolders& sFolders, const std::string& strMode);
+CShaderTimeStamp TexturePackerSourcesTime(const SShaderFolders& sFolders, const std::string& strPacker);

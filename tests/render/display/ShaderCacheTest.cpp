@@ -124,7 +124,7 @@ TEST(ShaderCacheTest, TruncatedFilesKeepOnlyWholeProgramsBeforeTheCut)
     {
         TShaderProgramMap mapRead;
         const std::size_t uiTaken = ReadCopy(vGood, uiSize, mapRead);
-        EXPECT_GE(uiTaken, uiLast) << "a longer piece never holds fewer programs, at " << uiSize;
+        EXPECT_GE(uiTaken, uiLast) << "a longer cut never holds fewer programs, at " << uiSize;
         EXPECT_LT(uiTaken, 4u) << "the last program is cut at " << uiSize;
         ExpectSameBinaries(mapRead, mapWritten, "truncated");
         uiLast = uiTaken;

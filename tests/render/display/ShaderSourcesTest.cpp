@@ -311,6 +311,23 @@ TEST_F(ShaderSourcesTest, TimeStampCoversEveryFileTheSourcesRead)
     EXPECT_FALSE(
         cBuilt.IsEarlierThan(CShaderTimeStamp::Newest(RenderModeTimeStampFiles(m_sFolders, "Mode.fx"))))
         << "the fixed files alone do not see the include";
+    // What a binary restored in a later run is checked against reads the sources again.
+    EXPECT_EQ(RenderModeSourcesTime(m_sFolders, "Mode.fx"), CShaderTimeStamp::Newest(sTexts.m_vFilesRead));
+    EXPECT_TRUE(cBuilt.IsEarlierThan(RenderModeSourcesTime(m_sFolders, "Mode.fx")));
+}
+
+TEST_F(ShaderSourcesTest, TexturePackerTimeCoversItsIncludes)
+{
+    Write("standard_shaders/TexturePacking_vs.fx", "v\n");
+    Write("standard_shaders/TexturePacking_fs.fx", "f\n[[TEXTURE_PACKING]]\n");
+    const std::string strInclude = Write("user/texture_packing/lib.h", "lib\n");
+    Write("user/texture_packing/P.txt", "#include \"lib.h\"\n");
+    const CShaderTimeStamp cBefore = TexturePackerSourcesTime(m_sFolders, "P.txt");
+    ASSERT_FALSE(cBefore.IsNull());
+    std::filesystem::last_write_time(strInclude,
+                                     std::filesystem::last_write_time(strInclude) + std::chrono::hours(1));
+    EXPECT_TRUE(cBefore.IsEarlierThan(TexturePackerSourcesTime(m_sFolders, "P.txt")));
+    EXPECT_TRUE(RenderModeSourcesTime(m_sFolders, "Missing.fx").IsNull()) << "nothing to read, no time";
 }
 
 TEST(ShaderTimeStampTest, NullIsEarlierThanAnyTime)
