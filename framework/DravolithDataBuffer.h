@@ -1,0 +1,128 @@
+#pragma once
+// The data-buffer table: the one binary container of the game and SDK model files and of the shader
+// program-binary cache. A file is a fixed-width text token followed by one root table; a table is a
+// list of items addressed by index, each starting on a multiple of 4 from the table's first byte, and
+// an item may itself be a table. Nothing in the container names or types its items: each format's
+// writer class fixes them by the order of its Write calls, and its reader by the same schema.
+//
+// A table of N items is [u32 N][N u32 offsets, counted from the table's first byte][the items]. While a
+// writer fills, m_aOffsets[0] is reserved and the offsets count from the first data byte; finishing the
+// table writes N there and moves the offsets past the header. All numbers are little-endian.
+//
+// CTableView reads a table out of a byte range that it never leaves: every item position, count and
+// length is checked against the range, and a failed check answers false instead of reading.
+//
+// Threading: a writer or view is used by one thread at a time; nothing is shared.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace DravolithDataBuffer
+{
+class CTableWriter
+{
+public:
+    CTableWriter();
+    virtual ~CTableWriter();
+    CTableWriter(const CTableWriter&) = default;
+    CTableWriter& operator=(const CTableWriter&) = default;
+
+    // Adds the writer's own items in their fixed order; the base adds none.
+    virtual void Write();
+    // The file token of a root writer: its characters are the token's fixed width. Empty in the base.
+    virtual const char* FileToken() const;
+
+    // Empties the data and leaves only the reserved count slot.
+    void ClearTable();
+    // Appends n zero bytes and answers where they start.
+    std::uint32_t EnsureSizeFor(std::uint32_t n);
+
+    void AddValue(const std::uint32_t& uiValue);
+    void AddValue(const float& fValue);
+    // One byte 0 or 1, then fill.
+    void AddValue(const bool& bValue);
+    // [u32 length + 1][characters][NUL][fill].
+    void AddValue(const std::string& strValue);
+    // [u32 count][floats].
+    void AddArray(const std::vector<float>& vValues);
+    // The bytes as they are (a fixed record), then fill.
+    void AddRecord(const void* pData, std::uint32_t uiSize);
+    // [u32 count][bytes][fill].
+    void AddByteArray(const std::vector<unsigned char>& vBytes);
+    // A reserved slot: an item of one u32 0, which keeps the indices of later items.
+    void Pad();
+    // The writer as one sub-table item; the writer is cleared before and after.
+    void AddTable(CTableWriter& cSub);
+    // The writers as one table-array item: a table whose items are their tables, in order.
+    template <class TWriter>
+    void AddTableArray(std::vector<TWriter>& vWriters)
+    {
+        CTableWriter cArray;
+        for (TWriter& cWriter : vWriters)
+            cArray.AddTable(cWriter);
+        AddFinishedTable(cArray);
+    }
+
+    // Writes N into the count slot and moves the item offsets past the header.
+    void FinishTable();
+    // The table as it stands: the offset list then the data (finished or not).
+    std::vector<unsigned char> TableBytes() const;
+
+    const std::vector<std::uint32_t>& GetOffsets() const { return m_aOffsets; }
+    const std::vector<unsigned char>& GetData() const { return m_aData; }
+
+private:
+    // Appends a finished table as one item.
+    void AddFinishedTable(CTableWriter& cTable);
+    void FillToFour();
+
+    std::vector<std::uint32_t> m_aOffsets;
+    std::vector<unsigned char> m_aData;
+};
+
+// The whole file of a root writer: the token, then its root table. The writer is cleared before its
+// Write and after.
+std::vector<unsigned char> FileBytes(CTableWriter& cRoot);
+// Writes that file through the program's save file, so that a failed write leaves the old file whole;
+// false with the reason in strError.
+bool WriteTableFile(CTableWriter& cRoot, const std::string& strPath, std::string& strError);
+
+// A table inside a byte range. Positions are counted from the range's start.
+class CTableView
+{
+public:
+    // An invalid view: it has no items.
+    CTableView() = default;
+    // The table at uiStart of the range; IsValid is false when its header does not fit the range.
+    CTableView(const unsigned char* pBytes, std::size_t uiSize, std::size_t uiStart);
+
+    bool IsValid() const { return m_pBytes != nullptr; }
+    std::uint32_t GetItemCount() const { return m_uiCount; }
+
+    // The position of item i in the range, checked to lie inside it.
+    bool ItemPosition(std::uint32_t i, std::size_t& uiPosition) const;
+    bool ReadU32(std::uint32_t i, std::uint32_t& uiValue) const;
+    // uiSize bytes of a fixed record.
+    bool ReadRecord(std::uint32_t i, void* pData, std::size_t uiSize) const;
+    // A string item: its characters up to the first NUL within its stated length.
+    bool ReadString(std::uint32_t i, std::string& strValue) const;
+    // A counted byte array.
+    bool ReadByteArray(std::uint32_t i, std::vector<unsigned char>& vBytes) const;
+    // A sub-table item (an element of a table array is one too).
+    bool ReadTable(std::uint32_t i, CTableView& cTable) const;
+
+private:
+    bool ReadWord(std::size_t uiPosition, std::uint32_t& uiValue) const;
+
+    const unsigned char* m_pBytes = nullptr;
+    std::size_t m_uiSize = 0;
+    std::size_t m_uiStart = 0;
+    std::uint32_t m_uiCount = 0;
+};
+
+// The root table of a file held in the range: the range must be longer than the token and begin with
+// it; invalid otherwise.
+CTableView RootTable(const unsigned char* pBytes, std::size_t uiSize, const std::string& strToken);
+} // namespace DravolithDataBuffer
