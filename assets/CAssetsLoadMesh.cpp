@@ -309,7 +309,10 @@ void ScaleAndFinishLevel(CAssets::SMesh& sMesh, int nLod, const SChange& sChange
         k = 1.0f / fRadius;
     else
         k = fFirstRadius != 0.0f ? 1.0f / fFirstRadius : 0.0f;
-    sLod.m_cExtents = OrlBox3(sLod.m_cOrigExtents.m_vecMin * k, sLod.m_cOrigExtents.m_vecMax * k);
+    // A zero scale puts every point at the origin; the bounds follow it (rather than multiplying bounds
+    // that an earlier level left infinite by zero, which gives NaN).
+    sLod.m_cExtents = k == 0.0f ? OrlBox3(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(0.0f, 0.0f, 0.0f))
+                                : OrlBox3(sLod.m_cOrigExtents.m_vecMin * k, sLod.m_cOrigExtents.m_vecMax * k);
     for (SMeshAssetVertex& sVertex : sLod.m_vVertices)
     {
         sVertex.m_vecPosition = sVertex.m_vecPosition * k;

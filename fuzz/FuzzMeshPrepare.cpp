@@ -324,11 +324,6 @@ void CheckLevel(const SResult& sResult, const SSettings& sSettings, int n)
         FuzzCheck(fScale >= 0.0f && fScale <= 1.0f, strWhat + "a distance scale outside 0..1");
     if (sSettings.m_bEmbedded)
         return;
-    // Known and not mended yet: a later level's bounds take in the first level's bounds as read, and
-    // infinite ones of those become NaN when the later level's scale is zero.
-    const OrlBox3& cFirst = sResult.m_sMesh.m_vLods[0].m_cOrigExtents;
-    if (n > 0 && !(Finite(cFirst.m_vecMin) && Finite(cFirst.m_vecMax)))
-        return;
     for (const SMeshAssetVertex& sVertex : sLod.m_vVertices)
         FuzzCheck(Inside(sLod.m_cExtents, sVertex.m_vecPosition),
                   strWhat + "a vertex outside the extents: " + Text(sVertex.m_vecPosition) + " outside " +

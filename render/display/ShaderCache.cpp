@@ -1,7 +1,7 @@
 #include "render/display/ShaderCache.h"
 
 #include "framework/DravolithDataBuffer.h"
-#include "framework/OrlReadFile.h"
+#include "platform/file/OrlReadFile.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>

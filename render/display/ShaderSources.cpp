@@ -1,7 +1,7 @@
 #include "render/display/ShaderSources.h"
 
-#include "framework/OrlReadFile.h"
 #include "framework/OrlSysApp.h"
+#include "platform/file/OrlReadFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
