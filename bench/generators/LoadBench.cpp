@@ -8,6 +8,9 @@
 // Run it alone, the one-thread case first under every load:
 //   scripts/bench --benchmark_filter=UnderLoad --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // (DV_BUILD_DIR picks the build; every other benchmark program runs the filter too and finds nothing).
+// The programs bound the idle spinning of the compute's threads (platform/threads/ThreadWait.h); with
+// GOMP_SPINCOUNT=300000 (the runtime's own default) or OMP_WAIT_POLICY=passive in the environment the same
+// run measures that wait instead.
 #include "bench/generators/BenchTrees.h"
 #include "bench/model/ComputeBenchModel.h"
 
@@ -71,7 +74,8 @@ private:
 };
 
 // Seconds of one compute of each benchmark under each load with one and four threads, from the runs so
-// far (all repetitions), for the ratios of the runs that follow.
+// far (every call of the benchmark function: its trial runs and all repetitions), whose median is the base
+// of the ratios of the runs that follow.
 struct SBaseline
 {
     std::vector<double> m_vOne;
