@@ -1,68 +1,15 @@
 // The model's compute walk over a large model: a recompute with nothing dirty, and the per-node cost of
 // the walk itself when every node's frame is dirty but cheap to compute, for nodes of a kind that the bone
 // and wind-anchor walks visit and for leaf-like nodes that have neither bones nor an anchor share.
-#include "model/generator/CGenerator.h"
-#include "model/tree/CTreeModel.h"
-
-#include "tests/support/model/RowGenerator.h"
-#include "tests/support/model/TestNode.h"
-#include "tests/support/model/TestTreeBuilder.h"
+#include "bench/model/ComputeBenchModel.h"
 
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <vector>
-
 namespace
 {
-// A cheap node kind like a leaf: no bones, no share of the wind anchor.
-class CLeafLikeNode : public dvtest::CTestNode
-{
-public:
-    std::unique_ptr<CNode> Clone() const override { return std::make_unique<CLeafLikeNode>(); }
-    bool BuildsBonesOrWindAnchor() const override { return false; }
-};
-
-// 100 nodes under the root, 1000 under each of those: 100,100 nodes in two generators below the tree
-// generator, placed by the model's first compute.
-class CBenchModel
-{
-public:
-    explicit CBenchModel(std::unique_ptr<CNode> pKind)
-    {
-        m_cModel.SetUseQuantumComputing(false);
-        CNode* pTemplate = m_cTree.GiveTemplate(std::move(pKind));
-        CGenerator* pFirst = m_cTree.AddRowGenerator(pTemplate, m_cModel.GetTreeGenerator(), 100);
-        m_cTree.AddRowGenerator(pTemplate, pFirst, 1000);
-        m_cTree.Compute();
-        m_vNodes = m_cTree.TreeNodes<CNode>();
-    }
-
-    void MarkAllFramesDirty()
-    {
-        for (CNode* pNode : m_vNodes)
-        {
-            pNode->m_bFrameDirty.store(true);
-        }
-        m_cModel.NeedsCompute();
-    }
-
-    dvtest::CTestTreeBuilder m_cTree;
-    CTreeModel& m_cModel = m_cTree.Model();
-    std::vector<CNode*> m_vNodes;
-};
-
-CBenchModel& Model()
-{
-    static CBenchModel cModel(std::make_unique<dvtest::CTestNode>());
-    return cModel;
-}
-
-CBenchModel& LeafLikeModel()
-{
-    static CBenchModel cModel(std::make_unique<CLeafLikeNode>());
-    return cModel;
-}
+using dvbench::CBenchModel;
+using dvbench::LeafLikeModel;
+using dvbench::Model;
 
 void BM_CleanRecompute(benchmark::State& state)
 {

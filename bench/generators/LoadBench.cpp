@@ -1,0 +1,203 @@
+// The compute on a busy machine: the two whole trees (a round marks every node's frame dirty and computes
+// again) and the large model's walks (every frame dirty but cheap; nothing dirty), each while 0, 4, 8 or 12
+// background threads that this program starts spin on arithmetic, pinned to no core. The second argument
+// is the model's compute thread count: 1, 4, or 0 for the default that the program uses ("all cores").
+// Reports the milliseconds of a compute and the speed-up over one thread under the same load (speedup),
+// and for the default its ratio to four threads (over_4), which must not fall below 1.
+//
+// Run it alone, the one-thread case first under every load:
+//   scripts/bench --benchmark_filter=UnderLoad --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+// (DV_BUILD_DIR picks the build; every other benchmark program runs the filter too and finds nothing).
+// The programs bound the idle spinning of the compute's threads (platform/threads/ThreadWait.h); with
+// GOMP_SPINCOUNT=300000 (the runtime's own default) or OMP_WAIT_POLICY=passive in the environment the same
+// run measures that wait instead.
+#include "bench/generators/BenchTrees.h"
+#include "bench/model/ComputeBenchModel.h"
+
+#include "model/tree/CTreeModel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <thread>
+#include <vector>
+
+namespace
+{
+using tClock = std::chrono::steady_clock;
+
+// Background threads that spin on arithmetic from construction to destruction, and never longer than a
+// bound, so that a benchmark that ends abnormally leaves no busy thread behind for long.
+class CBusyLoad
+{
+public:
+    CBusyLoad(int nThreads, std::chrono::seconds tBound) : m_tEnd(tClock::now() + tBound)
+    {
+        m_vThreads.reserve(static_cast<std::size_t>(nThreads));
+        for (int i = 0; i < nThreads; ++i)
+        {
+            m_vThreads.emplace_back([this, i] { Spin(i); });
+        }
+    }
+    ~CBusyLoad()
+    {
+        m_bStop.store(true);
+        for (std::thread& cThread : m_vThreads)
+        {
+            cThread.join();
+        }
+    }
+    CBusyLoad(const CBusyLoad&) = delete;
+    CBusyLoad& operator=(const CBusyLoad&) = delete;
+
+private:
+    void Spin(int nSeed)
+    {
+        double dValue = 1.0 + nSeed;
+        while (!m_bStop.load(std::memory_order_relaxed) && tClock::now() < m_tEnd)
+        {
+            for (int i = 0; i < 100000; ++i)
+            {
+                dValue = dValue * 1.0000001 + 1e-7;
+            }
+            benchmark::DoNotOptimize(dValue);
+        }
+    }
+
+    const tClock::time_point m_tEnd;
+    std::atomic<bool> m_bStop{false};
+    std::vector<std::thread> m_vThreads;
+};
+
+// Seconds of one compute of each benchmark under each load with one and four threads, from the runs so
+// far (every call of the benchmark function: its trial runs and all repetitions), whose median is the base
+// of the ratios of the runs that follow.
+struct SBaseline
+{
+    std::vector<double> m_vOne;
+    std::vector<double> m_vFour;
+};
+
+double Median(std::vector<double> vValues)
+{
+    if (vValues.empty())
+    {
+        return 0.0;
+    }
+    const auto itMiddle = vValues.begin() + static_cast<std::ptrdiff_t>(vValues.size() / 2);
+    std::nth_element(vValues.begin(), itMiddle, vValues.end());
+    return *itMiddle;
+}
+
+// Runs rounds of fnPrepare (untimed) and fnCompute (timed) under the benchmark's load and thread count
+// and reports the time of the timed part.
+template <class TPrepare, class TCompute>
+void RunUnderLoad(benchmark::State& state, CTreeModel& cModel, TPrepare fnPrepare, TCompute fnCompute)
+{
+    // One table per benchmark: every benchmark instantiates this with its own lambdas.
+    static std::map<int, SBaseline> s_mapBaselines;
+    const int nLoad = static_cast<int>(state.range(0));
+    const int nThreads = static_cast<int>(state.range(1));
+    cModel.SetComputeThreadCount(nThreads);
+    // One compute to settle the team of this thread count before the load starts.
+    fnPrepare();
+    fnCompute();
+    double dSeconds = 0.0;
+    {
+        const CBusyLoad cLoad(nLoad, std::chrono::seconds(120));
+        for (auto _ : state)
+        {
+            fnPrepare();
+            const tClock::time_point tStart = tClock::now();
+            fnCompute();
+            const double dRound = std::chrono::duration<double>(tClock::now() - tStart).count();
+            state.SetIterationTime(dRound);
+            dSeconds += dRound;
+        }
+    }
+    dSeconds /= static_cast<double>(std::max<std::int64_t>(1, static_cast<std::int64_t>(state.iterations())));
+    SBaseline& sBaseline = s_mapBaselines[nLoad];
+    if (nThreads == 1)
+    {
+        sBaseline.m_vOne.push_back(dSeconds);
+    }
+    else if (nThreads == 4)
+    {
+        sBaseline.m_vFour.push_back(dSeconds);
+    }
+    state.counters["load"] = nLoad;
+    state.counters["ms"] = dSeconds * 1e3;
+    const double dOne = Median(sBaseline.m_vOne);
+    if (dOne > 0.0 && dSeconds > 0.0)
+    {
+        state.counters["speedup"] = dOne / dSeconds;
+    }
+    const double dFour = Median(sBaseline.m_vFour);
+    if (nThreads == 0 && dFour > 0.0 && dSeconds > 0.0)
+    {
+        state.counters["over_4"] = dFour / dSeconds;
+    }
+}
+
+void BM_SpineTreeUnderLoad(benchmark::State& state)
+{
+    dvbench::CSpineTree& cTree = dvbench::SpineTree();
+    if (!cTree.m_strBuildError.empty())
+    {
+        state.SkipWithError(cTree.m_strBuildError.c_str());
+        return;
+    }
+    RunUnderLoad(
+        state, cTree.Model(), [&cTree] { cTree.MarkAllFramesDirty(); }, [&cTree] { cTree.Compute(); });
+}
+
+void BM_BranchTreeUnderLoad(benchmark::State& state)
+{
+    dvbench::CBranchTree& cTree = dvbench::BranchTree();
+    if (!cTree.m_strBuildError.empty())
+    {
+        state.SkipWithError(cTree.m_strBuildError.c_str());
+        return;
+    }
+    RunUnderLoad(
+        state, cTree.Model(), [&cTree] { cTree.MarkAllFramesDirty(); }, [&cTree] { cTree.Compute(); });
+}
+
+void BM_DirtyWalkUnderLoad(benchmark::State& state)
+{
+    dvbench::CBenchModel& cModel = dvbench::Model();
+    RunUnderLoad(
+        state, cModel.m_cModel, [&cModel] { cModel.MarkAllFramesDirty(); },
+        [&cModel] { benchmark::DoNotOptimize(cModel.m_cModel.Compute()); });
+}
+
+void BM_CleanRecomputeUnderLoad(benchmark::State& state)
+{
+    dvbench::CBenchModel& cModel = dvbench::Model();
+    RunUnderLoad(
+        state, cModel.m_cModel, [&cModel] { cModel.m_cModel.NeedsCompute(); },
+        [&cModel] { benchmark::DoNotOptimize(cModel.m_cModel.Compute()); });
+}
+
+// Every load with one thread, four threads and the default, in that order.
+void LoadsAndThreads(benchmark::internal::Benchmark* pBenchmark)
+{
+    pBenchmark->ArgNames({"load", "threads"});
+    for (const int nLoad : {0, 4, 8, 12})
+    {
+        for (const int nThreads : {1, 4, 0})
+        {
+            pBenchmark->Args({nLoad, nThreads});
+        }
+    }
+    pBenchmark->Unit(benchmark::kMillisecond)->UseManualTime();
+}
+BENCHMARK(BM_SpineTreeUnderLoad)->Apply(LoadsAndThreads);
+BENCHMARK(BM_BranchTreeUnderLoad)->Apply(LoadsAndThreads);
+BENCHMARK(BM_DirtyWalkUnderLoad)->Apply(LoadsAndThreads);
+BENCHMARK(BM_CleanRecomputeUnderLoad)->Apply(LoadsAndThreads);
+} // namespace

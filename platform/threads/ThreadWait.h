@@ -1,0 +1,36 @@
+#pragma once
+// How long an idle thread of the OpenMP runtime spins before it sleeps. The runtime's own default spins
+// for a long time (hundreds of thousands of rounds) at every barrier and at the end of every parallel
+// region, which is cheap on a quiet machine but ruinous on a busy one: the waiting threads hold cores
+// that the threads with work need, so a team larger than the free cores ends slower than a small one. A
+// short spin keeps the quick hand-overs of the node loops on a quiet machine and lets the waiting
+// threads give their cores up soon under load. Of the counts the load benchmark tried
+// (bench/generators/LoadBench.cpp: the runtime's 300000, 10000, 1000 and none), a thousand rounds held up
+// best on a machine with more work than cores, where the runtime's default made the default team several
+// times slower than four threads.
+//
+// The runtime reads its wait settings from the environment once, in its constructor, before main, and
+// nothing changes them afterwards. The C library takes its environment from the process's start only
+// after the executable's start-up array has run, so a variable set there would be lost: the start-up
+// entry (ThreadWait.cpp) instead starts the program again at once (execve of /proc/self/exe, same
+// arguments) with the bounded spin count added to its environment; the second start finds it and goes
+// on. The platform library's link interface keeps that entry in every executable that uses it (the
+// program, the tests, the benchmarks). Settings that the environment already holds win, so that a user
+// or a measurement can still choose another; where the new start fails, the program goes on with the
+// runtime's default.
+
+namespace dvthreads
+{
+// The environment variable of the runtime's spin count and the one of its wait policy.
+constexpr const char* c_szSpinCountVariable = "GOMP_SPINCOUNT";
+constexpr const char* c_szWaitPolicyVariable = "OMP_WAIT_POLICY";
+// The spin count given when the environment names neither, and its entry of the environment.
+constexpr const char* c_szBoundedSpinCount = "1000";
+constexpr const char* c_szBoundedSpinEntry = "GOMP_SPINCOUNT=1000";
+
+// The value of szName in a null-terminated environment of "name=value" entries; nullptr when absent.
+const char* FindVariable(const char* const* ppEnvironment, const char* szName);
+// Whether a program with this environment must add the bounded spin count: it names neither the spin
+// count nor the wait policy.
+bool NeedsBoundedSpin(const char* const* ppEnvironment);
+} // namespace dvthreads
