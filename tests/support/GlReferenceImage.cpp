@@ -99,24 +99,30 @@ testing::AssertionResult GlReferenceImage::Matches(const QImage& cImage) const
         return testing::AssertionSuccess();
     }
 
-    const bool bActualWritten = WritePng(cActual, ActualPath());
-    const std::string strActual = bActualWritten ? "; the actual image is " + AbsolutePath(ActualPath())
-                                                 : "; cannot write " + ActualPath();
+    // The images of an earlier run are removed first: left beside a new result they would mislead.
+    QFile::remove(QString::fromStdString(ActualPath()));
+    QFile::remove(QString::fromStdString(DifferencePath()));
+    const auto Failure = [&](const std::string& strWhy)
+    {
+        const std::string strActual = WritePng(cActual, ActualPath())
+                                          ? "; the actual image is " + AbsolutePath(ActualPath())
+                                          : "; cannot write " + ActualPath();
+        return testing::AssertionFailure() << strWhy << strActual;
+    };
     const QString strReference = QString::fromStdString(ReferencePath());
     if (!QFileInfo::exists(strReference))
-        return testing::AssertionFailure()
-               << "the reference " << ReferencePath()
-               << " is missing; run the test with DV_UPDATE_REFERENCE=1 to write it,"
-               << " look at it, and commit it saying why" << strActual;
+        return Failure(
+            "the reference " + ReferencePath() +
+            " is missing; run the test with DV_UPDATE_REFERENCE=1 to write it, look at it, and commit it"
+            " saying why");
     QImage cReference;
     if (!cReference.load(strReference, "PNG"))
-        return testing::AssertionFailure()
-               << "the reference " << ReferencePath() << " cannot be read as a PNG" << strActual;
+        return Failure("the reference " + ReferencePath() + " cannot be read as a PNG");
     cReference = cReference.convertToFormat(QImage::Format_RGBA8888);
     if (cReference.size() != cActual.size())
-        return testing::AssertionFailure() << m_strName << ": the image is " << cActual.width() << " x "
-                                           << cActual.height() << " pixels, the reference "
-                                           << cReference.width() << " x " << cReference.height() << strActual;
+        return Failure(m_strName + ": the image is " + std::to_string(cActual.width()) + " x " +
+                       std::to_string(cActual.height()) + " pixels, the reference " +
+                       std::to_string(cReference.width()) + " x " + std::to_string(cReference.height()));
 
     int nOff = 0;
     int nLargest = 0;
@@ -139,12 +145,7 @@ testing::AssertionResult GlReferenceImage::Matches(const QImage& cImage) const
         }
     }
     if (nOff <= m_nPixelsOff)
-    {
-        // Nothing to look at: the images of an earlier failure would only mislead.
-        QFile::remove(QString::fromStdString(ActualPath()));
-        QFile::remove(QString::fromStdString(DifferencePath()));
         return testing::AssertionSuccess();
-    }
 
     std::ostringstream cMessage;
     cMessage << m_strName << ": " << nOff << " pixels differ by more than " << m_nTolerance
@@ -154,10 +155,11 @@ testing::AssertionResult GlReferenceImage::Matches(const QImage& cImage) const
     const QColor cR = cReference.pixelColor(nFirstX, nFirstY);
     cMessage << "(" << cA.red() << ", " << cA.green() << ", " << cA.blue() << ", " << cA.alpha()
              << "), the reference (" << cR.red() << ", " << cR.green() << ", " << cR.blue() << ", "
-             << cR.alpha() << ")" << strActual;
+             << cR.alpha() << ")";
+    testing::AssertionResult cResult = Failure(cMessage.str());
     if (WritePng(DifferenceImage(cActual, cReference, m_nTolerance), DifferencePath()))
-        cMessage << ", the difference (red where off) " << AbsolutePath(DifferencePath());
-    return testing::AssertionFailure() << cMessage.str();
+        cResult << ", the difference (red where off) " << AbsolutePath(DifferencePath());
+    return cResult;
 }
 
 QImage ImageFromReadBack(const std::vector<unsigned char>& vRgba, int nWidth, int nHeight)
