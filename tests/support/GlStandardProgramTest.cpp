@@ -12,6 +12,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -313,5 +314,50 @@ TEST_F(GlStandardProgramTest, TexturedQuadMatchesItsReference)
     const QImage cImage = Draw(cProgram, uiMap, GL_QUADS, vQuad);
     EXPECT_TRUE(dvtest::GlReferenceImage("standard_shaders/textured_quad", 2, 0).Matches(cImage))
         << m_cHost.Error();
+}
+
+TEST_F(GlStandardProgramTest, FlatAndUnlitProgramsDrawTheirColours)
+{
+    // A quad over the middle of the window in a vertex colour, the colour map white and no light set.
+    const GLuint uiWhite = Texture(1, 1, {255, 255, 255, 255});
+    SetTransform();
+    g_cShaderConstants[426] = 0.2f; // the solid colour
+    g_cShaderConstants[427] = 0.4f;
+    g_cShaderConstants[428] = 0.6f;
+    g_cShaderConstants[429] = 1.0f;
+    m_cHost.MakeCurrent();
+    glVertexAttrib4f(10, 0.8f, 0.6f, 0.4f, 1.0f); // the pick colour, the same at every vertex
+    const float afColour[4] = {1.0f, 0.5f, 0.25f, 1.0f};
+    std::vector<SVertex> vQuad = {{{-0.5f, -0.5f, 0}, {0, 0, 1}, {0, 0, 0, 0}, {}},
+                                  {{0.5f, -0.5f, 0}, {0, 0, 1}, {1, 0, 0, 0}, {}},
+                                  {{0.5f, 0.5f, 0}, {0, 0, 1}, {1, 1, 0, 0}, {}},
+                                  {{-0.5f, 0.5f, 0}, {0, 0, 1}, {0, 1, 0, 0}, {}}};
+    for (SVertex& sVertex : vQuad)
+        std::copy(afColour, afColour + 4, sVertex.m_afColour);
+    const struct
+    {
+        const char* szDefines;
+        int anExpected[3];
+    } aCases[] = {
+        {"#define TREE_GEOM_BRANCH\n#define SHADER_SOLID\n", {51, 102, 153}},
+        {"#define TREE_GEOM_BRANCH\n#define SHADER_DEPTH\n", {204, 153, 102}},
+        {"#define MESH_GEOM\n#define SHADER_TEXTURE_PREVIEW\n", {255, 128, 64}},
+        // Lit by a light not set up yet: dark, not undefined.
+        {"#define MESH_GEOM\n#define SHADER_RENDER_MODE\n", {0, 0, 0}},
+    };
+    for (const auto& c : aCases)
+    {
+        dvtest::GlStandardProgram cProgram;
+        ASSERT_TRUE(cProgram.Build(dvtest::ComposeRenderModeSources(
+            "_____Standard.fx", BaseDefines(6, false, 6, false, false) + c.szDefines)))
+            << cProgram.Log();
+        const QImage cImage = Draw(cProgram, uiWhite, GL_QUADS, vQuad);
+        ASSERT_FALSE(cImage.isNull()) << m_cHost.Error();
+        const QColor cCentre = cImage.pixelColor(c_nSize / 2, c_nSize / 2);
+        EXPECT_NEAR(cCentre.red(), c.anExpected[0], 1) << c.szDefines;
+        EXPECT_NEAR(cCentre.green(), c.anExpected[1], 1) << c.szDefines;
+        EXPECT_NEAR(cCentre.blue(), c.anExpected[2], 1) << c.szDefines;
+        EXPECT_EQ(cImage.pixelColor(2, 2).rgb(), QColor(0, 0, 0).rgb()) << c.szDefines;
+    }
 }
 } // namespace
