@@ -20,7 +20,8 @@ class GlWindowHost::CWindow : public QOpenGLWindow
 {
 public:
     // Painting into the window's own framebuffer object keeps the last frame for the grab, whatever
-    // the window system does with the back buffer after the swap.
+    // the window system does with the back buffer after the swap, and whatever other test windows on
+    // the same X server cover it.
     CWindow() : QOpenGLWindow(QOpenGLWindow::PartialUpdateBlit) {}
 
     const std::function<void()>* m_pfnPaint = nullptr;
