@@ -1,0 +1,32 @@
+// The vertex stage of every render-mode program. The attribute locations are fixed by the program
+// and match the tree buffers' vertex layout.
+#include "variables.h"
+#include "math.h"
+
+attribute vec3 in_vPosition;
+attribute vec3 in_vNormal;
+attribute vec3 in_vBinormal;
+attribute vec3 in_vTangent;
+attribute vec4 in_vTexCoords;
+attribute vec4 in_vLodData;
+attribute vec4 in_vBranchWindAlpha;
+attribute vec4 in_vBranchWindBeta;
+attribute vec4 in_vBranchWindGamma;
+attribute vec4 in_vAnchor;
+attribute vec4 in_vPickIndex;
+attribute vec4 in_vColor;
+
+void main()
+{
+    vec4 vPosition = vec4(in_vPosition, 1.0);
+#ifdef SHADER_VTF_CHECK
+    // This program is only built, to learn whether the driver fetches textures in the vertex stage.
+    vPosition.xyz += texture2DLod(g_samNoiseKernel, in_vTexCoords.xy, 0.0).xyz;
+#endif
+    gl_Position = TransformByRows(CB_TRANSFORM_ROW_0, CB_TRANSFORM_ROW_1, CB_TRANSFORM_ROW_2, CB_TRANSFORM_ROW_3,
+                                  vPosition);
+    v_vColor = in_vColor;
+    v_vTexCoords = in_vTexCoords.xy;
+    v_vNormal = in_vNormal;
+    v_vPickColor = in_vPickIndex;
+}
