@@ -3,6 +3,7 @@
 #include "geometry/CSkin.h"
 
 #include "framework/OrlConsole.h"
+#include "framework/OrlSysApp.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -13,8 +14,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
-
-bool CTreeBuffer::s_bUseVertexBufferObjects = true;
+#include <limits>
 
 namespace
 {
@@ -45,6 +45,37 @@ const void* Offset(const void* pBase, std::size_t uiOffset, bool bBufferObject)
     }
     return static_cast<const unsigned char*>(pBase) + uiOffset;
 }
+
+void DiscardPendingErrors()
+{
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+}
+
+// What the application is told of a failed upload of uiBytes.
+std::string UploadErrorText(GLenum eError, std::uint64_t uiBytes)
+{
+    char acText[128];
+    if (eError == GL_OUT_OF_MEMORY)
+    {
+        std::snprintf(acText, sizeof(acText), "OpenGL failed to allocate %.1f MB of video RAM\n",
+                      static_cast<double>(uiBytes) / (1024.0 * 1024.0));
+    }
+    else
+    {
+        const GLubyte* pText = gluErrorString(eError);
+        std::snprintf(acText, sizeof(acText), "%s\n",
+                      pText != nullptr ? reinterpret_cast<const char*>(pText) : "unknown OpenGL error");
+    }
+    return acText;
+}
+
+// glBufferData takes a signed size.
+bool FitsBufferSize(std::uint64_t uiBytes)
+{
+    return uiBytes <= static_cast<std::uint64_t>(std::numeric_limits<GLsizeiptr>::max());
+}
 } // namespace
 
 CTreeBuffer::CTreeBuffer(unsigned int uiIndexReserve, unsigned int uiVertexReserve)
@@ -74,6 +105,7 @@ unsigned int CTreeBuffer::Add(CSkin* pSkin, int nPickIndex, bool bExtraTexCoords
     const unsigned int uiPick =
         nPickIndex < 0 ? c_uiNoPickIndex : std::min(static_cast<unsigned int>(nPickIndex), c_uiNoPickIndex);
     const unsigned int uiBase = NumVertices();
+    m_nPrimitiveType = PrimitiveOf(*pSkin);
     AppendIndices(*pSkin, uiBase);
     m_vVertices.resize(static_cast<std::size_t>(uiBase) + pSkin->GetNumVertices());
     CSkinVertex* pOut = m_vVertices.data() + uiBase;
@@ -81,7 +113,8 @@ unsigned int CTreeBuffer::Add(CSkin* pSkin, int nPickIndex, bool bExtraTexCoords
     ExpandExtents(*pSkin, pOut);
     pSkin->SetBufferRange(uiFirstIndex, NumIndices(), uiBase, NumVertices());
     m_bHasExtras = bExtraTexCoords;
-    m_bUploaded = false;
+    ++m_nSkins;
+    Invalidate();
     return uiFirstIndex;
 }
 
@@ -93,16 +126,23 @@ void CTreeBuffer::AddAndUseDirectly(CSkin* pSkin, bool bExtraTexCoords)
         return;
     }
     m_pDirectSkin = pSkin;
+    m_nPrimitiveType = PrimitiveOf(*pSkin);
     AppendIndices(*pSkin, 0);
     pSkin->ProcessSkinForRendering(pSkin->GetVertices(), m_cExtents, 0, bExtraTexCoords);
     ExpandExtents(*pSkin, pSkin->GetVertices());
     pSkin->SetBufferRange(0, NumIndices(), 0, pSkin->GetNumVertices());
     m_bHasExtras = bExtraTexCoords;
+    m_nSkins = 1;
+}
+
+int CTreeBuffer::PrimitiveOf(const CSkin& cSkin)
+{
+    return cSkin.GetNumQuadIndices() > 0 && cSkin.GetQuadIndices() != nullptr ? c_nQuads : c_nTriangles;
 }
 
 void CTreeBuffer::AppendIndices(const CSkin& cSkin, unsigned int uiBase)
 {
-    const bool bQuads = cSkin.GetNumQuadIndices() > 0 && cSkin.GetQuadIndices() != nullptr;
+    const bool bQuads = PrimitiveOf(cSkin) == c_nQuads;
     const unsigned int uiCorners = bQuads ? 4 : 3;
     const unsigned int* pIndices = bQuads ? cSkin.GetQuadIndices() : cSkin.GetIndices();
     const unsigned int uiPolygons = (bQuads ? cSkin.GetNumQuadIndices() : cSkin.GetNumIndices()) / uiCorners;
@@ -161,56 +201,195 @@ void CTreeBuffer::Clear()
     m_vIndices.clear();
     m_cExtents.MakeEmpty();
     m_pDirectSkin = nullptr;
+    m_nSkins = 0;
+    m_uiHiddenPolygons = 0;
+    m_uiProxyCount = 0;
+    m_uiBoneCount = 0;
+    m_uiContributionCount = 0;
+    Invalidate();
+}
+
+void CTreeBuffer::Invalidate()
+{
     m_bUploaded = false;
+    m_uiUploadedIndices = 0;
+    m_uiUploadedVertexBytes = 0;
+    m_vLineIndices.clear();
+    m_bLinesBuilt = false;
+    m_bLinesUploaded = false;
+}
+
+bool CTreeBuffer::VBOsActive()
+{
+    return OrlSysApp::m_pOrlSysApp != nullptr && OrlSysApp::m_pOrlSysApp->VBOsActive();
 }
 
 void CTreeBuffer::Finish()
 {
+    if (VBOsActive())
+    {
+        FinishVBOs();
+        return;
+    }
     m_bUploaded = false;
+    m_uiUploadedIndices = 0;
+    m_uiUploadedVertexBytes = 0;
+}
+
+bool CTreeBuffer::Upload(unsigned int eTarget, unsigned int& ruiBuffer, std::uint64_t uiBytes,
+                         const void* pData)
+{
     QOpenGLFunctions* pF = CurrentFunctions();
-    if (!s_bUseVertexBufferObjects || pF == nullptr || !ContextHasBufferObjects() || m_vIndices.empty())
+    // A size glBufferData cannot take is more than any driver can hold.
+    GLenum eError = GL_OUT_OF_MEMORY;
+    if (FitsBufferSize(uiBytes))
+    {
+        if (ruiBuffer == 0)
+        {
+            pF->glGenBuffers(1, &ruiBuffer);
+        }
+        pF->glBindBuffer(eTarget, ruiBuffer);
+        DiscardPendingErrors();
+        pF->glBufferData(eTarget, static_cast<GLsizeiptr>(uiBytes), pData, GL_STATIC_DRAW);
+        eError = glGetError();
+        pF->glBindBuffer(eTarget, 0);
+        if (m_eUploadErrorForTest != 0)
+        {
+            eError = m_eUploadErrorForTest;
+        }
+    }
+    if (eError == GL_NO_ERROR)
+    {
+        return true;
+    }
+    const std::string strReason = UploadErrorText(eError, uiBytes);
+    if (OrlSysApp::m_pOrlSysApp != nullptr)
+    {
+        OrlSysApp::m_pOrlSysApp->NotifyThatVBOsFailed(strReason);
+    }
+    else
+    {
+        OrlError("%s", strReason.c_str());
+    }
+    return false;
+}
+
+bool CTreeBuffer::FinishVBOs()
+{
+    m_bUploaded = false;
+    m_uiUploadedIndices = 0;
+    m_uiUploadedVertexBytes = 0;
+    if (CurrentFunctions() == nullptr || !ContextHasBufferObjects() || Empty())
+    {
+        return false;
+    }
+    const std::uint64_t uiIndexBytes = std::uint64_t{NumIndices()} * sizeof(unsigned int);
+    const std::uint64_t uiVertexBytes = std::uint64_t{NumVertices()} * sizeof(CSkinVertex);
+    // The vertices are not tried once the indices failed: the application has been told and has turned
+    // buffer objects off.
+    if (!Upload(GL_ELEMENT_ARRAY_BUFFER, m_uiIndexBuffer, uiIndexBytes, m_vIndices.data()) ||
+        !Upload(GL_ARRAY_BUFFER, m_uiVertexBuffer, uiVertexBytes, GetVertexData()))
+    {
+        return false;
+    }
+    m_uiUploadedIndices = NumIndices();
+    m_uiUploadedVertexBytes = uiVertexBytes;
+    m_bUploaded = true;
+    return true;
+}
+
+void CTreeBuffer::RefreshVB()
+{
+    if (!m_bUploaded || m_uiVertexBuffer == 0 || Empty() || CurrentFunctions() == nullptr)
     {
         return;
     }
-    if (m_uiVertexBuffer == 0)
+    const std::uint64_t uiVertexBytes = std::uint64_t{NumVertices()} * sizeof(CSkinVertex);
+    if (!Upload(GL_ARRAY_BUFFER, m_uiVertexBuffer, uiVertexBytes, GetVertexData()))
     {
-        pF->glGenBuffers(1, &m_uiVertexBuffer);
+        m_bUploaded = false;
+        m_uiUploadedIndices = 0;
+        m_uiUploadedVertexBytes = 0;
+        return;
     }
-    if (m_uiIndexBuffer == 0)
+    m_uiUploadedVertexBytes = uiVertexBytes;
+}
+
+bool CTreeBuffer::DrawsFromBufferObjects() const
+{
+    return m_bUploaded && m_uiVertexBuffer != 0 && VBOsActive();
+}
+
+unsigned int CTreeBuffer::PrimitiveMode() const
+{
+    if (m_bLineList)
     {
-        pF->glGenBuffers(1, &m_uiIndexBuffer);
+        return GL_LINES;
     }
-    while (glGetError() != GL_NO_ERROR)
-    {
-    }
-    pF->glBindBuffer(GL_ARRAY_BUFFER, m_uiVertexBuffer);
-    pF->glBufferData(GL_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(std::size_t{NumVertices()} * sizeof(CSkinVertex)),
-                     GetVertexData(), GL_STATIC_DRAW);
-    pF->glBindBuffer(GL_ARRAY_BUFFER, 0);
-    pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_uiIndexBuffer);
-    pF->glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                     static_cast<GLsizeiptr>(m_vIndices.size() * sizeof(unsigned int)), m_vIndices.data(),
-                     GL_STATIC_DRAW);
-    pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    // A failed upload leaves the buffer drawing from client arrays.
-    m_bUploaded = glGetError() == GL_NO_ERROR;
+    return m_nPrimitiveType == c_nQuads ? GL_QUADS : GL_TRIANGLES;
 }
 
 void CTreeBuffer::DrawIndexed(EColourSource eColour)
 {
-    DrawWith(0, NumIndices(), nullptr, eColour);
+    if (IndexPointer() == nullptr)
+    {
+        DrawWith(m_uiIndexBuffer, static_cast<unsigned int>(m_uiUploadedIndices), nullptr, eColour,
+                 PrimitiveMode());
+    }
+    else
+    {
+        DrawWith(0, NumIndices(), m_vIndices.data(), eColour, PrimitiveMode());
+    }
+}
+
+const std::vector<unsigned int>& CTreeBuffer::LineIndices()
+{
+    if (m_bLinesBuilt)
+    {
+        return m_vLineIndices;
+    }
+    m_vLineIndices.clear();
+    m_vLineIndices.reserve(m_vIndices.size() * 2);
+    if (m_nPrimitiveType == c_nQuads)
+    {
+        for (std::size_t i = 0; i + 4 <= m_vIndices.size(); i += 4)
+        {
+            const unsigned int* p = &m_vIndices[i];
+            m_vLineIndices.insert(m_vLineIndices.end(), {p[0], p[1], p[1], p[2], p[2], p[3], p[3], p[0]});
+        }
+    }
+    else
+    {
+        for (std::size_t i = 0; i + 3 <= m_vIndices.size(); i += 3)
+        {
+            const unsigned int* p = &m_vIndices[i];
+            m_vLineIndices.insert(m_vLineIndices.end(), {p[0], p[1], p[1], p[2], p[0], p[2]});
+        }
+    }
+    m_bLinesBuilt = true;
+    return m_vLineIndices;
 }
 
 void CTreeBuffer::DrawAsLines(EColourSource eColour)
 {
-    if (!HasCurrentContext())
+    if (m_bLineList || Empty() || !HasCurrentContext())
     {
         return;
     }
-    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-    DrawIndexed(eColour);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    const std::vector<unsigned int>& vLines = LineIndices();
+    if (vLines.empty())
+    {
+        return;
+    }
+    if (!m_bLinesUploaded && VBOsActive() && ContextHasBufferObjects())
+    {
+        m_bLinesUploaded = Upload(GL_ELEMENT_ARRAY_BUFFER, m_uiLineIndexBuffer,
+                                  std::uint64_t{vLines.size()} * sizeof(unsigned int), vLines.data());
+    }
+    // While buffer objects are off, or when the list could not be uploaded, it is drawn from memory.
+    const bool bFromObject = m_bLinesUploaded && VBOsActive();
+    DrawWith(bFromObject ? m_uiLineIndexBuffer : 0, static_cast<unsigned int>(vLines.size()),
+             bFromObject ? nullptr : vLines.data(), eColour, GL_LINES);
 }
 
 void CTreeBuffer::DrawIndexedInRange(unsigned int uiIndexBuffer, unsigned int uiIndexCount,
@@ -220,18 +399,18 @@ void CTreeBuffer::DrawIndexedInRange(unsigned int uiIndexBuffer, unsigned int ui
     {
         return;
     }
-    DrawWith(uiIndexBuffer, uiIndexCount, pClientIndices, eColour);
+    DrawWith(uiIndexBuffer, uiIndexCount, pClientIndices, eColour, PrimitiveMode());
 }
 
 void CTreeBuffer::DrawWith(unsigned int uiIndexBuffer, unsigned int uiIndexCount, const unsigned int* pClient,
-                           EColourSource eColour)
+                           EColourSource eColour, unsigned int eMode)
 {
     QOpenGLFunctions* pF = CurrentFunctions();
     if (pF == nullptr || uiIndexCount == 0 || NumVertices() == 0)
     {
         return;
     }
-    const bool bVertexObject = m_bUploaded && m_uiVertexBuffer != 0;
+    const bool bVertexObject = DrawsFromBufferObjects();
     const void* pBase = GetVertexData();
     pF->glBindBuffer(GL_ARRAY_BUFFER, bVertexObject ? m_uiVertexBuffer : 0);
     const GLsizei nStride = sizeof(CSkinVertex);
@@ -249,27 +428,11 @@ void CTreeBuffer::DrawWith(unsigned int uiIndexBuffer, unsigned int uiIndexCount
         glColorPointer(4, GL_UNSIGNED_BYTE, nStride, Offset(pBase, uiColour, bVertexObject));
     }
 
-    const GLenum eMode = m_nPrimitiveType == c_nQuads ? GL_QUADS : GL_TRIANGLES;
-    if (uiIndexBuffer != 0)
-    {
-        pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndexBuffer);
-        glDrawElements(eMode, static_cast<GLsizei>(uiIndexCount), GL_UNSIGNED_INT, nullptr);
-    }
-    else if (pClient != nullptr)
-    {
-        pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        glDrawElements(eMode, static_cast<GLsizei>(uiIndexCount), GL_UNSIGNED_INT, pClient);
-    }
-    else if (m_bUploaded && m_uiIndexBuffer != 0)
-    {
-        pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_uiIndexBuffer);
-        glDrawElements(eMode, static_cast<GLsizei>(uiIndexCount), GL_UNSIGNED_INT, nullptr);
-    }
-    else
-    {
-        pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        glDrawElements(eMode, static_cast<GLsizei>(uiIndexCount), GL_UNSIGNED_INT, m_vIndices.data());
-    }
+    // The element array is released afterwards, so that later client-array draws read their indices
+    // from memory.
+    pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndexBuffer);
+    glDrawElements(eMode, static_cast<GLsizei>(uiIndexCount), GL_UNSIGNED_INT,
+                   uiIndexBuffer != 0 ? nullptr : pClient);
 
     pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     pF->glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -295,14 +458,14 @@ const SAttribute c_asAttributes[12] = {
     {4, GL_FLOAT, 124}, {4, GL_FLOAT, 140}, {4, GL_UNSIGNED_BYTE, 156}, {4, GL_UNSIGNED_BYTE, 160}};
 } // namespace
 
-void CTreeBuffer::BindVertexBuffer() const
+bool CTreeBuffer::BindVertexBuffer() const
 {
     QOpenGLFunctions* pF = CurrentFunctions();
     if (pF == nullptr || NumVertices() == 0)
     {
-        return;
+        return false;
     }
-    const bool bVertexObject = m_bUploaded && m_uiVertexBuffer != 0;
+    const bool bVertexObject = DrawsFromBufferObjects();
     const void* pBase = GetVertexData();
     pF->glBindBuffer(GL_ARRAY_BUFFER, bVertexObject ? m_uiVertexBuffer : 0);
     for (GLuint uiLocation = 0; uiLocation < 12; ++uiLocation)
@@ -315,9 +478,10 @@ void CTreeBuffer::BindVertexBuffer() const
                                   Offset(pBase, sAttribute.m_uiOffset, bVertexObject));
     }
     pF->glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return true;
 }
 
-void CTreeBuffer::UnbindVertexBuffer()
+void CTreeBuffer::UnBindVertexBuffer()
 {
     QOpenGLFunctions* pF = CurrentFunctions();
     if (pF == nullptr)
@@ -327,6 +491,31 @@ void CTreeBuffer::UnbindVertexBuffer()
     for (GLuint uiLocation = 0; uiLocation < 12; ++uiLocation)
     {
         pF->glDisableVertexAttribArray(uiLocation);
+    }
+}
+
+bool CTreeBuffer::BindIndexBuffer() const
+{
+    QOpenGLFunctions* pF = CurrentFunctions();
+    if (pF == nullptr || NumIndices() == 0)
+    {
+        return false;
+    }
+    pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, IndexPointer() == nullptr ? m_uiIndexBuffer : 0);
+    return true;
+}
+
+const unsigned int* CTreeBuffer::IndexPointer() const
+{
+    return DrawsFromBufferObjects() && m_uiIndexBuffer != 0 ? nullptr : m_vIndices.data();
+}
+
+void CTreeBuffer::UnBindIndexBuffer()
+{
+    QOpenGLFunctions* pF = CurrentFunctions();
+    if (pF != nullptr)
+    {
+        pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     }
 }
 
@@ -346,16 +535,17 @@ void CTreeBuffer::BindVertexAttributes(unsigned int uiProgram)
 void CTreeBuffer::AddIndicesInRange(std::vector<unsigned int>& vList, unsigned int uiStart,
                                     unsigned int uiEnd) const
 {
-    const unsigned int uiLast = std::min(uiEnd, NumIndices());
-    for (unsigned int i = uiStart; i < uiLast; ++i)
+    if (uiStart >= uiEnd || uiEnd > NumIndices())
     {
-        vList.push_back(m_vIndices[i]);
+        return;
     }
+    vList.insert(vList.end(), m_vIndices.begin() + uiStart, m_vIndices.begin() + uiEnd);
 }
 
 unsigned int CTreeBuffer::GetPolygonCount() const
 {
-    return NumIndices() / (m_nPrimitiveType == c_nTriangles ? 3u : 4u);
+    const unsigned int uiPolygons = NumIndices() / (m_nPrimitiveType == c_nTriangles ? 3u : 4u);
+    return uiPolygons > m_uiHiddenPolygons ? uiPolygons - m_uiHiddenPolygons : 0u;
 }
 
 bool CTreeBuffer::UploadIndexList(unsigned int& ruiBuffer, const std::vector<unsigned int>& vList,
@@ -372,9 +562,7 @@ bool CTreeBuffer::UploadIndexList(unsigned int& ruiBuffer, const std::vector<uns
         pF->glGenBuffers(1, &ruiBuffer);
     }
     pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ruiBuffer);
-    while (glGetError() != GL_NO_ERROR)
-    {
-    }
+    DiscardPendingErrors();
     const std::size_t uiBytes = vList.size() * sizeof(unsigned int);
     pF->glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiBytes), vList.data(), GL_STATIC_DRAW);
     const GLenum eError = glGetError();
@@ -383,17 +571,7 @@ bool CTreeBuffer::UploadIndexList(unsigned int& ruiBuffer, const std::vector<uns
     {
         return true;
     }
-    char acText[128];
-    if (eError == GL_OUT_OF_MEMORY)
-    {
-        std::snprintf(acText, sizeof(acText), "OpenGL failed to allocate %.1f MB of video RAM\n",
-                      static_cast<double>(uiBytes) / (1024.0 * 1024.0));
-    }
-    else
-    {
-        std::snprintf(acText, sizeof(acText), "%s\n", reinterpret_cast<const char*>(gluErrorString(eError)));
-    }
-    strError = acText;
+    strError = UploadErrorText(eError, uiBytes);
     return false;
 }
 
@@ -432,5 +610,6 @@ void CTreeBuffer::FreeGpuObjects()
 {
     FreeBufferObject(m_uiVertexBuffer);
     FreeBufferObject(m_uiIndexBuffer);
+    FreeBufferObject(m_uiLineIndexBuffer);
     m_bUploaded = false;
 }

@@ -5,12 +5,18 @@
 // with OpenGL 2.1 at stride 164: from vertex buffer objects once uploaded, from client arrays otherwise.
 // A buffer can also draw one skin's own arrays without a copy (AddAndUseDirectly).
 //
+// Whether buffer objects are used is the application's answer (OrlSysApp::VBOsActive), asked at every
+// upload and draw: a tree window that conserves graphics card memory, or a failed upload earlier in the
+// run, makes every buffer draw from memory. An upload that fails is reported to the application
+// (OrlSysApp::NotifyThatVBOsFailed: the size for out of memory, the GLU text for any other error) and
+// leaves the buffer drawing from memory, so that nothing is lost.
+//
 // Fixed-function drawing takes the position, normal, texture coordinates and colour (or pick colour)
 // of the vertices; shader programs take all twelve attributes (BindVertexAttributes, BindVertexBuffer).
 //
 // Filling and counting make no OpenGL call, so a buffer works without a context; only Finish (upload),
-// the drawing members, UploadIndexList and the destructor (freeing what was uploaded) touch OpenGL, and
-// only while a context is current.
+// RefreshVB, the drawing and binding members, UploadIndexList and the destructor (freeing what was
+// uploaded) touch OpenGL, and only while a context is current.
 //
 // Threading: a buffer is filled by one thread at a time; drawing and uploading belong to the thread
 // whose OpenGL context is current.
@@ -19,6 +25,7 @@
 
 #include "framework/OrlPrimitives.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -57,55 +64,88 @@ public:
     // skin records where its indices and vertices went. Returns the position of the skin's first index
     // in the buffer. A null or empty skin adds nothing; polygons that name vertices the skin does not
     // have are dropped and reported once per call. Extents grow by the drawn positions (anchor added
-    // for relative and own-anchor skins).
+    // for relative and own-anchor skins). Each skin added counts in SkinCount. The primitive type
+    // becomes the skin's (quads or triangles): a buffer holds skins of one kind.
     unsigned int Add(CSkin* pSkin, int nPickIndex, bool bExtraTexCoords);
     // Makes the buffer draw the skin's own vertices (prepared in place with pick index 0) with a copy of
     // its indices, replacing what the buffer held. The skin must outlive its use here (until Clear or
     // the next AddAndUseDirectly).
     void AddAndUseDirectly(CSkin* pSkin, bool bExtraTexCoords);
-    // Empties vertices, indices and extents and ends the direct use of a skin; keeps the GPU objects and
-    // the counters of contributions.
+    // Empties vertices, indices and extents, ends the direct use of a skin and zeroes the counters
+    // (skins, hidden polygons, the owner's statistics, the upload counts); keeps the GPU objects, the
+    // primitive type and the line-list flag.
     void Clear();
-    // Ends a fill: uploads vertices and indices when vertex buffer objects are in use and a context is
-    // current; otherwise drawing uses client arrays.
+    // Ends a fill: uploads vertices and indices (FinishVBOs) when the application has buffer objects
+    // in use; otherwise drawing uses client arrays.
     void Finish();
+    // Uploads vertices and indices into the buffer objects (made when there are none), each with one
+    // glBufferData of the data whose error is checked. Without a context, buffer objects or content,
+    // or after a failed upload (reported, see the top), the buffer draws from memory. Returns whether
+    // the content is uploaded.
+    bool FinishVBOs();
+    // Uploads the vertices again after the owner changed them in place (same count); nothing unless the
+    // content is uploaded. A failure is reported as for FinishVBOs and the buffer draws from memory.
+    void RefreshVB();
 
-    // Draw every triangle (needs a current context; nothing without one or without indices).
+    // Draw every polygon, or every pair of indices as a line when the buffer is a line list (needs a
+    // current context; nothing without one or without indices).
     void DrawIndexed(EColourSource eColour = COLOUR_CURRENT);
-    // The same with the polygons drawn as lines.
+    // Draws the edges of the polygons as lines: from the wireframe pair list (LineIndices), kept in a
+    // buffer object of its own while buffer objects are in use. A line list draws nothing here.
     void DrawAsLines(EColourSource eColour = COLOUR_CURRENT);
-    // Draws uiIndexCount indices of a separate index list over this buffer's vertices: from the GPU
-    // index buffer uiIndexBuffer, or, when that is 0, from pClientIndices.
+    // Draws uiIndexCount indices of a separate index list over this buffer's vertices, as lines for a
+    // line list: from the GPU index buffer uiIndexBuffer, or, when that is 0, from pClientIndices.
     void DrawIndexedInRange(unsigned int uiIndexBuffer, unsigned int uiIndexCount,
                             const unsigned int* pClientIndices = nullptr,
                             EColourSource eColour = COLOUR_CURRENT);
     // Appends this buffer's indices at positions uiStart (inclusive) to uiEnd (exclusive) to vList;
-    // positions past the end are ignored.
+    // nothing when uiStart is not below uiEnd or uiEnd is past the index count.
     void AddIndicesInRange(std::vector<unsigned int>& vList, unsigned int uiStart, unsigned int uiEnd) const;
+    // The wireframe pair list, built from the indices when first asked for after a change: (a, b),
+    // (b, c), (a, c) for each triangle, (a, b), (b, c), (c, d), (d, a) for each quad; twice as many
+    // entries as indices. Makes no OpenGL call.
+    const std::vector<unsigned int>& LineIndices();
 
     // Enables the twelve vertex attribute arrays and points them at the vertices, stride 164: locations
     // 0-2 four floats at bytes 0, 16, 32; 3 three floats at 48; 4-9 four floats at 60, 76, 92, 108, 124,
-    // 140; 10 and 11 four normalised unsigned bytes at 156 and 160. From the vertex buffer object once
-    // uploaded, else from the vertices in memory. Needs a current context.
-    void BindVertexBuffer() const;
+    // 140; 10 and 11 four normalised unsigned bytes at 156 and 160. From the vertex buffer object while
+    // the content is uploaded and buffer objects are in use, else from the vertices in memory. Returns
+    // false (binding nothing) without a current context or vertices.
+    bool BindVertexBuffer() const;
     // Disables the twelve attribute arrays.
-    static void UnbindVertexBuffer();
+    static void UnBindVertexBuffer();
+    // Binds the index buffer object as the element array while vertices are drawn from buffer objects,
+    // else releases the element array so that indices are read from memory; IndexPointer then says what
+    // glDrawElements takes. Returns false (binding nothing) without a current context or indices.
+    bool BindIndexBuffer() const;
+    // The indices argument of glDrawElements after BindIndexBuffer: null (the buffer object's start) or
+    // the indices in memory.
+    const unsigned int* IndexPointer() const;
+    // Releases the element array.
+    static void UnBindIndexBuffer();
     // Binds the attribute names to locations 0-11 of the GLSL program (before it is linked).
     static void BindVertexAttributes(unsigned int uiProgram);
 
     unsigned int NumIndices() const { return static_cast<unsigned int>(m_vIndices.size()); }
     // The vertex count of the skin drawn directly, else of the buffer's own copy.
     unsigned int NumVertices() const;
-    // Indices / 3 for triangles, / 4 for quads.
+    // True when there are no indices or no vertices to draw.
+    bool Empty() const { return NumIndices() == 0 || NumVertices() == 0; }
+    // Indices / 3 for triangles, / 4 for quads, less the hidden polygons (never below 0).
     unsigned int GetPolygonCount() const;
+    // The skins added since construction or the last Clear (one for a skin drawn directly).
+    int SkinCount() const { return m_nSkins; }
     // The buffer's own vertex copy (empty while it draws a skin directly).
     const std::vector<CSkinVertex>& GetVertices() const { return m_vVertices; }
     // The vertices drawn: the direct skin's or the own copy; null when there are none.
     const CSkinVertex* GetVertexData() const;
     const CSkin* GetDirectSkin() const { return m_pDirectSkin; }
     const std::vector<unsigned int>& GetIndices() const { return m_vIndices; }
-    // True once Finish uploaded the current content.
+    // True while the current content is in the buffer objects (Finish uploaded it and no upload failed).
     bool IsUploaded() const { return m_bUploaded; }
+    // What the last upload put into the buffer objects (0 when nothing is uploaded).
+    std::uint64_t UploadedIndices() const { return m_uiUploadedIndices; }
+    std::uint64_t UploadedVertexBytes() const { return m_uiUploadedVertexBytes; }
 
     // Uploads vList into the GPU index buffer ruiBuffer (made when 0) as static data. Needs a current
     // context. Returns false with a message in strError when OpenGL reports an error (out of memory:
@@ -117,28 +157,47 @@ public:
     static void FreeBufferObject(unsigned int& ruiBuffer);
     // The pick index that an RGBA pixel read back carries (its lowest three bytes).
     static unsigned int PickIndexOfPixel(const unsigned char* pRgba);
-    // Whether Finish uploads to vertex buffer objects (when the context has them); on by default.
-    static void SetUseVertexBufferObjects(bool bUse) { s_bUseVertexBufferObjects = bUse; }
-    static bool GetUseVertexBufferObjects() { return s_bUseVertexBufferObjects; }
     // Blending for overlays: colour by source alpha over the destination, alpha added (needs a context).
     static void BlendOverAddingAlpha();
     // True when an OpenGL context is current on this thread.
     static bool HasCurrentContext();
+    // Whether the application has buffer objects in use (false without an application).
+    static bool VBOsActive();
+
+    // Test seam: the uploads of this buffer report eGlError (GL_OUT_OF_MEMORY, say) after their
+    // glBufferData as if OpenGL had answered it; 0 lets OpenGL answer.
+    void SetUploadErrorForTest(unsigned int eGlError) { m_eUploadErrorForTest = eGlError; }
 
     int m_eRenderStage = 0;
     OrlBox3 m_cExtents;
     int m_nPrimitiveType = c_nTriangles;
+    // The owner's statistics, added to by the owner and zeroed by Clear.
     unsigned int m_uiProxyCount = 0;
     unsigned int m_uiBoneCount = 0;
     unsigned int m_uiContributionCount = 0;
+    // Polygons the owner does not show; GetPolygonCount leaves them out. Zeroed by Clear.
+    unsigned int m_uiHiddenPolygons = 0;
+    // The indices are pairs drawn as lines (the owner's line-drawing stage), not polygons.
+    bool m_bLineList = false;
     bool m_bStage16 = false;
     // The last Add put the extra texture coordinates into the binormals.
     bool m_bHasExtras = false;
 
 private:
     void DrawWith(unsigned int uiIndexBuffer, unsigned int uiIndexCount, const unsigned int* pClient,
-                  EColourSource eColour);
+                  EColourSource eColour, unsigned int eMode);
+    // True when vertices are drawn from the vertex buffer object.
+    bool DrawsFromBufferObjects() const;
+    // GL_LINES for a line list, else the primitive type's mode.
+    unsigned int PrimitiveMode() const;
+    // The content changed: nothing uploaded, the wireframe list to be built again.
+    void Invalidate();
     void FreeGpuObjects();
+    // Puts uiBytes of pData into the buffer object ruiBuffer (made when 0) bound to eTarget, with one
+    // glBufferData; reports a failure to the application and returns false.
+    bool Upload(unsigned int eTarget, unsigned int& ruiBuffer, std::uint64_t uiBytes, const void* pData);
+    // Quads when the skin has quads, else triangles.
+    static int PrimitiveOf(const CSkin& cSkin);
     // Appends the skin's polygons offset by uiBase, leaving out those that name missing vertices.
     void AppendIndices(const CSkin& cSkin, unsigned int uiBase);
     // Grows the extents by the drawn positions of the vertices.
@@ -147,8 +206,15 @@ private:
     std::vector<CSkinVertex> m_vVertices;
     CSkin* m_pDirectSkin = nullptr;
     std::vector<unsigned int> m_vIndices;
+    std::vector<unsigned int> m_vLineIndices;
     unsigned int m_uiVertexBuffer = 0;
     unsigned int m_uiIndexBuffer = 0;
+    unsigned int m_uiLineIndexBuffer = 0;
+    std::uint64_t m_uiUploadedIndices = 0;
+    std::uint64_t m_uiUploadedVertexBytes = 0;
+    int m_nSkins = 0;
+    unsigned int m_eUploadErrorForTest = 0;
     bool m_bUploaded = false;
-    static bool s_bUseVertexBufferObjects;
+    bool m_bLinesBuilt = false;
+    bool m_bLinesUploaded = false;
 };

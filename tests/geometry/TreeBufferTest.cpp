@@ -63,7 +63,13 @@ TEST(TreeBuffer, SkinsAppendWithOffsetIndicesAndTheirPickIndices)
     // The skin's own colour rides along (white by default).
     EXPECT_EQ(cBuffer.GetVertices()[6].m_aucColor[0], 255);
     EXPECT_EQ(cBuffer.GetPolygonCount(), 3u);
+    EXPECT_EQ(cBuffer.SkinCount(), 2);
     EXPECT_FALSE(cBuffer.IsUploaded());
+    // The second skin's indices and vertices follow the first's three vertices.
+    EXPECT_EQ(cSecond.GetBufferFirstIndex(), 3u);
+    EXPECT_EQ(cSecond.GetBufferEndIndex(), 9u);
+    EXPECT_EQ(cSecond.GetBufferFirstVertex(), 3u);
+    EXPECT_EQ(cSecond.GetBufferEndVertex(), 7u);
 }
 
 TEST(TreeBuffer, PickIndicesOutsideThreeBytesReadAsNoIndex)
@@ -86,7 +92,8 @@ TEST(TreeBuffer, PickIndicesOutsideThreeBytesReadAsNoIndex)
     }
 }
 
-TEST(TreeBuffer, ExtentsGrowWithTheSkinsAndClearEmptiesThemButKeepsCounters)
+// A refill after Clear counts its contributions afresh.
+TEST(TreeBuffer, ExtentsGrowWithTheSkinsAndClearEmptiesThemAndTheCounters)
 {
     CTreeBuffer cBuffer;
     EXPECT_FALSE(cBuffer.m_cExtents.IsValid());
@@ -98,12 +105,25 @@ TEST(TreeBuffer, ExtentsGrowWithTheSkinsAndClearEmptiesThemButKeepsCounters)
 
     cBuffer.m_uiBoneCount = 4;
     cBuffer.m_uiProxyCount = 2;
+    cBuffer.m_uiContributionCount = 3;
+    cBuffer.m_uiHiddenPolygons = 1;
+    cBuffer.m_nPrimitiveType = CTreeBuffer::c_nQuads;
+    cBuffer.m_bLineList = true;
     cBuffer.Clear();
     EXPECT_EQ(cBuffer.NumIndices(), 0u);
     EXPECT_EQ(cBuffer.NumVertices(), 0u);
+    EXPECT_TRUE(cBuffer.Empty());
     EXPECT_FALSE(cBuffer.m_cExtents.IsValid());
-    EXPECT_EQ(cBuffer.m_uiBoneCount, 4u);
-    EXPECT_EQ(cBuffer.m_uiProxyCount, 2u);
+    EXPECT_EQ(cBuffer.m_uiBoneCount, 0u);
+    EXPECT_EQ(cBuffer.m_uiProxyCount, 0u);
+    EXPECT_EQ(cBuffer.m_uiContributionCount, 0u);
+    EXPECT_EQ(cBuffer.m_uiHiddenPolygons, 0u);
+    EXPECT_EQ(cBuffer.SkinCount(), 0);
+    EXPECT_EQ(cBuffer.UploadedIndices(), 0u);
+    EXPECT_EQ(cBuffer.UploadedVertexBytes(), 0u);
+    // How the owner draws the buffer stays.
+    EXPECT_EQ(cBuffer.m_nPrimitiveType, CTreeBuffer::c_nQuads);
+    EXPECT_TRUE(cBuffer.m_bLineList);
 }
 
 // The whole vertex rides along (the tangent included); asked for, the extra texture coordinates take the
@@ -133,7 +153,14 @@ TEST(TreeBuffer, EmptyOrMissingSkinsAddNothing)
     EXPECT_EQ(cBuffer.Add(nullptr, 0, false), 0u);
     EXPECT_EQ(cBuffer.Add(&cEmpty, 0, false), 0u);
     EXPECT_EQ(cBuffer.NumVertices(), 0u);
+    EXPECT_EQ(cBuffer.SkinCount(), 0);
+    EXPECT_TRUE(cBuffer.Empty());
     EXPECT_FALSE(cBuffer.m_cExtents.IsValid());
+    // Vertices without a polygon draw nothing either.
+    CSkin cLoose = MakeSkin(3, {});
+    cBuffer.Add(&cLoose, 0, false);
+    EXPECT_EQ(cBuffer.NumVertices(), 3u);
+    EXPECT_TRUE(cBuffer.Empty());
 }
 
 TEST(TreeBuffer, TrianglesNamingMissingVerticesAreLeftOutWithAWarning)
@@ -149,17 +176,57 @@ TEST(TreeBuffer, TrianglesNamingMissingVerticesAreLeftOutWithAWarning)
     EXPECT_EQ(vMessages[0].rfind("<warning>", 0), 0u);
 }
 
-TEST(TreeBuffer, PolygonCountFollowsThePrimitiveType)
+// Hidden polygons are left out of the count, which never goes below 0.
+TEST(TreeBuffer, PolygonCountFollowsThePrimitiveTypeLessTheHiddenPolygons)
 {
+    struct SCase
+    {
+        int nPrimitive;
+        unsigned int uiHidden;
+        unsigned int uiExpected;
+    };
+    const SCase asCases[] = {{CTreeBuffer::c_nTriangles, 0, 4},
+                             {CTreeBuffer::c_nQuads, 0, 3},
+                             {CTreeBuffer::c_nTriangles, 1, 3},
+                             {CTreeBuffer::c_nQuads, 3, 0},
+                             {CTreeBuffer::c_nTriangles, 10, 0}};
     CTreeBuffer cBuffer;
     CSkin cSkin = MakeSkin(4, {0, 1, 2, 2, 3, 0, 0, 1, 3, 1, 2, 3});
     cBuffer.Add(&cSkin, 0, false);
-    EXPECT_EQ(cBuffer.GetPolygonCount(), 4u);
-    cBuffer.m_nPrimitiveType = CTreeBuffer::c_nQuads;
-    EXPECT_EQ(cBuffer.GetPolygonCount(), 3u);
+    for (const SCase& sCase : asCases)
+    {
+        cBuffer.m_nPrimitiveType = sCase.nPrimitive;
+        cBuffer.m_uiHiddenPolygons = sCase.uiHidden;
+        EXPECT_EQ(cBuffer.GetPolygonCount(), sCase.uiExpected) << sCase.nPrimitive << " " << sCase.uiHidden;
+    }
 }
 
-TEST(TreeBuffer, IndexRangesCopyTheBufferIndicesAndStopAtItsEnd)
+// Every polygon edge once per polygon: a triangle (a, b, c) gives (a, b), (b, c), (a, c), a quad
+// (a, b, c, d) gives (a, b), (b, c), (c, d), (d, a); the list has twice as many entries as indices.
+TEST(TreeBuffer, WireframePairsFollowThePolygonsEdges)
+{
+    CTreeBuffer cBuffer;
+    CSkin cFirst = MakeSkin(3, {0, 1, 2});
+    CSkin cSecond = MakeSkin(3, {2, 1, 0});
+    cBuffer.Add(&cFirst, 0, false);
+    cBuffer.Add(&cSecond, 0, false);
+    EXPECT_EQ(cBuffer.LineIndices(), (std::vector<unsigned int>{0, 1, 1, 2, 0, 2, 5, 4, 4, 3, 5, 3}));
+
+    CSkin cQuad = MakeSkin(4, {});
+    cQuad.CopyQuadIndices({3, 1, 0, 2}, true);
+    cBuffer.Clear();
+    cBuffer.Add(&cQuad, 0, false);
+    ASSERT_EQ(cBuffer.m_nPrimitiveType, CTreeBuffer::c_nQuads);
+    ASSERT_EQ(cBuffer.GetIndices(), (std::vector<unsigned int>{3, 1, 0, 2}));
+    EXPECT_EQ(cBuffer.LineIndices(), (std::vector<unsigned int>{3, 1, 1, 0, 0, 2, 2, 3}));
+    // The list follows the content: built again after an Add.
+    cBuffer.Add(&cQuad, 0, false);
+    EXPECT_EQ(cBuffer.LineIndices().size(), 2 * cBuffer.NumIndices());
+    EXPECT_EQ(cBuffer.LineIndices()[8], 7u);
+}
+
+// A range that is empty or reaches past the indices appends nothing.
+TEST(TreeBuffer, IndexRangesCopyTheBufferIndicesWithinItsEnd)
 {
     CTreeBuffer cBuffer;
     CSkin cFirst = MakeSkin(3, {0, 1, 2});
@@ -175,9 +242,13 @@ TEST(TreeBuffer, IndexRangesCopyTheBufferIndicesAndStopAtItsEnd)
     };
     const SCase asCases[] = {{uiStart, uiStart + 3, {5, 4, 3}},
                              {0, 3, {0, 1, 2}},
-                             {uiStart, 100, {5, 4, 3}},
+                             {1, 6, {1, 2, 5, 4, 3}},
+                             {uiStart, 100, {}},
+                             {0, 7, {}},
                              {7, 9, {}},
-                             {2, 2, {}}};
+                             {2, 2, {}},
+                             {uiStart, uiStart, {}},
+                             {4, 2, {}}};
     for (const SCase& sCase : asCases)
     {
         std::vector<unsigned int> vList;
@@ -189,14 +260,25 @@ TEST(TreeBuffer, IndexRangesCopyTheBufferIndicesAndStopAtItsEnd)
 TEST(TreeBuffer, WithoutAContextNothingIsUploadedOrDrawn)
 {
     ASSERT_FALSE(CTreeBuffer::HasCurrentContext());
+    dvtest::SysApp().Clear();
+    ASSERT_TRUE(CTreeBuffer::VBOsActive());
     CTreeBuffer cBuffer;
     CSkin cSkin = MakeSkin(3, {0, 1, 2});
     cBuffer.Add(&cSkin, 0, false);
     cBuffer.Finish();
+    EXPECT_FALSE(cBuffer.FinishVBOs());
+    cBuffer.RefreshVB();
     cBuffer.DrawIndexed();
     cBuffer.DrawAsLines();
+    EXPECT_FALSE(cBuffer.BindVertexBuffer());
+    EXPECT_FALSE(cBuffer.BindIndexBuffer());
     EXPECT_FALSE(cBuffer.IsUploaded());
+    EXPECT_EQ(cBuffer.UploadedIndices(), 0u);
+    EXPECT_EQ(cBuffer.IndexPointer(), cBuffer.GetIndices().data());
     EXPECT_EQ(cBuffer.GetPolygonCount(), 1u);
+    // Not having a context is no failure of the buffer objects.
+    EXPECT_TRUE(dvtest::SysApp().VBOFailures().empty());
+    EXPECT_TRUE(CTreeBuffer::VBOsActive());
 
     unsigned int uiName = 0;
     std::string strError;
@@ -213,8 +295,9 @@ TEST(TreeBuffer, SkinsRecordWhereTheirIndicesAndVerticesWent)
     cQuads.CopyQuadIndices({0, 1, 2, 3}, true);
     cBuffer.Add(&cFirst, 0, false);
     cBuffer.Add(&cQuads, 1, false);
-    // A skin with quads brings its quads.
+    // A skin with quads brings its quads and makes the buffer draw quads.
     EXPECT_EQ(cBuffer.GetIndices(), (std::vector<unsigned int>{0, 1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(cBuffer.m_nPrimitiveType, CTreeBuffer::c_nQuads);
     EXPECT_EQ(cQuads.GetBufferFirstIndex(), 3u);
     EXPECT_EQ(cQuads.GetBufferEndIndex(), 7u);
     EXPECT_EQ(cQuads.GetBufferFirstVertex(), 3u);
@@ -234,6 +317,8 @@ TEST(TreeBuffer, ASkinDrawnDirectlyIsNotCopied)
     EXPECT_EQ(cBuffer.GetVertexData(), cSkin.GetVertices());
     EXPECT_TRUE(cBuffer.GetVertices().empty());
     EXPECT_EQ(cBuffer.GetIndices(), (std::vector<unsigned int>{0, 1, 2, 2, 3, 0}));
+    EXPECT_EQ(cBuffer.SkinCount(), 1);
+    EXPECT_FALSE(cBuffer.Empty());
     EXPECT_EQ(cSkin.GetVertices()[3].m_uiPickIndex, 0u);
     EXPECT_FLOAT_EQ(cBuffer.m_cExtents.m_vecMax[0], 3.0f);
 

@@ -358,6 +358,33 @@ void TestSysApp::Clear()
     m_fDisplayScaling = 1.0f;
     m_bAutoSaving = false;
     m_fManHeight = 6.0f;
+    m_bVBOsActive = true;
+    m_vVBOFailures.clear();
+}
+
+bool TestSysApp::VBOsActive()
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_bVBOsActive;
+}
+
+void TestSysApp::NotifyThatVBOsFailed(const std::string& reason)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_vVBOFailures.push_back(reason);
+    m_bVBOsActive = false;
+}
+
+void TestSysApp::SetVBOsActive(bool active)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_bVBOsActive = active;
+}
+
+std::vector<std::string> TestSysApp::VBOFailures() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_vVBOFailures;
 }
 
 bool TestSysApp::IsAutoSaving() const

@@ -144,9 +144,18 @@ public:
     void SetManHeight(float height);
     // --- end of document saving ---
 
+    // --- Vertex buffers ---
+    // In use (true, as in the main window) until SetVBOsActive(false) or a failure: NotifyThatVBOsFailed
+    // records its reason and turns them off for the rest of the test, as the main window does for the run.
+    bool VBOsActive() override;
+    void NotifyThatVBOsFailed(const std::string& reason) override;
+    void SetVBOsActive(bool active);
+    std::vector<std::string> VBOFailures() const;
+    // --- end of vertex buffers ---
+
     // Forgets every message and request, clears the loading, actual-file-load, undoing, saving,
     // edit-mode, mouse-button, node-edit-loss, drawing-size and autosave states, restores the figure
-    // height and drops the factory.
+    // height, turns vertex buffers on again forgetting their failures and drops the factory.
     void Clear();
 
 private:
@@ -181,6 +190,9 @@ private:
     // Document saving.
     bool m_bAutoSaving = false;
     float m_fManHeight = 6.0f;
+    // Vertex buffers.
+    bool m_bVBOsActive = true;
+    std::vector<std::string> m_vVBOFailures;
 };
 
 // The application's custom-property factory for curve columns (type 22): a curve property with its first

@@ -283,6 +283,27 @@ TEST_F(GeneratorRenderTest, StatisticsCountEnabledStagesWithoutAContext)
     EXPECT_EQ(m_cGenerator.GetPolygonCount(), 4);
 }
 
+// Emptying the buffers for a refill starts their counters again, so that every refill counts each node's
+// bones and proxies once.
+TEST_F(GeneratorRenderTest, ARefillCountsBonesAndProxiesOnce)
+{
+    AddNode(0, 0, 0.0f)->m_uiBones = 2;
+    AddNode(0, 0, 5.0f)->m_uiProxies = 1;
+    Fill();
+    for (int nRefill = 0; nRefill < 2; ++nRefill)
+    {
+        m_cGenerator.ClearVertexBuffers(1);
+        Fill();
+        SModelStats sAll;
+        SModelStats sSelected;
+        m_cGenerator.UpdateStats(0, sAll, sSelected);
+        EXPECT_EQ(sAll.m_uiBones, 2u) << nRefill;
+        EXPECT_EQ(sAll.m_uiProxies, 1u) << nRefill;
+        EXPECT_EQ(sAll.m_auiPolygons[0], 4u) << nRefill;
+        EXPECT_EQ(Record(0, 0, 0)->m_cBuffer.m_uiContributionCount, 2u) << nRefill;
+    }
+}
+
 TEST_F(GeneratorRenderTest, StatisticsOfASelectionFollowTheEditMode)
 {
     AddNode(0, 0, 0.0f);

@@ -5,10 +5,16 @@
 #include "tests/support/GlFramebuffer.h"
 #include "tests/support/TestSysApp.h"
 
+#include "geometry/CSkin.h"
+#include "geometry/CTreeBuffer.h"
+
 #include <QOpenGLContext>
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -48,6 +54,61 @@ TEST_F(CommandLineGl, MakesAnOffscreenContextCurrentAndDrawsIntoAFramebuffer)
     glEnd();
     const std::vector<unsigned char> vPixels = cTarget.ReadPixels();
     ASSERT_EQ(8u * 8u * 4u, vPixels.size());
+    const auto Pixel = [&](int x, int y) { return &vPixels[static_cast<size_t>((y * 8 + x) * 4)]; };
+    EXPECT_EQ(255, Pixel(1, 4)[1]);
+    EXPECT_EQ(0, Pixel(1, 4)[0]);
+    EXPECT_EQ(0, Pixel(6, 4)[1]);
+}
+
+// A render buffer's upload that runs out of video memory in a command-line run: the window prints its
+// block of nine lines once, the buffer draws from memory, and the run goes on without buffer objects.
+TEST_F(CommandLineGl, AnUploadOutOfMemoryPrintsTheFailureBlockOnceAndDrawsFromMemory)
+{
+    MainWindow cWindow(false, true);
+    CTreeWindow* pTree = cWindow.NewCommandLineTreeWindow();
+    ASSERT_TRUE(cWindow.MakeOpenGLCurrent());
+    dvtest::GlFramebuffer cTarget(8);
+    ASSERT_TRUE(cTarget.IsComplete());
+    cTarget.Begin();
+    ASSERT_TRUE(CTreeBuffer::VBOsActive());
+
+    CSkin cSkin;
+    cSkin.SetNumVertices(4);
+    cSkin.GetVertices()[0].m_vecPosition = OrlVec3(0.0f, 0.0f, 0.0f);
+    cSkin.GetVertices()[1].m_vecPosition = OrlVec3(4.0f, 0.0f, 0.0f);
+    cSkin.GetVertices()[2].m_vecPosition = OrlVec3(4.0f, 8.0f, 0.0f);
+    cSkin.GetVertices()[3].m_vecPosition = OrlVec3(0.0f, 8.0f, 0.0f);
+    // 2^18 quads of 4-byte indices: 4 MB.
+    std::vector<unsigned int> vQuads;
+    for (int i = 0; i < (1 << 18); ++i)
+    {
+        vQuads.insert(vQuads.end(), {0, 1, 2, 3});
+    }
+    cSkin.CopyQuadIndices(vQuads, true);
+    CTreeBuffer cBuffer;
+    cBuffer.Add(&cSkin, 0x00ff00, false);
+    cBuffer.SetUploadErrorForTest(GL_OUT_OF_MEMORY);
+
+    testing::internal::CaptureStdout();
+    cBuffer.Finish();
+    cBuffer.Finish();
+    cBuffer.DrawIndexed(CTreeBuffer::COLOUR_PICK);
+    const std::string strOut = testing::internal::GetCapturedStdout();
+    EXPECT_EQ("<error>High speed rendering has failed.\n"
+              "<error>\n"
+              "<error>reason: OpenGL failed to allocate 4.0 MB of video RAM\n\n"
+              "<error>\n"
+              "<error>The application may be in an unstable state.  Please save your work.\n"
+              "<error>Consider using the tree_window setting 'Conserve graphics card memory'\n"
+              "<error>on this tree if it is a high polygon model.'\n"
+              "<error>\n"
+              "<error>Immediate mode rendering will be used for the rest of the session.\n\n",
+              strOut);
+    EXPECT_FALSE(cWindow.VBOsActive());
+    EXPECT_TRUE(pTree->m_bImmediateMode);
+    EXPECT_FALSE(cBuffer.IsUploaded());
+
+    const std::vector<unsigned char> vPixels = cTarget.ReadPixels();
     const auto Pixel = [&](int x, int y) { return &vPixels[static_cast<size_t>((y * 8 + x) * 4)]; };
     EXPECT_EQ(255, Pixel(1, 4)[1]);
     EXPECT_EQ(0, Pixel(1, 4)[0]);
