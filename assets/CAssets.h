@@ -703,8 +703,10 @@ public:
     // OBJ, raw XML, else an FBX scene; a "#Name" ending picks one piece), then orients, cleans, scales
     // (level 0 to radius 1; the others like level 0 unless the mesh is unitized) and completes them. An
     // embedded mesh's levels are only completed. False when a level that names a file failed (with a
-    // console warning) or, embedded, when no level in scope holds faces.
-    bool LoadMesh(SMesh* pMesh, int nLod);
+    // console warning that names the file and why) or, embedded, when no level in scope holds faces.
+    // Values that are not finite numbers are read as 0 with a warning. Each warning is told once among
+    // the levels of the call, or of all calls that share the set of messages told, pTold.
+    bool LoadMesh(SMesh* pMesh, int nLod, std::set<std::string>* pTold = nullptr);
     // Reads one level from its file name alone, its quads split into triangles, without orientation,
     // scaling or clean-up; true when it holds vertices and faces. Any thread.
     static bool LoadMeshSingle(SMeshInfo::SLod* pLod);

@@ -15,6 +15,8 @@
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 
+#include "framework/OrlXMLInterface.h"
+
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/RenderNode.h"
@@ -289,6 +291,47 @@ TEST_F(ProgramRun, EveryFailureEndsWithStatusOneAndItsMessage)
         EXPECT_EQ(sRun.m_strOut, sCase.m_strOut) << strWhat;
     }
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_cDir.File("out.obj"))));
+}
+
+TEST_F(ProgramRun, AMeshOrMaskThatCannotBeLoadedIsToldOnceWithItsReason)
+{
+    // The sample with a mesh whose three levels name one damaged scene, and a mask whose picture is gone.
+    OrlMasterXMLInterface cXml;
+    ASSERT_TRUE(cXml.LoadDataFromFile(c_strSample)) << cXml.GetLastError();
+    std::string strDocument = cXml.SaveDataToString();
+    const std::string strLevel = "<Filename>leaf.fbx</Filename>";
+    const std::size_t uiAssets = strDocument.find("<Assets>");
+    ASSERT_NE(uiAssets, std::string::npos);
+    strDocument.insert(uiAssets + 8,
+                       "<Mesh ID=\"7\" Name=\"Leaf\">" + strLevel + "<Lod_1>" + strLevel + "</Lod_1><Lod_2>" +
+                           strLevel +
+                           "</Lod_2></Mesh>"
+                           "<Mask ID=\"8\" Name=\"Spots\"><Filename>spots.png</Filename></Mask>");
+    m_cDir.WriteFile("assets.dvm", strDocument);
+    m_cDir.WriteFile("leaf.fbx", "; FBX 7.4.0 project file\nFBXHeaderExtension: {\n\tFBXVersion: 1e309\n}\n");
+
+    const SRun sRun = RunProgram({"assets.dvm", "-export", "tree.obj"}, m_strStart, false);
+    EXPECT_FALSE(sRun.m_bCrashed);
+    const auto fnCount = [&sRun](const std::string& strText)
+    {
+        std::size_t uiCount = 0;
+        for (std::size_t uiAt = sRun.m_strOut.find(strText); uiAt != std::string::npos;
+             uiAt = sRun.m_strOut.find(strText, uiAt + 1))
+            ++uiCount;
+        return uiCount;
+    };
+    EXPECT_EQ(
+        fnCount("<warning>Mesh [" + m_strStart +
+                "/leaf.fbx] failed to load: FBX text: the number 1e309 is too large for a double at line "
+                "3.\n"),
+        1u)
+        << sRun.m_strOut;
+    EXPECT_EQ(fnCount("leaf.fbx"), 1u) << sRun.m_strOut;
+    EXPECT_EQ(fnCount("<warning>Mask image [" + m_strStart +
+                      "/spots.png] cannot be loaded: No such file or directory; the asset has no values.\n"),
+              1u)
+        << sRun.m_strOut;
+    EXPECT_EQ(fnCount("spots.png"), 1u) << sRun.m_strOut;
 }
 
 TEST_F(ProgramRun, AnUnwritableTargetFails)
