@@ -13,13 +13,13 @@
 #include "model/tree/SModelStats.h"
 
 #include "framework/OrlConsole.h"
+#include "framework/OrlReadFile.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
 
 #include <QFile>
 
 #include <cmath>
-#include <cstdio>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -253,21 +253,21 @@ bool CTreeDocument::LoadFile(const std::string& strPath, bool /*bAsNew*/, bool* 
     }
     if (!CheckWorkingLock())
     {
-        OrlPrint("<alert>File [" + strPath + "] is invalid or corrupt.\n");
+        OrlPrint("<alert>File [" + strPath + "] cannot be loaded while another load or save is under way.\n");
         return false;
     }
-    if (std::FILE* pFile = std::fopen(strPath.c_str(), "rb"))
+    // Nothing of the model changes for a file that cannot be opened; the system's reason (missing,
+    // no permission, a folder or a pipe) is the message.
+    std::string strReason;
+    long long nSize = 0;
+    const int nFile = OrlOpenRegularFile(strPath, strReason, nSize);
+    if (nFile < 0)
     {
-        std::fclose(pFile);
-    }
-    else
-    {
-        std::printf("<dravolith error> File [%s] cannot be found.\n", strPath.c_str());
-        std::fflush(stdout);
-        OrlPrint("<alert>File [" + strPath + "] cannot be found.\n");
+        OrlPrint("<alert>Cannot read \"" + strPath + "\": " + strReason + ".\n");
         ReleaseWorkingLock();
         return false;
     }
+    OrlCloseFile(nFile);
     m_bLoading = true;
     m_bActualFileLoad = true;
     const auto Finish = [this](bool bResult)
@@ -291,7 +291,7 @@ bool CTreeDocument::LoadFile(const std::string& strPath, bool /*bAsNew*/, bool* 
     auto pXml = std::make_unique<OrlMasterXMLInterface>();
     if (!pXml->LoadDataFromFile(strPath))
     {
-        OrlPrint("<alert>File [" + strPath + "] is invalid or corrupt.\n");
+        OrlPrint("<alert>" + pXml->GetLastError() + ".\n");
         return Finish(false);
     }
     pXml->MoveToRootNode();
@@ -313,11 +313,22 @@ bool CTreeDocument::LoadFile(const std::string& strPath, bool /*bAsNew*/, bool* 
     }
 
     // Only a model document with a tree node replaces the model.
-    const bool bValid =
-        pXml->GetRootNodeName() == "Dravolith" && pXml->MoveToChildNode("Window") && HasTreeNode(pXml.get());
-    if (!bValid)
+    const char* szFault = nullptr;
+    if (pXml->GetRootNodeName() != "Dravolith")
     {
-        OrlPrint("<alert>File [" + strPath + "] is not a valid Dravolith file.\n");
+        szFault = "its root element is not <Dravolith>";
+    }
+    else if (!pXml->MoveToChildNode("Window"))
+    {
+        szFault = "it has no <Window> element";
+    }
+    else if (!HasTreeNode(pXml.get()))
+    {
+        szFault = "its <Nodes> hold no tree node of a tree generator";
+    }
+    if (szFault != nullptr)
+    {
+        OrlPrint("<alert>File [" + strPath + "] is not a valid Dravolith file: " + szFault + ".\n");
         return Finish(false);
     }
     m_fSceneUnitScale = fSceneUnit;

@@ -254,6 +254,8 @@ TEST_F(ProgramRun, EveryFailureEndsWithStatusOneAndItsMessage)
     m_cDir.WriteFile("corrupt.dvm", "<Dravolith><Window");
     const std::string strMissing = m_strStart + "/missing.dvm";
     const std::string strCorrupt = m_strStart + "/corrupt.dvm";
+    const std::string strFolder = m_strStart + "/folder.dvm";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(strFolder)));
     const struct
     {
         QStringList m_vArguments;
@@ -265,9 +267,10 @@ TEST_F(ProgramRun, EveryFailureEndsWithStatusOneAndItsMessage)
         {{"-export", "out.obj"}, "<dravolith error> No model document (.dvm) was named to export.\n"},
         {{"-test", "."}, "<dravolith error> No model document (.dvm) was named to test.\n"},
         {{"missing.dvm", "-export", "out.obj"},
-         "<dravolith error> File [" + strMissing + "] cannot be found.\n<alert>File [" + strMissing +
-             "] cannot be found.\n"},
-        {{"-export", "out.obj", "corrupt.dvm"}, "<alert>File [" + strCorrupt + "] is invalid or corrupt.\n"},
+         "<alert>Cannot read \"" + strMissing + "\": No such file or directory.\n"},
+        {{"-export", "out.obj", "corrupt.dvm"},
+         "<alert>Cannot read \"" + strCorrupt + "\": Error parsing start element tag at byte 17.\n"},
+        {{"folder.dvm", "-export", "out.obj"}, "<alert>Cannot read \"" + strFolder + "\": Is a directory.\n"},
         {{QString::fromStdString(c_strSample), "-export", "x.foo"},
          "<dravolith error> No exporter found for file [" + m_strStart + "/x.foo].\n"},
         {{QString::fromStdString(c_strSample), "-export_game", "x.obj3"},
