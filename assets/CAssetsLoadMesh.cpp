@@ -516,7 +516,7 @@ bool CAssets::LoadMesh(SMesh* pMesh, int nLod, std::set<std::string>* pTold)
         std::string strReason = strPath.empty() ? std::string() : ReadLevelFile(&sMesh, sLod, strPath);
         if (const std::size_t uiNonFinite = ZeroNonFiniteValues(sLod))
             TellOnce(*pTold, "<warning>Mesh [" + strPath + "] holds " + std::to_string(uiNonFinite) +
-                                 " values that are not finite numbers; they were read as 0.\n");
+                                 " value(s) that are not finite numbers; they were read as 0.\n");
         bool bLoaded = !sLod.m_vVertices.empty() && (!sLod.m_vTriangles.empty() || !sLod.m_vQuads.empty());
         if (!bLoaded && strReason.empty())
             strReason = "it holds no faces";

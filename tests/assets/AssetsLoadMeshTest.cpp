@@ -219,7 +219,14 @@ TEST_F(LoadMeshAsset, ValuesThatAreNotFiniteReadAsZeroWithOneWarning)
         "nan.obj", "v 0 0 0\nv 1 nan 0\nv 0 1 1e39\nvn 0 0 1\nvt inf 0\nf 1/1/1 2/1/1 3/1/1\n");
     const std::string strDvh =
         m_cDir.WriteFile("nan.dvh", "1\n0 0 0 0 0 1 0 0\n1 nan 0 0 0 1 1 0\n0 1 -1e40 0 0 1 0 1\n");
-    for (const std::string& strPath : {strObj, strDvh})
+    const std::string strFbx =
+        m_cDir.WriteFile("nan.fbx", "; FBX 7.5.0 project file\nFBXHeaderExtension: {\n FBXVersion: 7500\n}\n"
+                                    "Objects: {\nModel: 10, \"Model::A\", \"Mesh\" {\n}\n"
+                                    "Geometry: 20, \"Geometry::A\", \"Mesh\" {\n"
+                                    "Vertices: *12 {\n a: 1,0,0,0,1,0,1,1,0,nan,0,inf\n}\n"
+                                    "PolygonVertexIndex: *6 {\n a: 0,1,-3,0,1,-4\n}\n}\n}\n"
+                                    "Connections: {\nC: \"OO\",10,0\nC: \"OO\",20,10\n}\n");
+    for (const std::string& strPath : {strObj, strDvh, strFbx})
     {
         SCOPED_TRACE(strPath);
         CAssets::SMesh& sMesh = Mesh();
@@ -231,7 +238,7 @@ TEST_F(LoadMeshAsset, ValuesThatAreNotFiniteReadAsZeroWithOneWarning)
         const std::vector<std::string> vMessages = dvtest::SysApp().Messages();
         ASSERT_EQ(vMessages.size(), 1u);
         EXPECT_EQ(vMessages[0].rfind("<warning>Mesh [" + strPath + "] holds ", 0), 0u) << vMessages[0];
-        EXPECT_NE(vMessages[0].find(" values that are not finite numbers; they were read as 0.\n"),
+        EXPECT_NE(vMessages[0].find(" value(s) that are not finite numbers; they were read as 0.\n"),
                   std::string::npos)
             << vMessages[0];
         for (const SMeshInfo::SLod& sLod : sMesh.m_vLods)
