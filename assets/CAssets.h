@@ -708,8 +708,10 @@ public:
     // OBJ, raw XML, else an FBX scene; a "#Name" ending picks one piece), then orients, cleans, scales
     // (level 0 to radius 1; the others like level 0 unless the mesh is unitized) and completes them. An
     // embedded mesh's levels are only completed. False when a level that names a file failed (with a
-    // console warning) or, embedded, when no level in scope holds faces.
-    bool LoadMesh(SMesh* pMesh, int nLod);
+    // console warning that names the file and why) or, embedded, when no level in scope holds faces.
+    // Values that are not finite numbers are read as 0 with a warning. Each warning is told once among
+    // the levels of the call, or of all calls that share the set of messages told, pTold.
+    bool LoadMesh(SMesh* pMesh, int nLod, std::set<std::string>* pTold = nullptr);
     // The clean-up step of LoadMesh for a level just read: orients the level's vertices and faces by the
     // mesh's settings, then drops the faces that name missing vertices or have no area, the kept ones in
     // their order (turned to the normals when the mesh fixes windings), summing their tangent frames into

@@ -5,7 +5,9 @@
 #include "assets/CAssets.h"
 #include "assets/CImageFile.h"
 
+#include "framework/OrlConsole.h"
 #include "framework/OrlImage.h"
+#include "framework/OrlReadFile.h"
 
 #include <QImage>
 
@@ -58,6 +60,23 @@ void StoreGrid(TRecord& sRecord, std::vector<float>& vData, unsigned int uiWidth
     sRecord.m_pImage = std::make_shared<std::vector<float>>(std::move(vData));
     sRecord.m_nImageWidth = static_cast<int>(uiWidth);
     sRecord.m_nImageHeight = static_cast<int>(uiHeight);
+}
+// Warns that the picture of a mask or roughness asset gave it no values, with the system's reason when
+// the file cannot be opened. An asset without a file stays quiet.
+void WarnPictureNotLoaded(const char* szKind, const std::string& strPath)
+{
+    if (strPath.empty())
+        return;
+    std::string strReason;
+    long long nSize = 0;
+    const int nFile = OrlOpenRegularFile(strPath, strReason, nSize);
+    if (nFile >= 0)
+    {
+        OrlCloseFile(nFile);
+        strReason = "it holds no picture of at least 2 x 2 pixels that can be read";
+    }
+    OrlWarning("%s image [%s] cannot be loaded: %s; the asset has no values.\n", szKind, strPath.c_str(),
+               strReason.c_str());
 }
 } // namespace
 
@@ -136,6 +155,8 @@ bool CAssets::LoadRoughness(SRoughness* pRoughness)
     unsigned int uiHeight = 0;
     const bool bLoaded = LoadImageIntoData(vData, uiWidth, uiHeight, pRoughness->m_strFilename,
                                            pRoughness->m_nChannel, pRoughness->m_fSmooth, nullptr);
+    if (!bLoaded)
+        WarnPictureNotLoaded("Roughness", pRoughness->m_strFilename);
     if (bLoaded)
         AdjustRoughness(vData, uiWidth, pRoughness->m_fBrightness, pRoughness->m_fContrast,
                         pRoughness->m_bNormalize);
@@ -152,6 +173,8 @@ bool CAssets::LoadMask(SMask* pMask)
     unsigned int uiHeight = 0;
     const bool bLoaded =
         LoadImageIntoData(vData, uiWidth, uiHeight, pMask->m_strFilename, pMask->m_nChannel, 0.0f, nullptr);
+    if (!bLoaded)
+        WarnPictureNotLoaded("Mask", pMask->m_strFilename);
     StoreGrid(*pMask, vData, uiWidth, uiHeight);
     return bLoaded;
 }

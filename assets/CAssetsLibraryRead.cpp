@@ -476,7 +476,9 @@ void CAssets::LoadMeshElement(OrlXMLInterface* pXml, SMesh& sMesh, const std::st
     EmptyArrays(sFirst);
     if (sMesh.m_bEmbedded)
         LoadEmbeddedLevel(pXml, sMesh, 0);
-    LoadMesh(&sMesh, 0);
+    // Levels that name one file tell what is wrong with it once.
+    std::set<std::string> setTold;
+    LoadMesh(&sMesh, 0, &setTold);
     for (int nLod = 1; nLod < 3; ++nLod)
     {
         if (!pXml->MoveToChildNode("Lod_" + std::to_string(nLod)))
@@ -486,7 +488,7 @@ void CAssets::LoadMeshElement(OrlXMLInterface* pXml, SMesh& sMesh, const std::st
         EmptyArrays(sLod);
         if (sMesh.m_bEmbedded)
             LoadEmbeddedLevel(pXml, sMesh, nLod);
-        LoadMesh(&sMesh, nLod);
+        LoadMesh(&sMesh, nLod, &setTold);
         pXml->MoveToParent();
     }
     if (pXml->MoveToChildNode("Cutout"))

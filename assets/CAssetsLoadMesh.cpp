@@ -5,6 +5,7 @@
 #include "assets/CAssets.h"
 #include "assets/SceneContext.h"
 
+#include "framework/OrlReadFile.h"
 #include "framework/OrlString.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlTextScanner.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace
@@ -101,18 +103,42 @@ std::string UpperExtension(const std::string& strPath)
     return strExtension;
 }
 
-// Any other file is read as an FBX scene: the level takes the meshes that the text after the last "#"
-// of its file name selects (every mesh without one), at time 0.
-void FillLevelFromScene(SMeshInfo::SLod& sLod, const std::string& strPath)
+// The importer's words without the file name they start with, which the caller's message names.
+std::string WithoutFileName(std::string strError, const std::string& strPath)
 {
-    SceneContext cContext(strPath.c_str(), 720, 486, false);
-    if (cContext.LoadFile())
-        cContext.FillMeshData(&sLod);
+    const std::string strQuoted = "\"" + strPath + "\"";
+    if (strError.compare(0, strQuoted.size() + 2, strQuoted + ": ") == 0)
+        strError.erase(0, strQuoted.size() + 2);
+    else if (strError.compare(0, strQuoted.size() + 1, strQuoted + " ") == 0)
+        strError.replace(0, strQuoted.size(), "it");
+    return strError;
 }
 
-// Reads the file of one level (strPath: its name without a "#Name" ending) by its extension.
-void ReadLevelFile(CAssets::SMesh* pMesh, SMeshInfo::SLod& sLod, const std::string& strPath)
+// Any other file is read as an FBX scene: the level takes the meshes that the text after the last "#"
+// of its file name selects (every mesh without one), at time 0. The importer's reason when the scene
+// cannot be read.
+std::string FillLevelFromScene(SMeshInfo::SLod& sLod, const std::string& strPath)
 {
+    SceneContext cContext(strPath.c_str(), 720, 486, false);
+    if (!cContext.LoadFile())
+    {
+        const std::string strError = WithoutFileName(cContext.GetError(), strPath);
+        return strError.empty() ? std::string("it cannot be read as an FBX scene") : strError;
+    }
+    cContext.FillMeshData(&sLod);
+    return std::string();
+}
+
+// Reads the file of one level (strPath: its name without a "#Name" ending) by its extension; why
+// nothing could be read, when the file cannot be opened or its reader says so.
+std::string ReadLevelFile(CAssets::SMesh* pMesh, SMeshInfo::SLod& sLod, const std::string& strPath)
+{
+    std::string strReason;
+    long long nSize = 0;
+    const int nFile = OrlOpenRegularFile(strPath, strReason, nSize);
+    if (nFile < 0)
+        return strReason;
+    OrlCloseFile(nFile);
     const std::string strExtension = UpperExtension(strPath);
     if (strExtension == "DVH" || strExtension == "OBJ")
     {
@@ -121,7 +147,7 @@ void ReadLevelFile(CAssets::SMesh* pMesh, SMeshInfo::SLod& sLod, const std::stri
         cScanner.SetSpaceDelimiter(true);
         cScanner.SetQuotesDelimitStrings(true);
         if (!cScanner.Open(strPath.c_str()))
-            return;
+            return "it cannot be opened";
         if (strExtension == "DVH")
             CAssets::LoadDVHFile(cScanner, pMesh, sLod);
         else
@@ -131,7 +157,52 @@ void ReadLevelFile(CAssets::SMesh* pMesh, SMeshInfo::SLod& sLod, const std::stri
     else if (strExtension == "XML")
         CAssets::LoadRawFile(pMesh, sLod);
     else
-        FillLevelFromScene(sLod, strPath);
+        return FillLevelFromScene(sLod, strPath);
+    return std::string();
+}
+
+// Replaces every value of the level's vertices that is not a finite number by 0, so that no NaN or
+// infinity reaches the scaling, the bounds or a drawing; how many there were.
+std::size_t ZeroNonFiniteValues(SMeshInfo::SLod& sLod)
+{
+    std::size_t uiCount = 0;
+    const auto Fix = [&uiCount](float& f)
+    {
+        if (!std::isfinite(f))
+        {
+            f = 0.0f;
+            ++uiCount;
+        }
+    };
+    for (SMeshAssetVertex& s : sLod.m_vVertices)
+    {
+        for (OrlVec3* p :
+             {&s.m_vecPosition, &s.m_vecNormal, &s.m_vecBinormal, &s.m_vecTangent, &s.m_vecColor})
+        {
+            Fix(p->x);
+            Fix(p->y);
+            Fix(p->z);
+        }
+        for (OrlVec2* p : {&s.m_vecTexCoords, &s.m_vecTexCoords2, &s.m_vecUnwrappedTexCoords})
+        {
+            Fix(p->x);
+            Fix(p->y);
+        }
+    }
+    if (uiCount > 0)
+    {
+        sLod.m_cOrigExtents.MakeEmpty();
+        for (const SMeshAssetVertex& s : sLod.m_vVertices)
+            sLod.m_cOrigExtents.ExpandAround(s.m_vecPosition);
+    }
+    return uiCount;
+}
+
+// Prints a warning once among the calls that share setTold.
+void TellOnce(std::set<std::string>& setTold, const std::string& strMessage)
+{
+    if (OrlSysApp::m_pOrlSysApp != nullptr && setTold.insert(strMessage).second)
+        OrlSysApp::m_pOrlSysApp->PrintToConsole("%s", strMessage.c_str());
 }
 
 void EmptyLevel(SMeshInfo::SLod& sLod)
@@ -390,8 +461,12 @@ void ScaleAndFinishLevel(CAssets::SMesh& sMesh, int nLod, const SChange& sChange
 }
 } // namespace
 
-bool CAssets::LoadMesh(SMesh* pMesh, int nLod)
+bool CAssets::LoadMesh(SMesh* pMesh, int nLod, std::set<std::string>* pTold)
 {
+    // Levels that share a file tell what is wrong with it once.
+    std::set<std::string> setTold;
+    if (pTold == nullptr)
+        pTold = &setTold;
     if (pMesh == nullptr || pMesh->m_vLods.size() < 3 || nLod < -1 || nLod > 2)
         return false;
     SMesh& sMesh = *pMesh;
@@ -443,20 +518,25 @@ bool CAssets::LoadMesh(SMesh* pMesh, int nLod)
                 ReturnLodMeshToOriginalSize(sMesh, sMesh.m_vLods[static_cast<std::size_t>(m)]);
         EmptyLevel(sLod);
         const std::string strPath = CutPath(sLod.m_strFilename);
-        if (!strPath.empty())
-            ReadLevelFile(&sMesh, sLod, strPath);
+        std::string strReason = strPath.empty() ? std::string() : ReadLevelFile(&sMesh, sLod, strPath);
+        if (const std::size_t uiNonFinite = ZeroNonFiniteValues(sLod))
+            TellOnce(*pTold, "<warning>Mesh [" + strPath + "] holds " + std::to_string(uiNonFinite) +
+                                 " value(s) that are not finite numbers; they were read as 0.\n");
         bool bLoaded = !sLod.m_vVertices.empty() && (!sLod.m_vTriangles.empty() || !sLod.m_vQuads.empty());
+        if (!bLoaded && strReason.empty())
+            strReason = "it holds no faces";
         if (bLoaded)
         {
             EnsureBothKindsOfIndices(sLod, false);
             // Emptiness is judged after the degenerate faces are gone.
             bLoaded = PrepareLevel(sMesh, n, sChange);
+            if (!bLoaded)
+                strReason = "all its faces are degenerate";
         }
         if (!bLoaded)
         {
-            if (!strPath.empty() && OrlSysApp::m_pOrlSysApp != nullptr)
-                OrlSysApp::m_pOrlSysApp->PrintToConsole("<warning>Mesh [%s] failed to load%s.\n",
-                                                        strPath.c_str(), "");
+            if (!strPath.empty())
+                TellOnce(*pTold, "<warning>Mesh [" + strPath + "] failed to load: " + strReason + ".\n");
             EmptyLevel(sLod);
             sLod.m_cExtents = OrlBox3(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(0.0f, 0.0f, 0.0f));
             sLod.m_cOrigExtents = sLod.m_cExtents;

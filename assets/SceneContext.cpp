@@ -70,6 +70,8 @@ SceneContext::SceneContext(const char* pFileName, int nWindowWidth, int nWindowH
         nFormat = pRegistry->FindReaderIDByDescription("FBX binary (*.fbx)");
     if (m_pImporter->Initialize(m_strFileName.c_str(), nFormat, nullptr))
         m_nStatus = 1;
+    else
+        m_strError = m_pImporter->GetStatus().GetErrorString();
 }
 
 SceneContext::~SceneContext()
@@ -87,6 +89,7 @@ bool SceneContext::LoadFile()
         return false;
     if (!m_pImporter->Import(m_pScene))
     {
+        m_strError = m_pImporter->GetStatus().GetErrorString();
         m_nStatus = 0;
         m_pImporter->Destroy();
         m_pImporter = nullptr;

@@ -66,6 +66,9 @@ public:
     float GetAspectRatio();
 
     unsigned int GetStatus() const { return m_nStatus; }
+    // Why the file could not be opened or imported (the importer's words, naming the file and where in
+    // it the fault lies); empty while nothing failed.
+    const std::string& GetError() const { return m_strError; }
     fbxsdk::FbxScene* GetScene() const { return m_pScene; }
     const fbxsdk::FbxArray<fbxsdk::FbxString*>& GetAnimStackNames() const { return m_vAnimStackNames; }
     const fbxsdk::FbxArray<fbxsdk::FbxNode*>& GetCameraNodes() const { return m_vCameraNodes; }
@@ -78,6 +81,7 @@ public:
 
 private:
     std::string m_strFileName;
+    std::string m_strError;
     unsigned int m_nStatus = 0;
     fbxsdk::FbxManager* m_pSdkManager = nullptr;
     fbxsdk::FbxScene* m_pScene = nullptr;

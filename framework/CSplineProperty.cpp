@@ -48,6 +48,42 @@ float LimitCurveNumber(double dValue, float fDefault, int& nRepaired)
     return static_cast<float>(dValue);
 }
 
+// Whether an element's text is one number (in any form the XML interface reads, blanks around it
+// allowed): blank text or words would read as 0 and be saved back as 0.
+bool IsNumberText(const std::string& strText)
+{
+    const std::size_t uiFirst = strText.find_first_not_of(" \t\n\v\f\r");
+    if (uiFirst == std::string::npos)
+        return false;
+    const std::size_t uiLast = strText.find_last_not_of(" \t\n\v\f\r");
+    const char* p = strText.data() + uiFirst;
+    const char* pEnd = strText.data() + uiLast + 1;
+    if (*p == '-' || *p == '+')
+        ++p;
+    const bool bHex = pEnd - p > 2 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X');
+    if (bHex)
+        p += 2;
+    double dValue = 0.0;
+    const auto result =
+        std::from_chars(p, pEnd, dValue, bHex ? std::chars_format::hex : std::chars_format::general);
+    return result.ptr == pEnd && (result.ec == std::errc() || result.ec == std::errc::result_out_of_range);
+}
+
+// A control point's number: the default for a missing element and for one that holds no number (counted
+// in nNotNumbers), else the number limited as every curve number is.
+float ReadCurveNumber(const OrlXMLInterface* pXml, const char* szName, float fDefault, int& nRepaired,
+                      int& nNotNumbers)
+{
+    if (!pXml->HasData(szName))
+        return fDefault;
+    if (!IsNumberText(pXml->ReadString(szName, std::string())))
+    {
+        ++nNotNumbers;
+        return fDefault;
+    }
+    return LimitCurveNumber(pXml->ReadDouble(szName, fDefault), fDefault, nRepaired);
+}
+
 // Positions of a distribution from a value already rounded up by 0.5: truncated, 0 for anything below 1
 // or not a number, at most c_uiMaxDistributionCount.
 unsigned int DistributionCount(float fValue)
@@ -647,6 +683,7 @@ void CSplineProperty::LoadSpline(OrlXMLInterface* pXml, OrlBezierSpline* pSpline
     int nPoints = 0;
     int nIgnored = 0;
     int nRepaired = 0;
+    int nNotNumbers = 0;
     pXml->PushPosition();
     if (pXml->MoveToFirstChildNode())
     {
@@ -659,11 +696,11 @@ void CSplineProperty::LoadSpline(OrlXMLInterface* pXml, OrlBezierSpline* pSpline
                 ++nIgnored;
                 continue;
             }
-            const float x = LimitCurveNumber(pXml->ReadDouble("X", 0.0), 0.0f, nRepaired);
-            const float y = LimitCurveNumber(pXml->ReadDouble("Y", 0.0), 0.0f, nRepaired);
-            const float fTangentX = LimitCurveNumber(pXml->ReadDouble("TangentX", 1.0), 1.0f, nRepaired);
-            const float fTangentY = LimitCurveNumber(pXml->ReadDouble("TangentY", 0.0), 0.0f, nRepaired);
-            const float fLength = LimitCurveNumber(pXml->ReadDouble("Length", 0.001), 0.001f, nRepaired);
+            const float x = ReadCurveNumber(pXml, "X", 0.0f, nRepaired, nNotNumbers);
+            const float y = ReadCurveNumber(pXml, "Y", 0.0f, nRepaired, nNotNumbers);
+            const float fTangentX = ReadCurveNumber(pXml, "TangentX", 1.0f, nRepaired, nNotNumbers);
+            const float fTangentY = ReadCurveNumber(pXml, "TangentY", 0.0f, nRepaired, nNotNumbers);
+            const float fLength = ReadCurveNumber(pXml, "Length", 0.001f, nRepaired, nNotNumbers);
             pSpline->AddControlPoint(OrlVec2(x, y), OrlVec2(fTangentX, fTangentY), fLength);
             ++nPoints;
         } while (pXml->MoveToNextSibling());
@@ -705,4 +742,8 @@ void CSplineProperty::LoadSpline(OrlXMLInterface* pXml, OrlBezierSpline* pSpline
         pConsole->PrintToConsole("<warning> Curve [%s]: %d numbers were not finite or too large and were "
                                  "replaced or limited\n",
                                  strOwner.c_str(), nRepaired);
+    if (pConsole && nNotNumbers > 0)
+        pConsole->PrintToConsole("<warning> Curve [%s]: %d control point values hold no number; their "
+                                 "defaults are used\n",
+                                 strOwner.c_str(), nNotNumbers);
 }

@@ -22,7 +22,6 @@
 
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <iterator>
 #include <map>
 #include <memory>
@@ -76,15 +75,6 @@ std::size_t FileNameStart(const std::string& strPath)
     return uiSlash == std::string::npos ? 0 : uiSlash + 1;
 }
 
-// Why the XML interface could not read the document, without its own "Cannot read "path": " lead.
-std::string ReadFailure(const OrlMasterXMLInterface& cXml, const std::string& strPath)
-{
-    std::string strError = cXml.GetLastError();
-    const std::string strLead = "Cannot read \"" + strPath + "\": ";
-    if (strError.compare(0, strLead.size(), strLead) == 0)
-        strError.erase(0, strLead.size());
-    return strError;
-}
 } // namespace
 
 // --- Saving ----------------------------------------------------------------------------------------------
@@ -267,28 +257,21 @@ bool CTreeDocument::LoadFile(const std::string& strPath, bool /*bAsNew*/, bool* 
     }
     if (!CheckWorkingLock())
     {
-        OrlPrint("<alert>File [" + strPath + "] is invalid or corrupt.\n");
+        OrlPrint("<alert>File [" + strPath + "] cannot be loaded while another load or save is under way.\n");
         return false;
     }
-    // A pipe or device is refused here without waiting on it; the reader refuses it again should the
-    // path change in between.
+    // Nothing of the model changes for a file that cannot be opened; the system's reason (missing,
+    // no permission, a folder or a pipe) is the message.
     std::string strReason;
     long long nSize = 0;
     const int nFile = OrlOpenRegularFile(strPath, strReason, nSize);
-    if (nFile >= 0)
+    if (nFile < 0)
     {
-        OrlCloseFile(nFile);
-    }
-    else
-    {
-        const bool bMissing = strReason == std::generic_category().message(ENOENT);
-        const std::string strWhy = bMissing ? "cannot be found" : "cannot be read: " + strReason;
-        std::printf("<dravolith error> File [%s] %s.\n", strPath.c_str(), strWhy.c_str());
-        std::fflush(stdout);
-        OrlPrint("<alert>File [" + strPath + "] " + strWhy + ".\n");
+        OrlPrint("<alert>Cannot read \"" + strPath + "\": " + strReason + ".\n");
         ReleaseWorkingLock();
         return false;
     }
+    OrlCloseFile(nFile);
     m_bLoading = true;
     m_bActualFileLoad = true;
     const auto Finish = [this](bool bResult)
@@ -312,8 +295,7 @@ bool CTreeDocument::LoadFile(const std::string& strPath, bool /*bAsNew*/, bool* 
     auto pXml = std::make_unique<OrlMasterXMLInterface>();
     if (!pXml->LoadDataFromFile(strPath))
     {
-        OrlPrint("<alert>File [" + strPath + "] is invalid or corrupt: " + ReadFailure(*pXml, strPath) +
-                 ".\n");
+        OrlPrint("<alert>" + pXml->GetLastError() + ".\n");
         return Finish(false);
     }
     pXml->MoveToRootNode();
@@ -335,11 +317,22 @@ bool CTreeDocument::LoadFile(const std::string& strPath, bool /*bAsNew*/, bool* 
     }
 
     // Only a model document with a tree node replaces the model.
-    const bool bValid =
-        pXml->GetRootNodeName() == "Dravolith" && pXml->MoveToChildNode("Window") && HasTreeNode(pXml.get());
-    if (!bValid)
+    const char* szFault = nullptr;
+    if (pXml->GetRootNodeName() != "Dravolith")
     {
-        OrlPrint("<alert>File [" + strPath + "] is not a valid Dravolith file.\n");
+        szFault = "its root element is not <Dravolith>";
+    }
+    else if (!pXml->MoveToChildNode("Window"))
+    {
+        szFault = "it has no <Window> element";
+    }
+    else if (!HasTreeNode(pXml.get()))
+    {
+        szFault = "its <Nodes> hold no tree node of a tree generator";
+    }
+    if (szFault != nullptr)
+    {
+        OrlPrint("<alert>File [" + strPath + "] is not a valid Dravolith file: " + szFault + ".\n");
         return Finish(false);
     }
     m_fSceneUnitScale = fSceneUnit;

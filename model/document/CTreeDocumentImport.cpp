@@ -88,7 +88,10 @@ bool CTreeDocument::ImportFile(const std::string& strPath, const SImportOptions&
                  "] was created in a newer version of Dravolith and may not load correctly.\n");
     if (!bRead || pXml->GetRootNodeName() != "Dravolith")
     {
-        OrlPrint("<alert>File [" + strPath + "] is not a valid Dravolith template file.\n");
+        OrlPrint(
+            !bRead ? "<alert>" + pXml->GetLastError() + ".\n"
+                   : "<alert>File [" + strPath +
+                         "] is not a valid Dravolith template file: its root element is not <Dravolith>.\n");
         m_strPathToApp.clear();
         ReleaseWorkingLock();
         return Notify();

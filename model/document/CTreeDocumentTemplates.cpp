@@ -25,6 +25,23 @@
 
 namespace
 {
+// Reads a template document; false, with the reason told once, when it cannot be read or is none.
+bool ReadTemplate(OrlMasterXMLInterface& cXml, const std::string& strPath)
+{
+    if (!cXml.LoadDataFromFile(strPath))
+    {
+        OrlPrint("<alert>" + cXml.GetLastError() + ".\n");
+        return false;
+    }
+    if (cXml.GetRootNodeName() != "Dravolith")
+    {
+        OrlPrint("<alert>File [" + strPath +
+                 "] is not a valid Dravolith template file: its root element is not <Dravolith>.\n");
+        return false;
+    }
+    return true;
+}
+
 // nLevel moved by nOffset, kept within the levels a document may carry.
 int ShiftedLevel(int nLevel, int nOffset)
 {
@@ -220,9 +237,8 @@ bool CTreeDocument::LoadTemplateFile(const std::string& strPath, bool bInternal,
         m_bLoading = true;
         SetPathToFileFolder(strPath);
         OrlMasterXMLInterface cXml;
-        if (!cXml.LoadDataFromFile(strPath) || !cXml.IsValid() || cXml.GetRootNodeName() != "Dravolith")
+        if (!ReadTemplate(cXml, strPath))
         {
-            OrlPrint("<alert>File [" + strPath + "] is not a valid Dravolith template file.\n");
         }
         else
         {
@@ -282,9 +298,8 @@ bool CTreeDocument::LoadTemplateFileOntoGenerators(const std::string& strPath,
         m_bLoading = true;
         SetPathToFileFolder(strPath);
         OrlMasterXMLInterface cXml;
-        if (!cXml.LoadDataFromFile(strPath) || !cXml.IsValid() || cXml.GetRootNodeName() != "Dravolith")
+        if (!ReadTemplate(cXml, strPath))
         {
-            OrlPrint("<alert>File [" + strPath + "] is not a valid Dravolith template file.\n");
             m_strPathToApp.clear();
             ReleaseWorkingLock();
             bFailed = true;

@@ -51,14 +51,55 @@ struct SNumber
     double m_dValue = 0.0;
 };
 
-bool ParseNumber(std::string_view strWord, SNumber& rNumber)
+// Whether a decimal number that a double cannot hold is too large for it rather than too small: its
+// order of magnitude, from the digits before the point (or the zeros after it) and the exponent.
+bool TooLargeForDouble(std::string_view strWord)
+{
+    std::size_t i = strWord.find_first_not_of("+-");
+    long long nMagnitude = 0;
+    bool bSignificant = false;
+    for (; i < strWord.size() && strWord[i] >= '0' && strWord[i] <= '9'; ++i)
+    {
+        bSignificant = bSignificant || strWord[i] != '0';
+        nMagnitude += bSignificant ? 1 : 0;
+    }
+    if (!bSignificant && i < strWord.size() && strWord[i] == '.')
+    {
+        for (++i; i < strWord.size() && strWord[i] == '0'; ++i)
+            --nMagnitude;
+    }
+    const std::size_t uiExponent = strWord.find_first_of("eE");
+    if (uiExponent != std::string_view::npos)
+    {
+        const char* pBegin = strWord.data() + uiExponent + 1;
+        const char* pEnd = strWord.data() + strWord.size();
+        if (pBegin != pEnd && *pBegin == '+')
+            ++pBegin;
+        long long nExponent = 0;
+        const auto [pAt, eError] = std::from_chars(pBegin, pEnd, nExponent);
+        if (eError == std::errc::result_out_of_range)
+            return pBegin != pEnd && *pBegin != '-';
+        nMagnitude += nExponent;
+    }
+    return nMagnitude > 0;
+}
+
+enum class ENumber
+{
+    None,
+    Number,
+    // A number beyond the largest double: it has no value to stand for it.
+    TooLarge,
+};
+
+ENumber ParseNumber(std::string_view strWord, SNumber& rNumber)
 {
     const char* pBegin = strWord.data();
     const char* pEnd = pBegin + strWord.size();
     if (pBegin != pEnd && *pBegin == '+')
         ++pBegin;
     if (pBegin == pEnd)
-        return false;
+        return ENumber::None;
     std::int64_t iValue = 0;
     auto [pInt, eInt] = std::from_chars(pBegin, pEnd, iValue);
     if (eInt == std::errc() && pInt == pEnd)
@@ -66,15 +107,27 @@ bool ParseNumber(std::string_view strWord, SNumber& rNumber)
         rNumber.m_bInteger = true;
         rNumber.m_iValue = iValue;
         rNumber.m_dValue = static_cast<double>(iValue);
-        return true;
+        return ENumber::Number;
     }
     double dValue = 0.0;
     auto [pDouble, eDouble] = std::from_chars(pBegin, pEnd, dValue);
     if (pDouble != pEnd || (eDouble != std::errc() && eDouble != std::errc::result_out_of_range))
-        return false;
+        return ENumber::None;
+    // A value too small for a double is 0; one too large is no value at all.
+    if (eDouble == std::errc::result_out_of_range)
+    {
+        if (TooLargeForDouble(strWord))
+            return ENumber::TooLarge;
+        dValue = 0.0;
+    }
     rNumber.m_bInteger = false;
     rNumber.m_dValue = dValue;
-    return true;
+    return ENumber::Number;
+}
+
+std::string TooLarge(std::string_view strWord)
+{
+    return "the number " + std::string(strWord) + " is too large for a double";
 }
 
 class CTextParser
@@ -280,7 +333,10 @@ private:
                         return Fail(cToken.m_nLine, "record \"" + std::string(cToken.m_strText) +
                                                         "\" starts on the line of another record's values");
                     SNumber sNumber;
-                    if (!ParseNumber(cToken.m_strText, sNumber))
+                    const ENumber eNumber = ParseNumber(cToken.m_strText, sNumber);
+                    if (eNumber == ENumber::TooLarge)
+                        return Fail(cToken.m_nLine, TooLarge(cToken.m_strText));
+                    if (eNumber == ENumber::None)
                         rRecord.AddValue(CFbxValue::String(std::string(cToken.m_strText)));
                     else if (!sNumber.m_bInteger)
                         rRecord.AddValue(CFbxValue::Double(sNumber.m_dValue));
@@ -309,7 +365,8 @@ private:
     bool ReadArray(const SToken& cCount, CFbxValue& rArray)
     {
         SNumber sCount;
-        if (!ParseNumber(cCount.m_strText, sCount) || !sCount.m_bInteger || sCount.m_iValue < 0)
+        if (ParseNumber(cCount.m_strText, sCount) != ENumber::Number || !sCount.m_bInteger ||
+            sCount.m_iValue < 0)
             return Fail(cCount.m_nLine,
                         "array count \"*" + std::string(cCount.m_strText) + "\" is not a count");
         const std::uint64_t nCount = static_cast<std::uint64_t>(sCount.m_iValue);
@@ -359,8 +416,12 @@ private:
                 continue;
             }
             SNumber sNumber;
-            if (cToken.m_eKind != ETokenKind::Word || !bExpectValue ||
-                !ParseNumber(cToken.m_strText, sNumber))
+            const ENumber eNumber = cToken.m_eKind == ETokenKind::Word && bExpectValue
+                                        ? ParseNumber(cToken.m_strText, sNumber)
+                                        : ENumber::None;
+            if (eNumber == ENumber::TooLarge)
+                return Fail(cToken.m_nLine, TooLarge(cToken.m_strText));
+            if (eNumber != ENumber::Number)
                 return Fail(cToken.m_nLine, "array element is not a number");
             bExpectValue = false;
             if (vIntegers.size() + vDoubles.size() >= nCount)

@@ -48,8 +48,9 @@ TEST_F(CommandLineDocuments, AFailedLoadLeavesNoWindowAndDropsTheRecentEntry)
     testing::internal::CaptureStdout();
     EXPECT_FALSE(cWindow.LoadFile(strMissing, false, false));
     const std::string strOut = testing::internal::GetCapturedStdout();
-    EXPECT_NE(strOut.find("<alert>File [" + strMissing.toStdString() + "] cannot be found.\n"),
-              std::string::npos);
+    EXPECT_NE(
+        strOut.find("<alert>Cannot read \"" + strMissing.toStdString() + "\": No such file or directory.\n"),
+        std::string::npos);
     EXPECT_EQ(cWindow.GetActiveTreeWindow(true), nullptr);
     EXPECT_FALSE(cWindow.IsActualFileLoad());
     EXPECT_EQ(QSettings().value("recentFileList").toStringList(), (QStringList{"/a.dvm", "/b.dvm"}));

@@ -15,6 +15,8 @@
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
 
+#include "framework/OrlXMLInterface.h"
+
 #include "tests/support/ScopedPipe.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
@@ -256,6 +258,8 @@ TEST_F(ProgramRun, EveryFailureEndsWithStatusOneAndItsMessage)
     const dvtest::ScopedPipe cPipeDocument(m_strStart, "pipe.dvm");
     const dvtest::ScopedPipe cPipeOptions(m_strStart, "pipe.ini");
     const std::string strNotRegular = "cannot be read: it is a pipe, socket or device, not a regular file.\n";
+    const std::string strFolder = m_strStart + "/folder.dvm";
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(strFolder)));
     const struct
     {
         QStringList m_vArguments;
@@ -267,11 +271,10 @@ TEST_F(ProgramRun, EveryFailureEndsWithStatusOneAndItsMessage)
         {{"-export", "out.obj"}, "<dravolith error> No model document (.dvm) was named to export.\n"},
         {{"-test", "."}, "<dravolith error> No model document (.dvm) was named to test.\n"},
         {{"missing.dvm", "-export", "out.obj"},
-         "<dravolith error> File [" + strMissing + "] cannot be found.\n<alert>File [" + strMissing +
-             "] cannot be found.\n"},
+         "<alert>Cannot read \"" + strMissing + "\": No such file or directory.\n"},
         {{"-export", "out.obj", "corrupt.dvm"},
-         "<alert>File [" + strCorrupt +
-             "] is invalid or corrupt: Error parsing start element tag at byte 17.\n"},
+         "<alert>Cannot read \"" + strCorrupt + "\": Error parsing start element tag at byte 17.\n"},
+        {{"folder.dvm", "-export", "out.obj"}, "<alert>Cannot read \"" + strFolder + "\": Is a directory.\n"},
         {{QString::fromStdString(c_strSample), "-export", "x.foo"},
          "<dravolith error> No exporter found for file [" + m_strStart + "/x.foo].\n"},
         {{QString::fromStdString(c_strSample), "-export_game", "x.obj3"},
@@ -281,8 +284,8 @@ TEST_F(ProgramRun, EveryFailureEndsWithStatusOneAndItsMessage)
         {{QString::fromStdString(c_strSample), "-export", "out.obj", "-export_options", "missing.ini"},
          "<dravolith error> The options file " + m_strStart + "/missing.ini cannot be read.\n"},
         {{"pipe.dvm", "-export", "out.obj"},
-         "<dravolith error> File [" + cPipeDocument.Path() + "] " + strNotRegular + "<alert>File [" +
-             cPipeDocument.Path() + "] " + strNotRegular},
+         "<alert>Cannot read \"" + cPipeDocument.Path() +
+             "\": it is a pipe, socket or device, not a regular file.\n"},
         {{QString::fromStdString(c_strSample), "-export", "out.obj", "-export_options", "pipe.ini"},
          "<dravolith error> The options file " + cPipeOptions.Path() + " " + strNotRegular},
         // Without a display the window cannot open: the run says so instead of aborting.
@@ -302,6 +305,47 @@ TEST_F(ProgramRun, EveryFailureEndsWithStatusOneAndItsMessage)
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(m_cDir.File("out.obj"))));
     EXPECT_FALSE(cPipeDocument.ReaderWaited());
     EXPECT_FALSE(cPipeOptions.ReaderWaited());
+}
+
+TEST_F(ProgramRun, AMeshOrMaskThatCannotBeLoadedIsToldOnceWithItsReason)
+{
+    // The sample with a mesh whose three levels name one damaged scene, and a mask whose picture is gone.
+    OrlMasterXMLInterface cXml;
+    ASSERT_TRUE(cXml.LoadDataFromFile(c_strSample)) << cXml.GetLastError();
+    std::string strDocument = cXml.SaveDataToString();
+    const std::string strLevel = "<Filename>leaf.fbx</Filename>";
+    const std::size_t uiAssets = strDocument.find("<Assets>");
+    ASSERT_NE(uiAssets, std::string::npos);
+    strDocument.insert(uiAssets + 8,
+                       "<Mesh ID=\"7\" Name=\"Leaf\">" + strLevel + "<Lod_1>" + strLevel + "</Lod_1><Lod_2>" +
+                           strLevel +
+                           "</Lod_2></Mesh>"
+                           "<Mask ID=\"8\" Name=\"Spots\"><Filename>spots.png</Filename></Mask>");
+    m_cDir.WriteFile("assets.dvm", strDocument);
+    m_cDir.WriteFile("leaf.fbx", "; FBX 7.4.0 project file\nFBXHeaderExtension: {\n\tFBXVersion: 1e309\n}\n");
+
+    const SRun sRun = RunProgram({"assets.dvm", "-export", "tree.obj"}, m_strStart, false);
+    EXPECT_FALSE(sRun.m_bCrashed);
+    const auto fnCount = [&sRun](const std::string& strText)
+    {
+        std::size_t uiCount = 0;
+        for (std::size_t uiAt = sRun.m_strOut.find(strText); uiAt != std::string::npos;
+             uiAt = sRun.m_strOut.find(strText, uiAt + 1))
+            ++uiCount;
+        return uiCount;
+    };
+    EXPECT_EQ(
+        fnCount("<warning>Mesh [" + m_strStart +
+                "/leaf.fbx] failed to load: FBX text: the number 1e309 is too large for a double at line "
+                "3.\n"),
+        1u)
+        << sRun.m_strOut;
+    EXPECT_EQ(fnCount("leaf.fbx"), 1u) << sRun.m_strOut;
+    EXPECT_EQ(fnCount("<warning>Mask image [" + m_strStart +
+                      "/spots.png] cannot be loaded: No such file or directory; the asset has no values.\n"),
+              1u)
+        << sRun.m_strOut;
+    EXPECT_EQ(fnCount("spots.png"), 1u) << sRun.m_strOut;
 }
 
 TEST_F(ProgramRun, AnUnwritableTargetFails)

@@ -6,8 +6,10 @@
 #include "framework/OrlImage.h"
 
 #include "tests/support/TempDir.h"
+#include "tests/support/TestSysApp.h"
 
 #include <FreeImage.h>
+#include <QDir>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -168,6 +170,47 @@ TEST(ImageData, MasksReadTheirChannelUnsmoothed)
     sMask.m_nChannel = 1;
     ASSERT_TRUE(cAssets.LoadMask(&sMask));
     EXPECT_EQ(CAssets::GetValueFromMaskImage(sMask, 0.4f, 0.6f), 0.0f);
+}
+
+TEST(ImageData, AMaskOrRoughnessWithoutItsPictureWarnsOnceWithTheReason)
+{
+    dvtest::TempDir cDir;
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(cDir.File("folder.png"))));
+    const struct
+    {
+        std::string m_strPath;
+        const char* m_szReason;
+    } aCases[] = {
+        {cDir.File("gone.png"), "No such file or directory"},
+        {cDir.File("folder.png"), "Is a directory"},
+        {cDir.WriteFile("text.png", "no picture"),
+         "it holds no picture of at least 2 x 2 pixels that can be read"},
+        {Save(cDir, "dot.png", Colour(1, 1, QColor(0, 255, 0))),
+         "it holds no picture of at least 2 x 2 pixels that can be read"},
+    };
+    CAssets cAssets;
+    cAssets.MakeNewMask("spots", 2);
+    cAssets.MakeNewRoughness("bark", 1);
+    CAssets::SMask& sMask = cAssets.Masks()[0];
+    CAssets::SRoughness& sRoughness = cAssets.RoughnessAssets()[0];
+    for (const auto& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_strPath);
+        dvtest::SysApp().Clear();
+        sMask.m_strFilename = sCase.m_strPath;
+        sRoughness.m_strFilename = sCase.m_strPath;
+        EXPECT_FALSE(cAssets.LoadMask(&sMask));
+        EXPECT_FALSE(cAssets.LoadRoughness(&sRoughness));
+        const std::string strTail = " image [" + sCase.m_strPath + "] cannot be loaded: " + sCase.m_szReason +
+                                    "; the asset has no values.\n";
+        EXPECT_EQ(dvtest::SysApp().Messages(),
+                  (std::vector<std::string>{"<warning>Mask" + strTail, "<warning>Roughness" + strTail}));
+    }
+    // An asset that names no picture has nothing to tell.
+    dvtest::SysApp().Clear();
+    sMask.m_strFilename.clear();
+    EXPECT_FALSE(cAssets.LoadMask(&sMask));
+    EXPECT_TRUE(dvtest::SysApp().Messages().empty());
 }
 
 TEST(ImageData, SRgbToLinear)

@@ -7,10 +7,14 @@
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 
+#include <QDir>
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -197,7 +201,7 @@ TEST_F(LoadMeshAsset, FailuresWarnReportFalseAndKeepTheOtherLevels)
     sMesh.m_vLods[1].m_strFilename = m_cDir.WriteFile("empty.obj", "");
     EXPECT_FALSE(m_cAssets.LoadMesh(&sMesh, 1));
     EXPECT_TRUE(dvtest::SysApp().Contains("<warning>Mesh [" + sMesh.m_vLods[1].m_strFilename +
-                                          "] failed to load.\n"));
+                                          "] failed to load: it holds no faces.\n"));
     EXPECT_TRUE(sMesh.m_vLods[1].m_vVertices.empty());
     EXPECT_EQ(sMesh.m_vLods[1].m_cExtents.m_vecMax, OrlVec3(0, 0, 0));
     EXPECT_EQ(sMesh.m_vLods[0].m_vVertices.size(), vFirst.size());
@@ -221,6 +225,87 @@ TEST_F(LoadMeshAsset, FailuresWarnReportFalseAndKeepTheOtherLevels)
                                                   "Leaf: " + m_cDir.File("missing.obj")}));
     sMesh.m_bEmbedded = true;
     EXPECT_TRUE(m_cAssets.GetUnreconciledMeshes().empty());
+}
+
+TEST_F(LoadMeshAsset, AFailureTellsWhyOnceForTheLevelsThatShareItsFile)
+{
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(m_cDir.File("folder.obj"))));
+    const struct
+    {
+        std::string m_strPath;
+        std::string m_strReason;
+    } aCases[] = {
+        {m_cDir.File("missing.obj"), "No such file or directory"},
+        {m_cDir.File("folder.obj"), "Is a directory"},
+        {m_cDir.WriteFile("empty.dvh", ""), "it holds no faces"},
+        {m_cDir.WriteFile("line.obj", "v 0 0 0\nv 1 0 0\nv 2 0 0\nf 1 2 3\n"),
+         "all its faces are degenerate"},
+        {m_cDir.WriteFile("junk.fbx", "no scene at all"),
+         "FBX binary: the file does not start with the binary FBX header"},
+        {m_cDir.WriteFile("cut.fbx", "; FBX 7.4.0 project file\nObjects: {\n"),
+         "FBX text: the file ends inside a nested list (a \"}\" is missing) at line 3"},
+    };
+    CAssets::SMesh& sMesh = Mesh();
+    for (const auto& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_strPath);
+        for (SMeshInfo::SLod& sLod : sMesh.m_vLods)
+            sLod.m_strFilename = sCase.m_strPath;
+        dvtest::SysApp().Clear();
+        EXPECT_FALSE(m_cAssets.LoadMesh(&sMesh, -1));
+        EXPECT_EQ(dvtest::SysApp().Messages(),
+                  std::vector<std::string>{"<warning>Mesh [" + sCase.m_strPath +
+                                           "] failed to load: " + sCase.m_strReason + ".\n"});
+        // Calls that share what was told tell it once too, as the levels of one library element do.
+        dvtest::SysApp().Clear();
+        std::set<std::string> setTold;
+        for (int nLod = 0; nLod < 3; ++nLod)
+            EXPECT_FALSE(m_cAssets.LoadMesh(&sMesh, nLod, &setTold));
+        EXPECT_EQ(dvtest::SysApp().Messages().size(), 1u);
+    }
+}
+
+TEST_F(LoadMeshAsset, ValuesThatAreNotFiniteReadAsZeroWithOneWarning)
+{
+    const std::string strObj = m_cDir.WriteFile(
+        "nan.obj", "v 0 0 0\nv 1 nan 0\nv 0 1 1e39\nvn 0 0 1\nvt inf 0\nf 1/1/1 2/1/1 3/1/1\n");
+    const std::string strDvh =
+        m_cDir.WriteFile("nan.dvh", "1\n0 0 0 0 0 1 0 0\n1 nan 0 0 0 1 1 0\n0 1 -1e40 0 0 1 0 1\n");
+    const std::string strFbx =
+        m_cDir.WriteFile("nan.fbx", "; FBX 7.5.0 project file\nFBXHeaderExtension: {\n FBXVersion: 7500\n}\n"
+                                    "Objects: {\nModel: 10, \"Model::A\", \"Mesh\" {\n}\n"
+                                    "Geometry: 20, \"Geometry::A\", \"Mesh\" {\n"
+                                    "Vertices: *12 {\n a: 1,0,0,0,1,0,1,1,0,nan,0,inf\n}\n"
+                                    "PolygonVertexIndex: *6 {\n a: 0,1,-3,0,1,-4\n}\n}\n}\n"
+                                    "Connections: {\nC: \"OO\",10,0\nC: \"OO\",20,10\n}\n");
+    for (const std::string& strPath : {strObj, strDvh, strFbx})
+    {
+        SCOPED_TRACE(strPath);
+        CAssets::SMesh& sMesh = Mesh();
+        sMesh.m_bUnitized = true;
+        for (SMeshInfo::SLod& sLod : sMesh.m_vLods)
+            sLod.m_strFilename = strPath;
+        dvtest::SysApp().Clear();
+        ASSERT_TRUE(m_cAssets.LoadMesh(&sMesh, -1));
+        const std::vector<std::string> vMessages = dvtest::SysApp().Messages();
+        ASSERT_EQ(vMessages.size(), 1u);
+        EXPECT_EQ(vMessages[0].rfind("<warning>Mesh [" + strPath + "] holds ", 0), 0u) << vMessages[0];
+        EXPECT_NE(vMessages[0].find(" value(s) that are not finite numbers; they were read as 0.\n"),
+                  std::string::npos)
+            << vMessages[0];
+        for (const SMeshInfo::SLod& sLod : sMesh.m_vLods)
+        {
+            EXPECT_TRUE(sLod.m_bValid);
+            const auto fnFinite = [](const OrlVec3& v)
+            { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); };
+            EXPECT_TRUE(fnFinite(sLod.m_cExtents.m_vecMin) && fnFinite(sLod.m_cExtents.m_vecMax));
+            for (const SMeshAssetVertex& s : sLod.m_vVertices)
+            {
+                EXPECT_TRUE(fnFinite(s.m_vecPosition) && fnFinite(s.m_vecNormal));
+                EXPECT_TRUE(std::isfinite(s.m_vecTexCoords.x));
+            }
+        }
+    }
 }
 
 TEST_F(LoadMeshAsset, RawFilesAndSingleLevels)

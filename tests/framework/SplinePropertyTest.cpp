@@ -1087,6 +1087,19 @@ INSTANTIATE_TEST_SUITE_P(
                          EXPECT_EQ(CSplineProperty::c_fCurveLimit, vPoints[1].m_vecPos.y);
                          EXPECT_EQ(CSplineProperty::c_fCurveLimit, vPoints[1].m_fLength);
                      }},
+        SDamagedCase{{"PointValuesWithoutANumber"},
+                     "<P><ProfileSpline>" + ControlPoint("0", "0") +
+                         "<ControlPoint><X>1</X><Y>abc</Y><TangentX> </TangentX><TangentY></TangentY>"
+                         "<Length>0.2</Length></ControlPoint></ProfileSpline></P>",
+                     "3 control point values hold no number; their defaults are used",
+                     [](CSplineProperty& cProperty)
+                     {
+                         const auto& vPoints = cProperty.GetProfileSpline()->GetControlPoints();
+                         ASSERT_EQ(2u, vPoints.size());
+                         EXPECT_EQ(0.0f, vPoints[1].m_vecPos.y);
+                         EXPECT_VEC2_NEAR(OrlVec2(1.0f, 0.0f), vPoints[1].m_vecTangent, 0.0f);
+                         EXPECT_EQ(0.2f, vPoints[1].m_fLength);
+                     }},
         SDamagedCase{{"CurveWithoutPoints"},
                      "<P><ProfileSpline DrawMode=\"false\"/></P>",
                      "0 control points; the Max shape is used",

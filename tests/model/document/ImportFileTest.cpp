@@ -116,8 +116,9 @@ TEST_F(ImportFileTest, RefusedFilesAlertAndMergeNothing)
     };
     const SCase aCases[] = {
         {m_cDir.File("missing.dvm"), "<alert>File [" + m_cDir.File("missing.dvm") + "] cannot be found.\n"},
-        {strOther, "<alert>File [" + strOther + "] is not a valid Dravolith template file.\n"},
-        {strBroken, "<alert>File [" + strBroken + "] is not a valid Dravolith template file.\n"},
+        {strOther, "<alert>File [" + strOther +
+                       "] is not a valid Dravolith template file: its root element is not <Dravolith>.\n"},
+        {strBroken, "<alert>Cannot read \"" + strBroken + "\": Start-end tags mismatch at byte 22.\n"},
     };
     for (const SCase& s : aCases)
     {

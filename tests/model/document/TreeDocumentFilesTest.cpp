@@ -382,6 +382,9 @@ TEST_F(DocumentFilesTest, RefusedFilesLeaveTheModelAsItWas)
             pugi::xml_node cGenerators = cDoc.child("Dravolith").child("Generators");
             cGenerators.remove_child(cGenerators.find_child_by_attribute("Generator", "Type", "Tree"));
         });
+    const std::string strNoWindow =
+        EditedCopy("nowindow.dvm", [](pugi::xml_document& cDoc)
+                   { cDoc.child("Dravolith").remove_child(cDoc.child("Dravolith").child("Window")); });
     const std::string strBroken = Path("broken.dvm");
     WriteText(strBroken, "<Dravolith><Window>");
     const dvtest::ScopedPipe cPipe(m_cDir.path().toStdString(), "pipe.dvm");
@@ -391,17 +394,25 @@ TEST_F(DocumentFilesTest, RefusedFilesLeaveTheModelAsItWas)
         std::string m_strMessage;
     };
     const SCase asCases[] = {
-        {strWrongRoot, "<alert>File [" + strWrongRoot + "] is not a valid Dravolith file.\n"},
-        {strNoTree, "<alert>File [" + strNoTree + "] is not a valid Dravolith file.\n"},
-        {strNoTreeGenerator, "<alert>File [" + strNoTreeGenerator + "] is not a valid Dravolith file.\n"},
-        {strBroken,
-         "<alert>File [" + strBroken + "] is invalid or corrupt: Start-end tags mismatch at byte 18.\n"},
-        {Path("missing.dvm"), "<alert>File [" + Path("missing.dvm") + "] cannot be found.\n"},
-        {cPipe.Path(), "<alert>File [" + cPipe.Path() +
-                           "] cannot be read: it is a pipe, socket or device, not a regular file.\n"},
-        {"/dev/zero",
-         "<alert>File [/dev/zero] cannot be read: it is a pipe, socket or device, not a regular file.\n"},
+        {strWrongRoot, "<alert>File [" + strWrongRoot +
+                           "] is not a valid Dravolith file: its root element is not <Dravolith>.\n"},
+        {strNoTree,
+         "<alert>File [" + strNoTree +
+             "] is not a valid Dravolith file: its <Nodes> hold no tree node of a tree generator.\n"},
+        {strNoTreeGenerator,
+         "<alert>File [" + strNoTreeGenerator +
+             "] is not a valid Dravolith file: its <Nodes> hold no tree node of a tree generator.\n"},
+        {strNoWindow,
+         "<alert>File [" + strNoWindow + "] is not a valid Dravolith file: it has no <Window> element.\n"},
+        {strBroken, "<alert>Cannot read \"" + strBroken + "\": Start-end tags mismatch at byte 18.\n"},
+        {Path("missing.dvm"),
+         "<alert>Cannot read \"" + Path("missing.dvm") + "\": No such file or directory.\n"},
+        {Path("folder.dvm"), "<alert>Cannot read \"" + Path("folder.dvm") + "\": Is a directory.\n"},
+        {cPipe.Path(), "<alert>Cannot read \"" + cPipe.Path() +
+                           "\": it is a pipe, socket or device, not a regular file.\n"},
+        {"/dev/zero", "<alert>Cannot read \"/dev/zero\": it is a pipe, socket or device, not a regular file.\n"},
     };
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Path("folder.dvm"))));
     const std::vector<std::string> vBefore = NodeSummary(m_cDocument.GetModel());
     m_cDocument.SetModified(true);
     for (const SCase& sCase : asCases)
@@ -869,7 +880,8 @@ TEST_F(DocumentFilesTest, AReadDuringAnotherSerializationIsRefusedAndTheLockStay
     EXPECT_FALSE(m_cDocument.LoadFile(strPath));
     EXPECT_EQ(
         (std::vector<std::string>{"<error>Serializer should not be used during another serialization.\n",
-                                  "<alert>File [" + strPath + "] is invalid or corrupt.\n"}),
+                                  "<alert>File [" + strPath +
+                                      "] cannot be loaded while another load or save is under way.\n"}),
         SysApp().Messages());
     EXPECT_FALSE(m_cDocument.IsLoading());
     EXPECT_FALSE(m_cDocument.CheckWorkingLock()) << "the lock stays taken";

@@ -192,8 +192,10 @@ TEST_F(TemplatesTest, BadFilesAreRefused)
         std::string m_strMessage;
     };
     const SCase aCases[] = {
-        {strForeign, false, "<alert>File [" + strForeign + "] is not a valid Dravolith template file.\n"},
-        {strBroken, true, "<alert>File [" + strBroken + "] is not a valid Dravolith template file.\n"},
+        {strForeign, false,
+         "<alert>File [" + strForeign +
+             "] is not a valid Dravolith template file: its root element is not <Dravolith>.\n"},
+        {strBroken, true, "<alert>Cannot read \"" + strBroken + "\": Start-end tags mismatch at byte 22.\n"},
         {strMissing, false, "<alert>File [" + strMissing + "] cannot be found.\n"},
         {strMissing, true, "<error>File [" + strMissing + "] cannot be found.\n"},
     };

@@ -454,9 +454,10 @@ TEST_F(HandDrawnEditingTest, MissingOrBrokenTemplatesCreateNothing)
     // An internal template that is missing is the program's error; one that cannot be read is told to
     // the user.
     const SCase aCases[] = {
-        {"missing", nullptr, "<error>", "cannot be found"},
-        {"not XML", "<Dravolith><Generators>", "<alert>", "is not a valid Dravolith template file"},
-        {"another document", "<Other/>", "<alert>", "is not a valid Dravolith template file"},
+        {"missing", nullptr, "<error>File [", "] cannot be found"},
+        {"not XML", "<Dravolith><Generators>", "<alert>Cannot read \"",
+         "\": Start-end tags mismatch at byte 22"},
+        {"another document", "<Other/>", "<alert>File [", "] is not a valid Dravolith template file"},
     };
     for (const SCase& sCase : aCases)
     {
@@ -476,8 +477,8 @@ TEST_F(HandDrawnEditingTest, MissingOrBrokenTemplatesCreateNothing)
         EXPECT_EQ(Model().m_pHandDrawnStrokeNode, nullptr);
         EXPECT_EQ(Model().GetGenerators().size(), nGenerators);
         EXPECT_EQ(Model().GetLinks().size(), nLinks);
-        const std::string strMessage = std::string(sCase.szTag) + "File [" + m_cDir.Path() +
-                                       "/bin/../internal_templates/" + "hand_drawn_branch.dvt] " +
+        const std::string strMessage = std::string(sCase.szTag) + m_cDir.Path() +
+                                       "/bin/../internal_templates/" + "hand_drawn_branch.dvt" +
                                        sCase.szMessage;
         EXPECT_TRUE(SysApp().Contains(strMessage)) << strMessage;
     }

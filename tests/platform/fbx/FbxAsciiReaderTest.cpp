@@ -144,8 +144,34 @@ INSTANTIATE_TEST_SUITE_P(
         SBadText{"TrailingComma", "A: *1 {\n a: 1,\n}\n", "array ends with a \",\""},
         SBadText{"ArrayCut", "A: *2 {\n a: 1,2\n", "the file ends inside an array"},
         SBadText{"TwoRecordsOnALine", "A: 1, B: 2\n",
-                 "record \"B\" starts on the line of another record's values"}),
+                 "record \"B\" starts on the line of another record's values"},
+        // A number beyond the largest double has no value: 0 or infinity in its place would be a lie.
+        SBadText{"ValueTooLarge", "A: {\n B: 1, 1e309\n}\n",
+                 "the number 1e309 is too large for a double at line 2"},
+        SBadText{"ElementTooLarge", "A: *2 {\n a: 0.5,\n -2E+400\n}\n",
+                 "the number -2E+400 is too large for a double at line 3"}),
     [](const testing::TestParamInfo<SBadText>& info) { return info.param.m_pName; });
+
+TEST(FbxAsciiReader, NumbersBelowTheSmallestDoubleReadAsZeroAndLongOnesAboveTheLargestAreRefused)
+{
+    CFbxRecordTree cTree;
+    std::string strError;
+    const std::string strTiny = "0." + std::string(400, '0') + "1";
+    ASSERT_TRUE(ReadText("A: 1e-400, " + strTiny + ", -1e-99999999999999999999\n", cTree, strError))
+        << strError;
+    const CFbxRecord& rRecord = cTree.GetRoot().GetChildren().at(0);
+    ASSERT_EQ(rRecord.GetValueCount(), 3u);
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_EQ(rRecord.GetValue(i), CFbxValue::Double(0.0)) << i;
+
+    for (const std::string& strHuge :
+         {"-1" + std::string(400, '0') + ".5", std::string("1e99999999999999999999")})
+    {
+        CFbxRecordTree cRefused;
+        EXPECT_FALSE(ReadText("A: 1\nB: " + strHuge + "\n", cRefused, strError));
+        EXPECT_NE(strError.find("is too large for a double at line 2"), std::string::npos) << strError;
+    }
+}
 
 TEST(FbxAsciiReader, RefusesNestingDeeperThanTheLimit)
 {
