@@ -7,7 +7,7 @@
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlImage.h"
-#include "framework/OrlReadFile.h"
+#include "platform/file/OrlReadFile.h"
 
 #include <QImage>
 

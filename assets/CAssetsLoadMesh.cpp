@@ -5,10 +5,10 @@
 #include "assets/CAssets.h"
 #include "assets/SceneContext.h"
 
-#include "framework/OrlReadFile.h"
 #include "framework/OrlString.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlTextScanner.h"
+#include "platform/file/OrlReadFile.h"
 
 #include <algorithm>
 #include <cmath>

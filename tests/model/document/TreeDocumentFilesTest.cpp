@@ -410,7 +410,8 @@ TEST_F(DocumentFilesTest, RefusedFilesLeaveTheModelAsItWas)
         {Path("folder.dvm"), "<alert>Cannot read \"" + Path("folder.dvm") + "\": Is a directory.\n"},
         {cPipe.Path(), "<alert>Cannot read \"" + cPipe.Path() +
                            "\": it is a pipe, socket or device, not a regular file.\n"},
-        {"/dev/zero", "<alert>Cannot read \"/dev/zero\": it is a pipe, socket or device, not a regular file.\n"},
+        {"/dev/zero",
+         "<alert>Cannot read \"/dev/zero\": it is a pipe, socket or device, not a regular file.\n"},
     };
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(Path("folder.dvm"))));
     const std::vector<std::string> vBefore = NodeSummary(m_cDocument.GetModel());
