@@ -116,9 +116,11 @@ float BilinearInterpolation(const float* pGrid, unsigned int nWidth, unsigned in
 // by the channel (0 the mean of red, green and blue; 1 red, 2 green, 3 blue, 4 alpha), or, when pImage
 // is given, from that picture's alpha. With fSmooth above 0 a file picture is first reduced (never below
 // 32 pixels a side) and the grid is smoothed by a wrap-around Gaussian of that strength. False, with an
-// empty grid and zero sizes, when nothing readable of at least 2 x 2 pixels was found.
+// empty grid and zero sizes, when nothing readable of at least 2 x 2 pixels was found; then pReason, when
+// given, says why (without naming the file), and nothing is printed.
 bool LoadImageIntoData(std::vector<float>& vData, unsigned int& uiWidth, unsigned int& uiHeight,
-                       const std::string& strPath, int nChannel, float fSmooth, const QImage* pImage);
+                       const std::string& strPath, int nChannel, float fSmooth, const QImage* pImage,
+                       std::string* pReason = nullptr);
 // Number arrays of raw geometry files: up to uiCount blank-separated numbers written one every uiStride
 // bytes from pDestination (a float or an int32 member of consecutive records). Floats: an element that
 // the text does not reach, or that does not start a number, is 0 and so is every later one. Integers: a

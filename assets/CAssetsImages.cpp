@@ -63,26 +63,31 @@ void StoreGrid(TRecord& sRecord, std::vector<float>& vData, unsigned int uiWidth
 }
 // Warns that the picture of a mask or roughness asset gave it no values, with the system's reason when
 // the file cannot be opened. An asset without a file stays quiet.
-void WarnPictureNotLoaded(const char* szKind, const std::string& strPath)
+// One warning for a picture asset whose file gave no values: the system's words when the file cannot be
+// opened, else the picture reader's reason.
+void WarnPictureNotLoaded(const char* szKind, const std::string& strPath, std::string strReason)
 {
     if (strPath.empty())
         return;
-    std::string strReason;
+    std::string strOpen;
     long long nSize = 0;
-    const int nFile = OrlOpenRegularFile(strPath, strReason, nSize);
+    const int nFile = OrlOpenRegularFile(strPath, strOpen, nSize);
     if (nFile >= 0)
-    {
         OrlCloseFile(nFile);
-        strReason = "it holds no picture of at least 2 x 2 pixels that can be read";
-    }
+    else
+        strReason = strOpen;
     OrlWarning("%s image [%s] cannot be loaded: %s; the asset has no values.\n", szKind, strPath.c_str(),
                strReason.c_str());
 }
 } // namespace
 
 bool LoadImageIntoData(std::vector<float>& vData, unsigned int& uiWidth, unsigned int& uiHeight,
-                       const std::string& strPath, int nChannel, float fSmooth, const QImage* pImage)
+                       const std::string& strPath, int nChannel, float fSmooth, const QImage* pImage,
+                       std::string* pReason)
 {
+    std::string strReason;
+    std::string& strWhy = pReason != nullptr ? *pReason : strReason;
+    strWhy = "it holds no picture of at least 2 x 2 pixels that can be read";
     vData.clear();
     vData.shrink_to_fit();
     uiWidth = 0;
@@ -91,8 +96,9 @@ bool LoadImageIntoData(std::vector<float>& vData, unsigned int& uiWidth, unsigne
     OrlImage cImage;
     if (pImage == nullptr)
     {
-        if (!cImage.LoadFromFile(strPath))
+        if (pReason != nullptr ? !cImage.LoadFromFileQuietly(strPath, strWhy) : !cImage.LoadFromFile(strPath))
             return false;
+        strWhy = "it holds no picture of at least 2 x 2 pixels that can be read";
         if (bSmooth)
         {
             const unsigned int uiShort = std::min(cImage.GetWidth(), cImage.GetHeight());
@@ -153,10 +159,12 @@ bool CAssets::LoadRoughness(SRoughness* pRoughness)
     std::vector<float> vData;
     unsigned int uiWidth = 0;
     unsigned int uiHeight = 0;
-    const bool bLoaded = LoadImageIntoData(vData, uiWidth, uiHeight, pRoughness->m_strFilename,
-                                           pRoughness->m_nChannel, pRoughness->m_fSmooth, nullptr);
+    std::string strReason;
+    const bool bLoaded =
+        LoadImageIntoData(vData, uiWidth, uiHeight, pRoughness->m_strFilename, pRoughness->m_nChannel,
+                          pRoughness->m_fSmooth, nullptr, &strReason);
     if (!bLoaded)
-        WarnPictureNotLoaded("Roughness", pRoughness->m_strFilename);
+        WarnPictureNotLoaded("Roughness", pRoughness->m_strFilename, strReason);
     if (bLoaded)
         AdjustRoughness(vData, uiWidth, pRoughness->m_fBrightness, pRoughness->m_fContrast,
                         pRoughness->m_bNormalize);
@@ -171,10 +179,11 @@ bool CAssets::LoadMask(SMask* pMask)
     std::vector<float> vData;
     unsigned int uiWidth = 0;
     unsigned int uiHeight = 0;
-    const bool bLoaded =
-        LoadImageIntoData(vData, uiWidth, uiHeight, pMask->m_strFilename, pMask->m_nChannel, 0.0f, nullptr);
+    std::string strReason;
+    const bool bLoaded = LoadImageIntoData(vData, uiWidth, uiHeight, pMask->m_strFilename, pMask->m_nChannel,
+                                           0.0f, nullptr, &strReason);
     if (!bLoaded)
-        WarnPictureNotLoaded("Mask", pMask->m_strFilename);
+        WarnPictureNotLoaded("Mask", pMask->m_strFilename, strReason);
     StoreGrid(*pMask, vData, uiWidth, uiHeight);
     return bLoaded;
 }

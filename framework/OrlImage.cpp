@@ -105,15 +105,20 @@ SPixel ReadPixel(FREE_IMAGE_TYPE eType, const BYTE* pLine, unsigned int x)
 
 bool OrlImage::LoadFromFile(const std::string& strPath, bool /*bFlag*/)
 {
-    Clear();
     std::string strReason;
+    if (LoadFromFileQuietly(strPath, strReason))
+        return true;
+    if (!strPath.empty())
+        OrlWarning("The picture \"%s\" is not read: %s.\n", strPath.c_str(), strReason.c_str());
+    return false;
+}
+
+bool OrlImage::LoadFromFileQuietly(const std::string& strPath, std::string& strReason)
+{
+    Clear();
     FIBITMAP* pBitmap = OrlImageFile::OpenBitmap(strPath, strReason);
     if (pBitmap == nullptr)
-    {
-        if (!strPath.empty())
-            OrlWarning("The picture \"%s\" is not read: %s.\n", strPath.c_str(), strReason.c_str());
         return false;
-    }
     FREE_IMAGE_TYPE eType = FreeImage_GetImageType(pBitmap);
     if (eType == FIT_BITMAP)
     {
@@ -121,13 +126,17 @@ bool OrlImage::LoadFromFile(const std::string& strPath, bool /*bFlag*/)
         FreeImage_Unload(pBitmap);
         pBitmap = p32;
         if (pBitmap == nullptr)
+        {
+            strReason = "its pixels cannot be converted";
             return false;
+        }
     }
     const unsigned int uiWidth = FreeImage_GetWidth(pBitmap);
     const unsigned int uiHeight = FreeImage_GetHeight(pBitmap);
     if (!Create(uiWidth, uiHeight, 4))
     {
         FreeImage_Unload(pBitmap);
+        strReason = "its size is beyond what an image holds";
         return false;
     }
     const bool bTransparent = eType == FIT_BITMAP && FreeImage_IsTransparent(pBitmap);

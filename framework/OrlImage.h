@@ -34,6 +34,9 @@ public:
     // it empty: false, with a warning that names the file and the reason, for a missing, unreadable,
     // unknown or oversized file and for a side above c_uiMaxSide. The flag has no effect.
     bool LoadFromFile(const std::string& strPath, bool bFlag = false);
+    // The same read without the warning, for callers that report the failure in their own words: the
+    // reason (which does not name the file) goes to strReason.
+    bool LoadFromFileQuietly(const std::string& strPath, std::string& strReason);
 
     // The file-dialog filters of the image formats, in the host's two notations.
     static const std::string& GetFilenameFilters();

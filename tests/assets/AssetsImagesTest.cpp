@@ -183,8 +183,7 @@ TEST(ImageData, AMaskOrRoughnessWithoutItsPictureWarnsOnceWithTheReason)
     } aCases[] = {
         {cDir.File("gone.png"), "No such file or directory"},
         {cDir.File("folder.png"), "Is a directory"},
-        {cDir.WriteFile("text.png", "no picture"),
-         "it holds no picture of at least 2 x 2 pixels that can be read"},
+        {cDir.WriteFile("text.png", "no picture"), "the image cannot be read"},
         {Save(cDir, "dot.png", Colour(1, 1, QColor(0, 255, 0))),
          "it holds no picture of at least 2 x 2 pixels that can be read"},
     };
