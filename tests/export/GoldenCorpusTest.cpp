@@ -270,26 +270,9 @@ protected:
     const int m_nThreads = omp_get_max_threads();
 };
 
-class GoldenCorpus : public testing::TestWithParam<SGoldenDocument>
+class GoldenCorpus : public GoldenCorpusTrees, public testing::WithParamInterface<SGoldenDocument>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        RegisterGenerationModes();
-        RegisterGeneratorKinds();
-        RegisterExporters();
-    }
-    void SetUp() override
-    {
-        dvtest::SysApp().Clear();
-        dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
-    }
-    void TearDown() override
-    {
-        dvtest::SysApp().SetCustomPropertyFactory(nullptr);
-        omp_set_num_threads(m_nThreads);
-    }
-
     std::string Name() const { return GetParam().m_szName; }
     std::string Document() const { return GoldenPath(Name() + ".dvm"); }
 
@@ -416,9 +399,6 @@ protected:
                 << strDifference;
         }
     }
-
-    dvtest::TempDir m_cDir;
-    const int m_nThreads = omp_get_max_threads();
 };
 } // namespace
 
