@@ -370,6 +370,51 @@ TEST_F(TextureTextGl, WithTranslationTheMatrixKeepsTheAdvanceAndScaleWithoutItNo
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
+TEST_F(TextureTextGl, TheFlatProjectionCoversTheViewportAndRestoresWhatItChanged)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glTranslatef(1.0f, 2.0f, 3.0f);
+    glMatrixMode(GL_TEXTURE);
+    glEnable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_TEXTURE_2D);
+
+    OrlTextureText::StartFlatProjection(200, 100);
+    GLint nMode = 0;
+    glGetIntegerv(GL_MATRIX_MODE, &nMode);
+    EXPECT_EQ(nMode, GL_MODELVIEW);
+    GLfloat afProjection[16] = {};
+    GLfloat afModelview[16] = {};
+    glGetFloatv(GL_PROJECTION_MATRIX, afProjection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, afModelview);
+    // (0, 0) to (200, 100) onto -1 to 1.
+    EXPECT_FLOAT_EQ(afProjection[0], 2.0f / 200.0f);
+    EXPECT_FLOAT_EQ(afProjection[5], 2.0f / 100.0f);
+    EXPECT_FLOAT_EQ(afProjection[12], -1.0f);
+    EXPECT_FLOAT_EQ(afProjection[13], -1.0f);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(afModelview[i], i % 5 == 0 ? 1.0f : 0.0f) << i;
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_TRUE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_DEPTH_TEST));
+    glTranslatef(5.0f, 5.0f, 0.0f);
+    OrlTextureText::EndFlatProjection();
+
+    glGetIntegerv(GL_MATRIX_MODE, &nMode);
+    EXPECT_EQ(nMode, GL_TEXTURE);
+    glGetFloatv(GL_PROJECTION_MATRIX, afProjection);
+    glGetFloatv(GL_MODELVIEW_MATRIX, afModelview);
+    EXPECT_FLOAT_EQ(afProjection[12], 1.0f);
+    EXPECT_FLOAT_EQ(afProjection[14], 3.0f);
+    EXPECT_FLOAT_EQ(afModelview[12], 0.0f);
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
+    glMatrixMode(GL_MODELVIEW);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 TEST_F(TextureTextGl, GlNamesAreDeletedOnlyWithAContextAndQueuedWithoutOne)
 {
     LoadOpaqueFont();
@@ -495,6 +540,27 @@ TEST_F(TextureTextWindow, DrawnTextHasTheMeasuredWidthAndEachAlignmentsOffset)
         EXPECT_NEAR(sInk.m_nLeft, 128.0f + fX, 1.0) << "alignment " << nAlign;
         EXPECT_NEAR(sInk.m_nBottom, 48.0f + fY, 1.0) << "alignment " << nAlign;
     }
+}
+
+TEST_F(TextureTextWindow, CodesWithoutWidthAreDrawnAndAnEmptyStringDrawsNothing)
+{
+    m_cHost.MakeCurrent();
+    ASSERT_TRUE(Initialize(Bytes(OpaqueFont())));
+    OrlTextureText cText;
+    cText.SetSize(32.0f);
+    cText.SetUseTranslation(false);
+    // Code 200 has a glyph but no width: it is drawn all the same, from the origin.
+    EXPECT_EQ(cText.GetStringWidth("\xC8"), 0.0f);
+    const SInk sInk = InkOf(DrawText(cText, "\xC8", 40.0f, 20.0f, 0.0f));
+    ASSERT_TRUE(sInk.m_bAny);
+    EXPECT_EQ(sInk.m_nLeft, 40);
+    EXPECT_EQ(sInk.m_nRight, 72);
+    EXPECT_EQ(sInk.m_nBottom, 20);
+    // 'x' has no glyph and moves nothing: "axb" draws as "ab".
+    EXPECT_TRUE(DrawText(cText, "axb", 40.0f, 20.0f, 0.0f) == DrawText(cText, "ab", 40.0f, 20.0f, 0.0f));
+    dvtest::SysApp().Clear();
+    EXPECT_FALSE(InkOf(DrawText(cText, "", 40.0f, 20.0f, 0.0f)).m_bAny);
+    EXPECT_TRUE(dvtest::SysApp().Messages().empty());
 }
 
 TEST_F(TextureTextWindow, TheProgramsFontDrawsReadableLabelsAsTheReference)
