@@ -151,6 +151,10 @@ TEST_F(TextureTextGl, InitializeRefusesBrokenFilesAndNeedsAContextAndKeepsTheFir
     EXPECT_FALSE(Initialize(strBytes.substr(0, 6000)));
     EXPECT_FALSE(Initialize(strBytes.substr(0, strBytes.size() - 1)));
     EXPECT_FALSE(OrlTextureText::Initialize(nullptr, 0));
+    // An image wider than GL's largest texture gives no font rather than a texture without an image.
+    GLint nMax = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &nMax);
+    EXPECT_FALSE(Initialize(Bytes(OpaqueFont(static_cast<std::uint32_t>(nMax) + 1, 1))));
     EXPECT_FALSE(OrlTextureText::IsInitialized());
     EXPECT_TRUE(dvtest::SysApp().Messages().empty());
 
