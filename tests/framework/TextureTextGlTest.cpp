@@ -471,6 +471,20 @@ TEST_F(TextureTextGl, TheProgramsFontLoadsFromItsFileAndFifosAreRefusedAtOnce)
     EXPECT_GT(sFont.m_asGlyphs['W'].m_fAdvance, sFont.m_asGlyphs['i'].m_fAdvance);
     OrlTextureText::DestroyFont();
 
+    // The page image committed beside the font for review is the font's image.
+    const std::string strBytes = dvtest::ReadFile(c_strFontPath);
+    SFontFile sFile;
+    ASSERT_TRUE(ReadFontFile(reinterpret_cast<const std::uint8_t*>(strBytes.data()), strBytes.size(), sFile,
+                             strReason));
+    const QImage cPage(QString::fromStdString(std::string(DV_APP_DATA_SOURCE_DIR) + "/DejaVuSans.png"));
+    ASSERT_EQ(cPage.width(), 1024);
+    ASSERT_EQ(cPage.height(), 256);
+    int nDifferent = 0;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 1024; ++x)
+            nDifferent += qGray(cPage.pixel(x, y)) != sFile.m_vImage[std::size_t(y) * 1024 + std::size_t(x)];
+    EXPECT_EQ(nDifferent, 0);
+
     dvtest::TempDir cDir;
     EXPECT_FALSE(OrlTextureText::InitializeFromFile(cDir.File("missing.fnt"), strReason));
     EXPECT_FALSE(strReason.empty());
