@@ -9,7 +9,12 @@
 //
 // The font's texture and lists are deleted only with an OpenGL context current (FlushCache,
 // DestroyFont); without one their names wait in a queue for the next call that has a context, so that
-// objects torn down on the command line never call OpenGL. OrlTextureText objects own no GL names.
+// objects torn down on the command line never call OpenGL. OrlTextureText objects own no GL names. The
+// names belong to the contexts that share the one that built the font (the program's views share one
+// group), and the context that deletes them must be of that group too.
+//
+// An image side that is no power of two is padded to one with transparent texels rather than rescaled,
+// so that every glyph keeps its texels; an image larger than GL's largest texture gives no font.
 //
 // Threading: the GUI thread that holds the context; the process-wide font is unguarded.
 
@@ -110,8 +115,8 @@ public:
 
     // Builds the process-wide font from a whole font file in memory; true when the font is ready, also
     // when it already was (a later font changes nothing). False, with the font left unbuilt, for a file
-    // that ReadFontFile refuses, when no OpenGL context is current, and when GL refuses the texture or
-    // the lists. Reports by its result only.
+    // that ReadFontFile refuses, when no OpenGL context is current, for an image larger than GL's
+    // largest texture, and when GL refuses the texture or the lists. Reports by its result only.
     static bool Initialize(const char* pData, unsigned int uiLength);
     // Initialize with the regular file at the path (pipes, devices and folders are refused without
     // blocking, as every reader of named files does); false with the reason in strReason.
