@@ -18,6 +18,7 @@
 //
 // Threading: the GUI thread that holds the context; the process-wide font is unguarded.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -90,7 +91,7 @@ struct OrlTextureTextDef
         std::uint32_t m_uiTexture = 0;
         // The first of the 256 display lists; 0 while they are not built (after FlushCache).
         std::uint32_t m_uiListBase = 0;
-        SGlyph m_asGlyphs[256];
+        std::array<SGlyph, 256> m_asGlyphs{};
     };
 
     // The process-wide font; zeroed until the first successful Initialize.
