@@ -60,6 +60,7 @@ const std::vector<SFuzzTarget>& FuzzTargets()
         {"fbx_mesh", &FuzzFbxMesh},
         {"mesh_prepare", &FuzzMeshPrepare},
         {"asset_library", &FuzzAssetLibrary},
+        {"font_file", &FuzzFontFile},
     };
     return c_vTargets;
 }

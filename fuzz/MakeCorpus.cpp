@@ -25,6 +25,7 @@
 #include "platform/fbx/FbxSceneWriter.h"
 
 #include "framework/CSplineProperty.h"
+#include "framework/OrlFontFile.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
@@ -36,9 +37,13 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -873,6 +878,43 @@ void RawMeshSeeds()
     SeedWithDamage("raw_mesh", "tree.xml", strFile);
 }
 
+// The program's font, a small one with its damaged forms, and fonts whose header lies.
+void FontSeeds()
+{
+    std::ifstream cOurs(std::string(DV_APP_DATA_DIR) + "/DejaVuSans.fnt", std::ios::binary);
+    Seed("font_file", "DejaVuSans.fnt",
+         std::string(std::istreambuf_iterator<char>(cOurs), std::istreambuf_iterator<char>()));
+
+    SFontFile sFont;
+    sFont.m_uiWidth = 5;
+    sFont.m_uiHeight = 3;
+    sFont.m_uiSize = 16;
+    for (int i = 0; i < 15; ++i)
+        sFont.m_vImage.push_back(static_cast<std::uint8_t>(i * 17));
+    sFont.m_asGlyphs['a'] = {0, 0, 3, 2, 1, 0.5f};
+    sFont.m_asGlyphs['b'] = {0, 2, 3, 5, 1, 0.75f};
+    sFont.m_asGlyphs[' '] = {0, 0, 0, 0, 1, 0.25f};
+    const std::vector<std::uint8_t> vSmall = WriteFontFile(sFont);
+    const std::string strSmall(vSmall.begin(), vSmall.end());
+    SeedWithDamage("font_file", "small.fnt", strSmall);
+
+    // The small font with little-endian numbers put at offsets.
+    const auto fnWith = [&](std::initializer_list<std::pair<std::size_t, std::uint32_t>> lValues)
+    {
+        std::string strBytes = strSmall;
+        for (const auto& [nOffset, uiValue] : lValues)
+            for (std::size_t i = 0; i < 4; ++i)
+                strBytes[nOffset + i] = static_cast<char>(uiValue >> (8 * i));
+        return strBytes;
+    };
+    Seed("font_file", "size-zero.fnt", fnWith({{12, 0}}));
+    Seed("font_file", "width-zero.fnt", fnWith({{4, 0}}));
+    // 65,536 x 65,537 wraps to 65,536 in 32 bits, and 65,536 image bytes follow.
+    Seed("font_file", "wrapping-product.fnt", fnWith({{4, 65536}, {8, 65537}}) + std::string(65536, '\x7f'));
+    Seed("font_file", "nan-advance.fnt", fnWith({{16 + 'a' * 24 + 20, 0x7fc00000u}}));
+    Seed("font_file", "other-magic.fnt", fnWith({{0, 6667}}));
+}
+
 // Keeps the writers' warnings off the output.
 class CQuietSysApp : public OrlSysApp
 {
@@ -906,6 +948,7 @@ int main(int argc, char** argv)
     RawMeshSeeds();
     MeshPrepareSeeds();
     AssetLibrarySeeds();
+    FontSeeds();
     OrlSysApp::m_pOrlSysApp = nullptr;
     return 0;
 }

@@ -1,0 +1,104 @@
+// Labels drawn with the program's bitmap font (OrlTextureText) into a 1280 x 1024 view: 1,000 labels a
+// frame, each its own Draw after one PrepareForDrawing, as the views label nodes and rulers (target: at
+// most 2 ms of the drawing thread's CPU a frame). The frame ends with glFinish, so that the rasteriser's
+// work of the frame is done before the next one starts; with llvmpipe's own threads it is not the
+// drawing thread's CPU, with LP_NUM_THREADS=0 it is. Every glyph's list ends with its advance, a change
+// of the modelview matrix, so that the driver draws each glyph on its own: the frame's time is mostly
+// the driver's cost of a draw. LabelsLayout is the text's own share of the frame without OpenGL: the
+// limit, the width and the alignment of the same 1,000 labels.
+#include "framework/OrlTextureText.h"
+
+#include <QOpenGLFramebufferObject>
+
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int c_nViewWidth = 1280;
+constexpr int c_nViewHeight = 1024;
+constexpr int c_nLabels = 1000;
+
+void LabelsFrame(benchmark::State& state)
+{
+    std::string strReason;
+    if (!OrlTextureText::InitializeFromFile(std::string(DV_APP_DATA_DIR) + "/DejaVuSans.fnt", strReason))
+    {
+        state.SkipWithError(("the font does not load: " + strReason).c_str());
+        return;
+    }
+    const auto pTarget = std::make_unique<QOpenGLFramebufferObject>(c_nViewWidth, c_nViewHeight,
+                                                                    QOpenGLFramebufferObject::Depth);
+    if (!pTarget->isValid() || !pTarget->bind())
+    {
+        state.SkipWithError("no framebuffer of the view's size");
+        return;
+    }
+    std::vector<std::string> vLabels;
+    for (int i = 0; i < c_nLabels; ++i)
+        vLabels.push_back("Branch " + std::to_string(i));
+    OrlTextureText cText;
+    cText.SetSize(12.0f);
+    cText.SetAlignment(TEXT_ALIGN_MIDDLE_CENTER);
+    cText.SetUseTranslation(false);
+    glViewport(0, 0, c_nViewWidth, c_nViewHeight);
+
+    for (auto _ : state)
+    {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        OrlTextureText::StartFlatProjection(c_nViewWidth, c_nViewHeight);
+        cText.PrepareForDrawing(true);
+        for (int i = 0; i < c_nLabels; ++i)
+        {
+            glLoadIdentity();
+            glTranslatef(static_cast<float>(32 + (i % 40) * 30), static_cast<float>(20 + (i / 40) * 40),
+                         0.0f);
+            cText.Draw(vLabels[static_cast<std::size_t>(i)], 0.0f);
+        }
+        OrlTextureText::EndFlatProjection();
+        glFinish();
+    }
+    state.SetItemsProcessed(state.iterations() * c_nLabels);
+    state.counters["labels"] = c_nLabels;
+    pTarget->release();
+    OrlTextureText::DestroyFont();
+}
+BENCHMARK(LabelsFrame)->Unit(benchmark::kMillisecond);
+
+void LabelsLayout(benchmark::State& state)
+{
+    std::string strReason;
+    if (!OrlTextureText::InitializeFromFile(std::string(DV_APP_DATA_DIR) + "/DejaVuSans.fnt", strReason))
+    {
+        state.SkipWithError(("the font does not load: " + strReason).c_str());
+        return;
+    }
+    std::vector<std::string> vLabels;
+    for (int i = 0; i < c_nLabels; ++i)
+        vLabels.push_back("Branch " + std::to_string(i));
+    OrlTextureText cText;
+    cText.SetSize(12.0f);
+    cText.SetAlignment(TEXT_ALIGN_MIDDLE_CENTER);
+    for (auto _ : state)
+    {
+        float fSum = 0.0f;
+        for (const std::string& strLabel : vLabels)
+        {
+            float fX = 0.0f;
+            float fY = 0.0f;
+            float fWidth = 0.0f;
+            float fHeight = 0.0f;
+            cText.GetAlignBounds(cText.GetLimitedText(strLabel, 40.0f), fX, fY, fWidth, fHeight);
+            fSum += fX + fY;
+        }
+        benchmark::DoNotOptimize(fSum);
+    }
+    state.SetItemsProcessed(state.iterations() * c_nLabels);
+    OrlTextureText::DestroyFont();
+}
+BENCHMARK(LabelsLayout)->Unit(benchmark::kMicrosecond);
+} // namespace
