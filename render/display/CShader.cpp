@@ -19,10 +19,10 @@
 namespace
 {
 // The sampler of each texture unit, 0 to 10.
-const char* const c_apszSamplers[] = {
-    "g_samColorOpacity", "g_samNormalGloss",     "g_samSpecularMetal", "g_samSubsurface",
-    "g_samCustomAO",     "g_samCustom2Height",   "g_samShadow",        "g_samNoiseKernel",
-    "g_samIBL",          "g_samBlendMaskBottom", "g_samBlendMaskTop"};
+const char* const c_apszSamplers[] = {"g_samColorOpacity",    "g_samNormalGloss", "g_samSpecularMetal",
+                                      "g_samSubsurface",      "g_samCustomAO",    "g_samCustom2Height",
+                                      "g_samShadow",          "g_samNoiseKernel", "g_samIBL",
+                                      "g_samBlendMaskBottom", "g_samBlendMaskTop"};
 
 const char* const c_pszReadFailure = "Failed to read [";
 const char* const c_pszNoConstants = "Could not find uniform location \"CB\" in linked program.";

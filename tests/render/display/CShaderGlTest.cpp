@@ -150,7 +150,8 @@ protected:
     }
 
     // Draws the vertices as the primitive through the shader, the texture on unit 0.
-    QImage Draw(const CShader& cShader, GLuint uiTexture, GLenum ePrimitive, const std::vector<SVertex>& vVertices)
+    QImage Draw(const CShader& cShader, GLuint uiTexture, GLenum ePrimitive,
+                const std::vector<SVertex>& vVertices)
     {
         return m_cHost.Draw(
             [&]
@@ -205,11 +206,14 @@ TEST_F(CShaderGlTest, EqualKeysShareOneProgramAndASecondLoadCompilesNothing)
     EXPECT_EQ(CShader::CompiledShaderCount(), uiCompiled + 2);
 
     // The fixed attribute locations and texture units.
-    for (const auto& [pszAttribute, nLocation] :
-         {std::pair<const char*, int>{"in_vPosition", 0}, {"in_vNormal", 1}, {"in_vTexCoords", 4}, {"in_vColor", 11}})
+    for (const auto& [pszAttribute, nLocation] : {std::pair<const char*, int>{"in_vPosition", 0},
+                                                  {"in_vNormal", 1},
+                                                  {"in_vTexCoords", 4},
+                                                  {"in_vColor", 11}})
         EXPECT_EQ(glGetAttribLocation(cFirst.GetProgram(), pszAttribute), nLocation) << pszAttribute;
     GLint nUnit = -1;
-    glGetUniformiv(cFirst.GetProgram(), glGetUniformLocation(cFirst.GetProgram(), "g_samColorOpacity"), &nUnit);
+    glGetUniformiv(cFirst.GetProgram(), glGetUniformLocation(cFirst.GetProgram(), "g_samColorOpacity"),
+                   &nUnit);
     EXPECT_EQ(nUnit, 0);
     EXPECT_EQ(CurrentProgram(), 0u) << "setting the samplers leaves the current program as it was";
     EXPECT_TRUE(dvtest::SysApp().Messages().empty());
@@ -237,8 +241,8 @@ TEST_F(CShaderGlTest, ANewerSourceOrIncludeRebuildsTheProgram)
     Write("render_modes/Tinted.fx", "#include \"tint.h\"\nvec4 RenderModeColor(vec4 vBase, vec3 vNormal)\n"
                                     "{\n    return vBase * TINT;\n}\n");
     Write("render_modes/tint.h", "#define TINT vec4(1.0, 0.5, 0.5, 1.0)\n");
-    for (const char* pszFile :
-         {"render_modes/Tinted.fx", "render_modes/tint.h", "standard_shaders/fs.fx", "standard_shaders/math.h"})
+    for (const char* pszFile : {"render_modes/Tinted.fx", "render_modes/tint.h", "standard_shaders/fs.fx",
+                                "standard_shaders/math.h"})
     {
         CShader cShader;
         ASSERT_EQ(cShader.Load("Tinted.fx", c_strBranch, true), 0) << pszFile;
@@ -360,9 +364,11 @@ TEST_F(CShaderGlTest, EachFailureIsToldOnceInItsWordsAndThenFailsAtOnceUntilAFil
         std::string m_strBroken;
         std::string m_strMessage;
     };
-    const std::string strVaryingMode = "varying vec4 v_vNeverWritten;\nvec4 RenderModeColor(vec4 vBase, vec3 vNormal)\n"
-                                       "{\n    return vBase * v_vNeverWritten;\n}\n";
-    const std::string strNoBlock = "vec4 RenderModeColor(vec4 vBase, vec3 vNormal)\n{\n    return vBase;\n}\n";
+    const std::string strVaryingMode =
+        "varying vec4 v_vNeverWritten;\nvec4 RenderModeColor(vec4 vBase, vec3 vNormal)\n"
+        "{\n    return vBase * v_vNeverWritten;\n}\n";
+    const std::string strNoBlock =
+        "vec4 RenderModeColor(vec4 vBase, vec3 vNormal)\n{\n    return vBase;\n}\n";
     const SCase aCases[] = {
         {"vertex", "standard_shaders/vs.fx", "void main() { gl_Position = @; }\n",
          "Failed to compile vertex shader: "},
@@ -383,7 +389,8 @@ TEST_F(CShaderGlTest, EachFailureIsToldOnceInItsWordsAndThenFailsAtOnceUntilAFil
         EXPECT_EQ(cShader.Load("Case.fx", c_strBranch, true), 1);
         EXPECT_FALSE(cShader.IsValid());
         ASSERT_EQ(dvtest::SysApp().Messages().size(), 1u);
-        EXPECT_EQ(dvtest::SysApp().Messages()[0].rfind(c.m_strMessage, 0), 0u) << dvtest::SysApp().Messages()[0];
+        EXPECT_EQ(dvtest::SysApp().Messages()[0].rfind(c.m_strMessage, 0), 0u)
+            << dvtest::SysApp().Messages()[0];
 
         // Unchanged sources: at once, without compiling or a word.
         const std::uint64_t uiCompiled = CShader::CompiledShaderCount();
@@ -404,7 +411,8 @@ TEST_F(CShaderGlTest, EachFailureIsToldOnceInItsWordsAndThenFailsAtOnceUntilAFil
 
     // A program without the constant block is no usable program: deleted, answered as a failed link.
     Write("standard_shaders/vs.fx", "void main() { gl_Position = gl_Vertex; }\n");
-    Write("standard_shaders/fs.fx", "[[RENDER_MODE]]\nvoid main() { gl_FragColor = RenderModeColor(vec4(1.0), vec3(0.0)); }\n");
+    Write("standard_shaders/fs.fx",
+          "[[RENDER_MODE]]\nvoid main() { gl_FragColor = RenderModeColor(vec4(1.0), vec3(0.0)); }\n");
     Write("render_modes/Case.fx", strNoBlock);
     ClearMessages();
     CShader cShader;
@@ -475,9 +483,10 @@ TEST_F(CShaderGlTest, InstalledReporterGetsTheSourceAndItsAnswer)
             return 1;
         });
     CShader cSolid;
-    EXPECT_EQ(LoadShaderSeries({[&](bool bReport) { return cShader.Load(c_strStandard, c_strDepth, bReport); },
-                                [&](bool bReport) { return cSolid.Load(c_strStandard, c_strSolid, bReport); }}),
-              0);
+    EXPECT_EQ(
+        LoadShaderSeries({[&](bool bReport) { return cShader.Load(c_strStandard, c_strDepth, bReport); },
+                          [&](bool bReport) { return cSolid.Load(c_strStandard, c_strSolid, bReport); }}),
+        0);
     EXPECT_EQ(nShown, 1);
     EXPECT_TRUE(cShader.IsValid());
     EXPECT_TRUE(cSolid.IsValid());
@@ -535,11 +544,13 @@ TEST_F(CShaderGlTest, LitTriangleMatchesItsReference)
     g_cShaderConstants[107] = 0.2f;
     g_cShaderConstants[108] = -0.9f;
     const GLuint uiWhite = Texture(1, 1, {255, 255, 255, 255});
-    const std::vector<SVertex> vTriangle = {{{-0.9f, -0.8f, 0}, {0, 0, 1}, {0, 0, 0, 0}, {1, 0.2f, 0.2f, 1}},
-                                            {{0.8f, -0.7f, 0}, {0.6f, 0, 0.8f}, {1, 0, 0, 0}, {0.2f, 1, 0.2f, 1}},
-                                            {{-0.3f, 0.9f, 0}, {0, -0.8f, 0.6f}, {0, 1, 0, 0}, {0.2f, 0.2f, 1, 1}}};
+    const std::vector<SVertex> vTriangle = {
+        {{-0.9f, -0.8f, 0}, {0, 0, 1}, {0, 0, 0, 0}, {1, 0.2f, 0.2f, 1}},
+        {{0.8f, -0.7f, 0}, {0.6f, 0, 0.8f}, {1, 0, 0, 0}, {0.2f, 1, 0.2f, 1}},
+        {{-0.3f, 0.9f, 0}, {0, -0.8f, 0.6f}, {0, 1, 0, 0}, {0.2f, 0.2f, 1, 1}}};
     const QImage cImage = Draw(cShader, uiWhite, GL_TRIANGLES, vTriangle);
-    EXPECT_TRUE(dvtest::GlReferenceImage("standard_shaders/lit_triangle", 2, 0).Matches(cImage)) << m_cHost.Error();
+    EXPECT_TRUE(dvtest::GlReferenceImage("standard_shaders/lit_triangle", 2, 0).Matches(cImage))
+        << m_cHost.Error();
 }
 
 TEST_F(CShaderGlTest, TexturedQuadMatchesItsReference)
@@ -567,6 +578,7 @@ TEST_F(CShaderGlTest, TexturedQuadMatchesItsReference)
                                         {{0.8f, 0.8f, 0}, {0, 0, 1}, {1, 1, 0, 0}, {0.5f, 0.5f, 0.5f, 1}},
                                         {{-0.8f, 0.8f, 0}, {0, 0, 1}, {0, 1, 0, 0}, {1, 1, 1, 1}}};
     const QImage cImage = Draw(cShader, uiMap, GL_QUADS, vQuad);
-    EXPECT_TRUE(dvtest::GlReferenceImage("standard_shaders/textured_quad", 2, 0).Matches(cImage)) << m_cHost.Error();
+    EXPECT_TRUE(dvtest::GlReferenceImage("standard_shaders/textured_quad", 2, 0).Matches(cImage))
+        << m_cHost.Error();
 }
 } // namespace
