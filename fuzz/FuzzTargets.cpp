@@ -60,6 +60,7 @@ const std::vector<SFuzzTarget>& FuzzTargets()
         {"fbx_mesh", &FuzzFbxMesh},
         {"mesh_prepare", &FuzzMeshPrepare},
         {"asset_library", &FuzzAssetLibrary},
+        {"shader_cache", &FuzzShaderCache},
     };
     return c_vTargets;
 }
