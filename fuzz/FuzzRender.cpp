@@ -13,8 +13,9 @@ std::string Described(const TShaderProgramMap& mapShaders)
     std::string strText;
     for (const auto& [strKey, sShader] : mapShaders)
         strText += strKey + "|" + std::to_string(sShader.m_cTimeStamp.IsNull()) + "|" +
-                   std::to_string(sShader.m_cTimeStamp.GetTicks()) + "|" + std::to_string(sShader.m_uiBinaryFormat) +
-                   "|" + std::string(sShader.m_vBinary.begin(), sShader.m_vBinary.end()) + "\n";
+                   std::to_string(sShader.m_cTimeStamp.GetTicks()) + "|" +
+                   std::to_string(sShader.m_uiBinaryFormat) + "|" +
+                   std::string(sShader.m_vBinary.begin(), sShader.m_vBinary.end()) + "\n";
     return strText;
 }
 } // namespace

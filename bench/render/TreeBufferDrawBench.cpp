@@ -78,8 +78,8 @@ SScene& Scene()
     if (s_sScene.m_bReady || s_sScene.m_pTarget)
         return s_sScene;
     SScene& s = s_sScene;
-    s.m_pTarget = std::make_unique<QOpenGLFramebufferObject>(c_nWidth, c_nHeight,
-                                                              QOpenGLFramebufferObject::Depth);
+    s.m_pTarget =
+        std::make_unique<QOpenGLFramebufferObject>(c_nWidth, c_nHeight, QOpenGLFramebufferObject::Depth);
     for (int y = 0; y < c_nTilesPerSide; ++y)
         for (int x = 0; x < c_nTilesPerSide; ++x)
         {
@@ -97,7 +97,8 @@ SScene& Scene()
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(cBuffer.NumVertices()) * GLsizeiptr(sizeof(CSkinVertex)),
                          cBuffer.GetVertexData(), GL_STATIC_DRAW);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, auiRaw[1]);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(cBuffer.NumIndices()) * GLsizeiptr(sizeof(unsigned int)),
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         GLsizeiptr(cBuffer.NumIndices()) * GLsizeiptr(sizeof(unsigned int)),
                          cBuffer.GetIndices().data(), GL_STATIC_DRAW);
             s.m_vRawVertices.push_back(auiRaw[0]);
             s.m_vRawIndices.push_back(auiRaw[1]);
@@ -110,7 +111,8 @@ SScene& Scene()
         g_cShaderConstants[std::size_t(i * 5)] = 1.0f;
     g_cShaderConstants[108] = -1.0f;
     s.m_bReady = s.m_pTarget->isValid() && s.m_vUploaded.front()->IsUploaded() &&
-                 s.m_cShader.Load("_____Standard.fx", "#define TREE_GEOM_BRANCH\n#define SHADER_RENDER_MODE\n", true) == 0;
+                 s.m_cShader.Load("_____Standard.fx",
+                                  "#define TREE_GEOM_BRANCH\n#define SHADER_RENDER_MODE\n", true) == 0;
     return s;
 }
 
@@ -134,8 +136,9 @@ void EndFrame(SScene& s, benchmark::State& state)
 void Report(const SScene& s, benchmark::State& state)
 {
     state.counters["triangles"] = static_cast<double>(s.m_nTriangles);
-    state.counters["triangles_per_second"] = benchmark::Counter(
-        static_cast<double>(s.m_nTriangles) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["triangles_per_second"] =
+        benchmark::Counter(static_cast<double>(s.m_nTriangles) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
 }
 
 void BM_FrameThroughTreeBuffersWithStandardProgram(benchmark::State& state)
@@ -155,7 +158,8 @@ void BM_FrameThroughTreeBuffersWithStandardProgram(benchmark::State& state)
         {
             pBuffer->BindVertexBuffer();
             pBuffer->BindIndexBuffer();
-            glDrawElements(GL_TRIANGLES, GLsizei(pBuffer->NumIndices()), GL_UNSIGNED_INT, pBuffer->IndexPointer());
+            glDrawElements(GL_TRIANGLES, GLsizei(pBuffer->NumIndices()), GL_UNSIGNED_INT,
+                           pBuffer->IndexPointer());
             CTreeBuffer::UnBindIndexBuffer();
             CTreeBuffer::UnBindVertexBuffer();
         }
@@ -200,5 +204,10 @@ void BM_FrameBareDrawElements(benchmark::State& state)
     }
     Report(s, state);
 }
-BENCHMARK(BM_FrameBareDrawElements)->ArgName("client_arrays")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameBareDrawElements)
+    ->ArgName("client_arrays")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 } // namespace

@@ -262,8 +262,10 @@ TEST_F(CShaderGlTest, FlushedProgramsComeBackFromTheCacheFileWithoutCompiling)
 {
     CShader cShader;
     ASSERT_EQ(cShader.Load(c_strStandard, c_strBranch, true), 0);
+    const GLuint uiBuilt = cShader.GetProgram();
     ASSERT_EQ(cShader.LoadTexturePacker("Copy.txt", true), 0);
     CShader::FlushCache(true);
+    EXPECT_FALSE(glIsProgram(uiBuilt)) << "flushing releases the programs";
     const std::string strPath = CShader::CachePath();
     TShaderProgramMap mapFile;
     ASSERT_EQ(ReadShaderCacheFile(strPath, mapFile), 2u) << strPath;
@@ -287,9 +289,11 @@ TEST_F(CShaderGlTest, FlushedProgramsComeBackFromTheCacheFileWithoutCompiling)
     EXPECT_EQ(cShader.Load(c_strStandard, c_strBranch, true), 0);
     EXPECT_EQ(CShader::CompiledShaderCount(), uiCompiled + 2);
 
-    // Without writing, the file goes.
+    // Without writing, the file goes, and the programs too.
+    const GLuint uiRebuilt = cShader.GetProgram();
     CShader::FlushCache(false);
     EXPECT_FALSE(fs::exists(strPath));
+    EXPECT_FALSE(glIsProgram(uiRebuilt));
     EXPECT_TRUE(dvtest::SysApp().Messages().empty());
 }
 
