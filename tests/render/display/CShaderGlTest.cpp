@@ -233,6 +233,14 @@ TEST_F(CShaderGlTest, TexturePackerProgramIsBuiltOnceFromItsFile)
     EXPECT_FALSE(cAgain.IsValid());
     EXPECT_EQ(dvtest::SysApp().Count("Failed to read ["), 1);
     EXPECT_EQ(dvtest::SysApp().Count("Absent.txt]"), 1);
+
+    // A packer reading what no vertex stage writes fails to link, in the packer's words.
+    Write("texture_packing/Unlinked.txt",
+          "varying vec4 v_vNeverWritten;\nvec4 PackTexel(vec2 vTexCoords)\n{\n"
+          "    return v_vNeverWritten;\n}\n");
+    EXPECT_EQ(cAgain.LoadTexturePacker("Unlinked.txt", true), 1);
+    EXPECT_FALSE(cAgain.IsValid());
+    EXPECT_EQ(dvtest::SysApp().Count("Failed to link texture packer [Unlinked.txt]: "), 1);
 }
 
 TEST_F(CShaderGlTest, ANewerSourceOrIncludeRebuildsTheProgram)
