@@ -1,8 +1,10 @@
 // One frame of a million triangles at 1280 x 1024: sixteen render buffers of 62 658 triangles each,
-// tiling the frame, drawn through CTreeBuffer's twelve attributes with the standard program bound, and
-// the same vertices and indices drawn by a bare glDrawElements of their positions without a program.
-// The argument chooses buffer objects (0) or client arrays (1); the ratio of the two ways at one
-// argument is the cost of the program path. Each frame clears, draws and waits for the drawing to end.
+// tiling the frame, drawn three ways: through CTreeBuffer (its twelve attributes bound) with the standard
+// program bound; by a bare glDrawElements of the same vertices and indices with the same program, only
+// the four attributes it reads pointed at them by plain GL calls; and without a program, positions only,
+// by fixed-function drawing. The argument chooses buffer objects (0) or client arrays (1); the ratio of
+// the first to the second at one argument is the cost of drawing through the tree buffers, of the second
+// to the third that of the program. Each frame clears, draws and waits for the drawing to end.
 #include "render/display/CShader.h"
 
 #include "geometry/CSkin.h"
@@ -184,6 +186,58 @@ void BM_FrameBareDrawElements(benchmark::State& state)
         return;
     }
     const bool bClient = state.range(0) != 0;
+    // Position, normal, texture coordinates and colour: what the standard lit path reads.
+    const struct
+    {
+        GLuint m_uiLocation;
+        GLint m_nSize;
+        GLenum m_eType;
+        std::size_t m_uiOffset;
+    } aAttributes[] = {
+        {0, 4, GL_FLOAT, 0}, {1, 4, GL_FLOAT, 16}, {4, 4, GL_FLOAT, 60}, {11, 4, GL_UNSIGNED_BYTE, 160}};
+    for (auto _ : state)
+    {
+        BeginFrame(s);
+        s.m_cShader.Bind();
+        for (const auto& a : aAttributes)
+            glEnableVertexAttribArray(a.m_uiLocation);
+        for (std::size_t i = 0; i < s.m_vClient.size(); ++i)
+        {
+            const CTreeBuffer& cBuffer = *s.m_vClient[i];
+            glBindBuffer(GL_ARRAY_BUFFER, bClient ? 0 : s.m_vRawVertices[i]);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, bClient ? 0 : s.m_vRawIndices[i]);
+            const char* pBase = bClient ? reinterpret_cast<const char*>(cBuffer.GetVertexData()) : nullptr;
+            for (const auto& a : aAttributes)
+                glVertexAttribPointer(a.m_uiLocation, a.m_nSize, a.m_eType, a.m_eType == GL_UNSIGNED_BYTE,
+                                      sizeof(CSkinVertex), pBase + a.m_uiOffset);
+            glDrawElements(GL_TRIANGLES, GLsizei(cBuffer.NumIndices()), GL_UNSIGNED_INT,
+                           bClient ? cBuffer.GetIndices().data() : nullptr);
+        }
+        for (const auto& a : aAttributes)
+            glDisableVertexAttribArray(a.m_uiLocation);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        CShader::UnBind();
+        EndFrame(s, state);
+    }
+    Report(s, state);
+}
+BENCHMARK(BM_FrameBareDrawElements)
+    ->ArgName("client_arrays")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_FrameFixedFunctionPositions(benchmark::State& state)
+{
+    SScene& s = Scene();
+    if (!s.m_bReady)
+    {
+        state.SkipWithError("the frame's buffers, target or program could not be made");
+        return;
+    }
+    const bool bClient = state.range(0) != 0;
     for (auto _ : state)
     {
         BeginFrame(s);
@@ -204,7 +258,7 @@ void BM_FrameBareDrawElements(benchmark::State& state)
     }
     Report(s, state);
 }
-BENCHMARK(BM_FrameBareDrawElements)
+BENCHMARK(BM_FrameFixedFunctionPositions)
     ->ArgName("client_arrays")
     ->Arg(0)
     ->Arg(1)
