@@ -258,10 +258,15 @@ TEST_F(CShaderGlTest, ANewerSourceOrIncludeRebuildsTheProgram)
         ASSERT_EQ(cShader.Load("Tinted.fx", c_strBranch, true), 0) << pszFile;
         EXPECT_EQ(CShader::CompiledShaderCount(), uiCompiled) << pszFile;
 
+        const GLuint uiOld = cShader.GetProgram();
         Touch(pszFile);
         ASSERT_EQ(cShader.Load("Tinted.fx", c_strBranch, true), 0) << pszFile;
         EXPECT_EQ(CShader::CompiledShaderCount(), uiCompiled + 2) << pszFile << " is newer: built again";
         EXPECT_TRUE(cShader.IsValid()) << pszFile;
+        if (cShader.GetProgram() != uiOld)
+        {
+            EXPECT_FALSE(glIsProgram(uiOld)) << pszFile << ": the stale program is deleted";
+        }
     }
     EXPECT_TRUE(dvtest::SysApp().Messages().empty());
 }
