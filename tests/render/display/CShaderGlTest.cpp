@@ -365,6 +365,11 @@ TEST_F(CShaderGlTest, BindOfAnInvalidShaderReturnsFalseAndLeavesTheCurrentProgra
     EXPECT_EQ(CurrentProgram(), cValid.GetProgram());
     EXPECT_EQ(CShaderConstants::m_iCurrentShaderUniformRegister, cValid.GetShaderUniformRegister());
 
+    // Building another program while one is bound leaves it bound.
+    CShader cOther;
+    ASSERT_EQ(cOther.Load(c_strStandard, c_strLeaf, true), 0);
+    EXPECT_EQ(CurrentProgram(), cValid.GetProgram());
+
     CShader::UnBind();
     EXPECT_EQ(CurrentProgram(), 0u);
     EXPECT_EQ(CShaderConstants::m_iCurrentShaderUniformRegister, 0);

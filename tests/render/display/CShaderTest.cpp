@@ -1,6 +1,8 @@
 // The order in which a series of shader loads runs, without a context: loads stand in as answers.
 #include "render/display/CShader.h"
 
+#include "tests/support/TestSysApp.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,5 +53,18 @@ TEST(CShaderTest, NewShaderIsInvalid)
     EXPECT_EQ(cShader.GetProgram(), 0u);
     EXPECT_EQ(cShader.GetShaderUniformRegister(), -1);
     EXPECT_FALSE(cShader.Bind()) << "no program: no GL call either, so no context is needed";
+}
+
+TEST(CShaderTest, LoadWithoutAContextFailsWithAMessage)
+{
+    dvtest::SysApp().Clear();
+    CShader cShader;
+    EXPECT_EQ(cShader.Load("_____Standard.fx", "", true), 1);
+    EXPECT_EQ(cShader.LoadTexturePacker("Copy.txt", false), 1);
+    EXPECT_FALSE(cShader.IsValid());
+    EXPECT_EQ(dvtest::SysApp().Messages(),
+              std::vector<std::string>{
+                  "Failed to link render mode [_____Standard.fx]: no OpenGL context is current\n"});
+    dvtest::SysApp().Clear();
 }
 } // namespace
