@@ -61,6 +61,7 @@ const std::vector<SFuzzTarget>& FuzzTargets()
         {"mesh_prepare", &FuzzMeshPrepare},
         {"asset_library", &FuzzAssetLibrary},
         {"font_file", &FuzzFontFile},
+        {"shader_cache", &FuzzShaderCache},
     };
     return c_vTargets;
 }

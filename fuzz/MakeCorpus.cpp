@@ -18,6 +18,8 @@
 
 #include "assets/CAssets.h"
 
+#include "render/display/ShaderCache.h"
+
 #include "platform/fbx/Fbx.h"
 #include "platform/fbx/FbxAsciiReader.h"
 #include "platform/fbx/FbxBinaryWriter.h"
@@ -915,6 +917,28 @@ void FontSeeds()
     Seed("font_file", "other-magic.fnt", fnWith({{0, 6667}}));
 }
 
+// Program-binary cache files: programs of both kinds (keys with newlines), one without a binary, a
+// null time; the empty map; the token alone.
+void ShaderCacheSeeds()
+{
+    TShaderProgramMap mapShaders;
+    SCachedShader& sBranch = mapShaders[RenderModeKey("_____Standard.fx", "#define TREE_GEOM_BRANCH\n")];
+    sBranch.m_cTimeStamp = CShaderTimeStamp::FromTicks(1234567890123);
+    sBranch.m_vBinary.assign(61, 0x5c);
+    sBranch.m_uiBinaryFormat = 0x8741;
+    SCachedShader& sPacker = mapShaders[TexturePackerKey("Copy.txt")];
+    sPacker.m_cTimeStamp = CShaderTimeStamp::FromTicks(-5);
+    sPacker.m_vBinary = {1, 2, 3};
+    sPacker.m_uiBinaryFormat = 1;
+    mapShaders["Unbuilt.fx"];
+    mapShaders["NullTime.fx"].m_vBinary = {9};
+    const std::vector<unsigned char> vBytes = ShaderCacheBytes(mapShaders);
+    SeedWithDamage("shader_cache", "programs.bin", std::string(vBytes.begin(), vBytes.end()));
+    const std::vector<unsigned char> vEmpty = ShaderCacheBytes(TShaderProgramMap());
+    Seed("shader_cache", "empty.bin", std::string(vEmpty.begin(), vEmpty.end()));
+    Seed("shader_cache", "token.bin", c_pszShaderCacheToken);
+}
+
 // Keeps the writers' warnings off the output.
 class CQuietSysApp : public OrlSysApp
 {
@@ -949,6 +973,7 @@ int main(int argc, char** argv)
     MeshPrepareSeeds();
     AssetLibrarySeeds();
     FontSeeds();
+    ShaderCacheSeeds();
     OrlSysApp::m_pOrlSysApp = nullptr;
     return 0;
 }

@@ -211,7 +211,7 @@ void CShaderProgramMap::Flush(bool bWrite, bool bBinaries)
 {
     if (!bWrite)
         DeleteShaderCacheFile(m_strCachePath);
-    else if (bBinaries)
+    else if (bBinaries && !m_bFirst)
         WriteShaderCacheFile(m_strCachePath, m_mapShaders);
     m_mapShaders.clear();
     m_bFirst = true;

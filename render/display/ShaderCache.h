@@ -39,6 +39,13 @@ struct SCachedShader
     // The GL program made in this process (0: none yet) and its "CB" location.
     std::uint32_t m_uiProgram = 0;
     std::int32_t m_iShaderUniformRegister = 0;
+    // Known in this process only, never written: the files the program's time covers (the fixed ones
+    // and every file its sources read; empty until they were composed), and for a key whose load
+    // failed, the newest time of those files at the failure, so that it fails again at once until one
+    // of them changes.
+    std::vector<std::string> m_vSourceFiles;
+    bool m_bFailed = false;
+    CShaderTimeStamp m_cFailedTimeStamp;
 
     // True when sources newer than the entry's time exist (a null entry time is older than any).
     bool IsStale(const CShaderTimeStamp& cNewest) const;
@@ -82,8 +89,9 @@ public:
     // The entry of the key, made empty when new. bBinaries: the driver takes program binaries; the
     // first such call reads the cache file.
     SCachedShader& Find(const std::string& strKey, bool bBinaries);
-    // Writes the file (bWrite, only when bBinaries) or deletes it, then empties the map; the caller has
-    // released the programs. The next Find reads the file again.
+    // Writes the file (bWrite, only when bBinaries and the file was read in this map's life, so that a
+    // run that used no binaries keeps the file it found) or deletes it, then empties the map; the
+    // caller has released the programs. The next Find reads the file again.
     void Flush(bool bWrite, bool bBinaries);
 
     TShaderProgramMap& GetEntries() { return m_mapShaders; }

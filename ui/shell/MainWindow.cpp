@@ -3,6 +3,8 @@
 #include "ui/shell/InstallServices.h"
 #include "ui/treewindow/CTreeWindow.h"
 
+#include "render/display/CShader.h"
+
 #include "model/document/CMessageReporter.h"
 
 #include "framework/EWindMode.h"
@@ -78,6 +80,10 @@ MainWindow::~MainWindow()
     // The window's model stops its collision thread and waits for its texture streamer.
     delete m_pCommandLineTreeWindow;
     m_pCommandLineTreeWindow = nullptr;
+    // Programs live in the shared context; one that was never made holds none to release.
+    if (m_eGlState == EGlState::READY)
+        MakeOpenGLCurrent();
+    CShader::FlushCache(m_cPreferences.m_bCacheShadersToDisk && !m_bClearShaderCache);
     if (m_pOffscreenContext)
         m_pOffscreenContext->doneCurrent();
     if (m_pEmbreeDevice)

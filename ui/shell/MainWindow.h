@@ -7,8 +7,10 @@
 // interactive window.
 //
 // Both modes publish the window as OrlSysApp::m_pOrlSysApp, create the ray-tracing device and apply the
-// theme. The destructor deletes the command-line window (joining its worker threads) and then releases
-// the ray-tracing device.
+// theme. The destructor deletes the command-line window (joining its worker threads), writes the
+// program-binary cache of the run's shader programs (deletes it when the preference to keep it is off
+// or its clearing was asked) and releases the programs with the shared context current, and then
+// releases the ray-tracing device.
 //
 // Threading: GUI thread, except PrintToConsole and the two scheduling calls, which worker threads of a
 // parallel loop may make (a scheduling request from such a thread is dropped).
@@ -230,6 +232,10 @@ public:
     void EditCommandLineTreeProperty(const std::string& strGenerator, const std::string& strProperty,
                                      const std::string& strValue);
 
+    // The preferences dialog's "Clear Shader Cache": the program-binary cache file is deleted when the
+    // window closes instead of written.
+    void RequestShaderCacheClearing() { m_bClearShaderCache = true; }
+
     CAppPreferences& Preferences() { return m_cPreferences; }
     const CAppPreferences& Preferences() const { return m_cPreferences; }
 
@@ -288,6 +294,7 @@ private:
     bool m_bModalOperation = false;
     bool m_bAutoSaving = false;
     bool m_bShowLaunchDialog = false;
+    bool m_bClearShaderCache = false;
     RTCDevice m_pEmbreeDevice = nullptr;
     QCursor* m_pSizeAllCursor = nullptr;
     QCursor* m_pRotateCursor = nullptr;

@@ -243,6 +243,24 @@ TEST(ShaderCacheTest, FlushWritesOrDeletesAndEmptiesTheMap)
     EXPECT_FALSE(WriteShaderCacheFile(cDir.File("missing/cache.bin"), SampleMap()));
 }
 
+TEST(ShaderCacheTest, FlushOfAMapThatNeverReadItsFileKeepsTheFile)
+{
+    // A run that used no binaries (or loaded nothing) would otherwise replace a full cache by its
+    // empty map.
+    dvtest::TempDir cDir;
+    const std::string strPath = cDir.File("cache.bin");
+    ASSERT_TRUE(WriteShaderCacheFile(strPath, SampleMap()));
+    const std::string strBefore = dvtest::ReadFile(strPath);
+    for (const bool bLoadedWithoutBinaries : {false, true})
+    {
+        CShaderProgramMap cMap(strPath);
+        if (bLoadedWithoutBinaries)
+            cMap.Find("Plain.fx", false);
+        cMap.Flush(true, true);
+        EXPECT_EQ(dvtest::ReadFile(strPath), strBefore) << bLoadedWithoutBinaries;
+    }
+}
+
 TEST(ShaderCacheTest, EntryIsStaleOnlyBeforeNewerSources)
 {
     struct SCase

@@ -5,6 +5,9 @@
 #include "tests/support/GlFramebuffer.h"
 #include "tests/support/TestSysApp.h"
 
+#include "render/display/CShader.h"
+#include "render/display/ShaderCache.h"
+
 #include "geometry/CSkin.h"
 #include "geometry/CTreeBuffer.h"
 
@@ -13,6 +16,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -113,4 +117,43 @@ TEST_F(CommandLineGl, AnUploadOutOfMemoryPrintsTheFailureBlockOnceAndDrawsFromMe
     EXPECT_EQ(255, Pixel(1, 4)[1]);
     EXPECT_EQ(0, Pixel(1, 4)[0]);
     EXPECT_EQ(0, Pixel(6, 4)[1]);
+}
+
+// Closing the window keeps the run's shader programs in the program-binary cache file, unless the
+// preference is off or its clearing was asked; in every case the programs are released.
+TEST_F(CommandLineGl, ClosingWritesOrDeletesTheShaderCache)
+{
+    struct SCase
+    {
+        const char* m_pszName;
+        bool m_bKeep;
+        bool m_bClear;
+        bool m_bWritten;
+    };
+    const SCase aCases[] = {
+        {"kept", true, false, true},
+        {"preference off", false, false, false},
+        {"clearing asked", true, true, false},
+    };
+    for (const SCase& c : aCases)
+    {
+        std::string strPath;
+        {
+            MainWindow cWindow(false, true);
+            cWindow.Preferences().m_bCacheShadersToDisk = c.m_bKeep;
+            if (c.m_bClear)
+                cWindow.RequestShaderCacheClearing();
+            ASSERT_TRUE(cWindow.MakeOpenGLCurrent()) << c.m_pszName;
+            CShader cShader;
+            ASSERT_EQ(cShader.Load("_____Standard.fx",
+                                   "#define TREE_GEOM_BRANCH\n#define SHADER_RENDER_MODE\n", true),
+                      0)
+                << c.m_pszName;
+            strPath = CShader::CachePath();
+        }
+        OrlSysApp::m_pOrlSysApp = &dvtest::SysApp();
+        EXPECT_EQ(std::filesystem::exists(strPath), c.m_bWritten) << c.m_pszName << ": " << strPath;
+        TShaderProgramMap mapFile;
+        EXPECT_EQ(ReadShaderCacheFile(strPath, mapFile), c.m_bWritten ? 1u : 0u) << c.m_pszName;
+    }
 }

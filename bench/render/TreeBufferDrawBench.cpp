@@ -1,0 +1,267 @@
+// One frame of a million triangles at 1280 x 1024: sixteen render buffers of 62 658 triangles each,
+// tiling the frame, drawn three ways: through CTreeBuffer (its twelve attributes bound) with the standard
+// program bound; by a bare glDrawElements of the same vertices and indices with the same program, only
+// the four attributes it reads pointed at them by plain GL calls; and without a program, positions only,
+// by fixed-function drawing. The argument chooses buffer objects (0) or client arrays (1); the ratio of
+// the first to the second at one argument is the cost of drawing through the tree buffers, of the second
+// to the third that of the program. Each frame clears, draws and waits for the drawing to end.
+#include "render/display/CShader.h"
+
+#include "geometry/CSkin.h"
+#include "geometry/CTreeBuffer.h"
+
+#include "framework/CShaderConstants.h"
+
+#include <benchmark/benchmark.h>
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <QOpenGLFramebufferObject>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace
+{
+constexpr int c_nWidth = 1280;
+constexpr int c_nHeight = 1024;
+constexpr int c_nTilesPerSide = 4;
+constexpr unsigned int c_uiCells = 177;
+
+// A grid of c_uiCells x c_uiCells cells over one tile of the frame, in clip coordinates.
+std::unique_ptr<CSkin> Tile(int nTileX, int nTileY)
+{
+    const unsigned int uiRow = c_uiCells + 1;
+    const float fTile = 2.0f / c_nTilesPerSide;
+    auto pSkin = std::make_unique<CSkin>();
+    pSkin->SetNumVertices(uiRow * uiRow);
+    for (unsigned int y = 0; y < uiRow; ++y)
+        for (unsigned int x = 0; x < uiRow; ++x)
+        {
+            CSkinVertex& cVertex = pSkin->GetVertices()[y * uiRow + x];
+            const float fX = static_cast<float>(x) / c_uiCells, fY = static_cast<float>(y) / c_uiCells;
+            cVertex.m_vecPosition = OrlVec3(-1.0f + fTile * (static_cast<float>(nTileX) + fX),
+                                            -1.0f + fTile * (static_cast<float>(nTileY) + fY), 0.0f);
+            cVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+            cVertex.m_fU = fX;
+            cVertex.m_fV = fY;
+        }
+    std::vector<unsigned int> vIndices;
+    vIndices.reserve(6 * static_cast<std::size_t>(c_uiCells) * c_uiCells);
+    for (unsigned int y = 0; y < c_uiCells; ++y)
+        for (unsigned int x = 0; x < c_uiCells; ++x)
+        {
+            const unsigned int i = y * uiRow + x;
+            vIndices.insert(vIndices.end(), {i, i + 1, i + uiRow + 1, i, i + uiRow + 1, i + uiRow});
+        }
+    pSkin->CopyIndices(vIndices);
+    return pSkin;
+}
+
+// The frame's buffers, made once for every benchmark: the same content uploaded into buffer objects
+// and kept for client arrays, and raw buffer objects of it for the bare draw.
+struct SScene
+{
+    std::vector<std::unique_ptr<CSkin>> m_vSkins;
+    std::vector<std::unique_ptr<CTreeBuffer>> m_vUploaded;
+    std::vector<std::unique_ptr<CTreeBuffer>> m_vClient;
+    std::vector<GLuint> m_vRawVertices;
+    std::vector<GLuint> m_vRawIndices;
+    std::unique_ptr<QOpenGLFramebufferObject> m_pTarget;
+    CShader m_cShader;
+    bool m_bReady = false;
+    std::int64_t m_nTriangles = 0;
+};
+
+SScene& Scene()
+{
+    static SScene s_sScene;
+    if (s_sScene.m_bReady || s_sScene.m_pTarget)
+        return s_sScene;
+    SScene& s = s_sScene;
+    s.m_pTarget =
+        std::make_unique<QOpenGLFramebufferObject>(c_nWidth, c_nHeight, QOpenGLFramebufferObject::Depth);
+    for (int y = 0; y < c_nTilesPerSide; ++y)
+        for (int x = 0; x < c_nTilesPerSide; ++x)
+        {
+            s.m_vSkins.push_back(Tile(x, y));
+            for (auto* pList : {&s.m_vUploaded, &s.m_vClient})
+            {
+                pList->push_back(std::make_unique<CTreeBuffer>());
+                pList->back()->Add(s.m_vSkins.back().get(), 1, false);
+            }
+            s.m_vUploaded.back()->Finish();
+            const CTreeBuffer& cBuffer = *s.m_vClient.back();
+            GLuint auiRaw[2] = {};
+            glGenBuffers(2, auiRaw);
+            glBindBuffer(GL_ARRAY_BUFFER, auiRaw[0]);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(cBuffer.NumVertices()) * GLsizeiptr(sizeof(CSkinVertex)),
+                         cBuffer.GetVertexData(), GL_STATIC_DRAW);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, auiRaw[1]);
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         GLsizeiptr(cBuffer.NumIndices()) * GLsizeiptr(sizeof(unsigned int)),
+                         cBuffer.GetIndices().data(), GL_STATIC_DRAW);
+            s.m_vRawVertices.push_back(auiRaw[0]);
+            s.m_vRawIndices.push_back(auiRaw[1]);
+            s.m_nTriangles += cBuffer.GetPolygonCount();
+        }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    // The identity at float 0 puts the tiles' clip coordinates on the frame; the light looks straight in.
+    for (int i = 0; i < 4; ++i)
+        g_cShaderConstants[std::size_t(i * 5)] = 1.0f;
+    g_cShaderConstants[108] = -1.0f;
+    s.m_bReady = s.m_pTarget->isValid() && s.m_vUploaded.front()->IsUploaded() &&
+                 s.m_cShader.Load("_____Standard.fx",
+                                  "#define TREE_GEOM_BRANCH\n#define SHADER_RENDER_MODE\n", true) == 0;
+    return s;
+}
+
+void BeginFrame(SScene& s)
+{
+    s.m_pTarget->bind();
+    glViewport(0, 0, c_nWidth, c_nHeight);
+    glEnable(GL_DEPTH_TEST);
+    glClearColor(0.1f, 0.1f, 0.1f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void EndFrame(SScene& s, benchmark::State& state)
+{
+    glFinish();
+    s.m_pTarget->release();
+    if (glGetError() != GL_NO_ERROR)
+        state.SkipWithError("OpenGL reported an error while drawing");
+}
+
+void Report(const SScene& s, benchmark::State& state)
+{
+    state.counters["triangles"] = static_cast<double>(s.m_nTriangles);
+    state.counters["triangles_per_second"] =
+        benchmark::Counter(static_cast<double>(s.m_nTriangles) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+}
+
+void BM_FrameThroughTreeBuffersWithStandardProgram(benchmark::State& state)
+{
+    SScene& s = Scene();
+    if (!s.m_bReady)
+    {
+        state.SkipWithError("the frame's buffers, target or program could not be made");
+        return;
+    }
+    const auto& vBuffers = state.range(0) == 0 ? s.m_vUploaded : s.m_vClient;
+    for (auto _ : state)
+    {
+        BeginFrame(s);
+        s.m_cShader.Bind();
+        for (const auto& pBuffer : vBuffers)
+        {
+            pBuffer->BindVertexBuffer();
+            pBuffer->BindIndexBuffer();
+            glDrawElements(GL_TRIANGLES, GLsizei(pBuffer->NumIndices()), GL_UNSIGNED_INT,
+                           pBuffer->IndexPointer());
+            CTreeBuffer::UnBindIndexBuffer();
+            CTreeBuffer::UnBindVertexBuffer();
+        }
+        CShader::UnBind();
+        EndFrame(s, state);
+    }
+    Report(s, state);
+}
+BENCHMARK(BM_FrameThroughTreeBuffersWithStandardProgram)
+    ->ArgName("client_arrays")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_FrameBareDrawElements(benchmark::State& state)
+{
+    SScene& s = Scene();
+    if (!s.m_bReady)
+    {
+        state.SkipWithError("the frame's buffers, target or program could not be made");
+        return;
+    }
+    const bool bClient = state.range(0) != 0;
+    // Position, normal, texture coordinates and colour: what the standard lit path reads.
+    const struct
+    {
+        GLuint m_uiLocation;
+        GLint m_nSize;
+        GLenum m_eType;
+        std::size_t m_uiOffset;
+    } aAttributes[] = {
+        {0, 4, GL_FLOAT, 0}, {1, 4, GL_FLOAT, 16}, {4, 4, GL_FLOAT, 60}, {11, 4, GL_UNSIGNED_BYTE, 160}};
+    for (auto _ : state)
+    {
+        BeginFrame(s);
+        s.m_cShader.Bind();
+        for (const auto& a : aAttributes)
+            glEnableVertexAttribArray(a.m_uiLocation);
+        for (std::size_t i = 0; i < s.m_vClient.size(); ++i)
+        {
+            const CTreeBuffer& cBuffer = *s.m_vClient[i];
+            glBindBuffer(GL_ARRAY_BUFFER, bClient ? 0 : s.m_vRawVertices[i]);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, bClient ? 0 : s.m_vRawIndices[i]);
+            const char* pBase = bClient ? reinterpret_cast<const char*>(cBuffer.GetVertexData()) : nullptr;
+            for (const auto& a : aAttributes)
+                glVertexAttribPointer(a.m_uiLocation, a.m_nSize, a.m_eType, a.m_eType == GL_UNSIGNED_BYTE,
+                                      sizeof(CSkinVertex), pBase + a.m_uiOffset);
+            glDrawElements(GL_TRIANGLES, GLsizei(cBuffer.NumIndices()), GL_UNSIGNED_INT,
+                           bClient ? cBuffer.GetIndices().data() : nullptr);
+        }
+        for (const auto& a : aAttributes)
+            glDisableVertexAttribArray(a.m_uiLocation);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        CShader::UnBind();
+        EndFrame(s, state);
+    }
+    Report(s, state);
+}
+BENCHMARK(BM_FrameBareDrawElements)
+    ->ArgName("client_arrays")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_FrameFixedFunctionPositions(benchmark::State& state)
+{
+    SScene& s = Scene();
+    if (!s.m_bReady)
+    {
+        state.SkipWithError("the frame's buffers, target or program could not be made");
+        return;
+    }
+    const bool bClient = state.range(0) != 0;
+    for (auto _ : state)
+    {
+        BeginFrame(s);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        for (std::size_t i = 0; i < s.m_vClient.size(); ++i)
+        {
+            const CTreeBuffer& cBuffer = *s.m_vClient[i];
+            glBindBuffer(GL_ARRAY_BUFFER, bClient ? 0 : s.m_vRawVertices[i]);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, bClient ? 0 : s.m_vRawIndices[i]);
+            glVertexPointer(3, GL_FLOAT, sizeof(CSkinVertex), bClient ? cBuffer.GetVertexData() : nullptr);
+            glDrawElements(GL_TRIANGLES, GLsizei(cBuffer.NumIndices()), GL_UNSIGNED_INT,
+                           bClient ? cBuffer.GetIndices().data() : nullptr);
+        }
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        EndFrame(s, state);
+    }
+    Report(s, state);
+}
+BENCHMARK(BM_FrameFixedFunctionPositions)
+    ->ArgName("client_arrays")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+} // namespace
