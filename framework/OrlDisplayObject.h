@@ -239,7 +239,8 @@ public:
     // window (OrlDisplaySystem::GetScreenCoordinate) and reads the depth there. The caller then draws the
     // candidates with depth testing on and calls PickTest right after each: when the pixel's depth
     // changed, the object drawn last covered it nearer than all before, becomes the picked object and
-    // PickTest answers true. A pixel outside the target never changes, so nothing is picked there.
+    // PickTest answers true. A pixel outside the target never changes, so nothing is picked there. A
+    // pick pass that scissors its target to the pixel clears and rasterises only that pixel.
     static void PrimePicking(int nX, int nY);
     static bool PickTest(const OrlDisplayObject* pObject);
     // Null when nothing covered the pixel.
