@@ -338,11 +338,12 @@ public:
     std::string GetType() const override { return "Render-state container"; }
 };
 
-// The two saved bytes behind the six property pointers.
+// The two saved bytes behind the six property pointers; the second byte's four high bits hold nothing.
 std::array<unsigned char, 2> SavedBytes(const OrlDisplayObject::SRenderStateData& sStates)
 {
     std::array<unsigned char, 2> auiBytes = {0, 0};
     std::memcpy(auiBytes.data(), reinterpret_cast<const unsigned char*>(&sStates) + 6 * sizeof(void*), 2);
+    auiBytes[1] &= 0x0f;
     return auiBytes;
 }
 
