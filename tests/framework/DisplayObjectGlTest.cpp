@@ -223,6 +223,48 @@ TEST_F(DisplayObjectGl, AnObjectPickedAndDestroyedIsForgotten)
         });
 }
 
+TEST_F(DisplayObjectGl, APickWalkOverDefaultCubesPicksTheChildInFrontOfItsParent)
+{
+    // A parent cube at the origin and, in front of it toward the viewer, its half-size child; both drawn
+    // as the pick walk draws them (composite transform, Draw3D twice, then the pick test).
+    CObject cParent("parent");
+    CObject cChild("child");
+    cParent.AddChild(&cChild, true);
+    cChild.AddTransformProperties(true, false, true);
+    cChild.SetTranslation(OrlVec3(0.5f, 0.0f, 1.0f));
+    cChild.SetScale(OrlVec3(0.5f, 0.5f, 0.5f));
+    m_cHost.Draw(
+        [&]
+        {
+            OrlDisplaySystem::SetCurrentViewportInfo(0, 0, c_nWidth, c_nHeight, c_nWidth, c_nHeight);
+            OrlDisplaySystem::SetViewport(0, 0, c_nWidth, c_nHeight);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glOrtho(-4, 4, -3, 3, -10, 10);
+            glMatrixMode(GL_MODELVIEW);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LESS);
+            const auto fnPick = [&](int nX, int nY)
+            {
+                glClear(GL_DEPTH_BUFFER_BIT);
+                OrlDisplayObject::PrimePicking(nX, nY);
+                for (CObject* pObject : {&cParent, &cChild})
+                {
+                    glLoadMatrixf(pObject->ComputeCompositeTransform().Data());
+                    pObject->Draw3D(10000000, false, nullptr, false);
+                    pObject->Draw3D(10000000, false, nullptr, true);
+                    OrlDisplayObject::PickTest(pObject);
+                }
+                return OrlDisplayObject::GetPickedObject();
+            };
+            // The child covers x in [0, 1] of the parent's [-1, 1]: one world unit is 20 pixels.
+            EXPECT_EQ(&cChild, fnPick(c_nWidth / 2 + 10, c_nHeight / 2));
+            EXPECT_EQ(&cParent, fnPick(c_nWidth / 2 - 10, c_nHeight / 2));
+            EXPECT_EQ(nullptr, fnPick(c_nWidth / 2 + 30, c_nHeight / 2));
+            EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError());
+        });
+}
+
 TEST_F(DisplayObjectGl, TheDefaultCubeCoversTheUnitBoxOnEveryFace)
 {
     // Left: filled with depth testing; right: every quad's outline, so that a missing face shows.
