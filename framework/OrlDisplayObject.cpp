@@ -36,11 +36,6 @@ OrlMatrix4 LocalTransformOf(const OrlDisplayObject* pObject)
 }
 } // namespace
 
-OrlDisplayObject* OrlDisplayObject::m_pPickedObject = nullptr;
-int OrlDisplayObject::m_nMouseX = 0;
-int OrlDisplayObject::m_nMouseY = 0;
-float OrlDisplayObject::m_fLastDepth = 1.0f;
-
 OrlDisplayObject::OrlDisplayObject() = default;
 
 OrlDisplayObject::OrlDisplayObject(const OrlDisplayObject& cSource) : OrlNode()
@@ -116,10 +111,6 @@ bool OrlDisplayObject::CanDraw3D() const
     return false;
 }
 
-void OrlDisplayObject::Draw3D(unsigned int, bool, const OrlCameraDescription*, bool) {}
-
-void OrlDisplayObject::Draw3DSelected(unsigned int, bool, const OrlCameraDescription*) {}
-
 void OrlDisplayObject::PostDraw3D() {}
 
 bool OrlDisplayObject::IsOverridingScenegraphTraversal() const
@@ -155,8 +146,6 @@ bool OrlDisplayObject::Keep2DAspectRatio()
 {
     return false;
 }
-
-void OrlDisplayObject::Draw2D() {}
 
 bool OrlDisplayObject::Needs2DSizeReset()
 {
@@ -505,34 +494,6 @@ bool OrlDisplayObject::CheckComputeIsPropagated()
     return !m_bCalculateCheck.load();
 }
 
-void OrlDisplayObject::PrimePicking(int nX, int nY)
-{
-    m_pPickedObject = nullptr;
-    m_nMouseX = nX;
-    m_nMouseY = nY;
-    m_fLastDepth = 1.0f;
-}
-
-bool OrlDisplayObject::PickTest(const OrlDisplayObject*)
-{
-    return false;
-}
-
-OrlDisplayObject* OrlDisplayObject::GetPickedObject()
-{
-    return m_pPickedObject;
-}
-
-float OrlDisplayObject::GetPickedObjectDepth()
-{
-    return m_fLastDepth;
-}
-
-void OrlDisplayObject::ResetPickObject()
-{
-    m_pPickedObject = nullptr;
-}
-
 void OrlDisplayObject::Collapse() {}
 
 void OrlDisplayObject::Expand() {}
@@ -581,6 +542,12 @@ OrlDisplayObject* OrlDisplayObject::GetHighestCollapsedAncestor()
     }
     return this;
 }
+
+void OrlDisplayObject::AddRenderStateProperties() {}
+
+void OrlDisplayObject::ApplyRenderStateProperties() {}
+
+void OrlDisplayObject::ResetRenderStateProperties() {}
 
 void OrlDisplayObject::AddDriveProperties(bool, bool) {}
 

@@ -11,8 +11,13 @@
 // flag tells it that the caller maintains the parent's list itself. A child appears at most once in a
 // list, and no link that would make a cycle is accepted (a warning is printed instead).
 //
+// The class also holds the program-wide state of depth-buffer picking (the nearest object under one
+// pixel), the default drawing of an object that does not draw itself (a cube, the selection brackets
+// of its extents, a coloured square in 2D) and the optional render-state overrides (SRenderStateData).
+//
 // Threading: the graph and the composite transform belong to the GUI thread. Calculate may run on
-// whichever thread first reads a property after a change.
+// whichever thread first reads a property after a change. Drawing and picking need the drawing view's
+// context current.
 
 #include "framework/OrlMatrix.h"
 #include "framework/OrlNode.h"
@@ -26,6 +31,8 @@
 class OrlCameraDescription;
 class OrlKeyState;
 class OrlMouseState;
+class OrlProperty;
+class OrlPropertyContainer;
 
 class OrlDisplayObject : public OrlNode
 {
@@ -34,6 +41,58 @@ public:
     {
         CLEAN_DIRECTION_HORIZONTAL,
         CLEAN_DIRECTION_VERTICAL
+    };
+
+    // Optional overrides of six GL states around an object's drawing, each an Integer property of a
+    // container ("Render States:..."), 0 = "No change". Apply saves each state it changes in a 2-bit
+    // field and sets it; Reset restores what Apply saved. Needs a current context for Apply and Reset.
+    struct SRenderStateData
+    {
+        // What a saved field holds: for the on/off states (lighting, texturing, blending, fog)
+        // SAVED_ENABLED or SAVED_DISABLED; for culling SAVED_CULL_OFF, SAVED_CULL_BACK or SAVED_CULL_OTHER;
+        // for the polygon mode SAVED_POINT, SAVED_LINE or SAVED_OTHER_MODE (restored as fill).
+        enum ESaved : unsigned char
+        {
+            SAVED_NONE = 0,
+            SAVED_ENABLED = 1,
+            SAVED_DISABLED = 3,
+            SAVED_CULL_OFF = 1,
+            SAVED_CULL_BACK = 2,
+            SAVED_CULL_OTHER = 3,
+            SAVED_POINT = 1,
+            SAVED_LINE = 2,
+            SAVED_OTHER_MODE = 3
+        };
+
+        SRenderStateData();
+
+        // Creates the six saved Integer properties, in the order blending, culling, fog, lighting,
+        // polygon mode, texturing, with their enumeration names; each reads 0, "No change".
+        void CreateProperties(OrlPropertyContainer* pContainer);
+        // In the order lighting, texturing, blending, fog, culling, polygon mode: a property at 0 (or
+        // without a named value, or not created) clears its saved field and leaves GL alone; otherwise
+        // the current state is saved and the property's state set.
+        void Apply();
+        // Restores, in the same order, every state whose saved field is set.
+        void Reset();
+        // Deletes the six properties through the container (a null one deletes nothing) and clears the
+        // pointers.
+        void DestroyProperties(OrlPropertyContainer* pContainer);
+
+        OrlProperty* m_pLighting = nullptr;
+        OrlProperty* m_pTexturing = nullptr;
+        OrlProperty* m_pCulling = nullptr;
+        OrlProperty* m_pPolygonMode = nullptr;
+        OrlProperty* m_pBlending = nullptr;
+        OrlProperty* m_pFog = nullptr;
+        // The saved states, two bytes: lighting, texturing, culling and polygon mode from the low bits of
+        // the first, blending and fog in the second.
+        unsigned char m_uiSavedLighting : 2;
+        unsigned char m_uiSavedTexturing : 2;
+        unsigned char m_uiSavedCulling : 2;
+        unsigned char m_uiSavedPolygonMode : 2;
+        unsigned char m_uiSavedBlending : 2;
+        unsigned char m_uiSavedFog : 2;
     };
 
     // No parent, no children, no composite transform, both flags clear.
@@ -54,12 +113,16 @@ public:
     // Passes the notice on: ObjectTransformed(true) on every child.
     void ObjectTransformed(bool bFromParent) override;
 
-    // Drawing, picking and input hooks. The drawing defaults are empty until the display system draws.
+    // Drawing, picking and input hooks, with the drawing view's context current.
     virtual bool CanDraw3D() const;
-    // nLimit and bSkip: traversal arguments (callers pass 10000000 or all bits set, and false);
-    // bTranslucent is true in the translucent pass.
+    // nLimit and bSkip: traversal arguments (callers pass 10000000 or all bits set, and false); with bSkip
+    // nothing is drawn. bTranslucent is true in the translucent pass. By default a cube from (-1, -1, -1)
+    // to (1, 1, 1), six quads without normals in (0.2, 1, 0.5, 1), in the current GL state.
     virtual void Draw3D(unsigned int nLimit, bool bSkip, const OrlCameraDescription* pCamera,
                         bool bTranslucent);
+    // By default, unless bSkip, the "selected" brackets: at each corner of the node's extents three yellow
+    // lines 2 pixels wide pointing inwards along the edges, each a tenth of the box along its axis,
+    // unlit and untextured; nothing for extents that are not valid. The GL state is kept.
     virtual void Draw3DSelected(unsigned int nLimit, bool bSkip, const OrlCameraDescription* pCamera);
     virtual void PostDraw3D();
     // True stops the generic traversals (composite transforms, extents) at this object.
@@ -72,6 +135,8 @@ public:
     // (1, 1).
     virtual OrlVec2 GetRequested2DSize();
     virtual bool Keep2DAspectRatio();
+    // By default one triangle strip over the unit square: red at (0, 0), green at (0, 1), blue at (1, 0),
+    // cyan at (1, 1).
     virtual void Draw2D();
     virtual bool Needs2DSizeReset();
     virtual void MouseButtonPress2D(const OrlMouseState& cMouse);
@@ -163,13 +228,26 @@ public:
     // the overriding Calculate chain reached this class's Calculate.
     bool CheckComputeIsPropagated();
 
-    // Depth-buffer picking, one pick at a time for the whole program. The depth reads come with the
-    // display system; until then PrimePicking only forgets the last pick and remembers the pixel, and
-    // PickTest picks nothing.
+    // Render-state hooks, which the 3D view calls around each object it draws or picks; nothing here.
+    void AddRenderStateProperties();
+    void ApplyRenderStateProperties();
+    void ResetRenderStateProperties();
+
+    // Depth-buffer picking of the nearest object under one pixel, one pick at a time for the whole
+    // program, inside one GL context with the pick target bound and its depth cleared:
+    // PrimePicking forgets the last pick, places the pixel given relative to the current viewport in the
+    // window (OrlDisplaySystem::GetScreenCoordinate) and reads the depth there. The caller then draws the
+    // candidates with depth testing on and calls PickTest right after each: when the pixel's depth
+    // changed, the object drawn last covered it nearer than all before, becomes the picked object and
+    // PickTest answers true. A pixel outside the target never changes, so nothing is picked there. A
+    // pick pass that scissors its target to the pixel clears and rasterises only that pixel.
     static void PrimePicking(int nX, int nY);
     static bool PickTest(const OrlDisplayObject* pObject);
+    // Null when nothing covered the pixel.
     static OrlDisplayObject* GetPickedObject();
+    // The picked object's window depth, or the cleared depth when nothing was hit.
     static float GetPickedObjectDepth();
+    // Forgets the picked object (the display system removes it, or it is destroyed).
     static void ResetPickObject();
 
     // Collapse and clean-layout operations; they keep no state.

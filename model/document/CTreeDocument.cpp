@@ -88,6 +88,8 @@ void ForEachListElement(OrlXMLInterface* pXml, const std::string& strList, const
 
 CTreeDocument::CTreeDocument()
 {
+    // Not the display system's template name: the "Window" element of every document is unnamed.
+    SetName("");
     m_cModel.SetDocument(this);
 }
 

@@ -6,9 +6,10 @@
 // "Dravolith". SaveDocumentContents writes a whole model document in its fixed order; a whole generator
 // graph is written and read with SaveGeneratorGraph and LoadGeneratorGraph.
 //
-// The document is a display system and a property container: it is written as the document's "Window"
-// element, whose own data begins with the model's settings (the tree window appends its display
-// settings to Save and Load).
+// The document is a display system (and through it a property container): it is written as the
+// document's "Window" element, whose own data begins with the model's settings (the tree window appends
+// its display settings to Save and Load). Its name stays unset, so that the element's "Name" reads
+// "undefined" as model documents always have.
 //
 // Reading creates objects through the object factory and finds the generators of links by the
 // identifiers stored in the same document. Damaged elements are skipped with a console message; a
@@ -46,7 +47,7 @@ struct SImportOptions;
 // While a document is imported: the nodes read so far by identifier; null at every other time.
 extern std::map<ORL_GUID, CNode*>* g_pGuidNodeMap;
 
-class CTreeDocument : public OrlDisplaySystem, public OrlPropertyContainer
+class CTreeDocument : public OrlDisplaySystem
 {
 public:
     // The text that element reads give when an element is missing.
@@ -71,9 +72,6 @@ public:
     // fixed one and "TreeDocument".
     ORL_GUID GetClassID() const override;
     std::string GetType() const override;
-    // Both bases hear of deletions under the same name; one answer serves both (nothing here; the tree
-    // window drops the object from its views).
-    void OnObjectDeletion(OrlBase* /*pObject*/) override {}
     // The own data of the "Window" element: the model's settings (CTreeModel::Save and Load).
     void Save(OrlXMLInterface* pXml) override;
     void Load(OrlXMLInterface* pXml) override;
@@ -394,8 +392,8 @@ public:
     bool IsSaving() const { return m_bSaving; }
     // The scene unit the last loaded document was made with; -1 when it named none.
     float GetSceneUnitScale() const { return m_fSceneUnitScale; }
-    // Registers an object read from a document with the document's view; the tree window shows it.
-    virtual void AddObject(OrlDisplayObject* /*pObject*/) {}
+    // An object read from a document is registered with the document's view through the display
+    // system's AddObject; the tree window shows it.
     // --- end of saving and loading files ---
 
     // Deletes the selected objects of the window; the document has none of its own.

@@ -1,5 +1,9 @@
 #include "framework/OrlDisplayObject.h"
 
+#include "framework/OrlProperty.h"
+#include "framework/OrlPropertyContainer.h"
+#include "framework/OrlVariant.h"
+
 #include "tests/framework/SceneTestObjects.h"
 #include "tests/support/DomainAsserts.h"
 #include "tests/support/TestSysApp.h"
@@ -437,4 +441,73 @@ TEST_F(DisplayObjectTest, CopiesAreNotLinkedIntoTheGraph)
     EXPECT_EQ((Objects{&m_cA1}), m_cA.GetChildren());
     EXPECT_EQ(&m_cA, m_cA1.GetParent());
     EXPECT_EQ((Objects{&m_cA, &m_cB}), m_cRoot.GetChildren());
+}
+
+TEST(OrlDisplayObject, RenderStatePropertiesAreMadeInNameOrderAndDeletedAgain)
+{
+    class CContainer : public OrlPropertyContainer
+    {
+    public:
+        ORL_GUID GetClassID() const override { return ORL_GUID{}; }
+        std::string GetType() const override { return "Render-state container"; }
+    } cContainer;
+    OrlDisplayObject::SRenderStateData sStates;
+    sStates.CreateProperties(&cContainer);
+
+    std::vector<OrlProperty*> vProperties;
+    cContainer.GetProperties(vProperties, false);
+    std::vector<std::string> vNames;
+    for (OrlProperty* pProperty : vProperties)
+    {
+        vNames.push_back(pProperty->GetName());
+    }
+    EXPECT_EQ((std::vector<std::string>{"Render States:Blending", "Render States:Culling",
+                                        "Render States:Fog", "Render States:Lighting",
+                                        "Render States:Polygon mode", "Render States:Texturing"}),
+              vNames);
+    EXPECT_EQ(vProperties[0], sStates.m_pBlending);
+    EXPECT_EQ(vProperties[1], sStates.m_pCulling);
+    EXPECT_EQ(vProperties[2], sStates.m_pFog);
+    EXPECT_EQ(vProperties[3], sStates.m_pLighting);
+    EXPECT_EQ(vProperties[4], sStates.m_pPolygonMode);
+    EXPECT_EQ(vProperties[5], sStates.m_pTexturing);
+
+    // Each is a saved Integer reading "No change", with the names of its values at their positions.
+    const struct
+    {
+        OrlProperty* pProperty;
+        std::vector<std::string> vNames;
+    } aEnumerations[] = {
+        {sStates.m_pLighting, {"No change", "Enable", "Disable"}},
+        {sStates.m_pCulling, {"No change", "None", "Back", "Front"}},
+        {sStates.m_pPolygonMode, {"No change", "Point", "Line", "Fill"}},
+        {sStates.m_pFog, {"No change", "Enable", "Disable"}},
+    };
+    for (const auto& sCase : aEnumerations)
+    {
+        std::vector<std::string> vEnumNames;
+        std::vector<int> vValues;
+        ASSERT_TRUE(sCase.pProperty->GetEnumerationNames(vEnumNames, vValues));
+        EXPECT_EQ(sCase.vNames, vEnumNames) << sCase.pProperty->GetName();
+        std::vector<int> vPositions;
+        for (size_t i = 0; i < sCase.vNames.size(); ++i)
+        {
+            vPositions.push_back(static_cast<int>(i));
+        }
+        EXPECT_EQ(vPositions, vValues);
+        EXPECT_EQ(ORL_INTEGER, sCase.pProperty->GetDataType());
+        EXPECT_TRUE(sCase.pProperty->IsSaved());
+        EXPECT_EQ(0, sCase.pProperty->GetAsInt());
+        EXPECT_EQ("No change", sCase.pProperty->GetEnumerationString());
+    }
+    EXPECT_EQ(0u, sStates.m_uiSavedLighting);
+    EXPECT_EQ(0u, sStates.m_uiSavedFog);
+
+    sStates.DestroyProperties(&cContainer);
+    EXPECT_EQ(0u, cContainer.GetNumProperties());
+    for (OrlProperty* pProperty : {sStates.m_pLighting, sStates.m_pTexturing, sStates.m_pCulling,
+                                   sStates.m_pPolygonMode, sStates.m_pBlending, sStates.m_pFog})
+    {
+        EXPECT_EQ(nullptr, pProperty);
+    }
 }

@@ -1001,7 +1001,7 @@ class CRecordingDocument : public CTreeDocument
 {
 public:
     void HoldProperties(CGenerator* pGenerator) override { m_vHeld.push_back(pGenerator->GetName()); }
-    void AddObject(OrlDisplayObject* pObject) override { m_vAdded.push_back(pObject->GetType()); }
+    void AddObject(const OrlDisplayObject* pObject) override { m_vAdded.push_back(pObject->GetType()); }
     std::vector<std::string> m_vHeld;
     std::vector<std::string> m_vAdded;
 };

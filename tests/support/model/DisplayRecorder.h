@@ -15,6 +15,8 @@ namespace dvtest
 class CRecordingDisplaySystem : public OrlDisplaySystem
 {
 public:
+    ORL_GUID GetClassID() const override { return ORL_GUID{}; }
+    std::string GetType() const override { return "Recording display system"; }
     // Reads the object's name too: a scene object must still exist when the views drop it (the address
     // sanitizer reports it otherwise).
     void RemoveObject(const OrlDisplayObject* pObject) override
