@@ -10,8 +10,8 @@ void OrlCameraDescription::UpdateUnitsPerPixel()
     const OrlVec3 vecAside = vecAhead + m_vecRight;
     GLdouble adFirst[3] = {0.0, 0.0, 0.0};
     GLdouble adSecond[3] = {0.0, 0.0, 0.0};
-    if (gluProject(vecAhead.x, vecAhead.y, vecAhead.z, m_adModelView, m_adProjection, m_aiViewport, &adFirst[0],
-                   &adFirst[1], &adFirst[2]) != GL_TRUE ||
+    if (gluProject(vecAhead.x, vecAhead.y, vecAhead.z, m_adModelView, m_adProjection, m_aiViewport,
+                   &adFirst[0], &adFirst[1], &adFirst[2]) != GL_TRUE ||
         gluProject(vecAside.x, vecAside.y, vecAside.z, m_adModelView, m_adProjection, m_aiViewport,
                    &adSecond[0], &adSecond[1], &adSecond[2]) != GL_TRUE)
     {

@@ -7,7 +7,8 @@
 
 namespace
 {
-void SetMatrices(OrlCameraDescription& cCamera, const OrlMatrix4& matModelView, const OrlMatrix4& matProjection)
+void SetMatrices(OrlCameraDescription& cCamera, const OrlMatrix4& matModelView,
+                 const OrlMatrix4& matProjection)
 {
     for (int i = 0; i < 16; ++i)
     {
