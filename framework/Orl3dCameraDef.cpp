@@ -61,7 +61,8 @@ void Orl3dCameraDef::MouseButtonRelease(const OrlMouseState& /*cMouse*/) {}
 
 void Orl3dCameraDef::MouseWheelMotion(const OrlMouseState& /*cMouse*/, short /*nDelta*/) {}
 
-void Orl3dCameraDef::MouseMotion(const OrlMouseState& /*cMouse*/, const OrlVec2& /*vecMotion*/, bool& /*bMoved*/)
+void Orl3dCameraDef::MouseMotion(const OrlMouseState& /*cMouse*/, const OrlVec2& /*vecMotion*/,
+                                 bool& /*bMoved*/)
 {
 }
 

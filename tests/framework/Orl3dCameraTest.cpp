@@ -55,8 +55,8 @@ TEST(Orl3dCameraTest, EveryOperationForwardsToTheNeutralDefaults)
     bool bMoved = false;
     cCamera.MouseMotion(cMouse, OrlVec2(10.0f, 5.0f), bMoved);
     EXPECT_FALSE(bMoved);
-    cCamera.Zoom(OrlBox3(OrlVec3(-1.0f, -1.0f, -1.0f), OrlVec3(1.0f, 1.0f, 1.0f)), OrlVec3::kUnitX, OrlVec3::kUnitZ,
-                 1.0f);
+    cCamera.Zoom(OrlBox3(OrlVec3(-1.0f, -1.0f, -1.0f), OrlVec3(1.0f, 1.0f, 1.0f)), OrlVec3::kUnitX,
+                 OrlVec3::kUnitZ, 1.0f);
     cCamera.SelectFocus();
     cCamera.LookAtFocus();
     CBareCamera cOther;
@@ -82,7 +82,8 @@ TEST(Orl3dCameraTest, TheReverseStatesAreSharedByEveryCamera)
 {
     ReverseStatesGuard cGuard;
     Orl3dCamera::SetReverseStates(false, false, false);
-    const bool abStates[][3] = {{true, false, false}, {false, true, false}, {false, false, true}, {true, true, true}};
+    const bool abStates[][3] = {
+        {true, false, false}, {false, true, false}, {false, false, true}, {true, true, true}};
     for (const auto& abState : abStates)
     {
         Orl3dCamera::SetReverseStates(abState[0], abState[1], abState[2]);
