@@ -384,6 +384,14 @@ void C3dCamera::Zoom(const OrlBox3& cBox, const OrlVec3& vecRight, const OrlVec3
     const OrlVec3 vecCentre = cBox.Center();
     const OrlVec3 vecHalf = (cBox.m_vecMax - cBox.m_vecMin) * (0.5f * fScale);
     OrlBox3 cWorking(vecCentre - vecHalf, vecCentre + vecHalf);
+    // Corners past the float range would put the pivot and the camera at infinity: such a box frames
+    // like one that holds nothing.
+    const OrlVec3 vecSize = cWorking.m_vecMax - cWorking.m_vecMin;
+    if (cWorking.IsValid() &&
+        !(std::isfinite(vecSize.x) && std::isfinite(vecSize.y) && std::isfinite(vecSize.z)))
+    {
+        cWorking = OrlBox3();
+    }
     OrlDisplayObject* pParent = GetParent();
     if (pParent != nullptr)
     {

@@ -275,10 +275,15 @@ void CNavigation::ReverseSigns(float& fTranslate, float& fRotate, float& fZoom)
 
 float CNavigation::SetFramingScales(const OrlBox3& cBox, float fTranslationPerExtent, float fRotationScale)
 {
-    const bool bValid = cBox.IsValid();
     const OrlVec3 vecSize = cBox.Dimensions();
-    const float fLongest = bValid ? std::max(vecSize.x, std::max(vecSize.y, vecSize.z)) : 0.0f;
-    if (!bValid || fLongest == 0.0f)
+    float fLongest = cBox.IsValid() ? std::max(vecSize.x, std::max(vecSize.y, vecSize.z)) : 0.0f;
+    // A box too large for a float to measure frames like one that holds nothing: its sides would make
+    // every speed and the framing distance infinite.
+    if (!std::isfinite(fLongest))
+    {
+        fLongest = 0.0f;
+    }
+    if (fLongest == 0.0f)
     {
         m_fLongestExtent = 1.0f;
         m_fTranslationScale = fTranslationPerExtent;

@@ -118,7 +118,8 @@ protected:
     void WriteTransform(const OrlVec3& vecPosition, const OrlMatrix4& matRotation);
     // The signs of the program-wide inversion flags: -1 when a flag is set, else +1.
     static void ReverseSigns(float& fTranslate, float& fRotate, float& fZoom);
-    // Sets the largest side of a valid box as longest extent (1 for an invalid or flat box) and the
+    // Sets the largest side of a valid box as longest extent (1 for an invalid, flat or immeasurably
+    // large box) and the
     // translation scale fTranslationPerExtent times it; the rotation scale becomes fRotationScale.
     // Returns twice the largest side, the framing distance (0 for an invalid box).
     float SetFramingScales(const OrlBox3& cBox, float fTranslationPerExtent, float fRotationScale);

@@ -319,6 +319,19 @@ TEST_F(NavigationTest, FramingAnUnrotatedCameraGivesTheDefaultViewAndAnInvalidBo
     // The view can be moved out again.
     cEmpty.MouseWheelMotion(m_cMouse, 120);
     EXPECT_GT((cEmpty.GetTranslation() - OrlVec3::kZero).Length(), 0.0f);
+
+    // A box whose sides overflow a float frames like an empty one instead of sending the camera to
+    // infinity.
+    C3dCamera cHuge;
+    cHuge.Zoom(OrlBox3(OrlVec3(-FLT_MAX, -1.0f, -1.0f), OrlVec3(FLT_MAX, 1.0f, 1.0f)), OrlVec3::kUnitX,
+               OrlVec3::kUnitZ, 1.0f);
+    EXPECT_EQ(cHuge.GetNavigation()->GetLongestExtent(), 1.0f);
+    EXPECT_EQ(cHuge.GetNavigation()->GetPivot(), OrlVec3::kZero);
+    cHuge.GetTransform(matTransform);
+    for (int i = 0; i < 16; ++i)
+    {
+        EXPECT_TRUE(std::isfinite(matTransform[i])) << i;
+    }
 }
 
 TEST_F(NavigationTest, ReOrientTurnsTheStandardCameraToThePivotWithoutRoll)
