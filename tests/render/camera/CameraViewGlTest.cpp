@@ -221,3 +221,19 @@ TEST_F(CameraViewGlTest, ThePivotCrossIsFaintBehindABoxAndFullInFront)
     EXPECT_GT(cInFront.green(), 240) << cInFront.name().toStdString();
     EXPECT_GT(cInFront.blue(), 240) << cInFront.name().toStdString();
 }
+
+TEST_F(CameraViewGlTest, SchemeOneOrbitsOnlyWithTheScriptedAlt)
+{
+    // In scheme 1 a left drag orbits only while Alt is held; the modifier comes from the services.
+    SysApp().SetControlScheme(1);
+    const OrlMatrix4 matBefore = Transform();
+    Drag(Qt::LeftButton, 100, 0);
+    // Nothing moves; the transform is only rebuilt.
+    EXPECT_MAT4_NEAR(Transform(), matBefore, 1e-5f);
+    const float fHeading = std::atan2(Look().y, Look().x) * 57.295776f;
+    SysApp().SetModifiers(false, false, true);
+    Drag(Qt::LeftButton, 100, 0);
+    EXPECT_NEAR(std::atan2(Look().y, Look().x) * 57.295776f - fHeading, -50.0f, 1e-3f);
+    // The buttons the view recorded are released with the drag.
+    EXPECT_FALSE(SysApp().IsMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT));
+}
