@@ -455,7 +455,7 @@ float CSkin::ComputeScreenArea(const OrlCameraDescription* pCamera, unsigned int
                                        &m_pVertices[m_pIndices[i + 2]].m_vecPosition};
         OrlVec3 vecFace = (*apCorners[1] - *apCorners[0]).Cross(*apCorners[2] - *apCorners[0]);
         vecFace.Normalize();
-        const float fFacing = pCamera->m_vecDirection.Dot(vecFace);
+        const float fFacing = pCamera->m_vecLook.Dot(vecFace);
         if ((uiCullMode == c_uiCullBack && fFacing > 0.0f) || (uiCullMode == c_uiCullFront && fFacing < 0.0f))
         {
             continue;
@@ -470,7 +470,7 @@ float CSkin::ComputeScreenArea(const OrlCameraDescription* pCamera, unsigned int
             GLdouble dZ = 0.0;
             bProjected =
                 gluProject(apCorners[k]->x, apCorners[k]->y, apCorners[k]->z, pCamera->m_adModelView,
-                           pCamera->m_adProjection, pCamera->m_anViewport, &dX, &dY, &dZ) == GL_TRUE &&
+                           pCamera->m_adProjection, pCamera->m_aiViewport, &dX, &dY, &dZ) == GL_TRUE &&
                 dZ >= 0.0 && dZ <= 1.0;
             afX[k] = static_cast<float>(dX);
             afY[k] = static_cast<float>(dY);

@@ -32,6 +32,24 @@ CSkin Unit()
 }
 
 // Two triangles facing +Z, one at height 0 and one at height 1, the lower one first in index order.
+// Identity model view and projection over a 100 x 100 viewport, looking along -Z: one world unit is 50
+// pixels. A record's matrices start at zero, so the test sets them.
+OrlCameraDescription UnitOrthographicView()
+{
+    OrlCameraDescription cCamera;
+    cCamera.m_vecLook = OrlVec3(0.0f, 0.0f, -1.0f);
+    for (int i = 0; i < 16; ++i)
+    {
+        cCamera.m_adModelView[i] = i % 5 == 0 ? 1.0 : 0.0;
+        cCamera.m_adProjection[i] = cCamera.m_adModelView[i];
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        cCamera.m_aiViewport[i] = i < 2 ? 0 : 100;
+    }
+    return cCamera;
+}
+
 CSkin Stacked()
 {
     return MakeSkin({{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {0, 0, 1}, {4, 0, 1}, {0, 4, 1}}, {0, 1, 2, 3, 4, 5});
@@ -245,12 +263,7 @@ TEST(SkinQueriesTest, AreasAndBoundingSphere)
 TEST(SkinQueriesTest, ScreenAreaCullsAndDropsTrianglesOutsideTheDepthRange)
 {
     // An orthographic view of the unit cube as a 100 x 100 viewport: one world unit is 50 pixels.
-    OrlCameraDescription cCamera;
-    cCamera.m_vecDirection = OrlVec3(0.0f, 0.0f, -1.0f);
-    for (int i = 0; i < 4; ++i)
-    {
-        cCamera.m_anViewport[i] = i < 2 ? 0 : 100;
-    }
+    const OrlCameraDescription cCamera = UnitOrthographicView();
     const CSkin cSkin = Unit();
     EXPECT_FLOAT_EQ(cSkin.ComputeScreenArea(&cCamera, 0), 0.5f * 50.0f * 50.0f);
     EXPECT_FLOAT_EQ(cSkin.ComputeScreenArea(&cCamera, GL_BACK), 0.5f * 50.0f * 50.0f);
@@ -268,12 +281,7 @@ TEST(SkinQueriesTest, QueriesSkipTrianglesThatNameMissingVertices)
     CSkin cSkin = MakeSkin({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 0x40000000u, 0, 1, 2});
     EXPECT_FLOAT_EQ(0.5f, cSkin.ComputeSurfaceArea());
 
-    OrlCameraDescription cCamera;
-    cCamera.m_vecDirection = OrlVec3(0.0f, 0.0f, -1.0f);
-    for (int i = 0; i < 4; ++i)
-    {
-        cCamera.m_anViewport[i] = i < 2 ? 0 : 100;
-    }
+    const OrlCameraDescription cCamera = UnitOrthographicView();
     EXPECT_FLOAT_EQ(0.5f * 50.0f * 50.0f, cSkin.ComputeScreenArea(&cCamera, 0));
 
     for (bool bWithData : {false, true})

@@ -360,6 +360,10 @@ void TestSysApp::Clear()
     m_fManHeight = 6.0f;
     m_bVBOsActive = true;
     m_vVBOFailures.clear();
+    m_nControlScheme = 0;
+    m_bShiftDown = false;
+    m_bCtrlDown = false;
+    m_bAltDown = false;
 }
 
 bool TestSysApp::VBOsActive()
@@ -446,4 +450,133 @@ bool TestSysApp::IsUserCausingComputes()
     return IsMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT) &&
            !IsMouseButtonDown(OrlMouseState::MOUSE_BUTTON_RIGHT);
 }
+
+// --- Navigation ---
+namespace
+{
+// The mouse buttons of one event as the scheme table reads them.
+struct SButtons
+{
+    bool m_bLeft;
+    bool m_bMiddle;
+    bool m_bRight;
+
+    bool LeftAlone() const { return m_bLeft && !m_bMiddle && !m_bRight; }
+    bool MiddleAlone() const { return m_bMiddle && !m_bLeft && !m_bRight; }
+    bool RightAlone() const { return m_bRight && !m_bLeft && !m_bMiddle; }
+    bool LeftAndMiddle() const { return m_bLeft && m_bMiddle && !m_bRight; }
+};
+} // namespace
+
+int TestSysApp::GetControlScheme()
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_nControlScheme;
+}
+
+bool TestSysApp::ShouldBeRotating()
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    const SButtons b{m_abMouseButtonDown[0], m_abMouseButtonDown[1], m_abMouseButtonDown[2]};
+    switch (m_nControlScheme)
+    {
+        case 0:
+            return b.LeftAlone();
+        case 1:
+            return m_bAltDown && b.LeftAlone();
+        case 2:
+            return m_bAltDown && !m_bCtrlDown && b.MiddleAlone();
+        default:
+            return false;
+    }
+}
+
+bool TestSysApp::ShouldBePanning(bool extra)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    const SButtons b{m_abMouseButtonDown[0], m_abMouseButtonDown[1], m_abMouseButtonDown[2]};
+    if (extra && b.MiddleAlone() && !m_bAltDown)
+        return true;
+    switch (m_nControlScheme)
+    {
+        case 0:
+            return b.MiddleAlone();
+        case 1:
+            return m_bAltDown && b.MiddleAlone();
+        case 2:
+            return b.MiddleAlone() && !m_bAltDown;
+        default:
+            return false;
+    }
+}
+
+bool TestSysApp::ShouldBeZooming(bool extra)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    const SButtons b{m_abMouseButtonDown[0], m_abMouseButtonDown[1], m_abMouseButtonDown[2]};
+    if (extra && b.LeftAndMiddle() && !m_bAltDown)
+        return true;
+    switch (m_nControlScheme)
+    {
+        case 0:
+            return b.LeftAndMiddle();
+        case 1:
+            return m_bAltDown && (b.RightAlone() || b.LeftAndMiddle());
+        case 2:
+            return m_bAltDown && m_bCtrlDown && b.MiddleAlone();
+        default:
+            return false;
+    }
+}
+
+bool TestSysApp::IsRightClickNavigating()
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_nControlScheme == 1 && m_bAltDown;
+}
+
+bool TestSysApp::ShouldReverseWheelZoom()
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_nControlScheme == 1 || m_nControlScheme == 2;
+}
+
+bool TestSysApp::ShouldReverseZoom()
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_nControlScheme == 2;
+}
+
+bool TestSysApp::IsShiftDown()
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_bShiftDown;
+}
+
+bool TestSysApp::IsCtrlDown()
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_bCtrlDown;
+}
+
+bool TestSysApp::IsAltDown()
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_bAltDown;
+}
+
+void TestSysApp::SetControlScheme(int scheme)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_nControlScheme = scheme;
+}
+
+void TestSysApp::SetModifiers(bool shift, bool ctrl, bool alt)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_bShiftDown = shift;
+    m_bCtrlDown = ctrl;
+    m_bAltDown = alt;
+}
+// --- end of navigation ---
 } // namespace dvtest

@@ -153,8 +153,27 @@ public:
     std::vector<std::string> VBOFailures() const;
     // --- end of vertex buffers ---
 
+    // --- Navigation ---
+    // The control scheme (0 until set) and the modifier keys (up until set), scripted by the tests. The
+    // navigation predicates answer from them and the recorded mouse buttons as the main window's scheme
+    // table does: rotating, zooming and panning by scheme, wheel zoom reversed in schemes 1 and 2, zoom
+    // reversed in scheme 2, right-click navigation in scheme 1 while Alt is held.
+    int GetControlScheme() override;
+    bool ShouldBeRotating() override;
+    bool ShouldBePanning(bool extra) override;
+    bool ShouldBeZooming(bool extra) override;
+    bool IsRightClickNavigating() override;
+    bool ShouldReverseWheelZoom() override;
+    bool ShouldReverseZoom() override;
+    bool IsShiftDown() override;
+    bool IsCtrlDown() override;
+    bool IsAltDown() override;
+    void SetControlScheme(int scheme);
+    void SetModifiers(bool shift, bool ctrl, bool alt);
+    // --- end of navigation ---
+
     // Forgets every message and request, clears the loading, actual-file-load, undoing, saving,
-    // edit-mode, mouse-button, node-edit-loss, drawing-size and autosave states, restores the figure
+    // edit-mode, mouse-button, node-edit-loss, drawing-size, autosave, control-scheme and modifier states, restores the figure
     // height, turns vertex buffers on again forgetting their failures and drops the factory.
     void Clear();
 
@@ -193,6 +212,11 @@ private:
     // Vertex buffers.
     bool m_bVBOsActive = true;
     std::vector<std::string> m_vVBOFailures;
+    // Navigation.
+    int m_nControlScheme = 0;
+    bool m_bShiftDown = false;
+    bool m_bCtrlDown = false;
+    bool m_bAltDown = false;
 };
 
 // The application's custom-property factory for curve columns (type 22): a curve property with its first

@@ -1,0 +1,187 @@
+#include "tests/support/GlTestView.h"
+
+#include "tests/support/TestSysApp.h"
+
+#include "framework/Orl3dCamera.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QMouseEvent>
+#include <QSurfaceFormat>
+#include <QWheelEvent>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+namespace dvtest
+{
+namespace
+{
+// A paint or an exposure that has not come by then will not come.
+constexpr int c_nWaitMs = 10000;
+
+OrlMouseState::EMouseButtonType ButtonOf(Qt::MouseButton eButton)
+{
+    switch (eButton)
+    {
+        case Qt::LeftButton:
+            return OrlMouseState::MOUSE_BUTTON_LEFT;
+        case Qt::MiddleButton:
+            return OrlMouseState::MOUSE_BUTTON_MIDDLE;
+        case Qt::RightButton:
+            return OrlMouseState::MOUSE_BUTTON_RIGHT;
+        default:
+            return OrlMouseState::MOUSE_BUTTON_NONE;
+    }
+}
+} // namespace
+
+GlTestView::GlTestView(Orl3dCamera* pCamera, std::function<void(const OrlCameraDescription&)> fnScene)
+    : m_pCamera(pCamera), m_fnScene(std::move(fnScene))
+{
+    QSurfaceFormat cFormat;
+    cFormat.setVersion(2, 1);
+    cFormat.setProfile(QSurfaceFormat::CompatibilityProfile);
+    cFormat.setDepthBufferSize(24);
+    setFormat(cFormat);
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+}
+
+GlTestView::~GlTestView()
+{
+    // The buttons this view recorded are not held any more.
+    for (auto eButton : {OrlMouseState::MOUSE_BUTTON_LEFT, OrlMouseState::MOUSE_BUTTON_MIDDLE,
+                         OrlMouseState::MOUSE_BUTTON_RIGHT})
+    {
+        SysApp().SetMouseButtonDown(eButton, false);
+    }
+}
+
+bool GlTestView::ShowAndWait(int nWidth, int nHeight)
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    {
+        m_strError = "no widget application: a GlTestView needs the widget drawing tests' main";
+        return false;
+    }
+    resize(nWidth, nHeight);
+    show();
+    QElapsedTimer cTimer;
+    cTimer.start();
+    while ((!isVisible() || !isValid() || m_nPaints == 0) && cTimer.elapsed() < c_nWaitMs)
+    {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    if (!isValid() || context() == nullptr)
+        m_strError = "the view has no OpenGL context (is DISPLAY set to a running X server?)";
+    else if (m_nPaints == 0)
+        m_strError = "the shown view was never painted";
+    else if (width() != nWidth || height() != nHeight)
+        m_strError = "the view did not get the asked size";
+    return m_strError.empty();
+}
+
+QImage GlTestView::Grab()
+{
+    return grabFramebuffer();
+}
+
+void GlTestView::initializeGL() {}
+
+void GlTestView::paintGL()
+{
+    const int nWidth = static_cast<int>(width() * devicePixelRatioF());
+    const int nHeight = static_cast<int>(height() * devicePixelRatioF());
+    glViewport(0, 0, nWidth, nHeight);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (m_pCamera != nullptr)
+    {
+        m_pCamera->SetupCamera(&m_cRecord);
+    }
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(m_cRecord.m_fFieldOfView, nHeight > 0 ? double(nWidth) / nHeight : 1.0,
+                   m_cRecord.m_fNearPlane, m_cRecord.m_fFarPlane);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(m_cRecord.m_matCameraToWorld.Data());
+    glEnable(GL_DEPTH_TEST);
+    if (m_fnScene)
+    {
+        m_fnScene(m_cRecord);
+    }
+    ++m_nPaints;
+}
+
+void GlTestView::TakeEvent(const QPoint& cPosition, Qt::MouseButtons eButtons, Qt::MouseButton eEventButton)
+{
+    m_cMouse.SetCoords(
+        OrlVec2(static_cast<float>(cPosition.x()), static_cast<float>(height() - cPosition.y())));
+    m_cMouse.SetViewSize(width(), height());
+    for (Qt::MouseButton eButton : {Qt::LeftButton, Qt::MiddleButton, Qt::RightButton})
+    {
+        const bool bDown = (eButtons & eButton) != 0;
+        m_cMouse.SetButtonDown(ButtonOf(eButton), bDown);
+        SysApp().SetMouseButtonDown(ButtonOf(eButton), bDown);
+    }
+    m_cMouse.SetEventButton(ButtonOf(eEventButton));
+}
+
+void GlTestView::mousePressEvent(QMouseEvent* pEvent)
+{
+    TakeEvent(pEvent->pos(), pEvent->buttons(), pEvent->button());
+    m_vecLast = m_cMouse.GetCoords();
+    if (m_pCamera != nullptr)
+    {
+        m_pCamera->MouseButtonPress(m_cMouse);
+    }
+}
+
+void GlTestView::mouseReleaseEvent(QMouseEvent* pEvent)
+{
+    TakeEvent(pEvent->pos(), pEvent->buttons(), pEvent->button());
+    m_vecLast = m_cMouse.GetCoords();
+    if (m_pCamera != nullptr)
+    {
+        m_pCamera->MouseButtonRelease(m_cMouse);
+    }
+}
+
+void GlTestView::mouseDoubleClickEvent(QMouseEvent* pEvent)
+{
+    TakeEvent(pEvent->pos(), pEvent->buttons(), pEvent->button());
+    if (m_pCamera != nullptr)
+    {
+        m_pCamera->MouseButtonDoublePress(m_cMouse);
+    }
+}
+
+void GlTestView::mouseMoveEvent(QMouseEvent* pEvent)
+{
+    TakeEvent(pEvent->pos(), pEvent->buttons(), Qt::NoButton);
+    const OrlVec2 vecMotion = m_cMouse.GetCoords() - m_vecLast;
+    m_vecLast = m_cMouse.GetCoords();
+    bool bMoved = false;
+    if (m_pCamera != nullptr)
+    {
+        m_pCamera->MouseMotion(m_cMouse, vecMotion, bMoved);
+    }
+    if (bMoved)
+    {
+        update();
+    }
+}
+
+void GlTestView::wheelEvent(QWheelEvent* pEvent)
+{
+    TakeEvent(pEvent->position().toPoint(), pEvent->buttons(), Qt::NoButton);
+    if (m_pCamera != nullptr)
+    {
+        m_pCamera->MouseWheelMotion(m_cMouse, static_cast<short>(pEvent->angleDelta().y()));
+    }
+    update();
+    pEvent->accept();
+}
+} // namespace dvtest
