@@ -2,8 +2,15 @@
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlImageFile.h"
+#include "framework/OrlSysApp.h"
+
+#include <QCoreApplication>
+#include <QThread>
 
 #include <cstddef>
+#include <map>
+#include <memory>
+#include <tuple>
 
 bool OrlImage::Create(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiDepth)
 {
@@ -23,6 +30,47 @@ void OrlImage::Clear()
     m_vPixels.clear();
     m_vPixels.shrink_to_fit();
     m_uiWidth = m_uiHeight = m_uiDepth = 0;
+}
+
+bool OrlImage::Resize(int nWidth, int nHeight)
+{
+    if (!IsValid() || nWidth <= 0 || nHeight <= 0 || std::uint32_t(nWidth) > c_uiMaxSide ||
+        std::uint32_t(nHeight) > c_uiMaxSide || OrlSysApp::m_pOrlSysApp == nullptr)
+        return false;
+    // The service hands over an array of its own making, freed with delete[].
+    const std::unique_ptr<unsigned char[]> pResized(OrlSysApp::m_pOrlSysApp->ResizeImageData(
+        static_cast<int>(m_uiWidth), static_cast<int>(m_uiHeight), static_cast<int>(m_uiDepth),
+        m_vPixels.data(), nWidth, nHeight));
+    if (!pResized)
+        return false;
+    m_vPixels.assign(pResized.get(), pResized.get() + std::size_t(nWidth) * std::size_t(nHeight) * m_uiDepth);
+    m_uiWidth = static_cast<std::uint32_t>(nWidth);
+    m_uiHeight = static_cast<std::uint32_t>(nHeight);
+    return true;
+}
+
+OrlImage* OrlImage::GetTempImage(int nWidth, int nHeight, int nDepth)
+{
+    // The images are shared without locks: only the GUI thread may hand them out.
+    const QCoreApplication* pApplication = QCoreApplication::instance();
+    ORL_SOFT_CHECK(pApplication == nullptr || QThread::currentThread() == pApplication->thread(),
+                   return nullptr);
+    if (nWidth <= 0 || nHeight <= 0 || nDepth <= 0)
+        return nullptr;
+    static std::map<std::tuple<int, int, int>, std::unique_ptr<OrlImage>> s_mapImages;
+    std::unique_ptr<OrlImage>& pImage = s_mapImages[std::make_tuple(nWidth, nHeight, nDepth)];
+    if (!pImage)
+    {
+        auto pNew = std::make_unique<OrlImage>();
+        if (!pNew->Create(static_cast<std::uint32_t>(nWidth), static_cast<std::uint32_t>(nHeight),
+                          static_cast<std::uint32_t>(nDepth)))
+        {
+            s_mapImages.erase(std::make_tuple(nWidth, nHeight, nDepth));
+            return nullptr;
+        }
+        pImage = std::move(pNew);
+    }
+    return pImage.get();
 }
 
 namespace

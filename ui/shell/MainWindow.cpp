@@ -6,6 +6,7 @@
 #include "model/document/CMessageReporter.h"
 
 #include "framework/EWindMode.h"
+#include "framework/OrlTexture.h"
 #include "framework/OrlVector.h"
 
 #include <QApplication>
@@ -78,6 +79,7 @@ MainWindow::~MainWindow()
     // The window's model stops its collision thread and waits for its texture streamer.
     delete m_pCommandLineTreeWindow;
     m_pCommandLineTreeWindow = nullptr;
+    FlushTextures(true);
     if (m_pOffscreenContext)
         m_pOffscreenContext->doneCurrent();
     if (m_pEmbreeDevice)
@@ -134,6 +136,8 @@ CTreeWindow* MainWindow::NewCommandLineTreeWindow()
     CTreeWindow* pOld = m_pCommandLineTreeWindow;
     m_pCommandLineTreeWindow = nullptr;
     delete pOld;
+    if (pOld != nullptr)
+        FlushTextures(false);
     m_pCommandLineTreeWindow = new CTreeWindow;
     return m_pCommandLineTreeWindow;
 }
