@@ -161,7 +161,8 @@ bool CEktDDS::ReadLayout(const std::uint8_t* pData, std::size_t uiLength, SLayou
     if (pData == nullptr || uiLength < c_uiHeaderBytes || std::memcmp(pData, "DDS ", 4) != 0)
         return false;
     const std::uint32_t uiCaps2 = Get32(pData + 112);
-    if ((uiCaps2 & (c_uiCubeMap | c_uiVolume)) != 0 || ((Get32(pData + 8) & c_uiHasDepth) != 0 && Get32(pData + 24) > 1))
+    if ((uiCaps2 & (c_uiCubeMap | c_uiVolume)) != 0 ||
+        ((Get32(pData + 8) & c_uiHasDepth) != 0 && Get32(pData + 24) > 1))
         return false;
     const std::uint32_t uiHeight = Get32(pData + 12);
     const std::uint32_t uiWidth = Get32(pData + 16);
@@ -211,7 +212,8 @@ void CEktDDS::FlipLevel(std::uint8_t* pLevel, EFormat eFormat, std::uint32_t uiW
     {
         const std::size_t uiRow = std::size_t(uiWidth) * UnitBytes(eFormat);
         for (std::uint32_t y = 0; y < uiHeight / 2; ++y)
-            std::swap_ranges(pLevel + y * uiRow, pLevel + (y + 1) * uiRow, pLevel + (uiHeight - 1 - y) * uiRow);
+            std::swap_ranges(pLevel + y * uiRow, pLevel + (y + 1) * uiRow,
+                             pLevel + (uiHeight - 1 - y) * uiRow);
         return;
     }
     // Block rows are stored with every block of the row, a partial last one included.
@@ -230,8 +232,9 @@ void CEktDDS::FlipLevel(std::uint8_t* pLevel, EFormat eFormat, std::uint32_t uiW
         FlipBlocks(pLevel + (uiRows / 2) * uiRow, uiBlocks, eFormat);
 }
 
-std::uint32_t CEktDDS::LoadFromFile(const std::string& strPath, unsigned int eMinFilter, unsigned int eMagFilter,
-                                    std::uint16_t& uiWidth, std::uint16_t& uiHeight, bool bFlip)
+std::uint32_t CEktDDS::LoadFromFile(const std::string& strPath, unsigned int eMinFilter,
+                                    unsigned int eMagFilter, std::uint16_t& uiWidth, std::uint16_t& uiHeight,
+                                    bool bFlip)
 {
     uiWidth = 0;
     uiHeight = 0;
@@ -240,6 +243,6 @@ std::uint32_t CEktDDS::LoadFromFile(const std::string& strPath, unsigned int eMi
     if (strPath.empty() || !OrlReadRegularFile(strPath, OrlImageFile::c_nMaxFileBytes, strBytes, strReason) ||
         strBytes.empty())
         return 0;
-    return LoadFromData(reinterpret_cast<std::uint8_t*>(strBytes.data()), strBytes.size(), eMinFilter, eMagFilter,
-                        uiWidth, uiHeight, bFlip);
+    return LoadFromData(reinterpret_cast<std::uint8_t*>(strBytes.data()), strBytes.size(), eMinFilter,
+                        eMagFilter, uiWidth, uiHeight, bFlip);
 }

@@ -77,19 +77,21 @@ public:
     // Turns a level of that format and size upside down in place. Compressed levels move whole 4 x 4
     // blocks: a level narrower or lower than 4 pixels stays as it is, and a partial last block row or
     // column keeps its place.
-    static void FlipLevel(std::uint8_t* pLevel, EFormat eFormat, std::uint32_t uiWidth, std::uint32_t uiHeight);
+    static void FlipLevel(std::uint8_t* pLevel, EFormat eFormat, std::uint32_t uiWidth,
+                          std::uint32_t uiHeight);
 
     // The file's texture: the GL name, 0 when it is refused or cannot be read (only regular files, at
     // most OrlImageFile::c_nMaxFileBytes). uiWidth and uiHeight receive the size of level 0 (0 on
     // failure). A file that stores one level without a mip count filters linearly whatever is asked.
-    static std::uint32_t LoadFromFile(const std::string& strPath, unsigned int eMinFilter, unsigned int eMagFilter,
-                                      std::uint16_t& uiWidth, std::uint16_t& uiHeight, bool bFlip);
+    static std::uint32_t LoadFromFile(const std::string& strPath, unsigned int eMinFilter,
+                                      unsigned int eMagFilter, std::uint16_t& uiWidth,
+                                      std::uint16_t& uiHeight, bool bFlip);
     // The same from the file's bytes, which the flip rearranges in place; with the GL's support given
     // (for tests) or asked of the current context.
     static std::uint32_t LoadFromData(std::uint8_t* pData, std::size_t uiLength, unsigned int eMinFilter,
-                                      unsigned int eMagFilter, std::uint16_t& uiWidth, std::uint16_t& uiHeight,
-                                      bool bFlip);
+                                      unsigned int eMagFilter, std::uint16_t& uiWidth,
+                                      std::uint16_t& uiHeight, bool bFlip);
     static std::uint32_t LoadFromData(std::uint8_t* pData, std::size_t uiLength, unsigned int eMinFilter,
-                                      unsigned int eMagFilter, std::uint16_t& uiWidth, std::uint16_t& uiHeight,
-                                      bool bFlip, const SGlSupport& sSupport);
+                                      unsigned int eMagFilter, std::uint16_t& uiWidth,
+                                      std::uint16_t& uiHeight, bool bFlip, const SGlSupport& sSupport);
 };

@@ -77,7 +77,8 @@ std::uint32_t CEktDDS::LoadFromData(std::uint8_t* pData, std::size_t uiLength, u
                                     unsigned int eMagFilter, std::uint16_t& uiWidth, std::uint16_t& uiHeight,
                                     bool bFlip)
 {
-    return LoadFromData(pData, uiLength, eMinFilter, eMagFilter, uiWidth, uiHeight, bFlip, SGlSupport::Current());
+    return LoadFromData(pData, uiLength, eMinFilter, eMagFilter, uiWidth, uiHeight, bFlip,
+                        SGlSupport::Current());
 }
 
 std::uint32_t CEktDDS::LoadFromData(std::uint8_t* pData, std::size_t uiLength, unsigned int eMinFilter,
@@ -130,11 +131,11 @@ std::uint32_t CEktDDS::LoadFromData(std::uint8_t* pData, std::size_t uiLength, u
         const auto nWidth = static_cast<GLsizei>(sLevel.m_uiWidth);
         const auto nHeight = static_cast<GLsizei>(sLevel.m_uiHeight);
         if (bCompressed)
-            glCompressedTexImage2D(GL_TEXTURE_2D, nLevel, CompressedFormat(sLayout.m_eFormat), nWidth, nHeight, 0,
-                                   static_cast<GLsizei>(sLevel.m_uiBytes), pLevel);
+            glCompressedTexImage2D(GL_TEXTURE_2D, nLevel, CompressedFormat(sLayout.m_eFormat), nWidth,
+                                   nHeight, 0, static_cast<GLsizei>(sLevel.m_uiBytes), pLevel);
         else
-            glTexImage2D(GL_TEXTURE_2D, nLevel, static_cast<GLint>(UnitBytes(sLayout.m_eFormat)), nWidth, nHeight,
-                         0, PixelFormat(sLayout.m_eFormat), GL_UNSIGNED_BYTE, pLevel);
+            glTexImage2D(GL_TEXTURE_2D, nLevel, static_cast<GLint>(UnitBytes(sLayout.m_eFormat)), nWidth,
+                         nHeight, 0, PixelFormat(sLayout.m_eFormat), GL_UNSIGNED_BYTE, pLevel);
         bUploaded = glGetError() == GL_NO_ERROR;
         ++nLevel;
     }

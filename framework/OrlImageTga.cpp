@@ -20,7 +20,8 @@ int SignedSide(const std::uint8_t* pBytes)
 }
 
 // One stored pixel (uiStored bytes: 1 for grey, else blue, green, red[, alpha]) into uiChannels bytes.
-inline void PutPixel(const std::uint8_t* pSource, std::size_t uiStored, std::size_t uiChannels, std::uint8_t* pTarget)
+inline void PutPixel(const std::uint8_t* pSource, std::size_t uiStored, std::size_t uiChannels,
+                     std::uint8_t* pTarget)
 {
     if (uiStored == 1)
         std::memset(pTarget, pSource[0], uiChannels);

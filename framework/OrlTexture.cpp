@@ -124,8 +124,11 @@ OrlTexture::~OrlTexture()
 
 void OrlTexture::Release()
 {
+    // One reference drops: assigning an empty handle would drop it a second time.
     DecrementReference(m_uiTexture);
-    *this = OrlTexture();
+    m_uiTexture = 0;
+    m_uiWidth = m_uiHeight = 0;
+    m_bHasAlpha = m_bCompressed = m_bCubeMap = false;
 }
 
 bool OrlTexture::LoadFromFile(const std::string& strPath, bool bWarn)
