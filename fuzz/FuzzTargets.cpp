@@ -60,6 +60,8 @@ const std::vector<SFuzzTarget>& FuzzTargets()
         {"fbx_mesh", &FuzzFbxMesh},
         {"mesh_prepare", &FuzzMeshPrepare},
         {"asset_library", &FuzzAssetLibrary},
+        {"tga_data", &FuzzTgaData},
+        {"dds", &FuzzDds},
     };
     return c_vTargets;
 }

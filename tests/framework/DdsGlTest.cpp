@@ -46,7 +46,8 @@ protected:
     std::uint32_t Load(std::string strFile, bool bFlip, const CEktDDS::SGlSupport& sSupport)
     {
         return CEktDDS::LoadFromData(reinterpret_cast<std::uint8_t*>(strFile.data()), strFile.size(),
-                                     GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, m_uiWidth, m_uiHeight, bFlip, sSupport);
+                                     GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, m_uiWidth, m_uiHeight, bFlip,
+                                     sSupport);
     }
 
     dvtest::GlContext m_cGl;
@@ -69,15 +70,16 @@ TEST_F(DdsGl, EveryStoredLevelIsUploadedCompressed)
     const std::string strFile =
         dvtest::NvttDdsBytes(dvtest::RampPicture(256, 256), 256, 256, nvtt::Format_DXT5, true);
     ASSERT_FALSE(strFile.empty());
-    const std::uint32_t uiTexture = CEktDDS::LoadFromFile(m_cDir.WriteFile("a.dds", strFile), GL_LINEAR_MIPMAP_LINEAR,
-                                                          GL_LINEAR, m_uiWidth, m_uiHeight, true);
+    const std::uint32_t uiTexture = CEktDDS::LoadFromFile(
+        m_cDir.WriteFile("a.dds", strFile), GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, m_uiWidth, m_uiHeight, true);
     ASSERT_NE(uiTexture, 0u);
     EXPECT_EQ(m_uiWidth, 256u);
     EXPECT_EQ(m_uiHeight, 256u);
     for (GLint nLevel = 0; nLevel < 9; ++nLevel)
     {
         EXPECT_EQ(LevelValue(uiTexture, nLevel, GL_TEXTURE_COMPRESSED), GL_TRUE) << nLevel;
-        EXPECT_EQ(LevelValue(uiTexture, nLevel, GL_TEXTURE_INTERNAL_FORMAT), GL_COMPRESSED_RGBA_S3TC_DXT5_EXT);
+        EXPECT_EQ(LevelValue(uiTexture, nLevel, GL_TEXTURE_INTERNAL_FORMAT),
+                  GL_COMPRESSED_RGBA_S3TC_DXT5_EXT);
         EXPECT_EQ(LevelValue(uiTexture, nLevel, GL_TEXTURE_WIDTH), 256 >> nLevel) << nLevel;
     }
     EXPECT_EQ(Parameter(uiTexture, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
@@ -86,8 +88,8 @@ TEST_F(DdsGl, EveryStoredLevelIsUploadedCompressed)
 
 TEST_F(DdsGl, OneLevelWithoutAMipCountFiltersLinearly)
 {
-    const std::uint32_t uiTexture =
-        Load(dvtest::DdsFileBytes(SDdsHeader::Compressed("DXT1", 8, 8, 0), 32), true, CEktDDS::SGlSupport::Current());
+    const std::uint32_t uiTexture = Load(dvtest::DdsFileBytes(SDdsHeader::Compressed("DXT1", 8, 8, 0), 32),
+                                         true, CEktDDS::SGlSupport::Current());
     ASSERT_NE(uiTexture, 0u);
     EXPECT_EQ(Parameter(uiTexture, GL_TEXTURE_MIN_FILTER), GL_LINEAR);
     EXPECT_EQ(Parameter(uiTexture, GL_TEXTURE_MAG_FILTER), GL_LINEAR);
@@ -136,10 +138,10 @@ TEST_F(DdsGl, RefusesWhatThisGlCannotTakeAndLeavesNoTextureBehind)
         {"no compression, uncompressed", strPlain, true, sNoCompression},
         {"no S3TC", strDxt, true, sNoS3tc},
         {"beyond the largest texture", strPlain, true, sSmall},
-        {"rows ending inside a block, flipped", dvtest::DdsFileBytes(SDdsHeader::Compressed("DXT1", 8, 6, 0), 32),
-         true, sFull},
-        {"the last level one byte short", dvtest::DdsFileBytes(SDdsHeader::Compressed("DXT5", 8, 8, 4), 64 + 16 + 15),
-         true, sFull},
+        {"rows ending inside a block, flipped",
+         dvtest::DdsFileBytes(SDdsHeader::Compressed("DXT1", 8, 6, 0), 32), true, sFull},
+        {"the last level one byte short",
+         dvtest::DdsFileBytes(SDdsHeader::Compressed("DXT5", 8, 8, 4), 64 + 16 + 15), true, sFull},
     };
     for (const auto& c : aCases)
     {
@@ -169,7 +171,7 @@ TEST_F(DdsGl, OnlyRegularFilesAreRead)
     EXPECT_FALSE(cPipe.ReaderWaited());
     EXPECT_EQ(CEktDDS::LoadFromFile(m_cDir.Path(), GL_LINEAR, GL_LINEAR, m_uiWidth, m_uiHeight, true), 0u);
     EXPECT_EQ(CEktDDS::LoadFromFile("", GL_LINEAR, GL_LINEAR, m_uiWidth, m_uiHeight, true), 0u);
-    EXPECT_EQ(CEktDDS::LoadFromFile(m_cDir.WriteFile("empty.dds", ""), GL_LINEAR, GL_LINEAR, m_uiWidth, m_uiHeight,
-                                    true),
+    EXPECT_EQ(CEktDDS::LoadFromFile(m_cDir.WriteFile("empty.dds", ""), GL_LINEAR, GL_LINEAR, m_uiWidth,
+                                    m_uiHeight, true),
               0u);
 }

@@ -16,7 +16,8 @@ using dvtest::SDdsHeader;
 
 bool Layout(const std::string& strFile, CEktDDS::SLayout& sLayout)
 {
-    return CEktDDS::ReadLayout(reinterpret_cast<const std::uint8_t*>(strFile.data()), strFile.size(), sLayout);
+    return CEktDDS::ReadLayout(reinterpret_cast<const std::uint8_t*>(strFile.data()), strFile.size(),
+                               sLayout);
 }
 
 // A level of nBlocks blocks whose bytes all differ.
@@ -88,7 +89,8 @@ TEST(DdsLayoutTest, CapsTheLevelCountAtTheChainTheSizeAllows)
 {
     // 16 x 4 has five levels (16 x 4 ... 1 x 1); the header claims 40.
     CEktDDS::SLayout sLayout;
-    ASSERT_TRUE(Layout(dvtest::DdsFileBytes(SDdsHeader::Compressed("DXT1", 16, 4, 40), 4 * 8 + 2 * 8 + 8 + 8 + 8), sLayout));
+    ASSERT_TRUE(Layout(
+        dvtest::DdsFileBytes(SDdsHeader::Compressed("DXT1", 16, 4, 40), 4 * 8 + 2 * 8 + 8 + 8 + 8), sLayout));
     ASSERT_EQ(sLayout.m_vLevels.size(), 5u);
     EXPECT_EQ(sLayout.m_vLevels[4].m_uiWidth, 1u);
     EXPECT_EQ(sLayout.m_vLevels[4].m_uiHeight, 1u);
@@ -121,7 +123,8 @@ TEST(DdsLayoutTest, RefusesWhatItCannotUploadAsStoredAndDataShortOfItsLevels)
         {"a width of 0", dvtest::DdsFileBytes(SDdsHeader::Compressed("DXT1", 0, 4, 0), 8)},
         {"a width beyond 16 bits", dvtest::DdsFileBytes(SDdsHeader::Compressed("DXT1", 65536, 4, 0), 8)},
         {"a level one byte short", dvtest::DdsFileBytes(SDdsHeader::Compressed("DXT1", 8, 8, 0), 31)},
-        {"the last level one byte short", dvtest::DdsFileBytes(SDdsHeader::Compressed("DXT5", 8, 8, 4), 64 + 16 + 16 + 15)},
+        {"the last level one byte short",
+         dvtest::DdsFileBytes(SDdsHeader::Compressed("DXT5", 8, 8, 4), 64 + 16 + 16 + 15)},
         // 65535^2 pixels of four bytes: beyond 32 bits, where a narrower size would wrap to a small one.
         {"a huge level", dvtest::DdsFileBytes(SDdsHeader::Plain(true, 65535, 65535, 0), 1024)},
         {"32 bits without alpha", dvtest::DdsFileBytes(sNoAlphaIn32Bits, 64)},
@@ -184,8 +187,9 @@ TEST(DdsFlipTest, FlippingTwiceRestoresEveryLevelAndSmallLevelsStay)
         std::uint32_t m_uiWidth;
         std::uint32_t m_uiHeight;
     } aCases[] = {
-        {CEktDDS::EFormat::DXT1, 16, 8}, {CEktDDS::EFormat::DXT3, 6, 12}, {CEktDDS::EFormat::DXT5, 4, 20},
-        {CEktDDS::EFormat::BGR, 5, 3},   {CEktDDS::EFormat::BGRA, 2, 7},  {CEktDDS::EFormat::LUMINANCE_ALPHA, 3, 2},
+        {CEktDDS::EFormat::DXT1, 16, 8}, {CEktDDS::EFormat::DXT3, 6, 12},
+        {CEktDDS::EFormat::DXT5, 4, 20}, {CEktDDS::EFormat::BGR, 5, 3},
+        {CEktDDS::EFormat::BGRA, 2, 7},  {CEktDDS::EFormat::LUMINANCE_ALPHA, 3, 2},
     };
     for (const auto& c : aCases)
     {

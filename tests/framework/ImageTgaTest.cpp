@@ -48,7 +48,10 @@ Bytes RunLength(const Bytes& vPixels, std::size_t uiStored, std::size_t uiRawMax
     Bytes vOut;
     const std::size_t uiCount = vPixels.size() / uiStored;
     const auto Same = [&](std::size_t a, std::size_t b)
-    { return std::equal(vPixels.begin() + a * uiStored, vPixels.begin() + (a + 1) * uiStored, vPixels.begin() + b * uiStored); };
+    {
+        return std::equal(vPixels.begin() + a * uiStored, vPixels.begin() + (a + 1) * uiStored,
+                          vPixels.begin() + b * uiStored);
+    };
     for (std::size_t i = 0; i < uiCount;)
     {
         std::size_t uiRun = 1;
@@ -62,7 +65,8 @@ Bytes RunLength(const Bytes& vPixels, std::size_t uiStored, std::size_t uiRawMax
             continue;
         }
         std::size_t uiRaw = 1;
-        while (i + uiRaw < uiCount && uiRaw < uiRawMax && !(i + uiRaw + 1 < uiCount && Same(i + uiRaw, i + uiRaw + 1)))
+        while (i + uiRaw < uiCount && uiRaw < uiRawMax &&
+               !(i + uiRaw + 1 < uiCount && Same(i + uiRaw, i + uiRaw + 1)))
             ++uiRaw;
         vOut.push_back(static_cast<std::uint8_t>(uiRaw - 1));
         vOut.insert(vOut.end(), vPixels.begin() + i * uiStored, vPixels.begin() + (i + uiRaw) * uiStored);
@@ -95,7 +99,8 @@ TEST(ImageTgaTest, TheTopToBottomBitPutsTheTopRowLast)
     EXPECT_EQ(vMemory, Joined(vBottom, vTop));
     // Right to left reverses the pixels of each row as well.
     ASSERT_TRUE(Load(cImage, Joined(Joined(TgaHeader(2, 2, 2, 24, 0x30), vTop), vBottom)));
-    EXPECT_EQ(Bytes(cImage.GetRawData(), cImage.GetRawData() + 12), (Bytes{10, 11, 12, 7, 8, 9, 4, 5, 6, 1, 2, 3}));
+    EXPECT_EQ(Bytes(cImage.GetRawData(), cImage.GetRawData() + 12),
+              (Bytes{10, 11, 12, 7, 8, 9, 4, 5, 6, 1, 2, 3}));
 }
 
 // Every type and orientation reads as the picture library reads the same file.
@@ -117,25 +122,27 @@ TEST(ImageTgaTest, EveryTypeAndOrientationReadsAsThePictureLibraryReadsTheFile)
                 Bytes vPixels = StoredPixels(nWidth, nHeight, uiStored);
                 // Runs of equal pixels for the repeat packets.
                 std::fill(vPixels.begin() + 5 * uiStored, vPixels.begin() + 40 * uiStored, 77);
-                const std::uint8_t uiDescriptor = static_cast<std::uint8_t>(uiOrientation | (uiBits == 32 ? 8 : 0));
+                const std::uint8_t uiDescriptor =
+                    static_cast<std::uint8_t>(uiOrientation | (uiBits == 32 ? 8 : 0));
                 const bool bRunLength = uiType >= 10;
-                const Bytes vFile =
-                    Joined(TgaHeader(uiType, nWidth, nHeight, uiBits, uiDescriptor, 3),
-                           bRunLength ? RunLength(vPixels, uiStored) : vPixels);
+                const Bytes vFile = Joined(TgaHeader(uiType, nWidth, nHeight, uiBits, uiDescriptor, 3),
+                                           bRunLength ? RunLength(vPixels, uiStored) : vPixels);
                 const std::string strCase = "type " + std::to_string(uiType) + ", " + std::to_string(uiBits) +
                                             " bits, descriptor " + std::to_string(uiDescriptor);
                 OrlImage cMemory;
                 ASSERT_TRUE(Load(cMemory, vFile)) << strCase;
                 ASSERT_EQ(cMemory.GetDepth(), bGrey ? 3u : uiStored) << strCase;
                 OrlImage cFile;
-                ASSERT_TRUE(cFile.LoadFromFile(cDir.WriteFile("a.tga", std::string(vFile.begin(), vFile.end()))))
+                ASSERT_TRUE(
+                    cFile.LoadFromFile(cDir.WriteFile("a.tga", std::string(vFile.begin(), vFile.end()))))
                     << strCase;
                 ASSERT_EQ(cMemory.GetWidth(), cFile.GetWidth());
                 ASSERT_EQ(cMemory.GetHeight(), cFile.GetHeight());
                 int nOff = 0;
                 for (std::size_t i = 0; i < std::size_t(nWidth) * nHeight; ++i)
                     for (std::size_t c = 0; c < cMemory.GetDepth(); ++c)
-                        nOff += cMemory.GetRawData()[i * cMemory.GetDepth() + c] != cFile.GetRawData()[i * 4 + c];
+                        nOff +=
+                            cMemory.GetRawData()[i * cMemory.GetDepth() + c] != cFile.GetRawData()[i * 4 + c];
                 EXPECT_EQ(nOff, 0) << strCase;
             }
         }
@@ -150,7 +157,13 @@ TEST(ImageTgaTest, RefusesColourMapsOtherDepthsAndTypesAndSizesOfZeroOrLess)
         const char* m_szCase;
         Bytes m_vBytes;
     } aCases[] = {
-        {"a colour map", [&] { Bytes v = Joined(TgaHeader(2, 2, 2, 24, 0), vPixels); v[1] = 1; return v; }()},
+        {"a colour map",
+         [&]
+         {
+             Bytes v = Joined(TgaHeader(2, 2, 2, 24, 0), vPixels);
+             v[1] = 1;
+             return v;
+         }()},
         {"a colour-mapped type", Joined(TgaHeader(1, 2, 2, 8, 0), vPixels)},
         {"8-bit true colour", Joined(TgaHeader(2, 2, 2, 8, 0), vPixels)},
         {"16-bit true colour", Joined(TgaHeader(2, 2, 2, 16, 0), vPixels)},

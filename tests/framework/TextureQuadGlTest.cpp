@@ -150,7 +150,8 @@ TEST_F(TextureQuadGl, DdsFilesEqualThePictureLibrarysDecodingOfTheSameFile)
         for (int y = 0; y < c_nSide; ++y)
             for (int x = 0; x < c_nSide; ++x)
             {
-                const std::uint8_t* p = cDecoded.GetRawData() + std::size_t((c_nSide - 1 - y) * c_nSide + x) * 4;
+                const std::uint8_t* p =
+                    cDecoded.GetRawData() + std::size_t((c_nSide - 1 - y) * c_nSide + x) * 4;
                 cExpected.setPixelColor(x, y, QColor(p[2], p[1], p[0]));
             }
         EXPECT_EQ(PixelsOff(cFrame, cExpected, 2), 0) << c.m_szName;

@@ -31,7 +31,8 @@ struct SDdsHeader
         return sHeader;
     }
     // Blue, green, red in bytes (24 bits), with alpha after them when bAlpha (32 bits).
-    static SDdsHeader Plain(bool bAlpha, std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiMipCount)
+    static SDdsHeader Plain(bool bAlpha, std::uint32_t uiWidth, std::uint32_t uiHeight,
+                            std::uint32_t uiMipCount)
     {
         SDdsHeader sHeader;
         sHeader.m_uiFormatFlags = 0x40 | (bAlpha ? 0x1 : 0);
