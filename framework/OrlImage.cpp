@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <memory>
@@ -14,11 +15,19 @@
 
 bool OrlImage::Create(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiDepth)
 {
+    if (!Allocate(uiWidth, uiHeight, uiDepth))
+        return false;
+    std::fill(m_vPixels.begin(), m_vPixels.end(), std::uint8_t(0));
+    return true;
+}
+
+bool OrlImage::Allocate(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiDepth)
+{
     Clear();
     if (uiWidth == 0 || uiHeight == 0 || uiDepth == 0 || uiWidth > c_uiMaxSide || uiHeight > c_uiMaxSide ||
         uiDepth > c_uiMaxDepth)
         return false;
-    m_vPixels.assign(std::size_t(uiWidth) * uiHeight * uiDepth, 0);
+    m_vPixels.resize(std::size_t(uiWidth) * uiHeight * uiDepth);
     m_uiWidth = uiWidth;
     m_uiHeight = uiHeight;
     m_uiDepth = uiDepth;
@@ -181,7 +190,7 @@ bool OrlImage::LoadFromFileQuietly(const std::string& strPath, std::string& strR
     }
     const unsigned int uiWidth = FreeImage_GetWidth(pBitmap);
     const unsigned int uiHeight = FreeImage_GetHeight(pBitmap);
-    if (!Create(uiWidth, uiHeight, 4))
+    if (!Allocate(uiWidth, uiHeight, 4))
     {
         FreeImage_Unload(pBitmap);
         strReason = "its size is beyond what an image holds";

@@ -10,8 +10,38 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
+
+// Leaves new elements uninitialised, for pixel arrays whose every byte the reader writes: a large
+// picture is then written once instead of cleared first.
+template <class T>
+struct SUninitialisedAllocator : std::allocator<T>
+{
+    template <class U>
+    struct rebind
+    {
+        using other = SUninitialisedAllocator<U>;
+    };
+    SUninitialisedAllocator() = default;
+    template <class U>
+    SUninitialisedAllocator(const SUninitialisedAllocator<U>& cOther) noexcept : std::allocator<T>(cOther)
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 class OrlImage
 {
@@ -71,8 +101,12 @@ public:
     std::uint8_t* GetRawData() { return m_vPixels.empty() ? nullptr : m_vPixels.data(); }
 
 private:
+    // Sizes the pixels for a picture whose every byte the caller writes (contents undefined); false,
+    // the image empty, for sizes Create refuses.
+    bool Allocate(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiDepth);
+
     std::uint32_t m_uiWidth = 0;
     std::uint32_t m_uiHeight = 0;
     std::uint32_t m_uiDepth = 0;
-    std::vector<std::uint8_t> m_vPixels;
+    std::vector<std::uint8_t, SUninitialisedAllocator<std::uint8_t>> m_vPixels;
 };

@@ -66,61 +66,88 @@ bool OrlImage::LoadTGA(const void* pData, std::size_t uiLength)
     // The pixel array is kept when the new picture has the same shape: every byte is written below.
     if (m_vPixels.empty() || m_uiWidth != uiWidth || m_uiHeight != uiHeight || m_uiDepth != uiChannels)
     {
-        if (!Create(uiWidth, uiHeight, static_cast<std::uint32_t>(uiChannels)))
+        if (!Allocate(uiWidth, uiHeight, static_cast<std::uint32_t>(uiChannels)))
             return Refuse();
     }
     const std::size_t uiPixels = std::size_t(uiWidth) * uiHeight;
     std::uint8_t* pOut = m_vPixels.data();
 
+    const std::size_t uiRow = std::size_t(uiWidth) * uiChannels;
+    const bool bParallel = uiPixels >= c_uiParallelPixels;
+    const bool bRightToLeft = (uiDescriptor & c_uiRightToLeft) != 0;
+    const bool bTopToBottom = (uiDescriptor & c_uiTopToBottom) != 0;
     if (!bRunLength)
     {
         if ((uiLength - uiAt) / uiStored < uiPixels)
             return Refuse();
-        if (!bGrey)
+        // Each stored row goes straight to its place, left to right and lowest row first.
+        const std::uint8_t* pStored = pBytes + uiAt;
+#pragma omp parallel for schedule(static) if (bParallel)
+        for (int y = 0; y < nHeight; ++y)
         {
-            std::memcpy(pOut, pBytes + uiAt, uiPixels * uiStored);
-        }
-        else
-        {
-            for (std::size_t i = 0; i < uiPixels; ++i)
-                PutPixel(pBytes + uiAt + i, 1, uiChannels, pOut + i * uiChannels);
-        }
-    }
-    else
-    {
-        // Packets until the picture is full; a packet reaching past its last pixel is cut there.
-        std::size_t uiDone = 0;
-        while (uiDone < uiPixels)
-        {
-            if (uiAt >= uiLength)
-                return Refuse();
-            const std::uint8_t uiPacket = pBytes[uiAt++];
-            const std::size_t uiCount = std::min<std::size_t>((uiPacket & 0x7Fu) + 1u, uiPixels - uiDone);
-            std::uint8_t* pTarget = pOut + uiDone * uiChannels;
-            if ((uiPacket & 0x80u) != 0)
+            const std::uint8_t* pFrom = pStored + std::size_t(y) * uiWidth * uiStored;
+            std::uint8_t* pTo = pOut + std::size_t(bTopToBottom ? nHeight - 1 - y : y) * uiRow;
+            if (!bGrey && !bRightToLeft)
             {
-                if (uiLength - uiAt < uiStored)
-                    return Refuse();
-                for (std::size_t i = 0; i < uiCount; ++i)
-                    PutPixel(pBytes + uiAt, uiStored, uiChannels, pTarget + i * uiChannels);
-                uiAt += uiStored;
+                std::memcpy(pTo, pFrom, uiRow);
+                continue;
+            }
+            for (std::size_t x = 0; x < uiWidth; ++x)
+                PutPixel(pFrom + x * uiStored, uiStored, uiChannels,
+                         pTo + (bRightToLeft ? uiWidth - 1 - x : x) * uiChannels);
+        }
+        return true;
+    }
+    // Packets until the picture is full; a packet reaching past its last pixel is cut there. Pixels go
+    // straight to their row, the rows of a top-to-bottom picture in reverse order.
+    const auto Place = [&](std::size_t uiIndex)
+    {
+        const std::size_t uiStoredRow = uiIndex / uiWidth;
+        const std::size_t uiRowAt = bTopToBottom ? std::size_t(nHeight) - 1 - uiStoredRow : uiStoredRow;
+        return pOut + uiRowAt * uiRow + (uiIndex % uiWidth) * uiChannels;
+    };
+    std::size_t uiDone = 0;
+    while (uiDone < uiPixels)
+    {
+        if (uiAt >= uiLength)
+            return Refuse();
+        const std::uint8_t uiPacket = pBytes[uiAt++];
+        const std::size_t uiCount = std::min<std::size_t>((uiPacket & 0x7Fu) + 1u, uiPixels - uiDone);
+        const bool bRepeat = (uiPacket & 0x80u) != 0;
+        if (bRepeat ? uiLength - uiAt < uiStored : (uiLength - uiAt) / uiStored < uiCount)
+            return Refuse();
+        std::uint8_t aPixel[4] = {};
+        if (bRepeat)
+            PutPixel(pBytes + uiAt, uiStored, uiChannels, aPixel);
+        // The packet's pixels, row piece by row piece.
+        for (std::size_t uiLeft = uiCount, uiFrom = uiAt; uiLeft > 0;)
+        {
+            const std::size_t uiPiece = std::min(uiLeft, uiWidth - uiDone % uiWidth);
+            std::uint8_t* pTarget = Place(uiDone);
+            if (bRepeat)
+            {
+                for (std::size_t i = 0; i < uiPiece; ++i)
+                    std::memcpy(pTarget + i * uiChannels, aPixel, uiChannels);
+            }
+            else if (bGrey)
+            {
+                for (std::size_t i = 0; i < uiPiece; ++i)
+                    PutPixel(pBytes + uiFrom + i, 1, uiChannels, pTarget + i * uiChannels);
             }
             else
             {
-                if ((uiLength - uiAt) / uiStored < uiCount)
-                    return Refuse();
-                for (std::size_t i = 0; i < uiCount; ++i)
-                    PutPixel(pBytes + uiAt + i * uiStored, uiStored, uiChannels, pTarget + i * uiChannels);
-                uiAt += std::min<std::size_t>(((uiPacket & 0x7Fu) + 1u) * uiStored, uiLength - uiAt);
+                std::memcpy(pTarget, pBytes + uiFrom, uiPiece * uiStored);
             }
-            uiDone += uiCount;
+            uiFrom += uiPiece * uiStored;
+            uiDone += uiPiece;
+            uiLeft -= uiPiece;
         }
+        uiAt +=
+            bRepeat ? uiStored : std::min<std::size_t>(((uiPacket & 0x7Fu) + 1u) * uiStored, uiLength - uiAt);
     }
 
-    // Left to right, lowest row first, as files read through the picture library.
-    const std::size_t uiRow = std::size_t(uiWidth) * uiChannels;
-    const bool bParallel = uiPixels >= c_uiParallelPixels;
-    if ((uiDescriptor & c_uiRightToLeft) != 0)
+    // Left to right, as files read through the picture library.
+    if (bRightToLeft)
     {
 #pragma omp parallel for schedule(static) if (bParallel)
         for (int y = 0; y < nHeight; ++y)
@@ -129,15 +156,6 @@ bool OrlImage::LoadTGA(const void* pData, std::size_t uiLength)
             for (std::size_t x = 0; x < uiWidth / 2; ++x)
                 std::swap_ranges(pRow + x * uiChannels, pRow + (x + 1) * uiChannels,
                                  pRow + (uiWidth - 1 - x) * uiChannels);
-        }
-    }
-    if ((uiDescriptor & c_uiTopToBottom) != 0)
-    {
-#pragma omp parallel for schedule(static) if (bParallel)
-        for (int y = 0; y < nHeight / 2; ++y)
-        {
-            std::uint8_t* pRow = pOut + std::size_t(y) * uiRow;
-            std::swap_ranges(pRow, pRow + uiRow, pOut + std::size_t(nHeight - 1 - y) * uiRow);
         }
     }
     return true;

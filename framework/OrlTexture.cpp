@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <map>
 #include <vector>
@@ -280,6 +281,15 @@ void OrlTexture::HalveImage(const std::uint8_t* pSource, unsigned int uiWidth, u
     const unsigned int uiHalfWidth = uiWidth / 2;
     const unsigned int uiHalfHeight = uiHeight / 2;
     const std::size_t uiRow = std::size_t(uiWidth) * uiDepth;
+    // Each byte's share, b / 255 in single precision: the same values as the division, looked up.
+    static const std::array<float, 256> c_afShare = []
+    {
+        std::array<float, 256> afShare{};
+        for (int i = 0; i < 256; ++i)
+            afShare[static_cast<std::size_t>(i)] = static_cast<float>(i) / 255.0f;
+        return afShare;
+    }();
+    const float* pShare = c_afShare.data();
     // Rows are independent; large levels split them among the workers.
 #pragma omp parallel for schedule(static) if (std::size_t(uiHalfWidth) * uiHalfHeight > 65536)
     for (int nY = 0; nY < static_cast<int>(uiHalfHeight); ++nY)
@@ -295,10 +305,10 @@ void OrlTexture::HalveImage(const std::uint8_t* pSource, unsigned int uiWidth, u
             for (unsigned int c = 0; c < uiDepth; ++c)
             {
                 float fSum = 0.0f;
-                fSum += pA[c] / 255.0f;
-                fSum += pB[c] / 255.0f;
-                fSum += pC[c] / 255.0f;
-                fSum += pD[c] / 255.0f;
+                fSum += pShare[pA[c]];
+                fSum += pShare[pB[c]];
+                fSum += pShare[pC[c]];
+                fSum += pShare[pD[c]];
                 pOut[c] = static_cast<std::uint8_t>(fSum * 63.75f);
             }
         }
@@ -333,21 +343,23 @@ std::uint32_t OrlTexture::CreateTexture(const OrlImage& cImage)
     const GLenum eFormat = uiDepth == 4 ? GL_BGRA : GL_BGR;
     unsigned int uiWidth = cImage.GetWidth();
     unsigned int uiHeight = cImage.GetHeight();
-    std::vector<std::uint8_t> vLevel(cImage.GetRawData(),
-                                     cImage.GetRawData() + std::size_t(uiWidth) * uiHeight * uiDepth);
+    // Level 0 is the image itself; each next level is made from the one before into a buffer of its own.
+    const std::uint8_t* pLevel = cImage.GetRawData();
+    std::vector<std::uint8_t> vLevel;
     std::vector<std::uint8_t> vNext;
     GLint nLevel = 0;
     bool bUploaded = true;
     while (true)
     {
         glTexImage2D(GL_TEXTURE_2D, nLevel, nInternal, static_cast<GLsizei>(uiWidth),
-                     static_cast<GLsizei>(uiHeight), 0, eFormat, GL_UNSIGNED_BYTE, vLevel.data());
+                     static_cast<GLsizei>(uiHeight), 0, eFormat, GL_UNSIGNED_BYTE, pLevel);
         bUploaded = glGetError() == GL_NO_ERROR;
         if (!bUploaded || uiWidth / 2 <= 1 || uiHeight / 2 <= 1)
             break;
         vNext.resize(std::size_t(uiWidth / 2) * (uiHeight / 2) * uiDepth);
-        HalveImage(vLevel.data(), uiWidth, uiHeight, uiDepth, vNext.data());
+        HalveImage(pLevel, uiWidth, uiHeight, uiDepth, vNext.data());
         vLevel.swap(vNext);
+        pLevel = vLevel.data();
         uiWidth /= 2;
         uiHeight /= 2;
         ++nLevel;

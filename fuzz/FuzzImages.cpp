@@ -37,7 +37,8 @@ void FuzzTgaData(const std::uint8_t* pData, std::size_t nSize)
         FuzzCheck(!cImage.IsValid() && cImage.GetWidth() == 0, "a refused TGA left pixels behind");
         return;
     }
-    FuzzCheck(cImage.IsValid() && (cImage.GetDepth() == 3 || cImage.GetDepth() == 4), "a read TGA has no pixels");
+    FuzzCheck(cImage.IsValid() && (cImage.GetDepth() == 3 || cImage.GetDepth() == 4),
+              "a read TGA has no pixels");
     const std::vector<std::uint8_t> vWritten = WriteTga(cImage);
     OrlImage cRead;
     FuzzCheck(cRead.LoadTGA(vWritten.data(), vWritten.size()), "the written TGA is refused");
@@ -61,9 +62,11 @@ void FuzzDds(const std::uint8_t* pData, std::size_t nSize)
     std::vector<std::uint8_t> vBytes(pData, pData + nSize);
     for (const CEktDDS::SLevel& sLevel : sLayout.m_vLevels)
     {
-        FuzzCheck(sLevel.m_uiOffset >= 128 && sLevel.m_uiOffset <= nSize && sLevel.m_uiBytes <= nSize - sLevel.m_uiOffset,
+        FuzzCheck(sLevel.m_uiOffset >= 128 && sLevel.m_uiOffset <= nSize &&
+                      sLevel.m_uiBytes <= nSize - sLevel.m_uiOffset,
                   "a level lies outside the file");
-        FuzzCheck(sLevel.m_uiBytes == CEktDDS::LevelBytes(sLayout.m_eFormat, sLevel.m_uiWidth, sLevel.m_uiHeight),
+        FuzzCheck(sLevel.m_uiBytes ==
+                      CEktDDS::LevelBytes(sLayout.m_eFormat, sLevel.m_uiWidth, sLevel.m_uiHeight),
                   "a level's size does not match its sides");
         std::uint8_t* pLevel = vBytes.data() + sLevel.m_uiOffset;
         CEktDDS::FlipLevel(pLevel, sLayout.m_eFormat, sLevel.m_uiWidth, sLevel.m_uiHeight);

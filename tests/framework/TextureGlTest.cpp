@@ -126,6 +126,34 @@ TEST(TextureHalving, BoxAveragesInFloatingPoint)
     const std::uint8_t aFull[4] = {255, 255, 255, 255};
     OrlTexture::HalveImage(aFull, 2, 2, 1, &uiOut);
     EXPECT_EQ(uiOut, 255);
+
+    // Every pixel of a large level follows the rule as written, the divisions in their order.
+    const unsigned int uiSide = 512;
+    std::vector<std::uint8_t> vSource(std::size_t(uiSide) * uiSide * 3);
+    std::uint32_t uiState = 12345;
+    for (std::uint8_t& uiByte : vSource)
+    {
+        uiState = uiState * 1664525u + 1013904223u;
+        uiByte = static_cast<std::uint8_t>(uiState >> 24);
+    }
+    std::vector<std::uint8_t> vHalf(vSource.size() / 4);
+    OrlTexture::HalveImage(vSource.data(), uiSide, uiSide, 3, vHalf.data());
+    int nOff = 0;
+    for (unsigned int y = 0; y < uiSide / 2; ++y)
+        for (unsigned int x = 0; x < uiSide / 2; ++x)
+            for (unsigned int c = 0; c < 3; ++c)
+            {
+                const auto At = [&](unsigned int u, unsigned int v)
+                { return vSource[(std::size_t(v) * uiSide + u) * 3 + c]; };
+                float fSum = 0.0f;
+                fSum += At(2 * x, 2 * y) / 255.0f;
+                fSum += At(2 * x + 1, 2 * y) / 255.0f;
+                fSum += At(2 * x, 2 * y + 1) / 255.0f;
+                fSum += At(2 * x + 1, 2 * y + 1) / 255.0f;
+                nOff += vHalf[(std::size_t(y) * (uiSide / 2) + x) * 3 + c] !=
+                        static_cast<std::uint8_t>(fSum * 63.75f);
+            }
+    EXPECT_EQ(nOff, 0);
 }
 
 TEST_F(TextureGl, DdsPathsGoToTheDdsReaderFirstInAnyCase)
