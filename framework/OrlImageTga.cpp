@@ -63,6 +63,12 @@ bool OrlImage::LoadTGA(const void* pData, std::size_t uiLength)
 
     const auto uiWidth = static_cast<std::uint32_t>(nWidth);
     const auto uiHeight = static_cast<std::uint32_t>(nHeight);
+    // Data too short for the size it claims is refused before the pixels are allocated: stored pixels
+    // take their bytes, and a packet of at most 128 pixels at least its header and one pixel.
+    const std::size_t uiClaimed = std::size_t(uiWidth) * uiHeight;
+    const std::size_t uiLeft = uiLength - uiAt;
+    if (bRunLength ? uiLeft / (1 + uiStored) < (uiClaimed + 127) / 128 : uiLeft / uiStored < uiClaimed)
+        return Refuse();
     // The pixel array is kept when the new picture has the same shape: every byte is written below.
     if (m_vPixels.empty() || m_uiWidth != uiWidth || m_uiHeight != uiHeight || m_uiDepth != uiChannels)
     {

@@ -41,7 +41,8 @@ std::vector<std::uint8_t> TgaData(bool bRunLength)
             vBytes.insert(vBytes.end(), {static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 7, 255});
             vBytes.push_back(0x0F);
             for (unsigned int i = 0; i < 16; ++i)
-                vBytes.insert(vBytes.end(), {static_cast<std::uint8_t>(x + i), static_cast<std::uint8_t>(y), 9, 255});
+                vBytes.insert(vBytes.end(),
+                              {static_cast<std::uint8_t>(x + i), static_cast<std::uint8_t>(y), 9, 255});
             x += 32;
         }
     }
@@ -63,7 +64,12 @@ void BM_TgaFromMemory4096(benchmark::State& state)
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(vData.size()));
 }
-BENCHMARK(BM_TgaFromMemory4096)->ArgName("runlength")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TgaFromMemory4096)
+    ->ArgName("runlength")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_MipHalving4096(benchmark::State& state)
 {
@@ -93,5 +99,10 @@ void BM_MipHalving4096(benchmark::State& state)
     if (s_dOneThreadRate > 0.0)
         state.counters["speedup"] = dRate / s_dOneThreadRate;
 }
-BENCHMARK(BM_MipHalving4096)->ArgName("threads")->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MipHalving4096)
+    ->ArgName("threads")
+    ->Arg(1)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 } // namespace

@@ -443,3 +443,45 @@ TEST(ImageTest, ScratchImagesAreSharedBySizeOnTheGuiThreadOnly)
     EXPECT_EQ(pFromWorker, nullptr);
     EXPECT_TRUE(dvtest::SysApp().Contains("INTERNAL ERROR"));
 }
+
+namespace
+{
+// A 4 x 4 icon of 24-bit pixels whose mask marks the lowest row's first pixel transparent.
+std::string IconBytes()
+{
+    std::string strBytes = std::string("\0\0\x01\0\x01\0", 6);
+    const std::uint32_t uiImage = 40 + 4 * 12 + 4 * 4;
+    std::string strEntry(16, '\0');
+    strEntry[0] = 4;
+    strEntry[1] = 4;
+    strEntry[4] = 1;
+    strEntry[6] = 24;
+    dvtest::PutLittleEndian(strEntry, 8, uiImage, 4);
+    dvtest::PutLittleEndian(strEntry, 12, 22, 4);
+    std::string strInfo(40, '\0');
+    dvtest::PutLittleEndian(strInfo, 0, 40, 4);
+    dvtest::PutLittleEndian(strInfo, 4, 4, 4);
+    dvtest::PutLittleEndian(strInfo, 8, 8, 4); // the colour rows and the mask rows
+    dvtest::PutLittleEndian(strInfo, 12, 1, 2);
+    dvtest::PutLittleEndian(strInfo, 14, 24, 2);
+    std::string strPixels;
+    for (int i = 0; i < 16; ++i)
+        strPixels += {static_cast<char>(10 + i), static_cast<char>(20 + i), static_cast<char>(30 + i)};
+    std::string strMask(16, '\0');
+    strMask[0] = static_cast<char>(0x80);
+    return strBytes + strEntry + strInfo + strPixels + strMask;
+}
+} // namespace
+
+TEST(ImageFileTest, IconsTakeTheirAlphaFromTheirMask)
+{
+    dvtest::TempDir cDir;
+    OrlImage cImage;
+    ASSERT_TRUE(cImage.LoadFromFile(cDir.WriteFile("a.ico", IconBytes())));
+    ASSERT_EQ(cImage.GetWidth(), 4u);
+    const std::uint8_t* p = cImage.GetRawData();
+    // The masked pixel is transparent (its colour is the library's affair); the others keep theirs.
+    EXPECT_EQ(p[3], 0);
+    EXPECT_EQ(std::vector<std::uint8_t>(p + 4, p + 8), (std::vector<std::uint8_t>{11, 21, 31, 255}));
+    EXPECT_EQ(p[15 * 4 + 3], 255);
+}

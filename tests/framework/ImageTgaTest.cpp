@@ -183,6 +183,9 @@ TEST(ImageTgaTest, RefusesColourMapsOtherDepthsAndTypesAndSizesOfZeroOrLess)
         {"a repeat packet without its pixel", Joined(TgaHeader(10, 2, 2, 24, 0), Bytes{0x83, 1, 2})},
         {"a raw packet short of pixels", Joined(TgaHeader(11, 2, 2, 8, 0), Bytes{3, 1, 2})},
         {"packets that stop early", Joined(TgaHeader(10, 2, 2, 24, 0), Bytes{0x81, 1, 2, 3})},
+        // Refused before 3.6 GB of pixels are allocated for 9 bytes of packets.
+        {"a size its packets cannot reach",
+         Joined(TgaHeader(10, 30000, 30000, 32, 0), Bytes{0xFF, 1, 2, 3, 4, 0x80, 1, 2, 3})},
     };
     for (const auto& c : aCases)
     {
