@@ -242,6 +242,17 @@ TEST(ImageFileTest, FilenameFiltersListEveryFormat)
     const std::string strEnd = "|All (*.*)|*.*||";
     ASSERT_GT(strFilters.size(), strEnd.size());
     EXPECT_EQ(strFilters.substr(strFilters.size() - strEnd.size()), strEnd);
+    // Word for word, as file dialogs show them.
+    EXPECT_EQ(strFilters,
+              "Images|*.bmp;*.exr;*.gif;*.hdr;*.jpg;*.jpeg;*.png;*.tga;*.tif;*.tiff|Bitmap (*.bmp)|*.bmp|"
+              "Direct Draw Surface (*.dds)|*.dds|OpenEXR (*.exr)|*.exr|Compuserve GIF (*.gif)|*.gif|"
+              "Radiance RGBE (*.hdr)|*.hdr|JPEG (*.jpg,*.jpeg)|*.jpg;*.jpeg|PNG (*.png)|*.png|Targa "
+              "(*.tga)|*.tga|TIFF (*.tif,*.tiff)|*.tif;*.tiff|All (*.*)|*.*||");
+    EXPECT_EQ(
+        OrlImage::GetQtFilenameFilters(),
+        "Images (*.bmp *.exr *.gif *.hdr *.jpg *.jpeg *.png *.tga *.tif *.tiff);;Bitmap (*.bmp);;Direct Draw "
+        "Surface (*.dds);;OpenEXR (*.exr);;Compuserve GIF (*.gif);;Radiance RGBE (*.hdr);;JPEG (*.jpg "
+        "*.jpeg);;PNG (*.png);;Targa (*.tga);;TIFF (*.tif *.tiff);;All (*.*);;");
 }
 
 namespace
