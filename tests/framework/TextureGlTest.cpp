@@ -179,6 +179,14 @@ TEST_F(TextureGl, DdsPathsGoToTheDdsReaderFirstInAnyCase)
     EXPECT_FALSE(cPadded.IsCompressed());
     EXPECT_EQ(cPadded.GetWidth(), 8u);
     EXPECT_EQ(MaxLevel(cPadded.GetGlTexture()), 2);
+    // So is a cube map: the picture library reads its first face.
+    dvtest::SDdsHeader sCube = dvtest::SDdsHeader::Compressed("DXT1", 4, 4, 0);
+    sCube.m_uiCaps2 = 0x200 | 0xFC00;
+    OrlTexture cCube;
+    ASSERT_TRUE(cCube.LoadFromFile(m_cDir.WriteFile("cube.dds", dvtest::DdsFileBytes(sCube, 6 * 8)), true));
+    EXPECT_FALSE(cCube.IsCompressed());
+    EXPECT_FALSE(cCube.IsCubeMap());
+    EXPECT_EQ(cCube.GetWidth(), 4u);
     // A TGA named .dds is refused by the DDS reader and read by its content.
     OrlTexture cNamedWrongly;
     ASSERT_TRUE(cNamedWrongly.LoadFromFile(
