@@ -106,13 +106,13 @@ bool OrlImage::LoadTGA(const void* pData, std::size_t uiLength)
     }
     // Packets until the picture is full; a packet reaching past its last pixel is cut there. Pixels go
     // straight to their row, the rows of a top-to-bottom picture in reverse order.
-    const auto Place = [&](std::size_t uiIndex)
-    {
-        const std::size_t uiStoredRow = uiIndex / uiWidth;
-        const std::size_t uiRowAt = bTopToBottom ? std::size_t(nHeight) - 1 - uiStoredRow : uiStoredRow;
-        return pOut + uiRowAt * uiRow + (uiIndex % uiWidth) * uiChannels;
-    };
     std::size_t uiDone = 0;
+    // Where the next pixel goes: its column, and the start of its row in the pixel array.
+    std::size_t uiColumn = 0;
+    std::size_t uiStoredRow = 0;
+    const auto RowStart = [&](std::size_t uiRowIndex)
+    { return pOut + (bTopToBottom ? std::size_t(nHeight) - 1 - uiRowIndex : uiRowIndex) * uiRow; };
+    std::uint8_t* pRowStart = RowStart(0);
     while (uiDone < uiPixels)
     {
         if (uiAt >= uiLength)
@@ -128,12 +128,17 @@ bool OrlImage::LoadTGA(const void* pData, std::size_t uiLength)
         // The packet's pixels, row piece by row piece.
         for (std::size_t uiLeft = uiCount, uiFrom = uiAt; uiLeft > 0;)
         {
-            const std::size_t uiPiece = std::min(uiLeft, uiWidth - uiDone % uiWidth);
-            std::uint8_t* pTarget = Place(uiDone);
-            if (bRepeat)
+            const std::size_t uiPiece = std::min(uiLeft, uiWidth - uiColumn);
+            std::uint8_t* pTarget = pRowStart + uiColumn * uiChannels;
+            if (bRepeat && uiChannels == 4)
             {
                 for (std::size_t i = 0; i < uiPiece; ++i)
-                    std::memcpy(pTarget + i * uiChannels, aPixel, uiChannels);
+                    std::memcpy(pTarget + i * 4, aPixel, 4);
+            }
+            else if (bRepeat)
+            {
+                for (std::size_t i = 0; i < uiPiece; ++i)
+                    std::memcpy(pTarget + i * 3, aPixel, 3);
             }
             else if (bGrey)
             {
@@ -147,6 +152,12 @@ bool OrlImage::LoadTGA(const void* pData, std::size_t uiLength)
             uiFrom += uiPiece * uiStored;
             uiDone += uiPiece;
             uiLeft -= uiPiece;
+            uiColumn += uiPiece;
+            if (uiColumn == uiWidth && uiDone < uiPixels)
+            {
+                uiColumn = 0;
+                pRowStart = RowStart(++uiStoredRow);
+            }
         }
         uiAt +=
             bRepeat ? uiStored : std::min<std::size_t>(((uiPacket & 0x7Fu) + 1u) * uiStored, uiLength - uiAt);
