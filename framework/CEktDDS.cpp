@@ -148,6 +148,14 @@ std::uint32_t CEktDDS::UnitBytes(EFormat eFormat)
     return 4;
 }
 
+std::size_t CEktDDS::ChainLevels(std::uint32_t uiWidth, std::uint32_t uiHeight)
+{
+    std::size_t uiLevels = 1;
+    for (std::uint32_t uiSide = std::max(uiWidth, uiHeight); uiSide > 1; uiSide /= 2)
+        ++uiLevels;
+    return uiLevels;
+}
+
 std::uint64_t CEktDDS::LevelBytes(EFormat eFormat, std::uint32_t uiWidth, std::uint32_t uiHeight)
 {
     if (IsCompressed(eFormat))
@@ -172,9 +180,7 @@ bool CEktDDS::ReadLayout(const std::uint8_t* pData, std::size_t uiLength, SLayou
     if (!ReadFormat(pData, eFormat))
         return false;
     // No more levels than the chain down to 1 x 1 has.
-    std::uint32_t uiChain = 1;
-    for (std::uint32_t uiSide = std::max(uiWidth, uiHeight); uiSide > 1; uiSide /= 2)
-        ++uiChain;
+    const auto uiChain = static_cast<std::uint32_t>(ChainLevels(uiWidth, uiHeight));
     const std::uint32_t uiStored = Get32(pData + 28);
     sLayout.m_eFormat = eFormat;
     sLayout.m_uiWidth = uiWidth;

@@ -67,6 +67,8 @@ public:
     static bool IsCompressed(EFormat eFormat) { return eFormat <= EFormat::DXT5; }
     // Bytes of a 4 x 4 block (compressed) or of a pixel.
     static std::uint32_t UnitBytes(EFormat eFormat);
+    // The levels of a full chain from that size down to 1 x 1.
+    static std::size_t ChainLevels(std::uint32_t uiWidth, std::uint32_t uiHeight);
     // Bytes of a level of that size, in 64 bits.
     static std::uint64_t LevelBytes(EFormat eFormat, std::uint32_t uiWidth, std::uint32_t uiHeight);
 
@@ -86,6 +88,7 @@ public:
     static std::uint32_t LoadFromFile(const std::string& strPath, unsigned int eMinFilter,
                                       unsigned int eMagFilter, std::uint16_t& uiWidth,
                                       std::uint16_t& uiHeight, bool bFlip);
+    // The levels a mipmapped file does not store are made by the GL (GL_GENERATE_MIPMAP, on only then).
     // The same from the file's bytes, which the flip rearranges in place; with the GL's support given
     // (for tests) or asked of the current context.
     static std::uint32_t LoadFromData(std::uint8_t* pData, std::size_t uiLength, unsigned int eMinFilter,

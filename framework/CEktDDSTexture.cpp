@@ -111,7 +111,11 @@ std::uint32_t CEktDDS::LoadFromData(std::uint8_t* pData, std::size_t uiLength, u
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
     glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+    // The GL makes the levels a mipmapped file does not store; regenerating a stored chain from level 0
+    // would only be overwritten (and costs ten times the upload).
+    const bool bGenerate =
+        sLayout.m_bMipmapped && sLayout.m_vLevels.size() < ChainLevels(sLayout.m_uiWidth, sLayout.m_uiHeight);
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, bGenerate ? GL_TRUE : GL_FALSE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,

@@ -83,7 +83,18 @@ TEST_F(DdsGl, EveryStoredLevelIsUploadedCompressed)
         EXPECT_EQ(LevelValue(uiTexture, nLevel, GL_TEXTURE_WIDTH), 256 >> nLevel) << nLevel;
     }
     EXPECT_EQ(Parameter(uiTexture, GL_TEXTURE_MIN_FILTER), GL_LINEAR_MIPMAP_LINEAR);
+    // The whole chain is stored: nothing is left for the GL to make.
+    EXPECT_EQ(Parameter(uiTexture, GL_GENERATE_MIPMAP), GL_FALSE);
     Delete(uiTexture);
+
+    // Three of a 16 x 16 chain's five levels: the GL makes the other two.
+    const std::uint32_t uiPartial =
+        Load(dvtest::DdsFileBytes(SDdsHeader::Compressed("DXT1", 16, 16, 3), 16 * 8 + 4 * 8 + 8), true,
+             CEktDDS::SGlSupport::Current());
+    ASSERT_NE(uiPartial, 0u);
+    EXPECT_EQ(Parameter(uiPartial, GL_GENERATE_MIPMAP), GL_TRUE);
+    EXPECT_EQ(LevelValue(uiPartial, 4, GL_TEXTURE_WIDTH), 1);
+    Delete(uiPartial);
 }
 
 TEST_F(DdsGl, OneLevelWithoutAMipCountFiltersLinearly)
