@@ -83,7 +83,7 @@ public:
     // range or the service gives no result.
     bool Resize(int nWidth, int nHeight);
 
-    // The scratch image of that size, made (contents undefined) on the first request and the same image
+    // The scratch image of that size, made (every byte 0) on the first request and the same image
     // for every later one: what its previous user left stays in it. Null for a size Create refuses, and
     // away from the GUI thread. Scratch images live until the program ends.
     static OrlImage* GetTempImage(int nWidth, int nHeight, int nDepth);
