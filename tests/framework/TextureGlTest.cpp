@@ -216,6 +216,21 @@ TEST_F(TextureGl, PicturesLargerThanTheGlTakesAreRefusedWithTheLoadWarning)
     EXPECT_EQ(OrlTexture::GetCacheSize(), 0u);
 }
 
+// Each upload's own error decides: one left over from earlier drawing does not fail it.
+TEST_F(TextureGl, AnEarlierGlErrorDoesNotFailAnUpload)
+{
+    OrlImage cImage;
+    ASSERT_TRUE(cImage.Create(8, 8, 3));
+    glEnable(GL_TEXTURE_WRAP_S); // not a capability: GL_INVALID_ENUM
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_INVALID_ENUM));
+    glEnable(GL_TEXTURE_WRAP_S);
+    const std::uint32_t uiTexture = OrlTexture::CreateTexture(cImage);
+    EXPECT_NE(uiTexture, 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const GLuint uiName = uiTexture;
+    glDeleteTextures(1, &uiName);
+}
+
 TEST_F(TextureGl, APipeNamedAsATextureReturnsAtOnceWithTheWarning)
 {
     for (const char* szName : {"pipe.dds", "pipe.png"})
