@@ -2,16 +2,32 @@
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlImageFile.h"
+#include "framework/OrlSysApp.h"
 
+#include <QCoreApplication>
+#include <QThread>
+
+#include <algorithm>
 #include <cstddef>
+#include <map>
+#include <memory>
+#include <tuple>
 
 bool OrlImage::Create(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiDepth)
+{
+    if (!Allocate(uiWidth, uiHeight, uiDepth))
+        return false;
+    std::fill(m_vPixels.begin(), m_vPixels.end(), std::uint8_t(0));
+    return true;
+}
+
+bool OrlImage::Allocate(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiDepth)
 {
     Clear();
     if (uiWidth == 0 || uiHeight == 0 || uiDepth == 0 || uiWidth > c_uiMaxSide || uiHeight > c_uiMaxSide ||
         uiDepth > c_uiMaxDepth)
         return false;
-    m_vPixels.assign(std::size_t(uiWidth) * uiHeight * uiDepth, 0);
+    m_vPixels.resize(std::size_t(uiWidth) * uiHeight * uiDepth);
     m_uiWidth = uiWidth;
     m_uiHeight = uiHeight;
     m_uiDepth = uiDepth;
@@ -23,6 +39,47 @@ void OrlImage::Clear()
     m_vPixels.clear();
     m_vPixels.shrink_to_fit();
     m_uiWidth = m_uiHeight = m_uiDepth = 0;
+}
+
+bool OrlImage::Resize(int nWidth, int nHeight)
+{
+    if (!IsValid() || nWidth <= 0 || nHeight <= 0 || std::uint32_t(nWidth) > c_uiMaxSide ||
+        std::uint32_t(nHeight) > c_uiMaxSide || OrlSysApp::m_pOrlSysApp == nullptr)
+        return false;
+    // The service hands over an array of its own making, freed with delete[].
+    const std::unique_ptr<unsigned char[]> pResized(OrlSysApp::m_pOrlSysApp->ResizeImageData(
+        static_cast<int>(m_uiWidth), static_cast<int>(m_uiHeight), static_cast<int>(m_uiDepth),
+        m_vPixels.data(), nWidth, nHeight));
+    if (!pResized)
+        return false;
+    m_vPixels.assign(pResized.get(), pResized.get() + std::size_t(nWidth) * std::size_t(nHeight) * m_uiDepth);
+    m_uiWidth = static_cast<std::uint32_t>(nWidth);
+    m_uiHeight = static_cast<std::uint32_t>(nHeight);
+    return true;
+}
+
+OrlImage* OrlImage::GetTempImage(int nWidth, int nHeight, int nDepth)
+{
+    // The images are shared without locks: only the GUI thread may hand them out.
+    const QCoreApplication* pApplication = QCoreApplication::instance();
+    ORL_SOFT_CHECK(pApplication == nullptr || QThread::currentThread() == pApplication->thread(),
+                   return nullptr);
+    if (nWidth <= 0 || nHeight <= 0 || nDepth <= 0)
+        return nullptr;
+    static std::map<std::tuple<int, int, int>, std::unique_ptr<OrlImage>> s_mapImages;
+    std::unique_ptr<OrlImage>& pImage = s_mapImages[std::make_tuple(nWidth, nHeight, nDepth)];
+    if (!pImage)
+    {
+        auto pNew = std::make_unique<OrlImage>();
+        if (!pNew->Create(static_cast<std::uint32_t>(nWidth), static_cast<std::uint32_t>(nHeight),
+                          static_cast<std::uint32_t>(nDepth)))
+        {
+            s_mapImages.erase(std::make_tuple(nWidth, nHeight, nDepth));
+            return nullptr;
+        }
+        pImage = std::move(pNew);
+    }
+    return pImage.get();
 }
 
 namespace
@@ -133,7 +190,7 @@ bool OrlImage::LoadFromFileQuietly(const std::string& strPath, std::string& strR
     }
     const unsigned int uiWidth = FreeImage_GetWidth(pBitmap);
     const unsigned int uiHeight = FreeImage_GetHeight(pBitmap);
-    if (!Create(uiWidth, uiHeight, 4))
+    if (!Allocate(uiWidth, uiHeight, 4))
     {
         FreeImage_Unload(pBitmap);
         strReason = "its size is beyond what an image holds";

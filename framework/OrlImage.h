@@ -5,10 +5,43 @@
 //
 // Images read from files (LoadFromFile) always have four channels in blue, green, red, alpha order and
 // keep the lowest row of the picture first, the layout that texture uploads take as it is.
+//
+// Scratch images (GetTempImage) are shared by every user of one size and belong to the GUI thread.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
+
+// Leaves new elements uninitialised, for pixel arrays whose every byte the reader writes: a large
+// picture is then written once instead of cleared first.
+template <class T>
+struct SUninitialisedAllocator : std::allocator<T>
+{
+    template <class U>
+    struct rebind
+    {
+        using other = SUninitialisedAllocator<U>;
+    };
+    SUninitialisedAllocator() = default;
+    template <class U>
+    SUninitialisedAllocator(const SUninitialisedAllocator<U>& cOther) noexcept : std::allocator<T>(cOther)
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 class OrlImage
 {
@@ -38,6 +71,23 @@ public:
     // reason (which does not name the file) goes to strReason.
     bool LoadFromFileQuietly(const std::string& strPath, std::string& strReason);
 
+    // Reads TGA data of uiLength bytes from memory: uncompressed or run-length true colour (types 2
+    // and 10, 24 or 32 bits) and grey (types 3 and 11, 8 bits, stored as three equal channels), either
+    // orientation, turned to left to right and lowest row first like files read through LoadFromFile.
+    // Colour maps, other types and depths, sizes of 0 or less and data that ends before the pixels do
+    // are refused: false, the image empty. Run-length packets that run past the last pixel are cut there.
+    bool LoadTGA(const void* pData, std::size_t uiLength);
+
+    // Resamples the pixels to the new size through the application service (OrlSysApp::ResizeImageData),
+    // keeping the channel count. False, the image unchanged, when it has no pixels, the size is out of
+    // range or the service gives no result.
+    bool Resize(int nWidth, int nHeight);
+
+    // The scratch image of that size, made (every byte 0) on the first request and the same image
+    // for every later one: what its previous user left stays in it. Null for a size Create refuses, and
+    // away from the GUI thread. Scratch images live until the program ends.
+    static OrlImage* GetTempImage(int nWidth, int nHeight, int nDepth);
+
     // The file-dialog filters of the image formats, in the host's two notations.
     static const std::string& GetFilenameFilters();
     static const std::string& GetQtFilenameFilters();
@@ -51,8 +101,12 @@ public:
     std::uint8_t* GetRawData() { return m_vPixels.empty() ? nullptr : m_vPixels.data(); }
 
 private:
+    // Sizes the pixels for a picture whose every byte the caller writes (contents undefined); false,
+    // the image empty, for sizes Create refuses.
+    bool Allocate(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiDepth);
+
     std::uint32_t m_uiWidth = 0;
     std::uint32_t m_uiHeight = 0;
     std::uint32_t m_uiDepth = 0;
-    std::vector<std::uint8_t> m_vPixels;
+    std::vector<std::uint8_t, SUninitialisedAllocator<std::uint8_t>> m_vPixels;
 };

@@ -332,6 +332,9 @@ FIBITMAP* LoadExr(const CPictureFile& cFile, const std::string& strPath, std::st
 
 int LoadFlags(FREE_IMAGE_FORMAT eFormat)
 {
+    // Icons without an alpha channel take their transparency from their mask.
+    if (eFormat == FIF_ICO)
+        return ICO_MAKEALPHA;
     return eFormat == FIF_JPEG ? JPEG_ACCURATE | JPEG_EXIFROTATE : 0;
 }
 
@@ -407,6 +410,7 @@ bool OrlImageFile::IsReadFormat(FREE_IMAGE_FORMAT eFormat)
         case FIF_EXR:
         case FIF_GIF:
         case FIF_HDR:
+        case FIF_ICO:
         case FIF_JPEG:
         case FIF_PNG:
         case FIF_TARGA:

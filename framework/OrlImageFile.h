@@ -30,7 +30,7 @@ struct SHeader
 };
 
 // Whether the format is one the program reads: BMP, DDS, OpenEXR, GIF, Radiance HDR, JPEG, PNG, Targa
-// and TIFF, the formats of its file dialogs.
+// and TIFF, the formats of its file dialogs, and icons (whose mask gives their alpha).
 bool IsReadFormat(FREE_IMAGE_FORMAT eFormat);
 
 // The picture's format and size from its header alone; false with the reason (which does not name the
@@ -40,6 +40,6 @@ bool ReadHeader(const std::string& strPath, SHeader& sHeader, std::string& strRe
 
 // The decoded picture in its own pixel type (standard bitmaps as 32 bits a pixel), or null with the
 // reason as for ReadHeader; the caller unloads it. JPEG files are decoded accurately and turned upright
-// by their orientation mark.
+// by their orientation mark; icons get their alpha from their mask.
 FIBITMAP* OpenBitmap(const std::string& strPath, std::string& strReason);
 } // namespace OrlImageFile

@@ -331,6 +331,8 @@ public:
     {
         return false;
     }
+    // Resamples width x height pixels of the given channels to newWidth x newHeight into a newly allocated
+    // buffer (the caller frees it with delete[]); null when it cannot.
     virtual unsigned char* ResizeImageData(int /*width*/, int /*height*/, int /*channels*/,
                                            const unsigned char* /*data*/, int /*newWidth*/,
                                            int /*newHeight*/) const

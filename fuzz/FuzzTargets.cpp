@@ -62,6 +62,8 @@ const std::vector<SFuzzTarget>& FuzzTargets()
         {"asset_library", &FuzzAssetLibrary},
         {"font_file", &FuzzFontFile},
         {"shader_cache", &FuzzShaderCache},
+        {"tga_data", &FuzzTgaData},
+        {"dds", &FuzzDds},
     };
     return c_vTargets;
 }

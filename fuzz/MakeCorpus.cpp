@@ -859,6 +859,94 @@ void TextureSeeds()
 }
 
 // A raw geometry file of two objects, one below the other, with triangles, quads and leaf references.
+// TGA data: a header with an image-ID field, then the stored pixels or their packets.
+std::string Tga(std::uint8_t uiType, int nWidth, int nHeight, std::uint8_t uiBits, std::uint8_t uiDescriptor,
+                const std::string& strPixels)
+{
+    std::string strBytes(18, '\0');
+    strBytes[0] = 2;
+    strBytes[2] = static_cast<char>(uiType);
+    strBytes[12] = static_cast<char>(nWidth & 0xFF);
+    strBytes[13] = static_cast<char>(nWidth >> 8);
+    strBytes[14] = static_cast<char>(nHeight & 0xFF);
+    strBytes[15] = static_cast<char>(nHeight >> 8);
+    strBytes[16] = static_cast<char>(uiBits);
+    strBytes[17] = static_cast<char>(uiDescriptor);
+    return strBytes + "id" + strPixels;
+}
+
+std::string CountingBytes(std::size_t uiCount, int nStep)
+{
+    std::string strBytes;
+    for (std::size_t i = 0; i < uiCount; ++i)
+        strBytes.push_back(static_cast<char>(i * static_cast<std::size_t>(nStep)));
+    return strBytes;
+}
+
+// A DDS file: FourCC "DXT1"/"DXT3"/"DXT5", or empty for uncompressed pixels of the flags, bits and masks.
+std::string Dds(std::uint32_t uiWidth, std::uint32_t uiHeight, std::uint32_t uiMips,
+                const std::string& strFourCc, std::uint32_t uiFlags, std::uint32_t uiBits,
+                const std::uint32_t (&auiMasks)[4], std::size_t uiData)
+{
+    std::string strBytes(128, '\0');
+    const auto Put = [&strBytes](std::size_t uiAt, std::uint32_t uiValue)
+    {
+        for (int i = 0; i < 4; ++i)
+            strBytes[uiAt + static_cast<std::size_t>(i)] = static_cast<char>((uiValue >> (8 * i)) & 0xFF);
+    };
+    strBytes.replace(0, 4, "DDS ");
+    Put(4, 124);
+    Put(8, 0x1007 | (uiMips != 0 ? 0x20000 : 0));
+    Put(12, uiHeight);
+    Put(16, uiWidth);
+    Put(28, uiMips);
+    Put(76, 32);
+    Put(80, strFourCc.empty() ? uiFlags : 0x4);
+    if (!strFourCc.empty())
+        strBytes.replace(84, 4, strFourCc);
+    Put(88, uiBits);
+    for (std::size_t i = 0; i < 4; ++i)
+        Put(92 + 4 * i, auiMasks[i]);
+    Put(108, 0x1000);
+    return strBytes + CountingBytes(uiData, 29);
+}
+
+void ImageDataSeeds()
+{
+    SeedWithDamage("tga_data", "colour24.tga", Tga(2, 5, 3, 24, 0, CountingBytes(5 * 3 * 3, 7)));
+    SeedWithDamage("tga_data", "colour32-top.tga", Tga(2, 4, 4, 32, 0x28, CountingBytes(4 * 4 * 4, 11)));
+    SeedWithDamage("tga_data", "grey-right.tga", Tga(3, 6, 2, 8, 0x10, CountingBytes(12, 13)));
+    // Run-length: a repeat packet of 5, a raw packet of 3, a repeat packet of 7 (past the last pixel).
+    SeedWithDamage("tga_data", "packets24.tga",
+                   Tga(10, 4, 3, 24, 0x30,
+                       "\x84\x01\x02\x03" + std::string("\x02") + CountingBytes(9, 5) + "\x86\x09\x08\x07"));
+    SeedWithDamage("tga_data", "packets-grey.tga",
+                   Tga(11, 8, 2, 8, 0x20, "\x87\x40\x07" + CountingBytes(8, 9)));
+    Seed("tga_data", "colour-map.tga",
+         []
+         {
+             std::string s = Tga(1, 2, 2, 8, 0, CountingBytes(4, 1));
+             s[1] = 1;
+             return s;
+         }());
+
+    const std::uint32_t auiNone[4] = {0, 0, 0, 0};
+    const std::uint32_t auiBgr[4] = {0xFF0000, 0xFF00, 0xFF, 0};
+    const std::uint32_t auiBgra[4] = {0xFF0000, 0xFF00, 0xFF, 0xFF000000};
+    const std::uint32_t auiGrey[4] = {0xFF, 0, 0, 0};
+    const std::uint32_t auiGreyAlpha[4] = {0xFF, 0, 0, 0xFF00};
+    // 8 x 12 DXT1 with its four levels: 6 + 2 + 1 + 1 blocks.
+    SeedWithDamage("dds", "dxt1-levels.dds", Dds(8, 12, 4, "DXT1", 0, 0, auiNone, (6 + 2 + 1 + 1) * 8));
+    SeedWithDamage("dds", "dxt3.dds", Dds(8, 8, 0, "DXT3", 0, 0, auiNone, 4 * 16));
+    // 16 x 16 DXT5, the whole chain: 16 + 4 + 1 + 1 + 1 blocks.
+    SeedWithDamage("dds", "dxt5-chain.dds", Dds(16, 16, 5, "DXT5", 0, 0, auiNone, 23 * 16));
+    SeedWithDamage("dds", "bgr.dds", Dds(5, 3, 0, "", 0x40, 24, auiBgr, 5 * 3 * 3));
+    SeedWithDamage("dds", "bgra-levels.dds", Dds(4, 2, 3, "", 0x41, 32, auiBgra, (8 + 2 + 1) * 4));
+    Seed("dds", "grey.dds", Dds(3, 3, 0, "", 0x20000, 8, auiGrey, 9));
+    Seed("dds", "grey-alpha.dds", Dds(2, 2, 0, "", 0x20001, 16, auiGreyAlpha, 8));
+    Seed("dds", "levels-claimed.dds", Dds(4, 4, 40, "DXT1", 0, 0, auiNone, 3 * 8));
+}
+
 void RawMeshSeeds()
 {
     const std::string strObject =
@@ -974,6 +1062,7 @@ int main(int argc, char** argv)
     AssetLibrarySeeds();
     FontSeeds();
     ShaderCacheSeeds();
+    ImageDataSeeds();
     OrlSysApp::m_pOrlSysApp = nullptr;
     return 0;
 }

@@ -13,6 +13,7 @@
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 TEST(ImageTest, CreateSizesThePixelsRowByRow)
@@ -241,4 +242,257 @@ TEST(ImageFileTest, FilenameFiltersListEveryFormat)
     const std::string strEnd = "|All (*.*)|*.*||";
     ASSERT_GT(strFilters.size(), strEnd.size());
     EXPECT_EQ(strFilters.substr(strFilters.size() - strEnd.size()), strEnd);
+    // Word for word, as file dialogs show them.
+    EXPECT_EQ(strFilters,
+              "Images|*.bmp;*.exr;*.gif;*.hdr;*.jpg;*.jpeg;*.png;*.tga;*.tif;*.tiff|Bitmap (*.bmp)|*.bmp|"
+              "Direct Draw Surface (*.dds)|*.dds|OpenEXR (*.exr)|*.exr|Compuserve GIF (*.gif)|*.gif|"
+              "Radiance RGBE (*.hdr)|*.hdr|JPEG (*.jpg,*.jpeg)|*.jpg;*.jpeg|PNG (*.png)|*.png|Targa "
+              "(*.tga)|*.tga|TIFF (*.tif,*.tiff)|*.tif;*.tiff|All (*.*)|*.*||");
+    EXPECT_EQ(
+        OrlImage::GetQtFilenameFilters(),
+        "Images (*.bmp *.exr *.gif *.hdr *.jpg *.jpeg *.png *.tga *.tif *.tiff);;Bitmap (*.bmp);;Direct Draw "
+        "Surface (*.dds);;OpenEXR (*.exr);;Compuserve GIF (*.gif);;Radiance RGBE (*.hdr);;JPEG (*.jpg "
+        "*.jpeg);;PNG (*.png);;Targa (*.tga);;TIFF (*.tif *.tiff);;All (*.*);;");
+}
+
+namespace
+{
+// A one-pixel TIFF of a picture-library type whose channels (as many as the type has) are the values.
+std::string WriteTypedTiff(const dvtest::TempDir& cDir, FREE_IMAGE_TYPE eType,
+                           const std::vector<double>& vValues)
+{
+    FIBITMAP* pBitmap = FreeImage_AllocateT(eType, 1, 1);
+    BYTE* p = FreeImage_GetScanLine(pBitmap, 0);
+    for (std::size_t i = 0; i < vValues.size(); ++i)
+    {
+        const double d = vValues[i];
+        switch (eType)
+        {
+            case FIT_UINT16:
+            case FIT_RGB16:
+            case FIT_RGBA16:
+                reinterpret_cast<std::uint16_t*>(p)[i] = static_cast<std::uint16_t>(d);
+                break;
+            case FIT_INT16:
+                reinterpret_cast<std::int16_t*>(p)[i] = static_cast<std::int16_t>(d);
+                break;
+            case FIT_UINT32:
+                reinterpret_cast<std::uint32_t*>(p)[i] = static_cast<std::uint32_t>(d);
+                break;
+            case FIT_INT32:
+                reinterpret_cast<std::int32_t*>(p)[i] = static_cast<std::int32_t>(d);
+                break;
+            case FIT_DOUBLE:
+                reinterpret_cast<double*>(p)[i] = d;
+                break;
+            default:
+                reinterpret_cast<float*>(p)[i] = static_cast<float>(d);
+                break;
+        }
+    }
+    const std::string strPath = cDir.File("typed" + std::to_string(int(eType)) + ".tif");
+    const bool bSaved = FreeImage_Save(FIF_TIFF, pBitmap, strPath.c_str(), TIFF_NONE) != 0;
+    FreeImage_Unload(pBitmap);
+    return bSaved ? strPath : std::string();
+}
+} // namespace
+
+// Each picture-library type on the 0..255 scale: grey types fill blue, green and red alike.
+TEST(ImageFileTest, EveryPixelTypeIsScaledToBytes)
+{
+    dvtest::TempDir cDir;
+    const struct
+    {
+        FREE_IMAGE_TYPE m_eType;
+        std::vector<double> m_vValues;
+        // Blue, green, red, alpha.
+        std::vector<std::uint8_t> m_vExpected;
+    } aCases[] = {
+        {FIT_UINT16, {65535}, {255, 255, 255, 255}},
+        {FIT_UINT16, {32768}, {127, 127, 127, 255}},
+        {FIT_INT16, {32767}, {255, 255, 255, 255}},
+        {FIT_INT16, {-100}, {0, 0, 0, 255}},
+        {FIT_UINT32, {2147483648.0}, {127, 127, 127, 255}},
+        {FIT_INT32, {2147483647.0}, {255, 255, 255, 255}},
+        {FIT_FLOAT, {1.5}, {255, 255, 255, 255}},
+        {FIT_FLOAT, {-0.2}, {0, 0, 0, 255}},
+        {FIT_FLOAT, {0.5}, {127, 127, 127, 255}},
+        // Red, green, blue in the file.
+        {FIT_RGB16, {65535, 0, 32768}, {127, 0, 255, 255}},
+        {FIT_RGBA16, {0, 65535, 0, 0}, {0, 255, 0, 0}},
+        {FIT_RGBF, {0.25, 2.0, -1.0}, {0, 255, 63, 255}},
+        {FIT_RGBAF, {1.0, 0.0, 0.5, 0.5}, {127, 0, 255, 127}},
+        // A type without a rule: black and opaque.
+        {FIT_DOUBLE, {0.75}, {0, 0, 0, 255}},
+    };
+    for (const auto& c : aCases)
+    {
+        const std::string strPath = WriteTypedTiff(cDir, c.m_eType, c.m_vValues);
+        ASSERT_FALSE(strPath.empty()) << c.m_eType;
+        OrlImage cImage;
+        ASSERT_TRUE(cImage.LoadFromFile(strPath)) << c.m_eType;
+        ASSERT_EQ(cImage.GetDepth(), 4u);
+        EXPECT_EQ(std::vector<std::uint8_t>(cImage.GetRawData(), cImage.GetRawData() + 4), c.m_vExpected)
+            << "type " << c.m_eType << ", first value " << c.m_vValues[0];
+    }
+}
+
+// A JPEG whose orientation mark says "turn a quarter clockwise" is read already turned.
+TEST(ImageFileTest, JpegFilesAreReadUprightByTheirOrientationMark)
+{
+    dvtest::TempDir cDir;
+    // 16 x 8: left half black, right half white.
+    FIBITMAP* pBitmap = FreeImage_Allocate(16, 8, 24);
+    for (unsigned int y = 0; y < 8; ++y)
+    {
+        BYTE* pLine = FreeImage_GetScanLine(pBitmap, static_cast<int>(y));
+        for (unsigned int x = 0; x < 16; ++x)
+            pLine[3 * x] = pLine[3 * x + 1] = pLine[3 * x + 2] = x < 8 ? 0 : 255;
+    }
+    FIMEMORY* pMemory = FreeImage_OpenMemory();
+    ASSERT_TRUE(FreeImage_SaveToMemory(FIF_JPEG, pBitmap, pMemory, JPEG_QUALITYSUPERB));
+    FreeImage_Unload(pBitmap);
+    BYTE* pJpeg = nullptr;
+    DWORD uiJpegBytes = 0;
+    FreeImage_AcquireMemory(pMemory, &pJpeg, &uiJpegBytes);
+    std::string strJpeg(reinterpret_cast<const char*>(pJpeg), uiJpegBytes);
+    FreeImage_CloseMemory(pMemory);
+    // An APP1 Exif segment after the start mark: a little-endian TIFF block with one entry,
+    // Orientation (0x0112), a SHORT of value 6.
+    const std::string strTiff = std::string("II*\0\x08\0\0\0", 8) + std::string("\x01\0", 2) +
+                                std::string("\x12\x01\x03\0\x01\0\0\0\x06\0\0\0", 12) + std::string(4, '\0');
+    const std::string strExif = std::string("Exif\0\0", 6) + strTiff;
+    const std::size_t uiSegment = strExif.size() + 2;
+    const std::string strApp1 = std::string("\xFF\xE1", 2) + static_cast<char>(uiSegment >> 8) +
+                                static_cast<char>(uiSegment & 0xFF) + strExif;
+    strJpeg.insert(2, strApp1);
+    OrlImage cImage;
+    ASSERT_TRUE(cImage.LoadFromFile(cDir.WriteFile("turned.jpg", strJpeg)));
+    EXPECT_EQ(cImage.GetWidth(), 8u);
+    EXPECT_EQ(cImage.GetHeight(), 16u);
+    // Turned clockwise, the black left half is on top: the lowest row (first in memory) is white.
+    EXPECT_GT(cImage.GetRawData()[0], 200);
+    EXPECT_LT(cImage.GetRawData()[(15 * 8 + 4) * 4], 50);
+}
+
+namespace
+{
+// Application services whose resampling repeats the first pixel over the new size, or gives nothing.
+class CResizingSysApp : public dvtest::TestSysApp
+{
+public:
+    CResizingSysApp() { OrlSysApp::m_pOrlSysApp = this; }
+    ~CResizingSysApp() override { OrlSysApp::m_pOrlSysApp = &dvtest::SysApp(); }
+    CResizingSysApp(const CResizingSysApp&) = delete;
+    CResizingSysApp& operator=(const CResizingSysApp&) = delete;
+
+    unsigned char* ResizeImageData(int /*width*/, int /*height*/, int channels, const unsigned char* data,
+                                   int newWidth, int newHeight) const override
+    {
+        ++m_nCalls;
+        if (!m_bAnswers)
+            return nullptr;
+        auto* pNew = new unsigned char[std::size_t(newWidth) * newHeight * channels];
+        for (int i = 0; i < newWidth * newHeight; ++i)
+            for (int c = 0; c < channels; ++c)
+                pNew[i * channels + c] = data[c];
+        return pNew;
+    }
+
+    bool m_bAnswers = true;
+    mutable int m_nCalls = 0;
+};
+} // namespace
+
+TEST(ImageTest, ResizeAdoptsTheServicesPixels)
+{
+    CResizingSysApp cApp;
+    OrlImage cEmpty;
+    EXPECT_FALSE(cEmpty.Resize(4, 4));
+    EXPECT_EQ(cApp.m_nCalls, 0);
+
+    OrlImage cImage;
+    ASSERT_TRUE(cImage.Create(2, 2, 3));
+    cImage.GetRawData()[0] = 9;
+    cImage.GetRawData()[2] = 7;
+    EXPECT_FALSE(cImage.Resize(0, 4));
+    EXPECT_EQ(cApp.m_nCalls, 0);
+    ASSERT_TRUE(cImage.Resize(5, 3));
+    EXPECT_EQ(cImage.GetWidth(), 5u);
+    EXPECT_EQ(cImage.GetHeight(), 3u);
+    EXPECT_EQ(cImage.GetDepth(), 3u);
+    EXPECT_EQ(cImage.GetRawData()[14 * 3], 9);
+    EXPECT_EQ(cImage.GetRawData()[14 * 3 + 2], 7);
+
+    cApp.m_bAnswers = false;
+    EXPECT_FALSE(cImage.Resize(8, 8));
+    EXPECT_EQ(cImage.GetWidth(), 5u);
+    EXPECT_EQ(cImage.GetRawData()[0], 9);
+}
+
+TEST(ImageTest, ScratchImagesAreSharedBySizeOnTheGuiThreadOnly)
+{
+    OrlImage* pFirst = OrlImage::GetTempImage(6, 5, 4);
+    ASSERT_NE(pFirst, nullptr);
+    EXPECT_EQ(pFirst->GetWidth(), 6u);
+    EXPECT_EQ(pFirst->GetDepth(), 4u);
+    // What one user leaves, the next finds.
+    pFirst->GetRawData()[0] = 42;
+    EXPECT_EQ(OrlImage::GetTempImage(6, 5, 4), pFirst);
+    EXPECT_EQ(OrlImage::GetTempImage(6, 5, 4)->GetRawData()[0], 42);
+    OrlImage* pOtherDepth = OrlImage::GetTempImage(6, 5, 3);
+    ASSERT_NE(pOtherDepth, nullptr);
+    EXPECT_NE(pOtherDepth, pFirst);
+    EXPECT_NE(OrlImage::GetTempImage(5, 6, 4), pFirst);
+    EXPECT_EQ(OrlImage::GetTempImage(0, 5, 4), nullptr);
+    EXPECT_EQ(OrlImage::GetTempImage(6, 5, 9), nullptr);
+
+    dvtest::SysApp().Clear();
+    OrlImage* pFromWorker = pFirst;
+    std::thread cWorker([&pFromWorker] { pFromWorker = OrlImage::GetTempImage(6, 5, 4); });
+    cWorker.join();
+    EXPECT_EQ(pFromWorker, nullptr);
+    EXPECT_TRUE(dvtest::SysApp().Contains("INTERNAL ERROR"));
+}
+
+namespace
+{
+// A 4 x 4 icon of 24-bit pixels whose mask marks the lowest row's first pixel transparent.
+std::string IconBytes()
+{
+    std::string strBytes = std::string("\0\0\x01\0\x01\0", 6);
+    const std::uint32_t uiImage = 40 + 4 * 12 + 4 * 4;
+    std::string strEntry(16, '\0');
+    strEntry[0] = 4;
+    strEntry[1] = 4;
+    strEntry[4] = 1;
+    strEntry[6] = 24;
+    dvtest::PutLittleEndian(strEntry, 8, uiImage, 4);
+    dvtest::PutLittleEndian(strEntry, 12, 22, 4);
+    std::string strInfo(40, '\0');
+    dvtest::PutLittleEndian(strInfo, 0, 40, 4);
+    dvtest::PutLittleEndian(strInfo, 4, 4, 4);
+    dvtest::PutLittleEndian(strInfo, 8, 8, 4); // the colour rows and the mask rows
+    dvtest::PutLittleEndian(strInfo, 12, 1, 2);
+    dvtest::PutLittleEndian(strInfo, 14, 24, 2);
+    std::string strPixels;
+    for (int i = 0; i < 16; ++i)
+        strPixels += {static_cast<char>(10 + i), static_cast<char>(20 + i), static_cast<char>(30 + i)};
+    std::string strMask(16, '\0');
+    strMask[0] = static_cast<char>(0x80);
+    return strBytes + strEntry + strInfo + strPixels + strMask;
+}
+} // namespace
+
+TEST(ImageFileTest, IconsTakeTheirAlphaFromTheirMask)
+{
+    dvtest::TempDir cDir;
+    OrlImage cImage;
+    ASSERT_TRUE(cImage.LoadFromFile(cDir.WriteFile("a.ico", IconBytes())));
+    ASSERT_EQ(cImage.GetWidth(), 4u);
+    const std::uint8_t* p = cImage.GetRawData();
+    // The masked pixel is transparent (its colour is the library's affair); the others keep theirs.
+    EXPECT_EQ(p[3], 0);
+    EXPECT_EQ(std::vector<std::uint8_t>(p + 4, p + 8), (std::vector<std::uint8_t>{11, 21, 31, 255}));
+    EXPECT_EQ(p[15 * 4 + 3], 255);
 }

@@ -8,6 +8,7 @@
 #include "model/document/CMessageReporter.h"
 
 #include "framework/EWindMode.h"
+#include "framework/OrlTexture.h"
 #include "framework/OrlVector.h"
 
 #include <QApplication>
@@ -84,6 +85,7 @@ MainWindow::~MainWindow()
     if (m_eGlState == EGlState::READY)
         MakeOpenGLCurrent();
     CShader::FlushCache(m_cPreferences.m_bCacheShadersToDisk && !m_bClearShaderCache);
+    FlushTextures(true);
     if (m_pOffscreenContext)
         m_pOffscreenContext->doneCurrent();
     if (m_pEmbreeDevice)
@@ -140,6 +142,8 @@ CTreeWindow* MainWindow::NewCommandLineTreeWindow()
     CTreeWindow* pOld = m_pCommandLineTreeWindow;
     m_pCommandLineTreeWindow = nullptr;
     delete pOld;
+    if (pOld != nullptr)
+        FlushTextures(false);
     m_pCommandLineTreeWindow = new CTreeWindow;
     return m_pCommandLineTreeWindow;
 }

@@ -251,6 +251,10 @@ protected:
     virtual bool CreateOffscreenContext(std::string& strReason);
 
 private:
+    // Deletes the file textures that no handle uses (all of them with bForce) with the context current;
+    // nothing while no context was ever made, since then no texture exists. Called when a document
+    // window closes and, forced, at shut-down.
+    void FlushTextures(bool bForce);
     void StartTimer(QTimer* pTimer, float fDelayMs);
     bool IsWorkerInParallelRegion() const;
 

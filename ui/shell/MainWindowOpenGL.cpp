@@ -4,6 +4,8 @@
 
 #include "ui/shell/GlewLoader.h"
 
+#include "framework/OrlTexture.h"
+
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 
@@ -83,6 +85,12 @@ bool MainWindow::MakeOpenGLCurrent()
     }
     m_eGlState = EGlState::READY;
     return true;
+}
+
+void MainWindow::FlushTextures(bool bForce)
+{
+    if (m_eGlState == EGlState::READY && MakeOpenGLCurrent())
+        OrlTexture::FlushCache(bForce);
 }
 
 void MainWindow::MakeActiveWindowGlContextCurrent()

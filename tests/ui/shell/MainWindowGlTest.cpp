@@ -2,8 +2,13 @@
 
 #include "ui/treewindow/CTreeWindow.h"
 
+#include "tests/support/GlContext.h"
 #include "tests/support/GlFramebuffer.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/framework/TgaBytes.h"
+
+#include "framework/OrlTexture.h"
 
 #include "render/display/CShader.h"
 #include "render/display/ShaderCache.h"
@@ -62,6 +67,39 @@ TEST_F(CommandLineGl, MakesAnOffscreenContextCurrentAndDrawsIntoAFramebuffer)
     EXPECT_EQ(255, Pixel(1, 4)[1]);
     EXPECT_EQ(0, Pixel(1, 4)[0]);
     EXPECT_EQ(0, Pixel(6, 4)[1]);
+}
+
+// Textures of closed documents leave video memory when their window closes, every texture at shut-down.
+TEST_F(CommandLineGl, ClosingADocumentWindowFlushesUnusedTexturesAndShutDownFlushesAll)
+{
+    dvtest::TempDir cDir;
+    const std::string strUnused = cDir.WriteFile("unused.tga", dvtest::SolidTgaBytes(4, 4, 1, 2, 3, 255));
+    const std::string strHeld = cDir.WriteFile("held.tga", dvtest::SolidTgaBytes(4, 4, 4, 5, 6, 255));
+    OrlTexture cHeld;
+    {
+        MainWindow cWindow(false, true);
+        cWindow.NewCommandLineTreeWindow();
+        ASSERT_TRUE(cWindow.MakeOpenGLCurrent());
+        OrlTexture::FlushCache(true);
+        {
+            OrlTexture cUnused;
+            ASSERT_TRUE(cUnused.LoadFromFile(strUnused, true));
+        }
+        ASSERT_TRUE(cHeld.LoadFromFile(strHeld, true));
+        ASSERT_EQ(OrlTexture::GetCacheSize(), 2u);
+        // Replacing the document window closes the old one.
+        cWindow.NewCommandLineTreeWindow();
+        EXPECT_EQ(OrlTexture::GetCacheSize(), 1u);
+        EXPECT_EQ(OrlTexture::GetReferenceCount(strHeld), 1u);
+        EXPECT_EQ(OrlTexture::GetReferenceCount(strUnused), 0u);
+    }
+    EXPECT_EQ(OrlTexture::GetCacheSize(), 0u);
+    // The handle that outlived the window queues its name; a flush in a context of its own empties the
+    // queue without touching another test's textures.
+    cHeld.Release();
+    dvtest::GlContext cGl;
+    ASSERT_TRUE(cGl.IsValid()) << cGl.Error();
+    OrlTexture::FlushCache(false);
 }
 
 // A render buffer's upload that runs out of video memory in a command-line run: the window prints its
