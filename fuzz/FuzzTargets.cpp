@@ -60,6 +60,7 @@ const std::vector<SFuzzTarget>& FuzzTargets()
         {"fbx_mesh", &FuzzFbxMesh},
         {"mesh_prepare", &FuzzMeshPrepare},
         {"asset_library", &FuzzAssetLibrary},
+        {"export_options", &FuzzExportOptions},
     };
     return c_vTargets;
 }

@@ -68,5 +68,6 @@ void FuzzRawMesh(const std::uint8_t* pData, std::size_t nSize);
 void FuzzFbxMesh(const std::uint8_t* pData, std::size_t nSize);
 void FuzzMeshPrepare(const std::uint8_t* pData, std::size_t nSize);
 void FuzzAssetLibrary(const std::uint8_t* pData, std::size_t nSize);
+void FuzzExportOptions(const std::uint8_t* pData, std::size_t nSize);
 // The file name extension that a texture_image input's first byte selects.
 const char* FuzzTextureImageExtension(std::uint8_t uiSelector);
