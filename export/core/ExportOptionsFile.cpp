@@ -104,14 +104,21 @@ std::vector<SEntry> SplitEntries(const QByteArray& aText, std::vector<SLineFault
         const unsigned uLine = static_cast<unsigned>(n + 1);
         QByteArray aLine = vLines[n];
         if (n == 0 && aLine.startsWith("\xEF\xBB\xBF"))
+        {
+            // The settings store takes the mark for a part of the first line's key or section.
+            vFaults.emplace_back(uLine, "line 1: the file starts with a byte order mark, which the settings "
+                                        "store cannot read; save it without the mark.");
             aLine.remove(0, 3);
+        }
         aLine = aLine.trimmed();
         if (aLine.isEmpty() || aLine.startsWith(';') || aLine.startsWith('#'))
             continue;
         if (aLine.startsWith('[') && aLine.endsWith(']'))
         {
-            strSection = aLine.mid(1, aLine.size() - 2).trimmed().toStdString();
-            if (strSection == "General")
+            // Keys of [General] have no section; those of a section without a name stand under "/", as
+            // the settings store files them.
+            strSection = aLine.mid(1, aLine.size() - 2).trimmed().toStdString() + "/";
+            if (strSection == "General/")
                 strSection.clear();
             continue;
         }
@@ -124,8 +131,7 @@ std::vector<SEntry> SplitEntries(const QByteArray& aText, std::vector<SLineFault
         }
         SEntry sEntry;
         sEntry.m_uLine = uLine;
-        sEntry.m_strKey =
-            (strSection.empty() ? "" : strSection + "/") + aLine.left(nEquals).trimmed().toStdString();
+        sEntry.m_strKey = strSection + aLine.left(nEquals).trimmed().toStdString();
         sEntry.m_aValue = aLine.mid(nEquals + 1).trimmed();
         vEntries.push_back(std::move(sEntry));
     }
@@ -176,6 +182,13 @@ std::vector<std::string> CheckLines(const QByteArray& aText, const QSettings& cS
         // The store holds the last value of a key; an earlier one is only the repetition's fault.
         if (mapLines[strKey] != sEntry.m_uLine)
             continue;
+        if (!cStore.contains(QString::fromStdString(strKey)))
+        {
+            Add("the option " + strKey +
+                " is no entry of its own: a quote left open or a line ending in \"\\\" "
+                "before it joins it to an earlier line.");
+            continue;
+        }
         const QString strValue = cStore.value(QString::fromStdString(strKey)).toString();
         std::string strFault;
         if (itOption != mapOptions.end())

@@ -252,8 +252,10 @@ TEST_F(ExportOptionsFileTest, RandomBytesAreRefusedWithTheirLines)
     }
 }
 
-// The settings store ends lines at carriage returns and reads escaped keys: what it reads beyond the
-// lines that the check saw is refused, never used unchecked.
+// The settings store ends lines at carriage returns, reads escaped keys, joins lines after an open quote
+// or a continuation, takes a byte order mark for a part of the first key and files the keys of an
+// unnamed section under "/": whatever it reads otherwise than the lines say is refused, never used
+// unchecked or dropped without a word.
 TEST_F(ExportOptionsFileTest, EntriesThatOnlyTheSettingsStoreWouldSeeAreRefused)
 {
     const struct
@@ -267,6 +269,22 @@ TEST_F(ExportOptionsFileTest, EntriesThatOnlyTheSettingsStoreWouldSeeAreRefused)
         {"crlf", "[General]\r\nGrouping=1\r\nBogus=3\r\n", ", line 3: the option \"Bogus\" is unknown."},
         {"escaped", "[General]\nGrouping=1\nInclude%42ones=maybe\n",
          ", line 3: the option \"Include%42ones\" is unknown."},
+        // An open quote or a continued line makes the next lines part of an earlier value.
+        {"open quote", "[General]\nDescription=\"a tree\nTexturePacking=Mine\n\"\n",
+         ", line 3: the option TexturePacking is no entry of its own: a quote left open or a line ending in "
+         "\"\\\" before it joins it to an earlier line."},
+        {"continued", "[General]\nDescription=a tree\\\nTexturePacking=Mine\n",
+         ", line 3: the option TexturePacking is no entry of its own: a quote left open or a line ending in "
+         "\"\\\" before it joins it to an earlier line."},
+        // The store reads a byte order mark as a part of the first key or section head.
+        {"mark", "\xEF\xBB\xBFIncludeBones=true\nGrouping=1\n",
+         ", line 1: the file starts with a byte order mark, which the settings store cannot read; save it "
+         "without the mark."},
+        {"marked section", "\xEF\xBB\xBF[General]\nIncludeBones=true\n",
+         ", line 1: the file starts with a byte order mark, which the settings store cannot read; save it "
+         "without the mark."},
+        // A section without a name files its keys under "/".
+        {"unnamed section", "[]\nIncludeBones=true\n", ", line 2: the option \"/IncludeBones\" is unknown."},
     };
     for (const auto& sCase : aCases)
     {
