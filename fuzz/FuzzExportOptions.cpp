@@ -39,12 +39,17 @@ public:
     }
 };
 
-// A new file name for every input: the settings store caches a file by its path, size and time to the
-// millisecond, so that an input written over the last one could read as the last one.
+// A file name for an input. The settings store caches a file by its path and reads it again only when
+// its size or its time to the millisecond changed, so that an input written over the last one could read
+// as the last one; it keeps every path it has read, so that a new name for every input would grow its
+// cache without end. Names from a ring of this many are reused long after their time last changed.
+constexpr unsigned c_uPathRing = 64;
+
 std::string NextPath(const char* szName)
 {
-    static unsigned long s_ulInput = 0;
-    return FuzzTempPath(std::string(szName) + std::to_string(s_ulInput++) + ".ini");
+    static unsigned s_uInput = 0;
+    s_uInput = (s_uInput + 1) % c_uPathRing;
+    return FuzzTempPath(std::string(szName) + std::to_string(s_uInput) + ".ini");
 }
 } // namespace
 
