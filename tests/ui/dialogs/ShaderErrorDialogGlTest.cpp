@@ -5,7 +5,9 @@
 #include "tests/support/GlReferenceImage.h"
 #include "tests/ui/dialogs/ModalDialogDriver.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -246,6 +248,9 @@ TEST(ShaderErrorDialog, RetryAcceptsAbortAndEscapeReject)
 
 TEST(ShaderErrorDialog, TheShownDialogMatchesItsReference)
 {
+    // The platform's look, which a main window made earlier in the same program replaces by its theme.
+    qApp->setStyleSheet(QString());
+    QApplication::setFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont));
     const QString strSource = QStringLiteral("#version 120\n"
                                              "uniform vec4 CB[169];\n"
                                              "varying vec4 vColor;\n"
