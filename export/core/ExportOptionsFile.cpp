@@ -4,9 +4,11 @@
 #include "platform/file/OrlReadFile.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QList>
 #include <QSettings>
 #include <QString>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -265,8 +267,20 @@ bool ReadExportOptionsFile(const std::string& strPath, const IExportOptionLists*
                                   ".");
         return false;
     }
-    auto pStore = std::make_unique<QSettings>(QString::fromStdString(strPath), QSettings::IniFormat);
+    // The settings store reads a private copy of the bytes that are checked, never the named file again:
+    // a file changed or replaced (by a pipe, say) after the check could otherwise give other values than
+    // the checked ones, or block the store's read.
     const QByteArray aText(strBytes.data(), static_cast<int>(strBytes.size()));
+    QTemporaryFile cCopy(QDir::tempPath() + QStringLiteral("/dravolith-options-XXXXXX.ini"));
+    if (!cCopy.open() || cCopy.write(aText) != aText.size() || !cCopy.flush())
+    {
+        sFile.m_vFaults.push_back(strFile + " cannot be read: no copy of it can be written in " +
+                                  QDir::tempPath().toStdString() + ".");
+        return false;
+    }
+    cCopy.close();
+    // The store reads its file when it is made, while the copy exists.
+    auto pStore = std::make_unique<QSettings>(cCopy.fileName(), QSettings::IniFormat);
     for (const std::string& strFault : CheckLines(aText, *pStore, pLists, sFile.m_mapLines))
         sFile.m_vFaults.push_back(strFile + ", " + strFault);
     if (!sFile.m_vFaults.empty())
