@@ -6,12 +6,15 @@
 // before any value is used; every fault is told with its line, and a file with a fault gives nothing.
 //
 // Faults: a line that is no "key=value" entry (blank lines, ";" and "#" comments and section heads
-// aside), a key that names no option, a value that is not one of its option's type (true or false, a
-// whole number or an entry of the option's list, a finite number), and a number outside its option's
-// range (IsExportOptionNumberInRange). What depends on the installation, the mode and the file type (the
-// entries of list options, which options a format shows) the caller supplies or checks itself.
+// aside), a key that names no option, a key given twice, a value that is not one of its option's type
+// (true or false, a whole number or an entry of the option's list, a finite number), a number outside
+// its option's range (IsExportOptionNumberInRange), and whatever the settings store would read otherwise
+// than the lines say (a byte order mark, an entry that an open quote or a continued line joins to an
+// earlier one, a key the check did not see). What depends on the installation, the mode and the file
+// type (the entries of list options, which options a format shows) the caller supplies or checks itself.
 //
-// No widgets: Qt Core's settings store reads the values. Threading: any thread; no shared state.
+// No widgets: Qt Core's settings store reads the values, from a private copy of the checked bytes.
+// Threading: any thread; no shared state of its own.
 
 #include "geometry/SExportOptions.h"
 
