@@ -64,6 +64,7 @@ const std::vector<SFuzzTarget>& FuzzTargets()
         {"shader_cache", &FuzzShaderCache},
         {"tga_data", &FuzzTgaData},
         {"dds", &FuzzDds},
+        {"export_options", &FuzzExportOptions},
     };
     return c_vTargets;
 }

@@ -19,6 +19,8 @@
 #include "assets/CAssets.h"
 
 #include "render/display/ShaderCache.h"
+#include "export/core/ExportOptionFields.h"
+#include "export/core/ExportOptionsFile.h"
 
 #include "platform/fbx/Fbx.h"
 #include "platform/fbx/FbxAsciiReader.h"
@@ -33,6 +35,8 @@
 #include "framework/OrlXMLInterface.h"
 
 #include <FreeImage.h>
+#include <QSettings>
+#include <QString>
 
 #include <cmath>
 #include <cstdint>
@@ -1037,6 +1041,60 @@ public:
 };
 } // namespace
 
+// Options files as the export dialog writes them, through the settings store: every stored option of a
+// plain record in VFX mode, and of a changed one in Game mode with its channels; then files of unknown
+// keys and of bad values, and one with Windows line ends.
+void ExportOptionsSeeds()
+{
+    using EP = SExportOptions::EExportProperties;
+    SExportOptions sGame;
+    sGame.GameMode = true;
+    sGame.TransformScale = 2.54f;
+    sGame.AnimationFPS = 24.0f;
+    sGame.BillboardCount = 12;
+    sGame.TexturePacking = "Standard";
+    for (const bool bGame : {false, true})
+    {
+        const std::string strPath = FuzzTempPath(bGame ? "options-game.ini" : "options-vfx.ini");
+        {
+            QSettings cStore(QString::fromStdString(strPath), QSettings::IniFormat);
+            const SExportOptions sOptions = bGame ? sGame : SExportOptions();
+            cStore.setValue("Type", bGame ? "Game" : "VFX");
+            cStore.setValue("Filetype", "Wavefront OBJ (*.obj)");
+            cStore.setValue("Description", "Bark, leaves; and \"wind\"");
+            for (int i = 0; i < c_nOptionCount; ++i)
+            {
+                const EP eOption = static_cast<EP>(i);
+                if (!HasExportOptionKey(i))
+                    continue;
+                const char* pKey = SExportOptions::GetPropertyKey(eOption);
+                const SOptionField& sField = OptionField(i);
+                if (sField.m_pBool != nullptr)
+                    cStore.setValue(pKey, sOptions.*sField.m_pBool);
+                else if (SExportOptions::GetEnumTextCount(eOption) > 0)
+                    cStore.setValue(pKey, SExportOptions::GetEnumText(eOption, 0));
+                else if (sField.m_pInt != nullptr)
+                    cStore.setValue(pKey, sOptions.*sField.m_pInt);
+                else if (sField.m_pFloat != nullptr)
+                    cStore.setValue(pKey, static_cast<double>(sOptions.*sField.m_pFloat));
+                else
+                    cStore.setValue(pKey, QString::fromStdString(sOptions.*sField.m_pText));
+            }
+            if (bGame)
+                for (const char* pKey : c_apExportChannelKeys)
+                    cStore.setValue(pKey, 7);
+        }
+        SeedWithDamage("export_options", bGame ? "game.ini" : "vfx.ini", FuzzReadFile(strPath));
+    }
+    Seed("export_options", "unknown_keys.ini",
+         "; written by hand\n[General]\nGroupng=Material\nIncludeBones=true\n[Other]\nTransformScale=1\n"
+         "just some words\n");
+    Seed("export_options", "bad_values.ini",
+         "[General]\nTransformScale=abc\nAnimationFPS=0\nAnimationLength=1e39\nIncludeBones=maybe\n"
+         "BillboardCount=five\nVertexColorRed=red\nGrouping=material\nTransformScale=1e38\n");
+    Seed("export_options", "crlf.ini", "[General]\r\nGrouping=1\r\nIncludeBones=true\rBogus=3\r\n");
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3)
@@ -1063,6 +1121,7 @@ int main(int argc, char** argv)
     FontSeeds();
     ShaderCacheSeeds();
     ImageDataSeeds();
+    ExportOptionsSeeds();
     OrlSysApp::m_pOrlSysApp = nullptr;
     return 0;
 }

@@ -31,7 +31,6 @@ class CNewPresetDialog;
 class CScrollableToolboxItem;
 class CTreeModel;
 class OrlProperty;
-class QByteArray;
 class QSettings;
 class Ui_CCombinedExportDialog;
 
@@ -75,8 +74,9 @@ public:
     void MakeCustomPreset();
     // Writes the options to an INI file; false when it cannot be written.
     bool SaveTo(const QString& strPath);
-    // Switches to the mode and reads an INI file; false, with a message, when the file cannot be read
-    // or holds a bad value.
+    // Switches to the mode and reads an options file (ReadExportOptionsFile); false, with a message per
+    // fault naming its line, when the file cannot be read, holds a fault or a value outside a shown
+    // option's list.
     bool LoadFrom(const QString& strPath, bool bGame, std::string* pError = nullptr);
     // Writes a user preset under the name and selects it. Editing (bNew false) writes the new file
     // before the current preset's file is deleted. Names that are empty or hold a separator or ".." are
@@ -152,12 +152,9 @@ private:
     // line when mapLines knows it.
     bool CheckStore(const QSettings& cStore, std::string& strError, bool bEveryOption = false,
                     const std::map<std::string, unsigned>& mapLines = {});
-    // The faults of an options file's text, each with its line: lines that are no "key=value" entry,
-    // keys that no store holds, and values that cannot be read as their option's type. mapLines gets
-    // the line of every key.
-    std::vector<std::string> CheckOptionsFile(const QByteArray& aText, const QSettings& cStore,
-                                              std::map<std::string, unsigned>& mapLines) const;
     void ReportError(const std::string& strError, std::string* pError) const;
+    // Reports every fault on the console; pError gets them all, one a line.
+    void ReportFaults(const std::vector<std::string>& vFaults, std::string* pError) const;
 
     Ui_CCombinedExportDialog* m_pUi = nullptr;
     std::vector<CTreeModel*> m_vModels;

@@ -7,9 +7,9 @@
 #include "ui/widgets/CNewPresetDialog.h"
 
 #include "export/core/CTreeGeometryExporter.h"
+#include "export/core/ExportOptionsFile.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"
-#include "platform/file/OrlReadFile.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -34,50 +34,7 @@
 
 namespace
 {
-// An options file holds a few kilobytes; a larger one is refused before it is read.
-constexpr long long c_nMaxOptionsBytes = 1 << 20;
-
-// Whether the options file at the path is a regular file within the size limit; strReason says why not
-// (empty for a missing file).
-bool CanReadOptionsFile(const QString& strPath, std::string& strReason)
-{
-    long long nSize = 0;
-    const int nFile = OrlOpenRegularFile(strPath.toStdString(), strReason, nSize);
-    if (nFile < 0)
-    {
-        if (strReason == std::generic_category().message(ENOENT))
-            strReason.clear();
-        return false;
-    }
-    OrlCloseFile(nFile);
-    if (nSize > c_nMaxOptionsBytes)
-    {
-        strReason = "it holds " + std::to_string(nSize) + " bytes, more than the " +
-                    std::to_string(c_nMaxOptionsBytes) + " an options file may have";
-        return false;
-    }
-    return true;
-}
-
-// The message for an options file that cannot be read.
-std::string UnreadableOptions(const QString& strPath, const std::string& strReason)
-{
-    return "The options file " + strPath.toStdString() + " cannot be read" +
-           (strReason.empty() ? std::string() : ": " + strReason) + ".";
-}
-
 using EP = SExportOptions::EExportProperties;
-
-// The longest animation a stored option may ask for, in seconds, and the most frames it may make.
-constexpr double c_dMaxAnimationLength = 3600.0;
-constexpr double c_dMaxAnimationFrames = 1.0e6;
-
-// Options without a settings key.
-bool HasKey(int i)
-{
-    return i != static_cast<int>(EP::VertexColor) && i != static_cast<int>(EP::TransformSceneUnit) &&
-           i != static_cast<int>(EP::AnimationTotalFrames);
-}
 
 // The value of a list property's entry named by the text; else the text as a number (the current value
 // when the key is absent, 0 when the text is no number).
@@ -109,75 +66,33 @@ std::string FloatText(float fValue)
     return QString::number(static_cast<double>(fValue), 'g', 6).toStdString();
 }
 
-const char* const c_apColorKeys[] = {"VertexColorRed", "VertexColorGreen", "VertexColorBlue",
-                                     "VertexColorAlpha"};
-// What stores hold besides the options and the channels: the mode and file type the dialog writes with
-// them, and a preset's description. The command line reads none of them, but files saved by the dialog
-// have them.
-const char* const c_apOtherKeys[] = {"Type", "Filetype", "Description"};
+// The options' lists as the dialog's option properties hold them, for the reading of options files.
+class CDialogOptionLists : public IExportOptionLists
+{
+public:
+    explicit CDialogOptionLists(const CCombinedExportDialog& cDialog) : m_cDialog(cDialog) {}
 
-// The export scale: a factor of every coordinate, so that a scale beyond these bounds makes the model a
-// point or overflows its coordinates to infinity.
-constexpr float c_fMinScale = 1.0e-6f;
-constexpr float c_fMaxScale = 1.0e6f;
+    bool IsList(int nOption) const override
+    {
+        const OrlProperty* pProperty = m_cDialog.Prop(static_cast<EP>(nOption));
+        return pProperty != nullptr && pProperty->IsEnumerated();
+    }
+    bool EntryValue(int nOption, const std::string& strName, int& nValue) const override
+    {
+        const OrlProperty* pProperty = m_cDialog.Prop(static_cast<EP>(nOption));
+        return pProperty != nullptr && pProperty->IsEnumerated() &&
+               pProperty->GetValueForEnumerationString(strName, nValue);
+    }
+
+private:
+    const CCombinedExportDialog& m_cDialog;
+};
 
 // " (line N)" when the key's line is known.
 std::string LineOf(const std::map<std::string, unsigned>& mapLines, const std::string& strKey)
 {
     const auto it = mapLines.find(strKey);
     return it == mapLines.end() ? std::string() : " (line " + std::to_string(it->second) + ")";
-}
-
-// A piece of a file's text fit for a message: at most 40 bytes, bytes other than printable ASCII as \xNN.
-std::string Printable(const QByteArray& aText)
-{
-    std::string strOut;
-    for (int i = 0; i < aText.size() && i < 40; ++i)
-    {
-        const unsigned char c = static_cast<unsigned char>(aText[i]);
-        if (c >= 0x20 && c < 0x7f)
-            strOut += static_cast<char>(c);
-        else
-        {
-            const char* const pDigits = "0123456789ABCDEF";
-            strOut += "\\x";
-            strOut += pDigits[c >> 4];
-            strOut += pDigits[c & 15];
-        }
-    }
-    return aText.size() > 40 ? strOut + "..." : strOut;
-}
-
-// Why a stored text is no value of the option's type; empty when it is one.
-std::string ValueFault(const QString& strValue, const SOptionField& sField, OrlProperty* pProperty)
-{
-    bool bOk = false;
-    if (sField.m_pBool != nullptr)
-    {
-        const QString strLower = strValue.trimmed().toLower();
-        return strLower == "true" || strLower == "false" || strLower == "1" || strLower == "0"
-                   ? std::string()
-                   : "which is neither true nor false";
-    }
-    if (sField.m_pInt != nullptr)
-    {
-        int nValue = 0;
-        if (pProperty != nullptr && pProperty->IsEnumerated() &&
-            pProperty->GetValueForEnumerationString(strValue.toStdString(), nValue))
-            return std::string();
-        strValue.toInt(&bOk);
-        return bOk                                                 ? std::string()
-               : pProperty != nullptr && pProperty->IsEnumerated() ? "which is not one of its choices"
-                                                                   : "which is not a whole number";
-    }
-    if (sField.m_pFloat != nullptr)
-    {
-        const double dValue = strValue.toDouble(&bOk);
-        if (!bOk)
-            return "which is not a number";
-        return std::isfinite(static_cast<float>(dValue)) ? std::string() : "which is not a finite number";
-    }
-    return std::string();
 }
 } // namespace
 
@@ -187,6 +102,18 @@ void CCombinedExportDialog::ReportError(const std::string& strError, std::string
         *pError = strError;
     if (OrlSysApp::m_pOrlSysApp != nullptr)
         OrlSysApp::m_pOrlSysApp->PrintToConsole("<dravolith error> %s\n", strError.c_str());
+}
+
+void CCombinedExportDialog::ReportFaults(const std::vector<std::string>& vFaults, std::string* pError) const
+{
+    std::string strAll;
+    for (const std::string& strFault : vFaults)
+    {
+        ReportError(strFault, nullptr);
+        strAll += (strAll.empty() ? "" : "\n") + strFault;
+    }
+    if (pError != nullptr)
+        *pError = strAll;
 }
 
 // --- Records ---
@@ -260,7 +187,8 @@ void CCombinedExportDialog::SaveTo(QSettings& cStore)
     for (int i = 0; i < c_nOptionCount; ++i)
     {
         OrlProperty* pProperty = Prop(static_cast<EP>(i));
-        if (!HasKey(i) || m_setShown.count(static_cast<EP>(i)) == 0 || !pProperty->IsGuiEditable())
+        if (!HasExportOptionKey(i) || m_setShown.count(static_cast<EP>(i)) == 0 ||
+            !pProperty->IsGuiEditable())
             continue;
         const char* pKey = SExportOptions::GetPropertyKey(static_cast<EP>(i));
         const SOptionField& sField = OptionField(i);
@@ -277,76 +205,7 @@ void CCombinedExportDialog::SaveTo(QSettings& cStore)
     }
     if (IsGameMode())
         for (int c = 0; c < 4; ++c)
-            cStore.setValue(c_apColorKeys[c], m_aVertexColor[c]);
-}
-
-std::vector<std::string>
-CCombinedExportDialog::CheckOptionsFile(const QByteArray& aText, const QSettings& cStore,
-                                        std::map<std::string, unsigned>& mapLines) const
-{
-    std::map<std::string, int> mapOptions;
-    for (int i = 0; i < c_nOptionCount; ++i)
-    {
-        if (HasKey(i))
-            mapOptions[SExportOptions::GetPropertyKey(static_cast<EP>(i))] = i;
-    }
-    std::set<std::string> setOthers(std::begin(c_apOtherKeys), std::end(c_apOtherKeys));
-    setOthers.insert(std::begin(c_apColorKeys), std::end(c_apColorKeys));
-
-    std::vector<std::string> vFaults;
-    std::string strSection;
-    const QList<QByteArray> vLines = aText.split('\n');
-    for (int n = 0; n < vLines.size(); ++n)
-    {
-        const unsigned uLine = static_cast<unsigned>(n + 1);
-        QByteArray aLine = vLines[n];
-        if (n == 0 && aLine.startsWith("\xEF\xBB\xBF"))
-            aLine.remove(0, 3);
-        aLine = aLine.trimmed();
-        if (aLine.isEmpty() || aLine.startsWith(';') || aLine.startsWith('#'))
-            continue;
-        const std::string strWhere = "line " + std::to_string(uLine) + ": ";
-        if (aLine.startsWith('[') && aLine.endsWith(']'))
-        {
-            strSection = aLine.mid(1, aLine.size() - 2).trimmed().toStdString();
-            if (strSection == "General")
-                strSection.clear();
-            continue;
-        }
-        const int nEquals = aLine.indexOf('=');
-        if (nEquals <= 0)
-        {
-            vFaults.push_back(strWhere + "\"" + Printable(aLine) + "\" is no option (key=value).");
-            continue;
-        }
-        const QByteArray aKey = aLine.left(nEquals).trimmed();
-        const std::string strKey = (strSection.empty() ? "" : strSection + "/") + aKey.toStdString();
-        const auto itOption = mapOptions.find(strKey);
-        if (itOption == mapOptions.end() && setOthers.count(strKey) == 0)
-        {
-            vFaults.push_back(strWhere + "the option \"" + Printable(QByteArray::fromStdString(strKey)) +
-                              "\" is unknown.");
-            continue;
-        }
-        mapLines[strKey] = uLine;
-        const QString strValue = cStore.value(QString::fromStdString(strKey)).toString();
-        std::string strFault;
-        if (itOption != mapOptions.end())
-            strFault =
-                ValueFault(strValue, OptionField(itOption->second), Prop(static_cast<EP>(itOption->second)));
-        else if (std::find(std::begin(c_apColorKeys), std::end(c_apColorKeys), strKey) !=
-                 std::end(c_apColorKeys))
-        {
-            // A channel is a whole number (clamped when it is read).
-            SOptionField sChannel;
-            sChannel.m_pInt = &SExportOptions::VertexColorRed;
-            strFault = ValueFault(strValue, sChannel, nullptr);
-        }
-        if (!strFault.empty())
-            vFaults.push_back(strWhere + "the option " + strKey + " holds \"" +
-                              Printable(aLine.mid(nEquals + 1).trimmed()) + "\", " + strFault + ".");
-    }
-    return vFaults;
+            cStore.setValue(c_apExportChannelKeys[c], m_aVertexColor[c]);
 }
 
 bool CCombinedExportDialog::CheckStore(const QSettings& cStore, std::string& strError, bool bEveryOption,
@@ -357,7 +216,7 @@ bool CCombinedExportDialog::CheckStore(const QSettings& cStore, std::string& str
         const EP eMember = static_cast<EP>(i);
         const char* pKey = SExportOptions::GetPropertyKey(eMember);
         const bool bShown = m_setShown.count(eMember) != 0;
-        if (!HasKey(i) || !(bShown || bEveryOption) || !cStore.contains(pKey))
+        if (!HasExportOptionKey(i) || !(bShown || bEveryOption) || !cStore.contains(pKey))
             continue;
         OrlProperty* pProperty = Prop(eMember);
         const SOptionField& sField = OptionField(i);
@@ -376,14 +235,7 @@ bool CCombinedExportDialog::CheckStore(const QSettings& cStore, std::string& str
         {
             bool bNumber = false;
             const float fValue = cStore.value(pKey, 0.0f).toFloat(&bNumber);
-            bool bGood = bNumber && std::isfinite(fValue);
-            if (eMember == EP::AnimationFPS)
-                bGood = bGood && fValue > 0.0f;
-            if (eMember == EP::AnimationLength)
-                bGood = bGood && fValue >= 0.0f && fValue <= c_dMaxAnimationLength;
-            if (eMember == EP::TransformScale)
-                bGood = bGood && fValue >= c_fMinScale && fValue <= c_fMaxScale;
-            if (!bGood)
+            if (!bNumber || !IsExportOptionNumberInRange(eMember, fValue))
             {
                 strError = std::string("The option ") + pKey + LineOf(mapLines, pKey) + " holds " +
                            cStore.value(pKey).toString().toStdString() +
@@ -398,11 +250,11 @@ bool CCombinedExportDialog::CheckStore(const QSettings& cStore, std::string& str
     SExportOptions sDefaults;
     const double dRate = bRate ? cStore.value("AnimationFPS").toDouble() : sDefaults.AnimationFPS;
     const double dLength = bLength ? cStore.value("AnimationLength").toDouble() : sDefaults.AnimationLength;
-    if ((bRate || bLength) && dRate * dLength > c_dMaxAnimationFrames)
+    if ((bRate || bLength) && dRate * dLength > c_dMaxExportAnimationFrames)
     {
         strError = std::string("The option ") + (bRate ? "AnimationFPS" : "AnimationLength") +
                    " makes the animation longer than " +
-                   std::to_string(static_cast<long>(c_dMaxAnimationFrames)) + " frames.";
+                   std::to_string(static_cast<long>(c_dMaxExportAnimationFrames)) + " frames.";
         return false;
     }
     return true;
@@ -441,7 +293,7 @@ bool CCombinedExportDialog::LoadFrom(const QSettings& cStore, bool bShowDescript
     for (int i = 0; i < c_nOptionCount; ++i)
     {
         const EP eMember = static_cast<EP>(i);
-        if (!HasKey(i) || m_setShown.count(eMember) == 0)
+        if (!HasExportOptionKey(i) || m_setShown.count(eMember) == 0)
             continue;
         const char* pKey = SExportOptions::GetPropertyKey(eMember);
         const SOptionField& sField = OptionField(i);
@@ -463,7 +315,7 @@ bool CCombinedExportDialog::LoadFrom(const QSettings& cStore, bool bShowDescript
     int* apColors[] = {&sOptions.VertexColorRed, &sOptions.VertexColorGreen, &sOptions.VertexColorBlue,
                        &sOptions.VertexColorAlpha};
     for (int c = 0; c < 4; ++c)
-        *apColors[c] = std::max(0, std::min(cStore.value(c_apColorKeys[c], *apColors[c]).toInt(), 9));
+        *apColors[c] = std::max(0, std::min(cStore.value(c_apExportChannelKeys[c], *apColors[c]).toInt(), 9));
     LoadFrom(sOptions);
     return true;
 }
@@ -667,19 +519,14 @@ bool CCombinedExportDialog::LoadFrom(const QString& strPath, bool bGame, std::st
         SetMode(bGame);
         GameVFX();
     }
-    std::string strReason;
-    if (!CanReadOptionsFile(strPath, strReason))
+    const CDialogOptionLists cLists(*this);
+    SExportOptionsFile sFile;
+    if (!ReadExportOptionsFile(strPath.toStdString(), &cLists, sFile))
     {
-        ReportError(UnreadableOptions(strPath, strReason), pError);
+        ReportFaults(sFile.m_vFaults, pError);
         return false;
     }
-    QSettings cStore(strPath, QSettings::IniFormat);
-    if (cStore.status() != QSettings::NoError)
-    {
-        ReportError("The options file " + strPath.toStdString() + " is not a settings file.", pError);
-        return false;
-    }
-    return LoadFrom(cStore, false, true, pError);
+    return LoadFrom(*sFile.m_pStore, false, true, pError);
 }
 
 // --- Command line ---
@@ -702,46 +549,22 @@ bool CCombinedExportDialog::PrepareForCommandLine(bool bGame, const QString& str
     }
     if (strOptions.isEmpty())
         return true;
-    const std::string strFile = "The options file " + strOptions.toStdString();
-    std::string strBytes;
-    std::string strReason;
-    if (!OrlReadRegularFile(strOptions.toStdString(), c_nMaxOptionsBytes, strBytes, strReason))
+    // Every fault of the file is told; none of its options is used then, since an export with other
+    // options than the ones asked for would hide the mistake.
+    const CDialogOptionLists cLists(*this);
+    SExportOptionsFile sFile;
+    if (!ReadExportOptionsFile(strOptions.toStdString(), &cLists, sFile))
     {
-        if (strReason == std::generic_category().message(ENOENT))
-            strReason.clear();
-        ReportError(UnreadableOptions(strOptions, strReason), pError);
-        return false;
-    }
-    const QByteArray aText(strBytes.data(), static_cast<int>(strBytes.size()));
-    QSettings cStore(strOptions, QSettings::IniFormat);
-    // Every fault of the text is told, each with its line; none of the file's options is used then, since
-    // an export with other options than the ones asked for would hide the mistake.
-    std::map<std::string, unsigned> mapLines;
-    const std::vector<std::string> vFaults = CheckOptionsFile(aText, cStore, mapLines);
-    if (!vFaults.empty())
-    {
-        std::string strAll;
-        for (const std::string& strFault : vFaults)
-        {
-            ReportError(strFile + ", " + strFault, nullptr);
-            strAll += (strAll.empty() ? "" : "\n") + strFile + ", " + strFault;
-        }
-        if (pError != nullptr)
-            *pError = strAll;
-        return false;
-    }
-    if (cStore.status() != QSettings::NoError)
-    {
-        ReportError(strFile + " is not a settings file.", pError);
+        ReportFaults(sFile.m_vFaults, pError);
         return false;
     }
     std::string strError;
-    if (!CheckStore(cStore, strError, true, mapLines))
+    if (!CheckStore(*sFile.m_pStore, strError, true, sFile.m_mapLines))
     {
         ReportError(strError, pError);
         return false;
     }
-    return LoadFrom(cStore, false, false, pError);
+    return LoadFrom(*sFile.m_pStore, false, false, pError);
 }
 
 // --- Usage data ---
@@ -759,7 +582,8 @@ void CCombinedExportDialog::GetAnalyticsData(std::map<std::string, std::string>&
     for (int i = 0; i < c_nOptionCount; ++i)
     {
         OrlProperty* pProperty = Prop(static_cast<EP>(i));
-        if (!HasKey(i) || m_setShown.count(static_cast<EP>(i)) == 0 || !pProperty->IsGuiEditable())
+        if (!HasExportOptionKey(i) || m_setShown.count(static_cast<EP>(i)) == 0 ||
+            !pProperty->IsGuiEditable())
             continue;
         const std::string strKey = SExportOptions::GetPropertyKey(static_cast<EP>(i));
         const SOptionField& sField = OptionField(i);

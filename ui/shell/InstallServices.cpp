@@ -1,11 +1,17 @@
 #include "ui/shell/InstallServices.h"
 
+#include "ui/dialogs/CShaderErrorDialog.h"
 #include "ui/treewindow/CTreeWindowViewNotices.h"
 
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
+#include "render/display/ShaderErrorReporter.h"
 
-CInstalledServices::CInstalledServices(bool bInteractive, ActiveWindow fnActiveWindow)
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+CInstalledServices::CInstalledServices(bool bInteractive, ActiveWindow fnActiveWindow, QWidget* pDialogParent)
     : m_sReplaced(ModelServices())
 {
     SModelServices sServices;
@@ -19,20 +25,34 @@ CInstalledServices::CInstalledServices(bool bInteractive, ActiveWindow fnActiveW
     // The entries of ServicesStillToBeBuilt stay unset until their services exist; each is installed here
     // when it lands, those of ServicesUnsetOnTheCommandLine for the window alone.
     InstallModelServices(sServices);
+
+    // Without a window the reports stay on the console, where ReportShaderError prints them.
+    FShaderErrorReport fnShaderErrorReporter;
+    if (bInteractive)
+    {
+        fnShaderErrorReporter = [pParent = QPointer<QWidget>(pDialogParent)](const std::string& strMessage,
+                                                                             const std::string& strSource)
+        {
+            return CShaderErrorDialog::Ask(QString::fromStdString(strMessage),
+                                           QString::fromStdString(strSource), pParent.data());
+        };
+    }
+    m_fnReplacedShaderErrorReporter = SetShaderErrorReporter(std::move(fnShaderErrorReporter));
 }
 
 CInstalledServices::~CInstalledServices()
 {
+    SetShaderErrorReporter(std::move(m_fnReplacedShaderErrorReporter));
     if (ModelServices().m_pViewNotices == m_pViewNotices.get())
     {
         InstallModelServices(m_sReplaced);
     }
 }
 
-std::unique_ptr<CInstalledServices> InstallServices(bool bInteractive,
-                                                    CInstalledServices::ActiveWindow fnActiveWindow)
+std::unique_ptr<CInstalledServices>
+InstallServices(bool bInteractive, CInstalledServices::ActiveWindow fnActiveWindow, QWidget* pDialogParent)
 {
-    return std::make_unique<CInstalledServices>(bInteractive, std::move(fnActiveWindow));
+    return std::make_unique<CInstalledServices>(bInteractive, std::move(fnActiveWindow), pDialogParent);
 }
 
 const std::vector<const char*>& ServicesStillToBeBuilt()

@@ -4,11 +4,14 @@
 // keeps what it answers for as long as it lives. Every service the program has is named in its source;
 // the entries whose service is not built yet stay unset (their neutral defaults) and are named on one
 // list, ServicesStillToBeBuilt, which shrinks as they land; the command line leaves the drawing entries of
-// ServicesUnsetOnTheCommandLine unset even once they are built.
+// ServicesUnsetOnTheCommandLine unset even once they are built. The window's installation also makes
+// shader failures reach the user through the shader error dialog (SetShaderErrorReporter); the command
+// line leaves them on the console.
 //
 // Threading: GUI thread, before any model computes.
 
 #include "model/services/SModelServices.h"
+#include "render/display/ShaderErrorReporter.h"
 
 #include <functional>
 #include <memory>
@@ -16,6 +19,7 @@
 
 class CTreeWindow;
 class CTreeWindowViewNotices;
+class QWidget;
 
 // The service objects the program installed. Destroying it puts back the record that was installed
 // before, so that nothing outlives the objects.
@@ -24,7 +28,8 @@ class CInstalledServices
 public:
     // The active tree window of the views (null: none is active).
     using ActiveWindow = std::function<CTreeWindow*()>;
-    CInstalledServices(bool bInteractive, ActiveWindow fnActiveWindow);
+    // pDialogParent is the parent of the dialogs that the services show (the main window; null: none).
+    CInstalledServices(bool bInteractive, ActiveWindow fnActiveWindow, QWidget* pDialogParent = nullptr);
     ~CInstalledServices();
     CInstalledServices(const CInstalledServices&) = delete;
     CInstalledServices& operator=(const CInstalledServices&) = delete;
@@ -32,11 +37,13 @@ public:
 private:
     std::unique_ptr<CTreeWindowViewNotices> m_pViewNotices;
     SModelServices m_sReplaced;
+    FShaderErrorReport m_fnReplacedShaderErrorReporter;
 };
 
 // Installs every service of the program: the window's with bInteractive, the command line's without.
 std::unique_ptr<CInstalledServices> InstallServices(bool bInteractive,
-                                                    CInstalledServices::ActiveWindow fnActiveWindow);
+                                                    CInstalledServices::ActiveWindow fnActiveWindow,
+                                                    QWidget* pDialogParent = nullptr);
 
 // The record's entries (by their names in ListModelServices) that stay unset because their service is not
 // built yet.

@@ -63,7 +63,8 @@ MainWindow::MainWindow(bool bInteractive, bool bNoDocument, QWidget* pParent)
     }
     SlotChangeTheme(1);
 
-    m_pServices = InstallServices(bInteractive, [this]() { return GetActiveTreeWindow(false); });
+    m_pServices = InstallServices(
+        bInteractive, [this]() { return GetActiveTreeWindow(false); }, this);
 
     m_bConstructing = false;
     if (!bInteractive)

@@ -393,6 +393,33 @@ TEST_F(CombinedExportDialogTest, AnOptionsFileOfRandomBytesIsRefusedWithoutUsing
     }
 }
 
+// "Load options" reads a file as the command line does: every fault is told with its line and nothing of
+// the file is used; a good file's options are taken.
+TEST_F(CombinedExportDialogTest, LoadingOptionsInTheDialogRefusesAFaultyFileWithItsLines)
+{
+    const std::string strFile = m_cFiles.WriteFile(
+        "load.ini", "[General]\nIncludeBones=true\nGroupng=Material\nGrouping=Materials\n");
+    auto pDialog = MakeDialog();
+    dvtest::SysApp().Clear();
+    std::string strError;
+    EXPECT_FALSE(pDialog->LoadFrom(QString::fromStdString(strFile), false, &strError));
+    const std::string strStart = "The options file " + strFile + ", ";
+    EXPECT_EQ(strStart + "line 3: the option \"Groupng\" is unknown.\n" + strStart +
+                  "line 4: the option Grouping holds \"Materials\", which is not one of its choices.",
+              strError);
+    EXPECT_EQ(2, dvtest::SysApp().Count("<dravolith error> " + strStart));
+    SExportOptions sOptions;
+    pDialog->SaveTo(sOptions);
+    EXPECT_FALSE(sOptions.IncludeBones);
+
+    const std::string strGood =
+        m_cFiles.WriteFile("good.ini", "[General]\nIncludeBones=true\nGrouping=Material\n");
+    EXPECT_TRUE(pDialog->LoadFrom(QString::fromStdString(strGood), false, &strError)) << strError;
+    pDialog->SaveTo(sOptions);
+    EXPECT_TRUE(sOptions.IncludeBones);
+    EXPECT_EQ(1, sOptions.Grouping);
+}
+
 TEST_F(CombinedExportDialogTest, AMissingOptionsFileIsAnError)
 {
     auto pDialog = MakeDialog();
