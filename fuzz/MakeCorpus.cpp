@@ -18,9 +18,9 @@
 
 #include "assets/CAssets.h"
 
-#include "render/display/ShaderCache.h"
 #include "export/core/ExportOptionFields.h"
 #include "export/core/ExportOptionsFile.h"
+#include "render/display/ShaderCache.h"
 
 #include "platform/fbx/Fbx.h"
 #include "platform/fbx/FbxAsciiReader.h"

@@ -1,6 +1,6 @@
 // The compute on a busy machine: the two whole trees (a round marks every node's frame dirty and computes
 // again) and the large model's walks (every frame dirty but cheap; nothing dirty), each while 0, 4, 8 or 12
-// background threads that this program starts spin on arithmetic, pinned to no core. The second argument
+// background threads spin on arithmetic in a child process that this program starts, pinned to no core. The second argument
 // is the model's compute thread count: 1, 4, or 0 for the default that the program uses ("all cores").
 // Reports the milliseconds of a compute and the speed-up over one thread under the same load (speedup),
 // and for the default its ratio to four threads (over_4), which must not fall below 1.
@@ -19,46 +19,75 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <map>
 #include <thread>
 #include <vector>
 
+#include <csignal>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace
 {
 using tClock = std::chrono::steady_clock;
 
-// Background threads that spin on arithmetic from construction to destruction, and never longer than a
-// bound, so that a benchmark that ends abnormally leaves no busy thread behind for long.
+// Other work on the machine: a child process whose threads spin on arithmetic from construction to
+// destruction, and never longer than a bound (the child also ends when this program does), so that a
+// benchmark that ends abnormally leaves no busy process behind for long. A process of its own, as an
+// artist's other programs are: its time is not this program's, which the compute's default team tells
+// apart (platform/threads/CoreBudget.h).
 class CBusyLoad
 {
 public:
-    CBusyLoad(int nThreads, std::chrono::seconds tBound) : m_tEnd(tClock::now() + tBound)
+    CBusyLoad(int nThreads, std::chrono::seconds tBound)
     {
-        m_vThreads.reserve(static_cast<std::size_t>(nThreads));
-        for (int i = 0; i < nThreads; ++i)
+        if (nThreads <= 0)
         {
-            m_vThreads.emplace_back([this, i] { Spin(i); });
+            return;
         }
+        const pid_t nParent = getpid();
+        m_nChild = fork();
+        if (m_nChild == 0)
+        {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != nParent)
+            {
+                _exit(0);
+            }
+            const tClock::time_point tEnd = tClock::now() + tBound;
+            std::vector<std::thread> vThreads;
+            for (int i = 0; i < nThreads; ++i)
+            {
+                vThreads.emplace_back([i, tEnd] { Spin(i, tEnd); });
+            }
+            for (std::thread& cThread : vThreads)
+            {
+                cThread.join();
+            }
+            _exit(0);
+        }
+        // Let the load settle in, as it would have on a machine that was busy before the compute began.
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
     }
     ~CBusyLoad()
     {
-        m_bStop.store(true);
-        for (std::thread& cThread : m_vThreads)
+        if (m_nChild > 0)
         {
-            cThread.join();
+            kill(m_nChild, SIGKILL);
+            waitpid(m_nChild, nullptr, 0);
         }
     }
     CBusyLoad(const CBusyLoad&) = delete;
     CBusyLoad& operator=(const CBusyLoad&) = delete;
 
 private:
-    void Spin(int nSeed)
+    static void Spin(int nSeed, tClock::time_point tEnd)
     {
         double dValue = 1.0 + nSeed;
-        while (!m_bStop.load(std::memory_order_relaxed) && tClock::now() < m_tEnd)
+        while (tClock::now() < tEnd)
         {
             for (int i = 0; i < 100000; ++i)
             {
@@ -68,9 +97,7 @@ private:
         }
     }
 
-    const tClock::time_point m_tEnd;
-    std::atomic<bool> m_bStop{false};
-    std::vector<std::thread> m_vThreads;
+    pid_t m_nChild = -1;
 };
 
 // Seconds of one compute of each benchmark under each load with one and four threads, from the runs so

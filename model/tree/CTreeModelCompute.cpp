@@ -13,6 +13,7 @@
 #include "framework/OrlInputState.h"
 #include "framework/OrlSysApp.h"
 #include "geometry/SBranchWindData.h"
+#include "platform/threads/CoreBudget.h"
 #include "scene/CFan.h"
 #include "scene/CForceObject.h"
 
@@ -478,7 +479,8 @@ double CTreeModel::ComputeNowMs() const
 
 int CTreeModel::GetComputeThreadCount() const
 {
-    return m_nComputeThreadCount > 0 ? m_nComputeThreadCount : std::max(1, omp_get_max_threads());
+    return m_nComputeThreadCount > 0 ? m_nComputeThreadCount
+                                     : dvthreads::DefaultTeamSize(std::max(1, omp_get_max_threads()));
 }
 
 float CTreeModel::GetQuantumTime() const

@@ -3,11 +3,12 @@
 // for a long time (hundreds of thousands of rounds) at every barrier and at the end of every parallel
 // region, which is cheap on a quiet machine but ruinous on a busy one: the waiting threads hold cores
 // that the threads with work need, so a team larger than the free cores ends slower than a small one. A
-// short spin keeps the quick hand-overs of the node loops on a quiet machine and lets the waiting
+// bounded spin keeps the quick hand-overs of the node loops on a quiet machine and lets the waiting
 // threads give their cores up soon under load. Of the counts the load benchmark tried
-// (bench/generators/LoadBench.cpp: the runtime's 300000, 10000, 1000 and none), a thousand rounds held up
-// best on a machine with more work than cores, where the runtime's default made the default team several
-// times slower than four threads.
+// (bench/generators/LoadBench.cpp: the runtime's 300000, 100000, 10000, 1000 and none), ten thousand kept
+// most of the quiet machine's speed-up (a thousand lost a quarter of it) while the default team, which
+// follows the free cores (CoreBudget.h), stayed no slower than four threads under load; the runtime's
+// default, with a team of every core, made the compute several times slower than four threads there.
 //
 // The runtime reads its wait settings from the environment once, in its constructor, before main, and
 // nothing changes them afterwards. The C library takes its environment from the process's start only
@@ -25,8 +26,8 @@ namespace dvthreads
 constexpr const char* c_szSpinCountVariable = "GOMP_SPINCOUNT";
 constexpr const char* c_szWaitPolicyVariable = "OMP_WAIT_POLICY";
 // The spin count given when the environment names neither, and its entry of the environment.
-constexpr const char* c_szBoundedSpinCount = "1000";
-constexpr const char* c_szBoundedSpinEntry = "GOMP_SPINCOUNT=1000";
+constexpr const char* c_szBoundedSpinCount = "10000";
+constexpr const char* c_szBoundedSpinEntry = "GOMP_SPINCOUNT=10000";
 
 // The value of szName in a null-terminated environment of "name=value" entries; nullptr when absent.
 const char* FindVariable(const char* const* ppEnvironment, const char* szName);
