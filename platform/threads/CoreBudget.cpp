@@ -66,7 +66,8 @@ int TeamForLoad(int nCores, double dOtherBusyCores)
         return nMost;
     }
     const double dFree = static_cast<double>(nMost) - dOtherBusyCores;
-    const int nFree = dFree <= 0.0 ? 0 : static_cast<int>(std::lround(std::min(dFree, static_cast<double>(nMost))));
+    const int nFree =
+        dFree <= 0.0 ? 0 : static_cast<int>(std::lround(std::min(dFree, static_cast<double>(nMost))));
     return std::clamp(nFree, nLeast, nMost);
 }
 

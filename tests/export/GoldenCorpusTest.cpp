@@ -18,6 +18,7 @@
 #include "geometry/SExportOptions.h"
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
+#include "model/node/CNode.h"
 #include "model/tree/CTreeModel.h"
 
 #include "tests/support/TempDir.h"
@@ -45,6 +46,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -590,6 +592,64 @@ TEST_F(GoldenCorpusTrees, ClassicBranchTreeExportsTheSameObjAndFbxBytesOnAnyThre
     bool bChanged = false;
     cModel.ComputeNormal(bChanged);
     ExpectSameFiles(mapReference, ExportObjAndFbx(cModel, m_cDir.File("same"), "classic"), "after reload");
+}
+
+// The same tree computed whole once, then again with every node dirty in slices that end wherever a clock that runs fast says (every few checks, at
+// points that differ from run to run and thread count to thread count), carried on pass after pass as the
+// idle passes do, or dropped half way by the export: the exports are the bytes of the whole compute.
+TEST_F(GoldenCorpusTrees, ClassicBranchTreeExportsTheSameBytesWhereverItsSlicesEnd)
+{
+    std::map<std::string, std::string> mapReference;
+    struct SSliceCase
+    {
+        int m_nThreads;
+        double m_dStepMs;   // clock advance per reading
+        int m_nPassesFirst; // sliced passes before the export; 0: until the compute is done
+    };
+    const SSliceCase aCases[] = {{1, 0.0, 0},    {1, 37.0, 0},  {4, 61.0, 0},  {16, 101.0, 0},
+                                 {16, 151.0, 0}, {4, 101.0, 2}, {16, 61.0, 3}, {16, 301.0, 1}};
+    for (const SSliceCase& sCase : aCases)
+    {
+        omp_set_num_threads(sCase.m_nThreads);
+        CTreeDocument cDocument;
+        CTreeModel& cModel = cDocument.GetModel();
+        cModel.SetComputeThreadCount(sCase.m_nThreads);
+        auto pNow = std::make_shared<double>(0.0);
+        const double dStep = sCase.m_dStepMs;
+        cModel.SetComputeClock([pNow, dStep]() { return *pNow += dStep; });
+        ASSERT_EQ(dvtest::BuildBranchBenchmarkTree(cModel, dvtest::SBenchmarkTreeSize{24, 8, 4, 6}), "");
+        // The first compute of a model is always whole: slices come with the edits after it.
+        bool bChanged = false;
+        cModel.ComputeNormal(bChanged);
+        for (CGenerator* pGenerator : cModel.GetGenerators())
+        {
+            for (CNode* pNode : pGenerator->GetNodes())
+            {
+                pNode->MarkFrameAsDirty();
+            }
+        }
+        cModel.NeedsCompute();
+        cModel.SetUseQuantumComputing(sCase.m_dStepMs > 0.0);
+        int nPasses = 0;
+        do
+        {
+            cModel.Compute();
+            ++nPasses;
+        } while (cModel.IsComputeNeeded() && nPasses < 100000 &&
+                 (sCase.m_nPassesFirst == 0 || nPasses < sCase.m_nPassesFirst));
+        ASSERT_TRUE(cDocument.SaveFile(m_cDir.File("classic.dvm"), false, false));
+        const std::map<std::string, std::string> mapFiles =
+            ExportObjAndFbx(cModel, m_cDir.File("same"), "classic");
+        const std::string strRun = std::to_string(sCase.m_nThreads) + " threads, step " +
+                                   std::to_string(sCase.m_dStepMs) + " ms, " + std::to_string(nPasses) +
+                                   " passes";
+        if (mapReference.empty())
+        {
+            mapReference = mapFiles;
+            continue;
+        }
+        ExpectSameFiles(mapReference, mapFiles, strRun);
+    }
 }
 
 // Every baseline mesh is a sound OBJ for an independent reader: it reads, and it has faces.

@@ -15,8 +15,8 @@ TEST(CoreBudget, ReadsTheMachineLineOfTheKernelsTimes)
     std::uint64_t uiBusy = 0;
     std::uint64_t uiTotal = 0;
     // user nice system idle iowait irq softirq steal guest guest_nice
-    ASSERT_TRUE(dvthreads::ReadMachineTicks("cpu  100 2 30 5000 7 1 4 3 50 0\ncpu0 1 2 3 4 5 6 7 8 9 0\n", uiBusy,
-                                            uiTotal));
+    ASSERT_TRUE(dvthreads::ReadMachineTicks("cpu  100 2 30 5000 7 1 4 3 50 0\ncpu0 1 2 3 4 5 6 7 8 9 0\n",
+                                            uiBusy, uiTotal));
     EXPECT_EQ(uiBusy, 100u + 2u + 30u + 1u + 4u + 3u);
     EXPECT_EQ(uiTotal, uiBusy + 5000u + 7u);
 
@@ -50,8 +50,9 @@ TEST_P(CoreBudgetTeam, TakesTheFreeCoresWithinFourAndTheCores)
 
 INSTANTIATE_TEST_SUITE_P(
     Loads, CoreBudgetTeam,
-    testing::Values(STeamCase{16, 0.0, 16}, STeamCase{16, 0.3, 16}, STeamCase{16, 3.4, 13}, STeamCase{16, 8.0, 8},
-                    STeamCase{16, 11.6, 4}, STeamCase{16, 14.9, 4}, STeamCase{16, 200.0, 4},
+    testing::Values(STeamCase{16, 0.0, 16}, STeamCase{16, 0.3, 16}, STeamCase{16, 3.4, 13},
+                    STeamCase{16, 8.0, 8}, STeamCase{16, 11.6, 4}, STeamCase{16, 14.9, 4},
+                    STeamCase{16, 200.0, 4},
                     // Sampling noise below zero and unreadable figures count as a quiet machine.
                     STeamCase{16, -2.0, 16}, STeamCase{16, std::numeric_limits<double>::quiet_NaN(), 16},
                     STeamCase{16, std::numeric_limits<double>::infinity(), 16},
@@ -64,13 +65,15 @@ TEST(CoreBudget, TheDefaultTeamStaysWithinItsBoundsOnManyThreadsAtOnce)
     std::vector<int> vSeen(8 * 50, 0);
     for (int t = 0; t < 8; ++t)
     {
-        vThreads.emplace_back([t, &vSeen] {
-            for (int i = 0; i < 50; ++i)
+        vThreads.emplace_back(
+            [t, &vSeen]
             {
-                vSeen[static_cast<std::size_t>(t * 50 + i)] = dvthreads::DefaultTeamSize(16);
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        });
+                for (int i = 0; i < 50; ++i)
+                {
+                    vSeen[static_cast<std::size_t>(t * 50 + i)] = dvthreads::DefaultTeamSize(16);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
+            });
     }
     for (std::thread& cThread : vThreads)
     {
