@@ -13,7 +13,6 @@
 #include <GL/glu.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 #include <vector>
 
@@ -134,6 +133,57 @@ std::uint32_t CompileLists(const OrlTextureTextDef::SFontAttributes& sFont)
         glEndList();
     }
     return uiBase;
+}
+
+// The quads of a string's glyphs as one draw, laid out as the string's lists lay them: each valid code's
+// quad (none for an empty box) at the pen, the pen moved on by its advance; invalid codes draw and move
+// nothing. A list per glyph ends with a change of the matrix, which makes the driver draw every glyph on
+// its own, and a glyph's vertices given one call at a time cost more than their drawing: one array of
+// quads makes a label one draw. The corners are placed at (fX, fY) + fScale x (pen, height), as a
+// translation by (fX, fY) and a scale by fScale would place them. Returns the pen's final position, unscaled.
+float DrawGlyphRun(const OrlTextureTextDef::SFontAttributes& sFont, const std::string& strText, float fX,
+                   float fY, float fScale)
+{
+    // Texture coordinates and position of a corner, in GL_T2F_V3F's order.
+    struct SCorner
+    {
+        float m_afValues[5];
+    };
+    thread_local std::vector<SCorner> t_vCorners;
+    t_vCorners.clear();
+    const auto fSize = static_cast<float>(sFont.m_uiSize);
+    float fPen = 0.0f;
+    for (const char c : strText)
+    {
+        const OrlTextureTextDef::SGlyph& sGlyph = sFont.m_asGlyphs[static_cast<unsigned char>(c)];
+        if (!sGlyph.m_bValid)
+            continue;
+        if (sGlyph.m_fLeft != sGlyph.m_fRight && sGlyph.m_fTop != sGlyph.m_fBottom)
+        {
+            const float fTop = sGlyph.m_fTop + c_fGlyphVOffset;
+            const float fBottom = sGlyph.m_fBottom + c_fGlyphVOffset;
+            const float fRight = fPen + sGlyph.m_fAdvance;
+            const float fX0 = fX + fScale * fPen;
+            const float fX1 = fX + fScale * fRight;
+            const float fY1 = fY + fScale * fSize;
+            t_vCorners.push_back({{sGlyph.m_fLeft, fBottom, fX0, fY, 0.0f}});
+            t_vCorners.push_back({{sGlyph.m_fRight, fBottom, fX1, fY, 0.0f}});
+            t_vCorners.push_back({{sGlyph.m_fRight, fTop, fX1, fY1, 0.0f}});
+            t_vCorners.push_back({{sGlyph.m_fLeft, fTop, fX0, fY1, 0.0f}});
+        }
+        fPen += sGlyph.m_fAdvance;
+    }
+    if (!t_vCorners.empty())
+    {
+        glNormal3f(0.0f, 0.0f, 1.0f);
+        // The pushed state holds the caller's arrays and array buffer: the corners are in memory.
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glInterleavedArrays(GL_T2F_V3F, 0, t_vCorners.data());
+        glDrawArrays(GL_QUADS, 0, static_cast<GLsizei>(std::min<std::size_t>(t_vCorners.size(), 1u << 30)));
+        glPopClientAttrib();
+    }
+    return fPen;
 }
 
 // The lists again after a flush; false without a context or lists.
@@ -319,6 +369,10 @@ void OrlTextureText::PrepareForDrawing(bool bTexturing) const
     if (bTexturing)
         glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, sFont.m_uiTexture);
+    // Once for every string drawn after this: a change of a texture's state, even to the same value,
+    // makes the driver check the texture again at the next draw.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glListBase(sFont.m_uiListBase);
 }
 
@@ -347,16 +401,17 @@ void OrlTextureText::Draw(const std::string& strText, float fLimit)
     float fHeight = 0.0f;
     GetAlignBounds(strDrawn, fX, fY, fWidth, fHeight);
 
-    if (!m_cDef.m_bUseTranslation)
-        glPushMatrix();
-    glTranslatef(fX, fY, 0.0f);
-    glScalef(fScale, fScale, 1.0f);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    const auto nCount = static_cast<GLsizei>(std::min<std::size_t>(strDrawn.size(), INT_MAX));
-    glCallLists(nCount, GL_UNSIGNED_BYTE, strDrawn.data());
-    if (!m_cDef.m_bUseTranslation)
-        glPopMatrix();
+    if (m_cDef.m_bUseTranslation)
+    {
+        // The alignment, the scale and the pen's advance stay on the matrix for what the caller draws next.
+        glTranslatef(fX, fY, 0.0f);
+        glScalef(fScale, fScale, 1.0f);
+        glTranslatef(DrawGlyphRun(sFont, strDrawn, 0.0f, 0.0f, 1.0f), 0.0f, 0.0f);
+    }
+    else
+    {
+        DrawGlyphRun(sFont, strDrawn, fX, fY, fScale);
+    }
 }
 
 void OrlTextureText::DrawLimited(float fLimit, const std::string& strText)

@@ -1,8 +1,9 @@
 #pragma once
 // Text in the OpenGL views (labels, the generation editor, curve editors, previews, overlays), drawn with
 // one bitmap font: a ".fnt" file (framework/OrlFontFile.h) becomes one mipmapped texture, white with the
-// file's coverage as alpha, and one display list per character code, and a string is drawn by calling
-// the lists of its bytes. The font is process-wide: the first successful Initialize builds it and every
+// file's coverage as alpha, and one display list per character code (for callers that call lists); Draw
+// lays a string's glyphs out as those lists do and sends them as one run of quads, since a list per
+// glyph ends with a change of the matrix and so costs the driver a draw per glyph. The font is process-wide: the first successful Initialize builds it and every
 // OrlTextureText draws with it; an object carries only its size, alignment and matrix behaviour, and may
 // be made before the font exists (its drawing calls then print "<error> OrlTextureText is not
 // initialized." each time and do nothing).

@@ -2,9 +2,8 @@
 // frame, each its own Draw after one PrepareForDrawing, as the views label nodes and rulers (target: at
 // most 2 ms of the drawing thread's CPU a frame). The frame ends with glFinish, so that the rasteriser's
 // work of the frame is done before the next one starts; with llvmpipe's own threads it is not the
-// drawing thread's CPU, with LP_NUM_THREADS=0 it is. Every glyph's list ends with its advance, a change
-// of the modelview matrix, so that the driver draws each glyph on its own: the frame's time is mostly
-// the driver's cost of a draw. LabelsLayout is the text's own share of the frame without OpenGL: the
+// drawing thread's CPU, with LP_NUM_THREADS=0 it is. Each label is one run of quads, so the frame costs
+// the driver a thousand draws. LabelsLayout is the text's own share of the frame without OpenGL: the
 // limit, the width and the alignment of the same 1,000 labels.
 #include "framework/OrlTextureText.h"
 

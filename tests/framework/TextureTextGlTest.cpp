@@ -1,3 +1,5 @@
+// The buffer-object calls of GL 1.5, which Qt's headers would include without their prototypes.
+#define GL_GLEXT_PROTOTYPES
 #include "framework/OrlFontFile.h"
 #include "framework/OrlPrimitives.h"
 #include "framework/OrlTextureText.h"
@@ -13,6 +15,7 @@
 #include <QOpenGLContext>
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -579,6 +582,52 @@ TEST_F(TextureTextWindow, CodesWithoutWidthAreDrawnAndAnEmptyStringDrawsNothing)
     dvtest::SysApp().Clear();
     EXPECT_FALSE(InkOf(DrawText(cText, "", 40.0f, 20.0f, 0.0f)).m_bAny);
     EXPECT_TRUE(dvtest::SysApp().Messages().empty());
+}
+
+// A label is one array of corners in memory: drawn while the caller has a buffer object bound and its own
+// arrays set, it draws the same pixels and leaves the caller's arrays, pointers and buffer as they were.
+TEST_F(TextureTextWindow, TheCallersArraysAndBufferStayAsTheyWereAndDoNotChangeTheText)
+{
+    m_cHost.MakeCurrent();
+    ASSERT_TRUE(Initialize(Bytes(OpaqueFont())));
+    OrlTextureText cText;
+    cText.SetSize(32.0f);
+    cText.SetUseTranslation(false);
+    const QImage cPlain = DrawText(cText, "ab.b", 20.0f, 30.0f, 0.0f);
+    ASSERT_TRUE(InkOf(cPlain).m_bAny);
+
+    const std::vector<float> vJunk(64, 1e6f);
+    GLuint uiBuffer = 0;
+    GLint nBound = 0;
+    GLint nStride = -1;
+    GLvoid* pPointer = nullptr;
+    GLboolean bVertexOn = GL_FALSE;
+    GLboolean bTexCoordOn = GL_TRUE;
+    const QImage cWithBuffer = m_cHost.Draw(
+        [&]
+        {
+            glGenBuffers(1, &uiBuffer);
+            glBindBuffer(GL_ARRAY_BUFFER, uiBuffer);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vJunk.size() * sizeof(float)), vJunk.data(),
+                         GL_STATIC_DRAW);
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glVertexPointer(2, GL_FLOAT, 12, reinterpret_cast<const GLvoid*>(8));
+            DrawAt(cText, "ab.b", 20.0f, 30.0f, 0.0f, c_nWidth, c_nHeight);
+            glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &nBound);
+            glGetIntegerv(GL_VERTEX_ARRAY_STRIDE, &nStride);
+            glGetPointerv(GL_VERTEX_ARRAY_POINTER, &pPointer);
+            bVertexOn = glIsEnabled(GL_VERTEX_ARRAY);
+            bTexCoordOn = glIsEnabled(GL_TEXTURE_COORD_ARRAY);
+            glDisableClientState(GL_VERTEX_ARRAY);
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            glDeleteBuffers(1, &uiBuffer);
+        });
+    EXPECT_TRUE(cWithBuffer == cPlain);
+    EXPECT_EQ(nBound, static_cast<GLint>(uiBuffer));
+    EXPECT_EQ(nStride, 12);
+    EXPECT_EQ(pPointer, reinterpret_cast<GLvoid*>(8));
+    EXPECT_EQ(bVertexOn, GL_TRUE);
+    EXPECT_EQ(bTexCoordOn, GL_FALSE);
 }
 
 TEST_F(TextureTextWindow, TheProgramsFontDrawsReadableLabelsAsTheReference)
