@@ -1,5 +1,6 @@
 // The GL half of the DDS reader: what the context offers, and the upload of the levels.
 #include "framework/CEktDDS.h"
+#include "framework/OrlGlErrors.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -52,13 +53,6 @@ GLenum PixelFormat(CEktDDS::EFormat eFormat)
     }
 }
 
-// Earlier errors are not this upload's: the error flags are emptied first (a few at most are set).
-void ClearGlErrors()
-{
-    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i)
-    {
-    }
-}
 } // namespace
 
 CEktDDS::SGlSupport CEktDDS::SGlSupport::Current()
@@ -99,7 +93,8 @@ std::uint32_t CEktDDS::LoadFromData(std::uint8_t* pData, std::size_t uiLength, u
     if (bFlip && bCompressed && sLayout.m_uiHeight % 4 != 0)
         return 0;
 
-    ClearGlErrors();
+    // Earlier errors are not this upload's.
+    OrlDiscardGlErrors();
     GLuint uiTexture = 0;
     glGenTextures(1, &uiTexture);
     if (uiTexture == 0)

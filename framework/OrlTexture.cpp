@@ -2,6 +2,7 @@
 
 #include "framework/CEktDDS.h"
 #include "framework/OrlConsole.h"
+#include "framework/OrlGlErrors.h"
 #include "framework/OrlImage.h"
 
 #include <GL/gl.h>
@@ -56,14 +57,6 @@ bool IsDdsPath(const std::string& strPath)
     std::transform(strExtension.begin(), strExtension.end(), strExtension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return strExtension == "dds";
-}
-
-// Earlier errors are not this upload's: the error flags are emptied first (a few at most are set).
-void ClearGlErrors()
-{
-    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i)
-    {
-    }
 }
 
 void IncrementReference(std::uint32_t uiTexture)
@@ -324,7 +317,8 @@ std::uint32_t OrlTexture::CreateTexture(const OrlImage& cImage)
     const unsigned int uiMaxSide = MaxTextureSide();
     if (cImage.GetWidth() > uiMaxSide || cImage.GetHeight() > uiMaxSide)
         return 0;
-    ClearGlErrors();
+    // Earlier errors are not this upload's.
+    OrlDiscardGlErrors();
     glPixelStorei(GL_UNPACK_LSB_FIRST, 0);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);

@@ -3,6 +3,7 @@
 #include "geometry/CSkin.h"
 
 #include "framework/OrlConsole.h"
+#include "framework/OrlGlErrors.h"
 #include "framework/OrlSysApp.h"
 
 #include <QOpenGLContext>
@@ -44,13 +45,6 @@ const void* Offset(const void* pBase, std::size_t uiOffset, bool bBufferObject)
         return reinterpret_cast<const void*>(uiOffset);
     }
     return static_cast<const unsigned char*>(pBase) + uiOffset;
-}
-
-void DiscardPendingErrors()
-{
-    while (glGetError() != GL_NO_ERROR)
-    {
-    }
 }
 
 // What the application is told of a failed upload of uiBytes.
@@ -249,7 +243,7 @@ bool CTreeBuffer::Upload(unsigned int eTarget, unsigned int& ruiBuffer, std::uin
             pF->glGenBuffers(1, &ruiBuffer);
         }
         pF->glBindBuffer(eTarget, ruiBuffer);
-        DiscardPendingErrors();
+        OrlDiscardGlErrors();
         pF->glBufferData(eTarget, static_cast<GLsizeiptr>(uiBytes), pData, GL_STATIC_DRAW);
         eError = glGetError();
         pF->glBindBuffer(eTarget, 0);
@@ -549,7 +543,7 @@ unsigned int CTreeBuffer::GetPolygonCount() const
 }
 
 bool CTreeBuffer::UploadIndexList(unsigned int& ruiBuffer, const std::vector<unsigned int>& vList,
-                                  std::string& strError)
+                                  std::string& strError, unsigned int eErrorForTest)
 {
     QOpenGLFunctions* pF = CurrentFunctions();
     if (pF == nullptr)
@@ -562,15 +556,22 @@ bool CTreeBuffer::UploadIndexList(unsigned int& ruiBuffer, const std::vector<uns
         pF->glGenBuffers(1, &ruiBuffer);
     }
     pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ruiBuffer);
-    DiscardPendingErrors();
+    OrlDiscardGlErrors();
     const std::size_t uiBytes = vList.size() * sizeof(unsigned int);
     pF->glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(uiBytes), vList.data(), GL_STATIC_DRAW);
-    const GLenum eError = glGetError();
+    GLenum eError = glGetError();
+    if (eErrorForTest != 0)
+    {
+        eError = static_cast<GLenum>(eErrorForTest);
+    }
     pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     if (eError == GL_NO_ERROR)
     {
         return true;
     }
+    // The buffer holds the previous list or nothing: it goes, so that the list draws from memory.
+    pF->glDeleteBuffers(1, &ruiBuffer);
+    ruiBuffer = 0;
     strError = UploadErrorText(eError, uiBytes);
     return false;
 }

@@ -149,9 +149,11 @@ public:
 
     // Uploads vList into the GPU index buffer ruiBuffer (made when 0) as static data. Needs a current
     // context. Returns false with a message in strError when OpenGL reports an error (out of memory:
-    // "OpenGL failed to allocate %.1f MB of video RAM\n").
+    // "OpenGL failed to allocate %.1f MB of video RAM\n", else the GLU text); the buffer is then deleted
+    // and ruiBuffer is 0, so that drawing takes the list from memory. eErrorForTest, when not 0, stands
+    // for the driver's answer (tests that cannot make the driver fail).
     static bool UploadIndexList(unsigned int& ruiBuffer, const std::vector<unsigned int>& vList,
-                                std::string& strError);
+                                std::string& strError, unsigned int eErrorForTest = 0);
     // Frees a GPU buffer object (one made by UploadIndexList) and sets the name to 0 (only with a
     // context).
     static void FreeBufferObject(unsigned int& ruiBuffer);

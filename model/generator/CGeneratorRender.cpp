@@ -74,7 +74,8 @@ void EmptyList(CGenerator::SIndexList& sList)
 }
 
 // Uploads a list when a context is current (drawing falls back on the list's own indices without
-// one); a failed upload keeps the previous GPU content and is reported.
+// one); a failed upload leaves the list without a GPU buffer, so that it draws from memory, and the
+// application is told as of every failed buffer upload.
 void UploadList(CGenerator::SIndexList& sList)
 {
     if (sList.m_vIndices.empty() || !CTreeBuffer::HasCurrentContext())
@@ -85,7 +86,7 @@ void UploadList(CGenerator::SIndexList& sList)
     if (!CTreeBuffer::UploadIndexList(sList.m_uiIndexBuffer, sList.m_vIndices, strError) &&
         OrlSysApp::m_pOrlSysApp != nullptr)
     {
-        OrlSysApp::m_pOrlSysApp->PrintToConsole("<warning>" + strError);
+        OrlSysApp::m_pOrlSysApp->NotifyThatVBOsFailed(strError);
     }
 }
 

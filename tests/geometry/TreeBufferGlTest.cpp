@@ -114,6 +114,45 @@ TEST_F(TreeBufferGl, AnUploadedIndexListDrawsOnlyItsTriangles)
     EXPECT_EQ(uiName, 0u);
 }
 
+// A list whose upload fails keeps no buffer with old or missing content: the name comes back 0 with the
+// reason, and the list then draws from memory as it would have from the buffer.
+TEST_F(TreeBufferGl, AFailedListUploadDropsTheBufferAndTheListDrawsFromMemory)
+{
+    CTreeBuffer cBuffer;
+    CSkin cLeft = MakeSquare(0, 0, 16, 32);
+    CSkin cRight = MakeSquare(16, 0, 32, 32);
+    cBuffer.Add(&cLeft, 1, false);
+    const unsigned int uiStart = cBuffer.Add(&cRight, 2, false);
+    cBuffer.Finish();
+    std::vector<unsigned int> vOld;
+    cBuffer.AddIndicesInRange(vOld, 0, uiStart);
+    std::vector<unsigned int> vList;
+    cBuffer.AddIndicesInRange(vList, uiStart, cBuffer.NumIndices());
+
+    struct SCase
+    {
+        GLenum m_eError;
+        const char* m_szReason;
+    };
+    for (const SCase& sCase : {SCase{GL_OUT_OF_MEMORY, "OpenGL failed to allocate 0.0 MB of video RAM\n"},
+                               SCase{GL_INVALID_VALUE, "invalid value\n"}})
+    {
+        unsigned int uiName = 0;
+        std::string strError;
+        ASSERT_TRUE(CTreeBuffer::UploadIndexList(uiName, vOld, strError)) << strError;
+        EXPECT_FALSE(CTreeBuffer::UploadIndexList(uiName, vList, strError, sCase.m_eError));
+        EXPECT_EQ(strError, sCase.m_szReason);
+        EXPECT_EQ(uiName, 0u);
+
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        cBuffer.DrawIndexedInRange(uiName, static_cast<unsigned int>(vList.size()),
+                                   uiName == 0 ? vList.data() : nullptr, CTreeBuffer::COLOUR_PICK);
+        const std::vector<unsigned char> vPixels = m_pFramebuffer->ReadPixels();
+        EXPECT_EQ(PickAt(vPixels, 4, 10), CTreeBuffer::c_uiNoPickIndex);
+        EXPECT_EQ(PickAt(vPixels, 24, 10), 2u);
+    }
+}
+
 TEST_F(TreeBufferGl, LinesLeaveTheInsideOfATriangleUndrawn)
 {
     CTreeBuffer cBuffer;
