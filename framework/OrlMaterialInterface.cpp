@@ -84,12 +84,9 @@ unsigned int PackColor(const OrlVec4& colour)
 }
 } // namespace
 
-OrlMaterialInterface::OrlMaterialInterface() : m_pDef(new OrlMaterialInterfaceDef(this)) {}
+OrlMaterialInterface::OrlMaterialInterface() : m_pDef(std::make_unique<OrlMaterialInterfaceDef>(this)) {}
 
-OrlMaterialInterface::~OrlMaterialInterface()
-{
-    delete m_pDef;
-}
+OrlMaterialInterface::~OrlMaterialInterface() = default;
 
 bool OrlMaterialInterface::IsStandardTextureMode() const
 {

@@ -21,6 +21,7 @@
 // Threading: GUI thread only. Activate, Deactivate and CreateProperties need the drawing context current;
 // the applied colours pass through one process-wide scratch value, so activation is not reentrant.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,5 +122,5 @@ private:
     OrlProperty* m_pShininess = nullptr;
     OrlMultiProperty* m_pTextures = nullptr;
     OrlProperty* m_pRenderLayer = nullptr;
-    OrlMaterialInterfaceDef* m_pDef;
+    std::unique_ptr<OrlMaterialInterfaceDef> m_pDef;
 };
