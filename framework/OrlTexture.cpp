@@ -176,6 +176,30 @@ bool OrlTexture::LoadFromFile(const std::string& strPath, bool bWarn)
     return true;
 }
 
+bool OrlTexture::AdoptTexture(const std::string& strKey, std::uint32_t uiTexture, unsigned int uiWidth,
+                              unsigned int uiHeight, bool bHasAlpha, bool bCubeMap)
+{
+    Release();
+    if (uiTexture == 0 || Cache().count(strKey) > 0)
+        return false;
+    SCacheEntry sEntry;
+    sEntry.m_uiTexture = uiTexture;
+    sEntry.m_uiReferences = 1;
+    sEntry.m_uiWidth = uiWidth;
+    sEntry.m_uiHeight = uiHeight;
+    sEntry.m_bHasAlpha = bHasAlpha;
+    sEntry.m_bCubeMap = bCubeMap;
+    Cache().emplace(strKey, sEntry);
+    NeedsCheck() = true;
+    m_uiTexture = uiTexture;
+    m_uiWidth = uiWidth;
+    m_uiHeight = uiHeight;
+    m_bHasAlpha = bHasAlpha;
+    m_bCompressed = false;
+    m_bCubeMap = bCubeMap;
+    return true;
+}
+
 bool OrlTexture::Bind() const
 {
     glBindTexture(m_bCubeMap ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, m_uiTexture);

@@ -28,6 +28,11 @@ public:
     // Loads the file's texture, or shares it when the cache holds the path. On failure the handle is
     // empty and, with bWarn, "<warning> Texture [path] failed to load" is printed. Needs a context.
     bool LoadFromFile(const std::string& strPath, bool bWarn);
+    // Makes a texture built by the caller (a cube map, for instance) a cached texture under the key, which
+    // LoadFromFile then shares as it shares a file's path, and holds it with one reference; the cache owns
+    // the GL name from then on. False, with the handle left empty, for name 0 or a key already cached.
+    bool AdoptTexture(const std::string& strKey, std::uint32_t uiTexture, unsigned int uiWidth,
+                      unsigned int uiHeight, bool bHasAlpha, bool bCubeMap);
     // Drops the reference and empties the handle.
     void Release();
     // Binds the texture (name 0 for an empty handle) to the current unit's 2D target (the cube-map
@@ -43,7 +48,7 @@ public:
     bool HasAlpha() const { return m_bHasAlpha; }
     // True for textures read from DDS files, whatever their pixel format.
     bool IsCompressed() const { return m_bCompressed; }
-    // Cube maps bind to the cube-map target; nothing here makes one.
+    // Cube maps bind to the cube-map target; files never load as one (AdoptTexture takes one in).
     bool IsCubeMap() const { return m_bCubeMap; }
 
     bool operator==(const OrlTexture& cOther) const { return m_uiTexture == cOther.m_uiTexture; }

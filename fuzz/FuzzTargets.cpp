@@ -65,6 +65,7 @@ const std::vector<SFuzzTarget>& FuzzTargets()
         {"tga_data", &FuzzTgaData},
         {"dds", &FuzzDds},
         {"export_options", &FuzzExportOptions},
+        {"material_xml", &FuzzMaterialXml},
     };
     return c_vTargets;
 }

@@ -30,6 +30,7 @@
 
 #include "framework/CSplineProperty.h"
 #include "framework/OrlFontFile.h"
+#include "framework/OrlMaterial.h"
 #include "framework/OrlMatrix.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
@@ -1095,6 +1096,44 @@ void ExportOptionsSeeds()
     Seed("export_options", "crlf.ini", "[General]\r\nGrouping=1\r\nIncludeBones=true\rBogus=3\r\n");
 }
 
+// Value materials as they save themselves: a new one, one with three layers of every kind, and texts of
+// a missing "Textures" element, damaged values and unknown children.
+void MaterialSeeds()
+{
+    auto saved = [](const OrlMaterial& cMaterial)
+    {
+        OrlMasterXMLInterface cXml;
+        cXml.NewData("Material", "");
+        cMaterial.Save(&cXml, false);
+        return cXml.SaveDataToString();
+    };
+    Seed("material_xml", "new.xml", saved(OrlMaterial()));
+    OrlMaterial cMaterial;
+    cMaterial.m_strName = "bark";
+    cMaterial.m_vDiffuse = OrlVec4(0.5f, 0.25f, 0.125f, 1.0f);
+    cMaterial.m_fShininess = 12.5f;
+    cMaterial.m_nRenderLayer = 2;
+    for (int i = 0; i < 3; ++i)
+    {
+        OrlMaterial::STexture sLayer;
+        sLayer.m_bEnabled = i != 1;
+        sLayer.m_strFilename = "maps/layer" + std::to_string(i) + ".png";
+        sLayer.m_nFunction = i + 1;
+        sLayer.m_nCoordinates = 2 * i;
+        sLayer.m_nTile = i;
+        sLayer.m_fTileU = 2.0f + i;
+        sLayer.m_fOffsetV = -0.25f * i;
+        sLayer.m_fRotation = 45.0f * i;
+        cMaterial.m_vTextures.push_back(sLayer);
+    }
+    SeedWithDamage("material_xml", "layers.xml", saved(cMaterial));
+    Seed("material_xml", "no_textures.xml", "<Material><Name>oak</Name><AmbientR>0.5</AmbientR></Material>");
+    Seed("material_xml", "bad_values.xml",
+         "<Material><Shininess>500</Shininess><RenderLayer>-3</RenderLayer><DiffuseG>nan</DiffuseG>"
+         "<EmissiveA>1e39</EmissiveA><Textures><Texture><Type>9</Type><Function>7</Function><TileU>x</TileU>"
+         "<Enable>maybe</Enable></Texture><Other/>text<Texture/></Textures></Material>");
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3)
@@ -1122,6 +1161,7 @@ int main(int argc, char** argv)
     ShaderCacheSeeds();
     ImageDataSeeds();
     ExportOptionsSeeds();
+    MaterialSeeds();
     OrlSysApp::m_pOrlSysApp = nullptr;
     return 0;
 }

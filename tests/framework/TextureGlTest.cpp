@@ -284,6 +284,40 @@ TEST_F(TextureGl, FlushesLookAtTheEntriesOnlyAfterAChangeAndReleasesDropOneRefer
     EXPECT_TRUE(glIsTexture(cCopy.GetGlTexture()));
 }
 
+TEST_F(TextureGl, AnAdoptedCubeMapIsSharedUnderItsKeyAndFlushedWithTheCache)
+{
+    GLuint uiName = 0;
+    glGenTextures(1, &uiName);
+    OrlTexture cAdopted;
+    ASSERT_TRUE(cAdopted.AdoptTexture("cube:sky", uiName, 8, 8, false, true));
+    EXPECT_TRUE(cAdopted.IsCubeMap());
+    EXPECT_EQ(cAdopted.GetGlTexture(), uiName);
+    EXPECT_EQ(OrlTexture::GetReferenceCount("cube:sky"), 1u);
+
+    OrlTexture cShared;
+    ASSERT_TRUE(cShared.LoadFromFile("cube:sky", true));
+    EXPECT_EQ(cShared, cAdopted);
+    EXPECT_TRUE(cShared.IsCubeMap());
+    EXPECT_EQ(cShared.GetWidth(), 8u);
+    EXPECT_EQ(OrlTexture::GetReferenceCount("cube:sky"), 2u);
+
+    // A key already cached and the name 0 are refused, the handle left empty.
+    GLuint uiOther = 0;
+    glGenTextures(1, &uiOther);
+    OrlTexture cRefused;
+    EXPECT_FALSE(cRefused.AdoptTexture("cube:sky", uiOther, 8, 8, false, true));
+    EXPECT_FALSE(cRefused.IsValid());
+    EXPECT_FALSE(cRefused.AdoptTexture("cube:none", 0, 8, 8, false, true));
+    EXPECT_EQ(OrlTexture::GetCacheSize(), 1u);
+    glDeleteTextures(1, &uiOther);
+
+    cAdopted.Release();
+    cShared.Release();
+    OrlTexture::FlushCache(false);
+    EXPECT_EQ(OrlTexture::GetCacheSize(), 0u);
+    EXPECT_FALSE(glIsTexture(uiName));
+}
+
 TEST(TextureFilters, ListTheFormatsATextureIsReadFrom)
 {
     EXPECT_EQ(
