@@ -42,8 +42,8 @@ protected:
 
     void Wheel(int nDelta)
     {
-        QWheelEvent cWheel(QPointF(Centre()), QPointF(m_pView->mapToGlobal(Centre())), QPoint(), QPoint(0, nDelta),
-                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent cWheel(QPointF(Centre()), QPointF(m_pView->mapToGlobal(Centre())), QPoint(),
+                           QPoint(0, nDelta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(m_pView.get(), &cWheel);
     }
 
@@ -52,10 +52,7 @@ protected:
         const OrlVec3 vecLook = CNavigation::LookOf(Transform());
         return std::atan2(vecLook.y, vecLook.x) * 57.295776f;
     }
-    float Distance() const
-    {
-        return (Camera().GetNavigation()->GetPivot() - Transform().Column(3)).Length();
-    }
+    float Distance() const { return (Camera().GetNavigation()->GetPivot() - Transform().Column(3)).Length(); }
 };
 } // namespace
 

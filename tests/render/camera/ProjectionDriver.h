@@ -36,7 +36,8 @@ public:
     ProjectionDriver() = default;
 
     // Installs the projection, made on this driver's grid and record.
-    template <class TProjection> TProjection* Make()
+    template <class TProjection>
+    TProjection* Make()
     {
         auto pProjection = std::make_unique<TProjection>(&m_cGrid, &m_cRecord);
         TProjection* pResult = pProjection.get();
@@ -68,7 +69,8 @@ public:
         else if (eButton == OrlMouseState::MOUSE_BUTTON_MIDDLE)
             m_pProjection->MiddleMouseDown(nX, nY, cMouse, true);
     }
-    void Release(OrlMouseState::EMouseButtonType eButton, int nX, int nY, const OrlMouseState& cMouse) override
+    void Release(OrlMouseState::EMouseButtonType eButton, int nX, int nY,
+                 const OrlMouseState& cMouse) override
     {
         if (eButton == OrlMouseState::MOUSE_BUTTON_LEFT)
             m_pProjection->LeftMouseUp(nX, nY, cMouse, true);
@@ -119,12 +121,13 @@ protected:
         Orl3dCamera::GetReverseStates(m_abReverse[0], m_abReverse[1], m_abReverse[2]);
         Orl3dCamera::SetReverseStates(false, false, false);
         m_pPerspective = m_cDriver.Make<CPerspective>();
-        m_pView = std::make_unique<GlTestView>(&m_cDriver, [this](const OrlCameraDescription&) { DrawScene(); });
+        m_pView =
+            std::make_unique<GlTestView>(&m_cDriver, [this](const OrlCameraDescription&) { DrawScene(); });
         ASSERT_TRUE(m_pView->ShowAndWait(c_nWidth, c_nHeight)) << m_pView->Error();
         m_pView->makeCurrent();
         std::string strReason;
-        ASSERT_TRUE(OrlTextureText::InitializeFromFile(std::string(DV_DATA_SOURCE_DIR) + "/app_data/DejaVuSans.fnt",
-                                                       strReason))
+        ASSERT_TRUE(OrlTextureText::InitializeFromFile(
+            std::string(DV_DATA_SOURCE_DIR) + "/app_data/DejaVuSans.fnt", strReason))
             << strReason;
         m_pView->doneCurrent();
         Frame();

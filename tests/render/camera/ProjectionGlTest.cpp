@@ -43,7 +43,8 @@ TEST_F(ProjectionGlTest, TheInfoPassDescribesTheCameraTheViewLooksThrough)
     EXPECT_EQ(sRecord.m_aiViewport[2], c_nWidth);
     EXPECT_EQ(sRecord.m_aiViewport[3], c_nHeight);
     EXPECT_FALSE(sRecord.m_bOrthographic);
-    EXPECT_EQ(std::memcmp(sRecord.m_adPickProjection, sRecord.m_adProjection, sizeof(sRecord.m_adProjection)), 0);
+    EXPECT_EQ(std::memcmp(sRecord.m_adPickProjection, sRecord.m_adProjection, sizeof(sRecord.m_adProjection)),
+              0);
     // A tenth of the far plane ahead, one unit spans some pixels.
     EXPECT_GT(sRecord.m_fUnitsPerPixel, 0.0f);
     EXPECT_LT(sRecord.m_fUnitsPerPixel, 1.0f);
