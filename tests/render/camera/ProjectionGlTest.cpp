@@ -7,6 +7,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 
 using dvtest::PerspectiveViewFixture;
@@ -174,4 +176,28 @@ TEST_F(ProjectionGlTest, TwoGreyLetterboxBarsAreDrawnWhenBothAreSet)
     // The lower bar fills the bottom rows; the upper one lies under the label.
     EXPECT_EQ(CountNear(cImage, QRect(0, 106, c_nWidth, 14), QColor(128, 128, 128)), c_nWidth * 14);
     EXPECT_GT(CountNear(cImage, QRect(100, 0, 60, 15), QColor(128, 128, 128)), 60 * 15 - 10);
+}
+
+TEST_F(ProjectionGlTest, ACollapsedViewKeepsFiniteMatrices)
+{
+    m_pView->makeCurrent();
+    m_pPerspective->SetProjectionDimensions(c_nWidth, 0);
+    m_pPerspective->PrepareToRender(false);
+    m_pView->doneCurrent();
+    EXPECT_EQ(m_pPerspective->GetAspect(), 1.0f);
+    for (float f : m_cDriver.Record().m_matProjection.m_afData)
+    {
+        EXPECT_TRUE(std::isfinite(f));
+    }
+}
+
+TEST_F(ProjectionGlTest, AHugeSceneDrawsItsGroundGridWithoutMillionsOfLines)
+{
+    m_pPerspective->SetExtents(OrlBox3(OrlVec3(-FLT_MAX, -FLT_MAX, -1.0f), OrlVec3(FLT_MAX, FLT_MAX, 1.0f)));
+    m_pView->Grab();
+    m_pPerspective->SetExtents(OrlBox3(OrlVec3(-1e30f, -1e30f, -1.0f), OrlVec3(1e30f, 1e30f, 1.0f)));
+    m_pView->Grab();
+    // The square still reaches past the extents; the grid coarsens its lines to draw it.
+    EXPECT_GE(m_cDriver.Grid().GetCurrentView().m_vecMax.x, 1e30f);
+    EXPECT_LE(m_cDriver.Grid().GetCurrentView().m_vecMin.x, -1e30f);
 }

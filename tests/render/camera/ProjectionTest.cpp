@@ -1,4 +1,5 @@
 #include "render/camera/CProjection.h"
+#include "render/camera/CViewGrid.h"
 
 #include "tests/render/camera/ProjectionFixture.h"
 
@@ -9,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include <cfloat>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -278,4 +280,40 @@ TEST_F(ProjectionTest, ValuesThatAreNotFiniteTakeTheirDefaultsWithOneWarning)
     {
         EXPECT_TRUE(m_cApp.Contains(pszName)) << pszName;
     }
+}
+
+TEST(ViewGridTest, TheLineStepGrowsUntilASideNeedsAtMostAThousandLines)
+{
+    struct SCase
+    {
+        float m_fIncrement;
+        float m_fSide;
+        float m_fStep;
+    };
+    // A step that is not finite or not above zero, or a side that is not finite, draws nothing.
+    const SCase asCases[] = {
+        {0.25f, 8.0f, 0.25f},  {0.25f, 250.0f, 0.25f},  {0.25f, 251.0f, 0.5f},
+        {1.0f, 1e6f, 1024.0f}, {0.0f, 8.0f, 0.0f},      {-1.0f, 8.0f, 0.0f},
+        {NAN, 8.0f, 0.0f},     {0.25f, INFINITY, 0.0f}, {INFINITY, 8.0f, 0.0f},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        EXPECT_EQ(CViewGrid::LineStep(sCase.m_fIncrement, sCase.m_fSide), sCase.m_fStep)
+            << sCase.m_fIncrement << " over " << sCase.m_fSide;
+    }
+    // The largest side there is still ends with a finite step.
+    const float fStep = CViewGrid::LineStep(1e-30f, FLT_MAX);
+    EXPECT_TRUE(std::isfinite(fStep));
+    EXPECT_LE(FLT_MAX / fStep, 1000.0f);
+}
+
+TEST(ViewGridTest, TheSpacingIsAtLeastOneLine)
+{
+    CViewGrid cGrid;
+    cGrid.SetSpacing(0.0f);
+    EXPECT_EQ(cGrid.GetSpacing(), 1.0f);
+    cGrid.SetSpacing(NAN);
+    EXPECT_EQ(cGrid.GetSpacing(), 1.0f);
+    cGrid.SetSpacing(5.0f);
+    EXPECT_EQ(cGrid.GetSpacing(), 5.0f);
 }
