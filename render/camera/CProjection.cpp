@@ -127,11 +127,7 @@ void CProjection::DrawLabelAndBars(bool bActive)
     const OrlVec4& vecColor =
         m_bLocked ? c_vecLockedColor : (bActive ? m_vecActiveLabelColor : m_vecLabelColor);
     glColor4f(vecColor.x, vecColor.y, vecColor.z, vecColor.w);
-    std::string strLabel = GetName();
-    if (m_bLocked)
-    {
-        strLabel += c_pszLockedSuffix;
-    }
+    const std::string strLabel = GetLabelText();
 
     glEnable(GL_TEXTURE_2D);
     cText.PrepareForDrawing(true);
@@ -144,6 +140,11 @@ void CProjection::DrawLabelAndBars(bool bActive)
     const float fWidth = cBox.IsValid() ? cBox.m_vecMax.x - cBox.m_vecMin.x : 0.0f;
     m_nLabelWidth = static_cast<int>(fWidth + 4.0f * fScale);
     glPopAttrib();
+}
+
+std::string CProjection::GetLabelText() const
+{
+    return m_bLocked ? GetName() + c_pszLockedSuffix : GetName();
 }
 
 void CProjection::CollectProjectionInfo(bool bPicking)

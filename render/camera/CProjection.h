@@ -68,8 +68,10 @@ public:
     // and during a beauty render); the record's m_aiViewRect is read back from GL in every case. The
     // colour is not used.
     virtual void DrawOverlay(bool bActive, const OrlVec4& vecColor, bool bShowLabel);
-    // The label text.
+    // The view's name.
     virtual std::string GetName() const = 0;
+    // The label the overlay draws: the name, with "-LOCKED!" after it while the view is locked.
+    std::string GetLabelText() const;
     // Fills the record from the GL matrices and viewport: both matrices in double and float form, the
     // camera's position and axes, the window size and the units per pixel.
     virtual void CollectProjectionInfo(bool bPicking);

@@ -115,6 +115,9 @@ TEST_F(PerspectiveTest, TheViewIsNamedAndTypedAndOwnsANamedCamera)
     EXPECT_TRUE(m_cView.CanCopyCamera());
     EXPECT_FALSE(m_cView.CanResetCamera());
     EXPECT_FALSE(m_cView.HasSavedCamera());
+    EXPECT_EQ(m_cView.GetLabelText(), "perspective");
+    m_cView.SetLocked(true);
+    EXPECT_EQ(m_cView.GetLabelText(), "perspective-LOCKED!");
 }
 
 TEST_F(PerspectiveTest, ACameraCopiedInOneWindowPastesIntoAnother)
