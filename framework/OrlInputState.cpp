@@ -96,13 +96,16 @@ void OrlKeyState::SetRepeatCount(unsigned int nCount)
 OrlMouseState::OrlMouseState() : m_pDef(std::make_unique<OrlMouseStateDef>()) {}
 
 OrlMouseState::OrlMouseState(const OrlMouseState& cSource)
-    : m_pDef(std::make_unique<OrlMouseStateDef>(*cSource.m_pDef))
+    : m_bLeftDragSequence(cSource.m_bLeftDragSequence), m_bMiddleDragSequence(cSource.m_bMiddleDragSequence),
+      m_pDef(std::make_unique<OrlMouseStateDef>(*cSource.m_pDef))
 {
 }
 
 OrlMouseState& OrlMouseState::operator=(const OrlMouseState& cSource)
 {
     *m_pDef = *cSource.m_pDef;
+    m_bLeftDragSequence = cSource.m_bLeftDragSequence;
+    m_bMiddleDragSequence = cSource.m_bMiddleDragSequence;
     return *this;
 }
 

@@ -79,6 +79,11 @@ public:
     bool operator==(const OrlMouseState& cOther) const;
     bool operator!=(const OrlMouseState& cOther) const { return !(*this == cOther); }
 
+    // Set on the records of the synthetic drags by which a camera sequence or the capture camera moves a
+    // view's camera: a left-button drag and a middle-button drag. Copied with the record.
+    bool m_bLeftDragSequence = false;
+    bool m_bMiddleDragSequence = false;
+
 private:
     std::unique_ptr<OrlMouseStateDef> m_pDef;
 };

@@ -2,6 +2,8 @@
 
 #include "framework/Orl3dCamera.h"
 #include "framework/OrlDisplayObject.h"
+#include "framework/OrlInputState.h"
+#include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
 
 #include <algorithm>
@@ -295,4 +297,30 @@ float CNavigation::SetFramingScales(const OrlBox3& cBox, float fTranslationPerEx
     }
     m_fRotationScale = fRotationScale;
     return 2.0f * fLongest;
+}
+
+CNavigation::EDrag CNavigation::DragOf(const OrlMouseState& cMouse)
+{
+    if (cMouse.m_bLeftDragSequence)
+    {
+        return DRAG_ROTATE;
+    }
+    if (cMouse.m_bMiddleDragSequence)
+    {
+        return DRAG_PAN;
+    }
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pApp == nullptr)
+    {
+        return DRAG_NONE;
+    }
+    if (pApp->ShouldBeRotating())
+    {
+        return DRAG_ROTATE;
+    }
+    if (pApp->ShouldBeZooming(false))
+    {
+        return DRAG_ZOOM;
+    }
+    return pApp->ShouldBePanning(false) ? DRAG_PAN : DRAG_NONE;
 }

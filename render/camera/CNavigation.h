@@ -111,6 +111,18 @@ public:
     static OrlMatrix4 LevelRotation(const OrlVec3& vecFromPivot, float fPitchWhenVertical);
 
 protected:
+    // What a drag does. A sequence drag goes by its mark (a left drag orbits, a middle drag pans) whatever
+    // buttons and keys are held; any other drag by the application's control scheme (rotating, then
+    // zooming, then panning).
+    enum EDrag
+    {
+        DRAG_NONE,
+        DRAG_ROTATE,
+        DRAG_ZOOM,
+        DRAG_PAN
+    };
+    static EDrag DragOf(const OrlMouseState& cMouse);
+
     // The camera's local transform.
     OrlMatrix4 ReadTransform() const;
     // T = translation(vecPosition) x matRotation, orthonormalised, written to the camera. A transform

@@ -77,19 +77,20 @@ void CStandardNavigation::MouseMotion(const OrlMouseState& cMouse, const OrlVec2
     }
     float fDistance = (m_vecPivot - vecPosition).Length();
     OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if (pApp != nullptr && pApp->ShouldBeRotating())
+    const EDrag eDrag = DragOf(cMouse);
+    if (eDrag == DRAG_ROTATE)
     {
         bMoved = true;
         const float fDegreesPerPixel = fRotateSign * m_fRotationScale * m_fUserRotationScale;
         matRotation = Rotation(OrlVec3::kUnitZ, -vecMotion.x * fDegreesPerPixel) * matRotation;
         matRotation = Rotation(matRotation.Column(0), vecMotion.y * fDegreesPerPixel) * matRotation;
     }
-    else if (pApp != nullptr && pApp->ShouldBeZooming(false))
+    else if (eDrag == DRAG_ZOOM)
     {
         bMoved = true;
         ZoomDrag(vecMotion, matRotation, pApp->IsShiftDown() && !pApp->IsAltDown(), fDistance);
     }
-    else if (pApp != nullptr && pApp->ShouldBePanning(false))
+    else if (eDrag == DRAG_PAN)
     {
         bMoved = true;
         PanDrag(vecMotion, matRotation, fDistance);

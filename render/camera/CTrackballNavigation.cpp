@@ -28,7 +28,8 @@ void CTrackballNavigation::MouseMotion(const OrlMouseState& cMouse, const OrlVec
     const OrlVec3 vecPosition(matTransform[12], matTransform[13], matTransform[14]);
     float fDistance = (m_vecPivot - vecPosition).Length();
     OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if (pApp != nullptr && pApp->ShouldBeRotating())
+    const EDrag eDrag = DragOf(cMouse);
+    if (eDrag == DRAG_ROTATE)
     {
         bMoved = true;
         const float fDegreesPerPixel = fRotateSign * m_fRotationScale * m_fUserRotationScale;
@@ -36,12 +37,12 @@ void CTrackballNavigation::MouseMotion(const OrlMouseState& cMouse, const OrlVec
         matTurn.Rotate(OrlVec3::kUnitX, vecMotion.y * fDegreesPerPixel);
         matRotation = matRotation * matTurn;
     }
-    else if (pApp != nullptr && pApp->ShouldBeZooming(false))
+    else if (eDrag == DRAG_ZOOM)
     {
         bMoved = true;
         ZoomDrag(vecMotion, matRotation, pApp->IsShiftDown(), fDistance);
     }
-    else if (pApp != nullptr && pApp->ShouldBePanning(false))
+    else if (eDrag == DRAG_PAN)
     {
         bMoved = true;
         PanDrag(vecMotion, matRotation, fDistance);

@@ -39,8 +39,12 @@ void CTravelerNavigation::MouseMotion(const OrlMouseState& cMouse, const OrlVec2
     const OrlVec3 vecPosition(matTransform[12], matTransform[13], matTransform[14]);
     float fWalk = 0.0f;
     OrlVec3 vecSlide = OrlVec3::kZero;
-    const bool bLeft = cMouse.IsButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT);
-    const bool bMiddle = cMouse.IsButtonDown(OrlMouseState::MOUSE_BUTTON_MIDDLE);
+    // A sequence drag acts as its one button alone, whatever is held.
+    const bool bSequence = cMouse.m_bLeftDragSequence || cMouse.m_bMiddleDragSequence;
+    const bool bLeft =
+        bSequence ? cMouse.m_bLeftDragSequence : cMouse.IsButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT);
+    const bool bMiddle =
+        bSequence ? !cMouse.m_bLeftDragSequence : cMouse.IsButtonDown(OrlMouseState::MOUSE_BUTTON_MIDDLE);
     OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
     const bool bShift = pApp != nullptr && pApp->IsShiftDown();
     const float fDegreesPerPixel = m_fRotationScale * m_fUserRotationScale;

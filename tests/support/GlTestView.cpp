@@ -37,6 +37,19 @@ OrlMouseState::EMouseButtonType ButtonOf(Qt::MouseButton eButton)
 }
 } // namespace
 
+GlTestView::GlTestView(GlTestProjection* pProjection,
+                       std::function<void(const OrlCameraDescription&)> fnScene)
+    : GlTestView(static_cast<Orl3dCamera*>(nullptr), std::move(fnScene))
+{
+    m_pProjection = pProjection;
+}
+
+void GlTestView::SetActive(bool bActive)
+{
+    m_bActive = bActive;
+    update();
+}
+
 GlTestView::GlTestView(Orl3dCamera* pCamera, std::function<void(const OrlCameraDescription&)> fnScene)
     : m_pCamera(pCamera), m_fnScene(std::move(fnScene))
 {
@@ -97,6 +110,20 @@ void GlTestView::paintGL()
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClearDepth(1.0);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (m_pProjection != nullptr)
+    {
+        m_pProjection->Prepare(static_cast<unsigned int>(nWidth), static_cast<unsigned int>(nHeight));
+        m_cRecord = m_pProjection->Record();
+        glEnable(GL_DEPTH_TEST);
+        if (m_fnScene)
+        {
+            m_fnScene(m_cRecord);
+        }
+        m_pProjection->Finish(m_bActive);
+        m_cRecord = m_pProjection->Record();
+        ++m_nPaints;
+        return;
+    }
     if (m_pCamera != nullptr)
     {
         m_pCamera->SetupCamera(&m_cRecord);
@@ -133,6 +160,12 @@ void GlTestView::mousePressEvent(QMouseEvent* pEvent)
 {
     TakeEvent(pEvent->pos(), pEvent->buttons(), pEvent->button());
     m_vecLast = m_cMouse.GetCoords();
+    if (m_pProjection != nullptr)
+    {
+        m_bActive = true;
+        m_pProjection->Press(ButtonOf(pEvent->button()), m_cMouse.GetX(), m_cMouse.GetY(), m_cMouse);
+        update();
+    }
     if (m_pCamera != nullptr)
     {
         m_pCamera->MouseButtonPress(m_cMouse);
@@ -143,6 +176,10 @@ void GlTestView::mouseReleaseEvent(QMouseEvent* pEvent)
 {
     TakeEvent(pEvent->pos(), pEvent->buttons(), pEvent->button());
     m_vecLast = m_cMouse.GetCoords();
+    if (m_pProjection != nullptr)
+    {
+        m_pProjection->Release(ButtonOf(pEvent->button()), m_cMouse.GetX(), m_cMouse.GetY(), m_cMouse);
+    }
     if (m_pCamera != nullptr)
     {
         m_pCamera->MouseButtonRelease(m_cMouse);
@@ -152,6 +189,12 @@ void GlTestView::mouseReleaseEvent(QMouseEvent* pEvent)
 void GlTestView::mouseDoubleClickEvent(QMouseEvent* pEvent)
 {
     TakeEvent(pEvent->pos(), pEvent->buttons(), pEvent->button());
+    if (m_pProjection != nullptr)
+    {
+        // The second press of a double click: the release that follows must find the button down.
+        m_vecLast = m_cMouse.GetCoords();
+        m_pProjection->Press(ButtonOf(pEvent->button()), m_cMouse.GetX(), m_cMouse.GetY(), m_cMouse);
+    }
     if (m_pCamera != nullptr)
     {
         m_pCamera->MouseButtonDoublePress(m_cMouse);
@@ -164,6 +207,11 @@ void GlTestView::mouseMoveEvent(QMouseEvent* pEvent)
     const OrlVec2 vecMotion = m_cMouse.GetCoords() - m_vecLast;
     m_vecLast = m_cMouse.GetCoords();
     bool bMoved = false;
+    if (m_pProjection != nullptr)
+    {
+        bMoved = m_pProjection->Motion(m_cMouse.GetX(), m_cMouse.GetY(), static_cast<int>(vecMotion.x),
+                                       static_cast<int>(vecMotion.y), m_cMouse);
+    }
     if (m_pCamera != nullptr)
     {
         m_pCamera->MouseMotion(m_cMouse, vecMotion, bMoved);
@@ -177,6 +225,10 @@ void GlTestView::mouseMoveEvent(QMouseEvent* pEvent)
 void GlTestView::wheelEvent(QWheelEvent* pEvent)
 {
     TakeEvent(pEvent->position().toPoint(), pEvent->buttons(), Qt::NoButton);
+    if (m_pProjection != nullptr)
+    {
+        m_pProjection->Wheel(m_cMouse.GetX(), m_cMouse.GetY(), pEvent->angleDelta().y(), m_cMouse);
+    }
     if (m_pCamera != nullptr)
     {
         m_pCamera->MouseWheelMotion(m_cMouse, static_cast<short>(pEvent->angleDelta().y()));

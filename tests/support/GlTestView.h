@@ -8,6 +8,11 @@
 // view size set) and go to the camera; the buttons held are recorded in the test services, which answer
 // the navigation's questions from them. A camera that moved asks for a repaint.
 //
+// A view may look through a projection instead (GlTestProjection): each paint then asks it for the
+// matrices, runs the scene and lets it finish the view (its post-scene drawing and its overlay, told
+// whether the view is active), and the mouse and wheel events go to it with view pixels whose origin is
+// the bottom left, as the display system routes them. A press makes the view active.
+//
 // It needs the widget application of the drawing tests' main (the widgets GL support library).
 
 #include "framework/OrlCameraDescription.h"
@@ -23,12 +28,39 @@ class QImage;
 
 namespace dvtest
 {
+// What a view looks through when a projection draws it, in the display system's order of calls.
+class GlTestProjection
+{
+public:
+    virtual ~GlTestProjection() = default;
+    // The view's size in pixels, then the GL matrices and the record of the pass.
+    virtual void Prepare(unsigned int uiWidth, unsigned int uiHeight) = 0;
+    // The record the last Prepare filled.
+    virtual const OrlCameraDescription& Record() const = 0;
+    // After the scene: the projection's post-scene drawing and its overlay.
+    virtual void Finish(bool bActive) = 0;
+    // Press and release of a button at view pixel (x, y), origin bottom left.
+    virtual void Press(OrlMouseState::EMouseButtonType eButton, int nX, int nY,
+                       const OrlMouseState& cMouse) = 0;
+    virtual void Release(OrlMouseState::EMouseButtonType eButton, int nX, int nY,
+                         const OrlMouseState& cMouse) = 0;
+    // A drag by (dx, dy) pixels (y up); answers whether the camera moved.
+    virtual bool Motion(int nX, int nY, int nDx, int nDy, const OrlMouseState& cMouse) = 0;
+    virtual void Wheel(int nX, int nY, int nDelta, const OrlMouseState& cMouse) = 0;
+};
+
 class GlTestView : public QOpenGLWidget
 {
 public:
     // pCamera (not owned) looks into the view; fnScene draws the scene with the record of the pass.
     GlTestView(Orl3dCamera* pCamera, std::function<void(const OrlCameraDescription&)> fnScene);
+    // The view looks through pProjection (not owned), which starts inactive.
+    GlTestView(GlTestProjection* pProjection, std::function<void(const OrlCameraDescription&)> fnScene);
     ~GlTestView() override;
+
+    // Whether a projection view draws as the active view.
+    void SetActive(bool bActive);
+    bool IsActive() const { return m_bActive; }
 
     // Shows the window at the size and waits until it is painted; false (Error() says why) when it
     // could not be shown with a context.
@@ -54,7 +86,9 @@ private:
     // Fills m_cMouse from an event's position and buttons and records the buttons in the services.
     void TakeEvent(const QPoint& cPosition, Qt::MouseButtons eButtons, Qt::MouseButton eEventButton);
 
-    Orl3dCamera* m_pCamera;
+    Orl3dCamera* m_pCamera = nullptr;
+    GlTestProjection* m_pProjection = nullptr;
+    bool m_bActive = false;
     std::function<void(const OrlCameraDescription&)> m_fnScene;
     OrlCameraDescription m_cRecord;
     OrlMouseState m_cMouse;

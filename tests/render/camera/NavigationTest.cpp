@@ -530,3 +530,32 @@ TEST_F(NavigationTest, FramingFromStraightDownTiltsTheTravelerUpDirection)
     EXPECT_VEC3_NEAR(Look(), vecToPivot, 1e-4f);
     EXPECT_NEAR(Transform().Column(0).z, 0.0f, 1e-5f);
 }
+
+TEST_F(NavigationTest, SequenceDragsTurnOnTheLeftMarkAndMoveOnTheMiddleMarkWhateverIsHeld)
+{
+    for (int nType = 0; nType < CNavigation::NAVIGATION_TYPE_COUNT; ++nType)
+    {
+        SetInteger("Navigation type", nType);
+        m_cCamera.Zoom(UnitCube(), OrlVec3::kUnitX, OrlVec3::kUnitZ, 1.0f);
+        // The held middle button would pan a plain drag.
+        Hold(false, true, false);
+        OrlMouseState cLeft;
+        cLeft.m_bLeftDragSequence = true;
+        const OrlVec3 vecLook = Look();
+        bool bMoved = false;
+        m_cCamera.MouseMotion(cLeft, OrlVec2(20.0f, 0.0f), bMoved);
+        EXPECT_TRUE(bMoved) << nType;
+        EXPECT_LT(Look().Dot(vecLook), 0.999f) << nType;
+
+        OrlMouseState cMiddle = cLeft;
+        cMiddle.m_bLeftDragSequence = false;
+        cMiddle.m_bMiddleDragSequence = true;
+        const OrlVec3 vecTurned = Look();
+        const OrlVec3 vecBefore = Position();
+        Hold(true, false, false);
+        m_cCamera.MouseMotion(cMiddle, OrlVec2(20.0f, 0.0f), bMoved);
+        EXPECT_VEC3_NEAR(Look(), vecTurned, 1e-5f) << nType;
+        EXPECT_GT((Position() - vecBefore).Length(), 1e-3f) << nType;
+        Hold(false, false, false);
+    }
+}

@@ -1,0 +1,115 @@
+#include "render/camera/CViewGrid.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+void CViewGrid::SetMouseCoordinates(int nX, int nY)
+{
+    m_nMouseX = nX;
+    m_nMouseY = nY;
+}
+
+void CViewGrid::GetMouseCoordinates(int& nX, int& nY) const
+{
+    nX = m_nMouseX;
+    nY = m_nMouseY;
+}
+
+void CViewGrid::GetTransUnits(bool& bOn, float& fIncrement) const
+{
+    bOn = m_bTransSnap;
+    fIncrement = m_fTransIncrement;
+}
+
+void CViewGrid::SetTransUnits(bool bOn, float fIncrement)
+{
+    m_bTransSnap = bOn;
+    m_fTransIncrement = fIncrement;
+}
+
+float CViewGrid::GetSpacing() const
+{
+    return m_fSpacing;
+}
+
+void CViewGrid::SetSpacing(float fSpacing)
+{
+    m_fSpacing = std::isfinite(fSpacing) ? std::max(1.0f, fSpacing) : 1.0f;
+}
+
+void CViewGrid::SetCurrentView(const OrlBox2& cView)
+{
+    m_cView = cView;
+}
+
+OrlBox2 CViewGrid::GetCurrentView() const
+{
+    return m_cView;
+}
+
+float CViewGrid::LineStep(float fIncrement, float fSide)
+{
+    if (!std::isfinite(fIncrement) || !(fIncrement > 0.0f) || !std::isfinite(fSide))
+    {
+        return 0.0f;
+    }
+    float fStep = fIncrement;
+    while (fSide / fStep > static_cast<float>(c_nMostLines) && std::isfinite(fStep * 2.0f))
+    {
+        fStep *= 2.0f;
+    }
+    return fStep;
+}
+
+void CViewGrid::Draw3D()
+{
+    if (!m_cView.IsValid())
+    {
+        return;
+    }
+    const OrlVec2& vecMin = m_cView.m_vecMin;
+    const OrlVec2& vecMax = m_cView.m_vecMax;
+    const float fStep = LineStep(m_fTransIncrement, std::max(vecMax.x - vecMin.x, vecMax.y - vecMin.y));
+    if (fStep == 0.0f)
+    {
+        return;
+    }
+    const int nMajor = std::max(1, static_cast<int>(m_fSpacing));
+    // The lines' alpha blends them over the scene whatever blend function the last drawing left.
+    glPushAttrib(GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBegin(GL_LINES);
+    // Lines at whole multiples of the step inside the box, counted from the origin so that the brighter
+    // lines stay on the same world positions whatever the box.
+    for (int nAxis = 0; nAxis < 2; ++nAxis)
+    {
+        const float fLow = nAxis == 0 ? vecMin.x : vecMin.y;
+        const float fHigh = nAxis == 0 ? vecMax.x : vecMax.y;
+        const float fOtherLow = nAxis == 0 ? vecMin.y : vecMin.x;
+        const float fOtherHigh = nAxis == 0 ? vecMax.y : vecMax.x;
+        const long nFirst = static_cast<long>(std::ceil(fLow / fStep - 1e-4f));
+        const long nLast = static_cast<long>(std::floor(fHigh / fStep + 1e-4f));
+        for (long n = nFirst; n <= nLast; ++n)
+        {
+            const float fAt = static_cast<float>(n) * fStep;
+            if (n % nMajor == 0)
+                glColor4f(0.75f, 0.75f, 0.75f, 0.9f);
+            else
+                glColor4f(0.5f, 0.5f, 0.5f, 0.6f);
+            if (nAxis == 0)
+            {
+                glVertex3f(fAt, fOtherLow, 0.0f);
+                glVertex3f(fAt, fOtherHigh, 0.0f);
+            }
+            else
+            {
+                glVertex3f(fOtherLow, fAt, 0.0f);
+                glVertex3f(fOtherHigh, fAt, 0.0f);
+            }
+        }
+    }
+    glEnd();
+    glPopAttrib();
+}
