@@ -10,6 +10,7 @@
 #include "framework/CShaderConstants.h"
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/GlWindowHost.h"
+#include "tests/support/ShaderTestInstallation.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 
@@ -45,15 +46,6 @@ public:
     bool IsGuiSuppressed() const override { return false; }
 };
 
-// One vertex of the drawing tests, the attributes the standard path reads.
-struct SVertex
-{
-    float m_afPosition[3];
-    float m_afNormal[3];
-    float m_afTexCoords[4];
-    float m_afColour[4];
-};
-
 // A test installation (bin/ as the executable's folder, the data's standard shaders and render modes
 // beside it) and a shown window whose context the programs live in. Every test ends by flushing the
 // program map in that context, so no program outlives its context.
@@ -66,11 +58,7 @@ protected:
     {
         ASSERT_TRUE(m_cHost.IsValid()) << m_cHost.Error();
         m_cHost.MakeCurrent();
-        fs::create_directories(m_cDir.File("bin"));
-        for (const char* pszFolder : {"standard_shaders", "render_modes"})
-            fs::copy(std::string(DV_DATA_SOURCE_DIR) + "/" + pszFolder, m_cDir.File(pszFolder),
-                     fs::copy_options::recursive);
-        fs::create_directories(m_cDir.File("texture_packing"));
+        fs::create_directories(m_cInstall.File("texture_packing"));
         Write("texture_packing/Copy.txt", c_szPacker);
         ClearMessages();
         m_cSaved = g_cShaderConstants;
@@ -82,7 +70,6 @@ protected:
         CShader::UnBind();
         CShader::FlushCache(false);
         CShader::SetVendorForTest(std::string());
-        dvtest::SysApp().SetExePath(std::string());
         dvtest::SysApp().Clear();
         g_cShaderConstants = m_cSaved;
         if (!m_vTextures.empty())
@@ -93,32 +80,18 @@ protected:
     void ClearMessages() const
     {
         dvtest::SysApp().Clear();
-        dvtest::SysApp().SetExePath(m_cDir.File("bin"));
+        dvtest::SysApp().SetExePath(m_cInstall.File("bin"));
     }
 
     void Write(const std::string& strName, const std::string& strText) const
     {
-        std::ofstream(m_cDir.File(strName), std::ios::binary) << strText;
+        m_cInstall.Write(strName, strText);
     }
-
-    // The installation's file with line nLine (from 1) replaced.
     void ReplaceLine(const std::string& strName, int nLine, const std::string& strLine) const
     {
-        std::ifstream cIn(m_cDir.File(strName));
-        std::string strText, strRead;
-        for (int i = 1; std::getline(cIn, strRead); ++i)
-            strText += (i == nLine ? strLine : strRead) + "\n";
-        cIn.close();
-        Write(strName, strText);
+        m_cInstall.ReplaceLine(strName, nLine, strLine);
     }
-
-    // Gives the file a modification time later than any before, as an edit some seconds later would.
-    void Touch(const std::string& strName)
-    {
-        m_nTouches += 5;
-        fs::last_write_time(m_cDir.File(strName),
-                            fs::file_time_type::clock::now() + std::chrono::seconds(m_nTouches));
-    }
+    void Touch(const std::string& strName) { m_cInstall.Touch(strName); }
 
     static GLuint CurrentProgram()
     {
@@ -140,52 +113,19 @@ protected:
         return uiTexture;
     }
 
-    // The combined transform at float 0: a scale and an offset, so that a transform read in the wrong
-    // order moves the shape out of place.
-    static void SetTransform()
-    {
-        const float afMatrix[16] = {0.8f, 0, 0, 0, 0, 0.8f, 0, 0, 0, 0, 1, 0, 0.1f, -0.05f, 0, 1};
-        for (int i = 0; i < 16; ++i)
-            g_cShaderConstants[std::size_t(i)] = afMatrix[i];
-    }
-
     // Draws the vertices as the primitive through the shader, the texture on unit 0.
     QImage Draw(const CShader& cShader, GLuint uiTexture, GLenum ePrimitive,
-                const std::vector<SVertex>& vVertices)
+                const std::vector<dvtest::SShaderVertex>& vVertices)
     {
-        return m_cHost.Draw(
-            [&]
-            {
-                CShaderConstants::BindTexture(uiTexture, 0, false, true);
-                EXPECT_TRUE(cShader.Bind());
-                const GLsizei nStride = sizeof(SVertex);
-                const struct
-                {
-                    GLuint uiLocation;
-                    GLint nSize;
-                    const float* pfData;
-                } aArrays[] = {{0, 3, vVertices[0].m_afPosition},
-                               {1, 3, vVertices[0].m_afNormal},
-                               {4, 4, vVertices[0].m_afTexCoords},
-                               {11, 4, vVertices[0].m_afColour}};
-                for (const auto& a : aArrays)
-                {
-                    glEnableVertexAttribArray(a.uiLocation);
-                    glVertexAttribPointer(a.uiLocation, a.nSize, GL_FLOAT, GL_FALSE, nStride, a.pfData);
-                }
-                glDrawArrays(ePrimitive, 0, GLsizei(vVertices.size()));
-                for (const auto& a : aArrays)
-                    glDisableVertexAttribArray(a.uiLocation);
-                CShader::UnBind();
-                EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-            });
+        return dvtest::DrawThroughProgram(
+            m_cHost, uiTexture, ePrimitive, vVertices, [&] { return cShader.Bind(); },
+            [] { CShader::UnBind(); });
     }
 
     dvtest::GlWindowHost m_cHost{c_nSize, c_nSize};
-    dvtest::TempDir m_cDir;
+    dvtest::ShaderTestInstallation m_cInstall;
     CShaderConstants m_cSaved;
     std::vector<GLuint> m_vTextures;
-    int m_nTouches = 0;
 };
 
 TEST_F(CShaderGlTest, EqualKeysShareOneProgramAndASecondLoadCompilesNothing)
@@ -402,8 +342,8 @@ TEST_F(CShaderGlTest, EachFailureIsToldOnceInItsWordsAndThenFailsAtOnceUntilAFil
     for (const SCase& c : aCases)
     {
         SCOPED_TRACE(c.m_pszName);
-        const std::string strKept = dvtest::ReadFile(m_cDir.File(c.m_pszFile));
-        Write("render_modes/Case.fx", dvtest::ReadFile(m_cDir.File("render_modes/" + c_strStandard)));
+        const std::string strKept = dvtest::ReadFile(m_cInstall.File(c.m_pszFile));
+        Write("render_modes/Case.fx", dvtest::ReadFile(m_cInstall.File("render_modes/" + c_strStandard)));
         Write(c.m_pszFile, c.m_strBroken);
         ClearMessages();
 
@@ -422,7 +362,7 @@ TEST_F(CShaderGlTest, EachFailureIsToldOnceInItsWordsAndThenFailsAtOnceUntilAFil
 
         // Repaired: built again.
         Write(c.m_pszFile, c.m_pszFile == std::string("render_modes/Case.fx")
-                               ? dvtest::ReadFile(m_cDir.File("render_modes/" + c_strStandard))
+                               ? dvtest::ReadFile(m_cInstall.File("render_modes/" + c_strStandard))
                                : strKept);
         Touch(c.m_pszFile);
         EXPECT_EQ(cShader.Load("Case.fx", c_strBranch, true), 0);
@@ -453,7 +393,7 @@ TEST_F(CShaderGlTest, EachFailureIsToldOnceInItsWordsAndThenFailsAtOnceUntilAFil
 TEST_F(CShaderGlTest, VendorStringInAnyCaseGivesTheVendorDefine)
 {
     Write("render_modes/Vendor.fx", "#ifdef NVIDIA\n#error vendor define\n#endif\n" +
-                                        dvtest::ReadFile(m_cDir.File("render_modes/" + c_strStandard)));
+                                        dvtest::ReadFile(m_cInstall.File("render_modes/" + c_strStandard)));
     CShader cShader;
     // This driver's own vendor is no such vendor.
     EXPECT_EQ(cShader.Load("Vendor.fx", c_strBranch, false), 0);
@@ -481,7 +421,7 @@ TEST_F(CShaderGlTest, InstalledReporterGetsTheSourceAndItsAnswer)
             vReports.emplace_back(strMessage, strSource);
             return iAnswer;
         });
-    cApp.SetExePath(m_cDir.File("bin"));
+    cApp.SetExePath(m_cInstall.File("bin"));
     ReplaceLine("standard_shaders/fs.fx", 12, "@    gl_FragColor = v_vPickColor;");
 
     CShader cShader;
@@ -559,17 +499,8 @@ TEST_F(CShaderGlTest, LitTriangleMatchesItsReference)
 {
     CShader cShader;
     ASSERT_EQ(cShader.Load(c_strStandard, c_strBranch, true), 0);
-    SetTransform();
-    // The light travels down and away; the corners' normals turn from it by different amounts, so the
-    // Lambert term shades the vertex colours across the triangle.
-    g_cShaderConstants[106] = 0.3f;
-    g_cShaderConstants[107] = 0.2f;
-    g_cShaderConstants[108] = -0.9f;
     const GLuint uiWhite = Texture(1, 1, {255, 255, 255, 255});
-    const std::vector<SVertex> vTriangle = {
-        {{-0.9f, -0.8f, 0}, {0, 0, 1}, {0, 0, 0, 0}, {1, 0.2f, 0.2f, 1}},
-        {{0.8f, -0.7f, 0}, {0.6f, 0, 0.8f}, {1, 0, 0, 0}, {0.2f, 1, 0.2f, 1}},
-        {{-0.3f, 0.9f, 0}, {0, -0.8f, 0.6f}, {0, 1, 0, 0}, {0.2f, 0.2f, 1, 1}}};
+    const std::vector<dvtest::SShaderVertex> vTriangle = dvtest::LitTriangle();
     const QImage cImage = Draw(cShader, uiWhite, GL_TRIANGLES, vTriangle);
     EXPECT_TRUE(dvtest::GlReferenceImage("standard_shaders/lit_triangle", 2, 0).Matches(cImage))
         << m_cHost.Error();
@@ -579,7 +510,7 @@ TEST_F(CShaderGlTest, TexturedQuadMatchesItsReference)
 {
     CShader cShader;
     ASSERT_EQ(cShader.Load(c_strStandard, c_strLeaf, true), 0);
-    SetTransform();
+    dvtest::SetTestTransform();
     // Straight into the surface: the colour map and the vertex colour as they are.
     g_cShaderConstants[108] = -1.0f;
     // A 4 x 4 map of four coloured quarters and a white texel in one corner, to show its orientation.
@@ -595,10 +526,11 @@ TEST_F(CShaderGlTest, TexturedQuadMatchesItsReference)
             vTexels.push_back(255);
         }
     const GLuint uiMap = Texture(4, 4, vTexels);
-    const std::vector<SVertex> vQuad = {{{-0.8f, -0.8f, 0}, {0, 0, 1}, {0, 0, 0, 0}, {1, 1, 1, 1}},
-                                        {{0.8f, -0.8f, 0}, {0, 0, 1}, {1, 0, 0, 0}, {1, 1, 1, 1}},
-                                        {{0.8f, 0.8f, 0}, {0, 0, 1}, {1, 1, 0, 0}, {0.5f, 0.5f, 0.5f, 1}},
-                                        {{-0.8f, 0.8f, 0}, {0, 0, 1}, {0, 1, 0, 0}, {1, 1, 1, 1}}};
+    const std::vector<dvtest::SShaderVertex> vQuad = {
+        {{-0.8f, -0.8f, 0}, {0, 0, 1}, {0, 0, 0, 0}, {1, 1, 1, 1}},
+        {{0.8f, -0.8f, 0}, {0, 0, 1}, {1, 0, 0, 0}, {1, 1, 1, 1}},
+        {{0.8f, 0.8f, 0}, {0, 0, 1}, {1, 1, 0, 0}, {0.5f, 0.5f, 0.5f, 1}},
+        {{-0.8f, 0.8f, 0}, {0, 0, 1}, {0, 1, 0, 0}, {1, 1, 1, 1}}};
     const QImage cImage = Draw(cShader, uiMap, GL_QUADS, vQuad);
     EXPECT_TRUE(dvtest::GlReferenceImage("standard_shaders/textured_quad", 2, 0).Matches(cImage))
         << m_cHost.Error();

@@ -2,16 +2,27 @@
 
 #include "ui/dialogs/CShaderErrorDialog.h"
 
+#include "render/display/CShader.h"
 #include "render/display/ShaderErrorReporter.h"
 
+#include "ui/widgets/CCodeEdit.h"
+
+#include "framework/CShaderConstants.h"
+
+#include "tests/support/GlReferenceImage.h"
+#include "tests/support/GlWindowHost.h"
+#include "tests/support/ShaderTestInstallation.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/ui/dialogs/ModalDialogDriver.h"
 
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QWidget>
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -89,4 +100,87 @@ TEST(InstallServicesGl, WithoutTheWindowsServicesShaderFailuresGoToTheConsole)
     EXPECT_EQ(1, ReportShaderError("Failed to read [fs.fx]", ""));
     EXPECT_EQ((std::vector<std::string>{"Failed to compile vertex shader\n", "Failed to read [fs.fx]\n"}),
               cApp.Messages());
+}
+
+// As a person meets a broken shader file: a stray character in line 12 of fs.fx of the installation
+// shows "Shader Error" over the main window with that line selected and in view (the dialog shows the
+// program's whole source, fs.fx with its includes put in, so the line has the compiler's number there);
+// the person repairs the file and presses Retry, the loads answer 0, and the view draws the lit triangle
+// of the reference.
+TEST(InstallServicesGl, ABrokenShaderLineIsShownAndRetryAfterTheRepairDrawsTheLitTriangle)
+{
+    CInteractiveSysApp cApp;
+    dvtest::GlWindowHost cHost(96, 96);
+    ASSERT_TRUE(cHost.IsValid()) << cHost.Error();
+    cHost.MakeCurrent();
+    const CShaderConstants cSaved = g_cShaderConstants;
+    dvtest::ShaderTestInstallation cInstall(cApp);
+    cInstall.ReplaceLine("standard_shaders/fs.fx", 12, "@    gl_FragColor = v_vPickColor;");
+    QWidget cMainWindow;
+    const std::unique_ptr<CInstalledServices> pServices = InstallServices(true, NoTreeWindow, &cMainWindow);
+
+    const std::string strMode = "_____Standard.fx";
+    CShader cDepth;
+    CShader cLit;
+    QString strTitle;
+    QString strSelected;
+    int nLine = 0;
+    int nNamedLine = -1;
+    bool bInView = false;
+    {
+        dvtest::ModalDialogDriver<CShaderErrorDialog> cDriver(
+            [&](CShaderErrorDialog& cDialog)
+            {
+                strTitle = cDialog.windowTitle();
+                const CCodeEdit* pSource = cDialog.findChild<CCodeEdit*>("m_pDetails");
+                if (pSource != nullptr)
+                {
+                    nLine = pSource->textCursor().blockNumber() + 1;
+                    if (const QLabel* pError = cDialog.findChild<QLabel*>("m_pError"))
+                        nNamedLine = CShaderErrorDialog::FailingLine(pError->text());
+                    strSelected = pSource->textCursor().selectedText();
+                    bInView = pSource->viewport()->rect().contains(pSource->cursorRect().center());
+                }
+                cInstall.ReplaceLine("standard_shaders/fs.fx", 12, "    gl_FragColor = v_vPickColor;");
+                cInstall.Touch("standard_shaders/fs.fx");
+                QTest::mouseClick(
+                    cDialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Retry),
+                    Qt::LeftButton);
+            });
+        EXPECT_EQ(LoadShaderSeries(
+                      {[&](bool bReport) {
+                           return cDepth.Load(strMode, "#define TREE_GEOM_BRANCH\n#define SHADER_DEPTH\n",
+                                              bReport);
+                       },
+                       [&](bool bReport) {
+                           return cLit.Load(strMode, "#define TREE_GEOM_BRANCH\n#define SHADER_RENDER_MODE\n",
+                                            bReport);
+                       }}),
+                  0);
+        EXPECT_TRUE(cDriver.Acted());
+    }
+    EXPECT_EQ(strTitle, "Shader Error");
+    EXPECT_EQ(nLine, nNamedLine);
+    EXPECT_EQ(strSelected.trimmed(), "@    gl_FragColor = v_vPickColor;");
+    EXPECT_TRUE(bInView);
+    EXPECT_TRUE(cDepth.IsValid());
+    ASSERT_TRUE(cLit.IsValid());
+
+    cHost.MakeCurrent();
+    GLuint uiWhite = 0;
+    glGenTextures(1, &uiWhite);
+    glBindTexture(GL_TEXTURE_2D, uiWhite);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    const unsigned char aucWhite[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, aucWhite);
+    const QImage cImage = dvtest::DrawThroughProgram(
+        cHost, uiWhite, GL_TRIANGLES, dvtest::LitTriangle(), [&] { return cLit.Bind(); },
+        [] { CShader::UnBind(); });
+    EXPECT_TRUE(dvtest::GlReferenceImage("standard_shaders/lit_triangle", 2, 0).Matches(cImage))
+        << cHost.Error();
+    cHost.MakeCurrent();
+    glDeleteTextures(1, &uiWhite);
+    CShader::FlushCache(false);
+    g_cShaderConstants = cSaved;
 }
