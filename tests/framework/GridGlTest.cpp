@@ -478,3 +478,40 @@ TEST_F(GridFeedback, TooManyLatticePointsDrawNoPattern)
     // Two axis lines of five values each, then three values a point.
     EXPECT_EQ(nValues, 2 * 5 + 3 * 1001 * 999);
 }
+
+TEST_F(GridFeedback, EachAxisOfThe2DViewIsDrawnWhereItCrossesTheView)
+{
+    struct SCase
+    {
+        OrlBox2 m_cView;
+        bool m_bHorizontal;
+        bool m_bVertical;
+    };
+    // The horizontal axis (y = 0) shows whenever the view spans y = 0, whether or not it spans x = 0.
+    const SCase asCases[] = {
+        {OrlBox2(OrlVec2(5.0f, -5.0f), OrlVec2(25.0f, 5.0f)), true, false},
+        {OrlBox2(OrlVec2(-5.0f, 5.0f), OrlVec2(5.0f, 25.0f)), false, true},
+        {OrlBox2(OrlVec2(-5.0f, -5.0f), OrlVec2(5.0f, 5.0f)), true, true},
+        {OrlBox2(OrlVec2(5.0f, 5.0f), OrlVec2(25.0f, 25.0f)), false, false},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        OrlGrid cGrid;
+        cGrid.SetMapDimensions(100, 100);
+        cGrid.SetSpacing(0);
+        cGrid.SetCurrentView(sCase.m_cView);
+        int nPoints = 0;
+        const std::vector<SSegment> vLines = FeedbackLines([&] { cGrid.Draw(); }, nPoints);
+        bool bHorizontal = false;
+        bool bVertical = false;
+        for (const SSegment& s : vLines)
+        {
+            bHorizontal = bHorizontal || s.m_fY0 == s.m_fY1;
+            bVertical = bVertical || s.m_fX0 == s.m_fX1;
+        }
+        EXPECT_EQ(bHorizontal, sCase.m_bHorizontal)
+            << sCase.m_cView.m_vecMin.x << "," << sCase.m_cView.m_vecMin.y;
+        EXPECT_EQ(bVertical, sCase.m_bVertical)
+            << sCase.m_cView.m_vecMin.x << "," << sCase.m_cView.m_vecMin.y;
+    }
+}
