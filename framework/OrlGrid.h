@@ -105,7 +105,7 @@ public:
     // The GL viewport of the map (OrlDisplaySystem::SetViewport), the projection onto the view box.
     void SetViewport();
     void Setup();
-    // World units per pixel across.
+    // World units per pixel across; infinite while the map has no width.
     float GetSinglePixelScale() const;
     // The world position of a pixel; the box minimum while the map has no size.
     void GetCoordinates(int nX, int nY, OrlVec2& vecOut) const;
@@ -116,6 +116,7 @@ public:
     void CalcAspectRatio();
     // After a resize: every stacked view and the view keep their height and take the map's aspect.
     void AdjustAspectRatio();
+    // Pan and zoom by pixel deltas; nothing while the map has no size.
     void PanGrid(int nDx, int nDy);
     // Positive dy - dx zooms out, negative zooms in.
     void CursorZoom(int nDx, int nDy);

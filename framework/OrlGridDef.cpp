@@ -348,7 +348,8 @@ void OrlGridDef::AdjustAspectRatio()
 {
     if (m_nMapHeight < 1)
         return;
-    const float fRatio = static_cast<float>(m_nMapHeight) / static_cast<float>(m_nMapWidth);
+    const float fRatio =
+        m_nMapWidth < 1 ? 1.0f : static_cast<float>(m_nMapHeight) / static_cast<float>(m_nMapWidth);
     auto fnAdjust = [&](OrlBox2& cBox)
     {
         const float fWidth = cBox.m_vecMax.x - cBox.m_vecMin.x;
@@ -398,6 +399,8 @@ bool OrlGridDef::RestrictView(OrlBox2 cBox)
 
 void OrlGridDef::PanGrid(int nDx, int nDy)
 {
+    if (m_nMapWidth < 1 || m_nMapHeight < 1)
+        return;
     const OrlVec2 vecSize = m_cView.m_vecMax - m_cView.m_vecMin;
     const OrlVec2 vecShift(-static_cast<float>(nDx) / static_cast<float>(m_nMapWidth) * vecSize.x,
                            -static_cast<float>(nDy) / static_cast<float>(m_nMapHeight) * vecSize.y);
@@ -406,6 +409,8 @@ void OrlGridDef::PanGrid(int nDx, int nDy)
 
 void OrlGridDef::CursorZoom(int nDx, int nDy)
 {
+    if (m_nMapWidth < 1 || m_nMapHeight < 1)
+        return;
     const float fWidth = static_cast<float>(m_nMapWidth);
     const float fHeight = static_cast<float>(m_nMapHeight);
     const float fG = (static_cast<float>(nDy) / fHeight - static_cast<float>(nDx) / fWidth) *
