@@ -338,7 +338,9 @@ struct SSegment
     float m_fX0, m_fY0, m_fX1, m_fY1;
 };
 
-std::vector<SSegment> FeedbackLines(const std::function<void()>& fnDraw, int& nPoints)
+// pPolygons, when given, receives each polygon's window coordinates (x, y pairs).
+std::vector<SSegment> FeedbackLines(const std::function<void()>& fnDraw, int& nPoints,
+                                    std::vector<std::vector<float>>* pPolygons = nullptr)
 {
     std::vector<GLfloat> vBuffer(1 << 20);
     glFeedbackBuffer(static_cast<GLsizei>(vBuffer.size()), GL_2D, vBuffer.data());
@@ -365,7 +367,12 @@ std::vector<SSegment> FeedbackLines(const std::function<void()>& fnDraw, int& nP
         else if (nToken == GL_PASS_THROUGH_TOKEN)
             i += 1;
         else if (nToken == GL_POLYGON_TOKEN)
-            i += 1 + 2 * static_cast<GLint>(vBuffer[static_cast<std::size_t>(i)]);
+        {
+            const auto nCorners = static_cast<GLint>(vBuffer[static_cast<std::size_t>(i)]);
+            if (pPolygons)
+                pPolygons->emplace_back(vBuffer.begin() + i + 1, vBuffer.begin() + i + 1 + 2 * nCorners);
+            i += 1 + 2 * nCorners;
+        }
         else
             break;
     }
@@ -514,4 +521,64 @@ TEST_F(GridFeedback, EachAxisOfThe2DViewIsDrawnWhereItCrossesTheView)
         EXPECT_EQ(bVertical, sCase.m_bVertical)
             << sCase.m_cView.m_vecMin.x << "," << sCase.m_cView.m_vecMin.y;
     }
+}
+
+TEST_F(GridFeedback, TheSnapCrossHairsCrossTheViewAtTheSnappedMouse)
+{
+    OrlGrid cGrid;
+    cGrid.SetMapDimensions(100, 100);
+    cGrid.SetCurrentView(OrlBox2(OrlVec2(-1.0f, -1.0f), OrlVec2(4.0f, 4.0f)));
+    cGrid.SetTransSnap(true, 1.0f);
+    // Pixel (46, 70) is (1.3, 2.5), snapped to (1, 3): window pixels (40, 80) in the fixture's projection.
+    cGrid.SetMouseCoordinates(46, 70);
+    int nPoints = 0;
+    const std::vector<SSegment> vLines = FeedbackLines([&] { cGrid.DrawSnapCrossHairs(false); }, nPoints);
+    ASSERT_EQ(vLines.size(), 2u);
+    EXPECT_NEAR(vLines[0].m_fY0, 80.0f, 1e-3f);
+    EXPECT_NEAR(vLines[0].m_fY1, 80.0f, 1e-3f);
+    EXPECT_NEAR(vLines[0].m_fX0, 0.0f, 1e-3f);
+    EXPECT_NEAR(vLines[0].m_fX1, 100.0f, 1e-3f);
+    EXPECT_NEAR(vLines[1].m_fX0, 40.0f, 1e-3f);
+    EXPECT_NEAR(vLines[1].m_fX1, 40.0f, 1e-3f);
+    EXPECT_NEAR(vLines[1].m_fY0, 0.0f, 1e-3f);
+    EXPECT_NEAR(vLines[1].m_fY1, 100.0f, 1e-3f);
+}
+
+TEST_F(GridFeedback, TheReticleFillsAndOutlinesFourTrianglesTurningThreeDegreesACall)
+{
+    OrlGrid cGrid;
+    // The reticle's angle of a corner about the centre (1, 1), window pixels (40, 40).
+    auto fnAngles = [&]
+    {
+        std::vector<std::vector<float>> vPolygons;
+        int nPoints = 0;
+        const std::vector<SSegment> vLines =
+            FeedbackLines([&] { cGrid.DrawReticle(1.0f, 1.0f, 1.0f, 1.0f, false); }, nPoints, &vPolygons);
+        EXPECT_EQ(vLines.size(), 12u);
+        EXPECT_EQ(vPolygons.size(), 4u);
+        std::vector<double> vAngles;
+        for (const std::vector<float>& vPolygon : vPolygons)
+        {
+            EXPECT_EQ(vPolygon.size(), 6u);
+            vAngles.push_back(std::atan2(vPolygon[1] - 40.0, vPolygon[0] - 40.0) * 57.29577951308232);
+        }
+        return vAngles;
+    };
+    const std::vector<double> vFirst = fnAngles();
+    const std::vector<double> vSecond = fnAngles();
+    ASSERT_EQ(vFirst.size(), 4u);
+    ASSERT_EQ(vSecond.size(), 4u);
+    // The first corners, (0.2, 0.2) and its mirror images, lie at 45, 135, -45 and -135 degrees plus the
+    // turn.
+    const double dTurn = vFirst[0] - 45.0;
+    EXPECT_NEAR(vFirst[1], 135.0 + dTurn, 1e-3);
+    for (std::size_t i = 0; i < 4; ++i)
+    {
+        double dStep = vSecond[i] - vFirst[i];
+        dStep -= 360.0 * std::round(dStep / 360.0);
+        EXPECT_NEAR(dStep, -3.0, 1e-3) << i;
+    }
+    GLfloat fWidth = 0.0f;
+    glGetFloatv(GL_LINE_WIDTH, &fWidth);
+    EXPECT_EQ(fWidth, 1.0f);
 }
