@@ -1,5 +1,6 @@
-// The grid's settings, view arithmetic and document form. Every change of the view box goes through
-// RestrictView, so that the view is valid whatever the caller or the document proposes.
+// The grid's settings, view arithmetic and document form. Every change of the view box is checked
+// (RestrictView for proposed views, IsValidView for set and loaded ones), so that the view is valid
+// whatever the caller or the document gives.
 #include "framework/OrlGridDef.h"
 
 #include "framework/OrlConsole.h"

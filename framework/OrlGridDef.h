@@ -3,8 +3,8 @@
 // settings, its boxes and the stack of previous views, and does the view arithmetic (OrlGridDef.cpp) and
 // the drawing (OrlGridDraw.cpp).
 //
-// Every view change goes through RestrictView, which refuses a box that is not valid, so that the view
-// box never makes a pixel conversion divide by zero. The lattice is computed by LatticeCoordinates,
+// Every proposed view goes through RestrictView and every set or loaded one through IsValidView, which
+// refuse a box that is not valid, so that the view box never makes a pixel conversion divide by zero. The lattice is computed by LatticeCoordinates,
 // which bounds its count before it loops.
 //
 // Threading: GUI thread only; the reticle's turning angle is shared by every grid without a lock.
