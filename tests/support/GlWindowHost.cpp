@@ -83,6 +83,11 @@ void GlWindowHost::MakeCurrent()
         m_pWindow->makeCurrent();
 }
 
+QWindow* GlWindowHost::Window() const
+{
+    return m_pWindow.get();
+}
+
 QImage GlWindowHost::Draw(const std::function<void()>& fnPaint)
 {
     if (!m_bValid)

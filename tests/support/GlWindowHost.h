@@ -10,6 +10,7 @@
 #include <string>
 
 class QImage;
+class QWindow;
 
 namespace dvtest
 {
@@ -27,6 +28,9 @@ public:
 
     // Makes the window's context current, for work outside a paint (programs, textures).
     void MakeCurrent();
+
+    // The shown window, for tests that send it input through QTest's window functions.
+    QWindow* Window() const;
 
     // Paints the window once: the viewport covers the window, colour and depth are cleared to opaque
     // black and the far plane, then fnPaint runs. Answers the grabbed frame, or a null image (and
