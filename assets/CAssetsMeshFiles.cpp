@@ -138,10 +138,36 @@ bool HasWord(const char* szWord)
     return szWord != nullptr && szWord[0] != '\0';
 }
 
+// Whether a word spells a value that is not a finite number ("nan", "inf", "infinity", signed or not, in
+// any case, "nan" with a payload in brackets), which the number reader would read as 0 without a word.
+bool SpellsNonFinite(const char* szWord)
+{
+    if (*szWord == '+' || *szWord == '-')
+        ++szWord;
+    const auto StartsWith = [szWord](const char* szStart)
+    {
+        std::size_t i = 0;
+        for (; szStart[i] != '\0'; ++i)
+            if (std::tolower(static_cast<unsigned char>(szWord[i])) != szStart[i])
+                return false;
+        return true;
+    };
+    const std::size_t nLength = std::strlen(szWord);
+    return (nLength == 3 && (StartsWith("nan") || StartsWith("inf"))) ||
+           (nLength == 8 && StartsWith("infinity")) ||
+           (nLength > 4 && StartsWith("nan(") && szWord[nLength - 1] == ')');
+}
+
+// The next word as a number; a word that spells a value that is not finite reads as NaN, which the level's
+// check of its values then counts, tells and reads as 0 (NaN leaves the extents as they are).
 float ReadFloat(OrlTextScanner& cScanner)
 {
     const char* szWord = cScanner.NextWord(false);
-    return HasWord(szWord) ? OrlAtof<float>(szWord) : 0.0f;
+    if (!HasWord(szWord))
+        return 0.0f;
+    if (SpellsNonFinite(szWord))
+        return std::numeric_limits<float>::quiet_NaN();
+    return OrlAtof<float>(szWord);
 }
 
 // Appends the vertex's index, entering it as a new vertex when the table does not hold it yet.

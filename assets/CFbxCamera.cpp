@@ -1,5 +1,7 @@
 #include "assets/CFbxCamera.h"
 
+#include "framework/OrlSysApp.h"
+
 #include "assets/SceneContext.h"
 
 #include "platform/fbx/Fbx.h"
@@ -328,9 +330,50 @@ void FbxLookAtMatrix(const FbxVector4& vEye, const FbxVector4& vCentre, const Fb
     adOut[15] = 1.0;
 }
 
+namespace
+{
+bool ComputeCameraViewValues(FbxScene* pScene, FbxTime& rTime, FbxAnimLayer* pLayer,
+                             FbxArray<FbxNode*>& rCameraArray, int nWindowWidth, int nWindowHeight,
+                             float fScale, SFbxCameraView& rView);
+
+bool AllFinite(const double* pd, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(pd[i]))
+            return false;
+    return true;
+}
+
+bool ViewIsFinite(const SFbxCameraView& s)
+{
+    const double adValues[] = {s.m_dFieldOfView, s.m_dAspectRatio, s.m_dNearPlane,
+                               s.m_dFarPlane,    s.m_dWidth,       s.m_dHeight};
+    const auto Finite = [](const FbxVector4& v)
+    { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); };
+    return AllFinite(s.m_adProjection, 16) && AllFinite(s.m_adModelView, 16) && AllFinite(adValues, 6) &&
+           Finite(s.m_vViewpoint) && Finite(s.m_vCentre) && Finite(s.m_vUp);
+}
+} // namespace
+
 bool ComputeCameraView(FbxScene* pScene, FbxTime& rTime, FbxAnimLayer* pLayer,
                        FbxArray<FbxNode*>& rCameraArray, int nWindowWidth, int nWindowHeight, float fScale,
                        SFbxCameraView& rView)
+{
+    rView.m_bNotFinite = false;
+    if (!ComputeCameraViewValues(pScene, rTime, pLayer, rCameraArray, nWindowWidth, nWindowHeight, fScale,
+                                 rView))
+        return false;
+    if (ViewIsFinite(rView))
+        return true;
+    rView.m_bNotFinite = true;
+    return false;
+}
+
+namespace
+{
+bool ComputeCameraViewValues(FbxScene* pScene, FbxTime& rTime, FbxAnimLayer* pLayer,
+                             FbxArray<FbxNode*>& rCameraArray, int nWindowWidth, int nWindowHeight,
+                             float fScale, SFbxCameraView& rView)
 {
     FbxCamera* pCamera = GetCurrentCamera(pScene, rTime, pLayer, rCameraArray);
     FbxNode* pNode = pCamera ? pCamera->GetNode() : nullptr;
@@ -356,6 +399,13 @@ bool ComputeCameraView(FbxScene* pScene, FbxTime& rTime, FbxAnimLayer* pLayer,
     vCentre = vCentre * static_cast<double>(fScale);
     vEye[3] = vCentre[3] = vUp[3] = 1.0;
 
+    const auto Finite = [](const FbxVector4& v)
+    { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); };
+    if (!Finite(vEye) || !Finite(vCentre) || !Finite(vUp))
+    {
+        rView.m_bNotFinite = true;
+        return false;
+    }
     FbxVector4 vForward = vCentre - vEye;
     if (!(vForward.Normalize() > 0.0) || nWindowWidth <= 0 || nWindowHeight <= 0)
         return false;
@@ -443,6 +493,7 @@ bool ComputeCameraView(FbxScene* pScene, FbxTime& rTime, FbxAnimLayer* pLayer,
     FbxPerspectiveMatrix(v, a, rView.m_dNearPlane, rView.m_dFarPlane, ox, oy, rView.m_adProjection);
     return true;
 }
+} // namespace
 
 float ComputeAspectRatio(FbxScene* pScene, FbxTime& rTime, FbxAnimLayer* pLayer,
                          FbxArray<FbxNode*>& rCameraArray, int, int)
@@ -458,9 +509,19 @@ bool SceneContext::SetupCamera(float fScale, float& rFieldOfView, float& rAspect
 {
     if (m_nStatus < 2)
         return false;
-    return SetCamera(m_pScene, m_cCurrentTime, m_pCurrentAnimLayer, m_vCameraNodes, m_nWindowWidth,
-                     m_nWindowHeight, fScale, rFieldOfView, rAspectRatio, rNearPlane, rFarPlane, rWidth,
-                     rHeight);
+    bool bNotFinite = false;
+    const bool bSet = SetCamera(m_pScene, m_cCurrentTime, m_pCurrentAnimLayer, m_vCameraNodes, m_nWindowWidth,
+                                m_nWindowHeight, fScale, rFieldOfView, rAspectRatio, rNearPlane, rFarPlane,
+                                rWidth, rHeight, &bNotFinite);
+    if (bNotFinite && !m_bToldNotFiniteCamera)
+    {
+        m_bToldNotFiniteCamera = true;
+        if (OrlSysApp::m_pOrlSysApp != nullptr)
+            OrlSysApp::m_pOrlSysApp->PrintToConsole("<warning>The camera of scene [%s] gives values that are "
+                                                    "not finite numbers; it is not used.\n",
+                                                    m_strFileName.c_str());
+    }
+    return bSet;
 }
 
 float SceneContext::GetAspectRatio()

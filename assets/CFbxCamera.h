@@ -39,6 +39,9 @@ struct SFbxCameraView
     double m_dWidth = 0.0;
     double m_dHeight = 0.0;
     fbxsdk::FbxVector4 m_vViewpoint, m_vCentre, m_vUp;
+    // Set, with a false answer, when the camera's values gave a view with a value that is not a finite
+    // number (a damaged or hostile scene): such a view is not used.
+    bool m_bNotFinite = false;
 };
 
 // The camera to look through: a producer camera by the default camera's name (made when missing), the
@@ -55,17 +58,19 @@ void GetCameraAnimatedParameters(fbxsdk::FbxNode* pNode, fbxsdk::FbxTime& rTime,
 bool IsProducerCamera(fbxsdk::FbxScene* pScene, fbxsdk::FbxCamera* pCamera);
 
 // The current camera's view for a window of that size with viewpoint and centre scaled by fScale; false
-// without a camera or for a view that has no direction (viewpoint on the centre) or no window.
+// without a camera, for a view that has no direction (viewpoint on the centre) or no window, and for one
+// with a value that is not a finite number (m_bNotFinite).
 bool ComputeCameraView(fbxsdk::FbxScene* pScene, fbxsdk::FbxTime& rTime, fbxsdk::FbxAnimLayer* pLayer,
                        fbxsdk::FbxArray<fbxsdk::FbxNode*>& rCameraArray, int nWindowWidth, int nWindowHeight,
                        float fScale, SFbxCameraView& rView);
 // Loads the view into the OpenGL matrices and reports it: field of view, aspect ratio, near and far for
 // a perspective camera, width, height, aspect ratio, near and far for an orthographic one. False (no
-// OpenGL call, nothing written) when ComputeCameraView finds no view.
+// OpenGL call, nothing written) when ComputeCameraView finds no view; pbNotFinite, when given, is set
+// to whether that was for a value that is not a finite number.
 bool SetCamera(fbxsdk::FbxScene* pScene, fbxsdk::FbxTime& rTime, fbxsdk::FbxAnimLayer* pLayer,
                fbxsdk::FbxArray<fbxsdk::FbxNode*>& rCameraArray, int nWindowWidth, int nWindowHeight,
                float fScale, float& rFieldOfView, float& rAspectRatio, float& rNearPlane, float& rFarPlane,
-               float& rWidth, float& rHeight);
+               float& rWidth, float& rHeight, bool* pbNotFinite = nullptr);
 // The current camera's aspect ratio (width over height), or -1 without a camera or for an orthographic one.
 float ComputeAspectRatio(fbxsdk::FbxScene* pScene, fbxsdk::FbxTime& rTime, fbxsdk::FbxAnimLayer* pLayer,
                          fbxsdk::FbxArray<fbxsdk::FbxNode*>& rCameraArray, int nWindowWidth,

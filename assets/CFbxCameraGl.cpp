@@ -41,10 +41,14 @@ void GlSetCameraOrthogonal(double dLeft, double dRight, double dBottom, double d
 
 bool SetCamera(FbxScene* pScene, FbxTime& rTime, FbxAnimLayer* pLayer, FbxArray<FbxNode*>& rCameraArray,
                int nWindowWidth, int nWindowHeight, float fScale, float& rFieldOfView, float& rAspectRatio,
-               float& rNearPlane, float& rFarPlane, float& rWidth, float& rHeight)
+               float& rNearPlane, float& rFarPlane, float& rWidth, float& rHeight, bool* pbNotFinite)
 {
     SFbxCameraView sView;
-    if (!ComputeCameraView(pScene, rTime, pLayer, rCameraArray, nWindowWidth, nWindowHeight, fScale, sView))
+    const bool bView =
+        ComputeCameraView(pScene, rTime, pLayer, rCameraArray, nWindowWidth, nWindowHeight, fScale, sView);
+    if (pbNotFinite != nullptr)
+        *pbNotFinite = sView.m_bNotFinite;
+    if (!bView)
         return false;
     LoadMatrices(sView.m_adProjection, sView.m_adModelView);
     if (sView.m_bOrthographic)

@@ -97,6 +97,8 @@ private:
     fbxsdk::FbxTime m_cCacheStart{INT64_MAX};
     fbxsdk::FbxTime m_cCacheStop{-INT64_MAX};
     bool m_bFlag = false;
+    // The warning of a camera whose view is not finite is given once per scene.
+    bool m_bToldNotFiniteCamera = false;
     int m_nWindowWidth = 0;
     int m_nWindowHeight = 0;
 };

@@ -278,7 +278,11 @@ TEST_F(LoadMeshAsset, ValuesThatAreNotFiniteReadAsZeroWithOneWarning)
                                     "Vertices: *12 {\n a: 1,0,0,0,1,0,1,1,0,nan,0,inf\n}\n"
                                     "PolygonVertexIndex: *6 {\n a: 0,1,-3,0,1,-4\n}\n}\n}\n"
                                     "Connections: {\nC: \"OO\",10,0\nC: \"OO\",20,10\n}\n");
-    for (const std::string& strPath : {strObj, strDvh, strFbx})
+    // The words alone, which the number reader takes for 0: two positions, a normal and a texture value.
+    const std::string strWords = m_cDir.WriteFile(
+        "words.obj",
+        "v 0 0 0\nv 1 NaN 0\nv 0 1 -Infinity\nvn 0 0 1\nvt inf nan(0x7) \nf 1/1/1 2/1/1 3/1/1\n");
+    for (const std::string& strPath : {strObj, strDvh, strFbx, strWords})
     {
         SCOPED_TRACE(strPath);
         CAssets::SMesh& sMesh = Mesh();

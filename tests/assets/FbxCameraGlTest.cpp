@@ -4,6 +4,8 @@
 #include "assets/CFbxCamera.h"
 #include "assets/SceneContext.h"
 
+#include "tests/support/TestSysApp.h"
+
 #include "platform/fbx/Fbx.h"
 
 #include "tests/support/GlContext.h"
@@ -11,6 +13,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 #include <algorithm>
 #include <cmath>
@@ -121,4 +125,26 @@ TEST_F(FbxCameraGl, ASceneCameraLoadsItsView)
     EXPECT_EQ(afOut[4], -7.0f) << "a perspective camera reports no width";
     EXPECT_EQ(afOut[5], -7.0f);
     EXPECT_FLOAT_EQ(cContext.GetAspectRatio(), afOut[1]);
+}
+
+// A scene whose camera the damage made not finite is not looked through, and the view is told once.
+TEST_F(FbxCameraGl, ASceneCameraThatIsNotFiniteIsToldOnceAndNotLoaded)
+{
+    SceneContext cContext((std::string(DV_FBX_TEST_DATA) + "/blender_cameras.fbx").c_str(), 720, 486, false);
+    ASSERT_TRUE(cContext.LoadFile());
+    ASSERT_TRUE(cContext.SetCurrentAnimStack(0));
+    ASSERT_TRUE(cContext.SetCurrentCamera("Shot"));
+    FbxArray<FbxNode*> vCameras = cContext.GetCameraNodes();
+    for (int i = 0; i < vCameras.GetCount(); ++i)
+        if (FbxCamera* pCamera = vCameras[i]->GetCamera())
+            pCamera->SetNearPlane(std::numeric_limits<double>::quiet_NaN());
+    dvtest::SysApp().Clear();
+    float afOut[6] = {-7, -7, -7, -7, -7, -7};
+    EXPECT_FALSE(cContext.SetupCamera(1.0f, afOut[0], afOut[1], afOut[2], afOut[3], afOut[4], afOut[5]));
+    EXPECT_FALSE(cContext.SetupCamera(1.0f, afOut[0], afOut[1], afOut[2], afOut[3], afOut[4], afOut[5]));
+    EXPECT_EQ(afOut[0], -7.0f) << "nothing is written";
+    ASSERT_EQ(dvtest::SysApp().Messages().size(), 1u);
+    EXPECT_EQ(dvtest::SysApp().Messages()[0],
+              "<warning>The camera of scene [" + std::string(DV_FBX_TEST_DATA) +
+                  "/blender_cameras.fbx] gives values that are not finite numbers; it is not used.\n");
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 
@@ -429,4 +430,47 @@ TEST(FbxCameraSuite, TheSuitesShotLooksWhereItWasPointed)
     EXPECT_LT(sStop.m_dFieldOfView, sStart.m_dFieldOfView * 0.6);
     EXPECT_GT(sStop.m_dFieldOfView, sStart.m_dFieldOfView * 0.4);
     EXPECT_GT(cContext.GetAspectRatio(), 0.0f);
+}
+
+// A damaged scene's camera whose values give a view that is not finite is not used, and says why.
+TEST_F(FbxCameraView, AViewThatIsNotFiniteIsRefusedAndMarked)
+{
+    struct SCase
+    {
+        const char* m_szWhat;
+        std::function<void(FbxNode*, FbxCamera*)> m_fnDamage;
+    };
+    const double dNaN = std::numeric_limits<double>::quiet_NaN();
+    const double dInf = std::numeric_limits<double>::infinity();
+    const SCase aCases[] = {
+        {"field of view",
+         [&](FbxNode*, FbxCamera* p)
+         {
+             p->SetApertureMode(FbxCamera::eVertical);
+             p->FieldOfView.Set(dNaN);
+         }},
+        {"focal length",
+         [&](FbxNode*, FbxCamera* p)
+         {
+             p->SetApertureMode(FbxCamera::eFocalLength);
+             p->FocalLength.Set(dInf);
+         }},
+        {"position", [&](FbxNode* n, FbxCamera*) { n->LclTranslation.Set(FbxDouble3(0, dInf, 0)); }},
+        {"roll", [&](FbxNode*, FbxCamera* p) { p->Roll.Set(dNaN); }},
+        {"far plane", [&](FbxNode*, FbxCamera* p) { p->FarPlane.Set(dInf); }},
+    };
+    int n = 0;
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_szWhat);
+        const std::string strName = "Damaged" + std::to_string(n++);
+        FbxNode* pNode = Camera(strName.c_str(), FbxVector4(-10, 0, 0));
+        Choose(strName.c_str());
+        SFbxCameraView sView;
+        ASSERT_TRUE(View(sView)) << "the camera is sound before the damage";
+        EXPECT_FALSE(sView.m_bNotFinite);
+        sCase.m_fnDamage(pNode, pNode->GetCamera());
+        EXPECT_FALSE(View(sView));
+        EXPECT_TRUE(sView.m_bNotFinite);
+    }
 }

@@ -34,7 +34,8 @@ void ShaderTestInstallation::Write(const std::string& strName, const std::string
     std::ofstream(m_cDir.File(strName), std::ios::binary) << strText;
 }
 
-void ShaderTestInstallation::ReplaceLine(const std::string& strName, int nLine, const std::string& strLine) const
+void ShaderTestInstallation::ReplaceLine(const std::string& strName, int nLine,
+                                         const std::string& strLine) const
 {
     std::ifstream cIn(m_cDir.File(strName));
     std::string strText, strRead;
@@ -47,7 +48,8 @@ void ShaderTestInstallation::ReplaceLine(const std::string& strName, int nLine, 
 void ShaderTestInstallation::Touch(const std::string& strName)
 {
     m_nTouches += 5;
-    fs::last_write_time(m_cDir.File(strName), fs::file_time_type::clock::now() + std::chrono::seconds(m_nTouches));
+    fs::last_write_time(m_cDir.File(strName),
+                        fs::file_time_type::clock::now() + std::chrono::seconds(m_nTouches));
 }
 
 QImage DrawThroughProgram(GlWindowHost& cHost, unsigned int uiTexture, unsigned int ePrimitive,
