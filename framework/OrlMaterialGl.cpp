@@ -127,18 +127,7 @@ void OrlMaterial::Deactivate() const
     {
         if (caps.m_bMultitexture)
             glActiveTexture(GL_TEXTURE0 + i);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        if (caps.m_bCubeMap)
-            glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-        glDisable(GL_TEXTURE_2D);
-        if (caps.m_bCubeMap)
-            glDisable(GL_TEXTURE_CUBE_MAP);
-        glDisable(GL_TEXTURE_GEN_S);
-        glDisable(GL_TEXTURE_GEN_T);
-        glDisable(GL_TEXTURE_GEN_R);
-        glMatrixMode(GL_TEXTURE);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
+        ResetMaterialTextureUnit(caps);
         if (!caps.m_bMultitexture)
             return;
     }

@@ -82,3 +82,19 @@ unsigned int MaterialLayersToApply(unsigned int uiLayers, unsigned int uiUnits, 
     }
     return uiUnits;
 }
+
+void ResetMaterialTextureUnit(const SMaterialGlCaps& sCaps)
+{
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (sCaps.m_bCubeMap)
+        glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    glDisable(GL_TEXTURE_2D);
+    if (sCaps.m_bCubeMap)
+        glDisable(GL_TEXTURE_CUBE_MAP);
+    glDisable(GL_TEXTURE_GEN_S);
+    glDisable(GL_TEXTURE_GEN_T);
+    glDisable(GL_TEXTURE_GEN_R);
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+}

@@ -30,3 +30,8 @@ struct SMaterialGlCaps
 // count in uiReported (0 again once all fit). szClass names the material class in the message.
 unsigned int MaterialLayersToApply(unsigned int uiLayers, unsigned int uiUnits, unsigned int& uiReported,
                                    const char* szClass);
+
+// Leaves the current texture unit as a material found it: no texture bound on the 2D (and cube-map)
+// target, both disabled, no coordinate generation and an identity texture matrix; the modelview matrix
+// is the current matrix afterwards.
+void ResetMaterialTextureUnit(const SMaterialGlCaps& sCaps);

@@ -162,18 +162,7 @@ void OrlMaterialInterface::Deactivate(bool keepGenerated)
         if (keepGenerated && IntOf(m_pTextures->GetProperty(row, TableColumn(COLUMN_COORDINATES)), 0) > 0)
             continue;
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        if (caps.m_bCubeMap)
-            glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-        glDisable(GL_TEXTURE_2D);
-        if (caps.m_bCubeMap)
-            glDisable(GL_TEXTURE_CUBE_MAP);
-        glDisable(GL_TEXTURE_GEN_S);
-        glDisable(GL_TEXTURE_GEN_T);
-        glDisable(GL_TEXTURE_GEN_R);
-        glMatrixMode(GL_TEXTURE);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
+        ResetMaterialTextureUnit(caps);
         if (!caps.m_bMultitexture)
             return;
     }

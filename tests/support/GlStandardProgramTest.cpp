@@ -6,6 +6,7 @@
 #include "framework/CShaderConstants.h"
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/GlWindowHost.h"
+#include "tests/support/ShaderTestInstallation.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -106,15 +107,6 @@ std::vector<std::string> ProgramDefines()
 const char* const c_szPacker =
     "vec4 PackTexel(vec2 vTexCoords)\n{\n    return texture2D(g_samColorOpacity, vTexCoords);\n}\n";
 
-// One vertex of the drawing tests, the attributes the standard path reads.
-struct SVertex
-{
-    float m_afPosition[3];
-    float m_afNormal[3];
-    float m_afTexCoords[4];
-    float m_afColour[4];
-};
-
 class GlStandardProgramTest : public testing::Test
 {
 protected:
@@ -147,45 +139,18 @@ protected:
         return uiTexture;
     }
 
-    // The combined transform at float 0: a scale and an offset, so that a transform read in the
-    // wrong order moves the shape out of place.
-    static void SetTransform()
-    {
-        const float afMatrix[16] = {0.8f, 0, 0, 0, 0, 0.8f, 0, 0, 0, 0, 1, 0, 0.1f, -0.05f, 0, 1};
-        for (int i = 0; i < 16; ++i)
-            g_cShaderConstants[std::size_t(i)] = afMatrix[i];
-    }
-
     // Draws the vertices as the primitive through the program, the texture on unit 0.
     QImage Draw(const dvtest::GlStandardProgram& cProgram, GLuint uiTexture, GLenum ePrimitive,
-                const std::vector<SVertex>& vVertices)
+                const std::vector<dvtest::SShaderVertex>& vVertices)
     {
-        return m_cHost.Draw(
+        return dvtest::DrawThroughProgram(
+            m_cHost, uiTexture, ePrimitive, vVertices,
             [&]
             {
-                CShaderConstants::BindTexture(uiTexture, 0, false, true);
                 cProgram.Bind();
-                const GLsizei nStride = sizeof(SVertex);
-                const struct
-                {
-                    GLuint uiLocation;
-                    GLint nSize;
-                    const float* pfData;
-                } aArrays[] = {{0, 3, vVertices[0].m_afPosition},
-                               {1, 3, vVertices[0].m_afNormal},
-                               {4, 4, vVertices[0].m_afTexCoords},
-                               {11, 4, vVertices[0].m_afColour}};
-                for (const auto& a : aArrays)
-                {
-                    glEnableVertexAttribArray(a.uiLocation);
-                    glVertexAttribPointer(a.uiLocation, a.nSize, GL_FLOAT, GL_FALSE, nStride, a.pfData);
-                }
-                glDrawArrays(ePrimitive, 0, GLsizei(vVertices.size()));
-                for (const auto& a : aArrays)
-                    glDisableVertexAttribArray(a.uiLocation);
-                dvtest::GlStandardProgram::UnBind();
-                EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-            });
+                return true;
+            },
+            [] { dvtest::GlStandardProgram::UnBind(); });
     }
 
     dvtest::GlWindowHost m_cHost{c_nSize, c_nSize};
@@ -267,17 +232,8 @@ TEST_F(GlStandardProgramTest, LitTriangleMatchesItsReference)
         "_____Standard.fx",
         BaseDefines(6, false, 6, false, false) + "#define TREE_GEOM_BRANCH\n#define SHADER_RENDER_MODE\n")))
         << cProgram.Log();
-    SetTransform();
-    // The light travels down and away; the corners' normals turn from it by different amounts, so the
-    // Lambert term shades the vertex colours across the triangle.
-    g_cShaderConstants[106] = 0.3f;
-    g_cShaderConstants[107] = 0.2f;
-    g_cShaderConstants[108] = -0.9f;
     const GLuint uiWhite = Texture(1, 1, {255, 255, 255, 255});
-    const std::vector<SVertex> vTriangle = {
-        {{-0.9f, -0.8f, 0}, {0, 0, 1}, {0, 0, 0, 0}, {1, 0.2f, 0.2f, 1}},
-        {{0.8f, -0.7f, 0}, {0.6f, 0, 0.8f}, {1, 0, 0, 0}, {0.2f, 1, 0.2f, 1}},
-        {{-0.3f, 0.9f, 0}, {0, -0.8f, 0.6f}, {0, 1, 0, 0}, {0.2f, 0.2f, 1, 1}}};
+    const std::vector<dvtest::SShaderVertex> vTriangle = dvtest::LitTriangle();
     const QImage cImage = Draw(cProgram, uiWhite, GL_TRIANGLES, vTriangle);
     EXPECT_TRUE(dvtest::GlReferenceImage("standard_shaders/lit_triangle", 2, 0).Matches(cImage))
         << m_cHost.Error();
@@ -290,7 +246,7 @@ TEST_F(GlStandardProgramTest, TexturedQuadMatchesItsReference)
         "_____Standard.fx",
         BaseDefines(6, false, 6, false, false) + "#define TREE_GEOM_LEAF1\n#define SHADER_RENDER_MODE\n")))
         << cProgram.Log();
-    SetTransform();
+    dvtest::SetTestTransform();
     // Straight into the surface: the colour map and the vertex colour as they are.
     g_cShaderConstants[108] = -1.0f;
     // A 4 x 4 map of four coloured quarters and a white texel in one corner, to show its orientation.
@@ -307,10 +263,11 @@ TEST_F(GlStandardProgramTest, TexturedQuadMatchesItsReference)
                                            bCorner ? (unsigned char)255 : pColour[2], 255});
         }
     const GLuint uiMap = Texture(4, 4, vTexels);
-    const std::vector<SVertex> vQuad = {{{-0.8f, -0.8f, 0}, {0, 0, 1}, {0, 0, 0, 0}, {1, 1, 1, 1}},
-                                        {{0.8f, -0.8f, 0}, {0, 0, 1}, {1, 0, 0, 0}, {1, 1, 1, 1}},
-                                        {{0.8f, 0.8f, 0}, {0, 0, 1}, {1, 1, 0, 0}, {0.5f, 0.5f, 0.5f, 1}},
-                                        {{-0.8f, 0.8f, 0}, {0, 0, 1}, {0, 1, 0, 0}, {1, 1, 1, 1}}};
+    const std::vector<dvtest::SShaderVertex> vQuad = {
+        {{-0.8f, -0.8f, 0}, {0, 0, 1}, {0, 0, 0, 0}, {1, 1, 1, 1}},
+        {{0.8f, -0.8f, 0}, {0, 0, 1}, {1, 0, 0, 0}, {1, 1, 1, 1}},
+        {{0.8f, 0.8f, 0}, {0, 0, 1}, {1, 1, 0, 0}, {0.5f, 0.5f, 0.5f, 1}},
+        {{-0.8f, 0.8f, 0}, {0, 0, 1}, {0, 1, 0, 0}, {1, 1, 1, 1}}};
     const QImage cImage = Draw(cProgram, uiMap, GL_QUADS, vQuad);
     EXPECT_TRUE(dvtest::GlReferenceImage("standard_shaders/textured_quad", 2, 0).Matches(cImage))
         << m_cHost.Error();
@@ -320,7 +277,7 @@ TEST_F(GlStandardProgramTest, FlatAndUnlitProgramsDrawTheirColours)
 {
     // A quad over the middle of the window in a vertex colour, the colour map white and no light set.
     const GLuint uiWhite = Texture(1, 1, {255, 255, 255, 255});
-    SetTransform();
+    dvtest::SetTestTransform();
     g_cShaderConstants[426] = 0.2f; // the solid colour
     g_cShaderConstants[427] = 0.4f;
     g_cShaderConstants[428] = 0.6f;
@@ -328,11 +285,11 @@ TEST_F(GlStandardProgramTest, FlatAndUnlitProgramsDrawTheirColours)
     m_cHost.MakeCurrent();
     glVertexAttrib4f(10, 0.8f, 0.6f, 0.4f, 1.0f); // the pick colour, the same at every vertex
     const float afColour[4] = {1.0f, 0.5f, 0.25f, 1.0f};
-    std::vector<SVertex> vQuad = {{{-0.5f, -0.5f, 0}, {0, 0, 1}, {0, 0, 0, 0}, {}},
-                                  {{0.5f, -0.5f, 0}, {0, 0, 1}, {1, 0, 0, 0}, {}},
-                                  {{0.5f, 0.5f, 0}, {0, 0, 1}, {1, 1, 0, 0}, {}},
-                                  {{-0.5f, 0.5f, 0}, {0, 0, 1}, {0, 1, 0, 0}, {}}};
-    for (SVertex& sVertex : vQuad)
+    std::vector<dvtest::SShaderVertex> vQuad = {{{-0.5f, -0.5f, 0}, {0, 0, 1}, {0, 0, 0, 0}, {}},
+                                                {{0.5f, -0.5f, 0}, {0, 0, 1}, {1, 0, 0, 0}, {}},
+                                                {{0.5f, 0.5f, 0}, {0, 0, 1}, {1, 1, 0, 0}, {}},
+                                                {{-0.5f, 0.5f, 0}, {0, 0, 1}, {0, 1, 0, 0}, {}}};
+    for (dvtest::SShaderVertex& sVertex : vQuad)
         std::copy(afColour, afColour + 4, sVertex.m_afColour);
     const struct
     {
