@@ -9,10 +9,14 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QSurfaceFormat>
+#include <QTest>
 #include <QWheelEvent>
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace dvtest
 {
@@ -235,5 +239,49 @@ void GlTestView::wheelEvent(QWheelEvent* pEvent)
     }
     update();
     pEvent->accept();
+}
+
+void DrawShadedBox(const OrlVec3& a, const OrlVec3& b, const float afColour[3])
+{
+    const float afShade[6] = {1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f};
+    const OrlVec3 aavecFaces[6][4] = {
+        {{a.x, a.y, b.z}, {b.x, a.y, b.z}, {b.x, b.y, b.z}, {a.x, b.y, b.z}},
+        {{a.x, a.y, a.z}, {a.x, b.y, a.z}, {b.x, b.y, a.z}, {b.x, a.y, a.z}},
+        {{a.x, a.y, a.z}, {b.x, a.y, a.z}, {b.x, a.y, b.z}, {a.x, a.y, b.z}},
+        {{a.x, b.y, a.z}, {a.x, b.y, b.z}, {b.x, b.y, b.z}, {b.x, b.y, a.z}},
+        {{a.x, a.y, a.z}, {a.x, a.y, b.z}, {a.x, b.y, b.z}, {a.x, b.y, a.z}},
+        {{b.x, a.y, a.z}, {b.x, b.y, a.z}, {b.x, b.y, b.z}, {b.x, a.y, b.z}},
+    };
+    glBegin(GL_QUADS);
+    for (int nFace = 0; nFace < 6; ++nFace)
+    {
+        glColor3f(afColour[0] * afShade[nFace], afColour[1] * afShade[nFace], afColour[2] * afShade[nFace]);
+        for (const OrlVec3& vec : aavecFaces[nFace])
+            glVertex3f(vec.x, vec.y, vec.z);
+    }
+    glEnd();
+}
+
+void DragInView(QWidget* pView, Qt::MouseButton eButton, QPoint cFrom, int nDx, int nDy)
+{
+    QPoint cAt = cFrom;
+    QTest::mousePress(pView, eButton, Qt::NoModifier, cAt);
+    const int nSteps = std::max(1, std::max(std::abs(nDx), std::abs(nDy)) / 10);
+    for (int i = 1; i <= nSteps; ++i)
+    {
+        const QPoint cNext = cFrom + QPoint(nDx * i / nSteps, nDy * i / nSteps);
+        QMouseEvent cMove(QEvent::MouseMove, cNext, pView->mapToGlobal(cNext), Qt::NoButton, eButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(pView, &cMove);
+        cAt = cNext;
+    }
+    QTest::mouseRelease(pView, eButton, Qt::NoModifier, cAt);
+}
+
+void WheelInView(QWidget* pView, QPoint cAt, int nDelta)
+{
+    QWheelEvent cWheel(QPointF(cAt), QPointF(pView->mapToGlobal(cAt)), QPoint(), QPoint(0, nDelta),
+                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(pView, &cWheel);
 }
 } // namespace dvtest

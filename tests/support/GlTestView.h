@@ -96,4 +96,13 @@ private:
     int m_nPaints = 0;
     std::string m_strError;
 };
+
+// Draws the axis-aligned box from a to b in immediate mode, each of its six faces a little darker than
+// the last so that edges show.
+void DrawShadedBox(const OrlVec3& a, const OrlVec3& b, const float afColour[3]);
+// As a person drags: presses the button at cFrom, moves by (dx, dy) widget pixels (y down) in steps of
+// 10 pixels (at least one) and releases there.
+void DragInView(QWidget* pView, Qt::MouseButton eButton, QPoint cFrom, int nDx, int nDy);
+// One wheel step of nDelta eighths of a degree at cAt.
+void WheelInView(QWidget* pView, QPoint cAt, int nDelta);
 } // namespace dvtest

@@ -47,31 +47,9 @@ const SBox c_asScene[] = {
     {{-3.0f, -3.0f, -0.7f}, {3.0f, 3.0f, -0.5f}, {0.35f, 0.35f, 0.35f}},
 };
 
-// The six faces, each a little darker than the last so that edges show.
 void DrawBox(const SBox& sBox)
 {
-    const OrlVec3& a = sBox.m_vecMin;
-    const OrlVec3& b = sBox.m_vecMax;
-    const float afShade[6] = {1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f};
-    const OrlVec3 aavecFaces[6][4] = {
-        {{a.x, a.y, b.z}, {b.x, a.y, b.z}, {b.x, b.y, b.z}, {a.x, b.y, b.z}},
-        {{a.x, a.y, a.z}, {a.x, b.y, a.z}, {b.x, b.y, a.z}, {b.x, a.y, a.z}},
-        {{a.x, a.y, a.z}, {b.x, a.y, a.z}, {b.x, a.y, b.z}, {a.x, a.y, b.z}},
-        {{a.x, b.y, a.z}, {a.x, b.y, b.z}, {b.x, b.y, b.z}, {b.x, b.y, a.z}},
-        {{a.x, a.y, a.z}, {a.x, a.y, b.z}, {a.x, b.y, b.z}, {a.x, b.y, a.z}},
-        {{b.x, a.y, a.z}, {b.x, b.y, a.z}, {b.x, b.y, b.z}, {b.x, a.y, b.z}},
-    };
-    glBegin(GL_QUADS);
-    for (int nFace = 0; nFace < 6; ++nFace)
-    {
-        glColor3f(sBox.m_afColor[0] * afShade[nFace], sBox.m_afColor[1] * afShade[nFace],
-                  sBox.m_afColor[2] * afShade[nFace]);
-        for (const OrlVec3& vec : aavecFaces[nFace])
-        {
-            glVertex3f(vec.x, vec.y, vec.z);
-        }
-    }
-    glEnd();
+    dvtest::DrawShadedBox(sBox.m_vecMin, sBox.m_vecMax, sBox.m_afColor);
 }
 
 class CameraViewGlTest : public testing::Test
@@ -112,30 +90,12 @@ protected:
 
     QPoint Centre() const { return QPoint(c_nWidth / 2, c_nHeight / 2); }
 
-    // Presses the button at the centre, moves by (dx, dy) screen pixels (y down) in steps of 10 and
-    // releases.
     void Drag(Qt::MouseButton eButton, int nDx, int nDy)
     {
-        QPoint cAt = Centre();
-        QTest::mousePress(m_pView.get(), eButton, Qt::NoModifier, cAt);
-        const int nSteps = std::max(std::abs(nDx), std::abs(nDy)) / 10;
-        for (int i = 1; i <= nSteps; ++i)
-        {
-            const QPoint cNext = Centre() + QPoint(nDx * i / nSteps, nDy * i / nSteps);
-            QMouseEvent cMove(QEvent::MouseMove, cNext, m_pView->mapToGlobal(cNext), Qt::NoButton, eButton,
-                              Qt::NoModifier);
-            QApplication::sendEvent(m_pView.get(), &cMove);
-            cAt = cNext;
-        }
-        QTest::mouseRelease(m_pView.get(), eButton, Qt::NoModifier, cAt);
+        dvtest::DragInView(m_pView.get(), eButton, Centre(), nDx, nDy);
     }
 
-    void Wheel(int nDelta)
-    {
-        QWheelEvent cWheel(QPointF(Centre()), QPointF(m_pView->mapToGlobal(Centre())), QPoint(),
-                           QPoint(0, nDelta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(m_pView.get(), &cWheel);
-    }
+    void Wheel(int nDelta) { dvtest::WheelInView(m_pView.get(), Centre(), nDelta); }
 
     OrlMatrix4 Transform()
     {

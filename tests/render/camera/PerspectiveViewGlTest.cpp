@@ -22,30 +22,12 @@ class PerspectiveViewGlTest : public PerspectiveViewFixture
 protected:
     QPoint Centre() const { return QPoint(c_nWidth / 2, c_nHeight / 2); }
 
-    // Presses the button at the centre, moves by (dx, dy) screen pixels (y down) in steps of 10 and
-    // releases, as a person drags.
     void Drag(Qt::MouseButton eButton, int nDx, int nDy)
     {
-        QPoint cAt = Centre();
-        QTest::mousePress(m_pView.get(), eButton, Qt::NoModifier, cAt);
-        const int nSteps = std::max(1, std::max(std::abs(nDx), std::abs(nDy)) / 10);
-        for (int i = 1; i <= nSteps; ++i)
-        {
-            const QPoint cNext = Centre() + QPoint(nDx * i / nSteps, nDy * i / nSteps);
-            QMouseEvent cMove(QEvent::MouseMove, cNext, m_pView->mapToGlobal(cNext), Qt::NoButton, eButton,
-                              Qt::NoModifier);
-            QApplication::sendEvent(m_pView.get(), &cMove);
-            cAt = cNext;
-        }
-        QTest::mouseRelease(m_pView.get(), eButton, Qt::NoModifier, cAt);
+        dvtest::DragInView(m_pView.get(), eButton, Centre(), nDx, nDy);
     }
 
-    void Wheel(int nDelta)
-    {
-        QWheelEvent cWheel(QPointF(Centre()), QPointF(m_pView->mapToGlobal(Centre())), QPoint(),
-                           QPoint(0, nDelta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(m_pView.get(), &cWheel);
-    }
+    void Wheel(int nDelta) { dvtest::WheelInView(m_pView.get(), Centre(), nDelta); }
 
     float Heading() const
     {

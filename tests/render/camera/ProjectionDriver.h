@@ -224,28 +224,7 @@ private:
         glDisable(GL_BLEND);
         glDisable(GL_TEXTURE_2D);
         for (const SBox& sBox : c_asBoxes)
-        {
-            const OrlVec3& a = sBox.m_vecMin;
-            const OrlVec3& b = sBox.m_vecMax;
-            const float afShade[6] = {1.0f, 0.9f, 0.8f, 0.7f, 0.6f, 0.5f};
-            const OrlVec3 aavecFaces[6][4] = {
-                {{a.x, a.y, b.z}, {b.x, a.y, b.z}, {b.x, b.y, b.z}, {a.x, b.y, b.z}},
-                {{a.x, a.y, a.z}, {a.x, b.y, a.z}, {b.x, b.y, a.z}, {b.x, a.y, a.z}},
-                {{a.x, a.y, a.z}, {b.x, a.y, a.z}, {b.x, a.y, b.z}, {a.x, a.y, b.z}},
-                {{a.x, b.y, a.z}, {a.x, b.y, b.z}, {b.x, b.y, b.z}, {b.x, b.y, a.z}},
-                {{a.x, a.y, a.z}, {a.x, a.y, b.z}, {a.x, b.y, b.z}, {a.x, b.y, a.z}},
-                {{b.x, a.y, a.z}, {b.x, b.y, a.z}, {b.x, b.y, b.z}, {b.x, a.y, b.z}},
-            };
-            glBegin(GL_QUADS);
-            for (int nFace = 0; nFace < 6; ++nFace)
-            {
-                glColor3f(sBox.m_afColor[0] * afShade[nFace], sBox.m_afColor[1] * afShade[nFace],
-                          sBox.m_afColor[2] * afShade[nFace]);
-                for (const OrlVec3& vec : aavecFaces[nFace])
-                    glVertex3f(vec.x, vec.y, vec.z);
-            }
-            glEnd();
-        }
+            DrawShadedBox(sBox.m_vecMin, sBox.m_vecMax, sBox.m_afColor);
     }
 
     bool m_bDrawsBoxes = true;
