@@ -6,6 +6,8 @@
 
 #include "export/core/ExportOptionsFile.h"
 
+#include "tests/support/ExportOptionRecordLists.h"
+
 #include <QSettings>
 #include <QStringList>
 
@@ -15,29 +17,7 @@
 
 namespace
 {
-using EP = SExportOptions::EExportProperties;
-
-class CRecordLists : public IExportOptionLists
-{
-public:
-    bool IsList(int nOption) const override
-    {
-        return SExportOptions::GetEnumTextCount(static_cast<EP>(nOption)) > 0;
-    }
-    bool EntryValue(int nOption, const std::string& strName, int& nValue) const override
-    {
-        const EP eOption = static_cast<EP>(nOption);
-        for (int i = 0; i < SExportOptions::GetEnumTextCount(eOption); ++i)
-        {
-            if (strName == SExportOptions::GetEnumText(eOption, i))
-            {
-                nValue = i;
-                return true;
-            }
-        }
-        return false;
-    }
-};
+using CRecordLists = dvtest::CExportOptionRecordLists;
 
 // A file name for an input. The settings store caches a file by its path and reads it again only when
 // its size or its time to the millisecond changed, so that an input written over the last one could read

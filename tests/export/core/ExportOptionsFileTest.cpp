@@ -1,5 +1,7 @@
 #include "export/core/ExportOptionsFile.h"
 
+#include "tests/support/ExportOptionRecordLists.h"
+
 #include "export/core/ExportOptionFields.h"
 
 #include "tests/support/ScopedPipe.h"
@@ -19,28 +21,7 @@ namespace
 {
 using EP = SExportOptions::EExportProperties;
 
-// The lists of the record's enumerated options, by their texts, as a dialog would offer them.
-class CRecordLists : public IExportOptionLists
-{
-public:
-    bool IsList(int nOption) const override
-    {
-        return SExportOptions::GetEnumTextCount(static_cast<EP>(nOption)) > 0;
-    }
-    bool EntryValue(int nOption, const std::string& strName, int& nValue) const override
-    {
-        const EP eOption = static_cast<EP>(nOption);
-        for (int i = 0; i < SExportOptions::GetEnumTextCount(eOption); ++i)
-        {
-            if (strName == SExportOptions::GetEnumText(eOption, i))
-            {
-                nValue = i;
-                return true;
-            }
-        }
-        return false;
-    }
-};
+using CRecordLists = dvtest::CExportOptionRecordLists;
 
 std::string Joined(const std::vector<std::string>& vFaults)
 {
