@@ -35,6 +35,8 @@
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
 
+#include "tests/support/ExportOptionRecordLists.h"
+
 #include <FreeImage.h>
 #include <QSettings>
 #include <QString>
@@ -1047,7 +1049,6 @@ public:
 // keys and of bad values, and one with Windows line ends.
 void ExportOptionsSeeds()
 {
-    using EP = SExportOptions::EExportProperties;
     SExportOptions sGame;
     sGame.GameMode = true;
     sGame.TransformScale = 2.54f;
@@ -1063,24 +1064,7 @@ void ExportOptionsSeeds()
             cStore.setValue("Type", bGame ? "Game" : "VFX");
             cStore.setValue("Filetype", "Wavefront OBJ (*.obj)");
             cStore.setValue("Description", "Bark, leaves; and \"wind\"");
-            for (int i = 0; i < c_nOptionCount; ++i)
-            {
-                const EP eOption = static_cast<EP>(i);
-                if (!HasExportOptionKey(i))
-                    continue;
-                const char* pKey = SExportOptions::GetPropertyKey(eOption);
-                const SOptionField& sField = OptionField(i);
-                if (sField.m_pBool != nullptr)
-                    cStore.setValue(pKey, sOptions.*sField.m_pBool);
-                else if (SExportOptions::GetEnumTextCount(eOption) > 0)
-                    cStore.setValue(pKey, SExportOptions::GetEnumText(eOption, 0));
-                else if (sField.m_pInt != nullptr)
-                    cStore.setValue(pKey, sOptions.*sField.m_pInt);
-                else if (sField.m_pFloat != nullptr)
-                    cStore.setValue(pKey, static_cast<double>(sOptions.*sField.m_pFloat));
-                else
-                    cStore.setValue(pKey, QString::fromStdString(sOptions.*sField.m_pText));
-            }
+            dvtest::StoreEveryOption(cStore, sOptions);
             if (bGame)
                 for (const char* pKey : c_apExportChannelKeys)
                     cStore.setValue(pKey, 7);

@@ -53,23 +53,7 @@ TEST_F(ExportOptionsFileTest, AFileOfEveryOptionAsTheSettingsStoreWritesItReadsW
         cStore.setValue("Type", "Game");
         cStore.setValue("Filetype", "Test mesh (*.tmsh)");
         cStore.setValue("Description", "Leaves, bark; and \"wind\"");
-        for (int i = 0; i < c_nOptionCount; ++i)
-        {
-            if (!HasExportOptionKey(i))
-                continue;
-            const char* pKey = SExportOptions::GetPropertyKey(static_cast<EP>(i));
-            const SOptionField& sField = OptionField(i);
-            if (sField.m_pBool != nullptr)
-                cStore.setValue(pKey, sOptions.*sField.m_pBool);
-            else if (SExportOptions::GetEnumTextCount(static_cast<EP>(i)) > 0)
-                cStore.setValue(pKey, SExportOptions::GetEnumText(static_cast<EP>(i), 0));
-            else if (sField.m_pInt != nullptr)
-                cStore.setValue(pKey, sOptions.*sField.m_pInt);
-            else if (sField.m_pFloat != nullptr)
-                cStore.setValue(pKey, static_cast<double>(sOptions.*sField.m_pFloat));
-            else
-                cStore.setValue(pKey, QString::fromStdString(sOptions.*sField.m_pText));
-        }
+        dvtest::StoreEveryOption(cStore, sOptions);
         for (const char* pKey : c_apExportChannelKeys)
             cStore.setValue(pKey, 4);
         cStore.sync();
