@@ -224,6 +224,22 @@ private:
 OrlProperty* MakeCurveColumn(OrlDataType type, OrlPropertyContainer* owner, const std::string& name,
                              bool saved);
 
+// Application services of a run with a user interface, published as OrlSysApp::m_pOrlSysApp while it
+// lives, in place of the shared instance.
+class CInteractiveSysApp : public TestSysApp
+{
+public:
+    CInteractiveSysApp() : m_pPrevious(OrlSysApp::m_pOrlSysApp) { OrlSysApp::m_pOrlSysApp = this; }
+    ~CInteractiveSysApp() override { OrlSysApp::m_pOrlSysApp = m_pPrevious; }
+    CInteractiveSysApp(const CInteractiveSysApp&) = delete;
+    CInteractiveSysApp& operator=(const CInteractiveSysApp&) = delete;
+
+    bool IsGuiSuppressed() const override { return false; }
+
+private:
+    OrlSysApp* m_pPrevious;
+};
+
 // The shared instance of the test programs.
 TestSysApp& SysApp();
 // Publishes the shared instance as OrlSysApp::m_pOrlSysApp; called once by main.

@@ -30,20 +30,7 @@
 
 namespace
 {
-// Application services of a run with a user interface, published while it lives.
-class CInteractiveSysApp : public dvtest::TestSysApp
-{
-public:
-    CInteractiveSysApp() : m_pPrevious(OrlSysApp::m_pOrlSysApp) { OrlSysApp::m_pOrlSysApp = this; }
-    ~CInteractiveSysApp() override { OrlSysApp::m_pOrlSysApp = m_pPrevious; }
-    CInteractiveSysApp(const CInteractiveSysApp&) = delete;
-    CInteractiveSysApp& operator=(const CInteractiveSysApp&) = delete;
-
-    bool IsGuiSuppressed() const override { return false; }
-
-private:
-    OrlSysApp* m_pPrevious;
-};
+using dvtest::CInteractiveSysApp;
 
 CTreeWindow* NoTreeWindow()
 {
