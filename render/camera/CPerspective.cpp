@@ -11,6 +11,8 @@
 #include "framework/OrlTransform.h"
 #include "framework/OrlXMLInterface.h"
 
+#include "scene/CSceneCamera.h"
+
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -532,6 +534,11 @@ OrlMatrix3 CPerspective::OrientationLookingAlong(const OrlVec3& vecLook, const O
     // The up step turns about the view direction, which keeps +Y where the first step put it.
     TurnOnto(mat * OrlVec3::kUnitZ, vecUp, mat * OrlVec3::kUnitY, mat);
     return mat;
+}
+
+void CPerspective::FillOutSceneCamera(CSceneCamera* pNewCamera, const OrlBox3& cModelExtents)
+{
+    FillOutCamera(pNewCamera, cModelExtents);
 }
 
 void CPerspective::FillOutCamera(OrlTransform* pNewCamera, const OrlBox3& /*cModelExtents*/) const

@@ -78,6 +78,8 @@ public:
     // view's position as its translation and the rotation that turns its +Y axis along the view and its
     // +Z axis along the view's up; then selects it and asks for a redraw.
     void FillOutCamera(OrlTransform* pNewCamera, const OrlBox3& cModelExtents) const;
+    // FillOutCamera for a camera of the scene.
+    void FillOutSceneCamera(CSceneCamera* pNewCamera, const OrlBox3& cModelExtents) override;
     // The rotation that turns a camera looking along its +Y axis with +Z up into one looking along
     // vecLook with vecUp up. A half turn is made about an axis perpendicular to the turned axis (the
     // view direction for the up step), so that opposite directions never give a mirror or NaN.

@@ -11,6 +11,8 @@
 #include "framework/OrlVariant.h"
 #include "framework/OrlXMLInterface.h"
 
+#include "scene/CSceneCamera.h"
+
 #include <QByteArray>
 
 #include <gtest/gtest.h>
@@ -402,5 +404,16 @@ TEST_F(PerspectiveTest, ADroppedCameraTakesTheRecordsView)
     EXPECT_VEC3_NEAR(cCamera.GetTranslation(), OrlVec3(1.0f, -8.0f, 2.0f), 0.0f);
     // Looking straight along +Y with +Z up: no turn.
     EXPECT_EQ(cCamera.GetRotation().w, 0.0f);
+    EXPECT_TRUE(cCamera.IsSelected());
+}
+
+// The tree window drops a camera of the scene through the projection it holds. (The scene camera takes
+// the view's transform and lens once it has those properties; the test camera above shows those.)
+TEST_F(PerspectiveTest, ADroppedSceneCameraIsNamedAndSelectedThroughTheProjection)
+{
+    CSceneCamera cCamera(nullptr);
+    CProjection& cProjection = m_cView;
+    cProjection.FillOutSceneCamera(&cCamera, OrlBox3());
+    EXPECT_EQ(cCamera.GetName(), "Dropped perspective camera");
     EXPECT_TRUE(cCamera.IsSelected());
 }
