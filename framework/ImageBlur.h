@@ -55,8 +55,8 @@ inline bool ImageIsUsable(const char* pszCaller, const char* pBits, int nWidth, 
         static_cast<long long>(nPitch) < 12LL * static_cast<long long>(nWidth) || nPitch % 4 != 0 ||
         reinterpret_cast<std::uintptr_t>(pBits) % alignof(float) != 0)
     {
-        OrlError(" %s - cannot blur an image of %d x %d pixels with a pitch of %d bytes%s\n", pszCaller, nWidth,
-                 nHeight, nPitch, pBits == nullptr ? " and no pixels" : "");
+        OrlError(" %s - cannot blur an image of %d x %d pixels with a pitch of %d bytes%s\n", pszCaller,
+                 nWidth, nHeight, nPitch, pBits == nullptr ? " and no pixels" : "");
         return false;
     }
     return true;
@@ -244,8 +244,8 @@ public:
     const float* Fill(const float* pRow, bool bWrap)
     {
         float* pCopy = m_vFloats.data();
-        const std::size_t nRowBytes = static_cast<std::size_t>(c_nChannels) * static_cast<std::size_t>(m_nWidth) *
-                                      sizeof(float);
+        const std::size_t nRowBytes =
+            static_cast<std::size_t>(c_nChannels) * static_cast<std::size_t>(m_nWidth) * sizeof(float);
         std::memcpy(pCopy + c_nChannels * m_nHalf, pRow, nRowBytes);
         for (int i = 0; i < m_nHalf; ++i)
         {
@@ -267,7 +267,8 @@ private:
 };
 
 template <typename TScalar>
-void GaussianRows(const std::vector<TScalar>& vWeights, char* pBits, int nWidth, int nHeight, int nPitch, bool bWrap)
+void GaussianRows(const std::vector<TScalar>& vWeights, char* pBits, int nWidth, int nHeight, int nPitch,
+                  bool bWrap)
 {
     const int nTaps = static_cast<int>(vWeights.size());
     const int nHalf = nTaps / 2;
@@ -290,13 +291,13 @@ void GaussianRows(const std::vector<TScalar>& vWeights, char* pBits, int nWidth,
             {
                 const TScalar fWeight = vWeights[static_cast<std::size_t>(t)];
                 const float* pTap = pCopy + c_nChannels * t;
-                #pragma omp simd
+#pragma omp simd
                 for (int i = 0; i < nFloats; ++i)
                 {
                     pSums[i] += static_cast<TScalar>(pTap[i]) * fWeight;
                 }
             }
-            #pragma omp simd
+#pragma omp simd
             for (int i = 0; i < nFloats; ++i)
             {
                 pRow[i] = static_cast<float>(pSums[i]);
@@ -377,7 +378,7 @@ void GaussianPass(const std::vector<float>& vKernel, char* pBits, int nWidth, in
                              {
                                  const TScalar fWeight = vWeights[static_cast<std::size_t>(t)];
                                  const float* pTap = pWindow + static_cast<std::ptrdiff_t>(t) * nStride;
-                                 #pragma omp simd
+#pragma omp simd
                                  for (int c = 0; c < nChannels; ++c)
                                  {
                                      aSums[c] += static_cast<TScalar>(pTap[c]) * fWeight;
@@ -426,14 +427,15 @@ void BoxPass(int nSize, char* pBits, int nWidth, int nHeight, int nPitch, bool b
                          {
                              for (int c = 0; c < nChannels; ++c)
                              {
-                                 aSums[c] += static_cast<TScalar>(pWindow[static_cast<std::ptrdiff_t>(t) * nStride + c]);
+                                 aSums[c] += static_cast<TScalar>(
+                                     pWindow[static_cast<std::ptrdiff_t>(t) * nStride + c]);
                              }
                          }
                          for (int x = 0; x < sLines.m_nLength; ++x)
                          {
                              pWindow = cWindows.Window();
                              float* pOut = sLines.At(x);
-                             #pragma omp simd
+#pragma omp simd
                              for (int c = 0; c < nChannels; ++c)
                              {
                                  pOut[c] = static_cast<float>(aSums[c] * fScale);
@@ -443,7 +445,7 @@ void BoxPass(int nSize, char* pBits, int nWidth, int nHeight, int nPitch, bool b
                              {
                                  cWindows.template Advance<c_nFixed>(x);
                                  const float* pEntering = cWindows.Window() + nLastTap;
-                                 #pragma omp simd
+#pragma omp simd
                                  for (int c = 0; c < nChannels; ++c)
                                  {
                                      aSums[c] += static_cast<TScalar>(pEntering[c]);
@@ -508,7 +510,8 @@ inline std::array<int, 5> BoxBlurSizesForGaussian(float fRadius)
     }
     const double dSigma = static_cast<double>(fRadius) / 2.0;
     const double dVariance12 = 12.0 * dSigma * dSigma;
-    int nLower = std::min(OrlTruncateToInt(std::sqrt(dVariance12 / 5.0 + 1.0)), ImageBlurDetail::c_nLargestBoxSize);
+    int nLower =
+        std::min(OrlTruncateToInt(std::sqrt(dVariance12 / 5.0 + 1.0)), ImageBlurDetail::c_nLargestBoxSize);
     if (nLower % 2 == 0)
     {
         --nLower;
@@ -529,7 +532,8 @@ inline std::array<int, 5> BoxBlurSizesForGaussian(float fRadius)
 template <typename TPixel, typename TAccum>
 void GaussianBlur(float fRadius, char* pBits, int nWidth, int nHeight, int nPitch, bool bWrapX, bool bWrapY)
 {
-    static_assert(sizeof(TPixel) == ImageBlurDetail::c_nChannels * sizeof(float), "three packed floats a pixel");
+    static_assert(sizeof(TPixel) == ImageBlurDetail::c_nChannels * sizeof(float),
+                  "three packed floats a pixel");
     if (!std::isfinite(fRadius) || !(fRadius >= ImageBlurDetail::c_fSmallestRadius))
     {
         return;
@@ -543,8 +547,10 @@ void GaussianBlur(float fRadius, char* pBits, int nWidth, int nHeight, int nPitc
     {
         return;
     }
-    ImageBlurDetail::GaussianPass<typename TAccum::value_type>(vKernel, pBits, nWidth, nHeight, nPitch, true, bWrapX);
-    ImageBlurDetail::GaussianPass<typename TAccum::value_type>(vKernel, pBits, nWidth, nHeight, nPitch, false, bWrapY);
+    ImageBlurDetail::GaussianPass<typename TAccum::value_type>(vKernel, pBits, nWidth, nHeight, nPitch, true,
+                                                               bWrapX);
+    ImageBlurDetail::GaussianPass<typename TAccum::value_type>(vKernel, pBits, nWidth, nHeight, nPitch, false,
+                                                               bWrapY);
 }
 
 // Blurs the image in place with a moving average of nSize pixels (an even size is raised by one),
@@ -553,7 +559,8 @@ void GaussianBlur(float fRadius, char* pBits, int nWidth, int nHeight, int nPitc
 template <typename TPixel, typename TAccum>
 void BoxBlur(int nSize, char* pBits, int nWidth, int nHeight, int nPitch, bool bWrapX, bool bWrapY)
 {
-    static_assert(sizeof(TPixel) == ImageBlurDetail::c_nChannels * sizeof(float), "three packed floats a pixel");
+    static_assert(sizeof(TPixel) == ImageBlurDetail::c_nChannels * sizeof(float),
+                  "three packed floats a pixel");
     if (nSize <= 1)
     {
         return;
@@ -568,13 +575,16 @@ void BoxBlur(int nSize, char* pBits, int nWidth, int nHeight, int nPitch, bool b
         return;
     }
     const int nOddSize = 2 * nHalf + 1;
-    ImageBlurDetail::BoxPass<typename TAccum::value_type>(nOddSize, pBits, nWidth, nHeight, nPitch, true, bWrapX);
-    ImageBlurDetail::BoxPass<typename TAccum::value_type>(nOddSize, pBits, nWidth, nHeight, nPitch, false, bWrapY);
+    ImageBlurDetail::BoxPass<typename TAccum::value_type>(nOddSize, pBits, nWidth, nHeight, nPitch, true,
+                                                          bWrapX);
+    ImageBlurDetail::BoxPass<typename TAccum::value_type>(nOddSize, pBits, nWidth, nHeight, nPitch, false,
+                                                          bWrapY);
 }
 
 // Approximates GaussianBlur of the radius with five successive box blurs of BoxBlurSizesForGaussian.
 template <typename TPixel, typename TAccum>
-void BoxBlurGaussian(float fRadius, char* pBits, int nWidth, int nHeight, int nPitch, bool bWrapX, bool bWrapY)
+void BoxBlurGaussian(float fRadius, char* pBits, int nWidth, int nHeight, int nPitch, bool bWrapX,
+                     bool bWrapY)
 {
     for (const int nSize : BoxBlurSizesForGaussian(fRadius))
     {

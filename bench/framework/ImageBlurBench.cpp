@@ -66,9 +66,9 @@ void RunBlur(benchmark::State& state, const char* pszKind, const TBlur& fnBlur)
 void BM_GaussianBlur4096(benchmark::State& state)
 {
     RunBlur(state, "gauss",
-            [](float fRadius, char* pBits)
-            {
-                GaussianBlur<glm::vec3, glm::vec3>(fRadius, pBits, c_nSide, c_nSide, c_nSide * 12, false, false);
+            [](float fRadius, char* pBits) {
+                GaussianBlur<glm::vec3, glm::vec3>(fRadius, pBits, c_nSide, c_nSide, c_nSide * 12, false,
+                                                   false);
             });
 }
 BENCHMARK(BM_GaussianBlur4096)

@@ -82,8 +82,8 @@ private:
 
 // A plain separable convolution in double, straight from the definition: every output pixel sums the
 // kernel over the source positions x - h ... x + h of the unblurred line, wrapped or clamped.
-std::vector<glm::dvec3> ReferenceBlur(const CTestImage& cImage, const std::vector<double>& vKernel, bool bWrapX,
-                                      bool bWrapY)
+std::vector<glm::dvec3> ReferenceBlur(const CTestImage& cImage, const std::vector<double>& vKernel,
+                                      bool bWrapX, bool bWrapY)
 {
     const int nW = cImage.m_nWidth;
     const int nH = cImage.m_nHeight;
@@ -127,7 +127,8 @@ std::vector<double> Widen(const std::vector<float>& vKernel)
     return std::vector<double>(vKernel.begin(), vKernel.end());
 }
 
-void ExpectNearReference(const CTestImage& cImage, const std::vector<glm::dvec3>& vExpected, double dTolerance)
+void ExpectNearReference(const CTestImage& cImage, const std::vector<glm::dvec3>& vExpected,
+                         double dTolerance)
 {
     int nFailures = 0;
     for (int y = 0; y < cImage.m_nHeight && nFailures < 5; ++y)
@@ -236,12 +237,13 @@ TEST_F(ImageBlur, BothBlursMatchAPlainConvolutionWrappedOrClampedInEitherDirecti
 
         CTestImage cGauss = cSource;
         const std::vector<double> vGauss = Widen(GaussianKernel(3.0f, 23, 17));
-        GaussianBlur<glm::vec3, glm::vec3>(3.0f, cGauss.Bits(), 23, 17, cGauss.Pitch(), sWrap.m_bX, sWrap.m_bY);
+        GaussianBlur<glm::vec3, glm::vec3>(3.0f, cGauss.Bits(), 23, 17, cGauss.Pitch(), sWrap.m_bX,
+                                           sWrap.m_bY);
         ExpectNearReference(cGauss, ReferenceBlur(cSource, vGauss, sWrap.m_bX, sWrap.m_bY), 2e-5);
 
         CTestImage cGaussDouble = cSource;
-        GaussianBlur<glm::vec3, glm::dvec3>(3.0f, cGaussDouble.Bits(), 23, 17, cGaussDouble.Pitch(), sWrap.m_bX,
-                                            sWrap.m_bY);
+        GaussianBlur<glm::vec3, glm::dvec3>(3.0f, cGaussDouble.Bits(), 23, 17, cGaussDouble.Pitch(),
+                                            sWrap.m_bX, sWrap.m_bY);
         ExpectNearReference(cGaussDouble, ReferenceBlur(cSource, vGauss, sWrap.m_bX, sWrap.m_bY), 2e-6);
 
         // An even size is raised by one.
@@ -250,7 +252,8 @@ TEST_F(ImageBlur, BothBlursMatchAPlainConvolutionWrappedOrClampedInEitherDirecti
         ExpectNearReference(cBox, ReferenceBlur(cSource, BoxKernel(7), sWrap.m_bX, sWrap.m_bY), 2e-5);
 
         CTestImage cBoxDouble = cSource;
-        BoxBlur<glm::vec3, glm::dvec3>(5, cBoxDouble.Bits(), 23, 17, cBoxDouble.Pitch(), sWrap.m_bX, sWrap.m_bY);
+        BoxBlur<glm::vec3, glm::dvec3>(5, cBoxDouble.Bits(), 23, 17, cBoxDouble.Pitch(), sWrap.m_bX,
+                                       sWrap.m_bY);
         ExpectNearReference(cBoxDouble, ReferenceBlur(cSource, BoxKernel(5), sWrap.m_bX, sWrap.m_bY), 2e-6);
     }
 }
@@ -332,10 +335,12 @@ TEST_F(ImageBlur, AWrappedSeamBlursAlikeAtBothEnds)
         else
         {
             GaussianBlur<glm::vec3, glm::vec3>(2.5f, cWrapped.Bits(), c_nW, 5, cWrapped.Pitch(), true, false);
-            GaussianBlur<glm::vec3, glm::vec3>(2.5f, cClamped.Bits(), c_nW, 5, cClamped.Pitch(), false, false);
+            GaussianBlur<glm::vec3, glm::vec3>(2.5f, cClamped.Bits(), c_nW, 5, cClamped.Pitch(), false,
+                                               false);
         }
         for (int x = 0; x < c_nW; ++x)
-            EXPECT_NEAR(cWrapped.Get(x, 2).x + cWrapped.Get(c_nW - 1 - x, 2).x, 1.0f, 1e-5f) << "column " << x;
+            EXPECT_NEAR(cWrapped.Get(x, 2).x + cWrapped.Get(c_nW - 1 - x, 2).x, 1.0f, 1e-5f)
+                << "column " << x;
         // The seam's two sides are the middle edge's, mirrored.
         EXPECT_NEAR(cWrapped.Get(0, 2).x, cWrapped.Get(c_nW / 2 - 1, 2).x, 1e-5f);
         EXPECT_NEAR(cWrapped.Get(c_nW - 1, 2).x, cWrapped.Get(c_nW / 2, 2).x, 1e-5f);
@@ -384,7 +389,8 @@ TEST_F(ImageBlur, FiveBoxesApproximateTheGaussiansVariance)
         EXPECT_NEAR(dVariance, dSigma * dSigma, 0.05 * dSigma * dSigma + 2.0) << "radius " << fRadius;
     }
     EXPECT_EQ(BoxBlurSizesForGaussian(0.0f), (std::array<int, 5>{1, 1, 1, 1, 1}));
-    EXPECT_EQ(BoxBlurSizesForGaussian(std::numeric_limits<float>::quiet_NaN()), (std::array<int, 5>{1, 1, 1, 1, 1}));
+    EXPECT_EQ(BoxBlurSizesForGaussian(std::numeric_limits<float>::quiet_NaN()),
+              (std::array<int, 5>{1, 1, 1, 1, 1}));
     // A radius no image can hold still gives odd sizes, narrowed by each blur.
     for (const int nSize : BoxBlurSizesForGaussian(std::numeric_limits<float>::max()))
         EXPECT_EQ(nSize % 2, 1);
@@ -411,8 +417,10 @@ TEST_F(ImageBlur, AnImageThatCannotBeBlurredIsReportedOnceAndLeftAlone)
     EXPECT_TRUE(cImage.Floats() == vBefore);
     const std::vector<std::string> vMessages = dvtest::SysApp().Messages();
     ASSERT_EQ(vMessages.size(), 3u);
-    EXPECT_EQ(vMessages[0], "<error> GaussianBlur - cannot blur an image of 8 x 4 pixels with a pitch of 95 bytes\n");
-    EXPECT_EQ(vMessages[1], "<error> BoxBlur - cannot blur an image of 0 x 4 pixels with a pitch of 112 bytes\n");
-    EXPECT_EQ(vMessages[2],
-              "<error> GaussianBlur - cannot blur an image of 8 x 4 pixels with a pitch of 112 bytes and no pixels\n");
+    EXPECT_EQ(vMessages[0],
+              "<error> GaussianBlur - cannot blur an image of 8 x 4 pixels with a pitch of 95 bytes\n");
+    EXPECT_EQ(vMessages[1],
+              "<error> BoxBlur - cannot blur an image of 0 x 4 pixels with a pitch of 112 bytes\n");
+    EXPECT_EQ(vMessages[2], "<error> GaussianBlur - cannot blur an image of 8 x 4 pixels with a pitch of 112 "
+                            "bytes and no pixels\n");
 }
