@@ -148,6 +148,7 @@ void OrlImmediateModeBufferDef::TexCoord(const char* pszCall, int nLayer, int nC
     {
         m_aafCurrentTexCoords[nLayer][c] = pCoords[c];
     }
+    m_bListsMayBeShort = m_bListsMayBeShort || !m_abLayerGiven[nLayer];
     m_abLayerGiven[nLayer] = true;
 }
 
@@ -158,12 +159,14 @@ void OrlImmediateModeBufferDef::SetNormal(const float* pNormal)
         return;
     }
     std::copy(pNormal, pNormal + 3, m_afCurrentNormal);
+    m_bListsMayBeShort = m_bListsMayBeShort || !m_bNormalGiven;
     m_bNormalGiven = true;
 }
 
 void OrlImmediateModeBufferDef::SetColor(std::uint32_t uiPacked)
 {
     m_uiCurrentColor = uiPacked;
+    m_bListsMayBeShort = m_bListsMayBeShort || !m_bColorGiven;
     m_bColorGiven = true;
 }
 
@@ -224,9 +227,14 @@ void OrlImmediateModeBufferDef::AddVertex(float fX, float fY, float fZ, float fW
     {
         Reserve(m_uiReserveAmount);
     }
-    // The vertices before this one get the value of an attribute first given after them.
+    // The vertices before this one get the value of an attribute first given after them (or appended
+    // for fewer vertices).
     const int nBefore = CountVertices();
-    FillLists(nBefore);
+    if (m_bListsMayBeShort)
+    {
+        FillLists(nBefore);
+        m_bListsMayBeShort = false;
+    }
     const float afPosition[4] = {fX, fY, fZ, fW};
     m_vPositions.insert(m_vPositions.end(), afPosition, afPosition + 4);
     if (m_nPositionCount > 4)
@@ -284,6 +292,7 @@ void OrlImmediateModeBufferDef::ClearLists()
     m_bColorGiven = false;
     m_bNormalGiven = false;
     std::fill(m_abLayerGiven, m_abLayerGiven + c_nLayers, false);
+    m_bListsMayBeShort = false;
     m_nCachedVertexCount = 0;
 }
 
@@ -354,6 +363,7 @@ void OrlTightlyPackedBufferDef::AppendVertices(int nVertices, int nFloats, const
     {
         return;
     }
+    m_pImmediate->m_bListsMayBeShort = true;
     m_pImmediate->SetPositionCount(nFloats);
     m_pImmediate->m_vPositions.insert(m_pImmediate->m_vPositions.end(), pData,
                                       pData + static_cast<std::size_t>(nVertices) *
@@ -366,6 +376,7 @@ void OrlTightlyPackedBufferDef::AppendNormals(int nVertices, const float* pData)
     {
         return;
     }
+    m_pImmediate->m_bListsMayBeShort = true;
     m_pImmediate->m_vNormals.insert(m_pImmediate->m_vNormals.end(), pData,
                                     pData + 3 * static_cast<std::size_t>(nVertices));
 }
@@ -382,6 +393,7 @@ void OrlTightlyPackedBufferDef::AppendTexCoords(int nVertices, int nLayer, int n
     {
         return;
     }
+    m_pImmediate->m_bListsMayBeShort = true;
     m_pImmediate->SetLayerCount(nLayer, std::min(nFloats, 4));
     const std::size_t nKept = static_cast<std::size_t>(std::min(nFloats, 4));
     std::vector<float>& vLayer = m_pImmediate->m_avTexCoords[nLayer];
@@ -398,6 +410,7 @@ void OrlTightlyPackedBufferDef::AppendColors(int nColors, const unsigned int* pD
     {
         return;
     }
+    m_pImmediate->m_bListsMayBeShort = true;
     m_pImmediate->m_vColors.insert(m_pImmediate->m_vColors.end(), pData, pData + nColors);
 }
 
@@ -407,6 +420,7 @@ void OrlTightlyPackedBufferDef::AppendColors(int nColors, const float* pData)
     {
         return;
     }
+    m_pImmediate->m_bListsMayBeShort = true;
     for (int i = 0; i < nColors; ++i)
     {
         const float* p = pData + 4 * static_cast<std::size_t>(i);

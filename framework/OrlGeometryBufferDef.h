@@ -123,6 +123,9 @@ public:
     bool m_bColorGiven = false;
     bool m_bNormalGiven = false;
     bool m_abLayerGiven[c_nLayers] = {};
+    // Set when an attribute is first given or appended: a list may hold fewer entries than there are
+    // vertices, and the next vertex fills it first.
+    bool m_bListsMayBeShort = false;
     mutable int m_nCachedVertexCount = 0;
     unsigned int m_uiReserveAmount = 0;
 };

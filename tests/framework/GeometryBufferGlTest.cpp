@@ -383,6 +383,16 @@ TEST_F(GeometryBuffer, BadPrimitivesAndIndexSizesAreReportedAndDrawNothing)
     ASSERT_EQ(vMessages.size(), 1u);
     EXPECT_EQ(vMessages[0], "<error> Invalid primitive switch/case in CEktGeometryBuffer::DrawIndexed()\n");
     EXPECT_TRUE(IsBlack(cGrab.pixel(16, 40)));
+    // Arrays: a count below 1 draws nothing, primitive 9 is reported.
+    dvtest::SysApp().Clear();
+    m_cHost.Draw(
+        [&]
+        {
+            EXPECT_TRUE(cBuffer.DrawArrays(PRIMITIVE_TRIANGLES, 0, 0, true, true));
+            EXPECT_FALSE(cBuffer.DrawArrays(static_cast<EPrimitiveType>(9), 0, 3, true, true));
+        });
+    EXPECT_EQ(dvtest::SysApp().Messages(),
+              std::vector<std::string>{"<error> Invalid switch/case in CEktGeometryBuffer::DrawArrays()"});
     // The client state pushed by the binding was popped again.
     GLint nDepth = -1;
     glGetIntegerv(GL_CLIENT_ATTRIB_STACK_DEPTH, &nDepth);
@@ -590,4 +600,12 @@ TEST_F(GeometryBuffer, TheMemoryReportShowsBothTotals)
     OrlGeometryBufferDef::m_uiTotalIndexMemory = uiIndex;
     EXPECT_EQ(dvtest::SysApp().Messages(),
               std::vector<std::string>{"after load, total vertex: 3.5 MB, total index: 0.1 MB\n"});
+
+    // Shares past 4 GiB are counted whole, and taken off again.
+    {
+        OrlImmediateModeBuffer cBuffer;
+        cBuffer.GeometryDef().CountVertexBytes(std::int64_t(5) << 30);
+        EXPECT_EQ(OrlGeometryBufferDef::m_uiTotalVertexMemory, uiVertex + (std::uint64_t(5) << 30));
+    }
+    EXPECT_EQ(OrlGeometryBufferDef::m_uiTotalVertexMemory, uiVertex);
 }
