@@ -21,17 +21,18 @@ namespace
 {
 constexpr int c_nSide = 64;
 
-// A program that draws generic attribute 0 as the clip-space position and attribute 3 as the colour.
+// A program that draws generic attribute 0 as the clip-space position and the first three components
+// of another attribute (3, the colour, unless told) as the colour.
 class CColourProgram
 {
 public:
-    bool Build()
+    bool Build(GLuint uiColourAttribute = 3)
     {
         const char* pszVertex = "#version 120\n"
                                 "attribute vec4 aPosition;\n"
-                                "attribute vec4 aColour;\n"
+                                "attribute vec3 aColour;\n"
                                 "varying vec4 vColour;\n"
-                                "void main() { gl_Position = aPosition; vColour = aColour; }\n";
+                                "void main() { gl_Position = aPosition; vColour = vec4(aColour, 1.0); }\n";
         const char* pszFragment = "#version 120\n"
                                   "varying vec4 vColour;\n"
                                   "void main() { gl_FragColor = vColour; }\n";
@@ -41,7 +42,7 @@ public:
         glAttachShader(m_uiProgram, uiVertex);
         glAttachShader(m_uiProgram, uiFragment);
         glBindAttribLocation(m_uiProgram, 0, "aPosition");
-        glBindAttribLocation(m_uiProgram, 3, "aColour");
+        glBindAttribLocation(m_uiProgram, uiColourAttribute, "aColour");
         glLinkProgram(m_uiProgram);
         glDeleteShader(uiVertex);
         glDeleteShader(uiFragment);
@@ -436,6 +437,71 @@ TEST_F(GeometryBuffer, ATriangleListLooksTheSameThroughBufferObjectsAndWithoutTh
     const QImage cFixedFunction = DrawIndexed(cVbo, 0, -1, false);
     OrlSysApp::m_pOrlSysApp = &dvtest::SysApp();
     EXPECT_TRUE(dvtest::GlReferenceImage("framework/geometry_buffer_triangles", 2).Matches(cFixedFunction));
+}
+
+TEST_F(GeometryBuffer, TheNormalAndTheLayersReachTheirGenericAttributes)
+{
+    // The triangles' colours carried as the normal (attribute 2) or as the coordinates of layer 0, 3 or 7
+    // (attributes 8, 11, 15), drawn by a program that reads that attribute as the colour.
+    struct SCase
+    {
+        int m_nLayer; // -1: the normal
+        GLuint m_uiAttribute;
+    };
+    for (const SCase sCase : {SCase{-1, 2}, SCase{0, 8}, SCase{3, 11}, SCase{7, 15}})
+    {
+        SCOPED_TRACE(testing::Message() << "attribute " << sCase.m_uiAttribute);
+        CColourProgram cProgram;
+        ASSERT_TRUE(cProgram.Build(sCase.m_uiAttribute));
+        for (const bool bVbos : {true, false})
+        {
+            SCOPED_TRACE(bVbos ? "buffer objects" : "immediate mode");
+            dvtest::SysApp().SetVBOsActive(bVbos);
+            OrlImmediateModeBuffer cBuffer;
+            for (const SVertex& sVertex : c_asTriangles)
+            {
+                if (sCase.m_nLayer < 0)
+                    cBuffer.Normalv(sVertex.m_afColour);
+                else
+                    cBuffer.TexCoord3v(sCase.m_nLayer, sVertex.m_afColour);
+                cBuffer.Vertex3v(sVertex.m_afPosition);
+            }
+            cBuffer.FinishVertices();
+            AddIndices(cBuffer, {0, 1, 2, 3, 4, 5});
+            cBuffer.FinishIndices(INDEX_SIZE_16);
+            const QImage cGrab = m_cHost.Draw(
+                [&]
+                {
+                    cProgram.Use();
+                    cBuffer.DrawIndexed(PRIMITIVE_TRIANGLES, 0, -1, true, true);
+                    glUseProgram(0);
+                });
+            EXPECT_TRUE(dvtest::GlReferenceImage("framework/geometry_buffer_triangles", 2).Matches(cGrab));
+        }
+    }
+}
+
+TEST_F(GeometryBuffer, NothingIsBoundWithoutIndicesOrRecords)
+{
+    OrlImmediateModeBuffer cBuffer;
+    FillTriangles(cBuffer);
+    cBuffer.FinishVertices();
+    EXPECT_FALSE(cBuffer.BindVertexBuffer()) << "no indices";
+    EXPECT_FALSE(cBuffer.BindIndexBuffer());
+    AddIndices(cBuffer, {0, 1, 2});
+    EXPECT_FALSE(cBuffer.BindIndexBuffer()) << "no index buffer yet";
+    ASSERT_TRUE(cBuffer.BindVertexBuffer());
+    OrlGeometryBuffer::UnBindVertexBuffer();
+    // Without buffer objects the recorded vertices have no records to bind; the indices need no buffer.
+    dvtest::SysApp().SetVBOsActive(false);
+    OrlImmediateModeBuffer cMemory;
+    FillTriangles(cMemory);
+    AddIndices(cMemory, {0, 1, 2});
+    EXPECT_FALSE(cMemory.BindVertexBuffer());
+    EXPECT_TRUE(cMemory.BindIndexBuffer());
+    GLint nDepth = -1;
+    glGetIntegerv(GL_CLIENT_ATTRIB_STACK_DEPTH, &nDepth);
+    EXPECT_EQ(nDepth, 0);
 }
 
 TEST_F(GeometryBuffer, ARangeOfIndicesIsClampedToTheIndicesThereAre)
