@@ -15,14 +15,15 @@
 // false repeats the edge pixel. Wrapped reads see the values the pixels had before the pass.
 //
 // Contracts kept whatever the input: a null image, a side of 0 or less, a pitch below 12 × width or floats
-// off their alignment are reported once and left alone; a radius that is not a finite number of at least 0.00001, or a box size
-// of 1 or less, leaves the image untouched; the half width of every window stays below both sides (the
-// Gaussian's kernel is cut there, a larger box is narrowed to 2 × (min(width, height) − 1) + 1), so that no
-// read leaves its row or column.
+// off their alignment are reported (one line a call) and left alone; a radius that is not a finite number
+// of at least 0.00001, or a box size of 1 or less, leaves the image untouched; the half width of every
+// window stays below both sides (the Gaussian's kernel is cut there, a larger box is narrowed to
+// 2 × (min(width, height) − 1) + 1), so that no read leaves its row or column.
 //
-// Threading: each pass is an OpenMP loop over rows (or columns) with the static schedule; a row or column
-// is read and written by one thread only, with that thread's own window buffer, so the result does not
-// depend on the number of threads. No other state is shared.
+// Threading: each pass is an OpenMP loop over rows (or groups of 32 columns) with the static schedule; a
+// row or column is read and written by one thread only, with that thread's own buffers (a copy of the row
+// with its margins, or the columns' ring windows), and the sums of every pixel are made in one order, so
+// the result does not depend on the number of threads. No other state is shared.
 
 #include "framework/OrlConsole.h"
 #include "framework/OrlNumeric.h"
@@ -68,7 +69,7 @@ constexpr int c_nColumnGroup = 32;
 // The floats of a pixel; the passes blur each channel of a line group on its own.
 constexpr int c_nChannels = 3;
 
-// A group of lines (one row, or adjacent columns) of nLength pixels each, as m_nChannels independent
+// A group of adjacent columns of nLength pixels each, as m_nChannels independent
 // float channels: channel c of position p is the float at m_pFirst + p × m_nStep + 4c.
 struct SLines
 {
@@ -83,7 +84,7 @@ struct SLines
     }
 };
 
-// The windows of a group of lines: each channel's last nTaps source values in a ring of nTaps + 2 slots
+// The windows of a group of columns: each channel's last nTaps source values in a ring of nTaps + 2 slots
 // (every slot held twice, so that a window is one unbroken run of slots), plus the pre-pass values of
 // the first nHalf + 1 positions, which wrapped reads at the far end need after the pass has overwritten
 // them, and of the last position.
@@ -190,29 +191,21 @@ private:
     int m_nStart = 0;
 };
 
-// Runs fnLines over every row (bRows) or group of adjacent columns of the image on the OpenMP workers,
-// each thread with its own windows of nTaps values and half width nHalf. fnLines is also given the
-// group's channel count as a compile-time constant (0 for the narrower last group of columns).
+// Runs fnLines over every group of adjacent columns of the image on the OpenMP workers, each thread with
+// its own windows of nTaps values and half width nHalf. fnLines is also given the group's channel count
+// as a compile-time constant (0 for the narrower last group).
 template <typename TLines>
-void ForEachLineGroup(char* pBits, int nWidth, int nHeight, int nPitch, bool bRows, int nTaps, int nHalf,
-                      const TLines& fnLines)
+void ForEachColumnGroup(char* pBits, int nWidth, int nHeight, int nPitch, int nTaps, int nHalf,
+                        const TLines& fnLines)
 {
     constexpr std::ptrdiff_t c_nPixelBytes = c_nChannels * static_cast<std::ptrdiff_t>(sizeof(float));
-    const int nMostChannels = c_nChannels * (bRows ? 1 : c_nColumnGroup);
-    const int nGroups = bRows ? nHeight : (nWidth + c_nColumnGroup - 1) / c_nColumnGroup;
+    const int nGroups = (nWidth + c_nColumnGroup - 1) / c_nColumnGroup;
 #pragma omp parallel
     {
-        CLineWindows cWindows(nTaps, nHalf, nMostChannels);
+        CLineWindows cWindows(nTaps, nHalf, c_nChannels * c_nColumnGroup);
 #pragma omp for schedule(static)
         for (int nGroup = 0; nGroup < nGroups; ++nGroup)
         {
-            if (bRows)
-            {
-                fnLines(SLines{pBits + static_cast<std::ptrdiff_t>(nPitch) * nGroup, c_nPixelBytes, nWidth,
-                               c_nChannels},
-                        cWindows, std::integral_constant<int, c_nChannels>());
-                continue;
-            }
             const int nFirst = nGroup * c_nColumnGroup;
             const int nColumns = std::min(c_nColumnGroup, nWidth - nFirst);
             const SLines sLines{pBits + c_nPixelBytes * nFirst, nPitch, nHeight, c_nChannels * nColumns};
@@ -358,44 +351,44 @@ void GaussianPass(const std::vector<float>& vKernel, char* pBits, int nWidth, in
         GaussianRows(vWeights, pBits, nWidth, nHeight, nPitch, bWrap);
         return;
     }
-    ForEachLineGroup(pBits, nWidth, nHeight, nPitch, bRows, nTaps, nHalf,
-                     [&](const SLines& sLines, CLineWindows& cWindows, auto cFixed)
-                     {
-                         cWindows.Start(sLines, bWrap);
-                         const int nStride = cWindows.Stride();
-                         constexpr int c_nFixed = decltype(cFixed)::value;
-                         const int nChannels = c_nFixed > 0 ? c_nFixed : sLines.m_nChannels;
-                         TScalar aSums[c_nChannels * c_nColumnGroup];
-                         for (int x = 0; x < sLines.m_nLength; ++x)
-                         {
-                             const float* pWindow = cWindows.Window();
+    ForEachColumnGroup(pBits, nWidth, nHeight, nPitch, nTaps, nHalf,
+                       [&](const SLines& sLines, CLineWindows& cWindows, auto cFixed)
+                       {
+                           cWindows.Start(sLines, bWrap);
+                           const int nStride = cWindows.Stride();
+                           constexpr int c_nFixed = decltype(cFixed)::value;
+                           const int nChannels = c_nFixed > 0 ? c_nFixed : sLines.m_nChannels;
+                           TScalar aSums[c_nChannels * c_nColumnGroup];
+                           for (int x = 0; x < sLines.m_nLength; ++x)
+                           {
+                               const float* pWindow = cWindows.Window();
 #pragma omp simd
-                             for (int c = 0; c < nChannels; ++c)
-                             {
-                                 aSums[c] = TScalar(0);
-                             }
-                             for (int t = 0; t < nTaps; ++t)
-                             {
-                                 const TScalar fWeight = vWeights[static_cast<std::size_t>(t)];
-                                 const float* pTap = pWindow + static_cast<std::ptrdiff_t>(t) * nStride;
+                               for (int c = 0; c < nChannels; ++c)
+                               {
+                                   aSums[c] = TScalar(0);
+                               }
+                               for (int t = 0; t < nTaps; ++t)
+                               {
+                                   const TScalar fWeight = vWeights[static_cast<std::size_t>(t)];
+                                   const float* pTap = pWindow + static_cast<std::ptrdiff_t>(t) * nStride;
 #pragma omp simd
-                                 for (int c = 0; c < nChannels; ++c)
-                                 {
-                                     aSums[c] += static_cast<TScalar>(pTap[c]) * fWeight;
-                                 }
-                             }
-                             float* pOut = sLines.At(x);
+                                   for (int c = 0; c < nChannels; ++c)
+                                   {
+                                       aSums[c] += static_cast<TScalar>(pTap[c]) * fWeight;
+                                   }
+                               }
+                               float* pOut = sLines.At(x);
 #pragma omp simd
-                             for (int c = 0; c < nChannels; ++c)
-                             {
-                                 pOut[c] = static_cast<float>(aSums[c]);
-                             }
-                             if (x + 1 < sLines.m_nLength)
-                             {
-                                 cWindows.template Advance<c_nFixed>(x);
-                             }
-                         }
-                     });
+                               for (int c = 0; c < nChannels; ++c)
+                               {
+                                   pOut[c] = static_cast<float>(aSums[c]);
+                               }
+                               if (x + 1 < sLines.m_nLength)
+                               {
+                                   cWindows.template Advance<c_nFixed>(x);
+                               }
+                           }
+                       });
 }
 
 template <typename TScalar>
@@ -408,52 +401,52 @@ void BoxPass(int nSize, char* pBits, int nWidth, int nHeight, int nPitch, bool b
         BoxRows(nSize, fScale, pBits, nWidth, nHeight, nPitch, bWrap);
         return;
     }
-    ForEachLineGroup(pBits, nWidth, nHeight, nPitch, bRows, nSize, nHalf,
-                     [&](const SLines& sLines, CLineWindows& cWindows, auto cFixed)
-                     {
-                         cWindows.Start(sLines, bWrap);
-                         const int nStride = cWindows.Stride();
-                         constexpr int c_nFixed = decltype(cFixed)::value;
-                         const int nChannels = c_nFixed > 0 ? c_nFixed : sLines.m_nChannels;
-                         const std::ptrdiff_t nLastTap = static_cast<std::ptrdiff_t>(nSize - 1) * nStride;
-                         TScalar aSums[c_nChannels * c_nColumnGroup];
-                         TScalar aLeaving[c_nChannels * c_nColumnGroup];
-                         const float* pWindow = cWindows.Window();
-                         for (int c = 0; c < nChannels; ++c)
-                         {
-                             aSums[c] = TScalar(0);
-                         }
-                         for (int t = 0; t < nSize; ++t)
-                         {
-                             for (int c = 0; c < nChannels; ++c)
-                             {
-                                 aSums[c] += static_cast<TScalar>(
-                                     pWindow[static_cast<std::ptrdiff_t>(t) * nStride + c]);
-                             }
-                         }
-                         for (int x = 0; x < sLines.m_nLength; ++x)
-                         {
-                             pWindow = cWindows.Window();
-                             float* pOut = sLines.At(x);
+    ForEachColumnGroup(pBits, nWidth, nHeight, nPitch, nSize, nHalf,
+                       [&](const SLines& sLines, CLineWindows& cWindows, auto cFixed)
+                       {
+                           cWindows.Start(sLines, bWrap);
+                           const int nStride = cWindows.Stride();
+                           constexpr int c_nFixed = decltype(cFixed)::value;
+                           const int nChannels = c_nFixed > 0 ? c_nFixed : sLines.m_nChannels;
+                           const std::ptrdiff_t nLastTap = static_cast<std::ptrdiff_t>(nSize - 1) * nStride;
+                           TScalar aSums[c_nChannels * c_nColumnGroup];
+                           TScalar aLeaving[c_nChannels * c_nColumnGroup];
+                           const float* pWindow = cWindows.Window();
+                           for (int c = 0; c < nChannels; ++c)
+                           {
+                               aSums[c] = TScalar(0);
+                           }
+                           for (int t = 0; t < nSize; ++t)
+                           {
+                               for (int c = 0; c < nChannels; ++c)
+                               {
+                                   aSums[c] += static_cast<TScalar>(
+                                       pWindow[static_cast<std::ptrdiff_t>(t) * nStride + c]);
+                               }
+                           }
+                           for (int x = 0; x < sLines.m_nLength; ++x)
+                           {
+                               pWindow = cWindows.Window();
+                               float* pOut = sLines.At(x);
 #pragma omp simd
-                             for (int c = 0; c < nChannels; ++c)
-                             {
-                                 pOut[c] = static_cast<float>(aSums[c] * fScale);
-                                 aLeaving[c] = static_cast<TScalar>(pWindow[c]);
-                             }
-                             if (x + 1 < sLines.m_nLength)
-                             {
-                                 cWindows.template Advance<c_nFixed>(x);
-                                 const float* pEntering = cWindows.Window() + nLastTap;
+                               for (int c = 0; c < nChannels; ++c)
+                               {
+                                   pOut[c] = static_cast<float>(aSums[c] * fScale);
+                                   aLeaving[c] = static_cast<TScalar>(pWindow[c]);
+                               }
+                               if (x + 1 < sLines.m_nLength)
+                               {
+                                   cWindows.template Advance<c_nFixed>(x);
+                                   const float* pEntering = cWindows.Window() + nLastTap;
 #pragma omp simd
-                                 for (int c = 0; c < nChannels; ++c)
-                                 {
-                                     aSums[c] += static_cast<TScalar>(pEntering[c]);
-                                     aSums[c] -= aLeaving[c];
-                                 }
-                             }
-                         }
-                     });
+                                   for (int c = 0; c < nChannels; ++c)
+                                   {
+                                       aSums[c] += static_cast<TScalar>(pEntering[c]);
+                                       aSums[c] -= aLeaving[c];
+                                   }
+                               }
+                           }
+                       });
 }
 } // namespace ImageBlurDetail
 
