@@ -68,11 +68,19 @@ private:
     GLuint m_uiProgram = 0;
 };
 
-// The application answer of a program that draws without shaders.
+// The application services of a program that draws without shaders, published while they live.
 class CFixedFunctionSysApp : public dvtest::TestSysApp
 {
 public:
+    CFixedFunctionSysApp() : m_pPrevious(OrlSysApp::m_pOrlSysApp) { OrlSysApp::m_pOrlSysApp = this; }
+    ~CFixedFunctionSysApp() override { OrlSysApp::m_pOrlSysApp = m_pPrevious; }
+    CFixedFunctionSysApp(const CFixedFunctionSysApp&) = delete;
+    CFixedFunctionSysApp& operator=(const CFixedFunctionSysApp&) = delete;
+
     bool ShadersInUse() override { return false; }
+
+private:
+    OrlSysApp* m_pPrevious;
 };
 
 // Two triangles: a red one on the left (vertices 0-2), a blue one on the right (3-5).
@@ -432,10 +440,11 @@ TEST_F(GeometryBuffer, ATriangleListLooksTheSameThroughBufferObjectsAndWithoutTh
 
     // The buffer finished with buffer objects, drawn through fixed-function arrays.
     dvtest::SysApp().SetVBOsActive(true);
-    CFixedFunctionSysApp cFixed;
-    OrlSysApp::m_pOrlSysApp = &cFixed;
-    const QImage cFixedFunction = DrawIndexed(cVbo, 0, -1, false);
-    OrlSysApp::m_pOrlSysApp = &dvtest::SysApp();
+    QImage cFixedFunction;
+    {
+        CFixedFunctionSysApp cFixed;
+        cFixedFunction = DrawIndexed(cVbo, 0, -1, false);
+    }
     EXPECT_TRUE(dvtest::GlReferenceImage("framework/geometry_buffer_triangles", 2).Matches(cFixedFunction));
 }
 
