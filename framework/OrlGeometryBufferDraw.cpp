@@ -18,7 +18,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <new>
+#include <stdexcept>
 
 namespace
 {
@@ -205,7 +205,7 @@ void OrlImmediateModeBufferDef::FinishVertices()
             vWhole.resize(uiBytes);
         }
     }
-    catch (const std::bad_alloc&)
+    catch (const std::exception&)
     {
         OrlError(" OrlImmediateModeBuffer::FinishVertices() - no room to pack %d vertices of %d bytes\n",
                  nVertices, nSize);
@@ -338,7 +338,7 @@ void OrlInterleavedBufferDef::SetMaxNumVertices(unsigned int uiVertices)
             m_vClientVertexData.assign(uiBytes, 0);
         }
     }
-    catch (const std::bad_alloc&)
+    catch (const std::exception&)
     {
         OrlError(" OrlInterleavedBuffer::SetMaxNumVertices() - no room for %u vertices of %d bytes\n",
                  uiVertices, m_nVertexSize);
@@ -420,7 +420,7 @@ void OrlInterleavedBufferDef::SetBuffer(const void* pData, unsigned int uiVertic
             m_vClientVertexData.resize(nRoom, 0);
         }
     }
-    catch (const std::bad_alloc&)
+    catch (const std::exception&)
     {
         OrlError(" OrlInterleavedBuffer::SetBuffer() - no room for %u vertices of %d bytes\n",
                  m_uiMaxVertices, m_nVertexSize);

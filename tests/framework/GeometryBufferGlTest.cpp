@@ -664,6 +664,29 @@ TEST_F(GeometryBuffer, InterleavedLayoutsAndRecordsOutsideTheRoomAreRefused)
     EXPECT_TRUE(cMemory.GeometryDef().m_vClientVertexData.empty());
 }
 
+TEST_F(GeometryBuffer, AMaximumNoMemoryCanHoldIsRefusedWithItsMessage)
+{
+    // 2^31 records of 1 MiB: no room is made, nothing is counted, and records set later are refused.
+    for (const bool bVbos : {true, false})
+    {
+        SCOPED_TRACE(bVbos ? "buffer objects" : "main memory");
+        dvtest::SysApp().Clear();
+        dvtest::SysApp().SetVBOsActive(bVbos);
+        const std::uint64_t uiVerticesBefore = OrlGeometryBufferDef::m_uiTotalVertexMemory;
+        OrlInterleavedBuffer cBuffer;
+        cBuffer.SetStride(1u << 20);
+        cBuffer.SetMaxNumVertices(1u << 31);
+        EXPECT_EQ(cBuffer.NumVertices(), 0);
+        EXPECT_EQ(OrlGeometryBufferDef::m_uiTotalVertexMemory, uiVerticesBefore);
+        EXPECT_EQ(dvtest::SysApp().Messages(),
+                  std::vector<std::string>{"<error> OrlInterleavedBuffer::SetMaxNumVertices() - no room for "
+                                           "2147483648 vertices of 1048576 bytes\n"});
+        const std::vector<std::uint8_t> vRecord(1u << 20, 1);
+        cBuffer.SetBuffer(vRecord.data(), 1, 0);
+        EXPECT_EQ(dvtest::SysApp().Count("too many vertices + offset, greater than [0] specified"), 1);
+    }
+}
+
 TEST_F(GeometryBuffer, TheMemoryReportShowsBothTotals)
 {
     const std::uint64_t uiVertex = OrlGeometryBufferDef::m_uiTotalVertexMemory;
