@@ -207,7 +207,8 @@ public:
     void SetTexCoordOffset(unsigned int uiLayer, unsigned int uiCount, unsigned int uiOffset);
     void SetNormalOffset(unsigned int uiOffset);
     void SetColorOffset(unsigned int uiOffset);
-    // Makes room for uiVertices zero-filled records (the stride must be set first).
+    // Makes room for uiVertices zero-filled records (the stride must be set first); a count whose room
+    // would pass 4 GiB is refused.
     void SetMaxNumVertices(unsigned int uiVertices);
     // Copies uiVertices records to the byte offset; refused (with its message) without data, without a
     // stride, or when they would not fit in the room of the maximum vertex count.

@@ -148,6 +148,10 @@ public:
 class OrlInterleavedBufferDef : public OrlGeometryBufferDef
 {
 public:
+    // The most bytes a maximum vertex count makes room for (4 GiB): a larger count is refused before
+    // anything is allocated.
+    static constexpr std::uint64_t c_uiMostRoomBytes = std::uint64_t(1) << 32;
+
     explicit OrlInterleavedBufferDef(bool bDynamic) : m_bDynamic(bDynamic) {}
 
     int NumVertices() const override;

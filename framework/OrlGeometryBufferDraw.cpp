@@ -332,6 +332,10 @@ void OrlInterleavedBufferDef::SetMaxNumVertices(unsigned int uiVertices)
     std::vector<std::uint8_t> vZeros;
     try
     {
+        if (uiBytes > c_uiMostRoomBytes)
+        {
+            throw std::length_error("no room");
+        }
         vZeros.assign(uiBytes, 0);
         if (!VBOsOn())
         {
