@@ -10,11 +10,9 @@
 #include <QOpenGLFunctions>
 
 #include <GL/gl.h>
-#include <GL/glu.h>
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdio>
 #include <limits>
 
 namespace
@@ -45,24 +43,6 @@ const void* Offset(const void* pBase, std::size_t uiOffset, bool bBufferObject)
         return reinterpret_cast<const void*>(uiOffset);
     }
     return static_cast<const unsigned char*>(pBase) + uiOffset;
-}
-
-// What the application is told of a failed upload of uiBytes.
-std::string UploadErrorText(GLenum eError, std::uint64_t uiBytes)
-{
-    char acText[128];
-    if (eError == GL_OUT_OF_MEMORY)
-    {
-        std::snprintf(acText, sizeof(acText), "OpenGL failed to allocate %.1f MB of video RAM\n",
-                      static_cast<double>(uiBytes) / (1024.0 * 1024.0));
-    }
-    else
-    {
-        const GLubyte* pText = gluErrorString(eError);
-        std::snprintf(acText, sizeof(acText), "%s\n",
-                      pText != nullptr ? reinterpret_cast<const char*>(pText) : "unknown OpenGL error");
-    }
-    return acText;
 }
 
 // glBufferData takes a signed size.
@@ -256,7 +236,7 @@ bool CTreeBuffer::Upload(unsigned int eTarget, unsigned int& ruiBuffer, std::uin
     {
         return true;
     }
-    const std::string strReason = UploadErrorText(eError, uiBytes);
+    const std::string strReason = OrlBufferUploadFailureText(eError, uiBytes);
     if (OrlSysApp::m_pOrlSysApp != nullptr)
     {
         OrlSysApp::m_pOrlSysApp->NotifyThatVBOsFailed(strReason);
@@ -572,7 +552,7 @@ bool CTreeBuffer::UploadIndexList(unsigned int& ruiBuffer, const std::vector<uns
     // The buffer holds the previous list or nothing: it goes, so that the list draws from memory.
     pF->glDeleteBuffers(1, &ruiBuffer);
     ruiBuffer = 0;
-    strError = UploadErrorText(eError, uiBytes);
+    strError = OrlBufferUploadFailureText(eError, uiBytes);
     return false;
 }
 

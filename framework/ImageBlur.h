@@ -1,0 +1,586 @@
+#pragma once
+// Separable blurs of floating-point RGB images, in place: every row first, then every column. Each pixel
+// is three packed 32-bit floats (TPixel, a glm three-float vector); sums are kept in TAccum, the three-float
+// or the three-double glm vector, and converted back to float when written. An image is given by the
+// address of its first row, its width and height in pixels and its pitch (bytes from one row to the next,
+// at least 12 × width); the blurs do not care whether the rows run top down or bottom up.
+//
+// - GaussianBlur convolves with a truncated, normalised Gaussian of σ = radius / 2 (GaussianKernel).
+// - BoxBlur takes a moving average of an odd number of pixels centred on each pixel, one add and one
+//   subtract per pixel whatever its size.
+// - BoxBlurGaussian approximates a Gaussian with five successive box blurs (BoxBlurSizesForGaussian), for
+//   large radii where the Gaussian's cost per pixel grows with the radius.
+//
+// wrapX governs the row pass and wrapY the column pass: true makes the image periodic in that direction,
+// false repeats the edge pixel. Wrapped reads see the values the pixels had before the pass.
+//
+// Contracts kept whatever the input: a null image, a side of 0 or less, a pitch below 12 × width or floats
+// off their alignment are reported (one line a call) and left alone; a radius that is not a finite number
+// of at least 0.00001, or a box size of 1 or less, leaves the image untouched; the half width of every
+// window stays below both sides (the Gaussian's kernel is cut there, a larger box is narrowed to
+// 2 × (min(width, height) − 1) + 1), so that no read leaves its row or column.
+//
+// Threading: each pass is an OpenMP loop over rows (or groups of 32 columns) with the static schedule; a
+// row or column is read and written by one thread only, with that thread's own buffers (a copy of the row
+// with its margins, or the columns' ring windows), and the sums of every pixel are made in one order, so
+// the result does not depend on the number of threads. No other state is shared.
+
+#include "framework/OrlConsole.h"
+#include "framework/OrlNumeric.h"
+
+#include <glm/vec3.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+namespace ImageBlurDetail
+{
+// Weights stop where the Gaussian's exponent falls below this (e^-10 of the centre weight).
+constexpr double c_dLowestExponent = -10.0;
+// Radii below this blur nothing.
+constexpr float c_fSmallestRadius = 0.00001f;
+// Box sizes are held below this so that the five-box sizes cannot overflow; any box this wide is
+// narrowed to the image anyway.
+constexpr int c_nLargestBoxSize = 1 << 29;
+constexpr double c_dPi = 3.14159265358979323846;
+
+inline bool ImageIsUsable(const char* pszCaller, const char* pBits, int nWidth, int nHeight, int nPitch)
+{
+    if (pBits == nullptr || nWidth <= 0 || nHeight <= 0 ||
+        static_cast<long long>(nPitch) < 12LL * static_cast<long long>(nWidth) || nPitch % 4 != 0 ||
+        reinterpret_cast<std::uintptr_t>(pBits) % alignof(float) != 0)
+    {
+        OrlError(" %s - cannot blur an image of %d x %d pixels with a pitch of %d bytes%s\n", pszCaller,
+                 nWidth, nHeight, nPitch, pBits == nullptr ? " and no pixels" : "");
+        return false;
+    }
+    return true;
+}
+
+// Columns are blurred in groups of this many adjacent ones, each step down the image reading one
+// contiguous stretch of a row instead of one pixel a row apart.
+constexpr int c_nColumnGroup = 32;
+// The floats of a pixel; the passes blur each channel of a line group on its own.
+constexpr int c_nChannels = 3;
+
+// A group of adjacent columns of nLength pixels each, as m_nChannels independent
+// float channels: channel c of position p is the float at m_pFirst + p × m_nStep + 4c.
+struct SLines
+{
+    char* m_pFirst;
+    std::ptrdiff_t m_nStep;
+    int m_nLength;
+    int m_nChannels;
+
+    float* At(int nPosition) const
+    {
+        return reinterpret_cast<float*>(m_pFirst + m_nStep * static_cast<std::ptrdiff_t>(nPosition));
+    }
+};
+
+// The windows of a group of columns: each channel's last nTaps source values in a ring of nTaps + 2 slots
+// (every slot held twice, so that a window is one unbroken run of slots), plus the pre-pass values of
+// the first nHalf + 1 positions, which wrapped reads at the far end need after the pass has overwritten
+// them, and of the last position.
+class CLineWindows
+{
+public:
+    CLineWindows(int nTaps, int nHalf, int nMostChannels)
+        : m_nTaps(nTaps), m_nHalf(nHalf), m_nSlots(nTaps + 2), m_nMostChannels(nMostChannels),
+          m_vRing(static_cast<std::size_t>(2 * m_nSlots) * static_cast<std::size_t>(nMostChannels)),
+          m_vHead(static_cast<std::size_t>(nHalf + 1) * static_cast<std::size_t>(nMostChannels)),
+          m_vLast(static_cast<std::size_t>(nMostChannels))
+    {
+    }
+
+    // Fills the windows for output position 0: source positions −h … n − 1 − h.
+    void Start(const SLines& sLines, bool bWrap)
+    {
+        m_sLines = sLines;
+        m_bWrap = bWrap;
+        const std::size_t nBytes = static_cast<std::size_t>(sLines.m_nChannels) * sizeof(float);
+        for (int i = 0; i <= m_nHalf; ++i)
+        {
+            std::memcpy(&m_vHead[Index(i)], sLines.At(i), nBytes);
+        }
+        std::memcpy(m_vLast.data(), sLines.At(sLines.m_nLength - 1), nBytes);
+        m_nStart = 0;
+        for (int t = 0; t < m_nTaps; ++t)
+        {
+            Put<0>(t, t - m_nHalf);
+        }
+    }
+
+    // The windows: value t of channel c (the source value at x − h + t) is Window()[t × Stride() + c].
+    const float* Window() const { return &m_vRing[Index(m_nStart)]; }
+    int Stride() const { return m_nMostChannels; }
+
+    // Moves every window on by one, for output position x + 1: the value at x − h leaves, the one at
+    // x + h + 1 enters. nFixed is the line group's channel count when known when compiling, else 0.
+    template <int nFixed>
+    void Advance(int nX)
+    {
+        int nSlot = m_nStart + m_nTaps;
+        if (nSlot >= m_nSlots)
+        {
+            nSlot -= m_nSlots;
+        }
+        Put<nFixed>(nSlot, nX + m_nHalf + 1);
+        if (++m_nStart == m_nSlots)
+        {
+            m_nStart = 0;
+        }
+    }
+
+private:
+    std::size_t Index(int nSlot) const
+    {
+        return static_cast<std::size_t>(nSlot) * static_cast<std::size_t>(m_nMostChannels);
+    }
+
+    // Every channel's pre-pass value at a position of the line, wrapped or clamped, into a slot and its
+    // twin. Positions past the output position still hold their pre-pass values; the head copy serves
+    // the positions already written.
+    template <int nFixed>
+    void Put(int nSlot, int nPosition)
+    {
+        const int nLength = m_sLines.m_nLength;
+        const float* pSource;
+        if (nPosition > m_nHalf && nPosition < nLength)
+        {
+            pSource = m_sLines.At(nPosition);
+        }
+        else if (nPosition < 0)
+        {
+            pSource = m_bWrap ? m_sLines.At(nLength + nPosition) : &m_vHead[0];
+        }
+        else if (nPosition < nLength)
+        {
+            pSource = &m_vHead[Index(nPosition)];
+        }
+        else
+        {
+            pSource = m_bWrap ? &m_vHead[Index(nPosition - nLength)] : m_vLast.data();
+        }
+        const int nChannels = nFixed > 0 ? nFixed : m_sLines.m_nChannels;
+        float* pSlot = &m_vRing[Index(nSlot)];
+        float* pTwin = &m_vRing[Index(nSlot + m_nSlots)];
+#pragma omp simd
+        for (int c = 0; c < nChannels; ++c)
+        {
+            pSlot[c] = pSource[c];
+            pTwin[c] = pSource[c];
+        }
+    }
+
+    int m_nTaps;
+    int m_nHalf;
+    int m_nSlots;
+    int m_nMostChannels;
+    std::vector<float> m_vRing;
+    std::vector<float> m_vHead;
+    std::vector<float> m_vLast;
+    SLines m_sLines{nullptr, 0, 0, 0};
+    bool m_bWrap = false;
+    int m_nStart = 0;
+};
+
+// Runs fnLines over every group of adjacent columns of the image on the OpenMP workers, each thread with
+// its own windows of nTaps values and half width nHalf. fnLines is also given the group's channel count
+// as a compile-time constant (0 for the narrower last group).
+template <typename TLines>
+void ForEachColumnGroup(char* pBits, int nWidth, int nHeight, int nPitch, int nTaps, int nHalf,
+                        const TLines& fnLines)
+{
+    constexpr std::ptrdiff_t c_nPixelBytes = c_nChannels * static_cast<std::ptrdiff_t>(sizeof(float));
+    const int nGroups = (nWidth + c_nColumnGroup - 1) / c_nColumnGroup;
+#pragma omp parallel
+    {
+        CLineWindows cWindows(nTaps, nHalf, c_nChannels * c_nColumnGroup);
+#pragma omp for schedule(static)
+        for (int nGroup = 0; nGroup < nGroups; ++nGroup)
+        {
+            const int nFirst = nGroup * c_nColumnGroup;
+            const int nColumns = std::min(c_nColumnGroup, nWidth - nFirst);
+            const SLines sLines{pBits + c_nPixelBytes * nFirst, nPitch, nHeight, c_nChannels * nColumns};
+            if (nColumns == c_nColumnGroup)
+            {
+                fnLines(sLines, cWindows, std::integral_constant<int, c_nChannels * c_nColumnGroup>());
+            }
+            else
+            {
+                fnLines(sLines, cWindows, std::integral_constant<int, 0>());
+            }
+        }
+    }
+}
+
+// The row pass works on a copy of each row's pre-pass values with its h wrapped or clamped values on
+// either side (the thread's own line buffer), which keeps the loops over a row's floats unbroken; the
+// sums are the same as through the windows, in the same order.
+class CRowBuffer
+{
+public:
+    CRowBuffer(int nWidth, int nHalf)
+        : m_nWidth(nWidth), m_nHalf(nHalf),
+          m_vFloats(static_cast<std::size_t>(c_nChannels) * static_cast<std::size_t>(nWidth + 2 * nHalf))
+    {
+    }
+
+    // Copies the row; value i of the copy is the row's float at i − 3h, wrapped or clamped.
+    const float* Fill(const float* pRow, bool bWrap)
+    {
+        float* pCopy = m_vFloats.data();
+        const std::size_t nRowBytes =
+            static_cast<std::size_t>(c_nChannels) * static_cast<std::size_t>(m_nWidth) * sizeof(float);
+        std::memcpy(pCopy + c_nChannels * m_nHalf, pRow, nRowBytes);
+        for (int i = 0; i < m_nHalf; ++i)
+        {
+            const int nBefore = bWrap ? m_nWidth - m_nHalf + i : 0;
+            const int nAfter = bWrap ? i : m_nWidth - 1;
+            for (int c = 0; c < c_nChannels; ++c)
+            {
+                pCopy[c_nChannels * i + c] = pRow[c_nChannels * nBefore + c];
+                pCopy[c_nChannels * (m_nHalf + m_nWidth + i) + c] = pRow[c_nChannels * nAfter + c];
+            }
+        }
+        return pCopy;
+    }
+
+private:
+    int m_nWidth;
+    int m_nHalf;
+    std::vector<float> m_vFloats;
+};
+
+template <typename TScalar>
+void GaussianRows(const std::vector<TScalar>& vWeights, char* pBits, int nWidth, int nHeight, int nPitch,
+                  bool bWrap)
+{
+    const int nTaps = static_cast<int>(vWeights.size());
+    const int nHalf = nTaps / 2;
+    const int nFloats = c_nChannels * nWidth;
+#pragma omp parallel
+    {
+        CRowBuffer cBuffer(nWidth, nHalf);
+        std::vector<TScalar> vSums(static_cast<std::size_t>(nFloats));
+#pragma omp for schedule(static)
+        for (int y = 0; y < nHeight; ++y)
+        {
+            float* pRow = reinterpret_cast<float*>(pBits + static_cast<std::ptrdiff_t>(nPitch) * y);
+            const float* pCopy = cBuffer.Fill(pRow, bWrap);
+            TScalar* pSums = vSums.data();
+            for (int i = 0; i < nFloats; ++i)
+            {
+                pSums[i] = TScalar(0);
+            }
+            for (int t = 0; t < nTaps; ++t)
+            {
+                const TScalar fWeight = vWeights[static_cast<std::size_t>(t)];
+                const float* pTap = pCopy + c_nChannels * t;
+#pragma omp simd
+                for (int i = 0; i < nFloats; ++i)
+                {
+                    pSums[i] += static_cast<TScalar>(pTap[i]) * fWeight;
+                }
+            }
+#pragma omp simd
+            for (int i = 0; i < nFloats; ++i)
+            {
+                pRow[i] = static_cast<float>(pSums[i]);
+            }
+        }
+    }
+}
+
+template <typename TScalar>
+void BoxRows(int nSize, TScalar fScale, char* pBits, int nWidth, int nHeight, int nPitch, bool bWrap)
+{
+    const int nHalf = nSize / 2;
+#pragma omp parallel
+    {
+        CRowBuffer cBuffer(nWidth, nHalf);
+#pragma omp for schedule(static)
+        for (int y = 0; y < nHeight; ++y)
+        {
+            float* pRow = reinterpret_cast<float*>(pBits + static_cast<std::ptrdiff_t>(nPitch) * y);
+            const float* pCopy = cBuffer.Fill(pRow, bWrap);
+            TScalar aSums[c_nChannels] = {};
+            for (int t = 0; t < nSize; ++t)
+            {
+                for (int c = 0; c < c_nChannels; ++c)
+                {
+                    aSums[c] += static_cast<TScalar>(pCopy[c_nChannels * t + c]);
+                }
+            }
+            for (int x = 0; x < nWidth; ++x)
+            {
+                for (int c = 0; c < c_nChannels; ++c)
+                {
+                    pRow[c_nChannels * x + c] = static_cast<float>(aSums[c] * fScale);
+                }
+                if (x + 1 < nWidth)
+                {
+                    // The value at x + h + 1 enters, the one at x − h leaves.
+                    for (int c = 0; c < c_nChannels; ++c)
+                    {
+                        aSums[c] += static_cast<TScalar>(pCopy[c_nChannels * (x + nSize) + c]);
+                        aSums[c] -= static_cast<TScalar>(pCopy[c_nChannels * x + c]);
+                    }
+                }
+            }
+        }
+    }
+}
+
+template <typename TScalar>
+void GaussianPass(const std::vector<float>& vKernel, char* pBits, int nWidth, int nHeight, int nPitch,
+                  bool bRows, bool bWrap)
+{
+    const int nTaps = static_cast<int>(vKernel.size());
+    const int nHalf = nTaps / 2;
+    const std::vector<TScalar> vWeights(vKernel.begin(), vKernel.end());
+    if (bRows)
+    {
+        GaussianRows(vWeights, pBits, nWidth, nHeight, nPitch, bWrap);
+        return;
+    }
+    ForEachColumnGroup(pBits, nWidth, nHeight, nPitch, nTaps, nHalf,
+                       [&](const SLines& sLines, CLineWindows& cWindows, auto cFixed)
+                       {
+                           cWindows.Start(sLines, bWrap);
+                           const int nStride = cWindows.Stride();
+                           constexpr int c_nFixed = decltype(cFixed)::value;
+                           const int nChannels = c_nFixed > 0 ? c_nFixed : sLines.m_nChannels;
+                           TScalar aSums[c_nChannels * c_nColumnGroup];
+                           for (int x = 0; x < sLines.m_nLength; ++x)
+                           {
+                               const float* pWindow = cWindows.Window();
+#pragma omp simd
+                               for (int c = 0; c < nChannels; ++c)
+                               {
+                                   aSums[c] = TScalar(0);
+                               }
+                               for (int t = 0; t < nTaps; ++t)
+                               {
+                                   const TScalar fWeight = vWeights[static_cast<std::size_t>(t)];
+                                   const float* pTap = pWindow + static_cast<std::ptrdiff_t>(t) * nStride;
+#pragma omp simd
+                                   for (int c = 0; c < nChannels; ++c)
+                                   {
+                                       aSums[c] += static_cast<TScalar>(pTap[c]) * fWeight;
+                                   }
+                               }
+                               float* pOut = sLines.At(x);
+#pragma omp simd
+                               for (int c = 0; c < nChannels; ++c)
+                               {
+                                   pOut[c] = static_cast<float>(aSums[c]);
+                               }
+                               if (x + 1 < sLines.m_nLength)
+                               {
+                                   cWindows.template Advance<c_nFixed>(x);
+                               }
+                           }
+                       });
+}
+
+template <typename TScalar>
+void BoxPass(int nSize, char* pBits, int nWidth, int nHeight, int nPitch, bool bRows, bool bWrap)
+{
+    const int nHalf = nSize / 2;
+    const TScalar fScale = static_cast<TScalar>(1.0f / static_cast<float>(nSize));
+    if (bRows)
+    {
+        BoxRows(nSize, fScale, pBits, nWidth, nHeight, nPitch, bWrap);
+        return;
+    }
+    ForEachColumnGroup(pBits, nWidth, nHeight, nPitch, nSize, nHalf,
+                       [&](const SLines& sLines, CLineWindows& cWindows, auto cFixed)
+                       {
+                           cWindows.Start(sLines, bWrap);
+                           const int nStride = cWindows.Stride();
+                           constexpr int c_nFixed = decltype(cFixed)::value;
+                           const int nChannels = c_nFixed > 0 ? c_nFixed : sLines.m_nChannels;
+                           const std::ptrdiff_t nLastTap = static_cast<std::ptrdiff_t>(nSize - 1) * nStride;
+                           TScalar aSums[c_nChannels * c_nColumnGroup];
+                           TScalar aLeaving[c_nChannels * c_nColumnGroup];
+                           const float* pWindow = cWindows.Window();
+                           for (int c = 0; c < nChannels; ++c)
+                           {
+                               aSums[c] = TScalar(0);
+                           }
+                           for (int t = 0; t < nSize; ++t)
+                           {
+                               for (int c = 0; c < nChannels; ++c)
+                               {
+                                   aSums[c] += static_cast<TScalar>(
+                                       pWindow[static_cast<std::ptrdiff_t>(t) * nStride + c]);
+                               }
+                           }
+                           for (int x = 0; x < sLines.m_nLength; ++x)
+                           {
+                               pWindow = cWindows.Window();
+                               float* pOut = sLines.At(x);
+#pragma omp simd
+                               for (int c = 0; c < nChannels; ++c)
+                               {
+                                   pOut[c] = static_cast<float>(aSums[c] * fScale);
+                                   aLeaving[c] = static_cast<TScalar>(pWindow[c]);
+                               }
+                               if (x + 1 < sLines.m_nLength)
+                               {
+                                   cWindows.template Advance<c_nFixed>(x);
+                                   const float* pEntering = cWindows.Window() + nLastTap;
+#pragma omp simd
+                                   for (int c = 0; c < nChannels; ++c)
+                                   {
+                                       aSums[c] += static_cast<TScalar>(pEntering[c]);
+                                       aSums[c] -= aLeaving[c];
+                                   }
+                               }
+                           }
+                       });
+}
+} // namespace ImageBlurDetail
+
+// The Gaussian's kernel for a radius on an image of the given sides: 2m − 1 weights symmetric about the
+// centre m − 1, adding up to 1, where m counts the weights exp(−i² / 2σ²) / √(2πσ²) (σ = radius / 2) from
+// i = 0 until the exponent falls below −10, and at most min(width, height). Empty for a radius that blurs
+// nothing (not finite, or below 0.00001) and for an empty image.
+inline std::vector<float> GaussianKernel(float fRadius, int nWidth, int nHeight)
+{
+    if (!std::isfinite(fRadius) || !(fRadius >= ImageBlurDetail::c_fSmallestRadius) || nWidth <= 0 ||
+        nHeight <= 0)
+    {
+        return {};
+    }
+    const double dSigma = static_cast<double>(fRadius) / 2.0;
+    const double dTwoSigmaSquared = 2.0 * dSigma * dSigma;
+    const double dScale = 1.0 / std::sqrt(ImageBlurDetail::c_dPi * dTwoSigmaSquared);
+    const int nMost = std::min(nWidth, nHeight);
+    std::vector<double> vHalf;
+    for (int i = 0; i < nMost; ++i)
+    {
+        const double dExponent = -static_cast<double>(i) * static_cast<double>(i) / dTwoSigmaSquared;
+        if (dExponent < ImageBlurDetail::c_dLowestExponent)
+        {
+            break;
+        }
+        vHalf.push_back(std::exp(dExponent) * dScale);
+    }
+    double dTotal = vHalf[0];
+    for (std::size_t i = 1; i < vHalf.size(); ++i)
+    {
+        dTotal += 2.0 * vHalf[i];
+    }
+    const int nHalf = static_cast<int>(vHalf.size()) - 1;
+    std::vector<float> vKernel(static_cast<std::size_t>(2 * nHalf + 1));
+    for (int i = 0; i <= nHalf; ++i)
+    {
+        const float fWeight = static_cast<float>(vHalf[static_cast<std::size_t>(i)] / dTotal);
+        vKernel[static_cast<std::size_t>(nHalf - i)] = fWeight;
+        vKernel[static_cast<std::size_t>(nHalf + i)] = fWeight;
+    }
+    return vKernel;
+}
+
+// The sizes of the five box blurs that approximate the Gaussian of a radius (σ = radius / 2): the odd
+// size wl just below √(12σ² / 5 + 1) for the first k boxes and wl + 2 for the rest, k chosen so that the
+// variances add up to σ². A radius that blurs nothing gives sizes of 1 (no blur).
+inline std::array<int, 5> BoxBlurSizesForGaussian(float fRadius)
+{
+    std::array<int, 5> aSizes{1, 1, 1, 1, 1};
+    if (!std::isfinite(fRadius) || !(fRadius >= ImageBlurDetail::c_fSmallestRadius))
+    {
+        return aSizes;
+    }
+    const double dSigma = static_cast<double>(fRadius) / 2.0;
+    const double dVariance12 = 12.0 * dSigma * dSigma;
+    int nLower =
+        std::min(OrlTruncateToInt(std::sqrt(dVariance12 / 5.0 + 1.0)), ImageBlurDetail::c_nLargestBoxSize);
+    if (nLower % 2 == 0)
+    {
+        --nLower;
+    }
+    const int nUpper = nLower + 2;
+    const double dLower = static_cast<double>(nLower);
+    const int nLowerCount = OrlTruncateToInt(
+        (dVariance12 - 5.0 * dLower * dLower - 20.0 * dLower - 15.0) / (-4.0 * dLower - 4.0) + 0.5);
+    for (int i = 0; i < 5; ++i)
+    {
+        aSizes[static_cast<std::size_t>(i)] = i < nLowerCount ? nLower : nUpper;
+    }
+    return aSizes;
+}
+
+// Blurs the image in place with the Gaussian of the radius: the row pass with wrapX, then the column
+// pass with wrapY. See the header's contracts for what it refuses.
+template <typename TPixel, typename TAccum>
+void GaussianBlur(float fRadius, char* pBits, int nWidth, int nHeight, int nPitch, bool bWrapX, bool bWrapY)
+{
+    static_assert(sizeof(TPixel) == ImageBlurDetail::c_nChannels * sizeof(float),
+                  "three packed floats a pixel");
+    if (!std::isfinite(fRadius) || !(fRadius >= ImageBlurDetail::c_fSmallestRadius))
+    {
+        return;
+    }
+    if (!ImageBlurDetail::ImageIsUsable("GaussianBlur", pBits, nWidth, nHeight, nPitch))
+    {
+        return;
+    }
+    const std::vector<float> vKernel = GaussianKernel(fRadius, nWidth, nHeight);
+    if (vKernel.size() <= 1)
+    {
+        return;
+    }
+    ImageBlurDetail::GaussianPass<typename TAccum::value_type>(vKernel, pBits, nWidth, nHeight, nPitch, true,
+                                                               bWrapX);
+    ImageBlurDetail::GaussianPass<typename TAccum::value_type>(vKernel, pBits, nWidth, nHeight, nPitch, false,
+                                                               bWrapY);
+}
+
+// Blurs the image in place with a moving average of nSize pixels (an even size is raised by one),
+// along the rows with wrapX, then along the columns with wrapY. A size of 1 or less does nothing; a size
+// whose half width would reach a side is narrowed to 2 × (min(width, height) − 1) + 1.
+template <typename TPixel, typename TAccum>
+void BoxBlur(int nSize, char* pBits, int nWidth, int nHeight, int nPitch, bool bWrapX, bool bWrapY)
+{
+    static_assert(sizeof(TPixel) == ImageBlurDetail::c_nChannels * sizeof(float),
+                  "three packed floats a pixel");
+    if (nSize <= 1)
+    {
+        return;
+    }
+    if (!ImageBlurDetail::ImageIsUsable("BoxBlur", pBits, nWidth, nHeight, nPitch))
+    {
+        return;
+    }
+    const int nHalf = std::min(nSize / 2, std::min(nWidth, nHeight) - 1);
+    if (nHalf <= 0)
+    {
+        return;
+    }
+    const int nOddSize = 2 * nHalf + 1;
+    ImageBlurDetail::BoxPass<typename TAccum::value_type>(nOddSize, pBits, nWidth, nHeight, nPitch, true,
+                                                          bWrapX);
+    ImageBlurDetail::BoxPass<typename TAccum::value_type>(nOddSize, pBits, nWidth, nHeight, nPitch, false,
+                                                          bWrapY);
+}
+
+// Approximates GaussianBlur of the radius with five successive box blurs of BoxBlurSizesForGaussian.
+template <typename TPixel, typename TAccum>
+void BoxBlurGaussian(float fRadius, char* pBits, int nWidth, int nHeight, int nPitch, bool bWrapX,
+                     bool bWrapY)
+{
+    for (const int nSize : BoxBlurSizesForGaussian(fRadius))
+    {
+        BoxBlur<TPixel, TAccum>(nSize, pBits, nWidth, nHeight, nPitch, bWrapX, bWrapY);
+    }
+}
