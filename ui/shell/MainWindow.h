@@ -310,6 +310,9 @@ public:
     CAppPreferences& Preferences() { return m_cPreferences; }
     const CAppPreferences& Preferences() const { return m_cPreferences; }
 
+    // The docks and tool bars have no context menu.
+    QMenu* createPopupMenu() override { return nullptr; }
+
 public slots:
     void OnIdle();
     void OnIdleDraw();
@@ -336,8 +339,6 @@ public slots:
 protected:
     bool event(QEvent* pEvent) override;
     void keyPressEvent(QKeyEvent* pEvent) override;
-    // The docks and tool bars have no context menu.
-    QMenu* createPopupMenu() override { return nullptr; }
 
     // Makes the offscreen context and surface; false with the reason when they cannot be used. The
     // context is current on the surface when it returns true.

@@ -26,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSettings>
 #include <QTabBar>
 #include <QTextEdit>
@@ -58,6 +59,9 @@ void ClearSettingsStore()
 
 void MainWindow::ConstructInteractive()
 {
+    // The theme's font and style sheet before the first widget, so that every part starts in them
+    // whoever made the window.
+    SlotChangeTheme(1);
     setupUi(this);
 
     // The document area: tabbed, with closable tabs that do not expand and no base line; it fills the
@@ -105,6 +109,9 @@ void MainWindow::ConstructInteractive()
     m_pMaterialPane->raise();
     SlotChangeTheme(1);
     dockGenerationEditor->show();
+    // The available area first: without a window manager the maximised state alone sizes nothing.
+    if (const QScreen* pScreen = QGuiApplication::primaryScreen())
+        setGeometry(pScreen->availableGeometry());
     showMaximized();
     QCoreApplication::processEvents();
     dockOutput->setFixedHeight(c_nLargestWidgetSize);
