@@ -107,7 +107,9 @@ void MainWindow::UpdateMenuStates()
 
     if (bOpen && pWindow != nullptr)
     {
-        pSubWindow->setWindowModified(pWindow->IsModified());
+        // An unchanged mark would still relay the tab out.
+        if (pSubWindow->isWindowModified() != pWindow->IsModified())
+            pSubWindow->setWindowModified(pWindow->IsModified());
         const bool bNamed = !pWindow->GetCurrentFilename().empty();
         SetEntry(actionSave, true);
         SetEntry(actionSaveAs, true);
@@ -194,25 +196,33 @@ void MainWindow::UpdateMenuStates()
         if (pTabBar->parent() == this)
         {
             pTabBar->setMovable(true);
-            disconnect(pTabBar, &QTabBar::tabMoved, this, nullptr);
-            connect(pTabBar, &QTabBar::tabMoved, this, &MainWindow::SlotRearrangeTab);
+            connect(pTabBar, &QTabBar::tabMoved, this, &MainWindow::SlotRearrangeTab, Qt::UniqueConnection);
         }
     }
 
+    // The tabs' system-menu icons are read once; a tab that has them keeps them.
+    static const char* const c_szIconsSet = "dvSystemMenuIcons";
     const QString strStyle = QString::fromStdString(m_strExePath) + "/../app_data/AppStyle/";
-    for (QMdiSubWindow* pTab : findChildren<QMdiSubWindow*>())
+    const std::pair<const char*, const char*> aIcons[] = {
+        {"&Close", "close-button.png"}, {"&Restore", "float-button.png"}, {"Mi&nimize", "minimize.png"}};
+    const QIcon cIcon = windowIcon();
+    for (QMdiSubWindow* pTab : mdiArea->subWindowList())
     {
-        pTab->setWindowIcon(windowIcon());
+        // Setting an icon relays the tab bar out even when it is the same one.
+        if (pTab->windowIcon().cacheKey() != cIcon.cacheKey())
+            pTab->setWindowIcon(cIcon);
+        if (pTab->property(c_szIconsSet).toBool())
+            continue;
+        pTab->setProperty(c_szIconsSet, true);
         if (QMenu* pMenu = pTab->systemMenu())
         {
             for (QAction* pAction : pMenu->actions())
             {
-                if (pAction->text() == "&Close")
-                    pAction->setIcon(QIcon(strStyle + "close-button.png"));
-                else if (pAction->text() == "&Restore")
-                    pAction->setIcon(QIcon(strStyle + "float-button.png"));
-                else if (pAction->text() == "Mi&nimize")
-                    pAction->setIcon(QIcon(strStyle + "minimize.png"));
+                for (const auto& sIcon : aIcons)
+                {
+                    if (pAction->text() == QLatin1String(sIcon.first))
+                        pAction->setIcon(QIcon(strStyle + sIcon.second));
+                }
             }
         }
     }
