@@ -1,9 +1,7 @@
 #include "tests/support/GrabPixels.h"
 
 #include <QApplication>
-#include <QScreen>
 #include <QWidget>
-#include <QWindow>
 
 #include <cstdlib>
 
@@ -31,12 +29,8 @@ testing::AssertionResult PixelNear(const QImage& cImage, int x, int y, const QCo
 QImage GrabWindow(QWidget& cWidget)
 {
     QApplication::processEvents();
-    // The screen's pixels hold what the OpenGL children drew as well.
-    QScreen* pScreen = cWidget.window()->windowHandle() ? cWidget.window()->windowHandle()->screen()
-                                                        : QGuiApplication::primaryScreen();
-    const QPoint cOrigin = cWidget.mapToGlobal(QPoint(0, 0));
-    return pScreen->grabWindow(0, cOrigin.x(), cOrigin.y(), cWidget.width(), cWidget.height())
-        .toImage()
-        .convertToFormat(QImage::Format_ARGB32);
+    // The widget renders itself, its OpenGL children included: other windows on the same display (tests
+    // running side by side) cannot show through as they would in a grab of the screen.
+    return cWidget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
 }
 } // namespace dvtest

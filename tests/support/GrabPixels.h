@@ -14,6 +14,6 @@ namespace dvtest
 // Success when every channel of the pixel at (x, y) differs from cExpected by at most nTolerance.
 testing::AssertionResult PixelNear(const QImage& cImage, int x, int y, const QColor& cExpected,
                                    int nTolerance = 2);
-// The widget drawn as it is on screen (its OpenGL children included), in ARGB32.
+// The widget drawn as it is shown (its OpenGL children included), in ARGB32.
 QImage GrabWindow(QWidget& cWidget);
 } // namespace dvtest

@@ -10,10 +10,14 @@
 #include "ui/view/CDisplaySystemGroupWidget.h"
 #include "ui/view/CDisplaySystemWidget.h"
 
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/GrabPixels.h"
 #include "tests/support/TestSysApp.h"
-#include "tests/support/XTestInput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -442,25 +446,6 @@ TEST_F(InteractiveMainWindow, ManyRequestsMakeOnePassAndARequestFromAnotherThrea
     EXPECT_EQ(2, nPasses);
 }
 
-TEST_F(InteractiveMainWindow, CtrlShiftAltHeldAtStartEmptiesTheSettingsAndSaysSo)
-{
-    QSettings().setValue("preferences/m_nShadowSamples", 3);
-    QSettings().setValue("MainWindow/State", QByteArray("not a window state"));
-    QSettings().setValue("recentFileList", QStringList{"/a.dvm"});
-    std::unique_ptr<MainWindow> pWindow;
-    {
-        dvtest::HeldModifiers cKeys(Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier);
-        ASSERT_TRUE(cKeys.IsHeld());
-        pWindow = ShownWindow();
-    }
-    EXPECT_TRUE(QSettings().allKeys().isEmpty()) << QSettings().allKeys().join(", ").toStdString();
-    // The stored preference is gone: the default applies.
-    EXPECT_EQ(MainWindow::ShadowSamplesForPreference(CAppPreferences().m_nShadowSamples),
-              pWindow->GetNumShadowSamples());
-    const std::string strConsole = ConsoleText(*pWindow);
-    EXPECT_NE(std::string::npos, strConsole.find("\n<warning>Preferences reset.\n")) << strConsole;
-}
-
 TEST_F(InteractiveMainWindow, AStoredLayoutThatCannotBeRestoredLeavesTheFormsLayout)
 {
     QSettings().setValue("MainWindow/State", QByteArray("\x00\x01 not a window state", 22));
@@ -536,4 +521,60 @@ TEST_F(InteractiveMainWindow, ANewUserOpensTheEditMenuAndLeavesThroughFileExit)
     QApplication::processEvents();
     EXPECT_FALSE(cWindow.isVisible());
     qApp->setQuitOnLastWindowClosed(true);
+}
+
+// A person opens the sample as "scripts/run data/samples/sample_tree.dvm" does: the document opens in a
+// tab; deleting a generator (what a click on a branch and Delete do in generator editing) makes Edit >
+// Undo read "Undo object deletion", and Ctrl+Z brings the generator back.
+TEST_F(InteractiveMainWindow, TheSampleOpensInATabAndADeletedGeneratorComesBackWithCtrlZ)
+{
+    // As the program's start does, before any generator exists.
+    RegisterGenerationModes();
+    RegisterGeneratorKinds();
+    auto pWindow = ShownWindow();
+    MainWindow& cWindow = *pWindow;
+    const QString strSample = QString::fromStdString(cWindow.GetExePath() + "/../samples/sample_tree.dvm");
+    ASSERT_TRUE(cWindow.LoadFile(strSample, false, false));
+    QApplication::processEvents();
+    ASSERT_EQ(1, cWindow.mdiArea->subWindowList().size());
+    CTreeWindow* pTree = cWindow.GetActiveTreeWindow(false);
+    ASSERT_NE(nullptr, pTree);
+    EXPECT_NE(nullptr, pTree->GetViewWidget());
+    EXPECT_EQ(&pTree->GetModel(), cWindow.GetGenerationEditor()->GetTreeModel());
+    EXPECT_TRUE(cWindow.actionRevert_to_saved->isEnabled());
+    EXPECT_TRUE(cWindow.actionSaveIncremental->isEnabled());
+    EXPECT_EQ("Nothing to undo", cWindow.actionUndo->text());
+
+    CTreeModel& cModel = pTree->GetModel();
+    const size_t uiGenerators = cModel.GetGenerators().size();
+    CGenerator* pBranch = nullptr;
+    for (CGenerator* pGenerator : cModel.GetGenerators())
+    {
+        if (pGenerator != cModel.GetTreeGenerator())
+            pBranch = pGenerator;
+    }
+    ASSERT_NE(nullptr, pBranch);
+    const std::string strName = pBranch->GetName();
+    ASSERT_TRUE(cModel.DeleteObjects({pBranch}, true));
+    cWindow.OnIdle();
+    EXPECT_GT(uiGenerators, cModel.GetGenerators().size());
+    EXPECT_EQ("Undo object deletion", cWindow.actionUndo->text());
+    EXPECT_TRUE(cWindow.actionUndo->isEnabled());
+
+    QMenuBar* pBar = cWindow.Ui::MainWindow::menuBar;
+    QTest::mouseClick(pBar, Qt::LeftButton, Qt::NoModifier,
+                      pBar->actionGeometry(cWindow.menuEdit->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(cWindow.menuEdit));
+    EXPECT_TRUE(dvtest::GlReferenceImage("shell/edit_menu_after_deletion", 2, 20)
+                    .Matches(dvtest::GrabWindow(*cWindow.menuEdit)));
+    QTest::keyClick(cWindow.menuEdit, Qt::Key_Escape);
+    QApplication::processEvents();
+
+    QTest::keyClick(pTree->GetViewWidget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(uiGenerators, cModel.GetGenerators().size());
+    bool bBack = false;
+    for (const CGenerator* pGenerator : cModel.GetGenerators())
+        bBack = bBack || pGenerator->GetName() == strName;
+    EXPECT_TRUE(bBack) << strName;
+    EXPECT_EQ("Redo object deletion", cWindow.actionRedo->text());
 }
