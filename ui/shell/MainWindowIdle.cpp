@@ -13,6 +13,8 @@
 
 #include "export/core/CExportManager.h"
 
+#include "framework/CAnalytics.h"
+
 #include <QApplication>
 #include <QDockWidget>
 #include <QMdiArea>
@@ -280,6 +282,11 @@ void MainWindow::OnIdle()
         {
             MakeActiveWindowGlContextCurrent();
             pActive->GetModel().AutoCompute(false);
+        }
+        if (!m_bLaunchEventRecorded)
+        {
+            m_bLaunchEventRecorded = true;
+            CAnalytics::Get()->LaunchInternal();
         }
     }
     else

@@ -30,6 +30,7 @@
 #include <QMenuBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
@@ -577,4 +578,68 @@ TEST_F(InteractiveMainWindow, TheSampleOpensInATabAndADeletedGeneratorComesBackW
         bBack = bBack || pGenerator->GetName() == strName;
     EXPECT_TRUE(bBack) << strName;
     EXPECT_EQ("Redo object deletion", cWindow.actionRedo->text());
+}
+
+TEST_F(InteractiveMainWindow, WindowKeysTheSemicolonReappliesTheThemeAndAltReturnTogglesFullScreen)
+{
+    auto pWindow = ShownWindow();
+    MainWindow& cWindow = *pWindow;
+    const QString strTheme = qApp->styleSheet();
+    ASSERT_FALSE(strTheme.isEmpty());
+    qApp->setStyleSheet(QStringLiteral("QWidget { }"));
+    QTest::keyClick(&cWindow, Qt::Key_Semicolon);
+    EXPECT_EQ(strTheme, qApp->styleSheet());
+
+    EXPECT_EQ(0, cWindow.GetFullscreenMode());
+    QTest::keyClick(&cWindow, Qt::Key_Return, Qt::AltModifier);
+    EXPECT_EQ(1, cWindow.GetFullscreenMode());
+    EXPECT_TRUE(cWindow.actionFullscreen_2->isChecked());
+    EXPECT_TRUE(cWindow.windowState() & Qt::WindowFullScreen);
+    QTest::keyClick(&cWindow, Qt::Key_Enter, Qt::AltModifier);
+    EXPECT_EQ(0, cWindow.GetFullscreenMode());
+    EXPECT_TRUE(cWindow.actionNormal->isChecked());
+    EXPECT_FALSE(cWindow.windowState() & Qt::WindowFullScreen);
+}
+
+TEST_F(InteractiveMainWindow, ReorderedDockTabsAreTabifiedAgainOnceTheLeftButtonIsUp)
+{
+    auto pWindow = ShownWindow();
+    MainWindow& cWindow = *pWindow;
+    QTabBar* pAssets = nullptr;
+    for (QTabBar* pBar : cWindow.findChildren<QTabBar*>())
+    {
+        if (pBar->parent() == &cWindow && pBar->count() > 1 && pBar->tabText(0) == "Materials")
+            pAssets = pBar;
+    }
+    ASSERT_NE(nullptr, pAssets);
+    EXPECT_TRUE(pAssets->isMovable());
+    EXPECT_EQ(Qt::ElideNone, pAssets->elideMode());
+    QTimer* pIdle = IdleTimer(cWindow);
+    pIdle->stop();
+
+    // While the left button is held the pass waits and comes back.
+    QTest::mousePress(cWindow.mdiArea, Qt::LeftButton);
+    ASSERT_TRUE(QGuiApplication::mouseButtons() & Qt::LeftButton);
+    pAssets->moveTab(0, 1);
+    ASSERT_EQ("Material sets", pAssets->tabText(0));
+    EXPECT_TRUE(pIdle->isActive());
+    pIdle->stop();
+    cWindow.OnIdle();
+    EXPECT_TRUE(pIdle->isActive());
+    pIdle->stop();
+
+    // Released: the docks follow the tabs.
+    QTest::mouseRelease(cWindow.mdiArea, Qt::LeftButton);
+    cWindow.OnIdle();
+    EXPECT_FALSE(pIdle->isActive());
+    QApplication::processEvents();
+    QTabBar* pAfter = nullptr;
+    for (QTabBar* pBar : cWindow.findChildren<QTabBar*>())
+    {
+        if (pBar->parent() == &cWindow && pBar->count() > 1 && pBar->isVisible())
+            pAfter = pBar;
+    }
+    ASSERT_NE(nullptr, pAfter);
+    EXPECT_EQ("Material sets", pAfter->tabText(0));
+    EXPECT_EQ("Materials", pAfter->tabText(1));
 }
