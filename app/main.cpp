@@ -166,10 +166,12 @@ int main(int argc, char** argv)
         }
         else
         {
+            // The document opens in a tab of its own; one that cannot be read leaves its reason on the
+            // console and the window empty.
             if (!sLine.m_strDocument.isEmpty())
                 cWindow.LoadFile(sLine.m_strDocument, false, false);
-            // The window shows itself once its form exists; until then it is shown here, so that an
-            // interactive run can always be closed.
+            // The window shows itself maximised while it is built; one hidden since (by a restored
+            // layout, say) is shown here, so that an interactive run can always be closed.
             if (!cWindow.isVisible())
                 cWindow.show();
             nExitStatus = QApplication::exec();

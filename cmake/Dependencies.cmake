@@ -64,6 +64,12 @@ if(NOT LUA_FOUND)
     dv_missing("Lua 5.4" "liblua5.4-dev")
 endif()
 add_library(dv::lua ALIAS PkgConfig::LUA)
+# The widget tests hold keys on the test display through XTest.
+pkg_check_modules(XTST QUIET IMPORTED_TARGET xtst x11)
+if(NOT XTST_FOUND)
+    dv_missing("XTest" "libxtst-dev")
+endif()
+add_library(dv::xtst ALIAS PkgConfig::XTST)
 
 # Libraries without a usable CMake config or pkg-config module.
 function(dv_imported_library target header library package)

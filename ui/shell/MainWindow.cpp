@@ -1,5 +1,6 @@
 #include "ui/shell/MainWindow.h"
 
+#include "ui/properties/CPropertyBar.h"
 #include "ui/shell/InstallServices.h"
 #include "ui/treewindow/CTreeWindow.h"
 
@@ -15,9 +16,13 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QScreen>
+#include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <QUuid>
 
@@ -58,13 +63,17 @@ MainWindow::MainWindow(bool bInteractive, bool bNoDocument, QWidget* pParent)
 
     if (bInteractive)
     {
-        LoadPreferences();
-        EnableMultithreading(true);
+        // Every service is in place before the window's parts are made.
+        m_pServices = InstallServices(
+            bInteractive, [this]() { return GetActiveTreeWindow(false); }, this);
+        ConstructInteractive();
     }
-    SlotChangeTheme(1);
-
-    m_pServices = InstallServices(
-        bInteractive, [this]() { return GetActiveTreeWindow(false); }, this);
+    else
+    {
+        SlotChangeTheme(1);
+        m_pServices = InstallServices(
+            bInteractive, [this]() { return GetActiveTreeWindow(false); }, this);
+    }
 
     m_bConstructing = false;
     if (!bInteractive)
@@ -79,11 +88,27 @@ MainWindow::~MainWindow()
     m_bClosing = true;
     m_pIdleTimer->stop();
     m_pIdleDrawTimer->stop();
+    // The form exists only in an interactive run (the interface may be suppressed since).
+    if (mdiArea != nullptr)
+    {
+        // The children outlive this part of the window: their signals (a dock hidden while it goes)
+        // must not reach it.
+        for (QObject* pChild : findChildren<QObject*>())
+            QObject::disconnect(pChild, nullptr, this, nullptr);
+        // The tabs' tree windows go first, with the shared context current for their GL names; the
+        // docks, the generation editor among them, follow with the window's children.
+        MakeOpenGLCurrent();
+        const QList<QMdiSubWindow*> vSubWindows = mdiArea->subWindowList();
+        for (QMdiSubWindow* pSubWindow : vSubWindows)
+            delete pSubWindow;
+        if (m_pPropertyBar != nullptr)
+            m_pPropertyBar->SaveFavorites();
+    }
     // The window's model stops its collision thread and waits for its texture streamer.
     delete m_pCommandLineTreeWindow;
     m_pCommandLineTreeWindow = nullptr;
     // Programs live in the shared context; one that was never made holds none to release.
-    if (m_eGlState == EGlState::READY)
+    if (m_eGlState == EGlState::READY || m_bWidgetContextUsed)
         MakeOpenGLCurrent();
     CShader::FlushCache(m_cPreferences.m_bCacheShadersToDisk && !m_bClearShaderCache);
     FlushTextures(true);
@@ -112,29 +137,7 @@ void MainWindow::SavePreferences()
     m_cPreferences.SavePreferences();
 }
 
-// --- Document windows ------------------------------------------------------------------------------------
-
-CTreeWindow* MainWindow::GetActiveTreeWindow(bool bPreferLoading) const
-{
-    if (m_bGuiSuppressed)
-        return m_pCommandLineTreeWindow;
-    if (bPreferLoading && m_pLoadingTreeWindow)
-        return m_pLoadingTreeWindow;
-    // The document area comes with the interactive window.
-    return nullptr;
-}
-
-CTreeWindow* MainWindow::GetTreeWindowForModel(const CTreeModel* /*pModel*/)
-{
-    if (m_bGuiSuppressed)
-        return m_pCommandLineTreeWindow;
-    return nullptr;
-}
-
-OrlDisplaySystem* MainWindow::GetTreeWindowForModel(const OrlDisplayObject* pModel)
-{
-    return GetTreeWindowForModel(dynamic_cast<const CTreeModel*>(pModel));
-}
+// --- Document windows ---------------------------------------------------------------------------------
 
 CTreeWindow* MainWindow::NewCommandLineTreeWindow()
 {
@@ -149,13 +152,6 @@ CTreeWindow* MainWindow::NewCommandLineTreeWindow()
     return m_pCommandLineTreeWindow;
 }
 
-OrlDisplaySystem* MainWindow::GetActiveDisplaySystem()
-{
-    if (m_bGuiSuppressed)
-        return nullptr;
-    return GetActiveTreeWindow(true);
-}
-
 // --- Console ---------------------------------------------------------------------------------------------
 
 void MainWindow::PrintToConsole(const std::string& strText) const
@@ -166,13 +162,27 @@ void MainWindow::PrintToConsole(const std::string& strText) const
         std::fflush(stdout);
         return;
     }
-    // The console view comes with the interactive window; until then the text goes to standard output,
-    // one message at a time.
+    // Standard output keeps the whole record, one message at a time; the Output dock shows the text as
+    // it is, its tags included, until the console view reads them. The dock is written on the GUI thread
+    // only.
 #pragma omp critical(PrintToConsole)
     {
         std::fputs(strText.c_str(), stdout);
         std::fflush(stdout);
     }
+    QTextEdit* pOutput = textOutput;
+    if (pOutput == nullptr)
+        return;
+    const QString strLine = QString::fromStdString(strText);
+    const auto Append = [pOutput, strLine]()
+    {
+        pOutput->moveCursor(QTextCursor::End);
+        pOutput->insertPlainText(strLine);
+    };
+    if (QThread::currentThread() == pOutput->thread())
+        Append();
+    else
+        QMetaObject::invokeMethod(pOutput, Append, Qt::QueuedConnection);
 }
 
 // --- Service operations ----------------------------------------------------------------------------------
@@ -439,7 +449,8 @@ bool MainWindow::IsLoading() const
 
 bool MainWindow::IsUndoing() const
 {
-    return false;
+    const CTreeWindow* pWindow = GetActiveTreeWindow(true);
+    return pWindow != nullptr && pWindow->IsUndoing();
 }
 
 bool MainWindow::VBOsActive()

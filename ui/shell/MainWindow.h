@@ -6,35 +6,63 @@
 // preferences and schedules idle and draw passes; its form, docks and document area come with the
 // interactive window.
 //
+// The interactive window builds the form (Ui_MainWindow) with its menus, the document area in which every
+// open document is a tree window in a tab, and the docks around it: the generation editor and the
+// property bar on the left, the asset panes, the Output console and the hidden timeline and rule-script
+// docks on the right and at the bottom. It routes undo, redo and selection changes to the document of the
+// active tab and keeps the menus' enabled states and labels (UpdateMenuStates).
+//
 // Both modes publish the window as OrlSysApp::m_pOrlSysApp, create the ray-tracing device and apply the
 // theme. The destructor deletes the command-line window (joining its worker threads), writes the
 // program-binary cache of the run's shader programs (deletes it when the preference to keep it is off
 // or its clearing was asked) and releases the programs with the shared context current, and then
 // releases the ray-tracing device.
 //
-// Threading: GUI thread, except PrintToConsole and the two scheduling calls, which worker threads of a
-// parallel loop may make (a scheduling request from such a thread is dropped).
+// Threading: GUI thread, except PrintToConsole and the two scheduling calls, which any thread may make: a
+// scheduling request from a worker inside a parallel region is dropped, one from any other thread is
+// carried out on the GUI thread; console text from another thread reaches the console through the GUI
+// thread.
 
 #include "framework/CAppPreferences.h"
 #include "framework/OrlSysApp.h"
 #include "framework/OrlTimer.h"
+#include "ui/shell/Ui_MainWindow.h"
 
 #include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QSurfaceFormat>
 
 #include <memory>
 #include <string>
+#include <vector>
 
+class CAssetDisplacementPane;
+class CAssetMaskPane;
+class CAssetMaterialPane;
+class CAssetMaterialSetPane;
+class CAssetMeshPane;
+class CDisplaySystemGroupWidget;
+class CGenerationEditor;
+class CMiniColorDialog;
+class CPropertyBar;
+class CScriptPane;
+class CSplineEditorDialog;
+class CTimelineDockWidget;
 class CTreeModel;
 class CTreeWindow;
 class CInstalledServices;
 class QAction;
 class QCursor;
+class QDockWidget;
+class QFontMetrics;
+class QLineEdit;
 class QOffscreenSurface;
 class QOpenGLContext;
+class QTabBar;
 class QTimer;
 
-class MainWindow : public QMainWindow, public OrlSysApp
+class MainWindow : public QMainWindow, public Ui::MainWindow, public OrlSysApp
 {
     Q_OBJECT
 
@@ -43,14 +71,55 @@ public:
     ~MainWindow() override;
 
     // --- Document windows ---
-    // The command-line document window: bPreferLoading also answers a window being loaded.
+    // The command-line document window with the interface suppressed; otherwise the window being loaded
+    // when bPreferLoading asks for it, else the tree window of the document area's current tab.
     CTreeWindow* GetActiveTreeWindow(bool bPreferLoading) const;
+    // The command-line window with the interface suppressed; otherwise the first tab's window (in
+    // creation order) that holds the model.
     CTreeWindow* GetTreeWindowForModel(const CTreeModel* pModel);
     OrlDisplaySystem* GetTreeWindowForModel(const OrlDisplayObject* pModel) override;
     // Replaces the command-line document window by a new, empty one and returns it; the main window
     // owns it.
     CTreeWindow* NewCommandLineTreeWindow();
     OrlDisplaySystem* GetActiveDisplaySystem() override;
+    // Shows a new tree window in a maximised tab of the document area: its group widget (parented to the
+    // main window, in the document windows' surface format), InitializeGui, OnCreate and the keyboard
+    // focus. The tab's OpenGL widget owns the tree window from then on.
+    CDisplaySystemGroupWidget* createTreeWindowWidget(CTreeWindow* pWindow);
+    // The tree windows of the document area's tabs, in creation order.
+    std::vector<CTreeWindow*> GetTreeWindows() const;
+
+    // --- Undo, redo and selection (MainWindowUndo.cpp); all on the active document ---
+    void AddToUndoBuffer(OrlSandboxIcon* pObject, const std::string& strLabel, bool bFlag) override;
+    void RestorePreviousUndoBuffer() override;
+    void UndoSelection();
+    void RedoSelection();
+    // Select or deselect everything of the active document; its own properties leave the page.
+    void SelectAll(bool bSelect, bool bUnused) override;
+    // Shows the active document window's own properties in the property bar.
+    void ShowActiveWindowProperties() override;
+    void ClearPropertyBar();
+
+    // --- Form and menus (MainWindowMenus.cpp) ---
+    // Enabled states, labels and check marks of the menus; nothing while the interface is suppressed.
+    void UpdateMenuStates() override;
+    // The text shortened in the middle ("..." in place of the dropped characters) so that it is narrower
+    // than nLimit pixels; the text itself when it already fits or when no shortening fits.
+    static QString Eliditide(const QString& strText, int nLimit, const QFontMetrics& cMetrics);
+    // The sub-window-activation handling of the document area.
+    void setupWindowActions();
+    // The full-screen mode: 0 normal, 1 full screen, 2 full screen without bars.
+    int GetFullscreenMode() const { return m_nFullscreenMode; }
+
+    // The docks (null without the interface).
+    CPropertyBar* GetPropertyBar() const { return m_pPropertyBar; }
+    CGenerationEditor* GetGenerationEditor() const { return m_pGenerationEditor; }
+    CAssetMaterialPane* GetMaterialPane() const { return m_pMaterialPane; }
+    CAssetMeshPane* GetMeshPane() const { return m_pMeshPane; }
+    CTimelineDockWidget* GetTimelineDock() const { return m_pTimelineDock; }
+    CScriptPane* GetScriptPane() const { return m_pScriptPane; }
+    CSplineEditorDialog* GetSplineEditorDialog() const { return m_pSplineEditorDialog; }
+    QLineEdit* GetSearchHelpEdit() const { return m_pSearchHelpEdit; }
 
     // --- OpenGL ---
     // The surface format of document windows: multisampling from the preference (1, 2, 3 give 2, 4, 8
@@ -140,6 +209,7 @@ public:
     bool IsBeautyRender() override;
     bool IsSaving() const override;
     bool IsLoading() const override;
+    // The active document is applying an undo or redo step.
     bool IsUndoing() const override;
     bool VBOsActive() override;
     // Reports on the console that vertex buffers failed; drawing uses immediate mode from then on.
@@ -184,8 +254,9 @@ public:
     // the window is the command-line window, the file becomes the current file (unless bAsNew, which
     // leaves the document unnamed) and its folder is remembered under "FilterDirectories/Dravolith Model
     // Files (*.dvm)". On failure the document reader has said why on the console, the path leaves the
-    // recent-file list, the window is deleted and there is no command-line window. True when the
-    // document was read.
+    // recent-file list, the window is deleted and there is no command-line window. In the program's
+    // window a document that was read opens in a new tab instead of becoming the command-line window.
+    // True when the document was read.
     bool LoadFile(const QString& strPath, bool bAsNew, bool bComputeDisabled);
     // The recent-file list under "recentFileList": the path (backslashes made "/") put in front, at most 16
     // entries, no duplicates. Nothing in command-line mode.
@@ -239,13 +310,36 @@ public:
     CAppPreferences& Preferences() { return m_cPreferences; }
     const CAppPreferences& Preferences() const { return m_cPreferences; }
 
+    // The docks and tool bars have no context menu.
+    QMenu* createPopupMenu() override { return nullptr; }
+
 public slots:
     void OnIdle();
     void OnIdleDraw();
     void ScheduledPropertyBarRedraw();
     void SlotRecoverFromInteractiveDegradation();
+    // Edit > Undo and Redo on the active document.
+    void SlotUndo();
+    void SlotRedo();
+    void SlotShowWindowProperties() { ShowActiveWindowProperties(); }
+    // A sub-window of the document area was activated.
+    void WindowActivated();
+    void DockingBarsChanged(bool bUnused);
+    // A dock tab bar's tabs were reordered: the docks follow on the next idle pass.
+    void SlotRearrangeTab(int nFrom, int nTo);
+    // The fan-visibility choices (0 always, 1 when the wind is on, 2 never).
+    void SlotFanAlways();
+    void SlotFanWhenWindIsOn();
+    void SlotFanNever();
+    // The dock entries of the Window menu: shows and raises the sender's dock, or hides it.
+    void SlotToggleVisibilityAndRaise();
+    // The Fullscreen entries (their data 0, 1, 2); without a sending entry normal and full screen swap.
+    void ToggleFullscreen();
 
 protected:
+    bool event(QEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+
     // Makes the offscreen context and surface; false with the reason when they cannot be used. The
     // context is current on the surface when it returns true.
     virtual bool CreateOffscreenContext(std::string& strReason);
@@ -257,6 +351,18 @@ private:
     void FlushTextures(bool bForce);
     void StartTimer(QTimer* pTimer, float fDelayMs);
     bool IsWorkerInParallelRegion() const;
+    // The steps of the interactive construction after the common start.
+    void ConstructInteractive();
+    void ArrangeDocks();
+    // Connects the menu entries to their handlers and sets the entries the form cannot.
+    void setupMenuActions();
+    void SetFanVisibilityChoice(int nChoice);
+    // The active view widget of the idle pass: the document area's active sub-window's (null while the
+    // main window is not active).
+    CTreeWindow* ActiveSubWindowTreeWindow(QWidget** ppViewWidget) const;
+    void RetabifyRearrangedDocks();
+    // The dock that a Window menu entry drives; null for any other entry.
+    QDockWidget* DockForAction(const QAction* pAction) const;
 
     // Pending work of the idle and draw passes.
     bool m_bSelectionChanged = false;
@@ -299,6 +405,25 @@ private:
     bool m_bAutoSaving = false;
     bool m_bShowLaunchDialog = false;
     bool m_bClearShaderCache = false;
+    bool m_bPreferencesReset = false;
+    bool m_bLaunchEventRecorded = false;
+    int m_nFullscreenMode = 0;
+
+    CGenerationEditor* m_pGenerationEditor = nullptr;
+    CPropertyBar* m_pPropertyBar = nullptr;
+    CSplineEditorDialog* m_pSplineEditorDialog = nullptr;
+    CMiniColorDialog* m_pMiniColorDialog = nullptr;
+    CAssetMeshPane* m_pMeshPane = nullptr;
+    CAssetMaterialPane* m_pMaterialPane = nullptr;
+    CAssetMaterialSetPane* m_pMaterialSetPane = nullptr;
+    CAssetMaskPane* m_pMaskPane = nullptr;
+    CAssetDisplacementPane* m_pDisplacementPane = nullptr;
+    CTimelineDockWidget* m_pTimelineDock = nullptr;
+    CScriptPane* m_pScriptPane = nullptr;
+    QLineEdit* m_pSearchHelpEdit = nullptr;
+    // Guarded: a closed tab's sub-window must not match a new one at the same address.
+    QPointer<QMdiSubWindow> m_pLastSubWindow;
+    QTabBar* m_pRearrangedTabBar = nullptr;
     RTCDevice m_pEmbreeDevice = nullptr;
     QCursor* m_pSizeAllCursor = nullptr;
     QCursor* m_pRotateCursor = nullptr;
@@ -311,6 +436,9 @@ private:
         FAILED
     };
     EGlState m_eGlState = EGlState::NOT_TRIED;
+    // The generation editor's context was made current (and GLEW loaded in it).
+    bool m_bWidgetContextUsed = false;
+    bool m_bWidgetEntryPointsLoaded = false;
     QOffscreenSurface* m_pOffscreenSurface = nullptr;
     QOpenGLContext* m_pOffscreenContext = nullptr;
 };

@@ -38,6 +38,12 @@ bool MainWindow::LoadFile(const QString& strPath, bool bAsNew, bool bComputeDisa
         }
         m_bRepaintNow = true;
         m_bRepopulateAssetBars = true;
+        // In the window the document opens in a tab of its own, which owns it from now on.
+        if (!m_bGuiSuppressed)
+        {
+            m_pCommandLineTreeWindow = nullptr;
+            createTreeWindowWidget(pWindow);
+        }
     }
     else
     {

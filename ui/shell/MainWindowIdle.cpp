@@ -2,9 +2,25 @@
 // pass; the pass consumes the marks on the GUI thread.
 #include "ui/shell/MainWindow.h"
 
+#include "ui/assets/CAssetPane.h"
+#include "ui/generationeditor/CGenerationEditor.h"
+#include "ui/generationeditor/CGenerationEditorDockWidget.h"
+#include "ui/properties/CPropertyBar.h"
+#include "ui/timeline/CTimelineDockWidget.h"
 #include "ui/treewindow/CTreeWindow.h"
+#include "ui/view/CDisplaySystemGroupWidget.h"
+#include "ui/view/CDisplaySystemWidget.h"
+
+#include "export/core/CExportManager.h"
+
+#include "framework/CAnalytics.h"
 
 #include <QApplication>
+#include <QDockWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabBar>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -25,14 +41,31 @@ void MainWindow::StartTimer(QTimer* pTimer, float fDelayMs)
 
 void MainWindow::ScheduleOnIdle(float fDelayMs)
 {
-    if (m_bGuiSuppressed || m_bClosing || IsWorkerInParallelRegion())
+    if (IsWorkerInParallelRegion())
+        return;
+    // A timer belongs to the GUI thread: a request from any other thread is carried out there.
+    if (QThread::currentThread() != thread())
+    {
+        QMetaObject::invokeMethod(
+            this, [this, fDelayMs]() { ScheduleOnIdle(fDelayMs); }, Qt::QueuedConnection);
+        return;
+    }
+    if (m_bGuiSuppressed || m_bClosing)
         return;
     StartTimer(m_pIdleTimer, fDelayMs);
 }
 
 void MainWindow::ScheduleOnIdleDraw(float fDelayMs)
 {
-    if (m_bGuiSuppressed || m_bClosing || IsWorkerInParallelRegion())
+    if (IsWorkerInParallelRegion())
+        return;
+    if (QThread::currentThread() != thread())
+    {
+        QMetaObject::invokeMethod(
+            this, [this, fDelayMs]() { ScheduleOnIdleDraw(fDelayMs); }, Qt::QueuedConnection);
+        return;
+    }
+    if (m_bGuiSuppressed || m_bClosing)
         return;
     StartTimer(m_pIdleDrawTimer, fDelayMs);
 }
@@ -62,7 +95,12 @@ void MainWindow::RedrawPropertyBars(bool bRefill, bool bImmediate)
         return;
     if (bImmediate)
     {
-        // The property bar comes with the interactive window.
+        if (m_pPropertyBar == nullptr)
+            return;
+        if (bRefill)
+            m_pPropertyBar->Refill();
+        else
+            m_pPropertyBar->UpdateAllControls();
         return;
     }
     m_bRefillPropertyBar = m_bRefillPropertyBar || bRefill;
@@ -108,13 +146,6 @@ void MainWindow::RedrawActiveDisplaySystem()
         return;
     m_bRedrawActiveDisplaySystem = true;
     ScheduleOnIdleDraw(1.0f);
-}
-
-void MainWindow::SelectionChanged(bool /*bImmediate*/)
-{
-    m_bSelectionChanged = true;
-    m_bUpdateToolBar = true;
-    ScheduleOnIdle(1.0f);
 }
 
 void MainWindow::StartInteractiveDegradationCompute()
@@ -171,34 +202,221 @@ bool MainWindow::IsUserCausingComputes()
 }
 
 // --- Passes ----------------------------------------------------------------------------------------------
-// The document area, docks and views come with the interactive window; until then the passes consume
-// the marks that have no receiver.
+
+CTreeWindow* MainWindow::ActiveSubWindowTreeWindow(QWidget** ppViewWidget) const
+{
+    *ppViewWidget = nullptr;
+    QMdiSubWindow* pSubWindow = mdiArea != nullptr ? mdiArea->activeSubWindow() : nullptr;
+    const CDisplaySystemGroupWidget* pGroup =
+        pSubWindow != nullptr ? qobject_cast<CDisplaySystemGroupWidget*>(pSubWindow->widget()) : nullptr;
+    if (pGroup == nullptr)
+        return nullptr;
+    *ppViewWidget = pGroup->GetDisplaySystemWidget();
+    return dynamic_cast<CTreeWindow*>(pGroup->GetDisplaySystem());
+}
+
+void MainWindow::RetabifyRearrangedDocks()
+{
+    QTabBar* pTabBar = m_pRearrangedTabBar;
+    const QList<QDockWidget*> vDocks = findChildren<QDockWidget*>();
+    std::vector<QDockWidget*> vOrdered;
+    for (int i = 0; i < pTabBar->count(); ++i)
+    {
+        const QString strTitle = pTabBar->tabText(i);
+        for (QDockWidget* pDock : vDocks)
+        {
+            if (pDock->windowTitle() == strTitle)
+            {
+                vOrdered.push_back(pDock);
+                break;
+            }
+        }
+    }
+    const int nCurrent = pTabBar->currentIndex();
+    for (size_t i = 1; i < vOrdered.size(); ++i)
+        tabifyDockWidget(vOrdered[0], vOrdered[i]);
+    pTabBar->updateGeometry();
+    if (nCurrent >= 0 && nCurrent < pTabBar->count())
+        pTabBar->setCurrentIndex(nCurrent);
+    m_pRearrangedTabBar = nullptr;
+}
 
 void MainWindow::OnIdle()
 {
     if (m_bConstructing || m_bClosing || m_bModalOperation)
         return;
-    m_bRedrawMeshPreview = false;
+    if (CExportManager::Get()->IsExporting())
+        return;
+
+    if (m_bRedrawMeshPreview)
+    {
+        if (m_pMeshPane != nullptr)
+            m_pMeshPane->RedrawPreview(m_bMeshPreviewArgument);
+        m_bRedrawMeshPreview = false;
+        m_bMeshPreviewArgument = false;
+    }
+
+    if (m_pRearrangedTabBar != nullptr)
+    {
+        // The docks follow the tabs once the drag that moved them is over.
+        if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+            ScheduleOnIdle(1.0f);
+        else
+            RetabifyRearrangedDocks();
+    }
+
+    QWidget* pViewWidget = nullptr;
+    CTreeWindow* pActive = ActiveSubWindowTreeWindow(&pViewWidget);
+    bool bActiveAnimates = false;
+    bool bAnyAnimates = false;
+    if (pActive != nullptr)
+    {
+        pActive->ResolveGeneratorPick();
+        if (pActive->IsUndoRecordOpen())
+            UpdateMenuStates();
+        pActive->EndUndoBufferRecord();
+        bActiveAnimates = pActive->Advance();
+        bAnyAnimates = bActiveAnimates;
+        const Qt::MouseButtons eButtons = QGuiApplication::mouseButtons();
+        if (!(eButtons & (Qt::LeftButton | Qt::MiddleButton)))
+        {
+            MakeActiveWindowGlContextCurrent();
+            pActive->GetModel().AutoCompute(false);
+        }
+        if (!m_bLaunchEventRecorded)
+        {
+            m_bLaunchEventRecorded = true;
+            CAnalytics::Get()->LaunchInternal();
+        }
+    }
+    else
+    {
+        for (CTreeWindow* pWindow : GetTreeWindows())
+            bAnyAnimates = pWindow->Advance() || bAnyAnimates;
+    }
+
+    const bool bEditorAnimates = m_pGenerationEditor != nullptr && m_pGenerationEditor->Advance();
+    const bool bTimelineAnimates = m_pTimelineDock != nullptr && m_pTimelineDock->Advance();
+    bAnyAnimates = bAnyAnimates || bEditorAnimates || bTimelineAnimates;
+
+    const bool bSelectionHandled = m_bSelectionChanged;
     if (m_bSelectionChanged)
     {
+        m_bRedrawAllDisplaySystems = false;
+        std::vector<OrlPropertyContainer*> vSelected;
+        if (pActive != nullptr)
+        {
+            pActive->HandleChangeOfSelection();
+            pActive->CollectSelectedComponents(vSelected);
+        }
+        if (m_pPropertyBar != nullptr)
+            m_pPropertyBar->SelectionChanged(vSelected, false);
+        if (pActive != nullptr)
+        {
+            pActive->TestForSelectionChanges();
+            UpdateMenuStates();
+        }
         m_bRefillPropertyBar = false;
         m_bRepopulateAssetBars = true;
     }
-    m_bSelectionChanged = false;
-    m_bRefillPropertyBar = false;
-    m_bUpdateToolBar = false;
+
+    if (bSelectionHandled || m_bRedrawAllDisplaySystems || m_bRedrawActiveDisplaySystem || bActiveAnimates)
+    {
+        m_bSelectionChanged = false;
+        m_bRedrawAllDisplaySystems = false;
+        m_bRedrawActiveDisplaySystem = true;
+        m_bRedrawGenerationEditor = true;
+        if (dockGenerationEditor != nullptr)
+            dockGenerationEditor->UpdateToolBar();
+    }
+
+    if (m_bRedrawPropertyBar)
+    {
+        if (m_pPropertyBar != nullptr)
+        {
+            if (m_bRefillPropertyBar)
+                m_pPropertyBar->Refill();
+            else
+                m_pPropertyBar->UpdateAllControls();
+        }
+        if (m_pTimelineDock != nullptr)
+            m_pTimelineDock->UpdateControls();
+        m_bRefillPropertyBar = false;
+    }
+
+    if (pViewWidget != nullptr && m_bRedrawActiveDisplaySystem)
+    {
+        pViewWidget->update();
+        if (m_bRepaintNow && pActive != nullptr)
+        {
+            m_bRepaintNow = false;
+            pViewWidget->repaint();
+        }
+    }
+
+    if (m_bUpdateToolBar && pActive != nullptr)
+    {
+        pActive->UpdateToolBar();
+        m_bUpdateToolBar = false;
+    }
+
+    m_bRedrawGenerationEditor = m_bRedrawGenerationEditor || bEditorAnimates;
+    if (m_bRedrawGenerationEditor && m_pGenerationEditor != nullptr && m_pGenerationEditor->GetViewWidget())
+        m_pGenerationEditor->GetViewWidget()->update();
+
+    if (!m_bModalOperation && bAnyAnimates)
+        ScheduleOnIdle(1.0f);
+
     m_bRedrawAllDisplaySystems = false;
     m_bRedrawActiveDisplaySystem = false;
     m_bRedrawPropertyBar = false;
-    m_bRedrawGenerationEditor = false;
-    m_bRepopulateAssetBars = false;
-    m_strPendingPropertyFilter.clear();
+    m_bRedrawGenerationEditor = bEditorAnimates;
+
+    if (m_bRepopulateAssetBars)
+    {
+        RepopulateAssetBars();
+        m_bRepopulateAssetBars = false;
+    }
+
+    if (!m_strPendingPropertyFilter.empty())
+    {
+        if (m_pPropertyBar != nullptr)
+            m_pPropertyBar->SetFilter(m_strPendingPropertyFilter);
+        m_strPendingPropertyFilter.clear();
+    }
 }
 
 void MainWindow::OnIdleDraw()
 {
     if (m_bConstructing || m_bClosing)
         return;
+    QWidget* pViewWidget = nullptr;
+    CTreeWindow* pActive = ActiveSubWindowTreeWindow(&pViewWidget);
+    bool bActiveAnimates = false;
+    bool bAnyAnimates = false;
+    if (pActive != nullptr)
+    {
+        bActiveAnimates = pActive->Advance();
+        bAnyAnimates = bActiveAnimates;
+    }
+    else
+    {
+        for (CTreeWindow* pWindow : GetTreeWindows())
+            bAnyAnimates = pWindow->Advance() || bAnyAnimates;
+    }
+    const bool bTimelineAnimates = m_pTimelineDock != nullptr && m_pTimelineDock->Advance();
+    bAnyAnimates = bAnyAnimates || bTimelineAnimates;
+
+    if (m_bSelectionChanged || m_bRedrawAllDisplaySystems || m_bRedrawActiveDisplaySystem ||
+        bActiveAnimates || bTimelineAnimates)
+    {
+        m_bRedrawAllDisplaySystems = false;
+        m_bRedrawActiveDisplaySystem = true;
+        if (pViewWidget != nullptr)
+            pViewWidget->update();
+    }
+    if (!m_bModalOperation && bAnyAnimates)
+        ScheduleOnIdleDraw(1.0f);
     m_bRedrawAllDisplaySystems = false;
     m_bRedrawActiveDisplaySystem = false;
 }

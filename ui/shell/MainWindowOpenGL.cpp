@@ -2,12 +2,16 @@
 // offscreen surface, made once.
 #include "ui/shell/MainWindow.h"
 
+#include "ui/generationeditor/CGenerationEditor.h"
 #include "ui/shell/GlewLoader.h"
+#include "ui/treewindow/CTreeWindow.h"
+#include "ui/view/CDisplaySystemWidget.h"
 
 #include "framework/OrlTexture.h"
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLWidget>
 
 QSurfaceFormat MainWindow::GetTreeWindowGLFormat() const
 {
@@ -39,6 +43,7 @@ int MainWindow::SamplesForPreference(int nSamples)
 bool MainWindow::CreateOffscreenContext(std::string& strReason)
 {
     const QSurfaceFormat cFormat = GetTreeWindowGLFormat();
+    // In the window the hidden context shares with every document window's.
     m_pOffscreenSurface = new QOffscreenSurface;
     m_pOffscreenSurface->setParent(this);
     m_pOffscreenSurface->setFormat(cFormat);
@@ -50,6 +55,8 @@ bool MainWindow::CreateOffscreenContext(std::string& strReason)
     }
     m_pOffscreenContext = new QOpenGLContext(this);
     m_pOffscreenContext->setFormat(cFormat);
+    if (!m_bGuiSuppressed)
+        m_pOffscreenContext->setShareContext(QOpenGLContext::globalShareContext());
     if (!m_pOffscreenContext->create())
     {
         strReason = "the context cannot be created";
@@ -65,8 +72,25 @@ bool MainWindow::CreateOffscreenContext(std::string& strReason)
 
 bool MainWindow::MakeOpenGLCurrent()
 {
-    // The views' shared context comes with the interactive window; until then both modes use the
-    // offscreen one.
+    // In the window: the generation editor's context, which every document window shares, once its
+    // widget has one; otherwise (and on the command line) the offscreen context.
+    if (!m_bGuiSuppressed && m_pGenerationEditor != nullptr)
+    {
+        QOpenGLWidget* pView = m_pGenerationEditor->GetViewWidget();
+        if (pView != nullptr && pView->context() != nullptr && pView->context()->isValid())
+        {
+            pView->makeCurrent();
+            if (!m_bWidgetEntryPointsLoaded)
+            {
+                std::string strReason;
+                m_bWidgetEntryPointsLoaded = LoadGlEntryPoints(strReason);
+                if (!m_bWidgetEntryPointsLoaded)
+                    PrintToConsole("<error> %s\n", strReason.c_str());
+            }
+            m_bWidgetContextUsed = true;
+            return true;
+        }
+    }
     switch (m_eGlState)
     {
         case EGlState::FAILED:
@@ -89,12 +113,18 @@ bool MainWindow::MakeOpenGLCurrent()
 
 void MainWindow::FlushTextures(bool bForce)
 {
-    if (m_eGlState == EGlState::READY && MakeOpenGLCurrent())
+    if ((m_eGlState == EGlState::READY || m_bWidgetContextUsed) && MakeOpenGLCurrent())
         OrlTexture::FlushCache(bForce);
 }
 
 void MainWindow::MakeActiveWindowGlContextCurrent()
 {
-    // Without views the shared context stands in for the active window's.
-    MakeOpenGLCurrent();
+    if (m_bGuiSuppressed)
+    {
+        MakeOpenGLCurrent();
+        return;
+    }
+    const CTreeWindow* pWindow = GetActiveTreeWindow(false);
+    if (pWindow != nullptr && pWindow->GetViewWidget() != nullptr)
+        pWindow->GetViewWidget()->makeCurrent();
 }

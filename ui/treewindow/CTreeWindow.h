@@ -1,8 +1,9 @@
 #pragma once
 // CTreeWindow: the window of one open model document. It is the document itself (CTreeDocument, which
-// holds the model) together with the window's own view state. This form has no widgets: it is what the
-// command-line mode loads and exports; the views, tool bars and input handling come with the interactive
-// window.
+// holds the model) together with the window's own view state. Without a widget it is what the
+// command-line mode loads and exports; in the program's window it is hosted by a group widget in a
+// document tab (InitializeGui), whose OpenGL widget owns it. The views, tool bars and input handling of
+// the tab come with the 3D display system.
 //
 // Threading: GUI thread only.
 
@@ -14,8 +15,11 @@
 #include <string>
 #include <vector>
 
+class CDisplaySystemGroupWidget;
+class CDisplaySystemWidget;
 class CForceObject;
 class OrlDisplayObject;
+class OrlPropertyContainer;
 class QMimeData;
 
 // A Qt menu of the entries popped up at the pointer: the chosen entry's position, -1 when it is closed
@@ -26,6 +30,29 @@ class CTreeWindow : public CTreeDocument
 {
 public:
     CTreeWindow() = default;
+
+    // --- The window in its tab (CTreeWindow.cpp) ---
+    // Takes the group widget's OpenGL widget as the window's view widget.
+    void InitializeGui(CDisplaySystemGroupWidget* pGroupWidget);
+    // The view widget; null without a tab (the command line).
+    CDisplaySystemWidget* GetViewWidget() const { return m_pViewWidget; }
+    // First-time set-up once the tab shows the window.
+    void OnCreate() override;
+    bool IsCreated() const { return m_bCreated; }
+    // Advances the window's animations by the elapsed time; true while anything still moves.
+    bool Advance();
+    // Completes a pending pick of a generator in the view.
+    void ResolveGeneratorPick() {}
+    // The selected objects of the window: the window itself when it is selected, then the model's.
+    void CollectSelectedComponents(std::vector<OrlPropertyContainer*>& vSelected);
+    // The reaction to a selection change with the selected objects.
+    void HandleChangeoOfSelectionWithObjects(std::vector<OrlPropertyContainer*>& vSelected);
+    // Selects or deselects everything of the window's model.
+    void SelectAll(bool bSelect);
+    // Removes the window's anchors (before an undo); the views hold none yet.
+    void DeleteAnchors() {}
+    // Asks for a redraw of the active view.
+    void Redraw() override;
 
     // The figure height the window was made with; when above 0 it stands in for the preference in
     // command-line runs.
@@ -79,6 +106,8 @@ public:
     OrlLine m_cLastPickLine;
 
 private:
+    CDisplaySystemWidget* m_pViewWidget = nullptr;
+    bool m_bCreated = false;
     float m_fManHeight = 0.0f;
     int m_nEditMode = 0;
 };

@@ -3,7 +3,7 @@
 #include "ui/widgets/CCodeEdit.h"
 
 #include "tests/support/GlReferenceImage.h"
-#include "tests/ui/dialogs/ModalDialogDriver.h"
+#include "tests/support/ModalDialogDriver.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

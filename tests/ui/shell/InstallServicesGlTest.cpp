@@ -11,9 +11,9 @@
 
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/GlWindowHost.h"
+#include "tests/support/ModalDialogDriver.h"
 #include "tests/support/ShaderTestInstallation.h"
 #include "tests/support/TestSysApp.h"
-#include "tests/ui/dialogs/ModalDialogDriver.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

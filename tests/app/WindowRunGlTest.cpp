@@ -1,0 +1,123 @@
+// Runs the built program's window as a person does, each run on an X server of its own: it shows its
+// window, and closing the window (as a window manager's close button does) ends it with status 0.
+#include "tests/support/TempDir.h"
+#include "tests/support/XTestInput.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+const char* const c_szProgram = DV_PROGRAM;
+const std::string c_strSample = std::string(DV_SAMPLES_DIR) + "/sample_tree.dvm";
+const char* const c_szTitle = "Dravolith Zerodar";
+
+// The program's settings file under a configuration folder.
+QString SettingsFile(const std::string& strConfig)
+{
+    return QString::fromStdString(strConfig) + "/Ekt, Inc./DravolithRedavev9.conf";
+}
+
+struct SWindowRun
+{
+    bool m_bShown = false;
+    bool m_bEnded = false;
+    int m_nExitStatus = -1;
+    std::string m_strOut;
+};
+
+// Starts the program on the display with its settings under strConfig, waits for its window, runs
+// fnWhileShown and closes the window.
+template <class TAction>
+SWindowRun RunWindow(const std::string& strDisplay, const std::string& strConfig,
+                     const QStringList& vArguments, TAction fnWhileShown)
+{
+    QProcessEnvironment cEnvironment = QProcessEnvironment::systemEnvironment();
+    cEnvironment.insert("DISPLAY", QString::fromStdString(strDisplay));
+    cEnvironment.insert("XDG_CONFIG_HOME", QString::fromStdString(strConfig));
+    cEnvironment.remove("QT_QPA_PLATFORM");
+    const QString strAsan = cEnvironment.value("ASAN_OPTIONS");
+    cEnvironment.insert("ASAN_OPTIONS", (strAsan.isEmpty() ? QString() : strAsan + ":") + "detect_leaks=0");
+    QProcess cProcess;
+    cProcess.setProcessEnvironment(cEnvironment);
+    cProcess.start(c_szProgram, vArguments);
+    SWindowRun sRun;
+    if (!cProcess.waitForStarted(30000))
+        return sRun;
+    sRun.m_bShown = dvtest::WaitForWindow(strDisplay, c_szTitle, 60000);
+    fnWhileShown();
+    if (sRun.m_bShown)
+        dvtest::CloseTopLevelWindows(strDisplay);
+    sRun.m_bEnded = cProcess.waitForFinished(60000);
+    if (!sRun.m_bEnded)
+    {
+        cProcess.kill();
+        cProcess.waitForFinished(5000);
+    }
+    sRun.m_nExitStatus = cProcess.exitStatus() == QProcess::NormalExit ? cProcess.exitCode() : -1;
+    sRun.m_strOut = cProcess.readAllStandardOutput().toStdString();
+    return sRun;
+}
+} // namespace
+
+TEST(WindowRun, WithoutADocumentTheWindowShowsAndClosingItEndsTheProgram)
+{
+    dvtest::PrivateXServer cServer;
+    ASSERT_FALSE(cServer.Name().empty());
+    dvtest::TempDir cDir;
+    const SWindowRun sRun = RunWindow(cServer.Name(), cDir.Path(), {}, []() {});
+    EXPECT_TRUE(sRun.m_bShown);
+    EXPECT_TRUE(sRun.m_bEnded);
+    EXPECT_EQ(0, sRun.m_nExitStatus) << sRun.m_strOut;
+    EXPECT_NE(std::string::npos, sRun.m_strOut.find("\nReady.\n")) << sRun.m_strOut;
+    EXPECT_EQ(std::string::npos, sRun.m_strOut.find("error")) << sRun.m_strOut;
+    EXPECT_EQ(std::string::npos, sRun.m_strOut.find("Preferences reset")) << sRun.m_strOut;
+}
+
+TEST(WindowRun, TheSampleOpensAndClosingTheWindowEndsTheProgram)
+{
+    dvtest::PrivateXServer cServer;
+    ASSERT_FALSE(cServer.Name().empty());
+    dvtest::TempDir cDir;
+    const SWindowRun sRun =
+        RunWindow(cServer.Name(), cDir.Path(), {QString::fromStdString(c_strSample)}, []() {});
+    EXPECT_TRUE(sRun.m_bShown);
+    EXPECT_EQ(0, sRun.m_nExitStatus) << sRun.m_strOut;
+    EXPECT_EQ(std::string::npos, sRun.m_strOut.find("error")) << sRun.m_strOut;
+    // The document was remembered as the most recent file.
+    const QStringList vRecent =
+        QSettings(SettingsFile(cDir.Path()), QSettings::IniFormat).value("recentFileList").toStringList();
+    ASSERT_FALSE(vRecent.isEmpty());
+    EXPECT_TRUE(vRecent.first().endsWith("sample_tree.dvm")) << vRecent.first().toStdString();
+}
+
+// Ctrl, Shift and Alt held while the program starts: every stored setting goes before the preferences
+// and the window layout are read, and the console says so.
+TEST(WindowRun, CtrlShiftAltHeldAtStartEmptiesTheSettingsAndSaysSo)
+{
+    dvtest::PrivateXServer cServer;
+    ASSERT_FALSE(cServer.Name().empty());
+    dvtest::TempDir cDir;
+    {
+        QSettings cSettings(SettingsFile(cDir.Path()), QSettings::IniFormat);
+        cSettings.setValue("preferences/m_nShadowSamples", 3);
+        cSettings.setValue("MainWindow/State", QByteArray("not a window state"));
+        cSettings.setValue("recentFileList", QStringList{"/a.dvm"});
+    }
+    std::unique_ptr<dvtest::HeldModifiers> pKeys = std::make_unique<dvtest::HeldModifiers>(
+        Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier, cServer.Name());
+    ASSERT_TRUE(pKeys->IsHeld());
+    const SWindowRun sRun = RunWindow(cServer.Name(), cDir.Path(), {}, [&pKeys]() { pKeys.reset(); });
+    EXPECT_TRUE(sRun.m_bShown);
+    EXPECT_EQ(0, sRun.m_nExitStatus) << sRun.m_strOut;
+    EXPECT_NE(std::string::npos, sRun.m_strOut.find("\n<warning>Preferences reset.\n")) << sRun.m_strOut;
+    const QStringList vKeys = QSettings(SettingsFile(cDir.Path()), QSettings::IniFormat).allKeys();
+    EXPECT_FALSE(vKeys.contains("preferences/m_nShadowSamples")) << vKeys.join(", ").toStdString();
+    EXPECT_FALSE(vKeys.contains("recentFileList")) << vKeys.join(", ").toStdString();
+}

@@ -1,0 +1,206 @@
+#include "tests/support/XTestInput.h"
+
+#include <QProcess>
+#include <QStringList>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <thread>
+
+namespace dvtest
+{
+namespace
+{
+void Sleep(int nMs)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(nMs));
+}
+
+unsigned int HeldMask(Display* pDisplay)
+{
+    Window cRoot = 0;
+    Window cChild = 0;
+    int x = 0;
+    int y = 0;
+    int wx = 0;
+    int wy = 0;
+    unsigned int uiMask = 0;
+    XQueryPointer(pDisplay, DefaultRootWindow(pDisplay), &cRoot, &cChild, &x, &y, &wx, &wy, &uiMask);
+    return uiMask & (ControlMask | ShiftMask | Mod1Mask);
+}
+
+unsigned int MaskOf(Qt::KeyboardModifiers eModifiers)
+{
+    unsigned int uiMask = 0;
+    if (eModifiers & Qt::ControlModifier)
+        uiMask |= ControlMask;
+    if (eModifiers & Qt::ShiftModifier)
+        uiMask |= ShiftMask;
+    if (eModifiers & Qt::AltModifier)
+        uiMask |= Mod1Mask;
+    return uiMask;
+}
+
+// The shown top-level windows of the display (children of the root without a window manager).
+std::vector<Window> ShownTopLevels(Display* pDisplay)
+{
+    std::vector<Window> vWindows;
+    Window cRoot = 0;
+    Window cParent = 0;
+    Window* pChildren = nullptr;
+    unsigned int uiCount = 0;
+    if (!XQueryTree(pDisplay, DefaultRootWindow(pDisplay), &cRoot, &cParent, &pChildren, &uiCount))
+        return vWindows;
+    for (unsigned int i = 0; i < uiCount; ++i)
+    {
+        XWindowAttributes sAttributes;
+        if (XGetWindowAttributes(pDisplay, pChildren[i], &sAttributes) && sAttributes.map_state == IsViewable)
+            vWindows.push_back(pChildren[i]);
+    }
+    if (pChildren != nullptr)
+        XFree(pChildren);
+    return vWindows;
+}
+
+std::string Title(Display* pDisplay, Window cWindow)
+{
+    char* pName = nullptr;
+    std::string strTitle;
+    if (XFetchName(pDisplay, cWindow, &pName) && pName != nullptr)
+    {
+        strTitle = pName;
+        XFree(pName);
+    }
+    return strTitle;
+}
+} // namespace
+
+PrivateXServer::PrivateXServer() : m_pServer(std::make_unique<QProcess>())
+{
+    // The server picks a free display number and writes it to its standard output.
+    m_pServer->start(QStringLiteral("Xvfb"),
+                     {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                      QStringLiteral("0"), QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"),
+                      QStringLiteral("tcp")});
+    if (!m_pServer->waitForStarted(10000))
+        return;
+    QByteArray aNumber;
+    for (int i = 0; i < 200 && !aNumber.contains('\n'); ++i)
+    {
+        m_pServer->waitForReadyRead(50);
+        aNumber += m_pServer->readAllStandardOutput();
+    }
+    bool bOk = false;
+    const int nDisplay = aNumber.trimmed().toInt(&bOk);
+    if (bOk)
+        m_strName = ":" + std::to_string(nDisplay);
+}
+
+PrivateXServer::~PrivateXServer()
+{
+    if (m_pServer->state() != QProcess::NotRunning)
+    {
+        m_pServer->terminate();
+        if (!m_pServer->waitForFinished(5000))
+            m_pServer->kill();
+        m_pServer->waitForFinished(5000);
+    }
+}
+
+struct HeldModifiers::SConnection
+{
+    Display* m_pDisplay = nullptr;
+    ~SConnection()
+    {
+        if (m_pDisplay != nullptr)
+            XCloseDisplay(m_pDisplay);
+    }
+};
+
+HeldModifiers::HeldModifiers(Qt::KeyboardModifiers eModifiers, const std::string& strDisplay)
+    : m_pConnection(std::make_unique<SConnection>())
+{
+    Display* pDisplay = XOpenDisplay(strDisplay.c_str());
+    m_pConnection->m_pDisplay = pDisplay;
+    int nEvent = 0;
+    int nError = 0;
+    int nMajor = 0;
+    int nMinor = 0;
+    if (pDisplay == nullptr || !XTestQueryExtension(pDisplay, &nEvent, &nError, &nMajor, &nMinor))
+        return;
+    const std::pair<Qt::KeyboardModifier, KeySym> aKeys[] = {
+        {Qt::ControlModifier, XK_Control_L}, {Qt::ShiftModifier, XK_Shift_L}, {Qt::AltModifier, XK_Alt_L}};
+    for (const auto& sKey : aKeys)
+    {
+        if (!(eModifiers & sKey.first))
+            continue;
+        const unsigned int nCode = XKeysymToKeycode(pDisplay, sKey.second);
+        if (nCode == 0)
+            continue;
+        XTestFakeKeyEvent(pDisplay, nCode, True, CurrentTime);
+        m_vKeyCodes.push_back(nCode);
+    }
+    XSync(pDisplay, False);
+    const unsigned int uiWanted = MaskOf(eModifiers);
+    for (int i = 0; i < 200 && HeldMask(pDisplay) != uiWanted; ++i)
+        Sleep(5);
+    m_bHeld = HeldMask(pDisplay) == uiWanted;
+}
+
+HeldModifiers::~HeldModifiers()
+{
+    Display* pDisplay = m_pConnection->m_pDisplay;
+    if (pDisplay == nullptr)
+        return;
+    for (auto it = m_vKeyCodes.rbegin(); it != m_vKeyCodes.rend(); ++it)
+        XTestFakeKeyEvent(pDisplay, *it, False, CurrentTime);
+    XSync(pDisplay, False);
+}
+
+bool WaitForWindow(const std::string& strDisplay, const std::string& strTitle, int nMs)
+{
+    Display* pDisplay = XOpenDisplay(strDisplay.c_str());
+    if (pDisplay == nullptr)
+        return false;
+    bool bFound = false;
+    for (int nWaited = 0; !bFound && nWaited < nMs; nWaited += 20)
+    {
+        for (Window cWindow : ShownTopLevels(pDisplay))
+            bFound = bFound || Title(pDisplay, cWindow) == strTitle;
+        if (!bFound)
+            Sleep(20);
+    }
+    XCloseDisplay(pDisplay);
+    return bFound;
+}
+
+int CloseTopLevelWindows(const std::string& strDisplay)
+{
+    Display* pDisplay = XOpenDisplay(strDisplay.c_str());
+    if (pDisplay == nullptr)
+        return 0;
+    const Atom cProtocols = XInternAtom(pDisplay, "WM_PROTOCOLS", False);
+    const Atom cDelete = XInternAtom(pDisplay, "WM_DELETE_WINDOW", False);
+    int nAsked = 0;
+    for (Window cWindow : ShownTopLevels(pDisplay))
+    {
+        XEvent sEvent = {};
+        sEvent.xclient.type = ClientMessage;
+        sEvent.xclient.window = cWindow;
+        sEvent.xclient.message_type = cProtocols;
+        sEvent.xclient.format = 32;
+        sEvent.xclient.data.l[0] = static_cast<long>(cDelete);
+        sEvent.xclient.data.l[1] = CurrentTime;
+        XSendEvent(pDisplay, cWindow, False, NoEventMask, &sEvent);
+        ++nAsked;
+    }
+    XSync(pDisplay, False);
+    XCloseDisplay(pDisplay);
+    return nAsked;
+}
+} // namespace dvtest

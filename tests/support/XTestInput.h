@@ -1,0 +1,60 @@
+#pragma once
+// Live keyboard state and window handling on an X display for the widget and program tests. Keys are
+// pressed and released on the X server through XTest, so that QGuiApplication::queryKeyboardModifiers
+// (which asks the server, not the events QTest sends) sees them. Since every client of the server sees
+// held keys, the tests hold them on an X server of their own (PrivateXServer), never on the display that
+// other tests share.
+
+#include <Qt>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QProcess;
+
+namespace dvtest
+{
+// An Xvfb server of the test's own (1280 x 1024, 24 bits), stopped when the object goes.
+class PrivateXServer
+{
+public:
+    PrivateXServer();
+    ~PrivateXServer();
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+    // The display name (":N"); empty when the server could not start.
+    const std::string& Name() const { return m_strName; }
+
+private:
+    std::unique_ptr<QProcess> m_pServer;
+    std::string m_strName;
+};
+
+class HeldModifiers
+{
+public:
+    // Presses the left Ctrl, Shift and Alt keys that eModifiers names on the display and waits until the
+    // server reports them held.
+    HeldModifiers(Qt::KeyboardModifiers eModifiers, const std::string& strDisplay);
+    ~HeldModifiers();
+    HeldModifiers(const HeldModifiers&) = delete;
+    HeldModifiers& operator=(const HeldModifiers&) = delete;
+
+    // False when the display cannot be opened or has no XTest extension (nothing was pressed).
+    bool IsHeld() const { return m_bHeld; }
+
+private:
+    struct SConnection;
+    std::unique_ptr<SConnection> m_pConnection;
+    std::vector<unsigned int> m_vKeyCodes;
+    bool m_bHeld = false;
+};
+
+// Waits up to nMs milliseconds for a shown top-level window of the display whose title is strTitle.
+bool WaitForWindow(const std::string& strDisplay, const std::string& strTitle, int nMs);
+// Asks every shown top-level window of the display to close, as a window manager's close button does
+// (the WM_DELETE_WINDOW message). Answers how many were asked.
+int CloseTopLevelWindows(const std::string& strDisplay);
+} // namespace dvtest

@@ -1,0 +1,65 @@
+#include "ui/assets/CAssetPane.h"
+
+#include "model/tree/CTreeModel.h"
+
+#include "assets/CAssets.h"
+
+#include <QComboBox>
+#include <QVBoxLayout>
+
+CAssetPane::CAssetPane(const QString& strObjectName, const QString& strTitle, AssetList fnAssets,
+                       QWidget* pParent)
+    : QDockWidget(pParent), m_fnAssets(fnAssets)
+{
+    setObjectName(strObjectName);
+    setWindowTitle(strTitle);
+    QWidget* pContents = new QWidget(this);
+    QVBoxLayout* pLayout = new QVBoxLayout(pContents);
+    m_pwNameCombo = new QComboBox(pContents);
+    m_pwNameCombo->setObjectName("m_pwNameCombo");
+    pLayout->addWidget(m_pwNameCombo);
+    pLayout->addStretch(1);
+    setWidget(pContents);
+}
+
+void CAssetPane::SelectionChanged(CTreeModel* pModel)
+{
+    m_pModel = pModel;
+    UpdateControls();
+}
+
+void CAssetPane::UpdateControls()
+{
+    m_pwNameCombo->clear();
+    if (m_pModel == nullptr)
+        return;
+    std::vector<SAssetInfo> vAssets;
+    (m_pModel->GetAssets()->*m_fnAssets)(vAssets);
+    for (size_t i = 0; i < vAssets.size(); ++i)
+        m_pwNameCombo->addItem(QString::fromStdString(vAssets[i].m_strName), static_cast<int>(i));
+}
+
+CAssetMaterialPane::CAssetMaterialPane(QWidget* pParent)
+    : CAssetPane("dockMaterials", tr("Materials"), &CAssets::GetMaterialAssets, pParent)
+{
+}
+
+CAssetMaterialSetPane::CAssetMaterialSetPane(QWidget* pParent)
+    : CAssetPane("dockMaterialSets", tr("Material sets"), &CAssets::GetMaterialAssets, pParent)
+{
+}
+
+CAssetMeshPane::CAssetMeshPane(QWidget* pParent)
+    : CAssetPane("dockMeshes", tr("Meshes"), &CAssets::GetMeshAssets, pParent)
+{
+}
+
+CAssetMaskPane::CAssetMaskPane(QWidget* pParent)
+    : CAssetPane("dockMasks", tr("Masks"), &CAssets::GetMaskAssets, pParent)
+{
+}
+
+CAssetDisplacementPane::CAssetDisplacementPane(QWidget* pParent)
+    : CAssetPane("dockDisplacements", tr("Displacements"), &CAssets::GetRoughnessAssets, pParent)
+{
+}

@@ -1,0 +1,88 @@
+#pragma once
+// The asset panes: one dock per kind of asset (materials, material sets, meshes, masks, displacements)
+// listing the assets of the active model in a combo box named "m_pwNameCombo". This form lists the
+// assets by name; the editors of each kind come with their panes.
+//
+// Threading: GUI thread only.
+
+#include <QDockWidget>
+
+#include <string>
+#include <vector>
+
+class CAssets;
+class CTreeModel;
+class QComboBox;
+struct SAssetInfo;
+
+class CAssetPane : public QDockWidget
+{
+    Q_OBJECT
+
+public:
+    // The model's assets of the pane's kind, in library order.
+    using AssetList = void (CAssets::*)(std::vector<SAssetInfo>&) const;
+    CAssetPane(const QString& strObjectName, const QString& strTitle, AssetList fnAssets, QWidget* pParent);
+
+    // Shows the model's assets (null: none).
+    void SelectionChanged(CTreeModel* pModel);
+    void UpdateControls();
+    CTreeModel* GetModel() const { return m_pModel; }
+    QComboBox* GetNameCombo() const { return m_pwNameCombo; }
+
+private:
+    AssetList m_fnAssets;
+    CTreeModel* m_pModel = nullptr;
+    QComboBox* m_pwNameCombo = nullptr;
+};
+
+class CAssetMaterialPane : public CAssetPane
+{
+    Q_OBJECT
+
+public:
+    explicit CAssetMaterialPane(QWidget* pParent = nullptr);
+    void RedrawPreview() {}
+};
+
+class CAssetMaterialSetPane : public CAssetPane
+{
+    Q_OBJECT
+
+public:
+    explicit CAssetMaterialSetPane(QWidget* pParent = nullptr);
+};
+
+class CAssetMeshPane : public CAssetPane
+{
+    Q_OBJECT
+
+public:
+    explicit CAssetMeshPane(QWidget* pParent = nullptr);
+    // Draws the mesh preview again; counted until the preview exists.
+    void RedrawPreview(bool bUnused)
+    {
+        (void)bUnused;
+        ++m_nPreviewRedraws;
+    }
+    int GetPreviewRedraws() const { return m_nPreviewRedraws; }
+
+private:
+    int m_nPreviewRedraws = 0;
+};
+
+class CAssetMaskPane : public CAssetPane
+{
+    Q_OBJECT
+
+public:
+    explicit CAssetMaskPane(QWidget* pParent = nullptr);
+};
+
+class CAssetDisplacementPane : public CAssetPane
+{
+    Q_OBJECT
+
+public:
+    explicit CAssetDisplacementPane(QWidget* pParent = nullptr);
+};

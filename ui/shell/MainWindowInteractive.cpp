@@ -1,0 +1,376 @@
+// The interactive main window: its construction with the form and the docks, the tree windows in the
+// tabs of the document area, sub-window activation and the window-level events.
+#include "ui/shell/MainWindow.h"
+
+#include "ui/assets/CAssetPane.h"
+#include "ui/generationeditor/CGenerationEditor.h"
+#include "ui/generationeditor/CGenerationEditorDockWidget.h"
+#include "ui/properties/CPropertyBar.h"
+#include "ui/properties/CSplineEditorDialog.h"
+#include "ui/script/CScriptPane.h"
+#include "ui/timeline/CTimelineDockWidget.h"
+#include "ui/treewindow/CTreeWindow.h"
+#include "ui/view/CDisplaySystemGroupWidget.h"
+#include "ui/view/CDisplaySystemWidget.h"
+#include "ui/widgets/CMiniColorDialog.h"
+
+#include "framework/Orl3dCamera.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSettings>
+#include <QTabBar>
+#include <QTextEdit>
+
+namespace
+{
+const char* const c_szStateKey = "MainWindow/State";
+const int c_nConsoleHeight = 250;
+const int c_nLargestWidgetSize = 16777215;
+
+CTreeWindow* TreeWindowOfSubWindow(const QMdiSubWindow* pSubWindow)
+{
+    if (pSubWindow == nullptr)
+        return nullptr;
+    const CDisplaySystemGroupWidget* pGroup = qobject_cast<CDisplaySystemGroupWidget*>(pSubWindow->widget());
+    return pGroup != nullptr ? dynamic_cast<CTreeWindow*>(pGroup->GetDisplaySystem()) : nullptr;
+}
+
+// Every top-level key and group of the program's settings store.
+void ClearSettingsStore()
+{
+    QSettings cSettings;
+    for (const QString& strKey : cSettings.childKeys())
+        cSettings.remove(strKey);
+    for (const QString& strGroup : cSettings.childGroups())
+        cSettings.remove(strGroup);
+    cSettings.sync();
+}
+} // namespace
+
+void MainWindow::ConstructInteractive()
+{
+    // The theme's font and style sheet before the first widget, so that every part starts in them
+    // whoever made the window.
+    SlotChangeTheme(1);
+    setupUi(this);
+
+    // The document area: tabbed, with closable tabs that do not expand and no base line; it fills the
+    // window, and the bottom corners belong to the side docks.
+    QMdiArea* pArea = mdiArea;
+    pArea->setParent(this);
+    pArea->setFrameShape(QFrame::StyledPanel);
+    pArea->setViewMode(QMdiArea::TabbedView);
+    pArea->setDocumentMode(true);
+    pArea->setTabShape(QTabWidget::Rounded);
+    pArea->setTabPosition(QTabWidget::North);
+    if (QTabBar* pTabBar = pArea->findChild<QTabBar*>())
+    {
+        pTabBar->setExpanding(false);
+        pTabBar->setDrawBase(false);
+    }
+    setCentralWidget(pArea);
+    Ui::MainWindow::centralWidget = pArea;
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+
+    // Ctrl, Shift and Alt held at start: every stored setting goes before anything reads them.
+    const Qt::KeyboardModifiers eHeld = QGuiApplication::queryKeyboardModifiers();
+    const Qt::KeyboardModifiers eAll = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier;
+    if ((eHeld & eAll) == eAll)
+    {
+        ClearSettingsStore();
+        m_bPreferencesReset = true;
+    }
+
+    // The menu bar with the help search at its right.
+    QWidget* pWrapper = new QWidget(this);
+    pWrapper->setObjectName("MenuWrapper");
+    QHBoxLayout* pWrapperLayout = new QHBoxLayout(pWrapper);
+    pWrapperLayout->setContentsMargins(1, 1, 1, 1);
+    pWrapperLayout->addWidget(Ui::MainWindow::menuBar, 1);
+    pWrapperLayout->addWidget(new QLabel(tr("Search Help:"), pWrapper));
+    m_pSearchHelpEdit = new QLineEdit(pWrapper);
+    m_pSearchHelpEdit->setMinimumWidth(200);
+    pWrapperLayout->addWidget(m_pSearchHelpEdit);
+    setMenuWidget(pWrapper);
+
+    ArrangeDocks();
+
+    m_pMaterialPane->raise();
+    SlotChangeTheme(1);
+    dockGenerationEditor->show();
+    // The available area first: without a window manager the maximised state alone sizes nothing.
+    if (const QScreen* pScreen = QGuiApplication::primaryScreen())
+        setGeometry(pScreen->availableGeometry());
+    showMaximized();
+    QCoreApplication::processEvents();
+    dockOutput->setFixedHeight(c_nLargestWidgetSize);
+    dockOutput->setMinimumHeight(113);
+
+    // A stored layout that Qt cannot restore leaves the form's.
+    const QByteArray aState = QSettings().value(c_szStateKey).toByteArray();
+    if (!aState.isEmpty())
+        restoreState(aState);
+
+    LoadPreferences();
+    Orl3dCamera::SetReverseStates(m_cPreferences.m_bReversePanning, m_cPreferences.m_bReverseRotating,
+                                  m_cPreferences.m_bReverseZooming);
+    m_pPropertyBar->Slam(m_cPreferences.m_bUseGroupStacking);
+
+    SlotChangeTheme(1);
+    EnableMultithreading(true);
+
+    m_pGenerationEditor = dockGenerationEditor->GetGenerationEditor();
+
+    setupMenuActions();
+    setupWindowActions();
+    pArea->setActivationOrder(QMdiArea::StackingOrder);
+
+    const std::string strGraphics =
+        m_pGenerationEditor ? m_pGenerationEditor->GetGraphicsLine() : std::string();
+    PrintToConsole(strGraphics + "\n");
+    SlotChangeTheme(1);
+    PrintToConsole("\n");
+    if (m_bPreferencesReset)
+    {
+        PrintToConsole("\n");
+        PrintToConsole("<warning>Preferences reset.\n");
+    }
+
+    RepopulateAssetBars();
+    SelectionChanged(false);
+    UpdateMenuStates();
+    PrintToConsole("\nReady.\n<flush>");
+}
+
+void MainWindow::ArrangeDocks()
+{
+    const auto Watch = [this](QDockWidget* pDock)
+    { connect(pDock, &QDockWidget::visibilityChanged, this, &MainWindow::DockingBarsChanged); };
+    const auto Toggle = [this](QAction* pAction)
+    { connect(pAction, &QAction::triggered, this, &MainWindow::SlotToggleVisibilityAndRaise); };
+
+    dockGenerationEditor->setFloating(false);
+    addDockWidget(Qt::LeftDockWidgetArea, dockGenerationEditor);
+    dockGenerationEditor->Setup();
+    Watch(dockGenerationEditor);
+    Toggle(actionGeneration_Editor);
+
+    m_pPropertyBar = new CPropertyBar(this);
+    addDockWidget(Qt::LeftDockWidgetArea, m_pPropertyBar);
+    splitDockWidget(dockGenerationEditor, m_pPropertyBar, Qt::Vertical);
+    Watch(m_pPropertyBar);
+    Toggle(actionProperties);
+
+    m_pSplineEditorDialog = new CSplineEditorDialog(this);
+    m_pMiniColorDialog = new CMiniColorDialog(this);
+
+    m_pMaterialPane = new CAssetMaterialPane(this);
+    m_pMaterialPane->setFloating(false);
+    addDockWidget(Qt::RightDockWidgetArea, m_pMaterialPane);
+    m_pMaterialPane->show();
+    Watch(m_pMaterialPane);
+    Toggle(actionMaterials_2);
+
+    dockOutput->setFixedHeight(c_nConsoleHeight);
+    splitDockWidget(m_pMaterialPane, dockOutput, Qt::Vertical);
+    if (QWidget* pParent = dockOutput->parentWidget())
+        pParent->resize(dockOutput->width(), c_nConsoleHeight);
+    Watch(dockOutput);
+    connect(actionOutput, &QAction::triggered, dockOutput, &QDockWidget::setVisible);
+
+    m_pMaterialSetPane = new CAssetMaterialSetPane(this);
+    m_pMaterialSetPane->setFloating(false);
+    tabifyDockWidget(m_pMaterialPane, m_pMaterialSetPane);
+    m_pMaterialSetPane->show();
+    Watch(m_pMaterialSetPane);
+    Toggle(actionMaterial_sets);
+
+    m_pMeshPane = new CAssetMeshPane(this);
+    tabifyDockWidget(m_pMaterialPane, m_pMeshPane);
+    m_pMeshPane->show();
+    Watch(m_pMeshPane);
+    Toggle(actionMeshes_2);
+
+    m_pMaskPane = new CAssetMaskPane(this);
+    tabifyDockWidget(m_pMaterialPane, m_pMaskPane);
+    m_pMaskPane->show();
+    Watch(m_pMaskPane);
+    Toggle(actionMasks);
+
+    m_pDisplacementPane = new CAssetDisplacementPane(this);
+    tabifyDockWidget(m_pMaterialPane, m_pDisplacementPane);
+    m_pDisplacementPane->show();
+    Watch(m_pDisplacementPane);
+    Toggle(actionDisplacements);
+
+    m_pTimelineDock = new CTimelineDockWidget(this);
+    addDockWidget(Qt::BottomDockWidgetArea, m_pTimelineDock);
+    splitDockWidget(dockOutput, m_pTimelineDock, Qt::Vertical);
+    m_pTimelineDock->hide();
+    Watch(m_pTimelineDock);
+    connect(actionTimeline, &QAction::triggered, m_pTimelineDock, &QDockWidget::setVisible);
+
+    m_pScriptPane = new CScriptPane(this);
+    m_pScriptPane->setFloating(false);
+    tabifyDockWidget(m_pMaterialPane, m_pScriptPane);
+    m_pScriptPane->hide();
+    Watch(m_pScriptPane);
+    Toggle(actionScript_editor);
+    actionScript_editor->setVisible(false);
+}
+
+// --- Document windows ------------------------------------------------------------------------------------
+
+CTreeWindow* MainWindow::GetActiveTreeWindow(bool bPreferLoading) const
+{
+    if (m_bGuiSuppressed)
+        return m_pCommandLineTreeWindow;
+    if (bPreferLoading && m_pLoadingTreeWindow)
+        return m_pLoadingTreeWindow;
+    return mdiArea != nullptr ? TreeWindowOfSubWindow(mdiArea->currentSubWindow()) : nullptr;
+}
+
+std::vector<CTreeWindow*> MainWindow::GetTreeWindows() const
+{
+    std::vector<CTreeWindow*> vWindows;
+    if (mdiArea == nullptr)
+        return vWindows;
+    for (const QMdiSubWindow* pSubWindow : mdiArea->subWindowList(QMdiArea::CreationOrder))
+    {
+        if (CTreeWindow* pWindow = TreeWindowOfSubWindow(pSubWindow))
+            vWindows.push_back(pWindow);
+    }
+    return vWindows;
+}
+
+CTreeWindow* MainWindow::GetTreeWindowForModel(const CTreeModel* pModel)
+{
+    if (m_bGuiSuppressed)
+        return m_pCommandLineTreeWindow;
+    for (CTreeWindow* pWindow : GetTreeWindows())
+    {
+        if (&pWindow->GetModel() == pModel)
+            return pWindow;
+    }
+    return nullptr;
+}
+
+OrlDisplaySystem* MainWindow::GetTreeWindowForModel(const OrlDisplayObject* pModel)
+{
+    return GetTreeWindowForModel(dynamic_cast<const CTreeModel*>(pModel));
+}
+
+OrlDisplaySystem* MainWindow::GetActiveDisplaySystem()
+{
+    if (m_bGuiSuppressed)
+        return nullptr;
+    return GetActiveTreeWindow(true);
+}
+
+CDisplaySystemGroupWidget* MainWindow::createTreeWindowWidget(CTreeWindow* pWindow)
+{
+    const QSurfaceFormat cFormat = GetTreeWindowGLFormat();
+    QOpenGLWidget* pShare = m_pGenerationEditor ? m_pGenerationEditor->GetViewWidget() : nullptr;
+    CDisplaySystemGroupWidget* pGroup = new CDisplaySystemGroupWidget(pWindow, this, &cFormat, pShare);
+    pWindow->InitializeGui(pGroup);
+    QMdiSubWindow* pSubWindow = mdiArea->addSubWindow(pGroup);
+    pSubWindow->setWindowTitle(QString::fromStdString(pWindow->GetName()) + "[*]");
+    pSubWindow->showMaximized();
+    pWindow->OnCreate();
+    pGroup->update();
+    pGroup->setFocus();
+    return pGroup;
+}
+
+// --- Activation and events -------------------------------------------------------------------------------
+
+void MainWindow::WindowActivated()
+{
+    if (m_pGenerationEditor != nullptr)
+    {
+        QMdiSubWindow* pCurrent = mdiArea->currentSubWindow();
+        if (pCurrent == m_pLastSubWindow)
+            return;
+        m_pLastSubWindow = pCurrent;
+        CTreeWindow* pWindow = TreeWindowOfSubWindow(pCurrent);
+        if (pWindow != nullptr && pWindow->GetViewWidget() != nullptr)
+        {
+            // The view learns of its activation as of a click that presses no button.
+            QWidget* pView = pWindow->GetViewWidget();
+            QCoreApplication::postEvent(pView, new QMouseEvent(QEvent::MouseButtonPress, QPointF(0, 0),
+                                                               Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+            QCoreApplication::postEvent(pView, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(0, 0),
+                                                               Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+        }
+        m_pGenerationEditor->SetTreeModel(pWindow != nullptr ? &pWindow->GetModel() : nullptr);
+        m_pGenerationEditor->SetNeedsLayout(true);
+        dockGenerationEditor->UpdateToolBar();
+        RepopulateAssetBars();
+        SelectionChanged(false);
+        UpdateMenuStates();
+        RedrawActiveDisplaySystem();
+        if (QWidget* pView = m_pGenerationEditor->GetViewWidget())
+            pView->repaint();
+    }
+    if (m_pTimelineDock != nullptr)
+        m_pTimelineDock->UpdateControls();
+}
+
+bool MainWindow::event(QEvent* pEvent)
+{
+    if (!m_bGuiSuppressed && mdiArea != nullptr)
+    {
+        switch (pEvent->type())
+        {
+            case QEvent::WindowDeactivate:
+                std::fill(std::begin(m_abKeyDown), std::end(m_abKeyDown), false);
+                m_bLeftButton = m_bMiddleButton = m_bRightButton = false;
+                break;
+            case QEvent::WindowActivate:
+                if (QMdiSubWindow* pCurrent = mdiArea->currentSubWindow())
+                {
+                    if (QWidget* pGroup = pCurrent->widget())
+                    {
+                        pGroup->raise();
+                        pGroup->activateWindow();
+                        pGroup->setFocus(Qt::OtherFocusReason);
+                    }
+                    if (CTreeWindow* pWindow = TreeWindowOfSubWindow(pCurrent))
+                        pWindow->Redraw();
+                }
+                break;
+            case QEvent::ActivationChange:
+                ScheduleOnIdle(0.0f);
+                break;
+            case QEvent::KeyPress:
+                if (static_cast<QKeyEvent*>(pEvent)->key() == Qt::Key_Semicolon)
+                    SlotChangeTheme(1);
+                break;
+            default:
+                break;
+        }
+    }
+    return QMainWindow::event(pEvent);
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* pEvent)
+{
+    const bool bReturn = pEvent->key() == Qt::Key_Return || pEvent->key() == Qt::Key_Enter;
+    if (bReturn && (pEvent->modifiers() & Qt::AltModifier))
+    {
+        ToggleFullscreen();
+        return;
+    }
+    QMainWindow::keyPressEvent(pEvent);
+}

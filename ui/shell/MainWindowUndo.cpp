@@ -1,0 +1,155 @@
+// Undo, redo and selection routing: every request reaches the document of the active tree window (the one
+// being loaded first); selection changes become pages of the property bar.
+#include "ui/shell/MainWindow.h"
+
+#include "ui/generationeditor/CGenerationEditor.h"
+#include "ui/properties/CPropertyBar.h"
+#include "ui/properties/CSplineEditorDialog.h"
+#include "ui/treewindow/CTreeWindow.h"
+#include "ui/view/CDisplaySystemWidget.h"
+
+#include "framework/OrlPropertyContainer.h"
+
+void MainWindow::AddToUndoBuffer(OrlSandboxIcon* pObject, const std::string& strLabel, bool bFlag)
+{
+    CTreeWindow* pWindow = dynamic_cast<CTreeWindow*>(GetActiveDisplaySystem());
+    if (pWindow == nullptr)
+        return;
+    // The open record is closed by the next idle pass, so that one user action is one step.
+    pWindow->AddToUndoBuffer(dynamic_cast<OrlPropertyContainer*>(pObject), strLabel, bFlag);
+}
+
+void MainWindow::RestorePreviousUndoBuffer()
+{
+    if (CTreeWindow* pWindow = GetActiveTreeWindow(true))
+    {
+        pWindow->SelectAll(false);
+        pWindow->GetModel().SelectAll(false, true);
+        pWindow->RestorePreviousUndoBuffer();
+    }
+    SelectionChanged(false);
+    RedrawPropertyBars(true, false);
+    RedrawActiveDisplaySystem();
+}
+
+void MainWindow::SlotUndo()
+{
+    if (m_pPropertyBar != nullptr && m_pPropertyBar->ContainsTransientObjects())
+        ClearPropertyBar();
+    if (CTreeWindow* pWindow = GetActiveTreeWindow(true))
+    {
+        pWindow->DeleteAnchors();
+        pWindow->Undo();
+    }
+    RepopulateAssetBars();
+    RedrawActiveDisplaySystem();
+    RedrawPropertyBars(true, false);
+    UpdateMenuStates();
+    if (m_pSplineEditorDialog != nullptr)
+        m_pSplineEditorDialog->RereadPoints();
+    // The generator under the mouse may be gone.
+    if (m_pGenerationEditor != nullptr)
+        m_pGenerationEditor->SetHoverGenerator(nullptr);
+}
+
+void MainWindow::SlotRedo()
+{
+    if (m_pPropertyBar != nullptr && m_pPropertyBar->ContainsTransientObjects())
+        ClearPropertyBar();
+    if (CTreeWindow* pWindow = GetActiveTreeWindow(true))
+        pWindow->Redo();
+    RepopulateAssetBars();
+    RedrawActiveDisplaySystem();
+    RedrawPropertyBars(true, false);
+    UpdateMenuStates();
+    if (m_pSplineEditorDialog != nullptr)
+        m_pSplineEditorDialog->RereadPoints();
+    if (m_pGenerationEditor != nullptr)
+        m_pGenerationEditor->SetHoverGenerator(nullptr);
+}
+
+void MainWindow::UndoSelection()
+{
+    if (CTreeWindow* pWindow = GetActiveTreeWindow(true))
+        pWindow->UndoSelection();
+    SelectionChanged(false);
+}
+
+void MainWindow::RedoSelection()
+{
+    if (CTreeWindow* pWindow = GetActiveTreeWindow(true))
+        pWindow->RedoSelection();
+    SelectionChanged(false);
+}
+
+void MainWindow::SelectionChanged(bool bImmediate)
+{
+    m_bSelectionChanged = true;
+    m_bUpdateToolBar = true;
+    CTreeWindow* pWindow = m_bGuiSuppressed ? nullptr : GetActiveTreeWindow(true);
+    if (!bImmediate)
+    {
+        if (pWindow != nullptr)
+        {
+            std::vector<OrlPropertyContainer*> vSelected;
+            pWindow->CollectSelectedComponents(vSelected);
+            pWindow->HandleChangeoOfSelectionWithObjects(vSelected);
+            pWindow->TestForSelectionChanges();
+            UpdateMenuStates();
+        }
+    }
+    else
+    {
+        if (OrlDisplaySystem* pSystem = GetActiveDisplaySystem())
+            pSystem->HandleChangeOfSelection();
+        std::vector<OrlPropertyContainer*> vSelected;
+        if (pWindow != nullptr)
+            pWindow->CollectSelectedComponents(vSelected);
+        if (m_pPropertyBar != nullptr)
+            m_pPropertyBar->SelectionChanged(vSelected, false);
+        if (pWindow != nullptr)
+        {
+            pWindow->HandleChangeoOfSelectionWithObjects(vSelected);
+            pWindow->TestForSelectionChanges();
+            UpdateMenuStates();
+        }
+        m_bRefillPropertyBar = false;
+        m_bSelectionChanged = false;
+        m_bRepopulateAssetBars = true;
+    }
+    ScheduleOnIdle(1.0f);
+}
+
+void MainWindow::SelectAll(bool bSelect, bool /*bUnused*/)
+{
+    if (m_bGuiSuppressed)
+        return;
+    if (CTreeWindow* pWindow = GetActiveTreeWindow(true))
+    {
+        pWindow->SelectAll(bSelect);
+        // The window's own properties leave the page.
+        pWindow->Select(false);
+    }
+    if (m_pGenerationEditor != nullptr && m_pGenerationEditor->GetViewWidget() != nullptr)
+        m_pGenerationEditor->GetViewWidget()->repaint();
+    SelectionChanged(false);
+}
+
+void MainWindow::ShowActiveWindowProperties()
+{
+    SelectAll(false, false);
+    if (CTreeWindow* pWindow = GetActiveTreeWindow(true))
+        pWindow->Select(true);
+    if (m_pPropertyBar != nullptr)
+    {
+        m_pPropertyBar->show();
+        m_pPropertyBar->raise();
+    }
+}
+
+void MainWindow::ClearPropertyBar()
+{
+    if (!isVisible() || m_pPropertyBar == nullptr)
+        return;
+    m_pPropertyBar->SelectionChanged({}, false);
+}
