@@ -1,12 +1,19 @@
 // main of the drawing benchmarks (*_gl_bench): a GUI application on the X display that scripts/bench
 // provides, Mesa's software renderer held to OpenGL 2.1 / GLSL 1.20 as in the drawing tests, an
 // application-services object as on the command line (vertex buffer objects in use, the data folders
-// of the build tree) and an OpenGL context current on an offscreen surface for the whole run.
+// of the build tree) and an OpenGL context current on an offscreen surface for the whole run. Built with
+// DV_BENCH_WIDGETS it makes a widget application, for benchmarks of OpenGL widgets.
 #include "framework/OrlSysApp.h"
 
 #include <benchmark/benchmark.h>
 
+#ifdef DV_BENCH_WIDGETS
+#include <QApplication>
+using BenchApplication = QApplication;
+#else
 #include <QGuiApplication>
+using BenchApplication = QGuiApplication;
+#endif
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
@@ -47,7 +54,7 @@ int main(int argc, char** argv)
     setenv("MESA_GLSL_VERSION_OVERRIDE", "120", 0);
     if (!getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "xcb", 1);
-    QGuiApplication cApp(argc, argv);
+    BenchApplication cApp(argc, argv);
     CBenchSysApp cSysApp;
     OrlSysApp::m_pOrlSysApp = &cSysApp;
 

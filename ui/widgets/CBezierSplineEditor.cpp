@@ -459,7 +459,11 @@ void CBezierSplineEditor::paintGL()
         return;
     }
 
-    // 5. The unit square.
+    // 5. The unit square; an opaque one needs no blending, which the software renderer pays for by the
+    // pixel.
+    const bool bOpaque = g_vecBackgroundColor.a >= 1.0f;
+    if (bOpaque)
+        glDisable(GL_BLEND);
     Color(g_vecBackgroundColor);
     glBegin(GL_QUADS);
     Vertex(0.0f, 0.0f);
@@ -467,6 +471,7 @@ void CBezierSplineEditor::paintGL()
     Vertex(1.0f, 1.0f);
     Vertex(0.0f, 1.0f);
     glEnd();
+    glEnable(GL_BLEND);
 
     // 6. Grid; the spacing halves down to the finest one the view can show.
     glDisable(GL_LINE_SMOOTH);
