@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <gtest/gtest.h>
@@ -96,8 +97,6 @@ class CurveEditorGlTest : public dvtest::EditDocumentTest
 protected:
     CurveEditorGlTest()
     {
-        // The document's undo reads the curve column back through the application's factory.
-        dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeCurveColumn);
         dvtest::MakeCurveColumn(ORL_CURVE, m_pTrunk, "Shape:Curve", true);
         // The editor finds its label font beside the program: "<program folder>/../app_data".
         dvtest::SysApp().SetExePath(DV_APP_DATA_SOURCE_DIR);
@@ -169,6 +168,13 @@ protected:
                                                e.height() - static_cast<int>(std::lround(fY))));
     }
     QImage Grab() { return Editor().grabFramebuffer(); }
+    static std::vector<OrlVec2> Positions(const OrlBezierSpline& cCurve)
+    {
+        std::vector<OrlVec2> v;
+        for (const OrlBezierSpline::SControlPoint& s : cCurve.GetControlPoints())
+            v.push_back(s.m_vecPos);
+        return v;
+    }
     // Closes the step, as the idle pass does after each user action.
     void EndStep() { m_cDocument.EndUndoBufferRecord(); }
 
@@ -297,4 +303,88 @@ TEST_F(CurveEditorGlTest, EachKindOfCurveIsDrawnInItsOwnWay)
     EXPECT_TRUE(dvtest::GlReferenceImage("curve_editor/suspended").Matches(cSuspended));
     // Deep inside the view there is only the outer colour.
     EXPECT_EQ(cSuspended.pixel(150, 100), cSuspended.pixel(200, 150));
+}
+
+TEST_F(CurveEditorGlTest, HandlesBandsTheWheelAndKeysWorkThroughTheWindowWithOneRecordPerStep)
+{
+    OrlBezierSpline cStart;
+    cStart.AddControlPoint(OrlVec2(0.0f, 0.3f), OrlVec2(1.0f, 0.0f), 0.0f);
+    cStart.AddControlPoint(OrlVec2(0.4f, 0.5f), OrlVec2(1.0f, 0.0f), 0.1f);
+    cStart.AddControlPoint(OrlVec2(0.7f, 0.4f), OrlVec2(1.0f, 0.0f), 0.0f);
+    cStart.AddControlPoint(OrlVec2(1.0f, 0.6f), OrlVec2(1.0f, 0.0f), 0.0f);
+    Curve() = cStart;
+    Open();
+    ASSERT_TRUE(Show());
+    dvtest::SysApp().Clear();
+    const auto Records = [&]() { return dvtest::SysApp().UndoCalls().size(); };
+
+    // The out-handle of the second point, dragged up: the handles turn about their point.
+    const QPoint ptHandle = At(0.5f, 0.5f);
+    QTest::mouseMove(Window(), ptHandle);
+    QTest::mousePress(Window(), Qt::LeftButton, Qt::NoModifier, ptHandle);
+    for (int i = 1; i <= 5; ++i)
+        QTest::mouseMove(Window(), ptHandle - QPoint(0, 4 * i));
+    QTest::mouseRelease(Window(), Qt::LeftButton, Qt::NoModifier, ptHandle - QPoint(0, 20));
+    ASSERT_EQ(Records(), 1u);
+    EXPECT_EQ(dvtest::SysApp().UndoCalls()[0].m_strLabel, "curve edit");
+    EXPECT_EQ(dvtest::SysApp().UndoCalls()[0].m_pObject, m_pTrunk);
+    const OrlBezierSpline::SControlPoint& sTurned = Curve().GetControlPoints()[1];
+    EXPECT_EQ(sTurned.m_vecPos, OrlVec2(0.4f, 0.5f));
+    EXPECT_GT(sTurned.m_vecTangent.y, 0.5f);
+    EXPECT_TRUE(dvtest::GlReferenceImage("curve_editor/handle_turned").Matches(Grab()));
+
+    // A band around the two middle points selects them, records nothing and changes no curve.
+    const OrlBezierSpline cBeforeBand = Curve();
+    const QPoint ptFrom = At(0.3f, 0.8f);
+    const QPoint ptTo = At(0.8f, 0.2f);
+    QTest::mouseMove(Window(), ptFrom);
+    QTest::mousePress(Window(), Qt::LeftButton, Qt::NoModifier, ptFrom);
+    for (int i = 1; i <= 20; ++i)
+        QTest::mouseMove(Window(), ptFrom + (ptTo - ptFrom) * i / 20);
+    QTest::mouseRelease(Window(), Qt::LeftButton, Qt::NoModifier, ptTo);
+    EXPECT_EQ(Records(), 1u);
+    EXPECT_TRUE(Editor().m_vCurvePoints[1].m_cPoint.m_bSelected);
+    EXPECT_TRUE(Editor().m_vCurvePoints[2].m_cPoint.m_bSelected);
+    EXPECT_FALSE(Editor().m_vCurvePoints[0].m_cPoint.m_bSelected);
+    EXPECT_EQ(Positions(Curve()), Positions(cBeforeBand));
+
+    // Delete removes both, with one record.
+    QTest::keyClick(Window(), Qt::Key_Delete);
+    EXPECT_EQ(Records(), 2u);
+    EXPECT_EQ(Curve().GetControlPoints().size(), 2u);
+
+    // The wheel zooms in about the centre of the view, a notch at a time.
+    const float fWidth = Editor().m_fViewRight - Editor().m_fViewLeft;
+    QTest::mouseMove(Window(), At(0.5f, 0.5f));
+    QWheelEvent cWheel(QPointF(At(0.5f, 0.5f) - Editor().mapTo(m_pDialog.get(), QPoint(0, 0))),
+                       QPointF(Editor().mapToGlobal(QPoint(150, 100))), QPoint(), QPoint(0, -120),
+                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&Editor(), &cWheel);
+    EXPECT_NEAR(Editor().m_fViewRight - Editor().m_fViewLeft, fWidth * 0.88f, 1e-5f);
+    EXPECT_EQ(Records(), 2u);
+    EXPECT_TRUE(dvtest::GlReferenceImage("curve_editor/deleted_and_zoomed").Matches(Grab()));
+}
+
+TEST_F(CurveEditorGlTest, AProfileCurveIsDrawnInTheProfileColourOrDashedAsAParentCurve)
+{
+    OrlBezierSpline cCurve;
+    cCurve.AddControlPoint(OrlVec2(0.0f, 1.0f), OrlVec2(1.0f, 0.0f), 0.2f);
+    cCurve.AddControlPoint(OrlVec2(1.0f, 0.2f), OrlVec2(1.0f, 0.0f), 0.2f);
+    Property()->AllocateProfileSpline();
+    *Property()->GetProfileSpline() = cCurve;
+    for (bool bDashed : {false, true})
+    {
+        Property()->m_bSkipFirstParentLevel = bDashed;
+        m_pDialog->EditSplines({CEditSpline{Property()}}, true);
+        Editor().m_fViewLeft = -0.05f;
+        Editor().m_fViewRight = 1.05f;
+        Editor().m_fViewBottom = -0.05f;
+        Editor().m_fViewTop = 1.05f;
+        if (!m_pDialog->isVisible())
+        {
+            ASSERT_TRUE(Show());
+        }
+        EXPECT_TRUE(dvtest::GlReferenceImage(bDashed ? "curve_editor/profile_dashed" : "curve_editor/profile")
+                        .Matches(Grab()));
+    }
 }
