@@ -274,6 +274,7 @@ TEST_F(CurveEditorGlTest, EachKindOfCurveIsDrawnInItsOwnWay)
              c.m_fVariance = 0.1f;
          }},
         {"curve_editor/resolution_bands", [](CSplineProperty& c) { c.m_bResolutionCurve = true; }},
+        {"curve_editor/wind_bands", [](CSplineProperty& c) { c.m_bWindCurve = true; }},
         {"curve_editor/drawn", [](CSplineProperty& c) { c.GetParentSpline(0)->SetDrawingMode(true); }},
     };
     for (const SCase& sCase : aCases)
@@ -281,6 +282,7 @@ TEST_F(CurveEditorGlTest, EachKindOfCurveIsDrawnInItsOwnWay)
         CSplineProperty& cProperty = *Property();
         cProperty.m_bHasVariance = false;
         cProperty.m_bResolutionCurve = false;
+        cProperty.m_bWindCurve = false;
         Curve().SetDrawingMode(false);
         OrlBezierSpline cCurve;
         cCurve.AddControlPoint(OrlVec2(0.0f, 0.1f), OrlVec2(1.0f, 1.0f), 0.15f);

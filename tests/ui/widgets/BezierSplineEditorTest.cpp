@@ -2,6 +2,8 @@
 // container, with the events Qt delivers to the widget.
 #include "tests/ui/widgets/BezierSplineEditorFixture.h"
 
+#include "framework/Orl3dCamera.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QTimer>
@@ -665,4 +667,108 @@ TEST_F(BezierSplineEditorTest, DamagedCurvesAreShownAsFarAsValidAndNothingNonFin
     m_cEditor.resize(0, 0);
     const OrlVec2 v = m_cEditor.ToCurve({5, 5});
     EXPECT_TRUE(std::isfinite(v.x) && std::isfinite(v.y));
+}
+
+TEST_F(BezierSplineEditorTest, TheMiddleButtonAndAltWithTheLeftOnePanTheView)
+{
+    Open({{0.0f, 0.5f, 0.0f}, {1.0f, 0.5f, 0.0f}});
+    struct SCase
+    {
+        Qt::MouseButton eButton;
+        Qt::KeyboardModifiers eModifiers;
+        bool bReverse;
+        float fSign;
+    };
+    const SCase aCases[] = {{Qt::MiddleButton, Qt::NoModifier, false, -1.0f},
+                            {Qt::LeftButton, Qt::AltModifier, false, -1.0f},
+                            {Qt::MiddleButton, Qt::NoModifier, true, 1.0f}};
+    for (const SCase& sCase : aCases)
+    {
+        SetView(0.0f, 1.0f, 0.0f, 1.0f);
+        Orl3dCamera::SetReverseStates(sCase.bReverse, false, false);
+        Move(QPoint(100, 100));
+        Send(QEvent::MouseButtonPress, QPoint(100, 100), sCase.eButton, sCase.eModifiers);
+        Move(QPoint(120, 90)); // 0.1 right and 0.05 up
+        Send(QEvent::MouseButtonRelease, QPoint(120, 90), sCase.eButton, sCase.eModifiers);
+        EXPECT_NEAR(m_cEditor.m_fViewLeft, sCase.fSign * 0.1f, 1e-6f);
+        EXPECT_NEAR(m_cEditor.m_fViewBottom, sCase.fSign * 0.05f, 1e-6f);
+        EXPECT_NEAR(m_cEditor.m_fViewRight - m_cEditor.m_fViewLeft, 1.0f, 1e-6f);
+        EXPECT_FALSE(m_cEditor.m_bMiddleDown);
+    }
+    Orl3dCamera::SetReverseStates(false, false, false);
+    EXPECT_EQ(m_cHost.m_nUndoRecords, 0);
+}
+
+TEST_F(BezierSplineEditorTest, ADrawnCurveOffersOnlyCopyPasteAndTheFits)
+{
+    Open({{0.0f, 0.5f, 0.0f}, {1.0f, 0.5f, 0.0f}});
+    Curve().SetDrawingMode(true);
+    QMenu cMenu;
+    m_cEditor.BuildMenu(cMenu);
+    QStringList vTexts;
+    for (QAction* pAction : cMenu.actions())
+        vTexts << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
+    EXPECT_EQ(vTexts, QStringList({"Copy curve\tCtrl-C", "Paste curve\tCtrl-V", "-", "Zoom all\tA",
+                                   "Zoom selected\tZ"}));
+}
+
+TEST_F(BezierSplineEditorTest, TheMenuSelectsThePointUnderTheCursorAndOffersItsOperations)
+{
+    Open({{0.0f, 0.2f, 0.0f}, {0.5f, 0.7f, 0.1f}, {1.0f, 0.5f, 0.0f}});
+    // Nothing selected: collapse/expand is not offered.
+    {
+        m_cEditor.m_vMouse = OrlVec2(0.3f, 0.3f);
+        QMenu cMenu;
+        m_cEditor.BuildMenu(cMenu);
+        QAction* pCollapse = Entries(cMenu)[CBezierSplineEditor::MENU_COLLAPSE_EXPAND];
+        EXPECT_EQ(pCollapse->text(), "Cannot collapse/expand handles\tH");
+        EXPECT_FALSE(pCollapse->isEnabled());
+    }
+    // A selected handle and the point under the cursor: the point joins the selection, the handle leaves it.
+    m_cEditor.m_vPoints[5]->m_bSelected = true;
+    Move(At(0.5f, 0.7f));
+    ASSERT_EQ(m_cEditor.m_nHighlightPoint, 3);
+    m_cEditor.m_vMouse = OrlVec2(0.5f, 0.7f);
+    QMenu cMenu;
+    m_cEditor.BuildMenu(cMenu);
+    EXPECT_TRUE(m_cEditor.m_vPoints[3]->m_bSelected);
+    EXPECT_FALSE(m_cEditor.m_vPoints[5]->m_bSelected);
+    std::map<int, QAction*> mapEntries = Entries(cMenu);
+    EXPECT_EQ(mapEntries[CBezierSplineEditor::MENU_COLLAPSE_EXPAND]->text(), "Collapse/expand handles\tH");
+    EXPECT_TRUE(mapEntries[CBezierSplineEditor::MENU_SCALE_HANDLES]->isChecked());
+    EXPECT_TRUE(mapEntries[CBezierSplineEditor::MENU_ALLOW_SCALE_FLIP]->isChecked());
+    m_cEditor.RunMenuAction(CBezierSplineEditor::MENU_COLLAPSE_EXPAND);
+    EXPECT_EQ(Curve().GetControlPoints()[1].m_fLength, 0.0f);
+    m_cEditor.RunMenuAction(CBezierSplineEditor::MENU_ALLOW_SCALE_FLIP);
+    EXPECT_FALSE(CBezierSplineEditor::m_bAllowScaleFlip);
+
+    // "From here" scales about the height of the click.
+    m_cEditor.RunMenuAction(CBezierSplineEditor::MENU_SCALE_FROM_HERE);
+    EXPECT_FLOAT_EQ(m_cEditor.m_fScaleOrigin, 0.7f);
+    EXPECT_TRUE(m_cEditor.StopScalingCurve());
+}
+
+TEST_F(BezierSplineEditorTest, MakingACurveCyclicalEndsItAtTheHeightItStarts)
+{
+    Open({{0.0f, 0.2f, 0.0f}, {0.5f, 0.7f, 0.0f}, {1.0f, 0.9f, 0.0f}});
+    m_cEditor.RunMenuAction(CBezierSplineEditor::MENU_MAKE_CYCLICAL);
+    ASSERT_EQ(m_cEditor.m_vCurvePoints.size(), Curve().GetControlPoints().size());
+    EXPECT_FLOAT_EQ(Curve().GetControlPoints().back().m_vecPos.y,
+                    Curve().GetControlPoints().front().m_vecPos.y);
+    EXPECT_FLOAT_EQ(m_cEditor.m_vCurvePoints.back().m_cPoint.m_fY, 0.2f);
+    EXPECT_EQ(m_cHost.m_nUndoRecords, 1);
+    EXPECT_FALSE(m_cHost.m_vApplied.empty());
+}
+
+TEST_F(BezierSplineEditorTest, ADrawingWithEntriesThatAreNotNumbersKeepsAFiniteRange)
+{
+    Open({{0.0f, 0.5f, 0.0f}, {1.0f, 0.5f, 0.0f}});
+    Curve().SetDrawingMode(true);
+    ASSERT_TRUE(Curve().SetDrawnPoint(10, OrlVec2(0.01f, std::nanf(""))));
+    m_cEditor.Draw(OrlVec2(0.5f, 0.25f), OrlVec2(0.6f, 0.75f));
+    EXPECT_FLOAT_EQ(Curve().GetMinValue(), 0.25f);
+    EXPECT_TRUE(std::isfinite(Curve().GetMaxValue()));
+    // A stroke from a position that is not a number writes nothing.
+    m_cEditor.Draw(OrlVec2(std::nanf(""), 0.5f), OrlVec2(0.6f, 0.75f));
+    EXPECT_NEAR(Curve().GetEvenlySpacedPoints()[550].y, 0.5f, 0.01f);
 }
