@@ -277,7 +277,7 @@ bool OrlBezierSpline::MakeCyclical()
         cEndAtStart.AddControlPoint(m_vControlPoints[i].m_vecPos, m_vControlPoints[i].m_vecTangent,
                                     m_vControlPoints[i].m_fLength);
     cEndAtStart.AddControlPoint(OrlVec2(1.0f, sFirst.m_vecPos.y), sFirst.m_vecTangent, sFirst.m_fLength);
-    if (IsSingleValued(cEndAtStart))
+    if (::IsSingleValued(cEndAtStart))
     {
         *this = cEndAtStart;
         return true;
@@ -288,7 +288,7 @@ bool OrlBezierSpline::MakeCyclical()
     for (size_t i = 1; i < m_vControlPoints.size(); ++i)
         cStartAtEnd.AddControlPoint(m_vControlPoints[i].m_vecPos, m_vControlPoints[i].m_vecTangent,
                                     m_vControlPoints[i].m_fLength);
-    if (IsSingleValued(cStartAtEnd))
+    if (::IsSingleValued(cStartAtEnd))
     {
         *this = cStartAtEnd;
         return true;
@@ -357,6 +357,30 @@ bool OrlBezierSpline::SetDrawnPoint(int nIndex, const OrlVec2& vecPoint)
     m_vEvenlySpacedPoints[static_cast<size_t>(nIndex)] = vecPoint;
     MarkChanged(false);
     return true;
+}
+
+void OrlBezierSpline::FinishDrawnPoints()
+{
+    if (!m_bDrawingMode)
+        return;
+    float fMin = FLT_MAX;
+    float fMax = -FLT_MAX;
+    for (const OrlVec2& vecEntry : m_vEvenlySpacedPoints)
+    {
+        if (!std::isfinite(vecEntry.y))
+            continue;
+        fMin = std::min(fMin, vecEntry.y);
+        fMax = std::max(fMax, vecEntry.y);
+    }
+    if (fMin > fMax)
+    {
+        fMin = 0.0f;
+        fMax = 0.0f;
+    }
+    m_fMinValue = fMin;
+    m_fMaxValue = fMax;
+    m_eShortCut.store(0, std::memory_order_release);
+    MarkChanged(false);
 }
 
 bool OrlBezierSpline::SetFromFittedPolygon(const std::vector<OrlVec3>& vFitted)
@@ -442,6 +466,11 @@ bool OrlBezierSpline::IsMinCurve() const
            m_vControlPoints[1].m_vecPos == OrlVec2(1.0f, 0.0f) &&
            m_vControlPoints[0].m_vecTangent == OrlVec2(1.0f, 0.0f) &&
            m_vControlPoints[1].m_vecTangent == OrlVec2(1.0f, 0.0f);
+}
+
+bool OrlBezierSpline::IsSingleValued() const
+{
+    return ::IsSingleValued(*this);
 }
 
 bool OrlBezierSpline::IsMaxCurve() const

@@ -125,6 +125,10 @@ public:
     // Writes table entry nIndex while in drawing mode; false (nothing written) outside drawing mode or
     // for an index outside the table.
     bool SetDrawnPoint(int nIndex, const OrlVec2& vecPoint);
+    // Ends a run of SetDrawnPoint calls: the lowest and highest value are taken again over the whole
+    // table (entries that are not finite numbers are left out) and the table stays the curve. Nothing
+    // outside drawing mode.
+    void FinishDrawnPoints();
     // Replaces the control points by the curve points of a fitted cubic polygon (curve points at
     // indices 0, 3, 6, ..., each followed by its outgoing handle; z is ignored). Steep points are
     // skipped. False, and the curve unchanged, for a polygon with fewer than two curve points.
@@ -137,6 +141,9 @@ public:
     // Exactly two points at (0, 0) and (1, 0) (Min) or (0, 1) and (1, 1) (Max), both with direction
     // exactly (1, 0); lengths are ignored.
     bool IsMinCurve() const;
+    // Whether the control-point path, sampled at 1001 evenly spaced parameters, has strictly increasing
+    // x (the first above -0.00001), so that the curve is a function of x. Never for fewer than two points.
+    bool IsSingleValued() const;
     bool IsMaxCurve() const;
     // The control points as a rule-script table: "Curve = {}\n" and one "\tCurve[n] = { x, y, tx, ty }\n"
     // line per point (tangent = length times direction), two decimals with '.' whatever the locale.

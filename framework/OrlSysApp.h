@@ -198,6 +198,8 @@ public:
     // The display scaling factor that debug drawing takes as its line width; 1 by default. The flag is
     // not used.
     virtual float GetDisplayScaling(bool /*flag*/) const { return 1.0f; }
+    // The samples per pixel of the program's OpenGL views, from the preferences; 0 (none) by default.
+    virtual int GetViewSampleCount() const { return 0; }
     // --- end of wind and debug drawing ---
 
     // True when the active document window's model has at least one selected object; false without one.

@@ -13,6 +13,11 @@
 class CScrollableToolbox;
 class OrlPropertyContainer;
 
+// The filter group of a property added to the favourites, also when the favourites are read back.
+inline constexpr char c_strFavorites[] = "Favorites";
+// The settings group under which the favourites are saved, one key per favourite property.
+inline constexpr char c_strFavoritesKey[] = "PropertyFavorites";
+
 class CPropertyBar : public QDockWidget
 {
     Q_OBJECT

@@ -126,6 +126,7 @@ public:
     // samples, anything else none), 24-bit depth, 8-bit stencil and alpha, double buffered, swap
     // interval 1.
     QSurfaceFormat GetTreeWindowGLFormat() const;
+    int GetViewSampleCount() const override;
     static int SamplesForPreference(int nSamples);
     // Makes the shared context current: without a user interface an offscreen context with the
     // document-window format, made on the first call. False (and, once, "<dravolith error> No OpenGL

@@ -6,6 +6,7 @@
 #include "ui/shell/GlewLoader.h"
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/view/CDisplaySystemWidget.h"
+#include "ui/widgets/GlViewFormat.h"
 
 #include "framework/OrlTexture.h"
 
@@ -15,14 +16,12 @@
 
 QSurfaceFormat MainWindow::GetTreeWindowGLFormat() const
 {
-    QSurfaceFormat cFormat;
-    cFormat.setSamples(SamplesForPreference(m_cPreferences.m_nSamples));
-    cFormat.setDepthBufferSize(24);
-    cFormat.setStencilBufferSize(8);
-    cFormat.setAlphaBufferSize(8);
-    cFormat.setSwapBehavior(QSurfaceFormat::DoubleBuffer);
-    cFormat.setSwapInterval(1);
-    return cFormat;
+    return ViewSurfaceFormat(GetViewSampleCount());
+}
+
+int MainWindow::GetViewSampleCount() const
+{
+    return SamplesForPreference(m_cPreferences.m_nSamples);
 }
 
 int MainWindow::SamplesForPreference(int nSamples)
