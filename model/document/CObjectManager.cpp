@@ -144,9 +144,7 @@ CGenerator* CObjectManager::NewGenerator(CTreeModel* pModel, CNode* pTemplateNod
     auto pGenerator = std::make_unique<CGenerator>(pModel, pTemplateNode);
     pModel->m_vGenerators.push_back(pGenerator.get());
     pGenerator->UpdateForces(pModel->GetForceObjects());
-    pModel->MaterialAssetsChanged(true, false, true);
-    pModel->RoughnessAssetsChanged(true, false, true);
-    pModel->MeshAssetsChanged(true, false, true);
+    pModel->GeneratorJoined(*pGenerator);
     return pGenerator.release();
 }
 

@@ -31,9 +31,10 @@ class CObjectManager
 public:
     // --- Generators and links -----------------------------------------------------------------------------
     // A new generator of pModel for the template node (not owned), appended to the model's generators;
-    // it binds to the model's forces, and the material, roughness and mesh lists are handed on again. Its
-    // name is not made unique here (CTreeModel::UniqueGeneratorName). Its level is 0 until a link places
-    // it below a parent. Null model or null template: an error and null.
+    // it binds to the model's forces and takes the material, roughness and mesh lists
+    // (CTreeModel::GeneratorJoined: the other generators are left alone, so that making many generators
+    // costs each one once). Its name is not made unique here (CTreeModel::UniqueGeneratorName). Its level
+    // is 0 until a link places it below a parent. Null model or null template: an error and null.
     static CGenerator* NewGenerator(CTreeModel* pModel, CNode* pTemplateNode);
     // A new link of pModel from pSource to pTarget (either may be null), appended to the model's links.
     // The source's node children are marked dirty. The links already into pTarget are recorded for undo

@@ -456,6 +456,12 @@ OrlPropertyContainer* CTreeDocument::LoadGenerator(OrlMasterXMLInterface* pXml, 
     }
     pGenerator->SetLevel(ReadLevel(pXml, 1));
     LoadCommon(pXml, pGenerator, false, pRemap);
+    // A generator made here took the lists before its values and rows were read; once more now, so
+    // that it ends as every generator of a whole document does, whatever is read after it.
+    if (pCreated != nullptr)
+    {
+        m_cModel.HandAssetListsTo(*pCreated);
+    }
     return pCreated;
 }
 

@@ -998,6 +998,15 @@ public:
     void RoughnessAssetsChanged(bool bGenerators, bool bStartNode, bool bRedraw) override;
     void MeshAssetsChanged(bool bGenerators, bool bStartNode, bool bRedraw) override;
     void MaskAssetsChanged(bool bGenerators, bool bStartNode, bool bRedraw) override;
+    // Hands the library's material, roughness and mesh lists (after the combined levels are rebuilt) to
+    // one generator, as the notifications above hand them to all; nothing else hears of it. A reader
+    // that has just set the generator's values hands them again, so that rows it added get their choices
+    // and the collection switches follow them, as for a generator that was edited.
+    void HandAssetListsTo(CGenerator& cGenerator);
+    // A generator new to the model: it takes the lists (HandAssetListsTo) and is marked dirty, and the
+    // model asks for a reset of the drawn buffers and a compute. The other generators are left alone:
+    // neither their lists nor their nodes changed.
+    void GeneratorJoined(CGenerator& cGenerator);
 
     // --- Materials in drawing (a current context needed) -------------------------------------------------
     // Makes the material current for drawing through the library (CAssets::ApplyMaterial); the four

@@ -78,6 +78,29 @@ void CTreeModel::RoughnessAssetsChanged(bool bGenerators, bool bStartNode, bool 
     Redraw();
 }
 
+void CTreeModel::HandAssetListsTo(CGenerator& cGenerator)
+{
+    std::vector<SAssetInfo> vAssets;
+    m_cAssets.GetMaterialAssets(vAssets);
+    cGenerator.MaterialAssetsChanged(vAssets);
+    m_cAssets.GetRoughnessAssets(vAssets);
+    cGenerator.RoughnessAssetsChanged(vAssets);
+    m_cAssets.UpdateMeshCombinedLODs();
+    m_cAssets.GetMeshAssets(vAssets);
+    cGenerator.MeshAssetsChanged(vAssets);
+}
+
+void CTreeModel::GeneratorJoined(CGenerator& cGenerator)
+{
+    m_bClearDisplayLists = true;
+    m_bDisplayListsDirty = true;
+    HandAssetListsTo(cGenerator);
+    cGenerator.MarkAsDirty();
+    BreakQuantizedCompute();
+    NeedsCompute();
+    Redraw();
+}
+
 float CTreeModel::GetCompositeRoughness(int nSource, int nMaterialId, float fU, float fV) const
 {
     return m_cAssets.GetCompositeRoughness(nSource, nMaterialId, fU, fV);

@@ -657,6 +657,10 @@ TEST_F(UpgradeTest, UndoRestoresTheModelExactlyAndRedoRepeatsTheUpgrade)
     const ORL_GUID cLeafNode = pLeafNode->GetGuid();
     // As every compute leaves them: the generators with children know that they have some.
     Model().UpdateActiveGenerators();
+    // The library and the rows were changed directly: the generators hear of the lists as they do when
+    // the program changes the library.
+    Model().MaterialAssetsChanged(true, true, true);
+    Model().MeshAssetsChanged(true, true, true);
     m_cDocument.EndUndoBufferRecord();
     m_cDocument.ClearUndoRedo(true, true);
     const std::string strBefore = DocumentText();

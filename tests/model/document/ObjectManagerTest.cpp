@@ -448,6 +448,27 @@ TEST_F(ObjectFactoryTest, AssetListsReachEveryGeneratorAndRedraw)
     EXPECT_EQ(4, m_cNotices.ActiveViewRedraws() - nRedrawsBefore);
 }
 
+TEST_F(ObjectFactoryTest, ANewGeneratorAloneTakesTheAssetLists)
+{
+    m_vTemplates.push_back(std::make_unique<dvtest::CTestNode>());
+    auto* pOld = new CListeningGenerator(&m_cModel, m_vTemplates.back().get());
+    m_cModel.m_vGenerators.push_back(pOld);
+    m_cModel.GetAssets()->AddMeshAsset("Twig", 3);
+    m_cModel.MeshAssetsChanged(true, false, true);
+    pOld->m_vHeard.clear();
+    pOld->m_bGeneratorChanged.store(false);
+
+    CGenerator* pNew = Make("Branches");
+    // The lists reach the new generator: its collection switch for the mesh is there.
+    EXPECT_NE(nullptr, pNew->GetProperty("Generation:Collections:Twig"));
+    EXPECT_TRUE(pNew->m_bGeneratorChanged.load());
+    EXPECT_TRUE(m_cModel.IsComputeNeeded());
+    // A generator already in the model neither hears the lists again nor is made to recompute: every
+    // new generator would otherwise cost a pass over all of them.
+    EXPECT_TRUE(pOld->m_vHeard.empty());
+    EXPECT_FALSE(pOld->m_bGeneratorChanged.load());
+}
+
 // --- DeleteNode ---
 
 // Records its name in a shared log when destroyed, and its deletion notice.
