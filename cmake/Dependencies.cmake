@@ -43,6 +43,11 @@ find_package(GLEW QUIET)
 if(NOT TARGET GLEW::GLEW)
     dv_missing("GLEW" "libglew-dev")
 endif()
+# Test input through the X server (key presses that reach the windows as real input).
+find_package(X11 QUIET)
+if(NOT TARGET X11::Xtst)
+    dv_missing("XTest" "libxtst-dev")
+endif()
 
 dv_find_config(pugixml libpugixml-dev)
 find_package(ZLIB QUIET)

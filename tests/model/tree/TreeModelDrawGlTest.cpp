@@ -18,6 +18,7 @@
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QThread>
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -338,6 +339,19 @@ TEST_F(ModelOutlineGl, ASelectedGeneratorGetsAYellowBandOutsideItsSilhouetteOnly
     ExpectNoBand();
 }
 
+TEST_F(ModelOutlineGl, ASelectedStageOfALaterPassKeepsItsBandWhateverTheLastGeneratorDraws)
+{
+    // The selected generator comes first and draws only in the second pass (a branch blend); the
+    // generator after it draws in the first pass alone.
+    m_pNode->m_nStage = 1;
+    CGenerator* pLater = AddGenerator();
+    AddNode(pLater, 0, 0, 4, 4, 0);
+    Fill();
+    Select(true);
+    Draw();
+    ExpectBand(c_cYellow);
+}
+
 TEST_F(ModelOutlineGl, TheWireframeStyleDarkensTheInsideEdgesBeforeTheBand)
 {
     Select(true);
@@ -408,6 +422,63 @@ TEST_F(ModelOutlineGl, TheHandDrawKeyLetsOnlyHandDrawnOriginsOfHandDrawnSourcesB
     m_pGenerator->m_bHandDrawnSource = false;
     m_pModel->SetHoverObject(pOrigin);
     EXPECT_EQ(m_pModel->GetHoverObject(), nullptr);
+}
+
+// --- Getting a frame ready ----------------------------------------------------------------------------
+
+TEST_F(ModelDrawGl, PreparingAFrameComputesAndFillsTheBuffers)
+{
+    CGenerator* pGenerator = AddGenerator();
+    AddNode(pGenerator, 0, 0, 32, 32, 0);
+    m_pModel->UpdateActiveGenerators();
+    m_pModel->SetLodStyle(CTreeModel::LOD_STYLE_SCREEN_AREA);
+    m_pModel->m_fLodValue = 0.5f;
+    m_pModel->Invalidate();
+    ASSERT_TRUE(m_pModel->IsComputeNeeded());
+    ASSERT_FALSE(m_pModel->HasComputedOnce());
+
+    m_pModel->PrepareToDraw(&m_cCamera);
+    EXPECT_FALSE(m_pModel->IsComputeNeeded());
+    EXPECT_FALSE(m_pModel->m_bRebuildVertexBuffers);
+    // A model's first compute shows full detail.
+    EXPECT_EQ(m_pModel->GetLodStyle(), CTreeModel::LOD_STYLE_MANUAL);
+    EXPECT_EQ(m_pModel->m_fLodValue, 0.0f);
+    Draw(false);
+    EXPECT_EQ(At(16, 16), c_cWhite);
+
+    // A later compute keeps the style.
+    m_pModel->SetLodStyle(CTreeModel::LOD_STYLE_SCREEN_AREA);
+    m_pModel->Invalidate();
+    m_pModel->PrepareToDraw(&m_cCamera);
+    EXPECT_EQ(m_pModel->GetLodStyle(), CTreeModel::LOD_STYLE_SCREEN_AREA);
+}
+
+TEST_F(ModelDrawGl, TheFrameTimeIsTheTimeBetweenTwoMainPasses)
+{
+    Fill();
+    Draw(false);
+    EXPECT_EQ(m_pModel->GetFrameTime(), 0.0f);
+    QThread::msleep(30);
+    Draw(false);
+    const float fFrame = m_pModel->GetFrameTime();
+    EXPECT_GE(fFrame, 25.0f);
+    // The shadow pass is not a frame.
+    m_pModel->m_bShadowPass = true;
+    QThread::msleep(30);
+    Draw(false);
+    m_pModel->m_bShadowPass = false;
+    EXPECT_EQ(m_pModel->GetFrameTime(), fFrame);
+}
+
+TEST_F(ModelDrawGl, EditsHideTheSelectionWhenTheApplicationSaysSo)
+{
+    m_pModel->m_bHighlighting = true;
+    m_pModel->StopHighlighting();
+    EXPECT_FALSE(m_pModel->m_bHighlighting);
+    // A pending request shows it again at the next main pass.
+    m_pModel->m_bShowSelectionRequest = true;
+    Draw(false);
+    EXPECT_TRUE(m_pModel->m_bHighlighting);
 }
 
 // --- Alpha states and what the passes leave behind -----------------------------------------------------
