@@ -67,6 +67,10 @@ public:
     // current colour come back as they were; the point size stays at the last point's. Needs a current
     // OpenGL context.
     void DrawPoints(bool bNoDepthTest, float fTextSize) const;
+    // Draws the segments in their colours as one batch of lines fWidth pixels wide, unlit and untextured,
+    // with the depth test off when bNoDepthTest. The enable, line and current-colour state come back as
+    // they were. Needs a current OpenGL context.
+    void DrawSegments(float fWidth, bool bNoDepthTest) const;
 
 private:
     static const LabelFunction& InstalledLabels();

@@ -33,3 +33,28 @@ void CDrawHelp::DrawPoints(bool bNoDepthTest, float fTextSize) const
     }
     glPopAttrib();
 }
+
+void CDrawHelp::DrawSegments(float fWidth, bool bNoDepthTest) const
+{
+    if (m_vSegments.empty())
+    {
+        return;
+    }
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    if (bNoDepthTest)
+    {
+        glDisable(GL_DEPTH_TEST);
+    }
+    glLineWidth(fWidth);
+    glBegin(GL_LINES);
+    for (const SSegment& sSegment : m_vSegments)
+    {
+        glColor4f(sSegment.m_vecColor.x, sSegment.m_vecColor.y, sSegment.m_vecColor.z, sSegment.m_vecColor.w);
+        glVertex3f(sSegment.m_vecStart.x, sSegment.m_vecStart.y, sSegment.m_vecStart.z);
+        glVertex3f(sSegment.m_vecEnd.x, sSegment.m_vecEnd.y, sSegment.m_vecEnd.z);
+    }
+    glEnd();
+    glPopAttrib();
+}

@@ -1255,6 +1255,9 @@ private:
     // The stage's enable mask shares a bit with the model's active stages (stages the model does not
     // know are drawn).
     bool IsStageActive(int nStage) const;
+    // The stage's draw-flag mask shares a bit with the model's draw flags (stages the model does not
+    // know are drawn); Draw skips the others.
+    bool IsStageInDrawFlags(int nStage) const;
     void DrawRecordByType(EDrawType eType, int nStage, unsigned int uiMaterialId, SRenderData* pData,
                           unsigned int& uiPickCounter, int nEditMode);
     // Stage shaders and materials: the stage's shader of one kind through the installed stage drawing, and

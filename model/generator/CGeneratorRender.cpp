@@ -219,8 +219,19 @@ bool CGenerator::IsStageActive(int nStage) const
     {
         return true;
     }
-    const unsigned int uiEnableMask = static_cast<unsigned int>(m_pModel->GetRenderStage(nStage).m_nStage);
+    const unsigned int uiEnableMask =
+        static_cast<unsigned int>(m_pModel->GetRenderStage(nStage).m_nDrawFlagMask);
     return (uiEnableMask & m_pModel->m_uiActiveStageMask) != 0;
+}
+
+bool CGenerator::IsStageInDrawFlags(int nStage) const
+{
+    if (m_pModel == nullptr || !IsModelStage(nStage))
+    {
+        return true;
+    }
+    const unsigned int uiMask = static_cast<unsigned int>(m_pModel->GetRenderStage(nStage).m_nDrawFlagMask);
+    return (uiMask & m_pModel->GetDrawFlags()) != 0;
 }
 
 CGenerator::SRenderData::~SRenderData()
@@ -464,9 +475,8 @@ bool CGenerator::Draw(EDrawType eType, int nLod, int nLayer, unsigned int& uiPic
             {
                 continue;
             }
-            const int nDrawLayer = m_pModel != nullptr && IsModelStage(nStage)
-                                       ? m_pModel->GetRenderStage(nStage).m_nTrailing
-                                       : 0;
+            const int nDrawLayer =
+                m_pModel != nullptr && IsModelStage(nStage) ? m_pModel->GetRenderStage(nStage).m_nPass : 0;
             if (eType == DRAW_SHADED)
             {
                 if (nLayer < nDrawLayer)
@@ -479,7 +489,7 @@ bool CGenerator::Draw(EDrawType eType, int nLod, int nLayer, unsigned int& uiPic
                     continue;
                 }
             }
-            if (!IsStageActive(nStage))
+            if (!IsStageActive(nStage) || !IsStageInDrawFlags(nStage))
             {
                 continue;
             }

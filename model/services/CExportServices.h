@@ -20,6 +20,8 @@ public:
     CExportServices& operator=(const CExportServices&) = delete;
     virtual ~CExportServices() = default;
 
+    // True while an export runs.
+    virtual bool IsExporting() { return false; }
     // The transparency style of a tree window; nKept is the model's current style.
     virtual int GetTransparencyStyle(CTreeWindow* /*pWindow*/, int nKept) { return nKept; }
     // The ambient-occlusion quality of the model's light, used as the visibility-lookup type.

@@ -29,11 +29,7 @@ public:
                                        bool /*bFlag*/, SVisibilityInfo& /*sInfo*/)
     {
     }
-    // Builds the GPU buffers of one level of every active generator within the level limit.
-    virtual void CreateVertexBuffers(CTreeModel* /*pModel*/, int /*nLod*/, bool /*bForce*/) {}
     virtual void ComputeAmbientOcclusion(CTreeModel* /*pModel*/) {}
-    // Frees the display lists and vertex buffers now (for a changed level count).
-    virtual void ClearDisplayListsNow(CTreeModel* /*pModel*/) {}
 };
 
 // The installed level-of-detail drawing; a neutral object that does nothing while none is installed.

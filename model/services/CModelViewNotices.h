@@ -41,6 +41,20 @@ public:
     // The message pane takes the models' new messages.
     virtual void UpdateMessages() {}
 
+    // --- The active view, as the model's drawing reads it ---
+    struct SActiveView
+    {
+        // The active display system is a tree window; the other fields are its answers.
+        bool m_bTreeWindow = false;
+        // Its hand-draw key is held: only nodes that start hand-drawn objects are hovered.
+        bool m_bHandDrawKey = false;
+        // It draws the model isolated, with the opacity setting of its isolation (0 to 1).
+        bool m_bIsolate = false;
+        float m_fIsolateOpacity = 0.0f;
+    };
+    // By default no tree window is active.
+    virtual SActiveView ActiveView() { return SActiveView(); }
+
     // --- Node manipulators and selection ---
     // The node manipulators of the active view follow a change of the nodes (a generator made fewer or
     // more of them, a node's position or rotation offset changed).

@@ -7,7 +7,6 @@
 // Threading: GUI thread, with the view's drawing context current.
 
 class CTreeModel;
-class OrlCameraDescription;
 
 class CPickServices
 {
@@ -17,11 +16,6 @@ public:
     CPickServices& operator=(const CPickServices&) = delete;
     virtual ~CPickServices() = default;
 
-    // The camera-dependent data and shader constants that the model's drawing expects.
-    virtual void SetupFacingData(CTreeModel* /*pModel*/, const OrlCameraDescription* /*pCamera*/) {}
-    virtual void SetupGlobalShaderVariables(CTreeModel* /*pModel*/, const OrlCameraDescription* /*pCamera*/)
-    {
-    }
     // Switches the global shader constants to node picking (node-pick switch 1, constant colour white)
     // with true, and the node-pick switch back to 0 with false.
     virtual void SetNodePicking(bool /*bOn*/) {}

@@ -1,6 +1,5 @@
 #include "model/services/SModelServices.h"
 
-#include "model/services/CAnimationServices.h"
 #include "model/services/CExportServices.h"
 #include "model/services/CLodDrawServices.h"
 #include "model/services/CModelViewNotices.h"
@@ -29,7 +28,6 @@ std::vector<SModelServiceEntry> ListModelServices(const SModelServices& s)
     return {
         {"level-of-detail drawing", s.m_pLodDraw != nullptr},
         {"picking", s.m_pPick != nullptr},
-        {"animation", s.m_pAnimation != nullptr},
         {"export", s.m_pExport != nullptr},
         {"stage drawing", s.m_pStageDraw != nullptr},
         {"view notices", s.m_pViewNotices != nullptr},
@@ -64,11 +62,6 @@ CLodDrawServices& LodDrawServices()
 CPickServices& PickServices()
 {
     return InstalledOr(Installed().m_pPick);
-}
-
-CAnimationServices& AnimationServices()
-{
-    return InstalledOr(Installed().m_pAnimation);
 }
 
 CExportServices& ExportServices()

@@ -18,7 +18,6 @@
 #include <memory>
 #include <vector>
 
-class CAnimationServices;
 class CExportServices;
 class CLink;
 class CLodDrawServices;
@@ -50,7 +49,6 @@ struct SModelServices
     // --- Interfaces (not owned; each must outlive its installation; null: the neutral object) ---
     CLodDrawServices* m_pLodDraw = nullptr;
     CPickServices* m_pPick = nullptr;
-    CAnimationServices* m_pAnimation = nullptr;
     CExportServices* m_pExport = nullptr;
     CStageDrawServices* m_pStageDraw = nullptr;
     CModelViewNotices* m_pViewNotices = nullptr;

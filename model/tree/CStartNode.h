@@ -295,6 +295,8 @@ public:
     int GetLightmapResolution() const;
     // 1, 2, 4 or 8 by "Lightmap:Display multiplier".
     int GetLightmapDisplayScale() const;
+    // "Lightmap:World units scale" with the node's edits.
+    float GetLightmapWorldUnitsScale() const;
     // The text of the generator's "Dravolith SDK:User data"; empty without it.
     std::string GetUserData() const;
 

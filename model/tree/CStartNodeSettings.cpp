@@ -408,6 +408,11 @@ int CStartNode::GetLightmapDisplayScale() const
     return static_cast<int>(1u << uiShift);
 }
 
+float CStartNode::GetLightmapWorldUnitsScale() const
+{
+    return RecordFloat(LIGHTMAP_WORLD_UNITS_SCALE);
+}
+
 std::string CStartNode::GetUserData() const
 {
     OrlProperty* pProperty = GeneratorProperty(SDK_USER_DATA);

@@ -163,8 +163,8 @@ CTreeModel::CTreeModel()
                                               16, 128, 256, 32, 512, 512, 512, 4096, 2, 1024, 4};
     for (int i = 0; i < c_nNumRenderStages; ++i)
     {
-        m_asRenderStages[i].m_nStage = anStages[i];
-        m_asRenderStages[i].m_nTrailing = (i == 1 || i == 20 || i == 21) ? 1 : 0;
+        m_asRenderStages[i].m_nDrawFlagMask = anStages[i];
+        m_asRenderStages[i].m_nPass = (i == 1 || i == 20 || i == 21) ? 1 : 0;
     }
 }
 

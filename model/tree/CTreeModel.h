@@ -961,8 +961,8 @@ public:
     void FocusOnNodes(std::vector<CNode*>& vNodes, EFocusStyle eStyle);
     // Clears the focus: every generated node is shown; generators keep their hidden state.
     void ShowEntireModel();
-    // Frees what the draw path built from the model: every generator's buffers are refilled and the
-    // highlight rebuilt on the next draw.
+    // Frees what the draw path built from the model: every force's mesh buffers are marked stale, every
+    // generator's buffers are refilled and the highlight rebuilt on the next draw.
     void ClearDisplayListsNow();
 
 private:
@@ -1030,9 +1030,6 @@ public:
     // Makes the library's built-in textures once the model's context exists.
     void InitOpenGL() override;
     bool IsOpenGLInitialized() const { return m_bOpenGLInitialized; }
-    // The asset steps of preparing a draw: a requested reset of the drawn buffers is carried out and
-    // the finished texture loads are collected.
-    void PrepareToDraw();
     // What the library's material drawing reads of the current draw. The draw hints (the word of the
     // current draw; SMaterialDrawState::c_uiHintOneSided makes every material one-sided), the
     // visibility-lookup flag (on while the lookup renders) and the light's values are set here by the
@@ -1203,10 +1200,11 @@ public:
                                           OrlDisplayObject* pExclude);
 
     // --- Render stages, buffers and draw flags -----------------------------------------------------------
-    // One drawing stage of the model: its stage value and the trailing value.
+    // One drawing stage of the model: the draw flags that enable it and the pass it draws in.
     struct SRenderStage
     {
-        int m_nStage = 0;
+        // The stage is drawn when this mask shares a bit with the model's draw flags.
+        int m_nDrawFlagMask = 0;
         // The stage's shaders by kind, as handles that only the render layer interprets (0: none). The
         // generator's drawing hands them to CStageDrawServices.
         enum EShader : int
@@ -1218,7 +1216,8 @@ public:
             SHADER_COUNT = 4
         };
         unsigned int m_auiShaders[SHADER_COUNT] = {0, 0, 0, 0};
-        int m_nTrailing = 0;
+        // The pass of the draw pass in which the stage draws (0 or 1).
+        int m_nPass = 0;
     };
     static constexpr int c_nNumRenderStages = 22;
     // nIndex from 0 to c_nNumRenderStages - 1.
@@ -1271,6 +1270,189 @@ public:
 private:
     SRenderStage m_asRenderStages[c_nNumRenderStages];
     unsigned int m_uiDrawFlags = 7711;
+
+public:
+    // --- Shader constants and the level of detail drawn (CTreeModelConstants.cpp) -----------------------
+    // The model fills the model-wide part of the shared constant block (g_cShaderConstants) before it is
+    // drawn. GUI thread; nothing here needs a current context except where the light binds its
+    // environment map.
+
+    // Camera, shadow, bounds, level-of-detail and switch constants for the camera record; a null record
+    // writes nothing. The light's environment map is bound last.
+    void SetupGlobalShaderVariables(const OrlCameraDescription* pCamera);
+    // The facing matrix of camera-facing geometry and the card orientation that the leaf kinds read,
+    // from the record's view direction (in the shadow pass, unless picking, from the light direction in
+    // the constant block). A direction whose z is slightly outside [-1, 1] counts as -1 or 1.
+    void SetupFacingData(const OrlCameraDescription* pCamera);
+    // Chooses the level of detail drawn and its transition and fade for the camera record (manual,
+    // "Close" or "Far" by the projected size of the model's box).
+    void SetLodValues(const OrlCameraDescription* pCamera);
+    // The three ambient colours (linear) and the ambient factor.
+    void SetLightAmbient(const OrlVec4& vecFirst, const OrlVec4& vecSecond, const OrlVec4& vecThird,
+                         float fFactor);
+    // The art-director vector (0, 0, 0, 1); the draw type is not read.
+    void SetArtDirectorConstants(int eDrawType);
+    // The transforms of the single-mesh, texture-preview and material-preview programs, from the
+    // projection and model view given (the current GL matrices of their callers). The mesh form takes
+    // the model's light view-projection in the shadow pass. The material preview's bRing chooses the ring
+    // buffer over the base buffer; fU and fV are the material maps' width and height.
+    void SetMeshShaderConstants(const OrlMatrix4& matProjection, const OrlMatrix4& matView,
+                                const OrlMatrix4& matWorld) const;
+    static void SetTexturePreviewConstants(const OrlMatrix4& matProjection, const OrlMatrix4& matView);
+    static void SetMaterialPreviewConstants(const OrlMatrix4& matProjection, const OrlMatrix4& matView,
+                                            const OrlVec3& vecLightPosition, bool bRing, float fU, float fV);
+
+    const OrlMatrix4& GetFacingMatrix() const { return m_matFacing; }
+    // The card orientation of this model's camera-facing leaves.
+    const OrlMatrix4& GetCardOrientation() const { return m_matCardOrientation; }
+    const OrlVec3& GetLastCameraPosition() const { return m_vecLastCameraPosition; }
+    const OrlVec3& GetLastCameraDirection() const { return m_vecLastCameraDirection; }
+    float GetLodTransition() const { return m_fLodTransition; }
+    float GetLodFade() const { return m_fLodFade; }
+    // The number of levels of detail drawn: the dynamic levels' count, at least 1.
+    int GetDrawLodCount() const;
+    // How many times the wind state manager of timeline playback has been ticked (for the frame rate
+    // of playback: drawing frames 0 to n in turn ticks it n + 1 times in all).
+    unsigned long long GetTimelineWindTicks() const { return m_ullTimelineWindTicks; }
+
+    // Draw the lowest level of detail whatever the camera.
+    bool m_bForceLowestLod = false;
+    // The light's view-projection of the shadow pass (set by the view).
+    OrlMatrix4 m_matLightViewProjection;
+    // The view's four user shader constants and its three screenshot-assist vectors.
+    float m_afUserShaderConstants[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float m_afScreenshotAssist[12] = {};
+    // The ground-clip flag of the image request being rendered (0 without one).
+    float m_fGroundClipRequest = 0.0f;
+    // The application preference that the shaders read (set by the preferences).
+    float m_fShaderPreference = 0.0f;
+
+private:
+    // The wind state manager that timeline playback replays, and what its replay depends on: it steps
+    // on from the last frame it reached and starts again when the frame goes back or anything it was
+    // replayed from changed.
+    struct STimelineWind
+    {
+        Dravolith::CWindStateMgr m_cManager{Dravolith::OFF};
+        // What the replay was made from: the model's manager as it was (its bytes), the rate, the end
+        // frame and the strength curve's shape.
+        unsigned char m_aucSource[sizeof(Dravolith::CWindStateMgr)] = {};
+        float m_fRate = 30.0f;
+        unsigned int m_uiEndFrame = 0;
+        const OrlBezierSpline* m_pCurve = nullptr;
+        std::uint64_t m_uiCurveRevision = 0;
+        bool m_bCurveClamped = false;
+        float m_fCurveValue = 0.0f;
+        // The last frame ticked; -1 before the first.
+        long long m_nFrame = -1;
+    };
+    // The source of the wind constants for timeline playback at the current frame; null when the
+    // model's manager is off.
+    const Dravolith::CWindStateMgr* TimelineWindSource();
+
+    OrlMatrix4 m_matFacing;
+    OrlMatrix4 m_matCardOrientation;
+    OrlVec3 m_vecLastCameraPosition{0.0f, 0.0f, 0.0f};
+    OrlVec3 m_vecLastCameraDirection{0.0f, -1.0f, 0.0f};
+    float m_fLodTransition = 0.0f;
+    float m_fLodFade = 1.0f;
+    std::unique_ptr<STimelineWind> m_pTimelineWind;
+    unsigned long long m_ullTimelineWindTicks = 0;
+
+public:
+    // --- The draw pass (CTreeModelDraw.cpp) --------------------------------------------------------------
+    // Getting a frame ready, the main pass of the generators' render buffers pass by pass, and the
+    // overlay pass (translucent volumes, selection outline, helper points, hover outline). GUI thread,
+    // with the view's context current; every pass leaves the GL state as it found it, but for the
+    // blend function of the main pass (source alpha over one minus source alpha, alpha added).
+
+    // Finishes or continues the computation, fills the vertex buffers and takes in streamed textures.
+    // Returns early while a computation has not finished: the view draws what the buffers hold.
+    void PrepareToDraw(const OrlCameraDescription* pCamera);
+    // The main pass, or with bOverlay the overlay pass; the first two arguments are not read.
+    void Draw3D(unsigned int nLimit, bool bSkip, const OrlCameraDescription* pCamera, bool bOverlay) override;
+    bool CanDraw3D() const override { return true; }
+    void Draw3DSelected(unsigned int /*nLimit*/, bool /*bSkip*/,
+                        const OrlCameraDescription* /*pCamera*/) override
+    {
+    }
+    void DrawMessages(const OrlCameraDescription* /*pCamera*/) {}
+    bool AllowHighPerformancePicking() const { return false; }
+    // The passes of Draw3D.
+    void DrawTreeBuffers(const OrlCameraDescription* pCamera);
+    void DrawTreeBuffersTranslucent(const OrlCameraDescription* pCamera);
+    void DrawSelectedTreeBuffers(const OrlCameraDescription* pCamera);
+    void DrawHoverGeometry(const OrlCameraDescription* pCamera);
+    // Every generator of the draw list with the draw type, pass by pass while any of them reports a
+    // later pass (at most ten); bSkipZones leaves the zone generators out.
+    void DrawPlainGeometry(int eDrawType, bool bSkipZones);
+    // The object under the pointer (null: none); while the active tree window's hand-draw key is held
+    // only a node that hand-drawn objects can start from, of a hand-drawn source generator.
+    void SetHoverObject(OrlDisplayObject* pObject);
+    OrlDisplayObject* GetHoverObject() const { return m_pHoverObject; }
+    // Alpha test, blending and alpha-to-coverage for the transparency style and the render-mode name.
+    void SetAlphaStates();
+    // Fills the vertex buffers of the draw list at nLod (every level with bForce or while levels blend),
+    // recounts the statistics and may start the collision thread. Nothing while a sliced compute runs.
+    void CreateVertexBuffers(int nLod, bool bForce);
+    // Turns selection highlighting off when the application hides the selection during edits.
+    void StopHighlighting();
+    // Clears the request for node percent buffers.
+    void RebuildNodePercentBuffers() { m_bRebuildNodePercentBuffers = false; }
+    void AbandonDisplayLists(const std::string& /*strName*/) {}
+    // Lets every generator delete its tree buffers, the active window's context made current first.
+    void ClearTreeBuffers();
+    // The eight corners of a valid box as three inward lines each (a tenth of the box on each axis).
+    static void DrawExtentsBox(const OrlBox3& cBox);
+    // The time between the starts of the last two main passes, in milliseconds (0 until two ran).
+    float GetFrameTime() const { return m_fFrameTime; }
+    // The number of passes the last DrawTreeBuffers ran (without the scribed repeat).
+    int GetLastPassCount() const { return m_nLastPassCount; }
+
+    // The shadow map is drawn: depth only, no overlays.
+    bool m_bShadowPass = false;
+    // Ambient-occlusion visibility is rendered: no scribed lines, no selection, alpha state untouched.
+    bool m_bVisibilityRender = false;
+    // The render mode overdraws the geometry with lines ("_scribed"), or is a lightmap mode ("_lightmap").
+    bool m_bScribed = false;
+    bool m_bLightmap = false;
+    // The render mode's name, whose "Opacity.", "Overdraw." and "Billboard_Subsurface_Amount" parts
+    // change the alpha states.
+    std::string m_strRenderModeName;
+    // Every draw of a pass uses level of detail 0 and the current level comes back afterwards.
+    bool m_bForceLod0 = false;
+    // A request to turn selection highlighting on at the next main pass.
+    bool m_bShowSelectionRequest = false;
+    // The hover buffers must be rebuilt before the next hover outline.
+    bool m_bHoverBuffersDirty = true;
+    // Every generator's vertex buffers are refilled at the next CreateVertexBuffers.
+    bool m_bRebuildAllVertexBuffers = false;
+    // Copied from the view before each main pass; read by the generators.
+    bool m_bIsolate = false;
+    float m_fIsolateOpacity = 1.0f;
+    // The hint flags the extras draw with while the user drives the computes (the view's).
+    int m_nHintFlags = 0;
+
+private:
+    // The level limit of drawing: the degradation's while it is active, else none.
+    int DrawLevelLimit() const;
+    // Draws every generator within the level limit with the type for passes 0, 1, ... while any of
+    // them reports a later pass; the number of passes run.
+    int DrawPasses(int eDrawType, int nLod);
+    void DrawMainPass(const OrlCameraDescription* pCamera);
+    void DrawOverlayPass(const OrlCameraDescription* pCamera);
+
+    OrlTimer m_cFrameTimer;
+    bool m_bFrameTimerStarted = false;
+    float m_fFrameTime = 0.0f;
+    // The levels of detail the selection's and the hover's index lists were built for (-1: none).
+    int m_nHighlightLod = -1;
+    int m_nHoverLod = -1;
+    // The collision thread was started by the draw path; its end is applied on the next frame.
+    bool m_bCollisionStarted = false;
+    int m_nLastPassCount = 0;
+    // A compute finished since the model last reset its compute state.
+    bool m_bComputeFinishedForDraw = false;
 
 public:
     // --- Default leaf meshes -----------------------------------------------------------------------------

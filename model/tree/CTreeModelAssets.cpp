@@ -128,16 +128,6 @@ void CTreeModel::InitOpenGL()
     m_bOpenGLInitialized = true;
 }
 
-void CTreeModel::PrepareToDraw()
-{
-    if (m_bClearDisplayLists)
-    {
-        ClearDisplayListsNow();
-        m_bClearDisplayLists = false;
-    }
-    m_cAssets.StreamInTextures();
-}
-
 void CTreeModel::SetLightDrawValues(const float afAo[4], const float afGround[4], bool bFlipBacksideNormals)
 {
     SMaterialDrawState& sState = m_cAssets.DrawState();

@@ -150,7 +150,7 @@ void CTreeModel::ExportCompute(CTreeWindow* pWindow)
     m_bUseQuantumComputing = bUseQuantumComputing;
     ComputeExtra();
     ClearDisplayListsNow();
-    LodDrawServices().CreateVertexBuffers(this, 0, false);
+    CreateVertexBuffers(0, false);
 
     m_bCollisionAbort.store(false);
     std::fill(std::begin(m_anPolysRemovedByCollision), std::end(m_anPolysRemovedByCollision), 0);

@@ -146,7 +146,7 @@ void CTreeModel::UpdateLodData()
         {
             pApp->MakeActiveWindowGlContextCurrent();
         }
-        LodDrawServices().ClearDisplayListsNow(this);
+        ClearDisplayListsNow();
     }
     m_bLodsDirty = true;
     Redraw();
@@ -168,12 +168,11 @@ void CTreeModel::MakeLodsIfNecessary(bool bForce)
     {
         pGenerator->ClearVertexBuffers(nCount);
     }
-    CLodDrawServices& cDraw = LodDrawServices();
     for (int nLod = 0; nLod < nCount; ++nLod)
     {
-        cDraw.CreateVertexBuffers(this, nLod, true);
+        CreateVertexBuffers(nLod, true);
     }
-    cDraw.ComputeAmbientOcclusion(this);
+    LodDrawServices().ComputeAmbientOcclusion(this);
     m_bUnwrapStale = true;
 }
 

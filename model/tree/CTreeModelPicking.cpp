@@ -80,9 +80,8 @@ void CTreeModel::Pick(CGenerator*& pGenerator, CNode*& pNode, float& fDepth, Orl
     {
         return;
     }
-    CPickServices& cPick = PickServices();
-    cPick.SetupFacingData(this, pCamera);
-    cPick.SetupGlobalShaderVariables(this, pCamera);
+    SetupFacingData(pCamera);
+    SetupGlobalShaderVariables(pCamera);
 
     glPushAttrib(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_ENABLE_BIT | GL_CURRENT_BIT);
     // Identifiers are exact colours: nothing may blend, dither or multisample them.

@@ -5,7 +5,6 @@
 
 #include "model/generator/CGenerator.h"
 #include "model/node/CNode.h"
-#include "model/services/CAnimationServices.h"
 #include "model/services/CModelViewNotices.h"
 
 #include "framework/CSplineProperty.h"
@@ -306,14 +305,4 @@ void CTreeModel::RecordEnd()
 {
     m_bRecording = false;
     m_bRecordingWind = false;
-}
-
-void CTreeModel::SetupAnimationShaderVariables(bool bWindOff)
-{
-    AnimationServices().SetupAnimationShaderVariables(this, bWindOff);
-}
-
-void CTreeModel::AdvanceAnimation()
-{
-    SetupAnimationShaderVariables(false);
 }

@@ -61,6 +61,8 @@ GlTestView::GlTestView(Orl3dCamera* pCamera, std::function<void(const OrlCameraD
     cFormat.setVersion(2, 1);
     cFormat.setProfile(QSurfaceFormat::CompatibilityProfile);
     cFormat.setDepthBufferSize(24);
+    // The outlines of the selection and of the hovered object are drawn through the stencil.
+    cFormat.setStencilBufferSize(8);
     setFormat(cFormat);
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // A shown OpenGL widget that looks through a camera, for tests (and later views) that drive a camera with
 // real Qt input: a QOpenGLWidget as its own top-level window on the test display, with an OpenGL 2.1
-// context and a depth buffer. Each paint lets the camera fill the view's camera record (SetupCamera),
+// context, a depth buffer and an 8-bit stencil buffer. Each paint lets the camera fill the view's camera record (SetupCamera),
 // loads a gluPerspective projection of the record's field of view and planes and the camera's view as
 // the model view, and runs the test's scene function. Qt's mouse and wheel events become OrlMouseState
 // records (y flipped to grow upward as height - y, the motion the difference to the last position, the

@@ -53,6 +53,8 @@ GlWindowHost::GlWindowHost(int nWidth, int nHeight) : m_pWindow(std::make_unique
     cFormat.setVersion(2, 1);
     cFormat.setProfile(QSurfaceFormat::CompatibilityProfile);
     cFormat.setDepthBufferSize(24);
+    // The outlines of the selection and of the hovered object are drawn through the stencil.
+    cFormat.setStencilBufferSize(8);
     m_pWindow->setFormat(cFormat);
     m_pWindow->resize(nWidth, nHeight);
     m_pWindow->setFlags(Qt::Window | Qt::FramelessWindowHint);

@@ -3,7 +3,7 @@
 // function inside the window's own paint, with its context current, and answers the frame grabbed
 // from the window. It needs the GUI application of the drawing tests' main and uses Qt Gui only, so
 // that the tests of folders below the widgets link no widgets. The context asks for OpenGL 2.1 with a
-// depth buffer, like the program's views.
+// depth buffer and an 8-bit stencil buffer, like the program's views.
 
 #include <functional>
 #include <memory>

@@ -445,6 +445,44 @@ OrlProperty* MakeCurveColumn(OrlDataType type, OrlPropertyContainer* owner, cons
     return pProperty;
 }
 
+double TestSysApp::GetTime() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_dTime;
+}
+
+void TestSysApp::SetTime(double seconds)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_dTime = seconds;
+}
+
+namespace
+{
+int CharacterCode(char c)
+{
+    const int nCode = static_cast<unsigned char>(c);
+    return nCode >= 'a' && nCode <= 'z' ? nCode - 'a' + 'A' : nCode;
+}
+} // namespace
+
+bool TestSysApp::IsCharacterDown(char c)
+{
+    const int nCode = CharacterCode(c);
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return nCode < 128 && m_abCharacterDown[nCode];
+}
+
+void TestSysApp::SetCharacterDown(char c, bool down)
+{
+    const int nCode = CharacterCode(c);
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    if (nCode < 128)
+    {
+        m_abCharacterDown[nCode] = down;
+    }
+}
+
 bool TestSysApp::IsUserCausingComputes()
 {
     return IsMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT) &&

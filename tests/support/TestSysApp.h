@@ -96,6 +96,12 @@ public:
     void SetActualFileLoad(bool actualFileLoad);
     void SetEditMode(int mode);
     void SetMouseButtonDown(OrlMouseState::EMouseButtonType button, bool down);
+    // The application clock that GetTime answers (0 until set).
+    double GetTime() const override;
+    void SetTime(double seconds);
+    // Keys held, by their character (upper case for letters), as SetCharacterDown sets them.
+    bool IsCharacterDown(char c) override;
+    void SetCharacterDown(char c, bool down);
     // Makes CreateCustomProperty answer through the factory (called outside the lock, so it may print).
     void SetCustomPropertyFactory(CustomPropertyFactory factory);
 
@@ -191,6 +197,8 @@ private:
     bool m_bActualFileLoad = false;
     int m_nEditMode = 0;
     bool m_abMouseButtonDown[3] = {false, false, false};
+    double m_dTime = 0.0;
+    bool m_abCharacterDown[128] = {};
     CustomPropertyFactory m_fnCustomProperty;
     int m_nSelectAllCalls = 0;
     bool m_bSaving = false;

@@ -58,9 +58,9 @@ InstallServices(bool bInteractive, CInstalledServices::ActiveWindow fnActiveWind
 const std::vector<const char*>& ServicesStillToBeBuilt()
 {
     static const std::vector<const char*> s_vNames = {
-        "level-of-detail drawing", "picking",      "animation",   "export",
-        "stage drawing",           "rule script",  "return cage", "document windows",
-        "debug drawing",           "debug labels",
+        "level-of-detail drawing", "picking",       "export",
+        "stage drawing",           "rule script",   "return cage",
+        "document windows",        "debug drawing", "debug labels",
     };
     return s_vNames;
 }

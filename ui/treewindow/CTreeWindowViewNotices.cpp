@@ -15,6 +15,18 @@ CTreeWindowViewNotices::CTreeWindowViewNotices(ActiveWindow fnActiveWindow)
 {
 }
 
+CModelViewNotices::SActiveView CTreeWindowViewNotices::ActiveView()
+{
+    SActiveView sView;
+    CTreeWindow* pWindow = m_fnActiveWindow ? m_fnActiveWindow() : nullptr;
+    if (pWindow != nullptr)
+    {
+        sView.m_bTreeWindow = true;
+        sView.m_bHandDrawKey = pWindow->IsHandDrawKeyPressed();
+    }
+    return sView;
+}
+
 bool CTreeWindowViewNotices::CanAddGeometryForce()
 {
     return m_fnActiveWindow && m_fnActiveWindow() != nullptr;

@@ -20,6 +20,8 @@ public:
     using ActiveWindow = std::function<CTreeWindow*()>;
     explicit CTreeWindowViewNotices(ActiveWindow fnActiveWindow);
 
+    // The active tree window, its hand-draw key and its isolation; no tree window without one.
+    SActiveView ActiveView() override;
     // True while a tree window is active.
     bool CanAddGeometryForce() override;
     // The active window's menu at the pointer; -1 without an active window.

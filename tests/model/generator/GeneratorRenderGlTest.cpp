@@ -272,7 +272,7 @@ TEST_F(GeneratorRenderGl, ShadedDrawingMakesTheModelsOwnMaterialsCurrent)
     Fill(cBranches);
     g_cShaderConstants[140] = 0.0f;
     dvtest::SysApp().SetEditMode(1);
-    cBranches.Draw(DRAW_SHADED, 0, m_cModel.GetRenderStage(2).m_nTrailing, uiCounter, false);
+    cBranches.Draw(DRAW_SHADED, 0, m_cModel.GetRenderStage(2).m_nPass, uiCounter, false);
     dvtest::SysApp().SetEditMode(0);
     EXPECT_FLOAT_EQ(g_cShaderConstants[140], 0.21404114f);
 }
@@ -389,7 +389,7 @@ TEST_F(GeneratorStageServicesGl, EachDrawTypeBindsItsShaderAndMaterialPerStage)
         g_vCalls.clear();
 
         unsigned int uiCounter = 0;
-        const int nLayer = m_cModel.GetRenderStage(sCase.m_nStage).m_nTrailing;
+        const int nLayer = m_cModel.GetRenderStage(sCase.m_nStage).m_nPass;
         cGenerator.Draw(sCase.m_eType, 0, nLayer, uiCounter, false);
         EXPECT_EQ(g_vCalls, sCase.m_vCalls);
         cGenerator.Select(false);

@@ -1,6 +1,5 @@
 #include "model/services/SModelServices.h"
 
-#include "model/services/CAnimationServices.h"
 #include "model/services/CExportServices.h"
 #include "model/services/CLodDrawServices.h"
 #include "model/services/CModelViewNotices.h"
@@ -100,10 +99,9 @@ TEST(ModelServices, UnsetInterfacesAnswerNeutralObjectsThatKeepWhatTheyAreHanded
     EXPECT_EQ(&ExportServices(), &cExport);
     // The other neutral objects take every call and do nothing.
     PickServices().SetNodePicking(true);
-    AnimationServices().SetupAnimationShaderVariables(nullptr, false);
     const float afColour[4] = {1.0f, 0.0f, 0.0f, 1.0f};
     StageDrawServices().SetSolidColour(afColour);
-    LodDrawServices().ClearDisplayListsNow(nullptr);
+    LodDrawServices().ComputeAmbientOcclusion(nullptr);
 }
 
 TEST(ModelServices, TheListingNamesEveryEntryOnceAndSeesWhichAreSet)

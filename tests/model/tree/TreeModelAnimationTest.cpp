@@ -1,5 +1,4 @@
 #include "model/generator/CGenerator.h"
-#include "model/services/CAnimationServices.h"
 #include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
@@ -96,38 +95,4 @@ TEST_F(StatsAndAnimationTest, GeneratorReportListsEveryGenerator)
     EXPECT_EQ(SysApp().Messages(), vExpected);
 }
 
-// The drawing layer's animation step as a recording fake.
-std::vector<std::pair<CTreeModel*, bool>> g_vAnimationCalls;
-void RecordAnimationSetup(CTreeModel* pModel, bool bWindOff)
-{
-    g_vAnimationCalls.emplace_back(pModel, bWindOff);
-}
-
-TEST_F(StatsAndAnimationTest, TheAnimationStepLoadsTheWindThroughTheDrawingLayer)
-{
-    g_vAnimationCalls.clear();
-    m_cModel.AdvanceAnimation();
-    EXPECT_TRUE(g_vAnimationCalls.empty());
-
-    class CRecordingAnimation : public CAnimationServices
-    {
-    public:
-        void SetupAnimationShaderVariables(CTreeModel* pModel, bool bWindOff) override
-        {
-            RecordAnimationSetup(pModel, bWindOff);
-        }
-    };
-    CRecordingAnimation cAnimation;
-    SModelServices sServices;
-    sServices.m_pAnimation = &cAnimation;
-    {
-        const CModelServicesScope cServices(sServices);
-        m_cModel.AdvanceAnimation();
-    }
-    m_cModel.AdvanceAnimation();
-
-    ASSERT_EQ(g_vAnimationCalls.size(), 1u);
-    EXPECT_EQ(g_vAnimationCalls[0].first, &m_cModel);
-    EXPECT_FALSE(g_vAnimationCalls[0].second);
-}
 } // namespace

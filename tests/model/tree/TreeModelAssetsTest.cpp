@@ -162,17 +162,20 @@ TEST_F(TreeModelAssetsTest, DrawPreparationCarriesOutTheResetAndCollectsTextureL
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ASSERT_FALSE(cAssets.IsLoadingTextures());
     Model().m_bRebuildVertexBuffers = false;
+    Model().m_bHighlightBuffersDirty = false;
     Model().MaterialAssetsChanged(true, true, true);
 
-    Model().PrepareToDraw();
+    // The reset clears the drawn buffers, and the same preparation fills them again.
+    Model().PrepareToDraw(nullptr);
     EXPECT_FALSE(Model().m_bClearDisplayLists);
-    EXPECT_TRUE(Model().m_bRebuildVertexBuffers);
+    EXPECT_TRUE(Model().m_bHighlightBuffersDirty);
+    EXPECT_FALSE(Model().m_bRebuildVertexBuffers);
     EXPECT_EQ(cAssets.GetStreamer().PendingCount(), 0u);
     STextureLoad sLeft;
     EXPECT_FALSE(cAssets.GetStreamer().CheckLoad(sLeft));
 
     Model().m_bRebuildVertexBuffers = false;
-    Model().PrepareToDraw();
+    Model().PrepareToDraw(nullptr);
     EXPECT_FALSE(Model().m_bRebuildVertexBuffers);
 }
 

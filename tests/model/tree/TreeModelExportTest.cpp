@@ -1,6 +1,5 @@
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
-#include "model/services/CAnimationServices.h"
 #include "model/services/CExportServices.h"
 #include "model/services/CLodDrawServices.h"
 #include "model/services/SModelServices.h"
@@ -87,10 +86,6 @@ public:
     {
         g_vDrawLog.push_back("lookup " + std::to_string(eType));
     }
-    void CreateVertexBuffers(CTreeModel*, int nLod, bool bForce) override
-    {
-        g_vDrawLog.push_back("buffers " + std::to_string(nLod) + (bForce ? " forced" : ""));
-    }
     void ComputeAmbientOcclusion(CTreeModel*) override { g_vDrawLog.push_back("ao"); }
 };
 
@@ -106,18 +101,8 @@ public:
     }
 };
 
-class CRecordingAnimation : public CAnimationServices
-{
-public:
-    void SetupAnimationShaderVariables(CTreeModel*, bool bFlag) override
-    {
-        g_vDrawLog.push_back(bFlag ? "animation true" : "animation false");
-    }
-};
-
 CRecordingLodDraw g_cLodDraw;
 CRecordingExport g_cExport;
-CRecordingAnimation g_cAnimation;
 
 // Services that log each call to g_vDrawLog, which starts empty.
 SModelServices RecordingServices()
@@ -126,13 +111,7 @@ SModelServices RecordingServices()
     SModelServices sServices;
     sServices.m_pLodDraw = &g_cLodDraw;
     sServices.m_pExport = &g_cExport;
-    sServices.m_pAnimation = &g_cAnimation;
     return sServices;
-}
-
-int Count(const std::vector<std::string>& vLog, const std::string& strEntry)
-{
-    return static_cast<int>(std::count(vLog.begin(), vLog.end(), strEntry));
 }
 
 // A Geometry force included in the model, with a one-triangle mesh per level.
@@ -257,19 +236,31 @@ TEST_F(ExportGathering, GroupedLevelsAreBuiltBeforeTheyAreGathered)
 
     EXPECT_FALSE(m_cModel.m_bLodsDirty);
     EXPECT_EQ(g_vDrawLog.front(), "lookup " + std::to_string(c_nAoQuality));
-    for (const char* pEntry : {"buffers 0 forced", "buffers 1 forced", "buffers 2 forced"})
+    // Every level's buffers were filled: a generator is done once its last level is.
+    for (CGenerator* pGenerator : m_cModel.GetActiveGenerators())
     {
-        EXPECT_EQ(Count(g_vDrawLog, pEntry), 1) << pEntry;
+        if (!pGenerator->IsHidden())
+        {
+            EXPECT_FALSE(pGenerator->m_bRebuildVertexBuffers.load()) << pGenerator->GetName();
+        }
     }
 
     // A single level needs no build.
     m_cModel.SetNumLods(1);
+    m_cModel.m_sLodData.m_nNumLods = 1;
     m_cModel.m_bLodsDirty = true;
+    for (CGenerator* pGenerator : m_cModel.GetActiveGenerators())
+    {
+        pGenerator->m_bRebuildVertexBuffers.store(true);
+    }
     g_vDrawLog.clear();
     CTreeGeometry cSingle(nullptr, sOptions);
     m_cModel.GatherExportData(cSingle);
     EXPECT_TRUE(m_cModel.m_bLodsDirty);
-    EXPECT_EQ(Count(g_vDrawLog, "buffers 0 forced"), 0);
+    for (CGenerator* pGenerator : m_cModel.GetActiveGenerators())
+    {
+        EXPECT_TRUE(pGenerator->m_bRebuildVertexBuffers.load()) << pGenerator->GetName();
+    }
 }
 
 TEST_F(ExportGathering, HiddenNodesAreVisitedAndHiddenBatchesAreNot)
@@ -568,8 +559,9 @@ TEST_F(ExportCompute, PreparesTheDrawingRunsTheCollisionPassAndCountsTheResult)
     Model().ExportCompute(Window());
 
     const std::string strLookup = "lookup " + std::to_string(c_nAoQuality);
-    EXPECT_EQ(g_vDrawLog, (std::vector<std::string>{"shaders", "animation true", "maps 5", "buffers 0",
-                                                    strLookup, "ao"}));
+    EXPECT_EQ(g_vDrawLog, (std::vector<std::string>{"shaders", "maps 5", strLookup, "ao"}));
+    // The level-0 buffers were filled after the display lists were cleared.
+    EXPECT_FALSE(Model().m_bRebuildVertexBuffers);
     EXPECT_EQ(Model().m_nTransparencyStyle, 2);
     // The bones were rebuilt: the root alone for this kind.
     ASSERT_EQ(Model().m_vBones.size(), 1u);

@@ -77,9 +77,7 @@ private:
 struct SServiceCalls
 {
     int m_nLookups = 0;
-    int m_nVertexBuffers = 0;
     int m_nAmbientOcclusion = 0;
-    int m_nClearDisplayLists = 0;
 };
 SServiceCalls g_sCalls;
 
@@ -95,9 +93,7 @@ public:
         sInfo.m_fMeanVisibility = pSkin->m_fVisibility;
         sInfo.m_vecCentre = pSkin->m_vecCentre;
     }
-    void CreateVertexBuffers(CTreeModel*, int, bool) override { ++g_sCalls.m_nVertexBuffers; }
     void ComputeAmbientOcclusion(CTreeModel*) override { ++g_sCalls.m_nAmbientOcclusion; }
-    void ClearDisplayListsNow(CTreeModel*) override { ++g_sCalls.m_nClearDisplayLists; }
 };
 CFakeLodDraw g_cFakeLodDraw;
 
@@ -602,7 +598,12 @@ TEST_F(LodBuild, LevelsAreMadeOnlyWhenShownDirtyEnabledAndSeveral)
         m_cModel.m_bUnwrapStale = false;
         m_cModel.MakeLodsIfNecessary(sCase.m_bForce);
         EXPECT_EQ(!m_vLog.empty(), sCase.m_bBuilds);
-        EXPECT_EQ(g_sCalls.m_nVertexBuffers, sCase.m_bBuilds ? sCase.m_nCount : 0);
+        if (sCase.m_bBuilds)
+        {
+            // Every level's buffers were filled.
+            EXPECT_EQ(m_pLevel1->m_vRenderPasses.size(), static_cast<std::size_t>(sCase.m_nCount));
+            EXPECT_FALSE(m_pLevel1->m_bRebuildVertexBuffers.load());
+        }
         EXPECT_EQ(g_sCalls.m_nAmbientOcclusion, sCase.m_bBuilds ? 1 : 0);
         EXPECT_EQ(m_cModel.m_bUnwrapStale, sCase.m_bBuilds);
         EXPECT_EQ(m_cModel.m_bLodsDirty, sCase.m_bBuilds ? false : sCase.m_bDirty);
@@ -801,13 +802,16 @@ TEST_F(LodSettings, ChangedLevelCountClearsTheDisplayLists)
     m_cModel.m_sLodData.m_nNumLods = 1;
     pEnabled->SetAsBool(true);
     pNumber->SetAsInt(4);
+    // Cleared display lists ask for new vertex buffers.
+    m_cModel.m_bRebuildVertexBuffers = false;
     m_cModel.UpdateLodData();
-    EXPECT_EQ(g_sCalls.m_nClearDisplayLists, 1);
+    EXPECT_TRUE(m_cModel.m_bRebuildVertexBuffers);
+    m_cModel.m_bRebuildVertexBuffers = false;
     m_cModel.UpdateLodData();
-    EXPECT_EQ(g_sCalls.m_nClearDisplayLists, 1);
+    EXPECT_FALSE(m_cModel.m_bRebuildVertexBuffers);
     pEnabled->SetAsBool(false);
     m_cModel.UpdateLodData();
-    EXPECT_EQ(g_sCalls.m_nClearDisplayLists, 2);
+    EXPECT_TRUE(m_cModel.m_bRebuildVertexBuffers);
 }
 
 TEST_F(LodSettings, NothingWithoutAStartNode)
@@ -818,7 +822,6 @@ TEST_F(LodSettings, NothingWithoutAStartNode)
     m_cModel.UpdateLodData();
     EXPECT_FALSE(m_cModel.m_bLodsDirty);
     EXPECT_EQ(m_cModel.m_sLodData.m_nNumLods, 3);
-    EXPECT_EQ(g_sCalls.m_nClearDisplayLists, 0);
 }
 
 // --- Interactive degradation

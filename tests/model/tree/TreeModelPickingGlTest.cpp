@@ -4,6 +4,9 @@
 #include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
+#include "framework/CShaderConstants.h"
+#include "framework/OrlCameraDescription.h"
+
 #include "tests/support/GlContext.h"
 #include "tests/support/GlFramebuffer.h"
 #include "tests/support/TestSysApp.h"
@@ -30,7 +33,6 @@ constexpr int c_nSize = 32;
 
 // What the pick services were asked, in order.
 std::vector<std::string> g_vServiceCalls;
-const OrlCameraDescription* g_pServiceCamera = nullptr;
 // The nodes whose pick extras were drawn, in order.
 std::vector<const CNode*> g_vExtrasDrawn;
 
@@ -57,7 +59,6 @@ protected:
     {
         SysApp().Clear();
         g_vServiceCalls.clear();
-        g_pServiceCamera = nullptr;
         g_vExtrasDrawn.clear();
         ASSERT_TRUE(m_cGl.IsValid()) << m_cGl.Error();
         m_pFramebuffer = std::make_unique<dvtest::GlFramebuffer>(c_nSize);
@@ -231,20 +232,11 @@ TEST_F(PickingGl, GeneratorsThatDrawNoIdentifiersAreNotPickedAndKeepNoneFromEarl
     }
 }
 
-TEST_F(PickingGl, TheDrawingLayerPreparesTheCameraAndSwitchesNodePickingAroundTheNodeDraw)
+TEST_F(PickingGl, PickingSetsTheCamerasConstantsAndSwitchesNodePickingAroundTheNodeDraw)
 {
     class CRecordingPick : public CPickServices
     {
     public:
-        void SetupFacingData(CTreeModel*, const OrlCameraDescription* pCamera) override
-        {
-            g_vServiceCalls.push_back("facing");
-            g_pServiceCamera = pCamera;
-        }
-        void SetupGlobalShaderVariables(CTreeModel*, const OrlCameraDescription*) override
-        {
-            g_vServiceCalls.push_back("shader");
-        }
         void SetNodePicking(bool bOn) override { g_vServiceCalls.push_back(bOn ? "node on" : "node off"); }
     };
     CRecordingPick cPick;
@@ -258,23 +250,27 @@ TEST_F(PickingGl, TheDrawingLayerPreparesTheCameraAndSwitchesNodePickingAroundTh
         int m_nX;
         bool m_bPickNode;
         std::vector<std::string> m_vCalls;
+        bool m_bConstantsSet;
     };
     const SCase aCases[] = {
-        {"a node", 12, true, {"facing", "shader", "node on", "node off"}},
-        {"the generator only", 12, false, {"facing", "shader"}},
-        {"the background", 28, true, {"facing", "shader"}},
-        {"outside the viewport", -3, true, {}},
+        {"a node", 12, true, {"node on", "node off"}, true},
+        {"the generator only", 12, false, {}, true},
+        {"the background", 28, true, {}, true},
+        {"outside the viewport", -3, true, {}, false},
     };
-    int nCamera = 0;
-    auto* pCamera = reinterpret_cast<OrlCameraDescription*>(&nCamera);
+    OrlCameraDescription cCamera;
+    cCamera.m_vecPosition = OrlVec3(3.0f, 4.0f, 5.0f);
+    cCamera.m_vecLook = OrlVec3(0.0f, 1.0f, 0.0f);
     for (const SCase& sCase : aCases)
     {
         SCOPED_TRACE(sCase.m_pName);
         g_vServiceCalls.clear();
-        Pick(sCase.m_nX, sCase.m_bPickNode, pCamera);
+        g_cShaderConstants[98] = -1.0f;
+        Pick(sCase.m_nX, sCase.m_bPickNode, &cCamera);
         EXPECT_EQ(g_vServiceCalls, sCase.m_vCalls);
+        // The camera's position goes to the shaders only when something is drawn for the pick.
+        EXPECT_EQ(g_cShaderConstants[98], sCase.m_bConstantsSet ? 3.0f : -1.0f);
     }
-    EXPECT_EQ(g_pServiceCamera, pCamera);
 }
 
 TEST_F(PickingGl, SubDivisionExtrasAreTestedForSelectedGeneratorsOrInNodeEditing)

@@ -222,7 +222,6 @@ TEST_F(PickingModel, PickingWithoutAContextPicksNothingAndDrawsNothing)
     class CCountingPick : public CPickServices
     {
     public:
-        void SetupFacingData(CTreeModel*, const OrlCameraDescription*) override { ++g_nServiceCalls; }
         void SetNodePicking(bool) override { ++g_nServiceCalls; }
     };
     CCountingPick cPick;

@@ -375,8 +375,8 @@ TEST(TreeModel, SceneObjectsDrawingStateAndTimelineCurves)
                             16, 128, 256, 32, 512, 512, 512, 4096, 2, 1024, 4};
     for (int i = 0; i < CTreeModel::c_nNumRenderStages; ++i)
     {
-        EXPECT_EQ(cModel.GetRenderStage(i).m_nStage, anStages[i]) << i;
-        EXPECT_EQ(cModel.GetRenderStage(i).m_nTrailing, (i == 1 || i == 20 || i == 21) ? 1 : 0) << i;
+        EXPECT_EQ(cModel.GetRenderStage(i).m_nDrawFlagMask, anStages[i]) << i;
+        EXPECT_EQ(cModel.GetRenderStage(i).m_nPass, (i == 1 || i == 20 || i == 21) ? 1 : 0) << i;
     }
 
     // Both timeline curves are profile curves with their preset shapes.

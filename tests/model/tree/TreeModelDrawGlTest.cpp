@@ -1,0 +1,631 @@
+// The model's draw pass into an offscreen framebuffer with depth and stencil, whose pixels are the
+// model's x and y units: which stages and passes draw, the levels of detail drawn, the stencil outlines
+// of the selection and of the hovered object, the alpha states and the GL state left behind.
+
+#include "model/generator/CGenerator.h"
+#include "model/services/CModelViewNotices.h"
+#include "model/services/SModelServices.h"
+#include "model/tree/CTreeModel.h"
+
+#include "framework/OrlCameraDescription.h"
+#include "tests/support/GlContext.h"
+#include "tests/support/GlFramebuffer.h"
+#include "tests/support/TestSysApp.h"
+#include "tests/support/model/RenderNode.h"
+#include "tests/support/model/TestTreeBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QThread>
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+using dvtest::CRenderNode;
+using dvtest::SysApp;
+constexpr int c_nSize = 32;
+using Rgb = std::array<int, 3>;
+constexpr Rgb c_cBlack = {0, 0, 0};
+constexpr Rgb c_cWhite = {255, 255, 255};
+constexpr Rgb c_cYellow = {255, 255, 0};
+constexpr Rgb c_cRed = {255, 0, 0};
+
+// The views as a tree window answers them, or as another display system with m_bTreeWindow false.
+class CViewState : public CModelViewNotices
+{
+public:
+    SActiveView ActiveView() override
+    {
+        SActiveView sView;
+        sView.m_bTreeWindow = m_bTreeWindow;
+        sView.m_bHandDrawKey = m_bHandDrawKey;
+        return sView;
+    }
+    bool m_bTreeWindow = true;
+    bool m_bHandDrawKey = false;
+};
+
+// A node that hand-drawn objects may start from.
+class COriginNode : public CRenderNode
+{
+public:
+    bool CanOriginateHandDrawnObjects() const override { return true; }
+    std::unique_ptr<CNode> Clone() const override { return std::make_unique<COriginNode>(); }
+};
+
+class ModelDrawGl : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SysApp().Clear();
+        ASSERT_TRUE(m_cGl.IsValid()) << m_cGl.Error();
+        m_pFramebuffer = std::make_unique<dvtest::GlFramebuffer>(c_nSize);
+        ASSERT_TRUE(m_pFramebuffer->IsComplete());
+        AttachDepthAndStencil();
+        m_pModel->m_bShowSelectionRequest = false;
+        m_pModel->SetDrawFlags(0x1E1F);
+        m_cCamera.m_vecLook = OrlVec3(0.0f, 0.0f, -1.0f);
+    }
+    void TearDown() override
+    {
+        CTreeModel::ESelectStyle eStyle = CTreeModel::SELECT_STYLE_OUTLINE;
+        if (CTreeModel::GetSelectionStyle() != eStyle)
+        {
+            m_pModel->SetSelectionStyle(eStyle);
+        }
+        SysApp().SetCharacterDown(' ', false);
+        m_pModel.reset();
+        if (m_uiDepthStencil != 0)
+        {
+            QOpenGLContext::currentContext()->functions()->glDeleteRenderbuffers(1, &m_uiDepthStencil);
+        }
+        SysApp().Clear();
+    }
+
+    // The outlines need the stencil buffer of a view's surface.
+    void AttachDepthAndStencil()
+    {
+        QOpenGLFunctions* pF = QOpenGLContext::currentContext()->functions();
+        pF->glGenRenderbuffers(1, &m_uiDepthStencil);
+        pF->glBindRenderbuffer(GL_RENDERBUFFER, m_uiDepthStencil);
+        pF->glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, c_nSize, c_nSize);
+        pF->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_uiDepthStencil);
+        pF->glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                      m_uiDepthStencil);
+        ASSERT_EQ(pF->glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    }
+
+    CGenerator* AddGenerator()
+    {
+        return m_cTree.AddGenerator(&m_cTemplate,
+                                    dvtest::SGeneratorOptions().Below(m_pModel->GetTreeGenerator()));
+    }
+    // A square node of the generator from (nX0, nY0) to (nX1, nY1) in the stage.
+    template <class T = CRenderNode>
+    T* AddNode(CGenerator* pGenerator, int nX0, int nY0, int nX1, int nY1, int nStage = 0)
+    {
+        auto pNode = std::make_unique<T>();
+        pNode->MakeSquare(static_cast<float>(nX0), static_cast<float>(nY0), static_cast<float>(nX1),
+                          static_cast<float>(nY1), 0.0f);
+        pNode->m_nStage = nStage;
+        pNode->m_bValidPosition = true;
+        return m_cTree.AddNode(std::move(pNode), pGenerator, m_pModel->GetStartNode());
+    }
+    void Fill()
+    {
+        m_pModel->UpdateActiveGenerators();
+        for (CGenerator* pGenerator : m_pModel->GetActiveGenerators())
+        {
+            dvtest::StartComputing(*pGenerator);
+            // Nodes added since the last fill are in the buffers too.
+            pGenerator->MarkNodeGeometryAsUnreported();
+            pGenerator->m_bRebuildVertexBuffers.store(true);
+        }
+        m_pModel->CreateVertexBuffers(0, false);
+    }
+
+    // Clears colour, depth and stencil, then draws the main pass and, with bOverlay, the overlay pass.
+    void Draw(bool bOverlay = true)
+    {
+        m_pFramebuffer->Begin();
+        glClearDepth(1.0);
+        glClearStencil(0);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        m_pModel->Draw3D(10000000, false, &m_cCamera, false);
+        if (bOverlay)
+        {
+            m_pModel->Draw3D(10000000, false, &m_cCamera, true);
+        }
+        EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+        m_vPixels = m_pFramebuffer->ReadPixels();
+    }
+    Rgb At(int nX, int nY) const
+    {
+        const unsigned char* p = &m_vPixels[static_cast<std::size_t>(nY * c_nSize + nX) * 4];
+        return {p[0], p[1], p[2]};
+    }
+
+    dvtest::GlContext m_cGl;
+    std::unique_ptr<dvtest::GlFramebuffer> m_pFramebuffer;
+    unsigned int m_uiDepthStencil = 0;
+    CRenderNode m_cTemplate;
+    std::unique_ptr<CTreeModel> m_pModel = std::make_unique<CTreeModel>();
+    dvtest::CTestTreeBuilder m_cTree{*m_pModel};
+    OrlCameraDescription m_cCamera;
+    std::vector<unsigned char> m_vPixels;
+};
+
+// --- Stages, passes and levels -------------------------------------------------------------------------
+
+TEST_F(ModelDrawGl, OnlyTheStagesOfTheDrawFlagsDrawAndTheDebugSegmentsAlways)
+{
+    CGenerator* pGenerator = AddGenerator();
+    AddNode(pGenerator, 0, 0, 16, 32, 0);
+    // Stage 14 (bones) is off in a new model's flags.
+    AddNode(pGenerator, 16, 0, 32, 32, 14);
+    Fill();
+    m_pModel->m_cDrawHelp.AddSegment(OrlVec3(0.0f, 30.5f, 0.0f), OrlVec3(32.0f, 30.5f, 0.0f),
+                                     OrlVec4(1.0f, 0.0f, 0.0f, 1.0f));
+    struct SCase
+    {
+        unsigned int m_uiFlags;
+        Rgb m_cBranch;
+        Rgb m_cBones;
+    };
+    for (const SCase& sCase :
+         {SCase{0x1E1F, c_cWhite, c_cBlack}, SCase{0x20, c_cBlack, c_cWhite}, SCase{0, c_cBlack, c_cBlack}})
+    {
+        SCOPED_TRACE(sCase.m_uiFlags);
+        m_pModel->SetDrawFlags(sCase.m_uiFlags);
+        Draw();
+        EXPECT_EQ(At(8, 10), sCase.m_cBranch);
+        EXPECT_EQ(At(24, 10), sCase.m_cBones);
+        // Drawn after the stages, over them, without the depth test.
+        EXPECT_EQ(At(8, 30), c_cRed);
+        EXPECT_EQ(At(24, 30), c_cRed);
+    }
+}
+
+TEST_F(ModelDrawGl, ASecondPassRunsOnlyForAStageThatAsksForIt)
+{
+    CGenerator* pFirst = AddGenerator();
+    CGenerator* pSecond = AddGenerator();
+    AddNode(pFirst, 0, 0, 16, 32, 0);
+    AddNode(pSecond, 16, 0, 32, 32, 3);
+    Fill();
+    Draw(false);
+    EXPECT_EQ(m_pModel->GetLastPassCount(), 1);
+
+    // A branch blend of the first generator draws in the second pass, over the second generator's.
+    AddNode(pFirst, 8, 0, 24, 32, 1);
+    Fill();
+    Draw(false);
+    EXPECT_EQ(m_pModel->GetLastPassCount(), 2);
+    EXPECT_EQ(At(20, 10), c_cWhite);
+}
+
+TEST_F(ModelDrawGl, ForcedFullDetailDrawsLevelZeroAndKeepsTheCurrentLevel)
+{
+    CGenerator* pGenerator = AddGenerator();
+    AddNode(pGenerator, 0, 0, 32, 32, 0);
+    Fill();
+    // Only level 0 has buffers.
+    m_pModel->m_nDrawLod = 2;
+    Draw(false);
+    EXPECT_EQ(At(16, 16), c_cBlack);
+    m_pModel->m_bForceLod0 = true;
+    Draw(false);
+    EXPECT_EQ(At(16, 16), c_cWhite);
+    EXPECT_EQ(m_pModel->m_nDrawLod, 2);
+}
+
+TEST_F(ModelDrawGl, AModelWithoutGeneratorsOrWithABrokenCameraDrawsWhatItHolds)
+{
+    Fill();
+    Draw();
+    EXPECT_EQ(At(16, 16), c_cBlack);
+
+    CGenerator* pGenerator = AddGenerator();
+    AddNode(pGenerator, 0, 0, 32, 32, 0);
+    Fill();
+    for (int i = 0; i < 16; ++i)
+    {
+        m_cCamera.m_matView[i] = NAN;
+        m_cCamera.m_matProjection[i] = NAN;
+    }
+    m_cCamera.m_vecLook = OrlVec3(NAN, NAN, NAN);
+    m_cCamera.m_vecPosition = OrlVec3(NAN, NAN, NAN);
+    Draw();
+    EXPECT_EQ(At(16, 16), c_cWhite);
+    // No record at all: nothing is drawn.
+    m_pFramebuffer->Begin();
+    m_pModel->Draw3D(10000000, false, nullptr, false);
+    m_vPixels = m_pFramebuffer->ReadPixels();
+    EXPECT_EQ(At(16, 16), c_cBlack);
+}
+
+// --- Outlines ------------------------------------------------------------------------------------------
+
+class ModelOutlineGl : public ModelDrawGl
+{
+protected:
+    void SetUp() override
+    {
+        ModelDrawGl::SetUp();
+        m_pGenerator = AddGenerator();
+        m_pNode = AddNode(m_pGenerator, 10, 10, 22, 22, 0);
+        // Red inside, so that an outline drawn over the inside would show.
+        for (unsigned int i = 0; i < m_pNode->m_cSkin.GetNumVertices(); ++i)
+        {
+            const unsigned char aucRed[4] = {255, 0, 0, 255};
+            std::copy(aucRed, aucRed + 4, m_pNode->m_cSkin.GetVertices()[i].m_aucColor);
+        }
+        Fill();
+        m_pServices = std::make_unique<CModelServicesScope>(&m_cView);
+    }
+    void TearDown() override
+    {
+        m_pServices.reset();
+        SysApp().SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, false);
+        ModelDrawGl::TearDown();
+    }
+    void Select(bool bSelected)
+    {
+        m_pGenerator->Select(bSelected);
+        m_pModel->m_bHighlighting = true;
+        m_pModel->m_bHighlightBuffersDirty = true;
+    }
+    // Row 16 across the square's left edge at x = 10: the band outside and the inside.
+    void ExpectBand(const Rgb& cBand) const
+    {
+        EXPECT_EQ(At(6, 16), c_cBlack);
+        EXPECT_EQ(At(9, 16), cBand);
+        // Above and right of the square too.
+        EXPECT_EQ(At(16, 22), cBand);
+        EXPECT_EQ(At(22, 16), cBand);
+        for (int x = 10; x < 22; ++x)
+        {
+            EXPECT_EQ(At(x, 16), c_cRed) << x;
+        }
+    }
+    void ExpectNoBand() const
+    {
+        for (const int x : {6, 8, 9, 22, 23})
+        {
+            EXPECT_EQ(At(x, 16), c_cBlack) << x;
+        }
+        EXPECT_EQ(At(16, 16), c_cRed);
+    }
+
+    CViewState m_cView;
+    std::unique_ptr<CModelServicesScope> m_pServices;
+    CGenerator* m_pGenerator = nullptr;
+    CRenderNode* m_pNode = nullptr;
+};
+
+TEST_F(ModelOutlineGl, ASelectedGeneratorGetsAYellowBandOutsideItsSilhouetteOnly)
+{
+    Select(true);
+    Draw();
+    ExpectBand(c_cYellow);
+    // The band is the outer half of 3-pixel lines.
+    EXPECT_EQ(At(7, 16), c_cBlack);
+
+    // Without highlighting, or unselected, nothing.
+    m_pModel->m_bHighlighting = false;
+    Draw();
+    ExpectNoBand();
+    Select(false);
+    Draw();
+    ExpectNoBand();
+    // The main pass alone draws no outline.
+    Select(true);
+    Draw(false);
+    ExpectNoBand();
+}
+
+TEST_F(ModelOutlineGl, ASelectedStageOfALaterPassKeepsItsBandWhateverTheLastGeneratorDraws)
+{
+    // The selected generator comes first and draws only in the second pass (a branch blend); the
+    // generator after it draws in the first pass alone.
+    m_pNode->m_nStage = 1;
+    CGenerator* pLater = AddGenerator();
+    AddNode(pLater, 0, 0, 4, 4, 0);
+    Fill();
+    Select(true);
+    Draw();
+    ExpectBand(c_cYellow);
+}
+
+TEST_F(ModelOutlineGl, TheWireframeStyleDarkensTheInsideEdgesBeforeTheBand)
+{
+    Select(true);
+    m_pModel->SetSelectionStyle(CTreeModel::SELECT_STYLE_WIREFRAME);
+    Draw();
+    // The square's diagonal is an inside edge of both its triangles: black at half opacity twice over
+    // red leaves a quarter of it.
+    const Rgb cDiagonal = At(16, 16);
+    EXPECT_NEAR(cDiagonal[0], 64, 8);
+    EXPECT_EQ(cDiagonal[1], 0);
+    EXPECT_EQ(At(9, 16), c_cYellow);
+    EXPECT_EQ(At(12, 16), c_cRed);
+}
+
+TEST_F(ModelOutlineGl, TheHoveredObjectGetsAWhiteBandInATreeWindowOnly)
+{
+    m_pModel->SetHoverObject(m_pGenerator);
+    EXPECT_EQ(m_pModel->GetHoverObject(), m_pGenerator);
+    Draw();
+    ExpectBand(c_cWhite);
+
+    // Another display system shows no hover outline.
+    m_cView.m_bTreeWindow = false;
+    Draw();
+    ExpectNoBand();
+    m_cView.m_bTreeWindow = true;
+
+    // Nor while the left button drags the camera.
+    SysApp().SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, true);
+    m_cCamera.m_bDragging = true;
+    Draw();
+    ExpectNoBand();
+    SysApp().SetMouseButtonDown(OrlMouseState::MOUSE_BUTTON_LEFT, false);
+    m_cCamera.m_bDragging = false;
+
+    // Nothing hovered, nothing drawn.
+    m_pModel->SetHoverObject(nullptr);
+    Draw();
+    ExpectNoBand();
+}
+
+TEST_F(ModelOutlineGl, AHoveredNodeWithTheSpaceBarHeldNeedsAHandDrawnOrigin)
+{
+    m_pModel->SetHoverObject(m_pNode);
+    Draw();
+    ExpectBand(c_cWhite);
+    SysApp().SetCharacterDown(' ', true);
+    Draw();
+    ExpectNoBand();
+
+    COriginNode* pOrigin = AddNode<COriginNode>(m_pGenerator, 10, 10, 22, 22, 0);
+    Fill();
+    m_pModel->SetHoverObject(pOrigin);
+    Draw();
+    EXPECT_EQ(At(9, 16), c_cWhite);
+}
+
+TEST_F(ModelOutlineGl, TheHandDrawKeyLetsOnlyHandDrawnOriginsOfHandDrawnSourcesBeHovered)
+{
+    m_cView.m_bHandDrawKey = true;
+    m_pModel->SetHoverObject(m_pGenerator);
+    EXPECT_EQ(m_pModel->GetHoverObject(), nullptr);
+    m_pModel->SetHoverObject(m_pNode);
+    EXPECT_EQ(m_pModel->GetHoverObject(), nullptr);
+    COriginNode* pOrigin = AddNode<COriginNode>(m_pGenerator, 0, 0, 2, 2, 0);
+    m_pModel->SetHoverObject(pOrigin);
+    EXPECT_EQ(m_pModel->GetHoverObject(), pOrigin);
+    m_pGenerator->m_bHandDrawnSource = false;
+    m_pModel->SetHoverObject(pOrigin);
+    EXPECT_EQ(m_pModel->GetHoverObject(), nullptr);
+}
+
+// --- Getting a frame ready ----------------------------------------------------------------------------
+
+TEST_F(ModelDrawGl, PreparingAFrameComputesAndFillsTheBuffers)
+{
+    CGenerator* pGenerator = AddGenerator();
+    AddNode(pGenerator, 0, 0, 32, 32, 0);
+    m_pModel->UpdateActiveGenerators();
+    m_pModel->SetLodStyle(CTreeModel::LOD_STYLE_SCREEN_AREA);
+    m_pModel->m_fLodValue = 0.5f;
+    m_pModel->Invalidate();
+    ASSERT_TRUE(m_pModel->IsComputeNeeded());
+    ASSERT_FALSE(m_pModel->HasComputedOnce());
+
+    m_pModel->PrepareToDraw(&m_cCamera);
+    EXPECT_FALSE(m_pModel->IsComputeNeeded());
+    EXPECT_FALSE(m_pModel->m_bRebuildVertexBuffers);
+    // A model's first compute shows full detail.
+    EXPECT_EQ(m_pModel->GetLodStyle(), CTreeModel::LOD_STYLE_MANUAL);
+    EXPECT_EQ(m_pModel->m_fLodValue, 0.0f);
+    Draw(false);
+    EXPECT_EQ(At(16, 16), c_cWhite);
+
+    // A later compute keeps the style.
+    m_pModel->SetLodStyle(CTreeModel::LOD_STYLE_SCREEN_AREA);
+    m_pModel->Invalidate();
+    m_pModel->PrepareToDraw(&m_cCamera);
+    EXPECT_EQ(m_pModel->GetLodStyle(), CTreeModel::LOD_STYLE_SCREEN_AREA);
+}
+
+TEST_F(ModelDrawGl, TheFrameTimeIsTheTimeBetweenTwoMainPasses)
+{
+    Fill();
+    Draw(false);
+    EXPECT_EQ(m_pModel->GetFrameTime(), 0.0f);
+    QThread::msleep(30);
+    Draw(false);
+    const float fFrame = m_pModel->GetFrameTime();
+    EXPECT_GE(fFrame, 25.0f);
+    // The shadow pass is not a frame.
+    m_pModel->m_bShadowPass = true;
+    QThread::msleep(30);
+    Draw(false);
+    m_pModel->m_bShadowPass = false;
+    EXPECT_EQ(m_pModel->GetFrameTime(), fFrame);
+}
+
+TEST_F(ModelDrawGl, EditsHideTheSelectionWhenTheApplicationSaysSo)
+{
+    m_pModel->m_bHighlighting = true;
+    m_pModel->StopHighlighting();
+    EXPECT_FALSE(m_pModel->m_bHighlighting);
+    // A pending request shows it again at the next main pass.
+    m_pModel->m_bShowSelectionRequest = true;
+    Draw(false);
+    EXPECT_TRUE(m_pModel->m_bHighlighting);
+}
+
+// --- Alpha states and what the passes leave behind -----------------------------------------------------
+
+struct SAlphaState
+{
+    bool m_bBlend;
+    bool m_bAlphaTest;
+    bool m_bCoverage;
+    bool m_bDepthTest;
+    GLint m_nEquation;
+};
+
+SAlphaState ReadAlphaState()
+{
+    GLint nEquation = 0;
+    glGetIntegerv(GL_BLEND_EQUATION_RGB, &nEquation);
+    return {glIsEnabled(GL_BLEND) == GL_TRUE, glIsEnabled(GL_ALPHA_TEST) == GL_TRUE,
+            glIsEnabled(GL_SAMPLE_ALPHA_TO_COVERAGE) == GL_TRUE, glIsEnabled(GL_DEPTH_TEST) == GL_TRUE,
+            nEquation};
+}
+
+TEST_F(ModelDrawGl, TheAlphaStatesFollowTheTransparencyStyleAndTheRenderModesName)
+{
+    struct SCase
+    {
+        const char* m_pName;
+        int m_nStyle;
+        const char* m_pMode;
+        SAlphaState m_sState;
+    };
+    // Before each case: blending, alpha test and coverage off, depth test on, equation ADD.
+    const SCase aCases[] = {
+        {"best available", 0, "_____Standard.fx", {false, true, true, true, GL_FUNC_ADD}},
+        {"alpha test only", 1, "_____Standard.fx", {false, true, false, true, GL_FUNC_ADD}},
+        {"blending only", 2, "_____Standard.fx", {true, false, false, true, GL_FUNC_ADD}},
+        {"alpha test and blending", 3, "_____Standard.fx", {true, true, false, true, GL_FUNC_ADD}},
+        {"none", 4, "_____Standard.fx", {false, false, false, true, GL_FUNC_ADD}},
+        {"an unknown style keeps the state", 7, "_____Standard.fx", {false, false, false, true, GL_FUNC_ADD}},
+        {"opacity", 1, "_Debug/Opacity.fx", {false, true, false, false, GL_FUNC_ADD}},
+        {"overdraw", 0, "_Debug/Overdraw.fx", {true, false, false, false, GL_FUNC_ADD}},
+        {"subsurface",
+         7,
+         "_Billboard/Billboard_Subsurface_Amount.fx",
+         {true, false, false, false, GL_FUNC_REVERSE_SUBTRACT}},
+        {"an empty name", 2, "", {true, false, false, true, GL_FUNC_ADD}},
+    };
+    QOpenGLFunctions* pF = QOpenGLContext::currentContext()->functions();
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pName);
+        SysApp().Clear();
+        glDisable(GL_BLEND);
+        glDisable(GL_ALPHA_TEST);
+        glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+        glEnable(GL_DEPTH_TEST);
+        pF->glBlendEquation(GL_FUNC_ADD);
+        m_pModel->m_nTransparencyStyle = sCase.m_nStyle;
+        m_pModel->m_strRenderModeName = sCase.m_pMode;
+        m_pModel->SetAlphaStates();
+        const SAlphaState sState = ReadAlphaState();
+        EXPECT_EQ(sState.m_bBlend, sCase.m_sState.m_bBlend);
+        EXPECT_EQ(sState.m_bAlphaTest, sCase.m_sState.m_bAlphaTest);
+        EXPECT_EQ(sState.m_bCoverage, sCase.m_sState.m_bCoverage);
+        EXPECT_EQ(sState.m_bDepthTest, sCase.m_sState.m_bDepthTest);
+        EXPECT_EQ(sState.m_nEquation, sCase.m_sState.m_nEquation);
+        const std::vector<std::string> vMessages = SysApp().Messages();
+        if (sCase.m_nStyle == 7)
+        {
+            ASSERT_EQ(vMessages.size(), 1u);
+            EXPECT_EQ(vMessages[0], "<error>[INTERNAL ERROR] Invalid transparency style [7].\n");
+        }
+        else
+        {
+            EXPECT_TRUE(vMessages.empty());
+        }
+    }
+    pF->glBlendEquation(GL_FUNC_ADD);
+    glEnable(GL_DEPTH_TEST);
+}
+
+TEST_F(ModelDrawGl, ThePassesLeaveTheStateTheyFound)
+{
+    CGenerator* pGenerator = AddGenerator();
+    AddNode(pGenerator, 0, 0, 32, 32, 0);
+    Fill();
+    pGenerator->Select(true);
+    m_pModel->m_bHighlighting = true;
+    m_pModel->SetSelectionStyle(CTreeModel::SELECT_STYLE_WIREFRAME);
+    CViewState cState;
+    const CModelServicesScope cView(&cState);
+    m_pModel->SetHoverObject(pGenerator);
+    m_pModel->m_nTransparencyStyle = 4;
+    Draw();
+    EXPECT_FALSE(glIsEnabled(GL_STENCIL_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+    EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+    GLboolean abColourMask[4] = {GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE};
+    glGetBooleanv(GL_COLOR_WRITEMASK, abColourMask);
+    for (GLboolean bMask : abColourMask)
+    {
+        EXPECT_TRUE(bMask);
+    }
+    GLboolean bDepthMask = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &bDepthMask);
+    EXPECT_TRUE(bDepthMask);
+    GLint anPolygonMode[2] = {0, 0};
+    glGetIntegerv(GL_POLYGON_MODE, anPolygonMode);
+    EXPECT_EQ(anPolygonMode[0], GL_FILL);
+    GLfloat fLineWidth = 0.0f;
+    glGetFloatv(GL_LINE_WIDTH, &fLineWidth);
+    EXPECT_EQ(fLineWidth, 1.0f);
+    GLint nDepthFunction = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &nDepthFunction);
+    EXPECT_EQ(nDepthFunction, GL_LESS);
+    GLint nEquation = 0;
+    glGetIntegerv(GL_BLEND_EQUATION_RGB, &nEquation);
+    EXPECT_EQ(nEquation, GL_FUNC_ADD);
+}
+
+TEST_F(ModelDrawGl, TheExtentsBoxIsThreeInwardLinesAtEachCorner)
+{
+    std::vector<GLfloat> vFeedback(1024, 0.0f);
+    glFeedbackBuffer(static_cast<GLsizei>(vFeedback.size()), GL_3D, vFeedback.data());
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-20.0, 20.0, -20.0, 20.0, -20.0, 20.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glViewport(0, 0, c_nSize, c_nSize);
+    const auto fnLines = [&](const OrlBox3& cBox)
+    {
+        glRenderMode(GL_FEEDBACK);
+        CTreeModel::DrawExtentsBox(cBox);
+        const GLint nValues = glRenderMode(GL_RENDER);
+        int nLines = 0;
+        for (GLint i = 0; i < nValues;)
+        {
+            const GLint nToken = static_cast<GLint>(vFeedback[static_cast<std::size_t>(i)]);
+            // A token and two vertices of three floats.
+            nLines += (nToken == GL_LINE_TOKEN || nToken == GL_LINE_RESET_TOKEN) ? 1 : 0;
+            i += 7;
+        }
+        return nLines;
+    };
+    EXPECT_EQ(fnLines(OrlBox3(OrlVec3(-10.0f, -10.0f, -10.0f), OrlVec3(10.0f, 10.0f, 10.0f))), 24);
+    EXPECT_EQ(fnLines(OrlBox3()), 0);
+    EXPECT_EQ(fnLines(OrlBox3(OrlVec3(1.0f, 0.0f, 0.0f), OrlVec3(0.0f, 1.0f, 1.0f))), 0);
+}
+} // namespace
