@@ -14,11 +14,15 @@ void main()
 #elif defined(SHADER_SOLID)
     gl_FragColor = CB_SOLID_COLOR;
 #else
+#ifdef VERTEX_COLOR_HOLDS_WIND
+    vec4 vBase = texture2D(g_samColorOpacity, v_vTexCoords);
+#else
     vec4 vBase = v_vColor * texture2D(g_samColorOpacity, v_vTexCoords);
+#endif
 #if defined(SHADER_TEXTURE_PREVIEW) || defined(SHADER_ENVIRONMENT)
     gl_FragColor = vBase;
 #else
-    vec4 vColor = RenderModeColor(vBase, v_vNormal);
+    vec4 vColor = RenderModeColor(vec4(vBase.rgb * CB_MATERIAL_COLOR, vBase.a), v_vNormal);
     // A ghosted generator shows faintly.
     if (CB_GHOST > 0.5)
         vColor = vec4(mix(vColor.rgb, vec3(Luminance(vColor.rgb)), 0.75), vColor.a * 0.3);

@@ -25,6 +25,8 @@ uniform vec4 CB[169];
 #define CB_AMBIENT_MIDDLE vec3(CB[28].z, CB[28].w, CB[29].x)
 #define CB_AMBIENT_LOWER vec3(CB[29].z, CB[29].w, CB[30].x)
 #define CB_AMBIENT_FACTOR CB[30].z
+// Floats 140 to 142: the material's colour (linear), which tints its colour map.
+#define CB_MATERIAL_COLOR vec3(CB[35].x, CB[35].y, CB[35].z)
 // Floats 145 to 148: the material's gloss and specular colour (0: no highlight).
 #define CB_MATERIAL_GLOSS CB[36].y
 #define CB_MATERIAL_SPECULAR vec3(CB[36].z, CB[36].w, CB[37].x)
@@ -69,3 +71,10 @@ varying vec3 v_vWorldPosition;
 varying float v_fAmbientOcclusion;
 varying vec3 v_vTangent;
 varying vec3 v_vBinormal;
+
+// In the game engine's wind mode the vertex colour carries the wind's weights, not a colour.
+#ifdef DV_WIND_SHADER_MODE_LUMBERYARD
+#if DV_WIND_SHADER_MODE_LUMBERYARD
+#define VERTEX_COLOR_HOLDS_WIND
+#endif
+#endif

@@ -249,6 +249,7 @@ TEST_F(GlStandardProgramTest, TexturedQuadMatchesItsReference)
     dvtest::SetTestTransform();
     // Straight into the surface: the colour map and the vertex colour as they are.
     g_cShaderConstants[108] = -1.0f;
+    dvtest::SetWhiteMaterial();
     // A 4 x 4 map of four coloured quarters and a white texel in one corner, to show its orientation.
     std::vector<unsigned char> vTexels;
     for (int y = 0; y < 4; ++y)
