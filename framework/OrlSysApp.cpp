@@ -11,6 +11,7 @@
 #include <QUuid>
 
 #include <cstdarg>
+#include <cstdlib>
 
 #ifdef _WIN32
 #include <vector>
@@ -103,6 +104,11 @@ EEditMode OrlSysApp::GetEditMode()
 void OrlSysApp::UpdateHintFlags(const std::string&) {}
 
 void OrlSysApp::RedrawActiveDisplaySystem() {}
+
+void OrlSysApp::EndAfterFatalError(int nStatus)
+{
+    std::exit(nStatus);
+}
 
 void OrlSysApp::RedrawPropertyBars(bool, bool) {}
 

@@ -344,6 +344,10 @@ public:
     virtual void GetCameras(std::vector<Orl3dCamera*>& /*cameras*/) const {}
     // Seconds since the application started.
     virtual double GetTime() const { return 0.0; }
+    // Ends the program after an error it cannot go on from (a person chose Abort in the shader error
+    // dialog): the application first writes the backups of its modified, named documents, then the
+    // process ends with nStatus. The default ends at once; a test application may record it and return.
+    virtual void EndAfterFatalError(int nStatus);
     virtual unsigned int SetTimer(OrlSandboxIcon* /*object*/, unsigned int /*milliseconds*/) { return 0; }
     virtual void KillTimer(unsigned int /*timer*/) {}
     virtual void GetPluginInterface(const std::string& /*name*/, IDispatch** /*dispatch*/) {}

@@ -402,12 +402,27 @@ void CTreeBuffer::DrawWith(unsigned int uiIndexBuffer, unsigned int uiIndexCount
         glColorPointer(4, GL_UNSIGNED_BYTE, nStride, Offset(pBase, uiColour, bVertexObject));
     }
 
+    // A bound program reads the twelve attributes, not the fixed-function arrays (only the position
+    // would reach it, through attribute 0).
+    GLint iProgram = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &iProgram);
+    const bool bProgram = iProgram != 0;
+    if (bProgram)
+    {
+        BindVertexBuffer();
+        pF->glBindBuffer(GL_ARRAY_BUFFER, bVertexObject ? m_uiVertexBuffer : 0);
+    }
+
     // The element array is released afterwards, so that later client-array draws read their indices
     // from memory.
     pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIndexBuffer);
     glDrawElements(eMode, static_cast<GLsizei>(uiIndexCount), GL_UNSIGNED_INT,
                    uiIndexBuffer != 0 ? nullptr : pClient);
 
+    if (bProgram)
+    {
+        UnBindVertexBuffer();
+    }
     pF->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     pF->glBindBuffer(GL_ARRAY_BUFFER, 0);
     glDisableClientState(GL_COLOR_ARRAY);

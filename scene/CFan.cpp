@@ -6,6 +6,7 @@
 #include "framework/OrlProperty.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -85,4 +86,30 @@ int CFan::GetWindAlgorithm() const
 {
     OrlProperty* pMode = GetProperty("Settings:Mode");
     return pMode != nullptr ? pMode->GetAsInt() : 0;
+}
+
+void CFan::DisableRolling()
+{
+    m_bRollingDisabled = true;
+    std::vector<OrlProperty*> vProperties;
+    GetProperties(vProperties, false);
+    for (OrlProperty* pProperty : vProperties)
+    {
+        if (pProperty != nullptr && pProperty->GetName().find("Rolling:") != std::string::npos)
+            pProperty->SetGuiEditable(false);
+    }
+}
+
+std::string CFan::GetAlgorithmDefine(int nMode)
+{
+    static const char* const s_apszModes[] = {"LEGACY_CUSTOM",  "LEGACY_BEST", "LEGACY_BETTER", "LEGACY_FAST",
+                                              "LEGACY_FASTEST", "LEGACY_PALM", "SDK",           "VFX",
+                                              "LUMBERYARD",     "OFF"};
+    std::string strDefines;
+    for (int i = 0; i < 10; ++i)
+    {
+        strDefines +=
+            std::string("#define DV_WIND_SHADER_MODE_") + s_apszModes[i] + (i == nMode ? " 1\n" : " 0\n");
+    }
+    return strDefines;
 }

@@ -54,6 +54,18 @@ public:
     // 3, 4 gives 1, any other value 0). Nothing when either property is missing.
     void RecoverWindFromV8();
 
+    // --- What the model's shader building asks of the wind -------------------------------------------
+    // Switches rolling wind off for good (the driver cannot fetch textures in the vertex stage): the
+    // flag below is set and every property whose name holds "Rolling:" stops being editable.
+    void DisableRolling();
+    bool IsRollingDisabled() const { return m_bRollingDisabled; }
+    // Ten lines "#define DV_WIND_SHADER_MODE_<name> 1" for the wind state manager's mode nMode (0-9) and
+    // " 0" for the others, each ending in a line feed, the names in mode order: LEGACY_CUSTOM,
+    // LEGACY_BEST, LEGACY_BETTER, LEGACY_FAST, LEGACY_FASTEST, LEGACY_PALM, SDK, VFX, LUMBERYARD, OFF. The
+    // manager belongs to the model, so its mode is handed in.
+    static std::string GetAlgorithmDefine(int nMode);
+
 private:
     CTreeModel* m_pModel;
+    bool m_bRollingDisabled = false;
 };

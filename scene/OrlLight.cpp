@@ -1,6 +1,7 @@
 #include "scene/OrlLight.h"
 
 #include "framework/OrlPrimitives.h"
+#include "framework/OrlProperty.h"
 #include "geometry/CTreeGeometry.h"
 
 #include <algorithm>
@@ -38,4 +39,15 @@ void OrlLight::StoreExportValues(CTreeGeometry& cGeometry) const
 {
     GetAoValues(cGeometry.m_afAmbientOcclusion);
     GetGroundEffectValues(cGeometry.m_afGroundEffect, cGeometry.GetChunkExtents());
+}
+
+const char* const OrlLight::c_apszTonemapDefines[OrlLight::c_nTonemapCount] = {
+    "TONEMAP_ACES",     "TONEMAP_ACES_LUMINANCE",     "TONEMAP_UNREAL", "TONEMAP_UNCHARTED",
+    "TONEMAP_REINHARD", "TONEMAP_REINHARD_LUMINANCE", "TONEMAP_NONE"};
+
+std::string OrlLight::GetTonemapDefine() const
+{
+    OrlProperty* pTonemapper = GetProperty("Rendering:Tonemapper");
+    const int nIndex = pTonemapper != nullptr ? pTonemapper->GetAsInt() : c_nTonemapCount - 1;
+    return c_apszTonemapDefines[nIndex >= 0 && nIndex < c_nTonemapCount ? nIndex : c_nTonemapCount - 1];
 }

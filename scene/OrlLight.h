@@ -33,6 +33,12 @@ public:
     // extents of the geometry's own chunks.
     void StoreExportValues(CTreeGeometry& cGeometry) const;
 
+    // The tonemapper's shader define ("TONEMAP_ACES" ... "TONEMAP_NONE") of the "Rendering:Tonemapper"
+    // index; "TONEMAP_NONE" while the light has no such property or its value is out of range.
+    std::string GetTonemapDefine() const;
+    static constexpr int c_nTonemapCount = 7;
+    static const char* const c_apszTonemapDefines[c_nTonemapCount];
+
     // Ambient-occlusion settings: added brightness, contrast in [-1, 1], output range.
     float m_fAoBrightness = 0.0f;
     float m_fAoContrast = 0.0f;

@@ -1,5 +1,10 @@
-// The standard look: the base colour (vertex colour times colour map) lit by the one directional light.
+// The standard look: the base colour (vertex colour times colour map) lit by the one directional light
+// and the ambient light, darkened by the vertex's ambient occlusion, with the material's highlight, and
+// brought to the screen by the light's tonemapper.
 vec4 RenderModeColor(vec4 vBaseColor, vec3 vNormal)
 {
-    return vec4(vBaseColor.rgb * Lambert(vNormal, CB_LIGHT_DIRECTION), vBaseColor.a);
+    float fOcclusion = AmbientOcclusion(v_fAmbientOcclusion);
+    vec3 vLight = vec3(Lambert(vNormal, CB_LIGHT_DIRECTION)) + AmbientLight(vNormal) * fOcclusion;
+    vec3 vColor = vBaseColor.rgb * vLight + Highlight(vNormal, v_vWorldPosition);
+    return vec4(Tonemap(vColor), vBaseColor.a);
 }

@@ -10,10 +10,43 @@ uniform vec4 CB[169];
 #define CB_TRANSFORM_ROW_1 CB[1]
 #define CB_TRANSFORM_ROW_2 CB[2]
 #define CB_TRANSFORM_ROW_3 CB[3]
+// Floats 32 to 47: the world matrix of a single drawn mesh, uploaded transposed like the transform.
+#define CB_WORLD_ROW_0 CB[8]
+#define CB_WORLD_ROW_1 CB[9]
+#define CB_WORLD_ROW_2 CB[10]
+#define CB_WORLD_ROW_3 CB[11]
+// Floats 98 to 100: the camera's position (the light's in the material preview).
+#define CB_CAMERA_POSITION vec3(CB[24].z, CB[24].w, CB[25].x)
 // Floats 106 to 108: the direction in which the light travels.
 #define CB_LIGHT_DIRECTION vec3(CB[26].z, CB[26].w, CB[27].x)
+// Floats 110 to 122: the ambient light from above, from the horizon and from below (linear colours), and
+// its factor; a factor of 0 means no ambient light.
+#define CB_AMBIENT_UPPER vec3(CB[27].z, CB[27].w, CB[28].x)
+#define CB_AMBIENT_MIDDLE vec3(CB[28].z, CB[28].w, CB[29].x)
+#define CB_AMBIENT_LOWER vec3(CB[29].z, CB[29].w, CB[30].x)
+#define CB_AMBIENT_FACTOR CB[30].z
+// Floats 140 to 142: the material's colour (linear), which tints its colour map.
+#define CB_MATERIAL_COLOR vec3(CB[35].x, CB[35].y, CB[35].z)
+// Floats 145 to 148: the material's gloss and specular colour (0: no highlight).
+#define CB_MATERIAL_GLOSS CB[36].y
+#define CB_MATERIAL_SPECULAR vec3(CB[36].z, CB[36].w, CB[37].x)
+// Float 392: 1 in a lightmap render mode.
+#define CB_LIGHTMAP_MODE CB[98].x
+// Float 394: 1 while an image is rendered with the ground clipped: nothing below the ground is drawn.
+#define CB_GROUND_CLIP CB[98].z
+// Floats 407 to 410: the ambient-occlusion brightness, contrast factor, minimum and maximum.
+#define CB_AO_VALUES vec4(CB[101].w, CB[102].x, CB[102].y, CB[102].z)
+// Float 415: 1 while floating-point images are rendered: colours leave untouched by the tonemapper.
+#define CB_FLOAT_OUTPUT CB[103].w
 // Floats 426 to 429: the colour of flat drawing (selection, wireframe, hover).
 #define CB_SOLID_COLOR vec4(CB[106].z, CB[106].w, CB[107].x, CB[107].y)
+// Floats 442 to 451: the pick colour of what is drawn for picking, the ghost value (1 for a ghosted
+// generator), the node-pick switch (1 while nodes are picked by their vertices' identifiers) and the
+// colour those identifiers are multiplied by.
+#define CB_PICK_COLOR vec4(CB[110].z, CB[110].w, CB[111].x, CB[111].y)
+#define CB_GHOST CB[111].z
+#define CB_NODE_PICK CB[111].w
+#define CB_CONSTANT_COLOR CB[112]
 
 // One sampler for each fixed texture unit, 0 to 10 in this order.
 uniform sampler2D g_samColorOpacity;
@@ -32,3 +65,16 @@ varying vec4 v_vColor;
 varying vec2 v_vTexCoords;
 varying vec3 v_vNormal;
 varying vec4 v_vPickColor;
+// The point in the model's space (the world's for meshes), the vertex's ambient occlusion (1: none) and
+// the surface's tangent frame.
+varying vec3 v_vWorldPosition;
+varying float v_fAmbientOcclusion;
+varying vec3 v_vTangent;
+varying vec3 v_vBinormal;
+
+// In the game engine's wind mode the vertex colour carries the wind's weights, not a colour.
+#ifdef DV_WIND_SHADER_MODE_LUMBERYARD
+#if DV_WIND_SHADER_MODE_LUMBERYARD
+#define VERTEX_COLOR_HOLDS_WIND
+#endif
+#endif

@@ -1,9 +1,9 @@
 // The vertex stage of every render-mode program. The attribute locations are fixed by the program
-// and match the tree buffers' vertex layout.
+// and match the tree buffers' vertex layout; the position's w is the vertex's ambient occlusion.
 #include "variables.h"
 #include "math.h"
 
-attribute vec3 in_vPosition;
+attribute vec4 in_vPosition;
 attribute vec3 in_vNormal;
 attribute vec3 in_vBinormal;
 attribute vec3 in_vTangent;
@@ -18,15 +18,29 @@ attribute vec4 in_vColor;
 
 void main()
 {
-    vec4 vPosition = vec4(in_vPosition, 1.0);
+    vec4 vPosition = vec4(in_vPosition.xyz, 1.0);
+    vec3 vNormal = in_vNormal;
+    vec3 vTangent = in_vTangent;
+    vec3 vBinormal = in_vBinormal;
 #ifdef SHADER_VTF_CHECK
     // This program is only built, to learn whether the driver fetches textures in the vertex stage.
     vPosition.xyz += texture2DLod(g_samNoiseKernel, in_vTexCoords.xy, 0.0).xyz;
+#endif
+#ifdef MESH_GEOM
+    // A single mesh is placed by its world matrix.
+    vPosition = TransformByRows(CB_WORLD_ROW_0, CB_WORLD_ROW_1, CB_WORLD_ROW_2, CB_WORLD_ROW_3, vPosition);
+    vNormal = RotateByRows(CB_WORLD_ROW_0, CB_WORLD_ROW_1, CB_WORLD_ROW_2, vNormal);
+    vTangent = RotateByRows(CB_WORLD_ROW_0, CB_WORLD_ROW_1, CB_WORLD_ROW_2, vTangent);
+    vBinormal = RotateByRows(CB_WORLD_ROW_0, CB_WORLD_ROW_1, CB_WORLD_ROW_2, vBinormal);
 #endif
     gl_Position = TransformByRows(CB_TRANSFORM_ROW_0, CB_TRANSFORM_ROW_1, CB_TRANSFORM_ROW_2, CB_TRANSFORM_ROW_3,
                                   vPosition);
     v_vColor = in_vColor;
     v_vTexCoords = in_vTexCoords.xy;
-    v_vNormal = in_vNormal;
+    v_vNormal = vNormal;
+    v_vTangent = vTangent;
+    v_vBinormal = vBinormal;
     v_vPickColor = in_vPickIndex;
+    v_vWorldPosition = vPosition.xyz;
+    v_fAmbientOcclusion = in_vPosition.w;
 }

@@ -7,7 +7,12 @@
 //
 // Threading: GUI thread, with the drawing context current.
 
+#include <string>
+
 class CTreeModel;
+class OrlMatrix4;
+struct OrlVec3;
+struct OrlVec4;
 
 class CStageDrawServices
 {
@@ -35,6 +40,22 @@ public:
     virtual void SetSolidColour(const float /*afColour*/[4]) {}
     // Unbinds the program that BindShader made current.
     virtual void UnbindShader() {}
+
+    // --- The model's programs (CTreeModel's shader members forward here) ---
+    // Builds every program of the model from its render mode and stores their handles in its stages
+    // and model programs.
+    virtual void LoadShaders(CTreeModel* /*pModel*/) {}
+    // Fill the transform constants of the scene-object mesh program (matWorld the mesh's world matrix),
+    // of the texture preview and of the material preview, and bind the model's program of that kind; the
+    // model has made the material current and set the solid colour before.
+    virtual void StartMeshShader(CTreeModel* /*pModel*/, const OrlMatrix4& /*matWorld*/, bool /*bSolid*/) {}
+    virtual void StartTexturePreviewShader(CTreeModel* /*pModel*/) {}
+    virtual void StartMaterialAssetShader(CTreeModel* /*pModel*/, int /*nMaterialId*/, bool /*bRing*/,
+                                          bool /*bBase*/, const OrlVec3& /*vecLight*/)
+    {
+    }
+    // Binds the blend-mask picture of the file to texture unit 10 with bSecond, else to unit 9.
+    virtual void BindBlendMask(const std::string& /*strFile*/, bool /*bSecond*/) {}
 };
 
 // The installed stage drawing; a neutral object that does nothing while none is installed.

@@ -166,6 +166,7 @@ CTreeModel::CTreeModel()
         m_asRenderStages[i].m_nDrawFlagMask = anStages[i];
         m_asRenderStages[i].m_nPass = (i == 1 || i == 20 || i == 21) ? 1 : 0;
     }
+    InitBlendMasks();
 }
 
 CTreeModel::~CTreeModel()

@@ -68,6 +68,7 @@ class CTreeWindow;
 
 class OrlBezierSpline;
 class OrlCameraDescription;
+class OrlMatrix4;
 class OrlLight;
 class OrlMouseState;
 class OrlProperty;
@@ -1232,9 +1233,78 @@ public:
     unsigned int GetDrawFlags() const { return m_uiDrawFlags; }
     void SetDrawFlags(unsigned int uiFlags) { m_uiDrawFlags = uiFlags; }
 
-    // The blend masks found at start-up, shared by every model.
+    // The blend masks found at start-up, shared by every model: names (the file name without folder and
+    // extension) and files, index-aligned; the index is the number that stitch and conversion generators
+    // store. Empty until InitBlendMasks.
     static std::vector<std::string> m_vBlendMaskNames;
     static std::vector<std::string> m_vBlendMaskFilenames;
+
+    // --- Shader programs (CTreeModelShaders.cpp) ------------------------------------------------------------
+    // The programs themselves are the render layer's (CStageDrawServices); the model keeps their handles
+    // (0: none) in its stages and here, and the text that every program shares.
+    enum EModelShader : int
+    {
+        MODEL_SHADER_MESH = 0,
+        MODEL_SHADER_MESH_SOLID,
+        MODEL_SHADER_GROUND,
+        MODEL_SHADER_TEXTURE_PREVIEW,
+        MODEL_SHADER_ENVIRONMENT,
+        MODEL_SHADER_MATERIAL_ASSET,
+        MODEL_SHADER_COUNT
+    };
+    unsigned int GetModelShader(int eShader) const
+    {
+        return eShader >= 0 && eShader < MODEL_SHADER_COUNT ? m_auiModelShaders[eShader] : 0u;
+    }
+    void SetModelShader(int eShader, unsigned int uiShader)
+    {
+        if (eShader >= 0 && eShader < MODEL_SHADER_COUNT)
+            m_auiModelShaders[eShader] = uiShader;
+    }
+    // The render mode: the path of a ".fx" file relative to the render-mode folder (empty: the first of
+    // the installation's modes is taken at the next LoadShaders).
+    const std::string& GetRenderMode() const { return m_strRenderMode; }
+    void SetRenderMode(const std::string& strMode) { m_strRenderMode = strMode; }
+    // Set when the programs must be built again before the next draw; LoadShaders clears it.
+    bool m_bShadersNeedLoading = false;
+    // The three screenshot-assist vectors that the view fills; a first component above 0 adds the
+    // screenshot-assist define to every program.
+    OrlVec4 m_avecScreenshotAssist[3];
+    // Set while the shadow map is drawn: the depth programs replace the render-mode ones.
+    bool m_bInShadowPass = false;
+
+    // Builds every program of the render mode through the installed stage drawing (nothing without one).
+    void LoadShaders();
+    // The define text that every program starts with: shadow samples, the fixed lines, the 29 legacy wind
+    // options in the legacy wind modes (0-5) only, the rolling option off once the wind has disabled it,
+    // and the screenshot-assist line.
+    std::string MakeBaseShaderDefines() const;
+    // The scene-object mesh program: makes the material current, sets the solid colour (the colour with
+    // bSolid, else opaque white) and binds the mesh solid or mesh render-mode program with the mesh's
+    // world matrix. The camera and the fourth argument are not read.
+    void StartMeshShader(int nMaterialId, const OrlCameraDescription* pCamera, const OrlMatrix4& matWorld,
+                         bool bFlag, bool bSolid, const OrlVec4& vecColour);
+    void StopMeshShader();
+    void StartTexturePreviewShader();
+    void StopTexturePreviewShader();
+    // The material preview's program for one of its buffers: the centre (both flags false), the ring or
+    // the base, lit from vecLight.
+    void StartMaterialAssetShader(int nMaterialId, bool bRing, bool bBase, const OrlVec3& vecLight);
+    void StopMaterialAssetShader();
+    // Fills the two blend-mask lists once from the installation's "blend_masks/standard" and then
+    // "blend_masks/custom" folders, each in listing order (framework/OrlFolderListing); nothing when the
+    // lists are filled already.
+    static void InitBlendMasks();
+    // Binds blend mask nIndex to texture unit 10 with bSecond, else to unit 9; nothing for an index
+    // outside the lists.
+    static void BindBlendMask(int nIndex, bool bSecond);
+    // Binds the depth program (in the shadow pass) or the render-mode program of the stage in
+    // m_nCurrentTechnique.
+    void UpdateTechnique();
+    // Composes what the driver lacks for the shaders and discards it (kept for diagnosis).
+    void ReportGraphicsCardError();
+    // Disables every client array and generic attribute array that the tree buffers enable.
+    void DisableVertexBufferFormats();
 
     // The drawing statistics that the generators count into (defined with CGenerator).
     using SStats = SModelStats;
@@ -1269,6 +1339,8 @@ public:
 
 private:
     SRenderStage m_asRenderStages[c_nNumRenderStages];
+    unsigned int m_auiModelShaders[MODEL_SHADER_COUNT] = {0, 0, 0, 0, 0, 0};
+    std::string m_strRenderMode;
     unsigned int m_uiDrawFlags = 7711;
 
 public:

@@ -7,6 +7,8 @@
 #include "model/node/CNode.h"
 #include "model/services/CModelViewNotices.h"
 
+#include "framework/OrlSysApp.h"
+
 namespace
 {
 void HandToGenerators(const std::vector<CGenerator*>& vGenerators, bool bGenerators,
@@ -126,6 +128,11 @@ void CTreeModel::InitOpenGL()
 {
     m_cAssets.InitOpenGL();
     m_bOpenGLInitialized = true;
+    m_bShadersNeedLoading = true;
+    // The wind starts where the program's clock stands, as if it had blown since the start.
+    const float fNow =
+        OrlSysApp::m_pOrlSysApp != nullptr ? static_cast<float>(OrlSysApp::m_pOrlSysApp->GetTime()) : 0.0f;
+    m_cWindStateMgr.Preroll(0.0f, fNow, 0.2f);
 }
 
 void CTreeModel::SetLightDrawValues(const float afAo[4], const float afGround[4], bool bFlipBacksideNormals)

@@ -42,6 +42,8 @@
 #include <algorithm>
 #include <csignal>
 #include <cstddef>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -433,6 +435,61 @@ TEST_F(ProgramRun, AnOptionsFileWithAFaultExportsNothingAndTellsTheLine)
         m_strStart, false);
     EXPECT_EQ(sRun.m_nExitStatus, 0) << sRun.m_strOut;
     EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(m_strStart + "/tree.obj")));
+}
+
+// A person's installation with a stray character in a shader file: the command-line export tells the
+// compiler's complaint once, goes on without the programs that cannot be built and writes the file.
+TEST_F(ProgramRun, ABrokenShaderFileIsToldOnceAndTheExportStillFinishes)
+{
+    if (!HasDisplay())
+        GTEST_SKIP() << "the command line's OpenGL context needs a display";
+    namespace fs = std::filesystem;
+    const fs::path cBuild = fs::path(c_szProgram).parent_path().parent_path();
+    const fs::path cInstall = fs::path(m_cDir.File("install"));
+    fs::create_directories(cInstall / "bin");
+    for (const char* szFolder : {"app_data", "internal_templates", "render_modes", "standard_shaders",
+                                 "blend_masks", "texture_packing", "vertex_packing"})
+        if (fs::exists(cBuild / szFolder))
+            fs::copy(cBuild / szFolder, cInstall / szFolder, fs::copy_options::recursive);
+    const fs::path cProgram = cInstall / "bin" / fs::path(c_szProgram).filename();
+    std::error_code ec;
+    fs::create_hard_link(c_szProgram, cProgram, ec);
+    if (ec)
+        fs::copy_file(c_szProgram, cProgram);
+    // Line 12 of the fragment stage, with a character the compiler refuses.
+    const fs::path cFragment = cInstall / "standard_shaders" / "fs.fx";
+    std::string strText = dvtest::ReadFile(cFragment.string());
+    std::size_t uiAt = 0;
+    for (int i = 1; i < 12; ++i)
+        uiAt = strText.find('\n', uiAt) + 1;
+    strText.insert(uiAt, "@");
+    {
+        std::ofstream(cFragment, std::ios::binary | std::ios::trunc) << strText;
+    }
+
+    QProcessEnvironment cEnvironment = QProcessEnvironment::systemEnvironment();
+    cEnvironment.insert("XDG_CONFIG_HOME", QString::fromStdString(m_strStart + "/config"));
+    cEnvironment.insert("XDG_CACHE_HOME", QString::fromStdString(m_strStart + "/cache"));
+    cEnvironment.insert("XDG_DATA_HOME", QString::fromStdString(m_strStart + "/data"));
+    cEnvironment.remove("QT_QPA_PLATFORM");
+    const QString strAsan = cEnvironment.value("ASAN_OPTIONS");
+    cEnvironment.insert("ASAN_OPTIONS", (strAsan.isEmpty() ? QString() : strAsan + ":") + "detect_leaks=0");
+    QProcess cProcess;
+    cProcess.setProcessEnvironment(cEnvironment);
+    cProcess.setWorkingDirectory(QString::fromStdString(m_strStart));
+    cProcess.start(QString::fromStdString(cProgram.string()),
+                   {QString::fromStdString(c_strSample), "-export", "sample.obj"});
+    ASSERT_TRUE(cProcess.waitForStarted(30000));
+    ASSERT_TRUE(cProcess.waitForFinished(300000)) << "the export must not wait for an answer";
+    const std::string strOut = cProcess.readAllStandardOutput().toStdString();
+    EXPECT_EQ(cProcess.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cProcess.exitCode(), 0) << strOut;
+    std::size_t uiCount = 0;
+    for (std::size_t uiPos = strOut.find("Failed to compile fragment shader: "); uiPos != std::string::npos;
+         uiPos = strOut.find("Failed to compile fragment shader: ", uiPos + 1))
+        ++uiCount;
+    EXPECT_EQ(uiCount, 1u) << strOut;
+    EXPECT_TRUE(ReadBack(m_cDir.File("sample.obj")).m_bRead) << strOut;
 }
 
 TEST_F(ProgramRun, ExportsTheSampleToObjAndFbxWithTheBatchTreesCounts)

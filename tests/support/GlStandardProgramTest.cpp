@@ -249,6 +249,7 @@ TEST_F(GlStandardProgramTest, TexturedQuadMatchesItsReference)
     dvtest::SetTestTransform();
     // Straight into the surface: the colour map and the vertex colour as they are.
     g_cShaderConstants[108] = -1.0f;
+    dvtest::SetWhiteMaterial();
     // A 4 x 4 map of four coloured quarters and a white texel in one corner, to show its orientation.
     std::vector<unsigned char> vTexels;
     for (int y = 0; y < 4; ++y)
@@ -283,7 +284,17 @@ TEST_F(GlStandardProgramTest, FlatAndUnlitProgramsDrawTheirColours)
     g_cShaderConstants[428] = 0.6f;
     g_cShaderConstants[429] = 1.0f;
     m_cHost.MakeCurrent();
-    glVertexAttrib4f(10, 0.8f, 0.6f, 0.4f, 1.0f); // the pick colour, the same at every vertex
+    glVertexAttrib4f(10, 0.8f, 0.6f, 0.4f, 1.0f); // the node's pick colour, the same at every vertex
+    // The pick colour of what is drawn; the colour that node identifiers are multiplied by.
+    const float afPick[4] = {0.1f, 0.7f, 0.9f, 1.0f};
+    for (int i = 0; i < 4; ++i)
+    {
+        g_cShaderConstants[std::size_t(442 + i)] = afPick[i];
+        g_cShaderConstants[std::size_t(448 + i)] = 1.0f;
+    }
+    // Meshes are placed by their world matrix, which the mesh and preview programs' callers always set.
+    for (int i = 0; i < 16; ++i)
+        g_cShaderConstants[std::size_t(32 + i)] = i % 5 == 0 ? 1.0f : 0.0f;
     const float afColour[4] = {1.0f, 0.5f, 0.25f, 1.0f};
     std::vector<dvtest::SShaderVertex> vQuad = {{{-0.5f, -0.5f, 0}, {0, 0, 1}, {0, 0, 0, 0}, {}},
                                                 {{0.5f, -0.5f, 0}, {0, 0, 1}, {1, 0, 0, 0}, {}},
@@ -294,16 +305,19 @@ TEST_F(GlStandardProgramTest, FlatAndUnlitProgramsDrawTheirColours)
     const struct
     {
         const char* szDefines;
+        float fNodePick;
         int anExpected[3];
     } aCases[] = {
-        {"#define TREE_GEOM_BRANCH\n#define SHADER_SOLID\n", {51, 102, 153}},
-        {"#define TREE_GEOM_BRANCH\n#define SHADER_DEPTH\n", {204, 153, 102}},
-        {"#define MESH_GEOM\n#define SHADER_TEXTURE_PREVIEW\n", {255, 128, 64}},
+        {"#define TREE_GEOM_BRANCH\n#define SHADER_SOLID\n", 0.0f, {51, 102, 153}},
+        {"#define TREE_GEOM_BRANCH\n#define SHADER_DEPTH\n", 0.0f, {26, 179, 230}},
+        {"#define TREE_GEOM_BRANCH\n#define SHADER_DEPTH\n", 1.0f, {204, 153, 102}},
+        {"#define MESH_GEOM\n#define SHADER_TEXTURE_PREVIEW\n", 0.0f, {255, 128, 64}},
         // Lit by a light not set up yet: dark, not undefined.
-        {"#define MESH_GEOM\n#define SHADER_RENDER_MODE\n", {0, 0, 0}},
+        {"#define MESH_GEOM\n#define SHADER_RENDER_MODE\n", 0.0f, {0, 0, 0}},
     };
     for (const auto& c : aCases)
     {
+        g_cShaderConstants[447] = c.fNodePick;
         dvtest::GlStandardProgram cProgram;
         ASSERT_TRUE(cProgram.Build(dvtest::ComposeRenderModeSources(
             "_____Standard.fx", BaseDefines(6, false, 6, false, false) + c.szDefines)))

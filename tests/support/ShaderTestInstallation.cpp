@@ -91,9 +91,16 @@ void SetTestTransform()
         g_cShaderConstants[std::size_t(i)] = afMatrix[i];
 }
 
+void SetWhiteMaterial()
+{
+    for (std::size_t i = 140; i <= 142; ++i)
+        g_cShaderConstants[i] = 1.0f;
+}
+
 std::vector<SShaderVertex> LitTriangle()
 {
     SetTestTransform();
+    SetWhiteMaterial();
     // The light travels down and away; the corners' normals turn from it by different amounts, so the
     // Lambert term shades the vertex colours across the triangle.
     g_cShaderConstants[106] = 0.3f;

@@ -59,6 +59,9 @@ QImage DrawThroughProgram(GlWindowHost& cHost, unsigned int uiTexture, unsigned 
 // The lit triangle of the reference "standard_shaders/lit_triangle": sets its transform and light in the
 // shared constant block and gives its vertices (draw it with a white texture).
 std::vector<SShaderVertex> LitTriangle();
+// A white material colour (floats 140-142), which the render modes tint the colour map with, as a
+// material's drawing sets it.
+void SetWhiteMaterial();
 // The combined transform at float 0: a scale and an offset, so that a transform read in the wrong order
 // moves the shape out of place.
 void SetTestTransform();

@@ -78,6 +78,18 @@ void TestSysApp::RedrawActiveDisplaySystem()
     ++m_nActiveDisplayRedraws;
 }
 
+void TestSysApp::EndAfterFatalError(int nStatus)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_vFatalEnds.push_back(nStatus);
+}
+
+std::vector<int> TestSysApp::FatalEnds() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_vFatalEnds;
+}
+
 void TestSysApp::RedrawMaterialPreview()
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
@@ -338,6 +350,7 @@ void TestSysApp::Clear()
     m_vHintFlagUpdates.clear();
     m_nActiveDisplayRedraws = 0;
     m_nMaterialPreviewRedraws = 0;
+    m_vFatalEnds.clear();
     m_vPropertyBarRedraws.clear();
     m_bLoading = false;
     m_bUndoing = false;

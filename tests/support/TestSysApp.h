@@ -84,6 +84,9 @@ public:
     int ActiveDisplayRedraws() const;
     int MaterialPreviewRedraws() const;
     std::vector<SPropertyBarRedraw> PropertyBarRedraws() const;
+    // Records the status instead of ending the test program; FatalEnds lists them in order.
+    void EndAfterFatalError(int nStatus) override;
+    std::vector<int> FatalEnds() const;
 
     bool IsMouseButtonDown(OrlMouseState::EMouseButtonType button) override;
     // The buttons alone decide: the left one held without the right one.
@@ -190,6 +193,7 @@ private:
     std::vector<std::string> m_vHintFlagUpdates;
     int m_nActiveDisplayRedraws = 0;
     int m_nMaterialPreviewRedraws = 0;
+    std::vector<int> m_vFatalEnds;
     std::vector<SPropertyBarRedraw> m_vPropertyBarRedraws;
     IActiveDocument* m_pActiveDocument = nullptr;
     bool m_bLoading = false;

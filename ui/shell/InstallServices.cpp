@@ -6,6 +6,7 @@
 #include "model/document/CObjectManager.h"
 #include "model/generator/CGenerator.h"
 #include "render/display/ShaderErrorReporter.h"
+#include "render/draw/RenderServices.h"
 
 #include <QPointer>
 #include <QString>
@@ -22,6 +23,9 @@ CInstalledServices::CInstalledServices(bool bInteractive, ActiveWindow fnActiveW
     sServices.m_pViewNotices = m_pViewNotices.get();
     sServices.m_pLinkRemover = &CObjectManager::RemoveLinksUndoably;
     sServices.m_pSeedClock = &CGenerator::WallClock;
+    // The drawing layer: programs, blend masks and shader constants; picking for the window alone.
+    m_pRender = std::make_unique<SRenderServices>();
+    m_pRender->FillIn(sServices, bInteractive);
     // The entries of ServicesStillToBeBuilt stay unset until their services exist; each is installed here
     // when it lands, those of ServicesUnsetOnTheCommandLine for the window alone.
     InstallModelServices(sServices);
@@ -58,8 +62,7 @@ InstallServices(bool bInteractive, CInstalledServices::ActiveWindow fnActiveWind
 const std::vector<const char*>& ServicesStillToBeBuilt()
 {
     static const std::vector<const char*> s_vNames = {
-        "level-of-detail drawing", "picking",       "export",
-        "stage drawing",           "rule script",   "return cage",
+        "level-of-detail drawing", "rule script",   "return cage",
         "document windows",        "debug drawing", "debug labels",
     };
     return s_vNames;

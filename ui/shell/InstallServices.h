@@ -19,6 +19,7 @@
 
 class CTreeWindow;
 class CTreeWindowViewNotices;
+struct SRenderServices;
 class QWidget;
 
 // The service objects the program installed. Destroying it puts back the record that was installed
@@ -36,6 +37,7 @@ public:
 
 private:
     std::unique_ptr<CTreeWindowViewNotices> m_pViewNotices;
+    std::unique_ptr<SRenderServices> m_pRender;
     SModelServices m_sReplaced;
     FShaderErrorReport m_fnReplacedShaderErrorReporter;
 };

@@ -513,6 +513,7 @@ TEST_F(CShaderGlTest, TexturedQuadMatchesItsReference)
     dvtest::SetTestTransform();
     // Straight into the surface: the colour map and the vertex colour as they are.
     g_cShaderConstants[108] = -1.0f;
+    dvtest::SetWhiteMaterial();
     // A 4 x 4 map of four coloured quarters and a white texel in one corner, to show its orientation.
     std::vector<unsigned char> vTexels;
     const unsigned char aQuarter[4][3] = {{230, 40, 40}, {40, 200, 60}, {50, 70, 220}, {220, 200, 40}};

@@ -1,0 +1,82 @@
+// The lighting that render modes share: ambient occlusion, the ambient and direct light, and the seven
+// tonemappers, one chosen by the TONEMAP_ define of the light.
+
+// The vertex's ambient occlusion through the light's brightness, contrast and output range; without a
+// range set up (maximum not above minimum) the occlusion stays as it is.
+float AmbientOcclusion(float fOcclusion)
+{
+    vec4 vValues = CB_AO_VALUES;
+    if (vValues.w <= vValues.z)
+        return Saturate(fOcclusion);
+    float fValue = Saturate((fOcclusion - 0.5) * vValues.y + 0.5 + vValues.x);
+    return mix(vValues.z, vValues.w, fValue);
+}
+
+// The ambient light from the three colours, by how far the normal points up (z) or down.
+vec3 AmbientLight(vec3 vNormal)
+{
+    float fUp = SafeNormalize(vNormal).z;
+    vec3 vSky = fUp >= 0.0 ? mix(CB_AMBIENT_MIDDLE, CB_AMBIENT_UPPER, fUp) : mix(CB_AMBIENT_MIDDLE, CB_AMBIENT_LOWER, -fUp);
+    return vSky * CB_AMBIENT_FACTOR;
+}
+
+// A Blinn highlight of the material's specular colour; none without gloss.
+vec3 Highlight(vec3 vNormal, vec3 vPosition)
+{
+    float fGloss = CB_MATERIAL_GLOSS;
+    if (fGloss <= 0.0)
+        return vec3(0.0);
+    vec3 vToLight = -SafeNormalize(CB_LIGHT_DIRECTION);
+    vec3 vToEye = SafeNormalize(CB_CAMERA_POSITION - vPosition);
+    vec3 vHalf = SafeNormalize(vToLight + vToEye);
+    float fPower = 1.0 + 127.0 * Saturate(fGloss);
+    return CB_MATERIAL_SPECULAR * pow(max(dot(SafeNormalize(vNormal), vHalf), 0.0), fPower) * Lambert(vNormal, CB_LIGHT_DIRECTION);
+}
+
+float Luminance(vec3 vColor)
+{
+    return dot(vColor, vec3(0.2126, 0.7152, 0.0722));
+}
+
+vec3 TonemapAces(vec3 x)
+{
+    return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+
+vec3 TonemapUncharted(vec3 x)
+{
+    const float A = 0.15;
+    const float B = 0.50;
+    const float C = 0.10;
+    const float D = 0.20;
+    const float E = 0.02;
+    const float F = 0.30;
+    return ((x * (A * x + C * B) + D * E) / (x * (A * x + B) + D * F)) - E / F;
+}
+
+// The linear colour mapped to the screen's range by the light's tonemapper; floating-point output and
+// programs built without a tonemapper keep it as it is.
+vec3 Tonemap(vec3 vColor)
+{
+    if (CB_FLOAT_OUTPUT > 0.5)
+        return vColor;
+    vec3 v = max(vColor, vec3(0.0));
+#if defined(TONEMAP_ACES)
+    return TonemapAces(v);
+#elif defined(TONEMAP_ACES_LUMINANCE)
+    float fLuminance = Luminance(v);
+    return fLuminance > 0.0 ? v * (TonemapAces(vec3(fLuminance)).x / fLuminance) : v;
+#elif defined(TONEMAP_UNREAL)
+    return v / (v + 0.155) * 1.019;
+#elif defined(TONEMAP_UNCHARTED)
+    const float fWhite = 11.2;
+    return clamp(TonemapUncharted(2.0 * v) / TonemapUncharted(vec3(fWhite)), 0.0, 1.0);
+#elif defined(TONEMAP_REINHARD)
+    return v / (v + 1.0);
+#elif defined(TONEMAP_REINHARD_LUMINANCE)
+    float fLuminance = Luminance(v);
+    return v / (1.0 + fLuminance);
+#else
+    return vColor;
+#endif
+}

@@ -1,0 +1,61 @@
+#pragma once
+// ModelShaders: the GLSL programs of every model, built from its render mode. A model keeps handles only
+// (its stages' four slots and its six further programs, CTreeModel::EModelShader); a handle is the name
+// of a linked program, which this keeps as its CShader value, so that stages that share a program share
+// its handle and nothing dangles when a model goes.
+//
+// LoadShaders builds a model's whole set: a vertex-texture-fetch check (its failure switches rolling wind
+// off), then every stage program and the model programs from one shared define text, each with the
+// defines of its kind. A failure is told once: the first round stops at the first failed program, whose
+// report answers retry or abort; after a retry (the console's answer, or a person's) one more round
+// builds all it can without reports, and the model goes on without the programs that still fail (their
+// geometry draws with fixed-function state). Abort ends the program through the application, which first
+// writes the backups of modified documents.
+//
+// The render mode is the model's; an empty one becomes the first ".fx" of the installation's render-mode
+// folder in listing order (framework/OrlFolderListing), and a name that would reach outside that folder
+// (".." among its parts, or an absolute path) is refused with a message and replaced the same way.
+//
+// Threading: GUI thread only, with the model's drawing context current.
+
+#include <string>
+
+class CShader;
+class CTreeModel;
+class OrlMatrix4;
+struct OrlVec3;
+
+namespace ModelShaders
+{
+// The stage programs' defines: slot 0 (render mode) and slots 1 to 3 (depth, solid, second solid) of a
+// stage; empty for a stage without programs of its own (11-14, 19, and 2, 18, 20, which copy theirs).
+std::string StageDefines(int nStage, int nSlot);
+
+// Builds every program of the model (see above) and clears its shaders-need-loading flag.
+void LoadShaders(CTreeModel& cModel);
+
+// The CShader of a handle; null for 0 or a handle that no load gave.
+const CShader* Find(unsigned int uiHandle);
+// The handle of a loaded shader (0 for an invalid one); the shader is kept under it.
+unsigned int Keep(const CShader& cShader);
+// Binds the program of the handle; false, changing nothing, for 0 or an unknown handle.
+bool Bind(unsigned int uiHandle);
+
+// The first ".fx" file of the render-mode folder's depth-first walk in listing order, as its path relative
+// to the folder; empty when there is none.
+std::string DefaultRenderMode(const std::string& strFolder);
+// False for a name that could reach outside the render-mode folder: empty, absolute ("/", "\", a drive
+// letter) or with ".." among its parts.
+bool IsSafeRenderModeName(const std::string& strMode);
+
+// The model's further programs: the transforms of the scene-object mesh (its world matrix), of the texture
+// preview and of the material preview go into the shared constants and the program is bound.
+void StartMeshShader(CTreeModel& cModel, const OrlMatrix4& matWorld, bool bSolid);
+void StartTexturePreviewShader(CTreeModel& cModel);
+void StartMaterialAssetShader(CTreeModel& cModel, int nMaterialId, bool bRing, bool bBase,
+                              const OrlVec3& vecLight);
+
+// Binds the blend-mask picture of the file to texture unit 10 (bSecond) or 9, through the file-texture
+// cache; a file that cannot be loaded is warned about once and leaves texture 0 bound.
+void BindBlendMask(const std::string& strFile, bool bSecond);
+} // namespace ModelShaders

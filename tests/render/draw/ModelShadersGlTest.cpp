@@ -1,0 +1,442 @@
+// A model's programs built in a real context from a test installation of the shaders: the stage table
+// with its shared programs, what a failing vertex-texture check, a failing and a repaired render mode,
+// Abort and a missing installation do, the render-mode choice, and the bindings of programs and blend
+// masks.
+#include "render/draw/ModelShaders.h"
+
+#include "render/display/CShader.h"
+#include "render/display/ShaderErrorReporter.h"
+#include "render/draw/RenderServices.h"
+
+#include "model/services/SModelServices.h"
+#include "model/tree/CTreeModel.h"
+#include "scene/CFan.h"
+
+#include "framework/CShaderConstants.h"
+#include "tests/support/GlWindowHost.h"
+#include "tests/support/ShaderTestInstallation.h"
+#include "tests/support/TestSysApp.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+using SStage = CTreeModel::SRenderStage;
+const std::string c_strStandard = "_____Standard.fx";
+// The stages that build programs of their own.
+const int c_anOwnStages[] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 10, 15, 16, 17, 21};
+
+// Runs the application as a window would: failures go to the installed reporter.
+class CInteractiveSysApp : public dvtest::TestSysApp
+{
+public:
+    bool IsGuiSuppressed() const override { return false; }
+};
+
+std::string ReadText(const std::string& strPath)
+{
+    std::ifstream cIn(strPath, std::ios::binary);
+    std::stringstream cText;
+    cText << cIn.rdbuf();
+    return cText.str();
+}
+
+GLint CurrentProgram()
+{
+    GLint iProgram = 0;
+    glGetIntegerv(GL_CURRENT_PROGRAM, &iProgram);
+    return iProgram;
+}
+
+GLint TextureOnUnit(unsigned int uiUnit)
+{
+    glActiveTexture(GL_TEXTURE0 + uiUnit);
+    GLint iTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &iTexture);
+    glActiveTexture(GL_TEXTURE0);
+    return iTexture;
+}
+
+// A shown window whose context the programs live in, a test installation, a model and the drawing
+// layer's services installed for the test.
+class ModelShadersGl : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_cHost.IsValid()) << m_cHost.Error();
+        m_cHost.MakeCurrent();
+        SModelServices sServices = ModelServices();
+        m_cRender.FillIn(sServices, true);
+        m_pScope = std::make_unique<CModelServicesScope>(sServices);
+        m_pModel = std::make_unique<CTreeModel>();
+        m_pModel->InitOpenGL();
+        m_cSaved = g_cShaderConstants;
+        ClearMessages();
+    }
+
+    // Forgets what the application recorded; the installation stays the running one.
+    void ClearMessages() const
+    {
+        dvtest::SysApp().Clear();
+        dvtest::SysApp().SetExePath(m_cInstall.File("bin"));
+    }
+
+    void TearDown() override
+    {
+        m_cHost.MakeCurrent();
+        CShader::UnBind();
+        CShader::FlushCache(false);
+        m_pModel.reset();
+        m_pScope.reset();
+        g_cShaderConstants = m_cSaved;
+        dvtest::SysApp().Clear();
+    }
+
+    CTreeModel& Model() { return *m_pModel; }
+
+    // The standard mode with a line that fails to compile while the define is set.
+    void WriteFailingMode(const std::string& strName, const std::string& strDefine) const
+    {
+        m_cInstall.Write("render_modes/" + strName,
+                         "#ifdef " + strDefine + "\n#error made to fail\n#endif\n" +
+                             ReadText(m_cInstall.File("render_modes/" + c_strStandard)));
+    }
+
+    void ExpectCompleteSet(const char* szWhen)
+    {
+        SCOPED_TRACE(szWhen);
+        for (int nStage : c_anOwnStages)
+            for (int nSlot = 0; nSlot < SStage::SHADER_COUNT; ++nSlot)
+                EXPECT_NE(ModelShaders::Find(Model().GetRenderStage(nStage).m_auiShaders[nSlot]), nullptr)
+                    << "stage " << nStage << " slot " << nSlot;
+        ExpectCopies();
+        for (int eShader = 0; eShader < CTreeModel::MODEL_SHADER_COUNT; ++eShader)
+            EXPECT_NE(ModelShaders::Find(Model().GetModelShader(eShader)), nullptr)
+                << "model program " << eShader;
+    }
+
+    void ExpectCopies()
+    {
+        for (int nSlot = 0; nSlot < SStage::SHADER_COUNT; ++nSlot)
+        {
+            const unsigned int uiBranch = Model().GetRenderStage(0).m_auiShaders[nSlot];
+            EXPECT_EQ(Model().GetRenderStage(2).m_auiShaders[nSlot], uiBranch) << "slot " << nSlot;
+            EXPECT_EQ(Model().GetRenderStage(20).m_auiShaders[nSlot], uiBranch) << "slot " << nSlot;
+            EXPECT_EQ(Model().GetRenderStage(18).m_auiShaders[nSlot],
+                      Model().GetRenderStage(15).m_auiShaders[nSlot])
+                << "slot " << nSlot;
+            for (int nStage : {11, 12, 13, 14, 19})
+                EXPECT_EQ(Model().GetRenderStage(nStage).m_auiShaders[nSlot], 0u) << "stage " << nStage;
+        }
+    }
+
+    dvtest::GlWindowHost m_cHost{32, 32};
+    dvtest::ShaderTestInstallation m_cInstall;
+    SRenderServices m_cRender;
+    std::unique_ptr<CModelServicesScope> m_pScope;
+    std::unique_ptr<CTreeModel> m_pModel;
+    CShaderConstants m_cSaved;
+};
+} // namespace
+
+TEST_F(ModelShadersGl, AFirstLoadBuildsEveryProgramAndASecondCompilesNothing)
+{
+    EXPECT_TRUE(Model().m_bShadersNeedLoading) << "InitOpenGL asks for the shaders";
+    ASSERT_EQ(Model().GetRenderMode(), "");
+    const std::uint64_t uiBefore = CShader::CompiledShaderCount();
+    Model().LoadShaders();
+    EXPECT_EQ(Model().GetRenderMode(), c_strStandard) << "the first mode of the sorted listing";
+    EXPECT_FALSE(Model().m_bShadersNeedLoading);
+    ExpectCompleteSet("first load");
+    EXPECT_GT(CShader::CompiledShaderCount(), uiBefore);
+    EXPECT_TRUE(dvtest::SysApp().Messages().empty()) << dvtest::SysApp().Messages().front();
+    EXPECT_EQ(dvtest::SysApp().ActiveDisplayRedraws(), 1);
+    EXPECT_EQ(dvtest::SysApp().MaterialPreviewRedraws(), 1);
+    ASSERT_EQ(dvtest::SysApp().PropertyBarRedraws().size(), 1u);
+    EXPECT_TRUE(dvtest::SysApp().PropertyBarRedraws()[0].m_bRefill);
+
+    const std::uint64_t uiAfterFirst = CShader::CompiledShaderCount();
+    Model().m_bShadersNeedLoading = true;
+    Model().LoadShaders();
+    EXPECT_EQ(CShader::CompiledShaderCount(), uiAfterFirst) << "every program comes back from the map";
+    ExpectCompleteSet("second load");
+    // The solid slots share one program; the branch stages share the branch programs.
+    EXPECT_EQ(Model().GetRenderStage(0).m_auiShaders[SStage::SHADER_SOLID],
+              Model().GetRenderStage(0).m_auiShaders[SStage::SHADER_SECOND_SOLID]);
+    EXPECT_EQ(Model().GetRenderStage(3).m_auiShaders[SStage::SHADER_NORMAL],
+              Model().GetRenderStage(0).m_auiShaders[SStage::SHADER_NORMAL]);
+    EXPECT_NE(Model().GetRenderStage(1).m_auiShaders[SStage::SHADER_NORMAL],
+              Model().GetRenderStage(0).m_auiShaders[SStage::SHADER_NORMAL]);
+}
+
+TEST_F(ModelShadersGl, TheMaterialPreviewProgramIsBuiltOnTheFirstLoadOnly)
+{
+    Model().LoadShaders();
+    const unsigned int uiMaterial = Model().GetModelShader(CTreeModel::MODEL_SHADER_MATERIAL_ASSET);
+    const unsigned int uiMesh = Model().GetModelShader(CTreeModel::MODEL_SHADER_MESH);
+    ASSERT_NE(uiMaterial, 0u);
+    Model().SetRenderMode("_Material/____Opacity.fx");
+    Model().LoadShaders();
+    EXPECT_EQ(Model().GetModelShader(CTreeModel::MODEL_SHADER_MATERIAL_ASSET), uiMaterial);
+    EXPECT_NE(Model().GetModelShader(CTreeModel::MODEL_SHADER_MESH), uiMesh)
+        << "the other programs follow the mode";
+    ExpectCompleteSet("after the change of mode");
+}
+
+TEST_F(ModelShadersGl, AFailingVertexFetchCheckSwitchesRollingOffAndTheSetStillBuilds)
+{
+    WriteFailingMode("NoFetch.fx", "SHADER_VTF_CHECK");
+    Model().m_cWindStateMgr.SetMode(3);
+    Model().m_cWindStateMgr.GetConfigLegacy().m_abOptions[Dravolith::CWindStateMgr::SConfigLegacy::ROLLING] =
+        true;
+    Model().SetRenderMode("NoFetch.fx");
+    ASSERT_FALSE(Model().GetFan()->IsRollingDisabled());
+    Model().LoadShaders();
+    EXPECT_TRUE(Model().GetFan()->IsRollingDisabled());
+    EXPECT_NE(Model().MakeBaseShaderDefines().find("#define DV_WIND_LEGACY_ROLLING false\n"),
+              std::string::npos);
+    ExpectCompleteSet("without vertex fetch");
+    EXPECT_TRUE(dvtest::SysApp().Messages().empty()) << "the check is no error";
+}
+
+TEST_F(ModelShadersGl, OnTheConsoleAFailingFrondProgramIsToldOnceAndTheRestBuilds)
+{
+    WriteFailingMode("NoFronds.fx", "TREE_GEOM_FROND");
+    Model().SetRenderMode("NoFronds.fx");
+    Model().LoadShaders();
+    EXPECT_EQ(dvtest::SysApp().Count("Failed to compile fragment shader"), 1);
+    for (int nSlot = 0; nSlot < SStage::SHADER_COUNT; ++nSlot)
+        EXPECT_EQ(Model().GetRenderStage(6).m_auiShaders[nSlot], 0u) << "the fronds draw without programs";
+    for (int nStage : {0, 1, 3, 4, 5, 7, 8, 9, 10, 15, 16, 17, 21})
+        EXPECT_NE(ModelShaders::Find(Model().GetRenderStage(nStage).m_auiShaders[0]), nullptr) << nStage;
+    ExpectCopies();
+    EXPECT_NE(Model().GetModelShader(CTreeModel::MODEL_SHADER_MATERIAL_ASSET), 0u);
+    EXPECT_FALSE(Model().m_bShadersNeedLoading) << "the run goes on";
+
+    // A second load with the file unchanged tries nothing and tells nothing.
+    ClearMessages();
+    const std::uint64_t uiCompiled = CShader::CompiledShaderCount();
+    Model().LoadShaders();
+    EXPECT_EQ(dvtest::SysApp().Count("Failed to compile"), 0);
+    EXPECT_EQ(CShader::CompiledShaderCount(), uiCompiled);
+}
+
+TEST_F(ModelShadersGl, AFrondProgramRepairedAtTheRetryGivesTheWholeSet)
+{
+    CInteractiveSysApp cApp;
+    OrlSysApp* pKept = OrlSysApp::m_pOrlSysApp;
+    OrlSysApp::m_pOrlSysApp = &cApp;
+    cApp.SetExePath(m_cInstall.File("bin"));
+    WriteFailingMode("Repaired.fx", "TREE_GEOM_FROND");
+    Model().SetRenderMode("Repaired.fx");
+    // The programs an earlier load left in the stages that share them.
+    Model().SetStageShader(2, 0, 77);
+    Model().SetStageShader(18, 0, 78);
+    int nReports = 0;
+    std::string strMessage;
+    unsigned int uiBranchAtReport = 0;
+    std::vector<unsigned int> vCopiesAtReport;
+    const FShaderErrorReport fnKept = SetShaderErrorReporter(
+        [&](const std::string& strText, const std::string&)
+        {
+            ++nReports;
+            strMessage = strText;
+            uiBranchAtReport = Model().GetRenderStage(0).m_auiShaders[0];
+            m_cInstall.Write("render_modes/Repaired.fx",
+                             ReadText(m_cInstall.File("render_modes/" + c_strStandard)));
+            m_cInstall.Touch("render_modes/Repaired.fx");
+            return 1;
+        });
+    Model().LoadShaders();
+    SetShaderErrorReporter(fnKept);
+    OrlSysApp::m_pOrlSysApp = pKept;
+
+    EXPECT_EQ(nReports, 1);
+    EXPECT_EQ(strMessage.rfind("Failed to compile fragment shader", 0), 0u) << strMessage;
+    EXPECT_NE(uiBranchAtReport, 0u) << "stage 0 was built before the fronds";
+    ExpectCompleteSet("after the retry");
+    EXPECT_NE(Model().GetRenderStage(2).m_auiShaders[0], 77u);
+    EXPECT_TRUE(cApp.FatalEnds().empty());
+}
+
+TEST_F(ModelShadersGl, AbortEndsTheProgramThroughTheApplication)
+{
+    CInteractiveSysApp cApp;
+    OrlSysApp* pKept = OrlSysApp::m_pOrlSysApp;
+    OrlSysApp::m_pOrlSysApp = &cApp;
+    cApp.SetExePath(m_cInstall.File("bin"));
+    WriteFailingMode("Broken.fx", "SHADER_RENDER_MODE");
+    Model().SetRenderMode("Broken.fx");
+    int nReports = 0;
+    const FShaderErrorReport fnKept = SetShaderErrorReporter(
+        [&](const std::string&, const std::string&)
+        {
+            ++nReports;
+            return 2;
+        });
+    Model().LoadShaders();
+    SetShaderErrorReporter(fnKept);
+    OrlSysApp::m_pOrlSysApp = pKept;
+    EXPECT_EQ(nReports, 1);
+    EXPECT_EQ(cApp.FatalEnds(), std::vector<int>{-1});
+}
+
+TEST_F(ModelShadersGl, AModeNameOutsideTheFolderIsRefusedForTheDefault)
+{
+    m_cInstall.Write("outside.fx", ReadText(m_cInstall.File("render_modes/" + c_strStandard)));
+    Model().SetRenderMode("../outside.fx");
+    Model().LoadShaders();
+    EXPECT_EQ(Model().GetRenderMode(), c_strStandard);
+    EXPECT_EQ(
+        dvtest::SysApp().Count("Render mode [../outside.fx] names a file outside the render-mode folder"), 1);
+    ExpectCompleteSet("with the default mode");
+}
+
+TEST_F(ModelShadersGl, AnUnknownModeIsToldOnceAndLeavesEveryStageWithoutPrograms)
+{
+    Model().SetRenderMode("Gone.fx");
+    Model().LoadShaders();
+    EXPECT_EQ(Model().GetRenderMode(), "Gone.fx") << "the document keeps its mode";
+    EXPECT_EQ(dvtest::SysApp().Count("Failed to read ["), 1) << dvtest::SysApp().Messages().size();
+    for (int nStage = 0; nStage < CTreeModel::c_nNumRenderStages; ++nStage)
+        EXPECT_EQ(Model().GetRenderStage(nStage).m_auiShaders[0], 0u) << nStage;
+}
+
+TEST_F(ModelShadersGl, AnInstallationWithoutModesSaysSoOnce)
+{
+    fs::remove_all(m_cInstall.File("render_modes"));
+    Model().LoadShaders();
+    EXPECT_EQ(Model().GetRenderMode(), "");
+    EXPECT_EQ(dvtest::SysApp().Messages().size(), 1u);
+    EXPECT_EQ(dvtest::SysApp().Count("No render mode (\".fx\" file) found in"), 1);
+    EXPECT_EQ(Model().GetRenderStage(0).m_auiShaders[0], 0u);
+    EXPECT_FALSE(Model().m_bShadersNeedLoading);
+}
+
+TEST_F(ModelShadersGl, StartShaderBindsByItsFlagsAndAnEmptySlotKeepsTheBoundProgram)
+{
+    Model().LoadShaders();
+    const SStage& sBranch = Model().GetRenderStage(0);
+    struct SCase
+    {
+        bool m_bDepth;
+        bool m_bSolid;
+        bool m_bSecond;
+        int m_nSlot;
+    };
+    for (const SCase& sCase :
+         {SCase{false, false, false, SStage::SHADER_NORMAL}, SCase{true, true, false, SStage::SHADER_DEPTH},
+          SCase{true, false, true, SStage::SHADER_DEPTH}, SCase{false, true, false, SStage::SHADER_SOLID},
+          SCase{false, false, true, SStage::SHADER_SOLID}})
+    {
+        Model().StartShader(0, sCase.m_bDepth, sCase.m_bSolid, sCase.m_bSecond);
+        EXPECT_EQ(CurrentProgram(), static_cast<GLint>(sBranch.m_auiShaders[sCase.m_nSlot]));
+    }
+    const GLint iBound = CurrentProgram();
+    Model().StartShader(11, false, false, false);
+    EXPECT_EQ(CurrentProgram(), iBound) << "stage 11 has no program";
+    Model().StopShader(0, false);
+    EXPECT_EQ(CurrentProgram(), 0);
+
+    Model().m_nCurrentTechnique = 6;
+    Model().m_bInShadowPass = true;
+    Model().UpdateTechnique();
+    EXPECT_EQ(CurrentProgram(),
+              static_cast<GLint>(Model().GetRenderStage(6).m_auiShaders[SStage::SHADER_DEPTH]));
+    Model().m_bInShadowPass = false;
+    Model().UpdateTechnique();
+    EXPECT_EQ(CurrentProgram(),
+              static_cast<GLint>(Model().GetRenderStage(6).m_auiShaders[SStage::SHADER_NORMAL]));
+}
+
+TEST_F(ModelShadersGl, TheModelsFurtherProgramsBindWithTheirTransforms)
+{
+    Model().LoadShaders();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-2.0, 2.0, -2.0, 2.0, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    OrlMatrix4 matWorld;
+    matWorld[12] = 3.0f;
+    Model().StartMeshShader(-1, nullptr, matWorld, false, true, OrlVec4(0.25f, 0.5f, 0.75f, 1.0f));
+    EXPECT_EQ(CurrentProgram(),
+              static_cast<GLint>(Model().GetModelShader(CTreeModel::MODEL_SHADER_MESH_SOLID)));
+    EXPECT_FLOAT_EQ(g_cShaderConstants[0], 0.5f) << "projection times modelview";
+    EXPECT_FLOAT_EQ(g_cShaderConstants[44], 3.0f) << "the world matrix";
+    EXPECT_FLOAT_EQ(g_cShaderConstants[28], -3.0f) << "the inverse view times the inverse world";
+    EXPECT_FLOAT_EQ(g_cShaderConstants[CRenderStageDraw::c_nSolidColour + 1], 0.5f);
+    Model().StartMeshShader(-1, nullptr, matWorld, false, false, OrlVec4(0.25f, 0.5f, 0.75f, 1.0f));
+    EXPECT_EQ(CurrentProgram(), static_cast<GLint>(Model().GetModelShader(CTreeModel::MODEL_SHADER_MESH)));
+    EXPECT_FLOAT_EQ(g_cShaderConstants[CRenderStageDraw::c_nSolidColour + 1], 1.0f) << "white unless solid";
+    Model().StopMeshShader();
+    EXPECT_EQ(CurrentProgram(), 0);
+
+    Model().StartTexturePreviewShader();
+    EXPECT_EQ(CurrentProgram(),
+              static_cast<GLint>(Model().GetModelShader(CTreeModel::MODEL_SHADER_TEXTURE_PREVIEW)));
+    EXPECT_FLOAT_EQ(g_cShaderConstants[44], 0.0f) << "an identity world";
+    Model().StopTexturePreviewShader();
+
+    Model().StartMaterialAssetShader(-1, false, true, OrlVec3(0.0f, 0.0f, 2.0f));
+    EXPECT_EQ(CurrentProgram(),
+              static_cast<GLint>(Model().GetModelShader(CTreeModel::MODEL_SHADER_MATERIAL_ASSET)));
+    EXPECT_FLOAT_EQ(g_cShaderConstants[104], -1.0f) << "the normalised negated light position";
+    EXPECT_FLOAT_EQ(g_cShaderConstants[109], 1.0f);
+    const GLint iWhite = static_cast<GLint>(Model().GetAssets()->GetBuiltInTexture(CAssets::TEXTURE_WHITE));
+    EXPECT_EQ(TextureOnUnit(6), iWhite);
+    EXPECT_EQ(TextureOnUnit(2), iWhite) << "the base buffer draws with neutral textures";
+    EXPECT_EQ(TextureOnUnit(1),
+              static_cast<GLint>(Model().GetAssets()->GetBuiltInTexture(CAssets::TEXTURE_FLAT_NORMAL)));
+    Model().StopMaterialAssetShader();
+    EXPECT_EQ(CurrentProgram(), 0);
+}
+
+TEST_F(ModelShadersGl, BlendMasksBindToTheirUnitsAndABadFileIsWarnedAboutOnce)
+{
+    const std::string strMask = m_cInstall.File("mask.png");
+    QImage cMask(4, 4, QImage::Format_RGBA8888);
+    cMask.fill(Qt::gray);
+    ASSERT_TRUE(cMask.save(QString::fromStdString(strMask)));
+    const std::string strBad = m_cInstall.File("bad.png");
+    std::ofstream(strBad) << "not a picture";
+    const std::vector<std::string> vKeptNames = CTreeModel::m_vBlendMaskNames;
+    const std::vector<std::string> vKeptFiles = CTreeModel::m_vBlendMaskFilenames;
+    CTreeModel::m_vBlendMaskNames = {"mask", "bad"};
+    CTreeModel::m_vBlendMaskFilenames = {strMask, strBad};
+
+    CTreeModel::BindBlendMask(0, false);
+    const GLint iMask = TextureOnUnit(9);
+    EXPECT_NE(iMask, 0);
+    CTreeModel::BindBlendMask(0, true);
+    EXPECT_EQ(TextureOnUnit(10), iMask);
+    CTreeModel::BindBlendMask(-1, false);
+    CTreeModel::BindBlendMask(2, false);
+    EXPECT_EQ(TextureOnUnit(9), iMask) << "an index outside the list binds nothing";
+    EXPECT_TRUE(dvtest::SysApp().Messages().empty());
+
+    CTreeModel::BindBlendMask(1, false);
+    EXPECT_EQ(TextureOnUnit(9), 0);
+    EXPECT_EQ(dvtest::SysApp().Count("Texture [" + strBad + "] failed to load"), 1);
+    const int nMessages = static_cast<int>(dvtest::SysApp().Messages().size());
+    CTreeModel::BindBlendMask(0, false);
+    CTreeModel::BindBlendMask(1, false);
+    EXPECT_EQ(TextureOnUnit(9), 0);
+    EXPECT_EQ(static_cast<int>(dvtest::SysApp().Messages().size()), nMessages)
+        << "told once, not on every draw";
+
+    CTreeModel::m_vBlendMaskNames = vKeptNames;
+    CTreeModel::m_vBlendMaskFilenames = vKeptFiles;
+}

@@ -1,0 +1,258 @@
+// The installation's render modes drawing the shipped sample tree in a shown window: its programs built
+// by the model from each mode, its buffers drawn stage by stage through the installed drawing layer,
+// and the grabs compared with their committed references.
+#include "render/draw/ModelShaders.h"
+
+#include "render/display/CShader.h"
+#include "render/draw/RenderServices.h"
+
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
+#include "model/document/CTreeDocument.h"
+#include "model/generator/CGenerator.h"
+#include "model/services/SModelServices.h"
+#include "model/tree/CTreeModel.h"
+
+#include "framework/CShaderConstants.h"
+#include "framework/OrlMatrix.h"
+#include "tests/support/GlReferenceImage.h"
+#include "tests/support/GlWindowHost.h"
+#include "tests/support/ShaderTestInstallation.h"
+#include "tests/support/TestSysApp.h"
+
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <QColor>
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace
+{
+const std::string c_strSample = std::string(DV_DATA_SOURCE_DIR) + "/samples/sample_tree.dvm";
+
+OrlMatrix4 CurrentMatrix(GLenum eWhich)
+{
+    GLfloat af[16];
+    glGetFloatv(eWhich, af);
+    OrlMatrix4 mat(false);
+    for (int i = 0; i < 16; ++i)
+        mat[i] = af[i];
+    return mat;
+}
+
+// The sample, computed, in a shown window with the shaders of a test installation and the drawing
+// layer installed.
+class RenderModesGl : public testing::Test
+{
+protected:
+    static constexpr int c_nSize = 160;
+
+    static void SetUpTestSuite()
+    {
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_cHost.IsValid()) << m_cHost.Error();
+        dvtest::SysApp().Clear();
+        dvtest::SysApp().SetExePath(m_cInstall.File("bin"));
+        SModelServices sServices = ModelServices();
+        m_cRender.FillIn(sServices, true);
+        m_pScope = std::make_unique<CModelServicesScope>(sServices);
+        m_cSaved = g_cShaderConstants;
+        m_pDocument = std::make_unique<CTreeDocument>();
+        ASSERT_TRUE(m_pDocument->LoadFile(c_strSample, false, nullptr, false)) << c_strSample;
+        bool bChanged = false;
+        Model().ComputeNormal(bChanged);
+        m_cHost.MakeCurrent();
+        Model().InitOpenGL();
+        for (CGenerator* pGenerator : Model().GetGenerators())
+            pGenerator->CreateVertexBuffers(0, 1, false);
+        // The installation has no app_data: the lightmap grid's warning is not this test's.
+        dvtest::SysApp().Clear();
+        dvtest::SysApp().SetExePath(m_cInstall.File("bin"));
+    }
+
+    void TearDown() override
+    {
+        m_cHost.MakeCurrent();
+        CShader::UnBind();
+        m_pDocument.reset();
+        CShader::FlushCache(false);
+        m_pScope.reset();
+        g_cShaderConstants = m_cSaved;
+        dvtest::SysApp().Clear();
+    }
+
+    CTreeModel& Model() { return m_pDocument->GetModel(); }
+
+    // One frame of the model as a view draws it: the camera a little above the ground looking at the
+    // tree from the front, the light from the front left above, every generator's passes in turn.
+    QImage Draw(const std::string& strMode, EDrawType eType = DRAW_SHADED)
+    {
+        m_cHost.MakeCurrent();
+        Model().SetRenderMode(strMode);
+        Model().LoadShaders();
+        return m_cHost.Draw(
+            [&]
+            {
+                glMatrixMode(GL_PROJECTION);
+                glLoadIdentity();
+                gluPerspective(40.0, 1.0, 1.0, 200.0);
+                glMatrixMode(GL_MODELVIEW);
+                glLoadIdentity();
+                gluLookAt(0.0, -m_fDistance, m_fTarget, 0.0, 0.0, m_fTarget, 0.0, 0.0, 1.0);
+                const OrlMatrix4 matTransform =
+                    CurrentMatrix(GL_PROJECTION_MATRIX) * CurrentMatrix(GL_MODELVIEW_MATRIX);
+                for (int i = 0; i < 16; ++i)
+                    g_cShaderConstants[static_cast<std::size_t>(i)] = matTransform[i];
+                const float afCamera[3] = {0.0f, -m_fDistance, m_fTarget};
+                const float afLight[3] = {0.5f, 0.6f, -0.62f};
+                for (int i = 0; i < 3; ++i)
+                {
+                    g_cShaderConstants[static_cast<std::size_t>(98 + i)] = afCamera[i];
+                    g_cShaderConstants[static_cast<std::size_t>(106 + i)] = afLight[i];
+                }
+                glEnable(GL_DEPTH_TEST);
+                glDepthFunc(GL_LESS);
+                unsigned int uiCounter = 1;
+                for (CGenerator* pGenerator : Model().GetGenerators())
+                {
+                    for (int nPass = 0; nPass < 10; ++nPass)
+                        if (!pGenerator->Draw(eType, 0, nPass, uiCounter, false))
+                            break;
+                }
+                CShader::UnBind();
+                glDisable(GL_DEPTH_TEST);
+            });
+    }
+
+    dvtest::GlWindowHost m_cHost{c_nSize, c_nSize};
+    dvtest::ShaderTestInstallation m_cInstall;
+    SRenderServices m_cRender;
+    std::unique_ptr<CModelServicesScope> m_pScope;
+    std::unique_ptr<CTreeDocument> m_pDocument;
+    CShaderConstants m_cSaved;
+    float m_fDistance = 105.0f;
+    float m_fTarget = 19.0f;
+};
+} // namespace
+
+namespace
+{
+// The mean red of the left or right third of the tree's pixels on the rows from nFromY to nToY.
+double MeanRedOfThird(const QImage& cImage, int nFromY, int nToY, bool bLeft)
+{
+    double fSum = 0.0;
+    int nCount = 0;
+    for (int y = nFromY; y < nToY; ++y)
+    {
+        int nLeft = cImage.width();
+        int nRight = -1;
+        for (int x = 0; x < cImage.width(); ++x)
+            if ((cImage.pixel(x, y) & 0xffffffu) != 0)
+            {
+                nLeft = std::min(nLeft, x);
+                nRight = std::max(nRight, x);
+            }
+        const int nThird = (nRight - nLeft + 1) / 3;
+        if (nThird <= 0)
+            continue;
+        const int nFrom = bLeft ? nLeft : nRight + 1 - nThird;
+        for (int x = nFrom; x < nFrom + nThird; ++x)
+        {
+            fSum += cImage.pixelColor(x, y).red();
+            ++nCount;
+        }
+    }
+    return nCount > 0 ? fSum / nCount : 0.0;
+}
+
+int CountTreePixels(const QImage& cImage)
+{
+    int nCount = 0;
+    for (int y = 0; y < cImage.height(); ++y)
+        for (int x = 0; x < cImage.width(); ++x)
+            nCount += (cImage.pixel(x, y) & 0xffffffu) != 0 ? 1 : 0;
+    return nCount;
+}
+} // namespace
+
+// The light comes from the front left above: the left of the trunk is brighter than its right.
+TEST_F(RenderModesGl, TheStandardModeShowsTheTreeLitFromTheLightAndShaded)
+{
+    // A little ambient light, brighter from the sky, as the view hands it on from the scene's light.
+    const float afAmbient[13] = {0.16f, 0.17f, 0.2f,  1.0f,  0.1f, 0.1f, 0.1f,
+                                 1.0f,  0.05f, 0.04f, 0.03f, 1.0f, 1.0f};
+    for (int i = 0; i < 13; ++i)
+        g_cShaderConstants[static_cast<std::size_t>(110 + i)] = afAmbient[i];
+    const QImage cImage = Draw("_____Standard.fx");
+    ASSERT_FALSE(cImage.isNull()) << m_cHost.Error();
+    EXPECT_TRUE(dvtest::GlReferenceImage("render_modes/sample_standard", 3, 0).Matches(cImage));
+    EXPECT_GT(CountTreePixels(cImage), 1000);
+    // The trunk's rows.
+    EXPECT_GT(MeanRedOfThird(cImage, 100, 122, true), MeanRedOfThird(cImage, 100, 122, false) + 40.0)
+        << "lit from the left";
+    EXPECT_TRUE(dvtest::SysApp().Messages().empty()) << dvtest::SysApp().Messages().front();
+}
+
+// The four modes of the program's test images, each against its reference; opacity is written in green.
+TEST_F(RenderModesGl, TheModesOfTheTestImagesDrawTheSample)
+{
+    const struct
+    {
+        const char* m_szMode;
+        const char* m_szReference;
+    } asCases[] = {{"_Material/____Opacity.fx", "render_modes/sample_opacity"},
+                   {"_Material/____Color.fx", "render_modes/sample_color"},
+                   {"_Material/___Normal.fx", "render_modes/sample_normal"},
+                   {"___AO.fx", "render_modes/sample_ao"}};
+    for (const auto& sCase : asCases)
+    {
+        const QImage cImage = Draw(sCase.m_szMode);
+        ASSERT_FALSE(cImage.isNull()) << m_cHost.Error();
+        EXPECT_EQ(Model().GetRenderMode(), sCase.m_szMode);
+        EXPECT_TRUE(dvtest::GlReferenceImage(sCase.m_szReference, 3, 0).Matches(cImage)) << sCase.m_szMode;
+        EXPECT_GT(CountTreePixels(cImage), 1000) << sCase.m_szMode;
+    }
+    const QImage cOpacity = Draw("_Material/____Opacity.fx");
+    for (int y = 0; y < cOpacity.height(); ++y)
+        for (int x = 0; x < cOpacity.width(); ++x)
+        {
+            const QColor c = cOpacity.pixelColor(x, y);
+            ASSERT_EQ(c.red() + c.blue(), 0) << x << ", " << y;
+            ASSERT_TRUE(c.green() == 0 || c.green() == 255) << x << ", " << y << ": " << c.green();
+        }
+    EXPECT_TRUE(dvtest::SysApp().Messages().empty()) << dvtest::SysApp().Messages().front();
+}
+
+// Picking draws every record in its own pick colour through the depth programs.
+TEST_F(RenderModesGl, TheDepthProgramWritesThePickColour)
+{
+    const QImage cImage = Draw("_____Standard.fx", DRAW_PICK);
+    ASSERT_FALSE(cImage.isNull()) << m_cHost.Error();
+    EXPECT_TRUE(dvtest::GlReferenceImage("render_modes/sample_pick", 0, 0).Matches(cImage));
+    // The identifiers count from 1 in drawing order: the tree generator's volume at the base, the trunk,
+    // then the branches, each in the red byte.
+    const QColor cTrunk = cImage.pixelColor(84, 110);
+    EXPECT_EQ(cTrunk.red(), 2);
+    EXPECT_EQ(cTrunk.green(), 0);
+    EXPECT_EQ(cTrunk.blue(), 0);
+    int nBranchPixels = 0;
+    for (int y = 0; y < cImage.height(); ++y)
+        for (int x = 0; x < cImage.width(); ++x)
+        {
+            const QColor c = cImage.pixelColor(x, y);
+            ASSERT_LE(c.red(), 3) << x << ", " << y;
+            ASSERT_EQ(c.green() + c.blue(), 0) << x << ", " << y;
+            nBranchPixels += c.red() == 3 ? 1 : 0;
+        }
+    EXPECT_GT(nBranchPixels, 200);
+}
