@@ -4,14 +4,18 @@
 // grid (the lines of the z = 0 plane) after the scene. The display system owns one grid per viewport and
 // hands it to the projection it makes; the projection never owns it.
 //
-// This grid draws plain lines: one every translation increment over its view box, every "spacing"-th
-// line brighter. A step that is not finite or not above zero draws nothing, and a box that would need
+// A viewport of the display system attaches its framework grid (OrlGrid, AttachGrid): every operation
+// then forwards to it (snapping, spacing, the view box, the ground-grid drawing). A grid of its own, with
+// nothing attached, draws plain lines: one every translation increment over its view box, every
+// "spacing"-th line brighter. A step that is not finite or not above zero draws nothing, and a box that would need
 // more than c_nMostLines lines on an axis is drawn with a coarser step, so that a huge scene never asks
 // for millions of lines.
 //
 // Threading: GUI thread only; Draw3D needs a current OpenGL context.
 
 #include "framework/OrlPrimitives.h"
+
+class OrlGrid;
 
 class CViewGrid
 {
@@ -21,7 +25,12 @@ public:
 
     // Snapping on with an increment of 0.25, a brighter line every 4 lines, an empty view box.
     CViewGrid() = default;
+    // Forwards to pGrid (not owned), which outlives this grid.
+    explicit CViewGrid(OrlGrid* pGrid) : m_pFrameworkGrid(pGrid) {}
     virtual ~CViewGrid() = default;
+
+    // The framework grid operations forward to; null for a grid of its own.
+    OrlGrid* GetFrameworkGrid() const { return m_pFrameworkGrid; }
 
     // The mouse position of the last press, in view pixels (origin bottom left).
     virtual void SetMouseCoordinates(int nX, int nY);
@@ -48,6 +57,7 @@ public:
     static float LineStep(float fIncrement, float fSide);
 
 private:
+    OrlGrid* m_pFrameworkGrid = nullptr;
     int m_nMouseX = 0;
     int m_nMouseY = 0;
     bool m_bTransSnap = true;
