@@ -172,6 +172,20 @@ OrlCameraDescription* C3dDisplaySystem::GetCameraDescription(int nSlot) const
     return nSlot >= 0 && nSlot < PT_COUNT ? m_apCameraDescriptions[nSlot].get() : nullptr;
 }
 
+CViewGrid* C3dDisplaySystem::GetViewGrid(int nSlot) const
+{
+    return nSlot >= 0 && nSlot < PT_COUNT ? m_apViewGrids[nSlot].get() : nullptr;
+}
+
+void C3dDisplaySystem::ReplaceProjection(int nSlot, std::unique_ptr<CProjection> pProjection)
+{
+    if (nSlot < 0 || nSlot >= PT_COUNT || pProjection == nullptr)
+        return;
+    m_apProjections[nSlot].reset();
+    m_apProjections[nSlot] = std::move(pProjection);
+    m_apProjections[nSlot]->SetExtents(m_cExtents);
+}
+
 CProjection* C3dDisplaySystem::GetProjection(int nSlot) const
 {
     return nSlot >= 0 && nSlot < PT_COUNT ? m_apProjections[nSlot].get() : nullptr;

@@ -235,6 +235,11 @@ public:
     Orl3dCamera* GetActiveViewportCamera() const;
     Orl3dCamera* GetActiveViewportCameraIfPerspective() const;
 
+    // Puts a projection of the caller's making into a slot (0 to 3), built on that slot's GetViewGrid and
+    // camera record; the slot's old projection is destroyed. Nothing for another slot or a null one.
+    void ReplaceProjection(int nSlot, std::unique_ptr<CProjection> pProjection);
+    CViewGrid* GetViewGrid(int nSlot) const;
+
     // The parts of a slot (0 to 3; null outside).
     OrlGrid* GetGrid(int nSlot) const;
     OrlCameraDescription* GetCameraDescription(int nSlot) const;

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -400,4 +401,53 @@ TEST_F(DisplaySystemTest, UnknownOrUnreadableProjectionTypesKeepTheViewWithAMess
     EXPECT_EQ(1, cOwner.Count("Failed to locate node 'Grid_Lower_Left'"));
     EXPECT_EQ(3u, cOwner.m_vErrors.size());
     EXPECT_EQ((std::vector<int>{1, 2, 0, 3}), SlotTypes(cLoaded));
+}
+
+TEST_F(DisplaySystemTest, TheFogScaleIsZeroWheneverItsDivisorIsNotAPositiveNumber)
+{
+    struct SCase
+    {
+        float m_fStart;
+        float m_fFar;
+        float m_fWantedStart;
+        float m_fWantedScale;
+    };
+    const SCase asCases[] = {
+        {0.5f, 101.0f, 50.0f, 0.02f},
+        {0.0f, 11.0f, 0.0f, 0.1f},
+        // A start at or past the far plane.
+        {1.0f, 101.0f, 100.0f, 0.0f},
+        {1.5f, 101.0f, 150.0f, 0.0f},
+        // A far plane of 1 leaves nothing to fog over; one below 1 a negative span.
+        {0.5f, 1.0f, 0.0f, 0.0f},
+        {0.5f, 0.5f, -0.25f, 0.0f},
+        // A far plane that is not a number.
+        {0.5f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::infinity(), 0.0f},
+    };
+    for (const SCase& sCase : asCases)
+    {
+        float afFog[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+        C3dDisplaySystem::ComputeFogConstants(sCase.m_fStart, 3.0f, sCase.m_fFar, afFog);
+        EXPECT_FLOAT_EQ(sCase.m_fWantedStart, afFog[0]) << sCase.m_fStart << " " << sCase.m_fFar;
+        EXPECT_FLOAT_EQ(sCase.m_fWantedScale, afFog[1]) << sCase.m_fStart << " " << sCase.m_fFar;
+        EXPECT_FLOAT_EQ(3.0f, afFog[2]);
+        EXPECT_FLOAT_EQ(0.0f, afFog[3]);
+    }
+}
+
+TEST_F(DisplaySystemTest, AFixedAspectViewIsCentredWithBarsAcrossItsLongerSide)
+{
+    int aiInner[4] = {};
+    int nOffsetX = -1;
+    int nOffsetY = -1;
+    // Wider than the view: bars above and below.
+    C3dDisplaySystem::ComputeLetterbox(2.0f, 10, 20, 100, 101, aiInner, nOffsetX, nOffsetY);
+    EXPECT_EQ((std::vector<int>{10, 45, 100, 50}), std::vector<int>(aiInner, aiInner + 4));
+    EXPECT_EQ(0, nOffsetX);
+    EXPECT_EQ(25, nOffsetY);
+    // Narrower: bars left and right.
+    C3dDisplaySystem::ComputeLetterbox(0.5f, 10, 20, 101, 100, aiInner, nOffsetX, nOffsetY);
+    EXPECT_EQ((std::vector<int>{35, 20, 50, 100}), std::vector<int>(aiInner, aiInner + 4));
+    EXPECT_EQ(25, nOffsetX);
+    EXPECT_EQ(0, nOffsetY);
 }
