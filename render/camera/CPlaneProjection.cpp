@@ -4,7 +4,6 @@
 
 #include "framework/OrlCameraDescription.h"
 #include "framework/OrlGrid.h"
-#include "framework/OrlSysApp.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -21,6 +20,12 @@ constexpr double c_dLeastDepth = 1000.0;
 CPlaneProjection::CPlaneProjection(CViewGrid* pGrid, OrlCameraDescription* pCameraDescription)
     : CProjection(pGrid, pCameraDescription)
 {
+}
+
+CPlaneProjection::~CPlaneProjection()
+{
+    if (m_pGrid != nullptr)
+        m_pGrid->ResetPlaneFrame();
 }
 
 OrlVec3 CPlaneProjection::Backward() const
@@ -65,28 +70,17 @@ void CPlaneProjection::PrepareToRender(bool bPicking)
     const GLfloat afView[16] = {vecRight.x, vecUp.x, vecBack.x, 0.0f, vecRight.y, vecUp.y, vecBack.y, 0.0f,
                                 vecRight.z, vecUp.z, vecBack.z, 0.0f, 0.0f,       0.0f,    0.0f,      1.0f};
     glLoadMatrixf(afView);
+    // The grid's z = 0 plane turned into the plane the view faces.
+    OrlMatrix4 matPlane;
+    for (int i = 0; i < 3; ++i)
+    {
+        matPlane(i, 0) = vecRight[i];
+        matPlane(i, 1) = vecUp[i];
+        matPlane(i, 2) = vecBack[i];
+    }
+    m_pGrid->SetPlaneFrame(matPlane);
     pRecord->m_bOrthographic = false;
     CollectProjectionInfo(bPicking);
-}
-
-void CPlaneProjection::PostRender()
-{
-    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
-    if ((pApp != nullptr && pApp->IsBeautyRender()) || m_pGrid == nullptr)
-    {
-        return;
-    }
-    // The grid draws in its own z = 0 plane; turn that plane to face the view.
-    const OrlVec3 vecRight = Right();
-    const OrlVec3 vecUp = Up();
-    const OrlVec3 vecBack = Backward();
-    const GLfloat afPlane[16] = {vecRight.x, vecRight.y, vecRight.z, 0.0f, vecUp.x, vecUp.y, vecUp.z, 0.0f,
-                                 vecBack.x,  vecBack.y,  vecBack.z,  0.0f, 0.0f,    0.0f,    0.0f,    1.0f};
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glMultMatrixf(afPlane);
-    m_pGrid->Draw3D();
-    glPopMatrix();
 }
 
 OrlBox2 CPlaneProjection::FrameBox(const OrlBox3& cBox, float fScale) const

@@ -3,8 +3,9 @@
 // its camera: the grid's view box is the area shown, mapped onto the whole view. The three kinds differ
 // only in the axes they look along: CXYPlane looks down the Z axis (X right, Y up), CXZPlane along +Y
 // (X right, Z up) and CYZPlane along -X (Y right, Z up). Framing fits the extents seen along the view
-// axis, with a margin, into the box at the view's aspect ratio. After the scene the grid is drawn facing
-// the view, in the plane through the origin that the view looks at.
+// axis, with a margin, into the box at the view's aspect ratio. While a plane view draws, its grid is
+// turned to face the view, in the plane through the origin that the view looks at; the view draws nothing
+// of its own after the scene.
 //
 // Threading: GUI thread only, with the view's OpenGL context current while drawing.
 
@@ -14,9 +15,10 @@ class CPlaneProjection : public CProjection
 {
 public:
     CPlaneProjection(CViewGrid* pGrid, OrlCameraDescription* pCameraDescription);
+    // The grid lies on the ground again for the slot's next view.
+    ~CPlaneProjection() override;
 
     void PrepareToRender(bool bPicking) override;
-    void PostRender() override;
     // The box around the extents' corners on the view's two axes, grown by a twentieth on each side and
     // padded to the view's aspect ratio; an invalid box frames (-10, -10)-(10, 10). fScale multiplies
     // the box about its centre (values that are not positive and finite count as 1).

@@ -75,10 +75,39 @@ float CViewGrid::LineStep(float fIncrement, float fSide)
     return fStep;
 }
 
+void CViewGrid::SetPlaneFrame(const OrlMatrix4& matFrame)
+{
+    m_matPlaneFrame = matFrame;
+    m_bPlaneFrame = true;
+}
+
+void CViewGrid::ResetPlaneFrame()
+{
+    m_matPlaneFrame = OrlMatrix4();
+    m_bPlaneFrame = false;
+}
+
 void CViewGrid::Draw3D()
 {
+    if (m_bPlaneFrame)
+    {
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glMultMatrixf(m_matPlaneFrame.Data());
+    }
     if (m_pFrameworkGrid != nullptr)
-        return m_pFrameworkGrid->Draw3D();
+        m_pFrameworkGrid->Draw3D();
+    else
+        DrawOwnLines();
+    if (m_bPlaneFrame)
+    {
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+    }
+}
+
+void CViewGrid::DrawOwnLines()
+{
     if (!m_cView.IsValid())
     {
         return;

@@ -13,6 +13,7 @@
 //
 // Threading: GUI thread only; Draw3D needs a current OpenGL context.
 
+#include "framework/OrlMatrix.h"
 #include "framework/OrlPrimitives.h"
 
 class OrlGrid;
@@ -48,8 +49,12 @@ public:
     virtual OrlBox2 GetCurrentView() const;
 
     // The ground grid over the view box in the current matrices: lines at z = 0 in their own colours,
-    // blended by their alpha where blending is on; nothing for an invalid box.
+    // blended by their alpha where blending is on; nothing for an invalid box. With a plane frame set the
+    // grid's z = 0 plane is turned by it first (the plane views turn it to face the view).
     virtual void Draw3D();
+    void SetPlaneFrame(const OrlMatrix4& matFrame);
+    void ResetPlaneFrame();
+    bool HasPlaneFrame() const { return m_bPlaneFrame; }
 
     // The step Draw3D uses for a side of the view box: the increment, doubled until the side needs at
     // most c_nMostLines lines; 0 when the increment is not finite or not above zero, or the side is not
@@ -57,7 +62,12 @@ public:
     static float LineStep(float fIncrement, float fSide);
 
 private:
+    // Draws the grid's own lines (no framework grid) in the current matrices.
+    void DrawOwnLines();
+
     OrlGrid* m_pFrameworkGrid = nullptr;
+    bool m_bPlaneFrame = false;
+    OrlMatrix4 m_matPlaneFrame;
     int m_nMouseX = 0;
     int m_nMouseY = 0;
     bool m_bTransSnap = true;
