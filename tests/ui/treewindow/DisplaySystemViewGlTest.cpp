@@ -8,10 +8,15 @@
 #include "render/camera/CPerspective.h"
 #include "render/display/CQtGuiLayer.h"
 
+#include "scene/CAxis.h"
+#include "scene/CFan.h"
+#include "scene/OrlLight.h"
+
 #include "framework/CShaderConstants.h"
 #include "framework/OrlDisplaySystem.h"
 #include "framework/OrlTextureText.h"
 
+#include "tests/support/DomainAsserts.h"
 #include "tests/support/GlReferenceImage.h"
 
 #include <QImage>
@@ -65,6 +70,52 @@ public:
 
 private:
     float m_fFixedAspect;
+};
+
+// A display object of a kind that counts what the views ask of it.
+template <class TBase>
+class TCounting : public TBase
+{
+public:
+    template <typename... TArgs>
+    explicit TCounting(TArgs... args) : TBase(args...)
+    {
+    }
+    void Draw3D(unsigned int /*nLimit*/, bool /*bSkip*/, const OrlCameraDescription* /*pCamera*/,
+                bool bSecondPass) override
+    {
+        ++m_anDraws[bSecondPass ? 1 : 0];
+    }
+    void Draw3DSelected(unsigned int /*nLimit*/, bool /*bSkip*/,
+                        const OrlCameraDescription* /*pCamera*/) override
+    {
+        ++m_nSelectedDraws;
+    }
+    void PostDraw3D() override { ++m_nPostDraws; }
+    void DrawOverlay(const OrlCameraDescription* pCamera) override { m_vOverlays.push_back(pCamera); }
+    bool AreChildrenHiddenWithParent() const override { return m_bChildrenHideWithMe; }
+    int Draws() const { return m_anDraws[0] + m_anDraws[1]; }
+    void Reset()
+    {
+        m_anDraws[0] = m_anDraws[1] = m_nSelectedDraws = m_nPostDraws = 0;
+        m_vOverlays.clear();
+    }
+
+    int m_anDraws[2] = {0, 0};
+    int m_nSelectedDraws = 0;
+    int m_nPostDraws = 0;
+    std::vector<const OrlCameraDescription*> m_vOverlays;
+    bool m_bChildrenHideWithMe = false;
+};
+
+class CCountingBox : public TCounting<dvtest::CBoxObject>
+{
+public:
+    CCountingBox()
+        : TCounting<dvtest::CBoxObject>(OrlBox3(OrlVec3(-1.0f, -1.0f, -1.0f), OrlVec3(1.0f, 1.0f, 1.0f)))
+    {
+        AddTransformProperties(true, false, false);
+    }
 };
 
 constexpr int c_nWidth = 320;
@@ -272,4 +323,110 @@ TEST_F(DisplaySystemView, AWindowWithoutHeightHasAnAspectRatioOfOne)
     EXPECT_DOUBLE_EQ(2.0, View().m_dAspectRatio);
     View().WindowResized(c_nWidth, c_nHeight);
     m_pGroup->GetGlWidget()->doneCurrent();
+}
+
+TEST_F(DisplaySystemView, EachViewDrawsTheSceneTwiceAndLightsAxisAndFanFollowTheirSwitches)
+{
+    View().RemoveObject(&m_cCube);
+    CCountingBox cBox;
+    TCounting<OrlLight> cLight;
+    TCounting<CAxis> cAxis(nullptr);
+    TCounting<CFan> cFan(nullptr);
+    for (OrlDisplayObject* pObject : std::initializer_list<OrlDisplayObject*>{&cBox, &cLight, &cAxis, &cFan})
+        View().AddObject(pObject);
+    cBox.Select(true);
+
+    Frame();
+    EXPECT_EQ(1, cBox.m_anDraws[0]);
+    EXPECT_EQ(1, cBox.m_anDraws[1]);
+    EXPECT_EQ(2, cBox.m_nSelectedDraws);
+    EXPECT_EQ(1, View().m_nSelectedCount);
+    EXPECT_EQ(0, cLight.Draws());
+    EXPECT_EQ(2, cAxis.Draws());
+    EXPECT_EQ(2, cFan.Draws());
+    // Every object is told after each pass that it is done, drawn or not.
+    EXPECT_EQ(2, cLight.m_nPostDraws);
+
+    for (auto* pCounter : {&cLight.m_anDraws[0], &cAxis.m_anDraws[0], &cFan.m_anDraws[0]})
+        pCounter[0] = pCounter[1] = 0;
+    View().m_bShowLight = true;
+    View().m_bShowAxis = false;
+    dvtest::SysApp().SetFanVisibility(OrlSysApp::FAN_NEVER);
+    Frame();
+    dvtest::SysApp().SetFanVisibility(OrlSysApp::FAN_ALWAYS);
+    EXPECT_EQ(2, cLight.Draws());
+    EXPECT_EQ(0, cAxis.Draws());
+    EXPECT_EQ(0, cFan.Draws());
+
+    // Four views: each object drawn twice in each, and its overlay once after the splitters, with the
+    // record of the last view drawn (slot 3).
+    cBox.Reset();
+    View().SetLayout(C3dDisplaySystem::LAYOUT_FOUR_VIEWS);
+    Frame();
+    EXPECT_EQ(8, cBox.Draws());
+    EXPECT_EQ(8, cBox.m_nPostDraws);
+    ASSERT_EQ(1u, cBox.m_vOverlays.size());
+    EXPECT_EQ(View().GetCameraDescription(3), cBox.m_vOverlays.front());
+    EXPECT_EQ(3, View().GetCameraDescription(3)->m_nViewIndex);
+    EXPECT_EQ(4, View().GetCameraDescription(3)->m_nNumViews);
+    EXPECT_EQ(0, View().GetCameraDescription(2)->m_nViewIndex);
+
+    for (OrlDisplayObject* pObject : std::initializer_list<OrlDisplayObject*>{&cBox, &cLight, &cAxis, &cFan})
+        View().RemoveObject(pObject);
+}
+
+TEST_F(DisplaySystemView, ShadowAndBasicDrawingLeaveOutLightsAxisAndFanAndOnlyShadowsSkipHighlights)
+{
+    View().RemoveObject(&m_cCube);
+    CCountingBox cBox;
+    CCountingBox cChild;
+    TCounting<OrlLight> cLight;
+    TCounting<CAxis> cAxis(nullptr);
+    TCounting<CFan> cFan(nullptr);
+    TCounting<dvtest::CBoxObject> cUnderLight(OrlBox3(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(1.0f, 1.0f, 1.0f)));
+    cLight.AddChild(&cUnderLight, true);
+    cBox.AddChild(&cChild, true);
+    for (OrlDisplayObject* pObject : std::initializer_list<OrlDisplayObject*>{&cBox, &cLight, &cAxis, &cFan})
+        View().AddObject(pObject);
+    cBox.Select(true);
+    cBox.SetTranslation(OrlVec3(1.0f, 2.0f, 3.0f));
+    cChild.SetTranslation(OrlVec3(10.0f, 0.0f, 0.0f));
+
+    m_pGroup->GetGlWidget()->makeCurrent();
+    View().DrawForShadow(64);
+    EXPECT_EQ(1, cBox.m_anDraws[0]);
+    EXPECT_EQ(0, cBox.m_anDraws[1]);
+    EXPECT_EQ(0, cBox.m_nSelectedDraws);
+    EXPECT_EQ(0, cBox.m_nPostDraws);
+    EXPECT_EQ(1, cChild.Draws());
+    EXPECT_EQ(0, cLight.Draws() + cAxis.Draws() + cFan.Draws() + cUnderLight.Draws());
+    EXPECT_FALSE(View().m_bShadowPass);
+    // The world transforms were computed, the child's on top of its parent's.
+    EXPECT_VEC3_NEAR(OrlVec3(11.0f, 2.0f, 3.0f), cChild.GetCompositeTransform().Column(3), 1e-5f);
+
+    cBox.Reset();
+    View().BasicDraw(View().GetCameraDescription(2));
+    EXPECT_EQ(1, cBox.m_anDraws[0]);
+    EXPECT_EQ(1, cBox.m_anDraws[1]);
+    EXPECT_EQ(2, cBox.m_nSelectedDraws);
+    EXPECT_EQ(2, cBox.m_nPostDraws);
+    EXPECT_EQ(0, cLight.Draws() + cAxis.Draws() + cFan.Draws() + cUnderLight.Draws());
+
+    // A hidden object's children are drawn unless they hide with it.
+    cBox.Reset();
+    cChild.Reset();
+    cBox.Hide(true);
+    View().BasicDraw(View().GetCameraDescription(2));
+    EXPECT_EQ(0, cBox.Draws());
+    EXPECT_EQ(2, cChild.Draws());
+    cBox.m_bChildrenHideWithMe = true;
+    cChild.Reset();
+    View().BasicDraw(View().GetCameraDescription(2));
+    EXPECT_EQ(0, cChild.Draws());
+    m_pGroup->GetGlWidget()->doneCurrent();
+
+    cLight.RemoveChild(&cUnderLight, true);
+    cBox.RemoveChild(&cChild, true);
+    for (OrlDisplayObject* pObject : std::initializer_list<OrlDisplayObject*>{&cBox, &cLight, &cAxis, &cFan})
+        View().RemoveObject(pObject);
 }
