@@ -6,7 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
+#ifdef DV_BENCH_WIDGETS
+#include <QApplication>
+using BenchApplication = QApplication;
+#else
 #include <QGuiApplication>
+using BenchApplication = QGuiApplication;
+#endif
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
@@ -47,7 +53,7 @@ int main(int argc, char** argv)
     setenv("MESA_GLSL_VERSION_OVERRIDE", "120", 0);
     if (!getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "xcb", 1);
-    QGuiApplication cApp(argc, argv);
+    BenchApplication cApp(argc, argv);
     CBenchSysApp cSysApp;
     OrlSysApp::m_pOrlSysApp = &cSysApp;
 
