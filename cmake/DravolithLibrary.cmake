@@ -67,6 +67,8 @@ function(dv_add_test_program name folder)
     if(T_GL)
         target_link_libraries(${name} PRIVATE dv_testsupport_${kind}gl)
         set(label gl)
+        # Every test process draws on an X server of its own, listing included.
+        set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR ${DV_ROOT}/scripts/own-display)
     else()
         target_link_libraries(${name} PRIVATE dv_testsupport_${kind}main)
         set(label ${folder})

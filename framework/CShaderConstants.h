@@ -25,6 +25,10 @@ public:
     static constexpr int c_nAoValues = 407;
     static constexpr int c_nGroundValues = 411;
     static constexpr int c_nFlipBackside = 418;
+    // Float positions that the 3D views write: the fog values of the view being drawn (start distance,
+    // scale, exponent, 0) and the views' background colour.
+    static constexpr int c_nFogValues = 446;
+    static constexpr int c_nBackgroundColor = 450;
 
     // The defaults: every float 0, the two 3 x 3 transforms identity and the 25-point disc kernel of
     // the shaders' soft sampling.

@@ -14,6 +14,7 @@
 #include "framework/OrlVector.h"
 
 class CSceneCamera;
+class Orl3dCamera;
 
 class OrlCameraDescription
 {
@@ -84,6 +85,10 @@ public:
     bool m_bHandDrawing = false;
     // The scene camera the view looks through; null otherwise.
     CSceneCamera* m_pSceneCamera = nullptr;
+    // The camera object of the view's projection (null for views without one) and whether the view is
+    // the active one of its window; the display system sets both before the view's scene.
+    Orl3dCamera* m_pCamera = nullptr;
+    bool m_bActiveView = false;
 
     // The top-down height fraction of a billboard capture; negative outside one.
     float m_fBillboardTopDownHeight = -1.0f;

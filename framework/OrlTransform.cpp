@@ -401,15 +401,29 @@ void OrlTransform::GetTransform(OrlVec3& vecTranslation, OrlVec4& vecAxisAngle, 
 
 void OrlTransform::GetTransform(OrlMatrix4& matTransform)
 {
-    if (!EnsureCachedTransform())
-    {
-        return;
-    }
     if (CalculateIfDirty())
     {
         MarkTransformOutOfDate();
     }
-    UpdateTransform();
+    {
+        // An up-to-date transform, the common case of a scene's every frame, is read under one lock.
+        std::lock_guard<std::recursive_mutex> cLock(m_cTransformMutex);
+        if (!m_pTransform)
+        {
+            if (!UsesTransforms())
+            {
+                return;
+            }
+            m_pTransform = std::make_unique<OrlMatrix4>(true);
+        }
+        if (!m_bTransformOutOfDate.exchange(false))
+        {
+            matTransform = *m_pTransform;
+            return;
+        }
+        *m_pTransform = BuildLocalTransform();
+    }
+    ObjectTransformed(false);
     std::lock_guard<std::recursive_mutex> cLock(m_cTransformMutex);
     matTransform = *m_pTransform;
 }

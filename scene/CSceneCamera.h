@@ -25,11 +25,21 @@ public:
 
     CTreeModel* GetModel() const { return m_pModel; }
 
+    // How the camera projects: 0 perspective, 1 orthographic.
+    enum ECameraType : int
+    {
+        CAMERA_PERSPECTIVE = 0,
+        CAMERA_ORTHOGRAPHIC = 1
+    };
+    ECameraType GetCameraType() const { return m_eCameraType; }
+    void SetCameraType(ECameraType eType) { m_eCameraType = eType; }
+
     // The open FBX scene, or null; SetFbxWrapper replaces (and closes) the one held.
     CFbxWrapper* GetFbxWrapper() const { return m_pFbxWrapper.get(); }
     void SetFbxWrapper(std::unique_ptr<CFbxWrapper> pWrapper) { m_pFbxWrapper = std::move(pWrapper); }
 
 private:
     CTreeModel* m_pModel;
+    ECameraType m_eCameraType = CAMERA_PERSPECTIVE;
     std::unique_ptr<CFbxWrapper> m_pFbxWrapper;
 };

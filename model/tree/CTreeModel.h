@@ -1914,6 +1914,8 @@ public:
     void AddForceDebugMark(const SDebugMark& sMark);
     // Emptied at the start of every compute.
     std::vector<SDebugMark> m_vDebugMarks;
+    // The marks are drawn in the views while this is on (the window's force-debug switch).
+    bool m_bForceDebugEnabled = false;
 
     // Debug axes, segments and points that computations leave for the view.
     CDrawHelp m_cDrawHelp;

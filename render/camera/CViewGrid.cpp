@@ -1,5 +1,7 @@
 #include "render/camera/CViewGrid.h"
 
+#include "framework/OrlGrid.h"
+
 #include <GL/gl.h>
 
 #include <algorithm>
@@ -7,6 +9,8 @@
 
 void CViewGrid::SetMouseCoordinates(int nX, int nY)
 {
+    if (m_pFrameworkGrid != nullptr)
+        m_pFrameworkGrid->SetMouseCoordinates(nX, nY);
     m_nMouseX = nX;
     m_nMouseY = nY;
 }
@@ -19,6 +23,8 @@ void CViewGrid::GetMouseCoordinates(int& nX, int& nY) const
 
 void CViewGrid::GetTransUnits(bool& bOn, float& fIncrement) const
 {
+    if (m_pFrameworkGrid != nullptr)
+        return m_pFrameworkGrid->GetTransUnits(bOn, fIncrement);
     bOn = m_bTransSnap;
     fIncrement = m_fTransIncrement;
 }
@@ -31,6 +37,8 @@ void CViewGrid::SetTransUnits(bool bOn, float fIncrement)
 
 float CViewGrid::GetSpacing() const
 {
+    if (m_pFrameworkGrid != nullptr)
+        return static_cast<float>(m_pFrameworkGrid->GetSpacing());
     return m_fSpacing;
 }
 
@@ -41,11 +49,15 @@ void CViewGrid::SetSpacing(float fSpacing)
 
 void CViewGrid::SetCurrentView(const OrlBox2& cView)
 {
+    if (m_pFrameworkGrid != nullptr)
+        m_pFrameworkGrid->SetCurrentView(cView);
     m_cView = cView;
 }
 
 OrlBox2 CViewGrid::GetCurrentView() const
 {
+    if (m_pFrameworkGrid != nullptr)
+        return m_pFrameworkGrid->GetCurrentView();
     return m_cView;
 }
 
@@ -63,7 +75,38 @@ float CViewGrid::LineStep(float fIncrement, float fSide)
     return fStep;
 }
 
+void CViewGrid::SetPlaneFrame(const OrlMatrix4& matFrame)
+{
+    m_matPlaneFrame = matFrame;
+    m_bPlaneFrame = true;
+}
+
+void CViewGrid::ResetPlaneFrame()
+{
+    m_matPlaneFrame = OrlMatrix4();
+    m_bPlaneFrame = false;
+}
+
 void CViewGrid::Draw3D()
+{
+    if (m_bPlaneFrame)
+    {
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glMultMatrixf(m_matPlaneFrame.Data());
+    }
+    if (m_pFrameworkGrid != nullptr)
+        m_pFrameworkGrid->Draw3D();
+    else
+        DrawOwnLines();
+    if (m_bPlaneFrame)
+    {
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+    }
+}
+
+void CViewGrid::DrawOwnLines()
 {
     if (!m_cView.IsValid())
     {

@@ -369,6 +369,7 @@ void TestSysApp::Clear()
     m_strExePath.clear();
     m_fNormalSize = 1.0f;
     m_fDisplayScaling = 1.0f;
+    m_eFanVisibility = FAN_ALWAYS;
     m_bAutoSaving = false;
     m_fManHeight = 6.0f;
     m_bVBOsActive = true;
@@ -630,4 +631,16 @@ void TestSysApp::SetModifiers(bool shift, bool ctrl, bool alt)
     m_bAltDown = alt;
 }
 // --- end of navigation ---
+OrlSysApp::EFanVisibility TestSysApp::GetFanVisibility()
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_eFanVisibility;
+}
+
+void TestSysApp::SetFanVisibility(EFanVisibility visibility)
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    m_eFanVisibility = visibility;
+}
+
 } // namespace dvtest

@@ -181,8 +181,14 @@ public:
     void SetModifiers(bool shift, bool ctrl, bool alt);
     // --- end of navigation ---
 
+    // --- Wind object ---
+    // The fan visibility (always until set).
+    EFanVisibility GetFanVisibility() override;
+    void SetFanVisibility(EFanVisibility visibility) override;
+    // --- end of wind object ---
+
     // Forgets every message and request, clears the loading, actual-file-load, undoing, saving,
-    // edit-mode, mouse-button, node-edit-loss, drawing-size, autosave, control-scheme and modifier states, restores the figure
+    // edit-mode, mouse-button, node-edit-loss, drawing-size, autosave, control-scheme and modifier states and the fan visibility, restores the figure
     // height, turns vertex buffers on again forgetting their failures and drops the factory.
     void Clear();
 
@@ -218,6 +224,7 @@ private:
     // Debug drawing.
     float m_fNormalSize = 1.0f;
     float m_fDisplayScaling = 1.0f;
+    EFanVisibility m_eFanVisibility = FAN_ALWAYS;
     // Document saving.
     bool m_bAutoSaving = false;
     float m_fManHeight = 6.0f;

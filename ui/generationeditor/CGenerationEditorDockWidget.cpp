@@ -28,6 +28,6 @@ void CGenerationEditorDockWidget::Setup()
     m_pEditor = new CGenerationEditor;
     const QSurfaceFormat cFormat = QSurfaceFormat::defaultFormat();
     m_pGroupWidget = new CDisplaySystemGroupWidget(m_pEditor, pContents, &cFormat);
-    m_pEditor->SetViewWidget(m_pGroupWidget->GetDisplaySystemWidget());
+    m_pEditor->SetViewWidget(m_pGroupWidget->GetGlWidget());
     pLayout->addWidget(m_pGroupWidget);
 }

@@ -1,8 +1,10 @@
 #include "ui/shell/MainWindow.h"
 
 #include "ui/properties/CPropertyBar.h"
+#include "ui/shell/GlewLoader.h"
 #include "ui/shell/InstallServices.h"
 #include "ui/treewindow/CTreeWindow.h"
+#include "ui/view/CDisplaySystemWidget.h"
 
 #include "render/display/CShader.h"
 
@@ -63,6 +65,9 @@ MainWindow::MainWindow(bool bInteractive, bool bNoDocument, QWidget* pParent)
 
     if (bInteractive)
     {
+        // The display widgets load the GL entry points through the program's loader, in the first
+        // context they get.
+        CDisplaySystemWidget::SetEntryPointLoader(LoadGlEntryPoints);
         // Every service is in place before the window's parts are made.
         m_pServices = InstallServices(
             bInteractive, [this]() { return GetActiveTreeWindow(false); }, this);

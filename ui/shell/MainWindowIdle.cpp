@@ -211,7 +211,7 @@ CTreeWindow* MainWindow::ActiveSubWindowTreeWindow(QWidget** ppViewWidget) const
         pSubWindow != nullptr ? qobject_cast<CDisplaySystemGroupWidget*>(pSubWindow->widget()) : nullptr;
     if (pGroup == nullptr)
         return nullptr;
-    *ppViewWidget = pGroup->GetDisplaySystemWidget();
+    *ppViewWidget = pGroup->GetGlWidget();
     return dynamic_cast<CTreeWindow*>(pGroup->GetDisplaySystem());
 }
 

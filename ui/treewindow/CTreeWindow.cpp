@@ -7,7 +7,7 @@
 
 void CTreeWindow::InitializeGui(CDisplaySystemGroupWidget* pGroupWidget)
 {
-    m_pViewWidget = pGroupWidget != nullptr ? pGroupWidget->GetDisplaySystemWidget() : nullptr;
+    m_pViewWidget = pGroupWidget != nullptr ? pGroupWidget->GetGlWidget() : nullptr;
 }
 
 void CTreeWindow::OnCreate()

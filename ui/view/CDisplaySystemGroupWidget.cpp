@@ -1,56 +1,64 @@
 #include "ui/view/CDisplaySystemGroupWidget.h"
 
 #include "ui/view/CDisplaySystemWidget.h"
+#include "ui/widgets/CFlowLayout.h"
 
 #include <QCloseEvent>
 #include <QFrame>
-#include <QHBoxLayout>
+#include <QLayout>
 #include <QToolBar>
 #include <QVBoxLayout>
 
-CDisplaySystemGroupWidget::CDisplaySystemGroupWidget(OrlDisplaySystem* pSystem, QWidget* pParent,
+CDisplaySystemGroupWidget::CDisplaySystemGroupWidget(OrlDisplaySystem* pDisplaySystem, QWidget* pParent,
                                                      const QSurfaceFormat* pFormat, QOpenGLWidget* pShare)
     : QWidget(pParent)
 {
-    setObjectName("DisplaySystem");
-    QVBoxLayout* pLayout = new QVBoxLayout(this);
+    setObjectName(QStringLiteral("DisplaySystem"));
+    auto* pLayout = new QVBoxLayout(this);
     pLayout->setSpacing(1);
     pLayout->setContentsMargins(0, 4, 0, 4);
 
     m_pToolBar = new QToolBar(this);
     m_pToolBar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_pToolBar->setIconSize(QSize(19, 19));
-    m_pToolBar->layout()->setSpacing(1);
+    if (m_pToolBar->layout() != nullptr)
+        m_pToolBar->layout()->setSpacing(1);
 
     m_pRibbon = new QWidget(this);
-    m_pRibbon->setObjectName("Ribbon");
-    QHBoxLayout* pRibbonLayout = new QHBoxLayout(m_pRibbon);
-    pRibbonLayout->setContentsMargins(4, 4, 4, 4);
-    pRibbonLayout->setSpacing(1);
+    m_pRibbon->setObjectName(QStringLiteral("Ribbon"));
+    auto* pFlow = new CFlowLayout(m_pRibbon, 1, 1, 2);
+    pFlow->setContentsMargins(4, 4, 4, 4);
     m_pRibbon->setContentsMargins(0, 0, 0, 0);
     m_pRibbon->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
-    QFrame* pFrame = new QFrame(this);
-    pFrame->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    QVBoxLayout* pFrameLayout = new QVBoxLayout(pFrame);
+    m_pFrame = new QFrame(this);
+    m_pFrame->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    auto* pFrameLayout = new QVBoxLayout(m_pFrame);
     pFrameLayout->setContentsMargins(4, 4, 4, 4);
 
-    m_pDisplayWidget = new CDisplaySystemWidget(pFrame, pFormat, pShare);
-    m_pDisplayWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    m_pDisplayWidget->SetDisplaySystem(pSystem);
-    pFrameLayout->addWidget(m_pDisplayWidget);
+    m_pGlWidget = pShare != nullptr ? new CDisplaySystemWidget(m_pFrame, pFormat, pShare)
+                                    : new CDisplaySystemWidget(m_pFrame, pFormat);
+    m_pGlWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    m_pGlWidget->SetDisplaySystem(pDisplaySystem);
+    m_pGlWidget->setAcceptDrops(true);
+    pFrameLayout->addWidget(m_pGlWidget);
 
     pLayout->addWidget(m_pToolBar);
     pLayout->addWidget(m_pRibbon);
-    pLayout->addWidget(pFrame);
+    pLayout->addWidget(m_pFrame);
 }
 
-OrlDisplaySystem* CDisplaySystemGroupWidget::GetDisplaySystem() const
+QSize CDisplaySystemGroupWidget::sizeHint() const
 {
-    return m_pDisplayWidget->GetDisplaySystem();
+    return QSize(300, 400);
 }
 
 void CDisplaySystemGroupWidget::closeEvent(QCloseEvent* pEvent)
 {
     pEvent->ignore();
+}
+
+OrlDisplaySystem* CDisplaySystemGroupWidget::GetDisplaySystem() const
+{
+    return m_pGlWidget != nullptr ? m_pGlWidget->GetDisplaySystem() : nullptr;
 }

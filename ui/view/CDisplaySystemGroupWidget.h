@@ -1,7 +1,8 @@
 #pragma once
 // CDisplaySystemGroupWidget: what a document tab (and the generation editor's dock) shows of a display
-// system: a tool bar on top, a "Ribbon" row of tool widgets below it, and a sunken frame holding the
-// OpenGL widget that hosts (and owns) the display system.
+// system: a tool bar on top, a "Ribbon" row of tool widgets in a flow layout below it, and a sunken frame
+// holding the GL widget that hosts the display system. The window that owns the display system fills the
+// tool bar and the ribbon. The group never closes itself; its tab closes it.
 //
 // Threading: GUI thread only.
 
@@ -9,6 +10,7 @@
 
 class CDisplaySystemWidget;
 class OrlDisplaySystem;
+class QFrame;
 class QOpenGLWidget;
 class QSurfaceFormat;
 class QToolBar;
@@ -18,22 +20,26 @@ class CDisplaySystemGroupWidget : public QWidget
     Q_OBJECT
 
 public:
-    CDisplaySystemGroupWidget(OrlDisplaySystem* pSystem, QWidget* pParent, const QSurfaceFormat* pFormat,
-                              QOpenGLWidget* pShare = nullptr);
+    // The GL widget hosts pDisplaySystem and owns it from then on; pShare may be null.
+    CDisplaySystemGroupWidget(OrlDisplaySystem* pDisplaySystem, QWidget* pParent,
+                              const QSurfaceFormat* pFormat, QOpenGLWidget* pShare = nullptr);
 
-    CDisplaySystemWidget* GetDisplaySystemWidget() const { return m_pDisplayWidget; }
-    OrlDisplaySystem* GetDisplaySystem() const;
+    // 300 x 400.
+    QSize sizeHint() const override;
+
     QToolBar* GetToolBar() const { return m_pToolBar; }
     QWidget* GetRibbon() const { return m_pRibbon; }
-
-    QSize sizeHint() const override { return QSize(300, 400); }
+    QFrame* GetFrame() const { return m_pFrame; }
+    CDisplaySystemWidget* GetGlWidget() const { return m_pGlWidget; }
+    // The display system the GL widget hosts.
+    OrlDisplaySystem* GetDisplaySystem() const;
 
 protected:
-    // The tab closes the widget; it never closes itself.
     void closeEvent(QCloseEvent* pEvent) override;
 
 private:
     QToolBar* m_pToolBar = nullptr;
     QWidget* m_pRibbon = nullptr;
-    CDisplaySystemWidget* m_pDisplayWidget = nullptr;
+    QFrame* m_pFrame = nullptr;
+    CDisplaySystemWidget* m_pGlWidget = nullptr;
 };

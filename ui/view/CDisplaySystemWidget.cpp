@@ -1,29 +1,118 @@
 #include "ui/view/CDisplaySystemWidget.h"
 
-#include "framework/OrlDisplaySystem.h"
+#include "render/display/CQtGuiLayer.h"
 
+#include "model/document/CTreeDocument.h"
+
+#include "framework/OrlDisplaySystem.h"
+#include "framework/OrlSysApp.h"
+
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QSurfaceFormat>
+#include <QWheelEvent>
 
 #include <GL/gl.h>
 
-CDisplaySystemWidget::CDisplaySystemWidget(QWidget* pParent, const QSurfaceFormat* pFormat,
-                                           QOpenGLWidget* /*pShare*/)
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace
+{
+// A tree window (a model document) has the application redraw the active view; any other display
+// system is the generation editor.
+bool IsTreeWindowSystem(const OrlDisplaySystem* pSystem)
+{
+    return dynamic_cast<const CTreeDocument*>(pSystem) != nullptr;
+}
+
+CQtGuiLayer* GuiLayer(OrlDisplaySystem* pSystem)
+{
+    return dynamic_cast<CQtGuiLayer*>(pSystem);
+}
+
+constexpr OrlMouseState::EMouseButtonType c_aeButtons[3] = {
+    OrlMouseState::MOUSE_BUTTON_LEFT, OrlMouseState::MOUSE_BUTTON_MIDDLE, OrlMouseState::MOUSE_BUTTON_RIGHT};
+constexpr Qt::MouseButton c_aeQtButtons[3] = {Qt::LeftButton, Qt::MiddleButton, Qt::RightButton};
+} // namespace
+
+const char* const CDisplaySystemWidget::c_apszDragFormats[5] = {"DV_ColorSet", "DV_Material", "DV_Mesh",
+                                                                "DV_Roughness", "DV_Mask"};
+
+CDisplaySystemWidget::EntryPointLoader CDisplaySystemWidget::m_pfnLoader = nullptr;
+bool CDisplaySystemWidget::m_bEntryPointsLoaded = false;
+
+CDisplaySystemWidget::CDisplaySystemWidget(QWidget* pParent, const QSurfaceFormat* pFormat)
     : QOpenGLWidget(pParent)
 {
     if (pFormat != nullptr)
         setFormat(*pFormat);
-    setMouseTracking(true);
-    setFocusPolicy(Qt::StrongFocus);
-    setAcceptDrops(true);
+    Initialize();
+}
+
+CDisplaySystemWidget::CDisplaySystemWidget(QWidget* pParent, const QSurfaceFormat* pFormat,
+                                           QOpenGLWidget* /*pShare*/)
+    : CDisplaySystemWidget(pParent, pFormat)
+{
 }
 
 CDisplaySystemWidget::~CDisplaySystemWidget()
 {
     delete m_pDisplaySystem;
+    m_pDisplaySystem = nullptr;
 }
+
+void CDisplaySystemWidget::Initialize()
+{
+    m_pDisplaySystem = nullptr;
+    m_bRebase = false;
+    setAttribute(Qt::WA_MouseTracking, true);
+    std::fill(std::begin(m_abButtonDown), std::end(m_abButtonDown), false);
+    m_nWarmUpPaints = 4;
+    setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
+}
+
+void CDisplaySystemWidget::SetDisplaySystem(OrlDisplaySystem* pDisplaySystem)
+{
+    if (pDisplaySystem == m_pDisplaySystem)
+        return;
+    delete m_pDisplaySystem;
+    m_pDisplaySystem = pDisplaySystem;
+}
+
+void CDisplaySystemWidget::SetEntryPointLoader(EntryPointLoader pfnLoader)
+{
+    m_pfnLoader = pfnLoader;
+}
+
+bool CDisplaySystemWidget::AreEntryPointsLoaded()
+{
+    return m_bEntryPointsLoaded;
+}
+
+// --- GL life cycle --------------------------------------------------------------------------------------
 
 void CDisplaySystemWidget::initializeGL()
 {
+    if (!m_bEntryPointsLoaded)
+    {
+        std::string strReason;
+        if (m_pfnLoader == nullptr || m_pfnLoader(strReason))
+        {
+            m_bEntryPointsLoaded = true;
+        }
+        else
+        {
+            const OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+            if (pApp != nullptr)
+                pApp->PrintToConsole("<error> GLEW initialization failed: " + strReason + "\n");
+        }
+    }
     if (m_pDisplaySystem != nullptr)
     {
         m_pDisplaySystem->WindowCreated();
@@ -36,20 +125,31 @@ void CDisplaySystemWidget::resizeGL(int nWidth, int nHeight)
     m_nWidth = nWidth;
     m_nHeight = nHeight;
     if (m_pDisplaySystem != nullptr)
-        m_pDisplaySystem->WindowResized(static_cast<unsigned int>(nWidth),
-                                        static_cast<unsigned int>(nHeight));
+        m_pDisplaySystem->WindowResized(static_cast<unsigned int>(std::max(0, nWidth)),
+                                        static_cast<unsigned int>(std::max(0, nHeight)));
 }
 
 void CDisplaySystemWidget::paintGL()
 {
-    if (m_bPainting || m_pDisplaySystem == nullptr || m_nWidth == 0 || m_nHeight == 0)
+    if (m_bPainting || m_pDisplaySystem == nullptr || m_nWidth <= 0 || m_nHeight <= 0)
         return;
     m_bPainting = true;
-    glViewport(0, 0, m_nWidth, m_nHeight);
+    OrlDisplaySystem::SetCurrentViewportInfo(0, 0, m_nWidth, m_nHeight, static_cast<unsigned int>(m_nWidth),
+                                             static_cast<unsigned int>(m_nHeight));
+    OrlDisplaySystem::SetViewport(0, 0, m_nWidth, m_nHeight);
+    if (m_nWarmUpPaints > 0)
+    {
+        glClearColor(0.4f, 0.4f, 0.4f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        --m_nWarmUpPaints;
+        update();
+        m_bPainting = false;
+        return;
+    }
     if (!m_pDisplaySystem->IsManagingScreenClears())
     {
-        const OrlVec4 vColour = m_pDisplaySystem->GetClearColor();
-        glClearColor(vColour.x, vColour.y, vColour.z, vColour.w);
+        const OrlVec4 vecClear = m_pDisplaySystem->GetClearColor();
+        glClearColor(vecClear.x, vecClear.y, vecClear.z, vecClear.w);
         glClear(m_pDisplaySystem->GetClearBit());
         glDisable(GL_SCISSOR_TEST);
     }
@@ -57,30 +157,195 @@ void CDisplaySystemWidget::paintGL()
     m_bPainting = false;
 }
 
+// --- Mouse ------------------------------------------------------------------------------------------------
+
+OrlVec2 CDisplaySystemWidget::ConvertPosition(const QPoint& cPosition) const
+{
+    const int nHeight = geometry().bottom() - geometry().top() + 1;
+    return OrlVec2(static_cast<float>(cPosition.x()), static_cast<float>(nHeight - cPosition.y()));
+}
+
+void CDisplaySystemWidget::UpdateMouseState(QMouseEvent* pEvent)
+{
+    const QPointF cLocal = pEvent->localPos();
+    m_cMouseState.SetCoords(ConvertPosition(
+        QPoint(static_cast<int>(std::lround(cLocal.x())), static_cast<int>(std::lround(cLocal.y())))));
+    const Qt::MouseButtons eButtons = pEvent->buttons();
+    for (int n = 0; n < 3; ++n)
+        m_cMouseState.SetButtonDown(c_aeButtons[n], eButtons.testFlag(c_aeQtButtons[n]));
+}
+
+void CDisplaySystemWidget::SetButtonEvent(Qt::MouseButton eButton)
+{
+    if (eButton & Qt::LeftButton)
+        m_cMouseState.SetEventButton(OrlMouseState::MOUSE_BUTTON_LEFT);
+    else if (eButton & Qt::RightButton)
+        m_cMouseState.SetEventButton(OrlMouseState::MOUSE_BUTTON_RIGHT);
+    else
+        m_cMouseState.SetEventButton(OrlMouseState::MOUSE_BUTTON_MIDDLE);
+}
+
 bool CDisplaySystemWidget::event(QEvent* pEvent)
 {
-    const QEvent::Type eType = pEvent->type();
-    if (eType != QEvent::MouseButtonPress && eType != QEvent::MouseButtonRelease)
-        return QOpenGLWidget::event(pEvent);
-    const QMouseEvent* pMouse = static_cast<QMouseEvent*>(pEvent);
-    const int nHeight = geometry().bottom() - geometry().top() + 1;
-    m_cMouseState.SetCoords(OrlVec2(static_cast<float>(qRound(pMouse->localPos().x())),
-                                    static_cast<float>(nHeight - qRound(pMouse->localPos().y()))));
-    static const Qt::MouseButton c_aeButtons[3] = {Qt::LeftButton, Qt::MiddleButton, Qt::RightButton};
-    for (int i = 0; i < 3; ++i)
+    switch (pEvent->type())
     {
-        m_cMouseState.SetButtonDown(static_cast<OrlMouseState::EMouseButtonType>(i),
-                                    (pMouse->buttons() & c_aeButtons[i]) != 0);
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseMove:
+        {
+            auto* pMouse = static_cast<QMouseEvent*>(pEvent);
+            if (pEvent->type() == QEvent::MouseMove)
+                mouseMoveEvent(pMouse);
+            UpdateMouseState(pMouse);
+            const Qt::MouseButtons eButtons = pMouse->buttons();
+            for (int n = 0; n < 3; ++n)
+            {
+                const bool bDown = eButtons.testFlag(c_aeQtButtons[n]);
+                if (m_pDisplaySystem != nullptr)
+                {
+                    m_cMouseState.SetEventButton(c_aeButtons[n]);
+                    if (bDown && !m_abButtonDown[n])
+                        m_pDisplaySystem->MouseButtonPress(m_cMouseState);
+                    else if (!bDown && m_abButtonDown[n])
+                        m_pDisplaySystem->MouseButtonRelease(m_cMouseState);
+                }
+                m_abButtonDown[n] = bDown;
+            }
+            return true;
+        }
+        case QEvent::KeyPress:
+        {
+            if (!isEnabled())
+                break;
+            auto* pKey = static_cast<QKeyEvent*>(pEvent);
+            if ((pKey->modifiers() & Qt::AltModifier) &&
+                (pKey->key() == Qt::Key_Return || pKey->key() == Qt::Key_Enter))
+            {
+                pEvent->ignore();
+                return false;
+            }
+            keyPressEvent(pKey);
+            return true;
+        }
+        default:
+            break;
     }
-    for (int i = 0; i < 3 && m_pDisplaySystem != nullptr; ++i)
+    return QOpenGLWidget::event(pEvent);
+}
+
+void CDisplaySystemWidget::mouseMoveEvent(QMouseEvent* pEvent)
+{
+    if (m_pDisplaySystem == nullptr || !isActiveWindow())
+        return;
+    const QPointF cLocal = pEvent->localPos();
+    const OrlVec2 vecPosition = ConvertPosition(
+        QPoint(static_cast<int>(std::lround(cLocal.x())), static_cast<int>(std::lround(cLocal.y()))));
+    if (m_bRebase)
     {
-        const bool bDown = (pMouse->buttons() & c_aeButtons[i]) != 0;
-        m_cMouseState.SetEventButton(static_cast<OrlMouseState::EMouseButtonType>(i));
-        if (bDown && !m_abButtonDown[i])
-            m_pDisplaySystem->MouseButtonPress(m_cMouseState);
-        else if (!bDown && m_abButtonDown[i])
-            m_pDisplaySystem->MouseButtonRelease(m_cMouseState);
-        m_abButtonDown[i] = bDown;
+        m_cMouseState.SetCoords(vecPosition);
+        m_bRebase = false;
     }
-    return true;
+    const OrlVec2 vecStored = m_cMouseState.GetCoords();
+    if (vecPosition.x == vecStored.x && vecPosition.y == vecStored.y)
+        return;
+    const OrlVec2 vecDelta(vecPosition.x - vecStored.x, vecPosition.y - vecStored.y);
+    m_cMouseState.SetCoords(vecPosition);
+    makeCurrent();
+    bool bReset = false;
+    if (!m_pDisplaySystem->MouseMotion(m_cMouseState, vecDelta, bReset))
+        return;
+    if (bReset)
+        m_bRebase = true;
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pApp == nullptr)
+        return;
+    if (IsTreeWindowSystem(m_pDisplaySystem))
+        pApp->RedrawActiveDisplaySystem();
+    else
+        pApp->RedrawGenerationEditor(false);
+}
+
+void CDisplaySystemWidget::mouseDoubleClickEvent(QMouseEvent* pEvent)
+{
+    if (m_pDisplaySystem == nullptr)
+        return;
+    SetButtonEvent(pEvent->button());
+    UpdateMouseState(pEvent);
+    m_pDisplaySystem->MouseButtonDoublePress(m_cMouseState);
+}
+
+void CDisplaySystemWidget::wheelEvent(QWheelEvent* pEvent)
+{
+    if (m_pDisplaySystem == nullptr)
+        return;
+    m_cMouseState.SetEventButton(OrlMouseState::MOUSE_BUTTON_MIDDLE);
+    // A delta beyond 16 bits is held at the largest step rather than wrapped.
+    const int nDelta = std::clamp(pEvent->angleDelta().y(), -SHRT_MAX, SHRT_MAX);
+    m_pDisplaySystem->MouseWheelMotion(m_cMouseState, static_cast<short>(nDelta));
+}
+
+// --- Keys, focus, leave ---------------------------------------------------------------------------------
+
+void CDisplaySystemWidget::keyPressEvent(QKeyEvent* pEvent)
+{
+    if (CQtGuiLayer* pLayer = GuiLayer(m_pDisplaySystem))
+        pLayer->KeyPressEvent(pEvent);
+}
+
+void CDisplaySystemWidget::keyReleaseEvent(QKeyEvent* pEvent)
+{
+    if (CQtGuiLayer* pLayer = GuiLayer(m_pDisplaySystem))
+        pLayer->KeyReleaseEvent(pEvent);
+}
+
+void CDisplaySystemWidget::focusInEvent(QFocusEvent* pEvent)
+{
+    if (CQtGuiLayer* pLayer = GuiLayer(m_pDisplaySystem))
+        pLayer->FocusInEvent(pEvent);
+    QOpenGLWidget::focusInEvent(pEvent);
+}
+
+void CDisplaySystemWidget::focusOutEvent(QFocusEvent* pEvent)
+{
+    if (CQtGuiLayer* pLayer = GuiLayer(m_pDisplaySystem))
+        pLayer->FocusOutEvent(pEvent);
+    QOpenGLWidget::focusOutEvent(pEvent);
+}
+
+void CDisplaySystemWidget::leaveEvent(QEvent* pEvent)
+{
+    if (CQtGuiLayer* pLayer = GuiLayer(m_pDisplaySystem))
+        pLayer->LeaveEvent(pEvent);
+    QOpenGLWidget::leaveEvent(pEvent);
+}
+
+// --- Drag and drop --------------------------------------------------------------------------------------
+
+void CDisplaySystemWidget::dragEnterEvent(QDragEnterEvent* pEvent)
+{
+    const QMimeData* pData = pEvent->mimeData();
+    if (pData == nullptr)
+        return;
+    for (const char* pszFormat : c_apszDragFormats)
+    {
+        if (pData->hasFormat(QString::fromLatin1(pszFormat)))
+        {
+            pEvent->acceptProposedAction();
+            return;
+        }
+    }
+}
+
+void CDisplaySystemWidget::dragMoveEvent(QDragMoveEvent* pEvent)
+{
+    if (CQtGuiLayer* pLayer = GuiLayer(m_pDisplaySystem))
+        pLayer->DragMoveEvent(pEvent);
+    pEvent->acceptProposedAction();
+}
+
+void CDisplaySystemWidget::dropEvent(QDropEvent* pEvent)
+{
+    if (CQtGuiLayer* pLayer = GuiLayer(m_pDisplaySystem))
+        pLayer->DropEvent(pEvent);
+    pEvent->acceptProposedAction();
 }

@@ -1,7 +1,12 @@
 #pragma once
-// CDisplaySystemWidget: the OpenGL widget that hosts one display system and owns it. It hands the display
-// system the GL life cycle (created, resized, drawn) and its mouse presses and releases with the y axis
-// pointing up.
+// CDisplaySystemWidget: the OpenGL widget that puts one display system (a tree window, the generation
+// editor) on screen. It owns the display system and deletes it with itself. It loads the GL entry points
+// once per process, forwards the GL life cycle (created, resized, paint; the first four paints only clear
+// to grey while the window settles), and turns Qt's mouse events into the framework's mouse records with
+// whole-pixel positions whose y axis points up (the bottom row is y = 1): one press or release call for
+// each button whose state changed, in the order left, middle, right, also when Qt reports the change with
+// a move event. Keys, focus, leave, drags and drops go to the display system when it is also a
+// CQtGuiLayer. Drags are accepted only when they carry one of the program's asset formats.
 //
 // Threading: GUI thread only.
 
@@ -9,33 +14,80 @@
 
 #include <QOpenGLWidget>
 
+#include <string>
+
 class OrlDisplaySystem;
+class QSurfaceFormat;
 
 class CDisplaySystemWidget : public QOpenGLWidget
 {
-    Q_OBJECT
-
 public:
-    // The surface format is the document windows' one; contexts are shared application-wide, so the share
-    // widget is not used.
-    CDisplaySystemWidget(QWidget* pParent, const QSurfaceFormat* pFormat, QOpenGLWidget* pShare = nullptr);
+    // Loads the GL entry points in the current context; false with the reason when it cannot.
+    using EntryPointLoader = bool (*)(std::string& strReason);
+
+    // The MIME formats of the drags a view accepts, in the order they are asked for.
+    static const char* const c_apszDragFormats[5];
+
+    CDisplaySystemWidget(QWidget* pParent, const QSurfaceFormat* pFormat);
+    // pShare is not used: the program's contexts are shared application-wide.
+    CDisplaySystemWidget(QWidget* pParent, const QSurfaceFormat* pFormat, QOpenGLWidget* pShare);
     ~CDisplaySystemWidget() override;
 
-    // The hosted display system, owned from now on (null: none).
-    void SetDisplaySystem(OrlDisplaySystem* pSystem) { m_pDisplaySystem = pSystem; }
+    // No display system, no re-base, mouse tracking, all buttons up, four warm-up paints, strong focus,
+    // drops accepted.
+    void Initialize();
+
+    // The hosted display system; the widget owns it from now on (a previous one is deleted).
+    void SetDisplaySystem(OrlDisplaySystem* pDisplaySystem);
     OrlDisplaySystem* GetDisplaySystem() const { return m_pDisplaySystem; }
+
+    // The process-wide loader of the GL entry points that the first widget runs; set by the program at
+    // start-up. Without one, the entry points are taken as GL's own exports.
+    static void SetEntryPointLoader(EntryPointLoader pfnLoader);
+    // True once a widget loaded the entry points.
+    static bool AreEntryPointsLoaded();
+
+    // Writes the event's position (x rounded, y = height - rounded y) and the three buttons' down state
+    // into the running mouse state.
+    void UpdateMouseState(QMouseEvent* pEvent);
+    // The event button: left when the Qt button has the left bit, else right with the right bit, else
+    // middle.
+    void SetButtonEvent(Qt::MouseButton eButton);
+
+    const OrlMouseState& GetMouseState() const { return m_cMouseState; }
+    int GetWarmUpPaints() const { return m_nWarmUpPaints; }
+
+    bool event(QEvent* pEvent) override;
 
 protected:
     void initializeGL() override;
     void resizeGL(int nWidth, int nHeight) override;
     void paintGL() override;
-    bool event(QEvent* pEvent) override;
+    void mouseMoveEvent(QMouseEvent* pEvent) override;
+    void mouseDoubleClickEvent(QMouseEvent* pEvent) override;
+    void wheelEvent(QWheelEvent* pEvent) override;
+    void keyPressEvent(QKeyEvent* pEvent) override;
+    void keyReleaseEvent(QKeyEvent* pEvent) override;
+    void focusInEvent(QFocusEvent* pEvent) override;
+    void focusOutEvent(QFocusEvent* pEvent) override;
+    void leaveEvent(QEvent* pEvent) override;
+    void dragEnterEvent(QDragEnterEvent* pEvent) override;
+    void dragMoveEvent(QDragMoveEvent* pEvent) override;
+    void dropEvent(QDropEvent* pEvent) override;
 
 private:
+    // The mouse position of an event in the widget's pixels, y up.
+    OrlVec2 ConvertPosition(const QPoint& cPosition) const;
+
     OrlDisplaySystem* m_pDisplaySystem = nullptr;
     OrlMouseState m_cMouseState;
-    bool m_abButtonDown[3] = {false, false, false};
+    bool m_bRebase = false;
+    int m_nWarmUpPaints = 4;
     bool m_bPainting = false;
+    bool m_abButtonDown[3] = {false, false, false};
     int m_nWidth = 0;
     int m_nHeight = 0;
+
+    static EntryPointLoader m_pfnLoader;
+    static bool m_bEntryPointsLoaded;
 };

@@ -1,0 +1,405 @@
+#pragma once
+// C3dDisplaySystem: the 3D view of one open model. Every tree window holds exactly one and forwards its
+// window events, drawing and persistence to it. It owns four viewport slots, each a grid, a camera record
+// and a projection, arranges one, two or four of them in the window by a layout, keeps the render-state,
+// clipping, snapping, colour and overlay settings that the window pushes into it, and stores the viewport
+// arrangement in the model document. It also owns the three manipulators, a text renderer, the
+// reference-figure textures, and the list of top-level display objects it draws (which it does not own).
+//
+// Slots are numbered by their place in the four-view layout: 0 upper left (XY plane at first), 1 lower
+// left (XZ plane), 2 upper right (perspective), 3 lower right (YZ plane). Window pixels have their origin
+// at the lower-left corner.
+//
+// Loading is defensive: a document whose arrangement is missing, holds unknown projection types,
+// out-of-range indices, clip planes that cannot be used or values that are not numbers loads the defaults
+// for what is wrong, with one message each, and keeps everything else.
+//
+// Sources: lifecycle, settings and persistence here; drawing in C3dDisplaySystemDraw.cpp; framing,
+// projections and cameras in C3dDisplaySystemFraming.cpp.
+//
+// Threading: GUI thread only; drawing and the GL events need the window's OpenGL context current.
+
+#include "ui/editing/CManipulator.h"
+#include "ui/editing/CNodeManipulator.h"
+#include "ui/editing/CScreenSpaceManipulator.h"
+
+#include "render/camera/CProjection.h"
+
+#include "framework/OrlCameraDescription.h"
+#include "framework/OrlGrid.h"
+#include "framework/OrlInputState.h"
+#include "framework/OrlMatrix.h"
+#include "framework/OrlPrimitives.h"
+#include "framework/OrlTexture.h"
+#include "framework/OrlTextureText.h"
+#include "framework/OrlVector.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class C3dDisplaySystemOwner;
+class CSceneCamera;
+class CTreeModel;
+class CViewGrid;
+class Orl3dCamera;
+class OrlDisplayObject;
+class OrlXMLInterface;
+
+class C3dDisplaySystem
+{
+public:
+    // The viewport slots.
+    enum EProjectionType : int
+    {
+        PT_UPPER_LEFT = 0,
+        PT_LOWER_LEFT = 1,
+        PT_UPPER_RIGHT = 2,
+        PT_LOWER_RIGHT = 3,
+        PT_COUNT = 4
+    };
+
+    enum ELayout : int
+    {
+        LAYOUT_ONE_VIEW = 0,
+        LAYOUT_FOUR_VIEWS = 1,
+        LAYOUT_OVER_UNDER = 2,
+        LAYOUT_SIDE_BY_SIDE = 3
+    };
+
+    enum ECameraAction : int
+    {
+        CAMERA_COPY = 0,
+        CAMERA_PASTE = 1,
+        CAMERA_RESET = 2
+    };
+
+    // Colours of a light: ambient, diffuse, specular.
+    struct SLight
+    {
+        OrlVec4 m_cAmbient{0.1f, 0.1f, 0.1f, 1.0f};
+        OrlVec4 m_cDiffuse{1.0f, 1.0f, 1.0f, 1.0f};
+        OrlVec4 m_cSpecular{0.5f, 0.5f, 0.5f, 1.0f};
+    };
+
+    // The active grid's snapping as the transform manipulator reads it: on flag and increment of
+    // translation, rotation (degrees) and scale.
+    struct SSnapSettings
+    {
+        bool m_bTransOn = false;
+        float m_fTransUnits = 1.0f;
+        bool m_bRotOn = false;
+        float m_fRotUnits = 1.0f;
+        bool m_bScaleOn = false;
+        float m_fScaleUnits = 1.0f;
+    };
+
+    // A view of a layout: its slot and its rectangle in window pixels.
+    struct SViewRect
+    {
+        int m_nSlot = PT_UPPER_RIGHT;
+        int m_nX = 0;
+        int m_nY = 0;
+        int m_nWidth = 0;
+        int m_nHeight = 0;
+    };
+
+    // The element names of the document form.
+    static const char* const c_apszTypeNames[PT_COUNT];
+    static const char* const c_apszGridNames[PT_COUNT];
+    static const char* const c_apszProjectionNames[PT_COUNT];
+
+    // The defaults of every member, the four slots (XY, XZ, perspective, YZ), and all four views framed
+    // on the empty scene.
+    C3dDisplaySystem();
+    virtual ~C3dDisplaySystem();
+    C3dDisplaySystem(const C3dDisplaySystem&) = delete;
+    C3dDisplaySystem& operator=(const C3dDisplaySystem&) = delete;
+
+    // The window that holds the system (not owned; null: errors go to the console) and its model.
+    void SetOwner(C3dDisplaySystemOwner* pOwner) { m_pOwner = pOwner; }
+    C3dDisplaySystemOwner* GetOwner() const { return m_pOwner; }
+    void SetModel(CTreeModel* pModel) { m_pModel = pModel; }
+    CTreeModel* GetModel() const { return m_pModel; }
+
+    // --- Window events --------------------------------------------------------------------------------
+    virtual void WindowCreated();
+    // The context goes away: the render-state list is forgotten, to be built again in the next context.
+    virtual void WindowDestroyed();
+    // Stores the size and the aspect ratio (1 while the height is 0) and sets the window's shading state.
+    virtual void WindowResized(unsigned int uiWidth, unsigned int uiHeight);
+    // The GL resources: the separate-specular check, the text renderer, the reference figures and the
+    // solid texture.
+    virtual void InitOpenGL();
+    // Time-driven state; true when a redraw is needed.
+    virtual bool Advance();
+    void AnchorSelected() {}
+
+    // --- Input (kept for the views' mouse handling) ----------------------------------------------------
+    virtual void MouseButtonPress(const OrlMouseState& cMouse);
+    virtual void MouseButtonDoublePress(const OrlMouseState& cMouse);
+    virtual void MouseButtonRelease(const OrlMouseState& cMouse);
+    virtual bool MouseMotion(const OrlMouseState& cMouse, OrlVec2 vecDelta, bool& bReset, float fScale);
+    virtual void MouseWheelMotion(const OrlMouseState& cMouse, short nDelta);
+    virtual void HandleChangeOfSelection();
+    // A display object is about to be deleted: the object list and every projection forget it.
+    virtual void HandleDisplayObjectDeletion(OrlDisplayObject* pObject);
+
+    // --- Objects ----------------------------------------------------------------------------------------
+    // Appends a top-level object (not owned); an object already listed is not added twice. The extents
+    // are recomputed at the next draw.
+    virtual void AddObject(OrlDisplayObject* pObject);
+    virtual void RemoveObject(const OrlDisplayObject* pObject);
+    virtual void GetDisplayObjects(std::vector<OrlDisplayObject*>& vObjects) const;
+    const std::vector<OrlDisplayObject*>& Objects() const { return m_vObjects; }
+
+    // --- Drawing (C3dDisplaySystemDraw.cpp) -----------------------------------------------------------
+    // One frame of the window.
+    virtual void Draw();
+    // The scene into the bound shadow-map target of uiSize x uiSize pixels, seen by slot 2.
+    virtual void DrawForShadow(unsigned int uiSize);
+    // The top-level objects for a given record, without manipulators, overlays or per-view set-up.
+    void BasicDraw(const OrlCameraDescription* pCamera);
+    void DrawOneView();
+    void DrawFourViews();
+    void DrawTwoViewsHorizontal();
+    void DrawTwoViewsVertical();
+    void DrawScene();
+    void DrawSceneForViewing(bool bViewing);
+    void DrawSceneGraph(OrlDisplayObject* pObject, const OrlCameraDescription* pCamera, bool bViewing,
+                        bool bSecondPass);
+    void DrawOverlays();
+    // World transforms of an object and its descendants below matParent; counts the selected ones.
+    void ComputeTransforms(OrlDisplayObject* pObject, const OrlMatrix4& matParent);
+    void PrepareToRender();
+    void BuildCommonRenderStateDisplayList();
+    void BuildAllRenderStateDispalyList();
+    // The viewport and scissor of a view; with bLetterbox a fixed-aspect projection of the drawn slot
+    // gets bars of 0.85 x the background colour around its image area.
+    void SetViewport(int nX, int nY, int nWidth, int nHeight, bool bLetterbox) const;
+    void FullScreenOrtho() const;
+    void DrawSolidRectangle() const;
+    void DrawFourWaySplitter(const OrlIVec2& vecAfter, const OrlIVec2& vecBefore) const;
+    void DrawTwoWaySplitterHorizontal(const OrlIVec2& vecAfter, const OrlIVec2& vecBefore) const;
+    void DrawTwoWaySplitterVertical(const OrlIVec2& vecAfter, const OrlIVec2& vecBefore) const;
+    // Whether the wind object is drawn, by the application's fan visibility.
+    bool ShouldDrawFan() const;
+    // The four fog constants of a view whose far plane is fFar: start distance, scale, exponent, 0. The
+    // scale is 0 whenever its divisor is not a positive finite number (a start at or past 1, a far plane
+    // of 1).
+    static void ComputeFogConstants(float fFogStart, float fFogExponent, float fFar, float afOut[4]);
+    // The inner rectangle of a letterboxed view (x, y, width, height) and the offsets of its bars.
+    static void ComputeLetterbox(float fAspect, int nX, int nY, int nWidth, int nHeight, int aiInner[4],
+                                 int& nOffsetX, int& nOffsetY);
+
+    // --- Layout -----------------------------------------------------------------------------------------
+    void SetLayout(ELayout eLayout);
+    ELayout GetLayout() const { return m_eLayout; }
+    ELayout GetPreviousLayout() const { return m_ePreviousLayout; }
+    void ComputeSplitterDimensions(OrlIVec2& vecCentre, OrlIVec2& vecAfter, OrlIVec2& vecBefore) const;
+    float GetSplitterHeight() const;
+    // The views of the current layout in drawing order (empty for several views in a window not larger
+    // than 10 pixels both ways).
+    std::vector<SViewRect> GetLayoutViews() const;
+
+    // --- Settings ---------------------------------------------------------------------------------------
+    void SetCurrentGridLinesType(OrlGrid::EGridType eType);
+    void SetCurrentGridRendering(bool bRender);
+    bool GetCurrentGridRendering() const;
+    void SetCurrentSnapsPerTick(int nSpacing);
+    void SetCurrentTransSnap(bool bOn);
+    void SetCurrentTransSnapUnits(float fUnits);
+    void SetCurrentRotSnap(bool bOn);
+    void SetCurrentRotSnapUnits(float fUnits);
+    void SetCurrentScaleSnap(bool bOn);
+    void SetCurrentScaleSnapUnits(float fUnits);
+    void SetApplyViewportSettingsToAllProjections(bool bAll) { m_bApplyToAll = bAll; }
+    bool GetApplyViewportSettingsToAllProjections() const { return m_bApplyToAll; }
+    void UpdateSnapSettings();
+    const SSnapSettings& GetSnapSettings() const { return m_sSnap; }
+    void SetGridLinesColor(const OrlVec4& vecColor);
+    void SetBackgroundColor(const OrlVec4& vecColor);
+    const OrlVec4& GetBackgroundColor() const { return m_cBackgroundColor; }
+    void SetInterfaceColor(const OrlVec4& vecColor) { m_cInterfaceColor = vecColor; }
+    void SetRender3dIcons(OrlCameraDescription::E3dIconStyle eStyle);
+    void Set3dIconScale(float fScale);
+    void Set3dIconStates();
+    void UpdateClippingPlanes();
+    void ComputeClippingPlanes();
+
+    // --- Queries on the active viewport -----------------------------------------------------------------
+    OrlCameraDescription* GetCurrentCameraDescription() const;
+    CProjection::EType GetCurrentProjectionType() const;
+    Orl3dCamera* GetActiveViewportCamera() const;
+    Orl3dCamera* GetActiveViewportCameraIfPerspective() const;
+
+    // Puts a projection of the caller's making into a slot (0 to 3), built on that slot's GetViewGrid and
+    // camera record; the slot's old projection is destroyed. Nothing for another slot or a null one.
+    void ReplaceProjection(int nSlot, std::unique_ptr<CProjection> pProjection);
+    CViewGrid* GetViewGrid(int nSlot) const;
+
+    // The parts of a slot (0 to 3; null outside).
+    OrlGrid* GetGrid(int nSlot) const;
+    OrlCameraDescription* GetCameraDescription(int nSlot) const;
+    CProjection* GetProjection(int nSlot) const;
+
+    // --- Persistence ------------------------------------------------------------------------------------
+    // The arrangement as children of the interface's current element.
+    virtual void Save(OrlXMLInterface* pXml);
+    virtual void Load(OrlXMLInterface* pXml);
+
+    // --- Framing, projections and cameras (C3dDisplaySystemFraming.cpp) ---------------------------------
+    // The extents of the top-level objects; (-20, -20, -5)-(20, 20, 50) for none or an invalid result.
+    OrlBox3 ComputeExtents() const;
+    void ZoomAll(bool bAll);
+    void ZoomSelected(bool bAll);
+    // Replaces one slot's projection by a new one of that type (0 to 6); other types are refused.
+    void ChangeProjection(EProjectionType eSlot, CProjection::EType eType);
+    // The active viewport's projection from a user command; pszName names a deprecated camera.
+    void SetCurrentProjectionType(CProjection::EType eType, Orl3dCamera* pCamera, const char* pszName);
+    // Looks through the camera whose identity is uiId.
+    void SetCameraByPointer(std::uintptr_t uiId);
+    void FindAllCameras();
+    void FindCameras(OrlDisplayObject* pObject);
+    const std::vector<Orl3dCamera*>& GetCameras() const { return m_vCameras; }
+    // Whether navigation of the active view may go on; a frozen camera becomes a free perspective view.
+    bool HandleFrozenCamera();
+    // Every slot that looks through pCamera gets a free projection.
+    void ResetProjectionsForDeletedCamera(const CSceneCamera* pCamera);
+    void HandleNewNavPoint(OrlVec3 vecPoint);
+    void StartSequence();
+    void StepSequence(float fLeftX, float fLeftY, float fMiddleX, float fMiddleY);
+    void StopSequence();
+    void SetCaptureCameraData(bool bOn, float fLeftX, float fLeftY, float fMiddleX, float fMiddleY);
+    void GlobalScale(float fFactor);
+    void CameraAction(ECameraAction eAction);
+
+    // --- State ------------------------------------------------------------------------------------------
+    int m_nActiveViewport = PT_UPPER_RIGHT;
+    int m_nDrawViewport = PT_UPPER_RIGHT;
+    int m_nHoverViewport = PT_UPPER_RIGHT;
+    int m_nSingleViewport = PT_UPPER_RIGHT;
+
+    ELayout m_eLayout = LAYOUT_ONE_VIEW;
+    ELayout m_ePreviousLayout = LAYOUT_FOUR_VIEWS;
+    float m_fSplitterX = 0.5f;
+    float m_fSplitterY = 0.5f;
+    std::uint16_t m_usSplitterHalfWidth = 2;
+    int m_nSplitterDrag = 4;
+    bool m_bSplitterMoved = false;
+
+    unsigned int m_uiWidth = 1;
+    unsigned int m_uiHeight = 1;
+    double m_dAspectRatio = 1.0;
+
+    OrlBox3 m_cExtents;
+    bool m_bExtentsDirty = true;
+    float m_fNearClip = 0.1f;
+    float m_fFarClip = 100.0f;
+    bool m_bAutomaticClipping = true;
+    float m_fManualNear = 0.1f;
+    float m_fManualFar = 100.0f;
+    float m_fNearScale = 1.0f;
+    float m_fFarScale = 1.0f;
+    OrlBox3 m_cGroundExtents;
+
+    int m_nRenderStateInit = 0;
+    unsigned int m_uiCommonStateList = 0;
+    unsigned int m_uiAllStateList = 0;
+    bool m_bLighting = false;
+    bool m_bWireframe = false;
+    bool m_bTextureMapping = true;
+    bool m_bBlending = true;
+    bool m_bBackfaceCulling = false;
+    float m_fLineWidth = 1.0f;
+    bool m_bLineSmooth = true;
+    bool m_bAlphaTest = true;
+    float m_fPointSize = 2.0f;
+    bool m_bPointSmooth = true;
+    bool m_bTwoSidedLighting = false;
+    OrlVec4 m_cGlobalAmbient{0.05f, 0.05f, 0.05f, 1.0f};
+    bool m_bHeadlight = true;
+    SLight m_cHeadlight;
+    bool m_bSeparateSpecular = false;
+    bool m_bShadowPass = false;
+    bool m_bStencilMark = false;
+    bool m_bFrustumCulling = true;
+
+    OrlVec4 m_cBackgroundColor{0.2f, 0.3f, 0.4f, 1.0f};
+    OrlVec4 m_cInterfaceColor{0.5f, 0.5f, 0.5f, 1.0f};
+    OrlVec4 m_cLabelColor{0.0f, 0.0f, 0.0f, 0.0f};
+    int m_nShowLabels = 0;
+    bool m_bOverlayOn = true;
+    bool m_bShowLight = false;
+    bool m_bShowAxis = true;
+    bool m_bGroundEnabled = true;
+    bool m_bShowGround = true;
+    bool m_bPrintSceneGraph = false;
+    float m_fZoomSelectedBias = 1.0f;
+    float m_fFogStart = 1.0f;
+    float m_fFogExponent = 1.0f;
+    OrlCameraDescription::E3dIconStyle m_e3dIconStyle = OrlCameraDescription::ICON_STYLE_ALL;
+    float m_f3dIconScale = 1.0f;
+
+    bool m_bApplyToAll = true;
+    SSnapSettings m_sSnap;
+
+    int m_nBackgroundStyle = 0;
+    std::string m_sBackgroundRequest;
+    unsigned int m_uiBackgroundTexture = 0;
+    int m_nBackgroundWidth = 1;
+    int m_nBackgroundHeight = 1;
+    float m_fPanoramaContrast = 0.0f;
+    float m_fPanoramaBrightness = 0.0f;
+    float m_fPanoramaRotation = 0.0f;
+    bool m_bShowHeight = true;
+    unsigned int m_uiSolidTexture = 0;
+
+    int m_nSelectedCount = 0;
+    bool m_bViewChanged = false;
+
+    // Interaction state of the mouse handling, picking and hand drawing.
+    bool m_bMouseMoving = false;
+    int m_nPickRequest = 0;
+    OrlVec3 m_vecPickPoint{0.0f, 0.0f, 0.0f};
+    bool m_bPickPointValid = false;
+    bool m_bTargetLines = false;
+    bool m_bHandDrawing = false;
+
+    OrlMouseState m_cMouse;
+    CManipulator m_cManipulator;
+    CNodeManipulator m_cNodeManipulator;
+    CScreenSpaceManipulator m_cScreenSpaceManipulator;
+    OrlTextureText m_cText;
+    OrlTexture m_cManTexture;
+    OrlTexture m_cSquirrelTexture;
+
+    // Set whenever a display system is destroyed, so that the shared pick buffer is built again.
+    static bool m_bForcePickRebuild;
+
+private:
+    // Calls fn on the active grid, or on every grid while apply-to-all holds.
+    template <typename Fn>
+    void ForAddressedGrids(Fn fn);
+    // A new projection of a type on a slot's grid and record; null for a type that has none.
+    std::unique_ptr<CProjection> MakeProjection(int nSlot, CProjection::EType eType,
+                                                Orl3dCamera* pCamera) const;
+    void ReportError(const std::string& strText) const;
+    // The active slot, held within 0 to 3.
+    int ActiveSlot() const;
+    // The drawn view's steps (C3dDisplaySystemDraw.cpp).
+    void DrawView(const SViewRect& sView, int nPosition, int nViewCount, bool bDrawGrid, bool bOverlaysHere);
+    void DrawForceDebugMarks(const OrlCameraDescription* pCamera);
+
+    std::array<std::unique_ptr<OrlGrid>, PT_COUNT> m_apGrids;
+    std::array<std::unique_ptr<CViewGrid>, PT_COUNT> m_apViewGrids;
+    std::array<std::unique_ptr<OrlCameraDescription>, PT_COUNT> m_apCameraDescriptions;
+    std::array<std::unique_ptr<CProjection>, PT_COUNT> m_apProjections;
+
+    std::vector<OrlDisplayObject*> m_vObjects;
+    std::vector<Orl3dCamera*> m_vCameras;
+    CTreeModel* m_pModel = nullptr;
+    C3dDisplaySystemOwner* m_pOwner = nullptr;
+};
