@@ -481,6 +481,13 @@ TEST(InteractiveMainWindowCommandLine, NoTimerStartsAndNoDisplaySystemIsActive)
     cWindow.AddToUndoBuffer(&pTree->GetModel(), "link creation", false);
     cWindow.RedrawAllDisplaySystems();
     EXPECT_TRUE(pTree->GetUndoBuffer().empty());
+    // A cancelled computation's restore, undo and the window's properties leave the document alone.
+    pTree->GetModel().Select(true);
+    cWindow.RestorePreviousUndoBuffer();
+    cWindow.SlotUndo();
+    cWindow.ShowActiveWindowProperties();
+    EXPECT_TRUE(pTree->GetModel().IsSelected());
+    EXPECT_FALSE(pTree->IsSelected());
     for (const QTimer* pTimer : cWindow.findChildren<QTimer*>())
         EXPECT_FALSE(pTimer->isActive());
     EXPECT_EQ(nullptr, cWindow.Ui::MainWindow::menuBar);
