@@ -28,6 +28,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QOpenGLContext>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -290,6 +291,18 @@ TEST_F(InteractiveMainWindow, ANewDocumentOpensInATabAndItsUndoStepsLabelTheEdit
     EXPECT_TRUE(pTree->IsCreated());
     ASSERT_NE(nullptr, pTree->GetViewWidget());
     EXPECT_EQ("DisplaySystem", pTree->GetViewWidget()->parentWidget()->parentWidget()->objectName());
+
+    // The tab's view shares its context with the generation editor's, which the window makes current
+    // for work outside the views.
+    CDisplaySystemWidget* pEditorView = cWindow.GetGenerationEditor()->GetViewWidget();
+    ASSERT_NE(nullptr, pEditorView);
+    ASSERT_NE(nullptr, pTree->GetViewWidget()->context());
+    EXPECT_TRUE(QOpenGLContext::areSharing(pTree->GetViewWidget()->context(), pEditorView->context()));
+    ASSERT_TRUE(cWindow.MakeOpenGLCurrent());
+    EXPECT_EQ(pEditorView->context(), QOpenGLContext::currentContext());
+    cWindow.MakeActiveWindowGlContextCurrent();
+    EXPECT_EQ(pTree->GetViewWidget()->context(), QOpenGLContext::currentContext());
+    EXPECT_EQ(24, pTree->GetViewWidget()->format().depthBufferSize());
 
     // A never-saved document: Save and Save as, not Save incremental or Revert.
     EXPECT_TRUE(cWindow.actionSave->isEnabled());
