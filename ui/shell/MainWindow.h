@@ -243,6 +243,10 @@ public:
     void RepopulateAssetBars();
     void RefreshAssetPanes();
 
+    // Delivers a release of the left button with no button held to the window at once, so that the
+    // recorded button states all become released.
+    void ForceMouseUp();
+
     // The size-all and rotate cursors, made on first use from "app_data/Cursors"; Qt's own shapes
     // when the bitmaps are missing.
     QCursor* GetSizeAllCursor();

@@ -265,6 +265,9 @@ TEST_F(InteractiveMainWindow, WithNoDocumentTheDocumentCommandsAreDisabledAndUnd
     EXPECT_EQ("Nothing to redo", cWindow.actionRedo->text());
     EXPECT_TRUE(cWindow.actionNew->isEnabled());
     EXPECT_TRUE(cWindow.actionOpen->isEnabled());
+    QSignalSpy cExport(cWindow.actionExport, &QAction::triggered);
+    cWindow.LaunchExport();
+    EXPECT_EQ(0, cExport.count());
 
     // Undo and redo without a document refresh the editors and change nothing else.
     const int nRereads = cWindow.GetSplineEditorDialog()->GetRereads();
@@ -343,6 +346,11 @@ TEST_F(InteractiveMainWindow, ANewDocumentOpensInATabAndItsUndoStepsLabelTheEdit
     QTest::keyClick(&cWindow, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(2, cRedo.count());
     EXPECT_EQ("Undo object deletion", cWindow.actionUndo->text());
+
+    // The tabs' Export buttons stand for File > Export mesh.
+    QSignalSpy cExport(cWindow.actionExport, &QAction::triggered);
+    cWindow.LaunchExport();
+    EXPECT_EQ(1, cExport.count());
 
     // The bare O renders ambient occlusion.
     QSignalSpy cOcclusion(cWindow.actionCompute_ambient_occlusion, &QAction::triggered);
