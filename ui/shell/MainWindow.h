@@ -287,7 +287,8 @@ public:
     // computed. Every failure is printed to standard output; true only when the file was written.
     bool ExportCommandLineTree(const std::string& strExportFile, const std::string& strOptionsFile,
                                bool bGame);
-    // Triggers the export action that the other windows' Export buttons stand for; nothing without one.
+    // Triggers the export action that the other windows' Export buttons stand for; nothing without one or
+    // while it is disabled (no document).
     void LaunchExport();
     void SetLaunchExportAction(QAction* pAction) { m_pLaunchExportAction = pAction; }
     // Test exports of the command-line document into an existing directory: "Info.txt" with one line per
