@@ -282,7 +282,7 @@ OrlDisplaySystem* MainWindow::GetActiveDisplaySystem()
 
 CDisplaySystemGroupWidget* MainWindow::createTreeWindowWidget(CTreeWindow* pWindow)
 {
-    const QSurfaceFormat cFormat = GetTreeWindowGLFormat();
+    QSurfaceFormat cFormat = GetTreeWindowGLFormat();
     QOpenGLWidget* pShare = m_pGenerationEditor ? m_pGenerationEditor->GetViewWidget() : nullptr;
     CDisplaySystemGroupWidget* pGroup = new CDisplaySystemGroupWidget(pWindow, this, &cFormat, pShare);
     pWindow->InitializeGui(pGroup);
