@@ -3,8 +3,7 @@
 // built in one of two modes. Head-less (command-line) mode suppresses the user interface: console
 // output goes to standard output, no idle or draw pass is ever scheduled, the active document window is
 // the command-line window, and OpenGL work runs in an offscreen context. Interactive mode loads the
-// preferences and schedules idle and draw passes; its form, docks and document area come with the
-// interactive window.
+// preferences and schedules idle and draw passes.
 //
 // The interactive window builds the form (Ui_MainWindow) with its menus, the document area in which every
 // open document is a tree window in a tab, and the docks around it: the generation editor and the

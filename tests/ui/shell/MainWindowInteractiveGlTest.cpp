@@ -10,10 +10,12 @@
 #include "ui/view/CDisplaySystemGroupWidget.h"
 #include "ui/view/CDisplaySystemWidget.h"
 
+#include "assets/CAssets.h"
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
+#include "ui/assets/CAssetPane.h"
 
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/GrabPixels.h"
@@ -21,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -575,6 +578,23 @@ TEST_F(InteractiveMainWindow, TheSampleOpensInATabAndADeletedGeneratorComesBackW
     EXPECT_EQ("Nothing to undo", cWindow.actionUndo->text());
 
     CTreeModel& cModel = pTree->GetModel();
+    // The asset panes list the document's assets; showing one brings its pane to the front with it
+    // chosen.
+    ASSERT_TRUE(cModel.GetAssets()->AddMaterialAsset("Bark", 7));
+    ASSERT_TRUE(cModel.GetAssets()->AddMaterialAsset("Leaf", 9));
+    cWindow.RepopulateAssetBars();
+    std::vector<SAssetInfo> vMaterials;
+    cModel.GetAssets()->GetMaterialAssets(vMaterials);
+    QComboBox* pMaterials = cWindow.GetMaterialPane()->GetNameCombo();
+    ASSERT_EQ(static_cast<int>(vMaterials.size()), pMaterials->count());
+    EXPECT_EQ("Leaf", pMaterials->itemText(pMaterials->count() - 1));
+    pMaterials->setCurrentIndex(0);
+    cWindow.EnsureAssetShowing(MainWindow::ASSET_MATERIAL, 9, false);
+    EXPECT_EQ(pMaterials->count() - 1, pMaterials->currentIndex());
+    // An identifier the library does not hold changes nothing.
+    cWindow.EnsureAssetShowing(MainWindow::ASSET_MATERIAL, 12345, false);
+    EXPECT_EQ(pMaterials->count() - 1, pMaterials->currentIndex());
+
     const size_t uiGenerators = cModel.GetGenerators().size();
     CGenerator* pBranch = nullptr;
     for (CGenerator* pGenerator : cModel.GetGenerators())
