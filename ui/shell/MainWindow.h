@@ -28,7 +28,6 @@
 #include "ui/shell/Ui_MainWindow.h"
 
 #include <QMainWindow>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QSurfaceFormat>
 
@@ -56,6 +55,7 @@ class QCursor;
 class QDockWidget;
 class QFontMetrics;
 class QLineEdit;
+class QMdiSubWindow;
 class QOffscreenSurface;
 class QOpenGLContext;
 class QTabBar;
