@@ -31,6 +31,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QSettings>
 #include <QSignalSpy>
@@ -89,6 +90,27 @@ QDockWidget* Dock(MainWindow& cWindow, const char* szName)
     EXPECT_NE(nullptr, pDock) << szName;
     return pDock;
 }
+
+// The mouse presses and releases a widget receives: "press|release x y buttons".
+class CMouseEventRecorder : public QObject
+{
+public:
+    std::vector<std::string> m_vEvents;
+
+protected:
+    bool eventFilter(QObject* /*pWatched*/, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::MouseButtonPress || pEvent->type() == QEvent::MouseButtonRelease)
+        {
+            const QMouseEvent* pMouse = static_cast<QMouseEvent*>(pEvent);
+            m_vEvents.push_back(
+                std::string(pEvent->type() == QEvent::MouseButtonPress ? "press " : "release ") +
+                std::to_string(pMouse->x()) + " " + std::to_string(pMouse->y()) + " " +
+                std::to_string(static_cast<int>(pMouse->buttons())));
+        }
+        return false;
+    }
+};
 
 std::string ConsoleText(const MainWindow& cWindow)
 {
@@ -416,7 +438,13 @@ TEST_F(InteractiveMainWindow, ActivatingTheSameTabTwiceDoesItsWorkOnce)
     EXPECT_EQ(&pSecond->GetModel(), pEditor->GetTreeModel());
     EXPECT_TRUE(pEditor->NeedsLayout());
     pEditor->LayoutGenerators();
+    // The view of the tab that becomes active gets a press and a release without a button at (0, 0).
+    CMouseEventRecorder cRecorder;
+    pFirst->GetViewWidget()->installEventFilter(&cRecorder);
     cWindow.mdiArea->setActiveSubWindow(cWindow.mdiArea->subWindowList().first());
+    QApplication::processEvents();
+    pFirst->GetViewWidget()->removeEventFilter(&cRecorder);
+    EXPECT_EQ((std::vector<std::string>{"press 0 0 0", "release 0 0 0"}), cRecorder.m_vEvents);
     EXPECT_EQ(&pFirst->GetModel(), pEditor->GetTreeModel());
     EXPECT_EQ(pFirst, cWindow.GetActiveTreeWindow(false));
     EXPECT_TRUE(pEditor->NeedsLayout());
