@@ -719,3 +719,32 @@ TEST_F(InteractiveMainWindow, ReorderedDockTabsAreTabifiedAgainOnceTheLeftButton
     EXPECT_EQ("Material sets", pAfter->tabText(0));
     EXPECT_EQ("Materials", pAfter->tabText(1));
 }
+
+TEST_F(InteractiveMainWindow, EveryShortcutTriggersItsEntryWithADocumentOpen)
+{
+    auto pWindow = ShownWindow();
+    MainWindow& cWindow = *pWindow;
+    CTreeWindow* pTree = NewDocument(cWindow);
+    const std::pair<QAction*, const char*> aShortcuts[] = {
+        {cWindow.actionNew, "Ctrl+N"},
+        {cWindow.actionOpen, "Ctrl+O"},
+        {cWindow.actionShow_recent_files, "Ctrl+R"},
+        {cWindow.actionClose, "Ctrl+W"},
+        {cWindow.actionSave, "Ctrl+S"},
+        {cWindow.actionSaveAs, "Ctrl+Shift+S"},
+        {cWindow.actionSaveAsWithAssets, "Ctrl+Alt+Shift+S"},
+        {cWindow.actionImport_tree_parts, "Ctrl+I"},
+        {cWindow.actionExport, "Ctrl+E"},
+        {cWindow.actionRender_photo, "F9"},
+        {cWindow.actionExport_material, "F10"},
+        {cWindow.actionUser_manual, "F1"},
+        {cWindow.actionCompute_ambient_occlusion, "O"},
+    };
+    for (const auto& sShortcut : aShortcuts)
+    {
+        SCOPED_TRACE(sShortcut.second);
+        QSignalSpy cSpy(sShortcut.first, &QAction::triggered);
+        QTest::keySequence(pTree->GetViewWidget(), QKeySequence(sShortcut.second));
+        EXPECT_EQ(1, cSpy.count());
+    }
+}
