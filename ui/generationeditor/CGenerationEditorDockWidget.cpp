@@ -26,7 +26,7 @@ void CGenerationEditorDockWidget::Setup()
         pLayout->setContentsMargins(0, 0, 0, 0);
     }
     m_pEditor = new CGenerationEditor;
-    const QSurfaceFormat cFormat = QSurfaceFormat::defaultFormat();
+    QSurfaceFormat cFormat = QSurfaceFormat::defaultFormat();
     m_pGroupWidget = new CDisplaySystemGroupWidget(m_pEditor, pContents, &cFormat);
     m_pEditor->SetViewWidget(m_pGroupWidget->GetGlWidget());
     pLayout->addWidget(m_pGroupWidget);

@@ -3,8 +3,7 @@
 // built in one of two modes. Head-less (command-line) mode suppresses the user interface: console
 // output goes to standard output, no idle or draw pass is ever scheduled, the active document window is
 // the command-line window, and OpenGL work runs in an offscreen context. Interactive mode loads the
-// preferences and schedules idle and draw passes; its form, docks and document area come with the
-// interactive window.
+// preferences and schedules idle and draw passes.
 //
 // The interactive window builds the form (Ui_MainWindow) with its menus, the document area in which every
 // open document is a tree window in a tab, and the docks around it: the generation editor and the
@@ -29,7 +28,6 @@
 #include "ui/shell/Ui_MainWindow.h"
 
 #include <QMainWindow>
-#include <QMdiSubWindow>
 #include <QPointer>
 #include <QSurfaceFormat>
 
@@ -57,6 +55,7 @@ class QCursor;
 class QDockWidget;
 class QFontMetrics;
 class QLineEdit;
+class QMdiSubWindow;
 class QOffscreenSurface;
 class QOpenGLContext;
 class QTabBar;
@@ -244,6 +243,10 @@ public:
     void RepopulateAssetBars();
     void RefreshAssetPanes();
 
+    // Delivers a release of the left button with no button held to the window at once, so that the
+    // recorded button states all become released.
+    void ForceMouseUp();
+
     // The size-all and rotate cursors, made on first use from "app_data/Cursors"; Qt's own shapes
     // when the bitmaps are missing.
     QCursor* GetSizeAllCursor();
@@ -284,7 +287,8 @@ public:
     // computed. Every failure is printed to standard output; true only when the file was written.
     bool ExportCommandLineTree(const std::string& strExportFile, const std::string& strOptionsFile,
                                bool bGame);
-    // Triggers the export action that the other windows' Export buttons stand for; nothing without one.
+    // Triggers the export action that the other windows' Export buttons stand for; nothing without one or
+    // while it is disabled (no document).
     void LaunchExport();
     void SetLaunchExportAction(QAction* pAction) { m_pLaunchExportAction = pAction; }
     // Test exports of the command-line document into an existing directory: "Info.txt" with one line per

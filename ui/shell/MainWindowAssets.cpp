@@ -1,6 +1,7 @@
 // The main window's services around assets and custom properties, and its cursors.
 #include "ui/shell/MainWindow.h"
 
+#include "ui/assets/CAssetPane.h"
 #include "ui/treewindow/CTreeWindow.h"
 
 #include "model/generator/CGenerator.h"
@@ -10,6 +11,7 @@
 #include "framework/CSplineProperty.h"
 
 #include <QBitmap>
+#include <QComboBox>
 #include <QCursor>
 
 #include <vector>
@@ -85,17 +87,58 @@ void MainWindow::EnsureAssetShowing(int nType, int nValue, bool bIsIndex)
     const int nIndex = bIsIndex ? nValue : AssetIndexForId(pWindow->GetModel(), nType, nValue);
     if (nIndex < 0)
         return;
-    // The asset panes, which show the asset at that index, come with the interactive window.
+    CAssetPane* pPane = nullptr;
+    switch (nType)
+    {
+        case ASSET_MATERIAL:
+            pPane = m_pMaterialPane;
+            break;
+        case ASSET_MESH:
+            pPane = m_pMeshPane;
+            break;
+        case ASSET_DISPLACEMENT:
+            pPane = m_pDisplacementPane;
+            break;
+        case ASSET_MASK:
+            pPane = m_pMaskPane;
+            break;
+        default:
+            break;
+    }
+    if (pPane == nullptr)
+        return;
+    pPane->show();
+    pPane->raise();
+    if (nIndex < pPane->GetNameCombo()->count())
+        pPane->GetNameCombo()->setCurrentIndex(nIndex);
 }
 
 void MainWindow::RepopulateAssetBars()
 {
-    // Nothing while the interface is suppressed; the panes come with the interactive window.
+    if (m_bGuiSuppressed)
+        return;
+    CTreeWindow* pWindow = GetActiveTreeWindow(true);
+    CTreeModel* pModel = pWindow != nullptr ? &pWindow->GetModel() : nullptr;
+    for (CAssetPane* pPane :
+         {static_cast<CAssetPane*>(m_pMeshPane), static_cast<CAssetPane*>(m_pMaterialPane),
+          static_cast<CAssetPane*>(m_pMaterialSetPane), static_cast<CAssetPane*>(m_pMaskPane),
+          static_cast<CAssetPane*>(m_pDisplacementPane)})
+    {
+        if (pPane != nullptr)
+            pPane->SelectionChanged(pModel);
+    }
 }
 
 void MainWindow::RefreshAssetPanes()
 {
-    // The panes come with the interactive window.
+    for (CAssetPane* pPane :
+         {static_cast<CAssetPane*>(m_pMaterialPane), static_cast<CAssetPane*>(m_pMaterialSetPane),
+          static_cast<CAssetPane*>(m_pMeshPane), static_cast<CAssetPane*>(m_pMaskPane),
+          static_cast<CAssetPane*>(m_pDisplacementPane)})
+    {
+        if (pPane != nullptr)
+            pPane->UpdateControls();
+    }
 }
 
 namespace

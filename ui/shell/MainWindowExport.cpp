@@ -58,6 +58,7 @@ bool MainWindow::ExportCommandLineTree(const std::string& strExportFile, const s
 
 void MainWindow::LaunchExport()
 {
-    if (m_pLaunchExportAction != nullptr)
+    // A disabled entry would still run its handler when triggered.
+    if (m_pLaunchExportAction != nullptr && m_pLaunchExportAction->isEnabled())
         m_pLaunchExportAction->trigger();
 }

@@ -197,8 +197,14 @@ bool MainWindow::IsUserCausingComputes()
                 return true;
         }
     }
-    const CTreeWindow* pWindow = GetActiveTreeWindow(true);
-    return pWindow != nullptr && pWindow->IsHandDrawKeyPressed();
+    CTreeWindow* pWindow = GetActiveTreeWindow(true);
+    if (pWindow == nullptr)
+        return false;
+    // Dragging selected control points recomputes as the pointer moves; the node manipulators come with
+    // the views' 3D display system.
+    if (pWindow->GetModel().AnyControlPointsSelected())
+        return true;
+    return pWindow->IsHandDrawKeyPressed();
 }
 
 // --- Passes ----------------------------------------------------------------------------------------------

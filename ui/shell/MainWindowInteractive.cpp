@@ -134,6 +134,8 @@ void MainWindow::ConstructInteractive()
 
     setupMenuActions();
     setupWindowActions();
+    // The Export buttons of the tabs and the property bar stand for File > Export mesh.
+    SetLaunchExportAction(actionExport);
     pArea->setActivationOrder(QMdiArea::StackingOrder);
 
     const std::string strGraphics =
@@ -280,7 +282,7 @@ OrlDisplaySystem* MainWindow::GetActiveDisplaySystem()
 
 CDisplaySystemGroupWidget* MainWindow::createTreeWindowWidget(CTreeWindow* pWindow)
 {
-    const QSurfaceFormat cFormat = GetTreeWindowGLFormat();
+    QSurfaceFormat cFormat = GetTreeWindowGLFormat();
     QOpenGLWidget* pShare = m_pGenerationEditor ? m_pGenerationEditor->GetViewWidget() : nullptr;
     CDisplaySystemGroupWidget* pGroup = new CDisplaySystemGroupWidget(pWindow, this, &cFormat, pShare);
     pWindow->InitializeGui(pGroup);
@@ -350,6 +352,9 @@ bool MainWindow::event(QEvent* pEvent)
                         pWindow->Redraw();
                 }
                 break;
+            case QEvent::WindowStateChange:
+                ForceMouseUp();
+                break;
             case QEvent::ActivationChange:
                 ScheduleOnIdle(0.0f);
                 break;
@@ -373,4 +378,12 @@ void MainWindow::keyPressEvent(QKeyEvent* pEvent)
         return;
     }
     QMainWindow::keyPressEvent(pEvent);
+}
+
+void MainWindow::ForceMouseUp()
+{
+    // The application's event filter records every button released from this release.
+    QMouseEvent cRelease(QEvent::MouseButtonRelease, QPointF(0, 0), Qt::LeftButton, Qt::NoButton,
+                         Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &cRelease);
 }

@@ -223,6 +223,10 @@ void MainWindow::UpdateMenuStates()
                     if (pAction->text() == QLatin1String(sIcon.first))
                         pAction->setIcon(QIcon(strStyle + sIcon.second));
                 }
+                // The tab's own Close would take File > Close's Ctrl+W, an ambiguous shortcut that
+                // neither runs, and close the document without its questions.
+                if (pAction->text() == QLatin1String("&Close"))
+                    pAction->setShortcut(QKeySequence());
             }
         }
     }

@@ -93,8 +93,7 @@ void MainWindow::SlotChangeTheme(int /*nUnused*/)
         QApplication::setFont(cFont);
         setFont(cFont);
     }
-    // The document area, whose background the theme sets, and the menus and panes it refreshes come with
-    // the interactive window.
+    // The document area's background comes with its own widget.
     UpdateMenuStates();
     RedrawPropertyBars(true, false);
 }

@@ -10,9 +10,20 @@
 
 #include "framework/OrlPropertyContainer.h"
 
+namespace
+{
+// The document that undo and selection requests reach: the active display system's (the window being
+// loaded first); none while the interface is suppressed, so that the command line records and restores
+// nothing.
+CTreeWindow* UndoDocument(MainWindow& cWindow)
+{
+    return dynamic_cast<CTreeWindow*>(cWindow.GetActiveDisplaySystem());
+}
+} // namespace
+
 void MainWindow::AddToUndoBuffer(OrlSandboxIcon* pObject, const std::string& strLabel, bool bFlag)
 {
-    CTreeWindow* pWindow = dynamic_cast<CTreeWindow*>(GetActiveDisplaySystem());
+    CTreeWindow* pWindow = UndoDocument(*this);
     if (pWindow == nullptr)
         return;
     // The open record is closed by the next idle pass, so that one user action is one step.
@@ -21,7 +32,7 @@ void MainWindow::AddToUndoBuffer(OrlSandboxIcon* pObject, const std::string& str
 
 void MainWindow::RestorePreviousUndoBuffer()
 {
-    if (CTreeWindow* pWindow = GetActiveTreeWindow(true))
+    if (CTreeWindow* pWindow = UndoDocument(*this))
     {
         pWindow->SelectAll(false);
         pWindow->GetModel().SelectAll(false, true);
@@ -36,7 +47,7 @@ void MainWindow::SlotUndo()
 {
     if (m_pPropertyBar != nullptr && m_pPropertyBar->ContainsTransientObjects())
         ClearPropertyBar();
-    if (CTreeWindow* pWindow = GetActiveTreeWindow(true))
+    if (CTreeWindow* pWindow = UndoDocument(*this))
     {
         pWindow->DeleteAnchors();
         pWindow->Undo();
@@ -56,7 +67,7 @@ void MainWindow::SlotRedo()
 {
     if (m_pPropertyBar != nullptr && m_pPropertyBar->ContainsTransientObjects())
         ClearPropertyBar();
-    if (CTreeWindow* pWindow = GetActiveTreeWindow(true))
+    if (CTreeWindow* pWindow = UndoDocument(*this))
         pWindow->Redo();
     RepopulateAssetBars();
     RedrawActiveDisplaySystem();
@@ -70,14 +81,14 @@ void MainWindow::SlotRedo()
 
 void MainWindow::UndoSelection()
 {
-    if (CTreeWindow* pWindow = GetActiveTreeWindow(true))
+    if (CTreeWindow* pWindow = UndoDocument(*this))
         pWindow->UndoSelection();
     SelectionChanged(false);
 }
 
 void MainWindow::RedoSelection()
 {
-    if (CTreeWindow* pWindow = GetActiveTreeWindow(true))
+    if (CTreeWindow* pWindow = UndoDocument(*this))
         pWindow->RedoSelection();
     SelectionChanged(false);
 }
@@ -86,7 +97,7 @@ void MainWindow::SelectionChanged(bool bImmediate)
 {
     m_bSelectionChanged = true;
     m_bUpdateToolBar = true;
-    CTreeWindow* pWindow = m_bGuiSuppressed ? nullptr : GetActiveTreeWindow(true);
+    CTreeWindow* pWindow = UndoDocument(*this);
     if (!bImmediate)
     {
         if (pWindow != nullptr)
@@ -124,7 +135,7 @@ void MainWindow::SelectAll(bool bSelect, bool /*bUnused*/)
 {
     if (m_bGuiSuppressed)
         return;
-    if (CTreeWindow* pWindow = GetActiveTreeWindow(true))
+    if (CTreeWindow* pWindow = UndoDocument(*this))
     {
         pWindow->SelectAll(bSelect);
         // The window's own properties leave the page.
@@ -138,7 +149,7 @@ void MainWindow::SelectAll(bool bSelect, bool /*bUnused*/)
 void MainWindow::ShowActiveWindowProperties()
 {
     SelectAll(false, false);
-    if (CTreeWindow* pWindow = GetActiveTreeWindow(true))
+    if (CTreeWindow* pWindow = UndoDocument(*this))
         pWindow->Select(true);
     if (m_pPropertyBar != nullptr)
     {

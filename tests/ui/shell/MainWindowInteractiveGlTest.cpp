@@ -10,10 +10,12 @@
 #include "ui/view/CDisplaySystemGroupWidget.h"
 #include "ui/view/CDisplaySystemWidget.h"
 
+#include "assets/CAssets.h"
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
+#include "ui/assets/CAssetPane.h"
 
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/GrabPixels.h"
@@ -21,6 +23,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +31,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QOpenGLContext>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTabBar>
@@ -85,6 +90,27 @@ QDockWidget* Dock(MainWindow& cWindow, const char* szName)
     EXPECT_NE(nullptr, pDock) << szName;
     return pDock;
 }
+
+// The mouse presses and releases a widget receives: "press|release x y buttons".
+class CMouseEventRecorder : public QObject
+{
+public:
+    std::vector<std::string> m_vEvents;
+
+protected:
+    bool eventFilter(QObject* /*pWatched*/, QEvent* pEvent) override
+    {
+        if (pEvent->type() == QEvent::MouseButtonPress || pEvent->type() == QEvent::MouseButtonRelease)
+        {
+            const QMouseEvent* pMouse = static_cast<QMouseEvent*>(pEvent);
+            m_vEvents.push_back(
+                std::string(pEvent->type() == QEvent::MouseButtonPress ? "press " : "release ") +
+                std::to_string(pMouse->x()) + " " + std::to_string(pMouse->y()) + " " +
+                std::to_string(static_cast<int>(pMouse->buttons())));
+        }
+        return false;
+    }
+};
 
 std::string ConsoleText(const MainWindow& cWindow)
 {
@@ -264,6 +290,9 @@ TEST_F(InteractiveMainWindow, WithNoDocumentTheDocumentCommandsAreDisabledAndUnd
     EXPECT_EQ("Nothing to redo", cWindow.actionRedo->text());
     EXPECT_TRUE(cWindow.actionNew->isEnabled());
     EXPECT_TRUE(cWindow.actionOpen->isEnabled());
+    QSignalSpy cExport(cWindow.actionExport, &QAction::triggered);
+    cWindow.LaunchExport();
+    EXPECT_EQ(0, cExport.count());
 
     // Undo and redo without a document refresh the editors and change nothing else.
     const int nRereads = cWindow.GetSplineEditorDialog()->GetRereads();
@@ -290,6 +319,18 @@ TEST_F(InteractiveMainWindow, ANewDocumentOpensInATabAndItsUndoStepsLabelTheEdit
     EXPECT_TRUE(pTree->IsCreated());
     ASSERT_NE(nullptr, pTree->GetViewWidget());
     EXPECT_EQ("DisplaySystem", pTree->GetViewWidget()->parentWidget()->parentWidget()->objectName());
+
+    // The tab's view shares its context with the generation editor's, which the window makes current
+    // for work outside the views.
+    CDisplaySystemWidget* pEditorView = cWindow.GetGenerationEditor()->GetViewWidget();
+    ASSERT_NE(nullptr, pEditorView);
+    ASSERT_NE(nullptr, pTree->GetViewWidget()->context());
+    EXPECT_TRUE(QOpenGLContext::areSharing(pTree->GetViewWidget()->context(), pEditorView->context()));
+    ASSERT_TRUE(cWindow.MakeOpenGLCurrent());
+    EXPECT_EQ(pEditorView->context(), QOpenGLContext::currentContext());
+    cWindow.MakeActiveWindowGlContextCurrent();
+    EXPECT_EQ(pTree->GetViewWidget()->context(), QOpenGLContext::currentContext());
+    EXPECT_EQ(24, pTree->GetViewWidget()->format().depthBufferSize());
 
     // A never-saved document: Save and Save as, not Save incremental or Revert.
     EXPECT_TRUE(cWindow.actionSave->isEnabled());
@@ -330,6 +371,11 @@ TEST_F(InteractiveMainWindow, ANewDocumentOpensInATabAndItsUndoStepsLabelTheEdit
     QTest::keyClick(&cWindow, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(2, cRedo.count());
     EXPECT_EQ("Undo object deletion", cWindow.actionUndo->text());
+
+    // The tabs' Export buttons stand for File > Export mesh.
+    QSignalSpy cExport(cWindow.actionExport, &QAction::triggered);
+    cWindow.LaunchExport();
+    EXPECT_EQ(1, cExport.count());
 
     // The bare O renders ambient occlusion.
     QSignalSpy cOcclusion(cWindow.actionCompute_ambient_occlusion, &QAction::triggered);
@@ -392,7 +438,13 @@ TEST_F(InteractiveMainWindow, ActivatingTheSameTabTwiceDoesItsWorkOnce)
     EXPECT_EQ(&pSecond->GetModel(), pEditor->GetTreeModel());
     EXPECT_TRUE(pEditor->NeedsLayout());
     pEditor->LayoutGenerators();
+    // The view of the tab that becomes active gets a press and a release without a button at (0, 0).
+    CMouseEventRecorder cRecorder;
+    pFirst->GetViewWidget()->installEventFilter(&cRecorder);
     cWindow.mdiArea->setActiveSubWindow(cWindow.mdiArea->subWindowList().first());
+    QApplication::processEvents();
+    pFirst->GetViewWidget()->removeEventFilter(&cRecorder);
+    EXPECT_EQ((std::vector<std::string>{"press 0 0 0", "release 0 0 0"}), cRecorder.m_vEvents);
     EXPECT_EQ(&pFirst->GetModel(), pEditor->GetTreeModel());
     EXPECT_EQ(pFirst, cWindow.GetActiveTreeWindow(false));
     EXPECT_TRUE(pEditor->NeedsLayout());
@@ -481,6 +533,13 @@ TEST(InteractiveMainWindowCommandLine, NoTimerStartsAndNoDisplaySystemIsActive)
     cWindow.AddToUndoBuffer(&pTree->GetModel(), "link creation", false);
     cWindow.RedrawAllDisplaySystems();
     EXPECT_TRUE(pTree->GetUndoBuffer().empty());
+    // A cancelled computation's restore, undo and the window's properties leave the document alone.
+    pTree->GetModel().Select(true);
+    cWindow.RestorePreviousUndoBuffer();
+    cWindow.SlotUndo();
+    cWindow.ShowActiveWindowProperties();
+    EXPECT_TRUE(pTree->GetModel().IsSelected());
+    EXPECT_FALSE(pTree->IsSelected());
     for (const QTimer* pTimer : cWindow.findChildren<QTimer*>())
         EXPECT_FALSE(pTimer->isActive());
     EXPECT_EQ(nullptr, cWindow.Ui::MainWindow::menuBar);
@@ -547,6 +606,23 @@ TEST_F(InteractiveMainWindow, TheSampleOpensInATabAndADeletedGeneratorComesBackW
     EXPECT_EQ("Nothing to undo", cWindow.actionUndo->text());
 
     CTreeModel& cModel = pTree->GetModel();
+    // The asset panes list the document's assets; showing one brings its pane to the front with it
+    // chosen.
+    ASSERT_TRUE(cModel.GetAssets()->AddMaterialAsset("Bark", 7));
+    ASSERT_TRUE(cModel.GetAssets()->AddMaterialAsset("Leaf", 9));
+    cWindow.RepopulateAssetBars();
+    std::vector<SAssetInfo> vMaterials;
+    cModel.GetAssets()->GetMaterialAssets(vMaterials);
+    QComboBox* pMaterials = cWindow.GetMaterialPane()->GetNameCombo();
+    ASSERT_EQ(static_cast<int>(vMaterials.size()), pMaterials->count());
+    EXPECT_EQ("Leaf", pMaterials->itemText(pMaterials->count() - 1));
+    pMaterials->setCurrentIndex(0);
+    cWindow.EnsureAssetShowing(MainWindow::ASSET_MATERIAL, 9, false);
+    EXPECT_EQ(pMaterials->count() - 1, pMaterials->currentIndex());
+    // An identifier the library does not hold changes nothing.
+    cWindow.EnsureAssetShowing(MainWindow::ASSET_MATERIAL, 12345, false);
+    EXPECT_EQ(pMaterials->count() - 1, pMaterials->currentIndex());
+
     const size_t uiGenerators = cModel.GetGenerators().size();
     CGenerator* pBranch = nullptr;
     for (CGenerator* pGenerator : cModel.GetGenerators())
@@ -642,4 +718,33 @@ TEST_F(InteractiveMainWindow, ReorderedDockTabsAreTabifiedAgainOnceTheLeftButton
     ASSERT_NE(nullptr, pAfter);
     EXPECT_EQ("Material sets", pAfter->tabText(0));
     EXPECT_EQ("Materials", pAfter->tabText(1));
+}
+
+TEST_F(InteractiveMainWindow, EveryShortcutTriggersItsEntryWithADocumentOpen)
+{
+    auto pWindow = ShownWindow();
+    MainWindow& cWindow = *pWindow;
+    CTreeWindow* pTree = NewDocument(cWindow);
+    const std::pair<QAction*, const char*> aShortcuts[] = {
+        {cWindow.actionNew, "Ctrl+N"},
+        {cWindow.actionOpen, "Ctrl+O"},
+        {cWindow.actionShow_recent_files, "Ctrl+R"},
+        {cWindow.actionClose, "Ctrl+W"},
+        {cWindow.actionSave, "Ctrl+S"},
+        {cWindow.actionSaveAs, "Ctrl+Shift+S"},
+        {cWindow.actionSaveAsWithAssets, "Ctrl+Alt+Shift+S"},
+        {cWindow.actionImport_tree_parts, "Ctrl+I"},
+        {cWindow.actionExport, "Ctrl+E"},
+        {cWindow.actionRender_photo, "F9"},
+        {cWindow.actionExport_material, "F10"},
+        {cWindow.actionUser_manual, "F1"},
+        {cWindow.actionCompute_ambient_occlusion, "O"},
+    };
+    for (const auto& sShortcut : aShortcuts)
+    {
+        SCOPED_TRACE(sShortcut.second);
+        QSignalSpy cSpy(sShortcut.first, &QAction::triggered);
+        QTest::keySequence(pTree->GetViewWidget(), QKeySequence(sShortcut.second));
+        EXPECT_EQ(1, cSpy.count());
+    }
 }
