@@ -219,6 +219,26 @@ TEST_F(ModelDrawGl, ASecondPassRunsOnlyForAStageThatAsksForIt)
     EXPECT_EQ(At(20, 10), c_cWhite);
 }
 
+TEST_F(ModelDrawGl, AScribedRenderModeOverdrawsTheGeometryWithBlackLines)
+{
+    CGenerator* pGenerator = AddGenerator();
+    AddNode(pGenerator, 0, 0, 32, 32, 0);
+    Fill();
+    m_pModel->m_bScribed = true;
+    Draw(false);
+    // The square's diagonal is one of its triangles' edges.
+    EXPECT_EQ(At(16, 16), c_cBlack);
+    EXPECT_EQ(At(24, 8), c_cWhite);
+    // Not while visibility is rendered, nor in the shadow pass.
+    m_pModel->m_bVisibilityRender = true;
+    Draw(false);
+    EXPECT_EQ(At(16, 16), c_cWhite);
+    m_pModel->m_bVisibilityRender = false;
+    m_pModel->m_bScribed = false;
+    Draw(false);
+    EXPECT_EQ(At(16, 16), c_cWhite);
+}
+
 TEST_F(ModelDrawGl, ForcedFullDetailDrawsLevelZeroAndKeepsTheCurrentLevel)
 {
     CGenerator* pGenerator = AddGenerator();
@@ -350,6 +370,27 @@ TEST_F(ModelOutlineGl, ASelectedStageOfALaterPassKeepsItsBandWhateverTheLastGene
     Select(true);
     Draw();
     ExpectBand(c_cYellow);
+}
+
+TEST_F(ModelOutlineGl, TheHelperNodeShowsItsCornersAsLargePointsOutsideItsSilhouette)
+{
+    SysApp().SetEditMode(1);
+    // The helper is visible: its ancestors have been placed.
+    m_pModel->GetStartNode()->m_bValidPosition = true;
+    ASSERT_TRUE(m_pNode->IsVisible(false));
+    m_pModel->SetHelperNode(m_pNode);
+    m_pModel->m_bHighlighting = true;
+    m_pModel->m_bHighlightBuffersDirty = true;
+    Draw();
+    // 15-pixel points at the corners reach further out than the band.
+    EXPECT_EQ(At(27, 27), c_cYellow);
+    EXPECT_EQ(At(4, 4), c_cYellow);
+    EXPECT_EQ(At(20, 20), c_cRed);
+    m_pModel->SetHelperNode(nullptr);
+    m_pModel->m_bHighlightBuffersDirty = true;
+    Draw();
+    EXPECT_EQ(At(27, 27), c_cBlack);
+    SysApp().SetEditMode(0);
 }
 
 TEST_F(ModelOutlineGl, TheWireframeStyleDarkensTheInsideEdgesBeforeTheBand)
