@@ -494,6 +494,30 @@ TEST_F(ModelDrawGl, PreparingAFrameComputesAndFillsTheBuffers)
     EXPECT_EQ(m_pModel->GetLodStyle(), CTreeModel::LOD_STYLE_SCREEN_AREA);
 }
 
+TEST_F(ModelDrawGl, AComputeThatDoesNotFinishLeavesTheBuffersToBeDrawnAsTheyAre)
+{
+    CGenerator* pGenerator = AddGenerator();
+    AddNode(pGenerator, 0, 0, 32, 32, 0);
+    Fill();
+    m_pModel->Invalidate();
+    // The compute's progress dialog refuses to start: the compute does not run.
+    class CRefusingApp : public dvtest::TestSysApp
+    {
+    public:
+        bool StartProgressDialog(const std::string&, int, bool) override { return false; }
+    };
+    CRefusingApp cApp;
+    OrlSysApp* pKept = OrlSysApp::m_pOrlSysApp;
+    OrlSysApp::m_pOrlSysApp = &cApp;
+    m_pModel->PrepareToDraw(&m_cCamera);
+    OrlSysApp::m_pOrlSysApp = pKept;
+    EXPECT_TRUE(m_pModel->IsComputeNeeded());
+    // The preparation stopped there: no buffers were filled from the unfinished compute.
+    EXPECT_TRUE(m_pModel->m_bRebuildVertexBuffers);
+    Draw(false);
+    EXPECT_EQ(At(16, 16), c_cWhite);
+}
+
 TEST_F(ModelDrawGl, TheFrameTimeIsTheTimeBetweenTwoMainPasses)
 {
     Fill();
