@@ -518,6 +518,44 @@ TEST_F(ModelDrawGl, AComputeThatDoesNotFinishLeavesTheBuffersToBeDrawnAsTheyAre)
     EXPECT_EQ(At(16, 16), c_cWhite);
 }
 
+TEST_F(ModelDrawGl, WhileLevelsBlendEveryLevelIsAskedForAndOtherwiseOnlyTheFirst)
+{
+    CGenerator* pGenerator = AddGenerator();
+    AddNode(pGenerator, 0, 0, 32, 32, 0);
+    Fill();
+    m_pModel->m_sLodData.m_bEnabled = true;
+    m_pModel->m_sLodData.m_nNumLods = 3;
+    struct SCase
+    {
+        const char* m_pName;
+        float m_fTransition;
+        bool m_bLodsPending;
+        bool m_bForce;
+        // A generator keeps asking for buffers until its last level of the number asked is filled.
+        bool m_bStillAsking;
+    };
+    const SCase aCases[] = {
+        {"full detail", 0.0f, true, false, false},
+        {"blending with levels to build", 0.5f, true, false, true},
+        {"blending with the levels built", 0.5f, false, false, false},
+        {"forced", 0.0f, false, true, true},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pName);
+        m_pModel->m_fLodValue = sCase.m_fTransition;
+        m_pModel->SetLodValues(&m_cCamera);
+        m_pModel->m_bLodsDirty = sCase.m_bLodsPending;
+        pGenerator->m_bRebuildVertexBuffers.store(true);
+        m_pModel->m_bRebuildVertexBuffers = true;
+        m_pModel->CreateVertexBuffers(0, sCase.m_bForce);
+        EXPECT_EQ(pGenerator->m_bRebuildVertexBuffers.load(), sCase.m_bStillAsking);
+        EXPECT_FALSE(m_pModel->m_bRebuildVertexBuffers);
+        EXPECT_FALSE(m_pModel->m_bStatsStale);
+        EXPECT_TRUE(m_pModel->m_bRebuildNodePercentBuffers);
+    }
+}
+
 TEST_F(ModelDrawGl, TheFrameTimeIsTheTimeBetweenTwoMainPasses)
 {
     Fill();
