@@ -21,7 +21,9 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <climits>
@@ -495,7 +497,13 @@ void CTreeModel::DrawSelectedTreeBuffers(const OrlCameraDescription* /*pCamera*/
         glPointSize(15.0f);
         SetSolidColor(c_vecSelection);
         SetArtDirectorConstants(DRAW_NODE_POINTS);
-        g_cShaderConstants.Commit();
+        // Only a bound program takes the block; fixed-function drawing has none.
+        GLint nProgram = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &nProgram);
+        if (nProgram != 0)
+        {
+            g_cShaderConstants.Commit();
+        }
         CGenerator* pGenerator = m_pHelperNode->GetGenerator();
         bool bMore = true;
         for (int nPass = 0; nPass < c_nMaxPasses && bMore; ++nPass)

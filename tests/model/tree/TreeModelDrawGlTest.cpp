@@ -219,6 +219,26 @@ TEST_F(ModelDrawGl, ASecondPassRunsOnlyForAStageThatAsksForIt)
     EXPECT_EQ(At(20, 10), c_cWhite);
 }
 
+TEST_F(ModelDrawGl, AScribedRenderModeOverdrawsTheGeometryWithBlackLines)
+{
+    CGenerator* pGenerator = AddGenerator();
+    AddNode(pGenerator, 0, 0, 32, 32, 0);
+    Fill();
+    m_pModel->m_bScribed = true;
+    Draw(false);
+    // The square's diagonal is one of its triangles' edges.
+    EXPECT_EQ(At(16, 16), c_cBlack);
+    EXPECT_EQ(At(24, 8), c_cWhite);
+    // Not while visibility is rendered, nor in the shadow pass.
+    m_pModel->m_bVisibilityRender = true;
+    Draw(false);
+    EXPECT_EQ(At(16, 16), c_cWhite);
+    m_pModel->m_bVisibilityRender = false;
+    m_pModel->m_bScribed = false;
+    Draw(false);
+    EXPECT_EQ(At(16, 16), c_cWhite);
+}
+
 TEST_F(ModelDrawGl, ForcedFullDetailDrawsLevelZeroAndKeepsTheCurrentLevel)
 {
     CGenerator* pGenerator = AddGenerator();
@@ -352,6 +372,27 @@ TEST_F(ModelOutlineGl, ASelectedStageOfALaterPassKeepsItsBandWhateverTheLastGene
     ExpectBand(c_cYellow);
 }
 
+TEST_F(ModelOutlineGl, TheHelperNodeShowsItsCornersAsLargePointsOutsideItsSilhouette)
+{
+    SysApp().SetEditMode(1);
+    // The helper is visible: its ancestors have been placed.
+    m_pModel->GetStartNode()->m_bValidPosition = true;
+    ASSERT_TRUE(m_pNode->IsVisible(false));
+    m_pModel->SetHelperNode(m_pNode);
+    m_pModel->m_bHighlighting = true;
+    m_pModel->m_bHighlightBuffersDirty = true;
+    Draw();
+    // 15-pixel points at the corners reach further out than the band.
+    EXPECT_EQ(At(27, 27), c_cYellow);
+    EXPECT_EQ(At(4, 4), c_cYellow);
+    EXPECT_EQ(At(20, 20), c_cRed);
+    m_pModel->SetHelperNode(nullptr);
+    m_pModel->m_bHighlightBuffersDirty = true;
+    Draw();
+    EXPECT_EQ(At(27, 27), c_cBlack);
+    SysApp().SetEditMode(0);
+}
+
 TEST_F(ModelOutlineGl, TheWireframeStyleDarkensTheInsideEdgesBeforeTheBand)
 {
     Select(true);
@@ -451,6 +492,68 @@ TEST_F(ModelDrawGl, PreparingAFrameComputesAndFillsTheBuffers)
     m_pModel->Invalidate();
     m_pModel->PrepareToDraw(&m_cCamera);
     EXPECT_EQ(m_pModel->GetLodStyle(), CTreeModel::LOD_STYLE_SCREEN_AREA);
+}
+
+TEST_F(ModelDrawGl, AComputeThatDoesNotFinishLeavesTheBuffersToBeDrawnAsTheyAre)
+{
+    CGenerator* pGenerator = AddGenerator();
+    AddNode(pGenerator, 0, 0, 32, 32, 0);
+    Fill();
+    m_pModel->Invalidate();
+    // The compute's progress dialog refuses to start: the compute does not run.
+    class CRefusingApp : public dvtest::TestSysApp
+    {
+    public:
+        bool StartProgressDialog(const std::string&, int, bool) override { return false; }
+    };
+    CRefusingApp cApp;
+    OrlSysApp* pKept = OrlSysApp::m_pOrlSysApp;
+    OrlSysApp::m_pOrlSysApp = &cApp;
+    m_pModel->PrepareToDraw(&m_cCamera);
+    OrlSysApp::m_pOrlSysApp = pKept;
+    EXPECT_TRUE(m_pModel->IsComputeNeeded());
+    // The preparation stopped there: no buffers were filled from the unfinished compute.
+    EXPECT_TRUE(m_pModel->m_bRebuildVertexBuffers);
+    Draw(false);
+    EXPECT_EQ(At(16, 16), c_cWhite);
+}
+
+TEST_F(ModelDrawGl, WhileLevelsBlendEveryLevelIsAskedForAndOtherwiseOnlyTheFirst)
+{
+    CGenerator* pGenerator = AddGenerator();
+    AddNode(pGenerator, 0, 0, 32, 32, 0);
+    Fill();
+    m_pModel->m_sLodData.m_bEnabled = true;
+    m_pModel->m_sLodData.m_nNumLods = 3;
+    struct SCase
+    {
+        const char* m_pName;
+        float m_fTransition;
+        bool m_bLodsPending;
+        bool m_bForce;
+        // A generator keeps asking for buffers until its last level of the number asked is filled.
+        bool m_bStillAsking;
+    };
+    const SCase aCases[] = {
+        {"full detail", 0.0f, true, false, false},
+        {"blending with levels to build", 0.5f, true, false, true},
+        {"blending with the levels built", 0.5f, false, false, false},
+        {"forced", 0.0f, false, true, true},
+    };
+    for (const SCase& sCase : aCases)
+    {
+        SCOPED_TRACE(sCase.m_pName);
+        m_pModel->m_fLodValue = sCase.m_fTransition;
+        m_pModel->SetLodValues(&m_cCamera);
+        m_pModel->m_bLodsDirty = sCase.m_bLodsPending;
+        pGenerator->m_bRebuildVertexBuffers.store(true);
+        m_pModel->m_bRebuildVertexBuffers = true;
+        m_pModel->CreateVertexBuffers(0, sCase.m_bForce);
+        EXPECT_EQ(pGenerator->m_bRebuildVertexBuffers.load(), sCase.m_bStillAsking);
+        EXPECT_FALSE(m_pModel->m_bRebuildVertexBuffers);
+        EXPECT_FALSE(m_pModel->m_bStatsStale);
+        EXPECT_TRUE(m_pModel->m_bRebuildNodePercentBuffers);
+    }
 }
 
 TEST_F(ModelDrawGl, TheFrameTimeIsTheTimeBetweenTwoMainPasses)

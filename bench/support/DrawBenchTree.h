@@ -1,0 +1,94 @@
+#pragma once
+// The drawing benchmarks' model: about a million triangles in sixteen square grids of 177 x 177 cells
+// (62 658 triangles each) that tile the clip square from -1 to 1, four nodes to each of four generators
+// below the tree generator, with their render buffers filled at level 0. Drawn with identity matrices
+// the grids cover the whole view.
+
+#include "model/generator/CGenerator.h"
+#include "model/tree/CTreeModel.h"
+
+#include "tests/support/model/RenderNode.h"
+#include "tests/support/model/TestTreeBuilder.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace dvbench
+{
+class CDrawBenchTree
+{
+public:
+    static constexpr int c_nTilesPerSide = 4;
+    static constexpr unsigned int c_uiCells = 177;
+
+    CDrawBenchTree()
+    {
+        std::vector<CGenerator*> vGenerators;
+        for (int i = 0; i < c_nTilesPerSide; ++i)
+        {
+            vGenerators.push_back(m_cTree.AddGenerator(
+                &m_cTemplate, dvtest::SGeneratorOptions().Below(m_pModel->GetTreeGenerator())));
+        }
+        for (int y = 0; y < c_nTilesPerSide; ++y)
+        {
+            for (int x = 0; x < c_nTilesPerSide; ++x)
+            {
+                auto pNode = std::make_unique<dvtest::CRenderNode>();
+                MakeTile(pNode->m_cSkin, x, y);
+                pNode->m_bValidPosition = true;
+                m_nTriangles += static_cast<std::int64_t>(pNode->m_cSkin.GetNumIndices() / 3);
+                m_cTree.AddNode(std::move(pNode), vGenerators[static_cast<std::size_t>(y)],
+                                m_pModel->GetStartNode());
+            }
+        }
+        m_pModel->UpdateActiveGenerators();
+        for (CGenerator* pGenerator : m_pModel->GetActiveGenerators())
+        {
+            dvtest::StartComputing(*pGenerator);
+        }
+        m_pModel->ClearNeedsCompute();
+        m_pModel->m_bClearDisplayLists = false;
+        m_pModel->CreateVertexBuffers(0, false);
+    }
+
+    CTreeModel& Model() { return *m_pModel; }
+    std::int64_t Triangles() const { return m_nTriangles; }
+
+private:
+    // A grid of c_uiCells x c_uiCells cells over one tile of the clip square, white.
+    static void MakeTile(CSkin& cSkin, int nTileX, int nTileY)
+    {
+        const unsigned int uiRow = c_uiCells + 1;
+        const float fTile = 2.0f / c_nTilesPerSide;
+        cSkin.SetNumVertices(uiRow * uiRow);
+        for (unsigned int y = 0; y < uiRow; ++y)
+        {
+            for (unsigned int x = 0; x < uiRow; ++x)
+            {
+                CSkinVertex& cVertex = cSkin.GetVertices()[y * uiRow + x];
+                const float fX = static_cast<float>(x) / c_uiCells, fY = static_cast<float>(y) / c_uiCells;
+                cVertex.m_vecPosition = OrlVec3(-1.0f + fTile * (static_cast<float>(nTileX) + fX),
+                                                -1.0f + fTile * (static_cast<float>(nTileY) + fY), 0.0f);
+                cVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+            }
+        }
+        std::vector<unsigned int> vIndices;
+        vIndices.reserve(6 * static_cast<std::size_t>(c_uiCells) * c_uiCells);
+        for (unsigned int y = 0; y < c_uiCells; ++y)
+        {
+            for (unsigned int x = 0; x < c_uiCells; ++x)
+            {
+                const unsigned int i = y * uiRow + x;
+                vIndices.insert(vIndices.end(), {i, i + 1, i + uiRow + 1, i, i + uiRow + 1, i + uiRow});
+            }
+        }
+        cSkin.CopyIndices(vIndices);
+    }
+
+    dvtest::CRenderNode m_cTemplate;
+    std::unique_ptr<CTreeModel> m_pModel = std::make_unique<CTreeModel>();
+    dvtest::CTestTreeBuilder m_cTree{*m_pModel};
+    std::int64_t m_nTriangles = 0;
+};
+} // namespace dvbench
