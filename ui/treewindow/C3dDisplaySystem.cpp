@@ -203,6 +203,12 @@ void C3dDisplaySystem::WindowDestroyed()
         m_uiCommonStateList = 0;
     }
     m_uiAllStateList = 0;
+    // The solid texture lives in the same context; the next InitOpenGL makes it again.
+    if (m_uiSolidTexture != 0)
+    {
+        glDeleteTextures(1, &m_uiSolidTexture);
+        m_uiSolidTexture = 0;
+    }
 }
 
 void C3dDisplaySystem::WindowResized(unsigned int uiWidth, unsigned int uiHeight)

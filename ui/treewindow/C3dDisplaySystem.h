@@ -126,7 +126,8 @@ public:
 
     // --- Window events --------------------------------------------------------------------------------
     virtual void WindowCreated();
-    // The context goes away: the render-state list is forgotten, to be built again in the next context.
+    // The context goes away: the render-state list and the solid texture are deleted, to be made again in
+    // the next context.
     virtual void WindowDestroyed();
     // Stores the size and the aspect ratio (1 while the height is 0) and sets the window's shading state.
     virtual void WindowResized(unsigned int uiWidth, unsigned int uiHeight);

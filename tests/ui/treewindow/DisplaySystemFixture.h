@@ -21,7 +21,22 @@ namespace dvtest
 class CRecordingOwner : public C3dDisplaySystemOwner
 {
 public:
+    struct SDelayedText
+    {
+        float m_fX;
+        float m_fY;
+        float m_fSize;
+        ETextAlign m_eAlign;
+        OrlVec4 m_vecColor;
+        std::string m_strText;
+    };
+
     void PrintError(const std::string& strText) const override { m_vErrors.push_back(strText); }
+    void AddDelayedText(float fX, float fY, float fSize, ETextAlign eAlign, const OrlVec4& vecColor,
+                        const std::string& strText) override
+    {
+        m_vTexts.push_back(SDelayedText{fX, fY, fSize, eAlign, vecColor, strText});
+    }
     int Count(const std::string& strPart) const
     {
         int nCount = 0;
@@ -30,6 +45,7 @@ public:
         return nCount;
     }
     mutable std::vector<std::string> m_vErrors;
+    std::vector<SDelayedText> m_vTexts;
 };
 
 // A display object whose extents are the box it is given.

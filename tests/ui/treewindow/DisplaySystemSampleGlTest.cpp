@@ -240,3 +240,37 @@ TEST_F(SampleInTheViews, TheSampleIsFramedInThePerspectiveViewThenInFourViewsAnd
     EXPECT_FLOAT_EQ(cView.m_fFarClip, cReopened.m_fFarClip);
     pWindow->m_cView.RemoveObject(&pWindow->GetModel());
 }
+
+TEST_F(SampleInTheViews, ForceDebugMarksAreDrawnWithTheirLabelsBesideTheirEnds)
+{
+    CSampleWindow* pWindow = Open();
+    CTreeModel& cModel = pWindow->GetModel();
+    CTreeModel::SDebugMark sRight;
+    sRight.m_vecPosition = cModel.GetExtents().Center();
+    sRight.m_vecVector = OrlVec3(0.5f, 0.0f, 0.0f);
+    sRight.m_strLabel = "push";
+    sRight.m_vecSecondColor = OrlVec4(1.0f, 0.5f, 0.0f, 1.0f);
+    CTreeModel::SDebugMark sLeft = sRight;
+    sLeft.m_vecVector = OrlVec3(-0.5f, 0.0f, 0.0f);
+    sLeft.m_strLabel = "pull";
+    CTreeModel::SDebugMark sQuiet = sRight;
+    sQuiet.m_strLabel.clear();
+    cModel.m_vDebugMarks = {sRight, sLeft, sQuiet};
+
+    Frame();
+    EXPECT_TRUE(pWindow->m_vTexts.empty());
+    cModel.m_bForceDebugEnabled = true;
+    Frame();
+    ASSERT_EQ(2u, pWindow->m_vTexts.size());
+    // The perspective view looks along -Y or so with X to the right: "push" ends right of its origin.
+    const auto& sPush = pWindow->m_vTexts[0];
+    const auto& sPull = pWindow->m_vTexts[1];
+    EXPECT_EQ("push", sPush.m_strText);
+    EXPECT_EQ("pull", sPull.m_strText);
+    EXPECT_FLOAT_EQ(18.0f, sPush.m_fSize);
+    EXPECT_FLOAT_EQ(0.5f, sPush.m_vecColor.y);
+    EXPECT_NE(sPush.m_eAlign, sPull.m_eAlign);
+    EXPECT_EQ(sPush.m_fX > sPull.m_fX ? TEXT_ALIGN_MIDDLE_LEFT : TEXT_ALIGN_MIDDLE_RIGHT, sPush.m_eAlign);
+    cModel.m_vDebugMarks.clear();
+    pWindow->m_cView.RemoveObject(&cModel);
+}

@@ -430,3 +430,19 @@ TEST_F(DisplaySystemView, ShadowAndBasicDrawingLeaveOutLightsAxisAndFanAndOnlySh
     for (OrlDisplayObject* pObject : std::initializer_list<OrlDisplayObject*>{&cBox, &cLight, &cAxis, &cFan})
         View().RemoveObject(pObject);
 }
+
+TEST_F(DisplaySystemView, TheContextsResourcesGoWithItAndAreMadeAgainInTheNext)
+{
+    Frame();
+    EXPECT_NE(0u, View().m_uiCommonStateList);
+    EXPECT_NE(0u, View().m_uiSolidTexture);
+    m_pGroup->GetGlWidget()->makeCurrent();
+    View().WindowDestroyed();
+    EXPECT_EQ(0u, View().m_uiCommonStateList);
+    EXPECT_EQ(0u, View().m_uiSolidTexture);
+    View().InitOpenGL();
+    m_pGroup->GetGlWidget()->doneCurrent();
+    EXPECT_NE(0u, View().m_uiSolidTexture);
+    Frame();
+    EXPECT_NE(0u, View().m_uiCommonStateList);
+}

@@ -79,6 +79,9 @@ public:
     }
     void KeyPressEvent(QKeyEvent* pEvent) override { m_vKeys.push_back(pEvent->key()); }
     void DragMoveEvent(QDragMoveEvent* /*pEvent*/) override { ++m_nDragMoves; }
+    void FocusInEvent(QFocusEvent* /*pEvent*/) override { m_vLife.push_back("focus in"); }
+    void FocusOutEvent(QFocusEvent* /*pEvent*/) override { m_vLife.push_back("focus out"); }
+    void LeaveEvent(QEvent* /*pEvent*/) override { m_vLife.push_back("leave"); }
     void DropEvent(QDropEvent* /*pEvent*/) override { ++m_nDrops; }
 
     std::vector<SMouseCall> Calls(const std::string& strKind) const
@@ -341,6 +344,18 @@ TEST_F(DisplaySystemWidget, AnAssetDragIsAcceptedAndAFileDragRefused)
     EXPECT_EQ(1, m_pSystem->m_nDragMoves);
     EXPECT_EQ(1, m_pSystem->m_nDrops);
     EXPECT_TRUE(cDrop.isAccepted());
+}
+
+TEST_F(DisplaySystemWidget, FocusAndLeavingReachTheLayer)
+{
+    m_pSystem->m_vLife.clear();
+    QFocusEvent cIn(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(m_pWidget.get(), &cIn);
+    QFocusEvent cOut(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(m_pWidget.get(), &cOut);
+    QEvent cLeave(QEvent::Leave);
+    QApplication::sendEvent(m_pWidget.get(), &cLeave);
+    EXPECT_EQ((std::vector<std::string>{"focus in", "focus out", "leave"}), m_pSystem->m_vLife);
 }
 
 TEST(DisplaySystemWidgetLoader, AFailedLoadIsToldAndTheNextWidgetTriesAgain)
