@@ -379,7 +379,7 @@ bool CTreeDocument::LoadFile(const std::string& strPath, bool /*bAsNew*/, bool* 
     }
 
     m_mapLoadedGenerators.clear();
-    m_pLoadIndex = std::make_unique<CDocumentLoadIndex>(m_cModel);
+    const bool bIndexStarted = BeginReadIndex();
     for (std::size_t uiPass = 0; uiPass < std::size(c_aPasses); ++uiPass)
     {
         pXml->MoveToRootNode();
@@ -400,7 +400,7 @@ bool CTreeDocument::LoadFile(const std::string& strPath, bool /*bAsNew*/, bool* 
         }
     }
     pXml->MoveToRootNode();
-    m_pLoadIndex.reset();
+    EndReadIndex(bIndexStarted);
     m_mapLoadedGenerators.clear();
     SetCurrentFilename(strPath);
     g_pGuidNodeMap = nullptr;

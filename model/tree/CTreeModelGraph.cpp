@@ -334,3 +334,15 @@ std::string CTreeModel::UniqueGeneratorName(const std::string& strName, const CG
                           return false;
                       });
 }
+
+CGenerator* CTreeModel::FindGeneratorNamed(const std::string& strName) const
+{
+    for (CGenerator* pGenerator : m_vGenerators)
+    {
+        if (pGenerator != nullptr && pGenerator->GetName() == strName)
+        {
+            return pGenerator;
+        }
+    }
+    return nullptr;
+}
