@@ -512,6 +512,12 @@ private:
     bool m_bNodeTableComplete = false;
     // The compressed template-form element of each generator, by its identifier.
     std::map<ORL_GUID, std::string> m_mapHeldProperties;
+    // Elements that HoldProperties wrote and that wait to be packed into m_mapHeldProperties, in the
+    // order they were held (a later one of a generator wins). Packing serializes and compresses them on
+    // the compute threads, a batch at a time, so that a document of many generators is held in a
+    // fraction of the time; nothing else reads them.
+    std::vector<std::pair<ORL_GUID, std::unique_ptr<OrlMasterXMLInterface>>> m_vHeldToPack;
+    void PackHeldProperties();
 
     // --- Selection undo (by identifier: a deleted object is simply not found again) ---
     std::set<ORL_GUID> m_setSelection;

@@ -132,6 +132,7 @@ bool CTreeDocument::SaveFile(const std::string& strPath, bool bWithAssets, bool 
         {
             HoldProperties(pGenerator);
         }
+        PackHeldProperties();
     }
     else if (!bSaved && !bAutoSaving)
     {
@@ -440,6 +441,7 @@ bool CTreeDocument::LoadFile(const std::string& strPath, bool /*bAsNew*/, bool* 
     {
         HoldProperties(pGenerator);
     }
+    PackHeldProperties();
     m_bLoading = false;
     m_bActualFileLoad = false;
     return true;
