@@ -128,6 +128,14 @@ void CGeneratorGraph::GetAllAncestorsOf(const CGenerator* pGenerator, std::vecto
     AppendRelatives(Tables(false).m_mapRelatives, pGenerator, false, vOut, setSeen);
 }
 
+const std::vector<CGenerator*>& CGeneratorGraph::GetChildrenOf(const CGenerator* pGenerator) const
+{
+    static const std::vector<CGenerator*> s_vNone;
+    const RelativeMap& mapChildren = Tables(true).m_mapRelatives;
+    const auto it = mapChildren.find(pGenerator);
+    return it != mapChildren.end() ? it->second : s_vNone;
+}
+
 void CTreeModel::GetAllGeneratorsLinkedTo(const CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const
 {
     for (const CLink* pLink : m_vLinks)
