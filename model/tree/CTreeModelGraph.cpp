@@ -9,6 +9,7 @@
 #include "model/node/CNode.h"
 #include "model/tree/CGeneratorGraph.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -248,6 +249,39 @@ bool CTreeModel::WouldMakeCycle(const CGenerator* pSource, const CGenerator* pTa
     if (pSource == pTarget)
     {
         return true;
+    }
+    // Up from the source, one generation at a time: the parents of a generation are found in one pass
+    // over the links, with no table to build. A tree is shallow, so a few passes answer; a longer chain
+    // of ancestors (or a cycle left by an older document) goes on with the table below.
+    constexpr int c_nPasses = 16;
+    std::vector<const CGenerator*> vGeneration{pSource};
+    std::vector<const CGenerator*> vParents;
+    for (int nPass = 0; nPass < c_nPasses && !vGeneration.empty(); ++nPass)
+    {
+        vParents.clear();
+        for (const CLink* pLink : m_vLinks)
+        {
+            const CGenerator* pParent = pLink->GetSourceGenerator();
+            const CGenerator* pChild = pLink->GetTargetGenerator();
+            if (pParent == nullptr || pChild == nullptr ||
+                std::find(vGeneration.begin(), vGeneration.end(), pChild) == vGeneration.end())
+            {
+                continue;
+            }
+            if (pParent == pTarget)
+            {
+                return true;
+            }
+            if (std::find(vParents.begin(), vParents.end(), pParent) == vParents.end())
+            {
+                vParents.push_back(pParent);
+            }
+        }
+        vGeneration.swap(vParents);
+    }
+    if (vGeneration.empty())
+    {
+        return false;
     }
     // Up from the source through every parent, each generator once: the map is made in one pass over
     // the links, the walk takes one step per ancestor.
