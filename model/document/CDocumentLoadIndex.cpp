@@ -28,12 +28,36 @@ void CDocumentLoadIndex::Refresh()
 void CDocumentLoadIndex::BuildGenerators()
 {
     m_mapGenerators.clear();
+    m_mapNamed.clear();
+    m_mapPlaces.clear();
+    const std::vector<CGenerator*>& vGenerators = m_cModel.GetGenerators();
+    m_mapPlaces.reserve(vGenerators.size());
     // emplace keeps the first generator of an identifier, as a walk in model order finds it.
-    for (CGenerator* pGenerator : m_cModel.GetGenerators())
+    for (std::size_t i = 0; i < vGenerators.size(); ++i)
     {
-        m_mapGenerators.emplace(pGenerator->GetGuid(), pGenerator);
+        m_mapGenerators.emplace(vGenerators[i]->GetGuid(), vGenerators[i]);
+        m_mapPlaces.emplace(vGenerators[i], i);
+        m_mapNamed[vGenerators[i]->GetName()].push_back(vGenerators[i]);
     }
-    m_uiGenerators = m_cModel.GetGenerators().size();
+    m_uiGenerators = vGenerators.size();
+}
+
+void CDocumentLoadIndex::FileName(CGenerator* pGenerator)
+{
+    const auto itPlace = m_mapPlaces.find(pGenerator);
+    if (itPlace == m_mapPlaces.end())
+    {
+        BuildGenerators();
+        return;
+    }
+    std::vector<CGenerator*>& vNamed = m_mapNamed[pGenerator->GetName()];
+    const auto itAt = std::lower_bound(vNamed.begin(), vNamed.end(), itPlace->second,
+                                       [this](const CGenerator* p, std::size_t uiPlace)
+                                       { return m_mapPlaces.at(p) < uiPlace; });
+    if (itAt == vNamed.end() || *itAt != pGenerator)
+    {
+        vNamed.insert(itAt, pGenerator);
+    }
 }
 
 void CDocumentLoadIndex::BuildLinks()
@@ -65,7 +89,9 @@ void CDocumentLoadIndex::GeneratorAppended(CGenerator* pGenerator)
         return;
     }
     m_mapGenerators.emplace(pGenerator->GetGuid(), pGenerator);
+    m_mapPlaces.emplace(pGenerator, m_uiGenerators);
     ++m_uiGenerators;
+    FileName(pGenerator);
 }
 
 void CDocumentLoadIndex::GeneratorGuidChanged(CGenerator* pGenerator, const ORL_GUID& cOld)
@@ -83,6 +109,40 @@ void CDocumentLoadIndex::GeneratorGuidChanged(CGenerator* pGenerator, const ORL_
         m_mapGenerators.erase(it);
     }
     m_mapGenerators.emplace(pGenerator->GetGuid(), pGenerator);
+}
+
+CGenerator* CDocumentLoadIndex::FindGeneratorNamed(const std::string& strName)
+{
+    Refresh();
+    const auto it = m_mapNamed.find(strName);
+    return it != m_mapNamed.end() && !it->second.empty() ? it->second.front() : nullptr;
+}
+
+bool CDocumentLoadIndex::IsGeneratorNameTaken(const std::string& strName, const CGenerator* pExcept)
+{
+    Refresh();
+    const auto it = m_mapNamed.find(strName);
+    return it != m_mapNamed.end() && std::any_of(it->second.begin(), it->second.end(),
+                                                 [&](const CGenerator* p) { return p != pExcept; });
+}
+
+void CDocumentLoadIndex::GeneratorRenamed(CGenerator* pGenerator, const std::string& strOld)
+{
+    Refresh();
+    if (strOld == pGenerator->GetName())
+    {
+        return;
+    }
+    const auto it = m_mapNamed.find(strOld);
+    if (it != m_mapNamed.end())
+    {
+        it->second.erase(std::remove(it->second.begin(), it->second.end(), pGenerator), it->second.end());
+        if (it->second.empty())
+        {
+            m_mapNamed.erase(it);
+        }
+    }
+    FileName(pGenerator);
 }
 
 bool CDocumentLoadIndex::HasOtherLinkInto(const CGenerator* pTarget, const CLink* pExcept)

@@ -1,14 +1,15 @@
 #pragma once
-// CDocumentLoadIndex: the model's generators by identifier and its links by target generator, for the
-// lookups that a document read makes once per element. A walk of the model's lists per lookup makes a
-// read quadratic in the number of generators; the index is built once when a read starts and answers
-// each lookup in logarithmic time.
+// CDocumentLoadIndex: the model's generators by identifier and by name, and its links by target
+// generator, for the lookups that a document read makes once per element. A walk of the model's lists
+// per lookup makes a read quadratic in the number of generators; the index is built once when a read
+// starts and answers each lookup in logarithmic time.
 //
-// Its answers are those of the walks: the first generator in model order that bears an identifier, and
-// the links into a generator in model order. The reader tells it of every generator it appends, every
-// identifier it gives, every link it appends, joins or deletes; a list that changed in length behind its
-// back (something else added or removed objects) makes it build itself again from the lists before it
-// answers, so it never answers from a list that is gone.
+// Its answers are those of the walks: the first generator in model order that bears an identifier or a
+// name (names may repeat; the first one wins), and the links into a generator in model order. The reader
+// tells it of every generator it appends, every identifier and name it gives, every link it appends,
+// joins or deletes; a list that changed in length behind its back (something else added or removed
+// objects) makes it build itself again from the lists before it answers, so it never answers from a list
+// that is gone.
 //
 // Threading: GUI thread only, like the document that owns it.
 
@@ -16,6 +17,8 @@
 
 #include <cstddef>
 #include <map>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class CGenerator;
@@ -33,6 +36,13 @@ public:
     void GeneratorAppended(CGenerator* pGenerator);
     // The generator, the last of the model's list, bore cOld before it was given its present identifier.
     void GeneratorGuidChanged(CGenerator* pGenerator, const ORL_GUID& cOld);
+
+    // The first generator of the model's list with the name; null when none.
+    CGenerator* FindGeneratorNamed(const std::string& strName);
+    // True when a generator of the model other than pExcept (which may be null) bears the name.
+    bool IsGeneratorNameTaken(const std::string& strName, const CGenerator* pExcept);
+    // The generator, one of the model's list, bore strOld before it was given its present name.
+    void GeneratorRenamed(CGenerator* pGenerator, const std::string& strOld);
 
     // True when a link of the model other than pExcept has pTarget as its target.
     bool HasOtherLinkInto(const CGenerator* pTarget, const CLink* pExcept);
@@ -52,8 +62,14 @@ private:
     void BuildGenerators();
     void BuildLinks();
 
+    // Files the generator, at its place in the model's list, under its present name.
+    void FileName(CGenerator* pGenerator);
+
     const CTreeModel& m_cModel;
     std::map<ORL_GUID, CGenerator*> m_mapGenerators;
+    // The generators of each name, in model order, and each generator's place in the model's list.
+    std::map<std::string, std::vector<CGenerator*>> m_mapNamed;
+    std::unordered_map<const CGenerator*, std::size_t> m_mapPlaces;
     std::map<const CGenerator*, std::vector<CLink*>> m_mapLinksInto;
     std::size_t m_uiGenerators = 0;
     std::size_t m_uiLinks = 0;

@@ -5,6 +5,7 @@
 #include "model/node/CNode.h"
 #include "model/services/CModelViewNotices.h"
 #include "model/services/SModelServices.h"
+#include "model/tree/CGeneratorGraph.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlConsole.h"
@@ -93,18 +94,17 @@ void TellDisplaySystemOfDeletion(OrlBase* pObject)
 // generator thus finds it, and what hangs below it, at the levels that the link gives.
 void SetLevelsBelow(const CTreeModel& cModel, const CGenerator& cTop)
 {
+    // The links taken once: a walk of the links per generator below would be quadratic.
+    const CGeneratorGraph cGraph(cModel.GetLinks());
     std::vector<const CGenerator*> vOpen{&cTop};
     std::set<const CGenerator*> setSeen{&cTop};
-    std::vector<CGenerator*> vChildren;
     while (!vOpen.empty())
     {
         const CGenerator* pParent = vOpen.back();
         vOpen.pop_back();
         const int nLevel =
             pParent->GetLevel() < CGenerator::c_nMaxLevel ? pParent->GetLevel() + 1 : CGenerator::c_nMaxLevel;
-        vChildren.clear();
-        cModel.GetAllGeneratorsLinkedFrom(pParent, vChildren);
-        for (CGenerator* pChild : vChildren)
+        for (CGenerator* pChild : cGraph.GetChildrenOf(pParent))
         {
             // A cycle left by an older document ends the walk instead of looping.
             if (setSeen.insert(pChild).second)

@@ -570,7 +570,14 @@ void CTreeDocument::LoadCommon(OrlMasterXMLInterface* pXml, OrlPropertyContainer
         const std::string strName = pXml->ReadString("Name", UNKNOWN_STRING);
         if (strName != UNKNOWN_STRING)
         {
-            pDisplayObject->SetName(strName);
+            if (auto* pGenerator = dynamic_cast<CGenerator*>(pObject))
+            {
+                NameGenerator(*pGenerator, strName);
+            }
+            else
+            {
+                pDisplayObject->SetName(strName);
+            }
             if (pRemap != nullptr && dynamic_cast<CForceObject*>(pObject) != nullptr)
             {
                 pRemap->m_mapForcePropertyNames["Forces:" + strName] = "Forces:" + pDisplayObject->GetName();

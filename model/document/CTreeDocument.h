@@ -177,6 +177,12 @@ public:
     CLink* FindLink(const std::string& strGuid);
     CForceObject* FindForce(const ORL_GUID& cGuid);
     CForceObject* FindForce(const std::string& strGuid);
+    // The model's first generator, in model order, with the name (names may repeat: the first wins);
+    // null when none. While objects are read (a document file, a paste, a template, an import) the read's
+    // index answers, otherwise the model (CTreeModel::FindGeneratorNamed).
+    CGenerator* FindGeneratorNamed(const std::string& strName);
+    // As CTreeModel::UniqueGeneratorName, answered by the read's index while objects are read.
+    std::string UniqueGeneratorName(const std::string& strName, const CGenerator* pSelf);
     CCollisionObject* FindCollisionObject(const ORL_GUID& cGuid);
     CCollisionObject* FindCollisionObject(const std::string& strGuid);
     CSceneCamera* FindSceneCamera(const ORL_GUID& cGuid);
@@ -459,8 +465,14 @@ private:
     float m_fSceneUnitScale = -1.0f;
     // While a document is read: the stored identifier text of each generator made or found so far.
     std::map<std::string, CGenerator*> m_mapLoadedGenerators;
-    // While a document file's objects are read: the model's generators by identifier and links by target.
+    // While objects are read: the model's generators by identifier and by name, and links by target.
     std::unique_ptr<CDocumentLoadIndex> m_pLoadIndex;
+    // A read starts the index unless an outer read keeps one; true when this one started it. The one that
+    // started it ends it.
+    bool BeginReadIndex();
+    void EndReadIndex(bool bStarted);
+    // Names a generator and tells the read's index, when there is one.
+    void NameGenerator(CGenerator& cGenerator, const std::string& strName);
 
     // --- Undo and redo ---
     // Writes the object into a snapshot with its place in its list (or among its parent's children), so
@@ -500,6 +512,12 @@ private:
     bool m_bNodeTableComplete = false;
     // The compressed template-form element of each generator, by its identifier.
     std::map<ORL_GUID, std::string> m_mapHeldProperties;
+    // Elements that HoldProperties wrote and that wait to be packed into m_mapHeldProperties, in the
+    // order they were held (a later one of a generator wins). Packing serializes and compresses them on
+    // the compute threads, a batch at a time, so that a document of many generators is held in a
+    // fraction of the time; nothing else reads them.
+    std::vector<std::pair<ORL_GUID, std::unique_ptr<OrlMasterXMLInterface>>> m_vHeldToPack;
+    void PackHeldProperties();
 
     // --- Selection undo (by identifier: a deleted object is simply not found again) ---
     std::set<ORL_GUID> m_setSelection;

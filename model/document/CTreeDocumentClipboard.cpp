@@ -121,6 +121,7 @@ std::vector<OrlPropertyContainer*> CTreeDocument::ReadPastedObjects(OrlMasterXML
         return vCreated;
     }
     pSource->PushPosition();
+    const bool bIndexStarted = BeginReadIndex();
     const std::pair<const char*, const char*> aLists[] = {{"Forces", "Force"},
                                                           {"Generators", "Generator"},
                                                           {"Links", "Link"},
@@ -157,7 +158,7 @@ std::vector<OrlPropertyContainer*> CTreeDocument::ReadPastedObjects(OrlMasterXML
             if (bRename && pGenerator != nullptr)
             {
                 // The new generator counts itself, so a pasted generator's name always changes.
-                pGenerator->SetName(m_cModel.UniqueGeneratorName(pGenerator->GetName(), nullptr));
+                NameGenerator(*pGenerator, UniqueGeneratorName(pGenerator->GetName(), nullptr));
             }
             if (auto* pForce = dynamic_cast<CForceObject*>(pObject))
             {
@@ -180,6 +181,7 @@ std::vector<OrlPropertyContainer*> CTreeDocument::ReadPastedObjects(OrlMasterXML
             vCreated.push_back(pObject);
         }
     }
+    EndReadIndex(bIndexStarted);
     pSource->PopPosition();
     if (bForces)
     {

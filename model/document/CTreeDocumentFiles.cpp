@@ -132,6 +132,7 @@ bool CTreeDocument::SaveFile(const std::string& strPath, bool bWithAssets, bool 
         {
             HoldProperties(pGenerator);
         }
+        PackHeldProperties();
     }
     else if (!bSaved && !bAutoSaving)
     {
@@ -379,7 +380,7 @@ bool CTreeDocument::LoadFile(const std::string& strPath, bool /*bAsNew*/, bool* 
     }
 
     m_mapLoadedGenerators.clear();
-    m_pLoadIndex = std::make_unique<CDocumentLoadIndex>(m_cModel);
+    const bool bIndexStarted = BeginReadIndex();
     for (std::size_t uiPass = 0; uiPass < std::size(c_aPasses); ++uiPass)
     {
         pXml->MoveToRootNode();
@@ -400,7 +401,7 @@ bool CTreeDocument::LoadFile(const std::string& strPath, bool /*bAsNew*/, bool* 
         }
     }
     pXml->MoveToRootNode();
-    m_pLoadIndex.reset();
+    EndReadIndex(bIndexStarted);
     m_mapLoadedGenerators.clear();
     SetCurrentFilename(strPath);
     g_pGuidNodeMap = nullptr;
@@ -440,6 +441,7 @@ bool CTreeDocument::LoadFile(const std::string& strPath, bool /*bAsNew*/, bool* 
     {
         HoldProperties(pGenerator);
     }
+    PackHeldProperties();
     m_bLoading = false;
     m_bActualFileLoad = false;
     return true;

@@ -126,6 +126,7 @@ bool CTreeDocument::ImportFile(const std::string& strPath, const SImportOptions&
     const bool abTaken[7] = {sOptions.m_bForces,    sOptions.m_bGenerators, true, sOptions.m_bNodes,
                              sOptions.m_bCollision, sOptions.m_bCameras,    true};
     std::vector<OrlPropertyContainer*> vCreated;
+    const bool bIndexStarted = BeginReadIndex();
     for (std::size_t uiPass = 0; uiPass < std::size(c_aPasses); ++uiPass)
     {
         pXml->MoveToRootNode();
@@ -146,9 +147,10 @@ bool CTreeDocument::ImportFile(const std::string& strPath, const SImportOptions&
         if (dynamic_cast<CNode*>(pObject) != nullptr || pObject == m_cModel.GetStartGenerator())
             continue;
         if (auto* pGenerator = dynamic_cast<CGenerator*>(pObject))
-            pGenerator->SetName(m_cModel.UniqueGeneratorName(pGenerator->GetName(), pGenerator));
+            NameGenerator(*pGenerator, UniqueGeneratorName(pGenerator->GetName(), pGenerator));
         Record(pObject, true);
     }
+    EndReadIndex(bIndexStarted);
     for (auto& sDeferred : sRemap.m_vForceContainerProps)
         if (sDeferred.first != nullptr)
             sDeferred.first->SetAsString(RenameForces(sDeferred.second, sRemap.m_mapForceNames));

@@ -2,10 +2,12 @@
 
 #include "model/document/CTreeDocument.h"
 
+#include "model/base/UniqueName.h"
 #include "model/document/CDocumentLoadIndex.h"
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
+#include "model/tree/CTreeModel.h"
 
 #include "framework/OrlXMLInterface.h"
 #include "scene/CCollisionObject.h"
@@ -59,6 +61,53 @@ CGenerator* CTreeDocument::FindGenerator(const ORL_GUID& cGuid)
 CGenerator* CTreeDocument::FindGenerator(const std::string& strGuid)
 {
     return FindByText<CGenerator>(strGuid, [this](const ORL_GUID& cGuid) { return FindGenerator(cGuid); });
+}
+
+CGenerator* CTreeDocument::FindGeneratorNamed(const std::string& strName)
+{
+    if (m_pLoadIndex != nullptr)
+    {
+        return m_pLoadIndex->FindGeneratorNamed(strName);
+    }
+    return m_cModel.FindGeneratorNamed(strName);
+}
+
+std::string CTreeDocument::UniqueGeneratorName(const std::string& strName, const CGenerator* pSelf)
+{
+    if (m_pLoadIndex == nullptr)
+    {
+        return m_cModel.UniqueGeneratorName(strName, pSelf);
+    }
+    return UniqueName(strName, [&](const std::string& strCandidate)
+                      { return m_pLoadIndex->IsGeneratorNameTaken(strCandidate, pSelf); });
+}
+
+void CTreeDocument::NameGenerator(CGenerator& cGenerator, const std::string& strName)
+{
+    const std::string strOld = cGenerator.GetName();
+    cGenerator.SetName(strName);
+    if (m_pLoadIndex != nullptr)
+    {
+        m_pLoadIndex->GeneratorRenamed(&cGenerator, strOld);
+    }
+}
+
+bool CTreeDocument::BeginReadIndex()
+{
+    if (m_pLoadIndex != nullptr)
+    {
+        return false;
+    }
+    m_pLoadIndex = std::make_unique<CDocumentLoadIndex>(m_cModel);
+    return true;
+}
+
+void CTreeDocument::EndReadIndex(bool bStarted)
+{
+    if (bStarted)
+    {
+        m_pLoadIndex.reset();
+    }
 }
 
 CLink* CTreeDocument::FindLink(const ORL_GUID& cGuid)

@@ -112,6 +112,7 @@ bool CTreeDocument::SaveTemplateFile(const std::string& strPath)
 std::vector<CGenerator*> CTreeDocument::ReadTemplateObjects(OrlMasterXMLInterface* pXml, bool bInternal)
 {
     std::vector<CGenerator*> vGenerators;
+    const bool bIndexStarted = BeginReadIndex();
     const std::pair<const char*, const char*> aLists[] = {{"Generators", "Generator"}, {"Links", "Link"}};
     for (const auto& sList : aLists)
     {
@@ -146,13 +147,14 @@ std::vector<CGenerator*> CTreeDocument::ReadTemplateObjects(OrlMasterXMLInterfac
             m_bLoading = false;
             if (pGenerator != nullptr)
             {
-                pGenerator->SetName(m_cModel.UniqueGeneratorName(pGenerator->GetName(), pGenerator));
+                NameGenerator(*pGenerator, UniqueGeneratorName(pGenerator->GetName(), pGenerator));
             }
             AddToUndoBuffer(pObject, "load template", true);
             CheckWorkingLock();
             m_bLoading = true;
         }
     }
+    EndReadIndex(bIndexStarted);
     pXml->MoveToRootNode();
     return vGenerators;
 }

@@ -613,21 +613,60 @@ void CTreeDocument::HoldProperties(CGenerator* pGenerator)
     {
         return;
     }
-    OrlMasterXMLInterface cXml;
-    cXml.NewData("Dravolith", "");
-    SaveObject(pGenerator, &cXml, 0, true);
-    unsigned int uiSize = 0;
-    std::unique_ptr<char[]> pBuffer(cXml.SaveDataToMemory(uiSize, true));
-    if (pBuffer == nullptr)
+    // The element is written here, where the properties live; packing it waits for the batch.
+    auto pXml = std::make_unique<OrlMasterXMLInterface>();
+    pXml->NewData("Dravolith", "");
+    SaveObject(pGenerator, pXml.get(), 0, true);
+    m_vHeldToPack.emplace_back(pGenerator->GetGuid(), std::move(pXml));
+    // A batch of elements of a large generator takes a few megabytes before it is packed.
+    constexpr std::size_t c_uiBatch = 128;
+    if (m_vHeldToPack.size() >= c_uiBatch)
     {
-        m_mapHeldProperties.erase(pGenerator->GetGuid());
+        PackHeldProperties();
+    }
+}
+
+void CTreeDocument::PackHeldProperties()
+{
+    const int nCount = static_cast<int>(m_vHeldToPack.size());
+    if (nCount == 0)
+    {
         return;
     }
-    m_mapHeldProperties[pGenerator->GetGuid()] = std::string(pBuffer.get(), uiSize);
+    // Each thread packs whole elements of its own, which only it reads; the results are filed in the
+    // order of the holds, whatever the threads' timing.
+    std::vector<std::string> vPacked(m_vHeldToPack.size());
+    std::vector<char> vGood(m_vHeldToPack.size(), 0);
+    const int nThreads = std::max(1, std::min(m_cModel.GetComputeThreadCount(), nCount));
+#pragma omp parallel for schedule(dynamic) num_threads(nThreads) if (nThreads > 1)
+    for (int i = 0; i < nCount; ++i)
+    {
+        const auto uiAt = static_cast<std::size_t>(i);
+        unsigned int uiSize = 0;
+        const std::unique_ptr<char[]> pBuffer(m_vHeldToPack[uiAt].second->SaveDataToMemory(uiSize, true));
+        if (pBuffer != nullptr)
+        {
+            vPacked[uiAt].assign(pBuffer.get(), uiSize);
+            vGood[uiAt] = 1;
+        }
+    }
+    for (std::size_t i = 0; i < m_vHeldToPack.size(); ++i)
+    {
+        if (vGood[i] != 0)
+        {
+            m_mapHeldProperties[m_vHeldToPack[i].first] = std::move(vPacked[i]);
+        }
+        else
+        {
+            m_mapHeldProperties.erase(m_vHeldToPack[i].first);
+        }
+    }
+    m_vHeldToPack.clear();
 }
 
 void CTreeDocument::RevertProperties(CGenerator* pGenerator)
 {
+    PackHeldProperties();
     m_bLoading = true;
     m_bRevertingProperties = true;
     const auto it =

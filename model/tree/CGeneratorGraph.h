@@ -27,6 +27,9 @@ public:
     void GetAllDescendantsOf(CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const;
     // As CTreeModel::GetAllAncestorsOf: the parents, then the ancestors of each, nearest first.
     void GetAllAncestorsOf(const CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const;
+    // As CTreeModel::GetAllGeneratorsLinkedFrom: the targets of the links from pGenerator whose two ends
+    // are set, in link order; no flag changes.
+    const std::vector<CGenerator*>& GetChildrenOf(const CGenerator* pGenerator) const;
 
 private:
     struct STables;

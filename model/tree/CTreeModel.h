@@ -633,6 +633,9 @@ public:
     // candidate, its last blank-separated word counts up when it is an integer, else " 2" is appended
     // (Branches, Branches 2, Branches 3; Leaves 7 becomes Leaves 8). Case-sensitive.
     std::string UniqueGeneratorName(const std::string& strName, const CGenerator* pSelf) const;
+    // The first generator in list order with the name (names may repeat: the first wins); null when none.
+    // Case-sensitive.
+    CGenerator* FindGeneratorNamed(const std::string& strName) const;
 
     // --- Selection ---------------------------------------------------------------------------------------
     // The model keeps no selection list: every object carries its own selected bit. These operations

@@ -146,15 +146,8 @@ bool SetPropertyFromText(OrlProperty& cProperty, const std::string& strValue)
 bool CTreeModel::EditProperty(const std::string& strGeneratorName, const std::string& strPropertyName,
                               const std::string& strValue)
 {
-    OrlProperty* pProperty = nullptr;
-    for (CGenerator* pGenerator : m_vGenerators)
-    {
-        if (pGenerator->GetName() == strGeneratorName)
-        {
-            pProperty = pGenerator->GetProperty(strPropertyName);
-            break;
-        }
-    }
+    CGenerator* pGenerator = FindGeneratorNamed(strGeneratorName);
+    OrlProperty* pProperty = pGenerator != nullptr ? pGenerator->GetProperty(strPropertyName) : nullptr;
     if (pProperty != nullptr && SetPropertyFromText(*pProperty, strValue))
     {
         return true;

@@ -9,6 +9,7 @@
 #include "model/node/CNode.h"
 #include "model/services/CModelRuleScript.h"
 #include "model/services/CModelViewNotices.h"
+#include "model/tree/CGeneratorGraph.h"
 
 #include "framework/OrlInputState.h"
 #include "framework/OrlSysApp.h"
@@ -360,21 +361,23 @@ void CTreeModel::ComputeActiveGeneratorsStatus()
     {
         pGenerator->UpdateActiveStatus();
     }
+    // The links taken once for every generator's walk: a walk of the links per generator made each
+    // compute quadratic in the number of generators.
+    const CGeneratorGraph cGraph(m_vLinks);
     std::vector<CGenerator*> vDescendants;
     for (CGenerator* pGenerator : m_vActiveGenerators)
     {
         pGenerator->m_nShapeChainDepth = pGenerator->ComputeLongestShapeChain(true, false) - 1;
         vDescendants.clear();
-        GetAllDescendantsOf(pGenerator, vDescendants);
+        cGraph.GetAllDescendantsOf(pGenerator, vDescendants);
         const bool bExcluded = pGenerator->IsHidden() && std::all_of(vDescendants.begin(), vDescendants.end(),
                                                                      [](const CGenerator* pDescendant)
                                                                      { return pDescendant->IsHidden(); });
         pGenerator->m_bExcludedFromCompute.store(bExcluded);
         // Resolution lock: a child's algorithm may forbid this generator to change its resolution.
-        vDescendants.clear();
-        GetAllGeneratorsLinkedFrom(pGenerator, vDescendants);
+        const std::vector<CGenerator*>& vChildren = cGraph.GetChildrenOf(pGenerator);
         pGenerator->m_bResolutionLocked = std::any_of(
-            vDescendants.begin(), vDescendants.end(),
+            vChildren.begin(), vChildren.end(),
             [](const CGenerator* pChild) { return pChild->ShouldStopParentFromChangingResolution(); });
     }
 }
@@ -526,13 +529,14 @@ void CTreeModel::SetupQuantizedCompute()
     // Generators that an ancestor has made recompute: their own up-to-date check (a scan of their nodes)
     // could not spare them.
     std::unordered_set<const CGenerator*> setForced;
+    const CGeneratorGraph cGraph(m_vLinks);
     for (CGenerator* pGenerator : m_vActiveGenerators)
     {
         if (setForced.count(pGenerator) == 0 && pGenerator->HideForQuantizedCompute(false))
         {
             // A recomputed generator recomputes its whole subtree.
             vDescendants.clear();
-            GetAllDescendantsOf(pGenerator, vDescendants);
+            cGraph.GetAllDescendantsOf(pGenerator, vDescendants);
             for (CGenerator* pDescendant : vDescendants)
             {
                 if (setForced.insert(pDescendant).second)

@@ -9,6 +9,7 @@
 #include "model/node/CNode.h"
 #include "model/tree/CGeneratorGraph.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -128,6 +129,14 @@ void CGeneratorGraph::GetAllAncestorsOf(const CGenerator* pGenerator, std::vecto
     AppendRelatives(Tables(false).m_mapRelatives, pGenerator, false, vOut, setSeen);
 }
 
+const std::vector<CGenerator*>& CGeneratorGraph::GetChildrenOf(const CGenerator* pGenerator) const
+{
+    static const std::vector<CGenerator*> s_vNone;
+    const RelativeMap& mapChildren = Tables(true).m_mapRelatives;
+    const auto it = mapChildren.find(pGenerator);
+    return it != mapChildren.end() ? it->second : s_vNone;
+}
+
 void CTreeModel::GetAllGeneratorsLinkedTo(const CGenerator* pGenerator, std::vector<CGenerator*>& vOut) const
 {
     for (const CLink* pLink : m_vLinks)
@@ -241,6 +250,39 @@ bool CTreeModel::WouldMakeCycle(const CGenerator* pSource, const CGenerator* pTa
     {
         return true;
     }
+    // Up from the source, one generation at a time: the parents of a generation are found in one pass
+    // over the links, with no table to build. A tree is shallow, so a few passes answer; a longer chain
+    // of ancestors (or a cycle left by an older document) goes on with the table below.
+    constexpr int c_nPasses = 16;
+    std::vector<const CGenerator*> vGeneration{pSource};
+    std::vector<const CGenerator*> vParents;
+    for (int nPass = 0; nPass < c_nPasses && !vGeneration.empty(); ++nPass)
+    {
+        vParents.clear();
+        for (const CLink* pLink : m_vLinks)
+        {
+            const CGenerator* pParent = pLink->GetSourceGenerator();
+            const CGenerator* pChild = pLink->GetTargetGenerator();
+            if (pParent == nullptr || pChild == nullptr ||
+                std::find(vGeneration.begin(), vGeneration.end(), pChild) == vGeneration.end())
+            {
+                continue;
+            }
+            if (pParent == pTarget)
+            {
+                return true;
+            }
+            if (std::find(vParents.begin(), vParents.end(), pParent) == vParents.end())
+            {
+                vParents.push_back(pParent);
+            }
+        }
+        vGeneration.swap(vParents);
+    }
+    if (vGeneration.empty())
+    {
+        return false;
+    }
     // Up from the source through every parent, each generator once: the map is made in one pass over
     // the links, the walk takes one step per ancestor.
     const RelativeMap mapParents = MapRelatives(m_vLinks, false);
@@ -333,4 +375,16 @@ std::string CTreeModel::UniqueGeneratorName(const std::string& strName, const CG
                           }
                           return false;
                       });
+}
+
+CGenerator* CTreeModel::FindGeneratorNamed(const std::string& strName) const
+{
+    for (CGenerator* pGenerator : m_vGenerators)
+    {
+        if (pGenerator != nullptr && pGenerator->GetName() == strName)
+        {
+            return pGenerator;
+        }
+    }
+    return nullptr;
 }

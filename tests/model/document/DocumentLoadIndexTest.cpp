@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 using dvtest::SysApp;
@@ -143,6 +144,56 @@ TEST_F(DocumentLoadIndexTest, KeepsTheWalksAnswersWhileTheReaderAddsAndRenames)
     ExpectLinkAnswersOfTheWalk(cIndex);
 }
 
+TEST_F(DocumentLoadIndexTest, ARepeatedNameFindsTheFirstGeneratorInModelOrderThroughRenames)
+{
+    const std::vector<std::string> vNames{"Stem", "Twig", "Twig", "Leaf", "Twig"};
+    for (std::size_t i = 0; i < vNames.size(); ++i)
+    {
+        m_vGenerators[i]->SetName(vNames[i]);
+    }
+    CDocumentLoadIndex cIndex(m_cModel);
+    // Every name asked (those of the model and one nobody bears) gets the model's answer.
+    const auto ExpectTheModelsAnswers = [&]()
+    {
+        for (const char* strName : {"Stem", "Twig", "Leaf", "Bark", "Tree", "Moss"})
+        {
+            EXPECT_EQ(m_cModel.FindGeneratorNamed(strName), cIndex.FindGeneratorNamed(strName)) << strName;
+        }
+    };
+    EXPECT_EQ(m_vGenerators[1], cIndex.FindGeneratorNamed("Twig"));
+    ExpectTheModelsAnswers();
+
+    const auto Rename = [&](CGenerator* pGenerator, const std::string& strName)
+    {
+        const std::string strOld = pGenerator->GetName();
+        pGenerator->SetName(strName);
+        cIndex.GeneratorRenamed(pGenerator, strOld);
+    };
+    // The first one leaves the name: the next in model order bears it.
+    Rename(m_vGenerators[1], "Bark");
+    EXPECT_EQ(m_vGenerators[2], cIndex.FindGeneratorNamed("Twig"));
+    // A later generator given a name that an earlier one bears does not stand for it, though it was
+    // named last; nor does an appended one.
+    Rename(m_vGenerators[4], "Bark");
+    CGenerator* pLate = CObjectManager::NewGenerator(&m_cModel, m_pTemplate);
+    pLate->SetName("Stem");
+    cIndex.GeneratorAppended(pLate);
+    EXPECT_EQ(m_vGenerators[1], cIndex.FindGeneratorNamed("Bark"));
+    EXPECT_EQ(m_vGenerators[0], cIndex.FindGeneratorNamed("Stem"));
+    // An earlier generator given that name does.
+    Rename(m_vGenerators[3], "Stem");
+    Rename(m_vGenerators[0], "Moss");
+    EXPECT_EQ(m_vGenerators[3], cIndex.FindGeneratorNamed("Stem"));
+    ExpectTheModelsAnswers();
+
+    // A name is taken unless only the generator asking bears it.
+    EXPECT_TRUE(cIndex.IsGeneratorNameTaken("Stem", nullptr));
+    EXPECT_TRUE(cIndex.IsGeneratorNameTaken("Stem", pLate));
+    EXPECT_FALSE(cIndex.IsGeneratorNameTaken("Moss", m_vGenerators[0]));
+    EXPECT_TRUE(cIndex.IsGeneratorNameTaken("Moss", m_vGenerators[1]));
+    EXPECT_FALSE(cIndex.IsGeneratorNameTaken("Twig 2", nullptr));
+}
+
 TEST_F(DocumentLoadIndexTest, ListsChangedBehindItsBackAreReadAgain)
 {
     CDocumentLoadIndex cIndex(m_cModel);
@@ -180,4 +231,24 @@ TEST_F(DocumentLoadIndexTest, ADocumentReadsTheSameWhateverItsGeneratorsShareIde
     EXPECT_FALSE(cModel.IsLinkedToByAnyGenerator(cModel.GetGenerators()[4]));
     EXPECT_EQ(3u, cModel.GetLinks().size());
     EXPECT_EQ(nullptr, cLoaded.FindGenerator(Numbered(77)));
+}
+
+TEST_F(DocumentLoadIndexTest, ARepeatedNameInADocumentFindsItsFirstGenerator)
+{
+    m_vGenerators[1]->SetName("Twig");
+    m_vGenerators[2]->SetName("Twig");
+    m_vGenerators[4]->SetName("Twig");
+    const std::string strPath = ::testing::TempDir() + "/load_index_names.dvm";
+    ASSERT_TRUE(m_cDocument.SaveFile(strPath, false, false));
+    CTreeDocument cLoaded;
+    cLoaded.GetModel().AddNodeTemplate(std::make_unique<dvtest::CTestNode>());
+    ASSERT_TRUE(cLoaded.LoadFile(strPath));
+    const std::vector<CGenerator*>& vLoaded = cLoaded.GetModel().GetGenerators();
+    ASSERT_EQ(m_cModel.GetGenerators().size(), vLoaded.size());
+    // The first of the three in document order; the name of the tree generator finds it.
+    EXPECT_EQ(vLoaded[2], cLoaded.FindGeneratorNamed("Twig"));
+    EXPECT_EQ(m_vGenerators[1]->GetGuid(), cLoaded.FindGeneratorNamed("Twig")->GetGuid());
+    EXPECT_EQ(cLoaded.GetModel().GetTreeGenerator(),
+              cLoaded.FindGeneratorNamed(m_cModel.GetTreeGenerator()->GetName()));
+    EXPECT_EQ(nullptr, cLoaded.FindGeneratorNamed("twig"));
 }

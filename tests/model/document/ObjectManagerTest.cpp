@@ -179,6 +179,41 @@ TEST_F(ObjectFactoryTest, ALinkThatWouldCloseACycleIsRefused)
     EXPECT_FALSE(m_cModel.HasCycle());
 }
 
+TEST_F(ObjectFactoryTest, ACycleIsFoundAboveALongChainAndInALoopLeftByAnOlderDocument)
+{
+    // A chain of 40 generators, deeper than the walk up takes in passes over the links.
+    std::vector<CGenerator*> vChain{Make("G0")};
+    for (int i = 1; i < 40; ++i)
+    {
+        vChain.push_back(Make("G" + std::to_string(i)));
+        ASSERT_NE(nullptr, Link(vChain[vChain.size() - 2], vChain.back()));
+    }
+    CGenerator* pAside = Make("Aside");
+    for (std::size_t uiAbove : {std::size_t{0}, std::size_t{20}, std::size_t{38}})
+    {
+        EXPECT_TRUE(m_cModel.WouldMakeCycle(vChain.back(), vChain[uiAbove])) << uiAbove;
+        EXPECT_FALSE(m_cModel.WouldMakeCycle(vChain[uiAbove], vChain.back())) << uiAbove;
+    }
+    EXPECT_FALSE(m_cModel.WouldMakeCycle(vChain.back(), pAside));
+    EXPECT_EQ(nullptr, Link(vChain.back(), vChain.front()));
+
+    // Two generators that are each other's parent: the walk ends, and finds what lies above them.
+    CGenerator* pTop = Make("Top");
+    CGenerator* pFirst = Make("First");
+    CGenerator* pSecond = Make("Second");
+    Link(pTop, pFirst);
+    auto* pBack = new CLink(&m_cModel);
+    pBack->SetSourceGenerator(pSecond);
+    pBack->SetTargetGenerator(pFirst);
+    m_cModel.m_vLinks.push_back(pBack);
+    auto* pForth = new CLink(&m_cModel);
+    pForth->SetSourceGenerator(pFirst);
+    pForth->SetTargetGenerator(pSecond);
+    m_cModel.m_vLinks.push_back(pForth);
+    EXPECT_TRUE(m_cModel.WouldMakeCycle(pSecond, pTop));
+    EXPECT_FALSE(m_cModel.WouldMakeCycle(pSecond, pAside));
+}
+
 TEST_F(ObjectFactoryTest, ALinkGivesItsTargetAndWhatHangsBelowItTheLevelsOfTheirDepth)
 {
     CGenerator* pDeep = Make("Deep");

@@ -69,6 +69,28 @@ TEST_F(ClipboardTest, PastedGeneratorsGetTheNextFreeNamesAndTheirOwnLink)
     EXPECT_EQ("Undo paste", m_cDocument.GetUndoText());
 }
 
+TEST_F(ClipboardTest, GeneratorsPastedTogetherUnderOneNameEachTakeTheirOwn)
+{
+    // Three generators share two names; the paste names each copy while the next is read.
+    m_pBranches->SetName("Trunk");
+    CGenerator* pThird = CObjectManager::NewGenerator(&Model(), m_pBranches->GetTemplateNode());
+    pThird->SetName("Trunk 2");
+    SelectOnly({m_pTrunk, m_pBranches, pThird});
+    m_cDocument.Copy(nullptr, false);
+    ASSERT_TRUE(m_cDocument.Paste(nullptr));
+
+    std::vector<std::string> vNames;
+    for (const CGenerator* pGenerator : Selected())
+    {
+        vNames.push_back(pGenerator->GetName());
+    }
+    EXPECT_EQ((std::vector<std::string>{"Trunk 3", "Trunk 4", "Trunk 5"}), vNames);
+    // After the read the lookup by name is the model's again: the first of a repeated name wins.
+    EXPECT_EQ(m_pTrunk, m_cDocument.FindGeneratorNamed("Trunk"));
+    EXPECT_EQ(Named("Trunk 4"), m_cDocument.FindGeneratorNamed("Trunk 4"));
+    EXPECT_EQ(nullptr, m_cDocument.FindGeneratorNamed("Trunk 6"));
+}
+
 TEST_F(ClipboardTest, PasteIntoNeedsExactlyOneCopiedGenerator)
 {
     CForceObject* pForce = CObjectManager::NewForceObject(&Model(), CForceObject::FORCE_MAGNET);

@@ -500,6 +500,36 @@ TEST_F(UndoTest, RevertBringsBackTheHeldSettingsSeedsAndGenerationIncluded)
     EXPECT_EQ(99, m_pTrunk->GetProperty("Random Seeds:Generation")->GetAsInt());
 }
 
+TEST_F(UndoTest, ManyHeldGeneratorsEachRevertToTheirOwnLastHeldSettings)
+{
+    // More generators than are packed in one batch, each held with a seed of its own; the trunk is held
+    // twice in the same batch and the later hold wins.
+    std::vector<CGenerator*> vMany{m_pTrunk};
+    for (int i = 0; i < 300; ++i)
+    {
+        vMany.push_back(CObjectManager::NewGenerator(&Model(), m_pTrunk->GetTemplateNode()));
+    }
+    m_pTrunk->GetProperty("Random Seeds:Generation")->SetAsInt(-1);
+    m_cDocument.HoldProperties(m_pTrunk);
+    for (std::size_t i = 0; i < vMany.size(); ++i)
+    {
+        vMany[i]->GetProperty("Random Seeds:Generation")->SetAsInt(static_cast<int>(1000 + i));
+        m_cDocument.HoldProperties(vMany[i]);
+    }
+    for (CGenerator* pGenerator : vMany)
+    {
+        pGenerator->GetProperty("Random Seeds:Generation")->SetAsInt(7);
+    }
+    for (std::size_t i :
+         {std::size_t{0}, std::size_t{1}, std::size_t{127}, std::size_t{128}, vMany.size() - 1})
+    {
+        m_cDocument.RevertProperties(vMany[i]);
+        EXPECT_EQ(static_cast<int>(1000 + i), vMany[i]->GetProperty("Random Seeds:Generation")->GetAsInt())
+            << i;
+    }
+    EXPECT_EQ(7, vMany[2]->GetProperty("Random Seeds:Generation")->GetAsInt()) << "only the reverted change";
+}
+
 TEST_F(UndoTest, ASavedOrLoadedDocumentHoldsWhatRevertBringsBack)
 {
     dvtest::TempDir cDir;

@@ -1,5 +1,6 @@
 #include "model/generator/CGenerator.h"
 #include "model/generator/CLink.h"
+#include "model/tree/CGeneratorGraph.h"
 #include "model/tree/CTreeModel.h"
 #include "tests/support/model/GraphFixture.h"
 
@@ -93,6 +94,23 @@ TEST_F(GraphQueryTest, DescendantsAppendAndRecurseOnlyIntoWhatTheyAppended)
     std::vector<CGenerator*> vOut{m_pRoot};
     m_cModel.GetAllDescendantsOf(m_pA1, vOut);
     EXPECT_EQ((NameList{"R", "A1a"}), Names(vOut));
+}
+
+TEST_F(GraphQueryTest, TheGraphTakenOnceAnswersTheChildrenAsTheModelDoesAndLeavesTheFlags)
+{
+    // A link with no target is no child link.
+    Link(m_pB, nullptr);
+    const CGeneratorGraph cGraph(m_cModel.GetLinks());
+    for (CGenerator* pGenerator : {m_pRoot, m_pA, m_pB, m_pA1, m_pA2, m_pA1a})
+    {
+        pGenerator->m_bHasDescendants = pGenerator == m_pB;
+        std::vector<CGenerator*> vLinkedFrom;
+        m_cModel.GetAllGeneratorsLinkedFrom(pGenerator, vLinkedFrom);
+        EXPECT_EQ(Names(vLinkedFrom), Names(cGraph.GetChildrenOf(pGenerator))) << pGenerator->GetName();
+    }
+    EXPECT_EQ((NameList{"A1", "A2"}), Names(cGraph.GetChildrenOf(m_pA)));
+    EXPECT_FALSE(m_pA->m_bHasDescendants);
+    EXPECT_TRUE(m_pB->m_bHasDescendants);
 }
 
 TEST_F(GraphQueryTest, AncestorsComeNearestFirst)
