@@ -52,9 +52,15 @@ SWindowRun RunWindow(const std::string& strDisplay, const std::string& strConfig
         return sRun;
     sRun.m_bShown = dvtest::WaitForWindow(strDisplay, c_szTitle, 60000);
     fnWhileShown();
-    if (sRun.m_bShown)
+    // The close request is sent again until the program ends: a window that Qt makes anew (as it does
+    // when the first OpenGL widget joins a shown window) never hears a request sent to the one before.
+    for (int i = 0; i < 30 && sRun.m_bShown && !sRun.m_bEnded; ++i)
+    {
         dvtest::CloseTopLevelWindows(strDisplay);
-    sRun.m_bEnded = cProcess.waitForFinished(60000);
+        sRun.m_bEnded = cProcess.waitForFinished(2000);
+    }
+    if (!sRun.m_bEnded)
+        sRun.m_bEnded = cProcess.waitForFinished(sRun.m_bShown ? 1000 : 60000);
     if (!sRun.m_bEnded)
     {
         cProcess.kill();
