@@ -25,6 +25,12 @@ public:
     static constexpr int c_nAoValues = 407;
     static constexpr int c_nGroundValues = 411;
     static constexpr int c_nFlipBackside = 418;
+    // The scene light's environment: 1 while the environment image is bound (0 for the three-colour
+    // fallback), its directional tint, specular scale and subsurface scale.
+    static constexpr int c_nEnvironmentFlag = 395;
+    static constexpr int c_nEnvironmentTint = 396;
+    static constexpr int c_nEnvironmentSpecular = 397;
+    static constexpr int c_nEnvironmentSubsurface = 417;
 
     // The defaults: every float 0, the two 3 x 3 transforms identity and the 25-point disc kernel of
     // the shaders' soft sampling.

@@ -138,6 +138,18 @@ int TestSysApp::ActiveDisplayRedraws() const
     return m_nActiveDisplayRedraws;
 }
 
+void TestSysApp::UpdateMenuStates()
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    ++m_nMenuStateUpdates;
+}
+
+int TestSysApp::MenuStateUpdates() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_nMenuStateUpdates;
+}
+
 int TestSysApp::MaterialPreviewRedraws() const
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
@@ -337,6 +349,7 @@ void TestSysApp::Clear()
     m_vUndoCalls.clear();
     m_vHintFlagUpdates.clear();
     m_nActiveDisplayRedraws = 0;
+    m_nMenuStateUpdates = 0;
     m_nMaterialPreviewRedraws = 0;
     m_vPropertyBarRedraws.clear();
     m_bLoading = false;
