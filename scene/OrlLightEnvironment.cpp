@@ -210,6 +210,56 @@ float BuildTaps(const OrlVec3& vecN, float fRoughness, const std::vector<OrlVec2
     vTaps.resize(nOut);
     return fTotal;
 }
+
+// The taps of one texel and their total weight.
+struct SFilter
+{
+    std::vector<STap> m_vTaps;
+    float m_fTotal = 0.0f;
+};
+
+// The filters of the prefiltered levels, which depend on the directions alone: per level (1 .. 7) and
+// row, one filter for the whole row (turned along it, or the one direction of a pole), or one per column
+// for the rows next to the poles.
+struct SFilterTables
+{
+    std::vector<SFilter> m_avRows[c_nTiles][c_nSize];
+};
+
+SFilterTables BuildFilterTables()
+{
+    std::vector<OrlVec2> vPoints(c_uiSamples);
+    for (unsigned int s = 0; s < c_uiSamples; ++s)
+    {
+        vPoints[s] = Hammersley(s, c_uiSamples);
+    }
+    SFilterTables sTables;
+#pragma omp parallel for schedule(static)
+    for (int n = 0; n < (c_nTiles - 1) * c_nSize; ++n)
+    {
+        const int k = 1 + n / c_nSize;
+        const int i = n % c_nSize;
+        const float fRoughness = static_cast<float>(k) / 7.0f;
+        std::vector<SFilter>& vRow = sTables.m_avRows[k][i];
+        const OrlVec3 vecN0 = TexelDirection(0, i);
+        const bool bPole = i == 0 || i == c_nSize - 1;
+        const int nFilters = !bPole && std::fabs(vecN0.z) >= 0.999f ? c_nSize : 1;
+        vRow.resize(static_cast<std::size_t>(nFilters));
+        for (int j = 0; j < nFilters; ++j)
+        {
+            SFilter& sFilter = vRow[static_cast<std::size_t>(j)];
+            sFilter.m_fTotal = BuildTaps(TexelDirection(j, i), fRoughness, vPoints, sFilter.m_vTaps);
+        }
+    }
+    return sTables;
+}
+
+// Built once per process, on first use.
+const SFilterTables& FilterTables()
+{
+    static const SFilterTables s_sTables = BuildFilterTables();
+    return s_sTables;
+}
 } // namespace
 
 OrlVec2 Hammersley(unsigned int i, unsigned int n)
@@ -366,57 +416,98 @@ std::vector<float> OrlLight::PrefilterEnvironment(const std::vector<float>& vBas
 {
     const std::vector<float> vChain = BuildBlurredChain(vBase);
     std::vector<float> vFinal = vChain;
-    std::vector<OrlVec2> vPoints(c_uiSamples);
-#pragma omp parallel for schedule(static)
-    for (int s = 0; s < static_cast<int>(c_uiSamples); ++s)
-    {
-        vPoints[static_cast<std::size_t>(s)] = Hammersley(static_cast<unsigned int>(s), c_uiSamples);
-    }
+    const SFilterTables& sTables = FilterTables();
     const std::size_t nTile = static_cast<std::size_t>(c_nSize) * c_nSize * 3;
-    for (int k = 1; k < c_nTiles; ++k)
-    {
-        const float fRoughness = static_cast<float>(k) / 7.0f;
-        float* pTile = vFinal.data() + nTile * static_cast<std::size_t>(k);
+    // The levels' rows are independent of each other: one loop over all of them, then the levels' blurs.
 #pragma omp parallel
-        {
-            std::vector<STap> vTaps;
+    {
+        std::vector<float> vSum(static_cast<std::size_t>(c_nSize) * 3);
 #pragma omp for schedule(static)
-            for (int i = 0; i < c_nSize; ++i)
+        for (int nItem = 0; nItem < (c_nTiles - 1) * c_nSize; ++nItem)
+        {
+            const int k = 1 + nItem / c_nSize;
+            const int i = nItem % c_nSize;
+            float* pTile = vFinal.data() + nTile * static_cast<std::size_t>(k);
             {
                 float* pRow = pTile + static_cast<std::size_t>(i) * c_nSize * 3;
-                const OrlVec3 vecN0 = TexelDirection(0, i);
-                // Away from the poles a lobe turns with its normal about +Z: the taps of column 0, shifted
-                // along the row, serve every column. At the poles the sample frame changes axis.
-                const bool bPole = std::fabs(vecN0.z) >= 0.999f;
-                float fTotal = bPole ? 0.0f : BuildTaps(vecN0, fRoughness, vPoints, vTaps);
-                for (int j = 0; j < c_nSize; ++j)
+                const std::vector<SFilter>& vFilters = sTables.m_avRows[k][i];
+                if (vFilters.size() > 1)
                 {
-                    int nShift = j;
+                    // A row next to a pole: each texel has taps of its own.
+                    for (int j = 0; j < c_nSize; ++j)
+                    {
+                        const SFilter& sFilter = vFilters[static_cast<std::size_t>(j)];
+                        double adSum[3] = {0.0, 0.0, 0.0};
+                        for (const STap& sTap : sFilter.m_vTaps)
+                        {
+                            const float* pTexel =
+                                vChain.data() +
+                                (static_cast<std::size_t>(sTap.m_nRow) * c_nSize + sTap.m_nColumn) * 3;
+                            adSum[0] += static_cast<double>(sTap.m_fWeight * pTexel[0]);
+                            adSum[1] += static_cast<double>(sTap.m_fWeight * pTexel[1]);
+                            adSum[2] += static_cast<double>(sTap.m_fWeight * pTexel[2]);
+                        }
+                        const double dTotal =
+                            sFilter.m_fTotal > 0.0f ? static_cast<double>(sFilter.m_fTotal) : 1.0;
+                        for (int c = 0; c < 3; ++c)
+                        {
+                            pRow[3 * j + c] = static_cast<float>(adSum[c] / dTotal);
+                        }
+                    }
+                    continue;
+                }
+                // A lobe turns with its normal about +Z: the taps of column 0, shifted along the row, serve
+                // every column, so each tap adds a whole row of the chain at once. The two pole rows stand
+                // for one direction each: every column gets its value.
+                const bool bPole = i == 0 || i == c_nSize - 1;
+                const SFilter& sFilter = vFilters[0];
+                std::fill(vSum.begin(), vSum.end(), 0.0f);
+                float* pSum = vSum.data();
+                for (const STap& sTap : sFilter.m_vTaps)
+                {
+                    const float* pSource =
+                        vChain.data() + static_cast<std::size_t>(sTap.m_nRow) * c_nSize * 3;
+                    const float fWeight = sTap.m_fWeight;
                     if (bPole)
                     {
-                        fTotal = BuildTaps(TexelDirection(j, i), fRoughness, vPoints, vTaps);
-                        nShift = 0;
+                        const float* pTexel = pSource + sTap.m_nColumn * 3;
+                        for (int j = 0; j < c_nSize; ++j)
+                        {
+                            pSum[3 * j] += fWeight * pTexel[0];
+                            pSum[3 * j + 1] += fWeight * pTexel[1];
+                            pSum[3 * j + 2] += fWeight * pTexel[2];
+                        }
+                        continue;
                     }
-                    double adSum[3] = {0.0, 0.0, 0.0};
-                    for (const STap& sTap : vTaps)
+                    // Column j reads chain column (c + j) mod 128: two runs of the chain's row.
+                    const int nFirst = (c_nSize - sTap.m_nColumn) * 3;
+                    const float* pFirst = pSource + sTap.m_nColumn * 3;
+#pragma omp simd
+                    for (int n = 0; n < nFirst; ++n)
                     {
-                        const int nColumn = (sTap.m_nColumn + nShift) & (c_nSize - 1);
-                        const float* pTexel =
-                            vChain.data() + (static_cast<std::size_t>(sTap.m_nRow) * c_nSize + nColumn) * 3;
-                        adSum[0] += static_cast<double>(sTap.m_fWeight * pTexel[0]);
-                        adSum[1] += static_cast<double>(sTap.m_fWeight * pTexel[1]);
-                        adSum[2] += static_cast<double>(sTap.m_fWeight * pTexel[2]);
+                        pSum[n] += fWeight * pFirst[n];
                     }
-                    const double dTotal = fTotal > 0.0f ? static_cast<double>(fTotal) : 1.0;
-                    for (int c = 0; c < 3; ++c)
+                    const int nSecond = sTap.m_nColumn * 3;
+                    float* pSecond = pSum + nFirst;
+#pragma omp simd
+                    for (int n = 0; n < nSecond; ++n)
                     {
-                        pRow[3 * j + c] = static_cast<float>(adSum[c] / dTotal);
+                        pSecond[n] += fWeight * pSource[n];
                     }
+                }
+                const float fScale = sFilter.m_fTotal > 0.0f ? 1.0f / sFilter.m_fTotal : 1.0f;
+                for (int n = 0; n < c_nSize * 3; ++n)
+                {
+                    pRow[n] = pSum[n] * fScale;
                 }
             }
         }
-        GaussianBlur<glm::vec3, glm::vec3>(2.0f, reinterpret_cast<char*>(pTile), c_nSize, c_nSize,
-                                           c_nSize * 3 * static_cast<int>(sizeof(float)), true, false);
+    }
+    for (int k = 1; k < c_nTiles; ++k)
+    {
+        GaussianBlur<glm::vec3, glm::vec3>(
+            2.0f, reinterpret_cast<char*>(vFinal.data() + nTile * static_cast<std::size_t>(k)), c_nSize,
+            c_nSize, c_nSize * 3 * static_cast<int>(sizeof(float)), true, false);
     }
     return vFinal;
 }
