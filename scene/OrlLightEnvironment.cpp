@@ -387,27 +387,42 @@ std::vector<float> OrlLight::BuildBlurredChain(const std::vector<float>& vBase)
     {
         return vChain;
     }
-    std::vector<float> vBack(nTile * 3);
+    // The levels are resampled side by side, then blurred one after the other (each blur is parallel).
+    bool abResampled[c_nTiles] = {};
+    FIBITMAP* pSource = pBase.get();
+#pragma omp parallel
+    {
+        std::vector<float> vBack(nTile * 3);
+#pragma omp for schedule(static)
+        for (int p = 1; p < c_nTiles; ++p)
+        {
+            const int s = std::max(3, c_nSize >> p);
+            BitmapPtr pSmall(FreeImage_Rescale(pSource, 3 * s, s, FILTER_BILINEAR));
+            BitmapPtr pBack(pSmall ? FreeImage_Rescale(pSmall.get(), 3 * c_nSize, c_nSize, FILTER_BILINEAR)
+                                   : nullptr);
+            float* pTile = vChain.data() + nTile * static_cast<std::size_t>(p);
+            if (!pBack)
+            {
+                std::copy(vBase.begin(), vBase.end(), pTile);
+                continue;
+            }
+            FromBitmap(pBack.get(), vBack.data(), 3 * c_nSize, c_nSize);
+            for (int y = 0; y < c_nSize; ++y)
+            {
+                const float* pMiddle = vBack.data() + (static_cast<std::size_t>(y) * 3 + 1) * c_nSize * 3;
+                std::copy(pMiddle, pMiddle + c_nSize * 3, pTile + static_cast<std::size_t>(y) * c_nSize * 3);
+            }
+            abResampled[p] = true;
+        }
+    }
     for (int p = 1; p < c_nTiles; ++p)
     {
-        const int s = std::max(3, c_nSize >> p);
-        BitmapPtr pSmall(FreeImage_Rescale(pBase.get(), 3 * s, s, FILTER_BILINEAR));
-        BitmapPtr pBack(pSmall ? FreeImage_Rescale(pSmall.get(), 3 * c_nSize, c_nSize, FILTER_BILINEAR)
-                               : nullptr);
-        float* pTile = vChain.data() + nTile * static_cast<std::size_t>(p);
-        if (!pBack)
+        if (abResampled[p])
         {
-            std::copy(vBase.begin(), vBase.end(), pTile);
-            continue;
+            GaussianBlur<glm::vec3, glm::vec3>(
+                1.25f, reinterpret_cast<char*>(vChain.data() + nTile * static_cast<std::size_t>(p)), c_nSize,
+                c_nSize, c_nSize * 3 * static_cast<int>(sizeof(float)), true, false);
         }
-        FromBitmap(pBack.get(), vBack.data(), 3 * c_nSize, c_nSize);
-        for (int y = 0; y < c_nSize; ++y)
-        {
-            const float* pMiddle = vBack.data() + (static_cast<std::size_t>(y) * 3 + 1) * c_nSize * 3;
-            std::copy(pMiddle, pMiddle + c_nSize * 3, pTile + static_cast<std::size_t>(y) * c_nSize * 3);
-        }
-        GaussianBlur<glm::vec3, glm::vec3>(1.25f, reinterpret_cast<char*>(pTile), c_nSize, c_nSize,
-                                           c_nSize * 3 * static_cast<int>(sizeof(float)), true, false);
     }
     return vChain;
 }

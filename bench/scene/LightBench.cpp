@@ -93,7 +93,7 @@ void BM_PrefilterEnvironment(benchmark::State& cState)
     // The seven prefiltered tiles are the output.
     cState.SetItemsProcessed(cState.iterations() * 7 * nSize * nSize);
 }
-BENCHMARK(BM_PrefilterEnvironment)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PrefilterEnvironment)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ChoosePreset(benchmark::State& cState)
 {
