@@ -259,11 +259,6 @@ void OrlLight::CreateProperties()
     ReadColors();
 }
 
-OrlProperty* OrlLight::Property(const char* szName) const
-{
-    return GetProperty(szName);
-}
-
 float OrlLight::Real(const char* szName) const
 {
     OrlProperty* pProperty = GetProperty(szName);

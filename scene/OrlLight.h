@@ -201,7 +201,6 @@ public:
     float ComputeReverseAttenuation(float fValue);
 
 private:
-    OrlProperty* Property(const char* szName) const;
     float Real(const char* szName) const;
     int Integer(const char* szName) const;
     bool Changed(const char* szName) const;
