@@ -19,6 +19,8 @@
 #include <cfloat>
 #include <cstring>
 #include <thread>
+#include <utility>
+#include <vector>
 
 TEST(Light, OcclusionValuesMapTheContrast)
 {
@@ -124,7 +126,12 @@ public:
     }
     int GetLightProjectorCount() const override { return m_nProjectors; }
     void ComputeAmbientOcclusion() override { ++m_nAoComputes; }
-    bool HasLightWindow() const override { return true; }
+    void ClearAmbientOcclusion() override { ++m_nAoClears; }
+    void SetLightGeneratorsToGlobal(bool bLeaves, bool bFronds) override
+    {
+        m_vGlobal.push_back(std::make_pair(bLeaves, bFronds));
+    }
+    bool HasLightWindow() const override { return m_bWindow; }
     void RebuildShadowBuffers() override { ++m_nShadowRebuilds; }
     void ReloadShaders() override { ++m_nShaderReloads; }
     void SetWindowBackground(int nStyle, const std::string& strImage) override
@@ -145,6 +152,9 @@ public:
     int m_nComputes = 0;
     int m_nProjectors = 0;
     int m_nAoComputes = 0;
+    int m_nAoClears = 0;
+    std::vector<std::pair<bool, bool>> m_vGlobal;
+    bool m_bWindow = true;
     int m_nShadowRebuilds = 0;
     int m_nShaderReloads = 0;
     int m_nBackground = -1;
@@ -586,4 +596,31 @@ TEST(Light, AttenuationFollowsItsThreeFactors)
     P(cLight, "Attenuation:Quadratic").SetAsDouble(0.5);
     // 1 / (1 + 5 + 12.5)
     EXPECT_FLOAT_EQ(cLight.ComputeAttenuation(OrlVec3(3, 4, 0)), 1.0f / 18.5f);
+}
+
+TEST(Light, TheCommandButtonsActOnTheLightsOwnModel)
+{
+    CRecordingHost cHost;
+    OrlLight cLight;
+    cLight.SetHost(&cHost);
+    cLight.ButtonPressed(cLight.GetProperty("Global:Commands:Set all leaves to global"));
+    cLight.ButtonPressed(cLight.GetProperty("Global:Commands:Set all fronds to global"));
+    EXPECT_EQ(cHost.m_vGlobal, (std::vector<std::pair<bool, bool>>{{true, false}, {false, true}}));
+    cLight.ButtonPressed(cLight.GetProperty("Ambient Occlusion:Computation:Render"));
+    cLight.ButtonPressed(cLight.GetProperty("Ambient Occlusion:Computation:Clear"));
+    EXPECT_EQ(cHost.m_nAoComputes, 1);
+    EXPECT_EQ(cHost.m_nAoClears, 1);
+
+    // Without a window showing the model the generator commands and the background menu do nothing.
+    cHost.m_bWindow = false;
+    cHost.m_vMenu.clear();
+    cLight.ButtonPressed(cLight.GetProperty("Global:Commands:Set all leaves to global"));
+    cLight.ButtonPressed(cLight.GetProperty("Rendering:Window background..."));
+    EXPECT_EQ(cHost.m_vGlobal.size(), 2u);
+    EXPECT_TRUE(cHost.m_vMenu.empty());
+    // A light of no model ignores every button.
+    OrlLight cAlone;
+    cAlone.ButtonPressed(cAlone.GetProperty("Global:Commands:Set all leaves to global"));
+    cAlone.ButtonPressed(cAlone.GetProperty("Environment:Preset..."));
+    cAlone.ButtonPressed(cAlone.GetProperty("Commands:Paste"));
 }
