@@ -29,6 +29,12 @@ public:
     // scale, exponent, 0) and the views' background colour.
     static constexpr int c_nFogValues = 446;
     static constexpr int c_nBackgroundColor = 450;
+    // The scene light's environment: 1 while the environment image is bound (0 for the three-colour
+    // fallback), its directional tint, specular scale and subsurface scale.
+    static constexpr int c_nEnvironmentFlag = 395;
+    static constexpr int c_nEnvironmentTint = 396;
+    static constexpr int c_nEnvironmentSpecular = 397;
+    static constexpr int c_nEnvironmentSubsurface = 417;
 
     // The defaults: every float 0, the two 3 x 3 transforms identity and the 25-point disc kernel of
     // the shaders' soft sampling.

@@ -66,6 +66,7 @@ const std::vector<SFuzzTarget>& FuzzTargets()
         {"dds", &FuzzDds},
         {"export_options", &FuzzExportOptions},
         {"material_xml", &FuzzMaterialXml},
+        {"light_presets", &FuzzLightPresets},
     };
     return c_vTargets;
 }

@@ -1118,6 +1118,25 @@ void MaterialSeeds()
          "<Enable>maybe</Enable></Texture><Other/>text<Texture/></Textures></Material>");
 }
 
+// Lighting presets: the installation's kind of file, attributes missing or of the wrong kind, other
+// children and an empty list.
+void LightPresetSeeds()
+{
+    SeedWithDamage("light_presets", "presets.xml",
+                   "<?xml version=\"1.0\"?>\n<LightPresets>\n"
+                   "  <Preset Name=\"Default\" DirectionalColor=\"#ffffff\" DirectionalIntensity=\"2\" "
+                   "AmbientSky=\"#d39153\" AmbientHorizon=\"#ffe3b2\" AmbientGround=\"#70858a\" "
+                   "AmbientIntensity=\"0.4\" AmbientDirectionalTint=\"0.25\" AmbientSpecularScale=\"0.5\" "
+                   "AmbientSubsurfaceScale=\"0.25\"/>\n"
+                   "  <Preset Name=\"Sky\" AmbientHDRI=\"sky_day.hdr\" AmbientDirectionalTint=\"0\"/>\n"
+                   "</LightPresets>\n");
+    Seed("light_presets", "odd_values.xml",
+         "<LightPresets><Preset Name=\"N\" DirectionalIntensity=\"nan\" AmbientIntensity=\"1e39\" "
+         "AmbientDirectionalTint=\"-4\" DirectionalColor=\"not a colour\" AmbientSky=\"red\"/>"
+         "<Other/>text<Preset/></LightPresets>");
+    Seed("light_presets", "empty.xml", "<LightPresets/>");
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 3)
@@ -1146,6 +1165,7 @@ int main(int argc, char** argv)
     ImageDataSeeds();
     ExportOptionsSeeds();
     MaterialSeeds();
+    LightPresetSeeds();
     OrlSysApp::m_pOrlSysApp = nullptr;
     return 0;
 }

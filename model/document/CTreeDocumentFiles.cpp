@@ -17,6 +17,7 @@
 #include "framework/OrlSysApp.h"
 #include "framework/OrlXMLInterface.h"
 #include "platform/file/OrlReadFile.h"
+#include "scene/OrlLight.h"
 
 #include <QFile>
 
@@ -415,6 +416,11 @@ bool CTreeDocument::LoadFile(const std::string& strPath, bool /*bAsNew*/, bool* 
 
     m_cModel.HandleGeneratorCollapsedDeleteBug();
     m_cModel.UpdateForcesOnGenerators();
+    // The model's global lighting follows the light's loaded values.
+    if (OrlLight* pLight = m_cModel.GetLight())
+    {
+        pLight->ComputeGlobalLighting();
+    }
     // The steps recorded so far name objects of the model that the file replaced.
     ClearUndoRedo(true, true);
     m_setUndoObjects.clear();

@@ -2,8 +2,7 @@
 // CExportServices: what the export steps need of the drawing layer and the windows. The higher layers
 // implement it and install it with the model's other services (SModelServices::m_pExport); the model
 // reaches it through ExportServices(), which answers a neutral object while none is installed: that one
-// keeps the transparency style and the texture save format it is handed, answers an ambient-occlusion
-// quality of 0 and does nothing else.
+// keeps the transparency style and the texture save format it is handed and does nothing else.
 //
 // Threading: GUI thread.
 
@@ -24,8 +23,6 @@ public:
     virtual bool IsExporting() { return false; }
     // The transparency style of a tree window; nKept is the model's current style.
     virtual int GetTransparencyStyle(CTreeWindow* /*pWindow*/, int nKept) { return nKept; }
-    // The ambient-occlusion quality of the model's light, used as the visibility-lookup type.
-    virtual int GetAoQuality(CTreeModel* /*pModel*/) { return 0; }
     virtual void LoadShaders(CTreeModel* /*pModel*/) {}
     // Sets the flag bits on each of the 12 texture maps of every material asset of the model.
     virtual void SetMaterialMapFlags(CTreeModel* /*pModel*/, unsigned int /*uiFlags*/) {}

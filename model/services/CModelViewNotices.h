@@ -17,6 +17,7 @@
 #include <vector>
 
 class CNode;
+class CTreeModel;
 
 class CModelViewNotices
 {
@@ -95,6 +96,31 @@ public:
     virtual int ShowPopupMenu(const std::vector<std::string>& /*vEntries*/) { return -1; }
     // Adds a geometry force to the scene whose mesh is the library's mesh at that list position.
     virtual void AddGeometryForce(int /*nMeshPosition*/) {}
+
+    // --- The scene light of a model: each notice concerns the windows that show pModel, whether or not
+    // one of them is active ---
+    // They draw again on the next idle pass (by default the active view does).
+    virtual void RedrawModelWindows(CTreeModel* /*pModel*/) { RedrawActiveView(); }
+    // They rebuild their shadow buffer, reload the model's programs, on their next draw.
+    virtual void RebuildShadowBuffers(CTreeModel* /*pModel*/) {}
+    virtual void ReloadModelShaders(CTreeModel* /*pModel*/) {}
+    // Their "Viewport:Background:Style" becomes nStyle (with style 5 "Viewport:Background:Image" strImage).
+    virtual void SetWindowBackground(CTreeModel* /*pModel*/, int /*nStyle*/, const std::string& /*strImage*/)
+    {
+    }
+    // Their background goes back to the ambient style.
+    virtual void ForceAmbientBackground(CTreeModel* /*pModel*/) {}
+    // Everything is deselected and the model's window selected, so that the property bar shows its settings.
+    virtual void ShowWindowSettings(CTreeModel* /*pModel*/) {}
+    // The model's ambient occlusion is computed again, or cleared.
+    virtual void ComputeAmbientOcclusion(CTreeModel* /*pModel*/) {}
+    virtual void ClearAmbientOcclusion(CTreeModel* /*pModel*/) {}
+    // A pop-up menu at the pointer whose entries a false in vEnabled greys, an empty entry being a
+    // separator; the chosen position or -1. By default the plain menu.
+    virtual int ShowMenu(const std::vector<std::string>& vEntries, const std::vector<bool>& /*vEnabled*/)
+    {
+        return ShowPopupMenu(vEntries);
+    }
 };
 
 // The installed view notices; a neutral object that does nothing while none is installed.

@@ -156,6 +156,7 @@ CTreeModel::CTreeModel()
     AddStartNodeAndGenerator();
     m_uiDrawFlags = 7711;
     m_pLight = new OrlLight;
+    m_pLight->SetHost(this);
     m_pFan = new CFan(this);
     m_pAxis = new CAxis(this);
 

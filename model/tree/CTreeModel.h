@@ -33,6 +33,7 @@
 #include "geometry/CBone.h"
 #include "geometry/CDrawHelp.h"
 #include "scene/CCollisionThread.h"
+#include "scene/CLightHost.h"
 #include "scene/CRayCast.h"
 #include "scene/CWindStateMgr.h"
 
@@ -130,7 +131,7 @@ struct STimelineData
 // fLength; fronds add nothing. An invalid node (IsValid(true) false) or null returns fLength.
 float ComputeChainLength(CNode* pNode, float fLength);
 
-class CTreeModel : public OrlDisplayObject, public CAssetsListener
+class CTreeModel : public OrlDisplayObject, public CAssetsListener, public CLightHost
 {
 public:
     // --- Model object ------------------------------------------------------------------------------------
@@ -1234,7 +1235,33 @@ public:
             m_asRenderStages[nStage].m_auiShaders[eKind] = uiShader;
     }
     unsigned int GetDrawFlags() const { return m_uiDrawFlags; }
-    void SetDrawFlags(unsigned int uiFlags) { m_uiDrawFlags = uiFlags; }
+    // Stores the flags, then asks for a redraw of the active view and an update of the menu states, also
+    // when the value stays the same.
+    void SetDrawFlags(unsigned int uiFlags);
+
+    // --- The scene light's host (CTreeModelLight.cpp) -----------------------------------------------------
+    // The light acts on this model and the windows that show it.
+    OrlBox3 GetLightModelExtents() const override;
+    unsigned int GetLightDrawFlags() const override { return m_uiDrawFlags; }
+    void SetLightDrawFlags(unsigned int uiFlags) override { SetDrawFlags(uiFlags); }
+    void GetLightingRecord(float afValues[CLightHost::c_nLightingValues]) const override;
+    void SetLightingRecord(const float afValues[CLightHost::c_nLightingValues]) override;
+    void ComputeLightingRecord(const float afValues[CLightHost::c_nLightingValues]) override;
+    int GetLightProjectorCount() const override { return static_cast<int>(m_vProjectors.size()); }
+    void SetLightGeneratorsToGlobal(bool bLeaves, bool bFronds) override;
+    void ComputeAmbientOcclusion() override;
+    void ClearAmbientOcclusion() override;
+    bool HasLightWindow() const override;
+    void RedrawLightWindows() override;
+    void RebuildShadowBuffers() override;
+    void ReloadShaders() override;
+    void SetWindowBackground(int nStyle, const std::string& strImage) override;
+    void ForceAmbientBackground() override;
+    void ShowWindowSettings() override;
+    int ShowLightMenu(const std::vector<std::string>& vEntries, const std::vector<bool>& vEnabled) override;
+    void CopyToBuffer(const std::string& strName, const OrlPropertyContainer& cSource) override;
+    void PasteFromBuffer(OrlPropertyContainer& cTarget) override;
+    bool CanPasteBuffer(const std::string& strName) const override;
 
     // The blend masks found at start-up, shared by every model: names (the file name without folder and
     // extension) and files, index-aligned; the index is the number that stitch and conversion generators

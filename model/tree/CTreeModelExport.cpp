@@ -17,6 +17,7 @@
 #include "scene/CCollisionObject.h"
 #include "scene/CFan.h"
 #include "scene/CForceObject.h"
+#include "scene/OrlLight.h"
 
 #include <algorithm>
 #include <deque>
@@ -29,9 +30,11 @@ namespace
 constexpr unsigned int c_uiMapReload = 0x1u;
 constexpr unsigned int c_uiMapRebuildTexture = 0x4u;
 
+// The ambient-occlusion quality of the model's own light, as the visibility-lookup type.
 int AoQuality(CTreeModel* pModel)
 {
-    return ExportServices().GetAoQuality(pModel);
+    OrlLight* pLight = pModel->GetLight();
+    return pLight != nullptr ? pLight->GetAoQuality() : 0;
 }
 
 // The visibility lookup at the light's ambient-occlusion quality, then the ambient occlusion.

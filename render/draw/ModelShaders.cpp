@@ -104,9 +104,8 @@ int BuildRound(CTreeModel& cModel, const std::string& strMode, bool bReport)
         strBase = cModel.MakeBaseShaderDefines();
     }
     strBase += CFan::GetAlgorithmDefine(cModel.m_cWindStateMgr.GetMode()) + "\n";
-    const OrlLight* pLight = cModel.GetLight();
-    strBase +=
-        "#define " + (pLight != nullptr ? pLight->GetTonemapDefine() : std::string("TONEMAP_NONE")) + "\n";
+    OrlLight* pLight = cModel.GetLight();
+    strBase += std::string("#define ") + (pLight != nullptr ? pLight->GetTonemapDefine() : "TONEMAP_NONE") + "\n";
 
     int iResult = 0;
     // Loads one program; false when the round stops here.

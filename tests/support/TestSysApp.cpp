@@ -150,6 +150,18 @@ int TestSysApp::ActiveDisplayRedraws() const
     return m_nActiveDisplayRedraws;
 }
 
+void TestSysApp::UpdateMenuStates()
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    ++m_nMenuStateUpdates;
+}
+
+int TestSysApp::MenuStateUpdates() const
+{
+    std::lock_guard<std::mutex> lock(m_cMutex);
+    return m_nMenuStateUpdates;
+}
+
 int TestSysApp::MaterialPreviewRedraws() const
 {
     std::lock_guard<std::mutex> lock(m_cMutex);
@@ -349,6 +361,7 @@ void TestSysApp::Clear()
     m_vUndoCalls.clear();
     m_vHintFlagUpdates.clear();
     m_nActiveDisplayRedraws = 0;
+    m_nMenuStateUpdates = 0;
     m_nMaterialPreviewRedraws = 0;
     m_vFatalEnds.clear();
     m_vPropertyBarRedraws.clear();

@@ -82,6 +82,9 @@ public:
     std::vector<SUndoCall> UndoCalls() const;
     std::vector<std::string> HintFlagUpdates() const;
     int ActiveDisplayRedraws() const;
+    // Counts UpdateMenuStates.
+    void UpdateMenuStates() override;
+    int MenuStateUpdates() const;
     int MaterialPreviewRedraws() const;
     std::vector<SPropertyBarRedraw> PropertyBarRedraws() const;
     // Records the status instead of ending the test program; FatalEnds lists them in order.
@@ -198,6 +201,7 @@ private:
     std::vector<SUndoCall> m_vUndoCalls;
     std::vector<std::string> m_vHintFlagUpdates;
     int m_nActiveDisplayRedraws = 0;
+    int m_nMenuStateUpdates = 0;
     int m_nMaterialPreviewRedraws = 0;
     std::vector<int> m_vFatalEnds;
     std::vector<SPropertyBarRedraw> m_vPropertyBarRedraws;

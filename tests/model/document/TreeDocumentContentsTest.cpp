@@ -176,6 +176,11 @@ TEST_F(DocumentContentsTest, ObjectElementsHoldTheirPartsInOrder)
 
     EXPECT_EQ((std::vector<std::string>{"Name", "GUID", "Hidden", "Extra", "Properties"}),
               ChildNames(cRoot.child("Light")));
+    // The light is named "Light" and marks the document as one of this version.
+    EXPECT_STREQ("Light", cRoot.child("Light").child("Name").text().as_string());
+    EXPECT_EQ((std::vector<std::string>{"UpdatedTo9", "PresetHDRI"}),
+              ChildNames(cRoot.child("Light").child("Extra")));
+    EXPECT_TRUE(cRoot.child("Light").child("Extra").child("UpdatedTo9").text().as_bool());
     EXPECT_EQ((std::vector<std::string>{"Name", "GUID", "Hidden", "Extra", "Properties"}),
               ChildNames(cRoot.child("Fan")));
     // The wind object keeps its state in its properties: its own data is empty.

@@ -19,6 +19,7 @@
 #include "scene/CForceObject.h"
 #include "scene/CProjector.h"
 #include "scene/CSceneCamera.h"
+#include "scene/OrlLight.h"
 #include "tests/support/ScopedPipe.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/TestNode.h"
@@ -1025,3 +1026,59 @@ TEST_F(DocumentFilesTest, SavesAndLoadsHoldEveryGeneratorsPropertiesAndShowTheSc
     EXPECT_EQ(3u, cLoaded.m_vHeld.size());
 }
 } // namespace
+
+namespace
+{
+// The value element of a property of the light in a document.
+pugi::xml_node LightValue(pugi::xml_document& cDoc, const char* szName)
+{
+    for (pugi::xml_node cProperty : cDoc.document_element().child("Light").child("Properties").children())
+    {
+        if (std::string(cProperty.child("Name").text().as_string()) == szName)
+        {
+            return cProperty.child("Value");
+        }
+    }
+    return pugi::xml_node();
+}
+} // namespace
+
+TEST_F(DocumentFilesTest, TheLightComesBackAndAnOlderLightGetsTheFirstPreset)
+{
+    Build();
+    OrlLight& cLight = *m_cDocument.GetModel().GetLight();
+    cLight.GetProperty("Environment:Directional:Intensity")->SetAsDouble(3.5);
+    cLight.SetShadowQuality(4);
+    const std::string strPath = Path("light.dvm");
+    ASSERT_TRUE(m_cDocument.SaveFile(strPath, false, false));
+    {
+        CTreeDocument cLoaded;
+        Prepare(cLoaded);
+        ASSERT_TRUE(cLoaded.LoadFile(strPath, false, nullptr, false));
+        OrlLight& cBack = *cLoaded.GetModel().GetLight();
+        EXPECT_FLOAT_EQ(cBack.GetLightScale(), 3.5f);
+        EXPECT_EQ(cBack.GetShadowResolution(), 8192);
+        EXPECT_EQ(cBack.GetHost(), &cLoaded.GetModel());
+    }
+
+    // A light of an older version, with values out of range or no numbers: the document loads, such values
+    // stay the light's own with one line each, and the first preset is applied.
+    const std::string strOld =
+        EditedCopy("old_light.dvm",
+                   [](pugi::xml_document& cDoc)
+                   {
+                       cDoc.document_element().child("Light").child("Extra").remove_child("UpdatedTo9");
+                       LightValue(cDoc, "Shadows:Quality").text().set("99");
+                       LightValue(cDoc, "Ambient Occlusion:Min").text().set("nan");
+                   });
+    CTreeDocument cOld;
+    Prepare(cOld);
+    SysApp().Clear();
+    ASSERT_TRUE(cOld.LoadFile(strOld, false, nullptr, false));
+    OrlLight& cOldLight = *cOld.GetModel().GetLight();
+    EXPECT_EQ(SysApp().Count("Ambient Occlusion:Min"), 1);
+    EXPECT_FLOAT_EQ(static_cast<float>(cOldLight.GetProperty("Ambient Occlusion:Min")->GetAsDouble()), 0.25f);
+    EXPECT_LE(cOldLight.GetProperty("Shadows:Quality")->GetAsInt(), 5);
+    ASSERT_FALSE(cOldLight.GetPresets().empty());
+    EXPECT_FLOAT_EQ(cOldLight.GetLightScale(), cOldLight.GetPresets()[0].m_fDirectionalIntensity);
+}

@@ -253,3 +253,18 @@ TEST_F(DocumentHeaderTest, PartialBlocksTakeTheirDefaults)
     EXPECT_TRUE(m_cDocument.SaveLoadQuickSave(&cXml, false));
     EXPECT_EQ((std::map<std::string, std::string>{{"FBX", "b"}}), m_cDocument.m_mapQuickSaveSettings);
 }
+
+TEST_F(DocumentHeaderTest, ADrawFlagsBlockWithoutItsValueGivesTheFlagsWithoutTargets)
+{
+    EXPECT_EQ(0x1E1Fu, m_cModel.GetDrawFlags());
+    OrlMasterXMLInterface cXml;
+    m_cDocument.InitializeXML(&cXml);
+    cXml.AddAndMoveToChildNode("DrawFlags8");
+    cXml.MoveToRootNode();
+    SysApp().Clear();
+    EXPECT_TRUE(m_cDocument.SaveLoadDrawFlags(&cXml, false));
+    EXPECT_EQ(0x1A1Fu, m_cModel.GetDrawFlags());
+    // The views follow the loaded flags.
+    EXPECT_EQ(1, SysApp().ActiveDisplayRedraws());
+    EXPECT_EQ(1, SysApp().MenuStateUpdates());
+}

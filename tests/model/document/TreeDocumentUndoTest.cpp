@@ -5,6 +5,8 @@
 #include "model/generator/CLink.h"
 #include "model/node/CNode.h"
 #include "model/node/CNodeChildren.h"
+#include "model/services/CModelViewNotices.h"
+#include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/OrlProperty.h"
@@ -12,9 +14,11 @@
 #include "scene/CForceObject.h"
 #include "scene/CProjector.h"
 #include "scene/CSceneCamera.h"
+#include "scene/OrlLight.h"
 #include "tests/support/CommaLocale.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/model/ActiveDocument.h"
 #include "tests/support/model/EditDocument.h"
 
 #include <gtest/gtest.h>
@@ -648,3 +652,45 @@ TEST_F(SelectionUndoTest, AFinishedComputationStartsTheHistoryAfresh)
     EXPECT_FALSE(m_pTrunk->IsSelected());
 }
 } // namespace
+
+namespace
+{
+// The light's menus answer with a set choice.
+class CMenuChoice : public CModelViewNotices
+{
+public:
+    int ShowMenu(const std::vector<std::string>& vEntries, const std::vector<bool>& /*vEnabled*/) override
+    {
+        m_vEntries = vEntries;
+        return m_nChoice;
+    }
+    std::vector<std::string> m_vEntries;
+    int m_nChoice = -1;
+};
+} // namespace
+
+TEST_F(UndoTest, UndoingAPresetChosenFromTheLightsMenuBringsThePreviousLightBack)
+{
+    CMenuChoice cMenu;
+    const CModelServicesScope cScope(&cMenu);
+    const dvtest::CActiveDocument cActive(m_cDocument);
+    OrlLight& cLight = *Model().GetLight();
+    ASSERT_GE(cLight.GetPresets().size(), 2u) << "the installation's presets";
+    cLight.GetProperty("Environment:Directional:Intensity")->SetAsDouble(4.5);
+    cLight.GetProperty("Environment:Ambient:Sky")->SetAsColor(0xFF112233u);
+    cLight.GetLightScale();
+    ResetHistory();
+
+    cMenu.m_nChoice = 1;
+    cLight.ButtonPressed(cLight.GetProperty("Environment:Preset..."));
+    m_cDocument.EndUndoBufferRecord();
+    ASSERT_FALSE(cMenu.m_vEntries.empty());
+    EXPECT_EQ(cMenu.m_vEntries[1], cLight.GetPresets()[1].m_strName);
+    EXPECT_FLOAT_EQ(cLight.GetLightScale(), cLight.GetPresets()[1].m_fDirectionalIntensity);
+    EXPECT_EQ("Undo lighting preset", m_cDocument.GetUndoText());
+
+    m_cDocument.Undo();
+    OrlLight& cBack = *Model().GetLight();
+    EXPECT_FLOAT_EQ(cBack.GetLightScale(), 4.5f);
+    EXPECT_EQ(cBack.GetProperty("Environment:Ambient:Sky")->GetAsColor(), 0xFF112233u);
+}

@@ -85,7 +85,6 @@ TEST(ModelServices, UnsetInterfacesAnswerNeutralObjectsThatKeepWhatTheyAreHanded
     const CModelServicesScope cEmpty{SModelServices()};
     CExportServices& cExport = ExportServices();
     EXPECT_EQ(cExport.GetTransparencyStyle(nullptr, 3), 3);
-    EXPECT_EQ(cExport.GetAoQuality(nullptr), 0);
     EXPECT_EQ(cExport.GetTextureSaveFormat("TGA"), "TGA");
     // The same neutral object each time, never one that a scope installed.
     EXPECT_EQ(&ExportServices(), &cExport);

@@ -29,6 +29,7 @@
 namespace
 {
 constexpr int c_nMaxLods = 3;
+// The occlusion quality of a new model's light, the visibility-lookup type the export asks for.
 constexpr int c_nAoQuality = 2;
 
 // A node kind with one skin per level of detail that hands the skin of the level being gathered, the
@@ -93,7 +94,6 @@ class CRecordingExport : public CExportServices
 {
 public:
     int GetTransparencyStyle(CTreeWindow*, int) override { return 2; }
-    int GetAoQuality(CTreeModel*) override { return c_nAoQuality; }
     void LoadShaders(CTreeModel*) override { g_vDrawLog.push_back("shaders"); }
     void SetMaterialMapFlags(CTreeModel*, unsigned int uiFlags) override
     {

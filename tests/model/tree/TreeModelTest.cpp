@@ -366,7 +366,7 @@ TEST(TreeModel, SceneObjectsDrawingStateAndTimelineCurves)
 
     ASSERT_NE(cModel.GetLight(), nullptr);
     ASSERT_NE(cModel.GetAxis(), nullptr);
-    EXPECT_EQ(cModel.GetLight()->GetName(), "Light object");
+    EXPECT_EQ(cModel.GetLight()->GetName(), "Light");
     EXPECT_EQ(cModel.GetAxis()->GetModel(), &cModel);
     EXPECT_EQ(cModel.GetFan()->GetModel(), &cModel);
     EXPECT_EQ(cModel.GetDrawFlags(), 7711u);

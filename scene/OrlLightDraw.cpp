@@ -1,0 +1,279 @@
+// The light's drawing: its fixed-function GL light and the orientation widget in the view's corner.
+#define GL_GLEXT_PROTOTYPES
+#include "scene/OrlLight.h"
+
+#include "framework/OrlCameraDescription.h"
+#include "framework/OrlMatrix.h"
+#include "framework/OrlProperty.h"
+#include "framework/OrlSysApp.h"
+#include "framework/OrlTexture.h"
+#include "framework/OrlTextureText.h"
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+#include <GL/glu.h>
+
+#include <cmath>
+
+namespace
+{
+OrlVec3 Normalised(const OrlVec3& v)
+{
+    const float fLength = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return fLength > 0.0f ? OrlVec3(v.x / fLength, v.y / fLength, v.z / fLength) : v;
+}
+
+OrlVec3 Cross(const OrlVec3& a, const OrlVec3& b)
+{
+    return OrlVec3(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x);
+}
+
+// The camera's rotation from world to view: rows right, up and the negated look, made orthonormal.
+void ViewRotation(const OrlCameraDescription& cCamera, float afMatrix[16])
+{
+    const OrlVec3 vecBack =
+        Normalised(OrlVec3(-cCamera.m_vecLook.x, -cCamera.m_vecLook.y, -cCamera.m_vecLook.z));
+    OrlVec3 vecRight = Normalised(Cross(cCamera.m_vecUp, vecBack));
+    if (!(vecRight.x * vecRight.x + vecRight.y * vecRight.y + vecRight.z * vecRight.z > 0.0f))
+    {
+        vecRight = Normalised(cCamera.m_vecRight);
+    }
+    const OrlVec3 vecUp = Cross(vecBack, vecRight);
+    const OrlVec3 aRows[3] = {vecRight, vecUp, vecBack};
+    for (int c = 0; c < 16; ++c)
+    {
+        afMatrix[c] = 0.0f;
+    }
+    for (int r = 0; r < 3; ++r)
+    {
+        afMatrix[0 * 4 + r] = aRows[r].x;
+        afMatrix[1 * 4 + r] = aRows[r].y;
+        afMatrix[2 * 4 + r] = aRows[r].z;
+    }
+    afMatrix[15] = 1.0f;
+}
+
+void Transpose3(const float afIn[16], float afOut[16])
+{
+    for (int r = 0; r < 4; ++r)
+    {
+        for (int c = 0; c < 4; ++c)
+        {
+            afOut[c * 4 + r] = afIn[r * 4 + c];
+        }
+    }
+}
+
+void SetMaterial(const float afAmbient[4], const float afDiffuse[4], const float afSpecular[4],
+                 const float afEmission[4])
+{
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, afAmbient);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, afDiffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, afSpecular);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, afEmission);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 60.0f);
+}
+
+void Scaled(const float afColor[4], float fScale, float afOut[4])
+{
+    afOut[0] = afColor[0] * fScale;
+    afOut[1] = afColor[1] * fScale;
+    afOut[2] = afColor[2] * fScale;
+    afOut[3] = 1.0f;
+}
+} // namespace
+
+void OrlLight::ActivateLighting()
+{
+    const unsigned int uiLight = OrlLightObject::GetLightIndex();
+    if (uiLight == static_cast<unsigned int>(-1))
+    {
+        return;
+    }
+    const GLenum eLight = static_cast<GLenum>(uiLight);
+    glEnable(eLight);
+    glLightfv(eLight, GL_AMBIENT, m_afAmbient);
+    glLightfv(eLight, GL_DIFFUSE, m_afDiffuse);
+    glLightfv(eLight, GL_SPECULAR, m_afSpecular);
+    glLightf(eLight, GL_CONSTANT_ATTENUATION, Real("Attenuation:Constant"));
+    glLightf(eLight, GL_LINEAR_ATTENUATION, Real("Attenuation:Linear"));
+    glLightf(eLight, GL_QUADRATIC_ATTENUATION, Real("Attenuation:Quadratic"));
+    const int nType = Integer("Light:Type");
+    if (nType == 2)
+    {
+        const float afDirection[4] = {0.0f, 0.0f, -1.0f, 0.0f};
+        const float afPosition[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        glLightf(eLight, GL_SPOT_CUTOFF, Real("Spotlight:Angle"));
+        glLightf(eLight, GL_SPOT_EXPONENT, Real("Spotlight:Focus") * 128.0f);
+        glLightfv(eLight, GL_SPOT_DIRECTION, afDirection);
+        glLightfv(eLight, GL_POSITION, afPosition);
+    }
+    else
+    {
+        const float afPosition[4] = {0.0f, 0.0f, nType == 1 ? 1.0f : 0.0f, nType == 1 ? 0.0f : 1.0f};
+        glLightf(eLight, GL_SPOT_CUTOFF, 180.0f);
+        glLightfv(eLight, GL_POSITION, afPosition);
+    }
+}
+
+void OrlLight::Draw3D(unsigned int /*nLimit*/, bool /*bSkip*/, const OrlCameraDescription* pCamera,
+                      bool bOverlay)
+{
+    if (bOverlay || (pCamera != nullptr && pCamera->m_bShadowPass))
+    {
+        return;
+    }
+    OrlSysApp* pApp = OrlSysApp::m_pOrlSysApp;
+    if (pApp != nullptr && (pApp->IsTakingScreenShot() || pApp->IsBeautyRender()))
+    {
+        return;
+    }
+    RunPendingWork();
+    if (pCamera != nullptr)
+    {
+        m_fInfluenceLimit = 0.5f * pCamera->m_fFarPlane;
+    }
+    glUseProgram(0);
+    glPushAttrib(GL_ENABLE_BIT);
+    glDisable(GL_SAMPLE_ALPHA_TO_COVERAGE);
+    glEnable(GL_MULTISAMPLE);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    if (pCamera != nullptr && pCamera->DrawsIcon(IsSelected()))
+    {
+        DrawAsOverlay(pCamera);
+    }
+    glPopAttrib();
+    ActivateLighting();
+}
+
+void OrlLight::DrawAsOverlay(const OrlCameraDescription* pCamera)
+{
+    if (pCamera == nullptr)
+    {
+        return;
+    }
+    const int s = OverlaySize();
+    const int* aiViewport = pCamera->m_aiViewport;
+    glViewport(aiViewport[0] + aiViewport[2] - s, aiViewport[1] + aiViewport[3] - s, s, s);
+
+    // The far plane of the widget's projection; a camera without a near distance keeps it finite.
+    float fFar = 2.0f * pCamera->m_fFarPlane / pCamera->m_fNearPlane;
+    if (!(pCamera->m_fNearPlane > 0.0f) || !std::isfinite(fFar) || !(fFar > 4.0f))
+    {
+        fFar = 1000.0f;
+    }
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluPerspective(45.0, 1.0, 2.0, static_cast<double>(fFar));
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+
+    glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT | GL_COLOR_BUFFER_BIT | GL_POLYGON_BIT | GL_CURRENT_BIT |
+                 GL_TEXTURE_BIT | GL_VIEWPORT_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+    glDisable(GL_ALPHA_TEST);
+    for (GLenum eLight = GL_LIGHT0; eLight < GL_LIGHT7; ++eLight)
+    {
+        glDisable(eLight);
+    }
+    const float afWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const float afOrigin[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glEnable(GL_LIGHT7);
+    glLightfv(GL_LIGHT7, GL_POSITION, afOrigin);
+    glLightfv(GL_LIGHT7, GL_DIFFUSE, afWhite);
+    glLightfv(GL_LIGHT7, GL_AMBIENT, afWhite);
+    glLightfv(GL_LIGHT7, GL_SPECULAR, afWhite);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+
+    float afView[16];
+    ViewRotation(*pCamera, afView);
+    glTranslatef(0.0f, 0.0f, -3.1f);
+    glMultMatrixf(afView);
+
+    glPushMatrix();
+    const OrlVec4 vecRotation = GetRotation();
+    glRotatef(vecRotation.w, vecRotation.x, vecRotation.y, vecRotation.z);
+    glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
+    if (m_pOverlayTexture && m_pOverlayTexture->IsValid())
+    {
+        m_pOverlayTexture->Bind();
+    }
+    else
+    {
+        glDisable(GL_TEXTURE_2D);
+    }
+    const float afBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    {
+        const float afAmbient[4] = {0.1941175f, 0.227451f, 0.2588235f, 1.0f};
+        const float afDiffuse[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+        const float afSpecular[4] = {0.388235f, 0.454902f, 0.517647f, 1.0f};
+        SetMaterial(afAmbient, afDiffuse, afSpecular, afBlack);
+        glColor4fv(afDiffuse);
+        if (m_auiOverlayLists[0] != 0)
+        {
+            glCallList(m_auiOverlayLists[0]);
+        }
+    }
+    const float* apColors[2] = {m_afDiffuse, m_afAmbient};
+    for (int nPart = 0; nPart < 2; ++nPart)
+    {
+        float afScaled[4];
+        Scaled(apColors[nPart], 0.35f, afScaled);
+        float afFull[4];
+        Scaled(apColors[nPart], 1.0f, afFull);
+        SetMaterial(afScaled, afScaled, afFull, afScaled);
+        glColor4fv(afFull);
+        if (m_auiOverlayLists[1 + nPart] != 0)
+        {
+            glCallList(m_auiOverlayLists[1 + nPart]);
+        }
+    }
+    {
+        float afAmbient[4];
+        float afHalf[4];
+        float afFull[4];
+        Scaled(m_afSpecular, 0.25f, afAmbient);
+        Scaled(m_afSpecular, 0.5f, afHalf);
+        Scaled(m_afSpecular, 1.0f, afFull);
+        SetMaterial(afAmbient, afHalf, afHalf, afBlack);
+        glColor4fv(afFull);
+        if (m_auiOverlayLists[3] != 0)
+        {
+            glCallList(m_auiOverlayLists[3]);
+        }
+    }
+    glPopMatrix();
+
+    if (m_pLabel && OrlTextureText::IsInitialized())
+    {
+        glDepthRange(0.0, 0.001);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_CULL_FACE);
+        glColor4f(0.0f, 0.0f, 0.0f, 0.5f);
+        const OrlVec3& vecUp = pCamera->m_vecUp;
+        glTranslatef(-0.7f * vecUp.x, -0.7f * vecUp.y, -0.7f * vecUp.z);
+        float afCamera[16];
+        Transpose3(afView, afCamera);
+        glMultMatrixf(afCamera);
+        glScalef(0.4f, 0.4f, 0.4f);
+        glEnable(GL_TEXTURE_2D);
+        m_pLabel->PrepareForDrawing(true);
+        m_pLabel->Draw(OverlayLabel(), 0.0f);
+        glDepthRange(0.0, 1.0);
+    }
+
+    glPopAttrib();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glViewport(aiViewport[0], aiViewport[1], aiViewport[2], aiViewport[3]);
+}

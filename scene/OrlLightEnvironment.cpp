@@ -1,0 +1,569 @@
+// The light's environment map without OpenGL: reading and conditioning the image, its reduction to a
+// 128 x 128 latitude-longitude base image, the blurred chain and the GGX prefiltering into eight tiles.
+#include "scene/OrlLight.h"
+
+#include "framework/OrlConsole.h"
+#include "framework/ImageBlur.h"
+#include "framework/OrlImageFile.h"
+#include "framework/OrlProperty.h"
+#include "framework/OrlSysApp.h"
+
+#include <FreeImage.h>
+#include <glm/vec3.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+namespace
+{
+constexpr int c_nSize = OrlLight::c_nEnvironmentSize;
+constexpr int c_nTiles = OrlLight::c_nEnvironmentTiles;
+constexpr int c_nChainRows = c_nSize * c_nTiles;
+constexpr unsigned int c_uiSamples = 256;
+constexpr float c_fLightPi = 3.14159265358979323846f;
+
+struct SBitmapDeleter
+{
+    void operator()(FIBITMAP* pBitmap) const
+    {
+        if (pBitmap != nullptr)
+        {
+            FreeImage_Unload(pBitmap);
+        }
+    }
+};
+using BitmapPtr = std::unique_ptr<FIBITMAP, SBitmapDeleter>;
+
+// The file's extension after the last '.', lower-cased; empty without one.
+std::string Extension(const std::string& strPath)
+{
+    const std::size_t nSlash = strPath.find_last_of("/\\");
+    const std::size_t nDot = strPath.rfind('.');
+    if (nDot == std::string::npos || (nSlash != std::string::npos && nDot < nSlash))
+    {
+        return std::string();
+    }
+    std::string strExtension = strPath.substr(nDot + 1);
+    for (char& c : strExtension)
+    {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return strExtension;
+}
+
+// Clamped to 0..65000 (not-a-number to 0), then from sRGB to linear for a display-encoded image.
+inline float Condition(float c, bool bDisplayEncoded)
+{
+    c = c > 0.0f ? std::min(c, 65000.0f) : 0.0f;
+    if (!bDisplayEncoded)
+    {
+        return c;
+    }
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+// The picture as RGB floats. Float pictures keep their whole range: the picture library's own conversion
+// clamps them to 0..1.
+FIBITMAP* ToRgbFloats(FIBITMAP* pSource)
+{
+    const FREE_IMAGE_TYPE eType = FreeImage_GetImageType(pSource);
+    if (eType != FIT_RGBAF && eType != FIT_FLOAT && eType != FIT_RGBF)
+    {
+        return FreeImage_ConvertToRGBF(pSource);
+    }
+    const int nWidth = static_cast<int>(FreeImage_GetWidth(pSource));
+    const int nHeight = static_cast<int>(FreeImage_GetHeight(pSource));
+    FIBITMAP* pTarget = FreeImage_AllocateT(FIT_RGBF, nWidth, nHeight);
+    if (pTarget == nullptr)
+    {
+        return nullptr;
+    }
+    const int nChannels = eType == FIT_RGBAF ? 4 : (eType == FIT_RGBF ? 3 : 1);
+    for (int y = 0; y < nHeight; ++y)
+    {
+        const float* pIn = reinterpret_cast<const float*>(FreeImage_GetScanLine(pSource, y));
+        float* pOut = reinterpret_cast<float*>(FreeImage_GetScanLine(pTarget, y));
+        for (int x = 0; x < nWidth; ++x)
+        {
+            for (int c = 0; c < 3; ++c)
+            {
+                pOut[3 * x + c] = pIn[nChannels * x + (nChannels == 1 ? 0 : c)];
+            }
+        }
+    }
+    return pTarget;
+}
+
+// A 128-wide RGB float image of nRows rows in a bitmap, rows in memory order.
+BitmapPtr ToBitmap(const float* pPixels, int nWidth, int nRows)
+{
+    BitmapPtr pBitmap(FreeImage_AllocateT(FIT_RGBF, nWidth, nRows));
+    if (!pBitmap)
+    {
+        return pBitmap;
+    }
+    for (int y = 0; y < nRows; ++y)
+    {
+        std::memcpy(FreeImage_GetScanLine(pBitmap.get(), y),
+                    pPixels + static_cast<std::size_t>(y) * nWidth * 3,
+                    static_cast<std::size_t>(nWidth) * 3 * sizeof(float));
+    }
+    return pBitmap;
+}
+
+void FromBitmap(FIBITMAP* pBitmap, float* pPixels, int nWidth, int nRows)
+{
+    for (int y = 0; y < nRows; ++y)
+    {
+        std::memcpy(pPixels + static_cast<std::size_t>(y) * nWidth * 3, FreeImage_GetScanLine(pBitmap, y),
+                    static_cast<std::size_t>(nWidth) * 3 * sizeof(float));
+    }
+}
+
+// The direction of texel (column j, row i) of a tile: +Z up, row 0 straight down.
+OrlVec3 TexelDirection(int j, int i)
+{
+    const float fLat = (static_cast<float>(i) / 127.0f - 0.5f) * c_fLightPi;
+    const float fLon = (static_cast<float>(j) / 128.0f - 0.5f) * 2.0f * c_fLightPi;
+    return OrlVec3(std::cos(fLat) * std::sin(fLon), std::cos(fLat) * std::cos(fLon), std::sin(fLat));
+}
+
+float Dot(const OrlVec3& a, const OrlVec3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+// One tap of a texel's filter: a chain texel's place and its weight.
+struct STap
+{
+    int m_nRow;
+    int m_nColumn;
+    float m_fWeight;
+};
+
+// The taps of the GGX lobe about N at roughness r over the chain, and their total weight. Columns are
+// those of N itself; with bRotating the caller shifts them along the row.
+float BuildTaps(const OrlVec3& vecN, float fRoughness, const std::vector<OrlVec2>& vPoints,
+                std::vector<STap>& vTaps)
+{
+    vTaps.clear();
+    const float fAlpha = fRoughness * fRoughness;
+    const float fTexelAngle = c_fLightPi / (6.0f * static_cast<float>(c_nSize * c_nSize));
+    float fTotal = 0.0f;
+    for (const OrlVec2& vecXi : vPoints)
+    {
+        const OrlVec3 vecH = ImportanceSampleGGX(vecXi, fRoughness, vecN);
+        const float fNdotH = Dot(vecN, vecH);
+        const OrlVec3 vecL(2.0f * fNdotH * vecH.x - vecN.x, 2.0f * fNdotH * vecH.y - vecN.y,
+                           2.0f * fNdotH * vecH.z - vecN.z);
+        const float fNdotL = Dot(vecN, vecL);
+        if (fNdotL <= 0.0f)
+        {
+            continue;
+        }
+        const float c = std::min(std::max(fNdotH, 0.0f), 1.0f);
+        const float fDenominator = c * c * (fAlpha - 1.0f) + 1.0f;
+        const float fD = std::max(fAlpha, 0.00001f) / std::max(fDenominator * fDenominator, 1e-10f);
+        const float fLod = 0.707f * std::log2((1.0f / (static_cast<float>(c_uiSamples) * fD)) / fTexelAngle);
+        float fLevel = 0.0f;
+        float fFraction = 0.0f;
+        if (fLod >= 0.0f)
+        {
+            fLevel = std::floor(fLod);
+            fFraction = std::min(fLod - fLevel, 1.0f);
+        }
+        const float u = std::atan2(vecL.x, vecL.y) / (2.0f * c_fLightPi) + 0.5f;
+        const float v = std::atan2(vecL.z, std::sqrt(vecL.x * vecL.x + vecL.y * vecL.y)) / c_fLightPi + 0.5f;
+        // Reads stay inside the chain: the column at u = 1 and the upper sample above the last tile clamp.
+        const int nColumn = std::min(std::max(static_cast<int>(128.0f * u), 0), c_nSize - 1);
+        const int nRow0 = std::min(std::max(static_cast<int>(128.0f * (fLevel + v)), 0), c_nChainRows - 1);
+        const int nRow1 =
+            std::min(std::max(static_cast<int>(128.0f * (fLevel + v + 1.0f)), 0), c_nChainRows - 1);
+        vTaps.push_back(STap{nRow0, nColumn, fNdotL * (1.0f - fFraction)});
+        if (fFraction > 0.0f)
+        {
+            vTaps.push_back(STap{nRow1, nColumn, fNdotL * fFraction});
+        }
+        fTotal += fNdotL;
+    }
+    // Taps at one place become one.
+    std::sort(vTaps.begin(), vTaps.end(),
+              [](const STap& a, const STap& b)
+              { return a.m_nRow != b.m_nRow ? a.m_nRow < b.m_nRow : a.m_nColumn < b.m_nColumn; });
+    std::size_t nOut = 0;
+    for (std::size_t k = 0; k < vTaps.size(); ++k)
+    {
+        if (nOut > 0 && vTaps[nOut - 1].m_nRow == vTaps[k].m_nRow &&
+            vTaps[nOut - 1].m_nColumn == vTaps[k].m_nColumn)
+        {
+            vTaps[nOut - 1].m_fWeight += vTaps[k].m_fWeight;
+        }
+        else
+        {
+            vTaps[nOut++] = vTaps[k];
+        }
+    }
+    vTaps.resize(nOut);
+    return fTotal;
+}
+
+// The taps of one texel and their total weight.
+struct SFilter
+{
+    std::vector<STap> m_vTaps;
+    float m_fTotal = 0.0f;
+};
+
+// The filters of the prefiltered levels, which depend on the directions alone: per level (1 .. 7) and
+// row, one filter for the whole row (turned along it, or the one direction of a pole), or one per column
+// for the rows next to the poles.
+struct SFilterTables
+{
+    std::vector<SFilter> m_avRows[c_nTiles][c_nSize];
+};
+
+SFilterTables BuildFilterTables()
+{
+    std::vector<OrlVec2> vPoints(c_uiSamples);
+    for (unsigned int s = 0; s < c_uiSamples; ++s)
+    {
+        vPoints[s] = Hammersley(s, c_uiSamples);
+    }
+    SFilterTables sTables;
+#pragma omp parallel for schedule(static)
+    for (int n = 0; n < (c_nTiles - 1) * c_nSize; ++n)
+    {
+        const int k = 1 + n / c_nSize;
+        const int i = n % c_nSize;
+        const float fRoughness = static_cast<float>(k) / 7.0f;
+        std::vector<SFilter>& vRow = sTables.m_avRows[k][i];
+        const OrlVec3 vecN0 = TexelDirection(0, i);
+        const bool bPole = i == 0 || i == c_nSize - 1;
+        const int nFilters = !bPole && std::fabs(vecN0.z) >= 0.999f ? c_nSize : 1;
+        vRow.resize(static_cast<std::size_t>(nFilters));
+        for (int j = 0; j < nFilters; ++j)
+        {
+            SFilter& sFilter = vRow[static_cast<std::size_t>(j)];
+            sFilter.m_fTotal = BuildTaps(TexelDirection(j, i), fRoughness, vPoints, sFilter.m_vTaps);
+        }
+    }
+    return sTables;
+}
+
+// Built once per process, on first use.
+const SFilterTables& FilterTables()
+{
+    static const SFilterTables s_sTables = BuildFilterTables();
+    return s_sTables;
+}
+} // namespace
+
+OrlVec2 Hammersley(unsigned int i, unsigned int n)
+{
+    std::uint32_t uiBits = i;
+    uiBits = (uiBits << 16u) | (uiBits >> 16u);
+    uiBits = ((uiBits & 0x55555555u) << 1u) | ((uiBits & 0xAAAAAAAAu) >> 1u);
+    uiBits = ((uiBits & 0x33333333u) << 2u) | ((uiBits & 0xCCCCCCCCu) >> 2u);
+    uiBits = ((uiBits & 0x0F0F0F0Fu) << 4u) | ((uiBits & 0xF0F0F0F0u) >> 4u);
+    uiBits = ((uiBits & 0x00FF00FFu) << 8u) | ((uiBits & 0xFF00FF00u) >> 8u);
+    return OrlVec2(n != 0 ? static_cast<float>(i) / static_cast<float>(n) : 0.0f,
+                   static_cast<float>(static_cast<double>(uiBits) * 2.3283064365386963e-10));
+}
+
+OrlVec3 ImportanceSampleGGX(const OrlVec2& xi, float fRoughness, const OrlVec3& n)
+{
+    const float a = fRoughness * fRoughness;
+    const float fPhi = 2.0f * c_fLightPi * xi.x;
+    const float fCosTheta = std::sqrt((1.0f - xi.y) / (1.0f + (a * a - 1.0f) * xi.y));
+    const float fSinTheta = std::sqrt(std::max(0.0f, 1.0f - fCosTheta * fCosTheta));
+    const OrlVec3 vecUp = std::fabs(n.z) < 0.999f ? OrlVec3(0.0f, 0.0f, 1.0f) : OrlVec3(1.0f, 0.0f, 0.0f);
+    OrlVec3 vecT(vecUp.y * n.z - vecUp.z * n.y, vecUp.z * n.x - vecUp.x * n.z, vecUp.x * n.y - vecUp.y * n.x);
+    const float fLength = std::sqrt(Dot(vecT, vecT));
+    if (fLength > 0.0f)
+    {
+        vecT = OrlVec3(vecT.x / fLength, vecT.y / fLength, vecT.z / fLength);
+    }
+    const OrlVec3 vecB(n.y * vecT.z - n.z * vecT.y, n.z * vecT.x - n.x * vecT.z, n.x * vecT.y - n.y * vecT.x);
+    const float fX = fSinTheta * std::cos(fPhi);
+    const float fY = fSinTheta * std::sin(fPhi);
+    return OrlVec3(vecT.x * fX + vecB.x * fY + n.x * fCosTheta, vecT.y * fX + vecB.y * fY + n.y * fCosTheta,
+                   vecT.z * fX + vecB.z * fY + n.z * fCosTheta);
+}
+
+bool OrlLight::LoadEnvironmentBase(const std::string& strPath, std::vector<float>& vBase,
+                                   std::string& strReason)
+{
+    vBase.clear();
+    BitmapPtr pLoaded(OrlImageFile::OpenBitmap(strPath, strReason));
+    if (!pLoaded)
+    {
+        return false;
+    }
+    BitmapPtr pImage(ToRgbFloats(pLoaded.get()));
+    pLoaded.reset();
+    if (!pImage)
+    {
+        strReason = "the picture cannot be turned into floating-point colours (out of memory?)";
+        return false;
+    }
+    const int nWidth = static_cast<int>(FreeImage_GetWidth(pImage.get()));
+    const int nHeight = static_cast<int>(FreeImage_GetHeight(pImage.get()));
+    if (nWidth < 1 || nHeight < 1)
+    {
+        strReason = "the picture is empty";
+        return false;
+    }
+    const std::string strExtension = Extension(strPath);
+    const bool bDisplayEncoded = strExtension != "hdr" && strExtension != "exr";
+    const int nHalf = nWidth / 2;
+    // The image with its own wrapped continuation on both sides: columns h .. W - 1, the image, 0 .. h - 1.
+    BitmapPtr pPadded(FreeImage_AllocateT(FIT_RGBF, 2 * nWidth, nHeight));
+    if (!pPadded)
+    {
+        strReason = "no memory for the picture's working copy";
+        return false;
+    }
+    FIBITMAP* pSource = pImage.get();
+    FIBITMAP* pTarget = pPadded.get();
+#pragma omp parallel for schedule(static)
+    for (int y = 0; y < nHeight; ++y)
+    {
+        float* pRow = reinterpret_cast<float*>(FreeImage_GetScanLine(pSource, y));
+        for (int k = 0; k < 3 * nWidth; ++k)
+        {
+            pRow[k] = Condition(pRow[k], bDisplayEncoded);
+        }
+        float* pOut = reinterpret_cast<float*>(FreeImage_GetScanLine(pTarget, y));
+        const std::size_t nPixel = 3 * sizeof(float);
+        std::memcpy(pOut, pRow + 3 * nHalf, static_cast<std::size_t>(nWidth - nHalf) * nPixel);
+        std::memcpy(pOut + 3 * (nWidth - nHalf), pRow, static_cast<std::size_t>(nWidth) * nPixel);
+        std::memcpy(pOut + 3 * (2 * nWidth - nHalf), pRow, static_cast<std::size_t>(nHalf) * nPixel);
+    }
+    pImage.reset();
+    BitmapPtr pReduced(FreeImage_Rescale(pPadded.get(), 2 * c_nSize, c_nSize, FILTER_BILINEAR));
+    pPadded.reset();
+    if (!pReduced)
+    {
+        strReason = "the picture cannot be reduced";
+        return false;
+    }
+    vBase.resize(static_cast<std::size_t>(c_nSize) * c_nSize * 3);
+    for (int y = 0; y < c_nSize; ++y)
+    {
+        const float* pRow = reinterpret_cast<const float*>(FreeImage_GetScanLine(pReduced.get(), y));
+        std::memcpy(vBase.data() + static_cast<std::size_t>(y) * c_nSize * 3, pRow + 3 * (c_nSize / 2),
+                    static_cast<std::size_t>(c_nSize) * 3 * sizeof(float));
+    }
+    return true;
+}
+
+std::vector<float> OrlLight::BuildBlurredChain(const std::vector<float>& vBase)
+{
+    const std::size_t nTile = static_cast<std::size_t>(c_nSize) * c_nSize * 3;
+    std::vector<float> vChain(nTile * c_nTiles, 0.0f);
+    if (vBase.size() != nTile)
+    {
+        return vChain;
+    }
+    std::copy(vBase.begin(), vBase.end(), vChain.begin());
+    // Resampled with its wrapped neighbours on both sides (three copies side by side), so that the coarse
+    // levels stay continuous across longitude as the base image is.
+    std::vector<float> vTriple(nTile * 3);
+    for (int y = 0; y < c_nSize; ++y)
+    {
+        for (int nCopy = 0; nCopy < 3; ++nCopy)
+        {
+            std::copy(vBase.begin() + static_cast<std::ptrdiff_t>(y) * c_nSize * 3,
+                      vBase.begin() + static_cast<std::ptrdiff_t>(y + 1) * c_nSize * 3,
+                      vTriple.begin() + (static_cast<std::ptrdiff_t>(y) * 3 + nCopy) * c_nSize * 3);
+        }
+    }
+    BitmapPtr pBase = ToBitmap(vTriple.data(), 3 * c_nSize, c_nSize);
+    if (!pBase)
+    {
+        return vChain;
+    }
+    // The levels are resampled side by side, then blurred one after the other (each blur is parallel).
+    bool abResampled[c_nTiles] = {};
+    FIBITMAP* pSource = pBase.get();
+#pragma omp parallel
+    {
+        std::vector<float> vBack(nTile * 3);
+#pragma omp for schedule(static)
+        for (int p = 1; p < c_nTiles; ++p)
+        {
+            const int s = std::max(3, c_nSize >> p);
+            BitmapPtr pSmall(FreeImage_Rescale(pSource, 3 * s, s, FILTER_BILINEAR));
+            BitmapPtr pBack(pSmall ? FreeImage_Rescale(pSmall.get(), 3 * c_nSize, c_nSize, FILTER_BILINEAR)
+                                   : nullptr);
+            float* pTile = vChain.data() + nTile * static_cast<std::size_t>(p);
+            if (!pBack)
+            {
+                std::copy(vBase.begin(), vBase.end(), pTile);
+                continue;
+            }
+            FromBitmap(pBack.get(), vBack.data(), 3 * c_nSize, c_nSize);
+            for (int y = 0; y < c_nSize; ++y)
+            {
+                const float* pMiddle = vBack.data() + (static_cast<std::size_t>(y) * 3 + 1) * c_nSize * 3;
+                std::copy(pMiddle, pMiddle + c_nSize * 3, pTile + static_cast<std::size_t>(y) * c_nSize * 3);
+            }
+            abResampled[p] = true;
+        }
+    }
+    for (int p = 1; p < c_nTiles; ++p)
+    {
+        if (abResampled[p])
+        {
+            GaussianBlur<glm::vec3, glm::vec3>(
+                1.25f, reinterpret_cast<char*>(vChain.data() + nTile * static_cast<std::size_t>(p)), c_nSize,
+                c_nSize, c_nSize * 3 * static_cast<int>(sizeof(float)), true, false);
+        }
+    }
+    return vChain;
+}
+
+std::vector<float> OrlLight::PrefilterEnvironment(const std::vector<float>& vBase)
+{
+    const std::vector<float> vChain = BuildBlurredChain(vBase);
+    std::vector<float> vFinal = vChain;
+    const SFilterTables& sTables = FilterTables();
+    const std::size_t nTile = static_cast<std::size_t>(c_nSize) * c_nSize * 3;
+    // The levels' rows are independent of each other: one loop over all of them, then the levels' blurs.
+#pragma omp parallel
+    {
+        std::vector<float> vSum(static_cast<std::size_t>(c_nSize) * 3);
+#pragma omp for schedule(static)
+        for (int nItem = 0; nItem < (c_nTiles - 1) * c_nSize; ++nItem)
+        {
+            const int k = 1 + nItem / c_nSize;
+            const int i = nItem % c_nSize;
+            float* pTile = vFinal.data() + nTile * static_cast<std::size_t>(k);
+            {
+                float* pRow = pTile + static_cast<std::size_t>(i) * c_nSize * 3;
+                const std::vector<SFilter>& vFilters = sTables.m_avRows[k][i];
+                if (vFilters.size() > 1)
+                {
+                    // A row next to a pole: each texel has taps of its own.
+                    for (int j = 0; j < c_nSize; ++j)
+                    {
+                        const SFilter& sFilter = vFilters[static_cast<std::size_t>(j)];
+                        double adSum[3] = {0.0, 0.0, 0.0};
+                        for (const STap& sTap : sFilter.m_vTaps)
+                        {
+                            const float* pTexel =
+                                vChain.data() +
+                                (static_cast<std::size_t>(sTap.m_nRow) * c_nSize + sTap.m_nColumn) * 3;
+                            adSum[0] += static_cast<double>(sTap.m_fWeight * pTexel[0]);
+                            adSum[1] += static_cast<double>(sTap.m_fWeight * pTexel[1]);
+                            adSum[2] += static_cast<double>(sTap.m_fWeight * pTexel[2]);
+                        }
+                        const double dTotal =
+                            sFilter.m_fTotal > 0.0f ? static_cast<double>(sFilter.m_fTotal) : 1.0;
+                        for (int c = 0; c < 3; ++c)
+                        {
+                            pRow[3 * j + c] = static_cast<float>(adSum[c] / dTotal);
+                        }
+                    }
+                    continue;
+                }
+                // A lobe turns with its normal about +Z: the taps of column 0, shifted along the row, serve
+                // every column, so each tap adds a whole row of the chain at once. The two pole rows stand
+                // for one direction each: every column gets its value.
+                const bool bPole = i == 0 || i == c_nSize - 1;
+                const SFilter& sFilter = vFilters[0];
+                std::fill(vSum.begin(), vSum.end(), 0.0f);
+                float* pSum = vSum.data();
+                for (const STap& sTap : sFilter.m_vTaps)
+                {
+                    const float* pSource =
+                        vChain.data() + static_cast<std::size_t>(sTap.m_nRow) * c_nSize * 3;
+                    const float fWeight = sTap.m_fWeight;
+                    if (bPole)
+                    {
+                        const float* pTexel = pSource + sTap.m_nColumn * 3;
+                        for (int j = 0; j < c_nSize; ++j)
+                        {
+                            pSum[3 * j] += fWeight * pTexel[0];
+                            pSum[3 * j + 1] += fWeight * pTexel[1];
+                            pSum[3 * j + 2] += fWeight * pTexel[2];
+                        }
+                        continue;
+                    }
+                    // Column j reads chain column (c + j) mod 128: two runs of the chain's row.
+                    const int nFirst = (c_nSize - sTap.m_nColumn) * 3;
+                    const float* pFirst = pSource + sTap.m_nColumn * 3;
+#pragma omp simd
+                    for (int n = 0; n < nFirst; ++n)
+                    {
+                        pSum[n] += fWeight * pFirst[n];
+                    }
+                    const int nSecond = sTap.m_nColumn * 3;
+                    float* pSecond = pSum + nFirst;
+#pragma omp simd
+                    for (int n = 0; n < nSecond; ++n)
+                    {
+                        pSecond[n] += fWeight * pSource[n];
+                    }
+                }
+                const float fScale = sFilter.m_fTotal > 0.0f ? 1.0f / sFilter.m_fTotal : 1.0f;
+                for (int n = 0; n < c_nSize * 3; ++n)
+                {
+                    pRow[n] = pSum[n] * fScale;
+                }
+            }
+        }
+    }
+    for (int k = 1; k < c_nTiles; ++k)
+    {
+        GaussianBlur<glm::vec3, glm::vec3>(
+            2.0f, reinterpret_cast<char*>(vFinal.data() + nTile * static_cast<std::size_t>(k)), c_nSize,
+            c_nSize, c_nSize * 3 * static_cast<int>(sizeof(float)), true, false);
+    }
+    return vFinal;
+}
+
+void OrlLight::LoadHDRI()
+{
+    if (!OnGuiThread())
+    {
+        m_uiPendingReactions |= REACT_LOAD_HDRI;
+        return;
+    }
+    if (m_uiEnvironmentTexture != 0)
+    {
+        m_vStaleTextures.push_back(m_uiEnvironmentTexture);
+        m_uiEnvironmentTexture = 0;
+    }
+    m_vPendingEnvironment.clear();
+    OrlProperty* pHdri = GetProperty("Environment:Ambient:HDRI");
+    std::string strName = pHdri != nullptr ? pHdri->GetAsString() : std::string();
+    if (strName.empty())
+    {
+        strName = m_strPresetHdri;
+    }
+    if (strName.empty())
+    {
+        return;
+    }
+    std::vector<float> vBase;
+    std::string strReason;
+    if (!LoadEnvironmentBase(strName, vBase, strReason))
+    {
+        const std::string strExe =
+            OrlSysApp::m_pOrlSysApp != nullptr ? OrlSysApp::m_pOrlSysApp->GetExePath() : std::string();
+        std::string strSecondReason;
+        if (strExe.empty() ||
+            !LoadEnvironmentBase(strExe + "/../app_data/light_presets/" + strName, vBase, strSecondReason))
+        {
+            OrlWarning("OrlLight - The environment image \"%s\" cannot be used: %s\n", strName.c_str(),
+                       strReason.c_str());
+            return;
+        }
+    }
+    m_vPendingEnvironment = PrefilterEnvironment(vBase);
+}

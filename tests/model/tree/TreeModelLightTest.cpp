@@ -1,0 +1,110 @@
+#include "model/document/CObjectManager.h"
+#include "model/services/CModelViewNotices.h"
+#include "model/services/SModelServices.h"
+#include "model/tree/CTreeModel.h"
+
+#include "framework/OrlProperty.h"
+#include "scene/CProjector.h"
+#include "scene/OrlLight.h"
+#include "tests/support/TestSysApp.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+// The windows' notices about a model's light, by model.
+class CLightNotices : public CModelViewNotices
+{
+public:
+    void RebuildShadowBuffers(CTreeModel* pModel) override { m_vShadowRebuilds.push_back(pModel); }
+    void ReloadModelShaders(CTreeModel* pModel) override { m_vShaderReloads.push_back(pModel); }
+    void RedrawModelWindows(CTreeModel* pModel) override { m_vRedraws.push_back(pModel); }
+    void ComputeAmbientOcclusion(CTreeModel* pModel) override { m_vOcclusion.push_back(pModel); }
+
+    std::vector<CTreeModel*> m_vShadowRebuilds;
+    std::vector<CTreeModel*> m_vShaderReloads;
+    std::vector<CTreeModel*> m_vRedraws;
+    std::vector<CTreeModel*> m_vOcclusion;
+};
+
+OrlProperty* P(CTreeModel& cModel, const char* szName)
+{
+    return cModel.GetLight()->GetProperty(szName);
+}
+} // namespace
+
+TEST(TreeModelLight, DrawFlagsAlwaysRedrawAndUpdateTheMenus)
+{
+    CTreeModel cModel;
+    EXPECT_EQ(cModel.GetDrawFlags(), 0x1E1Fu);
+    dvtest::SysApp().Clear();
+    cModel.SetDrawFlags(0x1E1Fu);
+    EXPECT_EQ(dvtest::SysApp().ActiveDisplayRedraws(), 1);
+    EXPECT_EQ(dvtest::SysApp().MenuStateUpdates(), 1);
+    cModel.SetDrawFlags(0x1A1Fu);
+    EXPECT_EQ(cModel.GetDrawFlags(), 0x1A1Fu);
+    EXPECT_EQ(dvtest::SysApp().MenuStateUpdates(), 2);
+}
+
+TEST(TreeModelLight, ALightChangesOnlyItsOwnModel)
+{
+    CLightNotices cNotices;
+    const CModelServicesScope cScope(&cNotices);
+    CTreeModel cActive;
+    CTreeModel cOther;
+    EXPECT_EQ(cOther.GetLight()->GetHost(), &cOther);
+    ASSERT_NE(CObjectManager::NewProjector(&cOther, CProjector::EType(0)), nullptr);
+    const CTreeModel::SLightingData sBefore = cActive.GetGlobalLighting();
+
+    P(cOther, "Global:Puffs:Huge")->SetAsDouble(0.5);
+    P(cOther, "Global:World:Projectors")->SetAsDouble(0.25);
+    P(cOther, "Global:Visualization:Style")->SetAsInt(1);
+    cOther.GetLight()->SetShadowQuality(0);
+    P(cOther, "Rendering:Tonemapper")->SetAsInt(0);
+    P(cOther, "Ambient Occlusion:Quality")->SetAsInt(4);
+    cOther.GetLight()->GetLightScale();
+
+    EXPECT_FLOAT_EQ(cOther.GetGlobalLighting().m_afValues[5], 0.5f);
+    // The model has a projector: its value counts.
+    EXPECT_FLOAT_EQ(cOther.GetGlobalLighting().m_afValues[6], 0.25f);
+    EXPECT_FLOAT_EQ(cOther.GetGlobalLighting().m_afValues[12], 1.0f);
+    EXPECT_EQ(cOther.GetDrawFlags() & 0x800u, 0u);
+    EXPECT_EQ(cNotices.m_vShadowRebuilds, std::vector<CTreeModel*>{&cOther});
+    EXPECT_EQ(cNotices.m_vShaderReloads, std::vector<CTreeModel*>{&cOther});
+    EXPECT_EQ(cNotices.m_vOcclusion, std::vector<CTreeModel*>{&cOther});
+    for (CTreeModel* pModel : cNotices.m_vRedraws)
+    {
+        EXPECT_EQ(pModel, &cOther);
+    }
+
+    EXPECT_EQ(cActive.GetDrawFlags(), 0x1E1Fu);
+    for (int i = 0; i < CTreeModel::SLightingData::c_nNumValues; ++i)
+    {
+        EXPECT_EQ(cActive.GetGlobalLighting().m_afValues[i], sBefore.m_afValues[i]) << i;
+    }
+}
+
+TEST(TreeModelLight, CopyAndPasteCarryTheLightsValuesBetweenModels)
+{
+    CTreeModel cSource;
+    CTreeModel cTarget;
+    OrlLight& cTo = *cTarget.GetLight();
+    EXPECT_FALSE(cTo.IsPropertyVisible(cTo.GetProperty("Commands:Paste")));
+    P(cSource, "Environment:Directional:Intensity")->SetAsDouble(5.0);
+    P(cSource, "Environment:Ambient:Sky")->SetAsColor(0xFF102030u);
+    cSource.GetLight()->ButtonPressed(P(cSource, "Commands:Copy"));
+    cTo.IsPropertyVisible(cTo.GetProperty("Commands:Paste"));
+    EXPECT_TRUE(cTo.GetProperty("Commands:Paste")->IsGuiEditable());
+
+    dvtest::SysApp().Clear();
+    cTo.ButtonPressed(cTo.GetProperty("Commands:Paste"));
+    ASSERT_EQ(dvtest::SysApp().UndoCalls().size(), 1u);
+    EXPECT_EQ(dvtest::SysApp().UndoCalls()[0].m_strLabel, "light object paste");
+    EXPECT_EQ(dvtest::SysApp().UndoCalls()[0].m_pObject, &cTo);
+    EXPECT_FLOAT_EQ(cTo.GetLightScale(), 5.0f);
+    EXPECT_EQ(cTo.GetProperty("Environment:Ambient:Sky")->GetAsColor(), 0xFF102030u);
+    EXPECT_EQ(cTo.GetName(), "Light");
+}
