@@ -3,8 +3,9 @@
 // The target is under two seconds for each.
 //
 // Loading a document of 10,000 generators: 100 below the tree generator with 99 below each, linked, and
-// only the tree node. Every link names its two generators by identifier, so a lookup that walks the
-// generator list makes the load quadratic; the target is under one second.
+// only the tree node (and one of 2,000, to see how the time grows). Every link names its two generators
+// by identifier, so a lookup that walks the generator list makes the load quadratic, as does a new
+// generator that makes every other one take the asset lists again; the target is under one second.
 #include "model/document/CObjectManager.h"
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
@@ -133,14 +134,14 @@ void BM_LoadDocument(benchmark::State& state)
 BENCHMARK(BM_LoadDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 constexpr unsigned int c_uiTopGenerators = 100;
-constexpr unsigned int c_uiGeneratorsBelowEach = 99;
-constexpr unsigned int c_uiGenerators = c_uiTopGenerators * (1 + c_uiGeneratorsBelowEach);
 
-// The document of many generators, saved once to a temporary file.
+// The document of 100 generators below the tree generator with uiBelowEach below each, saved once to a
+// temporary file through the program's own save.
 class CManyGeneratorsDocument
 {
 public:
-    CManyGeneratorsDocument()
+    explicit CManyGeneratorsDocument(unsigned int uiBelowEach)
+        : m_uiGenerators(c_uiTopGenerators * (1 + uiBelowEach))
     {
         CTreeDocument cDocument;
         Prepare(cDocument);
@@ -149,8 +150,8 @@ public:
         cModel.GetStartNode()->SetGuid(NumberedGuid(0));
         cModel.GetStartGenerator()->SetGuid(NumberedGuid(1u << 29));
         unsigned int uiNumber = 1u << 29;
-        // Appended and linked directly: the object factory's asset notices and cycle check, which read
-        // every generator and link each time, would spend minutes on a graph of this size.
+        // Appended and linked directly: each link of the object factory sets the levels below its
+        // source, which reads every link, and the graph is known here.
         const auto MakeGenerator = [&](CGenerator* pParent)
         {
             auto* pGenerator = new CGenerator(&cModel, pTemplate);
@@ -167,7 +168,7 @@ public:
         for (unsigned int t = 0; t < c_uiTopGenerators; ++t)
         {
             CGenerator* pTop = MakeGenerator(cModel.GetStartGenerator());
-            for (unsigned int b = 0; b < c_uiGeneratorsBelowEach; ++b)
+            for (unsigned int b = 0; b < uiBelowEach; ++b)
             {
                 MakeGenerator(pTop);
             }
@@ -178,13 +179,16 @@ public:
 
     QTemporaryDir m_cDir;
     std::string m_strPath;
+    unsigned int m_uiGenerators;
     bool m_bSaved = false;
 };
 
+// The argument is the number of generators below each of the 100 top ones: 99 makes 10,000 generators
+// besides the tree generator, 19 makes 2,000, so that the two times show how the load grows.
 void BM_LoadManyGenerators(benchmark::State& state)
 {
-    static const CManyGeneratorsDocument s_cDocument;
-    if (!s_cDocument.m_bSaved)
+    const CManyGeneratorsDocument cDocument(static_cast<unsigned int>(state.range(0)));
+    if (!cDocument.m_bSaved)
     {
         state.SkipWithError("the document was not written");
         return;
@@ -195,9 +199,9 @@ void BM_LoadManyGenerators(benchmark::State& state)
         auto pDocument = std::make_unique<CTreeDocument>();
         Prepare(*pDocument);
         state.ResumeTiming();
-        if (!pDocument->LoadFile(s_cDocument.m_strPath) ||
-            pDocument->GetModel().GetGenerators().size() != 1 + c_uiGenerators ||
-            pDocument->GetModel().GetLinks().size() != c_uiGenerators)
+        if (!pDocument->LoadFile(cDocument.m_strPath) ||
+            pDocument->GetModel().GetGenerators().size() != 1 + cDocument.m_uiGenerators ||
+            pDocument->GetModel().GetLinks().size() != cDocument.m_uiGenerators)
         {
             state.SkipWithError("the document was not read whole");
             break;
@@ -206,7 +210,7 @@ void BM_LoadManyGenerators(benchmark::State& state)
         pDocument.reset();
         state.ResumeTiming();
     }
-    state.counters["generators"] = 1.0 + c_uiGenerators;
+    state.counters["generators"] = 1.0 + cDocument.m_uiGenerators;
 }
-BENCHMARK(BM_LoadManyGenerators)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LoadManyGenerators)->Arg(99)->Arg(19)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

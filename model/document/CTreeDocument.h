@@ -467,8 +467,8 @@ private:
     std::map<std::string, CGenerator*> m_mapLoadedGenerators;
     // While objects are read: the model's generators by identifier and by name, and links by target.
     std::unique_ptr<CDocumentLoadIndex> m_pLoadIndex;
-    // A read starts the index unless an outer read keeps one; true when this one started it. The one that
-    // started it ends it.
+    // A read starts the index unless an outer read keeps one, and holds the model's invalidation; true
+    // when this one started it. The one that started it ends it.
     bool BeginReadIndex();
     void EndReadIndex(bool bStarted);
     // Names a generator and tells the read's index, when there is one.

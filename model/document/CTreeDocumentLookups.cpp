@@ -99,6 +99,8 @@ bool CTreeDocument::BeginReadIndex()
         return false;
     }
     m_pLoadIndex = std::make_unique<CDocumentLoadIndex>(m_cModel);
+    // Each generator read may invalidate the model (a pass read, for one): once is enough, at the end.
+    m_cModel.HoldInvalidation();
     return true;
 }
 
@@ -107,6 +109,7 @@ void CTreeDocument::EndReadIndex(bool bStarted)
     if (bStarted)
     {
         m_pLoadIndex.reset();
+        m_cModel.ReleaseInvalidation();
     }
 }
 

@@ -400,8 +400,14 @@ public:
     // of its descendants are hidden. Before that the shaping states are recomputed from the tree generator
     // down, and each active generator keeps the depth of its longest shaping chain.
     void ComputeActiveGeneratorsStatus();
-    // Marks the whole model dirty and asks for a compute.
+    // Marks the whole model dirty and asks for a compute. While invalidation is held, the first call
+    // is kept for the release and the rest cost nothing.
     void Invalidate();
+    // A reader that makes many objects, each of which may invalidate the model, holds invalidation for
+    // the read: released as often as held, the model is invalidated once if anything asked for it. GUI
+    // thread only.
+    void HoldInvalidation();
+    void ReleaseInvalidation();
     // Invalidate, then a redraw.
     void GenerationOrderValuesChanged();
     // Switches computing off or back on (which invalidates the model); then a redraw.
@@ -545,6 +551,9 @@ private:
     bool m_bFinishingWalksMayBeReused = false;
     // Whether the bones and m_sAnchorWalk are those of m_sFinishingInputs.
     bool m_bFinishingWalksCurrent = false;
+    // HoldInvalidation's count, and whether an Invalidate waits for the release.
+    int m_nInvalidationHolds = 0;
+    bool m_bInvalidationWaits = false;
     SFinishingWalkInputs m_sFinishingInputs;
     SWindAnchorWalk m_sAnchorWalk;
 

@@ -384,6 +384,11 @@ void CTreeModel::ComputeActiveGeneratorsStatus()
 
 void CTreeModel::Invalidate()
 {
+    if (m_nInvalidationHolds > 0)
+    {
+        m_bInvalidationWaits = true;
+        return;
+    }
     m_bFinishingWalksCurrent = false;
     if (m_pStartNode != nullptr)
     {
@@ -396,6 +401,21 @@ void CTreeModel::Invalidate()
     BreakQuantizedCompute();
     ResetGeneratorsForQuantumCompute();
     NeedsCompute();
+}
+
+void CTreeModel::HoldInvalidation()
+{
+    ++m_nInvalidationHolds;
+}
+
+void CTreeModel::ReleaseInvalidation()
+{
+    if (m_nInvalidationHolds == 0 || --m_nInvalidationHolds > 0 || !m_bInvalidationWaits)
+    {
+        return;
+    }
+    m_bInvalidationWaits = false;
+    Invalidate();
 }
 
 void CTreeModel::GenerationOrderValuesChanged()

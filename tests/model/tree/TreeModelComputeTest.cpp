@@ -344,6 +344,35 @@ TEST_F(ComputePipeline, InvalidateMarksTheStartNodeAndTheGenerators)
     EXPECT_TRUE(m_cModel.m_bClearDisplayLists);
 }
 
+TEST_F(ComputePipeline, AHeldInvalidationWaitsForTheLastReleaseAndHappensOnce)
+{
+    m_cModel.Compute();
+    ASSERT_FALSE(m_cModel.IsComputeNeeded());
+    m_pB->m_bGeneratorChanged.store(false);
+    // An outer and an inner hold: nothing is marked until the outer one ends.
+    m_cModel.HoldInvalidation();
+    m_cModel.HoldInvalidation();
+    m_cModel.Invalidate();
+    m_cModel.Invalidate();
+    m_cModel.ReleaseInvalidation();
+    EXPECT_FALSE(m_pB->m_bGeneratorChanged.load());
+    EXPECT_FALSE(m_cModel.IsComputeNeeded());
+    m_cModel.ReleaseInvalidation();
+    EXPECT_TRUE(m_pB->m_bGeneratorChanged.load());
+    EXPECT_TRUE(m_cModel.IsComputeNeeded());
+    EXPECT_TRUE(StartNode()->m_bFrameDirty.load());
+
+    // A hold that nothing asked of releases nothing, and a release without a hold is no hold.
+    m_cModel.Compute();
+    m_pB->m_bGeneratorChanged.store(false);
+    m_cModel.HoldInvalidation();
+    m_cModel.ReleaseInvalidation();
+    m_cModel.ReleaseInvalidation();
+    EXPECT_FALSE(m_pB->m_bGeneratorChanged.load());
+    m_cModel.Invalidate();
+    EXPECT_TRUE(m_pB->m_bGeneratorChanged.load());
+}
+
 TEST_F(ComputePipeline, GrowthCurveChangeInvalidatesOnlyWithGrowthOn)
 {
     ComputeAndFindNodes();
