@@ -251,7 +251,8 @@ CPicture BranchIcon(EBranchIcon eIcon)
 // A value in [0, 1) for a lattice point, the same on every machine.
 float LatticeValue(int x, int y, int nSeed)
 {
-    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u +
+                      static_cast<std::uint32_t>(y) * 668265263u +
                       static_cast<std::uint32_t>(nSeed) * 2246822519u;
     h = (h ^ (h >> 13)) * 1274126177u;
     h ^= h >> 16;
@@ -357,8 +358,9 @@ int main(int nArgs, char** ppArgs)
                   {"Streaks.png", MASK_STREAKS},
                   {"Patches.png", MASK_PATCHES}};
     for (const auto& sMask : aMasks)
-        bSaved = BlendMask(sMask.eMask).Save(strFolder + "/../blend_masks/standard/" + sMask.pName, FIF_PNG) &&
-                 bSaved;
+        bSaved =
+            BlendMask(sMask.eMask).Save(strFolder + "/../blend_masks/standard/" + sMask.pName, FIF_PNG) &&
+            bSaved;
     FreeImage_DeInitialise();
     if (!bSaved)
     {
