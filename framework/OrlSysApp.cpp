@@ -11,6 +11,7 @@
 #include <QUuid>
 
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 
 #ifdef _WIN32
@@ -107,7 +108,9 @@ void OrlSysApp::RedrawActiveDisplaySystem() {}
 
 void OrlSysApp::EndAfterFatalError(int nStatus)
 {
-    std::exit(nStatus);
+    // At once: no destructors run under the dialog that asked, only the console's lines go out first.
+    std::fflush(nullptr);
+    std::_Exit(nStatus);
 }
 
 void OrlSysApp::RedrawPropertyBars(bool, bool) {}

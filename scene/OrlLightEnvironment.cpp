@@ -2,8 +2,8 @@
 // 128 x 128 latitude-longitude base image, the blurred chain and the GGX prefiltering into eight tiles.
 #include "scene/OrlLight.h"
 
-#include "framework/OrlConsole.h"
 #include "framework/ImageBlur.h"
+#include "framework/OrlConsole.h"
 #include "framework/OrlImageFile.h"
 #include "framework/OrlProperty.h"
 #include "framework/OrlSysApp.h"

@@ -1,7 +1,9 @@
 // Writes the pictures of data/app_data that the program draws with: the error material's picture
 // (MaterialError.png), the lightmap grid (lightmap_grid.tga), the spine generator's six icons
-// (Legacy/generator_*.tga) and the branch generator's four (generator_branch*.tga). Every picture is
-// drawn here from simple shapes; run it again only to change them:
+// (Legacy/generator_*.tga) and the branch generator's four (generator_branch*.tga), and the standard
+// blend masks beside app_data (blend_masks/standard/*.png: grey rises from black at the bottom to white
+// at the top, each mask with its own edge). Every picture is drawn here from simple shapes and a fixed
+// lattice of values; run it again only to change them:
 //   c++ -std=c++17 -O2 scripts/make_app_images.cpp -lfreeimage -o /tmp/make_app_images
 //   /tmp/make_app_images data/app_data
 #include <FreeImage.h>
@@ -27,6 +29,7 @@ public:
     CPicture(int nWidth, int nHeight) : m_nWidth(nWidth), m_nHeight(nHeight), m_vPixels(nWidth * nHeight) {}
 
     void Fill(const SColor& sColor) { std::fill(m_vPixels.begin(), m_vPixels.end(), sColor); }
+    void Set(int x, int y, const SColor& sColor) { m_vPixels[y * m_nWidth + x] = sColor; }
 
     // Blends the colour over every pixel by the share of its samples that the shape covers.
     template <typename TInside>
@@ -245,6 +248,76 @@ CPicture BranchIcon(EBranchIcon eIcon)
     }
     return c;
 }
+// A value in [0, 1) for a lattice point, the same on every machine.
+float LatticeValue(int x, int y, int nSeed)
+{
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u +
+                      static_cast<std::uint32_t>(y) * 668265263u +
+                      static_cast<std::uint32_t>(nSeed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    h ^= h >> 16;
+    return static_cast<float>(h & 0xffffu) / 65536.0f;
+}
+
+// Smooth noise in [0, 1): the lattice of cells of fCell pixels, interpolated with a smooth step and
+// wrapping every nPeriod cells so that the mask tiles sideways.
+float SmoothNoise(float x, float y, float fCell, int nPeriod, int nSeed)
+{
+    const float fx = x / fCell;
+    const float fy = y / fCell;
+    const int x0 = static_cast<int>(std::floor(fx));
+    const int y0 = static_cast<int>(std::floor(fy));
+    const float tx = fx - x0;
+    const float ty = fy - y0;
+    const float sx = tx * tx * (3.0f - 2.0f * tx);
+    const float sy = ty * ty * (3.0f - 2.0f * ty);
+    const auto V = [&](int i, int j) { return LatticeValue(((i % nPeriod) + nPeriod) % nPeriod, j, nSeed); };
+    const float a = V(x0, y0) + (V(x0 + 1, y0) - V(x0, y0)) * sx;
+    const float b = V(x0, y0 + 1) + (V(x0 + 1, y0 + 1) - V(x0, y0 + 1)) * sx;
+    return a + (b - a) * sy;
+}
+
+enum EBlendMask
+{
+    MASK_LINEAR,
+    MASK_SOFT_NOISE,
+    MASK_STREAKS,
+    MASK_PATCHES
+};
+
+// A 256 x 256 grey blend mask: black at the bottom, white at the top, the edge between them shaped by
+// the kind.
+CPicture BlendMask(EBlendMask eKind)
+{
+    constexpr int c_nSide = 256;
+    CPicture c(c_nSide, c_nSide);
+    for (int y = 0; y < c_nSide; ++y)
+        for (int x = 0; x < c_nSide; ++x)
+        {
+            const float fHeight = (y + 0.5f) / c_nSide;
+            float fValue = fHeight;
+            switch (eKind)
+            {
+                case MASK_LINEAR:
+                    break;
+                case MASK_SOFT_NOISE:
+                    fValue = fHeight + 0.35f * (SmoothNoise(x, y, 32.0f, 8, 1) - 0.5f) +
+                             0.15f * (SmoothNoise(x, y, 8.0f, 32, 2) - 0.5f);
+                    break;
+                case MASK_STREAKS:
+                    // Vertical streaks, as bark grooves let the blend run up and down.
+                    fValue = fHeight + 0.5f * (SmoothNoise(x, y * 0.08f, 6.0f, 43, 3) - 0.5f);
+                    break;
+                case MASK_PATCHES:
+                    // Patches that reach up from the lower part, sharp-edged.
+                    fValue = (fHeight + 0.6f * (SmoothNoise(x, y, 24.0f, 11, 4) - 0.5f) - 0.5f) * 4.0f + 0.5f;
+                    break;
+            }
+            const float f = std::clamp(fValue, 0.0f, 1.0f);
+            c.Set(x, y, {f, f, f, 1.0f});
+        }
+    return c;
+}
 } // namespace
 
 int main(int nArgs, char** ppArgs)
@@ -276,6 +349,18 @@ int main(int nArgs, char** ppArgs)
                         {"generator_branch_node_decorator.tga", BRANCH_ICON_DECORATOR}};
     for (const auto& sIcon : aBranchIcons)
         bSaved = BranchIcon(sIcon.eIcon).Save(strFolder + "/" + sIcon.pName, FIF_TARGA) && bSaved;
+    const struct
+    {
+        const char* pName;
+        EBlendMask eMask;
+    } aMasks[] = {{"Linear.png", MASK_LINEAR},
+                  {"Soft_Noise.png", MASK_SOFT_NOISE},
+                  {"Streaks.png", MASK_STREAKS},
+                  {"Patches.png", MASK_PATCHES}};
+    for (const auto& sMask : aMasks)
+        bSaved =
+            BlendMask(sMask.eMask).Save(strFolder + "/../blend_masks/standard/" + sMask.pName, FIF_PNG) &&
+            bSaved;
     FreeImage_DeInitialise();
     if (!bSaved)
     {

@@ -7,6 +7,7 @@
 // to the third that of the program. Each frame clears, draws and waits for the drawing to end.
 #include "render/display/CShader.h"
 
+#include "bench/support/DrawBenchTree.h"
 #include "geometry/CSkin.h"
 #include "geometry/CTreeBuffer.h"
 
@@ -26,38 +27,7 @@ namespace
 {
 constexpr int c_nWidth = 1280;
 constexpr int c_nHeight = 1024;
-constexpr int c_nTilesPerSide = 4;
-constexpr unsigned int c_uiCells = 177;
-
-// A grid of c_uiCells x c_uiCells cells over one tile of the frame, in clip coordinates.
-std::unique_ptr<CSkin> Tile(int nTileX, int nTileY)
-{
-    const unsigned int uiRow = c_uiCells + 1;
-    const float fTile = 2.0f / c_nTilesPerSide;
-    auto pSkin = std::make_unique<CSkin>();
-    pSkin->SetNumVertices(uiRow * uiRow);
-    for (unsigned int y = 0; y < uiRow; ++y)
-        for (unsigned int x = 0; x < uiRow; ++x)
-        {
-            CSkinVertex& cVertex = pSkin->GetVertices()[y * uiRow + x];
-            const float fX = static_cast<float>(x) / c_uiCells, fY = static_cast<float>(y) / c_uiCells;
-            cVertex.m_vecPosition = OrlVec3(-1.0f + fTile * (static_cast<float>(nTileX) + fX),
-                                            -1.0f + fTile * (static_cast<float>(nTileY) + fY), 0.0f);
-            cVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
-            cVertex.m_fU = fX;
-            cVertex.m_fV = fY;
-        }
-    std::vector<unsigned int> vIndices;
-    vIndices.reserve(6 * static_cast<std::size_t>(c_uiCells) * c_uiCells);
-    for (unsigned int y = 0; y < c_uiCells; ++y)
-        for (unsigned int x = 0; x < c_uiCells; ++x)
-        {
-            const unsigned int i = y * uiRow + x;
-            vIndices.insert(vIndices.end(), {i, i + 1, i + uiRow + 1, i, i + uiRow + 1, i + uiRow});
-        }
-    pSkin->CopyIndices(vIndices);
-    return pSkin;
-}
+using dvbench::c_nTilesPerSide;
 
 // The frame's buffers, made once for every benchmark: the same content uploaded into buffer objects
 // and kept for client arrays, and raw buffer objects of it for the bare draw.
@@ -85,7 +55,7 @@ SScene& Scene()
     for (int y = 0; y < c_nTilesPerSide; ++y)
         for (int x = 0; x < c_nTilesPerSide; ++x)
         {
-            s.m_vSkins.push_back(Tile(x, y));
+            s.m_vSkins.push_back(dvbench::MakeTile(x, y));
             for (auto* pList : {&s.m_vUploaded, &s.m_vClient})
             {
                 pList->push_back(std::make_unique<CTreeBuffer>());

@@ -7,6 +7,8 @@
 #include "model/generator/CGenerator.h"
 #include "model/tree/CTreeModel.h"
 
+#include "geometry/CSkin.h"
+#include "geometry/CSkinVertex.h"
 #include "tests/support/model/RenderNode.h"
 #include "tests/support/model/TestTreeBuilder.h"
 
@@ -16,12 +18,50 @@
 
 namespace dvbench
 {
+constexpr int c_nTilesPerSide = 4;
+constexpr unsigned int c_uiTileCells = 177;
+
+// The grid of c_uiTileCells x c_uiTileCells cells over tile (nTileX, nTileY) of the clip square, facing +z.
+inline void MakeTile(CSkin& cSkin, int nTileX, int nTileY)
+{
+    const unsigned int uiRow = c_uiTileCells + 1;
+    const float fTile = 2.0f / c_nTilesPerSide;
+    cSkin.SetNumVertices(uiRow * uiRow);
+    for (unsigned int y = 0; y < uiRow; ++y)
+    {
+        for (unsigned int x = 0; x < uiRow; ++x)
+        {
+            CSkinVertex& cVertex = cSkin.GetVertices()[y * uiRow + x];
+            const float fX = static_cast<float>(x) / c_uiTileCells,
+                        fY = static_cast<float>(y) / c_uiTileCells;
+            cVertex.m_vecPosition = OrlVec3(-1.0f + fTile * (static_cast<float>(nTileX) + fX),
+                                            -1.0f + fTile * (static_cast<float>(nTileY) + fY), 0.0f);
+            cVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
+        }
+    }
+    std::vector<unsigned int> vIndices;
+    vIndices.reserve(6 * static_cast<std::size_t>(c_uiTileCells) * c_uiTileCells);
+    for (unsigned int y = 0; y < c_uiTileCells; ++y)
+    {
+        for (unsigned int x = 0; x < c_uiTileCells; ++x)
+        {
+            const unsigned int i = y * uiRow + x;
+            vIndices.insert(vIndices.end(), {i, i + 1, i + uiRow + 1, i, i + uiRow + 1, i + uiRow});
+        }
+    }
+    cSkin.CopyIndices(vIndices);
+}
+
+inline std::unique_ptr<CSkin> MakeTile(int nTileX, int nTileY)
+{
+    auto pSkin = std::make_unique<CSkin>();
+    MakeTile(*pSkin, nTileX, nTileY);
+    return pSkin;
+}
+
 class CDrawBenchTree
 {
 public:
-    static constexpr int c_nTilesPerSide = 4;
-    static constexpr unsigned int c_uiCells = 177;
-
     CDrawBenchTree()
     {
         std::vector<CGenerator*> vGenerators;
@@ -38,6 +78,7 @@ public:
                 MakeTile(pNode->m_cSkin, x, y);
                 pNode->m_bValidPosition = true;
                 m_nTriangles += static_cast<std::int64_t>(pNode->m_cSkin.GetNumIndices() / 3);
+                m_vNodes.push_back(pNode.get());
                 m_cTree.AddNode(std::move(pNode), vGenerators[static_cast<std::size_t>(y)],
                                 m_pModel->GetStartNode());
             }
@@ -49,46 +90,22 @@ public:
         }
         m_pModel->ClearNeedsCompute();
         m_pModel->m_bClearDisplayLists = false;
-        m_pModel->CreateVertexBuffers(0, false);
+        FillBuffers();
     }
+
+    // Fills and uploads the generators' buffers again (after the model's GL set-up, say).
+    void FillBuffers() { m_pModel->CreateVertexBuffers(0, false); }
 
     CTreeModel& Model() { return *m_pModel; }
     std::int64_t Triangles() const { return m_nTriangles; }
+    // The sixteen nodes, tile by tile, row after row.
+    const std::vector<dvtest::CRenderNode*>& Nodes() const { return m_vNodes; }
 
 private:
-    // A grid of c_uiCells x c_uiCells cells over one tile of the clip square, white.
-    static void MakeTile(CSkin& cSkin, int nTileX, int nTileY)
-    {
-        const unsigned int uiRow = c_uiCells + 1;
-        const float fTile = 2.0f / c_nTilesPerSide;
-        cSkin.SetNumVertices(uiRow * uiRow);
-        for (unsigned int y = 0; y < uiRow; ++y)
-        {
-            for (unsigned int x = 0; x < uiRow; ++x)
-            {
-                CSkinVertex& cVertex = cSkin.GetVertices()[y * uiRow + x];
-                const float fX = static_cast<float>(x) / c_uiCells, fY = static_cast<float>(y) / c_uiCells;
-                cVertex.m_vecPosition = OrlVec3(-1.0f + fTile * (static_cast<float>(nTileX) + fX),
-                                                -1.0f + fTile * (static_cast<float>(nTileY) + fY), 0.0f);
-                cVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
-            }
-        }
-        std::vector<unsigned int> vIndices;
-        vIndices.reserve(6 * static_cast<std::size_t>(c_uiCells) * c_uiCells);
-        for (unsigned int y = 0; y < c_uiCells; ++y)
-        {
-            for (unsigned int x = 0; x < c_uiCells; ++x)
-            {
-                const unsigned int i = y * uiRow + x;
-                vIndices.insert(vIndices.end(), {i, i + 1, i + uiRow + 1, i, i + uiRow + 1, i + uiRow});
-            }
-        }
-        cSkin.CopyIndices(vIndices);
-    }
-
     dvtest::CRenderNode m_cTemplate;
     std::unique_ptr<CTreeModel> m_pModel = std::make_unique<CTreeModel>();
     dvtest::CTestTreeBuilder m_cTree{*m_pModel};
+    std::vector<dvtest::CRenderNode*> m_vNodes;
     std::int64_t m_nTriangles = 0;
 };
 } // namespace dvbench

@@ -40,13 +40,14 @@ uniform vec4 CB[169];
 #define CB_FLOAT_OUTPUT CB[103].w
 // Floats 426 to 429: the colour of flat drawing (selection, wireframe, hover).
 #define CB_SOLID_COLOR vec4(CB[106].z, CB[106].w, CB[107].x, CB[107].y)
-// Floats 442 to 451: the pick colour of what is drawn for picking, the ghost value (1 for a ghosted
-// generator), the node-pick switch (1 while nodes are picked by their vertices' identifiers) and the
-// colour those identifiers are multiplied by.
+// Floats 442 to 445: the pick colour of what is drawn for picking. Float 468: the ghost value (1 for a
+// ghosted generator); float 469: the node-pick switch (1 while nodes are picked by their vertices'
+// identifiers); floats 472 to 475: the colour those identifiers are multiplied by. (Floats 446 to 453 are
+// the views' fog values and background colour.)
 #define CB_PICK_COLOR vec4(CB[110].z, CB[110].w, CB[111].x, CB[111].y)
-#define CB_GHOST CB[111].z
-#define CB_NODE_PICK CB[111].w
-#define CB_CONSTANT_COLOR CB[112]
+#define CB_GHOST CB[117].x
+#define CB_NODE_PICK CB[117].y
+#define CB_CONSTANT_COLOR CB[118]
 
 // One sampler for each fixed texture unit, 0 to 10 in this order.
 uniform sampler2D g_samColorOpacity;

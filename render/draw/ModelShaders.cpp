@@ -105,7 +105,8 @@ int BuildRound(CTreeModel& cModel, const std::string& strMode, bool bReport)
     }
     strBase += CFan::GetAlgorithmDefine(cModel.m_cWindStateMgr.GetMode()) + "\n";
     OrlLight* pLight = cModel.GetLight();
-    strBase += std::string("#define ") + (pLight != nullptr ? pLight->GetTonemapDefine() : "TONEMAP_NONE") + "\n";
+    strBase +=
+        std::string("#define ") + (pLight != nullptr ? pLight->GetTonemapDefine() : "TONEMAP_NONE") + "\n";
 
     int iResult = 0;
     // Loads one program; false when the round stops here.

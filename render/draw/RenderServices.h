@@ -6,8 +6,9 @@
 // the export steps.
 //
 // The positions of these constants in the shared block are the shader files' contract
-// (data/standard_shaders/variables.h): the pick colour at floats 442-445, the ghost value at 446, the
-// node-pick switch at 447 and the constant colour at 448-451; the solid colour is at 426-429. (A
+// (data/standard_shaders/variables.h): the pick colour at floats 442-445, the ghost value at 468, the
+// node-pick switch at 469 and the constant colour at 472-475 (floats 446-453 are the views' fog values and
+// background colour); the solid colour is at 426-429. (A
 // material's drawing clears floats 430-437, so nothing that must outlive it lives there.)
 //
 // Threading: GUI thread, with the drawing context current.
@@ -23,9 +24,9 @@ class CRenderStageDraw : public CStageDrawServices
 public:
     static constexpr int c_nSolidColour = 426;
     static constexpr int c_nPickColour = 442;
-    static constexpr int c_nGhost = 446;
-    static constexpr int c_nNodePick = 447;
-    static constexpr int c_nConstantColour = 448;
+    static constexpr int c_nGhost = 468;
+    static constexpr int c_nNodePick = 469;
+    static constexpr int c_nConstantColour = 472;
 
     // A handle of 0 (a slot without a program) binds nothing: the program bound before stays current.
     void BindShader(CTreeModel* pModel, int nStage, int eKind, unsigned int uiShader) override;

@@ -290,7 +290,7 @@ TEST_F(GlStandardProgramTest, FlatAndUnlitProgramsDrawTheirColours)
     for (int i = 0; i < 4; ++i)
     {
         g_cShaderConstants[std::size_t(442 + i)] = afPick[i];
-        g_cShaderConstants[std::size_t(448 + i)] = 1.0f;
+        g_cShaderConstants[std::size_t(472 + i)] = 1.0f;
     }
     // Meshes are placed by their world matrix, which the mesh and preview programs' callers always set.
     for (int i = 0; i < 16; ++i)
@@ -317,7 +317,7 @@ TEST_F(GlStandardProgramTest, FlatAndUnlitProgramsDrawTheirColours)
     };
     for (const auto& c : aCases)
     {
-        g_cShaderConstants[447] = c.fNodePick;
+        g_cShaderConstants[469] = c.fNodePick;
         dvtest::GlStandardProgram cProgram;
         ASSERT_TRUE(cProgram.Build(dvtest::ComposeRenderModeSources(
             "_____Standard.fx", BaseDefines(6, false, 6, false, false) + c.szDefines)))

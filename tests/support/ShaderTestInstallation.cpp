@@ -91,6 +91,11 @@ void SetTestTransform()
         g_cShaderConstants[std::size_t(i)] = afMatrix[i];
 }
 
+std::string DataSourceFolder()
+{
+    return DV_DATA_SOURCE_DIR;
+}
+
 void SetWhiteMaterial()
 {
     for (std::size_t i = 140; i <= 142; ++i)

@@ -59,6 +59,8 @@ QImage DrawThroughProgram(GlWindowHost& cHost, unsigned int uiTexture, unsigned 
 // The lit triangle of the reference "standard_shaders/lit_triangle": sets its transform and light in the
 // shared constant block and gives its vertices (draw it with a white texture).
 std::vector<SShaderVertex> LitTriangle();
+// The source tree's data folder (the shipped shaders, render modes and sample).
+std::string DataSourceFolder();
 // A white material colour (floats 140-142), which the render modes tint the colour map with, as a
 // material's drawing sets it.
 void SetWhiteMaterial();

@@ -280,6 +280,16 @@ public:
     std::string ConvertPathToAbsolute(const std::string& strPath) const override;
     std::string GetDocumentFolder() const;
 
+    // The autosave backup of a document file: in its folder, "~", the file name without its last
+    // extension, and ".dvk" ("/trees/oak.dvm" gives "/trees/~oak.dvk"); empty for an empty name.
+    static std::string BackupPath(const std::string& strFile);
+    // Writes the backups of the modified documents that have a file name (a never-saved document has
+    // no backup); answers how many were written.
+    int WriteBackupsOfModifiedDocuments();
+    // After an error the program cannot go on from (Abort in the shader error dialog): the backups are
+    // written first, then the process ends at once with the status.
+    void EndAfterFatalError(int nStatus) override;
+
     // --- Exports ---
     // Exports the command-line document to strExportFile through the exporter registered for its
     // extension (the game registry with bGame), with the export dialog's options for that file type,

@@ -10,6 +10,9 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <algorithm>
+#include <vector>
+
 namespace
 {
 const char* const c_szRecentFiles = "recentFileList";
@@ -130,4 +133,49 @@ std::string MainWindow::ConvertPathToAbsolute(const std::string& strPath) const
         QString::fromStdString(OrlSysApp::ConvertPathToAbsolute(strPath, GetDocumentFolder()));
     // A folder that is itself relative is taken against the current folder.
     return QDir(strJoined).absolutePath().toStdString();
+}
+
+std::string MainWindow::BackupPath(const std::string& strFile)
+{
+    if (strFile.empty())
+        return std::string();
+    const std::size_t uiSlash = strFile.find_last_of("/\\");
+    const std::string strFolder =
+        uiSlash == std::string::npos ? std::string() : strFile.substr(0, uiSlash + 1);
+    std::string strName = uiSlash == std::string::npos ? strFile : strFile.substr(uiSlash + 1);
+    const std::size_t uiDot = strName.rfind('.');
+    if (uiDot != std::string::npos)
+        strName.erase(uiDot);
+    return strFolder + "~" + strName + ".dvk";
+}
+
+int MainWindow::WriteBackupsOfModifiedDocuments()
+{
+    std::vector<CTreeWindow*> vWindows;
+    for (CTreeWindow* pWindow : {m_pCommandLineTreeWindow, m_pLoadingTreeWindow})
+        if (pWindow != nullptr && std::find(vWindows.begin(), vWindows.end(), pWindow) == vWindows.end())
+            vWindows.push_back(pWindow);
+    int nWritten = 0;
+    for (CTreeWindow* pWindow : vWindows)
+    {
+        const std::string strBackup = BackupPath(pWindow->GetCurrentFilename());
+        if (!pWindow->IsModified() || strBackup.empty())
+            continue;
+        // Written as the autosave writes it: the document keeps its name and its modified mark.
+        const bool bWasAutoSaving = m_bAutoSaving;
+        m_bAutoSaving = true;
+        const bool bWritten = pWindow->SaveFile(strBackup, false, false);
+        m_bAutoSaving = bWasAutoSaving;
+        if (bWritten)
+            ++nWritten;
+        else
+            PrintToConsole("<error> The backup [%s] could not be written.\n", strBackup.c_str());
+    }
+    return nWritten;
+}
+
+void MainWindow::EndAfterFatalError(int nStatus)
+{
+    WriteBackupsOfModifiedDocuments();
+    OrlSysApp::EndAfterFatalError(nStatus);
 }

@@ -440,3 +440,42 @@ TEST_F(ModelShadersGl, BlendMasksBindToTheirUnitsAndABadFileIsWarnedAboutOnce)
     CTreeModel::m_vBlendMaskNames = vKeptNames;
     CTreeModel::m_vBlendMaskFilenames = vKeptFiles;
 }
+
+TEST_F(ModelShadersGl, DisablingTheVertexFormatsLeavesNoArrayOn)
+{
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glEnableClientState(GL_COLOR_ARRAY);
+    for (GLenum eUnit : {GL_TEXTURE0, GL_TEXTURE3, GL_TEXTURE7})
+    {
+        glClientActiveTexture(eUnit);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    glClientActiveTexture(GL_TEXTURE0);
+    for (GLuint uiAttribute : {0u, 2u, 3u, 9u, 15u})
+        glEnableVertexAttribArray(uiAttribute);
+
+    Model().DisableVertexBufferFormats();
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_NORMAL_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_COLOR_ARRAY));
+    GLint iActive = 0;
+    glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &iActive);
+    EXPECT_EQ(iActive, GL_TEXTURE0) << "unit 0 is the active client unit again";
+    for (int i = 0; i < 8; ++i)
+    {
+        glClientActiveTexture(GLenum(GL_TEXTURE0 + i));
+        EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY)) << "unit " << i;
+    }
+    glClientActiveTexture(GL_TEXTURE0);
+    for (GLuint uiAttribute : {0u, 2u, 3u, 9u, 15u})
+    {
+        GLint iEnabled = 1;
+        glGetVertexAttribiv(uiAttribute, GL_VERTEX_ATTRIB_ARRAY_ENABLED, &iEnabled);
+        EXPECT_EQ(iEnabled, 0) << "attribute " << uiAttribute;
+    }
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    // The unused report reads the driver's limits without leaving an error.
+    Model().ReportGraphicsCardError();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}

@@ -6,23 +6,20 @@
 #include "render/display/CShader.h"
 #include "render/draw/RenderServices.h"
 
-#include "generation/GenerationModes.h"
-#include "generators/GeneratorKinds.h"
 #include "model/document/CTreeDocument.h"
 #include "model/generator/CGenerator.h"
 #include "model/services/SModelServices.h"
 #include "model/tree/CTreeModel.h"
 
 #include "framework/CShaderConstants.h"
-#include "framework/OrlMatrix.h"
 #include "tests/support/GlReferenceImage.h"
 #include "tests/support/GlWindowHost.h"
 #include "tests/support/ShaderTestInstallation.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/model/SampleTreeView.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
-#include <GL/glu.h>
 #include <QColor>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -33,30 +30,14 @@
 
 namespace
 {
-const std::string c_strSample = std::string(DV_DATA_SOURCE_DIR) + "/samples/sample_tree.dvm";
-
-OrlMatrix4 CurrentMatrix(GLenum eWhich)
-{
-    GLfloat af[16];
-    glGetFloatv(eWhich, af);
-    OrlMatrix4 mat(false);
-    for (int i = 0; i < 16; ++i)
-        mat[i] = af[i];
-    return mat;
-}
+const std::string c_strSample = dvtest::DataSourceFolder() + "/samples/sample_tree.dvm";
 
 // The sample, computed, in a shown window with the shaders of a test installation and the drawing
 // layer installed.
 class RenderModesGl : public testing::Test
 {
 protected:
-    static constexpr int c_nSize = 160;
-
-    static void SetUpTestSuite()
-    {
-        RegisterGenerationModes();
-        RegisterGeneratorKinds();
-    }
+    static constexpr int c_nSize = dvtest::c_nSampleViewSize;
 
     void SetUp() override
     {
@@ -67,14 +48,8 @@ protected:
         m_cRender.FillIn(sServices, true);
         m_pScope = std::make_unique<CModelServicesScope>(sServices);
         m_cSaved = g_cShaderConstants;
-        m_pDocument = std::make_unique<CTreeDocument>();
-        ASSERT_TRUE(m_pDocument->LoadFile(c_strSample, false, nullptr, false)) << c_strSample;
-        bool bChanged = false;
-        Model().ComputeNormal(bChanged);
-        m_cHost.MakeCurrent();
-        Model().InitOpenGL();
-        for (CGenerator* pGenerator : Model().GetGenerators())
-            pGenerator->CreateVertexBuffers(0, 1, false);
+        m_pDocument = dvtest::LoadSampleTree(c_strSample, [this] { m_cHost.MakeCurrent(); });
+        ASSERT_TRUE(m_pDocument) << c_strSample;
         // The installation has no app_data: the lightmap grid's warning is not this test's.
         dvtest::SysApp().Clear();
         dvtest::SysApp().SetExePath(m_cInstall.File("bin"));
@@ -93,45 +68,13 @@ protected:
 
     CTreeModel& Model() { return m_pDocument->GetModel(); }
 
-    // One frame of the model as a view draws it: the camera a little above the ground looking at the
-    // tree from the front, the light from the front left above, every generator's passes in turn.
+    // One frame of the model in the mode.
     QImage Draw(const std::string& strMode, EDrawType eType = DRAW_SHADED)
     {
         m_cHost.MakeCurrent();
         Model().SetRenderMode(strMode);
         Model().LoadShaders();
-        return m_cHost.Draw(
-            [&]
-            {
-                glMatrixMode(GL_PROJECTION);
-                glLoadIdentity();
-                gluPerspective(40.0, 1.0, 1.0, 200.0);
-                glMatrixMode(GL_MODELVIEW);
-                glLoadIdentity();
-                gluLookAt(0.0, -m_fDistance, m_fTarget, 0.0, 0.0, m_fTarget, 0.0, 0.0, 1.0);
-                const OrlMatrix4 matTransform =
-                    CurrentMatrix(GL_PROJECTION_MATRIX) * CurrentMatrix(GL_MODELVIEW_MATRIX);
-                for (int i = 0; i < 16; ++i)
-                    g_cShaderConstants[static_cast<std::size_t>(i)] = matTransform[i];
-                const float afCamera[3] = {0.0f, -m_fDistance, m_fTarget};
-                const float afLight[3] = {0.5f, 0.6f, -0.62f};
-                for (int i = 0; i < 3; ++i)
-                {
-                    g_cShaderConstants[static_cast<std::size_t>(98 + i)] = afCamera[i];
-                    g_cShaderConstants[static_cast<std::size_t>(106 + i)] = afLight[i];
-                }
-                glEnable(GL_DEPTH_TEST);
-                glDepthFunc(GL_LESS);
-                unsigned int uiCounter = 1;
-                for (CGenerator* pGenerator : Model().GetGenerators())
-                {
-                    for (int nPass = 0; nPass < 10; ++nPass)
-                        if (!pGenerator->Draw(eType, 0, nPass, uiCounter, false))
-                            break;
-                }
-                CShader::UnBind();
-                glDisable(GL_DEPTH_TEST);
-            });
+        return m_cHost.Draw([&] { dvtest::PaintSampleTree(Model(), eType); });
     }
 
     dvtest::GlWindowHost m_cHost{c_nSize, c_nSize};
@@ -140,8 +83,6 @@ protected:
     std::unique_ptr<CModelServicesScope> m_pScope;
     std::unique_ptr<CTreeDocument> m_pDocument;
     CShaderConstants m_cSaved;
-    float m_fDistance = 105.0f;
-    float m_fTarget = 19.0f;
 };
 } // namespace
 

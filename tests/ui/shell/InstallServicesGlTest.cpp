@@ -13,7 +13,9 @@
 #include "tests/support/GlWindowHost.h"
 #include "tests/support/ModalDialogDriver.h"
 #include "tests/support/ShaderTestInstallation.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
+#include "tests/support/model/SampleTreeView.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -25,6 +27,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -168,6 +171,84 @@ TEST(InstallServicesGl, ABrokenShaderLineIsShownAndRetryAfterTheRepairDrawsTheLi
         << cHost.Error();
     cHost.MakeCurrent();
     glDeleteTextures(1, &uiWhite);
+    CShader::FlushCache(false);
+    g_cShaderConstants = cSaved;
+}
+
+// As a new user meets the render modes: the sample opened in a shown view draws lit and shaded in the
+// standard mode; choosing "Normal" and then "AO" (as the tree window's render-mode list does: the
+// mode's name stored and the shaders reloaded) shows the normals and the occlusion; a render-mode file
+// broken and chosen shows "Shader Error" with its failing line selected; the file repaired and Retry
+// pressed, the view shows the mode.
+TEST(InstallServicesGl, ANewUserChoosesRenderModesAndRepairsABrokenOne)
+{
+    CInteractiveSysApp cApp;
+    dvtest::GlWindowHost cHost(dvtest::c_nSampleViewSize, dvtest::c_nSampleViewSize);
+    ASSERT_TRUE(cHost.IsValid()) << cHost.Error();
+    cHost.MakeCurrent();
+    const CShaderConstants cSaved = g_cShaderConstants;
+    dvtest::ShaderTestInstallation cInstall(cApp);
+    QWidget cMainWindow;
+    const std::unique_ptr<CInstalledServices> pServices = InstallServices(true, NoTreeWindow, &cMainWindow);
+    std::unique_ptr<CTreeDocument> pDocument = dvtest::LoadSampleTree(
+        dvtest::DataSourceFolder() + "/samples/sample_tree.dvm", [&] { cHost.MakeCurrent(); });
+    ASSERT_TRUE(pDocument);
+    CTreeModel& cModel = pDocument->GetModel();
+    const auto fnChoose = [&](const std::string& strMode)
+    {
+        cHost.MakeCurrent();
+        cModel.SetRenderMode(strMode);
+        cModel.m_bShadersNeedLoading = true;
+        cModel.LoadShaders();
+        return cHost.Draw([&] { dvtest::PaintSampleTree(cModel); });
+    };
+
+    // A new document's empty mode becomes the installation's first: the standard one (no view has handed
+    // the scene's ambient light on here).
+    cHost.MakeCurrent();
+    cModel.LoadShaders();
+    EXPECT_EQ(cModel.GetRenderMode(), "_____Standard.fx");
+    const QImage cStandard = cHost.Draw([&] { dvtest::PaintSampleTree(cModel); });
+    EXPECT_TRUE(dvtest::GlReferenceImage("render_modes/sample_standard_no_ambient", 3, 0).Matches(cStandard));
+    EXPECT_TRUE(dvtest::GlReferenceImage("render_modes/sample_normal", 3, 0)
+                    .Matches(fnChoose("_Material/___Normal.fx")));
+    EXPECT_TRUE(dvtest::GlReferenceImage("render_modes/sample_ao", 3, 0).Matches(fnChoose("___AO.fx")));
+
+    // A stray character in line 3 of the normal mode.
+    const std::string strNormal = "render_modes/_Material/___Normal.fx";
+    std::string strText = dvtest::ReadFile(cInstall.File(strNormal));
+    std::size_t uiAt = 0;
+    for (int i = 1; i < 3; ++i)
+        uiAt = strText.find('\n', uiAt) + 1;
+    const std::string strRepaired = strText;
+    strText.insert(uiAt, "@");
+    cInstall.Write(strNormal, strText);
+    QString strTitle;
+    QString strSelected;
+    QImage cNormal;
+    {
+        dvtest::ModalDialogDriver<CShaderErrorDialog> cDriver(
+            [&](CShaderErrorDialog& cDialog)
+            {
+                strTitle = cDialog.windowTitle();
+                if (const CCodeEdit* pSource = cDialog.findChild<CCodeEdit*>("m_pDetails"))
+                    strSelected = pSource->textCursor().selectedText();
+                cInstall.Write(strNormal, strRepaired);
+                cInstall.Touch(strNormal);
+                QTest::mouseClick(
+                    cDialog.findChild<QDialogButtonBox*>("buttonBox")->button(QDialogButtonBox::Retry),
+                    Qt::LeftButton);
+            });
+        cNormal = fnChoose("_Material/___Normal.fx");
+        EXPECT_TRUE(cDriver.Acted());
+    }
+    EXPECT_EQ(strTitle, "Shader Error");
+    EXPECT_TRUE(strSelected.trimmed().startsWith("@")) << strSelected.toStdString();
+    EXPECT_TRUE(dvtest::GlReferenceImage("render_modes/sample_normal", 3, 0).Matches(cNormal));
+    EXPECT_TRUE(cApp.FatalEnds().empty());
+
+    cHost.MakeCurrent();
+    pDocument.reset();
     CShader::FlushCache(false);
     g_cShaderConstants = cSaved;
 }

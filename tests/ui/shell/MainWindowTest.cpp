@@ -2,6 +2,7 @@
 
 #include "ui/treewindow/CTreeWindow.h"
 
+#include "tests/support/TempDir.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/support/model/TestNode.h"
 #include "tests/support/model/TestTreeBuilder.h"
@@ -13,6 +14,7 @@
 #include "framework/CSplineProperty.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTimer>
 
@@ -513,4 +515,42 @@ TEST_F(CommandLineWindow, WithoutADisplayTheContextIsReportedMissingOnceOrWorks)
         EXPECT_EQ(0u, strOut.find("<dravolith error> No OpenGL context: "));
         EXPECT_EQ(strOut.find('\n'), strOut.size() - 1);
     }
+}
+
+TEST_F(CommandLineWindow, BackupsAreWrittenForModifiedNamedDocumentsOnly)
+{
+    const struct
+    {
+        const char* m_szFile;
+        const char* m_szBackup;
+    } asNames[] = {{"/trees/oak.dvm", "/trees/~oak.dvk"},
+                   {"/trees/oak.spring.dvm", "/trees/~oak.spring.dvk"},
+                   {"C:\\trees\\oak.dvm", "C:\\trees\\~oak.dvk"},
+                   {"oak", "~oak.dvk"},
+                   {"", ""}};
+    for (const auto& sName : asNames)
+        EXPECT_EQ(MainWindow::BackupPath(sName.m_szFile), sName.m_szBackup) << sName.m_szFile;
+
+    dvtest::TempDir cDir;
+    MainWindow cWindow(false, true);
+    CTreeWindow* pTree = cWindow.NewCommandLineTreeWindow();
+    const std::string strFile = cDir.File("oak.dvm");
+    ASSERT_TRUE(pTree->SaveFile(strFile, false, false));
+    const std::string strBackup = cDir.File("~oak.dvk");
+
+    // Unmodified: nothing to keep.
+    EXPECT_EQ(cWindow.WriteBackupsOfModifiedDocuments(), 0);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(strBackup)));
+
+    pTree->SetModified(true);
+    EXPECT_EQ(cWindow.WriteBackupsOfModifiedDocuments(), 1);
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(strBackup)));
+    EXPECT_EQ(pTree->GetCurrentFilename(), strFile) << "the document keeps its own name";
+    EXPECT_TRUE(pTree->IsModified()) << "and its changes still count as unsaved";
+    EXPECT_FALSE(cWindow.IsAutoSaving());
+
+    // A document never saved has no backup.
+    CTreeWindow* pNew = cWindow.NewCommandLineTreeWindow();
+    pNew->SetModified(true);
+    EXPECT_EQ(cWindow.WriteBackupsOfModifiedDocuments(), 0);
 }
