@@ -64,11 +64,13 @@ public:
         FAN_WHEN_WIND_ON = 1,
         FAN_NEVER = 2
     };
-    // Warnings a document window shows once.
+    // Warnings a document window gives once in its lifetime, by kind; the third kind is only remembered.
     enum EOneTimeWarning
     {
-        WARNING_NODE_EDITS = 0,
-        WARNING_HAND_DRAWN,
+        WARNING_CAMERA_FACING_EXPORT = 0,
+        WARNING_PROXY_EXPORT = 1,
+        WARNING_REMEMBERED_ONLY = 2,
+        WARNING_QUADS = 3,
         WARNING_COUNT
     };
     // Control-bar identifiers; nothing in this program gives them a meaning.

@@ -2,10 +2,15 @@
 // (MaterialError.png), the lightmap grid (lightmap_grid.tga), the spine generator's six icons
 // (Legacy/generator_*.tga) and the branch generator's four (generator_branch*.tga), and the standard
 // blend masks beside app_data (blend_masks/standard/*.png: grey rises from black at the bottom to white
-// at the top, each mask with its own edge). Every picture is drawn here from simple shapes and a fixed
-// lattice of values; run it again only to change them:
-//   c++ -std=c++17 -O2 scripts/make_app_images.cpp -lfreeimage -o /tmp/make_app_images
+// at the top, each mask with its own edge), the tree window's strength indicator and its outline
+// (StrengthIndicator*.tga) and the wind noise its shaders read (game_wind_noise.tga: four independent
+// tiling octave sums of the program's own value noise, one per channel). Every picture is drawn here from
+// simple shapes and a fixed lattice of values; run it again only to change them:
+//   c++ -std=c++17 -O2 -mavx2 -mfma -I. scripts/make_app_images.cpp platform/noise/ValueNoise.cpp \
+//       -lfreeimage -o /tmp/make_app_images
 //   /tmp/make_app_images data/app_data
+#include "platform/noise/ValueNoise.h"
+
 #include <FreeImage.h>
 
 #include <algorithm>
@@ -318,6 +323,60 @@ CPicture BlendMask(EBlendMask eKind)
         }
     return c;
 }
+// The strength indicator of the overlay panels: a wedge that widens to the right, filled white (the
+// panel tints it), or only its outline.
+CPicture StrengthIndicator(bool bOutline)
+{
+    CPicture c(64, 16);
+    c.Fill({1.0f, 1.0f, 1.0f, 0.0f});
+    const auto Inside = [](float x, float y, float fInset)
+    {
+        const float fTop = 2.0f + 12.0f * (x - 1.0f) / 62.0f;
+        return x >= 1.0f + fInset && x <= 63.0f - fInset && y >= 1.0f + fInset && y <= fTop - fInset;
+    };
+    if (bOutline)
+        c.Draw({1.0f, 1.0f, 1.0f, 1.0f},
+               [&](float x, float y) { return Inside(x, y, 0.0f) && !Inside(x, y, 1.5f); });
+    else
+        c.Draw({1.0f, 1.0f, 1.0f, 1.0f}, [&](float x, float y) { return Inside(x, y, 0.0f); });
+    return c;
+}
+
+// Wind noise: every channel a tiling sum of value-noise octaves in 0..1, each with its own seed. The
+// field tiles because it is sampled on a torus in four dimensions, taken as two 3D fields of the angle
+// pairs.
+CPicture WindNoise()
+{
+    constexpr int c_nSize = 128;
+    CPicture c(c_nSize, c_nSize);
+    CValueNoise acNoise[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        acNoise[i].SetSeed(101 + 17 * i);
+        acNoise[i].SetFrequency(1.0f);
+        acNoise[i].SetFractal(CValueNoise::EFractal::FBm);
+        acNoise[i].SetOctaves(4);
+    }
+    const float fTwoPi = 6.28318531f;
+    for (int y = 0; y < c_nSize; ++y)
+        for (int x = 0; x < c_nSize; ++x)
+        {
+            const float u = fTwoPi * x / c_nSize;
+            const float v = fTwoPi * y / c_nSize;
+            const float fRadius = 1.2f;
+            float af[4];
+            for (int i = 0; i < 4; ++i)
+            {
+                const float fA =
+                    acNoise[i].GetNoise(fRadius * std::cos(u), fRadius * std::sin(u), fRadius * std::cos(v));
+                const float fB = acNoise[i].GetNoise(
+                    fRadius * std::sin(v) + 7.3f, fRadius * std::cos(u) + 3.1f, fRadius * std::sin(u) + 5.7f);
+                af[i] = std::clamp(0.5f + 0.5f * (0.5f * fA + 0.5f * fB) * 1.6f, 0.0f, 1.0f);
+            }
+            c.Set(x, y, {af[0], af[1], af[2], af[3]});
+        }
+    return c;
+}
 } // namespace
 
 int main(int nArgs, char** ppArgs)
@@ -361,6 +420,9 @@ int main(int nArgs, char** ppArgs)
         bSaved =
             BlendMask(sMask.eMask).Save(strFolder + "/../blend_masks/standard/" + sMask.pName, FIF_PNG) &&
             bSaved;
+    bSaved = StrengthIndicator(false).Save(strFolder + "/StrengthIndicator.tga", FIF_TARGA) && bSaved;
+    bSaved = StrengthIndicator(true).Save(strFolder + "/StrengthIndicatorOutline.tga", FIF_TARGA) && bSaved;
+    bSaved = WindNoise().Save(strFolder + "/game_wind_noise.tga", FIF_TARGA) && bSaved;
     FreeImage_DeInitialise();
     if (!bSaved)
     {

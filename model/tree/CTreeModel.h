@@ -1428,8 +1428,20 @@ public:
 
     // Draw the lowest level of detail whatever the camera.
     bool m_bForceLowestLod = false;
-    // The light's view-projection of the shadow pass (set by the view).
+    // The light's view-projection of the shadow pass (set by the view), its projection alone, and the
+    // shadow map's texture name (0: none).
     OrlMatrix4 m_matLightViewProjection;
+    OrlMatrix4 m_matShadowProjection;
+    unsigned int m_uiShadowTexture = 0;
+    // Marks between the model and the window's paint: a compute finished since the window last looked;
+    // the ambient occlusion is to be computed again (requested, and due at the next level-of-detail
+    // computation); stitch drawing showed its hint during this paint.
+    bool m_bComputeFinishedForView = false;
+    bool m_bAmbientOcclusionRequest = false;
+    bool m_bRecomputeAmbientOcclusion = false;
+    bool m_bStitchHint = false;
+    // The interactive capture camera's four hint values that the shaders read.
+    float m_afCaptureHints[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     // The view's four user shader constants and its three screenshot-assist vectors.
     float m_afUserShaderConstants[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     float m_afScreenshotAssist[12] = {};

@@ -25,7 +25,29 @@ public:
     // The 2D overlay of the continuous manipulation over a window of that size.
     void DrawAnalogOverlay(unsigned int uiWidth, unsigned int uiHeight);
 
+    // What a drag of the handles does.
+    enum EMode : int
+    {
+        MODE_NONE = 0,
+        MODE_TRANSLATE = 1,
+        MODE_ROTATE = 2,
+        MODE_SCALE = 3
+    };
+    // The axes the handles follow: 0 global, 1 the parent's, 2 the object's own (local).
+    enum ECoordinateSystem : int
+    {
+        COORDINATES_GLOBAL = 0,
+        COORDINATES_PARENT = 1,
+        COORDINATES_LOCAL = 2
+    };
+    void SetMode(EMode eMode) { m_eMode = eMode; }
+    EMode GetMode() const { return m_eMode; }
+    void SetCoordinateSystem(ECoordinateSystem eSystem) { m_eCoordinateSystem = eSystem; }
+    ECoordinateSystem GetCoordinateSystem() const { return m_eCoordinateSystem; }
+
 private:
+    EMode m_eMode = MODE_TRANSLATE;
+    ECoordinateSystem m_eCoordinateSystem = COORDINATES_GLOBAL;
     bool m_bHasTargets = false;
     bool m_bManipulating = false;
     bool m_bAnalog = false;

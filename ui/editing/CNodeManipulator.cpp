@@ -8,4 +8,12 @@ bool CNodeManipulator::Advance(float /*fTime*/)
 void CNodeManipulator::Draw(const OrlCameraDescription* /*pCamera*/, bool /*bActiveView*/,
                             bool /*bTransformManipulating*/)
 {
+    m_bRefreshHandles = false;
+}
+
+void CNodeManipulator::Clear()
+{
+    m_bFreehand = false;
+    m_bRefreshHandles = false;
+    ++m_nClears;
 }

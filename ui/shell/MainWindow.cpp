@@ -413,13 +413,20 @@ void MainWindow::UpdateHintFlags(const std::string& strText)
 
 OrlVec3 MainWindow::GetLookVector()
 {
-    // The cameras come with the views.
-    return OrlVec3::kUnitY;
+    const CTreeWindow* pWindow = GetActiveTreeWindow(true);
+    return pWindow ? pWindow->GetLookVector() : OrlVec3::kUnitY;
 }
 
 OrlVec3 MainWindow::GetClickPoint()
 {
-    return OrlVec3(0.0f, 0.0f, 0.0f);
+    const CTreeWindow* pWindow = GetActiveTreeWindow(true);
+    return pWindow ? pWindow->GetClickPoint() : OrlVec3(0.0f, 0.0f, 0.0f);
+}
+
+bool MainWindow::OneTimeWarning(EOneTimeWarning eKind)
+{
+    CTreeWindow* pWindow = GetActiveTreeWindow(true);
+    return pWindow != nullptr && pWindow->OneTimeWarning(eKind);
 }
 
 void MainWindow::UpdateNodeManipulators()

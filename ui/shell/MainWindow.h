@@ -204,6 +204,7 @@ public:
     void UpdateHintFlags(const std::string& strText) override;
     OrlVec3 GetLookVector() override;
     OrlVec3 GetClickPoint() override;
+    bool OneTimeWarning(EOneTimeWarning eKind) override;
     void UpdateNodeManipulators() override;
     void HideNextSwap() override;
     bool IsBeautyRender() override;
