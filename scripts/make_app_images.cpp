@@ -3,9 +3,10 @@
 // (Legacy/generator_*.tga) and the branch generator's four (generator_branch*.tga), and the standard
 // blend masks beside app_data (blend_masks/standard/*.png: grey rises from black at the bottom to white
 // at the top, each mask with its own edge), the tree window's strength indicator and its outline
-// (StrengthIndicator*.tga) and the wind noise its shaders read (game_wind_noise.tga: four independent
-// tiling octave sums of the program's own value noise, one per channel). Every picture is drawn here from
-// simple shapes and a fixed lattice of values; run it again only to change them:
+// (StrengthIndicator*.tga), the wind noise its shaders read (game_wind_noise.tga: four independent
+// tiling octave sums of the program's own value noise, one per channel) and the document area's centred
+// picture (background_dark.png: a young tree drawn a little lighter than the area's flat grey). Every
+// picture is drawn here from simple shapes and a fixed lattice of values; run it again only to change them:
 //   c++ -std=c++17 -O2 -mavx2 -mfma -I. scripts/make_app_images.cpp platform/noise/ValueNoise.cpp \
 //       -lfreeimage -o /tmp/make_app_images
 //   /tmp/make_app_images data/app_data
@@ -377,6 +378,30 @@ CPicture WindNoise()
         }
     return c;
 }
+
+// The document area's picture, drawn over its flat (96, 96, 96): a tree on a low mound, in two greys a
+// little lighter than the area, transparent around it.
+CPicture DocumentAreaPicture()
+{
+    CPicture c(384, 384);
+    // Transparent in the crown's grey, so that the soft edges do not darken towards black.
+    c.Fill({0.43f, 0.43f, 0.43f, 0.0f});
+    const SColor sWood = {0.47f, 0.47f, 0.47f, 1.0f};
+    const SColor sCrown = {0.43f, 0.43f, 0.43f, 1.0f};
+    c.Leaf({0.41f, 0.41f, 0.41f, 1.0f}, 192.0f, 52.0f, 120.0f, 14.0f, 0.0f);
+    // The crown first, in overlapping rounds, then the wood over it.
+    const float aCrown[][3] = {{192, 236, 78}, {132, 214, 52}, {252, 214, 52}, {160, 286, 50},
+                               {226, 290, 50}, {192, 318, 40}, {108, 256, 36}, {276, 256, 36}};
+    for (const auto& a : aCrown)
+        c.Leaf(sCrown, a[0], a[1], a[2], a[2], 0.0f);
+    c.Line(sWood, 192, 52, 192, 200, 20.0f);
+    c.Line(sWood, 192, 150, 132, 214, 9.0f);
+    c.Line(sWood, 192, 170, 252, 222, 9.0f);
+    c.Line(sWood, 192, 196, 162, 270, 6.0f);
+    c.Line(sWood, 192, 196, 226, 276, 6.0f);
+    c.Line(sWood, 192, 200, 192, 300, 5.0f);
+    return c;
+}
 } // namespace
 
 int main(int nArgs, char** ppArgs)
@@ -390,6 +415,7 @@ int main(int nArgs, char** ppArgs)
     FreeImage_Initialise(FALSE);
     bool bSaved = MaterialError().Save(strFolder + "/MaterialError.png", FIF_PNG);
     bSaved = LightmapGrid().Save(strFolder + "/lightmap_grid.tga", FIF_TARGA) && bSaved;
+    bSaved = DocumentAreaPicture().Save(strFolder + "/background_dark.png", FIF_PNG) && bSaved;
     const SIcon aIcons[] = {{"generator_branch.tga", true, false, false},
                             {"generator_branch-frond-leaf.tga", true, true, true},
                             {"generator_branch-frond.tga", true, true, false},

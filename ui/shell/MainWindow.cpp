@@ -1,6 +1,7 @@
 #include "ui/shell/MainWindow.h"
 
 #include "ui/properties/CPropertyBar.h"
+#include "ui/shell/CConsoleView.h"
 #include "ui/shell/GlewLoader.h"
 #include "ui/shell/InstallServices.h"
 #include "ui/treewindow/CTreeWindow.h"
@@ -23,8 +24,6 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QScreen>
-#include <QTextEdit>
-#include <QThread>
 #include <QTimer>
 #include <QUuid>
 
@@ -167,27 +166,20 @@ void MainWindow::PrintToConsole(const std::string& strText) const
         std::fflush(stdout);
         return;
     }
-    // Standard output keeps the whole record, one message at a time; the Output dock shows the text as
-    // it is, its tags included, until the console view reads them. The dock is written on the GUI thread
-    // only.
+    CConsoleView* pConsole = textOutput;
 #pragma omp critical(PrintToConsole)
     {
-        std::fputs(strText.c_str(), stdout);
-        std::fflush(stdout);
+        if (pConsole != nullptr)
+            pConsole->Append(strText);
+        else
+        {
+            std::fputs(strText.c_str(), stdout);
+            std::fflush(stdout);
+        }
     }
-    QTextEdit* pOutput = textOutput;
-    if (pOutput == nullptr)
-        return;
-    const QString strLine = QString::fromStdString(strText);
-    const auto Append = [pOutput, strLine]()
-    {
-        pOutput->moveCursor(QTextCursor::End);
-        pOutput->insertPlainText(strLine);
-    };
-    if (QThread::currentThread() == pOutput->thread())
-        Append();
-    else
-        QMetaObject::invokeMethod(pOutput, Append, Qt::QueuedConnection);
+    // Boxes and refreshes run outside the critical section: a box's own event loop may print again.
+    if (pConsole != nullptr)
+        pConsole->DeliverRequests();
 }
 
 // --- Service operations ----------------------------------------------------------------------------------
