@@ -310,8 +310,12 @@ void CTreeWindow::FinishManipulatorPick()
     if (!m_c3dDisplaySystem.m_bManipulatorChanged)
         return;
     m_c3dDisplaySystem.m_bManipulatorChanged = false;
+    const CManipulator& cManipulator = m_c3dDisplaySystem.m_cManipulator;
     if (OrlProperty* pMode = GetSetting(PROP_MANIPULATOR_MODE))
-        pMode->SetAsInt(static_cast<int>(m_c3dDisplaySystem.m_cManipulator.GetMode()));
+        pMode->SetAsInt(cManipulator.Translating() ? 1
+                        : cManipulator.Rotating()  ? 2
+                        : cManipulator.Scaling()   ? 3
+                                                   : 0);
     if (OrlSysApp* pApp = App())
         pApp->RedrawPropertyBars(true, false);
 }

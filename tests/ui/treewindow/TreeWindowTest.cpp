@@ -372,8 +372,8 @@ TEST_F(TreeWindow, TheLightWindAxisAndEditHelperAreInTheViewsAndLeaveWithTheWind
     EXPECT_EQ(vObjects[2], static_cast<OrlDisplayObject*>(cModel.GetAxis()));
     const CNodeManipulator& cNodes = Window().DisplaySystem().m_cNodeManipulator;
     EXPECT_EQ(cNodes.GetTreeModel(), &cModel);
-    ASSERT_NE(cNodes.GetVertexManipulator(), nullptr);
-    EXPECT_EQ(vObjects[3], reinterpret_cast<OrlDisplayObject*>(cNodes.GetVertexManipulator()));
+    ASSERT_NE(cNodes.GetEditHelper(), nullptr);
+    EXPECT_EQ(vObjects[3], reinterpret_cast<OrlDisplayObject*>(cNodes.GetEditHelper()));
     // The list is the display system's own, not a copy.
     EXPECT_EQ(Window().GetDisplayObjects(), &Window().DisplaySystem().Objects());
 
