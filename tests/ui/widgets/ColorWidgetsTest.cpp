@@ -185,8 +185,8 @@ TEST_F(MiniColorDialogTest, TheFormHasItsNamesRangesAndSizes)
     EXPECT_EQ(QSize(300, 175), m_cDialog.minimumSize());
     EXPECT_EQ(359, Ui().m_pwHue->maximum());
     EXPECT_EQ(359, Ui().m_pwBrightHue->maximum());
-    for (CColorSlider* pSlider : {Ui().m_pwSaturation, Ui().m_pwValue, Ui().m_pwRed, Ui().m_pwGreen,
-                                  Ui().m_pwBlue, Ui().m_pwGray})
+    for (CColorSlider* pSlider :
+         {Ui().m_pwSaturation, Ui().m_pwValue, Ui().m_pwRed, Ui().m_pwGreen, Ui().m_pwBlue, Ui().m_pwGray})
         EXPECT_EQ(255, pSlider->maximum()) << pSlider->objectName().toStdString();
     EXPECT_EQ(QStringLiteral("Reset color"), Ui().m_pwLast->toolTip());
     EXPECT_EQ(QStringLiteral("Select color with eyedropper"), Ui().m_pwEyedropper->toolTip());
@@ -206,9 +206,10 @@ TEST_F(MiniColorDialogTest, TypedFractionsAreRoundedAndClamped)
         const char* pText;
         double dValue;
     };
-    const SCase aCases[] = {{"0.12345", 0.123}, {"2", 1.0},    {"-0.5", 0.0},    {"abc", 0.0},  {"0.0005", 0.001},
-                            {"", 0.0},          {"nan", 0.0},  {"inf", 0.0},     {"-inf", 0.0}, {"1e999", 0.0},
-                            {" 0.5 ", 0.5},     {"0,5", 0.0},  {"0.5\n0.7", 0.0}};
+    const SCase aCases[] = {{"0.12345", 0.123}, {"2", 1.0},     {"-0.5", 0.0},  {"abc", 0.0},
+                            {"0.0005", 0.001},  {"", 0.0},      {"nan", 0.0},   {"inf", 0.0},
+                            {"-inf", 0.0},      {"1e999", 0.0}, {" 0.5 ", 0.5}, {"0,5", 0.0},
+                            {"0.5\n0.7", 0.0}};
     for (const SCase& s : aCases)
     {
         Ui().m_pwRedEdit->setText(QString::fromUtf8(s.pText));
@@ -314,7 +315,8 @@ TEST_F(MiniColorDialogTest, TheHsvSlidersKeepTheOtherComponentsAndTheAlpha)
 TEST_F(MiniColorDialogTest, ResetBringsBackTheOpeningColorAndAbgrPacks)
 {
     CColorReceiver cReceiver;
-    m_cDialog.EditColor("Leaf color", QColor(1, 2, 3), &cReceiver, SLOT(ColorChanged(QColor)), QPoint(10, 10));
+    m_cDialog.EditColor("Leaf color", QColor(1, 2, 3), &cReceiver, SLOT(ColorChanged(QColor)),
+                        QPoint(10, 10));
     Ui().m_pwRed->setValue(200);
     EXPECT_EQ(QColor(200, 2, 3), m_cDialog.GetColor());
     emit Ui().m_pwLast->clicked();

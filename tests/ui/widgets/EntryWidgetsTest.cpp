@@ -93,8 +93,8 @@ protected:
     }
     void Move(const QPoint& cPoint)
     {
-        QMouseEvent cMove(QEvent::MouseMove, cPoint, m_pSpin->mapToGlobal(cPoint), Qt::NoButton, Qt::LeftButton,
-                          Qt::NoModifier);
+        QMouseEvent cMove(QEvent::MouseMove, cPoint, m_pSpin->mapToGlobal(cPoint), Qt::NoButton,
+                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(m_pSpin, &cMove);
     }
 
@@ -229,8 +229,12 @@ TEST_F(SpinBoxTest, TheTextSnapsToTheSingleStepAndTheValueStays)
         double dValue;
         const char* pText;
     };
-    const SCase aCases[] = {{1.0, 2.5, "3"},       {1.0, 2.4, "2"},          {1.0, -2.5, "-2"},
-                            {0.01, 0.123456, "0.12"}, {1.0, 1234567.0, "1.23457e+06"}, {0.0, 0.25, "0.25"}};
+    const SCase aCases[] = {{1.0, 2.5, "3"},
+                            {1.0, 2.4, "2"},
+                            {1.0, -2.5, "-2"},
+                            {0.01, 0.123456, "0.12"},
+                            {1.0, 1234567.0, "1.23457e+06"},
+                            {0.0, 0.25, "0.25"}};
     for (const SCase& s : aCases)
     {
         m_pSpin->setSingleStep(s.dStep);

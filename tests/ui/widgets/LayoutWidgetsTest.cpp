@@ -133,8 +133,8 @@ TEST(FlowLayout, ASpacingLeftToTheStyleIsTheStylesGapBetweenButtons)
     const int nGap = pSecond->geometry().left() - pFirst->geometry().right() - 1;
     int nExpected = pLayout->horizontalSpacing();
     if (nExpected < 0)
-        nExpected = std::max(0, pFirst->style()->layoutSpacing(QSizePolicy::PushButton, QSizePolicy::PushButton,
-                                                               Qt::Horizontal));
+        nExpected = std::max(0, pFirst->style()->layoutSpacing(QSizePolicy::PushButton,
+                                                               QSizePolicy::PushButton, Qt::Horizontal));
     EXPECT_EQ(nExpected, nGap);
     EXPECT_GE(nGap, 0);
 }

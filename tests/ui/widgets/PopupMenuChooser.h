@@ -55,7 +55,8 @@ private:
             m_bChosen = true;
             pMenu->setActiveAction(pChoice);
         }
-        QKeyEvent cKey(QEvent::KeyPress, pChoice != nullptr ? Qt::Key_Return : Qt::Key_Escape, Qt::NoModifier);
+        QKeyEvent cKey(QEvent::KeyPress, pChoice != nullptr ? Qt::Key_Return : Qt::Key_Escape,
+                       Qt::NoModifier);
         QApplication::sendEvent(pMenu, &cKey);
     }
 
