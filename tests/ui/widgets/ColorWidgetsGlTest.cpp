@@ -15,12 +15,12 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
-#include <QSignalSpy>
-#include <QToolButton>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -136,7 +136,8 @@ TEST(ColorWidgetsGl, AnOpaqueButtonAndADisabledOneAndASwatch)
     cSwatch.setColor(Qt::red);
     ShowAt(cSwatch, QPoint(140, 40));
     const QImage cSwatchImage = cSwatch.grab().toImage();
-    EXPECT_TRUE(Near(cSwatchImage.pixel(cSwatchImage.width() / 2 - 1, cSwatchImage.height() / 2), Qt::red, 1));
+    EXPECT_TRUE(
+        Near(cSwatchImage.pixel(cSwatchImage.width() / 2 - 1, cSwatchImage.height() / 2), Qt::red, 1));
     EXPECT_TRUE(dvtest::GlReferenceImage("widgets/color_swatch_red").Matches(cSwatchImage));
 }
 
@@ -193,7 +194,8 @@ TEST_F(MiniColorDialogGl, ThePickerShowsTheColorInEverySliderAndField)
 {
     CMiniColorDialog cPicker;
     CColorReceiver cReceiver;
-    cPicker.EditColor("Bark color", QColor(200, 80, 40), &cReceiver, SLOT(ColorChanged(QColor)), QPoint(60, 60));
+    cPicker.EditColor("Bark color", QColor(200, 80, 40), &cReceiver, SLOT(ColorChanged(QColor)),
+                      QPoint(60, 60));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&cPicker));
     EXPECT_EQ(QPoint(60, 60), cPicker.pos());
     EXPECT_EQ(QStringLiteral("0.784"), cPicker.m_pUi->m_pwRedEdit->text());
@@ -215,7 +217,8 @@ TEST_F(MiniColorDialogGl, ThePickerHidesWhenAnotherWindowIsActivatedAndItsReceiv
     CMiniColorDialog cPicker;
     CColorReceiver cReceiver;
     QSignalSpy cDone(&cPicker, &CMiniColorDialog::doneEditing);
-    cPicker.EditColor("Leaf color", QColor(10, 200, 10), &cReceiver, SLOT(ColorChanged(QColor)), QPoint(60, 60));
+    cPicker.EditColor("Leaf color", QColor(10, 200, 10), &cReceiver, SLOT(ColorChanged(QColor)),
+                      QPoint(60, 60));
     ASSERT_TRUE(QTest::qWaitForWindowActive(&cPicker));
     cPicker.m_pUi->m_pwBlue->setValue(100);
     ASSERT_EQ(1u, cReceiver.m_vColors.size());
