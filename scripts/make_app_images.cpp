@@ -4,9 +4,11 @@
 // blend masks beside app_data (blend_masks/standard/*.png: grey rises from black at the bottom to white
 // at the top, each mask with its own edge), the tree window's strength indicator and its outline
 // (StrengthIndicator*.tga), the wind noise its shaders read (game_wind_noise.tga: four independent
-// tiling octave sums of the program's own value noise, one per channel) and the document area's centred
-// picture (background_dark.png: a young tree drawn a little lighter than the area's flat grey). Every
-// picture is drawn here from simple shapes and a fixed lattice of values; run it again only to change them:
+// tiling octave sums of the program's own value noise, one per channel), the document area's centred
+// picture (background_dark.png: a young tree drawn a little lighter than the area's flat grey), and the
+// icons of the colour picker (Asset Bars/undo_faded.png, AppStyle/eyedropper.png) and of the filter
+// field's clear button (Property Bar/PropertyFilterClear.png). Every picture is drawn here from simple
+// shapes and a fixed lattice of values; run it again only to change them:
 //   c++ -std=c++17 -O2 -mavx2 -mfma -I. scripts/make_app_images.cpp platform/noise/ValueNoise.cpp \
 //       -lfreeimage -o /tmp/make_app_images
 //   /tmp/make_app_images data/app_data
@@ -254,6 +256,57 @@ CPicture BranchIcon(EBranchIcon eIcon)
     }
     return c;
 }
+// The small icons of the colour picker and the filter field, 16 x 16 on a transparent ground.
+enum EInterfaceIcon
+{
+    ICON_UNDO_FADED,
+    ICON_EYEDROPPER,
+    ICON_FILTER_CLEAR
+};
+
+CPicture InterfaceIcon(EInterfaceIcon eIcon)
+{
+    CPicture c(16, 16);
+    c.Fill({0.0f, 0.0f, 0.0f, 0.0f});
+    switch (eIcon)
+    {
+        case ICON_UNDO_FADED:
+        {
+            // A half-transparent grey arrow turning back to the left: an arc over the top and a head.
+            const SColor sGrey = {0.35f, 0.35f, 0.35f, 0.55f};
+            c.Draw(sGrey,
+                   [](float x, float y)
+                   {
+                       const float dx = x - 8.5f;
+                       const float dy = y - 6.5f;
+                       const float r = std::sqrt(dx * dx + dy * dy);
+                       return r > 3.5f && r < 5.5f && (dy > -1.0f || dx > 0.0f);
+                   });
+            c.Draw(sGrey, [](float x, float y)
+                   { return y < 8.0f && y > 1.5f && x > 1.5f && x - 1.5f < 8.0f - y && x < 7.0f; });
+            break;
+        }
+        case ICON_EYEDROPPER:
+        {
+            // A pipette lying from the lower left to the upper right: glass, a dark bulb and a drop.
+            c.Line({0.75f, 0.85f, 0.9f, 1.0f}, 3.0f, 3.0f, 10.0f, 10.0f, 2.5f);
+            c.Line({0.2f, 0.2f, 0.25f, 1.0f}, 10.0f, 10.0f, 13.0f, 13.0f, 4.0f);
+            c.Line({0.1f, 0.1f, 0.1f, 1.0f}, 8.5f, 11.5f, 11.5f, 8.5f, 1.5f);
+            c.Leaf({0.2f, 0.45f, 0.9f, 1.0f}, 2.5f, 2.5f, 1.5f, 1.5f, 0.0f);
+            break;
+        }
+        case ICON_FILTER_CLEAR:
+        {
+            // A grey disc with a white cross.
+            c.Leaf({0.55f, 0.55f, 0.58f, 1.0f}, 8.0f, 8.0f, 6.5f, 6.5f, 0.0f);
+            c.Line({1.0f, 1.0f, 1.0f, 1.0f}, 5.5f, 5.5f, 10.5f, 10.5f, 1.6f);
+            c.Line({1.0f, 1.0f, 1.0f, 1.0f}, 5.5f, 10.5f, 10.5f, 5.5f, 1.6f);
+            break;
+        }
+    }
+    return c;
+}
+
 // A value in [0, 1) for a lattice point, the same on every machine.
 float LatticeValue(int x, int y, int nSeed)
 {
@@ -449,6 +502,15 @@ int main(int nArgs, char** ppArgs)
     bSaved = StrengthIndicator(false).Save(strFolder + "/StrengthIndicator.tga", FIF_TARGA) && bSaved;
     bSaved = StrengthIndicator(true).Save(strFolder + "/StrengthIndicatorOutline.tga", FIF_TARGA) && bSaved;
     bSaved = WindNoise().Save(strFolder + "/game_wind_noise.tga", FIF_TARGA) && bSaved;
+    const struct
+    {
+        const char* pPath;
+        EInterfaceIcon eIcon;
+    } aInterfaceIcons[] = {{"Asset Bars/undo_faded.png", ICON_UNDO_FADED},
+                           {"AppStyle/eyedropper.png", ICON_EYEDROPPER},
+                           {"Property Bar/PropertyFilterClear.png", ICON_FILTER_CLEAR}};
+    for (const auto& sIcon : aInterfaceIcons)
+        bSaved = InterfaceIcon(sIcon.eIcon).Save(strFolder + "/" + sIcon.pPath, FIF_PNG) && bSaved;
     FreeImage_DeInitialise();
     if (!bSaved)
     {

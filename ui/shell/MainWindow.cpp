@@ -6,6 +6,7 @@
 #include "ui/shell/InstallServices.h"
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/view/CDisplaySystemWidget.h"
+#include "ui/widgets/CMiniColorDialog.h"
 
 #include "render/display/CShader.h"
 
@@ -243,6 +244,19 @@ bool MainWindow::IsMouseButtonDown(OrlMouseState::EMouseButtonType eButton)
 float MainWindow::GetDisplayScaling(bool /*bUnused*/) const
 {
     return 1.0f + 2.0f * m_cPreferences.m_fDisplayScaling;
+}
+
+void MainWindow::EditColor(const std::string& strTitle, const QColor& cColor, QObject* pReceiver,
+                           const char* pSlot, const QPoint& cPos)
+{
+    if (m_pMiniColorDialog != nullptr)
+        m_pMiniColorDialog->EditColor(strTitle, cColor, pReceiver, pSlot, cPos);
+}
+
+void MainWindow::DisconnectColor(QObject* pReceiver, const char* pSlot)
+{
+    if (m_pMiniColorDialog != nullptr)
+        m_pMiniColorDialog->DisconnectColor(pReceiver, pSlot);
 }
 
 int MainWindow::ShadowSamplesForPreference(int nShadowSamples)

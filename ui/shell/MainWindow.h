@@ -189,6 +189,10 @@ public:
     bool IsActionKeyDown() override;
     bool IsMouseButtonDown(OrlMouseState::EMouseButtonType eButton) override;
     float GetDisplayScaling(bool bUnused) const override;
+    // Passed unchanged to the shared colour picker; nothing on the command line, which has none.
+    void EditColor(const std::string& strTitle, const QColor& cColor, QObject* pReceiver, const char* pSlot,
+                   const QPoint& cPos) override;
+    void DisconnectColor(QObject* pReceiver, const char* pSlot) override;
     int GetNumShadowSamples() override;
     static int ShadowSamplesForPreference(int nShadowSamples);
     bool IsWarningAboutNodeEditLosses() const override;
