@@ -281,8 +281,6 @@ void CGenerationEditor::Animate()
 
 bool CGenerationEditor::Advance()
 {
-    if (m_bNeedsLayout)
-        LayoutGenerators();
     const double dNow = App() != nullptr ? App()->GetTime() : 0.0;
     if (dNow < m_dAnimationEnd)
     {

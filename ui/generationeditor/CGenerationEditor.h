@@ -107,7 +107,7 @@ public:
     // Shows another model or none: forgets every generator it kept, lays the new model out and zooms all.
     void SetTreeModel(CTreeModel* pModel);
     CTreeModel* GetTreeModel() const { return m_pTreeModel; }
-    // The main window marks a layout as owed; the next LayoutGenerators (or Advance) pays it.
+    // The main window marks a layout as owed when it shows another model; every LayoutGenerators pays it.
     void SetNeedsLayout(bool bNeeds) { m_bNeedsLayout = bNeeds; }
     bool NeedsLayout() const { return m_bNeedsLayout; }
 
@@ -149,7 +149,7 @@ public:
     // --- Animation -------------------------------------------------------------------------------------
     // Starts a 0.2-second icon animation.
     void Animate();
-    // Pays an owed layout, then steps the animation; true while it runs.
+    // Steps the animation; true while it runs.
     virtual bool Advance();
     float GetAnimation() const { return m_fAnimation; }
 
@@ -178,6 +178,11 @@ public:
     void DrawGenerator(CGenerator* pGenerator);
     void LabelGenerator(CGenerator* pGenerator);
     void DrawTexturedQuad(const OrlVec2& vecCentre, float fSize, float fAspect, float fAngle);
+    // The statistic written under the icon; empty for none and for the tree generator (level 0).
+    std::string GetStatisticText(const CGenerator* pGenerator) const;
+    // The text on the wind badge: empty without wind or outside levels 1 to 4, "W" in the engine wind
+    // mode, else the level.
+    std::string GetWindBadgeText(const CGenerator* pGenerator) const;
     // The offset of the message badge from an icon centre (upper left of the icon in view space).
     OrlVec2 ComputeMessageIconPosition(const OrlVec2& vecPosition) const;
     // The layers that the links and overlays add; nothing yet.
@@ -223,6 +228,8 @@ private:
     // The icon is drawn in the selected look: selected while the colour picker is closed.
     bool HasSelectedLook(const CGenerator* pGenerator) const;
     void DrawInvitation();
+    // The generator's own icon image, or the default image for a generator without one.
+    void BindIconImage(CGenerator* pGenerator);
     void DrawBadgeText(const OrlVec2& vecPosition, const std::string& strText);
 
     OrlGrid m_cGrid;

@@ -100,6 +100,26 @@ OrlVec2 CGenerationEditor::ComputeMessageIconPosition(const OrlVec2& /*vecPositi
     return m_bLandScapeMode ? OrlVec2(-0.37622207f, -1.033662f) : OrlVec2(-1.0336618f, 0.37622225f);
 }
 
+void CGenerationEditor::BindIconImage(CGenerator* pGenerator)
+{
+    CNode* pTemplate = pGenerator->GetTemplateNode();
+    if (!pGenerator->m_bHasIconTexture || pTemplate == nullptr)
+    {
+        m_cDefaultIconTexture.Bind();
+        return;
+    }
+    // A kind without a picture of its own binds the node base's plain white texture: the editor's default
+    // image stands for it then.
+    GLint nPlain = 0;
+    pTemplate->CNode::BindGeneratorIconTexture(CNode::PropertyList());
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &nPlain);
+    pGenerator->BindGeneratorIconTexture();
+    GLint nBound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &nBound);
+    if (nBound == nPlain)
+        m_cDefaultIconTexture.Bind();
+}
+
 bool CGenerationEditor::HasSelectedLook(const CGenerator* pGenerator) const
 {
     return pGenerator->IsSelected() && !(m_pMiniColorDialog != nullptr && m_pMiniColorDialog->isVisible());
@@ -427,20 +447,9 @@ void CGenerationEditor::DrawGenerator(CGenerator* pGenerator)
         Colour(vecBg.x, vecBg.y, vecBg.z, fA);
     DrawTexturedQuad(vecP, 2.0f, 1.0f, 0.0f);
 
-    int nWindLevel = 0;
-    float fBright = 1.0f;
-    if (m_pTreeModel->IsWindEnabled())
-    {
-        nWindLevel = pGenerator->GetWindLevel();
-        if (nWindLevel >= 1 && nWindLevel <= 4)
-            fBright = 0.2f;
-        else
-            nWindLevel = 0;
-    }
-    if (pGenerator->m_bHasIconTexture && pGenerator->GetTemplateNode() != nullptr)
-        pGenerator->BindGeneratorIconTexture();
-    else
-        m_cDefaultIconTexture.Bind();
+    const std::string strWind = GetWindBadgeText(pGenerator);
+    const float fBright = strWind.empty() ? 1.0f : 0.2f;
+    BindIconImage(pGenerator);
     if (bSelectedLook)
         Colour(vecS.x * fBright, vecS.y * fBright, vecS.z * fBright, fA * vecS.w);
     else
@@ -455,7 +464,7 @@ void CGenerationEditor::DrawGenerator(CGenerator* pGenerator)
         Colour(0.0f, 0.0f, 0.0f, fA);
     DrawTexturedQuad(vecP, 2.0f, 1.0f, 0.0f);
 
-    if (nWindLevel != 0)
+    if (!strWind.empty())
     {
         const CSavedColour cSaved;
         m_cBlankTexture.Bind();
@@ -467,12 +476,9 @@ void CGenerationEditor::DrawGenerator(CGenerator* pGenerator)
             Colour(1.0f, 1.0f, 1.0f, fA);
         m_cFont.SetSize(1.5f);
         m_cFont.SetAlignment(TEXT_ALIGN_MIDDLE_CENTER);
-        const std::string strDigit = m_pTreeModel->m_cWindStateMgr.GetMode() == Dravolith::ENGINE
-                                         ? std::string("W")
-                                         : OrlFormatString("%d", nWindLevel);
         // Twice on the same spot, which makes it more opaque.
-        DrawBadgeText(vecP, strDigit);
-        DrawBadgeText(vecP, strDigit);
+        DrawBadgeText(vecP, strWind);
+        DrawBadgeText(vecP, strWind);
     }
 
     if (pGenerator == m_pHoverGenerator)
@@ -570,25 +576,9 @@ void CGenerationEditor::DrawGenerator(CGenerator* pGenerator)
                       OrlFormatString("pass %d", pGenerator->GetCurrentPass() + 1));
     }
 
-    if (m_eStatistics != STATISTICS_NONE && pGenerator->GetLevel() > 0)
+    const std::string strStatistic = GetStatisticText(pGenerator);
+    if (!strStatistic.empty())
     {
-        std::string strStatistic;
-        switch (m_eStatistics)
-        {
-            case STATISTICS_TOTAL_TIME:
-                strStatistic =
-                    OrlFormatString("%.1f ms", static_cast<double>(pGenerator->GetLastComputeTime()));
-                break;
-            case STATISTICS_AVERAGE_TIME:
-                strStatistic =
-                    OrlFormatString("%.1f ms", static_cast<double>(pGenerator->GetAverageComputeTime()));
-                break;
-            case STATISTICS_POLYGON_COUNT:
-                strStatistic = OrlFormatInt(pGenerator->GetPolygonCount()) + " polys";
-                break;
-            case STATISTICS_NONE:
-                break;
-        }
         const CSavedColour cSaved;
         Colour(0.0f, 0.0f, 0.0f, fA);
         m_cFont.SetSize(0.4f);
@@ -597,6 +587,36 @@ void CGenerationEditor::DrawGenerator(CGenerator* pGenerator)
             m_bLandScapeMode ? ViewOffset(vecP, -0.4f, -0.8f) : ViewOffset(vecP, -0.8f, -0.4f);
         DrawBadgeText(vecAt, strStatistic);
     }
+}
+
+std::string CGenerationEditor::GetStatisticText(const CGenerator* pGenerator) const
+{
+    if (pGenerator->GetLevel() <= 0)
+        return std::string();
+    switch (m_eStatistics)
+    {
+        case STATISTICS_TOTAL_TIME:
+            return OrlFormatString("%.1f ms", static_cast<double>(pGenerator->GetLastComputeTime()));
+        case STATISTICS_AVERAGE_TIME:
+            return OrlFormatString("%.1f ms", static_cast<double>(pGenerator->GetAverageComputeTime()));
+        case STATISTICS_POLYGON_COUNT:
+            return OrlFormatInt(pGenerator->GetPolygonCount()) + " polys";
+        case STATISTICS_NONE:
+            break;
+    }
+    return std::string();
+}
+
+std::string CGenerationEditor::GetWindBadgeText(const CGenerator* pGenerator) const
+{
+    if (m_pTreeModel == nullptr || !m_pTreeModel->IsWindEnabled())
+        return std::string();
+    const int nLevel = pGenerator->GetWindLevel();
+    if (nLevel < 1 || nLevel > 4)
+        return std::string();
+    if (m_pTreeModel->m_cWindStateMgr.GetMode() == Dravolith::ENGINE)
+        return "W";
+    return OrlFormatString("%d", nLevel);
 }
 
 void CGenerationEditor::LabelGenerator(CGenerator* pGenerator)

@@ -14,7 +14,10 @@
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
 
+#include "scene/CFan.h"
+
 #include "framework/Orl3dCamera.h"
+#include "framework/OrlProperty.h"
 #include "framework/OrlXMLInterface.h"
 
 #include "tests/support/model/ViewNoticesRecorder.h"
@@ -576,6 +579,63 @@ TEST_F(GenerationEditorLayout, OnlyTwoDeepGeneratorsAllowAnAutomaticLayout)
     EXPECT_FALSE(cEditor.CanAutoLayout());
     Add("C", Gen("A"), 2);
     EXPECT_TRUE(cEditor.CanAutoLayout());
+}
+
+// --- Badge texts --------------------------------------------------------------------------------------------
+
+namespace
+{
+// A generated node that reports the wind level it is given.
+class CWindNode : public dvtest::CTestNode
+{
+public:
+    explicit CWindNode(int nLevel) : m_nLevel(nLevel) {}
+    int GetBranchWindLevel() override { return m_nLevel; }
+    bool IsValid(bool /*bCheckAncestors*/) override { return true; }
+
+private:
+    int m_nLevel;
+};
+} // namespace
+
+using GenerationEditorBadges = GenerationEditorFixture;
+
+TEST_F(GenerationEditorBadges, ThePolygonCountHasThousandsSeparatorsAndTheTreeGeneratorShowsNoStatistic)
+{
+    CGenerator* pA = Add("A", Tree(), 1);
+    pA->m_nPolygonCount = 1234567;
+    Tree()->m_nPolygonCount = 99;
+    Store("preferences/gen_ed_times", 3);
+    CGenerationEditor cEditor;
+    cEditor.SetTreeModel(&Model());
+    EXPECT_EQ("1,234,567 polys", cEditor.GetStatisticText(pA));
+    EXPECT_EQ("", cEditor.GetStatisticText(Tree()));
+    Store("preferences/gen_ed_times", 0);
+    CGenerationEditor cPlain;
+    EXPECT_EQ("", cPlain.GetStatisticText(pA));
+}
+
+TEST_F(GenerationEditorBadges, AWindLevelShowsItsDigitAndTheEngineModeAW)
+{
+    CGenerator* pA = Add("A", Tree(), 1);
+    m_cTree.AddNode(std::make_unique<CWindNode>(3), pA, m_cTree.Node("S"));
+    CGenerator* pB = Add("B", Tree(), 1);
+    m_cTree.AddNode(std::make_unique<CWindNode>(5), pB, m_cTree.Node("S"));
+    CGenerationEditor cEditor;
+    cEditor.SetTreeModel(&Model());
+    ASSERT_EQ(3, pA->GetWindLevel());
+    // Without wind there is no badge.
+    EXPECT_EQ("", cEditor.GetWindBadgeText(pA));
+    OrlProperty* pEnabled = Model().GetFan()->CreateProperty("Settings:Enabled", ORL_BOOLEAN, true);
+    ASSERT_NE(nullptr, pEnabled);
+    pEnabled->SetAsBool(true);
+    ASSERT_TRUE(Model().IsWindEnabled());
+    Model().m_cWindStateMgr.SetMode(Dravolith::SDK);
+    EXPECT_EQ("3", cEditor.GetWindBadgeText(pA));
+    // Levels outside 1 to 4 show nothing.
+    EXPECT_EQ("", cEditor.GetWindBadgeText(pB));
+    Model().m_cWindStateMgr.SetMode(Dravolith::ENGINE);
+    EXPECT_EQ("W", cEditor.GetWindBadgeText(pA));
 }
 
 // --- Damaged documents and lost generators ---------------------------------------------------------------
