@@ -298,4 +298,8 @@ private:
 
     bool m_bNeedsLayout = false;
     bool m_bFontLoaded = false;
+    // Within a frame: the last texture whose wrap was set, and the node base's plain icon texture (-1:
+    // not known yet).
+    int m_nClampedTexture = -1;
+    int m_nPlainIconTexture = -1;
 };

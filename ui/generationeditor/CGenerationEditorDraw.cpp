@@ -110,9 +110,14 @@ void CGenerationEditor::BindIconImage(CGenerator* pGenerator)
     }
     // A kind without a picture of its own binds the node base's plain white texture: the editor's default
     // image stands for it then.
-    GLint nPlain = 0;
-    pTemplate->CNode::BindGeneratorIconTexture(CNode::PropertyList());
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &nPlain);
+    if (m_nPlainIconTexture < 0)
+    {
+        GLint nPlain = 0;
+        pTemplate->CNode::BindGeneratorIconTexture(CNode::PropertyList());
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &nPlain);
+        m_nPlainIconTexture = nPlain;
+    }
+    const GLint nPlain = m_nPlainIconTexture;
     pGenerator->BindGeneratorIconTexture();
     GLint nBound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &nBound);
@@ -213,6 +218,8 @@ void CGenerationEditor::Draw()
 {
     m_vHoverClicks.clear();
     m_pHoverClick = nullptr;
+    m_nClampedTexture = -1;
+    m_nPlainIconTexture = -1;
     m_fDisplayScaling = App() != nullptr ? App()->GetDisplayScaling(true) : 1.0f;
 
     unsigned int uiWidth = 0;
@@ -367,28 +374,42 @@ void CGenerationEditor::DrawGeneratorShape(CGenerator* pGenerator)
 void CGenerationEditor::DrawTexturedQuad(const OrlVec2& vecCentre, float fSize, float fAspect, float fAngle)
 {
     glEnable(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPushMatrix();
+    // A texture's state set again, even to the same value, makes the driver check the texture at the next
+    // draw: the wrap is set once for each texture bound.
+    GLint nBound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &nBound);
+    if (nBound != m_nClampedTexture)
+    {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        m_nClampedTexture = nBound;
+    }
     const float fH = fSize / 2.0f;
     const float fK = fH * fAspect;
     const OrlVec2 vecView = ToView(vecCentre);
-    glTranslatef(vecView.x, vecView.y, 0.0f);
     m_cLastQuadBox =
         OrlBox2(OrlVec2(vecView.x - fK, vecView.y - fK), OrlVec2(vecView.x + fK, vecView.y + fK));
+    // The corners are placed here rather than by the matrix: a matrix change ends the driver's batch of
+    // immediate-mode vertices.
+    float fCos = 1.0f;
+    float fSin = 0.0f;
     if (fAngle != 0.0f)
-        glRotatef(fAngle, 0.0f, 0.0f, 1.0f);
+    {
+        const float fRadians = fAngle * 3.14159265358979f / 180.0f;
+        fCos = std::cos(fRadians);
+        fSin = std::sin(fRadians);
+    }
+    const auto Corner = [&](float fU, float fV, float fX, float fY)
+    {
+        glTexCoord2f(fU, fV);
+        glVertex2f(vecView.x + fX * fCos - fY * fSin, vecView.y + fX * fSin + fY * fCos);
+    };
     glBegin(GL_QUADS);
-    glTexCoord2f(0.0f, 0.0f);
-    glVertex2f(-fH, -fK);
-    glTexCoord2f(0.0f, 1.0f);
-    glVertex2f(-fH, fK);
-    glTexCoord2f(1.0f, 1.0f);
-    glVertex2f(fH, fK);
-    glTexCoord2f(1.0f, 0.0f);
-    glVertex2f(fH, -fK);
+    Corner(0.0f, 0.0f, -fH, -fK);
+    Corner(0.0f, 1.0f, -fH, fK);
+    Corner(1.0f, 1.0f, fH, fK);
+    Corner(1.0f, 0.0f, fH, -fK);
     glEnd();
-    glPopMatrix();
 }
 
 void CGenerationEditor::DrawGenerators()
@@ -629,7 +650,6 @@ void CGenerationEditor::LabelGenerator(CGenerator* pGenerator)
         return;
     const float fA = pGenerator->GetFadeValue(m_fAnimation);
     const OrlVec2 vecView = ToView(pGenerator->GetGenIconPosition(m_fAnimation));
-    m_cFont.PrepareForDrawing(true);
     glPushMatrix();
     glTranslatef(vecView.x, vecView.y + 0.9f, 0.0f);
     const OrlVec4& vecColour = bSelected ? c_vecGeneratorSelectionColor : c_vecTextColor;

@@ -418,11 +418,18 @@ void CGenerationEditor::LayoutGenerators()
     m_cExtents.m_vecMin.y = std::min(m_cExtents.m_vecMin.y - 2.15f, -3.23f);
     m_cExtents.m_vecMax.y = std::max(m_cExtents.m_vecMax.y + 2.15f, 3.23f);
 
-    const CListGraph cGraph(*m_pTreeModel);
-    for (CGenerator* pGenerator : vGenerators)
+    // The clean-up walks every tree and moves nothing without a collapsed generator.
+    const bool bAnyCollapsed =
+        std::any_of(vGenerators.begin(), vGenerators.end(),
+                    [](const CGenerator* pGenerator) { return pGenerator->m_bCollapsed; });
+    if (bAnyCollapsed)
     {
-        if (!cGraph.HasParent(pGenerator))
-            pGenerator->CleanUpCollapsedIconPositions(m_fAnimation);
+        const CListGraph cGraph(*m_pTreeModel);
+        for (CGenerator* pGenerator : vGenerators)
+        {
+            if (!cGraph.HasParent(pGenerator))
+                pGenerator->CleanUpCollapsedIconPositions(m_fAnimation);
+        }
     }
     SetDrawAndComputeOrderBasedOnLayout();
 }
