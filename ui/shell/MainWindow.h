@@ -160,6 +160,8 @@ public:
     void ScheduleRedrawPropertyBar(float fDelayMs);
     void RedrawPropertyBars(bool bRefill, bool bImmediate) override;
     void RedrawGenerationEditor(bool bRedrawView) override;
+    // The set of generators changed: the generation editor lays its graph out again and repaints.
+    void OrganizeSandbox(bool bNow) override;
     void UpdateActiveToolBar() override;
     void RedrawMeshPreview(bool bFlag) override;
     void SetPropertyBarFilter(const std::string& strFilter) override;
