@@ -3,7 +3,7 @@
 // makes one, shows it in its views and gives it to the node manipulator as its vertex manipulator; it
 // stands for the selected vertices of the node being vertex-edited, so that the transform manipulator can
 // move them as one target, and knows the vertex editor it works on (not owned; the node owns its
-// editors). This form holds no vertices of its own: it draws nothing, is never picked and adds nothing to
+// editors). This form holds no vertices of its own: it draws nothing (an empty 3D drawing), is never picked and adds nothing to
 // the scene's extents.
 //
 // Threading: GUI thread only.
@@ -20,7 +20,7 @@ public:
     ORL_GUID GetClassID() const override;
     std::string GetType() const override { return "Edit Helper"; }
     bool ContributesToSceneExtents() const override { return false; }
-    bool CanDraw3D() const override { return false; }
+    bool CanDraw3D() const override { return true; }
     void Draw3D(unsigned int /*nLimit*/, bool /*bSkip*/, const OrlCameraDescription* /*pCamera*/,
                 bool /*bTranslucent*/) override
     {

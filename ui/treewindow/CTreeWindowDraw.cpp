@@ -280,18 +280,18 @@ void CTreeWindow::ApplyTransparency()
 void CTreeWindow::HandleHandDrawStart()
 {
     CTreeModel& cModel = GetModel();
-    C3dDisplaySystem::SHandDrawStart& sStart = m_c3dDisplaySystem.m_sHandDrawStart;
-    if (!IsHandDrawKeyPressed() || cModel.m_pHandDrawnNode != nullptr || !sStart.m_bPending)
+    C3dDisplaySystem& cView = m_c3dDisplaySystem;
+    if (!IsHandDrawKeyPressed() || cModel.m_pHandDrawnNode != nullptr || !cView.m_bHandDrawing)
         return;
-    CNode* pNode = sStart.m_pNode;
+    CNode* pNode = cView.m_pHandDrawOrigin;
     const CGenerator* pGenerator = pNode != nullptr ? pNode->GetGenerator() : nullptr;
     if (pGenerator != nullptr && pGenerator->m_bHandDrawnSource)
     {
-        m_c3dDisplaySystem.m_cNodeManipulator.ForceFreehandEditing();
-        const OrlCameraDescription* pCamera = m_c3dDisplaySystem.GetCurrentCameraDescription();
+        cView.m_cNodeManipulator.ForceFreehandEditing();
+        const OrlCameraDescription* pCamera = cView.GetCurrentCameraDescription();
         const OrlVec3 vecLook = pCamera != nullptr ? pCamera->m_vecLook : OrlVec3(0.0f, -1.0f, 0.0f);
-        if (!cModel.StubNewHandDrawnNode(pNode, sStart.m_fStartPercent, sStart.m_fAnglePercent,
-                                         sStart.m_vecHitPoint, vecLook))
+        if (!cModel.StubNewHandDrawnNode(pNode, cView.m_fOriginU, cView.m_fOriginV, cView.m_cHandDrawStart,
+                                         vecLook))
         {
             // A modal box inside the paint would run the next paint and the idle pass inside this one.
             QueueWarning("Hand Drawing", "Hand drawing templates are not installed. Reinstall the application "
@@ -299,9 +299,8 @@ void CTreeWindow::HandleHandDrawStart()
                                          "exists and is populated.");
         }
     }
-    m_c3dDisplaySystem.m_pLastHandDrawnGenerator =
-        cModel.m_pHandDrawnNode != nullptr ? cModel.m_pHandDrawnNode->GetGenerator() : nullptr;
-    sStart.m_bPending = false;
+    cView.m_pHandDrawnNode = cModel.m_pHandDrawnNode;
+    cView.m_bHandDrawing = false;
     cModel.StopHandDrawing();
 }
 
@@ -337,7 +336,7 @@ void CTreeWindow::HandleOcclusionRequest()
 bool CTreeWindow::ShouldIsolateDraw()
 {
     const CNodeManipulator& cNodes = m_c3dDisplaySystem.m_cNodeManipulator;
-    if (cNodes.IsDraggingHandle())
+    if (cNodes.IsManipulating())
     {
         m_fIsolateTarget = 1.0f;
         m_fIsolateStart = 1.0f;
@@ -345,7 +344,7 @@ bool CTreeWindow::ShouldIsolateDraw()
         m_fIsolateFadeEnd = -1.0f;
         return true;
     }
-    if (cNodes.IsHoveringHandle())
+    if (cNodes.HasActiveHandle())
     {
         OrlSysApp* pApp = App();
         return pApp == nullptr || !pApp->IsActionKeyDown();
