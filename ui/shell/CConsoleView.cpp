@@ -51,15 +51,14 @@ std::string Label(const char* szColor, const char* szLabel)
 }
 } // namespace
 
-CConsoleView::CConsoleView(QWidget* pParent) : QTextEdit(pParent)
+CConsoleView::CConsoleView(QWidget* pParent) : QPlainTextEdit(pParent)
 {
     m_pRefreshTimer = new QTimer(this);
     m_pRefreshTimer->setSingleShot(true);
     connect(m_pRefreshTimer, &QTimer::timeout, this, &CConsoleView::UpdateConsole);
     m_cLastRefresh.start();
-    // The widget never holds more lines than the text; the limit also turns the undo history off.
+    // The pane never holds more lines than the text; the limit also turns the undo history off.
     document()->setMaximumBlockCount(c_nMaxLines);
-    document()->setUndoRedoEnabled(false);
     m_nWordWrap = QSettings().value(c_szWordWrapKey, 0).toInt() == 1 ? 1 : 0;
     ApplyWordWrap();
 }
@@ -369,7 +368,7 @@ void CConsoleView::UpdateConsole()
 void CConsoleView::RenderFragment(const std::string& strFragment, unsigned uStyle)
 {
     // The fragment holds only the markup this view writes, so a small reader of exactly that turns it
-    // into blocks and character formats, much faster than the toolkit's HTML reader and without its
+    // into lines and character formats, much faster than the toolkit's HTML reader and without its
     // one-paragraph-per-document shape.
     QTextCursor cCursor(document());
     cCursor.movePosition(QTextCursor::End);
@@ -406,8 +405,9 @@ void CConsoleView::RenderFragment(const std::string& strFragment, unsigned uStyl
         {
             if (StartsWith(strFragment, i, "<br/>"))
             {
-                FlushRun();
-                cCursor.insertBlock();
+                // The widget opens a block for a line feed of the inserted text: a run of plain lines is
+                // one insertion.
+                strRun += '\n';
                 i += 5;
             }
             else if (StartsWith(strFragment, i, "<b>"))
@@ -563,7 +563,7 @@ void CConsoleView::ToggleLineWrap(bool bEnabled)
 
 void CConsoleView::ApplyWordWrap()
 {
-    setLineWrapMode(m_nWordWrap != 0 ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    setLineWrapMode(m_nWordWrap != 0 ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
 void CConsoleView::Save()
@@ -583,7 +583,7 @@ void CConsoleView::Save()
 bool CConsoleView::SaveTo(const QString& strPath)
 {
     const bool bPlain = QFileInfo(strPath).suffix() == QLatin1String("txt");
-    const QByteArray aBytes = (bPlain ? toPlainText() : toHtml()).toUtf8();
+    const QByteArray aBytes = (bPlain ? toPlainText() : document()->toHtml()).toUtf8();
     OrlSaveFile cFile(QFile::encodeName(strPath).toStdString());
     const bool bOpened = cFile.Open(true);
     if (bOpened && cFile.Write(aBytes.constData(), static_cast<size_t>(aBytes.size())) && cFile.Commit())

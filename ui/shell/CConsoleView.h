@@ -10,7 +10,9 @@
 // The view keeps its content as an HTML fragment (GetText): every line opens with "<br/>&gt;&nbsp;" and
 // three non-breaking spaces per indentation level. Only the last c_nMaxLines lines are kept, in the
 // fragment and in the widget; a refresh hands the widget only what arrived since the last one, so that a
-// refresh costs what it adds, not what the console holds. Refreshes are throttled: an append refreshes at
+// refresh costs what it adds, not what the console holds. The pane is a plain-text view with character
+// formats, which lays out only the lines on screen and drops its first lines without laying the rest out
+// again, as a console of many lines needs. Refreshes are throttled: an append refreshes at
 // once only when more than 50 ms have passed since the last refresh, otherwise a single-shot timer
 // refreshes 50 ms later. Warning and error counts are kept; a severity tag shows and raises the dock the
 // view lives in.
@@ -22,7 +24,7 @@
 // queued call. No box is ever shown while the lock is held.
 
 #include <QElapsedTimer>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 #include <deque>
 #include <mutex>
@@ -32,7 +34,7 @@
 class QMenu;
 class QTimer;
 
-class CConsoleView : public QTextEdit
+class CConsoleView : public QPlainTextEdit
 {
     Q_OBJECT
 

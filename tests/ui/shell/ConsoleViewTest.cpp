@@ -368,7 +368,7 @@ TEST_F(ConsoleView, TheContextMenuSavesClearsAndSwitchesWordWrapWhichIsStored)
     QSettings().setValue("Console/WordWrap", 1);
     {
         CConsoleView cView;
-        EXPECT_EQ(QTextEdit::WidgetWidth, cView.lineWrapMode());
+        EXPECT_EQ(QPlainTextEdit::WidgetWidth, cView.lineWrapMode());
         cView.AddString("text\n<flush>");
         std::unique_ptr<QMenu> pMenu(cView.CreateContextMenu(QPoint(1, 1)));
         QStringList vTexts;
@@ -380,7 +380,7 @@ TEST_F(ConsoleView, TheContextMenuSavesClearsAndSwitchesWordWrapWhichIsStored)
         EXPECT_TRUE(pWrap->isCheckable());
         EXPECT_TRUE(pWrap->isChecked());
         pWrap->trigger();
-        EXPECT_EQ(QTextEdit::NoWrap, cView.lineWrapMode());
+        EXPECT_EQ(QPlainTextEdit::NoWrap, cView.lineWrapMode());
         pMenu->actions().at(vTexts.size() - 3)->trigger();
         EXPECT_TRUE(cView.toPlainText().isEmpty());
     }
@@ -388,7 +388,7 @@ TEST_F(ConsoleView, TheContextMenuSavesClearsAndSwitchesWordWrapWhichIsStored)
     // A stored value that is no mode reads as none.
     QSettings().setValue("Console/WordWrap", 7);
     CConsoleView cView;
-    EXPECT_EQ(QTextEdit::NoWrap, cView.lineWrapMode());
+    EXPECT_EQ(QPlainTextEdit::NoWrap, cView.lineWrapMode());
 }
 
 TEST_F(ConsoleView, ASeverityTagShowsAndRaisesTheDockTheConsoleIsIn)

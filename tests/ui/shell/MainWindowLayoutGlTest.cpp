@@ -136,7 +136,7 @@ TEST_F(MainWindowLayout, TheConsoleShowsEachSeverityInItsColourInTheOutputDock)
     EXPECT_EQ("An alert", cAlert.Text());
     cWindow.PrintToConsole("<flush>");
 
-    const QString strHtml = cWindow.textOutput->toHtml();
+    const QString strHtml = cWindow.textOutput->document()->toHtml();
     for (const char* szColour : {"#1252c8", "#e0990a", "#c80a0a"})
         EXPECT_TRUE(strHtml.contains(QLatin1String(szColour))) << szColour;
     // The start's closing "<flush>" had opened the line that the first words go on; the last "<flush>"
