@@ -101,7 +101,7 @@ void CConsoleView::AddChar(char c, bool bMessageStart)
         }
         return;
     }
-    AppendLiteral(std::string(1, c));
+    AppendLiteral(c);
 }
 
 bool CConsoleView::AssembleCommand(char c, bool bMessageStart)
@@ -236,19 +236,22 @@ void CConsoleView::NewLineIfNeeded()
     m_bNewLinePending = false;
 }
 
+void CConsoleView::AppendLiteral(char c)
+{
+    if (c == '&')
+        m_strText += "&amp;";
+    else if (c == '<')
+        m_strText += "&lt;";
+    else
+        m_strText += c;
+    if (m_bAlertPending)
+        m_strAlertText += c;
+}
+
 void CConsoleView::AppendLiteral(const std::string& strText)
 {
     for (const char c : strText)
-    {
-        if (c == '&')
-            m_strText += "&amp;";
-        else if (c == '<')
-            m_strText += "&lt;";
-        else
-            m_strText += c;
-    }
-    if (m_bAlertPending)
-        m_strAlertText += strText;
+        AppendLiteral(c);
 }
 
 void CConsoleView::TrimLines()

@@ -11,8 +11,8 @@
 // three non-breaking spaces per indentation level. Only the last c_nMaxLines lines are kept, in the
 // fragment and in the widget; a refresh hands the widget only what arrived since the last one, so that a
 // refresh costs what it adds, not what the console holds. The pane is a plain-text view with character
-// formats, which lays out only the lines on screen and drops its first lines without laying the rest out
-// again, as a console of many lines needs. Refreshes are throttled: an append refreshes at
+// formats, which drops its first lines without laying the others out again, as a console of many lines
+// needs. Refreshes are throttled: an append refreshes at
 // once only when more than 50 ms have passed since the last refresh, otherwise a single-shot timer
 // refreshes 50 ms later. Warning and error counts are kept; a severity tag shows and raises the dock the
 // view lives in.
@@ -112,6 +112,7 @@ private:
     void NewLineIfNeeded();
     // Text of the message as the fragment holds it: "&" and "<" escaped, so that no byte of a message
     // reads as markup; ">" stays as it is.
+    void AppendLiteral(char c);
     void AppendLiteral(const std::string& strText);
     void TrimLines();
     unsigned CurrentStyle() const;
