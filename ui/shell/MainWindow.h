@@ -312,7 +312,7 @@ public:
     // extension, and ".dvk" ("/trees/oak.dvm" gives "/trees/~oak.dvk"); empty for an empty name.
     static std::string BackupPath(const std::string& strFile);
     // Writes the backups of the modified documents that have a file name (a never-saved document has
-    // no backup); answers how many were written.
+    // no backup), those in the tabs included; answers how many were written.
     int WriteBackupsOfModifiedDocuments();
     // After an error the program cannot go on from (Abort in the shader error dialog): the backups are
     // written first, then the process ends at once with the status.
