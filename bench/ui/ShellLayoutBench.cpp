@@ -3,6 +3,8 @@
 #include "ui/shell/CConsoleView.h"
 #include "ui/shell/MainWindow.h"
 
+#include "bench/ui/BenchMainWindow.h"
+
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
@@ -13,14 +15,6 @@
 
 namespace
 {
-std::unique_ptr<MainWindow> ShownWindow()
-{
-    auto pWindow = std::make_unique<MainWindow>(true, true);
-    QApplication::setActiveWindow(pWindow.get());
-    QApplication::processEvents();
-    return pWindow;
-}
-
 // Lines as a long compute prints them: mostly plain, every tenth a warning, every hundredth an error.
 std::vector<std::string> ConsoleLines(int nCount)
 {
@@ -39,7 +33,7 @@ std::vector<std::string> ConsoleLines(int nCount)
 // included.
 void BM_Console100000Lines(benchmark::State& cState)
 {
-    auto pWindow = ShownWindow();
+    auto pWindow = dvbench::ShownMainWindow();
     CConsoleView* pConsole = pWindow->textOutput;
     const std::vector<std::string> vLines = ConsoleLines(100000);
     for (auto _ : cState)
@@ -73,7 +67,7 @@ BENCHMARK(BM_ConsoleAppend100000Lines)->Unit(benchmark::kMillisecond);
 // many as a busy compute prints in the 50 ms between two refreshes.
 void BM_ConsoleRefreshOfAFullConsole(benchmark::State& cState)
 {
-    auto pWindow = ShownWindow();
+    auto pWindow = dvbench::ShownMainWindow();
     CConsoleView* pConsole = pWindow->textOutput;
     for (const std::string& strLine : ConsoleLines(CConsoleView::c_nMaxLines))
         pConsole->Append(strLine);
@@ -95,7 +89,7 @@ BENCHMARK(BM_ConsoleRefreshOfAFullConsole)->Arg(1)->Arg(200)->Arg(1000)->Unit(be
 // software renderer here) is not part of it.
 void BM_FullScreenRoundTrip(benchmark::State& cState)
 {
-    auto pWindow = ShownWindow();
+    auto pWindow = dvbench::ShownMainWindow();
     for (auto _ : cState)
     {
         for (int i = 0; i < 3; ++i)

@@ -354,6 +354,7 @@ void CConsoleView::UpdateConsole()
     moveCursor(QTextCursor::End);
     ensureCursorVisible();
     m_cLastRefresh.restart();
+    emit Refreshed();
 
     if (bFatal)
     {

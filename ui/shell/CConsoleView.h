@@ -85,6 +85,10 @@ public slots:
     void ToggleLineWrap(bool bEnabled);
     void ResetErrors();
 
+signals:
+    // After every refresh of the pane.
+    void Refreshed();
+
 protected:
     void contextMenuEvent(QContextMenuEvent* pEvent) override;
 

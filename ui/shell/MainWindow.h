@@ -173,9 +173,9 @@ public:
 
     // --- Console and mode ---
     using OrlSysApp::PrintToConsole;
-    // Command line: standard output. Window: the Output dock's console (standard output until the form
-    // exists), appended inside the named critical section "PrintToConsole"; what the console does with
-    // the text happens after it, on the GUI thread.
+    // Standard output; with a window also the Output dock's console, both inside the named critical
+    // section "PrintToConsole", standard output then flushed with each refresh of the console. What the
+    // console does with the text happens after it, on the GUI thread.
     void PrintToConsole(const std::string& strText) const override;
     void SuppressGuiUpdates(bool bSuppress) override { m_bGuiSuppressed = bSuppress; }
     bool IsGuiSuppressed() const override { return m_bGuiSuppressed; }
