@@ -30,7 +30,7 @@ std::vector<std::string> ConsoleLines(int nCount)
 }
 
 // Target: 100,000 lines printed on the GUI thread and shown in at most 1 s in all, the throttled refreshes
-// included.
+// and the catching up after them included.
 void BM_Console100000Lines(benchmark::State& cState)
 {
     auto pWindow = dvbench::ShownMainWindow();
@@ -40,7 +40,7 @@ void BM_Console100000Lines(benchmark::State& cState)
     {
         for (const std::string& strLine : vLines)
             pWindow->PrintToConsole(strLine);
-        pConsole->UpdateConsole();
+        pConsole->ShowEverything();
         cState.PauseTiming();
         pConsole->Reset();
         QApplication::processEvents();
@@ -63,15 +63,15 @@ void BM_ConsoleAppend100000Lines(benchmark::State& cState)
 }
 BENCHMARK(BM_ConsoleAppend100000Lines)->Unit(benchmark::kMillisecond);
 
-// Target: at most 5 ms for a refresh of a full console (20,000 lines) that adds nNew lines: one, or as
-// many as a busy compute prints in the 50 ms between two refreshes.
+// Target: at most 5 ms for a refresh of a full console (20,000 lines) that adds one line, a hundred, or
+// the most that one refresh adds.
 void BM_ConsoleRefreshOfAFullConsole(benchmark::State& cState)
 {
     auto pWindow = dvbench::ShownMainWindow();
     CConsoleView* pConsole = pWindow->textOutput;
     for (const std::string& strLine : ConsoleLines(CConsoleView::c_nMaxLines))
         pConsole->Append(strLine);
-    pConsole->UpdateConsole();
+    pConsole->ShowEverything();
     const std::vector<std::string> vNew = ConsoleLines(static_cast<int>(cState.range(0)));
     for (auto _ : cState)
     {
@@ -82,7 +82,11 @@ void BM_ConsoleRefreshOfAFullConsole(benchmark::State& cState)
         pConsole->UpdateConsole();
     }
 }
-BENCHMARK(BM_ConsoleRefreshOfAFullConsole)->Arg(1)->Arg(200)->Arg(1000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConsoleRefreshOfAFullConsole)
+    ->Arg(1)
+    ->Arg(100)
+    ->Arg(CConsoleView::c_nLinesPerRefresh)
+    ->Unit(benchmark::kMillisecond);
 
 // Target: at most 10 ms for normal, full screen, full screen without docks and normal again, each
 // change with its relayout of the docks; the repaint that follows (the generation editor drawn by the

@@ -312,8 +312,10 @@ void CConsoleView::DeliverRequests()
     }
     if (bRaise)
         RaiseDock();
-    // An alert's line is on screen when its box comes up.
-    if (bFlush || !vAlerts.empty() || (bChanged && m_cLastRefresh.elapsed() > c_nRefreshMs))
+    // A flush shows everything, and an alert's line is on screen when its box comes up.
+    if (bFlush || !vAlerts.empty())
+        ShowEverything();
+    else if (bChanged && m_cLastRefresh.elapsed() > c_nRefreshMs)
     {
         m_pRefreshTimer->stop();
         UpdateConsole();
@@ -326,12 +328,27 @@ void CConsoleView::DeliverRequests()
 
 void CConsoleView::UpdateConsole()
 {
+    if (RefreshStep())
+        m_pRefreshTimer->start(0);
+}
+
+void CConsoleView::ShowEverything()
+{
+    m_pRefreshTimer->stop();
+    while (RefreshStep())
+    {
+    }
+}
+
+bool CConsoleView::RefreshStep()
+{
     std::string strNew;
     unsigned uStyle = 0;
     bool bFatal = false;
+    bool bMore = false;
     {
         std::lock_guard<std::mutex> cGuard(m_cLock);
-        size_t uiFrom = m_uiShown;
+        size_t uiFrom = std::max(m_uiShown, m_uiTrimmed);
         uStyle = m_uShownStyle;
         // Text that left the kept lines before it was shown is never shown.
         if (m_vLineStarts.size() > c_nMaxLines)
@@ -343,11 +360,26 @@ void CConsoleView::UpdateConsole()
                 uStyle = sFirst.m_uStyle;
             }
         }
-        uiFrom = std::max(uiFrom, m_uiTrimmed);
-        strNew = m_strText.substr(uiFrom - m_uiTrimmed);
-        m_uiShown = m_uiTrimmed + m_strText.size();
-        m_uShownStyle = CurrentStyle();
-        std::swap(bFatal, m_bFatalPending);
+        // At most c_nLinesPerRefresh new lines; the next step shows the ones after them.
+        const auto itNext = std::upper_bound(m_vLineStarts.begin(), m_vLineStarts.end(), uiFrom,
+                                             [](size_t uiOffset, const SLineStart& sLine)
+                                             { return uiOffset < sLine.m_uiOffset; });
+        const size_t uiEnd = m_uiTrimmed + m_strText.size();
+        size_t uiTo = uiEnd;
+        unsigned uToStyle = CurrentStyle();
+        if (m_vLineStarts.end() - itNext > c_nLinesPerRefresh)
+        {
+            const SLineStart& sStop = *(itNext + c_nLinesPerRefresh);
+            uiTo = sStop.m_uiOffset;
+            uToStyle = sStop.m_uStyle;
+            bMore = true;
+        }
+        strNew = m_strText.substr(uiFrom - m_uiTrimmed, uiTo - uiFrom);
+        m_uiShown = uiTo;
+        m_uShownStyle = uToStyle;
+        // The fatal box comes once its line is on screen.
+        if (!bMore)
+            std::swap(bFatal, m_bFatalPending);
     }
     if (!strNew.empty())
         RenderFragment(strNew, uStyle);
@@ -367,6 +399,7 @@ void CConsoleView::UpdateConsole()
             std::_Exit(1);
         }
     }
+    return bMore;
 }
 
 void CConsoleView::RenderFragment(const std::string& strFragment, unsigned uStyle)
