@@ -37,6 +37,9 @@ const char* const c_szIndent = "&nbsp;&nbsp;&nbsp;";
 const char* const c_aszTagNames[] = {"b",    "i",       "ul",    "t+",    "t-",   "flush",
                                      "note", "warning", "error", "alert", "fatal"};
 const size_t c_uiLongestTagName = 8;
+// Deeper indentation shows nothing more on a console's width; a run of "<t+>" in a message of any size
+// must not make every later line megabytes long.
+const int c_nMaxIndentation = 40;
 // Lines beyond the kept ones are dropped from the text in batches, so that dropping costs little per line.
 const size_t c_uiTrimBatch = 1000;
 
@@ -119,7 +122,7 @@ bool CConsoleView::AssembleCommand(char c, bool bMessageStart)
     {
         m_bReadingTag = false;
         if (m_strTagName == "t+")
-            ++m_nIndentation;
+            m_nIndentation = std::min(c_nMaxIndentation, m_nIndentation + 1);
         else if (m_strTagName == "t-")
             m_nIndentation = std::max(0, m_nIndentation - 1);
         else

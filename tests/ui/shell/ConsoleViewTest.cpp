@@ -135,6 +135,16 @@ TEST_F(ConsoleView, TheTagReaderWritesTheFragmentAndCountsSeverities)
     CConsoleView cView;
     cView.Append("<t+><t+><t+><t->");
     EXPECT_EQ(2, cView.GetIndentation());
+    {
+        // A hostile run of steps is bounded.
+        CConsoleView cDeep;
+        std::string strSteps;
+        for (int i = 0; i < 100000; ++i)
+            strSteps += "<t+>";
+        cDeep.Append(strSteps + "\nx");
+        EXPECT_EQ(40, cDeep.GetIndentation());
+        EXPECT_LT(cDeep.GetText().size(), 2000u);
+    }
     cView.Append("<warning>a\n<error>b\n<warning>c\n");
     EXPECT_EQ(2, cView.GetWarningCount());
     EXPECT_EQ(1, cView.GetErrorCount());
