@@ -37,6 +37,9 @@ const char* const c_szIndent = "&nbsp;&nbsp;&nbsp;";
 const char* const c_aszTagNames[] = {"b",    "i",       "ul",    "t+",    "t-",   "flush",
                                      "note", "warning", "error", "alert", "fatal"};
 const size_t c_uiLongestTagName = 8;
+// Deeper indentation shows nothing more on a console's width; a run of "<t+>" in a message of any size
+// must not make every later line megabytes long.
+const int c_nMaxIndentation = 40;
 // Lines beyond the kept ones are dropped from the text in batches, so that dropping costs little per line.
 const size_t c_uiTrimBatch = 1000;
 
@@ -51,15 +54,14 @@ std::string Label(const char* szColor, const char* szLabel)
 }
 } // namespace
 
-CConsoleView::CConsoleView(QWidget* pParent) : QTextEdit(pParent)
+CConsoleView::CConsoleView(QWidget* pParent) : QPlainTextEdit(pParent)
 {
     m_pRefreshTimer = new QTimer(this);
     m_pRefreshTimer->setSingleShot(true);
     connect(m_pRefreshTimer, &QTimer::timeout, this, &CConsoleView::UpdateConsole);
     m_cLastRefresh.start();
-    // The widget never holds more lines than the text; the limit also turns the undo history off.
+    // The pane never holds more lines than the text; the limit also turns the undo history off.
     document()->setMaximumBlockCount(c_nMaxLines);
-    document()->setUndoRedoEnabled(false);
     m_nWordWrap = QSettings().value(c_szWordWrapKey, 0).toInt() == 1 ? 1 : 0;
     ApplyWordWrap();
 }
@@ -102,7 +104,7 @@ void CConsoleView::AddChar(char c, bool bMessageStart)
         }
         return;
     }
-    AppendLiteral(std::string(1, c));
+    AppendLiteral(c);
 }
 
 bool CConsoleView::AssembleCommand(char c, bool bMessageStart)
@@ -120,7 +122,7 @@ bool CConsoleView::AssembleCommand(char c, bool bMessageStart)
     {
         m_bReadingTag = false;
         if (m_strTagName == "t+")
-            ++m_nIndentation;
+            m_nIndentation = std::min(c_nMaxIndentation, m_nIndentation + 1);
         else if (m_strTagName == "t-")
             m_nIndentation = std::max(0, m_nIndentation - 1);
         else
@@ -237,19 +239,22 @@ void CConsoleView::NewLineIfNeeded()
     m_bNewLinePending = false;
 }
 
+void CConsoleView::AppendLiteral(char c)
+{
+    if (c == '&')
+        m_strText += "&amp;";
+    else if (c == '<')
+        m_strText += "&lt;";
+    else
+        m_strText += c;
+    if (m_bAlertPending)
+        m_strAlertText += c;
+}
+
 void CConsoleView::AppendLiteral(const std::string& strText)
 {
     for (const char c : strText)
-    {
-        if (c == '&')
-            m_strText += "&amp;";
-        else if (c == '<')
-            m_strText += "&lt;";
-        else
-            m_strText += c;
-    }
-    if (m_bAlertPending)
-        m_strAlertText += strText;
+        AppendLiteral(c);
 }
 
 void CConsoleView::TrimLines()
@@ -310,8 +315,10 @@ void CConsoleView::DeliverRequests()
     }
     if (bRaise)
         RaiseDock();
-    // An alert's line is on screen when its box comes up.
-    if (bFlush || !vAlerts.empty() || (bChanged && m_cLastRefresh.elapsed() > c_nRefreshMs))
+    // A flush shows everything, and an alert's line is on screen when its box comes up.
+    if (bFlush || !vAlerts.empty())
+        ShowEverything();
+    else if (bChanged && m_cLastRefresh.elapsed() > c_nRefreshMs)
     {
         m_pRefreshTimer->stop();
         UpdateConsole();
@@ -324,12 +331,27 @@ void CConsoleView::DeliverRequests()
 
 void CConsoleView::UpdateConsole()
 {
+    if (RefreshStep())
+        m_pRefreshTimer->start(0);
+}
+
+void CConsoleView::ShowEverything()
+{
+    m_pRefreshTimer->stop();
+    while (RefreshStep())
+    {
+    }
+}
+
+bool CConsoleView::RefreshStep()
+{
     std::string strNew;
     unsigned uStyle = 0;
     bool bFatal = false;
+    bool bMore = false;
     {
         std::lock_guard<std::mutex> cGuard(m_cLock);
-        size_t uiFrom = m_uiShown;
+        size_t uiFrom = std::max(m_uiShown, m_uiTrimmed);
         uStyle = m_uShownStyle;
         // Text that left the kept lines before it was shown is never shown.
         if (m_vLineStarts.size() > c_nMaxLines)
@@ -341,17 +363,33 @@ void CConsoleView::UpdateConsole()
                 uStyle = sFirst.m_uStyle;
             }
         }
-        uiFrom = std::max(uiFrom, m_uiTrimmed);
-        strNew = m_strText.substr(uiFrom - m_uiTrimmed);
-        m_uiShown = m_uiTrimmed + m_strText.size();
-        m_uShownStyle = CurrentStyle();
-        std::swap(bFatal, m_bFatalPending);
+        // At most c_nLinesPerRefresh new lines; the next step shows the ones after them.
+        const auto itNext = std::upper_bound(m_vLineStarts.begin(), m_vLineStarts.end(), uiFrom,
+                                             [](size_t uiOffset, const SLineStart& sLine)
+                                             { return uiOffset < sLine.m_uiOffset; });
+        const size_t uiEnd = m_uiTrimmed + m_strText.size();
+        size_t uiTo = uiEnd;
+        unsigned uToStyle = CurrentStyle();
+        if (m_vLineStarts.end() - itNext > c_nLinesPerRefresh)
+        {
+            const SLineStart& sStop = *(itNext + c_nLinesPerRefresh);
+            uiTo = sStop.m_uiOffset;
+            uToStyle = sStop.m_uStyle;
+            bMore = true;
+        }
+        strNew = m_strText.substr(uiFrom - m_uiTrimmed, uiTo - uiFrom);
+        m_uiShown = uiTo;
+        m_uShownStyle = uToStyle;
+        // The fatal box comes once its line is on screen.
+        if (!bMore)
+            std::swap(bFatal, m_bFatalPending);
     }
     if (!strNew.empty())
         RenderFragment(strNew, uStyle);
     moveCursor(QTextCursor::End);
     ensureCursorVisible();
     m_cLastRefresh.restart();
+    emit Refreshed();
 
     if (bFatal)
     {
@@ -364,12 +402,13 @@ void CConsoleView::UpdateConsole()
             std::_Exit(1);
         }
     }
+    return bMore;
 }
 
 void CConsoleView::RenderFragment(const std::string& strFragment, unsigned uStyle)
 {
     // The fragment holds only the markup this view writes, so a small reader of exactly that turns it
-    // into blocks and character formats, much faster than the toolkit's HTML reader and without its
+    // into lines and character formats, much faster than the toolkit's HTML reader and without its
     // one-paragraph-per-document shape.
     QTextCursor cCursor(document());
     cCursor.movePosition(QTextCursor::End);
@@ -406,8 +445,9 @@ void CConsoleView::RenderFragment(const std::string& strFragment, unsigned uStyl
         {
             if (StartsWith(strFragment, i, "<br/>"))
             {
-                FlushRun();
-                cCursor.insertBlock();
+                // The widget opens a block for a line feed of the inserted text: a run of plain lines is
+                // one insertion.
+                strRun += '\n';
                 i += 5;
             }
             else if (StartsWith(strFragment, i, "<b>"))
@@ -563,7 +603,7 @@ void CConsoleView::ToggleLineWrap(bool bEnabled)
 
 void CConsoleView::ApplyWordWrap()
 {
-    setLineWrapMode(m_nWordWrap != 0 ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
+    setLineWrapMode(m_nWordWrap != 0 ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
 void CConsoleView::Save()
@@ -583,7 +623,7 @@ void CConsoleView::Save()
 bool CConsoleView::SaveTo(const QString& strPath)
 {
     const bool bPlain = QFileInfo(strPath).suffix() == QLatin1String("txt");
-    const QByteArray aBytes = (bPlain ? toPlainText() : toHtml()).toUtf8();
+    const QByteArray aBytes = (bPlain ? toPlainText() : document()->toHtml()).toUtf8();
     OrlSaveFile cFile(QFile::encodeName(strPath).toStdString());
     const bool bOpened = cFile.Open(true);
     if (bOpened && cFile.Write(aBytes.constData(), static_cast<size_t>(aBytes.size())) && cFile.Commit())

@@ -10,7 +10,11 @@
 // The view keeps its content as an HTML fragment (GetText): every line opens with "<br/>&gt;&nbsp;" and
 // three non-breaking spaces per indentation level. Only the last c_nMaxLines lines are kept, in the
 // fragment and in the widget; a refresh hands the widget only what arrived since the last one, so that a
-// refresh costs what it adds, not what the console holds. Refreshes are throttled: an append refreshes at
+// refresh costs what it adds, not what the console holds, and adds at most c_nLinesPerRefresh lines: the
+// lines after them follow at once on the next pass of the event loop, so that the window keeps answering
+// during a long burst, and lines that leave the kept ones before their turn are never laid out. The pane is a plain-text view with character
+// formats, which drops its first lines without laying the others out again, as a console of many lines
+// needs. Refreshes are throttled: an append refreshes at
 // once only when more than 50 ms have passed since the last refresh, otherwise a single-shot timer
 // refreshes 50 ms later. Warning and error counts are kept; a severity tag shows and raises the dock the
 // view lives in.
@@ -22,7 +26,7 @@
 // queued call. No box is ever shown while the lock is held.
 
 #include <QElapsedTimer>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 #include <deque>
 #include <mutex>
@@ -32,7 +36,7 @@
 class QMenu;
 class QTimer;
 
-class CConsoleView : public QTextEdit
+class CConsoleView : public QPlainTextEdit
 {
     Q_OBJECT
 
@@ -70,18 +74,27 @@ public:
     static constexpr int c_nMaxLines = 20000;
     // The shortest time between two refreshes, in milliseconds.
     static constexpr int c_nRefreshMs = 50;
+    // The most lines one refresh adds to the pane.
+    static constexpr int c_nLinesPerRefresh = 200;
 
 public slots:
-    // Hands the text that arrived since the last refresh to the widget, moves the cursor to the end and
-    // makes it visible. After a fatal tag it shows the "Error" box and ends the program with status 1,
-    // the backups of modified documents written first (OrlSysApp::EndAfterFatalError).
+    // Hands the next part of the text that arrived since the last refresh to the widget (the rest follows
+    // through the refresh timer at once), moves the cursor to the end and makes it visible. Once a fatal
+    // tag's line is shown it shows the "Error" box and ends the program with status 1, the backups of
+    // modified documents written first (OrlSysApp::EndAfterFatalError).
     void UpdateConsole();
+    // Refreshes until everything that arrived is in the widget.
+    void ShowEverything();
     // Empties the text and the widget; indentation, styles, pending states and counts stay.
     void Reset();
     // Asks for a file ("Save Console Text") and writes the console into it (SaveTo).
     void Save();
     void ToggleLineWrap(bool bEnabled);
     void ResetErrors();
+
+signals:
+    // After every refresh of the pane.
+    void Refreshed();
 
 protected:
     void contextMenuEvent(QContextMenuEvent* pEvent) override;
@@ -110,10 +123,13 @@ private:
     void NewLineIfNeeded();
     // Text of the message as the fragment holds it: "&" and "<" escaped, so that no byte of a message
     // reads as markup; ">" stays as it is.
+    void AppendLiteral(char c);
     void AppendLiteral(const std::string& strText);
     void TrimLines();
     unsigned CurrentStyle() const;
 
+    // One refresh of at most c_nLinesPerRefresh lines; true when more wait.
+    bool RefreshStep();
     // Adds the fragment to the end of the widget, its toggles starting as uStyle.
     void RenderFragment(const std::string& strFragment, unsigned uStyle);
     void RaiseDock();

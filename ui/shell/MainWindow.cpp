@@ -167,16 +167,17 @@ void MainWindow::PrintToConsole(const std::string& strText) const
         std::fflush(stdout);
         return;
     }
+    // Standard output keeps the run's record as the command line writes it, tags included, for a program
+    // started from a terminal or by a script; it is flushed with each refresh of the console, not with
+    // each message.
     CConsoleView* pConsole = textOutput;
 #pragma omp critical(PrintToConsole)
     {
+        std::fputs(strText.c_str(), stdout);
         if (pConsole != nullptr)
             pConsole->Append(strText);
         else
-        {
-            std::fputs(strText.c_str(), stdout);
             std::fflush(stdout);
-        }
     }
     // Boxes and refreshes run outside the critical section: a box's own event loop may print again.
     if (pConsole != nullptr)

@@ -175,9 +175,9 @@ public:
 
     // --- Console and mode ---
     using OrlSysApp::PrintToConsole;
-    // Command line: standard output. Window: the Output dock's console (standard output until the form
-    // exists), appended inside the named critical section "PrintToConsole"; what the console does with
-    // the text happens after it, on the GUI thread.
+    // Standard output; with a window also the Output dock's console, both inside the named critical
+    // section "PrintToConsole", standard output then flushed with each refresh of the console. What the
+    // console does with the text happens after it, on the GUI thread.
     void PrintToConsole(const std::string& strText) const override;
     void SuppressGuiUpdates(bool bSuppress) override { m_bGuiSuppressed = bSuppress; }
     bool IsGuiSuppressed() const override { return m_bGuiSuppressed; }
@@ -319,7 +319,7 @@ public:
     // extension, and ".dvk" ("/trees/oak.dvm" gives "/trees/~oak.dvk"); empty for an empty name.
     static std::string BackupPath(const std::string& strFile);
     // Writes the backups of the modified documents that have a file name (a never-saved document has
-    // no backup); answers how many were written.
+    // no backup), those in the tabs included; answers how many were written.
     int WriteBackupsOfModifiedDocuments();
     // After an error the program cannot go on from (Abort in the shader error dialog): the backups are
     // written first, then the process ends at once with the status.

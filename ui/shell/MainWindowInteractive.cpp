@@ -8,6 +8,7 @@
 #include "ui/properties/CPropertyBar.h"
 #include "ui/properties/CSplineEditorDialog.h"
 #include "ui/script/CScriptPane.h"
+#include "ui/shell/CConsoleView.h"
 #include "ui/shell/CMdiAreaWithImage.h"
 #include "ui/timeline/CTimelineDockWidget.h"
 #include "ui/treewindow/CTreeWindow.h"
@@ -30,6 +31,8 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTabBar>
+
+#include <cstdio>
 
 namespace
 {
@@ -63,6 +66,7 @@ void MainWindow::ConstructInteractive()
     // whoever made the window.
     SlotChangeTheme(1);
     setupUi(this);
+    connect(textOutput, &CConsoleView::Refreshed, []() { std::fflush(stdout); });
 
     // The document area in place of the form's: tabbed, with closable tabs that do not expand and no base
     // line; it fills the window, and the bottom corners belong to the side docks.

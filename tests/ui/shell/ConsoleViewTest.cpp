@@ -135,6 +135,16 @@ TEST_F(ConsoleView, TheTagReaderWritesTheFragmentAndCountsSeverities)
     CConsoleView cView;
     cView.Append("<t+><t+><t+><t->");
     EXPECT_EQ(2, cView.GetIndentation());
+    {
+        // A hostile run of steps is bounded.
+        CConsoleView cDeep;
+        std::string strSteps;
+        for (int i = 0; i < 100000; ++i)
+            strSteps += "<t+>";
+        cDeep.Append(strSteps + "\nx");
+        EXPECT_EQ(40, cDeep.GetIndentation());
+        EXPECT_LT(cDeep.GetText().size(), 2000u);
+    }
     cView.Append("<warning>a\n<error>b\n<warning>c\n");
     EXPECT_EQ(2, cView.GetWarningCount());
     EXPECT_EQ(1, cView.GetErrorCount());
@@ -261,14 +271,14 @@ TEST_F(ConsoleView, AppendsFromWorkersAndThreadsArriveWholeAndOnlyTheGuiThreadRe
 TEST_F(ConsoleView, OnlyTheLast20000LinesAreKeptInTheTextAndTheWidget)
 {
     CConsoleView cView;
-    // Two refreshes, one in the middle, as a long run of work shows them.
+    // Shown twice, once in the middle, as a long run of work shows them.
     for (int i = 0; i < 200000; ++i)
     {
         cView.Append("line " + std::to_string(i) + "\n");
         if (i == 99999)
-            cView.UpdateConsole();
+            cView.ShowEverything();
     }
-    cView.UpdateConsole();
+    cView.ShowEverything();
     const std::string strText = cView.GetText();
     size_t uiBreaks = 0;
     for (size_t uiAt = strText.find("<br/>"); uiAt != std::string::npos;
@@ -280,6 +290,36 @@ TEST_F(ConsoleView, OnlyTheLast20000LinesAreKeptInTheTextAndTheWidget)
     EXPECT_EQ(CConsoleView::c_nMaxLines, pDocument->blockCount());
     EXPECT_EQ(QString::fromUtf8(">\xC2\xA0line 180000"), pDocument->firstBlock().text());
     EXPECT_EQ(QString::fromUtf8(">\xC2\xA0line 199999"), pDocument->lastBlock().text());
+}
+
+// A refresh adds a bounded number of lines; the rest follow at once through the event loop, and a flush
+// shows everything.
+TEST_F(ConsoleView, ARefreshAddsABoundedPartAndTheRestFollowsAtOnce)
+{
+    CConsoleView cView;
+    const int nLines = 3 * CConsoleView::c_nLinesPerRefresh + 10;
+    for (int i = 0; i < nLines; ++i)
+        cView.Append("<warning>line " + std::to_string(i) + "\n");
+    cView.Append("<b>last");
+    cView.UpdateConsole();
+    const int nFirst = cView.document()->blockCount();
+    EXPECT_GE(nFirst, CConsoleView::c_nLinesPerRefresh);
+    EXPECT_LE(nFirst, CConsoleView::c_nLinesPerRefresh + 2);
+    ASSERT_TRUE(QTest::qWaitFor([&]() { return Shown(cView).endsWith("last"); }, 2000));
+    EXPECT_EQ(nLines + 2, cView.document()->blockCount());
+    // Every line whole across the parts, its label in colour, the bold of the last line where it began.
+    QTextBlock cBlock = cView.document()->firstBlock().next();
+    for (int i = 0; i < nLines; ++i, cBlock = cBlock.next())
+        ASSERT_EQ(QString::fromUtf8(">\xC2\xA0[WARNING]\xC2\xA0line %1").arg(i), cBlock.text());
+    QTextCursor cCursor(cBlock);
+    cCursor.movePosition(QTextCursor::EndOfBlock);
+    EXPECT_EQ(QFont::Bold, cCursor.charFormat().fontWeight());
+
+    cView.Reset();
+    for (int i = 0; i < nLines; ++i)
+        cView.Append("line " + std::to_string(i) + "\n");
+    cView.AddString("<flush>");
+    EXPECT_GE(cView.document()->blockCount(), nLines);
 }
 
 // The widget is given only what arrived since its last refresh, so the toggles in force where a refresh
@@ -368,7 +408,7 @@ TEST_F(ConsoleView, TheContextMenuSavesClearsAndSwitchesWordWrapWhichIsStored)
     QSettings().setValue("Console/WordWrap", 1);
     {
         CConsoleView cView;
-        EXPECT_EQ(QTextEdit::WidgetWidth, cView.lineWrapMode());
+        EXPECT_EQ(QPlainTextEdit::WidgetWidth, cView.lineWrapMode());
         cView.AddString("text\n<flush>");
         std::unique_ptr<QMenu> pMenu(cView.CreateContextMenu(QPoint(1, 1)));
         QStringList vTexts;
@@ -380,7 +420,7 @@ TEST_F(ConsoleView, TheContextMenuSavesClearsAndSwitchesWordWrapWhichIsStored)
         EXPECT_TRUE(pWrap->isCheckable());
         EXPECT_TRUE(pWrap->isChecked());
         pWrap->trigger();
-        EXPECT_EQ(QTextEdit::NoWrap, cView.lineWrapMode());
+        EXPECT_EQ(QPlainTextEdit::NoWrap, cView.lineWrapMode());
         pMenu->actions().at(vTexts.size() - 3)->trigger();
         EXPECT_TRUE(cView.toPlainText().isEmpty());
     }
@@ -388,7 +428,7 @@ TEST_F(ConsoleView, TheContextMenuSavesClearsAndSwitchesWordWrapWhichIsStored)
     // A stored value that is no mode reads as none.
     QSettings().setValue("Console/WordWrap", 7);
     CConsoleView cView;
-    EXPECT_EQ(QTextEdit::NoWrap, cView.lineWrapMode());
+    EXPECT_EQ(QPlainTextEdit::NoWrap, cView.lineWrapMode());
 }
 
 TEST_F(ConsoleView, ASeverityTagShowsAndRaisesTheDockTheConsoleIsIn)

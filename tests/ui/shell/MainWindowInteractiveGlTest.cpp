@@ -481,6 +481,8 @@ TEST_F(InteractiveMainWindow, ManyRequestsMakeOnePassAndARequestFromAnotherThrea
         cWindow.ScheduleOnIdle(static_cast<float>(i));
     }
     EXPECT_EQ(1, pIdle->interval());
+    // A loaded machine may take a while to get to the pass; a second one would come soon after it.
+    EXPECT_TRUE(QTest::qWaitFor([&nPasses]() { return nPasses > 0; }, 2000));
     QTest::qWait(50);
     EXPECT_EQ(1, nPasses);
 
@@ -498,6 +500,7 @@ TEST_F(InteractiveMainWindow, ManyRequestsMakeOnePassAndARequestFromAnotherThrea
     // The console shows it at its next refresh, at most 50 ms on.
     EXPECT_TRUE(QTest::qWaitFor(
         [&]() { return ConsoleText(cWindow).find("from a thread") != std::string::npos; }, 1000));
+    EXPECT_TRUE(QTest::qWaitFor([&nPasses]() { return nPasses > 1; }, 2000));
     QTest::qWait(50);
     EXPECT_EQ(2, nPasses);
 }

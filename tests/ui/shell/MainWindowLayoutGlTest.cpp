@@ -6,6 +6,7 @@
 
 #include "ui/assets/CAssetPane.h"
 #include "ui/properties/CPropertyBar.h"
+#include "ui/treewindow/CTreeWindow.h"
 
 #include "generation/GenerationModes.h"
 #include "generators/GeneratorKinds.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -136,7 +138,7 @@ TEST_F(MainWindowLayout, TheConsoleShowsEachSeverityInItsColourInTheOutputDock)
     EXPECT_EQ("An alert", cAlert.Text());
     cWindow.PrintToConsole("<flush>");
 
-    const QString strHtml = cWindow.textOutput->toHtml();
+    const QString strHtml = cWindow.textOutput->document()->toHtml();
     for (const char* szColour : {"#1252c8", "#e0990a", "#c80a0a"})
         EXPECT_TRUE(strHtml.contains(QLatin1String(szColour))) << szColour;
     // The start's closing "<flush>" had opened the line that the first words go on; the last "<flush>"
@@ -390,6 +392,31 @@ TEST_F(MainWindowLayout, ResettingTheLayoutAsksFirstAndKeepsTheStateFromBeingSto
     EXPECT_EQ(aLayout, cWindow.saveState());
     cWindow.SaveWindowState();
     EXPECT_FALSE(QSettings().contains("MainWindow/State"));
+}
+
+// A fatal error ends the program only after the modified documents of the tabs were kept as backups.
+TEST_F(MainWindowLayout, TheBackupsBeforeAFatalEndAreThoseOfTheModifiedNamedDocumentsInTheTabs)
+{
+    auto pWindow = ShownWindow();
+    MainWindow& cWindow = *pWindow;
+    dvtest::TempDir cDir;
+    const auto NewTab = [&](const std::string& strName, bool bModified)
+    {
+        CTreeWindow* pTree = new CTreeWindow;
+        pTree->AddObject(&pTree->GetModel());
+        if (!strName.empty())
+            pTree->SetCurrentFilename(cDir.File(strName));
+        cWindow.createTreeWindowWidget(pTree);
+        pTree->SetModified(bModified);
+        return pTree;
+    };
+    NewTab("oak.dvm", true);
+    NewTab("elm.dvm", false);
+    NewTab("", true);
+    QApplication::processEvents();
+    EXPECT_EQ(1, cWindow.WriteBackupsOfModifiedDocuments());
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(cDir.File("~oak.dvk"))));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(cDir.File("~elm.dvk"))));
 }
 
 // A person starts the program and reads "Ready." in the Output dock; double-clicks the empty area and
