@@ -56,18 +56,6 @@ bool IsYellow(QRgb uiPixel)
     return qRed(uiPixel) > 200 && qGreen(uiPixel) > 200 && qBlue(uiPixel) < 90;
 }
 
-// A generated node that reports the wind level it is given.
-class CWindNode : public dvtest::CTestNode
-{
-public:
-    explicit CWindNode(int nLevel) : m_nLevel(nLevel) {}
-    int GetBranchWindLevel() override { return m_nLevel; }
-    bool IsValid(bool /*bCheckAncestors*/) override { return true; }
-
-private:
-    int m_nLevel;
-};
-
 // The first catalogue message of the severity.
 EMessage MessageOfSeverity(int nSeverity)
 {
@@ -342,7 +330,7 @@ TEST_F(GenerationEditorDrawing, AMissingFontGivesItsMessageAndNoLabels)
 TEST_F(GenerationEditorDrawing, TheBadgesOfWindCollapseHidingHandDrawingAndMessagesShowOnTheirIcons)
 {
     CGenerator* pWind = Add("Wind", Tree(), 1);
-    m_cTree.AddNode(std::make_unique<CWindNode>(3), pWind, m_cTree.Node("S"));
+    m_cTree.AddNode(std::make_unique<dvtest::CWindNode>(3), pWind, m_cTree.Node("S"));
     CGenerator* pFolded = Add("Folded", Tree(), 1);
     Add("Inside", pFolded, 2);
     CGenerator* pHidden = Add("Hidden", Tree(), 1);

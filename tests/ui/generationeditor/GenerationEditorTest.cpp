@@ -583,21 +583,6 @@ TEST_F(GenerationEditorLayout, OnlyTwoDeepGeneratorsAllowAnAutomaticLayout)
 
 // --- Badge texts --------------------------------------------------------------------------------------------
 
-namespace
-{
-// A generated node that reports the wind level it is given.
-class CWindNode : public dvtest::CTestNode
-{
-public:
-    explicit CWindNode(int nLevel) : m_nLevel(nLevel) {}
-    int GetBranchWindLevel() override { return m_nLevel; }
-    bool IsValid(bool /*bCheckAncestors*/) override { return true; }
-
-private:
-    int m_nLevel;
-};
-} // namespace
-
 using GenerationEditorBadges = GenerationEditorFixture;
 
 TEST_F(GenerationEditorBadges, ThePolygonCountHasThousandsSeparatorsAndTheTreeGeneratorShowsNoStatistic)
@@ -618,9 +603,9 @@ TEST_F(GenerationEditorBadges, ThePolygonCountHasThousandsSeparatorsAndTheTreeGe
 TEST_F(GenerationEditorBadges, AWindLevelShowsItsDigitAndTheEngineModeAW)
 {
     CGenerator* pA = Add("A", Tree(), 1);
-    m_cTree.AddNode(std::make_unique<CWindNode>(3), pA, m_cTree.Node("S"));
+    m_cTree.AddNode(std::make_unique<dvtest::CWindNode>(3), pA, m_cTree.Node("S"));
     CGenerator* pB = Add("B", Tree(), 1);
-    m_cTree.AddNode(std::make_unique<CWindNode>(5), pB, m_cTree.Node("S"));
+    m_cTree.AddNode(std::make_unique<dvtest::CWindNode>(5), pB, m_cTree.Node("S"));
     CGenerationEditor cEditor;
     cEditor.SetTreeModel(&Model());
     ASSERT_EQ(3, pA->GetWindLevel());
