@@ -693,16 +693,20 @@ TEST_F(GenerationEditorDamage, KeptGeneratorsGoWithTheModelThatListsThem)
     EXPECT_EQ(pB, cEditor.GetDragSet().begin()->m_pGenerator);
     vList.push_back(pA);
 
-    // Another model (or none) forgets them all.
-    cEditor.SetHoverGenerator(pB);
-    cEditor.SetPressedGenerator(pB);
-    cEditor.SetMessageHoverGenerator(pB);
+    // Another model, none, or the same one shown again forgets them all.
     CTreeModel cOther;
-    cEditor.SetTreeModel(&cOther);
-    EXPECT_EQ(nullptr, cEditor.GetHoverGenerator());
-    EXPECT_EQ(nullptr, cEditor.GetMessageHoverGenerator());
-    EXPECT_EQ(nullptr, cEditor.GetPressedGenerator());
-    EXPECT_TRUE(cEditor.GetDragSet().empty());
+    for (CTreeModel* pNext : {&cOther, static_cast<CTreeModel*>(nullptr), &Model()})
+    {
+        cEditor.SetHoverGenerator(pB);
+        cEditor.SetPressedGenerator(pB);
+        cEditor.SetMessageHoverGenerator(pB);
+        cEditor.SetDragSet({{2, pB, OrlVec2(1.0f, 0.0f)}});
+        cEditor.SetTreeModel(pNext);
+        EXPECT_EQ(nullptr, cEditor.GetHoverGenerator());
+        EXPECT_EQ(nullptr, cEditor.GetMessageHoverGenerator());
+        EXPECT_EQ(nullptr, cEditor.GetPressedGenerator());
+        EXPECT_TRUE(cEditor.GetDragSet().empty());
+    }
 }
 
 // --- The sample --------------------------------------------------------------------------------------------
