@@ -56,6 +56,19 @@ bool IsYellow(QRgb uiPixel)
     return qRed(uiPixel) > 200 && qGreen(uiPixel) > 200 && qBlue(uiPixel) < 90;
 }
 
+// A kind that answers whether it is still tried out and whether it is no longer supported.
+class CStatusNode : public dvtest::CTestNode
+{
+public:
+    CStatusNode(bool bBeta, bool bUnsupported) : m_bBeta(bBeta), m_bUnsupported(bUnsupported) {}
+    bool IsBeta() const override { return m_bBeta; }
+    bool IsUnsupported() const override { return m_bUnsupported; }
+
+private:
+    bool m_bBeta;
+    bool m_bUnsupported;
+};
+
 // The first catalogue message of the severity.
 EMessage MessageOfSeverity(int nSeverity)
 {
@@ -340,16 +353,33 @@ TEST_F(GenerationEditorDrawing, TheBadgesOfWindCollapseHidingHandDrawingAndMessa
     pDrawn->m_bHandDrawnTarget = true;
     pDrawn->m_bHandDrawnSource = false;
     CGenerator* pFaulty = Add("Faulty", Tree(), 1);
-    const EMessage eError = MessageOfSeverity(c_nSeverityError);
-    ASSERT_NE(MESSAGE_NONE, eError);
-    pFaulty->GetReporter()->ReportNew(eError, pFaulty);
-    pFaulty->GetReporter()->ConsolidateMessages();
+    // A second row: nodes of it selected, under the mouse, a warning, a note, a locked and a beta kind.
+    CGenerator* pLit = Add("Lit", pWind, 2);
+    pLit->m_bHasSelectedNodes = true;
+    CGenerator* pHovered = Add("Hovered", pWind, 2);
+    CGenerator* pWarned = Add("Warned", pDrawn, 2);
+    CGenerator* pNoted = Add("Noted", pDrawn, 2);
+    CNode* pLocked = m_cTree.KeepTemplate(std::make_unique<CStatusNode>(false, true));
+    CNode* pBeta = m_cTree.KeepTemplate(std::make_unique<CStatusNode>(true, false));
+    m_cTree.AddGenerator(pLocked, dvtest::SGeneratorOptions().Named("Locked").Below(pFaulty).Level(2));
+    m_cTree.AddGenerator(pBeta, dvtest::SGeneratorOptions().Named("Beta").Below(pFaulty).Level(2));
+    // The messages last: linking below a generator clears its messages.
+    const std::pair<CGenerator*, int> asMessages[] = {
+        {pFaulty, c_nSeverityError}, {pWarned, c_nSeverityWarning}, {pNoted, c_nSeverityNote}};
+    for (const auto& sMessage : asMessages)
+    {
+        const EMessage eMessage = MessageOfSeverity(sMessage.second);
+        ASSERT_NE(MESSAGE_NONE, eMessage);
+        sMessage.first->GetReporter()->ReportNew(eMessage, sMessage.first);
+        sMessage.first->GetReporter()->ConsolidateMessages();
+    }
     OrlProperty* pEnabled = Model().GetFan()->CreateProperty("Settings:Enabled", ORL_BOOLEAN, true);
     ASSERT_NE(nullptr, pEnabled);
     pEnabled->SetAsBool(true);
     Model().m_cWindStateMgr.SetMode(Dravolith::SDK);
 
-    CGenerationEditor* pEditor = Show(&Model(), 420, 300);
+    CGenerationEditor* pEditor = Show(&Model(), 560, 420);
+    pEditor->SetHoverGenerator(pHovered);
     pFolded->ToggleCollapsed(1.0f);
     pEditor->LayoutGenerators();
     const QImage cFrame = Frame();
@@ -373,9 +403,16 @@ TEST_F(GenerationEditorDrawing, TheBadgesOfWindCollapseHidingHandDrawingAndMessa
 
     // The collapsed group under the folded icon, the error badge at the upper left of the faulty one.
     const OrlVec2 vecFolded = CGenerationEditor::ToView(At(pFolded));
-    EXPECT_GT(Count(cFrame, OrlVec2(vecFolded.x - 0.8f, vecFolded.y - 1.45f),
-                    OrlVec2(vecFolded.x + 0.8f, vecFolded.y - 1.1f), IsWhite),
-              3);
+    // Below the folded icon the band differs from the one below an icon of the same row without a group.
+    int nDiffering = 0;
+    for (float fDy = -1.5f; fDy <= -1.0f; fDy += 0.05f)
+        for (float fDx = -0.9f; fDx <= 0.9f; fDx += 0.05f)
+        {
+            const QRgb uiFolded = PixelAt(cFrame, OrlVec2(vecFolded.x + fDx, vecFolded.y + fDy));
+            const QRgb uiPlain = PixelAt(cFrame, OrlVec2(vecWind.x + fDx, vecWind.y + fDy));
+            nDiffering += Near(uiFolded, uiPlain, 12) ? 0 : 1;
+        }
+    EXPECT_GT(nDiffering, 20);
     const OrlVec2 vecFaulty = CGenerationEditor::ToView(At(pFaulty));
     const OrlVec2 vecBadge = pEditor->ComputeMessageIconPosition(vecFaulty);
     EXPECT_NEAR(1.1f, std::sqrt(vecBadge.x * vecBadge.x + vecBadge.y * vecBadge.y), 1e-5f);
