@@ -39,6 +39,7 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <set>
 #include <string>
 #include <vector>
@@ -231,6 +232,8 @@ private:
     // The generator's own icon image, or the default image for a generator without one.
     void BindIconImage(CGenerator* pGenerator);
     void DrawBadgeText(const OrlVec2& vecPosition, const std::string& strText);
+    // Sets GL's current colour and keeps a copy of it.
+    void SetColour(float fR, float fG, float fB, float fA);
 
     OrlGrid m_cGrid;
     OrlMouseState m_cPressMouseState;
@@ -302,4 +305,8 @@ private:
     // not known yet).
     int m_nClampedTexture = -1;
     int m_nPlainIconTexture = -1;
+    // Within a frame: whether the model's wind is on (-1 outside a frame: asked of the model).
+    int m_nWindShown = -1;
+    // GL's current colour as the frame last set it.
+    std::array<float, 4> m_afColour{{1.0f, 1.0f, 1.0f, 1.0f}};
 };
