@@ -177,6 +177,7 @@ public:
     void DrawGeneratorShape(CGenerator* pGenerator);
     void DrawGenerators();
     void DrawGenerator(CGenerator* pGenerator);
+    // The name at the top of the icon; the caller has prepared the font (DrawGenerators does).
     void LabelGenerator(CGenerator* pGenerator);
     void DrawTexturedQuad(const OrlVec2& vecCentre, float fSize, float fAspect, float fAngle);
     // The statistic written under the icon; empty for none and for the tree generator (level 0).
