@@ -7,6 +7,8 @@
 #include "framework/OrlGuid.h"
 #include "framework/OrlPropertyContainer.h"
 
+#include "bench/support/OffscreenApplication.h"
+
 #include <QApplication>
 
 #include <benchmark/benchmark.h>
@@ -32,25 +34,11 @@ public:
     CSplineProperty* m_pProperty = nullptr;
 };
 
-// The widget needs a widget application; an offscreen one serves.
-void EnsureApplication()
-{
-    static std::unique_ptr<QApplication> s_pApplication;
-    if (s_pApplication == nullptr)
-    {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int s_nArgc = 1;
-        static char s_szName[] = "ui_bench";
-        static char* s_apArgv[] = {s_szName, nullptr};
-        s_pApplication = std::make_unique<QApplication>(s_nArgc, s_apArgv);
-    }
-}
-
 struct SEditor
 {
     SEditor()
     {
-        EnsureApplication();
+        dvbench::EnsureOffscreenApplication();
         pProperty = new CSplineProperty("Curve", &cContainer);
         cContainer.AddProperty(pProperty);
         pProperty->AllocateParentSpline();

@@ -167,7 +167,8 @@ void CMiniColorDialog::UpdateColor()
     u.m_pwGray->setValue(nR == nG && nG == nB ? nR : 0);
     u.m_pwBrightHue->setValue(nS == 255 && nV == 255 ? nH : 0);
     m_bUpdating = false;
-    repaint();
+    // Painted with the next pass of the event loop, once for all the changes a drag step makes.
+    update();
     emit colorChanged(m_cColor);
 }
 

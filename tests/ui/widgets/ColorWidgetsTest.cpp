@@ -9,6 +9,7 @@
 #include "tests/support/CommaLocale.h"
 #include "tests/support/TestSysApp.h"
 #include "tests/ui/widgets/PopupMenuChooser.h"
+#include "tests/ui/widgets/WidgetTestSupport.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -26,16 +27,6 @@
 
 namespace
 {
-// Receives the picker's colours as a colour row does.
-class CColorReceiver : public QObject
-{
-    Q_OBJECT
-public:
-    std::vector<QColor> m_vColors;
-public slots:
-    void ColorChanged(QColor cColor) { m_vColors.push_back(cColor); }
-};
-
 // Drops the mime data on the widget as a drag that ends over its centre would; answers whether the drag
 // was accepted on entering.
 bool Drop(QWidget& cWidget, QMimeData& cData)
@@ -242,6 +233,22 @@ TEST_F(MiniColorDialogTest, TypingAChannelStoresTheRoundedFractionAndRewritesThe
     EXPECT_EQ(0, m_cDialog.GetColor().value());
 }
 
+// The HSV fields set their component as a fraction and keep the others.
+TEST_F(MiniColorDialogTest, TheHsvFieldsSetTheirComponentAndKeepTheOthers)
+{
+    m_cDialog.SetColor(QColor(255, 0, 0));
+    TypeInto(Ui().m_pwHueEdit, QStringLiteral("0.5"));
+    EXPECT_EQ(QColor(0, 255, 255), m_cDialog.GetColor());
+    EXPECT_EQ(180, Ui().m_pwHue->value());
+    TypeInto(Ui().m_pwValueEdit, QStringLiteral("0.5"));
+    EXPECT_EQ(180, m_cDialog.GetColor().hsvHue());
+    EXPECT_NEAR(0.5, m_cDialog.GetColor().valueF(), 0.002);
+    TypeInto(Ui().m_pwSaturationEdit, QStringLiteral("0"));
+    EXPECT_EQ(m_cDialog.GetColor().red(), m_cDialog.GetColor().green());
+    EXPECT_EQ(m_cDialog.GetColor().green(), m_cDialog.GetColor().blue());
+    EXPECT_EQ(QStringLiteral("0"), Ui().m_pwSaturationEdit->text());
+}
+
 TEST_F(MiniColorDialogTest, AGreyColorSetsTheGreySliderAndHueZero)
 {
     m_cDialog.SetColor(QColor(90, 90, 90));
@@ -314,7 +321,7 @@ TEST_F(MiniColorDialogTest, TheHsvSlidersKeepTheOtherComponentsAndTheAlpha)
 
 TEST_F(MiniColorDialogTest, ResetBringsBackTheOpeningColorAndAbgrPacks)
 {
-    CColorReceiver cReceiver;
+    dvtest::CColorReceiver cReceiver;
     m_cDialog.EditColor("Leaf color", QColor(1, 2, 3), &cReceiver, SLOT(ColorChanged(QColor)),
                         QPoint(10, 10));
     Ui().m_pwRed->setValue(200);
@@ -330,7 +337,7 @@ TEST_F(MiniColorDialogTest, ResetBringsBackTheOpeningColorAndAbgrPacks)
 // One receiver opened twice hears each change once; hiding drops it and tells doneEditing first.
 TEST_F(MiniColorDialogTest, AReceiverIsConnectedOnceAndDroppedOnHide)
 {
-    CColorReceiver cReceiver;
+    dvtest::CColorReceiver cReceiver;
     QSignalSpy cDone(&m_cDialog, &CMiniColorDialog::doneEditing);
     m_cDialog.EditColor("A", QColor(1, 2, 3), &cReceiver, SLOT(ColorChanged(QColor)), QPoint(0, 0));
     m_cDialog.EditColor("A", QColor(1, 2, 3), &cReceiver, SLOT(ColorChanged(QColor)), QPoint(0, 0));
@@ -347,7 +354,7 @@ TEST_F(MiniColorDialogTest, AReceiverIsConnectedOnceAndDroppedOnHide)
 
 TEST_F(MiniColorDialogTest, DisconnectColorLeavesThePickerOpen)
 {
-    CColorReceiver cReceiver;
+    dvtest::CColorReceiver cReceiver;
     m_cDialog.EditColor("A", QColor(1, 2, 3), &cReceiver, SLOT(ColorChanged(QColor)), QPoint(0, 0));
     const bool bShown = m_cDialog.isVisible();
     m_cDialog.DisconnectColor(&cReceiver, SLOT(ColorChanged(QColor)));
@@ -490,5 +497,3 @@ TEST(ColorSwatch, TheStyleSheetEndsWithTheColorName)
     EXPECT_TRUE(Drop(cSwatch, cData));
     EXPECT_TRUE(cSwatch.styleSheet().endsWith(QStringLiteral("#0000ff")));
 }
-
-#include "ColorWidgetsTest.moc"
