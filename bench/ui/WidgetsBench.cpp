@@ -87,11 +87,12 @@ void BM_SpinBoxDragStep(benchmark::State& state)
     cOption.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown | QStyle::SC_SpinBoxFrame;
     const QPoint cPress =
         cSpin.style()->subControlRect(QStyle::CC_SpinBox, &cOption, QStyle::SC_SpinBoxUp, &cSpin).center();
-    QMouseEvent cDown(QEvent::MouseButtonPress, cPress, cSpin.mapToGlobal(cPress), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
+    QMouseEvent cDown(QEvent::MouseButtonPress, cPress, cSpin.mapToGlobal(cPress), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&cSpin, &cDown);
     double dSum = 0.0;
-    QObject::connect(&cSpin, qOverload<double>(&QDoubleSpinBox::valueChanged), [&dSum](double d) { dSum += d; });
+    QObject::connect(&cSpin, qOverload<double>(&QDoubleSpinBox::valueChanged),
+                     [&dSum](double d) { dSum += d; });
     bool bUp = true;
     for (auto _ : state)
     {
@@ -102,8 +103,8 @@ void BM_SpinBoxDragStep(benchmark::State& state)
         QApplication::sendEvent(&cSpin, &cMove);
     }
     benchmark::DoNotOptimize(dSum);
-    QMouseEvent cUp(QEvent::MouseButtonRelease, cPress, cSpin.mapToGlobal(cPress), Qt::LeftButton, Qt::NoButton,
-                    Qt::NoModifier);
+    QMouseEvent cUp(QEvent::MouseButtonRelease, cPress, cSpin.mapToGlobal(cPress), Qt::LeftButton,
+                    Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(&cSpin, &cUp);
 }
 BENCHMARK(BM_SpinBoxDragStep)->Unit(benchmark::kMicrosecond);
