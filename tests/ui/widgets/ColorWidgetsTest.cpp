@@ -380,6 +380,24 @@ TEST_F(MiniColorDialogTest, TheEyedropperKeyCancelLeavesTheColor)
     }
 }
 
+// The drawing test's screen has a ratio of 1; larger ratios are checked here by arithmetic.
+TEST(MiniColorDialog, TheEyedropperReadsTheGrabInDevicePixels)
+{
+    struct SCase
+    {
+        QPoint cGlobal;
+        QPoint cOrigin;
+        float fRatio;
+        QPoint cPixel;
+    };
+    const SCase aCases[] = {{{100, 50}, {0, 0}, 1.0f, {100, 50}},    {{100, 50}, {0, 0}, 1.5f, {150, 75}},
+                            {{101, 51}, {0, 0}, 1.5f, {151, 76}},    {{101, 51}, {0, 0}, 2.0f, {202, 102}},
+                            {{1300, 10}, {1280, 0}, 2.0f, {40, 20}}, {{7, 7}, {0, 0}, 1.25f, {8, 8}}};
+    for (const SCase& s : aCases)
+        EXPECT_EQ(s.cPixel, CMiniColorDialog::DesktopPixel(s.cGlobal, s.cOrigin, s.fRatio))
+            << s.cGlobal.x() << " at " << s.fRatio;
+}
+
 TEST(ColorSlider, APickSpreadsTheRangeOverTheWidthAndClamps)
 {
     CColorSlider cSlider(Qt::Horizontal);
