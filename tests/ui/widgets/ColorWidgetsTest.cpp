@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -462,6 +463,11 @@ TEST(ColorSliderWidget, AnEmptyRangeOrZeroWidthPicksTheMinimum)
     cStrip.resize(100, 10);
     EXPECT_EQ(9, cStrip.ValueAt(50));
     EXPECT_EQ(0, cStrip.MarkerX());
+    cStrip.grab();
+    // Extreme limits: no overflow on the way.
+    cStrip.setMinMaxValues(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    EXPECT_EQ(std::numeric_limits<int>::min(), cStrip.ValueAt(0));
+    EXPECT_EQ(std::numeric_limits<int>::max(), cStrip.ValueAt(100));
     cStrip.grab();
     CColorSliderWidget cNarrow(nullptr, Qt::black, Qt::white);
     cNarrow.resize(0, 0);
