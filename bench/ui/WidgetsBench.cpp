@@ -38,25 +38,9 @@ void BM_FlowLayoutRelayout200Buttons(benchmark::State& state)
 }
 BENCHMARK(BM_FlowLayoutRelayout200Buttons)->Unit(benchmark::kMicrosecond);
 
-void BM_ColorPickerUpdateColor(benchmark::State& state)
-{
-    dvbench::EnsureOffscreenApplication();
-    CMiniColorDialog cPicker;
-    cPicker.show();
-    QApplication::processEvents();
-    int nStep = 0;
-    for (auto _ : state)
-    {
-        // A hue drag: a new colour each step; the paint waits for the event loop.
-        nStep = (nStep + 7) % 360;
-        cPicker.SetColor(QColor::fromHsv(nStep, 180, 200));
-    }
-    cPicker.hide();
-}
-BENCHMARK(BM_ColorPickerUpdateColor)->Unit(benchmark::kMicrosecond);
-
-// The same step with the picker painted, as the event loop does once per drag step.
-void BM_ColorPickerUpdateColorAndPaint(benchmark::State& state)
+// A hue drag: a new colour each step. The picker's own paint waits for the event loop; with bPaint the
+// step is painted at once, as the event loop does once per drag step.
+void BM_ColorPickerUpdateColor(benchmark::State& state, bool bPaint)
 {
     dvbench::EnsureOffscreenApplication();
     CMiniColorDialog cPicker;
@@ -67,11 +51,13 @@ void BM_ColorPickerUpdateColorAndPaint(benchmark::State& state)
     {
         nStep = (nStep + 7) % 360;
         cPicker.SetColor(QColor::fromHsv(nStep, 180, 200));
-        cPicker.repaint();
+        if (bPaint)
+            cPicker.repaint();
     }
     cPicker.hide();
 }
-BENCHMARK(BM_ColorPickerUpdateColorAndPaint)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ColorPickerUpdateColor, Alone, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ColorPickerUpdateColor, AndPaint, true)->Unit(benchmark::kMicrosecond);
 
 void BM_SpinBoxDragStep(benchmark::State& state)
 {
