@@ -1,6 +1,5 @@
 // The curve editor's steps that follow the mouse: a point-drag step on a 30-point curve (validity test,
 // assignment, the host's commit into one property) and a free-hand stroke step.
-#include "bench/ui/OffscreenApplication.h"
 
 #include "ui/widgets/CBezierSplineEditor.h"
 #include "ui/widgets/CSplineEditorHost.h"
@@ -8,6 +7,8 @@
 #include "framework/CSplineProperty.h"
 #include "framework/OrlGuid.h"
 #include "framework/OrlPropertyContainer.h"
+
+#include "bench/support/OffscreenApplication.h"
 
 #include <QApplication>
 
@@ -38,7 +39,7 @@ struct SEditor
 {
     SEditor()
     {
-        dvbench::EnsureWidgetApplication();
+        dvbench::EnsureOffscreenApplication();
         pProperty = new CSplineProperty("Curve", &cContainer);
         cContainer.AddProperty(pProperty);
         pProperty->AllocateParentSpline();

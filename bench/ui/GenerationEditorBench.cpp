@@ -3,7 +3,7 @@
 // and list reorder (at most 15 ms), and the numbering of an unchanged layout (at most 1 ms; the counter
 // "invalidations" must stay 0: an unchanged layout does not invalidate the model).
 #include "bench/ui/GenerationEditorBenchModel.h"
-#include "bench/ui/OffscreenApplication.h"
+#include "bench/support/OffscreenApplication.h"
 
 #include "ui/generationeditor/CGenerationEditor.h"
 
@@ -31,7 +31,7 @@ struct SEditorBench
 {
     explicit SEditorBench(bool bCompact) : m_cModel(1000, 8)
     {
-        dvbench::EnsureWidgetApplication();
+        dvbench::EnsureOffscreenApplication();
         CGenerationEditor::m_bCompact = bCompact;
         m_pEditor = std::make_unique<CGenerationEditor>();
         m_pEditor->SetTreeModel(&m_cModel.Model());

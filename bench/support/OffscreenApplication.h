@@ -1,14 +1,13 @@
 #pragma once
-// The widget application of the ui benchmarks that make widgets without showing them: one offscreen
-// application for the whole run, made by the first benchmark that needs it.
-
+// The widget application of the plain ui benchmarks: made once per program, on the offscreen platform, the
+// first time a benchmark needs widgets.
 #include <QApplication>
 
 #include <memory>
 
 namespace dvbench
 {
-inline void EnsureWidgetApplication()
+inline void EnsureOffscreenApplication()
 {
     static std::unique_ptr<QApplication> s_pApplication;
     if (s_pApplication == nullptr)
