@@ -203,29 +203,30 @@ void MouseMotionThroughTheWidget(benchmark::State& state)
     QSurfaceFormat cFormat;
     cFormat.setVersion(2, 1);
     cFormat.setDepthBufferSize(24);
-    CDisplaySystemWidget cWidget(nullptr, &cFormat);
-    auto* pWindow = new CMotionWindow;
-    cWidget.SetDisplaySystem(pWindow);
-    cWidget.resize(640, 480);
-    cWidget.show();
-    cWidget.activateWindow();
-    for (int n = 0; n < 200 && !(cWidget.isActiveWindow() && cWidget.isVisible()); ++n)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    if (!cWidget.isActiveWindow())
+    // The widget goes before the benchmark's context is made current again: its destruction leaves no
+    // context current.
     {
-        state.SkipWithError("the widget's window did not become active");
-        return;
+        CDisplaySystemWidget cWidget(nullptr, &cFormat);
+        auto* pWindow = new CMotionWindow;
+        cWidget.SetDisplaySystem(pWindow);
+        cWidget.resize(640, 480);
+        cWidget.show();
+        cWidget.activateWindow();
+        for (int n = 0; n < 200 && !(cWidget.isActiveWindow() && cWidget.isVisible()); ++n)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (!cWidget.isActiveWindow())
+            state.SkipWithError("the widget's window did not become active");
+        int n = 0;
+        for (auto _ : state)
+        {
+            const QPointF cAt(100 + (n & 1), 100);
+            QMouseEvent cMove(QEvent::MouseMove, cAt, cWidget.mapToGlobal(cAt.toPoint()), Qt::NoButton,
+                              Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&cWidget, &cMove);
+            ++n;
+        }
+        cWidget.hide();
     }
-    int n = 0;
-    for (auto _ : state)
-    {
-        const QPointF cAt(100 + (n & 1), 100);
-        QMouseEvent cMove(QEvent::MouseMove, cAt, cWidget.mapToGlobal(cAt.toPoint()), Qt::NoButton,
-                          Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(&cWidget, &cMove);
-        ++n;
-    }
-    cWidget.hide();
     if (pBenchContext != nullptr)
         pBenchContext->makeCurrent(pBenchSurface);
 }

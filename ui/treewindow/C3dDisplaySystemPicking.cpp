@@ -51,7 +51,8 @@ bool ExtentsUsable(const OrlBox3& cBox)
 {
     for (int i = 0; i < 3; ++i)
     {
-        if (cBox.m_vecMin[i] == FLT_MAX || cBox.m_vecMax[i] == -FLT_MAX || cBox.m_vecMin[i] > cBox.m_vecMax[i])
+        if (cBox.m_vecMin[i] == FLT_MAX || cBox.m_vecMax[i] == -FLT_MAX ||
+            cBox.m_vecMin[i] > cBox.m_vecMax[i])
             return false;
     }
     return true;
@@ -252,7 +253,8 @@ void C3dDisplaySystem::BoxSelect(OrlDisplayObject* pObject, OrlMatrix4 matParent
         if (ExtentsUsable(cExtents))
         {
             cExtents.TransformMaintainingExtents(matWorld);
-            if (StrictlyInside(cExtents, cBox))
+            // An object selected already is left as it is (a box drag repeats over the same objects).
+            if (StrictlyInside(cExtents, cBox) && !pObject->IsSelected())
                 pObject->Select(true);
         }
         pObject->BoxSubSelect(cBox, false);
@@ -267,8 +269,8 @@ bool C3dDisplaySystem::Unproject(double dX, double dY, double dZ, OrlVec3& vecPo
 {
     const OrlCameraDescription& cRecord = *GetCurrentCameraDescription();
     double adPoint[3] = {0.0, 0.0, 0.0};
-    if (gluUnProject(dX, dY, dZ, cRecord.m_adModelView, cRecord.m_adProjection, cRecord.m_aiViewport, &adPoint[0],
-                     &adPoint[1], &adPoint[2]) != GL_TRUE)
+    if (gluUnProject(dX, dY, dZ, cRecord.m_adModelView, cRecord.m_adProjection, cRecord.m_aiViewport,
+                     &adPoint[0], &adPoint[1], &adPoint[2]) != GL_TRUE)
         return false;
     vecPoint = OrlVec3(static_cast<float>(adPoint[0]), static_cast<float>(adPoint[1]),
                        static_cast<float>(adPoint[2]));
@@ -294,8 +296,8 @@ void C3dDisplaySystem::ComputePickPoint()
     ViewOrigin(nOriginX, nOriginY);
     OrlVec3 vecPoint;
     if (!Unproject(static_cast<double>(cProjection.GetMouseX() + nOriginX),
-                   static_cast<double>(cProjection.GetMouseY() + nOriginY), static_cast<double>(m_fPickedDepth),
-                   vecPoint))
+                   static_cast<double>(cProjection.GetMouseY() + nOriginY),
+                   static_cast<double>(m_fPickedDepth), vecPoint))
         return;
     m_vecPickPoint = vecPoint;
     m_bPickPointValid = true;
@@ -508,8 +510,8 @@ void C3dDisplaySystem::ModelPick(bool bPickNode, CGenerator*& pGenerator, CNode*
     GetCurrentCameraDescription()->m_bPicking = true;
     if (m_pModel == nullptr || !bInside)
         return;
-    m_pModel->Pick(pGenerator, pNode, fDepth, m_apCameraDescriptions[m_nDrawViewport].get(), m_nPickX, m_nPickY,
-                   bPickNode);
+    m_pModel->Pick(pGenerator, pNode, fDepth, m_apCameraDescriptions[m_nDrawViewport].get(), m_nPickX,
+                   m_nPickY, bPickNode);
 }
 
 void C3dDisplaySystem::ScenePick(bool bModelNodes)
@@ -663,7 +665,8 @@ void C3dDisplaySystem::PickForSelection()
             pResult->Select(true);
         }
         ComputePickPoint();
-        if (dynamic_cast<const OrlLight*>(pResult) != nullptr || dynamic_cast<const CFan*>(pResult) != nullptr)
+        if (dynamic_cast<const OrlLight*>(pResult) != nullptr ||
+            dynamic_cast<const CFan*>(pResult) != nullptr)
         {
             m_cManipulator.SetPartMask(CManipulator::c_uiRotationParts);
             m_bSpecialObjectPicked = true;

@@ -141,7 +141,10 @@ public:
     void Draw() override { m_cView.Draw(); }
     void MouseButtonPress(const OrlMouseState& cMouse) override { m_cView.MouseButtonPress(cMouse); }
     void MouseButtonRelease(const OrlMouseState& cMouse) override { m_cView.MouseButtonRelease(cMouse); }
-    void MouseButtonDoublePress(const OrlMouseState& cMouse) override { m_cView.MouseButtonDoublePress(cMouse); }
+    void MouseButtonDoublePress(const OrlMouseState& cMouse) override
+    {
+        m_cView.MouseButtonDoublePress(cMouse);
+    }
     void MouseWheelMotion(const OrlMouseState& cMouse, short nDelta) override
     {
         m_cView.MouseWheelMotion(cMouse, nDelta);
@@ -266,8 +269,8 @@ protected:
     // merged).
     void Move(QPoint ptTo, Qt::MouseButtons eButtons)
     {
-        QMouseEvent cEvent(QEvent::MouseMove, QPointF(ptTo), QPointF(Widget().mapToGlobal(ptTo)), Qt::NoButton,
-                           eButtons, Qt::NoModifier);
+        QMouseEvent cEvent(QEvent::MouseMove, QPointF(ptTo), QPointF(Widget().mapToGlobal(ptTo)),
+                           Qt::NoButton, eButtons, Qt::NoModifier);
         QApplication::sendEvent(&Widget(), &cEvent);
     }
 
@@ -447,7 +450,8 @@ TEST_F(SampleInput, AStrokeFromTheStartNodeLiesOnTheUprightPlaneThroughItsGround
     const OrlCameraDescription& cRecord = *View().GetCurrentCameraDescription();
     double adWindow[3] = {0.0, 0.0, 0.0};
     ASSERT_EQ(gluProject(0.0, 0.0, -pStart->GetHandDrawnStartPlane().d, cRecord.m_adModelView,
-                         cRecord.m_adProjection, cRecord.m_aiViewport, &adWindow[0], &adWindow[1], &adWindow[2]),
+                         cRecord.m_adProjection, cRecord.m_aiViewport, &adWindow[0], &adWindow[1],
+                         &adWindow[2]),
               GL_TRUE);
     const QPoint ptGround(static_cast<int>(std::lround(adWindow[0])),
                           c_nHeight - static_cast<int>(std::lround(adWindow[1])));

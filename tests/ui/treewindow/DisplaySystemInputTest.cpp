@@ -277,7 +277,8 @@ TEST_F(DisplaySystemInput, ALeftDoubleClickWithoutAPickPointFramesEverything)
     System().AddObject(&cFar);
     const OrlVec3 vecBefore = CameraPosition();
     System().m_bPickPointValid = false;
-    System().MouseButtonDoublePress(Mouse(100.0f, 100.0f, true, false, false, OrlMouseState::MOUSE_BUTTON_LEFT));
+    System().MouseButtonDoublePress(
+        Mouse(100.0f, 100.0f, true, false, false, OrlMouseState::MOUSE_BUTTON_LEFT));
     const OrlVec3 vecAfter = CameraPosition();
     EXPECT_GT((vecAfter - vecBefore).Length(), 1.0f);
     System().RemoveObject(&cFar);
@@ -324,7 +325,10 @@ TEST_F(DisplaySystemInput, SingularMatricesGiveTheFallbackLineWithAWarning)
 class CSelectable : public dvtest::CBoxObject
 {
 public:
-    explicit CSelectable(const OrlBox3& cBox) : dvtest::CBoxObject(cBox) { AddTransformProperties(true, false, false); }
+    explicit CSelectable(const OrlBox3& cBox) : dvtest::CBoxObject(cBox)
+    {
+        AddTransformProperties(true, false, false);
+    }
     bool CanDraw3D() const override { return true; }
 };
 
@@ -338,7 +342,8 @@ TEST_F(DisplaySystemInput, ABoxSelectsWhatLiesStrictlyInsideIt)
     cHidden.AddChild(&cChildOfHidden, true);
     // A box that touches the edge is not strictly inside either.
     CSelectable cTouching(OrlBox3(OrlVec3(0.0f, 1.0f, 1.0f), OrlVec3(1.0f, 2.0f, 2.0f)));
-    for (OrlDisplayObject* pObject : std::initializer_list<OrlDisplayObject*>{&cInside, &cCut, &cHidden, &cTouching})
+    for (OrlDisplayObject* pObject :
+         std::initializer_list<OrlDisplayObject*>{&cInside, &cCut, &cHidden, &cTouching})
         System().AddObject(pObject);
     OrlBox3 cBox(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(5.0f, 5.0f, 5.0f));
     System().RectangularSelection(cBox, false);
@@ -355,7 +360,8 @@ TEST_F(DisplaySystemInput, ABoxSelectsWhatLiesStrictlyInsideIt)
     System().RectangularSelection(cBox, false);
     EXPECT_FALSE(cInside.IsSelected());
     cHidden.RemoveChild(&cChildOfHidden, true);
-    for (OrlDisplayObject* pObject : std::initializer_list<OrlDisplayObject*>{&cInside, &cCut, &cHidden, &cTouching})
+    for (OrlDisplayObject* pObject :
+         std::initializer_list<OrlDisplayObject*>{&cInside, &cCut, &cHidden, &cTouching})
         System().RemoveObject(pObject);
 }
 
@@ -370,7 +376,8 @@ TEST_F(DisplaySystemInput, AnObjectIsListedOnceAndOneThatCannotDrawIn3dIsAccepte
     System().GetDisplayObjects(vObjects);
     ASSERT_EQ(vObjects.size(), 2u);
     EXPECT_EQ(vObjects[0], &cBox);
-    EXPECT_EQ(SysApp().Count("does not support 3D rendering but has been added to a scene graph renderer"), 1);
+    EXPECT_EQ(SysApp().Count("does not support 3D rendering but has been added to a scene graph renderer"),
+              1);
     System().RemoveObject(&cBox);
     System().RemoveObject(&cFlat);
     vObjects.clear();
@@ -447,8 +454,22 @@ void FillRecord(OrlCameraDescription& cRecord)
     const double dF = 1.0 / std::tan(22.5 * 3.14159265358979 / 180.0);
     const double dNear = 0.1;
     const double dFar = 100.0;
-    const double adProjection[16] = {dF, 0, 0, 0, 0, dF, 0, 0, 0, 0, (dFar + dNear) / (dNear - dFar), -1,
-                                     0, 0, 2 * dFar * dNear / (dNear - dFar), 0};
+    const double adProjection[16] = {dF,
+                                     0,
+                                     0,
+                                     0,
+                                     0,
+                                     dF,
+                                     0,
+                                     0,
+                                     0,
+                                     0,
+                                     (dFar + dNear) / (dNear - dFar),
+                                     -1,
+                                     0,
+                                     0,
+                                     2 * dFar * dNear / (dNear - dFar),
+                                     0};
     std::copy(std::begin(adModelView), std::end(adModelView), cRecord.m_adModelView);
     std::copy(std::begin(adProjection), std::end(adProjection), cRecord.m_adProjection);
     const int aiViewport[4] = {0, 0, 100, 100};
@@ -501,8 +522,9 @@ class CClickNode : public dvtest::CTestNode
 public:
     bool CanOriginateHandDrawnObjects() const override { return true; }
     bool CanHandleClickPlace() const override { return m_bClickPlaces; }
-    bool GetNearestHandDrawnOriginationPercents(const OrlVec3& /*vecPoint*/, float& fPercent, float& fAnglePercent,
-                                                ESeedRequirements& eRequirements, const OrlVec3& /*vecFirstAxis*/,
+    bool GetNearestHandDrawnOriginationPercents(const OrlVec3& /*vecPoint*/, float& fPercent,
+                                                float& fAnglePercent, ESeedRequirements& eRequirements,
+                                                const OrlVec3& /*vecFirstAxis*/,
                                                 const OrlVec3& /*vecSecondAxis*/,
                                                 const OrlVec3& /*vecThirdAxis*/) override
     {
@@ -550,4 +572,3 @@ TEST_F(DisplaySystemInput, AStartAfterTheButtonWentUpEndsTheStrokeAndStartsNothi
     EXPECT_EQ(System().m_pHandDrawOrigin, nullptr);
 }
 } // namespace
-
