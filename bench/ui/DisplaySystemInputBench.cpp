@@ -111,7 +111,8 @@ void RectangularSelection(benchmark::State& state)
         vObjects.push_back(std::make_unique<CBoxObject>());
         CBoxObject* pParent = vObjects.back().get();
         pParent->AddTransformProperties(true, false, false);
-        pParent->SetTranslation(OrlVec3(static_cast<float>(nParent % 40), static_cast<float>(nParent / 40), 0.0f));
+        pParent->SetTranslation(
+            OrlVec3(static_cast<float>(nParent % 40), static_cast<float>(nParent / 40), 0.0f));
         pParent->SetExtents(OrlBox3(OrlVec3(-0.4f, -0.4f, -0.4f), OrlVec3(0.4f, 0.4f, 0.4f)));
         cView.AddObject(pParent);
         for (int nChild = 0; nChild < 99; ++nChild)
@@ -148,7 +149,8 @@ void StrokePoint(benchmark::State& state)
     // A camera at (0, -10, 1) looking along +y with z up, 45 degrees, in a 100 x 100 view.
     const double adModelView[16] = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, -1, -10, 1};
     const double dF = 1.0 / std::tan(22.5 * 3.14159265358979 / 180.0);
-    const double adProjection[16] = {dF, 0, 0, 0, 0, dF, 0, 0, 0, 0, -100.1 / 99.9, -1, 0, 0, -20.0 / 99.9, 0};
+    const double adProjection[16] = {dF,           0, 0, 0, 0, dF, 0, 0, 0, 0, -100.1 / 99.9, -1, 0, 0,
+                                     -20.0 / 99.9, 0};
     std::copy(std::begin(adModelView), std::end(adModelView), cRecord.m_adModelView);
     std::copy(std::begin(adProjection), std::end(adProjection), cRecord.m_adProjection);
     cRecord.m_aiViewport[2] = 100;

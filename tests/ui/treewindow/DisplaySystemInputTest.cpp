@@ -68,6 +68,11 @@ protected:
     }
 
     OrlVec3 CameraPosition() const { return m_pSystem->GetProjection(2)->GetCamera()->GetTranslation(); }
+    bool OnLabel(float fX, float fY)
+    {
+        const OrlMouseState cMouse = Mouse(fX, fY);
+        return System().ClickedOnViewportLabel(&cMouse);
+    }
 
     CHandDrawOwner m_cHandDrawOwner;
 };
@@ -570,5 +575,62 @@ TEST_F(DisplaySystemInput, AStartAfterTheButtonWentUpEndsTheStrokeAndStartsNothi
     EXPECT_FALSE(System().m_bHandDrawing);
     EXPECT_TRUE(System().m_bHandDrawStarted);
     EXPECT_EQ(System().m_pHandDrawOrigin, nullptr);
+}
+TEST_F(DisplaySystemInput, TheLabelBandIsTheTopFourteenPixelsOfTheActiveViewFromItsLeftEdge)
+{
+    OrlCameraDescription& cRecord = *System().GetCurrentCameraDescription();
+    const int aiRect[4] = {10, 20, 200, 100};
+    std::copy(std::begin(aiRect), std::end(aiRect), cRecord.m_aiViewRect);
+    // No label was drawn yet: the band is the left edge's column.
+    EXPECT_TRUE(OnLabel(10.0f, 120.0f));
+    EXPECT_TRUE(OnLabel(10.0f, 106.0f));
+    EXPECT_FALSE(OnLabel(10.0f, 105.0f));
+    EXPECT_FALSE(OnLabel(10.0f, 121.0f));
+    EXPECT_FALSE(OnLabel(9.0f, 110.0f));
+    // Without a pointer the last one counts.
+    System().m_cMouse = Mouse(10.0f, 110.0f);
+    EXPECT_TRUE(System().ClickedOnViewportLabel());
+}
+
+TEST_F(DisplaySystemInput, AScreenSpaceMoveRunsFromThePickOfThePressToTheRelease)
+{
+    CSelectable cObject(OrlBox3(OrlVec3(0.0f, 0.0f, 0.0f), OrlVec3(1.0f, 1.0f, 1.0f)));
+    System().AddObject(&cObject);
+    System().InitScreenSpaceManipulation(nullptr);
+    EXPECT_FALSE(System().IsNodeManipulating());
+    System().InitScreenSpaceManipulation(&cObject);
+    EXPECT_TRUE(System().IsNodeManipulating());
+    ASSERT_EQ(System().m_cScreenSpaceManipulator.GetTargets().size(), 1u);
+    // A left drag moves it and turns the press into no click.
+    System().m_bPickOnRelease = true;
+    bool bReset = false;
+    EXPECT_TRUE(System().MouseMotion(Mouse(20.0f, 20.0f, true), OrlVec2(2.0f, 0.0f), bReset, 1.0f));
+    EXPECT_FALSE(System().m_bPickOnRelease);
+    // Its object's deletion ends it; so does the release.
+    System().OnObjectDeletion(&cObject);
+    EXPECT_FALSE(System().IsNodeManipulating());
+    System().InitScreenSpaceManipulation(&cObject);
+    System().MouseButtonRelease(LeftRelease(20.0f, 20.0f));
+    EXPECT_FALSE(System().IsNodeManipulating());
+    EXPECT_FALSE(System().InterceptDelete());
+    System().RemoveObject(&cObject);
+}
+
+TEST_F(DisplaySystemInput, TheTransformManipulatorsModesShowTheirCursors)
+{
+    struct SCase
+    {
+        int m_nMode;
+        C3dDisplaySystem::ECursorShape m_eCursor;
+    };
+    const SCase asCases[] = {{0, C3dDisplaySystem::CURSOR_ARROW},     {1, C3dDisplaySystem::CURSOR_SIZE_ALL},
+                             {6, C3dDisplaySystem::CURSOR_SIZE_ALL},  {7, C3dDisplaySystem::CURSOR_ROTATE},
+                             {10, C3dDisplaySystem::CURSOR_ROTATE},   {11, C3dDisplaySystem::CURSOR_SIZE_ALL},
+                             {17, C3dDisplaySystem::CURSOR_SIZE_ALL}, {18, C3dDisplaySystem::CURSOR_ARROW}};
+    for (const SCase& sCase : asCases)
+    {
+        System().SetManipulatorCursor(static_cast<CManipulator::EModes>(sCase.m_nMode));
+        EXPECT_EQ(System().GetCursorShape(), sCase.m_eCursor) << sCase.m_nMode;
+    }
 }
 } // namespace
