@@ -5,6 +5,8 @@
 
 #include "tests/support/model/TestNode.h"
 
+#include "model/tree/CTreeModel.h"
+
 #include "framework/Orl3dCamera.h"
 #include "framework/OrlPrimitives.h"
 
@@ -633,4 +635,25 @@ TEST_F(DisplaySystemInput, TheTransformManipulatorsModesShowTheirCursors)
         EXPECT_EQ(System().GetCursorShape(), sCase.m_eCursor) << sCase.m_nMode;
     }
 }
+TEST_F(DisplaySystemInput, AGroundStartWhoseRayNeverMeetsTheGroundStartsNothing)
+{
+    CTreeModel cModel;
+    ASSERT_NE(cModel.GetStartNode(), nullptr);
+    System().SetModel(&cModel);
+    FillRecord(*System().GetCurrentCameraDescription());
+    CProjection& cProjection = *System().GetProjection(C3dDisplaySystem::PT_UPPER_RIGHT);
+    // From a camera 1 above the ground, the pointer at the view's middle row and above looks level or up.
+    for (int nY : {50, 80})
+    {
+        const OrlMouseState cPress = LeftPress(50.0f, static_cast<float>(nY));
+        cProjection.LeftMouseDown(50, nY, cPress, true, true);
+        System().HandleHandDrawProjectionStart(cModel.GetStartNode());
+        EXPECT_FALSE(System().m_bHandDrawing) << nY;
+        EXPECT_EQ(System().m_pHandDrawOrigin, nullptr) << nY;
+        EXPECT_TRUE(System().m_bHandDrawStarted);
+    }
+    EXPECT_TRUE(SysApp().UndoCalls().empty());
+    System().SetModel(nullptr);
+}
 } // namespace
+
