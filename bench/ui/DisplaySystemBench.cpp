@@ -9,6 +9,8 @@
 // - one mouse motion through the display widget to its display system, without a redraw (target at most
 //   0.1 ms).
 // Every frame ends with glFinish, so that the rasteriser's work is counted on the drawing thread.
+#include "bench/ui/ViewBenchSetup.h"
+
 #include "ui/treewindow/C3dDisplaySystem.h"
 #include "ui/view/CDisplaySystemWidget.h"
 
@@ -100,18 +102,8 @@ void Frame(benchmark::State& state)
     const bool bFourViews = state.range(0) == 1;
     const bool bScene = state.range(1) == 1;
     QOpenGLFramebufferObject cTarget(c_nWidth, c_nHeight, QOpenGLFramebufferObject::CombinedDepthStencil);
-    if (!cTarget.isValid() || !cTarget.bind())
-    {
-        state.SkipWithError("no framebuffer of the window's size");
+    if (!dvbench::BeginViewBench(state, cTarget))
         return;
-    }
-    std::string strReason;
-    if (!OrlTextureText::IsInitialized() &&
-        !OrlTextureText::InitializeFromFile(std::string(DV_APP_DATA_DIR) + "/DejaVuSans.fnt", strReason))
-    {
-        state.SkipWithError(strReason.c_str());
-        return;
-    }
     C3dDisplaySystem cView;
     cView.m_bTextureMapping = false;
     CEmptyCloud cEmpty;

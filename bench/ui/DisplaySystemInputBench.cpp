@@ -10,6 +10,8 @@
 // Every GL step ends with glFinish, so that the rasteriser's work is counted on the drawing thread.
 #include "bench/support/DrawBenchTree.h"
 
+#include "bench/ui/ViewBenchSetup.h"
+
 #include "ui/treewindow/C3dDisplaySystem.h"
 
 #include "render/draw/RenderServices.h"
@@ -39,24 +41,9 @@ constexpr int c_nHeight = 1024;
 void PickPass(benchmark::State& state)
 {
     const bool bPick = state.range(0) == 1;
-    if (QOpenGLContext::currentContext() == nullptr)
-    {
-        state.SkipWithError("no OpenGL context is current");
-        return;
-    }
-    std::string strReason;
-    if (!OrlTextureText::IsInitialized() &&
-        !OrlTextureText::InitializeFromFile(std::string(DV_APP_DATA_DIR) + "/DejaVuSans.fnt", strReason))
-    {
-        state.SkipWithError(strReason.c_str());
-        return;
-    }
     QOpenGLFramebufferObject cTarget(c_nWidth, c_nHeight, QOpenGLFramebufferObject::CombinedDepthStencil);
-    if (!cTarget.isValid() || !cTarget.bind())
-    {
-        state.SkipWithError("no framebuffer of the window's size");
+    if (!dvbench::BeginViewBench(state, cTarget))
         return;
-    }
     SRenderServices sRender;
     SModelServices sServices = ModelServices();
     sRender.FillIn(sServices, true);

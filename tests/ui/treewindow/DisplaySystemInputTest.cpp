@@ -656,4 +656,3 @@ TEST_F(DisplaySystemInput, AGroundStartWhoseRayNeverMeetsTheGroundStartsNothing)
     System().SetModel(nullptr);
 }
 } // namespace
-
