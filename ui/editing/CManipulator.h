@@ -93,9 +93,28 @@ public:
     void EndManipulation();
 
     EModes GetCurrentMode() const { return m_eCurrentMode; }
+    // Whether the current mode is a translation, rotation or scale handle.
+    bool Translating() const
+    {
+        return m_eCurrentMode >= MODE_TRANSLATE_FIRST && m_eCurrentMode <= MODE_TRANSLATE_LAST;
+    }
+    bool Rotating() const
+    {
+        return m_eCurrentMode >= MODE_ROTATE_FIRST && m_eCurrentMode <= MODE_ROTATE_LAST;
+    }
+    bool Scaling() const { return m_eCurrentMode >= MODE_SCALE_FIRST && m_eCurrentMode <= MODE_SCALE_LAST; }
     EModes GetHoverMode() const { return m_eHoverMode; }
     unsigned int GetPartMask() const { return m_uiPartMask; }
     void SetPartMask(unsigned int uiMask) { m_uiPartMask = uiMask; }
+    // The axes the handles follow: 0 global, 1 the parent's, 2 the object's own (local).
+    enum ECoordinateSystem : int
+    {
+        COORDINATES_GLOBAL = 0,
+        COORDINATES_PARENT = 1,
+        COORDINATES_LOCAL = 2
+    };
+    void SetCoordinateSystem(ECoordinateSystem eSystem) { m_eCoordinateSystem = eSystem; }
+    ECoordinateSystem GetCoordinateSystem() const { return m_eCoordinateSystem; }
     // How many times MoveToPoint ran.
     int GetMoveToPointCount() const { return m_nMoveToPointCount; }
 
@@ -107,4 +126,5 @@ private:
     EModes m_eHoverMode = MODE_NONE;
     unsigned int m_uiPartMask = c_uiAllParts;
     int m_nMoveToPointCount = 0;
+    ECoordinateSystem m_eCoordinateSystem = COORDINATES_GLOBAL;
 };

@@ -40,6 +40,15 @@ bool CNodeManipulator::Advance(float /*fTime*/)
 void CNodeManipulator::Draw(const OrlCameraDescription* /*pCamera*/, bool /*bActiveView*/,
                             bool /*bTransformManipulating*/)
 {
+    m_bRefreshHandles = false;
+}
+
+void CNodeManipulator::Clear()
+{
+    m_bManipulating = false;
+    m_bActiveHandle = false;
+    m_bRefreshHandles = false;
+    ++m_nClears;
 }
 
 CNode* CNodeManipulator::GetHelperNode() const

@@ -50,6 +50,20 @@ public:
     CTreeModel* GetTreeModel() const { return m_pTreeModel; }
     void SetVertexManipulator(CEditHelper* pHelper) { m_pVertexManipulator = pHelper; }
     CEditHelper* GetEditHelper() const { return m_pVertexManipulator; }
+    // The window size in pixels that handle sizes are measured in.
+    void SetWindowSize(unsigned int uiWidth, unsigned int uiHeight)
+    {
+        m_uiWidth = uiWidth;
+        m_uiHeight = uiHeight;
+    }
+    unsigned int GetWindowWidth() const { return m_uiWidth; }
+    unsigned int GetWindowHeight() const { return m_uiHeight; }
+    // Forgets every handle and the node they belong to.
+    void Clear();
+    int GetClearCount() const { return m_nClears; }
+    // The handles are built again at the next draw (the model finished a computation).
+    void RefreshHandlesOnNextDraw() { m_bRefreshHandles = true; }
+    bool IsHandleRefreshPending() const { return m_bRefreshHandles; }
     // The model's helper node; null without a model or helper.
     CNode* GetHelperNode() const;
 
@@ -80,6 +94,9 @@ public:
     bool IsManipulating() const { return m_bManipulating; }
     // Whether a handle is under the pointer.
     bool HasActiveHandle() const { return m_bActiveHandle; }
+    // A handle is being dragged, or lies under the pointer.
+    bool IsDraggingHandle() const { return m_bManipulating; }
+    bool IsHoveringHandle() const { return m_bActiveHandle; }
     void BeginPaint() { m_bPainting = true; }
     void EndPaint() { m_bPainting = false; }
     bool IsPainting() const { return m_bPainting; }
@@ -126,4 +143,8 @@ private:
     float m_fVertexFalloffDistance = 1.0f;
     int m_nNextClickPlaceID = 0;
     int m_nRefreshCount = 0;
+    unsigned int m_uiWidth = 1;
+    unsigned int m_uiHeight = 1;
+    int m_nClears = 0;
+    bool m_bRefreshHandles = false;
 };

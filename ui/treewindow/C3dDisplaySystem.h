@@ -50,6 +50,7 @@
 class C3dDisplaySystemOwner;
 class CControlPoint;
 class CGenerator;
+class CNode;
 class CSceneCamera;
 class CTreeModel;
 class CViewGrid;
@@ -449,6 +450,22 @@ public:
 
     int m_nSelectedCount = 0;
     bool m_bViewChanged = false;
+
+    // A hand-drawn stroke begun on a node, waiting for the window's next paint to start the new node:
+    // the node, the two percentages along it, the hit point and the pending mark.
+    struct SHandDrawStart
+    {
+        CNode* m_pNode = nullptr;
+        float m_fStartPercent = 0.0f;
+        float m_fAnglePercent = 0.0f;
+        OrlVec3 m_vecHitPoint{0.0f, 0.0f, 0.0f};
+        bool m_bPending = false;
+    };
+    SHandDrawStart m_sHandDrawStart;
+    // The generator that the last hand-drawn stroke made (not owned).
+    CGenerator* m_pLastHandDrawnGenerator = nullptr;
+    // Set when a pick changed the transform manipulator; the window's paint clears it.
+    bool m_bManipulatorChanged = false;
 
     // Interaction state of the mouse handling, picking and hand drawing.
     bool m_bMouseMoving = false;

@@ -152,13 +152,12 @@ void C3dDisplaySystem::HandleDisplayObjectDeletion(OrlDisplayObject* pObject)
                                     [pObject](Orl3dCamera* pCamera)
                                     { return static_cast<OrlDisplayObject*>(pCamera) == pObject; }),
                      m_vCameras.end());
-    if (dynamic_cast<Orl3dCamera*>(pObject) != nullptr)
+    // A slot that looks through the object (a camera) gets a perspective view; the object is only compared.
+    for (int nSlot = 0; nSlot < PT_COUNT; ++nSlot)
     {
-        for (int nSlot = 0; nSlot < PT_COUNT; ++nSlot)
-        {
-            if (static_cast<OrlDisplayObject*>(m_apProjections[nSlot]->GetCamera()) == pObject)
-                ChangeProjection(static_cast<EProjectionType>(nSlot), CProjection::PERSPECTIVE);
-        }
+        const Orl3dCamera* pCamera = m_apProjections[nSlot]->GetCamera();
+        if (pCamera != nullptr && static_cast<const OrlDisplayObject*>(pCamera) == pObject)
+            ChangeProjection(static_cast<EProjectionType>(nSlot), CProjection::PERSPECTIVE);
     }
     for (auto& pProjection : m_apProjections)
         pProjection->HandleDisplayObjectDeletion(pObject);
@@ -186,12 +185,27 @@ void C3dDisplaySystem::OnObjectDeletion(const OrlBase* pObject)
         m_pHandDrawnNode = nullptr;
         m_bHandDrawing = false;
     }
-    const auto* pDisplay = dynamic_cast<const OrlDisplayObject*>(pObject);
-    if (pDisplay != nullptr)
+    if (same(m_sHandDrawStart.m_pNode))
     {
-        m_cManipulator.RemoveTarget(pDisplay);
-        m_cScreenSpaceManipulator.RemoveTarget(pDisplay);
+        m_sHandDrawStart.m_pNode = nullptr;
+        m_sHandDrawStart.m_bPending = false;
     }
+    // The manipulators' targets, matched by address.
+    auto forget = [&same](const std::vector<OrlDisplayObject*>& vTargets, auto fnRemove)
+    {
+        for (OrlDisplayObject* pTarget : vTargets)
+        {
+            if (same(pTarget))
+            {
+                fnRemove(pTarget);
+                return;
+            }
+        }
+    };
+    forget(m_cManipulator.GetTargets(),
+           [this](OrlDisplayObject* pTarget) { m_cManipulator.RemoveTarget(pTarget); });
+    forget(m_cScreenSpaceManipulator.GetTargets(),
+           [this](OrlDisplayObject* pTarget) { m_cScreenSpaceManipulator.RemoveTarget(pTarget); });
 }
 
 void C3dDisplaySystem::GetDisplayObjects(std::vector<OrlDisplayObject*>& vObjects) const
@@ -674,6 +688,7 @@ void C3dDisplaySystem::PickForSelection()
         }
     }
     UpdateManipulatorStatus();
+    m_bManipulatorChanged = true;
     if (pApp != nullptr)
         pApp->SelectionChanged(false);
 }
