@@ -204,10 +204,11 @@ void CTreeWindow::WriteScreenshotAssist()
     cModel.m_avecScreenshotAssist[0] =
         OrlVec4(fEnabled, Real(PROP_ASSIST_VARIATION_HUE) * 0.5f, Real(PROP_ASSIST_VARIATION_HUE + 1),
                 Real(PROP_ASSIST_VARIATION_HUE + 2));
-    cModel.m_avecScreenshotAssist[1] = OrlVec4(Real(PROP_ASSIST_BOOST_HUE), Real(PROP_ASSIST_BOOST_HUE + 1),
-                                               Real(PROP_ASSIST_BOOST_HUE + 2), Real(PROP_ASSIST_BOOST_HUE + 3));
-    cModel.m_avecScreenshotAssist[2] =
-        OrlVec4(static_cast<float>(Int(PROP_ASSIST_SEED)) / 0.47f, Real(PROP_ASSIST_VARIATION_HUE + 3), 0.0f, 0.0f);
+    cModel.m_avecScreenshotAssist[1] =
+        OrlVec4(Real(PROP_ASSIST_BOOST_HUE), Real(PROP_ASSIST_BOOST_HUE + 1), Real(PROP_ASSIST_BOOST_HUE + 2),
+                Real(PROP_ASSIST_BOOST_HUE + 3));
+    cModel.m_avecScreenshotAssist[2] = OrlVec4(static_cast<float>(Int(PROP_ASSIST_SEED)) / 0.47f,
+                                               Real(PROP_ASSIST_VARIATION_HUE + 3), 0.0f, 0.0f);
     for (int i = 0; i < 3; ++i)
     {
         const OrlVec4& vec = cModel.m_avecScreenshotAssist[i];
@@ -242,7 +243,8 @@ void CTreeWindow::WriteLightConstants()
     const OrlVec4 vecColor = ColorFloats(LightColor(pLight, "Environment:Directional:Color"));
     WriteFloats(131, {vecColor.x, vecColor.y, vecColor.z, vecColor.w});
     const OrlVec4 vecLinear = LinearColor(vecColor);
-    WriteFloats(123, {vecLinear.x * fIntensity, vecLinear.y * fIntensity, vecLinear.z * fIntensity, vecColor.w});
+    WriteFloats(123,
+                {vecLinear.x * fIntensity, vecLinear.y * fIntensity, vecLinear.z * fIntensity, vecColor.w});
 }
 
 void CTreeWindow::SetLightAmbient()
@@ -294,9 +296,10 @@ void CTreeWindow::HandleHandDrawStart()
                                          vecLook))
         {
             // A modal box inside the paint would run the next paint and the idle pass inside this one.
-            QueueWarning("Hand Drawing", "Hand drawing templates are not installed. Reinstall the application "
-                                         "or make sure that '<installaction location>/templates/Hand Drawn/' "
-                                         "exists and is populated.");
+            QueueWarning("Hand Drawing",
+                         "Hand drawing templates are not installed. Reinstall the application "
+                         "or make sure that '<installaction location>/templates/Hand Drawn/' "
+                         "exists and is populated.");
         }
     }
     cView.m_pHandDrawnNode = cModel.m_pHandDrawnNode;
@@ -363,7 +366,8 @@ bool CTreeWindow::Advance()
     if (fNow <= m_fIsolateFadeEnd)
     {
         m_fIsolateOpacity = m_fIsolateStart + (m_fIsolateTarget - m_fIsolateStart) *
-                                                  (fNow - (m_fIsolateFadeEnd - c_fIsolateFade)) / c_fIsolateFade;
+                                                  (fNow - (m_fIsolateFadeEnd - c_fIsolateFade)) /
+                                                  c_fIsolateFade;
         bResult = true;
     }
     else
@@ -409,7 +413,8 @@ bool CTreeWindow::Advance()
 void CTreeWindow::InitOpenGL()
 {
     const OrlSysApp* pApp = App();
-    const std::string strAppData = (pApp != nullptr ? pApp->GetExePath() : std::string(".")) + "/../app_data/";
+    const std::string strAppData =
+        (pApp != nullptr ? pApp->GetExePath() : std::string(".")) + "/../app_data/";
     m_texOverlayIcons[0].LoadFromFile(strAppData + "StrengthIndicator.tga", true);
     m_texOverlayIcons[1].LoadFromFile(strAppData + "StrengthIndicatorOutline.tga", true);
     // The views' labels and the overlay draw with the program's one font, built once per process.
