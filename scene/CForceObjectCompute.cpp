@@ -86,7 +86,8 @@ bool CForceObject::InitForCompute()
     s.m_fAlignInner = m_fAlignInner;
     s.m_fAlignOuter = m_fAlignOuter;
     unsigned int uiFrame = 0;
-    const bool bAnimate = m_pModel != nullptr && Host().m_pTimeline != nullptr && Host().m_pTimeline(m_pModel, uiFrame);
+    const bool bAnimate =
+        m_pModel != nullptr && Host().m_pTimeline != nullptr && Host().m_pTimeline(m_pModel, uiFrame);
     s.m_fAnimation = bAnimate && m_nDuration != 0 ? AnimationFactor(uiFrame) : 1.0f;
     // The growth profile is read by the workers: its table is built here.
     EvaluateLocalGrowthProfile(0.0f);
@@ -111,7 +112,8 @@ float CForceObject::AnimationFactor(unsigned int uiFrame) const
     if (nFrame >= nStart + nDuration)
         t = 1.0f;
     else if (nFrame > nStart)
-        t = std::min(1.0f, static_cast<float>(static_cast<double>(nFrame - nStart) / static_cast<double>(nDuration)));
+        t = std::min(
+            1.0f, static_cast<float>(static_cast<double>(nFrame - nStart) / static_cast<double>(nDuration)));
     return Profile(m_pAnimationProfile, t);
 }
 
@@ -186,9 +188,9 @@ float CForceObject::ContainerFactor(bool bAlign, const OrlVec3& vecPosition) con
 }
 
 void CForceObject::Compute(bool bAlign, int nAxis, float fStrength, const OrlVec3& vecOrigin,
-                           const OrlMatrix3& matFrame, const OrlVec3& vecPosition, const OrlMatrix3& matGrowth,
-                           const OrlVec3& vecReference, const OrlVec3& /*vecPrevious*/, OrlVec3& vecOut,
-                           int nBehavior) const
+                           const OrlMatrix3& matFrame, const OrlVec3& vecPosition,
+                           const OrlMatrix3& matGrowth, const OrlVec3& vecReference,
+                           const OrlVec3& /*vecPrevious*/, OrlVec3& vecOut, int nBehavior) const
 {
     const SComputeState& s = m_sCompute;
     vecOut = OrlVec3(0.0f, 0.0f, 0.0f);
@@ -248,7 +250,8 @@ void CForceObject::Compute(bool bAlign, int nAxis, float fStrength, const OrlVec
                 break;
             }
             vecQ.Normalize();
-            const bool bToQ = vecGrowth.Length() != 0.0f && AngleDegrees(vecGrowth, vecQ) < AngleDegrees(vecGrowth, -vecQ);
+            const bool bToQ =
+                vecGrowth.Length() != 0.0f && AngleDegrees(vecGrowth, vecQ) < AngleDegrees(vecGrowth, -vecQ);
             vecOut = (bToQ ? vecQ : -vecQ) * k;
             break;
         }
@@ -338,4 +341,3 @@ void CForceObject::GatherContainers(const std::vector<CForceObject*>& vForces, c
         }
     }
 }
-

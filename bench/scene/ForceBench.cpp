@@ -56,9 +56,11 @@ void BM_ForceCompute(benchmark::State& cState)
         dSum += dRound;
     }
     benchmark::DoNotOptimize(dSum);
-    const double dEvaluations = static_cast<double>(cState.iterations()) * nSteps * static_cast<double>(vForces.size());
+    const double dEvaluations =
+        static_cast<double>(cState.iterations()) * nSteps * static_cast<double>(vForces.size());
     cState.counters["evals/s"] = benchmark::Counter(dEvaluations, benchmark::Counter::kIsRate);
-    cState.counters["evals/s/core"] = benchmark::Counter(dEvaluations / nThreads, benchmark::Counter::kIsRate);
+    cState.counters["evals/s/core"] =
+        benchmark::Counter(dEvaluations / nThreads, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ForceCompute)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace

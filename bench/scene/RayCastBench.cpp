@@ -154,7 +154,8 @@ void BM_CastWeldBatch16(benchmark::State& cState)
     const double dRays = static_cast<double>(cState.iterations()) * nPackets * 16;
     cState.counters["rays/s"] = benchmark::Counter(dRays, benchmark::Counter::kIsRate);
     cState.counters["rays/s/core"] = benchmark::Counter(dRays / nThreads, benchmark::Counter::kIsRate);
-    cState.counters["full packets"] = static_cast<double>(nFull) / (static_cast<double>(cState.iterations()) * nPackets);
+    cState.counters["full packets"] =
+        static_cast<double>(nFull) / (static_cast<double>(cState.iterations()) * nPackets);
 }
 BENCHMARK(BM_CastWeldBatch16)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 

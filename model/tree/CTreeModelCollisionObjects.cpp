@@ -23,7 +23,8 @@ std::string CTreeModel::GetUniqueCollisionObjectName(const std::string& strBase)
 bool CTreeModel::AnyCollisionObjectsVisible() const
 {
     return std::any_of(m_vCollisionObjects.begin(), m_vCollisionObjects.end(),
-                       [](const CCollisionObject* pObject) { return pObject != nullptr && !pObject->IsHidden(); });
+                       [](const CCollisionObject* pObject)
+                       { return pObject != nullptr && !pObject->IsHidden(); });
 }
 
 void CTreeModel::ToggleCollsionObjectVisiblity()

@@ -151,8 +151,8 @@ TEST(CollisionObject, CapsuleStacksStayWithinOneAndTwoHundredFiftySix)
         int m_nStacks;
     };
     const SCase aCases[] = {
-        {10.0f, 5.0f, 6}, {1.0f, 5.0f, 1}, {10.0f, 0.0f, 1}, {10.0f, 1e-30f, 256}, {10.0f, -2.0f, 1},
-        {FLT_MAX, 1.0f, 256}, {std::nanf(""), 1.0f, 1},
+        {10.0f, 5.0f, 6},  {1.0f, 5.0f, 1},      {10.0f, 0.0f, 1},         {10.0f, 1e-30f, 256},
+        {10.0f, -2.0f, 1}, {FLT_MAX, 1.0f, 256}, {std::nanf(""), 1.0f, 1},
     };
     for (const SCase& sCase : aCases)
     {

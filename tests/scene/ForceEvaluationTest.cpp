@@ -42,7 +42,8 @@ public:
     {
         g_pModel = &m_sModel;
         CForceObject::SHost sHost;
-        sHost.m_pForces = [](const CTreeModel*) -> const std::vector<CForceObject*>* { return &g_pModel->m_vForces; };
+        sHost.m_pForces = [](const CTreeModel*) -> const std::vector<CForceObject*>*
+        { return &g_pModel->m_vForces; };
         sHost.m_pTimeline = [](const CTreeModel*, unsigned int& uiFrame)
         {
             uiFrame = g_pModel->m_uiFrame;
@@ -66,7 +67,8 @@ public:
     explicit CBoxForce(CTreeModel* pModel) : CForceObject(pModel) {}
     bool MaPointInside(const OrlVec3& vecPoint, float /*fStep*/) override
     {
-        return std::fabs(vecPoint.x) <= 1.0f && std::fabs(vecPoint.y) <= 1.0f && std::fabs(vecPoint.z) <= 1.0f;
+        return std::fabs(vecPoint.x) <= 1.0f && std::fabs(vecPoint.y) <= 1.0f &&
+               std::fabs(vecPoint.z) <= 1.0f;
     }
 };
 
@@ -115,10 +117,14 @@ TEST(ForceFalloff, TheAttenuationKindsShapeTheBand)
     };
     // Distance 15, falloff distance 5: the band runs from 10 to 15.
     const SCase aCases[] = {
-        {"none", 0, 100.0f, 1.0f},        {"linear inside", 1, 10.0f, 1.0f},
-        {"linear half", 1, 12.5f, 0.5f},  {"linear edge", 1, 15.0f, 0.0f},
-        {"linear beyond", 1, 20.0f, 0.0f}, {"quadratic quarter", 2, 12.5f, 0.25f},
-        {"hard at the edge", 3, 15.0f, 1.0f}, {"hard just beyond", 3, 15.001f, 0.0f},
+        {"none", 0, 100.0f, 1.0f},
+        {"linear inside", 1, 10.0f, 1.0f},
+        {"linear half", 1, 12.5f, 0.5f},
+        {"linear edge", 1, 15.0f, 0.0f},
+        {"linear beyond", 1, 20.0f, 0.0f},
+        {"quadratic quarter", 2, 12.5f, 0.25f},
+        {"hard at the edge", 3, 15.0f, 1.0f},
+        {"hard just beyond", 3, 15.001f, 0.0f},
     };
     for (const SCase& sCase : aCases)
     {
@@ -276,12 +282,9 @@ TEST(ForceAnimation, TheProfileFollowsTheTimelineFromTheStartFrameAlsoBeforeFram
         float m_fFactor;
     };
     const SCase aCases[] = {
-        {"not animated", false, 0, 300, 150, 1.0f},
-        {"half way", true, 0, 300, 150, 0.5f},
-        {"before the start", true, 100, 300, 50, 0.0f},
-        {"after the end", true, 0, 300, 400, 1.0f},
-        {"no duration", true, 0, 0, 0, 1.0f},
-        {"a start before frame 0", true, -100, 200, 0, 0.5f},
+        {"not animated", false, 0, 300, 150, 1.0f},     {"half way", true, 0, 300, 150, 0.5f},
+        {"before the start", true, 100, 300, 50, 0.0f}, {"after the end", true, 0, 300, 400, 1.0f},
+        {"no duration", true, 0, 0, 0, 1.0f},           {"a start before frame 0", true, -100, 200, 0, 0.5f},
     };
     for (const SCase& sCase : aCases)
     {

@@ -1,9 +1,9 @@
 // The model's force registry and its collision objects: unique names, the most recent force, the
 // rename of a force that changes its kind, the selection of a new force, and the collision objects'
 // names and visibility toggle.
+#include "framework/OrlProperty.h"
 #include "model/document/CObjectManager.h"
 #include "model/tree/CTreeModel.h"
-#include "framework/OrlProperty.h"
 #include "scene/CCollisionObject.h"
 #include "scene/CForceObject.h"
 #include "tests/support/model/GraphFixture.h"
