@@ -222,6 +222,8 @@ public:
     bool MaShouldWarnAboutPasses(const CGenerator* pGenerator) const;
     // "Mesh:Source" is "Generators".
     bool IsGeneratorSource() const;
+    // The highest compute pass among the force's source generators (none yet: 0).
+    int MaGetHighestPass() const;
     // Appends the force's source generators (none yet).
     void MaGetGenerators(std::vector<CGenerator*>& vGenerators) const;
     // The generators the force acts on, kept by identifier; the model sets the list's model when it
@@ -518,6 +520,8 @@ private:
     bool m_bUniformScale = true;
     // Construction is over: changes reach the model from now on.
     bool m_bConstructed = false;
+    // The force told that its transform is not finite; set until it is again.
+    bool m_bWarnedTransform = false;
     // Set while FinishLoading runs the reaction.
     bool m_bFinishingLoad = false;
     // The force's behaviour sets were converted from a document without them.

@@ -57,9 +57,26 @@ bool CForceObject::InitForCompute()
     m_vecPosition = matTransform * OrlVec3(0.0f, 0.0f, 0.0f);
     m_vecAxis = Normalized(matTransform * OrlVec3(0.0f, 0.0f, -1.0f) - m_vecPosition);
     m_vecSecondAxis = Normalized(matTransform * OrlVec3(-1.0f, 0.0f, 0.0f) - m_vecPosition);
-    // A transform that is not finite (a hostile document) leaves the force where it does nothing odd.
-    for (OrlVec3* pVec : {&m_vecPosition, &m_vecAxis, &m_vecSecondAxis})
-        *pVec = OrlVec3(Finite(pVec->x), Finite(pVec->y), Finite(pVec->z));
+    // A transform that is not finite (a damaged document) would make every vector it touches not a
+    // number: the force acts from the origin along -Z instead, and says so once.
+    bool bFinite = true;
+    for (const OrlVec3* pVec : {&m_vecPosition, &m_vecAxis, &m_vecSecondAxis})
+        bFinite = bFinite && std::isfinite(pVec->x) && std::isfinite(pVec->y) && std::isfinite(pVec->z);
+    if (!bFinite)
+    {
+        if (!m_bWarnedTransform)
+            OrlWarning(
+                "Force '%s' has a transform that is not a finite number; it acts from the origin along -Z.\n",
+                GetName().c_str());
+        m_bWarnedTransform = true;
+        m_vecPosition = OrlVec3(0.0f, 0.0f, 0.0f);
+        m_vecAxis = OrlVec3(0.0f, 0.0f, -1.0f);
+        m_vecSecondAxis = OrlVec3(-1.0f, 0.0f, 0.0f);
+    }
+    else
+    {
+        m_bWarnedTransform = false;
+    }
 
     m_vIncludeContainers.clear();
     m_vExcludeContainers.clear();
@@ -283,6 +300,11 @@ bool CForceObject::ProjectNormal(const OrlVec3& /*vecPoint*/, OrlVec3& /*vecClos
 bool CForceObject::MaShouldWarnAboutPasses(const CGenerator* /*pGenerator*/) const
 {
     return false;
+}
+
+int CForceObject::MaGetHighestPass() const
+{
+    return 0;
 }
 
 void CForceObject::MaGetGenerators(std::vector<CGenerator*>& /*vGenerators*/) const {}

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -359,6 +360,27 @@ TEST(ForceContainers, APieceOfTheListPicksEveryGeometryForceWhoseNameHoldsIt)
     vFound.clear();
     CForceObject::GatherContainers(vForces, "  Sphere  Box 2 ", vFound, vForces[0]);
     EXPECT_EQ(vFound, (std::vector<CForceObject*>{vForces[1], vForces[2], vForces[3]}));
+}
+
+TEST(ForceDamage, TransformsAndStrengthsThatAreNotNumbersGiveFiniteVectors)
+{
+    InstallSysApp();
+    SysApp().Clear();
+    CForceObject cForce;
+    cForce.SetTranslation(OrlVec3(std::numeric_limits<float>::infinity(), 1.0f, 2.0f));
+    cForce.SetRotation(OrlVec4(1.0f, 0.0f, 0.0f, std::numeric_limits<float>::infinity()));
+    cForce.SetScale(OrlVec3(3e38f, 3e38f, 3e38f));
+    for (int nType : {CForceObject::FORCE_MAGNET, CForceObject::FORCE_CURL, CForceObject::FORCE_PLANAR})
+    {
+        SCOPED_TRACE(nType);
+        SetInt(cForce, "Force:Type", nType);
+        SetFloat(cForce, "Force:Strength", std::nan(""));
+        cForce.InitForCompute();
+        SArgs s;
+        s.m_vecPosition = OrlVec3(1e30f, -1e30f, 3.0f);
+        const OrlVec3 vecOut = Evaluate(cForce, s);
+        EXPECT_TRUE(std::isfinite(vecOut.x) && std::isfinite(vecOut.y) && std::isfinite(vecOut.z));
+    }
 }
 
 TEST(ForceThreads, VectorsAreBitIdenticalOnOneAndSixteenThreads)
