@@ -1105,36 +1105,39 @@ TEST_F(DocumentFilesTest, DamagedForcesAndCollisionObjectsLoadAndComputeWithUsab
         cProperty.append_child("Name").text().set(szName);
         cProperty.append_child("Value").text().set(szValue);
     };
-    const std::string strPath = EditedCopy(
-        "damaged-forces.dvm",
-        [&](pugi::xml_document& cDoc)
-        {
-            pugi::xml_node cRoot = cDoc.child("Dravolith");
-            pugi::xml_node cForce = cRoot.child("Forces").child("Force");
-            fnSet(cForce, "Force:Type", "42");
-            fnSet(cForce, "Force:Strength", "nan");
-            fnSet(cForce, "Transform:Translation:X", "1e39");
-            fnSet(cForce, "Attenuation:Distance", "-inf");
-            // A geometry force whose two sets share an id.
-            pugi::xml_node cGeometry = cRoot.child("Forces").append_copy(cForce);
-            cGeometry.child("Name").text().set("Shape");
-            cGeometry.child("GUID").text().set("AAAAAAAAAAAAAAAAAAAAAQ==");
-            fnSet(cGeometry, "Force:Type", "6");
-            pugi::xml_node cSets = cGeometry.child("Properties").append_child("Property");
-            cSets.append_child("Name").text().set("Behavior:Actions");
-            cSets.append_child("MultiPropertyChildren").text().set("2");
-            cSets.append_child("Value").text().set("2");
-            for (int nRow = 0; nRow < 2; ++nRow)
-            {
-                const std::string strPrefix = "Behavior:Actions:Set " + std::to_string(nRow + 1);
-                fnSet(cGeometry, (strPrefix + ":Hidden ID").c_str(), "3");
-                fnSet(cGeometry, (strPrefix + ":Name").c_str(), "Twice");
-            }
-            pugi::xml_node cCollision = cRoot.child("CollisionObjects").child("CollisionObject");
-            fnSet(cCollision, "Collision object:Type", "1");
-            fnSet(cCollision, "Collision object:Radius", "1e39");
-            fnSet(cCollision, "Collision object:Height", "nan");
-        });
+    const std::string strPath =
+        EditedCopy("damaged-forces.dvm",
+                   [&](pugi::xml_document& cDoc)
+                   {
+                       pugi::xml_node cRoot = cDoc.child("Dravolith");
+                       pugi::xml_node cForce = cRoot.child("Forces").child("Force");
+                       fnSet(cForce, "Force:Type", "42");
+                       fnSet(cForce, "Force:Strength", "nan");
+                       fnSet(cForce, "Transform:Translation:X", "1e39");
+                       fnSet(cForce, "Attenuation:Distance", "-inf");
+                       // A geometry force whose two sets share an id.
+                       pugi::xml_node cGeometry = cRoot.child("Forces").append_copy(cForce);
+                       cGeometry.child("Name").text().set("Shape");
+                       cGeometry.child("GUID").text().set("AAAAAAAAAAAAAAAAAAAAAQ==");
+                       fnSet(cGeometry, "Force:Type", "6");
+                       for (pugi::xml_node cProperty : cGeometry.child("Properties").children())
+                       {
+                           if (std::string(cProperty.child("Name").text().as_string()) == "Behavior:Actions")
+                           {
+                               cProperty.child("MultiPropertyChildren").text().set("2");
+                           }
+                       }
+                       for (int nRow = 0; nRow < 2; ++nRow)
+                       {
+                           const std::string strPrefix = "Behavior:Actions:Set " + std::to_string(nRow);
+                           fnSet(cGeometry, (strPrefix + ":Hidden ID").c_str(), "3");
+                           fnSet(cGeometry, (strPrefix + ":Name").c_str(), "Twice");
+                       }
+                       pugi::xml_node cCollision = cRoot.child("CollisionObjects").child("CollisionObject");
+                       fnSet(cCollision, "Collision object:Type", "1");
+                       fnSet(cCollision, "Collision object:Radius", "1e39");
+                       fnSet(cCollision, "Collision object:Height", "nan");
+                   });
     CTreeDocument cLoaded;
     Prepare(cLoaded);
     SysApp().Clear();
