@@ -50,7 +50,8 @@ void CLeafMeshNode::ComputeSkin()
     int nMaterial = 0;
     int nCutout = 0;
     m_acOffsetProperties[REC_TYPE].GetAsSeasonMaterial(this, REC_TYPE, m_vEdits, AltGeneratorVariant(0),
-                                                       AltOffsetVariant(0), nMaterial, nCutout, false, nullptr);
+                                                       AltOffsetVariant(0), nMaterial, nCutout, false,
+                                                       nullptr);
     m_nMaterialId = nMaterial;
     bool bValid = m_bValidPosition.load();
     if (nMaterial == -9)
@@ -168,9 +169,11 @@ void CLeafMeshNode::ComputeLeafMesh(int nMeshId, SLod& sLod, float fLodValue, co
     if (sDna.m_fHeight != 0.0f && nMeshLod >= 0 && static_cast<std::size_t>(nMeshLod) < pMesh->m_vLods.size())
     {
         const SMeshInfo::SLod& sLevel = pMesh->m_vLods[static_cast<std::size_t>(nMeshLod)];
-        if (sLevel.m_nNearestVertex >= 0 && static_cast<std::size_t>(sLevel.m_nNearestVertex) < sLevel.m_vVertices.size())
+        if (sLevel.m_nNearestVertex >= 0 &&
+            static_cast<std::size_t>(sLevel.m_nNearestVertex) < sLevel.m_vVertices.size())
         {
-            const OrlVec2& vecUv = sLevel.m_vVertices[static_cast<std::size_t>(sLevel.m_nNearestVertex)].m_vecTexCoords;
+            const OrlVec2& vecUv =
+                sLevel.m_vVertices[static_cast<std::size_t>(sLevel.m_nNearestVertex)].m_vecTexCoords;
             sDna.m_fReferenceRoughness = pModel->GetCompositeRoughness(-3, m_nMaterialId, vecUv.x, vecUv.y);
         }
     }
@@ -264,11 +267,13 @@ const SMeshInfo* CLeafMeshNode::MeshOf(int nMeshId, const CTreeModel& cModel)
     {
         return &cModel.GetDefaultLeafMesh();
     }
-    return nMeshId >= 0 ? const_cast<CTreeModel&>(cModel).GetAssets()->GetMesh(static_cast<unsigned int>(nMeshId))
-                        : nullptr;
+    return nMeshId >= 0
+               ? const_cast<CTreeModel&>(cModel).GetAssets()->GetMesh(static_cast<unsigned int>(nMeshId))
+               : nullptr;
 }
 
-void CLeafMeshNode::SetupSkinForMesh(CSkin& cSkin, const SMeshInfo& sMesh, int nMeshLod, bool bQuads, bool bFlipped)
+void CLeafMeshNode::SetupSkinForMesh(CSkin& cSkin, const SMeshInfo& sMesh, int nMeshLod, bool bQuads,
+                                     bool bFlipped)
 {
     if (nMeshLod < 0 || static_cast<std::size_t>(nMeshLod) >= sMesh.m_vLods.size())
     {
@@ -303,8 +308,8 @@ void CLeafMeshNode::SetupSkinForMesh(CSkin& cSkin, const SMeshInfo& sMesh, int n
 }
 
 void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiFirstVertex, CSkin& cSkin,
-                                        float /*fLodValue*/, int nMeshLod, const OrlMatrix3& matFrame, SDNA& sDna,
-                                        bool /*bVertexColors*/, bool /*bTopologicalLeaf*/,
+                                        float /*fLodValue*/, int nMeshLod, const OrlMatrix3& matFrame,
+                                        SDNA& sDna, bool /*bVertexColors*/, bool /*bTopologicalLeaf*/,
                                         Dravolith::EWindMode /*eWindMode*/, const CTreeModel* pModel,
                                         unsigned int uiMaterialId)
 {
@@ -362,17 +367,19 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
             cNoise.m_cFastNoise.SetSeed(sDna.m_nVertexSeed);
             const float fAmount = Profile(REC_VERTEX_AMOUNT, fDistanceScale);
             const float f = sDna.m_fVertexNoise;
-            const float v = cNoise.m_cFastNoise.GetNoise(f * p.x + 1000.0f, f * p.y + 1000.0f, f * p.z + 1000.0f) *
-                            cNoise.m_fAmplitude;
+            const float v =
+                cNoise.m_cFastNoise.GetNoise(f * p.x + 1000.0f, f * p.y + 1000.0f, f * p.z + 1000.0f) *
+                cNoise.m_fAmplitude;
             p = p + n * (v * sDna.m_fVertexAmount * fAmount);
         }
         OrlVec3 q(p.x * fScaleX, p.y * fScaleY, p.z * fScaleZ);
         OrlMatrix3 M(true);
         if (bHeight)
         {
-            const float r = pModel->GetCompositeRoughness(-3, static_cast<int>(uiMaterialId), sSource.m_vecTexCoords.x,
-                                                          sSource.m_vecTexCoords.y) -
-                            sDna.m_fReferenceRoughness;
+            const float r =
+                pModel->GetCompositeRoughness(-3, static_cast<int>(uiMaterialId), sSource.m_vecTexCoords.x,
+                                              sSource.m_vecTexCoords.y) -
+                sDna.m_fReferenceRoughness;
             q = q + n * (sDna.m_fHeight * r * Profile(REC_HEIGHT, fDistanceScale));
         }
         if (sDna.m_fFold != 0.0f)

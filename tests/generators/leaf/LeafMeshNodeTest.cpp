@@ -90,13 +90,14 @@ TEST(LeafMeshRecords, EveryGroupTakesItsIndicesInDisplayOrder)
         EXPECT_EQ(vRecs[static_cast<std::size_t>(sCase.nIndex)].m_strName, sCase.szName) << sCase.nIndex;
         EXPECT_EQ(cNode.GetPropertyRecIndexMap().at(sCase.szName), sCase.nIndex);
     }
-    EXPECT_EQ(cNode.GetSeedNames(),
-              (std::vector<std::string>{"Random Seeds:Leaves", "Random Seeds:LOD", "Random Seeds:Vertex colors"}));
+    EXPECT_EQ(cNode.GetSeedNames(), (std::vector<std::string>{"Random Seeds:Leaves", "Random Seeds:LOD",
+                                                              "Random Seeds:Vertex colors"}));
 
     const std::vector<int>& vOrder = cNode.GetPropertyOrder();
     ASSERT_EQ(vOrder.size(), 122u);
     EXPECT_EQ(std::set<int>(vOrder.begin(), vOrder.end()).size(), 122u);
-    EXPECT_EQ((std::vector<int>(vOrder.begin(), vOrder.begin() + 6)), (std::vector<int>{90, 89, 91, 92, 93, 1}));
+    EXPECT_EQ((std::vector<int>(vOrder.begin(), vOrder.begin() + 6)),
+              (std::vector<int>{90, 89, 91, 92, 93, 1}));
     EXPECT_EQ(vOrder.back(), 46);
 
     // A second build changes nothing.
@@ -145,8 +146,8 @@ TEST(LeafMeshRecords, AnOrderOfAnotherLengthIsReportedAndTheProgramGoesOn)
 TEST(LeafMeshRecords, SavedIndicesOfLostNamesMapOntoTodaysRecords)
 {
     CLeafMeshNode cNode;
-    const std::pair<int, int> aCases[] = {{0, 0}, {8, 8}, {9, -1}, {10, -1}, {11, 9},  {23, 21},
-                                          {24, -1}, {25, -1}, {26, 22}, {125, 121}};
+    const std::pair<int, int> aCases[] = {{0, 0},   {8, 8},   {9, -1},  {10, -1}, {11, 9},
+                                          {23, 21}, {24, -1}, {25, -1}, {26, 22}, {125, 121}};
     for (const auto& sCase : aCases)
     {
         EXPECT_EQ(cNode.RecoverCorruptedNodeEditIndex(sCase.first), sCase.second) << sCase.first;
@@ -308,8 +309,8 @@ TEST(LeafMeshLevels, TheMeshLevelChoice)
         EXPECT_EQ(CLeafMeshNode::ChooseMeshIndex(sCase.pMesh, false, false, sCase.fResolution, sCase.nOffset,
                                                  sCase.fX),
                   sCase.nExpected)
-            << (sCase.pMesh != nullptr ? sCase.pMesh->m_vLods.size() : 0) << " levels, x " << sCase.fX << ", offset "
-            << sCase.nOffset;
+            << (sCase.pMesh != nullptr ? sCase.pMesh->m_vLods.size() : 0) << " levels, x " << sCase.fX
+            << ", offset " << sCase.nOffset;
     }
     // A resolution of 0 gives the built-in card only for a simple-card asset of a leaf generator.
     EXPECT_EQ(CLeafMeshNode::ChooseMeshIndex(&sThree, true, true, 0.0f, 0, 1.0f), -2);
