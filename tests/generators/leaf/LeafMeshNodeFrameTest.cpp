@@ -52,8 +52,8 @@ public:
         GetTypeProperty()->SetAsInt(FORCE_GEOMETRY);
         GetEnabledProperty()->SetAsBool(true);
     }
-    bool NipIt(const OrlVec3& /*vecPosition*/, const OrlVec3& /*vecDirection*/, float /*fLength*/, float /*fRadius*/,
-               bool bFlag, OrlVec3* pHit, OrlVec3* /*pNormal*/) override
+    bool NipIt(const OrlVec3& /*vecPosition*/, const OrlVec3& /*vecDirection*/, float /*fLength*/,
+               float /*fRadius*/, bool bFlag, OrlVec3* pHit, OrlVec3* /*pNormal*/) override
     {
         ++m_nCalls;
         if (bFlag && pHit != nullptr)

@@ -68,7 +68,8 @@ TEST(LeafMeshLighting, ParentPuffinessTurnsTowardsOrAwayFromTheAnchor)
     CLeafMeshNode::ComputeParentPuffiness(-1.0f, OrlVec3(), vecAnchor, 1.0f, &cSkin, 0, 5);
     for (int i = 0; i < 5; ++i)
     {
-        ExpectNear(cSkin.GetVertices()[i].m_vecNormal, Unit(vecAnchor - cSkin.GetVertices()[i].m_vecPosition));
+        ExpectNear(cSkin.GetVertices()[i].m_vecNormal,
+                   Unit(vecAnchor - cSkin.GetVertices()[i].m_vecPosition));
     }
     // A vertex on the anchor is left.
     CSkin cOn = Square();
@@ -106,7 +107,8 @@ TEST_F(LeafMeshGlobalLighting, TinyAlonePointsEachNormalFromTheBoxCentre)
     const OrlVec3 vecCentre(0.0f, 0.0f, 0.5f);
     for (int i = 0; i < 4; ++i)
     {
-        ExpectNear(cSkin.GetVertices()[i].m_vecNormal, Unit(cSkin.GetVertices()[i].m_vecPosition - vecCentre));
+        ExpectNear(cSkin.GetVertices()[i].m_vecNormal,
+                   Unit(cSkin.GetVertices()[i].m_vecPosition - vecCentre));
     }
 
     // A negative world-up weight pulls normals down.

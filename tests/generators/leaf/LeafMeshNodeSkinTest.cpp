@@ -25,7 +25,8 @@ SMeshInfo QuadLeaf()
 {
     SMeshInfo sMesh;
     SMeshInfo::SLod sLevel;
-    const OrlVec3 avecCorners[4] = {{0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f}, {-0.5f, 1.0f, 0.1f}, {0.25f, 0.5f, 0.2f}};
+    const OrlVec3 avecCorners[4] = {
+        {0.0f, 0.0f, 0.0f}, {0.5f, 1.0f, 0.0f}, {-0.5f, 1.0f, 0.1f}, {0.25f, 0.5f, 0.2f}};
     for (const OrlVec3& vecCorner : avecCorners)
     {
         SMeshAssetVertex sVertex;
@@ -54,8 +55,8 @@ CSkin Build(const SMeshInfo& sMesh, CLeafMeshNode::SDNA& sDna, const OrlMatrix3&
 {
     CSkin cSkin;
     CLeafMeshNode::SetupSkinForMesh(cSkin, sMesh, 0, false, sDna.m_bMirrored);
-    CLeafMeshNode::ComputeSkinFromMesh(sMesh, 0, cSkin, 0.0f, 0, matFrame, sDna, false, false, Dravolith::ENGINE,
-                                       nullptr, 0);
+    CLeafMeshNode::ComputeSkinFromMesh(sMesh, 0, cSkin, 0.0f, 0, matFrame, sDna, false, false,
+                                       Dravolith::ENGINE, nullptr, 0);
     return cSkin;
 }
 } // namespace
@@ -74,7 +75,8 @@ TEST(LeafMeshSkin, WithoutDeformationsEachVertexIsItsMeshPointTimesSizeInTheFram
     {
         SCOPED_TRACE(i);
         const SMeshAssetVertex& sSource = sMesh.m_vLods[0].m_vVertices[i];
-        ExpectNear(cSkin.GetVertices()[i].m_vecPosition, matFrame * (sSource.m_vecPosition * 2.0f) + sDna.m_vecWindAnchor);
+        ExpectNear(cSkin.GetVertices()[i].m_vecPosition,
+                   matFrame * (sSource.m_vecPosition * 2.0f) + sDna.m_vecWindAnchor);
         ExpectNear(cSkin.GetVertices()[i].m_vecNormal, matFrame * sSource.m_vecNormal);
         ExpectNear(cSkin.GetVertices()[i].m_vecAnchor, sDna.m_vecWindAnchor);
         EXPECT_EQ(cSkin.GetVertices()[i].m_fU, sSource.m_vecTexCoords.x);
@@ -108,8 +110,8 @@ TEST(LeafMeshSkin, FoldKeepsMostOfTheThicknessOnThePositiveSide)
     const float R = 1.0f / (2.0f * 3.1415927f * 0.25f);
     OrlMatrix3 matTurn(true);
     matTurn.RotateY(-fTheta * 57.295776f);
-    const OrlVec3 vecExpected =
-        OrlVec3(R * std::sin(fTheta), 0.5f, R - R * std::cos(fTheta)) + matTurn * OrlVec3(0.0f, 0.0f, 0.95f * 0.2f);
+    const OrlVec3 vecExpected = OrlVec3(R * std::sin(fTheta), 0.5f, R - R * std::cos(fTheta)) +
+                                matTurn * OrlVec3(0.0f, 0.0f, 0.95f * 0.2f);
     ExpectNear(cSkin.GetVertices()[3].m_vecPosition, vecExpected, 1e-4f);
     ExpectNear(cSkin.GetVertices()[3].m_vecNormal, matTurn * OrlVec3::kUnitZ, 1e-4f);
 }

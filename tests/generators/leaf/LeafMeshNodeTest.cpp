@@ -1,7 +1,12 @@
 // The leaf-mesh kind: its records and display order, the members the mesh-based kinds share (alternate
 // values, icon colour, lightmap resets, collection reports, the reaction to changed records), the level
 // records and the mesh-level choice.
+#include "generators/GeneratorKinds.h"
 #include "generators/leaf/CLeafMeshNode.h"
+
+#include "generation/GenerationModes.h"
+#include "model/document/CTreeDocument.h"
+#include "model/tree/CTreeModel.h"
 
 #include "model/generator/CGenerator.h"
 #include "model/node/COffsetProperty.h"
@@ -14,10 +19,16 @@
 
 #include "tests/support/TestSysApp.h"
 #include "tests/support/generators/KindFixture.h"
+#include "tests/support/geometry/SkinBytes.h"
+#include "tests/support/model/ApplicationProperties.h"
+#include "tests/support/model/TreeNodes.h"
 #include "tests/support/model/ViewNoticesRecorder.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <omp.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +49,69 @@ SMeshInfo MeshWithLevels(const std::vector<int>& vVertices)
     }
     return sMesh;
 }
+
+const std::string c_strSample = std::string(DV_DATA_SOURCE_DIR) + "/samples/leaf_mesh_tree.dvm";
+
+// What a computed leaf tree gives: the leaves with a skin, their vertex counts, and the skins' bytes by
+// the leaves' places in the tree.
+struct SLeafTree
+{
+    std::size_t m_uiLeaves = 0;
+    std::size_t m_uiSkinned = 0;
+    std::set<unsigned int> m_setVertexCounts;
+    std::map<std::vector<std::size_t>, std::vector<unsigned char>> m_mapSkins;
+};
+
+SLeafTree Leaves(CTreeModel& cModel)
+{
+    SLeafTree sTree;
+    for (CLeafMeshNode* pLeaf : dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel))
+    {
+        ++sTree.m_uiLeaves;
+        const CSkin& cFront = pLeaf->m_sLod0.m_cFrontSkin;
+        if (cFront.GetNumVertices() > 0)
+        {
+            ++sTree.m_uiSkinned;
+            sTree.m_setVertexCounts.insert(cFront.GetNumVertices());
+        }
+        std::vector<unsigned char>& vBytes = sTree.m_mapSkins[dvtest::PlaceInTree(pLeaf)];
+        dvtest::AppendSkinBytes(&cFront, vBytes);
+        dvtest::AppendSkinBytes(&pLeaf->m_sLod0.m_cBackSkin, vBytes);
+    }
+    return sTree;
+}
+
+class LeafMeshTree : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+    }
+    void SetUp() override
+    {
+        dvtest::SysApp().Clear();
+        dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+    }
+    void TearDown() override { omp_set_num_threads(m_nThreads); }
+
+    // The document loaded and computed on nThreads threads.
+    SLeafTree Compute(CTreeDocument& cDocument, const std::string& strPath, int nThreads)
+    {
+        omp_set_num_threads(nThreads);
+        EXPECT_TRUE(cDocument.LoadFile(strPath, false, nullptr, false));
+        CTreeModel& cModel = cDocument.GetModel();
+        cModel.SetUseQuantumComputing(false);
+        cModel.SetComputeThreadCount(nThreads);
+        bool bChanged = false;
+        cModel.ComputeNormal(bChanged);
+        return Leaves(cModel);
+    }
+
+    QTemporaryDir m_cDir;
+    const int m_nThreads = omp_get_max_threads();
+};
 
 class LeafMeshNode : public dvtest::TKindFixture<CLeafMeshNode>
 {
@@ -336,4 +410,52 @@ TEST(LeafMeshLevels, LevelRecordsAndTheirClear)
     EXPECT_EQ(cNode.GetEditSkin(2, 0), nullptr);
     EXPECT_EQ(cNode.GetEditSkinName(0), "Front");
     EXPECT_EQ(cNode.GetEditSkinName(1), "Back");
+}
+
+// --- Whole trees ------------------------------------------------------------------------------------------
+
+TEST_F(LeafMeshTree, TheSampleComputesTheSameLeavesOnAnyThreadCountAndAfterASaveAndReload)
+{
+    CTreeDocument cSingle;
+    const SLeafTree sSingle = Compute(cSingle, c_strSample, 1);
+    // Twelve leaves on each of the eight branches, every one of them built from the sample leaf: at the
+    // model's finest resolution (0) from its first level of 9 vertices.
+    EXPECT_EQ(sSingle.m_uiLeaves, 96u);
+    EXPECT_EQ(sSingle.m_uiSkinned, 96u);
+    EXPECT_EQ(sSingle.m_setVertexCounts, std::set<unsigned int>{9u});
+
+    CTreeDocument cMany;
+    const SLeafTree sMany = Compute(cMany, c_strSample, 16);
+    EXPECT_TRUE(sSingle.m_mapSkins == sMany.m_mapSkins);
+
+    const std::string strSaved = m_cDir.filePath("leaves.dvm").toStdString();
+    ASSERT_TRUE(cMany.SaveFile(strSaved, false, false));
+    CTreeDocument cLoaded;
+    const SLeafTree sLoaded = Compute(cLoaded, strSaved, 4);
+    EXPECT_EQ(sLoaded.m_uiLeaves, sSingle.m_uiLeaves);
+    EXPECT_TRUE(sSingle.m_mapSkins == sLoaded.m_mapSkins);
+
+    // At the coarsest resolution every leaf takes the last level, of 4 vertices.
+    CTreeDocument cDraft;
+    cDraft.GetModel().SetResolutionFromGUI(1.0f);
+    EXPECT_EQ(Compute(cDraft, c_strSample, 4).m_setVertexCounts, std::set<unsigned int>{4u});
+}
+
+TEST_F(LeafMeshTree, LeavesSitOnTheirBranchesAndFaceAlongTheirFrames)
+{
+    CTreeDocument cDocument;
+    Compute(cDocument, c_strSample, 4);
+    std::size_t uiChecked = 0;
+    for (CLeafMeshNode* pLeaf : dvtest::TreeNodesOfKind<CLeafMeshNode>(cDocument.GetModel()))
+    {
+        ASSERT_NE(pLeaf->GetNodeParent(), nullptr);
+        EXPECT_TRUE(pLeaf->m_bValidPosition.load());
+        // The leaf is three units long: its tip lies that far along the leaf frame's Y axis.
+        EXPECT_FLOAT_EQ(pLeaf->m_fLeafSize, 3.0f);
+        const OrlBox3& cBox = pLeaf->GetExtents();
+        EXPECT_LE(cBox.m_vecMin.x, pLeaf->m_vecLeafPosition.x);
+        EXPECT_GE(cBox.m_vecMax.x, pLeaf->m_vecLeafPosition.x);
+        ++uiChecked;
+    }
+    EXPECT_EQ(uiChecked, 96u);
 }
