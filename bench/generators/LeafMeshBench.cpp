@@ -33,8 +33,8 @@ namespace
 class CLeafServices : public dvbench::CBenchServices
 {
 public:
-    OrlProperty* CreateCustomProperty(OrlDataType eType, OrlPropertyContainer* pOwner, const std::string& strName,
-                                      bool /*bSaved*/) override
+    OrlProperty* CreateCustomProperty(OrlDataType eType, OrlPropertyContainer* pOwner,
+                                      const std::string& strName, bool /*bSaved*/) override
     {
         auto* pGenerator = dynamic_cast<CGenerator*>(pOwner);
         CSplineProperty* pCurve =
@@ -64,7 +64,8 @@ void MakeGridLeaf(SMeshInfo::SLod& sLod)
         {
             const float u = static_cast<float>(i) / static_cast<float>(c_nAcross - 1);
             SMeshAssetVertex sVertex;
-            sVertex.m_vecPosition = OrlVec3((2.0f * u - 1.0f) * fHalf, v, 0.04f * (2.0f * u - 1.0f) * (2.0f * u - 1.0f));
+            sVertex.m_vecPosition =
+                OrlVec3((2.0f * u - 1.0f) * fHalf, v, 0.04f * (2.0f * u - 1.0f) * (2.0f * u - 1.0f));
             sVertex.m_vecNormal = OrlVec3(0.0f, 0.0f, 1.0f);
             sVertex.m_vecBinormal = OrlVec3(0.0f, 1.0f, 0.0f);
             sVertex.m_vecTangent = OrlVec3(1.0f, 0.0f, 0.0f);

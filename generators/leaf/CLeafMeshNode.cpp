@@ -164,6 +164,12 @@ bool CLeafMeshNode::ComputeAnchorPoint(float /*fPercent*/, float /*fAnglePercent
     return false;
 }
 
+CNode::EAnchorType CLeafMeshNode::AnchorChoice(int nRecord, int nLast) const
+{
+    const int nValue = RecordEnumeration(nRecord);
+    return nValue >= 0 && nValue <= nLast ? static_cast<EAnchorType>(nValue) : ANCHOR_NONE;
+}
+
 // --- Level records -------------------------------------------------------------------------------------
 
 CLeafMeshNode::SLod* CLeafMeshNode::GetLod(int nLod)

@@ -12,6 +12,7 @@
 #include "model/node/COffsetProperty.h"
 #include "model/node/SPropertyRec.h"
 
+#include "assets/CAssets.h"
 #include "assets/SMeshInfo.h"
 
 #include "framework/CSplineProperty.h"
@@ -458,4 +459,50 @@ TEST_F(LeafMeshTree, LeavesSitOnTheirBranchesAndFaceAlongTheirFrames)
         ++uiChecked;
     }
     EXPECT_EQ(uiChecked, 96u);
+}
+
+TEST_F(LeafMeshTree, DamagedValuesAndAMeshWithoutLevelsComputeWithoutLeaves)
+{
+    CTreeDocument cDocument;
+    Compute(cDocument, c_strSample, 4);
+    CTreeModel& cModel = cDocument.GetModel();
+    // Choices past their names, as a damaged document holds them.
+    for (const char* szChoice :
+         {"Local Orientation:Unification", "Sensitivity:Parent:Anchor", "Lighting:Parent Puffiness:Anchor"})
+    {
+        cModel.EditProperty("Leaves", szChoice, "57");
+    }
+    cModel.EditProperty("Leaves", "Sensitivity:Parent:Amount", "0.5");
+    cModel.EditProperty("Leaves", "Lighting:Parent Puffiness:Amount", "0.5");
+    // One leaf names a mesh the library does not hold.
+    std::vector<CLeafMeshNode*> vLeaves = dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel);
+    ASSERT_FALSE(vLeaves.empty());
+    OrlVariant cMesh(ORL_INTEGER);
+    cMesh = 123456;
+    vLeaves.front()->SetAltOffsetValue(0, cMesh);
+    for (CLeafMeshNode* pLeaf : vLeaves)
+    {
+        pLeaf->MarkFrameAsDirty();
+    }
+    bool bChanged = false;
+    cModel.ComputeNormal(bChanged);
+    SLeafTree sTree = Leaves(cModel);
+    EXPECT_EQ(sTree.m_uiLeaves, 96u);
+    EXPECT_EQ(sTree.m_uiSkinned, 95u);
+    EXPECT_EQ(vLeaves.front()->m_sLod0.m_cFrontSkin.GetNumVertices(), 0u);
+    EXPECT_EQ(sTree.m_setVertexCounts, std::set<unsigned int>{9u});
+
+    // The mesh loses its levels: it counts as no mesh, and no leaf is built.
+    for (CAssets::SMesh& sMesh : cModel.GetAssets()->Meshes())
+    {
+        sMesh.m_vLods.clear();
+    }
+    for (CLeafMeshNode* pLeaf : dvtest::TreeNodesOfKind<CLeafMeshNode>(cModel))
+    {
+        pLeaf->MarkFrameAsDirty();
+    }
+    cModel.ComputeNormal(bChanged);
+    sTree = Leaves(cModel);
+    EXPECT_EQ(sTree.m_uiLeaves, 96u);
+    EXPECT_EQ(sTree.m_uiSkinned, 0u);
 }
