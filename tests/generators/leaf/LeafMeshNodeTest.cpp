@@ -16,6 +16,7 @@
 #include "assets/SMeshInfo.h"
 
 #include "framework/CSplineProperty.h"
+#include "framework/OrlMultiProperty.h"
 #include "framework/OrlProperty.h"
 
 #include "tests/support/TestSysApp.h"
@@ -343,6 +344,87 @@ TEST_F(LeafMeshNode, ChangedRecordsMarkTheFrameAndAskForTheirRedraws)
     cNode.InvokeCalculate();
     EXPECT_TRUE(cNode.m_bSkinDirty.load());
     EXPECT_TRUE(m_cNotices.PropertyBarRedraws().empty());
+}
+
+TEST_F(LeafMeshNode, TheMaterialTableIsCopiedOnlyIntoAnEmptyTable)
+{
+    dvtest::SysApp().SetCustomPropertyFactory(dvtest::MakeApplicationProperty);
+    // Materials 7 and 10 to 12 for the cells to name.
+    CAssets& cAssets = *m_cTree.Model().GetAssets();
+    for (int nId : {7, 10, 11, 12})
+    {
+        cAssets.MakeNewMaterial("Material " + std::to_string(nId), nId);
+    }
+    CGenerator* pSource = m_cTree.AddGenerator(&m_cTemplate);
+    CGenerator* pTarget = m_cTree.AddGenerator(&m_cTemplate);
+    const auto Table = [](CGenerator* pGenerator)
+    { return dynamic_cast<OrlMultiProperty*>(pGenerator->GetProperty(std::string("Leaves:Type"))); };
+    OrlMultiProperty* pFrom = Table(pSource);
+    OrlMultiProperty* pTo = Table(pTarget);
+    ASSERT_NE(pFrom, nullptr);
+    ASSERT_NE(pTo, nullptr);
+    ASSERT_EQ(pFrom->GetNumGroups(), 1u);
+    pFrom->AddPropertyGroup();
+    pFrom->AddPropertyGroup();
+    for (unsigned int uiRow = 0; uiRow < 3; ++uiRow)
+    {
+        pFrom->GetProperty(uiRow, 0)->SetAsInt(static_cast<int>(10 + uiRow));
+        pFrom->GetProperty(uiRow, 2)->SetAsDouble(0.25 * (uiRow + 1));
+    }
+    // A table with a row stays as it is.
+    pTo->GetProperty(0, 0)->SetAsInt(7);
+    m_cTemplate.CopyGeneratorMaterials(pSource, pTarget);
+    ASSERT_EQ(pTo->GetNumGroups(), 1u);
+    EXPECT_EQ(pTo->GetProperty(0, 0)->GetAsInt(), 7);
+
+    pTo->RemovePropertyGroup(-1);
+    ASSERT_EQ(pTo->GetNumGroups(), 0u);
+    m_cTemplate.CopyGeneratorMaterials(pSource, pTarget);
+    ASSERT_EQ(pTo->GetNumGroups(), 3u);
+    for (unsigned int uiRow = 0; uiRow < 3; ++uiRow)
+    {
+        EXPECT_EQ(pTo->GetProperty(uiRow, 0)->GetAsInt(), static_cast<int>(10 + uiRow));
+        EXPECT_EQ(pTo->GetProperty(uiRow, 1)->GetAsInt(), pFrom->GetProperty(uiRow, 1)->GetAsInt());
+        EXPECT_EQ(pTo->GetProperty(uiRow, 2)->GetAsDouble(), pFrom->GetProperty(uiRow, 2)->GetAsDouble());
+    }
+    // Without the table on either side nothing happens.
+    m_cTemplate.CopyGeneratorMaterials(nullptr, pTarget);
+    EXPECT_EQ(pTo->GetNumGroups(), 3u);
+}
+
+TEST_F(LeafMeshNode, FlippingFollowsTheNodesChoiceElseADrawWhenTheGeneratorSaysTrue)
+{
+    CLeafMeshNode& cLeaf = AddNode();
+    Set(cLeaf, L::REC_FLIP, false);
+    for (unsigned int uiSeed = 0; uiSeed < 20; ++uiSeed)
+    {
+        cLeaf.m_uiSeedId = uiSeed;
+        EXPECT_FALSE(cLeaf.IsFlipped()) << uiSeed;
+    }
+    // Generated true: some leaves flipped, some not, each the same every time.
+    Set(cLeaf, L::REC_FLIP, true);
+    std::set<bool> setSeen;
+    for (unsigned int uiSeed = 0; uiSeed < 20; ++uiSeed)
+    {
+        cLeaf.m_uiSeedId = uiSeed;
+        const bool bFlipped = cLeaf.IsFlipped();
+        EXPECT_EQ(cLeaf.IsFlipped(), bFlipped);
+        setSeen.insert(bFlipped);
+    }
+    EXPECT_EQ(setSeen.size(), 2u);
+}
+
+TEST_F(LeafMeshNode, TheResolutionCurvesAreMadeOnTheTemplateBeforeTheLeavesCompute)
+{
+    auto* pIncrease = dynamic_cast<CSplineProperty*>(m_cGenerator.GetDerivedProperty(L::REC_SIZE_INCREASE));
+    auto* pLevel = dynamic_cast<CSplineProperty*>(m_cGenerator.GetDerivedProperty(L::REC_MESH_LOD));
+    ASSERT_NE(pIncrease, nullptr);
+    ASSERT_NE(pLevel, nullptr);
+    m_cTemplate.ComputeLodValues(&m_cGenerator, m_cGenerator.GetDerivedProperties());
+    EXPECT_NE(pIncrease->GetProfileSpline(), nullptr);
+    EXPECT_NE(pLevel->GetProfileSpline(), nullptr);
+    // Without a generator nothing is asked.
+    m_cTemplate.ComputeLodValues(nullptr, {});
 }
 
 // --- Levels ----------------------------------------------------------------------------------------------
