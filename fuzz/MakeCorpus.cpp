@@ -518,6 +518,24 @@ void ModelSeeds()
         Seed(szTarget, "cut-graph.xml", strText.substr(0, strText.size() / 2));
     }
 
+    // A graph with a leaf-mesh generator on the branches, whose records the document reads by name.
+    CTreeDocument cLeafDocument;
+    CTreeModel& cLeafModel = cLeafDocument.GetModel();
+    CNode* pBase = cLeafModel.AddNodeTemplate(std::make_unique<CBaseNode>());
+    CGenerator* pStem = CObjectManager::NewGenerator(&cLeafModel, pBase);
+    CGenerator* pLeaves = CObjectManager::NewGenerator(&cLeafModel, cLeafModel.GetNodeTemplate("Leaf Mesh"));
+    if (pStem != nullptr && pLeaves != nullptr)
+    {
+        pStem->SetName("Stem");
+        pLeaves->SetName("Leaves");
+        CObjectManager::NewLink(&cLeafModel, cLeafModel.GetTreeGenerator(), pStem);
+        CObjectManager::NewLink(&cLeafModel, pStem, pLeaves);
+        OrlMasterXMLInterface cLeafXml;
+        cLeafDocument.InitializeXML(&cLeafXml);
+        cLeafDocument.SaveGeneratorGraph(&cLeafXml);
+        Seed("model_document", "leaf-mesh-graph.xml", cLeafXml.SaveDataToString());
+    }
+
     // Whole document files: compressed as the program saves them, and plain.
     Seed("model_file", "graph.dvm", strText);
     const std::string strSaved = FuzzTempPath("seed.dvm");

@@ -244,8 +244,8 @@ bool CLeafMeshNode::ComputeLeafMeshBasics(OrlMatrix3& matFrame, float fSeasonPer
     OrlVec3 vecSensitivityAnchor(0.0f, 0.0f, 0.0f);
     if (fParentAmount != 0.0f)
     {
-        ComputeAnchor(static_cast<EAnchorType>(RecordEnumeration(REC_SENSITIVITY_ANCHOR)),
-                      vecSensitivityAnchor, 0.0f, 0.0f, false, false);
+        ComputeAnchor(AnchorChoice(REC_SENSITIVITY_ANCHOR, ANCHOR_NONE), vecSensitivityAnchor, 0.0f, 0.0f,
+                      false, false);
     }
 
     const float fSkyInfluence = RecordFloat(REC_SKY_INFLUENCE);
@@ -263,8 +263,7 @@ bool CLeafMeshNode::ComputeLeafMeshBasics(OrlMatrix3& matFrame, float fSeasonPer
     }
 
     OrlVec3 vecUnification;
-    if (ComputeAnchor(static_cast<EAnchorType>(RecordEnumeration(REC_UNIFICATION)), vecUnification, 0.0f,
-                      0.0f, false, false))
+    if (ComputeAnchor(AnchorChoice(REC_UNIFICATION, ANCHOR_NONE), vecUnification, 0.0f, 0.0f, false, false))
     {
         OrlVec3 v = m_vecStartPosition - vecUnification;
         if (v.LengthSquared() > 0.0f)

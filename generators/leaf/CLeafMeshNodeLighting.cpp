@@ -82,7 +82,7 @@ void CLeafMeshNode::ComputeLightingNormals(SLod& sLod, const SMeshInfo& sMesh, i
     if (fParent != 0.0f)
     {
         OrlVec3 vecAnchor;
-        if (ComputeAnchor(static_cast<EAnchorType>(RecordEnumeration(REC_PUFF_PARENT_ANCHOR)), vecAnchor,
+        if (ComputeAnchor(AnchorChoice(REC_PUFF_PARENT_ANCHOR, ANCHOR_SURFACE_Z), vecAnchor,
                           RecordFloat(REC_PUFF_SHIFT_POSITION), RecordFloat(REC_PUFF_SHIFT_AMOUNT), false,
                           false))
         {

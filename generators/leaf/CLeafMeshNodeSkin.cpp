@@ -13,6 +13,7 @@
 #include "framework/CRandom.h"
 #include "framework/OrlConsole.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -21,19 +22,19 @@ namespace
 constexpr float c_fTwoPi = 2.0f * 3.1415927f;
 constexpr float c_fDegrees = 57.295776f;
 
-// v taken through an identity frame turned about its own Y axis.
-OrlVec3 TurnedAboutY(const OrlVec3& vec, float fDegrees)
+// An identity frame turned about its own Y or X axis.
+OrlMatrix3 TurnY(float fDegrees)
 {
     OrlMatrix3 matTurn(true);
     matTurn.RotateY(fDegrees);
-    return matTurn * vec;
+    return matTurn;
 }
 
-OrlVec3 TurnedAboutX(const OrlVec3& vec, float fDegrees)
+OrlMatrix3 TurnX(float fDegrees)
 {
     OrlMatrix3 matTurn(true);
     matTurn.RotateX(fDegrees);
-    return matTurn * vec;
+    return matTurn;
 }
 } // namespace
 
@@ -344,10 +345,38 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
     const float fMirror = sDna.m_bMirrored ? -1.0f : 1.0f;
     const bool bHeight = sDna.m_fHeight != 0.0f && pModel != nullptr;
 
+    // The noise source and the turns that are the same for every vertex are made once.
+    CNoise cNoise(2, 0.8f);
+    cNoise.m_cFastNoise.SetSeed(sDna.m_nVertexSeed);
+    const OrlMatrix3 matCross = TurnY(90.0f);
+    const OrlMatrix3 matCurlTilt = TurnX(-45.0f * sDna.m_fCurl);
+
     CSkinVertex* pVertices = cSkin.GetVertices() + uiFirstVertex;
     CSkinVertexExtra* pExtras = cSkin.GetExtras() + uiFirstVertex;
+    // The vertex noise of a block of vertices at once (the noise source gives the same values either way).
+    constexpr std::size_t c_uiBlock = 128;
+    float afX[c_uiBlock];
+    float afY[c_uiBlock];
+    float afZ[c_uiBlock];
+    float afNoise[c_uiBlock];
+    const bool bNoise = sDna.m_fVertexAmount != 0.0f;
+    const float f = sDna.m_fVertexNoise;
     for (std::size_t i = 0; i < uiCount; ++i)
     {
+        const std::size_t uiInBlock = i % c_uiBlock;
+        if (bNoise && uiInBlock == 0)
+        {
+            const std::size_t uiEnd = std::min(uiCount, i + c_uiBlock);
+            for (std::size_t j = i; j < uiEnd; ++j)
+            {
+                const OrlVec3& vecSource = sLevel.m_vVertices[j].m_vecPosition;
+                const OrlVec3 vecPoint = sDna.m_bCross ? matCross * vecSource : vecSource;
+                afX[j - i] = f * vecPoint.x + 1000.0f;
+                afY[j - i] = f * vecPoint.y + 1000.0f;
+                afZ[j - i] = f * vecPoint.z + 1000.0f;
+            }
+            cNoise.m_cFastNoise.GetNoise(afX, afY, afZ, static_cast<int>(uiEnd - i), afNoise);
+        }
         const SMeshAssetVertex& sSource = sLevel.m_vVertices[i];
         const float fDistanceScale = i < sLevel.m_vDistanceScales.size() ? sLevel.m_vDistanceScales[i] : 0.0f;
         OrlVec3 p = sSource.m_vecPosition;
@@ -356,20 +385,15 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
         OrlVec3 t = sSource.m_vecTangent;
         if (sDna.m_bCross)
         {
-            p = TurnedAboutY(p, 90.0f);
-            n = TurnedAboutY(n, 90.0f);
-            b = TurnedAboutY(b, 90.0f);
-            t = TurnedAboutY(t, 90.0f);
+            p = matCross * p;
+            n = matCross * n;
+            b = matCross * b;
+            t = matCross * t;
         }
-        if (sDna.m_fVertexAmount != 0.0f)
+        if (bNoise)
         {
-            CNoise cNoise(2, 0.8f);
-            cNoise.m_cFastNoise.SetSeed(sDna.m_nVertexSeed);
             const float fAmount = Profile(REC_VERTEX_AMOUNT, fDistanceScale);
-            const float f = sDna.m_fVertexNoise;
-            const float v =
-                cNoise.m_cFastNoise.GetNoise(f * p.x + 1000.0f, f * p.y + 1000.0f, f * p.z + 1000.0f) *
-                cNoise.m_fAmplitude;
+            const float v = afNoise[uiInBlock] * cNoise.m_fAmplitude;
             p = p + n * (v * sDna.m_fVertexAmount * fAmount);
         }
         OrlVec3 q(p.x * fScaleX, p.y * fScaleY, p.z * fScaleZ);
@@ -411,14 +435,16 @@ void CLeafMeshNode::ComputeSkinFromMesh(const SMeshInfo& sMesh, unsigned int uiF
             const bool bPositive = p.y > 0.0f;
             const OrlVec3 vecBent(q.x, (bPositive ? R : -R) * std::sin(fTheta), R - R * std::cos(fTheta));
             const float fBeta = -45.0f * k + (bPositive ? fTheta : -fTheta) * c_fDegrees;
-            q = TurnedAboutX(vecBent, -45.0f * k) + TurnedAboutX(OrlVec3(0.0f, 0.0f, q.z), fBeta);
-            M.RotateX(fBeta);
+            const OrlMatrix3 matBeta = TurnX(fBeta);
+            q = matCurlTilt * vecBent + matBeta * OrlVec3(0.0f, 0.0f, q.z);
+            M = M * matBeta;
         }
         if (sDna.m_fTwist != 0.0f)
         {
             const float fTurn = Profile(REC_TWIST, p.y) * sDna.m_fTwist * 90.0f;
-            q = TurnedAboutY(q, fTurn);
-            M.RotateY(sDna.m_bMirrored ? -fTurn : fTurn);
+            const OrlMatrix3 matTurn = TurnY(fTurn);
+            q = matTurn * q;
+            M = M * (sDna.m_bMirrored ? TurnY(-fTurn) : matTurn);
         }
         q = q * fSize;
         q.x *= fMirror;
