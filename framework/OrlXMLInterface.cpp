@@ -686,6 +686,7 @@ public:
         m_hCursor = m_hRoot = m_hLockedRoot = pugi::xml_node();
         m_vPositions.clear();
         m_hFoundIn = m_hFound = pugi::xml_node();
+        m_bFound = false;
     }
 
     // The element that a write of a value appends, null when there is no document or the cursor is not
@@ -717,14 +718,16 @@ public:
     {
         if (!IsValid())
             return pugi::xml_node();
-        if (m_hFound && m_hFoundIn == m_hCursor && m_strFound == szName)
+        // The names first: most differ in their first character.
+        if (m_bFound && std::strcmp(m_strFound.c_str(), szName) == 0 && m_hFoundIn == m_hCursor)
             return m_hFound;
         const pugi::xml_node hChild = m_hCursor.child(szName);
-        if (hChild)
+        m_bFound = static_cast<bool>(hChild);
+        if (m_bFound)
         {
             m_hFoundIn = m_hCursor;
             m_hFound = hChild;
-            m_strFound = szName;
+            m_strFound.assign(szName);
         }
         return hChild;
     }
@@ -779,6 +782,7 @@ public:
     mutable pugi::xml_node m_hFoundIn;
     mutable pugi::xml_node m_hFound;
     mutable std::string m_strFound;
+    mutable bool m_bFound = false;
     std::string m_strLastError;
     // The text of a file loaded in place: the document's strings point into it.
     std::vector<char> m_vText;
