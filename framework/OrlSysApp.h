@@ -40,6 +40,9 @@ class OrlProperty;
 class OrlPropertyContainer;
 class OrlSandboxIcon;
 struct OrlVec3;
+class QColor;
+class QObject;
+class QPoint;
 struct IDispatch;
 // The ray-tracing library's device handle, as its own header declares it.
 typedef struct RTCDeviceTy* RTCDevice;
@@ -64,11 +67,13 @@ public:
         FAN_WHEN_WIND_ON = 1,
         FAN_NEVER = 2
     };
-    // Warnings a document window shows once.
+    // Warnings a document window gives once in its lifetime, by kind; the third kind is only remembered.
     enum EOneTimeWarning
     {
-        WARNING_NODE_EDITS = 0,
-        WARNING_HAND_DRAWN,
+        WARNING_CAMERA_FACING_EXPORT = 0,
+        WARNING_PROXY_EXPORT = 1,
+        WARNING_REMEMBERED_ONLY = 2,
+        WARNING_QUADS = 3,
         WARNING_COUNT
     };
     // Control-bar identifiers; nothing in this program gives them a meaning.
@@ -200,6 +205,18 @@ public:
     virtual float GetDisplayScaling(bool /*flag*/) const { return 1.0f; }
     // The samples per pixel of the program's OpenGL views, from the preferences; 0 (none) by default.
     virtual int GetViewSampleCount() const { return 0; }
+
+    // --- Colour editing ---
+    // Opens the application's shared colour picker for one colour at pos (global): the receiver's slot
+    // (a SLOT() signature taking a QColor) hears every change while the picker stays open for it.
+    // Nothing by default (no picker without a user interface).
+    virtual void EditColor(const std::string& /*title*/, const QColor& /*color*/, QObject* /*receiver*/,
+                           const char* /*slot*/, const QPoint& /*pos*/)
+    {
+    }
+    // Removes the receiver's slot from the shared picker (every slot of it when slot is null).
+    virtual void DisconnectColor(QObject* /*receiver*/, const char* /*slot*/) {}
+    // --- end of colour editing ---
     // --- end of wind and debug drawing ---
 
     // True when the active document window's model has at least one selected object; false without one.

@@ -188,6 +188,7 @@ void CTreeModel::PrepareToDraw(const OrlCameraDescription* pCamera)
                 }
             }
             m_bComputeFinishedForDraw = true;
+            m_bComputeFinishedForView = true;
         }
         else if (m_bLightmap && m_bComputeFinishedForDraw && !m_bVisibilityRender)
         {

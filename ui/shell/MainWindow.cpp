@@ -6,6 +6,7 @@
 #include "ui/shell/InstallServices.h"
 #include "ui/treewindow/CTreeWindow.h"
 #include "ui/view/CDisplaySystemWidget.h"
+#include "ui/widgets/CMiniColorDialog.h"
 
 #include "render/display/CShader.h"
 
@@ -246,6 +247,19 @@ float MainWindow::GetDisplayScaling(bool /*bUnused*/) const
     return 1.0f + 2.0f * m_cPreferences.m_fDisplayScaling;
 }
 
+void MainWindow::EditColor(const std::string& strTitle, const QColor& cColor, QObject* pReceiver,
+                           const char* pSlot, const QPoint& cPos)
+{
+    if (m_pMiniColorDialog != nullptr)
+        m_pMiniColorDialog->EditColor(strTitle, cColor, pReceiver, pSlot, cPos);
+}
+
+void MainWindow::DisconnectColor(QObject* pReceiver, const char* pSlot)
+{
+    if (m_pMiniColorDialog != nullptr)
+        m_pMiniColorDialog->DisconnectColor(pReceiver, pSlot);
+}
+
 int MainWindow::ShadowSamplesForPreference(int nShadowSamples)
 {
     static const int c_anSamples[] = {1, 5, 9, 17, 25};
@@ -406,13 +420,20 @@ void MainWindow::UpdateHintFlags(const std::string& strText)
 
 OrlVec3 MainWindow::GetLookVector()
 {
-    // The cameras come with the views.
-    return OrlVec3::kUnitY;
+    const CTreeWindow* pWindow = GetActiveTreeWindow(true);
+    return pWindow ? pWindow->GetLookVector() : OrlVec3::kUnitY;
 }
 
 OrlVec3 MainWindow::GetClickPoint()
 {
-    return OrlVec3(0.0f, 0.0f, 0.0f);
+    const CTreeWindow* pWindow = GetActiveTreeWindow(true);
+    return pWindow ? pWindow->GetClickPoint() : OrlVec3(0.0f, 0.0f, 0.0f);
+}
+
+bool MainWindow::OneTimeWarning(EOneTimeWarning eKind)
+{
+    CTreeWindow* pWindow = GetActiveTreeWindow(true);
+    return pWindow != nullptr && pWindow->OneTimeWarning(eKind);
 }
 
 void MainWindow::UpdateNodeManipulators()

@@ -160,6 +160,8 @@ public:
     void ScheduleRedrawPropertyBar(float fDelayMs);
     void RedrawPropertyBars(bool bRefill, bool bImmediate) override;
     void RedrawGenerationEditor(bool bRedrawView) override;
+    // The set of generators changed: the generation editor lays its graph out again and repaints.
+    void OrganizeSandbox(bool bNow) override;
     void UpdateActiveToolBar() override;
     void RedrawMeshPreview(bool bFlag) override;
     void SetPropertyBarFilter(const std::string& strFilter) override;
@@ -189,6 +191,10 @@ public:
     bool IsActionKeyDown() override;
     bool IsMouseButtonDown(OrlMouseState::EMouseButtonType eButton) override;
     float GetDisplayScaling(bool bUnused) const override;
+    // Passed unchanged to the shared colour picker; nothing on the command line, which has none.
+    void EditColor(const std::string& strTitle, const QColor& cColor, QObject* pReceiver, const char* pSlot,
+                   const QPoint& cPos) override;
+    void DisconnectColor(QObject* pReceiver, const char* pSlot) override;
     int GetNumShadowSamples() override;
     static int ShadowSamplesForPreference(int nShadowSamples);
     bool IsWarningAboutNodeEditLosses() const override;
@@ -219,6 +225,7 @@ public:
     void UpdateHintFlags(const std::string& strText) override;
     OrlVec3 GetLookVector() override;
     OrlVec3 GetClickPoint() override;
+    bool OneTimeWarning(EOneTimeWarning eKind) override;
     void UpdateNodeManipulators() override;
     void HideNextSwap() override;
     bool IsBeautyRender() override;

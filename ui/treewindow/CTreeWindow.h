@@ -1,77 +1,350 @@
 #pragma once
-// CTreeWindow: the window of one open model document. It is the document itself (CTreeDocument, which
-// holds the model) together with the window's own view state. Without a widget it is what the
-// command-line mode loads and exports; in the program's window it is hosted by a group widget in a
-// document tab (InitializeGui), whose OpenGL widget owns it. The views, tool bars and input handling of
-// the tab come with the 3D display system.
+// CTreeWindow: the window of one open model document, one tab of the main window's document area. It is
+// at once the document (CTreeDocument, which holds the model), the display system that the tab's OpenGL
+// widget drives (with the Qt event layer CQtGuiLayer), the property container whose 103 properties are
+// the window's settings, the owner of the 3D display system that draws its views, and the Qt object whose
+// slots serve the tool bars and menus.
 //
-// Threading: GUI thread only.
+// Without a widget it is what the command-line mode loads and exports: every query and service answers,
+// Draw and the GL members do nothing without a context being made current by a widget, and nothing that
+// needs a widget (the message dialog, warning boxes) is reached.
+//
+// The settings sit at fixed slots of m_vProperties (109 slots, 8 to 13 always empty); code reads a
+// setting by its slot, documents and the property bar by its full name.
+//
+// Sources: lifecycle, queries and services here (CTreeWindow.cpp); the settings and their property-bar
+// hooks in CTreeWindowSettings.cpp; the draw pass, Advance and InitOpenGL in CTreeWindowDraw.cpp; the
+// shadow buffer in CTreeWindowShadow.cpp; drops and added forces in CTreeWindowDrop.cpp.
+//
+// Threading: GUI thread only. The texture streamer's finish signal arrives queued on the GUI thread. The
+// GL members need the window's context current (its widget's paint or GL set-up).
 
+#include "ui/treewindow/C3dDisplaySystem.h"
+#include "ui/treewindow/C3dDisplaySystemOwner.h"
+
+#include "render/display/CQtGuiLayer.h"
+
+#include "model/base/CDravolithBaseObject.h"
 #include "model/document/CTreeDocument.h"
 
 #include "framework/OrlPrimitives.h"
+#include "framework/OrlSysApp.h"
+#include "framework/OrlTexture.h"
+#include "framework/OrlTextureText.h"
 
+#include <QObject>
+
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
 
 class CDisplaySystemGroupWidget;
 class CDisplaySystemWidget;
+class CEditHelper;
+class CErrorDialog;
+class CFbxWrapper;
 class CForceObject;
+class CSeasonSelector;
 class OrlDisplayObject;
+class OrlProperty;
 class OrlPropertyContainer;
 class QMimeData;
+class QTimer;
 
 // A Qt menu of the entries popped up at the pointer: the chosen entry's position, -1 when it is closed
 // without a choice.
 int PopupMenuAtCursor(const std::vector<std::string>& vEntries);
 
-class CTreeWindow : public CTreeDocument
+class CTreeWindow : public QObject,
+                    public CDravolithBaseObject,
+                    public CTreeDocument,
+                    public CQtGuiLayer,
+                    public C3dDisplaySystemOwner
 {
-public:
-    CTreeWindow() = default;
+    Q_OBJECT
 
-    // --- The window in its tab (CTreeWindow.cpp) ---
-    // Takes the group widget's OpenGL widget as the window's view widget.
+public:
+    // The slots of the settings, by group.
+    enum EProperty : int
+    {
+        PROP_3D_ICONS = 0,
+        PROP_3D_ICON_SCALE = 1,
+        PROP_NORMALS_SCALE = 2,
+        PROP_FRUSTUM_CULLING = 3,
+        PROP_LEVEL_OF_DETAIL = 4,
+        PROP_INITIALIZE = 5,
+        PROP_ANISOTROPIC = 6,
+        PROP_RS_LIGHTING = 7,
+        PROP_RS_WIREFRAME = 14,
+        PROP_RS_TEXTURE_MAPPING = 15,
+        PROP_RS_BLENDING = 16,
+        PROP_RS_BACKFACE_CULLING = 17,
+        PROP_RS_LINE_WIDTH = 18,
+        PROP_RS_LINE_SMOOTH = 19,
+        PROP_RS_POINT_SIZE = 20,
+        PROP_RS_POINT_SMOOTH = 21,
+        PROP_RS_ALPHA_TEST = 22,
+        PROP_ALPHA_TEST_VALUE = 23,
+        PROP_TRANSPARENCY = 24,
+        PROP_MANIPULATOR_MODE = 25,
+        PROP_MANIPULATOR_COORDINATES = 26,
+        PROP_MANIPULATOR_SHOW_TEXT = 27,
+        PROP_MANIPULATOR_SMOOTH_LINES = 28,
+        PROP_MANIPULATOR_SIZE = 29,
+        PROP_AUTOMATIC_CLIPPING = 30,
+        PROP_UPDATE_PLANES_NOW = 31,
+        PROP_MANUAL_NEAR = 32,
+        PROP_MANUAL_FAR = 33,
+        PROP_NEAR_SCALE = 34,
+        PROP_FAR_SCALE = 35,
+        PROP_LAYOUT = 36,
+        PROP_BACKGROUND_COLOR = 37,
+        PROP_GRID_LINES_COLOR = 38,
+        PROP_LABEL_COLOR = 39,
+        PROP_SHOW_LABELS = 40,
+        PROP_SHOW_LIGHT = 41,
+        PROP_SHOW_OVERLAY = 42,
+        PROP_RESET_TO_DEFAULTS = 43,
+        PROP_SHOW_GRID = 44,
+        PROP_GRID_LINE_STYLE = 45,
+        PROP_TRANSLATION_SNAP = 46,
+        PROP_TRANSLATION_SNAP_SPACING = 47,
+        PROP_GRID_SPACING = 48,
+        PROP_ROTATION_SNAP = 49,
+        PROP_ROTATION_SNAP_UNITS = 50,
+        PROP_SCALE_SNAP = 51,
+        PROP_SCALE_SNAP_UNITS = 52,
+        PROP_APPLY_TO_ALL = 53,
+        PROP_HOVER_OBJECT = 54,
+        PROP_HOVER_X = 55,
+        PROP_HOVER_Y = 56,
+        PROP_HOVER_X_PERCENT = 57,
+        PROP_HOVER_Y_PERCENT = 58,
+        PROP_PRINT_SCENE_GRAPH = 59,
+        PROP_ZOOM_SELECTED_BIAS = 60,
+        PROP_CHECK_GL_ERRORS = 61,
+        PROP_SHOW_GROUND = 62,
+        PROP_CONSERVE_MEMORY = 63,
+        PROP_REPORT_VERTICES = 64,
+        PROP_USER_CONSTANT_1 = 65, // 65 to 68: X, Y, Z, W
+        PROP_USER_CONSTANT_2 = 69, // 69 to 72
+        PROP_SHOW_HEIGHT = 73,
+        PROP_CAMERA_FBX_FILE = 74,
+        PROP_SHOW_AXIS = 75,
+        PROP_BACKGROUND_IMAGE = 76,
+        PROP_BACKGROUND_STYLE = 77,
+        PROP_FOG_START = 78,
+        PROP_FOG_EXPONENT = 79,
+        PROP_SAFE_FRAME_SHOW = 80,
+        PROP_SAFE_FRAME_WIDTH = 81,
+        PROP_SAFE_FRAME_HEIGHT = 82,
+        PROP_ASSIST_ENABLED = 83,
+        PROP_ASSIST_SEED = 84,
+        PROP_ASSIST_VARIATION_HUE = 85, // 85 to 88: hue, saturation, value, chance
+        PROP_ASSIST_BOOST_HUE = 89,     // 89 to 92: hue, saturation, value, normal
+        PROP_LIGHTMAP_VIEW = 93,
+        PROP_SEQUENCE_LEFT_X = 94, // 94 to 97
+        PROP_PANORAMA_BRIGHTNESS = 98,
+        PROP_PANORAMA_CONTRAST = 99,
+        PROP_PANORAMA_ROTATION = 100,
+        PROP_CAPTURE_STYLE = 101,
+        PROP_CAPTURE_LEFT_X = 102, // 102 to 105: left x, left y, middle x, middle y
+        PROP_CAPTURE_LIGHT_AZIMUTH = 106,
+        PROP_CAPTURE_LIGHT_PITCH = 107,
+        PROP_FORCE_DEBUG = 108,
+        PROP_SLOT_COUNT = 109
+    };
+
+    // One setting: its slot, full name, type, default, clamp range, choices and whether the property
+    // bar shows it. A Real row with a range from -FLT_MAX to FLT_MAX is unclamped; a colour's default is
+    // its packed RGBA word.
+    struct SSetting
+    {
+        int m_nSlot;
+        const char* m_szName;
+        OrlDataType m_eType;
+        double m_dDefault;
+        double m_dMin;
+        double m_dMax;
+        // '|'-separated names of the values 0, 1, 2, ... of an enumerated Integer; null otherwise.
+        const char* m_szChoices;
+        bool m_bShown;
+    };
+    // Every setting in creation order.
+    static const std::vector<SSetting>& Settings();
+
+    // The one-time warnings' console lines by kind (kind 2 prints nothing).
+    static const char* const c_apszOneTimeWarnings[OrlSysApp::WARNING_COUNT];
+
+    // The window's members, its settings at their defaults, the model's light, wind object and axis in
+    // the views, named "New Dravolith".
+    CTreeWindow();
+    ~CTreeWindow() override;
+
+    // --- Identity (CTreeWindow.cpp) ---
+    ORL_GUID GetClassID() const override;
+    std::string GetType() const override;
+    std::string GetHelpFilename() const override;
+    OrlTexture* GetSandboxIconTexture() const override;
+    bool SetName(const std::string& strName) override;
+
+    // --- The window in its tab ---
+    // Takes the group widget's view widget as the window's view and host widget and makes the message
+    // dialog; null leaves the window without a widget.
     void InitializeGui(CDisplaySystemGroupWidget* pGroupWidget);
     // The view widget; null without a tab (the command line).
     CDisplaySystemWidget* GetViewWidget() const { return m_pViewWidget; }
-    // First-time set-up once the tab shows the window.
+    // The views' interface colour; once the tab shows the window.
     void OnCreate() override;
     bool IsCreated() const { return m_bCreated; }
-    // Advances the window's animations by the elapsed time; true while anything still moves.
-    bool Advance();
-    // Completes a pending pick of a generator in the view.
-    void ResolveGeneratorPick() {}
+    // The GL context exists: the GL objects of the light, the wind object, the axis and the model, and an
+    // occlusion recompute on the next draw.
+    void WindowCreated() override;
+    void WindowDestroyed() override;
+    // Stores the size and w / h as the aspect ratio (1 while h is 0); the node manipulator takes the
+    // size only when h is not 0.
+    void WindowResized(unsigned int uiWidth, unsigned int uiHeight) override;
+    bool AllowFocusManipulation() override { return true; }
+    bool AllowMultisampling() override { return true; }
+    bool IsManagingScreenClears() override { return true; }
+    // True when the transform manipulator works in local coordinates.
+    bool IsUsingLocalCoordinates() const;
+    // Asks for a redraw of the active view (whichever window that is).
+    void Redraw() override;
+    void SuspendSwap(bool /*bSuspend*/) override {}
+    bool IsSwapSuspended() const override { return false; }
+    void DestroyOpenGL() {}
+    void HandleForceOptions() {}
+    void ReleaseCameras() {}
+    unsigned int GetWidth() const { return m_uiWidth; }
+    unsigned int GetHeight() const { return m_uiHeight; }
+    double GetAspectRatio() const { return m_dAspectRatio; }
+
+    // --- The views' objects and the selection ---
+    void AddObject(const OrlDisplayObject* pObject) override;
+    void RemoveObject(const OrlDisplayObject* pObject) override;
+    void GetDisplayObjects(std::vector<OrlDisplayObject*>& vObjects) const override;
+    std::vector<OrlDisplayObject*>* GetDisplayObjects() override;
+    void HandleChangeOfSelection() override;
+    // The model takes the selected objects.
+    void HandleChangeoOfSelectionWithObjects(std::vector<OrlPropertyContainer*>& vSelected);
+    // The display objects among the list (nulls skipped) leave the views; then the manipulators follow.
+    void HandleObjectDeletion(const std::vector<OrlBase*>& vObjects);
+    // A display object leaves the views; the model's helper node also leaves the node manipulator and
+    // the model.
+    void OnObjectDeletion(OrlBase* pObject) override;
+    void PostObjectDeletion();
+    void HelperChanged() { PostObjectDeletion(); }
+    void OnDelete() override;
+    bool WasHelperNodeDeleted() const { return m_bHelperNodeDeleted; }
     // The selected objects of the window: the window itself when it is selected, then the model's.
     void CollectSelectedComponents(std::vector<OrlPropertyContainer*>& vSelected);
-    // The reaction to a selection change with the selected objects.
-    void HandleChangeoOfSelectionWithObjects(std::vector<OrlPropertyContainer*>& vSelected);
     // Selects or deselects everything of the window's model.
     void SelectAll(bool bSelect);
-    // Removes the window's anchors (before an undo); the views hold none yet.
+    // Completes a pending pick of a generator in the view.
+    void ResolveGeneratorPick() {}
+    // Removes the window's anchors (before an undo).
     void DeleteAnchors() {}
-    // Asks for a redraw of the active view.
-    void Redraw() override;
 
-    // The figure height the window was made with; when above 0 it stands in for the preference in
-    // command-line runs.
-    float GetManHeight() const { return m_fManHeight; }
-    void SetManHeight(float fHeight) { m_fManHeight = fHeight; }
+    // --- Services the main window routes to the active window ---
+    // Once per window and kind: prints the kind's line and answers false; afterwards true.
+    bool OneTimeWarning(OrlSysApp::EOneTimeWarning eKind);
+    // The message dialog takes the model's messages; nothing without it.
+    void UpdateMessages();
+    void UpdateNodeManipulatorDialogs();
+    float GetControlPointSizeScalar() const { return 1.0f; }
+    // "General Rendering:Normals scale" x 0.00025 x the views' scene size.
+    float GetNormalSize() const;
+    // "General Rendering:Conserve graphics card memory"; false before the settings exist.
+    bool ConserveGraphicsCardMemory() const;
+    // "General Rendering:Transparency".
+    int GetTransparencyStyle() const;
+    // "Viewport:Background:Style" back to "Ambient light".
+    void ForceAmbientBackgroundRendering();
+    // The direction the active view looks in, and the last pick point of the views.
+    OrlVec3 GetLookVector() const;
+    OrlVec3 GetClickPoint() const;
 
+    // --- Edit modes ---
     // 0 generator editing, 1 node editing, 2 free-hand editing.
     int GetEditMode() const { return m_nEditMode; }
-    void SlotGeneratorEdit() { m_nEditMode = 0; }
-    void SlotNodeEdit() { m_nEditMode = 1; }
-    void SlotFreehandEdit() { m_nEditMode = 2; }
     void ForceGeneratorEditing() { SlotGeneratorEdit(); }
     void ForceNodeEditing() { SlotNodeEdit(); }
-    float GetControlPointSizeScalar() const { return 1.0f; }
-    float GetNormalSize() const { return 1.0f; }
-    // True when the action key is held in a free-hand drawing tool; never without a view.
-    bool IsHandDrawKeyPressed() const { return false; }
-    bool ConserveGraphicsCardMemory() const { return m_bConserveGraphicsCardMemory; }
 
+    // --- Settings (CTreeWindowSettings.cpp) ---
+    // The setting at a slot; null for an empty or invalid slot.
+    OrlProperty* GetSetting(int nSlot) const;
+    const std::vector<OrlProperty*>& GetSettings() const { return m_vProperties; }
+    bool IsPropertyVisible(OrlProperty* pProperty) const override;
+    std::string GetPropertyDescription(const OrlProperty* pProperty) const override;
+    void GetFilterGroups(std::vector<SFilterGroup>& vGroups,
+                         const std::vector<OrlProperty*>* pProperties) override;
+    bool IsPropertyButton(OrlProperty* pProperty) const override;
+    std::string GetPropertyFilenameFilter(OrlProperty* pProperty) const override;
+    bool IsOverlayOn() const override;
+
+    // --- Drawing (CTreeWindowDraw.cpp) ---
+    // One paint of the window: the model prepares (computes), the shadow map, the views, the overlay
+    // and the bookkeeping between paints. Nothing at all while an export runs.
+    void Draw() override;
+    // The window's GL resources; needs its context.
+    void InitOpenGL() override;
+    // The light's ambient colours (linear) into the model.
+    void SetLightAmbient() override;
+    // Whether the model draws non-selected geometry faded, and how much.
+    bool ShouldIsolateDraw();
+    float IsolateOpacity() const { return m_fIsolateOpacity; }
+    // One step of the idle pass; true while something still animates.
+    bool Advance();
+    // The 2D overlay over the views; the panels come with their own drawing.
+    void DrawOverlay() {}
+    // Shows the warning boxes that a paint queued, after it returned; also run by a zero-time timer.
+    void ShowQueuedWarnings();
+    bool HasQueuedWarning() const { return !m_vQueuedWarnings.empty(); }
+
+    // Whether the current context offers GL 1.3 (alpha to coverage).
+    static bool AtLeastGl13();
+
+    // --- Shadow buffer (CTreeWindowShadow.cpp) ---
+    // (Re)makes the shadow framebuffer and map at the light's resolution, at most the context's limits.
+    void InitShadowBuffer();
+    // The shadow constants and, with a valid buffer, the shadow map.
+    void RenderShadow();
+    void DestroyShadowBuffer();
+    // The texture side the context allows for the shadow map: the smaller of GL_MAX_TEXTURE_SIZE and
+    // GL_MAX_RENDERBUFFER_SIZE, and of the limit set for tests (0: none).
+    int ShadowSizeLimit() const;
+    bool IsShadowBufferValid() const { return m_bShadowBufferValid; }
+    int GetShadowResolution() const { return m_nShadowResolution; }
+    unsigned int GetShadowDepthTexture() const { return m_uiShadowDepthTexture; }
+    // The light's shadow quality changed, or a screenshot needs the buffer again: rebuilt on the next
+    // Draw.
+    void RebuildShadowBuffer() { m_bRebuildShadowBuffer = true; }
+    bool IsShadowRebuildPending() const { return m_bRebuildShadowBuffer; }
+    // The shadow frustum's centre and half size for a model extents box (a = 0.00001 around the origin
+    // for an invalid box).
+    static void ComputeShadowFrustum(const OrlBox3& cBox, OrlVec3& vecCentre, float& fHalfSize);
+    // A limit below the context's for the shadow map's side, as a small context would have; 0 for none.
+    static int m_nShadowSizeLimitForTests;
+
+    // --- C3dDisplaySystemOwner ---
+    void PrintError(const std::string& strText) const override;
+    bool IsHandDrawKeyPressed() const override { return false; }
+    bool IsDatabaseRendering() const override { return m_bDatabaseRendering; }
+    QWidget* GetHostWidget() const override { return CQtGuiLayer::GetHostWidget(); }
+
+    C3dDisplaySystem& DisplaySystem() { return m_c3dDisplaySystem; }
+    const C3dDisplaySystem& DisplaySystem() const { return m_c3dDisplaySystem; }
+
+public slots:
+    void SlotNodeEdit() { m_nEditMode = 1; }
+    void SlotGeneratorEdit() { m_nEditMode = 0; }
+    void SlotFreehandEdit() { m_nEditMode = 2; }
+    void SlotTexturesFinishedStreaming() {}
+
+public:
+    // --- Flags the other parts of the program read and set ---
     // Drawing without vertex buffers, set once they failed.
     bool m_bImmediateMode = false;
     bool m_bImmediateModeSkins = false;
@@ -80,7 +353,28 @@ public:
     bool m_bBeautyRender = false;
     bool m_bUpdateNodeManipulators = false;
     bool m_bSkipNextSwap = false;
-    bool m_bConserveGraphicsCardMemory = false;
+    bool m_bUpdatingToolBar = false;
+    bool m_bManipulatorStatusDirty = false;
+    bool m_bRestoreLowDetailNavState = true;
+    bool m_bRestoreInteractiveDegradationState = false;
+    unsigned int m_uiRestoreExtras = 0x20;
+    bool m_bTakingScreenshot = false;
+    bool m_bCompressedToolBar = false;
+    bool m_bAnchorsDirty = false;
+    bool m_bSwitchingModes = false;
+    // Images for the asset database are being rendered.
+    bool m_bDatabaseRendering = false;
+    float m_fSequenceStartTime = -1.0f;
+    // The isolate fade: target opacity, opacity at the fade's start, current opacity, end time.
+    float m_fIsolateTarget = 1.0f;
+    float m_fIsolateStart = 1.0f;
+    float m_fIsolateOpacity = 1.0f;
+    float m_fIsolateFadeEnd = -1.0f;
+
+    // The figure height the window was made with; when above 0 it stands in for the preference in
+    // command-line runs.
+    float GetManHeight() const { return m_fManHeight; }
+    void SetManHeight(float fHeight) { m_fManHeight = fHeight; }
 
     // --- Drops on the view and added forces (CTreeWindowDrop.cpp) ---
     // A drop on the 3D view over pTarget (the object under the pointer; null for empty space), whose line
@@ -102,12 +396,61 @@ public:
     // Pops up a menu of the entries at the pointer and answers the chosen entry's position, -1 when it
     // was closed without a choice. A menu of Qt widgets by default; tests put their own choice here.
     std::function<int(const std::vector<std::string>&)> m_fnPopupMenu = PopupMenuAtCursor;
-    // The line through the pointer at the last drop.
+    // Shows a warning box (title, text) parented to the view; tests put their own recorder here.
+    std::function<void(const std::string&, const std::string&)> m_fnWarningBox;
+    // The line through the pointer at the last pick.
     OrlLine m_cLastPickLine;
 
 private:
+    void CreateSettings();
+    // A setting's value read through its clamp range.
+    float Real(int nSlot) const;
+    int Int(int nSlot) const;
+    bool Bool(int nSlot) const;
+    // Queues a warning box to be shown once the paint returns.
+    void QueueWarning(const std::string& strTitle, const std::string& strText);
+    // Draw's steps that need no views of their own.
+    void WriteScreenshotAssist();
+    void WriteLightConstants();
+    void ApplyTransparency();
+    void HandleHandDrawStart();
+    void FinishManipulatorPick();
+    void HandleOcclusionRequest();
+
+    std::vector<OrlProperty*> m_vProperties;
+    C3dDisplaySystem m_c3dDisplaySystem;
+    unsigned int m_uiWidth = 1;
+    unsigned int m_uiHeight = 1;
+    double m_dAspectRatio = 1.0;
+    OrlTextureText m_cTextureText;
+    std::array<OrlTexture, 2> m_texOverlayIcons;
+
+    // The shadow buffer.
+    unsigned int m_uiShadowFramebuffer = 0;
+    unsigned int m_uiShadowDepthTexture = 0;
+    int m_nShadowResolution = 1024;
+    bool m_bShadowBufferValid = true;
+    bool m_bRebuildShadowBuffer = true;
+
+    OrlTexture m_texWindNoise;
+    CFbxWrapper* m_pFbxWrapper = nullptr;
+    std::array<bool, OrlSysApp::WARNING_COUNT> m_abOneTimeWarning{};
+    bool m_bHelperNodeDeleted = false;
+    CSeasonSelector* m_pSeasonSelector = nullptr;
+    CEditHelper* m_pEditHelper = nullptr;
+    CErrorDialog* m_pErrorDialog = nullptr;
+    bool m_bHovering = false;
+    QTimer* m_pHoverTimer = nullptr;
+
     CDisplaySystemWidget* m_pViewWidget = nullptr;
     bool m_bCreated = false;
     float m_fManHeight = 0.0f;
     int m_nEditMode = 0;
+    // Warning boxes (title, text) queued during a paint.
+    std::vector<std::pair<std::string, std::string>> m_vQueuedWarnings;
+    // A rebuild limit that the context allowed when the buffer was last made.
+    int m_nShadowSizeLimit = 0;
+
+    // Shared by every tree window; nothing loads an image into it.
+    static OrlTexture m_texIcon;
 };

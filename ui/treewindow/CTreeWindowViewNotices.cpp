@@ -2,12 +2,20 @@
 
 #include "ui/treewindow/CTreeWindow.h"
 
+#include "model/tree/CTreeModel.h"
+
 #include <utility>
 
 namespace
 {
 // The add-force value of the first mesh asset's geometry force.
 constexpr int c_nFirstMeshForce = 11;
+
+// The window whose document holds the model; none for a model of no window.
+CTreeWindow* WindowOfModel(CTreeModel* pModel)
+{
+    return pModel != nullptr ? dynamic_cast<CTreeWindow*>(pModel->GetDocument()) : nullptr;
+}
 } // namespace
 
 CTreeWindowViewNotices::CTreeWindowViewNotices(ActiveWindow fnActiveWindow)
@@ -23,6 +31,8 @@ CModelViewNotices::SActiveView CTreeWindowViewNotices::ActiveView()
     {
         sView.m_bTreeWindow = true;
         sView.m_bHandDrawKey = pWindow->IsHandDrawKeyPressed();
+        sView.m_bIsolate = pWindow->ShouldIsolateDraw();
+        sView.m_fIsolateOpacity = pWindow->IsolateOpacity();
     }
     return sView;
 }
@@ -49,4 +59,28 @@ void CTreeWindowViewNotices::AddGeometryForce(int nMeshPosition)
     {
         pWindow->AddForce(c_nFirstMeshForce + nMeshPosition);
     }
+}
+
+void CTreeWindowViewNotices::RebuildShadowBuffers(CTreeModel* pModel)
+{
+    if (CTreeWindow* pWindow = WindowOfModel(pModel))
+        pWindow->RebuildShadowBuffer();
+}
+
+void CTreeWindowViewNotices::ReloadModelShaders(CTreeModel* pModel)
+{
+    if (pModel != nullptr)
+        pModel->m_bShadersNeedLoading = true;
+}
+
+void CTreeWindowViewNotices::ComputeAmbientOcclusion(CTreeModel* pModel)
+{
+    if (pModel != nullptr)
+        pModel->m_bAmbientOcclusionRequest = true;
+}
+
+void CTreeWindowViewNotices::ForceAmbientBackground(CTreeModel* pModel)
+{
+    if (CTreeWindow* pWindow = WindowOfModel(pModel))
+        pWindow->ForceAmbientBackgroundRendering();
 }

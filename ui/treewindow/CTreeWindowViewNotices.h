@@ -1,8 +1,9 @@
 #pragma once
 // CTreeWindowViewNotices: the tree windows' side of what the model tells the views. It answers for the
 // active tree window, which a function of the main window names (null: no tree window is active, as
-// without a user interface). Implemented so far: the dropped-asset hooks (the geometry-force offer for a
-// mesh dropped where nothing takes it, and its menu); every other notice keeps the neutral default.
+// without a user interface). Implemented so far: the active view as the model's drawing reads it, the
+// dropped-asset hooks (the geometry-force offer for a mesh dropped where nothing takes it, and its menu)
+// and the light's requests of the model's window; every other notice keeps the neutral default.
 //
 // Threading: GUI thread only.
 
@@ -28,6 +29,13 @@ public:
     int ShowPopupMenu(const std::vector<std::string>& vEntries) override;
     // The active window adds a geometry force with the mesh at that position of the library's list.
     void AddGeometryForce(int nMeshPosition) override;
+    // The window of the model (its document) rebuilds its shadow buffer, or reloads the model's
+    // programs, on its next paint; it computes the occlusion again on its next paint.
+    void RebuildShadowBuffers(CTreeModel* pModel) override;
+    void ReloadModelShaders(CTreeModel* pModel) override;
+    void ComputeAmbientOcclusion(CTreeModel* pModel) override;
+    // The window of the model goes back to the ambient background.
+    void ForceAmbientBackground(CTreeModel* pModel) override;
 
 private:
     ActiveWindow m_fnActiveWindow;

@@ -1,0 +1,286 @@
+// A tree window with the sample in its group widget, shown on the test display: its paint draws the
+// computed tree from the default view, keeps the shadow map while shadows are on (within what the
+// context allows), leaves the grid out of screenshots, draws nothing while an export runs, and builds the
+// model's programs again only when the Screenshot Assist switch changes.
+
+#include "ui/treewindow/CTreeWindow.h"
+#include "ui/treewindow/CTreeWindowViewNotices.h"
+#include "ui/view/CDisplaySystemGroupWidget.h"
+#include "ui/view/CDisplaySystemWidget.h"
+
+#include "ui/shell/GlewLoader.h"
+
+#include "render/display/CShader.h"
+#include "render/draw/RenderServices.h"
+
+#include "model/services/CExportServices.h"
+#include "model/services/CStageDrawServices.h"
+#include "model/services/SModelServices.h"
+#include "model/tree/CTreeModel.h"
+
+#include "generation/GenerationModes.h"
+#include "generators/GeneratorKinds.h"
+
+#include "scene/OrlLight.h"
+
+#include "framework/CShaderConstants.h"
+#include "framework/OrlProperty.h"
+#include "framework/OrlTextureText.h"
+
+#include "tests/support/GlReferenceImage.h"
+#include "tests/support/ShaderTestInstallation.h"
+#include "tests/support/TestSysApp.h"
+
+#include <QImage>
+#include <QSurfaceFormat>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace
+{
+const std::string c_strSample = std::string(DV_DATA_SOURCE_DIR) + "/samples/sample_tree.dvm";
+constexpr int c_nWidth = 320;
+constexpr int c_nHeight = 240;
+
+// The drawing layer's stage drawing, counting the builds of the model's programs.
+class CCountingStageDraw : public CRenderStageDraw
+{
+public:
+    void LoadShaders(CTreeModel* pModel) override
+    {
+        ++m_nLoads;
+        CRenderStageDraw::LoadShaders(pModel);
+    }
+    int m_nLoads = 0;
+};
+
+class CExportingServices : public CExportServices
+{
+public:
+    bool IsExporting() override { return m_bExporting; }
+    bool m_bExporting = false;
+};
+
+class TreeWindowInItsWidget : public testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        RegisterGenerationModes();
+        RegisterGeneratorKinds();
+    }
+
+    void SetUp() override
+    {
+        dvtest::SysApp().Clear();
+        CDisplaySystemWidget::SetEntryPointLoader(LoadGlEntryPoints);
+        m_cFormat.setVersion(2, 1);
+        m_cFormat.setDepthBufferSize(24);
+        m_cFormat.setStencilBufferSize(8);
+        dvtest::SysApp().SetExePath(m_cInstall.File("bin"));
+        SModelServices sServices = ModelServices();
+        m_cRender.FillIn(sServices, true);
+        sServices.m_pStageDraw = &m_cStageDraw;
+        sServices.m_pExport = &m_cExport;
+        sServices.m_pViewNotices = &m_cNotices;
+        m_pScope = std::make_unique<CModelServicesScope>(sServices);
+    }
+
+    void TearDown() override
+    {
+        if (m_pGroup != nullptr)
+        {
+            m_pGroup->GetGlWidget()->makeCurrent();
+            OrlTextureText::DestroyFont();
+        }
+        CShader::UnBind();
+        m_pGroup.reset();
+        m_pWindow = nullptr;
+        CShader::FlushCache(false);
+        CTreeWindow::m_nShadowSizeLimitForTests = 0;
+        m_pScope.reset();
+        dvtest::SysApp().Clear();
+    }
+
+    // The sample in a new window shown in its group widget, as the main window opens a document.
+    CTreeWindow& Open()
+    {
+        m_pWindow = new CTreeWindow;
+        EXPECT_TRUE(m_pWindow->LoadFile(c_strSample)) << c_strSample;
+        // The installation has no app_data: the warnings of its missing pictures are not these tests'.
+        dvtest::SysApp().Clear();
+        m_pWindow->AddObject(&m_pWindow->GetModel());
+        m_pGroup = std::make_unique<CDisplaySystemGroupWidget>(m_pWindow, nullptr, &m_cFormat, nullptr);
+        m_pWindow->InitializeGui(m_pGroup.get());
+        m_pGroup->GetGlWidget()->setFixedSize(c_nWidth, c_nHeight);
+        m_pGroup->show();
+        m_pWindow->OnCreate();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m_pGroup.get()));
+        m_pGroup->GetGlWidget()->makeCurrent();
+        std::string strReason;
+        EXPECT_TRUE(OrlTextureText::IsInitialized() ||
+                    OrlTextureText::InitializeFromFile(
+                        std::string(DV_DATA_SOURCE_DIR) + "/app_data/DejaVuSans.fnt", strReason))
+            << strReason;
+        m_pGroup->GetGlWidget()->doneCurrent();
+        // The first paint computes the model; the view then frames it.
+        Frame();
+        m_pWindow->DisplaySystem().ZoomAll(true);
+        return *m_pWindow;
+    }
+
+    QImage Frame()
+    {
+        CDisplaySystemWidget& cWidget = *m_pGroup->GetGlWidget();
+        for (int n = 0; n < 8 && cWidget.GetWarmUpPaints() > 0; ++n)
+            cWidget.grabFramebuffer();
+        return cWidget.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    }
+
+    void SetShadowQuality(int nQuality)
+    {
+        m_pWindow->GetModel().GetLight()->SetShadowQuality(nQuality);
+        m_pWindow->GetModel().GetLight()->CalculateIfDirty();
+    }
+
+    QSurfaceFormat m_cFormat;
+    dvtest::ShaderTestInstallation m_cInstall;
+    SRenderServices m_cRender;
+    CCountingStageDraw m_cStageDraw;
+    CExportingServices m_cExport;
+    CTreeWindowViewNotices m_cNotices{[this]() { return m_pWindow; }};
+    std::unique_ptr<CModelServicesScope> m_pScope;
+    std::unique_ptr<CDisplaySystemGroupWidget> m_pGroup;
+    CTreeWindow* m_pWindow = nullptr;
+};
+} // namespace
+
+TEST_F(TreeWindowInItsWidget, TheSampleIsDrawnFromItsViewWithTheGroundGrid)
+{
+    CTreeWindow& cWindow = Open();
+    EXPECT_EQ(cWindow.GetViewWidget(), m_pGroup->GetGlWidget());
+    EXPECT_EQ(cWindow.GetHostWidget(), m_pGroup->GetGlWidget());
+    EXPECT_EQ(cWindow.GetWidth(), static_cast<unsigned int>(c_nWidth));
+    EXPECT_EQ(cWindow.GetHeight(), static_cast<unsigned int>(c_nHeight));
+    EXPECT_TRUE(cWindow.GetModel().HasComputedOnce());
+    EXPECT_TRUE(dvtest::GlReferenceImage("tree_window/sample", 2, 40).Matches(Frame()));
+    // The message dialog came with the widget and takes the model's messages.
+    cWindow.UpdateMessages();
+}
+
+TEST_F(TreeWindowInItsWidget, ShadowsOnKeepTheShadowMapAndShadowsOffWriteItsConstantsOnly)
+{
+    CTreeWindow& cWindow = Open();
+    SetShadowQuality(0);
+    ASSERT_EQ(cWindow.GetModel().GetDrawFlags() & 0x800u, 0u);
+    Frame();
+    EXPECT_EQ(cWindow.GetShadowResolution(), 32);
+    EXPECT_FLOAT_EQ(g_cShaderConstants[375], 1.0f / 32.0f);
+    EXPECT_FLOAT_EQ(g_cShaderConstants[376], 0.0f);
+    EXPECT_FLOAT_EQ(g_cShaderConstants[377], 0.0f);
+
+    SetShadowQuality(1);
+    ASSERT_NE(cWindow.GetModel().GetDrawFlags() & 0x800u, 0u);
+    EXPECT_TRUE(cWindow.IsShadowRebuildPending());
+    Frame();
+    EXPECT_FALSE(cWindow.IsShadowRebuildPending());
+    EXPECT_TRUE(cWindow.IsShadowBufferValid());
+    EXPECT_EQ(cWindow.GetShadowResolution(), 1024);
+    EXPECT_NE(cWindow.GetShadowDepthTexture(), 0u);
+    EXPECT_EQ(cWindow.GetModel().m_uiShadowTexture, cWindow.GetShadowDepthTexture());
+    EXPECT_FLOAT_EQ(g_cShaderConstants[375], 1.0f / 1024.0f);
+    EXPECT_FLOAT_EQ(g_cShaderConstants[376], 0.0f);
+    EXPECT_FLOAT_EQ(g_cShaderConstants[377], 1.0f);
+    // The light's view of the tree, copied to the block.
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(g_cShaderConstants[48 + i], cWindow.GetModel().m_matLightViewProjection[i]) << i;
+    EXPECT_NE(cWindow.GetModel().m_matLightViewProjection, OrlMatrix4());
+    EXPECT_FALSE(dvtest::SysApp().Contains("shadows disabled"));
+}
+
+TEST_F(TreeWindowInItsWidget, AShadowMapBeyondTheContextsLimitIsHeldToItWithOneWarning)
+{
+    CTreeWindow& cWindow = Open();
+    CTreeWindow::m_nShadowSizeLimitForTests = 256;
+    SetShadowQuality(5);
+    Frame();
+    Frame();
+    EXPECT_EQ(cWindow.GetShadowResolution(), 256);
+    EXPECT_TRUE(cWindow.IsShadowBufferValid());
+    EXPECT_EQ(dvtest::SysApp().Count("is larger than this graphics card allows"), 1);
+    EXPECT_FLOAT_EQ(g_cShaderConstants[375], 1.0f / 256.0f);
+}
+
+TEST_F(TreeWindowInItsWidget, AScreenshotHasNoGridAndTheGridSettingComesBack)
+{
+    CTreeWindow& cWindow = Open();
+    const QImage cWithGrid = Frame();
+    cWindow.m_bTakingScreenshot = true;
+    const QImage cShot = Frame();
+    cWindow.m_bTakingScreenshot = false;
+    EXPECT_TRUE(cWindow.DisplaySystem().GetCurrentGridRendering());
+    EXPECT_NE(cWithGrid, cShot);
+    EXPECT_TRUE(dvtest::GlReferenceImage("tree_window/sample_screenshot", 2, 40).Matches(cShot));
+    // Without the grid setting the view is drawn as the screenshot.
+    cWindow.GetSetting(CTreeWindow::PROP_SHOW_GRID)->SetAsBool(false);
+    EXPECT_TRUE(dvtest::GlReferenceImage("tree_window/sample_screenshot", 2, 40).Matches(Frame()));
+}
+
+TEST_F(TreeWindowInItsWidget, DuringAnExportThePaintDrawsNothing)
+{
+    CTreeWindow& cWindow = Open();
+    const QImage cBefore = Frame();
+    m_cExport.m_bExporting = true;
+    cWindow.DisplaySystem().SetBackgroundColor(OrlVec4(1.0f, 0.0f, 0.0f, 1.0f));
+    cWindow.GetSetting(CTreeWindow::PROP_SHOW_GRID)->SetAsBool(false);
+    EXPECT_EQ(Frame(), cBefore);
+    m_cExport.m_bExporting = false;
+    EXPECT_NE(Frame(), cBefore);
+}
+
+TEST_F(TreeWindowInItsWidget, TogglingScreenshotAssistBuildsTheProgramsOnce)
+{
+    CTreeWindow& cWindow = Open();
+    Frame();
+    const int nLoads = m_cStageDraw.m_nLoads;
+    cWindow.GetSetting(CTreeWindow::PROP_ASSIST_ENABLED)->SetAsBool(true);
+    Frame();
+    Frame();
+    EXPECT_EQ(m_cStageDraw.m_nLoads, nLoads + 1);
+    EXPECT_FLOAT_EQ(cWindow.GetModel().m_avecScreenshotAssist[0].x, 1.0f);
+    EXPECT_FLOAT_EQ(cWindow.GetModel().m_avecScreenshotAssist[2].x, 42.0f / 0.47f);
+    // The other values change the block but build nothing.
+    cWindow.GetSetting(CTreeWindow::PROP_ASSIST_BOOST_HUE)->SetAsDouble(0.5);
+    Frame();
+    EXPECT_EQ(m_cStageDraw.m_nLoads, nLoads + 1);
+    EXPECT_FLOAT_EQ(cWindow.GetModel().m_avecScreenshotAssist[1].x, 0.5f);
+    cWindow.GetSetting(CTreeWindow::PROP_ASSIST_ENABLED)->SetAsBool(false);
+    Frame();
+    EXPECT_EQ(m_cStageDraw.m_nLoads, nLoads + 2);
+}
+
+TEST_F(TreeWindowInItsWidget, TheLightReachesTheConstantBlock)
+{
+    CTreeWindow& cWindow = Open();
+    OrlLight* pLight = cWindow.GetModel().GetLight();
+    pLight->GetProperty("Environment:Directional:Color")->SetAsColor(0xFF0000FFu);
+    pLight->GetProperty("Environment:Directional:Intensity")->SetAsDouble(2.0);
+    Frame();
+    // The direction the light travels, of unit length.
+    const float fX = g_cShaderConstants[106];
+    const float fY = g_cShaderConstants[107];
+    const float fZ = g_cShaderConstants[108];
+    EXPECT_NEAR(fX * fX + fY * fY + fZ * fZ, 1.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(g_cShaderConstants[131], 1.0f);
+    EXPECT_FLOAT_EQ(g_cShaderConstants[132], 0.0f);
+    EXPECT_FLOAT_EQ(g_cShaderConstants[134], 1.0f);
+    EXPECT_FLOAT_EQ(g_cShaderConstants[123], 2.0f);
+    EXPECT_FLOAT_EQ(g_cShaderConstants[124], 0.0f);
+    EXPECT_FLOAT_EQ(g_cShaderConstants[126], 1.0f);
+    EXPECT_FLOAT_EQ(g_cShaderConstants[446], 0.0f);
+    EXPECT_FLOAT_EQ(g_cShaderConstants[448], 1.0f);
+}
