@@ -528,6 +528,8 @@ private:
     // the near point along the normalised direction, and the far point.
     bool UnprojectRay(double dX, double dY, OrlVec3& vecNear, OrlVec3& vecDirection, OrlVec3& vecFar) const;
     bool Unproject(double dX, double dY, double dZ, OrlVec3& vecPoint) const;
+    // The active projection's pointer position unprojected at the picked depth.
+    bool UnprojectPointerAtPickedDepth(OrlVec3& vecPoint) const;
     // The window position of the active view's lower-left corner.
     void ViewOrigin(int& nX, int& nY) const;
 

@@ -230,13 +230,8 @@ void C3dDisplaySystem::HandleClickPlace(OrlDisplayObject* pObject)
         pApp->AddToUndoBuffer(pNode, "Click place", false);
     m_pHandDrawOrigin = pNode;
     const OrlCameraDescription& cRecord = *GetCurrentCameraDescription();
-    int nOriginX = 0;
-    int nOriginY = 0;
-    ViewOrigin(nOriginX, nOriginY);
     OrlVec3 vecPoint;
-    if (!Unproject(static_cast<double>(cProjection.GetMouseX() + nOriginX),
-                   static_cast<double>(cProjection.GetMouseY() + nOriginY),
-                   static_cast<double>(m_fPickedDepth), vecPoint))
+    if (!UnprojectPointerAtPickedDepth(vecPoint))
         return;
     bool bAdded = false;
     int nId = 0;

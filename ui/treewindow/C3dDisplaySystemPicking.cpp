@@ -286,6 +286,17 @@ bool C3dDisplaySystem::Unproject(double dX, double dY, double dZ, OrlVec3& vecPo
     return Finite(vecPoint);
 }
 
+bool C3dDisplaySystem::UnprojectPointerAtPickedDepth(OrlVec3& vecPoint) const
+{
+    const CProjection& cProjection = *GetProjection(ActiveSlot());
+    int nOriginX = 0;
+    int nOriginY = 0;
+    ViewOrigin(nOriginX, nOriginY);
+    return Unproject(static_cast<double>(cProjection.GetMouseX() + nOriginX),
+                     static_cast<double>(cProjection.GetMouseY() + nOriginY),
+                     static_cast<double>(m_fPickedDepth), vecPoint);
+}
+
 bool C3dDisplaySystem::UnprojectRay(double dX, double dY, OrlVec3& vecNear, OrlVec3& vecDirection,
                                     OrlVec3& vecFar) const
 {
@@ -299,14 +310,8 @@ bool C3dDisplaySystem::UnprojectRay(double dX, double dY, OrlVec3& vecNear, OrlV
 
 void C3dDisplaySystem::ComputePickPoint()
 {
-    const CProjection& cProjection = *GetProjection(ActiveSlot());
-    int nOriginX = 0;
-    int nOriginY = 0;
-    ViewOrigin(nOriginX, nOriginY);
     OrlVec3 vecPoint;
-    if (!Unproject(static_cast<double>(cProjection.GetMouseX() + nOriginX),
-                   static_cast<double>(cProjection.GetMouseY() + nOriginY),
-                   static_cast<double>(m_fPickedDepth), vecPoint))
+    if (!UnprojectPointerAtPickedDepth(vecPoint))
         return;
     m_vecPickPoint = vecPoint;
     m_bPickPointValid = true;
