@@ -720,8 +720,18 @@ void CForceObject::MeshAssetsChanged(const std::vector<SAssetInfo>& vAssets)
     SetAssetChoices(m_pMesh, vAssets);
     if (m_nType == FORCE_GEOMETRY)
         m_bReload = m_bMeshDisplayListStale = m_bRayCastDirty = m_bMeshDirty = true;
+    UpdateCollectionMemberships(this, m_vCollections, vAssets, c_szCollections);
     if (Loading())
         InvokeCalculate();
+}
+
+void CForceObject::EnableCollection(int nCollectionId)
+{
+    for (const SCollectionMembership& sMembership : m_vCollections)
+    {
+        if (sMembership.m_nId == nCollectionId && sMembership.m_pProperty != nullptr)
+            sMembership.m_pProperty->SetAsBool(true);
+    }
 }
 
 void CForceObject::SetLodData(int nLevels)

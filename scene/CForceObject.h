@@ -19,6 +19,7 @@
 // IsPointInContainer, GetMeshId, EvaluateLocalGrowthProfile and the source queries only read the force
 // and may run on several worker threads at once for different nodes.
 
+#include "assets/CollectionMemberships.h"
 #include "framework/OrlDisplayObject.h"
 #include "framework/OrlVector.h"
 #include "scene/CGeneratorList.h"
@@ -155,6 +156,10 @@ public:
     // becomes 0.
     void MaterialAssetsChanged(const std::vector<SAssetInfo>& vAssets);
     void MeshAssetsChanged(const std::vector<SAssetInfo>& vAssets);
+    // Switches on the membership of every collection record with the id.
+    void EnableCollection(int nCollectionId);
+    // The collection memberships ("Mesh:Collections:" + a mesh's name), rebuilt with every mesh list.
+    const std::vector<SCollectionMembership>& GetCollections() const { return m_vCollections; }
     // The number of mesh levels to build (the model's level-of-detail count).
     void SetLodData(int nLevels);
     int GetLodCount() const { return m_nLodCount; }
@@ -511,6 +516,7 @@ private:
     std::vector<std::unique_ptr<CSkin>> m_vMeshLevels;
     bool m_bMeshDisplayListStale = true;
     int m_nLodCount = 1;
+    std::vector<SCollectionMembership> m_vCollections;
 
     // Change marks of the drawing and geometry machinery.
     bool m_bReload = false;

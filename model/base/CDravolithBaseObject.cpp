@@ -194,37 +194,7 @@ void CDravolithBaseObject::UpdateCollections(OrlPropertyContainer* pContainer,
                                              const std::vector<SAssetInfo>& vCollections,
                                              const std::string& strPrefix)
 {
-    if (!pContainer)
-        return;
-    std::vector<SCollectionGroup> vOld = vGroups;
-    for (SCollectionGroup& cOld : vOld)
-    {
-        cOld.m_nSavedValue = -1;
-        if (!cOld.m_pProperty)
-            continue;
-        cOld.m_nSavedValue = static_cast<bool>(*cOld.m_pProperty) ? 1 : 0;
-        pContainer->DeleteProperty(cOld.m_pProperty);
-        cOld.m_pProperty = nullptr;
-    }
-    vGroups.clear();
-
-    for (const SAssetInfo& cCollection : vCollections)
-    {
-        OrlProperty* pProperty =
-            pContainer->CreateProperty(strPrefix + cCollection.m_strName, ORL_BOOLEAN, true);
-        if (!pProperty)
-            continue;
-        SCollectionGroup cGroup;
-        cGroup.m_nId = cCollection.m_nId;
-        cGroup.m_pProperty = pProperty;
-        cGroup.m_nSavedValue = -1;
-        for (const SCollectionGroup& cOld : vOld)
-        {
-            if (cOld.m_nId == cCollection.m_nId && cOld.m_nSavedValue >= 0)
-                pProperty->SetAsBool(cOld.m_nSavedValue != 0);
-        }
-        vGroups.push_back(cGroup);
-    }
+    UpdateCollectionMemberships(pContainer, vGroups, vCollections, strPrefix);
 }
 
 bool CDravolithBaseObject::ContributesToAnyCollections(const std::vector<SCollectionGroup>& vGroups)

@@ -20,6 +20,7 @@
 // GetCollectionIds may also run during computation, from any thread: they only read the membership
 // properties. Everything else belongs to the user-interface thread.
 
+#include "assets/CollectionMemberships.h"
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlVariant.h"
 #include "framework/SMessageReporterObject.h"
@@ -51,15 +52,7 @@ public:
     };
 
     // One collection membership of an object; objects keep a vector of these.
-    struct SCollectionGroup
-    {
-        // The collection: the identifier of its mesh asset; -1 while unset.
-        int m_nId = -1;
-        // The object's Boolean membership property; owned by the object's container, not by the record.
-        OrlProperty* m_pProperty = nullptr;
-        // Scratch of UpdateCollections: the old membership value (0 or 1); -1 when none was read.
-        int m_nSavedValue = -1;
-    };
+    using SCollectionGroup = SCollectionMembership;
 
     // One copied property. An entry owns all of its values (curves by value) and points at nothing, so
     // it stays valid after the object it was copied from is gone.

@@ -1,5 +1,6 @@
 #include "scene/CForceObject.h"
 
+#include "assets/CAssets.h"
 #include "framework/CSplineProperty.h"
 #include "framework/OrlBezierSpline.h"
 #include "framework/OrlMatrix.h"
@@ -533,6 +534,38 @@ TEST(ForceReaction, VisibilityFollowsTheKindAndTheSource)
     }
     EXPECT_FALSE(cForce.UsesTransforms());
     EXPECT_TRUE(cForce.ContributesToSceneExtents());
+}
+
+TEST(ForceReaction, AssetListsGiveTheChoicesAndTheHiddenCollectionMemberships)
+{
+    InstallSysApp();
+    CForceObject cForce;
+    cForce.GetTypeProperty()->SetAsInt(CForceObject::FORCE_GEOMETRY);
+    std::vector<SAssetInfo> vMeshes(2);
+    vMeshes[0].m_strName = "Rock";
+    vMeshes[0].m_nId = 4;
+    vMeshes[1].m_strName = "Wall";
+    vMeshes[1].m_nId = 9;
+    cForce.MeshAssetsChanged(vMeshes);
+    cForce.MaterialAssetsChanged(vMeshes);
+    Property(cForce, "Mesh:Mesh")->SetAsInt(9);
+    Property(cForce, "Mesh:Material:Material")->SetAsInt(4);
+    EXPECT_EQ(cForce.GetMeshId(), 9);
+    ASSERT_EQ(cForce.GetCollections().size(), 2u);
+    OrlProperty* pWall = cForce.GetProperty("Mesh:Collections:Wall");
+    ASSERT_NE(pWall, nullptr);
+    EXPECT_FALSE(cForce.IsPropertyVisible(pWall));
+    cForce.EnableCollection(9);
+    EXPECT_TRUE(static_cast<bool>(*pWall));
+    // A mesh that leaves the list takes the choice back to "None"; a kept membership keeps its value.
+    vMeshes.erase(vMeshes.begin());
+    cForce.MeshAssetsChanged(vMeshes);
+    cForce.MaterialAssetsChanged(vMeshes);
+    EXPECT_EQ(cForce.GetMeshId(), 9);
+    EXPECT_EQ(Property(cForce, "Mesh:Material:Material")->GetAsInt(), 0);
+    ASSERT_EQ(cForce.GetCollections().size(), 1u);
+    EXPECT_TRUE(static_cast<bool>(*cForce.GetProperty("Mesh:Collections:Wall")));
+    EXPECT_EQ(cForce.GetProperty("Mesh:Collections:Rock"), nullptr);
 }
 
 TEST(ForceReaction, LightmapScalarsResetToOne)
