@@ -25,14 +25,19 @@ public:
     // The 2D overlay of the continuous manipulation over a window of that size.
     void DrawAnalogOverlay(unsigned int uiWidth, unsigned int uiHeight);
 
-    // What a drag of the handles does.
-    enum EMode : int
+    // The handle modes: none, the six translation handles, the four rotation handles, the seven scale
+    // handles.
+    enum EModes : int
     {
         MODE_NONE = 0,
-        MODE_TRANSLATE = 1,
-        MODE_ROTATE = 2,
-        MODE_SCALE = 3
+        MODE_TRANSLATE_FIRST = 1,
+        MODE_TRANSLATE_LAST = 6,
+        MODE_ROTATE_FIRST = 7,
+        MODE_ROTATE_LAST = 10,
+        MODE_SCALE_FIRST = 11,
+        MODE_SCALE_LAST = 17
     };
+    EModes GetCurrentMode() const { return m_eCurrentMode; }
     // The axes the handles follow: 0 global, 1 the parent's, 2 the object's own (local).
     enum ECoordinateSystem : int
     {
@@ -40,13 +45,11 @@ public:
         COORDINATES_PARENT = 1,
         COORDINATES_LOCAL = 2
     };
-    void SetMode(EMode eMode) { m_eMode = eMode; }
-    EMode GetMode() const { return m_eMode; }
     void SetCoordinateSystem(ECoordinateSystem eSystem) { m_eCoordinateSystem = eSystem; }
     ECoordinateSystem GetCoordinateSystem() const { return m_eCoordinateSystem; }
 
 private:
-    EMode m_eMode = MODE_TRANSLATE;
+    EModes m_eCurrentMode = MODE_NONE;
     ECoordinateSystem m_eCoordinateSystem = COORDINATES_GLOBAL;
     bool m_bHasTargets = false;
     bool m_bManipulating = false;

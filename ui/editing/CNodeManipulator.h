@@ -26,7 +26,7 @@ public:
     CTreeModel* GetTreeModel() const { return m_pModel; }
     // The helper that edits a node's vertices (not owned).
     void SetVertexManipulator(CEditHelper* pHelper) { m_pVertexManipulator = pHelper; }
-    CEditHelper* GetVertexManipulator() const { return m_pVertexManipulator; }
+    CEditHelper* GetEditHelper() const { return m_pVertexManipulator; }
     // The window size in pixels that handle sizes are measured in.
     void SetWindowSize(unsigned int uiWidth, unsigned int uiHeight)
     {
@@ -45,8 +45,8 @@ public:
     void RefreshHandlesOnNextDraw() { m_bRefreshHandles = true; }
     bool IsHandleRefreshPending() const { return m_bRefreshHandles; }
     // A handle is being dragged, or lies under the pointer; never without handles.
-    bool IsDraggingHandle() const { return false; }
-    bool IsHoveringHandle() const { return false; }
+    bool IsManipulating() const { return false; }
+    bool HasActiveHandle() const { return false; }
 
 private:
     CTreeModel* m_pModel = nullptr;

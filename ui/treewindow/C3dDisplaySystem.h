@@ -364,16 +364,12 @@ public:
     bool m_bViewChanged = false;
 
     // A hand-drawn stroke begun on a node, waiting for the window's next paint to start the new node:
-    // the node, the two percentages along it, the hit point and the pending mark.
-    struct SHandDrawStart
-    {
-        CNode* m_pNode = nullptr;
-        float m_fStartPercent = 0.0f;
-        float m_fAnglePercent = 0.0f;
-        OrlVec3 m_vecHitPoint{0.0f, 0.0f, 0.0f};
-        bool m_bPending = false;
-    };
-    SHandDrawStart m_sHandDrawStart;
+    // the pending mark, the node, the two percentages along it and the hit point.
+    bool m_bHandDrawStarted = false;
+    CNode* m_pHandDrawOrigin = nullptr;
+    float m_fOriginU = 0.0f;
+    float m_fOriginV = 0.0f;
+    OrlVec3 m_cHandDrawStart{0.0f, 0.0f, 0.0f};
     // The generator that the last hand-drawn stroke made (not owned).
     CGenerator* m_pLastHandDrawnGenerator = nullptr;
     // Set when a pick changed the transform manipulator; the window's paint clears it.

@@ -195,6 +195,37 @@ void CTreeWindow::Redraw()
         pApp->RedrawActiveDisplaySystem();
 }
 
+// --- Pointer input ----------------------------------------------------------------------------------------
+
+void CTreeWindow::MouseButtonPress(const OrlMouseState& cMouse)
+{
+    m_c3dDisplaySystem.MouseButtonPress(cMouse);
+    Redraw();
+}
+
+void CTreeWindow::MouseButtonDoublePress(const OrlMouseState& cMouse)
+{
+    m_c3dDisplaySystem.MouseButtonDoublePress(cMouse);
+    Redraw();
+}
+
+void CTreeWindow::MouseButtonRelease(const OrlMouseState& cMouse)
+{
+    m_c3dDisplaySystem.MouseButtonRelease(cMouse);
+    Redraw();
+}
+
+bool CTreeWindow::MouseMotion(const OrlMouseState& cMouse, OrlVec2 vecDelta, bool& bRedraw)
+{
+    return m_c3dDisplaySystem.MouseMotion(cMouse, vecDelta, bRedraw, 1.0f);
+}
+
+void CTreeWindow::MouseWheelMotion(const OrlMouseState& cMouse, short nDelta)
+{
+    m_c3dDisplaySystem.MouseWheelMotion(cMouse, nDelta);
+    Redraw();
+}
+
 // --- The views' objects and the selection -----------------------------------------------------------------
 
 void CTreeWindow::AddObject(const OrlDisplayObject* pObject)

@@ -126,6 +126,12 @@ void CTreeWindow::Draw()
     // 11. The model computes and fills its buffers.
     cModel.AdvanceAnimation();
     cModel.PrepareToDraw(m_c3dDisplaySystem.GetCurrentCameraDescription());
+    if (m_bZoomAllOnceComputed && cModel.HasComputedOnce() && !cModel.IsComputeNeeded())
+    {
+        m_bZoomAllOnceComputed = false;
+        m_c3dDisplaySystem.m_bExtentsDirty = true;
+        m_c3dDisplaySystem.ZoomAll(true);
+    }
 
     // 12 and 13. The shadow map.
     if (m_bRebuildShadowBuffer)
@@ -204,10 +210,11 @@ void CTreeWindow::WriteScreenshotAssist()
     cModel.m_avecScreenshotAssist[0] =
         OrlVec4(fEnabled, Real(PROP_ASSIST_VARIATION_HUE) * 0.5f, Real(PROP_ASSIST_VARIATION_HUE + 1),
                 Real(PROP_ASSIST_VARIATION_HUE + 2));
-    cModel.m_avecScreenshotAssist[1] = OrlVec4(Real(PROP_ASSIST_BOOST_HUE), Real(PROP_ASSIST_BOOST_HUE + 1),
-                                               Real(PROP_ASSIST_BOOST_HUE + 2), Real(PROP_ASSIST_BOOST_HUE + 3));
-    cModel.m_avecScreenshotAssist[2] =
-        OrlVec4(static_cast<float>(Int(PROP_ASSIST_SEED)) / 0.47f, Real(PROP_ASSIST_VARIATION_HUE + 3), 0.0f, 0.0f);
+    cModel.m_avecScreenshotAssist[1] =
+        OrlVec4(Real(PROP_ASSIST_BOOST_HUE), Real(PROP_ASSIST_BOOST_HUE + 1), Real(PROP_ASSIST_BOOST_HUE + 2),
+                Real(PROP_ASSIST_BOOST_HUE + 3));
+    cModel.m_avecScreenshotAssist[2] = OrlVec4(static_cast<float>(Int(PROP_ASSIST_SEED)) / 0.47f,
+                                               Real(PROP_ASSIST_VARIATION_HUE + 3), 0.0f, 0.0f);
     for (int i = 0; i < 3; ++i)
     {
         const OrlVec4& vec = cModel.m_avecScreenshotAssist[i];
@@ -242,7 +249,8 @@ void CTreeWindow::WriteLightConstants()
     const OrlVec4 vecColor = ColorFloats(LightColor(pLight, "Environment:Directional:Color"));
     WriteFloats(131, {vecColor.x, vecColor.y, vecColor.z, vecColor.w});
     const OrlVec4 vecLinear = LinearColor(vecColor);
-    WriteFloats(123, {vecLinear.x * fIntensity, vecLinear.y * fIntensity, vecLinear.z * fIntensity, vecColor.w});
+    WriteFloats(123,
+                {vecLinear.x * fIntensity, vecLinear.y * fIntensity, vecLinear.z * fIntensity, vecColor.w});
 }
 
 void CTreeWindow::SetLightAmbient()
@@ -280,28 +288,29 @@ void CTreeWindow::ApplyTransparency()
 void CTreeWindow::HandleHandDrawStart()
 {
     CTreeModel& cModel = GetModel();
-    C3dDisplaySystem::SHandDrawStart& sStart = m_c3dDisplaySystem.m_sHandDrawStart;
-    if (!IsHandDrawKeyPressed() || cModel.m_pHandDrawnNode != nullptr || !sStart.m_bPending)
+    C3dDisplaySystem& cView = m_c3dDisplaySystem;
+    if (!IsHandDrawKeyPressed() || cModel.m_pHandDrawnNode != nullptr || !cView.m_bHandDrawStarted)
         return;
-    CNode* pNode = sStart.m_pNode;
+    CNode* pNode = cView.m_pHandDrawOrigin;
     const CGenerator* pGenerator = pNode != nullptr ? pNode->GetGenerator() : nullptr;
     if (pGenerator != nullptr && pGenerator->m_bHandDrawnSource)
     {
-        m_c3dDisplaySystem.m_cNodeManipulator.ForceFreehandEditing();
-        const OrlCameraDescription* pCamera = m_c3dDisplaySystem.GetCurrentCameraDescription();
+        cView.m_cNodeManipulator.ForceFreehandEditing();
+        const OrlCameraDescription* pCamera = cView.GetCurrentCameraDescription();
         const OrlVec3 vecLook = pCamera != nullptr ? pCamera->m_vecLook : OrlVec3(0.0f, -1.0f, 0.0f);
-        if (!cModel.StubNewHandDrawnNode(pNode, sStart.m_fStartPercent, sStart.m_fAnglePercent,
-                                         sStart.m_vecHitPoint, vecLook))
+        if (!cModel.StubNewHandDrawnNode(pNode, cView.m_fOriginU, cView.m_fOriginV, cView.m_cHandDrawStart,
+                                         vecLook))
         {
             // A modal box inside the paint would run the next paint and the idle pass inside this one.
-            QueueWarning("Hand Drawing", "Hand drawing templates are not installed. Reinstall the application "
-                                         "or make sure that '<installaction location>/templates/Hand Drawn/' "
-                                         "exists and is populated.");
+            QueueWarning("Hand Drawing",
+                         "Hand drawing templates are not installed. Reinstall the application "
+                         "or make sure that '<installaction location>/templates/Hand Drawn/' "
+                         "exists and is populated.");
         }
     }
-    m_c3dDisplaySystem.m_pLastHandDrawnGenerator =
+    cView.m_pLastHandDrawnGenerator =
         cModel.m_pHandDrawnNode != nullptr ? cModel.m_pHandDrawnNode->GetGenerator() : nullptr;
-    sStart.m_bPending = false;
+    cView.m_bHandDrawStarted = false;
     cModel.StopHandDrawing();
 }
 
@@ -310,8 +319,16 @@ void CTreeWindow::FinishManipulatorPick()
     if (!m_c3dDisplaySystem.m_bManipulatorChanged)
         return;
     m_c3dDisplaySystem.m_bManipulatorChanged = false;
+    const CManipulator::EModes eMode = m_c3dDisplaySystem.m_cManipulator.GetCurrentMode();
+    int nMode = 0;
+    if (eMode >= CManipulator::MODE_TRANSLATE_FIRST && eMode <= CManipulator::MODE_TRANSLATE_LAST)
+        nMode = 1;
+    else if (eMode >= CManipulator::MODE_ROTATE_FIRST && eMode <= CManipulator::MODE_ROTATE_LAST)
+        nMode = 2;
+    else if (eMode >= CManipulator::MODE_SCALE_FIRST && eMode <= CManipulator::MODE_SCALE_LAST)
+        nMode = 3;
     if (OrlProperty* pMode = GetSetting(PROP_MANIPULATOR_MODE))
-        pMode->SetAsInt(static_cast<int>(m_c3dDisplaySystem.m_cManipulator.GetMode()));
+        pMode->SetAsInt(nMode);
     if (OrlSysApp* pApp = App())
         pApp->RedrawPropertyBars(true, false);
 }
@@ -333,7 +350,7 @@ void CTreeWindow::HandleOcclusionRequest()
 bool CTreeWindow::ShouldIsolateDraw()
 {
     const CNodeManipulator& cNodes = m_c3dDisplaySystem.m_cNodeManipulator;
-    if (cNodes.IsDraggingHandle())
+    if (cNodes.IsManipulating())
     {
         m_fIsolateTarget = 1.0f;
         m_fIsolateStart = 1.0f;
@@ -341,7 +358,7 @@ bool CTreeWindow::ShouldIsolateDraw()
         m_fIsolateFadeEnd = -1.0f;
         return true;
     }
-    if (cNodes.IsHoveringHandle())
+    if (cNodes.HasActiveHandle())
     {
         OrlSysApp* pApp = App();
         return pApp == nullptr || !pApp->IsActionKeyDown();
@@ -360,7 +377,8 @@ bool CTreeWindow::Advance()
     if (fNow <= m_fIsolateFadeEnd)
     {
         m_fIsolateOpacity = m_fIsolateStart + (m_fIsolateTarget - m_fIsolateStart) *
-                                                  (fNow - (m_fIsolateFadeEnd - c_fIsolateFade)) / c_fIsolateFade;
+                                                  (fNow - (m_fIsolateFadeEnd - c_fIsolateFade)) /
+                                                  c_fIsolateFade;
         bResult = true;
     }
     else
@@ -406,7 +424,8 @@ bool CTreeWindow::Advance()
 void CTreeWindow::InitOpenGL()
 {
     const OrlSysApp* pApp = App();
-    const std::string strAppData = (pApp != nullptr ? pApp->GetExePath() : std::string(".")) + "/../app_data/";
+    const std::string strAppData =
+        (pApp != nullptr ? pApp->GetExePath() : std::string(".")) + "/../app_data/";
     m_texOverlayIcons[0].LoadFromFile(strAppData + "StrengthIndicator.tga", true);
     m_texOverlayIcons[1].LoadFromFile(strAppData + "StrengthIndicatorOutline.tga", true);
     // The views' labels and the overlay draw with the program's one font, built once per process.

@@ -68,7 +68,8 @@ const std::map<std::string, std::string>& Tooltips()
         {"General Rendering:3D icons", "Determines when 3D icons are rendered"},
         {"General Rendering:3D icon scale", "Scales the size of all 3D icons"},
         {"General Rendering:Frustum culling", "Enables optimizations based on visibility"},
-        {"General Rendering:Level of detail", "Enables Level-of-Detail optimizations for those objects that use it"},
+        {"General Rendering:Level of detail",
+         "Enables Level-of-Detail optimizations for those objects that use it"},
         {"General Rendering:Initialize", "Controls which render states are reset per frame"},
         {"General Rendering:Render States:Lighting", "Enables lighting"},
         {"General Rendering:Render States:Wireframe", "Enables wireframe (lines only) rendering"},
@@ -83,7 +84,8 @@ const std::map<std::string, std::string>& Tooltips()
         {"General Rendering:Render States:Alpha test", "Enables alpha testing"},
         {"General Rendering:Alpha test value", "Sets the value used for the alpha test"},
         {"Manipulator:Mode", "Sets the type of mouse-controlled manipulation currently in use"},
-        {"Manipulator:Coordinate system", "Sets the coordinate system used for mouse-controlled manipulation"},
+        {"Manipulator:Coordinate system",
+         "Sets the coordinate system used for mouse-controlled manipulation"},
         {"Manipulator:Show text", "Enables text displaying transformation information on the manipulator"},
         {"Manipulator:Smooth lines", "Enables anti-aliasing of manipulator lines"},
         {"Manipulator:Size scale", "Controls the size of the manipulator"},
@@ -94,8 +96,9 @@ const std::map<std::string, std::string>& Tooltips()
         {"Frustum:Manual far clipping plane", "User controlled far clipping plane value"},
         {"Frustum:Near clipping plane scale", "Multiplier used on the automatically computed near clipping "
                                               "plane (should stay near 1.0 for most scenes)"},
-        {"Frustum:Far clipping plane scale", "Multiplier used on the automatically computed far clipping plane "
-                                             "(should stay near 1.0 for most scenes)"},
+        {"Frustum:Far clipping plane scale",
+         "Multiplier used on the automatically computed far clipping plane "
+         "(should stay near 1.0 for most scenes)"},
         {"Viewport:Layout", "Determines the number of viewports visible"},
         {"Viewport:Background:Color", "Sets the background color"},
         {"Viewport:Grid lines color", "Sets the grid color"},
@@ -115,10 +118,12 @@ const std::map<std::string, std::string>& Tooltips()
         {"Hover:Object", "The object under the pointer"},
         {"Hover:X", "The X coordinate of the pointer relative to the window (measured in pixels)"},
         {"Hover:Y", "The Y coordinate of the pointer relative to the window (measured in pixels)"},
-        {"Hover:X percent", "The X coordinate of the pointer relative to the window (a percentage in the range "
-                            "[0.0, 1.0])"},
-        {"Hover:Y percent", "The Y coordinate of the pointer relative to the window (a percentage in the range "
-                            "[0.0, 1.0])"},
+        {"Hover:X percent",
+         "The X coordinate of the pointer relative to the window (a percentage in the range "
+         "[0.0, 1.0])"},
+        {"Hover:Y percent",
+         "The Y coordinate of the pointer relative to the window (a percentage in the range "
+         "[0.0, 1.0])"},
         {"Miscellaneous:Print scene graph", "Prints the scene graph to the console each frame"},
         {"Miscellaneous:Zoom selected bias",
          "Scales how far away cameras are placed from target objects during zoom operations"},
@@ -137,7 +142,8 @@ const std::vector<CTreeWindow::SSetting>& CTreeWindow::Settings()
         S{74, "Viewport:Camera FBX file", F, 0, c_dOpenMin, c_dOpenMax, nullptr, false},
         S{38, "Viewport:Grid lines color", C, Rgba(0, 0, 0, 28), c_dOpenMin, c_dOpenMax, nullptr, true},
         S{39, "Viewport:Label color", C, Rgba(255, 255, 255, 89), c_dOpenMin, c_dOpenMax, nullptr, false},
-        S{40, "Viewport:Show labels", I, 1, 0, 2, "Always|Only when multiple viewports are visible|Never", false},
+        S{40, "Viewport:Show labels", I, 1, 0, 2, "Always|Only when multiple viewports are visible|Never",
+          false},
         S{42, "Viewport:Show overlay", B, 1, c_dOpenMin, c_dOpenMax, nullptr, false},
         S{64, "Viewport:Report vertices", B, 0, c_dOpenMin, c_dOpenMax, nullptr, false},
         S{41, "Viewport:Show light", B, 1, c_dOpenMin, c_dOpenMax, nullptr, false},
@@ -157,24 +163,31 @@ const std::vector<CTreeWindow::SSetting>& CTreeWindow::Settings()
         S{43, "Viewport:Reset to defaults", B, 0, c_dOpenMin, c_dOpenMax, nullptr, false},
         S{93, "Viewport:Lightmap view %", R, 0.3, 0, 1, nullptr, true},
         S{77, "Viewport:Background:Style", I, 0, 0, 5,
-          "Ambient light|Solid color|Full frame image|Letterboxed image|Stretched image|Spherical panorama", true},
-        S{37, "Viewport:Background:Color", C, Rgba(111, 126, 142, 255), c_dOpenMin, c_dOpenMax, nullptr, true},
+          "Ambient light|Solid color|Full frame image|Letterboxed image|Stretched image|Spherical panorama",
+          true},
+        S{37, "Viewport:Background:Color", C, Rgba(111, 126, 142, 255), c_dOpenMin, c_dOpenMax, nullptr,
+          true},
         S{76, "Viewport:Background:Image", F, 0, c_dOpenMin, c_dOpenMax, nullptr, true},
         S{98, "Viewport:Background:Panorama Adjustments:Brightness", R, 0, -1, 1, nullptr, true},
         S{99, "Viewport:Background:Panorama Adjustments:Contrast", R, 0, -1, 1, nullptr, true},
-        S{100, "Viewport:Background:Panorama Adjustments:Rotation", R, 0, c_dOpenMin, c_dOpenMax, nullptr, true},
+        S{100, "Viewport:Background:Panorama Adjustments:Rotation", R, 0, c_dOpenMin, c_dOpenMax, nullptr,
+          true},
         S{3, "General Rendering:Frustum culling", B, 1, c_dOpenMin, c_dOpenMax, nullptr, false},
         S{4, "General Rendering:Level of detail", B, 1, c_dOpenMin, c_dOpenMax, nullptr, false},
         S{5, "General Rendering:Initialize", I, 0, 0, 1, "Common render states|No render states", false},
         S{7, "General Rendering:Render States:Lighting", B, 1, c_dOpenMin, c_dOpenMax, nullptr, false},
         S{24, "General Rendering:Transparency", I, 0, 0, 4,
-          "Best available (A2C if possible)|Alpha test only|Blending only|Alpha test and blending|None", true},
+          "Best available (A2C if possible)|Alpha test only|Blending only|Alpha test and blending|None",
+          true},
         S{23, "General Rendering:Alpha test value", R, 0.333, c_dOpenMin, c_dOpenMax, nullptr, false},
         S{6, "General Rendering:Anisotropic filtering", I, 4, 0, 4, "None|x2|x4|x8|x16", true},
-        S{63, "General Rendering:Conserve graphics card memory", B, 0, c_dOpenMin, c_dOpenMax, nullptr, false},
+        S{63, "General Rendering:Conserve graphics card memory", B, 0, c_dOpenMin, c_dOpenMax, nullptr,
+          false},
         S{14, "General Rendering:Render States:Wireframe", B, 0, c_dOpenMin, c_dOpenMax, nullptr, false},
-        S{15, "General Rendering:Render States:Texture mapping", B, 1, c_dOpenMin, c_dOpenMax, nullptr, false},
-        S{17, "General Rendering:Render States:Backface culling", B, 0, c_dOpenMin, c_dOpenMax, nullptr, false},
+        S{15, "General Rendering:Render States:Texture mapping", B, 1, c_dOpenMin, c_dOpenMax, nullptr,
+          false},
+        S{17, "General Rendering:Render States:Backface culling", B, 0, c_dOpenMin, c_dOpenMax, nullptr,
+          false},
         S{18, "General Rendering:Render States:Line width", R, 1, 0.0001, c_dFltMax, nullptr, false},
         S{19, "General Rendering:Render States:Line smooth", B, 1, c_dOpenMin, c_dOpenMax, nullptr, false},
         S{20, "General Rendering:Render States:Point size", R, 3, 0.0001, c_dFltMax, nullptr, false},
@@ -207,7 +220,8 @@ const std::vector<CTreeWindow::SSetting>& CTreeWindow::Settings()
         S{82, "Screenshot Safe Frame:Height", I, 1024, 16, 4096, nullptr, true},
         S{59, "Miscellaneous:Print scene graph", B, 0, c_dOpenMin, c_dOpenMax, nullptr, false},
         S{60, "Miscellaneous:Zoom selected bias", R, 1, 0.0001, c_dFltMax, nullptr, false},
-        S{61, "Miscellaneous:Check for OpenGL errors on each object", B, 0, c_dOpenMin, c_dOpenMax, nullptr, false},
+        S{61, "Miscellaneous:Check for OpenGL errors on each object", B, 0, c_dOpenMin, c_dOpenMax, nullptr,
+          false},
         S{83, "Screenshot Assist:Enabled", B, 0, c_dOpenMin, c_dOpenMax, nullptr, false},
         S{84, "Screenshot Assist:Seed", I, 42, c_dOpenMin, c_dOpenMax, nullptr, false},
         S{85, "Screenshot Assist:Variations:Hue", R, 0, -1, 1, nullptr, false},
@@ -278,7 +292,8 @@ void CTreeWindow::CreateSettings()
                 }
                 else if (bRange)
                 {
-                    pProperty->SetClamp(static_cast<float>(sSetting.m_dMin), static_cast<float>(sSetting.m_dMax));
+                    pProperty->SetClamp(static_cast<float>(sSetting.m_dMin),
+                                        static_cast<float>(sSetting.m_dMax));
                 }
                 pProperty->SetAsDouble(sSetting.m_dDefault);
                 break;
@@ -364,8 +379,8 @@ void CTreeWindow::GetFilterGroups(std::vector<SFilterGroup>& vGroups,
 
 bool CTreeWindow::IsPropertyButton(OrlProperty* pProperty) const
 {
-    return pProperty != nullptr &&
-           (pProperty == GetSetting(PROP_UPDATE_PLANES_NOW) || pProperty == GetSetting(PROP_RESET_TO_DEFAULTS));
+    return pProperty != nullptr && (pProperty == GetSetting(PROP_UPDATE_PLANES_NOW) ||
+                                    pProperty == GetSetting(PROP_RESET_TO_DEFAULTS));
 }
 
 std::string CTreeWindow::GetPropertyFilenameFilter(OrlProperty* pProperty) const

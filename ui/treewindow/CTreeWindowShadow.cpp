@@ -47,7 +47,8 @@ int CTreeWindow::ShadowSizeLimit() const
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &nRenderbuffer);
     int nLimit = nTexture;
     if (nRenderbuffer > 0)
-        nLimit = nLimit > 0 ? std::min(nLimit, static_cast<int>(nRenderbuffer)) : static_cast<int>(nRenderbuffer);
+        nLimit =
+            nLimit > 0 ? std::min(nLimit, static_cast<int>(nRenderbuffer)) : static_cast<int>(nRenderbuffer);
     if (m_nShadowSizeLimitForTests > 0)
         nLimit = nLimit > 0 ? std::min(nLimit, m_nShadowSizeLimitForTests) : m_nShadowSizeLimitForTests;
     return nLimit;
@@ -110,8 +111,8 @@ void CTreeWindow::InitShadowBuffer()
         else
         {
             glBindFramebuffer(GL_FRAMEBUFFER, m_uiShadowFramebuffer);
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D,
-                                      m_uiShadowDepthTexture, 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_uiShadowDepthTexture,
+                                   0);
             glDrawBuffer(GL_NONE);
             glReadBuffer(GL_NONE);
             const GLenum eStatus = glCheckFramebufferStatus(GL_FRAMEBUFFER);

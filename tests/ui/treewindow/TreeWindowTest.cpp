@@ -81,11 +81,11 @@ TEST_F(TreeWindow, OneHundredAndThreeSettingsFillTheSlotsButEightToThirteenInCre
     EXPECT_EQ(Window().GetNumProperties(), 103u);
 
     // The container lists them in the order they were made.
-    const int aiOrder[] = {36, 74, 38, 39, 40, 42, 64, 41, 73, 75, 62, 44, 45, 46, 47,  48,  49,  50,
-                           51, 52, 53, 43, 93, 77, 37, 76, 98, 99, 100, 3, 4,  5,  7,   24,  23,  6,
-                           63, 14, 15, 17, 18, 19, 20, 21, 22, 16, 0,  1,  2,  25, 26,  27,  28,  29,
-                           30, 31, 34, 35, 32, 33, 78, 79, 54, 55, 56, 57, 58, 80, 81,  82,  59,  60,
-                           61, 83, 84, 85, 86, 87, 88, 89, 90, 91, 92, 65, 66, 67, 68,  69,  70,  71,
+    const int aiOrder[] = {36, 74, 38, 39, 40, 42,  64,  41,  73,  75,  62,  44,  45, 46, 47, 48, 49, 50,
+                           51, 52, 53, 43, 93, 77,  37,  76,  98,  99,  100, 3,   4,  5,  7,  24, 23, 6,
+                           63, 14, 15, 17, 18, 19,  20,  21,  22,  16,  0,   1,   2,  25, 26, 27, 28, 29,
+                           30, 31, 34, 35, 32, 33,  78,  79,  54,  55,  56,  57,  58, 80, 81, 82, 59, 60,
+                           61, 83, 84, 85, 86, 87,  88,  89,  90,  91,  92,  65,  66, 67, 68, 69, 70, 71,
                            72, 94, 95, 96, 97, 101, 102, 103, 104, 105, 106, 107, 108};
     ASSERT_EQ(sizeof(aiOrder) / sizeof(aiOrder[0]), 103u);
     for (unsigned int i = 0; i < 103; ++i)
@@ -180,7 +180,8 @@ TEST_F(TreeWindow, EverySettingHasItsNameTypeDefaultRangeAndChoices)
             }
             case ORL_REAL:
             {
-                EXPECT_FLOAT_EQ(static_cast<float>(pProperty->GetAsDouble()), static_cast<float>(sExpected.m_dDefault));
+                EXPECT_FLOAT_EQ(static_cast<float>(pProperty->GetAsDouble()),
+                                static_cast<float>(sExpected.m_dDefault));
                 float fMin = 0.0f;
                 float fMax = 0.0f;
                 pProperty->GetClamp(fMin, fMax);
@@ -215,11 +216,16 @@ TEST_F(TreeWindow, SettingsSetOutOfRangeAreClampedByTheirRanges)
         double m_dStored;
     };
     const SCase asCases[] = {
-        {"Screenshot Safe Frame:Width", 5000, 4096},  {"Screenshot Safe Frame:Width", 3, 16},
-        {"Viewport:Lightmap view %", 1.5, 1.0},       {"Frustum:Fog start", -1, -1},
-        {"Frustum:Fog start", 1, 1},                  {"Frustum:Fog start", -2, -1},
-        {"Frustum:Manual far clipping plane", 0.05, 0.1001}, {"Viewport:Grid spacing", 0, 1},
-        {"Viewport:Layout", 7, 3},                    {"Manipulator:Size scale", 0, 0.05},
+        {"Screenshot Safe Frame:Width", 5000, 4096},
+        {"Screenshot Safe Frame:Width", 3, 16},
+        {"Viewport:Lightmap view %", 1.5, 1.0},
+        {"Frustum:Fog start", -1, -1},
+        {"Frustum:Fog start", 1, 1},
+        {"Frustum:Fog start", -2, -1},
+        {"Frustum:Manual far clipping plane", 0.05, 0.1001},
+        {"Viewport:Grid spacing", 0, 1},
+        {"Viewport:Layout", 7, 3},
+        {"Manipulator:Size scale", 0, 0.05},
     };
     for (const SCase& sCase : asCases)
     {
@@ -293,7 +299,8 @@ TEST_F(TreeWindow, TooltipsFilterTabsButtonsAndTheImageFilterAnswerThePropertyBa
     EXPECT_FALSE(Window().GetPropertyDescription(Setting("Hover:Y")).empty());
     // A setting without its own tooltip has the container's.
     OrlProperty* pPlain = Setting("Viewport:Show height");
-    EXPECT_EQ(Window().GetPropertyDescription(pPlain), Window().OrlPropertyContainer::GetPropertyDescription(pPlain));
+    EXPECT_EQ(Window().GetPropertyDescription(pPlain),
+              Window().OrlPropertyContainer::GetPropertyDescription(pPlain));
 
     std::vector<CDravolithBaseObject::SFilterGroup> vGroups(5);
     vGroups[0].m_strLabel = "Old";
@@ -312,7 +319,8 @@ TEST_F(TreeWindow, TooltipsFilterTabsButtonsAndTheImageFilterAnswerThePropertyBa
         if (pProperty != nullptr && Window().IsPropertyButton(pProperty))
             vButtons.push_back(pProperty->GetName());
     }
-    EXPECT_EQ(vButtons, (std::vector<std::string>{"Frustum:Update automatic planes now", "Viewport:Reset to defaults"}));
+    EXPECT_EQ(vButtons, (std::vector<std::string>{"Frustum:Update automatic planes now",
+                                                  "Viewport:Reset to defaults"}));
 
     EXPECT_EQ(Window().GetPropertyFilenameFilter(Setting("Viewport:Background:Image")),
               OrlImage::GetQtFilenameFilters());
@@ -336,7 +344,8 @@ TEST_F(TreeWindow, AOneTimeWarningPrintsOncePerWindowAndTheRememberedKindNever)
     EXPECT_EQ(dvtest::SysApp().Messages().size(), uiBefore);
 
     EXPECT_FALSE(Window().OneTimeWarning(OrlSysApp::WARNING_QUADS));
-    EXPECT_TRUE(dvtest::SysApp().Contains("<warning>Quads not supported in this version, reverting to triangles.\n"));
+    EXPECT_TRUE(
+        dvtest::SysApp().Contains("<warning>Quads not supported in this version, reverting to triangles.\n"));
     EXPECT_FALSE(Window().OneTimeWarning(static_cast<OrlSysApp::EOneTimeWarning>(9)));
 }
 
@@ -372,8 +381,8 @@ TEST_F(TreeWindow, TheLightWindAxisAndEditHelperAreInTheViewsAndLeaveWithTheWind
     EXPECT_EQ(vObjects[2], static_cast<OrlDisplayObject*>(cModel.GetAxis()));
     const CNodeManipulator& cNodes = Window().DisplaySystem().m_cNodeManipulator;
     EXPECT_EQ(cNodes.GetTreeModel(), &cModel);
-    ASSERT_NE(cNodes.GetVertexManipulator(), nullptr);
-    EXPECT_EQ(vObjects[3], reinterpret_cast<OrlDisplayObject*>(cNodes.GetVertexManipulator()));
+    ASSERT_NE(cNodes.GetEditHelper(), nullptr);
+    EXPECT_EQ(vObjects[3], reinterpret_cast<OrlDisplayObject*>(cNodes.GetEditHelper()));
     // The list is the display system's own, not a copy.
     EXPECT_EQ(Window().GetDisplayObjects(), &Window().DisplaySystem().Objects());
 
@@ -469,8 +478,8 @@ TEST(TreeWindowShadow, TheFrustumOfAnEmptyModelIsATinyBoxAroundTheOrigin)
 {
     OrlVec3 vecCentre(9.0f, 9.0f, 9.0f);
     float fHalf = 0.0f;
-    CTreeWindow::ComputeShadowFrustum(OrlBox3(OrlVec3(FLT_MAX, FLT_MAX, FLT_MAX), OrlVec3(-FLT_MAX, -FLT_MAX, -FLT_MAX)),
-                                      vecCentre, fHalf);
+    CTreeWindow::ComputeShadowFrustum(
+        OrlBox3(OrlVec3(FLT_MAX, FLT_MAX, FLT_MAX), OrlVec3(-FLT_MAX, -FLT_MAX, -FLT_MAX)), vecCentre, fHalf);
     EXPECT_FLOAT_EQ(fHalf, 0.00001f);
     EXPECT_FLOAT_EQ(vecCentre.x, 0.0f);
     EXPECT_FLOAT_EQ(vecCentre.z, 0.0f);
