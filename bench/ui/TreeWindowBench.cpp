@@ -2,8 +2,9 @@
 // perspective view, into a framebuffer object with depth and stencil; every frame ends with glFinish, so
 // that the rasteriser's work is counted on the drawing thread:
 // - BM_TreeWindowDraw: the window's whole Draw (argument 0 shadows off, 1 shadows on at the light's
-//   default quality, which draws the scene once more into the shadow map); target with shadows off at
-//   most 1.3 times BM_BareVboDraw.
+//   default quality, which draws the scene once more into the shadow map; 2 only the display system's
+//   frame of it, shadows off, for the window's own share); target with shadows off at most 1.3 times
+//   BM_BareVboDraw.
 // - BM_BareVboDraw: the same triangles from buffer objects of their own, through the same camera, with a
 //   bare glDrawElements each.
 // - BM_EmptyWindowDraw and BM_EmptyViewsDraw: a paint of the window with nothing in its scene, and the
@@ -135,18 +136,28 @@ void BM_TreeWindowDraw(benchmark::State& state)
         return;
     }
     CTreeWindow& cWindow = *sScene.m_pWindow;
-    SetShadows(cWindow, state.range(0) != 0);
+    SetShadows(cWindow, state.range(0) == 1);
+    const bool bViewsOnly = state.range(0) == 2;
     cWindow.Draw();
     glFinish();
     for (auto _ : state)
     {
-        cWindow.Draw();
+        if (bViewsOnly)
+            cWindow.DisplaySystem().Draw();
+        else
+            cWindow.Draw();
         glFinish();
     }
     state.counters["triangles"] = static_cast<double>(sScene.m_pTree->Triangles());
     sScene.m_pTarget->release();
 }
-BENCHMARK(BM_TreeWindowDraw)->ArgName("shadows")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TreeWindowDraw)
+    ->ArgName("shadows")
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_BareVboDraw(benchmark::State& state)
 {
