@@ -381,6 +381,16 @@ OrlVec3 CTreeWindow::GetClickPoint() const
     return m_c3dDisplaySystem.m_vecPickPoint;
 }
 
+bool CTreeWindow::IsHandDrawKeyPressed() const
+{
+    // The free-hand tools 3 and 4 draw strokes: hand drawing and click placing.
+    OrlSysApp* pApp = App();
+    if (pApp == nullptr || m_nEditMode != 2 || !pApp->IsActionKeyDown())
+        return false;
+    const int nTool = pApp->GetFreeHandMode();
+    return nTool == 3 || nTool == 4;
+}
+
 void CTreeWindow::PrintError(const std::string& strText) const
 {
     if (const OrlSysApp* pApp = App())

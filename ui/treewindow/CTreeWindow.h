@@ -340,7 +340,12 @@ public:
 
     // --- C3dDisplaySystemOwner ---
     void PrintError(const std::string& strText) const override;
-    bool IsHandDrawKeyPressed() const override { return false; }
+    // The action key held in free-hand editing with one of the two drawing tools.
+    bool IsHandDrawKeyPressed() const override;
+    OrlCameraDescription* GetCurrentCameraDescription() const
+    {
+        return m_c3dDisplaySystem.GetCurrentCameraDescription();
+    }
     bool IsDatabaseRendering() const override { return m_bDatabaseRendering; }
     QWidget* GetHostWidget() const override { return CQtGuiLayer::GetHostWidget(); }
 
